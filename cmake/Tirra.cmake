@@ -1,0 +1,49 @@
+# Project helpers. Every folder of src/ is one static library named
+# kes_<folder> (kes_platform_<area> under src/platform/); it links only the
+# libraries it builds on, so a lower subsystem cannot reach a higher one.
+
+set(TIRRA_SOURCE_ROOT ${CMAKE_SOURCE_DIR}/src)
+
+# kes_library(<target> SOURCES ... [DEPS ...] [QT])
+function(kes_library target)
+  cmake_parse_arguments(ARG "QT_PCH" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${target} STATIC ${ARG_SOURCES})
+  target_include_directories(${target} PUBLIC ${TIRRA_SOURCE_ROOT})
+  target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  if(ARG_QT_PCH)
+    target_precompile_headers(${target} PRIVATE <QtCore/QString> <QtCore/QByteArray> <memory> <vector> <functional>)
+  endif()
+endfunction()
+
+# kes_test(<folder> SOURCES ... DEPS ...): one GoogleTest executable per folder.
+function(kes_test folder)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  set(target test_${folder})
+  add_executable(${target} ${ARG_SOURCES})
+  target_link_libraries(${target} PRIVATE kes_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
+  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <QtCore/QString>)
+  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# kes_bench(<name> SOURCES ... DEPS ...)
+function(kes_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(bench_${name} ${ARG_SOURCES})
+  target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+endfunction()
+
+# Adds every immediate subfolder of the current folder that has a CMakeLists.txt,
+# in the order given first and then alphabetically for the rest.
+function(kes_add_subfolders)
+  file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
+  list(SORT children)
+  foreach(child ${ARGN} ${children})
+    if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
+       AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt
+       AND NOT child IN_LIST added)
+      add_subdirectory(${child})
+      list(APPEND added ${child})
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,56 @@
+#pragma once
+// The root of the object model. Model and value objects are immutable and
+// shared through std::shared_ptr<const T>; identity (the pointer) is
+// observable API, so an operation that changes nothing hands back the very
+// same pointer.
+
+#include <QtCore/QString>
+#include <cstdint>
+#include <memory>
+
+class KesObject;
+using KesObjectPtr = std::shared_ptr<const KesObject>;
+using KesHashValue = std::uint64_t;
+
+class KesObject : public std::enable_shared_from_this<KesObject> {
+public:
+    KesObject() = default;
+    KesObject(const KesObject &) = delete;
+    KesObject &operator=(const KesObject &) = delete;
+    virtual ~KesObject();
+
+    // The class name used in "#c" tags and in messages.
+    virtual QString className() const;
+    // Identity by default; value classes override both together.
+    virtual bool isEqual(const KesObject *other) const;
+    virtual KesHashValue hash() const;
+    // "<ClassName: 0x…>" by default.
+    virtual QString description() const;
+
+    KesObjectPtr self() const { return shared_from_this(); }
+};
+
+// nil-safe equality: two nils are equal, nil equals nothing else.
+inline bool KesIsEqual(const KesObject *a, const KesObject *b)
+{
+    if (a == b) return true;
+    if (!a || !b) return false;
+    return a->isEqual(b);
+}
+inline bool KesIsEqual(const KesObjectPtr &a, const KesObjectPtr &b) { return KesIsEqual(a.get(), b.get()); }
+
+// The description of an object, "(null)" for nil, as the platform's formatting prints it.
+QString KesDescribe(const KesObject *object);
+inline QString KesDescribe(const KesObjectPtr &object) { return KesDescribe(object.get()); }
+
+// Kind-of-class test and cast ("isKindOfClass:").
+template <class T>
+std::shared_ptr<const T> kes_cast(const KesObjectPtr &object)
+{
+    return std::dynamic_pointer_cast<const T>(object);
+}
+template <class T>
+bool kes_isKind(const KesObject *object)
+{
+    return dynamic_cast<const T *>(object) != nullptr;
+}

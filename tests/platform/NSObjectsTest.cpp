@@ -1,0 +1,108 @@
+#include "platform/core/NSCollections.h"
+#include "platform/core/NSIndexSet.h"
+#include "platform/core/NSScalars.h"
+
+#include "KesTestSupport.h"
+
+#include <QtCore/QHash>
+
+using namespace ns;
+
+TEST(NSNumber, KindsStayApartButCompareByValue)
+{
+    EXPECT_TRUE(num(1)->isEqual(num(1.0).get()));
+    EXPECT_EQ(num(1)->hash(), num(1.0)->hash());
+    EXPECT_TRUE(num(true)->isBoolean());
+    EXPECT_FALSE(num(1)->isBoolean());
+    EXPECT_TRUE(num(true)->isEqual(num(1).get()));
+    EXPECT_FALSE(num(1.5)->isEqual(num(1).get()));
+    EXPECT_EQ(num(2)->compare(*num(2.5)), -1);
+    EXPECT_EQ(num(0.1)->description(), QStringLiteral("0.1"));
+    EXPECT_EQ(num(false)->description(), QStringLiteral("NO"));
+    // Large integers compare exactly, not through doubles.
+    EXPECT_FALSE(num(static_cast<long long>(9007199254740993LL))->isEqual(num(static_cast<long long>(9007199254740992LL)).get()));
+    EXPECT_EQ(Number::numberWithDouble(1e300)->integerValue(), std::numeric_limits<std::int64_t>::max());
+    EXPECT_EQ(Number::numberWithDouble(NAN)->integerValue(), 0);
+}
+
+TEST(NSCollections, SetsKeepInsertionOrderAndFirstMember)
+{
+    auto s = MutableSet::set();
+    auto a1 = str("a");
+    s->addObject(str("b"));
+    s->addObject(a1);
+    s->addObject(str("a"));
+    s->addObject(str("c"));
+    ASSERT_EQ(s->count(), 3u);
+    EXPECT_EQ(s->member(str("a").get()).get(), a1.get());
+    auto all = s->allObjects();
+    EXPECT_EQ(KesDescribe(all[0]), QStringLiteral("b"));
+    EXPECT_EQ(KesDescribe(all[2]), QStringLiteral("c"));
+    s->removeObject(str("b").get());
+    EXPECT_FALSE(s->containsObject(str("b").get()));
+    EXPECT_TRUE(Set::setWithObjects({str("a"), str("c")})->isEqual(s.get()));
+}
+
+TEST(NSCollections, BehaviourDecidesMembershipAndSurvivesCopies)
+{
+    // Case-insensitive identity for strings.
+    auto behavior = std::make_shared<const KesCollectionBehavior>(KesCollectionBehavior{
+        [](const KesObject *o) -> KesHashValue { return qHash(static_cast<const String *>(o)->text().toLower(), 0); },
+        [](const KesObject *a, const KesObject *b) {
+            return static_cast<const String *>(a)->text().compare(static_cast<const String *>(b)->text(), Qt::CaseInsensitive) == 0;
+        }});
+    auto s = MutableSet::set(behavior);
+    s->addObject(str("Hello"));
+    s->addObject(str("HELLO"));
+    EXPECT_EQ(s->count(), 1u);
+    auto copy = s->copy()->mutableCopy();
+    EXPECT_EQ(copy->behavior(), behavior);
+    copy->addObject(str("hello"));
+    EXPECT_EQ(copy->count(), 1u);
+
+    auto d = MutableDictionary::dictionary(behavior);
+    d->setObject(num(1), str("Key"));
+    EXPECT_TRUE(KesIsEqual(d->copy()->objectForKey(str("KEY").get()), num(1)));
+    EXPECT_EQ(d->copy()->mutableCopy()->behavior(), behavior);
+}
+
+TEST(NSCollections, ImmutableCopyIsTheReceiver)
+{
+    auto a = Array::arrayWithObjects({num(1), num(2)});
+    EXPECT_EQ(a->copy().get(), a.get());
+    auto m = a->mutableCopy();
+    EXPECT_NE(m->copy().get(), static_cast<const Array *>(m.get()));
+    EXPECT_TRUE(m->copy()->isEqual(a.get()));
+    EXPECT_FALSE(m->copy()->isMutable());
+    auto d = Dictionary::dictionaryWithPairs({{str("k"), num(3)}});
+    EXPECT_EQ(d->copy().get(), d.get());
+}
+
+TEST(NSCollections, DictionaryKeepsKeyOrderThroughRemovals)
+{
+    auto d = MutableDictionary::dictionary();
+    for (int i = 0; i < 40; ++i) d->setObject(num(i), num(i));
+    for (int i = 0; i < 30; ++i) d->removeObjectForKey(num(i).get());
+    auto keys = d->allKeys();
+    ASSERT_EQ(keys.size(), 10u);
+    for (int i = 0; i < 10; ++i) EXPECT_TRUE(KesIsEqual(keys[i], num(30 + i)));
+    EXPECT_TRUE(KesIsEqual(d->objectForKey(num(35).get()), num(35)));
+}
+
+TEST(NSCollections, NilIsRefused)
+{
+    auto a = MutableArray::array();
+    EXPECT_KES_ASSERTION(a->addObject(nullptr), "nil");
+    EXPECT_KES_ASSERTION(a->objectAtIndex(0), "beyond bounds");
+}
+
+TEST(NSIndexSet, RangesAndEquality)
+{
+    auto s = IndexSet::indexSetWithIndexes({0, 5, 6, 7});
+    auto r = s->ranges();
+    ASSERT_EQ(r.size(), 2u);
+    EXPECT_EQ(r[1].location, 5u);
+    EXPECT_EQ(r[1].length, 3u);
+    EXPECT_TRUE(s->isEqual(IndexSet::indexSetWithIndexes({7, 6, 5, 0}).get()));
+    EXPECT_EQ(IndexSet::indexSet()->firstIndex(), IndexSet::npos);
+}

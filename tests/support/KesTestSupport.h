@@ -1,0 +1,19 @@
+#pragma once
+// Helpers shared by the test suites.
+
+#include "platform/core/KesAssert.h"
+
+#include <gtest/gtest.h>
+
+// Runs the statement and expects it to fail an internal assertion whose
+// message (or summary) contains the given text.
+#define EXPECT_KES_ASSERTION(statement, text)                                                  \
+    do {                                                                                       \
+        bool kesFailed = false;                                                                \
+        try { statement; } catch (const KesAssertionError &e) {                                \
+            kesFailed = true;                                                                  \
+            EXPECT_TRUE(e.failure.summary.contains(QString::fromUtf8(text)))                   \
+                << e.failure.summary.toStdString();                                            \
+        }                                                                                      \
+        EXPECT_TRUE(kesFailed) << "no assertion failed";                                       \
+    } while (0)
