@@ -4,9 +4,14 @@
 
 set(TIRRA_SOURCE_ROOT ${CMAKE_SOURCE_DIR}/src)
 
-# kes_library(<target> SOURCES ... [DEPS ...] [QT])
+# kes_library(<target> [SOURCES ...] [DEPS ...] [QT_PCH]): without SOURCES,
+# every .cpp of the folder (subfolders included) is compiled, so adding a
+# file needs no edit here.
 function(kes_library target)
   cmake_parse_arguments(ARG "QT_PCH" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB_RECURSE ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   add_library(${target} STATIC ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${TIRRA_SOURCE_ROOT})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
@@ -15,9 +20,13 @@ function(kes_library target)
   endif()
 endfunction()
 
-# kes_test(<folder> SOURCES ... DEPS ...): one GoogleTest executable per folder.
+# kes_test(<name> [SOURCES ...] DEPS ...): one GoogleTest executable per
+# folder; without SOURCES every .cpp of the folder is compiled.
 function(kes_test folder)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  if(NOT ARG_SOURCES)
+    file(GLOB ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  endif()
   set(target test_${folder})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE kes_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
