@@ -1,0 +1,174 @@
+#include "animation/KesInertialEngine.h"
+
+#include "KesTestClock.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+struct RecordingDelegate : KesInertialEngineDelegate {
+    std::vector<double> values;
+    void inertialEngine(KesInertialEngine *, double value) override { values.push_back(value); }
+};
+
+struct EngineFixture : ::testing::Test {
+    KesTestClock clock;
+    std::shared_ptr<KesInertialEngine> engine = std::make_shared<KesInertialEngine>(clock.function());
+    std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
+    void SetUp() override
+    {
+        engine->delegate = delegate;
+        engine->setVisibleLength(300);
+        engine->setContentLength(1000);
+    }
+    void tick(int count = 1)
+    {
+        for (int i = 0; i < count; ++i) {
+            clock.advance(KesInertialEngine::tickInterval);
+            engine->tick();
+        }
+    }
+};
+
+} // namespace
+
+TEST_F(EngineFixture, RubberBandPastTheEnds)
+{
+    engine->beginDragAt(700);
+    engine->updateDraggedPositionTo(800);
+    EXPECT_NEAR(engine->value(), 700 + 300.0 * 100 * 0.55 / (55 + 300), 1e-9);
+    EXPECT_NEAR(engine->value() - 700, 46.5, 0.05);
+    engine->updateDraggedPositionBy(-900);
+    EXPECT_NEAR(engine->value(), -300.0 * 100 * 0.55 / (55 + 300), 1e-9);
+    // However far the pointer goes, never more than the visible length past an end.
+    EXPECT_LT(engine->adjustValueForRubberBand(1e12), 300);
+}
+
+TEST_F(EngineFixture, ReleaseVelocityDecidesBetweenFreezingAndDecelerating)
+{
+    for (double speed : {4.9, 5.0}) {
+        engine->beginDragAt(100);
+        engine->velocity = speed;
+        engine->endDragAndDecelerate(true);
+        EXPECT_EQ(engine->state, speed < 5 ? KesInertialEngine::State_Idle : KesInertialEngine::State_Decelerating) << speed;
+    }
+}
+
+TEST_F(EngineFixture, DecelerationDecaysPerTickAndStops)
+{
+    engine->jumpTo(100);
+    engine->pushWithVelocity(600);
+    tick();
+    EXPECT_NEAR(engine->value(), 110, 1e-9);
+    EXPECT_NEAR(engine->velocity, 600 * std::pow(0.998, 1000.0 / 60), 1e-9);
+    EXPECT_NEAR(std::pow(0.998, 1000.0 / 60), 0.967, 0.001);
+    int ticks = 0;
+    while (engine->isDecelerating() && ticks < 1000) { tick(); ++ticks; }
+    EXPECT_TRUE(engine->isIdle());
+    EXPECT_EQ(engine->velocity, 0);
+    EXPECT_LT(ticks, 300);
+}
+
+TEST_F(EngineFixture, LeavingTheRangeBouncesBackWithoutOvershoot)
+{
+    engine->jumpTo(690);
+    engine->pushWithVelocity(1200);
+    tick();
+    EXPECT_EQ(engine->state, KesInertialEngine::State_Bouncing);
+    EXPECT_TRUE(engine->isInertiaBounce);
+    double previous = engine->value();
+    for (int i = 0; i < 120 && !engine->isIdle(); ++i) {
+        tick();
+        if (!engine->isIdle()) {
+            EXPECT_GT(engine->value(), 700 - 1e-9);
+        }
+        previous = engine->value();
+    }
+    EXPECT_TRUE(engine->isIdle());
+    EXPECT_EQ(engine->value(), 700);
+    EXPECT_EQ(previous, 700);
+}
+
+TEST_F(EngineFixture, BounceCurveStartsAtItsValueWithTheNegatedSlope)
+{
+    engine->isInertiaBounce = false;
+    EXPECT_DOUBLE_EQ(engine->bounceValueInTime(0, 10, 0, 4), 10);
+    const double h = 1e-7;
+    EXPECT_NEAR((engine->bounceValueInTime(h, 10, 0, 4) - 10) / h, -4, 1e-3);
+}
+
+TEST_F(EngineFixture, PagesAreChosenByDirection)
+{
+    engine->setVisibleLength(100);
+    engine->setContentLength(500);
+    engine->pageLength = 100;
+    struct Case { double velocity; double target; };
+    for (const Case &c : {Case{50, 200}, Case{-50, 100}, Case{0, 100}}) {
+        engine->beginDragAt(130);
+        engine->velocity = c.velocity;
+        engine->endDragAndDecelerate(true);
+        ASSERT_EQ(engine->state, KesInertialEngine::State_Bouncing);
+        EXPECT_EQ(engine->findFinalValueOfBounce(), c.target) << c.velocity;
+        for (int i = 0; i < 200 && !engine->isIdle(); ++i) tick();
+        EXPECT_EQ(engine->value(), c.target) << c.velocity;
+    }
+}
+
+TEST_F(EngineFixture, NearTargetEndsTheBounceAtTheNextTick)
+{
+    engine->jumpTo(700);
+    engine->beginDragAt(700);
+    engine->updateDraggedPositionTo(700.6);
+    engine->endDragAndDecelerate(true);
+    tick();
+    EXPECT_TRUE(engine->isIdle());
+    EXPECT_EQ(engine->value(), 700);
+}
+
+TEST_F(EngineFixture, ShrinkingContentClampsAndTellsTheDelegate)
+{
+    engine->jumpTo(600);
+    delegate->values.clear();
+    engine->setContentLength(700);
+    EXPECT_EQ(engine->value(), 400);
+    ASSERT_EQ(delegate->values.size(), 1u);
+    EXPECT_EQ(delegate->values[0], 400);
+    engine->setValue(400);
+    EXPECT_EQ(delegate->values.size(), 1u); // unchanged values are not reported
+}
+
+TEST_F(EngineFixture, CloseTicksAreDropped)
+{
+    engine->beginDragAt(100);
+    tick();
+    tick();
+    EXPECT_EQ(engine->velocity, 0);
+    engine->updateDraggedPositionTo(110);
+    clock.advance(0.005);
+    engine->tick();
+    EXPECT_EQ(engine->velocity, 0); // only the time was recorded
+    EXPECT_EQ(engine->previousMeasuredValue, 100);
+    clock.advance(KesInertialEngine::tickInterval);
+    engine->tick();
+    EXPECT_DOUBLE_EQ(engine->velocity, 600);
+}
+
+TEST(KesInertialEngine, UnboundedContentNeitherClampsNorRubberBands)
+{
+    KesTestClock clock;
+    KesInertialEngine engine(clock.function());
+    engine.setVisibleLength(300);
+    engine.setContentLength(INFINITY);
+    engine.beginDragAt(-50);
+    EXPECT_EQ(engine.value(), -50);
+    engine.updateDraggedPositionTo(5000);
+    EXPECT_EQ(engine.value(), 5000);
+    EXPECT_FALSE(engine.isValueOutOfRange());
+    engine.pageLength = 100;
+    engine.endDragAndDecelerate(true); // paged: a bounce to the nearest page
+    EXPECT_EQ(engine.state, KesInertialEngine::State_Bouncing);
+    EXPECT_EQ(engine.findFinalValueOfBounce(), 5000);
+}
