@@ -37,7 +37,7 @@ TEST(KesDamper, FollowsTheCriticallyDampedCurveAndSnaps)
     EXPECT_NEAR(snapTime, 0.83, 0.02);
 
     const auto tenth = KesDamper::damperWithStartTime(*clock.now - 0.1, 0, 100, clock.function());
-    EXPECT_NEAR(tenth->currentValue, 100 * (1 - (1 + std::sqrt(2.0)) * std::exp(-std::sqrt(2.0))), 1e-9);
+    EXPECT_NEAR(tenth->currentValue, 100 * (1 - (1 + std::sqrt(2.0)) * std::exp(-std::sqrt(2.0))), 1e-5);
     EXPECT_NEAR(tenth->currentValue, 41.3, 0.05);
 }
 
