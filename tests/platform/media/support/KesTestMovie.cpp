@@ -1,0 +1,97 @@
+#include "KesTestMovie.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/opt.h>
+}
+
+namespace {
+
+void fillYUV(AVFrame *frame, unsigned rgb)
+{
+    const double r = (rgb >> 16) & 0xFF, g = (rgb >> 8) & 0xFF, b = rgb & 0xFF;
+    const int y = int(0.257 * r + 0.504 * g + 0.098 * b + 16);
+    const int u = int(-0.148 * r - 0.291 * g + 0.439 * b + 128);
+    const int v = int(0.439 * r - 0.368 * g - 0.071 * b + 128);
+    for (int row = 0; row < frame->height; ++row) memset(frame->data[0] + row * frame->linesize[0], y, size_t(frame->width));
+    for (int row = 0; row < frame->height / 2; ++row) {
+        memset(frame->data[1] + row * frame->linesize[1], u, size_t(frame->width / 2));
+        memset(frame->data[2] + row * frame->linesize[2], v, size_t(frame->width / 2));
+    }
+}
+
+bool drain(AVCodecContext *codec, AVFormatContext *format, AVStream *stream, AVPacket *packet)
+{
+    int r;
+    while ((r = avcodec_receive_packet(codec, packet)) == 0) {
+        av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
+        packet->stream_index = stream->index;
+        if (av_interleaved_write_frame(format, packet) < 0) return false;
+    }
+    return r == AVERROR(EAGAIN) || r == AVERROR_EOF;
+}
+
+} // namespace
+
+QByteArray KesMakeTestMovie(const KesTestMovieOptions &o, QString *message)
+{
+    const auto failed = [&](const char *why) {
+        if (message) *message = QString::fromUtf8(why);
+        return QByteArray();
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("movie.") + QString::fromLatin1(o.container));
+    const QByteArray pathBytes = path.toLocal8Bit();
+
+    AVFormatContext *format = nullptr;
+    if (avformat_alloc_output_context2(&format, nullptr, o.container, pathBytes.constData()) < 0) return failed("no muxer");
+    const AVCodec *encoder = avcodec_find_encoder_by_name("libx264");
+    if (!encoder) encoder = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+    if (!encoder) return failed("no encoder");
+    AVStream *stream = avformat_new_stream(format, nullptr);
+    AVCodecContext *codec = avcodec_alloc_context3(encoder);
+    codec->width = o.width;
+    codec->height = o.height;
+    codec->pix_fmt = AV_PIX_FMT_YUV420P;
+    codec->time_base = AVRational{1, 25};
+    codec->framerate = AVRational{25, 1};
+    codec->gop_size = 12;
+    if (format->oformat->flags & AVFMT_GLOBALHEADER) codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    if (std::string(encoder->name) == "libx264") av_opt_set(codec->priv_data, "preset", "ultrafast", 0);
+    if (avcodec_open2(codec, encoder, nullptr) < 0) return failed("encoder does not open");
+    avcodec_parameters_from_context(stream->codecpar, codec);
+    stream->time_base = codec->time_base;
+    if (avio_open(&format->pb, pathBytes.constData(), AVIO_FLAG_WRITE) < 0) return failed("cannot write");
+    if (avformat_write_header(format, nullptr) < 0) return failed("header");
+
+    AVFrame *frame = av_frame_alloc();
+    frame->format = codec->pix_fmt;
+    frame->width = o.width;
+    frame->height = o.height;
+    av_frame_get_buffer(frame, 0);
+    AVPacket *packet = av_packet_alloc();
+    const int frames = int(o.seconds * 25 + 0.5);
+    bool ok = true;
+    for (int i = 0; i < frames && ok; ++i) {
+        av_frame_make_writable(frame);
+        fillYUV(frame, i == 0 ? o.firstRGB : o.restRGB);
+        frame->pts = i;
+        ok = avcodec_send_frame(codec, frame) >= 0 && drain(codec, format, stream, packet);
+    }
+    avcodec_send_frame(codec, nullptr);
+    ok = ok && drain(codec, format, stream, packet);
+    av_write_trailer(format);
+    avio_closep(&format->pb);
+    av_packet_free(&packet);
+    av_frame_free(&frame);
+    avcodec_free_context(&codec);
+    avformat_free_context(format);
+    if (!ok) return failed("encoding failed");
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return failed("cannot read back");
+    return file.readAll();
+}
