@@ -1,0 +1,5 @@
+#include "animation/KesTimingFunction.h"
+
+#include <QtCore/QHash>
+
+KesHashValue KesTimingFunction::classHash() const { return qHash(className()); }

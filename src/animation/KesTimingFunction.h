@@ -1,0 +1,44 @@
+#pragma once
+// A timing function maps the time inside one animation segment to a phase:
+// 0 at the segment's start, 1 at its end. Times and durations are seconds;
+// velocities are phase per second. Every member is an immutable value that
+// compares by content; copying shares the object.
+
+#include "foundation/KesTime.h"
+#include "platform/core/KesObject.h"
+
+#include <memory>
+
+class KesTimingFunction;
+using KesTimingFunctionPtr = std::shared_ptr<const KesTimingFunction>;
+
+class KesTimingFunction : public KesObject {
+public:
+    // The text shown for the function.
+    virtual QString name() const = 0;
+    // The function of the same motion run backwards.
+    virtual KesTimingFunctionPtr invertedFunction() const = 0;
+    // A function that can meet the velocities of neighbouring segments.
+    virtual KesTimingFunctionPtr velocityAdaptingFunction() const = 0;
+    virtual double valueAtTime(KesTime t, KesTime duration, double startVelocity, double endVelocity) const = 0;
+    virtual double velocityAtTime(KesTime t, KesTime duration, double startVelocity, double endVelocity) const = 0;
+    // An equal function with a fresh identity where the class has identities.
+    virtual KesTimingFunctionPtr duplicate() const = 0;
+
+    KesTimingFunctionPtr copy() const { return std::static_pointer_cast<const KesTimingFunction>(self()); }
+    // Timing functions live inside their owners and have no identity of their own.
+    static bool hasKesCosmosID() { return false; }
+
+protected:
+    // Equal functions must hash alike, and equality tolerates 1e-4 in every
+    // parameter; a tolerance is not transitive, so no rounding of the
+    // parameters can keep close values in one bucket. The hash is therefore
+    // that of the class (and of exact state such as labels) alone.
+    KesHashValue classHash() const;
+};
+
+// Equality of two timing functions, nil-safe.
+inline bool KesTimingFunctionEqual(const KesTimingFunctionPtr &a, const KesTimingFunctionPtr &b)
+{
+    return KesIsEqual(a.get(), b.get());
+}

@@ -1,0 +1,56 @@
+#pragma once
+// A cubic timing curve shaped by hand and optionally saved under a label.
+// Unlike the named curves, every creation makes a new object.
+
+#include "animation/KesTimingFunction_SimpleCurve.h"
+
+#include <optional>
+
+class KesTimingFunction_Custom;
+using KesTimingFunction_CustomPtr = std::shared_ptr<const KesTimingFunction_Custom>;
+
+struct KesTimingControlPoint {
+    double x;
+    double y;
+};
+
+class KesTimingFunction_Custom final : public KesTimingFunction_SimpleCurve {
+public:
+    // Each coordinate is clamped into [0, 1]; a coordinate that is not a number becomes 0.
+    static KesTimingFunction_CustomPtr timingFunctionWithControlPoint1(KesTimingControlPoint controlPoint1,
+                                                                        KesTimingControlPoint controlPoint2,
+                                                                        std::optional<QString> label = std::nullopt);
+    // Control points (0, 0) and (1, 1), no label.
+    static KesTimingFunction_CustomPtr timingFunction();
+    // A cubic from start to end, mapped into the unit square of its end points.
+    static KesTimingFunction_CustomPtr timingFunctionWithCurve(KesTimingControlPoint p0, KesTimingControlPoint p1,
+                                                                KesTimingControlPoint p2, KesTimingControlPoint p3,
+                                                                std::optional<QString> label);
+
+    KesTimingControlPoint controlPoint1() const { return {curvePoints().p1x, curvePoints().p1y}; }
+    KesTimingControlPoint controlPoint2() const { return {curvePoints().p2x, curvePoints().p2y}; }
+    const std::optional<QString> &label() const { return m_label; }
+
+    KesTimingFunction_CustomPtr replacingControlPoint1(KesTimingControlPoint point) const;
+    KesTimingFunction_CustomPtr replacingControlPoint2(KesTimingControlPoint point) const;
+    KesTimingFunction_CustomPtr replacingLabel(const std::optional<QString> &label) const;
+
+    QString className() const override { return QStringLiteral("KesTimingFunction_Custom"); }
+    // The label, or "Custom" when it is missing or empty.
+    QString name() const override;
+    // The same motion run backwards: the curve rotated half a turn about
+    // (0.5, 0.5), which mirrors each control point and exchanges the two.
+    KesTimingFunctionPtr invertedFunction() const override;
+    KesTimingFunctionPtr velocityAdaptingFunction() const override { return copy(); }
+    KesTimingFunctionPtr duplicate() const override;
+    // Points within 1e-4 and equal labels (a missing label is not an empty one).
+    bool isEqual(const KesObject *other) const override;
+    KesHashValue hash() const override;
+    QString description() const override;
+
+    struct Private;
+    KesTimingFunction_Custom(KesTimingCurvePoints curve, std::optional<QString> label, Private *);
+
+private:
+    std::optional<QString> m_label;
+};

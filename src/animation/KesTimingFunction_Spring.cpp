@@ -1,0 +1,61 @@
+#include "animation/KesTimingFunction_Spring.h"
+
+#include "platform/core/KesFormat.h"
+
+#include <cfloat>
+#include <cmath>
+#include <typeinfo>
+
+KesTimingFunction_Spring::KesTimingFunction_Spring(double period, Private *) : m_period(period) {}
+
+std::shared_ptr<const KesTimingFunction_Spring> KesTimingFunction_Spring::timingFunctionWithPeriod(double period)
+{
+    KES_ASSERT(std::isfinite(period) && period >= 0, "Invalid spring period %g", period);
+    return std::make_shared<const KesTimingFunction_Spring>(std::fmax(period, minimalPeriod), nullptr);
+}
+
+std::shared_ptr<const KesTimingFunction_Spring> KesTimingFunction_Spring::timingFunction()
+{
+    return timingFunctionWithPeriod(defaultPeriod);
+}
+
+std::shared_ptr<const KesTimingFunction_Spring> KesTimingFunction_Spring::timingFunctionWithStoredPeriod(double period)
+{
+    return std::make_shared<const KesTimingFunction_Spring>(KesClampTo(period, minimalPeriod, DBL_MAX), nullptr);
+}
+
+std::shared_ptr<const KesTimingFunction_Spring> KesTimingFunction_Spring::replacingPeriod(double period) const
+{
+    if (KesEqual(period, m_period)) return std::static_pointer_cast<const KesTimingFunction_Spring>(self());
+    return timingFunctionWithPeriod(period);
+}
+
+KesSpring KesTimingFunction_Spring::springForDuration(KesTime d) const
+{
+    return KesSpringMakeTimed(d, std::fmin(d, m_period));
+}
+
+double KesTimingFunction_Spring::valueAtTime(KesTime t, KesTime d, double u, double) const
+{
+    if (t <= 0) return 0;
+    if (t >= d) return 1;
+    return KesSpringGetValue(springForDuration(d), t, u);
+}
+
+double KesTimingFunction_Spring::velocityAtTime(KesTime t, KesTime d, double u, double) const
+{
+    if (t >= d) return 0;
+    return KesSpringGetVelocity(springForDuration(d), t, u);
+}
+
+bool KesTimingFunction_Spring::isEqual(const KesObject *other) const
+{
+    if (other == this) return true;
+    if (!other || typeid(*other) != typeid(*this)) return false;
+    return KesEqual(m_period, static_cast<const KesTimingFunction_Spring *>(other)->m_period);
+}
+
+QString KesTimingFunction_Spring::description() const
+{
+    return KesFormat("<%@: %p; %g>", className(), static_cast<const void *>(this), m_period);
+}

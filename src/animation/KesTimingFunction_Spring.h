@@ -1,0 +1,44 @@
+#pragma once
+// A segment that moves like a damped spring: it overshoots the end value and
+// settles to within 0.001 when the segment ends. Only the period (the time
+// between two passages through the end value) is chosen; the damping follows
+// from the segment's duration.
+
+#include "animation/KesSpring.h"
+#include "animation/KesTimingFunction.h"
+
+class KesTimingFunction_Spring final : public KesTimingFunction {
+public:
+    static constexpr double minimalPeriod = 0.05;
+    // The period of a spring made without one.
+    static constexpr double defaultPeriod = 0.3;
+
+    // The period is raised to at least 0.05 s.
+    static std::shared_ptr<const KesTimingFunction_Spring> timingFunctionWithPeriod(double period);
+    static std::shared_ptr<const KesTimingFunction_Spring> timingFunction();
+    // A stored period as read from a document, brought into the valid range
+    // (at least 0.05 s, finite) so that no document can feed the spring
+    // mathematics a period it would have to clean on every frame.
+    static std::shared_ptr<const KesTimingFunction_Spring> timingFunctionWithStoredPeriod(double period);
+
+    double period() const { return m_period; }
+    std::shared_ptr<const KesTimingFunction_Spring> replacingPeriod(double period) const;
+    KesSpring springForDuration(KesTime duration) const;
+
+    QString className() const override { return QStringLiteral("KesTimingFunction_Spring"); }
+    QString name() const override { return QStringLiteral("Spring"); }
+    KesTimingFunctionPtr invertedFunction() const override { return copy(); }
+    KesTimingFunctionPtr velocityAdaptingFunction() const override { return copy(); }
+    KesTimingFunctionPtr duplicate() const override { return timingFunctionWithPeriod(m_period); }
+    double valueAtTime(KesTime t, KesTime duration, double startVelocity, double endVelocity) const override;
+    double velocityAtTime(KesTime t, KesTime duration, double startVelocity, double endVelocity) const override;
+    bool isEqual(const KesObject *other) const override;
+    KesHashValue hash() const override { return classHash(); }
+    QString description() const override;
+
+    struct Private;
+    explicit KesTimingFunction_Spring(double period, Private *);
+
+private:
+    double m_period;
+};
