@@ -1,0 +1,298 @@
+#include "language/KesLanguageContext.h"
+
+#include "foundation/KesMath.h"
+#include "language/KesLanguageGeometryValue.h"
+#include "language/LLValues.h"
+#include "platform/core/KesFormat.h"
+#include "platform/core/NSScalars.h"
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
+namespace {
+
+KesObjectPtr number(double v) { return ns::Number::numberWithDouble(v); }
+double arg(const std::vector<KesObjectPtr> &arguments, std::size_t i)
+{
+    return i < arguments.size() ? LLDoubleValue(arguments[i]) : 0.0;
+}
+
+using Arguments = std::vector<KesObjectPtr>;
+
+KesLanguageFunctionPtr unary(const char *identifier, double (*f)(double))
+{
+    return KesLanguageFunction::functionWithIdentifier(
+        QString::fromLatin1(identifier), {LLTypeNumber}, LLTypeNumber,
+        [f](const Arguments &a, const LLContext &) { return number(f(arg(a, 0))); });
+}
+
+// Rounded half away from zero, then saturated to the signed 64-bit range;
+// NaN and the infinities have names of their own.
+QString stringFromNumber(double x)
+{
+    if (std::isnan(x)) return QStringLiteral("nan");
+    if (std::isinf(x)) return x > 0 ? QStringLiteral("inf") : QStringLiteral("-inf");
+    const double r = std::round(x);
+    std::int64_t i;
+    if (r >= 9223372036854775808.0) i = std::numeric_limits<std::int64_t>::max();
+    else if (r < -9223372036854775808.0) i = std::numeric_limits<std::int64_t>::min();
+    else i = static_cast<std::int64_t>(r);
+    return KesFormat("%ld", i);
+}
+
+struct FunctionTable {
+    std::vector<KesLanguageFunctionPtr> ordered;
+    QHash<QString, KesLanguageFunctionPtr> byIdentifier;
+};
+
+const FunctionTable &functionTable()
+{
+    static const FunctionTable table = [] {
+        using F = KesLanguageFunction;
+        const LLType N = LLTypeNumber;
+        FunctionTable t;
+        t.ordered = {
+            F::functionWithIdentifier(QStringLiteral("min"), {N, N}, N,
+                                      [](const Arguments &a, const LLContext &) {
+                                          const double x = arg(a, 0), y = arg(a, 1);
+                                          return number(x < y ? x : y);
+                                      }),
+            F::functionWithIdentifier(QStringLiteral("max"), {N, N}, N,
+                                      [](const Arguments &a, const LLContext &) {
+                                          const double x = arg(a, 0), y = arg(a, 1);
+                                          return number(y > x ? y : x);
+                                      }),
+            unary("floor", [](double x) { return std::floor(x); }),
+            unary("ceil", [](double x) { return std::ceil(x); }),
+            unary("round", [](double x) { return std::round(x); }),
+            // The fractional part above the next lower integer, in [0, 1).
+            unary("frac", [](double x) { return x - std::floor(x); }),
+            unary("sin", [](double x) { return std::sin(KesDegreesToRadians(x)); }),
+            unary("cos", [](double x) { return std::cos(KesDegreesToRadians(x)); }),
+            unary("tan", [](double x) { return std::tan(KesDegreesToRadians(x)); }),
+            unary("sqrt", [](double x) { return std::sqrt(x); }),
+            unary("asin", [](double x) { return KesRadiansToDegrees(std::asin(x)); }),
+            unary("acos", [](double x) { return KesRadiansToDegrees(std::acos(x)); }),
+            F::functionWithIdentifier(QStringLiteral("atan2"), {N, N}, N,
+                                      [](const Arguments &a, const LLContext &) {
+                                          return number(KesRadiansToDegrees(std::atan2(arg(a, 0), arg(a, 1))));
+                                      }),
+            unary("abs", [](double x) { return x < 0 ? -x : x; }),
+            F::functionWithIdentifier(QStringLiteral("makeRect"), {N, N, N, N}, LLTypeRectangle,
+                                      [](const Arguments &a, const LLContext &) -> KesObjectPtr {
+                                          return KesLanguageGeometryValue::valueWithRect(arg(a, 0), arg(a, 1), arg(a, 2),
+                                                                                         arg(a, 3));
+                                      }),
+            F::functionWithIdentifier(QStringLiteral("makePoint"), {N, N}, LLTypePoint,
+                                      [](const Arguments &a, const LLContext &) -> KesObjectPtr {
+                                          return KesLanguageGeometryValue::valueWithPoint(arg(a, 0), arg(a, 1));
+                                      }),
+            F::functionWithIdentifier(QStringLiteral("makeSize"), {N, N}, LLTypeSize,
+                                      [](const Arguments &a, const LLContext &) -> KesObjectPtr {
+                                          return KesLanguageGeometryValue::valueWithSize(arg(a, 0), arg(a, 1));
+                                      }),
+            F::functionWithIdentifier(QStringLiteral("stringFromNumber"), {N}, LLTypeString,
+                                      [](const Arguments &a, const LLContext &) -> KesObjectPtr {
+                                          return ns::String::string(stringFromNumber(arg(a, 0)));
+                                      }),
+        };
+        for (const KesLanguageFunctionPtr &f : t.ordered) t.byIdentifier.insert(f->identifier(), f);
+        return t;
+    }();
+    return table;
+}
+
+} // namespace
+
+QString KesLanguageIdentifierString(const QString &text)
+{
+    // Decomposed, the accents are separate marks and go with every other
+    // character that is not kept.
+    const QString decomposed = text.normalized(QString::NormalizationForm_D);
+    QString kept;
+    kept.reserve(decomposed.size());
+    for (const QChar c : decomposed) {
+        const char16_t u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == ' ')
+            kept.append(c);
+    }
+    kept = kept.trimmed();
+    if (!kept.isEmpty() && kept[0].isDigit()) kept.prepend(QLatin1Char('_'));
+    QString result;
+    bool first = true;
+    for (const QString &piece : kept.split(QLatin1Char(' '))) {
+        if (piece.isEmpty()) continue;
+        result += (first ? piece.left(1).toLower() : piece.left(1).toUpper()) + piece.mid(1);
+        first = false;
+    }
+    return result;
+}
+
+KesLanguageContext::KesLanguageContext(KesLanguageModelPtr model, KesLanguageScenePtr scene,
+                                       KesEvaluationContextPtr evaluationContext)
+{
+    setEvaluationContext(std::move(evaluationContext));
+    setScene(std::move(scene));
+    setModel(std::move(model));
+}
+
+KesLanguageContextPtr KesLanguageContext::context() { return std::make_shared<KesLanguageContext>(); }
+
+KesLanguageContextPtr KesLanguageContext::contextWithModel(KesLanguageModelPtr model, KesLanguageScenePtr scene,
+                                                           KesEvaluationContextPtr evaluationContext)
+{
+    return std::make_shared<KesLanguageContext>(std::move(model), std::move(scene), std::move(evaluationContext));
+}
+
+const KesLanguagePropertyMap &KesLanguageContext::propertiesForType(LLType type)
+{
+    static const KesLanguagePropertyMap empty;
+    static const KesLanguagePropertyMap layer = [] {
+        KesLanguagePropertyMap m;
+        for (const char *name : {"x", "y", "z", "width", "height", "anchorX", "anchorY", "rotationX", "rotationY",
+                                 "rotationZ", "scaleX", "scaleY", "scaleZ", "opacity"})
+            m.insert(QString::fromLatin1(name), LLTypeNumber);
+        return m;
+    }();
+    static const KesLanguagePropertyMap string = {{QStringLiteral("length"), LLTypeNumber}};
+    if (type == LLTypeLayer) return layer;
+    if (type == LLTypeString) return string;
+    return empty;
+}
+
+const std::vector<KesLanguageFunctionPtr> &KesLanguageContext::functionsForIdentifiers() { return functionTable().ordered; }
+
+KesLanguageFunctionPtr KesLanguageContext::functionWithIdentifier(const QString &identifier)
+{
+    return functionTable().byIdentifier.value(identifier);
+}
+
+KesLanguageFunctionPtr KesLanguageContext::classFunctionWithIdentifier(const QString &identifier) const
+{
+    return functionWithIdentifier(identifier);
+}
+const std::vector<KesLanguageFunctionPtr> &KesLanguageContext::classFunctions() const { return functionsForIdentifiers(); }
+const KesLanguagePropertyMap &KesLanguageContext::classPropertiesForType(LLType type) const { return propertiesForType(type); }
+
+KesEvaluationContextPtr KesLanguageContext::evaluationContext() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_evaluationContext;
+}
+void KesLanguageContext::setEvaluationContext(KesEvaluationContextPtr evaluationContext)
+{
+    std::lock_guard lock(m_mutex);
+    m_evaluationContext = std::move(evaluationContext);
+}
+KesLanguageModelPtr KesLanguageContext::model() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_model;
+}
+void KesLanguageContext::setModel(KesLanguageModelPtr model)
+{
+    std::lock_guard lock(m_mutex);
+    m_model = std::move(model);
+}
+KesLanguageScenePtr KesLanguageContext::scene() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_scene;
+}
+void KesLanguageContext::setScene(KesLanguageScenePtr scene)
+{
+    std::lock_guard lock(m_mutex);
+    m_scene = std::move(scene);
+}
+
+KesObjectPtr KesLanguageContext::valueForVariable(const QString &name) const
+{
+    if (const KesLanguageScenePtr scene = this->scene()) {
+        const KesLanguageLayerPtr root = scene->rootLayer();
+        if (!root) return nullptr;
+        for (const KesLanguageLayerPtr &layer : root->allTransitiveLayers())
+            if (KesLanguageIdentifierString(layer->name()) == name) return layer;
+        return nullptr;
+    }
+    if (const KesLanguageModelPtr model = this->model()) {
+        for (const KesLanguageScenePtr &scene : model->scenes())
+            if (scene && KesLanguageIdentifierString(scene->name()) == name) return scene;
+    }
+    return nullptr;
+}
+
+LLType KesLanguageContext::typeForVariable(const QString &name) const
+{
+    const KesObjectPtr value = valueForVariable(name);
+    if (kes_isKind<KesLanguageLayer>(value.get())) return LLTypeLayer;
+    if (kes_isKind<KesLanguageScene>(value.get())) return LLTypeScene;
+    return LLTypeUnknown;
+}
+
+bool KesLanguageContext::hasVariable(const QString &name) const { return valueForVariable(name) != nullptr; }
+
+bool KesLanguageContext::hasFunction(const QString &identifier) const
+{
+    return classFunctionWithIdentifier(identifier) != nullptr;
+}
+
+std::optional<std::vector<LLType>> KesLanguageContext::argumentTypesForFunction(const QString &identifier) const
+{
+    if (const KesLanguageFunctionPtr f = classFunctionWithIdentifier(identifier)) return f->argumentTypes();
+    return std::nullopt;
+}
+
+LLType KesLanguageContext::typeForFunction(const QString &identifier) const
+{
+    const KesLanguageFunctionPtr f = classFunctionWithIdentifier(identifier);
+    return f ? f->returnType() : LLTypeUnknown;
+}
+
+KesObjectPtr KesLanguageContext::valueForFunction(const QString &identifier, const std::vector<KesObjectPtr> &arguments) const
+{
+    const KesLanguageFunctionPtr f = classFunctionWithIdentifier(identifier);
+    return f ? f->functionBlock()(arguments, *this) : nullptr;
+}
+
+bool KesLanguageContext::hasProperty(const QString &name, LLType type) const
+{
+    return classPropertiesForType(type).contains(name);
+}
+
+LLType KesLanguageContext::typeOfProperty(const QString &name, LLType type) const
+{
+    return classPropertiesForType(type).value(name, LLTypeUnknown);
+}
+
+KesObjectPtr KesLanguageContext::valueOfProperty(const QString &name, const KesObjectPtr &value, LLType type) const
+{
+    if (type == LLTypeString) {
+        const auto string = kes_cast<ns::String>(value);
+        return ns::Number::numberWithUnsignedInteger(string ? static_cast<std::uint64_t>(string->text().size()) : 0);
+    }
+    if (type == LLTypeLayer) {
+        const auto layer = kes_cast<KesLanguageLayer>(value);
+        if (!layer) return nullptr;
+        const KesEvaluationContextPtr evaluationContext = this->evaluationContext();
+        return layer->valueForAttribute(name, evaluationContext.get());
+    }
+    return nullptr;
+}
+
+QString KesLanguageContext::closestAvailableVariableIdentifierForIdentifier(const QString &) const { return QString(); }
+
+QString KesLanguageContext::closestAvailableFunctionIdentifierForIdentifier(const QString &name) const
+{
+    const QString q = name.toLower();
+    QString suggestion;
+    for (const KesLanguageFunctionPtr &f : classFunctions()) {
+        const QString k = f->identifier().toLower();
+        if (k.startsWith(q) || k.endsWith(q) || q.startsWith(k) || q.endsWith(k)) {
+            suggestion = f->identifier();
+            break;
+        }
+    }
+    if (q.contains(QStringLiteral("rectangle"))) suggestion = QStringLiteral("makeRect");
+    return suggestion;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The application's language context: the fixed property table, variables
+// from a scene's layers or a model's scenes, and the eighteen built-in
+// functions. Number fields use the empty context (no variables).
+
+#include "language/KesLanguageFunction.h"
+#include "language/KesLanguageModel.h"
+#include "language/LLContext.h"
+
+#include <QtCore/QHash>
+#include <mutex>
+
+class KesLanguageContext;
+using KesLanguageContextPtr = std::shared_ptr<KesLanguageContext>;
+
+// Property name to type, for one value type.
+using KesLanguagePropertyMap = QHash<QString, LLType>;
+
+class KesLanguageContext : public LLContext {
+public:
+    KesLanguageContext() = default;
+    KesLanguageContext(KesLanguageModelPtr model, KesLanguageScenePtr scene, KesEvaluationContextPtr evaluationContext);
+
+    static KesLanguageContextPtr context();
+    static KesLanguageContextPtr contextWithModel(KesLanguageModelPtr model, KesLanguageScenePtr scene,
+                                                  KesEvaluationContextPtr evaluationContext);
+
+    // The property map of a type; an empty map for a type without properties.
+    static const KesLanguagePropertyMap &propertiesForType(LLType type);
+    // The built-in functions in table order.
+    static const std::vector<KesLanguageFunctionPtr> &functionsForIdentifiers();
+    static KesLanguageFunctionPtr functionWithIdentifier(const QString &identifier);
+
+    KesEvaluationContextPtr evaluationContext() const;
+    void setEvaluationContext(KesEvaluationContextPtr evaluationContext);
+    KesLanguageModelPtr model() const;
+    void setModel(KesLanguageModelPtr model);
+    KesLanguageScenePtr scene() const;
+    void setScene(KesLanguageScenePtr scene);
+
+    // LLContext
+    KesObjectPtr valueForVariable(const QString &name) const override;
+    LLType typeForVariable(const QString &name) const override;
+    bool hasVariable(const QString &name) const override;
+    bool hasFunction(const QString &identifier) const override;
+    std::optional<std::vector<LLType>> argumentTypesForFunction(const QString &identifier) const override;
+    LLType typeForFunction(const QString &identifier) const override;
+    KesObjectPtr valueForFunction(const QString &identifier, const std::vector<KesObjectPtr> &arguments) const override;
+    bool hasProperty(const QString &name, LLType type) const override;
+    LLType typeOfProperty(const QString &name, LLType type) const override;
+    KesObjectPtr valueOfProperty(const QString &name, const KesObjectPtr &value, LLType type) const override;
+    QString closestAvailableVariableIdentifierForIdentifier(const QString &name) const override;
+    QString closestAvailableFunctionIdentifierForIdentifier(const QString &name) const override;
+
+    QString className() const override { return QStringLiteral("KesLanguageContext"); }
+
+protected:
+    // The tables as this class sees them; a subclass may offer others.
+    virtual KesLanguageFunctionPtr classFunctionWithIdentifier(const QString &identifier) const;
+    virtual const std::vector<KesLanguageFunctionPtr> &classFunctions() const;
+    virtual const KesLanguagePropertyMap &classPropertiesForType(LLType type) const;
+
+private:
+    mutable std::mutex m_mutex;
+    KesEvaluationContextPtr m_evaluationContext;
+    KesLanguageModelPtr m_model;
+    KesLanguageScenePtr m_scene;
+};
+
+// The identifier a display name turns into ("My layer 2" → "myLayer2"):
+// accents removed, every character but ASCII letters, digits, underscores and
+// spaces dropped, trimmed, an underscore before a leading digit, and the
+// words joined in lower camel case.
+QString KesLanguageIdentifierString(const QString &text);

@@ -1,0 +1,23 @@
+#include "language/KesLanguageModel.h"
+
+#include "platform/core/KesAssert.h"
+
+KesObjectPtr KesLanguageLayer::valueForAttribute(const QString &attribute, const KesEvaluationContext *context) const
+{
+    KES_ASSERT(context && context->isValidForLayer(*this), "Sending wrong context to this layer.");
+    return attributeValue(attribute, *context);
+}
+
+std::vector<KesLanguageLayerPtr> KesLanguageLayer::allTransitiveLayers() const
+{
+    std::vector<KesLanguageLayerPtr> result{std::static_pointer_cast<const KesLanguageLayer>(shared_from_this())};
+    std::vector<KesLanguageLayerPtr> stack = sublayers();
+    while (!stack.empty()) {
+        KesLanguageLayerPtr layer = std::move(stack.back());
+        stack.pop_back();
+        if (!layer) continue;
+        for (KesLanguageLayerPtr &sublayer : layer->sublayers()) stack.push_back(std::move(sublayer));
+        result.push_back(std::move(layer));
+    }
+    return result;
+}

@@ -1,0 +1,47 @@
+#pragma once
+// What the expression language reads of the document model: the scenes of a
+// model, the layers of a scene, their names and layer attribute values. The
+// model's classes adopt these protocols; the language links nothing above
+// the foundation.
+
+#include "language/KesEvaluationContext.h"
+
+#include <QtCore/QString>
+#include <vector>
+
+class KesLanguageLayer;
+class KesLanguageScene;
+class KesLanguageModel;
+using KesLanguageLayerPtr = std::shared_ptr<const KesLanguageLayer>;
+using KesLanguageScenePtr = std::shared_ptr<const KesLanguageScene>;
+using KesLanguageModelPtr = std::shared_ptr<const KesLanguageModel>;
+
+class KesLanguageLayer : public KesObject {
+public:
+    virtual QString name() const = 0;
+    virtual std::vector<KesLanguageLayerPtr> sublayers() const = 0;
+
+    // The layer's value for the attribute, resolved in the context; nothing
+    // when the layer has no such attribute. The context must be valid for
+    // the layer ("Sending wrong context to this layer.").
+    KesObjectPtr valueForAttribute(const QString &attribute, const KesEvaluationContext *context) const;
+
+    // The receiver, then every layer below it, depth first, the children of
+    // each layer from the last to the first.
+    std::vector<KesLanguageLayerPtr> allTransitiveLayers() const;
+
+protected:
+    virtual KesObjectPtr attributeValue(const QString &attribute, const KesEvaluationContext &context) const = 0;
+};
+
+class KesLanguageScene : public KesObject {
+public:
+    virtual QString name() const = 0;
+    virtual KesLanguageLayerPtr rootLayer() const = 0;
+};
+
+class KesLanguageModel : public KesObject {
+public:
+    // In model order.
+    virtual std::vector<KesLanguageScenePtr> scenes() const = 0;
+};

@@ -1,0 +1,309 @@
+// The structure and type checks, static types and evaluation of syntax trees.
+
+#include "language/LLContext.h"
+#include "language/LLNode.h"
+#include "language/LLValues.h"
+#include "platform/core/KesAssert.h"
+#include "platform/core/KesFormat.h"
+#include "platform/core/NSScalars.h"
+
+#include <cmath>
+
+namespace {
+
+QString nameOf(const KesObjectPtr &value) { return KesDescribe(value); }
+
+LLError errorAt(const LLNode &node, QString message)
+{
+    return LLError::errorAtPosition(node.positionWithSubnodes(), node.source(), std::move(message));
+}
+
+QString numberMessage(long type)
+{
+    return KesFormat("This expression should be a Number, but it is %@", LLTypeNameWithArticle(type));
+}
+QString booleanMessage(long type)
+{
+    return KesFormat("This expression should be a Boolean (logical value), but it is %@", LLTypeNameWithArticle(type));
+}
+
+KesObjectPtr integerBool(bool v) { return ns::Number::numberWithInteger(v ? 1 : 0); }
+
+} // namespace
+
+void LLNode::getReturnType(LLType *returnType, std::size_t *arity, std::optional<std::vector<LLType>> *argumentTypes,
+                           const LLContext &context) const
+{
+    KES_ASSERT(this->nodeTag() == LLTagFunctionCall, "This node is not a function call.");
+    const QString identifier = m_subnodes.empty() || !m_subnodes[0] ? QString() : nameOf(m_subnodes[0]->value());
+    std::optional<std::vector<LLType>> types = context.argumentTypesForFunction(identifier);
+    if (returnType) *returnType = context.typeForFunction(identifier);
+    if (arity) *arity = types ? types->size() : 0;
+    if (argumentTypes) *argumentTypes = std::move(types);
+}
+
+LLType LLNode::typeInContext(const LLContext &context) const
+{
+    // The type follows one path down (the true branch, the left operand, the
+    // base of an access), so it is found by a loop rather than recursion.
+    const LLNode *node = this;
+    std::vector<const LLNode *> accesses; // outermost first
+    while (node) {
+        const long tag = node->m_tag;
+        auto sub = [node](std::size_t i) { return i < node->m_subnodes.size() ? node->m_subnodes[i].get() : nullptr; };
+        if (tag == LLTagConditional) node = sub(1);
+        else if (tag == LLTagAdd) node = sub(0);
+        else if (tag == LLTagPropertyAccess) { accesses.push_back(node); node = sub(0); }
+        else break;
+    }
+    LLType type = LLTypeUnknown;
+    if (node) {
+        switch (node->m_tag) {
+        case LLTagVariable: type = context.typeForVariable(nameOf(node->m_value)); break;
+        case LLTagFunctionCall: node->getReturnType(&type, nullptr, nullptr, context); break;
+        case LLTagFunctionName: type = LLTypeUnknown; break;
+        case LLTagString: type = LLTypeString; break;
+        case LLTagTrue:
+        case LLTagFalse:
+        case LLTagEqual:
+        case LLTagNotEqual:
+        case LLTagLess:
+        case LLTagLessOrEqual:
+        case LLTagGreater:
+        case LLTagGreaterOrEqual:
+        case LLTagAnd:
+        case LLTagOr:
+        case LLTagNot: type = LLTypeBoolean; break;
+        default: type = LLTypeNumber; break;
+        }
+    }
+    for (auto it = accesses.rbegin(); it != accesses.rend(); ++it) type = context.typeOfProperty(nameOf((*it)->m_value), type);
+    return type;
+}
+
+std::optional<LLError> LLNode::checkStructureInContext(const LLContext &context) const
+{
+    if (m_tag == LLTagFunctionCall) {
+        LLType returnType = LLTypeUnknown;
+        std::size_t arity = 0;
+        getReturnType(&returnType, &arity, nullptr, context);
+        const QString identifier = m_subnodes.empty() || !m_subnodes[0] ? QString() : nameOf(m_subnodes[0]->value());
+        const QString suggestion = context.closestAvailableFunctionIdentifierForIdentifier(identifier);
+        if (returnType != LLTypeUnknown) {
+            if (m_subnodes.size() != arity + 1)
+                return LLError(m_position, m_source,
+                               KesFormat("Function %@ should have %ld arguments, but has %ld", identifier,
+                                         static_cast<long>(arity), static_cast<long>(m_subnodes.size()) - 1));
+        } else if (!suggestion.isNull()) {
+            return LLError(m_position, m_source, KesFormat("Unknown function '%@', did you mean '%@'?", identifier, suggestion));
+        } else {
+            return LLError(m_position, m_source, KesFormat("Unknown function '%@'", identifier));
+        }
+    }
+    for (const LLNodePtr &subnode : m_subnodes) {
+        if (!subnode) continue;
+        if (std::optional<LLError> error = subnode->checkStructureInContext(context)) return error;
+    }
+    return std::nullopt;
+}
+
+std::optional<LLError> LLNode::checkTypesInContext(const LLContext &context) const
+{
+    for (const LLNodePtr &subnode : m_subnodes) {
+        if (!subnode) continue;
+        if (std::optional<LLError> error = subnode->checkTypesInContext(context)) return error;
+    }
+    auto sub = [this](std::size_t i) -> const LLNode * { return i < m_subnodes.size() ? m_subnodes[i].get() : nullptr; };
+    auto typeOf = [&](std::size_t i) { const LLNode *n = sub(i); return n ? n->typeInContext(context) : LLTypeUnknown; };
+    // A malformed tree (built by hand) with missing operands passes here and
+    // evaluates to nothing.
+    auto hasOperands = [&](std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (!sub(i)) return false;
+        return true;
+    };
+
+    switch (m_tag) {
+    case LLTagVariable: {
+        const QString name = nameOf(m_value);
+        if (context.hasFunction(name))
+            return errorAt(*this, KesFormat("'%@' is a function, you cannot use it as a variable", name));
+        const QString suggestion = context.closestAvailableVariableIdentifierForIdentifier(name);
+        if (context.hasVariable(name)) return std::nullopt;
+        if (!suggestion.isNull())
+            return errorAt(*this, KesFormat("Unknown variable '%@', did you mean '%@'?", name, suggestion));
+        return errorAt(*this, KesFormat("Unknown variable '%@'", name));
+    }
+    case LLTagFunctionCall: {
+        std::optional<std::vector<LLType>> argumentTypes;
+        getReturnType(nullptr, nullptr, &argumentTypes, context);
+        if (!argumentTypes) return std::nullopt;
+        for (std::size_t i = 0; i < argumentTypes->size() && i + 1 < m_subnodes.size(); ++i) {
+            const LLNode *argument = sub(i + 1);
+            if (!argument) continue;
+            const LLType actual = argument->typeInContext(context);
+            const LLType expected = (*argumentTypes)[i];
+            if (expected != actual)
+                return errorAt(*argument, KesFormat("This function argument should be %@, but it is %@",
+                                                    LLTypeNameWithArticle(expected), LLTypeNameWithArticle(actual)));
+        }
+        return std::nullopt;
+    }
+    case LLTagConditional: {
+        if (!hasOperands(3)) return std::nullopt;
+        const LLType condition = typeOf(0);
+        if (condition != LLTypeBoolean) return errorAt(*sub(0), booleanMessage(condition));
+        const LLType whenTrue = typeOf(1), whenFalse = typeOf(2);
+        if (whenTrue != whenFalse)
+            return errorAt(*this, KesFormat("The true option is %@, the false option is %@. Both options must be of the same type.",
+                                            LLTypeNameWithArticle(whenTrue), LLTypeNameWithArticle(whenFalse)));
+        return std::nullopt;
+    }
+    case LLTagAdd: {
+        if (!hasOperands(2)) return std::nullopt;
+        const LLType left = typeOf(0), right = typeOf(1);
+        if (left != LLTypeNumber && left != LLTypeString)
+            return errorAt(*sub(0), KesFormat("This expression should be a Number or String, but it is %@",
+                                              LLTypeNameWithArticle(left)));
+        if (left == LLTypeNumber) {
+            if (right != LLTypeNumber) return errorAt(*sub(1), numberMessage(right));
+            return std::nullopt;
+        }
+        if (right == LLTypeNumber)
+            return errorAt(*sub(1), KesFormat("Use the stringFromNumber() function to convert this %@ to a String",
+                                              LLTypeName(right)));
+        if (right == LLTypeString) return std::nullopt;
+        return errorAt(*sub(1), KesFormat("This expression should be a String or a Number, but it is %@",
+                                          LLTypeNameWithArticle(right)));
+    }
+    case LLTagSubtract:
+    case LLTagMultiply:
+    case LLTagDivide:
+    case LLTagModulo:
+    case LLTagLess:
+    case LLTagLessOrEqual:
+    case LLTagGreater:
+    case LLTagGreaterOrEqual: {
+        if (!hasOperands(2)) return std::nullopt;
+        const LLType left = typeOf(0);
+        if (left != LLTypeNumber) return errorAt(*sub(0), numberMessage(left));
+        const LLType right = typeOf(1);
+        if (right != LLTypeNumber) return errorAt(*sub(1), numberMessage(right));
+        return std::nullopt;
+    }
+    case LLTagNegate: {
+        if (!hasOperands(1)) return std::nullopt;
+        const LLType operand = typeOf(0);
+        if (operand != LLTypeNumber) return errorAt(*sub(0), numberMessage(operand));
+        return std::nullopt;
+    }
+    case LLTagEqual:
+    case LLTagNotEqual: {
+        if (!hasOperands(2)) return std::nullopt;
+        const LLType left = typeOf(0), right = typeOf(1);
+        if (left != right)
+            return errorAt(*this, KesFormat("Left expression is %@, right expression is %@. Cannot compare expressions of different types",
+                                            LLTypeNameWithArticle(left), LLTypeNameWithArticle(right)));
+        return std::nullopt;
+    }
+    case LLTagAnd:
+    case LLTagOr: {
+        if (!hasOperands(2)) return std::nullopt;
+        const LLType left = typeOf(0);
+        if (left != LLTypeBoolean) return errorAt(*sub(0), booleanMessage(left));
+        const LLType right = typeOf(1);
+        if (right != LLTypeBoolean) return errorAt(*sub(1), booleanMessage(right));
+        return std::nullopt;
+    }
+    case LLTagNot: {
+        if (!hasOperands(1)) return std::nullopt;
+        const LLType operand = typeOf(0);
+        if (operand != LLTypeBoolean) return errorAt(*sub(0), booleanMessage(operand));
+        return std::nullopt;
+    }
+    case LLTagPropertyAccess: {
+        if (!hasOperands(1)) return std::nullopt;
+        const QString name = nameOf(m_value);
+        if (!context.hasProperty(name, typeOf(0)))
+            return errorAt(*sub(0), KesFormat("This value doesn't have '%@' property.", name));
+        return std::nullopt;
+    }
+    default:
+        return std::nullopt;
+    }
+}
+
+KesObjectPtr LLNode::evaluateInContext(const LLContext &context) const
+{
+    auto sub = [this](std::size_t i) -> const LLNode * { return i < m_subnodes.size() ? m_subnodes[i].get() : nullptr; };
+    auto eval = [&](std::size_t i) -> KesObjectPtr { const LLNode *n = sub(i); return n ? n->evaluateInContext(context) : nullptr; };
+    auto number = [&](std::size_t i) { return LLDoubleValue(eval(i)); };
+
+    switch (m_tag) {
+    case LLTagVariable: return context.valueForVariable(nameOf(m_value));
+    case LLTagFunctionCall: {
+        if (!sub(0)) return nullptr;
+        std::vector<KesObjectPtr> arguments;
+        arguments.reserve(m_subnodes.size() - 1);
+        for (std::size_t i = 1; i < m_subnodes.size(); ++i) arguments.push_back(eval(i));
+        return context.valueForFunction(nameOf(sub(0)->value()), arguments);
+    }
+    case LLTagConditional: return LLBoolValue(eval(0)) ? eval(1) : eval(2);
+    case LLTagNumber:
+    case LLTagString: return m_value;
+    case LLTagTrue: return ns::Number::numberWithBool(true);
+    case LLTagFalse: return ns::Number::numberWithBool(false);
+    case LLTagPi: return ns::Number::numberWithDouble(3.141592653589793);
+    case LLTagAdd: {
+        const LLType type = sub(0) ? sub(0)->typeInContext(context) : LLTypeUnknown;
+        if (type == LLTypeNumber) {
+            const double left = number(0);
+            return ns::Number::numberWithDouble(left + number(1));
+        }
+        const KesObjectPtr left = eval(0);
+        const KesObjectPtr right = eval(1);
+        // A missing or non-text operand adds nothing to the text.
+        const auto leftText = kes_cast<ns::String>(left);
+        const auto rightText = kes_cast<ns::String>(right);
+        if (!leftText) return nullptr;
+        return rightText ? ns::String::string(leftText->text() + rightText->text()) : leftText;
+    }
+    case LLTagSubtract: { const double left = number(0); return ns::Number::numberWithDouble(left - number(1)); }
+    case LLTagMultiply: { const double left = number(0); return ns::Number::numberWithDouble(left * number(1)); }
+    case LLTagDivide: { const double left = number(0); return ns::Number::numberWithDouble(left / number(1)); }
+    case LLTagModulo: { const double left = number(0); return ns::Number::numberWithDouble(std::fmod(left, number(1))); }
+    case LLTagNegate: return ns::Number::numberWithDouble(-number(0));
+    case LLTagEqual:
+    case LLTagNotEqual: {
+        const KesObjectPtr left = eval(0);
+        const KesObjectPtr right = eval(1);
+        const bool equal = left && left->isEqual(right.get());
+        return ns::Number::numberWithBool(m_tag == LLTagEqual ? equal : !equal);
+    }
+    case LLTagLess: { const double left = number(0); return integerBool(left < number(1)); }
+    case LLTagLessOrEqual: { const double left = number(0); return integerBool(left <= number(1)); }
+    case LLTagGreater: { const double left = number(0); return integerBool(left > number(1)); }
+    case LLTagGreaterOrEqual: { const double left = number(0); return integerBool(left >= number(1)); }
+    case LLTagAnd:
+        if (!LLBoolValue(eval(0))) return integerBool(false);
+        return integerBool(LLBoolValue(eval(1)));
+    case LLTagOr:
+        if (LLBoolValue(eval(0))) return integerBool(true);
+        return integerBool(LLBoolValue(eval(1)));
+    case LLTagNot: return integerBool(!LLBoolValue(eval(0)));
+    case LLTagPropertyAccess: {
+        if (!sub(0)) return nullptr;
+        const KesObjectPtr base = eval(0);
+        return context.valueOfProperty(nameOf(m_value), base, sub(0)->typeInContext(context));
+    }
+    default: return nullptr;
+    }
+}
+
+bool LLNode::dependsOnObjectWithName(const QString &name) const
+{
+    if (m_tag == LLTagVariable && m_value && KesDescribe(m_value) == name) return true;
+    for (const LLNodePtr &subnode : m_subnodes)
+        if (subnode && subnode->dependsOnObjectWithName(name)) return true;
+    return false;
+}
