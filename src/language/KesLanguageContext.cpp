@@ -66,7 +66,7 @@ const FunctionTable &functionTable()
             unary("floor", [](double x) { return std::floor(x); }),
             unary("ceil", [](double x) { return std::ceil(x); }),
             unary("round", [](double x) { return std::round(x); }),
-            // The fractional part above the next lower integer, in [0, 1).
+            // The fraction above the next lower integer, in [0, 1).
             unary("frac", [](double x) { return x - std::floor(x); }),
             unary("sin", [](double x) { return std::sin(KesDegreesToRadians(x)); }),
             unary("cos", [](double x) { return std::cos(KesDegreesToRadians(x)); }),
@@ -121,9 +121,9 @@ QString KesLanguageIdentifierString(const QString &text)
     if (!kept.isEmpty() && kept[0].isDigit()) kept.prepend(QLatin1Char('_'));
     QString result;
     bool first = true;
-    for (const QString &piece : kept.split(QLatin1Char(' '))) {
-        if (piece.isEmpty()) continue;
-        result += (first ? piece.left(1).toLower() : piece.left(1).toUpper()) + piece.mid(1);
+    for (const QString &word : kept.split(QLatin1Char(' '))) {
+        if (word.isEmpty()) continue;
+        result += (first ? word.left(1).toLower() : word.left(1).toUpper()) + word.mid(1);
         first = false;
     }
     return result;
