@@ -1,0 +1,78 @@
+#pragma once
+// The platform's user defaults: a persistent domain of property-list values
+// (booleans, integers, doubles, strings, data, arrays, dictionaries with
+// string keys) kept as one JSON file, in front of an in-memory registration
+// domain that answers for keys the user never set. Every change is written at
+// once and atomically (a temporary file renamed over the old one), so a crash
+// never loses the preferences. Keys are any text ("/" and "+" included).
+//
+// The standard defaults live in the XDG config directory,
+// ~/.config/Tirra/preferences.json; tests install their own with setStandard().
+// Thread-safe: readable and writable from any thread.
+
+#include "platform/core/KesError.h"
+#include "platform/core/NSCollections.h"
+
+#include <QtCore/QString>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class KesDefaults;
+using KesDefaultsPtr = std::shared_ptr<KesDefaults>;
+
+class KesDefaults {
+public:
+    static KesDefaultsPtr standard();
+    // nullptr goes back to the file in the XDG config directory.
+    static void setStandard(KesDefaultsPtr defaults);
+    static QString standardFilePath();
+
+    // Reads the file when it exists. A damaged file is kept beside as
+    // "<file>.damaged" (and reported through the log) and the domain starts empty.
+    explicit KesDefaults(QString filePath);
+
+    const QString &filePath() const { return m_filePath; }
+
+    // The user's value, else the registered one, else nullptr.
+    KesObjectPtr objectForKey(const QString &key) const;
+    // nullptr removes the key. Values must be property-list objects (asserted).
+    void setObject(KesObjectPtr value, const QString &key);
+    void removeObjectForKey(const QString &key) { setObject(nullptr, key); }
+    // Merges into the registration domain (never written to the file).
+    void registerDefaults(const ns::DictionaryPtr &defaults);
+    // Whether the persistent domain (not the registration) holds the key.
+    bool hasPersistentValue(const QString &key) const;
+
+    // Typed readers with the platform's conversions: numbers and the strings
+    // "YES"/"true"/numbers for booleans and numbers; 0, NO or nullptr otherwise.
+    bool boolForKey(const QString &key) const;
+    std::int64_t integerForKey(const QString &key) const;
+    double doubleForKey(const QString &key) const;
+    std::optional<QString> stringForKey(const QString &key) const;
+    ns::ArrayPtr arrayForKey(const QString &key) const;
+    ns::DictionaryPtr dictionaryForKey(const QString &key) const;
+
+    void setBool(bool value, const QString &key);
+    void setInteger(std::int64_t value, const QString &key);
+    void setDouble(double value, const QString &key);
+    void setString(const QString &value, const QString &key);
+
+    // The last failure to write the file (empty when the last write succeeded).
+    KesError lastWriteError() const;
+
+    // Encoding of one value in the file's JSON form and back (exposed for tests).
+    static QByteArray encodeValue(const KesObjectPtr &value);
+    static KesObjectPtr decodeValue(const QByteArray &json, KesError *error);
+    static bool isPropertyList(const KesObject *value);
+
+private:
+    void load();
+    bool write(KesError *error);
+
+    QString m_filePath;
+    mutable std::mutex m_mutex;
+    ns::MutableDictionaryPtr m_persistent;
+    ns::MutableDictionaryPtr m_registered;
+    KesError m_lastWriteError;
+};

@@ -1,0 +1,73 @@
+#include "platform/runloop/KesOperationQueue.h"
+
+#include "platform/core/KesAssert.h"
+#include "platform/runloop/KesRunLoop.h"
+
+#include <QtCore/QMetaObject>
+#include <QtCore/QObject>
+#include <QtCore/QThread>
+
+KesOperationQueue::KesOperationQueue(QString name, QThread *thread, QObject *context)
+    : m_name(std::move(name)), m_thread(thread), m_context(context)
+{
+}
+
+KesOperationQueue::~KesOperationQueue()
+{
+    if (!m_thread) return;
+    if (m_context) QMetaObject::invokeMethod(m_context, [c = m_context] { delete c; }, Qt::QueuedConnection);
+    m_thread->quit();
+    if (QThread::currentThread() != m_thread) {
+        m_thread->wait();
+        delete m_thread;
+    } else {
+        QObject::connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+    }
+}
+
+const KesOperationQueuePtr &KesOperationQueue::mainQueue()
+{
+    static const KesOperationQueuePtr *queue =
+        new KesOperationQueuePtr(new KesOperationQueue(QStringLiteral("NSOperationQueue Main Queue"), nullptr, nullptr));
+    return *queue;
+}
+
+KesOperationQueuePtr KesOperationQueue::serialQueue(const QString &name)
+{
+    auto *thread = new QThread;
+    thread->setObjectName(name);
+    auto *context = new QObject;
+    context->moveToThread(thread);
+    thread->start();
+    return KesOperationQueuePtr(new KesOperationQueue(name, thread, context));
+}
+
+bool KesOperationQueue::isCurrent() const
+{
+    if (!m_thread) return KesIsMainThread();
+    return QThread::currentThread() == m_thread;
+}
+
+void KesOperationQueue::addOperation(std::function<void()> block)
+{
+    KES_ASSERT(block != nullptr);
+    if (!m_thread) {
+        KesRunLoop::main().perform(std::move(block));
+        return;
+    }
+    QMetaObject::invokeMethod(m_context, std::move(block), Qt::QueuedConnection);
+}
+
+void KesOperationQueue::performAfterDelay(double delay, std::function<void()> block)
+{
+    KES_ASSERT(block != nullptr);
+    if (!(delay > 0)) {
+        addOperation(std::move(block));
+        return;
+    }
+    // The timer holds the queue only weakly: a queue that is gone drops the block.
+    auto timer = KesRunLoopTimer::timer(delay, false, [weakQueue = weak_from_this(), block = std::move(block)](KesRunLoopTimer &) mutable {
+        if (auto queue = weakQueue.lock()) queue->addOperation(std::move(block));
+    });
+    KesRunLoop::main().addTimer(timer, KesRunLoopCommonModes);
+}

@@ -1,0 +1,32 @@
+#pragma once
+// Fixtures shared by the service tests: preferences in a temporary folder and
+// a manual clock on the main run loop.
+
+#include "platform/defaults/KesDefaults.h"
+#include "platform/runloop/KesRunLoop.h"
+
+#include <QtCore/QTemporaryDir>
+#include <gtest/gtest.h>
+
+class KesServicesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        KesDefaults::setStandard(std::make_shared<KesDefaults>(preferencesPath()));
+        KesRunLoop::main().reset();
+        KesRunLoop::main().setClock(clock);
+    }
+    void TearDown() override
+    {
+        KesRunLoop::main().reset();
+        KesDefaults::setStandard(nullptr);
+    }
+    QString preferencesPath() const { return dir.path() + QStringLiteral("/config/Tirra/preferences.json"); }
+
+    QTemporaryDir dir;
+    std::shared_ptr<KesManualClock> clock = std::make_shared<KesManualClock>();
+};
+
+// A QCoreApplication for the tests that need Qt's event loop (sockets, threads).
+void KesEnsureTestApplication();

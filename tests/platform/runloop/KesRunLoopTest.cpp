@@ -1,0 +1,137 @@
+#include "platform/runloop/KesOperationQueue.h"
+#include "platform/runloop/KesRunLoop.h"
+
+#include "KesTestSupport.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
+#include <QtCore/QThread>
+#include <atomic>
+
+namespace {
+
+class RunLoopTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KesRunLoop::main().reset();
+        KesRunLoop::main().setClock(clock);
+    }
+    void TearDown() override { KesRunLoop::main().reset(); }
+    std::shared_ptr<KesManualClock> clock = std::make_shared<KesManualClock>();
+};
+
+TEST_F(RunLoopTest, TimersFireWhenDueInTheirModesOnly)
+{
+    auto &loop = KesRunLoop::main();
+    std::vector<QString> fired;
+    auto defaultTimer = KesRunLoopTimer::timer(1.0, true, [&](KesRunLoopTimer &) { fired.push_back("default"); });
+    auto commonTimer = KesRunLoopTimer::timer(1.0, true, [&](KesRunLoopTimer &) { fired.push_back("common"); });
+    loop.addTimer(defaultTimer, KesRunLoopDefaultMode);
+    loop.addTimer(commonTimer, KesRunLoopCommonModes);
+
+    clock->advance(0.5);
+    loop.runOnce();
+    EXPECT_TRUE(fired.empty());
+
+    clock->advance(0.6);
+    {
+        KesRunLoopModeScope drag(KesRunLoopMode::EventTracking);
+        loop.runOnce();
+        EXPECT_EQ(fired, (std::vector<QString>{"common"}));
+    }
+    // Back in the default mode the deferred timer fires at once.
+    loop.runOnce();
+    EXPECT_EQ(fired, (std::vector<QString>{"common", "default"}));
+    EXPECT_EQ(loop.currentMode(), KesRunLoopMode::Default);
+}
+
+TEST_F(RunLoopTest, RepeatingTimersSkipMissedDatesAndOneShotsEnd)
+{
+    auto &loop = KesRunLoop::main();
+    int repeats = 0, once = 0;
+    auto repeating = KesRunLoopTimer::timer(2.0, true, [&](KesRunLoopTimer &) { ++repeats; });
+    auto oneShot = KesRunLoopTimer::timer(2.0, false, [&](KesRunLoopTimer &) { ++once; });
+    loop.addTimer(repeating, KesRunLoopDefaultMode);
+    loop.addTimer(oneShot, KesRunLoopDefaultMode);
+    const double start = clock->now();
+
+    clock->advance(7.0); // three dates passed: one fire, next date after now
+    loop.runOnce();
+    EXPECT_EQ(repeats, 1);
+    EXPECT_EQ(once, 1);
+    EXPECT_FALSE(oneShot->isValid());
+    EXPECT_DOUBLE_EQ(repeating->fireDate(), start + 8.0);
+    EXPECT_EQ(loop.timerCount(), 1u);
+
+    repeating->invalidate();
+    clock->advance(10);
+    loop.runOnce();
+    EXPECT_EQ(repeats, 1);
+    EXPECT_EQ(loop.timerCount(), 0u);
+}
+
+TEST_F(RunLoopTest, InvalidatingReleasesTheCallback)
+{
+    auto held = std::make_shared<int>(1);
+    std::weak_ptr<int> weak = held;
+    auto timer = KesRunLoopTimer::timer(1, true, [held](KesRunLoopTimer &) {});
+    held.reset();
+    EXPECT_FALSE(weak.expired());
+    timer->invalidate();
+    EXPECT_TRUE(weak.expired());
+}
+
+TEST_F(RunLoopTest, PerformNeverRunsInlineAndWaitsForItsModes)
+{
+    auto &loop = KesRunLoop::main();
+    std::vector<int> order;
+    loop.perform([&] { order.push_back(1); });
+    loop.performInModes(KesRunLoopDefaultMode, [&] { order.push_back(2); });
+    EXPECT_TRUE(order.empty());
+    {
+        KesRunLoopModeScope modal(KesRunLoopMode::ModalPanel);
+        loop.runOnce();
+        EXPECT_EQ(order, (std::vector<int>{1}));
+    }
+    loop.runOnce();
+    EXPECT_EQ(order, (std::vector<int>{1, 2}));
+    EXPECT_EQ(loop.pendingPerformCount(), 0u);
+}
+
+TEST_F(RunLoopTest, BlocksQueuedFromAWorkerRunOnTheMainThread)
+{
+    static int argc = 1;
+    static char name[] = "test";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication *app = QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
+    (void)app;
+
+    auto worker = KesOperationQueue::serialQueue(QStringLiteral("worker"));
+    std::atomic<bool> ranOnWorker{false};
+    bool ranOnMain = false;
+    worker->addOperation([&] {
+        ranOnWorker = worker->isCurrent();
+        KesOperationQueue::mainQueue()->addOperation([&] { ranOnMain = KesIsMainThread(); });
+    });
+    QDeadlineTimer deadline(10000);
+    while (!ranOnMain && !deadline.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        KesRunLoop::main().runOnce();
+    }
+    EXPECT_TRUE(ranOnWorker);
+    EXPECT_TRUE(ranOnMain);
+}
+
+TEST_F(RunLoopTest, DelayedOperationsWaitForTheClock)
+{
+    bool ran = false;
+    KesOperationQueue::mainQueue()->performAfterDelay(2.0, [&] { ran = true; });
+    KesRunLoop::main().runUntilIdle();
+    EXPECT_FALSE(ran);
+    clock->advance(2.0);
+    KesRunLoop::main().runUntilIdle();
+    EXPECT_TRUE(ran);
+}
+
+} // namespace
