@@ -25,7 +25,7 @@ protected:
     QString preferencesPath() const { return dir.path() + QStringLiteral("/config/Tirra/preferences.json"); }
 
     QTemporaryDir dir;
-    std::shared_ptr<KesManualClock> clock = std::make_shared<KesManualClock>();
+    std::shared_ptr<KesManualTimeSource> clock = std::make_shared<KesManualTimeSource>();
 };
 
 // A QCoreApplication for the tests that need Qt's event loop (sockets, threads).

@@ -141,7 +141,7 @@ private:
 
 // ---------------------------------------------------------------- loop
 
-KesRunLoop::KesRunLoop() : m_clock(KesSystemClock::shared()) {}
+KesRunLoop::KesRunLoop() : m_clock(KesSystemTimeSource::shared()) {}
 KesRunLoop::~KesRunLoop() = default; // the driver belongs to Qt's main thread and the process
 
 KesRunLoop &KesRunLoop::main()
@@ -169,24 +169,24 @@ KesRunLoopMode KesRunLoop::setCurrentMode(KesRunLoopMode mode)
     return previous;
 }
 
-const KesClockPtr &KesRunLoop::clock() const
+const KesTimeSourcePtr &KesRunLoop::clock() const
 {
     std::lock_guard lock(m_mutex);
     return m_clock;
 }
 
-void KesRunLoop::setClock(KesClockPtr clock)
+void KesRunLoop::setClock(KesTimeSourcePtr clock)
 {
     {
         std::lock_guard lock(m_mutex);
-        m_clock = clock ? std::move(clock) : KesSystemClock::shared();
+        m_clock = clock ? std::move(clock) : KesSystemTimeSource::shared();
     }
     wake();
 }
 
 double KesRunLoop::now() const
 {
-    KesClockPtr clock;
+    KesTimeSourcePtr clock;
     {
         std::lock_guard lock(m_mutex);
         clock = m_clock;
@@ -299,7 +299,7 @@ void KesRunLoop::reset()
         timers.swap(m_timers);
         pending.swap(m_pending);
         m_mode = KesRunLoopMode::Default;
-        m_clock = KesSystemClock::shared();
+        m_clock = KesSystemTimeSource::shared();
     }
     for (auto &t : timers) t->invalidate();
 }

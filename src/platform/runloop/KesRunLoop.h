@@ -11,9 +11,9 @@
 //
 // The loop is driven by Qt's event loop of the main thread when a
 // QCoreApplication exists; tests may drive it by hand with runOnce() and
-// install a KesManualClock, so that timers fire without waiting.
+// install a KesManualTimeSource, so that timers fire without waiting.
 
-#include "platform/runloop/KesClock.h"
+#include "platform/runloop/KesTimeSource.h"
 
 #include <QtCore/QString>
 #include <functional>
@@ -95,9 +95,9 @@ public:
     // Answers the mode that was current.
     KesRunLoopMode setCurrentMode(KesRunLoopMode mode);
 
-    const KesClockPtr &clock() const;
+    const KesTimeSourcePtr &clock() const;
     // nullptr restores the system clock.
-    void setClock(KesClockPtr clock);
+    void setClock(KesTimeSourcePtr clock);
     double now() const;
 
     // Schedules the timer in the given modes (adding it again adds modes).
@@ -139,7 +139,7 @@ private:
 
     mutable std::recursive_mutex m_mutex;
     KesRunLoopMode m_mode = KesRunLoopMode::Default;
-    KesClockPtr m_clock;
+    KesTimeSourcePtr m_clock;
     std::vector<KesRunLoopTimerPtr> m_timers;
     std::vector<Pending> m_pending;
     KesRunLoopDriver *m_driver = nullptr;

@@ -18,7 +18,7 @@ protected:
         KesRunLoop::main().setClock(clock);
     }
     void TearDown() override { KesRunLoop::main().reset(); }
-    std::shared_ptr<KesManualClock> clock = std::make_shared<KesManualClock>();
+    std::shared_ptr<KesManualTimeSource> clock = std::make_shared<KesManualTimeSource>();
 };
 
 TEST_F(RunLoopTest, TimersFireWhenDueInTheirModesOnly)

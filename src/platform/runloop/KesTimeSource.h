@@ -6,28 +6,28 @@
 #include <memory>
 
 // Seconds of absolute time (a monotonic count for the system clock; any origin).
-class KesClock {
+class KesTimeSource {
 public:
-    virtual ~KesClock();
+    virtual ~KesTimeSource();
     virtual double now() const = 0;
     // Whether time passes by itself; a manual clock only moves when told, so
     // nothing waits on it in real time.
     virtual bool isRealTime() const { return true; }
 };
-using KesClockPtr = std::shared_ptr<KesClock>;
+using KesTimeSourcePtr = std::shared_ptr<KesTimeSource>;
 
 // Wall-clock seconds since 1 January 2001 UTC (the platform's absolute time),
 // read from the system.
-class KesSystemClock final : public KesClock {
+class KesSystemTimeSource final : public KesTimeSource {
 public:
     double now() const override;
-    static const KesClockPtr &shared();
+    static const KesTimeSourcePtr &shared();
 };
 
 // A clock for tests: stands still until set or advanced.
-class KesManualClock final : public KesClock {
+class KesManualTimeSource final : public KesTimeSource {
 public:
-    explicit KesManualClock(double start = 1000.0) : m_now(start) {}
+    explicit KesManualTimeSource(double start = 1000.0) : m_now(start) {}
     double now() const override { return m_now; }
     bool isRealTime() const override { return false; }
     void setNow(double t) { m_now = t; }
