@@ -6,6 +6,7 @@
 
 #include "foundation/KesTime.h"
 #include "platform/core/KesObject.h"
+#include "platform/geometry/CGPath.h"
 
 #include <memory>
 
@@ -22,6 +23,8 @@ public:
     virtual KesTimingFunctionPtr velocityAdaptingFunction() const = 0;
     virtual double valueAtTime(KesTime t, KesTime duration, double startVelocity, double endVelocity) const = 0;
     virtual double velocityAtTime(KesTime t, KesTime duration, double startVelocity, double endVelocity) const = 0;
+    // A drawable path of the curve: x in seconds, y in phase.
+    virtual cg::PathRef bezierPathWithDuration(KesTime duration, double startVelocity, double endVelocity) const = 0;
     // An equal function with a fresh identity where the class has identities.
     virtual KesTimingFunctionPtr duplicate() const = 0;
 

@@ -19,7 +19,7 @@ KesTimingFunction_Custom::KesTimingFunction_Custom(KesTimingCurvePoints curve, s
 {
 }
 
-KesTimingFunction_CustomPtr KesTimingFunction_Custom::timingFunctionWithControlPoint1(KesTimingControlPoint p1, KesTimingControlPoint p2,
+KesTimingFunction_CustomPtr KesTimingFunction_Custom::timingFunctionWithControlPoint1(KesPoint2D p1, KesPoint2D p2,
                                                                                        std::optional<QString> label)
 {
     const KesTimingCurvePoints curve{clampCoordinate(p1.x), clampCoordinate(p1.y), clampCoordinate(p2.x), clampCoordinate(p2.y)};
@@ -31,12 +31,12 @@ KesTimingFunction_CustomPtr KesTimingFunction_Custom::timingFunction()
     return timingFunctionWithControlPoint1({0, 0}, {1, 1});
 }
 
-KesTimingFunction_CustomPtr KesTimingFunction_Custom::timingFunctionWithCurve(KesTimingControlPoint p0, KesTimingControlPoint p1,
-                                                                              KesTimingControlPoint p2, KesTimingControlPoint p3,
+KesTimingFunction_CustomPtr KesTimingFunction_Custom::timingFunctionWithCurve(KesPoint2D p0, KesPoint2D p1,
+                                                                              KesPoint2D p2, KesPoint2D p3,
                                                                               std::optional<QString> label)
 {
-    KesTimingControlPoint c1{normalized(p1.x, p0.x, p3.x), normalized(p1.y, p0.y, p3.y)};
-    KesTimingControlPoint c2{normalized(p2.x, p0.x, p3.x), normalized(p2.y, p0.y, p3.y)};
+    KesPoint2D c1{normalized(p1.x, p0.x, p3.x), normalized(p1.y, p0.y, p3.y)};
+    KesPoint2D c2{normalized(p2.x, p0.x, p3.x), normalized(p2.y, p0.y, p3.y)};
     if (p0.y > p3.y) {
         c1.y = 1 - c1.y;
         c2.y = 1 - c2.y;
@@ -44,17 +44,15 @@ KesTimingFunction_CustomPtr KesTimingFunction_Custom::timingFunctionWithCurve(Ke
     return timingFunctionWithControlPoint1(c1, c2, std::move(label));
 }
 
-static bool pointEqual(KesTimingControlPoint a, KesTimingControlPoint b) { return KesEqual(a.x, b.x) && KesEqual(a.y, b.y); }
-
-KesTimingFunction_CustomPtr KesTimingFunction_Custom::replacingControlPoint1(KesTimingControlPoint point) const
+KesTimingFunction_CustomPtr KesTimingFunction_Custom::replacingControlPoint1(KesPoint2D point) const
 {
-    if (pointEqual(point, controlPoint1())) return std::static_pointer_cast<const KesTimingFunction_Custom>(self());
+    if (KesPoint2DEqual(point, controlPoint1())) return std::static_pointer_cast<const KesTimingFunction_Custom>(self());
     return timingFunctionWithControlPoint1(point, controlPoint2(), m_label);
 }
 
-KesTimingFunction_CustomPtr KesTimingFunction_Custom::replacingControlPoint2(KesTimingControlPoint point) const
+KesTimingFunction_CustomPtr KesTimingFunction_Custom::replacingControlPoint2(KesPoint2D point) const
 {
-    if (pointEqual(point, controlPoint2())) return std::static_pointer_cast<const KesTimingFunction_Custom>(self());
+    if (KesPoint2DEqual(point, controlPoint2())) return std::static_pointer_cast<const KesTimingFunction_Custom>(self());
     return timingFunctionWithControlPoint1(controlPoint1(), point, m_label);
 }
 
@@ -72,7 +70,7 @@ QString KesTimingFunction_Custom::name() const
 
 KesTimingFunctionPtr KesTimingFunction_Custom::invertedFunction() const
 {
-    const KesTimingControlPoint p1 = controlPoint1(), p2 = controlPoint2();
+    const KesPoint2D p1 = controlPoint1(), p2 = controlPoint2();
     return timingFunctionWithControlPoint1({1 - p2.x, 1 - p2.y}, {1 - p1.x, 1 - p1.y});
 }
 
@@ -96,7 +94,7 @@ KesHashValue KesTimingFunction_Custom::hash() const
 
 QString KesTimingFunction_Custom::description() const
 {
-    const KesTimingControlPoint p1 = controlPoint1(), p2 = controlPoint2();
+    const KesPoint2D p1 = controlPoint1(), p2 = controlPoint2();
     return KesFormat("<%@: %p; %@; (%g, %g); (%g, %g)>", className(), static_cast<const void *>(this),
                      m_label ? *m_label : QStringLiteral("(no label)"), p1.x, p1.y, p2.x, p2.y);
 }

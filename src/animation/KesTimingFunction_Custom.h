@@ -4,35 +4,32 @@
 
 #include "animation/KesTimingFunction_SimpleCurve.h"
 
+#include "foundation/KesGeometry2D.h"
+
 #include <optional>
 
 class KesTimingFunction_Custom;
 using KesTimingFunction_CustomPtr = std::shared_ptr<const KesTimingFunction_Custom>;
 
-struct KesTimingControlPoint {
-    double x;
-    double y;
-};
-
 class KesTimingFunction_Custom final : public KesTimingFunction_SimpleCurve {
 public:
     // Each coordinate is clamped into [0, 1]; a coordinate that is not a number becomes 0.
-    static KesTimingFunction_CustomPtr timingFunctionWithControlPoint1(KesTimingControlPoint controlPoint1,
-                                                                        KesTimingControlPoint controlPoint2,
+    static KesTimingFunction_CustomPtr timingFunctionWithControlPoint1(KesPoint2D controlPoint1,
+                                                                        KesPoint2D controlPoint2,
                                                                         std::optional<QString> label = std::nullopt);
     // Control points (0, 0) and (1, 1), no label.
     static KesTimingFunction_CustomPtr timingFunction();
     // A cubic from start to end, mapped into the unit square of its end points.
-    static KesTimingFunction_CustomPtr timingFunctionWithCurve(KesTimingControlPoint p0, KesTimingControlPoint p1,
-                                                                KesTimingControlPoint p2, KesTimingControlPoint p3,
+    static KesTimingFunction_CustomPtr timingFunctionWithCurve(KesPoint2D p0, KesPoint2D p1,
+                                                                KesPoint2D p2, KesPoint2D p3,
                                                                 std::optional<QString> label);
 
-    KesTimingControlPoint controlPoint1() const { return {curvePoints().p1x, curvePoints().p1y}; }
-    KesTimingControlPoint controlPoint2() const { return {curvePoints().p2x, curvePoints().p2y}; }
+    KesPoint2D controlPoint1() const { return {curvePoints().p1x, curvePoints().p1y}; }
+    KesPoint2D controlPoint2() const { return {curvePoints().p2x, curvePoints().p2y}; }
     const std::optional<QString> &label() const { return m_label; }
 
-    KesTimingFunction_CustomPtr replacingControlPoint1(KesTimingControlPoint point) const;
-    KesTimingFunction_CustomPtr replacingControlPoint2(KesTimingControlPoint point) const;
+    KesTimingFunction_CustomPtr replacingControlPoint1(KesPoint2D point) const;
+    KesTimingFunction_CustomPtr replacingControlPoint2(KesPoint2D point) const;
     KesTimingFunction_CustomPtr replacingLabel(const std::optional<QString> &label) const;
 
     QString className() const override { return QStringLiteral("KesTimingFunction_Custom"); }

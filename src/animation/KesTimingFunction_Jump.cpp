@@ -19,6 +19,20 @@ double KesTimingFunction_Jump::valueAtTime(KesTime t, KesTime d, double, double)
 
 double KesTimingFunction_Jump::velocityAtTime(KesTime, KesTime, double, double) const { return 0; }
 
+cg::PathRef KesTimingFunction_Jump::bezierPathWithDuration(KesTime d, double, double) const
+{
+    cg::MutablePath path;
+    path.moveTo(cg::Point(0, 0));
+    path.lineTo(cg::Point(d, 0));
+    path.lineTo(cg::Point(d, 1));
+    return path.copy();
+}
+
+cg::PathRef KesTimingFunction_AdaptiveVelocity::bezierPathWithDuration(KesTime, double, double) const
+{
+    return cg::MutablePath().copy();
+}
+
 KesTimingFunction_AdaptiveVelocity::KesTimingFunction_AdaptiveVelocity(double startVelocity, double endVelocity)
     : m_startVelocity(startVelocity), m_endVelocity(endVelocity)
 {

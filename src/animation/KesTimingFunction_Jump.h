@@ -17,6 +17,7 @@ public:
     KesTimingFunctionPtr duplicate() const override { return timingFunction(); }
     double valueAtTime(KesTime t, KesTime duration, double startVelocity, double endVelocity) const override;
     double velocityAtTime(KesTime t, KesTime duration, double startVelocity, double endVelocity) const override;
+    cg::PathRef bezierPathWithDuration(KesTime duration, double startVelocity, double endVelocity) const override;
     // Identity equality: there is one jump.
 };
 
@@ -44,6 +45,8 @@ public:
     KesTimingFunctionPtr duplicate() const override;
     double valueAtTime(KesTime t, KesTime duration, double startVelocity, double endVelocity) const override;
     double velocityAtTime(KesTime t, KesTime duration, double startVelocity, double endVelocity) const override;
+    // Never drawn: an empty path.
+    cg::PathRef bezierPathWithDuration(KesTime duration, double startVelocity, double endVelocity) const override;
     bool isEqual(const KesObject *other) const override;
     KesHashValue hash() const override { return classHash(); }
     QString description() const override;

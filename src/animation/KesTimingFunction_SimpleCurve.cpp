@@ -88,6 +88,14 @@ double KesTimingFunction_SimpleCurve::velocityAtTime(KesTime t, KesTime d, doubl
     return KesClampTo(slope / d, -1000, 1000);
 }
 
+cg::PathRef KesTimingFunction_SimpleCurve::bezierPathWithDuration(KesTime d, double, double) const
+{
+    cg::MutablePath path;
+    path.moveTo(cg::Point(0, 0));
+    path.curveTo(cg::Point(m_curve.p1x * d, m_curve.p1y), cg::Point(m_curve.p2x * d, m_curve.p2y), cg::Point(d, 1));
+    return path.copy();
+}
+
 bool KesTimingFunction_SimpleCurve::isEqual(const KesObject *other) const
 {
     if (other == this) return true;

@@ -27,6 +27,7 @@ public:
 
     double valueAtTime(KesTime t, KesTime duration, double startVelocity, double endVelocity) const override;
     double velocityAtTime(KesTime t, KesTime duration, double startVelocity, double endVelocity) const override;
+    cg::PathRef bezierPathWithDuration(KesTime duration, double startVelocity, double endVelocity) const override;
 
     QString className() const override { return QStringLiteral("KesTimingFunction_SimpleCurve"); }
     QString name() const override { return QStringLiteral("Simple Curve"); }

@@ -48,6 +48,20 @@ double KesTimingFunction_Spring::velocityAtTime(KesTime t, KesTime d, double u, 
     return KesSpringGetVelocity(springForDuration(d), t, u);
 }
 
+cg::PathRef KesTimingFunction_Spring::bezierPathWithDuration(KesTime d, double u, double v) const
+{
+    cg::MutablePath path;
+    path.moveTo(cg::Point(0, 0));
+    if (d >= 0) {
+        // Counted in whole steps so the 2.5 ms spacing does not drift.
+        for (long i = 0; i * 0.0025 <= d; ++i) {
+            const double x = i * 0.0025;
+            path.lineTo(cg::Point(x, 0.5 * valueAtTime(x, d, u, v)));
+        }
+    }
+    return path.copy();
+}
+
 bool KesTimingFunction_Spring::isEqual(const KesObject *other) const
 {
     if (other == this) return true;

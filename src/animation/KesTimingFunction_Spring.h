@@ -32,6 +32,8 @@ public:
     KesTimingFunctionPtr duplicate() const override { return timingFunctionWithPeriod(m_period); }
     double valueAtTime(KesTime t, KesTime duration, double startVelocity, double endVelocity) const override;
     double velocityAtTime(KesTime t, KesTime duration, double startVelocity, double endVelocity) const override;
+    // A polyline at half height (so the overshoot fits), one point every 2.5 ms.
+    cg::PathRef bezierPathWithDuration(KesTime duration, double startVelocity, double endVelocity) const override;
     bool isEqual(const KesObject *other) const override;
     KesHashValue hash() const override { return classHash(); }
     QString description() const override;

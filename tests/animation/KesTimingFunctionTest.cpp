@@ -293,3 +293,33 @@ TEST(KesTimingFunctionDebugger, PlotsTheLinearCurve)
     const QStringList springPlot = KesTimingFunctionDebugger::print(*KesTimingFunction_Spring::timingFunctionWithPeriod(0.3), 1, 0, 0, 1).split('\n');
     EXPECT_TRUE(springPlot[2].contains(QChar(0x203E)));
 }
+
+TEST(KesTimingFunction, PathsOfTheCurves)
+{
+    const auto easeIn = KesTimingFunction_EaseIn::timingFunction()->bezierPathWithDuration(2, 0, 0);
+    ASSERT_EQ(easeIn->elementCount(), 2u);
+    EXPECT_EQ(easeIn->elements()[0].type, cg::PathElementType::MoveToPoint);
+    const auto &curve = easeIn->elements()[1];
+    ASSERT_EQ(curve.type, cg::PathElementType::AddCurveToPoint);
+    EXPECT_NEAR(curve.points[0].x, 0.84, 1e-12);
+    EXPECT_EQ(curve.points[0].y, 0);
+    EXPECT_EQ(curve.points[1].x, 2);
+    EXPECT_EQ(curve.points[2].x, 2);
+    EXPECT_EQ(curve.points[2].y, 1);
+
+    const auto jump = KesTimingFunction_Jump::timingFunction()->bezierPathWithDuration(3, 0, 0);
+    ASSERT_EQ(jump->elementCount(), 3u);
+    EXPECT_EQ(jump->currentPoint().x, 3);
+    EXPECT_EQ(jump->currentPoint().y, 1);
+    EXPECT_TRUE(KesTimingFunction_AdaptiveVelocity::timingFunction()->bezierPathWithDuration(1, 0, 0)->isEmpty());
+
+    const auto spring = KesTimingFunction_Spring::timingFunctionWithPeriod(0.3);
+    const auto path = spring->bezierPathWithDuration(1, 0, 0);
+    ASSERT_EQ(path->elementCount(), 1u + 401u);
+    EXPECT_EQ(path->elements()[1].type, cg::PathElementType::AddLineToPoint);
+    EXPECT_EQ(path->elements()[1].points[0].x, 0);
+    EXPECT_EQ(path->elements()[1].points[0].y, 0);
+    EXPECT_NEAR(path->elements()[121].points[0].x, 0.3, 1e-12);
+    EXPECT_NEAR(path->elements()[121].points[0].y, 0.5 * spring->valueAtTime(0.3, 1, 0, 0), 1e-12);
+    EXPECT_EQ(spring->bezierPathWithDuration(-1, 0, 0)->elementCount(), 1u);
+}
