@@ -4,21 +4,21 @@
 
 #include <cmath>
 
-KesDamperPtr KesDamper::damperWithStartTime(double startTime, double startValue, double endValue, KesClockFunction clock)
+KesDamperPtr KesDamper::damperWithStartTime(double startTime, double startValue, double endValue, KesTimeSourcePtr clock)
 {
     return std::make_shared<KesDamper>(startTime, startValue, endValue, defaultTolerance, defaultSpringForce, std::move(clock));
 }
 
 KesDamperPtr KesDamper::damperWithStartTime(double startTime, double startValue, double endValue, double tolerance,
-                                            double springForce, KesClockFunction clock)
+                                            double springForce, KesTimeSourcePtr clock)
 {
     return std::make_shared<KesDamper>(startTime, startValue, endValue, tolerance, springForce, std::move(clock));
 }
 
 KesDamper::KesDamper(double startTime_, double startValue_, double endValue_, double tolerance_, double springForce_,
-                     KesClockFunction clock)
+                     KesTimeSourcePtr clock)
     : startTime(startTime_), startValue(startValue_), endValue(endValue_), tolerance(tolerance_), springForce(springForce_),
-      m_clock(clock ? std::move(clock) : KesSystemClock())
+      m_clock(clock ? std::move(clock) : KesSystemTimeSource::shared())
 {
     update();
 }
@@ -32,7 +32,7 @@ void KesDamper::update()
     const double k = 0.4 * springForce;
     const double s = std::sqrt(k);
     const double omega = (s + std::sqrt(std::fmax(0.0, s * s - k))) / 0.2;
-    const double dt = m_clock() - startTime;
+    const double dt = m_clock->now() - startTime;
     const double d = std::fabs(startValue - endValue);
     const double a = (omega * d * dt + d) * std::exp(-omega * dt);
     const double v = a / d * (startValue - endValue) + endValue;

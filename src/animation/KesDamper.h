@@ -4,7 +4,7 @@
 // computes the value for the present moment, so a late frame never changes
 // the path. Made for one movement and replaced when the goal changes.
 
-#include "animation/KesClock.h"
+#include "platform/runloop/KesTimeSource.h"
 #include "platform/core/KesObject.h"
 
 class KesDamper;
@@ -13,11 +13,11 @@ using KesDamperPtr = std::shared_ptr<KesDamper>;
 class KesDamper : public KesObject {
 public:
     static KesDamperPtr damperWithStartTime(double startTime, double startValue, double endValue,
-                                            KesClockFunction clock = KesSystemClock());
+                                            KesTimeSourcePtr clock = KesSystemTimeSource::shared());
     static KesDamperPtr damperWithStartTime(double startTime, double startValue, double endValue, double tolerance,
-                                            double springForce, KesClockFunction clock = KesSystemClock());
+                                            double springForce, KesTimeSourcePtr clock = KesSystemTimeSource::shared());
     KesDamper(double startTime, double startValue, double endValue, double tolerance, double springForce,
-              KesClockFunction clock = KesSystemClock());
+              KesTimeSourcePtr clock = KesSystemTimeSource::shared());
 
     static constexpr double defaultTolerance = 0.0001;
     static constexpr double defaultSpringForce = 20;
@@ -37,5 +37,5 @@ public:
     QString className() const override { return QStringLiteral("KesDamper"); }
 
 private:
-    KesClockFunction m_clock;
+    KesTimeSourcePtr m_clock;
 };

@@ -1,13 +1,22 @@
 #include "animation/KesInertialEngine.h"
 
+#include "foundation/KesWeakTimer.h"
+
 #include <cmath>
 
-KesInertialEngine::KesInertialEngine(KesClockFunction clock) : m_clock(clock ? std::move(clock) : KesSystemClock())
+KesInertialEngine::KesInertialEngine(KesTimeSourcePtr clock) : m_clock(clock ? std::move(clock) : KesSystemTimeSource::shared())
 {
-    previousTime = m_clock();
+    previousTime = m_clock->now();
 }
 
-KesInertialEngine::~KesInertialEngine() = default;
+KesInertialEngine::~KesInertialEngine() = default; // releasing the timer invalidates it
+
+std::shared_ptr<KesInertialEngine> KesInertialEngine::engine(KesTimeSourcePtr clock)
+{
+    auto engine = std::make_shared<KesInertialEngine>(std::move(clock));
+    engine->m_timer = KesWeakTimer::scheduledTimerWithTimeInterval(tickInterval, engine, &KesInertialEngine::tick, nullptr, true, true);
+    return engine;
+}
 
 void KesInertialEngine::setVisibleLength(double length)
 {
@@ -90,7 +99,7 @@ void KesInertialEngine::endDragAndDecelerate(bool shouldDecelerate)
 
 void KesInertialEngine::tick()
 {
-    const double now = m_clock();
+    const double now = m_clock->now();
     const double dt = now - previousTime;
     previousTime = now;
     if (dt < minimalTickInterval) return;
@@ -127,7 +136,7 @@ void KesInertialEngine::beginBounceFromInertia(bool fromInertia)
     state = State_Bouncing;
     referenceValue = m_value;
     referenceVelocity = -velocity;
-    referenceTime = m_clock();
+    referenceTime = m_clock->now();
     isInertiaBounce = fromInertia;
 }
 
@@ -170,7 +179,15 @@ double KesInertialEngine::adjustValueForDrag(double x) const
     return x;
 }
 
-KesInertialEngine2D::KesInertialEngine2D(KesClockFunction clock)
+std::shared_ptr<KesInertialEngine2D> KesInertialEngine2D::engine(KesTimeSourcePtr clock)
+{
+    auto pair = std::make_shared<KesInertialEngine2D>(clock);
+    pair->x = KesInertialEngine::engine(clock);
+    pair->y = KesInertialEngine::engine(clock);
+    return pair;
+}
+
+KesInertialEngine2D::KesInertialEngine2D(KesTimeSourcePtr clock)
     : x(std::make_shared<KesInertialEngine>(clock)), y(std::make_shared<KesInertialEngine>(clock))
 {
 }

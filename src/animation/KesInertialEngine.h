@@ -4,8 +4,11 @@
 // after release, bounces back into range along a critically damped curve and
 // snaps to pages. KesInertialEngine2D pairs two engines, one per axis.
 
-#include "animation/KesClock.h"
+#include "platform/runloop/KesTimeSource.h"
 #include "platform/core/KesObject.h"
+
+class KesWeakTimer;
+class KesRunLoopTimer;
 
 #include <cmath>
 
@@ -21,12 +24,16 @@ class KesInertialEngine : public KesObject {
 public:
     enum State : long { State_Idle = 0, State_Dragging = 1, State_Decelerating = 2, State_Bouncing = 3 };
 
-    // The engine ticks every 1/60 s; the owner (or its timer) calls tick().
+    // The engine ticks every 1/60 s from its own weak timer, which fires
+    // during mouse tracking and goes with the engine.
     static constexpr double tickInterval = 1.0 / 60.0;
     // Ticks closer than this are dropped, so doubled timer fires do not double the motion.
     static constexpr double minimalTickInterval = 1.0 / 72.0;
 
-    explicit KesInertialEngine(KesClockFunction clock = KesSystemClock());
+    // An engine with its running tick timer.
+    static std::shared_ptr<KesInertialEngine> engine(KesTimeSourcePtr clock = KesSystemTimeSource::shared());
+    // An engine without a timer: its owner calls tick().
+    explicit KesInertialEngine(KesTimeSourcePtr clock = KesSystemTimeSource::shared());
     ~KesInertialEngine() override;
 
     double visibleLength() const { return m_visibleLength; }
@@ -70,6 +77,8 @@ public:
     void endDragAndDecelerate(bool decelerate);
 
     void tick();
+    void tick(KesRunLoopTimer &) { tick(); }
+    const KesWeakTimer *timer() const { return m_timer.get(); }
     void beginBounceFromInertia(bool fromInertia);
     double bounceValueInTime(double t, double from, double to, double initialVelocity) const;
     double findFinalValueOfBounce() const;
@@ -82,7 +91,8 @@ private:
     bool isUnbounded() const { return m_contentLength >= INFINITY; }
     double maximum() const { return m_contentLength - m_visibleLength; }
 
-    KesClockFunction m_clock;
+    KesTimeSourcePtr m_clock;
+    std::unique_ptr<KesWeakTimer> m_timer;
     double m_visibleLength = 0;
     double m_contentLength = 0;
     double m_value = 0;
@@ -90,7 +100,8 @@ private:
 
 class KesInertialEngine2D : public KesObject {
 public:
-    explicit KesInertialEngine2D(KesClockFunction clock = KesSystemClock());
+    explicit KesInertialEngine2D(KesTimeSourcePtr clock = KesSystemTimeSource::shared());
+    static std::shared_ptr<KesInertialEngine2D> engine(KesTimeSourcePtr clock = KesSystemTimeSource::shared());
     std::shared_ptr<KesInertialEngine> x;
     std::shared_ptr<KesInertialEngine> y;
     bool isScrolling = false;

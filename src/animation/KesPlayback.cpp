@@ -1,6 +1,15 @@
 #include "animation/KesPlayback.h"
 
 #include "platform/core/KesAssert.h"
+#include "platform/runloop/KesRunLoop.h"
+
+KesPlayback::Scheduler KesPlayback::mainRunLoopScheduler()
+{
+    return [](double delay, std::function<void()> block) {
+        auto timer = KesRunLoopTimer::timer(delay, false, [block = std::move(block)](KesRunLoopTimer &) { block(); });
+        KesRunLoop::main().addTimer(timer, KesRunLoopCommonModes);
+    };
+}
 
 std::shared_ptr<KesPlayback> KesPlayback::playbackWithDelegate(const std::shared_ptr<KesPlaybackDelegate> &delegate)
 {
@@ -50,7 +59,7 @@ void KesPlayback::setIsPlaying(bool playing)
     if (!isPlaying()) return;
     if (KesTimeMoreOrEqual(time(), d->animationTimeIntervalForPlayback(this).max)) d->playbackWantsToChangeTime(this, 0);
     playingStartTime = time();
-    playingStartTimeInterval = clock();
+    playingStartTimeInterval = clock->now();
     playTimerTick();
 }
 
@@ -58,7 +67,7 @@ void KesPlayback::playTimerTick()
 {
     auto d = delegate();
     if (!d || !isPlaying()) return;
-    double elapsed = clock() - playingStartTimeInterval;
+    double elapsed = clock->now() - playingStartTimeInterval;
     if (isSlow) elapsed /= 5;
     const KesTimeInterval span = d->animationTimeIntervalForPlayback(this);
     if (KesTimeIntervalIsEmpty(span)) {
@@ -68,7 +77,7 @@ void KesPlayback::playTimerTick()
         if (isLooping) {
             d->playbackWantsToChangeTime(this, 0);
             playingStartTime = 0;
-            playingStartTimeInterval = clock();
+            playingStartTimeInterval = clock->now();
         } else {
             d->playbackWantsToChangeTime(this, d->animationTimeIntervalForPlayback(this).max);
             d->playbackWantsToChangeIsPlaying(this, false);

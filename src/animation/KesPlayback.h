@@ -5,7 +5,7 @@
 // While playing it advances the scene time about 60 times a second from the
 // wall clock, at full speed or at a fifth of it, and stops or loops at the end.
 
-#include "animation/KesClock.h"
+#include "platform/runloop/KesTimeSource.h"
 #include "animation/KesTimeInterval.h"
 #include "platform/core/KesObject.h"
 
@@ -33,6 +33,8 @@ public:
     // Runs a block on the main thread after a delay (seconds), also while the
     // pointer is tracked, so the editor keeps playing during a drag.
     using Scheduler = std::function<void(double delay, std::function<void()> block)>;
+    // A one-shot timer of the main run loop in the common modes (event tracking included).
+    static Scheduler mainRunLoopScheduler();
     // Whether the Option (Alt) and Shift keys are held now.
     using ModifierQuery = std::function<bool()>;
 
@@ -43,8 +45,8 @@ public:
 
     // The clock, the tick scheduler and the modifier-key queries the clock
     // reads; the window controller installs the real ones, tests their own.
-    KesClockFunction clock = KesSystemClock();
-    Scheduler scheduler;
+    KesTimeSourcePtr clock = KesSystemTimeSource::shared();
+    Scheduler scheduler = mainRunLoopScheduler();
     ModifierQuery isOptionPressed = [] { return false; };
     ModifierQuery isShiftPressed = [] { return false; };
 

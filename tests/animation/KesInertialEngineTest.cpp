@@ -1,6 +1,6 @@
 #include "animation/KesInertialEngine.h"
 
-#include "KesTestClock.h"
+#include "platform/runloop/KesTimeSource.h"
 
 #include <gtest/gtest.h>
 
@@ -15,8 +15,8 @@ struct RecordingDelegate : KesInertialEngineDelegate {
 };
 
 struct EngineFixture : ::testing::Test {
-    KesTestClock clock;
-    std::shared_ptr<KesInertialEngine> engine = std::make_shared<KesInertialEngine>(clock.function());
+    std::shared_ptr<KesManualTimeSource> clock = std::make_shared<KesManualTimeSource>();
+    std::shared_ptr<KesInertialEngine> engine = std::make_shared<KesInertialEngine>(clock);
     std::shared_ptr<RecordingDelegate> delegate = std::make_shared<RecordingDelegate>();
     void SetUp() override
     {
@@ -27,7 +27,7 @@ struct EngineFixture : ::testing::Test {
     void tick(int count = 1)
     {
         for (int i = 0; i < count; ++i) {
-            clock.advance(KesInertialEngine::tickInterval);
+            clock->advance(KesInertialEngine::tickInterval);
             engine->tick();
         }
     }
@@ -147,19 +147,19 @@ TEST_F(EngineFixture, CloseTicksAreDropped)
     tick();
     EXPECT_EQ(engine->velocity, 0);
     engine->updateDraggedPositionTo(110);
-    clock.advance(0.005);
+    clock->advance(0.005);
     engine->tick();
     EXPECT_EQ(engine->velocity, 0); // only the time was recorded
     EXPECT_EQ(engine->previousMeasuredValue, 100);
-    clock.advance(KesInertialEngine::tickInterval);
+    clock->advance(KesInertialEngine::tickInterval);
     engine->tick();
     EXPECT_DOUBLE_EQ(engine->velocity, 600);
 }
 
 TEST(KesInertialEngine, UnboundedContentNeitherClampsNorRubberBands)
 {
-    KesTestClock clock;
-    KesInertialEngine engine(clock.function());
+    std::shared_ptr<KesManualTimeSource> clock = std::make_shared<KesManualTimeSource>();
+    KesInertialEngine engine(clock);
     engine.setVisibleLength(300);
     engine.setContentLength(INFINITY);
     engine.beginDragAt(-50);
@@ -171,4 +171,36 @@ TEST(KesInertialEngine, UnboundedContentNeitherClampsNorRubberBands)
     engine.endDragAndDecelerate(true); // paged: a bounce to the nearest page
     EXPECT_EQ(engine.state, KesInertialEngine::State_Bouncing);
     EXPECT_EQ(engine.findFinalValueOfBounce(), 5000);
+}
+
+#include "foundation/KesWeakTimer.h"
+#include "platform/runloop/KesRunLoop.h"
+
+// The engine's own timer ticks it at 60 Hz on the main run loop, also while
+// the pointer is tracked, and stops with the engine.
+TEST(KesInertialEngine, OwnTimerTicksDuringTrackingAndDiesWithTheEngine)
+{
+    auto clock = std::make_shared<KesManualTimeSource>();
+    KesRunLoop::main().reset();
+    KesRunLoop::main().setClock(clock);
+    auto engine = KesInertialEngine::engine(clock);
+    ASSERT_TRUE(engine->timer());
+    EXPECT_TRUE(engine->timer()->shouldFireDuringMouseTracking());
+    engine->setVisibleLength(300);
+    engine->setContentLength(1000);
+    engine->jumpTo(100);
+    engine->pushWithVelocity(600);
+    {
+        KesRunLoopModeScope tracking(KesRunLoopMode::EventTracking);
+        clock->advance(1.0 / 60);
+        KesRunLoop::main().runUntilIdle();
+    }
+    EXPECT_NEAR(engine->value(), 110, 1e-9);
+    std::weak_ptr<KesInertialEngine> weak = engine;
+    engine.reset();
+    EXPECT_TRUE(weak.expired());
+    clock->advance(1.0 / 60);
+    KesRunLoop::main().runUntilIdle();
+    EXPECT_EQ(KesRunLoop::main().timerCount(), 0u);
+    KesRunLoop::main().reset();
 }

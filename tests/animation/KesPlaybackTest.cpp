@@ -1,6 +1,6 @@
 #include "animation/KesPlayback.h"
 
-#include "KesTestClock.h"
+#include "platform/runloop/KesTimeSource.h"
 #include "KesTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ struct FakeEditor : KesPlaybackDelegate {
 };
 
 struct PlaybackFixture : ::testing::Test {
-    KesTestClock clock;
+    std::shared_ptr<KesManualTimeSource> clock = std::make_shared<KesManualTimeSource>();
     std::shared_ptr<FakeEditor> editor = std::make_shared<FakeEditor>();
     std::shared_ptr<KesPlayback> playback = KesPlayback::playbackWithDelegate(editor);
     struct Pending { double due; std::function<void()> block; };
@@ -45,9 +45,9 @@ struct PlaybackFixture : ::testing::Test {
 
     void SetUp() override
     {
-        playback->clock = clock.function();
+        playback->clock = clock;
         playback->scheduler = [this](double delay, std::function<void()> block) {
-            pending.push_back({*clock.now + delay, std::move(block)});
+            pending.push_back({clock->now() + delay, std::move(block)});
         };
         playback->isOptionPressed = [this] { return option; };
         playback->isShiftPressed = [this] { return shift; };
@@ -55,15 +55,15 @@ struct PlaybackFixture : ::testing::Test {
     // Moves the wall clock forward, running each tick when it is due.
     void run(double seconds)
     {
-        const double end = *clock.now + seconds;
+        const double end = clock->now() + seconds;
         while (!pending.empty() && pending.front().due <= end + 1e-12) {
             Pending next = std::move(pending.front());
             pending.pop_front();
-            *clock.now = next.due;
+            clock->setNow(next.due);
             ++ticks;
             next.block();
         }
-        *clock.now = end;
+        clock->setNow(end);
     }
 };
 
@@ -122,7 +122,7 @@ TEST_F(PlaybackFixture, LoopsFromZero)
     EXPECT_EQ(playback->playingStartTime, 0);
     const double restart = playback->playingStartTimeInterval;
     run(0.25);
-    EXPECT_NEAR(editor->time, *clock.now - restart, 1.0 / 60);
+    EXPECT_NEAR(editor->time, clock->now() - restart, 1.0 / 60);
 }
 
 TEST_F(PlaybackFixture, OptionInvertsTheLoopingPreference)
@@ -171,4 +171,33 @@ TEST_F(PlaybackFixture, ADelegateThatDoesNotApplyTheTimeBreaksTheContract)
     playback->setIsPlaying(true);
     editor->applyTime = false;
     EXPECT_KES_ASSERTION(run(0.02), "Time not assigned properly");
+}
+
+#include "platform/runloop/KesRunLoop.h"
+
+// With the real scheduler the ticks come from the main run loop, and they keep
+// coming while a drag tracks the pointer.
+TEST(KesPlayback, TicksOnTheMainRunLoopDuringTracking)
+{
+    auto clock = std::make_shared<KesManualTimeSource>();
+    KesRunLoop::main().reset();
+    KesRunLoop::main().setClock(clock);
+    auto editor = std::make_shared<FakeEditor>();
+    auto playback = KesPlayback::playbackWithDelegate(editor);
+    playback->clock = clock;
+    playback->setIsPlaying(true);
+    {
+        KesRunLoopModeScope tracking(KesRunLoopMode::EventTracking);
+        for (int i = 0; i < 30; ++i) {
+            clock->advance(1.0 / 60);
+            KesRunLoop::main().runUntilIdle();
+        }
+    }
+    EXPECT_NEAR(editor->time, 0.5, 1.0 / 60);
+    EXPECT_TRUE(editor->playing);
+    playback->setIsPlaying(false);
+    clock->advance(1.0 / 60);
+    KesRunLoop::main().runUntilIdle();
+    EXPECT_EQ(KesRunLoop::main().timerCount(), 0u);
+    KesRunLoop::main().reset();
 }
