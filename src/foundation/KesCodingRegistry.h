@@ -1,0 +1,55 @@
+#pragma once
+// The class-name registry through which decoders turn a "#c" tag into an
+// object. Only registered names are ever instantiated: an unknown tag is a
+// decoding error.
+//
+// Registration is explicit, never from static initialisers (the linker drops
+// unreferenced objects of static libraries, and their registrations with
+// them). The foundation's own classes are registered lazily on the first
+// lookup; every higher library exposes an idempotent KesRegister<Library>Classes()
+// that first calls those of the libraries it builds on, and whoever decodes
+// (the storage, the clipboard, a test) calls the highest one it links first.
+
+#include "platform/core/KesObject.h"
+
+#include <QtCore/QString>
+#include <functional>
+#include <memory>
+
+class KesDecoder;
+class KesJSONDecoder;
+
+struct KesCodingClass {
+    using InitWithCoder = std::function<KesObjectPtr(KesDecoder &decoder)>;
+    // Reads a primitive form; the JSON value is a tree of platform objects.
+    using PrimitiveReader = std::function<KesObjectPtr(const KesObjectPtr &json, KesJSONDecoder &decoder)>;
+
+    QString name;
+    InitWithCoder initWithCoder;                     // class-tagged objects filled from their keys
+    PrimitiveReader objectWithKesJSONRepresentation; // classes written in a primitive form
+    bool isKesJSONPrimitive() const { return static_cast<bool>(objectWithKesJSONRepresentation); }
+};
+using KesCodingClassPtr = std::shared_ptr<const KesCodingClass>;
+
+class KesCodingRegistry {
+public:
+    // A later registration under the same name replaces the earlier one.
+    static void registerClass(const QString &name, KesCodingClass::InitWithCoder initWithCoder);
+    static void registerPrimitiveClass(const QString &name, KesCodingClass::PrimitiveReader reader);
+    // A retired class name read as the current one.
+    static void registerAlias(const QString &retiredName, const QString &currentName);
+    // The class registered under the name (or its retired name), nil when unknown.
+    static KesCodingClassPtr classNamed(const QString &name);
+};
+
+// Registers a class whose static initWithCoder(KesDecoder &) makes its objects
+// (answering nil, after decoder.fail(…), for damaged input).
+template <class T>
+void KesRegisterCodableClass(const QString &name)
+{
+    KesCodingRegistry::registerClass(name, [](KesDecoder &decoder) -> KesObjectPtr { return T::initWithCoder(decoder); });
+}
+
+// The foundation's classes: the primitive forms of the platform's strings,
+// numbers, arrays, sets, dictionaries, data and index sets. Idempotent.
+void KesRegisterFoundationClasses();

@@ -1,0 +1,75 @@
+#pragma once
+// The object JSON coder: writes values as JSON, class-tagged codable objects
+// as JSON objects filled by their encodeWithCoder, and objects with an
+// instance identity as references {"#r": identifier} to JSON texts of their
+// own. Output is deterministic: the same objects give the same bytes (keys in
+// the order written, sets and dictionaries in their insertion order).
+
+#include "foundation/KesCoding.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QStringList>
+#include <optional>
+#include <vector>
+
+class KesJSONCoder;
+namespace ns { class MutableDictionary; }
+
+// Assigns the identifiers of objects with an instance identity (their text form).
+class KesJSONCoderDelegate {
+public:
+    virtual ~KesJSONCoderDelegate() = default;
+    virtual QString cosmosIDForObject(KesJSONCoder &coder, const KesObjectPtr &object) = 0;
+    virtual bool shouldEncodeCosmosObject(KesJSONCoder &coder, const KesObjectPtr &object) { (void)coder; (void)object; return true; }
+};
+
+struct KesJSONEncodedObject {
+    QString cosmosID;
+    QStringList children; // identifiers it references, each once, in the order first met
+    QByteArray json;      // its JSON text (UTF-8)
+};
+
+class KesJSONCoder final : public KesCoder {
+public:
+    explicit KesJSONCoder(KesJSONCoderDelegate *delegate = nullptr);
+    ~KesJSONCoder() override;
+
+    // Every object reachable from the roots that the delegate accepts, each
+    // once, roots first: {"#c": class, "#r": identifier, fields…}. Nothing,
+    // with the error, when a value cannot be written (a NaN or infinite double).
+    static std::optional<std::vector<KesJSONEncodedObject>> encodedObjects(const std::vector<KesObjectPtr> &roots,
+                                                                           KesJSONCoderDelegate *delegate, KesError *error);
+    // The JSON text of one value; objects with an identity inside it are
+    // written as references (their own texts are not made). An empty result
+    // with the error when a value cannot be written.
+    static QByteArray jsonDataForObject(const KesObjectPtr &object, KesError *error, KesJSONCoderDelegate *delegate = nullptr);
+    // The JSON text of a JSON value (a tree of platform objects); refuses
+    // doubles JSON cannot hold and objects that are not JSON values.
+    static QByteArray dataWithJSONObject(const KesObjectPtr &json, KesError *error);
+
+    // The JSON value written for an object: null for nil, a reference for an
+    // object with an identity (queued for its own text), the primitive form
+    // of a primitive, else {"#c": class name, …} filled by encodeWithCoder.
+    KesObjectPtr jsonRepresentationForObject(const KesObjectPtr &object);
+
+    void encodeObject(const KesObjectPtr &object, const QString &key) override;
+    void encodeDouble(double value, const QString &key) override;
+    void encodeInteger(std::int64_t value, const QString &key) override;
+    void encodeBool(bool value, const QString &key) override;
+
+    // The first error met while writing (a value JSON cannot hold).
+    void fail(long code, const QString &message);
+    bool failed() const { return m_failed; }
+    const KesError &error() const { return m_error; }
+
+private:
+    KesObjectPtr encodeTaggedObject(const KesObjectPtr &object, const QString *cosmosID);
+    void setValue(KesObjectPtr value, const QString &key);
+
+    KesJSONCoderDelegate *m_delegate;
+    ns::MutableDictionary *m_current = nullptr;
+    QStringList m_children;
+    std::vector<KesObjectPtr> m_queue;
+    bool m_failed = false;
+    KesError m_error;
+};

@@ -1,0 +1,72 @@
+#pragma once
+// The object JSON decoder. Input is outside data (a document, a clipboard
+// pack, a mirror message): whatever its shape, reading answers an object or
+// nil with a decoding error, never an assertion. Class tags are looked up in
+// KesCodingRegistry; an unknown tag is an error, never an instantiation.
+
+#include "foundation/KesCoding.h"
+
+#include <QtCore/QByteArray>
+#include <vector>
+
+class KesJSONDecoder;
+namespace ns { class Array; class Dictionary; }
+
+class KesJSONDecoderDelegate {
+public:
+    virtual ~KesJSONDecoderDelegate() = default;
+    // The object for an identifier not among the decoded texts, or nil.
+    virtual KesObjectPtr objectForCosmosID(KesJSONDecoder &decoder, const QString &cosmosID) = 0;
+    virtual void didCreateObject(KesJSONDecoder &decoder, const KesObjectPtr &object, const QString &cosmosID)
+    {
+        (void)decoder; (void)object; (void)cosmosID;
+    }
+};
+
+class KesJSONDecoder final : public KesDecoder {
+public:
+    // Nested arrays and objects deeper than this are refused.
+    static constexpr int MaximumDepth = 512;
+
+    explicit KesJSONDecoder(KesJSONDecoderDelegate *delegate = nullptr);
+    ~KesJSONDecoder() override;
+
+    // One object per JSON text, in input order; references are resolved among
+    // the texts first, then by the delegate. Nil with the error when a text
+    // does not parse or an object cannot be read.
+    static std::shared_ptr<const ns::Array> decodeObjectsFromArrayOfJSONs(const std::vector<QByteArray> &jsons, KesJSONDecoderDelegate *delegate, KesError *error);
+    // The object of one JSON text (nil without an error for the text null).
+    static KesObjectPtr objectFromJSONData(const QByteArray &data, KesError *error, KesJSONDecoderDelegate *delegate = nullptr);
+    // The JSON text as a tree of platform objects.
+    static KesObjectPtr JSONObjectWithData(const QByteArray &data, KesError *error);
+
+    // The object for a JSON value: nil for null, the resolved object of a
+    // reference {"#r": …}, a number read by the registered "KesNumber" for
+    // {"#n": …}, the class named by "#c", or for arrays, strings and numbers
+    // their own class.
+    KesObjectPtr objectForJSONRepresentation(const KesObjectPtr &json);
+
+    bool containsValueForKey(const QString &key) const override;
+    KesObjectPtr decodeObjectForKey(const QString &key) override;
+    double decodeDoubleForKey(const QString &key) override;    // 0 when missing
+    std::int64_t decodeIntegerForKey(const QString &key) override; // a missing key is an error
+    bool decodeBoolForKey(const QString &key) override;        // NO when missing
+    // The key must be present; a plain JSON number reads as a KesNumber.
+    KesObjectPtr decodeValueProviderForKey(const QString &key) override;
+    std::shared_ptr<const ns::Array> decodeArrayOfValueProvidersForKey(const QString &key) override;
+
+    // The JSON object whose keys are being read.
+    const ns::Dictionary *currentObject() const { return m_current; }
+
+private:
+    struct Batch;
+    KesObjectPtr decodeTaggedObject(const ns::Dictionary &json, const QString &className);
+    KesObjectPtr resolveReference(const QString &cosmosID);
+    KesObjectPtr readNumberValue(const KesObjectPtr &json);
+    KesObjectPtr valueForKey(const QString &key) const;
+
+    KesJSONDecoderDelegate *m_delegate;
+    const ns::Dictionary *m_current = nullptr;
+    Batch *m_batch = nullptr;
+    int m_depth = 0;
+};
