@@ -1,6 +1,7 @@
 #include "language/KesLanguageContext.h"
 
 #include "foundation/KesMath.h"
+#include "foundation/KesStringAdditions.h"
 #include "language/KesLanguageGeometryValue.h"
 #include "language/LLValues.h"
 #include "platform/core/KesFormat.h"
@@ -81,16 +82,15 @@ const FunctionTable &functionTable()
             unary("abs", [](double x) { return x < 0 ? -x : x; }),
             F::functionWithIdentifier(QStringLiteral("makeRect"), {N, N, N, N}, LLTypeRectangle,
                                       [](const Arguments &a, const LLContext &) -> KesObjectPtr {
-                                          return KesLanguageGeometryValue::valueWithRect(arg(a, 0), arg(a, 1), arg(a, 2),
-                                                                                         arg(a, 3));
+                                          return KesLanguageGeometryValue::valueWithRect(cg::Rect(arg(a, 0), arg(a, 1), arg(a, 2), arg(a, 3)));
                                       }),
             F::functionWithIdentifier(QStringLiteral("makePoint"), {N, N}, LLTypePoint,
                                       [](const Arguments &a, const LLContext &) -> KesObjectPtr {
-                                          return KesLanguageGeometryValue::valueWithPoint(arg(a, 0), arg(a, 1));
+                                          return KesLanguageGeometryValue::valueWithPoint(cg::Point(arg(a, 0), arg(a, 1)));
                                       }),
             F::functionWithIdentifier(QStringLiteral("makeSize"), {N, N}, LLTypeSize,
                                       [](const Arguments &a, const LLContext &) -> KesObjectPtr {
-                                          return KesLanguageGeometryValue::valueWithSize(arg(a, 0), arg(a, 1));
+                                          return KesLanguageGeometryValue::valueWithSize(cg::Size(arg(a, 0), arg(a, 1)));
                                       }),
             F::functionWithIdentifier(QStringLiteral("stringFromNumber"), {N}, LLTypeString,
                                       [](const Arguments &a, const LLContext &) -> KesObjectPtr {
@@ -104,30 +104,6 @@ const FunctionTable &functionTable()
 }
 
 } // namespace
-
-QString KesLanguageIdentifierString(const QString &text)
-{
-    // Decomposed, the accents are separate marks and go with every other
-    // character that is not kept.
-    const QString decomposed = text.normalized(QString::NormalizationForm_D);
-    QString kept;
-    kept.reserve(decomposed.size());
-    for (const QChar c : decomposed) {
-        const char16_t u = c.unicode();
-        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' || u == ' ')
-            kept.append(c);
-    }
-    kept = kept.trimmed();
-    if (!kept.isEmpty() && kept[0].isDigit()) kept.prepend(QLatin1Char('_'));
-    QString result;
-    bool first = true;
-    for (const QString &word : kept.split(QLatin1Char(' '))) {
-        if (word.isEmpty()) continue;
-        result += (first ? word.left(1).toLower() : word.left(1).toUpper()) + word.mid(1);
-        first = false;
-    }
-    return result;
-}
 
 KesLanguageContext::KesLanguageContext(KesLanguageModelPtr model, KesLanguageScenePtr scene,
                                        KesEvaluationContextPtr evaluationContext)
@@ -212,12 +188,12 @@ KesObjectPtr KesLanguageContext::valueForVariable(const QString &name) const
         const KesLanguageLayerPtr root = scene->rootLayer();
         if (!root) return nullptr;
         for (const KesLanguageLayerPtr &layer : root->allTransitiveLayers())
-            if (KesLanguageIdentifierString(layer->name()) == name) return layer;
+            if (kes::identifierString(layer->name()) == name) return layer;
         return nullptr;
     }
     if (const KesLanguageModelPtr model = this->model()) {
         for (const KesLanguageScenePtr &scene : model->scenes())
-            if (scene && KesLanguageIdentifierString(scene->name()) == name) return scene;
+            if (scene && kes::identifierString(scene->name()) == name) return scene;
     }
     return nullptr;
 }

@@ -66,9 +66,3 @@ private:
     KesLanguageModelPtr m_model;
     KesLanguageScenePtr m_scene;
 };
-
-// The identifier a display name turns into ("My layer 2" → "myLayer2"):
-// accents removed, every character but ASCII letters, digits, underscores and
-// spaces dropped, trimmed, an underscore before a leading digit, and the
-// words joined in lower camel case.
-QString KesLanguageIdentifierString(const QString &text);

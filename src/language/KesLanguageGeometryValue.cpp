@@ -3,42 +3,42 @@
 #include "foundation/KesHash.h"
 #include "platform/core/KesFormat.h"
 
-KesLanguageGeometryValuePtr KesLanguageGeometryValue::valueWithPoint(double x, double y)
+KesLanguageGeometryValuePtr KesLanguageGeometryValue::valueWithPoint(cg::Point point)
 {
-    return std::make_shared<const KesLanguageGeometryValue>(Kind::Point, x, y, 0, 0);
+    return std::make_shared<const KesLanguageGeometryValue>(Kind::Point, cg::Rect(point, cg::Size()));
 }
 
-KesLanguageGeometryValuePtr KesLanguageGeometryValue::valueWithSize(double width, double height)
+KesLanguageGeometryValuePtr KesLanguageGeometryValue::valueWithSize(cg::Size size)
 {
-    return std::make_shared<const KesLanguageGeometryValue>(Kind::Size, width, height, 0, 0);
+    return std::make_shared<const KesLanguageGeometryValue>(Kind::Size, cg::Rect(cg::Point(), size));
 }
 
-KesLanguageGeometryValuePtr KesLanguageGeometryValue::valueWithRect(double x, double y, double width, double height)
+KesLanguageGeometryValuePtr KesLanguageGeometryValue::valueWithRect(cg::Rect rect)
 {
-    return std::make_shared<const KesLanguageGeometryValue>(Kind::Rect, x, y, width, height);
+    return std::make_shared<const KesLanguageGeometryValue>(Kind::Rect, rect);
 }
 
 bool KesLanguageGeometryValue::isEqual(const KesObject *other) const
 {
     if (other == this) return true;
     const auto *value = dynamic_cast<const KesLanguageGeometryValue *>(other);
-    if (!value || value->m_kind != m_kind) return false;
-    for (int i = 0; i < 4; ++i)
-        if (!(m_v[i] == value->m_v[i])) return false;
-    return true;
+    return value && value->m_kind == m_kind && value->m_rect.origin == m_rect.origin && value->m_rect.size == m_rect.size;
 }
 
 KesHashValue KesLanguageGeometryValue::hash() const
 {
-    return KesHashCombine({static_cast<KesHashValue>(m_kind), KesHashDoubles(m_v[0], m_v[1], m_v[2], m_v[3])});
+    return KesHashCombine({static_cast<KesHashValue>(m_kind),
+                           KesHashDoubles(m_rect.origin.x, m_rect.origin.y, m_rect.size.width, m_rect.size.height)});
 }
 
 QString KesLanguageGeometryValue::description() const
 {
+    const cg::Point &o = m_rect.origin;
+    const cg::Size &s = m_rect.size;
     switch (m_kind) {
-    case Kind::Point: return KesFormat("NSPoint: {%g, %g}", m_v[0], m_v[1]);
-    case Kind::Size: return KesFormat("NSSize: {%g, %g}", m_v[0], m_v[1]);
-    case Kind::Rect: return KesFormat("NSRect: {{%g, %g}, {%g, %g}}", m_v[0], m_v[1], m_v[2], m_v[3]);
+    case Kind::Point: return KesFormat("NSPoint: {%g, %g}", o.x, o.y);
+    case Kind::Size: return KesFormat("NSSize: {%g, %g}", s.width, s.height);
+    case Kind::Rect: return KesFormat("NSRect: {{%g, %g}, {%g, %g}}", o.x, o.y, s.width, s.height);
     }
     return {};
 }

@@ -4,6 +4,7 @@
 // content.
 
 #include "platform/core/KesObject.h"
+#include "platform/geometry/CGGeometry.h"
 
 class KesLanguageGeometryValue;
 using KesLanguageGeometryValuePtr = std::shared_ptr<const KesLanguageGeometryValue>;
@@ -12,14 +13,15 @@ class KesLanguageGeometryValue final : public KesObject {
 public:
     enum class Kind { Point, Size, Rect };
 
-    static KesLanguageGeometryValuePtr valueWithPoint(double x, double y);
-    static KesLanguageGeometryValuePtr valueWithSize(double width, double height);
-    static KesLanguageGeometryValuePtr valueWithRect(double x, double y, double width, double height);
-    KesLanguageGeometryValue(Kind kind, double a, double b, double c, double d) : m_kind(kind), m_v{a, b, c, d} {}
+    static KesLanguageGeometryValuePtr valueWithPoint(cg::Point point);
+    static KesLanguageGeometryValuePtr valueWithSize(cg::Size size);
+    static KesLanguageGeometryValuePtr valueWithRect(cg::Rect rect);
+    KesLanguageGeometryValue(Kind kind, cg::Rect rect) : m_kind(kind), m_rect(rect) {}
 
     Kind kind() const { return m_kind; }
-    // x, y for a point; width, height for a size; x, y, width, height for a rectangle.
-    double component(int index) const { return m_v[index]; }
+    cg::Point pointValue() const { return m_rect.origin; }
+    cg::Size sizeValue() const { return m_rect.size; }
+    cg::Rect rectValue() const { return m_rect; }
 
     QString className() const override { return QStringLiteral("NSValue"); }
     bool isEqual(const KesObject *other) const override;
@@ -29,5 +31,5 @@ public:
 
 private:
     Kind m_kind;
-    double m_v[4];
+    cg::Rect m_rect; // a point is its origin, a size its size
 };

@@ -1,0 +1,184 @@
+#include "LanguageTestSupport.h"
+
+#include "KesTestSupport.h"
+
+#include <cmath>
+
+namespace {
+
+struct CheckCase {
+    const char *text;
+    const char *message; // nullptr: passes
+    const char *range;   // where the error lies
+};
+
+// Structure errors come first, then type errors; the messages and where they point.
+TEST(LLNodeChecks, ErrorsWithMessagesAndRanges)
+{
+    const CheckCase cases[] = {
+        {"1 + 'a'", "This expression should be a Number, but it is a String", "{4, 3}"},
+        {"'a' + 1", "Use the stringFromNumber() function to convert this Number to a String", "{6, 1}"},
+        {"'a' + 'b'", nullptr, nullptr},
+        {"'a' + (1 < 2)", "This expression should be a String or a Number, but it is a Boolean", "{7, 5}"},
+        {"(1 < 2) + 1", "This expression should be a Number or String, but it is a Boolean", "{1, 5}"},
+        {"1 == 'a'", "Left expression is a Number, right expression is a String. Cannot compare expressions of different types", "{0, 8}"},
+        {"TRUE ? 1 : 'a'", "The true option is a Number, the false option is a String. Both options must be of the same type.", "{0, 14}"},
+        {"1 ? 2 : 3", "This expression should be a Boolean (logical value), but it is a Number", "{0, 1}"},
+        {"sin(1, 2)", "Function sin should have 1 arguments, but has 2", "{0, 9}"},
+        {"makeRect(1)", "Function makeRect should have 4 arguments, but has 1", "{0, 11}"},
+        {"max()", "Function max should have 2 arguments, but has 0", "{0, 5}"},
+        {"sine(1)", "Unknown function 'sine', did you mean 'sin'?", "{0, 7}"},
+        {"foo(1)", "Unknown function 'foo'", "{0, 6}"},
+        {"sin(TRUE)", "This function argument should be a Number, but it is a Boolean", "{4, 4}"},
+        {"atan2(1, 'a')", "This function argument should be a Number, but it is a String", "{9, 3}"},
+        {"x", "Unknown variable 'x'", "{0, 1}"},
+        {"sin", "'sin' is a function, you cannot use it as a variable", "{0, 3}"},
+        {"'abc'.size", "This value doesn't have 'size' property.", "{0, 5}"},
+        {"'abc'.length + 1", nullptr, nullptr},
+        {"'abc'.length.length", "This value doesn't have 'length' property.", "{0, 12}"},
+        {"!1", "This expression should be a Boolean (logical value), but it is a Number", "{1, 1}"},
+        {"1 && TRUE", "This expression should be a Boolean (logical value), but it is a Number", "{0, 1}"},
+        {"TRUE || 'a'", "This expression should be a Boolean (logical value), but it is a String", "{8, 3}"},
+        {"-'a'", "This expression should be a Number, but it is a String", "{1, 3}"},
+        {"'a' * 2", "This expression should be a Number, but it is a String", "{0, 3}"},
+        {"2 < makePoint(1, 2)", "This expression should be a Number, but it is a Point", "{4, 15}"},
+        {"sin(foo(1))", "Unknown function 'foo'", "{4, 6}"},
+        {"sin(x, y)", "Function sin should have 1 arguments, but has 2", "{0, 9}"},
+        {"(1 + 'a') == 2", "This expression should be a Number, but it is a String", "{5, 3}"},
+        {"makeRect(0, 0, 1, 1) == makeRect(0, 0, 1, 1)", nullptr, nullptr},
+        {"makePoint(1, 2) == makeSize(1, 2)", "Left expression is a Point, right expression is a Size. Cannot compare expressions of different types", "{0, 33}"},
+        {"stringFromNumber(1) + 2", "Use the stringFromNumber() function to convert this Number to a String", "{22, 1}"},
+        {"x(1) + y", "Unknown function 'x', did you mean 'max'?", "{0, 4}"},
+        {"max(1, 2) + y", "Unknown variable 'y'", "{12, 1}"},
+        {"TRUE ? 'a' : 'b'", nullptr, nullptr},
+        {"PI + pi * 2 % 3 - 1 / 4", nullptr, nullptr},
+    };
+    for (const CheckCase &c : cases) {
+        const QString text = QString::fromUtf8(c.text);
+        std::optional<LLError> error = checkError(text);
+        if (!c.message) {
+            EXPECT_FALSE(error) << c.text << ": " << (error ? S(error->message()) : std::string());
+            continue;
+        }
+        ASSERT_TRUE(error) << c.text;
+        EXPECT_EQ(S(error->message()), c.message) << c.text;
+        EXPECT_EQ(R(error->position()), c.range) << c.text;
+    }
+}
+
+TEST(LLNodeChecks, TypeNamesInMessages)
+{
+    EXPECT_EQ(S(LLTypeNameWithArticle(LLTypeImage)), "an Image");
+    EXPECT_EQ(S(LLTypeNameWithArticle(LLTypeUnknown)), "a Unknown");
+    EXPECT_EQ(S(LLTypeNameWithArticle(LLTypeError)), "a !ErrorType!");
+    EXPECT_EQ(S(LLTypeName(42)), "!ErrorType!");
+    EXPECT_EQ(S(LLTypeName(LLTypeRectangle)), "Rectangle");
+}
+
+TEST(LLNodeChecks, StaticTypes)
+{
+    auto context = KesLanguageContext::context();
+    struct { const char *text; LLType type; } cases[] = {
+        {"1", LLTypeNumber}, {"'a'", LLTypeString}, {"TRUE", LLTypeBoolean}, {"PI", LLTypeNumber},
+        {"1 < 2", LLTypeBoolean}, {"'a' + 'b'", LLTypeString}, {"-1", LLTypeNumber}, {"!TRUE", LLTypeBoolean},
+        {"TRUE ? 'a' : 1", LLTypeString}, {"makeSize(1, 2)", LLTypeSize}, {"foo(1)", LLTypeUnknown},
+        {"'a'.length", LLTypeNumber}, {"('a' + 'b').length", LLTypeNumber}, {"x", LLTypeUnknown},
+        {"1.5 % 2", LLTypeNumber},
+    };
+    for (const auto &c : cases) EXPECT_EQ(parse(QString::fromUtf8(c.text)).node->typeInContext(*context), c.type) << c.text;
+}
+
+TEST(LLNodeChecks, SignatureOnlyOfCalls)
+{
+    auto context = KesLanguageContext::context();
+    LLType type = LLTypeUnknown;
+    std::size_t arity = 9;
+    std::optional<std::vector<LLType>> types;
+    parse(QStringLiteral("atan2(1, 2)")).node->getReturnType(&type, &arity, &types, *context);
+    EXPECT_EQ(type, LLTypeNumber);
+    EXPECT_EQ(arity, 2u);
+    EXPECT_EQ(types->size(), 2u);
+    parse(QStringLiteral("nope()")).node->getReturnType(&type, &arity, &types, *context);
+    EXPECT_EQ(type, LLTypeUnknown);
+    EXPECT_EQ(arity, 0u);
+    EXPECT_FALSE(types);
+    EXPECT_KES_ASSERTION(parse(QStringLiteral("1")).node->getReturnType(&type, &arity, &types, *context),
+                         "This node is not a function call.");
+}
+
+struct ValueCase {
+    const char *text;
+    const char *description;
+};
+
+TEST(LLNodeEvaluation, Values)
+{
+    const ValueCase cases[] = {
+        {"7 % 3", "1"}, {"-7 % 3", "-1"}, {"7 % -3", "1"}, {"1 % 0", "nan"},
+        {"1 / 0", "inf"}, {"-1 / 0", "-inf"}, {"0 / 0", "nan"},
+        {"(3+4)/2", "3.5"}, {"10 % 4", "2"}, {"2 + 3 * 4", "14"}, {"1 - 2 - 3", "-4"}, {"2 * -3", "-6"},
+        {"1 < 2", "1"}, {"2 <= 2", "1"}, {"3 > 4", "0"}, {"4 >= 4", "1"}, {"0 / 0 < 1", "0"}, {"0 / 0 >= 0 / 0", "0"},
+        {"1 == 1", "YES"}, {"1 != 1", "NO"}, {"(1 < 2) == TRUE", "YES"}, {"1 < 2 != FALSE", "YES"},
+        {"'ab' + 'cd'", "abcd"}, {"'ab' == 'ab'", "YES"}, {"'ab' == 'ba'", "NO"},
+        {"FALSE && (1 / 0 > 0)", "0"}, {"TRUE || (1 / 0 > 0)", "1"}, {"TRUE && FALSE", "0"}, {"FALSE || TRUE", "1"},
+        {"!TRUE", "0"}, {"!(1 > 2)", "1"}, {"TRUE", "YES"}, {"no", "NO"},
+        {"TRUE ? 1 : 2", "1"}, {"FALSE ? 1 : 2", "2"}, {"1 > 2 ? 'a' : 1 < 2 ? 'b' : 'c'", "b"},
+        {"PI", "3.141592653589793"}, {"\u03C0 * 2", "6.283185307179586"},
+        {"makePoint(1, 2) == makePoint(1, 2)", "YES"}, {"makeRect(0, 0, 1, 1) != makeRect(0, 0, 1, 2)", "YES"},
+        {"'abc'.length", "3"}, {"'a' + stringFromNumber(2.5)", "a3"}, {"'x' + stringFromNumber(-1 / 0)", "x-inf"},
+        {"1.25", "1.25"}, {"0.1 + 0.2", "0.30000000000000004"},
+    };
+    for (const ValueCase &c : cases)
+        EXPECT_EQ(S(KesDescribe(evaluate(QString::fromUtf8(c.text)))), c.description) << c.text;
+    // sin takes degrees, so sin(PI) is the sine of PI/180 * PI radians.
+    EXPECT_NEAR(doubleOf(evaluate(QStringLiteral("sin(PI)"))), std::sin(M_PI / 180 * M_PI), 1e-15);
+    EXPECT_TRUE(std::signbit(doubleOf(evaluate(QStringLiteral("-0")))));
+}
+
+TEST(LLNodeEvaluation, ResultKindsAndLiteralIdentity)
+{
+    using Kind = ns::Number::Kind;
+    EXPECT_EQ(kes_cast<ns::Number>(evaluate(QStringLiteral("1 < 2")))->kind(), Kind::Integer);
+    EXPECT_EQ(kes_cast<ns::Number>(evaluate(QStringLiteral("1 == 2")))->kind(), Kind::Bool);
+    EXPECT_EQ(kes_cast<ns::Number>(evaluate(QStringLiteral("TRUE")))->kind(), Kind::Bool);
+    EXPECT_EQ(kes_cast<ns::Number>(evaluate(QStringLiteral("!TRUE")))->kind(), Kind::Integer);
+    EXPECT_EQ(kes_cast<ns::Number>(evaluate(QStringLiteral("1 + 1")))->kind(), Kind::Double);
+    ParseResult literal = parse(QStringLiteral("'abc'"));
+    EXPECT_EQ(literal.node->evaluateInContext(*KesLanguageContext::context()).get(), literal.node->value().get());
+    // A function name and an unknown tag have no value.
+    EXPECT_FALSE(LLNode::nodeWithTag(LLTagFunctionName, ns::str("max"), {}, {}, nullptr)->evaluateInContext(*KesLanguageContext::context()));
+    EXPECT_FALSE(LLNode::nodeWithTag(99, nullptr, {}, {}, nullptr)->evaluateInContext(*KesLanguageContext::context()));
+}
+
+// Only the branch taken, and the right operand of && and || only when needed, are evaluated.
+class CountingContext final : public KesLanguageContext {
+public:
+    mutable int calls = 0;
+    KesObjectPtr valueForFunction(const QString &identifier, const std::vector<KesObjectPtr> &arguments) const override
+    {
+        ++calls;
+        return KesLanguageContext::valueForFunction(identifier, arguments);
+    }
+};
+
+TEST(LLNodeEvaluation, ShortCircuitAndBranches)
+{
+    struct { const char *text; int calls; } cases[] = {
+        {"TRUE ? abs(1) : abs(2)", 1}, {"FALSE && abs(1) > 0", 0}, {"TRUE || abs(1) > 0", 0},
+        {"TRUE && abs(1) > 0", 1}, {"abs(1) + abs(2)", 2},
+    };
+    for (const auto &c : cases) {
+        CountingContext context;
+        evaluate(QString::fromUtf8(c.text), context);
+        EXPECT_EQ(context.calls, c.calls) << c.text;
+    }
+}
+
+TEST(LLNodeEvaluation, Dependencies)
+{
+    LLNodePtr tree = parse(QStringLiteral("max(a, b.x) + c ? d : sin(e)")).node;
+    for (const char *name : {"a", "b", "c", "d", "e"}) EXPECT_TRUE(tree->dependsOnObjectWithName(QString::fromUtf8(name))) << name;
+    for (const char *name : {"max", "sin", "x", "f", "A"}) EXPECT_FALSE(tree->dependsOnObjectWithName(QString::fromUtf8(name))) << name;
+}
+
+} // namespace
