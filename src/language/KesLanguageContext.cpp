@@ -44,7 +44,6 @@ QString stringFromNumber(double x)
 
 struct FunctionTable {
     std::vector<KesLanguageFunctionPtr> ordered;
-    QHash<QString, KesLanguageFunctionPtr> byIdentifier;
 };
 
 const FunctionTable &functionTable()
@@ -97,7 +96,6 @@ const FunctionTable &functionTable()
                                           return ns::String::string(stringFromNumber(arg(a, 0)));
                                       }),
         };
-        for (const KesLanguageFunctionPtr &f : t.ordered) t.byIdentifier.insert(f->identifier(), f);
         return t;
     }();
     return table;
@@ -141,7 +139,10 @@ const std::vector<KesLanguageFunctionPtr> &KesLanguageContext::functionsForIdent
 
 KesLanguageFunctionPtr KesLanguageContext::functionWithIdentifier(const QString &identifier)
 {
-    return functionTable().byIdentifier.value(identifier);
+    // Eighteen short names: a walk comparing lengths first beats hashing.
+    for (const KesLanguageFunctionPtr &f : functionTable().ordered)
+        if (f->identifier().size() == identifier.size() && f->identifier() == identifier) return f;
+    return nullptr;
 }
 
 KesLanguageFunctionPtr KesLanguageContext::classFunctionWithIdentifier(const QString &identifier) const
@@ -260,15 +261,17 @@ QString KesLanguageContext::closestAvailableVariableIdentifierForIdentifier(cons
 
 QString KesLanguageContext::closestAvailableFunctionIdentifierForIdentifier(const QString &name) const
 {
-    const QString q = name.toLower();
+    // Compared without case; names and identifiers are ASCII (or a pi
+    // letter), where that is comparing the lower-case forms.
+    constexpr auto ci = Qt::CaseInsensitive;
     QString suggestion;
     for (const KesLanguageFunctionPtr &f : classFunctions()) {
-        const QString k = f->identifier().toLower();
-        if (k.startsWith(q) || k.endsWith(q) || q.startsWith(k) || q.endsWith(k)) {
-            suggestion = f->identifier();
+        const QString &k = f->identifier();
+        if (k.startsWith(name, ci) || k.endsWith(name, ci) || name.startsWith(k, ci) || name.endsWith(k, ci)) {
+            suggestion = k;
             break;
         }
     }
-    if (q.contains(QStringLiteral("rectangle"))) suggestion = QStringLiteral("makeRect");
+    if (name.contains(QLatin1String("rectangle"), ci)) suggestion = QStringLiteral("makeRect");
     return suggestion;
 }
