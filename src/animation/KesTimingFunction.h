@@ -4,6 +4,8 @@
 // velocities are phase per second. Every member is an immutable value that
 // compares by content; copying shares the object.
 
+#include "foundation/KesCoding.h"
+#include "foundation/KesDuplicable.h"
 #include "foundation/KesTime.h"
 #include "platform/core/KesObject.h"
 #include "platform/geometry/CGPath.h"
@@ -13,7 +15,7 @@
 class KesTimingFunction;
 using KesTimingFunctionPtr = std::shared_ptr<const KesTimingFunction>;
 
-class KesTimingFunction : public KesObject {
+class KesTimingFunction : public KesObject, public KesCodable, public KesDuplicable {
 public:
     // The text shown for the function.
     virtual QString name() const = 0;
@@ -25,12 +27,17 @@ public:
     virtual double velocityAtTime(KesTime t, KesTime duration, double startVelocity, double endVelocity) const = 0;
     // A drawable path of the curve: x in seconds, y in phase.
     virtual cg::PathRef bezierPathWithDuration(KesTime duration, double startVelocity, double endVelocity) const = 0;
+    // Whether the function ignores the velocities handed to it (then callers
+    // need not compute them).
+    virtual bool ignoresVelocities() const { return false; }
     // An equal function with a fresh identity where the class has identities.
-    virtual KesTimingFunctionPtr duplicate() const = 0;
+    KesTimingFunctionPtr duplicateFunction() const { return std::static_pointer_cast<const KesTimingFunction>(duplicate()); }
+    // Nothing to write unless a class has parameters.
+    void encodeWithCoder(KesCoder &) const override {}
 
     KesTimingFunctionPtr copy() const { return std::static_pointer_cast<const KesTimingFunction>(self()); }
     // Timing functions live inside their owners and have no identity of their own.
-    static bool hasKesCosmosID() { return false; }
+    bool hasKesCosmosID() const override { return false; }
 
 protected:
     // Equal functions must hash alike, and equality tolerates 1e-4 in every
@@ -45,3 +52,7 @@ inline bool KesTimingFunctionEqual(const KesTimingFunctionPtr &a, const KesTimin
 {
     return KesIsEqual(a.get(), b.get());
 }
+
+// Registers the animation library's classes (and those it builds on) with the
+// coding registry. Idempotent; decoders call it before reading.
+void KesRegisterAnimationClasses();

@@ -1,6 +1,8 @@
 #include "animation/KesTimingFunction_Custom.h"
 
+#include "foundation/KesDefaultCoding.h"
 #include "foundation/KesHash.h"
+#include "platform/core/NSScalars.h"
 #include "platform/core/KesFormat.h"
 
 #include <QtCore/QHash>
@@ -74,7 +76,7 @@ KesTimingFunctionPtr KesTimingFunction_Custom::invertedFunction() const
     return timingFunctionWithControlPoint1({1 - p2.x, 1 - p2.y}, {1 - p1.x, 1 - p1.y});
 }
 
-KesTimingFunctionPtr KesTimingFunction_Custom::duplicate() const
+KesObjectPtr KesTimingFunction_Custom::duplicate() const
 {
     return timingFunctionWithControlPoint1(controlPoint1(), controlPoint2(), m_label);
 }
@@ -97,4 +99,27 @@ QString KesTimingFunction_Custom::description() const
     const KesPoint2D p1 = controlPoint1(), p2 = controlPoint2();
     return KesFormat("<%@: %p; %@; (%g, %g); (%g, %g)>", className(), static_cast<const void *>(this),
                      m_label ? *m_label : QStringLiteral("(no label)"), p1.x, p1.y, p2.x, p2.y);
+}
+
+void KesTimingFunction_Custom::encodeWithCoder(KesCoder &coder) const
+{
+    const KesPoint2D p1 = controlPoint1(), p2 = controlPoint2();
+    coder.encodeDouble(p1.x, QStringLiteral("controlPoint1X"));
+    coder.encodeDouble(p1.y, QStringLiteral("controlPoint1Y"));
+    coder.encodeDouble(p2.x, QStringLiteral("controlPoint2X"));
+    coder.encodeDouble(p2.y, QStringLiteral("controlPoint2Y"));
+    if (m_label) coder.encodeObject(ns::String::string(*m_label), QStringLiteral("label"));
+}
+
+KesObjectPtr KesTimingFunction_Custom::initWithCoder(KesDecoder &decoder)
+{
+    const KesPoint2D p1{decoder.decodeDoubleForKey(QStringLiteral("controlPoint1X")), decoder.decodeDoubleForKey(QStringLiteral("controlPoint1Y"))};
+    const KesPoint2D p2{decoder.decodeDoubleForKey(QStringLiteral("controlPoint2X")), decoder.decodeDoubleForKey(QStringLiteral("controlPoint2Y"))};
+    std::optional<QString> label;
+    if (decoder.containsValueForKey(QStringLiteral("label"))) {
+        const auto text = decoder.decodeObjectOfClass<ns::String>(QStringLiteral("label"), QStringLiteral("NSString"));
+        if (text) label = text->text();
+    }
+    if (decoder.failed()) return nullptr;
+    return timingFunctionWithControlPoint1(p1, p2, std::move(label));
 }

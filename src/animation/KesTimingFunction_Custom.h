@@ -39,11 +39,14 @@ public:
     // (0.5, 0.5), which mirrors each control point and exchanges the two.
     KesTimingFunctionPtr invertedFunction() const override;
     KesTimingFunctionPtr velocityAdaptingFunction() const override { return copy(); }
-    KesTimingFunctionPtr duplicate() const override;
+    KesObjectPtr duplicate() const override;
     // Points within 1e-4 and equal labels (a missing label is not an empty one).
     bool isEqual(const KesObject *other) const override;
     KesHashValue hash() const override;
     QString description() const override;
+    void encodeWithCoder(KesCoder &coder) const override;
+    // Stored control points are clamped into the unit square, as the initialiser clamps them.
+    static KesObjectPtr initWithCoder(KesDecoder &decoder);
 
     struct Private;
     KesTimingFunction_Custom(KesTimingCurvePoints curve, std::optional<QString> label, Private *);

@@ -1,5 +1,6 @@
 #include "animation/KesTimingFunction_Jump.h"
 
+#include "foundation/KesDefaultCoding.h"
 #include "platform/core/KesFormat.h"
 
 #include <cmath>
@@ -91,7 +92,7 @@ KesTimingFunctionPtr KesTimingFunction_AdaptiveVelocity::invertedFunction() cons
     return timingFunctionWithStartVelocity(m_endVelocity, m_startVelocity);
 }
 
-KesTimingFunctionPtr KesTimingFunction_AdaptiveVelocity::duplicate() const
+KesObjectPtr KesTimingFunction_AdaptiveVelocity::duplicate() const
 {
     return timingFunctionWithStartVelocity(m_startVelocity, m_endVelocity);
 }
@@ -107,4 +108,24 @@ bool KesTimingFunction_AdaptiveVelocity::isEqual(const KesObject *other) const
 QString KesTimingFunction_AdaptiveVelocity::description() const
 {
     return KesFormat("<%@: %p; %g, %g>", className(), static_cast<const void *>(this), m_startVelocity, m_endVelocity);
+}
+
+void KesTimingFunction_AdaptiveVelocity::encodeWithCoder(KesCoder &coder) const
+{
+    if (!std::isnan(m_startVelocity)) KesDefaultCoding::encodeDouble(m_startVelocity, QStringLiteral("startVelocity"), coder, nullptr);
+    if (!std::isnan(m_endVelocity)) KesDefaultCoding::encodeDouble(m_endVelocity, QStringLiteral("endVelocity"), coder, nullptr);
+}
+
+KesObjectPtr KesTimingFunction_AdaptiveVelocity::initWithCoder(KesDecoder &decoder)
+{
+    auto read = [&decoder](const QString &key) {
+        if (!decoder.containsValueForKey(key)) return double(NAN);
+        const double v = decoder.decodeDoubleForKey(key);
+        // Infinite velocities are outside the function's range; read them as the caller's.
+        return std::isfinite(v) ? v : double(NAN);
+    };
+    const double start = read(QStringLiteral("startVelocity"));
+    const double end = read(QStringLiteral("endVelocity"));
+    if (decoder.failed()) return nullptr;
+    return timingFunctionWithStartVelocity(start, end);
 }

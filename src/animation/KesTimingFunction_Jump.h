@@ -14,10 +14,12 @@ public:
     QString name() const override { return QStringLiteral("Jump"); }
     KesTimingFunctionPtr invertedFunction() const override { return copy(); }
     KesTimingFunctionPtr velocityAdaptingFunction() const override { return copy(); }
-    KesTimingFunctionPtr duplicate() const override { return timingFunction(); }
+    KesObjectPtr duplicate() const override { return timingFunction(); }
+    static KesObjectPtr initWithCoder(KesDecoder &) { return timingFunction(); }
     double valueAtTime(KesTime t, KesTime duration, double startVelocity, double endVelocity) const override;
     double velocityAtTime(KesTime t, KesTime duration, double startVelocity, double endVelocity) const override;
     cg::PathRef bezierPathWithDuration(KesTime duration, double startVelocity, double endVelocity) const override;
+    bool ignoresVelocities() const override { return true; }
     // Identity equality: there is one jump.
 };
 
@@ -42,7 +44,7 @@ public:
     QString name() const override { return QStringLiteral("Adaptive Velocity"); }
     KesTimingFunctionPtr invertedFunction() const override;
     KesTimingFunctionPtr velocityAdaptingFunction() const override { return copy(); }
-    KesTimingFunctionPtr duplicate() const override;
+    KesObjectPtr duplicate() const override;
     double valueAtTime(KesTime t, KesTime duration, double startVelocity, double endVelocity) const override;
     double velocityAtTime(KesTime t, KesTime duration, double startVelocity, double endVelocity) const override;
     // Never drawn: an empty path.
@@ -50,6 +52,9 @@ public:
     bool isEqual(const KesObject *other) const override;
     KesHashValue hash() const override { return classHash(); }
     QString description() const override;
+    // A velocity that the caller passes (NaN) has no stored form: its key is left out.
+    void encodeWithCoder(KesCoder &coder) const override;
+    static KesObjectPtr initWithCoder(KesDecoder &decoder);
 
 private:
     double m_startVelocity;

@@ -28,6 +28,7 @@ public:
     double valueAtTime(KesTime t, KesTime duration, double startVelocity, double endVelocity) const override;
     double velocityAtTime(KesTime t, KesTime duration, double startVelocity, double endVelocity) const override;
     cg::PathRef bezierPathWithDuration(KesTime duration, double startVelocity, double endVelocity) const override;
+    bool ignoresVelocities() const override { return true; }
 
     QString className() const override { return QStringLiteral("KesTimingFunction_SimpleCurve"); }
     QString name() const override { return QStringLiteral("Simple Curve"); }
@@ -51,7 +52,8 @@ private:
         QString name() const override { return QStringLiteral(Name); }                             \
         KesTimingFunctionPtr invertedFunction() const override;                                    \
         KesTimingFunctionPtr velocityAdaptingFunction() const override;                            \
-        KesTimingFunctionPtr duplicate() const override { return timingFunction(); }               \
+        KesObjectPtr duplicate() const override { return timingFunction(); }               \
+        static KesObjectPtr initWithCoder(KesDecoder &) { return timingFunction(); }       \
         struct Private;                                                                            \
         explicit Class(KesTimingCurvePoints curve) : KesTimingFunction_SimpleCurve(curve) {}       \
     };

@@ -1,5 +1,6 @@
 #include "animation/KesTimingFunction_Spring.h"
 
+#include "foundation/KesDefaultCoding.h"
 #include "platform/core/KesFormat.h"
 
 #include <cfloat>
@@ -72,4 +73,16 @@ bool KesTimingFunction_Spring::isEqual(const KesObject *other) const
 QString KesTimingFunction_Spring::description() const
 {
     return KesFormat("<%@: %p; %g>", className(), static_cast<const void *>(this), m_period);
+}
+
+void KesTimingFunction_Spring::encodeWithCoder(KesCoder &coder) const
+{
+    KesDefaultCoding::encodeDouble(m_period, QStringLiteral("period"), coder, nullptr);
+}
+
+KesObjectPtr KesTimingFunction_Spring::initWithCoder(KesDecoder &decoder)
+{
+    const double period = KesDefaultCoding::decodeDouble(QStringLiteral("period"), decoder, nullptr);
+    if (decoder.failed()) return nullptr;
+    return timingFunctionWithStoredPeriod(period);
 }

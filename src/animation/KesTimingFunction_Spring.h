@@ -29,7 +29,7 @@ public:
     QString name() const override { return QStringLiteral("Spring"); }
     KesTimingFunctionPtr invertedFunction() const override { return copy(); }
     KesTimingFunctionPtr velocityAdaptingFunction() const override { return copy(); }
-    KesTimingFunctionPtr duplicate() const override { return timingFunctionWithPeriod(m_period); }
+    KesObjectPtr duplicate() const override { return timingFunctionWithPeriod(m_period); }
     double valueAtTime(KesTime t, KesTime duration, double startVelocity, double endVelocity) const override;
     double velocityAtTime(KesTime t, KesTime duration, double startVelocity, double endVelocity) const override;
     // A polyline at half height (so the overshoot fits), one point every 2.5 ms.
@@ -37,6 +37,9 @@ public:
     bool isEqual(const KesObject *other) const override;
     KesHashValue hash() const override { return classHash(); }
     QString description() const override;
+    void encodeWithCoder(KesCoder &coder) const override;
+    // The stored period is brought into range (timingFunctionWithStoredPeriod).
+    static KesObjectPtr initWithCoder(KesDecoder &decoder);
 
     struct Private;
     explicit KesTimingFunction_Spring(double period, Private *);
