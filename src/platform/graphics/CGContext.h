@@ -1,0 +1,176 @@
+#pragma once
+// A drawing context with the platform's meaning, drawn through QPainter:
+// y grows upwards from the bottom-left corner (the flip to Qt's y-down
+// device is done once, here; pictures are drawn upright), the whole state
+// (transform, clip, line settings, dash, paints, alpha, blend mode, shadow)
+// is saved and restored together, line widths and dashes are in user units,
+// the miter limit is the ratio of miter length to line width, and shadows
+// are drawn beneath every drawing operation from its blurred alpha mask.
+// Bitmap contexts hold premultiplied RGBA pixels (8 bits each) in sRGB.
+
+#include "platform/graphics/CGPathStroking.h"
+
+#include <QtCore/QByteArray>
+#include <memory>
+#include <vector>
+
+namespace cg {
+
+struct Color;
+class Image;
+using ImagePtr = std::shared_ptr<const Image>;
+
+// The platform's blend-mode numbering.
+enum class BlendMode : int {
+    Normal = 0, Multiply, Screen, Overlay, Darken, Lighten, ColorDodge, ColorBurn, SoftLight, HardLight,
+    Difference, Exclusion, Hue, Saturation, Color, Luminosity,
+    Clear, Copy, SourceIn, SourceOut, SourceAtop, DestinationOver, DestinationIn, DestinationOut,
+    DestinationAtop, XOR, PlusDarker, PlusLighter,
+};
+
+enum class PathDrawingMode : int { Fill = 0, EOFill = 1, Stroke = 2, FillStroke = 3, EOFillStroke = 4 };
+
+// A colour in sRGB with straight (not premultiplied) alpha.
+struct RGBA {
+    double r = 0, g = 0, b = 0, a = 1;
+    friend bool operator==(const RGBA &, const RGBA &) = default;
+};
+
+// Converts any platform colour to sRGB (grey spreads to three components);
+// a colour without a space is read as sRGB components.
+RGBA RGBAFromColor(const Color &color);
+
+// A colour ramp. Locations outside [0, 1] are resampled into it: the colour
+// at 0 and at 1 is interpolated from the stops beyond them.
+class Gradient;
+using GradientRef = std::shared_ptr<const Gradient>;
+class Gradient {
+public:
+    struct Stop {
+        double location;
+        RGBA color;
+    };
+    // Without locations the colours are spread evenly from 0 to 1. Answers
+    // nullptr for no colours or a location count that differs from the colour count.
+    static GradientRef create(const std::vector<RGBA> &colors, const std::vector<double> &locations = {});
+    const std::vector<Stop> &stops() const { return m_stops; }
+    // The colour at a location (clamped into [0, 1]).
+    RGBA colorAt(double location) const;
+
+    explicit Gradient(std::vector<Stop> stops) : m_stops(std::move(stops)) {}
+
+private:
+    std::vector<Stop> m_stops;
+};
+
+// Whether a gradient extends past its ends (pad extension).
+enum GradientDrawingOptions : unsigned {
+    GradientDrawsBeforeStartLocation = 1u << 0,
+    GradientDrawsAfterEndLocation = 1u << 1,
+};
+
+class Context {
+public:
+    // A bitmap context of the size in pixels, cleared to transparent. Answers
+    // nullptr for an empty or too large size.
+    static std::unique_ptr<Context> createBitmap(int width, int height);
+    ~Context();
+    Context(const Context &) = delete;
+    Context &operator=(const Context &) = delete;
+
+    int width() const;
+    int height() const;
+    // The pixels, premultiplied RGBA, rows from the top (the highest y) down.
+    QByteArray bitmapData() const;
+    std::size_t bytesPerRow() const;
+    // One pixel in user-free device terms: column x, row y counted from the bottom.
+    RGBA pixelAt(int x, int yFromBottom) const;
+    // The contents as a picture (drawn upright when drawn back).
+    ImagePtr createImage() const;
+
+    // Graphics state.
+    void saveGState();
+    void restoreGState();
+
+    AffineTransform getCTM() const;
+    void concatCTM(const AffineTransform &t);
+    void translateCTM(double tx, double ty);
+    void scaleCTM(double sx, double sy);
+    void rotateCTM(double angle); // radians
+
+    void setLineWidth(double width);
+    void setLineCap(LineCap cap);
+    void setLineJoin(LineJoin join);
+    void setMiterLimit(double limit);
+    // Lengths in user units; an empty list is a solid line.
+    void setLineDash(double phase, const std::vector<double> &lengths);
+    double lineWidth() const;
+    double miterLimit() const;
+    LineCap lineCap() const;
+    LineJoin lineJoin() const;
+    double lineDashPhase() const;
+    std::vector<double> lineDashLengths() const;
+
+    void setFillColor(const Color &color);
+    void setStrokeColor(const Color &color);
+    void setRGBFillColor(double r, double g, double b, double a);
+    void setRGBStrokeColor(double r, double g, double b, double a);
+    // A pattern colour: the picture tiled with one tile in `tile` (user
+    // space), so that the pattern is anchored at the tile's origin.
+    void setFillPattern(const ImagePtr &image, const Rect &tile);
+    void setStrokePattern(const ImagePtr &image, const Rect &tile);
+
+    void setAlpha(double alpha);
+    void setBlendMode(BlendMode mode);
+    double alpha() const;
+    BlendMode blendMode() const;
+    // The offset is in the base space (y up), unaffected by the transform;
+    // the blur radius is the platform's (a Gaussian of deviation blur / 2).
+    void setShadow(Size offset, double blur, const Color &color);
+    void setShadowRGBA(Size offset, double blur, RGBA color);
+    void clearShadow();
+
+    // The current path (user space, transformed as it is added).
+    void beginPath();
+    void addPath(const Path &path);
+    void addRect(const Rect &rect);
+    bool isPathEmpty() const;
+    PathRef copyPath() const; // in user space
+
+    void fillPath(FillRule rule = FillRule::Winding);
+    void strokePath();
+    void drawPath(PathDrawingMode mode);
+    void fillRect(const Rect &rect);
+    void strokeRect(const Rect &rect);
+    void clearRect(const Rect &rect);
+
+    // Intersects the clip with the current path, which is then cleared.
+    void clip(FillRule rule = FillRule::Winding);
+    void clipToRect(const Rect &rect);
+    // The clip's bounds in user space (infinite when unclipped).
+    Rect clipBoundingBox() const;
+
+    // The picture drawn upright into the rectangle.
+    void drawImage(const Rect &rect, const ImagePtr &image);
+    // Patterns across the whole clip (the extension options decide whether
+    // the colour of the ends continues past them).
+    void drawLinearGradient(const Gradient &gradient, Point start, Point end, unsigned options);
+    void drawRadialGradient(const Gradient &gradient, Point startCenter, double startRadius, Point endCenter,
+                            double endRadius, unsigned options);
+    // The ramp swept once around the centre from the start angle (radians,
+    // from +x towards +y, so counter-clockwise on a y-up page).
+    void drawAngularGradient(const Gradient &gradient, Point center, double startAngle);
+
+    // Groups drawing into one layer that is composited, with the alpha,
+    // blend mode and shadow in force at the beginning, when it ends.
+    void beginTransparencyLayer();
+    void endTransparencyLayer();
+
+    struct Private;
+
+private:
+    explicit Context(std::unique_ptr<Private> d);
+    std::unique_ptr<Private> d;
+};
+
+} // namespace cg

@@ -1,0 +1,262 @@
+#include "platform/graphics/CGContext.h"
+
+#include "platform/color/CGColorSpace.h"
+#include "platform/imageio/CGImage.h"
+
+#include <gtest/gtest.h>
+
+#include <QtGui/QImage>
+#include <cmath>
+
+using namespace cg;
+
+namespace {
+
+std::unique_ptr<Context> bitmap(int w = 40, int h = 40) { return Context::createBitmap(w, h); }
+
+void expectColor(const RGBA &c, double r, double g, double b, double a, double tol = 0.02)
+{
+    EXPECT_NEAR(c.r, r, tol);
+    EXPECT_NEAR(c.g, g, tol);
+    EXPECT_NEAR(c.b, b, tol);
+    EXPECT_NEAR(c.a, a, tol);
+}
+
+// A 2 × 2 picture: top row red, green; bottom row blue, white.
+ImagePtr quadrantPicture()
+{
+    QImage image(2, 2, QImage::Format_RGBA8888);
+    image.setPixelColor(0, 0, Qt::red);
+    image.setPixelColor(1, 0, Qt::green);
+    image.setPixelColor(0, 1, Qt::blue);
+    image.setPixelColor(1, 1, Qt::white);
+    return std::make_shared<Image>(image, ColorSpaceGetNamed(ColorSpaceName::SRGB));
+}
+
+} // namespace
+
+TEST(CGContext, YGrowsUpwardsFromTheBottomLeft)
+{
+    auto c = bitmap();
+    c->setRGBFillColor(1, 0, 0, 1);
+    c->fillRect(Rect(0, 0, 10, 10));
+    expectColor(c->pixelAt(2, 2), 1, 0, 0, 1);
+    expectColor(c->pixelAt(2, 37), 0, 0, 0, 0);
+    // The raw rows run from the top: the red square is in the last rows.
+    const QByteArray data = c->bitmapData();
+    ASSERT_EQ(data.size(), 40 * 40 * 4);
+    EXPECT_EQ(uchar(data[int(c->bytesPerRow()) * 39 + 0]), 255);
+    EXPECT_EQ(uchar(data[3]), 0);
+}
+
+TEST(CGContext, PicturesAreDrawnUpright)
+{
+    auto c = bitmap(20, 20);
+    c->drawImage(Rect(0, 0, 20, 20), quadrantPicture());
+    expectColor(c->pixelAt(5, 15), 1, 0, 0, 1, 0.1);  // top left
+    expectColor(c->pixelAt(15, 15), 0, 1, 0, 1, 0.1); // top right
+    expectColor(c->pixelAt(5, 5), 0, 0, 1, 1, 0.1);   // bottom left
+    // Drawn back from the context's own picture, it stays upright.
+    auto d = bitmap(20, 20);
+    d->drawImage(Rect(0, 0, 20, 20), c->createImage());
+    expectColor(d->pixelAt(5, 15), 1, 0, 0, 1, 0.1);
+}
+
+TEST(CGContext, SaveAndRestoreTheWholeState)
+{
+    auto c = bitmap();
+    c->saveGState();
+    c->translateCTM(20, 20);
+    c->setRGBFillColor(0, 0, 1, 1);
+    c->setLineWidth(7);
+    c->setAlpha(0.5);
+    c->clipToRect(Rect(0, 0, 5, 5));
+    c->setLineDash(2, {3, 4});
+    c->restoreGState();
+    EXPECT_TRUE(c->getCTM().isIdentity());
+    EXPECT_EQ(c->lineWidth(), 1);
+    EXPECT_EQ(c->alpha(), 1);
+    EXPECT_TRUE(c->lineDashLengths().empty());
+    c->fillRect(Rect(0, 0, 40, 40));
+    expectColor(c->pixelAt(1, 1), 0, 0, 0, 1); // black, unclipped, opaque
+    expectColor(c->pixelAt(38, 38), 0, 0, 0, 1);
+}
+
+TEST(CGContext, FillRulesAndClip)
+{
+    // Two nested squares in the same direction: non-zero fills the hole, even-odd leaves it.
+    MutablePath p;
+    p.addRect(Rect(0, 0, 40, 40));
+    p.addRect(Rect(10, 10, 20, 20));
+    const PathRef nested = p.copy();
+    for (FillRule rule : {FillRule::Winding, FillRule::EvenOdd}) {
+        auto c = bitmap();
+        c->addPath(*nested);
+        c->fillPath(rule);
+        EXPECT_NEAR(c->pixelAt(20, 20).a, rule == FillRule::Winding ? 1 : 0, 0.01);
+        EXPECT_NEAR(c->pixelAt(5, 5).a, 1, 0.01);
+    }
+    auto c = bitmap();
+    c->clipToRect(Rect(0, 0, 20, 40));
+    c->clipToRect(Rect(0, 0, 40, 20));
+    c->fillRect(Rect(0, 0, 40, 40));
+    EXPECT_NEAR(c->pixelAt(10, 10).a, 1, 0.01);
+    EXPECT_NEAR(c->pixelAt(30, 10).a, 0, 0.01);
+    EXPECT_NEAR(c->pixelAt(10, 30).a, 0, 0.01);
+    const Rect box = c->clipBoundingBox();
+    EXPECT_NEAR(box.size.width, 20, 1e-6);
+    EXPECT_NEAR(box.size.height, 20, 1e-6);
+}
+
+TEST(CGContext, MiterLimitIsTheRatioOfMiterLengthToLineWidth)
+{
+    // A 60° corner at (20, 10) pointing right: its miter is twice the line width.
+    const double a = M_PI / 3;
+    MutablePath p;
+    p.moveTo(Point(0, 10));
+    p.lineTo(Point(20, 10));
+    p.lineTo(Point(20 - 20 * std::cos(a), 10 + 20 * std::sin(a)));
+    const PathRef corner = p.copy();
+    for (double limit : {1.9, 2.1}) {
+        auto c = bitmap(60, 60);
+        c->translateCTM(10, 10);
+        c->setLineWidth(6);
+        c->setLineJoin(LineJoin::Miter);
+        c->setMiterLimit(limit);
+        c->addPath(*corner);
+        c->strokePath();
+        // The miter's tip lies 6 units out along the bisector (x ≈ 20 + 6·cos 30° + 10).
+        EXPECT_NEAR(c->pixelAt(34, 17).a, limit > 2 ? 1 : 0, 0.3) << limit;
+        // The same ratio for the outline copy.
+        const PathRef outline = PathCreateCopyByStrokingPath(*corner, nullptr, 6, LineCap::Butt, LineJoin::Miter, limit);
+        EXPECT_EQ(outline->containsPoint(Point(24.6, 7.5)), limit > 2) << limit;
+    }
+}
+
+TEST(CGContext, DashesAreInUserUnits)
+{
+    auto c = bitmap(100, 20);
+    c->scaleCTM(2, 2); // a 10-unit dash covers 20 pixels
+    c->setLineWidth(4);
+    c->setLineDash(0, {10, 10});
+    MutablePath p;
+    p.moveTo(Point(0, 5));
+    p.lineTo(Point(50, 5));
+    c->addPath(*p.copy());
+    c->strokePath();
+    EXPECT_NEAR(c->pixelAt(10, 10).a, 1, 0.01);
+    EXPECT_NEAR(c->pixelAt(30, 10).a, 0, 0.01);
+    EXPECT_NEAR(c->pixelAt(50, 10).a, 1, 0.01);
+}
+
+TEST(CGContext, AlphaBlendModesAndTransparencyLayers)
+{
+    auto c = bitmap(10, 10);
+    c->setRGBFillColor(1, 1, 1, 1);
+    c->fillRect(Rect(0, 0, 10, 10));
+    c->setAlpha(0.5);
+    c->setRGBFillColor(0, 0, 0, 1);
+    c->fillRect(Rect(0, 0, 5, 10));
+    expectColor(c->pixelAt(2, 2), 0.5, 0.5, 0.5, 1);
+
+    // Multiply through Qt, luminosity in our own compositing.
+    auto m = bitmap(10, 10);
+    m->setRGBFillColor(1, 0.5, 0, 1);
+    m->fillRect(Rect(0, 0, 10, 10));
+    m->setBlendMode(BlendMode::Multiply);
+    m->setRGBFillColor(0.5, 0.5, 1, 1);
+    m->fillRect(Rect(0, 0, 10, 10));
+    expectColor(m->pixelAt(5, 5), 0.5, 0.25, 0, 1);
+    auto l = bitmap(10, 10);
+    l->setRGBFillColor(1, 0, 0, 1);
+    l->fillRect(Rect(0, 0, 10, 10));
+    l->setBlendMode(BlendMode::Luminosity);
+    l->setRGBFillColor(1, 1, 1, 1);
+    l->fillRect(Rect(0, 0, 10, 10));
+    // Red takes white's luminosity: the colour is clipped to white.
+    expectColor(l->pixelAt(5, 5), 1, 1, 1, 1, 0.03);
+
+    // Two overlapping squares in a half-transparent layer do not double up.
+    auto t = bitmap(20, 10);
+    t->setAlpha(0.5);
+    t->beginTransparencyLayer();
+    EXPECT_EQ(t->alpha(), 1);
+    t->setRGBFillColor(0, 0, 1, 1);
+    t->fillRect(Rect(0, 0, 12, 10));
+    t->fillRect(Rect(8, 0, 12, 10));
+    t->endTransparencyLayer();
+    EXPECT_NEAR(t->pixelAt(10, 5).a, 0.5, 0.02);
+    EXPECT_NEAR(t->pixelAt(2, 5).a, 0.5, 0.02);
+    EXPECT_EQ(t->alpha(), 0.5);
+}
+
+TEST(CGContext, GradientsWithAndWithoutExtension)
+{
+    const GradientRef ramp = Gradient::create({RGBA{1, 0, 0, 1}, RGBA{0, 0, 1, 1}});
+    ASSERT_TRUE(ramp);
+    auto c = bitmap(100, 10);
+    c->drawLinearGradient(*ramp, Point(25, 0), Point(75, 0), 0);
+    EXPECT_NEAR(c->pixelAt(10, 5).a, 0, 0.01);
+    EXPECT_NEAR(c->pixelAt(90, 5).a, 0, 0.01);
+    expectColor(c->pixelAt(50, 5), 0.5, 0, 0.5, 1, 0.05);
+    auto e = bitmap(100, 10);
+    e->drawLinearGradient(*ramp, Point(25, 0), Point(75, 0), GradientDrawsBeforeStartLocation | GradientDrawsAfterEndLocation);
+    expectColor(e->pixelAt(5, 5), 1, 0, 0, 1);
+    expectColor(e->pixelAt(95, 5), 0, 0, 1, 1);
+
+    auto r = bitmap(100, 100);
+    r->drawRadialGradient(*ramp, Point(50, 50), 0, Point(50, 50), 40, 0);
+    expectColor(r->pixelAt(50, 50), 1, 0, 0, 1, 0.05);
+    expectColor(r->pixelAt(50, 70), 0.5, 0, 0.5, 1, 0.06);
+    EXPECT_NEAR(r->pixelAt(2, 2).a, 0, 0.01);
+
+    // The angular sweep runs counter-clockwise from +x on the y-up page.
+    auto a = bitmap(100, 100);
+    a->drawAngularGradient(*ramp, Point(50, 50), 0);
+    expectColor(a->pixelAt(80, 51), 1, 0, 0, 1, 0.05);       // just past the start
+    expectColor(a->pixelAt(50, 90), 0.75, 0, 0.25, 1, 0.05); // a quarter turn up
+    expectColor(a->pixelAt(50, 10), 0.25, 0, 0.75, 1, 0.05); // three quarters
+}
+
+TEST(CGContext, GradientStopsAreResampledIntoTheUnitRange)
+{
+    const GradientRef g = Gradient::create({RGBA{0, 0, 0, 1}, RGBA{1, 1, 1, 1}}, {-1, 1});
+    ASSERT_TRUE(g);
+    EXPECT_EQ(g->stops().front().location, 0);
+    EXPECT_NEAR(g->colorAt(0).r, 0.5, 1e-9);
+    EXPECT_NEAR(g->colorAt(1).r, 1, 1e-9);
+    EXPECT_FALSE(Gradient::create({}));
+    EXPECT_FALSE(Gradient::create({RGBA{}}, {0, 1}));
+}
+
+TEST(CGContext, PatternsAreAnchoredAtTheTileOrigin)
+{
+    auto c = bitmap(40, 40);
+    c->setFillPattern(quadrantPicture(), Rect(10, 10, 10, 10));
+    c->fillRect(Rect(0, 0, 40, 40));
+    // The tile at (10, 10)–(20, 20) shows the picture upright.
+    expectColor(c->pixelAt(12, 17), 1, 0, 0, 1, 0.1);
+    expectColor(c->pixelAt(17, 12), 1, 1, 1, 1, 0.1);
+    // And it repeats every 10 units from there.
+    expectColor(c->pixelAt(22, 27), 1, 0, 0, 1, 0.1);
+}
+
+TEST(CGContext, ShadowsLieBeneathAtTheirOffsetAndBlur)
+{
+    auto c = bitmap(60, 60);
+    c->setShadowRGBA(Size(10, -10), 0, RGBA{0, 0, 0, 1});
+    c->setRGBFillColor(1, 0, 0, 1);
+    c->fillRect(Rect(10, 30, 20, 20));
+    expectColor(c->pixelAt(20, 40), 1, 0, 0, 1);           // the square
+    expectColor(c->pixelAt(35, 25), 0, 0, 0, 1);           // its shadow, right and down
+    EXPECT_NEAR(c->pixelAt(5, 55).a, 0, 0.01);
+
+    auto b = bitmap(60, 60);
+    b->setShadowRGBA(Size(0, 0), 8, RGBA{0, 0, 0, 1});
+    b->setRGBFillColor(1, 1, 1, 1);
+    b->fillRect(Rect(20, 20, 20, 20));
+    // Blurred: half strength at the edge, fading outside it.
+    EXPECT_NEAR(b->pixelAt(18, 30).a, 0.5, 0.25);
+    EXPECT_GT(b->pixelAt(16, 30).a, 0.01);
+    EXPECT_LT(b->pixelAt(16, 30).a, b->pixelAt(19, 30).a);
+}
