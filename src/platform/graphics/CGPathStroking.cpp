@@ -12,9 +12,9 @@ namespace cg {
 
 namespace {
 
-// One drawable piece of a subpath, as a cubic (lines and quadratics are
-// raised to cubics so that cutting works the same way for every piece).
-struct Piece {
+// One drawable part of a subpath, as a cubic (lines and quadratics are
+// raised to cubics so that cutting works the same way for every bit).
+struct Bit {
     Point p[4];
     bool isLine = false;
     double length = 0;
@@ -49,27 +49,27 @@ double adaptiveLength(const Point p[4], double a, double b, double whole, int de
     return adaptiveLength(p, a, m, left, depth + 1) + adaptiveLength(p, m, b, right, depth + 1);
 }
 
-double lengthBetween(const Piece &piece, double a, double b)
+double lengthBetween(const Bit &bit, double a, double b)
 {
-    if (piece.isLine) return std::hypot(piece.p[3].x - piece.p[0].x, piece.p[3].y - piece.p[0].y) * (b - a);
+    if (bit.isLine) return std::hypot(bit.p[3].x - bit.p[0].x, bit.p[3].y - bit.p[0].y) * (b - a);
     if (b <= a) return 0;
-    return adaptiveLength(piece.p, a, b, gaussLength(piece.p, a, b), 0);
+    return adaptiveLength(bit.p, a, b, gaussLength(bit.p, a, b), 0);
 }
 
 // The parameter at which the arc length from 0 reaches s (0 ≤ s ≤ length).
-double parameterAtLength(const Piece &piece, double s)
+double parameterAtLength(const Bit &bit, double s)
 {
-    if (piece.length <= 0) return 0;
+    if (bit.length <= 0) return 0;
     if (s <= 0) return 0;
-    if (s >= piece.length) return 1;
-    if (piece.isLine) return s / piece.length;
-    double lo = 0, hi = 1, t = s / piece.length;
+    if (s >= bit.length) return 1;
+    if (bit.isLine) return s / bit.length;
+    double lo = 0, hi = 1, t = s / bit.length;
     for (int i = 0; i < 40; ++i) {
-        const double f = lengthBetween(piece, 0, t) - s;
+        const double f = lengthBetween(bit, 0, t) - s;
         if (std::fabs(f) < 1e-9) break;
         if (f > 0) hi = t;
         else lo = t;
-        const double v = speedAt(piece.p, t);
+        const double v = speedAt(bit.p, t);
         double next = v > 0 ? t - f / v : (lo + hi) / 2;
         if (!(next > lo && next < hi)) next = (lo + hi) / 2;
         t = next;
@@ -100,7 +100,7 @@ void subCubic(const Point p[4], double t0, double t1, Point out[4])
     splitSecond(first, t1 > 0 ? t0 / t1 : 0, out);
 }
 
-using Subpath = std::vector<Piece>;
+using Subpath = std::vector<Bit>;
 
 std::vector<Subpath> subpathsOf(const Path &path)
 {
@@ -108,15 +108,15 @@ std::vector<Subpath> subpathsOf(const Path &path)
     Subpath current;
     Point start, last;
     bool haveStart = false;
-    auto add = [&](Piece piece) {
-        piece.length = lengthBetween(piece, 0, 1);
-        current.push_back(piece);
+    auto add = [&](Bit bit) {
+        bit.length = lengthBetween(bit, 0, 1);
+        current.push_back(bit);
     };
     auto line = [&](Point a, Point b) {
-        Piece piece;
-        piece.isLine = true;
-        piece.p[0] = a, piece.p[1] = lerp(a, b, 1.0 / 3), piece.p[2] = lerp(a, b, 2.0 / 3), piece.p[3] = b;
-        add(piece);
+        Bit bit;
+        bit.isLine = true;
+        bit.p[0] = a, bit.p[1] = lerp(a, b, 1.0 / 3), bit.p[2] = lerp(a, b, 2.0 / 3), bit.p[3] = b;
+        add(bit);
     };
     auto finish = [&] {
         if (!current.empty()) result.push_back(std::move(current));
@@ -136,20 +136,20 @@ std::vector<Subpath> subpathsOf(const Path &path)
             break;
         case PathElementType::AddQuadCurveToPoint: {
             if (!haveStart) start = last = e.points[0], haveStart = true;
-            Piece piece;
-            piece.p[0] = last;
-            piece.p[1] = lerp(last, e.points[0], 2.0 / 3);
-            piece.p[2] = lerp(e.points[1], e.points[0], 2.0 / 3);
-            piece.p[3] = e.points[1];
-            add(piece);
+            Bit bit;
+            bit.p[0] = last;
+            bit.p[1] = lerp(last, e.points[0], 2.0 / 3);
+            bit.p[2] = lerp(e.points[1], e.points[0], 2.0 / 3);
+            bit.p[3] = e.points[1];
+            add(bit);
             last = e.points[1];
             break;
         }
         case PathElementType::AddCurveToPoint: {
             if (!haveStart) start = last = e.points[0], haveStart = true;
-            Piece piece;
-            piece.p[0] = last, piece.p[1] = e.points[0], piece.p[2] = e.points[1], piece.p[3] = e.points[2];
-            add(piece);
+            Bit bit;
+            bit.p[0] = last, bit.p[1] = e.points[0], bit.p[2] = e.points[1], bit.p[3] = e.points[2];
+            add(bit);
             last = e.points[2];
             break;
         }
@@ -171,26 +171,26 @@ void appendStretch(const Subpath &subpath, double s0, double s1, MutablePath &ou
 {
     double base = 0;
     bool started = false;
-    for (const Piece &piece : subpath) {
-        const double end = base + piece.length;
+    for (const Bit &bit : subpath) {
+        const double end = base + bit.length;
         if (end < s0 || (started && base > s1)) {
             base = end;
             if (base > s1 && started) break;
             continue;
         }
-        const double a = std::clamp(s0 - base, 0.0, piece.length), b = std::clamp(s1 - base, 0.0, piece.length);
+        const double a = std::clamp(s0 - base, 0.0, bit.length), b = std::clamp(s1 - base, 0.0, bit.length);
         if (b < a) {
             base = end;
             continue;
         }
-        const double t0 = parameterAtLength(piece, a), t1 = parameterAtLength(piece, b);
+        const double t0 = parameterAtLength(bit, a), t1 = parameterAtLength(bit, b);
         Point q[4];
-        subCubic(piece.p, t0, t1, q);
+        subCubic(bit.p, t0, t1, q);
         if (!started) {
             out.moveTo(q[0]);
             started = true;
         }
-        if (piece.isLine) out.lineTo(q[3]);
+        if (bit.isLine) out.lineTo(q[3]);
         else out.curveTo(q[1], q[2], q[3]);
         base = end;
         if (end >= s1) break;
@@ -204,7 +204,7 @@ std::vector<double> PathLengthsOfSubpaths(const Path &path)
     std::vector<double> lengths;
     for (const Subpath &subpath : subpathsOf(path)) {
         double sum = 0;
-        for (const Piece &piece : subpath) sum += piece.length;
+        for (const Bit &bit : subpath) sum += bit.length;
         lengths.push_back(sum);
     }
     return lengths;
@@ -249,7 +249,7 @@ PathRef PathCreateCopyByDashingPath(const Path &path, const AffineTransform *tra
     // that many the line is drawn solid, as it would look anyway.
     double totalLength = 0;
     for (const Subpath &subpath : subpaths)
-        for (const Piece &piece : subpath) totalLength += piece.length;
+        for (const Bit &bit : subpath) totalLength += bit.length;
     if (totalLength / cycle * double(pattern.size()) > 4e6) return finish(path);
 
     double offset = std::isfinite(phase) ? std::fmod(phase, cycle) : 0;
@@ -257,7 +257,7 @@ PathRef PathCreateCopyByDashingPath(const Path &path, const AffineTransform *tra
     MutablePath out;
     for (const Subpath &subpath : subpaths) {
         double length = 0;
-        for (const Piece &piece : subpath) length += piece.length;
+        for (const Bit &bit : subpath) length += bit.length;
         std::size_t index = 0;
         double remaining = offset;
         // The cycle is positive and the offset below it, so this ends within one cycle.

@@ -76,11 +76,11 @@ TEST(CGPathStroking, DashesFollowThePlatformRule)
     const PathRef outline = PathCreateCopyByStrokingPath(*dashed, nullptr, 2, LineCap::Butt, LineJoin::Miter, 10);
     for (double x : {2.0, 16.0, 24.0, 96.0}) EXPECT_TRUE(outline->containsPoint(Point(x, 0))) << x;
     for (double x : {7.0, 13.0, 27.0, 94.0}) EXPECT_FALSE(outline->containsPoint(Point(x, 0))) << x;
-    std::vector<double> pieces = PathLengthsOfSubpaths(*dashed);
-    ASSERT_EQ(pieces.size(), 6u);
-    EXPECT_NEAR(pieces[0], 5, 1e-9);
-    EXPECT_NEAR(pieces[1], 10, 1e-9);
-    EXPECT_NEAR(pieces[5], 5, 1e-9);
+    std::vector<double> bits = PathLengthsOfSubpaths(*dashed);
+    ASSERT_EQ(bits.size(), 6u);
+    EXPECT_NEAR(bits[0], 5, 1e-9);
+    EXPECT_NEAR(bits[1], 10, 1e-9);
+    EXPECT_NEAR(bits[5], 5, 1e-9);
     // A negative phase runs backwards into the cycle: dash 50, gap 100, phase −25 shows 25 to 75.
     const PathRef middle = PathCreateCopyByDashingPath(*l, nullptr, -25, {50, 100});
     const std::vector<double> back = PathLengthsOfSubpaths(*middle);
@@ -95,9 +95,9 @@ TEST(CGPathStroking, DashesOnCurvesCutAtExactLengths)
 {
     const double c = PathLengthOfLongestSubpath(*circle(10));
     // Four equal dashes around the circle: each a quarter of its length.
-    const std::vector<double> pieces = PathLengthsOfSubpaths(*PathCreateCopyByDashingPath(*circle(10), nullptr, 0, {c / 8, c / 8}));
-    ASSERT_EQ(pieces.size(), 4u);
-    for (double piece : pieces) EXPECT_NEAR(piece, c / 8, 0.01);
+    const std::vector<double> bits = PathLengthsOfSubpaths(*PathCreateCopyByDashingPath(*circle(10), nullptr, 0, {c / 8, c / 8}));
+    ASSERT_EQ(bits.size(), 4u);
+    for (double bit : bits) EXPECT_NEAR(bit, c / 8, 0.01);
 }
 
 TEST(CGPathStroking, DegenerateDashCyclesNeverHang)
