@@ -78,7 +78,10 @@ KesObjectPtr readSet(const KesObjectPtr &json, KesJSONDecoder &decoder)
     if (!form) return nullptr;
     const auto values = KesArrayFromJSONRepresentation(form->objectForKey(kValues), decoder);
     if (!values) return nullptr;
-    return ns::Set::setWithObjects(values->objects());
+    ns::KesOrderedTable members;
+    for (const auto &v : *values)
+        if (members.find(v.get()) == ns::KesOrderedTable::npos) members.insert(v, nullptr);
+    return std::make_shared<const ns::Set>(std::move(members));
 }
 
 KesObjectPtr readDictionary(const KesObjectPtr &json, KesJSONDecoder &decoder)
@@ -93,7 +96,9 @@ KesObjectPtr readDictionary(const KesObjectPtr &json, KesJSONDecoder &decoder)
         decoder.fail(KesCodingError_Malformed, KesFormat("The NSDictionary form has %lu keys but %lu values", keys->count(), values->count()));
         return nullptr;
     }
-    return ns::Dictionary::dictionaryWithObjects(values->objects(), keys->objects());
+    ns::KesOrderedTable entries;
+    for (std::size_t i = 0; i < keys->count(); ++i) entries.insert((*keys)[i], (*values)[i]);
+    return std::make_shared<const ns::Dictionary>(std::move(entries));
 }
 
 // Strict base64: the standard alphabet with padding, nothing ignored.

@@ -49,7 +49,6 @@ KesObjectPtr KesJSONDecoder::objectForJSONRepresentation(const KesObjectPtr &jso
         ~DepthGuard() { --depth; }
     } guard(m_depth);
 
-    QString className;
     if (const auto *object = dynamic_cast<const ns::Dictionary *>(json.get())) {
         if (const KesObjectPtr reference = object->objectForKey(kReferenceKey); reference && !object->objectForKey(JSON_CLASS_KEY)) {
             const auto *identifier = dynamic_cast<const ns::String *>(reference.get());
@@ -68,16 +67,12 @@ KesObjectPtr KesJSONDecoder::objectForJSONRepresentation(const KesObjectPtr &jso
         }
         return decodeTaggedObject(*object, tagText->text());
     }
-    if (kes_isKind<ns::Array>(json.get())) className = QStringLiteral("NSArray");
-    else if (kes_isKind<ns::String>(json.get())) className = QStringLiteral("NSString");
-    else if (kes_isKind<ns::Number>(json.get())) className = QStringLiteral("NSNumber");
-    else {
-        fail(KesCodingError_Malformed, KesFormat("%@ is not a JSON value", json->className()));
-        return nullptr;
-    }
-    const KesCodingClassPtr type = KesCodingRegistry::classNamed(className);
-    KES_ASSERT(type && type->isKesJSONPrimitive(), "The foundation's classes are not registered");
-    return type->objectWithKesJSONRepresentation(json, *this);
+    // Strings and numbers read as themselves and arrays element by element:
+    // the foundation's own readers, without a registry lookup per element.
+    if (kes_isKind<ns::String>(json.get()) || kes_isKind<ns::Number>(json.get())) return json;
+    if (kes_isKind<ns::Array>(json.get())) return KesArrayFromJSONRepresentation(json, *this);
+    fail(KesCodingError_Malformed, KesFormat("%@ is not a JSON value", json->className()));
+    return nullptr;
 }
 
 KesObjectPtr KesJSONDecoder::decodeTaggedObject(const ns::Dictionary &json, const QString &className)
