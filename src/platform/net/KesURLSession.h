@@ -1,0 +1,113 @@
+#pragma once
+// HTTP over QtNetwork in the shape of the platform's URL sessions: requests
+// with a time-out, a cache policy and headers; data and upload tasks whose
+// completions run on the session's delegate queue (a worker operation queue,
+// never the main thread); transport failures reported with the platform's
+// URL error codes. Server certificates are always validated: a TLS error
+// fails the task (NSURLErrorServerCertificateUntrusted), it is never ignored.
+
+#include "platform/runloop/KesOperationQueue.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QList>
+#include <QtCore/QPair>
+#include <QtCore/QString>
+#include <QtCore/QUrl>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+// The platform's URL error codes used here.
+enum KesURLErrorCode : long {
+    KesURLErrorUnknown = -1,
+    KesURLErrorCancelled = -999,
+    KesURLErrorBadURL = -1000,
+    KesURLErrorTimedOut = -1001,
+    KesURLErrorUnsupportedURL = -1002,
+    KesURLErrorCannotFindHost = -1003,
+    KesURLErrorCannotConnectToHost = -1004,
+    KesURLErrorNetworkConnectionLost = -1005,
+    KesURLErrorResourceUnavailable = -1008,
+    KesURLErrorNotConnectedToInternet = -1009,
+    KesURLErrorBadServerResponse = -1011,
+    KesURLErrorUserAuthenticationRequired = -1013,
+    KesURLErrorDataLengthExceedsMaximum = -1103,
+    KesURLErrorSecureConnectionFailed = -1200,
+    KesURLErrorServerCertificateUntrusted = -1202,
+    KesURLErrorCannotOpenFile = -3000,
+};
+
+struct KesURLRequest {
+    enum class CachePolicy { UseProtocolCachePolicy, ReloadIgnoringLocalCacheData };
+
+    QUrl url;
+    QByteArray httpMethod = "GET";
+    QByteArray httpBody;
+    double timeoutInterval = 60; // seconds without progress
+    CachePolicy cachePolicy = CachePolicy::UseProtocolCachePolicy;
+    QList<QPair<QByteArray, QByteArray>> headers;
+
+    void setValueForHTTPHeaderField(const QByteArray &value, const QByteArray &field);
+    QByteArray valueForHTTPHeaderField(const QByteArray &field) const;
+};
+
+struct KesURLResponse {
+    QUrl url;
+    bool isHTTP = false;
+    int statusCode = 0; // HTTP responses only
+};
+using KesURLResponsePtr = std::shared_ptr<const KesURLResponse>;
+
+struct KesURLError {
+    long code = 0; // 0: no transport error
+    QString message;
+    bool isNull() const { return code == 0; }
+};
+
+// The transport error of a finished Qt reply as a URL error code (0 when the
+// server answered with an HTTP status, whatever it was).
+long KesURLErrorCodeForNetworkError(int qtNetworkError, bool hadHTTPStatus, bool cancelledByCaller, bool hadTLSErrors);
+
+// What a session's delegate may say about an authentication challenge. Only
+// the platform's default handling exists: certificates are validated
+// normally and an untrusted server fails the task.
+class KesURLSessionDelegate {
+public:
+    virtual ~KesURLSessionDelegate();
+    enum class Disposition { PerformDefaultHandling, CancelAuthenticationChallenge };
+    // Called on the delegate queue for every challenge, server trust included.
+    virtual Disposition didReceiveChallenge(const QString &host) { return Disposition::PerformDefaultHandling; }
+};
+
+class KesURLSession : public std::enable_shared_from_this<KesURLSession> {
+public:
+    using Completion = std::function<void(const QByteArray &data, const KesURLResponsePtr &response, const KesURLError &error)>;
+
+    // The session holds its delegate until it is invalidated.
+    static std::shared_ptr<KesURLSession> session(std::shared_ptr<KesURLSessionDelegate> delegate, KesOperationQueuePtr delegateQueue);
+    ~KesURLSession();
+
+    const KesOperationQueuePtr &delegateQueue() const { return m_queue; }
+    std::shared_ptr<KesURLSessionDelegate> delegate() const;
+
+    // Starts at once; the completion runs on the delegate queue.
+    void dataTask(const KesURLRequest &request, Completion completion);
+    // The body is read from the file (the request's own body is ignored).
+    void uploadTask(const KesURLRequest &request, const QString &fromFile, Completion completion);
+    // Lets running tasks finish, then releases the delegate.
+    void finishTasksAndInvalidate();
+    // Cancels running tasks (KesURLErrorCancelled) and releases the delegate.
+    void invalidateAndCancel();
+
+    struct Private;
+
+private:
+    KesURLSession(std::shared_ptr<KesURLSessionDelegate> delegate, KesOperationQueuePtr queue);
+    void start(const KesURLRequest &request, std::optional<QString> fromFile, Completion completion);
+
+    KesOperationQueuePtr m_queue;
+    mutable std::mutex m_mutex;
+    std::shared_ptr<KesURLSessionDelegate> m_delegate;
+    std::shared_ptr<Private> d;
+};

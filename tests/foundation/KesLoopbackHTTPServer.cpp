@@ -1,0 +1,86 @@
+#include "KesLoopbackHTTPServer.h"
+
+#include "platform/runloop/KesRunLoop.h"
+
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
+#include <QtNetwork/QHostAddress>
+
+QByteArray KesLoopbackHTTPServer::Request::header(const QByteArray &name) const
+{
+    for (const QByteArray &line : head.split('\n')) {
+        const int colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().compare(name, Qt::CaseInsensitive) == 0) return line.mid(colon + 1).trimmed();
+    }
+    return {};
+}
+
+KesLoopbackHTTPServer::KesLoopbackHTTPServer()
+{
+    m_server.listen(QHostAddress::LocalHost, 0);
+    QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
+        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+            socket->setProperty("buffer", QByteArray());
+            QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { onReadable(socket); });
+            QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        }
+    });
+}
+
+KesLoopbackHTTPServer::~KesLoopbackHTTPServer() = default;
+
+QUrl KesLoopbackHTTPServer::url() const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort()));
+}
+
+void KesLoopbackHTTPServer::onReadable(QTcpSocket *socket)
+{
+    QByteArray buffer = socket->property("buffer").toByteArray() + socket->readAll();
+    socket->setProperty("buffer", buffer);
+    const int end = buffer.indexOf("\r\n\r\n");
+    if (end < 0) return;
+    Request r;
+    r.head = buffer.left(end);
+    const QList<QByteArray> first = r.head.left(r.head.indexOf("\r\n")).split(' ');
+    r.method = first.value(0);
+    r.path = first.value(1);
+    const int length = r.header("Content-Length").toInt();
+    if (buffer.size() < end + 4 + length) return;
+    r.body = buffer.mid(end + 4, length);
+    socket->setProperty("buffer", buffer.mid(end + 4 + length));
+    requests.append(r);
+    switch (mode) {
+    case Mode::Answer: answer(socket); break;
+    case Mode::Hold: m_held.append(socket); break;
+    case Mode::Drop: socket->abort(); break;
+    }
+}
+
+void KesLoopbackHTTPServer::answer(QTcpSocket *socket)
+{
+    const QByteArray body = "ok";
+    socket->write("HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Length: " + QByteArray::number(body.size()) +
+                  "\r\nConnection: close\r\n\r\n" + body);
+    socket->flush();
+    socket->disconnectFromHost();
+}
+
+void KesLoopbackHTTPServer::releaseHeld()
+{
+    auto held = m_held;
+    m_held.clear();
+    for (auto &socket : held)
+        if (socket) answer(socket);
+}
+
+bool KesSpinUntil(const std::function<bool()> &condition)
+{
+    QDeadlineTimer guard(20000);
+    while (!condition()) {
+        if (guard.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+        KesRunLoop::main().runOnce();
+    }
+    return true;
+}
