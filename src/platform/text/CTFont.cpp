@@ -1,0 +1,169 @@
+#include "platform/text/CTFont.h"
+
+#include "platform/text/CTFontCatalog.h"
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_OUTLINE_H
+#include <hb-ot.h>
+#include <hb.h>
+
+#include <QtCore/QHash>
+
+#include <cmath>
+#include <mutex>
+
+namespace ct {
+
+FT_Face CTFontCatalogOpenFace(const FontMember &font);
+
+namespace {
+
+// One HarfBuzz face per file and face, shared by every size.
+hb_face_t *hbFaceFor(const FontMember &member)
+{
+    static std::mutex lock;
+    static QHash<QString, hb_face_t *> faces;
+    std::lock_guard<std::mutex> guard(lock);
+    const QString key = member.file + QLatin1Char('#') + QString::number(member.faceIndex);
+    const auto found = faces.find(key);
+    if (found != faces.end()) return *found;
+    hb_blob_t *blob = hb_blob_create_from_file_or_fail(member.file.toLocal8Bit().constData());
+    hb_face_t *face = blob ? hb_face_create(blob, unsigned(member.faceIndex & 0xffff)) : hb_face_get_empty();
+    if (blob) hb_blob_destroy(blob);
+    faces.insert(key, face);
+    return face;
+}
+
+} // namespace
+
+Font::Font(const FontMember *member, double size) : m_member(member), m_size(size)
+{
+    hb_face_t *face = hbFaceFor(*member);
+    hb_font_t *font = hb_font_create(face);
+    m_upem = std::max(1u, hb_face_get_upem(face));
+    hb_font_set_scale(font, int(m_upem), int(m_upem));
+    if (const int instance = member->faceIndex >> 16; instance > 0) hb_font_set_var_named_instance(font, unsigned(instance - 1));
+    hb_font_extents_t extents{};
+    hb_font_get_h_extents(font, &extents);
+    const double scale = size / m_upem;
+    m_ascent = extents.ascender * scale;
+    m_descent = -extents.descender * scale;
+    m_leading = std::max(0, extents.line_gap) * scale;
+    m_hbFont = font;
+}
+
+Font::~Font() { hb_font_destroy(static_cast<hb_font_t *>(m_hbFont)); }
+
+FontRef Font::createWithMember(const FontMember &member, double size)
+{
+    return std::make_shared<const Font>(&member, std::isfinite(size) && size > 0 ? size : 12.0);
+}
+
+FontRef Font::create(const QString &name, double size)
+{
+    const FontMember *member = FontCatalog::shared().memberWithPostScriptName(CTFontSubstitutedName(name));
+    return member ? createWithMember(*member, size) : nullptr;
+}
+
+FontRef Font::createSystemFont(double size)
+{
+    if (FontRef font = create(QStringLiteral("Inter-Regular"), size)) return font;
+    const auto &all = FontCatalog::shared().allMembers();
+    return all.empty() ? nullptr : createWithMember(all.front(), size);
+}
+
+FontRef Font::copyWithSize(double size) const { return createWithMember(*m_member, size); }
+
+QString Font::postScriptName() const { return m_member->postScriptName; }
+QString Font::familyName() const { return m_member->familyName; }
+QString Font::displayName() const { return m_member->displayName; }
+bool Font::isColor() const { return m_member->isColor; }
+
+Glyph Font::glyphForCharacter(char32_t c) const
+{
+    hb_codepoint_t glyph = 0;
+    if (!hb_font_get_nominal_glyph(static_cast<hb_font_t *>(m_hbFont), c, &glyph)) return 0;
+    return Glyph(glyph);
+}
+
+double Font::advanceOfGlyph(Glyph glyph) const
+{
+    return hb_font_get_glyph_h_advance(static_cast<hb_font_t *>(m_hbFont), glyph) * m_size / m_upem;
+}
+
+namespace {
+struct OutlineSink {
+    cg::MutablePath path;
+    double scale;
+    cg::Point last;
+    bool open = false;
+    cg::Point at(const FT_Vector *v) const { return cg::Point(v->x * scale, v->y * scale); }
+};
+
+int moveTo(const FT_Vector *to, void *user)
+{
+    auto *s = static_cast<OutlineSink *>(user);
+    if (s->open) s->path.closeSubpath();
+    s->last = s->at(to);
+    s->path.moveTo(s->last);
+    s->open = true;
+    return 0;
+}
+int lineTo(const FT_Vector *to, void *user)
+{
+    auto *s = static_cast<OutlineSink *>(user);
+    s->last = s->at(to);
+    s->path.lineTo(s->last);
+    return 0;
+}
+int conicTo(const FT_Vector *control, const FT_Vector *to, void *user)
+{
+    // Raised to a cubic: the control points two thirds of the way to the quadratic's control.
+    auto *s = static_cast<OutlineSink *>(user);
+    const cg::Point c = s->at(control), e = s->at(to), p = s->last;
+    s->path.curveTo(cg::Point(p.x + (c.x - p.x) * 2 / 3, p.y + (c.y - p.y) * 2 / 3),
+                    cg::Point(e.x + (c.x - e.x) * 2 / 3, e.y + (c.y - e.y) * 2 / 3), e);
+    s->last = e;
+    return 0;
+}
+int cubicTo(const FT_Vector *c1, const FT_Vector *c2, const FT_Vector *to, void *user)
+{
+    auto *s = static_cast<OutlineSink *>(user);
+    s->last = s->at(to);
+    s->path.curveTo(s->at(c1), s->at(c2), s->last);
+    return 0;
+}
+} // namespace
+
+cg::PathRef Font::createPathForGlyph(Glyph glyph, const cg::AffineTransform *transform) const
+{
+    if (m_member->isColor) return nullptr;
+    FT_Face face = CTFontCatalogOpenFace(*m_member);
+    if (!face) return nullptr;
+    static std::mutex lock; // FreeType faces are not to be used from two threads at once
+    std::lock_guard<std::mutex> guard(lock);
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) return nullptr;
+    if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE || face->glyph->outline.n_contours <= 0) return nullptr;
+    OutlineSink sink;
+    sink.scale = m_size / double(face->units_per_EM ? face->units_per_EM : m_upem);
+    FT_Outline_Funcs funcs{};
+    funcs.move_to = moveTo;
+    funcs.line_to = lineTo;
+    funcs.conic_to = conicTo;
+    funcs.cubic_to = cubicTo;
+    if (FT_Outline_Decompose(&face->glyph->outline, &funcs, &sink) != 0) return nullptr;
+    if (sink.open) sink.path.closeSubpath();
+    const cg::PathRef path = sink.path.copy();
+    return transform ? path->copyByTransforming(*transform) : path;
+}
+
+QString Font::nameOfGlyph(Glyph glyph) const
+{
+    char name[128] = {0};
+    if (hb_font_get_glyph_name(static_cast<hb_font_t *>(m_hbFont), glyph, name, sizeof name) && name[0])
+        return QString::fromLatin1(name);
+    return QString();
+}
+
+} // namespace ct

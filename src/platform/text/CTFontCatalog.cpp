@@ -1,0 +1,302 @@
+#include "platform/text/CTFontCatalog.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include <hb-ot.h>
+#include <hb.h>
+
+#include <QtCore/QHash>
+
+#include <algorithm>
+#include <cstdlib>
+#include <mutex>
+
+namespace ct {
+
+int CTFontWeightFromFontconfig(int fc)
+{
+    struct Entry {
+        int fc, weight;
+    };
+    static constexpr Entry table[] = {
+        {FC_WEIGHT_THIN, 2},     {FC_WEIGHT_EXTRALIGHT, 3}, {FC_WEIGHT_LIGHT, 4},     {FC_WEIGHT_DEMILIGHT, 4},
+        {FC_WEIGHT_BOOK, 4},     {FC_WEIGHT_REGULAR, 5},    {FC_WEIGHT_MEDIUM, 6},    {FC_WEIGHT_DEMIBOLD, 8},
+        {FC_WEIGHT_BOLD, 9},     {FC_WEIGHT_EXTRABOLD, 10}, {FC_WEIGHT_BLACK, 11},    {FC_WEIGHT_EXTRABLACK, 12},
+    };
+    const Entry *best = &table[0];
+    for (const Entry &e : table)
+        if (std::abs(e.fc - fc) < std::abs(best->fc - fc)) best = &e;
+    return best->weight;
+}
+
+namespace {
+
+QString stringOf(FcPattern *p, const char *object)
+{
+    FcChar8 *s = nullptr;
+    if (FcPatternGetString(p, object, 0, &s) != FcResultMatch || !s) return QString();
+    return QString::fromUtf8(reinterpret_cast<const char *>(s));
+}
+
+int intOf(FcPattern *p, const char *object, int fallback)
+{
+    int v = 0;
+    return FcPatternGetInteger(p, object, 0, &v) == FcResultMatch ? v : fallback;
+}
+
+bool boolOf(FcPattern *p, const char *object)
+{
+    FcBool v = FcFalse;
+    return FcPatternGetBool(p, object, 0, &v) == FcResultMatch && v;
+}
+
+bool memberOrder(const FontMember *a, const FontMember *b)
+{
+    if (a->isItalic != b->isItalic) return !a->isItalic;
+    if (a->weight != b->weight) return a->weight < b->weight;
+    const int byName = a->faceName.compare(b->faceName, Qt::CaseInsensitive);
+    if (byName != 0) return byName < 0;
+    return a->postScriptName < b->postScriptName;
+}
+
+// Colour glyph tables, read through HarfBuzz: the font is a colour font
+// whatever it is called.
+bool hasColorTables(const QString &file, int index)
+{
+    hb_blob_t *blob = hb_blob_create_from_file_or_fail(file.toLocal8Bit().constData());
+    if (!blob) return false;
+    hb_face_t *face = hb_face_create(blob, unsigned(index & 0xffff));
+    const bool color = hb_ot_color_has_png(face) || hb_ot_color_has_layers(face) || hb_ot_color_has_svg(face);
+    hb_face_destroy(face);
+    hb_blob_destroy(blob);
+    return color;
+}
+
+} // namespace
+
+FontCatalog::FontCatalog()
+{
+    FcConfig *config = FcInitLoadConfigAndFonts();
+    FcPattern *pattern = FcPatternCreate();
+    FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_FULLNAME, FC_FILE, FC_INDEX,
+                                            FC_WEIGHT, FC_SLANT, FC_COLOR, FC_VARIABLE, FC_FONTFORMAT, nullptr);
+    FcFontSet *set = FcFontList(config, pattern, objects);
+    QHash<QString, int> seen;
+    if (set) {
+        for (int i = 0; i < set->nfont; ++i) {
+            FcPattern *p = set->fonts[i];
+            if (boolOf(p, FC_VARIABLE)) continue; // the variable master; its named instances are listed
+            FontMember m;
+            m.postScriptName = stringOf(p, FC_POSTSCRIPT_NAME);
+            m.familyName = stringOf(p, FC_FAMILY);
+            m.faceName = stringOf(p, FC_STYLE);
+            m.displayName = stringOf(p, FC_FULLNAME);
+            m.file = stringOf(p, FC_FILE);
+            m.faceIndex = intOf(p, FC_INDEX, 0);
+            const int fcWeight = intOf(p, FC_WEIGHT, FC_WEIGHT_REGULAR);
+            m.weight = CTFontWeightFromFontconfig(fcWeight);
+            m.isBold = fcWeight >= FC_WEIGHT_BOLD;
+            m.isItalic = intOf(p, FC_SLANT, FC_SLANT_ROMAN) != FC_SLANT_ROMAN;
+            if (m.postScriptName.isEmpty() || m.familyName.isEmpty() || m.file.isEmpty()) continue;
+            if (m.faceName.isEmpty()) m.faceName = QStringLiteral("Regular");
+            if (m.displayName.isEmpty()) m.displayName = m.familyName + QLatin1Char(' ') + m.faceName;
+            m.isColor = boolOf(p, FC_COLOR) || hasColorTables(m.file, m.faceIndex);
+            // The same face in several files (or formats) is listed once, the first by path.
+            const auto found = seen.find(m.postScriptName);
+            if (found != seen.end()) {
+                if (m.file < m_members[std::size_t(*found)].file) m_members[std::size_t(*found)] = m;
+                continue;
+            }
+            seen.insert(m.postScriptName, int(m_members.size()));
+            m_members.push_back(m);
+        }
+        FcFontSetDestroy(set);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+
+    for (const FontMember &m : m_members)
+        if (std::find(m_families.begin(), m_families.end(), m.familyName) == m_families.end()) m_families.push_back(m.familyName);
+    std::sort(m_families.begin(), m_families.end(), [](const QString &a, const QString &b) {
+        const int c = a.compare(b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
+}
+
+const FontCatalog &FontCatalog::shared()
+{
+    static const FontCatalog catalog;
+    return catalog;
+}
+
+std::vector<const FontMember *> FontCatalog::membersOfFamily(const QString &family) const
+{
+    std::vector<const FontMember *> members;
+    for (const FontMember &m : m_members)
+        if (m.familyName == family) members.push_back(&m);
+    std::sort(members.begin(), members.end(), memberOrder);
+    return members;
+}
+
+const FontMember *FontCatalog::memberWithPostScriptName(const QString &name) const
+{
+    for (const FontMember &m : m_members)
+        if (m.postScriptName == name) return &m;
+    return nullptr;
+}
+
+const FontMember *FontCatalog::closestMember(const QString &family, int weight, bool italic) const
+{
+    const FontMember *best = nullptr;
+    auto score = [&](const FontMember *m) { return (m->isItalic == italic ? 0 : 100) + std::abs(m->weight - weight); };
+    for (const FontMember *m : membersOfFamily(family))
+        if (!best || score(m) < score(best)) best = m;
+    return best;
+}
+
+const FontMember *FontCatalog::convertingToFamily(const FontMember &font, const QString &family) const
+{
+    const FontMember *m = closestMember(family, font.weight, font.isItalic);
+    return m && m->isItalic == font.isItalic ? m : nullptr;
+}
+
+const FontMember *FontCatalog::convertingToBold(const FontMember &font, bool bold) const
+{
+    if (font.isBold == bold) return &font;
+    // Bold goes to the nearest bold weight upwards, unbold to the regular weight.
+    const FontMember *best = nullptr;
+    for (const FontMember *m : membersOfFamily(font.familyName)) {
+        if (m->isItalic != font.isItalic || m->isBold != bold) continue;
+        const int target = bold ? 9 : 5;
+        if (!best || std::abs(m->weight - target) < std::abs(best->weight - target)) best = m;
+    }
+    return best ? best : &font;
+}
+
+const FontMember *FontCatalog::convertingToItalic(const FontMember &font, bool italic) const
+{
+    if (font.isItalic == italic) return &font;
+    const FontMember *m = closestMember(font.familyName, font.weight, italic);
+    return m && m->isItalic == italic ? m : &font;
+}
+
+const FontMember *FontCatalog::colorEmojiFont() const
+{
+    const FontMember *best = nullptr;
+    for (const FontMember &m : m_members)
+        if (m.isColor && (!best || m.postScriptName < best->postScriptName)) best = &m;
+    return best;
+}
+
+namespace {
+
+struct FaceCache {
+    std::mutex lock;
+    FT_Library library = nullptr;
+    QHash<QString, FT_Face> faces;
+};
+
+FaceCache &faceCache()
+{
+    static FaceCache cache;
+    return cache;
+}
+
+} // namespace
+
+// Opened once per file and face, kept for the life of the process.
+FT_Face CTFontCatalogOpenFace(const FontMember &font);
+FT_Face CTFontCatalogOpenFace(const FontMember &font)
+{
+    FaceCache &cache = faceCache();
+    std::lock_guard<std::mutex> guard(cache.lock);
+    if (!cache.library && FT_Init_FreeType(&cache.library) != 0) return nullptr;
+    const QString key = font.file + QLatin1Char('#') + QString::number(font.faceIndex);
+    const auto found = cache.faces.find(key);
+    if (found != cache.faces.end()) return *found;
+    FT_Face face = nullptr;
+    if (FT_New_Face(cache.library, font.file.toLocal8Bit().constData(), font.faceIndex, &face) != 0) face = nullptr;
+    cache.faces.insert(key, face);
+    return face;
+}
+
+bool FontCatalog::hasLatinGlyphs(const FontMember &font) const
+{
+    FT_Face face = CTFontCatalogOpenFace(font);
+    if (!face) return false;
+    if (FT_HAS_GLYPH_NAMES(face)) {
+        char name[] = "a";
+        if (FT_Get_Name_Index(face, name) != 0) return true;
+    }
+    return FT_Get_Char_Index(face, 'a') != 0;
+}
+
+const FontMember *FontCatalog::fallbackForCharacter(char32_t c, bool preferColor) const
+{
+    if (preferColor) {
+        const FontMember *emoji = colorEmojiFont();
+        if (emoji) {
+            FT_Face face = CTFontCatalogOpenFace(*emoji);
+            if (face && FT_Get_Char_Index(face, FT_ULong(c)) != 0) return emoji;
+        }
+    }
+    // fontconfig's own preference order for the character, first installed member that covers it.
+    FcPattern *pattern = FcPatternCreate();
+    FcCharSet *charset = FcCharSetCreate();
+    FcCharSetAddChar(charset, FcChar32(c));
+    FcPatternAddCharSet(pattern, FC_CHARSET, charset);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result;
+    FcFontSet *sorted = FcFontSort(nullptr, pattern, FcFalse, nullptr, &result);
+    const FontMember *answer = nullptr;
+    if (sorted) {
+        for (int i = 0; i < sorted->nfont && !answer; ++i) {
+            FcCharSet *covered = nullptr;
+            if (FcPatternGetCharSet(sorted->fonts[i], FC_CHARSET, 0, &covered) != FcResultMatch || !FcCharSetHasChar(covered, FcChar32(c)))
+                continue;
+            answer = memberWithPostScriptName(stringOf(sorted->fonts[i], FC_POSTSCRIPT_NAME));
+        }
+        FcFontSetDestroy(sorted);
+    }
+    FcCharSetDestroy(charset);
+    FcPatternDestroy(pattern);
+    return answer;
+}
+
+QString CTFontSubstitutedName(const QString &name)
+{
+    const FontCatalog &catalog = FontCatalog::shared();
+    if (catalog.memberWithPostScriptName(name)) return name;
+    struct Entry {
+        const char *from, *to;
+    };
+    static constexpr Entry table[] = {
+        {"HelveticaNeue", "Inter-Regular"}, {"HelveticaNeue-Italic", "Inter-Italic"},
+        {"HelveticaNeue-Bold", "Inter-Bold"}, {"HelveticaNeue-BoldItalic", "Inter-BoldItalic"},
+        {"HelveticaNeue-Medium", "Inter-Medium"}, {"HelveticaNeue-MediumItalic", "Inter-MediumItalic"},
+        {"HelveticaNeue-Light", "Inter-Light"}, {"HelveticaNeue-LightItalic", "Inter-LightItalic"},
+        {"HelveticaNeue-Thin", "Inter-Thin"}, {"HelveticaNeue-ThinItalic", "Inter-ThinItalic"},
+        {"HelveticaNeue-UltraLight", "Inter-ExtraLight"}, {"HelveticaNeue-UltraLightItalic", "Inter-ExtraLightItalic"},
+        {"HelveticaNeue-CondensedBold", "Inter-Bold"}, {"HelveticaNeue-CondensedBlack", "Inter-Black"},
+        {"Helvetica", "Inter-Regular"}, {"Helvetica-Bold", "Inter-Bold"},
+        {"AvenirNext-Regular", "Inter-Regular"}, {"AvenirNext-Italic", "Inter-Italic"},
+        {"AvenirNext-UltraLight", "Inter-ExtraLight"}, {"AvenirNext-UltraLightItalic", "Inter-ExtraLightItalic"},
+        {"AvenirNext-Medium", "Inter-Medium"}, {"AvenirNext-MediumItalic", "Inter-MediumItalic"},
+        {"AvenirNext-DemiBold", "Inter-SemiBold"}, {"AvenirNext-DemiBoldItalic", "Inter-SemiBoldItalic"},
+        {"AvenirNext-Bold", "Inter-Bold"}, {"AvenirNext-BoldItalic", "Inter-BoldItalic"},
+        {"AvenirNext-Heavy", "Inter-Black"}, {"AvenirNext-HeavyItalic", "Inter-BlackItalic"},
+        {".SFNSText", "Inter-Regular"}, {".SFNSDisplay", "Inter-Regular"}, {"SystemFont", "Inter-Regular"},
+    };
+    for (const Entry &e : table)
+        if (name == QLatin1String(e.from)) return QString::fromLatin1(e.to);
+    if (name == QLatin1String("AppleColorEmoji")) {
+        const FontMember *emoji = catalog.colorEmojiFont();
+        return emoji ? emoji->postScriptName : name;
+    }
+    return name;
+}
+
+} // namespace ct

@@ -1,0 +1,81 @@
+#pragma once
+// The installed fonts, as the platform's font manager lists them, read
+// through fontconfig once and kept for the life of the process: families
+// in a stable order (sorted by name without case), each with its members
+// (PostScript name, face name, weight on the platform's 0–15 scale, bold
+// and italic traits), and the conversions between members.
+//
+// Weights: fontconfig's weight becomes the font manager's scale through one
+// table (CTFontWeightFromFontconfig): thin 2, extra light 3, light and demi
+// light 4, book 4, regular 5, medium 6, demi bold 8, bold 9, extra bold 10,
+// black 11, extra black 12; values between the named ones take the nearest.
+// A face is bold from fontconfig's bold (200) upwards and italic when its
+// slant is not roman.
+//
+// Font names that documents carry from the original platform are looked up
+// through one substitution table (CTFontSubstitutedName): Avenir Next and
+// Helvetica Neue → Inter (a neo-grotesque that is packaged here), the
+// colour emoji font → the installed colour font (recognised by its colour
+// glyph tables, not by its name).
+
+#include <QtCore/QString>
+
+#include <vector>
+
+namespace ct {
+
+struct FontMember {
+    QString postScriptName;
+    QString familyName;
+    QString faceName;   // the style name ("Bold Italic")
+    QString displayName; // the full name
+    QString file;
+    int faceIndex = 0;  // fontconfig's index (named instances in the upper 16 bits)
+    int weight = 5;     // 0–15
+    bool isBold = false;
+    bool isItalic = false;
+    bool isColor = false; // colour glyph tables (bitmaps, layers or SVG)
+};
+
+class FontCatalog {
+public:
+    static const FontCatalog &shared();
+
+    // Family names, sorted without case (ties by exact name).
+    const std::vector<QString> &familyNames() const { return m_families; }
+    // The members of a family: upright before italic, then by weight, then
+    // by face name. Empty for an unknown family.
+    std::vector<const FontMember *> membersOfFamily(const QString &family) const;
+    const FontMember *memberWithPostScriptName(const QString &name) const;
+    // The member of the family nearest to the weight, with the italic trait
+    // preferred as asked; nullptr for an unknown family.
+    const FontMember *closestMember(const QString &family, int weight, bool italic) const;
+    // The font converted to another family (nearest weight, same italic) or
+    // given or stripped of a trait in its own family; the font itself when
+    // nothing fits.
+    const FontMember *convertingToFamily(const FontMember &font, const QString &family) const;
+    const FontMember *convertingToBold(const FontMember &font, bool bold) const;
+    const FontMember *convertingToItalic(const FontMember &font, bool italic) const;
+    // The installed colour emoji font, or nullptr.
+    const FontMember *colorEmojiFont() const;
+    // The first installed font that has a glyph for the character, preferring
+    // a colour font for emoji presentation; nullptr when none has it.
+    const FontMember *fallbackForCharacter(char32_t c, bool preferColor) const;
+    // Whether the font has a glyph named "a" (or, without glyph names, a glyph for "a").
+    bool hasLatinGlyphs(const FontMember &font) const;
+
+    const std::vector<FontMember> &allMembers() const { return m_members; }
+
+    FontCatalog();
+
+private:
+    std::vector<FontMember> m_members;
+    std::vector<QString> m_families;
+};
+
+int CTFontWeightFromFontconfig(int fcWeight);
+// The installed face's PostScript name for a name from a document (the name
+// itself when the table has no entry or the name is installed).
+QString CTFontSubstitutedName(const QString &name);
+
+} // namespace ct

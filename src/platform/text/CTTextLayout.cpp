@@ -1,0 +1,453 @@
+#include "platform/text/CTTextLayout.h"
+
+#include "platform/text/CTFontCatalog.h"
+
+#include <hb.h>
+#include <unicode/brkiter.h>
+#include <unicode/ubidi.h>
+#include <unicode/uchar.h>
+#include <unicode/unistr.h>
+#include <unicode/utf16.h>
+
+#include <QtCore/QHash>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <memory>
+
+namespace ct {
+
+namespace {
+
+// One shaped grapheme cluster in logical order: the unit that lines are made of.
+struct Cluster {
+    int start = 0, end = 0; // UTF-16 range
+    int fontIndex = 0;
+    int level = 0;
+    double advance = 0; // kerning included
+    bool isWhitespace = false;
+    std::vector<Glyph> glyphs;
+    std::vector<double> glyphAdvances;
+    std::vector<cg::Point> glyphOffsets;
+    std::vector<int> glyphIndices;
+};
+
+bool isHardBreak(char16_t c) { return c == u'\n' || c == u'\r' || c == 0x2029 || c == 0x2028 || c == 0x85; }
+
+bool isIgnorableForCoverage(char32_t c)
+{
+    return c == 0x200D || c == 0x200C || (c >= 0xFE00 && c <= 0xFE0F) || (c >= 0xE0020 && c <= 0xE007F)
+        || (c >= 0x1F3FB && c <= 0x1F3FF) || u_charType(UChar32(c)) == U_CONTROL_CHAR;
+}
+
+class Layouter {
+public:
+    Layouter(const QString &string, const TextAttributes &attributes) : m_string(string), m_attributes(attributes)
+    {
+        m_primary = attributes.font ? attributes.font : Font::createSystemFont(12);
+        m_fonts.push_back(m_primary);
+        const double m = attributes.paragraph.lineHeightMultiple;
+        m_multiple = std::isfinite(m) && m > 0 ? m : 1;
+        m_kern = std::isfinite(attributes.kern) ? attributes.kern : 0;
+    }
+
+    std::vector<TextLine> layout(double width)
+    {
+        std::vector<TextLine> lines;
+        if (!m_primary) return lines;
+        const int n = int(m_string.size());
+        int start = 0;
+        while (start < n) {
+            int end = start;
+            while (end < n && !isHardBreak(m_string[end].unicode())) ++end;
+            int terminatorEnd = end;
+            if (end < n) {
+                terminatorEnd = end + 1;
+                if (m_string[end] == u'\r' && end + 1 < n && m_string[end + 1] == u'\n') terminatorEnd = end + 2;
+            }
+            layoutParagraph(start, end, terminatorEnd, width, lines);
+            start = terminatorEnd;
+        }
+        return lines;
+    }
+
+private:
+    const QString &m_string;
+    const TextAttributes &m_attributes;
+    FontRef m_primary;
+    std::vector<FontRef> m_fonts;
+    QHash<QString, int> m_fontIndexByName;
+    double m_multiple = 1, m_kern = 0;
+
+    int fontIndexFor(const FontRef &font)
+    {
+        const auto found = m_fontIndexByName.find(font->postScriptName());
+        if (found != m_fontIndexByName.end()) return *found;
+        m_fonts.push_back(font);
+        m_fontIndexByName.insert(font->postScriptName(), int(m_fonts.size() - 1));
+        return int(m_fonts.size() - 1);
+    }
+
+    // The font of one grapheme cluster: the text's font when it covers every
+    // character, else a fallback that does (a colour font for emoji presentation).
+    int fontForCluster(int start, int end)
+    {
+        if (m_fontIndexByName.isEmpty()) m_fontIndexByName.insert(m_primary->postScriptName(), 0);
+        bool emoji = false, covered = true;
+        char32_t first = 0;
+        for (int i = start; i < end;) {
+            char32_t c = m_string[i].unicode();
+            if (QChar::isHighSurrogate(char16_t(c)) && i + 1 < end && m_string[i + 1].isLowSurrogate()) {
+                c = QChar::surrogateToUcs4(m_string[i], m_string[i + 1]);
+                i += 2;
+            } else {
+                ++i;
+            }
+            if (!first) first = c;
+            if (c == 0xFE0F || u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION)) emoji = true;
+            if (!isIgnorableForCoverage(c) && !m_primary->hasGlyphForCharacter(c)) covered = false;
+        }
+        if (emoji && m_primary->isColor()) return 0;
+        if (covered && !emoji) return 0;
+        const FontMember *member = FontCatalog::shared().fallbackForCharacter(first, emoji);
+        if (!member) return 0;
+        if (member == &m_primary->member()) return 0;
+        return fontIndexFor(Font::createWithMember(*member, m_primary->size()));
+    }
+
+    void layoutParagraph(int start, int end, int terminatorEnd, double width, std::vector<TextLine> &lines)
+    {
+        const char16_t *text = reinterpret_cast<const char16_t *>(m_string.utf16());
+        // Bidirectional levels of the paragraph's characters.
+        std::vector<UBiDiLevel> levels(std::size_t(std::max(0, end - start)), 0);
+        bool rtlParagraph = false;
+        if (end > start) {
+            UErrorCode status = U_ZERO_ERROR;
+            UBiDi *bidi = ubidi_openSized(end - start, 0, &status);
+            ubidi_setPara(bidi, reinterpret_cast<const UChar *>(text + start), end - start, UBIDI_DEFAULT_LTR, nullptr, &status);
+            if (U_SUCCESS(status)) {
+                rtlParagraph = ubidi_getParaLevel(bidi) & 1;
+                for (int i = 0; i < end - start; ++i) levels[std::size_t(i)] = ubidi_getLevelAt(bidi, i);
+            }
+            ubidi_close(bidi);
+        }
+        // Grapheme clusters with their fonts.
+        std::vector<Cluster> clusters;
+        if (end > start) {
+            UErrorCode status = U_ZERO_ERROR;
+            std::unique_ptr<icu::BreakIterator> chars(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+            icu::UnicodeString u(false, reinterpret_cast<const UChar *>(text + start), end - start);
+            chars->setText(u);
+            int a = chars->first();
+            for (int b = chars->next(); b != icu::BreakIterator::DONE; a = b, b = chars->next()) {
+                Cluster c;
+                c.start = start + a, c.end = start + b;
+                c.fontIndex = fontForCluster(c.start, c.end);
+                c.level = levels[std::size_t(a)];
+                c.isWhitespace = u_isUWhiteSpace(UChar32(m_string[c.start].unicode()));
+                clusters.push_back(std::move(c));
+            }
+        }
+        shape(clusters, text);
+
+        TextLine empty;
+        if (clusters.empty()) {
+            empty.stringLocation = start;
+            empty.stringLength = terminatorEnd - start;
+            finishLine(empty, rtlParagraph, width, false);
+            lines.push_back(std::move(empty));
+            return;
+        }
+        const LineBreakMode mode = m_attributes.paragraph.lineBreakMode;
+        const bool oneLine = mode == LineBreakMode::Clipping || mode == LineBreakMode::TruncatingHead
+                          || mode == LineBreakMode::TruncatingTail || mode == LineBreakMode::TruncatingMiddle;
+        if (oneLine) {
+            TextLine line = buildLine(clusters, 0, clusters.size(), start, terminatorEnd);
+            if (mode != LineBreakMode::Clipping && line.width - line.trailingWhitespaceWidth > width + 1e-9)
+                line = truncate(clusters, start, terminatorEnd, width, mode);
+            finishLine(line, rtlParagraph, width, false);
+            lines.push_back(std::move(line));
+            return;
+        }
+        // Break opportunities (indices into clusters where a line may begin).
+        std::vector<bool> canBreak(clusters.size() + 1, mode == LineBreakMode::CharWrapping);
+        if (mode == LineBreakMode::WordWrapping) {
+            UErrorCode status = U_ZERO_ERROR;
+            std::unique_ptr<icu::BreakIterator> words(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
+            icu::UnicodeString u(false, reinterpret_cast<const UChar *>(text + start), end - start);
+            words->setText(u);
+            std::size_t k = 0;
+            for (int b = words->first(); b != icu::BreakIterator::DONE; b = words->next()) {
+                while (k < clusters.size() && clusters[k].start - start < b) ++k;
+                if (k < clusters.size() && clusters[k].start - start == b) canBreak[k] = true;
+            }
+        }
+        std::size_t lineStart = 0;
+        while (lineStart < clusters.size()) {
+            double sum = 0, visible = 0;
+            std::size_t k = lineStart, lastBreak = lineStart;
+            std::size_t lineEnd = clusters.size();
+            for (; k < clusters.size(); ++k) {
+                sum += clusters[k].advance;
+                if (!clusters[k].isWhitespace) visible = sum;
+                if (k > lineStart && canBreak[k]) lastBreak = k;
+                if (visible > width + 1e-9 && k > lineStart) {
+                    if (lastBreak > lineStart) lineEnd = lastBreak;
+                    else lineEnd = k; // one word wider than the line: cut it between characters
+                    break;
+                }
+            }
+            const bool last = lineEnd >= clusters.size();
+            const int locationEnd = last ? terminatorEnd : clusters[lineEnd].start;
+            TextLine line = buildLine(clusters, lineStart, lineEnd, clusters[lineStart].start, locationEnd);
+            finishLine(line, rtlParagraph, width, !last);
+            lines.push_back(std::move(line));
+            lineStart = lineEnd;
+        }
+    }
+
+    void shape(std::vector<Cluster> &clusters, const char16_t *text)
+    {
+        std::size_t i = 0;
+        while (i < clusters.size()) {
+            std::size_t j = i + 1;
+            while (j < clusters.size() && clusters[j].fontIndex == clusters[i].fontIndex && clusters[j].level == clusters[i].level) ++j;
+            const Font &font = *m_fonts[std::size_t(clusters[i].fontIndex)];
+            hb_buffer_t *buffer = hb_buffer_create();
+            hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t *>(text), int(m_string.size()), unsigned(clusters[i].start),
+                                clusters[j - 1].end - clusters[i].start);
+            hb_buffer_set_direction(buffer, (clusters[i].level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+            hb_buffer_guess_segment_properties(buffer);
+            hb_shape(static_cast<hb_font_t *>(font.hbFont()), buffer, nullptr, 0);
+            unsigned count = 0;
+            const hb_glyph_info_t *infos = hb_buffer_get_glyph_infos(buffer, &count);
+            const hb_glyph_position_t *positions = hb_buffer_get_glyph_positions(buffer, &count);
+            const double scale = font.size() / font.unitsPerEm();
+            // Glyphs come in visual order; each joins the cluster its index falls in.
+            std::size_t cursor = i;
+            for (unsigned g = 0; g < count; ++g) {
+                const int index = int(infos[g].cluster);
+                while (cursor > i && clusters[cursor].start > index) --cursor;
+                while (cursor + 1 < j && clusters[cursor].end <= index) ++cursor;
+                Cluster &c = clusters[cursor];
+                const double advance = positions[g].x_advance * scale + m_kern;
+                c.glyphs.push_back(Glyph(infos[g].codepoint));
+                c.glyphAdvances.push_back(advance);
+                c.glyphOffsets.push_back(cg::Point(positions[g].x_offset * scale, positions[g].y_offset * scale));
+                c.glyphIndices.push_back(index);
+                c.advance += advance;
+            }
+            hb_buffer_destroy(buffer);
+            i = j;
+        }
+    }
+
+    // The clusters [from, to) as a line, runs in visual order.
+    TextLine buildLine(const std::vector<Cluster> &clusters, std::size_t from, std::size_t to, int location, int locationEnd)
+    {
+        TextLine line;
+        line.stringLocation = location;
+        line.stringLength = locationEnd - location;
+        std::vector<std::pair<std::size_t, std::size_t>> runs; // logical runs
+        for (std::size_t k = from; k < to;) {
+            std::size_t e = k + 1;
+            while (e < to && clusters[e].fontIndex == clusters[k].fontIndex && clusters[e].level == clusters[k].level) ++e;
+            runs.emplace_back(k, e);
+            k = e;
+        }
+        std::vector<UBiDiLevel> runLevels;
+        for (auto &r : runs) runLevels.push_back(UBiDiLevel(clusters[r.first].level));
+        std::vector<int32_t> visual(runs.size());
+        if (!runs.empty()) ubidi_reorderVisual(runLevels.data(), int32_t(runs.size()), visual.data());
+        double x = 0;
+        for (std::size_t v = 0; v < runs.size(); ++v) {
+            const auto [a, b] = runs[std::size_t(visual[v])];
+            GlyphRun run;
+            run.font = m_fonts[std::size_t(clusters[a].fontIndex)];
+            run.rightToLeft = clusters[a].level & 1;
+            run.stringLocation = clusters[a].start;
+            run.stringLength = clusters[b - 1].end - clusters[a].start;
+            auto addCluster = [&](const Cluster &c) {
+                for (std::size_t g = 0; g < c.glyphs.size(); ++g) {
+                    run.glyphs.push_back(c.glyphs[g]);
+                    run.positions.push_back(cg::Point(x + c.glyphOffsets[g].x, c.glyphOffsets[g].y));
+                    run.stringIndices.push_back(c.glyphIndices[g]);
+                    x += c.glyphAdvances[g];
+                    run.width += c.glyphAdvances[g];
+                }
+            };
+            if (run.rightToLeft)
+                for (std::size_t k = b; k-- > a;) addCluster(clusters[k]);
+            else
+                for (std::size_t k = a; k < b; ++k) addCluster(clusters[k]);
+            run.ascent = run.font->ascent(), run.descent = run.font->descent(), run.leading = run.font->leading();
+            line.runs.push_back(std::move(run));
+        }
+        line.width = x;
+        for (std::size_t k = to; k-- > from && clusters[k].isWhitespace;) line.trailingWhitespaceWidth += clusters[k].advance;
+        return line;
+    }
+
+    TextLine truncate(const std::vector<Cluster> &clusters, int start, int terminatorEnd, double width, LineBreakMode mode)
+    {
+        // The token in the text's font.
+        hb_buffer_t *buffer = hb_buffer_create();
+        const char16_t ellipsis = 0x2026;
+        hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t *>(&ellipsis), 1, 0, 1);
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(static_cast<hb_font_t *>(m_primary->hbFont()), buffer, nullptr, 0);
+        unsigned count = 0;
+        const hb_glyph_info_t *infos = hb_buffer_get_glyph_infos(buffer, &count);
+        const hb_glyph_position_t *positions = hb_buffer_get_glyph_positions(buffer, &count);
+        const double scale = m_primary->size() / m_primary->unitsPerEm();
+        Cluster token;
+        for (unsigned g = 0; g < count; ++g) {
+            const double advance = positions[g].x_advance * scale + m_kern;
+            token.glyphs.push_back(Glyph(infos[g].codepoint));
+            token.glyphAdvances.push_back(advance);
+            token.glyphOffsets.push_back(cg::Point());
+            token.glyphIndices.push_back(0);
+            token.advance += advance;
+        }
+        hb_buffer_destroy(buffer);
+        // How many clusters fit at the head and at the tail beside the token.
+        const double room = width - token.advance;
+        std::size_t head = 0, tail = 0;
+        const std::size_t n = clusters.size();
+        double used = 0;
+        auto fits = [&](const Cluster &c) { return used + c.advance <= room + 1e-9; };
+        if (mode == LineBreakMode::TruncatingTail) {
+            while (head < n && fits(clusters[head])) used += clusters[head++].advance;
+        } else if (mode == LineBreakMode::TruncatingHead) {
+            while (tail < n && fits(clusters[n - 1 - tail])) used += clusters[n - 1 - tail++].advance;
+        } else {
+            bool front = true;
+            while (head + tail < n) {
+                const Cluster &c = front ? clusters[head] : clusters[n - 1 - tail];
+                if (!fits(c)) break;
+                used += c.advance;
+                (front ? head : tail)++;
+                front = !front;
+            }
+        }
+        std::vector<Cluster> kept(clusters.begin(), clusters.begin() + std::ptrdiff_t(head));
+        token.start = head < n ? clusters[head].start : terminatorEnd;
+        token.end = n - tail > 0 ? clusters[n - tail - 1].end : start;
+        for (int &index : token.glyphIndices) index = token.start;
+        token.fontIndex = -1;
+        token.level = head > 0 ? clusters[head - 1].level : (tail > 0 ? clusters[n - tail].level : 0);
+        kept.push_back(token);
+        kept.insert(kept.end(), clusters.end() - std::ptrdiff_t(tail), clusters.end());
+        // The token is its own run in the text's font.
+        m_fonts.push_back(m_primary);
+        const int tokenFont = int(m_fonts.size() - 1);
+        for (Cluster &c : kept)
+            if (c.fontIndex == -1) c.fontIndex = tokenFont;
+        TextLine line = buildLine(kept, 0, kept.size(), start, terminatorEnd);
+        for (GlyphRun &run : line.runs)
+            if (run.font == m_primary && run.stringIndices.size() == token.glyphs.size() && !run.stringIndices.empty()
+                && run.stringIndices.front() == token.start && run.stringLocation == token.start)
+                run.isTruncationToken = true;
+        line.isTruncated = true;
+        m_fonts.pop_back();
+        return line;
+    }
+
+    void finishLine(TextLine &line, bool rtlParagraph, double width, bool justify)
+    {
+        line.ascent = m_primary->ascent(), line.descent = m_primary->descent(), line.leading = m_primary->leading();
+        if (!line.runs.empty()) line.ascent = line.descent = line.leading = 0;
+        for (const GlyphRun &run : line.runs) {
+            line.ascent = std::max(line.ascent, run.ascent);
+            line.descent = std::max(line.descent, run.descent);
+            line.leading = std::max(line.leading, run.leading);
+        }
+        line.height = (line.ascent + line.descent + line.leading) * m_multiple;
+        if (!std::isfinite(width)) return;
+        const double visible = line.width - line.trailingWhitespaceWidth;
+        const double spare = width - visible;
+        TextAlignment alignment = m_attributes.paragraph.alignment;
+        if (alignment == TextAlignment::Natural) alignment = rtlParagraph ? TextAlignment::Right : TextAlignment::Left;
+        if (alignment == TextAlignment::Justified) {
+            if (justify && spare > 0) spreadOverSpaces(line, spare);
+            alignment = rtlParagraph ? TextAlignment::Right : TextAlignment::Left;
+            if (justify) return;
+        }
+        const double shift = alignment == TextAlignment::Right ? spare : alignment == TextAlignment::Center ? spare / 2 : 0;
+        line.origin.x = shift;
+    }
+
+    void spreadOverSpaces(TextLine &line, double spare)
+    {
+        // Spaces inside the line (not the trailing ones) take the spare width.
+        std::vector<std::pair<std::size_t, std::size_t>> spaces;
+        const int visibleEnd = line.stringLocation + line.stringLength;
+        (void)visibleEnd;
+        int lastVisible = -1;
+        for (const GlyphRun &run : line.runs)
+            for (std::size_t g = 0; g < run.glyphs.size(); ++g)
+                if (!u_isUWhiteSpace(UChar32(m_string[run.stringIndices[g]].unicode()))) lastVisible = std::max(lastVisible, run.stringIndices[g]);
+        for (std::size_t r = 0; r < line.runs.size(); ++r)
+            for (std::size_t g = 0; g < line.runs[r].glyphs.size(); ++g) {
+                const int index = line.runs[r].stringIndices[g];
+                if (index < lastVisible && u_isUWhiteSpace(UChar32(m_string[index].unicode()))) spaces.emplace_back(r, g);
+            }
+        if (spaces.empty()) return;
+        const double each = spare / double(spaces.size());
+        // Every glyph after a widened space moves right by the widening so far (visual order).
+        double shift = 0;
+        std::size_t next = 0;
+        for (std::size_t r = 0; r < line.runs.size(); ++r) {
+            for (std::size_t g = 0; g < line.runs[r].glyphs.size(); ++g) {
+                line.runs[r].positions[g].x += shift;
+                if (next < spaces.size() && spaces[next] == std::make_pair(r, g)) {
+                    shift += each;
+                    line.runs[r].width += each;
+                    ++next;
+                }
+            }
+        }
+        line.width += spare;
+    }
+};
+
+bool unbounded(double v) { return !std::isfinite(v) || v >= std::numeric_limits<double>::max() / 2; }
+
+} // namespace
+
+TextFrame TextFrame::create(const QString &string, const TextAttributes &attributes, const cg::Rect &frame)
+{
+    TextFrame result;
+    result.m_frame = frame.standardized();
+    const double width = unbounded(result.m_frame.size.width) ? std::numeric_limits<double>::infinity() : result.m_frame.size.width;
+    const double height = unbounded(result.m_frame.size.height) ? std::numeric_limits<double>::infinity() : result.m_frame.size.height;
+    Layouter layouter(string, attributes);
+    std::vector<TextLine> lines = layouter.layout(width);
+    double top = 0;
+    for (TextLine &line : lines) {
+        if (top + line.height > height + 1e-6 && !std::isinf(height)) break;
+        const double baseline = top + line.height - line.descent - line.leading;
+        line.origin.y = std::isinf(height) ? -baseline : height - baseline;
+        top += line.height;
+        result.m_lines.push_back(std::move(line));
+    }
+    return result;
+}
+
+cg::Size TextSuggestFrameSize(const QString &string, const TextAttributes &attributes, cg::Size constraints)
+{
+    const double width = unbounded(constraints.width) ? std::numeric_limits<double>::infinity() : std::max(0.0, constraints.width);
+    const double height = unbounded(constraints.height) ? std::numeric_limits<double>::infinity() : std::max(0.0, constraints.height);
+    Layouter layouter(string, attributes);
+    const std::vector<TextLine> lines = layouter.layout(width);
+    double w = 0, h = 0;
+    for (const TextLine &line : lines) {
+        if (h + line.height > height + 1e-6) break;
+        h += line.height;
+        w = std::max(w, line.width - line.trailingWhitespaceWidth);
+    }
+    return cg::Size(std::min(w, width), h);
+}
+
+} // namespace ct

@@ -1,0 +1,248 @@
+#include "platform/text/CTFont.h"
+#include "platform/text/CTFontCatalog.h"
+#include "platform/text/CTTextLayout.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+using namespace ct;
+
+namespace {
+
+const double kUnbounded = std::numeric_limits<double>::max();
+
+TextAttributes attributes(double size = 20, LineBreakMode mode = LineBreakMode::WordWrapping,
+                          TextAlignment alignment = TextAlignment::Left, const char *font = "Inter-Regular")
+{
+    TextAttributes a;
+    a.font = Font::create(QString::fromLatin1(font), size);
+    a.paragraph.lineBreakMode = mode;
+    a.paragraph.alignment = alignment;
+    return a;
+}
+
+std::vector<int> allStringIndices(const TextFrame &frame)
+{
+    std::vector<int> indices;
+    for (const TextLine &line : frame.lines())
+        for (const GlyphRun &run : line.runs) indices.insert(indices.end(), run.stringIndices.begin(), run.stringIndices.end());
+    return indices;
+}
+
+} // namespace
+
+TEST(CTFontCatalog, FamiliesMembersWeightsAndTraits)
+{
+    const FontCatalog &catalog = FontCatalog::shared();
+    const auto &families = catalog.familyNames();
+    ASSERT_FALSE(families.empty());
+    EXPECT_TRUE(std::is_sorted(families.begin(), families.end(), [](const QString &a, const QString &b) {
+        return a.compare(b, Qt::CaseInsensitive) < 0;
+    }));
+    const auto inter = catalog.membersOfFamily(QStringLiteral("Inter"));
+    ASSERT_GE(inter.size(), 18u);
+    // Upright before italic, then by weight.
+    EXPECT_FALSE(inter.front()->isItalic);
+    EXPECT_TRUE(inter.back()->isItalic);
+    const FontMember *regular = catalog.memberWithPostScriptName(QStringLiteral("Inter-Regular"));
+    const FontMember *bold = catalog.memberWithPostScriptName(QStringLiteral("Inter-Bold"));
+    const FontMember *thin = catalog.memberWithPostScriptName(QStringLiteral("Inter-Thin"));
+    ASSERT_TRUE(regular && bold && thin);
+    EXPECT_EQ(regular->weight, 5);
+    EXPECT_EQ(bold->weight, 9);
+    EXPECT_EQ(thin->weight, 2);
+    EXPECT_TRUE(bold->isBold);
+    EXPECT_FALSE(regular->isBold);
+    EXPECT_EQ(regular->faceName, QStringLiteral("Regular"));
+    EXPECT_TRUE(catalog.hasLatinGlyphs(*regular));
+    // Conversions: bold, italic, another family; a trait nobody has answers the font itself.
+    EXPECT_EQ(catalog.convertingToBold(*regular, true), bold);
+    EXPECT_EQ(catalog.convertingToBold(*bold, false), regular);
+    EXPECT_EQ(catalog.convertingToItalic(*bold, true)->postScriptName, QStringLiteral("Inter-BoldItalic"));
+    EXPECT_EQ(catalog.convertingToFamily(*bold, QStringLiteral("DejaVu Sans"))->postScriptName, QStringLiteral("DejaVuSans-Bold"));
+    const FontMember *mono = catalog.memberWithPostScriptName(QStringLiteral("DejaVuSansMono-Oblique"));
+    ASSERT_TRUE(mono);
+    EXPECT_EQ(catalog.convertingToFamily(*mono, QStringLiteral("Noto Color Emoji")), nullptr);
+    EXPECT_EQ(CTFontWeightFromFontconfig(205), 10);
+    EXPECT_EQ(CTFontWeightFromFontconfig(90), 5);
+}
+
+TEST(CTFontCatalog, SubstitutionsAndTheColourFont)
+{
+    EXPECT_EQ(CTFontSubstitutedName(QStringLiteral("HelveticaNeue")), QStringLiteral("Inter-Regular"));
+    EXPECT_EQ(CTFontSubstitutedName(QStringLiteral("AvenirNext-DemiBold")), QStringLiteral("Inter-SemiBold"));
+    EXPECT_EQ(CTFontSubstitutedName(QStringLiteral("DejaVuSans")), QStringLiteral("DejaVuSans"));
+    const FontMember *emoji = FontCatalog::shared().colorEmojiFont();
+    ASSERT_TRUE(emoji);
+    EXPECT_TRUE(emoji->isColor);
+    EXPECT_EQ(CTFontSubstitutedName(QStringLiteral("AppleColorEmoji")), emoji->postScriptName);
+    EXPECT_FALSE(FontCatalog::shared().memberWithPostScriptName(QStringLiteral("Inter-Regular"))->isColor);
+    EXPECT_EQ(Font::create(QStringLiteral("NoSuchFont-Regular"), 12), nullptr);
+}
+
+TEST(CTFont, MetricsAndOutlines)
+{
+    const FontRef inter = Font::create(QStringLiteral("HelveticaNeue"), 100);
+    ASSERT_TRUE(inter);
+    EXPECT_EQ(inter->postScriptName(), QStringLiteral("Inter-Regular"));
+    EXPECT_GT(inter->ascent(), 70);
+    EXPECT_GT(inter->descent(), 15);
+    // An "o": a ring whose centre is empty, the letter sitting on the baseline.
+    const Glyph o = inter->glyphForCharacter(U'o');
+    ASSERT_NE(o, 0);
+    const cg::PathRef path = inter->createPathForGlyph(o);
+    ASSERT_TRUE(path);
+    const cg::Rect box = path->pathBoundingBox();
+    EXPECT_NEAR(box.minY(), 0, 3);
+    EXPECT_GT(box.maxY(), 40);
+    EXPECT_FALSE(path->containsPoint(cg::Point(box.midX(), box.midY())));
+    EXPECT_TRUE(path->containsPoint(cg::Point(box.minX() + 3, box.midY())));
+    // A TrueType face (quadratic contours) comes back as cubics only.
+    const FontRef dejavu = Font::create(QStringLiteral("DejaVuSans"), 50);
+    ASSERT_TRUE(dejavu);
+    const cg::PathRef s = dejavu->createPathForGlyph(dejavu->glyphForCharacter(U'S'));
+    ASSERT_TRUE(s);
+    bool quadratic = false;
+    for (const cg::PathElement &e : s->elements()) quadratic |= e.type == cg::PathElementType::AddQuadCurveToPoint;
+    EXPECT_FALSE(quadratic);
+    // Spaces and colour glyphs have no outline.
+    EXPECT_EQ(inter->createPathForGlyph(inter->glyphForCharacter(U' ')), nullptr);
+    const FontRef emoji = Font::create(QStringLiteral("AppleColorEmoji"), 20);
+    ASSERT_TRUE(emoji);
+    EXPECT_TRUE(emoji->isColor());
+    EXPECT_EQ(emoji->createPathForGlyph(emoji->glyphForCharacter(U'\U0001F600')), nullptr);
+}
+
+TEST(CTTextLayout, WrappingClippingAndSuggestedSize)
+{
+    const QString text = QStringLiteral("The quick brown fox jumps over the lazy dog");
+    const TextAttributes wrap = attributes();
+    const cg::Size one = TextSuggestFrameSize(text, wrap, cg::Size(kUnbounded, kUnbounded));
+    const TextFrame wide = TextFrame::create(text, wrap, cg::Rect(0, 0, one.width + 1, kUnbounded));
+    ASSERT_EQ(wide.lines().size(), 1u);
+    const double lineHeight = wide.lines()[0].height;
+    EXPECT_NEAR(one.height, lineHeight, 1e-9);
+    // Wrapped at 150 points: several lines, each within the width, breaking at spaces.
+    const cg::Size narrow = TextSuggestFrameSize(text, wrap, cg::Size(150, kUnbounded));
+    EXPECT_LE(narrow.width, 150);
+    EXPECT_GT(narrow.height, 2.5 * lineHeight);
+    const TextFrame wrapped = TextFrame::create(text, wrap, cg::Rect(0, 0, 150, narrow.height));
+    ASSERT_GE(wrapped.lines().size(), 3u);
+    for (const TextLine &line : wrapped.lines()) {
+        EXPECT_LE(line.width - line.trailingWhitespaceWidth, 150 + 1e-9);
+        const QChar before = line.stringLocation > 0 ? text[line.stringLocation - 1] : QChar(' ');
+        EXPECT_EQ(before, QChar(' ')) << line.stringLocation;
+    }
+    // Lines go down the frame: each baseline below the last.
+    for (std::size_t i = 1; i < wrapped.lines().size(); ++i)
+        EXPECT_NEAR(wrapped.lines()[i - 1].origin.y - wrapped.lines()[i].origin.y, lineHeight, 1e-9);
+    // Clipping keeps one line however narrow; character wrapping cuts inside words.
+    const TextFrame clipped = TextFrame::create(text, attributes(20, LineBreakMode::Clipping), cg::Rect(0, 0, 50, 1000));
+    EXPECT_EQ(clipped.lines().size(), 1u);
+    const TextFrame chars = TextFrame::create(QStringLiteral("abcdefghijklmnop"), attributes(20, LineBreakMode::CharWrapping), cg::Rect(0, 0, 50, 1000));
+    EXPECT_GT(chars.lines().size(), 2u);
+    // Only the lines that fit the frame's height are kept.
+    EXPECT_EQ(TextFrame::create(text, wrap, cg::Rect(0, 0, 150, lineHeight * 2 + 0.5)).lines().size(), 2u);
+    // The line-height multiple stacks lines further apart.
+    TextAttributes spaced = wrap;
+    spaced.paragraph.lineHeightMultiple = 1.5;
+    EXPECT_NEAR(TextSuggestFrameSize(text, spaced, cg::Size(kUnbounded, kUnbounded)).height, 1.5 * lineHeight, 1e-9);
+}
+
+TEST(CTTextLayout, AlignmentNaturalFollowsTheParagraph)
+{
+    const QString text = QStringLiteral("Hello");
+    const double width = TextSuggestFrameSize(text, attributes(), cg::Size(kUnbounded, kUnbounded)).width;
+    struct Case {
+        TextAlignment alignment;
+        QString text;
+        double expected;
+    } cases[] = {
+        {TextAlignment::Left, text, 0},
+        {TextAlignment::Right, text, 200 - width},
+        {TextAlignment::Center, text, (200 - width) / 2},
+        {TextAlignment::Natural, text, 0},
+    };
+    for (const Case &k : cases) {
+        const TextFrame frame = TextFrame::create(k.text, attributes(20, LineBreakMode::WordWrapping, k.alignment), cg::Rect(0, 0, 200, 100));
+        ASSERT_EQ(frame.lines().size(), 1u);
+        EXPECT_NEAR(frame.lines()[0].origin.x, k.expected, 1e-6) << int(k.alignment);
+    }
+    // Hebrew under natural alignment goes to the right, its run right to left.
+    const TextFrame rtl = TextFrame::create(QString::fromUtf8("שלום"), attributes(20, LineBreakMode::WordWrapping, TextAlignment::Natural, "DejaVuSans"),
+                                            cg::Rect(0, 0, 200, 100));
+    ASSERT_EQ(rtl.lines().size(), 1u);
+    EXPECT_GT(rtl.lines()[0].origin.x, 100);
+    ASSERT_FALSE(rtl.lines()[0].runs.empty());
+    EXPECT_TRUE(rtl.lines()[0].runs[0].rightToLeft);
+    // Justified: every line but the last fills the width.
+    const QString para = QStringLiteral("one two three four five six seven eight nine ten");
+    const TextFrame justified = TextFrame::create(para, attributes(20, LineBreakMode::WordWrapping, TextAlignment::Justified), cg::Rect(0, 0, 160, 1000));
+    ASSERT_GE(justified.lines().size(), 2u);
+    for (std::size_t i = 0; i + 1 < justified.lines().size(); ++i) {
+        const TextLine &line = justified.lines()[i];
+        EXPECT_NEAR(line.width - line.trailingWhitespaceWidth, 160, 1e-6) << i;
+    }
+    EXPECT_LT(justified.lines().back().width, 160);
+}
+
+TEST(CTTextLayout, TruncationTokens)
+{
+    const QString text = QStringLiteral("abcdefghijklmnopqrstuvwxyz");
+    for (LineBreakMode mode : {LineBreakMode::TruncatingHead, LineBreakMode::TruncatingTail, LineBreakMode::TruncatingMiddle}) {
+        const TextFrame frame = TextFrame::create(text, attributes(20, mode), cg::Rect(0, 0, 100, 100));
+        ASSERT_EQ(frame.lines().size(), 1u);
+        const TextLine &line = frame.lines()[0];
+        EXPECT_TRUE(line.isTruncated);
+        EXPECT_LE(line.width, 100 + 1e-9);
+        // The token sits where the text was cut: first for the head, last for the tail.
+        std::size_t token = line.runs.size();
+        for (std::size_t r = 0; r < line.runs.size(); ++r)
+            if (line.runs[r].isTruncationToken) token = r;
+        ASSERT_LT(token, line.runs.size()) << int(mode);
+        if (mode == LineBreakMode::TruncatingHead) {
+            EXPECT_EQ(token, 0u);
+        }
+        if (mode == LineBreakMode::TruncatingTail) {
+            EXPECT_EQ(token, line.runs.size() - 1);
+        }
+        if (mode == LineBreakMode::TruncatingMiddle) {
+            EXPECT_GT(token, 0u);
+            EXPECT_LT(token, line.runs.size() - 1);
+        }
+    }
+    // A text that fits is not truncated.
+    const TextFrame fits = TextFrame::create(QStringLiteral("abc"), attributes(20, LineBreakMode::TruncatingTail), cg::Rect(0, 0, 100, 100));
+    EXPECT_FALSE(fits.lines()[0].isTruncated);
+}
+
+TEST(CTTextLayout, GlyphStringIndicesAndEmojiRuns)
+{
+    // "a😀b\n": the emoji (a surrogate pair) falls back to the colour font in a run of its own.
+    const QString text = QString::fromUtf8("a\xF0\x9F\x98\x80" "b\n");
+    const TextFrame frame = TextFrame::create(text, attributes(), cg::Rect(0, 0, 300, 100));
+    ASSERT_EQ(frame.lines().size(), 1u);
+    const TextLine &line = frame.lines()[0];
+    EXPECT_EQ(line.stringLength, 5);
+    ASSERT_EQ(line.runs.size(), 3u);
+    EXPECT_FALSE(line.runs[0].font->isColor());
+    EXPECT_TRUE(line.runs[1].font->isColor());
+    EXPECT_EQ(line.runs[1].stringLocation, 1);
+    EXPECT_EQ(line.runs[1].stringLength, 2);
+    EXPECT_EQ(allStringIndices(frame), (std::vector<int>{0, 1, 3}));
+    // Glyphs advance left to right through the runs.
+    EXPECT_LT(line.runs[0].positions[0].x, line.runs[1].positions[0].x);
+    EXPECT_LT(line.runs[1].positions[0].x, line.runs[2].positions[0].x);
+    // A ligature-free accented pair keeps one glyph per cluster index; kerning adds after every glyph.
+    TextAttributes kerned = attributes();
+    kerned.kern = 5;
+    const double plain = TextSuggestFrameSize(QStringLiteral("abcd"), attributes(), cg::Size(kUnbounded, kUnbounded)).width;
+    const double wide = TextSuggestFrameSize(QStringLiteral("abcd"), kerned, cg::Size(kUnbounded, kUnbounded)).width;
+    EXPECT_NEAR(wide - plain, 20, 1e-6);
+    // Paragraphs: a hard break makes a new line; a final line feed adds none.
+    EXPECT_EQ(TextFrame::create(QStringLiteral("one\ntwo\n"), attributes(), cg::Rect(0, 0, 300, 300)).lines().size(), 2u);
+    EXPECT_EQ(TextFrame::create(QStringLiteral("\n"), attributes(), cg::Rect(0, 0, 300, 300)).lines().size(), 1u);
+    EXPECT_EQ(TextSuggestFrameSize(QString(), attributes(), cg::Size(100, 100)).height, 0);
+}
