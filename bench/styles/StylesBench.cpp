@@ -1,0 +1,67 @@
+// Laying out a long paragraph and stroking a long curved path.
+
+#include "platform/graphics/CGPathStroking.h"
+#include "platform/text/CTTextLayout.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+
+namespace {
+
+QString paragraph()
+{
+    const QString words = QStringLiteral("Designers draw screens, animate them and wire them into clickable prototypes. ");
+    QString text;
+    while (text.size() < 2000) text += words;
+    return text.left(2000);
+}
+
+void BM_LayoutParagraph2000(benchmark::State &state)
+{
+    const QString text = paragraph();
+    ct::TextAttributes attributes;
+    attributes.font = ct::Font::create(QStringLiteral("Inter-Regular"), 14);
+    attributes.paragraph.alignment = ct::TextAlignment::Justified;
+    for (auto _ : state) {
+        const ct::TextFrame frame = ct::TextFrame::create(text, attributes, cg::Rect(0, 0, 320, 1e6));
+        benchmark::DoNotOptimize(frame.lines().size());
+    }
+}
+BENCHMARK(BM_LayoutParagraph2000)->Unit(benchmark::kMillisecond);
+
+cg::PathRef wave(int curves)
+{
+    cg::MutablePath p;
+    p.moveTo(cg::Point(0, 0));
+    for (int i = 0; i < curves; ++i) {
+        const double x = i * 10.0;
+        p.curveTo(cg::Point(x + 3, (i % 2 ? -8 : 8)), cg::Point(x + 7, (i % 2 ? 8 : -8)), cg::Point(x + 10, std::sin(i) * 3));
+    }
+    return p.copy();
+}
+
+void BM_StrokeOutline500Curves(benchmark::State &state)
+{
+    const cg::PathRef path = wave(500);
+    for (auto _ : state) {
+        const cg::PathRef outline = cg::PathCreateCopyByStrokingPath(*path, nullptr, 4, cg::LineCap::Round, cg::LineJoin::Miter, 10);
+        benchmark::DoNotOptimize(outline->elementCount());
+    }
+}
+BENCHMARK(BM_StrokeOutline500Curves)->Unit(benchmark::kMillisecond);
+
+void BM_DashedStrokeOutline500Curves(benchmark::State &state)
+{
+    const cg::PathRef path = wave(500);
+    for (auto _ : state) {
+        const cg::PathRef dashed = cg::PathCreateCopyByDashingPath(*path, nullptr, 0, {10, 5});
+        const cg::PathRef outline = cg::PathCreateCopyByStrokingPath(*dashed, nullptr, 4, cg::LineCap::Butt, cg::LineJoin::Miter, 10);
+        benchmark::DoNotOptimize(outline->elementCount());
+    }
+}
+BENCHMARK(BM_DashedStrokeOutline500Curves)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
