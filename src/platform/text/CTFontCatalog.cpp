@@ -137,6 +137,12 @@ std::vector<const FontMember *> FontCatalog::membersOfFamily(const QString &fami
     for (const FontMember &m : m_members)
         if (m.familyName == family) members.push_back(&m);
     std::sort(members.begin(), members.end(), memberOrder);
+    // The font manager lists the family's regular face first: the upright
+    // face nearest the regular weight leads, the rest keep their order.
+    auto regular = members.end();
+    for (auto it = members.begin(); it != members.end(); ++it)
+        if (!(*it)->isItalic && (regular == members.end() || std::abs((*it)->weight - 5) < std::abs((*regular)->weight - 5))) regular = it;
+    if (regular != members.end()) std::rotate(members.begin(), regular, regular + 1);
     return members;
 }
 

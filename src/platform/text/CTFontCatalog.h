@@ -43,8 +43,9 @@ public:
 
     // Family names, sorted without case (ties by exact name).
     const std::vector<QString> &familyNames() const { return m_families; }
-    // The members of a family: upright before italic, then by weight, then
-    // by face name. Empty for an unknown family.
+    // The members of a family as the font manager lists them: the upright
+    // face nearest the regular weight first, then upright before italic, by
+    // weight, then by face name. Empty for an unknown family.
     std::vector<const FontMember *> membersOfFamily(const QString &family) const;
     const FontMember *memberWithPostScriptName(const QString &name) const;
     // The member of the family nearest to the weight, with the italic trait

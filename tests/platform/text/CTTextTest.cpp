@@ -43,8 +43,9 @@ TEST(CTFontCatalog, FamiliesMembersWeightsAndTraits)
     }));
     const auto inter = catalog.membersOfFamily(QStringLiteral("Inter"));
     ASSERT_GE(inter.size(), 18u);
-    // Upright before italic, then by weight.
-    EXPECT_FALSE(inter.front()->isItalic);
+    // The regular face first, then upright before italic, by weight.
+    EXPECT_EQ(inter.front()->postScriptName, QStringLiteral("Inter-Regular"));
+    EXPECT_EQ(inter[1]->postScriptName, QStringLiteral("Inter-Thin"));
     EXPECT_TRUE(inter.back()->isItalic);
     const FontMember *regular = catalog.memberWithPostScriptName(QStringLiteral("Inter-Regular"));
     const FontMember *bold = catalog.memberWithPostScriptName(QStringLiteral("Inter-Bold"));
