@@ -1,0 +1,96 @@
+#include "platform/bindings/KesKeyValueBinding.h"
+
+#include "platform/core/KesAssert.h"
+
+#include <QtCore/QHash>
+#include <mutex>
+
+KesKeyValueCoding::~KesKeyValueCoding() = default;
+KesBindable::~KesBindable() = default;
+
+const QString NSValueBinding = QStringLiteral("value");
+const QString NSAllowsEditingMultipleValuesSelectionBindingOption = QStringLiteral("NSAllowsEditingMultipleValuesSelection");
+const QString NSAlwaysPresentsApplicationModalAlertsBindingOption = QStringLiteral("NSAlwaysPresentsApplicationModalAlerts");
+const QString NSConditionallySetsEditableBindingOption = QStringLiteral("NSConditionallySetsEditable");
+const QString NSConditionallySetsEnabledBindingOption = QStringLiteral("NSConditionallySetsEnabled");
+const QString NSConditionallySetsHiddenBindingOption = QStringLiteral("NSConditionallySetsHidden");
+const QString NSContinuouslyUpdatesValueBindingOption = QStringLiteral("NSContinuouslyUpdatesValue");
+const QString NSMultipleValuesPlaceholderBindingOption = QStringLiteral("NSMultipleValuesPlaceholder");
+const QString NSNoSelectionPlaceholderBindingOption = QStringLiteral("NSNoSelectionPlaceholder");
+const QString NSNotApplicablePlaceholderBindingOption = QStringLiteral("NSNotApplicablePlaceholder");
+const QString NSNullPlaceholderBindingOption = QStringLiteral("NSNullPlaceholder");
+const QString NSRaisesForNotApplicableKeysBindingOption = QStringLiteral("NSRaisesForNotApplicableKeys");
+const QString NSValidatesImmediatelyBindingOption = QStringLiteral("NSValidatesImmediately");
+const QString NSValueTransformerBindingOption = QStringLiteral("NSValueTransformer");
+const QString NSValueTransformerNameBindingOption = QStringLiteral("NSValueTransformerName");
+
+KesObjectPtr KesValueForKeyPath(const KesKeyValueCoding &object, const QString &keyPath)
+{
+    const QStringList keys = keyPath.split(QLatin1Char('.'));
+    const KesKeyValueCoding *current = &object;
+    KesObjectPtr value;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        value = current->valueForKey(keys[i]);
+        if (i + 1 == keys.size()) break;
+        current = dynamic_cast<const KesKeyValueCoding *>(value.get());
+        if (!current) return nullptr; // a nil on the way answers nil
+    }
+    return value;
+}
+
+void KesSetValueForKeyPath(KesKeyValueCoding &object, const KesObjectPtr &value, const QString &keyPath)
+{
+    const qsizetype dot = keyPath.lastIndexOf(QLatin1Char('.'));
+    if (dot < 0) {
+        object.setValueForKey(value, keyPath);
+        return;
+    }
+    KesObjectPtr holder = KesValueForKeyPath(object, keyPath.left(dot));
+    // Key-value coding sets through the objects on the path; they are shared
+    // objects that adopt it for this purpose.
+    auto *target = const_cast<KesKeyValueCoding *>(dynamic_cast<const KesKeyValueCoding *>(holder.get()));
+    if (target) target->setValueForKey(value, keyPath.mid(dot + 1));
+}
+
+KesObjectPtr KesValueTransformer::reverseTransformedValue(const KesObjectPtr &value) const
+{
+    KES_ASSERT(allowsReverseTransformation(), "%@ does not allow reverse transformation", className());
+    return transformedValue(value);
+}
+
+namespace {
+std::mutex registryMutex;
+QHash<QString, std::shared_ptr<const KesValueTransformer>> &registry()
+{
+    static QHash<QString, std::shared_ptr<const KesValueTransformer>> map;
+    return map;
+}
+} // namespace
+
+std::shared_ptr<const KesValueTransformer> KesValueTransformer::valueTransformerForName(const QString &name)
+{
+    std::lock_guard lock(registryMutex);
+    return registry().value(name);
+}
+
+void KesValueTransformer::setValueTransformer(std::shared_ptr<const KesValueTransformer> transformer, const QString &name)
+{
+    std::lock_guard lock(registryMutex);
+    if (transformer) registry().insert(name, std::move(transformer));
+    else registry().remove(name);
+}
+
+void KesBindable::bind(const QString &binding, KesKeyValueCoding *observable, const QString &keyPath, ns::DictionaryPtr options)
+{
+    KES_ASSERT(observable != nullptr, "Cannot bind %@ to nil", binding);
+    m_bindings[binding] = KesBindingInfo{observable, keyPath, std::move(options)};
+}
+
+void KesBindable::unbind(const QString &binding) { m_bindings.erase(binding); }
+
+std::optional<KesBindingInfo> KesBindable::infoForBinding(const QString &binding) const
+{
+    auto it = m_bindings.find(binding);
+    if (it == m_bindings.end()) return std::nullopt;
+    return it->second;
+}
