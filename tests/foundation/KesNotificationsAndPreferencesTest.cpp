@@ -1,3 +1,4 @@
+#include "foundation/KesGeometry2D.h"
 #include "foundation/KesUserDefaults.h"
 #include "foundation/WDMNotificationCenter.h"
 #include "platform/core/NSScalars.h"
@@ -8,10 +9,6 @@
 #include <QtCore/QFile>
 
 namespace {
-
-struct Point {
-    double x, y;
-};
 
 class NotificationsTest : public KesServicesTest {
 protected:
@@ -132,14 +129,14 @@ TEST_F(PreferencesTest, PerDocumentSettingsAndCamera)
     EXPECT_EQ(KesUserDefaults::keyForModelID(model), "ModelSettings_q83vEjRWeJCrze8SNFZ4kA==");
 
     double zoom = 7;
-    Point focus = KesUserDefaults::normalizedFocusPointAndZoom<Point>(&zoom, model);
+    KesRelativePoint focus = KesUserDefaults::normalizedFocusPointAndZoom<KesRelativePoint>(&zoom, model);
     EXPECT_EQ(focus.x, 0.5);
     EXPECT_EQ(focus.y, 0.5);
     EXPECT_EQ(zoom, 7);
 
     KesUserDefaults::saveUserDefaultForModel(model, "Other", ns::str("kept"));
-    KesUserDefaults::saveNormalizedFocusPoint(Point{0.25, 0.75}, 2.5, model);
-    focus = KesUserDefaults::normalizedFocusPointAndZoom<Point>(&zoom, model);
+    KesUserDefaults::saveNormalizedFocusPoint(KesRelativePoint{0.25, 0.75}, 2.5, model);
+    focus = KesUserDefaults::normalizedFocusPointAndZoom<KesRelativePoint>(&zoom, model);
     EXPECT_EQ(focus.x, 0.25);
     EXPECT_EQ(focus.y, 0.75);
     EXPECT_EQ(zoom, 2.5);

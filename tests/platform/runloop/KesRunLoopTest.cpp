@@ -135,3 +135,26 @@ TEST_F(RunLoopTest, DelayedOperationsWaitForTheClock)
 }
 
 } // namespace
+
+namespace {
+
+TEST(RunLoopDriverTest, QtsEventLoopTurnsTheLoopOnTheSystemClock)
+{
+    static int argc = 1;
+    static char name[] = "test";
+    static char *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    KesRunLoop::main().reset();
+    bool fired = false, performed = false;
+    auto timer = KesRunLoopTimer::timer(0.001, false, [&](KesRunLoopTimer &) { fired = true; });
+    KesRunLoop::main().addTimer(timer, KesRunLoopDefaultMode);
+    KesRunLoop::main().perform([&] { performed = true; });
+    // Only Qt's event loop turns here: the driver must run the block and the timer.
+    QDeadlineTimer guard(10000);
+    while (!(fired && performed) && !guard.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(performed);
+    EXPECT_TRUE(fired);
+    KesRunLoop::main().reset();
+}
+
+} // namespace

@@ -1,0 +1,48 @@
+// Costs of the shared services that run on every recorded usage event: the
+// atomic rewrite of the preferences with a queue of waiting events, and the
+// form body of one upload.
+
+#include "foundation/WDMAnalytics.h"
+#include "platform/core/NSScalars.h"
+#include "platform/defaults/KesDefaults.h"
+
+#include <QtCore/QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+ns::ArrayPtr events(std::size_t count)
+{
+    ns::Array::Storage items;
+    for (std::size_t i = 0; i < count; ++i)
+        items.push_back(ns::Dictionary::dictionaryWithPairs({
+            {ns::str("platform"), ns::str("Debian GNU/Linux 12 (bookworm), linux 6.1.0")},
+            {ns::str("product"), ns::str("org.tirra.Tirra 1")},
+            {ns::str("name"), ns::str("send_layers_to_back")},
+            {ns::str("data"), ns::Dictionary::dictionaryWithPairs({{ns::str("count"), ns::num(3)}})},
+            {ns::str("userID"), ns::str("6F9619FF-8B86-D011-B42D-00C04FC964FF")},
+            {ns::str("time"), ns::str("2019-05-04 13:07:09.123")},
+            {ns::str("number"), ns::str(QString::number(i))},
+        }));
+    return ns::Array::arrayWithObjects(std::move(items));
+}
+
+void BM_WritePreferencesWithQueue(benchmark::State &state)
+{
+    QTemporaryDir dir;
+    KesDefaults defaults(dir.filePath("preferences.json"));
+    const auto queue = events(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) defaults.setObject(queue, "WDMAnalyticsEvents");
+}
+BENCHMARK(BM_WritePreferencesWithQueue)->Arg(100)->Arg(500)->Unit(benchmark::kMillisecond);
+
+void BM_UploadBody(benchmark::State &state)
+{
+    const auto batch = events(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) benchmark::DoNotOptimize(WDMAnalytics::formBodyForEvents(batch));
+}
+BENCHMARK(BM_UploadBody)->Arg(200)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
