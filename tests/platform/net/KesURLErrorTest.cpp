@@ -1,0 +1,36 @@
+#include "platform/net/KesURLSession.h"
+
+#include <QtNetwork/QNetworkReply>
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(KesURLErrorTest, QtErrorsMapToURLErrorCodes)
+{
+    const std::vector<std::pair<QNetworkReply::NetworkError, long>> table = {
+        {QNetworkReply::NoError, 0},
+        {QNetworkReply::RemoteHostClosedError, -1005},
+        {QNetworkReply::OperationCanceledError, -1001}, // the transfer time-out
+        {QNetworkReply::TimeoutError, -1001},
+        {QNetworkReply::UnknownNetworkError, -1009},
+        {QNetworkReply::TemporaryNetworkFailureError, -1009},
+        {QNetworkReply::HostNotFoundError, -1003},
+        {QNetworkReply::ConnectionRefusedError, -1004},
+        {QNetworkReply::SslHandshakeFailedError, -1200},
+    };
+    for (const auto &[qtError, code] : table) EXPECT_EQ(KesURLErrorCodeForNetworkError(qtError, false, false, false), code) << qtError;
+    EXPECT_EQ(KesURLErrorCodeForNetworkError(QNetworkReply::ContentNotFoundError, true, false, false), 0); // the status decides
+    EXPECT_EQ(KesURLErrorCodeForNetworkError(QNetworkReply::SslHandshakeFailedError, false, false, true), -1202);
+    EXPECT_EQ(KesURLErrorCodeForNetworkError(QNetworkReply::OperationCanceledError, false, true, false), -999);
+}
+
+TEST(KesURLErrorTest, HeadersAreCaseInsensitive)
+{
+    KesURLRequest request;
+    request.setValueForHTTPHeaderField("text/plain", "Content-Type");
+    request.setValueForHTTPHeaderField("application/x-www-form-urlencoded", "content-type");
+    EXPECT_EQ(request.headers.size(), 1);
+    EXPECT_EQ(request.valueForHTTPHeaderField("CONTENT-TYPE"), "application/x-www-form-urlencoded");
+}
+
+} // namespace
