@@ -1,0 +1,148 @@
+#include "values/KesTextLayout.h"
+
+#include "platform/core/KesLog.h"
+#include "platform/text/CTFont.h"
+
+#include <gtest/gtest.h>
+
+#include <QtCore/QStringList>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+KesTextLayoutFields text(const QString &string, double size = 40)
+{
+    KesTextLayoutFields t;
+    t.string = string;
+    t.fontName = QStringLiteral("HelveticaNeue");
+    t.fontSize = size;
+    return t;
+}
+
+cg::Rect boundsOf(const std::vector<cg::PathRef> &paths)
+{
+    cg::Rect box = cg::Rect::null();
+    for (const cg::PathRef &p : paths) box = box.unionWith(p->pathBoundingBox());
+    return box;
+}
+
+struct CapturedLog {
+    QStringList lines;
+    KesLogSink previous;
+    CapturedLog() { previous = KesSetLogSink([this](const QString &line) { lines << line; }); }
+    ~CapturedLog() { KesSetLogSink(previous); }
+};
+
+} // namespace
+
+TEST(KesTextLayout, StringAttributes)
+{
+    KesTextLayoutFields t = text(QStringLiteral("Hello"));
+    EXPECT_FALSE(KesTextLayout::attributesForCoreText(t).kern.has_value());
+    t.characterSpacing = 0.1;
+    ASSERT_TRUE(KesTextLayout::attributesForCoreText(t).kern.has_value());
+    EXPECT_NEAR(*KesTextLayout::attributesForCoreText(t).kern, 4, 1e-12);
+    t.lineSpacing = 0.5;
+    EXPECT_NEAR(KesTextLayout::attributesForAppKit(t).lineHeightMultiple, 1.5, 1e-12);
+    EXPECT_EQ(KesTextLayout::attributesForCoreText(t).font->postScriptName(), QStringLiteral("Inter-Regular"));
+    // A font that is not installed is laid out in the system font.
+    t.fontName = QStringLiteral("NoSuchFont");
+    ASSERT_TRUE(KesTextLayout::attributesForCoreText(t).font);
+    // Line breaks: non-wrapped with no truncation wraps characters for layout but clips for editing.
+    struct Case {
+        bool wrapped;
+        long truncation;
+        KesCTLineBreakMode coreText, appKit;
+    } cases[] = {
+        {false, KesTextTruncationMode_None, kCTLineBreakByCharWrapping, kCTLineBreakByClipping},
+        {false, KesTextTruncationMode_Start, kCTLineBreakByTruncatingHead, kCTLineBreakByTruncatingHead},
+        {false, KesTextTruncationMode_End, kCTLineBreakByTruncatingTail, kCTLineBreakByTruncatingTail},
+        {false, KesTextTruncationMode_Middle, kCTLineBreakByTruncatingMiddle, kCTLineBreakByTruncatingMiddle},
+        {true, KesTextTruncationMode_None, kCTLineBreakByWordWrapping, kCTLineBreakByWordWrapping},
+        {true, KesTextTruncationMode_Middle, kCTLineBreakByWordWrapping, kCTLineBreakByWordWrapping},
+    };
+    for (const Case &k : cases) {
+        t.isWrapped = k.wrapped;
+        t.truncationMode = k.truncation;
+        EXPECT_EQ(KesTextLayout::attributesForCoreText(t).lineBreakMode, k.coreText);
+        EXPECT_EQ(KesTextLayout::attributesForAppKit(t).lineBreakMode, k.appKit);
+    }
+    EXPECT_EQ(KesTextHorizontalAlignmentModeGetCTTextAlignment(KesTextHorizontalAlignmentMode_Natural), kCTTextAlignmentNatural);
+    EXPECT_EQ(KesTextHorizontalAlignmentModeGetCTTextAlignment(KesTextHorizontalAlignmentMode_Left), kCTTextAlignmentLeft);
+    EXPECT_EQ(KesTextLayout::stringForCoreText(t), QStringLiteral("Hello\n"));
+    EXPECT_EQ(KesTextLayout::stringForCoreText(text(QString())), QStringLiteral("\n"));
+}
+
+TEST(KesTextLayout, OutOfRangeModesAreReportedAndLaidOutWithTheDefaults)
+{
+    CapturedLog log;
+    KesTextLayoutFields t = text(QStringLiteral("Hello"));
+    t.horizontalAlignmentMode = 5;
+    t.truncationMode = 9;
+    t.verticalAlignmentMode = -1;
+    t.isWrapped = false;
+    const KesTextAttributes a = KesTextLayout::attributesForCoreText(t);
+    EXPECT_EQ(a.alignment, kCTTextAlignmentCenter);
+    EXPECT_EQ(a.lineBreakMode, kCTLineBreakByTruncatingTail);
+    EXPECT_EQ(KesTextVerticalAlignmentCoefficientForMode(-1), 0.5);
+    EXPECT_FALSE(KesTextLayout::glyphPathsInRect(t, cg::Rect(0, 0, 300, 100)).empty());
+    const QString all = log.lines.join(QLatin1Char('\n'));
+    EXPECT_TRUE(all.contains(QStringLiteral("alignment: Unexpected enum KesTextHorizontalAlignmentMode value of 5.")));
+    EXPECT_TRUE(all.contains(QStringLiteral("truncation: Unexpected enum KesTextTruncationMode value of 9.")));
+    EXPECT_TRUE(all.contains(QStringLiteral("Unexpected enum KesTextVerticalAlignmentMode value of -1.")));
+}
+
+TEST(KesTextLayout, VerticalPlacementInTheRectangle)
+{
+    KesTextLayoutFields t = text(QStringLiteral("Hello"));
+    const double H = KesTextLayout::fittingSizeForSize(t, cg::Size(300, std::numeric_limits<double>::infinity())).height;
+    ASSERT_GT(H, 40);
+    for (double rectHeight : {200.0, 20.0}) { // roomy, and smaller than the text
+        const cg::Rect rect(0, 0, 300, rectHeight);
+        double top[3];
+        for (long mode = 0; mode < 3; ++mode) {
+            t.verticalAlignmentMode = mode;
+            top[mode] = boundsOf(KesTextLayout::glyphPathsInRect(t, rect)).minY();
+        }
+        // Top, middle and bottom move the block by half the free height each.
+        EXPECT_NEAR(top[1] - top[0], (rectHeight - H) / 2, 1e-6) << rectHeight;
+        EXPECT_NEAR(top[2] - top[0], rectHeight - H, 1e-6) << rectHeight;
+    }
+    // Under top alignment the glyphs begin near the rectangle's top edge and stay inside the block.
+    t.verticalAlignmentMode = KesTextVerticalAlignmentMode_Top;
+    const cg::Rect box = boundsOf(KesTextLayout::glyphPathsInRect(t, cg::Rect(0, 0, 300, 200)));
+    EXPECT_GE(box.minY(), 0);
+    EXPECT_LT(box.maxY(), H);
+    // Centred horizontally (the default mode): equal margins within a glyph's side bearing.
+    EXPECT_NEAR(box.minX(), 300 - box.maxX(), 6);
+    // The one path of the whole text holds every glyph.
+    EXPECT_EQ(KesTextLayout::textPathInRect(t, cg::Rect(0, 0, 300, 200))->pathBoundingBox(), box);
+}
+
+TEST(KesTextLayout, EmojiGetRectanglesInsteadOfOutlines)
+{
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80"), heart = QString::fromUtf8("\xE2\x9D\xA4\xEF\xB8\x8F");
+    KesTextLayoutFields t = text(QStringLiteral("a") + smile + QStringLiteral("b") + smile, 20);
+    std::vector<KesTextEmojiInfoPtr> emoji;
+    const std::vector<cg::PathRef> paths = KesTextLayout::glyphPathsInRect(t, cg::Rect(0, 0, 400, 100), &emoji);
+    EXPECT_EQ(paths.size(), 2u); // a and b
+    ASSERT_EQ(emoji.size(), 2u);
+    EXPECT_EQ(emoji[0]->string(), smile);
+    EXPECT_EQ(emoji[0]->string().size(), 2);
+    EXPECT_GT(emoji[1]->rect().minX(), emoji[0]->rect().maxX() - 1e-6);
+    EXPECT_GT(emoji[0]->rect().size.height, 15);
+    EXPECT_EQ(emoji[0]->emojiDescription(), QStringLiteral("GRINNING FACE"));
+    // The packaged colour font carries no glyph names: the description shows the glyph and the characters.
+    EXPECT_TRUE(emoji[0]->description().contains(QString::number(emoji[0]->glyph())));
+    // Without the list the emoji give neither paths nor information.
+    EXPECT_EQ(KesTextLayout::glyphPathsInRect(t, cg::Rect(0, 0, 400, 100)).size(), 2u);
+    // A sequence names its characters joined by " + ".
+    EXPECT_EQ(KesTextEmojiInfo(1, cg::Rect(), smile + heart).emojiDescription(),
+              QStringLiteral("GRINNING FACE + HEAVY BLACK HEART + VARIATION SELECTOR-16"));
+    // Emoji are raised by a part of the descent above 16 points.
+    EXPECT_EQ(KesTextLayout::shiftOfEmojiGlyphAtFontSize(16, 8), 0);
+    EXPECT_EQ(KesTextLayout::shiftOfEmojiGlyphAtFontSize(20, 8), 2);
+    EXPECT_EQ(KesTextLayout::shiftOfEmojiGlyphAtFontSize(24, 8), 1);
+}
