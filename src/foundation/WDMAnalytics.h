@@ -5,9 +5,9 @@
 // terminates. An event that the server did not confirm stays queued; the
 // queue and each upload are bounded, the oldest events going first.
 //
-// The endpoint is the preference "WDMAnalyticsEndpoint" (an http or https
-// URL); without one, events only queue. The server's certificate is
-// validated normally.
+// The endpoint is the preference "WDMAnalyticsEndpoint": an https URL (plain
+// http only for a server on this machine); without one, events only queue.
+// The server's certificate is validated normally.
 
 #include "platform/core/NSCollections.h"
 #include "platform/net/KesURLSession.h"

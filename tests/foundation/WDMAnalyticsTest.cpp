@@ -84,6 +84,12 @@ TEST_F(AnalyticsTest, RecordsCarryTheSevenFieldsAndNumbersGoOnAcrossRestarts)
     EXPECT_TRUE(server->requests.isEmpty()); // no endpoint yet: events only queue
 
     EXPECT_KES_ASSERTION(WDMAnalytics::sendEventWithName(QString()), "eventName must not be nil");
+
+    // Plain http to another machine is no endpoint: the events stay.
+    KesDefaults::standard()->setString("http://analytics.example.com/", WDMAnalytics::kEndpointKey);
+    WDMAnalytics::sendEventWithName("crash_report");
+    EXPECT_FALSE(WDMAnalytics::isSendingEvents());
+    EXPECT_EQ(WDMAnalytics::eventsWaitingToBeSent()->count(), 3u);
 }
 
 TEST_F(AnalyticsTest, TheHundredthEventUploadsOneBatchAndSuccessDeletesIt)

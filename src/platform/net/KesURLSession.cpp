@@ -3,6 +3,7 @@
 #include "platform/core/KesAssert.h"
 
 #include <QtCore/QFile>
+#include <QtNetwork/QHostAddress>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
@@ -26,6 +27,12 @@ QByteArray KesURLRequest::valueForHTTPHeaderField(const QByteArray &field) const
     for (const auto &h : headers)
         if (h.first.compare(field, Qt::CaseInsensitive) == 0) return h.second;
     return {};
+}
+
+bool KesURLHostIsLoopback(const QUrl &url)
+{
+    const QString host = url.host();
+    return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
 }
 
 long KesURLErrorCodeForNetworkError(int qtNetworkError, bool hadHTTPStatus, bool cancelledByCaller, bool hadTLSErrors)

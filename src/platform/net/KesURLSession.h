@@ -65,6 +65,9 @@ struct KesURLError {
     bool isNull() const { return code == 0; }
 };
 
+// Whether the URL names this machine (a loopback address or "localhost").
+bool KesURLHostIsLoopback(const QUrl &url);
+
 // The transport error of a finished Qt reply as a URL error code (0 when the
 // server answered with an HTTP status, whatever it was).
 long KesURLErrorCodeForNetworkError(int qtNetworkError, bool hadHTTPStatus, bool cancelledByCaller, bool hadTLSErrors);

@@ -24,6 +24,15 @@ TEST(KesURLErrorTest, QtErrorsMapToURLErrorCodes)
     EXPECT_EQ(KesURLErrorCodeForNetworkError(QNetworkReply::OperationCanceledError, false, true, false), -999);
 }
 
+TEST(KesURLErrorTest, LoopbackHosts)
+{
+    EXPECT_TRUE(KesURLHostIsLoopback(QUrl("http://127.0.0.1:8080/")));
+    EXPECT_TRUE(KesURLHostIsLoopback(QUrl("http://[::1]/")));
+    EXPECT_TRUE(KesURLHostIsLoopback(QUrl("http://localhost/")));
+    EXPECT_FALSE(KesURLHostIsLoopback(QUrl("http://analytics.example.com/")));
+    EXPECT_FALSE(KesURLHostIsLoopback(QUrl("http://10.0.0.1/")));
+}
+
 TEST(KesURLErrorTest, HeadersAreCaseInsensitive)
 {
     KesURLRequest request;
