@@ -1,9 +1,14 @@
 #include "language/LLNode.h"
 
+#include "foundation/KesCodingRegistry.h"
+#include "foundation/KesDefaultCoding.h"
+#include "foundation/KesJSONPrimitive.h"
 #include "platform/core/KesFormat.h"
+#include "platform/core/NSCollections.h"
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 LLNode::LLNode(long tag, KesObjectPtr value, LLNodeArray subnodes, LLRange position, KesObjectPtr source)
     : m_tag(tag), m_value(std::move(value)), m_subnodes(std::move(subnodes)), m_position(position),
@@ -153,4 +158,76 @@ LLRange LLNode::positionWithSubnodes() const
         last = std::max(last, r.location + r.length - 1);
     }
     return LLRange{first, last - first + 1};
+}
+
+namespace {
+
+const QString kNodeTag = QStringLiteral("nodeTag");
+const QString kValue = QStringLiteral("value");
+const QString kSubnodes = QStringLiteral("subnodes");
+const QString kPositionLocation = QStringLiteral("positionLocation");
+const QString kPositionLength = QStringLiteral("positionLength");
+const QString kSource = QStringLiteral("source");
+
+// Nodes offer no defaults: every key is written.
+const KesDefaultProvider noDefaults;
+
+} // namespace
+
+void LLNode::encodeWithCoder(KesCoder &coder) const
+{
+    KesDefaultCoding::encodeInteger(m_tag, kNodeTag, coder, noDefaults);
+    KesDefaultCoding::encodeObject(m_value, kValue, coder, noDefaults);
+    ns::Array::Storage subnodes(m_subnodes.begin(), m_subnodes.end());
+    KesDefaultCoding::encodeObject(ns::Array::arrayWithObjects(std::move(subnodes)), kSubnodes, coder, noDefaults);
+    coder.encodeInteger(static_cast<std::int64_t>(m_position.location), kPositionLocation);
+    coder.encodeInteger(static_cast<std::int64_t>(m_position.length), kPositionLength);
+    // The source is opaque; one that cannot be stored (such as the entry's
+    // marker object) is written as nothing rather than failing the coder.
+    const bool storable = m_source && (KesAsCodable(m_source.get()) || KesIsJSONPrimitive(m_source.get()));
+    KesDefaultCoding::encodeObject(storable ? m_source : nullptr, kSource, coder, noDefaults);
+}
+
+LLNodePtr LLNode::initWithCoder(KesDecoder &decoder)
+{
+    // A missing integer key reads as 0.
+    auto integer = [&decoder](const QString &key) -> std::int64_t {
+        return decoder.containsValueForKey(key) ? decoder.decodeIntegerForKey(key) : 0;
+    };
+    const std::int64_t tag =
+        decoder.containsValueForKey(kNodeTag) ? KesDefaultCoding::decodeInteger(kNodeTag, decoder, noDefaults) : 0;
+    KesObjectPtr value = KesDefaultCoding::decodeObject(kValue, decoder, noDefaults);
+    const KesObjectPtr storedSubnodes = KesDefaultCoding::decodeObject(kSubnodes, decoder, noDefaults);
+    LLNodeArray subnodes;
+    if (storedSubnodes) {
+        const auto array = kes_cast<ns::Array>(storedSubnodes);
+        if (!array) {
+            decoder.fail(KesCodingError_Malformed, KesFormat("The subnodes of a node must be an array (found %@)", storedSubnodes->className()));
+            return nullptr;
+        }
+        subnodes.reserve(array->count());
+        for (const KesObjectPtr &object : *array) {
+            LLNodePtr subnode = kes_cast<LLNode>(object);
+            if (!subnode) {
+                decoder.fail(KesCodingError_Malformed, KesFormat("A subnode must be a node (found %@)", object ? object->className() : QStringLiteral("nothing")));
+                return nullptr;
+            }
+            subnodes.push_back(std::move(subnode));
+        }
+    }
+    const std::int64_t location = integer(kPositionLocation);
+    const std::int64_t length = integer(kPositionLength);
+    KesObjectPtr source = KesDefaultCoding::decodeObject(kSource, decoder, noDefaults);
+    if (decoder.failed()) return nullptr;
+    return nodeWithTag(static_cast<long>(tag), std::move(value), std::move(subnodes),
+                       LLRange{static_cast<std::uint64_t>(location), static_cast<std::uint64_t>(length)}, std::move(source));
+}
+
+void KesRegisterLanguageClasses()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        KesRegisterFoundationClasses();
+        KesRegisterCodableClass<LLNode>(QStringLiteral("LLNode"));
+    });
 }

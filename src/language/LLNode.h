@@ -4,6 +4,7 @@
 // an opaque source object. A changed tree is a new tree sharing the
 // unchanged subtrees.
 
+#include "foundation/KesCoding.h"
 #include "language/LLToken.h"
 
 #include <functional>
@@ -61,7 +62,7 @@ enum LLType : long {
     LLTypeScene = 13,
 };
 
-class LLNode final : public KesObject {
+class LLNode final : public KesObject, public KesCodable {
 public:
     LLNode(long tag, KesObjectPtr value, LLNodeArray subnodes, LLRange position, KesObjectPtr source);
     static LLNodePtr nodeWithTag(long tag, KesObjectPtr value, LLNodeArray subnodes, LLRange position, KesObjectPtr source);
@@ -80,6 +81,13 @@ public:
     std::size_t height() const { return m_height; }
 
     QString className() const override { return QStringLiteral("LLNode"); }
+    // Keyed coding: "nodeTag", "value", "subnodes", "positionLocation",
+    // "positionLength", "source"; nodes have no defaults and no identity of
+    // their own, so every key is written and a tree is stored inline.
+    void encodeWithCoder(KesCoder &coder) const override;
+    // nullptr, after decoder.fail(…), when the stored form is damaged.
+    static LLNodePtr initWithCoder(KesDecoder &decoder);
+
     // Prefix notation: "(+ 1 2)", "( max 1 2)", "(TRUE)", "(.x a)".
     QString description() const override;
 
@@ -120,3 +128,6 @@ private:
     KesObjectPtr m_source;
     std::size_t m_height;
 };
+
+// Registers the language's codable classes (and those it builds on). Idempotent.
+void KesRegisterLanguageClasses();

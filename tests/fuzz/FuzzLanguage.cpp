@@ -2,6 +2,7 @@
 // entry in both readings, the lenient scanner with comments, and the tree
 // operations of whatever parses. Any crash, assertion or hang is a fault.
 
+#include "foundation/KesJSONDecoder.h"
 #include "language/KesLanguageContext.h"
 #include "language/KesLanguageEvaluator.h"
 #include "language/LLParser.h"
@@ -18,6 +19,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::uint8_t mode = data[0];
     ++data;
     --size;
+    auto context = KesLanguageContext::context();
+
+    // Stored trees are outside input too: decode the bytes as a coded node
+    // and walk whatever comes out.
+    if (mode == 0xFF) {
+        KesRegisterLanguageClasses();
+        KesError decodingError;
+        const KesObjectPtr object = KesJSONDecoder::objectFromJSONData(
+            QByteArray(reinterpret_cast<const char *>(data), static_cast<qsizetype>(size)), &decodingError);
+        if (const auto node = kes_cast<LLNode>(object)) {
+            (void)node->description();
+            (void)node->positionWithSubnodes();
+            if (!node->checkStructureInContext(*context) && !node->checkTypesInContext(*context))
+                (void)node->evaluateInContext(*context);
+        }
+        return 0;
+    }
     QString text;
     if (mode & 1) {
         text = QString(reinterpret_cast<const QChar *>(data), static_cast<qsizetype>(size / 2));
@@ -35,7 +53,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     if (!tokens) return 0;
     LLNodePtr tree = LLParser::nodeByParsingTokens(*tokens, &error);
     if (!tree) return 0;
-    auto context = KesLanguageContext::context();
     (void)tree->description();
     (void)tree->positionWithSubnodes();
     (void)tree->allVariablesAndFunctions();
