@@ -243,5 +243,7 @@ void KesRegisterFoundationClasses()
         KesCodingRegistry::registerPrimitiveClass(QStringLiteral("NSDictionary"), readDictionary);
         KesCodingRegistry::registerPrimitiveClass(QStringLiteral("NSData"), readData);
         KesCodingRegistry::registerPrimitiveClass(QStringLiteral("NSIndexSet"), readIndexSet);
+        // Documents written before the magic-move layer key was renamed.
+        KesCodingRegistry::registerAlias(QStringLiteral("KesLayerTransitionKey"), QStringLiteral("KesMagicMoveLayerKey"));
     });
 }

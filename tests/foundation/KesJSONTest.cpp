@@ -3,6 +3,7 @@
 #include "foundation/KesCodingRegistry.h"
 #include "foundation/KesJSONCoder.h"
 #include "foundation/KesJSONDecoder.h"
+#include "foundation/KesJSONPrimitive.h"
 #include "foundation/KesJSONReferenceCoder.h"
 #include "platform/core/NSIndexSet.h"
 
@@ -154,7 +155,6 @@ TEST(KesJSONPrimitive, MalformedInputIsADecodingError)
         {R"({"#c":"NSArray"})", "Expected a JSON array"},
         {R"({"#r":"AAAA"})", "No object for the reference AAAA"},
         {R"({"#r":3})", "reference must be a string"},
-        {R"({"#n":1})", "Unknown class KesNumber"},
         {R"({"#c":"Swatch","tag":3})", "Object for key tag must be of class NSString"},
     };
     KesRegisterCodableClass<Swatch>(QStringLiteral("Swatch"));
@@ -270,4 +270,80 @@ TEST(KesJSONCoder, EncodingIsDeterministic)
         return d;
     };
     EXPECT_EQ(write(build()), write(build()));
+}
+
+namespace {
+
+// A number with a velocity, written as a plain number when the velocity is
+// 0 and as {"#n", "#nv"} otherwise: the shape of the animatable number.
+class Speed final : public KesObject, public KesCodable, public KesJSONPrimitive {
+public:
+    Speed(double value, double velocity) : value(value), velocity(velocity) {}
+    const double value, velocity;
+    void encodeWithCoder(KesCoder &) const override {}
+    KesObjectPtr KesJSONPrimitiveRepresentationForCoder(KesJSONCoder &) const override
+    {
+        if (velocity == 0) return num(value);
+        auto form = ns::MutableDictionary::dictionary();
+        form->setObject(num(value), QStringLiteral("#n"));
+        form->setObject(num(velocity), QStringLiteral("#nv"));
+        return form;
+    }
+    void KesJSONGatherReferencesForCoder(KesJSONReferenceCoder &) const override {}
+    static KesObjectPtr read(const KesObjectPtr &json, KesJSONDecoder &decoder)
+    {
+        if (const auto *n = dynamic_cast<const ns::Number *>(json.get())) return std::make_shared<const Speed>(n->doubleValue(), 0);
+        const auto *form = dynamic_cast<const ns::Dictionary *>(json.get());
+        const auto *v = form ? dynamic_cast<const ns::Number *>(form->objectForKey(QStringLiteral("#n")).get()) : nullptr;
+        const auto *nv = form ? dynamic_cast<const ns::Number *>(form->objectForKey(QStringLiteral("#nv")).get()) : nullptr;
+        if (!v) {
+            decoder.fail(KesCodingError_Malformed, QStringLiteral("bad number"));
+            return nullptr;
+        }
+        return std::make_shared<const Speed>(v->doubleValue(), nv ? nv->doubleValue() : 0);
+    }
+    QString className() const override { return QStringLiteral("Speed"); }
+};
+
+class Mover final : public KesObject, public KesCodable {
+public:
+    KesObjectPtr speed;
+    ns::ArrayPtr keys;
+    void encodeWithCoder(KesCoder &coder) const override { coder.encodeValueProvider(speed, QStringLiteral("speed")); }
+    static std::shared_ptr<const Mover> initWithCoder(KesDecoder &decoder)
+    {
+        auto m = std::make_shared<Mover>();
+        m->speed = decoder.decodeValueProviderForKey(QStringLiteral("speed"));
+        if (decoder.containsValueForKey(QStringLiteral("keys"))) m->keys = decoder.decodeArrayOfValueProvidersForKey(QStringLiteral("keys"));
+        return decoder.failed() ? nullptr : m;
+    }
+    QString className() const override { return QStringLiteral("Mover"); }
+};
+
+} // namespace
+
+TEST(KesJSONDecoder, NumbersAndValueProvidersGoToTheRegisteredNumberClass)
+{
+    KesCodingRegistry::registerPrimitiveClass(QStringLiteral("KesNumber"), Speed::read);
+    KesRegisterCodableClass<Mover>(QStringLiteral("Mover"));
+
+    auto mover = std::make_shared<Mover>();
+    mover->speed = std::make_shared<const Speed>(2, 0.5);
+    EXPECT_EQ(write(mover), QByteArray(R"({"#c":"Mover","speed":{"#n":2.0,"#nv":0.5}})"));
+
+    auto back = kes_cast<Mover>(read(R"({"#c":"Mover","speed":{"#n":2,"#nv":0.5}})"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(kes_cast<Speed>(back->speed)->velocity, 0.5);
+    // A plain number read as a value provider is a number of that value.
+    back = kes_cast<Mover>(read(R"({"#c":"Mover","speed":3,"keys":[1,{"#n":4,"#nv":1}]})"));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(kes_cast<Speed>(back->speed)->value, 3);
+    ASSERT_EQ(back->keys->count(), 2u);
+    EXPECT_EQ(kes_cast<Speed>(back->keys->objectAtIndex(1))->velocity, 1);
+
+    KesError error;
+    EXPECT_FALSE(KesJSONDecoder::objectFromJSONData(R"({"#c":"Mover"})", &error));
+    EXPECT_EQ(error.message, QStringLiteral("No JSON object for key: speed"));
+    EXPECT_FALSE(KesJSONDecoder::objectFromJSONData(R"({"#c":"Mover","speed":1,"keys":[1,null]})", &error));
+    EXPECT_TRUE(error.message.contains(QStringLiteral("Unexpected null"))) << error.message.toStdString();
 }
