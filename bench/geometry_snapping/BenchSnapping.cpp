@@ -1,0 +1,90 @@
+// One snapping step of a dragged rectangle against the edge and centre-line
+// magnets of 1,000 layers laid out on a grid (6 magnets each), at zoom 1.
+
+#include "geometry/KesMagneticField.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+class Transformer final : public KesInteractionSpaceTransformer {
+public:
+    KesPoint3D modelPointForViewPoint(KesPoint3D v) const override { return v; }
+    KesPoint3D viewPointForModelPoint(KesPoint3D m) const override { return m; }
+    cg::PathRef viewPathForModelPath(const cg::PathRef &p) const override { return p; }
+    cg::Rect interactionRect() const override { return cg::Rect(-10000, -10000, 20000, 20000); }
+    double contentsScale() const override { return 2; }
+    double flatnessScale() const override { return 1; }
+};
+
+class Origin final : public KesMagnetOrigin {
+public:
+    explicit Origin(cg::Rect r, int i) : m_rect(r), m_key(QString::number(i)) {}
+    cg::PathRef magnetOriginPathInContext(const KesEvaluationContext *, double) const override { return cg::Path::makeRect(m_rect); }
+    cg::Rect magnetOriginBoundsInContext(const KesEvaluationContext *, double) const override { return m_rect; }
+    QString magnetOriginEqualityKey() const override { return m_key; }
+    bool magnetOriginShouldOnlyHighlightOutline() const override { return true; }
+    bool isValidForModel(const KesModel *) const override { return true; }
+    KesMagnetOriginPtr equivalentOriginForModel(const KesModel *) const override { return nullptr; }
+
+private:
+    cg::Rect m_rect;
+    QString m_key;
+};
+
+KesMagneticFieldPtr makeField(int layers)
+{
+    std::vector<KesMagnetPtr> magnets;
+    for (int i = 0; i < layers; ++i) {
+        const cg::Rect r((i % 40) * 97.0, (i / 40) * 83.0, 60, 40);
+        const auto origin = std::make_shared<Origin>(r, i);
+        auto add = [&](KesPoint2D a, KesPoint2D b, KesMagnetLineKind kind) {
+            magnets.push_back(KesMagnet_Line::magnetWithLine({a, b}, kind, true, 1, origin, KesMagnetStatus_Guide));
+        };
+        add({r.minX(), r.minY()}, {r.minX(), r.maxY()}, 2);
+        add({r.maxX(), r.minY()}, {r.maxX(), r.maxY()}, 2);
+        add({r.minX(), r.minY()}, {r.maxX(), r.minY()}, 1);
+        add({r.minX(), r.maxY()}, {r.maxX(), r.maxY()}, 1);
+        add({r.midX(), r.minY()}, {r.midX(), r.maxY()}, 8);
+        add({r.minX(), r.midY()}, {r.maxX(), r.midY()}, 4);
+    }
+    return KesMagneticField::magneticFieldWithMagnets(std::move(magnets), KesMagnet_Grid::magnetWithSize({1, 1}, {0, 0}),
+                                                      std::make_shared<Transformer>(), nullptr);
+}
+
+void BM_SnapRectAgainst1000Layers(benchmark::State &state)
+{
+    const auto field = makeField(static_cast<int>(state.range(0)));
+    double x = 0;
+    for (auto _ : state) {
+        KesVector2D offset;
+        std::vector<KesInterfacePtr> interfaces;
+        // A 50 × 30 selection dragged across the grid, near edges of several layers.
+        field->getMagnetizedOffsetOfRect(&offset, &interfaces, cg::Rect(1001.3 + x, 502.7, 50, 30),
+                                         KesMagnetSettings_Guides | KesMagnetSettings_Grid, 3);
+        benchmark::DoNotOptimize(offset);
+        benchmark::DoNotOptimize(interfaces.data());
+        x = x > 90 ? 0 : x + 1.7;
+    }
+    state.SetLabel(std::to_string(field->magnets().size()) + " magnets");
+}
+BENCHMARK(BM_SnapRectAgainst1000Layers)->Arg(1000)->Unit(benchmark::kMicrosecond);
+
+void BM_SnapPointAgainst1000Layers(benchmark::State &state)
+{
+    const auto field = makeField(1000);
+    double x = 0;
+    for (auto _ : state) {
+        KesVector2D offset;
+        std::vector<KesInterfacePtr> interfaces;
+        field->getMagnetizedOffsetOfPoint(&offset, &interfaces, {1001.3 + x, 502.7}, 63,
+                                          KesMagnetSettings_Guides | KesMagnetSettings_Grid, 3);
+        benchmark::DoNotOptimize(offset);
+        x = x > 90 ? 0 : x + 1.7;
+    }
+}
+BENCHMARK(BM_SnapPointAgainst1000Layers)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,133 @@
+#include "platform/layers/CALayer.h"
+#include "platform/layers/CALayerPainting.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+cg::PathRef rectPath(double x, double y, double w, double h) { return cg::Path::makeRect(cg::Rect(x, y, w, h)); }
+
+QImage render(const ca::Layer &root, int w = 20, int h = 20)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    ca::LayerRenderInPainter(root, painter);
+    painter.end();
+    return image;
+}
+
+} // namespace
+
+TEST(CALayerTree, InsertMoveAndRemoveKeepOrderAndSuperlayer)
+{
+    auto root = ca::Layer::make();
+    auto a = ca::Layer::make(), b = ca::Layer::make(), c = ca::Layer::make();
+    root->addSublayer(a);
+    root->addSublayer(b);
+    root->insertSublayer(c, 0);
+    ASSERT_EQ(root->sublayerCount(), 3u);
+    EXPECT_EQ(root->sublayerAtIndex(0), c);
+    EXPECT_EQ(root->sublayerAtIndex(1), a);
+    EXPECT_EQ(root->sublayerAtIndex(2), b);
+    EXPECT_EQ(root->sublayerAtIndex(3), nullptr);
+    EXPECT_EQ(a->superlayer(), root.get());
+
+    // Moving within the same superlayer to the end.
+    root->insertSublayer(c, 3);
+    EXPECT_EQ(root->sublayerAtIndex(0), a);
+    EXPECT_EQ(root->sublayerAtIndex(2), c);
+
+    // Moving into another layer removes it from the first.
+    auto other = ca::Layer::make();
+    other->addSublayer(a);
+    EXPECT_EQ(root->sublayerCount(), 2u);
+    EXPECT_EQ(a->superlayer(), other.get());
+
+    b->removeFromSuperlayer();
+    EXPECT_EQ(b->superlayer(), nullptr);
+    EXPECT_EQ(root->sublayerCount(), 1u);
+    root->removeAllSublayers();
+    EXPECT_EQ(c->superlayer(), nullptr);
+}
+
+TEST(CALayerTree, DrawingOrderIsByZThenIndex)
+{
+    auto root = ca::Layer::make();
+    auto high = ca::Layer::make(), low1 = ca::Layer::make(), low2 = ca::Layer::make();
+    high->setZPosition(650);
+    root->addSublayer(high);
+    root->addSublayer(low1);
+    root->addSublayer(low2);
+    const auto order = root->sublayersInDrawingOrder();
+    EXPECT_EQ(order[0], low1);
+    EXPECT_EQ(order[1], low2);
+    EXPECT_EQ(order[2], high);
+}
+
+TEST(CALayerTree, ShapeLayerDefaultsAreThePlatformsOwn)
+{
+    auto shape = ca::ShapeLayer::make();
+    ASSERT_TRUE(shape->fillColor().has_value());
+    double rgba[4];
+    ca::ColorGetSRGB(*shape->fillColor(), rgba);
+    EXPECT_EQ(rgba[0], 0);
+    EXPECT_EQ(rgba[3], 1);
+    EXPECT_FALSE(shape->strokeColor().has_value());
+    EXPECT_EQ(shape->lineWidth(), 1);
+    EXPECT_FLOAT_EQ(shape->opacity(), 1);
+}
+
+TEST(CALayerPainting, FillsStrokesAndComposesOpacityAndZOrder)
+{
+    auto root = ca::Layer::make();
+    auto black = ca::ShapeLayer::make(); // default fill: black
+    black->setPath(rectPath(0, 0, 10, 10));
+    auto red = ca::ShapeLayer::make();
+    red->setPath(rectPath(5, 5, 10, 10));
+    red->setFillColor(ca::ColorMakeSRGB(1, 0, 0));
+    red->setZPosition(-1); // below the black one despite its index
+    auto faint = ca::ShapeLayer::make();
+    faint->setPath(rectPath(15, 15, 4, 4));
+    faint->setFillColor(ca::ColorMakeSRGB(0, 0, 1));
+    faint->setOpacity(0.5f);
+    auto hidden = ca::ShapeLayer::make();
+    hidden->setPath(rectPath(0, 15, 4, 4));
+    hidden->setHidden(true);
+    auto stroked = ca::ShapeLayer::make();
+    stroked->setPath(rectPath(0.5, 11.5, 4, 2));
+    stroked->setFillColor(std::nullopt);
+    stroked->setStrokeColor(ca::ColorMakeSRGB(0, 1, 0));
+    root->addSublayer(black);
+    root->addSublayer(red);
+    root->addSublayer(faint);
+    root->addSublayer(hidden);
+    root->addSublayer(stroked);
+
+    const QImage image = render(*root);
+    EXPECT_EQ(image.pixelColor(7, 7), QColor(0, 0, 0));          // black over red
+    EXPECT_EQ(image.pixelColor(12, 12), QColor(255, 0, 0));      // red alone
+    EXPECT_NEAR(image.pixelColor(16, 16).alphaF(), 0.5, 0.01);   // half opaque
+    EXPECT_EQ(image.pixelColor(1, 16).alpha(), 0);               // hidden draws nothing
+    EXPECT_EQ(image.pixelColor(0, 12), QColor(0, 255, 0));       // hairline stroke on the pixel
+    EXPECT_EQ(image.pixelColor(2, 12).alpha(), 0);               // no fill inside the stroke
+}
+
+TEST(CALayerPainting, FrameOriginOffsetsSublayersAndOpacityMultiplies)
+{
+    auto root = ca::Layer::make();
+    auto container = ca::Layer::make();
+    container->setFrame(cg::Rect(10, 10, 10, 10));
+    container->setOpacity(0.5f);
+    auto shape = ca::ShapeLayer::make();
+    shape->setPath(rectPath(0, 0, 5, 5));
+    shape->setOpacity(0.5f);
+    container->addSublayer(shape);
+    root->addSublayer(container);
+    const QImage image = render(*root);
+    EXPECT_EQ(image.pixelColor(2, 2).alpha(), 0);
+    EXPECT_NEAR(image.pixelColor(12, 12).alphaF(), 0.25, 0.01);
+}
+
