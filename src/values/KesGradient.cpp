@@ -468,3 +468,6 @@ QString KesGradient::description() const
     for (std::size_t i = 0; i < count(); ++i) components.push_back(ns::str(KesFormat("%@ @%3.f%%", m_colors[i]->description(), locationAtIndex(i) * 100)));
     return KesDescription::descriptionOfObject(this, components, true);
 }
+
+cg::Gradient KesGradient::CGGradient() const { return smoothCGGradient(); }
+cg::Gradient KesGradient::NSGradient() const { return smoothCGGradient(); }

@@ -65,10 +65,10 @@ public:
 
     // The stops with 19 smooth-step stops between each pair, for drawing.
     void getSmoothGradientColors(KesColorArray *colors, std::vector<double> *locations) const;
-    cg::Gradient CGGradient() const { return smoothCGGradient(); }
+    cg::Gradient CGGradient() const;
     cg::Gradient smoothCGGradient() const;
     cg::Gradient unsmoothCGGradient() const;
-    cg::Gradient NSGradient() const { return smoothCGGradient(); }
+    cg::Gradient NSGradient() const;
     std::vector<cg::Color> CGColors() const;
     std::vector<double> NSNumbers() const;
 

@@ -11,6 +11,7 @@
 #include "platform/core/NSScalars.h"
 #include "platform/imageio/CGImageSource.h"
 #include "platform/media/KesVideoPlayer.h"
+#include "platform/uti/UTType.h"
 #include "values/WDMRGB.h"
 
 #include <QtCore/QDir>

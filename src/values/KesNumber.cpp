@@ -133,7 +133,8 @@ KesNumberPtr KesNumber::objectWithKesJSONRepresentation(const KesObjectPtr &json
     const auto value = kes_cast<ns::Number>(dictionary->objectForKey(JSON_NUMBER_VALUE));
     const KesObjectPtr velocityObject = dictionary->objectForKey(JSON_NUMBER_VELOCITY);
     const auto velocity = kes_cast<ns::Number>(velocityObject);
-    if (!value || (velocityObject && !velocity) || !KesIsReal(value->doubleValue()) || (velocity && !KesIsReal(velocity->doubleValue()))) {
+    if (!value || value->isBoolean() || (velocityObject && (!velocity || velocity->isBoolean())) || !KesIsReal(value->doubleValue()) ||
+        (velocity && !KesIsReal(velocity->doubleValue()))) {
         decoder.fail(KesCodingError_Malformed, QStringLiteral("A number object needs a finite \"#n\" and, if any, a finite \"#nv\"."));
         return nullptr;
     }

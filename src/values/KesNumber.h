@@ -12,6 +12,9 @@
 
 #include "values/KesValue.h"
 
+#include "foundation/KesJSONPrimitive.h"
+#include "foundation/KesMath.h"
+
 namespace ns { class Number; }
 
 class KesNumber;
@@ -20,7 +23,7 @@ using KesNumberPtr = std::shared_ptr<const KesNumber>;
 inline const QString JSON_NUMBER_VALUE = QStringLiteral("#n");
 inline const QString JSON_NUMBER_VELOCITY = QStringLiteral("#nv");
 
-class KesNumber : public KesValue {
+class KesNumber : public KesValue, public KesJSONPrimitive {
 public:
     static KesNumberPtr numberWithValue(double value) { return numberWithValue(value, 0); }
     static KesNumberPtr numberWithValue(double value, double velocity);
@@ -58,6 +61,8 @@ public:
     static KesNumberPtr initWithCoder(KesDecoder &decoder);
     // The JSON primitive form (a JSON tree of platform objects) and its reader.
     KesObjectPtr KesJSONPrimitiveRepresentation() const;
+    KesObjectPtr KesJSONPrimitiveRepresentationForCoder(KesJSONCoder &) const override { return KesJSONPrimitiveRepresentation(); }
+    void KesJSONGatherReferencesForCoder(KesJSONReferenceCoder &) const override {}
     static KesNumberPtr objectWithKesJSONRepresentation(const KesObjectPtr &json, KesDecoder &decoder);
 
     QString className() const override { return QStringLiteral("KesNumber"); }
