@@ -208,8 +208,6 @@ TEST(KesNumber, KeyedForm)
     const ns::DictionaryPtr plain = KesTestKeyedCoder::archiveObject(n(4, 0.00005));
     EXPECT_TRUE(plain->objectForKey(QStringLiteral("value")));
     EXPECT_FALSE(plain->objectForKey(QStringLiteral("velocity")));
-    KesRegisterValuesClasses();
-    KesCodingRegistry::registerClass(QStringLiteral("KesNumber"), [](KesDecoder &d) -> KesObjectPtr { return KesNumber::initWithCoder(d); });
     const auto back = asNumber(KesTestKeyedDecoder::unarchiveObject(plain));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->velocityValue(), 0);
@@ -224,8 +222,4 @@ TEST(KesNumber, KeyedForm)
     KesError error;
     EXPECT_FALSE(KesTestKeyedDecoder::unarchiveObject(nan->copy(), &error));
     EXPECT_EQ(error.domain, KesCodingErrorDomain);
-    // Restore the primitive reader for the JSON tests.
-    KesCodingRegistry::registerPrimitiveClass(QStringLiteral("KesNumber"), [](const KesObjectPtr &json, KesJSONDecoder &d) -> KesObjectPtr {
-        return KesNumber::objectWithKesJSONRepresentation(json, d);
-    });
 }

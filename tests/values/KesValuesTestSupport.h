@@ -10,6 +10,7 @@
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
 #include "values/KesEvaluationContext.h"
+#include "values/KesNumber.h"
 #include "values/KesValue.h"
 #include "values/KesValuesRegistry.h"
 
@@ -105,12 +106,18 @@ private:
     KesObjectPtr readObject(const ns::DictionaryPtr &archive)
     {
         const auto name = kes_cast<ns::String>(archive->objectForKey(QStringLiteral("$class")));
+        KesTestKeyedDecoder inner(archive);
+        // Numbers are primitives in JSON; the keyed archive uses their keyed form.
+        if (name && name->text() == QStringLiteral("KesNumber")) {
+            KesObjectPtr number = KesNumber::initWithCoder(inner);
+            if (inner.failed()) fail(inner.error().code, inner.error().message);
+            return number;
+        }
         const KesCodingClassPtr type = name ? KesCodingRegistry::classNamed(name->text()) : nullptr;
         if (!type || !type->initWithCoder) {
             fail(KesCodingError_UnknownClass, QStringLiteral("unknown class"));
             return nullptr;
         }
-        KesTestKeyedDecoder inner(archive);
         KesObjectPtr object = type->initWithCoder(inner);
         if (inner.failed()) fail(inner.error().code, inner.error().message);
         return object;
