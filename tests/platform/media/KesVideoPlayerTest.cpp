@@ -31,7 +31,7 @@ TEST(KesVideoPlayer, DurationAndFrames)
         KesError error;
         const auto player = KesVideoPlayer::videoPlayerWithData(movie, QStringLiteral("public.mpeg-4"), &error);
         ASSERT_TRUE(player) << error.message.toStdString();
-        EXPECT_NEAR(player->duration(), 2.0, 0.05);
+        EXPECT_NEAR(player->duration(), 2.0, 1e-3);
         const cg::ImagePtr first = player->copyCGImageAtTime(0, &error);
         ASSERT_TRUE(first);
         EXPECT_EQ(first->width(), 64u);

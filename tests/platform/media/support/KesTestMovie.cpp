@@ -28,6 +28,7 @@ bool drain(AVCodecContext *codec, AVFormatContext *format, AVStream *stream, AVP
 {
     int r;
     while ((r = avcodec_receive_packet(codec, packet)) == 0) {
+        if (packet->duration == 0) packet->duration = 1; // one frame, so the movie lasts to the end of its last frame
         av_packet_rescale_ts(packet, codec->time_base, stream->time_base);
         packet->stream_index = stream->index;
         if (av_interleaved_write_frame(format, packet) < 0) return false;
