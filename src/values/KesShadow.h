@@ -4,17 +4,13 @@
 
 #include "values/KesColor.h"
 
+#include "foundation/KesAxis.h"
 #include "foundation/KesGeometry2D.h"
 #include "foundation/KesLine2D.h"
 
 class KesShadow;
 using KesShadowPtr = std::shared_ptr<const KesShadow>;
 
-// The axis a layer is flipped about (the selector of the geometry helpers).
-#ifndef KES_AXIS_DEFINED
-#define KES_AXIS_DEFINED
-enum KesAxis : long { KesAxis_None = 0, KesAxis_X = 1, KesAxis_Y = 2 };
-#endif
 
 class KesShadow : public KesValue {
 public:

@@ -50,7 +50,7 @@ TEST(KesShadow, FlipsAndReplacements)
     EXPECT_TRUE(KesVector2DEqual(s->flippingAboutAxis(KesAxis_Y)->offset(), {-3, 4}));
     const KesShadowPtr centred = shadow(0, 0, 5);
     EXPECT_EQ(centred->flippingAboutAxis(KesAxis_X).get(), centred.get());
-    EXPECT_KES_ASSERTION(s->flippingAboutAxis(KesAxis_None), "axis == KesAxis_X || axis == KesAxis_Y");
+    EXPECT_KES_ASSERTION(s->flippingAboutAxis(KesAxis(0)), "axis == KesAxis_X || axis == KesAxis_Y");
 
     EXPECT_EQ(s->replacingBlurRadius(5.00005).get(), s.get());
     EXPECT_NE(s->replacingBlurRadius(6).get(), s.get());
