@@ -3,6 +3,7 @@
 // the larger status, so they attract only when both parents do.
 
 #include "geometry/KesMagnet.h"
+#include "geometry/KesMagnet_Path.h"
 
 #include <algorithm>
 
@@ -32,6 +33,14 @@ std::vector<KesMagnet_PointPtr> pointWithLine(const KesMagnetPtr &a, const KesMa
     return {intersectionPoint(p.position(), a, b)};
 }
 
+std::vector<KesMagnet_PointPtr> pointWithPath(const KesMagnetPtr &a, const KesMagnetPtr &b)
+{
+    const auto &p = static_cast<const KesMagnet_Point &>(*a);
+    const auto &path = static_cast<const KesMagnet_Path &>(*b);
+    if (!path.passesThroughPoint(p.position())) return {};
+    return {intersectionPoint(p.position(), a, b)};
+}
+
 std::vector<KesMagnet_PointPtr> lineWithLine(const KesMagnetPtr &a, const KesMagnetPtr &b)
 {
     const auto &l1 = static_cast<const KesMagnet_Line &>(*a);
@@ -41,6 +50,15 @@ std::vector<KesMagnet_PointPtr> lineWithLine(const KesMagnetPtr &a, const KesMag
     if (!l1.isInfinite() && !KesLine2DSegmentContainsPoint(crossing, l1.line())) return {};
     if (!l2.isInfinite() && !KesLine2DSegmentContainsPoint(crossing, l2.line())) return {};
     return {intersectionPoint(crossing, a, b)};
+}
+
+std::vector<KesMagnet_PointPtr> lineWithPath(const KesMagnetPtr &a, const KesMagnetPtr &b)
+{
+    const auto &l = static_cast<const KesMagnet_Line &>(*a);
+    const auto &path = static_cast<const KesMagnet_Path &>(*b);
+    std::vector<KesMagnet_PointPtr> result;
+    for (const KesPoint2D &crossing : path.intersectionsWithLine(l.line())) result.push_back(intersectionPoint(crossing, a, b));
+    return result;
 }
 
 } // namespace
@@ -54,6 +72,8 @@ std::vector<KesMagnet_PointPtr> KesMagnet::intersectionsOfMagnet(const KesMagnet
     const int r1 = first->intersectionClassRank(), r2 = second->intersectionClassRank();
     if (r1 == 0 && r2 == 0) return pointWithPoint(first, second);
     if (r1 == 0 && r2 == 1) return pointWithLine(first, second);
+    if (r1 == 0 && r2 == 2) return pointWithPath(first, second);
     if (r1 == 1 && r2 == 1) return lineWithLine(first, second);
+    if (r1 == 1 && r2 == 2) return lineWithPath(first, second);
     KES_FAIL("Combination of magnets %@ and %@ not handled", a, b);
 }

@@ -1,6 +1,7 @@
 #include "geometry/KesMagneticField.h"
 
 #include "geometry/KesInterface_MeasurementLine.h"
+#include "values/KesStrokeGeometry.h"
 
 #include <limits>
 
@@ -184,4 +185,16 @@ KesPoint3D KesMagneticField::magnetizedPositionWhenMovingPoint(KesPoint2D point,
     const KesPoint2D dragged = {(point.x - oldPosition.x) + newPosition.x, (point.y - oldPosition.y) + newPosition.y};
     getMagnetizedOffsetOfPoint(&offset, interfaces, dragged, KesMagnetLineKind_All, settings, modelSnapSettings);
     return {newPosition.x + offset.x, newPosition.y + offset.y, newPosition.z};
+}
+
+std::shared_ptr<const KesMagnet_Grid> KesMagneticField::sharpeningGridForAlignmentStrokeWidth(double width,
+                                                                                             KesStrokePlacement placement,
+                                                                                             KesVector2D offset)
+{
+    if (KesEqual(width, 0.5)) return KesMagnet_Grid::magnetWithSize({0.5, 0.5}, {0.25, 0.25});
+    if (KesVector2DEqual(offset, {0, 0})) {
+        const double s = KesSharpenCoordinateForLineWidth(0, placement == KesStrokePlacement_Center ? width : 0);
+        offset = {s, s};
+    }
+    return KesMagnet_Grid::magnetWithSize({1, 1}, offset);
 }

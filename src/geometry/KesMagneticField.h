@@ -9,6 +9,8 @@
 
 #include "geometry/KesMagnet.h"
 
+enum KesStrokePlacement : long;
+
 #include <vector>
 
 class KesMagneticField;
@@ -58,6 +60,11 @@ public:
     // Measurement lines from the iron's bounds to the nearest neighbour on each side.
     std::vector<KesInterfacePtr> additionalInterfacesForIron(const KesIron &iron, const std::vector<KesMagnetPtr> &attractedMagnets,
                                                              KesMagnetSettings effectiveSettings) const;
+
+    // The grid that keeps a stroke of this width and placement on whole (or half) pixels.
+    static std::shared_ptr<const KesMagnet_Grid> sharpeningGridForAlignmentStrokeWidth(double strokeWidth,
+                                                                                      KesStrokePlacement placement,
+                                                                                      KesVector2D offset);
 
     QString className() const override { return QStringLiteral("KesMagneticField"); }
 

@@ -1,6 +1,7 @@
 #include "KesGeometryTestDoubles.h"
 #include "geometry/KesInterface_MeasurementLine.h"
 #include "geometry/KesMagneticField.h"
+#include "values/KesStrokeGeometry.h"
 
 #include <gtest/gtest.h>
 
@@ -213,4 +214,22 @@ TEST(KesMagneticField, ConvenienceOperationsMoveByTheSnappedOffset)
     const KesPoint3D handle = f->magnetizedPositionWhenMovingPoint({5, 5}, {0, 0, 0}, {43, 1, 0}, nullptr, KesMagnetSettings_Guides, 3);
     EXPECT_NEAR(handle.x, 45, 1e-9);
     EXPECT_NEAR(handle.y, 1, 1e-9);
+}
+
+TEST(KesMagneticField, SharpeningGridFollowsTheStroke)
+{
+    struct Case { double width; KesStrokePlacement placement; KesVector2D offset; KesSize2D size; KesVector2D gridOffset; } cases[] = {
+        {1, KesStrokePlacement_Center, {0, 0}, {1, 1}, {0.5, 0.5}},
+        {3, KesStrokePlacement_Center, {0, 0}, {1, 1}, {0.5, 0.5}},
+        {2, KesStrokePlacement_Center, {0, 0}, {1, 1}, {0, 0}},
+        {0.5, KesStrokePlacement_Center, {0.7, 0.7}, {0.5, 0.5}, {0.25, 0.25}},
+        {1, KesStrokePlacement_Inside, {0, 0}, {1, 1}, {0, 0}},
+        {1, KesStrokePlacement_Outside, {0, 0}, {1, 1}, {0, 0}},
+        {0, KesStrokePlacement_Inside, {0.3, 0.2}, {1, 1}, {0.3, 0.2}},
+    };
+    for (const auto &c : cases) {
+        const auto grid = KesMagneticField::sharpeningGridForAlignmentStrokeWidth(c.width, c.placement, c.offset);
+        EXPECT_TRUE(KesSize2DEqual(grid->size(), c.size)) << c.width;
+        EXPECT_TRUE(KesVector2DEqual(grid->offset(), c.gridOffset)) << c.width << " " << c.placement;
+    }
 }
