@@ -468,7 +468,16 @@ KesPoint2D KesCGPathClosestPointToPoint(const cg::PathRef &path, KesPoint2D poin
         }
         case PathElementType::AddCurveToPoint: {
             const KesPoint2D end = P(e.points[2]);
-            offer(KesCurveClosestPointToPoint({last, P(e.points[0]), P(e.points[1]), end}, point));
+            const KesCurve curve = {last, P(e.points[0]), P(e.points[1]), end};
+            // The curve lies in the box of its control points: when the box is
+            // no nearer than the best point so far, no point of the curve can be
+            // strictly nearer, and the search is skipped without changing the result.
+            const KesDouble x0 = std::min({curve.startPoint.x, curve.controlPoint1.x, curve.controlPoint2.x, end.x});
+            const KesDouble x1 = std::max({curve.startPoint.x, curve.controlPoint1.x, curve.controlPoint2.x, end.x});
+            const KesDouble y0 = std::min({curve.startPoint.y, curve.controlPoint1.y, curve.controlPoint2.y, end.y});
+            const KesDouble y1 = std::max({curve.startPoint.y, curve.controlPoint1.y, curve.controlPoint2.y, end.y});
+            const KesDouble dx = std::max({x0 - point.x, 0.0, point.x - x1}), dy = std::max({y0 - point.y, 0.0, point.y - y1});
+            if (!(std::hypot(dx, dy) >= bestDistance)) offer(KesCurveClosestPointToPoint(curve, point));
             last = end;
             break;
         }

@@ -98,12 +98,12 @@ int PathElement::pointCount() const
 
 void FlattenCubic(Point p0, Point p1, Point p2, Point p3, double tolerance, std::vector<Point> &out)
 {
-    // Subdivision at 0.5 until the curve lies within the tolerance of its
-    // chord: with u = 3·P1 − 2·P0 − P3 and v = 3·P2 − P0 − 2·P3, the distance
-    // between the curve and the chord (at equal parameters) is at most
-    // √(max(ux², vx²) + max(uy², vy²)) / 4.
+    // Subdivision at 0.5 until the control points lie within the tolerance
+    // of the chord: the curve lies in the convex hull of its control points,
+    // and every point of that hull is no farther from the chord than the
+    // farthest control point, so the chord is then within the tolerance.
     constexpr int kMaxDepth = 16;
-    double limit = 16 * tolerance * tolerance;
+    double limit = tolerance * tolerance;
     if (std::isnan(limit)) limit = INFINITY;
     struct Piece { Point a, b, c, d; int depth; };
     Piece stack[kMaxDepth + 2];
@@ -111,12 +111,18 @@ void FlattenCubic(Point p0, Point p1, Point p2, Point p3, double tolerance, std:
     stack[top++] = {p0, p1, p2, p3, 0};
     while (top > 0) {
         const Piece piece = stack[--top];
-        double ux = 3 * piece.b.x - 2 * piece.a.x - piece.d.x;
-        double uy = 3 * piece.b.y - 2 * piece.a.y - piece.d.y;
-        double vx = 3 * piece.c.x - piece.a.x - 2 * piece.d.x;
-        double vy = 3 * piece.c.y - piece.a.y - 2 * piece.d.y;
-        ux *= ux; uy *= uy; vx *= vx; vy *= vy;
-        const double spread = std::max(ux, vx) + std::max(uy, vy);
+        // Squared distances of the two control points from the chord segment.
+        const double dx = piece.d.x - piece.a.x, dy = piece.d.y - piece.a.y;
+        const double len2 = dx * dx + dy * dy;
+        const double inv = len2 > 0 ? 1 / len2 : 0;
+        auto away = [&](Point p) {
+            const double px = p.x - piece.a.x, py = p.y - piece.a.y;
+            double t = (px * dx + py * dy) * inv;
+            t = t < 0 ? 0 : (t > 1 ? 1 : t);
+            const double ex = dx * t - px, ey = dy * t - py;
+            return ex * ex + ey * ey;
+        };
+        const double spread = std::max(away(piece.b), away(piece.c));
         // A NaN spread counts as flat, so bad input cannot make the walk run away.
         if (!(spread > limit) || piece.depth >= kMaxDepth) {
             out.push_back(piece.d);
@@ -267,7 +273,7 @@ PathRef Path::copyByTransforming(const AffineTransform &transform) const
 PathRef Path::copyByFlattening(double tolerance) const
 {
     std::vector<PathElement> out;
-    out.reserve(m_elements.size());
+    out.reserve(m_elements.size() * 8);
     std::vector<Point> points;
     auto line = [&](Point p) {
         PathElement e;

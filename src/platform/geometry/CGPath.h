@@ -69,7 +69,8 @@ public:
 
     PathRef copyByTransforming(const AffineTransform &transform) const;
     // Move-tos, line-tos and closes only, every point of every curve within
-    // the tolerance of the polyline (a tolerance that is not positive and
+    // the tolerance of the polyline (each curve is halved until its control
+    // points lie within the tolerance of the chord) (a tolerance that is not positive and
     // finite is taken as the coarsest: one segment per curve when infinite
     // or NaN, the finest subdivision when 0).
     PathRef copyByFlattening(double tolerance) const;
