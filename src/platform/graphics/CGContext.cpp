@@ -1,6 +1,7 @@
 #include "platform/graphics/CGContext.h"
 
 #include "platform/color/CGColorSpace.h"
+#include "platform/color/CGGradient.h"
 #include "platform/graphics/CGPath+Qt.h"
 #include "platform/imageio/CGImage.h"
 
@@ -44,7 +45,7 @@ RGBA mix(const RGBA &a, const RGBA &b, double t)
     return RGBA{a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
 }
 
-RGBA colorAmong(const std::vector<Gradient::Stop> &stops, double location)
+RGBA colorAmong(const std::vector<DrawingGradient::Stop> &stops, double location)
 {
     if (stops.empty()) return RGBA{0, 0, 0, 0};
     if (location <= stops.front().location) return stops.front().color;
@@ -59,7 +60,7 @@ RGBA colorAmong(const std::vector<Gradient::Stop> &stops, double location)
 }
 } // namespace
 
-GradientRef Gradient::create(const std::vector<RGBA> &colors, const std::vector<double> &locations)
+DrawingGradientRef DrawingGradient::create(const std::vector<RGBA> &colors, const std::vector<double> &locations)
 {
     if (colors.empty() || (!locations.empty() && locations.size() != colors.size())) return nullptr;
     std::vector<Stop> stops;
@@ -77,10 +78,23 @@ GradientRef Gradient::create(const std::vector<RGBA> &colors, const std::vector<
         if (stop.location >= 0 && stop.location <= 1) inside.push_back(stop);
     if (inside.back().location < 1) inside.push_back(Stop{1, at1});
     if (stops.front().location > 0) inside.front().color = stops.front().color;
-    return std::make_shared<const Gradient>(std::move(inside));
+    return std::make_shared<const DrawingGradient>(std::move(inside));
 }
 
-RGBA Gradient::colorAt(double location) const { return colorAmong(m_stops, std::clamp(std::isfinite(location) ? location : 0.0, 0.0, 1.0)); }
+DrawingGradientRef DrawingGradient::createWithGradient(const Gradient &gradient)
+{
+    std::vector<RGBA> colors;
+    for (const Color &color : gradient.colors) {
+        Color c = color;
+        if (!c.space) c.space = gradient.space;
+        colors.push_back(RGBAFromColor(c));
+    }
+    std::vector<double> locations = gradient.locations;
+    if (locations.size() != colors.size()) locations.clear();
+    return create(colors, locations);
+}
+
+RGBA DrawingGradient::colorAt(double location) const { return colorAmong(m_stops, std::clamp(std::isfinite(location) ? location : 0.0, 0.0, 1.0)); }
 
 // ---------------------------------------------------------------- context state
 
@@ -615,15 +629,15 @@ void Context::drawImage(const Rect &rect, const ImagePtr &image)
 }
 
 namespace {
-QGradientStops qStops(const Gradient &gradient)
+QGradientStops qStops(const DrawingGradient &gradient)
 {
     QGradientStops stops;
-    for (const Gradient::Stop &stop : gradient.stops()) stops.append({stop.location, qColor(stop.color)});
+    for (const DrawingGradient::Stop &stop : gradient.stops()) stops.append({stop.location, qColor(stop.color)});
     return stops;
 }
 } // namespace
 
-void Context::drawLinearGradient(const Gradient &gradient, Point start, Point end, unsigned options)
+void Context::drawLinearGradient(const DrawingGradient &gradient, Point start, Point end, unsigned options)
 {
     QLinearGradient g(start.x, start.y, end.x, end.y);
     g.setStops(qStops(gradient));
@@ -654,7 +668,7 @@ void Context::drawLinearGradient(const Gradient &gradient, Point start, Point en
     });
 }
 
-void Context::drawRadialGradient(const Gradient &gradient, Point startCenter, double startRadius, Point endCenter,
+void Context::drawRadialGradient(const DrawingGradient &gradient, Point startCenter, double startRadius, Point endCenter,
                                  double endRadius, unsigned options)
 {
     if (!(endRadius >= 0) || !(startRadius >= 0)) return;
@@ -677,7 +691,7 @@ void Context::drawRadialGradient(const Gradient &gradient, Point startCenter, do
     });
 }
 
-void Context::drawAngularGradient(const Gradient &gradient, Point center, double startAngle)
+void Context::drawAngularGradient(const DrawingGradient &gradient, Point center, double startAngle)
 {
     // Sampled per device pixel through the inverse transform, so the sweep
     // runs in user space whatever the transform mirrors.

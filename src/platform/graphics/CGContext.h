@@ -17,6 +17,7 @@
 namespace cg {
 
 struct Color;
+struct Gradient;
 class Image;
 using ImagePtr = std::shared_ptr<const Image>;
 
@@ -40,11 +41,11 @@ struct RGBA {
 // a colour without a space is read as sRGB components.
 RGBA RGBAFromColor(const Color &color);
 
-// A colour ramp. Locations outside [0, 1] are resampled into it: the colour
+// The colour ramp that the context draws. Locations outside [0, 1] are resampled into it: the colour
 // at 0 and at 1 is interpolated from the stops beyond them.
-class Gradient;
-using GradientRef = std::shared_ptr<const Gradient>;
-class Gradient {
+class DrawingGradient;
+using DrawingGradientRef = std::shared_ptr<const DrawingGradient>;
+class DrawingGradient {
 public:
     struct Stop {
         double location;
@@ -52,12 +53,14 @@ public:
     };
     // Without locations the colours are spread evenly from 0 to 1. Answers
     // nullptr for no colours or a location count that differs from the colour count.
-    static GradientRef create(const std::vector<RGBA> &colors, const std::vector<double> &locations = {});
+    static DrawingGradientRef create(const std::vector<RGBA> &colors, const std::vector<double> &locations = {});
+    // The drawing form of a platform gradient (its colours converted to sRGB).
+    static DrawingGradientRef createWithGradient(const Gradient &gradient);
     const std::vector<Stop> &stops() const { return m_stops; }
     // The colour at a location (clamped into [0, 1]).
     RGBA colorAt(double location) const;
 
-    explicit Gradient(std::vector<Stop> stops) : m_stops(std::move(stops)) {}
+    explicit DrawingGradient(std::vector<Stop> stops) : m_stops(std::move(stops)) {}
 
 private:
     std::vector<Stop> m_stops;
@@ -154,12 +157,12 @@ public:
     void drawImage(const Rect &rect, const ImagePtr &image);
     // Patterns across the whole clip (the extension options decide whether
     // the colour of the ends continues past them).
-    void drawLinearGradient(const Gradient &gradient, Point start, Point end, unsigned options);
-    void drawRadialGradient(const Gradient &gradient, Point startCenter, double startRadius, Point endCenter,
+    void drawLinearGradient(const DrawingGradient &gradient, Point start, Point end, unsigned options);
+    void drawRadialGradient(const DrawingGradient &gradient, Point startCenter, double startRadius, Point endCenter,
                             double endRadius, unsigned options);
     // The ramp swept once around the centre from the start angle (radians,
     // from +x towards +y, so counter-clockwise on a y-up page).
-    void drawAngularGradient(const Gradient &gradient, Point center, double startAngle);
+    void drawAngularGradient(const DrawingGradient &gradient, Point center, double startAngle);
 
     // Groups drawing into one layer that is composited, with the alpha,
     // blend mode and shadow in force at the beginning, when it ends.

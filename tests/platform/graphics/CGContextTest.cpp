@@ -1,6 +1,7 @@
 #include "platform/graphics/CGContext.h"
 
 #include "platform/color/CGColorSpace.h"
+#include "platform/color/CGGradient.h"
 #include "platform/imageio/CGImage.h"
 
 #include <gtest/gtest.h>
@@ -192,7 +193,7 @@ TEST(CGContext, AlphaBlendModesAndTransparencyLayers)
 
 TEST(CGContext, GradientsWithAndWithoutExtension)
 {
-    const GradientRef ramp = Gradient::create({RGBA{1, 0, 0, 1}, RGBA{0, 0, 1, 1}});
+    const DrawingGradientRef ramp = DrawingGradient::create({RGBA{1, 0, 0, 1}, RGBA{0, 0, 1, 1}});
     ASSERT_TRUE(ramp);
     auto c = bitmap(100, 10);
     c->drawLinearGradient(*ramp, Point(25, 0), Point(75, 0), 0);
@@ -220,13 +221,22 @@ TEST(CGContext, GradientsWithAndWithoutExtension)
 
 TEST(CGContext, GradientStopsAreResampledIntoTheUnitRange)
 {
-    const GradientRef g = Gradient::create({RGBA{0, 0, 0, 1}, RGBA{1, 1, 1, 1}}, {-1, 1});
+    const DrawingGradientRef g = DrawingGradient::create({RGBA{0, 0, 0, 1}, RGBA{1, 1, 1, 1}}, {-1, 1});
     ASSERT_TRUE(g);
     EXPECT_EQ(g->stops().front().location, 0);
     EXPECT_NEAR(g->colorAt(0).r, 0.5, 1e-9);
     EXPECT_NEAR(g->colorAt(1).r, 1, 1e-9);
-    EXPECT_FALSE(Gradient::create({}));
-    EXPECT_FALSE(Gradient::create({RGBA{}}, {0, 1}));
+    EXPECT_FALSE(DrawingGradient::create({}));
+    // The platform gradient of the colour layer converts, its space applying to colours without one.
+    cg::Gradient platform;
+    platform.space = ColorSpaceGetNamed(ColorSpaceName::SRGB);
+    platform.colors = {Color{nullptr, {1, 0, 0}, 1}, Color{nullptr, {0, 0, 1}, 1}};
+    platform.locations = {0, 1};
+    const DrawingGradientRef converted = DrawingGradient::createWithGradient(platform);
+    ASSERT_TRUE(converted);
+    EXPECT_NEAR(converted->colorAt(0.5).r, 0.5, 1e-9);
+    EXPECT_NEAR(converted->colorAt(0.5).b, 0.5, 1e-9);
+    EXPECT_FALSE(DrawingGradient::create({RGBA{}}, {0, 1}));
 }
 
 TEST(CGContext, PatternsAreAnchoredAtTheTileOrigin)
