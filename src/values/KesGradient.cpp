@@ -165,9 +165,9 @@ std::size_t KesGradient::indexOfColor(const KesColor *color) const
 
 std::size_t KesGradient::indexBeforeLocation(double x) const
 {
-    const KesNumberPtr number = KesNumber::numberWithValue(x);
+    // The number's tolerant compare, without making a number for x.
     for (std::size_t i = m_locations.size(); i-- > 0;)
-        if (m_locations[i]->compare(number.get()) != KesOrderedDescending) return i;
+        if (KesCompareDoubles(m_locations[i]->doubleValue(), x) != KesOrderedDescending) return i;
     return NotFound;
 }
 
