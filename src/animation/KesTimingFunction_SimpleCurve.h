@@ -4,6 +4,7 @@
 // to (1, 1). The five named curves are shared instances.
 
 #include "animation/KesTimingFunction.h"
+#include "foundation/KesCurve.h"
 
 // The control points of a timing curve (p0 is (0, 0), p3 is (1, 1)).
 struct KesTimingCurvePoints {
@@ -24,6 +25,8 @@ double KesTimingCurveSlopeAtX(const KesTimingCurvePoints &curve, double x);
 class KesTimingFunction_SimpleCurve : public KesTimingFunction {
 public:
     const KesTimingCurvePoints &curvePoints() const { return m_curve; }
+    // The curve in timing space: (0, 0), the two control points, (1, 1).
+    KesCurve curve() const { return {{0, 0}, {m_curve.p1x, m_curve.p1y}, {m_curve.p2x, m_curve.p2y}, {1, 1}}; }
 
     double valueAtTime(KesTime t, KesTime duration, double startVelocity, double endVelocity) const override;
     double velocityAtTime(KesTime t, KesTime duration, double startVelocity, double endVelocity) const override;

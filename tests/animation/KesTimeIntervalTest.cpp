@@ -1,5 +1,6 @@
 #include "animation/KesTimeInterval.h"
 
+#include "foundation/KesValueBoxing.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
 
@@ -64,4 +65,11 @@ TEST(KesTimeInterval, DictionaryAndTexts)
     const std::pair<unsigned long, const char *> selections[] = {
         {0, "None"}, {8, "None"}, {1, "Start"}, {6, "Middle+End"}, {3, "Start+End"}, {7, "Start+Middle+End"}};
     for (const auto &[bits, text] : selections) EXPECT_EQ(NSStringFromKesTimeIntervalSelection(bits), QString(text)) << bits;
+}
+
+TEST(KesTimeInterval, BoxesAsAPlatformValue)
+{
+    const auto boxed = kes::valueWithKesTimeInterval(KesTimeInterval{0.5, 2});
+    EXPECT_EQ(boxed->objCType(), QStringLiteral("{KesTimeInterval=dd}"));
+    expectInterval(kes::KesTimeIntervalValue<KesTimeInterval>(*boxed), 0.5, 2);
 }

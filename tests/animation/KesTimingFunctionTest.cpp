@@ -61,6 +61,11 @@ TEST(KesTimingFunction, NamedCurvesFollowTheirControlPoints)
     }
     const auto linear = KesTimingFunction_Linear::timingFunction();
     EXPECT_NEAR(linear->valueAtTime(0.3, 1, 0, 0), 0.3, 1e-12);
+    const KesCurve easeIn = KesTimingFunction_EaseIn::timingFunction()->curve();
+    EXPECT_TRUE(KesCurveEqual(easeIn, KesCurveMake({0, 0}, {0.42, 0}, {1, 1}, {1, 1})));
+    // Where the plain Newton solve of the platform curve settles, both solves agree.
+    for (double x : {0.1, 0.5, 0.9})
+        EXPECT_NEAR(KesTimingFunction_EaseIn::timingFunction()->valueAtTime(x, 1, 0, 0), KesCurveValueAtX(easeIn, x), 1e-9);
 }
 
 TEST(KesTimingFunction, EndVelocitiesOfTheEases)
