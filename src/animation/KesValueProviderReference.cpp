@@ -132,3 +132,13 @@ QString KesValueProvider_VariableReference::description() const
 {
     return KesFormat("<%@: %p; %@>", className(), static_cast<const void *>(this), m_variableName.value_or(QString()));
 }
+
+KesValuePtr KesValueProvider_LayerAttributeReference::valueWithoutContext() const
+{
+    KES_FAIL("Hook's \"time\" provider doesn't have any value without context.");
+}
+
+KesValuePtr KesValueProvider_VariableReference::valueWithoutContext() const
+{
+    KES_FAIL("Well, this needs to be addressed once we start using variables");
+}

@@ -46,6 +46,8 @@ public:
     const std::optional<QString> &attributeName() const { return m_attributeName; }
 
     KesObjectPtr duplicate() const override;
+    // A programming error: a reference has no value without a context.
+    KesValuePtr valueWithoutContext() const;
     bool isEqualForAnimationTo(const KesObject *other) const override;
     KesHashValue hashForAnimation() const override;
     void encodeWithCoder(KesCoder &coder) const override;
@@ -69,6 +71,8 @@ public:
     const std::optional<QString> &variableName() const { return m_variableName; }
 
     KesObjectPtr duplicate() const override;
+    // A programming error: a reference has no value without a context.
+    KesValuePtr valueWithoutContext() const;
     bool isEqualForAnimationTo(const KesObject *other) const override;
     KesHashValue hashForAnimation() const override;
     void encodeWithCoder(KesCoder &coder) const override;

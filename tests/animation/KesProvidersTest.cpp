@@ -66,6 +66,9 @@ TEST(KesValueProviders, References)
     c.held[a.get()] = kesNumber(4);
     EXPECT_EQ(kesDouble(a->valueInContext(&c)), 4);
     EXPECT_KES_ASSERTION(a->adjustingWithValueProvider(kesNumber(1), &c), "This method should never be called on KesValueProvider_LayerAttributeReference");
+    EXPECT_KES_ASSERTION(a->valueWithoutContext(), "doesn't have any value without context.");
+    EXPECT_KES_ASSERTION(variable->valueWithoutContext(), "once we start using variables");
+    EXPECT_EQ(a->providerEvaluatableWithoutContext().get(), a.get());
 
     // A keyframe value that refers to nothing leaves the animation on its other keyframe.
     const auto animation = KesValueProvider_Keyframed::keyFrameValueProviderWithType(
