@@ -104,7 +104,7 @@ const FunctionTable &functionTable()
 } // namespace
 
 KesLanguageContext::KesLanguageContext(KesLanguageModelPtr model, KesLanguageScenePtr scene,
-                                       KesEvaluationContextPtr evaluationContext)
+                                       KesLanguageEvaluationContextPtr evaluationContext)
 {
     setEvaluationContext(std::move(evaluationContext));
     setScene(std::move(scene));
@@ -114,7 +114,7 @@ KesLanguageContext::KesLanguageContext(KesLanguageModelPtr model, KesLanguageSce
 KesLanguageContextPtr KesLanguageContext::context() { return std::make_shared<KesLanguageContext>(); }
 
 KesLanguageContextPtr KesLanguageContext::contextWithModel(KesLanguageModelPtr model, KesLanguageScenePtr scene,
-                                                           KesEvaluationContextPtr evaluationContext)
+                                                           KesLanguageEvaluationContextPtr evaluationContext)
 {
     return std::make_shared<KesLanguageContext>(std::move(model), std::move(scene), std::move(evaluationContext));
 }
@@ -152,12 +152,12 @@ KesLanguageFunctionPtr KesLanguageContext::classFunctionWithIdentifier(const QSt
 const std::vector<KesLanguageFunctionPtr> &KesLanguageContext::classFunctions() const { return functionsForIdentifiers(); }
 const KesLanguagePropertyMap &KesLanguageContext::classPropertiesForType(LLType type) const { return propertiesForType(type); }
 
-KesEvaluationContextPtr KesLanguageContext::evaluationContext() const
+KesLanguageEvaluationContextPtr KesLanguageContext::evaluationContext() const
 {
     std::lock_guard lock(m_mutex);
     return m_evaluationContext;
 }
-void KesLanguageContext::setEvaluationContext(KesEvaluationContextPtr evaluationContext)
+void KesLanguageContext::setEvaluationContext(KesLanguageEvaluationContextPtr evaluationContext)
 {
     std::lock_guard lock(m_mutex);
     m_evaluationContext = std::move(evaluationContext);
@@ -251,7 +251,7 @@ KesObjectPtr KesLanguageContext::valueOfProperty(const QString &name, const KesO
     if (type == LLTypeLayer) {
         const auto layer = kes_cast<KesLanguageLayer>(value);
         if (!layer) return nullptr;
-        const KesEvaluationContextPtr evaluationContext = this->evaluationContext();
+        const KesLanguageEvaluationContextPtr evaluationContext = this->evaluationContext();
         return layer->valueForAttribute(name, evaluationContext.get());
     }
     return nullptr;

@@ -19,11 +19,11 @@ using KesLanguagePropertyMap = QHash<QString, LLType>;
 class KesLanguageContext : public LLContext {
 public:
     KesLanguageContext() = default;
-    KesLanguageContext(KesLanguageModelPtr model, KesLanguageScenePtr scene, KesEvaluationContextPtr evaluationContext);
+    KesLanguageContext(KesLanguageModelPtr model, KesLanguageScenePtr scene, KesLanguageEvaluationContextPtr evaluationContext);
 
     static KesLanguageContextPtr context();
     static KesLanguageContextPtr contextWithModel(KesLanguageModelPtr model, KesLanguageScenePtr scene,
-                                                  KesEvaluationContextPtr evaluationContext);
+                                                  KesLanguageEvaluationContextPtr evaluationContext);
 
     // The property map of a type; an empty map for a type without properties.
     static const KesLanguagePropertyMap &propertiesForType(LLType type);
@@ -31,8 +31,8 @@ public:
     static const std::vector<KesLanguageFunctionPtr> &functionsForIdentifiers();
     static KesLanguageFunctionPtr functionWithIdentifier(const QString &identifier);
 
-    KesEvaluationContextPtr evaluationContext() const;
-    void setEvaluationContext(KesEvaluationContextPtr evaluationContext);
+    KesLanguageEvaluationContextPtr evaluationContext() const;
+    void setEvaluationContext(KesLanguageEvaluationContextPtr evaluationContext);
     KesLanguageModelPtr model() const;
     void setModel(KesLanguageModelPtr model);
     KesLanguageScenePtr scene() const;
@@ -62,7 +62,7 @@ protected:
 
 private:
     mutable std::mutex m_mutex;
-    KesEvaluationContextPtr m_evaluationContext;
+    KesLanguageEvaluationContextPtr m_evaluationContext;
     KesLanguageModelPtr m_model;
     KesLanguageScenePtr m_scene;
 };

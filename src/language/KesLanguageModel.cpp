@@ -2,7 +2,7 @@
 
 #include "platform/core/KesAssert.h"
 
-KesObjectPtr KesLanguageLayer::valueForAttribute(const QString &attribute, const KesEvaluationContext *context) const
+KesObjectPtr KesLanguageLayer::valueForAttribute(const QString &attribute, const KesLanguageEvaluationContext *context) const
 {
     KES_ASSERT(context && context->isValidForLayer(*this), "Sending wrong context to this layer.");
     return attributeValue(attribute, *context);

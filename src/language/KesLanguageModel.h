@@ -4,7 +4,7 @@
 // model's classes adopt these protocols; the language links nothing above
 // the foundation.
 
-#include "language/KesEvaluationContext.h"
+#include "language/KesLanguageEvaluationContext.h"
 
 #include <QtCore/QString>
 #include <vector>
@@ -24,14 +24,14 @@ public:
     // The layer's value for the attribute, resolved in the context; nothing
     // when the layer has no such attribute. The context must be valid for
     // the layer ("Sending wrong context to this layer.").
-    KesObjectPtr valueForAttribute(const QString &attribute, const KesEvaluationContext *context) const;
+    KesObjectPtr valueForAttribute(const QString &attribute, const KesLanguageEvaluationContext *context) const;
 
     // The receiver, then every layer below it, depth first, the children of
     // each layer from the last to the first.
     std::vector<KesLanguageLayerPtr> allTransitiveLayers() const;
 
 protected:
-    virtual KesObjectPtr attributeValue(const QString &attribute, const KesEvaluationContext &context) const = 0;
+    virtual KesObjectPtr attributeValue(const QString &attribute, const KesLanguageEvaluationContext &context) const = 0;
 };
 
 class KesLanguageScene : public KesObject {

@@ -18,7 +18,7 @@ public:
     std::vector<KesLanguageLayerPtr> sublayers() const override { return m_sublayers; }
 
 protected:
-    KesObjectPtr attributeValue(const QString &attribute, const KesEvaluationContext &) const override
+    KesObjectPtr attributeValue(const QString &attribute, const KesLanguageEvaluationContext &) const override
     {
         auto it = m_attributes.find(attribute);
         return it == m_attributes.end() ? nullptr : KesObjectPtr(ns::num(it->second));
@@ -50,7 +50,7 @@ private:
     std::vector<KesLanguageScenePtr> m_scenes;
 };
 
-class TestEvaluationContext final : public KesEvaluationContext {
+class TestEvaluationContext final : public KesLanguageEvaluationContext {
 public:
     bool valid = true;
     bool isValidForLayer(const KesLanguageLayer &) const override { return valid; }
