@@ -6,12 +6,13 @@
 // layer, attribute or variable is missing (a damaged document, a merge) has no
 // value: it evaluates to nil, never stops the program.
 
+#include "foundation/KesValidator.h"
 #include "values/KesValueProvider.h"
 
 #include <optional>
 
 // The marker of the reference providers.
-class KesValueProviderReference : public KesValueProvider {
+class KesValueProviderReference : public KesValueProvider, public KesNoValidation {
 public:
     bool isKesValueProviderReference() const { return true; }
 
@@ -47,7 +48,7 @@ public:
 
     KesObjectPtr duplicate() const override;
     // A programming error: a reference has no value without a context.
-    KesValuePtr valueWithoutContext() const;
+    KesValuePtr valueWithoutContext() const override;
     bool isEqualForAnimationTo(const KesObject *other) const override;
     KesHashValue hashForAnimation() const override;
     void encodeWithCoder(KesCoder &coder) const override;
@@ -72,7 +73,7 @@ public:
 
     KesObjectPtr duplicate() const override;
     // A programming error: a reference has no value without a context.
-    KesValuePtr valueWithoutContext() const;
+    KesValuePtr valueWithoutContext() const override;
     bool isEqualForAnimationTo(const KesObject *other) const override;
     KesHashValue hashForAnimation() const override;
     void encodeWithCoder(KesCoder &coder) const override;

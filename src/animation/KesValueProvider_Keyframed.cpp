@@ -379,7 +379,34 @@ bool KesValueProvider_Keyframed::isValueAlwaysEqualForAnimationTo(const KesValue
 KesValuePtr KesValueProvider_Keyframed::valueWithoutContext() const
 {
     auto provider = m_values.front()->providerEvaluatableWithoutContext();
-    return provider ? provider->valueInContext(nullptr) : nullptr;
+    return provider ? provider->valueWithoutContext() : nullptr;
+}
+
+ns::MutableSetPtr KesValueProvider_Keyframed::allTransitiveResourcesWithMode(KesResourceSetMode mode) const
+{
+    ns::MutableSetPtr set = KesResourceSetForMode(mode);
+    if (m_type != KesTypeImage) return set;
+    for (const auto &v : m_values) KesAddTransitiveResources(*set, v.get(), mode);
+    return set;
+}
+
+KesValueProviderPtr KesValueProvider_Keyframed::reusingTransitiveResources(const ns::Set &resources) const
+{
+    if (m_type != KesTypeImage) return copy();
+    const auto reuse = [&](const KesObjectPtr &mapped, const KesObjectPtr &) -> KesObjectPtr {
+        const KesResourceContainer *container = KesAsResourceContainer(mapped.get());
+        return container ? container->objectReusingTransitiveResources(resources) : mapped;
+    };
+    const auto holdsNoResources = [](const KesObjectPtr &child) { return KesAsResourceContainer(child.get()) == nullptr; };
+    return replacingObjectsByTransitiveMapping(reuse, holdsNoResources);
+}
+
+void KesValueProvider_Keyframed::validateUsingValidator(KesValidator &validator) const
+{
+    validator.validateChild(m_timeProvider);
+    for (const auto &v : m_values) validator.validateChild(v);
+    validator.validateChild(m_enteringVelocity);
+    validator.validateChild(m_exitingVelocity);
 }
 
 std::vector<KesObjectPtr> KesValueProvider_Keyframed::allTransitiveReferencesAndSelf() const

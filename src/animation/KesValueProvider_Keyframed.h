@@ -8,6 +8,8 @@
 #include "animation/KesTimeInterval.h"
 #include "animation/KesTimingFunction.h"
 #include "animation/KesValueProviderReference.h"
+#include "foundation/KesResourceContainer.h"
+#include "foundation/KesValidator.h"
 #include "platform/core/NSIndexSet.h"
 #include "values/KesValue.h"
 
@@ -18,7 +20,7 @@ class KesValueProvider_Keyframed;
 using KesValueProvider_KeyframedPtr = std::shared_ptr<const KesValueProvider_Keyframed>;
 class KesNumber;
 
-class KesValueProvider_Keyframed final : public KesValueProvider {
+class KesValueProvider_Keyframed final : public KesValueProvider, public KesResourceContainer, public KesValidable {
 public:
     using Values = std::vector<KesValueProviderPtr>;
     using Times = std::vector<KesTime>;
@@ -73,7 +75,13 @@ public:
     long indexOfTime(KesTime t) const;
     bool isValueAlwaysEqualForAnimationTo(const KesValueProvider *value) const override;
     KesValueProviderPtr providerEvaluatableWithoutContext() const override { return copy(); }
-    KesValuePtr valueWithoutContext() const;
+    KesValuePtr valueWithoutContext() const override;
+    // Images only: the keyframe values' resources (an empty set for other types).
+    ns::MutableSetPtr allTransitiveResourcesWithMode(KesResourceSetMode mode) const override;
+    // Images only: the keyframe values with their resources shared from the set.
+    KesValueProviderPtr reusingTransitiveResources(const ns::Set &resources) const;
+    KesObjectPtr objectReusingTransitiveResources(const ns::Set &resources) const override { return reusingTransitiveResources(resources); }
+    void validateUsingValidator(KesValidator &validator) const override;
     std::vector<KesObjectPtr> allTransitiveReferencesAndSelf() const override;
     std::vector<KesValueProviderPtr> allTransitiveValueProvidersAndSelf() const override;
     KesValueProviderPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const override;

@@ -287,7 +287,8 @@ KesValueProvider_PreviewPtr KesValueProvider_PreviewBuildIn::changingKeyframeVal
 KesValuePtr KesValueProvider_PreviewBuildIn::valueWithoutContext() const
 {
     if (!m_endValue) return nullptr;
-    return asValue(m_endValue->providerEvaluatableWithoutContext());
+    const KesValueProviderPtr evaluatable = m_endValue->providerEvaluatableWithoutContext();
+    return evaluatable ? evaluatable->valueWithoutContext() : nullptr;
 }
 
 KesObjectPtr KesValueProvider_PreviewBuildIn::duplicate() const { return previewWithType(m_type, m_magicBuild, m_endValue, m_compatible); }
@@ -441,7 +442,8 @@ KesValueProvider_PreviewPtr KesValueProvider_PreviewBuildOut::changingKeyframeVa
 KesValuePtr KesValueProvider_PreviewBuildOut::valueWithoutContext() const
 {
     if (!m_startValue) return nullptr;
-    return asValue(m_startValue->providerEvaluatableWithoutContext());
+    const KesValueProviderPtr evaluatable = m_startValue->providerEvaluatableWithoutContext();
+    return evaluatable ? evaluatable->valueWithoutContext() : nullptr;
 }
 
 KesObjectPtr KesValueProvider_PreviewBuildOut::duplicate() const { return previewWithType(m_type, m_magicBuild, m_startValue, m_compatible); }
@@ -573,7 +575,8 @@ KesValueProvider_PreviewPtr KesValueProvider_PreviewRebuild::changingKeyframeVal
 KesValuePtr KesValueProvider_PreviewRebuild::valueWithoutContext() const
 {
     if (!m_startValue) return nullptr;
-    return asValue(m_startValue->providerEvaluatableWithoutContext());
+    const KesValueProviderPtr evaluatable = m_startValue->providerEvaluatableWithoutContext();
+    return evaluatable ? evaluatable->valueWithoutContext() : nullptr;
 }
 
 KesObjectPtr KesValueProvider_PreviewRebuild::duplicate() const
@@ -605,4 +608,35 @@ KesObjectPtr KesValueProvider_PreviewRebuild::initWithCoder(KesDecoder &decoder)
         return nullptr;
     }
     return previewWithType(type, build, start, end);
+}
+
+// ---- Resources: the values' resources; the previews hold none that a
+// document stores apart, so reusing answers the preview itself.
+
+ns::MutableSetPtr KesValueProvider_PreviewBuildIn::allTransitiveResourcesWithMode(KesResourceSetMode mode) const
+{
+    ns::MutableSetPtr set = KesResourceSetForMode(mode);
+    if (const auto *build = dynamic_cast<const KesMagicMoveBuildIn *>(m_magicBuild.get())) {
+        KesAddTransitiveResources(*set, build->startValue().get(), mode);
+    }
+    KesAddTransitiveResources(*set, m_endValue.get(), mode);
+    return set;
+}
+
+ns::MutableSetPtr KesValueProvider_PreviewBuildOut::allTransitiveResourcesWithMode(KesResourceSetMode mode) const
+{
+    ns::MutableSetPtr set = KesResourceSetForMode(mode);
+    KesAddTransitiveResources(*set, m_startValue.get(), mode);
+    if (const auto *build = dynamic_cast<const KesMagicMoveBuildOut *>(m_magicBuild.get())) {
+        KesAddTransitiveResources(*set, build->endValue().get(), mode);
+    }
+    return set;
+}
+
+ns::MutableSetPtr KesValueProvider_PreviewRebuild::allTransitiveResourcesWithMode(KesResourceSetMode mode) const
+{
+    ns::MutableSetPtr set = KesResourceSetForMode(mode);
+    KesAddTransitiveResources(*set, m_startValue.get(), mode);
+    KesAddTransitiveResources(*set, m_endValue.get(), mode);
+    return set;
 }

@@ -6,9 +6,11 @@
 // shows its scene's own value.
 
 #include "animation/KesMagicMoveBuild.h"
+#include "foundation/KesResourceContainer.h"
+#include "foundation/KesValidator.h"
 #include "values/KesEvaluationContext.h"
 
-class KesValueProvider_Preview : public KesValueProvider {
+class KesValueProvider_Preview : public KesValueProvider, public KesResourceContainer, public KesNoValidation {
 public:
     KesType type() const override { return m_type; }
     const KesMagicMoveBuildPtr &magicBuild() const { return m_magicBuild; }
@@ -18,7 +20,10 @@ public:
     virtual std::shared_ptr<const KesValueProvider_Preview> replacingMagicBuild(const KesMagicMoveBuildPtr &build) const = 0;
     virtual std::vector<KesValuePtr> keyframeValues() const = 0;
     virtual std::shared_ptr<const KesValueProvider_Preview> changingKeyframeValues(const std::vector<KesValuePtr> &values) const = 0;
-    virtual KesValuePtr valueWithoutContext() const = 0;
+    KesValuePtr valueWithoutContext() const override = 0;
+    ns::MutableSetPtr allTransitiveResourcesWithMode(KesResourceSetMode mode) const override = 0;
+    std::shared_ptr<const KesValueProvider_Preview> reusingTransitiveResources(const ns::Set &) const { return std::static_pointer_cast<const KesValueProvider_Preview>(self()); }
+    KesObjectPtr objectReusingTransitiveResources(const ns::Set &resources) const override { return reusingTransitiveResources(resources); }
 
     KesValueProviderPtr providerEvaluatableWithoutContext() const override { return copy(); }
     // Previews have no velocity of their own and are never compared for animation.
@@ -59,6 +64,7 @@ public:
     std::vector<KesValuePtr> keyframeValues() const override;
     KesValueProvider_PreviewPtr changingKeyframeValues(const std::vector<KesValuePtr> &values) const override;
     KesValuePtr valueWithoutContext() const override;
+    ns::MutableSetPtr allTransitiveResourcesWithMode(KesResourceSetMode mode) const override;
     KesObjectPtr duplicate() const override;
     void encodeWithCoder(KesCoder &coder) const override;
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
@@ -90,6 +96,7 @@ public:
     std::vector<KesValuePtr> keyframeValues() const override;
     KesValueProvider_PreviewPtr changingKeyframeValues(const std::vector<KesValuePtr> &values) const override;
     KesValuePtr valueWithoutContext() const override;
+    ns::MutableSetPtr allTransitiveResourcesWithMode(KesResourceSetMode mode) const override;
     KesObjectPtr duplicate() const override;
     void encodeWithCoder(KesCoder &coder) const override;
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
@@ -120,6 +127,7 @@ public:
     std::vector<KesValuePtr> keyframeValues() const override { return {m_startValue, m_endValue}; }
     KesValueProvider_PreviewPtr changingKeyframeValues(const std::vector<KesValuePtr> &values) const override;
     KesValuePtr valueWithoutContext() const override;
+    ns::MutableSetPtr allTransitiveResourcesWithMode(KesResourceSetMode mode) const override;
     KesObjectPtr duplicate() const override;
     void encodeWithCoder(KesCoder &coder) const override;
     static KesObjectPtr initWithCoder(KesDecoder &decoder);

@@ -7,7 +7,7 @@
 #include "values/KesImageResource.h"
 #include "values/KesValue.h"
 
-#include "foundation/KesResourceSet.h"
+#include "foundation/KesResourceContainer.h"
 
 #include <vector>
 
@@ -15,7 +15,7 @@ class KesImage;
 using KesImagePtr = std::shared_ptr<const KesImage>;
 using KesImageResourceArray = std::vector<KesImageResourcePtr>;
 
-class KesImage : public KesValue {
+class KesImage : public KesValue, public KesResourceContainer {
 public:
     static KesImagePtr imageWithResource(const KesImageResourcePtr &resource);
     static KesImagePtr imageWithResources(const KesImageResourceArray &resources);
@@ -29,9 +29,10 @@ public:
     KesImagePtr replacingResources(const KesImageResourceArray &resources) const { return imageWithResources(resources); }
     // The first resource's duration; 0 without resources.
     double duration() const { return m_resources.empty() ? 0 : m_resources.front()->duration(); }
-    ns::MutableSetPtr allTransitiveResourcesWithMode(KesResourceSetMode mode) const;
+    ns::MutableSetPtr allTransitiveResourcesWithMode(KesResourceSetMode mode) const override;
     // Every resource with an equal member in the set is replaced by that member.
     KesImagePtr reusingTransitiveResources(const ns::Set &resources) const;
+    KesObjectPtr objectReusingTransitiveResources(const ns::Set &resources) const override { return reusingTransitiveResources(resources); }
 
     KesType type() const override { return KesTypeImage; }
     KesValuePtr interpolateToValue(const KesValuePtr &other, double phase) const override;

@@ -6,16 +6,17 @@
 // class). Plain equality is identity; comparison by content goes through
 // isEqualForAnimationTo.
 
+#include "foundation/KesValidator.h"
 #include "values/KesValueProvider.h"
 
 #include <functional>
 
-class KesValue : public KesValueProvider {
+class KesValue : public KesValueProvider, public KesNoValidation {
 public:
     // The value-provider operations as every value answers them.
     KesValuePtr valueInContext(const KesEvaluationContext *context) const override;
     KesValueProviderPtr providerEvaluatableWithoutContext() const override { return copy(); }
-    KesValuePtr valueWithoutContext() const { return selfValue(); }
+    KesValuePtr valueWithoutContext() const override { return selfValue(); }
     KesValueProviderPtr adjustingWithValueProvider(const KesValueProviderPtr &newValueProvider, const KesEvaluationContext *context) const override;
     std::vector<KesObjectPtr> allTransitiveReferencesAndSelf() const override { return {}; }
     std::vector<KesValueProviderPtr> allTransitiveValueProvidersAndSelf() const override { return {copy()}; }

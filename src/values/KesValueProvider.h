@@ -39,6 +39,10 @@ class KesValueProvider : public KesObject, public KesCodable, public KesDuplicab
 public:
     // A provider that can be evaluated without a context.
     virtual KesValueProviderPtr providerEvaluatableWithoutContext() const = 0;
+    // The value when no context exists (the default argument of a symbol
+    // parameter): by default the value of providerEvaluatableWithoutContext;
+    // a provider that answers itself there must say its value itself.
+    virtual KesValuePtr valueWithoutContext() const;
     virtual KesType type() const = 0;
     // Providers are immutable: copying answers the receiver.
     KesValueProviderPtr copy() const { return std::static_pointer_cast<const KesValueProvider>(self()); }

@@ -1,6 +1,7 @@
 #include "animation/KesTimingFunction_SimpleCurve.h"
 #include "animation/KesValueProvider_Preview.h"
 
+#include "KesImageFixtures.h"
 #include "KesTestContext.h"
 #include "KesTestSupport.h"
 
@@ -188,4 +189,24 @@ TEST_F(PreviewTest, RebuildShiftsByWhereThePlayheadIs)
     const auto same = kesNumber(1);
     EXPECT_KES_ASSERTION(KesValueProvider_PreviewRebuild::previewWithType(KesTypeNumber, nullptr, same, same), "newStartValue != newEndValue");
     EXPECT_EQ(p->allTransitiveValueProvidersAndSelf().back().get(), p.get());
+}
+
+TEST_F(PreviewTest, ResourcesOfBothEnds)
+{
+    const auto ease = KesTimingFunction_EaseInEaseOut::timingFunction();
+    const auto red = kesImage(kesResource(Qt::red)), redTwin = kesImage(kesResource(Qt::red)), blue = kesImage(kesResource(Qt::blue));
+    const auto in = KesValueProvider_PreviewBuildIn::previewWithType(KesTypeImage, TestBuildIn::make(ease, red, {0, 1}), blue, false);
+    const auto out = KesValueProvider_PreviewBuildOut::previewWithType(KesTypeImage, TestBuildOut::make(ease, redTwin, {0, 1}), red, false);
+    const auto rebuild = KesValueProvider_PreviewRebuild::previewWithType(KesTypeImage, nullptr, red, redTwin);
+    const auto bare = KesValueProvider_PreviewBuildIn::previewWithType(KesTypeImage, nullptr, blue, false);
+    struct Case { const char *what; KesValueProvider_PreviewPtr preview; std::size_t identity, animation; };
+    const Case cases[] = {{"build-in", in, 2, 2}, {"build-out", out, 2, 1}, {"rebuild", rebuild, 2, 1}, {"without a build", bare, 1, 1}};
+    for (const Case &k : cases) {
+        EXPECT_EQ(k.preview->allTransitiveResourcesWithMode(KesResourceSetMode_Identity)->count(), k.identity) << k.what;
+        const ns::MutableSetPtr shared = k.preview->allTransitiveResourcesWithMode(KesResourceSetMode_Animation);
+        EXPECT_EQ(shared->count(), k.animation) << k.what;
+        EXPECT_EQ(k.preview->reusingTransitiveResources(*shared).get(), k.preview.get()) << k.what;
+    }
+    const auto numbers = KesValueProvider_PreviewRebuild::previewWithType(KesTypeNumber, nullptr, kesNumber(1), kesNumber(2));
+    EXPECT_TRUE(numbers->allTransitiveResourcesWithMode(KesResourceSetMode_Animation)->isEmpty());
 }
