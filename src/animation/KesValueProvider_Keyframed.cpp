@@ -839,7 +839,12 @@ KesValueProviderPtr KesValueProvider_Keyframed::deletingKeyframes(const ns::Inde
     }
     if (values.empty()) {
         if (KesValuePtr value = valueInContext(context)) return value;
-        return valueWithoutContext();
+        // No value now (a keyframe that refers to nothing): the first plain keyframe value, never a
+        // stop, since a reference has no value without a context.
+        for (const auto &v : m_values) {
+            if (v->isKesValue()) return std::static_pointer_cast<const KesValue>(v);
+        }
+        return nullptr;
     }
     if (values.size() == 1) functions.clear();
     else if (functions.size() == values.size()) functions.pop_back();

@@ -57,6 +57,9 @@ TEST(KesProviderContainers, ValueWithoutContext)
     EXPECT_KES_ASSERTION(sceneTime->valueWithoutContext(), "makes no sense for this value provider");
     const auto hooked = animation(KesTypeNumber, {Ref::layerAttributeWithLayerName(QStringLiteral("Card"), QStringLiteral("left")), three});
     EXPECT_KES_ASSERTION(hooked->valueWithoutContext(), "doesn't have any value without context.");
+    // Deleting such an animation where the reference has no value still leaves a plain value.
+    KesTestContext empty;
+    EXPECT_EQ(hooked->deletingAllKeyframesInContext(&empty).get(), three.get());
 }
 
 TEST(KesProviderContainers, KeyframedImagesGatherAndShareResources)
