@@ -1,0 +1,36 @@
+#pragma once
+// The attribute-container scheme shared by the layer styles: a container
+// lists its animatable fields as named KesAttribute descriptors, answers the
+// value held under a full name and takes a dictionary of named new values.
+// Prefixed containers (paints, fills, strokes, patterns, shadow styles) put
+// their prefix in front of every name, so one class can sit twice on a layer.
+
+#include "animation/KesAttribute.h"
+
+#include <QtCore/QString>
+#include <vector>
+
+namespace ns { class Dictionary; }
+
+class KesAttributeContainer {
+public:
+    virtual ~KesAttributeContainer() = default;
+    virtual std::vector<KesAttributePtr> attributes() const = 0;
+    // The provider (or the number of a plain integer or flag) held under the
+    // full name; nil for a name the container does not know.
+    virtual KesObjectPtr attributeValueForName(const QString &name) const = 0;
+};
+
+namespace kes_styles {
+
+// The new value under the name in a changes dictionary; nil when there is none.
+KesObjectPtr changeForName(const ns::Dictionary &changes, const QString &name);
+
+// The new provider under the name when it is another object than the current
+// one (identity, not equality), else nil. A new value must be a value provider.
+KesValueProviderPtr changedProvider(const ns::Dictionary &changes, const QString &name, const KesValueProviderPtr &current);
+
+} // namespace kes_styles
+
+// Registers the coding classes of the styles (after the animation library's). Idempotent.
+void KesRegisterStylesClasses();

@@ -1,0 +1,39 @@
+#pragma once
+// The paint of one colour: a colour value provider.
+
+#include "styles/KesPaint.h"
+
+class KesPaintColor;
+using KesPaintColorPtr = std::shared_ptr<const KesPaintColor>;
+
+class KesPaintColor final : public KesPaint {
+public:
+    static KesPaintColorPtr paintColorWithColor(const KesValueProviderPtr &color, const QString &attributePrefix);
+    static KesPaintPtr defaultPaintWithAttributePrefix(const QString &prefix);
+    KesPaintColor(KesValueProviderPtr color, QString attributePrefix);
+
+    const KesValueProviderPtr &color() const { return m_color; }
+    QString attributeNameForColor() const { return prefix(QStringLiteral("color")); }
+
+    KesPaintKind paintKind() const override { return KesPaintKind_Color; }
+    KesValueProviderPtr content() const override { return m_color; }
+    KesPaintPtr replacingContent(const KesValueProviderPtr &content) const override;
+    KesPaintPtr clone() const override;
+    KesObjectPtr duplicate() const override;
+
+    std::vector<KesAttributePtr> attributes() const override;
+    KesObjectPtr attributeValueForName(const QString &name) const override;
+    KesPaintPtr changingAttributes(const ns::Dictionary &changes) const override;
+    KesPaintPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const override;
+
+    void encodeWithCoder(KesCoder &coder) const override;
+    static KesObjectPtr initWithCoder(KesDecoder &decoder);
+    QString className() const override { return QStringLiteral("KesPaintColor"); }
+    QString description() const override;
+
+protected:
+    KesPaintPtr duplicateWithAttributePrefix(const QString &prefix) const override;
+
+private:
+    KesValueProviderPtr m_color;
+};

@@ -1,0 +1,71 @@
+#pragma once
+// Writing style containers with their own texts (paints and fills are stored
+// by identifier) and reading them back.
+
+#include "styles/KesAttributeContainer.h"
+
+#include "foundation/KesJSONCoder.h"
+#include "foundation/KesJSONDecoder.h"
+#include "platform/core/NSCollections.h"
+
+#include <map>
+#include <vector>
+
+namespace kes_styles_test {
+
+struct Identifiers : KesJSONCoderDelegate, KesJSONDecoderDelegate {
+    QString cosmosIDForObject(KesJSONCoder &, const KesObjectPtr &object) override
+    {
+        const auto it = ids.find(object.get());
+        if (it != ids.end()) return it->second;
+        return ids[object.get()] = QStringLiteral("id%1").arg(ids.size());
+    }
+    KesObjectPtr objectForCosmosID(KesJSONDecoder &, const QString &) override { return nullptr; }
+    std::map<const KesObject *, QString> ids;
+};
+
+// The texts of the root and everything it refers to, roots first.
+inline std::vector<QByteArray> encode(const KesObjectPtr &root)
+{
+    KesRegisterStylesClasses();
+    Identifiers ids;
+    KesError error;
+    const auto encoded = KesJSONCoder::encodedObjects({root}, &ids, &error);
+    std::vector<QByteArray> texts;
+    if (!encoded) return texts;
+    for (const KesJSONEncodedObject &e : *encoded) texts.push_back(e.json);
+    return texts;
+}
+
+// The first object decoded from the texts; nil with the error.
+inline KesObjectPtr decode(const std::vector<QByteArray> &texts, KesError *error)
+{
+    KesRegisterStylesClasses();
+    Identifiers ids;
+    const auto objects = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(texts, &ids, error);
+    if (!objects || objects->count() == 0) return nullptr;
+    return objects->objectAtIndex(0);
+}
+
+inline KesObjectPtr decode(std::initializer_list<const char *> texts, KesError *error)
+{
+    std::vector<QByteArray> data;
+    for (const char *t : texts) data.emplace_back(t);
+    return decode(data, error);
+}
+
+inline ns::DictionaryPtr changes(std::initializer_list<std::pair<QString, KesObjectPtr>> pairs)
+{
+    auto d = ns::MutableDictionary::dictionary();
+    for (const auto &p : pairs) d->setObject(p.second, p.first);
+    return d->copy();
+}
+
+inline std::vector<QString> names(const std::vector<KesAttributePtr> &attributes)
+{
+    std::vector<QString> out;
+    for (const auto &a : attributes) out.push_back(a->name());
+    return out;
+}
+
+} // namespace kes_styles_test
