@@ -1,6 +1,7 @@
 #include "styles/KesAttributeContainer.h"
 #include "styles/KesFill.h"
 #include "styles/KesPaintColor.h"
+#include "styles/KesPaintGradient.h"
 
 #include "animation/KesTimingFunction.h"
 #include "foundation/KesCodingRegistry.h"
@@ -13,6 +14,9 @@ void KesRegisterStylesClasses()
     std::call_once(once, [] {
         KesRegisterAnimationClasses();
         KesRegisterCodableClass<KesPaintColor>(QStringLiteral("KesPaintColor"));
+        KesRegisterCodableClass<KesPaintGradientAxial>(QStringLiteral("KesPaintGradientAxial"));
+        KesRegisterCodableClass<KesPaintGradientRadial>(QStringLiteral("KesPaintGradientRadial"));
+        KesRegisterCodableClass<KesPaintGradientAngular>(QStringLiteral("KesPaintGradientAngular"));
         KesRegisterCodableClass<KesFill>(QStringLiteral("KesFill"));
     });
 }

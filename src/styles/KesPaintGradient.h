@@ -1,0 +1,157 @@
+#pragma once
+// Gradient paints: a colour gradient laid out along a line (axial), in
+// circles (radial) or by angle around a centre (angular). Every geometric
+// field is a number provider relative to the painted bounds (0 the minimum
+// edge, 1 the maximum edge; values outside are allowed). The placement and
+// flip geometry on evaluated values is values/KesGradientGeometry.h.
+
+#include "styles/KesPaint.h"
+
+#include "foundation/KesGeometry2D.h"
+#include "foundation/KesLine2D.h"
+#include "values/KesGradientGeometry.h"
+
+#include <vector>
+
+class KesPaintGradient;
+class KesPaintGradientAxial;
+class KesPaintGradientRadial;
+class KesPaintGradientAngular;
+using KesPaintGradientPtr = std::shared_ptr<const KesPaintGradient>;
+using KesPaintGradientAxialPtr = std::shared_ptr<const KesPaintGradientAxial>;
+using KesPaintGradientRadialPtr = std::shared_ptr<const KesPaintGradientRadial>;
+using KesPaintGradientAngularPtr = std::shared_ptr<const KesPaintGradientAngular>;
+namespace cg { struct Rect; }
+
+class KesPaintGradient : public KesPaint {
+public:
+    // One geometric field: its attribute suffix, stored key, kind and whether
+    // a missing stored key reads 0.5 (the centre fields).
+    struct Field {
+        QString suffix;
+        QString key;
+        KesAttributeKind kind;
+        bool defaultsToHalf;
+    };
+
+    const KesValueProviderPtr &gradient() const { return m_gradient; }
+    // The geometric providers in the order of fields().
+    const std::vector<KesValueProviderPtr> &geometry() const { return m_geometry; }
+    virtual KesGradientKind gradientKind() const = 0;
+    virtual const std::vector<Field> &fields() const = 0;
+
+    KesPaintKind paintKind() const override { return KesPaintKind_Gradient; }
+    KesValueProviderPtr content() const override { return m_gradient; }
+    KesPaintPtr replacingContent(const KesValueProviderPtr &content) const override;
+    KesPaintPtr clone() const override;
+    KesObjectPtr duplicate() const override;
+
+    std::vector<KesAttributePtr> attributes() const override;
+    KesObjectPtr attributeValueForName(const QString &name) const override;
+    KesPaintPtr changingAttributes(const ns::Dictionary &changes) const override;
+    KesPaintPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const override;
+    // Mirrored relative coordinates as plain numbers (1 − v at the context's
+    // time), and for the angular paint about Y the reversed gradient.
+    ns::DictionaryPtr attributesForFlippingAboutAxis(KesAxis axis, const KesEvaluationContext *context) const override;
+
+    void encodeWithCoder(KesCoder &coder) const override;
+    QString description() const override;
+
+    // The number a provider yields in the context.
+    static double evaluate(const KesValueProviderPtr &provider, const KesEvaluationContext *context);
+
+protected:
+    KesPaintGradient(KesValueProviderPtr gradient, std::vector<KesValueProviderPtr> geometry, QString attributePrefix);
+    // A paint of the receiver's class with these fields.
+    virtual KesPaintGradientPtr make(const KesValueProviderPtr &gradient, const std::vector<KesValueProviderPtr> &geometry,
+                                     const QString &prefix) const = 0;
+    KesPaintPtr duplicateWithAttributePrefix(const QString &prefix) const override;
+    // The description's components between the gradient and the prefix.
+    virtual std::vector<KesObjectPtr> geometryDescriptionComponents() const = 0;
+    QString componentsText(std::size_t first, std::size_t count) const;
+
+    // The stored gradient and geometry of a class; false after decoder.fail(…).
+    static bool decodeFields(KesDecoder &decoder, const std::vector<Field> &fields, QString *prefix, KesValueProviderPtr *gradient,
+                             std::vector<KesValueProviderPtr> *geometry);
+
+private:
+    KesValueProviderPtr m_gradient;
+    std::vector<KesValueProviderPtr> m_geometry;
+};
+
+class KesPaintGradientAxial final : public KesPaintGradient {
+public:
+    static KesPaintGradientAxialPtr paintGradientAxialWithGradient(const KesValueProviderPtr &gradient, const KesValueProviderPtr &startPointX,
+                                                                   const KesValueProviderPtr &startPointY, const KesValueProviderPtr &endPointX,
+                                                                   const KesValueProviderPtr &endPointY, const QString &attributePrefix);
+    // Down the vertical middle line: (0.5, 0) to (0.5, 1).
+    static KesPaintPtr defaultPaintWithAttributePrefix(const QString &prefix);
+    KesPaintGradientAxial(KesValueProviderPtr gradient, std::vector<KesValueProviderPtr> geometry, QString attributePrefix);
+
+    const KesValueProviderPtr &startPointX() const { return geometry()[0]; }
+    const KesValueProviderPtr &startPointY() const { return geometry()[1]; }
+    const KesValueProviderPtr &endPointX() const { return geometry()[2]; }
+    const KesValueProviderPtr &endPointY() const { return geometry()[3]; }
+    KesPoint2D startPointInBounds(cg::Rect bounds, const KesEvaluationContext *context) const;
+    KesPoint2D endPointInBounds(cg::Rect bounds, const KesEvaluationContext *context) const;
+
+    KesGradientKind gradientKind() const override { return KesGradientKind_Axial; }
+    const std::vector<Field> &fields() const override;
+    static KesObjectPtr initWithCoder(KesDecoder &decoder);
+    QString className() const override { return QStringLiteral("KesPaintGradientAxial"); }
+
+protected:
+    KesPaintGradientPtr make(const KesValueProviderPtr &gradient, const std::vector<KesValueProviderPtr> &geometry, const QString &prefix) const override;
+    std::vector<KesObjectPtr> geometryDescriptionComponents() const override;
+};
+
+class KesPaintGradientRadial final : public KesPaintGradient {
+public:
+    static KesPaintGradientRadialPtr paintGradientRadialWithGradient(const KesValueProviderPtr &gradient, const KesValueProviderPtr &centerPointX,
+                                                                     const KesValueProviderPtr &centerPointY, const KesValueProviderPtr &radius,
+                                                                     const QString &attributePrefix);
+    // Centre (0.5, 0.5), radius 0.5.
+    static KesPaintPtr defaultPaintWithAttributePrefix(const QString &prefix);
+    static KesObjectPtr defaultValueForKey(const QString &key, long version);
+    static double radiusMultiplierForBoundingBox(cg::Rect bounds);
+    KesPaintGradientRadial(KesValueProviderPtr gradient, std::vector<KesValueProviderPtr> geometry, QString attributePrefix);
+
+    const KesValueProviderPtr &centerPointX() const { return geometry()[0]; }
+    const KesValueProviderPtr &centerPointY() const { return geometry()[1]; }
+    const KesValueProviderPtr &radius() const { return geometry()[2]; }
+    KesCircle2D normalizedCircleInContext(const KesEvaluationContext *context) const;
+    static KesCircle2D absoluteCircleFromNormalizedCircle(KesCircle2D circle, cg::Rect bounds, const KesEvaluationContext *context);
+    KesCircle2D circleInBounds(cg::Rect bounds, const KesEvaluationContext *context) const;
+
+    KesGradientKind gradientKind() const override { return KesGradientKind_Radial; }
+    const std::vector<Field> &fields() const override;
+    static KesObjectPtr initWithCoder(KesDecoder &decoder);
+    QString className() const override { return QStringLiteral("KesPaintGradientRadial"); }
+
+protected:
+    KesPaintGradientPtr make(const KesValueProviderPtr &gradient, const std::vector<KesValueProviderPtr> &geometry, const QString &prefix) const override;
+    std::vector<KesObjectPtr> geometryDescriptionComponents() const override;
+};
+
+class KesPaintGradientAngular final : public KesPaintGradient {
+public:
+    static KesPaintGradientAngularPtr paintGradientAngularWithGradient(const KesValueProviderPtr &gradient, const KesValueProviderPtr &centerPointX,
+                                                                       const KesValueProviderPtr &centerPointY, const QString &attributePrefix);
+    // Centre (0.5, 0.5).
+    static KesPaintPtr defaultPaintWithAttributePrefix(const QString &prefix);
+    static KesObjectPtr defaultValueForKey(const QString &key, long version);
+    KesPaintGradientAngular(KesValueProviderPtr gradient, std::vector<KesValueProviderPtr> geometry, QString attributePrefix);
+
+    const KesValueProviderPtr &centerPointX() const { return geometry()[0]; }
+    const KesValueProviderPtr &centerPointY() const { return geometry()[1]; }
+    KesPoint2D centerPointInBounds(cg::Rect bounds, const KesEvaluationContext *context) const;
+
+    KesGradientKind gradientKind() const override { return KesGradientKind_Angular; }
+    const std::vector<Field> &fields() const override;
+    static KesObjectPtr initWithCoder(KesDecoder &decoder);
+    QString className() const override { return QStringLiteral("KesPaintGradientAngular"); }
+
+protected:
+    KesPaintGradientPtr make(const KesValueProviderPtr &gradient, const std::vector<KesValueProviderPtr> &geometry, const QString &prefix) const override;
+    std::vector<KesObjectPtr> geometryDescriptionComponents() const override;
+};
