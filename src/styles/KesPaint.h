@@ -52,7 +52,7 @@ public:
 
     ns::MutableSetPtr allTransitiveResourcesWithMode(KesResourceSetMode mode) const override;
     KesObjectPtr objectReusingTransitiveResources(const ns::Set &resources) const override;
-    KesPaintPtr reusingTransitiveResources(const ns::Set &resources) const;
+    virtual KesPaintPtr reusingTransitiveResources(const ns::Set &resources) const;
 
     // Copies sharing (clone) or renewing (duplicate) the providers' identities.
     virtual KesPaintPtr clone() const = 0;

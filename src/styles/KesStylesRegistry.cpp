@@ -2,6 +2,7 @@
 #include "styles/KesFill.h"
 #include "styles/KesPaintColor.h"
 #include "styles/KesPaintGradient.h"
+#include "styles/KesPaintImage.h"
 
 #include "animation/KesTimingFunction.h"
 #include "foundation/KesCodingRegistry.h"
@@ -17,6 +18,7 @@ void KesRegisterStylesClasses()
         KesRegisterCodableClass<KesPaintGradientAxial>(QStringLiteral("KesPaintGradientAxial"));
         KesRegisterCodableClass<KesPaintGradientRadial>(QStringLiteral("KesPaintGradientRadial"));
         KesRegisterCodableClass<KesPaintGradientAngular>(QStringLiteral("KesPaintGradientAngular"));
+        KesRegisterCodableClass<KesPaintImage>(QStringLiteral("KesPaintImage"));
         KesRegisterCodableClass<KesFill>(QStringLiteral("KesFill"));
     });
 }
