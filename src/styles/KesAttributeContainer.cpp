@@ -1,7 +1,10 @@
 #include "styles/KesAttributeContainer.h"
 
 #include "platform/core/KesAssert.h"
+#include "platform/core/KesFormat.h"
+#include "platform/core/KesLog.h"
 #include "platform/core/NSCollections.h"
+#include "platform/core/NSScalars.h"
 
 namespace kes_styles {
 
@@ -16,6 +19,62 @@ KesValueProviderPtr changedProvider(const ns::Dictionary &changes, const QString
     if (!provider || provider.get() == current.get()) return nullptr;
     KES_ASSERT(KesIsValueProvider(provider), "%@", name);
     return std::dynamic_pointer_cast<const KesValueProvider>(provider);
+}
+
+KesValueProviderPtr mappedProvider(const KesValueProviderPtr &provider, const KesTransitiveMapping &mapping, const KesTransitivePrune &prune)
+{
+    if (!provider || prune(provider)) return nullptr;
+    const KesObjectPtr inner = provider->replacingObjectsByTransitiveMapping(mapping, prune);
+    const KesObjectPtr answer = mapping(inner, provider);
+    if (answer.get() == provider.get()) return nullptr;
+    KES_ASSERT(KesIsValueProvider(answer), "A mapped provider must be a value provider (is class %@).",
+               answer ? answer->className() : QStringLiteral("nil"));
+    return std::dynamic_pointer_cast<const KesValueProvider>(answer);
+}
+
+KesValueProviderPtr decodeProvider(KesDecoder &decoder, const QString &key, KesType type)
+{
+    if (!decoder.containsValueForKey(key)) {
+        decoder.fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", key));
+        return nullptr;
+    }
+    const KesObjectPtr object = decoder.decodeValueProviderForKey(key);
+    if (decoder.failed()) return nullptr;
+    auto provider = std::dynamic_pointer_cast<const KesValueProvider>(object);
+    if (!provider) {
+        decoder.fail(KesCodingError_Malformed, KesFormat("The value for key %@ must be a value provider (is class %@)", key,
+                                                         object ? object->className() : QStringLiteral("nil")));
+        return nullptr;
+    }
+    if (provider->type() != type) {
+        decoder.fail(KesCodingError_Malformed, KesFormat("The value for key %@ has type %ld instead of %ld", key,
+                                                         static_cast<long>(provider->type()), static_cast<long>(type)));
+        return nullptr;
+    }
+    return provider;
+}
+
+std::optional<QString> decodeString(KesDecoder &decoder, const QString &key)
+{
+    if (!decoder.containsValueForKey(key)) {
+        decoder.fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", key));
+        return std::nullopt;
+    }
+    const auto text = decoder.decodeObjectOfClass<ns::String>(key, QStringLiteral("NSString"));
+    if (decoder.failed()) return std::nullopt;
+    if (!text) {
+        decoder.fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", key));
+        return std::nullopt;
+    }
+    return text->text();
+}
+
+long storedEnumValue(long value, long last, long defaultValue, const char *field, const char *enumName, const char *place)
+{
+    if (value >= 0 && value <= last) return value;
+    KesLog("%s WARNING: %@", place,
+           KesFormat("%s: Unexpected enum %@ value of %ld. %@", field, QString::fromLatin1(enumName), value, QStringLiteral("Using the default.")));
+    return defaultValue;
 }
 
 } // namespace kes_styles

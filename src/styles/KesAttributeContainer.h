@@ -8,6 +8,7 @@
 #include "animation/KesAttribute.h"
 
 #include <QtCore/QString>
+#include <optional>
 #include <vector>
 
 namespace ns { class Dictionary; }
@@ -29,6 +30,20 @@ KesObjectPtr changeForName(const ns::Dictionary &changes, const QString &name);
 // The new provider under the name when it is another object than the current
 // one (identity, not equality), else nil. A new value must be a value provider.
 KesValueProviderPtr changedProvider(const ns::Dictionary &changes, const QString &name, const KesValueProviderPtr &current);
+
+// Maps one provider field (prune test, inner mapping first, then the block);
+// nil when the field stays.
+KesValueProviderPtr mappedProvider(const KesValueProviderPtr &provider, const KesTransitiveMapping &mapping, const KesTransitivePrune &prune);
+
+// The provider stored under the key, of the given type; nil after decoder.fail(…).
+KesValueProviderPtr decodeProvider(KesDecoder &decoder, const QString &key, KesType type);
+
+// The stored string under the key; nil after decoder.fail(…).
+std::optional<QString> decodeString(KesDecoder &decoder, const QString &key);
+
+// A stored enumeration value: kept when within [0, last], otherwise logged
+// with the enumeration message and replaced by the default.
+long storedEnumValue(long value, long last, long defaultValue, const char *field, const char *enumName, const char *place);
 
 } // namespace kes_styles
 

@@ -86,48 +86,15 @@ QString KesPaint::description() const
 
 std::optional<QString> KesPaint::decodeAttributePrefix(KesDecoder &decoder)
 {
-    if (!decoder.containsValueForKey(AttributePrefixKey)) {
-        decoder.fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", AttributePrefixKey));
-        return std::nullopt;
-    }
-    const auto prefix = decoder.decodeObjectOfClass<ns::String>(AttributePrefixKey, QStringLiteral("NSString"));
-    if (decoder.failed()) return std::nullopt;
-    if (!prefix) {
-        decoder.fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", AttributePrefixKey));
-        return std::nullopt;
-    }
-    return prefix->text();
+    return kes_styles::decodeString(decoder, AttributePrefixKey);
 }
 
 KesValueProviderPtr KesPaint::decodeProvider(KesDecoder &decoder, const QString &key, KesType type)
 {
-    if (!decoder.containsValueForKey(key)) {
-        decoder.fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", key));
-        return nullptr;
-    }
-    const KesObjectPtr object = decoder.decodeValueProviderForKey(key);
-    if (decoder.failed()) return nullptr;
-    auto provider = std::dynamic_pointer_cast<const KesValueProvider>(object);
-    if (!provider) {
-        decoder.fail(KesCodingError_Malformed, KesFormat("The value for key %@ must be a value provider (is class %@)", key,
-                                                         object ? object->className() : QStringLiteral("nil")));
-        return nullptr;
-    }
-    if (provider->type() != type) {
-        decoder.fail(KesCodingError_Malformed, KesFormat("The value for key %@ has type %ld instead of %ld", key,
-                                                         static_cast<long>(provider->type()), static_cast<long>(type)));
-        return nullptr;
-    }
-    return provider;
+    return kes_styles::decodeProvider(decoder, key, type);
 }
 
 KesValueProviderPtr KesPaint::mappedProvider(const KesValueProviderPtr &provider, const KesTransitiveMapping &mapping, const KesTransitivePrune &prune)
 {
-    if (!provider || prune(provider)) return nullptr;
-    const KesObjectPtr inner = provider->replacingObjectsByTransitiveMapping(mapping, prune);
-    const KesObjectPtr answer = mapping(inner, provider);
-    if (answer.get() == provider.get()) return nullptr;
-    KES_ASSERT(KesIsValueProvider(answer), "A mapped provider must be a value provider (is class %@).",
-               answer ? answer->className() : QStringLiteral("nil"));
-    return std::dynamic_pointer_cast<const KesValueProvider>(answer);
+    return kes_styles::mappedProvider(provider, mapping, prune);
 }

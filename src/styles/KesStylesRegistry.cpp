@@ -1,5 +1,7 @@
 #include "styles/KesAttributeContainer.h"
+#include "styles/KesBlur.h"
 #include "styles/KesFill.h"
+#include "styles/KesShadowContainer.h"
 #include "styles/KesPaintColor.h"
 #include "styles/KesPaintGradient.h"
 #include "styles/KesPaintImage.h"
@@ -20,5 +22,7 @@ void KesRegisterStylesClasses()
         KesRegisterCodableClass<KesPaintGradientAngular>(QStringLiteral("KesPaintGradientAngular"));
         KesRegisterCodableClass<KesPaintImage>(QStringLiteral("KesPaintImage"));
         KesRegisterCodableClass<KesFill>(QStringLiteral("KesFill"));
+        KesRegisterCodableClass<KesShadowContainer>(QStringLiteral("KesShadowContainer"));
+        KesRegisterCodableClass<KesBlur>(QStringLiteral("KesBlur"));
     });
 }
