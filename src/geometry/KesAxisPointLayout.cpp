@@ -1,0 +1,356 @@
+#include "geometry/KesAxisPointLayout.h"
+
+#include "geometry/KesAxisSizableLayout.h"
+
+#include "animation/KesAttribute.h"
+#include "animation/KesValueProvider_Keyframed.h"
+#include "foundation/KesDescription.h"
+#include "foundation/KesMath.h"
+#include "platform/core/KesAssert.h"
+#include "platform/core/NSCollections.h"
+#include "platform/core/NSScalars.h"
+#include "values/KesNumber.h"
+
+namespace {
+
+KesValueProviderPtr duplicateProvider(const KesValueProviderPtr &provider)
+{
+    return KesAsValueProvider(provider->duplicate());
+}
+
+// The anchor a point reports: the sized layouts' default.
+constexpr double kPointAnchor = 0.5;
+
+} // namespace
+
+KesAxisPointLayout::KesAxisPointLayout(KesAxis axis, KesValueProviderPtr provider) : KesAxisLayout(axis), m_provider(std::move(provider)) {}
+
+bool KesAxisPointLayout::hasAnimatedPosition() const { return kes_isKind<KesValueProvider_Keyframed>(m_provider.get()); }
+
+KesAxisLayoutPtr KesAxisPointLayout::convertToDefaultInContext(const KesLayoutContext &context) const
+{
+    return KesAxisPointLayout_AnchoredLeading::convertFromAxisLayout(*this, context);
+}
+
+KesObjectPtr KesAxisPointLayout::duplicate() const { return withProvider(duplicateProvider(m_provider)); }
+
+void KesAxisPointLayout::encodeWithCoder(KesCoder &coder) const
+{
+    KesAxisLayout::encodeWithCoder(coder);
+    coder.encodeValueProvider(m_provider, providerKey());
+}
+
+template <class T>
+KesObjectPtr KesAxisPointLayout::decodeKind(KesDecoder &decoder, const QString &key)
+{
+    const KesAxis axis = decodeAxis(decoder);
+    if (decoder.failed()) return nullptr;
+    KesValueProviderPtr provider = decodeNumberProvider(decoder, key);
+    if (!provider) return nullptr;
+    return std::make_shared<T>(axis, std::move(provider));
+}
+
+std::vector<KesAttributePtr> KesAxisPointLayout::attributes() const
+{
+    std::vector<KesAttributePtr> list = KesAxisLayout::attributes();
+    const KesAttributeKind kind =
+        fundamentalAttribute1() == KesAxisAttribute_RelativePosition ? KesAttributeKind_NormalizedPosition : KesAttributeKind_Position;
+    list.push_back(KesAttribute::attributeWithName(KesLayerAttributeFromAxisAttribute(fundamentalAttribute1(), axis()), m_provider, kind,
+                                                   KesAttributeGroup_Position, true, KesAttributeEffect_Geometry));
+    return list;
+}
+
+KesValueProviderPtr KesAxisPointLayout::providerForAxisAttribute(KesAxisAttribute attribute) const
+{
+    return attribute == fundamentalAttribute1() ? m_provider : nullptr;
+}
+
+KesAxisLayoutPtr KesAxisPointLayout::changingAttributes(const KesAttributeDictionaryPtr &attributes) const
+{
+    if (!attributes) return selfLayout();
+    const KesObjectPtr provider = attributes->objectForKey(KesLayerAttributeFromAxisAttribute(fundamentalAttribute1(), axis()));
+    if (!provider || provider.get() == m_provider.get()) return selfLayout();
+    KES_ASSERT(KesIsValueProvider(provider), "%@ takes value providers, not %@.", className(), provider->className());
+    return withProvider(KesAsValueProvider(provider));
+}
+
+KesAxisLayoutPtr KesAxisPointLayout::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
+{
+    if (prune(m_provider)) return selfLayout();
+    const KesObjectPtr mapped = m_provider->replacingObjectsByTransitiveMapping(mapping, prune);
+    const KesObjectPtr replacement = mapping(mapped, m_provider);
+    if (replacement.get() == m_provider.get()) return selfLayout();
+    const KesValueProviderPtr provider = KesAsValueProvider(replacement);
+    KES_ASSERT(provider, "%@ takes value providers, not %@.", className(), KesDescribe(replacement));
+    return withProvider(provider->copy());
+}
+
+QString KesAxisPointLayout::description() const
+{
+    return KesDescription::descriptionOfObject(this,
+                                               {ns::String::string(NSStringFromKesAxis(axis())),
+                                                ns::String::string(KesFormat("%@: %@", providerKey(), KesDescribe(m_provider)))},
+                                               true);
+}
+
+KesAxisSizableLayoutPtr KesAxisPointLayout::expandingToSizableLayoutWithDimension(const KesValueProviderPtr &) const { KES_ABSTRACT(this); }
+
+namespace {
+
+// Shared by the three conversions: the duplicate of the source's provider (or current value) of the attribute.
+template <class T>
+KesAxisPointLayoutPtr convertPoint(const KesAxisLayout &source, KesAxisAttribute attribute, const KesLayoutContext &context)
+{
+    if (typeid(source) == typeid(T)) return std::static_pointer_cast<const KesAxisPointLayout>(source.duplicate());
+    return std::make_shared<T>(source.axis(), duplicateProvider(source.providerForConversionForAxisAttribute(attribute, context)));
+}
+
+} // namespace
+
+// ---- anchored leading
+
+KesAxisPointLayout_AnchoredLeading::KesAxisPointLayout_AnchoredLeading(KesAxis axis, KesValueProviderPtr leadingPosition)
+    : KesAxisPointLayout(axis, std::move(leadingPosition))
+{
+    KES_ASSERT(m_provider != nullptr, "A point layout needs its leading position.");
+}
+
+KesAxisPointLayoutPtr KesAxisPointLayout_AnchoredLeading::layoutForAxis(KesAxis axis)
+{
+    return std::make_shared<KesAxisPointLayout_AnchoredLeading>(axis, KesNumber::zero());
+}
+KesAxisPointLayoutPtr KesAxisPointLayout_AnchoredLeading::layoutForX(const KesValueProviderPtr &leadingPosition)
+{
+    return std::make_shared<KesAxisPointLayout_AnchoredLeading>(KesAxis_X, leadingPosition);
+}
+KesAxisPointLayoutPtr KesAxisPointLayout_AnchoredLeading::layoutForY(const KesValueProviderPtr &leadingPosition)
+{
+    return std::make_shared<KesAxisPointLayout_AnchoredLeading>(KesAxis_Y, leadingPosition);
+}
+KesAxisPointLayoutPtr KesAxisPointLayout_AnchoredLeading::convertFromAxisLayout(const KesAxisLayout &source, const KesLayoutContext &context)
+{
+    return convertPoint<KesAxisPointLayout_AnchoredLeading>(source, KesAxisAttribute_LeadingPosition, context);
+}
+KesObjectPtr KesAxisPointLayout_AnchoredLeading::initWithCoder(KesDecoder &decoder)
+{
+    return decodeKind<KesAxisPointLayout_AnchoredLeading>(decoder, QStringLiteral("leadingPosition"));
+}
+KesAxisPointLayoutPtr KesAxisPointLayout_AnchoredLeading::withProvider(const KesValueProviderPtr &provider) const
+{
+    return std::make_shared<KesAxisPointLayout_AnchoredLeading>(axis(), provider);
+}
+
+double KesAxisPointLayout_AnchoredLeading::valueForAxisAttribute(KesAxisAttribute attribute, const KesLayoutContext &context) const
+{
+    assertContext(context);
+    switch (attribute) {
+    case KesAxisAttribute_NoAttribute: return 0;
+    case KesAxisAttribute_LeadingPosition:
+    case KesAxisAttribute_LeadingMargin: return leadingPositionInContext(context);
+    case KesAxisAttribute_TrailingPosition:
+    case KesAxisAttribute_TrailingMargin: return parentDimension(context) - leadingPositionInContext(context);
+    case KesAxisAttribute_RelativePosition: {
+        const double p = parentDimension(context);
+        return KesIsDenominator(p) ? leadingPositionInContext(context) / p : 0;
+    }
+    case KesAxisAttribute_Dimension:
+    case KesAxisAttribute_RelativeDimension: return 0;
+    case KesAxisAttribute_Anchor: return kPointAnchor;
+    }
+    KES_FAIL_ENUM("attribute", "KesAxisAttribute", attribute);
+}
+
+KesAttributeDictionaryPtr KesAxisPointLayout_AnchoredLeading::adjustmentForAxisAttribute(KesAxisAttribute attribute, double x,
+                                                                                         const KesLayoutContext &context) const
+{
+    assertContext(context);
+    switch (attribute) {
+    case KesAxisAttribute_LeadingPosition:
+    case KesAxisAttribute_LeadingMargin: return adjustmentForLeadingPosition(x);
+    case KesAxisAttribute_TrailingPosition:
+    case KesAxisAttribute_TrailingMargin: return adjustmentForLeadingPosition(parentDimension(context) - x);
+    case KesAxisAttribute_RelativePosition: return adjustmentForLeadingPosition(parentDimension(context) * x);
+    case KesAxisAttribute_NoAttribute:
+    case KesAxisAttribute_Dimension:
+    case KesAxisAttribute_RelativeDimension:
+    case KesAxisAttribute_Anchor: return KesEmptyAdjustment();
+    }
+    KES_FAIL_ENUM("attribute", "KesAxisAttribute", attribute);
+}
+
+KesAxisLayoutPtr KesAxisPointLayout_AnchoredLeading::changingLeadingToFlexible(bool flexible, const KesLayoutContext &context) const
+{
+    if (flexible == isLeadingFlexible()) return selfLayout();
+    return KesAxisPointLayout_FloatingPosition::convertFromAxisLayout(*this, context);
+}
+KesAxisLayoutPtr KesAxisPointLayout_AnchoredLeading::changingTrailingToFlexible(bool flexible, const KesLayoutContext &context) const
+{
+    if (flexible == isTrailingFlexible()) return selfLayout();
+    return KesAxisPointLayout_AnchoredTrailing::convertFromAxisLayout(*this, context);
+}
+KesAxisSizableLayoutPtr KesAxisPointLayout_AnchoredLeading::expandingToSizableLayoutWithDimension(const KesValueProviderPtr &dimension) const
+{
+    return std::make_shared<KesAxisSizableLayout_AnchoredLeading>(axis(), KesNumber::numberWithValue(KesAxisSizableLayout_AnchoredLeading::defaultAnchor()),
+                                                                  duplicateProvider(m_provider), dimension);
+}
+
+// ---- anchored trailing
+
+KesAxisPointLayout_AnchoredTrailing::KesAxisPointLayout_AnchoredTrailing(KesAxis axis, KesValueProviderPtr trailingPosition)
+    : KesAxisPointLayout(axis, std::move(trailingPosition))
+{
+    KES_ASSERT(m_provider != nullptr, "A point layout needs its trailing position.");
+}
+
+KesAxisPointLayoutPtr KesAxisPointLayout_AnchoredTrailing::layoutForAxis(KesAxis axis)
+{
+    return std::make_shared<KesAxisPointLayout_AnchoredTrailing>(axis, KesNumber::zero());
+}
+KesAxisPointLayoutPtr KesAxisPointLayout_AnchoredTrailing::convertFromAxisLayout(const KesAxisLayout &source, const KesLayoutContext &context)
+{
+    return convertPoint<KesAxisPointLayout_AnchoredTrailing>(source, KesAxisAttribute_TrailingPosition, context);
+}
+KesObjectPtr KesAxisPointLayout_AnchoredTrailing::initWithCoder(KesDecoder &decoder)
+{
+    return decodeKind<KesAxisPointLayout_AnchoredTrailing>(decoder, QStringLiteral("trailingPosition"));
+}
+KesAxisPointLayoutPtr KesAxisPointLayout_AnchoredTrailing::withProvider(const KesValueProviderPtr &provider) const
+{
+    return std::make_shared<KesAxisPointLayout_AnchoredTrailing>(axis(), provider);
+}
+
+double KesAxisPointLayout_AnchoredTrailing::valueForAxisAttribute(KesAxisAttribute attribute, const KesLayoutContext &context) const
+{
+    assertContext(context);
+    switch (attribute) {
+    case KesAxisAttribute_NoAttribute: return 0;
+    case KesAxisAttribute_LeadingPosition:
+    case KesAxisAttribute_LeadingMargin: return parentDimension(context) - trailingPositionInContext(context);
+    case KesAxisAttribute_TrailingPosition:
+    case KesAxisAttribute_TrailingMargin: return trailingPositionInContext(context);
+    case KesAxisAttribute_RelativePosition: {
+        const double p = parentDimension(context);
+        return KesIsDenominator(p) ? 1 - trailingPositionInContext(context) / p : 0;
+    }
+    case KesAxisAttribute_Dimension:
+    case KesAxisAttribute_RelativeDimension: return 0;
+    case KesAxisAttribute_Anchor: return kPointAnchor;
+    }
+    KES_FAIL_ENUM("attribute", "KesAxisAttribute", attribute);
+}
+
+KesAttributeDictionaryPtr KesAxisPointLayout_AnchoredTrailing::adjustmentForAxisAttribute(KesAxisAttribute attribute, double x,
+                                                                                          const KesLayoutContext &context) const
+{
+    assertContext(context);
+    switch (attribute) {
+    case KesAxisAttribute_LeadingPosition:
+    case KesAxisAttribute_LeadingMargin: return adjustmentForTrailingPosition(parentDimension(context) - x);
+    case KesAxisAttribute_TrailingPosition:
+    case KesAxisAttribute_TrailingMargin: return adjustmentForTrailingPosition(x);
+    case KesAxisAttribute_RelativePosition: return adjustmentForTrailingPosition(parentDimension(context) * (1 - x));
+    case KesAxisAttribute_NoAttribute:
+    case KesAxisAttribute_Dimension:
+    case KesAxisAttribute_RelativeDimension:
+    case KesAxisAttribute_Anchor: return KesEmptyAdjustment();
+    }
+    KES_FAIL_ENUM("attribute", "KesAxisAttribute", attribute);
+}
+
+KesAxisLayoutPtr KesAxisPointLayout_AnchoredTrailing::changingLeadingToFlexible(bool flexible, const KesLayoutContext &context) const
+{
+    if (flexible == isLeadingFlexible()) return selfLayout();
+    return KesAxisPointLayout_AnchoredLeading::convertFromAxisLayout(*this, context);
+}
+KesAxisLayoutPtr KesAxisPointLayout_AnchoredTrailing::changingTrailingToFlexible(bool flexible, const KesLayoutContext &context) const
+{
+    if (flexible == isTrailingFlexible()) return selfLayout();
+    return KesAxisPointLayout_FloatingPosition::convertFromAxisLayout(*this, context);
+}
+KesAxisSizableLayoutPtr KesAxisPointLayout_AnchoredTrailing::expandingToSizableLayoutWithDimension(const KesValueProviderPtr &dimension) const
+{
+    return std::make_shared<KesAxisSizableLayout_AnchoredTrailing>(
+        axis(), KesNumber::numberWithValue(KesAxisSizableLayout_AnchoredTrailing::defaultAnchor()), duplicateProvider(m_provider), dimension);
+}
+
+// ---- floating position
+
+KesAxisPointLayout_FloatingPosition::KesAxisPointLayout_FloatingPosition(KesAxis axis, KesValueProviderPtr relativePosition)
+    : KesAxisPointLayout(axis, std::move(relativePosition))
+{
+    KES_ASSERT(m_provider != nullptr, "A point layout needs its relative position.");
+}
+
+KesAxisPointLayoutPtr KesAxisPointLayout_FloatingPosition::layoutForAxis(KesAxis axis)
+{
+    return std::make_shared<KesAxisPointLayout_FloatingPosition>(axis, KesNumber::zero());
+}
+KesAxisPointLayoutPtr KesAxisPointLayout_FloatingPosition::convertFromAxisLayout(const KesAxisLayout &source, const KesLayoutContext &context)
+{
+    return convertPoint<KesAxisPointLayout_FloatingPosition>(source, KesAxisAttribute_RelativePosition, context);
+}
+KesObjectPtr KesAxisPointLayout_FloatingPosition::initWithCoder(KesDecoder &decoder)
+{
+    return decodeKind<KesAxisPointLayout_FloatingPosition>(decoder, QStringLiteral("relativePosition"));
+}
+KesAxisPointLayoutPtr KesAxisPointLayout_FloatingPosition::withProvider(const KesValueProviderPtr &provider) const
+{
+    return std::make_shared<KesAxisPointLayout_FloatingPosition>(axis(), provider);
+}
+
+double KesAxisPointLayout_FloatingPosition::valueForAxisAttribute(KesAxisAttribute attribute, const KesLayoutContext &context) const
+{
+    assertContext(context);
+    switch (attribute) {
+    case KesAxisAttribute_NoAttribute: return 0;
+    case KesAxisAttribute_LeadingPosition:
+    case KesAxisAttribute_LeadingMargin: return relativePositionInContext(context) * parentDimension(context);
+    case KesAxisAttribute_TrailingPosition:
+    case KesAxisAttribute_TrailingMargin: return (1 - relativePositionInContext(context)) * parentDimension(context);
+    case KesAxisAttribute_RelativePosition: return relativePositionInContext(context);
+    case KesAxisAttribute_Dimension:
+    case KesAxisAttribute_RelativeDimension: return 0;
+    case KesAxisAttribute_Anchor: return kPointAnchor;
+    }
+    KES_FAIL_ENUM("attribute", "KesAxisAttribute", attribute);
+}
+
+KesAttributeDictionaryPtr KesAxisPointLayout_FloatingPosition::adjustmentForAxisAttribute(KesAxisAttribute attribute, double x,
+                                                                                          const KesLayoutContext &context) const
+{
+    assertContext(context);
+    switch (attribute) {
+    case KesAxisAttribute_LeadingPosition:
+    case KesAxisAttribute_LeadingMargin: {
+        const double p = parentDimension(context);
+        return KesIsDenominator(p) ? adjustmentForRelativePosition(x / p) : KesEmptyAdjustment();
+    }
+    case KesAxisAttribute_TrailingPosition:
+    case KesAxisAttribute_TrailingMargin: {
+        const double p = parentDimension(context);
+        return KesIsDenominator(p) ? adjustmentForRelativePosition(1 - x / p) : KesEmptyAdjustment();
+    }
+    case KesAxisAttribute_RelativePosition: return adjustmentForRelativePosition(x);
+    case KesAxisAttribute_NoAttribute:
+    case KesAxisAttribute_Dimension:
+    case KesAxisAttribute_RelativeDimension:
+    case KesAxisAttribute_Anchor: return KesEmptyAdjustment();
+    }
+    KES_FAIL_ENUM("attribute", "KesAxisAttribute", attribute);
+}
+
+KesAxisLayoutPtr KesAxisPointLayout_FloatingPosition::changingLeadingToFlexible(bool flexible, const KesLayoutContext &context) const
+{
+    if (flexible == isLeadingFlexible()) return selfLayout();
+    return KesAxisPointLayout_AnchoredLeading::convertFromAxisLayout(*this, context);
+}
+KesAxisLayoutPtr KesAxisPointLayout_FloatingPosition::changingTrailingToFlexible(bool flexible, const KesLayoutContext &context) const
+{
+    if (flexible == isTrailingFlexible()) return selfLayout();
+    return KesAxisPointLayout_AnchoredTrailing::convertFromAxisLayout(*this, context);
+}
+KesAxisSizableLayoutPtr KesAxisPointLayout_FloatingPosition::expandingToSizableLayoutWithDimension(const KesValueProviderPtr &dimension) const
+{
+    return std::make_shared<KesAxisSizableLayout_FloatingPosition>(axis(), KesNumber::numberWithValue(KesAxisSizableLayout::defaultAnchor()),
+                                                                   duplicateProvider(m_provider), dimension);
+}

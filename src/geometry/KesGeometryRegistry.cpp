@@ -1,0 +1,23 @@
+#include "geometry/KesAxisPointLayout.h"
+#include "geometry/KesAxisSizableLayout.h"
+
+#include "animation/KesTimingFunction.h"
+#include "foundation/KesCodingRegistry.h"
+
+#include <mutex>
+
+void KesRegisterGeometryClasses()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        KesRegisterAnimationClasses();
+        KesRegisterCodableClass<KesAxisPointLayout_AnchoredLeading>(QStringLiteral("KesAxisPointLayout_AnchoredLeading"));
+        KesRegisterCodableClass<KesAxisPointLayout_AnchoredTrailing>(QStringLiteral("KesAxisPointLayout_AnchoredTrailing"));
+        KesRegisterCodableClass<KesAxisPointLayout_FloatingPosition>(QStringLiteral("KesAxisPointLayout_FloatingPosition"));
+        KesRegisterCodableClass<KesAxisSizableLayout_AnchoredLeading>(QStringLiteral("KesAxisSizableLayout_AnchoredLeading"));
+        KesRegisterCodableClass<KesAxisSizableLayout_AnchoredTrailing>(QStringLiteral("KesAxisSizableLayout_AnchoredTrailing"));
+        KesRegisterCodableClass<KesAxisSizableLayout_FixedMargins>(QStringLiteral("KesAxisSizableLayout_FixedMargins"));
+        KesRegisterCodableClass<KesAxisSizableLayout_FloatingPosition>(QStringLiteral("KesAxisSizableLayout_FloatingPosition"));
+        KesRegisterCodableClass<KesAxisSizableLayout_ProportionalResizing>(QStringLiteral("KesAxisSizableLayout_ProportionalResizing"));
+    });
+}
