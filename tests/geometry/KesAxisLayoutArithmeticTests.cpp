@@ -126,6 +126,24 @@ TEST(KesAxisLayoutValues, FramesInAGridOfParentSizes)
                 EXPECT_NEAR(valueOf(row.layout, kTM, p), p - row.frames[i].leadingEdge - row.frames[i].dimension, 1e-9);
             }
         }
+    // Points: the position alone, at a fixed distance from either edge or at a fixed fraction.
+    struct PointRow {
+        const char *name;
+        KesAxisLayoutPtr layout;
+        double positions[4];
+    };
+    const PointRow points[] = {
+        {"point AL", point<PAL>(30), {30, 30, 30, 30}},
+        {"point AT", point<PAT>(30), {-30, -10, 70, 370}},
+        {"point FP", point<PFP>(0.25), {0, 5, 25, 100}},
+    };
+    for (const PointRow &row : points)
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(std::string(row.name) + " P=" + std::to_string(parents[i]));
+            EXPECT_DOUBLE_EQ(valueOf(row.layout, kLP, parents[i]), row.positions[i]);
+            EXPECT_DOUBLE_EQ(valueOf(row.layout, kTP, parents[i]), parents[i] - row.positions[i]);
+            EXPECT_DOUBLE_EQ(valueOf(row.layout, kD, parents[i]), 0);
+        }
 }
 
 struct EditCase {
