@@ -2,6 +2,8 @@
 #include "styles/KesBlur.h"
 #include "styles/KesFill.h"
 #include "styles/KesShadowContainer.h"
+#include "styles/KesStroke.h"
+#include "styles/KesStrokePattern.h"
 #include "styles/KesPaintColor.h"
 #include "styles/KesPaintGradient.h"
 #include "styles/KesPaintImage.h"
@@ -23,6 +25,9 @@ void KesRegisterStylesClasses()
         KesRegisterCodableClass<KesPaintImage>(QStringLiteral("KesPaintImage"));
         KesRegisterCodableClass<KesFill>(QStringLiteral("KesFill"));
         KesRegisterCodableClass<KesShadowContainer>(QStringLiteral("KesShadowContainer"));
+        KesRegisterCodableClass<KesStrokePatternDashed>(QStringLiteral("KesStrokePatternDashed"));
+        KesRegisterCodableClass<KesStrokePatternPartial>(QStringLiteral("KesStrokePatternPartial"));
+        KesRegisterCodableClass<KesStroke>(QStringLiteral("KesStroke"));
         KesRegisterCodableClass<KesBlur>(QStringLiteral("KesBlur"));
     });
 }
