@@ -69,6 +69,11 @@ std::optional<QString> decodeString(KesDecoder &decoder, const QString &key)
     return text->text();
 }
 
+std::int64_t decodeIntegerOrZero(KesDecoder &decoder, const QString &key)
+{
+    return decoder.containsValueForKey(key) ? decoder.decodeIntegerForKey(key) : 0;
+}
+
 long storedEnumValue(long value, long last, long defaultValue, const char *field, const char *enumName, const char *place)
 {
     if (value >= 0 && value <= last) return value;

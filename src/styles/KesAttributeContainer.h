@@ -41,6 +41,9 @@ KesValueProviderPtr decodeProvider(KesDecoder &decoder, const QString &key, KesT
 // The stored string under the key; nil after decoder.fail(…).
 std::optional<QString> decodeString(KesDecoder &decoder, const QString &key);
 
+// The stored integer under the key; 0 when the key is missing.
+std::int64_t decodeIntegerOrZero(KesDecoder &decoder, const QString &key);
+
 // A stored enumeration value: kept when within [0, last], otherwise logged
 // with the enumeration message and replaced by the default.
 long storedEnumValue(long value, long last, long defaultValue, const char *field, const char *enumName, const char *place);

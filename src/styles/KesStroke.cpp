@@ -361,9 +361,9 @@ KesObjectPtr KesStroke::initWithCoder(KesDecoder &decoder)
     if (!parts.width) return nullptr;
     parts.miterLimit = kes_styles::decodeProvider(decoder, MiterLimitKey, KesTypeNumber);
     if (!parts.miterLimit) return nullptr;
-    const std::int64_t placement = decoder.decodeIntegerForKey(PlacementKey);
-    const std::int64_t join = decoder.decodeIntegerForKey(JoinKey);
-    const std::int64_t cap = decoder.decodeIntegerForKey(CapKey);
+    const std::int64_t placement = kes_styles::decodeIntegerOrZero(decoder, PlacementKey);
+    const std::int64_t join = kes_styles::decodeIntegerOrZero(decoder, JoinKey);
+    const std::int64_t cap = kes_styles::decodeIntegerOrZero(decoder, CapKey);
     parts.isVisible = decoder.decodeBoolForKey(IsVisibleKey);
     if (decoder.failed()) return nullptr;
     parts.placement = KesStrokePlacementFromStoredValue(static_cast<long>(placement));

@@ -4,6 +4,7 @@
 #include "styles/KesShadowContainer.h"
 #include "styles/KesStroke.h"
 #include "styles/KesStrokePattern.h"
+#include "styles/KesText.h"
 #include "styles/KesPaintColor.h"
 #include "styles/KesPaintGradient.h"
 #include "styles/KesPaintImage.h"
@@ -29,5 +30,6 @@ void KesRegisterStylesClasses()
         KesRegisterCodableClass<KesStrokePatternPartial>(QStringLiteral("KesStrokePatternPartial"));
         KesRegisterCodableClass<KesStroke>(QStringLiteral("KesStroke"));
         KesRegisterCodableClass<KesBlur>(QStringLiteral("KesBlur"));
+        KesRegisterCodableClass<KesText>(QStringLiteral("KesText"));
     });
 }
