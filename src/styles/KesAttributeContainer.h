@@ -49,6 +49,3 @@ std::int64_t decodeIntegerOrZero(KesDecoder &decoder, const QString &key);
 long storedEnumValue(long value, long last, long defaultValue, const char *field, const char *enumName, const char *place);
 
 } // namespace kes_styles
-
-// Registers the coding classes of the styles (after the animation library's). Idempotent.
-void KesRegisterStylesClasses();

@@ -1,4 +1,5 @@
-#include "styles/KesAttributeContainer.h"
+#include "styles/KesStylesRegistry.h"
+
 #include "styles/KesBlur.h"
 #include "styles/KesFill.h"
 #include "styles/KesShadowContainer.h"

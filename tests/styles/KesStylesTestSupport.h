@@ -3,6 +3,7 @@
 // by identifier) and reading them back.
 
 #include "styles/KesAttributeContainer.h"
+#include "styles/KesStylesRegistry.h"
 
 #include "foundation/KesJSONCoder.h"
 #include "foundation/KesJSONDecoder.h"
