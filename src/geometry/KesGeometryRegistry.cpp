@@ -1,5 +1,7 @@
 #include "geometry/KesAxisPointLayout.h"
 #include "geometry/KesAxisSizableLayout.h"
+#include "geometry/KesGeometryScene.h"
+#include "geometry/KesGeometryTransformable.h"
 
 #include "animation/KesTimingFunction.h"
 #include "foundation/KesCodingRegistry.h"
@@ -19,5 +21,9 @@ void KesRegisterGeometryClasses()
         KesRegisterCodableClass<KesAxisSizableLayout_FixedMargins>(QStringLiteral("KesAxisSizableLayout_FixedMargins"));
         KesRegisterCodableClass<KesAxisSizableLayout_FloatingPosition>(QStringLiteral("KesAxisSizableLayout_FloatingPosition"));
         KesRegisterCodableClass<KesAxisSizableLayout_ProportionalResizing>(QStringLiteral("KesAxisSizableLayout_ProportionalResizing"));
+        KesRegisterCodableClass<KesGeometryTransformable>(QStringLiteral("KesGeometryTransformable"));
+        KesRegisterCodableClass<KesGeometryMovable>(QStringLiteral("KesGeometryMovable"));
+        KesRegisterCodableClass<KesGeometryScene>(QStringLiteral("KesGeometryScene"));
+        KesRegisterCodableClass<KesPerspective>(QStringLiteral("KesPerspective"));
     });
 }

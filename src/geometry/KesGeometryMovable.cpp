@@ -1,0 +1,248 @@
+#include "geometry/KesGeometryTransformable.h"
+
+#include "geometry/KesAxisPointLayout.h"
+
+#include "animation/KesAttribute.h"
+#include "foundation/KesDefaultCoding.h"
+#include "platform/core/KesAssert.h"
+#include "platform/core/NSCollections.h"
+#include "values/KesNumber.h"
+
+namespace {
+
+KesAxisPointLayoutPtr asPointLayout(const KesAxisLayoutPtr &layout)
+{
+    return std::dynamic_pointer_cast<const KesAxisPointLayout>(layout);
+}
+
+} // namespace
+
+KesGeometryMovable::KesGeometryMovable(KesAxisPointLayoutPtr layoutX, KesAxisPointLayoutPtr layoutY, KesValueProviderPtr z,
+                                       KesValueProviderPtr rotationX, KesValueProviderPtr rotationY, KesValueProviderPtr rotationZ,
+                                       KesValueProviderPtr scale)
+    : KesGeometryTransformable(std::move(z), std::move(rotationX), std::move(rotationY), std::move(rotationZ), std::move(scale))
+{
+    setLayouts(std::move(layoutX), std::move(layoutY));
+}
+
+void KesGeometryMovable::setLayouts(KesAxisPointLayoutPtr layoutX, KesAxisPointLayoutPtr layoutY)
+{
+    KES_ASSERT(layoutX && layoutY, "A movable geometry needs both layouts.");
+    KES_ASSERT(layoutX != layoutY, "You have a typo there.");
+    KES_ASSERT(layoutX->axis() == KesAxis_X && layoutY->axis() == KesAxis_Y, "The layouts lie on X and on Y.");
+    m_layoutX = std::move(layoutX);
+    m_layoutY = std::move(layoutY);
+}
+
+KesGeometryMovablePtr KesGeometryMovable::geometryAt(double x, double y)
+{
+    return std::make_shared<KesGeometryMovable>(KesAxisPointLayout_AnchoredLeading::layoutForX(KesNumber::numberWithValue(x)),
+                                                KesAxisPointLayout_AnchoredLeading::layoutForY(KesNumber::numberWithValue(y)), KesNumber::zero(),
+                                                KesNumber::zero(), KesNumber::zero(), KesNumber::zero(), KesNumber::numberWithValue(1));
+}
+
+std::shared_ptr<KesGeometryTransformable> KesGeometryMovable::makeClone() const
+{
+    return std::make_shared<KesGeometryMovable>(m_layoutX, m_layoutY, m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale);
+}
+
+std::shared_ptr<KesGeometryTransformable> KesGeometryMovable::makeDuplicate() const
+{
+    auto copy = std::static_pointer_cast<KesGeometryMovable>(makeClone());
+    duplicateTransformFieldsInto(*copy);
+    copy->setLayouts(asPointLayout(m_layoutX->duplicateLayout()), asPointLayout(m_layoutY->duplicateLayout()));
+    return copy;
+}
+
+// ---- coding
+
+void KesGeometryMovable::encodeWithCoder(KesCoder &coder) const
+{
+    KesGeometryTransformable::encodeWithCoder(coder);
+    KesDefaultCoding::encodeObject(m_layoutX, QStringLiteral("layoutX"), coder, &KesGeometryTransformable::defaultValueForKey);
+    KesDefaultCoding::encodeObject(m_layoutY, QStringLiteral("layoutY"), coder, &KesGeometryTransformable::defaultValueForKey);
+}
+
+bool KesGeometryMovable::decodeLayouts(KesDecoder &decoder, KesAxisPointLayoutPtr &layoutX, KesAxisPointLayoutPtr &layoutY)
+{
+    const auto read = [&decoder](const QString &key, KesAxis axis) -> KesAxisPointLayoutPtr {
+        if (decoder.failed()) return nullptr;
+        const KesObjectPtr object = KesDefaultCoding::decodeObject(key, decoder, &KesGeometryTransformable::defaultValueForKey);
+        if (decoder.failed()) return nullptr;
+        auto layout = std::dynamic_pointer_cast<const KesAxisPointLayout>(object);
+        if (!layout || layout->axis() != axis) {
+            decoder.fail(KesCodingError_Malformed, QStringLiteral("The \"%1\" of a movable geometry is not a point layout on its axis (%2).")
+                                                       .arg(key, object ? object->className() : QStringLiteral("missing")));
+            return nullptr;
+        }
+        return layout;
+    };
+    layoutX = read(QStringLiteral("layoutX"), KesAxis_X);
+    layoutY = read(QStringLiteral("layoutY"), KesAxis_Y);
+    if (!decoder.failed() && layoutX == layoutY)
+        decoder.fail(KesCodingError_Malformed, QStringLiteral("A movable geometry stores one layout for both axes."));
+    return !decoder.failed();
+}
+
+KesObjectPtr KesGeometryMovable::initWithCoder(KesDecoder &decoder)
+{
+    TransformFields f;
+    if (!decodeTransformFields(decoder, &KesGeometryTransformable::defaultValueForKey, f)) return nullptr;
+    KesAxisPointLayoutPtr x, y;
+    if (!decodeLayouts(decoder, x, y)) return nullptr;
+    return std::make_shared<KesGeometryMovable>(x, y, f.z, f.rotationX, f.rotationY, f.rotationZ, f.scale);
+}
+
+// ---- reading
+
+KesPoint3D KesGeometryMovable::positionInContext(const KesLayoutContext &context) const
+{
+    return {m_layoutX->valueForAxisAttribute(KesAxisAttribute_LeadingPosition, context),
+            m_layoutY->valueForAxisAttribute(KesAxisAttribute_LeadingPosition, context), doubleOfProvider(m_z, context)};
+}
+
+KesAxisLayoutPtr KesGeometryMovable::axisLayoutForAxis(KesAxis axis) const
+{
+    if (axis == KesAxis_X) return m_layoutX;
+    if (axis == KesAxis_Y) return m_layoutY;
+    return nullptr;
+}
+
+double KesGeometryMovable::valueForAxisAttribute(KesAxisAttribute attribute, KesAxis axis, const KesLayoutContext &context) const
+{
+    const KesAxisLayoutPtr layout = axisLayoutForAxis(axis);
+    return layout ? layout->valueForAxisAttribute(attribute, context) : 0;
+}
+
+bool KesGeometryMovable::hasAnimatedPosition() const { return m_layoutX->hasAnimatedPosition() || m_layoutY->hasAnimatedPosition(); }
+
+bool KesGeometryMovable::hasDefaultAxisLayouts() const
+{
+    return kes_isKind<KesAxisPointLayout_AnchoredLeading>(m_layoutX.get()) && kes_isKind<KesAxisPointLayout_AnchoredLeading>(m_layoutY.get());
+}
+
+KesVector3D KesGeometryMovable::offsetOfLayerForAnchorOffset(KesVector3D offset) const
+{
+    return {m_layoutX->changeOfLeadingPositionForChangeOfAnchorPosition(offset.x),
+            m_layoutY->changeOfLeadingPositionForChangeOfAnchorPosition(offset.y), offset.z};
+}
+
+// ---- edits
+
+KesGeometryPtr KesGeometryMovable::replacingAxisLayoutX(const KesAxisLayoutPtr &layoutX, const KesAxisLayoutPtr &layoutY) const
+{
+    KES_ASSERT(layoutX != layoutY, "You have a typo there.");
+    if (layoutX.get() == m_layoutX.get() && layoutY.get() == m_layoutY.get()) return selfGeometry();
+    auto x = asPointLayout(layoutX), y = asPointLayout(layoutY);
+    KES_ASSERT(x && y, "A movable geometry is placed by point layouts.");
+    auto clone = std::static_pointer_cast<KesGeometryMovable>(makeClone());
+    clone->setLayouts(x, y);
+    return clone;
+}
+
+KesGeometryPtr KesGeometryMovable::adjustingPosition(KesPoint3D position, const KesLayoutContext &context) const
+{
+    auto values = ns::MutableDictionary::dictionary();
+    values->setObject(KesNumber::numberWithValue(position.z), QStringLiteral("z"));
+    const KesGeometryPtr g = adjustingAttributes(values->copy(), context);
+    const KesAxisLayoutPtr x = m_layoutX->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, position.x, context);
+    const KesAxisLayoutPtr y = m_layoutY->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, position.y, context);
+    return g->replacingAxisLayoutX(x, y);
+}
+
+KesGeometryPtr KesGeometryMovable::adjustingPosition(KesPoint3D position, KesRotation3D rotation, double scale, const KesLayoutContext &context) const
+{
+    auto values = ns::MutableDictionary::dictionary();
+    values->setObject(KesNumber::numberWithValue(position.z), QStringLiteral("z"));
+    values->setObject(KesNumber::numberWithValue(rotation.x), QStringLiteral("rotationX"));
+    values->setObject(KesNumber::numberWithValue(rotation.y), QStringLiteral("rotationY"));
+    values->setObject(KesNumber::numberWithValue(rotation.z), QStringLiteral("rotationZ"));
+    values->setObject(KesNumber::numberWithValue(scale), QStringLiteral("scale"));
+    const KesGeometryPtr g = adjustingAttributes(values->copy(), context);
+    const KesAxisLayoutPtr x = m_layoutX->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, position.x, context);
+    const KesAxisLayoutPtr y = m_layoutY->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, position.y, context);
+    return g->replacingAxisLayoutX(x, y);
+}
+
+KesGeometryPtr KesGeometryMovable::adjustingAxisAttribute(KesAxisAttribute attribute, KesAxis axis, double value, const KesLayoutContext &context) const
+{
+    if (axis == KesAxis_X) return replacingAxisLayoutX(m_layoutX->adjustingAxisAttribute(attribute, value, context), m_layoutY);
+    if (axis == KesAxis_Y) return replacingAxisLayoutX(m_layoutX, m_layoutY->adjustingAxisAttribute(attribute, value, context));
+    return nullptr;
+}
+
+KesGeometryPtr KesGeometryMovable::togglingAxisLayout(KesResizingToggle toggle, bool flexible, const KesLayoutContext &context) const
+{
+    KesAxisLayoutPtr changed;
+    switch (toggle) {
+    case KesResizingToggle_Left: changed = m_layoutX->changingLeadingToFlexible(flexible, context); break;
+    case KesResizingToggle_Right: changed = m_layoutX->changingTrailingToFlexible(flexible, context); break;
+    case KesResizingToggle_Top: changed = m_layoutY->changingLeadingToFlexible(flexible, context); break;
+    case KesResizingToggle_Bottom: changed = m_layoutY->changingTrailingToFlexible(flexible, context); break;
+    // A point has no dimension to pin.
+    case KesResizingToggle_Width:
+    case KesResizingToggle_Height: return selfGeometry();
+    default: KES_FAIL_ENUM("toggle", "KesResizingToggle", toggle);
+    }
+    if (KesResizingToggleGetAxis(toggle) == KesAxis_X) return replacingAxisLayoutX(changed, m_layoutY);
+    return replacingAxisLayoutX(m_layoutX, changed);
+}
+
+KesGeometryPtr KesGeometryMovable::convertAxisLayoutsToDefaultInContext(const KesLayoutContext &context) const
+{
+    return replacingAxisLayoutX(m_layoutX->convertToDefaultInContext(context), m_layoutY->convertToDefaultInContext(context));
+}
+
+KesGeometryPtr KesGeometryMovable::takeLayoutFromGeometry(const KesGeometryPtr &geometry) const
+{
+    if (!kes_isKind<KesGeometryMovable>(geometry.get())) return selfGeometry();
+    return replacingAxisLayoutX(geometry->axisLayoutForAxis(KesAxis_X)->duplicateLayout(), geometry->axisLayoutForAxis(KesAxis_Y)->duplicateLayout());
+}
+
+// ---- attributes
+
+std::vector<KesAttributePtr> KesGeometryMovable::attributes() const
+{
+    std::vector<KesAttributePtr> list = m_layoutX->attributes();
+    for (const KesAttributePtr &a : m_layoutY->attributes()) list.push_back(a);
+    for (const KesAttributePtr &a : KesGeometryTransformable::attributes()) list.push_back(a);
+    return list;
+}
+
+KesObjectPtr KesGeometryMovable::attributeValueForName(const QString &name) const
+{
+    if (KesObjectPtr v = m_layoutX->attributeValueForName(name)) return v;
+    if (KesObjectPtr v = m_layoutY->attributeValueForName(name)) return v;
+    return KesGeometryTransformable::attributeValueForName(name);
+}
+
+KesGeometryPtr KesGeometryMovable::changingAttributes(const KesAttributeDictionaryPtr &attributes) const
+{
+    auto clone = std::static_pointer_cast<KesGeometryMovable>(changingTransformFields(attributes));
+    const KesAxisLayoutPtr x = m_layoutX->changingAttributes(attributes);
+    const KesAxisLayoutPtr y = m_layoutY->changingAttributes(attributes);
+    if (x.get() != m_layoutX.get() || y.get() != m_layoutY.get()) {
+        if (!clone) clone = std::static_pointer_cast<KesGeometryMovable>(makeClone());
+        clone->setLayouts(asPointLayout(x), asPointLayout(y));
+    }
+    return clone ? KesGeometryPtr(clone) : selfGeometry();
+}
+
+KesGeometryPtr KesGeometryMovable::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
+{
+    auto clone = std::static_pointer_cast<KesGeometryMovable>(mappingTransformFields(mapping, prune));
+    const KesAxisLayoutPtr x = m_layoutX->replacingObjectsByTransitiveMapping(mapping, prune);
+    const KesAxisLayoutPtr y = m_layoutY->replacingObjectsByTransitiveMapping(mapping, prune);
+    if (x.get() != m_layoutX.get() || y.get() != m_layoutY.get()) {
+        if (!clone) clone = std::static_pointer_cast<KesGeometryMovable>(makeClone());
+        clone->setLayouts(asPointLayout(x), asPointLayout(y));
+    }
+    return clone ? KesGeometryPtr(clone) : selfGeometry();
+}
+
+void KesGeometryMovable::assertValidity() const
+{
+    KES_ASSERT(m_layoutX != m_layoutY, "You have a typo there.");
+    m_layoutX->assertValidity();
+    m_layoutY->assertValidity();
+}

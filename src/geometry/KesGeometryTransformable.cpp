@@ -1,0 +1,269 @@
+#include "geometry/KesGeometryTransformable.h"
+
+#include "geometry/KesAxisPointLayout.h"
+
+#include "animation/KesAttribute.h"
+#include "foundation/KesDefaultCoding.h"
+#include "foundation/KesMath.h"
+#include "foundation/KesTransformHelpers.h"
+#include "platform/core/KesAssert.h"
+#include "platform/core/NSCollections.h"
+#include "values/KesNumber.h"
+
+#include <QHash>
+
+namespace {
+
+KesValueProviderPtr duplicateProvider(const KesValueProviderPtr &provider)
+{
+    return provider ? KesGeometryAsValueProvider(provider->duplicate()) : nullptr;
+}
+
+const QString kZ = QStringLiteral("z");
+const QString kRotationX = QStringLiteral("rotationX");
+const QString kRotationY = QStringLiteral("rotationY");
+const QString kRotationZ = QStringLiteral("rotationZ");
+const QString kScale = QStringLiteral("scale");
+
+} // namespace
+
+KesGeometryTransformable::KesGeometryTransformable(KesValueProviderPtr z, KesValueProviderPtr rotationX, KesValueProviderPtr rotationY,
+                                                   KesValueProviderPtr rotationZ, KesValueProviderPtr scale)
+    : m_z(std::move(z)), m_rotationX(std::move(rotationX)), m_rotationY(std::move(rotationY)), m_rotationZ(std::move(rotationZ)),
+      m_scale(std::move(scale))
+{
+    KES_ASSERT(m_z && m_rotationX && m_rotationY && m_rotationZ && m_scale, "A transformable geometry needs all five providers.");
+}
+
+std::shared_ptr<KesGeometryTransformable> KesGeometryTransformable::makeClone() const
+{
+    return std::make_shared<KesGeometryTransformable>(m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale);
+}
+
+void KesGeometryTransformable::duplicateTransformFieldsInto(KesGeometryTransformable &target) const
+{
+    target.m_z = duplicateProvider(m_z);
+    target.m_rotationX = duplicateProvider(m_rotationX);
+    target.m_rotationY = duplicateProvider(m_rotationY);
+    target.m_rotationZ = duplicateProvider(m_rotationZ);
+    target.m_scale = duplicateProvider(m_scale);
+}
+
+std::shared_ptr<KesGeometryTransformable> KesGeometryTransformable::makeDuplicate() const
+{
+    auto copy = makeClone();
+    duplicateTransformFieldsInto(*copy);
+    return copy;
+}
+
+KesObjectPtr KesGeometryTransformable::duplicate() const { return makeDuplicate(); }
+
+// ---- coding
+
+KesObjectPtr KesGeometryTransformable::defaultValueForKey(const QString &key, long)
+{
+    static const QHash<QString, KesObjectPtr> defaults = {
+        {kZ, KesNumber::zero()}, {kRotationX, KesNumber::zero()}, {kRotationY, KesNumber::zero()},
+        {kRotationZ, KesNumber::zero()}, {kScale, KesNumber::numberWithValue(1)},
+    };
+    return defaults.value(key);
+}
+
+void KesGeometryTransformable::encodeTransformFields(KesCoder &coder, const KesDefaultProvider &defaults) const
+{
+    KesDefaultCoding::encodeValueProvider(m_z, kZ, coder, defaults);
+    KesDefaultCoding::encodeValueProvider(m_rotationX, kRotationX, coder, defaults);
+    KesDefaultCoding::encodeValueProvider(m_rotationY, kRotationY, coder, defaults);
+    KesDefaultCoding::encodeValueProvider(m_rotationZ, kRotationZ, coder, defaults);
+    KesDefaultCoding::encodeValueProvider(m_scale, kScale, coder, defaults);
+}
+
+void KesGeometryTransformable::encodeWithCoder(KesCoder &coder) const { encodeTransformFields(coder, &KesGeometryTransformable::defaultValueForKey); }
+
+KesValueProviderPtr KesGeometryTransformable::decodeNumberProvider(KesDecoder &decoder, const QString &key, const KesDefaultProvider &defaults)
+{
+    if (decoder.failed()) return nullptr;
+    const KesObjectPtr object = KesDefaultCoding::decodeValueProvider(key, decoder, defaults);
+    if (decoder.failed()) return nullptr;
+    const KesValueProviderPtr provider = KesGeometryAsValueProvider(object);
+    if (!provider || provider->type() != KesTypeNumber) {
+        decoder.fail(KesCodingError_Malformed, QStringLiteral("The \"%1\" of a geometry is not a number provider (%2).")
+                                                   .arg(key, object ? object->className() : QStringLiteral("missing")));
+        return nullptr;
+    }
+    return provider;
+}
+
+bool KesGeometryTransformable::decodeTransformFields(KesDecoder &decoder, const KesDefaultProvider &defaults, TransformFields &fields)
+{
+    fields.z = decodeNumberProvider(decoder, kZ, defaults);
+    fields.rotationX = decodeNumberProvider(decoder, kRotationX, defaults);
+    fields.rotationY = decodeNumberProvider(decoder, kRotationY, defaults);
+    fields.rotationZ = decodeNumberProvider(decoder, kRotationZ, defaults);
+    fields.scale = decodeNumberProvider(decoder, kScale, defaults);
+    return !decoder.failed();
+}
+
+KesObjectPtr KesGeometryTransformable::initWithCoder(KesDecoder &decoder)
+{
+    TransformFields f;
+    if (!decodeTransformFields(decoder, &KesGeometryTransformable::defaultValueForKey, f)) return nullptr;
+    return std::make_shared<KesGeometryTransformable>(f.z, f.rotationX, f.rotationY, f.rotationZ, f.scale);
+}
+
+// ---- attributes
+
+std::vector<KesAttributePtr> KesGeometryTransformable::attributes() const
+{
+    return {
+        KesAttribute::attributeWithName(kZ, m_z, KesAttributeKind_Position, KesAttributeGroup_Position, true, KesAttributeEffect_Geometry),
+        KesAttribute::attributeWithName(kRotationX, m_rotationX, KesAttributeKind_Angle, KesAttributeGroup_Rotation, true, KesAttributeEffect_Geometry),
+        KesAttribute::attributeWithName(kRotationY, m_rotationY, KesAttributeKind_Angle, KesAttributeGroup_Rotation, true, KesAttributeEffect_Geometry),
+        KesAttribute::attributeWithName(kRotationZ, m_rotationZ, KesAttributeKind_Angle, KesAttributeGroup_Rotation, true, KesAttributeEffect_Geometry),
+        KesAttribute::attributeWithName(kScale, m_scale, KesAttributeKind_Scale, KesAttributeGroup_Scale, true, KesAttributeEffect_Geometry),
+    };
+}
+
+KesObjectPtr KesGeometryTransformable::attributeValueForName(const QString &name) const
+{
+    if (name == kZ) return m_z;
+    if (name == kRotationX) return m_rotationX;
+    if (name == kRotationY) return m_rotationY;
+    if (name == kRotationZ) return m_rotationZ;
+    if (name == kScale) return m_scale;
+    return nullptr;
+}
+
+std::shared_ptr<KesGeometryTransformable> KesGeometryTransformable::changingTransformFields(const KesAttributeDictionaryPtr &attributes) const
+{
+    std::shared_ptr<KesGeometryTransformable> clone;
+    if (!attributes) return clone;
+    const std::pair<const QString *, KesValueProviderPtr KesGeometryTransformable::*> fields[] = {
+        {&kZ, &KesGeometryTransformable::m_z},
+        {&kRotationX, &KesGeometryTransformable::m_rotationX},
+        {&kRotationY, &KesGeometryTransformable::m_rotationY},
+        {&kRotationZ, &KesGeometryTransformable::m_rotationZ},
+        {&kScale, &KesGeometryTransformable::m_scale},
+    };
+    for (const auto &[name, field] : fields) {
+        const KesObjectPtr value = attributes->objectForKey(*name);
+        if (!value || value.get() == (this->*field).get()) continue;
+        KES_ASSERT(KesIsValueProvider(value), "KesIsValueProvider(provider)");
+        if (!clone) clone = makeClone();
+        (*clone).*field = KesGeometryAsValueProvider(value);
+    }
+    return clone;
+}
+
+KesGeometryPtr KesGeometryTransformable::changingAttributes(const KesAttributeDictionaryPtr &attributes) const
+{
+    auto clone = changingTransformFields(attributes);
+    return clone ? KesGeometryPtr(clone) : selfGeometry();
+}
+
+std::shared_ptr<KesGeometryTransformable> KesGeometryTransformable::mappingTransformFields(const KesTransitiveMapping &mapping,
+                                                                                          const KesTransitivePrune &prune) const
+{
+    std::shared_ptr<KesGeometryTransformable> clone;
+    for (KesValueProviderPtr KesGeometryTransformable::*field : {&KesGeometryTransformable::m_z, &KesGeometryTransformable::m_rotationX,
+                                                                 &KesGeometryTransformable::m_rotationY, &KesGeometryTransformable::m_rotationZ,
+                                                                 &KesGeometryTransformable::m_scale}) {
+        const KesValueProviderPtr &f = this->*field;
+        if (prune(f)) continue;
+        const KesObjectPtr mapped = mapping(f->replacingObjectsByTransitiveMapping(mapping, prune), f);
+        if (mapped.get() == f.get()) continue;
+        const KesValueProviderPtr provider = KesGeometryAsValueProvider(mapped);
+        KES_ASSERT(provider, "KesIsValueProvider(provider)");
+        if (!clone) clone = makeClone();
+        (*clone).*field = provider->copy();
+    }
+    return clone;
+}
+
+KesGeometryPtr KesGeometryTransformable::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
+{
+    auto clone = mappingTransformFields(mapping, prune);
+    return clone ? KesGeometryPtr(clone) : selfGeometry();
+}
+
+KesGeometryPtr KesGeometryTransformable::replacingRotationZ(const KesValueProviderPtr &rotationZ) const
+{
+    if (rotationZ.get() == m_rotationZ.get()) return selfGeometry();
+    auto clone = makeClone();
+    clone->m_rotationZ = rotationZ;
+    return clone;
+}
+
+// ---- reading
+
+KesScale3D KesGeometryTransformable::scaleInContext(const KesLayoutContext &context) const
+{
+    const double s = doubleOfProvider(m_scale, context);
+    return {s, s, s};
+}
+
+KesRotation3D KesGeometryTransformable::rotationInContext(const KesLayoutContext &context) const
+{
+    return {doubleOfProvider(m_rotationX, context), doubleOfProvider(m_rotationY, context), doubleOfProvider(m_rotationZ, context)};
+}
+
+bool KesGeometryTransformable::isCoplanarWithParentInContext(const KesLayoutContext &context) const
+{
+    return KesEqual(doubleOfProvider(m_z, context), 0) && KesEqual(doubleOfProvider(m_rotationX, context), 0) &&
+           KesEqual(doubleOfProvider(m_rotationY, context), 0);
+}
+
+bool KesGeometryTransformable::isAlwaysCoplanarWithParent() const
+{
+    const KesNumberPtr zero = KesNumber::zero();
+    return m_z->isValueAlwaysEqualForAnimationTo(zero.get()) && m_rotationX->isValueAlwaysEqualForAnimationTo(zero.get()) &&
+           m_rotationY->isValueAlwaysEqualForAnimationTo(zero.get());
+}
+
+// ---- flipping
+
+namespace {
+
+KesVector3D minus(KesPoint3D a, KesPoint3D b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
+KesPoint3D plus(KesPoint3D a, KesPoint3D b) { return {a.x + b.x, a.y + b.y, a.z + b.z}; }
+
+// Moves an angle by whole half turns into [90 + 180n, 270 + 180n), the window that holds the reference.
+double wrapNear(double angle, double reference)
+{
+    const double k = KesFloorToMultiple(reference - 90, 180);
+    return KesWrapTo(angle, k + 90, k + 270);
+}
+
+} // namespace
+
+KesAttributeDictionaryPtr KesGeometryTransformable::attributesForFlippingAboutAxis(KesAxis axis, const KesPlane3D &plane,
+                                                                                  const KesLayoutContext &context) const
+{
+    const KesPoint3D p = positionInContext(context);
+    const KesRotation3D r = rotationInContext(context);
+    const KesPoint3D mirrored = KesPoint3DReflectedInPlane(p, plane);
+    const ca::Transform3D m = ca::Transform3D::identity()
+                                  .rotatedBy(KesDegreesToRadians(r.z), 0, 0, 1)
+                                  .rotatedBy(KesDegreesToRadians(r.y), 0, 1, 0)
+                                  .rotatedBy(KesDegreesToRadians(r.x), 1, 0, 0);
+    const KesPoint3D a = KesPoint3DReflectedInPlane(plus(p, KesPoint3DApplyTransform({1, 0, 0}, m)), plane);
+    const KesPoint3D b = KesPoint3DReflectedInPlane(plus(p, KesPoint3DApplyTransform({0, 1, 0}, m)), plane);
+
+    const double rz = KesWrapTo(-r.z, r.z - 180, r.z + 180);
+    const KesVector3D av = minus(a, mirrored);
+    const KesPoint3D aa = KesPoint3DApplyTransform({av.x, av.y, av.z}, KesCATransform3DMakeRotationZDegrees(-rz));
+    const double ry = wrapNear(-KesVector2DAngle({aa.x, aa.z}), r.y);
+    const KesVector3D bv = minus(b, mirrored);
+    const KesPoint3D bb = KesPoint3DApplyTransform(
+        {bv.x, bv.y, bv.z}, KesCATransform3DMakeRotationZDegrees(-rz).concatenating(KesCATransform3DMakeRotationYDegrees(-ry)));
+    const double rx = wrapNear(KesVector2DAngle({bb.y, bb.z}), r.x);
+
+    auto result = ns::MutableDictionary::dictionary();
+    (void)axis; // the mirror image itself is the content's to apply
+    result->setObject(KesNumber::numberWithValue(mirrored.x), KesLayerAttributeFromAxisAttribute(KesAxisAttribute_LeadingPosition, KesAxis_X));
+    result->setObject(KesNumber::numberWithValue(mirrored.y), KesLayerAttributeFromAxisAttribute(KesAxisAttribute_LeadingPosition, KesAxis_Y));
+    result->setObject(KesNumber::numberWithValue(rx), kRotationX);
+    result->setObject(KesNumber::numberWithValue(ry), kRotationY);
+    result->setObject(KesNumber::numberWithValue(rz), kRotationZ);
+    return result->copy();
+}

@@ -1,0 +1,119 @@
+#pragma once
+// Geometries that can be lifted in z, rotated and scaled (every layer's but
+// the scene's), and among them the movable ones: layers without a size of
+// their own, placed by one point layout per axis (paths, 3D groups). A
+// movable layer's anchor is its origin, so it rotates and scales about the
+// point its position locates.
+
+#include "geometry/KesGeometry.h"
+
+class KesAxisPointLayout;
+using KesAxisPointLayoutPtr = std::shared_ptr<const KesAxisPointLayout>;
+class KesGeometryTransformable;
+using KesGeometryTransformablePtr = std::shared_ptr<const KesGeometryTransformable>;
+class KesGeometryMovable;
+using KesGeometryMovablePtr = std::shared_ptr<const KesGeometryMovable>;
+
+class KesGeometryTransformable : public KesGeometry {
+public:
+    KesGeometryTransformable(KesValueProviderPtr z, KesValueProviderPtr rotationX, KesValueProviderPtr rotationY, KesValueProviderPtr rotationZ,
+                             KesValueProviderPtr scale);
+
+    const KesValueProviderPtr &z() const { return m_z; }
+    const KesValueProviderPtr &rotationX() const { return m_rotationX; }
+    const KesValueProviderPtr &rotationY() const { return m_rotationY; }
+    const KesValueProviderPtr &rotationZ() const { return m_rotationZ; }
+    const KesValueProviderPtr &scale() const { return m_scale; }
+
+    // A new geometry of the receiver's class sharing every field.
+    KesGeometryPtr clone() const { return makeClone(); }
+    KesObjectPtr duplicate() const override;
+
+    void encodeWithCoder(KesCoder &coder) const override;
+    // z, rotations 0 and scale 1; no other key has a default.
+    static KesObjectPtr defaultValueForKey(const QString &key, long version);
+    static KesObjectPtr initWithCoder(KesDecoder &decoder);
+
+    std::vector<KesAttributePtr> attributes() const override;
+    KesObjectPtr attributeValueForName(const QString &name) const override;
+    KesGeometryPtr changingAttributes(const KesAttributeDictionaryPtr &attributes) const override;
+    KesGeometryPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const override;
+    KesGeometryPtr replacingRotationZ(const KesValueProviderPtr &rotationZ) const;
+
+    KesScale3D scaleInContext(const KesLayoutContext &context) const override;
+    KesRotation3D rotationInContext(const KesLayoutContext &context) const override;
+    // z, rotation about X and about Y all 0 (within the common tolerance) now.
+    bool isCoplanarWithParentInContext(const KesLayoutContext &context) const override;
+    // The same at every time, not only now.
+    bool isAlwaysCoplanarWithParent() const override;
+    KesAttributeDictionaryPtr attributesForFlippingAboutAxis(KesAxis axis, const KesPlane3D &plane, const KesLayoutContext &context) const override;
+
+    QString className() const override { return QStringLiteral("KesGeometryTransformable"); }
+
+protected:
+    // A fresh instance of the receiver's class holding the same fields; only
+    // the edit operations write into it, before it is handed out.
+    virtual std::shared_ptr<KesGeometryTransformable> makeClone() const;
+    // The same with every field duplicated.
+    virtual std::shared_ptr<KesGeometryTransformable> makeDuplicate() const;
+    void duplicateTransformFieldsInto(KesGeometryTransformable &target) const;
+    // Reads the five providers; a decoding error when one is not a number provider.
+    struct TransformFields {
+        KesValueProviderPtr z, rotationX, rotationY, rotationZ, scale;
+    };
+    static bool decodeTransformFields(KesDecoder &decoder, const KesDefaultProvider &defaults, TransformFields &fields);
+    static KesValueProviderPtr decodeNumberProvider(KesDecoder &decoder, const QString &key, const KesDefaultProvider &defaults);
+    void encodeTransformFields(KesCoder &coder, const KesDefaultProvider &defaults) const;
+    // Stores a changed field into the clone, cloning at the first change.
+    std::shared_ptr<KesGeometryTransformable> changingTransformFields(const KesAttributeDictionaryPtr &attributes) const;
+    std::shared_ptr<KesGeometryTransformable> mappingTransformFields(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const;
+
+    KesValueProviderPtr m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale;
+};
+
+class KesGeometryMovable : public KesGeometryTransformable {
+public:
+    // The two layouts must be distinct objects, on X and on Y.
+    KesGeometryMovable(KesAxisPointLayoutPtr layoutX, KesAxisPointLayoutPtr layoutY, KesValueProviderPtr z, KesValueProviderPtr rotationX,
+                       KesValueProviderPtr rotationY, KesValueProviderPtr rotationZ, KesValueProviderPtr scale);
+    // At (x, y) anchored leading, unrotated and unscaled.
+    static KesGeometryMovablePtr geometryAt(double x, double y);
+
+    const KesAxisPointLayoutPtr &layoutX() const { return m_layoutX; }
+    const KesAxisPointLayoutPtr &layoutY() const { return m_layoutY; }
+
+    void encodeWithCoder(KesCoder &coder) const override;
+    static KesObjectPtr initWithCoder(KesDecoder &decoder);
+
+    KesPoint3D positionInContext(const KesLayoutContext &context) const override;
+    KesAxisLayoutPtr axisLayoutForAxis(KesAxis axis) const override;
+    double valueForAxisAttribute(KesAxisAttribute attribute, KesAxis axis, const KesLayoutContext &context) const override;
+    bool hasAnimatedPosition() const override;
+    bool hasDefaultAxisLayouts() const;
+    KesVector3D offsetOfLayerForAnchorOffset(KesVector3D offset) const override;
+
+    KesGeometryPtr replacingAxisLayoutX(const KesAxisLayoutPtr &layoutX, const KesAxisLayoutPtr &layoutY) const override;
+    KesGeometryPtr adjustingPosition(KesPoint3D position, const KesLayoutContext &context) const override;
+    KesGeometryPtr adjustingPosition(KesPoint3D position, KesRotation3D rotation, double scale, const KesLayoutContext &context) const;
+    KesGeometryPtr adjustingAxisAttribute(KesAxisAttribute attribute, KesAxis axis, double value, const KesLayoutContext &context) const override;
+    KesGeometryPtr togglingAxisLayout(KesResizingToggle toggle, bool flexible, const KesLayoutContext &context) const override;
+    KesGeometryPtr convertAxisLayoutsToDefaultInContext(const KesLayoutContext &context) const override;
+    KesGeometryPtr takeLayoutFromGeometry(const KesGeometryPtr &geometry) const override;
+
+    std::vector<KesAttributePtr> attributes() const override;
+    KesObjectPtr attributeValueForName(const QString &name) const override;
+    KesGeometryPtr changingAttributes(const KesAttributeDictionaryPtr &attributes) const override;
+    KesGeometryPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const override;
+    void assertValidity() const override;
+
+    QString className() const override { return QStringLiteral("KesGeometryMovable"); }
+
+protected:
+    std::shared_ptr<KesGeometryTransformable> makeClone() const override;
+    std::shared_ptr<KesGeometryTransformable> makeDuplicate() const override;
+    // Reads "layoutX" and "layoutY": point layouts on their axes, else a decoding error.
+    static bool decodeLayouts(KesDecoder &decoder, KesAxisPointLayoutPtr &layoutX, KesAxisPointLayoutPtr &layoutY);
+    void setLayouts(KesAxisPointLayoutPtr layoutX, KesAxisPointLayoutPtr layoutY);
+
+    KesAxisPointLayoutPtr m_layoutX, m_layoutY;
+};

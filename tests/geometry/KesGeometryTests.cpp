@@ -1,0 +1,430 @@
+#include "geometry/KesAxisPointLayout.h"
+#include "geometry/KesAxisSizableLayout.h"
+#include "geometry/KesGeometryScene.h"
+#include "geometry/KesGeometryTransformable.h"
+#include "KesLayoutTestContext.h"
+#include "KesTestSupport.h"
+#include "animation/KesTimingFunction_SimpleCurve.h"
+#include "animation/KesValueProvider_Keyframed.h"
+#include "foundation/KesJSONCoder.h"
+#include "foundation/KesJSONDecoder.h"
+#include "platform/core/NSCollections.h"
+#include "platform/core/NSScalars.h"
+#include <QtCore/QHash>
+#include <cmath>
+#include <gtest/gtest.h>
+
+namespace {
+
+using PAL = KesAxisPointLayout_AnchoredLeading;
+using PFP = KesAxisPointLayout_FloatingPosition;
+
+KesValueProviderPtr keyframed(double from, double to)
+{
+    return KesValueProvider_Keyframed::keyframeProviderWithValueProviders({kesNum(from), kesNum(to)}, {0, 1},
+                                                                          {KesTimingFunction_Linear::timingFunction()});
+}
+
+double numberOf(const KesObjectPtr &object)
+{
+    const auto n = kes_cast<KesNumber>(object);
+    return n ? n->doubleValue() : NAN;
+}
+
+KesAttributeDictionaryPtr dict(std::initializer_list<std::pair<const char *, KesObjectPtr>> entries)
+{
+    auto d = ns::MutableDictionary::dictionary();
+    for (const auto &[k, v] : entries) d->setObject(v, QString::fromUtf8(k));
+    return d->copy();
+}
+
+KesGeometryMovablePtr movable(double x, double y, double z, KesRotation3D r, double s = 1)
+{
+    return std::make_shared<KesGeometryMovable>(PAL::layoutForX(kesNum(x)), PAL::layoutForY(kesNum(y)), kesNum(z), kesNum(r.x), kesNum(r.y),
+                                                kesNum(r.z), kesNum(s));
+}
+
+// A transformable layer with a size and an anchor of its own, as a resizable layer has.
+class SizedGeometry final : public KesGeometryTransformable {
+public:
+    SizedGeometry(KesPoint3D p, KesSize2D size, KesScale2D anchor, KesRotation3D r, double s)
+        : KesGeometryTransformable(kesNum(p.z), kesNum(r.x), kesNum(r.y), kesNum(r.z), kesNum(s)), m_p(p), m_size(size), m_anchor(anchor)
+    {
+    }
+    KesPoint3D positionInContext(const KesLayoutContext &context) const override { return {m_p.x, m_p.y, doubleOfProvider(z(), context)}; }
+    KesSize2D sizeInContext(const KesLayoutContext &) const override { return m_size; }
+    KesScale2D anchorInContext(const KesLayoutContext &) const override { return m_anchor; }
+
+private:
+    KesPoint3D m_p;
+    KesSize2D m_size;
+    KesScale2D m_anchor;
+};
+
+struct Parent final : KesSubgeometryTransformer {
+    bool flattens = true;
+    ca::Transform3D sub;
+    ca::Transform3D subgeometryTransformInContext(const KesLayoutContext &) const override { return sub; }
+    ca::Transform3D invertableSubgeometryTransformInContext(const KesLayoutContext &) const override { return ca::Transform3D::identity(); }
+    bool flattens3DContent() const override { return flattens; }
+};
+
+void expectMatrix(const ca::Transform3D &t, const std::array<double, 16> &m)
+{
+    const double got[16] = {t.m11, t.m12, t.m13, t.m14, t.m21, t.m22, t.m23, t.m24, t.m31, t.m32, t.m33, t.m34, t.m41, t.m42, t.m43, t.m44};
+    for (int i = 0; i < 16; ++i) EXPECT_NEAR(got[i], m[i], 1e-12) << "m" << (i / 4 + 1) << (i % 4 + 1);
+}
+
+void expectPoint(KesPoint3D p, KesPoint3D q)
+{
+    EXPECT_NEAR(p.x, q.x, 1e-9);
+    EXPECT_NEAR(p.y, q.y, 1e-9);
+    EXPECT_NEAR(p.z, q.z, 1e-9);
+}
+
+// ---- the layer transform
+
+TEST(KesGeometryTransform, ComposesScaleThenRotationsXYZThenTranslation)
+{
+    KesLayoutTestContext context;
+    // Hand-computed rows (images of the axes) for quarter turns: Rx·Rz maps x→y, y→z, z→x.
+    expectMatrix(movable(0, 0, 0, {90, 0, 90})->transformInContext(context), {0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 1});
+    // Rx·Ry·Rz for (90, 90, 90): x→−z, y→y, z→x; scaled by 2 and moved to (5, 6, 7).
+    expectMatrix(movable(5, 6, 7, {90, 90, 90}, 2)->transformInContext(context), {0, 0, -2, 0, 0, 2, 0, 0, 2, 0, 0, 0, 5, 6, 7, 1});
+    // A general angle: S·Rx(30) then the move.
+    const double c = std::cos(M_PI / 6), s = std::sin(M_PI / 6);
+    expectMatrix(movable(1, 2, 3, {30, 0, 0}, 3)->transformInContext(context), {3, 0, 0, 0, 0, 3 * c, 3 * s, 0, 0, -3 * s, 3 * c, 0, 1, 2, 3, 1});
+
+    // Points: a quarter turn in the plane about the origin of a movable layer.
+    const ca::Transform3D t = movable(10, 20, 0, {0, 0, 90})->transformInContext(context);
+    expectPoint(KesPoint3DApplyTransform({1, 0, 0}, t), {10, 21, 0});
+    // X applies before Z: the other order would give (−1, 0, 0).
+    expectPoint(KesPoint3DApplyTransform({0, 1, 0}, movable(0, 0, 0, {90, 0, 90})->transformInContext(context)), {0, 0, 1});
+}
+
+TEST(KesGeometryTransform, ScalesAndRotatesAboutTheAnchor)
+{
+    KesLayoutTestContext context;
+    const SizedGeometry scaled({200, 300, 0}, {100, 50}, {0.5, 0.5}, {0, 0, 0}, 2);
+    const ca::Transform3D t = scaled.transformInContext(context);
+    expectPoint(KesPoint3DApplyTransform({50, 25, 0}, t), {200, 300, 0});
+    expectPoint(KesPoint3DApplyTransform({100, 50, 0}, t), {300, 350, 0});
+    expectMatrix(scaled.transformFromOriginToAnchorInContext(context), {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, -50, -25, 0, 1});
+    // Without a size the anchor does nothing.
+    EXPECT_TRUE(SizedGeometry({0, 0, 0}, {0, 0}, {0.7, 0.3}, {0, 0, 0}, 1).transformFromOriginToAnchorInContext(context).isIdentity());
+    // A quarter turn about the top-right anchor keeps that corner in place.
+    const SizedGeometry turned({100, 0, 0}, {100, 50}, {1, 0}, {0, 0, 90}, 1);
+    expectPoint(KesPoint3DApplyTransform({100, 0, 0}, turned.transformInContext(context)), {100, 0, 0});
+    expectPoint(KesPoint3DApplyTransform({0, 0, 0}, turned.transformInContext(context)), {100, -100, 0});
+}
+
+TEST(KesGeometryTransform, IntoTheParentFlattensUnlessTheParentKeepsDepth)
+{
+    KesLayoutTestContext context;
+    const auto lifted = movable(10, 20, 30, {0, 45, 0}, 3);
+    Parent flat;
+    flat.sub = ca::Transform3D::makeTranslation(1, 1, 0);
+    const KesPoint3D p = KesPoint3DApplyTransform({5, 5, 0}, lifted->transformFromLayerToParent(flat, context));
+    EXPECT_DOUBLE_EQ(p.z, 0);
+    const KesPoint3D unflattened = KesPoint3DApplyTransform({5, 5, 0}, lifted->transformInContext(context).concatenating(flat.sub));
+    EXPECT_NEAR(p.x, unflattened.x, 1e-9);
+    EXPECT_NEAR(p.y, unflattened.y, 1e-9);
+    Parent deep;
+    deep.flattens = false;
+    EXPECT_NEAR(KesPoint3DApplyTransform({0, 0, 0}, lifted->transformFromLayerToParent(deep, context)).z, 30, 1e-9);
+    // The invertable form leaves out both the parent's perspective and the flattening.
+    flat.sub.m34 = -0.01;
+    EXPECT_NEAR(KesPoint3DApplyTransform({0, 0, 0}, lifted->invertableTransformFromLayerToParent(flat, context)).z, 30, 1e-9);
+
+    const KesScale3D s = lifted->scaleFromLayerToParent(flat, context);
+    EXPECT_EQ(s.x, 3);
+    EXPECT_EQ(s.y, 3);
+    EXPECT_EQ(s.z, 0);
+    EXPECT_EQ(lifted->scaleFromLayerToParent(deep, context).z, 3);
+}
+
+TEST(KesGeometryTransform, FramesResolveAgainstTheParentDimension)
+{
+    // A quarter of the parent's width, and 30 points from its top.
+    const auto g = std::make_shared<KesGeometryMovable>(std::make_shared<PFP>(KesAxis_X, kesNum(0.25)), PAL::layoutForY(kesNum(30)), kesNum(0),
+                                                        kesNum(0), kesNum(0), kesNum(0), kesNum(1));
+    for (const double parent : {0.0, 200.0, 640.0}) {
+        KesLayoutTestContext context(parent);
+        expectPoint(g->positionInContext(context), {parent / 4, 30, 0});
+        const ca::Transform3D t = g->transformInContext(context);
+        EXPECT_DOUBLE_EQ(t.m41, parent / 4);
+        EXPECT_DOUBLE_EQ(g->valueForAxisAttribute(KesAxisAttribute_RelativePosition, KesAxis_X, context), 0.25);
+    }
+    // Moving it to 50 in a parent of 400 keeps it floating, at an eighth.
+    KesLayoutTestContext context(400);
+    const auto moved = kes_cast<KesGeometryMovable>(g->adjustingPosition({50, 30, 0}, context));
+    ASSERT_TRUE(moved);
+    EXPECT_TRUE(kes_isKind<PFP>(moved->layoutX().get()));
+    EXPECT_DOUBLE_EQ(moved->positionInContext(context).x, 50);
+    EXPECT_EQ(moved->layoutY().get(), g->layoutY().get());
+}
+
+// ---- the scene's perspective
+
+TEST(KesGeometryScene, PerspectiveSeesSublayersFromTheVanishingPoint)
+{
+    KesLayoutTestContext context;
+    const auto scene = KesGeometryScene::geometrySceneWithX(1000, 2000, 375, 812);
+    ASSERT_TRUE(scene->hasPerspective());
+    const KesPoint2D v = scene->absoluteVanishingPointInContext(context);
+    EXPECT_DOUBLE_EQ(v.x, 187.5);
+    EXPECT_DOUBLE_EQ(v.y, 406);
+    const double d = 812 / (2 * std::tan(M_PI / 18));
+    EXPECT_NEAR(d, 2302.5, 0.1);
+    // T(−V)·P·T(V) with m34 = −1/d, computed by hand.
+    const ca::Transform3D t = scene->subgeometryTransformInContext(context);
+    expectMatrix(t, {1, 0, 0, 0, 0, 1, 0, 0, -v.x / d, -v.y / d, 1, -1 / d, 0, 0, 0, 1});
+    EXPECT_NEAR(t.m34, -0.000434, 1e-6);
+    // Half way to the viewer a point lies twice as far from the vanishing point; at z = 0 nothing moves.
+    expectPoint(KesPoint3DApplyTransform({v.x + 10, v.y - 5, d / 2}, t), {v.x + 20, v.y - 10, d});
+    expectPoint(KesPoint3DApplyTransform({3, 4, 0}, t), {3, 4, 0});
+    // A top-level layer lifted by d/2: seen through the perspective, then pressed into the scene.
+    const auto layer = movable(v.x + 10, v.y, d / 2, {0, 0, 0});
+    expectPoint(KesPoint3DApplyTransform({0, 0, 0}, layer->transformFromLayerToParent(*scene, context)), {v.x + 20, v.y, 0});
+    EXPECT_TRUE(scene->invertableSubgeometryTransformInContext(context).isIdentity());
+    EXPECT_TRUE(scene->replacingPerspective(nullptr)->subgeometryTransformInContext(context).isIdentity());
+    // The scene places its root layer on the canvas.
+    expectPoint(KesPoint3DApplyTransform({1, 2, 0}, scene->transformInContext(context)), {1001, 2002, 0});
+    EXPECT_DOUBLE_EQ(scene->sizeForSublayersInContext(context).height, 812);
+}
+
+TEST(KesGeometryScene, EditsGoThroughTheAttributes)
+{
+    KesLayoutTestContext context;
+    const auto scene = KesGeometryScene::geometrySceneWithX(0, 0, 375, 812);
+    EXPECT_EQ(scene->attributes().size(), 7u);
+    EXPECT_EQ(scene->adjustingAttributes(dict({}), context).get(), scene.get());
+    EXPECT_EQ(scene->adjustingAttributes(dict({{"rotationZ", kesNum(4)}}), context).get(), scene.get());
+    // The dimension kind clamps a size to its minimum.
+    const auto resized = scene->adjustingSize({-5, 100}, context);
+    EXPECT_DOUBLE_EQ(resized->sizeInContext(context).width, 0.1);
+    EXPECT_DOUBLE_EQ(resized->sizeInContext(context).height, 100);
+    const auto moved = scene->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, KesAxis_Y, 40, context);
+    EXPECT_DOUBLE_EQ(moved->positionInContext(context).y, 40);
+    EXPECT_EQ(scene->adjustingAxisAttribute(KesAxisAttribute_TrailingPosition, KesAxis_Y, 40, context).get(), scene.get());
+    EXPECT_DOUBLE_EQ(scene->valueForAxisAttribute(KesAxisAttribute_Dimension, KesAxis_X, context), 375);
+    EXPECT_DOUBLE_EQ(scene->valueForAxisAttribute(KesAxisAttribute_Anchor, KesAxis_X, context), 0);
+    const auto focused = kes_cast<KesGeometryScene>(scene->changingAttributes(dict({{"fieldOfView", kesNum(60)}})));
+    ASSERT_TRUE(focused);
+    EXPECT_DOUBLE_EQ(numberOf(focused->perspective()->fieldOfView()), 60);
+    EXPECT_EQ(focused->x().get(), scene->x().get());
+    EXPECT_KES_ASSERTION(scene->togglingAxisLayout(KesResizingToggle_Left, true, context), "This class doesn’t have KesAxisLayout");
+    EXPECT_KES_ASSERTION(scene->valueForAxisAttribute(KesAxisAttribute_Dimension, KesAxis_None, context), "axis != KesAxis_None");
+    EXPECT_KES_ASSERTION(scene->changingAttributes(dict({{"width", ns::String::string(QStringLiteral("wide"))}})), "KesIsValueProvider");
+}
+
+// ---- transformable and movable geometry
+
+TEST(KesGeometryMovable, FlippingMirrorsThePositionAndRotations)
+{
+    KesLayoutTestContext context;
+    const KesPlane3D plane{{100, 0, 0}, {1, 0, 0}};
+    struct Case {
+        KesRotation3D r;
+        KesRotation3D flipped;
+    };
+    const Case cases[] = {
+        {{0, 0, 0}, {0, 0, 0}},
+        {{0, 0, 30}, {0, 0, -30}},
+        {{0, 0, 170}, {0, 0, 190}},
+    };
+    for (const Case &c : cases) {
+        const auto flips = movable(30, 40, 0, c.r)->attributesForFlippingAboutAxis(KesAxis_X, plane, context);
+        EXPECT_DOUBLE_EQ(numberOf(flips->objectForKey(QStringLiteral("left"))), 170);
+        EXPECT_DOUBLE_EQ(numberOf(flips->objectForKey(QStringLiteral("top"))), 40);
+        EXPECT_NEAR(numberOf(flips->objectForKey(QStringLiteral("rotationX"))), c.flipped.x, 1e-9);
+        EXPECT_NEAR(numberOf(flips->objectForKey(QStringLiteral("rotationY"))), c.flipped.y, 1e-9);
+        EXPECT_NEAR(numberOf(flips->objectForKey(QStringLiteral("rotationZ"))), c.flipped.z, 1e-9);
+    }
+    // A rotation about Y stays in the half turn window that holds it.
+    for (const double ry : {0.0, 100.0}) {
+        const auto flips = movable(0, 0, 0, {0, ry, 0})->attributesForFlippingAboutAxis(KesAxis_X, plane, context);
+        const double flipped = numberOf(flips->objectForKey(QStringLiteral("rotationY")));
+        const double low = ry < 90 ? -90 : 90;
+        EXPECT_GE(flipped, low);
+        EXPECT_LT(flipped, low + 180);
+    }
+}
+
+TEST(KesGeometryMovable, CoplanarityLooksAtZAndTheTiltsOnly)
+{
+    KesLayoutTestContext context;
+    EXPECT_TRUE(movable(0, 0, 0.00005, {0, 0, 45}, 3)->isCoplanarWithParentInContext(context));
+    EXPECT_FALSE(movable(0, 0, 0.001, {0, 0, 0})->isCoplanarWithParentInContext(context));
+    EXPECT_FALSE(movable(0, 0, 0, {0, 10, 0})->isCoplanarWithParentInContext(context));
+    const auto scaling = std::make_shared<KesGeometryMovable>(PAL::layoutForX(kesNum(0)), PAL::layoutForY(kesNum(0)), kesNum(0), kesNum(0),
+                                                              kesNum(0), kesNum(0), keyframed(1, 2));
+    EXPECT_TRUE(scaling->isAlwaysCoplanarWithParent());
+    const auto lifting = std::make_shared<KesGeometryMovable>(PAL::layoutForX(kesNum(0)), PAL::layoutForY(kesNum(0)), keyframed(0, 10), kesNum(0),
+                                                              kesNum(0), kesNum(0), kesNum(1));
+    EXPECT_TRUE(lifting->isCoplanarWithParentInContext(context)); // z is 0 at time 0
+    EXPECT_FALSE(lifting->isAlwaysCoplanarWithParent());
+}
+
+TEST(KesGeometryMovable, EditsAnswerTheReceiverWhenNothingChanges)
+{
+    KesLayoutTestContext context(300);
+    const auto g = movable(30, 40, 0, {0, 0, 0});
+    EXPECT_EQ(g->adjustingAttributes(dict({}), context).get(), g.get());
+    EXPECT_EQ(g->adjustingAttributes(dict({{"width", kesNum(4)}}), context).get(), g.get());
+    EXPECT_EQ(g->changingAttributes(dict({{"z", g->z()}})).get(), g.get());
+    EXPECT_EQ(g->togglingAxisLayout(KesResizingToggle_Width, true, context).get(), g.get());
+    EXPECT_EQ(g->togglingAxisLayout(KesResizingToggle_Left, false, context).get(), g.get());
+    expectPoint(g->adjustingPosition({30, 40, 0}, context)->positionInContext(context), {30, 40, 0});
+
+    // One change clones once and shares the rest.
+    const auto turned = kes_cast<KesGeometryMovable>(g->changingAttributes(dict({{"rotationZ", kesNum(15)}, {"left", kesNum(7)}})));
+    ASSERT_TRUE(turned);
+    EXPECT_DOUBLE_EQ(turned->rotationInContext(context).z, 15);
+    EXPECT_DOUBLE_EQ(turned->positionInContext(context).x, 7);
+    EXPECT_EQ(turned->layoutY().get(), g->layoutY().get());
+    EXPECT_EQ(turned->scale().get(), g->scale().get());
+    EXPECT_EQ(g->attributes().size(), 7u);
+    EXPECT_DOUBLE_EQ(numberOf(g->attributeValueForName(QStringLiteral("top"))), 40);
+
+    // The position, rotation and scale edit goes through the attribute kinds.
+    const auto all = g->adjustingPosition({1, 2, 3}, {10, 20, 30}, 4, context);
+    expectPoint(all->positionInContext(context), {1, 2, 3});
+    EXPECT_DOUBLE_EQ(all->rotationInContext(context).y, 20);
+    EXPECT_DOUBLE_EQ(all->scaleInContext(context).z, 4);
+
+    // Pins: the right pin turns the leading layout into a trailing one, measured in the parent.
+    const auto pinned = g->togglingAxisLayout(KesResizingToggle_Right, false, context);
+    EXPECT_TRUE(kes_isKind<KesAxisPointLayout_AnchoredTrailing>(pinned->axisLayoutForAxis(KesAxis_X).get()));
+    EXPECT_DOUBLE_EQ(pinned->positionInContext(context).x, 30);
+    const auto back = kes_cast<KesGeometryMovable>(pinned->convertAxisLayoutsToDefaultInContext(context));
+    ASSERT_TRUE(back);
+    EXPECT_TRUE(back->hasDefaultAxisLayouts());
+    EXPECT_DOUBLE_EQ(back->positionInContext(context).x, 30);
+    EXPECT_KES_ASSERTION(g->togglingAxisLayout(static_cast<KesResizingToggle>(9), true, context), "KesResizingToggle");
+
+    // Layouts taken from another movable geometry are duplicates; a scene gives none.
+    const auto other = movable(5, 6, 0, {0, 0, 0});
+    const auto taken = kes_cast<KesGeometryMovable>(g->takeLayoutFromGeometry(other));
+    ASSERT_TRUE(taken);
+    EXPECT_NE(taken->layoutX().get(), other->layoutX().get());
+    EXPECT_DOUBLE_EQ(taken->positionInContext(context).y, 6);
+    EXPECT_EQ(g->takeLayoutFromGeometry(KesGeometryScene::geometrySceneWithX(0, 0, 10, 10)).get(), g.get());
+    EXPECT_KES_ASSERTION(g->replacingAxisLayoutX(g->layoutX(), g->layoutX()), "You have a typo there.");
+    EXPECT_KES_ASSERTION(g->changingAttributes(dict({{"z", ns::String::string(QStringLiteral("up"))}})), "KesIsValueProvider(provider)");
+    EXPECT_EQ(g->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, KesAxis_None, 3, context), nullptr);
+    // The base answers nothing that only its members know.
+    EXPECT_KES_ASSERTION(g->boundsPathInContext(context), "Abstract method");
+}
+
+// ---- coding
+
+struct Identifiers final : KesJSONCoderDelegate, KesJSONDecoderDelegate {
+    QHash<const KesObject *, QString> ids;
+    QString cosmosIDForObject(KesJSONCoder &, const KesObjectPtr &o) override
+    {
+        auto it = ids.find(o.get());
+        if (it == ids.end()) it = ids.insert(o.get(), QStringLiteral("id%1").arg(ids.size()));
+        return *it;
+    }
+    KesObjectPtr objectForCosmosID(KesJSONDecoder &, const QString &) override { return nullptr; }
+};
+
+std::vector<QByteArray> encode(const KesObjectPtr &root)
+{
+    Identifiers ids;
+    KesError error;
+    const auto encoded = KesJSONCoder::encodedObjects({root}, &ids, &error);
+    std::vector<QByteArray> texts;
+    if (encoded)
+        for (const auto &o : *encoded) texts.push_back(o.json);
+    return texts;
+}
+
+KesGeometryPtr decode(const std::vector<QByteArray> &texts, KesError *error)
+{
+    Identifiers ids;
+    const auto decoded = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(texts, &ids, error);
+    if (!decoded) return nullptr;
+    for (std::size_t i = 0; i < decoded->count(); ++i)
+        if (auto g = kes_cast<KesGeometry>(decoded->objectAtIndex(i))) return g;
+    return nullptr;
+}
+
+QByteArray joined(const std::vector<QByteArray> &texts)
+{
+    QByteArray all;
+    for (const auto &t : texts) all += t + '\n';
+    return all;
+}
+
+TEST(KesGeometryCoding, RoundTripsWithDefaultsLeftOut)
+{
+    KesRegisterGeometryClasses();
+    KesLayoutTestContext context(200);
+    context.time = 0.5;
+    const auto g = std::make_shared<KesGeometryMovable>(std::make_shared<PFP>(KesAxis_X, kesNum(0.25)), PAL::layoutForY(kesNum(30)), keyframed(0, 10),
+                                                        kesNum(0), kesNum(12), kesNum(0), kesNum(1));
+    const auto texts = encode(g);
+    const QByteArray all = joined(texts);
+    EXPECT_TRUE(all.contains("\"z\"")) << all.toStdString();
+    EXPECT_TRUE(all.contains("\"rotationY\""));
+    EXPECT_FALSE(all.contains("\"rotationX\""));
+    EXPECT_FALSE(all.contains("\"scale\""));
+    KesError error;
+    const auto back = kes_cast<KesGeometryMovable>(decode(texts, &error));
+    ASSERT_TRUE(back) << error.message.toStdString();
+    expectPoint(back->positionInContext(context), {50, 30, 5});
+    EXPECT_DOUBLE_EQ(back->rotationInContext(context).y, 12);
+    EXPECT_DOUBLE_EQ(back->scaleInContext(context).x, 1);
+    EXPECT_TRUE(back->hasAnimatedPosition() == g->hasAnimatedPosition());
+    EXPECT_FALSE(back->isAlwaysCoplanarWithParent());
+
+    for (const KesGeometryScenePtr &scene : {KesGeometryScene::geometrySceneWithX(10, 20, 375, 812),
+                                             KesGeometryScene::geometrySceneWithX(-5, 0, 100, 50)->replacingPerspective(nullptr)}) {
+        const auto sceneBack = kes_cast<KesGeometryScene>(decode(encode(scene), &error));
+        ASSERT_TRUE(sceneBack) << error.message.toStdString();
+        EXPECT_EQ(sceneBack->hasPerspective(), scene->hasPerspective());
+        expectMatrix(sceneBack->subgeometryTransformInContext(context), [&] {
+            const ca::Transform3D t = scene->subgeometryTransformInContext(context);
+            return std::array<double, 16>{t.m11, t.m12, t.m13, t.m14, t.m21, t.m22, t.m23, t.m24, t.m31, t.m32, t.m33, t.m34, t.m41, t.m42, t.m43, t.m44};
+        }());
+        expectPoint(sceneBack->positionInContext(context), scene->positionInContext(context));
+    }
+}
+
+TEST(KesGeometryCoding, MalformedGeometryIsAnError)
+{
+    KesRegisterGeometryClasses();
+    const QByteArray layoutX = R"({"#r":"lx","#c":"KesAxisPointLayout_AnchoredLeading","axis":1,"leadingPosition":3})";
+    const QByteArray layoutY = R"({"#r":"ly","#c":"KesAxisPointLayout_AnchoredLeading","axis":2,"leadingPosition":4})";
+    const std::vector<std::vector<QByteArray>> cases = {
+        {R"({"#r":"g","#c":"KesGeometryMovable","layoutY":{"#r":"ly"}})", layoutY},
+        {R"({"#r":"g","#c":"KesGeometryMovable","layoutX":{"#r":"ly"},"layoutY":{"#r":"ly"}})", layoutY},
+        {R"({"#r":"g","#c":"KesGeometryMovable","layoutX":{"#r":"lx"},"layoutY":{"#r":"lx"}})", layoutX},
+        {R"({"#r":"g","#c":"KesGeometryMovable","layoutX":{"#r":"lx"},"layoutY":{"#r":"ly"},"z":"up"})", layoutX, layoutY},
+        {R"({"#r":"g","#c":"KesGeometryMovable","layoutX":7,"layoutY":{"#r":"ly"}})", layoutY},
+        {R"({"#r":"g","#c":"KesGeometryScene","x":0,"y":0,"width":375})"},
+        {R"({"#r":"g","#c":"KesGeometryScene","x":0,"y":0,"width":0,"height":812})"},
+        {R"({"#r":"g","#c":"KesGeometryScene","x":0,"y":"top","width":10,"height":812})"},
+        {R"({"#r":"g","#c":"KesGeometryScene","x":0,"y":0,"width":10,"height":10,"perspective":{"#r":"lx"}})", layoutX},
+        {R"({"#r":"g","#c":"KesGeometryScene","x":0,"y":0,"width":10,"height":10,"perspective":{"#r":"p"}})",
+         R"({"#r":"p","#c":"KesPerspective","vanishingPointX":0.5,"fieldOfView":20})"},
+    };
+    for (const auto &texts : cases) {
+        SCOPED_TRACE(texts.front().toStdString());
+        KesError error;
+        EXPECT_EQ(decode(texts, &error), nullptr);
+        EXPECT_FALSE(error.message.isEmpty());
+    }
+    // Well formed, the same shapes decode; a missing transform key reads as its default.
+    KesError error;
+    const auto ok = kes_cast<KesGeometryMovable>(
+        decode({R"({"#r":"g","#c":"KesGeometryMovable","layoutX":{"#r":"lx"},"layoutY":{"#r":"ly"},"z":2})", layoutX, layoutY}, &error));
+    ASSERT_TRUE(ok) << error.message.toStdString();
+    KesLayoutTestContext context;
+    expectPoint(ok->positionInContext(context), {3, 4, 2});
+    EXPECT_DOUBLE_EQ(ok->scaleInContext(context).y, 1);
+}
+
+} // namespace
