@@ -9,6 +9,7 @@
 #include "styles/KesPaintColor.h"
 #include "styles/KesPaintGradient.h"
 #include "styles/KesPaintImage.h"
+#include "styles/KesPaintVideo.h"
 
 #include "animation/KesTimingFunction.h"
 #include "foundation/KesCodingRegistry.h"
@@ -25,6 +26,8 @@ void KesRegisterStylesClasses()
         KesRegisterCodableClass<KesPaintGradientRadial>(QStringLiteral("KesPaintGradientRadial"));
         KesRegisterCodableClass<KesPaintGradientAngular>(QStringLiteral("KesPaintGradientAngular"));
         KesRegisterCodableClass<KesPaintImage>(QStringLiteral("KesPaintImage"));
+        KesRegisterCodableClass<KesPaintVideoAutomatic>(QStringLiteral("KesPaintVideoAutomatic"));
+        KesRegisterCodableClass<KesPaintVideoManual>(QStringLiteral("KesPaintVideoManual"));
         KesRegisterCodableClass<KesFill>(QStringLiteral("KesFill"));
         KesRegisterCodableClass<KesShadowContainer>(QStringLiteral("KesShadowContainer"));
         KesRegisterCodableClass<KesStrokePatternDashed>(QStringLiteral("KesStrokePatternDashed"));

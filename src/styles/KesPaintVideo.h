@@ -1,0 +1,157 @@
+#pragma once
+// The video paints: a movie placed by a fit mode. The automatic kind plays
+// along the scene's time (delay, speed, trims, looping, volume); the manual
+// kind shows the frame at an animatable fraction of the movie's duration.
+// The timing itself is values/KesVideoTiming.h on plain numbers.
+
+#include "styles/KesPaint.h"
+
+#include "animation/KesTimeInterval.h"
+#include "values/KesPaintFitMode.h"
+
+enum KesVideoKind : std::int64_t {
+    KesVideoKind_Automatic = 0,
+    KesVideoKind_Manual = 1,
+};
+
+struct KesVideoTiming;
+class KesPaintVideo;
+class KesPaintVideoAutomatic;
+class KesPaintVideoManual;
+using KesPaintVideoPtr = std::shared_ptr<const KesPaintVideo>;
+using KesPaintVideoAutomaticPtr = std::shared_ptr<const KesPaintVideoAutomatic>;
+using KesPaintVideoManualPtr = std::shared_ptr<const KesPaintVideoManual>;
+
+class KesPaintVideo : public KesPaint {
+public:
+    // An automatic paint with an empty movie, AspectFit, volume 1, speed 1, no delay, trims or loop.
+    static KesPaintPtr defaultPaintWithAttributePrefix(const QString &prefix);
+
+    const KesValueProviderPtr &video() const { return m_video; }
+    long mode() const { return m_mode; }
+    // The receiver for the same object or an equal mode, else a clone.
+    KesPaintPtr replacingVideo(const KesValueProviderPtr &video) const;
+    KesPaintPtr replacingMode(long mode) const;
+    virtual KesVideoKind videoKind() const = 0;
+    // The receiver for its own kind, else a paint of the other kind with the movie duplicated.
+    virtual KesPaintPtr changingVideoKind(KesVideoKind kind) const = 0;
+
+    KesPaintKind paintKind() const override { return KesPaintKind_Video; }
+    bool hasAnimatableContent() const override { return false; }
+    KesValueProviderPtr content() const override { return m_video; }
+    KesPaintPtr replacingContent(const KesValueProviderPtr &content) const override { return replacingVideo(content); }
+
+    ns::MutableSetPtr allTransitiveResourcesWithMode(KesResourceSetMode mode) const override;
+    KesPaintPtr reusingTransitiveResources(const ns::Set &resources) const override;
+
+    std::vector<KesAttributePtr> attributes() const override;
+    KesObjectPtr attributeValueForName(const QString &name) const override;
+    KesPaintPtr changingAttributes(const ns::Dictionary &changes) const override;
+    KesPaintPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const override;
+
+    void encodeWithCoder(KesCoder &coder) const override;
+    QString className() const override { return QStringLiteral("KesPaintVideo"); }
+    QString description() const override;
+
+protected:
+    KesPaintVideo(KesValueProviderPtr video, long mode, QString attributePrefix);
+    // The subclass's copy with another movie and mode (same other fields).
+    virtual KesPaintPtr withVideoAndMode(const KesValueProviderPtr &video, long mode) const = 0;
+    // The stored prefix, movie and mode; false after decoder.fail(…).
+    static bool decodeBase(KesDecoder &decoder, QString &prefix, KesValueProviderPtr &video, long &mode);
+
+private:
+    KesValueProviderPtr m_video;
+    long m_mode;
+};
+
+class KesPaintVideoAutomatic final : public KesPaintVideo {
+public:
+    // The time is always a new scene-time provider.
+    static KesPaintVideoAutomaticPtr paintVideoWithVideo(const KesValueProviderPtr &video, long mode, const KesValueProviderPtr &volume, double speed,
+                                                         double delay, double trimStart, double trimEnd, bool isLooping,
+                                                         const QString &attributePrefix);
+    // The time must be a scene-time provider (asserted).
+    KesPaintVideoAutomatic(KesValueProviderPtr video, long mode, KesValueProviderPtr time, KesValueProviderPtr volume, double speed, double delay,
+                           double trimStart, double trimEnd, bool isLooping, QString attributePrefix);
+    // The number 0 for "trimStart" and "trimEnd", nil otherwise.
+    static KesObjectPtr defaultValueForKey(const QString &key, long version);
+
+    const KesValueProviderPtr &time() const { return m_time; }
+    const KesValueProviderPtr &volume() const { return m_volume; }
+    double speed() const { return m_speed; }
+    double delay() const { return m_delay; }
+    double trimStart() const { return m_trimStart; }
+    double trimEnd() const { return m_trimEnd; }
+    bool isLooping() const { return m_isLooping; }
+
+    double videoDurationAfterApplyingTrimming() const;
+    // The stretch of the scene's timeline the movie claims (asserts a movie value).
+    KesTimeInterval videoTimeInterval() const;
+    double unclampedEffectiveVideoTimeForTime(double time) const;
+    double effectiveVideoTimeForTime(double time) const;
+    double timeForEffectiveVideoTime(double videoTime) const;
+
+    KesVideoKind videoKind() const override { return KesVideoKind_Automatic; }
+    KesPaintPtr changingVideoKind(KesVideoKind kind) const override;
+    KesPaintPtr clone() const override;
+    KesObjectPtr duplicate() const override;
+
+    std::vector<KesAttributePtr> attributes() const override;
+    KesObjectPtr attributeValueForName(const QString &name) const override;
+    KesPaintPtr changingAttributes(const ns::Dictionary &changes) const override;
+    KesPaintPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const override;
+
+    void encodeWithCoder(KesCoder &coder) const override;
+    // The time is not stored: a decoded paint gets a new scene-time provider.
+    static KesObjectPtr initWithCoder(KesDecoder &decoder);
+    QString className() const override { return QStringLiteral("KesPaintVideoAutomatic"); }
+    QString description() const override;
+
+protected:
+    KesPaintPtr duplicateWithAttributePrefix(const QString &prefix) const override;
+    KesPaintPtr withVideoAndMode(const KesValueProviderPtr &video, long mode) const override;
+
+private:
+    KesVideoTiming timing() const;
+
+    KesValueProviderPtr m_time;
+    KesValueProviderPtr m_volume;
+    double m_speed;
+    double m_delay;
+    double m_trimStart;
+    double m_trimEnd;
+    bool m_isLooping;
+};
+
+class KesPaintVideoManual final : public KesPaintVideo {
+public:
+    static KesPaintVideoManualPtr paintVideoWithVideo(const KesValueProviderPtr &video, long mode, const KesValueProviderPtr &time,
+                                                      const QString &attributePrefix);
+    KesPaintVideoManual(KesValueProviderPtr video, long mode, KesValueProviderPtr time, QString attributePrefix);
+
+    // The position as a fraction of the movie's duration (0 first frame, 1 end).
+    const KesValueProviderPtr &time() const { return m_time; }
+
+    KesVideoKind videoKind() const override { return KesVideoKind_Manual; }
+    KesPaintPtr changingVideoKind(KesVideoKind kind) const override;
+    KesPaintPtr clone() const override;
+    KesObjectPtr duplicate() const override;
+
+    std::vector<KesAttributePtr> attributes() const override;
+    KesObjectPtr attributeValueForName(const QString &name) const override;
+    KesPaintPtr changingAttributes(const ns::Dictionary &changes) const override;
+    KesPaintPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const override;
+
+    void encodeWithCoder(KesCoder &coder) const override;
+    static KesObjectPtr initWithCoder(KesDecoder &decoder);
+    QString className() const override { return QStringLiteral("KesPaintVideoManual"); }
+    QString description() const override;
+
+protected:
+    KesPaintPtr duplicateWithAttributePrefix(const QString &prefix) const override;
+    KesPaintPtr withVideoAndMode(const KesValueProviderPtr &video, long mode) const override;
+
+private:
+    KesValueProviderPtr m_time;
+};
