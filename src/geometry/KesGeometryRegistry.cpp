@@ -1,5 +1,6 @@
 #include "geometry/KesAxisPointLayout.h"
 #include "geometry/KesAxisSizableLayout.h"
+#include "geometry/KesGeometryResizable.h"
 #include "geometry/KesGeometryScene.h"
 #include "geometry/KesGeometryTransformable.h"
 
@@ -23,6 +24,7 @@ void KesRegisterGeometryClasses()
         KesRegisterCodableClass<KesAxisSizableLayout_ProportionalResizing>(QStringLiteral("KesAxisSizableLayout_ProportionalResizing"));
         KesRegisterCodableClass<KesGeometryTransformable>(QStringLiteral("KesGeometryTransformable"));
         KesRegisterCodableClass<KesGeometryMovable>(QStringLiteral("KesGeometryMovable"));
+        KesRegisterCodableClass<KesGeometryRect>(QStringLiteral("KesGeometryRect"));
         KesRegisterCodableClass<KesGeometryScene>(QStringLiteral("KesGeometryScene"));
         KesRegisterCodableClass<KesPerspective>(QStringLiteral("KesPerspective"));
     });

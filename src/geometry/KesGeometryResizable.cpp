@@ -1,0 +1,330 @@
+#include "geometry/KesGeometryResizable.h"
+
+#include "geometry/KesAxisSizableLayout.h"
+
+#include "animation/KesAttribute.h"
+#include "foundation/KesDefaultCoding.h"
+#include "platform/core/KesAssert.h"
+#include "platform/core/NSCollections.h"
+#include "values/KesNumber.h"
+
+namespace {
+
+KesAxisSizableLayoutPtr asSizableLayout(const KesAxisLayoutPtr &layout)
+{
+    return std::dynamic_pointer_cast<const KesAxisSizableLayout>(layout);
+}
+
+} // namespace
+
+KesGeometryResizable::KesGeometryResizable(KesAxisSizableLayoutPtr layoutX, KesAxisSizableLayoutPtr layoutY, KesValueProviderPtr z,
+                                           KesValueProviderPtr rotationX, KesValueProviderPtr rotationY, KesValueProviderPtr rotationZ,
+                                           KesValueProviderPtr scale)
+    : KesGeometryTransformable(std::move(z), std::move(rotationX), std::move(rotationY), std::move(rotationZ), std::move(scale))
+{
+    setLayouts(std::move(layoutX), std::move(layoutY));
+}
+
+void KesGeometryResizable::setLayouts(KesAxisSizableLayoutPtr layoutX, KesAxisSizableLayoutPtr layoutY)
+{
+    KES_ASSERT(layoutX && layoutY, "A resizable geometry needs both layouts.");
+    KES_ASSERT(layoutX != layoutY, "You have a typo there.");
+    KES_ASSERT(layoutX->axis() == KesAxis_X && layoutY->axis() == KesAxis_Y, "The layouts lie on X and on Y.");
+    m_layoutX = std::move(layoutX);
+    m_layoutY = std::move(layoutY);
+}
+
+std::shared_ptr<KesGeometryTransformable> KesGeometryResizable::makeClone() const
+{
+    return std::make_shared<KesGeometryResizable>(m_layoutX, m_layoutY, m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale);
+}
+
+std::shared_ptr<KesGeometryTransformable> KesGeometryResizable::makeDuplicate() const
+{
+    auto copy = std::static_pointer_cast<KesGeometryResizable>(makeClone());
+    duplicateTransformFieldsInto(*copy);
+    copy->setLayouts(asSizableLayout(m_layoutX->duplicateLayout()), asSizableLayout(m_layoutY->duplicateLayout()));
+    return copy;
+}
+
+// ---- coding
+
+void KesGeometryResizable::encodeWithCoder(KesCoder &coder) const
+{
+    KesGeometryTransformable::encodeWithCoder(coder);
+    KesDefaultCoding::encodeObject(m_layoutX, QStringLiteral("layoutX"), coder, &KesGeometryTransformable::defaultValueForKey);
+    KesDefaultCoding::encodeObject(m_layoutY, QStringLiteral("layoutY"), coder, &KesGeometryTransformable::defaultValueForKey);
+}
+
+bool KesGeometryResizable::decodeLayouts(KesDecoder &decoder, KesAxisSizableLayoutPtr &layoutX, KesAxisSizableLayoutPtr &layoutY)
+{
+    const auto read = [&decoder](const QString &key, KesAxis axis) -> KesAxisSizableLayoutPtr {
+        if (decoder.failed()) return nullptr;
+        const KesObjectPtr object = KesDefaultCoding::decodeObject(key, decoder, &KesGeometryTransformable::defaultValueForKey);
+        if (decoder.failed()) return nullptr;
+        auto layout = std::dynamic_pointer_cast<const KesAxisSizableLayout>(object);
+        if (!layout || layout->axis() != axis) {
+            decoder.fail(KesCodingError_Malformed, QStringLiteral("The \"%1\" of a resizable geometry is not a sized layout on its axis (%2).")
+                                                       .arg(key, object ? object->className() : QStringLiteral("missing")));
+            return nullptr;
+        }
+        return layout;
+    };
+    layoutX = read(QStringLiteral("layoutX"), KesAxis_X);
+    layoutY = read(QStringLiteral("layoutY"), KesAxis_Y);
+    return !decoder.failed();
+}
+
+// ---- reading
+
+KesPoint3D KesGeometryResizable::positionInContext(const KesLayoutContext &context) const
+{
+    return {m_layoutX->valueForAxisAttribute(KesAxisAttribute_LeadingPosition, context),
+            m_layoutY->valueForAxisAttribute(KesAxisAttribute_LeadingPosition, context), doubleOfProvider(m_z, context)};
+}
+
+KesSize2D KesGeometryResizable::sizeInContext(const KesLayoutContext &context) const
+{
+    return {m_layoutX->valueForAxisAttribute(KesAxisAttribute_Dimension, context), m_layoutY->valueForAxisAttribute(KesAxisAttribute_Dimension, context)};
+}
+
+KesScale2D KesGeometryResizable::anchorInContext(const KesLayoutContext &context) const
+{
+    return {m_layoutX->valueForAxisAttribute(KesAxisAttribute_Anchor, context), m_layoutY->valueForAxisAttribute(KesAxisAttribute_Anchor, context)};
+}
+
+KesAxisLayoutPtr KesGeometryResizable::axisLayoutForAxis(KesAxis axis) const
+{
+    if (axis == KesAxis_X) return m_layoutX;
+    if (axis == KesAxis_Y) return m_layoutY;
+    return nullptr;
+}
+
+double KesGeometryResizable::valueForAxisAttribute(KesAxisAttribute attribute, KesAxis axis, const KesLayoutContext &context) const
+{
+    const KesAxisLayoutPtr layout = axisLayoutForAxis(axis);
+    return layout ? layout->valueForAxisAttribute(attribute, context) : 0;
+}
+
+cg::PathRef KesGeometryResizable::boundsPathInContext(const KesLayoutContext &context) const
+{
+    const KesSize2D size = sizeInContext(context);
+    return cg::Path::makeRect(cg::Rect(0, 0, size.width, size.height));
+}
+
+cg::PathRef KesGeometryResizable::pathForConversionApplyingAnchor(bool applyAnchor, const KesLayoutContext &context) const
+{
+    const cg::PathRef path = boundsPathInContext(context);
+    if (!applyAnchor || !path) return path;
+    const KesSize2D size = sizeInContext(context);
+    const KesScale2D anchor = anchorInContext(context);
+    return path->copyByTransforming(cg::AffineTransform::makeTranslation(-anchor.x * size.width, -anchor.y * size.height));
+}
+
+KesVector3D KesGeometryResizable::offsetOfLayerForAnchorOffset(KesVector3D offset) const
+{
+    return {m_layoutX->changeOfLeadingPositionForChangeOfAnchorPosition(offset.x),
+            m_layoutY->changeOfLeadingPositionForChangeOfAnchorPosition(offset.y), offset.z};
+}
+
+bool KesGeometryResizable::hasAnimatedPosition() const { return m_layoutX->hasAnimatedPosition() || m_layoutY->hasAnimatedPosition(); }
+
+bool KesGeometryResizable::hasDefaultAxisLayouts() const
+{
+    return kes_isKind<KesAxisSizableLayout_AnchoredLeading>(m_layoutX.get()) && kes_isKind<KesAxisSizableLayout_AnchoredLeading>(m_layoutY.get());
+}
+
+// ---- edits
+
+KesGeometryPtr KesGeometryResizable::replacingAxisLayoutX(const KesAxisLayoutPtr &layoutX, const KesAxisLayoutPtr &layoutY) const
+{
+    KES_ASSERT(layoutX != layoutY, "You have a typo there.");
+    if (layoutX.get() == m_layoutX.get() && layoutY.get() == m_layoutY.get()) return selfGeometry();
+    auto x = asSizableLayout(layoutX), y = asSizableLayout(layoutY);
+    KES_ASSERT(x && y, "A resizable geometry is placed by sized layouts.");
+    auto clone = std::static_pointer_cast<KesGeometryResizable>(makeClone());
+    clone->setLayouts(x, y);
+    return clone;
+}
+
+KesGeometryPtr KesGeometryResizable::withLayouts(const KesGeometryPtr &geometry, const KesAxisLayoutPtr &x, const KesAxisLayoutPtr &y) const
+{
+    return geometry->replacingAxisLayoutX(x, y);
+}
+
+KesGeometryPtr KesGeometryResizable::replacingAnchorX(const KesValueProviderPtr &anchorX, const KesValueProviderPtr &anchorY) const
+{
+    return replacingAxisLayoutX(m_layoutX->replacingAnchor(anchorX), m_layoutY->replacingAnchor(anchorY));
+}
+
+namespace {
+
+KesAttributeDictionaryPtr zOnly(double z)
+{
+    auto values = ns::MutableDictionary::dictionary();
+    values->setObject(KesNumber::numberWithValue(z), QStringLiteral("z"));
+    return values->copy();
+}
+
+} // namespace
+
+KesGeometryPtr KesGeometryResizable::adjustingPosition(KesPoint3D position, const KesLayoutContext &context) const
+{
+    const KesGeometryPtr g = adjustingAttributes(zOnly(position.z), context);
+    return withLayouts(g, m_layoutX->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, position.x, context),
+                       m_layoutY->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, position.y, context));
+}
+
+KesGeometryPtr KesGeometryResizable::adjustingPositionAndSize(KesPoint3D position, KesSize2D size, const KesLayoutContext &context) const
+{
+    const KesGeometryPtr g = adjustingAttributes(zOnly(position.z), context);
+    return withLayouts(g, m_layoutX->adjustingLeadingPosition(position.x, size.width, context),
+                       m_layoutY->adjustingLeadingPosition(position.y, size.height, context));
+}
+
+KesGeometryPtr KesGeometryResizable::adjustingPosition(KesPoint3D position, KesRotation3D rotation, double scale, const KesLayoutContext &context) const
+{
+    auto values = ns::MutableDictionary::dictionary();
+    values->setObject(KesNumber::numberWithValue(position.z), QStringLiteral("z"));
+    values->setObject(KesNumber::numberWithValue(rotation.x), QStringLiteral("rotationX"));
+    values->setObject(KesNumber::numberWithValue(rotation.y), QStringLiteral("rotationY"));
+    values->setObject(KesNumber::numberWithValue(rotation.z), QStringLiteral("rotationZ"));
+    values->setObject(KesNumber::numberWithValue(scale), QStringLiteral("scale"));
+    const KesGeometryPtr g = adjustingAttributes(values->copy(), context);
+    return withLayouts(g, m_layoutX->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, position.x, context),
+                       m_layoutY->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, position.y, context));
+}
+
+KesGeometryPtr KesGeometryResizable::adjustingSize(KesSize2D size, const KesLayoutContext &context) const
+{
+    return replacingAxisLayoutX(m_layoutX->adjustingAxisAttribute(KesAxisAttribute_Dimension, size.width, context),
+                                m_layoutY->adjustingAxisAttribute(KesAxisAttribute_Dimension, size.height, context));
+}
+
+KesGeometryPtr KesGeometryResizable::adjustingAnchor(KesScale2D anchor, const KesLayoutContext &context) const
+{
+    return replacingAxisLayoutX(m_layoutX->adjustingAxisAttribute(KesAxisAttribute_Anchor, anchor.x, context),
+                                m_layoutY->adjustingAxisAttribute(KesAxisAttribute_Anchor, anchor.y, context));
+}
+
+KesGeometryPtr KesGeometryResizable::adjustingAxisAttribute(KesAxisAttribute attribute, KesAxis axis, double value, const KesLayoutContext &context) const
+{
+    if (axis == KesAxis_X) return replacingAxisLayoutX(m_layoutX->adjustingAxisAttribute(attribute, value, context), m_layoutY);
+    if (axis == KesAxis_Y) return replacingAxisLayoutX(m_layoutX, m_layoutY->adjustingAxisAttribute(attribute, value, context));
+    return selfGeometry();
+}
+
+KesGeometryPtr KesGeometryResizable::togglingAxisLayout(KesResizingToggle toggle, bool flexible, const KesLayoutContext &context) const
+{
+    KesAxisLayoutPtr changed;
+    switch (toggle) {
+    case KesResizingToggle_Left: changed = m_layoutX->changingLeadingToFlexible(flexible, context); break;
+    case KesResizingToggle_Width: changed = m_layoutX->changingDimensionToFlexible(flexible, context); break;
+    case KesResizingToggle_Right: changed = m_layoutX->changingTrailingToFlexible(flexible, context); break;
+    case KesResizingToggle_Top: changed = m_layoutY->changingLeadingToFlexible(flexible, context); break;
+    case KesResizingToggle_Height: changed = m_layoutY->changingDimensionToFlexible(flexible, context); break;
+    case KesResizingToggle_Bottom: changed = m_layoutY->changingTrailingToFlexible(flexible, context); break;
+    default: KES_FAIL_ENUM("toggle", "KesResizingToggle", toggle);
+    }
+    if (KesResizingToggleGetAxis(toggle) == KesAxis_X) return replacingAxisLayoutX(changed, m_layoutY);
+    return replacingAxisLayoutX(m_layoutX, changed);
+}
+
+KesGeometryPtr KesGeometryResizable::convertAxisLayoutsToDefaultInContext(const KesLayoutContext &context) const
+{
+    return replacingAxisLayoutX(m_layoutX->convertToDefaultInContext(context), m_layoutY->convertToDefaultInContext(context));
+}
+
+KesGeometryPtr KesGeometryResizable::takeLayoutFromGeometry(const KesGeometryPtr &geometry) const
+{
+    if (!kes_isKind<KesGeometryResizable>(geometry.get())) return selfGeometry();
+    return replacingAxisLayoutX(geometry->axisLayoutForAxis(KesAxis_X)->duplicateLayout(), geometry->axisLayoutForAxis(KesAxis_Y)->duplicateLayout());
+}
+
+// ---- attributes
+
+std::vector<KesAttributePtr> KesGeometryResizable::attributes() const
+{
+    std::vector<KesAttributePtr> list = m_layoutX->attributes();
+    for (const KesAttributePtr &a : m_layoutY->attributes()) list.push_back(a);
+    for (const KesAttributePtr &a : KesGeometryTransformable::attributes()) list.push_back(a);
+    return list;
+}
+
+KesObjectPtr KesGeometryResizable::attributeValueForName(const QString &name) const
+{
+    if (KesObjectPtr v = m_layoutX->attributeValueForName(name)) return v;
+    if (KesObjectPtr v = m_layoutY->attributeValueForName(name)) return v;
+    return KesGeometryTransformable::attributeValueForName(name);
+}
+
+KesGeometryPtr KesGeometryResizable::changingAttributes(const KesAttributeDictionaryPtr &attributes) const
+{
+    auto clone = std::static_pointer_cast<KesGeometryResizable>(changingTransformFields(attributes));
+    const KesAxisLayoutPtr x = m_layoutX->changingAttributes(attributes);
+    const KesAxisLayoutPtr y = m_layoutY->changingAttributes(attributes);
+    if (x.get() != m_layoutX.get() || y.get() != m_layoutY.get()) {
+        if (!clone) clone = std::static_pointer_cast<KesGeometryResizable>(makeClone());
+        clone->setLayouts(asSizableLayout(x), asSizableLayout(y));
+    }
+    return clone ? KesGeometryPtr(clone) : selfGeometry();
+}
+
+KesGeometryPtr KesGeometryResizable::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
+{
+    auto clone = std::static_pointer_cast<KesGeometryResizable>(mappingTransformFields(mapping, prune));
+    const KesAxisLayoutPtr x = m_layoutX->replacingObjectsByTransitiveMapping(mapping, prune);
+    const KesAxisLayoutPtr y = m_layoutY->replacingObjectsByTransitiveMapping(mapping, prune);
+    if (x.get() != m_layoutX.get() || y.get() != m_layoutY.get()) {
+        if (!clone) clone = std::static_pointer_cast<KesGeometryResizable>(makeClone());
+        clone->setLayouts(asSizableLayout(x), asSizableLayout(y));
+    }
+    return clone ? KesGeometryPtr(clone) : selfGeometry();
+}
+
+KesAttributeDictionaryPtr KesGeometryResizable::attributesForFlippingAboutAxis(KesAxis axis, const KesPlane3D &plane, const KesLayoutContext &context) const
+{
+    auto result = ns::MutableDictionary::dictionary();
+    const KesAttributeDictionaryPtr inherited = KesGeometryTransformable::attributesForFlippingAboutAxis(axis, plane, context);
+    for (const KesObjectPtr &key : inherited->allKeys()) result->setObject(inherited->objectForKey(key.get()), key);
+    KesScale2D anchor = anchorInContext(context);
+    // A mirror image left to right swaps the anchor's horizontal side; top to bottom its vertical one.
+    if (axis == KesAxis_Y) anchor.x = 1 - anchor.x;
+    if (axis == KesAxis_X) anchor.y = 1 - anchor.y;
+    result->setObject(KesNumber::numberWithValue(anchor.x), QStringLiteral("anchorX"));
+    result->setObject(KesNumber::numberWithValue(anchor.y), QStringLiteral("anchorY"));
+    return result->copy();
+}
+
+void KesGeometryResizable::assertValidity() const
+{
+    m_layoutX->assertValidity();
+    m_layoutY->assertValidity();
+}
+
+// ---- the plain rectangle
+
+std::shared_ptr<const KesGeometryRect> KesGeometryRect::geometryRect(double x, double y, double width, double height)
+{
+    return std::make_shared<KesGeometryRect>(KesAxisSizableLayout_AnchoredLeading::layoutForX(KesNumber::numberWithValue(x), KesNumber::numberWithValue(width)),
+                                             KesAxisSizableLayout_AnchoredLeading::layoutForY(KesNumber::numberWithValue(y), KesNumber::numberWithValue(height)),
+                                             KesNumber::zero(), KesNumber::zero(), KesNumber::zero(), KesNumber::zero(), KesNumber::numberWithValue(1));
+}
+
+std::shared_ptr<KesGeometryTransformable> KesGeometryRect::makeClone() const
+{
+    return std::make_shared<KesGeometryRect>(m_layoutX, m_layoutY, m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale);
+}
+
+KesObjectPtr KesGeometryRect::initWithCoder(KesDecoder &decoder)
+{
+    TransformFields f;
+    if (!decodeTransformFields(decoder, &KesGeometryTransformable::defaultValueForKey, f)) return nullptr;
+    KesAxisSizableLayoutPtr x, y;
+    if (!decodeLayouts(decoder, x, y)) return nullptr;
+    if (x == y) {
+        decoder.fail(KesCodingError_Malformed, QStringLiteral("A rectangle stores one layout for both axes."));
+        return nullptr;
+    }
+    return std::make_shared<KesGeometryRect>(x, y, f.z, f.rotationX, f.rotationY, f.rotationZ, f.scale);
+}
