@@ -17,6 +17,8 @@
 #include <optional>
 
 class KesColor;
+struct KesTextFillColor;
+namespace cg { struct Rect; }
 class KesGradient;
 class KesPaint;
 using KesPaintPtr = std::shared_ptr<const KesPaint>;
@@ -65,6 +67,9 @@ public:
     // The receiver when nothing changes, otherwise one clone with every change.
     virtual KesPaintPtr changingAttributes(const ns::Dictionary &changes) const { (void)changes; return selfPaint(); }
     virtual KesPaintPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const;
+    // The colour or pattern with which a text of these bounds is filled by
+    // the paint, evaluated in the context. A movie fills text with its first frame.
+    KesTextFillColor colorForFillingTextWithBounds(const cg::Rect &bounds, const KesEvaluationContext *context) const;
     // Names → values that mirror the paint when its layer flips about the axis.
     virtual ns::DictionaryPtr attributesForFlippingAboutAxis(KesAxis axis, const KesEvaluationContext *context) const;
 
