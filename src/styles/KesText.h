@@ -9,7 +9,10 @@
 #include "foundation/KesCoding.h"
 #include "foundation/KesDuplicable.h"
 #include "foundation/KesValidator.h"
+#include "styles/KesTextFillColor.h"
 #include "values/KesTextLayout.h"
+
+class KesPaint;
 
 class KesText;
 using KesTextPtr = std::shared_ptr<const KesText>;
@@ -61,6 +64,22 @@ public:
     double verticalAlignmentCoefficient() const;
     // Every field evaluated, for the layout.
     KesTextLayoutFields layoutFieldsInContext(const KesEvaluationContext *context) const;
+
+    // The string attributes with the fill of the paint when one of a visible
+    // kind is given (Core Text for layout, AppKit for the on-canvas editor).
+    struct StringAttributes {
+        KesTextAttributes attributes;
+        std::optional<KesTextFillColor> color;
+    };
+    StringAttributes attributesForCoreTextWithPaint(const KesPaint *paint, const cg::Rect &bounds, const KesEvaluationContext *context) const;
+    StringAttributes attributesForAppKitWithPaint(const KesPaint *paint, const cg::Rect &bounds, const KesEvaluationContext *context) const;
+    // The evaluated string followed by one line feed.
+    QString stringForCoreTextInContext(const KesEvaluationContext *context) const;
+    cg::Size fittingSizeForSize(cg::Size constraints, const KesEvaluationContext *context) const;
+    // Outlines in the rectangle (y down), emoji reported instead when a list is given.
+    std::vector<cg::PathRef> glyphPathsInRect(const cg::Rect &rect, const KesEvaluationContext *context,
+                                              std::vector<KesTextEmojiInfoPtr> *emoji = nullptr) const;
+    cg::PathRef textPathInRect(const cg::Rect &rect, const KesEvaluationContext *context, std::vector<KesTextEmojiInfoPtr> *emoji = nullptr) const;
 
     KesTextPtr clone() const;
     KesObjectPtr duplicate() const override;
