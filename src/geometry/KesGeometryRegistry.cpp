@@ -2,6 +2,7 @@
 #include "geometry/KesAxisSizableLayout.h"
 #include "geometry/KesGeometryResizable.h"
 #include "geometry/KesGeometryScene.h"
+#include "geometry/KesGeometryShapes.h"
 #include "geometry/KesGeometryTransformable.h"
 
 #include "animation/KesTimingFunction.h"
@@ -25,6 +26,9 @@ void KesRegisterGeometryClasses()
         KesRegisterCodableClass<KesGeometryTransformable>(QStringLiteral("KesGeometryTransformable"));
         KesRegisterCodableClass<KesGeometryMovable>(QStringLiteral("KesGeometryMovable"));
         KesRegisterCodableClass<KesGeometryRect>(QStringLiteral("KesGeometryRect"));
+        KesRegisterCodableClass<KesGeometryOval>(QStringLiteral("KesGeometryOval"));
+        KesRegisterCodableClass<KesGeometryPolygon>(QStringLiteral("KesGeometryPolygon"));
+        KesRegisterCodableClass<KesGeometryStar>(QStringLiteral("KesGeometryStar"));
         KesRegisterCodableClass<KesGeometryScene>(QStringLiteral("KesGeometryScene"));
         KesRegisterCodableClass<KesPerspective>(QStringLiteral("KesPerspective"));
     });

@@ -2,6 +2,7 @@
 #include "geometry/KesAxisSizableLayout.h"
 #include "geometry/KesGeometryResizable.h"
 #include "geometry/KesGeometryScene.h"
+#include "geometry/KesGeometryShapes.h"
 #include "geometry/KesGeometryTransformable.h"
 #include "KesLayoutTestContext.h"
 #include "KesTestSupport.h"
@@ -550,6 +551,166 @@ TEST(KesGeometryResizable, CodingRoundTripsAndRejectsPointLayouts)
     error = KesError();
     EXPECT_EQ(decode({R"({"#r":"g","#c":"KesGeometryRect","layoutY":{"#r":"ly"}})", sized}, &error), nullptr);
     EXPECT_FALSE(error.message.isEmpty());
+}
+
+// ---- shapes
+
+std::shared_ptr<const KesGeometryOval> oval(double start, double end, bool closed = true)
+{
+    return std::make_shared<KesGeometryOval>(SAL::layoutForX(kesNum(0), kesNum(100)), SAL::layoutForY(kesNum(0), kesNum(60)), kesNum(0), kesNum(0),
+                                             kesNum(0), kesNum(0), kesNum(1), kesNum(start), kesNum(end), closed);
+}
+
+std::vector<cg::Point> corners(const cg::PathRef &path)
+{
+    std::vector<cg::Point> points;
+    for (const cg::PathElement &e : path->elements())
+        if (e.type != cg::PathElementType::CloseSubpath) points.push_back(e.endPoint());
+    return points;
+}
+
+TEST(KesGeometryShapes, OvalsDrawTheirArcAndFlipWithTheirSpan)
+{
+    KesLayoutTestContext context;
+    const cg::Rect full = oval(0, 360)->boundsPathInContext(context)->pathBoundingBox();
+    EXPECT_NEAR(full.size.width, 100, 1e-9);
+    EXPECT_NEAR(full.size.height, 60, 1e-9);
+    // The quarter pie from the top to the right edge, through the centre.
+    const cg::Rect quarter = oval(0, 90)->boundsPathInContext(context)->pathBoundingBox();
+    EXPECT_NEAR(quarter.origin.x, 50, 1e-9);
+    EXPECT_NEAR(quarter.origin.y, 0, 1e-9);
+    EXPECT_NEAR(quarter.size.width, 50, 1e-9);
+    EXPECT_NEAR(quarter.size.height, 30, 1e-9);
+    // Equal angles draw a sliver, not the whole oval.
+    EXPECT_LT(oval(45, 45)->boundsPathInContext(context)->pathBoundingBox().size.width, 51);
+    EXPECT_TRUE(oval(0, 90, false)->needsCenterStroke());
+    EXPECT_FALSE(oval(0, 90)->needsCenterStroke());
+
+    const KesPlane3D plane{{50, 0, 0}, {1, 0, 0}};
+    struct Case {
+        double s, e;
+        KesAxis axis;
+        double ns, ne;
+    };
+    const Case cases[] = {
+        {0, 90, KesAxis_Y, 270, 360},
+        {0, 90, KesAxis_X, 90, 180},
+        {200, 300, KesAxis_X, 240, 340},
+        // The span survives the flip: 270 degrees stay 270 (not −90), and a full oval stays full.
+        {30, 300, KesAxis_X, 240, 510},
+        {0, 360, KesAxis_X, 180, 540},
+        {0, 360, KesAxis_Y, 0, 360},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.s << "…" << c.e << " about " << c.axis);
+        const auto flips = oval(c.s, c.e)->attributesForFlippingAboutAxis(c.axis, plane, context);
+        const double ns = numberOf(flips->objectForKey(QStringLiteral("startAngle")));
+        const double ne = numberOf(flips->objectForKey(QStringLiteral("endAngle")));
+        EXPECT_DOUBLE_EQ(ns, c.ns);
+        EXPECT_DOUBLE_EQ(ne, c.ne);
+        EXPECT_TRUE(flips->objectForKey(QStringLiteral("anchorX")));
+        const auto flipped = oval(0, 0)->changingAttributes(dict({{"startAngle", kesNum(ns)}, {"endAngle", kesNum(ne)}}));
+        const cg::Rect box = flipped->boundsPathInContext(context)->pathBoundingBox();
+        if (c.e - c.s == 360) {
+            EXPECT_NEAR(box.size.width * box.size.height, 6000, 1e-6);
+        }
+    }
+
+    const auto g = oval(0, 90);
+    const auto open = kes_cast<KesGeometryOval>(g->changingAttributes(dict({{"isClosed", ns::Number::numberWithBool(false)}, {"width", kesNum(10)}})));
+    ASSERT_TRUE(open);
+    EXPECT_FALSE(open->isClosed());
+    EXPECT_EQ(open->startAngle().get(), g->startAngle().get());
+    EXPECT_DOUBLE_EQ(open->sizeInContext(context).width, 10);
+    EXPECT_EQ(g->changingAttributes(dict({{"isClosed", ns::Number::numberWithBool(true)}})).get(), g.get());
+    EXPECT_KES_ASSERTION(g->changingAttributes(dict({{"isClosed", ns::String::string(QStringLiteral("yes"))}})), "NSNumber");
+}
+
+TEST(KesGeometryShapes, PolygonsAndStarsAndTheirSides)
+{
+    KesLayoutTestContext context;
+    const auto layoutX = [] { return SAL::layoutForX(kesNum(0), kesNum(100)); };
+    const auto layoutY = [] { return SAL::layoutForY(kesNum(0), kesNum(100)); };
+    const auto polygon = [&](unsigned long sides) {
+        return std::make_shared<KesGeometryPolygon>(layoutX(), layoutY(), kesNum(0), kesNum(0), kesNum(0), kesNum(0), kesNum(1), sides);
+    };
+    const std::vector<cg::Point> triangle = corners(polygon(3)->boundsPathInContext(context));
+    ASSERT_EQ(triangle.size(), 3u);
+    EXPECT_NEAR(triangle[0].x, 50, 1e-9);
+    EXPECT_NEAR(triangle[0].y, 0, 1e-9);
+    EXPECT_NEAR(triangle[1].x, 50 - 50 * std::sqrt(3) / 2, 1e-9);
+    EXPECT_NEAR(triangle[1].y, 75, 1e-9);
+    EXPECT_NEAR(triangle[2].x, 50 + 50 * std::sqrt(3) / 2, 1e-9);
+    // Fewer than three stored sides draw a triangle rather than stopping.
+    for (const unsigned long sides : {0ul, 1ul, 2ul}) EXPECT_EQ(corners(polygon(sides)->boundsPathInContext(context)).size(), 3u);
+    const auto hexagon = kes_cast<KesGeometryPolygon>(polygon(3)->changingAttributes(dict({{"numberOfSides", ns::Number::numberWithInteger(6)}})));
+    ASSERT_TRUE(hexagon);
+    EXPECT_EQ(corners(hexagon->boundsPathInContext(context)).size(), 6u);
+    // Adjusting keeps at least three sides.
+    const auto adjusted = kes_cast<KesGeometryPolygon>(polygon(5)->adjustingAttributes(dict({{"numberOfSides", kesNum(1)}}), context));
+    ASSERT_TRUE(adjusted);
+    EXPECT_EQ(adjusted->numberOfSides(), 3u);
+
+    const auto star = std::make_shared<KesGeometryStar>(layoutX(), layoutY(), kesNum(0), kesNum(0), kesNum(0), kesNum(0), kesNum(1), 5, kesNum(0.5));
+    const std::vector<cg::Point> points = corners(star->boundsPathInContext(context));
+    ASSERT_EQ(points.size(), 10u);
+    const double phi = KesDegreesToRadians(126);
+    EXPECT_NEAR(points[1].x, 50 + std::cos(phi) * 25, 1e-9);
+    EXPECT_NEAR(points[1].y, 50 - std::sin(phi) * 25, 1e-9);
+    const auto fatter = kes_cast<KesGeometryStar>(star->changingAttributes(dict({{"innerRadiusRatio", kesNum(0.8)}, {"numberOfSides", ns::Number::numberWithInteger(7)}})));
+    ASSERT_TRUE(fatter);
+    EXPECT_EQ(fatter->numberOfSides(), 7u);
+    EXPECT_DOUBLE_EQ(numberOf(fatter->innerRadiusRatio()), 0.8);
+    // A flip mirrors position and anchor only: a triangle still points up.
+    const auto flips = polygon(3)->attributesForFlippingAboutAxis(KesAxis_X, {{0, 50, 0}, {0, 1, 0}}, context);
+    EXPECT_FALSE(flips->objectForKey(QStringLiteral("numberOfSides")));
+}
+
+TEST(KesGeometryShapes, CodingRoundTripsAndDamageIsAnError)
+{
+    KesRegisterGeometryClasses();
+    KesLayoutTestContext context;
+    KesError error;
+    // The oval always writes its transform keys and leaves out its own defaults.
+    const auto texts = encode(oval(0, 360));
+    const QByteArray all = joined(texts);
+    EXPECT_TRUE(all.contains("\"scale\"")) << all.toStdString();
+    EXPECT_FALSE(all.contains("\"endAngle\""));
+    EXPECT_FALSE(all.contains("\"isClosed\""));
+    const auto back = kes_cast<KesGeometryOval>(decode(texts, &error));
+    ASSERT_TRUE(back) << error.message.toStdString();
+    EXPECT_DOUBLE_EQ(back->endAngleInContext(context), 360);
+    EXPECT_TRUE(back->isClosed());
+    const auto arc = kes_cast<KesGeometryOval>(decode(encode(oval(10, 200, false)), &error));
+    ASSERT_TRUE(arc);
+    EXPECT_DOUBLE_EQ(arc->startAngleInContext(context), 10);
+    EXPECT_FALSE(arc->isClosed());
+
+    const auto star = std::make_shared<KesGeometryStar>(SAL::layoutForX(kesNum(0), kesNum(10)), SAL::layoutForY(kesNum(0), kesNum(10)), kesNum(0),
+                                                        kesNum(0), kesNum(0), kesNum(0), kesNum(1), 6, kesNum(0.3));
+    const auto starBack = kes_cast<KesGeometryStar>(decode(encode(star), &error));
+    ASSERT_TRUE(starBack) << error.message.toStdString();
+    EXPECT_EQ(starBack->numberOfSides(), 6u);
+    EXPECT_DOUBLE_EQ(numberOf(starBack->innerRadiusRatio()), 0.3);
+
+    const QByteArray lx = R"({"#r":"lx","#c":"KesAxisSizableLayout_AnchoredLeading","axis":1,"anchor":0,"leadingPosition":0,"dimension":100})";
+    const QByteArray ly = R"({"#r":"ly","#c":"KesAxisSizableLayout_AnchoredLeading","axis":2,"anchor":0,"leadingPosition":0,"dimension":100})";
+    // Without a number of sides a polygon decodes and draws a triangle.
+    for (const char *text : {R"({"#r":"g","#c":"KesGeometryPolygon","layoutX":{"#r":"lx"},"layoutY":{"#r":"ly"}})",
+                             R"({"#r":"g","#c":"KesGeometryStar","layoutX":{"#r":"lx"},"layoutY":{"#r":"ly"},"numberOfSides":-4,"innerRadiusRatio":0.5})"}) {
+        const auto polygon = kes_cast<KesGeometryPolygon>(decode({QByteArray(text), lx, ly}, &error));
+        ASSERT_TRUE(polygon) << error.message.toStdString();
+        EXPECT_EQ(polygon->numberOfSides(), 0u);
+        EXPECT_GE(corners(polygon->boundsPathInContext(context)).size(), 3u);
+    }
+    for (const char *text : {R"({"#r":"g","#c":"KesGeometryStar","layoutX":{"#r":"lx"},"layoutY":{"#r":"ly"},"numberOfSides":5})",
+                             R"({"#r":"g","#c":"KesGeometryOval","layoutX":{"#r":"lx"},"layoutY":{"#r":"ly"},"startAngle":"top"})",
+                             R"({"#r":"g","#c":"KesGeometryPolygon","layoutX":{"#r":"lx"},"layoutY":{"#r":"ly"},"numberOfSides":"five"})"}) {
+        SCOPED_TRACE(text);
+        error = KesError();
+        EXPECT_EQ(decode({QByteArray(text), lx, ly}, &error), nullptr);
+        EXPECT_FALSE(error.message.isEmpty());
+    }
 }
 
 } // namespace

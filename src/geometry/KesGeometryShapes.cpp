@@ -1,0 +1,364 @@
+#include "geometry/KesGeometryShapes.h"
+
+#include "geometry/KesAxisSizableLayout.h"
+
+#include "animation/KesAttribute.h"
+#include "foundation/CGPath+KestorAdditions.h"
+#include "foundation/KesDefaultCoding.h"
+#include "foundation/KesMath.h"
+#include "platform/core/KesAssert.h"
+#include "platform/core/NSCollections.h"
+#include "platform/core/NSScalars.h"
+#include "values/KesNumber.h"
+
+#include <QHash>
+
+namespace {
+
+const QString kStartAngle = QStringLiteral("startAngle");
+const QString kEndAngle = QStringLiteral("endAngle");
+const QString kIsClosed = QStringLiteral("isClosed");
+const QString kSides = QStringLiteral("numberOfSides");
+const QString kInnerRadiusRatio = QStringLiteral("innerRadiusRatio");
+constexpr unsigned long kShapeEffect = KesAttributeEffect_Path | KesAttributeEffect_Geometry;
+
+KesValueProviderPtr duplicateProvider(const KesValueProviderPtr &provider)
+{
+    return provider ? KesGeometryAsValueProvider(provider->duplicate()) : nullptr;
+}
+
+// The integer of a plain number entry (an edit may hand either number class).
+std::int64_t integerOfNumber(const KesObjectPtr &object)
+{
+    if (const auto n = kes_cast<ns::Number>(object)) return n->integerValue();
+    if (const auto k = kes_cast<KesNumber>(object)) return static_cast<std::int64_t>(k->doubleValue());
+    KES_FAIL("Object must be of class %@ (is class %@). %@", QStringLiteral("NSNumber"), object->className(),
+             QStringLiteral("[number isKindOfClass: [NSNumber class]]"));
+}
+
+// Replaces a provider field from a dictionary entry, into the clone made at the first change.
+template <class T>
+void changeProvider(const KesAttributeDictionaryPtr &values, const QString &name, KesValueProviderPtr T::*field, const T &receiver,
+                    std::shared_ptr<KesGeometryTransformable> &clone, const std::function<std::shared_ptr<KesGeometryTransformable>()> &makeClone)
+{
+    const KesObjectPtr value = values->objectForKey(name);
+    if (!value || value.get() == (receiver.*field).get()) return;
+    KES_ASSERT(KesIsValueProvider(value), "KesIsValueProvider(provider)");
+    if (!clone) clone = makeClone();
+    static_cast<T &>(*clone).*field = KesGeometryAsValueProvider(value);
+}
+
+// The clone of an edit's inherited part: fresh and unshared when it is not the receiver.
+std::shared_ptr<KesGeometryTransformable> freshOrNull(const KesGeometryPtr &result, const KesGeometry *receiver)
+{
+    if (result.get() == receiver) return nullptr;
+    return std::const_pointer_cast<KesGeometryTransformable>(std::static_pointer_cast<const KesGeometryTransformable>(result));
+}
+
+KesObjectPtr ovalDefault(const QString &key, long)
+{
+    static const QHash<QString, KesObjectPtr> defaults = {
+        {kStartAngle, KesNumber::zero()}, {kEndAngle, KesNumber::numberWithValue(360)}, {kIsClosed, ns::Number::numberWithBool(true)}};
+    return defaults.value(key);
+}
+
+// Reading falls back to the transform defaults, so a file without them keeps a drawable layer.
+KesObjectPtr ovalReadingDefault(const QString &key, long version)
+{
+    if (KesObjectPtr own = ovalDefault(key, version)) return own;
+    return KesGeometryTransformable::defaultValueForKey(key, version);
+}
+
+} // namespace
+
+// ---- oval
+
+KesGeometryOval::KesGeometryOval(KesAxisSizableLayoutPtr layoutX, KesAxisSizableLayoutPtr layoutY, KesValueProviderPtr z, KesValueProviderPtr rotationX,
+                                 KesValueProviderPtr rotationY, KesValueProviderPtr rotationZ, KesValueProviderPtr scale, KesValueProviderPtr startAngle,
+                                 KesValueProviderPtr endAngle, bool isClosed)
+    : KesGeometryRect(std::move(layoutX), std::move(layoutY), std::move(z), std::move(rotationX), std::move(rotationY), std::move(rotationZ),
+                      std::move(scale)),
+      m_startAngle(std::move(startAngle)), m_endAngle(std::move(endAngle)), m_isClosed(isClosed)
+{
+    KES_ASSERT(m_startAngle && m_endAngle, "An oval needs its angles.");
+}
+
+std::shared_ptr<KesGeometryTransformable> KesGeometryOval::makeClone() const
+{
+    return std::make_shared<KesGeometryOval>(m_layoutX, m_layoutY, m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale, m_startAngle, m_endAngle,
+                                             m_isClosed);
+}
+
+std::shared_ptr<KesGeometryTransformable> KesGeometryOval::makeDuplicate() const
+{
+    auto copy = std::static_pointer_cast<KesGeometryOval>(KesGeometryRect::makeDuplicate());
+    copy->m_startAngle = duplicateProvider(m_startAngle);
+    copy->m_endAngle = duplicateProvider(m_endAngle);
+    return copy;
+}
+
+KesObjectPtr KesGeometryOval::defaultValueForKey(const QString &key, long version) { return ovalDefault(key, version); }
+
+void KesGeometryOval::encodeWithCoder(KesCoder &coder) const
+{
+    // The oval's own table replaces the transform defaults, so those are always written.
+    encodeTransformFields(coder, &ovalDefault);
+    KesDefaultCoding::encodeObject(m_layoutX, QStringLiteral("layoutX"), coder, &ovalDefault);
+    KesDefaultCoding::encodeObject(m_layoutY, QStringLiteral("layoutY"), coder, &ovalDefault);
+    KesDefaultCoding::encodeValueProvider(m_startAngle, kStartAngle, coder, &ovalDefault);
+    KesDefaultCoding::encodeValueProvider(m_endAngle, kEndAngle, coder, &ovalDefault);
+    KesDefaultCoding::encodeBool(m_isClosed, kIsClosed, coder, &ovalDefault);
+}
+
+KesObjectPtr KesGeometryOval::initWithCoder(KesDecoder &decoder)
+{
+    TransformFields f;
+    if (!decodeTransformFields(decoder, &ovalReadingDefault, f)) return nullptr;
+    KesAxisSizableLayoutPtr x, y;
+    if (!decodeLayouts(decoder, x, y)) return nullptr;
+    auto start = decodeNumberProvider(decoder, kStartAngle, &ovalDefault);
+    auto end = decodeNumberProvider(decoder, kEndAngle, &ovalDefault);
+    const bool closed = KesDefaultCoding::decodeBool(kIsClosed, decoder, &ovalDefault);
+    if (decoder.failed()) return nullptr;
+    return std::make_shared<KesGeometryOval>(x, y, f.z, f.rotationX, f.rotationY, f.rotationZ, f.scale, start, end, closed);
+}
+
+cg::PathRef KesGeometryOval::boundsPathInContext(const KesLayoutContext &context) const
+{
+    const KesSize2D size = sizeInContext(context);
+    const double start = startAngleInContext(context), end = endAngleInContext(context);
+    const double s = KesWrapTo(start, 0, 360);
+    // Equal angles draw a sliver rather than nothing (0 and 360 differ, and give the whole oval).
+    const double e = std::abs(start - end) < 0.01 ? s + 0.01 : KesWrapTo(end, 0, 360);
+    return KesCGPathForOvalInRect(cg::Rect(0, 0, size.width, size.height), KesDegreesToRadians(s - 90), KesDegreesToRadians(e - 90), m_isClosed);
+}
+
+std::vector<KesAttributePtr> KesGeometryOval::attributes() const
+{
+    std::vector<KesAttributePtr> list = KesGeometryRect::attributes();
+    list.push_back(KesAttribute::attributeWithName(kStartAngle, m_startAngle, KesAttributeKind_Angle, KesAttributeGroup_Shape, true, kShapeEffect));
+    list.push_back(KesAttribute::attributeWithName(kEndAngle, m_endAngle, KesAttributeKind_Angle, KesAttributeGroup_Shape, true, kShapeEffect));
+    list.push_back(KesAttribute::attributeWithName(kIsClosed, ns::Number::numberWithBool(m_isClosed), KesAttributeKind_Other, KesAttributeGroup_Shape,
+                                                   false, kShapeEffect));
+    return list;
+}
+
+KesObjectPtr KesGeometryOval::attributeValueForName(const QString &name) const
+{
+    if (name == kStartAngle) return m_startAngle;
+    if (name == kEndAngle) return m_endAngle;
+    if (name == kIsClosed) return ns::Number::numberWithBool(m_isClosed);
+    return KesGeometryRect::attributeValueForName(name);
+}
+
+KesGeometryPtr KesGeometryOval::changingAttributes(const KesAttributeDictionaryPtr &attributes) const
+{
+    const KesGeometryPtr inherited = KesGeometryRect::changingAttributes(attributes);
+    if (!attributes) return inherited;
+    auto clone = freshOrNull(inherited, this);
+    const auto make = [this] { return makeClone(); };
+    changeProvider<KesGeometryOval>(attributes, kStartAngle, &KesGeometryOval::m_startAngle, *this, clone, make);
+    changeProvider<KesGeometryOval>(attributes, kEndAngle, &KesGeometryOval::m_endAngle, *this, clone, make);
+    if (const KesObjectPtr closed = attributes->objectForKey(kIsClosed)) {
+        const bool value = integerOfNumber(closed) != 0;
+        if (value != m_isClosed) {
+            if (!clone) clone = makeClone();
+            static_cast<KesGeometryOval &>(*clone).m_isClosed = value;
+        }
+    }
+    return clone ? KesGeometryPtr(clone) : selfGeometry();
+}
+
+KesGeometryPtr KesGeometryOval::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
+{
+    auto clone = freshOrNull(KesGeometryRect::replacingObjectsByTransitiveMapping(mapping, prune), this);
+    for (KesValueProviderPtr KesGeometryOval::*field : {&KesGeometryOval::m_startAngle, &KesGeometryOval::m_endAngle}) {
+        const KesValueProviderPtr &f = this->*field;
+        if (prune(f)) continue;
+        const KesObjectPtr mapped = mapping(f->replacingObjectsByTransitiveMapping(mapping, prune), f);
+        if (mapped.get() == f.get()) continue;
+        const KesValueProviderPtr provider = KesGeometryAsValueProvider(mapped);
+        KES_ASSERT(provider, "KesIsValueProvider(provider)");
+        if (!clone) clone = makeClone();
+        static_cast<KesGeometryOval &>(*clone).*field = provider->copy();
+    }
+    return clone ? KesGeometryPtr(clone) : selfGeometry();
+}
+
+KesAttributeDictionaryPtr KesGeometryOval::attributesForFlippingAboutAxis(KesAxis axis, const KesPlane3D &plane, const KesLayoutContext &context) const
+{
+    const KesAttributeDictionaryPtr inherited = KesGeometryRect::attributesForFlippingAboutAxis(axis, plane, context);
+    if (axis != KesAxis_X && axis != KesAxis_Y) return inherited;
+    auto result = ns::MutableDictionary::dictionary();
+    for (const KesObjectPtr &key : inherited->allKeys()) result->setObject(inherited->objectForKey(key.get()), key);
+    const double s = startAngleInContext(context), e = endAngleInContext(context);
+    double start, end;
+    if (axis == KesAxis_Y) {
+        start = 360 - e;
+        end = 360 - s;
+    } else {
+        start = 180 - e + (e >= 180 ? 360 : 0);
+        // The mirrored arc spans as much as the original: a full oval stays full.
+        end = start + (e - s);
+    }
+    result->setObject(KesNumber::numberWithValue(start), kStartAngle);
+    result->setObject(KesNumber::numberWithValue(end), kEndAngle);
+    return result->copy();
+}
+
+// ---- polygon
+
+KesGeometryPolygon::KesGeometryPolygon(KesAxisSizableLayoutPtr layoutX, KesAxisSizableLayoutPtr layoutY, KesValueProviderPtr z,
+                                       KesValueProviderPtr rotationX, KesValueProviderPtr rotationY, KesValueProviderPtr rotationZ,
+                                       KesValueProviderPtr scale, unsigned long numberOfSides)
+    : KesGeometryRect(std::move(layoutX), std::move(layoutY), std::move(z), std::move(rotationX), std::move(rotationY), std::move(rotationZ),
+                      std::move(scale)),
+      m_numberOfSides(numberOfSides)
+{
+}
+
+std::shared_ptr<KesGeometryTransformable> KesGeometryPolygon::makeClone() const
+{
+    return std::make_shared<KesGeometryPolygon>(m_layoutX, m_layoutY, m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale, m_numberOfSides);
+}
+
+void KesGeometryPolygon::encodeWithCoder(KesCoder &coder) const
+{
+    KesGeometryRect::encodeWithCoder(coder);
+    KesDefaultCoding::encodeInteger(static_cast<std::int64_t>(m_numberOfSides), kSides, coder, &KesGeometryTransformable::defaultValueForKey);
+}
+
+namespace {
+
+// A stored count below 0 reads as 0 (drawn as a triangle).
+unsigned long decodeSides(KesDecoder &decoder)
+{
+    const std::int64_t sides = KesDefaultCoding::decodeInteger(kSides, decoder, &KesGeometryTransformable::defaultValueForKey);
+    return sides < 0 ? 0 : static_cast<unsigned long>(sides);
+}
+
+} // namespace
+
+KesObjectPtr KesGeometryPolygon::initWithCoder(KesDecoder &decoder)
+{
+    TransformFields f;
+    if (!decodeTransformFields(decoder, &KesGeometryTransformable::defaultValueForKey, f)) return nullptr;
+    KesAxisSizableLayoutPtr x, y;
+    if (!decodeLayouts(decoder, x, y)) return nullptr;
+    const unsigned long sides = decodeSides(decoder);
+    if (decoder.failed()) return nullptr;
+    return std::make_shared<KesGeometryPolygon>(x, y, f.z, f.rotationX, f.rotationY, f.rotationZ, f.scale, sides);
+}
+
+cg::PathRef KesGeometryPolygon::boundsPathInContext(const KesLayoutContext &context) const
+{
+    const KesSize2D size = sizeInContext(context);
+    return KesCGPathForPolygonInRect(cg::Rect(0, 0, size.width, size.height), drawnNumberOfSides());
+}
+
+std::vector<KesAttributePtr> KesGeometryPolygon::attributes() const
+{
+    std::vector<KesAttributePtr> list = KesGeometryRect::attributes();
+    list.push_back(KesAttribute::attributeWithName(kSides, ns::Number::numberWithUnsignedInteger(m_numberOfSides), KesAttributeKind_Sides,
+                                                   KesAttributeGroup_Shape, false, kShapeEffect));
+    return list;
+}
+
+KesObjectPtr KesGeometryPolygon::attributeValueForName(const QString &name) const
+{
+    if (name == kSides) return ns::Number::numberWithUnsignedInteger(m_numberOfSides);
+    return KesGeometryRect::attributeValueForName(name);
+}
+
+void KesGeometryPolygon::changeSides(const KesAttributeDictionaryPtr &attributes, std::shared_ptr<KesGeometryTransformable> &clone) const
+{
+    const KesObjectPtr sides = attributes->objectForKey(kSides);
+    if (!sides) return;
+    const std::int64_t value = integerOfNumber(sides);
+    const unsigned long count = value < 0 ? 0 : static_cast<unsigned long>(value);
+    if (count == m_numberOfSides) return;
+    if (!clone) clone = makeClone();
+    static_cast<KesGeometryPolygon &>(*clone).m_numberOfSides = count;
+}
+
+KesGeometryPtr KesGeometryPolygon::changingAttributes(const KesAttributeDictionaryPtr &attributes) const
+{
+    const KesGeometryPtr inherited = KesGeometryRect::changingAttributes(attributes);
+    if (!attributes) return inherited;
+    auto clone = freshOrNull(inherited, this);
+    changeSides(attributes, clone);
+    return clone ? KesGeometryPtr(clone) : selfGeometry();
+}
+
+// ---- star
+
+KesGeometryStar::KesGeometryStar(KesAxisSizableLayoutPtr layoutX, KesAxisSizableLayoutPtr layoutY, KesValueProviderPtr z, KesValueProviderPtr rotationX,
+                                 KesValueProviderPtr rotationY, KesValueProviderPtr rotationZ, KesValueProviderPtr scale, unsigned long numberOfSides,
+                                 KesValueProviderPtr innerRadiusRatio)
+    : KesGeometryPolygon(std::move(layoutX), std::move(layoutY), std::move(z), std::move(rotationX), std::move(rotationY), std::move(rotationZ),
+                         std::move(scale), numberOfSides),
+      m_innerRadiusRatio(std::move(innerRadiusRatio))
+{
+    KES_ASSERT(m_innerRadiusRatio, "A star needs its inner radius ratio.");
+}
+
+std::shared_ptr<KesGeometryTransformable> KesGeometryStar::makeClone() const
+{
+    return std::make_shared<KesGeometryStar>(m_layoutX, m_layoutY, m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale, m_numberOfSides,
+                                             m_innerRadiusRatio);
+}
+
+std::shared_ptr<KesGeometryTransformable> KesGeometryStar::makeDuplicate() const
+{
+    auto copy = std::static_pointer_cast<KesGeometryStar>(KesGeometryPolygon::makeDuplicate());
+    copy->m_innerRadiusRatio = duplicateProvider(m_innerRadiusRatio);
+    return copy;
+}
+
+void KesGeometryStar::encodeWithCoder(KesCoder &coder) const
+{
+    KesGeometryPolygon::encodeWithCoder(coder);
+    KesDefaultCoding::encodeValueProvider(m_innerRadiusRatio, kInnerRadiusRatio, coder, &KesGeometryTransformable::defaultValueForKey);
+}
+
+KesObjectPtr KesGeometryStar::initWithCoder(KesDecoder &decoder)
+{
+    TransformFields f;
+    if (!decodeTransformFields(decoder, &KesGeometryTransformable::defaultValueForKey, f)) return nullptr;
+    KesAxisSizableLayoutPtr x, y;
+    if (!decodeLayouts(decoder, x, y)) return nullptr;
+    const unsigned long sides = decodeSides(decoder);
+    // Without its ratio a star cannot be drawn.
+    auto ratio = decodeNumberProvider(decoder, kInnerRadiusRatio, &KesGeometryTransformable::defaultValueForKey);
+    if (decoder.failed()) return nullptr;
+    return std::make_shared<KesGeometryStar>(x, y, f.z, f.rotationX, f.rotationY, f.rotationZ, f.scale, sides, ratio);
+}
+
+cg::PathRef KesGeometryStar::boundsPathInContext(const KesLayoutContext &context) const
+{
+    const KesSize2D size = sizeInContext(context);
+    return KesCGPathForStarInRect(cg::Rect(0, 0, size.width, size.height), drawnNumberOfSides(), doubleOfProvider(m_innerRadiusRatio, context));
+}
+
+std::vector<KesAttributePtr> KesGeometryStar::attributes() const
+{
+    std::vector<KesAttributePtr> list = KesGeometryPolygon::attributes();
+    list.push_back(KesAttribute::attributeWithName(kInnerRadiusRatio, m_innerRadiusRatio, KesAttributeKind_Other, KesAttributeGroup_Shape, false,
+                                                   kShapeEffect));
+    return list;
+}
+
+KesObjectPtr KesGeometryStar::attributeValueForName(const QString &name) const
+{
+    if (name == kInnerRadiusRatio) return m_innerRadiusRatio;
+    return KesGeometryPolygon::attributeValueForName(name);
+}
+
+KesGeometryPtr KesGeometryStar::changingAttributes(const KesAttributeDictionaryPtr &attributes) const
+{
+    const KesGeometryPtr inherited = KesGeometryPolygon::changingAttributes(attributes);
+    if (!attributes) return inherited;
+    auto clone = freshOrNull(inherited, this);
+    changeProvider<KesGeometryStar>(attributes, kInnerRadiusRatio, &KesGeometryStar::m_innerRadiusRatio, *this, clone, [this] { return makeClone(); });
+    return clone ? KesGeometryPtr(clone) : selfGeometry();
+}

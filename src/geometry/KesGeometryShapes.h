@@ -1,0 +1,99 @@
+#pragma once
+// The drawn shapes among the resizable geometries: an oval or arc, a regular
+// polygon and a star, each fitted to the layer's current width and height.
+// Everything but the shape's own fields is the rectangle's.
+
+#include "geometry/KesGeometryResizable.h"
+
+// An oval, a pie closed through the centre or an open arc. Angles are in
+// degrees, 0 at the top and growing clockwise on screen.
+class KesGeometryOval final : public KesGeometryRect {
+public:
+    KesGeometryOval(KesAxisSizableLayoutPtr layoutX, KesAxisSizableLayoutPtr layoutY, KesValueProviderPtr z, KesValueProviderPtr rotationX,
+                    KesValueProviderPtr rotationY, KesValueProviderPtr rotationZ, KesValueProviderPtr scale, KesValueProviderPtr startAngle,
+                    KesValueProviderPtr endAngle, bool isClosed);
+
+    const KesValueProviderPtr &startAngle() const { return m_startAngle; }
+    const KesValueProviderPtr &endAngle() const { return m_endAngle; }
+    bool isClosed() const { return m_isClosed; }
+    double startAngleInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_startAngle, context); }
+    double endAngleInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_endAngle, context); }
+
+    void encodeWithCoder(KesCoder &coder) const override;
+    static KesObjectPtr defaultValueForKey(const QString &key, long version);
+    static KesObjectPtr initWithCoder(KesDecoder &decoder);
+
+    cg::PathRef boundsPathInContext(const KesLayoutContext &context) const override;
+    bool needsCenterStroke() const override { return !m_isClosed; }
+    std::vector<KesAttributePtr> attributes() const override;
+    KesObjectPtr attributeValueForName(const QString &name) const override;
+    KesGeometryPtr changingAttributes(const KesAttributeDictionaryPtr &attributes) const override;
+    KesGeometryPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const override;
+    // A mirror reverses the arc, so start and end trade roles; the span is kept.
+    KesAttributeDictionaryPtr attributesForFlippingAboutAxis(KesAxis axis, const KesPlane3D &plane, const KesLayoutContext &context) const override;
+
+    QString className() const override { return QStringLiteral("KesGeometryOval"); }
+
+protected:
+    std::shared_ptr<KesGeometryTransformable> makeClone() const override;
+    std::shared_ptr<KesGeometryTransformable> makeDuplicate() const override;
+
+private:
+    KesValueProviderPtr m_startAngle, m_endAngle;
+    bool m_isClosed;
+};
+
+// A regular polygon whose first corner is the top middle.
+class KesGeometryPolygon : public KesGeometryRect {
+public:
+    KesGeometryPolygon(KesAxisSizableLayoutPtr layoutX, KesAxisSizableLayoutPtr layoutY, KesValueProviderPtr z, KesValueProviderPtr rotationX,
+                       KesValueProviderPtr rotationY, KesValueProviderPtr rotationZ, KesValueProviderPtr scale, unsigned long numberOfSides);
+
+    unsigned long numberOfSides() const { return m_numberOfSides; }
+    // What is drawn: at least a triangle, whatever was stored.
+    unsigned long drawnNumberOfSides() const { return m_numberOfSides < 3 ? 3 : m_numberOfSides; }
+
+    void encodeWithCoder(KesCoder &coder) const override;
+    static KesObjectPtr initWithCoder(KesDecoder &decoder);
+
+    cg::PathRef boundsPathInContext(const KesLayoutContext &context) const override;
+    std::vector<KesAttributePtr> attributes() const override;
+    KesObjectPtr attributeValueForName(const QString &name) const override;
+    KesGeometryPtr changingAttributes(const KesAttributeDictionaryPtr &attributes) const override;
+
+    QString className() const override { return QStringLiteral("KesGeometryPolygon"); }
+
+protected:
+    std::shared_ptr<KesGeometryTransformable> makeClone() const override;
+    // Stores a changed number of sides into the clone (made when still nil).
+    void changeSides(const KesAttributeDictionaryPtr &attributes, std::shared_ptr<KesGeometryTransformable> &clone) const;
+
+    unsigned long m_numberOfSides;
+};
+
+// A star of numberOfSides points whose inner corners lie on a fraction of the outer radius.
+class KesGeometryStar final : public KesGeometryPolygon {
+public:
+    KesGeometryStar(KesAxisSizableLayoutPtr layoutX, KesAxisSizableLayoutPtr layoutY, KesValueProviderPtr z, KesValueProviderPtr rotationX,
+                    KesValueProviderPtr rotationY, KesValueProviderPtr rotationZ, KesValueProviderPtr scale, unsigned long numberOfSides,
+                    KesValueProviderPtr innerRadiusRatio);
+
+    const KesValueProviderPtr &innerRadiusRatio() const { return m_innerRadiusRatio; }
+
+    void encodeWithCoder(KesCoder &coder) const override;
+    static KesObjectPtr initWithCoder(KesDecoder &decoder);
+
+    cg::PathRef boundsPathInContext(const KesLayoutContext &context) const override;
+    std::vector<KesAttributePtr> attributes() const override;
+    KesObjectPtr attributeValueForName(const QString &name) const override;
+    KesGeometryPtr changingAttributes(const KesAttributeDictionaryPtr &attributes) const override;
+
+    QString className() const override { return QStringLiteral("KesGeometryStar"); }
+
+protected:
+    std::shared_ptr<KesGeometryTransformable> makeClone() const override;
+    std::shared_ptr<KesGeometryTransformable> makeDuplicate() const override;
+
+private:
+    KesValueProviderPtr m_innerRadiusRatio;
+};
