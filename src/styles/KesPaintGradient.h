@@ -22,6 +22,8 @@ using KesPaintGradientAxialPtr = std::shared_ptr<const KesPaintGradientAxial>;
 using KesPaintGradientRadialPtr = std::shared_ptr<const KesPaintGradientRadial>;
 using KesPaintGradientAngularPtr = std::shared_ptr<const KesPaintGradientAngular>;
 namespace cg { struct Rect; }
+class KesGradientViewMapping;
+class KesGradientHandleNavigator;
 
 class KesPaintGradient : public KesPaint {
 public:
@@ -56,6 +58,19 @@ public:
 
     void encodeWithCoder(KesCoder &coder) const override;
     QString description() const override;
+
+    // Handle geometry, in the bounds' coordinates. The guide line: axial start
+    // to end, radial centre to one radius right of it; the bad line for an
+    // angular paint and when the ends coincide.
+    KesLine2D gradientLineInBounds(cg::Rect bounds, const KesEvaluationContext *context) const;
+    // The index must name a stop of the gradient (asserted).
+    KesPoint2D positionOfColorStop(std::size_t index, cg::Rect bounds, const KesEvaluationContext *context) const;
+    double angleForStop(std::size_t index, cg::Rect bounds, const KesEvaluationContext *context) const;
+    // The guide in view space; nullptr when the line shrinks to a point in the view.
+    cg::PathRef guidePathInBounds(cg::Rect bounds, const KesEvaluationContext *context, const KesGradientViewMapping &mapping) const;
+    // The gradient location a root-parent point stands for (0 to 1; NaN on a bad line).
+    double locationFromPositionInRootParentSpace(KesPoint2D position, const KesGradientHandleNavigator &navigator,
+                                                 const KesEvaluationContext *context) const;
 
     // The number a provider yields in the context.
     static double evaluate(const KesValueProviderPtr &provider, const KesEvaluationContext *context);
