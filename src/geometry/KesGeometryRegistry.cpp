@@ -26,6 +26,7 @@ void KesRegisterGeometryClasses()
         KesRegisterCodableClass<KesGeometryTransformable>(QStringLiteral("KesGeometryTransformable"));
         KesRegisterCodableClass<KesGeometryMovable>(QStringLiteral("KesGeometryMovable"));
         KesRegisterCodableClass<KesGeometryRect>(QStringLiteral("KesGeometryRect"));
+        KesRegisterCodableClass<KesGeometryRoundRect>(QStringLiteral("KesGeometryRoundRect"));
         KesRegisterCodableClass<KesGeometryOval>(QStringLiteral("KesGeometryOval"));
         KesRegisterCodableClass<KesGeometryPolygon>(QStringLiteral("KesGeometryPolygon"));
         KesRegisterCodableClass<KesGeometryStar>(QStringLiteral("KesGeometryStar"));

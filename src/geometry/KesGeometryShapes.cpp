@@ -362,3 +362,207 @@ KesGeometryPtr KesGeometryStar::changingAttributes(const KesAttributeDictionaryP
     changeProvider<KesGeometryStar>(attributes, kInnerRadiusRatio, &KesGeometryStar::m_innerRadiusRatio, *this, clone, [this] { return makeClone(); });
     return clone ? KesGeometryPtr(clone) : selfGeometry();
 }
+
+// ---- rounded rectangle
+
+namespace {
+
+const QString kCornerRadius = QStringLiteral("cornerRadius");
+const QString kRoundedCorners = QStringLiteral("roundedCorners");
+const QString kCornerKind = QStringLiteral("cornerKind");
+
+KesObjectPtr roundRectDefault(const QString &key, long)
+{
+    static const QHash<QString, KesObjectPtr> defaults = {{kCornerRadius, KesNumber::zero()},
+                                                          {kRoundedCorners, ns::Number::numberWithUnsignedInteger(KesRoundedCorners_All)},
+                                                          {kCornerKind, ns::Number::numberWithInteger(KesCornerKind_Circular)}};
+    return defaults.value(key);
+}
+
+KesObjectPtr roundRectReadingDefault(const QString &key, long version)
+{
+    if (KesObjectPtr own = roundRectDefault(key, version)) return own;
+    return KesGeometryTransformable::defaultValueForKey(key, version);
+}
+
+} // namespace
+
+QString NSStringFromKesRoundedCorners(unsigned long corners)
+{
+    if ((corners & KesRoundedCorners_All) == KesRoundedCorners_All) return QStringLiteral("All");
+    if ((corners & KesRoundedCorners_All) == 0) return QStringLiteral("None");
+    QStringList names;
+    if (corners & KesRoundedCorners_TopLeft) names << QStringLiteral("TopLeft");
+    if (corners & KesRoundedCorners_TopRight) names << QStringLiteral("TopRight");
+    if (corners & KesRoundedCorners_BottomLeft) names << QStringLiteral("BottomLeft");
+    if (corners & KesRoundedCorners_BottomRight) names << QStringLiteral("BottomRight");
+    return names.join(QLatin1Char('+'));
+}
+
+KesGeometryRoundRect::KesGeometryRoundRect(KesAxisSizableLayoutPtr layoutX, KesAxisSizableLayoutPtr layoutY, KesValueProviderPtr z,
+                                           KesValueProviderPtr rotationX, KesValueProviderPtr rotationY, KesValueProviderPtr rotationZ,
+                                           KesValueProviderPtr scale, KesValueProviderPtr cornerRadius, unsigned long roundedCorners, long cornerKind)
+    : KesGeometryRect(std::move(layoutX), std::move(layoutY), std::move(z), std::move(rotationX), std::move(rotationY), std::move(rotationZ),
+                      std::move(scale)),
+      m_cornerRadius(std::move(cornerRadius)), m_roundedCorners(roundedCorners), m_cornerKind(cornerKind)
+{
+    KES_ASSERT(m_cornerRadius, "A rounded rectangle needs its corner radius.");
+}
+
+std::shared_ptr<KesGeometryTransformable> KesGeometryRoundRect::makeClone() const
+{
+    return std::make_shared<KesGeometryRoundRect>(m_layoutX, m_layoutY, m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale, m_cornerRadius,
+                                                  m_roundedCorners, m_cornerKind);
+}
+
+std::shared_ptr<KesGeometryTransformable> KesGeometryRoundRect::makeDuplicate() const
+{
+    auto copy = std::static_pointer_cast<KesGeometryRoundRect>(KesGeometryRect::makeDuplicate());
+    copy->m_cornerRadius = duplicateProvider(m_cornerRadius);
+    return copy;
+}
+
+KesObjectPtr KesGeometryRoundRect::defaultValueForKey(const QString &key, long version) { return roundRectDefault(key, version); }
+
+void KesGeometryRoundRect::encodeWithCoder(KesCoder &coder) const
+{
+    // The rectangle's own table replaces the transform defaults, so those are always written.
+    encodeTransformFields(coder, &roundRectDefault);
+    KesDefaultCoding::encodeObject(m_layoutX, QStringLiteral("layoutX"), coder, &roundRectDefault);
+    KesDefaultCoding::encodeObject(m_layoutY, QStringLiteral("layoutY"), coder, &roundRectDefault);
+    KesDefaultCoding::encodeValueProvider(m_cornerRadius, kCornerRadius, coder, &roundRectDefault);
+    KesDefaultCoding::encodeInteger(static_cast<std::int64_t>(m_roundedCorners), kRoundedCorners, coder, &roundRectDefault);
+    KesDefaultCoding::encodeInteger(m_cornerKind, kCornerKind, coder, &roundRectDefault);
+}
+
+KesObjectPtr KesGeometryRoundRect::initWithCoder(KesDecoder &decoder)
+{
+    TransformFields f;
+    if (!decodeTransformFields(decoder, &roundRectReadingDefault, f)) return nullptr;
+    KesAxisSizableLayoutPtr x, y;
+    if (!decodeLayouts(decoder, x, y)) return nullptr;
+    auto radius = decodeNumberProvider(decoder, kCornerRadius, &roundRectDefault);
+    const std::int64_t corners = KesDefaultCoding::decodeInteger(kRoundedCorners, decoder, &roundRectDefault);
+    const std::int64_t kind = KesDefaultCoding::decodeInteger(kCornerKind, decoder, &roundRectDefault);
+    if (decoder.failed()) return nullptr;
+    return std::make_shared<KesGeometryRoundRect>(x, y, f.z, f.rotationX, f.rotationY, f.rotationZ, f.scale, radius,
+                                                  static_cast<unsigned long>(corners) & KesRoundedCorners_All, static_cast<long>(kind));
+}
+
+std::array<double, 4> KesGeometryRoundRect::cornerRadii(const KesLayoutContext &context) const
+{
+    const KesSize2D size = sizeInContext(context);
+    const double r = KesClampTo(doubleOfProvider(m_cornerRadius, context), 0, std::min(std::abs(size.width), std::abs(size.height)) * 0.5);
+    const auto radius = [&](unsigned long bit) { return (m_roundedCorners & bit) ? r : 0.0; };
+    return {radius(KesRoundedCorners_TopLeft), radius(KesRoundedCorners_TopRight), radius(KesRoundedCorners_BottomRight),
+            radius(KesRoundedCorners_BottomLeft)};
+}
+
+cg::PathRef KesGeometryRoundRect::circularRoundRectInContext(const KesLayoutContext &context) const
+{
+    const KesSize2D size = sizeInContext(context);
+    const double w = size.width, h = size.height;
+    const auto [a, t, b, l] = cornerRadii(context);
+    const auto zero = [](double r) { return KesEqual(r, 0); };
+    cg::MutablePath path;
+    path.moveTo(cg::Point(zero(a) ? 0 : a, 0));
+    if (zero(t)) path.lineTo(cg::Point(w, 0));
+    else path.addArc(cg::Point(w - t, t), t, -M_PI / 2, 0, false);
+    if (zero(b)) path.lineTo(cg::Point(w, h));
+    else path.addArc(cg::Point(w - b, h - b), b, 0, M_PI / 2, false);
+    if (zero(l)) path.lineTo(cg::Point(0, h));
+    else path.addArc(cg::Point(l, h - l), l, M_PI / 2, M_PI, false);
+    if (zero(a)) path.lineTo(cg::Point(0, 0));
+    else path.addArc(cg::Point(a, a), a, M_PI, 3 * M_PI / 2, false);
+    path.closeSubpath();
+    return path.copy();
+}
+
+cg::PathRef KesGeometryRoundRect::continuousRoundRectInContext(const KesLayoutContext &context) const
+{
+    const KesSize2D size = sizeInContext(context);
+    const auto [a, t, b, l] = cornerRadii(context);
+    return KesCGPathForContinuousRoundRect(cg::Rect(0, 0, size.width, size.height), a, t, b, l);
+}
+
+cg::PathRef KesGeometryRoundRect::boundsPathInContext(const KesLayoutContext &context) const
+{
+    // Unknown kinds draw circular corners.
+    return m_cornerKind == KesCornerKind_Continuous ? continuousRoundRectInContext(context) : circularRoundRectInContext(context);
+}
+
+std::vector<KesAttributePtr> KesGeometryRoundRect::attributes() const
+{
+    std::vector<KesAttributePtr> list = KesGeometryRect::attributes();
+    list.push_back(KesAttribute::attributeWithName(kCornerRadius, m_cornerRadius, KesAttributeKind_Magnitude, KesAttributeGroup_Shape, true, kShapeEffect));
+    list.push_back(KesAttribute::attributeWithName(kRoundedCorners, ns::Number::numberWithUnsignedInteger(m_roundedCorners), KesAttributeKind_Other,
+                                                   KesAttributeGroup_Shape, false, kShapeEffect));
+    list.push_back(KesAttribute::attributeWithName(kCornerKind, ns::Number::numberWithInteger(m_cornerKind), KesAttributeKind_Other,
+                                                   KesAttributeGroup_Shape, false, kShapeEffect));
+    return list;
+}
+
+KesObjectPtr KesGeometryRoundRect::attributeValueForName(const QString &name) const
+{
+    if (name == kCornerRadius) return m_cornerRadius;
+    if (name == kRoundedCorners) return ns::Number::numberWithUnsignedInteger(m_roundedCorners);
+    if (name == kCornerKind) return ns::Number::numberWithInteger(m_cornerKind);
+    return KesGeometryRect::attributeValueForName(name);
+}
+
+KesGeometryPtr KesGeometryRoundRect::changingAttributes(const KesAttributeDictionaryPtr &attributes) const
+{
+    const KesGeometryPtr inherited = KesGeometryRect::changingAttributes(attributes);
+    if (!attributes) return inherited;
+    auto clone = freshOrNull(inherited, this);
+    changeProvider<KesGeometryRoundRect>(attributes, kCornerRadius, &KesGeometryRoundRect::m_cornerRadius, *this, clone, [this] { return makeClone(); });
+    if (const KesObjectPtr corners = attributes->objectForKey(kRoundedCorners)) {
+        const auto value = static_cast<unsigned long>(integerOfNumber(corners));
+        if (value != m_roundedCorners) {
+            if (!clone) clone = makeClone();
+            static_cast<KesGeometryRoundRect &>(*clone).m_roundedCorners = value;
+        }
+    }
+    if (const KesObjectPtr kind = attributes->objectForKey(kCornerKind)) {
+        const auto value = static_cast<long>(integerOfNumber(kind));
+        if (value != m_cornerKind) {
+            if (!clone) clone = makeClone();
+            static_cast<KesGeometryRoundRect &>(*clone).m_cornerKind = value;
+        }
+    }
+    return clone ? KesGeometryPtr(clone) : selfGeometry();
+}
+
+KesGeometryPtr KesGeometryRoundRect::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
+{
+    auto clone = freshOrNull(KesGeometryRect::replacingObjectsByTransitiveMapping(mapping, prune), this);
+    if (!prune(m_cornerRadius)) {
+        const KesObjectPtr mapped = mapping(m_cornerRadius->replacingObjectsByTransitiveMapping(mapping, prune), m_cornerRadius);
+        if (mapped.get() != m_cornerRadius.get()) {
+            const KesValueProviderPtr provider = KesGeometryAsValueProvider(mapped);
+            KES_ASSERT(provider, "KesIsValueProvider(provider)");
+            if (!clone) clone = makeClone();
+            static_cast<KesGeometryRoundRect &>(*clone).m_cornerRadius = provider->copy();
+        }
+    }
+    return clone ? KesGeometryPtr(clone) : selfGeometry();
+}
+
+KesAttributeDictionaryPtr KesGeometryRoundRect::attributesForFlippingAboutAxis(KesAxis axis, const KesPlane3D &plane, const KesLayoutContext &context) const
+{
+    const KesAttributeDictionaryPtr inherited = KesGeometryRect::attributesForFlippingAboutAxis(axis, plane, context);
+    auto result = ns::MutableDictionary::dictionary();
+    for (const KesObjectPtr &key : inherited->allKeys()) result->setObject(inherited->objectForKey(key.get()), key);
+    // Trades the two corners of each pair that the mirror maps onto each other.
+    const auto swapped = [](unsigned long c, unsigned long a1, unsigned long b1, unsigned long a2, unsigned long b2) {
+        const auto move = [c](unsigned long from, unsigned long to) { return (c & from) ? to : 0ul; };
+        return move(a1, b1) | move(b1, a1) | move(a2, b2) | move(b2, a2) | (c & ~(a1 | b1 | a2 | b2));
+    };
+    unsigned long mirrored = m_roundedCorners;
+    if (axis == KesAxis_X)
+        mirrored = swapped(mirrored, KesRoundedCorners_TopLeft, KesRoundedCorners_BottomLeft, KesRoundedCorners_TopRight, KesRoundedCorners_BottomRight);
+    else if (axis == KesAxis_Y)
+        mirrored = swapped(mirrored, KesRoundedCorners_TopLeft, KesRoundedCorners_TopRight, KesRoundedCorners_BottomLeft, KesRoundedCorners_BottomRight);
+    result->setObject(ns::Number::numberWithUnsignedInteger(mirrored), kRoundedCorners);
+    return result->copy();
+}

@@ -5,6 +5,62 @@
 
 #include "geometry/KesGeometryResizable.h"
 
+#include <array>
+
+// Which corners of a rounded rectangle are rounded.
+enum KesRoundedCorners : unsigned long {
+    KesRoundedCorners_None = 0,
+    KesRoundedCorners_TopLeft = 1,
+    KesRoundedCorners_TopRight = 2,
+    KesRoundedCorners_BottomLeft = 4,
+    KesRoundedCorners_BottomRight = 8,
+    KesRoundedCorners_All = 15,
+};
+// "All", "None", or the set corners' names joined by "+".
+QString NSStringFromKesRoundedCorners(unsigned long corners);
+
+enum KesCornerKind : long { KesCornerKind_Circular = 0, KesCornerKind_Continuous = 1 };
+
+// A rectangle with some corners rounded, by circular arcs or continuous curves.
+class KesGeometryRoundRect final : public KesGeometryRect {
+public:
+    KesGeometryRoundRect(KesAxisSizableLayoutPtr layoutX, KesAxisSizableLayoutPtr layoutY, KesValueProviderPtr z, KesValueProviderPtr rotationX,
+                         KesValueProviderPtr rotationY, KesValueProviderPtr rotationZ, KesValueProviderPtr scale, KesValueProviderPtr cornerRadius,
+                         unsigned long roundedCorners, long cornerKind);
+
+    const KesValueProviderPtr &cornerRadius() const { return m_cornerRadius; }
+    unsigned long roundedCorners() const { return m_roundedCorners; }
+    long cornerKind() const { return m_cornerKind; }
+
+    void encodeWithCoder(KesCoder &coder) const override;
+    static KesObjectPtr defaultValueForKey(const QString &key, long version);
+    static KesObjectPtr initWithCoder(KesDecoder &decoder);
+
+    cg::PathRef boundsPathInContext(const KesLayoutContext &context) const override;
+    cg::PathRef circularRoundRectInContext(const KesLayoutContext &context) const;
+    cg::PathRef continuousRoundRectInContext(const KesLayoutContext &context) const;
+    std::vector<KesAttributePtr> attributes() const override;
+    KesObjectPtr attributeValueForName(const QString &name) const override;
+    KesGeometryPtr changingAttributes(const KesAttributeDictionaryPtr &attributes) const override;
+    KesGeometryPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const override;
+    // The rounded corners trade places with their mirror images.
+    KesAttributeDictionaryPtr attributesForFlippingAboutAxis(KesAxis axis, const KesPlane3D &plane, const KesLayoutContext &context) const override;
+
+    QString className() const override { return QStringLiteral("KesGeometryRoundRect"); }
+
+protected:
+    std::shared_ptr<KesGeometryTransformable> makeClone() const override;
+    std::shared_ptr<KesGeometryTransformable> makeDuplicate() const override;
+
+private:
+    // The radius of each corner (top left, top right, bottom right, bottom left), clamped to half the shorter side.
+    std::array<double, 4> cornerRadii(const KesLayoutContext &context) const;
+
+    KesValueProviderPtr m_cornerRadius;
+    unsigned long m_roundedCorners;
+    long m_cornerKind;
+};
+
 // An oval, a pie closed through the centre or an open arc. Angles are in
 // degrees, 0 at the top and growing clockwise on screen.
 class KesGeometryOval final : public KesGeometryRect {

@@ -713,4 +713,65 @@ TEST(KesGeometryShapes, CodingRoundTripsAndDamageIsAnError)
     }
 }
 
+TEST(KesGeometryShapes, RoundedRectanglesClampAndMirrorTheirCorners)
+{
+    KesRegisterGeometryClasses();
+    KesLayoutTestContext context;
+    const auto rounded = [](double radius, unsigned long corners, long kind = KesCornerKind_Circular) {
+        return std::make_shared<KesGeometryRoundRect>(SAL::layoutForX(kesNum(0), kesNum(100)), SAL::layoutForY(kesNum(0), kesNum(40)), kesNum(0),
+                                                      kesNum(0), kesNum(0), kesNum(0), kesNum(1), kesNum(radius), corners, kind);
+    };
+    // A radius of 30 on a 100 × 40 rectangle draws corners of 20: the path starts 20 along the top.
+    const cg::PathRef path = rounded(30, KesRoundedCorners_All)->boundsPathInContext(context);
+    EXPECT_NEAR(path->elements().front().points[0].x, 20, 1e-9);
+    const cg::Rect box = path->pathBoundingBox();
+    EXPECT_NEAR(box.size.width, 100, 1e-9);
+    EXPECT_NEAR(box.size.height, 40, 1e-9);
+    // No rounded corners, or a negative radius: the plain rectangle from (0, 0).
+    for (const auto &g : {rounded(12, KesRoundedCorners_None), rounded(-5, KesRoundedCorners_All)}) {
+        const cg::PathRef plain = g->boundsPathInContext(context);
+        EXPECT_EQ(plain->elements().front().points[0].x, 0);
+        for (const cg::PathElement &e : plain->elements()) EXPECT_NE(e.type, cg::PathElementType::AddCurveToPoint);
+    }
+    EXPECT_FALSE(rounded(10, KesRoundedCorners_All, KesCornerKind_Continuous)->boundsPathInContext(context)->elements().empty());
+
+    const KesPlane3D plane{{50, 0, 0}, {1, 0, 0}};
+    const auto left = rounded(10, KesRoundedCorners_TopLeft | KesRoundedCorners_BottomLeft);
+    const auto cornersAfter = [&](KesAxis axis) {
+        return kes_cast<ns::Number>(left->attributesForFlippingAboutAxis(axis, plane, context)->objectForKey(QStringLiteral("roundedCorners")))->integerValue();
+    };
+    EXPECT_EQ(cornersAfter(KesAxis_Y), 10);
+    EXPECT_EQ(cornersAfter(KesAxis_X), 5);
+    EXPECT_EQ(NSStringFromKesRoundedCorners(5), QStringLiteral("TopLeft+BottomLeft"));
+    EXPECT_EQ(NSStringFromKesRoundedCorners(15), QStringLiteral("All"));
+    EXPECT_EQ(NSStringFromKesRoundedCorners(0), QStringLiteral("None"));
+
+    const auto changed = kes_cast<KesGeometryRoundRect>(left->changingAttributes(dict({{"roundedCorners", ns::Number::numberWithInteger(2)}, {"cornerRadius", kesNum(4)}})));
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(changed->roundedCorners(), 2u);
+    EXPECT_DOUBLE_EQ(numberOf(changed->cornerRadius()), 4);
+    // Adjusting keeps a radius at 0 or more.
+    const auto adjusted = kes_cast<KesGeometryRoundRect>(left->adjustingAttributes(dict({{"cornerRadius", kesNum(-3)}}), context));
+    ASSERT_TRUE(adjusted);
+    EXPECT_DOUBLE_EQ(numberOf(adjusted->cornerRadius()), 0);
+
+    // Coding: the transform keys are always written; a file without them reads them as their defaults.
+    const QByteArray all = joined(encode(left));
+    EXPECT_TRUE(all.contains("\"rotationZ\"")) << all.toStdString();
+    KesError error;
+    const auto back = kes_cast<KesGeometryRoundRect>(decode(encode(left), &error));
+    ASSERT_TRUE(back) << error.message.toStdString();
+    EXPECT_EQ(back->roundedCorners(), 5u);
+    EXPECT_DOUBLE_EQ(numberOf(back->cornerRadius()), 10);
+    const QByteArray lx = R"({"#r":"lx","#c":"KesAxisSizableLayout_AnchoredLeading","axis":1,"anchor":0,"leadingPosition":0,"dimension":100})";
+    const QByteArray ly = R"({"#r":"ly","#c":"KesAxisSizableLayout_AnchoredLeading","axis":2,"anchor":0,"leadingPosition":0,"dimension":100})";
+    const auto bare = kes_cast<KesGeometryRoundRect>(decode({R"({"#r":"g","#c":"KesGeometryRoundRect","layoutX":{"#r":"lx"},"layoutY":{"#r":"ly"}})", lx, ly}, &error));
+    ASSERT_TRUE(bare) << error.message.toStdString();
+    EXPECT_EQ(bare->roundedCorners(), 15u);
+    EXPECT_DOUBLE_EQ(bare->scaleInContext(context).x, 1);
+    error = KesError();
+    EXPECT_EQ(decode({R"({"#r":"g","#c":"KesGeometryRoundRect","layoutX":{"#r":"lx"},"layoutY":{"#r":"ly"},"cornerRadius":"big"})", lx, ly}, &error), nullptr);
+    EXPECT_FALSE(error.message.isEmpty());
+}
+
 } // namespace
