@@ -43,6 +43,11 @@ public:
     // The paint's kind when visible, KesPaintKind_None when hidden.
     KesPaintKind visiblePaintKind() const { return m_isVisible ? m_paint->paintKind() : KesPaintKind_None; }
 
+    // The layer browser's thumbnail: the outline painted by the paint into the graphic
+    // context, and whether the picture is dark enough to need a light halo.
+    void drawThumbnailWithPath(const cg::Path &path, cg::Context &graphicContext, const KesEvaluationContext *context) const;
+    bool needsMoreContrastWhenDrawInThumbnailInContext(const KesEvaluationContext *context) const;
+
     KesFillPtr clone() const;
     KesObjectPtr duplicate() const override;
     KesFillPtr replacingIsVisible(bool visible) const;

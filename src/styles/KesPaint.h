@@ -18,7 +18,7 @@
 
 class KesColor;
 struct KesTextFillColor;
-namespace cg { struct Rect; }
+namespace cg { struct Rect; class Path; class Context; }
 class KesGradient;
 class KesPaint;
 using KesPaintPtr = std::shared_ptr<const KesPaint>;
@@ -70,6 +70,10 @@ public:
     // The colour or pattern with which a text of these bounds is filled by
     // the paint, evaluated in the context. A movie fills text with its first frame.
     KesTextFillColor colorForFillingTextWithBounds(const cg::Rect &bounds, const KesEvaluationContext *context) const;
+    // The layer browser's thumbnail: the outline painted into the graphic
+    // context, and whether the picture is dark enough to need a light halo.
+    void drawThumbnailWithPath(const cg::Path &path, cg::Context &graphicContext, const KesEvaluationContext *context) const;
+    bool needsMoreContrastWhenDrawInThumbnailInContext(const KesEvaluationContext *context) const;
     // Names → values that mirror the paint when its layer flips about the axis.
     virtual ns::DictionaryPtr attributesForFlippingAboutAxis(KesAxis axis, const KesEvaluationContext *context) const;
 

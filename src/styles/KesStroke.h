@@ -86,6 +86,10 @@ public:
     cg::PathRef strokePathFromPath(const cg::PathRef &path, const KesEvaluationContext *context) const;
     cg::PathRef strokePathFromPath(const cg::PathRef &path, double width, long placement, const KesStrokePatternPtr &pattern,
                                    const KesEvaluationContext *context) const;
+    // The layer browser's thumbnail: the outline stroked at width 1 about its centre and painted into the graphic
+    // context, and whether the picture is dark enough to need a light halo.
+    void drawThumbnailWithPath(const cg::Path &path, cg::Context &graphicContext, const KesEvaluationContext *context) const;
+    bool needsMoreContrastWhenDrawInThumbnailInContext(const KesEvaluationContext *context) const;
     void applyStrokeSettingWithPath(const cg::Path &path, cg::Context &cgContext, const KesEvaluationContext *context) const;
 
     ns::MutableSetPtr allTransitiveResourcesWithMode(KesResourceSetMode mode) const override;

@@ -13,6 +13,7 @@
 #include "values/KesTextLayout.h"
 
 class KesPaint;
+namespace cg { class Context; }
 
 class KesText;
 using KesTextPtr = std::shared_ptr<const KesText>;
@@ -80,6 +81,11 @@ public:
     std::vector<cg::PathRef> glyphPathsInRect(const cg::Rect &rect, const KesEvaluationContext *context,
                                               std::vector<KesTextEmojiInfoPtr> *emoji = nullptr) const;
     cg::PathRef textPathInRect(const cg::Rect &rect, const KesEvaluationContext *context, std::vector<KesTextEmojiInfoPtr> *emoji = nullptr) const;
+
+    // The text layer's thumbnail symbol (a capital A in fixed coordinates; the
+    // size is not used), with a light contrast stroke when asked, painted by the fill paint.
+    void drawThumbnailWithSize(cg::Size size, const KesPaint *fillPaint, bool needsContrastStroke, cg::Context &graphicContext,
+                               const KesEvaluationContext *context) const;
 
     KesTextPtr clone() const;
     KesObjectPtr duplicate() const override;
