@@ -246,3 +246,26 @@ void KesGeometryMovable::assertValidity() const
     m_layoutX->assertValidity();
     m_layoutY->assertValidity();
 }
+
+// ---- 3D group
+
+KesObjectPtr KesGeometry3DTransform::initWithCoder(KesDecoder &decoder)
+{
+    TransformFields f;
+    if (!decodeTransformFields(decoder, &KesGeometryTransformable::defaultValueForKey, f)) return nullptr;
+    KesAxisPointLayoutPtr x, y;
+    if (!decodeLayouts(decoder, x, y)) return nullptr;
+    return std::make_shared<KesGeometry3DTransform>(x, y, f.z, f.rotationX, f.rotationY, f.rotationZ, f.scale);
+}
+
+std::shared_ptr<KesGeometryTransformable> KesGeometry3DTransform::makeClone() const
+{
+    return std::make_shared<KesGeometry3DTransform>(m_layoutX, m_layoutY, m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale);
+}
+
+KesGeometryPtr KesGeometry3DTransform::adjustingPositionAndSize(KesPoint3D position, KesSize2D, const KesLayoutContext &context) const
+{
+    return adjustingPosition(position, context);
+}
+
+KesGeometryPtr KesGeometry3DTransform::adjustingSize(KesSize2D, const KesLayoutContext &) const { return selfGeometry(); }

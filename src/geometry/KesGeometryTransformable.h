@@ -117,3 +117,21 @@ protected:
 
     KesAxisPointLayoutPtr m_layoutX, m_layoutY;
 };
+
+// The geometry of a 3D group: a movable geometry whose sublayers keep their
+// depth instead of being pressed into its plane. It has no size.
+class KesGeometry3DTransform final : public KesGeometryMovable {
+public:
+    using KesGeometryMovable::KesGeometryMovable;
+    static KesObjectPtr initWithCoder(KesDecoder &decoder);
+
+    bool flattens3DContent() const override { return false; }
+    // The size is ignored: a group has none.
+    KesGeometryPtr adjustingPositionAndSize(KesPoint3D position, KesSize2D size, const KesLayoutContext &context) const override;
+    KesGeometryPtr adjustingSize(KesSize2D size, const KesLayoutContext &context) const override;
+
+    QString className() const override { return QStringLiteral("KesGeometry3DTransform"); }
+
+protected:
+    std::shared_ptr<KesGeometryTransformable> makeClone() const override;
+};

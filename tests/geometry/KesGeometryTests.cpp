@@ -774,4 +774,28 @@ TEST(KesGeometryShapes, RoundedRectanglesClampAndMirrorTheirCorners)
     EXPECT_FALSE(error.message.isEmpty());
 }
 
+// ---- 3D groups
+
+TEST(KesGeometry3DTransform, SublayersKeepTheirDepthAndTheGroupHasNoSize)
+{
+    KesRegisterGeometryClasses();
+    KesLayoutTestContext context;
+    const auto group = std::make_shared<KesGeometry3DTransform>(PAL::layoutForX(kesNum(5)), PAL::layoutForY(kesNum(6)), kesNum(0), kesNum(0),
+                                                                kesNum(0), kesNum(0), kesNum(1));
+    const auto layer = movable(10, 20, 40, {0, 0, 0});
+    expectPoint(KesPoint3DApplyTransform({0, 0, 0}, layer->transformFromLayerToParent(*group, context)), {10, 20, 40});
+    const auto rect = KesGeometryRect::geometryRect(0, 0, 100, 100);
+    expectPoint(KesPoint3DApplyTransform({0, 0, 0}, layer->transformFromLayerToParent(*rect, context)), {10, 20, 0});
+    EXPECT_EQ(group->adjustingSize({30, 30}, context).get(), group.get());
+    const auto moved = group->adjustingPositionAndSize({7, 8, 0}, {300, 300}, context);
+    ASSERT_TRUE(kes_isKind<KesGeometry3DTransform>(moved.get()));
+    expectPoint(moved->positionInContext(context), {7, 8, 0});
+    EXPECT_DOUBLE_EQ(moved->sizeInContext(context).width, 0);
+    EXPECT_DOUBLE_EQ(group->sizeForSublayersInContext(context).height, 0);
+    KesError error;
+    const auto back = decode(encode(group), &error);
+    ASSERT_TRUE(kes_isKind<KesGeometry3DTransform>(back.get())) << error.message.toStdString();
+    EXPECT_FALSE(back->flattens3DContent());
+}
+
 } // namespace
