@@ -25,6 +25,7 @@ void KesRegisterGeometryClasses()
         KesRegisterCodableClass<KesAxisSizableLayout_ProportionalResizing>(QStringLiteral("KesAxisSizableLayout_ProportionalResizing"));
         KesRegisterCodableClass<KesGeometryTransformable>(QStringLiteral("KesGeometryTransformable"));
         KesRegisterCodableClass<KesGeometryMovable>(QStringLiteral("KesGeometryMovable"));
+        KesRegisterCodableClass<KesGeometryBezier>(QStringLiteral("KesGeometryBezier"));
         KesRegisterCodableClass<KesGeometry3DTransform>(QStringLiteral("KesGeometry3DTransform"));
         KesRegisterCodableClass<KesGeometryRect>(QStringLiteral("KesGeometryRect"));
         KesRegisterCodableClass<KesGeometryRoundRect>(QStringLiteral("KesGeometryRoundRect"));

@@ -135,3 +135,49 @@ public:
 protected:
     std::shared_ptr<KesGeometryTransformable> makeClone() const override;
 };
+
+class KesPath;
+using KesPathPtr = std::shared_ptr<const KesPath>;
+
+// The geometry of a path layer: its size and bounds are the path's, and
+// resizing scales the path about the layer origin.
+class KesGeometryBezier final : public KesGeometryMovable {
+public:
+    KesGeometryBezier(KesAxisPointLayoutPtr layoutX, KesAxisPointLayoutPtr layoutY, KesValueProviderPtr z, KesValueProviderPtr rotationX,
+                      KesValueProviderPtr rotationY, KesValueProviderPtr rotationZ, KesValueProviderPtr scale, KesPathPtr path, KesWindingRule windingRule);
+
+    const KesPathPtr &path() const { return m_path; }
+    KesWindingRule windingRule() const override { return m_windingRule; }
+    KesGeometryPtr replacingPath(const KesPathPtr &path) const;
+
+    void encodeWithCoder(KesCoder &coder) const override;
+    static KesObjectPtr initWithCoder(KesDecoder &decoder);
+
+    KesSize2D sizeInContext(const KesLayoutContext &context) const override;
+    cg::Rect contentBoundsInContext(const KesLayoutContext &context) const override;
+    cg::PathRef boundsPathInContext(const KesLayoutContext &context) const override;
+    cg::PathRef pathForConversionApplyingAnchor(bool applyAnchor, const KesLayoutContext &context) const override;
+    bool needsCenterStroke() const override;
+    bool hasArea() const override;
+    KesAttributeDictionaryPtr attributesForFlippingAboutAxis(KesAxis axis, const KesPlane3D &plane, const KesLayoutContext &context) const override;
+    KesGeometryPtr adjustingPositionAndSize(KesPoint3D position, KesSize2D size, const KesLayoutContext &context) const override;
+    KesGeometryPtr adjustingSize(KesSize2D size, const KesLayoutContext &context) const override;
+
+    std::vector<KesAttributePtr> attributes() const override;
+    KesObjectPtr attributeValueForName(const QString &name) const override;
+    KesGeometryPtr changingAttributes(const KesAttributeDictionaryPtr &attributes) const override;
+    KesGeometryPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const override;
+
+    QString className() const override { return QStringLiteral("KesGeometryBezier"); }
+
+protected:
+    std::shared_ptr<KesGeometryTransformable> makeClone() const override;
+    std::shared_ptr<KesGeometryTransformable> makeDuplicate() const override;
+
+private:
+    // The path scaled to the size about the layer origin.
+    KesPathPtr resizedPath(KesSize2D size, const KesLayoutContext &context) const;
+
+    KesPathPtr m_path;
+    KesWindingRule m_windingRule;
+};

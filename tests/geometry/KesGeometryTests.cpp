@@ -1,6 +1,7 @@
 #include "geometry/KesAxisPointLayout.h"
 #include "geometry/KesAxisSizableLayout.h"
 #include "geometry/KesGeometryResizable.h"
+#include "geometry/KesGeometryPath.h"
 #include "geometry/KesGeometryScene.h"
 #include "geometry/KesGeometryShapes.h"
 #include "geometry/KesGeometryTransformable.h"
@@ -796,6 +797,129 @@ TEST(KesGeometry3DTransform, SublayersKeepTheirDepthAndTheGroupHasNoSize)
     const auto back = decode(encode(group), &error);
     ASSERT_TRUE(kes_isKind<KesGeometry3DTransform>(back.get())) << error.message.toStdString();
     EXPECT_FALSE(back->flattens3DContent());
+}
+
+// ---- path layers
+
+// A polyline standing in for the bezier path model.
+class TestPath final : public KesPath {
+public:
+    TestPath(std::vector<cg::Point> points, bool closed) : m_points(std::move(points)), m_closed(closed) {}
+    cg::Rect bounds() const override
+    {
+        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        for (const cg::Point &p : m_points) {
+            x0 = std::min(x0, p.x), y0 = std::min(y0, p.y), x1 = std::max(x1, p.x), y1 = std::max(y1, p.y);
+        }
+        return cg::Rect(x0, y0, x1 - x0, y1 - y0);
+    }
+    cg::PathRef cgPath() const override
+    {
+        cg::MutablePath path;
+        path.addLines(m_points);
+        if (m_closed) path.closeSubpath();
+        return path.copy();
+    }
+    bool isAnyContourOpen() const override { return !m_closed; }
+    bool isSimpleLine() const override { return m_points.size() == 2 && !m_closed; }
+    KesPathPtr flippingAboutAxis(KesAxis axis) const override
+    {
+        const cg::Rect b = bounds();
+        std::vector<cg::Point> points;
+        for (const cg::Point &p : m_points)
+            points.push_back(axis == KesAxis_X ? cg::Point(p.x, 2 * b.origin.y + b.size.height - p.y) : cg::Point(2 * b.origin.x + b.size.width - p.x, p.y));
+        return std::make_shared<TestPath>(points, m_closed);
+    }
+    KesPathPtr resizingToBounds(const cg::Rect &to) const override
+    {
+        const cg::Rect b = bounds();
+        std::vector<cg::Point> points;
+        for (const cg::Point &p : m_points)
+            points.push_back(cg::Point(to.origin.x + (b.size.width ? (p.x - b.origin.x) / b.size.width * to.size.width : 0),
+                                       to.origin.y + (b.size.height ? (p.y - b.origin.y) / b.size.height * to.size.height : 0)));
+        return std::make_shared<TestPath>(points, m_closed);
+    }
+    KesObjectPtr duplicate() const override { return std::make_shared<TestPath>(m_points, m_closed); }
+
+private:
+    std::vector<cg::Point> m_points;
+    bool m_closed;
+};
+
+std::shared_ptr<const KesGeometryBezier> bezier(std::vector<cg::Point> points, bool closed = true)
+{
+    return std::make_shared<KesGeometryBezier>(PAL::layoutForX(kesNum(0)), PAL::layoutForY(kesNum(0)), kesNum(0), kesNum(0), kesNum(0), kesNum(0),
+                                               kesNum(1), std::make_shared<TestPath>(std::move(points), closed), KesWindingRule_NonZero);
+}
+
+void expectRect(const cg::Rect &r, double x, double y, double w, double h)
+{
+    EXPECT_NEAR(r.origin.x, x, 1e-9);
+    EXPECT_NEAR(r.origin.y, y, 1e-9);
+    EXPECT_NEAR(r.size.width, w, 1e-9);
+    EXPECT_NEAR(r.size.height, h, 1e-9);
+}
+
+TEST(KesGeometryBezier, ResizingScalesThePathAboutTheLayerOrigin)
+{
+    KesLayoutTestContext context;
+    const auto box = bezier({{10, 20}, {110, 20}, {110, 70}, {10, 70}});
+    expectRect(box->adjustingSize({200, 100}, context)->contentBoundsInContext(context), 20, 40, 200, 100);
+    const auto centred = bezier({{-50, -25}, {50, -25}, {50, 25}});
+    expectRect(centred->adjustingSize({40, 40}, context)->contentBoundsInContext(context), -20, -20, 40, 40);
+    const auto vertical = bezier({{30, 0}, {30, 50}}, false);
+    // No extent across: the left edge lands on the origin.
+    const cg::Rect line = vertical->adjustingSize({10, 80}, context)->contentBoundsInContext(context);
+    EXPECT_DOUBLE_EQ(line.origin.x, 0);
+    EXPECT_DOUBLE_EQ(line.size.height, 80);
+    const auto placed = box->adjustingPositionAndSize({5, 6, 7}, {50, 25}, context);
+    ASSERT_TRUE(kes_isKind<KesGeometryBezier>(placed.get()));
+    expectPoint(placed->positionInContext(context), {5, 6, 7});
+    expectRect(placed->contentBoundsInContext(context), 5, 10, 50, 25);
+    EXPECT_KES_ASSERTION(box->adjustingPositionAndSize({NAN, 0, 0}, {1, 1}, context), "KesIsReal(position.x)");
+
+    const auto segment = bezier({{0, 0}, {50, 50}}, false);
+    EXPECT_DOUBLE_EQ(segment->sizeInContext(context).width, 50);
+    EXPECT_FALSE(segment->hasArea());
+    EXPECT_TRUE(segment->needsCenterStroke());
+    EXPECT_TRUE(box->hasArea());
+    EXPECT_FALSE(box->needsCenterStroke());
+
+    // A flip answers the mirrored path with the position and rotations.
+    const auto flips = segment->attributesForFlippingAboutAxis(KesAxis_Y, {{100, 0, 0}, {1, 0, 0}}, context);
+    EXPECT_DOUBLE_EQ(numberOf(flips->objectForKey(QStringLiteral("left"))), 200);
+    const auto mirrored = kes_cast<KesPath>(flips->objectForKey(QStringLiteral("path")));
+    ASSERT_TRUE(mirrored);
+    EXPECT_EQ(mirrored->cgPath()->elements().front().points[0].x, 50);
+
+    const auto evenOdd = kes_cast<KesGeometryBezier>(box->changingAttributes(dict({{"windingRule", ns::Number::numberWithInteger(1)}})));
+    ASSERT_TRUE(evenOdd);
+    EXPECT_EQ(evenOdd->windingRule(), KesWindingRule_EvenOdd);
+    EXPECT_EQ(evenOdd->path().get(), box->path().get());
+    EXPECT_KES_ASSERTION(box->changingAttributes(dict({{"path", kesNum(3)}})), "KesPath");
+    EXPECT_EQ(box->replacingPath(box->path()).get(), box.get());
+    EXPECT_NE(kes_cast<KesGeometryBezier>(box->duplicate())->path().get(), box->path().get());
+}
+
+TEST(KesGeometryBezier, StoredPathsMustBePaths)
+{
+    KesRegisterGeometryClasses();
+    const QByteArray lx = R"({"#r":"lx","#c":"KesAxisPointLayout_AnchoredLeading","axis":1,"leadingPosition":3})";
+    const QByteArray ly = R"({"#r":"ly","#c":"KesAxisPointLayout_AnchoredLeading","axis":2,"leadingPosition":4})";
+    KesError error;
+    EXPECT_EQ(decode({R"({"#r":"g","#c":"KesGeometryBezier","layoutX":{"#r":"lx"},"layoutY":{"#r":"ly"},"path":{"#r":"lx"},"windingRule":1})", lx, ly},
+                     &error),
+              nullptr);
+    EXPECT_FALSE(error.message.isEmpty());
+    // Without a path the layer has empty bounds and no outline.
+    error = KesError();
+    const auto empty = kes_cast<KesGeometryBezier>(
+        decode({R"({"#r":"g","#c":"KesGeometryBezier","layoutX":{"#r":"lx"},"layoutY":{"#r":"ly"},"windingRule":1})", lx, ly}, &error));
+    ASSERT_TRUE(empty) << error.message.toStdString();
+    KesLayoutTestContext context;
+    EXPECT_EQ(empty->windingRule(), KesWindingRule_EvenOdd);
+    EXPECT_EQ(empty->boundsPathInContext(context), nullptr);
+    EXPECT_DOUBLE_EQ(empty->sizeInContext(context).width, 0);
 }
 
 } // namespace

@@ -1,0 +1,32 @@
+#pragma once
+// What the geometry of a path layer needs of the layer's bezier path: its
+// bounds and outline, whether it is open or a single segment, and the
+// mirrored and resized paths. The bezier path model implements it; paths
+// are immutable values stored under their own identity.
+
+#include "foundation/KesAxis.h"
+#include "foundation/KesDuplicable.h"
+#include "platform/core/KesObject.h"
+#include "platform/geometry/CGGeometry.h"
+#include "platform/geometry/CGPath.h"
+#include "values/KesValueProvider.h"
+
+class KesPath;
+using KesPathPtr = std::shared_ptr<const KesPath>;
+
+class KesPath : public KesObject, public KesDuplicable {
+public:
+    // The bounds of the curves, in layer coordinates.
+    virtual cg::Rect bounds() const = 0;
+    // The outline (owned by the path).
+    virtual cg::PathRef cgPath() const = 0;
+    virtual bool isAnyContourOpen() const = 0;
+    // YES for a single straight segment.
+    virtual bool isSimpleLine() const = 0;
+    // Mirrored on the axis within its own bounds.
+    virtual KesPathPtr flippingAboutAxis(KesAxis axis) const = 0;
+    // Scaled and moved so that its bounds become the rectangle.
+    virtual KesPathPtr resizingToBounds(const cg::Rect &bounds) const = 0;
+    virtual KesPathPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &, const KesTransitivePrune &) const { return copy(); }
+    KesPathPtr copy() const { return std::static_pointer_cast<const KesPath>(self()); }
+};
