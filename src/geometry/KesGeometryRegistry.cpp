@@ -2,6 +2,7 @@
 #include "geometry/KesAxisSizableLayout.h"
 #include "geometry/KesGeometryResizable.h"
 #include "geometry/KesGeometryScene.h"
+#include "geometry/KesGeometryScrollRect.h"
 #include "geometry/KesGeometryShapes.h"
 #include "geometry/KesGeometryTransformable.h"
 
@@ -32,6 +33,9 @@ void KesRegisterGeometryClasses()
         KesRegisterCodableClass<KesGeometryOval>(QStringLiteral("KesGeometryOval"));
         KesRegisterCodableClass<KesGeometryPolygon>(QStringLiteral("KesGeometryPolygon"));
         KesRegisterCodableClass<KesGeometryStar>(QStringLiteral("KesGeometryStar"));
+        KesRegisterCodableClass<KesGeometryScrollRect>(QStringLiteral("KesGeometryScrollRect"));
+        KesRegisterCodableClass<KesAxisScrollWithDimension>(QStringLiteral("KesAxisScrollWithDimension"));
+        KesRegisterCodableClass<KesAxisScrollWithPaging>(QStringLiteral("KesAxisScrollWithPaging"));
         KesRegisterCodableClass<KesGeometryScene>(QStringLiteral("KesGeometryScene"));
         KesRegisterCodableClass<KesPerspective>(QStringLiteral("KesPerspective"));
     });
