@@ -2,6 +2,7 @@
 
 #include "animation/KesAttribute.h"
 #include "foundation/KesDefaultCoding.h"
+#include "foundation/KesMath.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
@@ -395,4 +396,85 @@ KesGeometryPtr KesGeometryScrollRect::replacingObjectsByTransitiveMapping(const 
         clone->m_scrollY = y;
     }
     return clone ? KesGeometryPtr(clone) : selfGeometry();
+}
+
+// ---- moving the content's edges
+
+KesAttributeDictionaryPtr KesAxisScrollWithDimension::attributeAdjustmentDictionaryForMovingMinEdge(bool movingMinEdge, KesSize2D size, double d,
+                                                                                                    const KesLayoutContext &context) const
+{
+    const double dimension = scrollingDimensionForParentSize(size, context);
+    const double offset = scrollingOffsetForParentSize(size, context);
+    const double viewportDimension = viewport(size);
+    auto result = ns::MutableDictionary::dictionary();
+    if (movingMinEdge) {
+        // The leading edge may not move inside the viewport.
+        const double moved = std::min(d, offset);
+        result->setObject(KesNumber::numberWithValue(KesRound(dimension - moved)), dimensionName());
+        result->setObject(KesNumber::numberWithValue(KesRound(offset - moved)), offsetName());
+    } else {
+        const double moved = std::max(d, offset + viewportDimension - dimension);
+        result->setObject(KesNumber::numberWithValue(KesRound(dimension + moved)), dimensionName());
+    }
+    return result->copy();
+}
+
+KesAttributeDictionaryPtr KesAxisScrollWithPaging::attributeAdjustmentDictionaryForMovingMinEdge(bool movingMinEdge, KesSize2D size, double d,
+                                                                                                 const KesLayoutContext &context) const
+{
+    const double dimension = scrollingDimensionForParentSize(size, context);
+    const double offset = scrollingOffsetForParentSize(size, context);
+    const double p = viewport(size);
+    auto result = ns::MutableDictionary::dictionary();
+    if (p <= 0) return result->copy();
+    if (movingMinEdge) {
+        const double moved = std::min(d, offset);
+        const auto pages = static_cast<std::int64_t>(KesRound((dimension - moved) / p));
+        result->setObject(ns::Number::numberWithInteger(pages), pageCountName());
+        // The current page keeps showing the same content.
+        result->setObject(KesNumber::numberWithValue(static_cast<double>(pages - m_pageCount) + (offset / p + 1)), pageName());
+    } else {
+        const double moved = std::max(d, KesCeil(offset / p + 1) * p - dimension);
+        result->setObject(ns::Number::numberWithDouble(KesRound((dimension + moved) / p)), pageCountName());
+    }
+    return result->copy();
+}
+
+// ---- converting between kinds
+
+KesGeometryPtr KesGeometryScrollRect::convertingToScrollingKind(KesScrollingKind kind, const KesLayoutContext &context) const
+{
+    if (kind == scrollingKind()) return selfGeometry();
+    enum Wanted { None, Dimension, Paging };
+    const auto wantedX = [kind] {
+        if (kind == KesScrollingKind_HorizontalPaging || kind == KesScrollingKind_BothPaging) return Paging;
+        if (kind == KesScrollingKind_HorizontalDimension || kind == KesScrollingKind_BothDimension) return Dimension;
+        return None;
+    }();
+    const auto wantedY = [kind] {
+        if (kind == KesScrollingKind_VerticalPaging || kind == KesScrollingKind_BothPaging) return Paging;
+        if (kind == KesScrollingKind_VerticalDimension || kind == KesScrollingKind_BothDimension) return Dimension;
+        return None;
+    }();
+    const KesSize2D content = scrollSizeInContext(context);
+    const KesPoint2D offset = scrollOffsetInContext(context);
+    const KesSize2D viewportSize = sizeInContext(context);
+    const auto convert = [](const KesAxisScrollPtr &current, Wanted wanted, KesAxis axis, double dimension, double at, double viewport) -> KesAxisScrollPtr {
+        if (wanted == None) return nullptr;
+        if (wanted == Dimension) {
+            if (current && typeid(*current) == typeid(KesAxisScrollWithDimension)) return current;
+            return axis == KesAxis_X ? KesAxisScrollWithDimension::scrollWithWidth(KesNumber::numberWithValue(dimension), KesNumber::numberWithValue(at))
+                                     : KesAxisScrollWithDimension::scrollWithHeight(KesNumber::numberWithValue(dimension), KesNumber::numberWithValue(at));
+        }
+        if (current && typeid(*current) == typeid(KesAxisScrollWithPaging)) return current;
+        // A viewport without extent holds one page.
+        const long pages = viewport > 0 ? std::max(1L, static_cast<long>(KesCeil(dimension / viewport))) : 1;
+        const double page = viewport > 0 ? KesCeil(at / viewport) + 1 : 1;
+        return axis == KesAxis_X ? KesAxisScrollWithPaging::scrollWithHorizontalPageCount(pages, KesNumber::numberWithValue(page))
+                                 : KesAxisScrollWithPaging::scrollWithVerticalPageCount(pages, KesNumber::numberWithValue(page));
+    };
+    auto clone = std::static_pointer_cast<KesGeometryScrollRect>(makeClone());
+    clone->m_scrollX = convert(m_scrollX, wantedX, KesAxis_X, content.width, offset.x, viewportSize.width);
+    clone->m_scrollY = convert(m_scrollY, wantedY, KesAxis_Y, content.height, offset.y, viewportSize.height);
+    return clone;
 }

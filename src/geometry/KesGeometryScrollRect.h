@@ -19,6 +19,10 @@ public:
     // The parent size is the scroll layer's own size (the viewport).
     virtual double scrollingOffsetForParentSize(KesSize2D size, const KesLayoutContext &context) const = 0;
     virtual double scrollingDimensionForParentSize(KesSize2D size, const KesLayoutContext &context) const = 0;
+    // Names → values that move the content's leading (min) or trailing edge by a
+    // signed distance, kept so that the viewport stays covered.
+    virtual KesAttributeDictionaryPtr attributeAdjustmentDictionaryForMovingMinEdge(bool movingMinEdge, KesSize2D size, double offset,
+                                                                                    const KesLayoutContext &context) const = 0;
     virtual std::vector<KesAttributePtr> attributes() const = 0;
     virtual KesObjectPtr attributeValueForName(const QString &name) const = 0;
     virtual KesAxisScrollPtr changingAttributes(const KesAttributeDictionaryPtr &attributes) const = 0;
@@ -45,6 +49,8 @@ public:
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
     double scrollingOffsetForParentSize(KesSize2D size, const KesLayoutContext &context) const override;
     double scrollingDimensionForParentSize(KesSize2D size, const KesLayoutContext &context) const override;
+    KesAttributeDictionaryPtr attributeAdjustmentDictionaryForMovingMinEdge(bool movingMinEdge, KesSize2D size, double offset,
+                                                                            const KesLayoutContext &context) const override;
     std::vector<KesAttributePtr> attributes() const override;
     KesObjectPtr attributeValueForName(const QString &name) const override;
     KesAxisScrollPtr changingAttributes(const KesAttributeDictionaryPtr &attributes) const override;
@@ -72,6 +78,8 @@ public:
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
     double scrollingOffsetForParentSize(KesSize2D size, const KesLayoutContext &context) const override;
     double scrollingDimensionForParentSize(KesSize2D size, const KesLayoutContext &context) const override;
+    KesAttributeDictionaryPtr attributeAdjustmentDictionaryForMovingMinEdge(bool movingMinEdge, KesSize2D size, double offset,
+                                                                            const KesLayoutContext &context) const override;
     std::vector<KesAttributePtr> attributes() const override;
     KesObjectPtr attributeValueForName(const QString &name) const override;
     KesAxisScrollPtr changingAttributes(const KesAttributeDictionaryPtr &attributes) const override;
@@ -106,6 +114,8 @@ public:
     const KesAxisScrollPtr &scrollY() const { return m_scrollY; }
     // Invalid for a combination that no edit builds (no scroll, or mixed classes).
     KesScrollingKind scrollingKind() const;
+    // The same content expressed with the scroll classes of another kind.
+    KesGeometryPtr convertingToScrollingKind(KesScrollingKind kind, const KesLayoutContext &context) const;
 
     void encodeWithCoder(KesCoder &coder) const override;
     static KesObjectPtr initWithCoder(KesDecoder &decoder);

@@ -994,4 +994,43 @@ TEST(KesGeometryScrollRect, ContentSizeAndOffsetCarryTheSublayers)
     }
 }
 
+TEST(KesGeometryScrollRect, MovingContentEdgesAndChangingKinds)
+{
+    KesLayoutTestContext context;
+    const KesSize2D viewport{100, 100};
+    const auto scroll = KesAxisScrollWithDimension::scrollWithWidth(kesNum(300), kesNum(50));
+    const auto leading = [&](double d) { return scroll->attributeAdjustmentDictionaryForMovingMinEdge(true, viewport, d, context); };
+    EXPECT_DOUBLE_EQ(numberOf(leading(80)->objectForKey(QStringLiteral("scrollWidth"))), 250);
+    EXPECT_DOUBLE_EQ(numberOf(leading(80)->objectForKey(QStringLiteral("scrollOffsetX"))), 0);
+    EXPECT_DOUBLE_EQ(numberOf(leading(-20)->objectForKey(QStringLiteral("scrollWidth"))), 320);
+    EXPECT_DOUBLE_EQ(numberOf(leading(-20)->objectForKey(QStringLiteral("scrollOffsetX"))), 70);
+    const auto trailing = scroll->attributeAdjustmentDictionaryForMovingMinEdge(false, viewport, -200, context);
+    EXPECT_DOUBLE_EQ(numberOf(trailing->objectForKey(QStringLiteral("scrollWidth"))), 150);
+    EXPECT_FALSE(trailing->objectForKey(QStringLiteral("scrollOffsetX")));
+
+    const auto pages = KesAxisScrollWithPaging::scrollWithHorizontalPageCount(3, kesNum(2));
+    const auto front = pages->attributeAdjustmentDictionaryForMovingMinEdge(true, viewport, -100, context);
+    EXPECT_EQ(kes_cast<ns::Number>(front->objectForKey(QStringLiteral("scrollHorizontalPageCount")))->integerValue(), 4);
+    EXPECT_DOUBLE_EQ(numberOf(front->objectForKey(QStringLiteral("scrollPageX"))), 3);
+
+    const auto both = scrollArea(100, 100, KesAxisScrollWithDimension::scrollWithWidth(kesNum(250), kesNum(0)),
+                                 KesAxisScrollWithDimension::scrollWithHeight(kesNum(100), kesNum(0)));
+    EXPECT_EQ(both->convertingToScrollingKind(KesScrollingKind_BothDimension, context).get(), both.get());
+    const auto paged = kes_cast<KesGeometryScrollRect>(both->convertingToScrollingKind(KesScrollingKind_BothPaging, context));
+    ASSERT_TRUE(paged);
+    const auto x = kes_cast<KesAxisScrollWithPaging>(paged->scrollX());
+    const auto y = kes_cast<KesAxisScrollWithPaging>(paged->scrollY());
+    ASSERT_TRUE(x && y);
+    EXPECT_EQ(x->pageCount(), 3);
+    EXPECT_DOUBLE_EQ(numberOf(x->page()), 1);
+    EXPECT_EQ(y->pageCount(), 1);
+    // A partly scrolled offset of 150 becomes page 3; dropping an axis removes its scroll.
+    const auto scrolled = scrollArea(100, 100, KesAxisScrollWithDimension::scrollWithWidth(kesNum(250), kesNum(150)), nullptr);
+    const auto horizontal = kes_cast<KesGeometryScrollRect>(scrolled->convertingToScrollingKind(KesScrollingKind_HorizontalPaging, context));
+    EXPECT_DOUBLE_EQ(numberOf(kes_cast<KesAxisScrollWithPaging>(horizontal->scrollX())->page()), 3);
+    const auto vertical = kes_cast<KesGeometryScrollRect>(both->convertingToScrollingKind(KesScrollingKind_VerticalDimension, context));
+    EXPECT_EQ(vertical->scrollX(), nullptr);
+    EXPECT_EQ(vertical->scrollY().get(), both->scrollY().get());
+}
+
 } // namespace
