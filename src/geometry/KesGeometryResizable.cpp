@@ -243,43 +243,21 @@ KesGeometryPtr KesGeometryResizable::takeLayoutFromGeometry(const KesGeometryPtr
 
 // ---- attributes
 
-std::vector<KesAttributePtr> KesGeometryResizable::attributes() const
-{
-    std::vector<KesAttributePtr> list = m_layoutX->attributes();
-    for (const KesAttributePtr &a : m_layoutY->attributes()) list.push_back(a);
-    for (const KesAttributePtr &a : KesGeometryTransformable::attributes()) list.push_back(a);
-    return list;
-}
+std::vector<KesAttributePtr> KesGeometryResizable::attributes() const { return axisLayoutAndTransformAttributes(); }
 
-KesObjectPtr KesGeometryResizable::attributeValueForName(const QString &name) const
-{
-    if (KesObjectPtr v = m_layoutX->attributeValueForName(name)) return v;
-    if (KesObjectPtr v = m_layoutY->attributeValueForName(name)) return v;
-    return KesGeometryTransformable::attributeValueForName(name);
-}
+KesObjectPtr KesGeometryResizable::attributeValueForName(const QString &name) const { return axisLayoutOrTransformAttributeValue(name); }
 
 KesGeometryPtr KesGeometryResizable::changingAttributes(const KesAttributeDictionaryPtr &attributes) const
 {
-    auto clone = std::static_pointer_cast<KesGeometryResizable>(changingTransformFields(attributes));
-    const KesAxisLayoutPtr x = m_layoutX->changingAttributes(attributes);
-    const KesAxisLayoutPtr y = m_layoutY->changingAttributes(attributes);
-    if (x.get() != m_layoutX.get() || y.get() != m_layoutY.get()) {
-        if (!clone) clone = std::static_pointer_cast<KesGeometryResizable>(makeClone());
-        clone->setLayouts(asSizableLayout(x), asSizableLayout(y));
-    }
-    return clone ? KesGeometryPtr(clone) : selfGeometry();
+    return finishingAxisLayoutEdit(changingTransformFields(attributes), m_layoutX->changingAttributes(attributes), m_layoutY->changingAttributes(attributes));
 }
+
+void KesGeometryResizable::setAxisLayouts(const KesAxisLayoutPtr &layoutX, const KesAxisLayoutPtr &layoutY) { setLayouts(asSizableLayout(layoutX), asSizableLayout(layoutY)); }
 
 KesGeometryPtr KesGeometryResizable::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
 {
-    auto clone = std::static_pointer_cast<KesGeometryResizable>(mappingTransformFields(mapping, prune));
-    const KesAxisLayoutPtr x = m_layoutX->replacingObjectsByTransitiveMapping(mapping, prune);
-    const KesAxisLayoutPtr y = m_layoutY->replacingObjectsByTransitiveMapping(mapping, prune);
-    if (x.get() != m_layoutX.get() || y.get() != m_layoutY.get()) {
-        if (!clone) clone = std::static_pointer_cast<KesGeometryResizable>(makeClone());
-        clone->setLayouts(asSizableLayout(x), asSizableLayout(y));
-    }
-    return clone ? KesGeometryPtr(clone) : selfGeometry();
+    return finishingAxisLayoutEdit(mappingTransformFields(mapping, prune), m_layoutX->replacingObjectsByTransitiveMapping(mapping, prune),
+                                   m_layoutY->replacingObjectsByTransitiveMapping(mapping, prune));
 }
 
 KesAttributeDictionaryPtr KesGeometryResizable::attributesForFlippingAboutAxis(KesAxis axis, const KesPlane3D &plane, const KesLayoutContext &context) const

@@ -62,6 +62,7 @@ protected:
     // Reads "layoutX" and "layoutY": sizable layouts on their axes, else a decoding error.
     static bool decodeLayouts(KesDecoder &decoder, KesAxisSizableLayoutPtr &layoutX, KesAxisSizableLayoutPtr &layoutY);
     void setLayouts(KesAxisSizableLayoutPtr layoutX, KesAxisSizableLayoutPtr layoutY);
+    void setAxisLayouts(const KesAxisLayoutPtr &layoutX, const KesAxisLayoutPtr &layoutY) override;
     // The geometry with the layouts that an edit of both produced.
     KesGeometryPtr withLayouts(const KesGeometryPtr &geometry, const KesAxisLayoutPtr &x, const KesAxisLayoutPtr &y) const;
 

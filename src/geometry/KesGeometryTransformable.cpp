@@ -267,3 +267,32 @@ KesAttributeDictionaryPtr KesGeometryTransformable::attributesForFlippingAboutAx
     result->setObject(KesNumber::numberWithValue(rz), kRotationZ);
     return result->copy();
 }
+
+// ---- geometries with one layout per axis
+
+std::vector<KesAttributePtr> KesGeometryTransformable::axisLayoutAndTransformAttributes() const
+{
+    std::vector<KesAttributePtr> list = axisLayoutForAxis(KesAxis_X)->attributes();
+    for (const KesAttributePtr &a : axisLayoutForAxis(KesAxis_Y)->attributes()) list.push_back(a);
+    for (const KesAttributePtr &a : KesGeometryTransformable::attributes()) list.push_back(a);
+    return list;
+}
+
+KesObjectPtr KesGeometryTransformable::axisLayoutOrTransformAttributeValue(const QString &name) const
+{
+    if (KesObjectPtr v = axisLayoutForAxis(KesAxis_X)->attributeValueForName(name)) return v;
+    if (KesObjectPtr v = axisLayoutForAxis(KesAxis_Y)->attributeValueForName(name)) return v;
+    return KesGeometryTransformable::attributeValueForName(name);
+}
+
+KesGeometryPtr KesGeometryTransformable::finishingAxisLayoutEdit(std::shared_ptr<KesGeometryTransformable> clone, const KesAxisLayoutPtr &layoutX,
+                                                                  const KesAxisLayoutPtr &layoutY) const
+{
+    if (layoutX.get() != axisLayoutForAxis(KesAxis_X).get() || layoutY.get() != axisLayoutForAxis(KesAxis_Y).get()) {
+        if (!clone) clone = makeClone();
+        clone->setAxisLayouts(layoutX, layoutY);
+    }
+    return clone ? KesGeometryPtr(clone) : selfGeometry();
+}
+
+void KesGeometryTransformable::setAxisLayouts(const KesAxisLayoutPtr &, const KesAxisLayoutPtr &) { KES_ABSTRACT(this); }

@@ -68,6 +68,18 @@ protected:
     std::shared_ptr<KesGeometryTransformable> changingTransformFields(const KesAttributeDictionaryPtr &attributes) const;
     std::shared_ptr<KesGeometryTransformable> mappingTransformFields(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const;
 
+    // Shared by the geometries that hold one layout per axis (movable and
+    // resizable): the layouts' attributes come before the transform's, and an
+    // edit reaches the layouts as well as the transform fields.
+    std::vector<KesAttributePtr> axisLayoutAndTransformAttributes() const;
+    KesObjectPtr axisLayoutOrTransformAttributeValue(const QString &name) const;
+    // Given the clone made for the transform fields (or nullptr) and the
+    // layouts after the same edit: the receiver, or one clone with every change.
+    KesGeometryPtr finishingAxisLayoutEdit(std::shared_ptr<KesGeometryTransformable> clone, const KesAxisLayoutPtr &layoutX,
+                                           const KesAxisLayoutPtr &layoutY) const;
+    // Stores edited layouts into a fresh clone (geometries with axis layouts only).
+    virtual void setAxisLayouts(const KesAxisLayoutPtr &layoutX, const KesAxisLayoutPtr &layoutY);
+
     KesValueProviderPtr m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale;
 };
 
@@ -114,6 +126,7 @@ protected:
     // Reads "layoutX" and "layoutY": point layouts on their axes, else a decoding error.
     static bool decodeLayouts(KesDecoder &decoder, KesAxisPointLayoutPtr &layoutX, KesAxisPointLayoutPtr &layoutY);
     void setLayouts(KesAxisPointLayoutPtr layoutX, KesAxisPointLayoutPtr layoutY);
+    void setAxisLayouts(const KesAxisLayoutPtr &layoutX, const KesAxisLayoutPtr &layoutY) override;
 
     KesAxisPointLayoutPtr m_layoutX, m_layoutY;
 };
