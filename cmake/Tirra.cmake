@@ -16,8 +16,24 @@ function(kes_library target)
   target_include_directories(${target} PUBLIC ${TIRRA_SOURCE_ROOT})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
   if(ARG_QT_PCH)
-    target_precompile_headers(${target} PRIVATE <QtCore/QString> <QtCore/QByteArray> <memory> <vector> <functional>)
+    kes_reuse_pch(${target} kes_pch_library Qt6::Core
+      <QtCore/QString> <QtCore/QByteArray> <memory> <vector> <functional>)
   endif()
+endfunction()
+
+# Precompiled headers are shared: one header per kind (libraries, tests) is
+# compiled once, by a small holder target, and every other target reuses it.
+# A private copy per target cost over a hundred megabytes of disk and a dozen
+# seconds of compiling each. The holder links only what the headers need;
+# targets that link more add definitions that these headers never read, so
+# the compiler still accepts the shared header (-Winvalid-pch says otherwise).
+function(kes_reuse_pch target holder links)
+  if(NOT TARGET ${holder})
+    add_library(${holder} STATIC ${CMAKE_SOURCE_DIR}/cmake/KesPchAnchor.cpp)
+    target_link_libraries(${holder} PRIVATE ${links})
+    target_precompile_headers(${holder} PRIVATE ${ARGN})
+  endif()
+  target_precompile_headers(${target} REUSE_FROM ${holder})
 endfunction()
 
 # kes_test(<name> [SOURCES ...] DEPS ...): one GoogleTest executable per
@@ -30,7 +46,7 @@ function(kes_test folder)
   set(target test_${folder})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE kes_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
-  target_precompile_headers(${target} PRIVATE <gtest/gtest.h> <QtCore/QString>)
+  kes_reuse_pch(${target} kes_pch_test "GTest::gtest;Qt6::Core" <gtest/gtest.h> <QtCore/QString>)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
