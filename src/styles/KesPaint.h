@@ -20,6 +20,7 @@ class KesColor;
 struct KesTextFillColor;
 namespace cg { struct Rect; class Path; class Context; }
 class KesGradient;
+class KesGradientHandleNavigator;
 class KesPaint;
 using KesPaintPtr = std::shared_ptr<const KesPaint>;
 namespace ns { class Dictionary; using DictionaryPtr = std::shared_ptr<const Dictionary>; }
@@ -74,6 +75,16 @@ public:
     // context, and whether the picture is dark enough to need a light halo.
     void drawThumbnailWithPath(const cg::Path &path, cg::Context &graphicContext, const KesEvaluationContext *context) const;
     bool needsMoreContrastWhenDrawInThumbnailInContext(const KesEvaluationContext *context) const;
+    // The canvas handles that show the paint on a selected layer, made by the
+    // installed KesGradientGizmoFactory for the fill or stroke of that prefix;
+    // only gradients have any.
+    virtual std::vector<KesObjectPtr> gizmosForLayerNavigator(const std::shared_ptr<const KesGradientHandleNavigator> &navigator,
+                                                              const QString &attributePrefix) const
+    {
+        (void)navigator;
+        (void)attributePrefix;
+        return {};
+    }
     // Names → values that mirror the paint when its layer flips about the axis.
     virtual ns::DictionaryPtr attributesForFlippingAboutAxis(KesAxis axis, const KesEvaluationContext *context) const;
 

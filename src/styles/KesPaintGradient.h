@@ -59,6 +59,12 @@ public:
     void encodeWithCoder(KesCoder &coder) const override;
     QString description() const override;
 
+    // Each kind answers its handles, in drawing order: the stops, then its
+    // points (axial start and end, or the centre), the radius of a radial
+    // gradient, and the guide.
+    std::vector<KesObjectPtr> gizmosForLayerNavigator(const std::shared_ptr<const KesGradientHandleNavigator> &navigator,
+                                                      const QString &attributePrefix) const override = 0;
+
     // Handle geometry, in the bounds' coordinates. The guide line: axial start
     // to end, radial centre to one radius right of it; the bad line for an
     // angular paint and when the ends coincide.
@@ -111,6 +117,8 @@ public:
     KesPoint2D endPointInBounds(cg::Rect bounds, const KesEvaluationContext *context) const;
 
     KesGradientKind gradientKind() const override { return KesGradientKind_Axial; }
+    std::vector<KesObjectPtr> gizmosForLayerNavigator(const std::shared_ptr<const KesGradientHandleNavigator> &navigator,
+                                                      const QString &attributePrefix) const override;
     const std::vector<Field> &fields() const override;
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
     QString className() const override { return QStringLiteral("KesPaintGradientAxial"); }
@@ -139,6 +147,8 @@ public:
     KesCircle2D circleInBounds(cg::Rect bounds, const KesEvaluationContext *context) const;
 
     KesGradientKind gradientKind() const override { return KesGradientKind_Radial; }
+    std::vector<KesObjectPtr> gizmosForLayerNavigator(const std::shared_ptr<const KesGradientHandleNavigator> &navigator,
+                                                      const QString &attributePrefix) const override;
     const std::vector<Field> &fields() const override;
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
     QString className() const override { return QStringLiteral("KesPaintGradientRadial"); }
@@ -162,6 +172,8 @@ public:
     KesPoint2D centerPointInBounds(cg::Rect bounds, const KesEvaluationContext *context) const;
 
     KesGradientKind gradientKind() const override { return KesGradientKind_Angular; }
+    std::vector<KesObjectPtr> gizmosForLayerNavigator(const std::shared_ptr<const KesGradientHandleNavigator> &navigator,
+                                                      const QString &attributePrefix) const override;
     const std::vector<Field> &fields() const override;
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
     QString className() const override { return QStringLiteral("KesPaintGradientAngular"); }

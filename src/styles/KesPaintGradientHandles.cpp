@@ -1,8 +1,10 @@
 // The geometry of a gradient paint's handles on its evaluated fields
-// (values/KesGradientGeometry.h), with the canvas behind two small interfaces.
+// (values/KesGradientGeometry.h), with the canvas behind small interfaces:
+// the spaces of the view and layer, and the factory of the handle objects.
 
 #include "styles/KesPaintGradient.h"
 
+#include "styles/KesGradientGizmoFactory.h"
 #include "styles/KesGradientHandleSpaces.h"
 
 #include "platform/core/KesAssert.h"
@@ -29,7 +31,36 @@ KesPoint2D lineFallback(const KesPaintGradient &paint, cg::Rect bounds, const Ke
     return static_cast<const KesPaintGradientAngular &>(paint).centerPointInBounds(bounds, context);
 }
 
+std::shared_ptr<const KesGradientGizmoFactory> gizmoFactory()
+{
+    std::shared_ptr<const KesGradientGizmoFactory> factory = KesGradientGizmoFactory::installed();
+    KES_ASSERT(factory != nullptr, "No gradient handle factory is installed.");
+    return factory;
+}
+
 } // namespace
+
+std::vector<KesObjectPtr> KesPaintGradientAxial::gizmosForLayerNavigator(const KesGradientHandleNavigatorPtr &navigator, const QString &attributePrefix) const
+{
+    const auto factory = gizmoFactory();
+    return {factory->gradientGizmo(navigator, attributePrefix), factory->gradientPointGizmo(navigator, KesGradientPointType_Start, attributePrefix),
+            factory->gradientPointGizmo(navigator, KesGradientPointType_End, attributePrefix), factory->gradientGuideGizmo(navigator, attributePrefix)};
+}
+
+std::vector<KesObjectPtr> KesPaintGradientRadial::gizmosForLayerNavigator(const KesGradientHandleNavigatorPtr &navigator, const QString &attributePrefix) const
+{
+    const auto factory = gizmoFactory();
+    return {factory->gradientGizmo(navigator, attributePrefix), factory->gradientPointGizmo(navigator, KesGradientPointType_Center, attributePrefix),
+            factory->gradientRadiusGizmo(navigator, attributePrefix), factory->gradientGuideGizmo(navigator, attributePrefix)};
+}
+
+std::vector<KesObjectPtr> KesPaintGradientAngular::gizmosForLayerNavigator(const KesGradientHandleNavigatorPtr &navigator,
+                                                                          const QString &attributePrefix) const
+{
+    const auto factory = gizmoFactory();
+    return {factory->gradientGizmo(navigator, attributePrefix), factory->gradientPointGizmo(navigator, KesGradientPointType_Center, attributePrefix),
+            factory->gradientGuideGizmo(navigator, attributePrefix)};
+}
 
 KesLine2D KesPaintGradient::gradientLineInBounds(cg::Rect bounds, const KesEvaluationContext *context) const
 {
