@@ -130,3 +130,8 @@ KesAttributeDictionaryPtr KesGeometry::attributesForFlippingAboutAxis(KesAxis, c
 {
     return ns::Dictionary::dictionary();
 }
+
+void KesGeometry::validateUsingValidator(KesValidator &validator) const
+{
+    for (const KesAttributePtr &attribute : attributes()) validator.validateChild(attribute->value(), attribute->name());
+}

@@ -19,6 +19,7 @@
 #include "foundation/KesDuplicable.h"
 #include "foundation/KesGeometry2D.h"
 #include "foundation/KesGeometry3D.h"
+#include "foundation/KesValidator.h"
 #include "platform/core/KesObject.h"
 #include "platform/geometry/CATransform3D.h"
 #include "platform/geometry/CGGeometry.h"
@@ -51,7 +52,11 @@ public:
     virtual bool flattens3DContent() const = 0;
 };
 
-class KesGeometry : public KesObject, public KesCodable, public KesDuplicable, public KesSubgeometryTransformer {
+class KesGeometry : public KesObject,
+                    public KesCodable,
+                    public KesDuplicable,
+                    public KesSubgeometryTransformer,
+                    public KesValidable {
 public:
     KesGeometry() = default;
 
@@ -123,6 +128,8 @@ public:
     virtual KesAttributeDictionaryPtr attributesForFlippingAboutAxis(KesAxis axis, const KesPlane3D &plane, const KesLayoutContext &context) const;
     virtual KesGeometryPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &, const KesTransitivePrune &) const { return selfGeometry(); }
     virtual void assertValidity() const {}
+    // Each attribute's value goes to the validator under the attribute's name.
+    void validateUsingValidator(KesValidator &validator) const override;
 
     QString className() const override { return QStringLiteral("KesGeometry"); }
 

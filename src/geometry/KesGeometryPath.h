@@ -2,10 +2,12 @@
 // What the geometry of a path layer needs of the layer's bezier path: its
 // bounds and outline, whether it is open or a single segment, and the
 // mirrored and resized paths. The bezier path model implements it; paths
-// are immutable values stored under their own identity.
+// are immutable values stored under their own identity; a document
+// validation accepts them without a walk of their own.
 
 #include "foundation/KesAxis.h"
 #include "foundation/KesDuplicable.h"
+#include "foundation/KesValidator.h"
 #include "platform/core/KesObject.h"
 #include "platform/geometry/CGGeometry.h"
 #include "platform/geometry/CGPath.h"
@@ -14,7 +16,7 @@
 class KesPath;
 using KesPathPtr = std::shared_ptr<const KesPath>;
 
-class KesPath : public KesObject, public KesDuplicable {
+class KesPath : public KesObject, public KesDuplicable, public KesNoValidation {
 public:
     // The bounds of the curves, in layer coordinates.
     virtual cg::Rect bounds() const = 0;
