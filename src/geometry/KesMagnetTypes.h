@@ -41,3 +41,24 @@ enum : KesSnapSettings {
     KesSnapSettings_PixelGrid = 2,
     KesSnapSettings_Default = 3,
 };
+
+// Which magnets a caller wants of a scene.
+using KesSceneMagnetKind = unsigned long;
+enum : KesSceneMagnetKind {
+    KesSceneMagnetKind_Edges = 1,
+    KesSceneMagnetKind_CenterLines = 2,
+};
+
+// Which magnets a caller wants of a layer.
+using KesLayerMagnetKind = unsigned long;
+enum : KesLayerMagnetKind {
+    KesLayerMagnetKind_LeftEdge = 1,
+    KesLayerMagnetKind_RightEdge = 2,
+    KesLayerMagnetKind_TopEdge = 4,
+    KesLayerMagnetKind_BottomEdge = 8,
+    KesLayerMagnetKind_CenterLines = 16,
+    KesLayerMagnetKind_AnchorPoint = 32,
+    KesLayerMagnetKind_RectPoints = 64,
+    // Either bit asks for the points of a bezier layer's path.
+    KesLayerMagnetKind_PathPoints = 128 | 256,
+};
