@@ -10,6 +10,11 @@
 #include "geometry/KesMagnet.h"
 
 enum KesStrokePlacement : long;
+class KesMagnetLayer;
+class KesMagnetLayerNavigator;
+class KesMagnetModelNavigator;
+class KesMagnetSceneNavigator;
+class KesScene;
 
 #include <vector>
 
@@ -65,6 +70,104 @@ public:
     static std::shared_ptr<const KesMagnet_Grid> sharpeningGridForAlignmentStrokeWidth(double strokeWidth,
                                                                                       KesStrokePlacement placement,
                                                                                       KesVector2D offset);
+
+    // ---- the field of each kind of drag
+    // Each gathers its magnets in a fixed order (which breaks ties), a grid (or none), and keeps the
+    // transformer and the context. X is the layer navigator given; IR and FS are the transformer's
+    // interaction rectangle and flatness scale. The drags that hold a layer's stroke on whole (or half)
+    // pixels use the sharpening grid of the layers they move; creation uses the 1×1 pixel grid.
+    using TransformerPtr = std::shared_ptr<const KesInteractionSpaceTransformer>;
+    using LayerNavigatorPtr = std::shared_ptr<const KesMagnetLayerNavigator>;
+    using SceneNavigatorPtr = std::shared_ptr<const KesMagnetSceneNavigator>;
+    using ModelNavigatorPtr = std::shared_ptr<const KesMagnetModelNavigator>;
+    using LayerSet = std::vector<const KesMagnetLayer *>;
+    using SceneSet = std::vector<const KesScene *>;
+
+    // X holds the selection. Without includeSelectionMagnets the selected layers (and their content)
+    // offer nothing; a duplicating move adds the magnets of the selection rectangle last.
+    static KesMagneticFieldPtr magneticFieldForMovingSelectionInLayerNavigator(const LayerNavigatorPtr &navigator, cg::Rect selectionRect,
+                                                                               bool includeSelectionMagnets, bool duplicatesSelection,
+                                                                               TransformerPtr transformer,
+                                                                               const KesEvaluationContext *context);
+    static KesMagneticFieldPtr magneticFieldForPlacingSymbolInLayerNavigator(const LayerNavigatorPtr &navigator, TransformerPtr transformer,
+                                                                             const KesEvaluationContext *context);
+    static KesMagneticFieldPtr magneticFieldForInitialCreationPointInModelNavigator(const ModelNavigatorPtr &navigator,
+                                                                                    TransformerPtr transformer,
+                                                                                    const KesEvaluationContext *context);
+    // The initial point takes no part.
+    static KesMagneticFieldPtr magneticFieldForFinalCreationPointInModelNavigator(const ModelNavigatorPtr &navigator,
+                                                                                  KesPoint3D initialCreationPoint,
+                                                                                  TransformerPtr transformer,
+                                                                                  const KesEvaluationContext *context);
+    static KesMagneticFieldPtr magneticFieldForInitialCreationPointInLayerNavigator(const LayerNavigatorPtr &navigator,
+                                                                                    TransformerPtr transformer,
+                                                                                    const KesEvaluationContext *context);
+    // The bezier tool (3) limits the next point to 45-degree steps from the first; other tools keep
+    // the new layer square. The initial point is in X's layer space.
+    static KesMagneticFieldPtr magneticFieldForFinalCreationPointInLayerNavigator(const LayerNavigatorPtr &navigator, long tool,
+                                                                                  KesPoint3D initialCreationPoint,
+                                                                                  TransformerPtr transformer,
+                                                                                  const KesEvaluationContext *context);
+    // X is the bezier layer.
+    static KesMagneticFieldPtr magneticFieldForAppendingControlPointInLayerNavigator(const LayerNavigatorPtr &navigator,
+                                                                                     TransformerPtr transformer,
+                                                                                     const KesEvaluationContext *context);
+    // The path (root parent space) holds the new point with a hidden magnet of priority 100.
+    static KesMagneticFieldPtr magneticFieldForInsertingControlPointIntoPath(cg::PathRef path, const LayerNavigatorPtr &navigator,
+                                                                             TransformerPtr transformer,
+                                                                             const KesEvaluationContext *context);
+    static KesMagneticFieldPtr magneticFieldForPlacingHandleOfControlPointInLayerNavigator(const LayerNavigatorPtr &navigator,
+                                                                                           KesPoint2D controlPoint,
+                                                                                           TransformerPtr transformer,
+                                                                                           const KesEvaluationContext *context);
+    static KesMagneticFieldPtr magneticFieldForAngularGradientStopsInLayerNavigator(const LayerNavigatorPtr &navigator,
+                                                                                    const QString &attributePrefix,
+                                                                                    TransformerPtr transformer,
+                                                                                    const KesEvaluationContext *context);
+    // Without duplicatesSelection the moving scenes offer nothing; two constraint lines through the
+    // centre of the moving frames hold the move to horizontal or vertical.
+    static KesMagneticFieldPtr magneticFieldForMovingScenesOfNavigators(const std::vector<SceneNavigatorPtr> &navigators,
+                                                                        bool duplicatesSelection, TransformerPtr transformer,
+                                                                        const KesEvaluationContext *context);
+    // A handle to the right (below) also offers the right (bottom) edges of the scene's layers.
+    static KesMagneticFieldPtr magneticFieldForResizingSceneNavigator(const SceneNavigatorPtr &navigator, KesRectPoint rectPoint,
+                                                                      TransformerPtr transformer, const KesEvaluationContext *context);
+    static KesMagneticFieldPtr magneticFieldForResizingLayerNavigator(const LayerNavigatorPtr &navigator, KesRectPoint point,
+                                                                      bool fromCenter, bool isMultiselection, TransformerPtr transformer,
+                                                                      const KesEvaluationContext *context);
+    static KesMagneticFieldPtr magneticFieldForMovingAnchorOfLayerNavigator(const LayerNavigatorPtr &navigator, TransformerPtr transformer,
+                                                                            const KesEvaluationContext *context);
+    static KesMagneticFieldPtr magneticFieldForMovingVanishingPointOfLayerNavigator(const LayerNavigatorPtr &navigator,
+                                                                                    TransformerPtr transformer,
+                                                                                    const KesEvaluationContext *context);
+    static KesMagneticFieldPtr magneticFieldForRotatingLayerNavigator(const LayerNavigatorPtr &navigator, bool isMultiselection,
+                                                                      KesRectPoint corner, TransformerPtr transformer,
+                                                                      const KesEvaluationContext *context);
+    static KesMagneticFieldPtr magneticFieldForMovingControlPointSelectionInLayerNavigator(const LayerNavigatorPtr &navigator,
+                                                                                           TransformerPtr transformer,
+                                                                                           const KesEvaluationContext *context);
+    static KesMagneticFieldPtr magneticFieldForMovingPathPointHandleInLayerNavigator(const LayerNavigatorPtr &navigator,
+                                                                                     TransformerPtr transformer,
+                                                                                     const KesEvaluationContext *context);
+    static KesMagneticFieldPtr magneticFieldForMovingGradientPointInLayerNavigator(const LayerNavigatorPtr &navigator,
+                                                                                   TransformerPtr transformer,
+                                                                                   const KesEvaluationContext *context);
+
+    // The sublayer navigators in order, depth first, each parent before its children; an excluded
+    // layer is skipped with its whole subtree.
+    static std::vector<LayerNavigatorPtr> navigatorsToSublayersOfLayerNavigator(const LayerNavigatorPtr &navigator, bool transitive,
+                                                                                const LayerSet &exceptLayers);
+    static std::vector<KesMagnetPtr> magnetsOfAllTransitiveSublayersOfLayerNavigator(const LayerNavigatorPtr &navigator,
+                                                                                     unsigned long kind, const LayerSet &except,
+                                                                                     const KesInteractionSpaceTransformer *transformer,
+                                                                                     const KesEvaluationContext *context);
+    // Edges and centre lines of every scene not in the set (nullptr excludes nothing).
+    static std::vector<KesMagnetPtr> magnetsOfAllScenesOfModelNavigator(const ModelNavigatorPtr &navigator, const SceneSet *except,
+                                                                        const KesEvaluationContext *context,
+                                                                        const KesInteractionSpaceTransformer *transformer);
+    // One layer's stroke decides; several layers snap to whole pixels.
+    static std::shared_ptr<const KesMagnet_Grid> sharpeningGridForMovingOrResizingSelectedLayers(const LayerSet &layers,
+                                                                                                 const KesEvaluationContext *context);
 
     QString className() const override { return QStringLiteral("KesMagneticField"); }
 
