@@ -275,6 +275,17 @@ struct FakeDocument {
                                                                        {fakeScene(1), "Other", cg::Rect(500, 0, 200, 100), otherRoot}});
     }
 
+    // A path keeps the origins it was asked with and its newer navigator, which lead back to the
+    // path: cut those links so the document is freed (leak checkers run over the tests).
+    ~FakeDocument()
+    {
+        for (const FakeLayerPtr &layer : {root, A, G, G1, P, otherRoot})
+            if (layer->path) {
+                layer->path->requests.clear();
+                layer->path->equivalent.reset();
+            }
+    }
+
     KesMagnetSceneNavigatorPtr scene(int i) const { return model->navigatorsToScenes().at(std::size_t(i)); }
     KesMagnetLayerNavigatorPtr rootNavigator() const { return scene(0)->navigatorToRootLayer(); }
     // The navigator to a layer of the first scene, found by key.
