@@ -9,7 +9,7 @@
 #include "foundation/KesGeometry2D.h"
 #include "foundation/KesGeometry3D.h"
 #include "foundation/KesLinePath.h"
-#include "geometry/KesLayerKind.h"
+#include "values/KesLayerKind.h"
 #include "geometry/KesMagnet.h"
 #include "platform/geometry/CATransform3D.h"
 

@@ -58,7 +58,7 @@ void KesThumbnailLayer::drawThumbnailWithDimension(double dimension, cg::Context
     KES_ASSERT(context && context->isValidForLayer(*this), "Sending wrong context to this layer.");
     const double d = dimension;
 
-    if (kind() == KesThumbnailLayerKindSymbol) {
+    if (kind() == KesLayerKind_Symbol) {
         const std::shared_ptr<const KesSymbolBadgeDrawer> badge = KesSymbolBadgeDrawer::installed();
         KES_ASSERT(badge != nullptr, "No symbol badge artwork is installed.");
         // The badge keeps its design size whatever the dimension.
@@ -66,7 +66,7 @@ void KesThumbnailLayer::drawThumbnailWithDimension(double dimension, cg::Context
         return;
     }
 
-    const cg::PathRef outline = kind() == KesThumbnailLayerKindRoot ? geometryBoundsPathInContext(*context) : boundsPathInContext(*context, 1.0);
+    const cg::PathRef outline = kind() == KesLayerKind_Root ? geometryBoundsPathInContext(*context) : boundsPathInContext(*context, 1.0);
     if (!outline) return;
 
     const KesEvaluationContext *evaluation = context->evaluationContext();

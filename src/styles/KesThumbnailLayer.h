@@ -5,6 +5,7 @@
 // layer's fill, stroke and text.
 
 #include "platform/geometry/CGPath.h"
+#include "values/KesLayerKind.h"
 #include "values/KesValueProvider.h"
 
 #include <cstdint>
@@ -17,10 +18,6 @@ class KesStroke;
 class KesText;
 class KesThumbnailLayer;
 
-// The document model defines the layer kinds; the thumbnail only tells two of them apart.
-enum KesLayerKind : std::int64_t;
-inline constexpr KesLayerKind KesThumbnailLayerKindRoot = static_cast<KesLayerKind>(8);
-inline constexpr KesLayerKind KesThumbnailLayerKindSymbol = static_cast<KesLayerKind>(9);
 
 class KesThumbnailContext {
 public:

@@ -20,7 +20,7 @@ namespace {
 
 // A layer as the thumbnail reads it: an ordinary layer answers `bounds`, the root its geometry's `geometryBounds`.
 struct Layer : KesThumbnailLayer {
-    KesLayerKind layerKind = static_cast<KesLayerKind>(0);
+    KesLayerKind layerKind = KesLayerKind_Rectangle;
     KesFillPtr layerFill;
     KesStrokePtr layerStroke;
     KesTextPtr layerText;
@@ -200,7 +200,7 @@ TEST(KesLayerThumbnail, OpacityAppliesToTheWholePicture)
 TEST(KesLayerThumbnail, RootLayerUsesItsGeometryBounds)
 {
     Layer root;
-    root.layerKind = KesThumbnailLayerKindRoot;
+    root.layerKind = KesLayerKind_Root;
     root.layerFill = fillOf(KesColor::red());
     root.bounds = cg::Path::makeRect(cg::Rect(0, 0, 10, 10));
     root.geometryBounds = cg::Path::makeRect(cg::Rect(0, 0, 100, 50));
@@ -235,7 +235,7 @@ TEST(KesLayerThumbnail, SymbolsDrawOnlyTheBadge)
     const auto badge = std::make_shared<Badge>();
     KesSymbolBadgeDrawer::install(badge);
     Layer symbol;
-    symbol.layerKind = KesThumbnailLayerKindSymbol;
+    symbol.layerKind = KesLayerKind_Symbol;
     symbol.layerFill = fillOf(KesColor::red());
     const auto bitmap = draw(symbol, 40);
     ASSERT_EQ(badge->calls.size(), 1u);

@@ -1,5 +1,6 @@
 #pragma once
-// What a layer is: the kind the document model gives each of its layers.
+// What a layer is: the kind the document model gives each of its layers. It sits here,
+// below the geometry and the styles, because both ask a layer for it.
 
 enum KesLayerKind : long {
     KesLayerKind_Rectangle = 0,
