@@ -1,7 +1,9 @@
 #include "platform/system/KesCallStack.h"
 
 #include <QtCore/QFileInfo>
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <cxxabi.h>
 #include <execinfo.h>
 #include <memory>
@@ -55,7 +57,15 @@ __attribute__((noinline)) QStringList KesCallStackSymbols()
     std::unique_ptr<char *, void (*)(void *)> symbols(backtrace_symbols(frames, count), std::free);
     QStringList lines;
     if (!symbols) return lines;
-    // Frame 0 of glibc's list is this function itself.
-    for (int i = 1; i < count; ++i) lines << KesCallStackLineFromGlibc(i - 1, symbols.get()[i]);
+    // The list starts with this function itself, after any frames of a wrapper of backtrace()
+    // (sanitizers intercept it); start after this function's frame, or after frame 0 when
+    // symbols are stripped.
+    int first = 1;
+    for (int i = 0; i < std::min(count, 4); ++i)
+        if (std::strstr(symbols.get()[i], "KesCallStackSymbols")) {
+            first = i + 1;
+            break;
+        }
+    for (int i = first; i < count; ++i) lines << KesCallStackLineFromGlibc(i - first, symbols.get()[i]);
     return lines;
 }
