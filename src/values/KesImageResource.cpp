@@ -280,8 +280,11 @@ KesImageResourcePtr KesImageResource::initWithCoder(KesDecoder &decoder)
     if (!uti || uti->text().isEmpty() || !kes::isDeclaredUTI(uti->text()))
         return decoder.fail(KesCodingError_Malformed, QStringLiteral("An image resource needs a known type identifier.")), nullptr;
     if (!data || data->length() == 0) return decoder.fail(KesCodingError_Malformed, QStringLiteral("An image resource needs its bytes.")), nullptr;
-    if (!KesIsReal(scale) || scale <= 0) return decoder.fail(KesCodingError_Malformed, KesFormat("An image resource needs a positive scale (is %g).", scale)), nullptr;
-    if (!KesIsReal(width) || !KesIsReal(height) || width <= 0 || height <= 0)
+    // Judged as they will be written again: a value too small to survive the
+    // stored rounding would make the next save unreadable.
+    if (!KesIsReal(scale) || KesRoundDoubleForCoding(scale) <= 0)
+        return decoder.fail(KesCodingError_Malformed, KesFormat("An image resource needs a positive scale (is %g).", scale)), nullptr;
+    if (!KesIsReal(width) || !KesIsReal(height) || KesRoundDoubleForCoding(width) <= 0 || KesRoundDoubleForCoding(height) <= 0)
         return decoder.fail(KesCodingError_Malformed, QStringLiteral("An image resource needs a pixel size.")), nullptr;
     cg::ImagePtr image;
     double duration = 0;

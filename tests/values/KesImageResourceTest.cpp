@@ -340,6 +340,8 @@ TEST(KesImage, StoredForms)
     EXPECT_TRUE(KesDecodeJSON(good.arg(pngBase64, "1").toUtf8().constData(), &error)) << error.message.toStdString();
     struct Bad { QString json; };
     for (const QString &bad : {good.arg(pngBase64, "0"), good.arg(pngBase64, "-2"), good.arg(QStringLiteral("AAEC"), "1"),
+                               // positive, but written as 0 (the next save would not read back)
+                               good.arg(pngBase64, "1e-9"), good.arg(pngBase64, "1").replace("\"pixelSize_width\":3", "\"pixelSize_width\":4e-9"),
                                good.arg(pngBase64, "1").replace("public.png", "com.example.none"),
                                QStringLiteral("{\"#c\":\"KesImageResource\",\"UTI\":\"public.png\"}"),
                                QStringLiteral("{\"#c\":\"KesImage\",\"resources\":[3]}"), QStringLiteral("{\"#c\":\"KesImage\",\"resources\":5}")}) {
