@@ -92,7 +92,11 @@ void KesParametrizedValueProvider::encodeWithCoder(KesCoder &coder) const
 KesObjectPtr KesParametrizedValueProvider::initWithCoder(KesDecoder &decoder)
 {
     const auto name = decoder.decodeObjectOfClass<ns::String>(QStringLiteral("parameterName"), QStringLiteral("NSString"));
-    const auto provider = std::dynamic_pointer_cast<const KesValueProvider>(decoder.decodeObjectForKey(QStringLiteral("valueProvider")));
+    // Read as a value provider: a number inside is written as a plain JSON number.
+    const QString providerKey = QStringLiteral("valueProvider");
+    const auto provider = decoder.containsValueForKey(providerKey)
+        ? std::dynamic_pointer_cast<const KesValueProvider>(decoder.decodeValueProviderForKey(providerKey))
+        : nullptr;
     if (decoder.failed()) return nullptr;
     if (!name || name->text().isEmpty() || !provider) {
         decoder.fail(KesCodingError_Malformed, QStringLiteral("A symbol parameter needs a name and a value."));

@@ -107,5 +107,15 @@ TEST(KesValueProviders, SymbolParameters)
     ASSERT_TRUE(replaced);
     EXPECT_EQ(replaced->parameterName(), QStringLiteral("Title size"));
     EXPECT_KES_ASSERTION(P::providerWithParameterName(QString(), kesNumber(1)), "parameterName.length > 0");
+
+    // Stored and read back, also around a number (written as a plain JSON number).
+    KesRegisterAnimationClasses();
+    for (const KesValueProviderPtr &inner : {KesValueProviderPtr(kesNumber(2.5)), KesValueProviderPtr(animation)}) {
+        const auto stored = P::providerWithParameterName(QStringLiteral("Title size"), inner);
+        KesError error;
+        const auto back = kesRoundTrip<P>(stored, &error);
+        ASSERT_TRUE(back) << error.message.toStdString();
+        EXPECT_TRUE(back->isEqualForAnimationTo(stored.get()));
+    }
     EXPECT_KES_ASSERTION(wrapper->adjustingWithValueProvider(kesNumber(1), &c), "too lazy");
 }
