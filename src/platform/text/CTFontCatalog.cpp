@@ -82,7 +82,7 @@ FontCatalog::FontCatalog()
     FcObjectSet *objects = FcObjectSetBuild(FC_FAMILY, FC_STYLE, FC_POSTSCRIPT_NAME, FC_FULLNAME, FC_FILE, FC_INDEX,
                                             FC_WEIGHT, FC_SLANT, FC_COLOR, FC_VARIABLE, FC_FONTFORMAT, nullptr);
     FcFontSet *set = FcFontList(config, pattern, objects);
-    QHash<QString, int> seen;
+    auto &seen = m_memberIndexByPostScriptName;
     if (set) {
         for (int i = 0; i < set->nfont; ++i) {
             FcPattern *p = set->fonts[i];
@@ -105,10 +105,10 @@ FontCatalog::FontCatalog()
             // The same face in several files (or formats) is listed once, the first by path.
             const auto found = seen.find(m.postScriptName);
             if (found != seen.end()) {
-                if (m.file < m_members[std::size_t(*found)].file) m_members[std::size_t(*found)] = m;
+                if (m.file < m_members[*found].file) m_members[*found] = m;
                 continue;
             }
-            seen.insert(m.postScriptName, int(m_members.size()));
+            seen.insert(m.postScriptName, m_members.size());
             m_members.push_back(m);
         }
         FcFontSetDestroy(set);
@@ -148,9 +148,8 @@ std::vector<const FontMember *> FontCatalog::membersOfFamily(const QString &fami
 
 const FontMember *FontCatalog::memberWithPostScriptName(const QString &name) const
 {
-    for (const FontMember &m : m_members)
-        if (m.postScriptName == name) return &m;
-    return nullptr;
+    const auto found = m_memberIndexByPostScriptName.find(name);
+    return found != m_memberIndexByPostScriptName.end() ? &m_members[*found] : nullptr;
 }
 
 const FontMember *FontCatalog::closestMember(const QString &family, int weight, bool italic) const
@@ -240,6 +239,20 @@ bool FontCatalog::hasLatinGlyphs(const FontMember &font) const
 }
 
 const FontMember *FontCatalog::fallbackForCharacter(char32_t c, bool preferColor) const
+{
+    const quint64 key = quint64(c) | (preferColor ? quint64(1) << 32 : 0);
+    {
+        std::lock_guard<std::mutex> guard(m_fallbackLock);
+        const auto found = m_fallbacks.constFind(key);
+        if (found != m_fallbacks.constEnd()) return *found;
+    }
+    const FontMember *answer = findFallbackForCharacter(c, preferColor);
+    std::lock_guard<std::mutex> guard(m_fallbackLock);
+    m_fallbacks.insert(key, answer);
+    return answer;
+}
+
+const FontMember *FontCatalog::findFallbackForCharacter(char32_t c, bool preferColor) const
 {
     if (preferColor) {
         const FontMember *emoji = colorEmojiFont();

@@ -18,8 +18,10 @@
 // colour emoji font → the installed colour font (recognised by its colour
 // glyph tables, not by its name).
 
+#include <QtCore/QHash>
 #include <QtCore/QString>
 
+#include <mutex>
 #include <vector>
 
 namespace ct {
@@ -60,7 +62,8 @@ public:
     // The installed colour emoji font, or nullptr.
     const FontMember *colorEmojiFont() const;
     // The first installed font that has a glyph for the character, preferring
-    // a colour font for emoji presentation; nullptr when none has it.
+    // a colour font for emoji presentation; nullptr when none has it. Each
+    // answer is kept: asking fontconfig costs a sort of every installed font.
     const FontMember *fallbackForCharacter(char32_t c, bool preferColor) const;
     // Whether the font has a glyph named "a" (or, without glyph names, a glyph for "a").
     bool hasLatinGlyphs(const FontMember &font) const;
@@ -70,8 +73,14 @@ public:
     FontCatalog();
 
 private:
+    const FontMember *findFallbackForCharacter(char32_t c, bool preferColor) const;
+
     std::vector<FontMember> m_members;
     std::vector<QString> m_families;
+    QHash<QString, std::size_t> m_memberIndexByPostScriptName;
+    mutable std::mutex m_fallbackLock;
+    // Keyed by the character, with bit 32 set when a colour font is preferred.
+    mutable QHash<quint64, const FontMember *> m_fallbacks;
 };
 
 int CTFontWeightFromFontconfig(int fcWeight);
