@@ -80,12 +80,13 @@ private:
     QHash<QString, int> m_fontIndexByName;
     double m_multiple = 1, m_kern = 0;
 
-    int fontIndexFor(const FontRef &font)
+    // The font of the member at the text's size is made once per layout.
+    int fontIndexFor(const FontMember &member)
     {
-        const auto found = m_fontIndexByName.find(font->postScriptName());
+        const auto found = m_fontIndexByName.find(member.postScriptName);
         if (found != m_fontIndexByName.end()) return *found;
-        m_fonts.push_back(font);
-        m_fontIndexByName.insert(font->postScriptName(), int(m_fonts.size() - 1));
+        m_fonts.push_back(Font::createWithMember(member, m_primary->size()));
+        m_fontIndexByName.insert(member.postScriptName, int(m_fonts.size() - 1));
         return int(m_fonts.size() - 1);
     }
 
@@ -113,7 +114,7 @@ private:
         const FontMember *member = FontCatalog::shared().fallbackForCharacter(first, emoji);
         if (!member) return 0;
         if (member == &m_primary->member()) return 0;
-        return fontIndexFor(Font::createWithMember(*member, m_primary->size()));
+        return fontIndexFor(*member);
     }
 
     void layoutParagraph(int start, int end, int terminatorEnd, double width, std::vector<TextLine> &lines)
