@@ -30,6 +30,22 @@ void BM_LayoutParagraph2000(benchmark::State &state)
 }
 BENCHMARK(BM_LayoutParagraph2000)->Unit(benchmark::kMillisecond);
 
+// Hebrew words in Inter (which has no Hebrew) with emoji: every cluster of
+// those takes a fallback font.
+void BM_LayoutParagraphWithFallbacks(benchmark::State &state)
+{
+    const QString words = QStringLiteral("Designers \u05E9\u05DC\u05D5\u05DD draw \U0001F600 screens \u05E2\u05D5\u05DC\u05DD. ");
+    QString text;
+    while (text.size() < 2000) text += words;
+    ct::TextAttributes attributes;
+    attributes.font = ct::Font::create(QStringLiteral("Inter-Regular"), 14);
+    for (auto _ : state) {
+        const ct::TextFrame frame = ct::TextFrame::create(text, attributes, cg::Rect(0, 0, 320, 1e6));
+        benchmark::DoNotOptimize(frame.lines().size());
+    }
+}
+BENCHMARK(BM_LayoutParagraphWithFallbacks)->Unit(benchmark::kMillisecond);
+
 cg::PathRef wave(int curves)
 {
     cg::MutablePath p;
