@@ -240,11 +240,7 @@ KesValuePtr KesValueProvider_Keyframed::valueAtTime(KesTime t, const KesEvaluati
         if (KesTimeLess(t, m_times[i])) {
             const std::size_t segment = i - 1;
             const KesTimingFunctionPtr &function = m_timingFunctions[segment];
-            double start = 0, end = 0;
-            if (!function->ignoresVelocities()) {
-                start = normalizedStartVelocityForFunctionAtIndex(segment, context);
-                end = normalizedEndVelocityForFunctionAtIndex(segment, context);
-            }
+            const auto [start, end] = segmentVelocities(segment, context);
             const double phase = function->valueAtTime(t - m_times[segment], m_times[i] - m_times[segment], start, end);
             const KesValuePtr from = valueOf(segment, context);
             const KesValuePtr to = valueOf(i, context);
@@ -256,6 +252,12 @@ KesValuePtr KesValueProvider_Keyframed::valueAtTime(KesTime t, const KesEvaluati
         }
     }
     return valueOf(n - 1, context);
+}
+
+std::pair<double, double> KesValueProvider_Keyframed::segmentVelocities(std::size_t segment, const KesEvaluationContext *context) const
+{
+    if (m_timingFunctions[segment]->ignoresVelocities()) return {0, 0};
+    return {normalizedStartVelocityForFunctionAtIndex(segment, context), normalizedEndVelocityForFunctionAtIndex(segment, context)};
 }
 
 double KesValueProvider_Keyframed::valueChange(std::size_t segment, const KesEvaluationContext *context) const
@@ -335,11 +337,7 @@ KesValuePtr KesValueProvider_Keyframed::velocityInContext(const KesEvaluationCon
         if (KesTimeLessOrEqual(t, m_times[i])) {
             const std::size_t segment = i - 1;
             const KesTimingFunctionPtr &function = m_timingFunctions[segment];
-            double start = 0, end = 0;
-            if (!function->ignoresVelocities()) {
-                start = normalizedStartVelocityForFunctionAtIndex(segment, context);
-                end = normalizedEndVelocityForFunctionAtIndex(segment, context);
-            }
+            const auto [start, end] = segmentVelocities(segment, context);
             const double phaseVelocity = function->velocityAtTime(t - m_times[segment], durationAtIndex(segment), start, end);
             return KesNumber::numberWithValue(valueChange(segment, context) * phaseVelocity);
         }

@@ -14,6 +14,7 @@
 #include "values/KesValue.h"
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 class KesValueProvider_Keyframed;
@@ -151,6 +152,8 @@ private:
     KesValueProvider_KeyframedPtr selfKeyframed() const { return std::static_pointer_cast<const KesValueProvider_Keyframed>(self()); }
     KesValuePtr valueOf(std::size_t index, const KesEvaluationContext *context) const;
     double valueChange(std::size_t segment, const KesEvaluationContext *context) const;
+    // The normalized start and end velocities a segment's function is given (none when it ignores them).
+    std::pair<double, double> segmentVelocities(std::size_t segment, const KesEvaluationContext *context) const;
     KesValueProvider_KeyframedPtr rebuilt(Values values, Times times, TimingFunctions functions, ns::IndexSetPtr keyframes,
                                           ns::IndexSetPtr segments) const;
 
