@@ -122,6 +122,15 @@ std::optional<LLError> LLNode::checkTypesInContext(const LLContext &context) con
             if (!sub(i)) return false;
         return true;
     };
+    // Each of the first count operands must be of the expected type.
+    auto operandsOfType = [&](std::size_t count, LLType expected, QString (*message)(long)) -> std::optional<LLError> {
+        if (!hasOperands(count)) return std::nullopt;
+        for (std::size_t i = 0; i < count; ++i) {
+            const LLType type = typeOf(i);
+            if (type != expected) return errorAt(*sub(i), message(type));
+        }
+        return std::nullopt;
+    };
 
     switch (m_tag) {
     case LLTagVariable: {
@@ -183,20 +192,8 @@ std::optional<LLError> LLNode::checkTypesInContext(const LLContext &context) con
     case LLTagLess:
     case LLTagLessOrEqual:
     case LLTagGreater:
-    case LLTagGreaterOrEqual: {
-        if (!hasOperands(2)) return std::nullopt;
-        const LLType left = typeOf(0);
-        if (left != LLTypeNumber) return errorAt(*sub(0), numberMessage(left));
-        const LLType right = typeOf(1);
-        if (right != LLTypeNumber) return errorAt(*sub(1), numberMessage(right));
-        return std::nullopt;
-    }
-    case LLTagNegate: {
-        if (!hasOperands(1)) return std::nullopt;
-        const LLType operand = typeOf(0);
-        if (operand != LLTypeNumber) return errorAt(*sub(0), numberMessage(operand));
-        return std::nullopt;
-    }
+    case LLTagGreaterOrEqual: return operandsOfType(2, LLTypeNumber, numberMessage);
+    case LLTagNegate: return operandsOfType(1, LLTypeNumber, numberMessage);
     case LLTagEqual:
     case LLTagNotEqual: {
         if (!hasOperands(2)) return std::nullopt;
@@ -207,20 +204,8 @@ std::optional<LLError> LLNode::checkTypesInContext(const LLContext &context) con
         return std::nullopt;
     }
     case LLTagAnd:
-    case LLTagOr: {
-        if (!hasOperands(2)) return std::nullopt;
-        const LLType left = typeOf(0);
-        if (left != LLTypeBoolean) return errorAt(*sub(0), booleanMessage(left));
-        const LLType right = typeOf(1);
-        if (right != LLTypeBoolean) return errorAt(*sub(1), booleanMessage(right));
-        return std::nullopt;
-    }
-    case LLTagNot: {
-        if (!hasOperands(1)) return std::nullopt;
-        const LLType operand = typeOf(0);
-        if (operand != LLTypeBoolean) return errorAt(*sub(0), booleanMessage(operand));
-        return std::nullopt;
-    }
+    case LLTagOr: return operandsOfType(2, LLTypeBoolean, booleanMessage);
+    case LLTagNot: return operandsOfType(1, LLTypeBoolean, booleanMessage);
     case LLTagPropertyAccess: {
         if (!hasOperands(1)) return std::nullopt;
         const QString name = nameOf(m_value);
