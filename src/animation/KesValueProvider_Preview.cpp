@@ -59,8 +59,36 @@ KesValuePtr velocityOf(const KesValuePtr &value, bool compatible, const KesEvalu
     return value->subtract(value); // the zero of the value's class
 }
 
-void append(std::vector<KesObjectPtr> &to, const std::vector<KesObjectPtr> &more) { to.insert(to.end(), more.begin(), more.end()); }
-void append(std::vector<KesValueProviderPtr> &to, const std::vector<KesValueProviderPtr> &more) { to.insert(to.end(), more.begin(), more.end()); }
+template <class T> void append(std::vector<T> &to, const std::vector<T> &more) { to.insert(to.end(), more.begin(), more.end()); }
+
+// The references of a preview's build, then of its values.
+std::vector<KesObjectPtr> referencesOf(const KesMagicMoveBuildPtr &build, std::initializer_list<KesValuePtr> values)
+{
+    std::vector<KesObjectPtr> list;
+    if (build) append(list, build->allTransitiveReferences());
+    for (const KesValuePtr &value : values)
+        if (value) append(list, value->allTransitiveReferencesAndSelf());
+    return list;
+}
+
+// The providers of a preview's build, then of its values, then the preview itself.
+std::vector<KesValueProviderPtr> providersOf(const KesMagicMoveBuildPtr &build, std::initializer_list<KesValuePtr> values,
+                                             KesValueProviderPtr preview)
+{
+    std::vector<KesValueProviderPtr> list;
+    if (build) append(list, build->allTransitiveValueProviders());
+    for (const KesValuePtr &value : values)
+        if (value) append(list, value->allTransitiveValueProvidersAndSelf());
+    list.push_back(std::move(preview));
+    return list;
+}
+
+KesValuePtr valueWithoutContextOf(const KesValuePtr &value)
+{
+    if (!value) return nullptr;
+    const KesValueProviderPtr evaluatable = value->providerEvaluatableWithoutContext();
+    return evaluatable ? evaluatable->valueWithoutContext() : nullptr;
+}
 
 KesValuePtr mapped(const KesValuePtr &field, const KesTransitiveMapping &mapping, const KesTransitivePrune &prune)
 {
@@ -239,19 +267,12 @@ KesValueProviderPtr KesValueProvider_PreviewBuildIn::adjustingWithValueProvider(
 
 std::vector<KesObjectPtr> KesValueProvider_PreviewBuildIn::allTransitiveReferencesAndSelf() const
 {
-    std::vector<KesObjectPtr> list;
-    if (m_magicBuild) append(list, m_magicBuild->allTransitiveReferences());
-    if (m_endValue) append(list, m_endValue->allTransitiveReferencesAndSelf());
-    return list;
+    return referencesOf(m_magicBuild, {m_endValue});
 }
 
 std::vector<KesValueProviderPtr> KesValueProvider_PreviewBuildIn::allTransitiveValueProvidersAndSelf() const
 {
-    std::vector<KesValueProviderPtr> list;
-    if (m_magicBuild) append(list, m_magicBuild->allTransitiveValueProviders());
-    if (m_endValue) append(list, m_endValue->allTransitiveValueProvidersAndSelf());
-    list.push_back(copy());
-    return list;
+    return providersOf(m_magicBuild, {m_endValue}, copy());
 }
 
 bool KesValueProvider_PreviewBuildIn::isValueAlwaysEqualForAnimationTo(const KesValueProvider *value) const
@@ -284,12 +305,7 @@ KesValueProvider_PreviewPtr KesValueProvider_PreviewBuildIn::changingKeyframeVal
     return previewWithType(m_type, build->replacingStartValue(values[0], build->timeInterval()), values[1], m_compatible);
 }
 
-KesValuePtr KesValueProvider_PreviewBuildIn::valueWithoutContext() const
-{
-    if (!m_endValue) return nullptr;
-    const KesValueProviderPtr evaluatable = m_endValue->providerEvaluatableWithoutContext();
-    return evaluatable ? evaluatable->valueWithoutContext() : nullptr;
-}
+KesValuePtr KesValueProvider_PreviewBuildIn::valueWithoutContext() const { return valueWithoutContextOf(m_endValue); }
 
 KesObjectPtr KesValueProvider_PreviewBuildIn::duplicate() const { return previewWithType(m_type, m_magicBuild, m_endValue, m_compatible); }
 
@@ -394,19 +410,12 @@ KesValueProviderPtr KesValueProvider_PreviewBuildOut::adjustingWithValueProvider
 
 std::vector<KesObjectPtr> KesValueProvider_PreviewBuildOut::allTransitiveReferencesAndSelf() const
 {
-    std::vector<KesObjectPtr> list;
-    if (m_magicBuild) append(list, m_magicBuild->allTransitiveReferences());
-    if (m_startValue) append(list, m_startValue->allTransitiveReferencesAndSelf());
-    return list;
+    return referencesOf(m_magicBuild, {m_startValue});
 }
 
 std::vector<KesValueProviderPtr> KesValueProvider_PreviewBuildOut::allTransitiveValueProvidersAndSelf() const
 {
-    std::vector<KesValueProviderPtr> list;
-    if (m_magicBuild) append(list, m_magicBuild->allTransitiveValueProviders());
-    if (m_startValue) append(list, m_startValue->allTransitiveValueProvidersAndSelf());
-    list.push_back(copy());
-    return list;
+    return providersOf(m_magicBuild, {m_startValue}, copy());
 }
 
 bool KesValueProvider_PreviewBuildOut::isValueAlwaysEqualForAnimationTo(const KesValueProvider *value) const
@@ -439,12 +448,7 @@ KesValueProvider_PreviewPtr KesValueProvider_PreviewBuildOut::changingKeyframeVa
     return previewWithType(m_type, build->replacingEndValue(values[1], build->timeInterval()), values[0], m_compatible);
 }
 
-KesValuePtr KesValueProvider_PreviewBuildOut::valueWithoutContext() const
-{
-    if (!m_startValue) return nullptr;
-    const KesValueProviderPtr evaluatable = m_startValue->providerEvaluatableWithoutContext();
-    return evaluatable ? evaluatable->valueWithoutContext() : nullptr;
-}
+KesValuePtr KesValueProvider_PreviewBuildOut::valueWithoutContext() const { return valueWithoutContextOf(m_startValue); }
 
 KesObjectPtr KesValueProvider_PreviewBuildOut::duplicate() const { return previewWithType(m_type, m_magicBuild, m_startValue, m_compatible); }
 
@@ -533,21 +537,12 @@ KesValueProviderPtr KesValueProvider_PreviewRebuild::adjustingWithValueProvider(
 
 std::vector<KesObjectPtr> KesValueProvider_PreviewRebuild::allTransitiveReferencesAndSelf() const
 {
-    std::vector<KesObjectPtr> list;
-    if (m_magicBuild) append(list, m_magicBuild->allTransitiveReferences());
-    if (m_startValue) append(list, m_startValue->allTransitiveReferencesAndSelf());
-    if (m_endValue) append(list, m_endValue->allTransitiveReferencesAndSelf());
-    return list;
+    return referencesOf(m_magicBuild, {m_startValue, m_endValue});
 }
 
 std::vector<KesValueProviderPtr> KesValueProvider_PreviewRebuild::allTransitiveValueProvidersAndSelf() const
 {
-    std::vector<KesValueProviderPtr> list;
-    if (m_magicBuild) append(list, m_magicBuild->allTransitiveValueProviders());
-    if (m_startValue) append(list, m_startValue->allTransitiveValueProvidersAndSelf());
-    if (m_endValue) append(list, m_endValue->allTransitiveValueProvidersAndSelf());
-    list.push_back(copy());
-    return list;
+    return providersOf(m_magicBuild, {m_startValue, m_endValue}, copy());
 }
 
 bool KesValueProvider_PreviewRebuild::isValueAlwaysEqualForAnimationTo(const KesValueProvider *value) const
@@ -572,12 +567,7 @@ KesValueProvider_PreviewPtr KesValueProvider_PreviewRebuild::changingKeyframeVal
     return replacingStartValue(values[0], values[1]);
 }
 
-KesValuePtr KesValueProvider_PreviewRebuild::valueWithoutContext() const
-{
-    if (!m_startValue) return nullptr;
-    const KesValueProviderPtr evaluatable = m_startValue->providerEvaluatableWithoutContext();
-    return evaluatable ? evaluatable->valueWithoutContext() : nullptr;
-}
+KesValuePtr KesValueProvider_PreviewRebuild::valueWithoutContext() const { return valueWithoutContextOf(m_startValue); }
 
 KesObjectPtr KesValueProvider_PreviewRebuild::duplicate() const
 {
