@@ -12,12 +12,6 @@
 
 namespace {
 
-bool namesEqual(const std::optional<QString> &a, const std::optional<QString> &b)
-{
-    if (!a && !b) return true;
-    return a && b && *a == *b;
-}
-
 KesHashValue nameHash(const std::optional<QString> &name) { return name ? qHash(*name) : 0; }
 
 void encodeName(KesCoder &coder, const std::optional<QString> &name, const QString &key)
@@ -69,7 +63,7 @@ bool KesValueProvider_LayerAttributeReference::isEqualForAnimationTo(const KesOb
     if (other == this) return true;
     if (!other || typeid(*other) != typeid(*this)) return false;
     const auto *o = static_cast<const KesValueProvider_LayerAttributeReference *>(other);
-    return namesEqual(m_layerName, o->m_layerName) && namesEqual(m_attributeName, o->m_attributeName);
+    return m_layerName == o->m_layerName && m_attributeName == o->m_attributeName;
 }
 
 KesHashValue KesValueProvider_LayerAttributeReference::hashForAnimation() const
@@ -111,7 +105,7 @@ bool KesValueProvider_VariableReference::isEqualForAnimationTo(const KesObject *
 {
     if (other == this) return true;
     if (!other || typeid(*other) != typeid(*this)) return false;
-    return namesEqual(m_variableName, static_cast<const KesValueProvider_VariableReference *>(other)->m_variableName);
+    return m_variableName == static_cast<const KesValueProvider_VariableReference *>(other)->m_variableName;
 }
 
 KesHashValue KesValueProvider_VariableReference::hashForAnimation() const { return nameHash(m_variableName); }
