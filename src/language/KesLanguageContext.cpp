@@ -42,17 +42,13 @@ QString stringFromNumber(double x)
     return KesFormat("%ld", i);
 }
 
-struct FunctionTable {
-    std::vector<KesLanguageFunctionPtr> ordered;
-};
-
-const FunctionTable &functionTable()
+// The built-in functions, in their listed order.
+const std::vector<KesLanguageFunctionPtr> &functionTable()
 {
-    static const FunctionTable table = [] {
+    static const std::vector<KesLanguageFunctionPtr> table = [] {
         using F = KesLanguageFunction;
         const LLType N = LLTypeNumber;
-        FunctionTable t;
-        t.ordered = {
+        return std::vector<KesLanguageFunctionPtr>{
             F::functionWithIdentifier(QStringLiteral("min"), {N, N}, N,
                                       [](const Arguments &a, const LLContext &) {
                                           const double x = arg(a, 0), y = arg(a, 1);
@@ -96,7 +92,6 @@ const FunctionTable &functionTable()
                                           return ns::String::string(stringFromNumber(arg(a, 0)));
                                       }),
         };
-        return t;
     }();
     return table;
 }
@@ -135,13 +130,13 @@ const KesLanguagePropertyMap &KesLanguageContext::propertiesForType(LLType type)
     return empty;
 }
 
-const std::vector<KesLanguageFunctionPtr> &KesLanguageContext::functionsForIdentifiers() { return functionTable().ordered; }
+const std::vector<KesLanguageFunctionPtr> &KesLanguageContext::functionsForIdentifiers() { return functionTable(); }
 
 KesLanguageFunctionPtr KesLanguageContext::functionWithIdentifier(const QString &identifier)
 {
-    // Eighteen short names: a walk comparing lengths first beats hashing.
-    for (const KesLanguageFunctionPtr &f : functionTable().ordered)
-        if (f->identifier().size() == identifier.size() && f->identifier() == identifier) return f;
+    // Eighteen short names: a walk beats hashing.
+    for (const KesLanguageFunctionPtr &f : functionTable())
+        if (f->identifier() == identifier) return f;
     return nullptr;
 }
 
