@@ -137,8 +137,8 @@ std::optional<LLError> LLNode::checkTypesInContext(const LLContext &context) con
         const QString name = nameOf(m_value);
         if (context.hasFunction(name))
             return errorAt(*this, KesFormat("'%@' is a function, you cannot use it as a variable", name));
-        const QString suggestion = context.closestAvailableVariableIdentifierForIdentifier(name);
         if (context.hasVariable(name)) return std::nullopt;
+        const QString suggestion = context.closestAvailableVariableIdentifierForIdentifier(name);
         if (!suggestion.isNull())
             return errorAt(*this, KesFormat("Unknown variable '%@', did you mean '%@'?", name, suggestion));
         return errorAt(*this, KesFormat("Unknown variable '%@'", name));
