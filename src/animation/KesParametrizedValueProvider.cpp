@@ -86,7 +86,7 @@ KesHashValue KesParametrizedValueProvider::hashForAnimation() const
 void KesParametrizedValueProvider::encodeWithCoder(KesCoder &coder) const
 {
     coder.encodeObject(ns::String::string(m_parameterName), QStringLiteral("parameterName"));
-    coder.encodeObject(m_valueProvider, QStringLiteral("valueProvider"));
+    coder.encodeValueProvider(m_valueProvider, QStringLiteral("valueProvider"));
 }
 
 KesObjectPtr KesParametrizedValueProvider::initWithCoder(KesDecoder &decoder)
