@@ -5,12 +5,31 @@
 #include "platform/core/KesLog.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
+#include "values/KesNumber.h"
 
 namespace kes_styles {
 
-KesObjectPtr changeForName(const ns::Dictionary &changes, const QString &name)
+KesValuePtr valueOf(const KesValueProviderPtr &provider, const KesEvaluationContext *context)
 {
-    return changes.objectForKey(name);
+    if (!provider) return nullptr;
+    KesValuePtr value = provider->valueInContext(context);
+    if (!value) value = provider->valueWithoutContext();
+    return value;
+}
+
+double numberOf(const KesValueProviderPtr &provider, const KesEvaluationContext *context, double fallback)
+{
+    const KesValuePtr value = valueOf(provider, context);
+    if (!value || value->type() != KesTypeNumber) return fallback;
+    return KesNumberOf(value).doubleValue();
+}
+
+const ns::Number *numberChange(const ns::Dictionary &changes, const QString &name)
+{
+    const KesObjectPtr number = changes.objectForKey(name);
+    if (!number) return nullptr;
+    KES_ASSERT_CLASS(number, ns::Number, "NSNumber");
+    return static_cast<const ns::Number *>(number.get());
 }
 
 KesValueProviderPtr changedProvider(const ns::Dictionary &changes, const QString &name, const KesValueProviderPtr &current)

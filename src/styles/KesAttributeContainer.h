@@ -11,7 +11,8 @@
 #include <optional>
 #include <vector>
 
-namespace ns { class Dictionary; }
+class KesEvaluationContext;
+namespace ns { class Dictionary; class Number; }
 
 class KesAttributeContainer {
 public:
@@ -24,8 +25,19 @@ public:
 
 namespace kes_styles {
 
-// The new value under the name in a changes dictionary; nil when there is none.
-KesObjectPtr changeForName(const ns::Dictionary &changes, const QString &name);
+// The value of a provider at the context; a reference to something gone
+// yields nothing there, and the provider's own value stands in. Nil for a nil provider.
+KesValuePtr valueOf(const KesValueProviderPtr &provider, const KesEvaluationContext *context);
+template <class T>
+std::shared_ptr<const T> valueOf(const KesValueProviderPtr &provider, const KesEvaluationContext *context)
+{
+    return std::dynamic_pointer_cast<const T>(valueOf(provider, context));
+}
+// The number that value holds; the fallback for a nil provider or a value of another type.
+double numberOf(const KesValueProviderPtr &provider, const KesEvaluationContext *context, double fallback = 0);
+
+// The number handed under the name to changingAttributes (asserted to be a number); nil when there is none.
+const ns::Number *numberChange(const ns::Dictionary &changes, const QString &name);
 
 // The new provider under the name when it is another object than the current
 // one (identity, not equality), else nil. A new value must be a value provider.

@@ -32,11 +32,7 @@ std::shared_ptr<const KesSymbolBadgeDrawer> &badgeDrawer()
 // A layer without an opacity provider, or one that yields no number, is drawn opaque.
 double opacityInContext(const KesValueProviderPtr &provider, const KesEvaluationContext *context)
 {
-    if (!provider) return 1;
-    KesValuePtr value = provider->valueInContext(context);
-    if (!value) value = provider->valueWithoutContext();
-    if (!value || value->type() != KesTypeNumber) return 1;
-    return KesNumberOf(value).doubleValue();
+    return kes_styles::numberOf(provider, context, 1);
 }
 
 } // namespace

@@ -50,11 +50,7 @@ KesPaintGradient::KesPaintGradient(KesValueProviderPtr gradient, std::vector<Kes
 
 double KesPaintGradient::evaluate(const KesValueProviderPtr &provider, const KesEvaluationContext *context)
 {
-    KesValuePtr value = provider->valueInContext(context);
-    // A reference to something gone yields nothing; the provider's own value stands in.
-    if (!value) value = provider->valueWithoutContext();
-    if (!value || value->type() != KesTypeNumber) return 0;
-    return KesNumberOf(value).doubleValue();
+    return kes_styles::numberOf(provider, context);
 }
 
 KesPaintPtr KesPaintGradient::replacingContent(const KesValueProviderPtr &content) const
@@ -150,9 +146,7 @@ ns::DictionaryPtr KesPaintGradient::attributesForFlippingAboutAxis(KesAxis axis,
             result->setObject(KesNumber::numberWithValue(1 - evaluate(m_geometry[i], context)), prefix(table[i].suffix));
     }
     if (flip.reversesGradient) {
-        KesValuePtr value = m_gradient->valueInContext(context);
-        if (!value) value = m_gradient->valueWithoutContext();
-        if (const auto gradient = kes_cast<KesGradient>(value)) result->setObject(gradient->reversing(), prefix(QStringLiteral("gradient")));
+        if (const auto gradient = kes_styles::valueOf<KesGradient>(m_gradient, context)) result->setObject(gradient->reversing(), prefix(QStringLiteral("gradient")));
     }
     return result->copy();
 }

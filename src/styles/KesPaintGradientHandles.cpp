@@ -17,9 +17,7 @@ namespace {
 
 double stopLocation(const KesPaintGradient &paint, std::size_t index, const KesEvaluationContext *context)
 {
-    KesValuePtr value = paint.gradient()->valueInContext(context);
-    if (!value) value = paint.gradient()->valueWithoutContext();
-    const auto gradient = std::dynamic_pointer_cast<const KesGradient>(value);
+    const auto gradient = kes_styles::valueOf<KesGradient>(paint.gradient(), context);
     KES_ASSERT(gradient && index < gradient->locations().size(), "No colour stop %ld in the gradient", static_cast<long>(index));
     return gradient->locations()[index]->doubleValue();
 }

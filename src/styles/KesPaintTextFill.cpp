@@ -19,16 +19,6 @@
 
 namespace {
 
-template <class T>
-std::shared_ptr<const T> valueOf(const KesValueProviderPtr &provider, const KesEvaluationContext *context)
-{
-    if (!provider) return nullptr;
-    KesValuePtr value = provider->valueInContext(context);
-    // A reference to something gone yields nothing; the provider's own value stands in.
-    if (!value) value = provider->valueWithoutContext();
-    return std::dynamic_pointer_cast<const T>(value);
-}
-
 KesTextFillColor pattern(const cg::ImagePtr &picture, const cg::Rect &bounds)
 {
     KesTextFillColor result;
@@ -58,12 +48,12 @@ KesTextFillColor KesPaint::colorForFillingTextWithBounds(const cg::Rect &bounds,
 {
     if (const auto *paint = dynamic_cast<const KesPaintColor *>(this)) {
         KesTextFillColor result;
-        const KesColorPtr color = valueOf<KesColor>(paint->color(), context);
+        const KesColorPtr color = kes_styles::valueOf<KesColor>(paint->color(), context);
         result.color = (color ? color : KesColor::black())->CGColor();
         return result;
     }
     if (const auto *paint = dynamic_cast<const KesPaintGradient *>(this)) {
-        const KesGradientPtr gradient = valueOf<KesGradient>(paint->gradient(), context);
+        const KesGradientPtr gradient = kes_styles::valueOf<KesGradient>(paint->gradient(), context);
         if (!gradient) return pattern(nullptr, bounds);
         if (const auto *axial = dynamic_cast<const KesPaintGradientAxial *>(paint))
             return pattern(KesTextFillPictureOfAxialGradient(*gradient, relative(axial->startPointX(), axial->startPointY(), context),
@@ -78,13 +68,13 @@ KesTextFillColor KesPaint::colorForFillingTextWithBounds(const cg::Rect &bounds,
                 KesTextFillPictureOfAngularGradient(*gradient, relative(angular->centerPointX(), angular->centerPointY(), context), bounds), bounds);
     }
     if (const auto *paint = dynamic_cast<const KesPaintImage *>(this)) {
-        const KesImagePtr image = valueOf<KesImage>(paint->image(), context);
+        const KesImagePtr image = kes_styles::valueOf<KesImage>(paint->image(), context);
         const cg::ImagePtr picture = image && !image->resources().empty() ? image->resources().front()->CGImage() : nullptr;
         return pattern(KesTextFillPictureOfImage(picture, paint->mode(), bounds), bounds);
     }
     if (const auto *paint = dynamic_cast<const KesPaintVideo *>(this)) {
         // A movie has no single colour; the text shows its first frame, placed like the movie.
-        const KesImagePtr movie = valueOf<KesImage>(paint->video(), context);
+        const KesImagePtr movie = kes_styles::valueOf<KesImage>(paint->video(), context);
         return pattern(KesTextFillPictureOfImage(firstFrame(movie.get()), paint->mode(), bounds), bounds);
     }
     KES_FAIL("Abstract method %@ in class %@. %@", QStringLiteral("colorForFillingTextWithBounds:context:"), className(), QString());

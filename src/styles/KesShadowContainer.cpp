@@ -99,10 +99,8 @@ KesShadowContainerPtr KesShadowContainer::replacingObjectsByTransitiveMapping(co
 
 ns::DictionaryPtr KesShadowContainer::attributesForFlippingAboutAxis(KesAxis axis, const KesEvaluationContext *context) const
 {
-    KesValuePtr value = m_shadow->valueInContext(context);
-    if (!value) value = m_shadow->valueWithoutContext();
     auto result = ns::MutableDictionary::dictionary();
-    if (const auto shadow = kes_cast<KesShadow>(value)) result->setObject(shadow->flippingAboutAxis(axis), attributeNameForShadow());
+    if (const auto shadow = kes_styles::valueOf<KesShadow>(m_shadow, context)) result->setObject(shadow->flippingAboutAxis(axis), attributeNameForShadow());
     return result->copy();
 }
 

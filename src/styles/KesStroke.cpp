@@ -24,23 +24,6 @@ const QString PlacementKey = QStringLiteral("placement");
 const QString JoinKey = QStringLiteral("join");
 const QString CapKey = QStringLiteral("cap");
 const QString IsVisibleKey = QStringLiteral("isVisible");
-
-double evaluate(const KesValueProviderPtr &provider, const KesEvaluationContext *context)
-{
-    KesValuePtr value = provider->valueInContext(context);
-    if (!value) value = provider->valueWithoutContext();
-    if (!value || value->type() != KesTypeNumber) return 0;
-    return KesNumberOf(value).doubleValue();
-}
-
-// The integer of a number handed to changingAttributes (asserted to be a number).
-const ns::Number *numberChange(const ns::Dictionary &changes, const QString &name)
-{
-    const KesObjectPtr number = changes.objectForKey(name);
-    if (!number) return nullptr;
-    KES_ASSERT_CLASS(number, ns::Number, "NSNumber");
-    return static_cast<const ns::Number *>(number.get());
-}
 } // namespace
 
 KesStroke::KesStroke(Parts parts) : m_parts(std::move(parts))
@@ -88,12 +71,12 @@ KesStrokePtr KesStroke::defaultBezierStroke()
 
 double KesStroke::widthInContext(const KesEvaluationContext *context) const
 {
-    return KesClampTo(evaluate(m_parts.width, context), 0, INFINITY);
+    return KesClampTo(kes_styles::numberOf(m_parts.width, context), 0, INFINITY);
 }
 
 double KesStroke::miterLimitInContext(const KesEvaluationContext *context) const
 {
-    return evaluate(m_parts.miterLimit, context);
+    return kes_styles::numberOf(m_parts.miterLimit, context);
 }
 
 KesStrokePtr KesStroke::clone() const
@@ -212,7 +195,7 @@ KesStrokePtr KesStroke::changingAttributes(const ns::Dictionary &changes) const
         changed = true;
     }
     const auto integerField = [&](const QString &suffix, long &field) {
-        if (const ns::Number *number = numberChange(changes, p + suffix)) {
+        if (const ns::Number *number = kes_styles::numberChange(changes, p + suffix)) {
             const long value = static_cast<long>(number->integerValue());
             if (value != field) {
                 field = value;
@@ -223,7 +206,7 @@ KesStrokePtr KesStroke::changingAttributes(const ns::Dictionary &changes) const
     integerField(QStringLiteral("placement"), parts.placement);
     integerField(QStringLiteral("join"), parts.join);
     integerField(QStringLiteral("cap"), parts.cap);
-    if (const ns::Number *number = numberChange(changes, p + QStringLiteral("isVisible"))) {
+    if (const ns::Number *number = kes_styles::numberChange(changes, p + QStringLiteral("isVisible"))) {
         if (number->boolValue() != parts.isVisible) {
             parts.isVisible = number->boolValue();
             changed = true;

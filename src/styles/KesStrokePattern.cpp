@@ -50,10 +50,7 @@ KesStrokePattern::KesStrokePattern(std::vector<KesValueProviderPtr> providers, Q
 
 double KesStrokePattern::evaluate(const KesValueProviderPtr &provider, const KesEvaluationContext *context)
 {
-    KesValuePtr value = provider->valueInContext(context);
-    if (!value) value = provider->valueWithoutContext();
-    if (!value || value->type() != KesTypeNumber) return 0;
-    return KesNumberOf(value).doubleValue();
+    return kes_styles::numberOf(provider, context);
 }
 
 cg::PathRef KesStrokePattern::dashedPathFromPath(const cg::Path &path, const KesEvaluationContext *context) const
@@ -92,8 +89,7 @@ KesStrokePatternPtr KesStrokePattern::evaluateInContext(const KesEvaluationConte
 {
     std::vector<KesValueProviderPtr> providers;
     for (const auto &provider : m_providers) {
-        KesValuePtr value = provider->valueInContext(context);
-        if (!value) value = provider->valueWithoutContext();
+        const KesValuePtr value = kes_styles::valueOf(provider, context);
         providers.push_back(value ? KesValueProviderPtr(value) : provider);
     }
     return make(providers, m_attributePrefix);

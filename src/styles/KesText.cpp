@@ -55,28 +55,6 @@ const std::array<ModeField, 3> &modeFields()
          {&TruncationName, &KesText::Parts::truncationMode, KesTextTruncationMode_Middle, KesTextTruncationMode_End, "KesTextTruncationMode"}}};
     return table;
 }
-
-KesValuePtr valueOf(const KesValueProviderPtr &provider, const KesEvaluationContext *context)
-{
-    KesValuePtr value = provider->valueInContext(context);
-    if (!value) value = provider->valueWithoutContext();
-    return value;
-}
-
-double numberIn(const KesValueProviderPtr &provider, const KesEvaluationContext *context)
-{
-    const KesValuePtr value = valueOf(provider, context);
-    if (!value || value->type() != KesTypeNumber) return 0;
-    return KesNumberOf(value).doubleValue();
-}
-
-const ns::Number *numberChange(const ns::Dictionary &changes, const QString &name)
-{
-    const KesObjectPtr number = changes.objectForKey(name);
-    if (!number) return nullptr;
-    KES_ASSERT_CLASS(number, ns::Number, "NSNumber");
-    return static_cast<const ns::Number *>(number.get());
-}
 } // namespace
 
 KesText::KesText(Parts parts) : m_parts(std::move(parts))
@@ -108,7 +86,7 @@ KesTextPtr KesText::emptyText()
 
 QString KesText::stringInContext(const KesEvaluationContext *context) const
 {
-    const KesValuePtr result = valueOf(m_parts.string, context);
+    const KesValuePtr result = kes_styles::valueOf(m_parts.string, context);
     const auto string = kes_cast<KesString>(result);
     KES_ASSERT(string != nullptr, "KesString value is nil");
     return string->value();
@@ -116,13 +94,13 @@ QString KesText::stringInContext(const KesEvaluationContext *context) const
 
 QString KesText::fontNameInContext(const KesEvaluationContext *context) const
 {
-    const auto name = kes_cast<KesString>(valueOf(m_parts.fontName, context));
+    const auto name = kes_cast<KesString>(kes_styles::valueOf(m_parts.fontName, context));
     return name ? name->value() : QString();
 }
 
-double KesText::fontSizeInContext(const KesEvaluationContext *context) const { return numberIn(m_parts.fontSize, context); }
-double KesText::characterSpacingInContext(const KesEvaluationContext *context) const { return numberIn(m_parts.characterSpacing, context); }
-double KesText::lineSpacingInContext(const KesEvaluationContext *context) const { return numberIn(m_parts.lineSpacing, context); }
+double KesText::fontSizeInContext(const KesEvaluationContext *context) const { return kes_styles::numberOf(m_parts.fontSize, context); }
+double KesText::characterSpacingInContext(const KesEvaluationContext *context) const { return kes_styles::numberOf(m_parts.characterSpacing, context); }
+double KesText::lineSpacingInContext(const KesEvaluationContext *context) const { return kes_styles::numberOf(m_parts.lineSpacing, context); }
 
 double KesText::verticalAlignmentCoefficient() const
 {
@@ -192,14 +170,14 @@ KesTextPtr KesText::changingAttributes(const ns::Dictionary &changes) const
             changed = true;
         }
     }
-    if (const ns::Number *number = numberChange(changes, IsWrappedName)) {
+    if (const ns::Number *number = kes_styles::numberChange(changes, IsWrappedName)) {
         if (number->boolValue() != parts.isWrapped) {
             parts.isWrapped = number->boolValue();
             changed = true;
         }
     }
     for (const ModeField &f : modeFields()) {
-        if (const ns::Number *number = numberChange(changes, *f.name)) {
+        if (const ns::Number *number = kes_styles::numberChange(changes, *f.name)) {
             const long value = static_cast<long>(number->integerValue());
             if (value != parts.*f.field) {
                 parts.*f.field = value;

@@ -18,16 +18,6 @@
 
 namespace {
 
-template <class T>
-std::shared_ptr<const T> valueOf(const KesValueProviderPtr &provider, const KesEvaluationContext *context)
-{
-    if (!provider) return nullptr;
-    KesValuePtr value = provider->valueInContext(context);
-    // A reference to something gone yields nothing; the provider's own value stands in.
-    if (!value) value = provider->valueWithoutContext();
-    return std::dynamic_pointer_cast<const T>(value);
-}
-
 KesRelativePoint relative(const KesValueProviderPtr &x, const KesValueProviderPtr &y, const KesEvaluationContext *context)
 {
     return KesRelativePointMake(KesPaintGradient::evaluate(x, context), KesPaintGradient::evaluate(y, context));
@@ -38,11 +28,11 @@ KesRelativePoint relative(const KesValueProviderPtr &x, const KesValueProviderPt
 void KesPaint::drawThumbnailWithPath(const cg::Path &path, cg::Context &graphicContext, const KesEvaluationContext *context) const
 {
     if (const auto *paint = dynamic_cast<const KesPaintColor *>(this)) {
-        if (const KesColorPtr color = valueOf<KesColor>(paint->color(), context)) KesThumbnailDrawColor(graphicContext, path, color->CGColor());
+        if (const KesColorPtr color = kes_styles::valueOf<KesColor>(paint->color(), context)) KesThumbnailDrawColor(graphicContext, path, color->CGColor());
         return;
     }
     if (const auto *paint = dynamic_cast<const KesPaintGradient *>(this)) {
-        const KesGradientPtr gradient = valueOf<KesGradient>(paint->gradient(), context);
+        const KesGradientPtr gradient = kes_styles::valueOf<KesGradient>(paint->gradient(), context);
         if (!gradient) return;
         if (const auto *axial = dynamic_cast<const KesPaintGradientAxial *>(paint))
             KesThumbnailDrawAxialGradient(graphicContext, path, *gradient, relative(axial->startPointX(), axial->startPointY(), context),
@@ -55,7 +45,7 @@ void KesPaint::drawThumbnailWithPath(const cg::Path &path, cg::Context &graphicC
         return;
     }
     if (const auto *paint = dynamic_cast<const KesPaintImage *>(this)) {
-        const KesImagePtr image = valueOf<KesImage>(paint->image(), context);
+        const KesImagePtr image = kes_styles::valueOf<KesImage>(paint->image(), context);
         if (!image || image->resources().empty()) return;
         KesThumbnailDrawImage(graphicContext, path, image->resources().front()->CGImage(), paint->mode());
     }
@@ -64,11 +54,11 @@ void KesPaint::drawThumbnailWithPath(const cg::Path &path, cg::Context &graphicC
 bool KesPaint::needsMoreContrastWhenDrawInThumbnailInContext(const KesEvaluationContext *context) const
 {
     if (const auto *paint = dynamic_cast<const KesPaintColor *>(this)) {
-        const KesColorPtr color = valueOf<KesColor>(paint->color(), context);
+        const KesColorPtr color = kes_styles::valueOf<KesColor>(paint->color(), context);
         return color && color->needsMoreContrastWhenDrawInThumbnail();
     }
     if (const auto *paint = dynamic_cast<const KesPaintGradient *>(this)) {
-        const KesGradientPtr gradient = valueOf<KesGradient>(paint->gradient(), context);
+        const KesGradientPtr gradient = kes_styles::valueOf<KesGradient>(paint->gradient(), context);
         return gradient && KesThumbnailGradientNeedsMoreContrast(*gradient);
     }
     return false;
