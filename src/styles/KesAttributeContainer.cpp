@@ -88,6 +88,17 @@ std::optional<QString> decodeString(KesDecoder &decoder, const QString &key)
     return text->text();
 }
 
+std::optional<std::int64_t> decodeInteger(KesDecoder &decoder, const QString &key)
+{
+    if (!decoder.containsValueForKey(key)) {
+        decoder.fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", key));
+        return std::nullopt;
+    }
+    const std::int64_t value = decoder.decodeIntegerForKey(key);
+    if (decoder.failed()) return std::nullopt;
+    return value;
+}
+
 std::int64_t decodeIntegerOrZero(KesDecoder &decoder, const QString &key)
 {
     return decoder.containsValueForKey(key) ? decoder.decodeIntegerForKey(key) : 0;

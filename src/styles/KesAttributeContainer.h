@@ -53,6 +53,9 @@ KesValueProviderPtr decodeProvider(KesDecoder &decoder, const QString &key, KesT
 // The stored string under the key; nil after decoder.fail(…).
 std::optional<QString> decodeString(KesDecoder &decoder, const QString &key);
 
+// The stored integer under the key; nil after decoder.fail(…), a missing key included.
+std::optional<std::int64_t> decodeInteger(KesDecoder &decoder, const QString &key);
+
 // The stored integer under the key; 0 when the key is missing.
 std::int64_t decodeIntegerOrZero(KesDecoder &decoder, const QString &key);
 

@@ -92,13 +92,9 @@ KesObjectPtr KesBlur::initWithCoder(KesDecoder &decoder)
 {
     const KesValueProviderPtr radius = kes_styles::decodeProvider(decoder, RadiusKey, KesTypeNumber);
     if (!radius) return nullptr;
-    if (!decoder.containsValueForKey(KindKey)) {
-        decoder.fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", KindKey));
-        return nullptr;
-    }
-    const std::int64_t stored = decoder.decodeIntegerForKey(KindKey);
-    if (decoder.failed()) return nullptr;
-    const long kind = kes_styles::storedEnumValue(static_cast<long>(stored), KesBlurKind_Background, KesBlurKind_Layer, "kind", "KesBlurKind",
+    const std::optional<std::int64_t> stored = kes_styles::decodeInteger(decoder, KindKey);
+    if (!stored) return nullptr;
+    const long kind = kes_styles::storedEnumValue(static_cast<long>(*stored), KesBlurKind_Background, KesBlurKind_Layer, "kind", "KesBlurKind",
                                                   "+[KesBlur initWithCoder:]");
     return make(kind, radius);
 }

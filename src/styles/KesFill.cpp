@@ -168,17 +168,9 @@ KesObjectPtr KesFill::initWithCoder(KesDecoder &decoder)
         decoder.fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", PaintKey));
         return nullptr;
     }
-    if (!decoder.containsValueForKey(AttributePrefixKey)) {
-        decoder.fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", AttributePrefixKey));
-        return nullptr;
-    }
-    const auto prefix = decoder.decodeObjectOfClass<ns::String>(AttributePrefixKey, QStringLiteral("NSString"));
-    if (decoder.failed()) return nullptr;
-    if (!prefix) {
-        decoder.fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", AttributePrefixKey));
-        return nullptr;
-    }
-    return std::shared_ptr<const KesFill>(new KesFill(Stored{}, paint, visible, prefix->text()));
+    const std::optional<QString> prefix = kes_styles::decodeString(decoder, AttributePrefixKey);
+    if (!prefix) return nullptr;
+    return std::shared_ptr<const KesFill>(new KesFill(Stored{}, paint, visible, *prefix));
 }
 
 QString KesFill::description() const

@@ -99,9 +99,8 @@ KesPaintPtr KesPaintImage::changingAttributes(const ns::Dictionary &changes) con
         changed = true;
     }
     long mode = m_mode;
-    if (const KesObjectPtr number = changes.objectForKey(prefix(QStringLiteral("fitMode")))) {
-        KES_ASSERT_CLASS(number, ns::Number, "NSNumber");
-        const long newMode = static_cast<long>(static_cast<const ns::Number &>(*number).integerValue());
+    if (const ns::Number *number = kes_styles::numberChange(changes, prefix(QStringLiteral("fitMode")))) {
+        const long newMode = static_cast<long>(number->integerValue());
         if (newMode != m_mode) {
             mode = newMode;
             changed = true;
@@ -134,13 +133,9 @@ KesObjectPtr KesPaintImage::initWithCoder(KesDecoder &decoder)
         decoder.fail(KesCodingError_Malformed, KesFormat("The value for key %@ holds no resources (is class %@)", ImageKey, image->className()));
         return nullptr;
     }
-    if (!decoder.containsValueForKey(ModeKey)) {
-        decoder.fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", ModeKey));
-        return nullptr;
-    }
-    const std::int64_t stored = decoder.decodeIntegerForKey(ModeKey);
-    if (decoder.failed()) return nullptr;
-    return paintImageWithImage(image, KesPaintFitModeFromStoredValue(static_cast<long>(stored)), *prefix);
+    const std::optional<std::int64_t> stored = kes_styles::decodeInteger(decoder, ModeKey);
+    if (!stored) return nullptr;
+    return paintImageWithImage(image, KesPaintFitModeFromStoredValue(static_cast<long>(*stored)), *prefix);
 }
 
 QString KesPaintImage::description() const

@@ -45,18 +45,11 @@ KesObjectPtr orNull(const KesObjectPtr &object) { return object ? object : KesOb
 // The double under the name, when present (a number, asserted).
 std::optional<double> changedDouble(const ns::Dictionary &changes, const QString &name, double current)
 {
-    const KesObjectPtr number = changes.objectForKey(name);
+    const ns::Number *number = kes_styles::numberChange(changes, name);
     if (!number) return std::nullopt;
-    KES_ASSERT_CLASS(number, ns::Number, "NSNumber");
-    const double value = static_cast<const ns::Number &>(*number).doubleValue();
+    const double value = number->doubleValue();
     if (KesEqual(value, current)) return std::nullopt;
     return value;
-}
-
-// A stored double; a missing key reads 0 (or the class default).
-double decodeStoredDouble(KesDecoder &decoder, const QString &key, const KesDefaultProvider &defaults)
-{
-    return KesDefaultCoding::decodeDouble(key, decoder, defaults);
 }
 } // namespace
 
@@ -127,9 +120,8 @@ KesPaintPtr KesPaintVideo::changingAttributes(const ns::Dictionary &changes) con
         changed = true;
     }
     long mode = m_mode;
-    if (const KesObjectPtr number = changes.objectForKey(prefix(QStringLiteral("fitMode")))) {
-        KES_ASSERT_CLASS(number, ns::Number, "NSNumber");
-        const long newMode = static_cast<long>(static_cast<const ns::Number &>(*number).integerValue());
+    if (const ns::Number *number = kes_styles::numberChange(changes, prefix(QStringLiteral("fitMode")))) {
+        const long newMode = static_cast<long>(number->integerValue());
         if (newMode != m_mode) {
             mode = newMode;
             changed = true;
@@ -161,13 +153,9 @@ bool KesPaintVideo::decodeBase(KesDecoder &decoder, QString &prefix, KesValuePro
     prefix = *storedPrefix;
     video = decodeProvider(decoder, VideoKey, KesTypeImage);
     if (!video) return false;
-    if (!decoder.containsValueForKey(ModeKey)) {
-        decoder.fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", ModeKey));
-        return false;
-    }
-    const std::int64_t stored = decoder.decodeIntegerForKey(ModeKey);
-    if (decoder.failed()) return false;
-    mode = KesPaintFitModeFromStoredValue(static_cast<long>(stored));
+    const std::optional<std::int64_t> stored = kes_styles::decodeInteger(decoder, ModeKey);
+    if (!stored) return false;
+    mode = KesPaintFitModeFromStoredValue(static_cast<long>(*stored));
     return true;
 }
 
@@ -305,9 +293,8 @@ KesPaintPtr KesPaintVideoAutomatic::changingAttributes(const ns::Dictionary &cha
         }
     }
     bool looping = from.m_isLooping;
-    if (const KesObjectPtr number = changes.objectForKey(prefix(QStringLiteral("videoIsLooping")))) {
-        KES_ASSERT_CLASS(number, ns::Number, "NSNumber");
-        const bool value = static_cast<const ns::Number &>(*number).boolValue();
+    if (const ns::Number *number = kes_styles::numberChange(changes, prefix(QStringLiteral("videoIsLooping")))) {
+        const bool value = number->boolValue();
         if (value != looping) {
             looping = value;
             changed = true;
@@ -348,10 +335,10 @@ KesObjectPtr KesPaintVideoAutomatic::initWithCoder(KesDecoder &decoder)
     if (!decodeBase(decoder, prefix, video, mode)) return nullptr;
     const KesValueProviderPtr volume = decodeProvider(decoder, VolumeKey, KesTypeNumber);
     if (!volume) return nullptr;
-    const double speed = decodeStoredDouble(decoder, SpeedKey, automaticDefaults());
-    const double delay = decodeStoredDouble(decoder, DelayKey, automaticDefaults());
-    const double trimStart = decodeStoredDouble(decoder, TrimStartKey, automaticDefaults());
-    const double trimEnd = decodeStoredDouble(decoder, TrimEndKey, automaticDefaults());
+    const double speed = KesDefaultCoding::decodeDouble(SpeedKey, decoder, automaticDefaults());
+    const double delay = KesDefaultCoding::decodeDouble(DelayKey, decoder, automaticDefaults());
+    const double trimStart = KesDefaultCoding::decodeDouble(TrimStartKey, decoder, automaticDefaults());
+    const double trimEnd = KesDefaultCoding::decodeDouble(TrimEndKey, decoder, automaticDefaults());
     const bool looping = KesDefaultCoding::decodeBool(IsLoopingKey, decoder, automaticDefaults());
     if (decoder.failed()) return nullptr;
     return std::make_shared<const KesPaintVideoAutomatic>(video, mode, newSceneTime(), volume, speed, delay, trimStart, trimEnd, looping, prefix);
