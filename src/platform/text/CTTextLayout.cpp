@@ -79,6 +79,19 @@ private:
     std::vector<FontRef> m_fonts;
     QHash<QString, int> m_fontIndexByName;
     double m_multiple = 1, m_kern = 0;
+    // Made on first use and given each paragraph's text in turn: making a
+    // break iterator costs more than walking a short paragraph.
+    std::unique_ptr<icu::BreakIterator> m_characterBreaks, m_lineBreaks;
+
+    static icu::BreakIterator &breakIterator(std::unique_ptr<icu::BreakIterator> &slot, bool lines)
+    {
+        if (!slot) {
+            UErrorCode status = U_ZERO_ERROR;
+            slot.reset(lines ? icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status)
+                             : icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+        }
+        return *slot;
+    }
 
     // The font of the member at the text's size is made once per layout.
     int fontIndexFor(const FontMember &member)
@@ -136,12 +149,11 @@ private:
         // Grapheme clusters with their fonts.
         std::vector<Cluster> clusters;
         if (end > start) {
-            UErrorCode status = U_ZERO_ERROR;
-            std::unique_ptr<icu::BreakIterator> chars(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+            icu::BreakIterator &chars = breakIterator(m_characterBreaks, false);
             icu::UnicodeString u(false, reinterpret_cast<const UChar *>(text + start), end - start);
-            chars->setText(u);
-            int a = chars->first();
-            for (int b = chars->next(); b != icu::BreakIterator::DONE; a = b, b = chars->next()) {
+            chars.setText(u);
+            int a = chars.first();
+            for (int b = chars.next(); b != icu::BreakIterator::DONE; a = b, b = chars.next()) {
                 Cluster c;
                 c.start = start + a, c.end = start + b;
                 c.fontIndex = fontForCluster(c.start, c.end);
@@ -174,12 +186,11 @@ private:
         // Break opportunities (indices into clusters where a line may begin).
         std::vector<bool> canBreak(clusters.size() + 1, mode == LineBreakMode::CharWrapping);
         if (mode == LineBreakMode::WordWrapping) {
-            UErrorCode status = U_ZERO_ERROR;
-            std::unique_ptr<icu::BreakIterator> words(icu::BreakIterator::createLineInstance(icu::Locale::getRoot(), status));
+            icu::BreakIterator &words = breakIterator(m_lineBreaks, true);
             icu::UnicodeString u(false, reinterpret_cast<const UChar *>(text + start), end - start);
-            words->setText(u);
+            words.setText(u);
             std::size_t k = 0;
-            for (int b = words->first(); b != icu::BreakIterator::DONE; b = words->next()) {
+            for (int b = words.first(); b != icu::BreakIterator::DONE; b = words.next()) {
                 while (k < clusters.size() && clusters[k].start - start < b) ++k;
                 if (k < clusters.size() && clusters[k].start - start == b) canBreak[k] = true;
             }
