@@ -1,4 +1,5 @@
-// Laying out a long paragraph and stroking a long curved path.
+// Laying out text (a long paragraph, many short ones, fallback fonts) and
+// stroking a long curved path.
 
 #include "platform/graphics/CGPathStroking.h"
 #include "platform/text/CTTextLayout.h"
@@ -45,6 +46,19 @@ void BM_LayoutParagraphWithFallbacks(benchmark::State &state)
     }
 }
 BENCHMARK(BM_LayoutParagraphWithFallbacks)->Unit(benchmark::kMillisecond);
+
+void BM_LayoutShortParagraphs200(benchmark::State &state)
+{
+    QString text;
+    for (int i = 0; i < 200; ++i) text += QStringLiteral("Designers draw screens.\n");
+    ct::TextAttributes attributes;
+    attributes.font = ct::Font::create(QStringLiteral("Inter-Regular"), 14);
+    for (auto _ : state) {
+        const ct::TextFrame frame = ct::TextFrame::create(text, attributes, cg::Rect(0, 0, 320, 1e6));
+        benchmark::DoNotOptimize(frame.lines().size());
+    }
+}
+BENCHMARK(BM_LayoutShortParagraphs200)->Unit(benchmark::kMillisecond);
 
 cg::PathRef wave(int curves)
 {
