@@ -16,11 +16,15 @@ CountedSetPtr CountedSet::setWithObjects(std::initializer_list<KesObjectPtr> obj
     return s;
 }
 
+std::size_t CountedSet::countOf(const KesObjectPtr &storedCount)
+{
+    return static_cast<const Number &>(*storedCount).unsignedIntegerValue();
+}
+
 std::size_t CountedSet::countForObject(const KesObject *object) const
 {
     const std::size_t slot = m_table.find(object);
-    if (slot == KesOrderedTable::npos) return 0;
-    return static_cast<const Number &>(*m_table.valueAt(slot)).unsignedIntegerValue();
+    return slot == KesOrderedTable::npos ? 0 : countOf(m_table.valueAt(slot));
 }
 
 void CountedSet::addObject(KesObjectPtr object)
@@ -34,7 +38,7 @@ void CountedSet::removeObject(const KesObject *object)
 {
     const std::size_t slot = m_table.find(object);
     if (slot == KesOrderedTable::npos) return;
-    const std::size_t n = countForObject(object);
+    const std::size_t n = countOf(m_table.valueAt(slot));
     if (n <= 1) m_table.remove(object);
     else m_table.insert(m_table.keyAt(slot), Number::numberWithUnsignedInteger(n - 1));
 }

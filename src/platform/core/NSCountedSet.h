@@ -27,13 +27,15 @@ public:
     template <class F>
     void forEach(F &&f) const
     {
-        m_table.forEach([&](const KesObjectPtr &k, const KesObjectPtr &) { f(k, countForObject(k.get())); });
+        m_table.forEach([&](const KesObjectPtr &k, const KesObjectPtr &v) { f(k, countOf(v)); });
     }
 
     QString className() const override { return QStringLiteral("NSCountedSet"); }
     QString description() const override;
 
 private:
+    static std::size_t countOf(const KesObjectPtr &storedCount);
+
     KesOrderedTable m_table; // member -> its count as a number
 };
 
