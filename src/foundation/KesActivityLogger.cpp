@@ -41,6 +41,14 @@ const std::vector<KesActivityEntryPtr> *KesActivityLogger::listFor(const QString
     return const_cast<KesActivityLogger *>(this)->listFor(category);
 }
 
+std::vector<KesActivityEntryPtr> *KesActivityLogger::listCreatingCategory(const QString &category)
+{
+    if (auto *list = listFor(category)) return list;
+    m_entries.emplace_back(category, std::vector<KesActivityEntryPtr>());
+    m_categories << category;
+    return &m_entries.back().second;
+}
+
 std::vector<KesActivityEntryPtr> KesActivityLogger::entriesForCategory(const QString &category) const
 {
     auto *list = listFor(category);
@@ -67,12 +75,7 @@ void KesActivityLogger::logCategory(const QString &categoryOrNil, const QString 
     const QString category = categoryOrNil.isNull() ? QString(QLatin1String("")) : categoryOrNil;
     const QString message = messageOrNil.isNull() ? QString(QLatin1String("")) : messageOrNil;
     if (shouldLogCategoryToConsole(category)) KesLog("%@: %@", category, message);
-    auto *list = listFor(category);
-    if (!list) {
-        m_entries.emplace_back(category, std::vector<KesActivityEntryPtr>());
-        m_categories << category;
-        list = &m_entries.back().second;
-    }
+    auto *list = listCreatingCategory(category);
     const double now = KesRunLoop::main().now();
     if (coalesce && !list->empty() && list->back()->message == message) {
         list->back()->date = now;
@@ -97,12 +100,7 @@ void KesActivityLogger::addMarkerToSelectedCategory()
 void KesActivityLogger::updateCategory(const QString &categoryOrNil, const QStringList &texts)
 {
     const QString category = categoryOrNil.isNull() ? QString(QLatin1String("")) : categoryOrNil;
-    auto *list = listFor(category);
-    if (!list) {
-        m_entries.emplace_back(category, std::vector<KesActivityEntryPtr>());
-        m_categories << category;
-        list = &m_entries.back().second;
-    }
+    auto *list = listCreatingCategory(category);
     list->clear();
     const double now = KesRunLoop::main().now();
     for (const QString &text : texts) list->push_back(std::make_shared<KesActivityEntry>(KesActivityEntry{now, category, 1, text}));

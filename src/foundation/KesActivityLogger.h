@@ -86,6 +86,8 @@ private:
 
     std::vector<KesActivityEntryPtr> *listFor(const QString &category);
     const std::vector<KesActivityEntryPtr> *listFor(const QString &category) const;
+    // The category's list, the category added (last) when it is new.
+    std::vector<KesActivityEntryPtr> *listCreatingCategory(const QString &category);
 };
 
 // Formats the message ("%@" and the numeric conversions) and logs it on the shared logger.
