@@ -224,15 +224,11 @@ bool isValidEmailAddress(const QString &self)
 
 QString stringEncodedForURL(const QString &self)
 {
-    QString result;
-    for (const char byte : self.toUtf8()) {
-        const unsigned char c = static_cast<unsigned char>(byte);
-        if (c == ' ') result.append(u'+');
-        else if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' || c == '_' || c == '~')
-            result.append(QChar(c));
-        else result.append(QString::asprintf("%%%02X", c));
-    }
-    return result;
+    // Qt keeps the unreserved characters (letters, digits, "-._~") and writes
+    // every other UTF-8 byte as %XX in capitals; spaces are kept to become "+".
+    QByteArray encoded = self.toUtf8().toPercentEncoding(" ");
+    encoded.replace(' ', '+');
+    return QString::fromLatin1(encoded);
 }
 
 bool containsSubstring(const QString &self, const QString &substring)
