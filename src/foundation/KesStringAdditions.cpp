@@ -271,11 +271,8 @@ QString UTIForExtensionConformingTo(const QString &extension, const QString &con
 QString UTIFileExtension(const QString &uti) { return ut::TypeCopyPreferredFilenameExtension(uti); }
 QString UTIDescription(const QString &uti) { return ut::TypeCopyDescription(uti); }
 
-bool isDeclaredUTI(const QString &uti)
-{
-    if (isEqualToUTI(uti, QStringLiteral("dyn.tirrametaltexture"))) return true;
-    return ut::TypeIsDeclared(uti);
-}
+// The type table declares the system's own dynamic types (the prepared texture) too.
+bool isDeclaredUTI(const QString &uti) { return ut::TypeIsDeclared(uti); }
 
 bool isDynamicUTI(const QString &uti) { return ut::TypeIsDynamic(uti); }
 bool isEqualToUTI(const QString &uti, const QString &other) { return ut::TypeEqual(uti, other); }
