@@ -153,7 +153,3 @@ KesAttributeDictionaryPtr KesEmptyAdjustment()
     return empty;
 }
 
-KesValueProviderPtr KesAsValueProvider(const KesObjectPtr &object)
-{
-    return std::dynamic_pointer_cast<const KesValueProvider>(object);
-}

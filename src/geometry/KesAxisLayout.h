@@ -13,6 +13,7 @@
 
 #include "geometry/KesAxisAttribute.h"
 #include "geometry/KesLayoutContext.h"
+#include "geometry/KesProviderFields.h"
 
 #include "foundation/KesCoding.h"
 #include "foundation/KesDuplicable.h"
@@ -121,7 +122,5 @@ private:
 
 // The empty adjustment.
 KesAttributeDictionaryPtr KesEmptyAdjustment();
-// The provider as a value provider (nil for anything else).
-KesValueProviderPtr KesAsValueProvider(const KesObjectPtr &object);
 // Registers the codable layout kinds (after the libraries below). Idempotent.
 void KesRegisterGeometryClasses();

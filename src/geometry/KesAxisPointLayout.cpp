@@ -13,11 +13,6 @@
 
 namespace {
 
-KesValueProviderPtr duplicateProvider(const KesValueProviderPtr &provider)
-{
-    return KesAsValueProvider(provider->duplicate());
-}
-
 // The anchor a point reports: the sized layouts' default.
 constexpr double kPointAnchor = 0.5;
 
@@ -32,7 +27,7 @@ KesAxisLayoutPtr KesAxisPointLayout::convertToDefaultInContext(const KesLayoutCo
     return KesAxisPointLayout_AnchoredLeading::convertFromAxisLayout(*this, context);
 }
 
-KesObjectPtr KesAxisPointLayout::duplicate() const { return withProvider(duplicateProvider(m_provider)); }
+KesObjectPtr KesAxisPointLayout::duplicate() const { return withProvider(KesDuplicateProvider(m_provider)); }
 
 void KesAxisPointLayout::encodeWithCoder(KesCoder &coder) const
 {
@@ -102,7 +97,7 @@ template <class T>
 KesAxisPointLayoutPtr convertPoint(const KesAxisLayout &source, KesAxisAttribute attribute, const KesLayoutContext &context)
 {
     if (typeid(source) == typeid(T)) return std::static_pointer_cast<const KesAxisPointLayout>(source.duplicate());
-    return std::make_shared<T>(source.axis(), duplicateProvider(source.providerForConversionForAxisAttribute(attribute, context)));
+    return std::make_shared<T>(source.axis(), KesDuplicateProvider(source.providerForConversionForAxisAttribute(attribute, context)));
 }
 
 } // namespace
@@ -191,7 +186,7 @@ KesAxisLayoutPtr KesAxisPointLayout_AnchoredLeading::changingTrailingToFlexible(
 KesAxisSizableLayoutPtr KesAxisPointLayout_AnchoredLeading::expandingToSizableLayoutWithDimension(const KesValueProviderPtr &dimension) const
 {
     return std::make_shared<KesAxisSizableLayout_AnchoredLeading>(axis(), KesNumber::numberWithValue(KesAxisSizableLayout_AnchoredLeading::defaultAnchor()),
-                                                                  duplicateProvider(m_provider), dimension);
+                                                                  KesDuplicateProvider(m_provider), dimension);
 }
 
 // ---- anchored trailing
@@ -270,7 +265,7 @@ KesAxisLayoutPtr KesAxisPointLayout_AnchoredTrailing::changingTrailingToFlexible
 KesAxisSizableLayoutPtr KesAxisPointLayout_AnchoredTrailing::expandingToSizableLayoutWithDimension(const KesValueProviderPtr &dimension) const
 {
     return std::make_shared<KesAxisSizableLayout_AnchoredTrailing>(
-        axis(), KesNumber::numberWithValue(KesAxisSizableLayout_AnchoredTrailing::defaultAnchor()), duplicateProvider(m_provider), dimension);
+        axis(), KesNumber::numberWithValue(KesAxisSizableLayout_AnchoredTrailing::defaultAnchor()), KesDuplicateProvider(m_provider), dimension);
 }
 
 // ---- floating position
@@ -352,5 +347,5 @@ KesAxisLayoutPtr KesAxisPointLayout_FloatingPosition::changingTrailingToFlexible
 KesAxisSizableLayoutPtr KesAxisPointLayout_FloatingPosition::expandingToSizableLayoutWithDimension(const KesValueProviderPtr &dimension) const
 {
     return std::make_shared<KesAxisSizableLayout_FloatingPosition>(axis(), KesNumber::numberWithValue(KesAxisSizableLayout::defaultAnchor()),
-                                                                   duplicateProvider(m_provider), dimension);
+                                                                   KesDuplicateProvider(m_provider), dimension);
 }

@@ -44,8 +44,6 @@ KesAttributeKind kindForAttribute(KesAxisAttribute attribute)
     }
 }
 
-KesValueProviderPtr duplicateProvider(const KesValueProviderPtr &provider) { return KesAsValueProvider(provider->duplicate()); }
-
 bool isKeyframed(const KesValueProviderPtr &provider) { return kes_isKind<KesValueProvider_Keyframed>(provider.get()); }
 
 } // namespace
@@ -79,9 +77,9 @@ void KesAxisSizableLayout::assertValidity() const
 
 KesObjectPtr KesAxisSizableLayout::duplicate() const
 {
-    KesValueProviderPtr anchor = duplicateProvider(m_anchor);
-    KesValueProviderPtr first = duplicateProvider(m_first);
-    KesValueProviderPtr second = duplicateProvider(m_second);
+    KesValueProviderPtr anchor = KesDuplicateProvider(m_anchor);
+    KesValueProviderPtr first = KesDuplicateProvider(m_first);
+    KesValueProviderPtr second = KesDuplicateProvider(m_second);
     return withProviders(anchor, first, second);
 }
 

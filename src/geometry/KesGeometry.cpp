@@ -6,12 +6,6 @@
 #include "platform/core/NSCollections.h"
 #include "values/KesNumber.h"
 
-KesValueProviderPtr KesGeometryAsValueProvider(const KesObjectPtr &object)
-{
-    if (!KesIsValueProvider(object)) return nullptr;
-    return std::dynamic_pointer_cast<const KesValueProvider>(object);
-}
-
 double KesGeometry::doubleOfProvider(const KesValueProviderPtr &provider, const KesLayoutContext &context)
 {
     if (!provider) return 0;

@@ -13,6 +13,7 @@
 
 #include "geometry/KesAxisAttribute.h"
 #include "geometry/KesLayoutContext.h"
+#include "geometry/KesProviderFields.h"
 #include "geometry/KesResizingConfiguration.h"
 
 #include "foundation/KesCoding.h"
@@ -139,5 +140,3 @@ protected:
     static double doubleOfProvider(const KesValueProviderPtr &provider, const KesLayoutContext &context);
 };
 
-// The provider as a value provider (nil for anything else).
-KesValueProviderPtr KesGeometryAsValueProvider(const KesObjectPtr &object);

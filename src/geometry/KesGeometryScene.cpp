@@ -11,11 +11,6 @@
 
 namespace {
 
-KesValueProviderPtr duplicateProvider(const KesValueProviderPtr &provider)
-{
-    return provider ? KesGeometryAsValueProvider(provider->duplicate()) : nullptr;
-}
-
 KesObjectPtr noDefault(const QString &, long) { return nullptr; }
 
 // Reads a stored number provider that must be present.
@@ -28,7 +23,7 @@ KesValueProviderPtr decodeRequiredNumber(KesDecoder &decoder, const QString &key
     }
     const KesObjectPtr object = KesDefaultCoding::decodeValueProvider(key, decoder, &noDefault);
     if (decoder.failed()) return nullptr;
-    const KesValueProviderPtr provider = KesGeometryAsValueProvider(object);
+    const KesValueProviderPtr provider = KesAsValueProvider(object);
     if (!provider || provider->type() != KesTypeNumber) {
         decoder.fail(KesCodingError_Malformed, QStringLiteral("The \"%1\" of a %2 is not a number provider (%3).")
                                                    .arg(key, owner, object ? object->className() : QStringLiteral("nil")));
@@ -42,24 +37,20 @@ template <class T, class Clone>
 void changeProvider(const KesAttributeDictionaryPtr &values, const QString &name, const KesValueProviderPtr &stored, std::shared_ptr<T> &clone,
                     KesValueProviderPtr T::*field, const Clone &makeClone)
 {
-    const KesObjectPtr value = values->objectForKey(name);
-    if (!value || value.get() == stored.get()) return;
-    KES_ASSERT(KesIsValueProvider(value), "KesIsValueProvider(provider)");
+    const KesValueProviderPtr requested = KesRequestedProvider(values, name, stored);
+    if (requested.get() == stored.get()) return;
     if (!clone) clone = makeClone();
-    (*clone).*field = KesGeometryAsValueProvider(value);
+    (*clone).*field = requested;
 }
 
 template <class T, class Clone>
 void mapProvider(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune, const KesValueProviderPtr &stored, std::shared_ptr<T> &clone,
                  KesValueProviderPtr T::*field, const Clone &makeClone)
 {
-    if (prune(stored)) return;
-    const KesObjectPtr mapped = mapping(stored->replacingObjectsByTransitiveMapping(mapping, prune), stored);
+    const KesValueProviderPtr mapped = KesMappedProvider(stored, mapping, prune);
     if (mapped.get() == stored.get()) return;
-    const KesValueProviderPtr provider = KesGeometryAsValueProvider(mapped);
-    KES_ASSERT(provider, "KesIsValueProvider(provider)");
     if (!clone) clone = makeClone();
-    (*clone).*field = provider->copy();
+    (*clone).*field = mapped;
 }
 
 const QString kVPX = QStringLiteral("vanishingPointX");
@@ -95,7 +86,7 @@ KesPerspectivePtr KesPerspective::clone() const { return std::make_shared<KesPer
 
 KesObjectPtr KesPerspective::duplicate() const
 {
-    return std::make_shared<KesPerspective>(duplicateProvider(m_vanishingPointX), duplicateProvider(m_vanishingPointY), duplicateProvider(m_fieldOfView));
+    return std::make_shared<KesPerspective>(KesDuplicateProvider(m_vanishingPointX), KesDuplicateProvider(m_vanishingPointY), KesDuplicateProvider(m_fieldOfView));
 }
 
 void KesPerspective::encodeWithCoder(KesCoder &coder) const
@@ -189,7 +180,7 @@ KesGeometryScenePtr KesGeometryScene::clone() const { return mutableClone(); }
 
 KesObjectPtr KesGeometryScene::duplicate() const
 {
-    return std::make_shared<KesGeometryScene>(duplicateProvider(m_x), duplicateProvider(m_y), duplicateProvider(m_width), duplicateProvider(m_height),
+    return std::make_shared<KesGeometryScene>(KesDuplicateProvider(m_x), KesDuplicateProvider(m_y), KesDuplicateProvider(m_width), KesDuplicateProvider(m_height),
                                               m_perspective ? std::static_pointer_cast<const KesPerspective>(m_perspective->duplicate()) : nullptr);
 }
 
@@ -293,7 +284,7 @@ double KesGeometryScene::valueForAxisAttribute(KesAxisAttribute attribute, KesAx
 {
     const QString name = sceneAttributeName(attribute, axis);
     if (name.isEmpty()) return 0;
-    return doubleOfProvider(KesGeometryAsValueProvider(attributeValueForName(name)), context);
+    return doubleOfProvider(KesAsValueProvider(attributeValueForName(name)), context);
 }
 
 KesGeometryPtr KesGeometryScene::adjustingAxisAttribute(KesAxisAttribute attribute, KesAxis axis, double value, const KesLayoutContext &context) const

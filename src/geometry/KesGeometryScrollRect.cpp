@@ -12,11 +12,6 @@ namespace {
 
 KesObjectPtr noDefault(const QString &, long) { return nullptr; }
 
-KesValueProviderPtr duplicateProvider(const KesValueProviderPtr &provider)
-{
-    return provider ? KesGeometryAsValueProvider(provider->duplicate()) : nullptr;
-}
-
 double valueOf(const KesValueProviderPtr &provider, const KesLayoutContext &context)
 {
     const KesValuePtr value = provider->valueInContext(context.evaluationContext());
@@ -45,30 +40,12 @@ KesValueProviderPtr decodeScrollNumber(KesDecoder &decoder, const QString &key)
     if (decoder.failed()) return nullptr;
     const KesObjectPtr object = decoder.containsValueForKey(key) ? KesDefaultCoding::decodeValueProvider(key, decoder, &noDefault) : nullptr;
     if (decoder.failed()) return nullptr;
-    const KesValueProviderPtr provider = KesGeometryAsValueProvider(object);
+    const KesValueProviderPtr provider = KesAsValueProvider(object);
     if (!provider || provider->type() != KesTypeNumber) {
         decoder.fail(KesCodingError_Malformed, QStringLiteral("The \"%1\" of an axis scroll is not a number provider.").arg(key));
         return nullptr;
     }
     return provider;
-}
-
-KesValueProviderPtr mapped(const KesValueProviderPtr &f, const KesTransitiveMapping &mapping, const KesTransitivePrune &prune)
-{
-    if (prune(f)) return f;
-    const KesObjectPtr m = mapping(f->replacingObjectsByTransitiveMapping(mapping, prune), f);
-    if (m.get() == f.get()) return f;
-    const KesValueProviderPtr provider = KesGeometryAsValueProvider(m);
-    KES_ASSERT(provider, "KesIsValueProvider(provider)");
-    return provider->copy();
-}
-
-KesValueProviderPtr requestedProvider(const KesAttributeDictionaryPtr &values, const QString &name, const KesValueProviderPtr &stored)
-{
-    const KesObjectPtr value = values ? values->objectForKey(name) : nullptr;
-    if (!value || value.get() == stored.get()) return stored;
-    KES_ASSERT(KesIsValueProvider(value), "KesIsValueProvider(provider)");
-    return KesGeometryAsValueProvider(value);
 }
 
 } // namespace
@@ -98,7 +75,7 @@ QString KesAxisScrollWithDimension::dimensionName() const { return m_axis == Kes
 
 KesObjectPtr KesAxisScrollWithDimension::duplicate() const
 {
-    return std::make_shared<KesAxisScrollWithDimension>(m_axis, duplicateProvider(m_offset), duplicateProvider(m_dimension));
+    return std::make_shared<KesAxisScrollWithDimension>(m_axis, KesDuplicateProvider(m_offset), KesDuplicateProvider(m_dimension));
 }
 
 void KesAxisScrollWithDimension::encodeWithCoder(KesCoder &coder) const
@@ -139,16 +116,16 @@ KesObjectPtr KesAxisScrollWithDimension::attributeValueForName(const QString &na
 
 KesAxisScrollPtr KesAxisScrollWithDimension::changingAttributes(const KesAttributeDictionaryPtr &attributes) const
 {
-    const auto offset = requestedProvider(attributes, offsetName(), m_offset);
-    const auto dimension = requestedProvider(attributes, dimensionName(), m_dimension);
+    const auto offset = KesRequestedProvider(attributes, offsetName(), m_offset);
+    const auto dimension = KesRequestedProvider(attributes, dimensionName(), m_dimension);
     if (offset == m_offset && dimension == m_dimension) return copy();
     return std::make_shared<KesAxisScrollWithDimension>(m_axis, offset, dimension);
 }
 
 KesAxisScrollPtr KesAxisScrollWithDimension::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
 {
-    const auto offset = mapped(m_offset, mapping, prune);
-    const auto dimension = mapped(m_dimension, mapping, prune);
+    const auto offset = KesMappedProvider(m_offset, mapping, prune);
+    const auto dimension = KesMappedProvider(m_dimension, mapping, prune);
     if (offset == m_offset && dimension == m_dimension) return copy();
     return std::make_shared<KesAxisScrollWithDimension>(m_axis, offset, dimension);
 }
@@ -177,7 +154,7 @@ QString KesAxisScrollWithPaging::pageCountName() const
     return m_axis == KesAxis_X ? QStringLiteral("scrollHorizontalPageCount") : QStringLiteral("scrollVerticalPageCount");
 }
 
-KesObjectPtr KesAxisScrollWithPaging::duplicate() const { return std::make_shared<KesAxisScrollWithPaging>(m_axis, duplicateProvider(m_page), m_pageCount); }
+KesObjectPtr KesAxisScrollWithPaging::duplicate() const { return std::make_shared<KesAxisScrollWithPaging>(m_axis, KesDuplicateProvider(m_page), m_pageCount); }
 
 void KesAxisScrollWithPaging::encodeWithCoder(KesCoder &coder) const
 {
@@ -222,7 +199,7 @@ KesObjectPtr KesAxisScrollWithPaging::attributeValueForName(const QString &name)
 
 KesAxisScrollPtr KesAxisScrollWithPaging::changingAttributes(const KesAttributeDictionaryPtr &attributes) const
 {
-    const auto page = requestedProvider(attributes, pageName(), m_page);
+    const auto page = KesRequestedProvider(attributes, pageName(), m_page);
     long count = m_pageCount;
     if (const KesObjectPtr value = attributes ? attributes->objectForKey(pageCountName()) : nullptr) {
         if (const auto n = kes_cast<ns::Number>(value)) count = static_cast<long>(n->integerValue());
@@ -235,7 +212,7 @@ KesAxisScrollPtr KesAxisScrollWithPaging::changingAttributes(const KesAttributeD
 
 KesAxisScrollPtr KesAxisScrollWithPaging::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
 {
-    const auto page = mapped(m_page, mapping, prune);
+    const auto page = KesMappedProvider(m_page, mapping, prune);
     if (page == m_page) return copy();
     return std::make_shared<KesAxisScrollWithPaging>(m_axis, page, m_pageCount);
 }

@@ -22,11 +22,6 @@ const QString kSides = QStringLiteral("numberOfSides");
 const QString kInnerRadiusRatio = QStringLiteral("innerRadiusRatio");
 constexpr unsigned long kShapeEffect = KesAttributeEffect_Path | KesAttributeEffect_Geometry;
 
-KesValueProviderPtr duplicateProvider(const KesValueProviderPtr &provider)
-{
-    return provider ? KesGeometryAsValueProvider(provider->duplicate()) : nullptr;
-}
-
 // The integer of a plain number entry (an edit may hand either number class).
 std::int64_t integerOfNumber(const KesObjectPtr &object)
 {
@@ -36,16 +31,22 @@ std::int64_t integerOfNumber(const KesObjectPtr &object)
              QStringLiteral("[number isKindOfClass: [NSNumber class]]"));
 }
 
+// Stores a provider field's new value, when it is not the stored one, into the clone made at the first change.
+template <class T>
+void storeProvider(const KesValueProviderPtr &provider, KesValueProviderPtr T::*field, const T &receiver, std::shared_ptr<KesGeometryTransformable> &clone,
+                   const std::function<std::shared_ptr<KesGeometryTransformable>()> &makeClone)
+{
+    if (provider.get() == (receiver.*field).get()) return;
+    if (!clone) clone = makeClone();
+    static_cast<T &>(*clone).*field = provider;
+}
+
 // Replaces a provider field from a dictionary entry, into the clone made at the first change.
 template <class T>
 void changeProvider(const KesAttributeDictionaryPtr &values, const QString &name, KesValueProviderPtr T::*field, const T &receiver,
                     std::shared_ptr<KesGeometryTransformable> &clone, const std::function<std::shared_ptr<KesGeometryTransformable>()> &makeClone)
 {
-    const KesObjectPtr value = values->objectForKey(name);
-    if (!value || value.get() == (receiver.*field).get()) return;
-    KES_ASSERT(KesIsValueProvider(value), "KesIsValueProvider(provider)");
-    if (!clone) clone = makeClone();
-    static_cast<T &>(*clone).*field = KesGeometryAsValueProvider(value);
+    storeProvider(KesRequestedProvider(values, name, receiver.*field), field, receiver, clone, makeClone);
 }
 
 // The clone of an edit's inherited part: fresh and unshared when it is not the receiver.
@@ -92,8 +93,8 @@ std::shared_ptr<KesGeometryTransformable> KesGeometryOval::makeClone() const
 std::shared_ptr<KesGeometryTransformable> KesGeometryOval::makeDuplicate() const
 {
     auto copy = std::static_pointer_cast<KesGeometryOval>(KesGeometryRect::makeDuplicate());
-    copy->m_startAngle = duplicateProvider(m_startAngle);
-    copy->m_endAngle = duplicateProvider(m_endAngle);
+    copy->m_startAngle = KesDuplicateProvider(m_startAngle);
+    copy->m_endAngle = KesDuplicateProvider(m_endAngle);
     return copy;
 }
 
@@ -172,16 +173,9 @@ KesGeometryPtr KesGeometryOval::changingAttributes(const KesAttributeDictionaryP
 KesGeometryPtr KesGeometryOval::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
 {
     auto clone = freshOrNull(KesGeometryRect::replacingObjectsByTransitiveMapping(mapping, prune), this);
-    for (KesValueProviderPtr KesGeometryOval::*field : {&KesGeometryOval::m_startAngle, &KesGeometryOval::m_endAngle}) {
-        const KesValueProviderPtr &f = this->*field;
-        if (prune(f)) continue;
-        const KesObjectPtr mapped = mapping(f->replacingObjectsByTransitiveMapping(mapping, prune), f);
-        if (mapped.get() == f.get()) continue;
-        const KesValueProviderPtr provider = KesGeometryAsValueProvider(mapped);
-        KES_ASSERT(provider, "KesIsValueProvider(provider)");
-        if (!clone) clone = makeClone();
-        static_cast<KesGeometryOval &>(*clone).*field = provider->copy();
-    }
+    const auto make = [this] { return makeClone(); };
+    for (KesValueProviderPtr KesGeometryOval::*field : {&KesGeometryOval::m_startAngle, &KesGeometryOval::m_endAngle})
+        storeProvider(KesMappedProvider(this->*field, mapping, prune), field, *this, clone, make);
     return clone ? KesGeometryPtr(clone) : selfGeometry();
 }
 
@@ -311,7 +305,7 @@ std::shared_ptr<KesGeometryTransformable> KesGeometryStar::makeClone() const
 std::shared_ptr<KesGeometryTransformable> KesGeometryStar::makeDuplicate() const
 {
     auto copy = std::static_pointer_cast<KesGeometryStar>(KesGeometryPolygon::makeDuplicate());
-    copy->m_innerRadiusRatio = duplicateProvider(m_innerRadiusRatio);
+    copy->m_innerRadiusRatio = KesDuplicateProvider(m_innerRadiusRatio);
     return copy;
 }
 
@@ -418,7 +412,7 @@ std::shared_ptr<KesGeometryTransformable> KesGeometryRoundRect::makeClone() cons
 std::shared_ptr<KesGeometryTransformable> KesGeometryRoundRect::makeDuplicate() const
 {
     auto copy = std::static_pointer_cast<KesGeometryRoundRect>(KesGeometryRect::makeDuplicate());
-    copy->m_cornerRadius = duplicateProvider(m_cornerRadius);
+    copy->m_cornerRadius = KesDuplicateProvider(m_cornerRadius);
     return copy;
 }
 
@@ -536,15 +530,7 @@ KesGeometryPtr KesGeometryRoundRect::changingAttributes(const KesAttributeDictio
 KesGeometryPtr KesGeometryRoundRect::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
 {
     auto clone = freshOrNull(KesGeometryRect::replacingObjectsByTransitiveMapping(mapping, prune), this);
-    if (!prune(m_cornerRadius)) {
-        const KesObjectPtr mapped = mapping(m_cornerRadius->replacingObjectsByTransitiveMapping(mapping, prune), m_cornerRadius);
-        if (mapped.get() != m_cornerRadius.get()) {
-            const KesValueProviderPtr provider = KesGeometryAsValueProvider(mapped);
-            KES_ASSERT(provider, "KesIsValueProvider(provider)");
-            if (!clone) clone = makeClone();
-            static_cast<KesGeometryRoundRect &>(*clone).m_cornerRadius = provider->copy();
-        }
-    }
+    storeProvider(KesMappedProvider(m_cornerRadius, mapping, prune), &KesGeometryRoundRect::m_cornerRadius, *this, clone, [this] { return makeClone(); });
     return clone ? KesGeometryPtr(clone) : selfGeometry();
 }
 

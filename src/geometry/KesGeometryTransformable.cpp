@@ -14,11 +14,6 @@
 
 namespace {
 
-KesValueProviderPtr duplicateProvider(const KesValueProviderPtr &provider)
-{
-    return provider ? KesGeometryAsValueProvider(provider->duplicate()) : nullptr;
-}
-
 const QString kZ = QStringLiteral("z");
 const QString kRotationX = QStringLiteral("rotationX");
 const QString kRotationY = QStringLiteral("rotationY");
@@ -42,11 +37,11 @@ std::shared_ptr<KesGeometryTransformable> KesGeometryTransformable::makeClone() 
 
 void KesGeometryTransformable::duplicateTransformFieldsInto(KesGeometryTransformable &target) const
 {
-    target.m_z = duplicateProvider(m_z);
-    target.m_rotationX = duplicateProvider(m_rotationX);
-    target.m_rotationY = duplicateProvider(m_rotationY);
-    target.m_rotationZ = duplicateProvider(m_rotationZ);
-    target.m_scale = duplicateProvider(m_scale);
+    target.m_z = KesDuplicateProvider(m_z);
+    target.m_rotationX = KesDuplicateProvider(m_rotationX);
+    target.m_rotationY = KesDuplicateProvider(m_rotationY);
+    target.m_rotationZ = KesDuplicateProvider(m_rotationZ);
+    target.m_scale = KesDuplicateProvider(m_scale);
 }
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryTransformable::makeDuplicate() const
@@ -85,7 +80,7 @@ KesValueProviderPtr KesGeometryTransformable::decodeNumberProvider(KesDecoder &d
     if (decoder.failed()) return nullptr;
     const KesObjectPtr object = KesDefaultCoding::decodeValueProvider(key, decoder, defaults);
     if (decoder.failed()) return nullptr;
-    const KesValueProviderPtr provider = KesGeometryAsValueProvider(object);
+    const KesValueProviderPtr provider = KesAsValueProvider(object);
     if (!provider || provider->type() != KesTypeNumber) {
         decoder.fail(KesCodingError_Malformed, QStringLiteral("The \"%1\" of a geometry is not a number provider (%2).")
                                                    .arg(key, object ? object->className() : QStringLiteral("missing")));
@@ -146,11 +141,10 @@ std::shared_ptr<KesGeometryTransformable> KesGeometryTransformable::changingTran
         {&kScale, &KesGeometryTransformable::m_scale},
     };
     for (const auto &[name, field] : fields) {
-        const KesObjectPtr value = attributes->objectForKey(*name);
-        if (!value || value.get() == (this->*field).get()) continue;
-        KES_ASSERT(KesIsValueProvider(value), "KesIsValueProvider(provider)");
+        const KesValueProviderPtr requested = KesRequestedProvider(attributes, *name, this->*field);
+        if (requested.get() == (this->*field).get()) continue;
         if (!clone) clone = makeClone();
-        (*clone).*field = KesGeometryAsValueProvider(value);
+        (*clone).*field = requested;
     }
     return clone;
 }
@@ -168,14 +162,10 @@ std::shared_ptr<KesGeometryTransformable> KesGeometryTransformable::mappingTrans
     for (KesValueProviderPtr KesGeometryTransformable::*field : {&KesGeometryTransformable::m_z, &KesGeometryTransformable::m_rotationX,
                                                                  &KesGeometryTransformable::m_rotationY, &KesGeometryTransformable::m_rotationZ,
                                                                  &KesGeometryTransformable::m_scale}) {
-        const KesValueProviderPtr &f = this->*field;
-        if (prune(f)) continue;
-        const KesObjectPtr mapped = mapping(f->replacingObjectsByTransitiveMapping(mapping, prune), f);
-        if (mapped.get() == f.get()) continue;
-        const KesValueProviderPtr provider = KesGeometryAsValueProvider(mapped);
-        KES_ASSERT(provider, "KesIsValueProvider(provider)");
+        const KesValueProviderPtr mapped = KesMappedProvider(this->*field, mapping, prune);
+        if (mapped.get() == (this->*field).get()) continue;
         if (!clone) clone = makeClone();
-        (*clone).*field = provider->copy();
+        (*clone).*field = mapped;
     }
     return clone;
 }

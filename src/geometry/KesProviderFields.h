@@ -1,0 +1,22 @@
+#pragma once
+// How layouts and geometries treat the value providers they store as fields:
+// the cast from a stored or handed object, the duplicate, the provider an
+// edit's dictionary asks for and the provider a transitive mapping answers.
+// Each answers the stored provider itself when nothing changes, so that a
+// caller clones only at the first field that does.
+
+#include "values/KesValueProvider.h"
+
+namespace ns { class Dictionary; }
+using KesAttributeDictionaryPtr = std::shared_ptr<const ns::Dictionary>;
+
+// The object as a value provider (nil for anything else).
+KesValueProviderPtr KesAsValueProvider(const KesObjectPtr &object);
+// A duplicate of the provider (nil for nil).
+KesValueProviderPtr KesDuplicateProvider(const KesValueProviderPtr &provider);
+// The provider the dictionary sets under the name: the stored one when the
+// entry is missing or is the stored object. Asserts the entry is a provider.
+KesValueProviderPtr KesRequestedProvider(const KesAttributeDictionaryPtr &values, const QString &name, const KesValueProviderPtr &stored);
+// The stored provider after the mapping: itself when pruned or unchanged,
+// else a copy of the provider the mapping answered. Asserts it answered one.
+KesValueProviderPtr KesMappedProvider(const KesValueProviderPtr &stored, const KesTransitiveMapping &mapping, const KesTransitivePrune &prune);
