@@ -46,13 +46,7 @@ std::shared_ptr<KesGeometryTransformable> KesGeometryMovable::makeClone() const
     return std::make_shared<KesGeometryMovable>(m_layoutX, m_layoutY, m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale);
 }
 
-std::shared_ptr<KesGeometryTransformable> KesGeometryMovable::makeDuplicate() const
-{
-    auto copy = std::static_pointer_cast<KesGeometryMovable>(makeClone());
-    duplicateTransformFieldsInto(*copy);
-    copy->setLayouts(asPointLayout(m_layoutX->duplicateLayout()), asPointLayout(m_layoutY->duplicateLayout()));
-    return copy;
-}
+std::shared_ptr<KesGeometryTransformable> KesGeometryMovable::makeDuplicate() const { return duplicatingAxisLayouts(); }
 
 // ---- coding
 
@@ -65,23 +59,12 @@ void KesGeometryMovable::encodeWithCoder(KesCoder &coder) const
 
 bool KesGeometryMovable::decodeLayouts(KesDecoder &decoder, KesAxisPointLayoutPtr &layoutX, KesAxisPointLayoutPtr &layoutY)
 {
-    const auto read = [&decoder](const QString &key, KesAxis axis) -> KesAxisPointLayoutPtr {
-        if (decoder.failed()) return nullptr;
-        const KesObjectPtr object = KesDefaultCoding::decodeObject(key, decoder, &KesGeometryTransformable::defaultValueForKey);
-        if (decoder.failed()) return nullptr;
-        auto layout = std::dynamic_pointer_cast<const KesAxisPointLayout>(object);
-        if (!layout || layout->axis() != axis) {
-            decoder.fail(KesCodingError_Malformed, QStringLiteral("The \"%1\" of a movable geometry is not a point layout on its axis (%2).")
-                                                       .arg(key, object ? object->className() : QStringLiteral("missing")));
-            return nullptr;
-        }
-        return layout;
-    };
-    layoutX = read(QStringLiteral("layoutX"), KesAxis_X);
-    layoutY = read(QStringLiteral("layoutY"), KesAxis_Y);
-    if (!decoder.failed() && layoutX == layoutY)
-        decoder.fail(KesCodingError_Malformed, QStringLiteral("A movable geometry stores one layout for both axes."));
-    return !decoder.failed();
+    KesAxisLayoutPtr x, y;
+    if (!decodeAxisLayouts(decoder, &kes_isKind<KesAxisPointLayout>, QStringLiteral("a movable geometry"), QStringLiteral("a point layout"), x, y))
+        return false;
+    layoutX = asPointLayout(x);
+    layoutY = asPointLayout(y);
+    return true;
 }
 
 KesObjectPtr KesGeometryMovable::initWithCoder(KesDecoder &decoder)

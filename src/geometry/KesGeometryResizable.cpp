@@ -39,13 +39,7 @@ std::shared_ptr<KesGeometryTransformable> KesGeometryResizable::makeClone() cons
     return std::make_shared<KesGeometryResizable>(m_layoutX, m_layoutY, m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale);
 }
 
-std::shared_ptr<KesGeometryTransformable> KesGeometryResizable::makeDuplicate() const
-{
-    auto copy = std::static_pointer_cast<KesGeometryResizable>(makeClone());
-    duplicateTransformFieldsInto(*copy);
-    copy->setLayouts(asSizableLayout(m_layoutX->duplicateLayout()), asSizableLayout(m_layoutY->duplicateLayout()));
-    return copy;
-}
+std::shared_ptr<KesGeometryTransformable> KesGeometryResizable::makeDuplicate() const { return duplicatingAxisLayouts(); }
 
 // ---- coding
 
@@ -58,21 +52,12 @@ void KesGeometryResizable::encodeWithCoder(KesCoder &coder) const
 
 bool KesGeometryResizable::decodeLayouts(KesDecoder &decoder, KesAxisSizableLayoutPtr &layoutX, KesAxisSizableLayoutPtr &layoutY)
 {
-    const auto read = [&decoder](const QString &key, KesAxis axis) -> KesAxisSizableLayoutPtr {
-        if (decoder.failed()) return nullptr;
-        const KesObjectPtr object = KesDefaultCoding::decodeObject(key, decoder, &KesGeometryTransformable::defaultValueForKey);
-        if (decoder.failed()) return nullptr;
-        auto layout = std::dynamic_pointer_cast<const KesAxisSizableLayout>(object);
-        if (!layout || layout->axis() != axis) {
-            decoder.fail(KesCodingError_Malformed, QStringLiteral("The \"%1\" of a resizable geometry is not a sized layout on its axis (%2).")
-                                                       .arg(key, object ? object->className() : QStringLiteral("missing")));
-            return nullptr;
-        }
-        return layout;
-    };
-    layoutX = read(QStringLiteral("layoutX"), KesAxis_X);
-    layoutY = read(QStringLiteral("layoutY"), KesAxis_Y);
-    return !decoder.failed();
+    KesAxisLayoutPtr x, y;
+    if (!decodeAxisLayouts(decoder, &kes_isKind<KesAxisSizableLayout>, QStringLiteral("a resizable geometry"), QStringLiteral("a sized layout"), x, y))
+        return false;
+    layoutX = asSizableLayout(x);
+    layoutY = asSizableLayout(y);
+    return true;
 }
 
 // ---- reading
@@ -300,9 +285,5 @@ KesObjectPtr KesGeometryRect::initWithCoder(KesDecoder &decoder)
     if (!decodeTransformFields(decoder, &KesGeometryTransformable::defaultValueForKey, f)) return nullptr;
     KesAxisSizableLayoutPtr x, y;
     if (!decodeLayouts(decoder, x, y)) return nullptr;
-    if (x == y) {
-        decoder.fail(KesCodingError_Malformed, QStringLiteral("A rectangle stores one layout for both axes."));
-        return nullptr;
-    }
     return std::make_shared<KesGeometryRect>(x, y, f.z, f.rotationX, f.rotationY, f.rotationZ, f.scale);
 }

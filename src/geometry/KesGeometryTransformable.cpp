@@ -286,3 +286,30 @@ KesGeometryPtr KesGeometryTransformable::finishingAxisLayoutEdit(std::shared_ptr
 }
 
 void KesGeometryTransformable::setAxisLayouts(const KesAxisLayoutPtr &, const KesAxisLayoutPtr &) { KES_ABSTRACT(this); }
+
+std::shared_ptr<KesGeometryTransformable> KesGeometryTransformable::duplicatingAxisLayouts() const
+{
+    auto copy = KesGeometryTransformable::makeDuplicate();
+    copy->setAxisLayouts(axisLayoutForAxis(KesAxis_X)->duplicateLayout(), axisLayoutForAxis(KesAxis_Y)->duplicateLayout());
+    return copy;
+}
+
+bool KesGeometryTransformable::decodeAxisLayouts(KesDecoder &decoder, bool (*accepts)(const KesObject *), const QString &geometry, const QString &kind,
+                                                 KesAxisLayoutPtr &layoutX, KesAxisLayoutPtr &layoutY)
+{
+    const auto read = [&](const QString &key, KesAxis axis) -> KesAxisLayoutPtr {
+        if (decoder.failed()) return nullptr;
+        const KesObjectPtr object = KesDefaultCoding::decodeObject(key, decoder, &KesGeometryTransformable::defaultValueForKey);
+        if (decoder.failed()) return nullptr;
+        auto layout = accepts(object.get()) ? std::dynamic_pointer_cast<const KesAxisLayout>(object) : nullptr;
+        if (!layout || layout->axis() != axis) {
+            decoder.fail(KesCodingError_Malformed, QStringLiteral("The \"%1\" of %2 is not %3 on its axis (%4).")
+                                                       .arg(key, geometry, kind, object ? object->className() : QStringLiteral("missing")));
+            return nullptr;
+        }
+        return layout;
+    };
+    layoutX = read(QStringLiteral("layoutX"), KesAxis_X);
+    layoutY = read(QStringLiteral("layoutY"), KesAxis_Y);
+    return !decoder.failed();
+}

@@ -79,6 +79,12 @@ protected:
                                            const KesAxisLayoutPtr &layoutY) const;
     // Stores edited layouts into a fresh clone (geometries with axis layouts only).
     virtual void setAxisLayouts(const KesAxisLayoutPtr &layoutX, const KesAxisLayoutPtr &layoutY);
+    // The duplicate of a geometry with axis layouts: transform fields and both layouts duplicated.
+    std::shared_ptr<KesGeometryTransformable> duplicatingAxisLayouts() const;
+    // Reads "layoutX" and "layoutY", each a layout on its axis of the kind `accepts` takes; else a
+    // decoding error naming the geometry ("a movable geometry") and the kind ("a point layout").
+    static bool decodeAxisLayouts(KesDecoder &decoder, bool (*accepts)(const KesObject *), const QString &geometry, const QString &kind,
+                                  KesAxisLayoutPtr &layoutX, KesAxisLayoutPtr &layoutY);
 
     KesValueProviderPtr m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale;
 };
