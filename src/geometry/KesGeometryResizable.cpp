@@ -132,11 +132,6 @@ KesGeometryPtr KesGeometryResizable::replacingAxisLayoutX(const KesAxisLayoutPtr
     return clone;
 }
 
-KesGeometryPtr KesGeometryResizable::withLayouts(const KesGeometryPtr &geometry, const KesAxisLayoutPtr &x, const KesAxisLayoutPtr &y) const
-{
-    return geometry->replacingAxisLayoutX(x, y);
-}
-
 KesGeometryPtr KesGeometryResizable::replacingAnchorX(const KesValueProviderPtr &anchorX, const KesValueProviderPtr &anchorY) const
 {
     return replacingAxisLayoutX(m_layoutX->replacingAnchor(anchorX), m_layoutY->replacingAnchor(anchorY));
@@ -156,15 +151,15 @@ KesAttributeDictionaryPtr zOnly(double z)
 KesGeometryPtr KesGeometryResizable::adjustingPosition(KesPoint3D position, const KesLayoutContext &context) const
 {
     const KesGeometryPtr g = adjustingAttributes(zOnly(position.z), context);
-    return withLayouts(g, m_layoutX->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, position.x, context),
-                       m_layoutY->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, position.y, context));
+    return g->replacingAxisLayoutX(m_layoutX->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, position.x, context),
+                                   m_layoutY->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, position.y, context));
 }
 
 KesGeometryPtr KesGeometryResizable::adjustingPositionAndSize(KesPoint3D position, KesSize2D size, const KesLayoutContext &context) const
 {
     const KesGeometryPtr g = adjustingAttributes(zOnly(position.z), context);
-    return withLayouts(g, m_layoutX->adjustingLeadingPosition(position.x, size.width, context),
-                       m_layoutY->adjustingLeadingPosition(position.y, size.height, context));
+    return g->replacingAxisLayoutX(m_layoutX->adjustingLeadingPosition(position.x, size.width, context),
+                                   m_layoutY->adjustingLeadingPosition(position.y, size.height, context));
 }
 
 KesGeometryPtr KesGeometryResizable::adjustingPosition(KesPoint3D position, KesRotation3D rotation, double scale, const KesLayoutContext &context) const
@@ -176,20 +171,20 @@ KesGeometryPtr KesGeometryResizable::adjustingPosition(KesPoint3D position, KesR
     values->setObject(KesNumber::numberWithValue(rotation.z), QStringLiteral("rotationZ"));
     values->setObject(KesNumber::numberWithValue(scale), QStringLiteral("scale"));
     const KesGeometryPtr g = adjustingAttributes(values->copy(), context);
-    return withLayouts(g, m_layoutX->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, position.x, context),
-                       m_layoutY->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, position.y, context));
+    return g->replacingAxisLayoutX(m_layoutX->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, position.x, context),
+                                   m_layoutY->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, position.y, context));
 }
 
 KesGeometryPtr KesGeometryResizable::adjustingSize(KesSize2D size, const KesLayoutContext &context) const
 {
     return replacingAxisLayoutX(m_layoutX->adjustingAxisAttribute(KesAxisAttribute_Dimension, size.width, context),
-                                m_layoutY->adjustingAxisAttribute(KesAxisAttribute_Dimension, size.height, context));
+                                             m_layoutY->adjustingAxisAttribute(KesAxisAttribute_Dimension, size.height, context));
 }
 
 KesGeometryPtr KesGeometryResizable::adjustingAnchor(KesScale2D anchor, const KesLayoutContext &context) const
 {
     return replacingAxisLayoutX(m_layoutX->adjustingAxisAttribute(KesAxisAttribute_Anchor, anchor.x, context),
-                                m_layoutY->adjustingAxisAttribute(KesAxisAttribute_Anchor, anchor.y, context));
+                                             m_layoutY->adjustingAxisAttribute(KesAxisAttribute_Anchor, anchor.y, context));
 }
 
 KesGeometryPtr KesGeometryResizable::adjustingAxisAttribute(KesAxisAttribute attribute, KesAxis axis, double value, const KesLayoutContext &context) const
@@ -242,7 +237,7 @@ void KesGeometryResizable::setAxisLayouts(const KesAxisLayoutPtr &layoutX, const
 KesGeometryPtr KesGeometryResizable::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
 {
     return finishingAxisLayoutEdit(mappingTransformFields(mapping, prune), m_layoutX->replacingObjectsByTransitiveMapping(mapping, prune),
-                                   m_layoutY->replacingObjectsByTransitiveMapping(mapping, prune));
+                                                m_layoutY->replacingObjectsByTransitiveMapping(mapping, prune));
 }
 
 KesAttributeDictionaryPtr KesGeometryResizable::attributesForFlippingAboutAxis(KesAxis axis, const KesPlane3D &plane, const KesLayoutContext &context) const

@@ -63,8 +63,6 @@ protected:
     static bool decodeLayouts(KesDecoder &decoder, KesAxisSizableLayoutPtr &layoutX, KesAxisSizableLayoutPtr &layoutY);
     void setLayouts(KesAxisSizableLayoutPtr layoutX, KesAxisSizableLayoutPtr layoutY);
     void setAxisLayouts(const KesAxisLayoutPtr &layoutX, const KesAxisLayoutPtr &layoutY) override;
-    // The geometry with the layouts that an edit of both produced.
-    KesGeometryPtr withLayouts(const KesGeometryPtr &geometry, const KesAxisLayoutPtr &x, const KesAxisLayoutPtr &y) const;
 
     KesAxisSizableLayoutPtr m_layoutX, m_layoutY;
 };
