@@ -1,9 +1,8 @@
 #include "geometry/KesAxisPointLayout.h"
 #include "geometry/KesAxisSizableLayout.h"
 
-#include "KesLayoutTestContext.h"
+#include "KesGeometryTestSupport.h"
 #include "KesTestSupport.h"
-#include "animation/KesTimingFunction_SimpleCurve.h"
 #include "animation/KesValueProvider_Keyframed.h"
 #include "platform/core/NSCollections.h"
 
@@ -38,18 +37,6 @@ double valueOf(const KesAxisLayoutPtr &layout, KesAxisAttribute attribute, doubl
 {
     KesLayoutTestContext context(parent);
     return layout->valueForAxisAttribute(attribute, context);
-}
-
-double numberOf(const KesObjectPtr &object)
-{
-    const auto n = kes_cast<KesNumber>(object);
-    return n ? n->doubleValue() : NAN;
-}
-
-KesValueProviderPtr keyframed(double from, double to)
-{
-    return KesValueProvider_Keyframed::keyframeProviderWithValueProviders({kesNum(from), kesNum(to)}, {0, 1},
-                                                                          {KesTimingFunction_Linear::timingFunction()});
 }
 
 using A = KesAxisAttribute;

@@ -1,18 +1,14 @@
 #include "geometry/KesAxisPointLayout.h"
 #include "geometry/KesAxisSizableLayout.h"
 
-#include "KesLayoutTestContext.h"
+#include "KesGeometryTestSupport.h"
 #include "KesTestSupport.h"
 #include "animation/KesAttribute.h"
-#include "animation/KesTimingFunction_SimpleCurve.h"
 #include "animation/KesValueProvider_Keyframed.h"
-#include "foundation/KesJSONCoder.h"
-#include "foundation/KesJSONDecoder.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
 #include "values/KesString.h"
 
-#include <QtCore/QHash>
 #include <gtest/gtest.h>
 
 namespace {
@@ -25,25 +21,6 @@ using PR = KesAxisSizableLayout_ProportionalResizing;
 using PAL = KesAxisPointLayout_AnchoredLeading;
 using PAT = KesAxisPointLayout_AnchoredTrailing;
 using PFP = KesAxisPointLayout_FloatingPosition;
-
-KesValueProviderPtr keyframed(double from, double to)
-{
-    return KesValueProvider_Keyframed::keyframeProviderWithValueProviders({kesNum(from), kesNum(to)}, {0, 1},
-                                                                          {KesTimingFunction_Linear::timingFunction()});
-}
-
-double numberOf(const KesObjectPtr &object)
-{
-    const auto n = kes_cast<KesNumber>(object);
-    return n ? n->doubleValue() : NAN;
-}
-
-KesAttributeDictionaryPtr dict(std::initializer_list<std::pair<const char *, KesObjectPtr>> entries)
-{
-    auto d = ns::MutableDictionary::dictionary();
-    for (const auto &[k, v] : entries) d->setObject(v, QString::fromLatin1(k));
-    return d->copy();
-}
 
 TEST(KesAxisLayoutModel, DescriptorsAndStoredProviders)
 {
@@ -183,37 +160,7 @@ TEST(KesAxisLayoutModel, ValidityAndConstruction)
 
 // ---- coding
 
-struct Identifiers final : KesJSONCoderDelegate, KesJSONDecoderDelegate {
-    QHash<const KesObject *, QString> ids;
-    QString cosmosIDForObject(KesJSONCoder &, const KesObjectPtr &o) override
-    {
-        auto it = ids.find(o.get());
-        if (it == ids.end()) it = ids.insert(o.get(), QStringLiteral("id%1").arg(ids.size()));
-        return *it;
-    }
-    KesObjectPtr objectForCosmosID(KesJSONDecoder &, const QString &) override { return nullptr; }
-};
-
-std::vector<QByteArray> encode(const KesObjectPtr &root)
-{
-    Identifiers ids;
-    KesError error;
-    const auto encoded = KesJSONCoder::encodedObjects({root}, &ids, &error);
-    std::vector<QByteArray> texts;
-    if (encoded)
-        for (const auto &o : *encoded) texts.push_back(o.json);
-    return texts;
-}
-
-KesAxisLayoutPtr decode(const std::vector<QByteArray> &texts, KesError *error)
-{
-    Identifiers ids;
-    const auto decoded = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(texts, &ids, error);
-    if (!decoded) return nullptr;
-    for (std::size_t i = 0; i < decoded->count(); ++i)
-        if (auto layout = kes_cast<KesAxisLayout>(decoded->objectAtIndex(i))) return layout;
-    return nullptr;
-}
+KesAxisLayoutPtr decode(const std::vector<QByteArray> &texts, KesError *error) { return decodeFirst<KesAxisLayout>(texts, error); }
 
 TEST(KesAxisLayoutCoding, EveryKindRoundTrips)
 {

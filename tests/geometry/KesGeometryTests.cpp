@@ -7,15 +7,10 @@
 #include "geometry/KesGeometryScrollRect.h"
 #include "geometry/KesGeometryShapes.h"
 #include "geometry/KesGeometryTransformable.h"
-#include "KesLayoutTestContext.h"
+#include "KesGeometryTestSupport.h"
 #include "KesTestSupport.h"
-#include "animation/KesTimingFunction_SimpleCurve.h"
-#include "animation/KesValueProvider_Keyframed.h"
-#include "foundation/KesJSONCoder.h"
-#include "foundation/KesJSONDecoder.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
-#include <QtCore/QHash>
 #include <cmath>
 #include <gtest/gtest.h>
 
@@ -23,25 +18,6 @@ namespace {
 
 using PAL = KesAxisPointLayout_AnchoredLeading;
 using PFP = KesAxisPointLayout_FloatingPosition;
-
-KesValueProviderPtr keyframed(double from, double to)
-{
-    return KesValueProvider_Keyframed::keyframeProviderWithValueProviders({kesNum(from), kesNum(to)}, {0, 1},
-                                                                          {KesTimingFunction_Linear::timingFunction()});
-}
-
-double numberOf(const KesObjectPtr &object)
-{
-    const auto n = kes_cast<KesNumber>(object);
-    return n ? n->doubleValue() : NAN;
-}
-
-KesAttributeDictionaryPtr dict(std::initializer_list<std::pair<const char *, KesObjectPtr>> entries)
-{
-    auto d = ns::MutableDictionary::dictionary();
-    for (const auto &[k, v] : entries) d->setObject(v, QString::fromUtf8(k));
-    return d->copy();
-}
 
 KesGeometryMovablePtr movable(double x, double y, double z, KesRotation3D r, double s = 1)
 {
@@ -324,37 +300,7 @@ TEST(KesGeometryMovable, EditsAnswerTheReceiverWhenNothingChanges)
 
 // ---- coding
 
-struct Identifiers final : KesJSONCoderDelegate, KesJSONDecoderDelegate {
-    QHash<const KesObject *, QString> ids;
-    QString cosmosIDForObject(KesJSONCoder &, const KesObjectPtr &o) override
-    {
-        auto it = ids.find(o.get());
-        if (it == ids.end()) it = ids.insert(o.get(), QStringLiteral("id%1").arg(ids.size()));
-        return *it;
-    }
-    KesObjectPtr objectForCosmosID(KesJSONDecoder &, const QString &) override { return nullptr; }
-};
-
-std::vector<QByteArray> encode(const KesObjectPtr &root)
-{
-    Identifiers ids;
-    KesError error;
-    const auto encoded = KesJSONCoder::encodedObjects({root}, &ids, &error);
-    std::vector<QByteArray> texts;
-    if (encoded)
-        for (const auto &o : *encoded) texts.push_back(o.json);
-    return texts;
-}
-
-KesGeometryPtr decode(const std::vector<QByteArray> &texts, KesError *error)
-{
-    Identifiers ids;
-    const auto decoded = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(texts, &ids, error);
-    if (!decoded) return nullptr;
-    for (std::size_t i = 0; i < decoded->count(); ++i)
-        if (auto g = kes_cast<KesGeometry>(decoded->objectAtIndex(i))) return g;
-    return nullptr;
-}
+KesGeometryPtr decode(const std::vector<QByteArray> &texts, KesError *error) { return decodeFirst<KesGeometry>(texts, error); }
 
 QByteArray joined(const std::vector<QByteArray> &texts)
 {
