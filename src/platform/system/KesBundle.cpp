@@ -51,5 +51,8 @@ void KesBundle::resetInfoDictionary()
 
 QString KesOperatingSystemVersionString()
 {
-    return QStringLiteral("%1, %2 %3").arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(), QSysInfo::kernelVersion());
+    // Read once: Qt reads the release file and asks the kernel on every call.
+    static const QString version =
+        QStringLiteral("%1, %2 %3").arg(QSysInfo::prettyProductName(), QSysInfo::kernelType(), QSysInfo::kernelVersion());
+    return version;
 }
