@@ -24,10 +24,8 @@ KesParametrizedValueProviderPtr KesParametrizedValueProvider::providerWithParame
 KesParametrizedValueProvider::KesParametrizedValueProvider(QString parameterName, KesValueProviderPtr valueProvider)
     : m_parameterName(std::move(parameterName)), m_valueProvider(std::move(valueProvider))
 {
-    if (m_parameterName.isEmpty())
-        KesAssertionFailed(__FILE__, __LINE__, QString::fromUtf8(__PRETTY_FUNCTION__), "parameterName.length > 0", QString());
-    if (!m_valueProvider)
-        KesAssertionFailed(__FILE__, __LINE__, QString::fromUtf8(__PRETTY_FUNCTION__), "valueProvider != nil", QString());
+    KES_ASSERT_TEXT(!m_parameterName.isEmpty(), "parameterName.length > 0");
+    KES_ASSERT_TEXT(m_valueProvider, "valueProvider != nil");
 }
 
 KesParametrizedValueProviderPtr KesParametrizedValueProvider::clone() const { return providerWithParameterName(m_parameterName, m_valueProvider); }

@@ -23,13 +23,6 @@ struct KesValueProvider_Keyframed::Private {};
 
 namespace {
 
-#define KES_CHECK(cond, conditionText, ...)                                                                         \
-    do {                                                                                                            \
-        if (!(cond)) [[unlikely]]                                                                                   \
-            ::KesAssertionFailed(__FILE__, __LINE__, QString::fromUtf8(__PRETTY_FUNCTION__), conditionText,         \
-                                 ::KesFormat("" __VA_ARGS__));                                                       \
-    } while (0)
-
 ns::IndexSetPtr emptyIndexSet() { return ns::IndexSet::indexSet(); }
 
 ns::IndexSetPtr indexSetOf(std::set<std::uint64_t> indexes) { return std::make_shared<const ns::IndexSet>(std::move(indexes)); }
@@ -118,18 +111,18 @@ KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::make(KesType type, Tim
                                                                ns::IndexSetPtr selectedTimingFunctionIndexes, KesValuePtr enteringVelocity,
                                                                KesValuePtr exitingVelocity)
 {
-    KES_CHECK(values.size() == times.size(), "values.count == times.count", "Times and Values count should be equal");
-    KES_CHECK(timingFunctions.size() + 1 == times.size(), "timingFunctions.count + 1 == times.count",
+    KES_ASSERT_TEXT(values.size() == times.size(), "values.count == times.count", "Times and Values count should be equal");
+    KES_ASSERT_TEXT(timingFunctions.size() + 1 == times.size(), "timingFunctions.count + 1 == times.count",
               "Timing Functions count should be exactly 1 less than values count");
     {
         std::unordered_set<const KesValueProvider *> distinct;
         for (const auto &v : values) distinct.insert(v.get());
-        KES_CHECK(distinct.size() == values.size(), "values.set.count == values.count", "There should not be duplicate value instances");
+        KES_ASSERT_TEXT(distinct.size() == values.size(), "values.set.count == values.count", "There should not be duplicate value instances");
     }
-    for (std::size_t i = 1; i < times.size(); ++i) KES_CHECK(times[i] > times[i - 1], "times[i] > times[i - 1]", "Time array should always grow.");
-    if (!timeProvider) KES_CHECK(times.empty() || times[0] >= 0, "timeProvider != nil || times[0] >= 0", "Time should not be negative.");
-    KES_CHECK(!enteringVelocity || enteringVelocity->type() == type, "enteringVelocity.type == self.type");
-    KES_CHECK(!exitingVelocity || exitingVelocity->type() == type, "exitingVelocity.type == self.type");
+    for (std::size_t i = 1; i < times.size(); ++i) KES_ASSERT_TEXT(times[i] > times[i - 1], "times[i] > times[i - 1]", "Time array should always grow.");
+    if (!timeProvider) KES_ASSERT_TEXT(times.empty() || times[0] >= 0, "timeProvider != nil || times[0] >= 0", "Time should not be negative.");
+    KES_ASSERT_TEXT(!enteringVelocity || enteringVelocity->type() == type, "enteringVelocity.type == self.type");
+    KES_ASSERT_TEXT(!exitingVelocity || exitingVelocity->type() == type, "exitingVelocity.type == self.type");
 
     auto p = std::make_shared<KesValueProvider_Keyframed>(nullptr);
     p->m_type = type;
@@ -529,7 +522,7 @@ KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::replacingTimingFunctio
 
 KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::replacingValues(const Values &values) const
 {
-    KES_CHECK(values.size() == m_values.size(), "self.values.count == newValues.count");
+    KES_ASSERT_TEXT(values.size() == m_values.size(), "self.values.count == newValues.count");
     if (sameObjects(values, m_values)) return selfKeyframed();
     return rebuilt(values, m_times, m_timingFunctions, m_selectedKeyframeIndexes, m_selectedTimingFunctionIndexes);
 }
@@ -618,7 +611,7 @@ KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::addingToAllValues(cons
 KesValueProviderPtr KesValueProvider_Keyframed::adjustingWithValueProvider(const KesValueProviderPtr &newValueProvider,
                                                                            const KesEvaluationContext *context) const
 {
-    KES_CHECK(newValueProvider && newValueProvider->isKesValue(), "newValueProvider.isKesValue");
+    KES_ASSERT_TEXT(newValueProvider && newValueProvider->isKesValue(), "newValueProvider.isKesValue");
     const KesValuePtr newValue = std::static_pointer_cast<const KesValue>(newValueProvider);
     const KesValuePtr current = valueInContext(context);
     if (current && current->isEqualForAnimationTo(newValue.get())) return copy();
@@ -641,7 +634,7 @@ KesValueProviderPtr KesValueProvider_Keyframed::limitValueForAdjusting(const Kes
 {
     if (!min && !max) return newValueProvider;
     const KesNumber *newNumber = asNumber(newValueProvider.get());
-    KES_CHECK(newNumber != nullptr, "[newValueProvider isKindOfClass: KesNumber.class]");
+    KES_ASSERT_TEXT(newNumber != nullptr, "[newValueProvider isKindOfClass: KesNumber.class]");
     const KesNumber *current = asNumber(valueInContext(context).get());
     if (!current) return newValueProvider;
     double delta = newNumber->doubleValue() - current->doubleValue();

@@ -11,13 +11,6 @@
 
 namespace {
 
-#define KES_CHECK(cond, conditionText, ...)                                                                         \
-    do {                                                                                                            \
-        if (!(cond)) [[unlikely]]                                                                                   \
-            ::KesAssertionFailed(__FILE__, __LINE__, QString::fromUtf8(__PRETTY_FUNCTION__), conditionText,         \
-                                 ::KesFormat("" __VA_ARGS__));                                                       \
-    } while (0)
-
 std::mutex factoryLock;
 KesMagicMoveBuildIn::Factory &buildInFactory()
 {
@@ -34,7 +27,7 @@ KesValuePtr asValue(const KesValueProviderPtr &p) { return std::dynamic_pointer_
 
 KesValuePtr newValueOf(const KesValueProviderPtr &p)
 {
-    KES_CHECK(p && p->isKesValue(), "newValueProvider.isKesValue");
+    KES_ASSERT_TEXT(p && p->isKesValue(), "newValueProvider.isKesValue");
     return asValue(p);
 }
 
@@ -43,7 +36,7 @@ KesValuePtr shifted(const KesValuePtr &value, const KesValuePtr &delta, const Ke
 {
     if (!value) return value;
     const KesValuePtr moved = asValue(value->adjustingWithValueProvider(value->add(delta), context));
-    KES_CHECK(moved != nullptr, condition, "Object must conform to %@ (is class %@). %@", QStringLiteral("KesValue"),
+    KES_ASSERT_TEXT(moved != nullptr, condition, "Object must conform to %@ (is class %@). %@", QStringLiteral("KesValue"),
               value->className(), QString());
     return moved;
 }
@@ -299,7 +292,7 @@ std::vector<KesValuePtr> KesValueProvider_PreviewBuildIn::keyframeValues() const
 
 KesValueProvider_PreviewPtr KesValueProvider_PreviewBuildIn::changingKeyframeValues(const std::vector<KesValuePtr> &values) const
 {
-    KES_CHECK(values.size() == 2, "newKeyframeValues.count == 2");
+    KES_ASSERT_TEXT(values.size() == 2, "newKeyframeValues.count == 2");
     const auto *build = dynamic_cast<const KesMagicMoveBuildIn *>(m_magicBuild.get());
     if (!build) return replacingEndValue(values[1]);
     return previewWithType(m_type, build->replacingStartValue(values[0], build->timeInterval()), values[1], m_compatible);
@@ -442,7 +435,7 @@ std::vector<KesValuePtr> KesValueProvider_PreviewBuildOut::keyframeValues() cons
 
 KesValueProvider_PreviewPtr KesValueProvider_PreviewBuildOut::changingKeyframeValues(const std::vector<KesValuePtr> &values) const
 {
-    KES_CHECK(values.size() == 2, "newKeyframeValues.count == 2");
+    KES_ASSERT_TEXT(values.size() == 2, "newKeyframeValues.count == 2");
     const auto *build = dynamic_cast<const KesMagicMoveBuildOut *>(m_magicBuild.get());
     if (!build) return replacingStartValue(values[0]);
     return previewWithType(m_type, build->replacingEndValue(values[1], build->timeInterval()), values[0], m_compatible);
@@ -487,13 +480,13 @@ KesValueProvider_PreviewRebuild::KesValueProvider_PreviewRebuild(KesType type, K
     : KesValueProvider_Preview(type, std::move(build)), m_startValue(std::move(startValue)), m_endValue(std::move(endValue))
 {
     KES_ASSERT(!m_magicBuild || kes_isKind<KesMagicMoveRebuild>(m_magicBuild.get()), "A rebuild preview needs a rebuild");
-    KES_CHECK(!m_startValue || m_startValue.get() != m_endValue.get(), "newStartValue != newEndValue");
+    KES_ASSERT_TEXT(!m_startValue || m_startValue.get() != m_endValue.get(), "newStartValue != newEndValue");
 }
 
 std::shared_ptr<const KesValueProvider_PreviewRebuild> KesValueProvider_PreviewRebuild::replacingStartValue(const KesValuePtr &startValue,
                                                                                                            const KesValuePtr &endValue) const
 {
-    KES_CHECK(!startValue || startValue.get() != endValue.get(), "newStartValue != newEndValue");
+    KES_ASSERT_TEXT(!startValue || startValue.get() != endValue.get(), "newStartValue != newEndValue");
     if (sameOrEqual(startValue.get(), m_startValue.get()) && sameOrEqual(endValue.get(), m_endValue.get()))
         return std::static_pointer_cast<const KesValueProvider_PreviewRebuild>(self());
     return previewWithType(m_type, m_magicBuild, startValue, endValue);
@@ -563,7 +556,7 @@ KesValueProviderPtr KesValueProvider_PreviewRebuild::replacingObjectsByTransitiv
 
 KesValueProvider_PreviewPtr KesValueProvider_PreviewRebuild::changingKeyframeValues(const std::vector<KesValuePtr> &values) const
 {
-    KES_CHECK(values.size() == 2, "newKeyframeValues.count == 2");
+    KES_ASSERT_TEXT(values.size() == 2, "newKeyframeValues.count == 2");
     return replacingStartValue(values[0], values[1]);
 }
 

@@ -56,6 +56,15 @@ KesAssertionHandler KesThrowingAssertionHandler();
             ::KesAssertionFailed(__FILE__, __LINE__, QString(place), #cond, ::KesFormat("" __VA_ARGS__)); \
     } while (0)
 
+// The same with the condition's text spelled out, where the reported condition is worded
+// differently from the C++ expression that checks it.
+#define KES_ASSERT_TEXT(cond, conditionText, ...)                                                   \
+    do {                                                                                             \
+        if (!(cond)) [[unlikely]]                                                                    \
+            ::KesAssertionFailed(__FILE__, __LINE__, QString::fromUtf8(__PRETTY_FUNCTION__),         \
+                                 conditionText, ::KesFormat("" __VA_ARGS__));                         \
+    } while (0)
+
 #define KES_FAIL(...) ::KesFailure(__FILE__, __LINE__, QString::fromUtf8(__PRETTY_FUNCTION__), ::KesFormat(__VA_ARGS__))
 
 // "Abstract method %@ in class %@. %@"
