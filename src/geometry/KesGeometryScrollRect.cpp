@@ -345,34 +345,27 @@ KesObjectPtr KesGeometryScrollRect::attributeValueForName(const QString &name) c
     return KesGeometryRect::attributeValueForName(name);
 }
 
+KesGeometryPtr KesGeometryScrollRect::storingScrolls(const KesGeometryPtr &inherited, const KesAxisScrollPtr &scrollX, const KesAxisScrollPtr &scrollY) const
+{
+    if (scrollX == m_scrollX && scrollY == m_scrollY) return inherited;
+    auto clone = inherited.get() == this ? std::static_pointer_cast<KesGeometryScrollRect>(makeClone())
+                                         : std::const_pointer_cast<KesGeometryScrollRect>(std::static_pointer_cast<const KesGeometryScrollRect>(inherited));
+    clone->m_scrollX = scrollX;
+    clone->m_scrollY = scrollY;
+    return clone;
+}
+
 KesGeometryPtr KesGeometryScrollRect::changingAttributes(const KesAttributeDictionaryPtr &attributes) const
 {
-    const KesGeometryPtr inherited = KesGeometryRect::changingAttributes(attributes);
-    std::shared_ptr<KesGeometryScrollRect> clone =
-        inherited.get() == this ? nullptr : std::const_pointer_cast<KesGeometryScrollRect>(std::static_pointer_cast<const KesGeometryScrollRect>(inherited));
-    const KesAxisScrollPtr x = m_scrollX ? m_scrollX->changingAttributes(attributes) : nullptr;
-    const KesAxisScrollPtr y = m_scrollY ? m_scrollY->changingAttributes(attributes) : nullptr;
-    if (x != m_scrollX || y != m_scrollY) {
-        if (!clone) clone = std::static_pointer_cast<KesGeometryScrollRect>(makeClone());
-        clone->m_scrollX = x;
-        clone->m_scrollY = y;
-    }
-    return clone ? KesGeometryPtr(clone) : selfGeometry();
+    return storingScrolls(KesGeometryRect::changingAttributes(attributes), m_scrollX ? m_scrollX->changingAttributes(attributes) : nullptr,
+                          m_scrollY ? m_scrollY->changingAttributes(attributes) : nullptr);
 }
 
 KesGeometryPtr KesGeometryScrollRect::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
 {
-    const KesGeometryPtr inherited = KesGeometryRect::replacingObjectsByTransitiveMapping(mapping, prune);
-    std::shared_ptr<KesGeometryScrollRect> clone =
-        inherited.get() == this ? nullptr : std::const_pointer_cast<KesGeometryScrollRect>(std::static_pointer_cast<const KesGeometryScrollRect>(inherited));
-    const KesAxisScrollPtr x = m_scrollX ? m_scrollX->replacingObjectsByTransitiveMapping(mapping, prune) : nullptr;
-    const KesAxisScrollPtr y = m_scrollY ? m_scrollY->replacingObjectsByTransitiveMapping(mapping, prune) : nullptr;
-    if (x != m_scrollX || y != m_scrollY) {
-        if (!clone) clone = std::static_pointer_cast<KesGeometryScrollRect>(makeClone());
-        clone->m_scrollX = x;
-        clone->m_scrollY = y;
-    }
-    return clone ? KesGeometryPtr(clone) : selfGeometry();
+    return storingScrolls(KesGeometryRect::replacingObjectsByTransitiveMapping(mapping, prune),
+                          m_scrollX ? m_scrollX->replacingObjectsByTransitiveMapping(mapping, prune) : nullptr,
+                          m_scrollY ? m_scrollY->replacingObjectsByTransitiveMapping(mapping, prune) : nullptr);
 }
 
 // ---- moving the content's edges

@@ -140,5 +140,9 @@ protected:
     std::shared_ptr<KesGeometryTransformable> makeDuplicate() const override;
 
 private:
+    // The inherited edit's result with the edited scrolls: a clone (the inherited one when it is
+    // fresh) when a scroll changed, else that result itself.
+    KesGeometryPtr storingScrolls(const KesGeometryPtr &inherited, const KesAxisScrollPtr &scrollX, const KesAxisScrollPtr &scrollY) const;
+
     KesAxisScrollPtr m_scrollX, m_scrollY;
 };
