@@ -125,26 +125,12 @@ KesGeometryPtr KesGeometryMovable::replacingAxisLayoutX(const KesAxisLayoutPtr &
 
 KesGeometryPtr KesGeometryMovable::adjustingPosition(KesPoint3D position, const KesLayoutContext &context) const
 {
-    auto values = ns::MutableDictionary::dictionary();
-    values->setObject(KesNumber::numberWithValue(position.z), QStringLiteral("z"));
-    const KesGeometryPtr g = adjustingAttributes(values->copy(), context);
-    const KesAxisLayoutPtr x = m_layoutX->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, position.x, context);
-    const KesAxisLayoutPtr y = m_layoutY->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, position.y, context);
-    return g->replacingAxisLayoutX(x, y);
+    return adjustingTransformAndLeadingPositions(transformValues(position.z), position, context);
 }
 
 KesGeometryPtr KesGeometryMovable::adjustingPosition(KesPoint3D position, KesRotation3D rotation, double scale, const KesLayoutContext &context) const
 {
-    auto values = ns::MutableDictionary::dictionary();
-    values->setObject(KesNumber::numberWithValue(position.z), QStringLiteral("z"));
-    values->setObject(KesNumber::numberWithValue(rotation.x), QStringLiteral("rotationX"));
-    values->setObject(KesNumber::numberWithValue(rotation.y), QStringLiteral("rotationY"));
-    values->setObject(KesNumber::numberWithValue(rotation.z), QStringLiteral("rotationZ"));
-    values->setObject(KesNumber::numberWithValue(scale), QStringLiteral("scale"));
-    const KesGeometryPtr g = adjustingAttributes(values->copy(), context);
-    const KesAxisLayoutPtr x = m_layoutX->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, position.x, context);
-    const KesAxisLayoutPtr y = m_layoutY->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, position.y, context);
-    return g->replacingAxisLayoutX(x, y);
+    return adjustingTransformAndLeadingPositions(transformValues(position.z, rotation, scale), position, context);
 }
 
 KesGeometryPtr KesGeometryMovable::adjustingAxisAttribute(KesAxisAttribute attribute, KesAxis axis, double value, const KesLayoutContext &context) const

@@ -137,42 +137,21 @@ KesGeometryPtr KesGeometryResizable::replacingAnchorX(const KesValueProviderPtr 
     return replacingAxisLayoutX(m_layoutX->replacingAnchor(anchorX), m_layoutY->replacingAnchor(anchorY));
 }
 
-namespace {
-
-KesAttributeDictionaryPtr zOnly(double z)
-{
-    auto values = ns::MutableDictionary::dictionary();
-    values->setObject(KesNumber::numberWithValue(z), QStringLiteral("z"));
-    return values->copy();
-}
-
-} // namespace
-
 KesGeometryPtr KesGeometryResizable::adjustingPosition(KesPoint3D position, const KesLayoutContext &context) const
 {
-    const KesGeometryPtr g = adjustingAttributes(zOnly(position.z), context);
-    return g->replacingAxisLayoutX(m_layoutX->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, position.x, context),
-                                   m_layoutY->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, position.y, context));
+    return adjustingTransformAndLeadingPositions(transformValues(position.z), position, context);
 }
 
 KesGeometryPtr KesGeometryResizable::adjustingPositionAndSize(KesPoint3D position, KesSize2D size, const KesLayoutContext &context) const
 {
-    const KesGeometryPtr g = adjustingAttributes(zOnly(position.z), context);
+    const KesGeometryPtr g = adjustingAttributes(transformValues(position.z), context);
     return g->replacingAxisLayoutX(m_layoutX->adjustingLeadingPosition(position.x, size.width, context),
                                    m_layoutY->adjustingLeadingPosition(position.y, size.height, context));
 }
 
 KesGeometryPtr KesGeometryResizable::adjustingPosition(KesPoint3D position, KesRotation3D rotation, double scale, const KesLayoutContext &context) const
 {
-    auto values = ns::MutableDictionary::dictionary();
-    values->setObject(KesNumber::numberWithValue(position.z), QStringLiteral("z"));
-    values->setObject(KesNumber::numberWithValue(rotation.x), QStringLiteral("rotationX"));
-    values->setObject(KesNumber::numberWithValue(rotation.y), QStringLiteral("rotationY"));
-    values->setObject(KesNumber::numberWithValue(rotation.z), QStringLiteral("rotationZ"));
-    values->setObject(KesNumber::numberWithValue(scale), QStringLiteral("scale"));
-    const KesGeometryPtr g = adjustingAttributes(values->copy(), context);
-    return g->replacingAxisLayoutX(m_layoutX->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, position.x, context),
-                                   m_layoutY->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, position.y, context));
+    return adjustingTransformAndLeadingPositions(transformValues(position.z, rotation, scale), position, context);
 }
 
 KesGeometryPtr KesGeometryResizable::adjustingSize(KesSize2D size, const KesLayoutContext &context) const

@@ -287,6 +287,32 @@ KesGeometryPtr KesGeometryTransformable::finishingAxisLayoutEdit(std::shared_ptr
 
 void KesGeometryTransformable::setAxisLayouts(const KesAxisLayoutPtr &, const KesAxisLayoutPtr &) { KES_ABSTRACT(this); }
 
+KesGeometryPtr KesGeometryTransformable::adjustingTransformAndLeadingPositions(const KesAttributeDictionaryPtr &transform, KesPoint3D position,
+                                                                              const KesLayoutContext &context) const
+{
+    const KesGeometryPtr g = adjustingAttributes(transform, context);
+    return g->replacingAxisLayoutX(axisLayoutForAxis(KesAxis_X)->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, position.x, context),
+                                   axisLayoutForAxis(KesAxis_Y)->adjustingAxisAttribute(KesAxisAttribute_LeadingPosition, position.y, context));
+}
+
+KesAttributeDictionaryPtr KesGeometryTransformable::transformValues(double z)
+{
+    auto values = ns::MutableDictionary::dictionary();
+    values->setObject(KesNumber::numberWithValue(z), kZ);
+    return values->copy();
+}
+
+KesAttributeDictionaryPtr KesGeometryTransformable::transformValues(double z, KesRotation3D rotation, double scale)
+{
+    auto values = ns::MutableDictionary::dictionary();
+    values->setObject(KesNumber::numberWithValue(z), kZ);
+    values->setObject(KesNumber::numberWithValue(rotation.x), kRotationX);
+    values->setObject(KesNumber::numberWithValue(rotation.y), kRotationY);
+    values->setObject(KesNumber::numberWithValue(rotation.z), kRotationZ);
+    values->setObject(KesNumber::numberWithValue(scale), kScale);
+    return values->copy();
+}
+
 std::shared_ptr<KesGeometryTransformable> KesGeometryTransformable::duplicatingAxisLayouts() const
 {
     auto copy = KesGeometryTransformable::makeDuplicate();

@@ -79,6 +79,12 @@ protected:
                                            const KesAxisLayoutPtr &layoutY) const;
     // Stores edited layouts into a fresh clone (geometries with axis layouts only).
     virtual void setAxisLayouts(const KesAxisLayoutPtr &layoutX, const KesAxisLayoutPtr &layoutY);
+    // The position edits of the geometries with axis layouts: the transform values (z alone, or z,
+    // rotations and scale) first, then both layouts' leading positions.
+    KesGeometryPtr adjustingTransformAndLeadingPositions(const KesAttributeDictionaryPtr &transform, KesPoint3D position,
+                                                         const KesLayoutContext &context) const;
+    static KesAttributeDictionaryPtr transformValues(double z);
+    static KesAttributeDictionaryPtr transformValues(double z, KesRotation3D rotation, double scale);
     // The duplicate of a geometry with axis layouts: transform fields and both layouts duplicated.
     std::shared_ptr<KesGeometryTransformable> duplicatingAxisLayouts() const;
     // Reads "layoutX" and "layoutY", each a layout on its axis of the kind `accepts` takes; else a
