@@ -31,23 +31,13 @@ inline double kesDouble(const KesValuePtr &v)
     return n ? n->doubleValue() : NAN;
 }
 
+#include "KesTestIdentifiers.h"
 #include "foundation/KesJSONCoder.h"
 #include "foundation/KesJSONDecoder.h"
 
 #include <QtCore/QHash>
 
 // Identifiers for stored objects: one per object, in the order met.
-struct KesTestIdentifiers final : KesJSONCoderDelegate, KesJSONDecoderDelegate {
-    QHash<const KesObject *, QString> ids;
-    QString cosmosIDForObject(KesJSONCoder &, const KesObjectPtr &o) override
-    {
-        auto it = ids.find(o.get());
-        if (it == ids.end()) it = ids.insert(o.get(), QStringLiteral("id%1").arg(ids.size()));
-        return *it;
-    }
-    KesObjectPtr objectForCosmosID(KesJSONDecoder &, const QString &) override { return nullptr; }
-};
-
 // Writes the objects and reads them back; answers the decoded roots' first object of class T.
 template <class T>
 std::shared_ptr<const T> kesRoundTrip(const KesObjectPtr &root, KesError *error, QByteArray *firstText = nullptr)

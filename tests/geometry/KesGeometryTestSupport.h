@@ -6,6 +6,7 @@
 #include "KesLayoutTestContext.h"
 #include "animation/KesTimingFunction_SimpleCurve.h"
 #include "animation/KesValueProvider_Keyframed.h"
+#include "KesTestIdentifiers.h"
 #include "foundation/KesJSONCoder.h"
 #include "foundation/KesJSONDecoder.h"
 #include "platform/core/NSCollections.h"
@@ -38,22 +39,10 @@ inline KesAttributeDictionaryPtr dict(std::initializer_list<std::pair<const char
     return d->copy();
 }
 
-// Identifiers for stored objects: one per object, in the order met.
-struct KesGeometryTestIdentifiers final : KesJSONCoderDelegate, KesJSONDecoderDelegate {
-    QHash<const KesObject *, QString> ids;
-    QString cosmosIDForObject(KesJSONCoder &, const KesObjectPtr &o) override
-    {
-        auto it = ids.find(o.get());
-        if (it == ids.end()) it = ids.insert(o.get(), QStringLiteral("id%1").arg(ids.size()));
-        return *it;
-    }
-    KesObjectPtr objectForCosmosID(KesJSONDecoder &, const QString &) override { return nullptr; }
-};
-
 // The stored texts of the root and every object it holds by reference.
 inline std::vector<QByteArray> encode(const KesObjectPtr &root)
 {
-    KesGeometryTestIdentifiers ids;
+    KesTestIdentifiers ids;
     KesError error;
     const auto encoded = KesJSONCoder::encodedObjects({root}, &ids, &error);
     std::vector<QByteArray> texts;
@@ -66,7 +55,7 @@ inline std::vector<QByteArray> encode(const KesObjectPtr &root)
 template <class T>
 std::shared_ptr<const T> decodeFirst(const std::vector<QByteArray> &texts, KesError *error)
 {
-    KesGeometryTestIdentifiers ids;
+    KesTestIdentifiers ids;
     const auto decoded = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(texts, &ids, error);
     if (!decoded) return nullptr;
     for (std::size_t i = 0; i < decoded->count(); ++i)

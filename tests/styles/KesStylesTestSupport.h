@@ -5,6 +5,7 @@
 #include "styles/KesAttributeContainer.h"
 #include "styles/KesStylesRegistry.h"
 
+#include "KesTestIdentifiers.h"
 #include "foundation/KesJSONCoder.h"
 #include "foundation/KesJSONDecoder.h"
 #include "platform/core/NSCollections.h"
@@ -14,22 +15,11 @@
 
 namespace kes_styles_test {
 
-struct Identifiers : KesJSONCoderDelegate, KesJSONDecoderDelegate {
-    QString cosmosIDForObject(KesJSONCoder &, const KesObjectPtr &object) override
-    {
-        const auto it = ids.find(object.get());
-        if (it != ids.end()) return it->second;
-        return ids[object.get()] = QStringLiteral("id%1").arg(ids.size());
-    }
-    KesObjectPtr objectForCosmosID(KesJSONDecoder &, const QString &) override { return nullptr; }
-    std::map<const KesObject *, QString> ids;
-};
-
 // The texts of the root and everything it refers to, roots first.
 inline std::vector<QByteArray> encode(const KesObjectPtr &root)
 {
     KesRegisterStylesClasses();
-    Identifiers ids;
+    KesTestIdentifiers ids;
     KesError error;
     const auto encoded = KesJSONCoder::encodedObjects({root}, &ids, &error);
     std::vector<QByteArray> texts;
@@ -42,7 +32,7 @@ inline std::vector<QByteArray> encode(const KesObjectPtr &root)
 inline KesObjectPtr decode(const std::vector<QByteArray> &texts, KesError *error)
 {
     KesRegisterStylesClasses();
-    Identifiers ids;
+    KesTestIdentifiers ids;
     const auto objects = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(texts, &ids, error);
     if (!objects || objects->count() == 0) return nullptr;
     return objects->objectAtIndex(0);

@@ -4,6 +4,7 @@
 #include "KesTestMovie.h"
 #include "KesTestSupport.h"
 #include "KesValuesTestSupport.h"
+#include "KesTestIdentifiers.h"
 #include "foundation/KesJSONCoder.h"
 #include "foundation/KesJSONDecoder.h"
 #include "platform/core/KesLog.h"
@@ -64,22 +65,11 @@ KesImageResourcePtr resourceAt(double scale, const QByteArray &bytes = png(4, 4)
     return KesImageResource::imageResourceWithUTI(QStringLiteral("public.png"), bytes, scale);
 }
 
-struct Delegate : KesJSONCoderDelegate, KesJSONDecoderDelegate {
-    QString cosmosIDForObject(KesJSONCoder &, const KesObjectPtr &object) override
-    {
-        const auto it = ids.find(object.get());
-        if (it != ids.end()) return it->second;
-        return ids[object.get()] = QStringLiteral("id%1").arg(ids.size());
-    }
-    KesObjectPtr objectForCosmosID(KesJSONDecoder &, const QString &) override { return nullptr; }
-    std::map<const KesObject *, QString> ids;
-};
-
 // Writes the objects (each with its own texts) and reads them back.
 std::shared_ptr<const ns::Array> roundTrip(const std::vector<KesObjectPtr> &roots, std::vector<QByteArray> *texts, KesError *error)
 {
     KesRegisterValuesClasses();
-    Delegate delegate;
+    KesTestIdentifiers delegate;
     const auto encoded = KesJSONCoder::encodedObjects(roots, &delegate, error);
     if (!encoded) {
         ADD_FAILURE() << "encoding: " << (error ? error->message.toStdString() : "");
