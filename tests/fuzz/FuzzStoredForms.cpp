@@ -7,6 +7,7 @@
 
 #include "foundation/KesCoding.h"
 #include "foundation/KesCodingRegistry.h"
+#include "KesTestIdentifiers.h"
 #include "foundation/KesJSONCoder.h"
 #include "foundation/KesJSONDecoder.h"
 #include "geometry/KesAxisLayout.h"
@@ -19,23 +20,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
 #include <vector>
 
 namespace {
-
-// Identifiers for the objects stored under one of their own; references to
-// anything outside the batch are left unresolved (a decoding error).
-struct Identifiers final : KesJSONCoderDelegate, KesJSONDecoderDelegate {
-    std::map<const KesObject *, QString> ids;
-    QString cosmosIDForObject(KesJSONCoder &, const KesObjectPtr &object) override
-    {
-        const auto it = ids.find(object.get());
-        if (it != ids.end()) return it->second;
-        return ids[object.get()] = QStringLiteral("id%1").arg(ids.size());
-    }
-    KesObjectPtr objectForCosmosID(KesJSONDecoder &, const QString &) override { return nullptr; }
-};
 
 // The decoded value under one stored object of its own, so that values with
 // and without identifiers are written the way a document writes them.
@@ -67,7 +54,7 @@ void exercise(const KesObjectPtr &object)
     if (!object->isEqual(object.get())) fault("An object is not equal to itself", KesError{}, object);
 
     // Written again and read back: what was read must be storable.
-    Identifiers ids;
+    KesTestIdentifiers ids;
     KesError error;
     const auto root = std::make_shared<FuzzRoot>();
     root->value = object;
@@ -83,7 +70,7 @@ void exercise(const KesObjectPtr &object)
     (void)reread->value->hash();
     // What was read back writes again (its bytes may differ: a value that the
     // stored rounding turned into a default is then left out).
-    Identifiers ids2;
+    KesTestIdentifiers ids2;
     const auto root2 = std::make_shared<FuzzRoot>();
     root2->value = reread->value;
     if (!KesJSONCoder::encodedObjects({root2}, &ids2, &error)) fault("A reread object cannot be written", error, object);
@@ -118,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     KesError error;
     if (texts.size() == 1) exercise(KesJSONDecoder::objectFromJSONData(texts.front(), &error));
 
-    Identifiers ids;
+    KesTestIdentifiers ids;
     const auto objects = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(texts, &ids, &error);
     if (objects)
         for (const KesObjectPtr &object : *objects) exercise(object);
