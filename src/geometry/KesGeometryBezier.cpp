@@ -33,7 +33,7 @@ KesGeometryBezier::KesGeometryBezier(KesAxisPointLayoutPtr layoutX, KesAxisPoint
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryBezier::makeClone() const
 {
-    return std::make_shared<KesGeometryBezier>(m_layoutX, m_layoutY, m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale, m_path, m_windingRule);
+    return std::make_shared<KesGeometryBezier>(m_layoutX, m_layoutY, m_transform.z, m_transform.rotationX, m_transform.rotationY, m_transform.rotationZ, m_transform.scale, m_path, m_windingRule);
 }
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryBezier::makeDuplicate() const

@@ -230,7 +230,7 @@ KesGeometryScrollRect::KesGeometryScrollRect(KesAxisSizableLayoutPtr layoutX, Ke
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryScrollRect::makeClone() const
 {
-    return std::make_shared<KesGeometryScrollRect>(m_layoutX, m_layoutY, m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale, m_scrollX, m_scrollY);
+    return std::make_shared<KesGeometryScrollRect>(m_layoutX, m_layoutY, m_transform.z, m_transform.rotationX, m_transform.rotationY, m_transform.rotationZ, m_transform.scale, m_scrollX, m_scrollY);
 }
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryScrollRect::makeDuplicate() const

@@ -86,7 +86,7 @@ KesGeometryOval::KesGeometryOval(KesAxisSizableLayoutPtr layoutX, KesAxisSizable
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryOval::makeClone() const
 {
-    return std::make_shared<KesGeometryOval>(m_layoutX, m_layoutY, m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale, m_startAngle, m_endAngle,
+    return std::make_shared<KesGeometryOval>(m_layoutX, m_layoutY, m_transform.z, m_transform.rotationX, m_transform.rotationY, m_transform.rotationZ, m_transform.scale, m_startAngle, m_endAngle,
                                              m_isClosed);
 }
 
@@ -213,7 +213,7 @@ KesGeometryPolygon::KesGeometryPolygon(KesAxisSizableLayoutPtr layoutX, KesAxisS
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryPolygon::makeClone() const
 {
-    return std::make_shared<KesGeometryPolygon>(m_layoutX, m_layoutY, m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale, m_numberOfSides);
+    return std::make_shared<KesGeometryPolygon>(m_layoutX, m_layoutY, m_transform.z, m_transform.rotationX, m_transform.rotationY, m_transform.rotationZ, m_transform.scale, m_numberOfSides);
 }
 
 void KesGeometryPolygon::encodeWithCoder(KesCoder &coder) const
@@ -298,7 +298,7 @@ KesGeometryStar::KesGeometryStar(KesAxisSizableLayoutPtr layoutX, KesAxisSizable
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryStar::makeClone() const
 {
-    return std::make_shared<KesGeometryStar>(m_layoutX, m_layoutY, m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale, m_numberOfSides,
+    return std::make_shared<KesGeometryStar>(m_layoutX, m_layoutY, m_transform.z, m_transform.rotationX, m_transform.rotationY, m_transform.rotationZ, m_transform.scale, m_numberOfSides,
                                              m_innerRadiusRatio);
 }
 
@@ -405,7 +405,7 @@ KesGeometryRoundRect::KesGeometryRoundRect(KesAxisSizableLayoutPtr layoutX, KesA
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryRoundRect::makeClone() const
 {
-    return std::make_shared<KesGeometryRoundRect>(m_layoutX, m_layoutY, m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale, m_cornerRadius,
+    return std::make_shared<KesGeometryRoundRect>(m_layoutX, m_layoutY, m_transform.z, m_transform.rotationX, m_transform.rotationY, m_transform.rotationZ, m_transform.scale, m_cornerRadius,
                                                   m_roundedCorners, m_cornerKind);
 }
 

@@ -20,3 +20,14 @@ KesValueProviderPtr KesRequestedProvider(const KesAttributeDictionaryPtr &values
 // The stored provider after the mapping: itself when pruned or unchanged,
 // else a copy of the provider the mapping answered. Asserts it answered one.
 KesValueProviderPtr KesMappedProvider(const KesValueProviderPtr &stored, const KesTransitiveMapping &mapping, const KesTransitivePrune &prune);
+
+struct KesFieldRules;
+
+namespace kes_geometry {
+// The geometry's rules for a field table (animation/KesFieldTable.h): a changed
+// entry must be a value provider ("KesIsValueProvider(provider)"), a mapped
+// provider is stored as its copy, providers must be number providers, and
+// every value is written and read with the defaults the owner hands to the
+// table (KesDefaultCoding).
+const KesFieldRules &fieldRules();
+} // namespace kes_geometry
