@@ -45,6 +45,7 @@ KesValueProviderPtr decodeScrollNumber(KesDecoder &decoder, const QString &key)
         decoder.fail(KesCodingError_Malformed, QStringLiteral("The \"%1\" of an axis scroll is not a number provider.").arg(key));
         return nullptr;
     }
+    if (!KesAcceptsAdjustableProvider(decoder, provider, key)) return nullptr;
     return provider;
 }
 

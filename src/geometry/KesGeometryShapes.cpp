@@ -224,10 +224,17 @@ void KesGeometryPolygon::encodeWithCoder(KesCoder &coder) const
 
 namespace {
 
-// A stored count below 0 reads as 0 (drawn as a triangle).
+// A stored count below 0 reads as 0 (drawn as a triangle); one above the
+// maximum is refused, as its path would not fit in memory.
 unsigned long decodeSides(KesDecoder &decoder)
 {
     const std::int64_t sides = KesDefaultCoding::decodeInteger(kSides, decoder, &KesGeometryTransformable::defaultValueForKey);
+    if (sides > static_cast<std::int64_t>(KesGeometryPolygonMaximumNumberOfSides)) {
+        decoder.fail(KesCodingError_Malformed, QStringLiteral("A polygon has %1 sides, more than the %2 a shape may have.")
+                                                   .arg(sides)
+                                                   .arg(KesGeometryPolygonMaximumNumberOfSides));
+        return 0;
+    }
     return sides < 0 ? 0 : static_cast<unsigned long>(sides);
 }
 

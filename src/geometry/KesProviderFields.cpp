@@ -32,6 +32,14 @@ KesValueProviderPtr KesMappedProvider(const KesValueProviderPtr &stored, const K
     return provider->copy();
 }
 
+bool KesAcceptsAdjustableProvider(KesDecoder &decoder, const KesValueProviderPtr &provider, const QString &key)
+{
+    if (!provider || provider->canBeAdjusted()) return true;
+    decoder.fail(KesCodingError_Malformed,
+                 QStringLiteral("The \"%1\" of a geometry holds a %2, which an edit cannot adjust.").arg(key, provider->className()));
+    return false;
+}
+
 namespace kes_geometry {
 
 namespace {
@@ -69,6 +77,7 @@ KesValueProviderPtr decodeProvider(const KesFieldRules &rules, KesDecoder &decod
                                                    .arg(key, object ? object->className() : QStringLiteral("missing")));
         return nullptr;
     }
+    if (!KesAcceptsAdjustableProvider(decoder, provider, key)) return nullptr;
     return provider;
 }
 

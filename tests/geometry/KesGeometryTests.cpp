@@ -9,6 +9,7 @@
 #include "geometry/KesGeometryTransformable.h"
 #include "KesGeometryTestSupport.h"
 #include "KesTestSupport.h"
+#include "animation/KesValueProvider_SceneTime.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
 #include <cmath>
@@ -613,6 +614,61 @@ TEST(KesGeometryShapes, PolygonsAndStarsAndTheirSides)
     // A flip mirrors position and anchor only: a triangle still points up.
     const auto flips = polygon(3)->attributesForFlippingAboutAxis(KesAxis_X, {{0, 50, 0}, {0, 1, 0}}, context);
     EXPECT_FALSE(flips->objectForKey(QStringLiteral("numberOfSides")));
+}
+
+TEST(KesGeometryCoding, HostileStoredFormsAreRefused)
+{
+    KesRegisterGeometryClasses();
+    const auto layoutX = [] { return KesAxisSizableLayout_AnchoredLeading::layoutForX(kesNum(0), kesNum(100)); };
+    const auto layoutY = [] { return KesAxisSizableLayout_AnchoredLeading::layoutForY(kesNum(0), kesNum(100)); };
+    const KesValueProviderPtr time = KesValueProvider_SceneTime::sceneTimeProvider();
+    const auto polygon = [&](unsigned long sides) {
+        return std::make_shared<KesGeometryPolygon>(layoutX(), layoutY(), kesNum(0), kesNum(0), kesNum(0), kesNum(0), kesNum(1), sides);
+    };
+    const auto star = [&](unsigned long sides) {
+        return std::make_shared<KesGeometryStar>(layoutX(), layoutY(), kesNum(0), kesNum(0), kesNum(0), kesNum(0), kesNum(1), sides, kesNum(0.5));
+    };
+    // The stored texts of a well-formed object with one stored value replaced.
+    const auto replacing = [](const KesObjectPtr &object, const char *from, const char *to) {
+        std::vector<QByteArray> texts = encode(object);
+        for (QByteArray &text : texts) text.replace(from, to);
+        return texts;
+    };
+    const struct {
+        const char *name;
+        std::vector<QByteArray> texts;
+        const char *reason;
+    } cases[] = {
+        {"scene time as a layout position", encode(KesAxisPointLayout_AnchoredLeading::layoutForY(time)), "cannot adjust"},
+        {"scene time as a sized layout's anchor", encode(std::make_shared<KesAxisSizableLayout_AnchoredLeading>(KesAxis_X, time, kesNum(0), kesNum(10))),
+         "cannot adjust"},
+        {"scene time as a rotation", encode(std::make_shared<KesGeometryRect>(layoutX(), layoutY(), kesNum(0), kesNum(0), kesNum(0), time, kesNum(1))),
+         "cannot adjust"},
+        {"scene time as a scroll offset", encode(KesAxisScrollWithDimension::scrollWithWidth(kesNum(300), time)), "cannot adjust"},
+        {"10^8 polygon sides", replacing(polygon(5), "\"numberOfSides\":5", "\"numberOfSides\":100000000"), "sides"},
+        {"10^8 star points", replacing(star(5), "\"numberOfSides\":5", "\"numberOfSides\":100000000"), "sides"},
+        {"one side over the maximum", replacing(polygon(5), "\"numberOfSides\":5", "\"numberOfSides\":10001"), "sides"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.texts.empty());
+        KesError error;
+        EXPECT_EQ(decodeFirst<KesObject>(c.texts, &error), nullptr);
+        EXPECT_EQ(error.domain, KesCodingErrorDomain);
+        EXPECT_TRUE(error.message.contains(QLatin1String(c.reason))) << error.message.toStdString();
+    }
+    // The maximum itself reads and draws.
+    EXPECT_EQ(KesGeometryPolygonMaximumNumberOfSides, 10000u);
+    KesError error;
+    const auto most = kes_cast<KesGeometryPolygon>(decode(encode(polygon(KesGeometryPolygonMaximumNumberOfSides)), &error));
+    ASSERT_TRUE(most) << error.message.toStdString();
+    EXPECT_EQ(most->numberOfSides(), KesGeometryPolygonMaximumNumberOfSides);
+    KesLayoutTestContext context;
+    EXPECT_EQ(corners(most->boundsPathInContext(context)).size(), KesGeometryPolygonMaximumNumberOfSides);
+    // A count an edit stored beyond it draws no more than the maximum.
+    const auto edited = kes_cast<KesGeometryPolygon>(polygon(5)->changingAttributes(dict({{"numberOfSides", ns::Number::numberWithInteger(100000000)}})));
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->drawnNumberOfSides(), KesGeometryPolygonMaximumNumberOfSides);
 }
 
 TEST(KesGeometryShapes, CodingRoundTripsAndDamageIsAnError)
