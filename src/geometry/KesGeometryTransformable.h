@@ -167,19 +167,19 @@ protected:
     std::shared_ptr<KesGeometryTransformable> makeClone() const override;
 };
 
-class KesPath;
-using KesPathPtr = std::shared_ptr<const KesPath>;
+class KesGeometryPathSource;
+using KesGeometryPathSourcePtr = std::shared_ptr<const KesGeometryPathSource>;
 
 // The geometry of a path layer: its size and bounds are the path's, and
 // resizing scales the path about the layer origin.
 class KesGeometryBezier final : public KesGeometryMovable {
 public:
     KesGeometryBezier(KesAxisPointLayoutPtr layoutX, KesAxisPointLayoutPtr layoutY, KesValueProviderPtr z, KesValueProviderPtr rotationX,
-                      KesValueProviderPtr rotationY, KesValueProviderPtr rotationZ, KesValueProviderPtr scale, KesPathPtr path, KesWindingRule windingRule);
+                      KesValueProviderPtr rotationY, KesValueProviderPtr rotationZ, KesValueProviderPtr scale, KesGeometryPathSourcePtr path, KesWindingRule windingRule);
 
-    const KesPathPtr &path() const { return m_path; }
+    const KesGeometryPathSourcePtr &path() const { return m_path; }
     KesWindingRule windingRule() const override { return m_windingRule; }
-    KesGeometryPtr replacingPath(const KesPathPtr &path) const;
+    KesGeometryPtr replacingPath(const KesGeometryPathSourcePtr &path) const;
 
     void encodeWithCoder(KesCoder &coder) const override;
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
@@ -207,8 +207,8 @@ protected:
 
 private:
     // The path scaled to the size about the layer origin.
-    KesPathPtr resizedPath(KesSize2D size, const KesLayoutContext &context) const;
+    KesGeometryPathSourcePtr resizedPath(KesSize2D size, const KesLayoutContext &context) const;
 
-    KesPathPtr m_path;
+    KesGeometryPathSourcePtr m_path;
     KesWindingRule m_windingRule;
 };

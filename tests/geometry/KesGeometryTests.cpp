@@ -2,7 +2,7 @@
 #include "geometry/KesAxisSizableLayout.h"
 #include "geometry/KesGeometryResizable.h"
 #include "geometry/KesGeometryFactories.h"
-#include "geometry/KesGeometryPath.h"
+#include "geometry/KesGeometryPathSource.h"
 #include "geometry/KesGeometryScene.h"
 #include "geometry/KesGeometryScrollRect.h"
 #include "geometry/KesGeometryShapes.h"
@@ -806,7 +806,7 @@ TEST(KesGeometry3DTransform, SublayersKeepTheirDepthAndTheGroupHasNoSize)
 // ---- path layers
 
 // A polyline standing in for the bezier path model.
-class TestPath final : public KesPath {
+class TestPath final : public KesGeometryPathSource {
 public:
     TestPath(std::vector<cg::Point> points, bool closed) : m_points(std::move(points)), m_closed(closed) {}
     cg::Rect bounds() const override
@@ -826,7 +826,7 @@ public:
     }
     bool isAnyContourOpen() const override { return !m_closed; }
     bool isSimpleLine() const override { return m_points.size() == 2 && !m_closed; }
-    KesPathPtr flippingAboutAxis(KesAxis axis) const override
+    KesGeometryPathSourcePtr sourceFlippingAboutAxis(KesAxis axis) const override
     {
         const cg::Rect b = bounds();
         std::vector<cg::Point> points;
@@ -834,7 +834,7 @@ public:
             points.push_back(axis == KesAxis_X ? cg::Point(p.x, 2 * b.origin.y + b.size.height - p.y) : cg::Point(2 * b.origin.x + b.size.width - p.x, p.y));
         return std::make_shared<TestPath>(points, m_closed);
     }
-    KesPathPtr resizingToBounds(const cg::Rect &to) const override
+    KesGeometryPathSourcePtr sourceResizingToBounds(const cg::Rect &to) const override
     {
         const cg::Rect b = bounds();
         std::vector<cg::Point> points;
@@ -892,7 +892,7 @@ TEST(KesGeometryBezier, ResizingScalesThePathAboutTheLayerOrigin)
     // A flip answers the mirrored path with the position and rotations.
     const auto flips = segment->attributesForFlippingAboutAxis(KesAxis_Y, {{100, 0, 0}, {1, 0, 0}}, context);
     EXPECT_DOUBLE_EQ(numberOf(flips->objectForKey(QStringLiteral("left"))), 200);
-    const auto mirrored = kes_cast<KesPath>(flips->objectForKey(QStringLiteral("path")));
+    const auto mirrored = kes_cast<KesGeometryPathSource>(flips->objectForKey(QStringLiteral("path")));
     ASSERT_TRUE(mirrored);
     EXPECT_EQ(mirrored->cgPath()->elements().front().points[0].x, 50);
 
