@@ -3,6 +3,8 @@
 #include "KesTestSupport.h"
 
 #include "foundation/CGPath+KestorAdditions.h"
+#include "geometry/KesGeometryFactories.h"
+#include "geometry/KesGeometryTransformable.h"
 
 namespace {
 
@@ -206,4 +208,30 @@ TEST(KesPath, DescriptionListsContoursAndPoints)
                                                   "      *point 0: [0, 0], radius: 0 (selection: center, exiting)\n"
                                                   "      point 1: [1.5, 2], radius: 3\n"
                                                   "\n"));
+}
+
+TEST(KesPath, IsTheBezierGeometrysPathAndIsStoredWithIt)
+{
+    const auto path = KesPath::pathWithContours({KesPathContour::contourWithPoints({sharp(0, 0), sharp(30, 0, 5), sharp(30, 40)}, true)});
+    const auto geometry = KesGeometryFactories::geometryBezier({10, 20, 0}, {0, 0, 0}, 1.0, path, KesWindingRule_EvenOdd);
+    const auto texts = storedTexts(geometry);
+    ASSERT_EQ(texts.size(), 8u); // the geometry, its two layouts, the path, its contour and three points
+    KesError error;
+    const auto read = readBack<KesGeometryBezier>(texts, &error);
+    ASSERT_TRUE(read) << error.message.toStdString();
+    const auto readPath = kes_cast<KesPath>(read->path());
+    ASSERT_TRUE(readPath);
+    EXPECT_TRUE(readPath->bounds().equalTo(cg::Rect(0, 0, 30, 40)));
+    EXPECT_EQ(readPath->contours()[0]->points()[1]->radius(), 5.0);
+    EXPECT_EQ(storedTexts(read), texts);
+
+    // The geometry's mirrored and resized paths are the path model's own.
+    const auto flipped = kes_cast<KesPath>(path->sourceFlippingAboutAxis(KesAxis_Y));
+    ASSERT_TRUE(flipped);
+    EXPECT_TRUE(flipped->bounds().equalTo(cg::Rect(-30, 0, 30, 40)));
+    const auto resized = kes_cast<KesPath>(path->sourceResizingToBounds(cg::Rect(0, 0, 60, 40)));
+    ASSERT_TRUE(resized);
+    EXPECT_TRUE(resized->bounds().equalTo(cg::Rect(0, 0, 60, 40)));
+    EXPECT_FALSE(path->isAnyContourOpen());
+    EXPECT_EQ(path->sourceReplacingObjectsByTransitiveMapping({}, {}).get(), path.get());
 }
