@@ -125,7 +125,7 @@ TEST(KesKeyframed, CacheFirstAndDrivenTime)
     KesTestContext c;
     c.time = 0.5;
     const auto held = kesNumber(-7);
-    c.held[p.get()] = held;
+    c.overrides[p.get()] = held;
     EXPECT_EQ(p->valueInContext(&c).get(), held.get());
 
     // Driven by another layer's attribute: its value is the time.
@@ -133,9 +133,9 @@ TEST(KesKeyframed, CacheFirstAndDrivenTime)
     const auto driven = numbers({-10, 10}, {0, 1}, {KesTimingFunction_Linear::timingFunction()}, driver);
     EXPECT_EQ(driven->defaultTimingFunction().get(), KesTimingFunction_Linear::timingFunction().get());
     KesTestContext d;
-    d.held[driver.get()] = kesNumber(-20);
+    d.overrides[driver.get()] = kesNumber(-20);
     EXPECT_EQ(kesDouble(driven->valueInContext(&d)), 0);
-    d.held[driver.get()] = kesNumber(5);
+    d.overrides[driver.get()] = kesNumber(5);
     EXPECT_NEAR(kesDouble(driven->valueInContext(&d)), 0.75, 1e-12);
     EXPECT_TRUE(driven->hooksToLayerWithName(QStringLiteral("Slider"), QStringLiteral("left")));
 

@@ -5,6 +5,7 @@
 #include "animation/KesTimingFunction_Spring.h"
 
 #include "platform/core/KesLog.h"
+#include "KesTestLog.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +34,6 @@ std::vector<NamedCurve> namedCurves()
         {"Natural", KesTimingFunction_Natural::timingFunction(), 0.25, 0.1, 0.25, 1},
     };
 }
-
-struct LogCapture {
-    QStringList lines;
-    KesLogSink previous;
-    LogCapture() { previous = KesSetLogSink([this](const QString &line) { lines << line; }); }
-    ~LogCapture() { KesSetLogSink(previous); }
-};
 
 } // namespace
 
@@ -250,7 +244,7 @@ TEST(KesTimingFunction, AdaptiveVelocityCurves)
 
 TEST(KesTimingFunction, SpringSegments)
 {
-    LogCapture log;
+    KesLogCapture log;
     const auto spring = KesTimingFunction_Spring::timingFunctionWithPeriod(0.3);
     EXPECT_NEAR(spring->valueAtTime(0.3, 1, 0, 0), 1 + std::pow(0.001, 0.3), 1e-9);
     EXPECT_NEAR(spring->valueAtTime(0.3, 1, 0, 0), 1.125893, 1e-6);

@@ -2,6 +2,7 @@
 
 #include "platform/core/KesLog.h"
 #include "platform/text/CTFont.h"
+#include "KesTestLog.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,6 @@ cg::Rect boundsOf(const std::vector<cg::PathRef> &paths)
     for (const cg::PathRef &p : paths) box = box.unionWith(p->pathBoundingBox());
     return box;
 }
-
-struct CapturedLog {
-    QStringList lines;
-    KesLogSink previous;
-    CapturedLog() { previous = KesSetLogSink([this](const QString &line) { lines << line; }); }
-    ~CapturedLog() { KesSetLogSink(previous); }
-};
 
 } // namespace
 
@@ -77,7 +71,7 @@ TEST(KesTextLayout, StringAttributes)
 
 TEST(KesTextLayout, OutOfRangeModesAreReportedAndLaidOutWithTheDefaults)
 {
-    CapturedLog log;
+    KesLogCapture log;
     KesTextLayoutFields t = text(QStringLiteral("Hello"));
     t.horizontalAlignmentMode = 5;
     t.truncationMode = 9;
