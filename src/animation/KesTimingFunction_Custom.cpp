@@ -16,7 +16,8 @@ double normalized(double v, double a, double b) { return (v - std::fmin(a, b)) /
 
 } // namespace
 
-KesTimingFunction_Custom::KesTimingFunction_Custom(KesTimingCurvePoints curve, std::optional<QString> label, Private *)
+KesTimingFunction_Custom::KesTimingFunction_Custom(KesTimingCurvePoints curve, std::optional<QString> label,
+                                                   KesConstructionKey<KesTimingFunction_Custom>)
     : KesTimingFunction_SimpleCurve(curve), m_label(std::move(label))
 {
 }
@@ -25,7 +26,7 @@ KesTimingFunction_CustomPtr KesTimingFunction_Custom::timingFunctionWithControlP
                                                                                        std::optional<QString> label)
 {
     const KesTimingCurvePoints curve{clampCoordinate(p1.x), clampCoordinate(p1.y), clampCoordinate(p2.x), clampCoordinate(p2.y)};
-    return std::make_shared<const KesTimingFunction_Custom>(curve, std::move(label), nullptr);
+    return std::make_shared<const KesTimingFunction_Custom>(curve, std::move(label), KesConstructionKey<KesTimingFunction_Custom>());
 }
 
 KesTimingFunction_CustomPtr KesTimingFunction_Custom::timingFunction()

@@ -48,8 +48,7 @@ public:
     // Stored control points are clamped into the unit square, as the initialiser clamps them.
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
 
-    struct Private;
-    KesTimingFunction_Custom(KesTimingCurvePoints curve, std::optional<QString> label, Private *);
+    KesTimingFunction_Custom(KesTimingCurvePoints curve, std::optional<QString> label, KesConstructionKey<KesTimingFunction_Custom>);
 
 private:
     std::optional<QString> m_label;

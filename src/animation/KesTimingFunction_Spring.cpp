@@ -7,12 +7,12 @@
 #include <cmath>
 #include <typeinfo>
 
-KesTimingFunction_Spring::KesTimingFunction_Spring(double period, Private *) : m_period(period) {}
+KesTimingFunction_Spring::KesTimingFunction_Spring(double period, KesConstructionKey<KesTimingFunction_Spring>) : m_period(period) {}
 
 std::shared_ptr<const KesTimingFunction_Spring> KesTimingFunction_Spring::timingFunctionWithPeriod(double period)
 {
     KES_ASSERT(std::isfinite(period) && period >= 0, "Invalid spring period %g", period);
-    return std::make_shared<const KesTimingFunction_Spring>(std::fmax(period, minimalPeriod), nullptr);
+    return std::make_shared<const KesTimingFunction_Spring>(std::fmax(period, minimalPeriod), KesConstructionKey<KesTimingFunction_Spring>());
 }
 
 std::shared_ptr<const KesTimingFunction_Spring> KesTimingFunction_Spring::timingFunction()
@@ -22,7 +22,7 @@ std::shared_ptr<const KesTimingFunction_Spring> KesTimingFunction_Spring::timing
 
 std::shared_ptr<const KesTimingFunction_Spring> KesTimingFunction_Spring::timingFunctionWithStoredPeriod(double period)
 {
-    return std::make_shared<const KesTimingFunction_Spring>(KesClampTo(period, minimalPeriod, DBL_MAX), nullptr);
+    return std::make_shared<const KesTimingFunction_Spring>(KesClampTo(period, minimalPeriod, DBL_MAX), KesConstructionKey<KesTimingFunction_Spring>());
 }
 
 std::shared_ptr<const KesTimingFunction_Spring> KesTimingFunction_Spring::replacingPeriod(double period) const

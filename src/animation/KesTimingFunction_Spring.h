@@ -6,6 +6,7 @@
 
 #include "animation/KesSpring.h"
 #include "animation/KesTimingFunction.h"
+#include "platform/core/KesConstructionKey.h"
 
 class KesTimingFunction_Spring final : public KesTimingFunction {
 public:
@@ -41,8 +42,7 @@ public:
     // The stored period is brought into range (timingFunctionWithStoredPeriod).
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
 
-    struct Private;
-    explicit KesTimingFunction_Spring(double period, Private *);
+    KesTimingFunction_Spring(double period, KesConstructionKey<KesTimingFunction_Spring>);
 
 private:
     double m_period;

@@ -19,7 +19,6 @@
 #include <typeinfo>
 #include <unordered_set>
 
-struct KesValueProvider_Keyframed::Private {};
 
 namespace {
 
@@ -104,7 +103,7 @@ KesValuePtr zeroLike(const KesValuePtr &value)
 
 // ---- Construction
 
-KesValueProvider_Keyframed::KesValueProvider_Keyframed(Private *) {}
+KesValueProvider_Keyframed::KesValueProvider_Keyframed(KesConstructionKey<KesValueProvider_Keyframed>) {}
 
 KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::make(KesType type, TimeProvider timeProvider, Values values, Times times,
                                                                TimingFunctions timingFunctions, ns::IndexSetPtr selectedKeyframeIndexes,
@@ -124,7 +123,7 @@ KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::make(KesType type, Tim
     KES_ASSERT_TEXT(!enteringVelocity || enteringVelocity->type() == type, "enteringVelocity.type == self.type");
     KES_ASSERT_TEXT(!exitingVelocity || exitingVelocity->type() == type, "exitingVelocity.type == self.type");
 
-    auto p = std::make_shared<KesValueProvider_Keyframed>(nullptr);
+    auto p = std::make_shared<KesValueProvider_Keyframed>(KesConstructionKey<KesValueProvider_Keyframed>());
     p->m_type = type;
     p->m_timeProvider = std::move(timeProvider);
     p->m_values = std::move(values);

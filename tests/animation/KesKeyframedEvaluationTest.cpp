@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -181,4 +182,16 @@ TEST(KesKeyframed, EqualityForAnimationAndQueries)
     EXPECT_EQ(p->allTransitiveValueProvidersAndSelf().back().get(), p.get());
     EXPECT_EQ(p->allTransitiveValueProvidersAndSelf().size(), 3u);
     EXPECT_TRUE(p->allTransitiveReferencesAndSelf().empty());
+}
+
+// Animations are made only through the checked factories: the constructor's
+// key cannot be made outside the class, so no one builds an animation past
+// its invariants (with a null pointer or an empty key).
+TEST(KesKeyframed, OnlyTheClassMakesAnimations)
+{
+    static_assert(!std::is_default_constructible_v<KesConstructionKey<K>>);
+    static_assert(!std::is_constructible_v<K, std::nullptr_t>);
+    static_assert(!std::is_default_constructible_v<K>);
+    static_assert(!std::is_constructible_v<KesTimingFunction_Spring, double, std::nullptr_t>);
+    EXPECT_KES_ASSERTION(numbers({0, 1}, {0, 1}, {}), "Timing Functions count should be exactly 1 less than values count");
 }
