@@ -10,7 +10,6 @@
 #include "platform/core/NSScalars.h"
 #include "values/KesEvaluationContext.h"
 #include "values/KesNumber.h"
-#include "values/KesString.h"
 
 #include <QtCore/QStringList>
 #include <cmath>
@@ -87,16 +86,6 @@ bool equalFunctions(const KesValueProvider_Keyframed::TimingFunctions &a, const 
         if (!KesTimingFunctionEqual(a[i], b[i])) return false;
     }
     return true;
-}
-
-// The zero of a value's class.
-KesValuePtr zeroLike(const KesValuePtr &value)
-{
-    if (!value) return nullptr;
-    if (asNumber(value.get())) return KesNumber::zero();
-    if (kes_isKind<KesString>(value.get())) return KesString::zero();
-    if (value->supportsArithmetics()) return value->subtract(value);
-    return nullptr;
 }
 
 } // namespace
@@ -322,7 +311,12 @@ double KesValueProvider_Keyframed::normalizedEndVelocityForFunctionAtIndex(std::
 KesValuePtr KesValueProvider_Keyframed::velocityInContext(const KesEvaluationContext *context) const
 {
     const std::size_t n = m_values.size();
-    if (m_type != KesTypeNumber || n == 1) return zeroLike(valueOf(0, context));
+    if (m_type != KesTypeNumber || n == 1) {
+        // The zero of the first value's class; a first keyframe that refers to
+        // nothing has no class, and a number animation still answers 0.
+        if (const KesValuePtr first = valueOf(0, context)) return first->zeroOfClass();
+        return m_type == KesTypeNumber ? KesNumber::zero() : nullptr;
+    }
     const KesTime t = timeInContext(context);
     if (KesTimeLess(t, m_times[0])) return KesNumber::zero();
     for (std::size_t i = 1; i < n; ++i) {
