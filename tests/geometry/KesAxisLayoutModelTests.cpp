@@ -160,7 +160,7 @@ TEST(KesAxisLayoutModel, ValidityAndConstruction)
 
 // ---- coding
 
-KesAxisLayoutPtr decode(const std::vector<QByteArray> &texts, KesError *error) { return decodeFirst<KesAxisLayout>(texts, error); }
+KesAxisLayoutPtr decode(const std::vector<QByteArray> &texts, KesError *error) { return kesDecodeFirst<KesAxisLayout>(texts, error); }
 
 TEST(KesAxisLayoutCoding, EveryKindRoundTrips)
 {
@@ -179,7 +179,7 @@ TEST(KesAxisLayoutCoding, EveryKindRoundTrips)
     context.time = 0.5;
     for (const KesAxisLayoutPtr &layout : layouts) {
         SCOPED_TRACE(layout->className().toStdString());
-        const auto texts = encode(layout);
+        const auto texts = kesEncodeStored(layout);
         ASSERT_FALSE(texts.empty());
         KesError error;
         const KesAxisLayoutPtr back = decode(texts, &error);
@@ -194,7 +194,7 @@ TEST(KesAxisLayoutCoding, EveryKindRoundTrips)
         EXPECT_EQ(back->hasAnimatedPosition(), layout->hasAnimatedPosition());
     }
     // The stored keys of a floating layout; a plain number reads back as a KesNumber.
-    const auto fpText = encode(layouts[6]);
+    const auto fpText = kesEncodeStored(layouts[6]);
     const QByteArray all = fpText.front();
     for (const char *key : {"\"axis\"", "\"anchor\"", "\"relativePosition\"", "\"dimension\""}) EXPECT_TRUE(all.contains(key)) << all.toStdString();
     KesError error;

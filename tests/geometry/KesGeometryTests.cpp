@@ -301,7 +301,7 @@ TEST(KesGeometryMovable, EditsAnswerTheReceiverWhenNothingChanges)
 
 // ---- coding
 
-KesGeometryPtr decode(const std::vector<QByteArray> &texts, KesError *error) { return decodeFirst<KesGeometry>(texts, error); }
+KesGeometryPtr decode(const std::vector<QByteArray> &texts, KesError *error) { return kesDecodeFirst<KesGeometry>(texts, error); }
 
 QByteArray joined(const std::vector<QByteArray> &texts)
 {
@@ -317,7 +317,7 @@ TEST(KesGeometryCoding, RoundTripsWithDefaultsLeftOut)
     context.time = 0.5;
     const auto g = std::make_shared<KesGeometryMovable>(std::make_shared<PFP>(KesAxis_X, kesNum(0.25)), PAL::layoutForY(kesNum(30)), keyframed(0, 10),
                                                         kesNum(0), kesNum(12), kesNum(0), kesNum(1));
-    const auto texts = encode(g);
+    const auto texts = kesEncodeStored(g);
     const QByteArray all = joined(texts);
     EXPECT_TRUE(all.contains("\"z\"")) << all.toStdString();
     EXPECT_TRUE(all.contains("\"rotationY\""));
@@ -334,7 +334,7 @@ TEST(KesGeometryCoding, RoundTripsWithDefaultsLeftOut)
 
     for (const KesGeometryScenePtr &scene : {KesGeometryScene::geometrySceneWithX(10, 20, 375, 812),
                                              KesGeometryScene::geometrySceneWithX(-5, 0, 100, 50)->replacingPerspective(nullptr)}) {
-        const auto sceneBack = kes_cast<KesGeometryScene>(decode(encode(scene), &error));
+        const auto sceneBack = kes_cast<KesGeometryScene>(decode(kesEncodeStored(scene), &error));
         ASSERT_TRUE(sceneBack) << error.message.toStdString();
         EXPECT_EQ(sceneBack->hasPerspective(), scene->hasPerspective());
         expectMatrix(sceneBack->subgeometryTransformInContext(context), [&] {
@@ -487,7 +487,7 @@ TEST(KesGeometryResizable, CodingRoundTripsAndRejectsPointLayouts)
     const auto g = std::make_shared<KesGeometryRect>(std::make_shared<SFM>(KesAxis_X, kesNum(0.5), kesNum(10), kesNum(20)),
                                                      SAL::layoutForY(kesNum(3), kesNum(40)), kesNum(0), kesNum(0), kesNum(0), kesNum(30), kesNum(2));
     KesError error;
-    const auto back = kes_cast<KesGeometryRect>(decode(encode(g), &error));
+    const auto back = kes_cast<KesGeometryRect>(decode(kesEncodeStored(g), &error));
     ASSERT_TRUE(back) << error.message.toStdString();
     EXPECT_DOUBLE_EQ(back->sizeInContext(context).width, 470);
     expectMatrix(back->transformInContext(context), [&] {
@@ -677,7 +677,7 @@ TEST(KesGeometryShapes, CodingRoundTripsAndDamageIsAnError)
     KesLayoutTestContext context;
     KesError error;
     // The oval always writes its transform keys and leaves out its own defaults.
-    const auto texts = encode(oval(0, 360));
+    const auto texts = kesEncodeStored(oval(0, 360));
     const QByteArray all = joined(texts);
     EXPECT_TRUE(all.contains("\"scale\"")) << all.toStdString();
     EXPECT_FALSE(all.contains("\"endAngle\""));
@@ -686,14 +686,14 @@ TEST(KesGeometryShapes, CodingRoundTripsAndDamageIsAnError)
     ASSERT_TRUE(back) << error.message.toStdString();
     EXPECT_DOUBLE_EQ(back->endAngleInContext(context), 360);
     EXPECT_TRUE(back->isClosed());
-    const auto arc = kes_cast<KesGeometryOval>(decode(encode(oval(10, 200, false)), &error));
+    const auto arc = kes_cast<KesGeometryOval>(decode(kesEncodeStored(oval(10, 200, false)), &error));
     ASSERT_TRUE(arc);
     EXPECT_DOUBLE_EQ(arc->startAngleInContext(context), 10);
     EXPECT_FALSE(arc->isClosed());
 
     const auto star = std::make_shared<KesGeometryStar>(SAL::layoutForX(kesNum(0), kesNum(10)), SAL::layoutForY(kesNum(0), kesNum(10)), kesNum(0),
                                                         kesNum(0), kesNum(0), kesNum(0), kesNum(1), 6, kesNum(0.3));
-    const auto starBack = kes_cast<KesGeometryStar>(decode(encode(star), &error));
+    const auto starBack = kes_cast<KesGeometryStar>(decode(kesEncodeStored(star), &error));
     ASSERT_TRUE(starBack) << error.message.toStdString();
     EXPECT_EQ(starBack->numberOfSides(), 6u);
     EXPECT_DOUBLE_EQ(numberOf(starBack->innerRadiusRatio()), 0.3);
@@ -761,10 +761,10 @@ TEST(KesGeometryShapes, RoundedRectanglesClampAndMirrorTheirCorners)
     EXPECT_DOUBLE_EQ(numberOf(adjusted->cornerRadius()), 0);
 
     // Coding: the transform keys are always written; a file without them reads them as their defaults.
-    const QByteArray all = joined(encode(left));
+    const QByteArray all = joined(kesEncodeStored(left));
     EXPECT_TRUE(all.contains("\"rotationZ\"")) << all.toStdString();
     KesError error;
-    const auto back = kes_cast<KesGeometryRoundRect>(decode(encode(left), &error));
+    const auto back = kes_cast<KesGeometryRoundRect>(decode(kesEncodeStored(left), &error));
     ASSERT_TRUE(back) << error.message.toStdString();
     EXPECT_EQ(back->roundedCorners(), 5u);
     EXPECT_DOUBLE_EQ(numberOf(back->cornerRadius()), 10);
@@ -798,7 +798,7 @@ TEST(KesGeometry3DTransform, SublayersKeepTheirDepthAndTheGroupHasNoSize)
     EXPECT_DOUBLE_EQ(moved->sizeInContext(context).width, 0);
     EXPECT_DOUBLE_EQ(group->sizeForSublayersInContext(context).height, 0);
     KesError error;
-    const auto back = decode(encode(group), &error);
+    const auto back = decode(kesEncodeStored(group), &error);
     ASSERT_TRUE(kes_isKind<KesGeometry3DTransform>(back.get())) << error.message.toStdString();
     EXPECT_FALSE(back->flattens3DContent());
 }
@@ -972,7 +972,7 @@ TEST(KesGeometryScrollRect, ContentSizeAndOffsetCarryTheSublayers)
     // Coding round trips; damaged scrolls are errors.
     KesError error;
     for (const auto &g : {vertical, paging}) {
-        const auto back = kes_cast<KesGeometryScrollRect>(decode(encode(g), &error));
+        const auto back = kes_cast<KesGeometryScrollRect>(decode(kesEncodeStored(g), &error));
         ASSERT_TRUE(back) << error.message.toStdString();
         EXPECT_EQ(back->scrollingKind(), g->scrollingKind());
         EXPECT_DOUBLE_EQ(back->scrollSizeInContext(context).width, g->scrollSizeInContext(context).width);
