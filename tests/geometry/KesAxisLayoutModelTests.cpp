@@ -204,6 +204,22 @@ TEST(KesAxisLayoutCoding, EveryKindRoundTrips)
     EXPECT_DOUBLE_EQ(numberOf(fp->dimension()), 40);
 }
 
+TEST(KesAxisLayoutCoding, ASmallStoredWidthReadsAndWritesAsStored)
+{
+    KesRegisterGeometryClasses();
+    const QByteArray stored(R"({"#r":"id0","#c":"KesAxisSizableLayout_AnchoredLeading","axis":1,"anchor":0,"leadingPosition":3,"dimension":0.05})");
+    KesError error;
+    const auto layout = kes_cast<AL>(decode({stored}, &error));
+    ASSERT_TRUE(layout) << error.message.toStdString();
+    EXPECT_DOUBLE_EQ(numberOf(layout->dimension()), 0.05);
+    const std::vector<QByteArray> written = encode(layout);
+    ASSERT_EQ(written.size(), 1u);
+    const auto back = decode(written, &error);
+    ASSERT_TRUE(back) << error.message.toStdString();
+    EXPECT_EQ(encode(back), written);
+    EXPECT_TRUE(written.front().contains("\"dimension\":0.05")) << written.front().toStdString();
+}
+
 TEST(KesAxisLayoutCoding, MalformedLayoutsAreErrors)
 {
     KesRegisterGeometryClasses();

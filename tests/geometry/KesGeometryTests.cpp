@@ -2,13 +2,14 @@
 #include "geometry/KesAxisSizableLayout.h"
 #include "geometry/KesGeometryResizable.h"
 #include "geometry/KesGeometryFactories.h"
-#include "geometry/KesGeometryPath.h"
+#include "geometry/KesGeometryPathSource.h"
 #include "geometry/KesGeometryScene.h"
 #include "geometry/KesGeometryScrollRect.h"
 #include "geometry/KesGeometryShapes.h"
 #include "geometry/KesGeometryTransformable.h"
 #include "KesGeometryTestSupport.h"
 #include "KesTestSupport.h"
+#include "animation/KesValueProvider_SceneTime.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
 #include <cmath>
@@ -615,6 +616,61 @@ TEST(KesGeometryShapes, PolygonsAndStarsAndTheirSides)
     EXPECT_FALSE(flips->objectForKey(QStringLiteral("numberOfSides")));
 }
 
+TEST(KesGeometryCoding, HostileStoredFormsAreRefused)
+{
+    KesRegisterGeometryClasses();
+    const auto layoutX = [] { return KesAxisSizableLayout_AnchoredLeading::layoutForX(kesNum(0), kesNum(100)); };
+    const auto layoutY = [] { return KesAxisSizableLayout_AnchoredLeading::layoutForY(kesNum(0), kesNum(100)); };
+    const KesValueProviderPtr time = KesValueProvider_SceneTime::sceneTimeProvider();
+    const auto polygon = [&](unsigned long sides) {
+        return std::make_shared<KesGeometryPolygon>(layoutX(), layoutY(), kesNum(0), kesNum(0), kesNum(0), kesNum(0), kesNum(1), sides);
+    };
+    const auto star = [&](unsigned long sides) {
+        return std::make_shared<KesGeometryStar>(layoutX(), layoutY(), kesNum(0), kesNum(0), kesNum(0), kesNum(0), kesNum(1), sides, kesNum(0.5));
+    };
+    // The stored texts of a well-formed object with one stored value replaced.
+    const auto replacing = [](const KesObjectPtr &object, const char *from, const char *to) {
+        std::vector<QByteArray> texts = encode(object);
+        for (QByteArray &text : texts) text.replace(from, to);
+        return texts;
+    };
+    const struct {
+        const char *name;
+        std::vector<QByteArray> texts;
+        const char *reason;
+    } cases[] = {
+        {"scene time as a layout position", encode(KesAxisPointLayout_AnchoredLeading::layoutForY(time)), "cannot adjust"},
+        {"scene time as a sized layout's anchor", encode(std::make_shared<KesAxisSizableLayout_AnchoredLeading>(KesAxis_X, time, kesNum(0), kesNum(10))),
+         "cannot adjust"},
+        {"scene time as a rotation", encode(std::make_shared<KesGeometryRect>(layoutX(), layoutY(), kesNum(0), kesNum(0), kesNum(0), time, kesNum(1))),
+         "cannot adjust"},
+        {"scene time as a scroll offset", encode(KesAxisScrollWithDimension::scrollWithWidth(kesNum(300), time)), "cannot adjust"},
+        {"10^8 polygon sides", replacing(polygon(5), "\"numberOfSides\":5", "\"numberOfSides\":100000000"), "sides"},
+        {"10^8 star points", replacing(star(5), "\"numberOfSides\":5", "\"numberOfSides\":100000000"), "sides"},
+        {"one side over the maximum", replacing(polygon(5), "\"numberOfSides\":5", "\"numberOfSides\":10001"), "sides"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.texts.empty());
+        KesError error;
+        EXPECT_EQ(decodeFirst<KesObject>(c.texts, &error), nullptr);
+        EXPECT_EQ(error.domain, KesCodingErrorDomain);
+        EXPECT_TRUE(error.message.contains(QLatin1String(c.reason))) << error.message.toStdString();
+    }
+    // The maximum itself reads and draws.
+    EXPECT_EQ(KesGeometryPolygonMaximumNumberOfSides, 10000u);
+    KesError error;
+    const auto most = kes_cast<KesGeometryPolygon>(decode(encode(polygon(KesGeometryPolygonMaximumNumberOfSides)), &error));
+    ASSERT_TRUE(most) << error.message.toStdString();
+    EXPECT_EQ(most->numberOfSides(), KesGeometryPolygonMaximumNumberOfSides);
+    KesLayoutTestContext context;
+    EXPECT_EQ(corners(most->boundsPathInContext(context)).size(), KesGeometryPolygonMaximumNumberOfSides);
+    // A count an edit stored beyond it draws no more than the maximum.
+    const auto edited = kes_cast<KesGeometryPolygon>(polygon(5)->changingAttributes(dict({{"numberOfSides", ns::Number::numberWithInteger(100000000)}})));
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->drawnNumberOfSides(), KesGeometryPolygonMaximumNumberOfSides);
+}
+
 TEST(KesGeometryShapes, CodingRoundTripsAndDamageIsAnError)
 {
     KesRegisterGeometryClasses();
@@ -750,7 +806,7 @@ TEST(KesGeometry3DTransform, SublayersKeepTheirDepthAndTheGroupHasNoSize)
 // ---- path layers
 
 // A polyline standing in for the bezier path model.
-class TestPath final : public KesPath {
+class TestPath final : public KesGeometryPathSource {
 public:
     TestPath(std::vector<cg::Point> points, bool closed) : m_points(std::move(points)), m_closed(closed) {}
     cg::Rect bounds() const override
@@ -770,7 +826,7 @@ public:
     }
     bool isAnyContourOpen() const override { return !m_closed; }
     bool isSimpleLine() const override { return m_points.size() == 2 && !m_closed; }
-    KesPathPtr flippingAboutAxis(KesAxis axis) const override
+    KesGeometryPathSourcePtr sourceFlippingAboutAxis(KesAxis axis) const override
     {
         const cg::Rect b = bounds();
         std::vector<cg::Point> points;
@@ -778,7 +834,7 @@ public:
             points.push_back(axis == KesAxis_X ? cg::Point(p.x, 2 * b.origin.y + b.size.height - p.y) : cg::Point(2 * b.origin.x + b.size.width - p.x, p.y));
         return std::make_shared<TestPath>(points, m_closed);
     }
-    KesPathPtr resizingToBounds(const cg::Rect &to) const override
+    KesGeometryPathSourcePtr sourceResizingToBounds(const cg::Rect &to) const override
     {
         const cg::Rect b = bounds();
         std::vector<cg::Point> points;
@@ -836,7 +892,7 @@ TEST(KesGeometryBezier, ResizingScalesThePathAboutTheLayerOrigin)
     // A flip answers the mirrored path with the position and rotations.
     const auto flips = segment->attributesForFlippingAboutAxis(KesAxis_Y, {{100, 0, 0}, {1, 0, 0}}, context);
     EXPECT_DOUBLE_EQ(numberOf(flips->objectForKey(QStringLiteral("left"))), 200);
-    const auto mirrored = kes_cast<KesPath>(flips->objectForKey(QStringLiteral("path")));
+    const auto mirrored = kes_cast<KesGeometryPathSource>(flips->objectForKey(QStringLiteral("path")));
     ASSERT_TRUE(mirrored);
     EXPECT_EQ(mirrored->cgPath()->elements().front().points[0].x, 50);
 
