@@ -1,9 +1,11 @@
 #pragma once
 // A small HTTP/1.1 server on the loopback interface, run by the test's own
 // event loop: it records each request and answers with a chosen status, holds
-// the answer until told, or drops the connection.
+// the answer until told, or drops the connection. Routes answer the requests
+// for one path themselves (redirects, short or endless bodies).
 
 #include <QtCore/QByteArray>
+#include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QUrl>
@@ -28,6 +30,19 @@ public:
     int status = 200;
     QList<Request> requests;
 
+    // Requests for the path go to the handler instead of the mode.
+    using Handler = std::function<void(QTcpSocket *socket, const Request &request)>;
+    void route(const QByteArray &path, Handler handler);
+    QUrl url(const QByteArray &path) const;
+    // Writes the head (status line and headers, without the blank line) and
+    // then a body of `length` bytes, as fast as the peer takes it, never
+    // holding more than a small chunk; the connection closes afterwards.
+    static void stream(QTcpSocket *socket, const QByteArray &head, qint64 length);
+    // "HTTP/1.1 <status> …" with the headers and the body, then closes.
+    static void reply(QTcpSocket *socket, int status, const QByteArray &headers, const QByteArray &body);
+    // Accepted connections that never get an answer.
+    std::size_t heldConnectionCount() const { return m_held.size(); }
+
     // Answers the held requests with the current status.
     void releaseHeld();
     std::size_t heldCount() const { return m_held.size(); }
@@ -38,7 +53,11 @@ private:
 
     QTcpServer m_server;
     QList<QPointer<QTcpSocket>> m_held;
+    QHash<QByteArray, Handler> m_routes;
 };
+
+// A QCoreApplication for the tests that need Qt's event loop (sockets, threads).
+void KesEnsureTestApplication();
 
 // Turns Qt's event loop and the main run loop until the condition holds or
 // 20 s pass (a guard against hanging, not a timing); answers the condition.
