@@ -240,7 +240,10 @@ TEST(KesPathQueries, LongestContour)
     const auto dense = samples(random);
     double polyline = 0;
     for (std::size_t i = 1; i < dense.size(); ++i) polyline += KesPoint2DDistance(dense[i - 1], dense[i]);
-    EXPECT_NEAR(KesCGPathLengthOfLongestContour(random), polyline, 1e-3);
+    // The polyline is within 2e-5 of the true length here; the 40-point
+    // quadrature of a curve whose speed nearly vanishes (this path has such a
+    // bend) is within about 2e-5 of the length, not of a unit.
+    EXPECT_NEAR(KesCGPathLengthOfLongestContour(random), polyline, 1e-4 * polyline);
 }
 
 TEST(KesPathQueries, MappingAndSnapping)

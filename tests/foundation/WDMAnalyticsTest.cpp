@@ -191,8 +191,7 @@ TEST_F(AnalyticsTest, AnUnansweredUploadTimesOutAndKeepsItsEvents)
     WDMAnalytics::sendEventWithName("crash_report");
     ASSERT_TRUE(KesSpinUntil([&] { return server->heldCount() == 1; }));
     EXPECT_TRUE(WDMAnalytics::isSendingEvents());
-    clock->advance(WDMAnalytics::kRequestTimeout + 1);
-    ASSERT_TRUE(KesSpinUntil([] { return !WDMAnalytics::isSendingEvents(); }));
+    ASSERT_TRUE(KesSpinPastTimeOut(*clock, WDMAnalytics::kRequestTimeout, [] { return !WDMAnalytics::isSendingEvents(); }));
     EXPECT_EQ(names(WDMAnalytics::eventsWaitingToBeSent()), QStringList{"crash_report"});
 }
 

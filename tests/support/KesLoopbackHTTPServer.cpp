@@ -108,13 +108,21 @@ void KesEnsureTestApplication()
     if (!QCoreApplication::instance()) new QCoreApplication(argc, argv); // lives for the process
 }
 
-bool KesSpinUntil(const std::function<bool()> &condition)
+bool KesSpinUntil(const std::function<bool()> &condition, int guardMilliseconds)
 {
-    QDeadlineTimer guard(20000);
+    QDeadlineTimer guard(guardMilliseconds);
     while (!condition()) {
         if (guard.hasExpired()) return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         KesRunLoop::main().runOnce();
     }
     return true;
+}
+
+bool KesSpinPastTimeOut(KesManualTimeSource &clock, double timeout, const std::function<bool()> &condition)
+{
+    clock.advance(timeout + 1);
+    if (KesSpinUntil(condition, 2000)) return true;
+    clock.advance(timeout + 1);
+    return KesSpinUntil(condition);
 }

@@ -60,5 +60,11 @@ private:
 void KesEnsureTestApplication();
 
 // Turns Qt's event loop and the main run loop until the condition holds or
-// 20 s pass (a guard against hanging, not a timing); answers the condition.
-bool KesSpinUntil(const std::function<bool()> &condition);
+// the guard passes (against hanging, not a timing); answers the condition.
+bool KesSpinUntil(const std::function<bool()> &condition, int guardMilliseconds = 20000);
+
+// Moves the manual clock past the time-out and turns until the condition
+// holds. Progress noted by another thread just after the move restarts the
+// time-out once, so a second move is allowed; answers the condition.
+class KesManualTimeSource;
+bool KesSpinPastTimeOut(KesManualTimeSource &clock, double timeout, const std::function<bool()> &condition);

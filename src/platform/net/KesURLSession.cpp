@@ -41,11 +41,14 @@ long KesURLErrorCodeForNetworkError(int qtNetworkError, bool hadHTTPStatus, bool
 {
     if (cancelledByCaller) return KesURLErrorCancelled;
     if (hadTLSErrors) return KesURLErrorServerCertificateUntrusted;
-    // Qt's content (2xx) and server (4xx) error groups restate the HTTP status
-    // of a complete answer: the status decides (see the HTTP status table of
-    // the network service). Every other error is a failure of the transfer.
+    // Qt's content (2xx) and server (4xx) error groups, and the two it uses
+    // for 400/418 and 407, restate the HTTP status of a complete answer: the
+    // status decides (see the HTTP status table of the network service).
+    // Every other error is a failure of the transfer.
     const bool restatesStatus = (qtNetworkError >= QNetworkReply::ContentAccessDenied && qtNetworkError <= QNetworkReply::UnknownContentError) ||
-                                (qtNetworkError >= QNetworkReply::InternalServerError && qtNetworkError <= QNetworkReply::UnknownServerError);
+                                (qtNetworkError >= QNetworkReply::InternalServerError && qtNetworkError <= QNetworkReply::UnknownServerError) ||
+                                qtNetworkError == QNetworkReply::ProtocolInvalidOperationError ||
+                                qtNetworkError == QNetworkReply::ProxyAuthenticationRequiredError;
     if (hadHTTPStatus && restatesStatus) return 0;
     switch (static_cast<QNetworkReply::NetworkError>(qtNetworkError)) {
     case QNetworkReply::NoError: return 0;

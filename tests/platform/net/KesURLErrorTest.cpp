@@ -21,7 +21,8 @@ TEST(KesURLErrorTest, QtErrorsMapToURLErrorCodes)
     for (const auto &[qtError, code] : table) EXPECT_EQ(KesURLErrorCodeForNetworkError(qtError, false, false, false), code) << qtError;
     // Qt's errors that restate the status of a whole answer leave it to the status...
     for (const auto qtError : {QNetworkReply::ContentNotFoundError, QNetworkReply::ContentAccessDenied, QNetworkReply::UnknownContentError,
-                               QNetworkReply::InternalServerError, QNetworkReply::ServiceUnavailableError, QNetworkReply::UnknownServerError})
+                               QNetworkReply::InternalServerError, QNetworkReply::ServiceUnavailableError, QNetworkReply::UnknownServerError,
+                               QNetworkReply::ProtocolInvalidOperationError /* 400 */, QNetworkReply::ProxyAuthenticationRequiredError /* 407 */})
         EXPECT_EQ(KesURLErrorCodeForNetworkError(qtError, true, false, false), 0) << qtError;
     // ...but a transport failure wins over the status an earlier answer (a redirect) had.
     const std::vector<std::pair<QNetworkReply::NetworkError, long>> afterAStatus = {

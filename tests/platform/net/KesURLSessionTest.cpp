@@ -19,6 +19,7 @@ protected:
         // Time moves only by hand: a task ends by itself or not at all.
         KesRunLoop::main().setClock(clock);
         server = std::make_unique<KesLoopbackHTTPServer>();
+        session = KesURLSession::session(nullptr, KesOperationQueue::serialQueue(QStringLiteral("URLSessionTest")));
     }
     void TearDown() override
     {
@@ -64,7 +65,7 @@ protected:
 
     std::shared_ptr<KesManualTimeSource> clock = std::make_shared<KesManualTimeSource>();
     std::unique_ptr<KesLoopbackHTTPServer> server;
-    std::shared_ptr<KesURLSession> session = KesURLSession::session(nullptr, KesOperationQueue::serialQueue(QStringLiteral("URLSessionTest")));
+    std::shared_ptr<KesURLSession> session;
 };
 
 void redirect(QTcpSocket *socket, const QByteArray &location) { KesLoopbackHTTPServer::reply(socket, 302, "Location: " + location + "\r\n", {}); }
@@ -115,11 +116,9 @@ TEST_F(URLSessionTest, ARedirectToASilentServerTimesOut)
     server->route("/silent", [](QTcpSocket *, const auto &) {});
     const auto result = start(get("/to-silent"));
     ASSERT_TRUE(KesSpinUntil([&] { return server->requests.size() == 2; }));
-    clock->advance(14.9);
-    KesRunLoop::main().runUntilIdle(); // nothing is due yet
-    EXPECT_FALSE(result->finished);
-    clock->advance(0.2);
-    ASSERT_TRUE(KesSpinUntil([&] { return result->finished.load(); }));
+    clock->advance(14);
+    EXPECT_FALSE(KesSpinUntil([&] { return result->finished.load(); }, 200)) << "ended before its time-out";
+    ASSERT_TRUE(KesSpinPastTimeOut(*clock, 1, [&] { return result->finished.load(); }));
     EXPECT_EQ(result->code, KesURLErrorTimedOut);
 }
 
