@@ -127,26 +127,30 @@ TEST_F(URLSessionTest, ARedirectToASilentServerTimesOut)
 TEST_F(URLSessionTest, BodiesBeyondTheMaximumAreRefused)
 {
     constexpr qint64 gigabyte = qint64(1) << 30;
-    server->route("/announced", [](QTcpSocket *s, const auto &) {
-        KesLoopbackHTTPServer::stream(s, "HTTP/1.1 200 OK\r\nContent-Length: " + QByteArray::number(gigabyte), gigabyte);
-    });
-    server->route("/unannounced", [](QTcpSocket *s, const auto &) { KesLoopbackHTTPServer::stream(s, "HTTP/1.1 200 OK", gigabyte); });
-    server->route("/within", [](QTcpSocket *s, const auto &) { KesLoopbackHTTPServer::stream(s, "HTTP/1.1 200 OK\r\nContent-Length: 4096", 4096); });
-
-    const auto announced = run(get("/announced"));
-    EXPECT_EQ(announced->code, KesURLErrorDataLengthExceedsMaximum);
-    EXPECT_TRUE(announced->data.isEmpty());
-
-    KesURLRequest bounded = get("/unannounced");
-    bounded.maximumBodyLength = 1 << 20;
-    const auto unannounced = run(bounded);
-    EXPECT_EQ(unannounced->code, KesURLErrorDataLengthExceedsMaximum);
-
-    bounded.url = server->url("/within");
-    bounded.maximumBodyLength = 4096;
-    const auto within = run(bounded);
-    EXPECT_EQ(within->code, 0);
-    EXPECT_EQ(within->data.size(), 4096);
+    struct Case {
+        const char *head;
+        std::int64_t maximum;
+        long code;
+        qsizetype received;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 4096", 4096, 0, 4096},                         // within the bound
+        {"HTTP/1.1 200 OK\r\nContent-Length: 1073741824", std::int64_t(64) << 20, KesURLErrorDataLengthExceedsMaximum, 0}, // 1 GiB announced
+        {"HTTP/1.1 200 OK", 1 << 20, KesURLErrorDataLengthExceedsMaximum, 0},                 // 1 GiB, length unannounced
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.head);
+        // A server of its own for each case: a refused transfer leaves nothing behind for the next.
+        KesLoopbackHTTPServer own;
+        const qint64 length = c.code ? gigabyte : c.received;
+        own.route("/body", [&c, length](QTcpSocket *s, const auto &) { KesLoopbackHTTPServer::stream(s, c.head, length); });
+        KesURLRequest request = get("/body");
+        request.url = own.url("/body");
+        request.maximumBodyLength = c.maximum;
+        const auto result = run(request);
+        EXPECT_EQ(result->code, c.code);
+        EXPECT_EQ(result->data.size(), c.received);
+    }
 }
 
 } // namespace
