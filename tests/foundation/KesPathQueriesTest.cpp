@@ -1,5 +1,5 @@
 #include "foundation/CGPath+KestorAdditions.h"
-#include "foundation/KesInteractionSpaceTransformer.h"
+#include "KesTestTransformer.h"
 
 #include "KesGeometryTestSupport.h"
 #include "KesTestSupport.h"
@@ -70,16 +70,6 @@ std::vector<KesPoint2D> samples(const cg::PathRef &path)
     }
     return out;
 }
-
-class Transformer : public KesInteractionSpaceTransformer {
-public:
-    KesPoint3D viewPointForModelPoint(KesPoint3D p) const override { return {p.x * 2, p.y * 2, p.z}; }
-    KesPoint3D modelPointForViewPoint(KesPoint3D p) const override { return {p.x / 2, p.y / 2, p.z}; }
-    KesPoint2D viewPoint2DForModelPoint(KesPoint2D p) const override { return {p.x * 2, p.y * 2}; }
-    cg::PathRef viewPathForModelPath(const cg::PathRef &p) const override { return KesCGPathCopyMappingUnitSquareToRect(p, cg::Rect(0, 0, 2, 2)); }
-    cg::PathRef modelPathForViewPath(const cg::PathRef &p) const override { return KesCGPathCopyMappingUnitSquareToRect(p, cg::Rect(0, 0, 0.5, 0.5)); }
-    KesDouble flatnessScale() const override { return 2; }
-};
 
 class Layer : public KesLayerSpaceNavigating {
 public:
@@ -274,7 +264,8 @@ TEST(KesPathQueries, MappingAndSnapping)
     EXPECT_POINT(KesPoint2DFromCGPoint(sharp->elements()[1].points[0]), 10.5, 4.5);
 
     // In a layer shifted by 0.1 and shown at twice the size: snapped on the view's half-pixel grid.
-    const Transformer transformer;
+    // Twice the model in the view; curves flattened at twice the tolerance.
+    const KesTestTransformer transformer(2, {0, 0}, cg::Rect(-1000, -1000, 2000, 2000), 2);
     const Layer layer;
     const cg::PathRef inLayer = KesCGPathSharpenedInLayerForLineWidth(line.copy(), layer, nullptr, transformer, 1);
     EXPECT_POINT(KesPoint2DFromCGPoint(inLayer->elements()[0].points[0]), 0.25, 0.25);

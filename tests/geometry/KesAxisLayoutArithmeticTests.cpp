@@ -482,6 +482,31 @@ TEST(KesAxisLayoutMends, NarrowFixedMarginsConvertIntoAValidDimension)
     EXPECT_NO_THROW(AL::convertFromAxisLayout(*point<PAL>(5), context)->assertValidity());
 }
 
+TEST(KesAxisLayoutMends, ConversionKeepsASmallComputedDimension)
+{
+    // FM with no margins: its dimension is the parent's. Only a dimension the
+    // validity check refuses (not more than 1e-4 above zero) is raised.
+    const struct {
+        double parent;
+        double expected;
+    } cases[] = {{0.05, 0.05}, {0.0002, 0.0002}, {0.00005, 0.1}, {0, 0.1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.parent);
+        KesLayoutTestContext context(c.parent);
+        for (double anchor : {0.5, 0.3}) {
+            const auto fm = std::make_shared<FM>(KesAxis_X, kesNum(anchor), kesNum(0), kesNum(0));
+            for (const KesAxisSizableLayoutPtr &converted :
+                 {std::static_pointer_cast<const KesAxisSizableLayout>(AL::convertFromAxisLayout(*fm, context)),
+                  std::static_pointer_cast<const KesAxisSizableLayout>(AT::convertFromAxisLayout(*fm, context)),
+                  std::static_pointer_cast<const KesAxisSizableLayout>(FP::convertFromAxisLayout(*fm, context))}) {
+                SCOPED_TRACE(converted->className().toStdString());
+                EXPECT_NO_THROW(converted->assertValidity());
+                EXPECT_DOUBLE_EQ(numberOf(converted->providerForAxisAttribute(kD)), c.expected);
+            }
+        }
+    }
+}
+
 TEST(KesAxisLayoutFailures, WrongContextAndUnknownAttributes)
 {
     KesLayoutTestContext stranger(100);
