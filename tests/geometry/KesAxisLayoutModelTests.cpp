@@ -135,7 +135,8 @@ TEST(KesAxisLayoutModel, CopiesDuplicatesAndAnimation)
     EXPECT_EQ(typeid(*grown), typeid(AT));
     EXPECT_DOUBLE_EQ(numberOf(grown->anchor()), 1);
     EXPECT_DOUBLE_EQ(numberOf(grown->secondProvider()), 30);
-    EXPECT_EQ(typeid(*PFP::layoutForAxis(KesAxis_X)->expandingToSizableLayoutWithDimension(kesNum(3))), typeid(FP));
+    const auto grownPFP = PFP::layoutForAxis(KesAxis_X)->expandingToSizableLayoutWithDimension(kesNum(3));
+    EXPECT_EQ(typeid(*grownPFP), typeid(FP));
     EXPECT_DOUBLE_EQ(numberOf(PAL::layoutForX(kesNum(4))->expandingToSizableLayoutWithDimension(kesNum(3))->anchor()), 0);
 
     EXPECT_TRUE(fp->description().contains(QStringLiteral("relativePosition: ")));
