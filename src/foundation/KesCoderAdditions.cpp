@@ -1,49 +1,17 @@
 #include "foundation/KesCoderAdditions.h"
 
-#include "platform/core/KesLog.h"
 #include "platform/core/NSScalars.h"
 
-#include <QtCore/QRegularExpression>
 
 namespace kes {
 
-void encodeCGPoint(KesCoder &coder, cg::Point point, const QString &key)
-{
-    coder.encodeString(QString::asprintf("{%.17g, %.17g}", point.x, point.y), key);
-}
+void encodeCGPoint(KesCoder &coder, cg::Point point, const QString &key) { coder.encodeCGPoint(point, key); }
 
-cg::Point decodeCGPointForKey(KesDecoder &decoder, const QString &key)
-{
-    const auto text = kes_cast<ns::String>(decoder.decodeObjectForKey(key));
-    if (!text) return cg::Point(0, 0);
-    static const QRegularExpression pattern(QStringLiteral("^\\{\\s*([-+0-9.eE]+)\\s*,\\s*([-+0-9.eE]+)\\s*\\}$"));
-    const QRegularExpressionMatch m = pattern.match(text->text());
-    bool okX = false, okY = false;
-    const double x = m.hasMatch() ? m.captured(1).toDouble(&okX) : 0;
-    const double y = m.hasMatch() ? m.captured(2).toDouble(&okY) : 0;
-    return okX && okY ? cg::Point(x, y) : cg::Point(0, 0);
-}
+cg::Point decodeCGPointForKey(KesDecoder &decoder, const QString &key) { return decoder.decodeCGPointForKey(key); }
 
-void encodeRedovovIDOfObject(KesCoder &coder, const KesRedovovID &redovovID)
-{
-    coder.encodeString(redovovID.stringRepresentation(), QStringLiteral("redovovID"));
-}
+void encodeRedovovIDOfObject(KesCoder &coder, const KesRedovovIdentity &object) { coder.encodeRedovovIDOfObject(object); }
 
-KesRedovovIDPtr decodeRedovovID(KesDecoder &decoder)
-{
-    if (!decoder.containsValueForKey(QStringLiteral("redovovID"))) {
-        KesLog("This migration should only be temporary, remove this condition.");
-        return KesRedovovID::random();
-    }
-    const auto text = kes_cast<ns::String>(decoder.decodeObjectForKey(QStringLiteral("redovovID")));
-    KesError error;
-    KesRedovovIDPtr id = text ? KesRedovovID::redovovIDFromStringRepresentation(text->text(), &error) : nullptr;
-    if (!id) {
-        decoder.fail(KesCodingError_Malformed, QStringLiteral("The stored identifier \"redovovID\" is damaged."));
-        return nullptr;
-    }
-    return id;
-}
+KesRedovovIDPtr decodeRedovovID(KesDecoder &decoder) { return decoder.decodeRedovovID(); }
 
 std::vector<KesObjectPtr> contentObjects(const std::vector<KesPasteboardItem> &items, const KesContentObjectSource &source)
 {

@@ -1,7 +1,11 @@
 #include "foundation/KesDefaultCoding.h"
 
 #include "foundation/KesDuplicable.h"
+#include "foundation/KesValueBoxing.h"
+#include "platform/core/NSValue.h"
 #include "platform/core/NSScalars.h"
+
+#include <cmath>
 
 namespace {
 
@@ -61,6 +65,43 @@ void KesDefaultCoding::encodeDouble(double value, const QString &key, KesCoder &
     KesObjectPtr holder;
     if (const auto *d = numberDefault(defaultProvider, key, holder); d && d->doubleValue() == value) return;
     coder.encodeDouble(value, key);
+}
+
+namespace {
+
+const ns::Value *pointDefault(const KesDefaultProvider &provider, const QString &key, KesObjectPtr &holder)
+{
+    holder = defaultFor(provider, key);
+    const auto *value = dynamic_cast<const ns::Value *>(holder.get());
+    return value && value->objCType() == kes::KesCGPointType ? value : nullptr;
+}
+
+bool nearlyEqual(double a, double b)
+{
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    return a < b + 1e-4 && b < a + 1e-4;
+}
+
+} // namespace
+
+void KesDefaultCoding::encodeCGPoint(cg::Point value, const QString &key, KesCoder &coder, const KesDefaultProvider &defaultProvider)
+{
+    KesObjectPtr holder;
+    if (const ns::Value *d = pointDefault(defaultProvider, key, holder)) {
+        const cg::Point p = kes::CGPointValue(*d);
+        if (nearlyEqual(p.x, value.x) && nearlyEqual(p.y, value.y)) return;
+    }
+    coder.encodeCGPoint(value, key);
+}
+
+cg::Point KesDefaultCoding::decodeCGPoint(const QString &key, KesDecoder &decoder, const KesDefaultProvider &defaultProvider)
+{
+    if (!decoder.containsValueForKey(key) && defaultProvider) {
+        KesObjectPtr holder;
+        const ns::Value *d = pointDefault(defaultProvider, key, holder);
+        return d ? kes::CGPointValue(*d) : cg::Point(0, 0);
+    }
+    return decoder.decodeCGPointForKey(key);
 }
 
 KesObjectPtr KesDefaultCoding::decodeObject(const QString &key, KesDecoder &decoder, const KesDefaultProvider &defaultProvider)
