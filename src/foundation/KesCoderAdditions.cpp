@@ -1,6 +1,5 @@
 #include "foundation/KesCoderAdditions.h"
 
-#include "platform/core/KesLog.h"
 #include "platform/core/NSScalars.h"
 
 #include <QtCore/QRegularExpression>
@@ -8,10 +7,7 @@
 
 namespace kes {
 
-void encodeCGPoint(KesCoder &coder, cg::Point point, const QString &key)
-{
-    coder.encodeString(QString::asprintf("{%.17g, %.17g}", point.x, point.y), key);
-}
+void encodeCGPoint(KesCoder &coder, cg::Point point, const QString &key) { coder.encodeCGPoint(point, key); }
 
 bool CGPointFromString(const QString &text, cg::Point *point)
 {
@@ -26,34 +22,11 @@ bool CGPointFromString(const QString &text, cg::Point *point)
     return true;
 }
 
-cg::Point decodeCGPointForKey(KesDecoder &decoder, const QString &key)
-{
-    const auto text = kes_cast<ns::String>(decoder.decodeObjectForKey(key));
-    cg::Point point(0, 0);
-    if (!text || !CGPointFromString(text->text(), &point)) return cg::Point(0, 0);
-    return point;
-}
+cg::Point decodeCGPointForKey(KesDecoder &decoder, const QString &key) { return decoder.decodeCGPointForKey(key); }
 
-void encodeRedovovIDOfObject(KesCoder &coder, const KesRedovovID &redovovID)
-{
-    coder.encodeString(redovovID.stringRepresentation(), QStringLiteral("redovovID"));
-}
+void encodeRedovovIDOfObject(KesCoder &coder, const KesRedovovIdentity &object) { coder.encodeRedovovIDOfObject(object); }
 
-KesRedovovIDPtr decodeRedovovID(KesDecoder &decoder)
-{
-    if (!decoder.containsValueForKey(QStringLiteral("redovovID"))) {
-        KesLog("This migration should only be temporary, remove this condition.");
-        return KesRedovovID::random();
-    }
-    const auto text = kes_cast<ns::String>(decoder.decodeObjectForKey(QStringLiteral("redovovID")));
-    KesError error;
-    KesRedovovIDPtr id = text ? KesRedovovID::redovovIDFromStringRepresentation(text->text(), &error) : nullptr;
-    if (!id) {
-        decoder.fail(KesCodingError_Malformed, QStringLiteral("The stored identifier \"redovovID\" is damaged."));
-        return nullptr;
-    }
-    return id;
-}
+KesRedovovIDPtr decodeRedovovID(KesDecoder &decoder) { return decoder.decodeRedovovID(); }
 
 std::vector<KesObjectPtr> contentObjects(const std::vector<KesPasteboardItem> &items, const KesContentObjectSource &source)
 {

@@ -14,7 +14,10 @@
 
 class KesCoder;
 class KesDecoder;
+class KesRedovovID;
+class KesRedovovIdentity;
 namespace ns { class Array; }
+namespace cg { struct Point; }
 
 inline const QString KesCodingErrorDomain = QStringLiteral("KesCodingErrorDomain");
 enum KesCodingErrorCode : long {
@@ -54,6 +57,11 @@ public:
     void encodeString(const QString &value, const QString &key);
     // A value provider's stored form (a value, a keyframed provider, a reference).
     virtual void encodeValueProvider(const KesObjectPtr &provider, const QString &key) { encodeObject(provider, key); }
+    // A point: the platform's "{x, y}" text in keyed archives; the JSON coder
+    // writes {"#c": "KesPoint2D", "x", "y"}.
+    virtual void encodeCGPoint(const cg::Point &point, const QString &key);
+    // The object's logical identifier as its text under "redovovID".
+    virtual void encodeRedovovIDOfObject(const KesRedovovIdentity &object);
 };
 
 class KesDecoder {
@@ -67,6 +75,13 @@ public:
     virtual bool decodeBoolForKey(const QString &key) = 0;
     virtual KesObjectPtr decodeValueProviderForKey(const QString &key) { return decodeObjectForKey(key); }
     virtual std::shared_ptr<const ns::Array> decodeArrayOfValueProvidersForKey(const QString &key);
+    // The point under the key in the form the matching coder writes; {0, 0},
+    // after a decoding error, for anything else (nothing stored: {0, 0}).
+    virtual cg::Point decodeCGPointForKey(const QString &key);
+    // The stored logical identifier; an archive from before identities were
+    // stored gets a new random one (and a log line). A damaged identifier is a
+    // decoding error (nil).
+    std::shared_ptr<const KesRedovovID> decodeRedovovID();
 
     // The object under the key when it is of kind T; nil when the key is
     // missing; a decoding error when it holds something else.

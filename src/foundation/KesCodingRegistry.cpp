@@ -1,5 +1,7 @@
 #include "foundation/KesCodingRegistry.h"
 
+#include "foundation/KesUniversalID.h"
+
 #include <QtCore/QHash>
 #include <mutex>
 
@@ -8,7 +10,7 @@ namespace {
 struct Registry {
     std::mutex mutex;
     QHash<QString, KesCodingClassPtr> classes;
-    QHash<QString, QString> aliases;
+    QHash<QString, std::pair<QString, KesCodingAliasScope>> aliases;
 };
 
 Registry &registry()
@@ -20,7 +22,10 @@ Registry &registry()
 void ensureFoundationClasses()
 {
     static std::once_flag once;
-    std::call_once(once, [] { KesRegisterFoundationClasses(); });
+    std::call_once(once, [] {
+        KesRegisterFoundationClasses();
+        KesRegisterIdentifierClasses();
+    });
 }
 
 void store(KesCodingClass entry)
@@ -43,18 +48,20 @@ void KesCodingRegistry::registerPrimitiveClass(const QString &name, KesCodingCla
     store(KesCodingClass{name, {}, std::move(reader)});
 }
 
-void KesCodingRegistry::registerAlias(const QString &retiredName, const QString &currentName)
+void KesCodingRegistry::registerAlias(const QString &retiredName, const QString &currentName, KesCodingAliasScope scope)
 {
     auto &r = registry();
     std::lock_guard lock(r.mutex);
-    r.aliases.insert(retiredName, currentName);
+    r.aliases.insert(retiredName, {currentName, scope});
 }
 
-KesCodingClassPtr KesCodingRegistry::classNamed(const QString &name)
+KesCodingClassPtr KesCodingRegistry::classNamed(const QString &name, KesCodingAliasScope readIn)
 {
     ensureFoundationClasses();
     auto &r = registry();
     std::lock_guard lock(r.mutex);
-    const QString resolved = r.aliases.value(name, name);
+    QString resolved = name;
+    if (const auto alias = r.aliases.constFind(name); alias != r.aliases.constEnd())
+        if (alias->second == KesCodingAliasScope::Everywhere || alias->second == readIn) resolved = alias->first;
     return r.classes.value(resolved);
 }

@@ -31,15 +31,23 @@ struct KesCodingClass {
 };
 using KesCodingClassPtr = std::shared_ptr<const KesCodingClass>;
 
+// Where a retired class name is read as the current one: in the texts of
+// objects stored under an identifier of their own, in objects written inline
+// inside their holder, or in both.
+enum class KesCodingAliasScope { Everywhere, OwnTexts, InlineObjects };
+
 class KesCodingRegistry {
 public:
     // A later registration under the same name replaces the earlier one.
     static void registerClass(const QString &name, KesCodingClass::InitWithCoder initWithCoder);
     static void registerPrimitiveClass(const QString &name, KesCodingClass::PrimitiveReader reader);
-    // A retired class name read as the current one.
-    static void registerAlias(const QString &retiredName, const QString &currentName);
-    // The class registered under the name (or its retired name), nil when unknown.
-    static KesCodingClassPtr classNamed(const QString &name);
+    // A retired class name read as the current one where the scope says.
+    static void registerAlias(const QString &retiredName, const QString &currentName,
+                              KesCodingAliasScope scope = KesCodingAliasScope::Everywhere);
+    // The class registered under the name, or under the current name of a
+    // retired one whose alias applies where the name was read (Everywhere:
+    // only aliases of every scope); nil when unknown.
+    static KesCodingClassPtr classNamed(const QString &name, KesCodingAliasScope readIn = KesCodingAliasScope::Everywhere);
 };
 
 // Registers a class whose static initWithCoder(KesDecoder &) makes its objects

@@ -2,9 +2,11 @@
 
 #include "foundation/KesCoderAdditions.h"
 #include "foundation/KesDuplicable.h"
-#include "foundation/KesMath.h"
 #include "foundation/KesValueBoxing.h"
+#include "platform/core/NSValue.h"
 #include "platform/core/NSScalars.h"
+
+#include <cmath>
 
 namespace {
 
@@ -66,6 +68,43 @@ void KesDefaultCoding::encodeDouble(double value, const QString &key, KesCoder &
     coder.encodeDouble(value, key);
 }
 
+namespace {
+
+const ns::Value *pointDefault(const KesDefaultProvider &provider, const QString &key, KesObjectPtr &holder)
+{
+    holder = defaultFor(provider, key);
+    const auto *value = dynamic_cast<const ns::Value *>(holder.get());
+    return value && value->objCType() == kes::KesCGPointType ? value : nullptr;
+}
+
+bool nearlyEqual(double a, double b)
+{
+    if (std::isnan(a) || std::isnan(b)) return std::isnan(a) && std::isnan(b);
+    return a < b + 1e-4 && b < a + 1e-4;
+}
+
+} // namespace
+
+void KesDefaultCoding::encodeCGPoint(cg::Point value, const QString &key, KesCoder &coder, const KesDefaultProvider &defaultProvider)
+{
+    KesObjectPtr holder;
+    if (const ns::Value *d = pointDefault(defaultProvider, key, holder)) {
+        const cg::Point p = kes::CGPointValue(*d);
+        if (nearlyEqual(p.x, value.x) && nearlyEqual(p.y, value.y)) return;
+    }
+    coder.encodeCGPoint(value, key);
+}
+
+cg::Point KesDefaultCoding::decodeCGPoint(const QString &key, KesDecoder &decoder, const KesDefaultProvider &defaultProvider)
+{
+    if (!decoder.containsValueForKey(key) && defaultProvider) {
+        KesObjectPtr holder;
+        const ns::Value *d = pointDefault(defaultProvider, key, holder);
+        return d ? kes::CGPointValue(*d) : cg::Point(0, 0);
+    }
+    return decoder.decodeCGPointForKey(key);
+}
+
 KesObjectPtr KesDefaultCoding::decodeObject(const QString &key, KesDecoder &decoder, const KesDefaultProvider &defaultProvider)
 {
     if (!decoder.containsValueForKey(key) && defaultProvider) {
@@ -112,28 +151,4 @@ double KesDefaultCoding::decodeDouble(const QString &key, KesDecoder &decoder, c
         return d ? d->doubleValue() : 0.0;
     }
     return decoder.decodeDoubleForKey(key);
-}
-
-void KesDefaultCoding::encodeCGPoint(cg::Point value, const QString &key, KesCoder &coder, const KesDefaultProvider &defaultProvider)
-{
-    const auto boxed = kes_cast<ns::Value>(defaultFor(defaultProvider, key));
-    if (boxed && boxed->objCType() == kes::KesCGPointType) {
-        const cg::Point d = kes::CGPointValue(*boxed);
-        if (KesEqual(value.x, d.x) && KesEqual(value.y, d.y)) return;
-    }
-    kes::encodeCGPoint(coder, value, key);
-}
-
-cg::Point KesDefaultCoding::decodeCGPoint(const QString &key, KesDecoder &decoder, const KesDefaultProvider &defaultProvider)
-{
-    if (!decoder.containsValueForKey(key)) {
-        const auto boxed = defaultProvider ? kes_cast<ns::Value>(defaultFor(defaultProvider, key)) : nullptr;
-        return boxed && boxed->objCType() == kes::KesCGPointType ? kes::CGPointValue(*boxed) : cg::Point(0, 0);
-    }
-    const KesObjectPtr object = decoder.decodeObjectForKey(key);
-    const auto text = kes_cast<ns::String>(object);
-    cg::Point point(0, 0);
-    if (!decoder.failed() && (!text || !kes::CGPointFromString(text->text(), &point)))
-        decoder.fail(KesCodingError_Malformed, QStringLiteral("The point \"%1\" is not the text of a point.").arg(key));
-    return point;
 }

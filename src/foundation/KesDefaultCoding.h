@@ -15,7 +15,7 @@ public:
     static void encodeInteger(std::int64_t value, const QString &key, KesCoder &coder, const KesDefaultProvider &defaultProvider);
     static void encodeBool(bool value, const QString &key, KesCoder &coder, const KesDefaultProvider &defaultProvider);
     static void encodeDouble(double value, const QString &key, KesCoder &coder, const KesDefaultProvider &defaultProvider);
-    // Points match a boxed point default within 1e-4 on each axis; written as "{x, y}".
+    // A point matches a default (a boxed point) within 1e-4 on both coordinates, NaN matching NaN.
     static void encodeCGPoint(cg::Point value, const QString &key, KesCoder &coder, const KesDefaultProvider &defaultProvider);
 
     // A missing key, when the class gives defaults, reads its default (objects
@@ -28,6 +28,6 @@ public:
     static bool decodeBool(const QString &key, KesDecoder &decoder, const KesDefaultProvider &defaultProvider);
     static double decodeDouble(const QString &key, KesDecoder &decoder, const KesDefaultProvider &defaultProvider);
     // A missing key reads the default (the zero point without one); a stored
-    // value that is not the text of a finite point is a decoding error.
+    // value that is not a finite point in the coder's form is a decoding error.
     static cg::Point decodeCGPoint(const QString &key, KesDecoder &decoder, const KesDefaultProvider &defaultProvider);
 };

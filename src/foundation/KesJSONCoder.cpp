@@ -4,6 +4,7 @@
 #include "platform/core/KesAssert.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
+#include "platform/geometry/CGGeometry.h"
 
 #include <cmath>
 #include <unordered_set>
@@ -33,9 +34,9 @@ KesObjectPtr KesJSONCoder::jsonRepresentationForObject(const KesObjectPtr &objec
             fail(KesCodingError_Reference, KesFormat("No identifier for %@: the coder has no delegate", object->className()));
             return ns::Null::null();
         }
+        addObjectForWriting(object);
         const QString cosmosID = m_delegate->cosmosIDForObject(*this, object);
         if (!m_children.contains(cosmosID)) m_children << cosmosID;
-        m_queue.push_back(object);
         auto reference = ns::MutableDictionary::dictionary();
         reference->setObject(ns::String::string(cosmosID), kReferenceKey);
         return reference;
@@ -43,6 +44,13 @@ KesObjectPtr KesJSONCoder::jsonRepresentationForObject(const KesObjectPtr &objec
     if (KesIsJSONPrimitive(object.get())) return KesJSONPrimitiveRepresentation(*object, *this);
     KES_ASSERT(codable != nullptr, "Object must conform to %@ (is class %@). %@", QStringLiteral("KesCodable"), object->className(), QString());
     return encodeTaggedObject(object, nullptr);
+}
+
+void KesJSONCoder::addObjectForWriting(const KesObjectPtr &object)
+{
+    if (m_added.count(object.get()) || !m_delegate->shouldEncodeCosmosObject(*this, object)) return;
+    m_added.insert(object.get());
+    m_queue.push_back(object);
 }
 
 KesObjectPtr KesJSONCoder::encodeTaggedObject(const KesObjectPtr &object, const QString *cosmosID)
@@ -80,6 +88,19 @@ void KesJSONCoder::encodeDouble(double value, const QString &key)
     setValue(ns::Number::numberWithDouble(KesRoundDoubleForCoding(value)), key);
 }
 
+void KesJSONCoder::encodeCGPoint(const cg::Point &point, const QString &key)
+{
+    if (!std::isfinite(point.x) || !std::isfinite(point.y)) {
+        fail(KesCodingError_NotANumber, KesFormat("The point {%g, %g} for key %@ cannot be written as JSON", point.x, point.y, key));
+        return;
+    }
+    auto json = ns::MutableDictionary::dictionary();
+    json->setObject(ns::String::string(QStringLiteral("KesPoint2D")), JSON_CLASS_KEY);
+    json->setObject(ns::Number::numberWithDouble(KesRoundDoubleForCoding(point.x)), QStringLiteral("x"));
+    json->setObject(ns::Number::numberWithDouble(KesRoundDoubleForCoding(point.y)), QStringLiteral("y"));
+    setValue(std::move(json), key);
+}
+
 void KesJSONCoder::encodeInteger(std::int64_t value, const QString &key) { setValue(ns::Number::numberWithInteger(value), key); }
 
 void KesJSONCoder::encodeBool(bool value, const QString &key) { setValue(ns::Number::numberWithBool(value), key); }
@@ -99,14 +120,19 @@ std::optional<std::vector<KesJSONEncodedObject>> KesJSONCoder::encodedObjects(co
                                                                               KesJSONCoderDelegate *delegate, KesError *error)
 {
     KES_ASSERT(delegate != nullptr);
+    {
+        std::unordered_set<const KesObject *> distinct;
+        for (const auto &root : roots) distinct.insert(root.get());
+        KES_ASSERT_TEXT(distinct.size() == roots.size(), "objects.count == objects.set.count");
+    }
     KesJSONCoder coder(delegate);
     std::vector<KesJSONEncodedObject> result;
-    std::unordered_set<const KesObject *> seen;
-    coder.m_queue = roots;
-    for (std::size_t next = 0; next < coder.m_queue.size(); ++next) {
-        const KesObjectPtr object = coder.m_queue[next];
-        if (!object || !seen.insert(object.get()).second) continue;
-        if (!delegate->shouldEncodeCosmosObject(coder, object)) continue;
+    for (const auto &root : roots) {
+        if (root) coder.addObjectForWriting(root);
+    }
+    while (!coder.m_queue.empty()) {
+        const KesObjectPtr object = coder.m_queue.back();
+        coder.m_queue.pop_back();
         const KesCodable *codable = KesAsCodable(object.get());
         KES_ASSERT(codable != nullptr, "Object must conform to %@ (is class %@). %@", QStringLiteral("KesCodable"), object->className(), QString());
         const QString cosmosID = delegate->cosmosIDForObject(coder, object);
@@ -121,4 +147,10 @@ std::optional<std::vector<KesJSONEncodedObject>> KesJSONCoder::encodedObjects(co
         result.push_back(KesJSONEncodedObject{cosmosID, coder.m_children, std::move(data)});
     }
     return result;
+}
+
+QByteArray KesJSONCoder::encodedDataForObject(const KesObjectPtr &object, KesJSONCoderDelegate *delegate, KesError *error)
+{
+    const auto encoded = encodedObjects({object}, delegate, error);
+    return encoded && !encoded->empty() ? encoded->front().json : QByteArray();
 }

@@ -10,6 +10,7 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QStringList>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 class KesJSONCoder;
@@ -35,10 +36,15 @@ public:
     ~KesJSONCoder() override;
 
     // Every object reachable from the roots that the delegate accepts, each
-    // once, roots first: {"#c": class, "#r": identifier, fields…}. Nothing,
-    // with the error, when a value cannot be written (a NaN or infinite double).
+    // once: {"#c": class, "#r": identifier, fields…}. Objects wait on a stack,
+    // so the last root comes first and a run for one root starts with it.
+    // The roots must hold no object twice (asserted). Nothing, with the
+    // error, when a value cannot be written (a NaN or infinite double).
     static std::optional<std::vector<KesJSONEncodedObject>> encodedObjects(const std::vector<KesObjectPtr> &roots,
                                                                            KesJSONCoderDelegate *delegate, KesError *error);
+    // The text of one stored object of its own (the first record of its run);
+    // empty with the error when it cannot be written.
+    static QByteArray encodedDataForObject(const KesObjectPtr &object, KesJSONCoderDelegate *delegate, KesError *error);
     // The JSON text of one value; objects with an identity inside it are
     // written as references (their own texts are not made). An empty result
     // with the error when a value cannot be written.
@@ -56,6 +62,8 @@ public:
     void encodeDouble(double value, const QString &key) override;
     void encodeInteger(std::int64_t value, const QString &key) override;
     void encodeBool(bool value, const QString &key) override;
+    // {"#c": "KesPoint2D", "x", "y"}, both stored as doubles are.
+    void encodeCGPoint(const cg::Point &point, const QString &key) override;
 
     // The first error met while writing (a value JSON cannot hold).
     void fail(long code, const QString &message);
@@ -64,12 +72,15 @@ public:
 
 private:
     KesObjectPtr encodeTaggedObject(const KesObjectPtr &object, const QString *cosmosID);
+    // Puts a cosmos object on the stack once, when the delegate lets it through.
+    void addObjectForWriting(const KesObjectPtr &object);
     void setValue(KesObjectPtr value, const QString &key);
 
     KesJSONCoderDelegate *m_delegate;
     ns::MutableDictionary *m_current = nullptr;
     QStringList m_children;
     std::vector<KesObjectPtr> m_queue;
+    std::unordered_set<const KesObject *> m_added;
     bool m_failed = false;
     KesError m_error;
 };

@@ -244,6 +244,7 @@ void KesRegisterFoundationClasses()
         KesCodingRegistry::registerPrimitiveClass(QStringLiteral("NSData"), readData);
         KesCodingRegistry::registerPrimitiveClass(QStringLiteral("NSIndexSet"), readIndexSet);
         // Documents written before the magic-move layer key was renamed.
-        KesCodingRegistry::registerAlias(QStringLiteral("KesLayerTransitionKey"), QStringLiteral("KesMagicMoveLayerKey"));
+        KesCodingRegistry::registerAlias(QStringLiteral("KesLayerTransitionKey"), QStringLiteral("KesMagicMoveLayerKey"),
+                                         KesCodingAliasScope::InlineObjects);
     });
 }

@@ -6,6 +6,7 @@
 #include "platform/core/KesLog.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
+#include "platform/geometry/CGGeometry.h"
 
 #include <QtCore/QHash>
 
@@ -75,9 +76,10 @@ KesObjectPtr KesJSONDecoder::objectForJSONRepresentation(const KesObjectPtr &jso
     return nullptr;
 }
 
-KesObjectPtr KesJSONDecoder::decodeTaggedObject(const ns::Dictionary &json, const QString &className)
+KesObjectPtr KesJSONDecoder::decodeTaggedObject(const ns::Dictionary &json, const QString &className, bool ownText)
 {
-    const KesCodingClassPtr type = KesCodingRegistry::classNamed(className);
+    const KesCodingClassPtr type =
+        KesCodingRegistry::classNamed(className, ownText ? KesCodingAliasScope::OwnTexts : KesCodingAliasScope::InlineObjects);
     if (!type) {
         fail(KesCodingError_UnknownClass, KesFormat("Unknown class %@", className));
         return nullptr;
@@ -97,6 +99,14 @@ KesObjectPtr KesJSONDecoder::decodeTaggedObject(const ns::Dictionary &json, cons
 
 KesObjectPtr KesJSONDecoder::resolveReference(const QString &cosmosID)
 {
+    if (m_delegate && !m_delegate->acceptsCosmosID(*this, cosmosID)) {
+        fail(KesCodingError_Malformed, KesFormat("Invalid identifier text: %@", cosmosID));
+        return nullptr;
+    }
+    // A live object is reused rather than decoded again.
+    if (m_delegate) {
+        if (KesObjectPtr live = m_delegate->objectForCosmosID(*this, cosmosID)) return live;
+    }
     if (m_batch) {
         if (auto it = m_batch->indexOfCosmosID.constFind(cosmosID); it != m_batch->indexOfCosmosID.constEnd()) {
             const std::size_t i = *it;
@@ -107,16 +117,15 @@ KesObjectPtr KesJSONDecoder::resolveReference(const QString &cosmosID)
             }
             m_batch->state[i] = 1;
             const auto &tree = static_cast<const ns::Dictionary &>(*m_batch->trees[i]);
-            KesObjectPtr object = decodeTaggedObject(tree, stringFor(tree, JSON_CLASS_KEY));
+            KesObjectPtr object = decodeTaggedObject(tree, stringFor(tree, JSON_CLASS_KEY), true);
             m_batch->state[i] = 2;
             m_batch->objects[i] = object;
             if (object && m_delegate) m_delegate->didCreateObject(*this, object, cosmosID);
             return object;
         }
     }
-    KesObjectPtr object = m_delegate ? m_delegate->objectForCosmosID(*this, cosmosID) : nullptr;
-    if (!object) fail(KesCodingError_Reference, KesFormat("No object for the reference %@", cosmosID));
-    return object;
+    fail(KesCodingError_Reference, KesFormat("No object for the reference %@", cosmosID));
+    return nullptr;
 }
 
 KesObjectPtr KesJSONDecoder::readNumberValue(const KesObjectPtr &json)
@@ -173,6 +182,20 @@ KesObjectPtr KesJSONDecoder::decodeValueProviderForKey(const QString &key)
     }
     if (kes_isKind<ns::Number>(value.get())) return readNumberValue(value);
     return objectForJSONRepresentation(value);
+}
+
+cg::Point KesJSONDecoder::decodeCGPointForKey(const QString &key)
+{
+    const KesObjectPtr value = valueForKey(key);
+    if (!value) return cg::Point(0, 0);
+    const auto *point = dynamic_cast<const ns::Dictionary *>(value.get());
+    const auto *x = point ? dynamic_cast<const ns::Number *>(point->objectForKey(QStringLiteral("x")).get()) : nullptr;
+    const auto *y = point ? dynamic_cast<const ns::Number *>(point->objectForKey(QStringLiteral("y")).get()) : nullptr;
+    if (!point || stringFor(*point, JSON_CLASS_KEY) != QStringLiteral("KesPoint2D") || !x || !y) {
+        fail(KesCodingError_Malformed, KesFormat("The value for key %@ must be a point {\"#c\": \"KesPoint2D\", \"x\", \"y\"}", key));
+        return cg::Point(0, 0);
+    }
+    return cg::Point(x->doubleValue(), y->doubleValue());
 }
 
 std::shared_ptr<const ns::Array> KesJSONDecoder::decodeArrayOfValueProvidersForKey(const QString &key)

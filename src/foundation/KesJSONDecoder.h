@@ -21,6 +21,13 @@ public:
     {
         (void)decoder; (void)object; (void)cosmosID;
     }
+    // Whether the text can name a stored object at all; a text it refuses
+    // (as "#r" of a text or of a reference) is a decoding error.
+    virtual bool acceptsCosmosID(KesJSONDecoder &decoder, const QString &cosmosID)
+    {
+        (void)decoder; (void)cosmosID;
+        return true;
+    }
 };
 
 class KesJSONDecoder final : public KesDecoder {
@@ -31,8 +38,9 @@ public:
     explicit KesJSONDecoder(KesJSONDecoderDelegate *delegate = nullptr);
     ~KesJSONDecoder() override;
 
-    // One object per JSON text, in input order; references are resolved among
-    // the texts first, then by the delegate. Nil with the error when a text
+    // One object per JSON text, in input order. An identifier whose object the
+    // delegate still holds resolves to that object (its text is not decoded
+    // again); others are decoded from the batch and handed to the delegate. Nil with the error when a text
     // does not parse or an object cannot be read.
     static std::shared_ptr<const ns::Array> decodeObjectsFromArrayOfJSONs(const std::vector<QByteArray> &jsons, KesJSONDecoderDelegate *delegate, KesError *error);
     // The object of one JSON text (nil without an error for the text null).
@@ -54,13 +62,17 @@ public:
     // The key must be present; a plain JSON number reads as a KesNumber.
     KesObjectPtr decodeValueProviderForKey(const QString &key) override;
     std::shared_ptr<const ns::Array> decodeArrayOfValueProvidersForKey(const QString &key) override;
+    // {"#c": "KesPoint2D", "x", "y"}; a missing key reads {0, 0}.
+    cg::Point decodeCGPointForKey(const QString &key) override;
 
     // The JSON object whose keys are being read.
     const ns::Dictionary *currentObject() const { return m_current; }
 
 private:
     struct Batch;
-    KesObjectPtr decodeTaggedObject(const ns::Dictionary &json, const QString &className);
+    // ownText: the JSON object is a text of its own (a stored object), where
+    // the retired names of stored classes apply.
+    KesObjectPtr decodeTaggedObject(const ns::Dictionary &json, const QString &className, bool ownText = false);
     KesObjectPtr resolveReference(const QString &cosmosID);
     KesObjectPtr readNumberValue(const KesObjectPtr &json);
     KesObjectPtr valueForKey(const QString &key) const;

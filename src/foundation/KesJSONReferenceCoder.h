@@ -35,6 +35,8 @@ public:
     void encodeDouble(double, const QString &) override {}
     void encodeInteger(std::int64_t, const QString &) override {}
     void encodeBool(bool, const QString &) override {}
+    void encodeCGPoint(const cg::Point &, const QString &) override {}
+    void encodeRedovovIDOfObject(const KesRedovovIdentity &) override {}
 
 private:
     KesJSONReferenceCoderDelegate *m_delegate;

@@ -1,56 +1,36 @@
 #include "foundation/KesRedovovID.h"
 
-#include "foundation/KesHash.h"
-#include "platform/core/KesError.h"
-#include "platform/core/KesFormat.h"
+#include "platform/core/KesAssert.h"
 
-#include <QtCore/QByteArray>
-#include <QtCore/QUuid>
-#include <cstring>
+namespace {
 
-KesRedovovIDPtr KesRedovovID::random()
+const KesRedovovIdentity *identityOf(const KesObject *object, const char *condition)
 {
-    const QByteArray raw = QUuid::createUuid().toRfc4122();
-    Bytes bytes{};
-    std::memcpy(bytes.data(), raw.constData(), bytes.size());
-    return std::make_shared<const KesRedovovID>(bytes);
+    const auto *identity = dynamic_cast<const KesRedovovIdentity *>(object);
+    KES_ASSERT_TEXT(identity != nullptr, condition, "Object must conform to %@ (is class %@). %@", QStringLiteral("KesRedovovIdentity"),
+                    object ? object->className() : QStringLiteral("nil"), QString());
+    return identity;
 }
 
-KesRedovovIDPtr KesRedovovID::redovovIDWithBytes(const Bytes &bytes) { return std::make_shared<const KesRedovovID>(bytes); }
+} // namespace
 
-KesRedovovIDPtr KesRedovovID::redovovIDFromStringRepresentation(const QString &text, KesError *error)
+KesHashValue KesHashForRedovovID(const KesObject *object)
 {
-    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded || decoded.decoded.size() != 16 || text.size() != 24) {
-        KesSetError(error, QStringLiteral("KesCodingErrorDomain"), 1, KesFormat("Invalid identifier text: %@", text));
-        return nullptr;
-    }
-    Bytes bytes{};
-    std::memcpy(bytes.data(), decoded.decoded.constData(), bytes.size());
-    bool zero = true;
-    for (auto b : bytes) zero = zero && b == 0;
-    if (zero) {
-        KesSetError(error, QStringLiteral("KesCodingErrorDomain"), 1, KesFormat("Invalid identifier text: %@", text));
-        return nullptr;
-    }
-    return std::make_shared<const KesRedovovID>(bytes);
+    const KesRedovovIDPtr id = identityOf(object, "[object conformsToProtocol: @protocol(KesRedovovIdentity)]")->redovovID();
+    return id ? id->hash() : 0;
 }
 
-QString KesRedovovID::stringRepresentation() const
+bool KesIsEqualForRedovovID(const KesObject *objectA, const KesObject *objectB)
 {
-    return QString::fromLatin1(QByteArray(reinterpret_cast<const char *>(m_bytes.data()), 16).toBase64());
+    const auto *a = identityOf(objectA, "[objectA conformsToProtocol: @protocol(KesRedovovIdentity)]");
+    const auto *b = identityOf(objectB, "[objectB conformsToProtocol: @protocol(KesRedovovIdentity)]");
+    if (objectA == objectB) return true;
+    return KesIsEqual(a->redovovID(), b->redovovID());
 }
 
-bool KesRedovovID::isEqual(const KesObject *other) const
+const KesCollectionBehaviorPtr &KesCollectionBehaviorForRedovovID()
 {
-    const auto *o = dynamic_cast<const KesRedovovID *>(other);
-    return o && o->m_bytes == m_bytes;
-}
-
-KesHashValue KesRedovovID::hash() const
-{
-    KesHashValue a = 0, b = 0;
-    std::memcpy(&a, m_bytes.data(), 8);
-    std::memcpy(&b, m_bytes.data() + 8, 8);
-    return KesHashCombine({a, b});
+    static const KesCollectionBehaviorPtr behavior =
+        std::make_shared<const KesCollectionBehavior>(KesCollectionBehavior{KesHashForRedovovID, KesIsEqualForRedovovID});
+    return behavior;
 }

@@ -1,43 +1,38 @@
 #pragma once
-// The logical identifier of a model object: 16 bytes, kept across versions,
-// written as standard base64 text (24 characters). The document model builds
-// its typed identifier family on the same form.
+// Identity of model objects. The logical identity (a KesRedovovID) survives
+// edits and versions: a newer version of a layer or scene keeps the
+// redovovID of the older one. The instance identity (a KesCosmosID) names one
+// immutable object; classes adopting KesCosmosIdentity are stored as texts of
+// their own under it and referred to from their holders.
 
-#include "platform/core/KesObject.h"
+#include "foundation/KesUniversalID.h"
+#include "platform/core/NSCollections.h"
 
-#include <array>
-#include <cstdint>
-
-struct KesError;
-class KesRedovovID;
-using KesRedovovIDPtr = std::shared_ptr<const KesRedovovID>;
-
-class KesRedovovID final : public KesObject {
+// Objects with a logical identity: models, scenes, layers, variables, events.
+class KesRedovovIdentity {
 public:
-    using Bytes = std::array<std::uint8_t, 16>;
-
-    static KesRedovovIDPtr random();
-    static KesRedovovIDPtr redovovIDWithBytes(const Bytes &bytes);
-    // The identifier of a text form; nil with an error when the text is not
-    // base64 of exactly 16 bytes, or names the all-zero identifier.
-    static KesRedovovIDPtr redovovIDFromStringRepresentation(const QString &text, KesError *error = nullptr);
-
-    explicit KesRedovovID(const Bytes &bytes) : m_bytes(bytes) {}
-    const Bytes &bytes() const { return m_bytes; }
-    QString stringRepresentation() const;
-
-    QString className() const override { return QStringLiteral("KesRedovovID"); }
-    bool isEqual(const KesObject *other) const override;
-    KesHashValue hash() const override;
-    QString description() const override { return stringRepresentation(); }
-
-private:
-    Bytes m_bytes;
-};
-
-// Objects with a logical identity.
-class KesRedovovIdentifiable {
-public:
-    virtual ~KesRedovovIdentifiable() = default;
+    virtual ~KesRedovovIdentity() = default;
     virtual KesRedovovIDPtr redovovID() const = 0;
 };
+using KesRedovovIdentifiable = KesRedovovIdentity;
+
+// Marks coded classes stored by reference under a cosmos identifier (their
+// hasKesCosmosID answers YES).
+class KesCosmosIdentity {
+public:
+    virtual ~KesCosmosIdentity() = default;
+};
+
+// Marks objects whose visual state the render caches key by a KesVisualID.
+class KesVisualIdentity {
+public:
+    virtual ~KesVisualIdentity() = default;
+};
+
+// Hash and equality of objects by their redovovIDs; both assert that the
+// objects adopt KesRedovovIdentity.
+KesHashValue KesHashForRedovovID(const KesObject *object);
+bool KesIsEqualForRedovovID(const KesObject *objectA, const KesObject *objectB);
+// Sets and dictionaries in which an older and a newer version of one model
+// object are the same member or key.
+const KesCollectionBehaviorPtr &KesCollectionBehaviorForRedovovID();

@@ -36,6 +36,8 @@ void KesRegisterGeometryClasses()
         KesRegisterCodableClass<KesGeometryScrollRect>(QStringLiteral("KesGeometryScrollRect"));
         KesRegisterCodableClass<KesAxisScrollWithDimension>(QStringLiteral("KesAxisScrollWithDimension"));
         KesRegisterCodableClass<KesAxisScrollWithPaging>(QStringLiteral("KesAxisScrollWithPaging"));
+        // Documents written before the scroll axis was renamed.
+        KesCodingRegistry::registerAlias(QStringLiteral("KesAxisScroll"), QStringLiteral("KesAxisScrollWithDimension"), KesCodingAliasScope::OwnTexts);
         KesRegisterCodableClass<KesGeometryScene>(QStringLiteral("KesGeometryScene"));
         KesRegisterCodableClass<KesPerspective>(QStringLiteral("KesPerspective"));
     });

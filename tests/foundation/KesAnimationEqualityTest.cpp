@@ -204,32 +204,3 @@ TEST(KesCollectionRedovovID, UpdatesByLogicalIdentity)
     EXPECT_EQ(kes_cast<ns::Array>(nestedUpdated->objectAtIndex(1))->objectAtIndex(0), a2);
 }
 
-TEST(KesRedovovID, TextForm)
-{
-    auto id = KesRedovovID::random();
-    const QString text = id->stringRepresentation();
-    EXPECT_EQ(text.size(), 24);
-    auto back = KesRedovovID::redovovIDFromStringRepresentation(text);
-    ASSERT_TRUE(back);
-    EXPECT_TRUE(back->isEqual(id.get()));
-    EXPECT_EQ(back->hash(), id->hash());
-
-    for (const char *bad : {"", "AAAA", "AAAAAAAAAAAAAAAAAAAAAA==", "!!!!!!!!!!!!!!!!!!!!!!==", "AAECAwQFBgcICQoLDA0ODw"}) {
-        KesError error;
-        EXPECT_FALSE(KesRedovovID::redovovIDFromStringRepresentation(QString::fromLatin1(bad), &error)) << bad;
-        EXPECT_FALSE(error.isNull());
-    }
-    EXPECT_TRUE(KesRedovovID::redovovIDFromStringRepresentation(QStringLiteral("AAECAwQFBgcICQoLDA0ODw==")));
-}
-
-TEST(KesDescription, Components)
-{
-    auto object = str("x");
-    const QString line = KesDescription::descriptionOfObject(object.get(), {str("name"), num(2.5), ns::Null::null(), nullptr});
-    EXPECT_TRUE(line.startsWith(QStringLiteral("NSString:0x"))) << line.toStdString();
-    EXPECT_TRUE(line.endsWith(QStringLiteral(" {name, 2.5, NSNull, nil}"))) << line.toStdString();
-    EXPECT_EQ(KesDescription::descriptionOfComponents({str("a"), num(1)}), QStringLiteral("a, 1"));
-    EXPECT_EQ(KesDescription::descriptionOfObject(nullptr), QStringLiteral("nil"));
-    const QString tree = KesDescription::descriptionOfObject(object.get(), {str("a"), str("b")}, true);
-    EXPECT_TRUE(tree.endsWith(QStringLiteral("{\n    a\n    b\n}"))) << tree.toStdString();
-}

@@ -59,10 +59,15 @@ TEST(KesCoderAdditions, PointsAndIdentifiers)
     EXPECT_EQ(p.y, -2.5);
     coder.encodeString("{nonsense}", "bad");
     EXPECT_EQ(kes::decodeCGPointForKey(coder, "bad"), cg::Point(0, 0));
+    EXPECT_TRUE(coder.failed()); // an unreadable point is a decoding error
     EXPECT_EQ(kes::decodeCGPointForKey(coder, "missing"), cg::Point(0, 0));
 
-    const KesRedovovIDPtr id = KesRedovovID::random();
-    kes::encodeRedovovIDOfObject(coder, *id);
+    struct Identified final : KesObject, KesRedovovIdentity {
+        KesRedovovIDPtr id = KesRedovovID::random();
+        KesRedovovIDPtr redovovID() const override { return id; }
+    } identified;
+    const KesRedovovIDPtr id = identified.id;
+    kes::encodeRedovovIDOfObject(coder, identified);
     const KesRedovovIDPtr back = kes::decodeRedovovID(coder);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->stringRepresentation(), id->stringRepresentation());

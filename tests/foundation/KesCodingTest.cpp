@@ -5,6 +5,7 @@
 #include "foundation/KesJSONCoder.h"
 #include "foundation/KesJSONDecoder.h"
 #include "foundation/KesMultivalue.h"
+#include "foundation/KesValueBoxing.h"
 
 #include "KesTestSupport.h"
 
@@ -170,4 +171,30 @@ TEST(KesCoding, MultivalueEncodingFails)
 {
     EXPECT_KES_ASSERTION(KesJSONCoder::jsonDataForObject(KesMultivalue::multivalueWithNSNumber(), nullptr),
                          "KesMultivalue cannot be encoded due to equalityFunction.");
+}
+
+TEST(KesDefaultCoding, DoublesMatchTheirDefaultExactlyAndPointsWithinTheTolerance)
+{
+    auto nearly = std::make_shared<Style>();
+    nearly->swatch = std::make_shared<const DefaultedSwatch>(0);
+    nearly->opacity = 1.00000001; // not the default: written, and stored as single precision makes it 1.0
+    KesError error;
+    EXPECT_EQ(KesJSONCoder::jsonDataForObject(nearly, &error), QByteArray(R"({"#c":"Style","opacity":1.0})"));
+    nearly->opacity = 1.0;
+    EXPECT_EQ(KesJSONCoder::jsonDataForObject(nearly, &error), QByteArray(R"({"#c":"Style"})"));
+
+    struct Anchor final : KesObject, KesCodable {
+        cg::Point at;
+        static KesObjectPtr defaults(const QString &key, long) { return key == QLatin1String("at") ? kes::valueWithCGPoint(cg::Point(0.5, 0.5)) : nullptr; }
+        void encodeWithCoder(KesCoder &coder) const override { KesDefaultCoding::encodeCGPoint(at, QStringLiteral("at"), coder, defaults); }
+        QString className() const override { return QStringLiteral("Anchor"); }
+    };
+    auto anchor = std::make_shared<Anchor>();
+    for (const auto &[point, written] : std::vector<std::pair<cg::Point, bool>>{
+             {{0.5, 0.5}, false}, {{0.50009, 0.49991}, false}, {{0.5002, 0.5}, true}}) {
+        anchor->at = point;
+        KesError pointError;
+        const QByteArray json = KesJSONCoder::jsonDataForObject(anchor, &pointError);
+        EXPECT_EQ(json.contains("KesPoint2D"), written) << point.x << ", " << point.y << ": " << json.toStdString();
+    }
 }

@@ -6,7 +6,9 @@
 #include "foundation/KesJSONPrimitive.h"
 #include "foundation/KesJSONReferenceCoder.h"
 #include "platform/core/NSIndexSet.h"
+#include "platform/geometry/CGGeometry.h"
 
+#include "KesTestIdentifiers.h"
 #include "KesTestSupport.h"
 
 #include <QtCore/QHash>
@@ -222,8 +224,9 @@ TEST(KesJSONCoder, ReferencesBetweenStoredObjects)
     ASSERT_EQ(encoded->size(), 3u);
     EXPECT_EQ((*encoded)[0].json, QByteArray(R"({"#c":"Shape","#r":"root","name":"root","parts":[{"#r":"mid"},{"#r":"leaf"}]})"));
     EXPECT_EQ((*encoded)[0].children, QStringList({"mid", "leaf"}));
-    EXPECT_EQ((*encoded)[1].json, QByteArray(R"({"#c":"Shape","#r":"mid","name":"mid","parts":[{"#c":"NSSet","values":[{"#r":"leaf"}]},"x"]})"));
-    EXPECT_EQ((*encoded)[2].cosmosID, QStringLiteral("leaf"));
+    // Objects wait on a stack: the last one met is written next.
+    EXPECT_EQ((*encoded)[1].cosmosID, QStringLiteral("leaf"));
+    EXPECT_EQ((*encoded)[2].json, QByteArray(R"({"#c":"Shape","#r":"mid","name":"mid","parts":[{"#c":"NSSet","values":[{"#r":"leaf"}]},"x"]})"));
 
     auto references = KesJSONReferenceCoder::cosmosIDsToUsedCosmosIDsForObjects({root}, &ids);
     EXPECT_EQ(references.value(QStringLiteral("root")), QStringList({"mid", "leaf"}));
@@ -232,7 +235,7 @@ TEST(KesJSONCoder, ReferencesBetweenStoredObjects)
     EXPECT_EQ(references.size(), 3);
 
     // Decoding in any order resolves references among the texts, sharing instances.
-    std::vector<QByteArray> texts{(*encoded)[2].json, (*encoded)[0].json, (*encoded)[1].json};
+    std::vector<QByteArray> texts{(*encoded)[1].json, (*encoded)[0].json, (*encoded)[2].json};
     auto objects = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(texts, &ids, &error);
     ASSERT_TRUE(objects) << error.message.toStdString();
     auto leafBack = kes_cast<Shape>(objects->objectAtIndex(0));
@@ -246,15 +249,15 @@ TEST(KesJSONCoder, ReferencesBetweenStoredObjects)
 
     // A reference outside the texts goes to the delegate; a missing one is an error.
     ids.known.insert(QStringLiteral("leaf"), leaf);
-    objects = KesJSONDecoder::decodeObjectsFromArrayOfJSONs({(*encoded)[1].json}, &ids, &error);
+    objects = KesJSONDecoder::decodeObjectsFromArrayOfJSONs({(*encoded)[2].json}, &ids, &error);
     ASSERT_TRUE(objects) << error.message.toStdString();
     EXPECT_EQ(kes_cast<ns::Set>(kes_cast<Shape>(objects->objectAtIndex(0))->parts[0])->anyObject(), leaf);
     ids.known.clear();
-    EXPECT_FALSE(KesJSONDecoder::decodeObjectsFromArrayOfJSONs({(*encoded)[1].json}, &ids, &error));
+    EXPECT_FALSE(KesJSONDecoder::decodeObjectsFromArrayOfJSONs({(*encoded)[2].json}, &ids, &error));
     EXPECT_EQ(error.code, KesCodingError_Reference);
 
     // A truncated text refuses the whole batch.
-    EXPECT_FALSE(KesJSONDecoder::decodeObjectsFromArrayOfJSONs({(*encoded)[2].json, (*encoded)[0].json.left(20)}, &ids, &error));
+    EXPECT_FALSE(KesJSONDecoder::decodeObjectsFromArrayOfJSONs({(*encoded)[1].json, (*encoded)[0].json.left(20)}, &ids, &error));
     EXPECT_EQ(error.code, KesCodingError_Malformed);
     // Texts that refer to each other in a cycle are refused.
     EXPECT_FALSE(KesJSONDecoder::decodeObjectsFromArrayOfJSONs(
@@ -346,4 +349,117 @@ TEST(KesJSONDecoder, NumbersAndValueProvidersGoToTheRegisteredNumberClass)
     EXPECT_EQ(error.message, QStringLiteral("No JSON object for key: speed"));
     EXPECT_FALSE(KesJSONDecoder::objectFromJSONData(R"({"#c":"Mover","speed":1,"keys":[1,null]})", &error));
     EXPECT_TRUE(error.message.contains(QStringLiteral("Unexpected null"))) << error.message.toStdString();
+}
+
+namespace {
+
+// A stored object holding a point and a retired-name's worth of parts.
+class Pin final : public KesObject, public KesCodable {
+public:
+    explicit Pin(cg::Point at) : at(at) {}
+    const cg::Point at;
+    bool hasKesCosmosID() const override { return true; }
+    void encodeWithCoder(KesCoder &coder) const override { coder.encodeCGPoint(at, QStringLiteral("at")); }
+    static std::shared_ptr<const Pin> initWithCoder(KesDecoder &decoder)
+    {
+        const cg::Point at = decoder.decodeCGPointForKey(QStringLiteral("at"));
+        return decoder.failed() ? nullptr : std::make_shared<const Pin>(at);
+    }
+    QString className() const override { return QStringLiteral("Pin"); }
+};
+
+} // namespace
+
+TEST(KesJSONCoder, RootsWaitOnAStackAndAreListedOnce)
+{
+    KesRegisterCodableClass<Shape>(QStringLiteral("Shape"));
+    auto a = std::make_shared<const Shape>(QStringLiteral("a"), std::vector<KesObjectPtr>{});
+    auto b = std::make_shared<const Shape>(QStringLiteral("b"), std::vector<KesObjectPtr>{a});
+    auto twice = std::make_shared<const Shape>(QStringLiteral("twice"), std::vector<KesObjectPtr>{a, a});
+    Identifiers ids;
+    KesError error;
+    // The last root first; an object reached from two roots is written once.
+    auto encoded = KesJSONCoder::encodedObjects({a, b}, &ids, &error);
+    ASSERT_TRUE(encoded);
+    ASSERT_EQ(encoded->size(), 2u);
+    EXPECT_EQ((*encoded)[0].cosmosID, QStringLiteral("b"));
+    EXPECT_EQ((*encoded)[1].cosmosID, QStringLiteral("a"));
+    // Two references to one object: one child, one text.
+    encoded = KesJSONCoder::encodedObjects({twice}, &ids, &error);
+    ASSERT_EQ(encoded->size(), 2u);
+    EXPECT_EQ((*encoded)[0].children, QStringList{QStringLiteral("a")});
+    EXPECT_KES_ASSERTION(KesJSONCoder::encodedObjects({a, a}, &ids, &error), "objects.count == objects.set.count");
+    EXPECT_EQ(KesJSONCoder::encodedDataForObject(b, &ids, &error), QByteArray(R"({"#c":"Shape","#r":"b","name":"b","parts":[{"#r":"a"}]})"));
+}
+
+TEST(KesJSONCoder, PointsAreStoredObjectsOfTheirOwnForm)
+{
+    KesRegisterCodableClass<Pin>(QStringLiteral("Pin"));
+    KesTestIdentifiers ids;
+    KesError error;
+    auto encoded = KesJSONCoder::encodedObjects({std::make_shared<const Pin>(cg::Point(0.1, -123456.123456789))}, &ids, &error);
+    ASSERT_TRUE(encoded);
+    EXPECT_EQ((*encoded)[0].json, QByteArray(R"({"#c":"Pin","#r":"id0","at":{"#c":"KesPoint2D","x":0.1,"y":-123456.125}})"));
+    auto back = KesJSONDecoder::decodeObjectsFromArrayOfJSONs({(*encoded)[0].json}, &ids, &error);
+    ASSERT_TRUE(back) << error.message.toStdString();
+    const auto pin = kes_cast<Pin>(back->objectAtIndex(0));
+    // The text reads back as what was stored.
+    EXPECT_EQ(KesRoundDoubleForCoding(pin->at.x), KesRoundDoubleForCoding(0.1));
+    EXPECT_EQ(pin->at.y, -123456.125);
+
+    EXPECT_FALSE(KesJSONCoder::encodedObjects({std::make_shared<const Pin>(cg::Point(NAN, 0))}, &ids, &error));
+    EXPECT_EQ(error.code, KesCodingError_NotANumber);
+    for (const char *bad : {R"({"#c":"Pin","#r":"p","at":{"#c":"KesPoint3D","x":1,"y":2}})", R"({"#c":"Pin","#r":"p","at":{"#c":"KesPoint2D","x":1}})",
+                            R"({"#c":"Pin","#r":"p","at":"{1, 2}"})"}) {
+        KesError badError;
+        EXPECT_FALSE(KesJSONDecoder::decodeObjectsFromArrayOfJSONs({QByteArray(bad)}, &ids, &badError)) << bad;
+        EXPECT_EQ(badError.code, KesCodingError_Malformed) << bad;
+    }
+}
+
+TEST(KesJSONDecoder, RetiredNamesApplyWhereTheirScopeSays)
+{
+    KesRegisterCodableClass<Shape>(QStringLiteral("ShapeNow"));
+    KesCodingRegistry::registerAlias(QStringLiteral("ShapeThen"), QStringLiteral("ShapeNow"), KesCodingAliasScope::OwnTexts);
+    KesRegisterCodableClass<Swatch>(QStringLiteral("SwatchInline"));
+    KesCodingRegistry::registerAlias(QStringLiteral("SwatchOld"), QStringLiteral("SwatchInline"), KesCodingAliasScope::InlineObjects);
+    KesTestIdentifiers ids;
+    KesError error;
+    // A text of its own under the retired name reads as the current class …
+    auto objects = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(
+        {R"({"#c":"ShapeThen","#r":"s","name":"s","parts":[{"#c":"SwatchOld","level":1}]})"}, &ids, &error);
+    ASSERT_TRUE(objects) << error.message.toStdString();
+    EXPECT_TRUE(kes_isKind<Swatch>(kes_cast<Shape>(objects->objectAtIndex(0))->parts[0].get()));
+    // … but not written inline, and an inline rename does not name a text of its own.
+    EXPECT_FALSE(KesJSONDecoder::objectFromJSONData(R"({"#c":"ShapeThen","name":"s","parts":[]})", &error));
+    EXPECT_EQ(error.code, KesCodingError_UnknownClass);
+    EXPECT_FALSE(KesJSONDecoder::decodeObjectsFromArrayOfJSONs({R"({"#c":"SwatchOld","#r":"w","level":1})"}, &ids, &error));
+    EXPECT_EQ(error.code, KesCodingError_UnknownClass);
+}
+
+TEST(KesJSONDecoder, AskedIdentifiersComeFirstAndRefusedOnesFailTheBatch)
+{
+    KesRegisterCodableClass<Shape>(QStringLiteral("Shape"));
+    auto live = std::make_shared<const Shape>(QStringLiteral("live"), std::vector<KesObjectPtr>{});
+    struct Strict final : KesJSONDecoderDelegate {
+        KesObjectPtr live;
+        QStringList created;
+        KesObjectPtr objectForCosmosID(KesJSONDecoder &, const QString &id) override { return id == QStringLiteral("live") ? live : nullptr; }
+        void didCreateObject(KesJSONDecoder &, const KesObjectPtr &, const QString &id) override { created << id; }
+        bool acceptsCosmosID(KesJSONDecoder &, const QString &id) override { return !id.startsWith(QLatin1Char('!')); }
+    } delegate;
+    delegate.live = live;
+    KesError error;
+    // The text of a live object answers that object; nothing of it is decoded.
+    auto objects = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(
+        {R"({"#c":"Shape","#r":"live","name":"other","parts":[]})", R"({"#c":"Shape","#r":"new","name":"n","parts":[{"#r":"live"}]})"}, &delegate, &error);
+    ASSERT_TRUE(objects) << error.message.toStdString();
+    EXPECT_EQ(objects->objectAtIndex(0), live);
+    EXPECT_EQ(kes_cast<Shape>(objects->objectAtIndex(1))->parts[0], live);
+    EXPECT_EQ(delegate.created, QStringList{QStringLiteral("new")});
+    for (const char *bad : {R"({"#c":"Shape","#r":"!x","name":"n","parts":[]})", R"({"#c":"Shape","#r":"y","name":"n","parts":[{"#r":"!z"}]})"}) {
+        KesError badError;
+        EXPECT_FALSE(KesJSONDecoder::decodeObjectsFromArrayOfJSONs({QByteArray(bad)}, &delegate, &badError)) << bad;
+        EXPECT_EQ(badError.code, KesCodingError_Malformed) << bad;
+    }
 }

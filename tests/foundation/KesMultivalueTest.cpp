@@ -95,8 +95,8 @@ TEST(KesOptional, NullAndEquality)
     // Animation equality of the values.
     EXPECT_TRUE(KesOptional::value(num(1))->isEqualForAnimationTo(KesOptional::value(num(1.0)).get()));
     EXPECT_TRUE(KesIsEqualForAnimation(KesOptional::value(num(2)), KesOptional::value(num(2))));
-    EXPECT_TRUE(KesOptional::value(num(5))->description().endsWith(QStringLiteral("{5}")));
-    EXPECT_TRUE(none->description().endsWith(QStringLiteral("{nil}")));
+    EXPECT_TRUE(KesOptional::value(num(5))->description().endsWith(QStringLiteral("(5)")));
+    EXPECT_TRUE(none->description().endsWith(QStringLiteral("(nil)")));
 }
 
 TEST(KesOptional, ArraysOfOptionals)

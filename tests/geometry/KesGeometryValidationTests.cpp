@@ -52,7 +52,9 @@ TEST(KesGeometryValidation, EveryGeometryHandsItsAttributeValuesToTheValidator)
         KesValidator validator;
         validator.validateChild(geometry);
         EXPECT_TRUE(validator.isValid()) << geometry->className().toStdString() << ": " << validator.errorMessages().join("; ").toStdString();
-        EXPECT_EQ(validator.descriptionOfObject(animated.get()), geometry->className() + ".KesValueProvider_Keyframed");
+        // The path names the attribute the provider was handed on as.
+        EXPECT_TRUE(validator.descriptionOfObject(animated.get()).startsWith(geometry->className() + ".KesValueProvider_Keyframed\""))
+            << validator.descriptionOfObject(animated.get()).toStdString();
     }
 
     KesValidator validator;

@@ -292,9 +292,10 @@ TEST(KesImage, StoredForms)
     ASSERT_EQ(texts.size(), 3u); // the holder, then each resource under its own identifier
     EXPECT_TRUE(texts[0].contains("\"#c\":\"KesImage\",\"resources\":[{\"#r\":\"id1\"},{\"#r\":\"id2\"}]")) << texts[0].toStdString();
     // Sorted by scale: the movie (scale 1) comes before the picture (scale 2).
-    EXPECT_TRUE(texts[1].startsWith("{\"#c\":\"KesImageResource\",\"#r\":\"id1\",\"UTI\":\"public.mpeg-4\",\"data\":{\"#c\":\"NSData\",\"data\":\""));
-    EXPECT_TRUE(texts[2].startsWith("{\"#c\":\"KesImageResource\",\"#r\":\"id2\",\"UTI\":\"public.png\",\"data\":{\"#c\":\"NSData\",\"data\":\""));
-    EXPECT_TRUE(texts[2].endsWith("\"scale\":2.0,\"pixelSize_width\":20.0,\"pixelSize_height\":10.0}")) << texts[2].toStdString();
+    // The coder's stack writes the last reference first: the picture, then the movie.
+    EXPECT_TRUE(texts[2].startsWith("{\"#c\":\"KesImageResource\",\"#r\":\"id1\",\"UTI\":\"public.mpeg-4\",\"data\":{\"#c\":\"NSData\",\"data\":\""));
+    EXPECT_TRUE(texts[1].startsWith("{\"#c\":\"KesImageResource\",\"#r\":\"id2\",\"UTI\":\"public.png\",\"data\":{\"#c\":\"NSData\",\"data\":\""));
+    EXPECT_TRUE(texts[1].endsWith("\"scale\":2.0,\"pixelSize_width\":20.0,\"pixelSize_height\":10.0}")) << texts[1].toStdString();
 
     const auto back = KesAs<KesTestHolder>(objects->objectAtIndex(0));
     ASSERT_TRUE(back);

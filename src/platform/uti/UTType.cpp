@@ -1,6 +1,8 @@
 #include "platform/uti/UTType.h"
 
+#include <QtCore/QFileInfo>
 #include <QtCore/QHash>
+#include <QtCore/QMimeDatabase>
 
 #include <vector>
 
@@ -31,10 +33,12 @@ struct Table {
         add("public.text", {"public.data", "public.content"}, none, "text/plain", "text");
         add("public.plain-text", {"public.text"}, {"txt", "text"}, "text/plain", "plain text");
         add("public.utf8-plain-text", {"public.plain-text"}, none, "text/plain;charset=utf-8", "Unicode text");
+        add("public.utf16-plain-text", {"public.plain-text"}, none, "text/plain;charset=utf-16", "Unicode text (UTF-16)");
+        add("public.utf16-external-plain-text", {"public.plain-text"}, none, "", "Unicode text (UTF-16 with byte order mark)");
         add("public.json", {"public.text"}, {"json"}, "application/json", "JSON");
         add("public.xml", {"public.text"}, {"xml"}, "application/xml", "XML");
         add("public.html", {"public.text"}, {"html", "htm"}, "text/html", "HTML");
-        add("public.url", {"public.data"}, none, "", "URL");
+        add("public.url", {"public.data"}, none, "text/uri-list", "URL");
         add("public.file-url", {"public.url"}, none, "", "file URL");
 
         add("public.image", {"public.data", "public.content"}, none, "", "image");
@@ -58,6 +62,10 @@ struct Table {
         add("public.heic", {"public.image"}, {"heic"}, "image/heic", "HEIC image");
         add("public.svg-image", {"public.image"}, {"svg", "svgz"}, "image/svg+xml", "SVG image");
         add("com.adobe.pdf", {"public.data", "public.composite-content"}, {"pdf"}, "application/pdf", "PDF document");
+        add("com.adobe.illustrator.ai-image", {"com.adobe.pdf"}, {"ai"}, "application/illustrator", "Adobe Illustrator document");
+        add("com.bohemiancoding.sketch.drawing", {"public.data", "public.composite-content"}, none, "", "Sketch document");
+        add("com.bohemiancoding.sketch.drawing.single", {"com.bohemiancoding.sketch.drawing"}, {"sketch"}, "", "Sketch document");
+        add("com.bohemiancoding.sketch.v3", {"public.data"}, none, "", "Sketch pasteboard data");
 
         add("public.audiovisual-content", {"public.data", "public.content"}, none, "", "audiovisual content");
         add("public.movie", {"public.audiovisual-content"}, none, "", "movie");
@@ -137,6 +145,69 @@ QString TypeCreatePreferredIdentifierForFilenameExtension(const QString &extensi
             if (d.extensions.contains(ext) && (conformingTo.isEmpty() || TypeConformsTo(d.identifier, conformingTo))) return d.identifier;
     // A dynamic identifier that names the tag, so that equal tags give equal identifiers.
     return QStringLiteral("dyn.ext.") + QString::fromLatin1(ext.toUtf8().toHex());
+}
+
+namespace {
+
+// "Type/Subtype; Charset=UTF-8" → "type/subtype;charset=utf-8"; only the
+// charset parameter names a type of its own (UTF-8 or UTF-16 text).
+QString normalisedMIMEType(const QString &mime)
+{
+    const QStringList parts = mime.toLower().split(QLatin1Char(';'));
+    QString base = parts.first().trimmed();
+    for (qsizetype i = 1; i < parts.size(); ++i) {
+        QString parameter = parts[i].trimmed();
+        parameter.remove(QLatin1Char('"'));
+        if (parameter == QLatin1String("charset=utf-8") || parameter == QLatin1String("charset=utf8")) return base + QStringLiteral(";charset=utf-8");
+        if (parameter.startsWith(QLatin1String("charset=utf-16"))) return base + QStringLiteral(";charset=utf-16");
+    }
+    return base;
+}
+
+QString declaredTypeForMIMEType(const QString &mime, const QString &conformingTo)
+{
+    // Later declarations are the more specific ones ("public.plain-text" after "public.text").
+    const auto &declarations = table().declarations;
+    for (auto d = declarations.rbegin(); d != declarations.rend(); ++d)
+        if (!d->mimeType.isEmpty() && d->mimeType == mime && (conformingTo.isEmpty() || TypeConformsTo(d->identifier, conformingTo))) return d->identifier;
+    return QString();
+}
+
+} // namespace
+
+QString TypeCreatePreferredIdentifierForMIMEType(const QString &mimeType, const QString &conformingTo)
+{
+    const QString mime = normalisedMIMEType(mimeType);
+    if (mime.isEmpty()) return QString();
+    if (QString found = declaredTypeForMIMEType(mime, conformingTo); !found.isEmpty()) return found;
+    // Aliases and parents from the shared MIME database: "image/x-png" is
+    // "image/png", an unknown XML dialect is at least XML.
+    const QMimeDatabase database;
+    const QMimeType known = database.mimeTypeForName(mime.section(QLatin1Char(';'), 0, 0));
+    if (known.isValid()) {
+        QStringList candidates{known.name()};
+        candidates += known.allAncestors();
+        for (const QString &candidate : candidates)
+            if (QString found = declaredTypeForMIMEType(candidate, conformingTo); !found.isEmpty()) return found;
+    }
+    return QStringLiteral("dyn.mime.") + QString::fromLatin1(mime.toUtf8().toHex());
+}
+
+QString TypeOfFileAtPath(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir()) return QStringLiteral("public.folder");
+    const QString extension = info.suffix();
+    const QString byExtension = TypeCreatePreferredIdentifierForFilenameExtension(extension);
+    if (TypeIsDeclared(byExtension)) return byExtension;
+    const QMimeDatabase database;
+    const QMimeType mime = database.mimeTypeForFile(info, QMimeDatabase::MatchDefault);
+    if (mime.isValid() && !mime.isDefault()) {
+        // Plain data says nothing the extension would not say better.
+        const QString byMIME = TypeCreatePreferredIdentifierForMIMEType(mime.name());
+        if (TypeIsDeclared(byMIME) && !TypeEqual(byMIME, QStringLiteral("public.data"))) return byMIME;
+    }
+    return extension.isEmpty() ? QStringLiteral("public.data") : byExtension;
 }
 
 } // namespace ut

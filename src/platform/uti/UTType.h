@@ -38,6 +38,17 @@ const TypeDeclaration *TypeCopyDeclaration(const QString &uti);
 // when no declared type has the extension.
 QString TypeCreatePreferredIdentifierForFilenameExtension(const QString &extension, const QString &conformingTo = QString());
 
+// The most specific declared type with the MIME type (a clipboard format or a
+// file type of the shared MIME database; aliases and parent types of that
+// database are followed) that conforms to the given type (none: any); a
+// dynamic identifier when none is declared. A charset parameter of UTF-8 or
+// UTF-16 selects the Unicode text types; other parameters are ignored.
+QString TypeCreatePreferredIdentifierForMIMEType(const QString &mimeType, const QString &conformingTo = QString());
+// The type of the file at the path: by its extension when a declared type has
+// it, else by its contents (the shared MIME database), else a dynamic type of
+// its extension ("public.data" without one); "public.folder" for a folder.
+QString TypeOfFileAtPath(const QString &path);
+
 // Identifiers used across the system.
 inline const QString kUTTypeItem = QStringLiteral("public.item");
 inline const QString kUTTypeData = QStringLiteral("public.data");
@@ -54,5 +65,9 @@ inline const QString kUTTypeURL = QStringLiteral("public.url");
 inline const QString kUTTypeFileURL = QStringLiteral("public.file-url");
 inline const QString kUTTypePlainText = QStringLiteral("public.plain-text");
 inline const QString kUTTypePDF = QStringLiteral("com.adobe.pdf");
+inline const QString kUTTypeUTF8PlainText = QStringLiteral("public.utf8-plain-text");
+inline const QString kUTTypeUTF16PlainText = QStringLiteral("public.utf16-plain-text");
+inline const QString kUTTypeUTF16ExternalPlainText = QStringLiteral("public.utf16-external-plain-text");
+inline const QString kUTTypeSVG = QStringLiteral("public.svg-image");
 
 } // namespace ut

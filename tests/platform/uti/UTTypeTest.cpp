@@ -1,5 +1,7 @@
 #include "platform/uti/UTType.h"
 
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
 using namespace ut;
@@ -54,4 +56,65 @@ TEST(UTType, DeclaredDynamicAndTags)
     EXPECT_EQ(TypeCopyPreferredFilenameExtension(QStringLiteral("com.example.unknown")), "");
     EXPECT_EQ(TypeCopyDescription(kUTTypePNG), "PNG image");
     EXPECT_TRUE(TypeEqual("Public.PNG", "public.png"));
+}
+
+TEST(UTType, IdentifiersForMIMETypes)
+{
+    struct Case {
+        const char *mime;
+        const char *conformingTo;
+        const char *uti;
+    };
+    const Case cases[] = {
+        {"image/png", "", "public.png"},
+        {"IMAGE/PNG", "", "public.png"},
+        {"application/x-pdf", "", "com.adobe.pdf"},   // an alias of the shared MIME database
+        {"text/plain", "", "public.plain-text"},       // the most specific type, not "public.text"
+        {"text/plain;charset=utf-8", "", "public.utf8-plain-text"},
+        {"text/plain; charset=\"UTF-8\"", "", "public.utf8-plain-text"},
+        {"text/plain;charset=UTF-16LE", "", "public.utf16-plain-text"},
+        {"text/plain;format=flowed", "", "public.plain-text"},
+        {"application/pdf", "", "com.adobe.pdf"},
+        {"application/illustrator", "", "com.adobe.illustrator.ai-image"},
+        {"image/svg+xml", "public.image", "public.svg-image"},
+        {"text/uri-list", "", "public.url"},
+        {"video/mp4", "public.movie", "public.mpeg-4"},
+        {"image/png", "public.movie", ""}, // no declared type conforms: dynamic
+    };
+    for (const Case &c : cases) {
+        const QString uti = ut::TypeCreatePreferredIdentifierForMIMEType(QString::fromLatin1(c.mime), QString::fromLatin1(c.conformingTo));
+        if (*c.uti) {
+            EXPECT_EQ(uti, QString::fromLatin1(c.uti)) << c.mime;
+        } else {
+            EXPECT_TRUE(ut::TypeIsDynamic(uti)) << c.mime << " gave " << uti.toStdString();
+        }
+    }
+    EXPECT_TRUE(ut::TypeIsDynamic(ut::TypeCreatePreferredIdentifierForMIMEType(QStringLiteral("application/x-tirra-unknown"))));
+    EXPECT_EQ(ut::TypeCreatePreferredIdentifierForMIMEType(QStringLiteral("application/x-tirra-unknown")),
+              ut::TypeCreatePreferredIdentifierForMIMEType(QStringLiteral("Application/X-Tirra-Unknown")));
+    EXPECT_EQ(ut::TypeCreatePreferredIdentifierForMIMEType(QString()), QString());
+}
+
+TEST(UTType, TypesOfFilesAndTheContentTypes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const auto write = [&](const QString &name, const QByteArray &bytes) {
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return dir.filePath(name);
+    };
+    EXPECT_EQ(ut::TypeOfFileAtPath(write(QStringLiteral("drawing.sketch"), "PK")), QStringLiteral("com.bohemiancoding.sketch.drawing.single"));
+    EXPECT_EQ(ut::TypeOfFileAtPath(write(QStringLiteral("a.PDF"), "%PDF-1.4")), QStringLiteral("com.adobe.pdf"));
+    // No extension: the contents decide.
+    EXPECT_EQ(ut::TypeOfFileAtPath(write(QStringLiteral("picture"), QByteArray::fromHex("89504e470d0a1a0a0000000d49484452"))), QStringLiteral("public.png"));
+    const QString unknown = ut::TypeOfFileAtPath(write(QStringLiteral("notes.tirraunknown"), QByteArray()));
+    EXPECT_TRUE(ut::TypeIsDynamic(unknown)) << unknown.toStdString();
+    EXPECT_EQ(ut::TypeOfFileAtPath(dir.path()), QStringLiteral("public.folder"));
+
+    EXPECT_TRUE(ut::TypeConformsTo(QStringLiteral("com.adobe.illustrator.ai-image"), QStringLiteral("com.adobe.pdf")));
+    EXPECT_TRUE(ut::TypeConformsTo(QStringLiteral("public.utf16-external-plain-text"), QStringLiteral("public.plain-text")));
+    EXPECT_TRUE(ut::TypeConformsTo(QStringLiteral("com.bohemiancoding.sketch.drawing.single"), QStringLiteral("public.data")));
+    EXPECT_FALSE(ut::TypeConformsTo(QStringLiteral("com.bohemiancoding.sketch.v3"), QStringLiteral("com.bohemiancoding.sketch.drawing")));
 }

@@ -1,0 +1,160 @@
+#include "foundation/KesUniversalID.h"
+
+#include "foundation/KesCodingRegistry.h"
+#include "foundation/KesHash.h"
+#include "platform/core/KesAssert.h"
+#include "platform/core/KesFormat.h"
+#include "platform/core/NSScalars.h"
+
+#include <QtCore/QUuid>
+#include <cstring>
+#include <mutex>
+#include <typeinfo>
+
+namespace {
+
+bool isBase64Letter(char16_t c)
+{
+    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+' || c == u'/';
+}
+
+// Exactly 24 characters: 21 of the alphabet, a 22nd that carries only the
+// last two bits (its four spare bits zero), then "==". Qt's base64 reader
+// ignores the spare bits, so without this check "…AB==" and "…AA==" would
+// both read as the same 16 bytes.
+bool hasIdentifierShape(const QString &text)
+{
+    if (text.size() != 24) return false;
+    for (int i = 0; i < 21; ++i)
+        if (!isBase64Letter(text.at(i).unicode())) return false;
+    const char16_t last = text.at(21).unicode();
+    return (last == u'A' || last == u'Q' || last == u'g' || last == u'w') && text.at(22) == u'=' && text.at(23) == u'=';
+}
+
+KesID idFromData(const QByteArray &data)
+{
+    KesID id;
+    std::memcpy(id.bytes.data(), data.constData(), KES_ID_BYTE_COUNT);
+    return id;
+}
+
+} // namespace
+
+KesID KesIDRandom()
+{
+    // A version-4 UUID: 122 random bits, never all zero.
+    return idFromData(QUuid::createUuid().toRfc4122());
+}
+
+bool KesIDIsEqual(const KesID &a, const KesID &b)
+{
+    for (std::size_t i = 0; i < KES_ID_BYTE_COUNT; ++i)
+        if (a.bytes[i] != b.bytes[i]) return false;
+    return true;
+}
+
+std::uint64_t KesIDHash(const KesID &id)
+{
+    KesHashValue seed = 0;
+    for (std::uint8_t b : id.bytes) KesHashAggregate(&seed, KesHashForInteger(b));
+    return seed;
+}
+
+bool KesIDIsZero(const KesID &id)
+{
+    for (std::uint8_t b : id.bytes)
+        if (b != 0) return false;
+    return true;
+}
+
+QString KesIDGetStringRepresentation(const KesID &id) { return QString::fromLatin1(KesIDGetData(id).toBase64()); }
+
+QByteArray KesIDGetData(const KesID &id) { return QByteArray(reinterpret_cast<const char *>(id.bytes.data()), KES_ID_BYTE_COUNT); }
+
+KesID KesIDFromNSString(const QString &text)
+{
+    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    KES_ASSERT_TEXT(static_cast<bool>(decoded), "data != nil");
+    return KesIDFromNSData(decoded.decoded);
+}
+
+KesID KesIDFromNSData(const QByteArray &data)
+{
+    KES_ASSERT_TEXT(data.size() == KES_ID_BYTE_COUNT, "data.length == KES_ID_BYTE_COUNT");
+    return idFromData(data);
+}
+
+KesID KesIDFromBytes(const void *bytes, std::size_t length)
+{
+    KES_ASSERT(length == KES_ID_BYTE_COUNT);
+    KES_ASSERT(bytes != nullptr);
+    KesID id;
+    std::memcpy(id.bytes.data(), bytes, KES_ID_BYTE_COUNT);
+    return id;
+}
+
+bool KesIDIsStringRepresentation(const QString &text) { return KesIDFromStringRepresentation(text).has_value(); }
+
+std::optional<KesID> KesIDFromStringRepresentation(const QString &text, KesError *error)
+{
+    if (hasIdentifierShape(text)) {
+        const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+        if (decoded && decoded.decoded.size() == KES_ID_BYTE_COUNT) {
+            const KesID id = idFromData(decoded.decoded);
+            if (!KesIDIsZero(id)) return id;
+        }
+    }
+    KesSetError(error, KesCodingErrorDomain, KesCodingError_Malformed, KesFormat("Invalid identifier text: %@", text));
+    return std::nullopt;
+}
+
+KesUniversalID::KesUniversalID(const KesID &newID) : m_id(newID)
+{
+    KES_ASSERT_TEXT(!KesIDIsZero(newID), "! KesIDIsZero(newID)");
+}
+
+KesUniversalIDPtr KesUniversalID::random() { return std::make_shared<const KesUniversalID>(KesIDRandom()); }
+
+KesUniversalIDPtr KesUniversalID::universalIDFromStringRepresentation(const QString &text, KesError *error)
+{
+    return fromText<KesUniversalID>(text, error);
+}
+
+KesUniversalIDPtr KesUniversalID::universalIDFromBytes(const void *bytes, std::size_t length) { return fromBytes<KesUniversalID>(bytes, length); }
+
+bool KesUniversalID::isEqual(const KesObject *other) const
+{
+    if (!other || typeid(*other) != typeid(*this)) return false;
+    return KesIDIsEqual(static_cast<const KesUniversalID *>(other)->m_id, m_id);
+}
+
+QString KesUniversalID::description() const { return KesFormat("[%@ %@]", className(), stringRepresentation()); }
+
+void KesUniversalID::encodeWithCoder(KesCoder &coder) const { coder.encodeObject(ns::Data::data(data()), QStringLiteral("id")); }
+
+std::optional<KesID> KesUniversalID::decodeID(KesDecoder &decoder)
+{
+    const KesObjectPtr stored = decoder.decodeObjectForKey(QStringLiteral("id"));
+    if (decoder.failed()) return std::nullopt;
+    const auto *data = dynamic_cast<const ns::Data *>(stored.get());
+    if (!data || data->length() != KES_ID_BYTE_COUNT || KesIDIsZero(idFromData(data->bytes()))) {
+        decoder.fail(KesCodingError_Malformed, QStringLiteral("An identifier must be stored as 16 bytes that are not all zero under \"id\""));
+        return std::nullopt;
+    }
+    return idFromData(data->bytes());
+}
+
+void KesRegisterIdentifierClasses()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        KesRegisterCodableClass<KesUniversalID>(QStringLiteral("KesUniversalID"));
+        KesRegisterCodableClass<KesRedovovID>(QStringLiteral("KesRedovovID"));
+        KesRegisterCodableClass<KesCosmosID>(QStringLiteral("KesCosmosID"));
+        KesRegisterCodableClass<KesVisualID>(QStringLiteral("KesVisualID"));
+        KesRegisterCodableClass<KesGeometryID>(QStringLiteral("KesGeometryID"));
+        KesRegisterCodableClass<KesPathID>(QStringLiteral("KesPathID"));
+        KesRegisterCodableClass<KesVersionID>(QStringLiteral("KesVersionID"));
+        KesRegisterCodableClass<KesBranchID>(QStringLiteral("KesBranchID"));
+    });
+}

@@ -1,0 +1,115 @@
+#include "model/KesCosmos.h"
+
+#include "platform/core/KesAssert.h"
+#include "platform/core/NSCollections.h"
+
+#include <QtCore/QSet>
+
+const KesCosmosPtr &KesCosmos::sharedCosmos()
+{
+    static const KesCosmosPtr shared = std::make_shared<KesCosmos>();
+    return shared;
+}
+
+KesCosmosIDPtr KesCosmos::cosmosIDForCosmosObject(const KesObjectPtr &object)
+{
+    KES_ASSERT_TEXT(object != nullptr, "object != nil");
+    if (KesCosmosIDPtr known = m_map.cosmosIDForCosmosObject(object)) return known;
+    collectGarbageWhenGrown();
+    KesCosmosIDPtr made = KesCosmosID::random();
+    m_map.setCosmosID(made, object);
+    return made;
+}
+
+// A stale pair keeps the allocation of its dead object (its control block
+// outlives the object while the weak reference does), so stale pairs are
+// swept whenever the map has doubled since the last sweep: the cost stays
+// proportional to the live entries.
+void KesCosmos::collectGarbageWhenGrown()
+{
+    if (m_map.count() < 1024 || m_map.count() < 2 * m_countAfterCollection) return;
+    m_map.collectGarbage();
+    m_countAfterCollection = m_map.count();
+}
+
+QString KesCosmos::cosmosIDForObject(KesJSONCoder &, const KesObjectPtr &object) { return cosmosIDForCosmosObject(object)->stringRepresentation(); }
+
+bool KesCosmos::shouldEncodeCosmosObject(KesJSONCoder &, const KesObjectPtr &) { return true; }
+
+QString KesCosmos::cosmosIDForObject(KesJSONReferenceCoder &, const KesObjectPtr &object)
+{
+    return cosmosIDForCosmosObject(object)->stringRepresentation();
+}
+
+KesObjectPtr KesCosmos::objectForCosmosID(KesJSONDecoder &, const QString &cosmosID)
+{
+    const KesCosmosIDPtr id = KesCosmosID::cosmosIDFromStringRepresentation(cosmosID);
+    return id ? m_map.cosmosObjectForCosmosID(*id) : nullptr;
+}
+
+void KesCosmos::didCreateObject(KesJSONDecoder &, const KesObjectPtr &object, const QString &cosmosID)
+{
+    const KesCosmosIDPtr id = KesCosmosID::cosmosIDFromStringRepresentation(cosmosID);
+    // The decoder asked for the ID first, so it has no live object; an object
+    // that already has an ID is one a class shares between its readers, and
+    // keeps the ID it has.
+    if (!id || m_map.cosmosIDForCosmosObject(object)) return;
+    collectGarbageWhenGrown();
+    m_map.setCosmosID(id, object);
+}
+
+bool KesCosmos::acceptsCosmosID(KesJSONDecoder &, const QString &cosmosID) { return KesIDIsStringRepresentation(cosmosID); }
+
+bool KesCosmos::importCosmosObjectsFromJSONs(const std::vector<QByteArray> &jsons, const std::function<void()> &blockForCreatingStrongReferences,
+                                             KesError *error)
+{
+    // The result holds the decoded objects while the block runs; whatever the
+    // block does not keep is released with it.
+    const ns::ArrayPtr decoded = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(jsons, this, error);
+    if (!decoded) return false;
+    if (blockForCreatingStrongReferences) blockForCreatingStrongReferences();
+    return true;
+}
+
+std::optional<std::vector<KesJSONEncodedObject>> KesCosmos::jsonEncodedCosmosObjects(const std::vector<KesCosmosIDPtr> &includedCosmosObjectIDs,
+                                                                                     const std::vector<KesCosmosIDPtr> &excludedCosmosObjectIDs,
+                                                                                     KesError *error)
+{
+    QSet<QString> distinct;
+    for (const auto &id : includedCosmosObjectIDs) distinct.insert(id->stringRepresentation());
+    KES_ASSERT_TEXT(static_cast<std::size_t>(distinct.size()) == includedCosmosObjectIDs.size(),
+                    "includedCosmosObjectIDs.count == includedCosmosObjectIDs.set.count");
+    const auto resolve = [&](const std::vector<KesCosmosIDPtr> &ids) {
+        std::vector<KesObjectPtr> objects;
+        for (const auto &id : ids) {
+            KesObjectPtr object = m_map.cosmosObjectForCosmosID(*id);
+            KES_ASSERT(object != nullptr, "No live object for %@", id);
+            objects.push_back(std::move(object));
+        }
+        return objects;
+    };
+    const std::vector<KesObjectPtr> included = resolve(includedCosmosObjectIDs);
+    const std::vector<KesObjectPtr> excluded = resolve(excludedCosmosObjectIDs);
+    QSet<QString> closure;
+    if (!excluded.empty()) {
+        const auto used = KesJSONReferenceCoder::cosmosIDsToUsedCosmosIDsForObjects(excluded, this);
+        for (auto it = used.cbegin(); it != used.cend(); ++it) closure.insert(it.key());
+    }
+    KesCosmosCoderExcluder excluder(*this, std::move(closure));
+    return KesJSONCoder::encodedObjects(included, &excluder, error);
+}
+
+std::shared_ptr<KesCosmosCoderExcluder> KesCosmosCoderExcluder::excluderWithCosmos(KesCosmos &cosmos, QSet<QString> excludedCosmosIDs)
+{
+    return std::make_shared<KesCosmosCoderExcluder>(cosmos, std::move(excludedCosmosIDs));
+}
+
+QString KesCosmosCoderExcluder::cosmosIDForObject(KesJSONCoder &, const KesObjectPtr &object)
+{
+    return m_cosmos.cosmosIDForCosmosObject(object)->stringRepresentation();
+}
+
+bool KesCosmosCoderExcluder::shouldEncodeCosmosObject(KesJSONCoder &, const KesObjectPtr &object)
+{
+    return !m_excluded.contains(m_cosmos.cosmosIDForCosmosObject(object)->stringRepresentation());
+}

@@ -1,0 +1,153 @@
+#include "model/KesCosmos.h"
+
+#include "geometry/KesGeometryScrollRect.h"
+#include "model/KesLibrary.h"
+#include "KesTestModelCoding.h"
+#include "KesTestSupport.h"
+#include "values/KesNumber.h"
+
+namespace {
+
+KesVariablePtr variable(const char *name) { return KesVariable::variableWithName(QString::fromLatin1(name), KesNumber::numberWithValue(1)); }
+
+} // namespace
+
+TEST(KesCosmos, OneLiveObjectKeepsOneID)
+{
+    KesCosmos cosmos;
+    auto a = variable("a");
+    const auto twin = a->clone(); // equal in every field, still another object
+    const KesCosmosIDPtr id = cosmos.cosmosIDForCosmosObject(a);
+    EXPECT_EQ(cosmos.cosmosIDForCosmosObject(a), id);
+    EXPECT_FALSE(cosmos.cosmosIDForCosmosObject(twin)->isEqual(id.get()));
+    EXPECT_EQ(cosmos.cosmosObjectForCosmosID(*id), a);
+
+    // Destroyed: its ID resolves to nothing, and a new object gets a new ID.
+    a.reset();
+    EXPECT_FALSE(cosmos.cosmosObjectForCosmosID(*id));
+    const auto b = variable("b");
+    EXPECT_FALSE(cosmos.cosmosIDForCosmosObject(b)->isEqual(id.get()));
+    EXPECT_KES_ASSERTION(cosmos.cosmosIDForCosmosObject(nullptr), "object != nil");
+    EXPECT_TRUE(KesCosmos::sharedCosmos());
+    EXPECT_EQ(KesCosmos::sharedCosmos().get(), KesCosmos::sharedCosmos().get());
+}
+
+TEST(KesCosmos, EncodesOnlyWhatTheExcludedObjectsDoNotReach)
+{
+    KesRegisterModelClasses();
+    KesCosmos cosmos;
+    const auto a = variable("a"), b = variable("b"), c = variable("c");
+    const auto older = KesLibrary::libraryWithVariables({a, b});
+    const auto newer = KesLibrary::libraryWithVariables({a, b, c});
+    const auto olderID = cosmos.cosmosIDForCosmosObject(older), newerID = cosmos.cosmosIDForCosmosObject(newer);
+
+    KesError error;
+    EXPECT_TRUE(cosmos.jsonEncodedCosmosObjects({newerID}, {newerID}, &error)->empty());
+    const auto delta = cosmos.jsonEncodedCosmosObjects({newerID}, {olderID}, &error);
+    ASSERT_TRUE(delta);
+    ASSERT_EQ(delta->size(), 2u); // the new library and c
+    EXPECT_EQ((*delta)[0].cosmosID, newerID->stringRepresentation());
+    EXPECT_EQ((*delta)[1].cosmosID, cosmos.cosmosIDForCosmosObject(c)->stringRepresentation());
+    EXPECT_EQ((*delta)[0].children.size(), 3); // excluded objects are still referred to
+    EXPECT_EQ(cosmos.jsonEncodedCosmosObjects({newerID}, {}, &error)->size(), 4u);
+    EXPECT_KES_ASSERTION(cosmos.jsonEncodedCosmosObjects({newerID, newerID}, {}, &error), "includedCosmosObjectIDs.count == includedCosmosObjectIDs.set.count");
+}
+
+TEST(KesCosmos, ImportingTextsOfLiveObjectsAnswersThoseObjects)
+{
+    KesCosmos cosmos;
+    const auto a = variable("a");
+    const auto library = KesLibrary::libraryWithVariables({a, variable("b")});
+    const auto encoded = KesTestEncodeThroughCosmos(cosmos, library);
+
+    // Everything is still alive: nothing is decoded again, nothing trips the map.
+    KesObjectPtr imported;
+    const auto libraryID = cosmos.cosmosIDForCosmosObject(library);
+    ASSERT_TRUE(cosmos.importCosmosObjectsFromJSONs(KesTestJSONsOf(encoded), [&] { imported = cosmos.cosmosObjectForCosmosID(*libraryID); }));
+    EXPECT_EQ(imported, library);
+
+    // A library read back in a fresh map shares the variable that is still alive there.
+    KesCosmos reader;
+    const auto aText = std::find_if(encoded.begin(), encoded.end(), [&](const auto &e) { return e.cosmosID == cosmos.cosmosIDForCosmosObject(a)->stringRepresentation(); });
+    ASSERT_NE(aText, encoded.end());
+    KesObjectPtr aBack;
+    ASSERT_TRUE(reader.importCosmosObjectsFromJSONs({aText->json}, [&] { aBack = reader.cosmosObjectForCosmosID(*cosmos.cosmosIDForCosmosObject(a)); }));
+    const auto libraryBack = kes_cast<KesLibrary>(KesTestDecodeThroughCosmos(reader, encoded));
+    ASSERT_TRUE(libraryBack);
+    EXPECT_EQ(libraryBack->variables()[0], aBack);
+
+    // Objects the block keeps stay; the rest are released and their pairs go stale.
+    const auto bID = KesCosmosID::cosmosIDFromStringRepresentation(encoded.back().cosmosID);
+    KesCosmos third;
+    KesObjectPtr kept;
+    ASSERT_TRUE(third.importCosmosObjectsFromJSONs(KesTestJSONsOf(encoded), [&] { kept = third.cosmosObjectForCosmosID(*libraryID); }));
+    EXPECT_TRUE(kept);
+    EXPECT_TRUE(third.cosmosObjectForCosmosID(*bID)); // held by the kept library
+    kept.reset();
+    EXPECT_FALSE(third.cosmosObjectForCosmosID(*libraryID));
+}
+
+TEST(KesCosmos, ARefusedBatchLeavesNothingReachable)
+{
+    KesRegisterModelClasses();
+    KesCosmos writer;
+    const auto library = KesLibrary::libraryWithVariables({variable("a")});
+    auto jsons = KesTestJSONsOf(KesTestEncodeThroughCosmos(writer, library));
+    ASSERT_EQ(jsons.size(), 2u);
+    const auto variableID = KesCosmosID::cosmosIDFromStringRepresentation(KesTestEncodeThroughCosmos(writer, library).back().cosmosID);
+
+    struct Case {
+        const char *name;
+        QByteArray extra;
+    };
+    const Case cases[] = {
+        {"unknown class", R"({"#c":"Launcher","#r":"AAECAwQFBgcICQoLDA0ODw=="})"},
+        {"not JSON", "{"},
+        {"identifier with spare bits", R"({"#c":"KesAnimationGroup","#r":"AAECAwQFBgcICQoLDA0OAB=="})"},
+        {"identifier of all zeros", R"({"#c":"KesAnimationGroup","#r":"AAAAAAAAAAAAAAAAAAAAAA=="})"},
+        {"dangling reference", R"({"#c":"KesLibrary","#r":"AAECAwQFBgcICQoLDA0ODw==","variables":[{"#r":"AQECAwQFBgcICQoLDA0ODw=="}]})"},
+    };
+    for (const Case &c : cases) {
+        KesCosmos reader;
+        bool called = false;
+        KesError error;
+        std::vector<QByteArray> batch = {jsons[1], jsons[0], c.extra}; // the variable decodes before the failure
+        EXPECT_FALSE(reader.importCosmosObjectsFromJSONs(batch, [&] { called = true; }, &error)) << c.name;
+        EXPECT_FALSE(called) << c.name;
+        EXPECT_FALSE(error.isNull()) << c.name;
+        EXPECT_FALSE(reader.cosmosObjectForCosmosID(*variableID)) << c.name;
+    }
+}
+
+TEST(KesCosmos, EncodeDecodeIntoAFreshMapAndEncodeAgainGivesTheSameBytes)
+{
+    const auto shared = variable("shared");
+    const auto library = KesLibrary::libraryWithVariables({shared, variable("b"), shared});
+    const auto back = kes_cast<KesLibrary>(KesTestExpectStableRoundTrip(library));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->variables()[0], back->variables()[2]);
+}
+
+TEST(KesCosmos, RetiredClassNamesOfStoredTexts)
+{
+    KesRegisterModelClasses();
+    KesCosmos writer;
+    const auto scroll = KesAxisScrollWithDimension::scrollWithWidth(KesNumber::numberWithValue(800), KesNumber::numberWithValue(20));
+    auto encoded = KesTestEncodeThroughCosmos(writer, scroll);
+    ASSERT_EQ(encoded.size(), 1u);
+    QByteArray retired = encoded[0].json;
+    retired.replace("\"KesAxisScrollWithDimension\"", "\"KesAxisScroll\"");
+    ASSERT_NE(retired, encoded[0].json);
+
+    KesCosmos reader;
+    KesObjectPtr back;
+    const auto id = KesCosmosID::cosmosIDFromStringRepresentation(encoded[0].cosmosID);
+    ASSERT_TRUE(reader.importCosmosObjectsFromJSONs({retired}, [&] { back = reader.cosmosObjectForCosmosID(*id); }));
+    const auto typed = kes_cast<KesAxisScrollWithDimension>(back);
+    ASSERT_TRUE(typed);
+    const auto *dimension = dynamic_cast<const KesNumber *>(typed->dimension().get());
+    ASSERT_TRUE(dimension);
+    EXPECT_EQ(dimension->doubleValue(), 800);
+    // Written again under its current name, as before.
+    EXPECT_EQ(KesTestJSONsOf(KesTestEncodeThroughCosmos(reader, back)), KesTestJSONsOf(encoded));
+}
