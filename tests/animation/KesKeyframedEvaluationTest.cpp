@@ -197,7 +197,7 @@ TEST(KesKeyframed, VelocityIsTheZeroOfTheFirstValuesClass)
     const auto linear = KesTimingFunction_Linear::timingFunction();
     const auto red = KesColor::colorWithRed(1, 0, 0, 1), blue = KesColor::colorWithRed(0, 0, 1, 1);
     const auto twoStops = KesGradient::gradientWithColors({red, blue}, std::vector<double>{0, 1});
-    const auto threeStops = KesGradient::gradientWithColors({red, blue, red}, std::vector<double>{0, 0.5, 1});
+    const auto threeStops = KesGradient::gradientWithColors({red, blue, KesColor::colorWithRed(0, 1, 0, 1)}, std::vector<double>{0, 0.5, 1});
     struct Case {
         const char *name;
         KesType type;

@@ -214,11 +214,11 @@ TEST(KesAxisLayoutCoding, ASmallStoredWidthReadsAndWritesAsStored)
     const auto layout = kes_cast<AL>(decode({stored}, &error));
     ASSERT_TRUE(layout) << error.message.toStdString();
     EXPECT_DOUBLE_EQ(numberOf(layout->dimension()), 0.05);
-    const std::vector<QByteArray> written = encode(layout);
+    const std::vector<QByteArray> written = kesEncodeStored(layout);
     ASSERT_EQ(written.size(), 1u);
     const auto back = decode(written, &error);
     ASSERT_TRUE(back) << error.message.toStdString();
-    EXPECT_EQ(encode(back), written);
+    EXPECT_EQ(kesEncodeStored(back), written);
     EXPECT_TRUE(written.front().contains("\"dimension\":0.05")) << written.front().toStdString();
 }
 
