@@ -1,4 +1,5 @@
 #include "animation/KesValueProvider_Keyframed.h"
+#include "platform/core/KesDynamicType.h"
 
 #include "animation/KesTimingFunction_SimpleCurve.h"
 #include "foundation/KesCoding.h"
@@ -611,7 +612,7 @@ KesValueProviderPtr KesValueProvider_Keyframed::adjustingWithValueProvider(const
     const bool recording = context && context->recordingMode() != KesRecordingMode_Basic;
     // Shifting the whole animation needs arithmetic on every keyframe value; a
     // keyframe that holds a reference has none, so the edit sets a keyframe.
-    bool shiftable = !recording && newValue->supportsArithmetics() && current && typeid(*current) == typeid(*newValue);
+    bool shiftable = !recording && newValue->supportsArithmetics() && current && KesDynamicType(current) == KesDynamicType(newValue);
     for (std::size_t i = 0; shiftable && i < m_values.size(); ++i) {
         const auto *value = dynamic_cast<const KesValue *>(m_values[i].get());
         shiftable = value && value->supportsArithmetics();
@@ -868,7 +869,7 @@ static bool velocitiesEqual(const KesValuePtr &a, const KesValuePtr &b)
 bool KesValueProvider_Keyframed::isEqualForAnimationTo(const KesObject *other) const
 {
     if (other == this) return true;
-    if (!other || typeid(*other) != typeid(*this)) return false;
+    if (!other || KesDynamicType(other) != typeid(*this)) return false;
     const auto *o = static_cast<const KesValueProvider_Keyframed *>(other);
     if (!m_timeProvider != !o->m_timeProvider) return false;
     if (m_timeProvider && !m_timeProvider->isEqualForAnimationTo(o->m_timeProvider.get())) return false;

@@ -1,4 +1,5 @@
 #include "foundation/KesKeyedCache.h"
+#include "platform/core/KesDynamicType.h"
 
 #include "platform/core/KesAssert.h"
 
@@ -28,7 +29,7 @@ bool KesKeyedCacheEntry::isEqual(const KesObject *other) const
 {
     if (!other) return false;
     if (typeid(*other) == typeid(KesKeyedCacheEntry)) return KesIsEqual(m_key.get(), static_cast<const KesKeyedCacheEntry *>(other)->m_key.get());
-    if (m_key && typeid(*other) == typeid(*m_key)) return m_key->isEqual(other);
+    if (m_key && typeid(*other) == KesDynamicType(m_key)) return m_key->isEqual(other);
     KES_FAIL("This -isEqual: only works with Key class of KesKeyedCacheEntry class.");
 }
 

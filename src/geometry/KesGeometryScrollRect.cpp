@@ -1,4 +1,5 @@
 #include "geometry/KesGeometryScrollRect.h"
+#include "platform/core/KesDynamicType.h"
 
 #include "animation/KesAttribute.h"
 #include "foundation/KesDefaultCoding.h"
@@ -433,11 +434,11 @@ KesGeometryPtr KesGeometryScrollRect::convertingToScrollingKind(KesScrollingKind
     const auto convert = [](const KesAxisScrollPtr &current, Wanted wanted, KesAxis axis, double dimension, double at, double viewport) -> KesAxisScrollPtr {
         if (wanted == None) return nullptr;
         if (wanted == Dimension) {
-            if (current && typeid(*current) == typeid(KesAxisScrollWithDimension)) return current;
+            if (current && KesDynamicType(current) == typeid(KesAxisScrollWithDimension)) return current;
             return axis == KesAxis_X ? KesAxisScrollWithDimension::scrollWithWidth(KesNumber::numberWithValue(dimension), KesNumber::numberWithValue(at))
                                      : KesAxisScrollWithDimension::scrollWithHeight(KesNumber::numberWithValue(dimension), KesNumber::numberWithValue(at));
         }
-        if (current && typeid(*current) == typeid(KesAxisScrollWithPaging)) return current;
+        if (current && KesDynamicType(current) == typeid(KesAxisScrollWithPaging)) return current;
         // A viewport without extent holds one page.
         const long pages = viewport > 0 ? std::max(1L, static_cast<long>(KesCeil(dimension / viewport))) : 1;
         const double page = viewport > 0 ? KesCeil(at / viewport) + 1 : 1;

@@ -1,4 +1,5 @@
 #include "animation/KesTimingFunction_Custom.h"
+#include "platform/core/KesDynamicType.h"
 #include "animation/KesTimingFunction_Jump.h"
 #include "animation/KesTimingFunction_SimpleCurve.h"
 #include "animation/KesTimingFunction_Spring.h"
@@ -226,7 +227,7 @@ TEST(KesKeyframed, VelocityIsTheZeroOfTheFirstValuesClass)
             context.time = t;
             const KesValuePtr velocity = p->velocityInContext(&context);
             ASSERT_TRUE(velocity) << c.name << " at " << t;
-            EXPECT_EQ(typeid(*velocity), typeid(*c.zero)) << c.name;
+            EXPECT_EQ(KesDynamicType(velocity), KesDynamicType(c.zero)) << c.name;
             EXPECT_TRUE(velocity->isEqualForAnimationTo(c.zero.get())) << c.name << " at " << t << ": " << velocity->description().toStdString();
         }
     }

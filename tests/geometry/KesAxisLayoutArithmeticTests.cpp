@@ -1,4 +1,5 @@
 #include "geometry/KesAxisPointLayout.h"
+#include "platform/core/KesDynamicType.h"
 #include "geometry/KesAxisSizableLayout.h"
 
 #include "KesGeometryTestSupport.h"
@@ -109,7 +110,7 @@ TEST(KesAxisLayoutValues, FramesInAGridOfParentSizes)
             EXPECT_DOUBLE_EQ(valueOf(row.layout, kLM, p), row.frames[i].leadingEdge);
             EXPECT_DOUBLE_EQ(valueOf(row.layout, kD, p), row.frames[i].dimension);
             // The trailing margin closes the span (FM narrower than its margins keeps them).
-            if (valueOf(row.layout, kD, p) > 0 || typeid(*row.layout) != typeid(FM)) {
+            if (valueOf(row.layout, kD, p) > 0 || KesDynamicType(row.layout) != typeid(FM)) {
                 EXPECT_NEAR(valueOf(row.layout, kTM, p), p - row.frames[i].leadingEdge - row.frames[i].dimension, 1e-9);
             }
         }
@@ -305,7 +306,7 @@ TEST(KesAxisLayoutConversion, EveryKindIntoEveryKindKeepsTheFrame)
                     if (moves) {
                         EXPECT_DOUBLE_EQ(converted->anchorInContext(context),
                                          std::string(target) == "AL" ? 0 : std::string(target) == "AT" ? 1 : 0.5);
-                    } else if (typeid(*converted) != typeid(*source)) {
+                    } else if (KesDynamicType(converted) != KesDynamicType(source)) {
                         EXPECT_EQ(converted->anchor().get(), source->anchor().get());
                     }
                 }
@@ -403,8 +404,8 @@ TEST(KesAxisLayoutConversion, ExactValuesAndWhatPassesOver)
     // The default conversion of a sized layout is AL, of a point layout the point AL.
     const auto sizedDefault = fp->convertToDefaultInContext(context);
     const auto pointDefault = point<PFP>(0.5)->convertToDefaultInContext(context);
-    EXPECT_EQ(typeid(*sizedDefault), typeid(AL));
-    EXPECT_EQ(typeid(*pointDefault), typeid(PAL));
+    EXPECT_EQ(KesDynamicType(sizedDefault), typeid(AL));
+    EXPECT_EQ(KesDynamicType(pointDefault), typeid(PAL));
 }
 
 TEST(KesAxisLayoutConversion, PointFlipsAndConversions)
@@ -449,7 +450,7 @@ TEST(KesAxisLayoutMends, ReducingFixedMarginsKeepsTheAnchorPoint)
     KesLayoutTestContext context(100);
     const auto fm = std::make_shared<FM>(KesAxis_X, kesNum(0.5), kesNum(10), kesNum(50));
     const auto reduced = fm->reducingToPointLayout(context);
-    EXPECT_EQ(typeid(*reduced), typeid(PFP));
+    EXPECT_EQ(KesDynamicType(reduced), typeid(PFP));
     EXPECT_DOUBLE_EQ(numberOf(reduced->provider()), 0.3);
     EXPECT_DOUBLE_EQ(reduced->valueForAxisAttribute(kLP, context), fm->valueForAxisAttribute(kLP, context));
     // Without a usable parent dimension the point goes to the middle.
@@ -460,7 +461,7 @@ TEST(KesAxisLayoutMends, ReducingFixedMarginsKeepsTheAnchorPoint)
     EXPECT_EQ(fp->reducingToPointLayout(context)->provider().get(), fp->firstProvider().get());
     const auto at = sized<AT>(20, 40, 1);
     const auto reducedAT = at->reducingToPointLayout(context);
-    EXPECT_EQ(typeid(*reducedAT), typeid(PAT));
+    EXPECT_EQ(KesDynamicType(reducedAT), typeid(PAT));
 }
 
 TEST(KesAxisLayoutMends, NarrowFixedMarginsConvertIntoAValidDimension)

@@ -1,4 +1,5 @@
 #include "geometry/KesAxisPointLayout.h"
+#include "platform/core/KesDynamicType.h"
 #include "geometry/KesAxisSizableLayout.h"
 
 #include "KesGeometryTestSupport.h"
@@ -132,11 +133,11 @@ TEST(KesAxisLayoutModel, CopiesDuplicatesAndAnimation)
 
     // Growing a point: the sized kind of the same name, the point as its anchor point.
     const auto grown = PAT::layoutForAxis(KesAxis_Y)->expandingToSizableLayoutWithDimension(kesNum(30));
-    EXPECT_EQ(typeid(*grown), typeid(AT));
+    EXPECT_EQ(KesDynamicType(grown), typeid(AT));
     EXPECT_DOUBLE_EQ(numberOf(grown->anchor()), 1);
     EXPECT_DOUBLE_EQ(numberOf(grown->secondProvider()), 30);
     const auto grownPFP = PFP::layoutForAxis(KesAxis_X)->expandingToSizableLayoutWithDimension(kesNum(3));
-    EXPECT_EQ(typeid(*grownPFP), typeid(FP));
+    EXPECT_EQ(KesDynamicType(grownPFP), typeid(FP));
     EXPECT_DOUBLE_EQ(numberOf(PAL::layoutForX(kesNum(4))->expandingToSizableLayoutWithDimension(kesNum(3))->anchor()), 0);
 
     EXPECT_TRUE(fp->description().contains(QStringLiteral("relativePosition: ")));
