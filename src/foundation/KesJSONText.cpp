@@ -35,6 +35,19 @@ public:
         error = KesError{KesCodingErrorDomain, code, message, {}};
     }
 
+    // The reader refuses nesting beyond its depth, so the writer does too:
+    // a text it writes can always be read back.
+    int depth = 0;
+    struct Level {
+        Writer &writer;
+        explicit Level(Writer &w) : writer(w)
+        {
+            if (++writer.depth > KesJSONDecoder::MaximumDepth)
+                writer.fail(KesCodingError_Malformed, KesFormat("The value nests deeper than %d levels and could not be read back", KesJSONDecoder::MaximumDepth));
+        }
+        ~Level() { --writer.depth; }
+    };
+
     void write(const KesObject *value)
     {
         if (failed) return;
@@ -42,6 +55,8 @@ public:
         if (const auto *s = dynamic_cast<const ns::String *>(value)) { writeString(s->text()); return; }
         if (const auto *n = dynamic_cast<const ns::Number *>(value)) { writeNumber(*n); return; }
         if (const auto *a = dynamic_cast<const ns::Array *>(value)) {
+            const Level level(*this);
+            if (failed) return;
             out += '[';
             bool first = true;
             for (const auto &element : *a) {
@@ -53,6 +68,8 @@ public:
             return;
         }
         if (const auto *d = dynamic_cast<const ns::Dictionary *>(value)) {
+            const Level level(*this);
+            if (failed) return;
             out += '{';
             bool first = true;
             d->forEach([&](const KesObjectPtr &key, const KesObjectPtr &v) {

@@ -136,7 +136,7 @@ TEST(KesFieldTable, ChangesMappingAndDuplicatesTouchOnlyWhatDiffers)
     parts = stored;
     table().duplicate(parts);
     EXPECT_NE(parts.width.get(), stored.width.get());
-    EXPECT_TRUE(parts.width->isEqual(stored.width.get()));
+    EXPECT_DOUBLE_EQ(kesDouble(parts.width->valueInContext(nullptr)), 40);
     EXPECT_EQ(parts.mode, stored.mode);
 }
 

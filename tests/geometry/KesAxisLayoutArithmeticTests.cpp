@@ -401,8 +401,10 @@ TEST(KesAxisLayoutConversion, ExactValuesAndWhatPassesOver)
     EXPECT_DOUBLE_EQ(numberOf(same->leadingPosition()), 10);
 
     // The default conversion of a sized layout is AL, of a point layout the point AL.
-    EXPECT_EQ(typeid(*fp->convertToDefaultInContext(context)), typeid(AL));
-    EXPECT_EQ(typeid(*point<PFP>(0.5)->convertToDefaultInContext(context)), typeid(PAL));
+    const auto sizedDefault = fp->convertToDefaultInContext(context);
+    const auto pointDefault = point<PFP>(0.5)->convertToDefaultInContext(context);
+    EXPECT_EQ(typeid(*sizedDefault), typeid(AL));
+    EXPECT_EQ(typeid(*pointDefault), typeid(PAL));
 }
 
 TEST(KesAxisLayoutConversion, PointFlipsAndConversions)
@@ -457,7 +459,8 @@ TEST(KesAxisLayoutMends, ReducingFixedMarginsKeepsTheAnchorPoint)
     const auto fp = sized<FP>(0.4, 40, 0.5);
     EXPECT_EQ(fp->reducingToPointLayout(context)->provider().get(), fp->firstProvider().get());
     const auto at = sized<AT>(20, 40, 1);
-    EXPECT_EQ(typeid(*at->reducingToPointLayout(context)), typeid(PAT));
+    const auto reducedAT = at->reducingToPointLayout(context);
+    EXPECT_EQ(typeid(*reducedAT), typeid(PAT));
 }
 
 TEST(KesAxisLayoutMends, NarrowFixedMarginsConvertIntoAValidDimension)

@@ -135,7 +135,8 @@ TEST(KesAxisLayoutModel, CopiesDuplicatesAndAnimation)
     EXPECT_EQ(typeid(*grown), typeid(AT));
     EXPECT_DOUBLE_EQ(numberOf(grown->anchor()), 1);
     EXPECT_DOUBLE_EQ(numberOf(grown->secondProvider()), 30);
-    EXPECT_EQ(typeid(*PFP::layoutForAxis(KesAxis_X)->expandingToSizableLayoutWithDimension(kesNum(3))), typeid(FP));
+    const auto grownPFP = PFP::layoutForAxis(KesAxis_X)->expandingToSizableLayoutWithDimension(kesNum(3));
+    EXPECT_EQ(typeid(*grownPFP), typeid(FP));
     EXPECT_DOUBLE_EQ(numberOf(PAL::layoutForX(kesNum(4))->expandingToSizableLayoutWithDimension(kesNum(3))->anchor()), 0);
 
     EXPECT_TRUE(fp->description().contains(QStringLiteral("relativePosition: ")));
@@ -212,11 +213,11 @@ TEST(KesAxisLayoutCoding, ASmallStoredWidthReadsAndWritesAsStored)
     const auto layout = kes_cast<AL>(decode({stored}, &error));
     ASSERT_TRUE(layout) << error.message.toStdString();
     EXPECT_DOUBLE_EQ(numberOf(layout->dimension()), 0.05);
-    const std::vector<QByteArray> written = encode(layout);
+    const std::vector<QByteArray> written = kesEncodeStored(layout);
     ASSERT_EQ(written.size(), 1u);
     const auto back = decode(written, &error);
     ASSERT_TRUE(back) << error.message.toStdString();
-    EXPECT_EQ(encode(back), written);
+    EXPECT_EQ(kesEncodeStored(back), written);
     EXPECT_TRUE(written.front().contains("\"dimension\":0.05")) << written.front().toStdString();
 }
 

@@ -630,7 +630,7 @@ TEST(KesGeometryCoding, HostileStoredFormsAreRefused)
     };
     // The stored texts of a well-formed object with one stored value replaced.
     const auto replacing = [](const KesObjectPtr &object, const char *from, const char *to) {
-        std::vector<QByteArray> texts = encode(object);
+        std::vector<QByteArray> texts = kesEncodeStored(object);
         for (QByteArray &text : texts) text.replace(from, to);
         return texts;
     };
@@ -639,12 +639,12 @@ TEST(KesGeometryCoding, HostileStoredFormsAreRefused)
         std::vector<QByteArray> texts;
         const char *reason;
     } cases[] = {
-        {"scene time as a layout position", encode(KesAxisPointLayout_AnchoredLeading::layoutForY(time)), "cannot adjust"},
-        {"scene time as a sized layout's anchor", encode(std::make_shared<KesAxisSizableLayout_AnchoredLeading>(KesAxis_X, time, kesNum(0), kesNum(10))),
+        {"scene time as a layout position", kesEncodeStored(KesAxisPointLayout_AnchoredLeading::layoutForY(time)), "cannot adjust"},
+        {"scene time as a sized layout's anchor", kesEncodeStored(std::make_shared<KesAxisSizableLayout_AnchoredLeading>(KesAxis_X, time, kesNum(0), kesNum(10))),
          "cannot adjust"},
-        {"scene time as a rotation", encode(std::make_shared<KesGeometryRect>(layoutX(), layoutY(), kesNum(0), kesNum(0), kesNum(0), time, kesNum(1))),
+        {"scene time as a rotation", kesEncodeStored(std::make_shared<KesGeometryRect>(layoutX(), layoutY(), kesNum(0), kesNum(0), kesNum(0), time, kesNum(1))),
          "cannot adjust"},
-        {"scene time as a scroll offset", encode(KesAxisScrollWithDimension::scrollWithWidth(kesNum(300), time)), "cannot adjust"},
+        {"scene time as a scroll offset", kesEncodeStored(KesAxisScrollWithDimension::scrollWithWidth(kesNum(300), time)), "cannot adjust"},
         {"10^8 polygon sides", replacing(polygon(5), "\"numberOfSides\":5", "\"numberOfSides\":100000000"), "sides"},
         {"10^8 star points", replacing(star(5), "\"numberOfSides\":5", "\"numberOfSides\":100000000"), "sides"},
         {"one side over the maximum", replacing(polygon(5), "\"numberOfSides\":5", "\"numberOfSides\":10001"), "sides"},
@@ -653,14 +653,14 @@ TEST(KesGeometryCoding, HostileStoredFormsAreRefused)
         SCOPED_TRACE(c.name);
         ASSERT_FALSE(c.texts.empty());
         KesError error;
-        EXPECT_EQ(decodeFirst<KesObject>(c.texts, &error), nullptr);
+        EXPECT_EQ(kesDecodeFirst<KesObject>(c.texts, &error), nullptr);
         EXPECT_EQ(error.domain, KesCodingErrorDomain);
         EXPECT_TRUE(error.message.contains(QLatin1String(c.reason))) << error.message.toStdString();
     }
     // The maximum itself reads and draws.
     EXPECT_EQ(KesGeometryPolygonMaximumNumberOfSides, 10000u);
     KesError error;
-    const auto most = kes_cast<KesGeometryPolygon>(decode(encode(polygon(KesGeometryPolygonMaximumNumberOfSides)), &error));
+    const auto most = kes_cast<KesGeometryPolygon>(decode(kesEncodeStored(polygon(KesGeometryPolygonMaximumNumberOfSides)), &error));
     ASSERT_TRUE(most) << error.message.toStdString();
     EXPECT_EQ(most->numberOfSides(), KesGeometryPolygonMaximumNumberOfSides);
     KesLayoutTestContext context;
