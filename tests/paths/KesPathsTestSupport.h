@@ -6,7 +6,7 @@
 #include "paths/KesPath.h"
 #include "paths/KesPathsRegistry.h"
 
-#include "KesTestIdentifiers.h"
+#include "KesTestStoredForms.h"
 #include "foundation/KesJSONCoder.h"
 #include "foundation/KesJSONDecoder.h"
 #include "platform/core/NSScalars.h"
@@ -42,17 +42,12 @@ inline double singleValue(const KesMultivaluePtr &value)
     return n ? n->doubleValue() : NAN;
 }
 
-// The stored texts of the root and every object it holds by reference.
+// The stored texts of the root and every object it holds by reference (the
+// shared stored-form helpers, with the path classes registered).
 inline std::vector<QByteArray> storedTexts(const KesObjectPtr &root)
 {
     KesRegisterPathsClasses();
-    KesTestIdentifiers ids;
-    KesError error;
-    const auto encoded = KesJSONCoder::encodedObjects({root}, &ids, &error);
-    std::vector<QByteArray> texts;
-    if (encoded)
-        for (const auto &o : *encoded) texts.push_back(o.json);
-    return texts;
+    return kesEncodeStored(root);
 }
 
 // The first decoded object of class T, or nil (with the error) when reading fails.
@@ -60,10 +55,5 @@ template <class T>
 std::shared_ptr<const T> readBack(const std::vector<QByteArray> &texts, KesError *error)
 {
     KesRegisterPathsClasses();
-    KesTestIdentifiers ids;
-    const auto decoded = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(texts, &ids, error);
-    if (!decoded) return nullptr;
-    for (std::size_t i = 0; i < decoded->count(); ++i)
-        if (auto object = kes_cast<T>(decoded->objectAtIndex(i))) return object;
-    return nullptr;
+    return kesDecodeFirst<T>(texts, error);
 }
