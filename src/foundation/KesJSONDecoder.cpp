@@ -1,6 +1,7 @@
 #include "foundation/KesJSONDecoder.h"
 
 #include "foundation/KesCodingRegistry.h"
+#include "foundation/KesCoderAdditions.h"
 #include "foundation/KesJSONPrimitive.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesLog.h"
@@ -9,6 +10,7 @@
 #include "platform/geometry/CGGeometry.h"
 
 #include <QtCore/QHash>
+#include <cmath>
 
 namespace {
 
@@ -188,10 +190,18 @@ cg::Point KesJSONDecoder::decodeCGPointForKey(const QString &key)
 {
     const KesObjectPtr value = valueForKey(key);
     if (!value) return cg::Point(0, 0);
+    // Texts written before points had their own form hold the keyed-archive text "{x, y}".
+    if (const auto *text = dynamic_cast<const ns::String *>(value.get())) {
+        cg::Point stored(0, 0);
+        if (kes::CGPointFromString(text->text(), &stored)) return stored;
+        fail(KesCodingError_Malformed, KesFormat("The point for key %@ is not the text of a finite point", key));
+        return cg::Point(0, 0);
+    }
     const auto *point = dynamic_cast<const ns::Dictionary *>(value.get());
     const auto *x = point ? dynamic_cast<const ns::Number *>(point->objectForKey(QStringLiteral("x")).get()) : nullptr;
     const auto *y = point ? dynamic_cast<const ns::Number *>(point->objectForKey(QStringLiteral("y")).get()) : nullptr;
-    if (!point || stringFor(*point, JSON_CLASS_KEY) != QStringLiteral("KesPoint2D") || !x || !y) {
+    if (!point || stringFor(*point, JSON_CLASS_KEY) != QStringLiteral("KesPoint2D") || !x || !y || !std::isfinite(x->doubleValue()) ||
+        !std::isfinite(y->doubleValue())) {
         fail(KesCodingError_Malformed, KesFormat("The value for key %@ must be a point {\"#c\": \"KesPoint2D\", \"x\", \"y\"}", key));
         return cg::Point(0, 0);
     }

@@ -410,7 +410,7 @@ TEST(KesJSONCoder, PointsAreStoredObjectsOfTheirOwnForm)
     EXPECT_FALSE(KesJSONCoder::encodedObjects({std::make_shared<const Pin>(cg::Point(NAN, 0))}, &ids, &error));
     EXPECT_EQ(error.code, KesCodingError_NotANumber);
     for (const char *bad : {R"({"#c":"Pin","#r":"p","at":{"#c":"KesPoint3D","x":1,"y":2}})", R"({"#c":"Pin","#r":"p","at":{"#c":"KesPoint2D","x":1}})",
-                            R"({"#c":"Pin","#r":"p","at":"{1, 2}"})"}) {
+                            R"({"#c":"Pin","#r":"p","at":"{nan, 2}"})"}) {
         KesError badError;
         EXPECT_FALSE(KesJSONDecoder::decodeObjectsFromArrayOfJSONs({QByteArray(bad)}, &ids, &badError)) << bad;
         EXPECT_EQ(badError.code, KesCodingError_Malformed) << bad;
