@@ -92,11 +92,9 @@ public:
             fail(KesCodingError_NotANumber, KesFormat("The number %g cannot be written as JSON", d));
             return;
         }
-        // Doubles that the coder narrowed to single precision are written in
-        // the shortest text that reads back as the same float.
-        const float f = static_cast<float>(d);
-        const bool single = std::fabs(d) <= std::numeric_limits<float>::max() && static_cast<double>(f) == d;
-        auto r = single ? std::to_chars(buffer, buffer + sizeof buffer, f) : std::to_chars(buffer, buffer + sizeof buffer, d);
+        // The shortest text that reads back as the same double (a double the
+        // coder narrowed to single precision is written as that double).
+        auto r = std::to_chars(buffer, buffer + sizeof buffer, d);
         std::string_view text(buffer, static_cast<std::size_t>(r.ptr - buffer));
         out += text;
         if (text.find_first_of(".eE") == std::string_view::npos) out += ".0"; // a double stays a double when read back

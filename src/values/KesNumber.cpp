@@ -11,9 +11,11 @@
 #include <cmath>
 
 namespace {
-double storable(double x)
+// Stored numbers are single precision: an infinite velocity is written as
+// the largest float of its sign (the coder's rounding saturates finite ones).
+double writable(double x)
 {
-    return std::fmax(-double(FLT_MAX), std::fmin(double(FLT_MAX), x));
+    return std::isinf(x) ? std::copysign(double(FLT_MAX), x) : x;
 }
 
 const KesNumber &numberArgument(const KesObject *other)
@@ -28,8 +30,8 @@ const KesNumber &KesNumberOf(const KesValuePtr &value) { return numberArgument(v
 KesNumber::KesNumber(double value, double velocity)
 {
     KES_ASSERT(KesIsReal(value), "%g", value);
-    m_value = storable(value);
-    m_velocity = std::isnan(velocity) ? 0 : storable(velocity);
+    m_value = value;
+    m_velocity = std::isnan(velocity) ? 0 : velocity;
 }
 
 KesNumberPtr KesNumber::numberWithValue(double value, double velocity) { return std::make_shared<const KesNumber>(value, velocity); }
@@ -106,8 +108,8 @@ KesNumberPtr KesNumber::initWithCoder(KesDecoder &decoder)
 KesObjectPtr KesNumber::KesJSONPrimitiveRepresentation() const
 {
     const double encodedDoubleValue = KesRoundDoubleForCoding(m_value);
-    const double encodedVelocityValue = KesRoundDoubleForCoding(m_velocity);
-    // Construction keeps both within the single-precision range, so these hold.
+    const double encodedVelocityValue = KesRoundDoubleForCoding(writable(m_velocity));
+    // The rounding saturates at the single-precision range, so these hold.
     KES_ASSERT(KesIsReal(encodedDoubleValue));
     KES_ASSERT(KesIsReal(encodedVelocityValue));
     if (KesEqual(encodedVelocityValue, 0)) return ns::Number::numberWithDouble(encodedDoubleValue);

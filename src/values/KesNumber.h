@@ -5,10 +5,9 @@
 // primitive form: a plain JSON number when the velocity rounds to 0, else
 // {"#n": value, "#nv": velocity}.
 //
-// Both doubles stay storable: a value beyond the single-precision range (the
-// precision of stored numbers) is clamped to ±FLT_MAX at construction, a
-// velocity too, and a NaN velocity becomes 0; a NaN or infinite value is a
-// programming error.
+// Both doubles are kept as given (a NaN velocity becomes 0; a NaN or infinite
+// value is a programming error). Stored numbers are single precision: writing
+// saturates a value or velocity beyond that range to ±FLT_MAX.
 
 #include "values/KesValue.h"
 
