@@ -15,6 +15,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -223,6 +224,14 @@ QByteArray KesJSONCoder::dataWithJSONObject(const KesObjectPtr &json, KesError *
 
 KesObjectPtr KesJSONDecoder::JSONObjectWithData(const QByteArray &data, KesError *error)
 {
+    // The parser takes a NUL byte for the end of the text, so "123" followed by
+    // NUL would read as 123. A NUL is never JSON (not even inside a string).
+    if (const char *nul = static_cast<const char *>(std::memchr(data.constData(), 0, static_cast<std::size_t>(data.size())))) {
+        if (error)
+            *error = KesError{KesCodingErrorDomain, KesCodingError_Malformed,
+                              KesFormat("The JSON text does not parse at byte %lu: a NUL byte is not JSON", static_cast<unsigned long>(nul - data.constData())), {}};
+        return nullptr;
+    }
     TreeBuilder builder;
     const bool ok = nlohmann::json::sax_parse(data.constBegin(), data.constEnd(), &builder, nlohmann::json::input_format_t::json, true);
     if (!ok || builder.failed) {

@@ -165,6 +165,26 @@ TEST(KesJSONPrimitive, MalformedInputIsADecodingError)
         EXPECT_TRUE(error.message.contains(QString::fromUtf8(row.message))) << row.json << " -> " << error.message.toStdString();
     }
 
+    // Only white space may follow the value; a NUL byte is no end of the text.
+    struct Trailing { QByteArray json; bool accepted; };
+    const Trailing trailing[] = {
+        {QByteArray("123\0", 4), false},
+        {QByteArray("123 \0 ", 6), false},
+        {QByteArray("[1]\0[2]", 7), false},
+        {QByteArray("\"a\0\"", 4), false},
+        {QByteArray(R"({"#c":"NSSet","values":[]})") + '\0', false},
+        {QByteArray("123 x"), false},
+        {QByteArray("123 \r\n\t"), true},
+    };
+    for (const auto &row : trailing) {
+        KesError error;
+        const KesObjectPtr object = KesJSONDecoder::objectFromJSONData(row.json, &error);
+        EXPECT_EQ(bool(object), row.accepted) << row.json.toPercentEncoding().toStdString();
+        if (!row.accepted) {
+            EXPECT_TRUE(error.message.contains(QStringLiteral("does not parse"))) << error.message.toStdString();
+        }
+    }
+
     // Nesting is bounded.
     KesError error;
     const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
