@@ -13,6 +13,7 @@
 #include <vector>
 
 class KesJSONCoder;
+class KesJSONTextWriter;
 namespace ns { class MutableDictionary; }
 
 // Assigns the identifiers of objects with an instance identity (their text form).
@@ -63,11 +64,22 @@ public:
     const KesError &error() const { return m_error; }
 
 private:
+    // The keys of the object being written straight to text.
+    struct TextFrame;
+
     KesObjectPtr encodeTaggedObject(const KesObjectPtr &object, const QString *cosmosID);
     void setValue(KesObjectPtr value, const QString &key);
+    // Writing straight to text (no JSON tree): the same bytes in the same order.
+    void writeObject(const KesObjectPtr &object);
+    void writeTaggedObject(const KesObjectPtr &object, const QString *cosmosID);
+    void writeReference(const QString &cosmosID);
+    bool writesText() const { return m_frame && !m_current; }
+    void writeKey(const QString &key);
 
     KesJSONCoderDelegate *m_delegate;
     ns::MutableDictionary *m_current = nullptr;
+    KesJSONTextWriter *m_writer = nullptr;
+    TextFrame *m_frame = nullptr;
     QStringList m_children;
     std::vector<KesObjectPtr> m_queue;
     bool m_failed = false;

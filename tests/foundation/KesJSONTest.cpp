@@ -367,3 +367,85 @@ TEST(KesJSONDecoder, NumbersAndValueProvidersGoToTheRegisteredNumberClass)
     EXPECT_FALSE(KesJSONDecoder::objectFromJSONData(R"({"#c":"Mover","speed":1,"keys":[1,null]})", &error));
     EXPECT_TRUE(error.message.contains(QStringLiteral("Unexpected null"))) << error.message.toStdString();
 }
+
+namespace {
+
+// Writes its fields in a given order, keys repeated as given.
+class Fields final : public KesObject, public KesCodable {
+public:
+    std::vector<std::pair<QString, KesObjectPtr>> fields;
+    void encodeWithCoder(KesCoder &coder) const override
+    {
+        for (const auto &[key, value] : fields) {
+            if (const auto *n = dynamic_cast<const ns::Number *>(value.get()); n && n->kind() == ns::Number::Kind::Double) coder.encodeDouble(n->doubleValue(), key);
+            else if (n && n->kind() == ns::Number::Kind::Bool) coder.encodeBool(n->boolValue(), key);
+            else if (n) coder.encodeInteger(n->integerValue(), key);
+            else coder.encodeObject(value, key);
+        }
+    }
+    QString className() const override { return QStringLiteral("Fields"); }
+};
+
+std::shared_ptr<const Fields> fields(std::vector<std::pair<QString, KesObjectPtr>> list)
+{
+    auto f = std::make_shared<Fields>();
+    f->fields = std::move(list);
+    return f;
+}
+
+} // namespace
+
+// The coder writes objects straight to text; the text is the one of the tree
+// of JSON values that the coder hands to primitives, in every case: plain
+// values, primitives, nested objects, references, and keys written twice (the
+// first place, the last value), also the class and reference keys.
+TEST(KesJSONCoder, TextIsTheTextOfTheJSONTree)
+{
+    auto data = ns::Data::data(QByteArray("\x01\xfe", 2));
+    auto nested = fields({{QStringLiteral("s"), str("a\"\u00e9\n")}, {QStringLiteral("d"), num(0.1)}});
+    auto shape = std::make_shared<const Shape>(QStringLiteral("shape"), std::vector<KesObjectPtr>{});
+    const KesObjectPtr cases[] = {
+        fields({}),
+        fields({{QStringLiteral("a"), num(1)}, {QStringLiteral("b"), num(true)}, {QStringLiteral("c"), num(2.5)}, {QStringLiteral("n"), nullptr}}),
+        fields({{QStringLiteral("plain"), ns::Array::arrayWithObjects({num(1), str("x"), ns::Set::setWithObjects({num(2), str("y")}),
+                                                                       ns::Dictionary::dictionaryWithPairs({{str("k"), data}, {num(4), ns::IndexSet::indexSetWithIndexes({1, 9})}})})},
+                {QStringLiteral("speed"), std::make_shared<const Speed>(2, 1.5)},
+                {QStringLiteral("nested"), ns::Array::arrayWithObjects({nested, nested})},
+                {QStringLiteral("shape"), shape}}),
+        fields({{QStringLiteral("a"), num(1)}, {QStringLiteral("b"), num(2)}, {QStringLiteral("a"), str("again")}}),
+        fields({{QStringLiteral("#c"), str("Other")}, {QStringLiteral("x"), fields({{QStringLiteral("y"), num(1)}, {QStringLiteral("y"), num(2)}})}}),
+        ns::Array::arrayWithObjects({fields({{QStringLiteral("#r"), str("r")}}), shape, data}),
+    };
+    for (const KesObjectPtr &object : cases) {
+        Identifiers ids;
+        KesError error;
+        const QByteArray text = KesJSONCoder::jsonDataForObject(object, &error, &ids);
+        ASSERT_FALSE(text.isEmpty()) << error.message.toStdString();
+        KesJSONCoder coder(&ids);
+        const QByteArray fromTree = KesJSONCoder::dataWithJSONObject(coder.jsonRepresentationForObject(object), &error);
+        EXPECT_EQ(text, fromTree);
+    }
+    EXPECT_EQ(write(fields({{QStringLiteral("a"), num(1)}, {QStringLiteral("b"), num(2)}, {QStringLiteral("a"), num(3)}})),
+              QByteArray(R"({"#c":"Fields","a":3,"b":2})"));
+
+    // Stored objects: each text as its tree, the children in the order first met.
+    Identifiers ids;
+    KesError error;
+    const auto leaf = std::make_shared<const Shape>(QStringLiteral("leaf"), std::vector<KesObjectPtr>{});
+    const auto root = std::make_shared<const Shape>(QStringLiteral("root"), std::vector<KesObjectPtr>{leaf, fields({{QStringLiteral("l"), leaf}, {QStringLiteral("l"), leaf}}), leaf});
+    const auto encoded = KesJSONCoder::encodedObjects({root}, &ids, &error);
+    ASSERT_TRUE(encoded) << error.message.toStdString();
+    ASSERT_EQ(encoded->size(), 2u);
+    EXPECT_EQ((*encoded)[0].json, QByteArray(R"({"#c":"Shape","#r":"root","name":"root","parts":[{"#r":"leaf"},{"#c":"Fields","l":{"#r":"leaf"}},{"#r":"leaf"}]})"));
+    EXPECT_EQ((*encoded)[0].children, QStringList({"leaf"}));
+
+    // The first error wins; nothing is written.
+    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
+        error = {};
+        EXPECT_TRUE(KesJSONCoder::jsonDataForObject(fields({{QStringLiteral("d"), num(bad)}}), &error).isEmpty());
+        EXPECT_EQ(error.code, KesCodingError_NotANumber);
+        error = {};
+        EXPECT_TRUE(KesJSONCoder::jsonDataForObject(fields({{QStringLiteral("x"), ns::Array::arrayWithObjects({num(bad)})}, {QStringLiteral("s"), shape}}), &error).isEmpty());
+        EXPECT_EQ(error.code, KesCodingError_Reference); // no delegate for the shape: the coder's error comes first
+    }
+}
