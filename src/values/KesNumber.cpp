@@ -6,6 +6,7 @@
 #include "platform/core/KesAssert.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
+#include "values/KesEvaluationContext.h"
 
 #include <cfloat>
 #include <cmath>
@@ -56,6 +57,16 @@ KesNumberPtr KesNumber::clampingMin(const KesNumberPtr &min, const KesNumberPtr 
 KesComparisonResult KesNumber::compare(const KesObject *other) const
 {
     return KesCompareDoubles(m_value, numberArgument(other).m_value);
+}
+
+double KesNumber::doubleValueInContext(const KesEvaluationContext *context) const
+{
+    if (context)
+        if (const KesValuePtr overridden = context->valueForProvider(this)) {
+            const KesObject *value = overridden.get();
+            return value->objectKind() == KesObjectKind::KesNumber ? static_cast<const KesNumber *>(value)->m_value : 0;
+        }
+    return m_value;
 }
 
 KesValuePtr KesNumber::velocityInContext(const KesEvaluationContext *) const { return numberWithValue(m_velocity, 0); }

@@ -42,6 +42,7 @@ public:
     KesNumberPtr clampingMin(const KesNumberPtr &min, const KesNumberPtr &max) const;
     KesComparisonResult compare(const KesObject *other) const;
     KesValuePtr velocityInContext(const KesEvaluationContext *context) const override;
+    double doubleValueInContext(const KesEvaluationContext *context) const override;
     KesObjectKind objectKind() const override { return KesObjectKind::KesNumber; }
     bool respondsToVelocityInContext() const override { return true; }
 
