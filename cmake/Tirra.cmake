@@ -2,7 +2,11 @@
 # kes_<folder> (kes_platform_<area> under src/platform/); it links only the
 # libraries it builds on, so a lower subsystem cannot reach a higher one.
 
-set(TIRRA_SOURCE_ROOT ${CMAKE_SOURCE_DIR}/src)
+# The project's own directories are found from this file's place, not from the
+# top-level source directory, so the project also configures as part of
+# another CMake tree (add_subdirectory).
+get_filename_component(TIRRA_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
+set(TIRRA_SOURCE_ROOT ${TIRRA_ROOT}/src)
 
 # kes_library(<target> [SOURCES ...] [DEPS ...] [QT_PCH]): without SOURCES,
 # every .cpp of the folder (subfolders included) is compiled, so adding a
@@ -29,7 +33,7 @@ endfunction()
 # the compiler still accepts the shared header (-Winvalid-pch says otherwise).
 function(kes_reuse_pch target holder links)
   if(NOT TARGET ${holder})
-    add_library(${holder} STATIC ${CMAKE_SOURCE_DIR}/cmake/KesPchAnchor.cpp)
+    add_library(${holder} STATIC ${TIRRA_ROOT}/cmake/KesPchAnchor.cpp)
     target_link_libraries(${holder} PRIVATE ${links})
     target_precompile_headers(${holder} PRIVATE ${ARGN})
   endif()

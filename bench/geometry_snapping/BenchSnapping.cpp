@@ -12,6 +12,7 @@ public:
     KesPoint3D modelPointForViewPoint(KesPoint3D v) const override { return v; }
     KesPoint3D viewPointForModelPoint(KesPoint3D m) const override { return m; }
     cg::PathRef viewPathForModelPath(const cg::PathRef &p) const override { return p; }
+    cg::PathRef modelPathForViewPath(const cg::PathRef &p) const override { return p; }
     cg::Rect interactionRect() const override { return cg::Rect(-10000, -10000, 20000, 20000); }
     double contentsScale() const override { return 2; }
     double flatnessScale() const override { return 1; }

@@ -16,7 +16,8 @@ double normalized(double v, double a, double b) { return (v - std::fmin(a, b)) /
 
 } // namespace
 
-KesTimingFunction_Custom::KesTimingFunction_Custom(KesTimingCurvePoints curve, std::optional<QString> label, Private *)
+KesTimingFunction_Custom::KesTimingFunction_Custom(KesTimingCurvePoints curve, std::optional<QString> label,
+                                                   KesConstructionKey<KesTimingFunction_Custom>)
     : KesTimingFunction_SimpleCurve(curve), m_label(std::move(label))
 {
 }
@@ -25,7 +26,7 @@ KesTimingFunction_CustomPtr KesTimingFunction_Custom::timingFunctionWithControlP
                                                                                        std::optional<QString> label)
 {
     const KesTimingCurvePoints curve{clampCoordinate(p1.x), clampCoordinate(p1.y), clampCoordinate(p2.x), clampCoordinate(p2.y)};
-    return std::make_shared<const KesTimingFunction_Custom>(curve, std::move(label), nullptr);
+    return std::make_shared<const KesTimingFunction_Custom>(curve, std::move(label), KesConstructionKey<KesTimingFunction_Custom>());
 }
 
 KesTimingFunction_CustomPtr KesTimingFunction_Custom::timingFunction()
@@ -73,12 +74,13 @@ QString KesTimingFunction_Custom::name() const
 KesTimingFunctionPtr KesTimingFunction_Custom::invertedFunction() const
 {
     const KesPoint2D p1 = controlPoint1(), p2 = controlPoint2();
-    return timingFunctionWithControlPoint1({1 - p2.x, 1 - p2.y}, {1 - p1.x, 1 - p1.y});
+    return timingFunctionWithControlPoint1({1 - p1.x, 1 - p1.y}, {1 - p2.x, 1 - p2.y});
 }
 
 KesObjectPtr KesTimingFunction_Custom::duplicate() const
 {
-    return timingFunctionWithControlPoint1(controlPoint1(), controlPoint2(), m_label);
+    // The same points, also those a document held outside the unit square.
+    return std::make_shared<const KesTimingFunction_Custom>(curvePoints(), m_label, KesConstructionKey<KesTimingFunction_Custom>());
 }
 
 bool KesTimingFunction_Custom::isEqual(const KesObject *other) const
@@ -121,5 +123,6 @@ KesObjectPtr KesTimingFunction_Custom::initWithCoder(KesDecoder &decoder)
         if (text) label = text->text();
     }
     if (decoder.failed()) return nullptr;
-    return timingFunctionWithControlPoint1(p1, p2, std::move(label));
+    return std::make_shared<const KesTimingFunction_Custom>(KesTimingCurvePoints{p1.x, p1.y, p2.x, p2.y}, std::move(label),
+                                                            KesConstructionKey<KesTimingFunction_Custom>());
 }

@@ -35,8 +35,8 @@ public:
     QString className() const override { return QStringLiteral("KesTimingFunction_Custom"); }
     // The label, or "Custom" when it is missing or empty.
     QString name() const override;
-    // The same motion run backwards: the curve rotated half a turn about
-    // (0.5, 0.5), which mirrors each control point and exchanges the two.
+    // Each control point mirrored through (0.5, 0.5) in place (the two are
+    // not exchanged), without label.
     KesTimingFunctionPtr invertedFunction() const override;
     KesTimingFunctionPtr velocityAdaptingFunction() const override { return copy(); }
     KesObjectPtr duplicate() const override;
@@ -45,11 +45,12 @@ public:
     KesHashValue hash() const override;
     QString description() const override;
     void encodeWithCoder(KesCoder &coder) const override;
-    // Stored control points are clamped into the unit square, as the initialiser clamps them.
+    // Stored control points are kept as the document holds them, also outside
+    // the unit square: the curve's solver copes with any points, and opening
+    // and saving a document changes nothing.
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
 
-    struct Private;
-    KesTimingFunction_Custom(KesTimingCurvePoints curve, std::optional<QString> label, Private *);
+    KesTimingFunction_Custom(KesTimingCurvePoints curve, std::optional<QString> label, KesConstructionKey<KesTimingFunction_Custom>);
 
 private:
     std::optional<QString> m_label;

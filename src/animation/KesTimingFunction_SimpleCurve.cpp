@@ -113,7 +113,7 @@ bool KesTimingFunction_SimpleCurve::isEqual(const KesObject *other) const
     std::shared_ptr<const Class> Class::timingFunction()                                                 \
     {                                                                                                    \
         static const std::shared_ptr<const Class> shared = std::make_shared<const Class>(                \
-            KesTimingCurvePoints{p1x, p1y, p2x, p2y});                                                   \
+            KesTimingCurvePoints{p1x, p1y, p2x, p2y}, KesConstructionKey<Class>());                                                 \
         return shared;                                                                                   \
     }
 

@@ -4,6 +4,7 @@
 // to (1, 1). The five named curves are shared instances.
 
 #include "animation/KesTimingFunction.h"
+#include "platform/core/KesConstructionKey.h"
 #include "foundation/KesCurve.h"
 
 // The control points of a timing curve (p0 is (0, 0), p3 is (1, 1)).
@@ -57,8 +58,8 @@ private:
         KesTimingFunctionPtr velocityAdaptingFunction() const override;                            \
         KesObjectPtr duplicate() const override { return timingFunction(); }               \
         static KesObjectPtr initWithCoder(KesDecoder &) { return timingFunction(); }       \
-        struct Private;                                                                            \
-        explicit Class(KesTimingCurvePoints curve) : KesTimingFunction_SimpleCurve(curve) {}       \
+        /* Only the class makes its one shared instance. */                                        \
+        Class(KesTimingCurvePoints curve, KesConstructionKey<Class>) : KesTimingFunction_SimpleCurve(curve) {} \
     };
 
 KES_NAMED_TIMING_CURVE(KesTimingFunction_Linear, "Linear")

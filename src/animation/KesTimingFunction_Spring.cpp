@@ -3,16 +3,15 @@
 #include "foundation/KesDefaultCoding.h"
 #include "platform/core/KesFormat.h"
 
-#include <cfloat>
 #include <cmath>
 #include <typeinfo>
 
-KesTimingFunction_Spring::KesTimingFunction_Spring(double period, Private *) : m_period(period) {}
+KesTimingFunction_Spring::KesTimingFunction_Spring(double period, KesConstructionKey<KesTimingFunction_Spring>) : m_period(period) {}
 
 std::shared_ptr<const KesTimingFunction_Spring> KesTimingFunction_Spring::timingFunctionWithPeriod(double period)
 {
     KES_ASSERT(std::isfinite(period) && period >= 0, "Invalid spring period %g", period);
-    return std::make_shared<const KesTimingFunction_Spring>(std::fmax(period, minimalPeriod), nullptr);
+    return std::make_shared<const KesTimingFunction_Spring>(std::fmax(period, minimalPeriod), KesConstructionKey<KesTimingFunction_Spring>());
 }
 
 std::shared_ptr<const KesTimingFunction_Spring> KesTimingFunction_Spring::timingFunction()
@@ -22,13 +21,20 @@ std::shared_ptr<const KesTimingFunction_Spring> KesTimingFunction_Spring::timing
 
 std::shared_ptr<const KesTimingFunction_Spring> KesTimingFunction_Spring::timingFunctionWithStoredPeriod(double period)
 {
-    return std::make_shared<const KesTimingFunction_Spring>(KesClampTo(period, minimalPeriod, DBL_MAX), nullptr);
+    return std::make_shared<const KesTimingFunction_Spring>(period, KesConstructionKey<KesTimingFunction_Spring>());
 }
 
 std::shared_ptr<const KesTimingFunction_Spring> KesTimingFunction_Spring::replacingPeriod(double period) const
 {
     if (KesEqual(period, m_period)) return std::static_pointer_cast<const KesTimingFunction_Spring>(self());
     return timingFunctionWithPeriod(period);
+}
+
+KesObjectPtr KesTimingFunction_Spring::duplicate() const
+{
+    // As timingFunctionWithPeriod, without its check of the caller: a stored
+    // period may be negative or not a number, and fmax raises both to 0.05.
+    return std::make_shared<const KesTimingFunction_Spring>(std::fmax(m_period, minimalPeriod), KesConstructionKey<KesTimingFunction_Spring>());
 }
 
 KesSpring KesTimingFunction_Spring::springForDuration(KesTime d) const

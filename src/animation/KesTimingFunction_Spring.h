@@ -6,6 +6,7 @@
 
 #include "animation/KesSpring.h"
 #include "animation/KesTimingFunction.h"
+#include "platform/core/KesConstructionKey.h"
 
 class KesTimingFunction_Spring final : public KesTimingFunction {
 public:
@@ -16,9 +17,9 @@ public:
     // The period is raised to at least 0.05 s.
     static std::shared_ptr<const KesTimingFunction_Spring> timingFunctionWithPeriod(double period);
     static std::shared_ptr<const KesTimingFunction_Spring> timingFunction();
-    // A stored period as read from a document, brought into the valid range
-    // (at least 0.05 s, finite) so that no document can feed the spring
-    // mathematics a period it would have to clean on every frame.
+    // A period as read from a document, kept as stored (also below 0.05 s,
+    // or not a number): the spring mathematics cleans what it is given where
+    // the period is used, so opening and saving a document changes nothing.
     static std::shared_ptr<const KesTimingFunction_Spring> timingFunctionWithStoredPeriod(double period);
 
     double period() const { return m_period; }
@@ -29,7 +30,8 @@ public:
     QString name() const override { return QStringLiteral("Spring"); }
     KesTimingFunctionPtr invertedFunction() const override { return copy(); }
     KesTimingFunctionPtr velocityAdaptingFunction() const override { return copy(); }
-    KesObjectPtr duplicate() const override { return timingFunctionWithPeriod(m_period); }
+    // Made from the period, so a stored period below 0.05 s comes back as 0.05 s.
+    KesObjectPtr duplicate() const override;
     double valueAtTime(KesTime t, KesTime duration, double startVelocity, double endVelocity) const override;
     double velocityAtTime(KesTime t, KesTime duration, double startVelocity, double endVelocity) const override;
     // A polyline at half height (so the overshoot fits), one point every 2.5 ms.
@@ -38,11 +40,10 @@ public:
     KesHashValue hash() const override { return classHash(); }
     QString description() const override;
     void encodeWithCoder(KesCoder &coder) const override;
-    // The stored period is brought into range (timingFunctionWithStoredPeriod).
+    // The stored period is kept as stored (timingFunctionWithStoredPeriod).
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
 
-    struct Private;
-    explicit KesTimingFunction_Spring(double period, Private *);
+    KesTimingFunction_Spring(double period, KesConstructionKey<KesTimingFunction_Spring>);
 
 private:
     double m_period;

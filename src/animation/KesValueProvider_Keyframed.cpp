@@ -10,7 +10,6 @@
 #include "platform/core/NSScalars.h"
 #include "values/KesEvaluationContext.h"
 #include "values/KesNumber.h"
-#include "values/KesString.h"
 
 #include <QtCore/QStringList>
 #include <algorithm>
@@ -20,7 +19,6 @@
 #include <typeinfo>
 #include <unordered_set>
 
-struct KesValueProvider_Keyframed::Private {};
 
 namespace {
 
@@ -91,21 +89,11 @@ bool equalFunctions(const KesValueProvider_Keyframed::TimingFunctions &a, const 
     return true;
 }
 
-// The zero of a value's class.
-KesValuePtr zeroLike(const KesValuePtr &value)
-{
-    if (!value) return nullptr;
-    if (asNumber(value.get())) return KesNumber::zero();
-    if (kes_isKind<KesString>(value.get())) return KesString::zero();
-    if (value->supportsArithmetics()) return value->subtract(value);
-    return nullptr;
-}
-
 } // namespace
 
 // ---- Construction
 
-KesValueProvider_Keyframed::KesValueProvider_Keyframed(Private *) {}
+KesValueProvider_Keyframed::KesValueProvider_Keyframed(KesConstructionKey<KesValueProvider_Keyframed>) {}
 
 KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::make(KesType type, TimeProvider timeProvider, Values values, Times times,
                                                                TimingFunctions timingFunctions, ns::IndexSetPtr selectedKeyframeIndexes,
@@ -125,7 +113,7 @@ KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::make(KesType type, Tim
     KES_ASSERT_TEXT(!enteringVelocity || enteringVelocity->type() == type, "enteringVelocity.type == self.type");
     KES_ASSERT_TEXT(!exitingVelocity || exitingVelocity->type() == type, "exitingVelocity.type == self.type");
 
-    auto p = std::make_shared<KesValueProvider_Keyframed>(nullptr);
+    auto p = std::make_shared<KesValueProvider_Keyframed>(KesConstructionKey<KesValueProvider_Keyframed>());
     p->m_type = type;
     p->m_timeProvider = std::move(timeProvider);
     p->m_values = std::move(values);
@@ -370,7 +358,12 @@ double KesValueProvider_Keyframed::normalizedEndVelocityForFunctionAtIndex(std::
 KesValuePtr KesValueProvider_Keyframed::velocityInContext(const KesEvaluationContext *context) const
 {
     const std::size_t n = m_values.size();
-    if (m_type != KesTypeNumber || n == 1) return zeroLike(valueOf(0, context));
+    if (m_type != KesTypeNumber || n == 1) {
+        // The zero of the first value's class; a first keyframe that refers to
+        // nothing has no class, and a number animation still answers 0.
+        if (const KesValuePtr first = valueOf(0, context)) return first->zeroOfClass();
+        return m_type == KesTypeNumber ? KesNumber::zero() : nullptr;
+    }
     const KesTime t = timeInContext(context);
     if (KesTimeLess(t, m_times[0])) return KesNumber::zero();
     for (std::size_t i = 1; i < n; ++i) {

@@ -7,6 +7,7 @@
 
 #include "animation/KesTimeInterval.h"
 #include "animation/KesTimingFunction.h"
+#include "platform/core/KesConstructionKey.h"
 #include "animation/KesValueProviderReference.h"
 #include "foundation/KesResourceContainer.h"
 #include "foundation/KesValidator.h"
@@ -146,8 +147,8 @@ public:
     QString className() const override { return QStringLiteral("KesValueProvider_Keyframed"); }
     QString description() const override;
 
-    struct Private;
-    KesValueProvider_Keyframed(Private *);
+    // Only make() holds the key, so every animation passes its invariant checks.
+    explicit KesValueProvider_Keyframed(KesConstructionKey<KesValueProvider_Keyframed>);
 
 private:
     KesValueProvider_KeyframedPtr selfKeyframed() const { return std::static_pointer_cast<const KesValueProvider_Keyframed>(self()); }

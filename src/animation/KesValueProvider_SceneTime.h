@@ -18,6 +18,7 @@ public:
     // fails here too) and is never adjusted.
     KesValueProviderPtr providerEvaluatableWithoutContext() const override;
     KesValueProviderPtr adjustingWithValueProvider(const KesValueProviderPtr &newValueProvider, const KesEvaluationContext *context) const override;
+    bool canBeAdjusted() const override { return false; }
     std::vector<KesObjectPtr> allTransitiveReferencesAndSelf() const override { return {}; }
     std::vector<KesValueProviderPtr> allTransitiveValueProvidersAndSelf() const override { return {copy()}; }
     bool isValueAlwaysEqualForAnimationTo(const KesValueProvider *other) const override { return isEqualForAnimationTo(other); }

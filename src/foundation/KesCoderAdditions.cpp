@@ -4,6 +4,7 @@
 #include "platform/core/NSScalars.h"
 
 #include <QtCore/QRegularExpression>
+#include <cmath>
 
 namespace kes {
 
@@ -12,16 +13,25 @@ void encodeCGPoint(KesCoder &coder, cg::Point point, const QString &key)
     coder.encodeString(QString::asprintf("{%.17g, %.17g}", point.x, point.y), key);
 }
 
+bool CGPointFromString(const QString &text, cg::Point *point)
+{
+    static const QRegularExpression pattern(QStringLiteral("^\\{\\s*([-+0-9.eE]+)\\s*,\\s*([-+0-9.eE]+)\\s*\\}$"));
+    const QRegularExpressionMatch m = pattern.match(text);
+    if (!m.hasMatch()) return false;
+    bool okX = false, okY = false;
+    const double x = m.captured(1).toDouble(&okX);
+    const double y = m.captured(2).toDouble(&okY);
+    if (!okX || !okY || !std::isfinite(x) || !std::isfinite(y)) return false;
+    *point = cg::Point(x, y);
+    return true;
+}
+
 cg::Point decodeCGPointForKey(KesDecoder &decoder, const QString &key)
 {
     const auto text = kes_cast<ns::String>(decoder.decodeObjectForKey(key));
-    if (!text) return cg::Point(0, 0);
-    static const QRegularExpression pattern(QStringLiteral("^\\{\\s*([-+0-9.eE]+)\\s*,\\s*([-+0-9.eE]+)\\s*\\}$"));
-    const QRegularExpressionMatch m = pattern.match(text->text());
-    bool okX = false, okY = false;
-    const double x = m.hasMatch() ? m.captured(1).toDouble(&okX) : 0;
-    const double y = m.hasMatch() ? m.captured(2).toDouble(&okY) : 0;
-    return okX && okY ? cg::Point(x, y) : cg::Point(0, 0);
+    cg::Point point(0, 0);
+    if (!text || !CGPointFromString(text->text(), &point)) return cg::Point(0, 0);
+    return point;
 }
 
 void encodeRedovovIDOfObject(KesCoder &coder, const KesRedovovID &redovovID)

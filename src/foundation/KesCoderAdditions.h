@@ -18,6 +18,8 @@ namespace kes {
 void encodeCGPoint(KesCoder &coder, cg::Point point, const QString &key);
 // {0, 0} for a missing or unreadable point.
 cg::Point decodeCGPointForKey(KesDecoder &decoder, const QString &key);
+// Reads the "{x, y}" text of a point; NO when the text is not one.
+bool CGPointFromString(const QString &text, cg::Point *point);
 
 void encodeRedovovIDOfObject(KesCoder &coder, const KesRedovovID &redovovID);
 // The stored identifier; an archive from before identities were stored gets a

@@ -1,6 +1,9 @@
 #include "foundation/KesDefaultCoding.h"
 
+#include "foundation/KesCoderAdditions.h"
 #include "foundation/KesDuplicable.h"
+#include "foundation/KesMath.h"
+#include "foundation/KesValueBoxing.h"
 #include "platform/core/NSScalars.h"
 
 namespace {
@@ -109,4 +112,28 @@ double KesDefaultCoding::decodeDouble(const QString &key, KesDecoder &decoder, c
         return d ? d->doubleValue() : 0.0;
     }
     return decoder.decodeDoubleForKey(key);
+}
+
+void KesDefaultCoding::encodeCGPoint(cg::Point value, const QString &key, KesCoder &coder, const KesDefaultProvider &defaultProvider)
+{
+    const auto boxed = kes_cast<ns::Value>(defaultFor(defaultProvider, key));
+    if (boxed && boxed->objCType() == kes::KesCGPointType) {
+        const cg::Point d = kes::CGPointValue(*boxed);
+        if (KesEqual(value.x, d.x) && KesEqual(value.y, d.y)) return;
+    }
+    kes::encodeCGPoint(coder, value, key);
+}
+
+cg::Point KesDefaultCoding::decodeCGPoint(const QString &key, KesDecoder &decoder, const KesDefaultProvider &defaultProvider)
+{
+    if (!decoder.containsValueForKey(key)) {
+        const auto boxed = defaultProvider ? kes_cast<ns::Value>(defaultFor(defaultProvider, key)) : nullptr;
+        return boxed && boxed->objCType() == kes::KesCGPointType ? kes::CGPointValue(*boxed) : cg::Point(0, 0);
+    }
+    const KesObjectPtr object = decoder.decodeObjectForKey(key);
+    const auto text = kes_cast<ns::String>(object);
+    cg::Point point(0, 0);
+    if (!decoder.failed() && (!text || !kes::CGPointFromString(text->text(), &point)))
+        decoder.fail(KesCodingError_Malformed, QStringLiteral("The point \"%1\" is not the text of a point.").arg(key));
+    return point;
 }

@@ -16,6 +16,28 @@ const QString kReferenceKey = QStringLiteral("#r");
 
 } // namespace
 
+namespace {
+
+// The JSON arrays and objects a part of the text opens, counted against the
+// reader's depth as the tree writer counts them. Writing goes on past the
+// depth, so that an error of the coder met later still comes first.
+struct Nesting {
+    KesJSONTextWriter &writer;
+    int levels;
+    Nesting(KesJSONTextWriter &w, int n) : writer(w), levels(n)
+    {
+        for (int i = 0; i < levels; ++i) writer.enter();
+    }
+    ~Nesting() { release(); }
+    void release()
+    {
+        for (int i = 0; i < levels; ++i) writer.leave();
+        levels = 0;
+    }
+};
+
+} // namespace
+
 struct KesJSONCoder::TextFrame {
     std::vector<QString> keys;
     // A key written twice: the tree form keeps the first place with the last
@@ -84,6 +106,7 @@ void KesJSONCoder::writeKey(const QString &key)
 
 void KesJSONCoder::writeReference(const QString &cosmosID)
 {
+    const Nesting nesting(*m_writer, 1);
     m_writer->writeLiteral("{\"#r\":");
     m_writer->writeString(cosmosID);
     m_writer->put('}');
@@ -100,6 +123,7 @@ void KesJSONCoder::writeObject(const KesObjectPtr &object)
     case KesObjectKind::String: w.writeString(static_cast<const ns::String &>(*object).text()); return;
     case KesObjectKind::Number: w.writeNumber(static_cast<const ns::Number &>(*object)); return;
     case KesObjectKind::Array: {
+        const Nesting nesting(w, 1);
         w.put('[');
         bool first = true;
         for (const KesObjectPtr &element : static_cast<const ns::Array &>(*object)) {
@@ -111,6 +135,7 @@ void KesJSONCoder::writeObject(const KesObjectPtr &object)
         return;
     }
     case KesObjectKind::Set: {
+        const Nesting nesting(w, 2);
         w.writeLiteral("{\"#c\":\"NSSet\",\"values\":[");
         bool first = true;
         static_cast<const ns::Set &>(*object).forEach([&](const KesObjectPtr &member) {
@@ -123,6 +148,7 @@ void KesJSONCoder::writeObject(const KesObjectPtr &object)
     }
     case KesObjectKind::Dictionary: {
         const auto &dictionary = static_cast<const ns::Dictionary &>(*object);
+        const Nesting nesting(w, 2);
         w.writeLiteral("{\"#c\":\"NSDictionary\",\"keys\":[");
         bool first = true;
         dictionary.forEach([&](const KesObjectPtr &key, const KesObjectPtr &) {
@@ -142,12 +168,14 @@ void KesJSONCoder::writeObject(const KesObjectPtr &object)
     }
     case KesObjectKind::Data: {
         const QByteArray base64 = static_cast<const ns::Data &>(*object).bytes().toBase64();
+        const Nesting nesting(w, 1);
         w.writeLiteral("{\"#c\":\"NSData\",\"data\":\"");
         w.writeRaw(base64.constData(), static_cast<std::size_t>(base64.size()));
         w.writeLiteral("\"}");
         return;
     }
     case KesObjectKind::IndexSet: {
+        const Nesting nesting(w, 2);
         w.writeLiteral("{\"#c\":\"NSIndexSet\",\"indexes\":[");
         bool first = true;
         for (std::uint64_t i : static_cast<const ns::IndexSet &>(*object).indexes()) {
@@ -187,6 +215,7 @@ void KesJSONCoder::writeTaggedObject(const KesObjectPtr &object, const QString *
     const qsizetype start = w.size();
     const std::size_t queued = m_queue.size();
     const qsizetype children = m_children.size();
+    Nesting nesting(w, 1);
     w.writeLiteral("{\"#c\":");
     w.writeString(object->className());
     TextFrame frame;
@@ -208,6 +237,7 @@ void KesJSONCoder::writeTaggedObject(const KesObjectPtr &object, const QString *
         return;
     }
     w.truncate(start);
+    nesting.release();
     m_queue.resize(queued);
     while (m_children.size() > children) m_children.removeLast();
     w.writeValue(encodeTaggedObject(object, cosmosID).get());

@@ -37,6 +37,13 @@ void KesJSONTextWriter::fail(long code, const QString &message)
     m_error = KesError{KesCodingErrorDomain, code, message, {}};
 }
 
+bool KesJSONTextWriter::enter()
+{
+    if (++m_depth > KesJSONDecoder::MaximumDepth)
+        fail(KesCodingError_Malformed, KesFormat("The value nests deeper than %d levels and could not be read back", KesJSONDecoder::MaximumDepth));
+    return !m_failed;
+}
+
 void KesJSONTextWriter::grow(std::size_t needed)
 {
     const qsizetype used = size();
@@ -64,6 +71,8 @@ void KesJSONTextWriter::writeValue(const KesObject *value)
     case KesObjectKind::String: writeString(static_cast<const ns::String *>(value)->text()); return;
     case KesObjectKind::Number: writeNumber(*static_cast<const ns::Number *>(value)); return;
     case KesObjectKind::Array: {
+        const bool go = enter();
+        if (!go) { leave(); return; }
         put('[');
         bool first = true;
         for (const auto &element : *static_cast<const ns::Array *>(value)) {
@@ -72,9 +81,11 @@ void KesJSONTextWriter::writeValue(const KesObject *value)
             writeValue(element.get());
         }
         put(']');
+        leave();
         return;
     }
     case KesObjectKind::Dictionary: {
+        if (!enter()) { leave(); return; }
         put('{');
         bool first = true;
         static_cast<const ns::Dictionary *>(value)->forEach([&](const KesObjectPtr &key, const KesObjectPtr &v) {
@@ -89,6 +100,7 @@ void KesJSONTextWriter::writeValue(const KesObject *value)
             writeValue(v.get());
         });
         put('}');
+        leave();
         return;
     }
     default: break;

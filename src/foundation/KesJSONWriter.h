@@ -33,6 +33,12 @@ public:
     void writeBool(bool value) { value ? writeRaw("true", 4) : writeRaw("false", 5); }
     void writeNull() { writeRaw("null", 4); }
 
+    // Nesting: the reader refuses texts deeper than its depth, so the writer
+    // does too (a text it writes can always be read back). enter() opens a
+    // JSON array or object and answers whether writing goes on.
+    bool enter();
+    void leave() { --m_depth; }
+
     void put(char c)
     {
         if (m_p == m_end) grow(1);
@@ -60,6 +66,7 @@ private:
     QByteArray m_data;
     char *m_p = nullptr;
     char *m_end = nullptr;
+    int m_depth = 0;
     bool m_failed = false;
     KesError m_error;
 };

@@ -2,6 +2,8 @@
 
 #include "foundation/KesMath.h"
 #include "platform/core/KesAssert.h"
+#include "platform/core/NSCollections.h"
+#include "platform/core/NSScalars.h"
 #include "platform/uti/UTType.h"
 
 #include <QtCore/QLocale>
@@ -270,6 +272,26 @@ QString UTIForExtensionConformingTo(const QString &extension, const QString &con
 
 QString UTIFileExtension(const QString &uti) { return ut::TypeCopyPreferredFilenameExtension(uti); }
 QString UTIDescription(const QString &uti) { return ut::TypeCopyDescription(uti); }
+
+ns::DictionaryPtr UTIDeclaration(const QString &uti)
+{
+    const ut::TypeDeclaration *declaration = ut::TypeCopyDeclaration(uti);
+    if (!declaration) return nullptr;
+    const auto strings = [](const QStringList &list) {
+        auto array = ns::MutableArray::array();
+        for (const QString &s : list) array->addObject(ns::String::string(s));
+        return array->copy();
+    };
+    auto result = ns::MutableDictionary::dictionary();
+    result->setObject(ns::String::string(declaration->identifier), QStringLiteral("UTTypeIdentifier"));
+    if (!declaration->conformsTo.isEmpty()) result->setObject(strings(declaration->conformsTo), QStringLiteral("UTTypeConformsTo"));
+    if (!declaration->description.isEmpty()) result->setObject(ns::String::string(declaration->description), QStringLiteral("UTTypeDescription"));
+    auto tags = ns::MutableDictionary::dictionary();
+    if (!declaration->extensions.isEmpty()) tags->setObject(strings(declaration->extensions), QStringLiteral("public.filename-extension"));
+    if (!declaration->mimeType.isEmpty()) tags->setObject(ns::String::string(declaration->mimeType), QStringLiteral("public.mime-type"));
+    if (tags->count() > 0) result->setObject(tags->copy(), QStringLiteral("UTTypeTagSpecification"));
+    return result->copy();
+}
 
 // The type table declares the system's own dynamic types (the prepared texture) too.
 bool isDeclaredUTI(const QString &uti) { return ut::TypeIsDeclared(uti); }

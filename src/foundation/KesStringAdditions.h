@@ -8,6 +8,13 @@
 
 #include <QtCore/QString>
 
+#include <memory>
+
+namespace ns {
+class Dictionary;
+using DictionaryPtr = std::shared_ptr<const Dictionary>;
+} // namespace ns
+
 namespace kes {
 
 // Interpolation.
@@ -49,6 +56,12 @@ QString UTIForExtension(const QString &extension);
 QString UTIForExtensionConformingTo(const QString &extension, const QString &conformingTo);
 QString UTIFileExtension(const QString &uti);
 QString UTIDescription(const QString &uti);
+// The type's declaration as the platform gives it: "UTTypeIdentifier",
+// "UTTypeConformsTo" (the direct parents), "UTTypeDescription" and
+// "UTTypeTagSpecification" ({"public.filename-extension": [extensions],
+// "public.mime-type": type}), each only when the type has it; nullptr for a
+// type the system does not declare.
+ns::DictionaryPtr UTIDeclaration(const QString &uti);
 bool isDeclaredUTI(const QString &uti);
 bool isDynamicUTI(const QString &uti);
 bool isEqualToUTI(const QString &uti, const QString &other);

@@ -6,6 +6,7 @@
 #include "foundation/WDMNotificationCenter.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesLog.h"
+#include "platform/core/KesPrivateFolder.h"
 #include "platform/core/NSScalars.h"
 #include "platform/defaults/KesDefaults.h"
 #include "platform/notification/KesApplicationNotifications.h"
@@ -19,6 +20,7 @@
 #include <QtCore/QStandardPaths>
 #include <QtCore/QUuid>
 #include <exception>
+#include <limits>
 #include <mutex>
 #include <nlohmann/json.hpp>
 
@@ -199,7 +201,8 @@ long WDMAnalytics::nextEventNumber()
 {
     std::lock_guard lock(classLock());
     const long number = static_cast<long>(defaults()->integerForKey(kEventNumberKey));
-    defaults()->setInteger(number + 1, kEventNumberKey);
+    // A stored number at the top of the range stays there rather than overflowing.
+    defaults()->setInteger(number < std::numeric_limits<long>::max() ? number + 1 : number, kEventNumberKey);
     return number;
 }
 
@@ -231,7 +234,7 @@ void WDMAnalytics::applicationWillTerminate() { sendAllWaitingEventsInBackground
 QString WDMAnalytics::uploadDirectory()
 {
     const QString path = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation) + QStringLiteral("/Tirra/analytics");
-    QDir().mkpath(path);
+    KesMakePrivatePath(path); // every folder it makes, the cache base included, is 0700
     QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return path;
 }
@@ -277,7 +280,8 @@ void WDMAnalytics::trySendingEvents(const ns::ArrayPtr &events, bool isBackgroun
         auto session = KesNetwork::createDefaultURLSessionWithDelegate(self);
         session->dataTask(request, [self, session](const QByteArray &, const KesURLResponsePtr &response, const KesURLError &error) {
             const long code = KesNetwork::resultCode(response, error);
-            KesNetwork::performHandlerOnMainThreadInAnyRunLoopMode([self, code] { self->finishUpload(code); });
+            const bool refused = error.isNull() && response && response->isHTTP && isRefusal(response->statusCode);
+            KesNetwork::performHandlerOnMainThreadInAnyRunLoopMode([self, code, refused] { self->finishUpload(code, refused); });
             session->finishTasksAndInvalidate();
         });
         return;
@@ -305,15 +309,20 @@ void WDMAnalytics::trySendingEvents(const ns::ArrayPtr &events, bool isBackgroun
     setIsSendingEvents(false);
 }
 
-void WDMAnalytics::finishUpload(long code)
+bool WDMAnalytics::isRefusal(int status)
+{
+    // 408 (the server gave up waiting) and 429 (too many requests) ask to
+    // try again later; the rest of 4xx refuse the request itself.
+    return status >= 400 && status <= 499 && status != 408 && status != 429;
+}
+
+void WDMAnalytics::finishUpload(long code, bool refused)
 {
     std::lock_guard lock(classLock());
-    if (code == 0) {
-        // Events queued meanwhile stay, in order.
-        setEventsWaitingToBeSent(removingEvents(eventsWaitingToBeSent(), eventsToSend()));
-    } else {
-        handleError(KesFormat("%ld", code));
-    }
+    // A batch the server refuses would be refused again and hold up every
+    // later event: it goes, like a sent one. Events queued meanwhile stay, in order.
+    if (code == 0 || refused) setEventsWaitingToBeSent(removingEvents(eventsWaitingToBeSent(), eventsToSend()));
+    if (code != 0) handleError(KesFormat("%ld", code));
     setIsSendingEvents(false);
 }
 

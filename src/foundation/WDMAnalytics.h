@@ -2,8 +2,9 @@
 // Usage events, queued in the user defaults (so they survive restarts) and
 // uploaded in batches as one form POST: every 600 seconds, as soon as 100
 // are waiting, at once for a crash report, and when the application
-// terminates. An event that the server did not confirm stays queued; the
-// queue and each upload are bounded, the oldest events going first.
+// terminates. An event that the server did not confirm stays queued, unless
+// the server refused its batch (a 4xx status: it would never be accepted);
+// the queue and each upload are bounded, the oldest events going first.
 //
 // The endpoint is the preference "WDMAnalyticsEndpoint": an https URL (plain
 // http only for a server on this machine); without one, events only queue.
@@ -60,8 +61,12 @@ public:
 
     // The form body of an upload: "events=" and the URL-encoded JSON array.
     static QByteArray formBodyForEvents(const ns::ArrayPtr &events);
+    // Whether an answer with this status refuses the batch for good (most of
+    // 4xx): such a batch leaves the queue. Server errors (5xx), other
+    // failures and no answer keep it queued.
+    static bool isRefusal(int status);
 
 private:
-    void finishUpload(long code);
+    void finishUpload(long code, bool refused);
     ns::ArrayPtr m_eventsToSend;
 };

@@ -54,6 +54,7 @@ KesValueProviderPtr KesAxisLayout::decodeNumberProvider(KesDecoder &decoder, con
                      QStringLiteral("The \"%1\" of an axis layout is not a number provider (%2).").arg(key, object ? object->className() : QStringLiteral("nil")));
         return nullptr;
     }
+    if (!KesAcceptsAdjustableProvider(decoder, provider, key)) return nullptr;
     return provider;
 }
 

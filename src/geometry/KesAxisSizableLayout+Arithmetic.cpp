@@ -16,13 +16,14 @@ namespace {
 
 KesValueProviderPtr number(double value) { return KesNumber::numberWithValue(value); }
 
-// A dimension computed for a layout that stores one: the smallest dimension an
-// edit may set, so that a layer narrower than its margins (or a point) never
-// becomes a stored dimension that the validity check refuses.
+// A dimension computed for a layout that stores one. It stays as computed,
+// however small, unless the validity check would refuse it (not more than
+// zero, or NaN): a layer narrower than its margins, or a point, then gets the
+// smallest dimension an edit may set.
 double storableDimension(double dimension)
 {
-    const double minimum = KesAttributeKindMinimum(KesAttributeKind_Dimension).value_or(0.1);
-    return std::isnan(dimension) || dimension < minimum ? minimum : dimension;
+    if (!std::isnan(dimension) && KesMore(dimension, 0)) return dimension;
+    return KesAttributeKindMinimum(KesAttributeKind_Dimension).value_or(0.1);
 }
 
 // Step 3 of a conversion for a stored dimension: the source's own provider, or

@@ -1,4 +1,4 @@
-#include "geometry/KesGeometryPath.h"
+#include "geometry/KesGeometryPathSource.h"
 #include "geometry/KesGeometryTransformable.h"
 
 #include "geometry/KesAxisPointLayout.h"
@@ -23,7 +23,7 @@ KesWindingRule ruleOf(std::int64_t value) { return value == KesWindingRule_EvenO
 } // namespace
 
 KesGeometryBezier::KesGeometryBezier(KesAxisPointLayoutPtr layoutX, KesAxisPointLayoutPtr layoutY, KesValueProviderPtr z, KesValueProviderPtr rotationX,
-                                     KesValueProviderPtr rotationY, KesValueProviderPtr rotationZ, KesValueProviderPtr scale, KesPathPtr path,
+                                     KesValueProviderPtr rotationY, KesValueProviderPtr rotationZ, KesValueProviderPtr scale, KesGeometryPathSourcePtr path,
                                      KesWindingRule windingRule)
     : KesGeometryMovable(std::move(layoutX), std::move(layoutY), std::move(z), std::move(rotationX), std::move(rotationY), std::move(rotationZ),
                          std::move(scale)),
@@ -33,17 +33,17 @@ KesGeometryBezier::KesGeometryBezier(KesAxisPointLayoutPtr layoutX, KesAxisPoint
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryBezier::makeClone() const
 {
-    return std::make_shared<KesGeometryBezier>(m_layoutX, m_layoutY, m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale, m_path, m_windingRule);
+    return std::make_shared<KesGeometryBezier>(m_layoutX, m_layoutY, m_transform.z, m_transform.rotationX, m_transform.rotationY, m_transform.rotationZ, m_transform.scale, m_path, m_windingRule);
 }
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryBezier::makeDuplicate() const
 {
     auto copy = std::static_pointer_cast<KesGeometryBezier>(KesGeometryMovable::makeDuplicate());
-    if (m_path) copy->m_path = std::static_pointer_cast<const KesPath>(m_path->duplicate());
+    if (m_path) copy->m_path = std::static_pointer_cast<const KesGeometryPathSource>(m_path->duplicate());
     return copy;
 }
 
-KesGeometryPtr KesGeometryBezier::replacingPath(const KesPathPtr &path) const
+KesGeometryPtr KesGeometryBezier::replacingPath(const KesGeometryPathSourcePtr &path) const
 {
     if (path.get() == m_path.get()) return selfGeometry();
     auto clone = std::static_pointer_cast<KesGeometryBezier>(makeClone());
@@ -66,7 +66,7 @@ KesObjectPtr KesGeometryBezier::initWithCoder(KesDecoder &decoder)
     if (!decodeLayouts(decoder, x, y)) return nullptr;
     const KesObjectPtr object = KesDefaultCoding::decodeObject(kPath, decoder, &KesGeometryTransformable::defaultValueForKey);
     if (decoder.failed()) return nullptr;
-    auto path = std::dynamic_pointer_cast<const KesPath>(object);
+    auto path = std::dynamic_pointer_cast<const KesGeometryPathSource>(object);
     if (object && !path) {
         decoder.fail(KesCodingError_Malformed, QStringLiteral("The \"path\" of a path layer's geometry is a %1.").arg(object->className()));
         return nullptr;
@@ -95,18 +95,18 @@ KesAttributeDictionaryPtr KesGeometryBezier::attributesForFlippingAboutAxis(KesA
     if (!m_path) return inherited;
     auto result = ns::MutableDictionary::dictionary();
     for (const KesObjectPtr &key : inherited->allKeys()) result->setObject(inherited->objectForKey(key.get()), key);
-    result->setObject(m_path->flippingAboutAxis(axis), kPath);
+    result->setObject(m_path->sourceFlippingAboutAxis(axis), kPath);
     return result->copy();
 }
 
-KesPathPtr KesGeometryBezier::resizedPath(KesSize2D size, const KesLayoutContext &context) const
+KesGeometryPathSourcePtr KesGeometryBezier::resizedPath(KesSize2D size, const KesLayoutContext &context) const
 {
     if (!m_path) return nullptr;
     const cg::Rect b = contentBoundsInContext(context);
     // Where the layer origin lies in the bounds; 0 on an axis without extent.
     const double rx = b.size.width != 0 ? (0 - b.origin.x) / b.size.width : 0;
     const double ry = b.size.height != 0 ? (0 - b.origin.y) / b.size.height : 0;
-    return m_path->resizingToBounds(cg::Rect(-rx * size.width, -ry * size.height, size.width, size.height));
+    return m_path->sourceResizingToBounds(cg::Rect(-rx * size.width, -ry * size.height, size.width, size.height));
 }
 
 KesGeometryPtr KesGeometryBezier::adjustingPositionAndSize(KesPoint3D position, KesSize2D size, const KesLayoutContext &context) const
@@ -114,7 +114,7 @@ KesGeometryPtr KesGeometryBezier::adjustingPositionAndSize(KesPoint3D position, 
     KES_ASSERT(std::isfinite(position.x), "KesIsReal(position.x)");
     KES_ASSERT(std::isfinite(position.y), "KesIsReal(position.y)");
     KES_ASSERT(std::isfinite(position.z), "KesIsReal(position.z)");
-    const KesPathPtr path = resizedPath(size, context);
+    const KesGeometryPathSourcePtr path = resizedPath(size, context);
     const KesGeometryPtr g = adjustingPosition(position, context);
     return std::static_pointer_cast<const KesGeometryBezier>(g)->replacingPath(path);
 }
@@ -144,9 +144,9 @@ KesGeometryPtr KesGeometryBezier::changingAttributes(const KesAttributeDictionar
     std::shared_ptr<KesGeometryBezier> clone =
         inherited.get() == this ? nullptr : std::const_pointer_cast<KesGeometryBezier>(std::static_pointer_cast<const KesGeometryBezier>(inherited));
     if (const KesObjectPtr path = attributes->objectForKey(kPath); path && path.get() != m_path.get()) {
-        KES_ASSERT_CLASS(path, KesPath, "KesPath");
+        KES_ASSERT_CLASS(path, KesGeometryPathSource, "KesPath");
         if (!clone) clone = std::static_pointer_cast<KesGeometryBezier>(makeClone());
-        clone->m_path = std::static_pointer_cast<const KesPath>(path);
+        clone->m_path = std::static_pointer_cast<const KesGeometryPathSource>(path);
     }
     if (const KesObjectPtr rule = attributes->objectForKey(kWindingRule)) {
         const auto number = kes_cast<ns::Number>(rule);
@@ -167,10 +167,10 @@ KesGeometryPtr KesGeometryBezier::replacingObjectsByTransitiveMapping(const KesT
     std::shared_ptr<KesGeometryBezier> clone =
         inherited.get() == this ? nullptr : std::const_pointer_cast<KesGeometryBezier>(std::static_pointer_cast<const KesGeometryBezier>(inherited));
     if (m_path && !prune(m_path)) {
-        const KesObjectPtr mapped = mapping(m_path->replacingObjectsByTransitiveMapping(mapping, prune), m_path);
+        const KesObjectPtr mapped = mapping(m_path->sourceReplacingObjectsByTransitiveMapping(mapping, prune), m_path);
         if (mapped.get() != m_path.get()) {
-            const auto path = std::dynamic_pointer_cast<const KesPath>(mapped);
-            KES_ASSERT_CLASS(mapped, KesPath, "KesPath");
+            const auto path = std::dynamic_pointer_cast<const KesGeometryPathSource>(mapped);
+            KES_ASSERT_CLASS(mapped, KesGeometryPathSource, "KesPath");
             if (!clone) clone = std::static_pointer_cast<KesGeometryBezier>(makeClone());
             clone->m_path = path->copy();
         }

@@ -2,7 +2,7 @@
 
 #include "geometry/KesAxisPointLayout.h"
 #include "geometry/KesAxisSizableLayout.h"
-#include "geometry/KesGeometryPath.h"
+#include "geometry/KesGeometryPathSource.h"
 #include "geometry/KesGeometryScene.h"
 #include "geometry/KesGeometryScrollRect.h"
 #include "geometry/KesGeometryShapes.h"
@@ -48,21 +48,21 @@ std::shared_ptr<const KesGeometryStar> KesGeometryFactories::geometryStar(const 
     return std::make_shared<KesGeometryStar>(sizedX(x, width), sizedY(y, height), num(0), num(0), num(0), num(0), num(1), sides, num(innerRadiusRatio));
 }
 
-std::shared_ptr<const KesGeometryBezier> KesGeometryFactories::geometryBezier(const VP &x, const VP &y, const KesPathPtr &path, KesWindingRule windingRule)
+std::shared_ptr<const KesGeometryBezier> KesGeometryFactories::geometryBezier(const VP &x, const VP &y, const KesGeometryPathSourcePtr &path, KesWindingRule windingRule)
 {
     return std::make_shared<KesGeometryBezier>(KesAxisPointLayout_AnchoredLeading::layoutForX(x), KesAxisPointLayout_AnchoredLeading::layoutForY(y), num(0),
                                                num(0), num(0), num(0), num(1), path, windingRule);
 }
 
 std::shared_ptr<const KesGeometryBezier> KesGeometryFactories::geometryBezier(KesPoint3D position, KesRotation3D rotation, double scale,
-                                                                             const KesPathPtr &path, KesWindingRule windingRule)
+                                                                             const KesGeometryPathSourcePtr &path, KesWindingRule windingRule)
 {
     return std::make_shared<KesGeometryBezier>(KesAxisPointLayout_AnchoredLeading::layoutForX(num(position.x)),
                                                KesAxisPointLayout_AnchoredLeading::layoutForY(num(position.y)), num(position.z), num(rotation.x),
                                                num(rotation.y), num(rotation.z), num(scale), path, windingRule);
 }
 
-std::shared_ptr<const KesGeometryBezier> KesGeometryFactories::geometryBezierFromGeometry(const KesGeometryPtr &geometry, const KesPathPtr &path,
+std::shared_ptr<const KesGeometryBezier> KesGeometryFactories::geometryBezierFromGeometry(const KesGeometryPtr &geometry, const KesGeometryPathSourcePtr &path,
                                                                                          KesWindingRule windingRule, const KesLayoutContext &context)
 {
     const auto transformable = kes_cast<KesGeometryTransformable>(geometry);

@@ -14,8 +14,8 @@ class KesGeometryBezier;
 class KesGeometry3DTransform;
 class KesGeometryScrollRect;
 class KesGeometryScene;
-class KesPath;
-using KesPathPtr = std::shared_ptr<const KesPath>;
+class KesGeometryPathSource;
+using KesGeometryPathSourcePtr = std::shared_ptr<const KesGeometryPathSource>;
 
 struct KesGeometryFactories {
     using VP = KesValueProviderPtr;
@@ -26,11 +26,11 @@ struct KesGeometryFactories {
     static std::shared_ptr<const KesGeometryPolygon> geometryPolygon(const VP &x, const VP &y, const VP &width, const VP &height, unsigned long sides);
     static std::shared_ptr<const KesGeometryStar> geometryStar(const VP &x, const VP &y, const VP &width, const VP &height, unsigned long sides,
                                                                double innerRadiusRatio);
-    static std::shared_ptr<const KesGeometryBezier> geometryBezier(const VP &x, const VP &y, const KesPathPtr &path, KesWindingRule windingRule);
-    static std::shared_ptr<const KesGeometryBezier> geometryBezier(KesPoint3D position, KesRotation3D rotation, double scale, const KesPathPtr &path,
+    static std::shared_ptr<const KesGeometryBezier> geometryBezier(const VP &x, const VP &y, const KesGeometryPathSourcePtr &path, KesWindingRule windingRule);
+    static std::shared_ptr<const KesGeometryBezier> geometryBezier(KesPoint3D position, KesRotation3D rotation, double scale, const KesGeometryPathSourcePtr &path,
                                                                    KesWindingRule windingRule);
     // Keeps the layer where it was: its layouts reduced to points, its own z, rotation and scale.
-    static std::shared_ptr<const KesGeometryBezier> geometryBezierFromGeometry(const KesGeometryPtr &geometry, const KesPathPtr &path,
+    static std::shared_ptr<const KesGeometryBezier> geometryBezierFromGeometry(const KesGeometryPtr &geometry, const KesGeometryPathSourcePtr &path,
                                                                                KesWindingRule windingRule, const KesLayoutContext &context);
     static std::shared_ptr<const KesGeometry3DTransform> geometry3DTransform(const VP &x, const VP &y);
     static std::shared_ptr<const KesGeometryScrollRect> geometryScrollRect(const VP &x, const VP &y, const VP &width, const VP &height, bool scrollsX,

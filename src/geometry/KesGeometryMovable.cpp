@@ -43,7 +43,7 @@ KesGeometryMovablePtr KesGeometryMovable::geometryAt(double x, double y)
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryMovable::makeClone() const
 {
-    return std::make_shared<KesGeometryMovable>(m_layoutX, m_layoutY, m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale);
+    return std::make_shared<KesGeometryMovable>(m_layoutX, m_layoutY, m_transform.z, m_transform.rotationX, m_transform.rotationY, m_transform.rotationZ, m_transform.scale);
 }
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryMovable::makeDuplicate() const { return duplicatingAxisLayouts(); }
@@ -81,7 +81,7 @@ KesObjectPtr KesGeometryMovable::initWithCoder(KesDecoder &decoder)
 KesPoint3D KesGeometryMovable::positionInContext(const KesLayoutContext &context) const
 {
     return {m_layoutX->valueForAxisAttribute(KesAxisAttribute_LeadingPosition, context),
-            m_layoutY->valueForAxisAttribute(KesAxisAttribute_LeadingPosition, context), doubleOfProvider(m_z, context)};
+            m_layoutY->valueForAxisAttribute(KesAxisAttribute_LeadingPosition, context), doubleOfProvider(m_transform.z, context)};
 }
 
 KesAxisLayoutPtr KesGeometryMovable::axisLayoutForAxis(KesAxis axis) const
@@ -207,7 +207,7 @@ KesObjectPtr KesGeometry3DTransform::initWithCoder(KesDecoder &decoder)
 
 std::shared_ptr<KesGeometryTransformable> KesGeometry3DTransform::makeClone() const
 {
-    return std::make_shared<KesGeometry3DTransform>(m_layoutX, m_layoutY, m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale);
+    return std::make_shared<KesGeometry3DTransform>(m_layoutX, m_layoutY, m_transform.z, m_transform.rotationX, m_transform.rotationY, m_transform.rotationZ, m_transform.scale);
 }
 
 KesGeometryPtr KesGeometry3DTransform::adjustingPositionAndSize(KesPoint3D position, KesSize2D, const KesLayoutContext &context) const

@@ -36,7 +36,7 @@ void KesGeometryResizable::setLayouts(KesAxisSizableLayoutPtr layoutX, KesAxisSi
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryResizable::makeClone() const
 {
-    return std::make_shared<KesGeometryResizable>(m_layoutX, m_layoutY, m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale);
+    return std::make_shared<KesGeometryResizable>(m_layoutX, m_layoutY, m_transform.z, m_transform.rotationX, m_transform.rotationY, m_transform.rotationZ, m_transform.scale);
 }
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryResizable::makeDuplicate() const { return duplicatingAxisLayouts(); }
@@ -65,7 +65,7 @@ bool KesGeometryResizable::decodeLayouts(KesDecoder &decoder, KesAxisSizableLayo
 KesPoint3D KesGeometryResizable::positionInContext(const KesLayoutContext &context) const
 {
     return {m_layoutX->valueForAxisAttribute(KesAxisAttribute_LeadingPosition, context),
-            m_layoutY->valueForAxisAttribute(KesAxisAttribute_LeadingPosition, context), doubleOfProvider(m_z, context)};
+            m_layoutY->valueForAxisAttribute(KesAxisAttribute_LeadingPosition, context), doubleOfProvider(m_transform.z, context)};
 }
 
 KesSize2D KesGeometryResizable::sizeInContext(const KesLayoutContext &context) const
@@ -250,7 +250,7 @@ std::shared_ptr<const KesGeometryRect> KesGeometryRect::geometryRect(double x, d
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryRect::makeClone() const
 {
-    return std::make_shared<KesGeometryRect>(m_layoutX, m_layoutY, m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale);
+    return std::make_shared<KesGeometryRect>(m_layoutX, m_layoutY, m_transform.z, m_transform.rotationX, m_transform.rotationY, m_transform.rotationZ, m_transform.scale);
 }
 
 KesObjectPtr KesGeometryRect::initWithCoder(KesDecoder &decoder)

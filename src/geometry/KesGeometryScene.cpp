@@ -29,6 +29,7 @@ KesValueProviderPtr decodeRequiredNumber(KesDecoder &decoder, const QString &key
                                                    .arg(key, owner, object ? object->className() : QStringLiteral("nil")));
         return nullptr;
     }
+    if (!KesAcceptsAdjustableProvider(decoder, provider, key)) return nullptr;
     return provider;
 }
 

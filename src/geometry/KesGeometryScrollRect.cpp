@@ -45,6 +45,7 @@ KesValueProviderPtr decodeScrollNumber(KesDecoder &decoder, const QString &key)
         decoder.fail(KesCodingError_Malformed, QStringLiteral("The \"%1\" of an axis scroll is not a number provider.").arg(key));
         return nullptr;
     }
+    if (!KesAcceptsAdjustableProvider(decoder, provider, key)) return nullptr;
     return provider;
 }
 
@@ -230,7 +231,7 @@ KesGeometryScrollRect::KesGeometryScrollRect(KesAxisSizableLayoutPtr layoutX, Ke
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryScrollRect::makeClone() const
 {
-    return std::make_shared<KesGeometryScrollRect>(m_layoutX, m_layoutY, m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale, m_scrollX, m_scrollY);
+    return std::make_shared<KesGeometryScrollRect>(m_layoutX, m_layoutY, m_transform.z, m_transform.rotationX, m_transform.rotationY, m_transform.rotationZ, m_transform.scale, m_scrollX, m_scrollY);
 }
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryScrollRect::makeDuplicate() const

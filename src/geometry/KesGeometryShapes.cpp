@@ -86,7 +86,7 @@ KesGeometryOval::KesGeometryOval(KesAxisSizableLayoutPtr layoutX, KesAxisSizable
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryOval::makeClone() const
 {
-    return std::make_shared<KesGeometryOval>(m_layoutX, m_layoutY, m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale, m_startAngle, m_endAngle,
+    return std::make_shared<KesGeometryOval>(m_layoutX, m_layoutY, m_transform.z, m_transform.rotationX, m_transform.rotationY, m_transform.rotationZ, m_transform.scale, m_startAngle, m_endAngle,
                                              m_isClosed);
 }
 
@@ -213,7 +213,7 @@ KesGeometryPolygon::KesGeometryPolygon(KesAxisSizableLayoutPtr layoutX, KesAxisS
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryPolygon::makeClone() const
 {
-    return std::make_shared<KesGeometryPolygon>(m_layoutX, m_layoutY, m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale, m_numberOfSides);
+    return std::make_shared<KesGeometryPolygon>(m_layoutX, m_layoutY, m_transform.z, m_transform.rotationX, m_transform.rotationY, m_transform.rotationZ, m_transform.scale, m_numberOfSides);
 }
 
 void KesGeometryPolygon::encodeWithCoder(KesCoder &coder) const
@@ -224,10 +224,17 @@ void KesGeometryPolygon::encodeWithCoder(KesCoder &coder) const
 
 namespace {
 
-// A stored count below 0 reads as 0 (drawn as a triangle).
+// A stored count below 0 reads as 0 (drawn as a triangle); one above the
+// maximum is refused, as its path would not fit in memory.
 unsigned long decodeSides(KesDecoder &decoder)
 {
     const std::int64_t sides = KesDefaultCoding::decodeInteger(kSides, decoder, &KesGeometryTransformable::defaultValueForKey);
+    if (sides > static_cast<std::int64_t>(KesGeometryPolygonMaximumNumberOfSides)) {
+        decoder.fail(KesCodingError_Malformed, QStringLiteral("A polygon has %1 sides, more than the %2 a shape may have.")
+                                                   .arg(sides)
+                                                   .arg(KesGeometryPolygonMaximumNumberOfSides));
+        return 0;
+    }
     return sides < 0 ? 0 : static_cast<unsigned long>(sides);
 }
 
@@ -298,7 +305,7 @@ KesGeometryStar::KesGeometryStar(KesAxisSizableLayoutPtr layoutX, KesAxisSizable
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryStar::makeClone() const
 {
-    return std::make_shared<KesGeometryStar>(m_layoutX, m_layoutY, m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale, m_numberOfSides,
+    return std::make_shared<KesGeometryStar>(m_layoutX, m_layoutY, m_transform.z, m_transform.rotationX, m_transform.rotationY, m_transform.rotationZ, m_transform.scale, m_numberOfSides,
                                              m_innerRadiusRatio);
 }
 
@@ -405,7 +412,7 @@ KesGeometryRoundRect::KesGeometryRoundRect(KesAxisSizableLayoutPtr layoutX, KesA
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryRoundRect::makeClone() const
 {
-    return std::make_shared<KesGeometryRoundRect>(m_layoutX, m_layoutY, m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale, m_cornerRadius,
+    return std::make_shared<KesGeometryRoundRect>(m_layoutX, m_layoutY, m_transform.z, m_transform.rotationX, m_transform.rotationY, m_transform.rotationZ, m_transform.scale, m_cornerRadius,
                                                   m_roundedCorners, m_cornerKind);
 }
 

@@ -5,6 +5,7 @@
 
 #include "geometry/KesGeometryResizable.h"
 
+#include <algorithm>
 #include <array>
 
 // Which corners of a rounded rectangle are rounded.
@@ -99,6 +100,11 @@ private:
     bool m_isClosed;
 };
 
+// The most sides (or star points) a stored polygon may have: far beyond any
+// shape a designer draws (a polygon of a few hundred sides is already a
+// circle), and small enough that its path stays a few hundred kilobytes.
+inline constexpr unsigned long KesGeometryPolygonMaximumNumberOfSides = 10000;
+
 // A regular polygon whose first corner is the top middle.
 class KesGeometryPolygon : public KesGeometryRect {
 public:
@@ -106,8 +112,12 @@ public:
                        KesValueProviderPtr rotationY, KesValueProviderPtr rotationZ, KesValueProviderPtr scale, unsigned long numberOfSides);
 
     unsigned long numberOfSides() const { return m_numberOfSides; }
-    // What is drawn: at least a triangle, whatever was stored.
-    unsigned long drawnNumberOfSides() const { return m_numberOfSides < 3 ? 3 : m_numberOfSides; }
+    // What is drawn: at least a triangle and at most the stored maximum,
+    // whatever an edit stored.
+    unsigned long drawnNumberOfSides() const
+    {
+        return m_numberOfSides < 3 ? 3 : std::min(m_numberOfSides, KesGeometryPolygonMaximumNumberOfSides);
+    }
 
     void encodeWithCoder(KesCoder &coder) const override;
     static KesObjectPtr initWithCoder(KesDecoder &decoder);

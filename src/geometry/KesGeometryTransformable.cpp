@@ -3,6 +3,7 @@
 #include "geometry/KesAxisPointLayout.h"
 
 #include "animation/KesAttribute.h"
+#include "animation/KesFieldTable.h"
 #include "foundation/KesDefaultCoding.h"
 #include "foundation/KesMath.h"
 #include "foundation/KesTransformHelpers.h"
@@ -14,6 +15,27 @@
 
 namespace {
 
+using T = KesGeometryTransformable::TransformFields;
+
+// The five transform providers, in the order of the descriptors and of the
+// stored keys; each affects the geometry.
+const KesFieldTable<T> &fieldTable()
+{
+    static const KesFieldTable<T> table{
+        KesAttributeGroup_Rotation,
+        kes_geometry::fieldRules(),
+        {
+            {.name = "z", .member = &T::z, .kind = KesAttributeKind_Position, .animated = true, .effect = KesAttributeEffect_Geometry,
+             .group = KesAttributeGroup_Position},
+            {.name = "rotationX", .member = &T::rotationX, .kind = KesAttributeKind_Angle, .animated = true, .effect = KesAttributeEffect_Geometry},
+            {.name = "rotationY", .member = &T::rotationY, .kind = KesAttributeKind_Angle, .animated = true, .effect = KesAttributeEffect_Geometry},
+            {.name = "rotationZ", .member = &T::rotationZ, .kind = KesAttributeKind_Angle, .animated = true, .effect = KesAttributeEffect_Geometry},
+            {.name = "scale", .member = &T::scale, .kind = KesAttributeKind_Scale, .animated = true, .effect = KesAttributeEffect_Geometry,
+             .group = KesAttributeGroup_Scale},
+        }};
+    return table;
+}
+
 const QString kZ = QStringLiteral("z");
 const QString kRotationX = QStringLiteral("rotationX");
 const QString kRotationY = QStringLiteral("rotationY");
@@ -24,24 +46,29 @@ const QString kScale = QStringLiteral("scale");
 
 KesGeometryTransformable::KesGeometryTransformable(KesValueProviderPtr z, KesValueProviderPtr rotationX, KesValueProviderPtr rotationY,
                                                    KesValueProviderPtr rotationZ, KesValueProviderPtr scale)
-    : m_z(std::move(z)), m_rotationX(std::move(rotationX)), m_rotationY(std::move(rotationY)), m_rotationZ(std::move(rotationZ)),
-      m_scale(std::move(scale))
+    : KesGeometryTransformable(TransformFields{.z = std::move(z),
+                                               .rotationX = std::move(rotationX),
+                                               .rotationY = std::move(rotationY),
+                                               .rotationZ = std::move(rotationZ),
+                                               .scale = std::move(scale)})
 {
-    KES_ASSERT(m_z && m_rotationX && m_rotationY && m_rotationZ && m_scale, "A transformable geometry needs all five providers.");
+}
+
+KesGeometryTransformable::KesGeometryTransformable(TransformFields transform) : m_transform(std::move(transform))
+{
+    const TransformFields &t = m_transform;
+    KES_ASSERT(t.z && t.rotationX && t.rotationY && t.rotationZ && t.scale, "A transformable geometry needs all five providers.");
 }
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryTransformable::makeClone() const
 {
-    return std::make_shared<KesGeometryTransformable>(m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale);
+    return std::make_shared<KesGeometryTransformable>(m_transform);
 }
 
 void KesGeometryTransformable::duplicateTransformFieldsInto(KesGeometryTransformable &target) const
 {
-    target.m_z = KesDuplicateProvider(m_z);
-    target.m_rotationX = KesDuplicateProvider(m_rotationX);
-    target.m_rotationY = KesDuplicateProvider(m_rotationY);
-    target.m_rotationZ = KesDuplicateProvider(m_rotationZ);
-    target.m_scale = KesDuplicateProvider(m_scale);
+    target.m_transform = m_transform;
+    fieldTable().duplicate(target.m_transform);
 }
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryTransformable::makeDuplicate() const
@@ -64,88 +91,41 @@ KesObjectPtr KesGeometryTransformable::defaultValueForKey(const QString &key, lo
     return defaults.value(key);
 }
 
-void KesGeometryTransformable::encodeTransformFields(KesCoder &coder, const KesDefaultProvider &defaults) const
-{
-    KesDefaultCoding::encodeValueProvider(m_z, kZ, coder, defaults);
-    KesDefaultCoding::encodeValueProvider(m_rotationX, kRotationX, coder, defaults);
-    KesDefaultCoding::encodeValueProvider(m_rotationY, kRotationY, coder, defaults);
-    KesDefaultCoding::encodeValueProvider(m_rotationZ, kRotationZ, coder, defaults);
-    KesDefaultCoding::encodeValueProvider(m_scale, kScale, coder, defaults);
-}
+void KesGeometryTransformable::encodeTransformFields(KesCoder &coder, Defaults defaults) const { fieldTable().encode(m_transform, coder, defaults); }
 
 void KesGeometryTransformable::encodeWithCoder(KesCoder &coder) const { encodeTransformFields(coder, &KesGeometryTransformable::defaultValueForKey); }
 
-KesValueProviderPtr KesGeometryTransformable::decodeNumberProvider(KesDecoder &decoder, const QString &key, const KesDefaultProvider &defaults)
+KesValueProviderPtr KesGeometryTransformable::decodeNumberProvider(KesDecoder &decoder, const QString &key, Defaults defaults)
 {
-    if (decoder.failed()) return nullptr;
-    const KesObjectPtr object = KesDefaultCoding::decodeValueProvider(key, decoder, defaults);
-    if (decoder.failed()) return nullptr;
-    const KesValueProviderPtr provider = KesAsValueProvider(object);
-    if (!provider || provider->type() != KesTypeNumber) {
-        decoder.fail(KesCodingError_Malformed, QStringLiteral("The \"%1\" of a geometry is not a number provider (%2).")
-                                                   .arg(key, object ? object->className() : QStringLiteral("missing")));
-        return nullptr;
-    }
-    return provider;
+    KesFieldRules rules = kes_geometry::fieldRules();
+    rules.defaultValueForKey = defaults;
+    return rules.decodeProvider(rules, decoder, key, KesTypeNumber);
 }
 
-bool KesGeometryTransformable::decodeTransformFields(KesDecoder &decoder, const KesDefaultProvider &defaults, TransformFields &fields)
+bool KesGeometryTransformable::decodeTransformFields(KesDecoder &decoder, Defaults defaults, TransformFields &fields)
 {
-    fields.z = decodeNumberProvider(decoder, kZ, defaults);
-    fields.rotationX = decodeNumberProvider(decoder, kRotationX, defaults);
-    fields.rotationY = decodeNumberProvider(decoder, kRotationY, defaults);
-    fields.rotationZ = decodeNumberProvider(decoder, kRotationZ, defaults);
-    fields.scale = decodeNumberProvider(decoder, kScale, defaults);
-    return !decoder.failed();
+    return fieldTable().decode(fields, decoder, defaults);
 }
 
 KesObjectPtr KesGeometryTransformable::initWithCoder(KesDecoder &decoder)
 {
     TransformFields f;
     if (!decodeTransformFields(decoder, &KesGeometryTransformable::defaultValueForKey, f)) return nullptr;
-    return std::make_shared<KesGeometryTransformable>(f.z, f.rotationX, f.rotationY, f.rotationZ, f.scale);
+    return std::make_shared<KesGeometryTransformable>(f);
 }
 
 // ---- attributes
 
-std::vector<KesAttributePtr> KesGeometryTransformable::attributes() const
-{
-    return {
-        KesAttribute::attributeWithName(kZ, m_z, KesAttributeKind_Position, KesAttributeGroup_Position, true, KesAttributeEffect_Geometry),
-        KesAttribute::attributeWithName(kRotationX, m_rotationX, KesAttributeKind_Angle, KesAttributeGroup_Rotation, true, KesAttributeEffect_Geometry),
-        KesAttribute::attributeWithName(kRotationY, m_rotationY, KesAttributeKind_Angle, KesAttributeGroup_Rotation, true, KesAttributeEffect_Geometry),
-        KesAttribute::attributeWithName(kRotationZ, m_rotationZ, KesAttributeKind_Angle, KesAttributeGroup_Rotation, true, KesAttributeEffect_Geometry),
-        KesAttribute::attributeWithName(kScale, m_scale, KesAttributeKind_Scale, KesAttributeGroup_Scale, true, KesAttributeEffect_Geometry),
-    };
-}
+std::vector<KesAttributePtr> KesGeometryTransformable::attributes() const { return fieldTable().attributes(m_transform); }
 
-KesObjectPtr KesGeometryTransformable::attributeValueForName(const QString &name) const
-{
-    if (name == kZ) return m_z;
-    if (name == kRotationX) return m_rotationX;
-    if (name == kRotationY) return m_rotationY;
-    if (name == kRotationZ) return m_rotationZ;
-    if (name == kScale) return m_scale;
-    return nullptr;
-}
+KesObjectPtr KesGeometryTransformable::attributeValueForName(const QString &name) const { return fieldTable().valueForName(m_transform, name); }
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryTransformable::changingTransformFields(const KesAttributeDictionaryPtr &attributes) const
 {
-    std::shared_ptr<KesGeometryTransformable> clone;
-    if (!attributes) return clone;
-    const std::pair<const QString *, KesValueProviderPtr KesGeometryTransformable::*> fields[] = {
-        {&kZ, &KesGeometryTransformable::m_z},
-        {&kRotationX, &KesGeometryTransformable::m_rotationX},
-        {&kRotationY, &KesGeometryTransformable::m_rotationY},
-        {&kRotationZ, &KesGeometryTransformable::m_rotationZ},
-        {&kScale, &KesGeometryTransformable::m_scale},
-    };
-    for (const auto &[name, field] : fields) {
-        const KesValueProviderPtr requested = KesRequestedProvider(attributes, *name, this->*field);
-        if (requested.get() == (this->*field).get()) continue;
-        if (!clone) clone = makeClone();
-        (*clone).*field = requested;
-    }
+    TransformFields changed = m_transform;
+    if (!attributes || !fieldTable().change(changed, *attributes)) return nullptr;
+    auto clone = makeClone();
+    clone->m_transform = std::move(changed);
     return clone;
 }
 
@@ -158,15 +138,10 @@ KesGeometryPtr KesGeometryTransformable::changingAttributes(const KesAttributeDi
 std::shared_ptr<KesGeometryTransformable> KesGeometryTransformable::mappingTransformFields(const KesTransitiveMapping &mapping,
                                                                                           const KesTransitivePrune &prune) const
 {
-    std::shared_ptr<KesGeometryTransformable> clone;
-    for (KesValueProviderPtr KesGeometryTransformable::*field : {&KesGeometryTransformable::m_z, &KesGeometryTransformable::m_rotationX,
-                                                                 &KesGeometryTransformable::m_rotationY, &KesGeometryTransformable::m_rotationZ,
-                                                                 &KesGeometryTransformable::m_scale}) {
-        const KesValueProviderPtr mapped = KesMappedProvider(this->*field, mapping, prune);
-        if (mapped.get() == (this->*field).get()) continue;
-        if (!clone) clone = makeClone();
-        (*clone).*field = mapped;
-    }
+    TransformFields mapped = m_transform;
+    if (!fieldTable().map(mapped, mapping, prune)) return nullptr;
+    auto clone = makeClone();
+    clone->m_transform = std::move(mapped);
     return clone;
 }
 
@@ -178,9 +153,9 @@ KesGeometryPtr KesGeometryTransformable::replacingObjectsByTransitiveMapping(con
 
 KesGeometryPtr KesGeometryTransformable::replacingRotationZ(const KesValueProviderPtr &rotationZ) const
 {
-    if (rotationZ.get() == m_rotationZ.get()) return selfGeometry();
+    if (rotationZ.get() == m_transform.rotationZ.get()) return selfGeometry();
     auto clone = makeClone();
-    clone->m_rotationZ = rotationZ;
+    clone->m_transform.rotationZ = rotationZ;
     return clone;
 }
 
@@ -188,26 +163,28 @@ KesGeometryPtr KesGeometryTransformable::replacingRotationZ(const KesValueProvid
 
 KesScale3D KesGeometryTransformable::scaleInContext(const KesLayoutContext &context) const
 {
-    const double s = doubleOfProvider(m_scale, context);
+    const double s = doubleOfProvider(m_transform.scale, context);
     return {s, s, s};
 }
 
 KesRotation3D KesGeometryTransformable::rotationInContext(const KesLayoutContext &context) const
 {
-    return {doubleOfProvider(m_rotationX, context), doubleOfProvider(m_rotationY, context), doubleOfProvider(m_rotationZ, context)};
+    const TransformFields &t = m_transform;
+    return {doubleOfProvider(t.rotationX, context), doubleOfProvider(t.rotationY, context), doubleOfProvider(t.rotationZ, context)};
 }
 
 bool KesGeometryTransformable::isCoplanarWithParentInContext(const KesLayoutContext &context) const
 {
-    return KesEqual(doubleOfProvider(m_z, context), 0) && KesEqual(doubleOfProvider(m_rotationX, context), 0) &&
-           KesEqual(doubleOfProvider(m_rotationY, context), 0);
+    return KesEqual(doubleOfProvider(m_transform.z, context), 0) && KesEqual(doubleOfProvider(m_transform.rotationX, context), 0) &&
+           KesEqual(doubleOfProvider(m_transform.rotationY, context), 0);
 }
 
 bool KesGeometryTransformable::isAlwaysCoplanarWithParent() const
 {
     const KesNumberPtr zero = KesNumber::zero();
-    return m_z->isValueAlwaysEqualForAnimationTo(zero.get()) && m_rotationX->isValueAlwaysEqualForAnimationTo(zero.get()) &&
-           m_rotationY->isValueAlwaysEqualForAnimationTo(zero.get());
+    const TransformFields &t = m_transform;
+    return t.z->isValueAlwaysEqualForAnimationTo(zero.get()) && t.rotationX->isValueAlwaysEqualForAnimationTo(zero.get()) &&
+           t.rotationY->isValueAlwaysEqualForAnimationTo(zero.get());
 }
 
 // ---- flipping

@@ -16,14 +16,22 @@ using KesGeometryMovablePtr = std::shared_ptr<const KesGeometryMovable>;
 
 class KesGeometryTransformable : public KesGeometry {
 public:
+    // The five transform providers: the fields every transformable geometry
+    // stores, declared once in the field table of KesGeometryTransformable.cpp.
+    struct TransformFields {
+        KesValueProviderPtr z, rotationX, rotationY, rotationZ, scale;
+    };
+
     KesGeometryTransformable(KesValueProviderPtr z, KesValueProviderPtr rotationX, KesValueProviderPtr rotationY, KesValueProviderPtr rotationZ,
                              KesValueProviderPtr scale);
+    explicit KesGeometryTransformable(TransformFields transform);
 
-    const KesValueProviderPtr &z() const { return m_z; }
-    const KesValueProviderPtr &rotationX() const { return m_rotationX; }
-    const KesValueProviderPtr &rotationY() const { return m_rotationY; }
-    const KesValueProviderPtr &rotationZ() const { return m_rotationZ; }
-    const KesValueProviderPtr &scale() const { return m_scale; }
+    const KesValueProviderPtr &z() const { return m_transform.z; }
+    const KesValueProviderPtr &rotationX() const { return m_transform.rotationX; }
+    const KesValueProviderPtr &rotationY() const { return m_transform.rotationY; }
+    const KesValueProviderPtr &rotationZ() const { return m_transform.rotationZ; }
+    const KesValueProviderPtr &scale() const { return m_transform.scale; }
+    const TransformFields &transform() const { return m_transform; }
 
     // A new geometry of the receiver's class sharing every field.
     KesGeometryPtr clone() const { return makeClone(); }
@@ -57,13 +65,11 @@ protected:
     // The same with every field duplicated.
     virtual std::shared_ptr<KesGeometryTransformable> makeDuplicate() const;
     void duplicateTransformFieldsInto(KesGeometryTransformable &target) const;
+    using Defaults = KesObjectPtr (*)(const QString &key, long version);
     // Reads the five providers; a decoding error when one is not a number provider.
-    struct TransformFields {
-        KesValueProviderPtr z, rotationX, rotationY, rotationZ, scale;
-    };
-    static bool decodeTransformFields(KesDecoder &decoder, const KesDefaultProvider &defaults, TransformFields &fields);
-    static KesValueProviderPtr decodeNumberProvider(KesDecoder &decoder, const QString &key, const KesDefaultProvider &defaults);
-    void encodeTransformFields(KesCoder &coder, const KesDefaultProvider &defaults) const;
+    static bool decodeTransformFields(KesDecoder &decoder, Defaults defaults, TransformFields &fields);
+    static KesValueProviderPtr decodeNumberProvider(KesDecoder &decoder, const QString &key, Defaults defaults);
+    void encodeTransformFields(KesCoder &coder, Defaults defaults) const;
     // Stores a changed field into the clone, cloning at the first change.
     std::shared_ptr<KesGeometryTransformable> changingTransformFields(const KesAttributeDictionaryPtr &attributes) const;
     std::shared_ptr<KesGeometryTransformable> mappingTransformFields(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const;
@@ -92,7 +98,7 @@ protected:
     static bool decodeAxisLayouts(KesDecoder &decoder, bool (*accepts)(const KesObject *), const QString &geometry, const QString &kind,
                                   KesAxisLayoutPtr &layoutX, KesAxisLayoutPtr &layoutY);
 
-    KesValueProviderPtr m_z, m_rotationX, m_rotationY, m_rotationZ, m_scale;
+    TransformFields m_transform;
 };
 
 class KesGeometryMovable : public KesGeometryTransformable {
@@ -161,19 +167,19 @@ protected:
     std::shared_ptr<KesGeometryTransformable> makeClone() const override;
 };
 
-class KesPath;
-using KesPathPtr = std::shared_ptr<const KesPath>;
+class KesGeometryPathSource;
+using KesGeometryPathSourcePtr = std::shared_ptr<const KesGeometryPathSource>;
 
 // The geometry of a path layer: its size and bounds are the path's, and
 // resizing scales the path about the layer origin.
 class KesGeometryBezier final : public KesGeometryMovable {
 public:
     KesGeometryBezier(KesAxisPointLayoutPtr layoutX, KesAxisPointLayoutPtr layoutY, KesValueProviderPtr z, KesValueProviderPtr rotationX,
-                      KesValueProviderPtr rotationY, KesValueProviderPtr rotationZ, KesValueProviderPtr scale, KesPathPtr path, KesWindingRule windingRule);
+                      KesValueProviderPtr rotationY, KesValueProviderPtr rotationZ, KesValueProviderPtr scale, KesGeometryPathSourcePtr path, KesWindingRule windingRule);
 
-    const KesPathPtr &path() const { return m_path; }
+    const KesGeometryPathSourcePtr &path() const { return m_path; }
     KesWindingRule windingRule() const override { return m_windingRule; }
-    KesGeometryPtr replacingPath(const KesPathPtr &path) const;
+    KesGeometryPtr replacingPath(const KesGeometryPathSourcePtr &path) const;
 
     void encodeWithCoder(KesCoder &coder) const override;
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
@@ -201,8 +207,8 @@ protected:
 
 private:
     // The path scaled to the size about the layer origin.
-    KesPathPtr resizedPath(KesSize2D size, const KesLayoutContext &context) const;
+    KesGeometryPathSourcePtr resizedPath(KesSize2D size, const KesLayoutContext &context) const;
 
-    KesPathPtr m_path;
+    KesGeometryPathSourcePtr m_path;
     KesWindingRule m_windingRule;
 };

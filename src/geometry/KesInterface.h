@@ -5,26 +5,13 @@
 // reuses the layer of an interface that is equal for recycling. The
 // view/model transformer is the canvas camera's side of the same exchange.
 
-#include "foundation/KesGeometry3D.h"
+#include "foundation/KesInteractionSpaceTransformer.h"
 #include "platform/core/KesObject.h"
 #include "platform/geometry/CGPath.h"
 #include "platform/layers/CALayer.h"
 
 class KesEvaluationContext;
 class KesModel;
-
-// View space ↔ model space of the canvas.
-class KesInteractionSpaceTransformer {
-public:
-    virtual ~KesInteractionSpaceTransformer() = default;
-    virtual KesPoint3D modelPointForViewPoint(KesPoint3D viewPoint) const = 0;
-    virtual KesPoint3D viewPointForModelPoint(KesPoint3D modelPoint) const = 0;
-    virtual cg::PathRef viewPathForModelPath(const cg::PathRef &modelPath) const = 0;
-    // The part of model space that can be interacted with.
-    virtual cg::Rect interactionRect() const = 0;
-    virtual double contentsScale() const = 0;
-    virtual double flatnessScale() const = 0;
-};
 
 class KesInterface;
 using KesInterfacePtr = std::shared_ptr<const KesInterface>;

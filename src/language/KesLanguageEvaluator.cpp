@@ -4,6 +4,7 @@
 #include "language/LLParser.h"
 #include "language/LLScanner.h"
 #include "language/LLValues.h"
+#include "platform/core/NSScalars.h"
 
 namespace {
 
@@ -39,9 +40,10 @@ KesObjectPtr KesLanguageEvaluator::evaluateExpression(const QString &text, bool 
     if (tree->checkStructureInContext(*context)) return nullptr;
     if (tree->checkTypesInContext(*context)) return nullptr;
     KesObjectPtr value = tree->evaluateInContext(*context);
-    // Only values with a number count: a caller never takes a double of a
-    // point, a size, a rectangle or a text that holds no number.
-    if (!LLNumberValue(value.get())) return nullptr;
+    // Numbers and texts (numeric or not) are answered as they are; a point, a
+    // size or a rectangle has no double value for a caller to take, so it
+    // counts as no value and the field keeps its fallback.
+    if (!kes_isKind<ns::Number>(value.get()) && !kes_isKind<ns::String>(value.get())) return nullptr;
     return value;
 }
 

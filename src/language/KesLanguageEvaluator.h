@@ -11,15 +11,15 @@ class KesLanguageEvaluator {
 public:
     KesLanguageEvaluator() = delete;
 
-    // The decimal-point reading first, then the decimal-comma reading.
-    // nullptr means the text is no expression with a number value: it failed
-    // to scan, parse or check, or its value has no number (a point, size or
-    // rectangle, a text that is no number). The caller keeps what it had.
+    // The decimal-point reading first, then the decimal-comma reading. The
+    // value is a number or a text (also one that holds no number); nullptr
+    // means the text failed to scan, parse or check, or its value is a point,
+    // a size or a rectangle, which have no double value.
     static KesObjectPtr evaluateExpression(const QString &text);
     static KesObjectPtr evaluateExpression(const QString &text, bool usesDecimalComma);
 
-    // The number the text evaluates to, or nothing on any failure; the form
-    // number fields use.
+    // The number the text evaluates to, or nothing on any failure (a text
+    // that holds no number included); the form number fields use.
     static std::optional<double> doubleValueOfExpression(const QString &text);
 
     // The source object put into every token, node and error on this road.

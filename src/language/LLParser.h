@@ -3,6 +3,7 @@
 // one token of look-ahead. It knows nothing of functions, variables or
 // types; those are checked afterwards against a language context.
 
+#include "foundation/KesJSONDecoder.h"
 #include "language/LLNode.h"
 
 #include <vector>
@@ -12,9 +13,14 @@ public:
     // How deep parentheses, prefixes and conditionals may nest, and how high
     // a tree may grow, before the text is refused: every walk over a tree
     // recurses once per level, so both are bounded far beyond what a number
-    // field holds.
+    // field holds. A tree must also survive being saved: each level is
+    // stored as two JSON levels (the node and its list of subnodes), and the
+    // document keeps the tree inside containers of its own (at most
+    // storedContainerLevels), all within the reader's JSON depth.
     static constexpr int maximumNesting = 128;
-    static constexpr std::size_t maximumHeight = 512;
+    static constexpr int storedLevelsPerHeight = 2;
+    static constexpr int storedContainerLevels = 64;
+    static constexpr std::size_t maximumHeight = (KesJSONDecoder::MaximumDepth - storedContainerLevels) / storedLevelsPerHeight;
 
     // The one tree the tokens form, or nullptr; *error is always written
     // (cleared on success).

@@ -1,5 +1,7 @@
 #include "styles/KesAttributeContainer.h"
 
+#include "animation/KesFieldTable.h"
+
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesFormat.h"
 #include "platform/core/KesLog.h"
@@ -110,6 +112,27 @@ long storedEnumValue(long value, long last, long defaultValue, const char *field
     KesLog("%s WARNING: %@", place,
            KesFormat("%s: Unexpected enum %@ value of %ld. %@", field, QString::fromLatin1(enumName), value, QStringLiteral("Using the default.")));
     return defaultValue;
+}
+
+const KesFieldRules &fieldRules()
+{
+    static const KesFieldRules rules{
+        .changedProvider = &changedProvider,
+        .numberChange = &numberChange,
+        .mappedProvider = &mappedProvider,
+        .encodeProvider = [](const KesFieldRules &, KesCoder &coder, const KesValueProviderPtr &provider, const QString &key) {
+            coder.encodeValueProvider(provider, key);
+        },
+        .decodeProvider = [](const KesFieldRules &, KesDecoder &decoder, const QString &key, KesType type) { return decodeProvider(decoder, key, type); },
+        .encodeInteger = [](const KesFieldRules &, KesCoder &coder, std::int64_t value, const QString &key) { coder.encodeInteger(value, key); },
+        .encodeFlag = [](const KesFieldRules &, KesCoder &coder, bool value, const QString &key) { coder.encodeBool(value, key); },
+        .decodeInteger = [](const KesFieldRules &, KesDecoder &decoder, const QString &key, bool required) -> std::int64_t {
+            if (!required) return decodeIntegerOrZero(decoder, key);
+            return decodeInteger(decoder, key).value_or(0);
+        },
+        .decodeFlag = [](const KesFieldRules &, KesDecoder &decoder, const QString &key) { return decoder.decodeBoolForKey(key); },
+    };
+    return rules;
 }
 
 } // namespace kes_styles

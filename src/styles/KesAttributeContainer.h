@@ -23,7 +23,14 @@ public:
     virtual KesObjectPtr attributeValueForName(const QString &name) const = 0;
 };
 
+struct KesFieldRules;
+
 namespace kes_styles {
+
+// The styles' rules for the provider, integer and flag fields of a field
+// table (animation/KesFieldTable.h): the checks below, providers written with
+// the coder's provider coding, a missing integer read as 0.
+const KesFieldRules &fieldRules();
 
 // The value of a provider at the context; a reference to something gone
 // yields nothing there, and the provider's own value stands in. Nil for a nil provider.

@@ -1,5 +1,7 @@
 #include "styles/KesBlur.h"
 
+#include "animation/KesFieldTable.h"
+
 #include "foundation/KesDescription.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesFormat.h"
@@ -8,25 +10,44 @@
 #include "values/KesNumber.h"
 
 namespace {
-const QString RadiusKey = QStringLiteral("radius");
-const QString KindKey = QStringLiteral("kind");
-const QString RadiusName = QStringLiteral("blurRadius");
-const QString KindName = QStringLiteral("blurKind");
 
-KesBlurPtr make(long kind, const KesValueProviderPtr &radius)
+using P = KesBlur::Parts;
+
+// The radius and the kind, in the order of the descriptors and of the stored
+// keys; a stored kind other than 0 or 1 is reported and read as a layer blur.
+const KesFieldTable<P> &fieldTable()
 {
-    return std::make_shared<const KesBlur>(kind, radius);
+    static const KesFieldTable<P> table{KesAttributeGroup_Blur,
+                                        kes_styles::fieldRules(),
+                                        {
+                                            {.name = "blurRadius", .member = &P::radius, .animated = true, .effect = 0, .key = "radius"},
+                                            {.name = "blurKind",
+                                             .member = &P::kind,
+                                             .effect = 0,
+                                             .readInteger = [](long stored, KesDecoder &) -> long {
+                                                 return kes_styles::storedEnumValue(stored, KesBlurKind_Background, KesBlurKind_Layer, "kind", "KesBlurKind",
+                                                                                    "+[KesBlur initWithCoder:]");
+                                             },
+                                             .required = true,
+                                             .key = "kind"},
+                                        }};
+    return table;
 }
+
+KesBlurPtr make(const P &parts) { return std::make_shared<const KesBlur>(parts); }
+
 } // namespace
 
-KesBlur::KesBlur(long kind, KesValueProviderPtr radius) : m_radius(std::move(radius)), m_kind(kind)
+KesBlur::KesBlur(long kind, KesValueProviderPtr radius) : KesBlur(Parts{.radius = std::move(radius), .kind = kind}) {}
+
+KesBlur::KesBlur(Parts parts) : m_parts(std::move(parts))
 {
-    KES_ASSERT(m_radius != nullptr, "");
+    KES_ASSERT(m_parts.radius != nullptr, "");
 }
 
 KesBlurPtr KesBlur::blurWithKind(long kind, double radius)
 {
-    return make(kind, KesNumber::numberWithValue(radius));
+    return make({.radius = KesNumber::numberWithValue(radius), .kind = kind});
 }
 
 KesBlurPtr KesBlur::defaultBlur()
@@ -36,71 +57,45 @@ KesBlurPtr KesBlur::defaultBlur()
 
 KesBlurPtr KesBlur::clone() const
 {
-    return make(m_kind, m_radius);
+    return make(m_parts);
 }
 
 KesObjectPtr KesBlur::duplicate() const
 {
-    return make(m_kind, std::static_pointer_cast<const KesValueProvider>(m_radius->duplicate()));
+    Parts parts = m_parts;
+    fieldTable().duplicate(parts);
+    return make(parts);
 }
 
-std::vector<KesAttributePtr> KesBlur::attributes() const
-{
-    return {KesAttribute::attributeWithName(RadiusName, m_radius, KesAttributeKind_Other, KesAttributeGroup_Blur, true, 0),
-            KesAttribute::attributeWithName(KindName, ns::Number::numberWithInteger(m_kind), KesAttributeKind_Other, KesAttributeGroup_Blur, false, 0)};
-}
+std::vector<KesAttributePtr> KesBlur::attributes() const { return fieldTable().attributes(m_parts); }
 
-KesObjectPtr KesBlur::attributeValueForName(const QString &name) const
-{
-    if (name == RadiusName) return m_radius;
-    if (name == KindName) return ns::Number::numberWithInteger(m_kind);
-    return nullptr;
-}
+KesObjectPtr KesBlur::attributeValueForName(const QString &name) const { return fieldTable().valueForName(m_parts, name); }
 
 KesBlurPtr KesBlur::changingAttributes(const ns::Dictionary &changes) const
 {
-    if (changes.isEmpty()) return selfBlur();
-    KesValueProviderPtr radius = m_radius;
-    if (const KesValueProviderPtr provider = kes_styles::changedProvider(changes, RadiusName, m_radius)) radius = provider;
-    long kind = m_kind;
-    if (const KesObjectPtr number = changes.objectForKey(KindName)) {
-        KES_ASSERT_CLASS(number, ns::Number, "NSNumber");
-        kind = static_cast<long>(static_cast<const ns::Number &>(*number).integerValue());
-    }
-    if (radius.get() == m_radius.get() && kind == m_kind) return selfBlur();
-    return make(kind, radius);
+    Parts parts = m_parts;
+    return fieldTable().change(parts, changes) ? make(parts) : selfBlur();
 }
 
 KesBlurPtr KesBlur::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
 {
-    if (const KesValueProviderPtr mapped = kes_styles::mappedProvider(m_radius, mapping, prune)) return make(m_kind, mapped);
-    return selfBlur();
+    Parts parts = m_parts;
+    return fieldTable().map(parts, mapping, prune) ? make(parts) : selfBlur();
 }
 
-void KesBlur::validateUsingValidator(KesValidator &validator) const
-{
-    for (const KesAttributePtr &attribute : attributes()) validator.validateChild(attribute->value(), attribute->name());
-}
+void KesBlur::validateUsingValidator(KesValidator &validator) const { fieldTable().validate(m_parts, validator); }
 
-void KesBlur::encodeWithCoder(KesCoder &coder) const
-{
-    coder.encodeValueProvider(m_radius, RadiusKey);
-    coder.encodeInteger(m_kind, KindKey);
-}
+void KesBlur::encodeWithCoder(KesCoder &coder) const { fieldTable().encode(m_parts, coder); }
 
 KesObjectPtr KesBlur::initWithCoder(KesDecoder &decoder)
 {
-    const KesValueProviderPtr radius = kes_styles::decodeProvider(decoder, RadiusKey, KesTypeNumber);
-    if (!radius) return nullptr;
-    const std::optional<std::int64_t> stored = kes_styles::decodeInteger(decoder, KindKey);
-    if (!stored) return nullptr;
-    const long kind = kes_styles::storedEnumValue(static_cast<long>(*stored), KesBlurKind_Background, KesBlurKind_Layer, "kind", "KesBlurKind",
-                                                  "+[KesBlur initWithCoder:]");
-    return make(kind, radius);
+    Parts parts;
+    if (!fieldTable().decode(parts, decoder)) return nullptr;
+    return make(parts);
 }
 
 QString KesBlur::description() const
 {
     return KesDescription::descriptionOfObject(
-        this, {m_radius, ns::String::string(m_kind == KesBlurKind_Background ? QStringLiteral("background") : QStringLiteral("layer"))}, true);
+        this, {m_parts.radius, ns::String::string(m_parts.kind == KesBlurKind_Background ? QStringLiteral("background") : QStringLiteral("layer"))}, true);
 }

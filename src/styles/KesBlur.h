@@ -18,14 +18,20 @@ enum KesBlurKind : long {
 
 class KesBlur final : public KesObject, public KesCodable, public KesDuplicable, public KesAttributeContainer, public KesValidable {
 public:
+    struct Parts {
+        KesValueProviderPtr radius;
+        long kind = KesBlurKind_Layer;
+    };
+
     static KesBlurPtr blurWithKind(long kind, double radius);
     // A layer blur of radius 10.
     static KesBlurPtr defaultBlur();
     static KesBlurPtr emptyBlur() { return nullptr; }
     KesBlur(long kind, KesValueProviderPtr radius);
+    explicit KesBlur(Parts parts);
 
-    const KesValueProviderPtr &radius() const { return m_radius; }
-    long kind() const { return m_kind; }
+    const KesValueProviderPtr &radius() const { return m_parts.radius; }
+    long kind() const { return m_parts.kind; }
 
     KesBlurPtr clone() const;
     KesObjectPtr duplicate() const override;
@@ -45,6 +51,5 @@ public:
     KesBlurPtr selfBlur() const { return std::static_pointer_cast<const KesBlur>(self()); }
 
 private:
-    KesValueProviderPtr m_radius;
-    long m_kind;
+    Parts m_parts;
 };

@@ -69,12 +69,14 @@ public:
     virtual KesPaintPtr changingAttributes(const ns::Dictionary &changes) const { (void)changes; return selfPaint(); }
     virtual KesPaintPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const;
     // The colour or pattern with which a text of these bounds is filled by
-    // the paint, evaluated in the context. A movie fills text with its first frame.
-    KesTextFillColor colorForFillingTextWithBounds(const cg::Rect &bounds, const KesEvaluationContext *context) const;
+    // the paint, evaluated in the context. Each kind answers (a movie fills
+    // text with its first frame); the base fails as an abstract method.
+    virtual KesTextFillColor colorForFillingTextWithBounds(const cg::Rect &bounds, const KesEvaluationContext *context) const;
     // The layer browser's thumbnail: the outline painted into the graphic
     // context, and whether the picture is dark enough to need a light halo.
-    void drawThumbnailWithPath(const cg::Path &path, cg::Context &graphicContext, const KesEvaluationContext *context) const;
-    bool needsMoreContrastWhenDrawInThumbnailInContext(const KesEvaluationContext *context) const;
+    // By default (video paints) nothing is drawn and no halo is asked.
+    virtual void drawThumbnailWithPath(const cg::Path &path, cg::Context &graphicContext, const KesEvaluationContext *context) const;
+    virtual bool needsMoreContrastWhenDrawInThumbnailInContext(const KesEvaluationContext *context) const;
     // The canvas handles that show the paint on a selected layer, made by the
     // installed KesGradientGizmoFactory for the fill or stroke of that prefix;
     // only gradients have any.

@@ -52,6 +52,10 @@ public:
     KesObjectPtr attributeValueForName(const QString &name) const override;
     KesPaintPtr changingAttributes(const ns::Dictionary &changes) const override;
     KesPaintPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const override;
+    // The gradient evaluated, then drawn by each kind's own geometry.
+    KesTextFillColor colorForFillingTextWithBounds(const cg::Rect &bounds, const KesEvaluationContext *context) const override;
+    void drawThumbnailWithPath(const cg::Path &path, cg::Context &graphicContext, const KesEvaluationContext *context) const override;
+    bool needsMoreContrastWhenDrawInThumbnailInContext(const KesEvaluationContext *context) const override;
     // Mirrored relative coordinates as plain numbers (1 − v at the context's
     // time), and for the angular paint about Y the reversed gradient.
     ns::DictionaryPtr attributesForFlippingAboutAxis(KesAxis axis, const KesEvaluationContext *context) const override;
@@ -89,6 +93,11 @@ protected:
     KesPaintPtr duplicateWithAttributePrefix(const QString &prefix) const override;
     // The description's components between the gradient and the prefix.
     virtual std::vector<KesObjectPtr> geometryDescriptionComponents() const = 0;
+    // The evaluated gradient as each kind lays it out: the text fill of the
+    // bounds, and the thumbnail of the outline.
+    virtual KesTextFillColor textFillOfGradient(const KesGradient &gradient, const cg::Rect &bounds, const KesEvaluationContext *context) const = 0;
+    virtual void drawThumbnailOfGradient(const KesGradient &gradient, const cg::Path &path, cg::Context &graphicContext,
+                                         const KesEvaluationContext *context) const = 0;
     QString componentsText(std::size_t first, std::size_t count) const;
 
     // The stored gradient and geometry of a class; false after decoder.fail(…).
@@ -126,6 +135,9 @@ public:
 protected:
     KesPaintGradientPtr make(const KesValueProviderPtr &gradient, const std::vector<KesValueProviderPtr> &geometry, const QString &prefix) const override;
     std::vector<KesObjectPtr> geometryDescriptionComponents() const override;
+    KesTextFillColor textFillOfGradient(const KesGradient &gradient, const cg::Rect &bounds, const KesEvaluationContext *context) const override;
+    void drawThumbnailOfGradient(const KesGradient &gradient, const cg::Path &path, cg::Context &graphicContext,
+                                 const KesEvaluationContext *context) const override;
 };
 
 class KesPaintGradientRadial final : public KesPaintGradient {
@@ -156,6 +168,9 @@ public:
 protected:
     KesPaintGradientPtr make(const KesValueProviderPtr &gradient, const std::vector<KesValueProviderPtr> &geometry, const QString &prefix) const override;
     std::vector<KesObjectPtr> geometryDescriptionComponents() const override;
+    KesTextFillColor textFillOfGradient(const KesGradient &gradient, const cg::Rect &bounds, const KesEvaluationContext *context) const override;
+    void drawThumbnailOfGradient(const KesGradient &gradient, const cg::Path &path, cg::Context &graphicContext,
+                                 const KesEvaluationContext *context) const override;
 };
 
 class KesPaintGradientAngular final : public KesPaintGradient {
@@ -181,4 +196,7 @@ public:
 protected:
     KesPaintGradientPtr make(const KesValueProviderPtr &gradient, const std::vector<KesValueProviderPtr> &geometry, const QString &prefix) const override;
     std::vector<KesObjectPtr> geometryDescriptionComponents() const override;
+    KesTextFillColor textFillOfGradient(const KesGradient &gradient, const cg::Rect &bounds, const KesEvaluationContext *context) const override;
+    void drawThumbnailOfGradient(const KesGradient &gradient, const cg::Path &path, cg::Context &graphicContext,
+                                 const KesEvaluationContext *context) const override;
 };

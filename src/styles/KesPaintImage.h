@@ -36,6 +36,8 @@ public:
     KesObjectPtr attributeValueForName(const QString &name) const override;
     KesPaintPtr changingAttributes(const ns::Dictionary &changes) const override;
     KesPaintPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const override;
+    KesTextFillColor colorForFillingTextWithBounds(const cg::Rect &bounds, const KesEvaluationContext *context) const override;
+    void drawThumbnailWithPath(const cg::Path &path, cg::Context &graphicContext, const KesEvaluationContext *context) const override;
 
     void encodeWithCoder(KesCoder &coder) const override;
     // A stored mode outside 0–3 is reported and read as AspectFit.

@@ -1,6 +1,7 @@
-// Paint colours for filling text: the colour paint answers its colour, the
-// other paints a picture of themselves at the size of the text's bounds
-// (values/KesTextFill.h), tiled from the bounds' origin.
+// Paint colours for filling text, each paint kind answering for itself: the
+// colour paint answers its colour, the other paints a picture of themselves
+// at the size of the text's bounds (values/KesTextFill.h), tiled from the
+// bounds' origin.
 
 #include "styles/KesPaint.h"
 
@@ -46,37 +47,56 @@ cg::ImagePtr firstFrame(const KesImage *movie)
 
 KesTextFillColor KesPaint::colorForFillingTextWithBounds(const cg::Rect &bounds, const KesEvaluationContext *context) const
 {
-    if (const auto *paint = dynamic_cast<const KesPaintColor *>(this)) {
-        KesTextFillColor result;
-        const KesColorPtr color = kes_styles::valueOf<KesColor>(paint->color(), context);
-        result.color = (color ? color : KesColor::black())->CGColor();
-        return result;
-    }
-    if (const auto *paint = dynamic_cast<const KesPaintGradient *>(this)) {
-        const KesGradientPtr gradient = kes_styles::valueOf<KesGradient>(paint->gradient(), context);
-        if (!gradient) return pattern(nullptr, bounds);
-        if (const auto *axial = dynamic_cast<const KesPaintGradientAxial *>(paint))
-            return pattern(KesTextFillPictureOfAxialGradient(*gradient, relative(axial->startPointX(), axial->startPointY(), context),
-                                                             relative(axial->endPointX(), axial->endPointY(), context), bounds),
-                           bounds);
-        if (const auto *radial = dynamic_cast<const KesPaintGradientRadial *>(paint))
-            return pattern(KesTextFillPictureOfRadialGradient(*gradient, relative(radial->centerPointX(), radial->centerPointY(), context),
-                                                              KesPaintGradient::evaluate(radial->radius(), context), bounds),
-                           bounds);
-        if (const auto *angular = dynamic_cast<const KesPaintGradientAngular *>(paint))
-            return pattern(
-                KesTextFillPictureOfAngularGradient(*gradient, relative(angular->centerPointX(), angular->centerPointY(), context), bounds), bounds);
-    }
-    if (const auto *paint = dynamic_cast<const KesPaintImage *>(this)) {
-        const KesImagePtr image = kes_styles::valueOf<KesImage>(paint->image(), context);
-        const cg::ImagePtr picture = image && !image->resources().empty() ? image->resources().front()->CGImage() : nullptr;
-        return pattern(KesTextFillPictureOfImage(picture, paint->mode(), bounds), bounds);
-    }
-    if (const auto *paint = dynamic_cast<const KesPaintVideo *>(this)) {
-        // A movie has no single colour; the text shows its first frame, placed like the movie.
-        const KesImagePtr movie = kes_styles::valueOf<KesImage>(paint->video(), context);
-        return pattern(KesTextFillPictureOfImage(firstFrame(movie.get()), paint->mode(), bounds), bounds);
-    }
+    (void)bounds;
+    (void)context;
     KES_FAIL("Abstract method %@ in class %@. %@", QStringLiteral("colorForFillingTextWithBounds:context:"), className(), QString());
     return {};
+}
+
+KesTextFillColor KesPaintColor::colorForFillingTextWithBounds(const cg::Rect &bounds, const KesEvaluationContext *context) const
+{
+    (void)bounds;
+    KesTextFillColor result;
+    const KesColorPtr value = kes_styles::valueOf<KesColor>(color(), context);
+    result.color = (value ? value : KesColor::black())->CGColor();
+    return result;
+}
+
+KesTextFillColor KesPaintGradient::colorForFillingTextWithBounds(const cg::Rect &bounds, const KesEvaluationContext *context) const
+{
+    const KesGradientPtr value = kes_styles::valueOf<KesGradient>(gradient(), context);
+    if (!value) return pattern(nullptr, bounds);
+    return textFillOfGradient(*value, bounds, context);
+}
+
+KesTextFillColor KesPaintGradientAxial::textFillOfGradient(const KesGradient &gradient, const cg::Rect &bounds, const KesEvaluationContext *context) const
+{
+    return pattern(KesTextFillPictureOfAxialGradient(gradient, relative(startPointX(), startPointY(), context), relative(endPointX(), endPointY(), context),
+                                                     bounds),
+                   bounds);
+}
+
+KesTextFillColor KesPaintGradientRadial::textFillOfGradient(const KesGradient &gradient, const cg::Rect &bounds, const KesEvaluationContext *context) const
+{
+    return pattern(KesTextFillPictureOfRadialGradient(gradient, relative(centerPointX(), centerPointY(), context), evaluate(radius(), context), bounds),
+                   bounds);
+}
+
+KesTextFillColor KesPaintGradientAngular::textFillOfGradient(const KesGradient &gradient, const cg::Rect &bounds,
+                                                              const KesEvaluationContext *context) const
+{
+    return pattern(KesTextFillPictureOfAngularGradient(gradient, relative(centerPointX(), centerPointY(), context), bounds), bounds);
+}
+
+KesTextFillColor KesPaintImage::colorForFillingTextWithBounds(const cg::Rect &bounds, const KesEvaluationContext *context) const
+{
+    const KesImagePtr value = kes_styles::valueOf<KesImage>(image(), context);
+    const cg::ImagePtr picture = value && !value->resources().empty() ? value->resources().front()->CGImage() : nullptr;
+    return pattern(KesTextFillPictureOfImage(picture, mode(), bounds), bounds);
+}
+
+KesTextFillColor KesPaintVideo::colorForFillingTextWithBounds(const cg::Rect &bounds, const KesEvaluationContext *context) const
+{
+    const KesImagePtr movie = kes_styles::valueOf<KesImage>(video(), context);
+    return pattern(KesTextFillPictureOfImage(firstFrame(movie.get()), mode(), bounds), bounds);
 }

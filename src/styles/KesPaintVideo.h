@@ -48,6 +48,8 @@ public:
     KesObjectPtr attributeValueForName(const QString &name) const override;
     KesPaintPtr changingAttributes(const ns::Dictionary &changes) const override;
     KesPaintPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const override;
+    // A movie has no single colour: the text shows its first frame, placed like the movie.
+    KesTextFillColor colorForFillingTextWithBounds(const cg::Rect &bounds, const KesEvaluationContext *context) const override;
 
     void encodeWithCoder(KesCoder &coder) const override;
     QString className() const override { return QStringLiteral("KesPaintVideo"); }

@@ -2,6 +2,8 @@
 
 #include "styles/KesPaintColor.h"
 
+#include "animation/KesFieldTable.h"
+
 #include "foundation/KesDescription.h"
 #include "foundation/KesMath.h"
 #include "foundation/KesStringAdditions.h"
@@ -18,12 +20,28 @@ namespace {
 const QString AttributePrefixKey = QStringLiteral("attributePrefix");
 const QString PaintKey = QStringLiteral("paint");
 const QString PatternKey = QStringLiteral("pattern");
-const QString WidthKey = QStringLiteral("width");
-const QString MiterLimitKey = QStringLiteral("miterLimit");
-const QString PlacementKey = QStringLiteral("placement");
-const QString JoinKey = QStringLiteral("join");
-const QString CapKey = QStringLiteral("cap");
-const QString IsVisibleKey = QStringLiteral("isVisible");
+
+using P = KesStroke::Parts;
+
+// The width, miter limit, placement, join, cap and visibility, in the order of
+// the descriptors and of the stored keys (after the prefix, the paint and the
+// pattern). Placements, joins and caps out of range are reported and read as
+// the default stroke's.
+const KesFieldTable<P> &fieldTable()
+{
+    static const KesFieldTable<P> table{
+        KesAttributeGroup_Stroke,
+        kes_styles::fieldRules(),
+        {
+            {.name = "width", .member = &P::width, .kind = KesAttributeKind_Magnitude, .animated = true},
+            {.name = "miterLimit", .member = &P::miterLimit, .kind = KesAttributeKind_Magnitude},
+            {.name = "placement", .member = &P::placement, .readInteger = [](long v, KesDecoder &) -> long { return KesStrokePlacementFromStoredValue(v); }},
+            {.name = "join", .member = &P::join, .readInteger = [](long v, KesDecoder &) -> long { return KesStrokeJoinFromStoredValue(v); }},
+            {.name = "cap", .member = &P::cap, .readInteger = [](long v, KesDecoder &) -> long { return KesStrokeCapFromStoredValue(v); }},
+            {.name = "isVisible", .member = &P::isVisible, .effect = 0},
+        }};
+    return table;
+}
 } // namespace
 
 KesStroke::KesStroke(Parts parts) : m_parts(std::move(parts))
@@ -44,7 +62,15 @@ KesStrokePtr KesStroke::strokeWithPaint(const KesPaintPtr &paint, const KesStrok
                                         const KesValueProviderPtr &miterLimit, long placement, long join, long cap, bool visible,
                                         const QString &attributePrefix)
 {
-    return std::make_shared<const KesStroke>(Parts{paint, pattern, width, miterLimit, placement, join, cap, visible, attributePrefix});
+    return std::make_shared<const KesStroke>(Parts{.paint = paint,
+                                                   .pattern = pattern,
+                                                   .width = width,
+                                                   .miterLimit = miterLimit,
+                                                   .placement = placement,
+                                                   .join = join,
+                                                   .cap = cap,
+                                                   .isVisible = visible,
+                                                   .attributePrefix = attributePrefix});
 }
 
 KesPaintPtr KesStroke::defaultPaint()
@@ -59,14 +85,18 @@ KesValueProviderPtr KesStroke::defaultMiterLimit()
 
 KesStrokePtr KesStroke::defaultStroke()
 {
-    return strokeWithPaint(defaultPaint(), nullptr, KesNumber::numberWithValue(2), defaultMiterLimit(), KesStrokePlacement_Inside, KesStrokeJoin_Miter,
-                           KesStrokeCap_Butt, false, KesAttributeStrokePrefix);
+    return std::make_shared<const KesStroke>(
+        Parts{.paint = defaultPaint(), .pattern = nullptr, .width = KesNumber::numberWithValue(2), .miterLimit = defaultMiterLimit()});
 }
 
 KesStrokePtr KesStroke::defaultBezierStroke()
 {
-    return strokeWithPaint(defaultPaint(), nullptr, KesNumber::numberWithValue(2), defaultMiterLimit(), KesStrokePlacement_Center, KesStrokeJoin_Miter,
-                           KesStrokeCap_Butt, true, KesAttributeStrokePrefix);
+    return std::make_shared<const KesStroke>(Parts{.paint = defaultPaint(),
+                                                   .pattern = nullptr,
+                                                   .width = KesNumber::numberWithValue(2),
+                                                   .miterLimit = defaultMiterLimit(),
+                                                   .placement = KesStrokePlacement_Center,
+                                                   .isVisible = true});
 }
 
 double KesStroke::widthInContext(const KesEvaluationContext *context) const
@@ -89,8 +119,7 @@ KesObjectPtr KesStroke::duplicate() const
     Parts parts = m_parts;
     parts.paint = m_parts.paint->duplicatePaint();
     if (m_parts.pattern) parts.pattern = std::static_pointer_cast<const KesStrokePattern>(m_parts.pattern->duplicate());
-    parts.width = std::static_pointer_cast<const KesValueProvider>(m_parts.width->duplicate());
-    parts.miterLimit = std::static_pointer_cast<const KesValueProvider>(m_parts.miterLimit->duplicate());
+    fieldTable().duplicate(parts);
     return makeUnchecked(parts);
 }
 
@@ -153,16 +182,7 @@ KesStrokePtr KesStroke::replacingAttributePrefix(const QString &prefix) const
 std::vector<KesAttributePtr> KesStroke::attributes() const
 {
     std::vector<KesAttributePtr> result = m_parts.paint->attributes();
-    const QString &p = m_parts.attributePrefix;
-    const auto add = [&](const QString &suffix, KesObjectPtr value, KesAttributeKind kind, bool animated, unsigned long effect) {
-        result.push_back(KesAttribute::attributeWithName(p + suffix, std::move(value), kind, KesAttributeGroup_Stroke, animated, effect));
-    };
-    add(QStringLiteral("width"), m_parts.width, KesAttributeKind_Magnitude, true, KesAttributeEffect_Path);
-    add(QStringLiteral("miterLimit"), m_parts.miterLimit, KesAttributeKind_Magnitude, false, KesAttributeEffect_Path);
-    add(QStringLiteral("placement"), ns::Number::numberWithInteger(m_parts.placement), KesAttributeKind_Other, false, KesAttributeEffect_Path);
-    add(QStringLiteral("join"), ns::Number::numberWithInteger(m_parts.join), KesAttributeKind_Other, false, KesAttributeEffect_Path);
-    add(QStringLiteral("cap"), ns::Number::numberWithInteger(m_parts.cap), KesAttributeKind_Other, false, KesAttributeEffect_Path);
-    add(QStringLiteral("isVisible"), ns::Number::numberWithBool(m_parts.isVisible), KesAttributeKind_Other, false, 0);
+    for (KesAttributePtr &attribute : fieldTable().attributes(m_parts, m_parts.attributePrefix)) result.push_back(std::move(attribute));
     if (m_parts.pattern)
         for (const KesAttributePtr &attribute : m_parts.pattern->attributes()) result.push_back(attribute);
     return result;
@@ -170,48 +190,15 @@ std::vector<KesAttributePtr> KesStroke::attributes() const
 
 KesObjectPtr KesStroke::attributeValueForName(const QString &name) const
 {
-    const QString &p = m_parts.attributePrefix;
-    if (name == p + QStringLiteral("width")) return m_parts.width;
-    if (name == p + QStringLiteral("miterLimit")) return m_parts.miterLimit;
-    if (name == p + QStringLiteral("placement")) return ns::Number::numberWithInteger(m_parts.placement);
-    if (name == p + QStringLiteral("join")) return ns::Number::numberWithInteger(m_parts.join);
-    if (name == p + QStringLiteral("cap")) return ns::Number::numberWithInteger(m_parts.cap);
-    if (name == p + QStringLiteral("isVisible")) return ns::Number::numberWithBool(m_parts.isVisible);
+    if (KesObjectPtr value = fieldTable().valueForName(m_parts, name, m_parts.attributePrefix)) return value;
     if (KesObjectPtr value = m_parts.paint->attributeValueForName(name)) return value;
     return m_parts.pattern ? m_parts.pattern->attributeValueForName(name) : nullptr;
 }
 
 KesStrokePtr KesStroke::changingAttributes(const ns::Dictionary &changes) const
 {
-    const QString &p = m_parts.attributePrefix;
     Parts parts = m_parts;
-    bool changed = false;
-    if (const KesValueProviderPtr provider = kes_styles::changedProvider(changes, p + QStringLiteral("width"), m_parts.width)) {
-        parts.width = provider;
-        changed = true;
-    }
-    if (const KesValueProviderPtr provider = kes_styles::changedProvider(changes, p + QStringLiteral("miterLimit"), m_parts.miterLimit)) {
-        parts.miterLimit = provider;
-        changed = true;
-    }
-    const auto integerField = [&](const QString &suffix, long &field) {
-        if (const ns::Number *number = kes_styles::numberChange(changes, p + suffix)) {
-            const long value = static_cast<long>(number->integerValue());
-            if (value != field) {
-                field = value;
-                changed = true;
-            }
-        }
-    };
-    integerField(QStringLiteral("placement"), parts.placement);
-    integerField(QStringLiteral("join"), parts.join);
-    integerField(QStringLiteral("cap"), parts.cap);
-    if (const ns::Number *number = kes_styles::numberChange(changes, p + QStringLiteral("isVisible"))) {
-        if (number->boolValue() != parts.isVisible) {
-            parts.isVisible = number->boolValue();
-            changed = true;
-        }
-    }
+    bool changed = fieldTable().change(parts, changes, m_parts.attributePrefix);
     const KesPaintPtr paint = m_parts.paint->changingAttributes(changes);
     if (paint.get() != m_parts.paint.get()) {
         parts.paint = paint;
@@ -230,15 +217,7 @@ KesStrokePtr KesStroke::changingAttributes(const ns::Dictionary &changes) const
 KesStrokePtr KesStroke::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
 {
     Parts parts = m_parts;
-    bool changed = false;
-    if (const KesValueProviderPtr mapped = kes_styles::mappedProvider(m_parts.width, mapping, prune)) {
-        parts.width = mapped;
-        changed = true;
-    }
-    if (const KesValueProviderPtr mapped = kes_styles::mappedProvider(m_parts.miterLimit, mapping, prune)) {
-        parts.miterLimit = mapped;
-        changed = true;
-    }
+    bool changed = fieldTable().map(parts, mapping, prune);
     const KesPaintPtr paint = m_parts.paint->replacingObjectsByTransitiveMapping(mapping, prune);
     if (paint.get() != m_parts.paint.get()) {
         parts.paint = paint;
@@ -303,12 +282,7 @@ void KesStroke::encodeWithCoder(KesCoder &coder) const
     coder.encodeString(m_parts.attributePrefix, AttributePrefixKey);
     coder.encodeObject(m_parts.paint, PaintKey);
     if (m_parts.pattern) coder.encodeObject(m_parts.pattern, PatternKey);
-    coder.encodeValueProvider(m_parts.width, WidthKey);
-    coder.encodeValueProvider(m_parts.miterLimit, MiterLimitKey);
-    coder.encodeInteger(m_parts.placement, PlacementKey);
-    coder.encodeInteger(m_parts.join, JoinKey);
-    coder.encodeInteger(m_parts.cap, CapKey);
-    coder.encodeBool(m_parts.isVisible, IsVisibleKey);
+    fieldTable().encode(m_parts, coder);
 }
 
 KesObjectPtr KesStroke::initWithCoder(KesDecoder &decoder)
@@ -340,18 +314,7 @@ KesObjectPtr KesStroke::initWithCoder(KesDecoder &decoder)
             }
         }
     }
-    parts.width = kes_styles::decodeProvider(decoder, WidthKey, KesTypeNumber);
-    if (!parts.width) return nullptr;
-    parts.miterLimit = kes_styles::decodeProvider(decoder, MiterLimitKey, KesTypeNumber);
-    if (!parts.miterLimit) return nullptr;
-    const std::int64_t placement = kes_styles::decodeIntegerOrZero(decoder, PlacementKey);
-    const std::int64_t join = kes_styles::decodeIntegerOrZero(decoder, JoinKey);
-    const std::int64_t cap = kes_styles::decodeIntegerOrZero(decoder, CapKey);
-    parts.isVisible = decoder.decodeBoolForKey(IsVisibleKey);
-    if (decoder.failed()) return nullptr;
-    parts.placement = KesStrokePlacementFromStoredValue(static_cast<long>(placement));
-    parts.join = KesStrokeJoinFromStoredValue(static_cast<long>(join));
-    parts.cap = KesStrokeCapFromStoredValue(static_cast<long>(cap));
+    if (!fieldTable().decode(parts, decoder)) return nullptr;
     return makeUnchecked(parts);
 }
 

@@ -1,5 +1,7 @@
 #include "styles/KesText.h"
 
+#include "animation/KesFieldTable.h"
+
 #include "foundation/KesDescription.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesFormat.h"
@@ -8,73 +10,76 @@
 #include "values/KesNumber.h"
 #include "values/KesString.h"
 
-#include <array>
-
 namespace {
-const QString StringName = QStringLiteral("string");
-const QString FontNameName = QStringLiteral("fontName");
-const QString FontSizeName = QStringLiteral("fontSize");
-const QString CharacterSpacingName = QStringLiteral("characterSpacing");
-const QString LineSpacingName = QStringLiteral("lineSpacing");
-const QString IsWrappedName = QStringLiteral("isWrapped");
-const QString HorizontalName = QStringLiteral("horizontalAlignmentMode");
-const QString VerticalName = QStringLiteral("verticalAlignmentMode");
-const QString TruncationName = QStringLiteral("truncationMode");
 
-// The five provider fields in order, with the type each yields.
-struct ProviderField {
-    const QString *name;
-    KesValueProviderPtr KesText::Parts::*field;
-    KesType type;
-};
-const std::array<ProviderField, 5> &providerFields()
+using P = KesText::Parts;
+
+long readHorizontal(long stored, KesDecoder &)
 {
-    static const std::array<ProviderField, 5> table{{{&StringName, &KesText::Parts::string, KesTypeString},
-                                                     {&FontNameName, &KesText::Parts::fontName, KesTypeString},
-                                                     {&FontSizeName, &KesText::Parts::fontSize, KesTypeNumber},
-                                                     {&CharacterSpacingName, &KesText::Parts::characterSpacing, KesTypeNumber},
-                                                     {&LineSpacingName, &KesText::Parts::lineSpacing, KesTypeNumber}}};
-    return table;
+    return kes_styles::storedEnumValue(stored, KesTextHorizontalAlignmentMode_Justified, KesTextHorizontalAlignmentMode_Center, "horizontalAlignmentMode",
+                                       "KesTextHorizontalAlignmentMode", "+[KesText initWithCoder:]");
+}
+long readVertical(long stored, KesDecoder &)
+{
+    return kes_styles::storedEnumValue(stored, KesTextVerticalAlignmentMode_Bottom, KesTextVerticalAlignmentMode_Middle, "verticalAlignmentMode",
+                                       "KesTextVerticalAlignmentMode", "+[KesText initWithCoder:]");
+}
+long readTruncation(long stored, KesDecoder &)
+{
+    return kes_styles::storedEnumValue(stored, KesTextTruncationMode_Middle, KesTextTruncationMode_End, "truncationMode", "KesTextTruncationMode",
+                                       "+[KesText initWithCoder:]");
 }
 
-// The three mode fields in order, with their last valid value and default.
-struct ModeField {
-    const QString *name;
-    long KesText::Parts::*field;
-    long last;
-    long defaultValue;
-    const char *enumName;
-};
-const std::array<ModeField, 3> &modeFields()
+// Every field, in the order of the descriptors and of the stored keys. Modes
+// out of range are reported and read as the default text's.
+const KesFieldTable<P> &fieldTable()
 {
-    static const std::array<ModeField, 3> table{
-        {{&HorizontalName, &KesText::Parts::horizontalAlignmentMode, KesTextHorizontalAlignmentMode_Justified, KesTextHorizontalAlignmentMode_Center,
-          "KesTextHorizontalAlignmentMode"},
-         {&VerticalName, &KesText::Parts::verticalAlignmentMode, KesTextVerticalAlignmentMode_Bottom, KesTextVerticalAlignmentMode_Middle,
-          "KesTextVerticalAlignmentMode"},
-         {&TruncationName, &KesText::Parts::truncationMode, KesTextTruncationMode_Middle, KesTextTruncationMode_End, "KesTextTruncationMode"}}};
+    static const KesFieldTable<P> table{KesAttributeGroup_Text,
+                                        kes_styles::fieldRules(),
+                                        {
+                                            {.name = "string", .member = &P::string, .type = KesTypeString, .animated = true},
+                                            {.name = "fontName", .member = &P::fontName, .type = KesTypeString},
+                                            {.name = "fontSize", .member = &P::fontSize, .kind = KesAttributeKind_Dimension, .animated = true},
+                                            {.name = "characterSpacing", .member = &P::characterSpacing, .animated = true},
+                                            {.name = "lineSpacing", .member = &P::lineSpacing, .animated = true},
+                                            {.name = "isWrapped", .member = &P::isWrapped},
+                                            {.name = "horizontalAlignmentMode", .member = &P::horizontalAlignmentMode, .readInteger = &readHorizontal},
+                                            {.name = "verticalAlignmentMode", .member = &P::verticalAlignmentMode, .readInteger = &readVertical},
+                                            {.name = "truncationMode", .member = &P::truncationMode, .readInteger = &readTruncation},
+                                        }};
     return table;
 }
 } // namespace
 
 KesText::KesText(Parts parts) : m_parts(std::move(parts))
 {
-    for (const ProviderField &f : providerFields()) KES_ASSERT((m_parts.*f.field) != nullptr, "%@", *f.name);
+    for (const KesField<P> &f : fieldTable().fields())
+        if (const auto *provider = std::get_if<KesValueProviderPtr P::*>(&f.member))
+            KES_ASSERT((m_parts.**provider) != nullptr, "%@", QString::fromLatin1(f.name));
 }
 
 KesTextPtr KesText::textWithString(const KesValueProviderPtr &string, const KesValueProviderPtr &fontName, const KesValueProviderPtr &fontSize,
                                    const KesValueProviderPtr &characterSpacing, const KesValueProviderPtr &lineSpacing, bool isWrapped,
                                    long horizontalAlignmentMode, long verticalAlignmentMode, long truncationMode)
 {
-    return std::make_shared<const KesText>(Parts{string, fontName, fontSize, characterSpacing, lineSpacing, isWrapped, horizontalAlignmentMode,
-                                                 verticalAlignmentMode, truncationMode});
+    return std::make_shared<const KesText>(Parts{.string = string,
+                                                 .fontName = fontName,
+                                                 .fontSize = fontSize,
+                                                 .characterSpacing = characterSpacing,
+                                                 .lineSpacing = lineSpacing,
+                                                 .isWrapped = isWrapped,
+                                                 .horizontalAlignmentMode = horizontalAlignmentMode,
+                                                 .verticalAlignmentMode = verticalAlignmentMode,
+                                                 .truncationMode = truncationMode});
 }
 
 KesTextPtr KesText::defaultText()
 {
-    return textWithString(KesString::stringWithValue(QStringLiteral("Hello")), KesString::stringWithValue(defaultFontName()),
-                          KesNumber::numberWithValue(defaultFontSize()), KesNumber::numberWithValue(0), KesNumber::numberWithValue(0), true,
-                          KesTextHorizontalAlignmentMode_Center, KesTextVerticalAlignmentMode_Middle, KesTextTruncationMode_End);
+    return std::make_shared<const KesText>(Parts{.string = KesString::stringWithValue(QStringLiteral("Hello")),
+                                                 .fontName = KesString::stringWithValue(defaultFontName()),
+                                                 .fontSize = KesNumber::numberWithValue(defaultFontSize()),
+                                                 .characterSpacing = KesNumber::numberWithValue(0),
+                                                 .lineSpacing = KesNumber::numberWithValue(0)});
 }
 
 KesTextPtr KesText::emptyText()
@@ -130,105 +135,34 @@ KesTextPtr KesText::clone() const
 KesObjectPtr KesText::duplicate() const
 {
     Parts parts = m_parts;
-    for (const ProviderField &f : providerFields()) parts.*f.field = std::static_pointer_cast<const KesValueProvider>((m_parts.*f.field)->duplicate());
+    fieldTable().duplicate(parts);
     return std::make_shared<const KesText>(parts);
 }
 
-std::vector<KesAttributePtr> KesText::attributes() const
-{
-    const auto add = [](const QString &name, KesObjectPtr value, KesAttributeKind kind, bool animated) {
-        return KesAttribute::attributeWithName(name, std::move(value), kind, KesAttributeGroup_Text, animated, KesAttributeEffect_Path);
-    };
-    return {add(StringName, m_parts.string, KesAttributeKind_Other, true),
-            add(FontNameName, m_parts.fontName, KesAttributeKind_Other, false),
-            add(FontSizeName, m_parts.fontSize, KesAttributeKind_Dimension, true),
-            add(CharacterSpacingName, m_parts.characterSpacing, KesAttributeKind_Other, true),
-            add(LineSpacingName, m_parts.lineSpacing, KesAttributeKind_Other, true),
-            add(IsWrappedName, ns::Number::numberWithBool(m_parts.isWrapped), KesAttributeKind_Other, false),
-            add(HorizontalName, ns::Number::numberWithInteger(m_parts.horizontalAlignmentMode), KesAttributeKind_Other, false),
-            add(VerticalName, ns::Number::numberWithInteger(m_parts.verticalAlignmentMode), KesAttributeKind_Other, false),
-            add(TruncationName, ns::Number::numberWithInteger(m_parts.truncationMode), KesAttributeKind_Other, false)};
-}
+std::vector<KesAttributePtr> KesText::attributes() const { return fieldTable().attributes(m_parts); }
 
-KesObjectPtr KesText::attributeValueForName(const QString &name) const
-{
-    for (const ProviderField &f : providerFields())
-        if (name == *f.name) return m_parts.*f.field;
-    if (name == IsWrappedName) return ns::Number::numberWithBool(m_parts.isWrapped);
-    for (const ModeField &f : modeFields())
-        if (name == *f.name) return ns::Number::numberWithInteger(m_parts.*f.field);
-    return nullptr;
-}
+KesObjectPtr KesText::attributeValueForName(const QString &name) const { return fieldTable().valueForName(m_parts, name); }
 
 KesTextPtr KesText::changingAttributes(const ns::Dictionary &changes) const
 {
     Parts parts = m_parts;
-    bool changed = false;
-    for (const ProviderField &f : providerFields()) {
-        if (const KesValueProviderPtr provider = kes_styles::changedProvider(changes, *f.name, m_parts.*f.field)) {
-            parts.*f.field = provider;
-            changed = true;
-        }
-    }
-    if (const ns::Number *number = kes_styles::numberChange(changes, IsWrappedName)) {
-        if (number->boolValue() != parts.isWrapped) {
-            parts.isWrapped = number->boolValue();
-            changed = true;
-        }
-    }
-    for (const ModeField &f : modeFields()) {
-        if (const ns::Number *number = kes_styles::numberChange(changes, *f.name)) {
-            const long value = static_cast<long>(number->integerValue());
-            if (value != parts.*f.field) {
-                parts.*f.field = value;
-                changed = true;
-            }
-        }
-    }
-    return changed ? std::make_shared<const KesText>(parts) : selfText();
+    return fieldTable().change(parts, changes) ? std::make_shared<const KesText>(parts) : selfText();
 }
 
 KesTextPtr KesText::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
 {
     Parts parts = m_parts;
-    bool changed = false;
-    for (const ProviderField &f : providerFields()) {
-        if (const KesValueProviderPtr mapped = kes_styles::mappedProvider(m_parts.*f.field, mapping, prune)) {
-            parts.*f.field = mapped;
-            changed = true;
-        }
-    }
-    return changed ? std::make_shared<const KesText>(parts) : selfText();
+    return fieldTable().map(parts, mapping, prune) ? std::make_shared<const KesText>(parts) : selfText();
 }
 
-void KesText::validateUsingValidator(KesValidator &validator) const
-{
-    for (const KesAttributePtr &attribute : attributes()) validator.validateChild(attribute->value(), attribute->name());
-}
+void KesText::validateUsingValidator(KesValidator &validator) const { fieldTable().validate(m_parts, validator); }
 
-void KesText::encodeWithCoder(KesCoder &coder) const
-{
-    for (const ProviderField &f : providerFields()) coder.encodeValueProvider(m_parts.*f.field, *f.name);
-    coder.encodeBool(m_parts.isWrapped, IsWrappedName);
-    for (const ModeField &f : modeFields()) coder.encodeInteger(m_parts.*f.field, *f.name);
-}
+void KesText::encodeWithCoder(KesCoder &coder) const { fieldTable().encode(m_parts, coder); }
 
 KesObjectPtr KesText::initWithCoder(KesDecoder &decoder)
 {
     Parts parts;
-    for (const ProviderField &f : providerFields()) {
-        parts.*f.field = kes_styles::decodeProvider(decoder, *f.name, f.type);
-        if (!(parts.*f.field)) return nullptr;
-    }
-    parts.isWrapped = decoder.decodeBoolForKey(IsWrappedName);
-    for (const ModeField &f : modeFields()) {
-        const std::int64_t stored = kes_styles::decodeIntegerOrZero(decoder, *f.name);
-        if (decoder.failed()) return nullptr;
-        const QByteArray field = f.name->toLatin1();
-        parts.*f.field = kes_styles::storedEnumValue(static_cast<long>(stored), f.last, f.defaultValue, field.constData(), f.enumName,
-                                                     "+[KesText initWithCoder:]");
-    }
-    if (decoder.failed()) return nullptr;
+    if (!fieldTable().decode(parts, decoder)) return nullptr;
     return std::make_shared<const KesText>(parts);
 }
 

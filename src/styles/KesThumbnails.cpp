@@ -1,6 +1,7 @@
 // The layer browser's thumbnails of paints, fills, strokes and the text
 // symbol: the fields evaluated in the context and drawn by
-// values/KesThumbnailDrawing.h. Video paints draw nothing and never ask for a halo.
+// values/KesThumbnailDrawing.h, each paint kind drawing itself. Video paints
+// draw nothing and never ask for a halo (the base's answers).
 
 #include "styles/KesFill.h"
 #include "styles/KesPaint.h"
@@ -27,41 +28,62 @@ KesRelativePoint relative(const KesValueProviderPtr &x, const KesValueProviderPt
 
 void KesPaint::drawThumbnailWithPath(const cg::Path &path, cg::Context &graphicContext, const KesEvaluationContext *context) const
 {
-    if (const auto *paint = dynamic_cast<const KesPaintColor *>(this)) {
-        if (const KesColorPtr color = kes_styles::valueOf<KesColor>(paint->color(), context)) KesThumbnailDrawColor(graphicContext, path, color->CGColor());
-        return;
-    }
-    if (const auto *paint = dynamic_cast<const KesPaintGradient *>(this)) {
-        const KesGradientPtr gradient = kes_styles::valueOf<KesGradient>(paint->gradient(), context);
-        if (!gradient) return;
-        if (const auto *axial = dynamic_cast<const KesPaintGradientAxial *>(paint))
-            KesThumbnailDrawAxialGradient(graphicContext, path, *gradient, relative(axial->startPointX(), axial->startPointY(), context),
-                                          relative(axial->endPointX(), axial->endPointY(), context));
-        else if (const auto *radial = dynamic_cast<const KesPaintGradientRadial *>(paint))
-            KesThumbnailDrawRadialGradient(graphicContext, path, *gradient, relative(radial->centerPointX(), radial->centerPointY(), context),
-                                           KesPaintGradient::evaluate(radial->radius(), context));
-        else if (const auto *angular = dynamic_cast<const KesPaintGradientAngular *>(paint))
-            KesThumbnailDrawAngularGradient(graphicContext, path, *gradient, relative(angular->centerPointX(), angular->centerPointY(), context));
-        return;
-    }
-    if (const auto *paint = dynamic_cast<const KesPaintImage *>(this)) {
-        const KesImagePtr image = kes_styles::valueOf<KesImage>(paint->image(), context);
-        if (!image || image->resources().empty()) return;
-        KesThumbnailDrawImage(graphicContext, path, image->resources().front()->CGImage(), paint->mode());
-    }
+    (void)path;
+    (void)graphicContext;
+    (void)context;
 }
 
 bool KesPaint::needsMoreContrastWhenDrawInThumbnailInContext(const KesEvaluationContext *context) const
 {
-    if (const auto *paint = dynamic_cast<const KesPaintColor *>(this)) {
-        const KesColorPtr color = kes_styles::valueOf<KesColor>(paint->color(), context);
-        return color && color->needsMoreContrastWhenDrawInThumbnail();
-    }
-    if (const auto *paint = dynamic_cast<const KesPaintGradient *>(this)) {
-        const KesGradientPtr gradient = kes_styles::valueOf<KesGradient>(paint->gradient(), context);
-        return gradient && KesThumbnailGradientNeedsMoreContrast(*gradient);
-    }
+    (void)context;
     return false;
+}
+
+void KesPaintColor::drawThumbnailWithPath(const cg::Path &path, cg::Context &graphicContext, const KesEvaluationContext *context) const
+{
+    if (const KesColorPtr value = kes_styles::valueOf<KesColor>(color(), context)) KesThumbnailDrawColor(graphicContext, path, value->CGColor());
+}
+
+bool KesPaintColor::needsMoreContrastWhenDrawInThumbnailInContext(const KesEvaluationContext *context) const
+{
+    const KesColorPtr value = kes_styles::valueOf<KesColor>(color(), context);
+    return value && value->needsMoreContrastWhenDrawInThumbnail();
+}
+
+void KesPaintGradient::drawThumbnailWithPath(const cg::Path &path, cg::Context &graphicContext, const KesEvaluationContext *context) const
+{
+    if (const KesGradientPtr value = kes_styles::valueOf<KesGradient>(gradient(), context)) drawThumbnailOfGradient(*value, path, graphicContext, context);
+}
+
+bool KesPaintGradient::needsMoreContrastWhenDrawInThumbnailInContext(const KesEvaluationContext *context) const
+{
+    const KesGradientPtr value = kes_styles::valueOf<KesGradient>(gradient(), context);
+    return value && KesThumbnailGradientNeedsMoreContrast(*value);
+}
+
+void KesPaintGradientAxial::drawThumbnailOfGradient(const KesGradient &gradient, const cg::Path &path, cg::Context &graphicContext,
+                                                    const KesEvaluationContext *context) const
+{
+    KesThumbnailDrawAxialGradient(graphicContext, path, gradient, relative(startPointX(), startPointY(), context), relative(endPointX(), endPointY(), context));
+}
+
+void KesPaintGradientRadial::drawThumbnailOfGradient(const KesGradient &gradient, const cg::Path &path, cg::Context &graphicContext,
+                                                     const KesEvaluationContext *context) const
+{
+    KesThumbnailDrawRadialGradient(graphicContext, path, gradient, relative(centerPointX(), centerPointY(), context), evaluate(radius(), context));
+}
+
+void KesPaintGradientAngular::drawThumbnailOfGradient(const KesGradient &gradient, const cg::Path &path, cg::Context &graphicContext,
+                                                      const KesEvaluationContext *context) const
+{
+    KesThumbnailDrawAngularGradient(graphicContext, path, gradient, relative(centerPointX(), centerPointY(), context));
+}
+
+void KesPaintImage::drawThumbnailWithPath(const cg::Path &path, cg::Context &graphicContext, const KesEvaluationContext *context) const
+{
+    const KesImagePtr value = kes_styles::valueOf<KesImage>(image(), context);
+    if (!value || value->resources().empty()) return;
+    KesThumbnailDrawImage(graphicContext, path, value->resources().front()->CGImage(), mode());
 }
 
 void KesFill::drawThumbnailWithPath(const cg::Path &path, cg::Context &graphicContext, const KesEvaluationContext *context) const

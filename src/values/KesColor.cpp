@@ -8,6 +8,9 @@
 #include "platform/core/KesAssert.h"
 #include "platform/core/NSScalars.h"
 
+#include <cfloat>
+#include <cmath>
+
 namespace {
 const KesColor &colorArgument(const KesObject *other)
 {
@@ -211,8 +214,12 @@ KesColorPtr KesColor::initWithCoder(KesDecoder &decoder)
     const double brightness = KesDefaultCoding::decodeDouble(QStringLiteral("brightness"), decoder, {});
     const double alpha = KesDefaultCoding::decodeDouble(QStringLiteral("alpha"), decoder, {});
     if (decoder.failed()) return nullptr;
-    if (!KesIsReal(hue) || !KesIsReal(saturation) || !KesIsReal(brightness) || !KesIsReal(alpha)) {
-        decoder.fail(KesCodingError_Malformed, QStringLiteral("A colour needs finite components."));
+    // Numbers are bounded by the single-precision range; a component beyond
+    // it would overflow when animated (the difference of two such colours is
+    // no longer finite).
+    const auto usable = [](double c) { return KesIsReal(c) && std::fabs(c) <= double(FLT_MAX); };
+    if (!usable(hue) || !usable(saturation) || !usable(brightness) || !usable(alpha)) {
+        decoder.fail(KesCodingError_Malformed, QStringLiteral("A colour needs finite components within ±3.4e38."));
         return nullptr;
     }
     return colorWithHue(hue, saturation, brightness, alpha);

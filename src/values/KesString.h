@@ -31,6 +31,7 @@ public:
     KesValuePtr multiply(const KesValuePtr &other) const override;
     KesValuePtr multiplyByConstant(double constant) const override;
     bool supportsArithmetics() const override { return false; }
+    KesValuePtr zeroOfClass() const override { return zero(); }
     bool isEqualForAnimationTo(const KesObject *other) const override;
     KesHashValue hashForAnimation() const override;
     KesObjectPtr duplicate() const override { return stringWithValue(m_value); }

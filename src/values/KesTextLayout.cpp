@@ -13,6 +13,7 @@
 #include <QtCore/QStringList>
 #include <unicode/uchar.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -96,24 +97,45 @@ ct::TextAttributes layoutAttributes(const KesTextAttributes &a)
     ct::TextAttributes t;
     t.font = a.font;
     t.kern = a.kern && std::isfinite(*a.kern) ? *a.kern : 0;
-    t.paragraph.alignment = ct::TextAlignment(a.alignment);
-    t.paragraph.lineBreakMode = ct::LineBreakMode(a.lineBreakMode);
-    t.paragraph.lineHeightMultiple = a.lineHeightMultiple;
+    t.paragraph = KesTextLayout::newParagraphStyle(a.alignment, a.lineBreakMode, a.lineHeightMultiple);
     return t;
 }
 
 const double kUnbounded = std::numeric_limits<double>::max();
+
+// The top of the laid-out block in the target rectangle's downward
+// coordinates: H − g · (H − R.height), g the vertical alignment coefficient.
+double blockBaselineOffset(const KesTextLayoutFields &text, double textHeight, const cg::Rect &targetRect)
+{
+    const double g = KesTextVerticalAlignmentCoefficientForMode(text.verticalAlignmentMode);
+    return textHeight - g * (textHeight - targetRect.size.height);
+}
 
 } // namespace
 
 KesTextAttributes KesTextLayout::attributesForCoreText(const KesTextLayoutFields &text) { return attributes(text, false); }
 KesTextAttributes KesTextLayout::attributesForAppKit(const KesTextLayoutFields &text) { return attributes(text, true); }
 
+ct::ParagraphStyle KesTextLayout::newParagraphStyle(KesCTTextAlignment alignment, KesCTLineBreakMode lineBreakMode, double lineHeightMultiple)
+{
+    ct::ParagraphStyle style;
+    style.alignment = ct::TextAlignment(alignment);
+    style.lineBreakMode = ct::LineBreakMode(lineBreakMode);
+    style.lineHeightMultiple = lineHeightMultiple;
+    return style;
+}
+
 QString KesTextLayout::stringForCoreText(const KesTextLayoutFields &text) { return text.string + QLatin1Char('\n'); }
+
+KesTextFramesetter KesTextLayout::framesetter(const KesTextLayoutFields &text)
+{
+    return {stringForCoreText(text), layoutAttributes(attributesForCoreText(text))};
+}
 
 cg::Size KesTextLayout::fittingSizeForSize(const KesTextLayoutFields &text, cg::Size constraints)
 {
-    return ct::TextSuggestFrameSize(stringForCoreText(text), layoutAttributes(attributesForCoreText(text)), constraints);
+    const KesTextFramesetter setter = framesetter(text);
+    return ct::TextSuggestFrameSize(setter.string, setter.attributes, constraints);
 }
 
 double KesTextLayout::shiftOfEmojiGlyphAtFontSize(double size, double descent)
@@ -123,38 +145,69 @@ double KesTextLayout::shiftOfEmojiGlyphAtFontSize(double size, double descent)
     return descent * 0.125;
 }
 
+cg::Rect KesTextLayout::fittingRectForRect(const cg::Rect &rect, const KesTextFramesetter &framesetter)
+{
+    const double height = ct::TextSuggestFrameSize(framesetter.string, framesetter.attributes, cg::Size(rect.size.width, kUnbounded)).height;
+    return cg::Rect(0, 0, rect.size.width, height);
+}
+
+void KesTextLayout::enumerateRunsInRect(const cg::Rect &fittingRect, const KesTextFramesetter &framesetter, const RunBlock &block)
+{
+    const ct::TextFrame frame = ct::TextFrame::create(framesetter.string, framesetter.attributes, fittingRect);
+    for (const ct::TextLine &line : frame.lines())
+        for (const ct::GlyphRun &run : line.runs) block(run, line.origin);
+}
+
+void KesTextLayout::enumerateGlyphsInRun(const ct::GlyphRun &run, cg::Point lineOrigin, const GlyphBlock &block)
+{
+    const std::size_t count = run.glyphs.size();
+    for (std::size_t k = 0; k < count; ++k) {
+        const int location = run.stringIndices[k];
+        const int end = k + 1 < count ? run.stringIndices[k + 1] : run.stringLocation + run.stringLength;
+        // Right-to-left runs list their glyphs in visual order, so the next index may lie before this one.
+        block(run.glyphs[k], location, std::max(0, end - location), cg::Point(run.positions[k].x + lineOrigin.x, run.positions[k].y + lineOrigin.y));
+    }
+}
+
+cg::PathRef KesTextLayout::pathOfGlyph(const KesTextLayoutFields &text, ct::Glyph glyph, cg::Point origin, const ct::Font &font, double textHeight,
+                                       const cg::Rect &targetRect)
+{
+    // Glyph space (y up on the baseline) to the rectangle (y down); moved by
+    // the rectangle's x origin but not its y origin.
+    const cg::AffineTransform t(1, 0, 0, -1, origin.x + targetRect.origin.x, blockBaselineOffset(text, textHeight, targetRect) - origin.y);
+    return font.createPathForGlyph(glyph, &t);
+}
+
+cg::Rect KesTextLayout::rectOfEmojiGlyphAtOrigin(const KesTextLayoutFields &text, cg::Point origin, const ct::GlyphRun &run, double textHeight,
+                                                 const cg::Rect &targetRect)
+{
+    const double baseline = blockBaselineOffset(text, textHeight, targetRect) - origin.y;
+    const double width = run.glyphs.empty() ? 0 : run.width / double(run.glyphs.size());
+    const double shift = shiftOfEmojiGlyphAtFontSize(run.font->size(), run.descent);
+    return cg::Rect(origin.x, baseline - run.ascent - shift, width, run.ascent + run.descent);
+}
+
+QString KesTextLayout::nameOfGlyph(ct::Glyph glyph, const ct::Font &font) { return font.nameOfGlyph(glyph); }
+
 std::vector<cg::PathRef> KesTextLayout::glyphPathsInRect(const KesTextLayoutFields &text, const cg::Rect &rect, std::vector<KesTextEmojiInfoPtr> *emoji)
 {
-    const QString string = stringForCoreText(text);
-    const ct::TextAttributes attrs = layoutAttributes(attributesForCoreText(text));
+    const KesTextFramesetter setter = framesetter(text);
     std::vector<cg::PathRef> paths;
     std::vector<KesTextEmojiInfoPtr> found;
-    // The fitting rectangle: the rectangle's width, the height the text needs in it.
-    const double H = ct::TextSuggestFrameSize(string, attrs, cg::Size(rect.size.width, kUnbounded)).height;
-    const ct::TextFrame frame = ct::TextFrame::create(string, attrs, cg::Rect(0, 0, rect.size.width, H));
-    const double g = KesTextVerticalAlignmentCoefficientForMode(text.verticalAlignmentMode);
-    const double top = H - g * (H - rect.size.height);
-    for (const ct::TextLine &line : frame.lines()) {
-        for (const ct::GlyphRun &run : line.runs) {
-            const bool emojiRun = run.font->isColor();
-            for (std::size_t k = 0; k < run.glyphs.size(); ++k) {
-                const cg::Point o(run.positions[k].x + line.origin.x, run.positions[k].y + line.origin.y);
-                if (emojiRun && emoji) {
-                    const int location = run.stringIndices[k];
-                    const int end = k + 1 < run.glyphs.size() ? run.stringIndices[k + 1] : run.stringLocation + run.stringLength;
-                    const double baseline = top - o.y;
-                    const double width = run.width / double(run.glyphs.size());
-                    const double shift = shiftOfEmojiGlyphAtFontSize(run.font->size(), run.descent);
-                    const cg::Rect r(o.x, baseline - run.ascent - shift, width, run.ascent + run.descent);
-                    found.push_back(std::make_shared<KesTextEmojiInfo>(run.glyphs[k], r, string.mid(location, std::max(0, end - location))));
-                    continue;
-                }
-                // Glyph space (y up on the baseline) to the rectangle (y down).
-                const cg::AffineTransform t(1, 0, 0, -1, o.x + rect.origin.x, top - o.y);
-                if (cg::PathRef path = run.font->createPathForGlyph(run.glyphs[k], &t)) paths.push_back(path);
+    const cg::Rect fitting = fittingRectForRect(rect, setter);
+    const double H = fitting.size.height;
+    enumerateRunsInRect(fitting, setter, [&](const ct::GlyphRun &run, cg::Point lineOrigin) {
+        // The colour font stands for the platform's emoji font.
+        const bool emojiRun = run.font->isColor();
+        enumerateGlyphsInRun(run, lineOrigin, [&](ct::Glyph glyph, int location, int length, cg::Point origin) {
+            if (emojiRun && emoji) {
+                found.push_back(std::make_shared<KesTextEmojiInfo>(glyph, rectOfEmojiGlyphAtOrigin(text, origin, run, H, rect),
+                                                                   setter.string.mid(location, length)));
+                return;
             }
-        }
-    }
+            if (cg::PathRef path = pathOfGlyph(text, glyph, origin, *run.font, H, rect)) paths.push_back(path);
+        });
+    });
     if (emoji) *emoji = found;
     return paths;
 }

@@ -7,18 +7,15 @@
 
 #include "platform/core/KesObject.h"
 #include "platform/geometry/CGPath.h"
+#include "platform/text/CTTextLayout.h"
 
 #include <QtCore/QString>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
-
-namespace ct {
-class Font;
-struct ParagraphStyle;
-} // namespace ct
 
 enum KesTextHorizontalAlignmentMode : long {
     KesTextHorizontalAlignmentMode_Natural = 0,
@@ -101,17 +98,50 @@ private:
     QString m_string;
 };
 
+// What the layout typesets: the string laid out (the text and one line feed)
+// with its attributes, in place of the platform's framesetter.
+struct KesTextFramesetter {
+    QString string;
+    ct::TextAttributes attributes;
+};
+
 class KesTextLayout {
 public:
     static KesTextAttributes attributesForCoreText(const KesTextLayoutFields &text);
     static KesTextAttributes attributesForAppKit(const KesTextLayoutFields &text);
+    // A paragraph style of the three settings; the line height multiple as given.
+    static ct::ParagraphStyle newParagraphStyle(KesCTTextAlignment alignment, KesCTLineBreakMode lineBreakMode, double lineHeightMultiple);
     // The string laid out: the text followed by one line feed.
     static QString stringForCoreText(const KesTextLayoutFields &text);
+    // The string for Core Text with the Core Text attributes (no colour).
+    static KesTextFramesetter framesetter(const KesTextLayoutFields &text);
     static cg::Size fittingSizeForSize(const KesTextLayoutFields &text, cg::Size constraints);
     // One outline per outlined glyph, in line, run and glyph order; emoji go
     // to the list when one is given and get no outline.
     static std::vector<cg::PathRef> glyphPathsInRect(const KesTextLayoutFields &text, const cg::Rect &rect,
                                                      std::vector<KesTextEmojiInfoPtr> *emoji = nullptr);
     static cg::PathRef textPathInRect(const KesTextLayoutFields &text, const cg::Rect &rect, std::vector<KesTextEmojiInfoPtr> *emoji = nullptr);
+
+    // ---- The steps of the glyph layout, also callable on their own.
+    // Origin (0, 0), the rectangle's width, and the height the text needs in
+    // that width (the text height H of the steps below).
+    static cg::Rect fittingRectForRect(const cg::Rect &rect, const KesTextFramesetter &framesetter);
+    // Every glyph run of the text laid out in the fitting rectangle, line by
+    // line, with the origin of its line (y up from the frame's bottom).
+    using RunBlock = std::function<void(const ct::GlyphRun &run, cg::Point lineOrigin)>;
+    static void enumerateRunsInRect(const cg::Rect &fittingRect, const KesTextFramesetter &framesetter, const RunBlock &block);
+    // Every glyph of a run with its string location and length (UTF-16
+    // units) and its origin (its position plus the line origin).
+    using GlyphBlock = std::function<void(ct::Glyph glyph, int location, int length, cg::Point origin)>;
+    static void enumerateGlyphsInRun(const ct::GlyphRun &run, cg::Point lineOrigin, const GlyphBlock &block);
+    // The glyph's outline placed in the target rectangle (y down) by the
+    // text's vertical alignment; nullptr for a glyph without an outline.
+    static cg::PathRef pathOfGlyph(const KesTextLayoutFields &text, ct::Glyph glyph, cg::Point origin, const ct::Font &font, double textHeight,
+                                   const cg::Rect &targetRect);
+    // Where an emoji glyph of the run is drawn, in the coordinates of the glyph outlines.
+    static cg::Rect rectOfEmojiGlyphAtOrigin(const KesTextLayoutFields &text, cg::Point origin, const ct::GlyphRun &run, double textHeight,
+                                             const cg::Rect &targetRect);
     static double shiftOfEmojiGlyphAtFontSize(double size, double descent);
+    // The glyph's name in the font (a debugging aid); empty when it has none.
+    static QString nameOfGlyph(ct::Glyph glyph, const ct::Font &font);
 };

@@ -36,6 +36,9 @@ public:
     virtual KesValuePtr multiply(const KesValuePtr &other) const = 0;
     virtual KesValuePtr multiplyByConstant(double constant) const = 0;
     virtual bool supportsArithmetics() const = 0;
+    // The zero of the receiver's class (its class operation zero), so that
+    // code holding any value can ask for the neutral value of its class.
+    virtual KesValuePtr zeroOfClass() const = 0;
 
     KesValuePtr selfValue() const { return std::static_pointer_cast<const KesValue>(self()); }
 };

@@ -54,6 +54,9 @@ public:
     virtual double doubleValueInContext(const KesEvaluationContext *context) const;
     // The provider that the attribute holds after the user sets a new value.
     virtual KesValueProviderPtr adjustingWithValueProvider(const KesValueProviderPtr &newValueProvider, const KesEvaluationContext *context) const = 0;
+    // NO for a provider that an edit must never adjust (one that only a
+    // command replaces): a stored field that edits adjust refuses it on reading.
+    virtual bool canBeAdjusted() const { return true; }
     virtual std::vector<KesObjectPtr> allTransitiveReferencesAndSelf() const = 0;
     virtual std::vector<KesValueProviderPtr> allTransitiveValueProvidersAndSelf() const = 0;
     virtual bool isValueAlwaysEqualForAnimationTo(const KesValueProvider *other) const = 0;

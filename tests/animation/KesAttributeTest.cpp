@@ -59,7 +59,7 @@ TEST(KesAttribute, AdjustingClampsToTheKind)
 
     // Not animated: replaced outright even while recording.
     KesTestContext recording;
-    recording.recording = KesRecordingMode_Recording;
+    recording.mode = KesRecordingMode_Recording;
     recording.time = 1;
     EXPECT_EQ(adjusted(attribute("opacity", kesNumber(0.5), KesAttributeKind_Ratio, KesAttributeGroup_Blending, false), 0.7, &recording), 0.7);
 }
@@ -77,7 +77,7 @@ TEST(KesAttribute, AnimatedValuesAbsorbTheEdit)
     EXPECT_NEAR(kesDouble(std::dynamic_pointer_cast<const KesValue>(shifted->values()[0])), 0.55, 1e-12);
     EXPECT_NEAR(kesDouble(std::dynamic_pointer_cast<const KesValue>(shifted->values()[1])), 1, 1e-12);
     // While recording a keyframe is set at the current time.
-    c.recording = KesRecordingMode_Recording;
+    c.mode = KesRecordingMode_Recording;
     c.time = 0.5;
     const auto keyed = std::dynamic_pointer_cast<const KesValueProvider_Keyframed>(opacity->valueForAdjustingWithValue(kesNumber(0.2), &c));
     ASSERT_TRUE(keyed);

@@ -61,15 +61,23 @@ TEST_F(EngineFixture, DecelerationDecaysPerTickAndStops)
 {
     engine->jumpTo(100);
     engine->pushWithVelocity(600);
+    // Each tick moves by a sixtieth of the velocity, then slows it by the same
+    // factor (0.998 per millisecond over the tick, about 0.967).
     tick();
     EXPECT_NEAR(engine->value(), 110, 1e-9);
-    EXPECT_NEAR(engine->velocity, 600 * std::pow(0.998, 1000.0 / 60), 1e-9);
-    EXPECT_NEAR(std::pow(0.998, 1000.0 / 60), 0.967, 0.001);
-    int ticks = 0;
+    const double q = engine->velocity / 600;
+    EXPECT_NEAR(q, 0.967, 0.001);
+    tick();
+    EXPECT_NEAR(engine->value(), 110 + 10 * q, 1e-9);
+    EXPECT_NEAR(engine->velocity, 600 * q * q, 1e-9);
+    // It stops once the velocity falls below 1 point per second, having
+    // travelled the geometric sum of its steps.
+    int ticks = 2;
     while (engine->isDecelerating() && ticks < 1000) { tick(); ++ticks; }
     EXPECT_TRUE(engine->isIdle());
     EXPECT_EQ(engine->velocity, 0);
-    EXPECT_LT(ticks, 300);
+    EXPECT_EQ(ticks, int(std::ceil(std::log(600.0) / -std::log(q))));
+    EXPECT_NEAR(engine->value(), 100 + 10 * (1 - std::pow(q, ticks)) / (1 - q), 1e-6);
 }
 
 TEST_F(EngineFixture, LeavingTheRangeBouncesBackWithoutOvershoot)

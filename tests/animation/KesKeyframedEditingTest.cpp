@@ -95,7 +95,7 @@ TEST(KesKeyframedEditing, RecordingFromAConstant)
     // A plain number adjusted while recording turns into this animation.
     K::installKeyframeRecording();
     KesTestContext recording;
-    recording.recording = KesRecordingMode_Recording;
+    recording.mode = KesRecordingMode_Recording;
     recording.time = 2;
     const auto animated = std::dynamic_pointer_cast<const K>(original->adjustingWithValueProvider(kesNumber(4), &recording));
     ASSERT_TRUE(animated);
@@ -114,7 +114,7 @@ TEST(KesKeyframedEditing, AdjustingShiftsOrSetsAKeyframe)
     EXPECT_EQ(kesDouble(std::dynamic_pointer_cast<const KesValue>(p->limitValueForAdjusting(kesNumber(10), kesNumber(70), nullptr, &c))), 85);
     EXPECT_EQ(p->limitValueForAdjusting(kesNumber(10), nullptr, nullptr, &c)->type(), KesTypeNumber);
 
-    c.recording = KesRecordingMode_Recording;
+    c.mode = KesRecordingMode_Recording;
     c.time = 0.5;
     EXPECT_EQ(timesOf(p->adjustingWithValueProvider(kesNumber(0), &c)), (std::vector<double>{0, 0.5, 1}));
 
@@ -129,7 +129,7 @@ TEST(KesKeyframedEditing, AdjustingShiftsOrSetsAKeyframe)
     const auto reference = KesValueProvider_LayerAttributeReference::layerAttributeWithLayerName(QStringLiteral("B"), QStringLiteral("top"));
     const auto withReference =
         K::keyFrameValueProviderWithType(KesTypeNumber, nullptr, {kesNumber(0), reference}, {0, 1}, {f(0)}, nullptr, nullptr);
-    plain.held[reference.get()] = kesNumber(50);
+    plain.overrides[reference.get()] = kesNumber(50);
     const auto adjusted = withReference->adjustingWithValueProvider(kesNumber(70), &plain);
     EXPECT_EQ(timesOf(adjusted), (std::vector<double>{0, 0.5, 1}));
     EXPECT_EQ(std::dynamic_pointer_cast<const K>(adjusted)->values()[2].get(), reference.get());

@@ -4,13 +4,18 @@
 #include "animation/KesTimingFunction_Spring.h"
 #include "animation/KesValueProvider_Keyframed.h"
 
+#include "KesImageFixtures.h"
 #include "KesTestContext.h"
 #include "KesTestSupport.h"
+#include "values/KesColor.h"
+#include "values/KesGradient.h"
+#include "values/KesShadow.h"
 #include "values/KesString.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <type_traits>
 
 namespace {
 
@@ -125,7 +130,7 @@ TEST(KesKeyframed, CacheFirstAndDrivenTime)
     KesTestContext c;
     c.time = 0.5;
     const auto held = kesNumber(-7);
-    c.held[p.get()] = held;
+    c.overrides[p.get()] = held;
     EXPECT_EQ(p->valueInContext(&c).get(), held.get());
 
     // Driven by another layer's attribute: its value is the time.
@@ -133,9 +138,9 @@ TEST(KesKeyframed, CacheFirstAndDrivenTime)
     const auto driven = numbers({-10, 10}, {0, 1}, {KesTimingFunction_Linear::timingFunction()}, driver);
     EXPECT_EQ(driven->defaultTimingFunction().get(), KesTimingFunction_Linear::timingFunction().get());
     KesTestContext d;
-    d.held[driver.get()] = kesNumber(-20);
+    d.overrides[driver.get()] = kesNumber(-20);
     EXPECT_EQ(kesDouble(driven->valueInContext(&d)), 0);
-    d.held[driver.get()] = kesNumber(5);
+    d.overrides[driver.get()] = kesNumber(5);
     EXPECT_NEAR(kesDouble(driven->valueInContext(&d)), 0.75, 1e-12);
     EXPECT_TRUE(driven->hooksToLayerWithName(QStringLiteral("Slider"), QStringLiteral("left")));
 
@@ -220,4 +225,64 @@ TEST(KesKeyframed, DoubleValueIsTheDoubleOfTheValue)
     // A keyframed string has no double.
     const auto strings = K::keyFrameValueProviderWithType(KesTypeString, nullptr, {KesString::stringWithValue(QStringLiteral("a"))}, {0}, {}, nullptr, nullptr);
     EXPECT_EQ(strings->doubleValueInContext(nullptr), 0);
+// The velocity of an animation that is not of numbers, or of one keyframe, is
+// the zero of its first value's class; a number animation of several
+// keyframes moves with its segment.
+TEST(KesKeyframed, VelocityIsTheZeroOfTheFirstValuesClass)
+{
+    const auto linear = KesTimingFunction_Linear::timingFunction();
+    const auto red = KesColor::colorWithRed(1, 0, 0, 1), blue = KesColor::colorWithRed(0, 0, 1, 1);
+    const auto twoStops = KesGradient::gradientWithColors({red, blue}, std::vector<double>{0, 1});
+    const auto threeStops = KesGradient::gradientWithColors({red, blue, KesColor::colorWithRed(0, 1, 0, 1)}, std::vector<double>{0, 0.5, 1});
+    struct Case {
+        const char *name;
+        KesType type;
+        K::Values values;
+        KesValuePtr zero;
+    };
+    const std::vector<Case> cases = {
+        {"one number", KesTypeNumber, {kesNumber(7)}, KesNumber::zero()},
+        {"one colour", KesTypeColor, {red}, KesColor::zero()},
+        {"two colours", KesTypeColor, {red, blue}, KesColor::zero()},
+        {"one image", KesTypeImage, {kesImage(kesResource(Qt::red))}, KesImage::zero()},
+        {"two images", KesTypeImage, {kesImage(kesResource(Qt::red)), kesImage(kesResource(Qt::blue))}, KesImage::zero()},
+        {"one gradient", KesTypeGradient, {threeStops}, KesGradient::zero()},
+        {"gradients of two and three stops", KesTypeGradient, {twoStops, threeStops}, KesGradient::zero()},
+        {"two shadows", KesTypeShadow, {KesShadow::zero(), KesShadow::shadowWithColor(red, KesVector2D{3, 4}, 2)}, KesShadow::zero()},
+        {"two strings", KesTypeString, {KesString::stringWithValue(QStringLiteral("a")), KesString::stringWithValue(QStringLiteral("b"))},
+         KesString::zero()},
+    };
+    for (const Case &c : cases) {
+        K::Times times;
+        K::TimingFunctions functions;
+        for (std::size_t i = 0; i < c.values.size(); ++i) times.push_back(double(i));
+        for (std::size_t i = 1; i < c.values.size(); ++i) functions.push_back(linear);
+        const auto p = K::keyFrameValueProviderWithType(c.type, nullptr, c.values, times, functions, nullptr, nullptr);
+        for (double t : {-1.0, 0.0, 0.5, 3.0}) {
+            KesTestContext context;
+            context.time = t;
+            const KesValuePtr velocity = p->velocityInContext(&context);
+            ASSERT_TRUE(velocity) << c.name << " at " << t;
+            EXPECT_EQ(typeid(*velocity), typeid(*c.zero)) << c.name;
+            EXPECT_TRUE(velocity->isEqualForAnimationTo(c.zero.get())) << c.name << " at " << t << ": " << velocity->description().toStdString();
+        }
+    }
+
+    // Numbers of several keyframes: 0 outside the keyframes, the segment's change times its phase velocity inside.
+    const auto numbersAnimation = numbers({0, 2}, {10, 30}, {linear});
+    struct NumberCase { double t, velocity; };
+    for (const NumberCase &c : {NumberCase{-1, 0}, NumberCase{0.5, 10}, NumberCase{1.5, 10}, NumberCase{3, 0}})
+        EXPECT_NEAR(velocityAt(numbersAnimation, c.t), c.velocity, 1e-9) << c.t;
+}
+
+// Animations are made only through the checked factories: the constructor's
+// key cannot be made outside the class, so no one builds an animation past
+// its invariants (with a null pointer or an empty key).
+TEST(KesKeyframed, OnlyTheClassMakesAnimations)
+{
+    static_assert(!std::is_default_constructible_v<KesConstructionKey<K>>);
+    static_assert(!std::is_constructible_v<K, std::nullptr_t>);
+    static_assert(!std::is_default_constructible_v<K>);
+    static_assert(!std::is_constructible_v<KesTimingFunction_Spring, double, std::nullptr_t>);
+    EXPECT_KES_ASSERTION(numbers({0, 1}, {0, 1}, {}), "Timing Functions count should be exactly 1 less than values count");
 }

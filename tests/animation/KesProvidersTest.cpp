@@ -36,7 +36,7 @@ TEST(KesValueProviders, SceneTime)
     KesTestContext c;
     c.time = 2.5;
     EXPECT_EQ(kesDouble(a->valueInContext(&c)), 2.5);
-    c.held[a.get()] = kesNumber(9);
+    c.overrides[a.get()] = kesNumber(9);
     EXPECT_EQ(kesDouble(a->valueInContext(&c)), 9);
     EXPECT_TRUE(a->allTransitiveReferencesAndSelf().empty());
     EXPECT_KES_ASSERTION(a->adjustingWithValueProvider(kesNumber(1), &c), "This method should never be called on KesValueProvider_SceneTime");
@@ -63,7 +63,7 @@ TEST(KesValueProviders, References)
     KesTestContext c;
     EXPECT_EQ(a->valueInContext(&c), nullptr);
     EXPECT_EQ(a->valueInContext(nullptr), nullptr);
-    c.held[a.get()] = kesNumber(4);
+    c.overrides[a.get()] = kesNumber(4);
     EXPECT_EQ(kesDouble(a->valueInContext(&c)), 4);
     EXPECT_KES_ASSERTION(a->adjustingWithValueProvider(kesNumber(1), &c), "This method should never be called on KesValueProvider_LayerAttributeReference");
     EXPECT_KES_ASSERTION(a->valueWithoutContext(), "doesn't have any value without context.");
@@ -87,7 +87,7 @@ TEST(KesValueProviders, SymbolParameters)
     const auto wrapper = P::providerWithParameterName(QStringLiteral("Title size"), animation);
     KesTestContext c;
     EXPECT_EQ(kesDouble(wrapper->valueInContext(&c)), 3);
-    c.held[wrapper.get()] = kesNumber(8);
+    c.overrides[wrapper.get()] = kesNumber(8);
     EXPECT_EQ(kesDouble(wrapper->valueInContext(&c)), 8);
     EXPECT_EQ(wrapper->type(), KesTypeNumber);
 

@@ -1,6 +1,7 @@
 #include "animation/KesSpring.h"
 
 #include "platform/core/KesLog.h"
+#include "KesTestLog.h"
 
 #include <gtest/gtest.h>
 
@@ -9,14 +10,6 @@
 #include <cmath>
 
 namespace {
-
-// Captures the log for the lifetime of the object.
-struct LogCapture {
-    QStringList lines;
-    KesLogSink previous;
-    LogCapture() { previous = KesSetLogSink([this](const QString &line) { lines << line; }); }
-    ~LogCapture() { KesSetLogSink(previous); }
-};
 
 // The closed-form position of a spring released at 0 with velocity u, from
 // its damping ratio and natural angular frequency alone.
@@ -32,7 +25,7 @@ double closedFormValue(double zeta, double omega0, double t, double u)
 
 TEST(KesSpring, TimedSpringHasTheExpectedPhysics)
 {
-    LogCapture log;
+    KesLogCapture log;
     const KesSpring s = KesSpringMakeTimed(1, 0.25);
     EXPECT_NEAR(s.physical.damping, 13.815510557964274, 1e-12);
     EXPECT_NEAR(s.physical.stiffness, 205.63075, 1e-4);
@@ -61,7 +54,7 @@ TEST(KesSpring, TimedSpringHasTheExpectedPhysics)
 // over-damped spring moves as a critically damped one with its natural frequency).
 TEST(KesSpring, ValuesAndVelocitiesFollowTheClosedForm)
 {
-    LogCapture log;
+    KesLogCapture log;
     struct Case { const char *name; KesSpring spring; double zeta; double omega0; };
     const Case cases[] = {
         {"under", KesSpringMakePhysical(10, 100, 1), 0.5, 10},
@@ -88,7 +81,7 @@ TEST(KesSpring, ValuesAndVelocitiesFollowTheClosedForm)
 
 TEST(KesSpring, PhysicalAndRationalSprings)
 {
-    LogCapture log;
+    KesLogCapture log;
     const KesSpring s = KesSpringMakePhysical(10, 100, 1);
     EXPECT_NEAR(s.duration, 2 * std::log(1000.0) / 10, 1e-12);
     EXPECT_DOUBLE_EQ(s.physical.criticalDamping, 20);
@@ -108,7 +101,7 @@ TEST(KesSpring, PhysicalAndRationalSprings)
 
 TEST(KesSpring, InputsAreCleanedAndLogged)
 {
-    LogCapture log;
+    KesLogCapture log;
     const KesSpring s = KesSpringMakeTimed(1, 2);
     EXPECT_DOUBLE_EQ(s.damped.period, 1);
     ASSERT_EQ(log.lines.size(), 1);
@@ -133,7 +126,7 @@ TEST(KesSpring, InputsAreCleanedAndLogged)
 
 TEST(KesSpring, RetolerancedSpringAndCrossings)
 {
-    LogCapture log;
+    KesLogCapture log;
     const KesSpring s = KesSpringMakeTimed(1, 0.25);
     const double t = KesSpringTimeOfFirstCrossingAfterDuration(s);
     EXPECT_GE(t, 1);

@@ -3,8 +3,7 @@
 #include "animation/KesTimingFunction_SimpleCurve.h"
 #include "animation/KesTimingFunction_Spring.h"
 
-#include "foundation/KesJSONCoder.h"
-#include "foundation/KesJSONDecoder.h"
+#include "KesTestStoredForms.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +14,11 @@ namespace {
 KesObjectPtr roundTrip(const KesObjectPtr &object, QByteArray *json = nullptr)
 {
     KesRegisterAnimationClasses();
-    KesError error;
-    const QByteArray data = KesJSONCoder::jsonDataForObject(object, &error);
-    EXPECT_FALSE(data.isEmpty()) << error.message.toStdString();
-    if (json) *json = data;
-    KesError readError;
-    KesObjectPtr decoded = KesJSONDecoder::objectFromJSONData(data, &readError);
-    EXPECT_TRUE(decoded) << readError.message.toStdString() << " in " << data.toStdString();
-    return decoded;
+    const KesJSONRoundTrip r = kesWriteReadWrite(object);
+    EXPECT_TRUE(r.object) << r.error.message.toStdString() << " in " << r.first.toStdString();
+    EXPECT_EQ(r.second, r.first);
+    if (json) *json = r.first;
+    return r.object;
 }
 
 KesObjectPtr decode(const char *json)
@@ -62,24 +58,64 @@ TEST(KesTimingFunctionCoding, ParametersRoundTrip)
     }
 }
 
-// Doubles read from a document are brought into the ranges the functions need.
-TEST(KesTimingFunctionCoding, StoredParametersAreClampedOnRead)
+// A document's parameters are read as stored, neither raised nor clamped, so
+// reading, writing and reading again gives the same bytes; a duplicate is made
+// through the initialisers and so is in range.
+TEST(KesTimingFunctionCoding, StoredParametersAreReadAsStored)
 {
+    struct Case {
+        const char *name;
+        const char *json;
+    };
+    for (const Case &c : {Case{"short spring", R"({"#c": "KesTimingFunction_Spring", "period": 0.01})"},
+                          Case{"negative spring", R"({"#c": "KesTimingFunction_Spring", "period": -4})"},
+                          Case{"custom outside the square",
+                               R"({"#c": "KesTimingFunction_Custom", "controlPoint1X": 1.3, "controlPoint1Y": -0.2, "controlPoint2X": 0.5, "controlPoint2Y": 12})"}}) {
+        const KesObjectPtr first = decode(c.json);
+        ASSERT_TRUE(first) << c.name;
+        const KesJSONRoundTrip r = kesWriteReadWrite(first);
+        ASSERT_TRUE(r.object) << c.name << ": " << r.error.message.toStdString();
+        EXPECT_FALSE(r.first.isEmpty()) << c.name;
+        EXPECT_EQ(r.second, r.first) << c.name;
+        EXPECT_TRUE(r.object->isEqual(first.get())) << c.name;
+    }
+
     const auto spring = std::dynamic_pointer_cast<const KesTimingFunction_Spring>(
         decode(R"({"#c": "KesTimingFunction_Spring", "period": 0.01})"));
     ASSERT_TRUE(spring);
-    EXPECT_EQ(spring->period(), 0.05);
-    const auto negative = std::dynamic_pointer_cast<const KesTimingFunction_Spring>(
-        decode(R"({"#c": "KesTimingFunction_Spring", "period": -4})"));
-    ASSERT_TRUE(negative);
-    EXPECT_EQ(negative->period(), 0.05);
+    EXPECT_EQ(spring->period(), 0.01);
+    const auto springDuplicate = std::dynamic_pointer_cast<const KesTimingFunction_Spring>(spring->duplicate());
+    EXPECT_EQ(springDuplicate->period(), 0.05);
+    EXPECT_FALSE(springDuplicate->isEqual(spring.get()));
+    EXPECT_EQ(std::dynamic_pointer_cast<const KesTimingFunction_Spring>(
+                  decode(R"({"#c": "KesTimingFunction_Spring", "period": -4})"))->period(), -4);
 
     const auto custom = std::dynamic_pointer_cast<const KesTimingFunction_Custom>(decode(
-        R"({"#c": "KesTimingFunction_Custom", "controlPoint1X": 1.7, "controlPoint1Y": -3, "controlPoint2X": 0.5, "controlPoint2Y": 12})"));
+        R"({"#c": "KesTimingFunction_Custom", "controlPoint1X": 1.3, "controlPoint1Y": -0.2, "controlPoint2X": 0.5, "controlPoint2Y": 12})"));
     ASSERT_TRUE(custom);
-    EXPECT_EQ(custom->controlPoint1().x, 1);
-    EXPECT_EQ(custom->controlPoint1().y, 0);
-    EXPECT_EQ(custom->controlPoint2().y, 1);
+    EXPECT_EQ(custom->controlPoint1().x, 1.3);
+    EXPECT_EQ(custom->controlPoint1().y, -0.2);
+    EXPECT_EQ(custom->controlPoint2().y, 12);
     EXPECT_FALSE(custom->label().has_value());
-    EXPECT_TRUE(std::isfinite(custom->valueAtTime(0.5, 1, 0, 0)));
+    // Its duplicate keeps the points; made anew from them, the initialiser clamps.
+    const auto customDuplicate = std::dynamic_pointer_cast<const KesTimingFunction_Custom>(custom->duplicate());
+    EXPECT_EQ(customDuplicate->controlPoint1().x, 1.3);
+    EXPECT_EQ(custom->replacingLabel(QStringLiteral("x"))->controlPoint1().x, 1);
+}
+
+// Stored parameters outside the initialisers' ranges are cleaned where they
+// are used: values, velocities and curves stay finite at every time.
+TEST(KesTimingFunctionCoding, StoredParametersOutOfRangeEvaluate)
+{
+    for (const char *json : {R"({"#c": "KesTimingFunction_Spring", "period": 0.01})", R"({"#c": "KesTimingFunction_Spring", "period": -4})",
+                             R"({"#c": "KesTimingFunction_Custom", "controlPoint1X": 1.3, "controlPoint1Y": -0.2, "controlPoint2X": -0.2, "controlPoint2Y": 1.3})",
+                             R"({"#c": "KesTimingFunction_Custom", "controlPoint1X": 1e30, "controlPoint1Y": -1e30, "controlPoint2X": 0, "controlPoint2Y": 0})"}) {
+        const auto f = std::dynamic_pointer_cast<const KesTimingFunction>(decode(json));
+        ASSERT_TRUE(f) << json;
+        for (double t = 0; t <= 1.0001; t += 0.05) {
+            EXPECT_TRUE(std::isfinite(f->valueAtTime(t, 1, 0, 0))) << json << " at " << t;
+            EXPECT_TRUE(std::isfinite(f->velocityAtTime(t, 1, 0, 0))) << json << " at " << t;
+        }
+        EXPECT_TRUE(f->bezierPathWithDuration(1, 0, 0)) << json;
+    }
 }

@@ -5,6 +5,7 @@
 #include "animation/KesTimingFunction_Spring.h"
 
 #include "platform/core/KesLog.h"
+#include "KesTestLog.h"
 
 #include <gtest/gtest.h>
 
@@ -33,13 +34,6 @@ std::vector<NamedCurve> namedCurves()
         {"Natural", KesTimingFunction_Natural::timingFunction(), 0.25, 0.1, 0.25, 1},
     };
 }
-
-struct LogCapture {
-    QStringList lines;
-    KesLogSink previous;
-    LogCapture() { previous = KesSetLogSink([this](const QString &line) { lines << line; }); }
-    ~LogCapture() { KesSetLogSink(previous); }
-};
 
 } // namespace
 
@@ -187,21 +181,21 @@ TEST(KesTimingFunction, CustomCurvesClampNameAndReplace)
     EXPECT_NEAR(fromCurve->controlPoint2().y, 0.8, 1e-12);
 }
 
-// The inverse runs the same motion backwards: the value of the inverse at
-// phase x is 1 minus the value of the curve at 1 − x.
-TEST(KesTimingFunction, CustomInverseIsTheReversedMotion)
+// The inverse mirrors each control point through (0.5, 0.5) where it is.
+TEST(KesTimingFunction, CustomInverseMirrorsEachPointInPlace)
 {
-    const auto c = KesTimingFunction_Custom::timingFunctionWithControlPoint1({0.42, 0}, {1, 1}, QStringLiteral("In"));
-    const auto inverse = std::dynamic_pointer_cast<const KesTimingFunction_Custom>(c->invertedFunction());
-    ASSERT_TRUE(inverse);
-    EXPECT_EQ(inverse->controlPoint1().x, 0);
-    EXPECT_EQ(inverse->controlPoint1().y, 0);
-    EXPECT_NEAR(inverse->controlPoint2().x, 0.58, 1e-12);
-    EXPECT_EQ(inverse->controlPoint2().y, 1);
-    EXPECT_FALSE(inverse->label().has_value());
-    const auto odd = KesTimingFunction_Custom::timingFunctionWithControlPoint1({0.1, 0.7}, {0.6, 0.2});
-    for (double x = 0.1; x < 1; x += 0.1)
-        EXPECT_NEAR(odd->invertedFunction()->valueAtTime(x, 1, 0, 0), 1 - odd->valueAtTime(1 - x, 1, 0, 0), 1e-7) << x;
+    struct Case { KesPoint2D p1, p2, inverse1, inverse2; };
+    for (const Case &c : {Case{{0.42, 0}, {1, 1}, {0.58, 1}, {0, 0}}, Case{{0.1, 0.7}, {0.6, 0.2}, {0.9, 0.3}, {0.4, 0.8}}}) {
+        const auto curve = KesTimingFunction_Custom::timingFunctionWithControlPoint1(c.p1, c.p2, QStringLiteral("In"));
+        const auto inverse = std::dynamic_pointer_cast<const KesTimingFunction_Custom>(curve->invertedFunction());
+        ASSERT_TRUE(inverse);
+        EXPECT_NEAR(inverse->controlPoint1().x, c.inverse1.x, 1e-12);
+        EXPECT_NEAR(inverse->controlPoint1().y, c.inverse1.y, 1e-12);
+        EXPECT_NEAR(inverse->controlPoint2().x, c.inverse2.x, 1e-12);
+        EXPECT_NEAR(inverse->controlPoint2().y, c.inverse2.y, 1e-12);
+        EXPECT_FALSE(inverse->label().has_value());
+        EXPECT_NE(inverse.get(), curve.get());
+    }
 }
 
 TEST(KesTimingFunction, JumpsAtTheEndOfTheSegment)
@@ -250,7 +244,7 @@ TEST(KesTimingFunction, AdaptiveVelocityCurves)
 
 TEST(KesTimingFunction, SpringSegments)
 {
-    LogCapture log;
+    KesLogCapture log;
     const auto spring = KesTimingFunction_Spring::timingFunctionWithPeriod(0.3);
     EXPECT_NEAR(spring->valueAtTime(0.3, 1, 0, 0), 1 + std::pow(0.001, 0.3), 1e-9);
     EXPECT_NEAR(spring->valueAtTime(0.3, 1, 0, 0), 1.125893, 1e-6);
@@ -270,10 +264,17 @@ TEST(KesTimingFunction, SpringSegments)
     EXPECT_EQ(spring->replacingPeriod(0.30004).get(), spring.get());
     EXPECT_NE(spring->replacingPeriod(0.31).get(), spring.get());
     EXPECT_EQ(spring->invertedFunction().get(), spring.get());
-    // Stored periods are brought into range on read.
-    for (double stored : {0.01, -3.0, double(NAN)}) EXPECT_EQ(KesTimingFunction_Spring::timingFunctionWithStoredPeriod(stored)->period(), 0.05);
-    EXPECT_TRUE(std::isfinite(KesTimingFunction_Spring::timingFunctionWithStoredPeriod(INFINITY)->period()));
-    EXPECT_EQ(KesTimingFunction_Spring::timingFunctionWithStoredPeriod(0.4)->period(), 0.4);
+    // Stored periods are kept; their duplicates are made from the period, so they are at least 0.05 s.
+    struct Stored { double period, duplicate; };
+    for (const Stored &c : {Stored{0.01, 0.05}, Stored{-3.0, 0.05}, Stored{0.4, 0.4}, Stored{2, 2}}) {
+        const auto stored = KesTimingFunction_Spring::timingFunctionWithStoredPeriod(c.period);
+        EXPECT_EQ(stored->period(), c.period);
+        const auto duplicate = std::dynamic_pointer_cast<const KesTimingFunction_Spring>(stored->duplicate());
+        ASSERT_TRUE(duplicate);
+        EXPECT_EQ(duplicate->period(), c.duplicate) << c.period;
+        EXPECT_EQ(duplicate->isEqual(stored.get()), c.period == c.duplicate) << c.period;
+    }
+    EXPECT_TRUE(std::isnan(KesTimingFunction_Spring::timingFunctionWithStoredPeriod(NAN)->period()));
 }
 
 TEST(KesTimingFunctionDebugger, PlotsTheLinearCurve)

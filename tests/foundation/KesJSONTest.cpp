@@ -449,3 +449,22 @@ TEST(KesJSONCoder, TextIsTheTextOfTheJSONTree)
         EXPECT_EQ(error.code, KesCodingError_Reference); // no delegate for the shape: the coder's error comes first
     }
 }
+
+// Text written straight from objects nests no deeper than the tree writer lets
+// it: arrays, sets and stored objects all count against the reader's depth.
+TEST(KesJSONCoder, TextNestsNoDeeperThanTheReaderReads)
+{
+    for (const int extra : {0, 1}) {
+        KesObjectPtr deep = num(1);
+        for (int i = 0; i < KesJSONDecoder::MaximumDepth - 2 + extra; ++i) deep = ns::Array::arrayWithObjects({deep});
+        const KesObjectPtr inSet = ns::Set::setWithObjects({deep}); // two levels more
+        KesError error;
+        const QByteArray text = KesJSONCoder::jsonDataForObject(inSet, &error);
+        KesJSONCoder coder;
+        KesError treeError;
+        const QByteArray fromTree = KesJSONCoder::dataWithJSONObject(coder.jsonRepresentationForObject(inSet), &treeError);
+        EXPECT_EQ(text, fromTree) << extra;
+        EXPECT_EQ(text.isEmpty(), extra == 1);
+        EXPECT_EQ(error.message, treeError.message);
+    }
+}

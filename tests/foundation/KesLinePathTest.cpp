@@ -1,5 +1,5 @@
 #include "foundation/CGPath+KestorAdditions.h"
-#include "foundation/KesInteractionSpaceTransformer.h"
+#include "KesTestTransformer.h"
 #include "foundation/KesLinePath.h"
 
 #include "KesGeometryTestSupport.h"
@@ -34,16 +34,6 @@ void expectPoints(const KesLinePathPtr &line, std::vector<KesPoint2D> want)
     ASSERT_EQ(got.size(), want.size());
     for (std::size_t i = 0; i < got.size(); ++i) EXPECT_POINT(got[i], want[i].x, want[i].y);
 }
-
-class Doubling : public KesInteractionSpaceTransformer {
-public:
-    KesPoint3D viewPointForModelPoint(KesPoint3D p) const override { return {p.x * 2, p.y * 2, p.z}; }
-    KesPoint3D modelPointForViewPoint(KesPoint3D p) const override { return {p.x / 2, p.y / 2, p.z}; }
-    KesPoint2D viewPoint2DForModelPoint(KesPoint2D p) const override { return {p.x * 2, p.y * 2}; }
-    cg::PathRef viewPathForModelPath(const cg::PathRef &p) const override { return KesCGPathCopyMappingUnitSquareToRect(p, cg::Rect(0, 0, 2, 2)); }
-    cg::PathRef modelPathForViewPath(const cg::PathRef &p) const override { return KesCGPathCopyMappingUnitSquareToRect(p, cg::Rect(0, 0, 0.5, 0.5)); }
-    KesDouble flatnessScale() const override { return 2; }
-};
 
 } // namespace
 
@@ -111,7 +101,8 @@ TEST(KesLinePath, TransformsAndSpaces)
     EXPECT_KES_ASSERTION(KesLinePath::linePathSkippingCheckWithPath(KesCurveCreateCGPath({{0, 0}, {1, 1}, {2, 1}, {3, 0}}))
                              ->transformedBy(ca::Transform3D::identity()),
                          "Impossible to transform curved Bezier segment");
-    const Doubling doubling;
+    // Twice the model in the view; curves flattened at twice the tolerance.
+    const KesTestTransformer doubling(2, {0, 0}, cg::Rect(-1000, -1000, 2000, 2000), 2);
     expectPoints(rect->viewPathForModelPathUsingTransformer(doubling), {{0, 0}, {20, 0}, {20, 20}, {0, 20}});
     expectPoints(rect->modelPathForViewPathUsingTransformer(doubling), {{0, 0}, {5, 0}, {5, 5}, {0, 5}});
 }

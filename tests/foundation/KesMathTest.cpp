@@ -150,14 +150,21 @@ TEST(KesHash, CombinerAndDoubles)
     EXPECT_EQ(seed, 5u ^ (7u + (5u << 6) + (5u >> 2) + 2654435761ULL));
     EXPECT_KES_ASSERTION(KesHashAggregate(nullptr, 1), "seedRef != NULL");
 
-    EXPECT_EQ(KesHashForDouble(-2.0), KesHashForDouble(2.0));
-    EXPECT_EQ(KesHashForDouble(3.0), 3u * 2654435761ULL);
-    EXPECT_NE(KesHashForDouble(3.25), KesHashForDouble(3.0));
     EXPECT_EQ(KesHashForInteger(2), 2u * 2654435761ULL);
-    // Huge and non-finite inputs are deterministic.
-    for (double x : {1e300, -1e300, inf, -inf, double(NAN), 1.8446744073709552e19})
-        EXPECT_EQ(KesHashForDouble(x), KesHashForDouble(x));
-    EXPECT_EQ(KesHashForDouble(inf), KesHashForDouble(-inf));
+    // The integral part times the golden ratio, plus the fraction (rounded
+    // half away from zero first) spread over the whole word; x and −x alike.
+    constexpr KesHashValue golden = 2654435761ULL, half = 1ULL << 63, quarter = 1ULL << 62;
+    struct Case { double x; KesHashValue hash; };
+    for (const Case &c : {Case{0, 0}, Case{3.0, 3 * golden}, Case{-2.0, 2 * golden}, Case{2.25, 2 * golden + quarter},
+                          Case{0.5, golden + half}, Case{-0.75, golden + quarter}, Case{1e6 + 0.5, 1000001 * golden + half}})
+        EXPECT_EQ(KesHashForDouble(c.x), c.hash) << c.x;
+    // Inputs without an exact conversion get fixed answers: NaN and the infinities their own words,
+    // magnitudes beyond 2^64 the same hash for either sign.
+    EXPECT_EQ(KesHashForDouble(NAN), 0x7ff8000000000000ULL);
+    EXPECT_EQ(KesHashForDouble(inf), 0x7ff0000000000000ULL);
+    EXPECT_EQ(KesHashForDouble(-inf), 0x7ff0000000000000ULL);
+    for (double x : {1e300, 1.8446744073709552e19}) EXPECT_EQ(KesHashForDouble(x), KesHashForDouble(-x)) << x;
+    EXPECT_NE(KesHashForDouble(1e300), KesHashForDouble(NAN));
 }
 
 TEST(KesTriState, MergeAndControlState)

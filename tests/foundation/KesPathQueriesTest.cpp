@@ -1,5 +1,5 @@
 #include "foundation/CGPath+KestorAdditions.h"
-#include "foundation/KesInteractionSpaceTransformer.h"
+#include "KesTestTransformer.h"
 
 #include "KesGeometryTestSupport.h"
 #include "KesTestSupport.h"
@@ -25,11 +25,22 @@ cg::PathRef closedSquare(double size = 10)
 cg::PathRef randomPath(std::mt19937 &rng, int segments)
 {
     std::uniform_real_distribution<double> coord(-100, 100);
+    // x before y, point after point: the order of arguments in a call is
+    // unspecified, so each coordinate is drawn in a statement of its own.
+    const auto point = [&] {
+        const double x = coord(rng);
+        const double y = coord(rng);
+        return cg::Point(x, y);
+    };
     cg::MutablePath m;
-    m.moveTo(cg::Point(coord(rng), coord(rng)));
+    m.moveTo(point());
     for (int i = 0; i < segments; ++i) {
-        if (i % 2) m.lineTo(cg::Point(coord(rng), coord(rng)));
-        else m.curveTo(cg::Point(coord(rng), coord(rng)), cg::Point(coord(rng), coord(rng)), cg::Point(coord(rng), coord(rng)));
+        if (i % 2) {
+            m.lineTo(point());
+        } else {
+            const cg::Point c1 = point(), c2 = point(), end = point();
+            m.curveTo(c1, c2, end);
+        }
     }
     m.closeSubpath();
     return m.copy();
@@ -59,16 +70,6 @@ std::vector<KesPoint2D> samples(const cg::PathRef &path)
     }
     return out;
 }
-
-class Transformer : public KesInteractionSpaceTransformer {
-public:
-    KesPoint3D viewPointForModelPoint(KesPoint3D p) const override { return {p.x * 2, p.y * 2, p.z}; }
-    KesPoint3D modelPointForViewPoint(KesPoint3D p) const override { return {p.x / 2, p.y / 2, p.z}; }
-    KesPoint2D viewPoint2DForModelPoint(KesPoint2D p) const override { return {p.x * 2, p.y * 2}; }
-    cg::PathRef viewPathForModelPath(const cg::PathRef &p) const override { return KesCGPathCopyMappingUnitSquareToRect(p, cg::Rect(0, 0, 2, 2)); }
-    cg::PathRef modelPathForViewPath(const cg::PathRef &p) const override { return KesCGPathCopyMappingUnitSquareToRect(p, cg::Rect(0, 0, 0.5, 0.5)); }
-    KesDouble flatnessScale() const override { return 2; }
-};
 
 class Layer : public KesLayerSpaceNavigating {
 public:
@@ -229,7 +230,10 @@ TEST(KesPathQueries, LongestContour)
     const auto dense = samples(random);
     double polyline = 0;
     for (std::size_t i = 1; i < dense.size(); ++i) polyline += KesPoint2DDistance(dense[i - 1], dense[i]);
-    EXPECT_NEAR(KesCGPathLengthOfLongestContour(random), polyline, 1e-3);
+    // The polyline is within 2e-5 of the true length here; the 40-point
+    // quadrature of a curve whose speed nearly vanishes (this path has such a
+    // bend) is within about 2e-5 of the length, not of a unit.
+    EXPECT_NEAR(KesCGPathLengthOfLongestContour(random), polyline, 1e-4 * polyline);
 }
 
 TEST(KesPathQueries, MappingAndSnapping)
@@ -260,7 +264,8 @@ TEST(KesPathQueries, MappingAndSnapping)
     EXPECT_POINT(KesPoint2DFromCGPoint(sharp->elements()[1].points[0]), 10.5, 4.5);
 
     // In a layer shifted by 0.1 and shown at twice the size: snapped on the view's half-pixel grid.
-    const Transformer transformer;
+    // Twice the model in the view; curves flattened at twice the tolerance.
+    const KesTestTransformer transformer(2, {0, 0}, cg::Rect(-1000, -1000, 2000, 2000), 2);
     const Layer layer;
     const cg::PathRef inLayer = KesCGPathSharpenedInLayerForLineWidth(line.copy(), layer, nullptr, transformer, 1);
     EXPECT_POINT(KesPoint2DFromCGPoint(inLayer->elements()[0].points[0]), 0.25, 0.25);

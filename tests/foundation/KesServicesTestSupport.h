@@ -27,6 +27,3 @@ protected:
     QTemporaryDir dir;
     std::shared_ptr<KesManualTimeSource> clock = std::make_shared<KesManualTimeSource>();
 };
-
-// A QCoreApplication for the tests that need Qt's event loop (sockets, threads).
-void KesEnsureTestApplication();

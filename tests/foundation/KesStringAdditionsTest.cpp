@@ -1,8 +1,12 @@
 #include "foundation/KesStringAdditions.h"
+#include "platform/core/NSCollections.h"
+#include "platform/core/NSScalars.h"
 
 #include "KesTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace kes;
 
@@ -122,4 +126,36 @@ TEST(KesStringAdditions, TypeIdentifiers)
     EXPECT_TRUE(conformsToUTI("public.mpeg-4", "public.movie"));
     EXPECT_TRUE(isEqualToUTI("public.PNG", "public.png"));
     EXPECT_FALSE(UTIDescription("public.png").isEmpty());
+}
+
+// The declaration dictionary holds what the type declares, under the platform's keys.
+TEST(KesStringAdditions, TypeDeclarations)
+{
+    const auto text = [](const ns::DictionaryPtr &d, const char *key) {
+        const auto s = d ? kes_cast<ns::String>(d->objectForKey(QString::fromUtf8(key))) : nullptr;
+        return s ? s->text() : QString();
+    };
+    const ns::DictionaryPtr png = UTIDeclaration("public.PNG");
+    ASSERT_TRUE(png);
+    EXPECT_EQ(text(png, "UTTypeIdentifier"), "public.png");
+    EXPECT_EQ(text(png, "UTTypeDescription"), UTIDescription("public.png"));
+    const auto parents = kes_cast<ns::Array>(png->objectForKey(QStringLiteral("UTTypeConformsTo")));
+    ASSERT_TRUE(parents);
+    EXPECT_TRUE(std::any_of(parents->begin(), parents->end(), [](const KesObjectPtr &o) {
+        return kes_cast<ns::String>(o) && kes_cast<ns::String>(o)->text() == "public.image";
+    }));
+    const auto tags = kes_cast<ns::Dictionary>(png->objectForKey(QStringLiteral("UTTypeTagSpecification")));
+    ASSERT_TRUE(tags);
+    EXPECT_EQ(text(tags, "public.mime-type"), "image/png");
+    const auto extensions = kes_cast<ns::Array>(tags->objectForKey(QStringLiteral("public.filename-extension")));
+    ASSERT_TRUE(extensions && extensions->count() > 0);
+    EXPECT_EQ(kes_cast<ns::String>(extensions->objectAtIndex(0))->text(), UTIFileExtension("public.png"));
+
+    // The system's own texture is declared, without tags; an unknown type has no declaration.
+    const ns::DictionaryPtr texture = UTIDeclaration("dyn.tirrametaltexture");
+    ASSERT_TRUE(texture);
+    EXPECT_EQ(text(texture, "UTTypeDescription"), "prepared texture");
+    EXPECT_FALSE(texture->objectForKey(QStringLiteral("UTTypeTagSpecification")));
+    EXPECT_FALSE(UTIDeclaration("com.example.nothing"));
+    EXPECT_FALSE(UTIDeclaration(UTIForExtension("nosuchextension")));
 }

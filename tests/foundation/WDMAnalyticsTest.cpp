@@ -123,7 +123,7 @@ TEST_F(AnalyticsTest, TheHundredthEventUploadsOneBatchAndSuccessDeletesIt)
 TEST_F(AnalyticsTest, AFailedUploadKeepsEveryEventForTheNextAttempt)
 {
     useServer();
-    server->status = 400; // refused: not a success
+    server->status = 500; // a server error: not a success
     send(99);
     WDMAnalytics::sendEventWithName("crash_report"); // sends at once
     ASSERT_TRUE(KesSpinUntil([&] { return server->requests.size() == 1 && !WDMAnalytics::isSendingEvents(); }));
@@ -137,6 +137,42 @@ TEST_F(AnalyticsTest, AFailedUploadKeepsEveryEventForTheNextAttempt)
     EXPECT_EQ(WDMAnalytics::eventsWaitingToBeSent()->count(), 0u);
 }
 
+// A batch the server refuses (4xx) would be refused for ever: it leaves the
+// queue, so that newer events are not held up behind it. A server error or a
+// request to try later keeps it.
+TEST_F(AnalyticsTest, ARefusedBatchLeavesTheQueueAndNewerEventsGoNext)
+{
+    struct Case {
+        int status;
+        QStringList left; // after the failed upload
+    };
+    for (const Case &c : {Case{400, {"during"}}, Case{404, {"during"}}, Case{500, {"crash_report", "during"}},
+                          Case{503, {"crash_report", "during"}}, Case{429, {"crash_report", "during"}}}) {
+        SCOPED_TRACE(c.status);
+        WDMAnalytics::setEventsWaitingToBeSent(ns::Array::array());
+        server->requests.clear();
+        useServer();
+        server->mode = KesLoopbackHTTPServer::Mode::Hold;
+        server->status = c.status;
+        WDMAnalytics::sendEventWithName("crash_report");
+        ASSERT_TRUE(KesSpinUntil([&] { return server->heldCount() == 1; }));
+        WDMAnalytics::sendEventWithName("during"); // recorded while the batch is on its way
+        server->releaseHeld();
+        ASSERT_TRUE(KesSpinUntil([] { return !WDMAnalytics::isSendingEvents(); }));
+        EXPECT_EQ(names(WDMAnalytics::eventsWaitingToBeSent()), c.left);
+
+        // The next trigger sends what is left, newer events included.
+        server->mode = KesLoopbackHTTPServer::Mode::Answer;
+        server->status = 200;
+        WDMAnalytics::timerTick();
+        ASSERT_TRUE(KesSpinUntil([&] { return server->requests.size() == 2 && !WDMAnalytics::isSendingEvents(); }));
+        QStringList sent;
+        for (const auto &event : uploaded(server->requests[1])) sent << event.toObject()["name"].toString();
+        EXPECT_EQ(sent, c.left);
+        EXPECT_EQ(WDMAnalytics::eventsWaitingToBeSent()->count(), 0u);
+    }
+}
+
 TEST_F(AnalyticsTest, TransportFailuresAlsoKeepTheQueue)
 {
     useServer();
@@ -144,6 +180,30 @@ TEST_F(AnalyticsTest, TransportFailuresAlsoKeepTheQueue)
     WDMAnalytics::sendEventWithName("crash_report");
     ASSERT_TRUE(KesSpinUntil([&] { return !server->requests.isEmpty() && !WDMAnalytics::isSendingEvents(); })) << server->requests.size();
     EXPECT_EQ(names(WDMAnalytics::eventsWaitingToBeSent()), QStringList{"crash_report"});
+}
+
+// A server that takes the batch and never answers: the upload ends with the
+// time-out, its events stay, and the next trigger can send again.
+TEST_F(AnalyticsTest, AnUnansweredUploadTimesOutAndKeepsItsEvents)
+{
+    useServer();
+    server->mode = KesLoopbackHTTPServer::Mode::Hold;
+    WDMAnalytics::sendEventWithName("crash_report");
+    ASSERT_TRUE(KesSpinUntil([&] { return server->heldCount() == 1; }));
+    EXPECT_TRUE(WDMAnalytics::isSendingEvents());
+    ASSERT_TRUE(KesSpinPastTimeOut(*clock, WDMAnalytics::kRequestTimeout, [] { return !WDMAnalytics::isSendingEvents(); }));
+    EXPECT_EQ(names(WDMAnalytics::eventsWaitingToBeSent()), QStringList{"crash_report"});
+}
+
+// A stored event number at the top of the range (or beyond it, as text)
+// stays there instead of overflowing.
+TEST_F(AnalyticsTest, EventNumbersSaturateAtTheTopOfTheRange)
+{
+    for (const KesObjectPtr &stored : {KesObjectPtr(ns::num(std::numeric_limits<long long>::max())), KesObjectPtr(ns::str("1e300"))}) {
+        KesDefaults::standard()->setObject(stored, WDMAnalytics::kEventNumberKey);
+        EXPECT_EQ(WDMAnalytics::nextEventNumber(), std::numeric_limits<long>::max());
+        EXPECT_EQ(WDMAnalytics::nextEventNumber(), std::numeric_limits<long>::max());
+    }
 }
 
 TEST_F(AnalyticsTest, TheTimerSendsEverySixHundredSecondsAndNotDuringADrag)

@@ -11,6 +11,7 @@
 #include "foundation/KesJSONCoder.h"
 #include "foundation/KesJSONDecoder.h"
 #include "geometry/KesAxisLayout.h"
+#include "paths/KesPathsRegistry.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesLog.h"
 #include "platform/core/NSCollections.h"
@@ -82,6 +83,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
 {
     KesRegisterStylesClasses();
     KesRegisterGeometryClasses();
+    KesRegisterPathsClasses();
     KesRegisterCodableClass<FuzzRoot>(QStringLiteral("FuzzRoot"));
     // Decoding errors are logged; the log is noise here. An assertion still
     // aborts (as in a real build), with its summary shown first.

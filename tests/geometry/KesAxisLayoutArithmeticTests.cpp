@@ -401,8 +401,10 @@ TEST(KesAxisLayoutConversion, ExactValuesAndWhatPassesOver)
     EXPECT_DOUBLE_EQ(numberOf(same->leadingPosition()), 10);
 
     // The default conversion of a sized layout is AL, of a point layout the point AL.
-    EXPECT_EQ(typeid(*fp->convertToDefaultInContext(context)), typeid(AL));
-    EXPECT_EQ(typeid(*point<PFP>(0.5)->convertToDefaultInContext(context)), typeid(PAL));
+    const auto sizedDefault = fp->convertToDefaultInContext(context);
+    const auto pointDefault = point<PFP>(0.5)->convertToDefaultInContext(context);
+    EXPECT_EQ(typeid(*sizedDefault), typeid(AL));
+    EXPECT_EQ(typeid(*pointDefault), typeid(PAL));
 }
 
 TEST(KesAxisLayoutConversion, PointFlipsAndConversions)
@@ -457,7 +459,8 @@ TEST(KesAxisLayoutMends, ReducingFixedMarginsKeepsTheAnchorPoint)
     const auto fp = sized<FP>(0.4, 40, 0.5);
     EXPECT_EQ(fp->reducingToPointLayout(context)->provider().get(), fp->firstProvider().get());
     const auto at = sized<AT>(20, 40, 1);
-    EXPECT_EQ(typeid(*at->reducingToPointLayout(context)), typeid(PAT));
+    const auto reducedAT = at->reducingToPointLayout(context);
+    EXPECT_EQ(typeid(*reducedAT), typeid(PAT));
 }
 
 TEST(KesAxisLayoutMends, NarrowFixedMarginsConvertIntoAValidDimension)
@@ -477,6 +480,31 @@ TEST(KesAxisLayoutMends, NarrowFixedMarginsConvertIntoAValidDimension)
     }
     // A point converted into a sized kind gets the smallest dimension too.
     EXPECT_NO_THROW(AL::convertFromAxisLayout(*point<PAL>(5), context)->assertValidity());
+}
+
+TEST(KesAxisLayoutMends, ConversionKeepsASmallComputedDimension)
+{
+    // FM with no margins: its dimension is the parent's. Only a dimension the
+    // validity check refuses (not more than 1e-4 above zero) is raised.
+    const struct {
+        double parent;
+        double expected;
+    } cases[] = {{0.05, 0.05}, {0.0002, 0.0002}, {0.00005, 0.1}, {0, 0.1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.parent);
+        KesLayoutTestContext context(c.parent);
+        for (double anchor : {0.5, 0.3}) {
+            const auto fm = std::make_shared<FM>(KesAxis_X, kesNum(anchor), kesNum(0), kesNum(0));
+            for (const KesAxisSizableLayoutPtr &converted :
+                 {std::static_pointer_cast<const KesAxisSizableLayout>(AL::convertFromAxisLayout(*fm, context)),
+                  std::static_pointer_cast<const KesAxisSizableLayout>(AT::convertFromAxisLayout(*fm, context)),
+                  std::static_pointer_cast<const KesAxisSizableLayout>(FP::convertFromAxisLayout(*fm, context))}) {
+                SCOPED_TRACE(converted->className().toStdString());
+                EXPECT_NO_THROW(converted->assertValidity());
+                EXPECT_DOUBLE_EQ(numberOf(converted->providerForAxisAttribute(kD)), c.expected);
+            }
+        }
+    }
 }
 
 TEST(KesAxisLayoutFailures, WrongContextAndUnknownAttributes)

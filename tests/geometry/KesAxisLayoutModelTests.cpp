@@ -135,7 +135,8 @@ TEST(KesAxisLayoutModel, CopiesDuplicatesAndAnimation)
     EXPECT_EQ(typeid(*grown), typeid(AT));
     EXPECT_DOUBLE_EQ(numberOf(grown->anchor()), 1);
     EXPECT_DOUBLE_EQ(numberOf(grown->secondProvider()), 30);
-    EXPECT_EQ(typeid(*PFP::layoutForAxis(KesAxis_X)->expandingToSizableLayoutWithDimension(kesNum(3))), typeid(FP));
+    const auto grownPFP = PFP::layoutForAxis(KesAxis_X)->expandingToSizableLayoutWithDimension(kesNum(3));
+    EXPECT_EQ(typeid(*grownPFP), typeid(FP));
     EXPECT_DOUBLE_EQ(numberOf(PAL::layoutForX(kesNum(4))->expandingToSizableLayoutWithDimension(kesNum(3))->anchor()), 0);
 
     EXPECT_TRUE(fp->description().contains(QStringLiteral("relativePosition: ")));
@@ -160,7 +161,7 @@ TEST(KesAxisLayoutModel, ValidityAndConstruction)
 
 // ---- coding
 
-KesAxisLayoutPtr decode(const std::vector<QByteArray> &texts, KesError *error) { return decodeFirst<KesAxisLayout>(texts, error); }
+KesAxisLayoutPtr decode(const std::vector<QByteArray> &texts, KesError *error) { return kesDecodeFirst<KesAxisLayout>(texts, error); }
 
 TEST(KesAxisLayoutCoding, EveryKindRoundTrips)
 {
@@ -179,7 +180,7 @@ TEST(KesAxisLayoutCoding, EveryKindRoundTrips)
     context.time = 0.5;
     for (const KesAxisLayoutPtr &layout : layouts) {
         SCOPED_TRACE(layout->className().toStdString());
-        const auto texts = encode(layout);
+        const auto texts = kesEncodeStored(layout);
         ASSERT_FALSE(texts.empty());
         KesError error;
         const KesAxisLayoutPtr back = decode(texts, &error);
@@ -194,7 +195,7 @@ TEST(KesAxisLayoutCoding, EveryKindRoundTrips)
         EXPECT_EQ(back->hasAnimatedPosition(), layout->hasAnimatedPosition());
     }
     // The stored keys of a floating layout; a plain number reads back as a KesNumber.
-    const auto fpText = encode(layouts[6]);
+    const auto fpText = kesEncodeStored(layouts[6]);
     const QByteArray all = fpText.front();
     for (const char *key : {"\"axis\"", "\"anchor\"", "\"relativePosition\"", "\"dimension\""}) EXPECT_TRUE(all.contains(key)) << all.toStdString();
     KesError error;
@@ -202,6 +203,22 @@ TEST(KesAxisLayoutCoding, EveryKindRoundTrips)
     ASSERT_TRUE(fp);
     EXPECT_TRUE(kes_isKind<KesNumber>(fp->dimension().get()));
     EXPECT_DOUBLE_EQ(numberOf(fp->dimension()), 40);
+}
+
+TEST(KesAxisLayoutCoding, ASmallStoredWidthReadsAndWritesAsStored)
+{
+    KesRegisterGeometryClasses();
+    const QByteArray stored(R"({"#r":"id0","#c":"KesAxisSizableLayout_AnchoredLeading","axis":1,"anchor":0,"leadingPosition":3,"dimension":0.05})");
+    KesError error;
+    const auto layout = kes_cast<AL>(decode({stored}, &error));
+    ASSERT_TRUE(layout) << error.message.toStdString();
+    EXPECT_DOUBLE_EQ(numberOf(layout->dimension()), 0.05);
+    const std::vector<QByteArray> written = kesEncodeStored(layout);
+    ASSERT_EQ(written.size(), 1u);
+    const auto back = decode(written, &error);
+    ASSERT_TRUE(back) << error.message.toStdString();
+    EXPECT_EQ(kesEncodeStored(back), written);
+    EXPECT_TRUE(written.front().contains("\"dimension\":0.05")) << written.front().toStdString();
 }
 
 TEST(KesAxisLayoutCoding, MalformedLayoutsAreErrors)

@@ -1,37 +1,9 @@
 #pragma once
 // Stand-ins for the canvas camera and for model objects that magnets come from.
 
+#include "KesTestTransformer.h"
 #include "geometry/KesInterface.h"
 #include "geometry/KesMagnetOrigin.h"
-
-// View = model × zoom + shift.
-class KesTestTransformer final : public KesInteractionSpaceTransformer {
-public:
-    explicit KesTestTransformer(double zoom = 1, KesVector2D shift = {0, 0}, cg::Rect interaction = cg::Rect(-1000, -1000, 2000, 2000))
-        : m_zoom(zoom), m_shift(shift), m_interaction(interaction) {}
-    KesPoint3D modelPointForViewPoint(KesPoint3D v) const override
-    {
-        return {(v.x - m_shift.x) / m_zoom, (v.y - m_shift.y) / m_zoom, v.z};
-    }
-    KesPoint3D viewPointForModelPoint(KesPoint3D m) const override
-    {
-        return {m.x * m_zoom + m_shift.x, m.y * m_zoom + m_shift.y, m.z};
-    }
-    cg::PathRef viewPathForModelPath(const cg::PathRef &path) const override
-    {
-        if (!path) return nullptr;
-        const cg::AffineTransform t(m_zoom, 0, 0, m_zoom, m_shift.x, m_shift.y);
-        return path->copyByTransforming(t);
-    }
-    cg::Rect interactionRect() const override { return m_interaction; }
-    double contentsScale() const override { return 2; }
-    double flatnessScale() const override { return 1; }
-
-private:
-    double m_zoom;
-    KesVector2D m_shift;
-    cg::Rect m_interaction;
-};
 
 // A rectangle-shaped origin that can disappear from newer models.
 class KesTestOrigin final : public KesMagnetOrigin {

@@ -6,12 +6,8 @@
 #include "KesLayoutTestContext.h"
 #include "animation/KesTimingFunction_SimpleCurve.h"
 #include "animation/KesValueProvider_Keyframed.h"
-#include "KesTestIdentifiers.h"
-#include "foundation/KesJSONCoder.h"
-#include "foundation/KesJSONDecoder.h"
+#include "KesTestStoredForms.h"
 #include "platform/core/NSCollections.h"
-
-#include <QtCore/QHash>
 
 #include <cmath>
 #include <initializer_list>
@@ -37,28 +33,4 @@ inline KesAttributeDictionaryPtr dict(std::initializer_list<std::pair<const char
     auto d = ns::MutableDictionary::dictionary();
     for (const auto &[k, v] : entries) d->setObject(v, QString::fromUtf8(k));
     return d->copy();
-}
-
-// The stored texts of the root and every object it holds by reference.
-inline std::vector<QByteArray> encode(const KesObjectPtr &root)
-{
-    KesTestIdentifiers ids;
-    KesError error;
-    const auto encoded = KesJSONCoder::encodedObjects({root}, &ids, &error);
-    std::vector<QByteArray> texts;
-    if (encoded)
-        for (const auto &o : *encoded) texts.push_back(o.json);
-    return texts;
-}
-
-// The first decoded object of class T, or nil (with the error) when reading fails.
-template <class T>
-std::shared_ptr<const T> decodeFirst(const std::vector<QByteArray> &texts, KesError *error)
-{
-    KesTestIdentifiers ids;
-    const auto decoded = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(texts, &ids, error);
-    if (!decoded) return nullptr;
-    for (std::size_t i = 0; i < decoded->count(); ++i)
-        if (auto object = kes_cast<T>(decoded->objectAtIndex(i))) return object;
-    return nullptr;
 }

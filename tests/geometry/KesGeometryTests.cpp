@@ -2,13 +2,14 @@
 #include "geometry/KesAxisSizableLayout.h"
 #include "geometry/KesGeometryResizable.h"
 #include "geometry/KesGeometryFactories.h"
-#include "geometry/KesGeometryPath.h"
+#include "geometry/KesGeometryPathSource.h"
 #include "geometry/KesGeometryScene.h"
 #include "geometry/KesGeometryScrollRect.h"
 #include "geometry/KesGeometryShapes.h"
 #include "geometry/KesGeometryTransformable.h"
 #include "KesGeometryTestSupport.h"
 #include "KesTestSupport.h"
+#include "animation/KesValueProvider_SceneTime.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
 #include <cmath>
@@ -300,7 +301,7 @@ TEST(KesGeometryMovable, EditsAnswerTheReceiverWhenNothingChanges)
 
 // ---- coding
 
-KesGeometryPtr decode(const std::vector<QByteArray> &texts, KesError *error) { return decodeFirst<KesGeometry>(texts, error); }
+KesGeometryPtr decode(const std::vector<QByteArray> &texts, KesError *error) { return kesDecodeFirst<KesGeometry>(texts, error); }
 
 QByteArray joined(const std::vector<QByteArray> &texts)
 {
@@ -316,7 +317,7 @@ TEST(KesGeometryCoding, RoundTripsWithDefaultsLeftOut)
     context.time = 0.5;
     const auto g = std::make_shared<KesGeometryMovable>(std::make_shared<PFP>(KesAxis_X, kesNum(0.25)), PAL::layoutForY(kesNum(30)), keyframed(0, 10),
                                                         kesNum(0), kesNum(12), kesNum(0), kesNum(1));
-    const auto texts = encode(g);
+    const auto texts = kesEncodeStored(g);
     const QByteArray all = joined(texts);
     EXPECT_TRUE(all.contains("\"z\"")) << all.toStdString();
     EXPECT_TRUE(all.contains("\"rotationY\""));
@@ -333,7 +334,7 @@ TEST(KesGeometryCoding, RoundTripsWithDefaultsLeftOut)
 
     for (const KesGeometryScenePtr &scene : {KesGeometryScene::geometrySceneWithX(10, 20, 375, 812),
                                              KesGeometryScene::geometrySceneWithX(-5, 0, 100, 50)->replacingPerspective(nullptr)}) {
-        const auto sceneBack = kes_cast<KesGeometryScene>(decode(encode(scene), &error));
+        const auto sceneBack = kes_cast<KesGeometryScene>(decode(kesEncodeStored(scene), &error));
         ASSERT_TRUE(sceneBack) << error.message.toStdString();
         EXPECT_EQ(sceneBack->hasPerspective(), scene->hasPerspective());
         expectMatrix(sceneBack->subgeometryTransformInContext(context), [&] {
@@ -486,7 +487,7 @@ TEST(KesGeometryResizable, CodingRoundTripsAndRejectsPointLayouts)
     const auto g = std::make_shared<KesGeometryRect>(std::make_shared<SFM>(KesAxis_X, kesNum(0.5), kesNum(10), kesNum(20)),
                                                      SAL::layoutForY(kesNum(3), kesNum(40)), kesNum(0), kesNum(0), kesNum(0), kesNum(30), kesNum(2));
     KesError error;
-    const auto back = kes_cast<KesGeometryRect>(decode(encode(g), &error));
+    const auto back = kes_cast<KesGeometryRect>(decode(kesEncodeStored(g), &error));
     ASSERT_TRUE(back) << error.message.toStdString();
     EXPECT_DOUBLE_EQ(back->sizeInContext(context).width, 470);
     expectMatrix(back->transformInContext(context), [&] {
@@ -615,13 +616,68 @@ TEST(KesGeometryShapes, PolygonsAndStarsAndTheirSides)
     EXPECT_FALSE(flips->objectForKey(QStringLiteral("numberOfSides")));
 }
 
+TEST(KesGeometryCoding, HostileStoredFormsAreRefused)
+{
+    KesRegisterGeometryClasses();
+    const auto layoutX = [] { return KesAxisSizableLayout_AnchoredLeading::layoutForX(kesNum(0), kesNum(100)); };
+    const auto layoutY = [] { return KesAxisSizableLayout_AnchoredLeading::layoutForY(kesNum(0), kesNum(100)); };
+    const KesValueProviderPtr time = KesValueProvider_SceneTime::sceneTimeProvider();
+    const auto polygon = [&](unsigned long sides) {
+        return std::make_shared<KesGeometryPolygon>(layoutX(), layoutY(), kesNum(0), kesNum(0), kesNum(0), kesNum(0), kesNum(1), sides);
+    };
+    const auto star = [&](unsigned long sides) {
+        return std::make_shared<KesGeometryStar>(layoutX(), layoutY(), kesNum(0), kesNum(0), kesNum(0), kesNum(0), kesNum(1), sides, kesNum(0.5));
+    };
+    // The stored texts of a well-formed object with one stored value replaced.
+    const auto replacing = [](const KesObjectPtr &object, const char *from, const char *to) {
+        std::vector<QByteArray> texts = kesEncodeStored(object);
+        for (QByteArray &text : texts) text.replace(from, to);
+        return texts;
+    };
+    const struct {
+        const char *name;
+        std::vector<QByteArray> texts;
+        const char *reason;
+    } cases[] = {
+        {"scene time as a layout position", kesEncodeStored(KesAxisPointLayout_AnchoredLeading::layoutForY(time)), "cannot adjust"},
+        {"scene time as a sized layout's anchor", kesEncodeStored(std::make_shared<KesAxisSizableLayout_AnchoredLeading>(KesAxis_X, time, kesNum(0), kesNum(10))),
+         "cannot adjust"},
+        {"scene time as a rotation", kesEncodeStored(std::make_shared<KesGeometryRect>(layoutX(), layoutY(), kesNum(0), kesNum(0), kesNum(0), time, kesNum(1))),
+         "cannot adjust"},
+        {"scene time as a scroll offset", kesEncodeStored(KesAxisScrollWithDimension::scrollWithWidth(kesNum(300), time)), "cannot adjust"},
+        {"10^8 polygon sides", replacing(polygon(5), "\"numberOfSides\":5", "\"numberOfSides\":100000000"), "sides"},
+        {"10^8 star points", replacing(star(5), "\"numberOfSides\":5", "\"numberOfSides\":100000000"), "sides"},
+        {"one side over the maximum", replacing(polygon(5), "\"numberOfSides\":5", "\"numberOfSides\":10001"), "sides"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_FALSE(c.texts.empty());
+        KesError error;
+        EXPECT_EQ(kesDecodeFirst<KesObject>(c.texts, &error), nullptr);
+        EXPECT_EQ(error.domain, KesCodingErrorDomain);
+        EXPECT_TRUE(error.message.contains(QLatin1String(c.reason))) << error.message.toStdString();
+    }
+    // The maximum itself reads and draws.
+    EXPECT_EQ(KesGeometryPolygonMaximumNumberOfSides, 10000u);
+    KesError error;
+    const auto most = kes_cast<KesGeometryPolygon>(decode(kesEncodeStored(polygon(KesGeometryPolygonMaximumNumberOfSides)), &error));
+    ASSERT_TRUE(most) << error.message.toStdString();
+    EXPECT_EQ(most->numberOfSides(), KesGeometryPolygonMaximumNumberOfSides);
+    KesLayoutTestContext context;
+    EXPECT_EQ(corners(most->boundsPathInContext(context)).size(), KesGeometryPolygonMaximumNumberOfSides);
+    // A count an edit stored beyond it draws no more than the maximum.
+    const auto edited = kes_cast<KesGeometryPolygon>(polygon(5)->changingAttributes(dict({{"numberOfSides", ns::Number::numberWithInteger(100000000)}})));
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->drawnNumberOfSides(), KesGeometryPolygonMaximumNumberOfSides);
+}
+
 TEST(KesGeometryShapes, CodingRoundTripsAndDamageIsAnError)
 {
     KesRegisterGeometryClasses();
     KesLayoutTestContext context;
     KesError error;
     // The oval always writes its transform keys and leaves out its own defaults.
-    const auto texts = encode(oval(0, 360));
+    const auto texts = kesEncodeStored(oval(0, 360));
     const QByteArray all = joined(texts);
     EXPECT_TRUE(all.contains("\"scale\"")) << all.toStdString();
     EXPECT_FALSE(all.contains("\"endAngle\""));
@@ -630,14 +686,14 @@ TEST(KesGeometryShapes, CodingRoundTripsAndDamageIsAnError)
     ASSERT_TRUE(back) << error.message.toStdString();
     EXPECT_DOUBLE_EQ(back->endAngleInContext(context), 360);
     EXPECT_TRUE(back->isClosed());
-    const auto arc = kes_cast<KesGeometryOval>(decode(encode(oval(10, 200, false)), &error));
+    const auto arc = kes_cast<KesGeometryOval>(decode(kesEncodeStored(oval(10, 200, false)), &error));
     ASSERT_TRUE(arc);
     EXPECT_DOUBLE_EQ(arc->startAngleInContext(context), 10);
     EXPECT_FALSE(arc->isClosed());
 
     const auto star = std::make_shared<KesGeometryStar>(SAL::layoutForX(kesNum(0), kesNum(10)), SAL::layoutForY(kesNum(0), kesNum(10)), kesNum(0),
                                                         kesNum(0), kesNum(0), kesNum(0), kesNum(1), 6, kesNum(0.3));
-    const auto starBack = kes_cast<KesGeometryStar>(decode(encode(star), &error));
+    const auto starBack = kes_cast<KesGeometryStar>(decode(kesEncodeStored(star), &error));
     ASSERT_TRUE(starBack) << error.message.toStdString();
     EXPECT_EQ(starBack->numberOfSides(), 6u);
     EXPECT_DOUBLE_EQ(numberOf(starBack->innerRadiusRatio()), 0.30000001192092896); // 0.3 as stored, in single precision
@@ -705,10 +761,10 @@ TEST(KesGeometryShapes, RoundedRectanglesClampAndMirrorTheirCorners)
     EXPECT_DOUBLE_EQ(numberOf(adjusted->cornerRadius()), 0);
 
     // Coding: the transform keys are always written; a file without them reads them as their defaults.
-    const QByteArray all = joined(encode(left));
+    const QByteArray all = joined(kesEncodeStored(left));
     EXPECT_TRUE(all.contains("\"rotationZ\"")) << all.toStdString();
     KesError error;
-    const auto back = kes_cast<KesGeometryRoundRect>(decode(encode(left), &error));
+    const auto back = kes_cast<KesGeometryRoundRect>(decode(kesEncodeStored(left), &error));
     ASSERT_TRUE(back) << error.message.toStdString();
     EXPECT_EQ(back->roundedCorners(), 5u);
     EXPECT_DOUBLE_EQ(numberOf(back->cornerRadius()), 10);
@@ -742,7 +798,7 @@ TEST(KesGeometry3DTransform, SublayersKeepTheirDepthAndTheGroupHasNoSize)
     EXPECT_DOUBLE_EQ(moved->sizeInContext(context).width, 0);
     EXPECT_DOUBLE_EQ(group->sizeForSublayersInContext(context).height, 0);
     KesError error;
-    const auto back = decode(encode(group), &error);
+    const auto back = decode(kesEncodeStored(group), &error);
     ASSERT_TRUE(kes_isKind<KesGeometry3DTransform>(back.get())) << error.message.toStdString();
     EXPECT_FALSE(back->flattens3DContent());
 }
@@ -750,7 +806,7 @@ TEST(KesGeometry3DTransform, SublayersKeepTheirDepthAndTheGroupHasNoSize)
 // ---- path layers
 
 // A polyline standing in for the bezier path model.
-class TestPath final : public KesPath {
+class TestPath final : public KesGeometryPathSource {
 public:
     TestPath(std::vector<cg::Point> points, bool closed) : m_points(std::move(points)), m_closed(closed) {}
     cg::Rect bounds() const override
@@ -770,7 +826,7 @@ public:
     }
     bool isAnyContourOpen() const override { return !m_closed; }
     bool isSimpleLine() const override { return m_points.size() == 2 && !m_closed; }
-    KesPathPtr flippingAboutAxis(KesAxis axis) const override
+    KesGeometryPathSourcePtr sourceFlippingAboutAxis(KesAxis axis) const override
     {
         const cg::Rect b = bounds();
         std::vector<cg::Point> points;
@@ -778,7 +834,7 @@ public:
             points.push_back(axis == KesAxis_X ? cg::Point(p.x, 2 * b.origin.y + b.size.height - p.y) : cg::Point(2 * b.origin.x + b.size.width - p.x, p.y));
         return std::make_shared<TestPath>(points, m_closed);
     }
-    KesPathPtr resizingToBounds(const cg::Rect &to) const override
+    KesGeometryPathSourcePtr sourceResizingToBounds(const cg::Rect &to) const override
     {
         const cg::Rect b = bounds();
         std::vector<cg::Point> points;
@@ -836,7 +892,7 @@ TEST(KesGeometryBezier, ResizingScalesThePathAboutTheLayerOrigin)
     // A flip answers the mirrored path with the position and rotations.
     const auto flips = segment->attributesForFlippingAboutAxis(KesAxis_Y, {{100, 0, 0}, {1, 0, 0}}, context);
     EXPECT_DOUBLE_EQ(numberOf(flips->objectForKey(QStringLiteral("left"))), 200);
-    const auto mirrored = kes_cast<KesPath>(flips->objectForKey(QStringLiteral("path")));
+    const auto mirrored = kes_cast<KesGeometryPathSource>(flips->objectForKey(QStringLiteral("path")));
     ASSERT_TRUE(mirrored);
     EXPECT_EQ(mirrored->cgPath()->elements().front().points[0].x, 50);
 
@@ -916,7 +972,7 @@ TEST(KesGeometryScrollRect, ContentSizeAndOffsetCarryTheSublayers)
     // Coding round trips; damaged scrolls are errors.
     KesError error;
     for (const auto &g : {vertical, paging}) {
-        const auto back = kes_cast<KesGeometryScrollRect>(decode(encode(g), &error));
+        const auto back = kes_cast<KesGeometryScrollRect>(decode(kesEncodeStored(g), &error));
         ASSERT_TRUE(back) << error.message.toStdString();
         EXPECT_EQ(back->scrollingKind(), g->scrollingKind());
         EXPECT_DOUBLE_EQ(back->scrollSizeInContext(context).width, g->scrollSizeInContext(context).width);

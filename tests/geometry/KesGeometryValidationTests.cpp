@@ -2,7 +2,7 @@
 #include "animation/KesTimingFunction_SimpleCurve.h"
 #include "animation/KesValueProvider_Keyframed.h"
 #include "geometry/KesGeometryFactories.h"
-#include "geometry/KesGeometryPath.h"
+#include "geometry/KesGeometryPathSource.h"
 #include "geometry/KesGeometryScene.h"
 #include "geometry/KesGeometryScrollRect.h"
 #include "geometry/KesGeometryShapes.h"
@@ -13,7 +13,7 @@
 namespace {
 
 // A straight segment standing in for the bezier path model.
-class SegmentPath final : public KesPath {
+class SegmentPath final : public KesGeometryPathSource {
 public:
     cg::Rect bounds() const override { return cg::Rect(0, 0, 10, 0); }
     cg::PathRef cgPath() const override
@@ -24,8 +24,8 @@ public:
     }
     bool isAnyContourOpen() const override { return true; }
     bool isSimpleLine() const override { return true; }
-    KesPathPtr flippingAboutAxis(KesAxis) const override { return copy(); }
-    KesPathPtr resizingToBounds(const cg::Rect &) const override { return copy(); }
+    KesGeometryPathSourcePtr sourceFlippingAboutAxis(KesAxis) const override { return copy(); }
+    KesGeometryPathSourcePtr sourceResizingToBounds(const cg::Rect &) const override { return copy(); }
     KesObjectPtr duplicate() const override { return std::make_shared<SegmentPath>(); }
 };
 

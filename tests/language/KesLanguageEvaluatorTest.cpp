@@ -50,12 +50,20 @@ TEST(KesLanguageEvaluator, BothReadings)
     EXPECT_TRUE(KesLanguageEvaluator::evaluateExpression(QStringLiteral("1,5"), true));
 }
 
-// Results without a number are no value, so a caller never takes a double of them.
-TEST(KesLanguageEvaluator, ResultsWithoutANumberAreNoValue)
+// A text is answered as the text, also when it holds no number; points,
+// sizes and rectangles, which have no double value, are no value. The double
+// form answers only numbers.
+TEST(KesLanguageEvaluator, TextsAreAnsweredAndGeometryIsNoValue)
 {
-    for (const char *text : {"makePoint(1, 2)", "makeSize(1, 2)", "makeRect(1, 2, 3, 4)", "'abc'", "''", "'1 2'",
-                             "stringFromNumber(0 / 0)"})
+    for (const char *text : {"makePoint(1, 2)", "makeSize(1, 2)", "makeRect(1, 2, 3, 4)"})
         EXPECT_FALSE(KesLanguageEvaluator::evaluateExpression(QString::fromUtf8(text))) << text;
+    struct Case { const char *text, *value; };
+    for (const Case &c : {Case{"'abc'", "abc"}, Case{"''", ""}, Case{"'1 2'", "1 2"}, Case{"stringFromNumber(0 / 0)", "nan"}}) {
+        const auto value = kes_cast<ns::String>(KesLanguageEvaluator::evaluateExpression(QString::fromUtf8(c.text)));
+        ASSERT_TRUE(value) << c.text;
+        EXPECT_EQ(value->text(), QString::fromUtf8(c.value)) << c.text;
+        EXPECT_FALSE(KesLanguageEvaluator::doubleValueOfExpression(QString::fromUtf8(c.text))) << c.text;
+    }
     EXPECT_EQ(KesLanguageEvaluator::doubleValueOfExpression(QStringLiteral("' -2.5 '")), -2.5);
     EXPECT_EQ(KesLanguageEvaluator::doubleValueOfExpression(QStringLiteral("1 < 2")), 1.0);
     EXPECT_EQ(KesLanguageEvaluator::doubleValueOfExpression(QStringLiteral("2,5 * 2")), 5.0);

@@ -3,6 +3,7 @@
 #include "foundation/KesJSONCoder.h"
 #include "foundation/KesJSONDecoder.h"
 #include "language/KesLanguageEvaluator.h"
+#include "platform/core/NSCollections.h"
 
 namespace {
 
@@ -74,3 +75,46 @@ TEST(LLNodeCoding, MissingKeysReadAsNothingAndDamageIsAnError)
 }
 
 } // namespace
+
+namespace {
+
+// A chain of additions of the given number of terms: a tree of that height.
+LLNodePtr sum(int terms)
+{
+    LLNodePtr tree = LLNode::nodeWithTag(LLTagNumber, ns::num(1), {}, LLRange{0, 1}, nullptr);
+    for (int i = 1; i < terms; ++i)
+        tree = LLNode::nodeWithTag(LLTagAdd, nullptr, {tree, LLNode::nodeWithTag(LLTagNumber, ns::num(1), {}, LLRange{0, 1}, nullptr)}, LLRange{0, 1}, nullptr);
+    return tree;
+}
+
+} // namespace
+
+// Whatever the parser accepts can be saved and opened again, even inside the
+// containers a document keeps it in; a higher tree is refused when saved,
+// never written in a form that cannot be read back.
+TEST(LLNodeCoding, EveryParsedTreeReopensAndHigherTreesAreRefusedAtSave)
+{
+    const int highest = static_cast<int>(LLParser::maximumHeight);
+    const QString terms300 = QStringLiteral("1") + QStringLiteral("+1").repeated(299);
+    ParseResult refused = parse(terms300);
+    EXPECT_FALSE(refused.node);
+    EXPECT_EQ(S(refused.error.message()), "Expression is too deeply nested");
+
+    ParseResult accepted = parse(QStringLiteral("1") + QStringLiteral("+1").repeated(highest - 1));
+    ASSERT_TRUE(accepted.node);
+    EXPECT_EQ(accepted.node->height(), LLParser::maximumHeight);
+    KesObjectPtr stored = accepted.node;
+    for (int i = 1; i < LLParser::storedContainerLevels; ++i) stored = ns::Array::arrayWithObjects({stored});
+    KesError error;
+    const QByteArray json = KesJSONCoder::jsonDataForObject(stored, &error);
+    ASSERT_FALSE(json.isEmpty()) << S(error.message);
+    KesRegisterLanguageClasses();
+    EXPECT_TRUE(KesJSONDecoder::objectFromJSONData(json, &error)) << S(error.message);
+
+    // Built without the parser, a tree of 300 terms does not save.
+    error = KesError{};
+    EXPECT_TRUE(KesJSONCoder::jsonDataForObject(sum(300), &error).isEmpty());
+    EXPECT_EQ(error.domain, KesCodingErrorDomain);
+    EXPECT_FALSE(error.message.isEmpty());
+    EXPECT_FALSE(KesJSONCoder::jsonDataForObject(sum(256), &error).isEmpty()) << "the reader's depth, exactly";
+}

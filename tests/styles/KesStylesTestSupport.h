@@ -5,9 +5,7 @@
 #include "styles/KesAttributeContainer.h"
 #include "styles/KesStylesRegistry.h"
 
-#include "KesTestIdentifiers.h"
-#include "foundation/KesJSONCoder.h"
-#include "foundation/KesJSONDecoder.h"
+#include "KesTestStoredForms.h"
 #include "platform/core/NSCollections.h"
 
 #include <map>
@@ -15,25 +13,19 @@
 
 namespace kes_styles_test {
 
-// The texts of the root and everything it refers to, roots first.
+// The texts of the root and everything it refers to, roots first (the shared
+// stored-form helpers, with the styles' classes registered).
 inline std::vector<QByteArray> encode(const KesObjectPtr &root)
 {
     KesRegisterStylesClasses();
-    KesTestIdentifiers ids;
-    KesError error;
-    const auto encoded = KesJSONCoder::encodedObjects({root}, &ids, &error);
-    std::vector<QByteArray> texts;
-    if (!encoded) return texts;
-    for (const KesJSONEncodedObject &e : *encoded) texts.push_back(e.json);
-    return texts;
+    return kesEncodeStored(root);
 }
 
 // The first object decoded from the texts; nil with the error.
 inline KesObjectPtr decode(const std::vector<QByteArray> &texts, KesError *error)
 {
     KesRegisterStylesClasses();
-    KesTestIdentifiers ids;
-    const auto objects = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(texts, &ids, error);
+    const ns::ArrayPtr objects = kesDecodeStored(texts, error);
     if (!objects || objects->count() == 0) return nullptr;
     return objects->objectAtIndex(0);
 }

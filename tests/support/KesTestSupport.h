@@ -3,7 +3,13 @@
 
 #include "platform/core/KesAssert.h"
 
+#include <QtCore/QString>
 #include <gtest/gtest.h>
+
+#include <ostream>
+
+// QStrings in failure messages as their text.
+inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 
 // Runs the statement and expects it to fail an internal assertion whose
 // message (or summary) contains the given text.

@@ -208,3 +208,23 @@ TEST(KesColor, StoredForms)
         EXPECT_EQ(error.domain, KesCodingErrorDomain);
     }
 }
+
+TEST(KesColor, StoredComponentsBeyondTheNumberRangeAreRefused)
+{
+    KesRegisterValuesClasses();
+    const auto stored = [](const char *hue, const char *brightness) {
+        return QByteArray("{\"#c\":\"KesColor\",\"colorSpace\":\"sRGB\",\"hue\":") + hue + ",\"saturation\":1,\"brightness\":" + brightness + ",\"alpha\":1}";
+    };
+    KesError error;
+    // At the bound, colours decode and animate: their difference stays finite.
+    const auto high = KesAs<KesColor>(KesDecodeJSON(stored("3.4028234663852886e38", "3.4028234663852886e38"), &error));
+    const auto low = KesAs<KesColor>(KesDecodeJSON(stored("-3.4028234663852886e38", "-3.4028234663852886e38"), &error));
+    ASSERT_TRUE(high && low) << error.message.toStdString();
+    const auto between = asColor(high->interpolateToValue(low, 0.5));
+    ASSERT_TRUE(between);
+    EXPECT_TRUE(std::isfinite(between->rgb().red) && std::isfinite(between->alpha()));
+    for (const auto &[hue, brightness] : {std::pair{"3.5e38", "1"}, {"1", "-3.5e38"}, {"1.7976931348623157e308", "1"}, {"1", "-1e300"}}) {
+        EXPECT_FALSE(KesDecodeJSON(stored(hue, brightness), &error)) << hue << " " << brightness;
+        EXPECT_EQ(error.domain, KesCodingErrorDomain);
+    }
+}

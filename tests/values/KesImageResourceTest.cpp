@@ -8,6 +8,7 @@
 #include "foundation/KesJSONCoder.h"
 #include "foundation/KesJSONDecoder.h"
 #include "platform/core/KesLog.h"
+#include "KesTestLog.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>
@@ -37,19 +38,6 @@ QByteArray png(int w, int h, int dpi = 0, QColor colour = QColor(200, 30, 40))
 }
 
 // Collects the log while alive.
-struct LogCapture {
-    QStringList lines;
-    KesLogSink previous;
-    LogCapture() { previous = KesSetLogSink([this](const QString &line) { lines.append(line); }); }
-    ~LogCapture() { KesSetLogSink(previous); }
-    bool contains(const char *text) const
-    {
-        for (const QString &l : lines)
-            if (l.contains(QString::fromUtf8(text))) return true;
-        return false;
-    }
-};
-
 QString writeFile(const QTemporaryDir &dir, const QString &relative, const QByteArray &bytes)
 {
     const QString path = dir.filePath(relative);
@@ -112,7 +100,7 @@ TEST(KesImageResource, PicturesFromBytes)
     EXPECT_TRUE(KesSize2DEqual(at2->pointSize(), {50, 25}));
 
     // A mislabelled type is kept but warned about.
-    LogCapture log;
+    KesLogCapture log;
     const KesImageResourcePtr labelled = KesImageResource::imageResourceWithUTI("public.jpeg", png(5, 5), 0);
     ASSERT_TRUE(labelled);
     EXPECT_EQ(labelled->UTI(), "public.jpeg");
@@ -121,7 +109,7 @@ TEST(KesImageResource, PicturesFromBytes)
 
 TEST(KesImageResource, WhatIsNoPicture)
 {
-    LogCapture log;
+    KesLogCapture log;
     KesError error;
     EXPECT_FALSE(KesImageResource::imageResourceWithData(QByteArray("just some text, no picture"), 0, &error));
     EXPECT_TRUE(log.contains("+[KesImageResource imageResourceWithUTI:data:scale:] WARNING: Failed to detect UTI from data:"));

@@ -112,6 +112,7 @@ TEST(KesNumber, AdjustingRecordsKeyframesOnlyWhenRecording)
         KesValuePtr multiply(const KesValuePtr &) const override { return nullptr; }
         KesValuePtr multiplyByConstant(double) const override { return nullptr; }
         bool supportsArithmetics() const override { return false; }
+        KesValuePtr zeroOfClass() const override { return nullptr; }
         bool isEqualForAnimationTo(const KesObject *) const override { return false; }
         KesHashValue hashForAnimation() const override { return 0; }
         KesObjectPtr duplicate() const override { return nullptr; }

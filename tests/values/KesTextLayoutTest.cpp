@@ -2,6 +2,7 @@
 
 #include "platform/core/KesLog.h"
 #include "platform/text/CTFont.h"
+#include "KesTestLog.h"
 
 #include <gtest/gtest.h>
 
@@ -27,13 +28,6 @@ cg::Rect boundsOf(const std::vector<cg::PathRef> &paths)
     for (const cg::PathRef &p : paths) box = box.unionWith(p->pathBoundingBox());
     return box;
 }
-
-struct CapturedLog {
-    QStringList lines;
-    KesLogSink previous;
-    CapturedLog() { previous = KesSetLogSink([this](const QString &line) { lines << line; }); }
-    ~CapturedLog() { KesSetLogSink(previous); }
-};
 
 } // namespace
 
@@ -77,7 +71,7 @@ TEST(KesTextLayout, StringAttributes)
 
 TEST(KesTextLayout, OutOfRangeModesAreReportedAndLaidOutWithTheDefaults)
 {
-    CapturedLog log;
+    KesLogCapture log;
     KesTextLayoutFields t = text(QStringLiteral("Hello"));
     t.horizontalAlignmentMode = 5;
     t.truncationMode = 9;
@@ -145,4 +139,80 @@ TEST(KesTextLayout, EmojiGetRectanglesInsteadOfOutlines)
     EXPECT_EQ(KesTextLayout::shiftOfEmojiGlyphAtFontSize(16, 8), 0);
     EXPECT_EQ(KesTextLayout::shiftOfEmojiGlyphAtFontSize(20, 8), 2);
     EXPECT_EQ(KesTextLayout::shiftOfEmojiGlyphAtFontSize(24, 8), 1);
+}
+
+// The steps of the glyph layout on their own: the fitting rectangle, the runs
+// and glyphs with their string ranges and origins, and the placement of one
+// glyph's outline and one emoji's rectangle by the formulas of the layout.
+TEST(KesTextLayout, LayoutStepsPlaceGlyphsByTheAlignment)
+{
+    const QString smile = QString::fromUtf8("\xF0\x9F\x98\x80");
+    KesTextLayoutFields t = text(QStringLiteral("ab") + smile, 30);
+    const KesTextFramesetter setter = KesTextLayout::framesetter(t);
+    EXPECT_EQ(setter.string, KesTextLayout::stringForCoreText(t));
+    const cg::Rect target(0, 0, 300, 100);
+    const cg::Rect fitting = KesTextLayout::fittingRectForRect(cg::Rect(25, 40, 300, 100), setter);
+    EXPECT_EQ(fitting.origin.x, 0);
+    EXPECT_EQ(fitting.origin.y, 0);
+    EXPECT_EQ(fitting.size.width, 300);
+    EXPECT_DOUBLE_EQ(fitting.size.height, KesTextLayout::fittingSizeForSize(t, cg::Size(300, INFINITY)).height);
+    const double H = fitting.size.height;
+
+    struct Glyph { ct::Glyph glyph; int location, length; cg::Point origin; ct::FontRef font; const ct::GlyphRun *run; };
+    std::vector<ct::GlyphRun> runs;
+    std::vector<cg::Point> lineOrigins;
+    KesTextLayout::enumerateRunsInRect(fitting, setter, [&](const ct::GlyphRun &run, cg::Point origin) {
+        runs.push_back(run);
+        lineOrigins.push_back(origin);
+    });
+    std::vector<Glyph> glyphs;
+    for (std::size_t i = 0; i < runs.size(); ++i)
+        KesTextLayout::enumerateGlyphsInRun(runs[i], lineOrigins[i], [&](ct::Glyph g, int location, int length, cg::Point origin) {
+            glyphs.push_back({g, location, length, origin, runs[i].font, &runs[i]});
+        });
+    // a, b, the emoji (two UTF-16 units) and the closing line feed, where it has a glyph.
+    ASSERT_GE(glyphs.size(), 3u);
+    EXPECT_EQ(glyphs[0].location, 0);
+    EXPECT_EQ(glyphs[0].length, 1);
+    EXPECT_EQ(glyphs[1].location, 1);
+    EXPECT_EQ(glyphs[2].location, 2);
+    EXPECT_EQ(glyphs[2].length, 2);
+    EXPECT_TRUE(glyphs[2].font->isColor());
+    EXPECT_GT(glyphs[1].origin.x, glyphs[0].origin.x);
+
+    // The outline of b: the glyph's own outline flipped onto the baseline at
+    // H − g · (H − R.height) − origin.y, for top, middle and bottom.
+    const cg::Rect own = glyphs[1].font->createPathForGlyph(glyphs[1].glyph)->pathBoundingBox();
+    for (long mode : {0L, 1L, 2L}) {
+        t.verticalAlignmentMode = mode;
+        const double g = KesTextVerticalAlignmentCoefficientForMode(mode);
+        const double baseline = H - g * (H - target.size.height) - glyphs[1].origin.y;
+        const cg::PathRef path = KesTextLayout::pathOfGlyph(t, glyphs[1].glyph, glyphs[1].origin, *glyphs[1].font, H, target);
+        ASSERT_TRUE(path);
+        const cg::Rect box = path->pathBoundingBox();
+        EXPECT_NEAR(box.minX(), glyphs[1].origin.x + own.minX(), 1e-9) << mode;
+        EXPECT_NEAR(box.maxY(), baseline - own.minY(), 1e-9) << mode;
+        EXPECT_NEAR(box.minY(), baseline - own.maxY(), 1e-9) << mode;
+
+        const ct::GlyphRun &emojiRun = *glyphs[2].run;
+        const cg::Rect emoji = KesTextLayout::rectOfEmojiGlyphAtOrigin(t, glyphs[2].origin, emojiRun, H, target);
+        const double shift = KesTextLayout::shiftOfEmojiGlyphAtFontSize(emojiRun.font->size(), emojiRun.descent);
+        EXPECT_NEAR(emoji.origin.y, H - g * (H - target.size.height) - glyphs[2].origin.y - emojiRun.ascent - shift, 1e-9) << mode;
+        EXPECT_NEAR(emoji.size.height, emojiRun.ascent + emojiRun.descent, 1e-9);
+        EXPECT_NEAR(emoji.size.width, emojiRun.width / double(emojiRun.glyphs.size()), 1e-9);
+        EXPECT_EQ(emoji.origin.x, glyphs[2].origin.x);
+    }
+    // A rectangle away from the origin moves the outlines by its x origin only.
+    const cg::Rect moved = KesTextLayout::pathOfGlyph(t, glyphs[1].glyph, glyphs[1].origin, *glyphs[1].font, H, cg::Rect(25, 40, 300, 100))
+                               ->pathBoundingBox();
+    const cg::Rect still = KesTextLayout::pathOfGlyph(t, glyphs[1].glyph, glyphs[1].origin, *glyphs[1].font, H, target)->pathBoundingBox();
+    EXPECT_NEAR(moved.minX() - still.minX(), 25, 1e-9);
+    EXPECT_NEAR(moved.minY(), still.minY(), 1e-9);
+
+    const ct::ParagraphStyle style = KesTextLayout::newParagraphStyle(kCTTextAlignmentJustified, kCTLineBreakByTruncatingMiddle, 1.5);
+    EXPECT_EQ(style.alignment, ct::TextAlignment::Justified);
+    EXPECT_EQ(style.lineBreakMode, ct::LineBreakMode::TruncatingMiddle);
+    EXPECT_EQ(style.lineHeightMultiple, 1.5);
+    // Glyph names come from the font.
+    EXPECT_EQ(KesTextLayout::nameOfGlyph(glyphs[0].glyph, *glyphs[0].font), glyphs[0].font->nameOfGlyph(glyphs[0].glyph));
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Helpers of the value tests: an evaluation context with settable answers, a
+// Helpers of the value tests (the evaluation context is the shared one): a
 // keyed archive kept as nested dictionaries (the platform keyed archiver's
 // model: each object a dictionary of its keys with its class name), and JSON
 // round trips through the object coder.
@@ -9,7 +9,9 @@
 #include "foundation/KesJSONDecoder.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
-#include "values/KesEvaluationContext.h"
+#include "KesTestEvaluationContext.h"
+#include "KesTestStoredForms.h"
+#include "KesTestSupport.h"
 #include "values/KesNumber.h"
 #include "values/KesValue.h"
 #include "values/KesValuesRegistry.h"
@@ -18,25 +20,6 @@
 #include <gtest/gtest.h>
 
 #include <map>
-
-inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
-
-class KesTestContext : public KesEvaluationContext {
-public:
-    KesRecordingMode mode = KesRecordingMode_Basic;
-    long timeline = 0;
-    double time = 0;
-    std::map<const KesValueProvider *, KesValuePtr> overrides;
-
-    KesValuePtr valueForProvider(const KesValueProvider *provider) const override
-    {
-        const auto it = overrides.find(provider);
-        return it == overrides.end() ? nullptr : it->second;
-    }
-    KesRecordingMode recordingMode() const override { return mode; }
-    long timelineMode() const override { return timeline; }
-    double timeForClient(const KesValueProvider *) const override { return time; }
-};
 
 // A keyed archive as nested dictionaries: doubles stay full doubles, objects
 // that are codable become {"$class": name, keys…}, platform objects are kept.
@@ -161,24 +144,12 @@ public:
     QString className() const override { return QStringLiteral("KesTestHolder"); }
 };
 
-// The JSON text of a value, read back and written again.
-struct KesJSONRoundTrip {
-    QByteArray first;
-    KesObjectPtr object;
-    QByteArray second;
-    KesError error;
-};
-
+// The JSON text of a value, read back and written again (with the values' classes registered).
 inline KesJSONRoundTrip KesRoundTripJSON(const KesObjectPtr &value)
 {
     KesRegisterValuesClasses();
     KesRegisterCodableClass<KesTestHolder>(QStringLiteral("KesTestHolder"));
-    KesJSONRoundTrip r;
-    r.first = KesJSONCoder::jsonDataForObject(value, &r.error);
-    if (r.first.isEmpty()) return r;
-    r.object = KesJSONDecoder::objectFromJSONData(r.first, &r.error);
-    if (r.object) r.second = KesJSONCoder::jsonDataForObject(r.object, &r.error);
-    return r;
+    return kesWriteReadWrite(value);
 }
 
 inline KesObjectPtr KesDecodeJSON(const char *text, KesError *error)

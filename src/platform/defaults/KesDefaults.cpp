@@ -2,6 +2,7 @@
 
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesLog.h"
+#include "platform/core/KesPrivateFolder.h"
 #include "platform/core/NSScalars.h"
 
 #include <QtCore/QDir>
@@ -9,12 +10,22 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QSaveFile>
 #include <QtCore/QStandardPaths>
+#include <cerrno>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
 #include <nlohmann/json.hpp>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using json = nlohmann::json;
 
 namespace {
+
+// As deep as the document reader goes: the reader walks a value once per
+// level, so a deeper file is damaged rather than a stack overflow at start-up.
+constexpr int kMaximumDepth = 512;
 
 const char *const kDataTag = "$data";
 const char *const kDoubleTag = "$double";
@@ -165,9 +176,34 @@ QByteArray KesDefaults::encodeValue(const KesObjectPtr &value)
     return QByteArray::fromStdString(toJSON(value.get()).dump());
 }
 
+int KesDefaults::depthOf(const KesObject *value)
+{
+    int deepest = 0;
+    if (auto *a = dynamic_cast<const ns::Array *>(value)) {
+        for (const auto &o : *a) deepest = std::max(deepest, depthOf(o.get()));
+        return deepest + 1;
+    }
+    if (auto *d = dynamic_cast<const ns::Dictionary *>(value)) {
+        d->forEach([&](const KesObjectPtr &, const KesObjectPtr &v) { deepest = std::max(deepest, depthOf(v.get())); });
+        return deepest + 1;
+    }
+    return 0;
+}
+
 KesObjectPtr KesDefaults::decodeValue(const QByteArray &text, KesError *error)
 {
-    json j = json::parse(text.begin(), text.end(), nullptr, false);
+    // nlohmann's parser keeps its own stack; the depth is checked as it goes
+    // so that nothing deeper reaches the recursive conversion below.
+    bool tooDeep = false;
+    const json::parser_callback_t depthCheck = [&tooDeep](int depth, json::parse_event_t event, json &) {
+        if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) && depth >= kMaximumDepth) tooDeep = true;
+        return !tooDeep;
+    };
+    json j = json::parse(text.begin(), text.end(), depthCheck, false);
+    if (tooDeep) {
+        KesSetError(error, QStringLiteral("KesDefaults"), 5, QStringLiteral("The preferences nest deeper than %1 levels.").arg(kMaximumDepth));
+        return nullptr;
+    }
     if (j.is_discarded()) {
         KesSetError(error, QStringLiteral("KesDefaults"), 1, QStringLiteral("The preferences are not valid JSON."));
         return nullptr;
@@ -202,41 +238,126 @@ KesDefaults::KesDefaults(QString filePath)
     load();
 }
 
+namespace {
+
+// The file's bytes when the path names a regular file that can be read. A
+// pipe, a device or a folder is never read (opening without blocking), so
+// nothing at the path can hold up the start.
+enum class Reading { Missing, Read, Unreadable };
+Reading readRegularFile(const QString &path, QByteArray *text, QString *problem)
+{
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ENOENT) return Reading::Missing;
+        *problem = QString::fromLocal8Bit(std::strerror(errno));
+        return Reading::Unreadable;
+    }
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        *problem = QStringLiteral("not a regular file");
+        return Reading::Unreadable;
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        *problem = file.errorString();
+        return Reading::Unreadable;
+    }
+    *text = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        *problem = file.errorString();
+        return Reading::Unreadable;
+    }
+    return Reading::Read;
+}
+
+} // namespace
+
+QString KesDefaults::setAside(QString *problem) const
+{
+    // Each damaged copy under a name of its own: an earlier copy (or whatever
+    // else holds a name) is never replaced. The rename is the system's own:
+    // it never copies, so nothing at the path is opened.
+    const QString base = m_filePath + QStringLiteral(".damaged");
+    const QByteArray from = QFile::encodeName(m_filePath);
+    for (int n = 1; n <= 100; ++n) {
+        const QString aside = n == 1 ? base : base + QLatin1Char('-') + QString::number(n);
+        const QByteArray to = QFile::encodeName(aside);
+        int result = ::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE);
+        if (result != 0 && errno == EINVAL) {
+            // A file system without the no-replace flag: look first.
+            struct stat existing {};
+            if (::lstat(to.constData(), &existing) == 0) continue;
+            result = ::rename(from.constData(), to.constData());
+        }
+        if (result == 0) return aside;
+        if (errno == EEXIST || errno == ENOTEMPTY || errno == EISDIR || errno == ENOTDIR) continue; // the name is taken
+        *problem = QString::fromLocal8Bit(std::strerror(errno));
+        return {};
+    }
+    *problem = QStringLiteral("every name for a copy is taken");
+    return {};
+}
+
 void KesDefaults::load()
 {
-    QFile file(m_filePath);
-    if (!file.exists()) return;
-    if (!file.open(QIODevice::ReadOnly)) {
-        KesLog("Cannot read the preferences at %@: %@", m_filePath, file.errorString());
-        return;
+    QByteArray text;
+    QString problem;
+    const Reading reading = readRegularFile(m_filePath, &text, &problem);
+    if (reading == Reading::Missing) return;
+    QString damage;
+    if (reading == Reading::Read) {
+        KesError error;
+        auto value = decodeValue(text, &error);
+        if (auto dict = kes_cast<ns::Dictionary>(value)) {
+            m_persistent = dict->mutableCopy();
+            return;
+        }
+        damage = value ? QStringLiteral("not a dictionary") : error.message;
     }
-    const QByteArray text = file.readAll();
-    file.close();
-    KesError error;
-    auto value = decodeValue(text, &error);
-    auto dict = kes_cast<ns::Dictionary>(value);
-    if (!dict) {
-        const QString aside = m_filePath + QStringLiteral(".damaged");
-        QFile::remove(aside);
-        QFile::rename(m_filePath, aside);
-        KesLog("The preferences at %@ are damaged (%@); they were kept as %@ and start empty.", m_filePath,
-               value ? QStringLiteral("not a dictionary") : error.message, aside);
-        return;
+    // What cannot be used is set aside before anything is written, and never
+    // written over: when it cannot be moved, the preferences stay in memory.
+    QString renameProblem;
+    const QString aside = setAside(&renameProblem);
+    if (reading == Reading::Unreadable) {
+        if (!aside.isEmpty())
+            KesLog("Cannot read the preferences at %@ (%@); the file was kept as %@ and the preferences start empty.", m_filePath, problem, aside);
+        else
+            KesLog("Cannot read the preferences at %@ (%@), and the file cannot be set aside (%@); it is left as it is and changes are not saved.",
+                   m_filePath, problem, renameProblem);
+    } else if (!aside.isEmpty()) {
+        KesLog("The preferences at %@ are damaged (%@); they were kept as %@ and start empty.", m_filePath, damage, aside);
+    } else {
+        KesLog("The preferences at %@ are damaged (%@) and cannot be set aside (%@); they are left as they are and changes are not saved.",
+               m_filePath, damage, renameProblem);
     }
-    m_persistent = dict->mutableCopy();
+    m_keepsFile = aside.isEmpty();
 }
 
 bool KesDefaults::write(KesError *error)
 {
+    if (m_keepsFile)
+        return KesSetError(error, QStringLiteral("KesDefaults"), 6,
+                           QStringLiteral("The preferences at %1 could not be read or set aside; they are not written over.").arg(m_filePath));
     const QFileInfo info(m_filePath);
-    if (!QDir().mkpath(info.absolutePath()))
-        return KesSetError(error, QStringLiteral("KesDefaults"), 3, QStringLiteral("Cannot create the folder %1.").arg(info.absolutePath()));
+    QString problem;
+    if (!KesMakePrivatePath(info.absolutePath(), &problem))
+        return KesSetError(error, QStringLiteral("KesDefaults"), 3, QStringLiteral("Cannot create the folder %1: %2").arg(info.absolutePath(), problem));
     QSaveFile file(m_filePath);
     if (!file.open(QIODevice::WriteOnly))
         return KesSetError(error, QStringLiteral("KesDefaults"), 4, QStringLiteral("Cannot write the preferences: %1").arg(file.errorString()));
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     const std::string text = toJSON(m_persistent.get()).dump(1, '\t');
-    file.write(text.data(), static_cast<qint64>(text.size()));
+    // A short write (a full disk, a size limit) must not become the file:
+    // the old file stays as it was.
+    const qint64 written = file.write(text.data(), static_cast<qint64>(text.size()));
+    if (written != static_cast<qint64>(text.size())) {
+        const QString reason = file.errorString();
+        file.cancelWriting(); // the partial copy is discarded; the old file is untouched
+        return KesSetError(error, QStringLiteral("KesDefaults"), 4, QStringLiteral("Cannot write the preferences (%1 of %2 bytes written): %3").arg(written).arg(text.size()).arg(reason));
+    }
     if (!file.commit())
         return KesSetError(error, QStringLiteral("KesDefaults"), 4, QStringLiteral("Cannot write the preferences: %1").arg(file.errorString()));
     return true;
@@ -259,6 +380,12 @@ void KesDefaults::setObject(KesObjectPtr value, const QString &key)
 {
     KES_ASSERT(!value || isPropertyList(value.get()), "Attempt to insert non-property list object %@ for key %@", value, key);
     std::lock_guard lock(m_mutex);
+    if (value && depthOf(value.get()) + 1 > kMaximumDepth) {
+        // Stored, it would make the file unreadable at the next start.
+        m_lastWriteError = KesError{QStringLiteral("KesDefaults"), 5, QStringLiteral("The value for %1 nests deeper than %2 levels and is not kept.").arg(key).arg(kMaximumDepth), {}};
+        KesLog("%@", m_lastWriteError.message);
+        return;
+    }
     const auto keyObject = ns::String::string(key);
     if (value) m_persistent->setObject(immutableCopy(value), keyObject);
     else m_persistent->removeObjectForKey(keyObject.get());
@@ -297,7 +424,9 @@ std::int64_t KesDefaults::integerForKey(const QString &key) const
 {
     auto v = objectForKey(key);
     if (auto n = kes_cast<ns::Number>(v)) return n->integerValue();
-    if (auto s = kes_cast<ns::String>(v)) return static_cast<std::int64_t>(s->text().trimmed().toDouble());
+    // Through the number's own conversion, which saturates: "1e300", "inf"
+    // and "nan" are out of any integer's range.
+    if (auto s = kes_cast<ns::String>(v)) return ns::Number::numberWithDouble(s->text().trimmed().toDouble())->integerValue();
     return 0;
 }
 

@@ -28,8 +28,12 @@ public:
     static void setStandard(KesDefaultsPtr defaults);
     static QString standardFilePath();
 
-    // Reads the file when it exists. A damaged file is kept beside as
-    // "<file>.damaged" (and reported through the log) and the domain starts empty.
+    // Reads the file when it exists (a regular file only: a pipe or a device
+    // is never opened in a blocking way). A file that is damaged (nested
+    // deeper than 512 levels included) or cannot be read is set aside as
+    // "<file>.damaged" ("<file>.damaged-2" … when that name is taken), and the
+    // domain starts empty; when it cannot be set aside, it is never written
+    // over and changes stay in memory. The log says which.
     explicit KesDefaults(QString filePath);
 
     const QString &filePath() const { return m_filePath; }
@@ -59,6 +63,7 @@ public:
     void setString(const QString &value, const QString &key);
 
     // The last failure to write the file (empty when the last write succeeded).
+    // A short write is a failure: the old file stays.
     KesError lastWriteError() const;
 
     // Encoding of one value in the file's JSON form and back (exposed for tests).
@@ -69,10 +74,13 @@ public:
 private:
     void load();
     bool write(KesError *error);
+    QString setAside(QString *problem) const;
+    static int depthOf(const KesObject *value);
 
     QString m_filePath;
     mutable std::mutex m_mutex;
     ns::MutableDictionaryPtr m_persistent;
     ns::MutableDictionaryPtr m_registered;
     KesError m_lastWriteError;
+    bool m_keepsFile = false; // the file could not be read nor set aside
 };

@@ -12,6 +12,8 @@ extern "C" {
 }
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <mutex>
 
@@ -61,6 +63,29 @@ struct MemoryInput {
     }
 };
 
+// The one demuxer the declared movie types use (QuickTime, MPEG-4, M4A,
+// 3GPP, 3GPP2, Motion JPEG 2000). Nothing is probed: a playlist, a manifest
+// or a concatenation list in the bytes would make FFmpeg fetch URLs or open
+// files while a document is read.
+const char *const kMovieDemuxers = "mov,mp4,m4a,3gp,3g2,mj2";
+
+// Stored bytes are the whole movie: any further stream the demuxer asks for
+// (a reference, a segment, a data reference) is refused.
+int refuseNestedOpen(AVFormatContext *, AVIOContext **, const char *, int, AVDictionary **)
+{
+    return AVERROR(EPERM);
+}
+
+// A bound on each FFmpeg operation, checked by FFmpeg's loops through the
+// interrupt callback, so that hostile bytes cannot keep decoding busy.
+struct Deadline {
+    std::atomic<std::int64_t> end{0}; // steady-clock nanoseconds
+
+    static std::int64_t now() { return std::chrono::steady_clock::now().time_since_epoch().count(); }
+    void start(double seconds) { end = now() + std::int64_t(seconds * 1e9); }
+    static int expired(void *opaque) { return now() > static_cast<Deadline *>(opaque)->end.load() ? 1 : 0; }
+};
+
 } // namespace
 
 struct KesVideoPlayer::Private {
@@ -70,6 +95,8 @@ struct KesVideoPlayer::Private {
     AVCodecContext *codec = nullptr;
     int stream = -1;
     double duration = 0;
+    double timeLimit = KesVideoPlayer::defaultTimeLimit;
+    Deadline deadline;
     std::mutex lock;
 
     ~Private()
@@ -99,7 +126,12 @@ struct KesVideoPlayer::Private {
 KesVideoPlayer::KesVideoPlayer(std::unique_ptr<Private> p) : d(std::move(p)) {}
 KesVideoPlayer::~KesVideoPlayer() = default;
 
-std::unique_ptr<KesVideoPlayer> KesVideoPlayer::videoPlayerWithData(const QByteArray &data, const QString &, KesError *error)
+std::unique_ptr<KesVideoPlayer> KesVideoPlayer::videoPlayerWithData(const QByteArray &data, const QString &uti, KesError *error)
+{
+    return videoPlayerWithData(data, uti, defaultTimeLimit, error);
+}
+
+std::unique_ptr<KesVideoPlayer> KesVideoPlayer::videoPlayerWithData(const QByteArray &data, const QString &, double timeLimit, KesError *error)
 {
     if (data.isEmpty()) {
         fail(error, 1, QStringLiteral("No movie bytes."));
@@ -110,17 +142,28 @@ std::unique_ptr<KesVideoPlayer> KesVideoPlayer::videoPlayerWithData(const QByteA
     const int bufferSize = 1 << 16;
     auto *buffer = static_cast<unsigned char *>(av_malloc(bufferSize));
     p->io = avio_alloc_context(buffer, bufferSize, 0, &p->input, &MemoryInput::read, nullptr, &MemoryInput::seek);
+    const AVInputFormat *demuxer = av_find_input_format("mov");
+    if (!p->io || !demuxer) {
+        fail(error, 2, QStringLiteral("This system's FFmpeg cannot read movies."));
+        return nullptr;
+    }
+    p->timeLimit = timeLimit;
     p->format = avformat_alloc_context();
     p->format->pb = p->io;
     p->format->flags |= AVFMT_FLAG_CUSTOM_IO;
-    int r = avformat_open_input(&p->format, nullptr, nullptr, nullptr);
+    p->format->format_whitelist = av_strdup(kMovieDemuxers);
+    p->format->protocol_whitelist = av_strdup(""); // no protocol at all: the bytes come from memory
+    p->format->io_open = &refuseNestedOpen;
+    p->format->interrupt_callback = AVIOInterruptCB{&Deadline::expired, &p->deadline};
+    p->deadline.start(p->timeLimit);
+    int r = avformat_open_input(&p->format, nullptr, demuxer, nullptr);
     if (r < 0) {
         p->format = nullptr; // freed by the failed open
         fail(error, 2, KesFormat("The movie cannot be opened: %@", averror(r)));
         return nullptr;
     }
-    if ((r = avformat_find_stream_info(p->format, nullptr)) < 0) {
-        fail(error, 2, KesFormat("The movie cannot be read: %@", averror(r)));
+    if ((r = avformat_find_stream_info(p->format, nullptr)) < 0 || Deadline::expired(&p->deadline)) {
+        fail(error, 2, r == AVERROR_EXIT || r >= 0 ? QStringLiteral("The movie takes too long to read.") : KesFormat("The movie cannot be read: %@", averror(r)));
         return nullptr;
     }
     const AVCodec *decoder = nullptr;
@@ -148,6 +191,7 @@ double KesVideoPlayer::duration() const { return d->duration; }
 cg::ImagePtr KesVideoPlayer::copyCGImageAtTime(double seconds, KesError *error) const
 {
     std::lock_guard<std::mutex> guard(d->lock);
+    d->deadline.start(d->timeLimit);
     AVStream *stream = d->format->streams[d->stream];
     const double timeBase = av_q2d(stream->time_base);
     const int64_t start = stream->start_time != AV_NOPTS_VALUE ? stream->start_time : 0;
@@ -176,7 +220,7 @@ cg::ImagePtr KesVideoPlayer::copyCGImageAtTime(double seconds, KesError *error) 
             if (done) break;
         }
     };
-    while (!done && av_read_frame(d->format, packet) >= 0) {
+    while (!done && !Deadline::expired(&d->deadline) && av_read_frame(d->format, packet) >= 0) {
         if (packet->stream_index == d->stream) avcodec_send_packet(d->codec, packet);
         av_packet_unref(packet);
         consider();

@@ -1,6 +1,9 @@
 #pragma once
 // A movie held in memory (MP4, QuickTime, M4V), read through FFmpeg: its
-// length and the frame shown at a given time.
+// length and the frame shown at a given time. Only the bytes are read: the
+// QuickTime/MPEG-4 demuxer is the only one used (nothing is probed), every
+// further stream it asks for is refused, and each operation is bounded in
+// time, so stored bytes can never make decoding reach the network or the disk.
 
 #include "platform/core/KesError.h"
 #include "platform/imageio/CGImage.h"
@@ -16,6 +19,9 @@ public:
     // A player over the movie bytes, or nullptr (with an error) when the bytes
     // hold no readable video stream. The type identifier is a hint only.
     static std::unique_ptr<KesVideoPlayer> videoPlayerWithData(const QByteArray &data, const QString &uti, KesError *error = nullptr);
+    // The same with a bound in seconds on opening and on each frame.
+    static std::unique_ptr<KesVideoPlayer> videoPlayerWithData(const QByteArray &data, const QString &uti, double timeLimit, KesError *error);
+    static constexpr double defaultTimeLimit = 10;
     ~KesVideoPlayer();
 
     // The movie's length in seconds.

@@ -1,6 +1,7 @@
 #include "platform/net/KesURLSession.h"
 
 #include "platform/core/KesAssert.h"
+#include "platform/runloop/KesRunLoop.h"
 
 #include <QtCore/QFile>
 #include <QtNetwork/QHostAddress>
@@ -8,6 +9,7 @@
 #include <QtNetwork/QNetworkReply>
 #include <QtNetwork/QNetworkRequest>
 #include <QtNetwork/QSslError>
+#include <algorithm>
 #include <vector>
 
 KesURLSessionDelegate::~KesURLSessionDelegate() = default;
@@ -39,9 +41,15 @@ long KesURLErrorCodeForNetworkError(int qtNetworkError, bool hadHTTPStatus, bool
 {
     if (cancelledByCaller) return KesURLErrorCancelled;
     if (hadTLSErrors) return KesURLErrorServerCertificateUntrusted;
-    // An answer with a status is a response, not a transport failure: the
+    // Qt's content (2xx) and server (4xx) error groups, and the two it uses
+    // for 400/418 and 407, restate the HTTP status of a complete answer: the
     // status decides (see the HTTP status table of the network service).
-    if (hadHTTPStatus) return 0;
+    // Every other error is a failure of the transfer.
+    const bool restatesStatus = (qtNetworkError >= QNetworkReply::ContentAccessDenied && qtNetworkError <= QNetworkReply::UnknownContentError) ||
+                                (qtNetworkError >= QNetworkReply::InternalServerError && qtNetworkError <= QNetworkReply::UnknownServerError) ||
+                                qtNetworkError == QNetworkReply::ProtocolInvalidOperationError ||
+                                qtNetworkError == QNetworkReply::ProxyAuthenticationRequiredError;
+    if (hadHTTPStatus && restatesStatus) return 0;
     switch (static_cast<QNetworkReply::NetworkError>(qtNetworkError)) {
     case QNetworkReply::NoError: return 0;
     case QNetworkReply::ConnectionRefusedError: return KesURLErrorCannotConnectToHost;
@@ -72,15 +80,87 @@ long KesURLErrorCodeForNetworkError(int qtNetworkError, bool hadHTTPStatus, bool
 
 struct KesURLSession::Private {
     struct Task {
-        QNetworkReply *reply;
+        QNetworkReply *reply = nullptr;
         bool cancelled = false;
         bool tlsErrors = false;
+        bool timedOut = false;
+        bool tooLong = false;
+        bool finished = false;
+        double timeout = 60;
+        double lastProgress = 0; // on the main run loop's clock
+        std::int64_t maximumBodyLength = 0;
+        QByteArray body;
     };
     // Touched only on the delegate queue's thread.
     QNetworkAccessManager *manager = nullptr;
     std::vector<std::shared_ptr<Task>> running;
     bool invalidated = false;
 };
+
+namespace {
+
+using Task = KesURLSession::Private::Task;
+
+void noteProgress(Task &task) { task.lastProgress = KesRunLoop::main().now(); }
+
+// Ends the task with the time-out error once it went timeout seconds without
+// progress; otherwise looks again when it would.
+void watch(const KesOperationQueuePtr &queue, const std::shared_ptr<Task> &task)
+{
+    const double remaining = task->lastProgress + task->timeout - KesRunLoop::main().now();
+    if (remaining > 0) {
+        queue->performAfterDelay(remaining, [weakQueue = std::weak_ptr<KesOperationQueue>(queue), task] {
+            if (task->finished) return;
+            if (auto q = weakQueue.lock()) watch(q, task);
+        });
+        return;
+    }
+    task->timedOut = true;
+    task->reply->abort();
+}
+
+// Takes what arrived, refusing a body beyond the task's maximum before it is buffered.
+void takeBody(Task &task)
+{
+    QNetworkReply *r = task.reply;
+    if (task.tooLong) return;
+    const qint64 available = r->bytesAvailable();
+    if (available <= 0) return;
+    if (task.body.size() + available > task.maximumBodyLength) {
+        task.tooLong = true;
+        r->abort();
+        return;
+    }
+    task.body += r->read(available);
+    noteProgress(task);
+}
+
+// The URL error of a finished task: the caller's cancel, an untrusted
+// server, the watchdog and the body bound first, then Qt's transport error,
+// then what the last answer itself says.
+KesURLError errorOfTask(const Task &task, const QVariant &status)
+{
+    QNetworkReply *r = task.reply;
+    KesURLError error;
+    if (task.timedOut && !task.cancelled) error = {KesURLErrorTimedOut, QStringLiteral("The request timed out.")};
+    else if (task.tooLong && !task.cancelled)
+        error = {KesURLErrorDataLengthExceedsMaximum, QStringLiteral("The response is longer than %1 bytes.").arg(task.maximumBodyLength)};
+    else if (const long code = KesURLErrorCodeForNetworkError(r->error(), status.isValid(), task.cancelled, task.tlsErrors)) error = {code, r->errorString()};
+    if (!error.isNull() || !status.isValid()) return error;
+    const int statusCode = status.toInt();
+    if (statusCode >= 300 && statusCode <= 399)
+        return {KesURLErrorBadServerResponse, QStringLiteral("The server answered with a redirect (%1) that was not followed.").arg(statusCode)};
+    // Received whole: a body that ends early is a lost connection. A coded
+    // body (gzip) is counted before decoding, so its length cannot be checked here.
+    const QByteArray encoding = r->rawHeader("Content-Encoding").trimmed().toLower();
+    const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
+    if (length.isValid() && (encoding.isEmpty() || encoding == "identity") && r->request().attribute(QNetworkRequest::CustomVerbAttribute) != QByteArray("HEAD") &&
+        length.toLongLong() != task.body.size())
+        return {KesURLErrorNetworkConnectionLost, QStringLiteral("The response ended after %1 of %2 bytes.").arg(task.body.size()).arg(length.toLongLong())};
+    return error;
+}
+
+} // namespace
 
 KesURLSession::KesURLSession(std::shared_ptr<KesURLSessionDelegate> delegate, KesOperationQueuePtr queue)
     : m_queue(std::move(queue)), m_delegate(std::move(delegate)), d(std::make_shared<Private>())
@@ -134,35 +214,60 @@ void KesURLSession::start(const KesURLRequest &request, std::optional<QString> f
         if (!p.manager) p.manager = new QNetworkAccessManager;
         QNetworkRequest qr(request.url);
         for (const auto &h : request.headers) qr.setRawHeader(h.first, h.second);
-        qr.setTransferTimeout(static_cast<int>(request.timeoutInterval * 1000.0));
+        // The watchdog below keeps the time-out; Qt's own would not survive a redirect.
+        qr.setTransferTimeout(0);
+        qr.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
         if (request.cachePolicy == KesURLRequest::CachePolicy::ReloadIgnoringLocalCacheData) {
             qr.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);
             qr.setAttribute(QNetworkRequest::CacheSaveControlAttribute, false);
         }
+        auto task = std::make_shared<Private::Task>();
+        task->timeout = request.timeoutInterval > 0 ? request.timeoutInterval : 60;
+        task->maximumBodyLength = std::max<std::int64_t>(0, request.maximumBodyLength);
         QNetworkReply *reply = p.manager->sendCustomRequest(qr, request.httpMethod, body);
-        auto task = std::make_shared<Private::Task>(Private::Task{reply});
+        task->reply = reply;
+        // Qt buffers no more than this: the body is taken as it arrives.
+        reply->setReadBufferSize(std::int64_t(1) << 20);
         p.running.push_back(task);
+        noteProgress(*task);
+        watch(self->m_queue, task);
 
         QObject::connect(reply, &QNetworkReply::sslErrors, reply, [self, task, host = request.url.host()](const QList<QSslError> &) {
             // Never ignored: the default handling refuses an untrusted server.
             task->tlsErrors = true;
             if (auto delegate = self->delegate()) delegate->didReceiveChallenge(host);
         });
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [task] {
+            noteProgress(*task);
+            // A body announced longer than the maximum is refused before any of it arrives.
+            const QVariant length = task->reply->header(QNetworkRequest::ContentLengthHeader);
+            const int status = task->reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+            if (length.isValid() && length.toLongLong() > task->maximumBodyLength && (status < 300 || status > 399) && !task->tooLong) {
+                task->tooLong = true;
+                task->reply->abort();
+            }
+        });
+        QObject::connect(reply, &QNetworkReply::redirected, reply, [task](const QUrl &) {
+            task->body.clear(); // the body of a redirect is not the answer
+            noteProgress(*task);
+        });
+        QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [task](qint64, qint64) { noteProgress(*task); });
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [task] { takeBody(*task); });
         QObject::connect(reply, &QNetworkReply::finished, reply, [self, task, completion] {
             QNetworkReply *r = task->reply;
+            if (!task->tooLong) takeBody(*task);
+            task->finished = true;
             const QVariant status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute);
             auto response = std::make_shared<KesURLResponse>();
             response->url = r->url();
             response->isHTTP = status.isValid();
             response->statusCode = status.isValid() ? status.toInt() : 0;
-            KesURLError error;
-            error.code = KesURLErrorCodeForNetworkError(r->error(), status.isValid(), task->cancelled, task->tlsErrors);
-            if (error.code) error.message = r->errorString();
-            const QByteArray data = r->readAll();
+            const KesURLError error = errorOfTask(*task, status);
+            const QByteArray data = error.isNull() ? task->body : QByteArray();
             Private &p = *self->d;
             p.running.erase(std::remove(p.running.begin(), p.running.end(), task), p.running.end());
             r->deleteLater();
-            completion(data, error.code && !status.isValid() ? nullptr : KesURLResponsePtr(response), error);
+            completion(data, status.isValid() ? KesURLResponsePtr(response) : nullptr, error);
             if (p.invalidated && p.running.empty()) {
                 std::lock_guard lock(self->m_mutex);
                 self->m_delegate.reset();

@@ -5,6 +5,16 @@
 // never the main thread); transport failures reported with the platform's
 // URL error codes. Server certificates are always validated: a TLS error
 // fails the task (NSURLErrorServerCertificateUntrusted), it is never ignored.
+//
+// A task succeeds only when its last answer arrived whole: redirects are
+// followed (never from https to http), and a failure on the way (a refused
+// redirect, a loop, a closed port, a body shorter than its Content-Length)
+// is a transport error even when an earlier answer had a status; a final
+// redirect status is a bad server response. Each task has a watchdog on the
+// main run loop's clock that ends it with the time-out error after
+// timeoutInterval seconds without progress, redirects included, and a body
+// longer than the request's maximum is refused as it arrives
+// (KesURLErrorDataLengthExceedsMaximum), never buffered whole.
 
 #include "platform/runloop/KesOperationQueue.h"
 
@@ -13,6 +23,7 @@
 #include <QtCore/QPair>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -45,6 +56,7 @@ struct KesURLRequest {
     QByteArray httpMethod = "GET";
     QByteArray httpBody;
     double timeoutInterval = 60; // seconds without progress
+    std::int64_t maximumBodyLength = std::int64_t(64) << 20; // bytes of the response body
     CachePolicy cachePolicy = CachePolicy::UseProtocolCachePolicy;
     QList<QPair<QByteArray, QByteArray>> headers;
 
@@ -68,8 +80,10 @@ struct KesURLError {
 // Whether the URL names this machine (a loopback address or "localhost").
 bool KesURLHostIsLoopback(const QUrl &url);
 
-// The transport error of a finished Qt reply as a URL error code (0 when the
-// server answered with an HTTP status, whatever it was).
+// The transport error of a finished Qt reply as a URL error code: 0 when
+// there is none, or when Qt's error only restates the HTTP status of the
+// answer (the status then decides). A transport failure wins over a status
+// an earlier answer of the same task had.
 long KesURLErrorCodeForNetworkError(int qtNetworkError, bool hadHTTPStatus, bool cancelledByCaller, bool hadTLSErrors);
 
 // What a session's delegate may say about an authentication challenge. Only

@@ -96,7 +96,11 @@ void KesRunLoopTimer::fire()
 // when the clock is real time.
 class KesRunLoopDriver : public QObject {
 public:
-    explicit KesRunLoopDriver(KesRunLoop *loop) : m_loop(loop)
+    // The timer is the driver's child so that moving the driver to the main
+    // thread (it may be made on a worker that wakes the loop first) moves the
+    // timer too: a timer left on the worker cannot be started from the main
+    // thread, and the loop would never wake for a fire date.
+    explicit KesRunLoopDriver(KesRunLoop *loop) : m_loop(loop), m_timer(this)
     {
         m_timer.setSingleShot(true);
         m_timer.setTimerType(Qt::PreciseTimer);

@@ -19,19 +19,29 @@ FT_Face CTFontCatalogOpenFace(const FontMember &font);
 
 namespace {
 
-// One HarfBuzz face per file and face, shared by every size.
+// One HarfBuzz face per file and face, shared by every size, for the life of
+// the process. The cache gives its references back at exit (fonts still
+// alive hold references of their own), so that leak checks see no loss.
+struct HBFaceCache {
+    std::mutex lock;
+    QHash<QString, hb_face_t *> faces;
+    ~HBFaceCache()
+    {
+        for (hb_face_t *face : std::as_const(faces)) hb_face_destroy(face);
+    }
+};
+
 hb_face_t *hbFaceFor(const FontMember &member)
 {
-    static std::mutex lock;
-    static QHash<QString, hb_face_t *> faces;
-    std::lock_guard<std::mutex> guard(lock);
+    static HBFaceCache cache;
+    std::lock_guard<std::mutex> guard(cache.lock);
     const QString key = member.file + QLatin1Char('#') + QString::number(member.faceIndex);
-    const auto found = faces.find(key);
-    if (found != faces.end()) return *found;
+    const auto found = cache.faces.find(key);
+    if (found != cache.faces.end()) return *found;
     hb_blob_t *blob = hb_blob_create_from_file_or_fail(member.file.toLocal8Bit().constData());
     hb_face_t *face = blob ? hb_face_create(blob, unsigned(member.faceIndex & 0xffff)) : hb_face_get_empty();
     if (blob) hb_blob_destroy(blob);
-    faces.insert(key, face);
+    cache.faces.insert(key, face);
     return face;
 }
 

@@ -185,7 +185,8 @@ TEST(CGPath, FlatteningStaysWithinTolerance)
     std::uniform_real_distribution<double> coord(-100, 100);
     for (double tolerance : {1.0, 0.15, 0.01}) {
         for (int n = 0; n < 20; ++n) {
-            const Point a(coord(rng), coord(rng)), b(coord(rng), coord(rng)), c(coord(rng), coord(rng)), d(coord(rng), coord(rng));
+            // Braced lists are evaluated in order; call arguments are not.
+            const Point a{coord(rng), coord(rng)}, b{coord(rng), coord(rng)}, c{coord(rng), coord(rng)}, d{coord(rng), coord(rng)};
             MutablePath m;
             m.moveTo(a);
             m.curveTo(b, c, d);

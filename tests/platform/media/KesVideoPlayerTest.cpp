@@ -58,3 +58,16 @@ TEST(KesVideoPlayer, RefusesBytesThatAreNoMovie)
         player->copyCGImageAtTime(0, &error); // may or may not find a frame, but must not crash
     }
 }
+
+// Each operation is bounded: with no time at all, opening gives up with an
+// error instead of reading on.
+TEST(KesVideoPlayer, OpeningIsBoundedInTime)
+{
+    const QByteArray movie = KesMakeTestMovie({});
+    ASSERT_FALSE(movie.isEmpty());
+    KesError error;
+    EXPECT_FALSE(KesVideoPlayer::videoPlayerWithData(movie, QStringLiteral("public.mpeg-4"), 0.0, &error));
+    EXPECT_EQ(error.domain, KesMediaErrorDomain);
+    EXPECT_EQ(error.message.toStdString(), "The movie takes too long to read.");
+    EXPECT_TRUE(KesVideoPlayer::videoPlayerWithData(movie, QStringLiteral("public.mpeg-4"), KesVideoPlayer::defaultTimeLimit, &error));
+}

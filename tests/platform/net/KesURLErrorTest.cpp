@@ -19,7 +19,21 @@ TEST(KesURLErrorTest, QtErrorsMapToURLErrorCodes)
         {QNetworkReply::SslHandshakeFailedError, -1200},
     };
     for (const auto &[qtError, code] : table) EXPECT_EQ(KesURLErrorCodeForNetworkError(qtError, false, false, false), code) << qtError;
-    EXPECT_EQ(KesURLErrorCodeForNetworkError(QNetworkReply::ContentNotFoundError, true, false, false), 0); // the status decides
+    // Qt's errors that restate the status of a whole answer leave it to the status...
+    for (const auto qtError : {QNetworkReply::ContentNotFoundError, QNetworkReply::ContentAccessDenied, QNetworkReply::UnknownContentError,
+                               QNetworkReply::InternalServerError, QNetworkReply::ServiceUnavailableError, QNetworkReply::UnknownServerError,
+                               QNetworkReply::ProtocolInvalidOperationError /* 400 */, QNetworkReply::ProxyAuthenticationRequiredError /* 407 */})
+        EXPECT_EQ(KesURLErrorCodeForNetworkError(qtError, true, false, false), 0) << qtError;
+    // ...but a transport failure wins over the status an earlier answer (a redirect) had.
+    const std::vector<std::pair<QNetworkReply::NetworkError, long>> afterAStatus = {
+        {QNetworkReply::InsecureRedirectError, -1011}, // https to http
+        {QNetworkReply::TooManyRedirectsError, -1011},
+        {QNetworkReply::ConnectionRefusedError, -1004},
+        {QNetworkReply::RemoteHostClosedError, -1005},
+        {QNetworkReply::OperationCanceledError, -1001},
+        {QNetworkReply::ProtocolFailure, -1011},
+    };
+    for (const auto &[qtError, code] : afterAStatus) EXPECT_EQ(KesURLErrorCodeForNetworkError(qtError, true, false, false), code) << qtError;
     EXPECT_EQ(KesURLErrorCodeForNetworkError(QNetworkReply::SslHandshakeFailedError, false, false, true), -1202);
     EXPECT_EQ(KesURLErrorCodeForNetworkError(QNetworkReply::OperationCanceledError, false, true, false), -999);
 }

@@ -157,4 +157,28 @@ TEST(RunLoopDriverTest, QtsEventLoopTurnsTheLoopOnTheSystemClock)
     KesRunLoop::main().reset();
 }
 
+// The first wake-up may come from a worker thread (a block queued for the
+// main queue): the driver made there must still wait for fire dates on the
+// main thread. Run alone, this test is the first to wake the loop.
+TEST(RunLoopDriverTest, ADriverFirstWokenFromAWorkerWaitsForFireDates)
+{
+    static int argc = 1;
+    static char name[] = "test";
+    static char *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv);
+    KesRunLoop::main().reset();
+    std::atomic<bool> performed{false};
+    QThread *worker = QThread::create([&] { KesRunLoop::main().perform([&] { performed = true; }); });
+    worker->start();
+    worker->wait();
+    delete worker;
+    bool fired = false;
+    KesRunLoop::main().addTimer(KesRunLoopTimer::timer(0.001, false, [&](KesRunLoopTimer &) { fired = true; }), KesRunLoopDefaultMode);
+    QDeadlineTimer guard(10000);
+    while (!(fired && performed) && !guard.hasExpired()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(performed);
+    EXPECT_TRUE(fired);
+    KesRunLoop::main().reset();
+}
+
 } // namespace

@@ -50,6 +50,10 @@ void KesLoopbackHTTPServer::onReadable(QTcpSocket *socket)
     r.body = buffer.mid(end + 4, length);
     socket->setProperty("buffer", buffer.mid(end + 4 + length));
     requests.append(r);
+    if (const auto route = m_routes.find(r.path); route != m_routes.end()) {
+        (*route)(socket, r);
+        return;
+    }
     switch (mode) {
     case Mode::Answer: answer(socket); break;
     case Mode::Hold: m_held.append(socket); break;
@@ -57,13 +61,35 @@ void KesLoopbackHTTPServer::onReadable(QTcpSocket *socket)
     }
 }
 
-void KesLoopbackHTTPServer::answer(QTcpSocket *socket)
+void KesLoopbackHTTPServer::answer(QTcpSocket *socket) { reply(socket, status, {}, "ok"); }
+
+void KesLoopbackHTTPServer::reply(QTcpSocket *socket, int status, const QByteArray &headers, const QByteArray &body)
 {
-    const QByteArray body = "ok";
-    socket->write("HTTP/1.1 " + QByteArray::number(status) + " Status\r\nContent-Length: " + QByteArray::number(body.size()) +
+    socket->write("HTTP/1.1 " + QByteArray::number(status) + " Status\r\n" + headers + "Content-Length: " + QByteArray::number(body.size()) +
                   "\r\nConnection: close\r\n\r\n" + body);
     socket->flush();
     socket->disconnectFromHost();
+}
+
+void KesLoopbackHTTPServer::route(const QByteArray &path, Handler handler) { m_routes.insert(path, std::move(handler)); }
+
+QUrl KesLoopbackHTTPServer::url(const QByteArray &path) const { return url().resolved(QUrl(QString::fromLatin1(path))); }
+
+void KesLoopbackHTTPServer::stream(QTcpSocket *socket, const QByteArray &head, qint64 length)
+{
+    socket->write(head + "\r\nConnection: close\r\n\r\n");
+    auto left = std::make_shared<qint64>(length);
+    const auto more = [socket, left] {
+        // Topped up as the peer drains it: at most one chunk waits in the socket.
+        static const QByteArray chunk(64 * 1024, 'x');
+        if (*left <= 0 || socket->bytesToWrite() > 0 || socket->state() != QAbstractSocket::ConnectedState) return;
+        const qint64 n = std::min<qint64>(*left, chunk.size());
+        *left -= n;
+        socket->write(chunk.constData(), n);
+        if (*left <= 0) socket->disconnectFromHost();
+    };
+    QObject::connect(socket, &QTcpSocket::bytesWritten, socket, more);
+    more();
 }
 
 void KesLoopbackHTTPServer::releaseHeld()
@@ -74,13 +100,29 @@ void KesLoopbackHTTPServer::releaseHeld()
         if (socket) answer(socket);
 }
 
-bool KesSpinUntil(const std::function<bool()> &condition)
+void KesEnsureTestApplication()
 {
-    QDeadlineTimer guard(20000);
+    static int argc = 1;
+    static char name[] = "tirra-test";
+    static char *argv[] = {name, nullptr};
+    if (!QCoreApplication::instance()) new QCoreApplication(argc, argv); // lives for the process
+}
+
+bool KesSpinUntil(const std::function<bool()> &condition, int guardMilliseconds)
+{
+    QDeadlineTimer guard(guardMilliseconds);
     while (!condition()) {
         if (guard.hasExpired()) return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
         KesRunLoop::main().runOnce();
     }
     return true;
+}
+
+bool KesSpinPastTimeOut(KesManualTimeSource &clock, double timeout, const std::function<bool()> &condition)
+{
+    clock.advance(timeout + 1);
+    if (KesSpinUntil(condition, 2000)) return true;
+    clock.advance(timeout + 1);
+    return KesSpinUntil(condition);
 }

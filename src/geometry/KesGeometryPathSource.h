@@ -13,10 +13,12 @@
 #include "platform/geometry/CGPath.h"
 #include "values/KesValueProvider.h"
 
-class KesPath;
-using KesPathPtr = std::shared_ptr<const KesPath>;
+class KesGeometryPathSource;
+using KesGeometryPathSourcePtr = std::shared_ptr<const KesGeometryPathSource>;
 
-class KesPath : public KesObject, public KesDuplicable, public KesNoValidation {
+// The transforms carry a "source" prefix because the bezier path model has
+// operations of the plain names that answer paths of its own type.
+class KesGeometryPathSource : public KesObject, public KesDuplicable, public KesNoValidation {
 public:
     // The bounds of the curves, in layer coordinates.
     virtual cg::Rect bounds() const = 0;
@@ -26,9 +28,9 @@ public:
     // YES for a single straight segment.
     virtual bool isSimpleLine() const = 0;
     // Mirrored on the axis within its own bounds.
-    virtual KesPathPtr flippingAboutAxis(KesAxis axis) const = 0;
+    virtual KesGeometryPathSourcePtr sourceFlippingAboutAxis(KesAxis axis) const = 0;
     // Scaled and moved so that its bounds become the rectangle.
-    virtual KesPathPtr resizingToBounds(const cg::Rect &bounds) const = 0;
-    virtual KesPathPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &, const KesTransitivePrune &) const { return copy(); }
-    KesPathPtr copy() const { return std::static_pointer_cast<const KesPath>(self()); }
+    virtual KesGeometryPathSourcePtr sourceResizingToBounds(const cg::Rect &bounds) const = 0;
+    virtual KesGeometryPathSourcePtr sourceReplacingObjectsByTransitiveMapping(const KesTransitiveMapping &, const KesTransitivePrune &) const { return copy(); }
+    KesGeometryPathSourcePtr copy() const { return std::static_pointer_cast<const KesGeometryPathSource>(self()); }
 };

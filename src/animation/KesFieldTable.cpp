@@ -1,0 +1,122 @@
+#include "animation/KesFieldTable.h"
+
+#include "animation/KesAttribute.h"
+#include "foundation/KesCoding.h"
+#include "foundation/KesValidator.h"
+#include "platform/core/NSScalars.h"
+
+namespace {
+
+// The plain value a descriptor or a lookup answers for a field.
+KesObjectPtr valueOf(const KesFieldSlot &slot)
+{
+    if (slot.provider) return *slot.provider;
+    if (slot.integer) return ns::Number::numberWithInteger(*slot.integer);
+    return ns::Number::numberWithBool(*slot.flag);
+}
+
+QString text(const char *name) { return QString::fromLatin1(name); }
+
+} // namespace
+
+namespace kes_fields {
+
+std::vector<KesAttributePtr> attributes(const std::vector<KesFieldSlot> &fields, KesAttributeGroup group, const QString &prefix)
+{
+    std::vector<KesAttributePtr> list;
+    list.reserve(fields.size());
+    for (const KesFieldSlot &slot : fields)
+        list.push_back(KesAttribute::attributeWithName(prefix + text(slot.name), valueOf(slot), slot.kind, slot.group.value_or(group), slot.animated,
+                                                       slot.effect));
+    return list;
+}
+
+KesObjectPtr valueForName(const std::vector<KesFieldSlot> &fields, const QString &name, const QString &prefix)
+{
+    if (!name.startsWith(prefix)) return nullptr;
+    const QStringView suffix = QStringView(name).mid(prefix.size());
+    for (const KesFieldSlot &slot : fields)
+        if (suffix == QLatin1String(slot.name)) return valueOf(slot);
+    return nullptr;
+}
+
+bool change(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, const ns::Dictionary &changes, const QString &prefix)
+{
+    bool changed = false;
+    for (const KesFieldSlot &slot : fields) {
+        const QString name = prefix + text(slot.name);
+        if (slot.provider) {
+            if (KesValueProviderPtr provider = rules.changedProvider(changes, name, *slot.provider)) {
+                *slot.provider = std::move(provider);
+                changed = true;
+            }
+            continue;
+        }
+        const ns::Number *number = rules.numberChange(changes, name);
+        if (!number) continue;
+        if (slot.integer) {
+            const long value = static_cast<long>(number->integerValue());
+            if (value == *slot.integer) continue;
+            *slot.integer = value;
+        } else {
+            if (number->boolValue() == *slot.flag) continue;
+            *slot.flag = number->boolValue();
+        }
+        changed = true;
+    }
+    return changed;
+}
+
+bool map(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, const KesTransitiveMapping &mapping, const KesTransitivePrune &prune)
+{
+    bool changed = false;
+    for (const KesFieldSlot &slot : fields) {
+        if (!slot.provider) continue;
+        if (KesValueProviderPtr mapped = rules.mappedProvider(*slot.provider, mapping, prune)) {
+            *slot.provider = std::move(mapped);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
+void duplicate(const std::vector<KesFieldSlot> &fields)
+{
+    for (const KesFieldSlot &slot : fields)
+        if (slot.provider && *slot.provider) *slot.provider = std::static_pointer_cast<const KesValueProvider>((*slot.provider)->duplicate());
+}
+
+void validate(const std::vector<KesFieldSlot> &fields, KesValidator &validator, const QString &prefix)
+{
+    for (const KesFieldSlot &slot : fields) validator.validateChild(valueOf(slot), prefix + text(slot.name));
+}
+
+void encode(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, KesCoder &coder)
+{
+    for (const KesFieldSlot &slot : fields) {
+        const QString key = text(slot.key);
+        if (slot.provider) rules.encodeProvider(rules, coder, *slot.provider, key);
+        else if (slot.integer) rules.encodeInteger(rules, coder, *slot.integer, key);
+        else rules.encodeFlag(rules, coder, *slot.flag, key);
+    }
+}
+
+bool decode(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, KesDecoder &decoder)
+{
+    for (const KesFieldSlot &slot : fields) {
+        const QString key = text(slot.key);
+        if (slot.provider) {
+            *slot.provider = rules.decodeProvider(rules, decoder, key, slot.type);
+        } else if (slot.integer) {
+            const long stored = static_cast<long>(rules.decodeInteger(rules, decoder, key, slot.required));
+            if (decoder.failed()) return false;
+            *slot.integer = slot.readInteger ? slot.readInteger(stored, decoder) : stored;
+        } else {
+            *slot.flag = rules.decodeFlag(rules, decoder, key);
+        }
+        if (decoder.failed()) return false;
+    }
+    return true;
+}
+
+} // namespace kes_fields

@@ -1,0 +1,186 @@
+#pragma once
+// The one declaration of a model class's attribute fields. A class keeps its
+// fields in one `Parts` aggregate and lists them once, in one static table of
+// member pointers: the attribute name (after the owner's prefix, and the
+// stored key unless the row names another), what the field holds, the type a
+// stored provider must yield, the attribute kind, whether it is animated, its
+// effect, and how a stored integer is read. The table then drives the
+// attribute descriptors, the lookup by name, `changingAttributes`, the
+// transitive mapping, duplication, validation, writing and reading, in table
+// order. Fields that are objects of their own (a paint, a pattern, a layout)
+// stay outside the table: the owner asks them before or after it.
+//
+// Each library keeps its own rules where its Parts say how a step reads
+// (KesFieldRules: the assertion of a changed entry, the mapping of a provider,
+// how a provider is stored and read back); the loops are the same for all.
+// Templates only bind member pointers to one Parts value; the work is done in
+// KesFieldTable.cpp.
+
+#include "animation/KesAttributeKind.h"
+#include "values/KesValueProvider.h"
+
+#include <initializer_list>
+#include <optional>
+#include <variant>
+#include <vector>
+
+class KesCoder;
+class KesDecoder;
+class KesValidator;
+class KesAttribute;
+using KesAttributePtr = std::shared_ptr<const KesAttribute>;
+enum KesAttributeGroup : std::int64_t;
+namespace ns { class Dictionary; class Number; }
+
+// How one library treats the fields it stores. The coding hooks get the
+// rules themselves, so that a class can hand its own defaults to them.
+struct KesFieldRules {
+    // The provider a change dictionary sets under the full name: nil when the
+    // entry is missing or is the stored object (identity); asserts otherwise
+    // that the entry is a provider.
+    KesValueProviderPtr (*changedProvider)(const ns::Dictionary &changes, const QString &name, const KesValueProviderPtr &stored);
+    // The integer or flag a change dictionary sets under the full name (nil
+    // when missing); asserts otherwise that the entry is a number.
+    const ns::Number *(*numberChange)(const ns::Dictionary &changes, const QString &name);
+    // The replacement of a stored provider under a transitive mapping; nil when it stays.
+    KesValueProviderPtr (*mappedProvider)(const KesValueProviderPtr &stored, const KesTransitiveMapping &mapping, const KesTransitivePrune &prune);
+    // Writes and reads a provider under the key; reading answers nil after decoder.fail(…).
+    void (*encodeProvider)(const KesFieldRules &rules, KesCoder &coder, const KesValueProviderPtr &provider, const QString &key);
+    KesValueProviderPtr (*decodeProvider)(const KesFieldRules &rules, KesDecoder &decoder, const QString &key, KesType type);
+    // Writes and reads an integer or a flag under the key (a missing key: the
+    // library's rule, or a decoding error for a required integer).
+    void (*encodeInteger)(const KesFieldRules &rules, KesCoder &coder, std::int64_t value, const QString &key);
+    void (*encodeFlag)(const KesFieldRules &rules, KesCoder &coder, bool value, const QString &key);
+    std::int64_t (*decodeInteger)(const KesFieldRules &rules, KesDecoder &decoder, const QString &key, bool required);
+    bool (*decodeFlag)(const KesFieldRules &rules, KesDecoder &decoder, const QString &key);
+    // The owner's defaults for stored keys, for libraries whose coding leaves
+    // out a value equal to its default; nil when the owner has none.
+    KesObjectPtr (*defaultValueForKey)(const QString &key, long version) = nullptr;
+};
+
+// One row of a table: a field of the aggregate P.
+template <class P>
+struct KesField {
+    const char *name;
+    std::variant<KesValueProviderPtr P::*, long P::*, bool P::*> member;
+    // Provider fields: the type a stored provider must yield.
+    KesType type = KesTypeNumber;
+    KesAttributeKind kind = KesAttributeKind_Other;
+    bool animated = false;
+    unsigned long effect = 1; // KesAttributeEffect bits; 1 is the path
+    // The inspector group when it is not the table's.
+    std::optional<KesAttributeGroup> group = std::nullopt;
+    // Integer fields: the value a stored integer reads as (an enumeration's
+    // default for a value out of its range), or a refusal through
+    // decoder.fail(…). Nil keeps the integer as stored.
+    long (*readInteger)(long stored, KesDecoder &decoder) = nullptr;
+    // Integer fields: a missing key is a decoding error rather than the library's rule.
+    bool required = false;
+    // The stored key when it is not the name.
+    const char *key = nullptr;
+};
+
+// A table's fields bound to one Parts value (the loops of KesFieldTable.cpp).
+struct KesFieldSlot {
+    const char *name;
+    const char *key;
+    KesType type;
+    KesAttributeKind kind;
+    bool animated;
+    unsigned long effect;
+    std::optional<KesAttributeGroup> group;
+    long (*readInteger)(long stored, KesDecoder &decoder);
+    bool required;
+    KesValueProviderPtr *provider;
+    long *integer;
+    bool *flag;
+};
+
+namespace kes_fields {
+std::vector<KesAttributePtr> attributes(const std::vector<KesFieldSlot> &fields, KesAttributeGroup group, const QString &prefix);
+KesObjectPtr valueForName(const std::vector<KesFieldSlot> &fields, const QString &name, const QString &prefix);
+bool change(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, const ns::Dictionary &changes, const QString &prefix);
+bool map(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, const KesTransitiveMapping &mapping, const KesTransitivePrune &prune);
+void duplicate(const std::vector<KesFieldSlot> &fields);
+void validate(const std::vector<KesFieldSlot> &fields, KesValidator &validator, const QString &prefix);
+void encode(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, KesCoder &coder);
+bool decode(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, KesDecoder &decoder);
+} // namespace kes_fields
+
+template <class P>
+class KesFieldTable {
+public:
+    KesFieldTable(KesAttributeGroup group, const KesFieldRules &rules, std::initializer_list<KesField<P>> fields)
+        : m_group(group), m_rules(&rules), m_fields(fields)
+    {
+    }
+
+    const std::vector<KesField<P>> &fields() const { return m_fields; }
+
+    // Descriptors named prefix + name, in table order.
+    std::vector<KesAttributePtr> attributes(const P &parts, const QString &prefix = QString()) const
+    {
+        return kes_fields::attributes(bind(parts), m_group, prefix);
+    }
+    // The provider, or the number of an integer or flag, under the full name; nil for another name.
+    KesObjectPtr valueForName(const P &parts, const QString &name, const QString &prefix = QString()) const
+    {
+        return kes_fields::valueForName(bind(parts), name, prefix);
+    }
+    // Applies the dictionary to the copy; true when a field changed.
+    bool change(P &parts, const ns::Dictionary &changes, const QString &prefix = QString()) const
+    {
+        return kes_fields::change(bind(parts), *m_rules, changes, prefix);
+    }
+    // Maps every provider field of the copy; true when one changed.
+    bool map(P &parts, const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
+    {
+        return kes_fields::map(bind(parts), *m_rules, mapping, prune);
+    }
+    // Renews the identity of every provider of the copy, in table order.
+    void duplicate(P &parts) const { kes_fields::duplicate(bind(parts)); }
+    // Validates every field's value under its full name.
+    void validate(const P &parts, KesValidator &validator, const QString &prefix = QString()) const
+    {
+        kes_fields::validate(bind(parts), validator, prefix);
+    }
+    // Writes and reads every field; reading answers false after decoder.fail(…).
+    // A class whose stored defaults differ between writing and reading, or
+    // from the table's rules, hands its own.
+    using Defaults = KesObjectPtr (*)(const QString &key, long version);
+    void encode(const P &parts, KesCoder &coder, Defaults defaults = nullptr) const
+    {
+        kes_fields::encode(bind(parts), rulesWith(defaults), coder);
+    }
+    bool decode(P &parts, KesDecoder &decoder, Defaults defaults = nullptr) const
+    {
+        return kes_fields::decode(bind(parts), rulesWith(defaults), decoder);
+    }
+
+private:
+    KesFieldRules rulesWith(Defaults defaults) const
+    {
+        KesFieldRules rules = *m_rules;
+        if (defaults) rules.defaultValueForKey = defaults;
+        return rules;
+    }
+    // Reading operations bind a const aggregate; the loops they call do not write.
+    std::vector<KesFieldSlot> bind(const P &parts) const { return bind(const_cast<P &>(parts)); }
+    std::vector<KesFieldSlot> bind(P &parts) const
+    {
+        std::vector<KesFieldSlot> bound;
+        bound.reserve(m_fields.size());
+        for (const KesField<P> &f : m_fields) {
+            KesFieldSlot slot{f.name, f.key ? f.key : f.name, f.type, f.kind, f.animated, f.effect, f.group, f.readInteger, f.required, nullptr, nullptr, nullptr};
+            if (const auto *provider = std::get_if<KesValueProviderPtr P::*>(&f.member)) slot.provider = &(parts.**provider);
+            else if (const auto *integer = std::get_if<long P::*>(&f.member)) slot.integer = &(parts.**integer);
+            else slot.flag = &(parts.*std::get<bool P::*>(f.member));
+            bound.push_back(slot);
+        }
+        return bound;
+    }
+
+    KesAttributeGroup m_group;
+    const KesFieldRules *m_rules;
+    std::vector<KesField<P>> m_fields;
+};

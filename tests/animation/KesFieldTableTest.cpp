@@ -1,0 +1,143 @@
+#include "animation/KesFieldTable.h"
+
+#include "animation/KesAttribute.h"
+#include "KesTestContext.h"
+#include "KesTestSupport.h"
+#include "platform/core/NSCollections.h"
+#include "platform/core/NSScalars.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Parts {
+    KesValueProviderPtr width;
+    long mode = 2;
+    bool isOn = true;
+};
+
+// Rules as plain as a library's can be: identity for providers, the mapping's answer as is.
+const KesFieldRules &rules()
+{
+    static const KesFieldRules r{
+        .changedProvider = [](const ns::Dictionary &changes, const QString &name, const KesValueProviderPtr &stored) -> KesValueProviderPtr {
+            const KesObjectPtr value = changes.objectForKey(name);
+            if (!value || value.get() == stored.get()) return nullptr;
+            return std::dynamic_pointer_cast<const KesValueProvider>(value);
+        },
+        .numberChange = [](const ns::Dictionary &changes, const QString &name) -> const ns::Number * {
+            return dynamic_cast<const ns::Number *>(changes.objectForKey(name).get());
+        },
+        .mappedProvider = [](const KesValueProviderPtr &stored, const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) -> KesValueProviderPtr {
+            if (prune(stored)) return nullptr;
+            const KesObjectPtr answer = mapping(stored, stored);
+            return answer.get() == stored.get() ? nullptr : std::dynamic_pointer_cast<const KesValueProvider>(answer);
+        },
+        .encodeProvider = nullptr,
+        .decodeProvider = nullptr,
+        .encodeInteger = nullptr,
+        .encodeFlag = nullptr,
+        .decodeInteger = nullptr,
+        .decodeFlag = nullptr,
+    };
+    return r;
+}
+
+const KesFieldTable<Parts> &table()
+{
+    static const KesFieldTable<Parts> t{KesAttributeGroup_Other,
+                                        rules(),
+                                        {
+                                            {.name = "width", .member = &Parts::width, .kind = KesAttributeKind_Dimension, .animated = true},
+                                            {.name = "mode", .member = &Parts::mode, .group = KesAttributeGroup_Shape},
+                                            {.name = "isOn", .member = &Parts::isOn, .effect = 0},
+                                        }};
+    return t;
+}
+
+ns::DictionaryPtr changes(std::initializer_list<std::pair<const char *, KesObjectPtr>> entries)
+{
+    auto d = ns::MutableDictionary::dictionary();
+    for (const auto &[key, value] : entries) d->setObject(value, QString::fromUtf8(key));
+    return d->copy();
+}
+
+TEST(KesFieldTable, DescriptorsAndLookupFollowTheRowsUnderThePrefix)
+{
+    const Parts parts{.width = kesNumber(40)};
+    const std::vector<KesAttributePtr> list = table().attributes(parts, QStringLiteral("p_"));
+    ASSERT_EQ(list.size(), 3u);
+    EXPECT_EQ(list[0]->name(), QStringLiteral("p_width"));
+    EXPECT_EQ(list[0]->value().get(), parts.width.get());
+    EXPECT_EQ(list[0]->kind(), KesAttributeKind_Dimension);
+    EXPECT_EQ(list[0]->group(), KesAttributeGroup_Other);
+    EXPECT_TRUE(list[0]->isAnimated());
+    EXPECT_EQ(list[0]->effect(), 1u);
+    // A row's own group wins over the table's; integers and flags answer numbers.
+    EXPECT_EQ(list[1]->group(), KesAttributeGroup_Shape);
+    EXPECT_FALSE(list[1]->isAnimated());
+    EXPECT_EQ(kes_cast<ns::Number>(list[1]->value())->integerValue(), 2);
+    EXPECT_EQ(list[2]->effect(), 0u);
+    EXPECT_TRUE(kes_cast<ns::Number>(list[2]->value())->boolValue());
+
+    EXPECT_EQ(table().valueForName(parts, QStringLiteral("p_width"), QStringLiteral("p_")).get(), parts.width.get());
+    EXPECT_EQ(kes_cast<ns::Number>(table().valueForName(parts, QStringLiteral("p_mode"), QStringLiteral("p_")))->integerValue(), 2);
+    // Without the prefix, with another prefix or another name: nothing.
+    for (const char *name : {"width", "q_width", "p_widths", "p_", "p_size"})
+        EXPECT_EQ(table().valueForName(parts, QString::fromUtf8(name), QStringLiteral("p_")), nullptr) << name;
+}
+
+TEST(KesFieldTable, ChangesMappingAndDuplicatesTouchOnlyWhatDiffers)
+{
+    const Parts stored{.width = kesNumber(40)};
+    const KesValueProviderPtr wider = kesNumber(80);
+
+    const struct {
+        const char *name;
+        ns::DictionaryPtr changes;
+        bool changed;
+    } cases[] = {
+        {"nothing", changes({}), false},
+        {"the stored provider itself", changes({{"width", stored.width}}), false},
+        {"an equal but other provider", changes({{"width", kesNumber(40)}}), true},
+        {"the same mode and flag", changes({{"mode", ns::Number::numberWithInteger(2)}, {"isOn", ns::Number::numberWithBool(true)}}), false},
+        {"another mode", changes({{"mode", ns::Number::numberWithInteger(3)}}), true},
+        {"another flag", changes({{"isOn", ns::Number::numberWithBool(false)}}), true},
+        {"names of other fields", changes({{"height", wider}, {"p_width", wider}}), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Parts parts = stored;
+        EXPECT_EQ(table().change(parts, *c.changes), c.changed);
+        if (!c.changed) {
+            EXPECT_EQ(parts.width.get(), stored.width.get());
+            EXPECT_EQ(parts.mode, stored.mode);
+            EXPECT_EQ(parts.isOn, stored.isOn);
+        }
+    }
+    Parts parts = stored;
+    ASSERT_TRUE(table().change(parts, *changes({{"width", wider}, {"mode", ns::Number::numberWithInteger(5)}})));
+    EXPECT_EQ(parts.width.get(), wider.get());
+    EXPECT_EQ(parts.mode, 5);
+    EXPECT_TRUE(parts.isOn);
+
+    // Mapping: only providers, and only when the mapping answers another object.
+    const KesTransitivePrune keep = [](const KesObjectPtr &) { return false; };
+    parts = stored;
+    EXPECT_FALSE(table().map(parts, [](const KesObjectPtr &mapped, const KesObjectPtr &) { return mapped; }, keep));
+    EXPECT_EQ(parts.width.get(), stored.width.get());
+    EXPECT_TRUE(table().map(parts, [&](const KesObjectPtr &, const KesObjectPtr &) -> KesObjectPtr { return wider; }, keep));
+    EXPECT_EQ(parts.width.get(), wider.get());
+    parts = stored;
+    EXPECT_FALSE(table().map(parts, [&](const KesObjectPtr &, const KesObjectPtr &) -> KesObjectPtr { return wider; },
+                             [](const KesObjectPtr &) { return true; }));
+
+    // A duplicate renews the providers' identities and keeps every value.
+    parts = stored;
+    table().duplicate(parts);
+    EXPECT_NE(parts.width.get(), stored.width.get());
+    EXPECT_DOUBLE_EQ(kesDouble(parts.width->valueInContext(nullptr)), 40);
+    EXPECT_EQ(parts.mode, stored.mode);
+}
+
+} // namespace

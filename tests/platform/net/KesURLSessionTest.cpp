@@ -1,0 +1,156 @@
+#include "platform/net/KesURLSession.h"
+
+#include "platform/runloop/KesRunLoop.h"
+
+#include "KesLoopbackHTTPServer.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+namespace {
+
+class URLSessionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KesEnsureTestApplication();
+        KesRunLoop::main().reset();
+        // Time moves only by hand: a task ends by itself or not at all.
+        KesRunLoop::main().setClock(clock);
+        server = std::make_unique<KesLoopbackHTTPServer>();
+        session = KesURLSession::session(nullptr, KesOperationQueue::serialQueue(QStringLiteral("URLSessionTest")));
+    }
+    void TearDown() override
+    {
+        session->invalidateAndCancel();
+        KesRunLoop::main().reset();
+    }
+
+    struct Result {
+        std::atomic<bool> finished{false};
+        long code = 0;
+        int status = 0;
+        QByteArray data;
+    };
+    std::shared_ptr<Result> start(const KesURLRequest &request)
+    {
+        auto result = std::make_shared<Result>();
+        session->dataTask(request, [result](const QByteArray &data, const KesURLResponsePtr &response, const KesURLError &error) {
+            result->code = error.code;
+            result->status = response ? response->statusCode : 0;
+            result->data = data;
+            result->finished = true;
+        });
+        return result;
+    }
+    std::shared_ptr<Result> run(const KesURLRequest &request)
+    {
+        auto result = start(request);
+        EXPECT_TRUE(KesSpinUntil([&] { return result->finished.load(); })) << "the task never ended";
+        return result;
+    }
+    KesURLRequest get(const QByteArray &path) const
+    {
+        KesURLRequest request;
+        request.url = server->url(path);
+        request.timeoutInterval = 15;
+        return request;
+    }
+    static QUrl closedPort()
+    {
+        KesLoopbackHTTPServer gone;
+        return gone.url();
+    }
+
+    std::shared_ptr<KesManualTimeSource> clock = std::make_shared<KesManualTimeSource>();
+    std::unique_ptr<KesLoopbackHTTPServer> server;
+    std::shared_ptr<KesURLSession> session;
+};
+
+void redirect(QTcpSocket *socket, const QByteArray &location) { KesLoopbackHTTPServer::reply(socket, 302, "Location: " + location + "\r\n", {}); }
+
+// Every way a transfer can fail after an answer with a status began: each is
+// an error, never the status of an earlier answer read as success.
+TEST_F(URLSessionTest, FailuresAfterARedirectOrAStatusAreErrors)
+{
+    const QByteArray closed = closedPort().toEncoded();
+    server->route("/loop", [](QTcpSocket *s, const auto &) { redirect(s, "/loop"); });
+    server->route("/to-closed", [closed](QTcpSocket *s, const auto &) { redirect(s, closed); });
+    server->route("/short", [](QTcpSocket *s, const auto &) {
+        s->write("HTTP/1.1 200 OK\r\nContent-Length: 100\r\nConnection: close\r\n\r\n0123456789");
+        s->flush();
+        s->disconnectFromHost();
+    });
+    server->route("/final-redirect", [](QTcpSocket *s, const auto &) { KesLoopbackHTTPServer::reply(s, 300, {}, "choose"); });
+    server->route("/nowhere", [](QTcpSocket *s, const auto &) { KesLoopbackHTTPServer::reply(s, 301, {}, "moved"); });
+    server->route("/to-ok", [](QTcpSocket *s, const auto &) { redirect(s, "/ok"); });
+    server->route("/ok", [](QTcpSocket *s, const auto &) { KesLoopbackHTTPServer::reply(s, 200, {}, "the answer"); });
+
+    struct Case {
+        const char *path;
+        long code;
+        QByteArray data;
+    };
+    const Case cases[] = {
+        {"/loop", KesURLErrorBadServerResponse, {}},
+        {"/to-closed", KesURLErrorCannotConnectToHost, {}},
+        {"/short", KesURLErrorNetworkConnectionLost, {}},
+        {"/final-redirect", KesURLErrorBadServerResponse, {}}, // not followed: no success either
+        {"/nowhere", KesURLErrorUnsupportedURL, {}},            // a redirect without a place to go
+        {"/to-ok", 0, "the answer"}, // a redirect that leads to an answer is one
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        const auto result = run(get(c.path));
+        EXPECT_EQ(result->code, c.code);
+        EXPECT_EQ(result->data, c.data);
+    }
+}
+
+// The time-out holds across redirects: a target that never answers ends the
+// task with the time-out error once the interval passes without progress.
+TEST_F(URLSessionTest, ARedirectToASilentServerTimesOut)
+{
+    server->route("/to-silent", [](QTcpSocket *s, const auto &) { redirect(s, "/silent"); });
+    server->route("/silent", [](QTcpSocket *, const auto &) {});
+    const auto result = start(get("/to-silent"));
+    ASSERT_TRUE(KesSpinUntil([&] { return server->requests.size() == 2; }));
+    clock->advance(14);
+    EXPECT_FALSE(KesSpinUntil([&] { return result->finished.load(); }, 200)) << "ended before its time-out";
+    ASSERT_TRUE(KesSpinPastTimeOut(*clock, 1, [&] { return result->finished.load(); }));
+    EXPECT_EQ(result->code, KesURLErrorTimedOut);
+}
+
+// Bodies beyond the task's maximum are refused: an announced one before any
+// of it arrives, an unannounced one as soon as it passes the bound.
+TEST_F(URLSessionTest, BodiesBeyondTheMaximumAreRefused)
+{
+    constexpr qint64 gigabyte = qint64(1) << 30;
+    struct Case {
+        const char *head;
+        std::int64_t maximum;
+        long code;
+        qsizetype received;
+    };
+    const Case cases[] = {
+        {"HTTP/1.1 200 OK\r\nContent-Length: 4096", 4096, 0, 4096},                         // within the bound
+        {"HTTP/1.1 200 OK\r\nContent-Length: 1073741824", std::int64_t(64) << 20, KesURLErrorDataLengthExceedsMaximum, 0}, // 1 GiB announced
+        {"HTTP/1.1 200 OK", 1 << 20, KesURLErrorDataLengthExceedsMaximum, 0},                 // 1 GiB, length unannounced
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.head);
+        // A server of its own for each case: a refused transfer leaves nothing behind for the next.
+        KesLoopbackHTTPServer own;
+        const qint64 length = c.code ? gigabyte : c.received;
+        own.route("/body", [&c, length](QTcpSocket *s, const auto &) { KesLoopbackHTTPServer::stream(s, c.head, length); });
+        KesURLRequest request = get("/body");
+        request.url = own.url("/body");
+        request.maximumBodyLength = c.maximum;
+        const auto result = run(request);
+        EXPECT_EQ(result->code, c.code);
+        EXPECT_EQ(result->data.size(), c.received);
+    }
+}
+
+} // namespace
