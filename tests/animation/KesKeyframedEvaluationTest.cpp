@@ -203,10 +203,10 @@ TEST(KesKeyframed, DoubleValueIsTheDoubleOfTheValue)
     struct Case { const char *name; KesValueProvider_KeyframedPtr provider; std::function<void(KesTestContext &)> setUp; };
     const Case cases[] = {
         {"plain", provider, [](KesTestContext &) {}},
-        {"cached provider", provider, [&](KesTestContext &c) { c.held[provider.get()] = kesNumber(12.5); }},
-        {"cached non-number", provider, [&](KesTestContext &c) { c.held[provider.get()] = KesString::stringWithValue(QStringLiteral("x")); }},
-        {"overridden keyframe", provider, [&](KesTestContext &c) { c.held[second.get()] = kesNumber(100); }},
-        {"hooked", hooked, [&](KesTestContext &c) { c.held[driver.get()] = kesNumber(c.time / 3); }},
+        {"cached provider", provider, [&](KesTestContext &c) { c.overrides[provider.get()] = kesNumber(12.5); }},
+        {"cached non-number", provider, [&](KesTestContext &c) { c.overrides[provider.get()] = KesString::stringWithValue(QStringLiteral("x")); }},
+        {"overridden keyframe", provider, [&](KesTestContext &c) { c.overrides[second.get()] = kesNumber(100); }},
+        {"hooked", hooked, [&](KesTestContext &c) { c.overrides[driver.get()] = kesNumber(c.time / 3); }},
         {"hooked without a driver value", hooked, [](KesTestContext &) {}},
     };
     for (const Case &c : cases) {
