@@ -1,6 +1,8 @@
 // Encoding and decoding a nested structure of 100,000 plain values (arrays,
-// sets, dictionaries, data, index sets, strings and numbers) through the
-// object JSON coder and decoder.
+// sets, dictionaries, data, index sets, strings and numbers) and ten times it
+// through the object JSON coder and decoder, with nlohmann's dump and DOM
+// parse of the same text as the peer in the same program. The argument is
+// the number of records (100 values each).
 
 #include "foundation/KesJSONCoder.h"
 #include "foundation/KesJSONDecoder.h"
@@ -9,11 +11,25 @@
 #include "platform/core/NSScalars.h"
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
+#include <nlohmann/json.hpp>
 
 #include <cstdio>
 #include <cstdlib>
+#include <map>
+#include <string>
 
 namespace {
+
+// glibc moves its mmap and trim thresholds with the history of the process,
+// after which a text of megabytes may be given back and faulted in anew on
+// every run of one side and not of the other. Fixed thresholds measure both
+// sides with the same allocator.
+const bool fixedAllocatorThresholds = [] {
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    return true;
+}();
 
 std::size_t countValues(const KesObject *o)
 {
@@ -25,11 +41,11 @@ std::size_t countValues(const KesObject *o)
     return n;
 }
 
-// 1,000 records of 100 values each.
-KesObjectPtr makeStructure()
+// Records of 100 values each.
+KesObjectPtr makeStructure(int count)
 {
     auto records = ns::MutableArray::array();
-    for (int r = 0; r < 1000; ++r) {
+    for (int r = 0; r < count; ++r) {
         auto record = ns::MutableDictionary::dictionary();
         record->setObject(ns::str(QStringLiteral("Layer %1 \"copy\"").arg(r)), QStringLiteral("name"));
         record->setObject(ns::num(r), QStringLiteral("index"));
@@ -51,31 +67,35 @@ KesObjectPtr makeStructure()
     return records;
 }
 
-const KesObjectPtr &structure()
+const KesObjectPtr &structure(int count)
 {
-    static const KesObjectPtr s = [] {
-        KesObjectPtr made = makeStructure();
-        std::fprintf(stderr, "structure: %zu values\n", countValues(made.get()));
-        return made;
-    }();
+    static std::map<int, KesObjectPtr> made;
+    KesObjectPtr &s = made[count];
+    if (!s) {
+        s = makeStructure(count);
+        std::fprintf(stderr, "structure of %d records: %zu values\n", count, countValues(s.get()));
+    }
     return s;
 }
 
-const QByteArray &encoded()
+// The text of the structure. A peer's benchmark makes the structure only for
+// the text and frees it before it measures, so that the peer's heap is its own.
+const QByteArray &encoded(int count, bool keepStructure = true)
 {
-    static const QByteArray data = [] {
+    static std::map<int, QByteArray> texts;
+    QByteArray &d = texts[count];
+    if (d.isEmpty()) {
         KesError error;
-        QByteArray d = KesJSONCoder::jsonDataForObject(structure(), &error);
+        d = KesJSONCoder::jsonDataForObject(keepStructure ? structure(count) : makeStructure(count), &error);
         if (d.isEmpty()) std::abort();
-        std::fprintf(stderr, "JSON text: %lld bytes\n", static_cast<long long>(d.size()));
-        return d;
-    }();
-    return data;
+        std::fprintf(stderr, "JSON text of %d records: %lld bytes\n", count, static_cast<long long>(d.size()));
+    }
+    return d;
 }
 
 void BM_EncodeJSON(benchmark::State &state)
 {
-    const KesObjectPtr &s = structure();
+    const KesObjectPtr &s = structure(static_cast<int>(state.range(0)));
     std::size_t bytes = 0;
     for (auto _ : state) {
         KesError error;
@@ -85,11 +105,26 @@ void BM_EncodeJSON(benchmark::State &state)
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
 }
-BENCHMARK(BM_EncodeJSON)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EncodeJSON)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The peer of encoding: nlohmann's DOM of the same text, dumped.
+void BM_NlohmannDump(benchmark::State &state)
+{
+    const QByteArray &d = encoded(static_cast<int>(state.range(0)), false);
+    const nlohmann::json document = nlohmann::json::parse(d.constBegin(), d.constEnd());
+    std::size_t bytes = 0;
+    for (auto _ : state) {
+        std::string text = document.dump();
+        bytes += text.size();
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(bytes));
+}
+BENCHMARK(BM_NlohmannDump)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeJSON(benchmark::State &state)
 {
-    const QByteArray &d = encoded();
+    const QByteArray &d = encoded(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         KesError error;
         KesObjectPtr o = KesJSONDecoder::objectFromJSONData(d, &error);
@@ -98,11 +133,23 @@ void BM_DecodeJSON(benchmark::State &state)
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * d.size());
 }
-BENCHMARK(BM_DecodeJSON)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DecodeJSON)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The peer of decoding: nlohmann's DOM parse of the same text.
+void BM_NlohmannParse(benchmark::State &state)
+{
+    const QByteArray &d = encoded(static_cast<int>(state.range(0)), false);
+    for (auto _ : state) {
+        nlohmann::json document = nlohmann::json::parse(d.constBegin(), d.constEnd());
+        benchmark::DoNotOptimize(document);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * d.size());
+}
+BENCHMARK(BM_NlohmannParse)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_ParseJSONText(benchmark::State &state)
 {
-    const QByteArray &d = encoded();
+    const QByteArray &d = encoded(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         KesError error;
         KesObjectPtr tree = KesJSONDecoder::JSONObjectWithData(d, &error);
@@ -110,7 +157,7 @@ void BM_ParseJSONText(benchmark::State &state)
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * d.size());
 }
-BENCHMARK(BM_ParseJSONText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ParseJSONText)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

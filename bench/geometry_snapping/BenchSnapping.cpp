@@ -1,5 +1,5 @@
 // One snapping step of a dragged rectangle against the edge and centre-line
-// magnets of 1,000 layers laid out on a grid (6 magnets each), at zoom 1.
+// magnets of 1,000 (and 10,000) layers laid out on a grid (6 magnets each), at zoom 1.
 
 #include "geometry/KesMagneticField.h"
 
@@ -53,7 +53,7 @@ KesMagneticFieldPtr makeField(int layers)
                                                       std::make_shared<Transformer>(), nullptr);
 }
 
-void BM_SnapRectAgainst1000Layers(benchmark::State &state)
+void BM_SnapRect(benchmark::State &state)
 {
     const auto field = makeField(static_cast<int>(state.range(0)));
     double x = 0;
@@ -69,7 +69,7 @@ void BM_SnapRectAgainst1000Layers(benchmark::State &state)
     }
     state.SetLabel(std::to_string(field->magnets().size()) + " magnets");
 }
-BENCHMARK(BM_SnapRectAgainst1000Layers)->Arg(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SnapRect)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_SnapPointAgainst1000Layers(benchmark::State &state)
 {

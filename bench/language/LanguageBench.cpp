@@ -1,5 +1,6 @@
 // Evaluations per second of a typical long number-field expression through
-// the whole road (scan, parse, check, evaluate), and of its stages alone.
+// the whole road (scan, parse, check, evaluate), and of its stages alone,
+// with muparser on the same expression as the peer in the same program.
 
 #include "language/KesLanguageContext.h"
 #include "language/KesLanguageEvaluator.h"
@@ -7,6 +8,9 @@
 #include "language/LLScanner.h"
 
 #include <benchmark/benchmark.h>
+#include <muParser.h>
+
+#include <cmath>
 
 namespace {
 
@@ -71,6 +75,58 @@ void BM_CheckAndEvaluate(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_CheckAndEvaluate);
+
+// Evaluating a tree that was parsed and checked once.
+void BM_EvaluateParsed(benchmark::State &state)
+{
+    LLError error;
+    const auto tokens = *LLScanner::tokensByScanningCode(expression, nullptr, false, false, &error);
+    const LLNodePtr tree = LLParser::nodeByParsingTokens(tokens, &error);
+    const auto context = KesLanguageContext::context();
+    tree->checkStructureInContext(*context);
+    tree->checkTypesInContext(*context);
+    for (auto _ : state) benchmark::DoNotOptimize(tree->evaluateInContext(*context));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_EvaluateParsed);
+
+// The peer: muparser with the functions, the constant and the operator the
+// expression uses that it lacks.
+double roundHalfAway(double x) { return std::round(x); }
+double remainderOf(double a, double b) { return std::fmod(a, b); }
+
+void defineMuparser(mu::Parser &parser)
+{
+    parser.DefineFun("round", roundHalfAway);
+    parser.DefineConst("PI", M_PI);
+    parser.DefineOprt("%", remainderOf, mu::prMUL_DIV);
+}
+
+const std::string muExpression = expression.toStdString();
+
+void BM_MuparserEvaluate(benchmark::State &state)
+{
+    mu::Parser parser;
+    defineMuparser(parser);
+    parser.SetExpr(muExpression);
+    benchmark::DoNotOptimize(parser.Eval());
+    for (auto _ : state) benchmark::DoNotOptimize(parser.Eval());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MuparserEvaluate);
+
+// Parsing and evaluating: setting the expression makes muparser parse it again.
+void BM_MuparserParseAndEvaluate(benchmark::State &state)
+{
+    mu::Parser parser;
+    defineMuparser(parser);
+    for (auto _ : state) {
+        parser.SetExpr(muExpression);
+        benchmark::DoNotOptimize(parser.Eval());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MuparserParseAndEvaluate);
 
 } // namespace
 

@@ -1,10 +1,15 @@
 // Laying out text (a long paragraph, many short ones, fallback fonts) and
 // stroking a long curved path.
 
+#include "platform/graphics/CGPath+Qt.h"
 #include "platform/graphics/CGPathStroking.h"
 #include "platform/text/CTTextLayout.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QtGui/QPainterPathStroker>
+
+#include <sys/resource.h>
 
 #include <cmath>
 
@@ -71,15 +76,44 @@ cg::PathRef wave(int curves)
     return p.copy();
 }
 
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void BM_StrokeOutline500Curves(benchmark::State &state)
 {
     const cg::PathRef path = wave(500);
+    const long faults = minorFaults();
     for (auto _ : state) {
         const cg::PathRef outline = cg::PathCreateCopyByStrokingPath(*path, nullptr, 4, cg::LineCap::Round, cg::LineJoin::Miter, 10);
         benchmark::DoNotOptimize(outline->elementCount());
     }
+    state.counters["minor_faults_per_call"] = double(minorFaults() - faults) / double(state.iterations());
 }
 BENCHMARK(BM_StrokeOutline500Curves)->Unit(benchmark::kMillisecond);
+
+// The peer: Qt's stroker on the same path with the same settings, the path
+// already a QPainterPath and the outline left as one.
+void BM_QtStrokerOutline500Curves(benchmark::State &state)
+{
+    const QPainterPath path = cg::QPainterPathFromPath(*wave(500));
+    QPainterPathStroker stroker;
+    stroker.setWidth(4);
+    stroker.setCapStyle(Qt::RoundCap);
+    stroker.setJoinStyle(Qt::SvgMiterJoin);
+    stroker.setMiterLimit(10);
+    stroker.setCurveThreshold(0.05);
+    const long faults = minorFaults();
+    for (auto _ : state) {
+        const QPainterPath outline = stroker.createStroke(path);
+        benchmark::DoNotOptimize(outline.elementCount());
+    }
+    state.counters["minor_faults_per_call"] = double(minorFaults() - faults) / double(state.iterations());
+}
+BENCHMARK(BM_QtStrokerOutline500Curves)->Unit(benchmark::kMillisecond);
 
 void BM_DashedStrokeOutline500Curves(benchmark::State &state)
 {

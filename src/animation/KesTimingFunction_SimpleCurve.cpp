@@ -37,7 +37,11 @@ double KesTimingCurveSolveParameter(const KesTimingCurvePoints &c, double x)
     for (int step = 0; step < 13; ++step) {
         const double residual = bezier(c.p1x, c.p2x, s) - x;
         if (residual == 0) return s;
-        s -= residual / bezierDerivative(c.p1x, c.p2x, s);
+        const double next = s - residual / bezierDerivative(c.p1x, c.p2x, s);
+        // Converged: from a residual this small the step is quadratic, so it
+        // leaves the parameter as exact as further steps would.
+        if (next == s || (std::fabs(residual) <= 1e-12 && std::isfinite(next))) return next;
+        s = next;
         if (!std::isfinite(s)) break;
     }
     if (std::isfinite(s) && std::fabs(bezier(c.p1x, c.p2x, s) - x) <= 1e-9) return s;

@@ -13,6 +13,7 @@
 #include "values/KesNumber.h"
 
 #include <QtCore/QStringList>
+#include <algorithm>
 #include <cmath>
 #include <deque>
 #include <set>
@@ -123,6 +124,9 @@ KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::make(KesType type, Tim
     p->m_selectedTimingFunctionIndexes = selectedTimingFunctionIndexes ? std::move(selectedTimingFunctionIndexes) : emptyIndexSet();
     p->m_enteringVelocity = std::move(enteringVelocity);
     p->m_exitingVelocity = std::move(exitingVelocity);
+    p->m_plainNumbers = type == KesTypeNumber && std::all_of(p->m_values.begin(), p->m_values.end(), [](const KesValueProviderPtr &v) {
+        return v && typeid(*v) == typeid(KesNumber);
+    });
     return p;
 }
 
@@ -188,10 +192,7 @@ KesTimingFunctionPtr KesValueProvider_Keyframed::defaultTimingFunction() const
 
 double KesValueProviderDoubleValueInContext(const KesValueProvider *provider, const KesEvaluationContext *context)
 {
-    if (!provider) return 0;
-    const KesValuePtr value = provider->valueInContext(context);
-    const KesNumber *number = asNumber(value.get());
-    return number ? number->doubleValue() : 0;
+    return provider ? provider->doubleValueInContext(context) : 0;
 }
 
 KesTime KesValueProvider_Keyframed::timeInContext(const KesEvaluationContext *context) const
@@ -213,27 +214,73 @@ KesValuePtr KesValueProvider_Keyframed::valueOf(std::size_t index, const KesEval
     return m_values[index]->valueInContext(context);
 }
 
-KesValuePtr KesValueProvider_Keyframed::valueAtTime(KesTime t, const KesEvaluationContext *context) const
+std::size_t KesValueProvider_Keyframed::keyframeAtOrAfter(KesTime t, bool *onKeyframe) const
 {
     const std::size_t n = m_values.size();
-    if (n == 1) return valueOf(0, context);
+    *onKeyframe = true;
+    if (n == 1) return 0;
     for (std::size_t i = 0; i < n; ++i) {
-        if ((i == 0 && KesTimeLessOrEqual(t, m_times[0])) || KesTimeEqual(t, m_times[i])) return valueOf(i, context);
+        if ((i == 0 && KesTimeLessOrEqual(t, m_times[0])) || KesTimeEqual(t, m_times[i])) return i;
         if (KesTimeLess(t, m_times[i])) {
-            const std::size_t segment = i - 1;
-            const KesTimingFunctionPtr &function = m_timingFunctions[segment];
-            const auto [start, end] = segmentVelocities(segment, context);
-            const double phase = function->valueAtTime(t - m_times[segment], m_times[i] - m_times[segment], start, end);
-            const KesValuePtr from = valueOf(segment, context);
-            const KesValuePtr to = valueOf(i, context);
-            // A keyframe value that has no value here (a reference to something
-            // missing) leaves the other end alone.
-            if (!from) return to;
-            if (!to) return from;
-            return from->interpolateToValue(to, phase);
+            *onKeyframe = false;
+            return i;
         }
     }
-    return valueOf(n - 1, context);
+    return n - 1;
+}
+
+KesValuePtr KesValueProvider_Keyframed::valueAtTime(KesTime t, const KesEvaluationContext *context) const
+{
+    bool onKeyframe = false;
+    const std::size_t i = keyframeAtOrAfter(t, &onKeyframe);
+    if (onKeyframe) return valueOf(i, context);
+    const std::size_t segment = i - 1;
+    const KesTimingFunctionPtr &function = m_timingFunctions[segment];
+    const auto [start, end] = segmentVelocities(segment, context);
+    const double phase = function->valueAtTime(t - m_times[segment], m_times[i] - m_times[segment], start, end);
+    const KesValuePtr from = valueOf(segment, context);
+    const KesValuePtr to = valueOf(i, context);
+    // A keyframe value that has no value here (a reference to something
+    // missing) leaves the other end alone.
+    if (!from) return to;
+    if (!to) return from;
+    return from->interpolateToValue(to, phase);
+}
+
+double KesValueProvider_Keyframed::doubleValueInContext(const KesEvaluationContext *context) const
+{
+    if (!m_plainNumbers) return KesValueProvider::doubleValueInContext(context);
+    if (context)
+        if (const KesValuePtr cached = context->valueForProvider(this)) {
+            const KesNumber *number = asNumber(cached.get());
+            return number ? number->doubleValue() : 0;
+        }
+    const KesTime t = timeInContext(context);
+    // The steps of valueAtTime on the keyframes' doubles. Where the context
+    // overrides a keyframe value, or a result is not finite (which making the
+    // number reports), valueAtTime itself answers.
+    auto general = [&] {
+        const KesValuePtr value = valueAtTime(t, context);
+        const KesNumber *number = asNumber(value.get());
+        return number ? number->doubleValue() : 0;
+    };
+    auto keyframe = [&](std::size_t index, double *out) {
+        const auto *number = static_cast<const KesNumber *>(m_values[index].get());
+        if (context && context->valueForProvider(number)) return false;
+        *out = number->doubleValue();
+        return true;
+    };
+    bool onKeyframe = false;
+    const std::size_t i = keyframeAtOrAfter(t, &onKeyframe);
+    double to = 0;
+    if (onKeyframe) return keyframe(i, &to) ? to : general();
+    const std::size_t segment = i - 1;
+    const auto [start, end] = segmentVelocities(segment, context);
+    const double phase = m_timingFunctions[segment]->valueAtTime(t - m_times[segment], m_times[i] - m_times[segment], start, end);
+    double from = 0;
+    if (!keyframe(segment, &from) || !keyframe(i, &to)) return general();
+    const double value = KesInterpolate(from, to, phase);
+    return KesIsReal(value) ? value : general();
 }
 
 std::pair<double, double> KesValueProvider_Keyframed::segmentVelocities(std::size_t segment, const KesEvaluationContext *context) const

@@ -69,6 +69,7 @@ public:
     KesTime timeInContext(const KesEvaluationContext *context) const;
     KesValuePtr valueInContext(const KesEvaluationContext *context) const override;
     KesValuePtr valueAtTime(KesTime t, const KesEvaluationContext *context) const;
+    double doubleValueInContext(const KesEvaluationContext *context) const override;
     KesValuePtr velocityInContext(const KesEvaluationContext *context) const override;
     bool respondsToVelocityInContext() const override { return true; }
     KesTime durationAtIndex(std::size_t segment) const;
@@ -152,6 +153,9 @@ public:
 private:
     KesValueProvider_KeyframedPtr selfKeyframed() const { return std::static_pointer_cast<const KesValueProvider_Keyframed>(self()); }
     KesValuePtr valueOf(std::size_t index, const KesEvaluationContext *context) const;
+    // The keyframe a time stands on (onKeyframe) or the keyframe that ends
+    // the segment it falls in.
+    std::size_t keyframeAtOrAfter(KesTime t, bool *onKeyframe) const;
     double valueChange(std::size_t segment, const KesEvaluationContext *context) const;
     // The normalized start and end velocities a segment's function is given (none when it ignores them).
     std::pair<double, double> segmentVelocities(std::size_t segment, const KesEvaluationContext *context) const;
@@ -167,6 +171,8 @@ private:
     ns::IndexSetPtr m_selectedTimingFunctionIndexes;
     KesValuePtr m_enteringVelocity;
     KesValuePtr m_exitingVelocity;
+    // Every keyframe value is a plain KesNumber: doubleValueInContext needs no objects.
+    bool m_plainNumbers = false;
 };
 
 // The double of the provider's value in the context; 0 when it has none.

@@ -153,56 +153,83 @@ KesObjectPtr readIndexSet(const KesObjectPtr &json, KesJSONDecoder &decoder)
 
 bool KesIsJSONPrimitive(const KesObject *object)
 {
-    return dynamic_cast<const KesJSONPrimitive *>(object) || dynamic_cast<const ns::String *>(object) || dynamic_cast<const ns::Number *>(object)
-        || dynamic_cast<const ns::Array *>(object) || dynamic_cast<const ns::Set *>(object) || dynamic_cast<const ns::Dictionary *>(object)
-        || dynamic_cast<const ns::Data *>(object) || dynamic_cast<const ns::IndexSet *>(object);
+    if (!object) return false;
+    switch (object->objectKind()) {
+    case KesObjectKind::String:
+    case KesObjectKind::Number:
+    case KesObjectKind::Array:
+    case KesObjectKind::Set:
+    case KesObjectKind::Dictionary:
+    case KesObjectKind::Data:
+    case KesObjectKind::IndexSet:
+    case KesObjectKind::KesNumber: return true;
+    case KesObjectKind::Null: return false;
+    case KesObjectKind::Other: break;
+    }
+    return dynamic_cast<const KesJSONPrimitive *>(object) != nullptr;
 }
 
 KesObjectPtr KesJSONPrimitiveRepresentation(const KesObject &object, KesJSONCoder &coder)
 {
-    if (const auto *p = dynamic_cast<const KesJSONPrimitive *>(&object)) return p->KesJSONPrimitiveRepresentationForCoder(coder);
-    if (dynamic_cast<const ns::String *>(&object) || dynamic_cast<const ns::Number *>(&object)) return object.self();
-    if (const auto *a = dynamic_cast<const ns::Array *>(&object)) return KesJSONRepresentationFromArray(*a, coder);
-    if (const auto *s = dynamic_cast<const ns::Set *>(&object)) {
+    switch (object.objectKind()) {
+    case KesObjectKind::String:
+    case KesObjectKind::Number: return object.self();
+    case KesObjectKind::Array: return KesJSONRepresentationFromArray(static_cast<const ns::Array &>(object), coder);
+    case KesObjectKind::Set: {
         auto form = taggedForm("NSSet");
-        form->setObject(arrayOfObjects(s->allObjects(), coder), kValues);
+        form->setObject(arrayOfObjects(static_cast<const ns::Set &>(object).allObjects(), coder), kValues);
         return form;
     }
-    if (const auto *d = dynamic_cast<const ns::Dictionary *>(&object)) {
+    case KesObjectKind::Dictionary: {
+        const auto &d = static_cast<const ns::Dictionary &>(object);
         auto form = taggedForm("NSDictionary");
-        form->setObject(arrayOfObjects(d->allKeys(), coder), kKeys);
-        form->setObject(arrayOfObjects(d->allValues(), coder), kValues);
+        form->setObject(arrayOfObjects(d.allKeys(), coder), kKeys);
+        form->setObject(arrayOfObjects(d.allValues(), coder), kValues);
         return form;
     }
-    if (const auto *data = dynamic_cast<const ns::Data *>(&object)) {
+    case KesObjectKind::Data: {
         auto form = taggedForm("NSData");
-        form->setObject(ns::String::string(QString::fromLatin1(data->bytes().toBase64())), kData);
+        form->setObject(ns::String::string(QString::fromLatin1(static_cast<const ns::Data &>(object).bytes().toBase64())), kData);
         return form;
     }
-    if (const auto *indexSet = dynamic_cast<const ns::IndexSet *>(&object)) {
+    case KesObjectKind::IndexSet: {
+        const auto &indexSet = static_cast<const ns::IndexSet &>(object);
         auto form = taggedForm("NSIndexSet");
         ns::Array::Storage indexes;
-        indexes.reserve(indexSet->count());
-        for (std::uint64_t i : indexSet->indexes()) indexes.push_back(ns::Number::numberWithUnsignedInteger(i));
+        indexes.reserve(indexSet.count());
+        for (std::uint64_t i : indexSet.indexes()) indexes.push_back(ns::Number::numberWithUnsignedInteger(i));
         form->setObject(std::make_shared<const ns::Array>(std::move(indexes)), kIndexes);
         return form;
     }
+    default: break;
+    }
+    if (const auto *p = dynamic_cast<const KesJSONPrimitive *>(&object)) return p->KesJSONPrimitiveRepresentationForCoder(coder);
     KES_FAIL("Object must be a JSON primitive (is class %@). %@", object.className(), QString());
 }
 
 void KesJSONGatherReferences(const KesObject &object, KesJSONReferenceCoder &coder)
 {
-    if (const auto *p = dynamic_cast<const KesJSONPrimitive *>(&object)) { p->KesJSONGatherReferencesForCoder(coder); return; }
-    if (const auto *a = dynamic_cast<const ns::Array *>(&object)) {
-        for (const auto &element : *a) coder.gatherReferencesFromObject(element);
-    } else if (const auto *s = dynamic_cast<const ns::Set *>(&object)) {
-        s->forEach([&](const KesObjectPtr &member) { coder.gatherReferencesFromObject(member); });
-    } else if (const auto *d = dynamic_cast<const ns::Dictionary *>(&object)) {
-        d->forEach([&](const KesObjectPtr &key, const KesObjectPtr &value) {
+    switch (object.objectKind()) {
+    case KesObjectKind::Array:
+        for (const auto &element : static_cast<const ns::Array &>(object)) coder.gatherReferencesFromObject(element);
+        return;
+    case KesObjectKind::Set:
+        static_cast<const ns::Set &>(object).forEach([&](const KesObjectPtr &member) { coder.gatherReferencesFromObject(member); });
+        return;
+    case KesObjectKind::Dictionary:
+        static_cast<const ns::Dictionary &>(object).forEach([&](const KesObjectPtr &key, const KesObjectPtr &value) {
             coder.gatherReferencesFromObject(key);
             coder.gatherReferencesFromObject(value);
         });
+        return;
+    case KesObjectKind::String:
+    case KesObjectKind::Number:
+    case KesObjectKind::Data:
+    case KesObjectKind::IndexSet:
+    case KesObjectKind::Null: return;
+    default: break;
     }
+    if (const auto *p = dynamic_cast<const KesJSONPrimitive *>(&object)) p->KesJSONGatherReferencesForCoder(coder);
 }
 
 ns::ArrayPtr KesJSONRepresentationFromArray(const ns::Array &array, KesJSONCoder &coder) { return arrayOfObjects(array.objects(), coder); }

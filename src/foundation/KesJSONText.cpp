@@ -1,11 +1,12 @@
 // JSON text <-> trees of platform objects. The writer is our own so that the
 // bytes are fully determined (key order as inserted, numbers in their
-// shortest exact form); the parser is nlohmann's, driven through its SAX
+// shortest exact form; the object coder writes through it too); the parser is nlohmann's, driven through its SAX
 // interface so that nesting depth is bounded and no intermediate document
 // is built.
 
 #include "foundation/KesJSONCoder.h"
 #include "foundation/KesJSONDecoder.h"
+#include "foundation/KesJSONWriter.h"
 
 #include "platform/core/KesFormat.h"
 #include "platform/core/NSCollections.h"
@@ -15,138 +16,193 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
-
-namespace {
+#include <string_view>
 
 // MARK: Writing
 
-class Writer {
-public:
-    std::string out;
-    bool failed = false;
-    KesError error;
+KesJSONTextWriter::KesJSONTextWriter(qsizetype reserve)
+{
+    m_data.resize(reserve > 16 ? reserve : 16);
+    m_p = m_data.data();
+    m_end = m_p + m_data.size();
+}
 
-    void fail(long code, const QString &message)
-    {
-        if (failed) return;
-        failed = true;
-        error = KesError{KesCodingErrorDomain, code, message, {}};
-    }
+void KesJSONTextWriter::fail(long code, const QString &message)
+{
+    if (m_failed) return;
+    m_failed = true;
+    m_error = KesError{KesCodingErrorDomain, code, message, {}};
+}
 
-    // The reader refuses nesting beyond its depth, so the writer does too:
-    // a text it writes can always be read back.
-    int depth = 0;
-    struct Level {
-        Writer &writer;
-        explicit Level(Writer &w) : writer(w)
-        {
-            if (++writer.depth > KesJSONDecoder::MaximumDepth)
-                writer.fail(KesCodingError_Malformed, KesFormat("The value nests deeper than %d levels and could not be read back", KesJSONDecoder::MaximumDepth));
+bool KesJSONTextWriter::enter()
+{
+    if (++m_depth > KesJSONDecoder::MaximumDepth)
+        fail(KesCodingError_Malformed, KesFormat("The value nests deeper than %d levels and could not be read back", KesJSONDecoder::MaximumDepth));
+    return !m_failed;
+}
+
+void KesJSONTextWriter::grow(std::size_t needed)
+{
+    const qsizetype used = size();
+    const qsizetype wanted = used + static_cast<qsizetype>(needed);
+    m_data.resize(wanted > 2 * m_data.size() ? wanted : 2 * m_data.size());
+    m_p = m_data.data() + used;
+    m_end = m_data.data() + m_data.size();
+}
+
+QByteArray KesJSONTextWriter::take()
+{
+    m_data.truncate(size());
+    QByteArray out = std::move(m_data);
+    m_data = QByteArray();
+    m_p = m_end = nullptr;
+    return out;
+}
+
+void KesJSONTextWriter::writeValue(const KesObject *value)
+{
+    if (m_failed) return;
+    if (!value) { writeNull(); return; }
+    switch (value->objectKind()) {
+    case KesObjectKind::Null: writeNull(); return;
+    case KesObjectKind::String: writeString(static_cast<const ns::String *>(value)->text()); return;
+    case KesObjectKind::Number: writeNumber(*static_cast<const ns::Number *>(value)); return;
+    case KesObjectKind::Array: {
+        const bool go = enter();
+        if (!go) { leave(); return; }
+        put('[');
+        bool first = true;
+        for (const auto &element : *static_cast<const ns::Array *>(value)) {
+            if (!first) put(',');
+            first = false;
+            writeValue(element.get());
         }
-        ~Level() { --writer.depth; }
-    };
-
-    void write(const KesObject *value)
-    {
-        if (failed) return;
-        if (!value || ns::isNull(value)) { out += "null"; return; }
-        if (const auto *s = dynamic_cast<const ns::String *>(value)) { writeString(s->text()); return; }
-        if (const auto *n = dynamic_cast<const ns::Number *>(value)) { writeNumber(*n); return; }
-        if (const auto *a = dynamic_cast<const ns::Array *>(value)) {
-            const Level level(*this);
-            if (failed) return;
-            out += '[';
-            bool first = true;
-            for (const auto &element : *a) {
-                if (!first) out += ',';
-                first = false;
-                write(element.get());
+        put(']');
+        leave();
+        return;
+    }
+    case KesObjectKind::Dictionary: {
+        if (!enter()) { leave(); return; }
+        put('{');
+        bool first = true;
+        static_cast<const ns::Dictionary *>(value)->forEach([&](const KesObjectPtr &key, const KesObjectPtr &v) {
+            if (key->objectKind() != KesObjectKind::String) {
+                fail(KesCodingError_Malformed, KesFormat("JSON object keys must be strings (found %@)", key->className()));
+                return;
             }
-            out += ']';
-            return;
-        }
-        if (const auto *d = dynamic_cast<const ns::Dictionary *>(value)) {
-            const Level level(*this);
-            if (failed) return;
-            out += '{';
-            bool first = true;
-            d->forEach([&](const KesObjectPtr &key, const KesObjectPtr &v) {
-                const auto *k = dynamic_cast<const ns::String *>(key.get());
-                if (!k) { fail(KesCodingError_Malformed, KesFormat("JSON object keys must be strings (found %@)", key->className())); return; }
-                if (!first) out += ',';
-                first = false;
-                writeString(k->text());
-                out += ':';
-                write(v.get());
-            });
-            out += '}';
-            return;
-        }
-        fail(KesCodingError_Malformed, KesFormat("%@ is not a JSON value", value->className()));
+            if (!first) put(',');
+            first = false;
+            writeString(static_cast<const ns::String *>(key.get())->text());
+            put(':');
+            writeValue(v.get());
+        });
+        put('}');
+        leave();
+        return;
     }
-
-    void writeNumber(const ns::Number &n)
-    {
-        char buffer[64];
-        switch (n.kind()) {
-        case ns::Number::Kind::Bool: out += n.boolValue() ? "true" : "false"; return;
-        case ns::Number::Kind::Integer: {
-            auto r = std::to_chars(buffer, buffer + sizeof buffer, n.integerValue());
-            out.append(buffer, r.ptr);
-            return;
-        }
-        case ns::Number::Kind::Unsigned: {
-            auto r = std::to_chars(buffer, buffer + sizeof buffer, n.unsignedIntegerValue());
-            out.append(buffer, r.ptr);
-            return;
-        }
-        case ns::Number::Kind::Double: break;
-        }
-        const double d = n.doubleValue();
-        if (!std::isfinite(d)) {
-            fail(KesCodingError_NotANumber, KesFormat("The number %g cannot be written as JSON", d));
-            return;
-        }
-        // Doubles that the coder narrowed to single precision are written in
-        // the shortest text that reads back as the same float.
-        const float f = static_cast<float>(d);
-        const bool single = std::fabs(d) <= std::numeric_limits<float>::max() && static_cast<double>(f) == d;
-        auto r = single ? std::to_chars(buffer, buffer + sizeof buffer, f) : std::to_chars(buffer, buffer + sizeof buffer, d);
-        std::string_view text(buffer, static_cast<std::size_t>(r.ptr - buffer));
-        out += text;
-        if (text.find_first_of(".eE") == std::string_view::npos) out += ".0"; // a double stays a double when read back
+    default: break;
     }
+    fail(KesCodingError_Malformed, KesFormat("%@ is not a JSON value", value->className()));
+}
 
-    void writeString(const QString &text)
-    {
-        static const char hex[] = "0123456789abcdef";
+void KesJSONTextWriter::writeNumber(const ns::Number &n)
+{
+    switch (n.kind()) {
+    case ns::Number::Kind::Bool: writeBool(n.boolValue()); return;
+    case ns::Number::Kind::Integer: writeInteger(n.integerValue()); return;
+    case ns::Number::Kind::Unsigned: writeUnsigned(n.unsignedIntegerValue()); return;
+    case ns::Number::Kind::Double: break;
+    }
+    const double d = n.doubleValue();
+    if (!std::isfinite(d)) {
+        fail(KesCodingError_NotANumber, KesFormat("The number %g cannot be written as JSON", d));
+        return;
+    }
+    writeDouble(d);
+}
+
+void KesJSONTextWriter::writeDouble(double d)
+{
+    // The shortest text that reads back as the same double (a double the
+    // coder narrowed to single precision is written as that double).
+    char buffer[64];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, d);
+    const std::string_view text(buffer, static_cast<std::size_t>(r.ptr - buffer));
+    writeRaw(text.data(), text.size());
+    if (text.find_first_of(".eE") == std::string_view::npos) writeLiteral(".0"); // a double stays a double when read back
+}
+
+void KesJSONTextWriter::writeInteger(std::int64_t value)
+{
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    writeRaw(buffer, static_cast<std::size_t>(r.ptr - buffer));
+}
+
+void KesJSONTextWriter::writeUnsigned(std::uint64_t value)
+{
+    char buffer[32];
+    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
+    writeRaw(buffer, static_cast<std::size_t>(r.ptr - buffer));
+}
+
+namespace {
+
+void writeEscaped(KesJSONTextWriter &w, unsigned char u)
+{
+    static const char hex[] = "0123456789abcdef";
+    switch (u) {
+    case '"': w.writeLiteral("\\\""); return;
+    case '\\': w.writeLiteral("\\\\"); return;
+    case '\n': w.writeLiteral("\\n"); return;
+    case '\r': w.writeLiteral("\\r"); return;
+    case '\t': w.writeLiteral("\\t"); return;
+    case '\b': w.writeLiteral("\\b"); return;
+    case '\f': w.writeLiteral("\\f"); return;
+    default:
+        if (u < 0x20) {
+            const char escape[6] = {'\\', 'u', '0', '0', hex[u >> 4], hex[u & 15]};
+            w.writeRaw(escape, 6);
+        } else {
+            w.put(static_cast<char>(u));
+        }
+    }
+}
+
+} // namespace
+
+void KesJSONTextWriter::writeString(const QString &text)
+{
+    put('"');
+    const char16_t *units = reinterpret_cast<const char16_t *>(text.constData());
+    const qsizetype count = text.size();
+    bool ascii = true;
+    for (qsizetype i = 0; i < count; ++i)
+        if (units[i] >= 0x80) { ascii = false; break; }
+    if (ascii) {
+        // Most texts of a document (keys, class names, identifiers) are ASCII:
+        // written from the UTF-16 units themselves.
+        if (static_cast<std::size_t>(m_end - m_p) < static_cast<std::size_t>(count)) grow(static_cast<std::size_t>(count));
+        for (qsizetype i = 0; i < count; ++i) {
+            const auto u = static_cast<unsigned char>(units[i]);
+            if (u >= 0x20 && u != '"' && u != '\\') {
+                if (m_p == m_end) grow(1);
+                *m_p++ = static_cast<char>(u);
+            } else {
+                writeEscaped(*this, u);
+            }
+        }
+    } else {
         const QByteArray utf8 = text.toUtf8();
-        out += '"';
-        for (char c : utf8) {
-            const auto u = static_cast<unsigned char>(c);
-            switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            default:
-                if (u < 0x20) {
-                    out += "\\u00";
-                    out += hex[u >> 4];
-                    out += hex[u & 15];
-                } else {
-                    out += c;
-                }
-            }
-        }
-        out += '"';
+        for (char c : utf8) writeEscaped(*this, static_cast<unsigned char>(c));
     }
-};
+    put('"');
+}
+
+namespace {
 
 // MARK: Reading
 
@@ -231,17 +287,25 @@ private:
 
 QByteArray KesJSONCoder::dataWithJSONObject(const KesObjectPtr &json, KesError *error)
 {
-    Writer writer;
-    writer.write(json.get());
-    if (writer.failed) {
-        if (error) *error = writer.error;
+    KesJSONTextWriter writer;
+    writer.writeValue(json.get());
+    if (writer.failed()) {
+        if (error) *error = writer.error();
         return {};
     }
-    return QByteArray(writer.out.data(), static_cast<qsizetype>(writer.out.size()));
+    return writer.take();
 }
 
 KesObjectPtr KesJSONDecoder::JSONObjectWithData(const QByteArray &data, KesError *error)
 {
+    // The parser takes a NUL byte for the end of the text, so "123" followed by
+    // NUL would read as 123. A NUL is never JSON (not even inside a string).
+    if (const char *nul = static_cast<const char *>(std::memchr(data.constData(), 0, static_cast<std::size_t>(data.size())))) {
+        if (error)
+            *error = KesError{KesCodingErrorDomain, KesCodingError_Malformed,
+                              KesFormat("The JSON text does not parse at byte %lu: a NUL byte is not JSON", static_cast<unsigned long>(nul - data.constData())), {}};
+        return nullptr;
+    }
     TreeBuilder builder;
     const bool ok = nlohmann::json::sax_parse(data.constBegin(), data.constEnd(), &builder, nlohmann::json::input_format_t::json, true);
     if (!ok || builder.failed) {

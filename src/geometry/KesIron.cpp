@@ -55,7 +55,7 @@ const ImportantPoint kImportantPoints[9] = {
 
 } // namespace
 
-KesIron_Rect::KesIron_Rect(cg::Rect rect) : m_rect(rect)
+KesIron_Rect::KesIron_Rect(cg::Rect rect) : KesIron(Shape::Rect), m_rect(rect)
 {
     m_importantIronPoints.reserve(9);
     for (const ImportantPoint &p : kImportantPoints)

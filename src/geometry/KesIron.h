@@ -16,6 +16,11 @@ using KesIron_PointPtr = std::shared_ptr<const KesIron_Point>;
 
 class KesIron : public KesInterface, public KesInterfaceInSceneEditor {
 public:
+    // Which of the two irons this is, stored so that the magnets' hot paths
+    // switch on it.
+    enum class Shape : std::uint8_t { Point, Rect };
+    Shape shape() const { return m_shape; }
+
     virtual cg::Rect bounds() const = 0;
     // The iron moved by the offset; the base answers the iron itself.
     virtual KesIronPtr ironByApplyingOffset(KesVector2D offset) const;
@@ -24,13 +29,19 @@ public:
                                 const ca::LayerRef &) const override { return nullptr; }
     bool isValidForModel(const KesModel *) const override { return true; }
     KesInterfacePtr equivalentInterfaceForModel(const KesModel *) const override;
+
+protected:
+    explicit KesIron(Shape shape) : m_shape(shape) {}
+
+private:
+    Shape m_shape;
 };
 
 class KesIron_Point final : public KesIron {
 public:
     static KesIron_PointPtr ironPointWithPosition(KesPoint2D position, KesMagnetLineKind compatibleLineKinds);
     KesIron_Point(KesPoint2D position, KesMagnetLineKind compatibleLineKinds)
-        : m_position(position), m_compatibleLineKinds(compatibleLineKinds) {}
+        : KesIron(Shape::Point), m_position(position), m_compatibleLineKinds(compatibleLineKinds) {}
 
     KesPoint2D position() const { return m_position; }
     KesMagnetLineKind compatibleLineKinds() const { return m_compatibleLineKinds; }

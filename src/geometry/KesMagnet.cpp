@@ -44,6 +44,20 @@ double KesMagnet::modelDistanceForViewDistance(double viewDistance, const KesInt
     return std::fabs(a.x - b.x);
 }
 
+double KesMagnetReach::modelDistance(double viewDistance) const
+{
+    if (viewDistance == kInfinity) return kInfinity;
+    for (int i = 0; i < m_count; ++i)
+        if (m_view[i] == viewDistance) return m_model[i];
+    const double model = KesMagnet::modelDistanceForViewDistance(viewDistance, m_transformer);
+    if (m_count < 4) {
+        m_view[m_count] = viewDistance;
+        m_model[m_count] = model;
+        ++m_count;
+    }
+    return model;
+}
+
 bool KesMagnet::attractsIronPoint(const KesIron_Point &iron, const KesInteractionSpaceTransformer *transformer) const
 {
     if (!isCompatibleWithLineKind(iron.compatibleLineKinds())) return false;
@@ -60,32 +74,37 @@ static bool attractsPointWithinReach(const KesMagnet &magnet, const KesIron_Poin
     return magnet.distanceFromPoint(iron.position()) < reach;
 }
 
-static double modelReach(const KesMagnet &magnet, const KesInteractionSpaceTransformer *transformer)
+bool KesMagnet::attractsIron(const KesIron &iron, const KesMagnetReach &magnetReach) const
 {
-    const double viewDistance = magnet.viewSnapDistance();
-    return viewDistance == kInfinity ? kInfinity : KesMagnet::modelDistanceForViewDistance(viewDistance, transformer);
-}
-
-bool KesMagnet::attractsIron(const KesIron &iron, const KesInteractionSpaceTransformer *transformer) const
-{
-    if (const auto *point = dynamic_cast<const KesIron_Point *>(&iron)) return attractsIronPoint(*point, transformer);
-    if (const auto *rect = dynamic_cast<const KesIron_Rect *>(&iron)) {
-        const double reach = modelReach(*this, transformer);
-        if (reach != kInfinity && isBeyondReachOfRect(rect->rect(), reach)) return false;
-        for (const KesIron_PointPtr &p : rect->importantIronPoints())
+    switch (iron.shape()) {
+    case KesIron::Shape::Point: {
+        const auto &point = static_cast<const KesIron_Point &>(iron);
+        if (!isCompatibleWithLineKind(point.compatibleLineKinds())) return false;
+        const double viewDistance = viewSnapDistance();
+        if (viewDistance == kInfinity) return true;
+        return distanceFromPoint(point.position()) < magnetReach.modelDistance(viewDistance);
+    }
+    case KesIron::Shape::Rect: {
+        const auto &rect = static_cast<const KesIron_Rect &>(iron);
+        const double reach = magnetReach.modelDistance(viewSnapDistance());
+        if (reach != kInfinity && isBeyondReachOfRect(rect.rect(), reach)) return false;
+        for (const KesIron_PointPtr &p : rect.importantIronPoints())
             if (attractsPointWithinReach(*this, *p, reach)) return true;
         return false;
+    }
     }
     KES_FAIL("Unhandled KesIron subclass %@", iron.className());
 }
 
-KesVector2D KesMagnet::attractionOffsetOfIron(const KesIron &iron, const KesInteractionSpaceTransformer *transformer) const
+KesVector2D KesMagnet::attractionOffsetOfIron(const KesIron &iron, const KesMagnetReach &magnetReach) const
 {
-    if (const auto *point = dynamic_cast<const KesIron_Point *>(&iron)) return attractionOffsetOfPoint(point->position());
-    if (const auto *rect = dynamic_cast<const KesIron_Rect *>(&iron)) {
+    switch (iron.shape()) {
+    case KesIron::Shape::Point: return attractionOffsetOfPoint(static_cast<const KesIron_Point &>(iron).position());
+    case KesIron::Shape::Rect: {
+        const auto *rect = static_cast<const KesIron_Rect *>(&iron);
         KesVector2D best = {0, 0};
         double bestLength = kInfinity;
-        const double reach = modelReach(*this, transformer);
+        const double reach = magnetReach.modelDistance(viewSnapDistance());
         for (const KesIron_PointPtr &p : rect->importantIronPoints()) {
             if (!attractsPointWithinReach(*this, *p, reach)) continue;
             const KesVector2D offset = attractionOffsetOfPoint(p->position());
@@ -96,6 +115,7 @@ KesVector2D KesMagnet::attractionOffsetOfIron(const KesIron &iron, const KesInte
             }
         }
         return best;
+    }
     }
     KES_FAIL("Unhandled KesIron subclass %@", iron.className());
 }
@@ -141,11 +161,11 @@ KesMagnetPtr KesMagnet_Point::ghost() const
     return std::make_shared<KesMagnet_Point>(m_position, priority(), origin(), status(), m_parentMagnets, true);
 }
 
-bool KesMagnet_Point::attractsIron(const KesIron &iron, const KesInteractionSpaceTransformer *transformer) const
+bool KesMagnet_Point::attractsIron(const KesIron &iron, const KesMagnetReach &reach) const
 {
     for (const KesMagnetPtr &parent : m_parentMagnets)
-        if (!parent->attractsIron(iron, transformer)) return false;
-    return KesMagnet::attractsIron(iron, transformer);
+        if (!parent->attractsIron(iron, reach)) return false;
+    return KesMagnet::attractsIron(iron, reach);
 }
 
 KesInterfacePtr KesMagnet_Point::equivalentInterfaceForModel(const KesModel *model) const

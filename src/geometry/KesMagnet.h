@@ -12,9 +12,26 @@
 #include <vector>
 
 class KesMagnet;
+class KesMagnet_Line;
 class KesMagnet_Point;
 using KesMagnetPtr = std::shared_ptr<const KesMagnet>;
 using KesMagnet_PointPtr = std::shared_ptr<const KesMagnet_Point>;
+
+// The model reach of each view distance that a snapping step meets, worked
+// out through the transformer once for the step instead of once per magnet.
+class KesMagnetReach {
+public:
+    explicit KesMagnetReach(const KesInteractionSpaceTransformer *transformer) : m_transformer(transformer) {}
+    const KesInteractionSpaceTransformer *transformer() const { return m_transformer; }
+    // KesMagnet::modelDistanceForViewDistance; an infinite distance stays infinite.
+    double modelDistance(double viewDistance) const;
+
+private:
+    const KesInteractionSpaceTransformer *m_transformer;
+    mutable double m_view[4] = {};
+    mutable double m_model[4] = {};
+    mutable int m_count = 0;
+};
 
 class KesMagnet : public KesInterface, public KesInterfaceInSceneEditor, public KesInterfaceRecyclable {
 public:
@@ -36,8 +53,19 @@ public:
     virtual KesMagnetPtr ghost() const;
 
     bool attractsIronPoint(const KesIron_Point &iron, const KesInteractionSpaceTransformer *transformer) const;
-    virtual bool attractsIron(const KesIron &iron, const KesInteractionSpaceTransformer *transformer) const;
-    KesVector2D attractionOffsetOfIron(const KesIron &iron, const KesInteractionSpaceTransformer *transformer) const;
+    bool attractsIron(const KesIron &iron, const KesInteractionSpaceTransformer *transformer) const
+    {
+        return attractsIron(iron, KesMagnetReach(transformer));
+    }
+    KesVector2D attractionOffsetOfIron(const KesIron &iron, const KesInteractionSpaceTransformer *transformer) const
+    {
+        return attractionOffsetOfIron(iron, KesMagnetReach(transformer));
+    }
+    // The same with the reaches of the snapping step.
+    virtual bool attractsIron(const KesIron &iron, const KesMagnetReach &reach) const;
+    KesVector2D attractionOffsetOfIron(const KesIron &iron, const KesMagnetReach &reach) const;
+    // The magnet as a line, for the pair tests of a snapping step; nullptr for the other kinds.
+    virtual const KesMagnet_Line *asLine() const { return nullptr; }
 
     // Intersection points with another magnet (each a point magnet keeping both as parents).
     std::vector<KesMagnet_PointPtr> intersection(const KesMagnetPtr &magnet) const;
@@ -90,11 +118,16 @@ public:
     KesVector2D attractionOffsetOfPoint(KesPoint2D point) const override;
     cg::Rect bounds() const override { return cg::Rect(m_position.x, m_position.y, 0, 0); }
     KesMagnetPtr ghost() const override;
-    bool attractsIron(const KesIron &iron, const KesInteractionSpaceTransformer *transformer) const override;
+    using KesMagnet::attractsIron;
+    bool attractsIron(const KesIron &iron, const KesMagnetReach &reach) const override;
     // The attraction of the point alone, for a caller that already knows its parents attract the iron.
     bool attractsIronGivenParentsAttract(const KesIron &iron, const KesInteractionSpaceTransformer *transformer) const
     {
-        return KesMagnet::attractsIron(iron, transformer);
+        return KesMagnet::attractsIron(iron, KesMagnetReach(transformer));
+    }
+    bool attractsIronGivenParentsAttract(const KesIron &iron, const KesMagnetReach &reach) const
+    {
+        return KesMagnet::attractsIron(iron, reach);
     }
 
     KesInterfacePtr equivalentInterfaceForModel(const KesModel *model) const override;
@@ -131,6 +164,7 @@ public:
     double distanceFromPoint(KesPoint2D point) const override;
     KesVector2D attractionOffsetOfPoint(KesPoint2D point) const override;
     bool isCompatibleWithLineKind(KesMagnetLineKind kinds) const override { return (kinds & m_kind) != 0; }
+    const KesMagnet_Line *asLine() const override { return this; }
     bool producesMeasurementLines() const override { return m_kind != KesMagnetLineKind_Direction; }
     cg::Rect bounds() const override { return KesLine2DGetBounds(m_isInfinite, m_line); }
     KesMagnetPtr ghost() const override;

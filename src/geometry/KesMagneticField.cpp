@@ -3,10 +3,68 @@
 #include "geometry/KesInterface_MeasurementLine.h"
 #include "values/KesStrokeGeometry.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace {
 constexpr double kInfinity = std::numeric_limits<double>::infinity();
+
+// Whether two lines are parallel exactly as their intersection decides it.
+bool parallel(const KesLine2D &l1, const KesLine2D &l2)
+{
+    const KesVector2D d1 = KesVector2DFromLine2D(l1), d2 = KesVector2DFromLine2D(l2);
+    return d1.x * d2.y - d1.y * d2.x == 0;
+}
+} // namespace
+
+KesMagneticField::KesMagneticField(std::vector<KesMagnetPtr> magnets, std::shared_ptr<const KesMagnet_Grid> grid,
+                                   std::shared_ptr<const KesInteractionSpaceTransformer> transformer, const KesEvaluationContext *context)
+    : m_magnets(std::move(magnets)), m_grid(std::move(grid)), m_transformer(std::move(transformer)), m_context(context)
+{
+    bool haveDistance = false;
+    for (std::size_t i = 0; i < m_magnets.size(); ++i) {
+        const KesMagnet_Line *line = m_magnets[i] ? m_magnets[i]->asLine() : nullptr;
+        const double viewDistance = line ? line->viewSnapDistance() : kInfinity;
+        const bool indexable = line && line->isInfinite() && std::isfinite(viewDistance) && (!haveDistance || viewDistance == m_indexedViewDistance)
+            && !KesPoint2DEqual(line->line().a, line->line().b);
+        const KesLine2D l = indexable ? line->line() : KesLine2D{};
+        if (indexable && l.a.y == l.b.y && std::isfinite(l.a.y)) {
+            m_horizontalLines.push_back({l.a.y, i});
+        } else if (indexable && l.a.x == l.b.x && std::isfinite(l.a.x)) {
+            m_verticalLines.push_back({l.a.x, i});
+        } else {
+            m_unindexed.push_back(i);
+            continue;
+        }
+        m_indexedViewDistance = viewDistance;
+        haveDistance = true;
+    }
+    const auto byCoordinate = [](const IndexedLine &a, const IndexedLine &b) { return a.coordinate < b.coordinate; };
+    std::sort(m_horizontalLines.begin(), m_horizontalLines.end(), byCoordinate);
+    std::sort(m_verticalLines.begin(), m_verticalLines.end(), byCoordinate);
+}
+
+void KesMagneticField::gatherMagnetsNear(cg::Rect bounds, double reach, std::vector<std::size_t> &out) const
+{
+    out.clear();
+    const cg::Rect r = bounds.standardized();
+    if (!std::isfinite(reach) || !std::isfinite(r.minX()) || !std::isfinite(r.maxX()) || !std::isfinite(r.minY()) || !std::isfinite(r.maxY())) {
+        out.resize(m_magnets.size());
+        for (std::size_t i = 0; i < out.size(); ++i) out[i] = i;
+        return;
+    }
+    // A margin well beyond the lines' own tests, so that only lines that
+    // those would refuse are left out.
+    const double margin = reach * (1 + 1e-6) + 1e-6 + 1e-9 * std::max({std::fabs(r.minX()), std::fabs(r.maxX()), std::fabs(r.minY()), std::fabs(r.maxY())});
+    out = m_unindexed;
+    auto add = [&](const std::vector<IndexedLine> &lines, double low, double high) {
+        auto it = std::lower_bound(lines.begin(), lines.end(), low, [](const IndexedLine &l, double v) { return l.coordinate < v; });
+        for (; it != lines.end() && it->coordinate <= high; ++it) out.push_back(it->index);
+    };
+    add(m_horizontalLines, r.minY() - margin, r.maxY() + margin);
+    add(m_verticalLines, r.minX() - margin, r.maxX() + margin);
+    std::sort(out.begin(), out.end());
 }
 
 KesMagneticFieldPtr KesMagneticField::magneticFieldWithMagnets(std::vector<KesMagnetPtr> magnets,
@@ -42,12 +100,17 @@ void KesMagneticField::getMagnetizedOffset(KesVector2D *outOffset, std::vector<K
     const KesMagnetSettings e = effectiveSettingsForSettings(settings, modelSnapSettings);
     const bool guidesOnly = (e & KesMagnetSettings_GuidesOnly) != 0;
 
+    const KesMagnetReach reach(transformer);
+
     // Availability, ghosts of the mandatory magnets in force, attraction.
     std::vector<KesMagnetPtr> ghosts, attracting;
     bool mandatoryInForce = false;
-    for (const KesMagnetPtr &magnet : m_magnets) {
+    std::vector<std::size_t> near;
+    gatherMagnetsNear(iron->bounds(), reach.modelDistance(m_indexedViewDistance), near);
+    for (const std::size_t index : near) {
+        const KesMagnetPtr &magnet = m_magnets[index];
         if (!isMagnetAvailableWithSettings(*magnet, e)) continue;
-        if (!magnet->attractsIron(*iron, transformer)) continue;
+        if (!magnet->attractsIron(*iron, reach)) continue;
         if (magnet->isMandatory()) {
             ghosts.push_back(magnet->ghost());
             mandatoryInForce = true;
@@ -57,11 +120,17 @@ void KesMagneticField::getMagnetizedOffset(KesVector2D *outOffset, std::vector<K
 
     // Candidates: the attracting magnets, then their attracting intersections, pair by pair.
     // Both parents of each intersection are known to attract this iron.
+    // Parallel lines never cross: such pairs are skipped before intersecting.
     std::vector<KesMagnetPtr> candidates = attracting;
-    for (std::size_t i = 0; i < attracting.size(); ++i)
-        for (std::size_t j = i + 1; j < attracting.size(); ++j)
+    for (std::size_t i = 0; i < attracting.size(); ++i) {
+        const KesMagnet_Line *first = attracting[i]->asLine();
+        for (std::size_t j = i + 1; j < attracting.size(); ++j) {
+            const KesMagnet_Line *second = first ? attracting[j]->asLine() : nullptr;
+            if (second && parallel(first->line(), second->line())) continue;
             for (const KesMagnet_PointPtr &point : attracting[i]->intersection(attracting[j]))
-                if (point->attractsIronGivenParentsAttract(*iron, transformer)) candidates.push_back(point);
+                if (point->attractsIronGivenParentsAttract(*iron, reach)) candidates.push_back(point);
+        }
+    }
 
     // The best of the top-priority pool: the shortest offset, the first of equals.
     double topPriority = 0;
@@ -72,7 +141,7 @@ void KesMagneticField::getMagnetizedOffset(KesVector2D *outOffset, std::vector<K
     for (const KesMagnetPtr &c : candidates) {
         if (mandatoryInForce && !c->isMandatory()) continue;
         if (!KesEqual(c->priority(), topPriority)) continue;
-        const KesVector2D offset = c->attractionOffsetOfIron(*iron, transformer);
+        const KesVector2D offset = c->attractionOffsetOfIron(*iron, reach);
         const double length = KesVector2DLength(offset);
         if (length < bestLength) {
             best = offset;
@@ -85,7 +154,7 @@ void KesMagneticField::getMagnetizedOffset(KesVector2D *outOffset, std::vector<K
     // The magnets the moved iron touches exactly, after the ghosts.
     std::vector<KesMagnetPtr> attracted = ghosts;
     for (const KesMagnetPtr &c : candidates)
-        if (c->attractsIron(*moved, transformer) && KesVector2DEqual(c->attractionOffsetOfIron(*moved, transformer), {0, 0}))
+        if (c->attractsIron(*moved, reach) && KesVector2DEqual(c->attractionOffsetOfIron(*moved, reach), {0, 0}))
             attracted.push_back(c);
 
     KesVector2D gridOffset = {0, 0};

@@ -28,8 +28,7 @@ public:
                                                         std::shared_ptr<const KesInteractionSpaceTransformer> transformer,
                                                         const KesEvaluationContext *context);
     KesMagneticField(std::vector<KesMagnetPtr> magnets, std::shared_ptr<const KesMagnet_Grid> grid,
-                     std::shared_ptr<const KesInteractionSpaceTransformer> transformer, const KesEvaluationContext *context)
-        : m_magnets(std::move(magnets)), m_grid(std::move(grid)), m_transformer(std::move(transformer)), m_context(context) {}
+                     std::shared_ptr<const KesInteractionSpaceTransformer> transformer, const KesEvaluationContext *context);
 
     const std::vector<KesMagnetPtr> &magnets() const { return m_magnets; }
     const std::shared_ptr<const KesMagnet_Grid> &grid() const { return m_grid; }
@@ -172,8 +171,22 @@ public:
     QString className() const override { return QStringLiteral("KesMagneticField"); }
 
 private:
+    // The magnets a step must test, in the field's order: every magnet, less
+    // the indexed lines that lie beyond the reach of the bounds.
+    void gatherMagnetsNear(cg::Rect bounds, double reach, std::vector<std::size_t> &out) const;
+
     std::vector<KesMagnetPtr> m_magnets;
     std::shared_ptr<const KesMagnet_Grid> m_grid;
     std::shared_ptr<const KesInteractionSpaceTransformer> m_transformer;
     const KesEvaluationContext *m_context;
+
+    // Infinite axis-parallel lines of one finite reach (in view points),
+    // sorted by their coordinate: a step visits only those within reach.
+    struct IndexedLine {
+        double coordinate;
+        std::size_t index;
+    };
+    double m_indexedViewDistance = 0;
+    std::vector<IndexedLine> m_horizontalLines, m_verticalLines;
+    std::vector<std::size_t> m_unindexed;
 };

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <typeinfo>
 
 namespace {
 
@@ -23,9 +24,16 @@ using Arguments = std::vector<KesObjectPtr>;
 
 KesLanguageFunctionPtr unary(const char *identifier, double (*f)(double))
 {
-    return KesLanguageFunction::functionWithIdentifier(
-        QString::fromLatin1(identifier), {LLTypeNumber}, LLTypeNumber,
-        [f](const Arguments &a, const LLContext &) { return number(f(arg(a, 0))); });
+    return std::make_shared<const KesLanguageFunction>(
+        QString::fromLatin1(identifier), std::vector<LLType>{LLTypeNumber}, LLTypeNumber,
+        [f](const Arguments &a, const LLContext &) { return number(f(arg(a, 0))); }, f);
+}
+
+KesLanguageFunctionPtr binary(const char *identifier, double (*f)(double, double))
+{
+    return std::make_shared<const KesLanguageFunction>(
+        QString::fromLatin1(identifier), std::vector<LLType>{LLTypeNumber, LLTypeNumber}, LLTypeNumber,
+        [f](const Arguments &a, const LLContext &) { return number(f(arg(a, 0), arg(a, 1))); }, nullptr, f);
 }
 
 // Rounded half away from zero, then saturated to the signed 64-bit range;
@@ -49,16 +57,8 @@ const std::vector<KesLanguageFunctionPtr> &functionTable()
         using F = KesLanguageFunction;
         const LLType N = LLTypeNumber;
         return std::vector<KesLanguageFunctionPtr>{
-            F::functionWithIdentifier(QStringLiteral("min"), {N, N}, N,
-                                      [](const Arguments &a, const LLContext &) {
-                                          const double x = arg(a, 0), y = arg(a, 1);
-                                          return number(x < y ? x : y);
-                                      }),
-            F::functionWithIdentifier(QStringLiteral("max"), {N, N}, N,
-                                      [](const Arguments &a, const LLContext &) {
-                                          const double x = arg(a, 0), y = arg(a, 1);
-                                          return number(y > x ? y : x);
-                                      }),
+            binary("min", [](double x, double y) { return x < y ? x : y; }),
+            binary("max", [](double x, double y) { return y > x ? y : x; }),
             unary("floor", [](double x) { return std::floor(x); }),
             unary("ceil", [](double x) { return std::ceil(x); }),
             unary("round", [](double x) { return std::round(x); }),
@@ -70,10 +70,7 @@ const std::vector<KesLanguageFunctionPtr> &functionTable()
             unary("sqrt", [](double x) { return std::sqrt(x); }),
             unary("asin", [](double x) { return KesRadiansToDegrees(std::asin(x)); }),
             unary("acos", [](double x) { return KesRadiansToDegrees(std::acos(x)); }),
-            F::functionWithIdentifier(QStringLiteral("atan2"), {N, N}, N,
-                                      [](const Arguments &a, const LLContext &) {
-                                          return number(KesRadiansToDegrees(std::atan2(arg(a, 0), arg(a, 1))));
-                                      }),
+            binary("atan2", [](double y, double x) { return KesRadiansToDegrees(std::atan2(y, x)); }),
             unary("abs", [](double x) { return x < 0 ? -x : x; }),
             F::functionWithIdentifier(QStringLiteral("makeRect"), {N, N, N, N}, LLTypeRectangle,
                                       [](const Arguments &a, const LLContext &) -> KesObjectPtr {
@@ -219,6 +216,13 @@ LLType KesLanguageContext::typeForFunction(const QString &identifier) const
 {
     const KesLanguageFunctionPtr f = classFunctionWithIdentifier(identifier);
     return f ? f->returnType() : LLTypeUnknown;
+}
+
+KesObjectPtr KesLanguageContext::functionRecordForIdentifier(const QString &identifier) const
+{
+    // A subclass may answer valueForFunction otherwise: its calls go by name.
+    if (typeid(*this) != typeid(KesLanguageContext)) return nullptr;
+    return classFunctionWithIdentifier(identifier);
 }
 
 KesObjectPtr KesLanguageContext::valueForFunction(const QString &identifier, const std::vector<KesObjectPtr> &arguments) const

@@ -46,6 +46,7 @@ public:
     std::optional<std::vector<LLType>> argumentTypesForFunction(const QString &identifier) const override;
     LLType typeForFunction(const QString &identifier) const override;
     KesObjectPtr valueForFunction(const QString &identifier, const std::vector<KesObjectPtr> &arguments) const override;
+    KesObjectPtr functionRecordForIdentifier(const QString &identifier) const override;
     bool hasProperty(const QString &name, LLType type) const override;
     LLType typeOfProperty(const QString &name, LLType type) const override;
     KesObjectPtr valueOfProperty(const QString &name, const KesObjectPtr &value, LLType type) const override;

@@ -24,6 +24,10 @@ public:
     // LLTypeUnknown for an unknown function
     virtual LLType typeForFunction(const QString &identifier) const = 0;
     virtual KesObjectPtr valueForFunction(const QString &identifier, const std::vector<KesObjectPtr> &arguments) const = 0;
+    // The record (a KesLanguageFunction) of the function that valueForFunction
+    // calls for the identifier, for a checked tree to resolve its calls once;
+    // nullptr where the context keeps no records (its calls go by name).
+    virtual KesObjectPtr functionRecordForIdentifier(const QString &identifier) const { (void)identifier; return nullptr; }
     virtual bool hasProperty(const QString &name, LLType type) const = 0;
     virtual LLType typeOfProperty(const QString &name, LLType type) const = 0;
     virtual KesObjectPtr valueOfProperty(const QString &name, const KesObjectPtr &value, LLType type) const = 0;

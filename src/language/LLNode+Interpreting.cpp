@@ -1,5 +1,6 @@
 // The structure and type checks, static types and evaluation of syntax trees.
 
+#include "language/KesLanguageFunction.h"
 #include "language/LLContext.h"
 #include "language/LLNode.h"
 #include "language/LLValues.h"
@@ -8,6 +9,7 @@
 #include "platform/core/NSScalars.h"
 
 #include <cmath>
+#include <cstdint>
 
 namespace {
 
@@ -30,6 +32,169 @@ QString booleanMessage(long type)
 KesObjectPtr integerBool(bool v) { return ns::Number::numberWithInteger(v ? 1 : 0); }
 
 } // namespace
+
+// A number-typed tree as plain doubles: the steps push the double of each
+// subtree in turn (what LLDoubleValue of its value would give), so only the
+// result is boxed. Calls are resolved to their function records and the
+// static types of additions are fixed when the tree is checked; subtrees of
+// other types are evaluated node by node.
+struct LLNode::Program {
+    struct Step {
+        enum Kind : std::uint8_t { Constant, Node, Add, Subtract, Multiply, Divide, Modulo, Negate, Unary, Binary } kind;
+        double constant = 0;
+        const LLNode *node = nullptr;
+        KesLanguageFunction::Unary unary = nullptr;
+        KesLanguageFunction::Binary binary = nullptr;
+    };
+
+    const LLContext *context = nullptr;
+    std::weak_ptr<const KesObject> sharedContext;
+    bool contextWasShared = false;
+    std::vector<Step> steps;
+    std::vector<KesObjectPtr> functions; // the resolved records, kept alive
+    std::size_t depth = 0;
+
+    // nullptr when the root is no number operation of its own.
+    static const Program *make(const LLNode &root, const LLContext &context);
+
+    bool isFor(const LLContext &c) const { return &c == context && (!contextWasShared || !sharedContext.expired()); }
+    double run(const LLContext &c) const;
+
+private:
+    void compile(const LLNode *node, std::size_t height);
+    bool emitOperation(const LLNode &node, std::size_t height);
+    // The function record a call resolves to when its mathematics can run on doubles.
+    const KesLanguageFunction *numberFunction(const LLNode &call, std::size_t arity);
+    // Whether the static type of the node is fixed by the tree and resolved calls alone.
+    bool typeIsResolved(const LLNode *node) const;
+    void push(Step step, std::size_t height)
+    {
+        steps.push_back(step);
+        if (height > depth) depth = height;
+    }
+};
+
+const LLNode::Program *LLNode::Program::make(const LLNode &root, const LLContext &context)
+{
+    auto program = std::make_unique<Program>();
+    program->context = &context;
+    program->sharedContext = context.weak_from_this();
+    program->contextWasShared = !program->sharedContext.expired();
+    if (!program->emitOperation(root, 1)) return nullptr;
+    return program.release();
+}
+
+const KesLanguageFunction *LLNode::Program::numberFunction(const LLNode &call, std::size_t arity)
+{
+    if (call.m_subnodes.size() != arity + 1 || !call.m_subnodes[0]) return nullptr;
+    const KesObjectPtr record = context->functionRecordForIdentifier(nameOf(call.m_subnodes[0]->value()));
+    const auto *function = dynamic_cast<const KesLanguageFunction *>(record.get());
+    if (!function || function->returnType() != LLTypeNumber) return nullptr;
+    if (arity == 1 ? !function->unaryFunction() : !function->binaryFunction()) return nullptr;
+    functions.push_back(record);
+    return function;
+}
+
+bool LLNode::Program::typeIsResolved(const LLNode *node) const
+{
+    while (node) {
+        auto sub = [node](std::size_t i) { return i < node->m_subnodes.size() ? node->m_subnodes[i].get() : nullptr; };
+        switch (node->m_tag) {
+        case LLTagConditional: node = sub(1); break;
+        case LLTagAdd: node = sub(0); break;
+        case LLTagVariable:
+        case LLTagPropertyAccess: return false; // what a name stands for may change
+        case LLTagFunctionCall: return sub(0) && context->functionRecordForIdentifier(nameOf(sub(0)->value())) != nullptr;
+        default: return true;
+        }
+    }
+    return true;
+}
+
+bool LLNode::Program::emitOperation(const LLNode &node, std::size_t height)
+{
+    auto sub = [&node](std::size_t i) -> const LLNode * { return i < node.m_subnodes.size() ? node.m_subnodes[i].get() : nullptr; };
+    auto binaryStep = [&](Step::Kind kind) {
+        compile(sub(0), height);
+        compile(sub(1), height + 1);
+        push({kind}, height);
+        return true;
+    };
+    switch (node.m_tag) {
+    case LLTagPi: push({Step::Constant, 3.141592653589793}, height); return true;
+    case LLTagAdd: {
+        const LLNode *left = sub(0);
+        if (!left || !typeIsResolved(left) || left->typeInContext(*context) != LLTypeNumber) return false;
+        return binaryStep(Step::Add);
+    }
+    case LLTagSubtract: return binaryStep(Step::Subtract);
+    case LLTagMultiply: return binaryStep(Step::Multiply);
+    case LLTagDivide: return binaryStep(Step::Divide);
+    case LLTagModulo: return binaryStep(Step::Modulo);
+    case LLTagNegate:
+        compile(sub(0), height);
+        push({Step::Negate}, height);
+        return true;
+    case LLTagFunctionCall: {
+        if (const KesLanguageFunction *f = numberFunction(node, 1)) {
+            compile(sub(1), height);
+            Step step{Step::Unary};
+            step.unary = f->unaryFunction();
+            push(step, height);
+            return true;
+        }
+        if (const KesLanguageFunction *f = numberFunction(node, 2)) {
+            compile(sub(1), height);
+            compile(sub(2), height + 1);
+            Step step{Step::Binary};
+            step.binary = f->binaryFunction();
+            push(step, height);
+            return true;
+        }
+        return false;
+    }
+    default: return false;
+    }
+}
+
+void LLNode::Program::compile(const LLNode *node, std::size_t height)
+{
+    if (!node) { push({Step::Constant, 0}, height); return; }
+    if (node->m_tag == LLTagNumber) { push({Step::Constant, LLDoubleValue(node->m_value.get())}, height); return; }
+    if (emitOperation(*node, height)) return;
+    Step step{Step::Node};
+    step.node = node;
+    push(step, height);
+}
+
+double LLNode::Program::run(const LLContext &c) const
+{
+    double local[64];
+    std::vector<double> large;
+    double *stack = local;
+    if (depth > 64) {
+        large.resize(depth);
+        stack = large.data();
+    }
+    std::size_t top = 0; // the number of doubles on the stack
+    for (const Step &step : steps) {
+        switch (step.kind) {
+        case Step::Constant: stack[top++] = step.constant; break;
+        case Step::Node: stack[top++] = LLDoubleValue(step.node->evaluateNode(c).get()); break;
+        case Step::Add: --top; stack[top - 1] = stack[top - 1] + stack[top]; break;
+        case Step::Subtract: --top; stack[top - 1] = stack[top - 1] - stack[top]; break;
+        case Step::Multiply: --top; stack[top - 1] = stack[top - 1] * stack[top]; break;
+        case Step::Divide: --top; stack[top - 1] = stack[top - 1] / stack[top]; break;
+        case Step::Modulo: --top; stack[top - 1] = std::fmod(stack[top - 1], stack[top]); break;
+        case Step::Negate: stack[top - 1] = -stack[top - 1]; break;
+        case Step::Unary: stack[top - 1] = step.unary(stack[top - 1]); break;
+        case Step::Binary: --top; stack[top - 1] = step.binary(stack[top - 1], stack[top]); break;
+        }
+    }
+    return stack[0];
+}
+
+LLNode::~LLNode() { delete m_program.load(std::memory_order_acquire); }
 
 void LLNode::getReturnType(LLType *returnType, std::size_t *arity, std::optional<std::vector<LLType>> *argumentTypes,
                            const LLContext &context) const
@@ -109,9 +274,21 @@ std::optional<LLError> LLNode::checkStructureInContext(const LLContext &context)
 
 std::optional<LLError> LLNode::checkTypesInContext(const LLContext &context) const
 {
+    std::optional<LLError> error = checkTypesOfNode(context);
+    if (!error && !m_program.load(std::memory_order_acquire)) {
+        if (const Program *program = Program::make(*this, context)) {
+            const Program *none = nullptr;
+            if (!m_program.compare_exchange_strong(none, program, std::memory_order_acq_rel)) delete program;
+        }
+    }
+    return error;
+}
+
+std::optional<LLError> LLNode::checkTypesOfNode(const LLContext &context) const
+{
     for (const LLNodePtr &subnode : m_subnodes) {
         if (!subnode) continue;
-        if (std::optional<LLError> error = subnode->checkTypesInContext(context)) return error;
+        if (std::optional<LLError> error = subnode->checkTypesOfNode(context)) return error;
     }
     auto sub = [this](std::size_t i) -> const LLNode * { return i < m_subnodes.size() ? m_subnodes[i].get() : nullptr; };
     auto typeOf = [&](std::size_t i) { const LLNode *n = sub(i); return n ? n->typeInContext(context) : LLTypeUnknown; };
@@ -218,10 +395,18 @@ std::optional<LLError> LLNode::checkTypesInContext(const LLContext &context) con
     }
 }
 
+
 KesObjectPtr LLNode::evaluateInContext(const LLContext &context) const
 {
+    const Program *program = m_program.load(std::memory_order_acquire);
+    if (program && program->isFor(context)) return ns::Number::numberWithDouble(program->run(context));
+    return evaluateNode(context);
+}
+
+KesObjectPtr LLNode::evaluateNode(const LLContext &context) const
+{
     auto sub = [this](std::size_t i) -> const LLNode * { return i < m_subnodes.size() ? m_subnodes[i].get() : nullptr; };
-    auto eval = [&](std::size_t i) -> KesObjectPtr { const LLNode *n = sub(i); return n ? n->evaluateInContext(context) : nullptr; };
+    auto eval = [&](std::size_t i) -> KesObjectPtr { const LLNode *n = sub(i); return n ? n->evaluateNode(context) : nullptr; };
     auto number = [&](std::size_t i) { return LLDoubleValue(eval(i)); };
 
     switch (m_tag) {

@@ -20,6 +20,8 @@ LLNode::LLNode(long tag, KesObjectPtr value, LLNodeArray subnodes, LLRange posit
     m_height = height + 1;
 }
 
+// LLNode::~LLNode is with the evaluation, which owns the node's program.
+
 LLNodePtr LLNode::nodeWithTag(long tag, KesObjectPtr value, LLNodeArray subnodes, LLRange position, KesObjectPtr source)
 {
     return std::make_shared<const LLNode>(tag, std::move(value), std::move(subnodes), position, std::move(source));

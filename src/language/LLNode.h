@@ -7,6 +7,7 @@
 #include "foundation/KesCoding.h"
 #include "language/LLToken.h"
 
+#include <atomic>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -65,6 +66,7 @@ enum LLType : long {
 class LLNode final : public KesObject, public KesCodable {
 public:
     LLNode(long tag, KesObjectPtr value, LLNodeArray subnodes, LLRange position, KesObjectPtr source);
+    ~LLNode() override;
     static LLNodePtr nodeWithTag(long tag, KesObjectPtr value, LLNodeArray subnodes, LLRange position, KesObjectPtr source);
     // TRUE at location 0, length 0, without value or source.
     static LLNodePtr yes();
@@ -118,8 +120,14 @@ public:
     KesObjectPtr evaluateInContext(const LLContext &context) const;
     bool dependsOnObjectWithName(const QString &name) const;
 
+    // What a check resolved for evaluating this tree in one context.
+    struct Program;
+
 private:
     void collectNames(std::vector<QString> &names) const;
+    // The evaluation itself, node by node.
+    KesObjectPtr evaluateNode(const LLContext &context) const;
+    std::optional<LLError> checkTypesOfNode(const LLContext &context) const;
 
     long m_tag;
     KesObjectPtr m_value;
@@ -127,6 +135,9 @@ private:
     LLRange m_position;
     KesObjectPtr m_source;
     std::size_t m_height;
+    // Made by the first type check of the tree that passes, for the context it
+    // checked in, and kept for the life of the tree.
+    mutable std::atomic<const Program *> m_program{nullptr};
 };
 
 // Registers the language's codable classes (and those it builds on). Idempotent.

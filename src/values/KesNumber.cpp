@@ -6,14 +6,17 @@
 #include "platform/core/KesAssert.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
+#include "values/KesEvaluationContext.h"
 
 #include <cfloat>
 #include <cmath>
 
 namespace {
-double storable(double x)
+// Stored numbers are single precision: an infinite velocity is written as
+// the largest float of its sign (the coder's rounding saturates finite ones).
+double writable(double x)
 {
-    return std::fmax(-double(FLT_MAX), std::fmin(double(FLT_MAX), x));
+    return std::isinf(x) ? std::copysign(double(FLT_MAX), x) : x;
 }
 
 const KesNumber &numberArgument(const KesObject *other)
@@ -28,8 +31,8 @@ const KesNumber &KesNumberOf(const KesValuePtr &value) { return numberArgument(v
 KesNumber::KesNumber(double value, double velocity)
 {
     KES_ASSERT(KesIsReal(value), "%g", value);
-    m_value = storable(value);
-    m_velocity = std::isnan(velocity) ? 0 : storable(velocity);
+    m_value = value;
+    m_velocity = std::isnan(velocity) ? 0 : velocity;
 }
 
 KesNumberPtr KesNumber::numberWithValue(double value, double velocity) { return std::make_shared<const KesNumber>(value, velocity); }
@@ -54,6 +57,16 @@ KesNumberPtr KesNumber::clampingMin(const KesNumberPtr &min, const KesNumberPtr 
 KesComparisonResult KesNumber::compare(const KesObject *other) const
 {
     return KesCompareDoubles(m_value, numberArgument(other).m_value);
+}
+
+double KesNumber::doubleValueInContext(const KesEvaluationContext *context) const
+{
+    if (context)
+        if (const KesValuePtr overridden = context->valueForProvider(this)) {
+            const KesObject *value = overridden.get();
+            return value->objectKind() == KesObjectKind::KesNumber ? static_cast<const KesNumber *>(value)->m_value : 0;
+        }
+    return m_value;
 }
 
 KesValuePtr KesNumber::velocityInContext(const KesEvaluationContext *) const { return numberWithValue(m_velocity, 0); }
@@ -106,8 +119,8 @@ KesNumberPtr KesNumber::initWithCoder(KesDecoder &decoder)
 KesObjectPtr KesNumber::KesJSONPrimitiveRepresentation() const
 {
     const double encodedDoubleValue = KesRoundDoubleForCoding(m_value);
-    const double encodedVelocityValue = KesRoundDoubleForCoding(m_velocity);
-    // Construction keeps both within the single-precision range, so these hold.
+    const double encodedVelocityValue = KesRoundDoubleForCoding(writable(m_velocity));
+    // The rounding saturates at the single-precision range, so these hold.
     KES_ASSERT(KesIsReal(encodedDoubleValue));
     KES_ASSERT(KesIsReal(encodedVelocityValue));
     if (KesEqual(encodedVelocityValue, 0)) return ns::Number::numberWithDouble(encodedDoubleValue);

@@ -5,10 +5,9 @@
 // primitive form: a plain JSON number when the velocity rounds to 0, else
 // {"#n": value, "#nv": velocity}.
 //
-// Both doubles stay storable: a value beyond the single-precision range (the
-// precision of stored numbers) is clamped to ±FLT_MAX at construction, a
-// velocity too, and a NaN velocity becomes 0; a NaN or infinite value is a
-// programming error.
+// Both doubles are kept as given (a NaN velocity becomes 0; a NaN or infinite
+// value is a programming error). Stored numbers are single precision: writing
+// saturates a value or velocity beyond that range to ±FLT_MAX.
 
 #include "values/KesValue.h"
 
@@ -43,6 +42,8 @@ public:
     KesNumberPtr clampingMin(const KesNumberPtr &min, const KesNumberPtr &max) const;
     KesComparisonResult compare(const KesObject *other) const;
     KesValuePtr velocityInContext(const KesEvaluationContext *context) const override;
+    double doubleValueInContext(const KesEvaluationContext *context) const override;
+    KesObjectKind objectKind() const override { return KesObjectKind::KesNumber; }
     bool respondsToVelocityInContext() const override { return true; }
 
     KesType type() const override { return KesTypeNumber; }

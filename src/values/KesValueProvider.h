@@ -48,6 +48,10 @@ public:
     KesValueProviderPtr copy() const { return std::static_pointer_cast<const KesValueProvider>(self()); }
     // The value at the context's time (a nil context is allowed).
     virtual KesValuePtr valueInContext(const KesEvaluationContext *context) const = 0;
+    // The double of valueInContext (0 when that is no number or missing).
+    // Numbers and keyframed numbers answer it without making a number, as
+    // the renderer asks it of every animated attribute each frame.
+    virtual double doubleValueInContext(const KesEvaluationContext *context) const;
     // The provider that the attribute holds after the user sets a new value.
     virtual KesValueProviderPtr adjustingWithValueProvider(const KesValueProviderPtr &newValueProvider, const KesEvaluationContext *context) const = 0;
     // NO for a provider that an edit must never adjust (one that only a

@@ -189,6 +189,45 @@ TEST(KesKeyframed, EqualityForAnimationAndQueries)
     EXPECT_TRUE(p->allTransitiveReferencesAndSelf().empty());
 }
 
+// The renderer's double of an attribute is the double of its value, whatever
+// the context holds: no context, a cached value for the provider, an override
+// of one keyframe value, a value that is no number, a hooked time, and times
+// on, between and beyond the keyframes.
+TEST(KesKeyframed, DoubleValueIsTheDoubleOfTheValue)
+{
+    const auto ease = KesTimingFunction_EaseInEaseOut::timingFunction();
+    const auto provider = numbers({0, 0.7, 1.5, 2.5}, {3, 43, -7, 8}, {ease, KesTimingFunction_Linear::timingFunction(), ease});
+    const auto driver = KesValueProvider_LayerAttributeReference::layerAttributeWithLayerName(QStringLiteral("Knob"), QStringLiteral("left"));
+    const auto hooked = numbers({0, 1}, {0, 10}, {ease}, driver);
+    const KesValueProviderPtr second = provider->values()[1];
+
+    struct Case { const char *name; KesValueProvider_KeyframedPtr provider; std::function<void(KesTestContext &)> setUp; };
+    const Case cases[] = {
+        {"plain", provider, [](KesTestContext &) {}},
+        {"cached provider", provider, [&](KesTestContext &c) { c.overrides[provider.get()] = kesNumber(12.5); }},
+        {"cached non-number", provider, [&](KesTestContext &c) { c.overrides[provider.get()] = KesString::stringWithValue(QStringLiteral("x")); }},
+        {"overridden keyframe", provider, [&](KesTestContext &c) { c.overrides[second.get()] = kesNumber(100); }},
+        {"hooked", hooked, [&](KesTestContext &c) { c.overrides[driver.get()] = kesNumber(c.time / 3); }},
+        {"hooked without a driver value", hooked, [](KesTestContext &) {}},
+    };
+    for (const Case &c : cases) {
+        for (double t : {-1.0, 0.0, 0.35, 0.7, 1.0, 1.5, 2.2, 2.5, 4.0}) {
+            KesTestContext context;
+            context.time = t;
+            c.setUp(context);
+            const KesValuePtr value = c.provider->valueInContext(&context);
+            const double expected = std::isnan(kesDouble(value)) ? 0 : kesDouble(value);
+            EXPECT_EQ(c.provider->doubleValueInContext(&context), expected) << c.name << " at " << t;
+            EXPECT_EQ(KesValueProviderDoubleValueInContext(c.provider.get(), &context), expected) << c.name << " at " << t;
+        }
+    }
+    EXPECT_EQ(provider->doubleValueInContext(nullptr), 3);
+    EXPECT_EQ(KesValueProviderDoubleValueInContext(nullptr, nullptr), 0);
+    // A keyframed string has no double.
+    const auto strings = K::keyFrameValueProviderWithType(KesTypeString, nullptr, {KesString::stringWithValue(QStringLiteral("a"))}, {0}, {}, nullptr, nullptr);
+    EXPECT_EQ(strings->doubleValueInContext(nullptr), 0);
+}
+
 // The velocity of an animation that is not of numbers, or of one keyframe, is
 // the zero of its first value's class; a number animation of several
 // keyframes moves with its segment.

@@ -110,9 +110,9 @@ TEST(KesJSONPrimitive, DoublesAreDeterministic)
         void encodeWithCoder(KesCoder &coder) const override { coder.encodeDouble(v, QStringLiteral("v")); }
         QString className() const override { return QStringLiteral("Level"); }
     };
-    EXPECT_EQ(write(std::make_shared<Level>(0.1)), QByteArray(R"({"#c":"Level","v":0.1})"));
-    EXPECT_EQ(write(std::make_shared<Level>(1.0 / 3.0)), QByteArray(R"({"#c":"Level","v":0.33333334})"));
-    EXPECT_EQ(write(std::make_shared<Level>(1e300)), QByteArray(R"({"#c":"Level","v":3.4028235e+38})"));
+    EXPECT_EQ(write(std::make_shared<Level>(0.1)), QByteArray(R"({"#c":"Level","v":0.10000000149011612})"));
+    EXPECT_EQ(write(std::make_shared<Level>(1.0 / 3.0)), QByteArray(R"({"#c":"Level","v":0.3333333432674408})"));
+    EXPECT_EQ(write(std::make_shared<Level>(1e300)), QByteArray(R"({"#c":"Level","v":3.4028234663852886e+38})"));
 
     // Non-finite doubles cannot be written as JSON: an error, not invalid text.
     for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
@@ -399,7 +399,7 @@ TEST(KesJSONCoder, PointsAreStoredObjectsOfTheirOwnForm)
     KesError error;
     auto encoded = KesJSONCoder::encodedObjects({std::make_shared<const Pin>(cg::Point(0.1, -123456.123456789))}, &ids, &error);
     ASSERT_TRUE(encoded);
-    EXPECT_EQ((*encoded)[0].json, QByteArray(R"({"#c":"Pin","#r":"id0","at":{"#c":"KesPoint2D","x":0.1,"y":-123456.125}})"));
+    EXPECT_EQ((*encoded)[0].json, QByteArray(R"({"#c":"Pin","#r":"id0","at":{"#c":"KesPoint2D","x":0.10000000149011612,"y":-123456.125}})"));
     auto back = KesJSONDecoder::decodeObjectsFromArrayOfJSONs({(*encoded)[0].json}, &ids, &error);
     ASSERT_TRUE(back) << error.message.toStdString();
     const auto pin = kes_cast<Pin>(back->objectAtIndex(0));

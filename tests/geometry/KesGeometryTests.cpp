@@ -696,7 +696,7 @@ TEST(KesGeometryShapes, CodingRoundTripsAndDamageIsAnError)
     const auto starBack = kes_cast<KesGeometryStar>(decode(kesEncodeStored(star), &error));
     ASSERT_TRUE(starBack) << error.message.toStdString();
     EXPECT_EQ(starBack->numberOfSides(), 6u);
-    EXPECT_DOUBLE_EQ(numberOf(starBack->innerRadiusRatio()), 0.3);
+    EXPECT_DOUBLE_EQ(numberOf(starBack->innerRadiusRatio()), 0.30000001192092896); // 0.3 as stored, in single precision
 
     const QByteArray lx = R"({"#r":"lx","#c":"KesAxisSizableLayout_AnchoredLeading","axis":1,"anchor":0,"leadingPosition":0,"dimension":100})";
     const QByteArray ly = R"({"#r":"ly","#c":"KesAxisSizableLayout_AnchoredLeading","axis":2,"anchor":0,"leadingPosition":0,"dimension":100})";

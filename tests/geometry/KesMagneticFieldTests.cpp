@@ -3,6 +3,7 @@
 #include "geometry/KesMagneticField.h"
 #include "values/KesStrokeGeometry.h"
 
+#include <QtCore/QStringList>
 #include <gtest/gtest.h>
 
 namespace {
@@ -231,5 +232,47 @@ TEST(KesMagneticField, SharpeningGridFollowsTheStroke)
         const auto grid = KesMagneticField::sharpeningGridForAlignmentStrokeWidth(c.width, c.placement, c.offset);
         EXPECT_TRUE(KesSize2DEqual(grid->size(), c.size)) << c.width;
         EXPECT_TRUE(KesVector2DEqual(grid->offset(), c.gridOffset)) << c.width << " " << c.placement;
+    }
+}
+
+// A field finds the axis-parallel lines within reach by their coordinate:
+// lines beyond the reach change nothing, and lines at the edge of the reach,
+// duplicates and parallel pairs among many give what the near lines alone
+// give, at every zoom.
+TEST(KesMagneticField, ManyLinesSnapAsTheNearOnesAlone)
+{
+    const auto describe = [](const Snap &s) {
+        QStringList out{QStringLiteral("%1 %2").arg(s.offset.x, 0, 'g', 17).arg(s.offset.y, 0, 'g', 17)};
+        for (const KesInterfacePtr &i : s.interfaces) out << KesDescribe(i);
+        return out;
+    };
+    for (const double zoom : {1.0, 2.0, 0.25}) {
+        const double reach = 5 / zoom;
+        // Near a 10 × 10 rectangle at (100, 100): lines just within and just beyond the
+        // reach of each side, a duplicate, a centre line, a slanted line and a point.
+        std::vector<KesMagnetPtr> near = {
+            horizontal(100 - reach * 0.999999), vertical(110 + reach * 0.999999), horizontal(110 + reach), vertical(100 - reach),
+            vertical(110 + reach * 0.999999), vertical(105, 8), horizontal(104.5, 4), line({0, 0}, {1, 1.0000001}, 3),
+            KesMagnet_Point::magnetWithPosition({101, 99}, 1, nullptr, KesMagnetStatus_Guide),
+        };
+        std::vector<KesMagnetPtr> all;
+        for (int i = 0; i < 400; ++i) {
+            all.push_back(horizontal(-1000 + i * 2.4)); // nothing of these lies within reach
+            all.push_back(vertical(300 + i * 1.3));
+            if (i % 40 == 0 && static_cast<std::size_t>(i / 40) < near.size()) all.push_back(near[static_cast<std::size_t>(i / 40)]);
+        }
+        const auto transformer = std::make_shared<KesTestTransformer>(zoom);
+        const auto withFar = KesMagneticField::magneticFieldWithMagnets(all, nullptr, transformer, nullptr);
+        const auto alone = KesMagneticField::magneticFieldWithMagnets(near, nullptr, transformer, nullptr);
+        for (const cg::Rect rect : {cg::Rect(100, 100, 10, 10), cg::Rect(110, 110, -10, -10), cg::Rect(99.5, 100.2, 10, 10)}) {
+            Snap a, b;
+            withFar->getMagnetizedOffsetOfRect(&a.offset, &a.interfaces, rect, kGuidesAndGrid, 3);
+            alone->getMagnetizedOffsetOfRect(&b.offset, &b.interfaces, rect, kGuidesAndGrid, 3);
+            EXPECT_EQ(describe(a), describe(b)) << zoom;
+            EXPECT_GT(b.interfaces.size(), 2u);
+        }
+        for (const KesPoint2D point : {KesPoint2D{100, 100}, KesPoint2D{110 + reach * 0.5, 100 - reach * 0.5}, KesPoint2D{105, 104}}) {
+            EXPECT_EQ(describe(snapPoint(*withFar, point)), describe(snapPoint(*alone, point))) << zoom;
+        }
     }
 }

@@ -3,6 +3,7 @@
 #include "KesTestSupport.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -172,6 +173,48 @@ TEST(LLNodeEvaluation, ShortCircuitAndBranches)
         evaluate(QString::fromUtf8(c.text), context);
         EXPECT_EQ(context.calls, c.calls) << c.text;
     }
+}
+
+// A checked tree evaluates its number operations on plain doubles with its
+// calls resolved; the values are those of the tree evaluated node by node
+// (unchecked), bit for bit, also where a number subtree holds other kinds,
+// and a checked tree evaluated in another context goes node by node.
+TEST(LLNodeEvaluation, CheckedTreesGiveTheValuesOfTheTree)
+{
+    const char *texts[] = {
+        "(3 + 4) * 2 - max(10, 20) / 5 + sin(90) * abs(-3) + round(2.5) % 4 - 1.25 + PI * 2",
+        "0.1 + 0.2", "1 / 0", "-(0 / 0)", "7 % -3", "-0", "min(3, 0 / 0)", "max(0 / 0, 3)", "atan2(1, -1) * sqrt(2)",
+        "floor(-2.5) + ceil(2.1) + frac(-0.25) + tan(45) + asin(1) + acos(0.5)",
+        "(TRUE ? 2 : 3) * 4", "'abc'.length * 2", "2 * ('a' + 'b').length", "1 + (1 == 1 ? 5 : 6)",
+        "abs(-2) + stringFromNumber(2).length", "PI", "-PI", "1.5", "'a' + 'b'", "max(1, 2) > 1", "makePoint(1, 2) == makePoint(1, 2)",
+    };
+    const auto context = KesLanguageContext::context();
+    const auto other = KesLanguageContext::context();
+    for (const char *text : texts) {
+        const KesObjectPtr checked = evaluate(QString::fromUtf8(text), *context);
+        const ParseResult unchecked = parse(QString::fromUtf8(text));
+        ASSERT_TRUE(unchecked.node) << text;
+        const KesObjectPtr byNode = unchecked.node->evaluateInContext(*context);
+        EXPECT_EQ(S(KesDescribe(checked)), S(KesDescribe(byNode))) << text;
+        const auto a = kes_cast<ns::Number>(checked), b = kes_cast<ns::Number>(byNode);
+        ASSERT_EQ(bool(a), bool(b)) << text;
+        if (a) {
+            EXPECT_EQ(a->kind(), b->kind()) << text;
+            const double x = a->doubleValue(), y = b->doubleValue();
+            EXPECT_TRUE(std::memcmp(&x, &y, sizeof x) == 0 || (std::isnan(x) && std::isnan(y))) << text;
+        }
+        // Checked in one context, evaluated in another.
+        ParseResult tree = parse(QString::fromUtf8(text));
+        ASSERT_FALSE(tree.node->checkTypesInContext(*context));
+        EXPECT_EQ(S(KesDescribe(tree.node->evaluateInContext(*other))), S(KesDescribe(byNode))) << text;
+        EXPECT_EQ(S(KesDescribe(tree.node->evaluateInContext(*context))), S(KesDescribe(byNode))) << text;
+    }
+    // A context of its own answers every call, checked or not.
+    CountingContext counting;
+    ParseResult tree = parse(QStringLiteral("2 * abs(-1) + max(1, abs(3))"));
+    ASSERT_FALSE(tree.node->checkTypesInContext(counting));
+    EXPECT_EQ(doubleOf(tree.node->evaluateInContext(counting)), 5);
+    EXPECT_EQ(counting.calls, 3);
 }
 
 TEST(LLNodeEvaluation, Dependencies)

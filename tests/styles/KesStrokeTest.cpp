@@ -81,7 +81,7 @@ TEST(KesStrokePattern, AttributesChangesAndStoredForms)
     EXPECT_EQ(dashed->evaluateInContext(nullptr)->providers()[0].get(), dash.get()); // a plain value is its own value
 
     const auto written = encode(partial);
-    EXPECT_EQ(QString::fromUtf8(written.at(0)), QStringLiteral(R"({"#c":"KesStrokePatternPartial","#r":"id0","attributePrefix":"stroke_","end":0.85})"));
+    EXPECT_EQ(QString::fromUtf8(written.at(0)), QStringLiteral(R"({"#c":"KesStrokePatternPartial","#r":"id0","attributePrefix":"stroke_","end":0.8500000238418579})"));
     KesError error;
     const auto back = kes_cast<KesStrokePatternPartial>(decode(written, &error));
     ASSERT_TRUE(back) << error.message.toStdString();

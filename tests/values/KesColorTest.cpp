@@ -183,7 +183,7 @@ TEST(KesColor, StoredForms)
     KesRegisterValuesClasses();
     const KesColorPtr c = KesColor::colorWithHue(0.25, 0.5, 0.8, 0.7);
     const KesJSONRoundTrip r = KesRoundTripJSON(c);
-    EXPECT_EQ(r.first, QByteArray("{\"#c\":\"KesColor\",\"colorSpace\":\"sRGB\",\"hue\":0.25,\"saturation\":0.5,\"brightness\":0.8,\"alpha\":0.7}"));
+    EXPECT_EQ(r.first, QByteArray("{\"#c\":\"KesColor\",\"colorSpace\":\"sRGB\",\"hue\":0.25,\"saturation\":0.5,\"brightness\":0.800000011920929,\"alpha\":0.699999988079071}"));
     EXPECT_EQ(r.second, r.first);
     const auto back = KesAs<KesColor>(r.object);
     ASSERT_TRUE(back);

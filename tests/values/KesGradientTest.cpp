@@ -187,7 +187,7 @@ TEST(KesGradient, EqualityAndStoredForms)
 
     const KesJSONRoundTrip r = KesRoundTripJSON(g({{KesColor::red(), 0}, {KesColor::blue()->replacingAlpha(0.5), 0.75}}));
     EXPECT_EQ(r.first, QByteArray("{\"#c\":\"KesGradient\",\"colors\":[{\"#c\":\"KesColor\",\"colorSpace\":\"sRGB\",\"hue\":0.0,\"saturation\":1.0,"
-                                  "\"brightness\":1.0,\"alpha\":1.0},{\"#c\":\"KesColor\",\"colorSpace\":\"sRGB\",\"hue\":0.6666667,"
+                                  "\"brightness\":1.0,\"alpha\":1.0},{\"#c\":\"KesColor\",\"colorSpace\":\"sRGB\",\"hue\":0.6666666865348816,"
                                   "\"saturation\":1.0,\"brightness\":1.0,\"alpha\":0.5}],\"locations\":[0.0,0.75]}"));
     EXPECT_EQ(r.second, r.first);
     const auto back = as(std::dynamic_pointer_cast<const KesValue>(r.object));

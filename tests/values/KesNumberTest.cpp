@@ -147,16 +147,16 @@ TEST(KesNumber, StaysStorable)
     EXPECT_KES_ASSERTION(n(NAN), "KesIsReal(value)");
     EXPECT_KES_ASSERTION(n(INFINITY), "inf");
     EXPECT_KES_ASSERTION(n(1e308)->multiplyByConstant(1e300), "KesIsReal(value)");
-    // Beyond single precision, the value and velocity are clamped; a NaN velocity is 0.
-    EXPECT_EQ(n(1e39)->doubleValue(), double(FLT_MAX));
-    EXPECT_EQ(n(-1e300)->doubleValue(), -double(FLT_MAX));
-    EXPECT_EQ(n(1, INFINITY)->velocityValue(), double(FLT_MAX));
+    // Beyond single precision, the value and velocity are kept in memory; a NaN velocity is 0.
+    EXPECT_EQ(n(1e39)->doubleValue(), 1e39);
+    EXPECT_EQ(n(-1e300)->doubleValue(), -1e300);
+    EXPECT_EQ(n(1, INFINITY)->velocityValue(), INFINITY);
     EXPECT_EQ(n(1, NAN)->velocityValue(), 0);
-    // So every number can be saved.
-    for (const KesNumberPtr &number : {n(1e39, -INFINITY), n(-3e38, 1e300), n(FLT_MAX, FLT_MAX)}) {
+    // Every number can be saved: writing saturates to the largest float.
+    const QByteArray saturated = R"({"#n":3.4028234663852886e+38,"#nv":-3.4028234663852886e+38})";
+    for (const KesNumberPtr &number : {n(1e39, -INFINITY), n(1e300, -1e300), n(FLT_MAX, -FLT_MAX)}) {
         KesError error;
-        const QByteArray json = KesJSONCoder::jsonDataForObject(number, &error);
-        EXPECT_FALSE(json.isEmpty()) << error.message.toStdString();
+        EXPECT_EQ(KesJSONCoder::jsonDataForObject(number, &error), saturated) << error.message.toStdString();
     }
 }
 
@@ -170,11 +170,11 @@ TEST(KesNumber, JSONForms)
 
     struct Case { double value, velocity; const char *json; double readVelocity; };
     const Case cases[] = {
-        {0.1, 0, "{\"#c\":\"KesTestHolder\",\"v\":0.1}", 0},
-        {1.0 / 3, 0, "{\"#c\":\"KesTestHolder\",\"v\":0.33333334}", 0},
+        {0.1, 0, "{\"#c\":\"KesTestHolder\",\"v\":0.10000000149011612}", 0},
+        {1.0 / 3, 0, "{\"#c\":\"KesTestHolder\",\"v\":0.3333333432674408}", 0},
         {5, 0.000000004, "{\"#c\":\"KesTestHolder\",\"v\":5.0}", 0},
         {2, 1.5, "{\"#c\":\"KesTestHolder\",\"v\":{\"#n\":2.0,\"#nv\":1.5}}", 1.5},
-        {-7.25, 0.1, "{\"#c\":\"KesTestHolder\",\"v\":{\"#n\":-7.25,\"#nv\":0.1}}", 0.1},
+        {-7.25, 0.1, "{\"#c\":\"KesTestHolder\",\"v\":{\"#n\":-7.25,\"#nv\":0.10000000149011612}}", 0.1},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.json);

@@ -12,6 +12,23 @@ class KesObject;
 using KesObjectPtr = std::shared_ptr<const KesObject>;
 using KesHashValue = std::uint64_t;
 
+// What an object is among the platform's values (and the animatable number,
+// the one primitive of our own), for the hot paths of coding and evaluation
+// that switch over these classes instead of trying casts one by one. Every
+// other class answers Other; mutable kinds answer their immutable kind.
+enum class KesObjectKind : std::uint8_t {
+    Other,
+    Null,
+    String,
+    Number,
+    Array,
+    Dictionary,
+    Set,
+    Data,
+    IndexSet,
+    KesNumber,
+};
+
 class KesObject : public std::enable_shared_from_this<KesObject> {
 public:
     KesObject() = default;
@@ -21,6 +38,7 @@ public:
 
     // The class name used in "#c" tags and in messages.
     virtual QString className() const;
+    virtual KesObjectKind objectKind() const { return KesObjectKind::Other; }
     // Identity by default; value classes override both together.
     virtual bool isEqual(const KesObject *other) const;
     virtual KesHashValue hash() const;

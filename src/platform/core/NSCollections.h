@@ -64,6 +64,7 @@ public:
     bool isMutable() const;
 
     QString className() const override { return QStringLiteral("NSArray"); }
+    KesObjectKind objectKind() const override { return KesObjectKind::Array; }
     bool isEqual(const KesObject *other) const override;
     KesHashValue hash() const override { return m_objects.size(); }
     QString description() const override;
@@ -150,6 +151,7 @@ public:
     bool isMutable() const;
 
     QString className() const override { return QStringLiteral("NSSet"); }
+    KesObjectKind objectKind() const override { return KesObjectKind::Set; }
     bool isEqual(const KesObject *other) const override;
     KesHashValue hash() const override { return count(); }
     QString description() const override;
@@ -195,6 +197,7 @@ public:
     bool isMutable() const;
 
     QString className() const override { return QStringLiteral("NSDictionary"); }
+    KesObjectKind objectKind() const override { return KesObjectKind::Dictionary; }
     bool isEqual(const KesObject *other) const override;
     KesHashValue hash() const override { return count(); }
     QString description() const override;

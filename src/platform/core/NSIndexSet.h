@@ -40,6 +40,7 @@ public:
     MutableIndexSetPtr mutableCopy() const;
 
     QString className() const override { return QStringLiteral("NSIndexSet"); }
+    KesObjectKind objectKind() const override { return KesObjectKind::IndexSet; }
     bool isEqual(const KesObject *other) const override;
     KesHashValue hash() const override { return count(); }
     QString description() const override;

@@ -42,6 +42,7 @@ public:
     int compare(const Number &other) const;
 
     QString className() const override { return QStringLiteral("NSNumber"); }
+    KesObjectKind objectKind() const override { return KesObjectKind::Number; }
     bool isEqual(const KesObject *other) const override;
     KesHashValue hash() const override;
     // Integers in decimal, doubles in their shortest exact form, booleans as YES/NO.
@@ -64,6 +65,7 @@ public:
     const QString &text() const { return m_text; }
 
     QString className() const override { return QStringLiteral("NSString"); }
+    KesObjectKind objectKind() const override { return KesObjectKind::String; }
     bool isEqual(const KesObject *other) const override;
     KesHashValue hash() const override;
     QString description() const override { return m_text; }
@@ -77,6 +79,7 @@ class Null final : public KesObject {
 public:
     static const NullPtr &null();
     QString className() const override { return QStringLiteral("NSNull"); }
+    KesObjectKind objectKind() const override { return KesObjectKind::Null; }
     bool isEqual(const KesObject *other) const override;
     KesHashValue hash() const override { return 0; }
     QString description() const override { return QStringLiteral("<null>"); }
@@ -94,6 +97,7 @@ public:
     qsizetype length() const { return m_bytes.size(); }
 
     QString className() const override { return QStringLiteral("NSData"); }
+    KesObjectKind objectKind() const override { return KesObjectKind::Data; }
     bool isEqual(const KesObject *other) const override;
     KesHashValue hash() const override;
     QString description() const override; // "{length = %ld, bytes = 0x…}"

@@ -464,9 +464,15 @@ void MutablePath::addPath(const Path &path, const AffineTransform *t)
     }
 }
 
-PathRef MutablePath::copy() const
+PathRef MutablePath::copy() const &
 {
     return std::make_shared<const Path>(m_elements);
+}
+
+PathRef MutablePath::copy() &&
+{
+    m_subpathStart = Point();
+    return std::make_shared<const Path>(std::move(m_elements));
 }
 
 } // namespace cg

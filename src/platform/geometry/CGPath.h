@@ -112,7 +112,13 @@ public:
     void addLines(const std::vector<Point> &points, const AffineTransform *t = nullptr);
     void addPath(const Path &path, const AffineTransform *t = nullptr);
 
-    PathRef copy() const;
+    // Room for that many elements in all, for a builder that knows its size.
+    void reserve(std::size_t elementCount) { m_elements.reserve(elementCount); }
+
+    // The path built so far; on a builder about to go away the elements move
+    // into the path instead of being copied.
+    PathRef copy() const &;
+    PathRef copy() &&;
 
 private:
     bool hasCurrentPoint() const { return !m_elements.empty(); }

@@ -6,6 +6,8 @@ QPainterPath QPainterPathFromPath(const Path &path, FillRule rule)
 {
     QPainterPath out;
     out.setFillRule(rule == FillRule::EvenOdd ? Qt::OddEvenFill : Qt::WindingFill);
+    // Qt keeps a cubic as three elements.
+    out.reserve(static_cast<int>(3 * path.elementCount()));
     for (const PathElement &e : path.elements()) {
         switch (e.type) {
         case PathElementType::MoveToPoint: out.moveTo(e.points[0].x, e.points[0].y); break;
@@ -25,8 +27,9 @@ QPainterPath QPainterPathFromPath(const Path &path, FillRule rule)
 PathRef PathFromQPainterPath(const QPainterPath &path, bool closeSubpaths)
 {
     MutablePath out;
+    // At most one element per Qt element, and a close per subpath.
+    out.reserve(static_cast<std::size_t>(path.elementCount()) + 16);
     bool open = false;
-    QPointF start;
     auto closeIfNeeded = [&] {
         if (open && closeSubpaths) out.closeSubpath();
         open = false;
@@ -38,7 +41,6 @@ PathRef PathFromQPainterPath(const QPainterPath &path, bool closeSubpaths)
         case QPainterPath::MoveToElement:
             closeIfNeeded();
             out.moveTo(Point(e.x, e.y));
-            start = QPointF(e.x, e.y);
             break;
         case QPainterPath::LineToElement:
             out.lineTo(Point(e.x, e.y));
@@ -56,8 +58,7 @@ PathRef PathFromQPainterPath(const QPainterPath &path, bool closeSubpaths)
         }
     }
     closeIfNeeded();
-    (void)start;
-    return out.copy();
+    return std::move(out).copy();
 }
 
 QTransform QTransformFromAffineTransform(const AffineTransform &t) { return QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty); }

@@ -278,7 +278,7 @@ PathRef PathCreateCopyByDashingPath(const Path &path, const AffineTransform *tra
             if (position >= end) break;
         }
     }
-    return finish(*out.copy());
+    return finish(*std::move(out).copy());
 }
 
 PathRef PathCreateCopyByStrokingPath(const Path &path, const AffineTransform *transform, double lineWidth, LineCap cap,

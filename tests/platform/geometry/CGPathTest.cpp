@@ -65,6 +65,11 @@ TEST(CGPath, ElementModelAndCurrentPoint)
     });
     EXPECT_EQ(path->currentPoint(), Point(1, 1));
     EXPECT_TRUE(path->isEqual(*MutablePath(*path).copy()));
+    // A copy leaves the builder as it was; a builder that goes away hands its elements over.
+    EXPECT_EQ(m.elements().size(), 5u);
+    m.reserve(64);
+    const cg::PathRef moved = std::move(m).copy();
+    EXPECT_TRUE(moved->isEqual(*path));
 }
 
 TEST(CGPath, ControlPointAndTightBounds)
