@@ -107,6 +107,7 @@ bool decode(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules,
         const QString key = text(slot.key);
         if (slot.provider) {
             *slot.provider = rules.decodeProvider(rules, decoder, key, slot.type);
+            if (!decoder.failed() && slot.acceptsProvider && !slot.acceptsProvider(*slot.provider, key, decoder)) return false;
         } else if (slot.integer) {
             const long stored = static_cast<long>(rules.decodeInteger(rules, decoder, key, slot.required));
             if (decoder.failed()) return false;

@@ -78,6 +78,9 @@ struct KesField {
     bool required = false;
     // The stored key when it is not the name.
     const char *key = nullptr;
+    // Provider fields: a further check of a stored provider of the right type,
+    // refusing it through decoder.fail(…) (false). Nil accepts it.
+    bool (*acceptsProvider)(const KesValueProviderPtr &provider, const QString &key, KesDecoder &decoder) = nullptr;
 };
 
 // A table's fields bound to one Parts value (the loops of KesFieldTable.cpp).
@@ -91,6 +94,7 @@ struct KesFieldSlot {
     std::optional<KesAttributeGroup> group;
     long (*readInteger)(long stored, KesDecoder &decoder);
     bool required;
+    bool (*acceptsProvider)(const KesValueProviderPtr &provider, const QString &key, KesDecoder &decoder);
     KesValueProviderPtr *provider;
     long *integer;
     bool *flag;
@@ -117,10 +121,12 @@ public:
 
     const std::vector<KesField<P>> &fields() const { return m_fields; }
 
-    // Descriptors named prefix + name, in table order.
-    std::vector<KesAttributePtr> attributes(const P &parts, const QString &prefix = QString()) const
+    // Descriptors named prefix + name, in table order. An owner whose group
+    // follows its prefix (a paint under "fill_" or "stroke_") hands it here.
+    std::vector<KesAttributePtr> attributes(const P &parts, const QString &prefix = QString(),
+                                            std::optional<KesAttributeGroup> group = std::nullopt) const
     {
-        return kes_fields::attributes(bind(parts), m_group, prefix);
+        return kes_fields::attributes(bind(parts), group.value_or(m_group), prefix);
     }
     // The provider, or the number of an integer or flag, under the full name; nil for another name.
     KesObjectPtr valueForName(const P &parts, const QString &name, const QString &prefix = QString()) const
@@ -171,7 +177,8 @@ private:
         std::vector<KesFieldSlot> bound;
         bound.reserve(m_fields.size());
         for (const KesField<P> &f : m_fields) {
-            KesFieldSlot slot{f.name, f.key ? f.key : f.name, f.type, f.kind, f.animated, f.effect, f.group, f.readInteger, f.required, nullptr, nullptr, nullptr};
+            KesFieldSlot slot{f.name,     f.key ? f.key : f.name, f.type,   f.kind,  f.animated, f.effect, f.group, f.readInteger,
+                              f.required, f.acceptsProvider,      nullptr, nullptr, nullptr};
             if (const auto *provider = std::get_if<KesValueProviderPtr P::*>(&f.member)) slot.provider = &(parts.**provider);
             else if (const auto *integer = std::get_if<long P::*>(&f.member)) slot.integer = &(parts.**integer);
             else slot.flag = &(parts.*std::get<bool P::*>(f.member));
