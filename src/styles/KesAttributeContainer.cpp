@@ -145,6 +145,14 @@ const KesFieldRules &fieldRules()
         .decodeFlag = [](const KesFieldRules &r, KesDecoder &decoder, const QString &key) {
             return r.defaultValueForKey ? KesDefaultCoding::decodeBool(key, decoder, r.defaultValueForKey) : decoder.decodeBoolForKey(key);
         },
+        .defaultValueForKey = nullptr,
+        .encodeDouble = [](const KesFieldRules &r, KesCoder &coder, double value, const QString &key) {
+            if (r.defaultValueForKey) KesDefaultCoding::encodeDouble(value, key, coder, r.defaultValueForKey);
+            else coder.encodeDouble(value, key);
+        },
+        .decodeDouble = [](const KesFieldRules &r, KesDecoder &decoder, const QString &key) {
+            return r.defaultValueForKey ? KesDefaultCoding::decodeDouble(key, decoder, r.defaultValueForKey) : decoder.decodeDoubleForKey(key);
+        },
     };
     return rules;
 }
