@@ -67,25 +67,37 @@ private:
     long m_mode;
 };
 
+template <class P>
+class KesFieldTable;
+
 class KesPaintVideoAutomatic final : public KesPaintVideo {
 public:
-    // The time is always a new scene-time provider.
-    static KesPaintVideoAutomaticPtr paintVideoWithVideo(const KesValueProviderPtr &video, long mode, const KesValueProviderPtr &volume, double speed,
-                                                         double delay, double trimStart, double trimEnd, bool isLooping,
-                                                         const QString &attributePrefix);
+    // The fields after the movie and its mode: the scene time that drives
+    // the movie, the volume, and the playback settings (seconds).
+    struct Parts {
+        KesValueProviderPtr time = nullptr;
+        KesValueProviderPtr volume = nullptr;
+        double speed = 1;
+        double delay = 0;
+        double trimStart = 0;
+        double trimEnd = 0;
+        bool isLooping = false;
+    };
+    // The time is always a new scene-time provider (the given one is ignored).
+    static KesPaintVideoAutomaticPtr paintVideoWithVideo(const KesValueProviderPtr &video, long mode, Parts parts, const QString &attributePrefix);
     // The time must be a scene-time provider (asserted).
-    KesPaintVideoAutomatic(KesValueProviderPtr video, long mode, KesValueProviderPtr time, KesValueProviderPtr volume, double speed, double delay,
-                           double trimStart, double trimEnd, bool isLooping, QString attributePrefix);
+    KesPaintVideoAutomatic(KesValueProviderPtr video, long mode, Parts parts, QString attributePrefix);
     // The number 0 for "trimStart" and "trimEnd", nil otherwise.
     static KesObjectPtr defaultValueForKey(const QString &key, long version);
 
-    const KesValueProviderPtr &time() const { return m_time; }
-    const KesValueProviderPtr &volume() const { return m_volume; }
-    double speed() const { return m_speed; }
-    double delay() const { return m_delay; }
-    double trimStart() const { return m_trimStart; }
-    double trimEnd() const { return m_trimEnd; }
-    bool isLooping() const { return m_isLooping; }
+    const Parts &parts() const { return m_parts; }
+    const KesValueProviderPtr &time() const { return m_parts.time; }
+    const KesValueProviderPtr &volume() const { return m_parts.volume; }
+    double speed() const { return m_parts.speed; }
+    double delay() const { return m_parts.delay; }
+    double trimStart() const { return m_parts.trimStart; }
+    double trimEnd() const { return m_parts.trimEnd; }
+    bool isLooping() const { return m_parts.isLooping; }
 
     double videoDurationAfterApplyingTrimming() const;
     // The stretch of the scene's timeline the movie claims (asserts a movie value).
@@ -116,14 +128,9 @@ protected:
 
 private:
     KesVideoTiming timing() const;
+    KesPaintVideoAutomaticPtr make(const KesValueProviderPtr &video, long mode, const Parts &parts) const;
 
-    KesValueProviderPtr m_time;
-    KesValueProviderPtr m_volume;
-    double m_speed;
-    double m_delay;
-    double m_trimStart;
-    double m_trimEnd;
-    bool m_isLooping;
+    Parts m_parts;
 };
 
 class KesPaintVideoManual final : public KesPaintVideo {
