@@ -17,11 +17,39 @@
 #include "values/KesVideoTiming.h"
 
 namespace {
-const QString VideoKey = QStringLiteral("video");
-const QString ModeKey = QStringLiteral("mode");
 const QString TrimStartKey = QStringLiteral("trimStart");
 const QString TrimEndKey = QStringLiteral("trimEnd");
-const QString TimeKey = QStringLiteral("time");
+
+// The movie and its fit mode ("fitMode", stored as "mode", required; a mode
+// outside 0–3 is reported and read as AspectFit). A movie is not animated.
+const KesFieldTable<KesPaintVideo::Parts> &movieTable()
+{
+    using P = KesPaintVideo::Parts;
+    static const KesFieldTable<P> table{KesAttributeGroup_Fill,
+                                        kes_styles::fieldRules(),
+                                        {
+                                            {.name = "video", .member = &P::video, .type = KesTypeImage, .animated = false, .effect = 0},
+                                            {.name = "fitMode",
+                                             .member = &P::mode,
+                                             .effect = 0,
+                                             .readInteger = [](long v, KesDecoder &) -> long { return KesPaintFitModeFromStoredValue(v); },
+                                             .required = true,
+                                             .key = "mode"},
+                                        }};
+    return table;
+}
+
+// The manual paint's position, stored as "time".
+const KesFieldTable<KesPaintVideoManual::Parts> &manualTable()
+{
+    using P = KesPaintVideoManual::Parts;
+    static const KesFieldTable<P> table{KesAttributeGroup_Fill,
+                                        kes_styles::fieldRules(),
+                                        {
+                                            {.name = "videoTime", .member = &P::time, .kind = KesAttributeKind_Scale, .animated = true, .effect = 0, .key = "time"},
+                                        }};
+    return table;
+}
 
 using AutomaticParts = KesPaintVideoAutomatic::Parts;
 
@@ -63,9 +91,9 @@ KesObjectPtr orNull(const KesObjectPtr &object) { return object ? object : KesOb
 // MARK: - KesPaintVideo
 
 KesPaintVideo::KesPaintVideo(KesValueProviderPtr video, long mode, QString attributePrefix)
-    : KesPaint(std::move(attributePrefix)), m_video(std::move(video)), m_mode(mode)
+    : KesPaint(std::move(attributePrefix)), m_parts{.video = std::move(video), .mode = mode}
 {
-    KES_ASSERT(m_video != nullptr, "");
+    KES_ASSERT(m_parts.video != nullptr, "");
 }
 
 KesPaintPtr KesPaintVideo::defaultPaintWithAttributePrefix(const QString &prefix)
@@ -75,25 +103,25 @@ KesPaintPtr KesPaintVideo::defaultPaintWithAttributePrefix(const QString &prefix
 
 KesPaintPtr KesPaintVideo::replacingVideo(const KesValueProviderPtr &video) const
 {
-    if (video.get() == m_video.get()) return selfPaint();
-    return withVideoAndMode(video, m_mode);
+    if (video.get() == m_parts.video.get()) return selfPaint();
+    return withVideoAndMode(video, m_parts.mode);
 }
 
 KesPaintPtr KesPaintVideo::replacingMode(long mode) const
 {
-    if (mode == m_mode) return selfPaint();
-    return withVideoAndMode(m_video, mode);
+    if (mode == m_parts.mode) return selfPaint();
+    return withVideoAndMode(m_parts.video, mode);
 }
 
 ns::MutableSetPtr KesPaintVideo::allTransitiveResourcesWithMode(KesResourceSetMode mode) const
 {
-    if (const KesResourceContainer *container = KesAsResourceContainer(m_video.get())) return container->allTransitiveResourcesWithMode(mode);
+    if (const KesResourceContainer *container = KesAsResourceContainer(m_parts.video.get())) return container->allTransitiveResourcesWithMode(mode);
     return ns::MutableSet::set();
 }
 
 KesPaintPtr KesPaintVideo::reusingTransitiveResources(const ns::Set &resources) const
 {
-    const KesResourceContainer *container = KesAsResourceContainer(m_video.get());
+    const KesResourceContainer *container = KesAsResourceContainer(m_parts.video.get());
     if (!container) return selfPaint();
     const KesObjectPtr reused = container->objectReusingTransitiveResources(resources);
     return replacingContent(std::dynamic_pointer_cast<const KesValueProvider>(reused));
@@ -102,54 +130,36 @@ KesPaintPtr KesPaintVideo::reusingTransitiveResources(const ns::Set &resources) 
 std::vector<KesAttributePtr> KesPaintVideo::attributes() const
 {
     std::vector<KesAttributePtr> result = KesPaint::attributes();
-    const KesAttributeGroup group = attributeGroup();
-    result.push_back(KesAttribute::attributeWithName(prefix(QStringLiteral("video")), m_video, KesAttributeKind_Other, group, hasAnimatableContent(), 0));
-    result.push_back(KesAttribute::attributeWithName(prefix(QStringLiteral("fitMode")), ns::Number::numberWithInteger(m_mode), KesAttributeKind_Other,
-                                                     group, false, 0));
+    for (KesAttributePtr &attribute : movieTable().attributes(m_parts, attributePrefix(), attributeGroup())) result.push_back(std::move(attribute));
     return result;
 }
 
 KesObjectPtr KesPaintVideo::attributeValueForName(const QString &name) const
 {
-    if (name == prefix(QStringLiteral("video"))) return m_video;
-    if (name == prefix(QStringLiteral("fitMode"))) return ns::Number::numberWithInteger(m_mode);
+    if (KesObjectPtr value = movieTable().valueForName(m_parts, name, attributePrefix())) return value;
     return KesPaint::attributeValueForName(name);
 }
 
 KesPaintPtr KesPaintVideo::changingAttributes(const ns::Dictionary &changes) const
 {
     const KesPaintPtr base = KesPaint::changingAttributes(changes);
-    bool changed = false;
-    KesValueProviderPtr video = m_video;
-    if (const KesValueProviderPtr provider = kes_styles::changedProvider(changes, prefix(QStringLiteral("video")), m_video)) {
-        video = provider;
-        changed = true;
-    }
-    long mode = m_mode;
-    if (const ns::Number *number = kes_styles::numberChange(changes, prefix(QStringLiteral("fitMode")))) {
-        const long newMode = static_cast<long>(number->integerValue());
-        if (newMode != m_mode) {
-            mode = newMode;
-            changed = true;
-        }
-    }
-    if (!changed) return base;
-    return static_cast<const KesPaintVideo &>(*base).withVideoAndMode(video, mode);
+    Parts parts = m_parts;
+    if (!movieTable().change(parts, changes, attributePrefix())) return base;
+    return static_cast<const KesPaintVideo &>(*base).withVideoAndMode(parts.video, parts.mode);
 }
 
 KesPaintPtr KesPaintVideo::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
 {
     const KesPaintPtr base = KesPaint::replacingObjectsByTransitiveMapping(mapping, prune);
-    if (const KesValueProviderPtr mapped = mappedProvider(m_video, mapping, prune))
-        return static_cast<const KesPaintVideo &>(*base).withVideoAndMode(mapped, m_mode);
+    Parts parts = m_parts;
+    if (movieTable().map(parts, mapping, prune)) return static_cast<const KesPaintVideo &>(*base).withVideoAndMode(parts.video, parts.mode);
     return base;
 }
 
 void KesPaintVideo::encodeWithCoder(KesCoder &coder) const
 {
     KesPaint::encodeWithCoder(coder);
-    coder.encodeValueProvider(m_video, VideoKey);
-    coder.encodeInteger(m_mode, ModeKey);
+    movieTable().encode(m_parts, coder);
 }
 
 bool KesPaintVideo::decodeBase(KesDecoder &decoder, QString &prefix, KesValueProviderPtr &video, long &mode)
@@ -157,18 +167,17 @@ bool KesPaintVideo::decodeBase(KesDecoder &decoder, QString &prefix, KesValuePro
     const std::optional<QString> storedPrefix = decodeAttributePrefix(decoder);
     if (!storedPrefix) return false;
     prefix = *storedPrefix;
-    video = decodeProvider(decoder, VideoKey, KesTypeImage);
-    if (!video) return false;
-    const std::optional<std::int64_t> stored = kes_styles::decodeInteger(decoder, ModeKey);
-    if (!stored) return false;
-    mode = KesPaintFitModeFromStoredValue(static_cast<long>(*stored));
+    Parts parts;
+    if (!movieTable().decode(parts, decoder)) return false;
+    video = parts.video;
+    mode = parts.mode;
     return true;
 }
 
 QString KesPaintVideo::description() const
 {
     return KesDescription::descriptionOfObject(this,
-                                               {orNull(m_video), ns::String::string(NSStringFromKesPaintFitMode(m_mode)),
+                                               {orNull(m_parts.video), ns::String::string(NSStringFromKesPaintFitMode(m_parts.mode)),
                                                 ns::String::string(kes::quotedDescription(attributePrefix()))},
                                                true);
 }
@@ -323,9 +332,9 @@ QString KesPaintVideoAutomatic::description() const
 // MARK: - KesPaintVideoManual
 
 KesPaintVideoManual::KesPaintVideoManual(KesValueProviderPtr video, long mode, KesValueProviderPtr time, QString attributePrefix)
-    : KesPaintVideo(std::move(video), mode, std::move(attributePrefix)), m_time(std::move(time))
+    : KesPaintVideo(std::move(video), mode, std::move(attributePrefix)), m_parts{.time = std::move(time)}
 {
-    KES_ASSERT(m_time != nullptr, "");
+    KES_ASSERT(m_parts.time != nullptr, "");
 }
 
 KesPaintVideoManualPtr KesPaintVideoManual::paintVideoWithVideo(const KesValueProviderPtr &video, long mode, const KesValueProviderPtr &time,
@@ -340,30 +349,32 @@ KesPaintPtr KesPaintVideoManual::changingVideoKind(KesVideoKind kind) const
     return KesPaintVideoAutomatic::paintVideoWithVideo(duplicateProvider(video()), mode(), {.volume = KesNumber::numberWithValue(1)}, attributePrefix());
 }
 
-KesPaintPtr KesPaintVideoManual::clone() const { return paintVideoWithVideo(video(), mode(), m_time, attributePrefix()); }
+KesPaintPtr KesPaintVideoManual::clone() const { return paintVideoWithVideo(video(), mode(), m_parts.time, attributePrefix()); }
 
 KesObjectPtr KesPaintVideoManual::duplicate() const { return duplicateWithAttributePrefix(attributePrefix()); }
 
 KesPaintPtr KesPaintVideoManual::duplicateWithAttributePrefix(const QString &prefix) const
 {
-    return paintVideoWithVideo(duplicateProvider(video()), mode(), duplicateProvider(m_time), prefix);
+    Parts parts = m_parts;
+    manualTable().duplicate(parts);
+    return paintVideoWithVideo(duplicateProvider(video()), mode(), parts.time, prefix);
 }
 
 KesPaintPtr KesPaintVideoManual::withVideoAndMode(const KesValueProviderPtr &newVideo, long newMode) const
 {
-    return paintVideoWithVideo(newVideo, newMode, m_time, attributePrefix());
+    return paintVideoWithVideo(newVideo, newMode, m_parts.time, attributePrefix());
 }
 
 std::vector<KesAttributePtr> KesPaintVideoManual::attributes() const
 {
     std::vector<KesAttributePtr> result = KesPaintVideo::attributes();
-    result.push_back(KesAttribute::attributeWithName(prefix(QStringLiteral("videoTime")), m_time, KesAttributeKind_Scale, attributeGroup(), true, 0));
+    for (KesAttributePtr &attribute : manualTable().attributes(m_parts, attributePrefix(), attributeGroup())) result.push_back(std::move(attribute));
     return result;
 }
 
 KesObjectPtr KesPaintVideoManual::attributeValueForName(const QString &name) const
 {
-    if (name == prefix(QStringLiteral("videoTime"))) return m_time;
+    if (KesObjectPtr value = manualTable().valueForName(m_parts, name, attributePrefix())) return value;
     return KesPaintVideo::attributeValueForName(name);
 }
 
@@ -371,8 +382,8 @@ KesPaintPtr KesPaintVideoManual::changingAttributes(const ns::Dictionary &change
 {
     const KesPaintPtr base = KesPaintVideo::changingAttributes(changes);
     const auto &from = static_cast<const KesPaintVideoManual &>(*base);
-    if (const KesValueProviderPtr provider = kes_styles::changedProvider(changes, prefix(QStringLiteral("videoTime")), from.m_time))
-        return paintVideoWithVideo(from.video(), from.mode(), provider, attributePrefix());
+    Parts parts = from.m_parts;
+    if (manualTable().change(parts, changes, attributePrefix())) return paintVideoWithVideo(from.video(), from.mode(), parts.time, attributePrefix());
     return base;
 }
 
@@ -380,15 +391,15 @@ KesPaintPtr KesPaintVideoManual::replacingObjectsByTransitiveMapping(const KesTr
 {
     const KesPaintPtr base = KesPaintVideo::replacingObjectsByTransitiveMapping(mapping, prune);
     const auto &from = static_cast<const KesPaintVideoManual &>(*base);
-    if (const KesValueProviderPtr mapped = mappedProvider(m_time, mapping, prune))
-        return paintVideoWithVideo(from.video(), from.mode(), mapped, attributePrefix());
+    Parts parts = m_parts;
+    if (manualTable().map(parts, mapping, prune)) return paintVideoWithVideo(from.video(), from.mode(), parts.time, attributePrefix());
     return base;
 }
 
 void KesPaintVideoManual::encodeWithCoder(KesCoder &coder) const
 {
     KesPaintVideo::encodeWithCoder(coder);
-    coder.encodeValueProvider(m_time, TimeKey);
+    manualTable().encode(m_parts, coder);
 }
 
 KesObjectPtr KesPaintVideoManual::initWithCoder(KesDecoder &decoder)
@@ -397,15 +408,15 @@ KesObjectPtr KesPaintVideoManual::initWithCoder(KesDecoder &decoder)
     KesValueProviderPtr video;
     long mode = KesPaintFitMode_AspectFit;
     if (!decodeBase(decoder, prefix, video, mode)) return nullptr;
-    const KesValueProviderPtr time = decodeProvider(decoder, TimeKey, KesTypeNumber);
-    if (!time) return nullptr;
-    return paintVideoWithVideo(video, mode, time, prefix);
+    Parts parts;
+    if (!manualTable().decode(parts, decoder)) return nullptr;
+    return paintVideoWithVideo(video, mode, parts.time, prefix);
 }
 
 QString KesPaintVideoManual::description() const
 {
     return KesDescription::descriptionOfObject(this,
                                                {orNull(video()), ns::String::string(NSStringFromKesPaintFitMode(mode())),
-                                                ns::String::string(kes::quotedDescription(attributePrefix())), m_time},
+                                                ns::String::string(kes::quotedDescription(attributePrefix())), m_parts.time},
                                                true);
 }

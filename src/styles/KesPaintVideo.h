@@ -27,8 +27,14 @@ public:
     // An automatic paint with an empty movie, AspectFit, volume 1, speed 1, no delay, trims or loop.
     static KesPaintPtr defaultPaintWithAttributePrefix(const QString &prefix);
 
-    const KesValueProviderPtr &video() const { return m_video; }
-    long mode() const { return m_mode; }
+    // The movie and its fit mode, shared by both kinds.
+    struct Parts {
+        KesValueProviderPtr video = nullptr;
+        long mode = KesPaintFitMode_AspectFit;
+    };
+
+    const KesValueProviderPtr &video() const { return m_parts.video; }
+    long mode() const { return m_parts.mode; }
     // The receiver for the same object or an equal mode, else a clone.
     KesPaintPtr replacingVideo(const KesValueProviderPtr &video) const;
     KesPaintPtr replacingMode(long mode) const;
@@ -38,7 +44,7 @@ public:
 
     KesPaintKind paintKind() const override { return KesPaintKind_Video; }
     bool hasAnimatableContent() const override { return false; }
-    KesValueProviderPtr content() const override { return m_video; }
+    KesValueProviderPtr content() const override { return m_parts.video; }
     KesPaintPtr replacingContent(const KesValueProviderPtr &content) const override { return replacingVideo(content); }
 
     ns::MutableSetPtr allTransitiveResourcesWithMode(KesResourceSetMode mode) const override;
@@ -63,12 +69,8 @@ protected:
     static bool decodeBase(KesDecoder &decoder, QString &prefix, KesValueProviderPtr &video, long &mode);
 
 private:
-    KesValueProviderPtr m_video;
-    long m_mode;
+    Parts m_parts;
 };
-
-template <class P>
-class KesFieldTable;
 
 class KesPaintVideoAutomatic final : public KesPaintVideo {
 public:
@@ -140,7 +142,10 @@ public:
     KesPaintVideoManual(KesValueProviderPtr video, long mode, KesValueProviderPtr time, QString attributePrefix);
 
     // The position as a fraction of the movie's duration (0 first frame, 1 end).
-    const KesValueProviderPtr &time() const { return m_time; }
+    struct Parts {
+        KesValueProviderPtr time = nullptr;
+    };
+    const KesValueProviderPtr &time() const { return m_parts.time; }
 
     KesVideoKind videoKind() const override { return KesVideoKind_Manual; }
     KesPaintPtr changingVideoKind(KesVideoKind kind) const override;
@@ -162,5 +167,5 @@ protected:
     KesPaintPtr withVideoAndMode(const KesValueProviderPtr &video, long mode) const override;
 
 private:
-    KesValueProviderPtr m_time;
+    Parts m_parts;
 };
