@@ -4,6 +4,7 @@
 #include "geometry/KesGeometryScene.h"
 #include "geometry/KesGeometryTransformable.h"
 #include "model/KesAnimationGroup.h"
+#include "model/KesLayerDiff.h"
 #include "model/KesLayerEvaluationContext.h"
 #include "model/KesSymbol.h"
 #include "platform/core/KesAssert.h"
@@ -22,15 +23,6 @@
 #include <unordered_set>
 
 namespace {
-
-// Identifiers as keys: equal identifiers are one key.
-struct RedovovIDHash {
-    std::size_t operator()(const KesRedovovID *id) const { return static_cast<std::size_t>(id->hash()); }
-};
-struct RedovovIDEqual {
-    bool operator()(const KesRedovovID *a, const KesRedovovID *b) const { return KesIsEqual(a, b); }
-};
-using LayersByID = std::unordered_map<const KesRedovovID *, KesLayerPtr, RedovovIDHash, RedovovIDEqual>;
 
 bool sameInstances(const KesLayerArray &a, const KesLayerArray &b)
 {
@@ -63,29 +55,6 @@ bool hasDefaultAxisLayouts(const KesGeometry *geometry)
 QString classCheck(const QString &expected, const KesObject *object, const QString &detail)
 {
     return KesFormat("Object must be of class %@ (is class %@). %@", expected, object ? object->className() : QStringLiteral("nil"), detail);
-}
-
-// The old selection and edited sublayer carried over to the new sublayers by
-// redovovID: a selected layer that is gone is dropped, one replaced by
-// another instance of the same identity becomes that instance. This is the
-// pairing the layer diff gives for the update of a selection.
-void carrySelectionOver(const KesLayerArray &newSublayers, KesLayerArray &selection, KesLayerPtr &edited)
-{
-    if (selection.empty() && !edited) return;
-    LayersByID byID;
-    byID.reserve(newSublayers.size());
-    for (const KesLayerPtr &layer : newSublayers) byID.emplace(layer->redovovID().get(), layer);
-    const auto updated = [&](const KesLayerPtr &old) -> KesLayerPtr {
-        const auto it = byID.find(old->redovovID().get());
-        return it == byID.end() ? nullptr : it->second;
-    };
-    KesLayerArray carried;
-    carried.reserve(selection.size());
-    std::unordered_set<const KesLayer *> seen;
-    for (const KesLayerPtr &old : selection)
-        if (KesLayerPtr layer = updated(old); layer && seen.insert(layer.get()).second) carried.push_back(std::move(layer));
-    selection = std::move(carried);
-    if (edited) edited = updated(edited);
 }
 
 } // namespace
@@ -307,9 +276,12 @@ KesLayerPtr KesLayer::replacingSelectedSublayers(const KesLayerArray &selectedSu
 KesLayerPtr KesLayer::replacingSublayers(const KesLayerArray &sublayers) const
 {
     if (sameInstances(sublayers, m_parts.sublayers)) return me();
+    const auto diff = KesLayerDiff::diffFromOldLayers(m_parts.sublayers, sublayers);
+    if (!diff->hasChanges()) return me();
     Parts parts = m_parts;
     parts.sublayers = sublayers;
-    carrySelectionOver(parts.sublayers, parts.selectedSublayers, parts.editedSublayer);
+    parts.selectedSublayers = diff->updateSelectedLayers(m_parts.selectedSublayers);
+    parts.editedSublayer = diff->updateEditedLayer(m_parts.editedSublayer);
     return withParts(std::move(parts));
 }
 
