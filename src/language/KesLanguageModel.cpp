@@ -11,12 +11,12 @@ KesObjectPtr KesLanguageLayer::valueForAttribute(const QString &attribute, const
 std::vector<KesLanguageLayerPtr> KesLanguageLayer::allTransitiveLayers() const
 {
     std::vector<KesLanguageLayerPtr> result{std::static_pointer_cast<const KesLanguageLayer>(shared_from_this())};
-    std::vector<KesLanguageLayerPtr> stack = sublayers();
+    std::vector<KesLanguageLayerPtr> stack = languageSublayers();
     while (!stack.empty()) {
         KesLanguageLayerPtr layer = std::move(stack.back());
         stack.pop_back();
         if (!layer) continue;
-        for (KesLanguageLayerPtr &sublayer : layer->sublayers()) stack.push_back(std::move(sublayer));
+        for (KesLanguageLayerPtr &sublayer : layer->languageSublayers()) stack.push_back(std::move(sublayer));
         result.push_back(std::move(layer));
     }
     return result;

@@ -19,7 +19,8 @@ using KesLanguageModelPtr = std::shared_ptr<const KesLanguageModel>;
 class KesLanguageLayer : public KesObject {
 public:
     virtual QString name() const = 0;
-    virtual std::vector<KesLanguageLayerPtr> sublayers() const = 0;
+    // The direct sublayers, in order (named apart from the model's typed sublayers).
+    virtual std::vector<KesLanguageLayerPtr> languageSublayers() const = 0;
 
     // The layer's value for the attribute, resolved in the context; nothing
     // when the layer has no such attribute. The context must be valid for

@@ -3,7 +3,10 @@
 #include "foundation/KesCodingRegistry.h"
 #include "geometry/KesAxisLayout.h"
 #include "model/KesAnimationGroup.h"
+#include "model/KesLayer.h"
 #include "model/KesLibrary.h"
+#include "model/KesSymbol.h"
+#include "paths/KesPathsRegistry.h"
 #include "styles/KesStylesRegistry.h"
 
 #include <mutex>
@@ -14,8 +17,12 @@ void KesRegisterModelClasses()
     std::call_once(once, [] {
         KesRegisterStylesClasses();
         KesRegisterGeometryClasses();
+        KesRegisterPathsClasses();
         KesRegisterCodableClass<KesVariable>(QStringLiteral("KesVariable"));
         KesRegisterCodableClass<KesLibrary>(QStringLiteral("KesLibrary"));
         KesRegisterCodableClass<KesAnimationGroup>(QStringLiteral("KesAnimationGroup"));
+        KesRegisterCodableClass<KesSymbolSceneReference>(QStringLiteral("KesSymbolSceneReference"));
+        KesRegisterCodableClass<KesSymbol>(QStringLiteral("KesSymbol"));
+        KesRegisterCodableClass<KesLayer>(QStringLiteral("KesLayer"));
     });
 }

@@ -15,7 +15,7 @@ public:
     TestLayer(QString name, std::vector<KesLanguageLayerPtr> sublayers, std::map<QString, double> attributes = {})
         : m_name(std::move(name)), m_sublayers(std::move(sublayers)), m_attributes(std::move(attributes)) {}
     QString name() const override { return m_name; }
-    std::vector<KesLanguageLayerPtr> sublayers() const override { return m_sublayers; }
+    std::vector<KesLanguageLayerPtr> languageSublayers() const override { return m_sublayers; }
 
 protected:
     KesObjectPtr attributeValue(const QString &attribute, const KesLanguageEvaluationContext &) const override

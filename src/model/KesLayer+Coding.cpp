@@ -1,0 +1,138 @@
+#include "model/KesLayer+Fields.h"
+
+#include "foundation/KesDefaultCoding.h"
+#include "model/KesAnimationGroup.h"
+#include "model/KesSymbol.h"
+#include "platform/core/KesFormat.h"
+#include "platform/core/NSCollections.h"
+#include "platform/core/NSScalars.h"
+#include "styles/KesBlur.h"
+#include "styles/KesFill.h"
+#include "styles/KesShadowContainer.h"
+#include "styles/KesStroke.h"
+#include "styles/KesText.h"
+#include "values/KesNumber.h"
+
+#include <QtCore/QHash>
+
+namespace {
+
+const KesDefaultProvider &defaults()
+{
+    static const KesDefaultProvider provider = &KesLayer::defaultValueForKey;
+    return provider;
+}
+
+ns::ArrayPtr arrayOf(const KesLayerArray &layers) { return ns::Array::arrayWithObjects(ns::Array::Storage(layers.begin(), layers.end())); }
+
+} // namespace
+
+KesObjectPtr KesLayer::defaultValueForKey(const QString &key, long)
+{
+    // Built once; the symbol's entry is an explicit "no value", answered as nil.
+    static const QHash<QString, KesObjectPtr> table{
+        {QStringLiteral("outerShadow"), KesShadowContainer::defaultOuterShadow()},
+        {QStringLiteral("innerShadow"), KesShadowContainer::defaultInnerShadow()},
+        {QStringLiteral("opacity"), KesNumber::numberWithValue(1)},
+        {QStringLiteral("animationGroup"), KesAnimationGroup::animationGroupWithBuildKind(KesBuildKind_None)},
+    };
+    return table.value(key);
+}
+
+// Keys in the stored order, but the layer's own attribute fields are written
+// together, in their table's order, after the symbol: a reader goes by key.
+void KesLayer::encodeWithCoder(KesCoder &coder) const
+{
+    coder.encodeRedovovIDOfObject(*this);
+    const KesDefaultProvider &d = defaults();
+    KesDefaultCoding::encodeInteger(m_parts.kind, QStringLiteral("kind"), coder, d);
+    KesDefaultCoding::encodeObject(ns::String::string(m_parts.name), QStringLiteral("name"), coder, d);
+    KesDefaultCoding::encodeObject(arrayOf(m_parts.sublayers), QStringLiteral("sublayers"), coder, d);
+    KesDefaultCoding::encodeObject(ns::Set::setWithObjects(std::vector<KesObjectPtr>(m_parts.selectedSublayers.begin(), m_parts.selectedSublayers.end())),
+                                   QStringLiteral("selectedSublayers"), coder, d);
+    KesDefaultCoding::encodeObject(m_parts.editedSublayer, QStringLiteral("editedSublayer"), coder, d);
+    KesDefaultCoding::encodeObject(m_parts.geometry, QStringLiteral("geometry"), coder, d);
+    KesDefaultCoding::encodeObject(m_parts.fill, QStringLiteral("fill"), coder, d);
+    KesDefaultCoding::encodeObject(m_parts.stroke, QStringLiteral("stroke"), coder, d);
+    KesDefaultCoding::encodeObject(m_parts.text, QStringLiteral("text"), coder, d);
+    KesDefaultCoding::encodeObject(m_parts.outerShadow, QStringLiteral("outerShadow"), coder, d);
+    KesDefaultCoding::encodeObject(m_parts.innerShadow, QStringLiteral("innerShadow"), coder, d);
+    coder.encodeObject(m_parts.blur, QStringLiteral("blur"));
+    KesDefaultCoding::encodeObject(m_parts.symbol, QStringLiteral("symbol"), coder, d);
+    kes_layer::fieldTable().encode(m_parts, coder);
+    KesDefaultCoding::encodeObject(m_parts.animationGroup, QStringLiteral("animationGroup"), coder, d);
+}
+
+KesObjectPtr KesLayer::initWithCoder(KesDecoder &decoder)
+{
+    const KesDefaultProvider &d = defaults();
+    const auto fail = [&](const QString &message) -> KesObjectPtr {
+        decoder.fail(KesCodingError_Malformed, message);
+        return nullptr;
+    };
+    // A part of the given class, or nil when missing; another class is refused.
+    const auto part = [&](const QString &key, const char *expected, auto typed, bool plain = false) {
+        using Ptr = decltype(typed);
+        const KesObjectPtr object = plain ? decoder.decodeObjectForKey(key) : KesDefaultCoding::decodeObject(key, decoder, d);
+        if (decoder.failed() || !object) return Ptr();
+        auto result = kes_cast<typename Ptr::element_type>(object);
+        if (!result)
+            decoder.fail(KesCodingError_Malformed, KesFormat("A layer's %@ must be of class %s (is class %@)", key, expected, object->className()));
+        return result;
+    };
+    const auto layers = [&](const KesObjectPtr &object, const QString &key, KesLayerArray &into) {
+        std::vector<KesObjectPtr> elements;
+        if (const auto *array = dynamic_cast<const ns::Array *>(object.get())) elements = array->objects();
+        else if (const auto *set = dynamic_cast<const ns::Set *>(object.get())) elements = set->allObjects();
+        else return false;
+        into.reserve(elements.size());
+        for (const KesObjectPtr &element : elements) {
+            auto layer = kes_cast<KesLayer>(element);
+            if (!layer) {
+                decoder.fail(KesCodingError_Malformed, KesFormat("A layer's %@ must hold only layers (found class %@)", key,
+                                                                 element ? element->className() : QStringLiteral("nil")));
+                return false;
+            }
+            into.push_back(std::move(layer));
+        }
+        return true;
+    };
+
+    Parts parts;
+    parts.redovovID = decoder.decodeRedovovID();
+    const std::int64_t kind = KesDefaultCoding::decodeInteger(QStringLiteral("kind"), decoder, d);
+    if (decoder.failed()) return nullptr;
+    if (kind < KesLayerKind_Rectangle || kind > KesLayerKind_Symbol) return fail(KesFormat("A layer's kind must be 0 to 9 (is %ld)", static_cast<long>(kind)));
+    parts.kind = static_cast<KesLayerKind>(kind);
+    if (const auto name = part(QStringLiteral("name"), "NSString", ns::StringPtr())) parts.name = name->text();
+    if (decoder.failed()) return nullptr;
+
+    const KesObjectPtr sublayers = KesDefaultCoding::decodeObject(QStringLiteral("sublayers"), decoder, d);
+    const KesObjectPtr selection = KesDefaultCoding::decodeObject(QStringLiteral("selectedSublayers"), decoder, d);
+    if (decoder.failed()) return nullptr;
+    const bool hasSublayers = sublayers != nullptr, hasSelection = selection != nullptr;
+    if (hasSublayers && !layers(sublayers, QStringLiteral("sublayers"), parts.sublayers))
+        return decoder.failed() ? nullptr : fail(KesFormat("A layer's sublayers must be an array (is class %@)", sublayers->className()));
+    if (hasSelection && !layers(selection, QStringLiteral("selectedSublayers"), parts.selectedSublayers))
+        return decoder.failed() ? nullptr : fail(KesFormat("A layer's selected sublayers must be a set (is class %@)", selection->className()));
+    parts.editedSublayer = part(QStringLiteral("editedSublayer"), "KesLayer", KesLayerPtr());
+    parts.geometry = part(QStringLiteral("geometry"), "KesGeometry", KesGeometryPtr());
+    parts.fill = part(QStringLiteral("fill"), "KesFill", KesFillPtr());
+    parts.stroke = part(QStringLiteral("stroke"), "KesStroke", KesStrokePtr());
+    parts.text = part(QStringLiteral("text"), "KesText", KesTextPtr());
+    parts.outerShadow = part(QStringLiteral("outerShadow"), "KesShadowContainer", KesShadowContainerPtr());
+    parts.innerShadow = part(QStringLiteral("innerShadow"), "KesShadowContainer", KesShadowContainerPtr());
+    parts.blur = part(QStringLiteral("blur"), "KesBlur", KesBlurPtr(), true);
+    parts.symbol = part(QStringLiteral("symbol"), "KesSymbol", KesSymbolPtr());
+    if (decoder.failed() || !kes_layer::fieldTable().decode(parts, decoder)) return nullptr;
+    parts.animationGroup = part(QStringLiteral("animationGroup"), "KesAnimationGroup", KesAnimationGroupPtr());
+    if (decoder.failed()) return nullptr;
+
+    // Everything the layer's operations rely on is checked here, so a damaged
+    // document is refused rather than stopping the program.
+    if (!parts.redovovID) return fail(QStringLiteral("A layer needs a redovovID"));
+    if (!parts.geometry) return fail(KesFormat("The layer \"%@\" has no geometry", parts.name));
+    if (const auto failure = validityFailure(parts, hasSublayers, hasSelection))
+        return fail(KesFormat("The layer \"%@\" is not valid: %@", parts.name, failure->message));
+    return std::make_shared<const KesLayer>(std::move(parts));
+}

@@ -1,0 +1,397 @@
+#include "model/KesLayer.h"
+
+#include "geometry/KesGeometryResizable.h"
+#include "geometry/KesGeometryScene.h"
+#include "geometry/KesGeometryTransformable.h"
+#include "model/KesAnimationGroup.h"
+#include "model/KesLayerDiff.h"
+#include "model/KesLayerEvaluationContext.h"
+#include "model/KesSymbol.h"
+#include "platform/core/KesAssert.h"
+#include "platform/core/KesFormat.h"
+#include "foundation/KesDescription.h"
+#include "platform/core/KesDynamicType.h"
+#include "platform/core/NSScalars.h"
+#include "styles/KesBlur.h"
+#include "styles/KesFill.h"
+#include "styles/KesShadowContainer.h"
+#include "styles/KesStroke.h"
+#include "styles/KesText.h"
+#include "values/KesNumber.h"
+
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+bool sameInstances(const KesLayerArray &a, const KesLayerArray &b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (a[i].get() != b[i].get()) return false;
+    return true;
+}
+
+// Equal as sets of instances.
+bool sameMembers(const KesLayerArray &a, const KesLayerArray &b)
+{
+    if (a.size() != b.size()) return false;
+    std::unordered_set<const KesLayer *> members;
+    for (const KesLayerPtr &layer : a) members.insert(layer.get());
+    for (const KesLayerPtr &layer : b)
+        if (!members.count(layer.get())) return false;
+    return true;
+}
+
+// A sublayer of a 3D group keeps the layouts it was made with: a group has no
+// size its sublayers could follow.
+bool hasDefaultAxisLayouts(const KesGeometry *geometry)
+{
+    if (const auto *movable = dynamic_cast<const KesGeometryMovable *>(geometry)) return movable->hasDefaultAxisLayouts();
+    if (const auto *resizable = dynamic_cast<const KesGeometryResizable *>(geometry)) return resizable->hasDefaultAxisLayouts();
+    return true;
+}
+
+QString classCheck(const QString &expected, const KesObject *object, const QString &detail)
+{
+    return KesFormat("Object must be of class %@ (is class %@). %@", expected, object ? object->className() : QStringLiteral("nil"), detail);
+}
+
+} // namespace
+
+// ---- construction
+
+KesLayer::KesLayer(Parts parts) : m_parts(std::move(parts))
+{
+    KES_ASSERT(m_parts.geometry != nullptr);
+    KES_ASSERT(m_parts.redovovID != nullptr);
+    m_equalityKey = m_parts.name + KesLayerKindEqualityKeySuffix(m_parts.kind);
+    assertValidity();
+}
+
+KesLayerPtr KesLayer::layerWithParts(Parts parts) { return std::make_shared<const KesLayer>(std::move(parts)); }
+
+KesLayerPtr KesLayer::withParts(Parts parts) { return std::make_shared<const KesLayer>(std::move(parts)); }
+
+KesLayerPtr KesLayer::layerWithKind(Parts parts, double opacity, const ns::DictionaryPtr &customAttributes)
+{
+    parts.redovovID = KesRedovovID::random();
+    parts.opacity = KesNumber::numberWithValue(opacity);
+    const KesLayerPtr layer = layerWithParts(std::move(parts));
+    return customAttributes ? layer->changingAttributes(customAttributes) : layer;
+}
+
+namespace {
+
+using Failure = std::optional<KesLayer::ValidityFailure>;
+
+Failure failure(const char *condition, QString message) { return KesLayer::ValidityFailure{condition, std::move(message)}; }
+
+// Steps 1 to 7: name, sublayers, timeline state, the geometry class of groups
+// and root layers, the edited sublayer.
+Failure earlyFailure(const KesLayer::Parts &parts, bool hasSublayers)
+{
+    if (parts.name.isNull()) return failure("self.name != nil", QStringLiteral("Layer Name must not be nil!"));
+    if (parts.name.isEmpty()) return failure("![self.name isEqualToString: @\"\"]", QStringLiteral("Layer Name must not be empty string"));
+    if (!hasSublayers) return failure("self.sublayers != nil", QStringLiteral("Sublayers must not be nil, did you mean to use @[]?"));
+    if (!parts.animationGroup) return failure("self.animationGroup != nil", QStringLiteral("Animation group must not be nil!"));
+    if (parts.kind == KesLayerKind_Group && !kes_isKind<KesGeometry3DTransform>(parts.geometry.get()))
+        return failure("[geometry isKindOfClass: [KesGeometry3DTransform class]]",
+                       classCheck(QStringLiteral("KesGeometry3DTransform"), parts.geometry.get(), QStringLiteral("Required for Transform3D layers.")));
+    if (parts.kind == KesLayerKind_Root && !kes_isKind<KesGeometryScene>(parts.geometry.get()))
+        return failure("[geometry isKindOfClass: [KesGeometryScene class]]",
+                       classCheck(QStringLiteral("KesGeometryScene"), parts.geometry.get(), QStringLiteral("Root layer has to use a specific geometry.")));
+    if (parts.editedSublayer) {
+        bool found = false;
+        for (const KesLayerPtr &layer : parts.sublayers) found = found || layer.get() == parts.editedSublayer.get();
+        if (!found) return failure("[self.sublayers containsObject: self.editedSublayer]", QStringLiteral("Edited sublayer isn't a sublayer."));
+    }
+    return std::nullopt;
+}
+
+// Steps 9 and 10 (after the geometry's own check): the selection, and what a 3D group holds.
+Failure lateFailure(const KesLayer::Parts &parts, bool hasSelection)
+{
+    const char *selectionCondition = "[self.selectedSublayers isSubsetOfSet: [NSSet setWithArray: self.sublayers]]";
+    const QString selectionMessage = QStringLiteral("Selected sublayers must only contain objects that are sublayers of this layer.");
+    if (!hasSelection) return failure(selectionCondition, selectionMessage);
+    if (!parts.selectedSublayers.empty()) {
+        std::unordered_set<const KesLayer *> members;
+        for (const KesLayerPtr &layer : parts.sublayers) members.insert(layer.get());
+        for (const KesLayerPtr &layer : parts.selectedSublayers)
+            if (!members.count(layer.get())) return failure(selectionCondition, selectionMessage);
+    }
+    if (parts.kind == KesLayerKind_Group)
+        for (const KesLayerPtr &layer : parts.sublayers) {
+            if (layer->isMask()) return failure("!sublayer.isMask", QStringLiteral("3D groups don\u2019t support masks"));
+            if (!hasDefaultAxisLayouts(layer->geometry().get()))
+                return failure("sublayer.geometry.hasDefaultAxisLayouts", QStringLiteral("3D groups don\u2019t support resizing"));
+        }
+    return std::nullopt;
+}
+
+} // namespace
+
+std::optional<KesLayer::ValidityFailure> KesLayer::validityFailure(const Parts &parts, bool hasSublayers, bool hasSelection)
+{
+    if (Failure early = earlyFailure(parts, hasSublayers)) return early;
+    return lateFailure(parts, hasSelection);
+}
+
+void KesLayer::assertValidity() const
+{
+    if (const Failure early = earlyFailure(m_parts, true)) KES_ASSERT_TEXT(false, early->condition, "%@", early->message);
+    m_parts.geometry->assertValidity();
+    if (const Failure late = lateFailure(m_parts, true)) KES_ASSERT_TEXT(false, late->condition, "%@", late->message);
+}
+
+// ---- copies
+
+KesLayerPtr KesLayer::clone() const { return withParts(m_parts); }
+
+KesObjectPtr KesLayer::duplicate() const { return duplicateLayer(); }
+
+KesLayerPtr KesLayer::duplicateLayer() const
+{
+    const auto dup = [](const auto &object) {
+        using T = typename std::decay_t<decltype(object)>::element_type;
+        return object ? std::dynamic_pointer_cast<T>(object->duplicate()) : nullptr;
+    };
+    Parts parts = m_parts;
+    parts.redovovID = KesRedovovID::random();
+    parts.geometry = dup(m_parts.geometry);
+    parts.fill = dup(m_parts.fill);
+    parts.stroke = dup(m_parts.stroke);
+    parts.text = dup(m_parts.text);
+    parts.outerShadow = dup(m_parts.outerShadow);
+    parts.innerShadow = dup(m_parts.innerShadow);
+    parts.blur = dup(m_parts.blur);
+    parts.symbol = dup(m_parts.symbol);
+    parts.opacity = dup(m_parts.opacity);
+    parts.animationGroup = dup(m_parts.animationGroup);
+    parts.sublayers.clear();
+    parts.sublayers.reserve(m_parts.sublayers.size());
+    parts.selectedSublayers.clear();
+    parts.editedSublayer = nullptr;
+    std::unordered_set<const KesLayer *> selected;
+    for (const KesLayerPtr &layer : m_parts.selectedSublayers) selected.insert(layer.get());
+    for (const KesLayerPtr &layer : m_parts.sublayers) {
+        KesLayerPtr copy = layer->duplicateLayer();
+        if (selected.count(layer.get())) parts.selectedSublayers.push_back(copy);
+        if (layer.get() == m_parts.editedSublayer.get()) parts.editedSublayer = copy;
+        parts.sublayers.push_back(std::move(copy));
+    }
+    // The selection keeps its order, not the sublayers'.
+    if (parts.selectedSublayers.size() > 1) {
+        KesLayerArray ordered;
+        for (const KesLayerPtr &old : m_parts.selectedSublayers)
+            for (std::size_t i = 0; i < m_parts.sublayers.size(); ++i)
+                if (m_parts.sublayers[i].get() == old.get()) ordered.push_back(parts.sublayers[i]);
+        parts.selectedSublayers = std::move(ordered);
+    }
+    return withParts(std::move(parts));
+}
+
+KesLayerPtr KesLayer::duplicateAsKind(KesLayerKind kind, const KesGeometryPtr &geometry) const
+{
+    const std::type_info &expected = geometryClassForKind(kind);
+    KES_ASSERT_TEXT(geometry && KesDynamicType(geometry) == expected, "expectedGeometryClass == geometry.class", "Wrong geometry class: %@",
+                    geometry ? geometry->className() : QStringLiteral("nil"));
+    KES_ASSERT_TEXT(kind != KesLayerKind_Root, "newKind != KesLayerKind_Root", "Root layers cannot be crated this way.");
+    const KesLayerKind old = m_parts.kind;
+    // A duplicate where both kinds have the style, the empty style where only the new one has it.
+    const auto style = [&](bool (*supports)(KesLayerKind), const auto &own, auto empty) -> std::decay_t<decltype(own)> {
+        using Ptr = std::decay_t<decltype(own)>;
+        if (!supports(kind)) return nullptr;
+        if (supports(old) && own) return std::dynamic_pointer_cast<typename Ptr::element_type>(own->duplicate());
+        return empty();
+    };
+    Parts parts;
+    parts.redovovID = KesRedovovID::random();
+    parts.kind = kind;
+    parts.name = m_parts.name;
+    parts.behavior = m_parts.behavior;
+    for (const KesLayerPtr &layer : m_parts.sublayers) parts.sublayers.push_back(layer->duplicateLayer());
+    parts.geometry = geometry;
+    parts.fill = style(&KesLayerKindSupportsFill, m_parts.fill, &KesFill::emptyFill);
+    parts.stroke = style(&KesLayerKindSupportsStroke, m_parts.stroke, &KesStroke::emptyStroke);
+    parts.text = style(&KesLayerKindSupportsText, m_parts.text, &KesText::emptyText);
+    parts.outerShadow = style(&KesLayerKindSupportsOuterShadow, m_parts.outerShadow, &KesShadowContainer::emptyOuterShadow);
+    parts.innerShadow = style(&KesLayerKindSupportsInnerShadow, m_parts.innerShadow, &KesShadowContainer::emptyInnerShadow);
+    parts.blur = style(&KesLayerKindSupportsBlur, m_parts.blur, &KesBlur::emptyBlur);
+    parts.symbol = style(&KesLayerKindSupportsSymbol, m_parts.symbol, &KesSymbol::emptySymbol);
+    parts.isMask = m_parts.isMask;
+    parts.isClipping = m_parts.isClipping;
+    parts.opacity = m_parts.opacity ? std::dynamic_pointer_cast<const KesValueProvider>(m_parts.opacity->duplicate()) : nullptr;
+    parts.isVisible = m_parts.isVisible;
+    parts.isLocked = m_parts.isLocked;
+    parts.animationGroup = KesAnimationGroup::animationGroupWithBuildKind(KesBuildKind_None);
+    return withParts(std::move(parts));
+}
+
+bool KesLayer::isSelected(const KesLayer *sublayer) const
+{
+    for (const KesLayerPtr &layer : m_parts.selectedSublayers)
+        if (layer.get() == sublayer) return true;
+    return false;
+}
+
+// ---- replacing operations
+
+namespace {
+template <class T>
+KesLayerPtr replacingPart(const KesLayer &layer, T KesLayer::Parts::*field, const T &value, bool unchanged, KesLayerPtr (*make)(KesLayer::Parts))
+{
+    if (unchanged) return std::static_pointer_cast<const KesLayer>(layer.self());
+    KesLayer::Parts parts = layer.parts();
+    parts.*field = value;
+    return make(std::move(parts));
+}
+} // namespace
+
+KesLayerPtr KesLayer::replacingName(const QString &name) const
+{
+    return replacingPart(*this, &Parts::name, name, name == m_parts.name && name.isNull() == m_parts.name.isNull(), &layerWithParts);
+}
+
+KesLayerPtr KesLayer::replacingBehavior(KesLayerBehavior behavior) const
+{
+    return replacingPart(*this, &Parts::behavior, static_cast<long>(behavior), behavior == m_parts.behavior, &layerWithParts);
+}
+
+KesLayerPtr KesLayer::replacingGeometry(const KesGeometryPtr &geometry) const
+{
+    return replacingPart(*this, &Parts::geometry, geometry, KesIsEqual(geometry.get(), m_parts.geometry.get()), &layerWithParts);
+}
+
+KesLayerPtr KesLayer::replacingSelectedSublayers(const KesLayerArray &selectedSublayers, const KesLayerPtr &editedSublayer) const
+{
+    if (sameMembers(selectedSublayers, m_parts.selectedSublayers) && editedSublayer.get() == m_parts.editedSublayer.get()) return me();
+    Parts parts = m_parts;
+    parts.selectedSublayers = selectedSublayers;
+    parts.editedSublayer = editedSublayer;
+    return withParts(std::move(parts));
+}
+
+KesLayerPtr KesLayer::replacingSublayers(const KesLayerArray &sublayers) const
+{
+    if (sameInstances(sublayers, m_parts.sublayers)) return me();
+    const auto diff = KesLayerDiff::diffFromOldLayers(m_parts.sublayers, sublayers);
+    if (!diff->hasChanges()) return me();
+    Parts parts = m_parts;
+    parts.sublayers = sublayers;
+    parts.selectedSublayers = diff->updateSelectedLayers(m_parts.selectedSublayers);
+    parts.editedSublayer = diff->updateEditedLayer(m_parts.editedSublayer);
+    return withParts(std::move(parts));
+}
+
+KesLayerPtr KesLayer::replacingAnimationGroup(const KesAnimationGroupPtr &animationGroup) const
+{
+    KES_ASSERT(animationGroup != nullptr, "Animation group must not be nil when replacing old animation group");
+    return replacingPart(*this, &Parts::animationGroup, animationGroup, KesIsEqual(animationGroup.get(), m_parts.animationGroup.get()), &layerWithParts);
+}
+
+#define KES_REPLACING_BY_INSTANCE(Operation, Type, field)                                                                              \
+    KesLayerPtr KesLayer::Operation(const Type &value) const                                                                           \
+    {                                                                                                                                  \
+        return replacingPart(*this, &Parts::field, value, value.get() == m_parts.field.get(), &layerWithParts);                        \
+    }
+KES_REPLACING_BY_INSTANCE(replacingFill, KesFillPtr, fill)
+KES_REPLACING_BY_INSTANCE(replacingStroke, KesStrokePtr, stroke)
+KES_REPLACING_BY_INSTANCE(replacingText, KesTextPtr, text)
+KES_REPLACING_BY_INSTANCE(replacingOuterShadow, KesShadowContainerPtr, outerShadow)
+KES_REPLACING_BY_INSTANCE(replacingInnerShadow, KesShadowContainerPtr, innerShadow)
+KES_REPLACING_BY_INSTANCE(replacingBlur, KesBlurPtr, blur)
+KES_REPLACING_BY_INSTANCE(replacingSymbol, KesSymbolPtr, symbol)
+#undef KES_REPLACING_BY_INSTANCE
+
+KesLayerPtr KesLayer::replacingIsMask(bool isMask) const { return replacingPart(*this, &Parts::isMask, isMask, isMask == m_parts.isMask, &layerWithParts); }
+KesLayerPtr KesLayer::replacingIsClipping(bool isClipping) const
+{
+    return replacingPart(*this, &Parts::isClipping, isClipping, isClipping == m_parts.isClipping, &layerWithParts);
+}
+KesLayerPtr KesLayer::replacingIsLocked(bool isLocked) const
+{
+    return replacingPart(*this, &Parts::isLocked, isLocked, isLocked == m_parts.isLocked, &layerWithParts);
+}
+
+KesLayerPtr KesLayer::adjustingPosition(KesPoint3D position, const KesLayerEvaluationContext &context) const
+{
+    return replacingGeometry(m_parts.geometry->adjustingPosition(position, context.layoutContext()));
+}
+
+// ---- sublayers
+
+std::size_t KesLayer::indexOfSubLayerWithRedovovID(const KesRedovovIDPtr &redovovID) const
+{
+    for (std::size_t i = 0; i < m_parts.sublayers.size(); ++i)
+        if (KesIsEqual(m_parts.sublayers[i]->redovovID().get(), redovovID.get())) return i;
+    return npos;
+}
+
+KesLayerPtr KesLayer::sublayerWithID(const KesRedovovIDPtr &redovovID) const
+{
+    const std::size_t index = indexOfSubLayerWithRedovovID(redovovID);
+    return index == npos ? nullptr : m_parts.sublayers[index];
+}
+
+KesLayerPtr KesLayer::replacingSublayerWithRedovovID(const KesRedovovIDPtr &redovovID, const KesLayerPtr &layer) const
+{
+    const std::size_t index = indexOfSubLayerWithRedovovID(redovovID);
+    KES_ASSERT(index < m_parts.sublayers.size(), "*** -[NSMutableArray replaceObjectAtIndex:withObject:]: index %lu beyond bounds [0 .. %lu]",
+               static_cast<unsigned long>(index), static_cast<unsigned long>(m_parts.sublayers.size()));
+    KesLayerArray sublayers = m_parts.sublayers;
+    sublayers[index] = layer;
+    return replacingSublayers(sublayers);
+}
+
+KesLayerPtr KesLayer::replacingSublayersByMapping(const SublayerMapping &mapping, bool transitive) const
+{
+    std::unordered_set<const KesObject *> direct;
+    if (!transitive)
+        for (const KesLayerPtr &layer : m_parts.sublayers) direct.insert(layer.get());
+    const KesTransitivePrune prune = [&](const KesObjectPtr &object) {
+        if (transitive) return !kes_isKind<KesLayer>(object.get());
+        return !direct.count(object.get());
+    };
+    const KesTransitiveMapping map = [&](const KesObjectPtr &mapped, const KesObjectPtr &original) -> KesObjectPtr {
+        auto layer = kes_cast<KesLayer>(mapped);
+        if (!layer) return mapped;
+        return mapping(layer, std::static_pointer_cast<const KesLayer>(original));
+    };
+    return replacingObjectsByTransitiveMapping(map, prune);
+}
+
+KesAnimationGroupPtr KesLayer::animationGroupEquivalentToAnimationGroup(const KesAnimationGroupPtr &group) const
+{
+    return group && m_parts.animationGroup->buildKind() == group->buildKind() ? m_parts.animationGroup : nullptr;
+}
+
+bool KesLayer::isStructurallyEquivalentTo(const KesLayer &other) const
+{
+    if (m_parts.sublayers.size() != other.m_parts.sublayers.size() || m_parts.name != other.m_parts.name) return false;
+    for (std::size_t i = 0; i < m_parts.sublayers.size(); ++i)
+        if (!m_parts.sublayers[i]->isStructurallyEquivalentTo(*other.m_parts.sublayers[i])) return false;
+    return true;
+}
+
+std::vector<KesLanguageLayerPtr> KesLayer::languageSublayers() const { return {m_parts.sublayers.begin(), m_parts.sublayers.end()}; }
+
+// ---- the geometry as parent
+
+ca::Transform3D KesLayer::subgeometryTransformInContext(const KesLayoutContext &context) const
+{
+    return m_parts.geometry->subgeometryTransformInContext(context);
+}
+ca::Transform3D KesLayer::invertableSubgeometryTransformInContext(const KesLayoutContext &context) const
+{
+    return m_parts.geometry->invertableSubgeometryTransformInContext(context);
+}
+bool KesLayer::flattens3DContent() const { return m_parts.geometry->flattens3DContent(); }
+
+QString KesLayer::description() const
+{
+    return KesDescription::descriptionOfObject(this, {ns::String::string(m_parts.name), ns::String::string(NSStringFromKesLayerKind(m_parts.kind)),
+                                                      ns::Array::arrayWithObjects(ns::Array::Storage(m_parts.sublayers.begin(), m_parts.sublayers.end()))},
+                                               true);
+}

@@ -1,0 +1,248 @@
+#pragma once
+// One node of a scene's layer tree: an immutable value holding the layer's
+// logical identity, kind, name, prototype behaviour, ordered sublayers with
+// their selection and the sublayer being edited, its geometry, its styles,
+// the symbol it shows, its flags, opacity and timeline state. Every change
+// answers a new layer (or the receiver when nothing changes), so unchanged
+// subtrees are shared between versions of a document. Layers are equal only
+// when they are the same instance; the equality key (name and kind) pairs
+// layers of different trees.
+//
+// The fields live in one Parts aggregate. The six the layer answers as its
+// own attributes (behaviour, the four flags but visibility's order, opacity)
+// are listed once in the field table of KesLayer+Attributes.cpp; the parts
+// that are objects of their own (geometry, styles, symbol) are asked before it.
+// Sections: construction, copies and replacing operations in KesLayer.cpp;
+// attributes, mapping, resources, validation and conversion in
+// KesLayer+Attributes.cpp; stored form in KesLayer+Coding.cpp; defaults by
+// kind in KesLayer+Defaults.cpp.
+
+#include "foundation/KesCoding.h"
+#include "foundation/KesDuplicable.h"
+#include "foundation/KesRedovovID.h"
+#include "foundation/KesResourceContainer.h"
+#include "foundation/KesValidator.h"
+#include "geometry/KesGeometry.h"
+#include "language/KesLanguageModel.h"
+#include "model/KesLayerKind.h"
+#include "model/KesModelForward.h"
+#include "styles/KesAttributeContainer.h"
+
+#include <typeinfo>
+#include <vector>
+
+class KesFill;
+class KesStroke;
+class KesText;
+class KesShadowContainer;
+class KesBlur;
+class KesSymbol;
+class KesPath;
+class KesLayer;
+class KesLayerEvaluationContext;
+using KesFillPtr = std::shared_ptr<const KesFill>;
+using KesStrokePtr = std::shared_ptr<const KesStroke>;
+using KesTextPtr = std::shared_ptr<const KesText>;
+using KesShadowContainerPtr = std::shared_ptr<const KesShadowContainer>;
+using KesBlurPtr = std::shared_ptr<const KesBlur>;
+using KesSymbolPtr = std::shared_ptr<const KesSymbol>;
+using KesPathPtr = std::shared_ptr<const KesPath>;
+using KesLayerPtr = std::shared_ptr<const KesLayer>;
+using KesLayerArray = std::vector<KesLayerPtr>;
+namespace ns { class Dictionary; using DictionaryPtr = std::shared_ptr<const Dictionary>; }
+
+class KesLayer final : public KesLanguageLayer,
+                       public KesCodable,
+                       public KesDuplicable,
+                       public KesAttributeContainer,
+                       public KesResourceContainer,
+                       public KesValidable,
+                       public KesSubgeometryTransformer,
+                       public KesRedovovIdentity,
+                       public KesCosmosIdentity,
+                       public KesVisualIdentity {
+public:
+    struct Parts {
+        KesRedovovIDPtr redovovID;
+        KesLayerKind kind = KesLayerKind_Rectangle;
+        // A null string is a missing name (only a stored layer can lack one).
+        QString name;
+        long behavior = KesLayerBehavior_None;
+        KesLayerArray sublayers;
+        // Members of sublayers, in the order they were selected.
+        KesLayerArray selectedSublayers;
+        KesLayerPtr editedSublayer;
+        KesGeometryPtr geometry;
+        KesFillPtr fill;
+        KesStrokePtr stroke;
+        KesTextPtr text;
+        KesShadowContainerPtr outerShadow;
+        KesShadowContainerPtr innerShadow;
+        KesBlurPtr blur;
+        KesSymbolPtr symbol;
+        bool isMask = false;
+        bool isClipping = false;
+        KesValueProviderPtr opacity;
+        bool isVisible = false;
+        bool isLocked = false;
+        KesAnimationGroupPtr animationGroup;
+    };
+
+    // ---- construction
+    // Asserts that the geometry is present, then runs the validity check.
+    explicit KesLayer(Parts parts);
+    static KesLayerPtr layerWithParts(Parts parts);
+    // A new logical layer (a random redovovID, a constant opacity) with the
+    // custom attributes applied by changingAttributes; the parts' redovovID
+    // and opacity are not read.
+    static KesLayerPtr layerWithKind(Parts parts, double opacity, const ns::DictionaryPtr &customAttributes);
+    // Layers with the defaults of a kind (KesLayer+Defaults.cpp).
+    static KesLayerPtr layerForKind(KesLayerKind kind, const QString &name);
+    static KesLayerPtr layerForKind(KesLayerKind kind, const QString &name, const KesLayerArray &sublayers, const ns::DictionaryPtr &attributes);
+
+    // ---- fields
+    KesRedovovIDPtr redovovID() const override { return m_parts.redovovID; }
+    KesLayerKind kind() const { return m_parts.kind; }
+    QString name() const override { return m_parts.name; }
+    KesLayerBehavior behavior() const { return static_cast<KesLayerBehavior>(m_parts.behavior); }
+    const KesLayerArray &sublayers() const { return m_parts.sublayers; }
+    const KesLayerArray &selectedSublayers() const { return m_parts.selectedSublayers; }
+    const KesLayerPtr &editedSublayer() const { return m_parts.editedSublayer; }
+    const KesGeometryPtr &geometry() const { return m_parts.geometry; }
+    const KesFillPtr &fill() const { return m_parts.fill; }
+    const KesStrokePtr &stroke() const { return m_parts.stroke; }
+    const KesTextPtr &text() const { return m_parts.text; }
+    const KesShadowContainerPtr &outerShadow() const { return m_parts.outerShadow; }
+    const KesShadowContainerPtr &innerShadow() const { return m_parts.innerShadow; }
+    const KesBlurPtr &blur() const { return m_parts.blur; }
+    const KesSymbolPtr &symbol() const { return m_parts.symbol; }
+    bool isMask() const { return m_parts.isMask; }
+    bool isClipping() const { return m_parts.isClipping; }
+    const KesValueProviderPtr &opacity() const { return m_parts.opacity; }
+    bool isVisible() const { return m_parts.isVisible; }
+    bool isLocked() const { return m_parts.isLocked; }
+    const KesAnimationGroupPtr &animationGroup() const { return m_parts.animationGroup; }
+    // The name followed by the kind's suffix ("Button##0").
+    const QString &equalityKey() const { return m_equalityKey; }
+    const Parts &parts() const { return m_parts; }
+    bool isSelected(const KesLayer *sublayer) const;
+
+    // ---- copies
+    KesLayerPtr copy() const { return me(); }
+    // The same redovovID and the very same field values, in a new instance.
+    KesLayerPtr clone() const;
+    // A new logical layer: new identifiers throughout, every part duplicated,
+    // selection and edited sublayer carried over to the duplicates.
+    KesObjectPtr duplicate() const override;
+    KesLayerPtr duplicateLayer() const;
+    // This layer as another kind (a new logical layer): styles the new kind
+    // lacks dropped, those only it has empty, the geometry given (of the
+    // kind's geometry class; never Root).
+    KesLayerPtr duplicateAsKind(KesLayerKind kind, const KesGeometryPtr &geometry) const;
+
+    // ---- replacing operations (the receiver when nothing changes)
+    KesLayerPtr replacingName(const QString &name) const;
+    KesLayerPtr replacingBehavior(KesLayerBehavior behavior) const;
+    KesLayerPtr replacingGeometry(const KesGeometryPtr &geometry) const;
+    KesLayerPtr replacingSelectedSublayers(const KesLayerArray &selectedSublayers, const KesLayerPtr &editedSublayer) const;
+    // Selection and edited sublayer follow their layers by redovovID.
+    KesLayerPtr replacingSublayers(const KesLayerArray &sublayers) const;
+    KesLayerPtr replacingAnimationGroup(const KesAnimationGroupPtr &animationGroup) const;
+    KesLayerPtr replacingFill(const KesFillPtr &fill) const;
+    KesLayerPtr replacingStroke(const KesStrokePtr &stroke) const;
+    KesLayerPtr replacingText(const KesTextPtr &text) const;
+    KesLayerPtr replacingOuterShadow(const KesShadowContainerPtr &outerShadow) const;
+    KesLayerPtr replacingInnerShadow(const KesShadowContainerPtr &innerShadow) const;
+    KesLayerPtr replacingBlur(const KesBlurPtr &blur) const;
+    KesLayerPtr replacingSymbol(const KesSymbolPtr &symbol) const;
+    KesLayerPtr replacingIsMask(bool isMask) const;
+    KesLayerPtr replacingIsClipping(bool isClipping) const;
+    KesLayerPtr replacingIsLocked(bool isLocked) const;
+    // The geometry's position edit.
+    KesLayerPtr adjustingPosition(KesPoint3D position, const KesLayerEvaluationContext &context) const;
+
+    // ---- sublayers
+    // The index of the first direct sublayer with the identifier, or npos.
+    static constexpr std::size_t npos = static_cast<std::size_t>(-1);
+    std::size_t indexOfSubLayerWithRedovovID(const KesRedovovIDPtr &redovovID) const;
+    // The first direct sublayer with the identifier (not deeper), or nil.
+    KesLayerPtr sublayerWithID(const KesRedovovIDPtr &redovovID) const;
+    // The identifier must name a direct sublayer (asserted as an index out of range).
+    KesLayerPtr replacingSublayerWithRedovovID(const KesRedovovIDPtr &redovovID, const KesLayerPtr &layer) const;
+    // The block gets a sublayer after its insides were mapped and as it was,
+    // and answers its replacement: the direct sublayers only, or every layer
+    // below, deepest first (opacity and timeline state untouched).
+    using SublayerMapping = std::function<KesLayerPtr(const KesLayerPtr &mapped, const KesLayerPtr &original)>;
+    KesLayerPtr replacingSublayersByMapping(const SublayerMapping &mapping, bool transitive) const;
+    KesAnimationGroupPtr animationGroupEquivalentToAnimationGroup(const KesAnimationGroupPtr &group) const;
+    // Same names and, recursively, structurally equivalent sublayers at each index.
+    bool isStructurallyEquivalentTo(const KesLayer &other) const;
+
+    // ---- attributes (KesLayer+Attributes.cpp)
+    std::vector<KesAttributePtr> attributes() const override;
+    KesObjectPtr attributeValueForName(const QString &name) const override;
+    // The context must be valid for the layer; a provider is evaluated there.
+    KesObjectPtr valueForAttribute(const QString &name, const KesLayerEvaluationContext &context) const;
+    // Names no part knows are ignored; the receiver when nothing changes.
+    KesLayerPtr changingAttributes(const ns::DictionaryPtr &changes) const;
+    KesLayerPtr adjustingAttributes(const ns::DictionaryPtr &values, const KesLayerEvaluationContext &context) const;
+    static bool isAttributeCompatibleWithVelocityTransitions(const QString &name);
+    KesLayerPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const;
+    ns::MutableSetPtr allTransitiveResourcesWithMode(KesResourceSetMode mode) const override;
+    KesObjectPtr objectReusingTransitiveResources(const ns::Set &resources) const override { return reusingTransitiveResources(resources); }
+    KesLayerPtr reusingTransitiveResources(const ns::Set &resources) const;
+    void validateUsingValidator(KesValidator &validator) const override;
+    // The layer as a new Bezier layer with the path as its outline.
+    KesLayerPtr convertingToBezierWithPath(const KesPathPtr &path, const KesLayerEvaluationContext &context) const;
+
+    // ---- the geometry as its sublayers' parent
+    ca::Transform3D subgeometryTransformInContext(const KesLayoutContext &context) const override;
+    ca::Transform3D invertableSubgeometryTransformInContext(const KesLayoutContext &context) const override;
+    bool flattens3DContent() const override;
+
+    // ---- defaults by kind (KesLayer+Defaults.cpp)
+    static double defaultSize() { return 50; }
+    static const std::type_info &geometryClassForKind(KesLayerKind kind);
+    static KesGeometryPtr defaultGeometryForKind(KesLayerKind kind);
+    static KesFillPtr defaultFillForKind(KesLayerKind kind);
+    static KesStrokePtr defaultStrokeForKind(KesLayerKind kind);
+    static KesTextPtr defaultTextForKind(KesLayerKind kind);
+    static KesShadowContainerPtr defaultOuterShadowForKind(KesLayerKind kind);
+    static KesShadowContainerPtr defaultInnerShadowForKind(KesLayerKind kind);
+    static KesBlurPtr defaultBlurForKind(KesLayerKind kind);
+    static KesSymbolPtr defaultSymbolForKind(KesLayerKind kind);
+
+    // ---- stored form (KesLayer+Coding.cpp)
+    bool hasKesCosmosID() const override { return true; }
+    void encodeWithCoder(KesCoder &coder) const override;
+    // A layer that breaks an invariant of the class (a missing name,
+    // sublayers, selection or geometry, a kind outside 0..9, a failed
+    // validity check) is a decoding error, never an assertion.
+    static KesObjectPtr initWithCoder(KesDecoder &decoder);
+    static KesObjectPtr defaultValueForKey(const QString &key, long version);
+
+    // The first broken invariant of the validity check as (condition, message); empty when valid.
+    struct ValidityFailure {
+        const char *condition;
+        QString message;
+    };
+    // A stored layer may lack its sublayers or selection; the geometry's own check is not included.
+    static std::optional<ValidityFailure> validityFailure(const Parts &parts, bool hasSublayers = true, bool hasSelection = true);
+    void assertValidity() const;
+
+    QString className() const override { return QStringLiteral("KesLayer"); }
+    QString description() const override;
+
+    std::vector<KesLanguageLayerPtr> languageSublayers() const override;
+
+protected:
+    KesObjectPtr attributeValue(const QString &attribute, const KesLanguageEvaluationContext &context) const override;
+
+private:
+    KesLayerPtr me() const { return std::static_pointer_cast<const KesLayer>(self()); }
+    // A new instance of the parts (same redovovID), validity checked.
+    static KesLayerPtr withParts(Parts parts);
+
+    Parts m_parts;
+    QString m_equalityKey;
+};

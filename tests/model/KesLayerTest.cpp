@@ -1,0 +1,243 @@
+#include "KesTestLayerContext.h"
+#include "KesTestModelCoding.h"
+#include "KesTestSupport.h"
+#include "geometry/KesGeometryShapes.h"
+#include "platform/core/KesDynamicType.h"
+#include "geometry/KesGeometryTransformable.h"
+#include "model/KesAnimationGroup.h"
+#include "model/KesLayer.h"
+#include "model/KesLayerDiff.h"
+#include "model/KesSymbol.h"
+#include "platform/core/NSScalars.h"
+#include "styles/KesFill.h"
+#include "styles/KesShadowContainer.h"
+#include "styles/KesStroke.h"
+#include "styles/KesText.h"
+#include "values/KesNumber.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+KesLayerPtr rect(const char *name, KesLayerArray sublayers = {}) { return KesLayer::layerForKind(KesLayerKind_Rectangle, QString::fromUtf8(name), sublayers, nullptr); }
+
+ns::DictionaryPtr changes(std::initializer_list<std::pair<const char *, KesObjectPtr>> pairs)
+{
+    auto d = ns::MutableDictionary::dictionary();
+    for (const auto &[key, value] : pairs) d->setObject(value, QString::fromUtf8(key));
+    return d;
+}
+
+} // namespace
+
+TEST(KesLayer, EqualityKeyFollowsTheNameAndKind)
+{
+    const KesLayerPtr oval = KesLayer::layerForKind(KesLayerKind_Oval, QStringLiteral("Oval"));
+    EXPECT_EQ(oval->replacingName(QStringLiteral("Oval")).get(), oval.get());
+    const KesLayerPtr renamed = oval->replacingName(QStringLiteral("Oval 2"));
+    EXPECT_EQ(renamed->equalityKey(), QStringLiteral("Oval 2##1"));
+    EXPECT_TRUE(KesIsEqual(renamed->redovovID(), oval->redovovID()));
+    EXPECT_EQ(rect("Button")->equalityKey(), QStringLiteral("Button##0"));
+}
+
+TEST(KesLayer, ReplacingComparesGeometryByEqualityAndStylesByInstance)
+{
+    const KesLayerPtr layer = rect("A");
+    EXPECT_EQ(layer->replacingGeometry(layer->geometry()).get(), layer.get());
+    EXPECT_NE(layer->replacingFill(KesFill::defaultFill()).get(), layer.get());
+    EXPECT_EQ(layer->replacingFill(layer->fill()).get(), layer.get());
+    EXPECT_EQ(layer->replacingIsMask(false).get(), layer.get());
+    const KesLayerPtr clone = layer->clone();
+    EXPECT_NE(clone.get(), layer.get());
+    EXPECT_FALSE(clone->isEqual(layer.get()));
+    EXPECT_EQ(clone->geometry().get(), layer->geometry().get());
+    EXPECT_KES_ASSERTION(layer->replacingAnimationGroup(nullptr), "Animation group must not be nil when replacing old animation group");
+}
+
+TEST(KesLayer, ValidityMessages)
+{
+    KesLayer::Parts parts = rect("A")->parts();
+    parts.name = QString(QLatin1String(""));
+    EXPECT_KES_ASSERTION(KesLayer::layerWithParts(parts), "Layer Name must not be empty string");
+    parts.name = QString();
+    EXPECT_KES_ASSERTION(KesLayer::layerWithParts(parts), "Layer Name must not be nil!");
+    parts = rect("A")->parts();
+    parts.editedSublayer = rect("B");
+    EXPECT_KES_ASSERTION(KesLayer::layerWithParts(parts), "Edited sublayer isn't a sublayer.");
+    parts = rect("A")->parts();
+    parts.selectedSublayers = {rect("B")};
+    EXPECT_KES_ASSERTION(KesLayer::layerWithParts(parts), "Selected sublayers must only contain objects that are sublayers of this layer.");
+    parts = KesLayer::layerForKind(KesLayerKind_Group, QStringLiteral("G"))->parts();
+    parts.sublayers = {rect("M")->replacingIsMask(true)};
+    EXPECT_KES_ASSERTION(KesLayer::layerWithParts(parts), "3D groups don\u2019t support masks");
+    parts.sublayers = {};
+    parts.geometry = KesLayer::defaultGeometryForKind(KesLayerKind_Rectangle);
+    EXPECT_KES_ASSERTION(KesLayer::layerWithParts(parts), "Required for Transform3D layers.");
+}
+
+TEST(KesLayer, ReplacingSublayersCarriesSelectionByIdentity)
+{
+    const KesLayerPtr a = rect("A"), b = rect("B");
+    const KesLayerPtr parent = rect("P", {a, b})->replacingSelectedSublayers({b}, b);
+    const KesLayerPtr edited = b->replacingIsLocked(true);
+    const KesLayerPtr next = parent->replacingSublayers({a, edited});
+    ASSERT_EQ(next->selectedSublayers().size(), 1u);
+    EXPECT_EQ(next->selectedSublayers()[0].get(), edited.get());
+    EXPECT_EQ(next->editedSublayer().get(), edited.get());
+    const KesLayerPtr removed = next->replacingSublayers({a});
+    EXPECT_TRUE(removed->selectedSublayers().empty());
+    EXPECT_EQ(removed->editedSublayer(), nullptr);
+    EXPECT_EQ(parent->replacingSublayers({a, b}).get(), parent.get());
+    EXPECT_EQ(parent->sublayerWithID(b->redovovID()).get(), b.get());
+    EXPECT_EQ(rect("Q", {parent})->sublayerWithID(b->redovovID()), nullptr);
+}
+
+TEST(KesLayer, DuplicateRenewsIdentitiesAndKeepsSelection)
+{
+    const KesLayerPtr a = rect("A"), b = rect("B");
+    const KesLayerPtr parent = rect("P", {a, b})->replacingSelectedSublayers({b}, b);
+    const KesLayerPtr copy = parent->duplicateLayer();
+    EXPECT_FALSE(KesIsEqual(copy->redovovID(), parent->redovovID()));
+    ASSERT_EQ(copy->sublayers().size(), 2u);
+    EXPECT_FALSE(KesIsEqual(copy->sublayers()[1]->redovovID(), b->redovovID()));
+    ASSERT_EQ(copy->selectedSublayers().size(), 1u);
+    EXPECT_EQ(copy->selectedSublayers()[0].get(), copy->sublayers()[1].get());
+    EXPECT_EQ(copy->editedSublayer().get(), copy->sublayers()[1].get());
+}
+
+TEST(KesLayer, ChangingAttributesComparesByInstance)
+{
+    const KesLayerPtr hidden = rect("A")->changingAttributes(changes({{"isVisible", ns::Number::numberWithBool(false)}}));
+    EXPECT_EQ(hidden->changingAttributes(changes({{"isVisible", ns::Number::numberWithBool(false)}})).get(), hidden.get());
+    const KesLayerPtr shown = hidden->changingAttributes(changes({{"isVisible", ns::Number::numberWithBool(true)}}));
+    EXPECT_NE(shown.get(), hidden.get());
+    EXPECT_TRUE(KesIsEqual(shown->redovovID(), hidden->redovovID()));
+    EXPECT_EQ(shown->changingAttributes(changes({{"opacity", shown->opacity()}})).get(), shown.get());
+    EXPECT_NE(shown->changingAttributes(changes({{"opacity", KesNumber::numberWithValue(1)}})).get(), shown.get());
+    EXPECT_EQ(shown->changingAttributes(changes({{"noSuchAttribute", ns::Number::numberWithBool(true)}})).get(), shown.get());
+    EXPECT_KES_ASSERTION(shown->changingAttributes(changes({{"isMask", ns::String::string(QStringLiteral("x"))}})), "Object must be of class");
+    const KesLayerPtr filled = shown->changingAttributes(changes({{"fill_isVisible", ns::Number::numberWithBool(false)}}));
+    EXPECT_FALSE(filled->fill()->isVisible());
+}
+
+TEST(KesLayer, AttributesAndEvaluation)
+{
+    const KesLayerPtr layer = rect("A");
+    EXPECT_EQ(layer->attributeValueForName(QStringLiteral("opacity")).get(), layer->opacity().get());
+    KesTestLayerContext context;
+    const auto value = kes_cast<KesNumber>(layer->valueForAttribute(QStringLiteral("opacity"), context));
+    ASSERT_TRUE(value);
+    EXPECT_DOUBLE_EQ(value->doubleValue(), 1);
+    context.validForEveryLayer = false;
+    EXPECT_KES_ASSERTION(layer->valueForAttribute(QStringLiteral("opacity"), context), "Sending wrong context to this layer.");
+    const auto attributes = layer->attributes();
+    ASSERT_GE(attributes.size(), 6u);
+    EXPECT_EQ(attributes.back()->name(), QStringLiteral("opacity"));
+    EXPECT_FALSE(KesLayer::isAttributeCompatibleWithVelocityTransitions(QStringLiteral("opacity")));
+    EXPECT_TRUE(KesLayer::isAttributeCompatibleWithVelocityTransitions(QStringLiteral("scrollOffsetY")));
+}
+
+TEST(KesLayer, IdentityMappingOverATreeAnswersTheReceiver)
+{
+    const KesLayerPtr tree = rect("P", {rect("A", {rect("B")})});
+    const KesLayerPtr same = tree->replacingObjectsByTransitiveMapping([](const KesObjectPtr &mapped, const KesObjectPtr &) { return mapped; },
+                                                                       [](const KesObjectPtr &) { return false; });
+    EXPECT_EQ(same.get(), tree.get());
+    const KesLayerPtr locked = tree->replacingSublayersByMapping([](const KesLayerPtr &m, const KesLayerPtr &) { return m->replacingIsLocked(true); }, true);
+    EXPECT_TRUE(locked->sublayers()[0]->sublayers()[0]->isLocked());
+    EXPECT_FALSE(locked->isLocked());
+}
+
+struct KindDefaults {
+    KesLayerKind kind;
+    bool fill, stroke, text, outer, inner, symbol;
+};
+
+TEST(KesLayer, DefaultsByKind)
+{
+    const KindDefaults table[] = {
+        {KesLayerKind_Rectangle, true, true, false, true, true, false}, {KesLayerKind_Oval, true, true, false, true, true, false},
+        {KesLayerKind_Star, true, true, false, true, true, false},      {KesLayerKind_Polygon, true, true, false, true, true, false},
+        {KesLayerKind_Bezier, true, true, false, true, true, false},    {KesLayerKind_Text, true, false, true, true, true, false},
+        {KesLayerKind_Group, false, false, false, false, false, false}, {KesLayerKind_Scroll, true, false, false, true, true, false},
+        {KesLayerKind_Root, true, false, false, false, false, false},   {KesLayerKind_Symbol, false, false, false, true, false, true},
+    };
+    for (const KindDefaults &row : table) {
+        SCOPED_TRACE(row.kind);
+        const KesLayerPtr layer = KesLayer::layerForKind(row.kind, QStringLiteral("L"));
+        EXPECT_EQ(layer->fill() != nullptr, row.fill);
+        EXPECT_EQ(layer->stroke() != nullptr, row.stroke);
+        EXPECT_EQ(layer->text() != nullptr, row.text);
+        EXPECT_EQ(layer->outerShadow() != nullptr, row.outer);
+        EXPECT_EQ(layer->innerShadow() != nullptr, row.inner);
+        EXPECT_EQ(layer->symbol() != nullptr, row.symbol);
+        EXPECT_EQ(layer->blur(), nullptr);
+        EXPECT_TRUE(layer->isClipping());
+        EXPECT_TRUE(layer->isVisible());
+        EXPECT_TRUE(KesDynamicType(layer->geometry()) == KesLayer::geometryClassForKind(row.kind));
+    }
+    const auto star = kes_cast<KesGeometryStar>(KesLayer::defaultGeometryForKind(KesLayerKind_Star));
+    ASSERT_TRUE(star);
+    const auto withOpacity = KesLayer::layerForKind(KesLayerKind_Oval, QStringLiteral("O"), {}, changes({{"opacity", KesNumber::numberWithValue(0.5)}}));
+    EXPECT_DOUBLE_EQ(kes_cast<KesNumber>(withOpacity->opacity())->doubleValue(), 0.5);
+}
+
+TEST(KesLayerCoding, RoundTripIsStable)
+{
+    const KesLayerPtr tree = KesLayer::layerForKind(KesLayerKind_Group, QStringLiteral("G"), {rect("A"), KesLayer::layerForKind(KesLayerKind_Text, QStringLiteral("T"))}, nullptr);
+    const auto back = kes_cast<KesLayer>(KesTestExpectStableRoundTrip(tree));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(back->sublayers().size(), 2u);
+    EXPECT_TRUE(KesIsEqual(back->redovovID(), tree->redovovID()));
+}
+
+TEST(KesLayerDiff, AnswersForLayers)
+{
+    const KesLayerPtr a = rect("A");
+    const auto diff = KesLayerDiff::diffFromOldLayers({a}, {a->replacingName(QStringLiteral("B"))});
+    EXPECT_EQ(diff->loggingTypeName(), QStringLiteral("Layer"));
+    EXPECT_EQ(diff->updateNameReference(QStringLiteral("A")), std::optional<QString>(QStringLiteral("B")));
+}
+
+namespace {
+// The layer's stored texts with its own text edited; nil when refused.
+KesLayerPtr decodeEdited(const KesLayerPtr &layer, const std::function<QByteArray(QByteArray)> &edit, KesError *error)
+{
+    KesCosmos first, second;
+    auto encoded = KesTestEncodeThroughCosmos(first, layer);
+    encoded.front().json = edit(encoded.front().json);
+    KesObjectPtr root;
+    const KesCosmosIDPtr rootID = KesCosmosID::cosmosIDFromStringRepresentation(encoded.front().cosmosID);
+    if (!second.importCosmosObjectsFromJSONs(KesTestJSONsOf(encoded), [&] { root = second.cosmosObjectForCosmosID(*rootID); }, error)) return nullptr;
+    return kes_cast<KesLayer>(root);
+}
+QByteArray replaced(QByteArray json, const char *from, const char *to) { return json.replace(from, to); }
+} // namespace
+
+TEST(KesLayerCoding, StoredFormsReadAsStoredOrAreRefused)
+{
+    const KesLayerPtr layer = rect("A")->changingAttributes(changes({{"behavior", ns::Number::numberWithInteger(3)}}));
+    KesError error;
+    const KesLayerPtr plain = decodeEdited(layer, [](QByteArray j) { return j; }, &error);
+    ASSERT_TRUE(plain) << error.message.toStdString();
+    EXPECT_TRUE(plain->isVisible());
+    // Without "isVisible" a layer is hidden; without "opacity" it has the constant 1.
+    const KesLayerPtr hidden = decodeEdited(layer, [](QByteArray j) { return replaced(j, "\"isVisible\":true", "\"isLockedX\":true"); }, &error);
+    ASSERT_TRUE(hidden) << error.message.toStdString();
+    EXPECT_FALSE(hidden->isVisible());
+    EXPECT_DOUBLE_EQ(kes_cast<KesNumber>(hidden->opacity())->doubleValue(), 1);
+    // A behaviour this version does not know is kept as stored.
+    const KesLayerPtr odd = decodeEdited(layer, [](QByteArray j) { return replaced(j, "\"behavior\":3", "\"behavior\":7"); }, &error);
+    ASSERT_TRUE(odd) << error.message.toStdString();
+    EXPECT_EQ(NSStringFromKesLayerBehavior(odd->behavior()), QStringLiteral("<behavior?>"));
+    // A kind outside 0..9, a missing geometry or name, an empty name: refused, nothing aborts.
+    const std::pair<const char *, const char *> refused[] = {
+        {"\"kind\":0", "\"kind\":12"}, {"\"geometry\"", "\"geometryX\""}, {"\"name\"", "\"nameX\""}, {"\"name\":\"A\"", "\"name\":\"\""},
+        {"\"sublayers\"", "\"sublayersX\""}};
+    for (const auto &[from, to] : refused) {
+        SCOPED_TRACE(to);
+        KesError refusal;
+        EXPECT_EQ(decodeEdited(layer, [&](QByteArray j) { return replaced(j, from, to); }, &refusal), nullptr);
+        EXPECT_FALSE(refusal.message.isEmpty());
+    }
+}
