@@ -18,6 +18,11 @@ public:
         const KesPoint3D view = viewPointForModelPoint({point.x, point.y, 0});
         return {view.x, view.y};
     }
+    // Between the screen and the view (x and y through the view's place on
+    // the screen; z becomes 0). A transformer that is not on a screen keeps
+    // view coordinates as screen coordinates.
+    virtual KesPoint3D viewPointForScreenPoint(KesPoint3D point) const { return {point.x, point.y, 0}; }
+    virtual KesPoint3D screenPointForViewPoint(KesPoint3D point) const { return {point.x, point.y, 0}; }
     // New paths in the other space (a path of lines stays made of lines).
     virtual cg::PathRef viewPathForModelPath(const cg::PathRef &path) const = 0;
     virtual cg::PathRef modelPathForViewPath(const cg::PathRef &path) const = 0;

@@ -232,6 +232,12 @@ std::size_t KesRunLoop::pendingPerformCount() const
     return m_pending.size();
 }
 
+double KesRunLoop::nextTimerFireDate() const
+{
+    std::lock_guard lock(m_mutex);
+    return nextFireDate();
+}
+
 double KesRunLoop::nextFireDate() const
 {
     const KesRunLoopModes current = KesRunLoopModesOf(m_mode);

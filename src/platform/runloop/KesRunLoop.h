@@ -103,6 +103,9 @@ public:
     // Schedules the timer in the given modes (adding it again adds modes).
     void addTimer(const KesRunLoopTimerPtr &timer, KesRunLoopModes modes);
     std::size_t timerCount() const;
+    // The earliest fire date of a timer that may fire in the current mode;
+    // infinity when there is none (what a wait on a manual clock moves to).
+    double nextTimerFireDate() const;
 
     // Queues the block to run on the main thread at a later turn of the loop,
     // in any of the given modes. Safe from any thread; never runs inline.

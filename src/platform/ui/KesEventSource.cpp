@@ -1,0 +1,100 @@
+#include "platform/ui/KesEventSource.h"
+
+#include "platform/core/KesAssert.h"
+#include "platform/ui/KesApplicationEventSource.h"
+
+#include <algorithm>
+#include <mutex>
+
+KesEventSource::~KesEventSource()
+{
+    if (m_periodicTimer) m_periodicTimer->invalidate();
+}
+
+namespace {
+std::mutex &sourceMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+KesEventSourcePtr &installedSource()
+{
+    static KesEventSourcePtr source;
+    return source;
+}
+} // namespace
+
+KesEventSourcePtr KesEventSource::application()
+{
+    std::lock_guard lock(sourceMutex());
+    KesEventSourcePtr &source = installedSource();
+    if (!source) source = std::make_shared<KesApplicationEventSource>();
+    return source;
+}
+
+void KesEventSource::setApplication(KesEventSourcePtr source)
+{
+    KesEventSourcePtr previous;
+    {
+        std::lock_guard lock(sourceMutex());
+        previous = std::move(installedSource());
+        installedSource() = std::move(source);
+    }
+    // `previous` goes away here, outside the lock.
+}
+
+KesPlatformEvent KesEventSource::nextEventMatchingMask(KesPlatformEventMask mask)
+{
+    KES_ASSERT(KesIsMainThread(), "Events are tracked on the main thread only.");
+    KesRunLoopModeScope tracking(KesRunLoopMode::EventTracking);
+    for (;;) {
+        const auto found = std::find_if(m_queue.begin(), m_queue.end(),
+                                        [&](const Pending &p) { return (KesPlatformEventMaskFromType(p.event.type) & mask) != 0; });
+        if (found != m_queue.end()) {
+            KesPlatformEvent event = found->event;
+            m_queue.erase(found);
+            return event;
+        }
+        waitForEvents(mask);
+    }
+}
+
+void KesEventSource::postEvent(const KesPlatformEvent &event, std::function<void()> redeliver)
+{
+    m_queue.push_back({event, std::move(redeliver)});
+    eventWasPosted();
+}
+
+void KesEventSource::startPeriodicEvents(double delay, double period)
+{
+    stopPeriodicEvents();
+    m_periodicTimer = KesRunLoopTimer::timer(period, true, [this](KesRunLoopTimer &) {
+        const bool waiting = std::any_of(m_queue.begin(), m_queue.end(),
+                                         [](const Pending &p) { return p.event.type == KesPlatformEventType_Periodic; });
+        if (waiting) return;
+        KesPlatformEvent periodic;
+        periodic.type = KesPlatformEventType_Periodic;
+        periodic.timestamp = KesRunLoop::main().now();
+        postEvent(periodic);
+    });
+    m_periodicTimer->setFireDate(KesRunLoop::main().now() + std::max(0.0, delay));
+    KesRunLoop::main().addTimer(m_periodicTimer, KesRunLoopCommonModes);
+}
+
+void KesEventSource::stopPeriodicEvents()
+{
+    if (!m_periodicTimer) return;
+    m_periodicTimer->invalidate();
+    m_periodicTimer = nullptr;
+    m_queue.erase(std::remove_if(m_queue.begin(), m_queue.end(),
+                                 [](const Pending &p) { return p.event.type == KesPlatformEventType_Periodic; }),
+                  m_queue.end());
+}
+
+void KesEventSource::redeliverPendingEvents()
+{
+    std::deque<Pending> pending;
+    pending.swap(m_queue);
+    for (Pending &p : pending)
+        if (p.redeliver) p.redeliver();
+}

@@ -1,0 +1,71 @@
+#pragma once
+// The application's queue of input events as a drag-tracking loop sees it:
+// the caller asks for the next event matching a mask and is blocked, the run
+// loop turning in its event-tracking mode, until one arrives; events that do
+// not match stay queued, in order, for a later call. Periodic events, once
+// started, are synthesised into the queue at their period (one at most is
+// waiting at any time, as on the platform).
+//
+// The application's source (KesApplicationEventSource) waits in a nested Qt
+// event loop; headless tests install a KesScriptedEventSource that plays a
+// script of timed events on a manual clock.
+
+#include "platform/runloop/KesRunLoop.h"
+#include "platform/ui/KesPlatformEvent.h"
+
+#include <deque>
+#include <functional>
+#include <memory>
+
+class KesEventSource;
+using KesEventSourcePtr = std::shared_ptr<KesEventSource>;
+
+// The period the canvas asks for while it tracks a press or a key.
+inline constexpr double KesPeriodicEventPeriod = 1.0 / 30.0;
+
+class KesEventSource {
+public:
+    virtual ~KesEventSource();
+
+    // The source the event streams read; the application's by default.
+    static KesEventSourcePtr application();
+    // nullptr restores the application's source.
+    static void setApplication(KesEventSourcePtr source);
+
+    // Waits, without a time limit and in the event-tracking run-loop mode,
+    // for the first queued event whose type is in the mask, and removes it
+    // from the queue.
+    KesPlatformEvent nextEventMatchingMask(KesPlatformEventMask mask);
+
+    // Queues an event (at the end of the queue). `redeliver`, when given,
+    // hands the event back to the window system if no caller takes it
+    // before redeliverPendingEvents.
+    void postEvent(const KesPlatformEvent &event, std::function<void()> redeliver = nullptr);
+    std::size_t pendingEventCount() const { return m_queue.size(); }
+
+    // Periodic events every `period` seconds after a first `delay`, stamped
+    // with the clock; stopping removes a waiting periodic event too.
+    void startPeriodicEvents(double delay, double period = KesPeriodicEventPeriod);
+    void stopPeriodicEvents();
+    bool periodicEventsStarted() const { return m_periodicTimer != nullptr; }
+
+    // Hands the events nobody took back to the window system (or drops them
+    // when they cannot go back), leaving the queue empty. Views call it when
+    // they have processed a stream.
+    void redeliverPendingEvents();
+
+protected:
+    KesEventSource() = default;
+    // Blocks until something may have been queued (the run loop turns meanwhile).
+    virtual void waitForEvents(KesPlatformEventMask mask) = 0;
+    // Called when an event was queued, so that a wait can end.
+    virtual void eventWasPosted() {}
+
+private:
+    struct Pending {
+        KesPlatformEvent event;
+        std::function<void()> redeliver;
+    };
+    std::deque<Pending> m_queue;
+    KesRunLoopTimerPtr m_periodicTimer;
+};

@@ -1,0 +1,65 @@
+#pragma once
+// Turns Qt's mouse, key, wheel and crossing events into platform event
+// records: the platform's type numbers (a modifier key pressed or released is
+// a flags-changed event), the modifier bits through the conventions' key
+// table, the platform's characters of the function keys (0xF700 up), scroll
+// deltas in points (trackpads) or lines (wheels) with their phases, and a
+// click count of its own, since Qt only tells single from double clicks.
+
+#include "platform/runloop/KesTimeSource.h"
+#include "platform/ui/KesPlatformEvent.h"
+
+#include <QtCore/Qt>
+#include <optional>
+
+class QEvent;
+class QKeyEvent;
+class QMouseEvent;
+class QWheelEvent;
+
+class KesInputConverter {
+public:
+    // The clock stamps events and times clicks; nullptr reads the main run loop's clock.
+    explicit KesInputConverter(KesTimeSourcePtr clock = nullptr);
+
+    // The converter the views and the application's event source share, so
+    // that a press seen by a view and the next one seen by a tracking loop
+    // count as one series of clicks.
+    static KesInputConverter &shared();
+
+    // The record of an input event; nothing for events that are not input.
+    std::optional<KesPlatformEvent> convert(const QEvent *event);
+    KesPlatformEvent convertMouse(const QMouseEvent *event);
+    KesPlatformEvent convertKey(const QKeyEvent *event);
+    KesPlatformEvent convertWheel(const QWheelEvent *event);
+
+    // Two presses of one button make a series when the second comes within
+    // the interval (seconds) and the distance (screen points) of the first.
+    // Both are the window system's double-click settings when a GUI
+    // application exists, 0.4 s and 5 points otherwise.
+    void setMultipleClickInterval(double seconds) { m_clickInterval = seconds; }
+    void setMultipleClickDistance(double points) { m_clickDistance = points; }
+    double multipleClickInterval() const { return m_clickInterval; }
+    double multipleClickDistance() const { return m_clickDistance; }
+    // Forgets the last press, so the next press starts a new series.
+    void resetClickCount() { m_lastPress = {}; }
+
+    // The platform character of a Qt key that types no text (arrows, F1 to
+    // F35, insert, forward delete, home, end, page up and down), else 0.
+    static char16_t functionKeyCharacter(int qtKey);
+
+private:
+    double now() const;
+    long countPress(int button, cg::Point location);
+
+    struct Press {
+        int button = -1;
+        double time = 0;
+        cg::Point location;
+        long count = 0;
+    };
+    KesTimeSourcePtr m_clock;
+    double m_clickInterval = 0.4;
+    double m_clickDistance = 5;
+    Press m_lastPress;
+};

@@ -1,0 +1,66 @@
+#include "platform/ui/KesInputState.h"
+
+#include "platform/ui/KesPlatformEvent.h"
+
+#include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
+#include <mutex>
+
+KesInputStateSource::~KesInputStateSource() = default;
+
+std::uint64_t KesModifierFlagsFromQt(Qt::KeyboardModifiers modifiers)
+{
+    std::uint64_t flags = 0;
+    if (modifiers & Qt::ShiftModifier) flags |= KesPlatformModifierFlag_Shift;
+    if (modifiers & Qt::ControlModifier) flags |= KesPlatformModifierFlag_Command;
+    if (modifiers & Qt::AltModifier) flags |= KesPlatformModifierFlag_Option;
+    if (modifiers & Qt::MetaModifier) flags |= KesPlatformModifierFlag_Control;
+    if (modifiers & Qt::KeypadModifier) flags |= KesPlatformModifierFlag_NumericPad;
+    return flags;
+}
+
+std::uint64_t KesWindowSystemInputState::modifierFlags() const
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) return 0;
+    // The keypad flag belongs to key events, not to the keyboard's state.
+    return KesModifierFlagsFromQt(QGuiApplication::queryKeyboardModifiers() & ~Qt::KeypadModifier);
+}
+
+cg::Point KesWindowSystemInputState::pointerLocation() const
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) return {};
+    const QPoint p = QCursor::pos();
+    return {double(p.x()), double(p.y())};
+}
+
+namespace {
+std::mutex &stateMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+KesInputStateSourcePtr &installedSource()
+{
+    static KesInputStateSourcePtr source = std::make_shared<KesWindowSystemInputState>();
+    return source;
+}
+} // namespace
+
+const KesInputStateSourcePtr &KesInputState::source()
+{
+    std::lock_guard lock(stateMutex());
+    return installedSource();
+}
+
+void KesInputState::setSource(KesInputStateSourcePtr source)
+{
+    std::lock_guard lock(stateMutex());
+    installedSource() = source ? std::move(source) : std::make_shared<KesWindowSystemInputState>();
+}
+
+std::uint64_t KesInputState::modifierFlags() { return source()->modifierFlags(); }
+cg::Point KesInputState::pointerLocation() { return source()->pointerLocation(); }
+bool KesInputState::isShiftPressed() { return modifierFlags() & KesPlatformModifierFlag_Shift; }
+bool KesInputState::isControlPressed() { return modifierFlags() & KesPlatformModifierFlag_Control; }
+bool KesInputState::isOptionPressed() { return modifierFlags() & KesPlatformModifierFlag_Option; }
+bool KesInputState::isCommandPressed() { return modifierFlags() & KesPlatformModifierFlag_Command; }

@@ -1,0 +1,65 @@
+#pragma once
+// The state of the input devices right now, as opposed to what an event
+// recorded: the modifier keys held (the platform's class-level modifier
+// flags) and the pointer's screen location. Conversions of events read the
+// modifiers here at conversion time; periodic events read the pointer here.
+// The state comes from an installable source: the window system's by
+// default, a KesManualInputState in tests.
+
+#include "platform/geometry/CGGeometry.h"
+
+#include <QtCore/Qt>
+#include <cstdint>
+#include <memory>
+
+class KesInputStateSource {
+public:
+    virtual ~KesInputStateSource();
+    // The platform modifier flags (KesPlatformModifierFlag bits) held now.
+    virtual std::uint64_t modifierFlags() const = 0;
+    // The pointer now, in screen coordinates.
+    virtual cg::Point pointerLocation() const = 0;
+};
+using KesInputStateSourcePtr = std::shared_ptr<KesInputStateSource>;
+
+// Reads the window system: the keyboard modifiers it reports now (with the
+// conventions' key table) and the cursor position. Without a GUI application
+// no key is held and the pointer is at the origin. The window system reports
+// no caps-lock state, so that bit is never set here.
+class KesWindowSystemInputState final : public KesInputStateSource {
+public:
+    std::uint64_t modifierFlags() const override;
+    cg::Point pointerLocation() const override;
+};
+
+// A state for tests: holds what it is told.
+class KesManualInputState final : public KesInputStateSource {
+public:
+    std::uint64_t modifierFlags() const override { return m_flags; }
+    cg::Point pointerLocation() const override { return m_pointer; }
+    void setModifierFlags(std::uint64_t flags) { m_flags = flags; }
+    void setPointerLocation(cg::Point location) { m_pointer = location; }
+
+private:
+    std::uint64_t m_flags = 0;
+    cg::Point m_pointer;
+};
+
+class KesInputState {
+public:
+    static const KesInputStateSourcePtr &source();
+    // nullptr restores the window system's state.
+    static void setSource(KesInputStateSourcePtr source);
+
+    static std::uint64_t modifierFlags();
+    static cg::Point pointerLocation();
+    static bool isShiftPressed();
+    static bool isControlPressed();
+    static bool isOptionPressed();
+    static bool isCommandPressed();
+};
+
+// The platform modifier flags of Qt's keyboard modifiers through the key
+// table: Shift → Shift, Ctrl → Command, Alt → Option, Meta → Control, and the
+// keypad flag → numeric pad.
+std::uint64_t KesModifierFlagsFromQt(Qt::KeyboardModifiers modifiers);

@@ -1,0 +1,86 @@
+#include "KesUiTestSupport.h"
+
+#include "platform/ui/KesApplicationEventSource.h"
+
+#include <QtCore/QMetaObject>
+#include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QWidget>
+
+namespace {
+
+// Counts the input that reaches it outside the tracking loop.
+class CountingWidget final : public QWidget {
+public:
+    int presses = 0;
+    int keys = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent *) override { ++presses; }
+    void keyPressEvent(QKeyEvent *) override { ++keys; }
+};
+
+QMouseEvent *press(QPointF global)
+{
+    return new QMouseEvent(QEvent::MouseButtonPress, QPointF(0, 0), global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+}
+
+class KesApplicationEventSourceTest : public KesInputTest {
+protected:
+    KesApplicationEventSource source;
+    CountingWidget widget;
+};
+
+} // namespace
+
+TEST_F(KesApplicationEventSourceTest, WaitsInTheTrackingModeForMatchingInput)
+{
+    QCoreApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a")));
+    QCoreApplication::postEvent(&widget, press({40, 50}));
+    KesRunLoopMode modeDuringWait = KesRunLoopMode::Default;
+    QMetaObject::invokeMethod(&widget, [&] { modeDuringWait = KesRunLoop::main().currentMode(); }, Qt::QueuedConnection);
+
+    const KesPlatformEvent event = source.nextEventMatchingMask(KesPlatformEventMaskFromType(KesPlatformEventType_LeftMouseDown));
+    EXPECT_EQ(event.type, KesPlatformEventType_LeftMouseDown);
+    EXPECT_EQ(event.locationOnScreen.x, 40);
+    EXPECT_EQ(modeDuringWait, KesRunLoopMode::EventTracking); // queued calls run during the wait
+    EXPECT_EQ(KesRunLoop::main().currentMode(), KesRunLoopMode::Default);
+    EXPECT_EQ(widget.presses, 0); // the press went to the caller, not the view
+
+    // The key press did not match: it stays queued for a later wait, in order.
+    EXPECT_EQ(source.pendingEventCount(), 1u);
+    EXPECT_EQ(source.nextEventMatchingMask(KesPlatformEventMaskFromType(KesPlatformEventType_KeyDown)).characterIgnoringAllModifiers, u'a');
+}
+
+TEST_F(KesApplicationEventSourceTest, NonInputEventsPassAndUntakenInputGoesBack)
+{
+    bool timerFired = false;
+    // A Qt timer event must reach its receiver during the wait; it then sends the input.
+    QTimer::singleShot(0, &widget, [&] {
+        timerFired = true;
+        QCoreApplication::postEvent(&widget, new QKeyEvent(QEvent::KeyPress, Qt::Key_B, Qt::NoModifier, QStringLiteral("b")));
+        QCoreApplication::postEvent(&widget, press({1, 1}));
+    });
+    EXPECT_EQ(source.nextEventMatchingMask(KesPlatformEventMaskFromType(KesPlatformEventType_LeftMouseDown)).type,
+              KesPlatformEventType_LeftMouseDown);
+    EXPECT_TRUE(timerFired);
+    EXPECT_EQ(widget.keys, 0);
+    source.redeliverPendingEvents();
+    EXPECT_EQ(source.pendingEventCount(), 0u);
+    QCoreApplication::sendPostedEvents(&widget);
+    EXPECT_EQ(widget.keys, 1); // handed back to the view once tracking is over
+}
+
+TEST_F(KesApplicationEventSourceTest, PeriodicEventsComeFromTheRunLoopClock)
+{
+    source.startPeriodicEvents(0.1);
+    EXPECT_TRUE(source.periodicEventsStarted());
+    clock->advance(0.1);
+    KesRunLoop::main().wake();
+    const KesPlatformEvent tick = source.nextEventMatchingMask(KesPlatformEventMaskFromType(KesPlatformEventType_Periodic));
+    EXPECT_EQ(tick.type, KesPlatformEventType_Periodic);
+    EXPECT_DOUBLE_EQ(tick.timestamp, 1000.1);
+    source.stopPeriodicEvents();
+    EXPECT_FALSE(source.periodicEventsStarted());
+}

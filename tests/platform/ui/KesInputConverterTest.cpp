@@ -1,0 +1,192 @@
+#include "KesUiTestSupport.h"
+
+#include "platform/ui/KesInputConverter.h"
+
+#include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtGui/QWheelEvent>
+
+namespace {
+
+class KesInputConverterTest : public KesInputTest {
+protected:
+    KesPlatformEvent mouse(QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held, QPointF global = {10, 20},
+                           Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QMouseEvent event(type, QPointF(1, 2), global, button, held, modifiers);
+        return converter.convertMouse(&event);
+    }
+    KesPlatformEvent key(QEvent::Type type, int qtKey, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = QString(),
+                         bool repeat = false)
+    {
+        QKeyEvent event(type, qtKey, modifiers, text, repeat);
+        return converter.convertKey(&event);
+    }
+    KesPlatformEvent wheel(QPoint pixels, QPoint angle, Qt::ScrollPhase phase)
+    {
+        QWheelEvent event(QPointF(1, 2), QPointF(30, 40), pixels, angle, Qt::NoButton, Qt::NoModifier, phase, false);
+        return converter.convertWheel(&event);
+    }
+    KesInputConverter converter{nullptr};
+};
+
+} // namespace
+
+TEST_F(KesInputConverterTest, MouseEventsGetThePlatformTypes)
+{
+    struct Case {
+        QEvent::Type type;
+        Qt::MouseButton button;
+        Qt::MouseButtons held;
+        unsigned expected;
+    };
+    const Case cases[] = {
+        {QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, KesPlatformEventType_LeftMouseDown},
+        {QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, KesPlatformEventType_LeftMouseUp},
+        {QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton, KesPlatformEventType_RightMouseDown},
+        {QEvent::MouseButtonRelease, Qt::RightButton, Qt::NoButton, KesPlatformEventType_RightMouseUp},
+        {QEvent::MouseButtonPress, Qt::MiddleButton, Qt::MiddleButton, KesPlatformEventType_OtherMouseDown},
+        {QEvent::MouseMove, Qt::NoButton, Qt::NoButton, KesPlatformEventType_MouseMoved},
+        {QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, KesPlatformEventType_LeftMouseDragged},
+        {QEvent::MouseMove, Qt::NoButton, Qt::RightButton, KesPlatformEventType_RightMouseDragged},
+        {QEvent::MouseMove, Qt::NoButton, Qt::MiddleButton, KesPlatformEventType_OtherMouseDragged},
+        {QEvent::MouseButtonDblClick, Qt::LeftButton, Qt::LeftButton, KesPlatformEventType_LeftMouseDown},
+    };
+    for (const Case &c : cases) {
+        const KesPlatformEvent e = mouse(c.type, c.button, c.held);
+        EXPECT_EQ(e.type, c.expected) << int(c.type) << " " << int(c.held);
+        EXPECT_EQ(e.locationOnScreen.x, 10); // the global position
+        EXPECT_EQ(e.timestamp, 1000.0);
+    }
+    EXPECT_EQ(mouse(QEvent::MouseMove, Qt::NoButton, Qt::NoButton).clickCount, 0);
+    EXPECT_EQ(mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {0, 0}, Qt::ShiftModifier | Qt::ControlModifier).modifierFlags,
+              0x120000u);
+}
+
+TEST_F(KesInputConverterTest, OwnClickCounterCountsSeriesOfPresses)
+{
+    converter.setMultipleClickInterval(0.5);
+    converter.setMultipleClickDistance(4);
+    struct Step {
+        double advance;
+        Qt::MouseButton button;
+        QPointF where;
+        long expected;
+    };
+    const Step steps[] = {
+        {0, Qt::LeftButton, {10, 10}, 1},
+        {0.2, Qt::LeftButton, {11, 11}, 2},   // within time and distance
+        {0.2, Qt::LeftButton, {12, 10}, 3},   // triple click: Qt alone cannot tell
+        {0.6, Qt::LeftButton, {12, 10}, 1},   // too late
+        {0.1, Qt::LeftButton, {30, 10}, 1},   // too far
+        {0.1, Qt::RightButton, {30, 10}, 1},  // another button
+        {0.1, Qt::RightButton, {30, 10}, 2},
+    };
+    for (const Step &s : steps) {
+        clock->advance(s.advance);
+        const KesPlatformEvent press = mouse(QEvent::MouseButtonPress, s.button, s.button, s.where);
+        EXPECT_EQ(press.clickCount, s.expected) << s.where.x() << " +" << s.advance;
+        // The release and the drags of the press carry its count.
+        EXPECT_EQ(mouse(QEvent::MouseMove, Qt::NoButton, s.button, s.where).clickCount, s.expected);
+        EXPECT_EQ(mouse(QEvent::MouseButtonRelease, s.button, Qt::NoButton, s.where).clickCount, s.expected);
+    }
+}
+
+TEST_F(KesInputConverterTest, KeysGetThePlatformCharacters)
+{
+    struct Case {
+        int qtKey;
+        Qt::KeyboardModifiers modifiers;
+        QString text;
+        char16_t ignoringAll;
+        QString ignoring;
+    };
+    const Case cases[] = {
+        {Qt::Key_S, Qt::NoModifier, QStringLiteral("s"), u's', QStringLiteral("s")},
+        {Qt::Key_S, Qt::ShiftModifier | Qt::ControlModifier, QString(QChar(0x13)), u's', QStringLiteral("S")},
+        {Qt::Key_Up, Qt::NoModifier, QString(), 0xF700, QString(QChar(0xF700))},
+        {Qt::Key_Right, Qt::NoModifier, QString(), 0xF703, QString(QChar(0xF703))},
+        {Qt::Key_F1, Qt::NoModifier, QString(), 0xF704, QString(QChar(0xF704))},
+        {Qt::Key_F35, Qt::NoModifier, QString(), 0xF726, QString(QChar(0xF726))},
+        {Qt::Key_Insert, Qt::NoModifier, QString(), 0xF727, QString(QChar(0xF727))},
+        {Qt::Key_Delete, Qt::NoModifier, QString(), 0xF728, QString(QChar(0xF728))},
+        {Qt::Key_Home, Qt::NoModifier, QString(), 0xF729, QString(QChar(0xF729))},
+        {Qt::Key_End, Qt::NoModifier, QString(), 0xF72B, QString(QChar(0xF72B))},
+        {Qt::Key_PageUp, Qt::NoModifier, QString(), 0xF72C, QString(QChar(0xF72C))},
+        {Qt::Key_PageDown, Qt::NoModifier, QString(), 0xF72D, QString(QChar(0xF72D))},
+        {Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)), 8, QString(QChar(127))},
+        {Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), 13, QStringLiteral("\r")},
+        {Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"), 3, QString(QChar(3))},
+        {Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"), 9, QStringLiteral("\t")},
+        {Qt::Key_Backtab, Qt::ShiftModifier, QString(), 25, QString(QChar(25))}, // below 32: the shifted character
+        {Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)), 27, QString(QChar(27))},
+        {Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), 32, QStringLiteral(" ")},
+        {Qt::Key_7, Qt::NoModifier, QStringLiteral("7"), u'7', QStringLiteral("7")},
+    };
+    for (const Case &c : cases) {
+        const KesPlatformEvent e = key(QEvent::KeyPress, c.qtKey, c.modifiers, c.text);
+        EXPECT_EQ(e.type, KesPlatformEventType_KeyDown) << c.qtKey;
+        EXPECT_EQ(e.characterIgnoringAllModifiers, c.ignoringAll) << std::hex << c.qtKey;
+        EXPECT_EQ(e.charactersIgnoringModifiers, c.ignoring) << std::hex << c.qtKey;
+    }
+    const KesPlatformEvent repeated = key(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), true);
+    EXPECT_EQ(repeated.type, KesPlatformEventType_KeyUp);
+    EXPECT_TRUE(repeated.isARepeat);
+    EXPECT_EQ(key(QEvent::KeyPress, Qt::Key_S, Qt::ShiftModifier | Qt::ControlModifier).modifierFlags, 0x120000u);
+}
+
+TEST_F(KesInputConverterTest, ModifierKeysAreFlagsChanges)
+{
+    // The state the key leaves behind, whether or not the window system counted the key itself.
+    const KesPlatformEvent shiftDown = key(QEvent::KeyPress, Qt::Key_Shift);
+    EXPECT_EQ(shiftDown.type, KesPlatformEventType_FlagsChanged);
+    EXPECT_EQ(shiftDown.modifierFlags, std::uint64_t(KesPlatformModifierFlag_Shift));
+    const KesPlatformEvent commandUp = key(QEvent::KeyRelease, Qt::Key_Control, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(commandUp.type, KesPlatformEventType_FlagsChanged);
+    EXPECT_EQ(commandUp.modifierFlags, std::uint64_t(KesPlatformModifierFlag_Option));
+    EXPECT_EQ(key(QEvent::KeyPress, Qt::Key_Meta).modifierFlags, std::uint64_t(KesPlatformModifierFlag_Control));
+    EXPECT_EQ(key(QEvent::KeyPress, Qt::Key_CapsLock).modifierFlags, std::uint64_t(KesPlatformModifierFlag_CapsLock));
+}
+
+TEST_F(KesInputConverterTest, WheelsScrollInLinesAndTrackpadsInPointsWithPhases)
+{
+    const KesPlatformEvent notch = wheel({}, {120, -240}, Qt::NoScrollPhase);
+    EXPECT_EQ(notch.type, KesPlatformEventType_ScrollWheel);
+    EXPECT_EQ(notch.scrollingDeltaX, 1);
+    EXPECT_EQ(notch.scrollingDeltaY, -2);
+    EXPECT_FALSE(notch.hasPreciseScrollingDeltas);
+    EXPECT_TRUE(KesIsDiscreteScrollDevice(notch));
+    EXPECT_EQ(notch.locationOnScreen.x, 30);
+
+    struct Case {
+        Qt::ScrollPhase phase;
+        unsigned expected;
+        unsigned momentum;
+    };
+    const Case cases[] = {
+        {Qt::ScrollBegin, KesPlatformEventPhase_Began, KesPlatformEventPhase_None},
+        {Qt::ScrollUpdate, KesPlatformEventPhase_Changed, KesPlatformEventPhase_None},
+        {Qt::ScrollEnd, KesPlatformEventPhase_Ended, KesPlatformEventPhase_None},
+        {Qt::ScrollMomentum, KesPlatformEventPhase_None, KesPlatformEventPhase_Changed},
+    };
+    for (const Case &c : cases) {
+        const KesPlatformEvent e = wheel({3, -4}, {24, -32}, c.phase);
+        EXPECT_EQ(e.phase, c.expected) << int(c.phase);
+        EXPECT_EQ(e.momentumPhase, c.momentum) << int(c.phase);
+        EXPECT_EQ(e.scrollingDeltaX, 3);
+        EXPECT_TRUE(e.hasPreciseScrollingDeltas);
+        EXPECT_FALSE(KesIsDiscreteScrollDevice(e));
+    }
+}
+
+TEST_F(KesInputConverterTest, OnlyInputIsConverted)
+{
+    QEvent paint(QEvent::Paint);
+    EXPECT_FALSE(converter.convert(&paint).has_value());
+    input->setPointerLocation({5, 6});
+    QEvent leave(QEvent::Leave);
+    const auto exited = converter.convert(&leave);
+    ASSERT_TRUE(exited.has_value());
+    EXPECT_EQ(exited->type, KesPlatformEventType_MouseExited);
+    EXPECT_EQ(exited->locationOnScreen.y, 6);
+}

@@ -1,0 +1,41 @@
+#pragma once
+// The GUI application the input tests need (offscreen), made once, and a
+// fixture that installs a manual clock and input state for each test.
+
+#include "platform/runloop/KesRunLoop.h"
+#include "platform/ui/KesEventSource.h"
+#include "platform/ui/KesInputState.h"
+
+#include "KesTestSupport.h"
+
+#include <QtWidgets/QApplication>
+#include <gtest/gtest.h>
+
+inline QApplication &kesTestApplication()
+{
+    static int argc = 1;
+    static char name[] = "test_platform_ui";
+    static char *argv[] = {name, nullptr};
+    static QApplication *app = new QApplication(argc, argv);
+    return *app;
+}
+
+class KesInputTest : public ::testing::Test {
+protected:
+    // Before any member of a derived fixture, since widgets need the application.
+    KesInputTest() { kesTestApplication(); }
+    void SetUp() override
+    {
+        KesRunLoop::main().reset();
+        KesRunLoop::main().setClock(clock);
+        KesInputState::setSource(input);
+    }
+    void TearDown() override
+    {
+        KesEventSource::setApplication(nullptr);
+        KesInputState::setSource(nullptr);
+        KesRunLoop::main().reset();
+    }
+    std::shared_ptr<KesManualTimeSource> clock = std::make_shared<KesManualTimeSource>(1000.0);
+    std::shared_ptr<KesManualInputState> input = std::make_shared<KesManualInputState>();
+};
