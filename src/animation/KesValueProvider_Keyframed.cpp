@@ -125,7 +125,7 @@ KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::make(KesType type, Tim
     p->m_enteringVelocity = std::move(enteringVelocity);
     p->m_exitingVelocity = std::move(exitingVelocity);
     p->m_plainNumbers = type == KesTypeNumber && std::all_of(p->m_values.begin(), p->m_values.end(), [](const KesValueProviderPtr &v) {
-        return v && typeid(*v) == typeid(KesNumber);
+        return v && KesDynamicType(v) == typeid(KesNumber);
     });
     return p;
 }

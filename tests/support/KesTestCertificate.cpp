@@ -46,7 +46,7 @@ KesTestCertificate KesTestCertificate::make()
     Certificate certificate(X509_new());
     if (!key || !certificate) {
         ADD_FAILURE() << "no key or certificate could be made";
-        return {};
+        return KesTestCertificate();
     }
     X509 *c = certificate.get();
     X509_set_version(c, 2); // version 3: extensions
@@ -63,14 +63,14 @@ KesTestCertificate KesTestCertificate::make()
                           addExtension(c, NID_ext_key_usage, "serverAuth");
     if (!extended || X509_sign(c, key.get(), EVP_sha256()) <= 0) {
         ADD_FAILURE() << "the certificate could not be signed";
-        return {};
+        return KesTestCertificate();
     }
     Bio certificateText(BIO_new(BIO_s_mem()));
     Bio keyText(BIO_new(BIO_s_mem()));
     if (!PEM_write_bio_X509(certificateText.get(), c) ||
         !PEM_write_bio_PrivateKey(keyText.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr)) {
         ADD_FAILURE() << "the certificate could not be written";
-        return {};
+        return KesTestCertificate();
     }
     KesTestCertificate made{QSslCertificate(contents(certificateText.get()), QSsl::Pem),
                             QSslKey(contents(keyText.get()), QSsl::Ec, QSsl::Pem, QSsl::PrivateKey)};
