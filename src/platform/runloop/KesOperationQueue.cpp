@@ -15,8 +15,13 @@ KesOperationQueue::KesOperationQueue(QString name, QThread *thread, QObject *con
 KesOperationQueue::~KesOperationQueue()
 {
     if (!m_thread) return;
-    if (m_context) QMetaObject::invokeMethod(m_context, [c = m_context] { delete c; }, Qt::QueuedConnection);
-    m_thread->quit();
+    // The thread quits from its own queue, behind what was added before: quitting
+    // from here would end its event loop with those operations still posted
+    // (or before the loop even began), and they would never run.
+    QMetaObject::invokeMethod(m_context, [c = m_context, thread = m_thread] {
+        delete c;
+        thread->quit();
+    }, Qt::QueuedConnection);
     if (QThread::currentThread() != m_thread) {
         m_thread->wait();
         delete m_thread;
