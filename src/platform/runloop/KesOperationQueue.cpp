@@ -5,6 +5,7 @@
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QObject>
+#include <QtCore/QSemaphore>
 #include <QtCore/QThread>
 
 KesOperationQueue::KesOperationQueue(QString name, QThread *thread, QObject *context)
@@ -43,7 +44,15 @@ KesOperationQueuePtr KesOperationQueue::serialQueue(const QString &name)
     thread->setObjectName(name);
     auto *context = new QObject;
     context->moveToThread(thread);
+    // Events posted to a thread before its event dispatcher exists wake
+    // nothing, so the first operations could wait for a later one (or for
+    // ever): the queue is handed out only once the thread has its dispatcher,
+    // which it makes before it reports that it started.
+    QSemaphore started;
+    QObject::connect(thread, &QThread::started, thread, [&started] { started.release(); }, Qt::DirectConnection);
     thread->start();
+    started.acquire();
+    QObject::disconnect(thread, &QThread::started, thread, nullptr);
     return KesOperationQueuePtr(new KesOperationQueue(name, thread, context));
 }
 
