@@ -130,6 +130,12 @@ TEST_F(RunLoopTest, BlocksQueuedFromAWorkerRunOnTheMainThread)
 // manager's deletion, a completion) is never dropped.
 TEST_F(RunLoopTest, OperationsAddedBeforeTheLastReferenceGoesStillRun)
 {
+    // A worker's event loop runs only under an application object.
+    static int argc = 1;
+    static char name[] = "test";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication *app = QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
+    (void)app;
     constexpr int count = 20;
     std::atomic<int> ran{0};
     for (int i = 0; i < count; ++i) {
@@ -148,7 +154,7 @@ TEST_F(RunLoopTest, OperationsAddedBeforeTheLastReferenceGoesStillRun)
         });
         (*holder)->addOperation([&] { ++ran; });
         holder.reset();
-        QDeadlineTimer deadline(10000);
+        QDeadlineTimer deadline(5000);
         while (ran.load() <= i && !deadline.hasExpired()) std::this_thread::yield();
     }
     EXPECT_EQ(ran.load(), count) << "ended on its own thread";
