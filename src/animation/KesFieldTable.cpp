@@ -2,7 +2,9 @@
 
 #include "animation/KesAttribute.h"
 #include "foundation/KesCoding.h"
+#include "foundation/KesMath.h"
 #include "foundation/KesValidator.h"
+#include "platform/core/KesAssert.h"
 #include "platform/core/NSScalars.h"
 
 namespace {
@@ -12,6 +14,7 @@ KesObjectPtr valueOf(const KesFieldSlot &slot)
 {
     if (slot.provider) return *slot.provider;
     if (slot.integer) return ns::Number::numberWithInteger(*slot.integer);
+    if (slot.real) return ns::Number::numberWithDouble(*slot.real);
     return ns::Number::numberWithBool(*slot.flag);
 }
 
@@ -58,6 +61,10 @@ bool change(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules,
             const long value = static_cast<long>(number->integerValue());
             if (value == *slot.integer) continue;
             *slot.integer = value;
+        } else if (slot.real) {
+            // A double changes only beyond the tolerance of equal times and lengths.
+            if (KesEqual(number->doubleValue(), *slot.real)) continue;
+            *slot.real = number->doubleValue();
         } else {
             if (number->boolValue() == *slot.flag) continue;
             *slot.flag = number->boolValue();
@@ -97,7 +104,10 @@ void encode(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules,
         const QString key = text(slot.key);
         if (slot.provider) rules.encodeProvider(rules, coder, *slot.provider, key);
         else if (slot.integer) rules.encodeInteger(rules, coder, *slot.integer, key);
-        else rules.encodeFlag(rules, coder, *slot.flag, key);
+        else if (slot.real) {
+            KES_ASSERT(rules.encodeDouble != nullptr, "%@", key);
+            rules.encodeDouble(rules, coder, *slot.real, key);
+        } else rules.encodeFlag(rules, coder, *slot.flag, key);
     }
 }
 
@@ -107,10 +117,14 @@ bool decode(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules,
         const QString key = text(slot.key);
         if (slot.provider) {
             *slot.provider = rules.decodeProvider(rules, decoder, key, slot.type);
+            if (!decoder.failed() && slot.acceptsProvider && !slot.acceptsProvider(*slot.provider, key, decoder)) return false;
         } else if (slot.integer) {
             const long stored = static_cast<long>(rules.decodeInteger(rules, decoder, key, slot.required));
             if (decoder.failed()) return false;
             *slot.integer = slot.readInteger ? slot.readInteger(stored, decoder) : stored;
+        } else if (slot.real) {
+            KES_ASSERT(rules.decodeDouble != nullptr, "%@", key);
+            *slot.real = rules.decodeDouble(rules, decoder, key);
         } else {
             *slot.flag = rules.decodeFlag(rules, decoder, key);
         }

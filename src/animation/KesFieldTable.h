@@ -1,7 +1,7 @@
 #pragma once
 // The one declaration of a model class's attribute fields. A class keeps its
 // fields in one `Parts` aggregate and lists them once, in one static table of
-// member pointers: the attribute name (after the owner's prefix, and the
+// member pointers (a provider, a long, a bool or a double): the attribute name (after the owner's prefix, and the
 // stored key unless the row names another), what the field holds, the type a
 // stored provider must yield, the attribute kind, whether it is animated, its
 // effect, and how a stored integer is read. The table then drives the
@@ -56,13 +56,16 @@ struct KesFieldRules {
     // The owner's defaults for stored keys, for libraries whose coding leaves
     // out a value equal to its default; nil when the owner has none.
     KesObjectPtr (*defaultValueForKey)(const QString &key, long version) = nullptr;
+    // Writes and reads a double under the key; nil for libraries that store none.
+    void (*encodeDouble)(const KesFieldRules &rules, KesCoder &coder, double value, const QString &key) = nullptr;
+    double (*decodeDouble)(const KesFieldRules &rules, KesDecoder &decoder, const QString &key) = nullptr;
 };
 
 // One row of a table: a field of the aggregate P.
 template <class P>
 struct KesField {
     const char *name;
-    std::variant<KesValueProviderPtr P::*, long P::*, bool P::*> member;
+    std::variant<KesValueProviderPtr P::*, long P::*, bool P::*, double P::*> member;
     // Provider fields: the type a stored provider must yield.
     KesType type = KesTypeNumber;
     KesAttributeKind kind = KesAttributeKind_Other;
@@ -78,6 +81,9 @@ struct KesField {
     bool required = false;
     // The stored key when it is not the name.
     const char *key = nullptr;
+    // Provider fields: a further check of a stored provider of the right type,
+    // refusing it through decoder.fail(…) (false). Nil accepts it.
+    bool (*acceptsProvider)(const KesValueProviderPtr &provider, const QString &key, KesDecoder &decoder) = nullptr;
 };
 
 // A table's fields bound to one Parts value (the loops of KesFieldTable.cpp).
@@ -91,9 +97,11 @@ struct KesFieldSlot {
     std::optional<KesAttributeGroup> group;
     long (*readInteger)(long stored, KesDecoder &decoder);
     bool required;
+    bool (*acceptsProvider)(const KesValueProviderPtr &provider, const QString &key, KesDecoder &decoder);
     KesValueProviderPtr *provider;
     long *integer;
     bool *flag;
+    double *real;
 };
 
 namespace kes_fields {
@@ -117,10 +125,12 @@ public:
 
     const std::vector<KesField<P>> &fields() const { return m_fields; }
 
-    // Descriptors named prefix + name, in table order.
-    std::vector<KesAttributePtr> attributes(const P &parts, const QString &prefix = QString()) const
+    // Descriptors named prefix + name, in table order. An owner whose group
+    // follows its prefix (a paint under "fill_" or "stroke_") hands it here.
+    std::vector<KesAttributePtr> attributes(const P &parts, const QString &prefix = QString(),
+                                            std::optional<KesAttributeGroup> group = std::nullopt) const
     {
-        return kes_fields::attributes(bind(parts), m_group, prefix);
+        return kes_fields::attributes(bind(parts), group.value_or(m_group), prefix);
     }
     // The provider, or the number of an integer or flag, under the full name; nil for another name.
     KesObjectPtr valueForName(const P &parts, const QString &name, const QString &prefix = QString()) const
@@ -171,10 +181,12 @@ private:
         std::vector<KesFieldSlot> bound;
         bound.reserve(m_fields.size());
         for (const KesField<P> &f : m_fields) {
-            KesFieldSlot slot{f.name, f.key ? f.key : f.name, f.type, f.kind, f.animated, f.effect, f.group, f.readInteger, f.required, nullptr, nullptr, nullptr};
+            KesFieldSlot slot{f.name,     f.key ? f.key : f.name, f.type,   f.kind,  f.animated, f.effect, f.group, f.readInteger,
+                              f.required, f.acceptsProvider,      nullptr, nullptr, nullptr, nullptr};
             if (const auto *provider = std::get_if<KesValueProviderPtr P::*>(&f.member)) slot.provider = &(parts.**provider);
             else if (const auto *integer = std::get_if<long P::*>(&f.member)) slot.integer = &(parts.**integer);
-            else slot.flag = &(parts.*std::get<bool P::*>(f.member));
+            else if (const auto *flag = std::get_if<bool P::*>(&f.member)) slot.flag = &(parts.**flag);
+            else slot.real = &(parts.*std::get<double P::*>(f.member));
             bound.push_back(slot);
         }
         return bound;

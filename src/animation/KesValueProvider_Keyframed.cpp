@@ -124,9 +124,26 @@ KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::make(KesType type, Tim
     p->m_selectedTimingFunctionIndexes = selectedTimingFunctionIndexes ? std::move(selectedTimingFunctionIndexes) : emptyIndexSet();
     p->m_enteringVelocity = std::move(enteringVelocity);
     p->m_exitingVelocity = std::move(exitingVelocity);
-    p->m_plainNumbers = type == KesTypeNumber && std::all_of(p->m_values.begin(), p->m_values.end(), [](const KesValueProviderPtr &v) {
+    p->m_count = p->m_values.size();
+    const bool plainNumbers = type == KesTypeNumber && std::all_of(p->m_values.begin(), p->m_values.end(), [](const KesValueProviderPtr &v) {
         return v && KesDynamicType(v) == typeid(KesNumber);
     });
+    if (plainNumbers && p->m_count > 0) {
+        const std::size_t n = p->m_count;
+        PlainWord *plain = p->m_inlinePlain;
+        if (n > kInlinePlainKeyframes) {
+            p->m_largePlain = std::make_unique<PlainWord[]>(4 * n);
+            plain = p->m_largePlain.get();
+        }
+        for (std::size_t i = 0; i < n; ++i) {
+            const auto *number = static_cast<const KesNumber *>(p->m_values[i].get());
+            plain[i].d = p->m_times[i];
+            plain[n + i].d = number->doubleValue();
+            plain[2 * n + i].number = number;
+            plain[3 * n + i].function = i + 1 < n ? p->m_timingFunctions[i].get() : nullptr;
+        }
+        p->m_plain = plain;
+    }
     return p;
 }
 
@@ -249,13 +266,15 @@ KesValuePtr KesValueProvider_Keyframed::valueAtTime(KesTime t, const KesEvaluati
 
 double KesValueProvider_Keyframed::doubleValueInContext(const KesEvaluationContext *context) const
 {
-    if (!m_plainNumbers) return KesValueProvider::doubleValueInContext(context);
+    const PlainWord *plain = m_plain;
+    if (!plain) return KesValueProvider::doubleValueInContext(context);
     if (context)
         if (const KesValuePtr cached = context->valueForProvider(this)) {
             const KesNumber *number = asNumber(cached.get());
             return number ? number->doubleValue() : 0;
         }
     const KesTime t = timeInContext(context);
+    const std::size_t n = m_count;
     // The steps of valueAtTime on the keyframes' doubles. Where the context
     // overrides a keyframe value, or a result is not finite (which making the
     // number reports), valueAtTime itself answers.
@@ -265,18 +284,26 @@ double KesValueProvider_Keyframed::doubleValueInContext(const KesEvaluationConte
         return number ? number->doubleValue() : 0;
     };
     auto keyframe = [&](std::size_t index, double *out) {
-        const auto *number = static_cast<const KesNumber *>(m_values[index].get());
-        if (context && context->valueForProvider(number)) return false;
-        *out = number->doubleValue();
+        if (context && context->valueForProvider(plain[2 * n + index].number)) return false;
+        *out = plain[n + index].d;
         return true;
     };
-    bool onKeyframe = false;
-    const std::size_t i = keyframeAtOrAfter(t, &onKeyframe);
+    // keyframeAtOrAfter on the block's times.
+    std::size_t i = n - 1;
+    bool onKeyframe = true;
+    if (n > 1)
+        for (std::size_t k = 0; k < n; ++k) {
+            if ((k == 0 && KesTimeLessOrEqual(t, plain[0].d)) || KesTimeEqual(t, plain[k].d)) { i = k; break; }
+            if (KesTimeLess(t, plain[k].d)) { i = k; onKeyframe = false; break; }
+        }
+    else
+        i = 0;
     double to = 0;
     if (onKeyframe) return keyframe(i, &to) ? to : general();
     const std::size_t segment = i - 1;
-    const auto [start, end] = segmentVelocities(segment, context);
-    const double phase = m_timingFunctions[segment]->valueAtTime(t - m_times[segment], m_times[i] - m_times[segment], start, end);
+    const KesTimingFunction *function = plain[3 * n + segment].function;
+    const auto [start, end] = function->ignoresVelocities() ? std::pair<double, double>{0, 0} : segmentVelocities(segment, context);
+    const double phase = function->valueAtTime(t - plain[segment].d, plain[i].d - plain[segment].d, start, end);
     double from = 0;
     if (!keyframe(segment, &from) || !keyframe(i, &to)) return general();
     const double value = KesInterpolate(from, to, phase);

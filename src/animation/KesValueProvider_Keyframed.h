@@ -162,8 +162,25 @@ private:
     KesValueProvider_KeyframedPtr rebuilt(Values values, Times times, TimingFunctions functions, ns::IndexSetPtr keyframes,
                                           ns::IndexSetPtr segments) const;
 
-    KesType m_type = static_cast<KesType>(0);
+    // When every keyframe value is a plain KesNumber, the keyframes as the
+    // evaluation path reads them, next to the provider's other hot fields, so
+    // that a frame over many attributes touches few cache lines per
+    // attribute: m_count times, then as many values, number objects and
+    // segment functions (the last keyframe has none). The objects are owned
+    // by m_values and m_timingFunctions. Null for other animations.
+    union PlainWord {
+        double d;
+        const KesNumber *number;
+        const KesTimingFunction *function;
+    };
+    const PlainWord *m_plain = nullptr;
+    std::size_t m_count = 0;
     TimeProvider m_timeProvider;
+    // Up to four keyframes (most animations) are held in the provider itself.
+    static constexpr std::size_t kInlinePlainKeyframes = 4;
+    PlainWord m_inlinePlain[4 * kInlinePlainKeyframes];
+    std::unique_ptr<PlainWord[]> m_largePlain;
+    KesType m_type = static_cast<KesType>(0);
     Values m_values;
     Times m_times;
     TimingFunctions m_timingFunctions;
@@ -171,8 +188,6 @@ private:
     ns::IndexSetPtr m_selectedTimingFunctionIndexes;
     KesValuePtr m_enteringVelocity;
     KesValuePtr m_exitingVelocity;
-    // Every keyframe value is a plain KesNumber: doubleValueInContext needs no objects.
-    bool m_plainNumbers = false;
 };
 
 // The double of the provider's value in the context; 0 when it has none.

@@ -1,8 +1,10 @@
 #include "foundation/KesJSONCoder.h"
 
 #include "foundation/KesJSONPrimitive.h"
+#include "foundation/KesJSONWriter.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/NSCollections.h"
+#include "platform/core/NSIndexSet.h"
 #include "platform/core/NSScalars.h"
 #include "platform/geometry/CGGeometry.h"
 
@@ -14,6 +16,13 @@ namespace {
 const QString kReferenceKey = QStringLiteral("#r");
 
 } // namespace
+
+struct KesJSONCoder::TextFrame {
+    std::vector<QString> keys;
+    // A key written twice: the tree keeps the first place with the last
+    // value, so the object is written again through the tree.
+    bool duplicate = false;
+};
 
 KesJSONCoder::KesJSONCoder(KesJSONCoderDelegate *delegate) : m_delegate(delegate) {}
 KesJSONCoder::~KesJSONCoder() = default;
@@ -34,16 +43,21 @@ KesObjectPtr KesJSONCoder::jsonRepresentationForObject(const KesObjectPtr &objec
             fail(KesCodingError_Reference, KesFormat("No identifier for %@: the coder has no delegate", object->className()));
             return ns::Null::null();
         }
-        addObjectForWriting(object);
-        const QString cosmosID = m_delegate->cosmosIDForObject(*this, object);
-        if (!m_children.contains(cosmosID)) m_children << cosmosID;
         auto reference = ns::MutableDictionary::dictionary();
-        reference->setObject(ns::String::string(cosmosID), kReferenceKey);
+        reference->setObject(ns::String::string(referenceForObject(object)), kReferenceKey);
         return reference;
     }
     if (KesIsJSONPrimitive(object.get())) return KesJSONPrimitiveRepresentation(*object, *this);
     KES_ASSERT(codable != nullptr, "Object must conform to %@ (is class %@). %@", QStringLiteral("KesCodable"), object->className(), QString());
     return encodeTaggedObject(object, nullptr);
+}
+
+QString KesJSONCoder::referenceForObject(const KesObjectPtr &object)
+{
+    addObjectForWriting(object);
+    const QString cosmosID = m_delegate->cosmosIDForObject(*this, object);
+    if (!m_children.contains(cosmosID)) m_children << cosmosID;
+    return cosmosID;
 }
 
 void KesJSONCoder::addObjectForWriting(const KesObjectPtr &object)
@@ -71,8 +85,176 @@ void KesJSONCoder::setValue(KesObjectPtr value, const QString &key)
     m_current->setObject(std::move(value), key);
 }
 
+void KesJSONCoder::writeKey(const QString &key)
+{
+    for (const QString &written : m_frame->keys)
+        if (written == key) m_frame->duplicate = true;
+    m_frame->keys.push_back(key);
+    m_writer->put(',');
+    m_writer->writeString(key);
+    m_writer->put(':');
+}
+
+// Every JSON array and object is entered and left as the tree writer does,
+// so that the nesting bound and its error are the same. Writing goes on
+// after the writer has failed (its text is dropped) so that the coder's own
+// errors, which come first, are still met.
+void KesJSONCoder::writeObject(const KesObjectPtr &object)
+{
+    KesJSONTextWriter &w = *m_writer;
+    if (!object) { w.writeNull(); return; }
+    switch (object->objectKind()) {
+    case KesObjectKind::String: w.writeString(static_cast<const ns::String &>(*object).text()); return;
+    case KesObjectKind::Number: w.writeNumber(static_cast<const ns::Number &>(*object)); return;
+    case KesObjectKind::Array: {
+        w.enter();
+        w.put('[');
+        bool first = true;
+        for (const KesObjectPtr &element : static_cast<const ns::Array &>(*object)) {
+            if (!first) w.put(',');
+            first = false;
+            writeObject(element);
+        }
+        w.put(']');
+        w.leave();
+        return;
+    }
+    case KesObjectKind::Set: {
+        w.enter();
+        w.writeLiteral("{\"#c\":\"NSSet\",\"values\":");
+        w.enter();
+        w.put('[');
+        bool first = true;
+        static_cast<const ns::Set &>(*object).forEach([&](const KesObjectPtr &member) {
+            if (!first) w.put(',');
+            first = false;
+            writeObject(member);
+        });
+        w.writeLiteral("]}");
+        w.leave();
+        w.leave();
+        return;
+    }
+    case KesObjectKind::Dictionary: {
+        const auto &dictionary = static_cast<const ns::Dictionary &>(*object);
+        w.enter();
+        w.writeLiteral("{\"#c\":\"NSDictionary\",\"keys\":");
+        w.enter();
+        w.put('[');
+        bool first = true;
+        dictionary.forEach([&](const KesObjectPtr &key, const KesObjectPtr &) {
+            if (!first) w.put(',');
+            first = false;
+            writeObject(key);
+        });
+        w.leave();
+        w.writeLiteral("],\"values\":");
+        w.enter();
+        w.put('[');
+        first = true;
+        dictionary.forEach([&](const KesObjectPtr &, const KesObjectPtr &value) {
+            if (!first) w.put(',');
+            first = false;
+            writeObject(value);
+        });
+        w.writeLiteral("]}");
+        w.leave();
+        w.leave();
+        return;
+    }
+    case KesObjectKind::Data: {
+        const QByteArray base64 = static_cast<const ns::Data &>(*object).bytes().toBase64();
+        w.enter();
+        w.writeLiteral("{\"#c\":\"NSData\",\"data\":\"");
+        w.writeRaw(base64.constData(), static_cast<std::size_t>(base64.size()));
+        w.writeLiteral("\"}");
+        w.leave();
+        return;
+    }
+    case KesObjectKind::IndexSet: {
+        w.enter();
+        w.writeLiteral("{\"#c\":\"NSIndexSet\",\"indexes\":");
+        w.enter();
+        w.put('[');
+        bool first = true;
+        for (std::uint64_t i : static_cast<const ns::IndexSet &>(*object).indexes()) {
+            if (!first) w.put(',');
+            first = false;
+            w.writeUnsigned(i);
+        }
+        w.writeLiteral("]}");
+        w.leave();
+        w.leave();
+        return;
+    }
+    default: break;
+    }
+    const KesCodable *codable = KesAsCodable(object.get());
+    if (codable && codable->hasKesCosmosID()) {
+        if (!m_delegate) {
+            fail(KesCodingError_Reference, KesFormat("No identifier for %@: the coder has no delegate", object->className()));
+            w.writeNull();
+            return;
+        }
+        const QString cosmosID = referenceForObject(object);
+        w.enter();
+        w.writeLiteral("{\"#r\":");
+        w.writeString(cosmosID);
+        w.put('}');
+        w.leave();
+        return;
+    }
+    if (KesIsJSONPrimitive(object.get())) {
+        // A primitive of our own answers its form as a (small) tree.
+        const KesObjectPtr form = KesJSONPrimitiveRepresentation(*object, *this);
+        w.writeValue(form.get());
+        return;
+    }
+    KES_ASSERT(codable != nullptr, "Object must conform to %@ (is class %@). %@", QStringLiteral("KesCodable"), object->className(), QString());
+    writeTaggedObject(object, nullptr);
+}
+
+void KesJSONCoder::writeTaggedObject(const KesObjectPtr &object, const QString *cosmosID)
+{
+    KesJSONTextWriter &w = *m_writer;
+    const qsizetype start = w.size();
+    const std::size_t queued = m_queue.size();
+    const qsizetype children = m_children.size();
+    w.enter();
+    w.writeLiteral("{\"#c\":");
+    w.writeString(object->className());
+    TextFrame frame;
+    frame.keys.push_back(JSON_CLASS_KEY);
+    if (cosmosID) {
+        w.writeLiteral(",\"#r\":");
+        w.writeString(*cosmosID);
+        frame.keys.push_back(kReferenceKey);
+    }
+    TextFrame *savedFrame = m_frame;
+    ns::MutableDictionary *savedCurrent = m_current;
+    m_frame = &frame;
+    m_current = nullptr;
+    KesAsCodable(object.get())->encodeWithCoder(*this);
+    m_frame = savedFrame;
+    m_current = savedCurrent;
+    w.put('}');
+    w.leave();
+    if (!frame.duplicate) return;
+    // Taken back, with what it queued, and written through the tree.
+    w.truncate(start);
+    for (std::size_t i = queued; i < m_queue.size(); ++i) m_added.erase(m_queue[i].get());
+    m_queue.resize(queued);
+    while (m_children.size() > children) m_children.removeLast();
+    w.writeValue(encodeTaggedObject(object, cosmosID).get());
+}
+
 void KesJSONCoder::encodeObject(const KesObjectPtr &object, const QString &key)
 {
+    if (writesText()) {
+        writeKey(key);
+        writeObject(object);
+        return;
+    }
     ns::MutableDictionary *target = m_current;
     KesObjectPtr value = jsonRepresentationForObject(object);
     m_current = target;
@@ -85,6 +267,11 @@ void KesJSONCoder::encodeDouble(double value, const QString &key)
         fail(KesCodingError_NotANumber, KesFormat("The double %g for key %@ cannot be written as JSON", value, key));
         return;
     }
+    if (writesText()) {
+        writeKey(key);
+        m_writer->writeDouble(KesRoundDoubleForCoding(value));
+        return;
+    }
     setValue(ns::Number::numberWithDouble(KesRoundDoubleForCoding(value)), key);
 }
 
@@ -94,6 +281,18 @@ void KesJSONCoder::encodeCGPoint(const cg::Point &point, const QString &key)
         fail(KesCodingError_NotANumber, KesFormat("The point {%g, %g} for key %@ cannot be written as JSON", point.x, point.y, key));
         return;
     }
+    if (writesText()) {
+        KesJSONTextWriter &w = *m_writer;
+        writeKey(key);
+        w.enter();
+        w.writeLiteral("{\"#c\":\"KesPoint2D\",\"x\":");
+        w.writeDouble(KesRoundDoubleForCoding(point.x));
+        w.writeLiteral(",\"y\":");
+        w.writeDouble(KesRoundDoubleForCoding(point.y));
+        w.put('}');
+        w.leave();
+        return;
+    }
     auto json = ns::MutableDictionary::dictionary();
     json->setObject(ns::String::string(QStringLiteral("KesPoint2D")), JSON_CLASS_KEY);
     json->setObject(ns::Number::numberWithDouble(KesRoundDoubleForCoding(point.x)), QStringLiteral("x"));
@@ -101,19 +300,38 @@ void KesJSONCoder::encodeCGPoint(const cg::Point &point, const QString &key)
     setValue(std::move(json), key);
 }
 
-void KesJSONCoder::encodeInteger(std::int64_t value, const QString &key) { setValue(ns::Number::numberWithInteger(value), key); }
+void KesJSONCoder::encodeInteger(std::int64_t value, const QString &key)
+{
+    if (writesText()) {
+        writeKey(key);
+        m_writer->writeInteger(value);
+        return;
+    }
+    setValue(ns::Number::numberWithInteger(value), key);
+}
 
-void KesJSONCoder::encodeBool(bool value, const QString &key) { setValue(ns::Number::numberWithBool(value), key); }
+void KesJSONCoder::encodeBool(bool value, const QString &key)
+{
+    if (writesText()) {
+        writeKey(key);
+        m_writer->writeBool(value);
+        return;
+    }
+    setValue(ns::Number::numberWithBool(value), key);
+}
 
 QByteArray KesJSONCoder::jsonDataForObject(const KesObjectPtr &object, KesError *error, KesJSONCoderDelegate *delegate)
 {
     KesJSONCoder coder(delegate);
-    const KesObjectPtr json = coder.jsonRepresentationForObject(object);
-    if (coder.failed()) {
-        if (error) *error = coder.error();
+    KesJSONTextWriter writer;
+    coder.m_writer = &writer;
+    coder.writeObject(object);
+    coder.m_writer = nullptr;
+    if (coder.failed() || writer.failed()) {
+        if (error) *error = coder.failed() ? coder.error() : writer.error();
         return {};
     }
-    return dataWithJSONObject(json, error);
+    return writer.take();
 }
 
 std::optional<std::vector<KesJSONEncodedObject>> KesJSONCoder::encodedObjects(const std::vector<KesObjectPtr> &roots,
@@ -137,14 +355,15 @@ std::optional<std::vector<KesJSONEncodedObject>> KesJSONCoder::encodedObjects(co
         KES_ASSERT(codable != nullptr, "Object must conform to %@ (is class %@). %@", QStringLiteral("KesCodable"), object->className(), QString());
         const QString cosmosID = delegate->cosmosIDForObject(coder, object);
         coder.m_children.clear();
-        const KesObjectPtr json = coder.encodeTaggedObject(object, &cosmosID);
-        QByteArray data;
-        if (!coder.failed()) data = dataWithJSONObject(json, error);
-        if (coder.failed() || data.isEmpty()) {
-            if (coder.failed() && error) *error = coder.error();
+        KesJSONTextWriter writer(256);
+        coder.m_writer = &writer;
+        coder.writeTaggedObject(object, &cosmosID);
+        coder.m_writer = nullptr;
+        if (coder.failed() || writer.failed()) {
+            if (error) *error = coder.failed() ? coder.error() : writer.error();
             return std::nullopt;
         }
-        result.push_back(KesJSONEncodedObject{cosmosID, coder.m_children, std::move(data)});
+        result.push_back(KesJSONEncodedObject{cosmosID, coder.m_children, writer.take()});
     }
     return result;
 }

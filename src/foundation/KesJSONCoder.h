@@ -14,6 +14,7 @@
 #include <vector>
 
 class KesJSONCoder;
+class KesJSONTextWriter;
 namespace ns { class MutableDictionary; }
 
 // Assigns the identifiers of objects with an instance identity (their text form).
@@ -71,13 +72,27 @@ public:
     const KesError &error() const { return m_error; }
 
 private:
+    // The keys of the object being written straight to text.
+    struct TextFrame;
+
     KesObjectPtr encodeTaggedObject(const KesObjectPtr &object, const QString *cosmosID);
     // Puts a cosmos object on the stack once, when the delegate lets it through.
     void addObjectForWriting(const KesObjectPtr &object);
+    // The reference {"#r": identifier} of a cosmos object, queued for its own text.
+    QString referenceForObject(const KesObjectPtr &object);
     void setValue(KesObjectPtr value, const QString &key);
+
+    // Writing straight to text: the bytes the tree of jsonRepresentationForObject
+    // would give, in the same order, with the same objects queued.
+    void writeObject(const KesObjectPtr &object);
+    void writeTaggedObject(const KesObjectPtr &object, const QString *cosmosID);
+    bool writesText() const { return m_frame && !m_current; }
+    void writeKey(const QString &key);
 
     KesJSONCoderDelegate *m_delegate;
     ns::MutableDictionary *m_current = nullptr;
+    KesJSONTextWriter *m_writer = nullptr;
+    TextFrame *m_frame = nullptr;
     QStringList m_children;
     std::vector<KesObjectPtr> m_queue;
     std::unordered_set<const KesObject *> m_added;

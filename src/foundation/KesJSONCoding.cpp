@@ -232,6 +232,18 @@ void KesJSONGatherReferences(const KesObject &object, KesJSONReferenceCoder &cod
     if (const auto *p = dynamic_cast<const KesJSONPrimitive *>(&object)) p->KesJSONGatherReferencesForCoder(coder);
 }
 
+KesJSONFoundationForm KesJSONFoundationFormOfReader(const std::function<KesObjectPtr(const KesObjectPtr &, KesJSONDecoder &)> &reader)
+{
+    using Reader = KesObjectPtr (*)(const KesObjectPtr &, KesJSONDecoder &);
+    const Reader *function = reader.target<Reader>();
+    if (!function) return KesJSONFoundationForm::None;
+    if (*function == &readSet) return KesJSONFoundationForm::Set;
+    if (*function == &readDictionary) return KesJSONFoundationForm::Dictionary;
+    if (*function == &readData) return KesJSONFoundationForm::Data;
+    if (*function == &readIndexSet) return KesJSONFoundationForm::IndexSet;
+    return KesJSONFoundationForm::None;
+}
+
 ns::ArrayPtr KesJSONRepresentationFromArray(const ns::Array &array, KesJSONCoder &coder) { return arrayOfObjects(array.objects(), coder); }
 
 ns::MutableArrayPtr KesArrayFromJSONRepresentation(const KesObjectPtr &array, KesJSONDecoder &decoder)

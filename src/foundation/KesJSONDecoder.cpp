@@ -9,8 +9,14 @@
 #include "platform/core/NSScalars.h"
 #include "platform/geometry/CGGeometry.h"
 
+#include "platform/core/NSIndexSet.h"
+
 #include <QtCore/QHash>
+#include <simdjson.h>
+
 #include <cmath>
+#include <cstring>
+#include <limits>
 
 namespace {
 
@@ -27,14 +33,398 @@ QString stringFor(const ns::Dictionary &json, const QString &key)
 
 } // namespace
 
+// MARK: Parsed texts
+
+// A text parsed by simdjson into its own document (its tape of values), which
+// the decoder reads in place: no tree of platform objects is built between
+// the text and the decoded values. simdjson accepts a subset of what the
+// reference parser accepts (it refuses integers beyond 64 bits and a byte
+// order mark, which the reference parser reads); a text it refuses goes to
+// the reference parser, so acceptance and messages are as they were.
+struct KesJSONDecoder::Text {
+    simdjson::dom::document document;
+    simdjson::dom::element root;
+};
+
+struct KesJSONDecoder::TextObject {
+    simdjson::dom::object object;
+};
+
+namespace {
+
+using simdjson::dom::element;
+using simdjson::dom::element_type;
+
+// The parser keeps its buffers from text to text; each thread has its own.
+simdjson::dom::parser &threadParser()
+{
+    thread_local simdjson::dom::parser parser = [] {
+        simdjson::dom::parser p;
+        // Nested arrays and objects beyond the decoder's depth are refused.
+        if (p.allocate(4096, KesJSONDecoder::MaximumDepth) != simdjson::SUCCESS) std::abort();
+        return p;
+    }();
+    return parser;
+}
+
+// Whether simdjson accepts the text; the document holds it when it does.
+bool parseText(const QByteArray &data, simdjson::dom::document &document, simdjson::dom::element &root)
+{
+    const auto size = static_cast<std::size_t>(data.size());
+    // A NUL byte is never JSON; the reference parser words its refusal.
+    if (std::memchr(data.constData(), 0, size)) return false;
+    simdjson::dom::parser &parser = threadParser();
+    // The text is read in place when its buffer has the parser's padding.
+    const bool padded = data.capacity() - data.size() >= static_cast<qsizetype>(simdjson::SIMDJSON_PADDING);
+    auto result = parser.parse_into_document(document, data.constData(), size, !padded);
+    if (result.error() != simdjson::SUCCESS) return false;
+    root = result.value_unsafe();
+    // A parser that met a very large text gives its buffers back.
+    if (parser.capacity() > (std::size_t(64) << 20)) {
+        simdjson::dom::parser fresh;
+        if (fresh.allocate(4096, KesJSONDecoder::MaximumDepth) == simdjson::SUCCESS) parser = std::move(fresh);
+    }
+    return true;
+}
+
+// The value of an element whose type was checked (copied out, so that no
+// reference into a temporary result outlives it).
+simdjson::dom::object objectOf(const element &e)
+{
+    simdjson::dom::object o;
+    if (e.get(o) != simdjson::SUCCESS) return {};
+    return o;
+}
+simdjson::dom::array arrayOf(const element &e)
+{
+    simdjson::dom::array a;
+    if (e.get(a) != simdjson::SUCCESS) return {};
+    return a;
+}
+std::string_view stringOf(const element &e)
+{
+    std::string_view text;
+    if (e.get(text) != simdjson::SUCCESS) return {};
+    return text;
+}
+template <class T>
+T scalarOf(const element &e)
+{
+    T value{};
+    if (e.get(value) != simdjson::SUCCESS) return {};
+    return value;
+}
+
+QString textOf(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+// Whether a key of the text (UTF-8) is the key asked for.
+bool keyIs(std::string_view text, const QString &key)
+{
+    const auto count = static_cast<std::size_t>(key.size());
+    if (text.size() < count) return false; // UTF-8 never has fewer bytes than UTF-16 units
+    const char16_t *units = reinterpret_cast<const char16_t *>(key.constData());
+    if (text.size() == count) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (units[i] >= 0x80 || units[i] != static_cast<unsigned char>(text[i])) return false;
+        return true;
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (units[i] >= 0x80) return textOf(text) == key;
+    return false;
+}
+
+// The value under the key; a key written twice answers its last value, as the tree does.
+bool lookUp(const simdjson::dom::object &object, const QString &key, element &value)
+{
+    bool found = false;
+    for (auto field : object) {
+        if (keyIs(field.key, key)) {
+            value = field.value;
+            found = true;
+        }
+    }
+    return found;
+}
+
+bool isNumber(element_type type)
+{
+    return type == element_type::INT64 || type == element_type::UINT64 || type == element_type::DOUBLE || type == element_type::BOOL;
+}
+
+ns::NumberPtr numberOf(const element &value)
+{
+    switch (value.type()) {
+    case element_type::INT64: return ns::Number::numberWithInteger(scalarOf<std::int64_t>(value));
+    case element_type::UINT64: return ns::Number::numberWithUnsignedInteger(scalarOf<std::uint64_t>(value));
+    case element_type::DOUBLE: return ns::Number::numberWithDouble(scalarOf<double>(value));
+    case element_type::BOOL: return ns::Number::numberWithBool(scalarOf<bool>(value));
+    default: return nullptr;
+    }
+}
+
+// The class of the value the tree would hold, for messages.
+QString classNameOf(const element &value)
+{
+    switch (value.type()) {
+    case element_type::OBJECT: return QStringLiteral("NSMutableDictionary");
+    case element_type::ARRAY: return QStringLiteral("NSMutableArray");
+    case element_type::STRING: return QStringLiteral("NSString");
+    case element_type::NULL_VALUE: return QStringLiteral("NSNull");
+    default: return QStringLiteral("NSNumber");
+    }
+}
+
+KesObjectPtr treeOf(const element &value);
+
+ns::MutableDictionaryPtr treeOf(const simdjson::dom::object &object)
+{
+    auto dictionary = ns::MutableDictionary::dictionary();
+    for (auto field : object) dictionary->setObject(treeOf(field.value), textOf(field.key));
+    return dictionary;
+}
+
+// The tree of a value, as the reference parser builds it: for the readers of
+// primitive forms of our own, which read trees, and for messages.
+KesObjectPtr treeOf(const element &value)
+{
+    switch (value.type()) {
+    case element_type::OBJECT: return treeOf(objectOf(value));
+    case element_type::ARRAY: {
+        auto array = ns::MutableArray::array();
+        for (element e : arrayOf(value)) array->storage().push_back(treeOf(e));
+        return array;
+    }
+    case element_type::STRING: return std::make_shared<const ns::String>(textOf(stringOf(value)));
+    case element_type::NULL_VALUE: return ns::Null::null();
+    default: return numberOf(value);
+    }
+}
+
+QString stringAt(const simdjson::dom::object &object, const QString &key)
+{
+    element value;
+    if (!lookUp(object, key, value) || value.type() != element_type::STRING) return QString();
+    return textOf(stringOf(value));
+}
+
+} // namespace
+
+// The decoder's reading of parsed texts: the same values, errors and
+// messages as its reading of trees, value by value.
+struct KesJSONDecoder::TextReading {
+    static KesObjectPtr object(KesJSONDecoder &decoder, const element &json);
+    static ns::MutableArrayPtr array(KesJSONDecoder &decoder, const element *json);
+    static KesObjectPtr taggedObject(KesJSONDecoder &decoder, const simdjson::dom::object &json, const QString &className, bool ownText);
+    static KesObjectPtr foundationForm(KesJSONDecoder &decoder, KesJSONFoundationForm form, const simdjson::dom::object &json, const QString &className);
+};
+
 // The texts of one decodeObjectsFromArrayOfJSONs call: objects are decoded on
-// demand so that a reference may name a text that comes later.
+// demand so that a reference may name a text that comes later. A text is
+// read in place when simdjson parsed it, else from its tree.
 struct KesJSONDecoder::Batch {
     std::vector<KesObjectPtr> trees;
+    std::vector<std::unique_ptr<Text>> texts;
     QHash<QString, std::size_t> indexOfCosmosID;
     std::vector<KesObjectPtr> objects;
     std::vector<int> state; // 0 not decoded, 1 in progress, 2 done
 };
+
+
+// MARK: Reading parsed texts
+
+namespace {
+
+struct DepthGuard {
+    int &depth;
+    explicit DepthGuard(int &d) : depth(d) { ++depth; }
+    ~DepthGuard() { --depth; }
+};
+
+} // namespace
+
+KesObjectPtr KesJSONDecoder::TextReading::object(KesJSONDecoder &decoder, const element &json)
+{
+    const element_type type = json.type();
+    if (decoder.failed() || type == element_type::NULL_VALUE) return nullptr;
+    if (decoder.m_depth >= MaximumDepth) {
+        decoder.fail(KesCodingError_Malformed, KesFormat("The JSON value nests deeper than %d levels", MaximumDepth));
+        return nullptr;
+    }
+    DepthGuard guard(decoder.m_depth);
+    switch (type) {
+    case element_type::STRING: return std::make_shared<const ns::String>(textOf(stringOf(json)));
+    case element_type::ARRAY: return array(decoder, &json);
+    case element_type::OBJECT: {
+        const simdjson::dom::object object = objectOf(json);
+        // One pass over the fields for the three keys that say what the object is.
+        element reference, tag;
+        bool hasReference = false, hasTag = false, hasNumber = false;
+        for (auto field : object) {
+            if (field.key.size() != 2 || field.key[0] != '#') continue;
+            if (field.key[1] == 'r') { reference = field.value; hasReference = true; }
+            else if (field.key[1] == 'c') { tag = field.value; hasTag = true; }
+            else if (field.key[1] == 'n') hasNumber = true;
+        }
+        if (hasReference && !hasTag) {
+            if (reference.type() != element_type::STRING) {
+                decoder.fail(KesCodingError_Malformed, KesFormat("A reference must be a string (found %@)", classNameOf(reference)));
+                return nullptr;
+            }
+            return decoder.resolveReference(textOf(stringOf(reference)));
+        }
+        if (hasNumber) return decoder.readNumberValue(treeOf(object));
+        if (!hasTag || tag.type() != element_type::STRING) {
+            decoder.fail(KesCodingError_Malformed, hasTag ? QStringLiteral("The class tag \"#c\" must be a string") : QStringLiteral("A JSON object has no class tag \"#c\""));
+            return nullptr;
+        }
+        return taggedObject(decoder, object, textOf(stringOf(tag)), false);
+    }
+    default: return numberOf(json);
+    }
+}
+
+ns::MutableArrayPtr KesJSONDecoder::TextReading::array(KesJSONDecoder &decoder, const element *json)
+{
+    if (!json) {
+        decoder.fail(KesCodingError_Malformed, QStringLiteral("A JSON array is missing"));
+        return nullptr;
+    }
+    if (json->type() != element_type::ARRAY) {
+        decoder.fail(KesCodingError_Malformed, KesFormat("Expected a JSON array (found %@)", classNameOf(*json)));
+        return nullptr;
+    }
+    const simdjson::dom::array elements = arrayOf(*json);
+    auto out = ns::MutableArray::array();
+    out->storage().reserve(elements.size());
+    std::size_t i = 0;
+    for (element e : elements) {
+        KesObjectPtr object = TextReading::object(decoder, e);
+        if (!object) {
+            if (!decoder.failed()) decoder.fail(KesCodingError_Malformed, KesFormat("Unexpected null at index %lu of a JSON array", i));
+            return nullptr;
+        }
+        out->storage().push_back(std::move(object));
+        ++i;
+    }
+    return out;
+}
+
+KesObjectPtr KesJSONDecoder::TextReading::taggedObject(KesJSONDecoder &decoder, const simdjson::dom::object &json, const QString &className, bool ownText)
+{
+    const KesCodingClassPtr type =
+        KesCodingRegistry::classNamed(className, ownText ? KesCodingAliasScope::OwnTexts : KesCodingAliasScope::InlineObjects);
+    if (!type) {
+        decoder.fail(KesCodingError_UnknownClass, KesFormat("Unknown class %@", className));
+        return nullptr;
+    }
+    KesObjectPtr object;
+    if (type->isKesJSONPrimitive()) {
+        const KesJSONFoundationForm form = KesJSONFoundationFormOfReader(type->objectWithKesJSONRepresentation);
+        object = form != KesJSONFoundationForm::None ? foundationForm(decoder, form, json, className)
+                                                     : type->objectWithKesJSONRepresentation(treeOf(json), decoder);
+    } else {
+        const ns::Dictionary *savedTree = decoder.m_current;
+        const TextObject *savedText = decoder.m_currentText;
+        const TextObject current{json};
+        decoder.m_current = nullptr;
+        decoder.m_currentText = &current;
+        object = type->initWithCoder ? type->initWithCoder(decoder) : nullptr;
+        decoder.m_current = savedTree;
+        decoder.m_currentText = savedText;
+    }
+    if (!object && !decoder.failed()) decoder.fail(KesCodingError_Malformed, KesFormat("Could not read an object of class %@", className));
+    return decoder.failed() ? nullptr : object;
+}
+
+// The foundation's readers of the same forms, reading the text in place.
+KesObjectPtr KesJSONDecoder::TextReading::foundationForm(KesJSONDecoder &decoder, KesJSONFoundationForm form, const simdjson::dom::object &json,
+                                                         const QString &className)
+{
+    const char *formName = form == KesJSONFoundationForm::Set ? "NSSet"
+                           : form == KesJSONFoundationForm::Dictionary ? "NSDictionary"
+                           : form == KesJSONFoundationForm::Data ? "NSData"
+                                                                 : "NSIndexSet";
+    if (className != QLatin1String(formName)) {
+        decoder.fail(KesCodingError_Malformed, KesFormat("The %s form must have the class tag \"%s\"", formName, formName));
+        return nullptr;
+    }
+    element value;
+    switch (form) {
+    case KesJSONFoundationForm::Set: {
+        const auto values = array(decoder, lookUp(json, QStringLiteral("values"), value) ? &value : nullptr);
+        if (!values) return nullptr;
+        ns::KesOrderedTable members;
+        for (const auto &v : *values)
+            if (members.find(v.get()) == ns::KesOrderedTable::npos) members.insert(v, nullptr);
+        return std::make_shared<const ns::Set>(std::move(members));
+    }
+    case KesJSONFoundationForm::Dictionary: {
+        const auto values = array(decoder, lookUp(json, QStringLiteral("values"), value) ? &value : nullptr);
+        if (!values) return nullptr;
+        const auto keys = array(decoder, lookUp(json, QStringLiteral("keys"), value) ? &value : nullptr);
+        if (!keys) return nullptr;
+        if (keys->count() != values->count()) {
+            decoder.fail(KesCodingError_Malformed, KesFormat("The NSDictionary form has %lu keys but %lu values", keys->count(), values->count()));
+            return nullptr;
+        }
+        ns::KesOrderedTable entries;
+        for (std::size_t i = 0; i < keys->count(); ++i) entries.insert((*keys)[i], (*values)[i]);
+        return std::make_shared<const ns::Dictionary>(std::move(entries));
+    }
+    case KesJSONFoundationForm::Data: {
+        const bool present = lookUp(json, QStringLiteral("data"), value);
+        if (!present || value.type() != element_type::STRING) {
+            decoder.fail(KesCodingError_Malformed, present ? QStringLiteral("The NSData form's \"data\" must be a string")
+                                                           : QStringLiteral("The NSData form has no \"data\""));
+            return nullptr;
+        }
+        const std::string_view text = stringOf(value);
+        // Strict base64: the standard alphabet with padding, nothing ignored
+        // (a byte beyond ASCII is never Base64).
+        bool ascii = true;
+        for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+        const QByteArray encoded(text.data(), static_cast<qsizetype>(text.size()));
+        auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+        if (!ascii || !decoded || decoded.decoded.toBase64() != encoded) {
+            decoder.fail(KesCodingError_Malformed, QStringLiteral("The NSData form's \"data\" is not valid Base64"));
+            return nullptr;
+        }
+        return ns::Data::data(decoded.decoded);
+    }
+    case KesJSONFoundationForm::IndexSet: {
+        const bool present = lookUp(json, QStringLiteral("indexes"), value);
+        if (!present || value.type() != element_type::ARRAY) {
+            decoder.fail(KesCodingError_Malformed, present ? QStringLiteral("The NSIndexSet form's \"indexes\" must be an array")
+                                                           : QStringLiteral("The NSIndexSet form has no \"indexes\""));
+            return nullptr;
+        }
+        auto out = std::make_shared<ns::MutableIndexSet>();
+        for (element e : arrayOf(value)) {
+            if (e.type() == element_type::INT64) {
+                const std::int64_t i = scalarOf<std::int64_t>(e);
+                if (i >= 0 && static_cast<std::uint64_t>(i) < ns::IndexSet::npos) {
+                    out->addIndex(static_cast<std::uint64_t>(i));
+                    continue;
+                }
+            } else if (const ns::NumberPtr n = numberOf(e)) {
+                const bool valid = !n->isBoolean()
+                    && (n->isIntegral() ? n->kind() == ns::Number::Kind::Unsigned || n->integerValue() >= 0
+                                        : n->doubleValue() >= 0 && std::floor(n->doubleValue()) == n->doubleValue())
+                    && n->unsignedIntegerValue() < ns::IndexSet::npos;
+                if (valid) {
+                    out->addIndex(n->unsignedIntegerValue());
+                    continue;
+                }
+            }
+            decoder.fail(KesCodingError_Malformed, KesFormat("The NSIndexSet form holds %@, which is not an index", treeOf(e)));
+            return nullptr;
+        }
+        return out;
+    }
+    case KesJSONFoundationForm::None: break;
+    }
+    return nullptr;
+}
 
 KesJSONDecoder::KesJSONDecoder(KesJSONDecoderDelegate *delegate) : m_delegate(delegate) {}
 KesJSONDecoder::~KesJSONDecoder() = default;
@@ -91,9 +481,12 @@ KesObjectPtr KesJSONDecoder::decodeTaggedObject(const ns::Dictionary &json, cons
         object = type->objectWithKesJSONRepresentation(json.self(), *this);
     } else {
         const ns::Dictionary *saved = m_current;
+        const TextObject *savedText = m_currentText;
         m_current = &json;
+        m_currentText = nullptr;
         object = type->initWithCoder ? type->initWithCoder(*this) : nullptr;
         m_current = saved;
+        m_currentText = savedText;
     }
     if (!object && !failed()) fail(KesCodingError_Malformed, KesFormat("Could not read an object of class %@", className));
     return failed() ? nullptr : object;
@@ -118,8 +511,14 @@ KesObjectPtr KesJSONDecoder::resolveReference(const QString &cosmosID)
                 return nullptr;
             }
             m_batch->state[i] = 1;
-            const auto &tree = static_cast<const ns::Dictionary &>(*m_batch->trees[i]);
-            KesObjectPtr object = decodeTaggedObject(tree, stringFor(tree, JSON_CLASS_KEY), true);
+            KesObjectPtr object;
+            if (const Text *text = m_batch->texts[i].get()) {
+                const simdjson::dom::object json = objectOf(text->root);
+                object = TextReading::taggedObject(*this, json, stringAt(json, JSON_CLASS_KEY), true);
+            } else {
+                const auto &tree = static_cast<const ns::Dictionary &>(*m_batch->trees[i]);
+                object = decodeTaggedObject(tree, stringFor(tree, JSON_CLASS_KEY), true);
+            }
             m_batch->state[i] = 2;
             m_batch->objects[i] = object;
             if (object && m_delegate) m_delegate->didCreateObject(*this, object, cosmosID);
@@ -144,12 +543,34 @@ KesObjectPtr KesJSONDecoder::readNumberValue(const KesObjectPtr &json)
 
 KesObjectPtr KesJSONDecoder::valueForKey(const QString &key) const { return m_current ? m_current->objectForKey(key) : nullptr; }
 
-bool KesJSONDecoder::containsValueForKey(const QString &key) const { return valueForKey(key) != nullptr; }
+bool KesJSONDecoder::containsValueForKey(const QString &key) const
+{
+    if (m_currentText) {
+        element value;
+        return lookUp(m_currentText->object, key, value);
+    }
+    return valueForKey(key) != nullptr;
+}
 
-KesObjectPtr KesJSONDecoder::decodeObjectForKey(const QString &key) { return objectForJSONRepresentation(valueForKey(key)); }
+KesObjectPtr KesJSONDecoder::decodeObjectForKey(const QString &key)
+{
+    if (m_currentText) {
+        element value;
+        return lookUp(m_currentText->object, key, value) ? TextReading::object(*this, value) : nullptr;
+    }
+    return objectForJSONRepresentation(valueForKey(key));
+}
 
 double KesJSONDecoder::decodeDoubleForKey(const QString &key)
 {
+    if (m_currentText) {
+        element value;
+        if (!lookUp(m_currentText->object, key, value) || value.type() == element_type::NULL_VALUE) return 0;
+        if (value.type() == element_type::DOUBLE) return scalarOf<double>(value);
+        if (isNumber(value.type())) return numberOf(value)->doubleValue();
+        fail(KesCodingError_Malformed, KesFormat("The value for key %@ must be a number (is class %@)", key, classNameOf(value)));
+        return 0;
+    }
     const KesObjectPtr value = valueForKey(key);
     if (!value || ns::isNull(value)) return 0;
     if (const auto *n = dynamic_cast<const ns::Number *>(value.get())) return n->doubleValue();
@@ -159,6 +580,15 @@ double KesJSONDecoder::decodeDoubleForKey(const QString &key)
 
 std::int64_t KesJSONDecoder::decodeIntegerForKey(const QString &key)
 {
+    if (m_currentText) {
+        element value;
+        const bool present = lookUp(m_currentText->object, key, value);
+        if (present && value.type() == element_type::INT64) return scalarOf<std::int64_t>(value);
+        if (present && isNumber(value.type())) return numberOf(value)->integerValue();
+        fail(KesCodingError_Malformed, KesFormat("Object must be of class %@ (is class %@). %@", QStringLiteral("NSNumber"),
+                                                 present ? classNameOf(value) : QStringLiteral("nil"), KesFormat("(key %@)", key)));
+        return 0;
+    }
     const KesObjectPtr value = valueForKey(key);
     if (const auto *n = dynamic_cast<const ns::Number *>(value.get())) return n->integerValue();
     fail(KesCodingError_Malformed, KesFormat("Object must be of class %@ (is class %@). %@", QStringLiteral("NSNumber"), classNameOf(value.get()),
@@ -168,6 +598,14 @@ std::int64_t KesJSONDecoder::decodeIntegerForKey(const QString &key)
 
 bool KesJSONDecoder::decodeBoolForKey(const QString &key)
 {
+    if (m_currentText) {
+        element value;
+        if (!lookUp(m_currentText->object, key, value) || value.type() == element_type::NULL_VALUE) return false;
+        if (value.type() == element_type::BOOL) return scalarOf<bool>(value);
+        if (isNumber(value.type())) return numberOf(value)->boolValue();
+        fail(KesCodingError_Malformed, KesFormat("The value for key %@ must be a number (is class %@)", key, classNameOf(value)));
+        return false;
+    }
     const KesObjectPtr value = valueForKey(key);
     if (!value || ns::isNull(value)) return false;
     if (const auto *n = dynamic_cast<const ns::Number *>(value.get())) return n->boolValue();
@@ -177,6 +615,15 @@ bool KesJSONDecoder::decodeBoolForKey(const QString &key)
 
 KesObjectPtr KesJSONDecoder::decodeValueProviderForKey(const QString &key)
 {
+    if (m_currentText) {
+        element value;
+        if (!lookUp(m_currentText->object, key, value)) {
+            fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", key));
+            return nullptr;
+        }
+        if (isNumber(value.type())) return readNumberValue(numberOf(value));
+        return TextReading::object(*this, value);
+    }
     const KesObjectPtr value = valueForKey(key);
     if (!value) {
         fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", key));
@@ -188,6 +635,29 @@ KesObjectPtr KesJSONDecoder::decodeValueProviderForKey(const QString &key)
 
 cg::Point KesJSONDecoder::decodeCGPointForKey(const QString &key)
 {
+    if (m_currentText) {
+        element value;
+        if (!lookUp(m_currentText->object, key, value)) return cg::Point(0, 0);
+        // Texts written before points had their own form hold the keyed-archive text "{x, y}".
+        if (value.type() == element_type::STRING) {
+            cg::Point stored(0, 0);
+            if (kes::CGPointFromString(textOf(stringOf(value)), &stored)) return stored;
+            fail(KesCodingError_Malformed, KesFormat("The point for key %@ is not the text of a finite point", key));
+            return cg::Point(0, 0);
+        }
+        element x, y;
+        if (value.type() == element_type::OBJECT) {
+            const simdjson::dom::object point = objectOf(value);
+            if (stringAt(point, JSON_CLASS_KEY) == QStringLiteral("KesPoint2D") && lookUp(point, QStringLiteral("x"), x) && isNumber(x.type()) &&
+                lookUp(point, QStringLiteral("y"), y) && isNumber(y.type())) {
+                const double px = x.type() == element_type::DOUBLE ? scalarOf<double>(x) : numberOf(x)->doubleValue();
+                const double py = y.type() == element_type::DOUBLE ? scalarOf<double>(y) : numberOf(y)->doubleValue();
+                if (std::isfinite(px) && std::isfinite(py)) return cg::Point(px, py);
+            }
+        }
+        fail(KesCodingError_Malformed, KesFormat("The value for key %@ must be a point {\"#c\": \"KesPoint2D\", \"x\", \"y\"}", key));
+        return cg::Point(0, 0);
+    }
     const KesObjectPtr value = valueForKey(key);
     if (!value) return cg::Point(0, 0);
     // Texts written before points had their own form hold the keyed-archive text "{x, y}".
@@ -210,6 +680,27 @@ cg::Point KesJSONDecoder::decodeCGPointForKey(const QString &key)
 
 std::shared_ptr<const ns::Array> KesJSONDecoder::decodeArrayOfValueProvidersForKey(const QString &key)
 {
+    if (m_currentText) {
+        element value;
+        if (!lookUp(m_currentText->object, key, value)) {
+            fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", key));
+            return nullptr;
+        }
+        if (value.type() != element_type::ARRAY) {
+            fail(KesCodingError_Malformed, KesFormat("The value for key %@ must be an array (is class %@)", key, classNameOf(value)));
+            return nullptr;
+        }
+        auto out = ns::MutableArray::array();
+        for (element e : arrayOf(value)) {
+            KesObjectPtr provider = isNumber(e.type()) ? readNumberValue(numberOf(e)) : TextReading::object(*this, e);
+            if (!provider) {
+                if (!failed()) fail(KesCodingError_Malformed, KesFormat("Unexpected null among the values for key %@", key));
+                return nullptr;
+            }
+            out->addObject(std::move(provider));
+        }
+        return out;
+    }
     const KesObjectPtr value = valueForKey(key);
     if (!value) {
         fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", key));
@@ -234,7 +725,33 @@ std::shared_ptr<const ns::Array> KesJSONDecoder::decodeArrayOfValueProvidersForK
 
 KesObjectPtr KesJSONDecoder::objectFromJSONData(const QByteArray &data, KesError *error, KesJSONDecoderDelegate *delegate)
 {
-    const KesObjectPtr tree = JSONObjectWithData(data, error);
+    // The thread's document is reused from text to text (its tape is as long
+    // as the text); a decoding inside a decoding, or a very large text, has
+    // one of its own.
+    thread_local Text shared;
+    thread_local bool sharedInUse = false;
+    std::unique_ptr<Text> own;
+    Text *text = &shared;
+    const bool large = data.size() > (qsizetype(64) << 20);
+    if (sharedInUse || large) {
+        own = std::make_unique<Text>();
+        text = own.get();
+    }
+    struct Use {
+        bool taken;
+        explicit Use(bool take) : taken(take) { if (taken) sharedInUse = true; }
+        ~Use() { if (taken) sharedInUse = false; }
+    } use(text == &shared);
+    if (parseText(data, text->document, text->root)) {
+        KesJSONDecoder decoder(delegate);
+        KesObjectPtr object = TextReading::object(decoder, text->root);
+        if (decoder.failed()) {
+            if (error) *error = decoder.error();
+            return nullptr;
+        }
+        return object;
+    }
+    const KesObjectPtr tree = JSONTreeWithData(data, error);
     if (!tree) return nullptr;
     KesJSONDecoder decoder(delegate);
     KesObjectPtr object = decoder.objectForJSONRepresentation(tree);
@@ -248,11 +765,28 @@ KesObjectPtr KesJSONDecoder::objectFromJSONData(const QByteArray &data, KesError
 ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QByteArray> &jsons, KesJSONDecoderDelegate *delegate, KesError *error)
 {
     Batch batch;
+    std::vector<QString> cosmosIDs;
     for (std::size_t i = 0; i < jsons.size(); ++i) {
         KesError parseError;
-        KesObjectPtr tree = JSONObjectWithData(jsons[i], &parseError);
-        const auto *object = dynamic_cast<const ns::Dictionary *>(tree.get());
-        if (tree && (!object || stringFor(*object, JSON_CLASS_KEY).isEmpty() || stringFor(*object, kReferenceKey).isEmpty()))
+        auto text = std::make_unique<Text>();
+        KesObjectPtr tree;
+        QString cosmosID;
+        bool shaped = false;
+        if (parseText(jsons[i], text->document, text->root)) {
+            if (text->root.type() == element_type::OBJECT) {
+                const simdjson::dom::object object = objectOf(text->root);
+                cosmosID = stringAt(object, kReferenceKey);
+                shaped = !stringAt(object, JSON_CLASS_KEY).isEmpty() && !cosmosID.isEmpty();
+            }
+        } else {
+            text.reset();
+            tree = JSONTreeWithData(jsons[i], &parseError);
+            if (const auto *object = dynamic_cast<const ns::Dictionary *>(tree.get())) {
+                cosmosID = stringFor(*object, kReferenceKey);
+                shaped = !stringFor(*object, JSON_CLASS_KEY).isEmpty() && !cosmosID.isEmpty();
+            }
+        }
+        if ((text || tree) && !shaped)
             parseError = KesError{KesCodingErrorDomain, KesCodingError_Malformed,
                                   QStringLiteral("A stored object must be a JSON object with a class tag \"#c\" and an identifier \"#r\""), {}};
         if (!parseError.isNull()) {
@@ -260,7 +794,6 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
             if (error) *error = parseError;
             return nullptr;
         }
-        const QString cosmosID = stringFor(*object, kReferenceKey);
         if (batch.indexOfCosmosID.contains(cosmosID)) {
             parseError = KesError{KesCodingErrorDomain, KesCodingError_Malformed, KesFormat("Two stored objects share the identifier %@", cosmosID), {}};
             KesLog("%@: Decoding Error: %@", QStringLiteral("KesJSONDecoder"), parseError.message);
@@ -269,6 +802,8 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
         }
         batch.indexOfCosmosID.insert(cosmosID, i);
         batch.trees.push_back(std::move(tree));
+        batch.texts.push_back(std::move(text));
+        cosmosIDs.push_back(cosmosID);
     }
     batch.objects.resize(batch.trees.size());
     batch.state.assign(batch.trees.size(), 0);
@@ -277,8 +812,7 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
     decoder.m_batch = &batch;
     auto result = ns::MutableArray::array();
     for (std::size_t i = 0; i < batch.trees.size(); ++i) {
-        const auto &tree = static_cast<const ns::Dictionary &>(*batch.trees[i]);
-        KesObjectPtr object = decoder.resolveReference(stringFor(tree, kReferenceKey));
+        KesObjectPtr object = decoder.resolveReference(cosmosIDs[i]);
         if (decoder.failed() || !object) {
             if (error) *error = decoder.failed() ? decoder.error() : KesError{KesCodingErrorDomain, KesCodingError_Malformed, QStringLiteral("Could not read an object"), {}};
             return nullptr;
@@ -286,4 +820,11 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
         result->addObject(std::move(object));
     }
     return result;
+}
+
+KesObjectPtr KesJSONDecoder::JSONObjectWithData(const QByteArray &data, KesError *error)
+{
+    Text text;
+    if (parseText(data, text.document, text.root)) return treeOf(text.root);
+    return JSONTreeWithData(data, error);
 }

@@ -65,11 +65,21 @@ public:
     // {"#c": "KesPoint2D", "x", "y"}; a missing key reads {0, 0}.
     cg::Point decodeCGPointForKey(const QString &key) override;
 
-    // The JSON object whose keys are being read.
+    // The JSON object whose keys are being read, when it is a tree of
+    // platform objects (nil while a parsed text is read in place).
     const ns::Dictionary *currentObject() const { return m_current; }
 
 private:
     struct Batch;
+    // A parsed text read in place, without a tree of platform objects
+    // (defined where the parser is used).
+    struct Text;
+    struct TextObject;
+    struct TextReading;
+    // The text as a tree, from the reference parser: the one whose
+    // acceptance and messages the decoder answers for texts the fast parser
+    // refuses.
+    static KesObjectPtr JSONTreeWithData(const QByteArray &data, KesError *error);
     // ownText: the JSON object is a text of its own (a stored object), where
     // the retired names of stored classes apply.
     KesObjectPtr decodeTaggedObject(const ns::Dictionary &json, const QString &className, bool ownText = false);
@@ -79,6 +89,7 @@ private:
 
     KesJSONDecoderDelegate *m_delegate;
     const ns::Dictionary *m_current = nullptr;
+    const TextObject *m_currentText = nullptr;
     Batch *m_batch = nullptr;
     int m_depth = 0;
 };

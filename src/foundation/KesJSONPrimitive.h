@@ -9,6 +9,7 @@
 #include "platform/core/NSCollections.h"
 
 #include <QtCore/QString>
+#include <functional>
 
 class KesJSONCoder;
 class KesJSONDecoder;
@@ -40,3 +41,9 @@ ns::ArrayPtr KesJSONRepresentationFromArray(const ns::Array &array, KesJSONCoder
 // that is not an array or an element that reads as nothing (JSON null from
 // damaged input) is a decoding error: nil, with the error on the decoder.
 ns::MutableArrayPtr KesArrayFromJSONRepresentation(const KesObjectPtr &array, KesJSONDecoder &decoder);
+
+// The foundation's forms that the decoder reads straight from a parsed text;
+// None for any other reader (a class of our own, or a reader registered in
+// place of the foundation's).
+enum class KesJSONFoundationForm { None, Set, Dictionary, Data, IndexSet };
+KesJSONFoundationForm KesJSONFoundationFormOfReader(const std::function<KesObjectPtr(const KesObjectPtr &, KesJSONDecoder &)> &reader);

@@ -1,8 +1,10 @@
 // JSON text <-> trees of platform objects. The writer is our own so that the
 // bytes are fully determined (key order as inserted, numbers in their
-// shortest exact form; the object coder writes through it too); the parser is nlohmann's, driven through its SAX
-// interface so that nesting depth is bounded and no intermediate document
-// is built.
+// shortest exact form; the object coder writes through it too). The parser
+// here is nlohmann's, driven through its SAX interface so that nesting depth
+// is bounded and no intermediate document is built: the decoder reads texts
+// with simdjson and comes here for the texts simdjson refuses, so that what
+// is accepted and every parse error's message stay this parser's.
 
 #include "foundation/KesJSONCoder.h"
 #include "foundation/KesJSONDecoder.h"
@@ -296,7 +298,7 @@ QByteArray KesJSONCoder::dataWithJSONObject(const KesObjectPtr &json, KesError *
     return writer.take();
 }
 
-KesObjectPtr KesJSONDecoder::JSONObjectWithData(const QByteArray &data, KesError *error)
+KesObjectPtr KesJSONDecoder::JSONTreeWithData(const QByteArray &data, KesError *error)
 {
     // The parser takes a NUL byte for the end of the text, so "123" followed by
     // NUL would read as 123. A NUL is never JSON (not even inside a string).

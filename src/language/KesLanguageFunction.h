@@ -39,7 +39,8 @@ public:
     LLType returnType() const { return m_returnType; }
     const Block &functionBlock() const { return m_functionBlock; }
     // The block's mathematics on doubles (the block answers the number of
-    // its result); nullptr for the other functions.
+    // its result); nullptr for the other functions. It must depend on its
+    // arguments alone: a checked tree computes calls of constants once.
     Unary unaryFunction() const { return m_unary; }
     Binary binaryFunction() const { return m_binary; }
 

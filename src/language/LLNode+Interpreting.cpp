@@ -8,6 +8,7 @@
 #include "platform/core/KesFormat.h"
 #include "platform/core/NSScalars.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -67,10 +68,53 @@ private:
     const KesLanguageFunction *numberFunction(const LLNode &call, std::size_t arity);
     // Whether the static type of the node is fixed by the tree and resolved calls alone.
     bool typeIsResolved(const LLNode *node) const;
+    // An operation whose operands are all constants is folded into the
+    // constant it gives: the mathematics is the same function run() calls,
+    // on the same doubles, so the result is the very same double.
     void push(Step step, std::size_t height)
     {
-        steps.push_back(step);
+        const std::size_t operands = operandCount(step.kind);
+        const std::size_t n = steps.size();
+        if (operands > 0 && n >= operands
+            && std::all_of(steps.end() - static_cast<std::ptrdiff_t>(operands), steps.end(),
+                           [](const Step &s) { return s.kind == Step::Constant; })) {
+            const double a = steps[n - operands].constant;
+            const double b = operands == 2 ? steps[n - 1].constant : 0;
+            steps.resize(n - operands);
+            steps.push_back({Step::Constant, apply(step, a, b)});
+        } else {
+            steps.push_back(step);
+        }
         if (height > depth) depth = height;
+    }
+    static std::size_t operandCount(Step::Kind kind)
+    {
+        switch (kind) {
+        case Step::Constant:
+        case Step::Node: return 0;
+        case Step::Negate:
+        case Step::Unary: return 1;
+        default: return 2;
+        }
+    }
+
+public:
+    // The operation of a step on its operands (b only for two).
+    static double apply(const Step &step, double a, double b)
+    {
+        switch (step.kind) {
+        case Step::Add: return a + b;
+        case Step::Subtract: return a - b;
+        case Step::Multiply: return a * b;
+        case Step::Divide: return a / b;
+        case Step::Modulo: return std::fmod(a, b);
+        case Step::Negate: return -a;
+        case Step::Unary: return step.unary(a);
+        case Step::Binary: return step.binary(a, b);
+        case Step::Constant:
+        case Step::Node: break;
+        }
+        return step.constant;
     }
 };
 
@@ -181,14 +225,9 @@ double LLNode::Program::run(const LLContext &c) const
         switch (step.kind) {
         case Step::Constant: stack[top++] = step.constant; break;
         case Step::Node: stack[top++] = LLDoubleValue(step.node->evaluateNode(c).get()); break;
-        case Step::Add: --top; stack[top - 1] = stack[top - 1] + stack[top]; break;
-        case Step::Subtract: --top; stack[top - 1] = stack[top - 1] - stack[top]; break;
-        case Step::Multiply: --top; stack[top - 1] = stack[top - 1] * stack[top]; break;
-        case Step::Divide: --top; stack[top - 1] = stack[top - 1] / stack[top]; break;
-        case Step::Modulo: --top; stack[top - 1] = std::fmod(stack[top - 1], stack[top]); break;
-        case Step::Negate: stack[top - 1] = -stack[top - 1]; break;
-        case Step::Unary: stack[top - 1] = step.unary(stack[top - 1]); break;
-        case Step::Binary: --top; stack[top - 1] = step.binary(stack[top - 1], stack[top]); break;
+        case Step::Negate:
+        case Step::Unary: stack[top - 1] = apply(step, stack[top - 1], 0); break;
+        default: --top; stack[top - 1] = apply(step, stack[top - 1], stack[top]); break;
         }
     }
     return stack[0];

@@ -2,6 +2,7 @@
 
 #include "animation/KesFieldTable.h"
 
+#include "foundation/KesDefaultCoding.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesFormat.h"
 #include "platform/core/KesLog.h"
@@ -120,17 +121,38 @@ const KesFieldRules &fieldRules()
         .changedProvider = &changedProvider,
         .numberChange = &numberChange,
         .mappedProvider = &mappedProvider,
-        .encodeProvider = [](const KesFieldRules &, KesCoder &coder, const KesValueProviderPtr &provider, const QString &key) {
-            coder.encodeValueProvider(provider, key);
+        // A class that hands defaults leaves out a provider equal to its key's
+        // default, and reads a missing key as a duplicate of that default.
+        .encodeProvider = [](const KesFieldRules &r, KesCoder &coder, const KesValueProviderPtr &provider, const QString &key) {
+            if (r.defaultValueForKey) KesDefaultCoding::encodeValueProvider(provider, key, coder, r.defaultValueForKey);
+            else coder.encodeValueProvider(provider, key);
         },
-        .decodeProvider = [](const KesFieldRules &, KesDecoder &decoder, const QString &key, KesType type) { return decodeProvider(decoder, key, type); },
+        .decodeProvider = [](const KesFieldRules &r, KesDecoder &decoder, const QString &key, KesType type) -> KesValueProviderPtr {
+            if (!r.defaultValueForKey || decoder.containsValueForKey(key) || !r.defaultValueForKey(key, 0)) return decodeProvider(decoder, key, type);
+            auto provider = std::dynamic_pointer_cast<const KesValueProvider>(KesDefaultCoding::decodeValueProvider(key, decoder, r.defaultValueForKey));
+            if (!provider && !decoder.failed()) decoder.fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", key));
+            return provider;
+        },
         .encodeInteger = [](const KesFieldRules &, KesCoder &coder, std::int64_t value, const QString &key) { coder.encodeInteger(value, key); },
-        .encodeFlag = [](const KesFieldRules &, KesCoder &coder, bool value, const QString &key) { coder.encodeBool(value, key); },
+        .encodeFlag = [](const KesFieldRules &r, KesCoder &coder, bool value, const QString &key) {
+            if (r.defaultValueForKey) KesDefaultCoding::encodeBool(value, key, coder, r.defaultValueForKey);
+            else coder.encodeBool(value, key);
+        },
         .decodeInteger = [](const KesFieldRules &, KesDecoder &decoder, const QString &key, bool required) -> std::int64_t {
             if (!required) return decodeIntegerOrZero(decoder, key);
             return decodeInteger(decoder, key).value_or(0);
         },
-        .decodeFlag = [](const KesFieldRules &, KesDecoder &decoder, const QString &key) { return decoder.decodeBoolForKey(key); },
+        .decodeFlag = [](const KesFieldRules &r, KesDecoder &decoder, const QString &key) {
+            return r.defaultValueForKey ? KesDefaultCoding::decodeBool(key, decoder, r.defaultValueForKey) : decoder.decodeBoolForKey(key);
+        },
+        .defaultValueForKey = nullptr,
+        .encodeDouble = [](const KesFieldRules &r, KesCoder &coder, double value, const QString &key) {
+            if (r.defaultValueForKey) KesDefaultCoding::encodeDouble(value, key, coder, r.defaultValueForKey);
+            else coder.encodeDouble(value, key);
+        },
+        .decodeDouble = [](const KesFieldRules &r, KesDecoder &decoder, const QString &key) {
+            return r.defaultValueForKey ? KesDefaultCoding::decodeDouble(key, decoder, r.defaultValueForKey) : decoder.decodeDoubleForKey(key);
+        },
     };
     return rules;
 }

@@ -29,7 +29,9 @@ namespace kes_styles {
 
 // The styles' rules for the provider, integer and flag fields of a field
 // table (animation/KesFieldTable.h): the checks below, providers written with
-// the coder's provider coding, a missing integer read as 0.
+// the coder's provider coding, a missing integer read as 0. A class that
+// hands defaults to the table leaves out the providers and flags equal to
+// them, and reads a missing key as its default.
 const KesFieldRules &fieldRules();
 
 // The value of a provider at the context; a reference to something gone

@@ -2,6 +2,8 @@
 
 #include "styles/KesPaintColor.h"
 
+#include "animation/KesFieldTable.h"
+
 #include "foundation/KesDefaultCoding.h"
 #include "foundation/KesDescription.h"
 #include "foundation/KesStringAdditions.h"
@@ -16,10 +18,22 @@ const QString PaintKey = QStringLiteral("paint");
 const QString IsVisibleKey = QStringLiteral("isVisible");
 const QString AttributePrefixKey = QStringLiteral("attributePrefix");
 
-const KesDefaultProvider &fillDefaults()
+using P = KesFill::Parts;
+
+// Visibility, stored after the paint and left out when visible.
+const KesFieldTable<P> &fieldTable()
 {
-    static const KesDefaultProvider provider = [](const QString &key, long version) { return KesFill::defaultValueForKey(key, version); };
-    return provider;
+    static const KesFieldRules rules = [] {
+        KesFieldRules r = kes_styles::fieldRules();
+        r.defaultValueForKey = &KesFill::defaultValueForKey;
+        return r;
+    }();
+    static const KesFieldTable<P> table{KesAttributeGroup_Fill,
+                                        rules,
+                                        {
+                                            {.name = "isVisible", .member = &P::isVisible, .effect = 0},
+                                        }};
+    return table;
 }
 
 KesPaintPtr fillPaint(double hue, double saturation, double brightness)
@@ -28,21 +42,27 @@ KesPaintPtr fillPaint(double hue, double saturation, double brightness)
 }
 } // namespace
 
-KesFill::KesFill(KesPaintPtr paint, bool visible, QString attributePrefix)
-    : m_paint(std::move(paint)), m_isVisible(visible), m_attributePrefix(std::move(attributePrefix))
+KesFill::KesFill(Parts parts) : m_parts(std::move(parts))
 {
-    KES_ASSERT(m_paint != nullptr, "Nil paints are no longer supported, use isVisible=NO");
-    KES_ASSERT(m_attributePrefix == KesAttributeFillPrefix, "");
+    KES_ASSERT(m_parts.paint != nullptr, "Nil paints are no longer supported, use isVisible=NO");
+    KES_ASSERT(m_parts.attributePrefix == KesAttributeFillPrefix, "");
 }
 
-KesFill::KesFill(Stored, KesPaintPtr paint, bool visible, QString attributePrefix)
-    : m_paint(std::move(paint)), m_isVisible(visible), m_attributePrefix(std::move(attributePrefix))
+KesFill::KesFill(KesPaintPtr paint, bool visible, QString attributePrefix)
+    : KesFill(Parts{.paint = std::move(paint), .isVisible = visible, .attributePrefix = std::move(attributePrefix)})
 {
+}
+
+KesFill::KesFill(Stored, Parts parts) : m_parts(std::move(parts)) {}
+
+KesFillPtr KesFill::makeStored(Parts parts)
+{
+    return std::shared_ptr<const KesFill>(new KesFill(Stored{}, std::move(parts)));
 }
 
 KesFillPtr KesFill::fillWithPaint(const KesPaintPtr &paint, bool visible, const QString &attributePrefix)
 {
-    return std::make_shared<const KesFill>(paint, visible, attributePrefix);
+    return std::make_shared<const KesFill>(Parts{.paint = paint, .isVisible = visible, .attributePrefix = attributePrefix});
 }
 
 std::shared_ptr<const KesColor> KesFill::defaultColor() { return KesColor::colorWithHue(0.6, 0.1, 0.7, 1); }
@@ -66,68 +86,68 @@ KesObjectPtr KesFill::defaultValueForKey(const QString &key, long version)
 
 KesFillPtr KesFill::clone() const
 {
-    return std::shared_ptr<const KesFill>(new KesFill(Stored{}, m_paint, m_isVisible, m_attributePrefix));
+    return makeStored(m_parts);
 }
 
 KesObjectPtr KesFill::duplicate() const
 {
-    return std::shared_ptr<const KesFill>(new KesFill(Stored{}, m_paint->duplicatePaint(), m_isVisible, m_attributePrefix));
+    Parts parts = m_parts;
+    parts.paint = m_parts.paint->duplicatePaint();
+    fieldTable().duplicate(parts);
+    return makeStored(parts);
 }
 
 KesFillPtr KesFill::replacingIsVisible(bool visible) const
 {
-    if (visible == m_isVisible) return selfFill();
-    return fillWithPaint(m_paint, visible, m_attributePrefix);
+    if (visible == m_parts.isVisible) return selfFill();
+    return fillWithPaint(m_parts.paint, visible, m_parts.attributePrefix);
 }
 
 KesFillPtr KesFill::replacingPaint(const KesPaintPtr &paint) const
 {
-    if (paint.get() == m_paint.get()) return selfFill();
-    return fillWithPaint(paint, m_isVisible, m_attributePrefix);
+    if (paint.get() == m_parts.paint.get()) return selfFill();
+    return fillWithPaint(paint, m_parts.isVisible, m_parts.attributePrefix);
 }
 
 KesFillPtr KesFill::replacingAttributePrefix(const QString &prefix) const
 {
-    if (prefix == m_attributePrefix) return selfFill();
-    return fillWithPaint(m_paint, m_isVisible, prefix);
+    if (prefix == m_parts.attributePrefix) return selfFill();
+    return fillWithPaint(m_parts.paint, m_parts.isVisible, prefix);
 }
 
 std::vector<KesAttributePtr> KesFill::attributes() const
 {
-    std::vector<KesAttributePtr> result = m_paint->attributes();
-    result.push_back(KesAttribute::attributeWithName(attributeNameForIsVisible(), ns::Number::numberWithBool(m_isVisible), KesAttributeKind_Other,
-                                                     KesAttributeGroup_Fill, false, 0));
+    std::vector<KesAttributePtr> result = m_parts.paint->attributes();
+    for (KesAttributePtr &attribute : fieldTable().attributes(m_parts, m_parts.attributePrefix)) result.push_back(std::move(attribute));
     return result;
 }
 
 KesObjectPtr KesFill::attributeValueForName(const QString &name) const
 {
-    if (name == attributeNameForIsVisible()) return ns::Number::numberWithBool(m_isVisible);
-    return m_paint->attributeValueForName(name);
+    if (KesObjectPtr value = fieldTable().valueForName(m_parts, name, m_parts.attributePrefix)) return value;
+    return m_parts.paint->attributeValueForName(name);
 }
 
 KesFillPtr KesFill::changingAttributes(const ns::Dictionary &changes) const
 {
-    bool visible = m_isVisible;
-    if (const KesObjectPtr number = changes.objectForKey(attributeNameForIsVisible())) {
-        KES_ASSERT_CLASS(number, ns::Number, "NSNumber");
-        visible = static_cast<const ns::Number &>(*number).boolValue();
-    }
-    const KesPaintPtr paint = m_paint->changingAttributes(changes);
-    if (visible == m_isVisible && paint.get() == m_paint.get()) return selfFill();
-    return std::shared_ptr<const KesFill>(new KesFill(Stored{}, paint, visible, m_attributePrefix));
+    Parts parts = m_parts;
+    const bool changed = fieldTable().change(parts, changes, m_parts.attributePrefix);
+    parts.paint = m_parts.paint->changingAttributes(changes);
+    if (!changed && parts.paint.get() == m_parts.paint.get()) return selfFill();
+    return makeStored(parts);
 }
 
 KesFillPtr KesFill::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
 {
-    const KesPaintPtr paint = m_paint->replacingObjectsByTransitiveMapping(mapping, prune);
-    if (paint.get() == m_paint.get()) return selfFill();
-    return std::shared_ptr<const KesFill>(new KesFill(Stored{}, paint, m_isVisible, m_attributePrefix));
+    Parts parts = m_parts;
+    parts.paint = m_parts.paint->replacingObjectsByTransitiveMapping(mapping, prune);
+    if (parts.paint.get() == m_parts.paint.get()) return selfFill();
+    return makeStored(parts);
 }
 
 ns::MutableSetPtr KesFill::allTransitiveResourcesWithMode(KesResourceSetMode mode) const
 {
-    return m_paint->allTransitiveResourcesWithMode(mode);
+    return m_parts.paint->allTransitiveResourcesWithMode(mode);
 }
 
 KesObjectPtr KesFill::objectReusingTransitiveResources(const ns::Set &resources) const
@@ -137,9 +157,10 @@ KesObjectPtr KesFill::objectReusingTransitiveResources(const ns::Set &resources)
 
 KesFillPtr KesFill::reusingTransitiveResources(const ns::Set &resources) const
 {
-    const KesPaintPtr paint = m_paint->reusingTransitiveResources(resources);
-    if (paint.get() == m_paint.get()) return selfFill();
-    return std::shared_ptr<const KesFill>(new KesFill(Stored{}, paint, m_isVisible, m_attributePrefix));
+    Parts parts = m_parts;
+    parts.paint = m_parts.paint->reusingTransitiveResources(resources);
+    if (parts.paint.get() == m_parts.paint.get()) return selfFill();
+    return makeStored(parts);
 }
 
 void KesFill::validateUsingValidator(KesValidator &validator) const
@@ -149,9 +170,10 @@ void KesFill::validateUsingValidator(KesValidator &validator) const
 
 void KesFill::encodeWithCoder(KesCoder &coder) const
 {
-    KesDefaultCoding::encodeObject(m_paint, PaintKey, coder, fillDefaults());
-    KesDefaultCoding::encodeBool(m_isVisible, IsVisibleKey, coder, fillDefaults());
-    KesDefaultCoding::encodeObject(ns::String::string(m_attributePrefix), AttributePrefixKey, coder, fillDefaults());
+    const KesDefaultProvider defaults = &KesFill::defaultValueForKey;
+    KesDefaultCoding::encodeObject(m_parts.paint, PaintKey, coder, defaults);
+    fieldTable().encode(m_parts, coder);
+    KesDefaultCoding::encodeObject(ns::String::string(m_parts.attributePrefix), AttributePrefixKey, coder, defaults);
 }
 
 KesObjectPtr KesFill::initWithCoder(KesDecoder &decoder)
@@ -161,23 +183,24 @@ KesObjectPtr KesFill::initWithCoder(KesDecoder &decoder)
         decoder.fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", PaintKey));
         return nullptr;
     }
-    const auto paint = decoder.decodeObjectOfClass<KesPaint>(PaintKey, QStringLiteral("KesPaint"));
-    const bool visible = KesDefaultCoding::decodeBool(IsVisibleKey, decoder, fillDefaults());
-    if (decoder.failed()) return nullptr;
-    if (!paint) {
+    Parts parts;
+    parts.paint = decoder.decodeObjectOfClass<KesPaint>(PaintKey, QStringLiteral("KesPaint"));
+    if (!fieldTable().decode(parts, decoder)) return nullptr;
+    if (!parts.paint) {
         decoder.fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", PaintKey));
         return nullptr;
     }
     const std::optional<QString> prefix = kes_styles::decodeString(decoder, AttributePrefixKey);
     if (!prefix) return nullptr;
-    return std::shared_ptr<const KesFill>(new KesFill(Stored{}, paint, visible, *prefix));
+    parts.attributePrefix = *prefix;
+    return makeStored(parts);
 }
 
 QString KesFill::description() const
 {
-    const KesObjectPtr paint = m_paint ? KesObjectPtr(m_paint) : KesObjectPtr(ns::Null::null());
+    const KesObjectPtr paint = m_parts.paint ? KesObjectPtr(m_parts.paint) : KesObjectPtr(ns::Null::null());
     return KesDescription::descriptionOfObject(this,
-                                               {paint, ns::String::string(m_isVisible ? QStringLiteral("visible") : QStringLiteral("hidden")),
-                                                ns::String::string(kes::quotedDescription(m_attributePrefix))},
+                                               {paint, ns::String::string(m_parts.isVisible ? QStringLiteral("visible") : QStringLiteral("hidden")),
+                                                ns::String::string(kes::quotedDescription(m_parts.attributePrefix))},
                                                true);
 }

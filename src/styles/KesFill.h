@@ -33,15 +33,22 @@ public:
     static KesPaintPtr defaultScrollLayerPaint();
     static KesObjectPtr defaultValueForKey(const QString &key, long version);
 
+    // The paint is an object of its own, asked before the table's fields.
+    struct Parts {
+        KesPaintPtr paint;
+        bool isVisible = true;
+        QString attributePrefix = KesAttributeFillPrefix;
+    };
     // The prefix must be "fill_" and the paint non-nil (asserted).
+    explicit KesFill(Parts parts);
     KesFill(KesPaintPtr paint, bool visible, QString attributePrefix);
 
-    const KesPaintPtr &paint() const { return m_paint; }
-    bool isVisible() const { return m_isVisible; }
-    const QString &attributePrefix() const { return m_attributePrefix; }
-    QString attributeNameForIsVisible() const { return m_attributePrefix + QStringLiteral("isVisible"); }
+    const KesPaintPtr &paint() const { return m_parts.paint; }
+    bool isVisible() const { return m_parts.isVisible; }
+    const QString &attributePrefix() const { return m_parts.attributePrefix; }
+    QString attributeNameForIsVisible() const { return m_parts.attributePrefix + QStringLiteral("isVisible"); }
     // The paint's kind when visible, KesPaintKind_None when hidden.
-    KesPaintKind visiblePaintKind() const { return m_isVisible ? m_paint->paintKind() : KesPaintKind_None; }
+    KesPaintKind visiblePaintKind() const { return m_parts.isVisible ? m_parts.paint->paintKind() : KesPaintKind_None; }
 
     // The layer browser's thumbnail: the outline painted by the paint into the graphic
     // context, and whether the picture is dark enough to need a light halo.
@@ -76,9 +83,8 @@ public:
 private:
     struct Stored {};
     // Decoding keeps the stored values as they are.
-    KesFill(Stored, KesPaintPtr paint, bool visible, QString attributePrefix);
+    KesFill(Stored, Parts parts);
+    static KesFillPtr makeStored(Parts parts);
 
-    KesPaintPtr m_paint;
-    bool m_isVisible;
-    QString m_attributePrefix;
+    Parts m_parts;
 };

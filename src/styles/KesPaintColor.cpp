@@ -1,5 +1,7 @@
 #include "styles/KesPaintColor.h"
 
+#include "animation/KesFieldTable.h"
+
 #include "foundation/KesDescription.h"
 #include "foundation/KesStringAdditions.h"
 #include "platform/core/KesAssert.h"
@@ -8,19 +10,29 @@
 #include "values/KesColor.h"
 
 namespace {
-const QString ColorKey = QStringLiteral("color");
-}
+using P = KesPaintColor::Parts;
 
-KesPaintColor::KesPaintColor(KesValueProviderPtr color, QString attributePrefix)
-    : KesPaint(std::move(attributePrefix)), m_color(std::move(color))
+// The colour, stored after the prefix; its group follows the paint's prefix.
+const KesFieldTable<P> &fieldTable()
 {
-    KES_ASSERT(m_color && m_color->type() == KesTypeColor, "");
+    static const KesFieldTable<P> table{KesAttributeGroup_Fill,
+                                        kes_styles::fieldRules(),
+                                        {
+                                            {.name = "color", .member = &P::color, .type = KesTypeColor, .animated = true, .effect = 0},
+                                        }};
+    return table;
+}
+} // namespace
+
+KesPaintColor::KesPaintColor(Parts parts, QString attributePrefix) : KesPaint(std::move(attributePrefix)), m_parts(std::move(parts))
+{
+    KES_ASSERT(m_parts.color && m_parts.color->type() == KesTypeColor, "");
 }
 
 KesPaintColorPtr KesPaintColor::paintColorWithColor(const KesValueProviderPtr &color, const QString &attributePrefix)
 {
     KES_ASSERT(color && color->type() == KesTypeColor, "");
-    return std::make_shared<const KesPaintColor>(color, attributePrefix);
+    return std::make_shared<const KesPaintColor>(Parts{.color = color}, attributePrefix);
 }
 
 KesPaintPtr KesPaintColor::defaultPaintWithAttributePrefix(const QString &prefix)
@@ -35,7 +47,7 @@ KesPaintPtr KesPaintColor::replacingContent(const KesValueProviderPtr &content) 
 
 KesPaintPtr KesPaintColor::clone() const
 {
-    return paintColorWithColor(m_color, attributePrefix());
+    return std::make_shared<const KesPaintColor>(m_parts, attributePrefix());
 }
 
 KesObjectPtr KesPaintColor::duplicate() const
@@ -45,53 +57,54 @@ KesObjectPtr KesPaintColor::duplicate() const
 
 KesPaintPtr KesPaintColor::duplicateWithAttributePrefix(const QString &prefix) const
 {
-    return paintColorWithColor(std::static_pointer_cast<const KesValueProvider>(m_color->duplicate()), prefix);
+    Parts parts = m_parts;
+    fieldTable().duplicate(parts);
+    return std::make_shared<const KesPaintColor>(parts, prefix);
 }
 
 std::vector<KesAttributePtr> KesPaintColor::attributes() const
 {
     std::vector<KesAttributePtr> result = KesPaint::attributes();
-    result.push_back(KesAttribute::attributeWithName(attributeNameForColor(), m_color, KesAttributeKind_Other, attributeGroup(), true, 0));
+    for (KesAttributePtr &attribute : fieldTable().attributes(m_parts, attributePrefix(), attributeGroup())) result.push_back(std::move(attribute));
     return result;
 }
 
 KesObjectPtr KesPaintColor::attributeValueForName(const QString &name) const
 {
-    if (name == attributeNameForColor()) return m_color;
+    if (KesObjectPtr value = fieldTable().valueForName(m_parts, name, attributePrefix())) return value;
     return KesPaint::attributeValueForName(name);
 }
 
 KesPaintPtr KesPaintColor::changingAttributes(const ns::Dictionary &changes) const
 {
-    KesPaintPtr result = KesPaint::changingAttributes(changes);
-    if (const KesValueProviderPtr provider = kes_styles::changedProvider(changes, attributeNameForColor(), m_color))
-        result = paintColorWithColor(provider, attributePrefix());
-    return result;
+    Parts parts = m_parts;
+    if (!fieldTable().change(parts, changes, attributePrefix())) return KesPaint::changingAttributes(changes);
+    return paintColorWithColor(parts.color, attributePrefix());
 }
 
 KesPaintPtr KesPaintColor::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
 {
-    KesPaintPtr result = KesPaint::replacingObjectsByTransitiveMapping(mapping, prune);
-    if (const KesValueProviderPtr mapped = mappedProvider(m_color, mapping, prune)) result = paintColorWithColor(mapped, attributePrefix());
-    return result;
+    Parts parts = m_parts;
+    if (!fieldTable().map(parts, mapping, prune)) return KesPaint::replacingObjectsByTransitiveMapping(mapping, prune);
+    return paintColorWithColor(parts.color, attributePrefix());
 }
 
 void KesPaintColor::encodeWithCoder(KesCoder &coder) const
 {
     KesPaint::encodeWithCoder(coder);
-    coder.encodeValueProvider(m_color, ColorKey);
+    fieldTable().encode(m_parts, coder);
 }
 
 KesObjectPtr KesPaintColor::initWithCoder(KesDecoder &decoder)
 {
     const std::optional<QString> prefix = decodeAttributePrefix(decoder);
     if (!prefix) return nullptr;
-    const KesValueProviderPtr color = decodeProvider(decoder, ColorKey, KesTypeColor);
-    if (!color) return nullptr;
-    return paintColorWithColor(color, *prefix);
+    Parts parts;
+    if (!fieldTable().decode(parts, decoder)) return nullptr;
+    return paintColorWithColor(parts.color, *prefix);
 }
 
 QString KesPaintColor::description() const
 {
-    return KesDescription::descriptionOfObject(this, {m_color, ns::String::string(kes::quotedDescription(attributePrefix()))}, true);
+    return KesDescription::descriptionOfObject(this, {m_parts.color, ns::String::string(kes::quotedDescription(attributePrefix()))}, true);
 }

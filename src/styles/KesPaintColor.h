@@ -10,13 +10,17 @@ class KesPaintColor final : public KesPaint {
 public:
     static KesPaintColorPtr paintColorWithColor(const KesValueProviderPtr &color, const QString &attributePrefix);
     static KesPaintPtr defaultPaintWithAttributePrefix(const QString &prefix);
-    KesPaintColor(KesValueProviderPtr color, QString attributePrefix);
+    struct Parts {
+        KesValueProviderPtr color;
+    };
+    // The colour must be set and yield colours (asserted).
+    KesPaintColor(Parts parts, QString attributePrefix);
 
-    const KesValueProviderPtr &color() const { return m_color; }
+    const KesValueProviderPtr &color() const { return m_parts.color; }
     QString attributeNameForColor() const { return prefix(QStringLiteral("color")); }
 
     KesPaintKind paintKind() const override { return KesPaintKind_Color; }
-    KesValueProviderPtr content() const override { return m_color; }
+    KesValueProviderPtr content() const override { return m_parts.color; }
     KesPaintPtr replacingContent(const KesValueProviderPtr &content) const override;
     KesPaintPtr clone() const override;
     KesObjectPtr duplicate() const override;
@@ -38,5 +42,5 @@ protected:
     KesPaintPtr duplicateWithAttributePrefix(const QString &prefix) const override;
 
 private:
-    KesValueProviderPtr m_color;
+    Parts m_parts;
 };

@@ -1,5 +1,7 @@
 #include "styles/KesPaintGradient.h"
 
+#include "animation/KesFieldTable.h"
+
 #include "foundation/KesDefaultCoding.h"
 #include "foundation/KesDescription.h"
 #include "foundation/KesStringAdditions.h"
@@ -12,11 +14,11 @@
 #include "values/KesNumber.h"
 
 namespace {
-const QString GradientKey = QStringLiteral("gradient");
+using P = KesPaintGradient::Parts;
 
 KesNumberPtr half() { return KesNumber::numberWithValue(0.5); }
 
-// Centre fields read 0.5 when missing; the table is built once.
+// Centre fields read 0.5 when missing and are left out when they are 0.5.
 KesObjectPtr centerDefault(const QString &key)
 {
     static const KesObjectPtr value = half();
@@ -24,15 +26,23 @@ KesObjectPtr centerDefault(const QString &key)
     return nullptr;
 }
 
-const KesDefaultProvider &centerDefaults()
+const KesFieldRules &centerRules()
 {
-    static const KesDefaultProvider provider = [](const QString &key, long) { return centerDefault(key); };
-    return provider;
+    static const KesFieldRules rules = [] {
+        KesFieldRules r = kes_styles::fieldRules();
+        r.defaultValueForKey = [](const QString &key, long) { return centerDefault(key); };
+        return r;
+    }();
+    return rules;
 }
 
-KesValueProviderPtr duplicateProvider(const KesValueProviderPtr &provider)
+// The gradient row every kind's table begins with.
+KesField<P> gradientField() { return {.name = "gradient", .member = &P::gradient, .type = KesTypeGradient, .animated = true, .effect = 0}; }
+
+// A geometric row: a relative number, animated, with no effect on the path.
+KesField<P> geometryField(const char *name, KesValueProviderPtr P::*member, const char *key, KesAttributeKind kind)
 {
-    return std::static_pointer_cast<const KesValueProvider>(provider->duplicate());
+    return {.name = name, .member = member, .kind = kind, .animated = true, .effect = 0, .key = key};
 }
 
 KesPoint2D pointInBounds(double x, double y, cg::Rect bounds)
@@ -41,11 +51,16 @@ KesPoint2D pointInBounds(double x, double y, cg::Rect bounds)
 }
 } // namespace
 
-KesPaintGradient::KesPaintGradient(KesValueProviderPtr gradient, std::vector<KesValueProviderPtr> geometry, QString attributePrefix)
-    : KesPaint(std::move(attributePrefix)), m_gradient(std::move(gradient)), m_geometry(std::move(geometry))
+KesPaintGradient::KesPaintGradient(Parts parts, QString attributePrefix) : KesPaint(std::move(attributePrefix)), m_parts(std::move(parts)) {}
+
+std::vector<KesValueProviderPtr> KesPaintGradient::geometry() const
 {
-    KES_ASSERT(m_gradient != nullptr, "");
-    for (const auto &provider : m_geometry) KES_ASSERT(provider != nullptr, "");
+    std::vector<KesValueProviderPtr> providers;
+    for (const KesField<P> &f : fieldTable().fields()) {
+        const auto member = std::get<KesValueProviderPtr P::*>(f.member);
+        if (member != &P::gradient) providers.push_back(m_parts.*member);
+    }
+    return providers;
 }
 
 double KesPaintGradient::evaluate(const KesValueProviderPtr &provider, const KesEvaluationContext *context)
@@ -55,12 +70,14 @@ double KesPaintGradient::evaluate(const KesValueProviderPtr &provider, const Kes
 
 KesPaintPtr KesPaintGradient::replacingContent(const KesValueProviderPtr &content) const
 {
-    return make(content, m_geometry, attributePrefix());
+    Parts parts = m_parts;
+    parts.gradient = content;
+    return make(parts, attributePrefix());
 }
 
 KesPaintPtr KesPaintGradient::clone() const
 {
-    return make(m_gradient, m_geometry, attributePrefix());
+    return make(m_parts, attributePrefix());
 }
 
 KesObjectPtr KesPaintGradient::duplicate() const
@@ -70,83 +87,54 @@ KesObjectPtr KesPaintGradient::duplicate() const
 
 KesPaintPtr KesPaintGradient::duplicateWithAttributePrefix(const QString &prefix) const
 {
-    std::vector<KesValueProviderPtr> geometry;
-    for (const auto &provider : m_geometry) geometry.push_back(duplicateProvider(provider));
-    return make(duplicateProvider(m_gradient), geometry, prefix);
+    Parts parts = m_parts;
+    fieldTable().duplicate(parts);
+    return make(parts, prefix);
 }
 
 std::vector<KesAttributePtr> KesPaintGradient::attributes() const
 {
     std::vector<KesAttributePtr> result = KesPaint::attributes();
-    const KesAttributeGroup group = attributeGroup();
-    result.push_back(KesAttribute::attributeWithName(prefix(QStringLiteral("gradient")), m_gradient, KesAttributeKind_Other, group, true, 0));
-    const std::vector<Field> &table = fields();
-    for (std::size_t i = 0; i < table.size(); ++i)
-        result.push_back(KesAttribute::attributeWithName(prefix(table[i].suffix), m_geometry[i], table[i].kind, group, true, 0));
+    for (KesAttributePtr &attribute : fieldTable().attributes(m_parts, attributePrefix(), attributeGroup())) result.push_back(std::move(attribute));
     return result;
 }
 
 KesObjectPtr KesPaintGradient::attributeValueForName(const QString &name) const
 {
-    if (name == prefix(QStringLiteral("gradient"))) return m_gradient;
-    const std::vector<Field> &table = fields();
-    for (std::size_t i = 0; i < table.size(); ++i)
-        if (name == prefix(table[i].suffix)) return m_geometry[i];
+    if (KesObjectPtr value = fieldTable().valueForName(m_parts, name, attributePrefix())) return value;
     return KesPaint::attributeValueForName(name);
 }
 
 KesPaintPtr KesPaintGradient::changingAttributes(const ns::Dictionary &changes) const
 {
     const KesPaintPtr base = KesPaint::changingAttributes(changes);
-    bool changed = base.get() != this;
-    KesValueProviderPtr gradient = m_gradient;
-    if (const KesValueProviderPtr provider = kes_styles::changedProvider(changes, prefix(QStringLiteral("gradient")), m_gradient)) {
-        gradient = provider;
-        changed = true;
-    }
-    std::vector<KesValueProviderPtr> geometry = m_geometry;
-    const std::vector<Field> &table = fields();
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (const KesValueProviderPtr provider = kes_styles::changedProvider(changes, prefix(table[i].suffix), m_geometry[i])) {
-            geometry[i] = provider;
-            changed = true;
-        }
-    }
-    return changed ? make(gradient, geometry, attributePrefix()) : base;
+    Parts parts = m_parts;
+    const bool changed = fieldTable().change(parts, changes, attributePrefix()) || base.get() != this;
+    return changed ? make(parts, attributePrefix()) : base;
 }
 
 KesPaintPtr KesPaintGradient::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
 {
     const KesPaintPtr base = KesPaint::replacingObjectsByTransitiveMapping(mapping, prune);
-    bool changed = base.get() != this;
-    KesValueProviderPtr gradient = m_gradient;
-    if (const KesValueProviderPtr mapped = mappedProvider(m_gradient, mapping, prune)) {
-        gradient = mapped;
-        changed = true;
-    }
-    std::vector<KesValueProviderPtr> geometry = m_geometry;
-    for (std::size_t i = 0; i < geometry.size(); ++i) {
-        if (const KesValueProviderPtr mapped = mappedProvider(m_geometry[i], mapping, prune)) {
-            geometry[i] = mapped;
-            changed = true;
-        }
-    }
-    return changed ? make(gradient, geometry, attributePrefix()) : base;
+    Parts parts = m_parts;
+    const bool changed = fieldTable().map(parts, mapping, prune) || base.get() != this;
+    return changed ? make(parts, attributePrefix()) : base;
 }
 
 ns::DictionaryPtr KesPaintGradient::attributesForFlippingAboutAxis(KesAxis axis, const KesEvaluationContext *context) const
 {
     const KesGradientFlip flip = KesGradientFlipAboutAxis(gradientKind(), axis);
     auto result = ns::MutableDictionary::dictionary();
-    const std::vector<Field> &table = fields();
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        const bool isX = table[i].suffix.endsWith(QLatin1Char('X'));
-        const bool isY = table[i].suffix.endsWith(QLatin1Char('Y'));
+    for (const KesField<P> &f : fieldTable().fields()) {
+        const QString suffix = QString::fromLatin1(f.name);
+        const bool isX = suffix.endsWith(QLatin1Char('X'));
+        const bool isY = suffix.endsWith(QLatin1Char('Y'));
         if ((isX && flip.mirrorsX) || (isY && flip.mirrorsY))
-            result->setObject(KesNumber::numberWithValue(1 - evaluate(m_geometry[i], context)), prefix(table[i].suffix));
+            result->setObject(KesNumber::numberWithValue(1 - evaluate(m_parts.*std::get<KesValueProviderPtr P::*>(f.member), context)), prefix(suffix));
     }
     if (flip.reversesGradient) {
-        if (const auto gradient = kes_styles::valueOf<KesGradient>(m_gradient, context)) result->setObject(gradient->reversing(), prefix(QStringLiteral("gradient")));
+        if (const auto gradient = kes_styles::valueOf<KesGradient>(m_parts.gradient, context))
+            result->setObject(gradient->reversing(), prefix(QStringLiteral("gradient")));
     }
     return result->copy();
 }
@@ -154,48 +142,27 @@ ns::DictionaryPtr KesPaintGradient::attributesForFlippingAboutAxis(KesAxis axis,
 void KesPaintGradient::encodeWithCoder(KesCoder &coder) const
 {
     KesPaint::encodeWithCoder(coder);
-    coder.encodeValueProvider(m_gradient, GradientKey);
-    const std::vector<Field> &table = fields();
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (table[i].defaultsToHalf) KesDefaultCoding::encodeValueProvider(m_geometry[i], table[i].key, coder, centerDefaults());
-        else coder.encodeValueProvider(m_geometry[i], table[i].key);
-    }
+    fieldTable().encode(m_parts, coder);
 }
 
-bool KesPaintGradient::decodeFields(KesDecoder &decoder, const std::vector<Field> &fields, QString *prefix, KesValueProviderPtr *gradient,
-                                    std::vector<KesValueProviderPtr> *geometry)
+bool KesPaintGradient::decodeParts(KesDecoder &decoder, const KesFieldTable<Parts> &table, QString *prefix, Parts *parts)
 {
     const std::optional<QString> storedPrefix = decodeAttributePrefix(decoder);
     if (!storedPrefix) return false;
     *prefix = *storedPrefix;
-    *gradient = decodeProvider(decoder, GradientKey, KesTypeGradient);
-    if (!*gradient) return false;
-    for (const Field &field : fields) {
-        KesValueProviderPtr provider;
-        if (field.defaultsToHalf && !decoder.containsValueForKey(field.key)) {
-            provider = std::dynamic_pointer_cast<const KesValueProvider>(KesDefaultCoding::decodeValueProvider(field.key, decoder, centerDefaults()));
-            if (decoder.failed()) return false;
-        } else {
-            provider = decodeProvider(decoder, field.key, KesTypeNumber);
-        }
-        if (!provider) {
-            if (!decoder.failed()) decoder.fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", field.key));
-            return false;
-        }
-        geometry->push_back(provider);
-    }
-    return true;
+    return table.decode(*parts, decoder);
 }
 
 QString KesPaintGradient::componentsText(std::size_t first, std::size_t count) const
 {
-    std::vector<KesObjectPtr> components(m_geometry.begin() + static_cast<long>(first), m_geometry.begin() + static_cast<long>(first + count));
+    const std::vector<KesValueProviderPtr> providers = geometry();
+    std::vector<KesObjectPtr> components(providers.begin() + static_cast<long>(first), providers.begin() + static_cast<long>(first + count));
     return KesDescription::descriptionOfComponents(components);
 }
 
 QString KesPaintGradient::description() const
 {
-    std::vector<KesObjectPtr> components{m_gradient};
+    std::vector<KesObjectPtr> components{m_parts.gradient};
     for (const KesObjectPtr &c : geometryDescriptionComponents()) components.push_back(c);
     components.push_back(ns::String::string(kes::quotedDescription(attributePrefix())));
     return KesDescription::descriptionOfObject(this, components, true);
@@ -204,30 +171,38 @@ QString KesPaintGradient::description() const
 // Axial
 
 namespace {
-const std::vector<KesPaintGradient::Field> &axialFields()
+const KesFieldTable<P> &axialTable()
 {
-    static const std::vector<KesPaintGradient::Field> table{
-        {QStringLiteral("gradientStartPointX"), QStringLiteral("startPointX"), KesAttributeKind_NormalizedPosition, false},
-        {QStringLiteral("gradientStartPointY"), QStringLiteral("startPointY"), KesAttributeKind_NormalizedPosition, false},
-        {QStringLiteral("gradientEndPointX"), QStringLiteral("endPointX"), KesAttributeKind_NormalizedPosition, false},
-        {QStringLiteral("gradientEndPointY"), QStringLiteral("endPointY"), KesAttributeKind_NormalizedPosition, false},
-    };
+    static const KesFieldTable<P> table{KesAttributeGroup_Fill,
+                                        kes_styles::fieldRules(),
+                                        {
+                                            gradientField(),
+                                            geometryField("gradientStartPointX", &P::startPointX, "startPointX", KesAttributeKind_NormalizedPosition),
+                                            geometryField("gradientStartPointY", &P::startPointY, "startPointY", KesAttributeKind_NormalizedPosition),
+                                            geometryField("gradientEndPointX", &P::endPointX, "endPointX", KesAttributeKind_NormalizedPosition),
+                                            geometryField("gradientEndPointY", &P::endPointY, "endPointY", KesAttributeKind_NormalizedPosition),
+                                        }};
     return table;
+}
+
+// Every field the table names must be set.
+void assertParts(const KesFieldTable<P> &table, const P &parts)
+{
+    for (const KesField<P> &f : table.fields()) KES_ASSERT((parts.*std::get<KesValueProviderPtr P::*>(f.member)) != nullptr, "");
 }
 } // namespace
 
-KesPaintGradientAxial::KesPaintGradientAxial(KesValueProviderPtr gradient, std::vector<KesValueProviderPtr> geometry, QString attributePrefix)
-    : KesPaintGradient(std::move(gradient), std::move(geometry), std::move(attributePrefix))
+KesPaintGradientAxial::KesPaintGradientAxial(Parts parts, QString attributePrefix) : KesPaintGradient(std::move(parts), std::move(attributePrefix))
 {
-    KES_ASSERT(this->geometry().size() == 4, "");
+    assertParts(axialTable(), this->parts());
 }
 
 KesPaintGradientAxialPtr KesPaintGradientAxial::paintGradientAxialWithGradient(const KesValueProviderPtr &gradient, const KesValueProviderPtr &startPointX,
                                                                                const KesValueProviderPtr &startPointY, const KesValueProviderPtr &endPointX,
                                                                                const KesValueProviderPtr &endPointY, const QString &attributePrefix)
 {
-    return std::make_shared<const KesPaintGradientAxial>(gradient, std::vector<KesValueProviderPtr>{startPointX, startPointY, endPointX, endPointY},
-                                                         attributePrefix);
+    return std::make_shared<const KesPaintGradientAxial>(
+        Parts{.gradient = gradient, .startPointX = startPointX, .startPointY = startPointY, .endPointX = endPointX, .endPointY = endPointY}, attributePrefix);
 }
 
 KesPaintPtr KesPaintGradientAxial::defaultPaintWithAttributePrefix(const QString &prefix)
@@ -236,12 +211,11 @@ KesPaintPtr KesPaintGradientAxial::defaultPaintWithAttributePrefix(const QString
                                           prefix);
 }
 
-const std::vector<KesPaintGradient::Field> &KesPaintGradientAxial::fields() const { return axialFields(); }
+const KesFieldTable<P> &KesPaintGradientAxial::fieldTable() const { return axialTable(); }
 
-KesPaintGradientPtr KesPaintGradientAxial::make(const KesValueProviderPtr &gradient, const std::vector<KesValueProviderPtr> &geometry,
-                                                const QString &prefix) const
+KesPaintGradientPtr KesPaintGradientAxial::make(const Parts &parts, const QString &prefix) const
 {
-    return std::make_shared<const KesPaintGradientAxial>(gradient, geometry, prefix);
+    return std::make_shared<const KesPaintGradientAxial>(parts, prefix);
 }
 
 KesPoint2D KesPaintGradientAxial::startPointInBounds(cg::Rect bounds, const KesEvaluationContext *context) const
@@ -262,46 +236,51 @@ std::vector<KesObjectPtr> KesPaintGradientAxial::geometryDescriptionComponents()
 KesObjectPtr KesPaintGradientAxial::initWithCoder(KesDecoder &decoder)
 {
     QString prefix;
-    KesValueProviderPtr gradient;
-    std::vector<KesValueProviderPtr> geometry;
-    if (!decodeFields(decoder, axialFields(), &prefix, &gradient, &geometry)) return nullptr;
-    return std::make_shared<const KesPaintGradientAxial>(gradient, geometry, prefix);
+    Parts parts;
+    if (!decodeParts(decoder, axialTable(), &prefix, &parts)) return nullptr;
+    return std::make_shared<const KesPaintGradientAxial>(parts, prefix);
 }
 
 // Radial
 
 namespace {
-const std::vector<KesPaintGradient::Field> &radialFields()
+const KesFieldTable<P> &radialTable()
 {
-    static const std::vector<KesPaintGradient::Field> table{
-        {QStringLiteral("gradientCenterPointX"), QStringLiteral("centerPointX"), KesAttributeKind_NormalizedPosition, true},
-        {QStringLiteral("gradientCenterPointY"), QStringLiteral("centerPointY"), KesAttributeKind_NormalizedPosition, true},
-        {QStringLiteral("gradientRadius"), QStringLiteral("radius"), KesAttributeKind_NormalizedDimension, false},
-    };
+    static const KesFieldTable<P> table{KesAttributeGroup_Fill,
+                                        centerRules(),
+                                        {
+                                            gradientField(),
+                                            geometryField("gradientCenterPointX", &P::centerPointX, "centerPointX", KesAttributeKind_NormalizedPosition),
+                                            geometryField("gradientCenterPointY", &P::centerPointY, "centerPointY", KesAttributeKind_NormalizedPosition),
+                                            geometryField("gradientRadius", &P::radius, "radius", KesAttributeKind_NormalizedDimension),
+                                        }};
     return table;
 }
 
-const std::vector<KesPaintGradient::Field> &angularFields()
+const KesFieldTable<P> &angularTable()
 {
-    static const std::vector<KesPaintGradient::Field> table{
-        {QStringLiteral("gradientCenterPointX"), QStringLiteral("centerPointX"), KesAttributeKind_NormalizedPosition, true},
-        {QStringLiteral("gradientCenterPointY"), QStringLiteral("centerPointY"), KesAttributeKind_NormalizedPosition, true},
-    };
+    static const KesFieldTable<P> table{KesAttributeGroup_Fill,
+                                        centerRules(),
+                                        {
+                                            gradientField(),
+                                            geometryField("gradientCenterPointX", &P::centerPointX, "centerPointX", KesAttributeKind_NormalizedPosition),
+                                            geometryField("gradientCenterPointY", &P::centerPointY, "centerPointY", KesAttributeKind_NormalizedPosition),
+                                        }};
     return table;
 }
 } // namespace
 
-KesPaintGradientRadial::KesPaintGradientRadial(KesValueProviderPtr gradient, std::vector<KesValueProviderPtr> geometry, QString attributePrefix)
-    : KesPaintGradient(std::move(gradient), std::move(geometry), std::move(attributePrefix))
+KesPaintGradientRadial::KesPaintGradientRadial(Parts parts, QString attributePrefix) : KesPaintGradient(std::move(parts), std::move(attributePrefix))
 {
-    KES_ASSERT(this->geometry().size() == 3, "");
+    assertParts(radialTable(), this->parts());
 }
 
 KesPaintGradientRadialPtr KesPaintGradientRadial::paintGradientRadialWithGradient(const KesValueProviderPtr &gradient, const KesValueProviderPtr &centerPointX,
                                                                                   const KesValueProviderPtr &centerPointY, const KesValueProviderPtr &radius,
                                                                                   const QString &attributePrefix)
 {
-    return std::make_shared<const KesPaintGradientRadial>(gradient, std::vector<KesValueProviderPtr>{centerPointX, centerPointY, radius}, attributePrefix);
+    return std::make_shared<const KesPaintGradientRadial>(Parts{.gradient = gradient, .centerPointX = centerPointX, .centerPointY = centerPointY, .radius = radius},
+                                                          attributePrefix);
 }
 
 KesPaintPtr KesPaintGradientRadial::defaultPaintWithAttributePrefix(const QString &prefix)
@@ -320,12 +299,11 @@ double KesPaintGradientRadial::radiusMultiplierForBoundingBox(cg::Rect bounds)
     return KesPaintGradientRadiusMultiplierForBoundingBox(bounds);
 }
 
-const std::vector<KesPaintGradient::Field> &KesPaintGradientRadial::fields() const { return radialFields(); }
+const KesFieldTable<P> &KesPaintGradientRadial::fieldTable() const { return radialTable(); }
 
-KesPaintGradientPtr KesPaintGradientRadial::make(const KesValueProviderPtr &gradient, const std::vector<KesValueProviderPtr> &geometry,
-                                                 const QString &prefix) const
+KesPaintGradientPtr KesPaintGradientRadial::make(const Parts &parts, const QString &prefix) const
 {
-    return std::make_shared<const KesPaintGradientRadial>(gradient, geometry, prefix);
+    return std::make_shared<const KesPaintGradientRadial>(parts, prefix);
 }
 
 KesCircle2D KesPaintGradientRadial::normalizedCircleInContext(const KesEvaluationContext *context) const
@@ -352,25 +330,24 @@ std::vector<KesObjectPtr> KesPaintGradientRadial::geometryDescriptionComponents(
 KesObjectPtr KesPaintGradientRadial::initWithCoder(KesDecoder &decoder)
 {
     QString prefix;
-    KesValueProviderPtr gradient;
-    std::vector<KesValueProviderPtr> geometry;
-    if (!decodeFields(decoder, radialFields(), &prefix, &gradient, &geometry)) return nullptr;
-    return std::make_shared<const KesPaintGradientRadial>(gradient, geometry, prefix);
+    Parts parts;
+    if (!decodeParts(decoder, radialTable(), &prefix, &parts)) return nullptr;
+    return std::make_shared<const KesPaintGradientRadial>(parts, prefix);
 }
 
 // Angular
 
-KesPaintGradientAngular::KesPaintGradientAngular(KesValueProviderPtr gradient, std::vector<KesValueProviderPtr> geometry, QString attributePrefix)
-    : KesPaintGradient(std::move(gradient), std::move(geometry), std::move(attributePrefix))
+KesPaintGradientAngular::KesPaintGradientAngular(Parts parts, QString attributePrefix) : KesPaintGradient(std::move(parts), std::move(attributePrefix))
 {
-    KES_ASSERT(this->geometry().size() == 2, "");
+    assertParts(angularTable(), this->parts());
 }
 
 KesPaintGradientAngularPtr KesPaintGradientAngular::paintGradientAngularWithGradient(const KesValueProviderPtr &gradient,
                                                                                      const KesValueProviderPtr &centerPointX,
                                                                                      const KesValueProviderPtr &centerPointY, const QString &attributePrefix)
 {
-    return std::make_shared<const KesPaintGradientAngular>(gradient, std::vector<KesValueProviderPtr>{centerPointX, centerPointY}, attributePrefix);
+    return std::make_shared<const KesPaintGradientAngular>(Parts{.gradient = gradient, .centerPointX = centerPointX, .centerPointY = centerPointY},
+                                                           attributePrefix);
 }
 
 KesPaintPtr KesPaintGradientAngular::defaultPaintWithAttributePrefix(const QString &prefix)
@@ -384,12 +361,11 @@ KesObjectPtr KesPaintGradientAngular::defaultValueForKey(const QString &key, lon
     return centerDefault(key);
 }
 
-const std::vector<KesPaintGradient::Field> &KesPaintGradientAngular::fields() const { return angularFields(); }
+const KesFieldTable<P> &KesPaintGradientAngular::fieldTable() const { return angularTable(); }
 
-KesPaintGradientPtr KesPaintGradientAngular::make(const KesValueProviderPtr &gradient, const std::vector<KesValueProviderPtr> &geometry,
-                                                  const QString &prefix) const
+KesPaintGradientPtr KesPaintGradientAngular::make(const Parts &parts, const QString &prefix) const
 {
-    return std::make_shared<const KesPaintGradientAngular>(gradient, geometry, prefix);
+    return std::make_shared<const KesPaintGradientAngular>(parts, prefix);
 }
 
 KesPoint2D KesPaintGradientAngular::centerPointInBounds(cg::Rect bounds, const KesEvaluationContext *context) const
@@ -405,8 +381,7 @@ std::vector<KesObjectPtr> KesPaintGradientAngular::geometryDescriptionComponents
 KesObjectPtr KesPaintGradientAngular::initWithCoder(KesDecoder &decoder)
 {
     QString prefix;
-    KesValueProviderPtr gradient;
-    std::vector<KesValueProviderPtr> geometry;
-    if (!decodeFields(decoder, angularFields(), &prefix, &gradient, &geometry)) return nullptr;
-    return std::make_shared<const KesPaintGradientAngular>(gradient, geometry, prefix);
+    Parts parts;
+    if (!decodeParts(decoder, angularTable(), &prefix, &parts)) return nullptr;
+    return std::make_shared<const KesPaintGradientAngular>(parts, prefix);
 }

@@ -25,25 +25,38 @@ namespace cg { struct Rect; }
 class KesGradientViewMapping;
 class KesGradientHandleNavigator;
 
+template <class P>
+class KesFieldTable;
+
 class KesPaintGradient : public KesPaint {
 public:
-    // One geometric field: its attribute suffix, stored key, kind and whether
-    // a missing stored key reads 0.5 (the centre fields).
-    struct Field {
-        QString suffix;
-        QString key;
-        KesAttributeKind kind;
-        bool defaultsToHalf;
+    // The fields of every kind: the gradient, then each kind's geometric
+    // providers (its field table names them; the others stay nil).
+    struct Parts {
+        KesValueProviderPtr gradient = nullptr;
+        // Axial.
+        KesValueProviderPtr startPointX = nullptr;
+        KesValueProviderPtr startPointY = nullptr;
+        KesValueProviderPtr endPointX = nullptr;
+        KesValueProviderPtr endPointY = nullptr;
+        // Radial and angular.
+        KesValueProviderPtr centerPointX = nullptr;
+        KesValueProviderPtr centerPointY = nullptr;
+        // Radial.
+        KesValueProviderPtr radius = nullptr;
     };
 
-    const KesValueProviderPtr &gradient() const { return m_gradient; }
-    // The geometric providers in the order of fields().
-    const std::vector<KesValueProviderPtr> &geometry() const { return m_geometry; }
+    const Parts &parts() const { return m_parts; }
+    const KesValueProviderPtr &gradient() const { return m_parts.gradient; }
+    // The geometric providers in the order of the kind's field table.
+    std::vector<KesValueProviderPtr> geometry() const;
     virtual KesGradientKind gradientKind() const = 0;
-    virtual const std::vector<Field> &fields() const = 0;
+    // The gradient and the kind's geometric fields: attribute names after the
+    // prefix, stored keys, kinds and stored defaults.
+    virtual const KesFieldTable<Parts> &fieldTable() const = 0;
 
     KesPaintKind paintKind() const override { return KesPaintKind_Gradient; }
-    KesValueProviderPtr content() const override { return m_gradient; }
+    KesValueProviderPtr content() const override { return m_parts.gradient; }
     KesPaintPtr replacingContent(const KesValueProviderPtr &content) const override;
     KesPaintPtr clone() const override;
     KesObjectPtr duplicate() const override;
@@ -86,10 +99,10 @@ public:
     static double evaluate(const KesValueProviderPtr &provider, const KesEvaluationContext *context);
 
 protected:
-    KesPaintGradient(KesValueProviderPtr gradient, std::vector<KesValueProviderPtr> geometry, QString attributePrefix);
+    // Every field of the kind's table must be set (asserted).
+    KesPaintGradient(Parts parts, QString attributePrefix);
     // A paint of the receiver's class with these fields.
-    virtual KesPaintGradientPtr make(const KesValueProviderPtr &gradient, const std::vector<KesValueProviderPtr> &geometry,
-                                     const QString &prefix) const = 0;
+    virtual KesPaintGradientPtr make(const Parts &parts, const QString &prefix) const = 0;
     KesPaintPtr duplicateWithAttributePrefix(const QString &prefix) const override;
     // The description's components between the gradient and the prefix.
     virtual std::vector<KesObjectPtr> geometryDescriptionComponents() const = 0;
@@ -100,13 +113,11 @@ protected:
                                          const KesEvaluationContext *context) const = 0;
     QString componentsText(std::size_t first, std::size_t count) const;
 
-    // The stored gradient and geometry of a class; false after decoder.fail(…).
-    static bool decodeFields(KesDecoder &decoder, const std::vector<Field> &fields, QString *prefix, KesValueProviderPtr *gradient,
-                             std::vector<KesValueProviderPtr> *geometry);
+    // The stored prefix and the fields of the table; false after decoder.fail(…).
+    static bool decodeParts(KesDecoder &decoder, const KesFieldTable<Parts> &table, QString *prefix, Parts *parts);
 
 private:
-    KesValueProviderPtr m_gradient;
-    std::vector<KesValueProviderPtr> m_geometry;
+    Parts m_parts;
 };
 
 class KesPaintGradientAxial final : public KesPaintGradient {
@@ -116,24 +127,24 @@ public:
                                                                    const KesValueProviderPtr &endPointY, const QString &attributePrefix);
     // Down the vertical middle line: (0.5, 0) to (0.5, 1).
     static KesPaintPtr defaultPaintWithAttributePrefix(const QString &prefix);
-    KesPaintGradientAxial(KesValueProviderPtr gradient, std::vector<KesValueProviderPtr> geometry, QString attributePrefix);
+    KesPaintGradientAxial(Parts parts, QString attributePrefix);
 
-    const KesValueProviderPtr &startPointX() const { return geometry()[0]; }
-    const KesValueProviderPtr &startPointY() const { return geometry()[1]; }
-    const KesValueProviderPtr &endPointX() const { return geometry()[2]; }
-    const KesValueProviderPtr &endPointY() const { return geometry()[3]; }
+    const KesValueProviderPtr &startPointX() const { return parts().startPointX; }
+    const KesValueProviderPtr &startPointY() const { return parts().startPointY; }
+    const KesValueProviderPtr &endPointX() const { return parts().endPointX; }
+    const KesValueProviderPtr &endPointY() const { return parts().endPointY; }
     KesPoint2D startPointInBounds(cg::Rect bounds, const KesEvaluationContext *context) const;
     KesPoint2D endPointInBounds(cg::Rect bounds, const KesEvaluationContext *context) const;
 
     KesGradientKind gradientKind() const override { return KesGradientKind_Axial; }
     std::vector<KesObjectPtr> gizmosForLayerNavigator(const std::shared_ptr<const KesGradientHandleNavigator> &navigator,
                                                       const QString &attributePrefix) const override;
-    const std::vector<Field> &fields() const override;
+    const KesFieldTable<Parts> &fieldTable() const override;
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
     QString className() const override { return QStringLiteral("KesPaintGradientAxial"); }
 
 protected:
-    KesPaintGradientPtr make(const KesValueProviderPtr &gradient, const std::vector<KesValueProviderPtr> &geometry, const QString &prefix) const override;
+    KesPaintGradientPtr make(const Parts &parts, const QString &prefix) const override;
     std::vector<KesObjectPtr> geometryDescriptionComponents() const override;
     KesTextFillColor textFillOfGradient(const KesGradient &gradient, const cg::Rect &bounds, const KesEvaluationContext *context) const override;
     void drawThumbnailOfGradient(const KesGradient &gradient, const cg::Path &path, cg::Context &graphicContext,
@@ -149,11 +160,11 @@ public:
     static KesPaintPtr defaultPaintWithAttributePrefix(const QString &prefix);
     static KesObjectPtr defaultValueForKey(const QString &key, long version);
     static double radiusMultiplierForBoundingBox(cg::Rect bounds);
-    KesPaintGradientRadial(KesValueProviderPtr gradient, std::vector<KesValueProviderPtr> geometry, QString attributePrefix);
+    KesPaintGradientRadial(Parts parts, QString attributePrefix);
 
-    const KesValueProviderPtr &centerPointX() const { return geometry()[0]; }
-    const KesValueProviderPtr &centerPointY() const { return geometry()[1]; }
-    const KesValueProviderPtr &radius() const { return geometry()[2]; }
+    const KesValueProviderPtr &centerPointX() const { return parts().centerPointX; }
+    const KesValueProviderPtr &centerPointY() const { return parts().centerPointY; }
+    const KesValueProviderPtr &radius() const { return parts().radius; }
     KesCircle2D normalizedCircleInContext(const KesEvaluationContext *context) const;
     static KesCircle2D absoluteCircleFromNormalizedCircle(KesCircle2D circle, cg::Rect bounds, const KesEvaluationContext *context);
     KesCircle2D circleInBounds(cg::Rect bounds, const KesEvaluationContext *context) const;
@@ -161,12 +172,12 @@ public:
     KesGradientKind gradientKind() const override { return KesGradientKind_Radial; }
     std::vector<KesObjectPtr> gizmosForLayerNavigator(const std::shared_ptr<const KesGradientHandleNavigator> &navigator,
                                                       const QString &attributePrefix) const override;
-    const std::vector<Field> &fields() const override;
+    const KesFieldTable<Parts> &fieldTable() const override;
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
     QString className() const override { return QStringLiteral("KesPaintGradientRadial"); }
 
 protected:
-    KesPaintGradientPtr make(const KesValueProviderPtr &gradient, const std::vector<KesValueProviderPtr> &geometry, const QString &prefix) const override;
+    KesPaintGradientPtr make(const Parts &parts, const QString &prefix) const override;
     std::vector<KesObjectPtr> geometryDescriptionComponents() const override;
     KesTextFillColor textFillOfGradient(const KesGradient &gradient, const cg::Rect &bounds, const KesEvaluationContext *context) const override;
     void drawThumbnailOfGradient(const KesGradient &gradient, const cg::Path &path, cg::Context &graphicContext,
@@ -180,21 +191,21 @@ public:
     // Centre (0.5, 0.5).
     static KesPaintPtr defaultPaintWithAttributePrefix(const QString &prefix);
     static KesObjectPtr defaultValueForKey(const QString &key, long version);
-    KesPaintGradientAngular(KesValueProviderPtr gradient, std::vector<KesValueProviderPtr> geometry, QString attributePrefix);
+    KesPaintGradientAngular(Parts parts, QString attributePrefix);
 
-    const KesValueProviderPtr &centerPointX() const { return geometry()[0]; }
-    const KesValueProviderPtr &centerPointY() const { return geometry()[1]; }
+    const KesValueProviderPtr &centerPointX() const { return parts().centerPointX; }
+    const KesValueProviderPtr &centerPointY() const { return parts().centerPointY; }
     KesPoint2D centerPointInBounds(cg::Rect bounds, const KesEvaluationContext *context) const;
 
     KesGradientKind gradientKind() const override { return KesGradientKind_Angular; }
     std::vector<KesObjectPtr> gizmosForLayerNavigator(const std::shared_ptr<const KesGradientHandleNavigator> &navigator,
                                                       const QString &attributePrefix) const override;
-    const std::vector<Field> &fields() const override;
+    const KesFieldTable<Parts> &fieldTable() const override;
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
     QString className() const override { return QStringLiteral("KesPaintGradientAngular"); }
 
 protected:
-    KesPaintGradientPtr make(const KesValueProviderPtr &gradient, const std::vector<KesValueProviderPtr> &geometry, const QString &prefix) const override;
+    KesPaintGradientPtr make(const Parts &parts, const QString &prefix) const override;
     std::vector<KesObjectPtr> geometryDescriptionComponents() const override;
     KesTextFillColor textFillOfGradient(const KesGradient &gradient, const cg::Rect &bounds, const KesEvaluationContext *context) const override;
     void drawThumbnailOfGradient(const KesGradient &gradient, const cg::Path &path, cg::Context &graphicContext,

@@ -1,5 +1,7 @@
 #include "styles/KesPaintImage.h"
 
+#include "animation/KesFieldTable.h"
+
 #include "foundation/KesDescription.h"
 #include "foundation/KesStringAdditions.h"
 #include "platform/core/KesAssert.h"
@@ -9,21 +11,47 @@
 #include "values/KesImage.h"
 
 namespace {
-const QString ImageKey = QStringLiteral("image");
-const QString ModeKey = QStringLiteral("mode");
+using P = KesPaintImage::Parts;
+
+// A stored image must hold its resources.
+bool holdsResources(const KesValueProviderPtr &image, const QString &key, KesDecoder &decoder)
+{
+    if (KesAsResourceContainer(image.get())) return true;
+    decoder.fail(KesCodingError_Malformed, KesFormat("The value for key %@ holds no resources (is class %@)", key, image->className()));
+    return false;
+}
+
+// The image and the fit mode ("fitMode", stored as "mode", required; a mode
+// outside 0–3 is reported and read as AspectFit). Their group follows the
+// paint's prefix.
+const KesFieldTable<P> &fieldTable()
+{
+    static const KesFieldTable<P> table{
+        KesAttributeGroup_Fill,
+        kes_styles::fieldRules(),
+        {
+            {.name = "image", .member = &P::image, .type = KesTypeImage, .animated = true, .effect = 0, .acceptsProvider = &holdsResources},
+            {.name = "fitMode",
+             .member = &P::mode,
+             .effect = 0,
+             .readInteger = [](long v, KesDecoder &) -> long { return KesPaintFitModeFromStoredValue(v); },
+             .required = true,
+             .key = "mode"},
+        }};
+    return table;
+}
 } // namespace
 
-KesPaintImage::KesPaintImage(KesValueProviderPtr image, long mode, QString attributePrefix)
-    : KesPaint(std::move(attributePrefix)), m_image(std::move(image)), m_mode(mode)
+KesPaintImage::KesPaintImage(Parts parts, QString attributePrefix) : KesPaint(std::move(attributePrefix)), m_parts(std::move(parts))
 {
-    KES_ASSERT(m_image && m_image->type() == KesTypeImage, "");
-    KES_ASSERT(KesAsResourceContainer(m_image.get()), "Object must conform to %@ (is class %@). %@", QStringLiteral("KesResourceContainer"),
-               m_image->className(), QString());
+    KES_ASSERT(m_parts.image && m_parts.image->type() == KesTypeImage, "");
+    KES_ASSERT(KesAsResourceContainer(m_parts.image.get()), "Object must conform to %@ (is class %@). %@", QStringLiteral("KesResourceContainer"),
+               m_parts.image->className(), QString());
 }
 
 KesPaintImagePtr KesPaintImage::paintImageWithImage(const KesValueProviderPtr &image, long mode, const QString &attributePrefix)
 {
-    return std::make_shared<const KesPaintImage>(image, mode, attributePrefix);
+    return std::make_shared<const KesPaintImage>(Parts{.image = image, .mode = mode}, attributePrefix);
 }
 
 KesPaintPtr KesPaintImage::defaultPaintWithAttributePrefix(const QString &prefix)
@@ -33,22 +61,22 @@ KesPaintPtr KesPaintImage::defaultPaintWithAttributePrefix(const QString &prefix
 
 KesPaintImagePtr KesPaintImage::replacingImage(const KesValueProviderPtr &image) const
 {
-    return paintImageWithImage(image, m_mode, attributePrefix());
+    return paintImageWithImage(image, m_parts.mode, attributePrefix());
 }
 
 KesPaintImagePtr KesPaintImage::replacingMode(long mode) const
 {
-    return paintImageWithImage(m_image, mode, attributePrefix());
+    return paintImageWithImage(m_parts.image, mode, attributePrefix());
 }
 
 KesPaintPtr KesPaintImage::replacingContent(const KesValueProviderPtr &content) const
 {
-    return paintImageWithImage(content, m_mode, attributePrefix());
+    return paintImageWithImage(content, m_parts.mode, attributePrefix());
 }
 
 KesPaintPtr KesPaintImage::clone() const
 {
-    return paintImageWithImage(m_image, m_mode, attributePrefix());
+    return std::make_shared<const KesPaintImage>(m_parts, attributePrefix());
 }
 
 KesObjectPtr KesPaintImage::duplicate() const
@@ -58,90 +86,70 @@ KesObjectPtr KesPaintImage::duplicate() const
 
 KesPaintPtr KesPaintImage::duplicateWithAttributePrefix(const QString &prefix) const
 {
-    return paintImageWithImage(std::static_pointer_cast<const KesValueProvider>(m_image->duplicate()), m_mode, prefix);
+    Parts parts = m_parts;
+    fieldTable().duplicate(parts);
+    return std::make_shared<const KesPaintImage>(parts, prefix);
 }
 
 ns::MutableSetPtr KesPaintImage::allTransitiveResourcesWithMode(KesResourceSetMode mode) const
 {
-    return KesAsResourceContainer(m_image.get())->allTransitiveResourcesWithMode(mode);
+    return KesAsResourceContainer(m_parts.image.get())->allTransitiveResourcesWithMode(mode);
 }
 
 KesPaintPtr KesPaintImage::reusingTransitiveResources(const ns::Set &resources) const
 {
-    const KesObjectPtr reused = KesAsResourceContainer(m_image.get())->objectReusingTransitiveResources(resources);
+    const KesObjectPtr reused = KesAsResourceContainer(m_parts.image.get())->objectReusingTransitiveResources(resources);
     return replacingContent(std::dynamic_pointer_cast<const KesValueProvider>(reused));
 }
 
 std::vector<KesAttributePtr> KesPaintImage::attributes() const
 {
     std::vector<KesAttributePtr> result = KesPaint::attributes();
-    const KesAttributeGroup group = attributeGroup();
-    result.push_back(KesAttribute::attributeWithName(prefix(QStringLiteral("image")), m_image, KesAttributeKind_Other, group, true, 0));
-    result.push_back(KesAttribute::attributeWithName(prefix(QStringLiteral("fitMode")), ns::Number::numberWithInteger(m_mode), KesAttributeKind_Other,
-                                                     group, false, 0));
+    for (KesAttributePtr &attribute : fieldTable().attributes(m_parts, attributePrefix(), attributeGroup())) result.push_back(std::move(attribute));
     return result;
 }
 
 KesObjectPtr KesPaintImage::attributeValueForName(const QString &name) const
 {
-    if (name == prefix(QStringLiteral("image"))) return m_image;
-    if (name == prefix(QStringLiteral("fitMode"))) return ns::Number::numberWithInteger(m_mode);
+    if (KesObjectPtr value = fieldTable().valueForName(m_parts, name, attributePrefix())) return value;
     return KesPaint::attributeValueForName(name);
 }
 
 KesPaintPtr KesPaintImage::changingAttributes(const ns::Dictionary &changes) const
 {
     const KesPaintPtr base = KesPaint::changingAttributes(changes);
-    bool changed = base.get() != this;
-    KesValueProviderPtr image = m_image;
-    if (const KesValueProviderPtr provider = kes_styles::changedProvider(changes, prefix(QStringLiteral("image")), m_image)) {
-        image = provider;
-        changed = true;
-    }
-    long mode = m_mode;
-    if (const ns::Number *number = kes_styles::numberChange(changes, prefix(QStringLiteral("fitMode")))) {
-        const long newMode = static_cast<long>(number->integerValue());
-        if (newMode != m_mode) {
-            mode = newMode;
-            changed = true;
-        }
-    }
-    return changed ? paintImageWithImage(image, mode, attributePrefix()) : base;
+    Parts parts = m_parts;
+    const bool changed = fieldTable().change(parts, changes, attributePrefix()) || base.get() != this;
+    return changed ? paintImageWithImage(parts.image, parts.mode, attributePrefix()) : base;
 }
 
 KesPaintPtr KesPaintImage::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
 {
     const KesPaintPtr base = KesPaint::replacingObjectsByTransitiveMapping(mapping, prune);
-    if (const KesValueProviderPtr mapped = mappedProvider(m_image, mapping, prune)) return paintImageWithImage(mapped, m_mode, attributePrefix());
+    Parts parts = m_parts;
+    if (fieldTable().map(parts, mapping, prune)) return paintImageWithImage(parts.image, parts.mode, attributePrefix());
     return base;
 }
 
 void KesPaintImage::encodeWithCoder(KesCoder &coder) const
 {
     KesPaint::encodeWithCoder(coder);
-    coder.encodeValueProvider(m_image, ImageKey);
-    coder.encodeInteger(m_mode, ModeKey);
+    fieldTable().encode(m_parts, coder);
 }
 
 KesObjectPtr KesPaintImage::initWithCoder(KesDecoder &decoder)
 {
     const std::optional<QString> prefix = decodeAttributePrefix(decoder);
     if (!prefix) return nullptr;
-    const KesValueProviderPtr image = decodeProvider(decoder, ImageKey, KesTypeImage);
-    if (!image) return nullptr;
-    if (!KesAsResourceContainer(image.get())) {
-        decoder.fail(KesCodingError_Malformed, KesFormat("The value for key %@ holds no resources (is class %@)", ImageKey, image->className()));
-        return nullptr;
-    }
-    const std::optional<std::int64_t> stored = kes_styles::decodeInteger(decoder, ModeKey);
-    if (!stored) return nullptr;
-    return paintImageWithImage(image, KesPaintFitModeFromStoredValue(static_cast<long>(*stored)), *prefix);
+    Parts parts;
+    if (!fieldTable().decode(parts, decoder)) return nullptr;
+    return paintImageWithImage(parts.image, parts.mode, *prefix);
 }
 
 QString KesPaintImage::description() const
 {
     return KesDescription::descriptionOfObject(this,
-                                               {m_image, ns::String::string(NSStringFromKesPaintFitMode(m_mode)),
+                                               {m_parts.image, ns::String::string(NSStringFromKesPaintFitMode(m_parts.mode)),
                                                 ns::String::string(kes::quotedDescription(attributePrefix()))},
                                                true);
 }

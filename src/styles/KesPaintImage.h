@@ -15,16 +15,20 @@ public:
     static KesPaintImagePtr paintImageWithImage(const KesValueProviderPtr &image, long mode, const QString &attributePrefix);
     // No picture, AspectFit.
     static KesPaintPtr defaultPaintWithAttributePrefix(const QString &prefix);
-    KesPaintImage(KesValueProviderPtr image, long mode, QString attributePrefix);
+    struct Parts {
+        KesValueProviderPtr image;
+        long mode = KesPaintFitMode_AspectFit;
+    };
+    KesPaintImage(Parts parts, QString attributePrefix);
 
-    const KesValueProviderPtr &image() const { return m_image; }
-    long mode() const { return m_mode; }
+    const KesValueProviderPtr &image() const { return m_parts.image; }
+    long mode() const { return m_parts.mode; }
     // Always a new paint.
     KesPaintImagePtr replacingImage(const KesValueProviderPtr &image) const;
     KesPaintImagePtr replacingMode(long mode) const;
 
     KesPaintKind paintKind() const override { return KesPaintKind_Image; }
-    KesValueProviderPtr content() const override { return m_image; }
+    KesValueProviderPtr content() const override { return m_parts.image; }
     KesPaintPtr replacingContent(const KesValueProviderPtr &content) const override;
     KesPaintPtr clone() const override;
     KesObjectPtr duplicate() const override;
@@ -49,6 +53,5 @@ protected:
     KesPaintPtr duplicateWithAttributePrefix(const QString &prefix) const override;
 
 private:
-    KesValueProviderPtr m_image;
-    long m_mode;
+    Parts m_parts;
 };

@@ -27,8 +27,14 @@ public:
     // An automatic paint with an empty movie, AspectFit, volume 1, speed 1, no delay, trims or loop.
     static KesPaintPtr defaultPaintWithAttributePrefix(const QString &prefix);
 
-    const KesValueProviderPtr &video() const { return m_video; }
-    long mode() const { return m_mode; }
+    // The movie and its fit mode, shared by both kinds.
+    struct Parts {
+        KesValueProviderPtr video = nullptr;
+        long mode = KesPaintFitMode_AspectFit;
+    };
+
+    const KesValueProviderPtr &video() const { return m_parts.video; }
+    long mode() const { return m_parts.mode; }
     // The receiver for the same object or an equal mode, else a clone.
     KesPaintPtr replacingVideo(const KesValueProviderPtr &video) const;
     KesPaintPtr replacingMode(long mode) const;
@@ -38,7 +44,7 @@ public:
 
     KesPaintKind paintKind() const override { return KesPaintKind_Video; }
     bool hasAnimatableContent() const override { return false; }
-    KesValueProviderPtr content() const override { return m_video; }
+    KesValueProviderPtr content() const override { return m_parts.video; }
     KesPaintPtr replacingContent(const KesValueProviderPtr &content) const override { return replacingVideo(content); }
 
     ns::MutableSetPtr allTransitiveResourcesWithMode(KesResourceSetMode mode) const override;
@@ -63,29 +69,37 @@ protected:
     static bool decodeBase(KesDecoder &decoder, QString &prefix, KesValueProviderPtr &video, long &mode);
 
 private:
-    KesValueProviderPtr m_video;
-    long m_mode;
+    Parts m_parts;
 };
 
 class KesPaintVideoAutomatic final : public KesPaintVideo {
 public:
-    // The time is always a new scene-time provider.
-    static KesPaintVideoAutomaticPtr paintVideoWithVideo(const KesValueProviderPtr &video, long mode, const KesValueProviderPtr &volume, double speed,
-                                                         double delay, double trimStart, double trimEnd, bool isLooping,
-                                                         const QString &attributePrefix);
+    // The fields after the movie and its mode: the scene time that drives
+    // the movie, the volume, and the playback settings (seconds).
+    struct Parts {
+        KesValueProviderPtr time = nullptr;
+        KesValueProviderPtr volume = nullptr;
+        double speed = 1;
+        double delay = 0;
+        double trimStart = 0;
+        double trimEnd = 0;
+        bool isLooping = false;
+    };
+    // The time is always a new scene-time provider (the given one is ignored).
+    static KesPaintVideoAutomaticPtr paintVideoWithVideo(const KesValueProviderPtr &video, long mode, Parts parts, const QString &attributePrefix);
     // The time must be a scene-time provider (asserted).
-    KesPaintVideoAutomatic(KesValueProviderPtr video, long mode, KesValueProviderPtr time, KesValueProviderPtr volume, double speed, double delay,
-                           double trimStart, double trimEnd, bool isLooping, QString attributePrefix);
+    KesPaintVideoAutomatic(KesValueProviderPtr video, long mode, Parts parts, QString attributePrefix);
     // The number 0 for "trimStart" and "trimEnd", nil otherwise.
     static KesObjectPtr defaultValueForKey(const QString &key, long version);
 
-    const KesValueProviderPtr &time() const { return m_time; }
-    const KesValueProviderPtr &volume() const { return m_volume; }
-    double speed() const { return m_speed; }
-    double delay() const { return m_delay; }
-    double trimStart() const { return m_trimStart; }
-    double trimEnd() const { return m_trimEnd; }
-    bool isLooping() const { return m_isLooping; }
+    const Parts &parts() const { return m_parts; }
+    const KesValueProviderPtr &time() const { return m_parts.time; }
+    const KesValueProviderPtr &volume() const { return m_parts.volume; }
+    double speed() const { return m_parts.speed; }
+    double delay() const { return m_parts.delay; }
+    double trimStart() const { return m_parts.trimStart; }
+    double trimEnd() const { return m_parts.trimEnd; }
+    bool isLooping() const { return m_parts.isLooping; }
 
     double videoDurationAfterApplyingTrimming() const;
     // The stretch of the scene's timeline the movie claims (asserts a movie value).
@@ -116,14 +130,9 @@ protected:
 
 private:
     KesVideoTiming timing() const;
+    KesPaintVideoAutomaticPtr make(const KesValueProviderPtr &video, long mode, const Parts &parts) const;
 
-    KesValueProviderPtr m_time;
-    KesValueProviderPtr m_volume;
-    double m_speed;
-    double m_delay;
-    double m_trimStart;
-    double m_trimEnd;
-    bool m_isLooping;
+    Parts m_parts;
 };
 
 class KesPaintVideoManual final : public KesPaintVideo {
@@ -133,7 +142,10 @@ public:
     KesPaintVideoManual(KesValueProviderPtr video, long mode, KesValueProviderPtr time, QString attributePrefix);
 
     // The position as a fraction of the movie's duration (0 first frame, 1 end).
-    const KesValueProviderPtr &time() const { return m_time; }
+    struct Parts {
+        KesValueProviderPtr time = nullptr;
+    };
+    const KesValueProviderPtr &time() const { return m_parts.time; }
 
     KesVideoKind videoKind() const override { return KesVideoKind_Manual; }
     KesPaintPtr changingVideoKind(KesVideoKind kind) const override;
@@ -155,5 +167,5 @@ protected:
     KesPaintPtr withVideoAndMode(const KesValueProviderPtr &video, long mode) const override;
 
 private:
-    KesValueProviderPtr m_time;
+    Parts m_parts;
 };

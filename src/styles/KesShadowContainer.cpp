@@ -1,5 +1,7 @@
 #include "styles/KesShadowContainer.h"
 
+#include "animation/KesFieldTable.h"
+
 #include "foundation/KesDefaultCoding.h"
 #include "foundation/KesDescription.h"
 #include "foundation/KesStringAdditions.h"
@@ -11,27 +13,49 @@
 #include "values/KesShadow.h"
 
 namespace {
-const QString ShadowKey = QStringLiteral("shadow");
 const QString IsVisibleKey = QStringLiteral("isVisible");
 const QString AttributePrefixKey = QStringLiteral("attributePrefix");
 
-const KesDefaultProvider &containerDefaults()
+using P = KesShadowContainer::Parts;
+
+// The shadow and its visibility, stored before the prefix; a visible
+// container leaves its visibility out.
+const KesFieldTable<P> &fieldTable()
 {
-    static const KesDefaultProvider provider = [](const QString &key, long version) { return KesShadowContainer::defaultValueForKey(key, version); };
-    return provider;
+    static const KesFieldRules rules = [] {
+        KesFieldRules r = kes_styles::fieldRules();
+        r.defaultValueForKey = &KesShadowContainer::defaultValueForKey;
+        return r;
+    }();
+    static const KesFieldTable<P> table{KesAttributeGroup_Shadows,
+                                        rules,
+                                        {
+                                            {.name = "shadow", .member = &P::shadow, .type = KesTypeShadow, .animated = true, .effect = 0},
+                                            {.name = "isVisible", .member = &P::isVisible, .effect = 0},
+                                        }};
+    return table;
+}
+
+KesShadowContainerPtr make(const P &parts)
+{
+    return std::make_shared<const KesShadowContainer>(parts);
 }
 
 KesShadowContainerPtr make(const KesValueProviderPtr &shadow, bool visible, const QString &prefix)
 {
-    return std::make_shared<const KesShadowContainer>(shadow, visible, prefix);
+    return make(P{.shadow = shadow, .isVisible = visible, .attributePrefix = prefix});
 }
 } // namespace
 
-KesShadowContainer::KesShadowContainer(KesValueProviderPtr shadow, bool visible, QString attributePrefix)
-    : m_isVisible(visible), m_shadow(std::move(shadow)), m_attributePrefix(std::move(attributePrefix))
+KesShadowContainer::KesShadowContainer(Parts parts) : m_parts(std::move(parts))
 {
-    KES_ASSERT(m_shadow != nullptr, "Nil shadows are no longer supported, use isVisible=NO");
-    KES_ASSERT(!m_attributePrefix.isNull(), "");
+    KES_ASSERT(m_parts.shadow != nullptr, "Nil shadows are no longer supported, use isVisible=NO");
+    KES_ASSERT(!m_parts.attributePrefix.isNull(), "");
+}
+
+KesShadowContainer::KesShadowContainer(KesValueProviderPtr shadow, bool visible, QString attributePrefix)
+    : KesShadowContainer(Parts{.shadow = std::move(shadow), .isVisible = visible, .attributePrefix = std::move(attributePrefix)})
+{
 }
 
 KesShadowContainerPtr KesShadowContainer::containerWithShadow(const KesValueProviderPtr &shadow, bool visible, const QString &attributePrefix)
@@ -56,88 +80,74 @@ KesObjectPtr KesShadowContainer::defaultValueForKey(const QString &key, long ver
 
 KesShadowContainerPtr KesShadowContainer::clone() const
 {
-    return make(m_shadow, m_isVisible, m_attributePrefix);
+    return make(m_parts);
 }
 
 KesObjectPtr KesShadowContainer::duplicate() const
 {
-    return make(std::static_pointer_cast<const KesValueProvider>(m_shadow->duplicate()), m_isVisible, m_attributePrefix);
+    Parts parts = m_parts;
+    fieldTable().duplicate(parts);
+    return make(parts);
 }
 
-std::vector<KesAttributePtr> KesShadowContainer::attributes() const
-{
-    return {KesAttribute::attributeWithName(attributeNameForShadow(), m_shadow, KesAttributeKind_Other, KesAttributeGroup_Shadows, true, 0),
-            KesAttribute::attributeWithName(attributeNameForIsVisible(), ns::Number::numberWithBool(m_isVisible), KesAttributeKind_Other,
-                                            KesAttributeGroup_Shadows, false, 0)};
-}
+std::vector<KesAttributePtr> KesShadowContainer::attributes() const { return fieldTable().attributes(m_parts, m_parts.attributePrefix); }
 
 KesObjectPtr KesShadowContainer::attributeValueForName(const QString &name) const
 {
-    if (name == attributeNameForShadow()) return m_shadow;
-    if (name == attributeNameForIsVisible()) return ns::Number::numberWithBool(m_isVisible);
-    return nullptr;
+    return fieldTable().valueForName(m_parts, name, m_parts.attributePrefix);
 }
 
 KesShadowContainerPtr KesShadowContainer::changingAttributes(const ns::Dictionary &changes) const
 {
-    KesValueProviderPtr shadow = m_shadow;
-    if (const KesValueProviderPtr provider = kes_styles::changedProvider(changes, attributeNameForShadow(), m_shadow)) shadow = provider;
-    bool visible = m_isVisible;
-    if (const KesObjectPtr number = changes.objectForKey(attributeNameForIsVisible())) {
-        KES_ASSERT_CLASS(number, ns::Number, "NSNumber");
-        visible = static_cast<const ns::Number &>(*number).boolValue();
-    }
-    if (shadow.get() == m_shadow.get() && visible == m_isVisible) return selfContainer();
-    return make(shadow, visible, m_attributePrefix);
+    Parts parts = m_parts;
+    return fieldTable().change(parts, changes, m_parts.attributePrefix) ? make(parts) : selfContainer();
 }
 
 KesShadowContainerPtr KesShadowContainer::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
 {
-    if (const KesValueProviderPtr mapped = kes_styles::mappedProvider(m_shadow, mapping, prune)) return make(mapped, m_isVisible, m_attributePrefix);
-    return selfContainer();
+    Parts parts = m_parts;
+    return fieldTable().map(parts, mapping, prune) ? make(parts) : selfContainer();
 }
 
 ns::DictionaryPtr KesShadowContainer::attributesForFlippingAboutAxis(KesAxis axis, const KesEvaluationContext *context) const
 {
     auto result = ns::MutableDictionary::dictionary();
-    if (const auto shadow = kes_styles::valueOf<KesShadow>(m_shadow, context)) result->setObject(shadow->flippingAboutAxis(axis), attributeNameForShadow());
+    if (const auto shadow = kes_styles::valueOf<KesShadow>(m_parts.shadow, context)) result->setObject(shadow->flippingAboutAxis(axis), attributeNameForShadow());
     return result->copy();
 }
 
 void KesShadowContainer::validateUsingValidator(KesValidator &validator) const
 {
-    for (const KesAttributePtr &attribute : attributes()) validator.validateChild(attribute->value(), attribute->name());
+    fieldTable().validate(m_parts, validator, m_parts.attributePrefix);
 }
 
 bool KesShadowContainer::isEqualForCoding(const KesObject *defaultValue) const
 {
     const auto *other = dynamic_cast<const KesShadowContainer *>(defaultValue);
-    return other && m_shadow->isEqualForAnimationTo(other->m_shadow.get()) && other->m_isVisible == m_isVisible &&
-           other->m_attributePrefix == m_attributePrefix;
+    return other && m_parts.shadow->isEqualForAnimationTo(other->m_parts.shadow.get()) && other->m_parts.isVisible == m_parts.isVisible &&
+           other->m_parts.attributePrefix == m_parts.attributePrefix;
 }
 
 void KesShadowContainer::encodeWithCoder(KesCoder &coder) const
 {
-    KesDefaultCoding::encodeValueProvider(m_shadow, ShadowKey, coder, containerDefaults());
-    KesDefaultCoding::encodeBool(m_isVisible, IsVisibleKey, coder, containerDefaults());
-    KesDefaultCoding::encodeObject(ns::String::string(m_attributePrefix), AttributePrefixKey, coder, containerDefaults());
+    fieldTable().encode(m_parts, coder);
+    KesDefaultCoding::encodeObject(ns::String::string(m_parts.attributePrefix), AttributePrefixKey, coder, &KesShadowContainer::defaultValueForKey);
 }
 
 KesObjectPtr KesShadowContainer::initWithCoder(KesDecoder &decoder)
 {
-    const KesValueProviderPtr shadow = kes_styles::decodeProvider(decoder, ShadowKey, KesTypeShadow);
-    if (!shadow) return nullptr;
-    const bool visible = KesDefaultCoding::decodeBool(IsVisibleKey, decoder, containerDefaults());
-    if (decoder.failed()) return nullptr;
+    Parts parts;
+    if (!fieldTable().decode(parts, decoder)) return nullptr;
     const std::optional<QString> prefix = kes_styles::decodeString(decoder, AttributePrefixKey);
     if (!prefix) return nullptr;
-    return make(shadow, visible, *prefix);
+    parts.attributePrefix = *prefix;
+    return make(parts);
 }
 
 QString KesShadowContainer::description() const
 {
     return KesDescription::descriptionOfObject(this,
-                                               {m_shadow, ns::String::string(m_isVisible ? QStringLiteral("visible") : QStringLiteral("hidden")),
-                                                ns::String::string(kes::quotedDescription(m_attributePrefix))},
+                                               {m_parts.shadow, ns::String::string(m_parts.isVisible ? QStringLiteral("visible") : QStringLiteral("hidden")),
+                                                ns::String::string(kes::quotedDescription(m_parts.attributePrefix))},
                                                true);
 }

@@ -30,14 +30,20 @@ public:
     static KesShadowContainerPtr emptyInnerShadow() { return defaultInnerShadow(); }
     static KesObjectPtr defaultValueForKey(const QString &key, long version);
 
+    struct Parts {
+        KesValueProviderPtr shadow;
+        bool isVisible = false;
+        QString attributePrefix;
+    };
     // The shadow must be non-nil and the prefix non-null (asserted).
+    explicit KesShadowContainer(Parts parts);
     KesShadowContainer(KesValueProviderPtr shadow, bool visible, QString attributePrefix);
 
-    bool isVisible() const { return m_isVisible; }
-    const KesValueProviderPtr &shadow() const { return m_shadow; }
-    const QString &attributePrefix() const { return m_attributePrefix; }
-    QString attributeNameForShadow() const { return m_attributePrefix + QStringLiteral("shadow"); }
-    QString attributeNameForIsVisible() const { return m_attributePrefix + QStringLiteral("isVisible"); }
+    bool isVisible() const { return m_parts.isVisible; }
+    const KesValueProviderPtr &shadow() const { return m_parts.shadow; }
+    const QString &attributePrefix() const { return m_parts.attributePrefix; }
+    QString attributeNameForShadow() const { return m_parts.attributePrefix + QStringLiteral("shadow"); }
+    QString attributeNameForIsVisible() const { return m_parts.attributePrefix + QStringLiteral("isVisible"); }
 
     KesShadowContainerPtr clone() const;
     KesObjectPtr duplicate() const override;
@@ -60,7 +66,5 @@ public:
     KesShadowContainerPtr selfContainer() const { return std::static_pointer_cast<const KesShadowContainer>(self()); }
 
 private:
-    bool m_isVisible;
-    KesValueProviderPtr m_shadow;
-    QString m_attributePrefix;
+    Parts m_parts;
 };

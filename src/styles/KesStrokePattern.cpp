@@ -1,6 +1,7 @@
 #include "styles/KesStrokePattern.h"
 
-#include "foundation/KesDefaultCoding.h"
+#include "animation/KesFieldTable.h"
+
 #include "foundation/KesDescription.h"
 #include "foundation/KesStringAdditions.h"
 #include "platform/core/KesAssert.h"
@@ -12,40 +13,61 @@
 namespace {
 const QString AttributePrefixKey = QStringLiteral("attributePrefix");
 
+using P = KesStrokePattern::Parts;
+
 KesObjectPtr zeroDefault(const QString &key)
 {
     static const KesObjectPtr zero = KesNumber::numberWithValue(0);
     return key == QLatin1String("start") ? zero : nullptr;
 }
 
-const KesDefaultProvider &partialDefaults()
-{
-    static const KesDefaultProvider provider = [](const QString &key, long) { return zeroDefault(key); };
-    return provider;
-}
-
 KesObjectPtr orNull(const KesObjectPtr &object) { return object ? object : KesObjectPtr(ns::Null::null()); }
 
-const std::vector<KesStrokePattern::Field> &dashedFields()
+// Every pattern field is an animated number that changes the path.
+KesField<P> patternField(const char *name, KesValueProviderPtr P::*member, KesAttributeKind kind)
 {
-    static const std::vector<KesStrokePattern::Field> table{{QStringLiteral("dash"), KesAttributeKind_Magnitude, false},
-                                                           {QStringLiteral("gap"), KesAttributeKind_Magnitude, false},
-                                                           {QStringLiteral("phase"), KesAttributeKind_Position, false}};
+    return {.name = name, .member = member, .kind = kind, .animated = true, .effect = KesAttributeEffect_Path};
+}
+
+const KesFieldTable<P> &dashedTable()
+{
+    static const KesFieldTable<P> table{KesAttributeGroup_Stroke,
+                                        kes_styles::fieldRules(),
+                                        {
+                                            patternField("dash", &P::dash, KesAttributeKind_Magnitude),
+                                            patternField("gap", &P::gap, KesAttributeKind_Magnitude),
+                                            patternField("phase", &P::phase, KesAttributeKind_Position),
+                                        }};
     return table;
 }
 
-const std::vector<KesStrokePattern::Field> &partialFields()
+// A missing start reads 0, and a start of 0 is left out.
+const KesFieldTable<P> &partialTable()
 {
-    static const std::vector<KesStrokePattern::Field> table{{QStringLiteral("start"), KesAttributeKind_Ratio, true},
-                                                           {QStringLiteral("end"), KesAttributeKind_Ratio, false}};
+    static const KesFieldRules rules = [] {
+        KesFieldRules r = kes_styles::fieldRules();
+        r.defaultValueForKey = [](const QString &key, long) { return zeroDefault(key); };
+        return r;
+    }();
+    static const KesFieldTable<P> table{KesAttributeGroup_Stroke,
+                                        rules,
+                                        {
+                                            patternField("start", &P::start, KesAttributeKind_Ratio),
+                                            patternField("end", &P::end, KesAttributeKind_Ratio),
+                                        }};
     return table;
 }
+
+KesValueProviderPtr P::*providerMember(const KesField<P> &field) { return std::get<KesValueProviderPtr P::*>(field.member); }
 } // namespace
 
-KesStrokePattern::KesStrokePattern(std::vector<KesValueProviderPtr> providers, QString attributePrefix)
-    : m_providers(std::move(providers)), m_attributePrefix(std::move(attributePrefix))
+KesStrokePattern::KesStrokePattern(Parts parts, QString attributePrefix) : m_parts(std::move(parts)), m_attributePrefix(std::move(attributePrefix)) {}
+
+std::vector<KesValueProviderPtr> KesStrokePattern::providers() const
 {
-    for (const auto &provider : m_providers) KES_ASSERT(provider != nullptr, "");
+    std::vector<KesValueProviderPtr> list;
+    for (const KesField<P> &f : fieldTable().fields()) list.push_back(m_parts.*providerMember(f));
+    return list;
 }
 
 double KesStrokePattern::evaluate(const KesValueProviderPtr &provider, const KesEvaluationContext *context)
@@ -75,113 +97,73 @@ void KesStrokePattern::applyDash(double dash, double gap, double phase, cg::Cont
 
 KesStrokePatternPtr KesStrokePattern::clone() const
 {
-    return make(m_providers, m_attributePrefix);
+    return make(m_parts, m_attributePrefix);
 }
 
 KesObjectPtr KesStrokePattern::duplicate() const
 {
-    std::vector<KesValueProviderPtr> providers;
-    for (const auto &provider : m_providers) providers.push_back(std::static_pointer_cast<const KesValueProvider>(provider->duplicate()));
-    return make(providers, m_attributePrefix);
+    Parts parts = m_parts;
+    fieldTable().duplicate(parts);
+    return make(parts, m_attributePrefix);
 }
 
 KesStrokePatternPtr KesStrokePattern::evaluateInContext(const KesEvaluationContext *context) const
 {
-    std::vector<KesValueProviderPtr> providers;
-    for (const auto &provider : m_providers) {
-        const KesValuePtr value = kes_styles::valueOf(provider, context);
-        providers.push_back(value ? KesValueProviderPtr(value) : provider);
+    Parts parts = m_parts;
+    for (const KesField<P> &f : fieldTable().fields()) {
+        KesValueProviderPtr &provider = parts.*providerMember(f);
+        if (const KesValuePtr value = kes_styles::valueOf(provider, context)) provider = value;
     }
-    return make(providers, m_attributePrefix);
+    return make(parts, m_attributePrefix);
 }
 
-std::vector<KesAttributePtr> KesStrokePattern::attributes() const
-{
-    std::vector<KesAttributePtr> result;
-    const std::vector<Field> &table = fields();
-    for (std::size_t i = 0; i < table.size(); ++i)
-        result.push_back(KesAttribute::attributeWithName(m_attributePrefix + table[i].name, m_providers[i], table[i].kind, KesAttributeGroup_Stroke, true,
-                                                         KesAttributeEffect_Path));
-    return result;
-}
+std::vector<KesAttributePtr> KesStrokePattern::attributes() const { return fieldTable().attributes(m_parts, m_attributePrefix); }
 
-KesObjectPtr KesStrokePattern::attributeValueForName(const QString &name) const
-{
-    const std::vector<Field> &table = fields();
-    for (std::size_t i = 0; i < table.size(); ++i)
-        if (name == m_attributePrefix + table[i].name) return m_providers[i];
-    return nullptr;
-}
+KesObjectPtr KesStrokePattern::attributeValueForName(const QString &name) const { return fieldTable().valueForName(m_parts, name, m_attributePrefix); }
 
 KesStrokePatternPtr KesStrokePattern::changingAttributes(const ns::Dictionary &changes) const
 {
-    std::vector<KesValueProviderPtr> providers = m_providers;
-    bool changed = false;
-    const std::vector<Field> &table = fields();
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (const KesValueProviderPtr provider = kes_styles::changedProvider(changes, m_attributePrefix + table[i].name, m_providers[i])) {
-            providers[i] = provider;
-            changed = true;
-        }
-    }
-    return changed ? make(providers, m_attributePrefix) : selfPattern();
+    Parts parts = m_parts;
+    return fieldTable().change(parts, changes, m_attributePrefix) ? make(parts, m_attributePrefix) : selfPattern();
 }
 
 KesStrokePatternPtr KesStrokePattern::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
 {
-    std::vector<KesValueProviderPtr> providers = m_providers;
-    bool changed = false;
-    for (std::size_t i = 0; i < providers.size(); ++i) {
-        if (const KesValueProviderPtr mapped = kes_styles::mappedProvider(m_providers[i], mapping, prune)) {
-            providers[i] = mapped;
-            changed = true;
-        }
-    }
-    return changed ? make(providers, m_attributePrefix) : selfPattern();
+    Parts parts = m_parts;
+    return fieldTable().map(parts, mapping, prune) ? make(parts, m_attributePrefix) : selfPattern();
 }
 
 void KesStrokePattern::encodeWithCoder(KesCoder &coder) const
 {
     coder.encodeString(m_attributePrefix, AttributePrefixKey);
-    const std::vector<Field> &table = fields();
-    for (std::size_t i = 0; i < table.size(); ++i) {
-        if (table[i].defaultsToZero) KesDefaultCoding::encodeValueProvider(m_providers[i], table[i].name, coder, partialDefaults());
-        else coder.encodeValueProvider(m_providers[i], table[i].name);
-    }
+    fieldTable().encode(m_parts, coder);
 }
 
-bool KesStrokePattern::decodeFields(KesDecoder &decoder, const std::vector<Field> &fields, QString *prefix, std::vector<KesValueProviderPtr> *providers)
+bool KesStrokePattern::decodeParts(KesDecoder &decoder, const KesFieldTable<Parts> &table, QString *prefix, Parts *parts)
 {
     const std::optional<QString> storedPrefix = kes_styles::decodeString(decoder, AttributePrefixKey);
     if (!storedPrefix) return false;
     *prefix = *storedPrefix;
-    for (const Field &field : fields) {
-        KesValueProviderPtr provider;
-        if (field.defaultsToZero && !decoder.containsValueForKey(field.name))
-            provider = std::dynamic_pointer_cast<const KesValueProvider>(KesDefaultCoding::decodeValueProvider(field.name, decoder, partialDefaults()));
-        else
-            provider = kes_styles::decodeProvider(decoder, field.name, KesTypeNumber);
-        if (!provider) {
-            if (!decoder.failed()) decoder.fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", field.name));
-            return false;
-        }
-        providers->push_back(provider);
-    }
-    return true;
+    return table.decode(*parts, decoder);
+}
+
+// Every field the table names must be set.
+static void assertParts(const KesFieldTable<P> &table, const P &parts)
+{
+    for (const KesField<P> &f : table.fields()) KES_ASSERT((parts.*providerMember(f)) != nullptr, "");
 }
 
 // Dashed
 
-KesStrokePatternDashed::KesStrokePatternDashed(std::vector<KesValueProviderPtr> providers, QString attributePrefix)
-    : KesStrokePattern(std::move(providers), std::move(attributePrefix))
+KesStrokePatternDashed::KesStrokePatternDashed(Parts parts, QString attributePrefix) : KesStrokePattern(std::move(parts), std::move(attributePrefix))
 {
-    KES_ASSERT(this->providers().size() == 3, "");
+    assertParts(dashedTable(), this->parts());
 }
 
 KesStrokePatternDashedPtr KesStrokePatternDashed::patternWithDash(const KesValueProviderPtr &dash, const KesValueProviderPtr &gap,
                                                                   const KesValueProviderPtr &phase, const QString &attributePrefix)
 {
-    return std::make_shared<const KesStrokePatternDashed>(std::vector<KesValueProviderPtr>{dash, gap, phase}, attributePrefix);
+    return std::make_shared<const KesStrokePatternDashed>(Parts{.dash = dash, .gap = gap, .phase = phase}, attributePrefix);
 }
 
 KesStrokePatternPtr KesStrokePatternDashed::defaultPattern()
@@ -189,7 +171,7 @@ KesStrokePatternPtr KesStrokePatternDashed::defaultPattern()
     return patternWithDash(KesNumber::numberWithValue(10), KesNumber::numberWithValue(10), KesNumber::numberWithValue(0), QStringLiteral("stroke_"));
 }
 
-const std::vector<KesStrokePattern::Field> &KesStrokePatternDashed::fields() const { return dashedFields(); }
+const KesFieldTable<P> &KesStrokePatternDashed::fieldTable() const { return dashedTable(); }
 
 KesStrokeDash KesStrokePatternDashed::dashForPath(const cg::Path &path, const KesEvaluationContext *context) const
 {
@@ -197,18 +179,17 @@ KesStrokeDash KesStrokePatternDashed::dashForPath(const cg::Path &path, const Ke
     return KesStrokeDash{evaluate(dash(), context), evaluate(gap(), context), evaluate(phase(), context)};
 }
 
-KesStrokePatternPtr KesStrokePatternDashed::make(const std::vector<KesValueProviderPtr> &providers, const QString &prefix) const
+KesStrokePatternPtr KesStrokePatternDashed::make(const Parts &parts, const QString &prefix) const
 {
-    return std::make_shared<const KesStrokePatternDashed>(providers, prefix);
+    return std::make_shared<const KesStrokePatternDashed>(parts, prefix);
 }
 
 KesObjectPtr KesStrokePatternDashed::initWithCoder(KesDecoder &decoder)
 {
-    const std::vector<Field> &table = dashedFields();
     QString prefix;
-    std::vector<KesValueProviderPtr> providers;
-    if (!decodeFields(decoder, table, &prefix, &providers)) return nullptr;
-    return std::make_shared<const KesStrokePatternDashed>(providers, prefix);
+    Parts parts;
+    if (!decodeParts(decoder, dashedTable(), &prefix, &parts)) return nullptr;
+    return std::make_shared<const KesStrokePatternDashed>(parts, prefix);
 }
 
 QString KesStrokePatternDashed::description() const
@@ -221,16 +202,15 @@ QString KesStrokePatternDashed::description() const
 
 // Partial
 
-KesStrokePatternPartial::KesStrokePatternPartial(std::vector<KesValueProviderPtr> providers, QString attributePrefix)
-    : KesStrokePattern(std::move(providers), std::move(attributePrefix))
+KesStrokePatternPartial::KesStrokePatternPartial(Parts parts, QString attributePrefix) : KesStrokePattern(std::move(parts), std::move(attributePrefix))
 {
-    KES_ASSERT(this->providers().size() == 2, "");
+    assertParts(partialTable(), this->parts());
 }
 
 KesStrokePatternPartialPtr KesStrokePatternPartial::patternWithStart(const KesValueProviderPtr &start, const KesValueProviderPtr &end,
                                                                      const QString &attributePrefix)
 {
-    return std::make_shared<const KesStrokePatternPartial>(std::vector<KesValueProviderPtr>{start, end}, attributePrefix);
+    return std::make_shared<const KesStrokePatternPartial>(Parts{.start = start, .end = end}, attributePrefix);
 }
 
 KesStrokePatternPtr KesStrokePatternPartial::defaultPattern()
@@ -244,25 +224,24 @@ KesObjectPtr KesStrokePatternPartial::defaultValueForKey(const QString &key, lon
     return zeroDefault(key);
 }
 
-const std::vector<KesStrokePattern::Field> &KesStrokePatternPartial::fields() const { return partialFields(); }
+const KesFieldTable<P> &KesStrokePatternPartial::fieldTable() const { return partialTable(); }
 
 KesStrokeDash KesStrokePatternPartial::dashForPath(const cg::Path &path, const KesEvaluationContext *context) const
 {
     return KesStrokePatternPartialDash(evaluate(start(), context), evaluate(end(), context), path);
 }
 
-KesStrokePatternPtr KesStrokePatternPartial::make(const std::vector<KesValueProviderPtr> &providers, const QString &prefix) const
+KesStrokePatternPtr KesStrokePatternPartial::make(const Parts &parts, const QString &prefix) const
 {
-    return std::make_shared<const KesStrokePatternPartial>(providers, prefix);
+    return std::make_shared<const KesStrokePatternPartial>(parts, prefix);
 }
 
 KesObjectPtr KesStrokePatternPartial::initWithCoder(KesDecoder &decoder)
 {
-    const std::vector<Field> &table = partialFields();
     QString prefix;
-    std::vector<KesValueProviderPtr> providers;
-    if (!decodeFields(decoder, table, &prefix, &providers)) return nullptr;
-    return std::make_shared<const KesStrokePatternPartial>(providers, prefix);
+    Parts parts;
+    if (!decodeParts(decoder, partialTable(), &prefix, &parts)) return nullptr;
+    return std::make_shared<const KesStrokePatternPartial>(parts, prefix);
 }
 
 QString KesStrokePatternPartial::description() const

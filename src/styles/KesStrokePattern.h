@@ -27,21 +27,31 @@ enum KesStrokePatternKind : long {
     KesStrokePatternKind_Partial = 2,
 };
 
+template <class P>
+class KesFieldTable;
+
 class KesStrokePattern : public KesObject, public KesCodable, public KesDuplicable, public KesAttributeContainer {
 public:
-    // One provider field: its name after the prefix (also its stored key),
-    // its attribute kind and whether a missing stored key reads 0.
-    struct Field {
-        QString name;
-        KesAttributeKind kind;
-        bool defaultsToZero;
+    // The fields of both kinds; each kind's field table names its own (the
+    // others stay nil).
+    struct Parts {
+        // Dashed: lengths in points.
+        KesValueProviderPtr dash = nullptr;
+        KesValueProviderPtr gap = nullptr;
+        KesValueProviderPtr phase = nullptr;
+        // Partial: fractions of the outline's length.
+        KesValueProviderPtr start = nullptr;
+        KesValueProviderPtr end = nullptr;
     };
 
     virtual KesStrokePatternKind kind() const = 0;
-    virtual const std::vector<Field> &fields() const = 0;
+    // The kind's provider fields: names after the prefix (also the stored
+    // keys), attribute kinds and stored defaults.
+    virtual const KesFieldTable<Parts> &fieldTable() const = 0;
+    const Parts &parts() const { return m_parts; }
     const QString &attributePrefix() const { return m_attributePrefix; }
-    // The providers in the order of fields().
-    const std::vector<KesValueProviderPtr> &providers() const { return m_providers; }
+    // The providers in the order of the kind's field table.
+    std::vector<KesValueProviderPtr> providers() const;
 
     // The two-length dash of the pattern on the path, evaluated in the context.
     virtual KesStrokeDash dashForPath(const cg::Path &path, const KesEvaluationContext *context) const = 0;
@@ -66,14 +76,15 @@ public:
     KesStrokePatternPtr selfPattern() const { return std::static_pointer_cast<const KesStrokePattern>(self()); }
 
 protected:
-    KesStrokePattern(std::vector<KesValueProviderPtr> providers, QString attributePrefix);
-    virtual KesStrokePatternPtr make(const std::vector<KesValueProviderPtr> &providers, const QString &prefix) const = 0;
+    // Every field of the kind's table must be set (asserted).
+    KesStrokePattern(Parts parts, QString attributePrefix);
+    virtual KesStrokePatternPtr make(const Parts &parts, const QString &prefix) const = 0;
     static double evaluate(const KesValueProviderPtr &provider, const KesEvaluationContext *context);
-    // The stored prefix and providers of a class; false after decoder.fail(…).
-    static bool decodeFields(KesDecoder &decoder, const std::vector<Field> &fields, QString *prefix, std::vector<KesValueProviderPtr> *providers);
+    // The stored prefix and the fields of the table; false after decoder.fail(…).
+    static bool decodeParts(KesDecoder &decoder, const KesFieldTable<Parts> &table, QString *prefix, Parts *parts);
 
 private:
-    std::vector<KesValueProviderPtr> m_providers;
+    Parts m_parts;
     QString m_attributePrefix;
 };
 
@@ -83,14 +94,14 @@ public:
                                                      const QString &attributePrefix);
     // Dash 10, gap 10, phase 0, "stroke_".
     static KesStrokePatternPtr defaultPattern();
-    KesStrokePatternDashed(std::vector<KesValueProviderPtr> providers, QString attributePrefix);
+    KesStrokePatternDashed(Parts parts, QString attributePrefix);
 
-    const KesValueProviderPtr &dash() const { return providers()[0]; }
-    const KesValueProviderPtr &gap() const { return providers()[1]; }
-    const KesValueProviderPtr &phase() const { return providers()[2]; }
+    const KesValueProviderPtr &dash() const { return parts().dash; }
+    const KesValueProviderPtr &gap() const { return parts().gap; }
+    const KesValueProviderPtr &phase() const { return parts().phase; }
 
     KesStrokePatternKind kind() const override { return KesStrokePatternKind_Dashed; }
-    const std::vector<Field> &fields() const override;
+    const KesFieldTable<Parts> &fieldTable() const override;
     // The lengths as they are, unclamped.
     KesStrokeDash dashForPath(const cg::Path &path, const KesEvaluationContext *context) const override;
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
@@ -98,7 +109,7 @@ public:
     QString description() const override;
 
 protected:
-    KesStrokePatternPtr make(const std::vector<KesValueProviderPtr> &providers, const QString &prefix) const override;
+    KesStrokePatternPtr make(const Parts &parts, const QString &prefix) const override;
 };
 
 class KesStrokePatternPartial final : public KesStrokePattern {
@@ -107,19 +118,19 @@ public:
     // Start 0, end 0.85, "stroke_".
     static KesStrokePatternPtr defaultPattern();
     static KesObjectPtr defaultValueForKey(const QString &key, long version);
-    KesStrokePatternPartial(std::vector<KesValueProviderPtr> providers, QString attributePrefix);
+    KesStrokePatternPartial(Parts parts, QString attributePrefix);
 
-    const KesValueProviderPtr &start() const { return providers()[0]; }
-    const KesValueProviderPtr &end() const { return providers()[1]; }
+    const KesValueProviderPtr &start() const { return parts().start; }
+    const KesValueProviderPtr &end() const { return parts().end; }
     // getDash:gap:phase:fromPath:context:.
     KesStrokeDash dashForPath(const cg::Path &path, const KesEvaluationContext *context) const override;
 
     KesStrokePatternKind kind() const override { return KesStrokePatternKind_Partial; }
-    const std::vector<Field> &fields() const override;
+    const KesFieldTable<Parts> &fieldTable() const override;
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
     QString className() const override { return QStringLiteral("KesStrokePatternPartial"); }
     QString description() const override;
 
 protected:
-    KesStrokePatternPtr make(const std::vector<KesValueProviderPtr> &providers, const QString &prefix) const override;
+    KesStrokePatternPtr make(const Parts &parts, const QString &prefix) const override;
 };

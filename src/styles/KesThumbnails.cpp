@@ -88,12 +88,12 @@ void KesPaintImage::drawThumbnailWithPath(const cg::Path &path, cg::Context &gra
 
 void KesFill::drawThumbnailWithPath(const cg::Path &path, cg::Context &graphicContext, const KesEvaluationContext *context) const
 {
-    m_paint->drawThumbnailWithPath(path, graphicContext, context);
+    m_parts.paint->drawThumbnailWithPath(path, graphicContext, context);
 }
 
 bool KesFill::needsMoreContrastWhenDrawInThumbnailInContext(const KesEvaluationContext *context) const
 {
-    return m_paint->needsMoreContrastWhenDrawInThumbnailInContext(context);
+    return m_parts.paint->needsMoreContrastWhenDrawInThumbnailInContext(context);
 }
 
 void KesStroke::drawThumbnailWithPath(const cg::Path &path, cg::Context &graphicContext, const KesEvaluationContext *context) const

@@ -189,6 +189,28 @@ TEST(KesKeyframed, EqualityForAnimationAndQueries)
     EXPECT_TRUE(p->allTransitiveReferencesAndSelf().empty());
 }
 
+// Animations of one keyframe and of more keyframes than a provider holds in
+// itself answer the same doubles as their values, also with one keyframe
+// value overridden by the context.
+TEST(KesKeyframed, DoubleValueOfShortAndLongAnimations)
+{
+    const auto ease = KesTimingFunction_EaseInEaseOut::timingFunction();
+    const auto linear = KesTimingFunction_Linear::timingFunction();
+    const auto single = numbers({0.5}, {7}, {});
+    const auto longer = numbers({0, 0.4, 0.9, 1.3, 2, 2.6, 3.1}, {3, 43, -7, 8, 0.5, 12, -1}, {ease, linear, ease, ease, linear, ease});
+    for (const auto &provider : {single, longer}) {
+        for (std::size_t overridden : {std::size_t(0), provider->values().size() - 1, std::size_t(99)}) {
+            for (double t : {-1.0, 0.0, 0.2, 0.5, 0.9, 1.1, 1.3, 2.3, 2.6, 3.0, 3.1, 5.0}) {
+                KesTestContext context;
+                context.time = t;
+                if (overridden < provider->values().size()) context.overrides[provider->values()[overridden].get()] = kesNumber(-50);
+                const double expected = kesDouble(provider->valueInContext(&context));
+                EXPECT_EQ(provider->doubleValueInContext(&context), expected) << provider->values().size() << " at " << t;
+            }
+        }
+    }
+}
+
 // The renderer's double of an attribute is the double of its value, whatever
 // the context holds: no context, a cached value for the provider, an override
 // of one keyframe value, a value that is no number, a hooked time, and times

@@ -463,3 +463,179 @@ TEST(KesJSONDecoder, AskedIdentifiersComeFirstAndRefusedOnesFailTheBatch)
         EXPECT_EQ(badError.code, KesCodingError_Malformed) << bad;
     }
 }
+
+namespace {
+
+// Reads a key of every kind and keeps a description of what it read, so that
+// two readings of one text can be compared.
+class Reading final : public KesObject, public KesCodable {
+public:
+    QString seen;
+    void encodeWithCoder(KesCoder &) const override {}
+    static std::shared_ptr<const Reading> initWithCoder(KesDecoder &decoder)
+    {
+        auto reading = std::make_shared<Reading>();
+        const KesObjectPtr object = decoder.decodeObjectForKey(QStringLiteral("o"));
+        const double d = decoder.decodeDoubleForKey(QStringLiteral("d"));
+        const long i = static_cast<long>(decoder.decodeIntegerForKey(QStringLiteral("i")));
+        const bool b = decoder.decodeBoolForKey(QStringLiteral("b"));
+        const cg::Point p = decoder.decodeCGPointForKey(QStringLiteral("p"));
+        const bool c = decoder.containsValueForKey(QStringLiteral("c"));
+        reading->seen = KesFormat("%@ %g %ld %d {%g, %g} %d", object, d, i, b ? 1 : 0, p.x, p.y, c ? 1 : 0);
+        return decoder.failed() ? nullptr : reading;
+    }
+    QString className() const override { return QStringLiteral("Reading"); }
+};
+
+// A stored object that writes one key twice, the first time with a reference.
+class Twice final : public KesObject, public KesCodable {
+public:
+    explicit Twice(KesObjectPtr first) : first(std::move(first)) {}
+    const KesObjectPtr first;
+    bool hasKesCosmosID() const override { return true; }
+    void encodeWithCoder(KesCoder &coder) const override
+    {
+        coder.encodeObject(first, QStringLiteral("a"));
+        coder.encodeInteger(1, QStringLiteral("b"));
+        coder.encodeInteger(2, QStringLiteral("a"));
+    }
+    QString className() const override { return QStringLiteral("Twice"); }
+};
+
+KesObjectPtr nested(int levels, KesObjectPtr inner)
+{
+    for (int i = 0; i < levels; ++i) inner = ns::Array::arrayWithObjects({inner});
+    return inner;
+}
+
+} // namespace
+
+// A text is read in place when the fast parser takes it and from its tree
+// when only the reference parser does (a byte order mark is one such case):
+// both readings give the same objects, the same errors and the same messages.
+TEST(KesJSONDecoder, ReadingInPlaceAndFromTheTreeAgree)
+{
+    KesRegisterCodableClass<Reading>(QStringLiteral("Reading"));
+    const QByteArray rows[] = {
+        R"({"#c":"Reading","o":[1,"x",{"#c":"NSSet","values":[2,2]}],"d":2.5,"i":7,"b":true,"p":{"#c":"KesPoint2D","x":1,"y":2.5},"c":null})",
+        R"({"#c":"Reading","o":{"#c":"NSDictionary","keys":["k",3],"values":[{"#c":"NSData","data":"AAEC"},{"#c":"NSIndexSet","indexes":[1.0,4]}]},"i":-3})",
+        R"({"#c":"Reading","o":1,"o":[2],"i":7.9,"d":3,"b":2,"p":"{1, 2}"})",
+        R"({"#c":"Reading","i":true,"d":true,"b":0.0,"p":{"#c":"KesPoint2D","x":true,"y":1},"o":18446744073709551615})",
+        R"({"#c":"Reading","i":9223372036854775807,"d":-0.0,"o":"\u00e9\ud83d\ude00\"\\","\u00e9":1})",
+        R"({"#c":"Reading","i":"7"})",
+        R"({"#c":"Reading"})",
+        R"({"#c":"Reading","i":1,"d":"x"})",
+        R"({"#c":"Reading","i":1,"b":[]})",
+        R"({"#c":"Reading","i":1,"p":{"#c":"KesPoint2D","x":1}})",
+        R"({"#c":"Reading","i":1,"p":{"#c":"KesPoint3D","x":1,"y":2}})",
+        R"({"#c":"Reading","i":1,"p":"{nan, 1}"})",
+        R"({"#c":"Reading","i":1,"o":{"#c":"NSIndexSet","indexes":[9223372036854775807]}})",
+        R"({"#c":"Reading","i":1,"o":{"#c":"NSIndexSet","indexes":[true]}})",
+        R"({"#c":"Reading","i":1,"o":{"#c":"NSIndexSet","indexes":[18446744073709551615]}})",
+        R"({"#c":"Reading","i":1,"o":{"#c":"NSIndexSet","indexes":[1e300]}})",
+        R"({"#c":"Reading","i":1,"o":{"#c":"NSData","data":"\u00e9AAA"}})",
+        R"({"#c":"Reading","i":1,"o":{"#c":"NSData","data":null}})",
+        R"({"#c":"Reading","i":1,"o":{"#c":"NSDictionary","keys":[1],"values":[]}})",
+        R"({"#c":"Reading","i":1,"o":{"#c":"NSDictionary","values":[]}})",
+        R"({"#c":"Reading","i":1,"o":{"#c":"NSString"}})",
+        R"({"#c":"Reading","i":1,"o":{"#c":"NSArray","values":[]}})",
+        R"({"#c":"Reading","i":1,"o":{"#r":null}})",
+        R"({"#c":"Reading","i":1,"o":{"#c":null}})",
+        R"({"#c":"Reading","i":1,"o":{"#c":"Nowhere"}})",
+        R"({"#c":"Reading","i":1,"o":[1,null]})",
+        R"({"#c":"Reading","i":1,"o":{"#c":"Reading","i":2,"o":{"#c":"Reading","i":"deep"}}})",
+        R"({"#c":"NSSet","values":[{"#c":"NSSet","values":[]},"a"]})",
+        R"([[],[[]],{"#c":"NSSet","values":[[1],[1]]}])",
+        QByteArray(512, '[') + QByteArray(512, ']'),
+        QByteArray(513, '[') + QByteArray(513, ']'),
+        "null",
+    };
+    for (const QByteArray &row : rows) {
+        KesError inPlace, fromTree;
+        const KesObjectPtr a = KesJSONDecoder::objectFromJSONData(row, &inPlace);
+        const KesObjectPtr b = KesJSONDecoder::objectFromJSONData("\xEF\xBB\xBF" + row, &fromTree);
+        EXPECT_EQ(inPlace.message, fromTree.message) << row.left(200).toStdString();
+        EXPECT_EQ(inPlace.code, fromTree.code) << row.left(200).toStdString();
+        EXPECT_EQ(!a, !b) << row.left(200).toStdString();
+        if (!a || !b) continue;
+        if (const auto reading = kes_cast<Reading>(a)) {
+            ASSERT_TRUE(kes_cast<Reading>(b));
+            EXPECT_EQ(reading->seen, kes_cast<Reading>(b)->seen) << row.toStdString();
+        } else {
+            EXPECT_TRUE(KesIsEqual(a, b)) << row.left(200).toStdString();
+            EXPECT_EQ(write(a), write(b)) << row.left(200).toStdString();
+        }
+    }
+}
+
+TEST(KesJSONDecoder, TextsOnlyTheReferenceParserTakesStillRead)
+{
+    // An integer beyond 64 bits reads as the nearest double; a byte order mark is skipped.
+    auto big = kes_cast<ns::Array>(read("[18446744073709551616, -9223372036854775809]"));
+    ASSERT_TRUE(big);
+    EXPECT_EQ(kes_cast<ns::Number>(big->objectAtIndex(0))->doubleValue(), 18446744073709551616.0);
+    EXPECT_EQ(kes_cast<ns::Number>(big->objectAtIndex(1))->kind(), ns::Number::Kind::Double);
+    EXPECT_TRUE(KesIsEqual(read("\xEF\xBB\xBF[1]"), ns::Array::arrayWithObjects({num(1)})));
+    // Whatever follows the value, other than white space, is refused.
+    for (const QByteArray &bad : {QByteArray("[1] x"), QByteArray("1 2"), QByteArray("[1]\0", 4), QByteArray("{\"#c\":\"NSSet\",\"values\":[]}}")}) {
+        KesError error;
+        EXPECT_FALSE(KesJSONDecoder::objectFromJSONData(bad, &error)) << bad.toStdString();
+        EXPECT_EQ(error.domain, KesCodingErrorDomain);
+        EXPECT_TRUE(error.message.contains(QStringLiteral("does not parse"))) << error.message.toStdString();
+    }
+    // A batch reads texts of either kind, referring to each other.
+    KesRegisterCodableClass<Shape>(QStringLiteral("Shape"));
+    Identifiers ids;
+    KesError error;
+    auto objects = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(
+        {"\xEF\xBB\xBF" R"({"#c":"Shape","#r":"a","name":"a","parts":[{"#r":"b"}]})", R"({"#c":"Shape","#r":"b","name":"b","parts":[]})"}, &ids, &error);
+    ASSERT_TRUE(objects) << error.message.toStdString();
+    EXPECT_EQ(kes_cast<Shape>(objects->objectAtIndex(0))->parts[0], objects->objectAtIndex(1));
+}
+
+TEST(KesJSONCoder, TextWrittenStraightIsTheTreesText)
+{
+    // A key written twice keeps its first place and its last value; what the
+    // first value referred to is still written and listed.
+    Identifiers ids;
+    KesRegisterCodableClass<Shape>(QStringLiteral("Shape"));
+    struct Named final : KesJSONCoderDelegate {
+        QString cosmosIDForObject(KesJSONCoder &, const KesObjectPtr &o) override
+        {
+            return kes_isKind<Shape>(o.get()) ? static_cast<const Shape &>(*o).name : QStringLiteral("t");
+        }
+    } named;
+    auto leaf = std::make_shared<const Shape>(QStringLiteral("leaf"), std::vector<KesObjectPtr>{});
+    KesError error;
+    auto encoded = KesJSONCoder::encodedObjects({std::make_shared<const Twice>(leaf)}, &named, &error);
+    ASSERT_TRUE(encoded) << error.message.toStdString();
+    ASSERT_EQ(encoded->size(), 2u);
+    EXPECT_EQ((*encoded)[0].json, QByteArray(R"({"#c":"Twice","#r":"t","a":2,"b":1})"));
+    EXPECT_EQ((*encoded)[0].children, QStringList{QStringLiteral("leaf")});
+    EXPECT_EQ((*encoded)[1].cosmosID, QStringLiteral("leaf"));
+
+    // Every array and object counts towards the depth a reader takes.
+    KesRegisterCodableClass<Swatch>(QStringLiteral("Swatch"));
+    struct Row { KesObjectPtr value; bool writes; };
+    const Row rows[] = {
+        {nested(512, str("x")), true},
+        {nested(513, str("x")), false},
+        {nested(511, Swatch::make(1)), true},
+        {nested(512, Swatch::make(1)), false},
+        {nested(510, ns::Set::setWithObjects({num(1)})), true},
+        {nested(511, ns::Set::setWithObjects({num(1)})), false},
+        {nested(510, ns::Dictionary::dictionaryWithPairs({{str("k"), num(1)}})), true},
+        {nested(511, ns::Dictionary::dictionaryWithPairs({{str("k"), num(1)}})), false},
+        {nested(511, ns::Data::data("ab")), true},
+        {nested(512, ns::Data::data("ab")), false},
+    };
+    for (const Row &row : rows) {
+        KesError rowError;
+        const QByteArray json = KesJSONCoder::jsonDataForObject(row.value, &rowError);
+        EXPECT_EQ(!json.isEmpty(), row.writes) << json.left(40).toStdString();
+        if (!row.writes) {
+            EXPECT_EQ(rowError.domain, KesCodingErrorDomain);
+            EXPECT_TRUE(rowError.message.contains(QStringLiteral("could not be read back"))) << rowError.message.toStdString();
+        }
+    }
+}

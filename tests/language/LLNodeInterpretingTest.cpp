@@ -217,6 +217,25 @@ TEST(LLNodeEvaluation, CheckedTreesGiveTheValuesOfTheTree)
     EXPECT_EQ(counting.calls, 3);
 }
 
+// Constant parts of a checked tree are computed once; around the parts that
+// are evaluated each time (a property, a conditional), and in any order of
+// operands, the values stay those of the tree evaluated node by node.
+TEST(LLNodeEvaluation, ConstantPartsAroundEvaluatedPartsKeepTheirValues)
+{
+    const char *texts[] = {
+        "'abc'.length * (2 + 3) - sin(30) / 0.1", "(1 - 0.9) * 'ab'.length + 0.2 * 3", "max('a'.length, 0.1 + 0.2) % (7 - 4.5)",
+        "-(2 * (TRUE ? 0.3 : 1)) + 0.1", "abs(-(1 / 3)) * ('abcd'.length + atan2(1, 3))",
+    };
+    const auto context = KesLanguageContext::context();
+    for (const char *text : texts) {
+        const KesObjectPtr checked = evaluate(QString::fromUtf8(text), *context);
+        const ParseResult unchecked = parse(QString::fromUtf8(text));
+        ASSERT_TRUE(unchecked.node) << text;
+        const double x = doubleOf(checked), y = doubleOf(unchecked.node->evaluateInContext(*context));
+        EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << text << ": " << x << " vs " << y;
+    }
+}
+
 TEST(LLNodeEvaluation, Dependencies)
 {
     LLNodePtr tree = parse(QStringLiteral("max(a, b.x) + c ? d : sin(e)")).node;

@@ -63,7 +63,7 @@ TEST(KesPaintTextFill, MoviesFillTextWithTheirFirstFrame)
 {
     // Both kinds show the frame; a paint without a movie shows a transparent picture, never a failure.
     const auto automatic = KesPaintVideoAutomatic::paintVideoWithVideo(movieWithFirstFrame(Qt::blue), KesPaintFitMode_Stretch,
-                                                                       KesNumber::numberWithValue(1), 1, 0, 0, 0, false, QStringLiteral("fill_"));
+                                                                       {.volume = KesNumber::numberWithValue(1)}, QStringLiteral("fill_"));
     const auto manual = automatic->changingVideoKind(KesVideoKind_Manual);
     for (const KesPaintPtr &paint : {KesPaintPtr(automatic), manual}) {
         const KesTextFillColor fill = paint->colorForFillingTextWithBounds(cg::Rect{{0, 0}, {8, 8}}, nullptr);
@@ -73,8 +73,8 @@ TEST(KesPaintTextFill, MoviesFillTextWithTheirFirstFrame)
         EXPECT_EQ(pixel.red(), 0);
     }
 
-    const auto empty = KesPaintVideoAutomatic::paintVideoWithVideo(KesImage::zero(), KesPaintFitMode_Stretch, KesNumber::numberWithValue(1), 1, 0, 0,
-                                                                   0, false, QStringLiteral("fill_"));
+    const auto empty = KesPaintVideoAutomatic::paintVideoWithVideo(KesImage::zero(), KesPaintFitMode_Stretch, {.volume = KesNumber::numberWithValue(1)},
+                                                                   QStringLiteral("fill_"));
     const KesTextFillColor none = empty->colorForFillingTextWithBounds(cg::Rect{{0, 0}, {8, 8}}, nullptr);
     ASSERT_TRUE(none.isPattern());
     EXPECT_EQ(centrePixel(none).alpha(), 0);

@@ -27,8 +27,9 @@ KesImagePtr movieOfDuration(double seconds)
 KesPaintVideoAutomaticPtr automatic(double speed, double delay, double trimStart, double trimEnd, bool looping,
                                     const QString &prefix = QStringLiteral("fill_"), double duration = 10)
 {
-    return KesPaintVideoAutomatic::paintVideoWithVideo(movieOfDuration(duration), KesPaintFitMode_AspectFit, KesNumber::numberWithValue(1), speed,
-                                                      delay, trimStart, trimEnd, looping, prefix);
+    return KesPaintVideoAutomatic::paintVideoWithVideo(
+        movieOfDuration(duration), KesPaintFitMode_AspectFit,
+        {.volume = KesNumber::numberWithValue(1), .speed = speed, .delay = delay, .trimStart = trimStart, .trimEnd = trimEnd, .isLooping = looping}, prefix);
 }
 
 } // namespace
@@ -125,8 +126,8 @@ TEST(KesPaintVideo, ChangesAndKinds)
 
     EXPECT_KES_ASSERTION(paint->changingAttributes(*changes({{QStringLiteral("fill_videoSpeed"), KesColor::red()}})), "Object must be of class");
     EXPECT_KES_ASSERTION(paint->changingAttributes(*changes({{QStringLiteral("fill_videoVolume"), ns::Number::numberWithDouble(1)}})), "");
-    EXPECT_KES_ASSERTION(KesPaintVideoAutomatic(movieOfDuration(1), 2, KesNumber::numberWithValue(0), KesNumber::numberWithValue(1), 1, 0, 0, 0,
-                                                false, QStringLiteral("fill_")),
+    EXPECT_KES_ASSERTION(KesPaintVideoAutomatic(movieOfDuration(1), 2, {.time = KesNumber::numberWithValue(0), .volume = KesNumber::numberWithValue(1)},
+                                                QStringLiteral("fill_")),
                          "KesValueProvider_SceneTime");
 
     EXPECT_EQ(paint->changingVideoKind(KesVideoKind_Automatic).get(), paint.get());
@@ -171,8 +172,9 @@ TEST(KesPaintVideo, StoredForms)
     EXPECT_EQ(back->trimEnd(), 0);
     EXPECT_EQ(encode(back), texts);
 
-    const auto trimmed = KesPaintVideoAutomatic::paintVideoWithVideo(KesImage::zero(), KesPaintFitMode_Center, KesNumber::numberWithValue(0.5), 2, 1,
-                                                                     0.5, 0.25, true, QStringLiteral("stroke_"));
+    const auto trimmed = KesPaintVideoAutomatic::paintVideoWithVideo(
+        KesImage::zero(), KesPaintFitMode_Center,
+        {.volume = KesNumber::numberWithValue(0.5), .speed = 2, .delay = 1, .trimStart = 0.5, .trimEnd = 0.25, .isLooping = true}, QStringLiteral("stroke_"));
     const auto trimmedTexts = encode(trimmed);
     const auto trimmedBack = std::dynamic_pointer_cast<const KesPaintVideoAutomatic>(decode(trimmedTexts, &error));
     ASSERT_TRUE(trimmedBack) << error.message.toStdString();
