@@ -126,7 +126,7 @@ KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::make(KesType type, Tim
     p->m_exitingVelocity = std::move(exitingVelocity);
     p->m_count = p->m_values.size();
     const bool plainNumbers = type == KesTypeNumber && std::all_of(p->m_values.begin(), p->m_values.end(), [](const KesValueProviderPtr &v) {
-        return v && typeid(*v) == typeid(KesNumber);
+        return v && KesDynamicType(v) == typeid(KesNumber);
     });
     if (plainNumbers && p->m_count > 0) {
         const std::size_t n = p->m_count;

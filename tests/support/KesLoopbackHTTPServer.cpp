@@ -5,6 +5,7 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QDeadlineTimer>
 #include <QtNetwork/QHostAddress>
+#include <QtNetwork/QSslServer>
 
 QByteArray KesLoopbackHTTPServer::Request::header(const QByteArray &name) const
 {
@@ -15,23 +16,37 @@ QByteArray KesLoopbackHTTPServer::Request::header(const QByteArray &name) const
     return {};
 }
 
-KesLoopbackHTTPServer::KesLoopbackHTTPServer()
+KesLoopbackHTTPServer::KesLoopbackHTTPServer() : m_server(std::make_unique<QTcpServer>()) { listen(); }
+
+KesLoopbackHTTPServer::KesLoopbackHTTPServer(const QSslConfiguration &tls) : m_tls(true)
 {
-    m_server.listen(QHostAddress::LocalHost, 0);
-    QObject::connect(&m_server, &QTcpServer::newConnection, [this] {
-        while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+    auto server = std::make_unique<QSslServer>();
+    server->setSslConfiguration(tls);
+    m_server = std::move(server);
+    listen();
+}
+
+void KesLoopbackHTTPServer::listen()
+{
+    m_server->listen(QHostAddress::LocalHost, 0);
+    // A TLS connection becomes pending only once its handshake is done, after
+    // newConnection; both signals take whatever is pending.
+    const auto take = [this] {
+        while (QTcpSocket *socket = m_server->nextPendingConnection()) {
             socket->setProperty("buffer", QByteArray());
             QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] { onReadable(socket); });
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         }
-    });
+    };
+    QObject::connect(m_server.get(), &QTcpServer::newConnection, take);
+    QObject::connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, take);
 }
 
 KesLoopbackHTTPServer::~KesLoopbackHTTPServer() = default;
 
 QUrl KesLoopbackHTTPServer::url() const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1/").arg(m_server.serverPort()));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2/").arg(m_tls ? QStringLiteral("https") : QStringLiteral("http")).arg(m_server->serverPort()));
 }
 
 void KesLoopbackHTTPServer::onReadable(QTcpSocket *socket)

@@ -2,13 +2,15 @@
 // A small HTTP/1.1 server on the loopback interface, run by the test's own
 // event loop: it records each request and answers with a chosen status, holds
 // the answer until told, or drops the connection. Routes answer the requests
-// for one path themselves (redirects, short or endless bodies).
+// for one path themselves (redirects, short or endless bodies). Given a TLS
+// configuration it speaks HTTPS instead, with the same routes and modes.
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHash>
 #include <QtCore/QList>
 #include <QtCore/QPointer>
 #include <QtCore/QUrl>
+#include <QtNetwork/QSslConfiguration>
 #include <QtNetwork/QTcpServer>
 #include <QtNetwork/QTcpSocket>
 #include <functional>
@@ -23,6 +25,7 @@ public:
     };
 
     KesLoopbackHTTPServer();
+    explicit KesLoopbackHTTPServer(const QSslConfiguration &tls);
     ~KesLoopbackHTTPServer();
     QUrl url() const;
 
@@ -51,7 +54,10 @@ private:
     void onReadable(QTcpSocket *socket);
     void answer(QTcpSocket *socket);
 
-    QTcpServer m_server;
+    void listen();
+
+    std::unique_ptr<QTcpServer> m_server;
+    bool m_tls = false;
     QList<QPointer<QTcpSocket>> m_held;
     QHash<QByteArray, Handler> m_routes;
 };

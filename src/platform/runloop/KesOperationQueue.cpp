@@ -5,6 +5,7 @@
 
 #include <QtCore/QMetaObject>
 #include <QtCore/QObject>
+#include <QtCore/QSemaphore>
 #include <QtCore/QThread>
 
 KesOperationQueue::KesOperationQueue(QString name, QThread *thread, QObject *context)
@@ -15,8 +16,13 @@ KesOperationQueue::KesOperationQueue(QString name, QThread *thread, QObject *con
 KesOperationQueue::~KesOperationQueue()
 {
     if (!m_thread) return;
-    if (m_context) QMetaObject::invokeMethod(m_context, [c = m_context] { delete c; }, Qt::QueuedConnection);
-    m_thread->quit();
+    // The thread quits from its own queue, behind what was added before: quitting
+    // from here would end its event loop with those operations still posted
+    // (or before the loop even began), and they would never run.
+    QMetaObject::invokeMethod(m_context, [c = m_context, thread = m_thread] {
+        delete c;
+        thread->quit();
+    }, Qt::QueuedConnection);
     if (QThread::currentThread() != m_thread) {
         m_thread->wait();
         delete m_thread;
@@ -38,7 +44,15 @@ KesOperationQueuePtr KesOperationQueue::serialQueue(const QString &name)
     thread->setObjectName(name);
     auto *context = new QObject;
     context->moveToThread(thread);
+    // Events posted to a thread before its event dispatcher exists wake
+    // nothing, so the first operations could wait for a later one (or for
+    // ever): the queue is handed out only once the thread has its dispatcher,
+    // which it makes before it reports that it started.
+    QSemaphore started;
+    QObject::connect(thread, &QThread::started, thread, [&started] { started.release(); }, Qt::DirectConnection);
     thread->start();
+    started.acquire();
+    QObject::disconnect(thread, &QThread::started, thread, nullptr);
     return KesOperationQueuePtr(new KesOperationQueue(name, thread, context));
 }
 

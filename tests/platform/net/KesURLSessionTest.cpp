@@ -3,6 +3,7 @@
 #include "platform/runloop/KesRunLoop.h"
 
 #include "KesLoopbackHTTPServer.h"
+#include "KesTestCertificate.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,50 @@ TEST_F(URLSessionTest, BodiesBeyondTheMaximumAreRefused)
         EXPECT_EQ(result->code, c.code);
         EXPECT_EQ(result->data.size(), c.received);
     }
+}
+
+// Over TLS: a trusted server answers, and so does a redirect that stays on
+// HTTPS; a redirect from HTTPS to plain HTTP is refused before anything is
+// sent in the clear, and an untrusted server is never sent the request.
+TEST_F(URLSessionTest, HTTPSNeverFollowsARedirectToHTTPOrTalksToAnUntrustedServer)
+{
+    const KesTestCertificate trusted = KesTestCertificate::make();
+    const KesTestCertificate stranger = KesTestCertificate::make();
+    ASSERT_FALSE(trusted.certificate.isNull() || stranger.certificate.isNull());
+    const KesTrustedTestCertificate trust(trusted.certificate);
+    KesLoopbackHTTPServer secure(trusted.serverConfiguration());
+    KesLoopbackHTTPServer untrusted(stranger.serverConfiguration());
+    const auto ok = [](QTcpSocket *s, const auto &) { KesLoopbackHTTPServer::reply(s, 200, {}, "the answer"); };
+    server->route("/ok", ok);
+    secure.route("/ok", ok);
+    untrusted.route("/ok", ok);
+    const QByteArray plain = server->url("/ok").toEncoded();
+    secure.route("/to-http", [plain](QTcpSocket *s, const auto &) { redirect(s, plain); });
+    secure.route("/to-https", [](QTcpSocket *s, const auto &) { redirect(s, "/ok"); });
+
+    struct Case {
+        KesLoopbackHTTPServer *server;
+        const char *path;
+        long code;
+        QByteArray data;
+    };
+    const Case cases[] = {
+        {&secure, "/ok", 0, "the answer"},
+        {&secure, "/to-https", 0, "the answer"},
+        {&secure, "/to-http", KesURLErrorBadServerResponse, {}},
+        {&untrusted, "/ok", KesURLErrorServerCertificateUntrusted, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.path);
+        KesURLRequest request = get(c.path);
+        request.url = c.server->url(c.path);
+        const auto result = run(request);
+        EXPECT_EQ(result->code, c.code);
+        EXPECT_EQ(result->data, c.data);
+    }
+    EXPECT_EQ(secure.requests.size(), 4); // /ok, /to-https and its /ok, /to-http
+    EXPECT_TRUE(server->requests.empty()) << "a request went out in the clear";
+    EXPECT_TRUE(untrusted.requests.empty()) << "a request went to an untrusted server";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QtCore/QDeadlineTimer>
 #include <QtCore/QThread>
 #include <atomic>
+#include <thread>
 
 namespace {
 
@@ -121,6 +122,42 @@ TEST_F(RunLoopTest, BlocksQueuedFromAWorkerRunOnTheMainThread)
     }
     EXPECT_TRUE(ranOnWorker);
     EXPECT_TRUE(ranOnMain);
+}
+
+// A queue runs what was added before its last reference went, whether that
+// reference goes on another thread (which then waits for the queue) or in
+// one of the queue's own operations: a session's last work (its network
+// manager's deletion, a completion) is never dropped.
+TEST_F(RunLoopTest, OperationsAddedBeforeTheLastReferenceGoesStillRun)
+{
+    // A worker's event loop runs only under an application object.
+    static int argc = 1;
+    static char name[] = "test";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication *app = QCoreApplication::instance() ? QCoreApplication::instance() : new QCoreApplication(argc, argv);
+    (void)app;
+    constexpr int count = 20;
+    std::atomic<int> ran{0};
+    for (int i = 0; i < count; ++i) {
+        auto queue = KesOperationQueue::serialQueue(QStringLiteral("short-lived"));
+        queue->addOperation([&] { ++ran; });
+    }
+    EXPECT_EQ(ran.load(), count) << "ended on another thread";
+
+    ran = 0;
+    for (int i = 0; i < count; ++i) {
+        auto holder = std::make_shared<KesOperationQueuePtr>(KesOperationQueue::serialQueue(QStringLiteral("self-ending")));
+        // The last reference goes inside the first operation, once the caller's holder is gone.
+        (*holder)->addOperation([holder] {
+            while (holder.use_count() > 1) std::this_thread::yield();
+            holder->reset();
+        });
+        (*holder)->addOperation([&] { ++ran; });
+        holder.reset();
+        QDeadlineTimer deadline(5000);
+        while (ran.load() <= i && !deadline.hasExpired()) std::this_thread::yield();
+    }
+    EXPECT_EQ(ran.load(), count) << "ended on its own thread";
 }
 
 TEST_F(RunLoopTest, DelayedOperationsWaitForTheClock)

@@ -1,0 +1,40 @@
+#!/bin/sh
+# Builds the tree with clang, AddressSanitizer and UndefinedBehaviorSanitizer
+# into build-asan/ (the libFuzzer harnesses included), runs the whole test
+# suite there, and then runs each fuzzer once over every seed of its corpus.
+# Any sanitizer report stops the run with a failure. Outside CI: a cold
+# build takes several times the normal one.
+#
+#   sh scripts/run-sanitizers.sh            # build, tests, fuzz seeds
+#   TIRRA_JOBS=2 sh scripts/run-sanitizers.sh
+#   sh scripts/run-sanitizers.sh -R KesPath  # extra arguments go to ctest
+set -eu
+cd "$(dirname "$0")/.."
+root=$(pwd)
+: "${CCACHE_DIR:=${XDG_CACHE_HOME:-$HOME/.cache}/tirra-ccache}"
+: "${TIRRA_JOBS:=$(nproc)}"
+export CCACHE_DIR
+
+flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
+CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DTIRRA_BUILD_BENCH=OFF -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+cmake --build build-asan --parallel "$TIRRA_JOBS"
+
+# AddressSanitizer keeps its default options (a report ends the program with
+# a failure); UBSan is told to stop as well. The suppression files name
+# third-party reports only, each with its reason.
+supp="$root/scripts/sanitizers"
+export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
+export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
+export QT_QPA_PLATFORM=offscreen
+ctest --test-dir build-asan --output-on-failure --parallel "$TIRRA_JOBS" --timeout 1200 "$@"
+
+# The seeds once each (files, not folders: nothing is added to the corpus).
+for fuzzer in language stored-forms; do
+    target=$(echo "$fuzzer" | tr - _)
+    echo "fuzz_$target: $(ls "tests/fuzz/corpus/$fuzzer" | wc -l) seeds"
+    "build-asan/tests/fuzz/fuzz_$target" -timeout=30 -rss_limit_mb=4096 -dict="tests/fuzz/$fuzzer.dict" \
+        "tests/fuzz/corpus/$fuzzer"/*
+done
+echo "sanitizer run: no reports"
