@@ -39,14 +39,15 @@ KesObjectPtr KesLayer::defaultValueForKey(const QString &key, long)
     return table.value(key);
 }
 
-// Keys in the stored order, but the layer's own attribute fields are written
-// together, in their table's order, after the symbol: a reader goes by key.
+// Keys in the stored order. The attribute table lists the layer's own fields
+// in attribute order, which is not the stored one, so they are written here.
 void KesLayer::encodeWithCoder(KesCoder &coder) const
 {
     coder.encodeRedovovIDOfObject(*this);
     const KesDefaultProvider &d = defaults();
     KesDefaultCoding::encodeInteger(m_parts.kind, QStringLiteral("kind"), coder, d);
     KesDefaultCoding::encodeObject(ns::String::string(m_parts.name), QStringLiteral("name"), coder, d);
+    KesDefaultCoding::encodeInteger(m_parts.behavior, QStringLiteral("behavior"), coder, d);
     KesDefaultCoding::encodeObject(arrayOf(m_parts.sublayers), QStringLiteral("sublayers"), coder, d);
     KesDefaultCoding::encodeObject(ns::Set::setWithObjects(std::vector<KesObjectPtr>(m_parts.selectedSublayers.begin(), m_parts.selectedSublayers.end())),
                                    QStringLiteral("selectedSublayers"), coder, d);
@@ -59,7 +60,11 @@ void KesLayer::encodeWithCoder(KesCoder &coder) const
     KesDefaultCoding::encodeObject(m_parts.innerShadow, QStringLiteral("innerShadow"), coder, d);
     coder.encodeObject(m_parts.blur, QStringLiteral("blur"));
     KesDefaultCoding::encodeObject(m_parts.symbol, QStringLiteral("symbol"), coder, d);
-    kes_layer::fieldTable().encode(m_parts, coder);
+    KesDefaultCoding::encodeBool(m_parts.isMask, QStringLiteral("isMask"), coder, d);
+    coder.encodeBool(m_parts.isClipping, QStringLiteral("isClipping"));
+    KesDefaultCoding::encodeValueProvider(m_parts.opacity, QStringLiteral("opacity"), coder, d);
+    KesDefaultCoding::encodeBool(m_parts.isVisible, QStringLiteral("isVisible"), coder, d);
+    KesDefaultCoding::encodeBool(m_parts.isLocked, QStringLiteral("isLocked"), coder, d);
     KesDefaultCoding::encodeObject(m_parts.animationGroup, QStringLiteral("animationGroup"), coder, d);
 }
 

@@ -241,3 +241,20 @@ TEST(KesLayerCoding, StoredFormsReadAsStoredOrAreRefused)
         EXPECT_FALSE(refusal.message.isEmpty());
     }
 }
+
+TEST(KesLayerCoding, WritesItsKeysInTheStoredOrder)
+{
+    KesCosmos cosmos;
+    // opacity differs from its default, so it is written too
+    const KesLayerPtr layer = KesLayer::layerForKind(KesLayerKind_Rectangle, QStringLiteral("R"), {}, changes({{"opacity", KesNumber::numberWithValue(0.5)}}));
+    const QByteArray json = KesTestEncodeThroughCosmos(cosmos, layer).front().json;
+    const char *order[] = {"\"kind\"",   "\"name\"",       "\"behavior\"", "\"sublayers\"", "\"selectedSublayers\"", "\"geometry\"",
+                           "\"fill\"",   "\"stroke\"",     "\"blur\"",     "\"isMask\"",    "\"isClipping\"",        "\"opacity\"",
+                           "\"isVisible\"", "\"isLocked\""};
+    qsizetype last = -1;
+    for (const char *key : order) {
+        const qsizetype at = json.indexOf(key);
+        EXPECT_GT(at, last) << key << " in " << json.constData();
+        last = at;
+    }
+}
