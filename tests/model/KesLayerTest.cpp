@@ -234,10 +234,10 @@ TEST(KesLayerCoding, StoredFormsReadAsStoredOrAreRefused)
     const std::pair<const char *, const char *> refused[] = {
         {"\"kind\":0", "\"kind\":12"}, {"\"geometry\"", "\"geometryX\""}, {"\"name\"", "\"nameX\""}, {"\"name\":\"A\"", "\"name\":\"\""},
         {"\"sublayers\"", "\"sublayersX\""}};
-    for (const auto &[from, to] : refused) {
-        SCOPED_TRACE(to);
+    for (const auto &edit : refused) {
+        SCOPED_TRACE(edit.second);
         KesError refusal;
-        EXPECT_EQ(decodeEdited(layer, [&](QByteArray j) { return replaced(j, from, to); }, &refusal), nullptr);
+        EXPECT_EQ(decodeEdited(layer, [&](QByteArray j) { return replaced(j, edit.first, edit.second); }, &refusal), nullptr);
         EXPECT_FALSE(refusal.message.isEmpty());
     }
 }
