@@ -12,6 +12,7 @@
 #include "KesTestSupport.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QRegularExpression>
 #include <limits>
 
 using ns::num;
@@ -560,7 +561,9 @@ TEST(KesJSONDecoder, ReadingInPlaceAndFromTheTreeAgree)
         if (!a || !b) continue;
         if (const auto reading = kes_cast<Reading>(a)) {
             ASSERT_TRUE(kes_cast<Reading>(b));
-            EXPECT_EQ(reading->seen, kes_cast<Reading>(b)->seen) << row.toStdString();
+            // descriptions name instance addresses, which differ between the two readings
+            const auto withoutAddresses = [](QString seen) { return seen.replace(QRegularExpression(QStringLiteral(": 0x[0-9a-f]+>")), QStringLiteral(">")).toStdString(); };
+            EXPECT_EQ(withoutAddresses(reading->seen), withoutAddresses(kes_cast<Reading>(b)->seen)) << row.toStdString();
         } else {
             EXPECT_TRUE(KesIsEqual(a, b)) << row.left(200).toStdString();
             EXPECT_EQ(write(a), write(b)) << row.left(200).toStdString();
