@@ -84,6 +84,21 @@ KesObjectPtr readSet(const KesObjectPtr &json, KesJSONDecoder &decoder)
     return std::make_shared<const ns::Set>(std::move(members));
 }
 
+} // namespace
+
+KesObjectPtr KesDictionaryFromDecodedKeysAndValues(const ns::Array &keys, const ns::Array &values, KesJSONDecoder &decoder)
+{
+    if (keys.count() != values.count()) {
+        decoder.fail(KesCodingError_Malformed, KesFormat("The NSDictionary form has %lu keys but %lu values", keys.count(), values.count()));
+        return nullptr;
+    }
+    ns::KesOrderedTable entries;
+    for (std::size_t i = 0; i < keys.count(); ++i) entries.insert(keys[i], values[i]);
+    return std::make_shared<const ns::Dictionary>(std::move(entries));
+}
+
+namespace {
+
 KesObjectPtr readDictionary(const KesObjectPtr &json, KesJSONDecoder &decoder)
 {
     const ns::Dictionary *form = checkedForm(json, "NSDictionary", decoder);
@@ -92,13 +107,7 @@ KesObjectPtr readDictionary(const KesObjectPtr &json, KesJSONDecoder &decoder)
     if (!values) return nullptr;
     const auto keys = KesArrayFromJSONRepresentation(form->objectForKey(kKeys), decoder);
     if (!keys) return nullptr;
-    if (keys->count() != values->count()) {
-        decoder.fail(KesCodingError_Malformed, KesFormat("The NSDictionary form has %lu keys but %lu values", keys->count(), values->count()));
-        return nullptr;
-    }
-    ns::KesOrderedTable entries;
-    for (std::size_t i = 0; i < keys->count(); ++i) entries.insert((*keys)[i], (*values)[i]);
-    return std::make_shared<const ns::Dictionary>(std::move(entries));
+    return KesDictionaryFromDecodedKeysAndValues(*keys, *values, decoder);
 }
 
 // Strict base64: the standard alphabet with padding, nothing ignored.

@@ -363,13 +363,7 @@ KesObjectPtr KesJSONDecoder::TextReading::foundationForm(KesJSONDecoder &decoder
         if (!values) return nullptr;
         const auto keys = array(decoder, lookUp(json, QStringLiteral("keys"), value) ? &value : nullptr);
         if (!keys) return nullptr;
-        if (keys->count() != values->count()) {
-            decoder.fail(KesCodingError_Malformed, KesFormat("The NSDictionary form has %lu keys but %lu values", keys->count(), values->count()));
-            return nullptr;
-        }
-        ns::KesOrderedTable entries;
-        for (std::size_t i = 0; i < keys->count(); ++i) entries.insert((*keys)[i], (*values)[i]);
-        return std::make_shared<const ns::Dictionary>(std::move(entries));
+        return KesDictionaryFromDecodedKeysAndValues(*keys, *values, decoder);
     }
     case KesJSONFoundationForm::Data: {
         const bool present = lookUp(json, QStringLiteral("data"), value);

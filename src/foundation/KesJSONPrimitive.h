@@ -41,6 +41,9 @@ ns::ArrayPtr KesJSONRepresentationFromArray(const ns::Array &array, KesJSONCoder
 // that is not an array or an element that reads as nothing (JSON null from
 // damaged input) is a decoding error: nil, with the error on the decoder.
 ns::MutableArrayPtr KesArrayFromJSONRepresentation(const KesObjectPtr &array, KesJSONDecoder &decoder);
+// The dictionary of a decoded "NSDictionary" form: keys and values pair up in
+// order; unequal counts are a decoding error (nil, with the error on the decoder).
+KesObjectPtr KesDictionaryFromDecodedKeysAndValues(const ns::Array &keys, const ns::Array &values, KesJSONDecoder &decoder);
 
 // The foundation's forms that the decoder reads straight from a parsed text;
 // None for any other reader (a class of our own, or a reader registered in
