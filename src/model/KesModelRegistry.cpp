@@ -5,6 +5,7 @@
 #include "model/KesAnimationGroup.h"
 #include "model/KesLayer.h"
 #include "model/KesLibrary.h"
+#include "model/KesScene.h"
 #include "model/KesSymbol.h"
 #include "paths/KesPathsRegistry.h"
 #include "styles/KesStylesRegistry.h"
@@ -24,5 +25,6 @@ void KesRegisterModelClasses()
         KesRegisterCodableClass<KesSymbolSceneReference>(QStringLiteral("KesSymbolSceneReference"));
         KesRegisterCodableClass<KesSymbol>(QStringLiteral("KesSymbol"));
         KesRegisterCodableClass<KesLayer>(QStringLiteral("KesLayer"));
+        KesRegisterCodableClass<KesScene>(QStringLiteral("KesScene"));
     });
 }
