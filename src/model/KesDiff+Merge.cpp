@@ -3,7 +3,7 @@
 
 #include "model/KesDiff.h"
 
-#include "model/KesModel.h"
+#include "model/KesAvailableName.h"
 #include "model/KesPermutation.h"
 #include "platform/core/KesAssert.h"
 
@@ -108,7 +108,7 @@ void KesDiff::adjustNamesOfObjectsInMutableMapping(ns::MutableDictionary &mappin
         const KesObjectPtr keeper = findObjectToKeepName(group, *candidatesInA, *candidatesInB);
         for (const KesObjectPtr &object : group) {
             if (object.get() == keeper.get()) continue;
-            const QString newName = KesModel::availableNameForProposedName(name, takenNames);
+            const QString newName = KesAvailableNameForProposedName(name, takenNames);
             mapping.setObject(objectByRenamingTo(object, newName), IDOfObject(object));
             takenNames.insert(newName);
         }

@@ -46,11 +46,38 @@ QStringList KesModel::availableSceneNamesForProposedNames(const QStringList &pro
     QStringList result;
     result.reserve(proposedNames.size());
     for (const QString &proposal : proposedNames) {
-        QString sanitized = sanitizedSceneNameForName(proposal);
-        if (sanitized.isEmpty()) sanitized = QStringLiteral("Scene 1");
-        const QString name = availableNameForProposedName(sanitized, takenSceneNames);
+        const QString name = availableNameForProposedName(KesScene::nameForSanitizedName(sanitizedSceneNameForName(proposal)), takenSceneNames);
         result.append(name);
         takenSceneNames.insert(name);
     }
     return result;
+}
+
+QStringList KesModel::availableSceneNamesForProposedNames(const QStringList &proposedNames) const
+{
+    QSet<QString> taken;
+    taken.reserve(static_cast<qsizetype>(m_parts.scenes.size()));
+    for (const KesScenePtr &scene : m_parts.scenes) taken.insert(scene->name());
+    return availableSceneNamesForProposedNames(proposedNames, taken);
+}
+
+QString KesModel::availableSceneNameForProposedName(const QString &proposedName) const
+{
+    return availableSceneNamesForProposedNames(QStringList{proposedName}).front();
+}
+
+QStringList KesModel::availableLayerNamesForProposedNames(const QStringList &proposedNames, const KesSceneArray &scenes) const
+{
+    QSet<QString> taken;
+    for (const KesScenePtr &scene : scenes)
+        for (const KesLayerPtr &layer : scene->allTransitiveLayers()) taken.insert(layer->name());
+    return availableLayerNamesForProposedNames(proposedNames, taken);
+}
+
+QString KesModel::availableLayerNameForProposedName(const QString &proposedName, const KesScenePtr &scene, bool forCreatingNewLayer) const
+{
+    // A new layer's name is free in the whole document; an existing layer's
+    // new name only needs to be free within its scene.
+    const KesSceneArray scenes = forCreatingNewLayer ? m_parts.scenes : KesSceneArray{scene};
+    return availableLayerNamesForProposedNames(QStringList{proposedName}, scenes).front();
 }

@@ -5,6 +5,7 @@
 #include "model/KesAnimationGroup.h"
 #include "model/KesLayer.h"
 #include "model/KesLibrary.h"
+#include "model/KesModel.h"
 #include "model/KesScene.h"
 #include "model/KesSymbol.h"
 #include "paths/KesPathsRegistry.h"
@@ -26,5 +27,6 @@ void KesRegisterModelClasses()
         KesRegisterCodableClass<KesSymbol>(QStringLiteral("KesSymbol"));
         KesRegisterCodableClass<KesLayer>(QStringLiteral("KesLayer"));
         KesRegisterCodableClass<KesScene>(QStringLiteral("KesScene"));
+        KesRegisterCodableClass<KesModel>(QStringLiteral("KesModel"));
     });
 }

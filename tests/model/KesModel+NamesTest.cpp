@@ -1,5 +1,7 @@
 #include "model/KesModel.h"
 
+#include "model/KesLayer.h"
+
 #include "KesTestSupport.h"
 
 namespace {
@@ -69,4 +71,30 @@ TEST(KesModelNames, ASceneNameThatSanitisesToNothingIsNumberedFromSceneOne)
               (QStringList{QStringLiteral("Scene 2"), QStringLiteral("Scene 3"), QStringLiteral("Scene 4")}));
     QSet<QString> none;
     EXPECT_EQ(KesModel::availableSceneNamesForProposedNames({QStringLiteral("???")}, none), QStringList{QStringLiteral("Scene 1")});
+}
+
+namespace {
+KesScenePtr sceneWith(const char *name, std::initializer_list<const char *> layerNames)
+{
+    KesLayerArray layers;
+    for (const char *layer : layerNames) layers.push_back(KesLayer::layerForKind(KesLayerKind_Rectangle, QString::fromUtf8(layer), {}, nullptr));
+    return KesScene::sceneWithName(QString::fromUtf8(name), cg::Rect(0, 0, 100, 100), layers);
+}
+} // namespace
+
+TEST(KesModelNames, TheModelTakesItsOwnSceneAndLayerNames)
+{
+    const KesScenePtr first = sceneWith("Home", {"Rectangle 1"});
+    const KesScenePtr second = sceneWith("Menu", {"Oval"});
+    const KesModelPtr model = KesModel::modelWithScenes({first, second}, {});
+
+    EXPECT_EQ(model->availableSceneNameForProposedName(QStringLiteral("Home")), QStringLiteral("Home 2"));
+    EXPECT_EQ(model->availableSceneNameForProposedName(QStringLiteral("Home: Menu?")), QStringLiteral("Home Menu"));
+    EXPECT_EQ(model->availableSceneNamesForProposedNames({QStringLiteral("Menu"), QStringLiteral("Menu")}),
+              (QStringList{QStringLiteral("Menu 2"), QStringLiteral("Menu 3")}));
+
+    // A new layer must be free in the whole document, a renamed one in its scene.
+    EXPECT_EQ(model->availableLayerNameForProposedName(QStringLiteral("Rectangle 1"), second, true), QStringLiteral("Rectangle 2"));
+    EXPECT_EQ(model->availableLayerNameForProposedName(QStringLiteral("Rectangle 1"), second, false), QStringLiteral("Rectangle 1"));
+    EXPECT_EQ(model->availableLayerNameForProposedName(QStringLiteral("Scene Background"), second, false), QStringLiteral("Scene Background 2"));
 }
