@@ -19,6 +19,7 @@
 // lookups and transition groups in KesModel+Convenience.cpp; one size per
 // transition group in KesModel+SceneSizing.cpp.
 
+#include "foundation/KesAxis.h"
 #include "foundation/KesCoding.h"
 #include "foundation/KesGeometry2D.h"
 #include "foundation/KesRedovovID.h"
@@ -187,6 +188,37 @@ public:
     // are both in the group and differ in size; nil when none.
     static KesScenePtr sourceSceneOfAnyTransitionEvent(const KesModelEventSourceArray &events, const SceneGroup &group);
 
+    KesSceneArray scenesWithIDs(const std::vector<KesRedovovIDPtr> &redovovIDs) const;
+    // This model's scenes of the given scenes' identifiers; the argument
+    // itself when every match is the very scene given.
+    KesSceneArray scenesInModelEquivalentToScenes(const KesSceneArray &scenes) const;
+    // The scene the symbol layer shows, when it can be used as a symbol.
+    KesScenePtr symbolSceneForSymbolLayer(const KesLayer &symbolLayer) const;
+    // The effect of a selected event when it is a transition.
+    KesModelEffectSourcePtr selectedTransitionEffect() const;
+    // The first event whose effect is interchangeable with the given one.
+    KesModelEventSourcePtr transitionEffectEqualForEffectInstanceSharingWith(const KesModelEffectSource &effect) const;
+    // Groups ordered by their first scenes, each in document order.
+    std::vector<KesSceneArray> orderedSceneTransitionGroups() const { return sceneTransitionGroups(); }
+    KesSceneArray orderedSelectedScenes() const;
+    KesModelEventSourceArray orderedSelectedEvents() const;
+    // The edited scene first, the others in their order.
+    KesSceneArray prioritySceneList() const;
+    // After the last selected scene; at the end without a selection.
+    std::size_t indexForInsertingPastedScenes() const;
+    // -1, 0 or 1 by document position; a scene outside the model counts as position 0.
+    std::function<int(const KesScene &, const KesScene &)> comparatorForSortingScenes() const;
+    // The zero rectangle without scenes.
+    cg::Rect scenesBoundsWithoutContext() const;
+    // The null rectangle without selected scenes.
+    cg::Rect selectedScenesBoundsWithoutContext() const;
+    cg::Size sizeForNewScene() const;
+    // Right of the near rectangle or below it, 50 apart from every scene,
+    // whichever lies nearer its centre (right on a tie).
+    KesPoint2D bestPositionForSize(KesSize2D size, cg::Rect nearRect) const;
+    KesPoint2D bestPositionForSize(KesSize2D size, cg::Rect nearRect, KesAxis axis) const;
+    bool acceptsContentObjectOfType(long type) const;
+
     // ---- one size per transition group (KesModel+SceneSizing.cpp)
     static SceneReplacements replacementScenesToEnsureConsistentDimensionsInTransitionGroups(const SceneGroups &groups,
                                                                                            const KesSceneArray &scenes,
@@ -209,6 +241,9 @@ public:
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
 
     QString className() const override { return QStringLiteral("KesModel"); }
+    // A tree: the selected and edited scene, every scene, the selected and
+    // edited event, every event.
+    QString description() const override;
     std::vector<KesLanguageScenePtr> languageScenes() const override;
 
 private:

@@ -224,6 +224,10 @@ KesSceneDiffPtr KesSceneDiff::sceneDiffByUpdatingSceneNamesToMakeThemConsistentI
 
 KesSceneDiffPtr KesSceneDiff::sceneDiffByUpdatingSymbolReferencesAndValidatingArgumentsUsingTransitionGroups(const SceneGroups &) const
 {
+    // A symbol's scene name changes only when its scene was renamed (a
+    // reference to a deleted or unknown name stays as it is), so without
+    // renames no layer of the document needs to be visited.
+    if (renamedMapping()->isEmpty()) return std::static_pointer_cast<const KesSceneDiff>(self());
     const KesTransitivePrune prune = [](const KesObjectPtr &object) {
         return !kes_isKind<KesScene>(object.get()) && !kes_isKind<KesLayer>(object.get());
     };
