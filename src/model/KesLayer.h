@@ -25,9 +25,12 @@
 #include "foundation/KesValidator.h"
 #include "geometry/KesGeometry.h"
 #include "language/KesLanguageModel.h"
+#include "model/KesLayer+Geometry.h"
 #include "model/KesLayerKind.h"
 #include "model/KesModelForward.h"
 #include "styles/KesAttributeContainer.h"
+#include "geometry/KesMagnetNavigators.h"
+#include "styles/KesThumbnailLayer.h"
 
 #include <cstdint>
 #include <typeinfo>
@@ -66,7 +69,9 @@ class KesLayer final : public KesLanguageLayer,
                        public KesSubgeometryTransformer,
                        public KesRedovovIdentity,
                        public KesCosmosIdentity,
-                       public KesVisualIdentity {
+                       public KesVisualIdentity,
+                       public KesThumbnailLayer,
+                       public KesMagnetLayer {
 public:
     struct Parts {
         KesRedovovIDPtr redovovID;
@@ -108,24 +113,24 @@ public:
 
     // ---- fields
     KesRedovovIDPtr redovovID() const override { return m_parts.redovovID; }
-    KesLayerKind kind() const { return m_parts.kind; }
+    KesLayerKind kind() const override { return m_parts.kind; }
     QString name() const override { return m_parts.name; }
     KesLayerBehavior behavior() const { return static_cast<KesLayerBehavior>(m_parts.behavior); }
     const KesLayerArray &sublayers() const { return m_parts.sublayers; }
     const KesLayerArray &selectedSublayers() const { return m_parts.selectedSublayers; }
     const KesLayerPtr &editedSublayer() const { return m_parts.editedSublayer; }
     const KesGeometryPtr &geometry() const { return m_parts.geometry; }
-    const KesFillPtr &fill() const { return m_parts.fill; }
-    const KesStrokePtr &stroke() const { return m_parts.stroke; }
-    const KesTextPtr &text() const { return m_parts.text; }
+    const KesFillPtr &fill() const override { return m_parts.fill; }
+    const KesStrokePtr &stroke() const override { return m_parts.stroke; }
+    const KesTextPtr &text() const override { return m_parts.text; }
     const KesShadowContainerPtr &outerShadow() const { return m_parts.outerShadow; }
     const KesShadowContainerPtr &innerShadow() const { return m_parts.innerShadow; }
     const KesBlurPtr &blur() const { return m_parts.blur; }
     const KesSymbolPtr &symbol() const { return m_parts.symbol; }
     bool isMask() const { return m_parts.isMask; }
     bool isClipping() const { return m_parts.isClipping; }
-    const KesValueProviderPtr &opacity() const { return m_parts.opacity; }
-    bool isVisible() const { return m_parts.isVisible; }
+    const KesValueProviderPtr &opacity() const override { return m_parts.opacity; }
+    bool isVisible() const override { return m_parts.isVisible; }
     bool isLocked() const { return m_parts.isLocked; }
     const KesAnimationGroupPtr &animationGroup() const { return m_parts.animationGroup; }
     // The name followed by the kind's suffix ("Button##0").
@@ -271,6 +276,9 @@ public:
     QString description() const override;
 
     std::vector<KesLanguageLayerPtr> languageSublayers() const override;
+
+    // The layer in context, its outlines and queries.
+#include "model/KesLayer+GeometryMembers.h"
 
 protected:
     KesObjectPtr attributeValue(const QString &attribute, const KesLanguageEvaluationContext &context) const override;
