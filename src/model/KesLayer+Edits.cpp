@@ -11,7 +11,6 @@
 #include "animation/KesValueProvider_Keyframed.h"
 #include "animation/KesValueProvider_Preview.h"
 #include "foundation/CGRect+KestorAdditions.h"
-#include "foundation/KesLinePath.h"
 #include "foundation/KesMath.h"
 #include "geometry/KesAxisSizableLayout.h"
 #include "geometry/KesGeometryResizable.h"
@@ -48,95 +47,6 @@ template <class T>
 std::shared_ptr<const T> duplicateOf(const std::shared_ptr<const T> &object)
 {
     return object ? std::dynamic_pointer_cast<const T>(object->duplicate()) : nullptr;
-}
-
-// ---- what the edits read of a layer in a context
-// Group layers have no size of their own: their bounds are those of their
-// sublayers' outlines, flattened with the given flatness scale. Every other
-// kind answers from its geometry.
-
-KesLinePathPtr outlineOfLayer(const KesLayer &layer, const ca::Transform3D &transform, double flatnessScale, const KesLayoutContext &layout);
-
-ca::Transform3D transformToParent(const KesLayer &layer, const KesLayer &parent, const KesLayoutContext &layout)
-{
-    return layer.geometry()->transformFromLayerToParent(parent, layout);
-}
-
-cg::Rect sublayerBounds(const KesLayer &layer, const KesLayoutContext &layout, double flatnessScale)
-{
-    cg::Rect bounds = cg::Rect::null();
-    for (const KesLayerPtr &sublayer : layer.sublayers())
-        bounds = bounds.unionWith(outlineOfLayer(*sublayer, transformToParent(*sublayer, layer, layout), flatnessScale, layout)->boundingBox());
-    return bounds;
-}
-
-cg::Rect contentBounds(const KesLayer &layer, const KesLayoutContext &layout, double flatnessScale)
-{
-    if (layer.kind() == KesLayerKind_Group) return sublayerBounds(layer, layout, flatnessScale);
-    return layer.geometry()->contentBoundsInContext(layout);
-}
-
-cg::PathRef boundsPath(const KesLayer &layer, const KesLayoutContext &layout, double flatnessScale)
-{
-    if (layer.kind() != KesLayerKind_Group) return layer.geometry()->boundsPathInContext(layout);
-    const cg::Rect bounds = contentBounds(layer, layout, flatnessScale);
-    cg::MutablePath path;
-    if (bounds.isNull())
-        path.moveTo(cg::Point(0, 0));
-    else
-        path.addRect(bounds);
-    return path.copy();
-}
-
-KesLinePathPtr outlineOfLayer(const KesLayer &layer, const ca::Transform3D &transform, double flatnessScale, const KesLayoutContext &layout)
-{
-    if (layer.kind() != KesLayerKind_Group) {
-        const cg::PathRef path = boundsPath(layer, layout, flatnessScale);
-        return KesLinePath::linePathByFlatteningPath(path, transform, flatnessScale)->transformedBy(transform);
-    }
-    cg::MutablePath path;
-    if (layer.sublayers().empty()) {
-        const KesPoint3D position = layer.geometry()->positionInContext(layout);
-        path.moveTo(cg::Point(position.x, position.y));
-    }
-    for (const KesLayerPtr &sublayer : layer.sublayers()) {
-        const ca::Transform3D toParent = transformToParent(*sublayer, layer, layout).concatenating(transform);
-        path.addPath(*outlineOfLayer(*sublayer, toParent, flatnessScale, layout)->path());
-    }
-    return KesLinePath::linePathWithPath(path.copy());
-}
-
-// Where the anchor lies in the content bounds, 0 to 1 per axis.
-KesPoint2D normalizedPositionInLayerSpace(const KesLayer &layer, const KesLayoutContext &layout, double flatness)
-{
-    if (layer.kind() == KesLayerKind_Group) return KesPoint2DNormalizedInRect({0, 0}, contentBounds(layer, layout, flatness));
-    if (layer.kind() == KesLayerKind_Bezier) return KesPoint2DNormalizedInRect({0, 0}, layer.geometry()->contentBoundsInContext(layout));
-    const KesScale2D anchor = layer.geometry()->anchorInContext(layout);
-    return {anchor.x, anchor.y};
-}
-
-bool isCoplanarWithParent(const KesLayer &layer, const KesLayoutContext &layout, bool allowTransitiveCheck)
-{
-    if (!layer.geometry()->isCoplanarWithParentInContext(layout)) return false;
-    if (allowTransitiveCheck && layer.kind() == KesLayerKind_Group)
-        for (const KesLayerPtr &sublayer : layer.sublayers())
-            if (!isCoplanarWithParent(*sublayer, layout, true)) return false;
-    return true;
-}
-
-bool requiresUniformResizing(const KesLayer &layer, const KesLayoutContext &layout);
-
-bool requiresUniformResizingForSublayers(const KesLayerArray &sublayers, const KesLayoutContext &layout)
-{
-    for (const KesLayerPtr &sublayer : sublayers)
-        if (requiresUniformResizing(*sublayer, layout) || !KesEqual(sublayer->geometry()->rotationInContext(layout).z, 0)) return true;
-    return false;
-}
-
-// A group holding a layer turned about Z cannot be stretched on one axis.
-bool requiresUniformResizing(const KesLayer &layer, const KesLayoutContext &layout)
-{
-    return layer.kind() == KesLayerKind_Group && requiresUniformResizingForSublayers(layer.sublayers(), layout);
 }
 
 // ---- resizing
@@ -243,10 +153,9 @@ KesLayerPtr KesLayer::adjustingVanishingPoint(KesScale2D vanishingPoint, const K
 KesLayerPtr KesLayer::movingSublayersBy(KesVector3D offset, const KesLayerEvaluationContext &context) const
 {
     assertContext(*this, context);
-    const KesLayoutContext &layout = context.layoutContext();
     return replacingSublayersByMapping(
         [&](const KesLayerPtr &sublayer, const KesLayerPtr &) {
-            return sublayer->adjustingPosition(KesPoint3DAddVector(sublayer->geometry()->positionInContext(layout), offset), context);
+            return sublayer->adjustingPosition(KesPoint3DAddVector(sublayer->positionInContext(context), offset), context);
         },
         false);
 }
@@ -256,7 +165,7 @@ KesLayerPtr KesLayer::movingSublayersBy(KesVector3D offset, const KesLayerEvalua
 KesLayerPtr KesLayer::adjustingPosition(KesPoint3D position, KesSize2D size, const KesLayerEvaluationContext &context, double flatness) const
 {
     assertContext(*this, context);
-    return adjustingPosition(position, size, m_parts.geometry->anchorInContext(context.layoutContext()), ca::Transform3D::identity(), context, flatness);
+    return adjustingPosition(position, size, anchorInContext(context), ca::Transform3D::identity(), context, flatness);
 }
 
 KesLayerPtr KesLayer::adjustingPosition(KesPoint3D position, KesSize2D size, KesScale2D relativeAnchor, const ca::Transform3D &transformationToParent,
@@ -264,19 +173,19 @@ KesLayerPtr KesLayer::adjustingPosition(KesPoint3D position, KesSize2D size, Kes
 {
     assertContext(*this, context);
     const KesLayoutContext &layout = context.layoutContext();
-    const cg::Rect bounds = contentBounds(*this, layout, flatness);
+    const cg::Rect bounds = contentBoundsInContext(context, flatness);
     const KesSize2D old = {bounds.size.width, bounds.size.height};
     KesSize2D resized = {clampedExtent(size.width, old.width), clampedExtent(size.height, old.height)};
     // Without an extent on one axis the content has no aspect ratio to keep
     // (0 / 0 would make both sizes NaN), so the clamped sizes stand.
-    if (requiresUniformResizing(*this, layout) && old.width != 0 && old.height != 0) {
+    if (requiresUniformResizingInContext(context) && old.width != 0 && old.height != 0) {
         const double ratio = old.width / old.height;
         if (KesEqual(resized.height, old.height))
             resized.height = resized.width / ratio;
         else
             resized.width = resized.height * ratio;
     }
-    const KesPoint2D normalized = normalizedPositionInLayerSpace(*this, layout, flatness);
+    const KesPoint2D normalized = normalizedPositionInLayerSpaceInContext(context, flatness);
     const KesPoint3D offset = {(normalized.x - relativeAnchor.x) * (resized.width - old.width),
                                (normalized.y - relativeAnchor.y) * (resized.height - old.height), 0};
     const KesPoint3D carried = KesPoint3DApplyTransform(offset, transformationToParent);
@@ -292,14 +201,14 @@ KesLayerPtr KesLayer::adjustingPosition(KesPoint3D position, KesSize2D size, Kes
     const KesLayerPtr moved = adjustingPosition(newPosition, context);
     return moved->replacingSublayersByMapping(
         [&](const KesLayerPtr &, const KesLayerPtr &sublayer) -> KesLayerPtr {
-            KES_ASSERT_TEXT(isCoplanarWithParent(*sublayer, layout, true), "[sublayer isCoplanarWithParentInContext: context allowTransitiveCheck: YES]",
+            KES_ASSERT_TEXT(sublayer->isCoplanarWithParentInContext(context, true), "[sublayer isCoplanarWithParentInContext: context allowTransitiveCheck: YES]",
                             "Don\u2019t resize 3D content, it\u2019s not well-defined");
-            const cg::Rect own = contentBounds(*sublayer, layout, flatness);
+            const cg::Rect own = sublayer->contentBoundsInContext(context, flatness);
             const KesSize2D newSize = {own.size.width * scale.x, own.size.height * scale.y};
-            const ca::Transform3D toGroup = transformToParent(*sublayer, *this, layout);
+            const ca::Transform3D toGroup = sublayer->transformFromLayerToParent(*this, context);
             const KesPoint3D local = KesPoint3DApplyTransform({pivot.x, pivot.y, 0}, toGroup.inverted());
             const KesPoint2D anchor = KesPoint2DNormalizedInRect({local.x, local.y}, own);
-            const KesPoint3D current = sublayer->geometry()->positionInContext(layout);
+            const KesPoint3D current = sublayer->positionInContext(context);
             const KesPoint3D shifted = {current.x - offset.x, current.y - offset.y, current.z - offset.z};
             return sublayer->adjustingPosition(shifted, newSize, KesScale2D{anchor.x, anchor.y}, toGroup, context, flatness);
         },
@@ -313,7 +222,7 @@ KesLayerPtr KesLayer::adjustingScrollContentWithResizingRectPoint(KesRectPoint r
     KES_ASSERT_TEXT(KesEqual(rectPoint.x, 0) || KesEqual(std::abs(rectPoint.x), 1), "KesEqual(rectPoint.x, 0) || KesEqual(ABS(rectPoint.x), 1)", "");
     KES_ASSERT_TEXT(KesEqual(rectPoint.y, 0) || KesEqual(std::abs(rectPoint.y), 1), "KesEqual(rectPoint.y, 0) || KesEqual(ABS(rectPoint.y), 1)", "");
     const KesLayoutContext &layout = context.layoutContext();
-    const KesSize2D size = m_parts.geometry->sizeInContext(layout);
+    const KesSize2D size = sizeInContext(context);
     const auto scroll = kes_cast<KesGeometryScrollRect>(m_parts.geometry);
     const auto values = ns::MutableDictionary::dictionary();
     const auto add = [&](const KesAttributeDictionaryPtr &entries) {
@@ -339,7 +248,7 @@ KesLayerArray KesLayer::sublayersByFlippingOnlySelected(bool onlySelected, KesAx
             result.push_back(sublayer);
             continue;
         }
-        const cg::Rect box = boundsPath(*sublayer, layout, flatnessScale)->boundingBox();
+        const cg::Rect box = sublayer->boundsPathInContext(context, flatnessScale)->boundingBox();
         const KesPoint3D centre = {box.origin.x + box.size.width / 2, box.origin.y + box.size.height / 2, 0};
         const KesPlane3D own = KesPlane3DMake(centre, axis == KesAxis_X ? KesVector3D{0, 1, 0} : KesVector3D{1, 0, 0});
         const KesLayerArray children = sublayer->sublayersByFlippingOnlySelected(false, axis, own, context, flatnessScale);

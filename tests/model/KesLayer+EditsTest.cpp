@@ -78,13 +78,7 @@ protected:
         }
         return frame;
     }
-    // The box of a group's rectangles in the group.
-    cg::Rect boundsOfGroup(const KesLayer &layer) const
-    {
-        cg::Rect bounds = cg::Rect::null();
-        for (const KesLayerPtr &sublayer : layer.sublayers()) bounds = bounds.unionWith(frameOf(*sublayer));
-        return bounds;
-    }
+    cg::Rect boundsOfGroup(const KesLayer &layer) const { return layer.contentBoundsInContext(context, 1); }
     KesSize2D sizeOf(const KesLayerPtr &layer) const { return layer->geometry()->sizeInContext(context); }
 };
 
