@@ -1,6 +1,5 @@
 #include "model/KesLayerDiff.h"
 
-#include "animation/KesAttribute.h"
 #include "animation/KesValueProviderReference.h"
 #include "animation/KesValueProvider_Keyframed.h"
 #include "model/KesAvailableName.h"
@@ -9,14 +8,6 @@
 namespace {
 
 ns::DictionaryPtr copied(const ns::DictionaryPtr &ids) { return ids ? ids->copy() : nullptr; }
-
-// The first of the layer's attributes of the name, or nil.
-KesAttributePtr attributeOfLayer(const KesLayer &layer, const QString &name)
-{
-    for (const KesAttributePtr &attribute : layer.attributes())
-        if (attribute->name() == name) return attribute;
-    return nullptr;
-}
 
 } // namespace
 
@@ -149,7 +140,7 @@ KesLayerDiff::updateLayerAttributeReference(const KesValueProvider_LayerAttribut
     const std::optional<QString> name = nameOfLayerForReference(reference);
     if (!name) return nullptr;
     const auto layer = kes_cast<KesLayer>(newObjectForNewName(*name));
-    if (!layer || !reference->attributeName() || !attributeOfLayer(*layer, *reference->attributeName())) return nullptr;
+    if (!layer || !reference->attributeName() || !layer->attributeForName(*reference->attributeName())) return nullptr;
     if (reference->layerName() == layer->name()) return reference;
     return KesValueProvider_LayerAttributeReference::layerAttributeWithLayerName(layer->name(), reference->attributeName());
 }
