@@ -317,6 +317,7 @@ KesLayerPtr KesLayer::replacingIsLocked(bool isLocked) const
 
 KesLayerPtr KesLayer::adjustingPosition(KesPoint3D position, const KesLayerEvaluationContext &context) const
 {
+    KES_ASSERT_TEXT(context.isValidForLayer(*this), "[context isValidForLayer: self]", "Sending wrong context to this layer.");
     return replacingGeometry(m_parts.geometry->adjustingPosition(position, context.layoutContext()));
 }
 

@@ -17,6 +17,7 @@
 // KesLayer+Attributes.cpp; stored form in KesLayer+Coding.cpp; defaults by
 // kind in KesLayer+Defaults.cpp.
 
+#include "foundation/KesAxis.h"
 #include "foundation/KesCoding.h"
 #include "foundation/KesDuplicable.h"
 #include "foundation/KesRedovovID.h"
@@ -24,10 +25,14 @@
 #include "foundation/KesValidator.h"
 #include "geometry/KesGeometry.h"
 #include "language/KesLanguageModel.h"
+#include "model/KesLayer+Geometry.h"
 #include "model/KesLayerKind.h"
 #include "model/KesModelForward.h"
 #include "styles/KesAttributeContainer.h"
+#include "geometry/KesMagnetNavigators.h"
+#include "styles/KesThumbnailLayer.h"
 
+#include <cstdint>
 #include <typeinfo>
 #include <vector>
 
@@ -40,6 +45,10 @@ class KesSymbol;
 class KesPath;
 class KesLayer;
 class KesLayerEvaluationContext;
+class KesPerspective;
+struct KesTimeInterval;
+enum KesSymbolContentMode : std::int64_t;
+using KesPerspectivePtr = std::shared_ptr<const KesPerspective>;
 using KesFillPtr = std::shared_ptr<const KesFill>;
 using KesStrokePtr = std::shared_ptr<const KesStroke>;
 using KesTextPtr = std::shared_ptr<const KesText>;
@@ -60,7 +69,9 @@ class KesLayer final : public KesLanguageLayer,
                        public KesSubgeometryTransformer,
                        public KesRedovovIdentity,
                        public KesCosmosIdentity,
-                       public KesVisualIdentity {
+                       public KesVisualIdentity,
+                       public KesThumbnailLayer,
+                       public KesMagnetLayer {
 public:
     struct Parts {
         KesRedovovIDPtr redovovID;
@@ -102,24 +113,24 @@ public:
 
     // ---- fields
     KesRedovovIDPtr redovovID() const override { return m_parts.redovovID; }
-    KesLayerKind kind() const { return m_parts.kind; }
+    KesLayerKind kind() const override { return m_parts.kind; }
     QString name() const override { return m_parts.name; }
     KesLayerBehavior behavior() const { return static_cast<KesLayerBehavior>(m_parts.behavior); }
     const KesLayerArray &sublayers() const { return m_parts.sublayers; }
     const KesLayerArray &selectedSublayers() const { return m_parts.selectedSublayers; }
     const KesLayerPtr &editedSublayer() const { return m_parts.editedSublayer; }
     const KesGeometryPtr &geometry() const { return m_parts.geometry; }
-    const KesFillPtr &fill() const { return m_parts.fill; }
-    const KesStrokePtr &stroke() const { return m_parts.stroke; }
-    const KesTextPtr &text() const { return m_parts.text; }
+    const KesFillPtr &fill() const override { return m_parts.fill; }
+    const KesStrokePtr &stroke() const override { return m_parts.stroke; }
+    const KesTextPtr &text() const override { return m_parts.text; }
     const KesShadowContainerPtr &outerShadow() const { return m_parts.outerShadow; }
     const KesShadowContainerPtr &innerShadow() const { return m_parts.innerShadow; }
     const KesBlurPtr &blur() const { return m_parts.blur; }
     const KesSymbolPtr &symbol() const { return m_parts.symbol; }
     bool isMask() const { return m_parts.isMask; }
     bool isClipping() const { return m_parts.isClipping; }
-    const KesValueProviderPtr &opacity() const { return m_parts.opacity; }
-    bool isVisible() const { return m_parts.isVisible; }
+    const KesValueProviderPtr &opacity() const override { return m_parts.opacity; }
+    bool isVisible() const override { return m_parts.isVisible; }
     bool isLocked() const { return m_parts.isLocked; }
     const KesAnimationGroupPtr &animationGroup() const { return m_parts.animationGroup; }
     // The name followed by the kind's suffix ("Button##0").
@@ -160,6 +171,37 @@ public:
     KesLayerPtr replacingIsLocked(bool isLocked) const;
     // The geometry's position edit.
     KesLayerPtr adjustingPosition(KesPoint3D position, const KesLayerEvaluationContext &context) const;
+
+    // ---- edits (KesLayer+Edits.cpp)
+    // Every edit that takes a context asserts that it is valid for the layer.
+    // One list for a transition: every new layer once in its order, and each
+    // old layer whose key (name and kind) the new list lacks at its old place.
+    static KesLayerArray mergeOldLayers(const KesLayerArray &oldLayers, const KesLayerArray &newLayers);
+    KesLayerPtr flippingOnlySelected(bool onlySelected, KesAxis axis, const KesPlane3D &plane, const KesLayerEvaluationContext &context,
+                                     double flatnessScale) const;
+    KesLayerArray sublayersByFlippingOnlySelected(bool onlySelected, KesAxis axis, const KesPlane3D &plane, const KesLayerEvaluationContext &context,
+                                                  double flatnessScale) const;
+    KesLayerPtr adjustingPosition(KesPoint3D position, KesRotation3D rotation, double scale, const KesLayerEvaluationContext &context) const;
+    // Resizing about the layer's own anchor.
+    KesLayerPtr adjustingPosition(KesPoint3D position, KesSize2D size, const KesLayerEvaluationContext &context, double flatness) const;
+    // Resizing about a relative anchor of the content bounds; the position is
+    // in the parent's space, into which the transformation maps the layer's.
+    KesLayerPtr adjustingPosition(KesPoint3D position, KesSize2D size, KesScale2D relativeAnchor, const ca::Transform3D &transformationToParent,
+                                  const KesLayerEvaluationContext &context, double flatness) const;
+    KesLayerPtr adjustingAnchor(KesScale2D anchor, const KesLayerEvaluationContext &context) const;
+    KesLayerPtr adjustingVanishingPoint(KesScale2D vanishingPoint, const KesLayerEvaluationContext &context) const;
+    // A Scroll layer's content resized from one of its eight handles (each coordinate 0 or ±1).
+    KesLayerPtr adjustingScrollContentWithResizingRectPoint(KesRectPoint rectPoint, KesVector2D offset, const KesLayerEvaluationContext &context) const;
+    KesLayerPtr movingSublayersBy(KesVector3D offset, const KesLayerEvaluationContext &context) const;
+    // The layer's own animations (not its sublayers') mapped onto the new interval.
+    KesLayerPtr retimingPropertiesFromOldInterval(KesTimeInterval oldInterval, KesTimeInterval newInterval) const;
+    KesLayerPtr retimingTransitionsFromOldInterval(KesTimeInterval oldInterval, KesTimeInterval newInterval, bool alsoRetimeAnimationGroup) const;
+    // Root layers only (their scene geometry carries the perspective); nil removes it.
+    KesLayerPtr replacingPerspective(const KesPerspectivePtr &perspective) const;
+    // A Symbol layer as a new Rectangle layer in its place.
+    KesLayerPtr detachedRectangleLayerFromSymbolLayer() const;
+    // The layer that takes a detached symbol scene's layers; nil for Resize.
+    static KesLayerPtr symbolContentLayerWithName(const QString &name, KesSymbolContentMode mode, KesSize2D sceneSize, KesSize2D layerSize);
 
     // ---- sublayers
     // The index of the first direct sublayer with the identifier, or npos.
@@ -234,6 +276,9 @@ public:
     QString description() const override;
 
     std::vector<KesLanguageLayerPtr> languageSublayers() const override;
+
+    // The layer in context, its outlines and queries.
+#include "model/KesLayer+GeometryMembers.h"
 
 protected:
     KesObjectPtr attributeValue(const QString &attribute, const KesLanguageEvaluationContext &context) const override;

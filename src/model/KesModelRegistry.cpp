@@ -7,6 +7,7 @@
 #include "model/KesLibrary.h"
 #include "model/KesModel.h"
 #include "model/KesScene.h"
+#include "model/KesSceneTransition.h"
 #include "model/KesSymbol.h"
 #include "paths/KesPathsRegistry.h"
 #include "styles/KesStylesRegistry.h"
@@ -27,6 +28,7 @@ void KesRegisterModelClasses()
         KesRegisterCodableClass<KesSymbol>(QStringLiteral("KesSymbol"));
         KesRegisterCodableClass<KesLayer>(QStringLiteral("KesLayer"));
         KesRegisterCodableClass<KesScene>(QStringLiteral("KesScene"));
+        KesRegisterCodableClass<KesSceneTransition>(QStringLiteral("KesSceneTransition"));
         KesRegisterCodableClass<KesModel>(QStringLiteral("KesModel"));
     });
 }

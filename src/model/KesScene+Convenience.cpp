@@ -7,33 +7,14 @@
 
 // ---- layers
 
-KesLayerArray KesScene::allTransitiveLayersOfLayer(const KesLayerPtr &layer)
+KesLayerPtr KesScene::layerWithName(const KesLayerPtr &rootLayer, const QString &name)
 {
-    KesLayerArray result;
-    if (!layer) return result;
-    KesLayerArray stack{layer};
-    while (!stack.empty()) {
-        KesLayerPtr next = std::move(stack.back());
-        stack.pop_back();
-        stack.insert(stack.end(), next->sublayers().begin(), next->sublayers().end());
-        result.push_back(std::move(next));
-    }
-    return result;
+    if (!rootLayer) return nullptr;
+    if (rootLayer->name() == name) return rootLayer;
+    return rootLayer->sublayerWithName(name, true);
 }
 
-KesLayerPtr KesScene::layerWithName(const QString &name) const
-{
-    if (!m_parts.rootLayer) return nullptr;
-    if (m_parts.rootLayer->name() == name) return m_parts.rootLayer;
-    const std::function<KesLayerPtr(const KesLayer &)> find = [&](const KesLayer &parent) -> KesLayerPtr {
-        for (const KesLayerPtr &sublayer : parent.sublayers()) {
-            if (sublayer->name() == name) return sublayer;
-            if (KesLayerPtr found = find(*sublayer)) return found;
-        }
-        return nullptr;
-    };
-    return find(*m_parts.rootLayer);
-}
+KesLayerPtr KesScene::layerWithName(const QString &name) const { return layerWithName(m_parts.rootLayer, name); }
 
 KesLayerArray KesScene::allTransitiveLayersCapableOfReceivingMessage() const
 {

@@ -40,10 +40,7 @@ KesSceneParameterArray parametersFollowingLayers(const KesLayerDiff &diff, const
         if (!layerName) continue;
         KesSceneParameterSourcePtr updated = parameter->replacingLayerName(*layerName);
         const auto layer = kes_cast<KesLayer>(diff.newObjectForNewName(*layerName));
-        bool hasAttribute = false;
-        if (layer)
-            for (const KesAttributePtr &attribute : layer->attributes()) hasAttribute = hasAttribute || attribute->name() == parameter->attributeName();
-        if (!hasAttribute) continue;
+        if (!layer || !layer->attributeForName(parameter->attributeName())) continue;
         if (updated->name().isEmpty()) updated = updated->replacingParameterName(QStringLiteral("Parameter"));
         result.push_back(std::move(updated));
     }
@@ -109,26 +106,8 @@ QString KesScene::nameForSanitizedName(const QString &sanitizedName)
 
 KesAttributePtr KesScene::attributeForParameter(const KesLayerPtr &rootLayer, const KesSceneParameterSource &parameter)
 {
-    if (!rootLayer) return nullptr;
-    KesLayerPtr layer;
-    const QString layerName = parameter.layerName();
-    if (rootLayer->name() == layerName) layer = rootLayer;
-    else {
-        // Depth first, each sublayer's subtree before its next sibling.
-        const std::function<KesLayerPtr(const KesLayer &)> find = [&](const KesLayer &parent) -> KesLayerPtr {
-            for (const KesLayerPtr &sublayer : parent.sublayers()) {
-                if (sublayer->name() == layerName) return sublayer;
-                if (KesLayerPtr found = find(*sublayer)) return found;
-            }
-            return nullptr;
-        };
-        layer = find(*rootLayer);
-    }
-    if (!layer) return nullptr;
-    const QString attributeName = parameter.attributeName();
-    for (const KesAttributePtr &attribute : layer->attributes())
-        if (attribute->name() == attributeName) return attribute;
-    return nullptr;
+    const KesLayerPtr layer = layerWithName(rootLayer, parameter.layerName());
+    return layer ? layer->attributeForName(parameter.attributeName()) : nullptr;
 }
 
 std::optional<KesScene::ValidityFailure> KesScene::validityFailure(const Parts &parts)
@@ -216,12 +195,12 @@ KesScenePtr KesScene::replacingRootLayer(const KesLayerPtr &rootLayer, const Kes
     const bool sameParameters = &parameters == &m_parts.parameters || KesSceneParameterArraysEqual(parameters, m_parts.parameters);
     if (unchanged(m_parts.rootLayer, rootLayer) && unchanged(m_parts.animationGroup, animationGroup) && sameParameters) return me();
     KES_ASSERT(rootLayer != nullptr);
-    // The merge of versions names layers by identifier; the diff resolves
-    // layer-attribute references through the dictionary once it keeps one.
-    (void)layerAttributeReferenceIDs;
-    const auto diff = KesLayerDiff::diffFromOldLayers(allTransitiveLayersOfLayer(m_parts.rootLayer), allTransitiveLayersOfLayer(rootLayer));
+    KesLayerDiff::ReferenceIDs references;
+    references.layerAttributeReferenceIDs = layerAttributeReferenceIDs;
+    const auto diff = KesLayerDiff::diffFromOldLayers(m_parts.rootLayer->allTransitiveLayers(), rootLayer->allTransitiveLayers(), references);
     Parts parts = clonedParts();
-    parts.rootLayer = rootLayer;
+    // Hooks follow renamed drivers; a hook whose driver is gone keeps its first keyframe's value.
+    parts.rootLayer = diff->updateReferencesInLayerTree(rootLayer);
     parts.animationGroup = animationGroup;
     parts.parameters = parametersFollowingLayers(*diff, parameters);
     return withParts(std::move(parts));

@@ -148,8 +148,7 @@ public:
     // ---- queries (KesScene+Convenience.cpp)
     // The root layer, then every layer below it: after each layer its last
     // sublayer's subtree, then the second-last one's, and so on.
-    KesLayerArray allTransitiveLayers() const { return allTransitiveLayersOfLayer(m_parts.rootLayer); }
-    static KesLayerArray allTransitiveLayersOfLayer(const KesLayerPtr &layer);
+    KesLayerArray allTransitiveLayers() const { return m_parts.rootLayer->allTransitiveLayers(); }
     // The root layer for its own name; otherwise the first layer of the tree
     // with the name, each sublayer's subtree searched before its next sibling.
     KesLayerPtr layerWithName(const QString &name) const;
@@ -201,6 +200,7 @@ protected:
     };
     static std::optional<ValidityFailure> validityFailure(const Parts &parts);
     static KesAttributePtr attributeForParameter(const KesLayerPtr &rootLayer, const KesSceneParameterSource &parameter);
+    static KesLayerPtr layerWithName(const KesLayerPtr &rootLayer, const QString &name);
 
     Parts m_parts;
 };

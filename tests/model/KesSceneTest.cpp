@@ -145,3 +145,45 @@ TEST(KesSceneCoding, RoundTripIsStable)
     // The plain scene writes neither default.
     ASSERT_TRUE(KesTestExpectStableRoundTrip(KesScene::sceneWithName(QStringLiteral("Plain"), kFrame, {})));
 }
+namespace {
+QByteArray replaced(QByteArray json, const char *from, const char *to) { return json.replace(from, to); }
+} // namespace
+
+TEST(KesSceneCoding, MissingFlagAndParametersReadAsASymbolSceneWithoutParameters)
+{
+    KesTestSceneParameter::registerClass();
+    const KesScenePtr scene = buttons()->replacingCanBeUsedAsSymbol(false);
+    KesError error;
+    const auto bare = kes_cast<KesScene>(KesTestDecodeEdited(scene, [](QByteArray j) {
+        j = replaced(j, ",\"canBeUsedAsSymbol\":false", "");
+        return j.left(j.indexOf(",\"parameters\"")) + "}";
+    }, &error));
+    ASSERT_TRUE(bare) << error.message.toStdString();
+    EXPECT_TRUE(bare->canBeUsedAsSymbol());
+    EXPECT_TRUE(bare->parameters().empty());
+    EXPECT_TRUE(kes_cast<ns::Number>(KesScene::defaultValueForKey(QStringLiteral("canBeUsedAsSymbol"), 7))->boolValue());
+    EXPECT_EQ(KesScene::defaultValueForKey(QStringLiteral("name"), 0), nullptr);
+}
+
+TEST(KesSceneCoding, BrokenScenesAreRefused)
+{
+    KesTestSceneParameter::registerClass();
+    const KesScenePtr scene = buttons();
+    const std::pair<const char *, const char *> refused[] = {
+        {"\"name\":\"Home\"", "\"name\":\"\""},           // empty name
+        {"\"name\"", "\"nameX\""},                             // no name
+        {"\"name\":\"Home\"", "\"name\":7"},                 // a name of another class
+        {"\"rootLayer\"", "\"rootLayerX\""},                   // no root layer
+        {"\"library\"", "\"libraryX\""},                       // no library
+        {"\"animationGroup\"", "\"animationGroupX\""},         // no timeline state
+        {"\"attributeName\":\"opacity\"", "\"attributeName\":\"gone\""}, // a parameter without attribute
+        {"\"parameters\":[", "\"parameters\":[7,"},            // something else among the parameters
+        {"\"redovovID\":\"", "\"redovovID\":\"#"},                // a damaged identifier
+    };
+    for (const auto &[from, to] : refused) {
+        SCOPED_TRACE(to);
+        KesError error;
+        EXPECT_EQ(KesTestDecodeEdited(scene, [&](QByteArray j) { return replaced(j, from, to); }, &error), nullptr);
+        EXPECT_FALSE(error.message.isEmpty());
+    }
+}
