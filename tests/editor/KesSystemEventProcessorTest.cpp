@@ -88,6 +88,7 @@ TEST_F(KesSystemEventProcessorTest, AStreamNoCommandTakesStillEndsWithOneContext
     const auto hover = KesTestModelInterface::make("a");
     bridge = KesTestContextBridge::make(KesTestProcessingContext::make(base, KesTestSettings(), KesTestInterfaces({hover})));
     ASSERT_EQ(KesSystemEventProcessor::actionClasses().size(), 169u);
+    processor().setInterfaces(KesTestInterfaces({hover})); // left by an earlier stream
     process();
     ASSERT_EQ(bridge->published.size(), 1u);
     EXPECT_TRUE(bridge->published[0]->interfaces()->empty());
