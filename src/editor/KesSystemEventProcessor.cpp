@@ -4,12 +4,6 @@
 #include "editor/KesSystemEvent.h"
 #include "platform/core/KesAssert.h"
 
-const KesInterfaceArrayPtr &KesEmptyInterfaceArray()
-{
-    static const KesInterfaceArrayPtr empty = std::make_shared<const std::vector<KesInterfacePtr>>();
-    return empty;
-}
-
 KesSystemEventProcessor::KesSystemEventProcessor(const std::shared_ptr<KesSystemEventProcessorDelegate> &delegate,
                                                  KesActionClassList actionClasses)
     : m_delegate(delegate), m_actionClasses(std::move(actionClasses))
@@ -33,6 +27,7 @@ void KesSystemEventProcessor::processEventStream(const KesSystemEventStreamPtr &
     KES_ASSERT_TEXT(!m_isProcessing, "!self.isProcessing", "Nested processing during %@, event: %@",
                     m_runningAction ? m_runningAction->className() : QStringLiteral("(null)"),
                     eventStream ? eventStream->currentEvent() : nullptr);
+    KES_ASSERT(eventStream != nullptr, "No stream to process");
     m_isProcessing = true;
 
     const auto self = shared_from_this();
