@@ -3,6 +3,7 @@
 #include "foundation/KesResourceSet.h"
 #include "model/KesEventDiff.h"
 #include "model/KesSceneDiff.h"
+#include "model/KesSceneTransition.h"
 #include "platform/core/KesAssert.h"
 
 #include <QtCore/QDateTime>
@@ -290,7 +291,7 @@ void KesModel::validateUsingValidator(KesValidator &validator) const
     validator.usingNamespace(me(), [&] {
         validator.validateChildren(objectsOf(m_parts.events), objectsOf(m_parts.selectedEvents), m_parts.editedEvent);
     });
-    if (m_parts.scenes.size() == 1 && m_parts.scenes.front()->className() == QStringLiteral("KesSceneTransition"))
+    if (m_parts.scenes.size() == 1 && kes_isKind<KesSceneTransition>(m_parts.scenes.front().get()))
         validator.require(m_parts.editedScene == m_parts.scenes.front(), QStringLiteral("KesSceneTransition should always be edited."));
     for (const KesModelEventSourcePtr &event : m_parts.events)
         validator.require(event->effect() != nullptr, QStringLiteral("Placing events without effects into KesModel is disallowed."));

@@ -106,7 +106,10 @@ std::shared_ptr<const KesLayerDiff> KesSceneDiff::layerDiffForEvent(const KesMod
     const KesScenePtr newScene = newSceneForEvent(event);
     if (!newScene) return KesDiff::empty<KesLayerDiff>();
     const KesScenePtr oldScene = oldSceneForEvent(event);
-    return KesLayerDiff::diffFromOldLayers((oldScene ? oldScene : newScene)->allTransitiveLayers(), newScene->allTransitiveLayers());
+    KesLayerDiff::ReferenceIDs references;
+    references.causeReferenceIDs = m_causeReferenceIDs;
+    references.effectReferenceIDs = m_effectReferenceIDs;
+    return KesLayerDiff::diffFromOldLayers((oldScene ? oldScene : newScene)->allTransitiveLayers(), newScene->allTransitiveLayers(), references);
 }
 
 std::optional<QString> KesSceneDiff::updateSourceSceneReferenceOfTransition(const KesModelEffectSource &transition) const
