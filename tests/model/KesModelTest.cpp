@@ -259,3 +259,42 @@ TEST(KesModelCoding, RefusesModelsThatBreakWhatLaterEditsAssert)
     const KesModelPtr sharing = KesModel::modelWithScenes({a, b}, {KesTestEvent::make(QStringLiteral("A"), shared), KesTestEvent::make(QStringLiteral("A"), shared)});
     EXPECT_TRUE(refusal(encodedModel(sharing)).contains(QStringLiteral("Two transitions between scenes 'A' and 'B' should be merged")));
 }
+
+TEST(KesModelCoding, RefusesASelectionOrEditedSceneOutsideTheScenes)
+{
+    const KesScenePtr a = scene("A"), b = scene("B");
+    struct Case {
+        const char *what;
+        KesModelPtr model;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"selected", KesModel::modelWithScenes({a, b}, {})->replacingSelectedScenes({b}, nullptr, {}, nullptr),
+         "Invalid selected scenes; some selected scene is not a subscene of this model."},
+        {"edited", KesModel::modelWithScenes({a, b}, {})->replacingSelectedScenes({}, b, {}, nullptr),
+         "Invalid edited scene; the edited scene is not a scene of this model."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto encoded = encodedModel(c.model);
+        QByteArray sceneB;
+        for (const auto &object : encoded)
+            if (object.json.contains("\"name\":\"B\"")) sceneB = object.cosmosID.toUtf8();
+        ASSERT_FALSE(sceneB.isEmpty());
+        // Drop B from the scene array only (it comes first in the model's text).
+        QByteArray &json = encoded.front().json;
+        const QByteArray reference = ",{\"#r\":\"" + sceneB + "\"}";
+        const qsizetype at = json.indexOf(reference);
+        ASSERT_GE(at, 0) << json.toStdString();
+        json.remove(at, reference.size());
+        EXPECT_EQ(refusal(encoded), QString::fromUtf8(c.message)) << json.toStdString();
+    }
+}
+
+TEST(KesModel, ValidationReportsEventsWithoutEffects)
+{
+    const KesModelPtr model = KesModel::modelWithScenes({scene("A")}, {KesTestEvent::make(QStringLiteral("A"), nullptr)});
+    KesValidator validator;
+    validator.validateChild(model);
+    EXPECT_TRUE(validator.errorMessages().join('\n').contains(QStringLiteral("Placing events without effects into KesModel is disallowed.")));
+}
