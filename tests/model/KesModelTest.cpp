@@ -5,6 +5,7 @@
 #include "KesTestSupport.h"
 #include "model/KesEventDiff.h"
 #include "model/KesSceneDiff.h"
+#include "model/KesSymbol.h"
 
 namespace {
 KesScenePtr scene(const char *name, cg::Rect frame = cg::Rect(0, 0, 100, 200), KesLayerArray layers = {})
@@ -297,4 +298,21 @@ TEST(KesModel, ValidationReportsEventsWithoutEffects)
     KesValidator validator;
     validator.validateChild(model);
     EXPECT_TRUE(validator.errorMessages().join('\n').contains(QStringLiteral("Placing events without effects into KesModel is disallowed.")));
+}
+
+TEST(KesModel, SymbolLayersFollowTheRenameOfTheSceneTheyShow)
+{
+    const KesLayerPtr symbolLayer = KesLayer::layerForKind(KesLayerKind_Symbol, QStringLiteral("Button"), {}, nullptr);
+    const KesLayerPtr showingCard = symbolLayer->replacingSymbol(symbolLayer->symbol()->replacingSceneName(QStringLiteral("Card")));
+    const KesLayerPtr showingGone = KesLayer::layerForKind(KesLayerKind_Symbol, QStringLiteral("Lost"), {}, nullptr);
+    const KesLayerPtr gone = showingGone->replacingSymbol(showingGone->symbol()->replacingSceneName(QStringLiteral("Gone")));
+    const KesModelPtr model = KesModel::modelWithScenes({scene("Home", cg::Rect(0, 0, 100, 200), {showingCard, gone}), scene("Card")}, {});
+
+    const KesModelPtr renamed = model->replacingScenes({model->scenes()[0], model->scenes()[1]->replacingName(QStringLiteral("Card View"))});
+    const KesLayerPtr button = renamed->scenes()[0]->layerWithName(QStringLiteral("Button"));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->symbol()->sceneName(), QStringLiteral("Card View"));
+    // A name that does not resolve stays as it was.
+    EXPECT_EQ(renamed->scenes()[0]->layerWithName(QStringLiteral("Lost"))->symbol()->sceneName(), QStringLiteral("Gone"));
+    EXPECT_EQ(renamed->symbolSceneForSymbolLayer(*button), renamed->scenes()[1]);
 }
