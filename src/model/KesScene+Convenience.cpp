@@ -2,8 +2,12 @@
 
 #include "geometry/KesGeometryScene.h"
 #include "model/KesAnimationGroup.h"
+#include "model/KesContentObject.h"
+#include "model/KesSymbol.h"
 #include "platform/core/KesAssert.h"
 #include "values/KesNumber.h"
+
+#include <algorithm>
 
 // ---- layers
 
@@ -31,7 +35,67 @@ KesAttributePtr KesScene::attributeForParameter(const KesSceneParameterSource &p
     return attributeForParameter(m_parts.rootLayer, parameter);
 }
 
-// ---- frame
+// ---- times
+
+KesTimeInterval KesScene::animationTimeInterval() const
+{
+    KesTimeInterval interval = KesTimeIntervalMake(1000000, -1000000);
+    for (const KesLayerPtr &layer : allTransitiveLayers()) {
+        const KesTimeInterval layerTimeInterval = layer->animationTimeInterval();
+        KES_ASSERT(layerTimeInterval.min >= 0);
+        interval = KesTimeIntervalUnion(interval, layerTimeInterval);
+    }
+    return interval;
+}
+
+double KesScene::animationEndTime() const
+{
+    const KesTimeInterval interval = animationTimeInterval();
+    if (KesTimeIntervalIsEmpty(interval)) return 0;
+    return std::max(interval.max, 0.0);
+}
+
+double KesScene::transitiveAnimationEndTimeInContext(const KesSceneEvaluationContext &context) const
+{
+    double end = 0;
+    for (const KesLayerPtr &layer : allTransitiveLayers()) {
+        const double layerEnd = layer->animationTimeInterval().max;
+        if (layerEnd > end) end = layerEnd;
+        if (layer->symbol() && layer->symbol()->shouldPlayAnimations()) {
+            const double symbolEnd = context.symbolAnimationEndTimeForLayer(*layer);
+            if (symbolEnd > end) end = symbolEnd;
+        }
+    }
+    return end;
+}
+
+double KesScene::nextInterestingTimeForTime(double time) const
+{
+    double next = animationTimeInterval().max;
+    for (const KesLayerPtr &layer : allTransitiveLayers()) next = std::min(next, layer->nextInterestingTimeForTime(time));
+    return next;
+}
+
+double KesScene::previousInterestingTimeForTime(double time) const
+{
+    double previous = std::max(animationTimeInterval().min, 0.0);
+    for (const KesLayerPtr &layer : allTransitiveLayers()) previous = std::max(previous, layer->previousInterestingTimeForTime(time));
+    return previous;
+}
+
+// ---- frames
+
+cg::Rect KesScene::frameInContext(const KesSceneEvaluationContext &context) const
+{
+    KES_ASSERT_TEXT(context.isValidForScene(*this), "[context isValidForScene: self]", "Sending wrong context to this scene.");
+    return m_parts.rootLayer ? m_parts.rootLayer->frameInContext(context) : cg::Rect();
+}
+
+cg::Rect KesScene::boundsInContext(const KesSceneEvaluationContext &context) const
+{
+    KES_ASSERT_TEXT(context.isValidForScene(*this), "[context isValidForScene: self]", "Sending wrong context to this scene.");
+    return cg::Rect(cg::Point(0, 0), frameInContext(context).size);
+}
 
 cg::Rect KesScene::frameWithoutContext() const
 {
@@ -56,12 +120,12 @@ cg::Rect KesScene::frameWithoutContext() const
 bool KesScene::acceptsContentObjectOfType(long type) const
 {
     switch (type) {
-    case 0: return false; // other
-    case 1: return true;  // supported image
-    case 2: return true;  // supported video
-    case 3: return false; // other movie
-    case 4: return true;  // plain text
-    case 5: return true;  // vector document
+    case KesContentType_Other: return false;
+    case KesContentType_Image: return true;
+    case KesContentType_Video: return true;
+    case KesContentType_Movie: return false;
+    case KesContentType_Text: return true;
+    case KesContentType_Document: return true;
     }
     KES_FAIL("%@: Unexpected enum %@ value of %ld. %@", QStringLiteral("type"), QStringLiteral("KesContentType"), type, QString());
 }

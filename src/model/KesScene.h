@@ -49,6 +49,8 @@ inline const QString KesSceneRootLayerName = QStringLiteral("Scene Background");
 class KesSceneEvaluationContext : public KesLayerEvaluationContext {
 public:
     virtual bool isValidForScene(const KesScene &scene) const = 0;
+    // The end time of the animation of the scene a symbol layer shows.
+    virtual double symbolAnimationEndTimeForLayer(const KesLayer &symbolLayer) const = 0;
 };
 
 class KesScene : public KesLanguageScene,
@@ -152,6 +154,7 @@ public:
     // The root layer for its own name; otherwise the first layer of the tree
     // with the name, each sublayer's subtree searched before its next sibling.
     KesLayerPtr layerWithName(const QString &name) const;
+    bool containsResizableLayers() const { return m_parts.rootLayer->containsResizableLayers(); }
     // The layers of kind Symbol, in the order of allTransitiveLayers.
     KesLayerArray allTransitiveLayersCapableOfReceivingMessage() const;
     // A plain scene has one timeline state, whatever the kind of build.
@@ -159,6 +162,23 @@ public:
     // The attribute a parameter exposes: its layer's attribute of its
     // attribute name; nil when the layer or the attribute is missing.
     KesAttributePtr attributeForParameter(const KesSceneParameterSource &parameter) const;
+    // ---- times (seconds)
+    // The union of the layers' animation intervals; the inverted seed
+    // {1000000, -1000000} when no layer is animated.
+    KesTimeInterval animationTimeInterval() const;
+    // 0 for an empty interval, else its end but not below 0.
+    double animationEndTime() const;
+    // The latest end including the animations of the symbols shown inside that play them.
+    double transitiveAnimationEndTimeInContext(const KesSceneEvaluationContext &context) const;
+    // The nearest of the interval's end and the layers' next keyframe times.
+    double nextInterestingTimeForTime(double time) const;
+    // The latest of the interval's start (at least 0) and the layers' previous keyframe times.
+    double previousInterestingTimeForTime(double time) const;
+
+    // ---- frames; the context must be made for the scene's model
+    cg::Rect frameInContext(const KesSceneEvaluationContext &context) const;
+    // Origin (0, 0) and the size of the frame.
+    cg::Rect boundsInContext(const KesSceneEvaluationContext &context) const;
     // The frame read from the root layer's scene geometry, whose position
     // and size must be constant numbers (asserted).
     cg::Rect frameWithoutContext() const;
