@@ -5,6 +5,7 @@
 #include "model/KesAnimationGroup.h"
 #include "model/KesLayer.h"
 #include "model/KesLibrary.h"
+#include "model/KesParameter.h"
 #include "model/KesScene.h"
 #include "model/KesSceneTransition.h"
 #include "model/KesSymbol.h"
@@ -25,6 +26,7 @@ void KesRegisterModelClasses()
         KesRegisterCodableClass<KesAnimationGroup>(QStringLiteral("KesAnimationGroup"));
         KesRegisterCodableClass<KesSymbolSceneReference>(QStringLiteral("KesSymbolSceneReference"));
         KesRegisterCodableClass<KesSymbol>(QStringLiteral("KesSymbol"));
+        KesRegisterCodableClass<KesParameter>(QStringLiteral("KesParameter"));
         KesRegisterCodableClass<KesLayer>(QStringLiteral("KesLayer"));
         KesRegisterCodableClass<KesScene>(QStringLiteral("KesScene"));
         KesRegisterCodableClass<KesSceneTransition>(QStringLiteral("KesSceneTransition"));
