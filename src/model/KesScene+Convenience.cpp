@@ -3,10 +3,12 @@
 #include "geometry/KesGeometryScene.h"
 #include "model/KesAnimationGroup.h"
 #include "model/KesContentObject.h"
+#include "model/KesParameter.h"
 #include "model/KesSymbol.h"
 #include "platform/core/KesAssert.h"
 #include "values/KesNumber.h"
 
+#include <QtCore/QSet>
 #include <algorithm>
 
 // ---- layers
@@ -30,7 +32,7 @@ KesLayerArray KesScene::allTransitiveLayersCapableOfReceivingMessage() const
 
 KesAnimationGroupPtr KesScene::animationGroupWithKind(KesBuildKind) const { return m_parts.animationGroup; }
 
-KesAttributePtr KesScene::attributeForParameter(const KesSceneParameterSource &parameter) const
+KesAttributePtr KesScene::attributeForParameter(const KesParameter &parameter) const
 {
     return attributeForParameter(m_parts.rootLayer, parameter);
 }
@@ -130,12 +132,59 @@ bool KesScene::acceptsContentObjectOfType(long type) const
     KES_FAIL("%@: Unexpected enum %@ value of %ld. %@", QStringLiteral("type"), QStringLiteral("KesContentType"), type, QString());
 }
 
-KesSceneParameterSourcePtr KesScene::parameterWithName(const QString &name, KesType type) const
+KesParameterPtr KesScene::parameterWithName(const QString &name, KesType type) const
 {
-    for (const KesSceneParameterSourcePtr &parameter : m_parts.parameters) {
+    for (const KesParameterPtr &parameter : m_parts.parameters) {
         if (parameter->name() != name) continue;
         const KesAttributePtr attribute = attributeForParameter(*parameter);
         if (attribute && attribute->type() == type) return parameter;
     }
     return nullptr;
+}
+
+KesParameterPtr KesScene::parameterForArgumentName(const QString &argumentName) const
+{
+    long type = 0;
+    const QString name = KesParameter::parameterNameAndType(&type, argumentName);
+    return parameterWithName(name, static_cast<KesType>(type));
+}
+
+KesAttributePtr KesScene::defaultArgumentForParameter(const KesParameterPtr &parameter, const KesEvaluationContext *context) const
+{
+    KES_ASSERT(parameter != nullptr);
+    const KesLayerPtr layer = parameter->layerName() ? layerWithName(*parameter->layerName()) : nullptr;
+    const KesAttributePtr attribute = layer && parameter->attributeName() ? layer->attributeForName(*parameter->attributeName()) : nullptr;
+    const auto provider = attribute ? kes_cast<KesValueProvider>(attribute->value()) : nullptr;
+    KesValuePtr value;
+    if (provider) value = context ? provider->valueInContext(context) : provider->providerEvaluatableWithoutContext()->valueWithoutContext();
+    KES_ASSERT_TEXT(value != nullptr, "valueProvider.isKesValueProvider");
+    return KesAttribute::attributeWithName(parameter->argumentNameInScene(*this).value_or(QString()), value->duplicate(), attribute->kind(),
+                                           KesAttributeGroup_Parameters, attribute->isAnimated(), 0);
+}
+
+std::vector<KesAttributePtr> KesScene::defaultArgumentsInContext(const KesEvaluationContext *context) const
+{
+    std::vector<KesAttributePtr> arguments;
+    QSet<QString> seen;
+    for (const KesParameterPtr &parameter : m_parts.parameters) {
+        KesAttributePtr argument = defaultArgumentForParameter(parameter, context);
+        const QString name = KesParameter::argumentNameFromParameterName(parameter->name().value_or(QString()), argument->type()).value_or(QString());
+        if (seen.contains(name)) continue;
+        seen.insert(name);
+        arguments.push_back(std::move(argument));
+    }
+    return arguments;
+}
+
+KesAttributePtr KesScene::defaultArgumentForScenes(const KesSceneArray &scenes, const KesScenePtr &preferredScene, const QString &argumentName,
+                                                   const KesEvaluationContext *context)
+{
+    const KesScene *scene = preferredScene.get();
+    KesParameterPtr parameter = scene ? scene->parameterForArgumentName(argumentName) : nullptr;
+    for (std::size_t i = 0; !parameter && i < scenes.size(); ++i) {
+        scene = scenes[i].get();
+        parameter = scene->parameterForArgumentName(argumentName);
+    }
+    KES_ASSERT(parameter != nullptr);
+    return scene->defaultArgumentForParameter(parameter, context);
 }

@@ -3,6 +3,7 @@
 #include "animation/KesTimingFunction_SimpleCurve.h"
 #include "animation/KesValueProvider_Keyframed.h"
 #include "model/KesContentObject.h"
+#include "model/KesParameter.h"
 #include "model/KesScene.h"
 #include "model/KesSymbol.h"
 #include "platform/core/NSCollections.h"
@@ -113,4 +114,52 @@ TEST(KesSceneQueries, AcceptsImagesVideosTextAndDocuments)
                                            {KesContentType_Movie, false}, {KesContentType_Text, true},  {KesContentType_Document, true}};
     for (const auto &[type, accepted] : table) EXPECT_EQ(s->acceptsContentObjectOfType(type), accepted) << type;
     EXPECT_KES_ASSERTION(s->acceptsContentObjectOfType(6), "type: Unexpected enum KesContentType value of 6.");
+}
+
+namespace {
+KesParameterPtr parameter(const char *name, const char *layerName, const char *attributeName)
+{
+    return KesParameter::parameterWithLayerName(QString::fromUtf8(layerName), QString::fromUtf8(attributeName), QString::fromUtf8(name));
+}
+KesLayerPtr withOpacity(const char *name, double opacity)
+{
+    auto changes = ns::MutableDictionary::dictionary();
+    changes->setObject(KesNumber::numberWithValue(opacity), QStringLiteral("opacity"));
+    return rect(name)->changingAttributes(changes);
+}
+double numberOf(const KesAttributePtr &argument) { return kes_cast<KesNumber>(argument->value())->doubleValue(); }
+} // namespace
+
+TEST(KesSceneQueries, DefaultArgumentsComeFromTheExposedAttributes)
+{
+    const KesScenePtr s = scene({withOpacity("Button", 0.25), withOpacity("Card", 0.75)})
+                              ->replacingParameters({parameter("Alpha", "Button", "opacity"), parameter("Alpha", "Card", "opacity"),
+                                                     parameter("Tint", "Card", "fill_color")});
+    const QString alpha = QStringLiteral("argument_number_Alpha");
+    EXPECT_EQ(s->parameterForArgumentName(alpha).get(), s->parameterArray()[0].get());
+    EXPECT_EQ(s->parameterForArgumentName(QStringLiteral("argument_color_Alpha")), nullptr);
+    EXPECT_EQ(s->parameterWithName(QStringLiteral("Alpha"), KesTypeNumber).get(), s->parameterArray()[0].get());
+
+    const KesAttributePtr argument = s->defaultArgumentForParameter(s->parameterArray()[0], nullptr);
+    EXPECT_EQ(argument->name(), alpha);
+    EXPECT_EQ(argument->group(), KesAttributeGroup_Parameters);
+    EXPECT_EQ(numberOf(argument), 0.25);
+    const KesAttributePtr exposed = s->layerWithName(QStringLiteral("Button"))->attributeForName(QStringLiteral("opacity"));
+    EXPECT_NE(argument->value().get(), exposed->value().get()); // a duplicate
+    EXPECT_EQ(argument->isAnimated(), exposed->isAnimated());
+    KesTestSceneContext context;
+    EXPECT_EQ(numberOf(s->defaultArgumentForParameter(s->parameterArray()[0], &context)), 0.25);
+
+    // Two parameters of one argument name give one argument, from the first.
+    const std::vector<KesAttributePtr> all = s->defaultArgumentsInContext(nullptr);
+    ASSERT_EQ(all.size(), 2u);
+    EXPECT_EQ(numberOf(all[0]), 0.25);
+    EXPECT_NE(all[1]->name(), alpha);
+
+    // Across a group: the preferred scene when it has the parameter, else the first scene that has it.
+    const KesScenePtr plain = scene({rect("Button")});
+    const KesScenePtr other = scene({withOpacity("Card", 0.5)})->replacingParameters({parameter("Alpha", "Card", "opacity")});
+    EXPECT_EQ(numberOf(KesScene::defaultArgumentForScenes({plain, other, s}, s, alpha, nullptr)), 0.25);
+    EXPECT_EQ(numberOf(KesScene::defaultArgumentForScenes({plain, other, s}, plain, alpha, nullptr)), 0.5);
+    EXPECT_KES_ASSERTION(KesScene::defaultArgumentForScenes({plain}, plain, alpha, nullptr), "parameter != nullptr");
 }
