@@ -201,7 +201,8 @@ KesLayerPtr KesLayer::adjustingPosition(KesPoint3D position, KesSize2D size, Kes
     const KesLayerPtr moved = adjustingPosition(newPosition, context);
     return moved->replacingSublayersByMapping(
         [&](const KesLayerPtr &, const KesLayerPtr &sublayer) -> KesLayerPtr {
-            KES_ASSERT_TEXT(sublayer->isCoplanarWithParentInContext(context, true), "[sublayer isCoplanarWithParentInContext: context allowTransitiveCheck: YES]",
+            KES_ASSERT_TEXT(sublayer->isCoplanarWithParentInContext(context, true),
+                            "[sublayer isCoplanarWithParentInContext: context allowTransitiveCheck: YES]",
                             "Don\u2019t resize 3D content, it\u2019s not well-defined");
             const cg::Rect own = sublayer->contentBoundsInContext(context, flatness);
             const KesSize2D newSize = {own.size.width * scale.x, own.size.height * scale.y};
@@ -215,7 +216,8 @@ KesLayerPtr KesLayer::adjustingPosition(KesPoint3D position, KesSize2D size, Kes
         false);
 }
 
-KesLayerPtr KesLayer::adjustingScrollContentWithResizingRectPoint(KesRectPoint rectPoint, KesVector2D offset, const KesLayerEvaluationContext &context) const
+KesLayerPtr KesLayer::adjustingScrollContentWithResizingRectPoint(KesRectPoint rectPoint, KesVector2D offset,
+                                                                 const KesLayerEvaluationContext &context) const
 {
     assertContext(*this, context);
     KES_ASSERT_TEXT(m_parts.kind == KesLayerKind_Scroll, "self.kind == KesLayerKind_Scroll", "");
