@@ -10,6 +10,7 @@
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesFormat.h"
 #include "foundation/KesDescription.h"
+#include "foundation/KesStringAdditions.h"
 #include "platform/core/KesDynamicType.h"
 #include "platform/core/NSScalars.h"
 #include "styles/KesBlur.h"
@@ -391,7 +392,17 @@ bool KesLayer::flattens3DContent() const { return m_parts.geometry->flattens3DCo
 
 QString KesLayer::description() const
 {
-    return KesDescription::descriptionOfObject(this, {ns::String::string(m_parts.name), ns::String::string(NSStringFromKesLayerKind(m_parts.kind)),
-                                                      ns::Array::arrayWithObjects(ns::Array::Storage(m_parts.sublayers.begin(), m_parts.sublayers.end()))},
-                                               true);
+    std::vector<KesObjectPtr> components{ns::String::string(kes::quotedDescription(m_parts.name)),
+                                         ns::String::string(NSStringFromKesLayerKind(m_parts.kind))};
+    if (m_parts.behavior != KesLayerBehavior_None) components.push_back(ns::String::string(NSStringFromKesLayerBehavior(behavior())));
+    const bool hasSublayers = !m_parts.sublayers.empty();
+    if (hasSublayers) {
+        QStringList selected;
+        for (const KesLayerPtr &layer : orderedSelectedSublayers()) selected << kes::quotedDescription(layer->m_parts.name);
+        components.push_back(ns::String::string(QStringLiteral("selected: %1").arg(selected.isEmpty() ? QStringLiteral("none") : selected.join(QStringLiteral(", ")))));
+        components.push_back(ns::String::string(
+            QStringLiteral("edited: %1").arg(m_parts.editedSublayer ? kes::quotedDescription(m_parts.editedSublayer->m_parts.name) : QStringLiteral("none"))));
+        components.push_back(ns::Array::arrayWithObjects(ns::Array::Storage(m_parts.sublayers.begin(), m_parts.sublayers.end())));
+    }
+    return KesDescription::descriptionOfObject(this, components, hasSublayers);
 }

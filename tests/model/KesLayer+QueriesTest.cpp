@@ -232,3 +232,20 @@ TEST(KesLayerQueries, TheEditedLayerIsTheModelsVeryObject)
     context.inner.validForEveryLayer = false;
     EXPECT_KES_ASSERTION(rect->isLayerAndContentEditedInContext(context), "Sending wrong context to this layer.");
 }
+
+TEST(KesLayerQueries, DescriptionsNameSelectionAndEditingOnlyWithSublayers)
+{
+    const KesLayerPtr leaf = named("Leaf")->replacingBehavior(KesLayerBehavior_DraggableX);
+    const QString single = leaf->description();
+    EXPECT_FALSE(single.contains(u'\n')) << single.toStdString();
+    EXPECT_TRUE(single.contains(QStringLiteral("\u201CLeaf\u201D"))) << single.toStdString();
+    EXPECT_TRUE(single.contains(NSStringFromKesLayerBehavior(KesLayerBehavior_DraggableX))) << single.toStdString();
+    EXPECT_FALSE(single.contains(QStringLiteral("selected:")));
+    const KesLayerPtr a = named("A"), b = named("B");
+    const QString tree = named("P", {a, b})->replacingSelectedSublayers({b, a}, a)->description();
+    EXPECT_TRUE(tree.contains(u'\n'));
+    EXPECT_TRUE(tree.contains(QStringLiteral("selected: \u201CA\u201D, \u201CB\u201D"))) << tree.toStdString();
+    EXPECT_TRUE(tree.contains(QStringLiteral("edited: \u201CA\u201D"))) << tree.toStdString();
+    const QString plain = named("P", {a})->description();
+    EXPECT_TRUE(plain.contains(QStringLiteral("selected: none")) && plain.contains(QStringLiteral("edited: none"))) << plain.toStdString();
+}
