@@ -79,14 +79,15 @@ cg::Rect KesLayer::scrollContentRectInContext(const KesLayerEvaluationContext &c
 KesLinePathPtr KesLayer::scrollContentRectWithTransform(const ca::Transform3D &transform, const KesLayerEvaluationContext &context) const
 {
     const cg::Rect r = scrollContentRectInContext(context);
-    const auto &scroll = static_cast<const KesGeometryScrollRect &>(*m_parts.geometry);
     cg::MutablePath path;
-    const auto pages = [](const KesAxisScrollPtr &axis) {
-        const auto paging = kes_cast<KesAxisScrollWithPaging>(axis);
+    // Asked only once the paging questions have checked the geometry's class.
+    const auto pages = [this](bool horizontal) {
+        const auto &scroll = static_cast<const KesGeometryScrollRect &>(*m_parts.geometry);
+        const auto paging = kes_cast<KesAxisScrollWithPaging>(horizontal ? scroll.scrollX() : scroll.scrollY());
         return paging ? paging->pageCount() : 0;
     };
     if (isPagingX()) {
-        const long count = pages(scroll.scrollX());
+        const long count = pages(true);
         for (long i = 1; count > 1 && i < count; ++i) {
             const double x = r.minX() + r.size.width / double(count) * double(i);
             path.moveTo(cg::Point(x, r.minY()));
@@ -94,7 +95,7 @@ KesLinePathPtr KesLayer::scrollContentRectWithTransform(const ca::Transform3D &t
         }
     }
     if (isPagingY()) {
-        const long count = pages(scroll.scrollY());
+        const long count = pages(false);
         for (long i = 1; count > 1 && i < count; ++i) {
             const double y = r.minY() + r.size.height / double(count) * double(i);
             path.moveTo(cg::Point(r.minX(), y));

@@ -1,4 +1,5 @@
 #include "KesLayerContextFixtures.h"
+#include "KesTestModelCoding.h"
 #include "KesTestSupport.h"
 #include "animation/KesAttribute.h"
 #include "animation/KesTimeInterval.h"
@@ -11,6 +12,7 @@
 #include "platform/core/KesDynamicType.h"
 #include "model/KesAnimationGroup.h"
 #include "model/KesContentObject.h"
+#include "model/KesCosmos.h"
 #include "platform/core/NSScalars.h"
 #include "styles/KesBlur.h"
 #include "styles/KesFill.h"
@@ -248,4 +250,26 @@ TEST(KesLayerQueries, DescriptionsNameSelectionAndEditingOnlyWithSublayers)
     EXPECT_TRUE(tree.contains(QStringLiteral("edited: \u201CA\u201D"))) << tree.toStdString();
     const QString plain = named("P", {a})->description();
     EXPECT_TRUE(plain.contains(QStringLiteral("selected: none")) && plain.contains(QStringLiteral("edited: none"))) << plain.toStdString();
+}
+
+TEST(KesLayerQueries, AStoredScrollLayerWithoutAScrollAreaIsRefusedInsteadOfFailingItsQueries)
+{
+    // The stored rectangle read as a scroll layer: its geometry has no scrolls to ask.
+    KesCosmos first, second;
+    auto encoded = KesTestEncodeThroughCosmos(first, named("R"));
+    ASSERT_TRUE(encoded.front().json.contains("\"kind\":0"));
+    encoded.front().json.replace("\"kind\":0", "\"kind\":7");
+    KesError error;
+    EXPECT_FALSE(second.importCosmosObjectsFromJSONs(KesTestJSONsOf(encoded), [] {}, &error));
+    EXPECT_TRUE(error.message.contains(QStringLiteral("scroll area"))) << error.message.toStdString();
+    // A stored scroll layer still reads.
+    KesCosmos third, fourth;
+    const KesLayerPtr scroll = KesLayer::layerForKind(KesLayerKind_Scroll, QStringLiteral("S"));
+    KesObjectPtr root;
+    const auto stored = KesTestEncodeThroughCosmos(third, scroll);
+    const KesCosmosIDPtr rootID = KesCosmosID::cosmosIDFromStringRepresentation(stored.front().cosmosID);
+    ASSERT_TRUE(fourth.importCosmosObjectsFromJSONs(KesTestJSONsOf(stored), [&] { root = fourth.cosmosObjectForCosmosID(*rootID); }, &error))
+        << error.message.toStdString();
+    ASSERT_NE(kes_cast<KesLayer>(root), nullptr);
+    EXPECT_TRUE(kes_cast<KesLayer>(root)->isScrollableY());
 }
