@@ -34,8 +34,14 @@ void expectRect(cg::Rect actual, cg::Rect expected, double tolerance = 1e-6)
 
 KesStrokePtr strokeWith(const KesPaintPtr &paint, double width, KesStrokePlacement placement, bool visible = true, const KesStrokePatternPtr &pattern = nullptr)
 {
-    return KesStroke::strokeWithPaint(paint, pattern, num(width), num(10), placement, KesStrokeJoin_Miter, KesStrokeCap_Butt, visible,
-                                      KesAttributeStrokePrefix);
+    KesStroke::Parts parts;
+    parts.paint = paint;
+    parts.pattern = pattern;
+    parts.width = num(width);
+    parts.miterLimit = num(10);
+    parts.placement = placement;
+    parts.isVisible = visible;
+    return std::make_shared<const KesStroke>(std::move(parts));
 }
 
 KesPaintPtr gradientStrokePaint() { return KesPaintGradientAxial::defaultPaintWithAttributePrefix(KesAttributeStrokePrefix); }
