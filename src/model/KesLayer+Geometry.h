@@ -1,8 +1,8 @@
 #pragma once
 // What the layer's operations in a context name besides the layer itself
-// (their declarations are in model/KesLayer+GeometryMembers.h, inside the
-// class): the enumerations and records they answer, and the one thing the
-// queries ask of the model a context was made for.
+// (their block in model/KesLayer.h): the enumerations and records they
+// answer, and the one thing the queries ask of the model a context was made
+// for.
 
 #include "model/KesLayerEvaluationContext.h"
 

@@ -5,6 +5,7 @@
 // the layer browser's thumbnail and of the magnet sources.
 
 #include "model/KesLayer.h"
+#include "model/KesLayerContextCheck.h"
 
 #include "foundation/CGPath+KestorAdditions.h"
 #include "geometry/KesGeometryScrollRect.h"
@@ -22,9 +23,6 @@
 
 #include <unordered_set>
 
-#define KES_ASSERT_CONTEXT(context) \
-    KES_ASSERT_TEXT((context).isValidForLayer(*this), "[context isValidForLayer: self]", "Sending wrong context to this layer.")
-
 namespace {
 
 cg::PathRef singleMoveTo(cg::Point point)
@@ -40,7 +38,7 @@ cg::PathRef singleMoveTo(cg::Point point)
 
 cg::PathRef KesLayer::boundsPathInContext(const KesLayerEvaluationContext &context, double flatnessScale) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     if (m_parts.kind != KesLayerKind_Group) return m_parts.geometry->boundsPathInContext(context.layoutContext());
     const cg::Rect bounds = contentBoundsInContext(context, flatnessScale);
     if (bounds.isNull()) return singleMoveTo(cg::Point(0, 0));
@@ -49,7 +47,7 @@ cg::PathRef KesLayer::boundsPathInContext(const KesLayerEvaluationContext &conte
 
 cg::PathRef KesLayer::pathForConversionApplyingAnchor(bool applyAnchor, const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     KES_ASSERT_TEXT(KesLayerKindIsConvertibleToBezier(m_parts.kind) || KesLayerKindSupportsBooleanOperations(m_parts.kind),
                     "KesLayerKindIsConvertibleToBezier(self.kind) || KesLayerKindSupportsBooleanOperations(self.kind)",
                     "Layer kind is not supported: %@", NSStringFromKesLayerKind(m_parts.kind));
@@ -116,7 +114,7 @@ KesPoint3D KesLayer::scrollContentPoint(KesRectPoint point, const ca::Transform3
 
 KesLinePathPtr KesLayer::outlinePathWithTransform(const ca::Transform3D &transform, double flatnessScale, const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     if (m_parts.kind == KesLayerKind_Group) return outlinePathOfCustomSublayers(m_parts.sublayers, transform, flatnessScale, context);
     const cg::PathRef bounds = boundsPathInContext(context, flatnessScale);
     const KesLinePathPtr flat = KesLinePath::linePathByFlatteningPath(bounds, transform, flatnessScale);
@@ -126,7 +124,7 @@ KesLinePathPtr KesLayer::outlinePathWithTransform(const ca::Transform3D &transfo
 KesLinePathPtr KesLayer::outlinePathOfCustomSublayers(const KesLayerArray &sublayers, const ca::Transform3D &transform, double flatnessScale,
                                                       const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     if (sublayers.empty()) {
         const KesPoint3D position = positionInContext(context);
         return KesLinePath::linePathWithPath(singleMoveTo(cg::Point(position.x, position.y)));
@@ -148,7 +146,7 @@ KesLinePathPtr KesLayer::outlinePathOfCustomSublayers(const KesLayerArray &subla
 
 KesLinePathPtr KesLayer::outlinePathOfRectangle(cg::Rect rectangle, const ca::Transform3D &transform, const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     return KesLinePath::linePathWithRect(rectangle)->transformedBy(transform);
 }
 
@@ -210,7 +208,7 @@ KesStrokePlacement KesLayer::effectiveStrokePlacementForSharpeningGrid() const
 
 double KesLayer::effectiveStrokeWidthForSharpeningGridInContext(const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     return m_parts.stroke && m_parts.stroke->isVisible() ? m_parts.stroke->widthInContext(context.evaluationContext()) : 0;
 }
 
@@ -232,7 +230,7 @@ const KesLayerEvaluationContext &layerContextOf(const Context *context)
 cg::PathRef KesLayer::geometryBoundsPathInContext(const KesThumbnailContext &context) const
 {
     const KesLayerEvaluationContext &layerContext = layerContextOf(&context);
-    KES_ASSERT_CONTEXT(layerContext);
+    KES_ASSERT_LAYER_CONTEXT(layerContext);
     return m_parts.geometry->boundsPathInContext(layerContext.layoutContext());
 }
 
@@ -271,7 +269,7 @@ double KesLayer::effectiveStrokeWidthForSharpeningGridInContext(const KesEvaluat
 KesPoint2D KesLayer::gradientCenterPointWithAttributePrefix(const QString &prefix, const KesEvaluationContext *context) const
 {
     const KesLayerEvaluationContext &layerContext = layerContextOf(context);
-    KES_ASSERT_CONTEXT(layerContext);
+    KES_ASSERT_LAYER_CONTEXT(layerContext);
     const cg::Rect bounds = m_parts.geometry->contentBoundsInContext(layerContext.layoutContext());
     const KesPaint *paint = nullptr;
     if (prefix == KesAttributeFillPrefix) paint = m_parts.fill ? m_parts.fill->paint().get() : nullptr;
