@@ -53,12 +53,14 @@ cg::PathRef KesLayer::pathForConversionApplyingAnchor(bool applyAnchor, const Ke
                     "Layer kind is not supported: %@", NSStringFromKesLayerKind(m_parts.kind));
     const KesLayoutContext &layout = context.layoutContext();
     if (m_parts.kind != KesLayerKind_Text || !m_parts.text) return m_parts.geometry->pathForConversionApplyingAnchor(applyAnchor, layout);
-    cg::Rect rect = m_parts.geometry->contentBoundsInContext(layout);
-    if (applyAnchor) {
-        const KesScale2D anchor = m_parts.geometry->anchorInContext(layout);
-        rect = rect.offsetBy(-anchor.x * rect.size.width, -anchor.y * rect.size.height);
-    }
-    return m_parts.text->textPathInRect(rect, context.evaluationContext());
+    const cg::Rect rect = m_parts.geometry->contentBoundsInContext(layout);
+    const cg::PathRef path = m_parts.text->textPathInRect(rect, context.evaluationContext());
+    if (!applyAnchor || !path) return path;
+    // The text layout follows a rectangle's x origin but measures its lines
+    // from y = 0, so the outline laid out in the content bounds is moved
+    // instead: both axes then put the anchor point at (0, 0).
+    const KesScale2D anchor = m_parts.geometry->anchorInContext(layout);
+    return path->copyByTransforming(cg::AffineTransform::makeTranslation(-anchor.x * rect.size.width, -anchor.y * rect.size.height));
 }
 
 KesVector3D KesLayer::offsetOfLayerForAnchorOffset(KesVector3D offset) const { return m_parts.geometry->offsetOfLayerForAnchorOffset(offset); }

@@ -233,6 +233,15 @@ TEST_F(KesLayerOutlines, ConversionPathsOfShapesAndTheirRefusals)
     const KesLayerPtr r = rectangle("R", 0, 0, 40, 20, {{"anchorX", 0.5}, {"anchorY", 0.5}});
     expectRect(KesCGPathGetPathBoundingBox(r->pathForConversionApplyingAnchor(true, context)), cg::Rect(-20, -10, 40, 20));
     expectRect(KesCGPathGetPathBoundingBox(r->pathForConversionApplyingAnchor(false, context)), cg::Rect(0, 0, 40, 20));
+    // A text's glyphs are laid out in its rectangle moved so that the centred anchor sits at (0, 0).
+    const KesLayerPtr text = layerOfKind(KesLayerKind_Text, "T", {{"width", 200}, {"height", 60}, {"anchorX", 0.5}, {"anchorY", 0.5}});
+    const cg::Rect placed = KesCGPathGetPathBoundingBox(text->pathForConversionApplyingAnchor(true, context));
+    const cg::Rect unplaced = KesCGPathGetPathBoundingBox(text->pathForConversionApplyingAnchor(false, context));
+    ASSERT_FALSE(placed.isNull());
+    EXPECT_TRUE(cg::Rect(-100, -30, 200, 60).contains(placed)) << placed.origin.x << "," << placed.origin.y;
+    EXPECT_TRUE(cg::Rect(0, 0, 200, 60).contains(unplaced)) << unplaced.origin.x << "," << unplaced.origin.y;
+    EXPECT_NEAR(unplaced.origin.x - placed.origin.x, 100, 1e-6);
+    EXPECT_NEAR(unplaced.origin.y - placed.origin.y, 30, 1e-6);
     for (const KesLayerKind kind : {KesLayerKind_Group, KesLayerKind_Scroll}) {
         const KesLayerPtr layer = KesLayer::layerForKind(kind, QStringLiteral("L"));
         EXPECT_KES_ASSERTION(layer->pathForConversionApplyingAnchor(true, context),
