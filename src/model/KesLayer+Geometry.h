@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class KesGeometry;
 class KesLayer;
 class KesPaint;
 using KesPaintPtr = std::shared_ptr<const KesPaint>;
@@ -15,6 +16,10 @@ struct KesTimeInterval;
 enum KesContentType : long;
 enum KesScrollingKind : long;
 enum KesStrokePlacement : long;
+
+// YES unless a movable or resizable geometry has layouts other than the
+// anchored-leading defaults: what a layer may be resized by.
+bool KesGeometryHasDefaultAxisLayouts(const KesGeometry *geometry);
 
 // A layer context that also knows what its model edits: the layer at the
 // end of the model's deepest edited path. The model's evaluation context

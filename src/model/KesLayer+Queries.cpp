@@ -34,13 +34,6 @@ const KesGeometryScrollRect &scrollGeometryOf(const KesGeometryPtr &geometry)
     return static_cast<const KesGeometryScrollRect &>(*geometry);
 }
 
-bool hasDefaultAxisLayouts(const KesGeometry *geometry)
-{
-    if (const auto *resizable = dynamic_cast<const KesGeometryResizable *>(geometry)) return resizable->hasDefaultAxisLayouts();
-    if (const auto *movable = dynamic_cast<const KesGeometryMovable *>(geometry)) return movable->hasDefaultAxisLayouts();
-    return true;
-}
-
 const QString &buildInSuffix()
 {
     static const QString suffix = QStringLiteral("###BUILDIN");
@@ -58,6 +51,13 @@ const QString &rebuildSuffix()
 }
 
 } // namespace
+
+bool KesGeometryHasDefaultAxisLayouts(const KesGeometry *geometry)
+{
+    if (const auto *movable = dynamic_cast<const KesGeometryMovable *>(geometry)) return movable->hasDefaultAxisLayouts();
+    if (const auto *resizable = dynamic_cast<const KesGeometryResizable *>(geometry)) return resizable->hasDefaultAxisLayouts();
+    return true;
+}
 
 // ---- tree and lookups
 
@@ -178,7 +178,7 @@ bool KesLayer::containsResizableLayersInSelection() const { return layersAreResi
 
 bool KesLayer::layersAreResizable(const KesLayerArray &layers)
 {
-    return std::any_of(layers.begin(), layers.end(), [](const KesLayerPtr &layer) { return !hasDefaultAxisLayouts(layer->m_parts.geometry.get()); });
+    return std::any_of(layers.begin(), layers.end(), [](const KesLayerPtr &layer) { return !KesGeometryHasDefaultAxisLayouts(layer->m_parts.geometry.get()); });
 }
 
 // ---- prototype behaviour

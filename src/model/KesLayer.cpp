@@ -44,15 +44,6 @@ bool sameMembers(const KesLayerArray &a, const KesLayerArray &b)
     return true;
 }
 
-// A sublayer of a 3D group keeps the layouts it was made with: a group has no
-// size its sublayers could follow.
-bool hasDefaultAxisLayouts(const KesGeometry *geometry)
-{
-    if (const auto *movable = dynamic_cast<const KesGeometryMovable *>(geometry)) return movable->hasDefaultAxisLayouts();
-    if (const auto *resizable = dynamic_cast<const KesGeometryResizable *>(geometry)) return resizable->hasDefaultAxisLayouts();
-    return true;
-}
-
 QString classCheck(const QString &expected, const KesObject *object, const QString &detail)
 {
     return KesFormat("Object must be of class %@ (is class %@). %@", expected, object ? object->className() : QStringLiteral("nil"), detail);
@@ -125,7 +116,8 @@ Failure lateFailure(const KesLayer::Parts &parts, bool hasSelection)
     if (parts.kind == KesLayerKind_Group)
         for (const KesLayerPtr &layer : parts.sublayers) {
             if (layer->isMask()) return failure("!sublayer.isMask", QStringLiteral("3D groups don\u2019t support masks"));
-            if (!hasDefaultAxisLayouts(layer->geometry().get()))
+            // A sublayer of a 3D group keeps the layouts it was made with: a group has no size its sublayers could follow.
+            if (!KesGeometryHasDefaultAxisLayouts(layer->geometry().get()))
                 return failure("sublayer.geometry.hasDefaultAxisLayouts", QStringLiteral("3D groups don\u2019t support resizing"));
         }
     return std::nullopt;

@@ -170,9 +170,16 @@ TEST(KesLayerQueries, PlanesAndUniformResizing)
     EXPECT_FALSE(parent->replacingSelectedSublayers({flat}, nullptr)->selectedSublayersRequireUniformResizingInContext(context));
     EXPECT_TRUE(parent->replacingSelectedSublayers({turned}, nullptr)->selectedSublayersRequireUniformResizingInContext(context));
     EXPECT_FALSE(parent->requiresUniformResizingForSublayers({}, context));
-    // New layers keep the default layouts.
+    // New layers keep the default layouts; pinning the right edge makes one resizable.
     EXPECT_FALSE(KesLayer::layersAreResizable({flat, turned}));
     EXPECT_FALSE(parent->containsResizableLayers());
+    const KesLayerPtr pinned = flat->replacingGeometry(flat->geometry()->togglingAxisLayout(KesResizingToggle_Right, false, context));
+    EXPECT_TRUE(KesLayer::layersAreResizable({flat, pinned}));
+    const KesLayerPtr holder = named("H", {flat, pinned});
+    EXPECT_TRUE(holder->containsResizableLayers());
+    EXPECT_FALSE(holder->replacingSelectedSublayers({flat}, nullptr)->containsResizableLayersInSelection());
+    // Only the layers themselves count, not what they hold.
+    EXPECT_FALSE(KesLayer::layersAreResizable({holder}));
 }
 
 TEST(KesLayerQueries, InterestingTimesAndTheAnimationInterval)
