@@ -57,7 +57,7 @@ ns::ArrayPtr arrayOf(const std::vector<KesAttributePtr> &list) { return ns::Arra
 
 } // namespace
 
-QString KesSymbolContentModeGetDescription(KesSymbolContentMode mode)
+QString KesSymbolContentModeGetDescription(std::int64_t mode)
 {
     switch (mode) {
     case KesSymbolContentMode_Center: return QStringLiteral("Center");
@@ -69,7 +69,7 @@ QString KesSymbolContentModeGetDescription(KesSymbolContentMode mode)
     return QString();
 }
 
-cg::Rect KesSymbolContentModeGetRenderingRect(KesSymbolContentMode mode, cg::Size sceneSize, cg::Rect bounds)
+cg::Rect KesSymbolContentModeGetRenderingRect(std::int64_t mode, cg::Size sceneSize, cg::Rect bounds)
 {
     // The modes of the shared fitting function: 0 aspect fit, 1 aspect fill, 3 no scaling.
     long fitting = 0;
@@ -83,7 +83,7 @@ cg::Rect KesSymbolContentModeGetRenderingRect(KesSymbolContentMode mode, cg::Siz
     return KesCGRectApplyContentMode(cg::Rect(0, 0, sceneSize.width, sceneSize.height), bounds, fitting);
 }
 
-ca::Transform3D KesSymbolContentModeGetTransform(KesSymbolContentMode mode, cg::Size sceneSize, cg::Rect bounds)
+ca::Transform3D KesSymbolContentModeGetTransform(std::int64_t mode, cg::Size sceneSize, cg::Rect bounds)
 {
     const cg::Rect r = KesSymbolContentModeGetRenderingRect(mode, sceneSize, bounds);
     const double sx = r.size.width / sceneSize.width, sy = r.size.height / sceneSize.height;
@@ -384,7 +384,7 @@ QString KesSymbol::description() const
     const bool known = isKnownContentMode(mode);
     return KesDescription::descriptionOfObject(this,
                                                {ns::String::string(name.value_or(QStringLiteral("<sceneName?>"))),
-                                                ns::String::string(known ? KesSymbolContentModeGetDescription(static_cast<KesSymbolContentMode>(mode))
+                                                ns::String::string(known ? KesSymbolContentModeGetDescription(mode)
                                                                          : QStringLiteral("<contentMode?>")),
                                                 arrayOf(m_parts.arguments)},
                                                true);

@@ -31,16 +31,18 @@ enum KesSymbolContentMode : std::int64_t {
     KesSymbolContentMode_Resize = 4,
 };
 
-// "Center", "AspectFit", "AspectFill", "Resize"; any other mode fails the enumeration check.
-QString KesSymbolContentModeGetDescription(KesSymbolContentMode mode);
+// The functions take a mode as stored: the four values above, or any other
+// number, which fails the enumeration check.
+// "Center", "AspectFit", "AspectFill", "Resize".
+QString KesSymbolContentModeGetDescription(std::int64_t mode);
 // Where, in the symbol layer's coordinates, a scene of that size is drawn
 // inside the layer's bounds: the bounds themselves for Resize, else the
 // scene's rectangle unscaled, fitted or filled and centred. Any other mode
 // fails the enumeration check.
-cg::Rect KesSymbolContentModeGetRenderingRect(KesSymbolContentMode mode, cg::Size sceneSize, cg::Rect bounds);
+cg::Rect KesSymbolContentModeGetRenderingRect(std::int64_t mode, cg::Size sceneSize, cg::Rect bounds);
 // Maps the scene's coordinates into the layer: scaled to the rendering
 // rectangle, then centred by the difference of the sizes (origins play no part).
-ca::Transform3D KesSymbolContentModeGetTransform(KesSymbolContentMode mode, cg::Size sceneSize, cg::Rect bounds);
+ca::Transform3D KesSymbolContentModeGetTransform(std::int64_t mode, cg::Size sceneSize, cg::Rect bounds);
 
 // The name of the shown scene, absent in the empty reference. Stored inline.
 class KesSymbolSceneReference final : public KesObject, public KesCodable, public KesDuplicable, public KesAttributeContainer {

@@ -94,11 +94,11 @@ TEST(KesSymbolContentMode, PlacesTheSceneInTheBounds)
     EXPECT_DOUBLE_EQ(10 * center.m11 + 20 * center.m21 + center.m41, 20);
     EXPECT_DOUBLE_EQ(10 * center.m12 + 20 * center.m22 + center.m42, 90);
     const std::pair<long, const char *> names[] = {{0, "Center"}, {2, "AspectFit"}, {3, "AspectFill"}, {4, "Resize"}};
-    for (const auto &[mode, name] : names) EXPECT_EQ(KesSymbolContentModeGetDescription(KesSymbolContentMode(mode)), QString::fromUtf8(name));
-    EXPECT_KES_ASSERTION(KesSymbolContentModeGetRenderingRect(KesSymbolContentMode(1), scene, bounds),
+    for (const auto &[mode, name] : names) EXPECT_EQ(KesSymbolContentModeGetDescription(mode), QString::fromUtf8(name));
+    EXPECT_KES_ASSERTION(KesSymbolContentModeGetRenderingRect(1, scene, bounds),
                          "contentMode: Unexpected enum KesSymbolContentMode value of 1.");
-    EXPECT_KES_ASSERTION(KesSymbolContentModeGetTransform(KesSymbolContentMode(7), scene, bounds), "contentMode: Unexpected enum KesSymbolContentMode value of 7.");
-    EXPECT_KES_ASSERTION(KesSymbolContentModeGetDescription(KesSymbolContentMode(1)), "mode: Unexpected enum KesSymbolContentMode value of 1.");
+    EXPECT_KES_ASSERTION(KesSymbolContentModeGetTransform(7, scene, bounds), "contentMode: Unexpected enum KesSymbolContentMode value of 7.");
+    EXPECT_KES_ASSERTION(KesSymbolContentModeGetDescription(1), "mode: Unexpected enum KesSymbolContentMode value of 1.");
 }
 
 namespace {
