@@ -10,7 +10,6 @@
 #include "animation/KesTimeInterval.h"
 #include "animation/KesValueProvider_Keyframed.h"
 #include "animation/KesValueProvider_Preview.h"
-#include "foundation/CGRect+KestorAdditions.h"
 #include "foundation/KesMath.h"
 #include "geometry/KesAxisSizableLayout.h"
 #include "geometry/KesGeometryResizable.h"
@@ -63,21 +62,6 @@ template <class... Kinds>
 KesTransitivePrune pruneAllBut()
 {
     return [](const KesObjectPtr &object) { return !(kes_isKind<Kinds>(object.get()) || ...); };
-}
-
-// The rectangle a scene of the size is drawn into inside a layer of the size at (0, 0).
-cg::Rect symbolRenderingRect(KesSymbolContentMode mode, KesSize2D sceneSize, KesSize2D layerSize)
-{
-    const cg::Rect bounds(0, 0, layerSize.width, layerSize.height);
-    const cg::Rect content(0, 0, sceneSize.width, sceneSize.height);
-    switch (mode) {
-    case KesSymbolContentMode_Center: return KesCGRectApplyContentMode(content, bounds, 3);
-    case KesSymbolContentMode_AspectFit: return KesCGRectApplyContentMode(content, bounds, 0);
-    case KesSymbolContentMode_AspectFill: return KesCGRectApplyContentMode(content, bounds, 1);
-    case KesSymbolContentMode_Resize: return bounds;
-    }
-    KES_FAIL_ENUM("contentMode", "KesSymbolContentMode", mode);
-    return bounds;
 }
 
 } // namespace
@@ -201,7 +185,8 @@ KesLayerPtr KesLayer::adjustingPosition(KesPoint3D position, KesSize2D size, Kes
     const KesLayerPtr moved = adjustingPosition(newPosition, context);
     return moved->replacingSublayersByMapping(
         [&](const KesLayerPtr &, const KesLayerPtr &sublayer) -> KesLayerPtr {
-            KES_ASSERT_TEXT(sublayer->isCoplanarWithParentInContext(context, true), "[sublayer isCoplanarWithParentInContext: context allowTransitiveCheck: YES]",
+            KES_ASSERT_TEXT(sublayer->isCoplanarWithParentInContext(context, true),
+                            "[sublayer isCoplanarWithParentInContext: context allowTransitiveCheck: YES]",
                             "Don\u2019t resize 3D content, it\u2019s not well-defined");
             const cg::Rect own = sublayer->contentBoundsInContext(context, flatness);
             const KesSize2D newSize = {own.size.width * scale.x, own.size.height * scale.y};
@@ -215,7 +200,8 @@ KesLayerPtr KesLayer::adjustingPosition(KesPoint3D position, KesSize2D size, Kes
         false);
 }
 
-KesLayerPtr KesLayer::adjustingScrollContentWithResizingRectPoint(KesRectPoint rectPoint, KesVector2D offset, const KesLayerEvaluationContext &context) const
+KesLayerPtr KesLayer::adjustingScrollContentWithResizingRectPoint(KesRectPoint rectPoint, KesVector2D offset,
+                                                                 const KesLayerEvaluationContext &context) const
 {
     assertContext(*this, context);
     KES_ASSERT_TEXT(m_parts.kind == KesLayerKind_Scroll, "self.kind == KesLayerKind_Scroll", "");
@@ -313,7 +299,8 @@ KesLayerPtr KesLayer::detachedRectangleLayerFromSymbolLayer() const
 KesLayerPtr KesLayer::symbolContentLayerWithName(const QString &name, KesSymbolContentMode mode, KesSize2D sceneSize, KesSize2D layerSize)
 {
     if (mode == KesSymbolContentMode_Resize) return nullptr;
-    const cg::Rect rect = symbolRenderingRect(mode, sceneSize, layerSize);
+    const cg::Rect rect = KesSymbolContentModeGetRenderingRect(mode, cg::Size(sceneSize.width, sceneSize.height),
+                                                               cg::Rect(0, 0, layerSize.width, layerSize.height));
     const double ratio = rect.size.width / sceneSize.width;
     const double scale = std::isfinite(ratio) ? ratio : 1;
     const auto layout = [](KesAxis axis, double dimension) -> KesAxisSizableLayoutPtr {

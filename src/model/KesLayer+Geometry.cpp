@@ -2,6 +2,7 @@
 // that groups compute from their sublayers' outlines.
 
 #include "model/KesLayer.h"
+#include "model/KesLayerContextCheck.h"
 
 #include "foundation/KesLinePath.h"
 #include "geometry/KesGeometryScene.h"
@@ -10,92 +11,89 @@
 
 #include <numbers>
 
-#define KES_ASSERT_CONTEXT(context) \
-    KES_ASSERT_TEXT((context).isValidForLayer(*this), "[context isValidForLayer: self]", "Sending wrong context to this layer.")
-
 // ---- the geometry's answers
 
 KesPoint3D KesLayer::positionInContext(const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     return m_parts.geometry->positionInContext(context.layoutContext());
 }
 
 KesSize2D KesLayer::sizeInContext(const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     return m_parts.geometry->sizeInContext(context.layoutContext());
 }
 
 KesSize2D KesLayer::scrollSizeInContext(const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     return m_parts.geometry->scrollSizeInContext(context.layoutContext());
 }
 
 KesSize2D KesLayer::sizeForSublayersInContext(const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     return m_parts.geometry->sizeForSublayersInContext(context.layoutContext());
 }
 
 KesScale3D KesLayer::scaleInContext(const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     return m_parts.geometry->scaleInContext(context.layoutContext());
 }
 
 KesRotation3D KesLayer::rotationInContext(const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     return m_parts.geometry->rotationInContext(context.layoutContext());
 }
 
 KesScale2D KesLayer::anchorInContext(const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     return m_parts.geometry->anchorInContext(context.layoutContext());
 }
 
 KesPoint2D KesLayer::scrollOffsetInContext(const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     return m_parts.geometry->scrollOffsetInContext(context.layoutContext());
 }
 
 ca::Transform3D KesLayer::transformInContext(const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     return m_parts.geometry->transformInContext(context.layoutContext());
 }
 
 ca::Transform3D KesLayer::transformFromAnchorToParentOriginInContext(const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     return m_parts.geometry->transformFromAnchorToParentOriginInContext(context.layoutContext());
 }
 
 ca::Transform3D KesLayer::transformFromOriginToAnchorInContext(const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     return m_parts.geometry->transformFromOriginToAnchorInContext(context.layoutContext());
 }
 
 ca::Transform3D KesLayer::transformFromLayerToParent(const KesLayer &parent, const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     return m_parts.geometry->transformFromLayerToParent(*parent.m_parts.geometry, context.layoutContext());
 }
 
 ca::Transform3D KesLayer::invertableTransformFromLayerToParent(const KesLayer &parent, const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     return m_parts.geometry->invertableTransformFromLayerToParent(*parent.m_parts.geometry, context.layoutContext());
 }
 
 KesScale3D KesLayer::scaleFromLayerToParent(const KesLayer &parent, const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     return m_parts.geometry->scaleFromLayerToParent(*parent.m_parts.geometry, context.layoutContext());
 }
 
@@ -103,7 +101,7 @@ KesScale3D KesLayer::scaleFromLayerToParent(const KesLayer &parent, const KesLay
 
 KesPoint2D KesLayer::normalizedPositionInLayerSpaceInContext(const KesLayerEvaluationContext &context, double flatness) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     switch (m_parts.kind) {
     case KesLayerKind_Group: return KesPoint2DNormalizedInRect({0, 0}, contentBoundsInContext(context, flatness));
     case KesLayerKind_Bezier: return KesPoint2DNormalizedInRect({0, 0}, m_parts.geometry->contentBoundsInContext(context.layoutContext()));
@@ -116,7 +114,7 @@ KesPoint2D KesLayer::normalizedPositionInLayerSpaceInContext(const KesLayerEvalu
 
 cg::Rect KesLayer::contentBoundsInContext(const KesLayerEvaluationContext &context, double flatnessScale) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     if (m_parts.kind == KesLayerKind_Group) return sublayerBoundsInContext(context, flatnessScale);
     return m_parts.geometry->contentBoundsInContext(context.layoutContext());
 }
@@ -133,7 +131,7 @@ cg::Rect KesLayer::selectedSublayerBoundsInContext(const KesLayerEvaluationConte
 
 cg::Rect KesLayer::boundsOfSublayers(const KesLayerArray &sublayers, const KesLayerEvaluationContext &context, double flatness) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     cg::Rect bounds = cg::Rect::null();
     for (const KesLayerPtr &sublayer : sublayers) {
         const ca::Transform3D transform = sublayer->transformFromLayerToParent(*this, context);
@@ -146,7 +144,7 @@ cg::Rect KesLayer::boundsOfSublayers(const KesLayerArray &sublayers, const KesLa
 
 KesBox KesLayer::contentBoxInContext(const KesLayerEvaluationContext &context, double flatnessScale) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     if (m_parts.kind == KesLayerKind_Group || m_parts.kind == KesLayerKind_Root) return sublayerBoxInContext(context, flatnessScale);
     return KesBoxFromCGRect(m_parts.geometry->contentBoundsInContext(context.layoutContext()));
 }
@@ -158,7 +156,7 @@ KesBox KesLayer::sublayerBoxInContext(const KesLayerEvaluationContext &context, 
 
 KesBox KesLayer::boxOfSublayers(const KesLayerArray &sublayers, const KesLayerEvaluationContext &context, double flatness) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     // A quarter turn about Y turns depth into width, which a planar outline can measure.
     static const ca::Transform3D quarterTurnAboutY = ca::Transform3D::makeRotation(std::numbers::pi / 2, 0, 1, 0);
     KesBox box = KesBoxNull;
@@ -176,7 +174,7 @@ KesBox KesLayer::boxOfSublayers(const KesLayerArray &sublayers, const KesLayerEv
 
 cg::PathRef KesLayer::projectionOnSiblingLayer(const KesLayer &sibling, const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     const ca::Transform3D toSibling = transformInContext(context).concatenating(sibling.transformFromAnchorToParentOriginInContext(context).inverted());
     const cg::PathRef path = pathForConversionApplyingAnchor(false, context);
     return path ? path->copyByTransforming(toSibling.affineTransform()) : nullptr;
@@ -184,7 +182,7 @@ cg::PathRef KesLayer::projectionOnSiblingLayer(const KesLayer &sibling, const Ke
 
 cg::Rect KesLayer::frameInContext(const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     KES_ASSERT_TEXT(m_parts.kind == KesLayerKind_Root, "self.kind == KesLayerKind_Root", "This makes sens only on scenes.");
     const KesPoint3D position = positionInContext(context);
     const cg::Rect bounds = contentBoundsInContext(context, 1.0);
@@ -193,7 +191,7 @@ cg::Rect KesLayer::frameInContext(const KesLayerEvaluationContext &context) cons
 
 KesScale2D KesLayer::vanishingPointInContext(const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     KES_ASSERT_TEXT(m_parts.kind == KesLayerKind_Root, "self.kind == KesLayerKind_Root", "Only Root layer has a vanishing point");
     const auto scene = kes_cast<KesGeometryScene>(m_parts.geometry);
     const KesPerspectivePtr perspective = scene ? scene->perspective() : nullptr;

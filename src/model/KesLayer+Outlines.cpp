@@ -5,6 +5,7 @@
 // the layer browser's thumbnail and of the magnet sources.
 
 #include "model/KesLayer.h"
+#include "model/KesLayerContextCheck.h"
 
 #include "foundation/CGPath+KestorAdditions.h"
 #include "geometry/KesGeometryScrollRect.h"
@@ -22,9 +23,6 @@
 
 #include <unordered_set>
 
-#define KES_ASSERT_CONTEXT(context) \
-    KES_ASSERT_TEXT((context).isValidForLayer(*this), "[context isValidForLayer: self]", "Sending wrong context to this layer.")
-
 namespace {
 
 cg::PathRef singleMoveTo(cg::Point point)
@@ -40,7 +38,7 @@ cg::PathRef singleMoveTo(cg::Point point)
 
 cg::PathRef KesLayer::boundsPathInContext(const KesLayerEvaluationContext &context, double flatnessScale) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     if (m_parts.kind != KesLayerKind_Group) return m_parts.geometry->boundsPathInContext(context.layoutContext());
     const cg::Rect bounds = contentBoundsInContext(context, flatnessScale);
     if (bounds.isNull()) return singleMoveTo(cg::Point(0, 0));
@@ -49,18 +47,20 @@ cg::PathRef KesLayer::boundsPathInContext(const KesLayerEvaluationContext &conte
 
 cg::PathRef KesLayer::pathForConversionApplyingAnchor(bool applyAnchor, const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     KES_ASSERT_TEXT(KesLayerKindIsConvertibleToBezier(m_parts.kind) || KesLayerKindSupportsBooleanOperations(m_parts.kind),
                     "KesLayerKindIsConvertibleToBezier(self.kind) || KesLayerKindSupportsBooleanOperations(self.kind)",
                     "Layer kind is not supported: %@", NSStringFromKesLayerKind(m_parts.kind));
     const KesLayoutContext &layout = context.layoutContext();
     if (m_parts.kind != KesLayerKind_Text || !m_parts.text) return m_parts.geometry->pathForConversionApplyingAnchor(applyAnchor, layout);
-    cg::Rect rect = m_parts.geometry->contentBoundsInContext(layout);
-    if (applyAnchor) {
-        const KesScale2D anchor = m_parts.geometry->anchorInContext(layout);
-        rect = rect.offsetBy(-anchor.x * rect.size.width, -anchor.y * rect.size.height);
-    }
-    return m_parts.text->textPathInRect(rect, context.evaluationContext());
+    const cg::Rect rect = m_parts.geometry->contentBoundsInContext(layout);
+    const cg::PathRef path = m_parts.text->textPathInRect(rect, context.evaluationContext());
+    if (!applyAnchor || !path) return path;
+    // The text layout follows a rectangle's x origin but measures its lines
+    // from y = 0, so the outline laid out in the content bounds is moved
+    // instead: both axes then put the anchor point at (0, 0).
+    const KesScale2D anchor = m_parts.geometry->anchorInContext(layout);
+    return path->copyByTransforming(cg::AffineTransform::makeTranslation(-anchor.x * rect.size.width, -anchor.y * rect.size.height));
 }
 
 KesVector3D KesLayer::offsetOfLayerForAnchorOffset(KesVector3D offset) const { return m_parts.geometry->offsetOfLayerForAnchorOffset(offset); }
@@ -79,14 +79,15 @@ cg::Rect KesLayer::scrollContentRectInContext(const KesLayerEvaluationContext &c
 KesLinePathPtr KesLayer::scrollContentRectWithTransform(const ca::Transform3D &transform, const KesLayerEvaluationContext &context) const
 {
     const cg::Rect r = scrollContentRectInContext(context);
-    const auto &scroll = static_cast<const KesGeometryScrollRect &>(*m_parts.geometry);
     cg::MutablePath path;
-    const auto pages = [](const KesAxisScrollPtr &axis) {
-        const auto paging = kes_cast<KesAxisScrollWithPaging>(axis);
+    // Asked only once the paging questions have checked the geometry's class.
+    const auto pages = [this](bool horizontal) {
+        const auto &scroll = static_cast<const KesGeometryScrollRect &>(*m_parts.geometry);
+        const auto paging = kes_cast<KesAxisScrollWithPaging>(horizontal ? scroll.scrollX() : scroll.scrollY());
         return paging ? paging->pageCount() : 0;
     };
     if (isPagingX()) {
-        const long count = pages(scroll.scrollX());
+        const long count = pages(true);
         for (long i = 1; count > 1 && i < count; ++i) {
             const double x = r.minX() + r.size.width / double(count) * double(i);
             path.moveTo(cg::Point(x, r.minY()));
@@ -94,7 +95,7 @@ KesLinePathPtr KesLayer::scrollContentRectWithTransform(const ca::Transform3D &t
         }
     }
     if (isPagingY()) {
-        const long count = pages(scroll.scrollY());
+        const long count = pages(false);
         for (long i = 1; count > 1 && i < count; ++i) {
             const double y = r.minY() + r.size.height / double(count) * double(i);
             path.moveTo(cg::Point(r.minX(), y));
@@ -115,7 +116,7 @@ KesPoint3D KesLayer::scrollContentPoint(KesRectPoint point, const ca::Transform3
 
 KesLinePathPtr KesLayer::outlinePathWithTransform(const ca::Transform3D &transform, double flatnessScale, const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     if (m_parts.kind == KesLayerKind_Group) return outlinePathOfCustomSublayers(m_parts.sublayers, transform, flatnessScale, context);
     const cg::PathRef bounds = boundsPathInContext(context, flatnessScale);
     const KesLinePathPtr flat = KesLinePath::linePathByFlatteningPath(bounds, transform, flatnessScale);
@@ -125,7 +126,7 @@ KesLinePathPtr KesLayer::outlinePathWithTransform(const ca::Transform3D &transfo
 KesLinePathPtr KesLayer::outlinePathOfCustomSublayers(const KesLayerArray &sublayers, const ca::Transform3D &transform, double flatnessScale,
                                                       const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     if (sublayers.empty()) {
         const KesPoint3D position = positionInContext(context);
         return KesLinePath::linePathWithPath(singleMoveTo(cg::Point(position.x, position.y)));
@@ -147,7 +148,7 @@ KesLinePathPtr KesLayer::outlinePathOfCustomSublayers(const KesLayerArray &subla
 
 KesLinePathPtr KesLayer::outlinePathOfRectangle(cg::Rect rectangle, const ca::Transform3D &transform, const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     return KesLinePath::linePathWithRect(rectangle)->transformedBy(transform);
 }
 
@@ -209,7 +210,7 @@ KesStrokePlacement KesLayer::effectiveStrokePlacementForSharpeningGrid() const
 
 double KesLayer::effectiveStrokeWidthForSharpeningGridInContext(const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     return m_parts.stroke && m_parts.stroke->isVisible() ? m_parts.stroke->widthInContext(context.evaluationContext()) : 0;
 }
 
@@ -231,7 +232,7 @@ const KesLayerEvaluationContext &layerContextOf(const Context *context)
 cg::PathRef KesLayer::geometryBoundsPathInContext(const KesThumbnailContext &context) const
 {
     const KesLayerEvaluationContext &layerContext = layerContextOf(&context);
-    KES_ASSERT_CONTEXT(layerContext);
+    KES_ASSERT_LAYER_CONTEXT(layerContext);
     return m_parts.geometry->boundsPathInContext(layerContext.layoutContext());
 }
 
@@ -270,7 +271,7 @@ double KesLayer::effectiveStrokeWidthForSharpeningGridInContext(const KesEvaluat
 KesPoint2D KesLayer::gradientCenterPointWithAttributePrefix(const QString &prefix, const KesEvaluationContext *context) const
 {
     const KesLayerEvaluationContext &layerContext = layerContextOf(context);
-    KES_ASSERT_CONTEXT(layerContext);
+    KES_ASSERT_LAYER_CONTEXT(layerContext);
     const cg::Rect bounds = m_parts.geometry->contentBoundsInContext(layerContext.layoutContext());
     const KesPaint *paint = nullptr;
     if (prefix == KesAttributeFillPrefix) paint = m_parts.fill ? m_parts.fill->paint().get() : nullptr;

@@ -4,6 +4,7 @@
 // and how the build copies of layers in transitions are named.
 
 #include "model/KesLayer.h"
+#include "model/KesLayerContextCheck.h"
 
 #include "animation/KesAttribute.h"
 #include "animation/KesTimeInterval.h"
@@ -23,9 +24,6 @@
 
 #include <algorithm>
 
-#define KES_ASSERT_CONTEXT(context) \
-    KES_ASSERT_TEXT((context).isValidForLayer(*this), "[context isValidForLayer: self]", "Sending wrong context to this layer.")
-
 namespace {
 
 const KesGeometryScrollRect &scrollGeometryOf(const KesGeometryPtr &geometry)
@@ -34,13 +32,6 @@ const KesGeometryScrollRect &scrollGeometryOf(const KesGeometryPtr &geometry)
                     "Object must be of class %@ (is class %@). %@", QStringLiteral("KesGeometryScrollRect"),
                     geometry ? geometry->className() : QStringLiteral("nil"), QString());
     return static_cast<const KesGeometryScrollRect &>(*geometry);
-}
-
-bool hasDefaultAxisLayouts(const KesGeometry *geometry)
-{
-    if (const auto *resizable = dynamic_cast<const KesGeometryResizable *>(geometry)) return resizable->hasDefaultAxisLayouts();
-    if (const auto *movable = dynamic_cast<const KesGeometryMovable *>(geometry)) return movable->hasDefaultAxisLayouts();
-    return true;
 }
 
 const QString &buildInSuffix()
@@ -60,6 +51,13 @@ const QString &rebuildSuffix()
 }
 
 } // namespace
+
+bool KesGeometryHasDefaultAxisLayouts(const KesGeometry *geometry)
+{
+    if (const auto *movable = dynamic_cast<const KesGeometryMovable *>(geometry)) return movable->hasDefaultAxisLayouts();
+    if (const auto *resizable = dynamic_cast<const KesGeometryResizable *>(geometry)) return resizable->hasDefaultAxisLayouts();
+    return true;
+}
 
 // ---- tree and lookups
 
@@ -142,7 +140,7 @@ bool KesLayer::isContentEdited() const
 
 bool KesLayer::isLayerAndContentEditedInContext(const KesEditedLayerContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     return isContentEdited() && context.deepestEditedLayer() == this;
 }
 
@@ -180,7 +178,7 @@ bool KesLayer::containsResizableLayersInSelection() const { return layersAreResi
 
 bool KesLayer::layersAreResizable(const KesLayerArray &layers)
 {
-    return std::any_of(layers.begin(), layers.end(), [](const KesLayerPtr &layer) { return !hasDefaultAxisLayouts(layer->m_parts.geometry.get()); });
+    return std::any_of(layers.begin(), layers.end(), [](const KesLayerPtr &layer) { return !KesGeometryHasDefaultAxisLayouts(layer->m_parts.geometry.get()); });
 }
 
 // ---- prototype behaviour
@@ -234,7 +232,7 @@ KesScrollingKind KesLayer::scrollingKind() const
 
 bool KesLayer::isCoplanarWithParentInContext(const KesLayerEvaluationContext &context, bool allowTransitiveCheck) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     if (!m_parts.geometry->isCoplanarWithParentInContext(context.layoutContext())) return false;
     if (allowTransitiveCheck && m_parts.kind == KesLayerKind_Group)
         for (const KesLayerPtr &sublayer : m_parts.sublayers)
@@ -255,7 +253,7 @@ bool KesLayer::areSublayersAlwaysCoplanarWithParent() const
 
 bool KesLayer::requiresUniformResizingInContext(const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     return m_parts.kind == KesLayerKind_Group && requiresUniformResizingForSublayers(m_parts.sublayers, context);
 }
 
@@ -266,7 +264,7 @@ bool KesLayer::selectedSublayersRequireUniformResizingInContext(const KesLayerEv
 
 bool KesLayer::requiresUniformResizingForSublayers(const KesLayerArray &sublayers, const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_CONTEXT(context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     return std::any_of(sublayers.begin(), sublayers.end(), [&](const KesLayerPtr &layer) {
         return layer->requiresUniformResizingInContext(context) || !KesEqual(layer->rotationInContext(context).z, 0);
     });

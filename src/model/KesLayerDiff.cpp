@@ -3,7 +3,10 @@
 #include "animation/KesValueProviderReference.h"
 #include "animation/KesValueProvider_Keyframed.h"
 #include "model/KesAvailableName.h"
+#include "model/KesParameter.h"
 #include "platform/core/KesDynamicType.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -155,6 +158,52 @@ KesLayerPtr KesLayerDiff::updateReferencesInLayerTree(const KesLayerPtr &rootLay
         return keyframed->values().front();
     };
     return rootLayer->replacingObjectsByTransitiveMapping(mapping, [](const KesObjectPtr &) { return false; });
+}
+
+// ---- parameters of a symbol scene
+
+std::vector<KesParameterPtr> KesLayerDiff::updateParametersFrom(const std::vector<KesParameterPtr> &,
+                                                               const std::vector<KesParameterPtr> &newParameters) const
+{
+    std::vector<KesParameterPtr> result = newParameters;
+    const auto removeAll = [&](const KesParameterPtr &parameter) {
+        std::erase_if(result, [&](const KesParameterPtr &p) { return KesIsEqual(p.get(), parameter.get()); });
+    };
+    for (const KesParameterPtr &parameter : newParameters) {
+        const std::optional<QString> layerName = parameter->layerName() ? updateNameReference(*parameter->layerName()) : std::nullopt;
+        if (!layerName) {
+            removeAll(parameter);
+            continue;
+        }
+        KesParameterPtr updated = parameter->replacingLayerName(*layerName);
+        const auto layer = kes_cast<KesLayer>(newObjectForNewName(*layerName));
+        if (!layer || !parameter->attributeName() || !layer->attributeForName(*parameter->attributeName())) {
+            removeAll(parameter);
+            continue;
+        }
+        if (updated->name().value_or(QString()).isEmpty()) updated = updated->replacingName(QStringLiteral("Parameter"));
+        for (KesParameterPtr &p : result)
+            if (KesIsEqual(p.get(), parameter.get())) p = updated;
+    }
+
+    // The first text layer of a scene exposes its text, unless a parameter already does.
+    KesLayerPtr textLayer;
+    std::size_t textLayers = 0;
+    if (const ns::ArrayPtr layers = newArray())
+        for (const KesObjectPtr &object : *layers)
+            if (const auto layer = kes_cast<KesLayer>(object); layer && layer->kind() == KesLayerKind_Text) {
+                textLayer = layer;
+                ++textLayers;
+            }
+    const QString text = QStringLiteral("string");
+    const bool exposesText = std::any_of(result.begin(), result.end(), [&](const KesParameterPtr &p) { return p->attributeName() == text; });
+    if (textLayers == 1 && !exposesText && addedSet()->containsObject(textLayer.get())) {
+        QSet<QString> taken;
+        for (const KesParameterPtr &p : result)
+            if (p->name()) taken.insert(*p->name());
+        result.push_back(KesParameter::parameterWithLayerName(textLayer->name(), text, firstAvailableNameForName(QStringLiteral("Text"), taken)));
+    }
+    return result;
 }
 
 QString KesLayerDiff::firstAvailableNameForName(const QString &name, const QSet<QString> &takenNames)

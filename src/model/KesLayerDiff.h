@@ -18,6 +18,8 @@
 #include <QtCore/QSet>
 #include <mutex>
 
+class KesParameter;
+using KesParameterPtr = std::shared_ptr<const KesParameter>;
 class KesValueProvider_LayerAttributeReference;
 using KesValueProvider_LayerAttributeReferencePtr = std::shared_ptr<const KesValueProvider_LayerAttributeReference>;
 
@@ -76,6 +78,13 @@ public:
     // The new root layer with every hook brought up to date; a hook whose
     // driver is gone leaves its attribute at the value of its first keyframe.
     KesLayerPtr updateReferencesInLayerTree(const KesLayerPtr &rootLayer) const;
+    // A scene's new parameters brought up to date (the old ones are not read):
+    // a parameter follows its renamed layer, goes when its layer or that
+    // layer's attribute is gone, and is named "Parameter" when it has no
+    // name. The first text layer added to a scene whose parameters expose no
+    // text gains a parameter on its "string", named "Text" or the next free name.
+    std::vector<KesParameterPtr> updateParametersFrom(const std::vector<KesParameterPtr> &oldParameters,
+                                                      const std::vector<KesParameterPtr> &newParameters) const;
     // The model's rule for a free name.
     static QString firstAvailableNameForName(const QString &name, const QSet<QString> &takenNames);
 

@@ -6,6 +6,7 @@
 #include "model/KesLayer.h"
 #include "model/KesLibrary.h"
 #include "model/KesModel.h"
+#include "model/KesParameter.h"
 #include "model/KesScene.h"
 #include "model/KesSceneTransition.h"
 #include "model/KesSymbol.h"
@@ -26,6 +27,7 @@ void KesRegisterModelClasses()
         KesRegisterCodableClass<KesAnimationGroup>(QStringLiteral("KesAnimationGroup"));
         KesRegisterCodableClass<KesSymbolSceneReference>(QStringLiteral("KesSymbolSceneReference"));
         KesRegisterCodableClass<KesSymbol>(QStringLiteral("KesSymbol"));
+        KesRegisterCodableClass<KesParameter>(QStringLiteral("KesParameter"));
         KesRegisterCodableClass<KesLayer>(QStringLiteral("KesLayer"));
         KesRegisterCodableClass<KesScene>(QStringLiteral("KesScene"));
         KesRegisterCodableClass<KesSceneTransition>(QStringLiteral("KesSceneTransition"));

@@ -3,6 +3,7 @@
 #include "foundation/KesDefaultCoding.h"
 #include "model/KesAnimationGroup.h"
 #include "model/KesLibrary.h"
+#include "model/KesParameter.h"
 #include "platform/core/KesFormat.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
@@ -68,7 +69,7 @@ bool KesScene::decodeParts(KesDecoder &decoder, const KesDefaultProvider &d, Par
     parts.parameters.clear();
     if (const auto array = part(QStringLiteral("parameters"), "NSArray", ns::ArrayPtr())) {
         for (const KesObjectPtr &element : array->objects()) {
-            auto parameter = kes_cast<KesSceneParameterSource>(element);
+            auto parameter = kes_cast<KesParameter>(element);
             if (!parameter)
                 return fail(KesFormat("A scene's parameters must hold only parameters (found class %@)", element ? element->className() : QStringLiteral("nil")));
             parts.parameters.push_back(std::move(parameter));

@@ -6,6 +6,7 @@
 #include "model/KesAnimationGroup.h"
 #include "model/KesLayerDiff.h"
 #include "model/KesLibrary.h"
+#include "model/KesParameter.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesFormat.h"
 #include "platform/core/NSCollections.h"
@@ -31,31 +32,33 @@ std::shared_ptr<const T> duplicateOf(const std::shared_ptr<const T> &object)
 // Parameters brought up to the new layers: a parameter follows its layer's
 // new name, and goes when its layer was deleted or lacks the attribute. An
 // empty parameter name becomes "Parameter".
-KesSceneParameterArray parametersFollowingLayers(const KesLayerDiff &diff, const KesSceneParameterArray &parameters)
+KesParameterArray parametersFollowingLayers(const KesLayerDiff &diff, const KesParameterArray &parameters)
 {
-    KesSceneParameterArray result;
+    KesParameterArray result;
     result.reserve(parameters.size());
-    for (const KesSceneParameterSourcePtr &parameter : parameters) {
-        const std::optional<QString> layerName = diff.updateNameReference(parameter->layerName());
+    for (const KesParameterPtr &parameter : parameters) {
+        if (!parameter->layerName()) continue;
+        const std::optional<QString> layerName = diff.updateNameReference(*parameter->layerName());
         if (!layerName) continue;
-        KesSceneParameterSourcePtr updated = parameter->replacingLayerName(*layerName);
+        KesParameterPtr updated = parameter->replacingLayerName(*layerName);
         const auto layer = kes_cast<KesLayer>(diff.newObjectForNewName(*layerName));
-        if (!layer || !layer->attributeForName(parameter->attributeName())) continue;
-        if (updated->name().isEmpty()) updated = updated->replacingParameterName(QStringLiteral("Parameter"));
+        if (!layer || !parameter->attributeName() || !layer->attributeForName(*parameter->attributeName())) continue;
+        if (updated->name() && updated->name()->isEmpty()) updated = updated->replacingName(QStringLiteral("Parameter"));
         result.push_back(std::move(updated));
     }
     return result;
 }
 
-} // namespace
-
-bool KesSceneParameterArraysEqual(const KesSceneParameterArray &a, const KesSceneParameterArray &b)
+// Equal element by element (parameters have value equality).
+bool parameterArraysEqual(const KesParameterArray &a, const KesParameterArray &b)
 {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (!KesIsEqual(a[i].get(), b[i].get())) return false;
     return true;
 }
+
+} // namespace
 
 // ---- construction
 
@@ -72,7 +75,7 @@ KesScenePtr KesScene::sceneWithParts(Parts parts) { return std::make_shared<cons
 KesScenePtr KesScene::withParts(Parts parts) const { return std::make_shared<const KesScene>(std::move(parts)); }
 
 KesScenePtr KesScene::sceneWithName(const QString &name, cg::Rect frame, const KesLayerArray &layers, const KesAnimationGroupPtr &animationGroup,
-                                    const KesSceneParameterArray &parameters)
+                                    const KesParameterArray &parameters)
 {
     KES_ASSERT_TEXT(KesMore(frame.size.width, 0) && KesMore(frame.size.height, 0), "KesMore(frame.size.width, 0) && KesMore(frame.size.height, 0)");
     const ns::DictionaryPtr attributes = ns::Dictionary::dictionaryWithPairs({
@@ -104,10 +107,11 @@ QString KesScene::nameForSanitizedName(const QString &sanitizedName)
 
 // ---- validity
 
-KesAttributePtr KesScene::attributeForParameter(const KesLayerPtr &rootLayer, const KesSceneParameterSource &parameter)
+KesAttributePtr KesScene::attributeForParameter(const KesLayerPtr &rootLayer, const KesParameter &parameter)
 {
-    const KesLayerPtr layer = layerWithName(rootLayer, parameter.layerName());
-    return layer ? layer->attributeForName(parameter.attributeName()) : nullptr;
+    if (!parameter.layerName() || !parameter.attributeName()) return nullptr;
+    const KesLayerPtr layer = layerWithName(rootLayer, *parameter.layerName());
+    return layer ? layer->attributeForName(*parameter.attributeName()) : nullptr;
 }
 
 std::optional<KesScene::ValidityFailure> KesScene::validityFailure(const Parts &parts)
@@ -118,7 +122,7 @@ std::optional<KesScene::ValidityFailure> KesScene::validityFailure(const Parts &
     if (!parts.animationGroup) return ValidityFailure{"self.animationGroup != nil", QString()};
     if (!parts.library) return ValidityFailure{"self.library != nil", QString()};
     if (parts.name.isEmpty()) return ValidityFailure{"![self.name isEqualToString: @\"\"]", QString()};
-    for (const KesSceneParameterSourcePtr &parameter : parts.parameters)
+    for (const KesParameterPtr &parameter : parts.parameters)
         if (!parameter || !attributeForParameter(parts.rootLayer, *parameter))
             return ValidityFailure{"attribute != nil", KesFormat("The parameter %@ refers a non-existent attribute",
                                                                  parameter ? parameter->description() : QStringLiteral("(null)"))};
@@ -130,9 +134,9 @@ void KesScene::assertValidity() const
     if (const auto failure = validityFailure(m_parts)) KES_ASSERT_TEXT(false, failure->condition, "%@", failure->message);
 }
 
-KesSceneParameterSourcePtr KesScene::firstParameterWithoutAttribute() const
+KesParameterPtr KesScene::firstParameterWithoutAttribute() const
 {
-    for (const KesSceneParameterSourcePtr &parameter : m_parts.parameters)
+    for (const KesParameterPtr &parameter : m_parts.parameters)
         if (!attributeForParameter(m_parts.rootLayer, *parameter)) return parameter;
     return nullptr;
 }
@@ -150,7 +154,7 @@ KesScenePtr KesScene::duplicateScene() const
     parts.library = duplicateOf(m_parts.library);
     parts.animationGroup = duplicateOf(m_parts.animationGroup);
     parts.canBeUsedAsSymbol = m_parts.canBeUsedAsSymbol;
-    for (const KesSceneParameterSourcePtr &parameter : m_parts.parameters) parts.parameters.push_back(duplicateOf(parameter));
+    for (const KesParameterPtr &parameter : m_parts.parameters) parts.parameters.push_back(duplicateOf(parameter));
     return std::make_shared<const KesScene>(std::move(parts));
 }
 
@@ -184,15 +188,15 @@ KesScenePtr KesScene::replacingRootLayer(const KesLayerPtr &rootLayer, const Kes
     return replacingRootLayer(rootLayer, animationGroup, m_parts.parameters, nullptr);
 }
 
-KesScenePtr KesScene::replacingParameters(const KesSceneParameterArray &parameters) const
+KesScenePtr KesScene::replacingParameters(const KesParameterArray &parameters) const
 {
     return replacingRootLayer(m_parts.rootLayer, m_parts.animationGroup, parameters, nullptr);
 }
 
-KesScenePtr KesScene::replacingRootLayer(const KesLayerPtr &rootLayer, const KesAnimationGroupPtr &animationGroup, const KesSceneParameterArray &parameters,
+KesScenePtr KesScene::replacingRootLayer(const KesLayerPtr &rootLayer, const KesAnimationGroupPtr &animationGroup, const KesParameterArray &parameters,
                                          const ns::DictionaryPtr &layerAttributeReferenceIDs) const
 {
-    const bool sameParameters = &parameters == &m_parts.parameters || KesSceneParameterArraysEqual(parameters, m_parts.parameters);
+    const bool sameParameters = &parameters == &m_parts.parameters || parameterArraysEqual(parameters, m_parts.parameters);
     if (unchanged(m_parts.rootLayer, rootLayer) && unchanged(m_parts.animationGroup, animationGroup) && sameParameters) return me();
     KES_ASSERT(rootLayer != nullptr);
     KesLayerDiff::ReferenceIDs references;

@@ -27,7 +27,7 @@
 #include "model/KesLayer.h"
 #include "model/KesLayerEvaluationContext.h"
 #include "model/KesModelForward.h"
-#include "model/KesSceneParameterSource.h"
+#include "model/KesParameterScene.h"
 #include "platform/geometry/CGGeometry.h"
 #include "styles/KesAttributeContainer.h"
 
@@ -38,6 +38,7 @@ class KesScene;
 class KesValidator;
 using KesScenePtr = std::shared_ptr<const KesScene>;
 using KesSceneArray = std::vector<KesScenePtr>;
+using KesParameterArray = std::vector<KesParameterPtr>;
 namespace ns { class Dictionary; using DictionaryPtr = std::shared_ptr<const Dictionary>; }
 
 // The name of every scene's root layer.
@@ -49,6 +50,8 @@ inline const QString KesSceneRootLayerName = QStringLiteral("Scene Background");
 class KesSceneEvaluationContext : public KesLayerEvaluationContext {
 public:
     virtual bool isValidForScene(const KesScene &scene) const = 0;
+    // The end time of the animation of the scene a symbol layer shows.
+    virtual double symbolAnimationEndTimeForLayer(const KesLayer &symbolLayer) const = 0;
 };
 
 class KesScene : public KesLanguageScene,
@@ -60,7 +63,8 @@ class KesScene : public KesLanguageScene,
                  public KesSubgeometryTransformer,
                  public KesRedovovIdentity,
                  public KesCosmosIdentity,
-                 public KesVisualIdentity {
+                 public KesVisualIdentity,
+                 public KesParameterScene {
 public:
     struct Parts {
         KesRedovovIDPtr redovovID;
@@ -69,7 +73,7 @@ public:
         KesLibraryPtr library;
         KesAnimationGroupPtr animationGroup;
         bool canBeUsedAsSymbol = true;
-        KesSceneParameterArray parameters;
+        KesParameterArray parameters;
     };
 
     // ---- construction
@@ -80,7 +84,7 @@ public:
     // (asserted with the 1e-4 tolerance): a root layer of the frame holding
     // the layers, a new redovovID, an empty library; usable as a symbol.
     static KesScenePtr sceneWithName(const QString &name, cg::Rect frame, const KesLayerArray &layers, const KesAnimationGroupPtr &animationGroup,
-                                     const KesSceneParameterArray &parameters);
+                                     const KesParameterArray &parameters);
     // The same with a new expanded timeline state of no build and no parameters.
     static KesScenePtr sceneWithName(const QString &name, cg::Rect frame, const KesLayerArray &layers);
     // A scene name as the model hands it out: a name that sanitises to the
@@ -94,7 +98,9 @@ public:
     const KesLibraryPtr &library() const { return m_parts.library; }
     const KesAnimationGroupPtr &animationGroup() const { return m_parts.animationGroup; }
     bool canBeUsedAsSymbol() const { return m_parts.canBeUsedAsSymbol; }
-    const KesSceneParameterArray &parameters() const { return m_parts.parameters; }
+    KesParameterArray parameters() const override { return m_parts.parameters; }
+    // The same without a copy.
+    const KesParameterArray &parameterArray() const { return m_parts.parameters; }
     const Parts &parts() const { return m_parts; }
 
     // ---- copies
@@ -112,10 +118,10 @@ public:
     KesScenePtr replacingRootLayer(const KesLayerPtr &rootLayer) const;
     KesScenePtr replacingAnimationGroup(const KesAnimationGroupPtr &animationGroup) const;
     KesScenePtr replacingRootLayer(const KesLayerPtr &rootLayer, const KesAnimationGroupPtr &animationGroup) const;
-    KesScenePtr replacingParameters(const KesSceneParameterArray &parameters) const;
+    KesScenePtr replacingParameters(const KesParameterArray &parameters) const;
     // References map layer-attribute references to the redovovIDs of the
     // layers they mean (given only by the merge of versions); nil otherwise.
-    KesScenePtr replacingRootLayer(const KesLayerPtr &rootLayer, const KesAnimationGroupPtr &animationGroup, const KesSceneParameterArray &parameters,
+    KesScenePtr replacingRootLayer(const KesLayerPtr &rootLayer, const KesAnimationGroupPtr &animationGroup, const KesParameterArray &parameters,
                                    const ns::DictionaryPtr &layerAttributeReferenceIDs) const;
     virtual KesScenePtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const;
 
@@ -138,7 +144,7 @@ public:
     void validateUsingValidator(KesValidator &validator) const override;
     void assertValidity() const;
     // The first parameter, in order, whose attribute does not exist in the scene; nil when every one resolves.
-    KesSceneParameterSourcePtr firstParameterWithoutAttribute() const;
+    KesParameterPtr firstParameterWithoutAttribute() const;
 
     // ---- the scene as its root layer's parent: the identity, nothing flattened
     ca::Transform3D subgeometryTransformInContext(const KesLayoutContext &context) const override;
@@ -151,14 +157,32 @@ public:
     KesLayerArray allTransitiveLayers() const { return m_parts.rootLayer->allTransitiveLayers(); }
     // The root layer for its own name; otherwise the first layer of the tree
     // with the name, each sublayer's subtree searched before its next sibling.
-    KesLayerPtr layerWithName(const QString &name) const;
+    KesLayerPtr layerWithName(const QString &name) const override;
+    bool containsResizableLayers() const { return m_parts.rootLayer->containsResizableLayers(); }
     // The layers of kind Symbol, in the order of allTransitiveLayers.
     KesLayerArray allTransitiveLayersCapableOfReceivingMessage() const;
     // A plain scene has one timeline state, whatever the kind of build.
     virtual KesAnimationGroupPtr animationGroupWithKind(KesBuildKind kind) const;
     // The attribute a parameter exposes: its layer's attribute of its
     // attribute name; nil when the layer or the attribute is missing.
-    KesAttributePtr attributeForParameter(const KesSceneParameterSource &parameter) const;
+    KesAttributePtr attributeForParameter(const KesParameter &parameter) const;
+    // ---- times (seconds)
+    // The union of the layers' animation intervals; the inverted seed
+    // {1000000, -1000000} when no layer is animated.
+    KesTimeInterval animationTimeInterval() const;
+    // 0 for an empty interval, else its end but not below 0.
+    double animationEndTime() const;
+    // The latest end including the animations of the symbols shown inside that play them.
+    double transitiveAnimationEndTimeInContext(const KesSceneEvaluationContext &context) const;
+    // The nearest of the interval's end and the layers' next keyframe times.
+    double nextInterestingTimeForTime(double time) const;
+    // The latest of the interval's start (at least 0) and the layers' previous keyframe times.
+    double previousInterestingTimeForTime(double time) const;
+
+    // ---- frames; the context must be made for the scene's model
+    cg::Rect frameInContext(const KesSceneEvaluationContext &context) const;
+    // Origin (0, 0) and the size of the frame.
+    cg::Rect boundsInContext(const KesSceneEvaluationContext &context) const;
     // The frame read from the root layer's scene geometry, whose position
     // and size must be constant numbers (asserted).
     cg::Rect frameWithoutContext() const;
@@ -167,7 +191,21 @@ public:
     // text and vector documents go in; other movies and other content do not.
     bool acceptsContentObjectOfType(long type) const;
     // The first parameter, in order, of the name whose attribute has the value type; nil when none.
-    KesSceneParameterSourcePtr parameterWithName(const QString &name, KesType type) const;
+    KesParameterPtr parameterWithName(const QString &name, KesType type) const;
+
+    // The parameter behind an argument name (its typed prefix split off); nil when none.
+    KesParameterPtr parameterForArgumentName(const QString &argumentName) const;
+    // The argument a symbol showing the scene gets for the parameter when
+    // nothing overrides it: the exposed attribute's value (evaluated in the
+    // context, or without one when it is nil), duplicated, under the
+    // parameter's argument name, in the group Parameters.
+    KesAttributePtr defaultArgumentForParameter(const KesParameterPtr &parameter, const KesEvaluationContext *context) const;
+    // One default argument per distinct argument name, from the first parameter that has it, in parameter order.
+    std::vector<KesAttributePtr> defaultArgumentsInContext(const KesEvaluationContext *context) const;
+    // The default argument of the preferred scene's parameter for the name,
+    // else of the first scene in the list that has one (some scene must).
+    static KesAttributePtr defaultArgumentForScenes(const KesSceneArray &scenes, const KesScenePtr &preferredScene, const QString &argumentName,
+                                                    const KesEvaluationContext *context);
 
     // ---- stored form (KesScene+Coding.cpp)
     bool hasKesCosmosID() const override { return true; }
@@ -199,7 +237,7 @@ protected:
         QString message;
     };
     static std::optional<ValidityFailure> validityFailure(const Parts &parts);
-    static KesAttributePtr attributeForParameter(const KesLayerPtr &rootLayer, const KesSceneParameterSource &parameter);
+    static KesAttributePtr attributeForParameter(const KesLayerPtr &rootLayer, const KesParameter &parameter);
     static KesLayerPtr layerWithName(const KesLayerPtr &rootLayer, const QString &name);
 
     Parts m_parts;

@@ -3,6 +3,7 @@
 #include "animation/KesTimeInterval.h"
 #include "animation/KesTimingFunction_SimpleCurve.h"
 #include "animation/KesValueProvider_Keyframed.h"
+#include "animation/KesValueProvider_Preview.h"
 #include "geometry/KesAxisSizableLayout.h"
 #include "geometry/KesGeometryFactories.h"
 #include "geometry/KesGeometryScene.h"
@@ -24,6 +25,12 @@
 namespace {
 
 KesValueProviderPtr num(double value) { return KesNumber::numberWithValue(value); }
+
+// Linear keyframes from one value at 0 to another at 1.
+KesValueProviderPtr keyframed(double from, double to)
+{
+    return KesValueProvider_Keyframed::keyframeProviderWithValueProviders({num(from), num(to)}, {0, 1}, {KesTimingFunction_Linear::timingFunction()});
+}
 
 double numberOf(const KesObjectPtr &object)
 {
@@ -60,6 +67,30 @@ KesLayerPtr group(const char *name, KesLayerArray sublayers)
     return KesLayer::layerForKind(KesLayerKind_Group, QString::fromUtf8(name), sublayers, nullptr);
 }
 
+// A stand-in for the interaction model's build-in: only its interval matters here.
+struct IntervalBuild final : KesMagicMoveBuildIn {
+    KesTimeInterval interval;
+    explicit IntervalBuild(KesTimeInterval i) : interval(i) {}
+    KesTimeInterval timeInterval() const override { return interval; }
+    KesTimingFunctionPtr timingFunction() const override { return KesTimingFunction_Linear::timingFunction(); }
+    unsigned long selection() const override { return 0; }
+    bool supportsVelocity() const override { return false; }
+    KesMagicMoveBuildPtr retimingOldInterval(KesTimeInterval o, KesTimeInterval n) const override
+    {
+        return std::make_shared<IntervalBuild>(KesTimeIntervalRetime(interval, o, n));
+    }
+    std::vector<KesObjectPtr> allTransitiveReferences() const override { return {}; }
+    std::vector<KesValueProviderPtr> allTransitiveValueProviders() const override { return {}; }
+    KesMagicMoveBuildPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &, const KesTransitivePrune &) const override
+    {
+        return std::static_pointer_cast<const KesMagicMoveBuild>(self());
+    }
+    void encodeWithCoder(KesCoder &) const override {}
+    KesValuePtr startValue() const override { return KesNumber::numberWithValue(0); }
+    KesMagicMoveBuildPtr replacingStartValue(const KesValuePtr &, KesTimeInterval) const override { return nullptr; }
+    KesValuePtr valueWithEndValue(const KesValuePtr &end, const KesValuePtr &, const KesEvaluationContext *) const override { return end; }
+};
+
 class LayerEdits : public ::testing::Test {
 protected:
     KesTestLayerContext context;
@@ -70,9 +101,9 @@ protected:
         const cg::Rect content = layer.geometry()->contentBoundsInContext(context);
         const ca::Transform3D transform = layer.geometry()->transformInContext(context);
         cg::Rect frame = cg::Rect::null();
-        for (const KesPoint2D corner : {KesPoint2D{content.origin.x, content.origin.y}, KesPoint2D{content.origin.x + content.size.width, content.origin.y},
-                                        KesPoint2D{content.origin.x, content.origin.y + content.size.height},
-                                        KesPoint2D{content.origin.x + content.size.width, content.origin.y + content.size.height}}) {
+        const double minX = content.origin.x, minY = content.origin.y;
+        const double maxX = minX + content.size.width, maxY = minY + content.size.height;
+        for (const KesPoint2D corner : {KesPoint2D{minX, minY}, KesPoint2D{maxX, minY}, KesPoint2D{minX, maxY}, KesPoint2D{maxX, maxY}}) {
             const KesPoint3D p = KesPoint3DApplyTransform({corner.x, corner.y, 0}, transform);
             frame = frame.unionWith(cg::Rect(p.x, p.y, 0, 0).standardized());
         }
@@ -249,8 +280,7 @@ TEST_F(LayerEdits, RetimingPropertiesReachesTheLayersOwnKeyframesOnly)
     const auto animated = [](const KesLayerPtr &layer) {
         return layer->changingAttributes([] {
             auto d = ns::MutableDictionary::dictionary();
-            d->setObject(KesValueProvider_Keyframed::keyframeProviderWithValueProviders({num(0), num(1)}, {0, 1}, {KesTimingFunction_Linear::timingFunction()}),
-                         QStringLiteral("opacity"));
+            d->setObject(keyframed(0, 1), QStringLiteral("opacity"));
             return d;
         }());
     };
@@ -263,6 +293,23 @@ TEST_F(LayerEdits, RetimingPropertiesReachesTheLayersOwnKeyframesOnly)
     EXPECT_EQ(retimed->sublayers()[0].get(), child.get());
     // Nothing of a transition to retime: the same layer.
     EXPECT_EQ(layer->retimingTransitionsFromOldInterval({0, 1}, {0, 2}, true).get(), layer.get());
+}
+
+TEST_F(LayerEdits, RetimingTransitionsReachesTheBuildsOfPreviewsOnly)
+{
+    const KesValueProviderPtr keyframes = keyframed(0, 90);
+    auto changes = ns::MutableDictionary::dictionary();
+    const auto build = std::make_shared<IntervalBuild>(KesTimeInterval{0.5, 1});
+    const auto preview = KesValueProvider_PreviewBuildIn::previewWithType(KesTypeNumber, build, KesNumber::numberWithValue(1), false);
+    changes->setObject(preview, QStringLiteral("opacity"));
+    changes->setObject(keyframes, QStringLiteral("rotationZ"));
+    const KesLayerPtr layer = rectAt("P", 0, 0, 1, 1)->changingAttributes(changes);
+    const KesLayerPtr retimed = layer->retimingTransitionsFromOldInterval({0, 1}, {0, 2}, false);
+    const auto retimedPreview = kes_cast<KesValueProvider_Preview>(retimed->opacity());
+    ASSERT_TRUE(retimedPreview);
+    EXPECT_NEAR(retimedPreview->magicBuild()->timeInterval().min, 1, 1e-9);
+    EXPECT_NEAR(retimedPreview->magicBuild()->timeInterval().max, 2, 1e-9);
+    EXPECT_EQ(retimed->attributeValueForName(QStringLiteral("rotationZ")).get(), keyframes.get());
 }
 
 // ---- transitions

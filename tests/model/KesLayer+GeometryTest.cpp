@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace kes_layer_context;
 
 namespace {
@@ -61,6 +63,21 @@ TEST_F(KesLayerGeometry, GroupBoundsUniteTheSublayersPlacedInTheGroup)
     const KesPoint2D anchor = rectangle("C", 0, 0, 10, 10, {{"anchorX", 0.25}, {"anchorY", 0.75}})->normalizedPositionInLayerSpaceInContext(context, 1);
     EXPECT_EQ(anchor.x, 0.25);
     EXPECT_EQ(anchor.y, 0.75);
+}
+
+TEST_F(KesLayerGeometry, AFinerFlatnessFitsTheBoundsOfCurvesCloser)
+{
+    // An ellipse of 100 × 40 turned 30°: its extremes lie inside its curve segments, so the
+    // flattened outline reaches them only as the flatness scale grows.
+    const KesLayerPtr oval = layerOfKind(KesLayerKind_Oval, "O", {{"width", 100}, {"height", 40}, {"anchorX", 0.5}, {"anchorY", 0.5}, {"rotationZ", 30}});
+    const KesLayerPtr g = group("G", {oval});
+    const double a = 50, b = 20, angle = 30 * M_PI / 180;
+    const double exactWidth = 2 * std::sqrt(std::pow(a * std::cos(angle), 2) + std::pow(b * std::sin(angle), 2));
+    const double coarse = g->contentBoundsInContext(context, 0.01).size.width, fine = g->contentBoundsInContext(context, 100).size.width;
+    EXPECT_LT(coarse, fine);
+    // Within the cubic approximation of the ellipse.
+    EXPECT_NEAR(fine, exactWidth, 0.05);
+    EXPECT_GT(exactWidth - coarse, 0.5);
 }
 
 TEST_F(KesLayerGeometry, SelectedSublayerBoundsCoverTheSelectionOnly)

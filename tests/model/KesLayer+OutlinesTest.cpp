@@ -4,12 +4,16 @@
 #include "foundation/KesLinePath.h"
 #include "geometry/KesAxisSizableLayout.h"
 #include "geometry/KesGeometryScrollRect.h"
+#include "geometry/KesMagnetSources.h"
+#include "platform/core/KesDynamicType.h"
 #include "platform/core/NSScalars.h"
+#include "platform/graphics/CGContext.h"
 #include "styles/KesFill.h"
 #include "styles/KesPaintColor.h"
 #include "styles/KesPaintGradient.h"
 #include "styles/KesPaintImage.h"
 #include "styles/KesStroke.h"
+#include "values/KesColor.h"
 #include "values/KesStrokeGeometry.h"
 
 #include <gtest/gtest.h>
@@ -30,8 +34,14 @@ void expectRect(cg::Rect actual, cg::Rect expected, double tolerance = 1e-6)
 
 KesStrokePtr strokeWith(const KesPaintPtr &paint, double width, KesStrokePlacement placement, bool visible = true, const KesStrokePatternPtr &pattern = nullptr)
 {
-    return KesStroke::strokeWithPaint(paint, pattern, num(width), num(10), placement, KesStrokeJoin_Miter, KesStrokeCap_Butt, visible,
-                                      KesAttributeStrokePrefix);
+    KesStroke::Parts parts;
+    parts.paint = paint;
+    parts.pattern = pattern;
+    parts.width = num(width);
+    parts.miterLimit = num(10);
+    parts.placement = placement;
+    parts.isVisible = visible;
+    return std::make_shared<const KesStroke>(std::move(parts));
 }
 
 KesPaintPtr gradientStrokePaint() { return KesPaintGradientAxial::defaultPaintWithAttributePrefix(KesAttributeStrokePrefix); }
@@ -46,6 +56,29 @@ KesLayerPtr pagingScrollArea(long pageCount, bool horizontal)
                                                                   num(0), num(0), num(1), horizontal ? pages : nullptr, horizontal ? nullptr : pages);
     return KesLayer::layerForKind(KesLayerKind_Scroll, QStringLiteral("Scroll"))->replacingGeometry(geometry);
 }
+
+// A navigator to one layer placed in its root parent by a translation.
+class LayerNavigator final : public KesMagnetLayerNavigator {
+public:
+    LayerNavigator(KesLayerPtr layer, ca::Transform3D toRoot) : m_layer(std::move(layer)), m_toRoot(toRoot) {}
+    const KesMagnetLayer *layer() const override { return m_layer.get(); }
+    KesMagnetLayerNavigatorPtr navigatorToParentLayer() const override { return nullptr; }
+    KesMagnetSceneNavigatorPtr navigatorToParentScene() const override { return nullptr; }
+    KesMagnetModelNavigatorPtr navigatorToParentModel() const override { return nullptr; }
+    std::vector<KesMagnetLayerNavigatorPtr> navigatorsToSublayers() const override { return {}; }
+    KesMagnetLayerNavigatorPtr navigatorToSublayer(const KesMagnetLayer *) const override { return nullptr; }
+    KesMagnetPathNavigatorPtr navigatorToPath() const override { return nullptr; }
+    ca::Transform3D transformToRootParentInContext(const KesEvaluationContext *) const override { return m_toRoot; }
+    ca::Transform3D transformFromLayerToParentInContext(const KesEvaluationContext *) const override { return m_toRoot; }
+    KesPoint3D anchorPointInRootParentSpaceInContext(const KesEvaluationContext *) const override { return {0, 0, 0}; }
+    KesLinePathPtr outlinePathInRootParentSpaceInContext(const KesEvaluationContext *, double) const override { return nullptr; }
+    QString layerEqualityKey() const override { return m_layer->equalityKey(); }
+    KesMagnetLayerNavigatorPtr equivalentNavigatorWithNewRootObject(const KesModel *) const override { return nullptr; }
+
+private:
+    KesLayerPtr m_layer;
+    ca::Transform3D m_toRoot;
+};
 
 class KesLayerOutlines : public ::testing::Test {
 protected:
@@ -200,6 +233,15 @@ TEST_F(KesLayerOutlines, ConversionPathsOfShapesAndTheirRefusals)
     const KesLayerPtr r = rectangle("R", 0, 0, 40, 20, {{"anchorX", 0.5}, {"anchorY", 0.5}});
     expectRect(KesCGPathGetPathBoundingBox(r->pathForConversionApplyingAnchor(true, context)), cg::Rect(-20, -10, 40, 20));
     expectRect(KesCGPathGetPathBoundingBox(r->pathForConversionApplyingAnchor(false, context)), cg::Rect(0, 0, 40, 20));
+    // A text's glyphs are laid out in its rectangle moved so that the centred anchor sits at (0, 0).
+    const KesLayerPtr text = layerOfKind(KesLayerKind_Text, "T", {{"width", 200}, {"height", 60}, {"anchorX", 0.5}, {"anchorY", 0.5}});
+    const cg::Rect placed = KesCGPathGetPathBoundingBox(text->pathForConversionApplyingAnchor(true, context));
+    const cg::Rect unplaced = KesCGPathGetPathBoundingBox(text->pathForConversionApplyingAnchor(false, context));
+    ASSERT_FALSE(placed.isNull());
+    EXPECT_TRUE(cg::Rect(-100, -30, 200, 60).contains(placed)) << placed.origin.x << "," << placed.origin.y;
+    EXPECT_TRUE(cg::Rect(0, 0, 200, 60).contains(unplaced)) << unplaced.origin.x << "," << unplaced.origin.y;
+    EXPECT_NEAR(unplaced.origin.x - placed.origin.x, 100, 1e-6);
+    EXPECT_NEAR(unplaced.origin.y - placed.origin.y, 30, 1e-6);
     for (const KesLayerKind kind : {KesLayerKind_Group, KesLayerKind_Scroll}) {
         const KesLayerPtr layer = KesLayer::layerForKind(kind, QStringLiteral("L"));
         EXPECT_KES_ASSERTION(layer->pathForConversionApplyingAnchor(true, context),
@@ -230,8 +272,34 @@ TEST_F(KesLayerOutlines, TheThumbnailAndTheMagnetsReadTheLayerThroughItsContext)
     const KesPoint2D centre = static_cast<const KesMagnetLayer &>(*angular).gradientCenterPointWithAttributePrefix(KesAttributeFillPrefix, evaluation);
     EXPECT_NEAR(centre.x, 20, 1e-9);
     EXPECT_NEAR(centre.y, 10, 1e-9);
+    // The landed magnet source reads the real layer: four lines from the centre, in root parent space.
+    const auto navigator = std::make_shared<const LayerNavigator>(angular, ca::Transform3D::makeTranslation(100, 0, 0));
+    const auto lines = KesMagnetSources::limitingMagnetsForAngularGradientStopsWithAttributePrefix(navigator, KesAttributeFillPrefix, evaluation);
+    ASSERT_EQ(lines.size(), 4u);
+    for (const KesMagnetPtr &magnet : lines) {
+        const auto line = kes_cast<KesMagnet_Line>(magnet);
+        ASSERT_NE(line, nullptr);
+        EXPECT_NEAR(line->line().a.x, 120, 1e-9);
+        EXPECT_NEAR(line->line().a.y, 10, 1e-9);
+    }
     // A context that is not the layers' own is refused.
     KesTestContext foreign;
     EXPECT_KES_ASSERTION(magnet.contentBoundsInContext(&foreign, 1), "Sending wrong context to this layer.");
     EXPECT_KES_ASSERTION(magnet.positionInContext(nullptr), "Sending wrong context to this layer.");
+}
+
+TEST_F(KesLayerOutlines, AGroupDrawsItsThumbnailFromItsSublayersOutlines)
+{
+    // Two 50 × 50 squares side by side: the group's outline is 100 × 50, fitted into 16 × 8 pixels.
+    const KesFillPtr red = KesFill::fillWithPaint(KesPaintColor::paintColorWithColor(KesColor::red(), KesAttributeFillPrefix), true, KesAttributeFillPrefix);
+    const KesLayerPtr g = group("G", {rectangle("A", 0, 0, 50, 50), rectangle("B", 50, 0, 50, 50)})->replacingFill(red);
+    ThumbnailContext thumbnailContext;
+    auto bitmap = cg::Context::createBitmap(16, 16);
+    g->drawThumbnailWithDimension(16, *bitmap, &thumbnailContext);
+    double covered = 0;
+    for (int x = 0; x < 16; ++x)
+        for (int y = 0; y < 16; ++y) covered += bitmap->pixelAt(x, y).a;
+    EXPECT_NEAR(covered, 16 * 8, 0.5);
+    EXPECT_NEAR(bitmap->pixelAt(8, 8).a, 1, 0.01);
+    EXPECT_NEAR(bitmap->pixelAt(8, 1).a, 0, 0.01);
 }

@@ -4,6 +4,7 @@
 #include "animation/KesValueProvider_Keyframed.h"
 #include "model/KesLayer.h"
 #include "model/KesLayerDiff.h"
+#include "model/KesParameter.h"
 #include "platform/core/KesDynamicType.h"
 #include "values/KesNumber.h"
 
@@ -42,6 +43,23 @@ KesLayerArray allLayers(const KesLayerPtr &layer)
 std::shared_ptr<const KesLayerDiff> diffOfTrees(const KesLayerPtr &oldRoot, const KesLayerPtr &newRoot, const KesLayerDiff::ReferenceIDs &ids = {})
 {
     return KesLayerDiff::diffFromOldLayers(allLayers(oldRoot), allLayers(newRoot), ids);
+}
+
+KesLayerPtr text(const char *name) { return KesLayer::layerForKind(KesLayerKind_Text, QString::fromUtf8(name)); }
+
+KesParameterPtr parameter(const char *layer, const char *attribute, const char *name)
+{
+    return KesParameter::parameterWithLayerName(QString::fromUtf8(layer), QString::fromUtf8(attribute), QString::fromUtf8(name));
+}
+
+// "name: layer.attribute" of each parameter.
+std::vector<QString> describe(const std::vector<KesParameterPtr> &parameters)
+{
+    std::vector<QString> result;
+    for (const KesParameterPtr &p : parameters)
+        result.push_back(p->name().value_or(QStringLiteral("?")) + QStringLiteral(": ") + p->layerName().value_or(QStringLiteral("?")) +
+                         QStringLiteral(".") + p->attributeName().value_or(QStringLiteral("?")));
+    return result;
 }
 
 KesValueProvider_KeyframedPtr hookOf(const KesLayerPtr &layer) { return kes_cast<KesValueProvider_Keyframed>(layer->opacity()); }
@@ -164,4 +182,54 @@ TEST(KesLayerDiffNames, FreeNamesFollowTheModelsNumbering)
 {
     EXPECT_EQ(KesLayerDiff::firstAvailableNameForName(QStringLiteral("Text"), {}), QStringLiteral("Text"));
     EXPECT_EQ(KesLayerDiff::firstAvailableNameForName(QStringLiteral("Text"), {QStringLiteral("Text")}), QStringLiteral("Text 2"));
+}
+
+TEST(KesLayerDiffParameters, ParametersFollowTheirLayers)
+{
+    const KesLayerPtr driver = rect("Driver");
+    const KesLayerPtr kept = rect("Kept");
+    const KesLayerPtr oldRoot = root({driver, kept, rect("Gone"), drivenBy("Driven", "Driver")});
+    const KesLayerPtr newRoot = root({driver->replacingName(QStringLiteral("Motor")), kept, drivenBy("Driven", "Driver")});
+    const std::vector<KesParameterPtr> parameters = {
+        parameter("Driver", "opacity", "Fade"),        // follows the rename, keeps its name
+        parameter("Kept", "noSuchAttribute", "Lost"),  // the surviving layer lacks the attribute
+        parameter("Gone", "opacity", "Deleted"),       // the layer was deleted
+        parameter("Kept", "opacity", ""),              // a name is given
+        parameter("Driver", "opacity", "Fade"),        // an equal parameter is updated alike
+    };
+    const auto diff = diffOfTrees(oldRoot, newRoot);
+    const std::vector<QString> expected = {QStringLiteral("Fade: Motor.opacity"), QStringLiteral("Parameter: Kept.opacity"),
+                                           QStringLiteral("Fade: Motor.opacity")};
+    EXPECT_EQ(describe(diff->updateParametersFrom({}, parameters)), expected);
+    // Nothing changed: the same parameter objects.
+    const std::vector<KesParameterPtr> unchanged = {parameter("Kept", "opacity", "Fade")};
+    EXPECT_EQ(diffOfTrees(newRoot, newRoot)->updateParametersFrom(unchanged, unchanged).front().get(), unchanged.front().get());
+}
+
+TEST(KesLayerDiffParameters, TheFirstNewTextLayerExposesItsText)
+{
+    struct Row {
+        const char *why;
+        KesLayerArray oldLayers, newLayers;
+        std::vector<KesParameterPtr> parameters;
+        std::vector<QString> expected;
+    };
+    const KesLayerPtr first = text("Title");
+    const KesLayerPtr square = rect("Square");
+    const Row rows[] = {
+        {"a first text layer added", {square}, {square, first}, {}, {QStringLiteral("Text: Title.string")}},
+        {"the name is taken", {square}, {square, first}, {parameter("Square", "opacity", "Text")},
+         {QStringLiteral("Text: Square.opacity"), QStringLiteral("Text 2: Title.string")}},
+        {"a second text layer added", {first}, {first, text("Subtitle")}, {}, {}},
+        {"an unrelated layer added", {first}, {first, square}, {}, {}},
+        {"the text is exposed already", {square}, {square, first}, {parameter("Title", "string", "Words")}, {QStringLiteral("Words: Title.string")}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.why);
+        // The root is the same on both sides, as in a scene whose tree is edited.
+        const KesLayerPtr oldRoot = root(row.oldLayers);
+        const KesLayerPtr newRoot = oldRoot->replacingSublayers(row.newLayers);
+        const auto diff = diffOfTrees(oldRoot, newRoot);
+        EXPECT_EQ(describe(diff->updateParametersFrom({}, row.parameters)), row.expected);
+    }
 }

@@ -1,9 +1,9 @@
 #include "KesTestModelCoding.h"
-#include "KesTestSceneParameter.h"
 #include "KesTestSupport.h"
 #include "model/KesAnimationGroup.h"
 #include "model/KesAvailableName.h"
 #include "model/KesLibrary.h"
+#include "model/KesParameter.h"
 #include "model/KesScene.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
@@ -14,13 +14,18 @@ namespace {
 
 KesLayerPtr rect(const char *name, KesLayerArray sublayers = {}) { return KesLayer::layerForKind(KesLayerKind_Rectangle, QString::fromUtf8(name), sublayers, nullptr); }
 
+KesParameterPtr parameter(const char *name, const char *layerName, const char *attributeName)
+{
+    return KesParameter::parameterWithLayerName(QString::fromUtf8(layerName), QString::fromUtf8(attributeName), QString::fromUtf8(name));
+}
+
 const cg::Rect kFrame{cg::Point(10, 20), cg::Size(320, 480)};
 
 // A scene of two buttons (the second inside a group of one), with a parameter on the first.
 KesScenePtr buttons()
 {
     const KesScenePtr scene = KesScene::sceneWithName(QStringLiteral("Home"), kFrame, {rect("Button"), rect("Card", {rect("Label")})});
-    return scene->replacingParameters({KesTestSceneParameter::make("Alpha", "Button", "opacity")});
+    return scene->replacingParameters({parameter("Alpha", "Button", "opacity")});
 }
 
 ns::DictionaryPtr flagChange(KesObjectPtr value)
@@ -62,7 +67,7 @@ TEST(KesScene, ReplacingAnswersTheReceiverWhenNothingChanges)
     EXPECT_EQ(scene->replacingRootLayer(scene->rootLayer()).get(), scene.get());
     EXPECT_EQ(scene->replacingAnimationGroup(scene->animationGroup()).get(), scene.get());
     EXPECT_NE(scene->replacingAnimationGroup(KesAnimationGroup::animationGroupWithSelection(4, true, KesBuildKind_None)).get(), scene.get());
-    EXPECT_EQ(scene->replacingParameters({KesTestSceneParameter::make("Alpha", "Button", "opacity")}).get(), scene.get());
+    EXPECT_EQ(scene->replacingParameters({parameter("Alpha", "Button", "opacity")}).get(), scene.get());
     EXPECT_EQ(scene->changingAttributes(ns::Dictionary::dictionary()).get(), scene.get());
     EXPECT_EQ(scene->changingAttributes(flagChange(ns::Number::numberWithBool(true))).get(), scene.get());
 
@@ -88,12 +93,12 @@ TEST(KesScene, InvariantsAreAsserted)
     EXPECT_KES_ASSERTION(scene->replacingRootLayer(scene->rootLayer()->replacingName(QStringLiteral("Root"))),
                          "KES_EQUAL_OBJECTS(self.rootLayer.name, KesSceneRootLayerName)");
     KesScene::Parts parts = scene->parts();
-    parts.parameters = {KesTestSceneParameter::make("Alpha", "Button", "nothing")};
-    EXPECT_KES_ASSERTION(KesScene::sceneWithParts(parts), "The parameter Alpha Button.nothing refers a non-existent attribute");
+    parts.parameters = {parameter("Alpha", "Button", "nothing")};
+    EXPECT_KES_ASSERTION(KesScene::sceneWithParts(parts), "refers a non-existent attribute");
     // Through a replacing operation the layer diff drops such a parameter first.
     EXPECT_TRUE(scene->replacingParameters(parts.parameters)->parameters().empty());
     // Two parameters exposing the same attribute are not refused.
-    EXPECT_NO_THROW(scene->replacingParameters({KesTestSceneParameter::make("A", "Button", "opacity"), KesTestSceneParameter::make("B", "Button", "opacity")}));
+    EXPECT_NO_THROW(scene->replacingParameters({parameter("A", "Button", "opacity"), parameter("B", "Button", "opacity")}));
 }
 
 TEST(KesScene, ParametersFollowTheirLayersThroughTreeChanges)
@@ -132,7 +137,6 @@ TEST(KesScene, NameThatSanitisesToNothingBecomesSceneOne)
 
 TEST(KesSceneCoding, RoundTripIsStable)
 {
-    KesTestSceneParameter::registerClass();
     const KesScenePtr scene = buttons()->replacingCanBeUsedAsSymbol(false);
     const auto back = kes_cast<KesScene>(KesTestExpectStableRoundTrip(scene));
     ASSERT_TRUE(back);
@@ -151,7 +155,6 @@ QByteArray replaced(QByteArray json, const char *from, const char *to) { return 
 
 TEST(KesSceneCoding, MissingFlagAndParametersReadAsASymbolSceneWithoutParameters)
 {
-    KesTestSceneParameter::registerClass();
     const KesScenePtr scene = buttons()->replacingCanBeUsedAsSymbol(false);
     KesError error;
     const auto bare = kes_cast<KesScene>(KesTestDecodeEdited(scene, [](QByteArray j) {
@@ -167,7 +170,6 @@ TEST(KesSceneCoding, MissingFlagAndParametersReadAsASymbolSceneWithoutParameters
 
 TEST(KesSceneCoding, BrokenScenesAreRefused)
 {
-    KesTestSceneParameter::registerClass();
     const KesScenePtr scene = buttons();
     const std::pair<const char *, const char *> refused[] = {
         {"\"name\":\"Home\"", "\"name\":\"\""},           // empty name
