@@ -2,7 +2,12 @@
 
 #include "model/KesEventDiff.h"
 #include "model/KesModel.h"
+#include "foundation/KesEquatableForAnimation.h"
+#include "model/KesParameter.h"
 #include "model/KesSymbol.h"
+#include "platform/core/KesAssert.h"
+
+#include <algorithm>
 
 #include <QtCore/QHash>
 
@@ -225,22 +230,38 @@ KesSceneDiffPtr KesSceneDiff::sceneDiffByUpdatingSceneNamesToMakeThemConsistentI
 
 // ---- symbol references
 
-KesSceneDiffPtr KesSceneDiff::sceneDiffByUpdatingSymbolReferencesAndValidatingArgumentsUsingTransitionGroups(const SceneGroups &) const
+KesSceneDiff::GroupsByIDs KesSceneDiff::groupsByIDs(const SceneGroups &groups) const
 {
-    // A symbol's scene name changes only when its scene was renamed (a
-    // reference to a deleted or unknown name stays as it is), so without
-    // renames no layer of the document needs to be visited.
-    if (renamedMapping()->isEmpty()) return std::static_pointer_cast<const KesSceneDiff>(self());
+    const std::unordered_map<QString, KesScenePtr> newByID = KesModel::scenesByIDs(newScenes());
+    GroupsByIDs result;
+    for (const KesSceneArray &group : groups) {
+        auto members = std::make_shared<KesSceneArray>();
+        for (const KesScenePtr &scene : group) {
+            const auto it = newByID.find(scene->redovovID()->stringRepresentation());
+            members->push_back(it != newByID.end() ? it->second : scene);
+        }
+        for (const KesScenePtr &scene : *members) result[scene->redovovID()->stringRepresentation()] = members;
+    }
+    return result;
+}
+
+KesSceneDiffPtr KesSceneDiff::sceneDiffByUpdatingSymbolReferencesAndValidatingArgumentsUsingTransitionGroups(const SceneGroups &groups) const
+{
+    const GroupsByIDs byIDs = groupsByIDs(groups);
     const KesTransitivePrune prune = [](const KesObjectPtr &object) {
         return !kes_isKind<KesScene>(object.get()) && !kes_isKind<KesLayer>(object.get());
     };
-    const KesTransitiveMapping mapping = [this](const KesObjectPtr &mapped, const KesObjectPtr &) -> KesObjectPtr {
+    const KesTransitiveMapping mapping = [this, &byIDs](const KesObjectPtr &mapped, const KesObjectPtr &) -> KesObjectPtr {
         const auto layer = kes_cast<KesLayer>(mapped);
         if (!layer || !layer->symbol()) return mapped;
         const std::optional<QString> sceneName = layer->symbol()->sceneName();
         if (!sceneName) return mapped;
         // A reference that does not resolve stays as it was.
-        return layer->replacingSymbol(layer->symbol()->replacingSceneName(updateVolatileNameReference(*sceneName)));
+        const QString newName = updateVolatileNameReference(*sceneName);
+        KesSymbolPtr symbol = layer->symbol()->replacingSceneName(newName);
+        if (const auto referred = kes_cast<KesScene>(newObjectForNewName(newName)))
+            symbol = symbolWithUpdatedArguments(symbol, referred, byIDs);
+        return layer->replacingSymbol(symbol);
     };
     const KesSceneArray scenes = newScenes();
     KesSceneArray mapped;
@@ -253,4 +274,173 @@ KesSceneDiffPtr KesSceneDiff::sceneDiffByUpdatingSymbolReferencesAndValidatingAr
     }
     if (!changed) return std::static_pointer_cast<const KesSceneDiff>(self());
     return diffFromOldScenes(oldScenes(), mapped);
+}
+
+namespace {
+using Arguments = std::vector<KesAttributePtr>;
+
+bool holds(const Arguments &arguments, const KesAttribute *argument)
+{
+    return std::any_of(arguments.begin(), arguments.end(), [argument](const KesAttributePtr &a) { return a.get() == argument; });
+}
+
+void removeFrom(Arguments &arguments, const KesAttribute *argument)
+{
+    arguments.erase(std::remove_if(arguments.begin(), arguments.end(), [argument](const KesAttributePtr &a) { return a.get() == argument; }),
+                    arguments.end());
+}
+
+void replaceIn(Arguments &arguments, const KesAttribute *argument, const KesAttributePtr &replacement)
+{
+    for (KesAttributePtr &a : arguments)
+        if (a.get() == argument) a = replacement;
+}
+} // namespace
+
+KesSymbolPtr KesSceneDiff::symbolWithUpdatedArguments(const KesSymbolPtr &symbol, const KesScenePtr &newScene, const GroupsByIDs &groups) const
+{
+    const auto found = groups.find(newScene->redovovID()->stringRepresentation());
+    const KesSceneArray group = found != groups.end() ? *found->second : KesSceneArray();
+
+    // Old argument name -> new argument names, in the order found.
+    std::vector<std::pair<QString, QStringList>> renames;
+    const auto addRename = [&renames](const QString &from, const QString &to) {
+        for (auto &entry : renames)
+            if (entry.first == from) {
+                if (!entry.second.contains(to)) entry.second.append(to);
+                return;
+            }
+        renames.emplace_back(from, QStringList{to});
+    };
+    QSet<QString> referredArgumentNames;
+    for (const KesParameterPtr &parameter : newScene->parameters())
+        if (const std::optional<QString> name = parameter->argumentNameInScene(*newScene)) referredArgumentNames.insert(*name);
+
+    for (const KesScenePtr &scene : group) {
+        std::vector<std::pair<KesParameterTargetPtr, QString>> targets;
+        for (const KesParameterPtr &parameter : scene->parameters()) {
+            const std::optional<QString> argumentName = parameter->argumentNameInScene(*scene);
+            if (!argumentName) continue;
+            const KesParameterTargetPtr target = parameter->target();
+            auto same = std::find_if(targets.begin(), targets.end(), [&](const auto &entry) { return entry.first->isEqual(target.get()); });
+            if (same != targets.end())
+                same->second = *argumentName;
+            else
+                targets.emplace_back(target, *argumentName);
+        }
+        const auto old = kes_cast<KesScene>(oldObjectForNewObject(scene));
+        if (old) {
+            if (old->parameters().empty()) continue;
+            const auto layerDiff = KesLayerDiff::diffFromOldLayers(old->allTransitiveLayers(), scene->allTransitiveLayers());
+            for (const KesParameterPtr &parameter : old->parameters()) {
+                const KesParameterTargetPtr oldTarget = parameter->target();
+                const std::optional<QString> oldLayer = oldTarget->layerName();
+                if (!oldLayer) continue;
+                const std::optional<QString> newLayer = layerDiff->newNameForOldName(*oldLayer);
+                if (!newLayer) continue;
+                const KesParameterTargetPtr newTarget = oldTarget->targetByChangingLayerName(*newLayer);
+                const auto entry = std::find_if(targets.begin(), targets.end(), [&](const auto &e) { return e.first->isEqual(newTarget.get()); });
+                if (entry == targets.end()) continue;
+                const std::optional<QString> oldArgumentName = parameter->argumentNameInScene(*old);
+                if (!oldArgumentName) continue;
+                KES_ASSERT_TEXT(KesParameter::typeFromArgumentName(*oldArgumentName) == KesParameter::typeFromArgumentName(entry->second),
+                                "oldType == newType", "The attribute types are different even though the targets should be the same.");
+                addRename(*oldArgumentName, entry->second);
+            }
+        } else {
+            for (const KesAttributePtr &argument : symbol->arguments())
+                if (referredArgumentNames.contains(argument->name())) addRename(argument->name(), argument->name());
+        }
+    }
+
+    Arguments arguments = symbol->arguments();
+    Arguments defaults = symbol->defaultArguments();
+    for (const KesAttributePtr &argument : symbol->arguments()) {
+        const auto entry = std::find_if(renames.begin(), renames.end(), [&](const auto &e) { return e.first == argument->name(); });
+        if (entry == renames.end()) {
+            removeFrom(arguments, argument.get());
+            removeFrom(defaults, argument.get());
+            continue;
+        }
+        if (entry->second == QStringList{argument->name()}) continue;
+        const bool followedDefaults = holds(defaults, argument.get());
+        const auto position = std::find(arguments.begin(), arguments.end(), argument) - arguments.begin();
+        removeFrom(arguments, argument.get());
+        removeFrom(defaults, argument.get());
+        for (const QString &name : entry->second) {
+            KesAttributePtr replacement;
+            if (followedDefaults) {
+                replacement = KesScene::defaultArgumentForScenes(group, newScene, name, nullptr);
+                defaults.push_back(replacement);
+            } else {
+                replacement = KesAttribute::attributeWithName(name, argument->value(), argument->kind(), argument->group(), argument->isAnimated(), 0);
+            }
+            arguments.insert(arguments.begin() + position, replacement);
+        }
+    }
+
+    // One argument per name; the names seen here also keep step 7 from
+    // appending a default for a name already present.
+    QSet<QString> seen;
+    for (const KesAttributePtr &argument : Arguments(arguments)) {
+        if (seen.contains(argument->name())) {
+            removeFrom(arguments, argument.get());
+            continue;
+        }
+        seen.insert(argument->name());
+    }
+    Arguments kept;
+    for (const KesAttributePtr &argument : defaults)
+        if (holds(arguments, argument.get())) kept.push_back(argument);
+    defaults = std::move(kept);
+
+    const QString sceneName = symbol->sceneName().value_or(QString());
+    for (const KesAttributePtr &argument : Arguments(arguments)) {
+        if (!holds(defaults, argument.get())) continue;
+        const KesObjectPtr value = nestedValueOfArgument(*argument, sceneName, groups);
+        if (!value || KesIsEqualForAnimation(argument->value(), value)) continue;
+        const KesAttributePtr replacement = argument->attributeByReplacingValue(value);
+        replaceIn(arguments, argument.get(), replacement);
+        replaceIn(defaults, argument.get(), replacement);
+    }
+
+    KesSceneArray addingFrom{newScene};
+    addingFrom.insert(addingFrom.end(), group.begin(), group.end());
+    for (const KesScenePtr &scene : addingFrom)
+        for (const KesParameterPtr &parameter : scene->parameters()) {
+            const std::optional<QString> name = parameter->argumentNameInScene(*scene);
+            if (!name || seen.contains(*name)) continue;
+            seen.insert(*name);
+            if (const KesAttributePtr argument = scene->defaultArgumentForParameter(parameter, nullptr)) {
+                arguments.push_back(argument);
+                defaults.push_back(argument);
+            }
+        }
+    return symbol->replacingArguments(std::move(arguments), std::move(defaults));
+}
+
+KesObjectPtr KesSceneDiff::nestedValueOfArgument(const KesAttribute &argument, const QString &sceneName, const GroupsByIDs &groups) const
+{
+    // A nested symbol may still name its scene by the name it had before
+    // this change: look it up through the diff.
+    KesScenePtr scene = kes_cast<KesScene>(newObjectForNewName(updateVolatileNameReference(sceneName)));
+    if (!scene) return nullptr;
+    KesParameterPtr parameter = scene->parameterForArgumentName(argument.name());
+    if (!parameter) {
+        const auto found = groups.find(scene->redovovID()->stringRepresentation());
+        if (found != groups.end())
+            for (const KesScenePtr &member : *found->second)
+                if ((parameter = member->parameterForArgumentName(argument.name()))) {
+                    scene = member;
+                    break;
+                }
+    }
+    if (!parameter || !parameter->layerName()) return nullptr;
+    const KesLayerPtr layer = scene->layerWithName(*parameter->layerName());
+    const KesAttributePtr attribute = parameter->attributeInScene(*scene);
+    if (!layer || !attribute) return nullptr;
+    if (layer->kind() == KesLayerKind_Symbol && layer->symbol() && layer->symbol()->sceneName() &&
+        holds(layer->symbol()->defaultArguments(), attribute.get()))
+        return nestedValueOfArgument(*attribute, *layer->symbol()->sceneName(), groups);
+    return attribute->value();
 }

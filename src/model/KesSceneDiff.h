@@ -15,6 +15,7 @@
 #include "model/KesModelEventSource.h"
 #include "model/KesScene.h"
 
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -85,9 +86,21 @@ public:
     KesSceneDiffPtr sceneDiffByUpdatingSceneNamesToMakeThemConsistentInGroups(const SceneGroups &groups) const;
 
     // ---- symbol references
+    // Scene identifier (its text) -> its transition group, as scenes of this
+    // diff's new list: groups computed before scene names were made
+    // consistent still find the renamed scenes.
+    using GroupsByIDs = std::unordered_map<QString, std::shared_ptr<const KesSceneArray>>;
+    GroupsByIDs groupsByIDs(const SceneGroups &groups) const;
     // A diff from the same old scenes to new scenes whose symbol layers name
-    // their scenes by the scenes' new names; the receiver when none changes.
+    // their scenes by the scenes' new names and carry one argument per
+    // parameter of the shown scene's group; the receiver when none changes.
     KesSceneDiffPtr sceneDiffByUpdatingSymbolReferencesAndValidatingArgumentsUsingTransitionGroups(const SceneGroups &groups) const;
+    // The symbol's arguments brought up to its scene (one of this diff's new
+    // scenes) and the other scenes of its group.
+    KesSymbolPtr symbolWithUpdatedArguments(const KesSymbolPtr &symbol, const KesScenePtr &newScene, const GroupsByIDs &groups) const;
+    // The value of an argument that follows the defaults, through nested
+    // symbols; nil when it does not resolve (the caller keeps the current value).
+    KesObjectPtr nestedValueOfArgument(const KesAttribute &argument, const QString &sceneName, const GroupsByIDs &groups) const;
 
 private:
     KesScenePtr firstSceneForIDs(const ns::DictionaryPtr &references, const KesObject *key, bool inNewList) const;
