@@ -245,6 +245,16 @@ KesSceneDiff::GroupsByIDs KesSceneDiff::groupsByIDs(const SceneGroups &groups) c
     return result;
 }
 
+namespace {
+bool holdsSymbolLayer(const KesLayer &layer)
+{
+    if (layer.symbol()) return true;
+    for (const KesLayerPtr &sublayer : layer.sublayers())
+        if (holdsSymbolLayer(*sublayer)) return true;
+    return false;
+}
+} // namespace
+
 KesSceneDiffPtr KesSceneDiff::sceneDiffByUpdatingSymbolReferencesAndValidatingArgumentsUsingTransitionGroups(const SceneGroups &groups) const
 {
     const GroupsByIDs byIDs = groupsByIDs(groups);
@@ -268,6 +278,13 @@ KesSceneDiffPtr KesSceneDiff::sceneDiffByUpdatingSymbolReferencesAndValidatingAr
     mapped.reserve(scenes.size());
     bool changed = false;
     for (const KesScenePtr &scene : scenes) {
+        // Only symbol layers change, and the walk through a scene's parts
+        // costs far more than a look at its layers: scenes without symbol
+        // layers come back unchanged, as the walk would answer them.
+        if (!holdsSymbolLayer(*scene->rootLayer())) {
+            mapped.push_back(scene);
+            continue;
+        }
         KesScenePtr updated = scene->replacingObjectsByTransitiveMapping(mapping, prune);
         changed = changed || updated != scene;
         mapped.push_back(std::move(updated));
