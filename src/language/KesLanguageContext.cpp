@@ -185,7 +185,7 @@ KesObjectPtr KesLanguageContext::valueForVariable(const QString &name) const
         return nullptr;
     }
     if (const KesLanguageModelPtr model = this->model()) {
-        for (const KesLanguageScenePtr &scene : model->scenes())
+        for (const KesLanguageScenePtr &scene : model->languageScenes())
             if (scene && kes::identifierString(scene->name()) == name) return scene;
     }
     return nullptr;

@@ -44,6 +44,6 @@ public:
 
 class KesLanguageModel : public KesObject {
 public:
-    // In model order.
-    virtual std::vector<KesLanguageScenePtr> scenes() const = 0;
+    // In model order (named apart from the model's typed scenes).
+    virtual std::vector<KesLanguageScenePtr> languageScenes() const = 0;
 };

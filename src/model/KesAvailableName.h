@@ -1,9 +1,7 @@
 #pragma once
-// A free name for a proposed one among taken names: the proposal itself when
-// it is free; otherwise its stem (the proposal without its trailing run of
-// ASCII digits and spaces, possibly empty) followed by " 2", " 3" and so on,
-// the first that is free. Numbering starts at 2 whatever number the proposal
-// carried. Scenes, layers and merges name new objects with it.
+// A free name for a proposed one among taken names, for code that names
+// objects apart without a model at hand (the merge of diffs):
+// KesModel::availableNameForProposedName, without the model's header.
 
 #include <QtCore/QSet>
 #include <QtCore/QString>

@@ -5,6 +5,7 @@
 #include "model/KesAnimationGroup.h"
 #include "model/KesLayer.h"
 #include "model/KesLibrary.h"
+#include "model/KesModel.h"
 #include "model/KesParameter.h"
 #include "model/KesScene.h"
 #include "model/KesSceneTransition.h"
@@ -30,5 +31,6 @@ void KesRegisterModelClasses()
         KesRegisterCodableClass<KesLayer>(QStringLiteral("KesLayer"));
         KesRegisterCodableClass<KesScene>(QStringLiteral("KesScene"));
         KesRegisterCodableClass<KesSceneTransition>(QStringLiteral("KesSceneTransition"));
+        KesRegisterCodableClass<KesModel>(QStringLiteral("KesModel"));
     });
 }

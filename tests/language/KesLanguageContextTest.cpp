@@ -44,7 +44,7 @@ private:
 class TestModel final : public KesLanguageModel {
 public:
     explicit TestModel(std::vector<KesLanguageScenePtr> scenes) : m_scenes(std::move(scenes)) {}
-    std::vector<KesLanguageScenePtr> scenes() const override { return m_scenes; }
+    std::vector<KesLanguageScenePtr> languageScenes() const override { return m_scenes; }
 
 private:
     std::vector<KesLanguageScenePtr> m_scenes;

@@ -1,0 +1,318 @@
+#include "model/KesModel.h"
+
+#include "KesTestEvents.h"
+#include "KesTestModelCoding.h"
+#include "KesTestSupport.h"
+#include "model/KesEventDiff.h"
+#include "model/KesSceneDiff.h"
+#include "model/KesSymbol.h"
+
+namespace {
+KesScenePtr scene(const char *name, cg::Rect frame = cg::Rect(0, 0, 100, 200), KesLayerArray layers = {})
+{
+    return KesScene::sceneWithName(QString::fromUtf8(name), frame, layers);
+}
+
+KesLayerPtr rect(const char *name) { return KesLayer::layerForKind(KesLayerKind_Rectangle, QString::fromUtf8(name), {}, nullptr); }
+
+KesModelPtr modelOf(KesSceneArray scenes, KesSceneArray selectedScenes = {}, KesScenePtr editedScene = nullptr,
+                    KesModelEventSourceArray events = {}, KesModelEventSourceArray selectedEvents = {})
+{
+    KesModel::Parts parts;
+    parts.scenes = std::move(scenes);
+    parts.selectedScenes = std::move(selectedScenes);
+    parts.editedScene = std::move(editedScene);
+    parts.events = std::move(events);
+    parts.selectedEvents = std::move(selectedEvents);
+    return KesModel::modelWithScenes(std::move(parts));
+}
+
+QStringList namesOf(const KesSceneArray &scenes)
+{
+    QStringList names;
+    for (const KesScenePtr &s : scenes) names.append(s->name());
+    return names;
+}
+} // namespace
+
+TEST(KesModel, EmptyModelsHaveNothingAndTheirOwnIdentity)
+{
+    const KesModelPtr a = KesModel::empty();
+    const KesModelPtr b = KesModel::empty();
+    EXPECT_TRUE(a->scenes().empty());
+    EXPECT_TRUE(a->events().empty());
+    EXPECT_TRUE(a->selectedScenes().empty());
+    EXPECT_FALSE(a->editedScene());
+    EXPECT_FALSE(a->editedEvent());
+    EXPECT_TRUE(a->isEmpty());
+    EXPECT_FALSE(a->redovovID()->isEqual(b->redovovID().get()));
+    EXPECT_EQ(a->copy().get(), a.get());
+
+    const KesModelPtr clone = a->clone();
+    EXPECT_NE(clone.get(), a.get());
+    EXPECT_TRUE(clone->redovovID()->isEqual(a->redovovID().get()));
+    EXPECT_GE(clone->timeStamp(), a->timeStamp());
+    EXPECT_EQ(a->uniqueIdentifier(), a->redovovID()->description());
+}
+
+TEST(KesModel, SelectionRulesAndTheirMessages)
+{
+    const KesScenePtr a = scene("A"), b = scene("B");
+    const KesModelEventSourcePtr beep = KesTestEvent::make(QStringLiteral("A"), KesTestEffect::plain());
+    const KesModelPtr model = modelOf({a, b}, {a}, nullptr, {beep});
+
+    // Equal arguments answer the same object with the same time stamp.
+    const double stamp = model->timeStamp();
+    const KesModelPtr same = model->replacingSelectedScenes({a}, nullptr, {}, nullptr);
+    EXPECT_EQ(same.get(), model.get());
+    EXPECT_EQ(same->timeStamp(), stamp);
+
+    const KesModelPtr edited = model->replacingSelectedScenes({a, b}, b, {}, nullptr);
+    EXPECT_NE(edited.get(), model.get());
+    EXPECT_EQ(edited->editedScene(), b);
+    EXPECT_TRUE(edited->redovovID()->isEqual(model->redovovID().get()));
+
+    EXPECT_KES_ASSERTION(model->replacingSelectedScenes({}, a, {}, beep), "KesModel must not have edited scene and edited event at the same time");
+    EXPECT_KES_ASSERTION(model->replacingSelectedScenes({a}, nullptr, {beep}, nullptr),
+                         "KesModel must not have some scenes and some events selected at the same time");
+    EXPECT_KES_ASSERTION(model->replacingSelectedScenes({scene("Elsewhere")}, nullptr, {}, nullptr), "[scenes containsAllObjectsFromSet: selectedScenes]");
+    EXPECT_KES_ASSERTION(modelOf({a}, {}, b),
+                         "editedScene == nil || [scenes containsObject: editedScene]");
+    EXPECT_KES_ASSERTION(modelOf({a}, {}, nullptr, {}, {beep}),
+                         "Invalid user event selection - some object from the selection is not a user event of this scene.");
+
+    // The factories accept scenes and events selected together; validation reports it.
+    const KesModelPtr both = modelOf({a}, {a}, nullptr, {beep}, {beep});
+    KesValidator validator;
+    validator.validateChild(both);
+    EXPECT_TRUE(validator.errorMessages().join('\n').contains(QStringLiteral("KesModel should have either scenes or events selected - never both.")))
+        << validator.errorMessages().join('\n').toStdString();
+}
+
+TEST(KesModel, TransitionsBetweenOnePairOfScenesThatAreEqualForSharingMustBeOneObject)
+{
+    const KesScenePtr a = scene("A"), b = scene("B");
+    const auto shared = KesTestEffect::transition(QStringLiteral("A"), QStringLiteral("B"));
+    const auto one = KesTestEvent::make(QStringLiteral("A"), shared);
+    const auto two = KesTestEvent::make(QStringLiteral("A"), shared, QStringLiteral("KesCausePointerDoubleClick"));
+    const auto slower = KesTestEvent::transition(QStringLiteral("A"), QStringLiteral("B"), 1.0);
+    EXPECT_NO_THROW(KesModel::modelWithScenes({a, b}, {one, two, slower}));
+    EXPECT_KES_ASSERTION(KesModel::modelWithScenes({a, b}, {one, KesTestEvent::transition(QStringLiteral("A"), QStringLiteral("B"))}),
+                         "Two transitions between scenes 'A' and 'B' should be merged");
+}
+
+TEST(KesModel, ReplacingScenesCarriesSelectionEditingAndEventsAcrossRenamesAndDeletions)
+{
+    const KesScenePtr a = scene("A"), b = scene("B"), c = scene("C");
+    const auto toB = KesTestEvent::transition(QStringLiteral("A"), QStringLiteral("B"));
+    const auto onC = KesTestEvent::make(QStringLiteral("C"), KesTestEffect::plain());
+    const KesModelPtr model = KesModel::modelWithScenes({a, b, c}, {toB, onC})->replacingSelectedScenes({b, c}, b, {}, nullptr);
+
+    EXPECT_EQ(model->replacingScenes(model->scenes()).get(), model.get());
+
+    // Renaming B keeps it selected and edited as the new object; the transition follows.
+    const KesScenePtr renamed = model->scenes()[1]->replacingName(QStringLiteral("Menu"));
+    const KesModelPtr afterRename = model->replacingScenes({model->scenes()[0], renamed, model->scenes()[2]});
+    EXPECT_EQ(afterRename->editedScene(), renamed);
+    EXPECT_EQ(afterRename->selectedScenes().front(), renamed);
+    ASSERT_EQ(afterRename->events().size(), 2u);
+    EXPECT_EQ(afterRename->events()[0]->effect()->targetSceneName(), QStringLiteral("Menu"));
+    EXPECT_TRUE(afterRename->events()[0]->redovovID()->isEqual(toB->redovovID().get()));
+    EXPECT_TRUE(afterRename->redovovID()->isEqual(model->redovovID().get()));
+
+    // Deleting the edited scene leaves none edited, drops the transition into
+    // it, and leaves the selection; deleting C drops its event.
+    const KesModelPtr afterDelete = afterRename->replacingScenes({afterRename->scenes()[0]});
+    EXPECT_FALSE(afterDelete->editedScene());
+    EXPECT_TRUE(afterDelete->selectedScenes().empty());
+    EXPECT_TRUE(afterDelete->events().empty());
+}
+
+TEST(KesModel, ScenesOfOneGroupShareTheirPathPrefix)
+{
+    const KesScenePtr a = scene("Flow/A"), b = scene("Flow/B"), c = scene("Other");
+    const KesModelPtr model = KesModel::modelWithScenes({a, b, c}, {KesTestEvent::transition(QStringLiteral("Flow/A"), QStringLiteral("Flow/B"))});
+
+    // Moving A to another prefix moves its partner B, not C.
+    const KesModelPtr moved = model->replacingScenes({model->scenes()[0]->replacingName(QStringLiteral("Login/A")), model->scenes()[1], model->scenes()[2]});
+    EXPECT_EQ(namesOf(moved->scenes()), (QStringList{QStringLiteral("Login/A"), QStringLiteral("Login/B"), QStringLiteral("Other")}));
+    EXPECT_EQ(moved->events()[0]->sceneName(), QStringLiteral("Login/A"));
+    EXPECT_EQ(moved->events()[0]->effect()->targetSceneName(), QStringLiteral("Login/B"));
+
+    // A new transition from C joins it to the group and takes it under the
+    // most common prefix; a name taken outside the group is numbered.
+    const KesScenePtr taken = scene("Flow/Other");
+    const KesModelPtr joined = KesModel::modelWithScenes({a, b, c, taken}, {KesTestEvent::transition(QStringLiteral("Flow/A"), QStringLiteral("Flow/B")),
+                                                                           KesTestEvent::transition(QStringLiteral("Other"), QStringLiteral("Flow/A"))});
+    EXPECT_EQ(namesOf(joined->scenes()),
+              (QStringList{QStringLiteral("Flow/A"), QStringLiteral("Flow/B"), QStringLiteral("Flow/Other 2"), QStringLiteral("Flow/Other")}));
+    EXPECT_EQ(joined->events()[1]->sceneName(), QStringLiteral("Flow/Other 2"));
+}
+
+TEST(KesModel, MappingHandsScenesOrAlsoTheirLayersToTheBlock)
+{
+    const KesModelPtr model = KesModel::modelWithScenes({scene("A", cg::Rect(0, 0, 10, 10), {rect("R")}), scene("B")}, {});
+    QStringList seen;
+    const KesTransitiveMapping record = [&](const KesObjectPtr &mapped, const KesObjectPtr &) {
+        if (const auto s = kes_cast<KesScene>(mapped)) seen.append(QStringLiteral("scene ") + s->name());
+        if (const auto l = kes_cast<KesLayer>(mapped)) seen.append(QStringLiteral("layer ") + l->name());
+        return mapped;
+    };
+    EXPECT_EQ(model->replacingScenesByMapping(record, false).get(), model.get());
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("scene A"), QStringLiteral("scene B")}));
+    seen.clear();
+    model->replacingScenesByMapping(record, true);
+    EXPECT_TRUE(seen.contains(QStringLiteral("layer R")));
+    EXPECT_TRUE(seen.contains(QStringLiteral("layer Scene Background")));
+    EXPECT_EQ(seen.filter(QStringLiteral("scene ")), (QStringList{QStringLiteral("scene A"), QStringLiteral("scene B")}));
+}
+
+// ---- stored form
+
+namespace {
+std::vector<KesJSONEncodedObject> encodedModel(const KesModelPtr &model)
+{
+    KesTestEvent::registerClass();
+    KesCosmos cosmos;
+    return KesTestEncodeThroughCosmos(cosmos, model);
+}
+
+// The texts with one replaced by an edit of itself.
+std::vector<KesJSONEncodedObject> edited(std::vector<KesJSONEncodedObject> encoded, const QByteArray &from, const QByteArray &to)
+{
+    for (auto &object : encoded)
+        if (object.json.contains(from)) {
+            object.json.replace(from, to);
+            break;
+        }
+    return encoded;
+}
+
+QString refusal(const std::vector<KesJSONEncodedObject> &encoded)
+{
+    KesRegisterModelClasses();
+    KesCosmos cosmos;
+    KesError error;
+    KesObjectPtr root;
+    const KesCosmosIDPtr rootID = KesCosmosID::cosmosIDFromStringRepresentation(encoded.front().cosmosID);
+    if (cosmos.importCosmosObjectsFromJSONs(KesTestJSONsOf(encoded), [&] { root = cosmos.cosmosObjectForCosmosID(*rootID); }, &error) && root)
+        return QString();
+    return error.message;
+}
+} // namespace
+
+TEST(KesModelCoding, RoundTripsByteForByteAndReadsAMissingTimeStampAsZero)
+{
+    KesTestEvent::registerClass();
+    const KesScenePtr a = scene("A"), b = scene("B", cg::Rect(200, 0, 100, 200));
+    const KesModelPtr model = KesModel::modelWithScenes({a, b}, {KesTestEvent::transition(QStringLiteral("A"), QStringLiteral("B"))})
+                                  ->replacingSelectedScenes({b}, b, {}, nullptr);
+    const auto back = kes_cast<KesModel>(KesTestExpectStableRoundTrip(model));
+    ASSERT_TRUE(back);
+    EXPECT_EQ(namesOf(back->scenes()), (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    ASSERT_EQ(back->selectedScenes().size(), 1u);
+    EXPECT_EQ(back->selectedScenes().front(), back->scenes()[1]);
+    EXPECT_EQ(back->editedScene(), back->scenes()[1]);
+    EXPECT_EQ(back->events().size(), 1u);
+    EXPECT_TRUE(back->redovovID()->isEqual(model->redovovID().get()));
+
+    auto encoded = encodedModel(KesModel::empty());
+    const QByteArray &json = encoded.front().json;
+    const qsizetype at = json.indexOf("\"timeStamp\"");
+    ASSERT_GE(at, 0) << json.toStdString();
+    const qsizetype end = json.indexOf(',', at);
+    encoded.front().json = json.left(at) + json.mid(end + 1);
+    KesCosmos cosmos;
+    const auto stampless = kes_cast<KesModel>(KesTestDecodeThroughCosmos(cosmos, encoded));
+    ASSERT_TRUE(stampless) << encoded.front().json.toStdString();
+    EXPECT_EQ(stampless->timeStamp(), 0);
+}
+
+TEST(KesModelCoding, RefusesModelsThatBreakWhatLaterEditsAssert)
+{
+    KesTestEvent::registerClass();
+    const KesScenePtr a = scene("A", cg::Rect(0, 0, 100, 200), {rect("One"), rect("Two")}), b = scene("B");
+    const KesModelPtr model = KesModel::modelWithScenes({a, b}, {KesTestEvent::transition(QStringLiteral("A"), QStringLiteral("B"))});
+    const auto encoded = encodedModel(model);
+    ASSERT_EQ(refusal(encoded), QString());
+
+    struct Case {
+        const char *what;
+        QByteArray from, to;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"two scenes of one name", "\"name\":\"B\"", "\"name\":\"A\"", "Two scenes are named 'A'"},
+        {"two layers of one name", "\"name\":\"Two\"", "\"name\":\"One\"", "Scene 'A' has two layers named 'One'"},
+        {"an unnamed layer", "\"name\":\"Two\"", "\"name\":\"\"", "Layer Name must not be empty string"},
+        {"a transition to a missing scene", "\"target\":\"B\"", "\"target\":\"Gone\"",
+         "A transition leads to the scene 'Gone', which the model does not have"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto damaged = edited(encoded, c.from, c.to);
+        ASSERT_NE(KesTestJSONsOf(damaged), KesTestJSONsOf(encoded));
+        EXPECT_TRUE(refusal(damaged).contains(QString::fromUtf8(c.message))) << refusal(damaged).toStdString();
+    }
+
+    // Two equal transitions between A and B read back as two objects.
+    const auto shared = KesTestEffect::transition(QStringLiteral("A"), QStringLiteral("B"));
+    const KesModelPtr sharing = KesModel::modelWithScenes({a, b}, {KesTestEvent::make(QStringLiteral("A"), shared), KesTestEvent::make(QStringLiteral("A"), shared)});
+    EXPECT_TRUE(refusal(encodedModel(sharing)).contains(QStringLiteral("Two transitions between scenes 'A' and 'B' should be merged")));
+}
+
+TEST(KesModelCoding, RefusesASelectionOrEditedSceneOutsideTheScenes)
+{
+    const KesScenePtr a = scene("A"), b = scene("B");
+    struct Case {
+        const char *what;
+        KesModelPtr model;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"selected", KesModel::modelWithScenes({a, b}, {})->replacingSelectedScenes({b}, nullptr, {}, nullptr),
+         "Invalid selected scenes; some selected scene is not a subscene of this model."},
+        {"edited", KesModel::modelWithScenes({a, b}, {})->replacingSelectedScenes({}, b, {}, nullptr),
+         "Invalid edited scene; the edited scene is not a scene of this model."},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        auto encoded = encodedModel(c.model);
+        QByteArray sceneB;
+        for (const auto &object : encoded)
+            if (object.json.contains("\"name\":\"B\"")) sceneB = object.cosmosID.toUtf8();
+        ASSERT_FALSE(sceneB.isEmpty());
+        // Drop B from the scene array only (it comes first in the model's text).
+        QByteArray &json = encoded.front().json;
+        const QByteArray reference = ",{\"#r\":\"" + sceneB + "\"}";
+        const qsizetype at = json.indexOf(reference);
+        ASSERT_GE(at, 0) << json.toStdString();
+        json.remove(at, reference.size());
+        EXPECT_EQ(refusal(encoded), QString::fromUtf8(c.message)) << json.toStdString();
+    }
+}
+
+TEST(KesModel, ValidationReportsEventsWithoutEffects)
+{
+    const KesModelPtr model = KesModel::modelWithScenes({scene("A")}, {KesTestEvent::make(QStringLiteral("A"), nullptr)});
+    KesValidator validator;
+    validator.validateChild(model);
+    EXPECT_TRUE(validator.errorMessages().join('\n').contains(QStringLiteral("Placing events without effects into KesModel is disallowed.")));
+}
+
+TEST(KesModel, SymbolLayersFollowTheRenameOfTheSceneTheyShow)
+{
+    const KesLayerPtr symbolLayer = KesLayer::layerForKind(KesLayerKind_Symbol, QStringLiteral("Button"), {}, nullptr);
+    const KesLayerPtr showingCard = symbolLayer->replacingSymbol(symbolLayer->symbol()->replacingSceneName(QStringLiteral("Card")));
+    const KesLayerPtr showingGone = KesLayer::layerForKind(KesLayerKind_Symbol, QStringLiteral("Lost"), {}, nullptr);
+    const KesLayerPtr gone = showingGone->replacingSymbol(showingGone->symbol()->replacingSceneName(QStringLiteral("Gone")));
+    const KesModelPtr model = KesModel::modelWithScenes({scene("Home", cg::Rect(0, 0, 100, 200), {showingCard, gone}), scene("Card")}, {});
+
+    const KesModelPtr renamed = model->replacingScenes({model->scenes()[0], model->scenes()[1]->replacingName(QStringLiteral("Card View"))});
+    const KesLayerPtr button = renamed->scenes()[0]->layerWithName(QStringLiteral("Button"));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->symbol()->sceneName(), QStringLiteral("Card View"));
+    // A name that does not resolve stays as it was.
+    EXPECT_EQ(renamed->scenes()[0]->layerWithName(QStringLiteral("Lost"))->symbol()->sceneName(), QStringLiteral("Gone"));
+    EXPECT_EQ(renamed->symbolSceneForSymbolLayer(*button), renamed->scenes()[1]);
+}

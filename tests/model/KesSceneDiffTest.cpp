@@ -1,0 +1,114 @@
+#include "model/KesSceneDiff.h"
+
+#include "KesTestEvents.h"
+#include "KesTestSupport.h"
+#include "model/KesModel.h"
+#include "model/KesParameter.h"
+#include "model/KesSymbol.h"
+#include "values/KesNumber.h"
+
+namespace {
+KesLayerPtr rect(const char *name) { return KesLayer::layerForKind(KesLayerKind_Rectangle, QString::fromUtf8(name), {}, nullptr); }
+
+// A scene "Card" whose layer "Title" exposes its opacity as "Alpha".
+KesScenePtr card(const char *name = "Card", const char *parameterName = "Alpha")
+{
+    const KesScenePtr scene = KesScene::sceneWithName(QString::fromUtf8(name), cg::Rect(0, 0, 100, 100), {rect("Title")});
+    return scene->replacingParameters({KesParameter::parameterWithLayerName(QStringLiteral("Title"), QStringLiteral("opacity"), QString::fromUtf8(parameterName))});
+}
+
+KesScenePtr home(const KesLayerPtr &symbolLayer)
+{
+    return KesScene::sceneWithName(QStringLiteral("Home"), cg::Rect(300, 0, 100, 100), {symbolLayer});
+}
+
+KesLayerPtr symbolShowing(const char *sceneName)
+{
+    const KesLayerPtr layer = KesLayer::layerForKind(KesLayerKind_Symbol, QStringLiteral("Button"), {}, nullptr);
+    return layer->replacingSymbol(layer->symbol()->replacingSceneName(QString::fromUtf8(sceneName)));
+}
+
+// The same Home scene with its button replaced.
+KesScenePtr withButton(const KesScenePtr &scene, const KesLayerPtr &button)
+{
+    return scene->replacingRootLayer(scene->rootLayer()->replacingSublayers({button}));
+}
+
+KesSymbolPtr symbolOf(const KesModelPtr &model)
+{
+    return model->sceneWithName(QStringLiteral("Home"))->layerWithName(QStringLiteral("Button"))->symbol();
+}
+
+double numberOf(const KesAttributePtr &argument)
+{
+    const auto number = kes_cast<KesNumber>(argument->value());
+    return number ? number->doubleValue() : -1;
+}
+
+KesScenePtr withTitleOpacity(const KesScenePtr &scene, double opacity)
+{
+    KesLayerArray sublayers = scene->rootLayer()->sublayers();
+    const auto changes = ns::MutableDictionary::dictionary();
+    changes->setObject(KesNumber::numberWithValue(opacity), QStringLiteral("opacity"));
+    sublayers[0] = sublayers[0]->changingAttributes(changes);
+    return scene->replacingRootLayer(scene->rootLayer()->replacingSublayers(sublayers));
+}
+} // namespace
+
+TEST(KesSceneDiff, PathPrefixes)
+{
+    EXPECT_EQ(KesSceneDiff::pathPrefixFromSceneName(QStringLiteral("Flow/Login.Step")), QStringLiteral("Flow/Login."));
+    EXPECT_EQ(KesSceneDiff::pathPrefixFromSceneName(QStringLiteral("a.b/c")), QStringLiteral("a.b/"));
+    EXPECT_EQ(KesSceneDiff::pathPrefixFromSceneName(QStringLiteral("Home")), QString());
+}
+
+TEST(KesSceneDiff, SymbolArgumentsFollowTheParametersOfTheShownScene)
+{
+    const KesModelPtr model = KesModel::modelWithScenes({home(symbolShowing("Card")), card()}, {});
+    const KesScenePtr cardScene = model->sceneWithName(QStringLiteral("Card"));
+    const QString alpha = *cardScene->parameters()[0]->argumentNameInScene(*cardScene);
+
+    // A new parameter gains a default argument.
+    ASSERT_EQ(symbolOf(model)->arguments().size(), 1u);
+    EXPECT_EQ(symbolOf(model)->arguments()[0]->name(), alpha);
+    EXPECT_TRUE(symbolOf(model)->isDefaultArgument(symbolOf(model)->arguments()[0].get()));
+
+    // A default argument takes the new value of the attribute.
+    const KesModelPtr faded = model->replacingScenes({model->scenes()[0], withTitleOpacity(cardScene, 0.25)});
+    EXPECT_DOUBLE_EQ(numberOf(symbolOf(faded)->arguments()[0]), 0.25);
+
+    // A renamed parameter renames an overridden argument, keeping its value.
+    const KesAttributePtr overridden = symbolOf(model)->arguments()[0]->attributeByReplacingValue(KesNumber::numberWithValue(0.5));
+    const KesLayerPtr button = model->scenes()[0]->layerWithName(QStringLiteral("Button"));
+    const KesLayerPtr custom = button->replacingSymbol(button->symbol()->replacingArguments({overridden}, {}));
+    const KesModelPtr customised = model->replacingScenes({withButton(model->scenes()[0], custom), cardScene});
+    const KesScenePtr renamedParameter =
+        cardScene->replacingParameters({cardScene->parameters()[0]->replacingName(QStringLiteral("Fade"))});
+    const KesModelPtr after = customised->replacingScenes({customised->scenes()[0], renamedParameter});
+    const QString fade = *renamedParameter->parameters()[0]->argumentNameInScene(*renamedParameter);
+    ASSERT_EQ(symbolOf(after)->arguments().size(), 1u);
+    EXPECT_EQ(symbolOf(after)->arguments()[0]->name(), fade);
+    EXPECT_DOUBLE_EQ(numberOf(symbolOf(after)->arguments()[0]), 0.5);
+    EXPECT_FALSE(symbolOf(after)->isDefaultArgument(symbolOf(after)->arguments()[0].get()));
+}
+
+TEST(KesSceneDiff, OverriddenArgumentsSurviveWhenTheShownSceneIsRenamedToMatchItsGroup)
+{
+    const KesScenePtr start = KesScene::sceneWithName(QStringLiteral("Flow/Start"), cg::Rect(600, 0, 100, 100), {});
+    const KesModelPtr model = KesModel::modelWithScenes({home(symbolShowing("Card")), start, card()}, {});
+    const KesScenePtr cardScene = model->sceneWithName(QStringLiteral("Card"));
+    const KesAttributePtr overridden = symbolOf(model)->arguments()[0]->attributeByReplacingValue(KesNumber::numberWithValue(0.5));
+    const KesLayerPtr button = model->scenes()[0]->layerWithName(QStringLiteral("Button"));
+    const KesModelPtr customised =
+        model->replacingScenes({withButton(model->scenes()[0], button->replacingSymbol(button->symbol()->replacingArguments({overridden}, {}))),
+                                model->scenes()[1], cardScene});
+    ASSERT_DOUBLE_EQ(numberOf(symbolOf(customised)->arguments()[0]), 0.5);
+
+    // Linking Start to Card renames Card to "Flow/Card" in the same change.
+    const KesModelPtr linked = customised->replacingEvents({KesTestEvent::transition(QStringLiteral("Flow/Start"), QStringLiteral("Card"))});
+    ASSERT_TRUE(linked->sceneWithName(QStringLiteral("Flow/Card")));
+    EXPECT_EQ(symbolOf(linked)->sceneName(), QStringLiteral("Flow/Card"));
+    ASSERT_EQ(symbolOf(linked)->arguments().size(), 1u);
+    EXPECT_DOUBLE_EQ(numberOf(symbolOf(linked)->arguments()[0]), 0.5);
+    EXPECT_FALSE(symbolOf(linked)->isDefaultArgument(symbolOf(linked)->arguments()[0].get()));
+}
