@@ -18,6 +18,12 @@ bool isNullAt(const ns::DictionaryPtr &dictionary, const char *key)
     return dynamic_cast<const ns::Null *>(dictionary->objectForKey(QString::fromLatin1(key)).get()) != nullptr;
 }
 
+bool isBooleanAt(const ns::DictionaryPtr &dictionary, const char *key)
+{
+    const auto *value = dynamic_cast<const ns::Number *>(dictionary->objectForKey(QString::fromLatin1(key)).get());
+    return value && value->isBoolean();
+}
+
 std::int64_t integerAt(const ns::DictionaryPtr &dictionary, const char *key)
 {
     const auto *value = dynamic_cast<const ns::Number *>(dictionary->objectForKey(QString::fromLatin1(key)).get());
@@ -40,6 +46,8 @@ TEST(ServerEntries, VersionDictionariesWriteNullParentsAndBothMergeParents)
     EXPECT_TRUE(isNullAt(d, "secondaryParentVersionID"));
     EXPECT_EQ(integerAt(d, "isInitialVersionOfNewBranch"), 1);
     EXPECT_EQ(integerAt(d, "isDeleted"), 0);
+    EXPECT_TRUE(isBooleanAt(d, "isInitialVersionOfNewBranch") && isBooleanAt(d, "isDeleted"));
+    EXPECT_FALSE(isBooleanAt(d, "kind") || isBooleanAt(d, "format"));
     EXPECT_EQ(textAt(d, "info"), QStringLiteral("Move"));
     EXPECT_EQ(textAt(d, "user"), QStringLiteral("ada"));
     EXPECT_EQ(integerAt(d, "kind"), 2);
@@ -81,6 +89,7 @@ TEST(ServerEntries, BranchTagAndModelDictionaries)
     EXPECT_EQ(textAt(b, "name"), QStringLiteral("Trunk"));
     EXPECT_EQ(integerAt(b, "kind"), 1);
     EXPECT_EQ(integerAt(b, "isDeleted"), 1);
+    EXPECT_TRUE(isBooleanAt(b, "isDeleted"));
 
     const auto t = KesServerTagEntry::tagEntryWithVersionID(head, QStringLiteral("Shipped"))->dictionary();
     EXPECT_EQ(textAt(t, "versionID"), head->stringRepresentation());
