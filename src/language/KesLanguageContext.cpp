@@ -178,7 +178,7 @@ void KesLanguageContext::setScene(KesLanguageScenePtr scene)
 KesObjectPtr KesLanguageContext::valueForVariable(const QString &name) const
 {
     if (const KesLanguageScenePtr scene = this->scene()) {
-        const KesLanguageLayerPtr root = scene->rootLayer();
+        const KesLanguageLayerPtr root = scene->languageRootLayer();
         if (!root) return nullptr;
         for (const KesLanguageLayerPtr &layer : root->allTransitiveLayers())
             if (kes::identifierString(layer->name()) == name) return layer;

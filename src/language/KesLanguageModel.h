@@ -38,7 +38,8 @@ protected:
 class KesLanguageScene : public KesObject {
 public:
     virtual QString name() const = 0;
-    virtual KesLanguageLayerPtr rootLayer() const = 0;
+    // The root of the scene's layer tree (named apart from the model's typed root layer).
+    virtual KesLanguageLayerPtr languageRootLayer() const = 0;
 };
 
 class KesLanguageModel : public KesObject {

@@ -6,6 +6,8 @@
 #include "model/KesLayer.h"
 #include "model/KesLibrary.h"
 #include "model/KesParameter.h"
+#include "model/KesScene.h"
+#include "model/KesSceneTransition.h"
 #include "model/KesSymbol.h"
 #include "paths/KesPathsRegistry.h"
 #include "styles/KesStylesRegistry.h"
@@ -26,5 +28,7 @@ void KesRegisterModelClasses()
         KesRegisterCodableClass<KesSymbol>(QStringLiteral("KesSymbol"));
         KesRegisterCodableClass<KesParameter>(QStringLiteral("KesParameter"));
         KesRegisterCodableClass<KesLayer>(QStringLiteral("KesLayer"));
+        KesRegisterCodableClass<KesScene>(QStringLiteral("KesScene"));
+        KesRegisterCodableClass<KesSceneTransition>(QStringLiteral("KesSceneTransition"));
     });
 }

@@ -34,7 +34,7 @@ class TestScene final : public KesLanguageScene {
 public:
     TestScene(QString name, KesLanguageLayerPtr root) : m_name(std::move(name)), m_root(std::move(root)) {}
     QString name() const override { return m_name; }
-    KesLanguageLayerPtr rootLayer() const override { return m_root; }
+    KesLanguageLayerPtr languageRootLayer() const override { return m_root; }
 
 private:
     QString m_name;

@@ -50,3 +50,17 @@ inline KesObjectPtr KesTestExpectStableRoundTrip(const KesObjectPtr &root)
     EXPECT_EQ(KesTestJSONsOf(again), KesTestJSONsOf(encoded));
     return back;
 }
+
+// The object written and read back with the text of the object itself edited
+// on the way; nil when the edited text is refused (the error says why).
+inline KesObjectPtr KesTestDecodeEdited(const KesObjectPtr &object, const std::function<QByteArray(QByteArray)> &edit, KesError *error)
+{
+    KesCosmos first, second;
+    auto encoded = KesTestEncodeThroughCosmos(first, object);
+    if (encoded.empty()) return nullptr;
+    encoded.front().json = edit(encoded.front().json);
+    KesObjectPtr root;
+    const KesCosmosIDPtr rootID = KesCosmosID::cosmosIDFromStringRepresentation(encoded.front().cosmosID);
+    if (!second.importCosmosObjectsFromJSONs(KesTestJSONsOf(encoded), [&] { root = second.cosmosObjectForCosmosID(*rootID); }, error)) return nullptr;
+    return root;
+}

@@ -1,0 +1,190 @@
+#include "model/KesScene.h"
+
+#include "geometry/KesGeometryScene.h"
+#include "model/KesAnimationGroup.h"
+#include "model/KesContentObject.h"
+#include "model/KesParameter.h"
+#include "model/KesSymbol.h"
+#include "platform/core/KesAssert.h"
+#include "values/KesNumber.h"
+
+#include <QtCore/QSet>
+#include <algorithm>
+
+// ---- layers
+
+KesLayerPtr KesScene::layerWithName(const KesLayerPtr &rootLayer, const QString &name)
+{
+    if (!rootLayer) return nullptr;
+    if (rootLayer->name() == name) return rootLayer;
+    return rootLayer->sublayerWithName(name, true);
+}
+
+KesLayerPtr KesScene::layerWithName(const QString &name) const { return layerWithName(m_parts.rootLayer, name); }
+
+KesLayerArray KesScene::allTransitiveLayersCapableOfReceivingMessage() const
+{
+    KesLayerArray result;
+    for (KesLayerPtr &layer : allTransitiveLayers())
+        if (layer->kind() == KesLayerKind_Symbol) result.push_back(std::move(layer));
+    return result;
+}
+
+KesAnimationGroupPtr KesScene::animationGroupWithKind(KesBuildKind) const { return m_parts.animationGroup; }
+
+KesAttributePtr KesScene::attributeForParameter(const KesParameter &parameter) const
+{
+    return attributeForParameter(m_parts.rootLayer, parameter);
+}
+
+// ---- times
+
+KesTimeInterval KesScene::animationTimeInterval() const
+{
+    KesTimeInterval interval = KesTimeIntervalMake(1000000, -1000000);
+    for (const KesLayerPtr &layer : allTransitiveLayers()) {
+        const KesTimeInterval layerTimeInterval = layer->animationTimeInterval();
+        KES_ASSERT(layerTimeInterval.min >= 0);
+        interval = KesTimeIntervalUnion(interval, layerTimeInterval);
+    }
+    return interval;
+}
+
+double KesScene::animationEndTime() const
+{
+    const KesTimeInterval interval = animationTimeInterval();
+    if (KesTimeIntervalIsEmpty(interval)) return 0;
+    return std::max(interval.max, 0.0);
+}
+
+double KesScene::transitiveAnimationEndTimeInContext(const KesSceneEvaluationContext &context) const
+{
+    double end = 0;
+    for (const KesLayerPtr &layer : allTransitiveLayers()) {
+        const double layerEnd = layer->animationTimeInterval().max;
+        if (layerEnd > end) end = layerEnd;
+        if (layer->symbol() && layer->symbol()->shouldPlayAnimations()) {
+            const double symbolEnd = context.symbolAnimationEndTimeForLayer(*layer);
+            if (symbolEnd > end) end = symbolEnd;
+        }
+    }
+    return end;
+}
+
+double KesScene::nextInterestingTimeForTime(double time) const
+{
+    double next = animationTimeInterval().max;
+    for (const KesLayerPtr &layer : allTransitiveLayers()) next = std::min(next, layer->nextInterestingTimeForTime(time));
+    return next;
+}
+
+double KesScene::previousInterestingTimeForTime(double time) const
+{
+    double previous = std::max(animationTimeInterval().min, 0.0);
+    for (const KesLayerPtr &layer : allTransitiveLayers()) previous = std::max(previous, layer->previousInterestingTimeForTime(time));
+    return previous;
+}
+
+// ---- frames
+
+cg::Rect KesScene::frameInContext(const KesSceneEvaluationContext &context) const
+{
+    KES_ASSERT_TEXT(context.isValidForScene(*this), "[context isValidForScene: self]", "Sending wrong context to this scene.");
+    return m_parts.rootLayer ? m_parts.rootLayer->frameInContext(context) : cg::Rect();
+}
+
+cg::Rect KesScene::boundsInContext(const KesSceneEvaluationContext &context) const
+{
+    KES_ASSERT_TEXT(context.isValidForScene(*this), "[context isValidForScene: self]", "Sending wrong context to this scene.");
+    return cg::Rect(cg::Point(0, 0), frameInContext(context).size);
+}
+
+cg::Rect KesScene::frameWithoutContext() const
+{
+    const KesGeometryPtr &geometry = m_parts.rootLayer->geometry();
+    KES_ASSERT_TEXT(kes_isKind<KesGeometryScene>(geometry.get()), "[geometry isKindOfClass: KesGeometryScene.class]", "Object must be of class %@ (is class %@). %@",
+                    QStringLiteral("KesGeometryScene"), geometry ? geometry->className() : QStringLiteral("nil"), QString());
+    const auto &scene = static_cast<const KesGeometryScene &>(*geometry);
+    const auto number = [](const KesValueProviderPtr &provider, const char *condition) {
+        KES_ASSERT_TEXT(kes_isKind<KesNumber>(provider.get()), condition, "Object must be of class %@ (is class %@). %@", QStringLiteral("KesNumber"),
+                        provider ? provider->className() : QStringLiteral("nil"), QString());
+        return static_cast<const KesNumber &>(*provider).doubleValue();
+    };
+    const double x = number(scene.x(), "[x isKindOfClass: [KesNumber class]]");
+    const double y = number(scene.y(), "[y isKindOfClass: [KesNumber class]]");
+    const double w = number(scene.width(), "[w isKindOfClass: [KesNumber class]]");
+    const double h = number(scene.height(), "[h isKindOfClass: [KesNumber class]]");
+    return cg::Rect(cg::Point(x, y), cg::Size(w, h));
+}
+
+// ---- content and parameters
+
+bool KesScene::acceptsContentObjectOfType(long type) const
+{
+    switch (type) {
+    case KesContentType_Other: return false;
+    case KesContentType_Image: return true;
+    case KesContentType_Video: return true;
+    case KesContentType_Movie: return false;
+    case KesContentType_Text: return true;
+    case KesContentType_Document: return true;
+    }
+    KES_FAIL("%@: Unexpected enum %@ value of %ld. %@", QStringLiteral("type"), QStringLiteral("KesContentType"), type, QString());
+}
+
+KesParameterPtr KesScene::parameterWithName(const QString &name, KesType type) const
+{
+    for (const KesParameterPtr &parameter : m_parts.parameters) {
+        if (parameter->name() != name) continue;
+        const KesAttributePtr attribute = attributeForParameter(*parameter);
+        if (attribute && attribute->type() == type) return parameter;
+    }
+    return nullptr;
+}
+
+KesParameterPtr KesScene::parameterForArgumentName(const QString &argumentName) const
+{
+    long type = 0;
+    const QString name = KesParameter::parameterNameAndType(&type, argumentName);
+    return parameterWithName(name, static_cast<KesType>(type));
+}
+
+KesAttributePtr KesScene::defaultArgumentForParameter(const KesParameterPtr &parameter, const KesEvaluationContext *context) const
+{
+    KES_ASSERT(parameter != nullptr);
+    const KesLayerPtr layer = parameter->layerName() ? layerWithName(*parameter->layerName()) : nullptr;
+    const KesAttributePtr attribute = layer && parameter->attributeName() ? layer->attributeForName(*parameter->attributeName()) : nullptr;
+    const auto provider = attribute ? kes_cast<KesValueProvider>(attribute->value()) : nullptr;
+    KesValuePtr value;
+    if (provider) value = context ? provider->valueInContext(context) : provider->providerEvaluatableWithoutContext()->valueWithoutContext();
+    KES_ASSERT_TEXT(value != nullptr, "valueProvider.isKesValueProvider");
+    return KesAttribute::attributeWithName(parameter->argumentNameInScene(*this).value_or(QString()), value->duplicate(), attribute->kind(),
+                                           KesAttributeGroup_Parameters, attribute->isAnimated(), 0);
+}
+
+std::vector<KesAttributePtr> KesScene::defaultArgumentsInContext(const KesEvaluationContext *context) const
+{
+    std::vector<KesAttributePtr> arguments;
+    QSet<QString> seen;
+    for (const KesParameterPtr &parameter : m_parts.parameters) {
+        KesAttributePtr argument = defaultArgumentForParameter(parameter, context);
+        const QString name = KesParameter::argumentNameFromParameterName(parameter->name().value_or(QString()), argument->type()).value_or(QString());
+        if (seen.contains(name)) continue;
+        seen.insert(name);
+        arguments.push_back(std::move(argument));
+    }
+    return arguments;
+}
+
+KesAttributePtr KesScene::defaultArgumentForScenes(const KesSceneArray &scenes, const KesScenePtr &preferredScene, const QString &argumentName,
+                                                   const KesEvaluationContext *context)
+{
+    const KesScene *scene = preferredScene.get();
+    KesParameterPtr parameter = scene ? scene->parameterForArgumentName(argumentName) : nullptr;
+    for (std::size_t i = 0; !parameter && i < scenes.size(); ++i) {
+        scene = scenes[i].get();
+        parameter = scene->parameterForArgumentName(argumentName);
+    }
+    KES_ASSERT(parameter != nullptr);
+    return scene->defaultArgumentForParameter(parameter, context);
+}
