@@ -1,0 +1,172 @@
+// Reading a whole history from the document file through the store, against
+// the same rows read with SQLite alone, and one insert of a small edit.
+//
+// The file: 1,000 versions on one branch over a document of 5,000 layers in
+// 100 groups of 50 under one scene; each version changes one layer, so it
+// adds the layer, its group, the scene and a new root (4 objects).
+
+#include "storage/KesServer_Local.h"
+
+#include <QtCore/QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr int layerCount = 5000;
+constexpr int groupSize = 50;
+constexpr int groupCount = layerCount / groupSize;
+constexpr int versionCount = 1000;
+
+QByteArray objectJSON(const char *kind, int number, int generation)
+{
+    QByteArray json = "{\"#c\":\"";
+    json += kind;
+    json += "\",\"name\":\"" + QByteArray(kind) + ' ' + QByteArray::number(number) + "\",\"generation\":" + QByteArray::number(generation);
+    json += ",\"geometry\":{\"x\":12.5,\"y\":-40,\"width\":50,\"height\":50},\"opacity\":1,\"isVisible\":true}";
+    return json;
+}
+
+struct History {
+    QTemporaryDir dir;
+    KesServer_LocalPtr server;
+    std::vector<KesCosmosIDPtr> layers, groups;
+    KesCosmosIDPtr scene, root;
+    KesVersionIDPtr head;
+    KesBranchIDPtr trunk = KesBranchID::random();
+    std::int64_t time = 0;
+
+    std::vector<KesServerModelEntryPtr> newRoot(int generation)
+    {
+        std::vector<KesServerModelEntryPtr> models;
+        scene = KesCosmosID::random();
+        models.push_back(KesServerModelEntry::modelEntryWithCosmosID(scene, groups, objectJSON("Scene", 0, generation)));
+        root = KesCosmosID::random();
+        models.push_back(KesServerModelEntry::modelEntryWithCosmosID(root, std::vector<KesCosmosIDPtr>{scene}, objectJSON("Model", 0, generation)));
+        return models;
+    }
+
+    void insert(std::vector<KesServerModelEntryPtr> models, int generation)
+    {
+        auto version = KesServerVersionEntry::versionEntryWithVersionID(KesVersionID::random(), root, head, nullptr, head == nullptr,
+                                                                        QStringLiteral("Edit %1").arg(generation), QStringLiteral("bench"), false, 0,
+                                                                        KesDocumentFormat_Current);
+        head = version->versionID();
+        auto branch = KesServerBranchEntry::branchEntryWithBranchID(trunk, head, QStringLiteral("Trunk"), 0, false);
+        server->insertVersionEntries({version}, models, {branch}, {}, trunk, time, [](const KesServerErrorPtr &error) {
+            if (error) qFatal("insert failed: %s", qPrintable(error->description()));
+        });
+        ++time;
+    }
+
+    History()
+    {
+        server = KesServer_Local::serverWithURL(QUrl::fromLocalFile(dir.filePath(QStringLiteral("bench.tirra"))));
+        std::vector<KesServerModelEntryPtr> models;
+        for (int i = 0; i < layerCount; ++i) {
+            layers.push_back(KesCosmosID::random());
+            models.push_back(KesServerModelEntry::modelEntryWithCosmosID(layers.back(), std::vector<KesCosmosIDPtr>{}, objectJSON("Layer", i, 0)));
+        }
+        for (int g = 0; g < groupCount; ++g) {
+            groups.push_back(KesCosmosID::random());
+            std::vector<KesCosmosIDPtr> children(layers.begin() + g * groupSize, layers.begin() + (g + 1) * groupSize);
+            models.push_back(KesServerModelEntry::modelEntryWithCosmosID(groups.back(), children, objectJSON("Group", g, 0)));
+        }
+        for (auto &m : newRoot(0)) models.push_back(m);
+        insert(models, 0);
+        for (int v = 1; v < versionCount; ++v) insert(editOne(v), v);
+    }
+
+    std::vector<KesServerModelEntryPtr> editOne(int generation)
+    {
+        const int layer = (generation * 37) % layerCount;
+        const int group = layer / groupSize;
+        std::vector<KesServerModelEntryPtr> models;
+        layers[layer] = KesCosmosID::random();
+        models.push_back(KesServerModelEntry::modelEntryWithCosmosID(layers[layer], std::vector<KesCosmosIDPtr>{}, objectJSON("Layer", layer, generation)));
+        groups[group] = KesCosmosID::random();
+        std::vector<KesCosmosIDPtr> children(layers.begin() + group * groupSize, layers.begin() + (group + 1) * groupSize);
+        models.push_back(KesServerModelEntry::modelEntryWithCosmosID(groups[group], children, objectJSON("Group", group, generation)));
+        for (auto &m : newRoot(generation)) models.push_back(m);
+        return models;
+    }
+};
+
+History &history()
+{
+    static History h;
+    return h;
+}
+
+void BM_ReadWholeHistory(benchmark::State &state)
+{
+    History &h = history();
+    std::size_t objects = 0;
+    for (auto _ : state) {
+        h.server->getVersionEntries(true, {h.root}, {}, true, true, 0,
+                                    [&](const KesServerVersionEntries &versions, const KesServerModelEntries &models, const KesServerBranchEntries &,
+                                        const KesServerTagEntries &, const KesBranchIDPtr &, std::int64_t, const KesServerErrorPtr &error) {
+                                        if (error || versions->size() != versionCount) qFatal("read failed");
+                                        objects = models->size();
+                                    });
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+}
+BENCHMARK(BM_ReadWholeHistory)->Unit(benchmark::kMillisecond);
+
+// The same rows with SQLite alone: the versions, branches and tags newer than
+// 0 and the objects the head's root reaches, each row's columns copied out.
+void BM_ReadWholeHistoryRawSQLite(benchmark::State &state)
+{
+    History &h = history();
+    const QByteArray path = h.server->database()->databasePath().toUtf8();
+    const QByteArray root = h.root->stringRepresentation().toLatin1();
+    std::size_t objects = 0;
+    for (auto _ : state) {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
+        const char *queries[] = {
+            "SELECT versionID, cosmosID, parentVersionID, secondaryParentVersionID, isInitialVersionOfNewBranch, info, user, isDeleted, kind, "
+            "format FROM Version WHERE time > 0",
+            "SELECT branchID, versionID, name, kind, isDeleted FROM Branch WHERE time > 0",
+            "SELECT versionID, name FROM Tag WHERE time > 0",
+            "WITH RECURSIVE Included(cosmosID) AS (SELECT ?1 UNION SELECT ModelChild.childCosmosID FROM ModelChild JOIN Included ON "
+            "ModelChild.cosmosID = Included.cosmosID) SELECT DISTINCT Included.cosmosID, Model.json FROM Included JOIN Model ON "
+            "Model.cosmosID = Included.cosmosID",
+        };
+        std::size_t bytes = 0;
+        objects = 0;
+        for (const char *query : queries) {
+            sqlite3_stmt *statement = nullptr;
+            sqlite3_prepare_v2(db, query, -1, &statement, nullptr);
+            if (sqlite3_bind_parameter_count(statement) > 0) sqlite3_bind_text(statement, 1, root.constData(), root.size(), SQLITE_STATIC);
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                    const QByteArray copy(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)), sqlite3_column_bytes(statement, c));
+                    bytes += static_cast<std::size_t>(copy.size());
+                }
+                if (query == queries[3]) ++objects;
+            }
+            sqlite3_finalize(statement);
+        }
+        sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+}
+BENCHMARK(BM_ReadWholeHistoryRawSQLite)->Unit(benchmark::kMillisecond);
+
+// One saved edit: a version, its four new objects, the branch moved.
+void BM_InsertOneEdit(benchmark::State &state)
+{
+    History &h = history();
+    int generation = versionCount;
+    for (auto _ : state) h.insert(h.editOne(generation), generation), ++generation;
+}
+BENCHMARK(BM_InsertOneEdit)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,194 @@
+#include "storage/KesSQLDatabase.h"
+
+#include "platform/core/KesFormat.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <sqlite3.h>
+
+namespace {
+
+const char *const notOpened = "SQL Error: Database is not opened.";
+
+KesSQLDatabaseErrorPtr codeError(int code, sqlite3 *database)
+{
+    return KesSQLDatabaseError::errorWithInfo(KesFormat("SQL Error: %d message: %@", code, QString::fromUtf8(sqlite3_errmsg(database))));
+}
+
+} // namespace
+
+QString KesSQLDatabaseError::description() const { return KesFormat("[KesSQLDatabaseError %@]", m_info); }
+
+KesSQLDatabaseErrorPtr KesSQLDatabaseInputStatement::bindResult(int code) const
+{
+    return code == SQLITE_OK ? nullptr : codeError(code, m_database);
+}
+
+KesSQLDatabaseErrorPtr KesSQLDatabaseInputStatement::setText(const QString &text, int parameter)
+{
+    if (text.isNull()) return setNull(parameter);
+    return setUTF8Text(text.toUtf8(), parameter);
+}
+
+KesSQLDatabaseErrorPtr KesSQLDatabaseInputStatement::setUTF8Text(const QByteArray &text, int parameter)
+{
+    if (text.isNull()) return setNull(parameter);
+    // Copied: the array may be a temporary of the caller.
+    return bindResult(sqlite3_bind_text64(m_statement, parameter + 1, text.constData(), static_cast<sqlite3_uint64>(text.size()),
+                                          SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+
+KesSQLDatabaseErrorPtr KesSQLDatabaseInputStatement::setInt64(std::int64_t value, int parameter)
+{
+    return bindResult(sqlite3_bind_int64(m_statement, parameter + 1, value));
+}
+
+KesSQLDatabaseErrorPtr KesSQLDatabaseInputStatement::setNull(int parameter) { return bindResult(sqlite3_bind_null(m_statement, parameter + 1)); }
+
+int KesSQLDatabaseOutputStatement::columnCount() const { return sqlite3_column_count(m_statement); }
+
+bool KesSQLDatabaseOutputStatement::isNullColumn(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+
+QByteArray KesSQLDatabaseOutputStatement::utf8TextForColumn(int column) const
+{
+    if (isNullColumn(column)) return QByteArray();
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    const int length = sqlite3_column_bytes(m_statement, column);
+    // An empty text is an empty, non-null array.
+    return text ? QByteArray(text, length) : QByteArray("");
+}
+
+QString KesSQLDatabaseOutputStatement::textForColumn(int column) const
+{
+    if (isNullColumn(column)) return QString();
+    const QByteArray bytes = utf8TextForColumn(column);
+    QString text = QString::fromUtf8(bytes);
+    if (text.isNull()) text = QStringLiteral("");
+    return text;
+}
+
+std::int64_t KesSQLDatabaseOutputStatement::int64ForColumn(int column) const { return sqlite3_column_int64(m_statement, column); }
+
+KesSQLDatabase::~KesSQLDatabase()
+{
+    if (m_database) sqlite3_close_v2(m_database);
+}
+
+bool KesSQLDatabase::exists() const { return QFileInfo::exists(m_databasePath); }
+
+KesSQLDatabaseErrorPtr KesSQLDatabase::open() { return openWithFlags(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE); }
+
+KesSQLDatabaseErrorPtr KesSQLDatabase::openExisting() { return openWithFlags(SQLITE_OPEN_READWRITE); }
+
+KesSQLDatabaseErrorPtr KesSQLDatabase::openWithFlags(int flags)
+{
+    // A second open would otherwise leak the first connection together with
+    // any transaction and lock it still holds.
+    if (m_database) {
+        sqlite3_close_v2(m_database);
+        m_database = nullptr;
+    }
+    sqlite3 *database = nullptr;
+    const int code = sqlite3_open_v2(m_databasePath.toUtf8().constData(), &database, flags, nullptr);
+    if (code != SQLITE_OK) {
+        // SQLite hands out a connection even when opening fails; it holds nothing useful.
+        sqlite3_close(database);
+        return KesSQLDatabaseError::errorWithInfo(KesFormat("SQL Error: %d Unable to open database", code));
+    }
+    m_database = database;
+    return nullptr;
+}
+
+KesSQLDatabaseErrorPtr KesSQLDatabase::close()
+{
+    const int code = sqlite3_close(m_database);
+    if (code != SQLITE_OK) return KesSQLDatabaseError::errorWithInfo(KesFormat("SQL Error: %d Unable to close database", code));
+    m_database = nullptr;
+    return nullptr;
+}
+
+KesSQLDatabaseErrorPtr KesSQLDatabase::runSQL(const QString &sql)
+{
+    if (!m_database) return KesSQLDatabaseError::errorWithInfo(QString::fromUtf8(notOpened));
+    char *message = nullptr;
+    const int code = sqlite3_exec(m_database, sql.toUtf8().constData(), nullptr, nullptr, &message);
+    if (code == SQLITE_OK) return nullptr;
+    const QString info = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(code));
+    sqlite3_free(message);
+    return KesSQLDatabaseError::errorWithInfo(info);
+}
+
+template <class Run>
+KesSQLDatabaseErrorPtr KesSQLDatabase::runPrepared(const QString &sql, const Run &run)
+{
+    if (!m_database) return KesSQLDatabaseError::errorWithInfo(QString::fromUtf8(notOpened));
+    const QByteArray text = sql.toUtf8();
+    sqlite3_stmt *statement = nullptr;
+    const int prepared = sqlite3_prepare_v2(m_database, text.constData(), static_cast<int>(text.size()), &statement, nullptr);
+    if (prepared != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return codeError(prepared, m_database);
+    }
+    KesSQLDatabaseErrorPtr result = run(statement);
+    // Finalizing repeats the code of a failed last step, so a run that stopped
+    // on a step reports that step's code with the connection's message.
+    const int finalized = sqlite3_finalize(statement);
+    if (finalized != SQLITE_OK) result = codeError(finalized, m_database);
+    return result;
+}
+
+KesSQLDatabaseErrorPtr KesSQLDatabase::stepRows(sqlite3_stmt *statement, const RowCallback &callback)
+{
+    for (;;) {
+        const int code = sqlite3_step(statement);
+        if (code == SQLITE_ROW) {
+            KesSQLDatabaseOutputStatement row(statement);
+            if (KesSQLDatabaseErrorPtr error = callback ? callback(row) : nullptr) return error;
+            continue;
+        }
+        if (code == SQLITE_DONE) return nullptr;
+        return codeError(code, m_database);
+    }
+}
+
+KesSQLDatabaseErrorPtr KesSQLDatabase::runSelectSQL(const QString &sql, const RowCallback &callback)
+{
+    return runPrepared(sql, [&](sqlite3_stmt *statement) { return stepRows(statement, callback); });
+}
+
+KesSQLDatabaseErrorPtr KesSQLDatabase::runSelectSQL(const QString &sql, std::size_t entryCount, const IndexedInputCallback &inputCallback,
+                                                    const RowCallback &callback)
+{
+    return runPrepared(sql, [&](sqlite3_stmt *statement) -> KesSQLDatabaseErrorPtr {
+        for (std::size_t i = 0; i < entryCount; ++i) {
+            KesSQLDatabaseInputStatement input(statement, m_database);
+            if (KesSQLDatabaseErrorPtr error = inputCallback(input, i)) return error;
+            if (KesSQLDatabaseErrorPtr error = stepRows(statement, callback)) return error;
+            const int reset = sqlite3_reset(statement);
+            if (reset != SQLITE_OK) return codeError(reset, m_database);
+        }
+        return nullptr;
+    });
+}
+
+KesSQLDatabaseErrorPtr KesSQLDatabase::runInsertSQL(const QString &sql, std::size_t entryCount, const IndexedInputCallback &inputCallback)
+{
+    return runPrepared(sql, [&](sqlite3_stmt *statement) -> KesSQLDatabaseErrorPtr {
+        for (std::size_t i = 0; i < entryCount; ++i) {
+            KesSQLDatabaseInputStatement input(statement, m_database);
+            if (KesSQLDatabaseErrorPtr error = inputCallback(input, i)) return error;
+            const int step = sqlite3_step(statement);
+            if (step != SQLITE_DONE) return codeError(step, m_database);
+            const int reset = sqlite3_reset(statement);
+            if (reset != SQLITE_OK) return codeError(reset, m_database);
+        }
+        return nullptr;
+    });
+}
+
+KesSQLDatabaseErrorPtr KesSQLDatabase::backupToPath(const QString &path) const
+{
+    QFile source(m_databasePath);
+    if (source.copy(path)) return nullptr;
+    return KesSQLDatabaseError::errorWithInfo(KesFormat("Could not backup SQL database: %@", source.errorString()));
+}

@@ -1,0 +1,148 @@
+#pragma once
+// The thin layer over SQLite through which the document file is read and
+// written: one connection per open object, plain scripts, prepared statements
+// run once per entry with values bound by a callback, rows handed to a
+// callback. Every failure is a returned error (null on success); nothing is
+// thrown or logged here. Values always travel bound, never pasted into SQL.
+//
+// Parameter and column numbers count from 0. Texts are bound and read as UTF-8.
+
+#include "platform/core/KesObject.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class KesSQLDatabaseError;
+using KesSQLDatabaseErrorPtr = std::shared_ptr<const KesSQLDatabaseError>;
+
+class KesSQLDatabaseError final : public KesObject {
+public:
+    explicit KesSQLDatabaseError(QString info) : m_info(std::move(info)) {}
+    static KesSQLDatabaseErrorPtr errorWithInfo(const QString &info) { return std::make_shared<const KesSQLDatabaseError>(info); }
+
+    // The complete message.
+    const QString &info() const { return m_info; }
+    QString className() const override { return QStringLiteral("KesSQLDatabaseError"); }
+    // "[KesSQLDatabaseError %@]"
+    QString description() const override;
+
+private:
+    QString m_info;
+};
+
+// A prepared statement handed to an input callback to bind one entry. It does
+// not own the statement.
+class KesSQLDatabaseInputStatement {
+public:
+    KesSQLDatabaseInputStatement(sqlite3_stmt *statement, sqlite3 *database) : m_statement(statement), m_database(database) {}
+
+    // A null text binds SQL NULL; an empty one an empty text.
+    KesSQLDatabaseErrorPtr setText(const QString &text, int parameter);
+    // The same for text already in UTF-8; a null array binds SQL NULL.
+    KesSQLDatabaseErrorPtr setUTF8Text(const QByteArray &text, int parameter);
+    KesSQLDatabaseErrorPtr setInt64(std::int64_t value, int parameter);
+    KesSQLDatabaseErrorPtr setNull(int parameter);
+
+private:
+    KesSQLDatabaseErrorPtr bindResult(int code) const;
+    sqlite3_stmt *m_statement;
+    sqlite3 *m_database;
+};
+
+// A prepared statement positioned on a result row, handed to a row callback.
+// It does not own the statement.
+class KesSQLDatabaseOutputStatement {
+public:
+    explicit KesSQLDatabaseOutputStatement(sqlite3_stmt *statement) : m_statement(statement) {}
+
+    // A null text for SQL NULL, else the text (an empty text stays empty, not null).
+    QString textForColumn(int column) const;
+    // The column's bytes as stored, without a round trip through UTF-16; a
+    // null array for SQL NULL.
+    QByteArray utf8TextForColumn(int column) const;
+    bool isNullColumn(int column) const;
+    int columnCount() const;
+    // SQLite's integer conversion of the value.
+    std::int64_t int64ForColumn(int column) const;
+
+private:
+    sqlite3_stmt *m_statement;
+};
+
+class KesSQLDatabase;
+using KesSQLDatabasePtr = std::shared_ptr<KesSQLDatabase>;
+
+class KesSQLDatabase {
+public:
+    using RowCallback = std::function<KesSQLDatabaseErrorPtr(KesSQLDatabaseOutputStatement &)>;
+    using IndexedInputCallback = std::function<KesSQLDatabaseErrorPtr(KesSQLDatabaseInputStatement &, std::size_t)>;
+    template <class Entry>
+    using InputCallback = std::function<KesSQLDatabaseErrorPtr(KesSQLDatabaseInputStatement &, const Entry &)>;
+
+    explicit KesSQLDatabase(QString path) : m_databasePath(std::move(path)) {}
+    ~KesSQLDatabase();
+    KesSQLDatabase(const KesSQLDatabase &) = delete;
+    KesSQLDatabase &operator=(const KesSQLDatabase &) = delete;
+
+    static KesSQLDatabasePtr databaseWithPath(const QString &path) { return std::make_shared<KesSQLDatabase>(path); }
+
+    const QString &databasePath() const { return m_databasePath; }
+    bool isOpen() const { return m_database != nullptr; }
+    // Whether a file exists at the path.
+    bool exists() const;
+
+    // Opens the connection, creating an empty file when there is none.
+    // "SQL Error: %d Unable to open database". An object that is already open
+    // closes its connection first, so no connection (and no lock it holds) is
+    // left behind.
+    KesSQLDatabaseErrorPtr open();
+    // The same, but a missing file is an error and nothing is created.
+    KesSQLDatabaseErrorPtr openExisting();
+    // "SQL Error: %d Unable to close database"; the handle is then kept.
+    KesSQLDatabaseErrorPtr close();
+
+    // A script of one or more statements; SQLite's own message on failure.
+    KesSQLDatabaseErrorPtr runSQL(const QString &sql);
+    KesSQLDatabaseErrorPtr runSelectSQL(const QString &sql, const RowCallback &callback);
+    // Per entry in order: bind, step through the rows, reset. An empty list runs nothing.
+    KesSQLDatabaseErrorPtr runSelectSQL(const QString &sql, std::size_t entryCount, const IndexedInputCallback &inputCallback,
+                                        const RowCallback &callback);
+    // Per entry in order: bind, step once (which must finish the statement), reset.
+    KesSQLDatabaseErrorPtr runInsertSQL(const QString &sql, std::size_t entryCount, const IndexedInputCallback &inputCallback);
+
+    template <class Entry>
+    KesSQLDatabaseErrorPtr runSelectSQL(const QString &sql, const std::vector<Entry> &entries, const InputCallback<Entry> &inputCallback,
+                                        const RowCallback &callback)
+    {
+        return runSelectSQL(sql, entries.size(), [&](KesSQLDatabaseInputStatement &s, std::size_t i) { return inputCallback(s, entries[i]); },
+                            callback);
+    }
+    template <class Entry>
+    KesSQLDatabaseErrorPtr runInsertSQL(const QString &sql, const std::vector<Entry> &entries, const InputCallback<Entry> &inputCallback)
+    {
+        return runInsertSQL(sql, entries.size(), [&](KesSQLDatabaseInputStatement &s, std::size_t i) { return inputCallback(s, entries[i]); });
+    }
+
+    // Copies the file to another path; fails when the target exists.
+    // "Could not backup SQL database: %@"
+    KesSQLDatabaseErrorPtr backupToPath(const QString &path) const;
+    // Sets the path; an open connection stays on the old file.
+    void changePath(const QString &path) { m_databasePath = path; }
+
+private:
+    KesSQLDatabaseErrorPtr openWithFlags(int flags);
+    template <class Run>
+    KesSQLDatabaseErrorPtr runPrepared(const QString &sql, const Run &run);
+    KesSQLDatabaseErrorPtr stepRows(sqlite3_stmt *statement, const RowCallback &callback);
+
+    QString m_databasePath;
+    sqlite3 *m_database = nullptr;
+};

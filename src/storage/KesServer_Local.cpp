@@ -1,0 +1,512 @@
+#include "storage/KesServer_Local.h"
+
+#include "platform/core/KesFormat.h"
+
+#include <QtCore/QHash>
+
+namespace {
+
+using Error = KesSQLDatabaseErrorPtr;
+
+Error failure(const QString &info) { return KesSQLDatabaseError::errorWithInfo(info); }
+
+// The tables of schema version 9, every identifier quoted.
+const char *const creationScript =
+    "CREATE TABLE `Model` (`cosmosID` CHAR(24) NOT NULL, `json` TEXT NOT NULL, PRIMARY KEY (`cosmosID`));"
+    "CREATE TABLE `Version` (`versionID` CHAR(24) NOT NULL, `cosmosID` CHAR(24) NULL, `parentVersionID` CHAR(24), "
+    "`secondaryParentVersionID` CHAR(24), `isInitialVersionOfNewBranch` INTEGER NOT NULL, `info` TEXT NOT NULL, "
+    "`user` TEXT NOT NULL, `isDeleted` INTEGER NOT NULL, `time` INTEGER NOT NULL, `kind` INTEGER NOT NULL, "
+    "`format` INTEGER NOT NULL, PRIMARY KEY(`versionID`), FOREIGN KEY(`cosmosID`) REFERENCES `Model`(`cosmosID`), "
+    "FOREIGN KEY(`parentVersionID`) REFERENCES `Version`(`versionID`), "
+    "FOREIGN KEY(`secondaryParentVersionID`) REFERENCES `Version`(`versionID`));"
+    "CREATE INDEX `VersionCosmosIDIndex` ON `Version` (`cosmosID`);"
+    "CREATE INDEX `VersionParentVersionIDIndex` ON `Version` (`parentVersionID`);"
+    "CREATE INDEX `VersionSecondaryParentVersionIDIndex` ON `Version` (`secondaryParentVersionID`);"
+    "CREATE INDEX `VersionTimeIndex` ON `Version` (`time`);"
+    "CREATE TABLE `Tag` (`time` INTEGER NOT NULL, `versionID` CHAR(24) NOT NULL, `name` TEXT, PRIMARY KEY(`versionID`), "
+    "FOREIGN KEY(`versionID`) REFERENCES `Version`(`versionID`));"
+    "CREATE INDEX `TagTimeIndex` ON `Tag` (`time`);"
+    "CREATE TABLE `Branch` (`time` INTEGER NOT NULL, `branchID` CHAR(24) NOT NULL, `versionID` CHAR(24) NOT NULL, `name` TEXT, "
+    "`kind` INTEGER NOT NULL, `isDeleted` INTEGER NOT NULL, PRIMARY KEY (`branchID`), "
+    "FOREIGN KEY(`versionID`) REFERENCES `Version`(`versionID`));"
+    "CREATE INDEX `BranchTimeIndex` ON `Branch` (`time`);"
+    "CREATE INDEX `BranchVersionIDIndex` ON `Branch` (`versionID`);"
+    "CREATE TABLE `ModelChild` (`cosmosID` CHAR(24) NOT NULL, `childCosmosID` CHAR(24) NOT NULL, "
+    "FOREIGN KEY(`cosmosID`) REFERENCES `Model`(`cosmosID`), FOREIGN KEY(`childCosmosID`) REFERENCES `Model`(`cosmosID`), "
+    "PRIMARY KEY(`cosmosID`, `childCosmosID`));"
+    "CREATE INDEX `ModelChildCosmosIDIndex` ON `ModelChild` (`cosmosID`);";
+
+const char *const settingsScript =
+    "CREATE TABLE `Settings` (`time` INTEGER, `lastFocusedBranchID` CHAR(24) NULL, `documentFormat` INTEGER NOT NULL);"
+    "INSERT INTO `Settings` (`time`, `documentFormat`) VALUES (0, %ld);";
+
+// The objects the wanted identifiers reach through ModelChild, less those
+// the held identifiers reach.
+const char *const closureQuery =
+    "WITH RECURSIVE "
+    "Included(cosmosID) AS (SELECT cosmosID FROM IncludeID UNION "
+    "SELECT ModelChild.childCosmosID FROM ModelChild JOIN Included ON ModelChild.cosmosID = Included.cosmosID), "
+    "Excluded(cosmosID) AS (SELECT cosmosID FROM ExcludeID UNION "
+    "SELECT ModelChild.childCosmosID FROM ModelChild JOIN Excluded ON ModelChild.cosmosID = Excluded.cosmosID) "
+    "SELECT DISTINCT Included.cosmosID, Model.json FROM Included JOIN Model ON Model.cosmosID = Included.cosmosID "
+    "WHERE Included.cosmosID NOT IN (SELECT cosmosID FROM Excluded)";
+
+QString damaged(const QString &what) { return KesFormat("The document file is damaged: %@", what); }
+
+// An identifier column read as stored: a text that names no identifier makes
+// the read fail instead of reaching the identifier's assertions.
+template <class ID>
+Error readID(const KesSQLDatabaseOutputStatement &row, int column, const char *name, bool optional, std::shared_ptr<const ID> *out)
+{
+    const QString text = row.textForColumn(column);
+    if (text.isNull()) {
+        out->reset();
+        return optional ? nullptr : failure(damaged(KesFormat("%s is missing.", name)));
+    }
+    const std::optional<KesID> id = KesIDFromStringRepresentation(text);
+    *out = id ? std::make_shared<const ID>(*id) : nullptr;
+    return *out ? nullptr : failure(damaged(KesFormat("%s \"%@\" is no identifier.", name, text)));
+}
+
+Error bindID(KesSQLDatabaseInputStatement &statement, const KesUniversalIDPtr &id, int parameter)
+{
+    return id ? statement.setText(id->stringRepresentation(), parameter) : statement.setNull(parameter);
+}
+
+// Runs the steps in order and answers the first error.
+template <class... Steps>
+Error firstError(const Steps &...steps)
+{
+    Error error;
+    ((error = error ? error : steps()), ...);
+    return error;
+}
+
+KesServerErrorPtr databaseError(const Error &error) { return KesServerError::errorWithKind(KesServerErrorKind_Database, error->info()); }
+
+const char *const fromFuture = "Database format is from future version of Tirra, cannot read it";
+
+} // namespace
+
+KesServer_Local::KesServer_Local(const QUrl &url) : m_database(KesSQLDatabase::databaseWithPath(url.toLocalFile())) {}
+
+KesServer_LocalPtr KesServer_Local::serverWithURL(const QUrl &url)
+{
+    auto server = std::make_shared<KesServer_Local>(url);
+    if (!server->m_database->exists()) server->initializeDatabase();
+    return server;
+}
+
+KesServer_LocalPtr KesServer_Local::serverWithExistingURL(const QUrl &url) { return std::make_shared<KesServer_Local>(url); }
+
+void KesServer_Local::changeURL(const QUrl &url) { m_database->changePath(url.toLocalFile()); }
+
+KesServerErrorPtr KesServer_Local::backupToURL(const QUrl &url) const
+{
+    if (Error error = m_database->backupToPath(url.toLocalFile())) return KesServerError::errorWithKind(KesServerErrorKind_DatabaseBackup, error->info());
+    return nullptr;
+}
+
+KesSQLDatabaseErrorPtr KesServer_Local::getCurrentDatabaseVersion(std::int64_t *version, KesSQLDatabase &database)
+{
+    return database.runSelectSQL(QStringLiteral("PRAGMA user_version;"), [&](KesSQLDatabaseOutputStatement &row) -> Error {
+        *version = row.int64ForColumn(0);
+        return nullptr;
+    });
+}
+
+KesSQLDatabaseErrorPtr KesServer_Local::initializeDatabase()
+{
+    KesSQLDatabase &db = *m_database;
+    if (Error error = db.open()) return error;
+    // One transaction, so a failure leaves no half-made schema that a later
+    // store would take for a document.
+    Error error = firstError([&] { return db.runSQL(QStringLiteral("BEGIN;")); },
+                             [&] { return db.runSQL(QString::fromLatin1(creationScript)); },
+                             [&] { return db.runSQL(KesFormat(settingsScript, KesDocumentFormat_Current)); },
+                             [&] { return db.runSQL(KesFormat("PRAGMA user_version = %ld;", KesServer_LocalDatabaseVersion)); },
+                             [&] { return db.runSQL(QStringLiteral("COMMIT;")); });
+    if (error) db.runSQL(QStringLiteral("ROLLBACK;"));
+    const Error closed = db.close();
+    return error ? error : closed;
+}
+
+KesSQLDatabaseErrorPtr KesServer_Local::migrateToNewestDatabaseVersionIfNeeded()
+{
+    KesSQLDatabase &db = *m_database;
+    std::int64_t version = 0;
+    if (Error error = getCurrentDatabaseVersion(&version, db)) return error;
+    if (version <= 0) {
+        if (Error error = db.runSQL(KesFormat("ALTER TABLE Settings ADD lastFocusedBranchID CHAR(24) NULL; PRAGMA user_version = %ld;",
+                                              KesServer_LocalDatabaseVersion)))
+            return error;
+    }
+    if (version <= 8)
+        return db.runSQL(KesFormat("ALTER TABLE Settings ADD documentFormat INTEGER NOT NULL DEFAULT %ld;", KesDocumentFormat_Current));
+    return nullptr;
+}
+
+KesSQLDatabaseErrorPtr KesServer_Local::readTime(std::int64_t *time)
+{
+    *time = 0;
+    return m_database->runSelectSQL(QStringLiteral("SELECT time FROM Settings LIMIT 1;"), [&](KesSQLDatabaseOutputStatement &row) -> Error {
+        *time = row.int64ForColumn(0);
+        return nullptr;
+    });
+}
+
+KesSQLDatabaseErrorPtr KesServer_Local::checkWholeFile()
+{
+    // What a receive relies on, checked over the whole file so that a damaged
+    // or foreign file is refused before any of it is applied.
+    KesSQLDatabase &db = *m_database;
+    const auto report = [](auto describe) {
+        return [describe](KesSQLDatabaseOutputStatement &row) -> Error { return failure(damaged(describe(row))); };
+    };
+    const auto unknownFormat = [&] {
+        return db.runSelectSQL(
+            QStringLiteral("SELECT versionID FROM Version WHERE format = ? LIMIT 1"), 1,
+            [](KesSQLDatabaseInputStatement &s, std::size_t) { return s.setInt64(KesDocumentFormat_Invalid, 0); },
+            report([](KesSQLDatabaseOutputStatement &row) {
+                return KesFormat("version %@ has the unknown format %ld.", row.textForColumn(0), KesDocumentFormat_Invalid);
+            }));
+    };
+    const auto secondRoot = [&] {
+        QStringList roots;
+        Error error = db.runSelectSQL(QStringLiteral("SELECT versionID FROM Version WHERE parentVersionID IS NULL LIMIT 2"),
+                                      [&](KesSQLDatabaseOutputStatement &row) -> Error {
+                                          roots.append(row.textForColumn(0));
+                                          return nullptr;
+                                      });
+        if (!error && roots.size() > 1) error = failure(damaged(KesFormat("versions %@ and %@ both have no parent.", roots[0], roots[1])));
+        return error;
+    };
+    const auto unknownHead = [&] {
+        return db.runSelectSQL(QStringLiteral("SELECT Branch.branchID, Branch.versionID FROM Branch LEFT JOIN Version ON "
+                                              "Version.versionID = Branch.versionID WHERE Version.versionID IS NULL LIMIT 1"),
+                               report([](KesSQLDatabaseOutputStatement &row) {
+                                   return KesFormat("branch %@ is on the unknown version %@.", row.textForColumn(0), row.textForColumn(1));
+                               }));
+    };
+    const auto missingModel = [&] {
+        return db.runSelectSQL(QStringLiteral("SELECT Version.versionID, Version.cosmosID FROM Version LEFT JOIN Model ON "
+                                              "Model.cosmosID = Version.cosmosID WHERE Model.cosmosID IS NULL LIMIT 1"),
+                               report([](KesSQLDatabaseOutputStatement &row) {
+                                   return KesFormat("version %@ names the object %@, which the file does not hold.", row.textForColumn(0),
+                                                    row.textForColumn(1));
+                               }));
+    };
+    const auto noBranch = [&] {
+        return db.runSelectSQL(QStringLiteral("SELECT 1 WHERE EXISTS (SELECT 1 FROM Version) AND NOT EXISTS (SELECT 1 FROM Branch)"),
+                               report([](KesSQLDatabaseOutputStatement &) { return QStringLiteral("it holds versions but no branch to focus."); }));
+    };
+    return firstError(unknownFormat, secondRoot, unknownHead, missingModel, noBranch);
+}
+
+void KesServer_Local::getVersionEntries(bool versionEntries, const std::vector<KesCosmosIDPtr> &modelEntriesForCosmosIDs,
+                                        const std::vector<KesCosmosIDPtr> &withoutCosmosIDs, bool branchEntries, bool tagEntries,
+                                        std::int64_t newerThanTime, const GetCallback &callback)
+{
+    KesSQLDatabase &db = *m_database;
+    if (Error error = db.openExisting()) {
+        db.close();
+        callback(std::nullopt, std::nullopt, std::nullopt, std::nullopt, nullptr, 0, databaseError(error));
+        return;
+    }
+    KesServerVersionEntries versions;
+    KesServerModelEntries models;
+    KesServerBranchEntries branches;
+    KesServerTagEntries tags;
+    KesBranchIDPtr lastFocusedBranchID;
+    std::int64_t time = 0;
+    std::int64_t databaseVersion = 0;
+    bool fromFutureFile = false;
+
+    const auto bindTime = [newerThanTime](KesSQLDatabaseInputStatement &s, std::size_t) { return s.setInt64(newerThanTime, 0); };
+    const Error error = firstError(
+        [&] { return db.runSQL(QStringLiteral("BEGIN;")); },
+        [&] {
+            if (getCurrentDatabaseVersion(&databaseVersion, db)) databaseVersion = 0;
+            // A newer schema may mean something else by the same columns.
+            fromFutureFile = databaseVersion > KesServer_LocalDatabaseVersion;
+            return fromFutureFile ? failure(QString::fromLatin1(::fromFuture)) : nullptr;
+        },
+        [&]() -> Error { return versionEntries || branchEntries ? checkWholeFile() : nullptr; },
+        [&]() -> Error {
+            if (!branchEntries) return nullptr;
+            branches.emplace();
+            return db.runSelectSQL(QStringLiteral("SELECT branchID, versionID, name, kind, isDeleted FROM Branch WHERE time > ?"), 1, bindTime,
+                                   [&](KesSQLDatabaseOutputStatement &row) -> Error {
+                                       KesBranchIDPtr branchID;
+                                       KesVersionIDPtr versionID;
+                                       if (Error e = readID(row, 0, "branchID", false, &branchID)) return e;
+                                       if (Error e = readID(row, 1, "versionID", false, &versionID)) return e;
+                                       branches->push_back(KesServerBranchEntry::branchEntryWithBranchID(
+                                           branchID, versionID, row.textForColumn(2), row.int64ForColumn(3), row.int64ForColumn(4) != 0));
+                                       return nullptr;
+                                   });
+        },
+        [&]() -> Error {
+            if (!tagEntries) return nullptr;
+            tags.emplace();
+            return db.runSelectSQL(QStringLiteral("SELECT versionID, name FROM Tag WHERE time > ?"), 1, bindTime,
+                                   [&](KesSQLDatabaseOutputStatement &row) -> Error {
+                                       KesVersionIDPtr versionID;
+                                       if (Error e = readID(row, 0, "versionID", false, &versionID)) return e;
+                                       tags->push_back(KesServerTagEntry::tagEntryWithVersionID(versionID, row.textForColumn(1)));
+                                       return nullptr;
+                                   });
+        },
+        [&]() -> Error {
+            if (!versionEntries) return nullptr;
+            versions.emplace();
+            return db.runSelectSQL(
+                QStringLiteral("SELECT versionID, cosmosID, parentVersionID, secondaryParentVersionID, isInitialVersionOfNewBranch, info, "
+                               "user, isDeleted, kind, format FROM Version WHERE time > ?"),
+                1, bindTime, [&](KesSQLDatabaseOutputStatement &row) -> Error {
+                    KesServerVersionEntry::Parts parts;
+                    if (Error e = readID(row, 0, "versionID", false, &parts.versionID)) return e;
+                    if (Error e = readID(row, 1, "cosmosID", false, &parts.cosmosID)) return e;
+                    if (Error e = readID(row, 2, "parentVersionID", true, &parts.parentVersionID)) return e;
+                    if (Error e = readID(row, 3, "secondaryParentVersionID", true, &parts.secondaryParentVersionID)) return e;
+                    parts.isInitialVersionOfNewBranch = row.int64ForColumn(4) != 0;
+                    parts.info = row.textForColumn(5);
+                    parts.user = row.textForColumn(6);
+                    parts.isDeleted = row.int64ForColumn(7) != 0;
+                    parts.kind = row.int64ForColumn(8);
+                    parts.format = row.int64ForColumn(9);
+                    if (parts.info.isNull() || parts.user.isNull())
+                        return failure(damaged(KesFormat("version %@ has no info or user.", parts.versionID->stringRepresentation())));
+                    versions->push_back(std::make_shared<const KesServerVersionEntry>(std::move(parts)));
+                    return nullptr;
+                });
+        },
+        [&]() -> Error {
+            if (modelEntriesForCosmosIDs.empty()) return nullptr;
+            models.emplace();
+            const KesSQLDatabase::InputCallback<KesCosmosIDPtr> bindCosmosID = [](KesSQLDatabaseInputStatement &s, const KesCosmosIDPtr &id) {
+                return bindID(s, id, 0);
+            };
+            return firstError(
+                [&] {
+                    return db.runSQL(QStringLiteral("CREATE TEMPORARY TABLE IncludeID (cosmosID TEXT); CREATE TEMPORARY TABLE ExcludeID (cosmosID TEXT);"));
+                },
+                [&] { return db.runInsertSQL(QStringLiteral("INSERT INTO IncludeID (cosmosID) values (?);"), modelEntriesForCosmosIDs, bindCosmosID); },
+                [&] { return db.runInsertSQL(QStringLiteral("INSERT INTO ExcludeID (cosmosID) values (?);"), withoutCosmosIDs, bindCosmosID); },
+                [&] {
+                    return db.runSelectSQL(QString::fromLatin1(closureQuery), [&](KesSQLDatabaseOutputStatement &row) -> Error {
+                        KesCosmosIDPtr cosmosID;
+                        if (Error e = readID(row, 0, "cosmosID", false, &cosmosID)) return e;
+                        const QByteArray json = row.utf8TextForColumn(1);
+                        if (json.isEmpty()) return failure(damaged(KesFormat("the object %@ has no JSON.", cosmosID->stringRepresentation())));
+                        models->push_back(KesServerModelEntry::modelEntryWithCosmosID(cosmosID, std::nullopt, json));
+                        return nullptr;
+                    });
+                },
+                [&] { return db.runSQL(QStringLiteral("DROP TABLE IncludeID; DROP TABLE ExcludeID;")); });
+        },
+        [&] { return readTime(&time); },
+        [&]() -> Error {
+            if (databaseVersion <= 0) return nullptr;
+            return db.runSelectSQL(QStringLiteral("SELECT lastFocusedBranchID FROM Settings LIMIT 1;"), [&](KesSQLDatabaseOutputStatement &row) {
+                return readID(row, 0, "lastFocusedBranchID", true, &lastFocusedBranchID);
+            });
+        },
+        [&] { return db.runSQL(QStringLiteral("COMMIT;")); });
+    // Closing ends an open transaction and drops the temporary tables.
+    db.close();
+    if (error) {
+        const KesServerErrorKind kind = fromFutureFile ? KesServerErrorKind_DatabaseFromFuture : KesServerErrorKind_Database;
+        callback(std::nullopt, std::nullopt, std::nullopt, std::nullopt, nullptr, 0, KesServerError::errorWithKind(kind, error->info()));
+        return;
+    }
+    callback(versions, models, branches, tags, lastFocusedBranchID, time, nullptr);
+}
+
+KesSQLDatabaseErrorPtr KesServer_Local::writeEntries(const std::vector<KesServerVersionEntryPtr> &versionEntries,
+                                                     const std::vector<KesServerModelEntryPtr> &modelEntries,
+                                                     const std::vector<KesServerBranchEntryPtr> &branchEntries,
+                                                     const std::vector<KesServerTagEntryPtr> &tagEntries, const KesBranchIDPtr &lastFocusedBranchID,
+                                                     std::int64_t time)
+{
+    KesSQLDatabase &db = *m_database;
+    using Input = KesSQLDatabaseInputStatement;
+    const auto writeVersions = [&] {
+        return db.runInsertSQL<KesServerVersionEntryPtr>(
+            QStringLiteral("REPLACE INTO Version (versionID, cosmosID, parentVersionID, secondaryParentVersionID, isInitialVersionOfNewBranch, "
+                           "info, user, isDeleted, time, kind, format) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+            versionEntries, [time](Input &s, const KesServerVersionEntryPtr &v) {
+                return firstError([&] { return bindID(s, v->versionID(), 0); }, [&] { return bindID(s, v->cosmosID(), 1); },
+                                  [&] { return bindID(s, v->parentVersionID(), 2); }, [&] { return bindID(s, v->secondaryParentVersionID(), 3); },
+                                  [&] { return s.setInt64(v->isInitialVersionOfNewBranch() ? 1 : 0, 4); }, [&] { return s.setText(v->info(), 5); },
+                                  [&] { return s.setText(v->user(), 6); }, [&] { return s.setInt64(v->isDeleted() ? 1 : 0, 7); },
+                                  [&] { return s.setInt64(time, 8); }, [&] { return s.setInt64(v->kind(), 9); },
+                                  [&] { return s.setInt64(v->format(), 10); });
+            });
+    };
+    const auto changedText = [](const KesServerModelEntryPtr &entry, const QByteArray &stored) {
+        return failure(KesFormat("Attempt to insert cosmos object whose cosmosID (%@) is already in database, but whose JSON is different from the "
+                                 "one in the database. JSON:\n%@ \n\nJSON in database: %@",
+                                 entry->cosmosID()->stringRepresentation(), QString::fromUtf8(entry->json()), QString::fromUtf8(stored)));
+    };
+    const auto checkModels = [&]() -> Error {
+        // One insert naming one object with two texts would otherwise keep
+        // whichever came last.
+        QHash<QString, const QByteArray *> texts;
+        for (const KesServerModelEntryPtr &entry : modelEntries) {
+            const QString id = entry->cosmosID()->stringRepresentation();
+            const auto found = texts.constFind(id);
+            if (found == texts.constEnd()) texts.insert(id, &entry->json());
+            else if (**found != entry->json()) return changedText(entry, **found);
+        }
+        std::size_t index = 0;
+        return db.runSelectSQL(
+            QStringLiteral("SELECT cosmosID, json FROM Model WHERE cosmosID = ? AND json != ?"), modelEntries.size(),
+            [&](Input &s, std::size_t i) {
+                index = i;
+                return firstError([&] { return bindID(s, modelEntries[i]->cosmosID(), 0); },
+                                  [&] { return s.setUTF8Text(modelEntries[i]->json(), 1); });
+            },
+            [&](KesSQLDatabaseOutputStatement &row) { return changedText(modelEntries[index], row.utf8TextForColumn(1)); });
+    };
+    const auto writeModels = [&] {
+        return db.runInsertSQL<KesServerModelEntryPtr>(QStringLiteral("REPLACE INTO Model (cosmosID, json) VALUES (?, ?)"), modelEntries,
+                                                       [](Input &s, const KesServerModelEntryPtr &m) {
+                                                           return firstError([&] { return bindID(s, m->cosmosID(), 0); },
+                                                                             [&] { return s.setUTF8Text(m->json(), 1); });
+                                                       });
+    };
+    const auto writeChildren = [&] {
+        std::vector<std::pair<KesCosmosIDPtr, KesCosmosIDPtr>> links;
+        for (const KesServerModelEntryPtr &entry : modelEntries)
+            if (entry->childrenCosmosIDs())
+                for (const KesCosmosIDPtr &child : *entry->childrenCosmosIDs()) links.emplace_back(entry->cosmosID(), child);
+        return db.runInsertSQL<std::pair<KesCosmosIDPtr, KesCosmosIDPtr>>(
+            QStringLiteral("REPLACE INTO ModelChild (cosmosID, childCosmosID) VALUES (?, ?)"), links,
+            [](Input &s, const std::pair<KesCosmosIDPtr, KesCosmosIDPtr> &link) {
+                return firstError([&] { return bindID(s, link.first, 0); }, [&] { return bindID(s, link.second, 1); });
+            });
+    };
+    const auto writeBranches = [&] {
+        return db.runInsertSQL<KesServerBranchEntryPtr>(
+            QStringLiteral("REPLACE INTO Branch (branchID, versionID, name, time, kind, isDeleted) VALUES (?, ?, ?, ?, ?, ?)"), branchEntries,
+            [time](Input &s, const KesServerBranchEntryPtr &b) {
+                return firstError([&] { return bindID(s, b->branchID(), 0); }, [&] { return bindID(s, b->versionID(), 1); },
+                                  [&] { return s.setText(b->name(), 2); }, [&] { return s.setInt64(time, 3); },
+                                  [&] { return s.setInt64(b->kind(), 4); }, [&] { return s.setInt64(b->isDeleted() ? 1 : 0, 5); });
+            });
+    };
+    const auto writeTags = [&] {
+        return db.runInsertSQL<KesServerTagEntryPtr>(QStringLiteral("REPLACE INTO Tag (versionID, name, time) VALUES (?, ?, ?)"), tagEntries,
+                                                     [time](Input &s, const KesServerTagEntryPtr &t) {
+                                                         return firstError([&] { return bindID(s, t->versionID(), 0); },
+                                                                           [&] { return s.setText(t->name(), 1); },
+                                                                           [&] { return s.setInt64(time, 2); });
+                                                     });
+    };
+    const auto bindOne = [](auto bind) { return [bind](Input &s, std::size_t) { return bind(s); }; };
+    const auto writeSettings = [&] {
+        return firstError(
+            [&] { return db.runInsertSQL(QStringLiteral("UPDATE Settings SET time = ?"), 1, bindOne([time](Input &s) { return s.setInt64(time, 0); })); },
+            [&]() -> Error {
+                if (!lastFocusedBranchID) return nullptr;
+                return db.runInsertSQL(QStringLiteral("UPDATE Settings SET lastFocusedBranchID = ?"), 1,
+                                       bindOne([&](Input &s) { return bindID(s, lastFocusedBranchID, 0); }));
+            },
+            [&] {
+                return db.runInsertSQL(QStringLiteral("UPDATE Settings SET documentFormat = ?;"), 1,
+                                       bindOne([](Input &s) { return s.setInt64(KesDocumentFormat_Current, 0); }));
+            },
+            [&] { return db.runSQL(KesFormat("PRAGMA user_version = %ld;", KesServer_LocalDatabaseVersion)); });
+    };
+    return firstError(writeVersions, checkModels, writeModels, writeChildren, writeBranches, writeTags, writeSettings);
+}
+
+void KesServer_Local::insertVersionEntries(const std::vector<KesServerVersionEntryPtr> &versionEntries,
+                                           const std::vector<KesServerModelEntryPtr> &modelEntries,
+                                           const std::vector<KesServerBranchEntryPtr> &branchEntries,
+                                           const std::vector<KesServerTagEntryPtr> &tagEntries, const KesBranchIDPtr &lastFocusedBranchID,
+                                           std::int64_t time, const InsertCallback &callback)
+{
+    if (versionEntries.empty() && modelEntries.empty() && branchEntries.empty() && tagEntries.empty() && !lastFocusedBranchID) {
+        callback(nullptr);
+        return;
+    }
+    KesSQLDatabase &db = *m_database;
+    const auto fail = [&](const KesServerErrorPtr &error) {
+        db.runSQL(QStringLiteral("ROLLBACK;"));
+        db.close();
+        callback(error);
+    };
+    if (Error error = firstError([&] { return db.openExisting(); }, [&] { return db.runSQL(QStringLiteral("BEGIN;")); })) {
+        fail(databaseError(error));
+        return;
+    }
+    std::int64_t current = 0;
+    if (Error error = readTime(&current)) {
+        fail(databaseError(error));
+        return;
+    }
+    if (time != current) {
+        fail(KesServerError::errorWithKind(KesServerErrorKind_OutOfDate,
+                                           KesFormat("Attempting to insert out-of-date data to server. Current server time is %ld, attempting to use "
+                                                     "insert time %ld. The inserted time should be equal to last received server time.",
+                                                     current, time)));
+        return;
+    }
+    // Writing into a newer schema and then labelling it 9 would damage it.
+    std::int64_t databaseVersion = 0;
+    if (Error error = getCurrentDatabaseVersion(&databaseVersion, db)) {
+        fail(databaseError(error));
+        return;
+    }
+    if (databaseVersion > KesServer_LocalDatabaseVersion) {
+        fail(KesServerError::errorWithKind(KesServerErrorKind_DatabaseFromFuture, QString::fromLatin1(fromFuture)));
+        return;
+    }
+    if (Error error = firstError([&] { return migrateToNewestDatabaseVersionIfNeeded(); },
+                                 [&] { return writeEntries(versionEntries, modelEntries, branchEntries, tagEntries, lastFocusedBranchID, current + 1); },
+                                 [&] { return db.runSQL(QStringLiteral("COMMIT;")); })) {
+        fail(databaseError(error));
+        return;
+    }
+    if (Error error = db.close()) {
+        callback(databaseError(error));
+        return;
+    }
+    callback(nullptr);
+}
+
+KesServerErrorPtr KesServer_Local::getDocumentFormat(std::int64_t *format)
+{
+    *format = KesDocumentFormat_Invalid;
+    KesSQLDatabase &db = *m_database;
+    if (Error error = firstError([&] { return db.openExisting(); }, [&] { return db.runSQL(QStringLiteral("BEGIN;")); })) {
+        db.close();
+        return databaseError(error);
+    }
+    std::int64_t version = 0;
+    if (getCurrentDatabaseVersion(&version, db)) version = 0;
+    if (version > KesServer_LocalDatabaseVersion) {
+        db.close();
+        return KesServerError::errorWithKind(KesServerErrorKind_DatabaseFromFuture, QString::fromLatin1(fromFuture));
+    }
+    std::int64_t read = KesDocumentFormat_Invalid;
+    if (version == KesServer_LocalDatabaseVersion) {
+        if (Error error = db.runSelectSQL(QStringLiteral("SELECT documentFormat FROM Settings LIMIT 1;"), [&](KesSQLDatabaseOutputStatement &row) -> Error {
+                read = row.int64ForColumn(0);
+                return nullptr;
+            })) {
+            db.close();
+            return databaseError(error);
+        }
+    } else {
+        read = 0;
+    }
+    if (Error error = firstError([&] { return db.runSQL(QStringLiteral("COMMIT;")); }, [&] { return db.close(); })) {
+        db.close();
+        return databaseError(error);
+    }
+    *format = read;
+    return nullptr;
+}
