@@ -282,6 +282,20 @@ TEST(KesMagneticField, ManyLinesSnapAsTheNearOnesAlone)
     }
 }
 
+TEST(KesMagneticField, AxisLinesMoveAPointAcrossThemOnlyWhateverPointsMadeThem)
+{
+    // Through (10, 3.3) and (10, 7.1): projecting through the two points put
+    // the snapped point 5.7e-14 above where it was.
+    const auto f = field({line({10, 3.3}, {10, 7.1}, 2), line({-4, 0.3}, {9.7, 0.3}, 1)});
+    const Snap beside = snapPoint(*f, {12.5, 502.7}, KesMagnetSettings_Guides);
+    EXPECT_EQ(beside.offset.x, -2.5);
+    EXPECT_EQ(beside.offset.y, 0.0);
+    // Their crossing is exactly (10, 0.3).
+    const Snap corner = snapPoint(*f, {11, 1.5}, KesMagnetSettings_Guides);
+    EXPECT_EQ(corner.offset.x, -1.0);
+    EXPECT_EQ(corner.offset.y, 0.3 - 1.5);
+}
+
 namespace {
 
 // The snapping step exactly as written out step by step, over every magnet of
