@@ -1,5 +1,6 @@
 // One snapping step of a dragged rectangle against the edge and centre-line
-// magnets of 1,000 (and 10,000) layers laid out on a grid (6 magnets each), at zoom 1.
+// magnets of 1,000 (and 10,000) layers laid out on a grid (6 magnets each), at
+// zoom 1, and the building of such a field.
 
 #include "geometry/KesMagneticField.h"
 
@@ -33,7 +34,7 @@ private:
     QString m_key;
 };
 
-KesMagneticFieldPtr makeField(int layers)
+std::vector<KesMagnetPtr> makeMagnets(int layers)
 {
     std::vector<KesMagnetPtr> magnets;
     for (int i = 0; i < layers; ++i) {
@@ -49,7 +50,12 @@ KesMagneticFieldPtr makeField(int layers)
         add({r.midX(), r.minY()}, {r.midX(), r.maxY()}, 8);
         add({r.minX(), r.midY()}, {r.maxX(), r.midY()}, 4);
     }
-    return KesMagneticField::magneticFieldWithMagnets(std::move(magnets), KesMagnet_Grid::magnetWithSize({1, 1}, {0, 0}),
+    return magnets;
+}
+
+KesMagneticFieldPtr makeField(int layers)
+{
+    return KesMagneticField::magneticFieldWithMagnets(makeMagnets(layers), KesMagnet_Grid::magnetWithSize({1, 1}, {0, 0}),
                                                       std::make_shared<Transformer>(), nullptr);
 }
 
@@ -85,6 +91,19 @@ void BM_SnapPointAgainst1000Layers(benchmark::State &state)
     }
 }
 BENCHMARK(BM_SnapPointAgainst1000Layers)->Unit(benchmark::kMicrosecond);
+
+// Building the field of a drag (once per pointer event while layers move):
+// the magnets are gathered first and handed over.
+void BM_BuildField(benchmark::State &state)
+{
+    const std::vector<KesMagnetPtr> magnets = makeMagnets(static_cast<int>(state.range(0)));
+    const auto transformer = std::make_shared<Transformer>();
+    for (auto _ : state) {
+        auto field = KesMagneticField::magneticFieldWithMagnets(magnets, nullptr, transformer, nullptr);
+        benchmark::DoNotOptimize(field.get());
+    }
+}
+BENCHMARK(BM_BuildField)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

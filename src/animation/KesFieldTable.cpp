@@ -13,6 +13,7 @@ namespace {
 KesObjectPtr valueOf(const KesFieldSlot &slot)
 {
     if (slot.provider) return *slot.provider;
+    if (slot.integer && slot.isUnsigned) return ns::Number::numberWithUnsignedInteger(static_cast<unsigned long>(*slot.integer));
     if (slot.integer) return ns::Number::numberWithInteger(*slot.integer);
     if (slot.real) return ns::Number::numberWithDouble(*slot.real);
     return ns::Number::numberWithBool(*slot.flag);
@@ -55,10 +56,25 @@ bool change(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules,
             }
             continue;
         }
+        if (rules.integerChange && !slot.real) {
+            const std::optional<std::int64_t> requested = rules.integerChange(changes, name);
+            if (!requested) continue;
+            if (slot.integer) {
+                const long value = slot.changedInteger ? slot.changedInteger(static_cast<long>(*requested)) : static_cast<long>(*requested);
+                if (value == *slot.integer) continue;
+                *slot.integer = value;
+            } else {
+                if ((*requested != 0) == *slot.flag) continue;
+                *slot.flag = *requested != 0;
+            }
+            changed = true;
+            continue;
+        }
         const ns::Number *number = rules.numberChange(changes, name);
         if (!number) continue;
         if (slot.integer) {
-            const long value = static_cast<long>(number->integerValue());
+            const auto requested = static_cast<long>(number->integerValue());
+            const long value = slot.changedInteger ? slot.changedInteger(requested) : requested;
             if (value == *slot.integer) continue;
             *slot.integer = value;
         } else if (slot.real) {

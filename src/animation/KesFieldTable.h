@@ -59,6 +59,10 @@ struct KesFieldRules {
     // Writes and reads a double under the key; nil for libraries that store none.
     void (*encodeDouble)(const KesFieldRules &rules, KesCoder &coder, double value, const QString &key) = nullptr;
     double (*decodeDouble)(const KesFieldRules &rules, KesDecoder &decoder, const QString &key) = nullptr;
+    // The integer a change dictionary sets under the full name, for libraries
+    // that take it from more than one number class (nil: numberChange's
+    // integerValue). Flags then read as the integer being non-zero.
+    std::optional<std::int64_t> (*integerChange)(const ns::Dictionary &changes, const QString &name) = nullptr;
 };
 
 // One row of a table: a field of the aggregate P.
@@ -84,6 +88,10 @@ struct KesField {
     // Provider fields: a further check of a stored provider of the right type,
     // refusing it through decoder.fail(…) (false). Nil accepts it.
     bool (*acceptsProvider)(const KesValueProviderPtr &provider, const QString &key, KesDecoder &decoder) = nullptr;
+    // Integer fields: the value is an unsigned count or bit set, answered as an unsigned number.
+    bool isUnsigned = false;
+    // Integer fields: the value a changed integer is stored as (nil: as requested).
+    long (*changedInteger)(long requested) = nullptr;
 };
 
 // A table's fields bound to one Parts value (the loops of KesFieldTable.cpp).
@@ -98,6 +106,8 @@ struct KesFieldSlot {
     long (*readInteger)(long stored, KesDecoder &decoder);
     bool required;
     bool (*acceptsProvider)(const KesValueProviderPtr &provider, const QString &key, KesDecoder &decoder);
+    bool isUnsigned;
+    long (*changedInteger)(long requested);
     KesValueProviderPtr *provider;
     long *integer;
     bool *flag;
@@ -181,8 +191,8 @@ private:
         std::vector<KesFieldSlot> bound;
         bound.reserve(m_fields.size());
         for (const KesField<P> &f : m_fields) {
-            KesFieldSlot slot{f.name,     f.key ? f.key : f.name, f.type,   f.kind,  f.animated, f.effect, f.group, f.readInteger,
-                              f.required, f.acceptsProvider,      nullptr, nullptr, nullptr, nullptr};
+            KesFieldSlot slot{f.name,           f.key ? f.key : f.name, f.type,           f.kind,  f.animated, f.effect, f.group, f.readInteger,
+                              f.required,       f.acceptsProvider,      f.isUnsigned,     f.changedInteger, nullptr, nullptr, nullptr, nullptr};
             if (const auto *provider = std::get_if<KesValueProviderPtr P::*>(&f.member)) slot.provider = &(parts.**provider);
             else if (const auto *integer = std::get_if<long P::*>(&f.member)) slot.integer = &(parts.**integer);
             else if (const auto *flag = std::get_if<bool P::*>(&f.member)) slot.flag = &(parts.**flag);

@@ -1,6 +1,7 @@
 #include "geometry/KesGeometryScene.h"
 
 #include "animation/KesAttribute.h"
+#include "animation/KesFieldTable.h"
 #include "foundation/KesDefaultCoding.h"
 #include "foundation/KesMath.h"
 #include "platform/core/KesAssert.h"
@@ -33,30 +34,66 @@ KesValueProviderPtr decodeRequiredNumber(KesDecoder &decoder, const QString &key
     return provider;
 }
 
-// Stores a changed provider of a dictionary into a clone made at the first change.
-template <class T, class Clone>
-void changeProvider(const KesAttributeDictionaryPtr &values, const QString &name, const KesValueProviderPtr &stored, std::shared_ptr<T> &clone,
-                    KesValueProviderPtr T::*field, const Clone &makeClone)
+// The geometry's rules with the scene's own reading: every provider must be
+// stored (nothing has a default), and the refusal names its owner.
+template <const char *Owner>
+KesValueProviderPtr decodeOwnedNumber(const KesFieldRules &, KesDecoder &decoder, const QString &key, KesType)
 {
-    const KesValueProviderPtr requested = KesRequestedProvider(values, name, stored);
-    if (requested.get() == stored.get()) return;
-    if (!clone) clone = makeClone();
-    (*clone).*field = requested;
+    return decodeRequiredNumber(decoder, key, QString::fromLatin1(Owner));
 }
 
-template <class T, class Clone>
-void mapProvider(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune, const KesValueProviderPtr &stored, std::shared_ptr<T> &clone,
-                 KesValueProviderPtr T::*field, const Clone &makeClone)
+template <const char *Owner>
+const KesFieldRules &ownedRules()
 {
-    const KesValueProviderPtr mapped = KesMappedProvider(stored, mapping, prune);
-    if (mapped.get() == stored.get()) return;
-    if (!clone) clone = makeClone();
-    (*clone).*field = mapped;
+    static const KesFieldRules rules = [] {
+        KesFieldRules r = kes_geometry::fieldRules();
+        r.decodeProvider = &decodeOwnedNumber<Owner>;
+        r.defaultValueForKey = &noDefault;
+        return r;
+    }();
+    return rules;
 }
 
-const QString kVPX = QStringLiteral("vanishingPointX");
-const QString kVPY = QStringLiteral("vanishingPointY");
-const QString kFOV = QStringLiteral("fieldOfView");
+constexpr char kPerspectiveOwner[] = "perspective";
+constexpr char kSceneOwner[] = "scene geometry";
+
+using PerspectiveParts = KesPerspective::Parts;
+using SceneParts = KesGeometryScene::Parts;
+
+const KesFieldTable<PerspectiveParts> &perspectiveTable()
+{
+    using P = PerspectiveParts;
+    static const KesFieldTable<P> table{
+        KesAttributeGroup_Perspective,
+        ownedRules<kPerspectiveOwner>(),
+        {
+            {.name = "vanishingPointX", .member = &P::vanishingPointX, .kind = KesAttributeKind_NormalizedPosition, .animated = true,
+             .effect = KesAttributeEffect_Geometry},
+            {.name = "vanishingPointY", .member = &P::vanishingPointY, .kind = KesAttributeKind_NormalizedPosition, .animated = true,
+             .effect = KesAttributeEffect_Geometry},
+            {.name = "fieldOfView", .member = &P::fieldOfView, .kind = KesAttributeKind_Angle, .animated = true, .effect = KesAttributeEffect_Geometry},
+        }};
+    return table;
+}
+
+// The place is named "left" and "top" but stored as "x" and "y".
+const KesFieldTable<SceneParts> &sceneTable()
+{
+    using P = SceneParts;
+    static const KesFieldTable<P> table{
+        KesAttributeGroup_Position,
+        ownedRules<kSceneOwner>(),
+        {
+            {.name = "left", .member = &P::x, .kind = KesAttributeKind_Position, .effect = 0, .key = "x"},
+            {.name = "top", .member = &P::y, .kind = KesAttributeKind_Position, .effect = 0, .key = "y"},
+            {.name = "width", .member = &P::width, .kind = KesAttributeKind_Dimension, .effect = KesAttributeEffect_Path | KesAttributeEffect_Geometry,
+             .group = KesAttributeGroup_Dimensions},
+            {.name = "height", .member = &P::height, .kind = KesAttributeKind_Dimension, .effect = KesAttributeEffect_Path | KesAttributeEffect_Geometry,
+             .group = KesAttributeGroup_Dimensions},
+        }};
+    return table;
+}
+
 const QString kLeft = QStringLiteral("left");
 const QString kTop = QStringLiteral("top");
 const QString kWidth = QStringLiteral("width");
@@ -67,9 +104,13 @@ const QString kHeight = QStringLiteral("height");
 // ---- perspective
 
 KesPerspective::KesPerspective(KesValueProviderPtr vanishingPointX, KesValueProviderPtr vanishingPointY, KesValueProviderPtr fieldOfView)
-    : m_vanishingPointX(std::move(vanishingPointX)), m_vanishingPointY(std::move(vanishingPointY)), m_fieldOfView(std::move(fieldOfView))
+    : KesPerspective(Parts{.vanishingPointX = std::move(vanishingPointX), .vanishingPointY = std::move(vanishingPointY), .fieldOfView = std::move(fieldOfView)})
 {
-    KES_ASSERT(m_vanishingPointX && m_vanishingPointY && m_fieldOfView, "A perspective needs its three providers.");
+}
+
+KesPerspective::KesPerspective(Parts parts) : m_parts(std::move(parts))
+{
+    KES_ASSERT(m_parts.vanishingPointX && m_parts.vanishingPointY && m_parts.fieldOfView, "A perspective needs its three providers.");
 }
 
 KesPerspectivePtr KesPerspective::perspectiveWithVanishingPointX(const KesValueProviderPtr &x, const KesValueProviderPtr &y,
@@ -83,28 +124,22 @@ KesPerspectivePtr KesPerspective::defaultPerspective()
     return perspectiveWithVanishingPointX(KesNumber::numberWithValue(0.5), KesNumber::numberWithValue(0.5), KesNumber::numberWithValue(20));
 }
 
-KesPerspectivePtr KesPerspective::clone() const { return std::make_shared<KesPerspective>(m_vanishingPointX, m_vanishingPointY, m_fieldOfView); }
+KesPerspectivePtr KesPerspective::clone() const { return KesPerspectivePtr(new KesPerspective(m_parts)); }
 
 KesObjectPtr KesPerspective::duplicate() const
 {
-    return std::make_shared<KesPerspective>(KesDuplicateProvider(m_vanishingPointX), KesDuplicateProvider(m_vanishingPointY), KesDuplicateProvider(m_fieldOfView));
+    Parts parts = m_parts;
+    perspectiveTable().duplicate(parts);
+    return KesPerspectivePtr(new KesPerspective(std::move(parts)));
 }
 
-void KesPerspective::encodeWithCoder(KesCoder &coder) const
-{
-    KesDefaultCoding::encodeValueProvider(m_vanishingPointX, kVPX, coder, &noDefault);
-    KesDefaultCoding::encodeValueProvider(m_vanishingPointY, kVPY, coder, &noDefault);
-    KesDefaultCoding::encodeValueProvider(m_fieldOfView, kFOV, coder, &noDefault);
-}
+void KesPerspective::encodeWithCoder(KesCoder &coder) const { perspectiveTable().encode(m_parts, coder); }
 
 KesObjectPtr KesPerspective::initWithCoder(KesDecoder &decoder)
 {
-    const QString owner = QStringLiteral("perspective");
-    auto x = decodeRequiredNumber(decoder, kVPX, owner);
-    auto y = decodeRequiredNumber(decoder, kVPY, owner);
-    auto f = decodeRequiredNumber(decoder, kFOV, owner);
-    if (decoder.failed()) return nullptr;
-    return std::make_shared<KesPerspective>(x, y, f);
+    Parts parts;
+    if (!perspectiveTable().decode(parts, decoder)) return nullptr;
+    return KesPerspectivePtr(new KesPerspective(std::move(parts)));
 }
 
 KesScale2D KesPerspective::vanishingPointInContext(const KesLayoutContext &context) const
@@ -114,56 +149,34 @@ KesScale2D KesPerspective::vanishingPointInContext(const KesLayoutContext &conte
         const auto *n = dynamic_cast<const KesNumber *>(v.get());
         return n ? n->doubleValue() : 0.0;
     };
-    return {read(m_vanishingPointX), read(m_vanishingPointY)};
+    return {read(m_parts.vanishingPointX), read(m_parts.vanishingPointY)};
 }
 
-std::vector<KesAttributePtr> KesPerspective::attributes() const
-{
-    return {
-        KesAttribute::attributeWithName(kVPX, m_vanishingPointX, KesAttributeKind_NormalizedPosition, KesAttributeGroup_Perspective, true,
-                                        KesAttributeEffect_Geometry),
-        KesAttribute::attributeWithName(kVPY, m_vanishingPointY, KesAttributeKind_NormalizedPosition, KesAttributeGroup_Perspective, true,
-                                        KesAttributeEffect_Geometry),
-        KesAttribute::attributeWithName(kFOV, m_fieldOfView, KesAttributeKind_Angle, KesAttributeGroup_Perspective, true, KesAttributeEffect_Geometry),
-    };
-}
+std::vector<KesAttributePtr> KesPerspective::attributes() const { return perspectiveTable().attributes(m_parts); }
 
-KesObjectPtr KesPerspective::attributeValueForName(const QString &name) const
-{
-    if (name == kVPX) return m_vanishingPointX;
-    if (name == kVPY) return m_vanishingPointY;
-    if (name == kFOV) return m_fieldOfView;
-    return nullptr;
-}
+KesObjectPtr KesPerspective::attributeValueForName(const QString &name) const { return perspectiveTable().valueForName(m_parts, name); }
 
 KesPerspectivePtr KesPerspective::changingAttributes(const KesAttributeDictionaryPtr &values) const
 {
-    if (!values) return copy();
-    std::shared_ptr<KesPerspective> c;
-    const auto make = [this] { return std::const_pointer_cast<KesPerspective>(clone()); };
-    changeProvider(values, kVPX, m_vanishingPointX, c, &KesPerspective::m_vanishingPointX, make);
-    changeProvider(values, kVPY, m_vanishingPointY, c, &KesPerspective::m_vanishingPointY, make);
-    changeProvider(values, kFOV, m_fieldOfView, c, &KesPerspective::m_fieldOfView, make);
-    return c ? KesPerspectivePtr(c) : copy();
+    Parts parts = m_parts;
+    if (!values || !perspectiveTable().change(parts, *values)) return copy();
+    return KesPerspectivePtr(new KesPerspective(std::move(parts)));
 }
 
 KesPerspectivePtr KesPerspective::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
 {
-    std::shared_ptr<KesPerspective> c;
-    const auto make = [this] { return std::const_pointer_cast<KesPerspective>(clone()); };
-    mapProvider(mapping, prune, m_vanishingPointX, c, &KesPerspective::m_vanishingPointX, make);
-    mapProvider(mapping, prune, m_vanishingPointY, c, &KesPerspective::m_vanishingPointY, make);
-    mapProvider(mapping, prune, m_fieldOfView, c, &KesPerspective::m_fieldOfView, make);
-    return c ? KesPerspectivePtr(c) : copy();
+    Parts parts = m_parts;
+    if (!perspectiveTable().map(parts, mapping, prune)) return copy();
+    return KesPerspectivePtr(new KesPerspective(std::move(parts)));
 }
 
 // ---- scene geometry
 
 KesGeometryScene::KesGeometryScene(KesValueProviderPtr x, KesValueProviderPtr y, KesValueProviderPtr width, KesValueProviderPtr height,
                                    KesPerspectivePtr perspective)
-    : m_x(std::move(x)), m_y(std::move(y)), m_width(std::move(width)), m_height(std::move(height)), m_perspective(std::move(perspective))
+    : m_parts{.x = std::move(x), .y = std::move(y), .width = std::move(width), .height = std::move(height)}, m_perspective(std::move(perspective))
 {
-    KES_ASSERT(m_x && m_y && m_width && m_height, "A scene geometry needs its place and size.");
+    KES_ASSERT(m_parts.x && m_parts.y && m_parts.width && m_parts.height, "A scene geometry needs its place and size.");
 }
 
 KesGeometryScenePtr KesGeometryScene::geometrySceneWithX(double x, double y, double width, double height)
@@ -174,14 +187,16 @@ KesGeometryScenePtr KesGeometryScene::geometrySceneWithX(double x, double y, dou
 
 std::shared_ptr<KesGeometryScene> KesGeometryScene::mutableClone() const
 {
-    return std::make_shared<KesGeometryScene>(m_x, m_y, m_width, m_height, m_perspective);
+    return std::make_shared<KesGeometryScene>(m_parts.x, m_parts.y, m_parts.width, m_parts.height, m_perspective);
 }
 
 KesGeometryScenePtr KesGeometryScene::clone() const { return mutableClone(); }
 
 KesObjectPtr KesGeometryScene::duplicate() const
 {
-    return std::make_shared<KesGeometryScene>(KesDuplicateProvider(m_x), KesDuplicateProvider(m_y), KesDuplicateProvider(m_width), KesDuplicateProvider(m_height),
+    Parts parts = m_parts;
+    sceneTable().duplicate(parts);
+    return std::make_shared<KesGeometryScene>(parts.x, parts.y, parts.width, parts.height,
                                               m_perspective ? std::static_pointer_cast<const KesPerspective>(m_perspective->duplicate()) : nullptr);
 }
 
@@ -194,23 +209,16 @@ KesGeometryScenePtr KesGeometryScene::replacingPerspective(const KesPerspectiveP
 
 void KesGeometryScene::encodeWithCoder(KesCoder &coder) const
 {
-    KesDefaultCoding::encodeValueProvider(m_x, QStringLiteral("x"), coder, &noDefault);
-    KesDefaultCoding::encodeValueProvider(m_y, QStringLiteral("y"), coder, &noDefault);
-    KesDefaultCoding::encodeValueProvider(m_width, kWidth, coder, &noDefault);
-    KesDefaultCoding::encodeValueProvider(m_height, kHeight, coder, &noDefault);
+    sceneTable().encode(m_parts, coder);
     if (m_perspective) KesDefaultCoding::encodeObject(m_perspective, QStringLiteral("perspective"), coder, &noDefault);
 }
 
 KesObjectPtr KesGeometryScene::initWithCoder(KesDecoder &decoder)
 {
-    const QString owner = QStringLiteral("scene geometry");
-    auto x = decodeRequiredNumber(decoder, QStringLiteral("x"), owner);
-    auto y = decodeRequiredNumber(decoder, QStringLiteral("y"), owner);
-    auto w = decodeRequiredNumber(decoder, kWidth, owner);
-    auto h = decodeRequiredNumber(decoder, kHeight, owner);
-    if (decoder.failed()) return nullptr;
+    Parts parts;
+    if (!sceneTable().decode(parts, decoder)) return nullptr;
     // A stored constant size must be positive, or the scene could not be drawn.
-    for (const auto &[p, key] : {std::pair{w, kWidth}, std::pair{h, kHeight}}) {
+    for (const auto &[p, key] : {std::pair{parts.width, kWidth}, std::pair{parts.height, kHeight}}) {
         const auto *n = dynamic_cast<const KesNumber *>(p.get());
         if (n && !KesMore(n->doubleValue(), 0)) {
             decoder.fail(KesCodingError_Malformed, QStringLiteral("A scene's \"%1\" of %2 is not above 0.").arg(key).arg(n->doubleValue()));
@@ -228,17 +236,17 @@ KesObjectPtr KesGeometryScene::initWithCoder(KesDecoder &decoder)
             return nullptr;
         }
     }
-    return std::make_shared<KesGeometryScene>(x, y, w, h, perspective);
+    return std::make_shared<KesGeometryScene>(parts.x, parts.y, parts.width, parts.height, perspective);
 }
 
 KesPoint3D KesGeometryScene::positionInContext(const KesLayoutContext &context) const
 {
-    return {doubleOfProvider(m_x, context), doubleOfProvider(m_y, context), 0};
+    return {doubleOfProvider(m_parts.x, context), doubleOfProvider(m_parts.y, context), 0};
 }
 
 KesSize2D KesGeometryScene::sizeInContext(const KesLayoutContext &context) const
 {
-    return {doubleOfProvider(m_width, context), doubleOfProvider(m_height, context)};
+    return {doubleOfProvider(m_parts.width, context), doubleOfProvider(m_parts.height, context)};
 }
 
 cg::PathRef KesGeometryScene::boundsPathInContext(const KesLayoutContext &context) const
@@ -331,12 +339,7 @@ KesGeometryPtr KesGeometryScene::togglingAxisLayout(KesResizingToggle, bool, con
 std::vector<KesAttributePtr> KesGeometryScene::attributes() const
 {
     std::vector<KesAttributePtr> list = m_perspective ? m_perspective->attributes() : std::vector<KesAttributePtr>{};
-    list.push_back(KesAttribute::attributeWithName(kLeft, m_x, KesAttributeKind_Position, KesAttributeGroup_Position, false, 0));
-    list.push_back(KesAttribute::attributeWithName(kTop, m_y, KesAttributeKind_Position, KesAttributeGroup_Position, false, 0));
-    list.push_back(KesAttribute::attributeWithName(kWidth, m_width, KesAttributeKind_Dimension, KesAttributeGroup_Dimensions, false,
-                                                   KesAttributeEffect_Path | KesAttributeEffect_Geometry));
-    list.push_back(KesAttribute::attributeWithName(kHeight, m_height, KesAttributeKind_Dimension, KesAttributeGroup_Dimensions, false,
-                                                   KesAttributeEffect_Path | KesAttributeEffect_Geometry));
+    for (KesAttributePtr &own : sceneTable().attributes(m_parts)) list.push_back(std::move(own));
     return list;
 }
 
@@ -344,11 +347,7 @@ KesObjectPtr KesGeometryScene::attributeValueForName(const QString &name) const
 {
     if (m_perspective)
         if (KesObjectPtr v = m_perspective->attributeValueForName(name)) return v;
-    if (name == kLeft) return m_x;
-    if (name == kTop) return m_y;
-    if (name == kWidth) return m_width;
-    if (name == kHeight) return m_height;
-    return nullptr;
+    return sceneTable().valueForName(m_parts, name);
 }
 
 KesGeometryPtr KesGeometryScene::changingAttributes(const KesAttributeDictionaryPtr &values) const
@@ -356,10 +355,11 @@ KesGeometryPtr KesGeometryScene::changingAttributes(const KesAttributeDictionary
     if (!values) return selfGeometry();
     std::shared_ptr<KesGeometryScene> c;
     const auto make = [this] { return mutableClone(); };
-    changeProvider(values, kLeft, m_x, c, &KesGeometryScene::m_x, make);
-    changeProvider(values, kTop, m_y, c, &KesGeometryScene::m_y, make);
-    changeProvider(values, kWidth, m_width, c, &KesGeometryScene::m_width, make);
-    changeProvider(values, kHeight, m_height, c, &KesGeometryScene::m_height, make);
+    Parts parts = m_parts;
+    if (sceneTable().change(parts, *values)) {
+        c = make();
+        c->m_parts = std::move(parts);
+    }
     if (m_perspective) {
         const KesPerspectivePtr p = m_perspective->changingAttributes(values);
         if (p.get() != m_perspective.get()) {
@@ -374,10 +374,11 @@ KesGeometryPtr KesGeometryScene::replacingObjectsByTransitiveMapping(const KesTr
 {
     std::shared_ptr<KesGeometryScene> c;
     const auto make = [this] { return mutableClone(); };
-    mapProvider(mapping, prune, m_x, c, &KesGeometryScene::m_x, make);
-    mapProvider(mapping, prune, m_y, c, &KesGeometryScene::m_y, make);
-    mapProvider(mapping, prune, m_width, c, &KesGeometryScene::m_width, make);
-    mapProvider(mapping, prune, m_height, c, &KesGeometryScene::m_height, make);
+    Parts parts = m_parts;
+    if (sceneTable().map(parts, mapping, prune)) {
+        c = make();
+        c->m_parts = std::move(parts);
+    }
     if (m_perspective) {
         const KesPerspectivePtr p = m_perspective->replacingObjectsByTransitiveMapping(mapping, prune);
         if (p.get() != m_perspective.get()) {
@@ -390,8 +391,8 @@ KesGeometryPtr KesGeometryScene::replacingObjectsByTransitiveMapping(const KesTr
 
 void KesGeometryScene::assertValidity() const
 {
-    const auto *w = dynamic_cast<const KesNumber *>(m_width.get());
+    const auto *w = dynamic_cast<const KesNumber *>(m_parts.width.get());
     KES_ASSERT(!w || KesMore(w->doubleValue(), 0), "![self.width isKindOfClass: KesNumber.class] || KesMore(((KesNumber*)self.width).doubleValue, 0)");
-    const auto *h = dynamic_cast<const KesNumber *>(m_height.get());
+    const auto *h = dynamic_cast<const KesNumber *>(m_parts.height.get());
     KES_ASSERT(!h || KesMore(h->doubleValue(), 0), "![self.height isKindOfClass: KesNumber.class] || KesMore(((KesNumber*)self.height).doubleValue, 0)");
 }

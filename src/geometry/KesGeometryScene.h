@@ -19,9 +19,16 @@ public:
     // The scene's centre and 20 degrees.
     static KesPerspectivePtr defaultPerspective();
 
-    const KesValueProviderPtr &vanishingPointX() const { return m_vanishingPointX; }
-    const KesValueProviderPtr &vanishingPointY() const { return m_vanishingPointY; }
-    const KesValueProviderPtr &fieldOfView() const { return m_fieldOfView; }
+    // The perspective's fields, in the order of its table.
+    struct Parts {
+        KesValueProviderPtr vanishingPointX;
+        KesValueProviderPtr vanishingPointY;
+        KesValueProviderPtr fieldOfView;
+    };
+
+    const KesValueProviderPtr &vanishingPointX() const { return m_parts.vanishingPointX; }
+    const KesValueProviderPtr &vanishingPointY() const { return m_parts.vanishingPointY; }
+    const KesValueProviderPtr &fieldOfView() const { return m_parts.fieldOfView; }
 
     KesPerspectivePtr copy() const { return std::static_pointer_cast<const KesPerspective>(self()); }
     KesPerspectivePtr clone() const;
@@ -39,7 +46,8 @@ public:
     QString className() const override { return QStringLiteral("KesPerspective"); }
 
 private:
-    KesValueProviderPtr m_vanishingPointX, m_vanishingPointY, m_fieldOfView;
+    explicit KesPerspective(Parts parts);
+    Parts m_parts;
 };
 
 class KesGeometryScene final : public KesGeometry {
@@ -48,10 +56,18 @@ public:
     // A new scene's geometry, with the default perspective.
     static KesGeometryScenePtr geometrySceneWithX(double x, double y, double width, double height);
 
-    const KesValueProviderPtr &x() const { return m_x; }
-    const KesValueProviderPtr &y() const { return m_y; }
-    const KesValueProviderPtr &width() const { return m_width; }
-    const KesValueProviderPtr &height() const { return m_height; }
+    // The scene's own fields, in the order of its table; the perspective is an object of its own.
+    struct Parts {
+        KesValueProviderPtr x;
+        KesValueProviderPtr y;
+        KesValueProviderPtr width;
+        KesValueProviderPtr height;
+    };
+
+    const KesValueProviderPtr &x() const { return m_parts.x; }
+    const KesValueProviderPtr &y() const { return m_parts.y; }
+    const KesValueProviderPtr &width() const { return m_parts.width; }
+    const KesValueProviderPtr &height() const { return m_parts.height; }
     const KesPerspectivePtr &perspective() const { return m_perspective; }
     bool hasPerspective() const { return m_perspective != nullptr; }
     // Always a new geometry; nil removes the perspective.
@@ -88,6 +104,6 @@ public:
 
 private:
     std::shared_ptr<KesGeometryScene> mutableClone() const;
-    KesValueProviderPtr m_x, m_y, m_width, m_height;
+    Parts m_parts;
     KesPerspectivePtr m_perspective;
 };

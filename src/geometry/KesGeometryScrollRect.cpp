@@ -2,6 +2,7 @@
 #include "platform/core/KesDynamicType.h"
 
 #include "animation/KesAttribute.h"
+#include "animation/KesFieldTable.h"
 #include "foundation/KesDefaultCoding.h"
 #include "foundation/KesMath.h"
 #include "platform/core/KesAssert.h"
@@ -50,6 +51,87 @@ KesValueProviderPtr decodeScrollNumber(KesDecoder &decoder, const QString &key)
     return provider;
 }
 
+// An edit's integer, from either number class (an adjustment hands the clamped value as a KesNumber).
+std::optional<std::int64_t> scrollIntegerChange(const ns::Dictionary &changes, const QString &name)
+{
+    const KesObjectPtr value = changes.objectForKey(name);
+    if (!value) return std::nullopt;
+    if (const auto n = kes_cast<ns::Number>(value)) return n->integerValue();
+    if (const auto k = kes_cast<KesNumber>(value)) return static_cast<std::int64_t>(k->doubleValue());
+    KES_FAIL("Object must be of class %@ (is class %@). %@", QStringLiteral("NSNumber"), value->className(), QString());
+}
+
+// The geometry's rules, with the scrolls' own reading: a provider must be
+// stored, and nothing has a default.
+const KesFieldRules &scrollRules()
+{
+    static const KesFieldRules rules = [] {
+        KesFieldRules r = kes_geometry::fieldRules();
+        r.decodeProvider = [](const KesFieldRules &, KesDecoder &decoder, const QString &key, KesType) { return decodeScrollNumber(decoder, key); };
+        r.integerChange = &scrollIntegerChange;
+        r.defaultValueForKey = &noDefault;
+        return r;
+    }();
+    return rules;
+}
+
+using DimensionParts = KesAxisScrollWithDimension::Parts;
+using PagingParts = KesAxisScrollWithPaging::Parts;
+
+// Each axis names its attributes after itself; the stored keys are the same for both.
+const KesFieldTable<DimensionParts> &dimensionTable(KesAxis axis)
+{
+    using P = DimensionParts;
+    static const KesFieldTable<P> x{KesAttributeGroup_Position,
+                                    scrollRules(),
+                                    {
+                                        {.name = "scrollOffsetX", .member = &P::offset, .kind = KesAttributeKind_Position, .animated = true,
+                                         .effect = KesAttributeEffect_Geometry, .key = "offset"},
+                                        {.name = "scrollWidth", .member = &P::dimension, .kind = KesAttributeKind_Dimension, .animated = true,
+                                         .effect = KesAttributeEffect_Geometry, .group = KesAttributeGroup_Dimensions, .key = "dimension"},
+                                    }};
+    static const KesFieldTable<P> y{KesAttributeGroup_Position,
+                                    scrollRules(),
+                                    {
+                                        {.name = "scrollOffsetY", .member = &P::offset, .kind = KesAttributeKind_Position, .animated = true,
+                                         .effect = KesAttributeEffect_Geometry, .key = "offset"},
+                                        {.name = "scrollHeight", .member = &P::dimension, .kind = KesAttributeKind_Dimension, .animated = true,
+                                         .effect = KesAttributeEffect_Geometry, .group = KesAttributeGroup_Dimensions, .key = "dimension"},
+                                    }};
+    return axis == KesAxis_X ? x : y;
+}
+
+// A stored count of pages must be at least 1.
+long readPageCount(long count, KesDecoder &decoder)
+{
+    if (count <= 0) decoder.fail(KesCodingError_Malformed, QStringLiteral("A paging scroll has %1 pages.").arg(count));
+    return count;
+}
+
+const KesFieldTable<PagingParts> &pagingTable(KesAxis axis)
+{
+    using P = PagingParts;
+    static const KesFieldTable<P> x{KesAttributeGroup_Position,
+                                    scrollRules(),
+                                    {
+                                        {.name = "scrollPageX", .member = &P::page, .kind = KesAttributeKind_PageOffset, .animated = true,
+                                         .effect = KesAttributeEffect_Geometry, .key = "page"},
+                                        {.name = "scrollHorizontalPageCount", .member = &P::pageCount, .kind = KesAttributeKind_PageCount,
+                                         .effect = KesAttributeEffect_Geometry, .group = KesAttributeGroup_Dimensions, .readInteger = &readPageCount,
+                                         .key = "pageCount"},
+                                    }};
+    static const KesFieldTable<P> y{KesAttributeGroup_Position,
+                                    scrollRules(),
+                                    {
+                                        {.name = "scrollPageY", .member = &P::page, .kind = KesAttributeKind_PageOffset, .animated = true,
+                                         .effect = KesAttributeEffect_Geometry, .key = "page"},
+                                        {.name = "scrollVerticalPageCount", .member = &P::pageCount, .kind = KesAttributeKind_PageCount,
+                                         .effect = KesAttributeEffect_Geometry, .group = KesAttributeGroup_Dimensions, .readInteger = &readPageCount,
+                                         .key = "pageCount"},
+                                    }};
+    return axis == KesAxis_X ? x : y;
+}
+
 } // namespace
 
 KesAxisScroll::KesAxisScroll(KesAxis axis) : m_axis(axis) { KES_ASSERT(axis != KesAxis_None, "axis != KesAxis_None"); }
@@ -57,10 +139,10 @@ KesAxisScroll::KesAxisScroll(KesAxis axis) : m_axis(axis) { KES_ASSERT(axis != K
 // ---- dimension scroll
 
 KesAxisScrollWithDimension::KesAxisScrollWithDimension(KesAxis axis, KesValueProviderPtr offset, KesValueProviderPtr dimension)
-    : KesAxisScroll(axis), m_offset(std::move(offset)), m_dimension(std::move(dimension))
+    : KesAxisScroll(axis), m_parts{.offset = std::move(offset), .dimension = std::move(dimension)}
 {
-    KES_ASSERT(m_offset != nullptr, "offset != nil");
-    KES_ASSERT(m_dimension != nullptr, "dimension != nil");
+    KES_ASSERT(m_parts.offset != nullptr, "offset != nil");
+    KES_ASSERT(m_parts.dimension != nullptr, "dimension != nil");
 }
 
 KesAxisScrollPtr KesAxisScrollWithDimension::scrollWithWidth(const KesValueProviderPtr &width, const KesValueProviderPtr &offset)
@@ -77,68 +159,60 @@ QString KesAxisScrollWithDimension::dimensionName() const { return m_axis == Kes
 
 KesObjectPtr KesAxisScrollWithDimension::duplicate() const
 {
-    return std::make_shared<KesAxisScrollWithDimension>(m_axis, KesDuplicateProvider(m_offset), KesDuplicateProvider(m_dimension));
+    DimensionParts parts = m_parts;
+    dimensionTable(m_axis).duplicate(parts);
+    return std::make_shared<KesAxisScrollWithDimension>(m_axis, parts.offset, parts.dimension);
 }
 
 void KesAxisScrollWithDimension::encodeWithCoder(KesCoder &coder) const
 {
     KesDefaultCoding::encodeInteger(m_axis, QStringLiteral("axis"), coder, &noDefault);
-    KesDefaultCoding::encodeValueProvider(m_offset, QStringLiteral("offset"), coder, &noDefault);
-    KesDefaultCoding::encodeValueProvider(m_dimension, QStringLiteral("dimension"), coder, &noDefault);
+    dimensionTable(m_axis).encode(m_parts, coder);
 }
 
 KesObjectPtr KesAxisScrollWithDimension::initWithCoder(KesDecoder &decoder)
 {
     const KesAxis axis = decodeScrollAxis(decoder);
-    auto offset = decodeScrollNumber(decoder, QStringLiteral("offset"));
-    auto dimension = decodeScrollNumber(decoder, QStringLiteral("dimension"));
     if (decoder.failed()) return nullptr;
-    return std::make_shared<KesAxisScrollWithDimension>(axis, offset, dimension);
+    DimensionParts parts;
+    if (!dimensionTable(axis).decode(parts, decoder)) return nullptr;
+    return std::make_shared<KesAxisScrollWithDimension>(axis, parts.offset, parts.dimension);
 }
 
-double KesAxisScrollWithDimension::scrollingOffsetForParentSize(KesSize2D, const KesLayoutContext &context) const { return valueOf(m_offset, context); }
+double KesAxisScrollWithDimension::scrollingOffsetForParentSize(KesSize2D, const KesLayoutContext &context) const
+{
+    return valueOf(m_parts.offset, context);
+}
 double KesAxisScrollWithDimension::scrollingDimensionForParentSize(KesSize2D, const KesLayoutContext &context) const
 {
-    return valueOf(m_dimension, context);
+    return valueOf(m_parts.dimension, context);
 }
 
-std::vector<KesAttributePtr> KesAxisScrollWithDimension::attributes() const
-{
-    return {KesAttribute::attributeWithName(offsetName(), m_offset, KesAttributeKind_Position, KesAttributeGroup_Position, true, KesAttributeEffect_Geometry),
-            KesAttribute::attributeWithName(dimensionName(), m_dimension, KesAttributeKind_Dimension, KesAttributeGroup_Dimensions, true,
-                                            KesAttributeEffect_Geometry)};
-}
+std::vector<KesAttributePtr> KesAxisScrollWithDimension::attributes() const { return dimensionTable(m_axis).attributes(m_parts); }
 
-KesObjectPtr KesAxisScrollWithDimension::attributeValueForName(const QString &name) const
-{
-    if (name == offsetName()) return m_offset;
-    if (name == dimensionName()) return m_dimension;
-    return nullptr;
-}
+KesObjectPtr KesAxisScrollWithDimension::attributeValueForName(const QString &name) const { return dimensionTable(m_axis).valueForName(m_parts, name); }
 
 KesAxisScrollPtr KesAxisScrollWithDimension::changingAttributes(const KesAttributeDictionaryPtr &attributes) const
 {
-    const auto offset = KesRequestedProvider(attributes, offsetName(), m_offset);
-    const auto dimension = KesRequestedProvider(attributes, dimensionName(), m_dimension);
-    if (offset == m_offset && dimension == m_dimension) return copy();
-    return std::make_shared<KesAxisScrollWithDimension>(m_axis, offset, dimension);
+    DimensionParts parts = m_parts;
+    if (!attributes || !dimensionTable(m_axis).change(parts, *attributes)) return copy();
+    return std::make_shared<KesAxisScrollWithDimension>(m_axis, parts.offset, parts.dimension);
 }
 
 KesAxisScrollPtr KesAxisScrollWithDimension::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
 {
-    const auto offset = KesMappedProvider(m_offset, mapping, prune);
-    const auto dimension = KesMappedProvider(m_dimension, mapping, prune);
-    if (offset == m_offset && dimension == m_dimension) return copy();
-    return std::make_shared<KesAxisScrollWithDimension>(m_axis, offset, dimension);
+    DimensionParts parts = m_parts;
+    if (!dimensionTable(m_axis).map(parts, mapping, prune)) return copy();
+    return std::make_shared<KesAxisScrollWithDimension>(m_axis, parts.offset, parts.dimension);
 }
 
 // ---- paging scroll
 
 KesAxisScrollWithPaging::KesAxisScrollWithPaging(KesAxis axis, KesValueProviderPtr page, long pageCount)
-    : KesAxisScroll(axis), m_page(std::move(page)), m_pageCount(pageCount)
+    : KesAxisScroll(axis), m_parts{.page = std::move(page), .pageCount = pageCount}
 {
-    KES_ASSERT(m_page && m_page->type() == KesTypeNumber, "page != nil && page.type == KesTypeNumber");
-    KES_ASSERT(m_pageCount > 0, "pageCount > 0");
+    KES_ASSERT(m_parts.page && m_parts.page->type() == KesTypeNumber, "page != nil && page.type == KesTypeNumber");
+    KES_ASSERT(m_parts.pageCount > 0, "pageCount > 0");
 }
 
 KesAxisScrollPtr KesAxisScrollWithPaging::scrollWithHorizontalPageCount(long pageCount, const KesValueProviderPtr &page)
@@ -156,67 +230,53 @@ QString KesAxisScrollWithPaging::pageCountName() const
     return m_axis == KesAxis_X ? QStringLiteral("scrollHorizontalPageCount") : QStringLiteral("scrollVerticalPageCount");
 }
 
-KesObjectPtr KesAxisScrollWithPaging::duplicate() const { return std::make_shared<KesAxisScrollWithPaging>(m_axis, KesDuplicateProvider(m_page), m_pageCount); }
+KesObjectPtr KesAxisScrollWithPaging::duplicate() const
+{
+    PagingParts parts = m_parts;
+    pagingTable(m_axis).duplicate(parts);
+    return std::make_shared<KesAxisScrollWithPaging>(m_axis, parts.page, parts.pageCount);
+}
 
 void KesAxisScrollWithPaging::encodeWithCoder(KesCoder &coder) const
 {
     KesDefaultCoding::encodeInteger(m_axis, QStringLiteral("axis"), coder, &noDefault);
-    KesDefaultCoding::encodeValueProvider(m_page, QStringLiteral("page"), coder, &noDefault);
-    KesDefaultCoding::encodeInteger(m_pageCount, QStringLiteral("pageCount"), coder, &noDefault);
+    pagingTable(m_axis).encode(m_parts, coder);
 }
 
 KesObjectPtr KesAxisScrollWithPaging::initWithCoder(KesDecoder &decoder)
 {
     const KesAxis axis = decodeScrollAxis(decoder);
-    auto page = decodeScrollNumber(decoder, QStringLiteral("page"));
     if (decoder.failed()) return nullptr;
-    const std::int64_t count = KesDefaultCoding::decodeInteger(QStringLiteral("pageCount"), decoder, &noDefault);
-    if (decoder.failed()) return nullptr;
-    if (count <= 0) {
-        decoder.fail(KesCodingError_Malformed, QStringLiteral("A paging scroll has %1 pages.").arg(count));
-        return nullptr;
-    }
-    return std::make_shared<KesAxisScrollWithPaging>(axis, page, static_cast<long>(count));
+    PagingParts parts;
+    if (!pagingTable(axis).decode(parts, decoder)) return nullptr;
+    return std::make_shared<KesAxisScrollWithPaging>(axis, parts.page, parts.pageCount);
 }
 
 double KesAxisScrollWithPaging::scrollingOffsetForParentSize(KesSize2D size, const KesLayoutContext &context) const
 {
-    return (valueOf(m_page, context) - 1) * viewport(size);
+    return (valueOf(m_parts.page, context) - 1) * viewport(size);
 }
-double KesAxisScrollWithPaging::scrollingDimensionForParentSize(KesSize2D size, const KesLayoutContext &) const { return m_pageCount * viewport(size); }
-
-std::vector<KesAttributePtr> KesAxisScrollWithPaging::attributes() const
+double KesAxisScrollWithPaging::scrollingDimensionForParentSize(KesSize2D size, const KesLayoutContext &) const
 {
-    return {KesAttribute::attributeWithName(pageName(), m_page, KesAttributeKind_PageOffset, KesAttributeGroup_Position, true, KesAttributeEffect_Geometry),
-            KesAttribute::attributeWithName(pageCountName(), ns::Number::numberWithInteger(m_pageCount), KesAttributeKind_PageCount,
-                                            KesAttributeGroup_Dimensions, false, KesAttributeEffect_Geometry)};
+    return m_parts.pageCount * viewport(size);
 }
 
-KesObjectPtr KesAxisScrollWithPaging::attributeValueForName(const QString &name) const
-{
-    if (name == pageName()) return m_page;
-    if (name == pageCountName()) return ns::Number::numberWithInteger(m_pageCount);
-    return nullptr;
-}
+std::vector<KesAttributePtr> KesAxisScrollWithPaging::attributes() const { return pagingTable(m_axis).attributes(m_parts); }
+
+KesObjectPtr KesAxisScrollWithPaging::attributeValueForName(const QString &name) const { return pagingTable(m_axis).valueForName(m_parts, name); }
 
 KesAxisScrollPtr KesAxisScrollWithPaging::changingAttributes(const KesAttributeDictionaryPtr &attributes) const
 {
-    const auto page = KesRequestedProvider(attributes, pageName(), m_page);
-    long count = m_pageCount;
-    if (const KesObjectPtr value = attributes ? attributes->objectForKey(pageCountName()) : nullptr) {
-        if (const auto n = kes_cast<ns::Number>(value)) count = static_cast<long>(n->integerValue());
-        else if (const auto k = kes_cast<KesNumber>(value)) count = static_cast<long>(k->doubleValue());
-        else KES_FAIL("Object must be of class %@ (is class %@). %@", QStringLiteral("NSNumber"), value->className(), QString());
-    }
-    if (page == m_page && count == m_pageCount) return copy();
-    return std::make_shared<KesAxisScrollWithPaging>(m_axis, page, count);
+    PagingParts parts = m_parts;
+    if (!attributes || !pagingTable(m_axis).change(parts, *attributes)) return copy();
+    return std::make_shared<KesAxisScrollWithPaging>(m_axis, parts.page, parts.pageCount);
 }
 
 KesAxisScrollPtr KesAxisScrollWithPaging::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
 {
-    const auto page = KesMappedProvider(m_page, mapping, prune);
-    if (page == m_page) return copy();
-    return std::make_shared<KesAxisScrollWithPaging>(m_axis, page, m_pageCount);
+    PagingParts parts = m_parts;
+    if (!pagingTable(m_axis).map(parts, mapping, prune)) return copy();
+    return std::make_shared<KesAxisScrollWithPaging>(m_axis, parts.page, parts.pageCount);
 }
 
 // ---- scroll area
@@ -404,7 +464,7 @@ KesAttributeDictionaryPtr KesAxisScrollWithPaging::attributeAdjustmentDictionary
         const auto pages = static_cast<std::int64_t>(KesRound((dimension - moved) / p));
         result->setObject(ns::Number::numberWithInteger(pages), pageCountName());
         // The current page keeps showing the same content.
-        result->setObject(KesNumber::numberWithValue(static_cast<double>(pages - m_pageCount) + (offset / p + 1)), pageName());
+        result->setObject(KesNumber::numberWithValue(static_cast<double>(pages - m_parts.pageCount) + (offset / p + 1)), pageName());
     } else {
         const double moved = std::max(d, KesCeil(offset / p + 1) * p - dimension);
         result->setObject(ns::Number::numberWithDouble(KesRound((dimension + moved) / p)), pageCountName());

@@ -41,8 +41,14 @@ public:
     static KesAxisScrollPtr scrollWithWidth(const KesValueProviderPtr &width, const KesValueProviderPtr &offset);
     static KesAxisScrollPtr scrollWithHeight(const KesValueProviderPtr &height, const KesValueProviderPtr &offset);
 
-    const KesValueProviderPtr &offset() const { return m_offset; }
-    const KesValueProviderPtr &dimension() const { return m_dimension; }
+    // The scroll's own fields, in the order of its table.
+    struct Parts {
+        KesValueProviderPtr offset;
+        KesValueProviderPtr dimension;
+    };
+
+    const KesValueProviderPtr &offset() const { return m_parts.offset; }
+    const KesValueProviderPtr &dimension() const { return m_parts.dimension; }
 
     KesObjectPtr duplicate() const override;
     void encodeWithCoder(KesCoder &coder) const override;
@@ -60,7 +66,7 @@ public:
 private:
     QString offsetName() const;
     QString dimensionName() const;
-    KesValueProviderPtr m_offset, m_dimension;
+    Parts m_parts;
 };
 
 // Paging: a number of viewport-sized pages and the current page, from 1.
@@ -70,8 +76,14 @@ public:
     static KesAxisScrollPtr scrollWithHorizontalPageCount(long pageCount, const KesValueProviderPtr &page);
     static KesAxisScrollPtr scrollWithVerticalPageCount(long pageCount, const KesValueProviderPtr &page);
 
-    const KesValueProviderPtr &page() const { return m_page; }
-    long pageCount() const { return m_pageCount; }
+    // The scroll's own fields, in the order of its table.
+    struct Parts {
+        KesValueProviderPtr page;
+        long pageCount = 1;
+    };
+
+    const KesValueProviderPtr &page() const { return m_parts.page; }
+    long pageCount() const { return m_parts.pageCount; }
 
     KesObjectPtr duplicate() const override;
     void encodeWithCoder(KesCoder &coder) const override;
@@ -89,8 +101,7 @@ public:
 private:
     QString pageName() const;
     QString pageCountName() const;
-    KesValueProviderPtr m_page;
-    long m_pageCount;
+    Parts m_parts;
 };
 
 enum KesScrollingKind : long {

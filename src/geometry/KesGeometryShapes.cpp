@@ -3,6 +3,7 @@
 #include "geometry/KesAxisSizableLayout.h"
 
 #include "animation/KesAttribute.h"
+#include "animation/KesFieldTable.h"
 #include "foundation/CGPath+KestorAdditions.h"
 #include "foundation/KesDefaultCoding.h"
 #include "foundation/KesMath.h"
@@ -18,42 +19,91 @@ namespace {
 const QString kStartAngle = QStringLiteral("startAngle");
 const QString kEndAngle = QStringLiteral("endAngle");
 const QString kIsClosed = QStringLiteral("isClosed");
-const QString kSides = QStringLiteral("numberOfSides");
-const QString kInnerRadiusRatio = QStringLiteral("innerRadiusRatio");
 constexpr unsigned long kShapeEffect = KesAttributeEffect_Path | KesAttributeEffect_Geometry;
-
-// The integer of a plain number entry (an edit may hand either number class).
-std::int64_t integerOfNumber(const KesObjectPtr &object)
-{
-    if (const auto n = kes_cast<ns::Number>(object)) return n->integerValue();
-    if (const auto k = kes_cast<KesNumber>(object)) return static_cast<std::int64_t>(k->doubleValue());
-    KES_FAIL("Object must be of class %@ (is class %@). %@", QStringLiteral("NSNumber"), object->className(),
-             QStringLiteral("[number isKindOfClass: [NSNumber class]]"));
-}
-
-// Stores a provider field's new value, when it is not the stored one, into the clone made at the first change.
-template <class T>
-void storeProvider(const KesValueProviderPtr &provider, KesValueProviderPtr T::*field, const T &receiver, std::shared_ptr<KesGeometryTransformable> &clone,
-                   const std::function<std::shared_ptr<KesGeometryTransformable>()> &makeClone)
-{
-    if (provider.get() == (receiver.*field).get()) return;
-    if (!clone) clone = makeClone();
-    static_cast<T &>(*clone).*field = provider;
-}
-
-// Replaces a provider field from a dictionary entry, into the clone made at the first change.
-template <class T>
-void changeProvider(const KesAttributeDictionaryPtr &values, const QString &name, KesValueProviderPtr T::*field, const T &receiver,
-                    std::shared_ptr<KesGeometryTransformable> &clone, const std::function<std::shared_ptr<KesGeometryTransformable>()> &makeClone)
-{
-    storeProvider(KesRequestedProvider(values, name, receiver.*field), field, receiver, clone, makeClone);
-}
 
 // The clone of an edit's inherited part: fresh and unshared when it is not the receiver.
 std::shared_ptr<KesGeometryTransformable> freshOrNull(const KesGeometryPtr &result, const KesGeometry *receiver)
 {
     if (result.get() == receiver) return nullptr;
     return std::const_pointer_cast<KesGeometryTransformable>(std::static_pointer_cast<const KesGeometryTransformable>(result));
+}
+
+using OvalParts = KesGeometryOval::Parts;
+using RoundRectParts = KesGeometryRoundRect::Parts;
+using PolygonParts = KesGeometryPolygon::Parts;
+using StarParts = KesGeometryStar::Parts;
+
+// Each shape's own fields, appended after the inherited ones in the order of
+// the descriptors and the stored keys; all are in the Shape group and affect
+// the path and the geometry.
+const KesFieldTable<OvalParts> &ovalTable()
+{
+    static const KesFieldTable<OvalParts> table{
+        KesAttributeGroup_Shape,
+        kes_geometry::fieldRules(),
+        {
+            {.name = "startAngle", .member = &OvalParts::startAngle, .kind = KesAttributeKind_Angle, .animated = true, .effect = kShapeEffect},
+            {.name = "endAngle", .member = &OvalParts::endAngle, .kind = KesAttributeKind_Angle, .animated = true, .effect = kShapeEffect},
+            {.name = "isClosed", .member = &OvalParts::isClosed, .effect = kShapeEffect},
+        }};
+    return table;
+}
+
+const KesFieldTable<RoundRectParts> &roundRectTable()
+{
+    static const KesFieldTable<RoundRectParts> table{
+        KesAttributeGroup_Shape,
+        kes_geometry::fieldRules(),
+        {
+            {.name = "cornerRadius", .member = &RoundRectParts::cornerRadius, .kind = KesAttributeKind_Magnitude, .animated = true, .effect = kShapeEffect},
+            // Bits beyond the four corners are dropped on reading.
+            {.name = "roundedCorners",
+             .member = &RoundRectParts::roundedCorners,
+             .effect = kShapeEffect,
+             .readInteger = [](long stored, KesDecoder &) -> long { return stored & static_cast<long>(KesRoundedCorners_All); },
+             .isUnsigned = true},
+            {.name = "cornerKind", .member = &RoundRectParts::cornerKind, .effect = kShapeEffect},
+        }};
+    return table;
+}
+
+// A stored count below 0 reads as 0 (drawn as a triangle); one above the
+// maximum is refused, as its path would not fit in memory.
+long readSides(long sides, KesDecoder &decoder)
+{
+    if (sides > static_cast<long>(KesGeometryPolygonMaximumNumberOfSides)) {
+        decoder.fail(KesCodingError_Malformed,
+                     QStringLiteral("A polygon has %1 sides, more than the %2 a shape may have.").arg(sides).arg(KesGeometryPolygonMaximumNumberOfSides));
+        return 0;
+    }
+    return sides < 0 ? 0 : sides;
+}
+
+const KesFieldTable<PolygonParts> &polygonTable()
+{
+    static const KesFieldTable<PolygonParts> table{KesAttributeGroup_Shape,
+                                                   kes_geometry::fieldRules(),
+                                                   {
+                                                       {.name = "numberOfSides",
+                                                        .member = &PolygonParts::numberOfSides,
+                                                        .kind = KesAttributeKind_Sides,
+                                                        .effect = kShapeEffect,
+                                                        .readInteger = &readSides,
+                                                        .isUnsigned = true,
+                                                        .changedInteger = [](long requested) -> long { return requested < 0 ? 0 : requested; }},
+                                                   }};
+    return table;
+}
+
+const KesFieldTable<StarParts> &starTable()
+{
+    static const KesFieldTable<StarParts> table{
+        KesAttributeGroup_Shape,
+        kes_geometry::fieldRules(),
+        {
+            {.name = "innerRadiusRatio", .member = &StarParts::innerRadiusRatio, .effect = kShapeEffect},
+        }};
+    return table;
 }
 
 KesObjectPtr ovalDefault(const QString &key, long)
@@ -79,22 +129,21 @@ KesGeometryOval::KesGeometryOval(KesAxisSizableLayoutPtr layoutX, KesAxisSizable
                                  KesValueProviderPtr endAngle, bool isClosed)
     : KesGeometryRect(std::move(layoutX), std::move(layoutY), std::move(z), std::move(rotationX), std::move(rotationY), std::move(rotationZ),
                       std::move(scale)),
-      m_startAngle(std::move(startAngle)), m_endAngle(std::move(endAngle)), m_isClosed(isClosed)
+      m_parts{.startAngle = std::move(startAngle), .endAngle = std::move(endAngle), .isClosed = isClosed}
 {
-    KES_ASSERT(m_startAngle && m_endAngle, "An oval needs its angles.");
+    KES_ASSERT(m_parts.startAngle && m_parts.endAngle, "An oval needs its angles.");
 }
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryOval::makeClone() const
 {
-    return std::make_shared<KesGeometryOval>(m_layoutX, m_layoutY, m_transform.z, m_transform.rotationX, m_transform.rotationY, m_transform.rotationZ, m_transform.scale, m_startAngle, m_endAngle,
-                                             m_isClosed);
+    return std::make_shared<KesGeometryOval>(m_layoutX, m_layoutY, m_transform.z, m_transform.rotationX, m_transform.rotationY, m_transform.rotationZ, m_transform.scale,
+                                             m_parts.startAngle, m_parts.endAngle, m_parts.isClosed);
 }
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryOval::makeDuplicate() const
 {
     auto copy = std::static_pointer_cast<KesGeometryOval>(KesGeometryRect::makeDuplicate());
-    copy->m_startAngle = KesDuplicateProvider(m_startAngle);
-    copy->m_endAngle = KesDuplicateProvider(m_endAngle);
+    ovalTable().duplicate(copy->m_parts);
     return copy;
 }
 
@@ -106,9 +155,7 @@ void KesGeometryOval::encodeWithCoder(KesCoder &coder) const
     encodeTransformFields(coder, &ovalDefault);
     KesDefaultCoding::encodeObject(m_layoutX, QStringLiteral("layoutX"), coder, &ovalDefault);
     KesDefaultCoding::encodeObject(m_layoutY, QStringLiteral("layoutY"), coder, &ovalDefault);
-    KesDefaultCoding::encodeValueProvider(m_startAngle, kStartAngle, coder, &ovalDefault);
-    KesDefaultCoding::encodeValueProvider(m_endAngle, kEndAngle, coder, &ovalDefault);
-    KesDefaultCoding::encodeBool(m_isClosed, kIsClosed, coder, &ovalDefault);
+    ovalTable().encode(m_parts, coder, &ovalDefault);
 }
 
 KesObjectPtr KesGeometryOval::initWithCoder(KesDecoder &decoder)
@@ -117,11 +164,9 @@ KesObjectPtr KesGeometryOval::initWithCoder(KesDecoder &decoder)
     if (!decodeTransformFields(decoder, &ovalReadingDefault, f)) return nullptr;
     KesAxisSizableLayoutPtr x, y;
     if (!decodeLayouts(decoder, x, y)) return nullptr;
-    auto start = decodeNumberProvider(decoder, kStartAngle, &ovalDefault);
-    auto end = decodeNumberProvider(decoder, kEndAngle, &ovalDefault);
-    const bool closed = KesDefaultCoding::decodeBool(kIsClosed, decoder, &ovalDefault);
-    if (decoder.failed()) return nullptr;
-    return std::make_shared<KesGeometryOval>(x, y, f.z, f.rotationX, f.rotationY, f.rotationZ, f.scale, start, end, closed);
+    OvalParts own;
+    if (!ovalTable().decode(own, decoder, &ovalDefault)) return nullptr;
+    return std::make_shared<KesGeometryOval>(x, y, f.z, f.rotationX, f.rotationY, f.rotationZ, f.scale, own.startAngle, own.endAngle, own.isClosed);
 }
 
 cg::PathRef KesGeometryOval::boundsPathInContext(const KesLayoutContext &context) const
@@ -131,24 +176,19 @@ cg::PathRef KesGeometryOval::boundsPathInContext(const KesLayoutContext &context
     const double s = KesWrapTo(start, 0, 360);
     // Equal angles draw a sliver rather than nothing (0 and 360 differ, and give the whole oval).
     const double e = std::abs(start - end) < 0.01 ? s + 0.01 : KesWrapTo(end, 0, 360);
-    return KesCGPathForOvalInRect(cg::Rect(0, 0, size.width, size.height), KesDegreesToRadians(s - 90), KesDegreesToRadians(e - 90), m_isClosed);
+    return KesCGPathForOvalInRect(cg::Rect(0, 0, size.width, size.height), KesDegreesToRadians(s - 90), KesDegreesToRadians(e - 90), m_parts.isClosed);
 }
 
 std::vector<KesAttributePtr> KesGeometryOval::attributes() const
 {
     std::vector<KesAttributePtr> list = KesGeometryRect::attributes();
-    list.push_back(KesAttribute::attributeWithName(kStartAngle, m_startAngle, KesAttributeKind_Angle, KesAttributeGroup_Shape, true, kShapeEffect));
-    list.push_back(KesAttribute::attributeWithName(kEndAngle, m_endAngle, KesAttributeKind_Angle, KesAttributeGroup_Shape, true, kShapeEffect));
-    list.push_back(KesAttribute::attributeWithName(kIsClosed, ns::Number::numberWithBool(m_isClosed), KesAttributeKind_Other, KesAttributeGroup_Shape,
-                                                   false, kShapeEffect));
+    for (KesAttributePtr &own : ovalTable().attributes(m_parts)) list.push_back(std::move(own));
     return list;
 }
 
 KesObjectPtr KesGeometryOval::attributeValueForName(const QString &name) const
 {
-    if (name == kStartAngle) return m_startAngle;
-    if (name == kEndAngle) return m_endAngle;
-    if (name == kIsClosed) return ns::Number::numberWithBool(m_isClosed);
+    if (KesObjectPtr own = ovalTable().valueForName(m_parts, name)) return own;
     return KesGeometryRect::attributeValueForName(name);
 }
 
@@ -157,15 +197,10 @@ KesGeometryPtr KesGeometryOval::changingAttributes(const KesAttributeDictionaryP
     const KesGeometryPtr inherited = KesGeometryRect::changingAttributes(attributes);
     if (!attributes) return inherited;
     auto clone = freshOrNull(inherited, this);
-    const auto make = [this] { return makeClone(); };
-    changeProvider<KesGeometryOval>(attributes, kStartAngle, &KesGeometryOval::m_startAngle, *this, clone, make);
-    changeProvider<KesGeometryOval>(attributes, kEndAngle, &KesGeometryOval::m_endAngle, *this, clone, make);
-    if (const KesObjectPtr closed = attributes->objectForKey(kIsClosed)) {
-        const bool value = integerOfNumber(closed) != 0;
-        if (value != m_isClosed) {
-            if (!clone) clone = makeClone();
-            static_cast<KesGeometryOval &>(*clone).m_isClosed = value;
-        }
+    OvalParts parts = m_parts;
+    if (ovalTable().change(parts, *attributes)) {
+        if (!clone) clone = makeClone();
+        static_cast<KesGeometryOval &>(*clone).m_parts = std::move(parts);
     }
     return clone ? KesGeometryPtr(clone) : selfGeometry();
 }
@@ -173,9 +208,11 @@ KesGeometryPtr KesGeometryOval::changingAttributes(const KesAttributeDictionaryP
 KesGeometryPtr KesGeometryOval::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
 {
     auto clone = freshOrNull(KesGeometryRect::replacingObjectsByTransitiveMapping(mapping, prune), this);
-    const auto make = [this] { return makeClone(); };
-    for (KesValueProviderPtr KesGeometryOval::*field : {&KesGeometryOval::m_startAngle, &KesGeometryOval::m_endAngle})
-        storeProvider(KesMappedProvider(this->*field, mapping, prune), field, *this, clone, make);
+    OvalParts parts = m_parts;
+    if (ovalTable().map(parts, mapping, prune)) {
+        if (!clone) clone = makeClone();
+        static_cast<KesGeometryOval &>(*clone).m_parts = std::move(parts);
+    }
     return clone ? KesGeometryPtr(clone) : selfGeometry();
 }
 
@@ -207,38 +244,21 @@ KesGeometryPolygon::KesGeometryPolygon(KesAxisSizableLayoutPtr layoutX, KesAxisS
                                        KesValueProviderPtr scale, unsigned long numberOfSides)
     : KesGeometryRect(std::move(layoutX), std::move(layoutY), std::move(z), std::move(rotationX), std::move(rotationY), std::move(rotationZ),
                       std::move(scale)),
-      m_numberOfSides(numberOfSides)
+      m_polygon{.numberOfSides = static_cast<long>(numberOfSides)}
 {
 }
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryPolygon::makeClone() const
 {
-    return std::make_shared<KesGeometryPolygon>(m_layoutX, m_layoutY, m_transform.z, m_transform.rotationX, m_transform.rotationY, m_transform.rotationZ, m_transform.scale, m_numberOfSides);
+    return std::make_shared<KesGeometryPolygon>(m_layoutX, m_layoutY, m_transform.z, m_transform.rotationX, m_transform.rotationY, m_transform.rotationZ, m_transform.scale,
+                                                numberOfSides());
 }
 
 void KesGeometryPolygon::encodeWithCoder(KesCoder &coder) const
 {
     KesGeometryRect::encodeWithCoder(coder);
-    KesDefaultCoding::encodeInteger(static_cast<std::int64_t>(m_numberOfSides), kSides, coder, &KesGeometryTransformable::defaultValueForKey);
+    polygonTable().encode(m_polygon, coder, &KesGeometryTransformable::defaultValueForKey);
 }
-
-namespace {
-
-// A stored count below 0 reads as 0 (drawn as a triangle); one above the
-// maximum is refused, as its path would not fit in memory.
-unsigned long decodeSides(KesDecoder &decoder)
-{
-    const std::int64_t sides = KesDefaultCoding::decodeInteger(kSides, decoder, &KesGeometryTransformable::defaultValueForKey);
-    if (sides > static_cast<std::int64_t>(KesGeometryPolygonMaximumNumberOfSides)) {
-        decoder.fail(KesCodingError_Malformed, QStringLiteral("A polygon has %1 sides, more than the %2 a shape may have.")
-                                                   .arg(sides)
-                                                   .arg(KesGeometryPolygonMaximumNumberOfSides));
-        return 0;
-    }
-    return sides < 0 ? 0 : static_cast<unsigned long>(sides);
-}
-
-} // namespace
 
 KesObjectPtr KesGeometryPolygon::initWithCoder(KesDecoder &decoder)
 {
@@ -246,9 +266,9 @@ KesObjectPtr KesGeometryPolygon::initWithCoder(KesDecoder &decoder)
     if (!decodeTransformFields(decoder, &KesGeometryTransformable::defaultValueForKey, f)) return nullptr;
     KesAxisSizableLayoutPtr x, y;
     if (!decodeLayouts(decoder, x, y)) return nullptr;
-    const unsigned long sides = decodeSides(decoder);
-    if (decoder.failed()) return nullptr;
-    return std::make_shared<KesGeometryPolygon>(x, y, f.z, f.rotationX, f.rotationY, f.rotationZ, f.scale, sides);
+    PolygonParts own;
+    if (!polygonTable().decode(own, decoder, &KesGeometryTransformable::defaultValueForKey)) return nullptr;
+    return std::make_shared<KesGeometryPolygon>(x, y, f.z, f.rotationX, f.rotationY, f.rotationZ, f.scale, static_cast<unsigned long>(own.numberOfSides));
 }
 
 cg::PathRef KesGeometryPolygon::boundsPathInContext(const KesLayoutContext &context) const
@@ -260,26 +280,14 @@ cg::PathRef KesGeometryPolygon::boundsPathInContext(const KesLayoutContext &cont
 std::vector<KesAttributePtr> KesGeometryPolygon::attributes() const
 {
     std::vector<KesAttributePtr> list = KesGeometryRect::attributes();
-    list.push_back(KesAttribute::attributeWithName(kSides, ns::Number::numberWithUnsignedInteger(m_numberOfSides), KesAttributeKind_Sides,
-                                                   KesAttributeGroup_Shape, false, kShapeEffect));
+    for (KesAttributePtr &own : polygonTable().attributes(m_polygon)) list.push_back(std::move(own));
     return list;
 }
 
 KesObjectPtr KesGeometryPolygon::attributeValueForName(const QString &name) const
 {
-    if (name == kSides) return ns::Number::numberWithUnsignedInteger(m_numberOfSides);
+    if (KesObjectPtr own = polygonTable().valueForName(m_polygon, name)) return own;
     return KesGeometryRect::attributeValueForName(name);
-}
-
-void KesGeometryPolygon::changeSides(const KesAttributeDictionaryPtr &attributes, std::shared_ptr<KesGeometryTransformable> &clone) const
-{
-    const KesObjectPtr sides = attributes->objectForKey(kSides);
-    if (!sides) return;
-    const std::int64_t value = integerOfNumber(sides);
-    const unsigned long count = value < 0 ? 0 : static_cast<unsigned long>(value);
-    if (count == m_numberOfSides) return;
-    if (!clone) clone = makeClone();
-    static_cast<KesGeometryPolygon &>(*clone).m_numberOfSides = count;
 }
 
 KesGeometryPtr KesGeometryPolygon::changingAttributes(const KesAttributeDictionaryPtr &attributes) const
@@ -287,7 +295,11 @@ KesGeometryPtr KesGeometryPolygon::changingAttributes(const KesAttributeDictiona
     const KesGeometryPtr inherited = KesGeometryRect::changingAttributes(attributes);
     if (!attributes) return inherited;
     auto clone = freshOrNull(inherited, this);
-    changeSides(attributes, clone);
+    PolygonParts parts = m_polygon;
+    if (polygonTable().change(parts, *attributes)) {
+        if (!clone) clone = makeClone();
+        static_cast<KesGeometryPolygon &>(*clone).m_polygon = parts;
+    }
     return clone ? KesGeometryPtr(clone) : selfGeometry();
 }
 
@@ -298,28 +310,28 @@ KesGeometryStar::KesGeometryStar(KesAxisSizableLayoutPtr layoutX, KesAxisSizable
                                  KesValueProviderPtr innerRadiusRatio)
     : KesGeometryPolygon(std::move(layoutX), std::move(layoutY), std::move(z), std::move(rotationX), std::move(rotationY), std::move(rotationZ),
                          std::move(scale), numberOfSides),
-      m_innerRadiusRatio(std::move(innerRadiusRatio))
+      m_star{.innerRadiusRatio = std::move(innerRadiusRatio)}
 {
-    KES_ASSERT(m_innerRadiusRatio, "A star needs its inner radius ratio.");
+    KES_ASSERT(m_star.innerRadiusRatio, "A star needs its inner radius ratio.");
 }
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryStar::makeClone() const
 {
-    return std::make_shared<KesGeometryStar>(m_layoutX, m_layoutY, m_transform.z, m_transform.rotationX, m_transform.rotationY, m_transform.rotationZ, m_transform.scale, m_numberOfSides,
-                                             m_innerRadiusRatio);
+    return std::make_shared<KesGeometryStar>(m_layoutX, m_layoutY, m_transform.z, m_transform.rotationX, m_transform.rotationY, m_transform.rotationZ, m_transform.scale,
+                                             numberOfSides(), m_star.innerRadiusRatio);
 }
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryStar::makeDuplicate() const
 {
     auto copy = std::static_pointer_cast<KesGeometryStar>(KesGeometryPolygon::makeDuplicate());
-    copy->m_innerRadiusRatio = KesDuplicateProvider(m_innerRadiusRatio);
+    starTable().duplicate(copy->m_star);
     return copy;
 }
 
 void KesGeometryStar::encodeWithCoder(KesCoder &coder) const
 {
     KesGeometryPolygon::encodeWithCoder(coder);
-    KesDefaultCoding::encodeValueProvider(m_innerRadiusRatio, kInnerRadiusRatio, coder, &KesGeometryTransformable::defaultValueForKey);
+    starTable().encode(m_star, coder, &KesGeometryTransformable::defaultValueForKey);
 }
 
 KesObjectPtr KesGeometryStar::initWithCoder(KesDecoder &decoder)
@@ -328,30 +340,31 @@ KesObjectPtr KesGeometryStar::initWithCoder(KesDecoder &decoder)
     if (!decodeTransformFields(decoder, &KesGeometryTransformable::defaultValueForKey, f)) return nullptr;
     KesAxisSizableLayoutPtr x, y;
     if (!decodeLayouts(decoder, x, y)) return nullptr;
-    const unsigned long sides = decodeSides(decoder);
+    PolygonParts polygon;
+    if (!polygonTable().decode(polygon, decoder, &KesGeometryTransformable::defaultValueForKey)) return nullptr;
     // Without its ratio a star cannot be drawn.
-    auto ratio = decodeNumberProvider(decoder, kInnerRadiusRatio, &KesGeometryTransformable::defaultValueForKey);
-    if (decoder.failed()) return nullptr;
-    return std::make_shared<KesGeometryStar>(x, y, f.z, f.rotationX, f.rotationY, f.rotationZ, f.scale, sides, ratio);
+    StarParts own;
+    if (!starTable().decode(own, decoder, &KesGeometryTransformable::defaultValueForKey)) return nullptr;
+    return std::make_shared<KesGeometryStar>(x, y, f.z, f.rotationX, f.rotationY, f.rotationZ, f.scale, static_cast<unsigned long>(polygon.numberOfSides),
+                                             own.innerRadiusRatio);
 }
 
 cg::PathRef KesGeometryStar::boundsPathInContext(const KesLayoutContext &context) const
 {
     const KesSize2D size = sizeInContext(context);
-    return KesCGPathForStarInRect(cg::Rect(0, 0, size.width, size.height), drawnNumberOfSides(), doubleOfProvider(m_innerRadiusRatio, context));
+    return KesCGPathForStarInRect(cg::Rect(0, 0, size.width, size.height), drawnNumberOfSides(), doubleOfProvider(m_star.innerRadiusRatio, context));
 }
 
 std::vector<KesAttributePtr> KesGeometryStar::attributes() const
 {
     std::vector<KesAttributePtr> list = KesGeometryPolygon::attributes();
-    list.push_back(KesAttribute::attributeWithName(kInnerRadiusRatio, m_innerRadiusRatio, KesAttributeKind_Other, KesAttributeGroup_Shape, false,
-                                                   kShapeEffect));
+    for (KesAttributePtr &own : starTable().attributes(m_star)) list.push_back(std::move(own));
     return list;
 }
 
 KesObjectPtr KesGeometryStar::attributeValueForName(const QString &name) const
 {
-    if (name == kInnerRadiusRatio) return m_innerRadiusRatio;
+    if (KesObjectPtr own = starTable().valueForName(m_star, name)) return own;
     return KesGeometryPolygon::attributeValueForName(name);
 }
 
@@ -360,7 +373,11 @@ KesGeometryPtr KesGeometryStar::changingAttributes(const KesAttributeDictionaryP
     const KesGeometryPtr inherited = KesGeometryPolygon::changingAttributes(attributes);
     if (!attributes) return inherited;
     auto clone = freshOrNull(inherited, this);
-    changeProvider<KesGeometryStar>(attributes, kInnerRadiusRatio, &KesGeometryStar::m_innerRadiusRatio, *this, clone, [this] { return makeClone(); });
+    StarParts parts = m_star;
+    if (starTable().change(parts, *attributes)) {
+        if (!clone) clone = makeClone();
+        static_cast<KesGeometryStar &>(*clone).m_star = std::move(parts);
+    }
     return clone ? KesGeometryPtr(clone) : selfGeometry();
 }
 
@@ -405,21 +422,21 @@ KesGeometryRoundRect::KesGeometryRoundRect(KesAxisSizableLayoutPtr layoutX, KesA
                                            KesValueProviderPtr scale, KesValueProviderPtr cornerRadius, unsigned long roundedCorners, long cornerKind)
     : KesGeometryRect(std::move(layoutX), std::move(layoutY), std::move(z), std::move(rotationX), std::move(rotationY), std::move(rotationZ),
                       std::move(scale)),
-      m_cornerRadius(std::move(cornerRadius)), m_roundedCorners(roundedCorners), m_cornerKind(cornerKind)
+      m_parts{.cornerRadius = std::move(cornerRadius), .roundedCorners = static_cast<long>(roundedCorners), .cornerKind = cornerKind}
 {
-    KES_ASSERT(m_cornerRadius, "A rounded rectangle needs its corner radius.");
+    KES_ASSERT(m_parts.cornerRadius, "A rounded rectangle needs its corner radius.");
 }
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryRoundRect::makeClone() const
 {
-    return std::make_shared<KesGeometryRoundRect>(m_layoutX, m_layoutY, m_transform.z, m_transform.rotationX, m_transform.rotationY, m_transform.rotationZ, m_transform.scale, m_cornerRadius,
-                                                  m_roundedCorners, m_cornerKind);
+    return std::make_shared<KesGeometryRoundRect>(m_layoutX, m_layoutY, m_transform.z, m_transform.rotationX, m_transform.rotationY, m_transform.rotationZ, m_transform.scale,
+                                                  m_parts.cornerRadius, roundedCorners(), m_parts.cornerKind);
 }
 
 std::shared_ptr<KesGeometryTransformable> KesGeometryRoundRect::makeDuplicate() const
 {
     auto copy = std::static_pointer_cast<KesGeometryRoundRect>(KesGeometryRect::makeDuplicate());
-    copy->m_cornerRadius = KesDuplicateProvider(m_cornerRadius);
+    roundRectTable().duplicate(copy->m_parts);
     return copy;
 }
 
@@ -431,9 +448,7 @@ void KesGeometryRoundRect::encodeWithCoder(KesCoder &coder) const
     encodeTransformFields(coder, &roundRectDefault);
     KesDefaultCoding::encodeObject(m_layoutX, QStringLiteral("layoutX"), coder, &roundRectDefault);
     KesDefaultCoding::encodeObject(m_layoutY, QStringLiteral("layoutY"), coder, &roundRectDefault);
-    KesDefaultCoding::encodeValueProvider(m_cornerRadius, kCornerRadius, coder, &roundRectDefault);
-    KesDefaultCoding::encodeInteger(static_cast<std::int64_t>(m_roundedCorners), kRoundedCorners, coder, &roundRectDefault);
-    KesDefaultCoding::encodeInteger(m_cornerKind, kCornerKind, coder, &roundRectDefault);
+    roundRectTable().encode(m_parts, coder, &roundRectDefault);
 }
 
 KesObjectPtr KesGeometryRoundRect::initWithCoder(KesDecoder &decoder)
@@ -442,19 +457,17 @@ KesObjectPtr KesGeometryRoundRect::initWithCoder(KesDecoder &decoder)
     if (!decodeTransformFields(decoder, &roundRectReadingDefault, f)) return nullptr;
     KesAxisSizableLayoutPtr x, y;
     if (!decodeLayouts(decoder, x, y)) return nullptr;
-    auto radius = decodeNumberProvider(decoder, kCornerRadius, &roundRectDefault);
-    const std::int64_t corners = KesDefaultCoding::decodeInteger(kRoundedCorners, decoder, &roundRectDefault);
-    const std::int64_t kind = KesDefaultCoding::decodeInteger(kCornerKind, decoder, &roundRectDefault);
-    if (decoder.failed()) return nullptr;
-    return std::make_shared<KesGeometryRoundRect>(x, y, f.z, f.rotationX, f.rotationY, f.rotationZ, f.scale, radius,
-                                                  static_cast<unsigned long>(corners) & KesRoundedCorners_All, static_cast<long>(kind));
+    RoundRectParts own;
+    if (!roundRectTable().decode(own, decoder, &roundRectDefault)) return nullptr;
+    return std::make_shared<KesGeometryRoundRect>(x, y, f.z, f.rotationX, f.rotationY, f.rotationZ, f.scale, own.cornerRadius,
+                                                  static_cast<unsigned long>(own.roundedCorners), own.cornerKind);
 }
 
 std::array<double, 4> KesGeometryRoundRect::cornerRadii(const KesLayoutContext &context) const
 {
     const KesSize2D size = sizeInContext(context);
-    const double r = KesClampTo(doubleOfProvider(m_cornerRadius, context), 0, std::min(std::abs(size.width), std::abs(size.height)) * 0.5);
-    const auto radius = [&](unsigned long bit) { return (m_roundedCorners & bit) ? r : 0.0; };
+    const double r = KesClampTo(doubleOfProvider(m_parts.cornerRadius, context), 0, std::min(std::abs(size.width), std::abs(size.height)) * 0.5);
+    const auto radius = [&](unsigned long bit) { return (roundedCorners() & bit) ? r : 0.0; };
     return {radius(KesRoundedCorners_TopLeft), radius(KesRoundedCorners_TopRight), radius(KesRoundedCorners_BottomRight),
             radius(KesRoundedCorners_BottomLeft)};
 }
@@ -489,25 +502,19 @@ cg::PathRef KesGeometryRoundRect::continuousRoundRectInContext(const KesLayoutCo
 cg::PathRef KesGeometryRoundRect::boundsPathInContext(const KesLayoutContext &context) const
 {
     // Unknown kinds draw circular corners.
-    return m_cornerKind == KesCornerKind_Continuous ? continuousRoundRectInContext(context) : circularRoundRectInContext(context);
+    return m_parts.cornerKind == KesCornerKind_Continuous ? continuousRoundRectInContext(context) : circularRoundRectInContext(context);
 }
 
 std::vector<KesAttributePtr> KesGeometryRoundRect::attributes() const
 {
     std::vector<KesAttributePtr> list = KesGeometryRect::attributes();
-    list.push_back(KesAttribute::attributeWithName(kCornerRadius, m_cornerRadius, KesAttributeKind_Magnitude, KesAttributeGroup_Shape, true, kShapeEffect));
-    list.push_back(KesAttribute::attributeWithName(kRoundedCorners, ns::Number::numberWithUnsignedInteger(m_roundedCorners), KesAttributeKind_Other,
-                                                   KesAttributeGroup_Shape, false, kShapeEffect));
-    list.push_back(KesAttribute::attributeWithName(kCornerKind, ns::Number::numberWithInteger(m_cornerKind), KesAttributeKind_Other,
-                                                   KesAttributeGroup_Shape, false, kShapeEffect));
+    for (KesAttributePtr &own : roundRectTable().attributes(m_parts)) list.push_back(std::move(own));
     return list;
 }
 
 KesObjectPtr KesGeometryRoundRect::attributeValueForName(const QString &name) const
 {
-    if (name == kCornerRadius) return m_cornerRadius;
-    if (name == kRoundedCorners) return ns::Number::numberWithUnsignedInteger(m_roundedCorners);
-    if (name == kCornerKind) return ns::Number::numberWithInteger(m_cornerKind);
+    if (KesObjectPtr own = roundRectTable().valueForName(m_parts, name)) return own;
     return KesGeometryRect::attributeValueForName(name);
 }
 
@@ -516,20 +523,10 @@ KesGeometryPtr KesGeometryRoundRect::changingAttributes(const KesAttributeDictio
     const KesGeometryPtr inherited = KesGeometryRect::changingAttributes(attributes);
     if (!attributes) return inherited;
     auto clone = freshOrNull(inherited, this);
-    changeProvider<KesGeometryRoundRect>(attributes, kCornerRadius, &KesGeometryRoundRect::m_cornerRadius, *this, clone, [this] { return makeClone(); });
-    if (const KesObjectPtr corners = attributes->objectForKey(kRoundedCorners)) {
-        const auto value = static_cast<unsigned long>(integerOfNumber(corners));
-        if (value != m_roundedCorners) {
-            if (!clone) clone = makeClone();
-            static_cast<KesGeometryRoundRect &>(*clone).m_roundedCorners = value;
-        }
-    }
-    if (const KesObjectPtr kind = attributes->objectForKey(kCornerKind)) {
-        const auto value = static_cast<long>(integerOfNumber(kind));
-        if (value != m_cornerKind) {
-            if (!clone) clone = makeClone();
-            static_cast<KesGeometryRoundRect &>(*clone).m_cornerKind = value;
-        }
+    RoundRectParts parts = m_parts;
+    if (roundRectTable().change(parts, *attributes)) {
+        if (!clone) clone = makeClone();
+        static_cast<KesGeometryRoundRect &>(*clone).m_parts = std::move(parts);
     }
     return clone ? KesGeometryPtr(clone) : selfGeometry();
 }
@@ -537,7 +534,11 @@ KesGeometryPtr KesGeometryRoundRect::changingAttributes(const KesAttributeDictio
 KesGeometryPtr KesGeometryRoundRect::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
 {
     auto clone = freshOrNull(KesGeometryRect::replacingObjectsByTransitiveMapping(mapping, prune), this);
-    storeProvider(KesMappedProvider(m_cornerRadius, mapping, prune), &KesGeometryRoundRect::m_cornerRadius, *this, clone, [this] { return makeClone(); });
+    RoundRectParts parts = m_parts;
+    if (roundRectTable().map(parts, mapping, prune)) {
+        if (!clone) clone = makeClone();
+        static_cast<KesGeometryRoundRect &>(*clone).m_parts = std::move(parts);
+    }
     return clone ? KesGeometryPtr(clone) : selfGeometry();
 }
 
@@ -551,7 +552,7 @@ KesAttributeDictionaryPtr KesGeometryRoundRect::attributesForFlippingAboutAxis(K
         const auto move = [c](unsigned long from, unsigned long to) { return (c & from) ? to : 0ul; };
         return move(a1, b1) | move(b1, a1) | move(a2, b2) | move(b2, a2) | (c & ~(a1 | b1 | a2 | b2));
     };
-    unsigned long mirrored = m_roundedCorners;
+    unsigned long mirrored = roundedCorners();
     if (axis == KesAxis_X)
         mirrored = swapped(mirrored, KesRoundedCorners_TopLeft, KesRoundedCorners_BottomLeft, KesRoundedCorners_TopRight, KesRoundedCorners_BottomRight);
     else if (axis == KesAxis_Y)

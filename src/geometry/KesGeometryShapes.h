@@ -29,9 +29,16 @@ public:
                          KesValueProviderPtr rotationY, KesValueProviderPtr rotationZ, KesValueProviderPtr scale, KesValueProviderPtr cornerRadius,
                          unsigned long roundedCorners, long cornerKind);
 
-    const KesValueProviderPtr &cornerRadius() const { return m_cornerRadius; }
-    unsigned long roundedCorners() const { return m_roundedCorners; }
-    long cornerKind() const { return m_cornerKind; }
+    // The shape's own fields, in the order of its table.
+    struct Parts {
+        KesValueProviderPtr cornerRadius;
+        long roundedCorners = KesRoundedCorners_All; // KesRoundedCorners bits
+        long cornerKind = KesCornerKind_Circular;
+    };
+
+    const KesValueProviderPtr &cornerRadius() const { return m_parts.cornerRadius; }
+    unsigned long roundedCorners() const { return static_cast<unsigned long>(m_parts.roundedCorners); }
+    long cornerKind() const { return m_parts.cornerKind; }
 
     void encodeWithCoder(KesCoder &coder) const override;
     static KesObjectPtr defaultValueForKey(const QString &key, long version);
@@ -57,9 +64,7 @@ private:
     // The radius of each corner (top left, top right, bottom right, bottom left), clamped to half the shorter side.
     std::array<double, 4> cornerRadii(const KesLayoutContext &context) const;
 
-    KesValueProviderPtr m_cornerRadius;
-    unsigned long m_roundedCorners;
-    long m_cornerKind;
+    Parts m_parts;
 };
 
 // An oval, a pie closed through the centre or an open arc. Angles are in
@@ -70,18 +75,25 @@ public:
                     KesValueProviderPtr rotationY, KesValueProviderPtr rotationZ, KesValueProviderPtr scale, KesValueProviderPtr startAngle,
                     KesValueProviderPtr endAngle, bool isClosed);
 
-    const KesValueProviderPtr &startAngle() const { return m_startAngle; }
-    const KesValueProviderPtr &endAngle() const { return m_endAngle; }
-    bool isClosed() const { return m_isClosed; }
-    double startAngleInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_startAngle, context); }
-    double endAngleInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_endAngle, context); }
+    // The shape's own fields, in the order of its table.
+    struct Parts {
+        KesValueProviderPtr startAngle;
+        KesValueProviderPtr endAngle;
+        bool isClosed = true;
+    };
+
+    const KesValueProviderPtr &startAngle() const { return m_parts.startAngle; }
+    const KesValueProviderPtr &endAngle() const { return m_parts.endAngle; }
+    bool isClosed() const { return m_parts.isClosed; }
+    double startAngleInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_parts.startAngle, context); }
+    double endAngleInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_parts.endAngle, context); }
 
     void encodeWithCoder(KesCoder &coder) const override;
     static KesObjectPtr defaultValueForKey(const QString &key, long version);
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
 
     cg::PathRef boundsPathInContext(const KesLayoutContext &context) const override;
-    bool needsCenterStroke() const override { return !m_isClosed; }
+    bool needsCenterStroke() const override { return !m_parts.isClosed; }
     std::vector<KesAttributePtr> attributes() const override;
     KesObjectPtr attributeValueForName(const QString &name) const override;
     KesGeometryPtr changingAttributes(const KesAttributeDictionaryPtr &attributes) const override;
@@ -96,8 +108,7 @@ protected:
     std::shared_ptr<KesGeometryTransformable> makeDuplicate() const override;
 
 private:
-    KesValueProviderPtr m_startAngle, m_endAngle;
-    bool m_isClosed;
+    Parts m_parts;
 };
 
 // The most sides (or star points) a stored polygon may have: far beyond any
@@ -111,12 +122,17 @@ public:
     KesGeometryPolygon(KesAxisSizableLayoutPtr layoutX, KesAxisSizableLayoutPtr layoutY, KesValueProviderPtr z, KesValueProviderPtr rotationX,
                        KesValueProviderPtr rotationY, KesValueProviderPtr rotationZ, KesValueProviderPtr scale, unsigned long numberOfSides);
 
-    unsigned long numberOfSides() const { return m_numberOfSides; }
+    // The shape's own field.
+    struct Parts {
+        long numberOfSides = 0; // a count, never below 0
+    };
+
+    unsigned long numberOfSides() const { return static_cast<unsigned long>(m_polygon.numberOfSides); }
     // What is drawn: at least a triangle and at most the stored maximum,
     // whatever an edit stored.
     unsigned long drawnNumberOfSides() const
     {
-        return m_numberOfSides < 3 ? 3 : std::min(m_numberOfSides, KesGeometryPolygonMaximumNumberOfSides);
+        return numberOfSides() < 3 ? 3 : std::min(numberOfSides(), KesGeometryPolygonMaximumNumberOfSides);
     }
 
     void encodeWithCoder(KesCoder &coder) const override;
@@ -131,10 +147,7 @@ public:
 
 protected:
     std::shared_ptr<KesGeometryTransformable> makeClone() const override;
-    // Stores a changed number of sides into the clone (made when still nil).
-    void changeSides(const KesAttributeDictionaryPtr &attributes, std::shared_ptr<KesGeometryTransformable> &clone) const;
-
-    unsigned long m_numberOfSides;
+    Parts m_polygon;
 };
 
 // A star of numberOfSides points whose inner corners lie on a fraction of the outer radius.
@@ -144,7 +157,12 @@ public:
                     KesValueProviderPtr rotationY, KesValueProviderPtr rotationZ, KesValueProviderPtr scale, unsigned long numberOfSides,
                     KesValueProviderPtr innerRadiusRatio);
 
-    const KesValueProviderPtr &innerRadiusRatio() const { return m_innerRadiusRatio; }
+    // The star's own field, after the polygon's.
+    struct Parts {
+        KesValueProviderPtr innerRadiusRatio;
+    };
+
+    const KesValueProviderPtr &innerRadiusRatio() const { return m_star.innerRadiusRatio; }
 
     void encodeWithCoder(KesCoder &coder) const override;
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
@@ -161,5 +179,5 @@ protected:
     std::shared_ptr<KesGeometryTransformable> makeDuplicate() const override;
 
 private:
-    KesValueProviderPtr m_innerRadiusRatio;
+    Parts m_star;
 };

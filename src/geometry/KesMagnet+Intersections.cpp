@@ -27,8 +27,7 @@ std::vector<KesMagnet_PointPtr> pointWithLine(const KesMagnetPtr &a, const KesMa
 {
     const auto &p = static_cast<const KesMagnet_Point &>(*a);
     const auto &l = static_cast<const KesMagnet_Line &>(*b);
-    const bool contains = l.isInfinite() ? KesLine2DContainsPoint(p.position(), l.line())
-                                         : KesLine2DSegmentContainsPoint(p.position(), l.line());
+    const bool contains = l.isInfinite() ? KesEqual(l.distanceFromPoint(p.position()), 0) : KesLine2DSegmentContainsPoint(p.position(), l.line());
     if (!contains) return {};
     return {intersectionPoint(p.position(), a, b)};
 }
@@ -45,7 +44,7 @@ std::vector<KesMagnet_PointPtr> lineWithLine(const KesMagnetPtr &a, const KesMag
 {
     const auto &l1 = static_cast<const KesMagnet_Line &>(*a);
     const auto &l2 = static_cast<const KesMagnet_Line &>(*b);
-    const KesPoint2D crossing = KesLine2DIntersection(l1.line(), l2.line());
+    const KesPoint2D crossing = KesLine2DIntersection(l1.stepLine(), l2.stepLine());
     if (KesPoint2DIsBad(crossing)) return {};
     if (!l1.isInfinite() && !KesLine2DSegmentContainsPoint(crossing, l1.line())) return {};
     if (!l2.isInfinite() && !KesLine2DSegmentContainsPoint(crossing, l2.line())) return {};
@@ -57,7 +56,7 @@ std::vector<KesMagnet_PointPtr> lineWithPath(const KesMagnetPtr &a, const KesMag
     const auto &l = static_cast<const KesMagnet_Line &>(*a);
     const auto &path = static_cast<const KesMagnet_Path &>(*b);
     std::vector<KesMagnet_PointPtr> result;
-    for (const KesPoint2D &crossing : path.intersectionsWithLine(l.line())) result.push_back(intersectionPoint(crossing, a, b));
+    for (const KesPoint2D &crossing : path.intersectionsWithLine(l.stepLine())) result.push_back(intersectionPoint(crossing, a, b));
     return result;
 }
 

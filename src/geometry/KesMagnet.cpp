@@ -193,13 +193,28 @@ std::shared_ptr<const KesMagnet_Line> KesMagnet_Line::magnetWithLine(KesLine2D l
 
 double KesMagnet_Line::viewSnapDistance() const { return reachForStatus(status()); }
 
+KesLine2D KesMagnet_Line::stepLineOf(KesLine2D line, bool infinite)
+{
+    if (!infinite) return line;
+    if (line.a.x == line.b.x && line.a.y != line.b.y && std::isfinite(line.a.x)) return {{line.a.x, 0}, {line.a.x, 1}};
+    if (line.a.y == line.b.y && line.a.x != line.b.x && std::isfinite(line.a.y)) return {{0, line.a.y}, {1, line.a.y}};
+    return line;
+}
+
 double KesMagnet_Line::distanceFromPoint(KesPoint2D point) const
 {
+    // Along an axis the distance is the difference of one coordinate; the
+    // projection through the two points would add rounding across the line.
+    if (m_isInfinite && m_stepLine.a.x == m_stepLine.b.x) return std::fabs(point.x - m_stepLine.a.x);
+    if (m_isInfinite && m_stepLine.a.y == m_stepLine.b.y) return std::fabs(point.y - m_stepLine.a.y);
     return m_isInfinite ? KesLine2DDistanceToPoint(m_line, point) : KesLine2DSegmentDistanceToPoint(m_line, point);
 }
 
 KesVector2D KesMagnet_Line::attractionOffsetOfPoint(KesPoint2D point) const
 {
+    // Snapping to a line along an axis moves the point across it only.
+    if (m_isInfinite && m_stepLine.a.x == m_stepLine.b.x) return {m_stepLine.a.x - point.x, 0};
+    if (m_isInfinite && m_stepLine.a.y == m_stepLine.b.y) return {0, m_stepLine.a.y - point.y};
     const KesPoint2D target = m_isInfinite ? KesLine2DProjectPoint(m_line, point) : KesLine2DClosestPointOnSegment(m_line, point);
     return KesVector2DFromPoints(target, point);
 }

@@ -154,11 +154,17 @@ public:
                                                                 KesMagnetStatus status);
     KesMagnet_Line(KesLine2D line, KesMagnetLineKind kind, bool infinite, double priority, KesMagnetOriginPtr origin,
                    KesMagnetStatus status, bool ghost)
-        : KesMagnet(priority, std::move(origin), status, ghost), m_line(line), m_kind(kind), m_isInfinite(infinite) {}
+        : KesMagnet(priority, std::move(origin), status, ghost), m_line(line), m_stepLine(stepLineOf(line, infinite)), m_kind(kind),
+          m_isInfinite(infinite) {}
 
     KesLine2D line() const { return m_line; }
     KesMagnetLineKind kind() const { return m_kind; }
     bool isInfinite() const { return m_isInfinite; }
+    // The line a step works with. An infinite line along an axis (at a finite
+    // coordinate) is known by its coordinate alone, whatever two points made
+    // it: ({x, 0}, {x, 1}) or ({0, y}, {1, y}), so that its distances, offsets
+    // and crossings are exact and equal lines answer alike. Any other line is itself.
+    KesLine2D stepLine() const { return m_stepLine; }
 
     double viewSnapDistance() const override;
     double distanceFromPoint(KesPoint2D point) const override;
@@ -183,7 +189,10 @@ protected:
     bool isBeyondReachOfRect(const cg::Rect &rect, double reach) const override;
 
 private:
+    static KesLine2D stepLineOf(KesLine2D line, bool infinite);
+
     KesLine2D m_line;
+    KesLine2D m_stepLine;
     KesMagnetLineKind m_kind;
     bool m_isInfinite;
 };

@@ -4,6 +4,7 @@
 #include "values/KesStrokeGeometry.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -16,25 +17,70 @@ bool parallel(const KesLine2D &l1, const KesLine2D &l2)
     const KesVector2D d1 = KesVector2DFromLine2D(l1), d2 = KesVector2DFromLine2D(l2);
     return d1.x * d2.y - d1.y * d2.x == 0;
 }
+
+std::uint64_t bitsOf(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+// Line magnets that a step cannot tell apart but by their origin (an
+// infinite line along an axis by its coordinate, any other by its two
+// points). Doubles
+// compare by their bits, so that 0 and -0 (whose offsets differ in sign)
+// stay apart and NaN never merges.
+bool sameButOrigin(const KesMagnet_Line &a, const KesMagnet_Line &b)
+{
+    const KesLine2D l = a.stepLine(), m = b.stepLine();
+    return bitsOf(l.a.x) == bitsOf(m.a.x) && bitsOf(l.a.y) == bitsOf(m.a.y) && bitsOf(l.b.x) == bitsOf(m.b.x) && bitsOf(l.b.y) == bitsOf(m.b.y)
+        && a.kind() == b.kind() && a.isInfinite() == b.isInfinite() && bitsOf(a.priority()) == bitsOf(b.priority()) && a.status() == b.status()
+        && a.isGhost() == b.isGhost();
+}
+
+// The finaliser of MurmurHash3: every bit of the input reaches the low bits
+// the table uses (round coordinates have only zeros there).
+std::uint64_t mixed(std::uint64_t h)
+{
+    h ^= h >> 33;
+    h *= 0xff51afd7ed558ccdull;
+    h ^= h >> 33;
+    h *= 0xc4ceb9fe1a85ec53ull;
+    return h ^ (h >> 33);
+}
+
+std::uint64_t hashOf(const KesMagnet_Line &line)
+{
+    const KesLine2D l = line.stepLine();
+    std::uint64_t h = 0x9e3779b97f4a7c15ull;
+    for (const std::uint64_t part : {bitsOf(l.a.x), bitsOf(l.a.y), bitsOf(l.b.x), bitsOf(l.b.y), static_cast<std::uint64_t>(line.kind()),
+                                     bitsOf(line.priority()), static_cast<std::uint64_t>(line.status())})
+        h = mixed(h ^ part) + 0x9e3779b97f4a7c15ull;
+    return h;
+}
+
+// An intersection of two attracting units, at the first pair of their
+// members (i before j, by field index) that the pairwise walk would meet.
+struct Crossing {
+    std::size_t i, j;
+    KesMagnet_PointPtr point;
+};
 } // namespace
 
 KesMagneticField::KesMagneticField(std::vector<KesMagnetPtr> magnets, std::shared_ptr<const KesMagnet_Grid> grid,
                                    std::shared_ptr<const KesInteractionSpaceTransformer> transformer, const KesEvaluationContext *context)
     : m_magnets(std::move(magnets)), m_grid(std::move(grid)), m_transformer(std::move(transformer)), m_context(context)
 {
+    mergeEqualLines();
     bool haveDistance = false;
-    for (std::size_t i = 0; i < m_magnets.size(); ++i) {
-        const KesMagnet_Line *line = m_magnets[i] ? m_magnets[i]->asLine() : nullptr;
+    for (std::size_t u = 0; u < m_units.size(); ++u) {
+        const KesMagnetPtr &magnet = m_magnets[m_units[u].first];
+        const KesMagnet_Line *line = magnet ? magnet->asLine() : nullptr;
         const double viewDistance = line ? line->viewSnapDistance() : kInfinity;
         const bool indexable = line && line->isInfinite() && std::isfinite(viewDistance) && (!haveDistance || viewDistance == m_indexedViewDistance)
             && !KesPoint2DEqual(line->line().a, line->line().b);
         const KesLine2D l = indexable ? line->line() : KesLine2D{};
         if (indexable && l.a.y == l.b.y && std::isfinite(l.a.y)) {
-            m_horizontalLines.push_back({l.a.y, i});
+            m_horizontalLines.push_back({l.a.y, u});
         } else if (indexable && l.a.x == l.b.x && std::isfinite(l.a.x)) {
-            m_verticalLines.push_back({l.a.x, i});
+            m_verticalLines.push_back({l.a.x, u});
         } else {
-            m_unindexed.push_back(i);
+            m_unindexed.push_back(u);
             continue;
         }
         m_indexedViewDistance = viewDistance;
@@ -45,13 +91,65 @@ KesMagneticField::KesMagneticField(std::vector<KesMagnetPtr> magnets, std::share
     std::sort(m_verticalLines.begin(), m_verticalLines.end(), byCoordinate);
 }
 
-void KesMagneticField::gatherMagnetsNear(cg::Rect bounds, double reach, std::vector<std::size_t> &out) const
+void KesMagneticField::mergeEqualLines()
+{
+    // Open addressing over the units of lines, kept at most half full; the
+    // table grows with the distinct lines, not with the magnets.
+    constexpr std::uint32_t kEmpty = std::numeric_limits<std::uint32_t>::max();
+    std::vector<std::uint32_t> table(64, kEmpty);
+    std::vector<std::uint64_t> hashes; // of each unit's first line
+    std::size_t lineUnits = 0;
+    const auto insert = [&](std::uint32_t unit) {
+        std::size_t slot = hashes[unit] & (table.size() - 1);
+        while (table[slot] != kEmpty) slot = (slot + 1) & (table.size() - 1);
+        table[slot] = unit;
+    };
+    std::vector<std::uint32_t> unitOf(m_magnets.size());
+    std::vector<std::uint32_t> counts;
+    for (std::size_t i = 0; i < m_magnets.size(); ++i) {
+        const KesMagnet_Line *line = m_magnets[i] ? m_magnets[i]->asLine() : nullptr;
+        std::uint32_t unit = kEmpty;
+        const std::uint64_t hash = line ? hashOf(*line) : 0;
+        if (line) {
+            for (std::size_t slot = hash & (table.size() - 1); table[slot] != kEmpty; slot = (slot + 1) & (table.size() - 1))
+                if (hashes[table[slot]] == hash && sameButOrigin(*m_magnets[m_units[table[slot]].first]->asLine(), *line)) {
+                    unit = table[slot];
+                    break;
+                }
+        }
+        if (unit == kEmpty) {
+            unit = static_cast<std::uint32_t>(m_units.size());
+            m_units.push_back({i, 0, 0});
+            counts.push_back(0);
+            hashes.push_back(hash);
+            if (line) {
+                if (2 * (++lineUnits) > table.size()) {
+                    table.assign(table.size() * 2, kEmpty);
+                    for (std::uint32_t u = 0; u < unit; ++u)
+                        if (m_magnets[m_units[u].first] && m_magnets[m_units[u].first]->asLine()) insert(u);
+                }
+                insert(unit);
+            }
+        }
+        unitOf[i] = unit;
+        ++counts[unit];
+    }
+    std::uint32_t next = 0;
+    for (std::size_t u = 0; u < m_units.size(); ++u) {
+        m_units[u].memberBegin = m_units[u].memberEnd = next;
+        next += counts[u];
+    }
+    m_members.resize(m_magnets.size());
+    for (std::size_t i = 0; i < m_magnets.size(); ++i) m_members[m_units[unitOf[i]].memberEnd++] = i;
+}
+
+void KesMagneticField::gatherUnitsNear(cg::Rect bounds, double reach, std::vector<std::size_t> &out) const
 {
     out.clear();
     const cg::Rect r = bounds.standardized();
     if (!std::isfinite(reach) || !std::isfinite(r.minX()) || !std::isfinite(r.maxX()) || !std::isfinite(r.minY()) || !std::isfinite(r.maxY())) {
-        out.resize(m_magnets.size());
-        for (std::size_t i = 0; i < out.size(); ++i) out[i] = i;
+        out.resize(m_units.size());
+        for (std::size_t u = 0; u < out.size(); ++u) out[u] = u;
         return;
     }
     // A margin well beyond the lines' own tests, so that only lines that
@@ -60,7 +158,7 @@ void KesMagneticField::gatherMagnetsNear(cg::Rect bounds, double reach, std::vec
     out = m_unindexed;
     auto add = [&](const std::vector<IndexedLine> &lines, double low, double high) {
         auto it = std::lower_bound(lines.begin(), lines.end(), low, [](const IndexedLine &l, double v) { return l.coordinate < v; });
-        for (; it != lines.end() && it->coordinate <= high; ++it) out.push_back(it->index);
+        for (; it != lines.end() && it->coordinate <= high; ++it) out.push_back(it->unit);
     };
     add(m_horizontalLines, r.minY() - margin, r.maxY() + margin);
     add(m_verticalLines, r.minX() - margin, r.maxX() + margin);
@@ -102,60 +200,94 @@ void KesMagneticField::getMagnetizedOffset(KesVector2D *outOffset, std::vector<K
 
     const KesMagnetReach reach(transformer);
 
-    // Availability, ghosts of the mandatory magnets in force, attraction.
-    std::vector<KesMagnetPtr> ghosts, attracting;
+    // Availability, mandatory magnets in force, attraction, unit by unit:
+    // the members of a unit answer as its first one does.
+    std::vector<std::size_t> attracting, mandatoryMembers;
     bool mandatoryInForce = false;
     std::vector<std::size_t> near;
-    gatherMagnetsNear(iron->bounds(), reach.modelDistance(m_indexedViewDistance), near);
-    for (const std::size_t index : near) {
-        const KesMagnetPtr &magnet = m_magnets[index];
-        if (!isMagnetAvailableWithSettings(*magnet, e)) continue;
-        if (!magnet->attractsIron(*iron, reach)) continue;
-        if (magnet->isMandatory()) {
-            ghosts.push_back(magnet->ghost());
+    gatherUnitsNear(iron->bounds(), reach.modelDistance(m_indexedViewDistance), near);
+    for (const std::size_t u : near) {
+        const KesMagnet &magnet = *m_magnets[m_units[u].first];
+        if (!isMagnetAvailableWithSettings(magnet, e)) continue;
+        if (!magnet.attractsIron(*iron, reach)) continue;
+        if (magnet.isMandatory()) {
+            mandatoryMembers.insert(mandatoryMembers.end(), m_members.begin() + m_units[u].memberBegin, m_members.begin() + m_units[u].memberEnd);
             mandatoryInForce = true;
         }
-        attracting.push_back(magnet);
+        attracting.push_back(u);
     }
+    std::sort(mandatoryMembers.begin(), mandatoryMembers.end());
 
-    // Candidates: the attracting magnets, then their attracting intersections, pair by pair.
-    // Both parents of each intersection are known to attract this iron.
+    // The intersections of the attracting units, pair by pair, each taken at
+    // the first pair of members that the walk over every attracting magnet
+    // would meet (so in that walk's order, and with those members as
+    // parents); the later pairs of the same two units repeat it exactly.
+    // Two lines may meet in either order, and the crossing is computed from
+    // the first, so both orders are taken when their members interleave.
     // Parallel lines never cross: such pairs are skipped before intersecting.
-    std::vector<KesMagnetPtr> candidates = attracting;
-    for (std::size_t i = 0; i < attracting.size(); ++i) {
-        const KesMagnet_Line *first = attracting[i]->asLine();
-        for (std::size_t j = i + 1; j < attracting.size(); ++j) {
-            const KesMagnet_Line *second = first ? attracting[j]->asLine() : nullptr;
-            if (second && parallel(first->line(), second->line())) continue;
-            for (const KesMagnet_PointPtr &point : attracting[i]->intersection(attracting[j]))
-                if (point->attractsIronGivenParentsAttract(*iron, reach)) candidates.push_back(point);
+    std::vector<Crossing> crossings;
+    const auto cross = [&](std::size_t i, std::size_t j) {
+        for (KesMagnet_PointPtr &point : m_magnets[i]->intersection(m_magnets[j]))
+            if (point->attractsIronGivenParentsAttract(*iron, reach)) crossings.push_back({i, j, std::move(point)});
+    };
+    for (std::size_t a = 0; a < attracting.size(); ++a) {
+        const Unit &first = m_units[attracting[a]];
+        const KesMagnet_Line *firstLine = m_magnets[first.first]->asLine();
+        for (std::size_t b = a + 1; b < attracting.size(); ++b) {
+            const Unit &second = m_units[attracting[b]];
+            const KesMagnet_Line *secondLine = firstLine ? m_magnets[second.first]->asLine() : nullptr;
+            if (secondLine && parallel(firstLine->stepLine(), secondLine->stepLine())) continue;
+            cross(first.first, second.first);
+            const std::size_t lastOfFirst = m_members[first.memberEnd - 1];
+            if (secondLine && lastOfFirst > second.first) {
+                const auto begin = m_members.begin() + first.memberBegin, end = m_members.begin() + first.memberEnd;
+                cross(second.first, *std::upper_bound(begin, end, second.first));
+            }
         }
     }
+    std::stable_sort(crossings.begin(), crossings.end(), [](const Crossing &x, const Crossing &y) { return x.i != y.i ? x.i < y.i : x.j < y.j; });
 
-    // The best of the top-priority pool: the shortest offset, the first of equals.
+    // Candidates: the attracting units, then their intersections. The best of
+    // the top-priority pool: the shortest offset, the first of equals (a
+    // unit's later members only repeat its offset).
+    const auto forEachCandidate = [&](const auto &visit) {
+        for (const std::size_t u : attracting) visit(*m_magnets[m_units[u].first]);
+        for (const Crossing &c : crossings) visit(*c.point);
+    };
     double topPriority = 0;
-    for (const KesMagnetPtr &c : candidates)
-        if ((!mandatoryInForce || c->isMandatory()) && c->priority() > topPriority) topPriority = c->priority();
+    forEachCandidate([&](const KesMagnet &c) {
+        if ((!mandatoryInForce || c.isMandatory()) && c.priority() > topPriority) topPriority = c.priority();
+    });
     KesVector2D best = {0, 0};
     double bestLength = kInfinity;
-    for (const KesMagnetPtr &c : candidates) {
-        if (mandatoryInForce && !c->isMandatory()) continue;
-        if (!KesEqual(c->priority(), topPriority)) continue;
-        const KesVector2D offset = c->attractionOffsetOfIron(*iron, reach);
+    forEachCandidate([&](const KesMagnet &c) {
+        if (mandatoryInForce && !c.isMandatory()) return;
+        if (!KesEqual(c.priority(), topPriority)) return;
+        const KesVector2D offset = c.attractionOffsetOfIron(*iron, reach);
         const double length = KesVector2DLength(offset);
         if (length < bestLength) {
             best = offset;
             bestLength = length;
         }
-    }
+    });
 
     const KesIronPtr moved = guidesOnly ? iron : iron->ironByApplyingOffset(best);
 
-    // The magnets the moved iron touches exactly, after the ghosts.
-    std::vector<KesMagnetPtr> attracted = ghosts;
-    for (const KesMagnetPtr &c : candidates)
-        if (c->attractsIron(*moved, reach) && KesVector2DEqual(c->attractionOffsetOfIron(*moved, reach), {0, 0}))
-            attracted.push_back(c);
+    // The ghosts of the mandatory magnets in force, then the magnets the
+    // moved iron touches exactly: every member of a touching unit, in the
+    // field's order, then the touching intersections.
+    std::vector<KesMagnetPtr> attracted;
+    attracted.reserve(mandatoryMembers.size());
+    for (const std::size_t i : mandatoryMembers) attracted.push_back(m_magnets[i]->ghost());
+    const auto touches = [&](const KesMagnet &c) { return c.attractsIron(*moved, reach) && KesVector2DEqual(c.attractionOffsetOfIron(*moved, reach), {0, 0}); };
+    std::vector<std::size_t> touching;
+    for (const std::size_t u : attracting)
+        if (touches(*m_magnets[m_units[u].first]))
+            touching.insert(touching.end(), m_members.begin() + m_units[u].memberBegin, m_members.begin() + m_units[u].memberEnd);
+    std::sort(touching.begin(), touching.end());
+    for (const std::size_t i : touching) attracted.push_back(m_magnets[i]);
+    for (const Crossing &c : crossings)
+        if (touches(*c.point)) attracted.push_back(c.point);
 
     KesVector2D gridOffset = {0, 0};
     if ((e & KesMagnetSettings_Grid) && m_grid) gridOffset = m_grid->attractionOffsetOfIron(*moved, transformer);

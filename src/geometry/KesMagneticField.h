@@ -16,6 +16,7 @@ class KesMagnetModelNavigator;
 class KesMagnetSceneNavigator;
 class KesScene;
 
+#include <cstdint>
 #include <vector>
 
 class KesMagneticField;
@@ -171,20 +172,33 @@ public:
     QString className() const override { return QStringLiteral("KesMagneticField"); }
 
 private:
-    // The magnets a step must test, in the field's order: every magnet, less
-    // the indexed lines that lie beyond the reach of the bounds.
-    void gatherMagnetsNear(cg::Rect bounds, double reach, std::vector<std::size_t> &out) const;
+    // A unit of a snapping step: one magnet, or the line magnets that are
+    // equal in everything but their origin (line, kind, reach, priority,
+    // status, ghost). A unit attracts, offsets and crosses as its first
+    // member does, so a step tests it once; its members, in the field's
+    // order, are what the step lists, each with its own origin.
+    struct Unit {
+        std::size_t first;
+        std::uint32_t memberBegin, memberEnd; // in m_members
+    };
+    void mergeEqualLines();
+    // The units a step must test, in the field's order: every unit, less the
+    // indexed lines that lie beyond the reach of the bounds.
+    void gatherUnitsNear(cg::Rect bounds, double reach, std::vector<std::size_t> &out) const;
 
     std::vector<KesMagnetPtr> m_magnets;
     std::shared_ptr<const KesMagnet_Grid> m_grid;
     std::shared_ptr<const KesInteractionSpaceTransformer> m_transformer;
     const KesEvaluationContext *m_context;
 
-    // Infinite axis-parallel lines of one finite reach (in view points),
-    // sorted by their coordinate: a step visits only those within reach.
+    std::vector<Unit> m_units;
+    std::vector<std::size_t> m_members;
+
+    // Units of infinite axis-parallel lines of one finite reach (in view
+    // points), sorted by their coordinate: a step visits only those within reach.
     struct IndexedLine {
         double coordinate;
-        std::size_t index;
+        std::size_t unit;
     };
     double m_indexedViewDistance = 0;
     std::vector<IndexedLine> m_horizontalLines, m_verticalLines;

@@ -6,6 +6,7 @@
 #include "platform/core/KesAssert.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
+#include "values/KesNumber.h"
 
 KesValueProviderPtr KesAsValueProvider(const KesObjectPtr &object) { return std::dynamic_pointer_cast<const KesValueProvider>(object); }
 
@@ -60,6 +61,18 @@ const ns::Number *numberChange(const ns::Dictionary &changes, const QString &nam
     return static_cast<const ns::Number *>(number.get());
 }
 
+// The integer of a plain number entry: an adjustment hands the clamped value
+// as either number class.
+std::optional<std::int64_t> integerChange(const ns::Dictionary &changes, const QString &name)
+{
+    const KesObjectPtr object = changes.objectForKey(name);
+    if (!object) return std::nullopt;
+    if (const auto n = kes_cast<ns::Number>(object)) return n->integerValue();
+    if (const auto k = kes_cast<KesNumber>(object)) return static_cast<std::int64_t>(k->doubleValue());
+    KES_FAIL("Object must be of class %@ (is class %@). %@", QStringLiteral("NSNumber"), object->className(),
+             QStringLiteral("[number isKindOfClass: [NSNumber class]]"));
+}
+
 KesValueProviderPtr mappedProvider(const KesValueProviderPtr &stored, const KesTransitiveMapping &mapping, const KesTransitivePrune &prune)
 {
     KesValueProviderPtr mapped = KesMappedProvider(stored, mapping, prune);
@@ -109,6 +122,7 @@ const KesFieldRules &fieldRules()
         .decodeFlag = [](const KesFieldRules &r, KesDecoder &decoder, const QString &key) {
             return KesDefaultCoding::decodeBool(key, decoder, r.defaultValueForKey);
         },
+        .integerChange = &integerChange,
     };
     return rules;
 }

@@ -58,20 +58,7 @@ KesStrokePtr KesStroke::makeUnchecked(Parts parts)
     return std::shared_ptr<const KesStroke>(new KesStroke(Unchecked{}, std::move(parts)));
 }
 
-KesStrokePtr KesStroke::strokeWithPaint(const KesPaintPtr &paint, const KesStrokePatternPtr &pattern, const KesValueProviderPtr &width,
-                                        const KesValueProviderPtr &miterLimit, long placement, long join, long cap, bool visible,
-                                        const QString &attributePrefix)
-{
-    return std::make_shared<const KesStroke>(Parts{.paint = paint,
-                                                   .pattern = pattern,
-                                                   .width = width,
-                                                   .miterLimit = miterLimit,
-                                                   .placement = placement,
-                                                   .join = join,
-                                                   .cap = cap,
-                                                   .isVisible = visible,
-                                                   .attributePrefix = attributePrefix});
-}
+KesStrokePtr KesStroke::strokeWithPaint(Parts parts) { return std::make_shared<const KesStroke>(std::move(parts)); }
 
 KesPaintPtr KesStroke::defaultPaint()
 {

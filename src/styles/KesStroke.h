@@ -23,7 +23,7 @@ class KesStroke final : public KesObject,
 public:
     struct Parts {
         KesPaintPtr paint;
-        KesStrokePatternPtr pattern; // nil: solid
+        KesStrokePatternPtr pattern = nullptr; // nil: solid
         KesValueProviderPtr width;
         KesValueProviderPtr miterLimit;
         long placement = KesStrokePlacement_Inside;
@@ -33,9 +33,8 @@ public:
         QString attributePrefix = KesAttributeStrokePrefix;
     };
 
-    static KesStrokePtr strokeWithPaint(const KesPaintPtr &paint, const KesStrokePatternPtr &pattern, const KesValueProviderPtr &width,
-                                        const KesValueProviderPtr &miterLimit, long placement, long join, long cap, bool visible,
-                                        const QString &attributePrefix);
+    // A new stroke of the fields, named in the aggregate rather than by position.
+    static KesStrokePtr strokeWithPaint(Parts parts);
     // Hidden, Inside, width 2, miter limit 10, Miter, Butt, solid.
     static KesStrokePtr defaultStroke();
     static KesStrokePtr emptyStroke() { return defaultStroke(); }

@@ -58,20 +58,7 @@ KesText::KesText(Parts parts) : m_parts(std::move(parts))
             KES_ASSERT((m_parts.**provider) != nullptr, "%@", QString::fromLatin1(f.name));
 }
 
-KesTextPtr KesText::textWithString(const KesValueProviderPtr &string, const KesValueProviderPtr &fontName, const KesValueProviderPtr &fontSize,
-                                   const KesValueProviderPtr &characterSpacing, const KesValueProviderPtr &lineSpacing, bool isWrapped,
-                                   long horizontalAlignmentMode, long verticalAlignmentMode, long truncationMode)
-{
-    return std::make_shared<const KesText>(Parts{.string = string,
-                                                 .fontName = fontName,
-                                                 .fontSize = fontSize,
-                                                 .characterSpacing = characterSpacing,
-                                                 .lineSpacing = lineSpacing,
-                                                 .isWrapped = isWrapped,
-                                                 .horizontalAlignmentMode = horizontalAlignmentMode,
-                                                 .verticalAlignmentMode = verticalAlignmentMode,
-                                                 .truncationMode = truncationMode});
-}
+KesTextPtr KesText::textWithString(Parts parts) { return std::make_shared<const KesText>(std::move(parts)); }
 
 KesTextPtr KesText::defaultText()
 {

@@ -33,9 +33,8 @@ public:
     };
 
     // Modes are not checked here; layout reports and replaces invalid ones.
-    static KesTextPtr textWithString(const KesValueProviderPtr &string, const KesValueProviderPtr &fontName, const KesValueProviderPtr &fontSize,
-                                     const KesValueProviderPtr &characterSpacing, const KesValueProviderPtr &lineSpacing, bool isWrapped,
-                                     long horizontalAlignmentMode, long verticalAlignmentMode, long truncationMode);
+    // A new text of the fields, named in the aggregate rather than by position.
+    static KesTextPtr textWithString(Parts parts);
     // "Hello" in "HelveticaNeue" at 40 points, wrapped, centred, middle, truncating at the end.
     static KesTextPtr defaultText();
     // The default text with the empty string.

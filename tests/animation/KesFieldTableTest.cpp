@@ -141,3 +141,77 @@ TEST(KesFieldTable, ChangesMappingAndDuplicatesTouchOnlyWhatDiffers)
 }
 
 } // namespace
+
+namespace {
+
+struct Counts {
+    long sides = 3;
+    bool isOn = false;
+};
+
+// Rules whose edits may hand either number class, as an adjustment does.
+const KesFieldRules &countingRules()
+{
+    static const KesFieldRules r = [] {
+        KesFieldRules copy = rules();
+        copy.integerChange = [](const ns::Dictionary &changes, const QString &name) -> std::optional<std::int64_t> {
+            const KesObjectPtr value = changes.objectForKey(name);
+            if (const auto n = kes_cast<ns::Number>(value)) return n->integerValue();
+            if (const auto k = kes_cast<KesNumber>(value)) return static_cast<std::int64_t>(k->doubleValue());
+            return std::nullopt;
+        };
+        return copy;
+    }();
+    return r;
+}
+
+const KesFieldTable<Counts> &countingTable()
+{
+    static const KesFieldTable<Counts> t{KesAttributeGroup_Shape,
+                                         countingRules(),
+                                         {
+                                             {.name = "sides",
+                                              .member = &Counts::sides,
+                                              .isUnsigned = true,
+                                              .changedInteger = [](long requested) -> long { return requested < 0 ? 0 : requested; }},
+                                             {.name = "isOn", .member = &Counts::isOn},
+                                         }};
+    return t;
+}
+
+} // namespace
+
+TEST(KesFieldTable, CountsAnswerUnsignedNumbersAndStoreChangesThroughTheirRow)
+{
+    const Counts counts;
+    // All 64 bits of a count are its value: the largest count is no negative number.
+    const Counts largest{.sides = -1};
+    const auto value = kes_cast<ns::Number>(countingTable().valueForName(largest, QStringLiteral("sides")));
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->kind(), ns::Number::Kind::Unsigned);
+    EXPECT_GT(value->doubleValue(), 1.8e19);
+    EXPECT_EQ(kes_cast<ns::Number>(countingTable().attributes(counts)[0]->value())->integerValue(), 3);
+    EXPECT_EQ(kes_cast<ns::Number>(countingTable().attributes(counts)[1]->value())->kind(), ns::Number::Kind::Bool);
+    struct Case {
+        const char *what;
+        KesObjectPtr sides, isOn;
+        bool changed;
+        long storedSides;
+        bool storedOn;
+    } cases[] = {
+        {"a negative count is stored as none", ns::Number::numberWithInteger(-4), nullptr, true, 0, false},
+        {"an adjusted count is truncated", kesNumber(7.9), nullptr, true, 7, false},
+        {"the same count changes nothing", kesNumber(3.2), nullptr, false, 3, false},
+        {"a flag reads as its integer being non-zero", nullptr, kesNumber(0.4), false, 3, false},
+        {"a flag set by a whole number", nullptr, kesNumber(2), true, 3, true},
+    };
+    for (const Case &c : cases) {
+        Counts changed = counts;
+        auto d = ns::MutableDictionary::dictionary();
+        if (c.sides) d->setObject(c.sides, QStringLiteral("sides"));
+        if (c.isOn) d->setObject(c.isOn, QStringLiteral("isOn"));
+        EXPECT_EQ(countingTable().change(changed, *d->copy()), c.changed) << c.what;
+        EXPECT_EQ(changed.sides, c.storedSides) << c.what;
+        EXPECT_EQ(changed.isOn, c.storedOn) << c.what;
+    }
+}

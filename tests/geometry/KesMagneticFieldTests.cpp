@@ -3,8 +3,13 @@
 #include "geometry/KesMagneticField.h"
 #include "values/KesStrokeGeometry.h"
 
+#include <QtCore/QSet>
 #include <QtCore/QStringList>
 #include <gtest/gtest.h>
+
+#include <bit>
+#include <functional>
+#include <random>
 
 namespace {
 
@@ -275,4 +280,199 @@ TEST(KesMagneticField, ManyLinesSnapAsTheNearOnesAlone)
             EXPECT_EQ(describe(snapPoint(*withFar, point)), describe(snapPoint(*alone, point))) << zoom;
         }
     }
+}
+
+TEST(KesMagneticField, AxisLinesMoveAPointAcrossThemOnlyWhateverPointsMadeThem)
+{
+    // Through (10, 3.3) and (10, 7.1): projecting through the two points put
+    // the snapped point 5.7e-14 above where it was.
+    const auto f = field({line({10, 3.3}, {10, 7.1}, 2), line({-4, 0.3}, {9.7, 0.3}, 1)});
+    const Snap beside = snapPoint(*f, {12.5, 502.7}, KesMagnetSettings_Guides);
+    EXPECT_EQ(beside.offset.x, -2.5);
+    EXPECT_EQ(beside.offset.y, 0.0);
+    // Their crossing is exactly (10, 0.3).
+    const Snap corner = snapPoint(*f, {11, 1.5}, KesMagnetSettings_Guides);
+    EXPECT_EQ(corner.offset.x, -1.0);
+    EXPECT_EQ(corner.offset.y, 0.3 - 1.5);
+}
+
+namespace {
+
+// The snapping step exactly as written out step by step, over every magnet of
+// the field, with no index and no merging: what the field must answer.
+Snap literalSnap(const KesMagneticField &f, const KesIronPtr &iron, KesMagnetSettings settings, KesSnapSettings snap)
+{
+    const KesInteractionSpaceTransformer *t = f.transformer().get();
+    const KesMagnetSettings e = KesMagneticField::effectiveSettingsForSettings(settings, snap);
+    std::vector<KesMagnetPtr> ghosts, attracting;
+    bool mandatory = false;
+    for (const KesMagnetPtr &m : f.magnets()) {
+        if (!KesMagneticField::isMagnetAvailableWithSettings(*m, e) || !m->attractsIron(*iron, t)) continue;
+        if (m->isMandatory()) {
+            ghosts.push_back(m->ghost());
+            mandatory = true;
+        }
+        attracting.push_back(m);
+    }
+    std::vector<KesMagnetPtr> candidates = attracting;
+    for (std::size_t i = 0; i < attracting.size(); ++i)
+        for (std::size_t j = i + 1; j < attracting.size(); ++j)
+            for (const KesMagnet_PointPtr &p : attracting[i]->intersection(attracting[j]))
+                if (p->attractsIronGivenParentsAttract(*iron, t)) candidates.push_back(p);
+    double top = 0;
+    for (const KesMagnetPtr &c : candidates)
+        if ((!mandatory || c->isMandatory()) && c->priority() > top) top = c->priority();
+    KesVector2D best = {0, 0};
+    double bestLength = INFINITY;
+    for (const KesMagnetPtr &c : candidates) {
+        if ((mandatory && !c->isMandatory()) || !KesEqual(c->priority(), top)) continue;
+        const KesVector2D o = c->attractionOffsetOfIron(*iron, t);
+        if (KesVector2DLength(o) < bestLength) {
+            best = o;
+            bestLength = KesVector2DLength(o);
+        }
+    }
+    const bool guidesOnly = (e & KesMagnetSettings_GuidesOnly) != 0;
+    const KesIronPtr moved = guidesOnly ? iron : iron->ironByApplyingOffset(best);
+    std::vector<KesMagnetPtr> attracted = ghosts;
+    for (const KesMagnetPtr &c : candidates)
+        if (c->attractsIron(*moved, t) && KesVector2DEqual(c->attractionOffsetOfIron(*moved, t), {0, 0})) attracted.push_back(c);
+    KesVector2D grid = {0, 0};
+    if ((e & KesMagnetSettings_Grid) && f.grid()) grid = f.grid()->attractionOffsetOfIron(*moved, t);
+    const KesIronPtr final = guidesOnly ? moved : moved->ironByApplyingOffset(grid);
+    Snap s;
+    s.offset = guidesOnly ? KesVector2D{0, 0} : KesVector2DAdd(grid, best);
+    s.interfaces.assign(attracted.begin(), attracted.end());
+    for (KesInterfacePtr &l : f.additionalInterfacesForIron(*final, attracted, e)) s.interfaces.push_back(std::move(l));
+    return s;
+}
+
+std::uint64_t bits(double v) { return std::bit_cast<std::uint64_t>(v); }
+
+// What tells two magnets apart for a snapping step: everything but the origin
+// (and the points an axis line was made of) for lines, the object for the rest.
+QString stepKey(const KesMagnetPtr &m)
+{
+    const auto *l = m->asLine();
+    if (!l) return QString::number(reinterpret_cast<quintptr>(m.get()));
+    const KesLine2D line = l->stepLine();
+    return QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8 %9")
+        .arg(bits(line.a.x)).arg(bits(line.a.y)).arg(bits(line.b.x)).arg(bits(line.b.y))
+        .arg(l->kind()).arg(l->isInfinite()).arg(bits(l->priority())).arg(l->status()).arg(l->isGhost());
+}
+
+// An intersection of the step (not a magnet of the field).
+const KesMagnet_Point *crossingOf(const KesInterfacePtr &i, const KesMagneticField &f)
+{
+    const auto *p = dynamic_cast<const KesMagnet_Point *>(i.get());
+    if (!p || p->isGhost() || p->parentMagnets().size() != 2) return nullptr;
+    for (const KesMagnetPtr &m : f.magnets())
+        if (m.get() == p) return nullptr;
+    return p;
+}
+
+// The literal answer less the intersections that repeat an earlier one of the
+// same two parents (equal but for their origins, in the same order): the same
+// point drawn again, which the field lists once.
+std::vector<KesInterfacePtr> withoutRepeatedCrossings(const std::vector<KesInterfacePtr> &interfaces, const KesMagneticField &f)
+{
+    std::vector<KesInterfacePtr> kept;
+    QSet<QString> seen;
+    for (const KesInterfacePtr &i : interfaces) {
+        if (const KesMagnet_Point *p = crossingOf(i, f)) {
+            const QString key = stepKey(p->parentMagnets()[0]) + QLatin1Char('|') + stepKey(p->parentMagnets()[1]);
+            if (seen.contains(key)) continue;
+            seen.insert(key);
+        }
+        kept.push_back(i);
+    }
+    return kept;
+}
+
+void expectSameInterface(const KesInterfacePtr &got, const KesInterfacePtr &want, const KesMagneticField &f)
+{
+    if (got == want) return;
+    if (const auto *w = dynamic_cast<const KesInterface_MeasurementLine *>(want.get())) {
+        const auto *g = dynamic_cast<const KesInterface_MeasurementLine *>(got.get());
+        ASSERT_TRUE(g) << KesDescribe(got).toStdString();
+        EXPECT_TRUE(bits(g->lineValue().a.x) == bits(w->lineValue().a.x) && bits(g->lineValue().a.y) == bits(w->lineValue().a.y)
+                    && bits(g->lineValue().b.x) == bits(w->lineValue().b.x) && bits(g->lineValue().b.y) == bits(w->lineValue().b.y)
+                    && g->isMin() == w->isMin())
+            << KesDescribe(got).toStdString() << " vs " << KesDescribe(want).toStdString();
+        return;
+    }
+    const auto *w = dynamic_cast<const KesMagnet *>(want.get());
+    const auto *g = dynamic_cast<const KesMagnet *>(got.get());
+    ASSERT_TRUE(w && g) << KesDescribe(got).toStdString() << " vs " << KesDescribe(want).toStdString();
+    if (const KesMagnet_Point *wp = crossingOf(want, f)) {
+        const KesMagnet_Point *gp = crossingOf(got, f);
+        ASSERT_TRUE(gp) << KesDescribe(got).toStdString();
+        EXPECT_TRUE(bits(gp->position().x) == bits(wp->position().x) && bits(gp->position().y) == bits(wp->position().y)
+                    && gp->parentMagnets()[0] == wp->parentMagnets()[0] && gp->parentMagnets()[1] == wp->parentMagnets()[1]
+                    && bits(gp->priority()) == bits(wp->priority()) && gp->status() == wp->status())
+            << KesDescribe(got).toStdString() << " vs " << KesDescribe(want).toStdString();
+        return;
+    }
+    // A ghost: a new copy of the same magnet.
+    EXPECT_TRUE(w->isGhost() && g->isGhost() && g->origin() == w->origin() && KesDescribe(got) == KesDescribe(want))
+        << KesDescribe(got).toStdString() << " vs " << KesDescribe(want).toStdString();
+}
+
+} // namespace
+
+TEST(KesMagneticField, AnswersAsTheLiteralStepOnRandomFieldsFullOfEqualLines)
+{
+    std::mt19937 random(20261215);
+    const auto pick = [&](std::initializer_list<double> values) { return *(values.begin() + random() % values.size()); };
+    const auto coordinate = [&] { return random() % 8 == 0 ? pick({0, 10, 20, 50}) + (random() % 1000) * 1e-4 : pick({0, 10, 20, 25, 30, 50, -0.0}); };
+    std::size_t merged = 0;
+    for (int run = 0; run < 150; ++run) {
+        std::vector<KesMagnetOriginPtr> origins = {nullptr};
+        for (int i = 0; i < 6; ++i)
+            origins.push_back(std::make_shared<KesTestOrigin>(QString::number(i), cg::Rect(coordinate() - 15, coordinate() - 15, pick({5, 8, 12}), pick({4, 9}))));
+        // A few distinct lines and points, each repeated with other origins
+        // (an axis line through other points), shuffled into one field.
+        std::vector<std::function<KesMagnetPtr(KesMagnetOriginPtr)>> kinds;
+        for (int i = 0; i < 7; ++i) {
+            const double c = coordinate(), d = coordinate();
+            const KesMagnetLineKind kind = static_cast<KesMagnetLineKind>(pick({1, 2, 4, 8, 16, 32, 3}));
+            const KesMagnetStatus status = random() % 9 == 0 ? KesMagnetStatus_Limiting : (random() % 12 == 0 ? KesMagnetStatus_Hidden : KesMagnetStatus_Guide);
+            const double priority = pick({1, 1, 1, 2, -1});
+            const int shape = static_cast<int>(random() % 6);
+            const bool infinite = random() % 2 == 0;
+            kinds.push_back([=, &random](KesMagnetOriginPtr origin) -> KesMagnetPtr {
+                const double from = static_cast<double>(random() % 2000) * 0.37 - 300, to = from + static_cast<double>(random() % 97) * 0.83 + 1;
+                switch (shape) {
+                case 0: case 1: return KesMagnet_Line::magnetWithLine({{c, from}, {c, to}}, kind, true, priority, origin, status);
+                case 2: case 3: return KesMagnet_Line::magnetWithLine({{to, c}, {from, c}}, kind, true, priority, origin, status);
+                case 4: return KesMagnet_Line::magnetWithLine({{c, d}, {d + 7, c - 3}}, kind, infinite, priority, origin, status);
+                default: return KesMagnet_Point::magnetWithPosition({c, d}, priority, origin, status);
+                }
+            });
+        }
+        std::vector<KesMagnetPtr> magnets;
+        for (int i = 0; i < 40; ++i) magnets.push_back(kinds[random() % kinds.size()](origins[random() % origins.size()]));
+        const double zoom = pick({1, 2, 0.5});
+        const auto grid = random() % 2 ? KesMagnet_Grid::magnetWithSize({1, 1}, {0, 0}) : nullptr;
+        const auto f = KesMagneticField::magneticFieldWithMagnets(magnets, grid, std::make_shared<KesTestTransformer>(zoom), nullptr);
+        for (int step = 0; step < 12; ++step) {
+            const KesMagnetSettings settings = static_cast<KesMagnetSettings>(pick({5, 1, 3, 7, 9, 17, 0, 4}));
+            const KesSnapSettings snap = static_cast<KesSnapSettings>(pick({3, 3, 1, 0}));
+            const double x = coordinate() + (random() % 200) * 0.05 - 5, y = coordinate() + (random() % 200) * 0.05 - 5;
+            const KesIronPtr iron = random() % 2 ? KesIronPtr(KesIron_Point::ironPointWithPosition({x, y}, pick({63, 1, 2, 3, 12})))
+                                                 : KesIronPtr(KesIron_Rect::ironRectWithRect(cg::Rect(x, y, pick({10, -6, 0.5}), pick({5, 20}))));
+            SCOPED_TRACE(testing::Message() << "run " << run << " step " << step << " " << KesDescribe(iron).toStdString());
+            Snap got;
+            f->getMagnetizedOffset(&got.offset, &got.interfaces, iron, settings, snap);
+            const Snap literal = literalSnap(*f, iron, settings, snap);
+            EXPECT_EQ(bits(got.offset.x), bits(literal.offset.x));
+            EXPECT_EQ(bits(got.offset.y), bits(literal.offset.y));
+            const std::vector<KesInterfacePtr> want = withoutRepeatedCrossings(literal.interfaces, *f);
+            merged += literal.interfaces.size() - want.size();
+            ASSERT_EQ(got.interfaces.size(), want.size());
+            for (std::size_t i = 0; i < want.size(); ++i) expectSameInterface(got.interfaces[i], want[i], *f);
+        }
+    }
+    // The fields were full enough that repeated crossings were met.
+    EXPECT_GT(merged, 0u);
 }

@@ -66,9 +66,10 @@ KesFillPtr fillOf(const KesColorPtr &color, bool visible = true)
 }
 KesStrokePtr strokeOf(const KesColorPtr &color, double width)
 {
-    return KesStroke::strokeWithPaint(KesPaintColor::paintColorWithColor(color, QStringLiteral("stroke_")), nullptr, KesNumber::numberWithValue(width),
-                                      KesNumber::numberWithValue(10), KesStrokePlacement_Inside, KesStrokeJoin_Miter, KesStrokeCap_Butt, true,
-                                      QStringLiteral("stroke_"));
+    return KesStroke::strokeWithPaint({.paint = KesPaintColor::paintColorWithColor(color, QStringLiteral("stroke_")),
+                                       .width = KesNumber::numberWithValue(width),
+                                       .miterLimit = KesNumber::numberWithValue(10),
+                                       .isVisible = true});
 }
 
 std::unique_ptr<cg::Context> draw(const Layer &layer, double dimension = 16)

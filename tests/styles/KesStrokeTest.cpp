@@ -129,7 +129,8 @@ TEST(KesStroke, DefaultsAndAttributes)
     EXPECT_EQ(round->join(), KesStrokeJoin_Round);
     EXPECT_EQ(round->paint().get(), stroke->paint().get());
     EXPECT_EQ(round->width().get(), stroke->width().get());
-    EXPECT_KES_ASSERTION(KesStroke::strokeWithPaint(stroke->paint(), nullptr, num(1), num(1), 0, 0, 0, true, "fill_"), "KesAttributeStrokePrefix");
+    EXPECT_KES_ASSERTION(KesStroke::strokeWithPaint(
+                             {.paint = stroke->paint(), .width = num(1), .miterLimit = num(1), .isVisible = true, .attributePrefix = "fill_"}), "KesAttributeStrokePrefix");
 
     KesValidator validator;
     validator.validateChild(dashed);

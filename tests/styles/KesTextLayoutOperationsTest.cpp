@@ -14,9 +14,15 @@ namespace {
 
 KesTextPtr text(const QString &string, const QString &font, double size, bool wrapped, long vertical, long truncation)
 {
-    return KesText::textWithString(KesString::stringWithValue(string), KesString::stringWithValue(font), KesNumber::numberWithValue(size),
-                                   KesNumber::numberWithValue(0), KesNumber::numberWithValue(0), wrapped, KesTextHorizontalAlignmentMode_Left,
-                                   vertical, truncation);
+    return KesText::textWithString({.string = KesString::stringWithValue(string),
+                                    .fontName = KesString::stringWithValue(font),
+                                    .fontSize = KesNumber::numberWithValue(size),
+                                    .characterSpacing = KesNumber::numberWithValue(0),
+                                    .lineSpacing = KesNumber::numberWithValue(0),
+                                    .isWrapped = wrapped,
+                                    .horizontalAlignmentMode = KesTextHorizontalAlignmentMode_Left,
+                                    .verticalAlignmentMode = vertical,
+                                    .truncationMode = truncation});
 }
 
 cg::Rect boundsOf(const std::vector<cg::PathRef> &paths)

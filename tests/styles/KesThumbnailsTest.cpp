@@ -44,8 +44,10 @@ TEST(KesThumbnails, PaintsFillTheOutline)
 TEST(KesThumbnails, StrokesOutlineAtWidthOne)
 {
     auto context = cg::Context::createBitmap(16, 16);
-    const auto stroke = KesStroke::strokeWithPaint(colour(KesColor::blue()), nullptr, KesNumber::numberWithValue(6), KesNumber::numberWithValue(10),
-                                                   KesStrokePlacement_Inside, 0, 0, true, QStringLiteral("stroke_"));
+    const auto stroke = KesStroke::strokeWithPaint({.paint = colour(KesColor::blue()),
+                                                    .width = KesNumber::numberWithValue(6),
+                                                    .miterLimit = KesNumber::numberWithValue(10),
+                                                    .isVisible = true});
     stroke->drawThumbnailWithPath(*square(2.5, 2.5, 11), *context, nullptr);
     EXPECT_GT(context->pixelAt(2, 8).a, 0.4);  // on the edge, whatever the stroke's own width and placement
     EXPECT_NEAR(context->pixelAt(5, 8).a, 0, 0.01);
