@@ -4,6 +4,7 @@
 // navigators and the add-event state adopt these; the settings never build
 // any of them, they only carry them from one model to the next.
 
+#include "animation/KesTimeInterval.h"
 #include "foundation/KesRedovovID.h"
 #include "platform/core/KesObject.h"
 
@@ -37,14 +38,21 @@ public:
     virtual const KesObject *parentScene() const = 0;
 };
 
+// One scene of a model: the scene object, its name, logical identity and root layer.
+struct KesSettingsScene {
+    KesObjectPtr scene;
+    QString name;
+    KesRedovovIDPtr sceneID;
+    std::shared_ptr<const KesLayer> rootLayer;
+    bool canBeUsedAsSymbol = false;
+};
+
 class KesSettingsModel : public KesObject {
 public:
     // The model itself, for those who take the model class.
     virtual const KesModel *asModel() const = 0;
-    // The scenes' names and logical identities, in scene order.
-    virtual std::vector<QString> sceneNames() const = 0;
-    virtual std::vector<KesRedovovIDPtr> sceneIDs() const = 0;
-    virtual bool hasSceneWithID(const KesRedovovID &sceneID) const = 0;
+    // The scenes in scene order.
+    virtual std::vector<KesSettingsScene> settingsScenes() const = 0;
     // The logical identities of the selected scenes, in selection order.
     virtual std::vector<KesRedovovIDPtr> selectedSceneIDs() const = 0;
     // From the edited scene's root layer down the chain of edited sublayers
@@ -54,6 +62,12 @@ public:
     virtual std::vector<KesRedovovIDPtr> allLayerIDs() const = 0;
     // Whether a transition is selected (its navigator answers something).
     virtual bool hasSelectedTransition() const = 0;
+    // The span of the scene's animations (a scene of this model).
+    virtual KesTimeInterval animationTimeIntervalOfScene(const KesObject &scene) const = 0;
+
+    std::vector<QString> sceneNames() const;
+    std::vector<KesRedovovIDPtr> sceneIDs() const;
+    bool hasSceneWithID(const KesRedovovID &sceneID) const;
 };
 
 // The state of a drag that connects a new event.

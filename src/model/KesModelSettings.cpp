@@ -51,6 +51,25 @@ const KesRedovovID *editedTextLayerID(const KesModelSettings &settings)
 
 } // namespace
 
+std::vector<QString> KesSettingsModel::sceneNames() const
+{
+    std::vector<QString> names;
+    for (const KesSettingsScene &scene : settingsScenes()) names.push_back(scene.name);
+    return names;
+}
+std::vector<KesRedovovIDPtr> KesSettingsModel::sceneIDs() const
+{
+    std::vector<KesRedovovIDPtr> ids;
+    for (const KesSettingsScene &scene : settingsScenes()) ids.push_back(scene.sceneID);
+    return ids;
+}
+bool KesSettingsModel::hasSceneWithID(const KesRedovovID &sceneID) const
+{
+    for (const KesSettingsScene &scene : settingsScenes())
+        if (scene.sceneID && scene.sceneID->isEqual(&sceneID)) return true;
+    return false;
+}
+
 KesModelSettings::KesModelSettings(Parts parts) : m_parts(std::move(parts))
 {
     m_parts.timesForScenes = copied(m_parts.timesForScenes);

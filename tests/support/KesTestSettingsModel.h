@@ -59,6 +59,7 @@ public:
         std::shared_ptr<const KesTestScene> scene;
         KesRedovovIDPtr sceneID;
         KesLayerPtr rootLayer;
+        bool canBeUsedAsSymbol = true;
     };
     std::vector<Scene> scenes;
     std::vector<KesRedovovIDPtr> selected;
@@ -66,13 +67,14 @@ public:
     std::map<QString, KesSettingsLayerNavigatorPtr> navigators;
     KesSettingsLayerNavigatorPtr deepestEdited;
     bool selectedTransition = false;
+    KesTimeInterval animationInterval{0, 1};
 
     static std::shared_ptr<KesTestSettingsModel> make() { return std::make_shared<KesTestSettingsModel>(); }
 
     // Adds a scene with a root layer and makes navigators for its whole tree.
     const Scene &addScene(const QString &name, const KesLayerPtr &rootLayer, const KesRedovovIDPtr &sceneID = KesRedovovID::random())
     {
-        scenes.push_back({std::make_shared<const KesTestScene>(name), sceneID, rootLayer});
+        scenes.push_back({std::make_shared<const KesTestScene>(name), sceneID, rootLayer, true});
         navigate(rootLayer, nullptr, scenes.back().scene.get());
         return scenes.back();
     }
@@ -83,23 +85,11 @@ public:
     }
 
     const KesModel *asModel() const override { return nullptr; }
-    std::vector<QString> sceneNames() const override
+    std::vector<KesSettingsScene> settingsScenes() const override
     {
-        std::vector<QString> names;
-        for (const Scene &s : scenes) names.push_back(s.scene->name());
-        return names;
-    }
-    std::vector<KesRedovovIDPtr> sceneIDs() const override
-    {
-        std::vector<KesRedovovIDPtr> ids;
-        for (const Scene &s : scenes) ids.push_back(s.sceneID);
-        return ids;
-    }
-    bool hasSceneWithID(const KesRedovovID &sceneID) const override
-    {
-        for (const Scene &s : scenes)
-            if (s.sceneID->isEqual(&sceneID)) return true;
-        return false;
+        std::vector<KesSettingsScene> entries;
+        for (const Scene &s : scenes) entries.push_back({s.scene, s.scene->name(), s.sceneID, s.rootLayer, s.canBeUsedAsSymbol});
+        return entries;
     }
     std::vector<KesRedovovIDPtr> selectedSceneIDs() const override { return selected; }
     KesSettingsLayerNavigatorPtr navigatorToDeepestEditedLayer() const override { return deepestEdited; }
@@ -110,6 +100,7 @@ public:
         return ids;
     }
     bool hasSelectedTransition() const override { return selectedTransition; }
+    KesTimeInterval animationTimeIntervalOfScene(const KesObject &) const override { return animationInterval; }
 
 private:
     void navigate(const KesLayerPtr &layer, const KesSettingsLayerNavigatorPtr &parent, const KesObject *scene)
