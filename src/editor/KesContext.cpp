@@ -9,6 +9,7 @@
 #include "platform/core/NSScalars.h"
 #include "values/KesValueProvider.h"
 
+#include <algorithm>
 #include <cmath>
 
 KesContext::KesContext(Key, KesSettingsModelPtr model, KesModelSettingsPtr settings, KesInterfaceArray interfaces, KesContextOverridePtr override,
@@ -184,6 +185,50 @@ bool KesContext::isSceneLocallySymbolicatedForName(const QString &sceneName) con
 {
     KesContextPtr base;
     return getSymbolScene(nullptr, &base, sceneName, nullptr) && base.get() == this;
+}
+
+KesSize2D KesContext::symbolNativeSizeForSceneName(const QString &sceneName) const
+{
+    KesSettingsScene scene;
+    if (!getSymbolScene(&scene, nullptr, sceneName, nullptr)) return {std::nan(""), std::nan("")};
+    return scene.sizeWithoutContext;
+}
+
+bool KesContext::isSymbolRecursiveForLayer(const KesLayer &layer) const
+{
+    if (!layer.symbol() || !isValidForLayer(static_cast<const KesObject *>(static_cast<const KesLanguageLayer *>(&layer)))) return false;
+    const std::optional<QString> name = layer.symbol()->sceneName();
+    KesSettingsScene shown;
+    if (!name || !getSymbolScene(&shown, nullptr, *name, nullptr)) return false;
+    if (!shown.scene || !m_cache->hasScene(shown.scene.get())) return false;
+    for (const KesObjectPtr &affected : m_cache->scenesTransitivelyAffectedByScene(m_cache->sceneForLayer(&layer)))
+        if (affected == shown.scene) return true;
+    return false;
+}
+
+bool KesContext::isSceneUsedAsSymbol(const KesObject *scene) const
+{
+    return m_cache->sceneEntry(scene) && !m_cache->scenesTransitivelyAffectedByScene(scene).empty();
+}
+
+std::vector<KesObjectPtr> KesContext::scenesAffectedBySymbolicatedScene(const KesObject *scene) const
+{
+    if (!m_cache->sceneEntry(scene)) return {};
+    return m_cache->scenesTransitivelyAffectedByScene(scene);
+}
+
+std::vector<KesObjectPtr> KesContext::scenesEligibleForSymbolicationFromScene(const KesObject *scene) const
+{
+    if (!m_cache->sceneEntry(scene)) return {};
+    std::vector<KesObjectPtr> excluded = m_cache->scenesTransitivelyConnectedWithScene(scene);
+    for (const KesObjectPtr &affected : m_cache->scenesTransitivelyAffectedByScene(scene)) excluded.push_back(affected);
+    std::vector<KesObjectPtr> eligible;
+    for (const KesSettingsScene &candidate : m_cache->scenes()) {
+        if (!candidate.canBeUsedAsSymbol) continue;
+        if (std::find(excluded.begin(), excluded.end(), candidate.scene) != excluded.end()) continue;
+        eligible.push_back(candidate.scene);
+    }
+    return eligible;
 }
 
 QString KesContext::description() const

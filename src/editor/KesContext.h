@@ -117,6 +117,17 @@ public:
     double symbolSceneTimeForLayer(const KesLayer &layer) const;
     bool hasSymbolicableSceneForName(const QString &sceneName) const;
     bool isSceneLocallySymbolicatedForName(const QString &sceneName) const;
+    // The supplied scene's own size; NaN by NaN when none is supplied.
+    KesSize2D symbolNativeSizeForSceneName(const QString &sceneName) const;
+    // YES when the scene the layer's symbol shows already depends on the
+    // scene that holds the layer.
+    bool isSymbolRecursiveForLayer(const KesLayer &layer) const;
+    // Scenes of another model answer NO and empty collections.
+    bool isSceneUsedAsSymbol(const KesObject *scene) const;
+    std::vector<KesObjectPtr> scenesAffectedBySymbolicatedScene(const KesObject *scene) const;
+    // The model's scenes that may become symbols shown in the scene: not of
+    // its transition group, not depending on it, usable as symbols.
+    std::vector<KesObjectPtr> scenesEligibleForSymbolicationFromScene(const KesObject *scene) const;
 
     QString className() const override { return QStringLiteral("KesContext"); }
     QString description() const override;

@@ -5,8 +5,11 @@
 #include "geometry/KesAxisLayout.h"
 #include "geometry/KesGeometry.h"
 #include "model/KesLayer.h"
+#include "model/KesSymbol.h"
 #include "platform/core/KesAssert.h"
 #include "values/KesValueProvider.h"
+
+#include <algorithm>
 
 KesContextCachePtr KesContextCache::emptyCache() { return std::make_shared<const KesContextCache>(); }
 
@@ -17,6 +20,7 @@ void KesContextCache::updateFromContext(const KesContext &, const KesContext &ne
     setter(cache);
     if (const KesSettingsModelPtr &model = newContext.model()) {
         for (const KesSettingsScene &scene : model->settingsScenes()) cache->addScene(scene);
+        cache->addSymbolDependencies();
     }
     cache->m_building = false;
 }
@@ -132,4 +136,58 @@ const KesSettingsScene *KesContextCache::sceneEntry(const KesObject *scene) cons
 {
     const auto it = m_sceneIndexes.find(scene);
     return it == m_sceneIndexes.end() ? nullptr : &m_scenes[it->second];
+}
+
+void KesContextCache::addSymbolDependencies()
+{
+    for (std::size_t holder = 0; holder < m_scenes.size(); ++holder) {
+        for (const KesLayerPtr &layer : m_layersForScenes[m_scenes[holder].scene.get()]) {
+            if (!layer->symbol()) continue;
+            const std::optional<QString> name = layer->symbol()->sceneName();
+            const KesSettingsScene *shown = name ? symbolSceneForName(*name) : nullptr;
+            if (!shown) continue;
+            std::vector<std::size_t> &affected = m_scenesDirectlyAffected[shown->scene.get()];
+            if (std::find(affected.begin(), affected.end(), holder) == affected.end()) affected.push_back(holder);
+        }
+    }
+    // The closure, walked from each scene over the direct edges (a scene
+    // that shows itself through a loop of symbols is among its own).
+    for (const KesSettingsScene &scene : m_scenes) {
+        std::vector<bool> reached(m_scenes.size(), false);
+        std::vector<const KesObject *> stack{scene.scene.get()};
+        while (!stack.empty()) {
+            const KesObject *current = stack.back();
+            stack.pop_back();
+            const auto it = m_scenesDirectlyAffected.find(current);
+            if (it == m_scenesDirectlyAffected.end()) continue;
+            for (std::size_t index : it->second) {
+                if (reached[index]) continue;
+                reached[index] = true;
+                stack.push_back(m_scenes[index].scene.get());
+            }
+        }
+        std::vector<std::size_t> &closure = m_scenesTransitivelyAffected[scene.scene.get()];
+        for (std::size_t i = 0; i < reached.size(); ++i)
+            if (reached[i]) closure.push_back(i);
+    }
+}
+
+std::vector<KesObjectPtr> KesContextCache::scenesTransitivelyAffectedByScene(const KesObject *scene) const
+{
+    KES_ASSERT(m_sceneIndexes.count(scene) > 0, "This context doesn’t have scene: %@", scene);
+    std::vector<KesObjectPtr> scenes;
+    const auto it = m_scenesTransitivelyAffected.find(scene);
+    if (it != m_scenesTransitivelyAffected.end())
+        for (std::size_t index : it->second) scenes.push_back(m_scenes[index].scene);
+    return scenes;
+}
+
+std::vector<KesObjectPtr> KesContextCache::scenesTransitivelyConnectedWithScene(const KesObject *scene) const
+{
+    const auto it = m_sceneIndexes.find(scene);
+    KES_ASSERT(it != m_sceneIndexes.end(), "This context doesn’t have scene: %@", scene);
+    std::vector<KesObjectPtr> scenes;
+    for (const KesSettingsScene &other : m_scenes)
+        if (other.transitionGroup == m_scenes[it->second].transitionGroup) scenes.push_back(other.scene);
+    return scenes;
 }

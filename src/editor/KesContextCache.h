@@ -59,11 +59,19 @@ public:
     const KesSettingsScene *symbolSceneForName(const QString &name) const;
     // The entry of a scene of the model, nil when the cache lacks it.
     const KesSettingsScene *sceneEntry(const KesObject *scene) const;
+    // The model's scenes in model order.
+    const std::vector<KesSettingsScene> &scenes() const { return m_scenes; }
+    // Every scene whose look depends on the scene through a chain of symbol
+    // layers, in model order; asserts that the cache has the scene.
+    std::vector<KesObjectPtr> scenesTransitivelyAffectedByScene(const KesObject *scene) const;
+    // The scenes of the scene's transition group, itself included.
+    std::vector<KesObjectPtr> scenesTransitivelyConnectedWithScene(const KesObject *scene) const;
 
     QString className() const override { return QStringLiteral("KesContextCache"); }
 
 private:
     void addScene(const KesSettingsScene &scene);
+    void addSymbolDependencies();
     void addLayer(const KesLayerPtr &layer, const KesObjectPtr &parent, const KesObject *scene, std::vector<KesLayerPtr> &sceneLayers);
 
     struct LayerEntry {
@@ -78,5 +86,8 @@ private:
     std::unordered_map<const KesAxisLayout *, const KesLayer *> m_layersForAxisLayouts;
     std::unordered_map<const KesValueProvider *, const KesObject *> m_scenesForProviders;
     QHash<QString, KesLayerPtr> m_layersByRedovovID;
+    // Scene → scenes holding a symbol layer that shows it, and the closure.
+    std::unordered_map<const KesObject *, std::vector<std::size_t>> m_scenesDirectlyAffected;
+    std::unordered_map<const KesObject *, std::vector<std::size_t>> m_scenesTransitivelyAffected;
     bool m_building = false;
 };

@@ -5,9 +5,11 @@
 // any of them, they only carry them from one model to the next.
 
 #include "animation/KesTimeInterval.h"
+#include "foundation/KesGeometry2D.h"
 #include "foundation/KesRedovovID.h"
 #include "platform/core/KesObject.h"
 
+#include <limits>
 #include <vector>
 
 class KesLayer;
@@ -38,13 +40,17 @@ public:
     virtual const KesObject *parentScene() const = 0;
 };
 
-// One scene of a model: the scene object, its name, logical identity and root layer.
+// One scene of a model: the scene object, its name, logical identity, root
+// layer, whether symbols may show it, its own size, and its transition group
+// (scenes of one group share the number).
 struct KesSettingsScene {
     KesObjectPtr scene;
     QString name;
     KesRedovovIDPtr sceneID;
     std::shared_ptr<const KesLayer> rootLayer;
     bool canBeUsedAsSymbol = false;
+    KesSize2D sizeWithoutContext{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+    std::size_t transitionGroup = 0;
 };
 
 class KesSettingsModel : public KesObject {

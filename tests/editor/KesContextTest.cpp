@@ -1,6 +1,9 @@
 #include "KesTestSettingsModel.h"
 #include "KesTestSupport.h"
 #include "editor/KesContext.h"
+#include "model/KesSymbol.h"
+
+#include <cmath>
 
 #include <gtest/gtest.h>
 
@@ -205,4 +208,74 @@ TEST_F(ContextFixture, SuppliesSymbolScenesFromItsModelOrItsProvider)
     EXPECT_TRUE(context->isEqualToSymbolProvider(context->clone().get()));
     EXPECT_FALSE(context->isEqualToSymbolProvider(provided.get()));
     EXPECT_FALSE(context->shouldRespectBaseContextTime());
+}
+
+namespace {
+
+KesLayerPtr symbolShowing(const char *name, const char *sceneName)
+{
+    const KesSymbolPtr symbol = KesSymbol::symbolWithSceneReference(
+        KesSymbolSceneReference::symbolSceneReferenceWithSceneName(QString::fromUtf8(sceneName)), KesSymbolContentMode_AspectFit, {}, {});
+    return layer(KesLayerKind_Symbol, name)->replacingSymbol(symbol);
+}
+
+} // namespace
+
+// Scene Card is shown in List, List in Screen; Start and Screen are one
+// transition group; Hidden cannot be used as a symbol.
+TEST(KesContextSymbols, FollowTheChainsOfSymbolLayers)
+{
+    const auto model = KesTestSettingsModel::make();
+    const KesLayerPtr listInScreen = symbolShowing("List", "List");
+    const KesLayerPtr screenInCard = symbolShowing("Back", "Screen");
+    model->addScene("Card", layer(KesLayerKind_Group, "root"));
+    model->addScene("List", layer(KesLayerKind_Group, "root", {symbolShowing("Card", "Card")}));
+    model->addScene("Screen", layer(KesLayerKind_Group, "root", {listInScreen}));
+    model->addScene("Start", layer(KesLayerKind_Group, "root"));
+    model->addScene("Hidden", layer(KesLayerKind_Group, "root"));
+    model->scenes[3].transitionGroup = model->scenes[2].transitionGroup;
+    model->scenes[4].canBeUsedAsSymbol = false;
+    model->scenes[0].size = {30, 40};
+    const KesContextPtr context = KesContext::emptyContext()->replacingModel(model);
+    const auto scene = [&](std::size_t i) { return model->scenes[i].scene; };
+
+    EXPECT_EQ(context->scenesAffectedBySymbolicatedScene(scene(0).get()), (std::vector<KesObjectPtr>{scene(1), scene(2)}));
+    EXPECT_TRUE(context->isSceneUsedAsSymbol(scene(1).get()));
+    EXPECT_FALSE(context->isSceneUsedAsSymbol(scene(2).get()));
+    EXPECT_EQ(context->scenesEligibleForSymbolicationFromScene(scene(0).get()), (std::vector<KesObjectPtr>{scene(3)}))
+        << "Card's dependants, itself and unusable scenes are left out";
+    EXPECT_EQ(context->scenesEligibleForSymbolicationFromScene(scene(2).get()), (std::vector<KesObjectPtr>{scene(0), scene(1)}))
+        << "Start shares Screen's transition group";
+    const auto stranger = std::make_shared<const KesTestScene>("Card");
+    EXPECT_FALSE(context->isSceneUsedAsSymbol(stranger.get()));
+    EXPECT_TRUE(context->scenesEligibleForSymbolicationFromScene(stranger.get()).empty());
+    EXPECT_TRUE(context->scenesAffectedBySymbolicatedScene(stranger.get()).empty());
+
+    EXPECT_EQ(context->symbolNativeSizeForSceneName("Card").width, 30);
+    EXPECT_TRUE(std::isnan(context->symbolNativeSizeForSceneName("Hidden").width));
+    EXPECT_TRUE(std::isnan(context->symbolNativeSizeForSceneName("Nowhere").height));
+
+    EXPECT_FALSE(context->isSymbolRecursiveForLayer(*listInScreen));
+    // Screen shown inside Card, which Screen already shows through List.
+    const auto looped = KesTestSettingsModel::make();
+    looped->addScene("Card", layer(KesLayerKind_Group, "root", {screenInCard}));
+    looped->addScene("List", layer(KesLayerKind_Group, "root", {symbolShowing("Card", "Card")}));
+    looped->addScene("Screen", layer(KesLayerKind_Group, "root", {listInScreen}));
+    const KesContextPtr loop = KesContext::emptyContext()->replacingModel(looped);
+    EXPECT_TRUE(loop->isSymbolRecursiveForLayer(*screenInCard));
+    EXPECT_FALSE(context->isSymbolRecursiveForLayer(*screenInCard)) << "a layer of another model";
+}
+
+TEST(KesContextSymbols, SymbolTimeFollowsTheHoldingSceneUnlessSwitchedOff)
+{
+    const auto model = KesTestSettingsModel::make();
+    const KesLayerPtr symbol = symbolShowing("Card", "Card");
+    model->addScene("Card", layer(KesLayerKind_Group, "root"));
+    model->addScene("List", layer(KesLayerKind_Group, "root", {symbol}));
+    const KesContextPtr context = KesContext::emptyContext()->replacingModel(model, KesModelSettings::modelSettings()->replacingTime(2.5, "List"), {});
+    EXPECT_EQ(context->symbolSceneTimeForLayer(*symbol), 2.5);
+    EXPECT_EQ(context->replacingSettings(context->settings()->replacingAllowsSymbolAnimations(false))->symbolSceneTimeForLayer(*symbol), 0);
+    const auto provider = std::make_shared<const OneSceneProvider>();
+    const KesContextPtr provided = context->replacingModel(model, context->settings(), {}, nullptr, provider);
+    EXPECT_TRUE(std::isnan(provided->symbolSceneTimeForLayer(*symbol))) << "the supplier keeps its base context's time";
 }

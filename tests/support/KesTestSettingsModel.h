@@ -60,6 +60,8 @@ public:
         KesRedovovIDPtr sceneID;
         KesLayerPtr rootLayer;
         bool canBeUsedAsSymbol = true;
+        KesSize2D size{100, 50};
+        std::size_t transitionGroup = 0;
     };
     std::vector<Scene> scenes;
     std::vector<KesRedovovIDPtr> selected;
@@ -74,7 +76,7 @@ public:
     // Adds a scene with a root layer and makes navigators for its whole tree.
     const Scene &addScene(const QString &name, const KesLayerPtr &rootLayer, const KesRedovovIDPtr &sceneID = KesRedovovID::random())
     {
-        scenes.push_back({std::make_shared<const KesTestScene>(name), sceneID, rootLayer, true});
+        scenes.push_back({std::make_shared<const KesTestScene>(name), sceneID, rootLayer, true, {100, 50}, scenes.size()});
         navigate(rootLayer, nullptr, scenes.back().scene.get());
         return scenes.back();
     }
@@ -88,7 +90,7 @@ public:
     std::vector<KesSettingsScene> settingsScenes() const override
     {
         std::vector<KesSettingsScene> entries;
-        for (const Scene &s : scenes) entries.push_back({s.scene, s.scene->name(), s.sceneID, s.rootLayer, s.canBeUsedAsSymbol});
+        for (const Scene &s : scenes) entries.push_back({s.scene, s.scene->name(), s.sceneID, s.rootLayer, s.canBeUsedAsSymbol, s.size, s.transitionGroup});
         return entries;
     }
     std::vector<KesRedovovIDPtr> selectedSceneIDs() const override { return selected; }
