@@ -1,0 +1,106 @@
+#include "KesTestProcessing.h"
+#include "KesTestSupport.h"
+
+#include "editor/KesCommandRegistry.h"
+#include "editor/KesSingleEventStream.h"
+#include "editor/KesSystemEvent.h"
+
+#include <QtCore/QSet>
+#include <algorithm>
+
+namespace {
+
+// A command class that accepts every stream; it never joins the application.
+class KesAction_SelectLayer final : public KesAction {
+public:
+    static QString className() { return QStringLiteral("KesAction_SelectLayer"); }
+    static bool canExecuteEventStream(const KesSystemEventStreamPtr &, const KesContext *, KesActionDelegate &) { return true; }
+    static KesSystemEventStreamPtr executeEventStream(const KesSystemEventStreamPtr &, const KesContext *, KesActionDelegate &) { return nullptr; }
+};
+
+// A class that joins this program's command classes through the macro; its
+// name is not a command class's, so the registry and the check pass it by.
+class KesTestJoinedCommand final : public KesAction {
+public:
+    static QString className() { return QStringLiteral("KesTestJoinedCommand"); }
+    static bool canExecuteEventStream(const KesSystemEventStreamPtr &, const KesContext *, KesActionDelegate &) { return false; }
+    static KesSystemEventStreamPtr executeEventStream(const KesSystemEventStreamPtr &s, const KesContext *, KesActionDelegate &) { return s; }
+};
+KES_ACTION_CLASS(KesTestJoinedCommand);
+
+KesActionClass makeClass(const char *name)
+{
+    return KesActionClass(QString::fromLatin1(name), [](auto &&...) { return true; }, [](auto &&...) { return KesSystemEventStreamPtr(); });
+}
+
+} // namespace
+
+TEST(KesCommandRegistry, HoldsItsEntriesInOrderWithOneClassTwice)
+{
+    const KesActionClassList &registry = KesCommandRegistry::actionClasses();
+    ASSERT_EQ(registry.size(), 169u);
+    EXPECT_EQ(&KesCommandRegistry::actionClasses(), &registry); // made once
+    const std::pair<std::size_t, const char *> positions[] = {
+        {1, "KesAction_StopEditingLayerText"}, {2, "KesAction_RefreshDefaultCursor"}, {4, "KesAction_RefreshHovers"},
+        {73, "KesAction_SelectLayer"},         {138, "KesAction_ChangeTool"},         {156, "KesAction_RepositoryFocusWithCommand"},
+        {167, "KesAction_ResetSymbolWithCommand"}, {168, "KesAction_ClosePopovers"},  {169, "KesAction_RefreshHovers"},
+    };
+    for (const auto &[position, name] : positions) EXPECT_EQ(registry[position - 1]->className(), QString::fromLatin1(name)) << position;
+    EXPECT_EQ(registry[3], registry[168]);
+    const QSet<const KesActionClass *> distinct(registry.begin(), registry.end());
+    EXPECT_EQ(distinct.size(), 168);
+    QSet<QString> names;
+    for (const char *name : KesCommandRegistry::entryNames()) names.insert(QString::fromLatin1(name));
+    EXPECT_EQ(names.size(), 168);
+}
+
+TEST(KesCommandRegistry, EntriesNotBuiltYetAcceptNoStream)
+{
+    // No class of a registry name has joined this program, so every entry is a stand-in.
+    const auto bridge = KesTestContextBridge::make(KesTestProcessingContext::make(KesTestModel(1)));
+    const KesSystemEventStreamPtr streams[] = {
+        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(150)),
+        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithType(KesSystemEventType_PointerDown, nullptr, nullptr)),
+    };
+    for (const KesActionClass *entry : KesCommandRegistry::actionClasses()) {
+        EXPECT_TRUE(KesCommandRegistry::isStandIn(entry)) << entry->className().toStdString();
+        for (const auto &stream : streams) EXPECT_FALSE(entry->canExecuteEventStream(stream, nullptr, *bridge->processor));
+    }
+}
+
+TEST(KesCommandRegistry, ABuiltClassTakesEveryEntryOfItsName)
+{
+    const KesActionClass &selectLayer = KesActionClassOf<KesAction_SelectLayer>();
+    const KesActionClass &hovers = makeClass("KesAction_RefreshHovers");
+    const KesActionClassList registry =
+        KesCommandRegistry::actionClassesForNames({"KesAction_RefreshHovers", "KesAction_SelectLayer", "KesAction_ClosePopovers", "KesAction_RefreshHovers"},
+                                                  {&selectLayer, &hovers});
+    EXPECT_EQ(registry, (KesActionClassList{&hovers, &selectLayer, registry[2], &hovers}));
+    EXPECT_FALSE(KesCommandRegistry::isStandIn(registry[1]));
+    // The stand-in is the application registry's one of that name.
+    EXPECT_EQ(registry[2], KesCommandRegistry::actionClasses()[167]);
+    EXPECT_TRUE(KesCommandRegistry::isStandIn(registry[2]));
+}
+
+TEST(KesCommandRegistry, TheCheckFindsEveryCommandClassLeftOutOfTheRegistry)
+{
+    const KesActionClass &listed = KesActionClassOf<KesAction_SelectLayer>();
+    const KesActionClass &forgotten = makeClass("KesAction_Forgotten");
+    const KesActionClass &helper = makeClass("HelperCommand"); // not a command class by its name
+    const KesActionClassList registry = KesCommandRegistry::actionClassesForNames({"KesAction_SelectLayer"}, {&listed});
+    KesCommandRegistry::verifyClassesAreRegistered({&listed, &helper}, registry);
+    EXPECT_KES_ASSERTION(KesCommandRegistry::verifyClassesAreRegistered({&listed, &forgotten, &helper}, registry),
+                         "LOL you forgot to add KesAction_Forgotten to the list of processed KesActions");
+    // This program's own classes: none forgotten.
+    KesCommandRegistry::verifyAllKesActionClassesAreRegistered();
+}
+
+TEST(KesCommandRegistry, ClassesJoinOnlyBeforeTheRegistryIsMade)
+{
+    KesCommandRegistry::actionClasses();
+    const KesActionClass &late = makeClass("KesAction_Late");
+    EXPECT_KES_ASSERTION(KesCommandRegistry::addApplicationClass(late), "Command class KesAction_Late joined after the registry was made");
+    const KesActionClassList joined = KesCommandRegistry::applicationClasses();
+    EXPECT_EQ(std::count(joined.begin(), joined.end(), &late), 0);
+    EXPECT_EQ(std::count(joined.begin(), joined.end(), &KesActionClassOf<KesTestJoinedCommand>()), 1);
+}
