@@ -179,6 +179,20 @@ double KesContext::symbolSceneTimeForLayer(const KesLayer &layer) const
     return scene ? m_settings->timeForSceneName(scene->name) : 0;
 }
 
+double KesContext::symbolAnimationEndTimeForLayer(const KesLayer &layer) const
+{
+    if (!m_settings->allowsSymbolAnimations() || !layer.symbol()) return 0;
+    const std::optional<QString> name = layer.symbol()->sceneName();
+    KesSettingsScene scene;
+    KesContextPtr base;
+    if (!name || !getSymbolScene(&scene, &base, *name, layer.redovovID()) || !scene.scene) return 0;
+    // A supplier may answer a scene without a base context: the scene is then
+    // evaluated here.
+    const KesContext &in = base ? *base : *this;
+    if (!in.m_model) return 0;
+    return in.m_model->transitiveAnimationEndTimeOfScene(*scene.scene, in);
+}
+
 bool KesContext::hasSymbolicableSceneForName(const QString &sceneName) const { return getSymbolScene(nullptr, nullptr, sceneName, nullptr); }
 
 bool KesContext::isSceneLocallySymbolicatedForName(const QString &sceneName) const

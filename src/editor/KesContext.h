@@ -115,6 +115,9 @@ public:
     // when the supplier keeps the base context's time; else the time of the
     // scene that holds the layer.
     double symbolSceneTimeForLayer(const KesLayer &layer) const;
+    // 0 unless symbol animations are allowed; else when the animations of the
+    // symbol's scene end, evaluated in its base context; 0 without a scene.
+    double symbolAnimationEndTimeForLayer(const KesLayer &layer) const;
     bool hasSymbolicableSceneForName(const QString &sceneName) const;
     bool isSceneLocallySymbolicatedForName(const QString &sceneName) const;
     // The supplied scene's own size; NaN by NaN when none is supplied.

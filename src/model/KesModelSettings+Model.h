@@ -13,6 +13,7 @@
 #include <vector>
 
 class KesLayer;
+class KesLayerEvaluationContext;
 class KesModel;
 class KesSettingsModel;
 class KesSettingsNavigator;
@@ -70,6 +71,9 @@ public:
     virtual bool hasSelectedTransition() const = 0;
     // The span of the scene's animations (a scene of this model).
     virtual KesTimeInterval animationTimeIntervalOfScene(const KesObject &scene) const = 0;
+    // When the last animation of the scene and of the symbols it shows ends,
+    // evaluated in the context (one valid for the scene).
+    virtual double transitiveAnimationEndTimeOfScene(const KesObject &scene, const KesLayerEvaluationContext &context) const = 0;
 
     std::vector<QString> sceneNames() const;
     std::vector<KesRedovovIDPtr> sceneIDs() const;

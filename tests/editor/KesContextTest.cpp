@@ -279,3 +279,18 @@ TEST(KesContextSymbols, SymbolTimeFollowsTheHoldingSceneUnlessSwitchedOff)
     const KesContextPtr provided = context->replacingModel(model, context->settings(), {}, nullptr, provider);
     EXPECT_TRUE(std::isnan(provided->symbolSceneTimeForLayer(*symbol))) << "the supplier keeps its base context's time";
 }
+
+TEST(KesContextSymbols, AnimationEndTimeIsTheShownScenesInItsBaseContext)
+{
+    const auto model = KesTestSettingsModel::make();
+    const KesLayerPtr symbol = symbolShowing("Card", "Card");
+    const KesLayerPtr nowhere = symbolShowing("Gone", "Gone");
+    model->addScene("Card", layer(KesLayerKind_Group, "root"));
+    model->addScene("List", layer(KesLayerKind_Group, "root", {symbol, nowhere}));
+    model->animationEndTimes["Card"] = 1.75;
+    const KesContextPtr context = KesContext::emptyContext()->replacingModel(model);
+    EXPECT_EQ(context->symbolAnimationEndTimeForLayer(*symbol), 1.75);
+    EXPECT_EQ(model->askedContext, context.get()) << "the base context of a local symbol is the context itself";
+    EXPECT_EQ(context->symbolAnimationEndTimeForLayer(*nowhere), 0) << "no scene supplied";
+    EXPECT_EQ(context->replacingSettings(context->settings()->replacingAllowsSymbolAnimations(false))->symbolAnimationEndTimeForLayer(*symbol), 0);
+}

@@ -103,6 +103,15 @@ public:
     }
     bool hasSelectedTransition() const override { return selectedTransition; }
     KesTimeInterval animationTimeIntervalOfScene(const KesObject &) const override { return animationInterval; }
+    // The end time of each scene by name, asked in the recorded context.
+    std::map<QString, double> animationEndTimes;
+    mutable const KesLayerEvaluationContext *askedContext = nullptr;
+    double transitiveAnimationEndTimeOfScene(const KesObject &scene, const KesLayerEvaluationContext &context) const override
+    {
+        askedContext = &context;
+        const auto it = animationEndTimes.find(static_cast<const KesTestScene &>(scene).name());
+        return it == animationEndTimes.end() ? 0 : it->second;
+    }
 
 private:
     void navigate(const KesLayerPtr &layer, const KesSettingsLayerNavigatorPtr &parent, const KesObject *scene)
