@@ -156,10 +156,10 @@ ns::MutableDictionaryPtr KesAttribute::valuesFromAttributes(const std::vector<Ke
 
 QString KesAttribute::displayNameForAttributeName(const QString &name)
 {
-    if (name.startsWith(QStringLiteral("argument_"))) {
-        // The user-facing parameter name is the third "_"-separated part of an argument name.
-        const QStringList parts = name.split(QLatin1Char('_'));
-        return parts.size() > 2 ? parts[2] : QString();
+    if (name.startsWith(QLatin1String("argument_"))) {
+        // An argument shows its parameter's name: what follows the type's prefix, the
+        // first two underscores, underscores of the parameter's own kept.
+        return name.section(QLatin1Char('_'), 2);
     }
     static const std::map<QString, QString> fixed = {
         {QStringLiteral("outerShadow_shadow"), QStringLiteral("Outer Shadow")},

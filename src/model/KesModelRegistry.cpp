@@ -5,6 +5,7 @@
 #include "model/KesAnimationGroup.h"
 #include "model/KesLayer.h"
 #include "model/KesLibrary.h"
+#include "model/KesParameter.h"
 #include "model/KesSymbol.h"
 #include "paths/KesPathsRegistry.h"
 #include "styles/KesStylesRegistry.h"
@@ -23,6 +24,7 @@ void KesRegisterModelClasses()
         KesRegisterCodableClass<KesAnimationGroup>(QStringLiteral("KesAnimationGroup"));
         KesRegisterCodableClass<KesSymbolSceneReference>(QStringLiteral("KesSymbolSceneReference"));
         KesRegisterCodableClass<KesSymbol>(QStringLiteral("KesSymbol"));
+        KesRegisterCodableClass<KesParameter>(QStringLiteral("KesParameter"));
         KesRegisterCodableClass<KesLayer>(QStringLiteral("KesLayer"));
     });
 }

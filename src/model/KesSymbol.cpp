@@ -1,20 +1,30 @@
 #include "model/KesSymbol.h"
 
+#include "foundation/CGRect+KestorAdditions.h"
 #include "foundation/KesDefaultCoding.h"
 #include "foundation/KesDescription.h"
+#include "model/KesParameter.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesFormat.h"
+#include "platform/core/KesLog.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
 #include "values/KesValueProvider.h"
 
 #include <algorithm>
+#include <set>
 
 namespace {
 
 const QString kSceneName = QStringLiteral("symbolSceneName");
 const QString kContentMode = QStringLiteral("symbolContentMode");
-const QString kArgumentPrefix = QStringLiteral("argument_");
+const QLatin1String kArgumentPrefix(KesAttributeArgumentPrefix);
+
+bool isKnownContentMode(std::int64_t mode)
+{
+    return mode == KesSymbolContentMode_Center || mode == KesSymbolContentMode_AspectFit || mode == KesSymbolContentMode_AspectFill ||
+           mode == KesSymbolContentMode_Resize;
+}
 
 bool containsInstance(const std::vector<KesAttributePtr> &list, const KesAttribute *attribute)
 {
@@ -47,7 +57,7 @@ ns::ArrayPtr arrayOf(const std::vector<KesAttributePtr> &list) { return ns::Arra
 
 } // namespace
 
-QString KesSymbolContentModeGetDescription(KesSymbolContentMode mode)
+QString KesSymbolContentModeGetDescription(std::int64_t mode)
 {
     switch (mode) {
     case KesSymbolContentMode_Center: return QStringLiteral("Center");
@@ -57,6 +67,29 @@ QString KesSymbolContentModeGetDescription(KesSymbolContentMode mode)
     }
     KES_FAIL_ENUM("mode", "KesSymbolContentMode", mode);
     return QString();
+}
+
+cg::Rect KesSymbolContentModeGetRenderingRect(std::int64_t mode, cg::Size sceneSize, cg::Rect bounds)
+{
+    // The modes of the shared fitting function: 0 aspect fit, 1 aspect fill, 3 no scaling.
+    long fitting = 0;
+    switch (mode) {
+    case KesSymbolContentMode_Resize: return bounds;
+    case KesSymbolContentMode_Center: fitting = 3; break;
+    case KesSymbolContentMode_AspectFit: fitting = 0; break;
+    case KesSymbolContentMode_AspectFill: fitting = 1; break;
+    default: KES_FAIL_ENUM("contentMode", "KesSymbolContentMode", mode);
+    }
+    return KesCGRectApplyContentMode(cg::Rect(0, 0, sceneSize.width, sceneSize.height), bounds, fitting);
+}
+
+ca::Transform3D KesSymbolContentModeGetTransform(std::int64_t mode, cg::Size sceneSize, cg::Rect bounds)
+{
+    const cg::Rect r = KesSymbolContentModeGetRenderingRect(mode, sceneSize, bounds);
+    const double sx = r.size.width / sceneSize.width, sy = r.size.height / sceneSize.height;
+    return ca::Transform3D::identity()
+        .translatedBy((bounds.size.width - r.size.width) * 0.5, (bounds.size.height - r.size.height) * 0.5, 0)
+        .scaledBy(sx, sy, 1);
 }
 
 // ---- scene reference
@@ -269,6 +302,21 @@ void KesSymbol::validateUsingValidator(KesValidator &validator) const
     });
 }
 
+void KesSymbol::assertValidityInContext(const KesParameterSceneLookup &context) const
+{
+    KES_ASSERT(containsAll(m_parts.arguments, m_parts.defaultArguments), "Argument in self.defaultArguments is not present in self.arguments");
+    const QString name = sceneName().value_or(QString());
+    const KesParameterScene *scene = sceneName() ? context.sceneWithName(name) : nullptr;
+    KES_ASSERT(scene != nullptr, "Scene of name '%@' doesn't exist", name);
+    std::set<QString> argumentNames;
+    for (const KesAttributePtr &argument : m_parts.arguments) argumentNames.insert(argument->name());
+    KES_ASSERT(argumentNames.size() == m_parts.arguments.size(), "Multiple arguments with the same name");
+    std::set<QString> parameterNames;
+    for (const KesParameterPtr &parameter : scene->parameters())
+        if (std::optional<QString> argumentName = parameter->argumentNameInScene(*scene)) parameterNames.insert(std::move(*argumentName));
+    KES_ASSERT(parameterNames == argumentNames, "Attribute names of arguments and parameters do not match");
+}
+
 void KesSymbol::encodeWithCoder(KesCoder &coder) const
 {
     const KesDefaultProvider defaults = &KesSymbol::defaultValueForKey;
@@ -293,14 +341,25 @@ KesObjectPtr KesSymbol::initWithCoder(KesDecoder &decoder)
     };
     auto sceneReference = reference ? kes_cast<KesSymbolSceneReference>(reference) : KesSymbolSceneReference::emptyReference();
     if (!sceneReference) return fail(KesFormat("A symbol's scene reference must be a KesSymbolSceneReference (is class %@)", reference->className()));
+    // Placing the scene would fail on any other mode, so such a document cannot be shown.
+    if (!isKnownContentMode(contentMode))
+        return fail(KesFormat("A symbol's content mode must be 0, 2, 3 or 4 (Center, AspectFit, AspectFill or Resize), not %ld", static_cast<long>(contentMode)));
     Parts parts{.sceneReference = sceneReference, .contentMode = contentMode, .arguments = {}, .defaultArguments = {}};
     const auto attributeOf = [&](const KesObjectPtr &element) { return kes_cast<KesAttribute>(element); };
+    // Arguments whose names cannot be split into a type and a parameter name
+    // (documents of an older form) tie to no parameter: they are left out.
+    std::vector<KesAttributePtr> dropped;
     if (arguments) {
         const auto *array = dynamic_cast<const ns::Array *>(arguments.get());
         if (!array) return fail(KesFormat("A symbol's arguments must be an array (is class %@)", arguments->className()));
         for (std::size_t i = 0; i < array->count(); ++i) {
             auto argument = attributeOf(array->objectAtIndex(i));
             if (!argument || !KesIsValueProvider(argument->value())) return fail(QStringLiteral("A symbol's arguments must be attributes holding value providers"));
+            if (!KesParameter::isWellFormedArgumentName(argument->name())) {
+                KES_WARNING("Argument's name is not in the correnct format: %@. (opened an old document?) The argument is left out.", argument->name());
+                dropped.push_back(std::move(argument));
+                continue;
+            }
             parts.arguments.push_back(std::move(argument));
         }
     }
@@ -309,6 +368,7 @@ KesObjectPtr KesSymbol::initWithCoder(KesDecoder &decoder)
         if (!set) return fail(KesFormat("A symbol's default arguments must be a set (is class %@)", defaultArguments->className()));
         for (const KesObjectPtr &member : set->allObjects()) {
             auto argument = attributeOf(member);
+            if (argument && containsInstance(dropped, argument.get())) continue;
             if (!argument || !containsInstance(parts.arguments, argument.get()))
                 return fail(QStringLiteral("A symbol's default arguments must be among its arguments"));
             parts.defaultArguments.push_back(std::move(argument));
@@ -321,10 +381,10 @@ QString KesSymbol::description() const
 {
     const std::optional<QString> name = sceneName();
     const std::int64_t mode = m_parts.contentMode;
-    const bool known = mode == 0 || mode == 2 || mode == 3 || mode == 4;
+    const bool known = isKnownContentMode(mode);
     return KesDescription::descriptionOfObject(this,
                                                {ns::String::string(name.value_or(QStringLiteral("<sceneName?>"))),
-                                                ns::String::string(known ? KesSymbolContentModeGetDescription(static_cast<KesSymbolContentMode>(mode))
+                                                ns::String::string(known ? KesSymbolContentModeGetDescription(mode)
                                                                          : QStringLiteral("<contentMode?>")),
                                                 arrayOf(m_parts.arguments)},
                                                true);

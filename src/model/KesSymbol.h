@@ -10,12 +10,14 @@
 #include "foundation/KesDuplicable.h"
 #include "foundation/KesRedovovID.h"
 #include "foundation/KesValidator.h"
+#include "platform/geometry/CATransform3D.h"
 #include "styles/KesAttributeContainer.h"
 
 #include <optional>
 #include <vector>
 
 namespace ns { class Dictionary; }
+class KesParameterSceneLookup;
 
 class KesSymbolSceneReference;
 class KesSymbol;
@@ -29,8 +31,18 @@ enum KesSymbolContentMode : std::int64_t {
     KesSymbolContentMode_Resize = 4,
 };
 
-// "Center", "AspectFit", "AspectFill", "Resize"; any other mode fails the enumeration check.
-QString KesSymbolContentModeGetDescription(KesSymbolContentMode mode);
+// The functions take a mode as stored: the four values above, or any other
+// number, which fails the enumeration check.
+// "Center", "AspectFit", "AspectFill", "Resize".
+QString KesSymbolContentModeGetDescription(std::int64_t mode);
+// Where, in the symbol layer's coordinates, a scene of that size is drawn
+// inside the layer's bounds: the bounds themselves for Resize, else the
+// scene's rectangle unscaled, fitted or filled and centred. Any other mode
+// fails the enumeration check.
+cg::Rect KesSymbolContentModeGetRenderingRect(std::int64_t mode, cg::Size sceneSize, cg::Rect bounds);
+// Maps the scene's coordinates into the layer: scaled to the rendering
+// rectangle, then centred by the difference of the sizes (origins play no part).
+ca::Transform3D KesSymbolContentModeGetTransform(std::int64_t mode, cg::Size sceneSize, cg::Rect bounds);
 
 // The name of the shown scene, absent in the empty reference. Stored inline.
 class KesSymbolSceneReference final : public KesObject, public KesCodable, public KesDuplicable, public KesAttributeContainer {
@@ -106,6 +118,10 @@ public:
     KesSymbolPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const;
     // A reference, in the root namespace, to the shown scene's name.
     void validateUsingValidator(KesValidator &validator) const override;
+    // Asserts that the defaults are among the arguments, that the shown scene
+    // exists in the context's model, that no two arguments share a name, and
+    // that the argument names are exactly those of the scene's parameters.
+    void assertValidityInContext(const KesParameterSceneLookup &context) const;
 
     bool hasKesCosmosID() const override { return true; }
     void encodeWithCoder(KesCoder &coder) const override;

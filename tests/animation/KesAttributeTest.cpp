@@ -100,7 +100,8 @@ TEST(KesAttribute, FieldsLimitsAndNames)
     EXPECT_EQ(a->displayName(), QStringLiteral("Corner Radius"));
     const std::pair<const char *, const char *> names[] = {
         {"outerShadow_shadow", "Outer Shadow"}, {"characterSpacing", "Letter Spacing"}, {"canBeUsedAsSymbol", "Can Be Used as Symbol"},
-        {"vanishingPointY", "Vanishing Y"}, {"string", "Text"}, {"argument_1F2E_Title", "Title"}};
+        {"vanishingPointY", "Vanishing Y"}, {"string", "Text"}, {"argument_1F2E_Title", "Title"},
+        {"argument_number_My_Size", "My_Size"}, {"argument_number", ""}};
     for (const auto &[name, display] : names) EXPECT_EQ(KesAttribute::displayNameForAttributeName(name), QString::fromUtf8(display)) << name;
 
     const auto replaced = a->attributeByReplacingValue(kesNumber(8));

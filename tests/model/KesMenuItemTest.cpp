@@ -1,0 +1,47 @@
+#include "KesTestSupport.h"
+#include "model/KesMenuItem.h"
+#include "platform/core/NSScalars.h"
+
+#include <gtest/gtest.h>
+
+TEST(KesMenuItem, SeparatorsHaveNeitherTitleNorCommand)
+{
+    const KesMenuItemPtr separator = KesMenuItem::itemSeparator();
+    EXPECT_TRUE(separator->isSeparator());
+    EXPECT_EQ(separator->title(), std::nullopt);
+    EXPECT_EQ(separator->event(), std::nullopt);
+    // A label (a title without a command) and a command are entries, not separators.
+    const KesMenuItemPtr label = KesMenuItem::itemWithTitle(QStringLiteral("Layers"), std::nullopt, std::nullopt);
+    EXPECT_FALSE(label->isSeparator());
+    const KesMenuItemPtr item = KesMenuItem::itemWithTitle(QStringLiteral("Opacity"), QStringLiteral("tip"),
+                                                           KesMenuCommandEvent{230, ns::String::string(QStringLiteral("data"))}, 2, true,
+                                                           KesMenuItemDecoration_Header);
+    EXPECT_FALSE(item->isSeparator());
+    EXPECT_EQ(item->title(), QStringLiteral("Opacity"));
+    EXPECT_EQ(item->explanation(), QStringLiteral("tip"));
+    ASSERT_TRUE(item->event());
+    EXPECT_EQ(item->event()->command, 230);
+    EXPECT_EQ(item->indentationLevel(), 2);
+    EXPECT_TRUE(item->isChecked());
+    EXPECT_EQ(item->decoration(), KesMenuItemDecoration_Header);
+    const KesMenuItemPtr plain = KesMenuItem::itemWithTitle(QStringLiteral("Plain"), std::nullopt, KesMenuCommandEvent{10, nullptr});
+    EXPECT_EQ(plain->indentationLevel(), 0);
+    EXPECT_FALSE(plain->isChecked());
+    EXPECT_EQ(plain->decoration(), KesMenuItemDecoration_Plain);
+}
+
+TEST(KesMenuItem, SubmenusCarryTheirItemsAndOpenAndCloseCommands)
+{
+    const KesMenuItemPtr child = KesMenuItem::itemWithTitle(QStringLiteral("Child"), std::nullopt, KesMenuCommandEvent{230, nullptr});
+    const KesMenuItemSubmenuPtr submenu = KesMenuItemSubmenu::itemWithSubitems(
+        {child, KesMenuItem::itemSeparator()}, QStringLiteral("Card"), std::nullopt, std::nullopt, 0, KesMenuItemDecoration_Plain,
+        KesMenuCommandEvent{10, ns::String::string(QStringLiteral("n"))}, KesMenuCommandEvent{10, nullptr});
+    EXPECT_FALSE(submenu->isSeparator());
+    ASSERT_EQ(submenu->subitems().size(), 2u);
+    EXPECT_EQ(submenu->subitems()[0].get(), child.get());
+    EXPECT_FALSE(submenu->isChecked());
+    ASSERT_TRUE(submenu->openEvent() && submenu->closeEvent());
+    EXPECT_NE(submenu->openEvent()->data, nullptr);
+    EXPECT_EQ(submenu->closeEvent()->data, nullptr);
+    EXPECT_TRUE(submenu->description().contains(QStringLiteral("Card")));
+}
