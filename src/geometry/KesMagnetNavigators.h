@@ -66,8 +66,8 @@ public:
     virtual ~KesMagnetLayer() = default;
     virtual KesLayerKind kind() const = 0;
     virtual bool isVisible() const = 0;
-    // In set order.
-    virtual KesMagnetLayerSet selectedSublayers() const = 0;
+    // In set order. Named apart from the layer's own typed selection.
+    virtual KesMagnetLayerSet magnetSelectedSublayers() const = 0;
     virtual cg::Rect contentBoundsInContext(const KesEvaluationContext *context, double flatnessScale) const = 0;
     virtual cg::Rect selectedSublayerBoundsInContext(const KesEvaluationContext *context, double flatness) const = 0;
     // The anchor point in the parent.

@@ -185,7 +185,7 @@ Magnets KesMagnetSources::magnetsForMovingSelectionRect(const KesMagnetLayerNavi
     // An empty selection has no rectangle to give lines.
     if (!navigator || !isUsableRect(R)) return {};
     const KesMagnetLayer *layer = navigator->layer();
-    const KesMagnetLayerSet selected = layer ? layer->selectedSublayers() : KesMagnetLayerSet{};
+    const KesMagnetLayerSet selected = layer ? layer->magnetSelectedSublayers() : KesMagnetLayerSet{};
     Magnets magnets;
     if (status != KesMagnetStatus_Guide || selected.size() != 1) {
         addLine(magnets, KesLine2DRectHorizontalCenterLine(R), KesMagnetLineKind_HorizontalCenterLine, status, nullptr);

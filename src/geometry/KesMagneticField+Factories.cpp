@@ -62,7 +62,7 @@ Magnets pathPointMagnets(const LayerNavigatorPtr &navigator, bool ignoreSelected
 LayerSet selectedSublayersOf(const LayerNavigatorPtr &navigator)
 {
     const KesMagnetLayer *layer = navigator ? navigator->layer() : nullptr;
-    return layer ? layer->selectedSublayers() : LayerSet{};
+    return layer ? layer->magnetSelectedSublayers() : LayerSet{};
 }
 
 LayerSet layerOf(const LayerNavigatorPtr &navigator)

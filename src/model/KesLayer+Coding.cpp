@@ -1,8 +1,10 @@
 #include "model/KesLayer+Fields.h"
 
 #include "foundation/KesDefaultCoding.h"
+#include "geometry/KesGeometryScrollRect.h"
 #include "model/KesAnimationGroup.h"
 #include "model/KesSymbol.h"
+#include "platform/core/KesDynamicType.h"
 #include "platform/core/KesFormat.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
@@ -137,6 +139,9 @@ KesObjectPtr KesLayer::initWithCoder(KesDecoder &decoder)
     // document is refused rather than stopping the program.
     if (!parts.redovovID) return fail(QStringLiteral("A layer needs a redovovID"));
     if (!parts.geometry) return fail(KesFormat("The layer \"%@\" has no geometry", parts.name));
+    // Every question about scrolling reads a scroll layer's scrolls from its geometry.
+    if (parts.kind == KesLayerKind_Scroll && !kes_isKind<KesGeometryScrollRect>(parts.geometry.get()))
+        return fail(KesFormat("The scroll layer \"%@\" has no scroll area geometry (is class %@)", parts.name, parts.geometry->className()));
     if (const auto failure = validityFailure(parts, hasSublayers, hasSelection))
         return fail(KesFormat("The layer \"%@\" is not valid: %@", parts.name, failure->message));
     return std::make_shared<const KesLayer>(std::move(parts));

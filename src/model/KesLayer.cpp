@@ -10,6 +10,7 @@
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesFormat.h"
 #include "foundation/KesDescription.h"
+#include "foundation/KesStringAdditions.h"
 #include "platform/core/KesDynamicType.h"
 #include "platform/core/NSScalars.h"
 #include "styles/KesBlur.h"
@@ -40,15 +41,6 @@ bool sameMembers(const KesLayerArray &a, const KesLayerArray &b)
     for (const KesLayerPtr &layer : a) members.insert(layer.get());
     for (const KesLayerPtr &layer : b)
         if (!members.count(layer.get())) return false;
-    return true;
-}
-
-// A sublayer of a 3D group keeps the layouts it was made with: a group has no
-// size its sublayers could follow.
-bool hasDefaultAxisLayouts(const KesGeometry *geometry)
-{
-    if (const auto *movable = dynamic_cast<const KesGeometryMovable *>(geometry)) return movable->hasDefaultAxisLayouts();
-    if (const auto *resizable = dynamic_cast<const KesGeometryResizable *>(geometry)) return resizable->hasDefaultAxisLayouts();
     return true;
 }
 
@@ -124,7 +116,8 @@ Failure lateFailure(const KesLayer::Parts &parts, bool hasSelection)
     if (parts.kind == KesLayerKind_Group)
         for (const KesLayerPtr &layer : parts.sublayers) {
             if (layer->isMask()) return failure("!sublayer.isMask", QStringLiteral("3D groups don\u2019t support masks"));
-            if (!hasDefaultAxisLayouts(layer->geometry().get()))
+            // A sublayer of a 3D group keeps the layouts it was made with: a group has no size its sublayers could follow.
+            if (!KesGeometryHasDefaultAxisLayouts(layer->geometry().get()))
                 return failure("sublayer.geometry.hasDefaultAxisLayouts", QStringLiteral("3D groups don\u2019t support resizing"));
         }
     return std::nullopt;
@@ -391,7 +384,17 @@ bool KesLayer::flattens3DContent() const { return m_parts.geometry->flattens3DCo
 
 QString KesLayer::description() const
 {
-    return KesDescription::descriptionOfObject(this, {ns::String::string(m_parts.name), ns::String::string(NSStringFromKesLayerKind(m_parts.kind)),
-                                                      ns::Array::arrayWithObjects(ns::Array::Storage(m_parts.sublayers.begin(), m_parts.sublayers.end()))},
-                                               true);
+    std::vector<KesObjectPtr> components{ns::String::string(kes::quotedDescription(m_parts.name)),
+                                         ns::String::string(NSStringFromKesLayerKind(m_parts.kind))};
+    if (m_parts.behavior != KesLayerBehavior_None) components.push_back(ns::String::string(NSStringFromKesLayerBehavior(behavior())));
+    const bool hasSublayers = !m_parts.sublayers.empty();
+    if (hasSublayers) {
+        QStringList selected;
+        for (const KesLayerPtr &layer : orderedSelectedSublayers()) selected << kes::quotedDescription(layer->m_parts.name);
+        components.push_back(ns::String::string(QStringLiteral("selected: %1").arg(selected.isEmpty() ? QStringLiteral("none") : selected.join(QStringLiteral(", ")))));
+        components.push_back(ns::String::string(
+            QStringLiteral("edited: %1").arg(m_parts.editedSublayer ? kes::quotedDescription(m_parts.editedSublayer->m_parts.name) : QStringLiteral("none"))));
+        components.push_back(ns::Array::arrayWithObjects(ns::Array::Storage(m_parts.sublayers.begin(), m_parts.sublayers.end())));
+    }
+    return KesDescription::descriptionOfObject(this, components, hasSublayers);
 }

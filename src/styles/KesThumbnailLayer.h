@@ -32,12 +32,13 @@ class KesThumbnailLayer {
 public:
     virtual ~KesThumbnailLayer() = default;
     virtual KesLayerKind kind() const = 0;
-    // Each nil when the layer has none; only text layers carry a text.
-    virtual std::shared_ptr<const KesFill> fill() const = 0;
-    virtual std::shared_ptr<const KesStroke> stroke() const = 0;
-    virtual std::shared_ptr<const KesText> text() const = 0;
+    // Each nil when the layer has none; only text layers carry a text. The
+    // layer answers its own fields, so they come back by reference.
+    virtual const std::shared_ptr<const KesFill> &fill() const = 0;
+    virtual const std::shared_ptr<const KesStroke> &stroke() const = 0;
+    virtual const std::shared_ptr<const KesText> &text() const = 0;
     // A provider of a number.
-    virtual KesValueProviderPtr opacity() const = 0;
+    virtual const KesValueProviderPtr &opacity() const = 0;
     // The bounds path of the layer's geometry: the root layer's outline.
     virtual cg::PathRef geometryBoundsPathInContext(const KesThumbnailContext &context) const = 0;
     // The layer's bounds (group layers: their content bounds as a rectangle).

@@ -85,7 +85,7 @@ struct FakeLayer final : KesMagnetLayer {
 
     KesLayerKind kind() const override { return layerKind; }
     bool isVisible() const override { return visible; }
-    KesMagnetLayerSet selectedSublayers() const override { return selected; }
+    KesMagnetLayerSet magnetSelectedSublayers() const override { return selected; }
     cg::Rect contentBoundsInContext(const KesEvaluationContext *, double flatnessScale) const override
     {
         lastFlatness = flatnessScale;

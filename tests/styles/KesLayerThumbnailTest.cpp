@@ -30,10 +30,10 @@ struct Layer : KesThumbnailLayer {
     mutable double flatnessAsked = 0;
 
     KesLayerKind kind() const override { return layerKind; }
-    KesFillPtr fill() const override { return layerFill; }
-    KesStrokePtr stroke() const override { return layerStroke; }
-    KesTextPtr text() const override { return layerText; }
-    KesValueProviderPtr opacity() const override { return layerOpacity; }
+    const KesFillPtr &fill() const override { return layerFill; }
+    const KesStrokePtr &stroke() const override { return layerStroke; }
+    const KesTextPtr &text() const override { return layerText; }
+    const KesValueProviderPtr &opacity() const override { return layerOpacity; }
     cg::PathRef geometryBoundsPathInContext(const KesThumbnailContext &) const override { return geometryBounds; }
     cg::PathRef boundsPathInContext(const KesThumbnailContext &, double flatnessScale) const override
     {
