@@ -8,6 +8,7 @@
 // nothing in them points at what the new model no longer has.
 
 #include "foundation/KesGeometry2D.h"
+#include "geometry/KesMagnetTypes.h"
 #include "model/KesModelSettings+Model.h"
 #include "model/KesTool.h"
 #include "platform/core/NSCollections.h"
@@ -44,11 +45,6 @@ enum KesDisclosedSection : std::uint64_t {
     KesDisclosedSection_LayerEvents = 0x400,
     KesDisclosedSection_Rectangle = 0x2000,
     KesDisclosedSection_ParametersArguments = 0x10000,
-};
-
-enum KesSnapSettings : std::uint64_t {
-    KesSnapSettings_Guides = 0x1,
-    KesSnapSettings_PixelGrid = 0x2,
 };
 
 class KesModelSettings;
