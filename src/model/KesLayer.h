@@ -17,6 +17,7 @@
 // KesLayer+Attributes.cpp; stored form in KesLayer+Coding.cpp; defaults by
 // kind in KesLayer+Defaults.cpp.
 
+#include "foundation/KesAxis.h"
 #include "foundation/KesCoding.h"
 #include "foundation/KesDuplicable.h"
 #include "foundation/KesRedovovID.h"
@@ -31,6 +32,7 @@
 #include "geometry/KesMagnetNavigators.h"
 #include "styles/KesThumbnailLayer.h"
 
+#include <cstdint>
 #include <typeinfo>
 #include <vector>
 
@@ -43,6 +45,10 @@ class KesSymbol;
 class KesPath;
 class KesLayer;
 class KesLayerEvaluationContext;
+class KesPerspective;
+struct KesTimeInterval;
+enum KesSymbolContentMode : std::int64_t;
+using KesPerspectivePtr = std::shared_ptr<const KesPerspective>;
 using KesFillPtr = std::shared_ptr<const KesFill>;
 using KesStrokePtr = std::shared_ptr<const KesStroke>;
 using KesTextPtr = std::shared_ptr<const KesText>;
@@ -165,6 +171,37 @@ public:
     KesLayerPtr replacingIsLocked(bool isLocked) const;
     // The geometry's position edit.
     KesLayerPtr adjustingPosition(KesPoint3D position, const KesLayerEvaluationContext &context) const;
+
+    // ---- edits (KesLayer+Edits.cpp)
+    // Every edit that takes a context asserts that it is valid for the layer.
+    // One list for a transition: every new layer once in its order, and each
+    // old layer whose key (name and kind) the new list lacks at its old place.
+    static KesLayerArray mergeOldLayers(const KesLayerArray &oldLayers, const KesLayerArray &newLayers);
+    KesLayerPtr flippingOnlySelected(bool onlySelected, KesAxis axis, const KesPlane3D &plane, const KesLayerEvaluationContext &context,
+                                     double flatnessScale) const;
+    KesLayerArray sublayersByFlippingOnlySelected(bool onlySelected, KesAxis axis, const KesPlane3D &plane, const KesLayerEvaluationContext &context,
+                                                  double flatnessScale) const;
+    KesLayerPtr adjustingPosition(KesPoint3D position, KesRotation3D rotation, double scale, const KesLayerEvaluationContext &context) const;
+    // Resizing about the layer's own anchor.
+    KesLayerPtr adjustingPosition(KesPoint3D position, KesSize2D size, const KesLayerEvaluationContext &context, double flatness) const;
+    // Resizing about a relative anchor of the content bounds; the position is
+    // in the parent's space, into which the transformation maps the layer's.
+    KesLayerPtr adjustingPosition(KesPoint3D position, KesSize2D size, KesScale2D relativeAnchor, const ca::Transform3D &transformationToParent,
+                                  const KesLayerEvaluationContext &context, double flatness) const;
+    KesLayerPtr adjustingAnchor(KesScale2D anchor, const KesLayerEvaluationContext &context) const;
+    KesLayerPtr adjustingVanishingPoint(KesScale2D vanishingPoint, const KesLayerEvaluationContext &context) const;
+    // A Scroll layer's content resized from one of its eight handles (each coordinate 0 or ±1).
+    KesLayerPtr adjustingScrollContentWithResizingRectPoint(KesRectPoint rectPoint, KesVector2D offset, const KesLayerEvaluationContext &context) const;
+    KesLayerPtr movingSublayersBy(KesVector3D offset, const KesLayerEvaluationContext &context) const;
+    // The layer's own animations (not its sublayers') mapped onto the new interval.
+    KesLayerPtr retimingPropertiesFromOldInterval(KesTimeInterval oldInterval, KesTimeInterval newInterval) const;
+    KesLayerPtr retimingTransitionsFromOldInterval(KesTimeInterval oldInterval, KesTimeInterval newInterval, bool alsoRetimeAnimationGroup) const;
+    // Root layers only (their scene geometry carries the perspective); nil removes it.
+    KesLayerPtr replacingPerspective(const KesPerspectivePtr &perspective) const;
+    // A Symbol layer as a new Rectangle layer in its place.
+    KesLayerPtr detachedRectangleLayerFromSymbolLayer() const;
+    // The layer that takes a detached symbol scene's layers; nil for Resize.
+    static KesLayerPtr symbolContentLayerWithName(const QString &name, KesSymbolContentMode mode, KesSize2D sceneSize, KesSize2D layerSize);
 
     // ---- sublayers
     // The index of the first direct sublayer with the identifier, or npos.

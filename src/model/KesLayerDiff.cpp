@@ -1,8 +1,32 @@
 #include "model/KesLayerDiff.h"
 
+#include "animation/KesValueProviderReference.h"
+#include "animation/KesValueProvider_Keyframed.h"
+#include "model/KesAvailableName.h"
+#include "model/KesParameter.h"
+#include "platform/core/KesDynamicType.h"
+
+#include <algorithm>
+
+namespace {
+
+ns::DictionaryPtr copied(const ns::DictionaryPtr &ids) { return ids ? ids->copy() : nullptr; }
+
+} // namespace
+
 std::shared_ptr<const KesLayerDiff> KesLayerDiff::diffFromOldLayers(const KesLayerArray &oldLayers, const KesLayerArray &newLayers)
 {
     return diffFromOldArray<KesLayerDiff>(arrayOf(oldLayers), arrayOf(newLayers));
+}
+
+std::shared_ptr<const KesLayerDiff> KesLayerDiff::diffFromOldLayers(const KesLayerArray &oldLayers, const KesLayerArray &newLayers,
+                                                                    const ReferenceIDs &referenceIDs)
+{
+    auto diff = std::const_pointer_cast<KesLayerDiff>(diffFromOldLayers(oldLayers, newLayers));
+    diff->setLayerAttributeReferenceIDs(referenceIDs.layerAttributeReferenceIDs);
+    diff->setCauseReferenceIDs(referenceIDs.causeReferenceIDs);
+    diff->setEffectReferenceIDs(referenceIDs.effectReferenceIDs);
+    return diff;
 }
 
 std::optional<QString> KesLayerDiff::nameOfObject(const KesObjectPtr &object) const
@@ -30,6 +54,44 @@ bool KesLayerDiff::didChangeStructurallyFromOldObject(const KesObjectPtr &oldObj
     return !(oldLayer && newLayer && oldLayer->isStructurallyEquivalentTo(*newLayer));
 }
 
+// ---- tables of identifiers
+
+ns::DictionaryPtr KesLayerDiff::layerAttributeReferenceIDs() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_referenceIDs.layerAttributeReferenceIDs;
+}
+ns::DictionaryPtr KesLayerDiff::causeReferenceIDs() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_referenceIDs.causeReferenceIDs;
+}
+ns::DictionaryPtr KesLayerDiff::effectReferenceIDs() const
+{
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    return m_referenceIDs.effectReferenceIDs;
+}
+void KesLayerDiff::setLayerAttributeReferenceIDs(const ns::DictionaryPtr &ids)
+{
+    ns::DictionaryPtr copy = copied(ids);
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_referenceIDs.layerAttributeReferenceIDs = std::move(copy);
+}
+void KesLayerDiff::setCauseReferenceIDs(const ns::DictionaryPtr &ids)
+{
+    ns::DictionaryPtr copy = copied(ids);
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_referenceIDs.causeReferenceIDs = std::move(copy);
+}
+void KesLayerDiff::setEffectReferenceIDs(const ns::DictionaryPtr &ids)
+{
+    ns::DictionaryPtr copy = copied(ids);
+    const std::lock_guard<std::mutex> lock(m_mutex);
+    m_referenceIDs.effectReferenceIDs = std::move(copy);
+}
+
+// ---- selection
+
 KesLayerArray KesLayerDiff::updateSelectedLayers(const KesLayerArray &selected) const
 {
     if (selected.empty()) return {};
@@ -41,3 +103,110 @@ KesLayerArray KesLayerDiff::updateSelectedLayers(const KesLayerArray &selected) 
 }
 
 KesLayerPtr KesLayerDiff::updateEditedLayer(const KesLayerPtr &edited) const { return kes_cast<KesLayer>(updateEditedObject(edited)); }
+
+// ---- references by layer name
+
+std::optional<QString> KesLayerDiff::resolve(const ns::DictionaryPtr &ids, const KesObjectPtr &reference, const std::optional<QString> &layerName) const
+{
+    if (!ids) return layerName ? updateNameReference(*layerName) : std::nullopt;
+    std::vector<KesObjectPtr> candidates;
+    const KesObjectPtr entry = reference ? ids->objectForKey(reference.get()) : nullptr;
+    if (const auto *array = dynamic_cast<const ns::Array *>(entry.get()))
+        candidates = array->objects();
+    else if (const auto *set = dynamic_cast<const ns::Set *>(entry.get()))
+        candidates = set->allObjects();
+    for (const KesObjectPtr &identifier : candidates)
+        if (const auto layer = kes_cast<KesLayer>(newObjectForID(identifier))) return layer->name();
+    return std::nullopt;
+}
+
+std::optional<QString> KesLayerDiff::nameOfLayerForReference(const KesValueProvider_LayerAttributeReferencePtr &reference) const
+{
+    return resolve(layerAttributeReferenceIDs(), reference, reference ? reference->layerName() : std::nullopt);
+}
+
+std::optional<QString> KesLayerDiff::updateLayerNameForCauseWithLayerReference(const KesObjectPtr &cause) const
+{
+    const auto *referring = dynamic_cast<const KesLayerNameReferring *>(cause.get());
+    return resolve(causeReferenceIDs(), cause, referring ? referring->layerName() : std::nullopt);
+}
+
+std::optional<QString> KesLayerDiff::updateLayerNameForEffectWithLayerReference(const KesObjectPtr &effect) const
+{
+    const auto *referring = dynamic_cast<const KesLayerNameReferring *>(effect.get());
+    return resolve(effectReferenceIDs(), effect, referring ? referring->layerName() : std::nullopt);
+}
+
+KesValueProvider_LayerAttributeReferencePtr
+KesLayerDiff::updateLayerAttributeReference(const KesValueProvider_LayerAttributeReferencePtr &reference) const
+{
+    const std::optional<QString> name = nameOfLayerForReference(reference);
+    if (!name) return nullptr;
+    const auto layer = kes_cast<KesLayer>(newObjectForNewName(*name));
+    if (!layer || !reference->attributeName() || !layer->attributeForName(*reference->attributeName())) return nullptr;
+    if (reference->layerName() == layer->name()) return reference;
+    return KesValueProvider_LayerAttributeReference::layerAttributeWithLayerName(layer->name(), reference->attributeName());
+}
+
+KesLayerPtr KesLayerDiff::updateReferencesInLayerTree(const KesLayerPtr &rootLayer) const
+{
+    const KesTransitiveMapping mapping = [&](const KesObjectPtr &mapped, const KesObjectPtr &) -> KesObjectPtr {
+        const auto keyframed = kes_cast<KesValueProvider_Keyframed>(mapped);
+        if (!keyframed || !keyframed->isHooked()) return mapped;
+        if (const auto reference = updateLayerAttributeReference(keyframed->timeProvider())) return keyframed->replacingTimeProvider(reference);
+        // The driver is gone: the driven attribute keeps the value of its first keyframe.
+        return keyframed->values().front();
+    };
+    return rootLayer->replacingObjectsByTransitiveMapping(mapping, [](const KesObjectPtr &) { return false; });
+}
+
+// ---- parameters of a symbol scene
+
+std::vector<KesParameterPtr> KesLayerDiff::updateParametersFrom(const std::vector<KesParameterPtr> &,
+                                                               const std::vector<KesParameterPtr> &newParameters) const
+{
+    std::vector<KesParameterPtr> result = newParameters;
+    const auto removeAll = [&](const KesParameterPtr &parameter) {
+        std::erase_if(result, [&](const KesParameterPtr &p) { return KesIsEqual(p.get(), parameter.get()); });
+    };
+    for (const KesParameterPtr &parameter : newParameters) {
+        const std::optional<QString> layerName = parameter->layerName() ? updateNameReference(*parameter->layerName()) : std::nullopt;
+        if (!layerName) {
+            removeAll(parameter);
+            continue;
+        }
+        KesParameterPtr updated = parameter->replacingLayerName(*layerName);
+        const auto layer = kes_cast<KesLayer>(newObjectForNewName(*layerName));
+        if (!layer || !parameter->attributeName() || !layer->attributeForName(*parameter->attributeName())) {
+            removeAll(parameter);
+            continue;
+        }
+        if (updated->name().value_or(QString()).isEmpty()) updated = updated->replacingName(QStringLiteral("Parameter"));
+        for (KesParameterPtr &p : result)
+            if (KesIsEqual(p.get(), parameter.get())) p = updated;
+    }
+
+    // The first text layer of a scene exposes its text, unless a parameter already does.
+    KesLayerPtr textLayer;
+    std::size_t textLayers = 0;
+    if (const ns::ArrayPtr layers = newArray())
+        for (const KesObjectPtr &object : *layers)
+            if (const auto layer = kes_cast<KesLayer>(object); layer && layer->kind() == KesLayerKind_Text) {
+                textLayer = layer;
+                ++textLayers;
+            }
+    const QString text = QStringLiteral("string");
+    const bool exposesText = std::any_of(result.begin(), result.end(), [&](const KesParameterPtr &p) { return p->attributeName() == text; });
+    if (textLayers == 1 && !exposesText && addedSet()->containsObject(textLayer.get())) {
+        QSet<QString> taken;
+        for (const KesParameterPtr &p : result)
+            if (p->name()) taken.insert(*p->name());
+        result.push_back(KesParameter::parameterWithLayerName(textLayer->name(), text, firstAvailableNameForName(QStringLiteral("Text"), taken)));
+    }
+    return result;
+}
+
+QString KesLayerDiff::firstAvailableNameForName(const QString &name, const QSet<QString> &takenNames)
+{
+    return KesAvailableNameForProposedName(name, takenNames);
+}

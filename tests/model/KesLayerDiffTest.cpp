@@ -1,0 +1,235 @@
+#include "KesTestSupport.h"
+#include "animation/KesTimingFunction_SimpleCurve.h"
+#include "animation/KesValueProviderReference.h"
+#include "animation/KesValueProvider_Keyframed.h"
+#include "model/KesLayer.h"
+#include "model/KesLayerDiff.h"
+#include "model/KesParameter.h"
+#include "platform/core/KesDynamicType.h"
+#include "values/KesNumber.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+KesValueProviderPtr num(double value) { return KesNumber::numberWithValue(value); }
+
+KesLayerPtr rect(const char *name) { return KesLayer::layerForKind(KesLayerKind_Rectangle, QString::fromUtf8(name)); }
+
+// The opacity of the layer driven by the named layer's attribute, from 0.25 to 1.
+KesLayerPtr drivenBy(const char *name, const char *driver, const char *attribute = "opacity")
+{
+    const auto reference = KesValueProvider_LayerAttributeReference::layerAttributeWithLayerName(QString::fromUtf8(driver), QString::fromUtf8(attribute));
+    const auto hook = KesValueProvider_Keyframed::keyFrameValueProviderWithType(KesTypeNumber, reference, {num(0.25), num(1)}, {0, 1},
+                                                                                {KesTimingFunction_Linear::timingFunction()}, nullptr, nullptr);
+    auto changes = ns::MutableDictionary::dictionary();
+    changes->setObject(hook, QStringLiteral("opacity"));
+    return rect(name)->changingAttributes(changes);
+}
+
+KesLayerPtr root(KesLayerArray sublayers) { return KesLayer::layerForKind(KesLayerKind_Root, QStringLiteral("Scene"), sublayers, nullptr); }
+
+// Every layer of the tree, the root first.
+KesLayerArray allLayers(const KesLayerPtr &layer)
+{
+    KesLayerArray result{layer};
+    for (const KesLayerPtr &sublayer : layer->sublayers()) {
+        const KesLayerArray below = allLayers(sublayer);
+        result.insert(result.end(), below.begin(), below.end());
+    }
+    return result;
+}
+
+std::shared_ptr<const KesLayerDiff> diffOfTrees(const KesLayerPtr &oldRoot, const KesLayerPtr &newRoot, const KesLayerDiff::ReferenceIDs &ids = {})
+{
+    return KesLayerDiff::diffFromOldLayers(allLayers(oldRoot), allLayers(newRoot), ids);
+}
+
+KesLayerPtr text(const char *name) { return KesLayer::layerForKind(KesLayerKind_Text, QString::fromUtf8(name)); }
+
+KesParameterPtr parameter(const char *layer, const char *attribute, const char *name)
+{
+    return KesParameter::parameterWithLayerName(QString::fromUtf8(layer), QString::fromUtf8(attribute), QString::fromUtf8(name));
+}
+
+// "name: layer.attribute" of each parameter.
+std::vector<QString> describe(const std::vector<KesParameterPtr> &parameters)
+{
+    std::vector<QString> result;
+    for (const KesParameterPtr &p : parameters)
+        result.push_back(p->name().value_or(QStringLiteral("?")) + QStringLiteral(": ") + p->layerName().value_or(QStringLiteral("?")) +
+                         QStringLiteral(".") + p->attributeName().value_or(QStringLiteral("?")));
+    return result;
+}
+
+KesValueProvider_KeyframedPtr hookOf(const KesLayerPtr &layer) { return kes_cast<KesValueProvider_Keyframed>(layer->opacity()); }
+
+// A cause or effect of an event as the diff sees it.
+class NamingReference final : public KesObject, public KesLayerNameReferring {
+public:
+    explicit NamingReference(std::optional<QString> name) : m_name(std::move(name)) {}
+    std::optional<QString> layerName() const override { return m_name; }
+    QString className() const override { return QStringLiteral("NamingReference"); }
+
+private:
+    std::optional<QString> m_name;
+};
+
+ns::DictionaryPtr idsFor(const KesObjectPtr &reference, std::vector<KesObjectPtr> identifiers)
+{
+    auto ids = ns::MutableDictionary::dictionary();
+    ids->setObject(ns::Array::arrayWithObjects(std::move(identifiers)), reference);
+    return ids;
+}
+
+} // namespace
+
+TEST(KesLayerDiffHooks, ARenamedDriverCarriesItsHooks)
+{
+    const KesLayerPtr driver = rect("Driver");
+    const KesLayerPtr oldRoot = root({driver, drivenBy("Driven", "Driver")});
+    const KesLayerPtr renamed = oldRoot->replacingSublayerWithRedovovID(driver->redovovID(), driver->replacingName(QStringLiteral("Motor")));
+    const KesLayerPtr updated = diffOfTrees(oldRoot, renamed)->updateReferencesInLayerTree(renamed);
+    const auto hook = hookOf(updated->sublayers()[1]);
+    ASSERT_TRUE(hook && hook->isHooked());
+    EXPECT_EQ(hook->timeProvider()->layerName(), std::optional<QString>(QStringLiteral("Motor")));
+    EXPECT_EQ(hook->timeProvider()->attributeName(), std::optional<QString>(QStringLiteral("opacity")));
+    EXPECT_EQ(hook->values().size(), 2u);
+
+    // Nothing renamed: the very same tree and reference.
+    const auto same = diffOfTrees(oldRoot, oldRoot);
+    EXPECT_EQ(same->updateReferencesInLayerTree(oldRoot).get(), oldRoot.get());
+    const auto reference = hookOf(oldRoot->sublayers()[1])->timeProvider();
+    EXPECT_EQ(same->updateLayerAttributeReference(reference).get(), reference.get());
+}
+
+TEST(KesLayerDiffHooks, AHookWithoutItsDriverKeepsItsFirstKeyframe)
+{
+    struct Row {
+        const char *why;
+        KesLayerPtr oldRoot, newRoot;
+    };
+    const KesLayerPtr driver = rect("Driver");
+    const KesLayerPtr driven = drivenBy("Driven", "Driver");
+    const KesLayerPtr wrongAttribute = drivenBy("Driven", "Driver", "noSuchAttribute");
+    const Row rows[] = {
+        {"the driver was deleted", root({driver, driven}), root({driven})},
+        {"the driver has no such attribute", root({driver, wrongAttribute}), root({driver, wrongAttribute})},
+        {"no layer ever had the name", root({driven}), root({driven})},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.why);
+        const KesLayerPtr updated = diffOfTrees(row.oldRoot, row.newRoot)->updateReferencesInLayerTree(row.newRoot);
+        const auto constant = kes_cast<KesNumber>(updated->sublayers().back()->opacity());
+        ASSERT_TRUE(constant);
+        EXPECT_DOUBLE_EQ(constant->doubleValue(), 0.25);
+    }
+}
+
+TEST(KesLayerDiffHooks, ReferencesResolveByNameOrOnlyByIdentifier)
+{
+    const KesLayerPtr driver = rect("Driver");
+    const KesLayerPtr oldRoot = root({driver});
+    const auto reference = KesValueProvider_LayerAttributeReference::layerAttributeWithLayerName(QStringLiteral("Driver"), QStringLiteral("opacity"));
+
+    // Added under the referenced name: the name itself.
+    const KesLayerPtr added = root({rect("Driver")});
+    EXPECT_EQ(diffOfTrees(root({}), added)->nameOfLayerForReference(reference), std::optional<QString>(QStringLiteral("Driver")));
+
+    // With a table, the name no longer counts: no entry does not resolve although the layer exists...
+    const KesLayerPtr renamed = root({driver->replacingName(QStringLiteral("Motor")), rect("Driver")});
+    KesLayerDiff::ReferenceIDs ids;
+    ids.layerAttributeReferenceIDs = ns::Dictionary::dictionary();
+    const auto withoutEntry = diffOfTrees(oldRoot, renamed, ids);
+    EXPECT_EQ(withoutEntry->nameOfLayerForReference(reference), std::nullopt);
+    EXPECT_EQ(withoutEntry->updateLayerAttributeReference(reference), nullptr);
+    // ...and an entry means the first of its identifiers that still exists.
+    ids.layerAttributeReferenceIDs = idsFor(reference, {KesRedovovID::random(), driver->redovovID()});
+    const auto withEntry = diffOfTrees(oldRoot, renamed, ids);
+    EXPECT_EQ(withEntry->nameOfLayerForReference(reference), std::optional<QString>(QStringLiteral("Motor")));
+    const auto updated = withEntry->updateLayerAttributeReference(reference);
+    ASSERT_TRUE(updated);
+    EXPECT_EQ(updated->layerName(), std::optional<QString>(QStringLiteral("Motor")));
+    // The table is the diff's own copy.
+    EXPECT_NE(withEntry->layerAttributeReferenceIDs().get(), ids.layerAttributeReferenceIDs.get());
+    EXPECT_EQ(withEntry->causeReferenceIDs(), nullptr);
+}
+
+TEST(KesLayerDiffEvents, CausesAndEffectsFollowTheirLayer)
+{
+    const KesLayerPtr button = rect("Button");
+    const KesLayerPtr oldRoot = root({button, rect("Other")});
+    const KesLayerPtr newRoot = root({button->replacingName(QStringLiteral("Knob"))});
+    const auto diff = diffOfTrees(oldRoot, newRoot);
+    const auto onButton = std::make_shared<NamingReference>(QStringLiteral("Button"));
+    const auto onOther = std::make_shared<NamingReference>(QStringLiteral("Other"));
+    const auto onNothing = std::make_shared<NamingReference>(std::nullopt);
+    EXPECT_EQ(diff->updateLayerNameForCauseWithLayerReference(onButton), std::optional<QString>(QStringLiteral("Knob")));
+    EXPECT_EQ(diff->updateLayerNameForEffectWithLayerReference(onButton), std::optional<QString>(QStringLiteral("Knob")));
+    EXPECT_EQ(diff->updateLayerNameForCauseWithLayerReference(onOther), std::nullopt);
+    EXPECT_EQ(diff->updateLayerNameForEffectWithLayerReference(onNothing), std::nullopt);
+
+    // Each sort of reference reads its own table.
+    KesLayerDiff::ReferenceIDs ids;
+    ids.effectReferenceIDs = idsFor(onOther, {button->redovovID()});
+    const auto byID = diffOfTrees(oldRoot, newRoot, ids);
+    EXPECT_EQ(byID->updateLayerNameForEffectWithLayerReference(onOther), std::optional<QString>(QStringLiteral("Knob")));
+    EXPECT_EQ(byID->updateLayerNameForEffectWithLayerReference(onButton), std::nullopt);
+    EXPECT_EQ(byID->updateLayerNameForCauseWithLayerReference(onButton), std::optional<QString>(QStringLiteral("Knob")));
+}
+
+TEST(KesLayerDiffNames, FreeNamesFollowTheModelsNumbering)
+{
+    EXPECT_EQ(KesLayerDiff::firstAvailableNameForName(QStringLiteral("Text"), {}), QStringLiteral("Text"));
+    EXPECT_EQ(KesLayerDiff::firstAvailableNameForName(QStringLiteral("Text"), {QStringLiteral("Text")}), QStringLiteral("Text 2"));
+}
+
+TEST(KesLayerDiffParameters, ParametersFollowTheirLayers)
+{
+    const KesLayerPtr driver = rect("Driver");
+    const KesLayerPtr kept = rect("Kept");
+    const KesLayerPtr oldRoot = root({driver, kept, rect("Gone"), drivenBy("Driven", "Driver")});
+    const KesLayerPtr newRoot = root({driver->replacingName(QStringLiteral("Motor")), kept, drivenBy("Driven", "Driver")});
+    const std::vector<KesParameterPtr> parameters = {
+        parameter("Driver", "opacity", "Fade"),        // follows the rename, keeps its name
+        parameter("Kept", "noSuchAttribute", "Lost"),  // the surviving layer lacks the attribute
+        parameter("Gone", "opacity", "Deleted"),       // the layer was deleted
+        parameter("Kept", "opacity", ""),              // a name is given
+        parameter("Driver", "opacity", "Fade"),        // an equal parameter is updated alike
+    };
+    const auto diff = diffOfTrees(oldRoot, newRoot);
+    const std::vector<QString> expected = {QStringLiteral("Fade: Motor.opacity"), QStringLiteral("Parameter: Kept.opacity"),
+                                           QStringLiteral("Fade: Motor.opacity")};
+    EXPECT_EQ(describe(diff->updateParametersFrom({}, parameters)), expected);
+    // Nothing changed: the same parameter objects.
+    const std::vector<KesParameterPtr> unchanged = {parameter("Kept", "opacity", "Fade")};
+    EXPECT_EQ(diffOfTrees(newRoot, newRoot)->updateParametersFrom(unchanged, unchanged).front().get(), unchanged.front().get());
+}
+
+TEST(KesLayerDiffParameters, TheFirstNewTextLayerExposesItsText)
+{
+    struct Row {
+        const char *why;
+        KesLayerArray oldLayers, newLayers;
+        std::vector<KesParameterPtr> parameters;
+        std::vector<QString> expected;
+    };
+    const KesLayerPtr first = text("Title");
+    const KesLayerPtr square = rect("Square");
+    const Row rows[] = {
+        {"a first text layer added", {square}, {square, first}, {}, {QStringLiteral("Text: Title.string")}},
+        {"the name is taken", {square}, {square, first}, {parameter("Square", "opacity", "Text")},
+         {QStringLiteral("Text: Square.opacity"), QStringLiteral("Text 2: Title.string")}},
+        {"a second text layer added", {first}, {first, text("Subtitle")}, {}, {}},
+        {"an unrelated layer added", {first}, {first, square}, {}, {}},
+        {"the text is exposed already", {square}, {square, first}, {parameter("Title", "string", "Words")}, {QStringLiteral("Words: Title.string")}},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.why);
+        // The root is the same on both sides, as in a scene whose tree is edited.
+        const KesLayerPtr oldRoot = root(row.oldLayers);
+        const KesLayerPtr newRoot = oldRoot->replacingSublayers(row.newLayers);
+        const auto diff = diffOfTrees(oldRoot, newRoot);
+        EXPECT_EQ(describe(diff->updateParametersFrom({}, row.parameters)), row.expected);
+    }
+}
