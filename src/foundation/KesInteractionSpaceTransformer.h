@@ -18,6 +18,16 @@ public:
         const KesPoint3D view = viewPointForModelPoint({point.x, point.y, 0});
         return {view.x, view.y};
     }
+    // The plane form of modelPointForViewPoint (z 0).
+    virtual KesPoint2D modelPoint2DForViewPoint(KesPoint2D point) const
+    {
+        const KesPoint3D model = modelPointForViewPoint({point.x, point.y, 0});
+        return {model.x, model.y};
+    }
+    // The origin and the far corner mapped separately: the mapped origin, and
+    // the difference of the mapped corners as size.
+    virtual cg::Rect viewRectForModelRect(cg::Rect rect) const;
+    virtual cg::Rect modelRectForViewRect(cg::Rect rect) const;
     // Between the screen and the view (x and y through the view's place on
     // the screen; z becomes 0). A transformer that is not on a screen keeps
     // view coordinates as screen coordinates.
@@ -26,8 +36,16 @@ public:
     // New paths in the other space (a path of lines stays made of lines).
     virtual cg::PathRef viewPathForModelPath(const cg::PathRef &path) const = 0;
     virtual cg::PathRef modelPathForViewPath(const cg::PathRef &path) const = 0;
+    // The path in view space through the view rectangle of the model's unit
+    // square (translated by its origin, scaled by its size): the form of a
+    // transformer whose mapping is a scale and a shift.
+    cg::PathRef viewPathByMappingUnitSquare(const cg::PathRef &path) const;
+    cg::PathRef modelPathByMappingUnitSquare(const cg::PathRef &path) const;
     // The part of model space that can be interacted with.
     virtual cg::Rect interactionRect() const = 0;
+    // The view's size; by default that of the view rectangle of the
+    // interaction rectangle (which is the model rectangle the view shows).
+    virtual KesSize2D size() const;
     // Device pixels per view point.
     virtual KesDouble contentsScale() const = 0;
     // The factor for the flattening tolerance of curves.

@@ -1,0 +1,147 @@
+#pragma once
+// The immutable snapshot against which everything is evaluated and edited:
+// the document model, the editor settings, the interface objects the last
+// commands left, an optional override of values, an optional supplier of
+// symbol scenes, and the cache of what is derived from them. Contexts are
+// values: the replacing operations answer the receiver when nothing changed,
+// a copy sharing the receiver's cache when the change leaves the cache valid,
+// and otherwise a new context with a cache built for it. Two contexts are
+// equal only when they are the same object.
+//
+// The context is what each library asks of an evaluation context: values,
+// layouts, thumbnails, magic-move previews, the language and layers.
+
+#include "animation/KesMagicMoveBuild.h"
+#include "editor/KesContextCache.h"
+#include "editor/KesContextOverride.h"
+#include "geometry/KesInterface.h"
+#include "geometry/KesLayoutContext.h"
+#include "model/KesLayerEvaluationContext.h"
+#include "model/KesModelSettings.h"
+#include "styles/KesThumbnailLayer.h"
+#include "values/KesEvaluationContext.h"
+
+#include <vector>
+
+class KesContext;
+using KesContextPtr = std::shared_ptr<const KesContext>;
+using KesInterfaceArray = std::vector<KesInterfacePtr>;
+
+// Supplies the scenes that symbol layers show.
+class KesContextSymbolProvider {
+public:
+    virtual ~KesContextSymbolProvider() = default;
+    // YES when a scene is supplied for the name; then fills each out-parameter
+    // given: the scene and the context it is to be evaluated in. The layer
+    // asking may be nil.
+    virtual bool getSymbolScene(KesSettingsScene *scene, KesContextPtr *baseContext, const QString &sceneName, const KesRedovovIDPtr &layerID) const = 0;
+    // YES when a symbol's scene keeps its base context's time instead of the
+    // time of the scene that shows it.
+    virtual bool shouldRespectBaseContextTime() const = 0;
+    virtual bool isEqualToSymbolProvider(const KesContextSymbolProvider *other) const = 0;
+};
+using KesContextSymbolProviderPtr = std::shared_ptr<const KesContextSymbolProvider>;
+
+class KesContext final : public KesObject,
+                         public KesEvaluationContext,
+                         public KesLayoutContext,
+                         public KesLayerEvaluationContext,
+                         public KesThumbnailContext,
+                         public KesPreviewEvaluationContext,
+                         public KesContextSymbolProvider {
+    struct Key {};
+
+public:
+    // Stores the six references as given; nil settings fail ("Settings should
+    // never be nil"). The cache is not built here.
+    KesContext(Key, KesSettingsModelPtr model, KesModelSettingsPtr settings, KesInterfaceArray interfaces, KesContextOverridePtr override,
+               KesContextSymbolProviderPtr symbolProvider, KesContextCachePtr cache);
+    static KesContextPtr contextWithModel(KesSettingsModelPtr model, KesModelSettingsPtr settings, KesInterfaceArray interfaces,
+                                          KesContextOverridePtr override, KesContextSymbolProviderPtr symbolProvider, KesContextCachePtr cache);
+    // No model, the default settings, no interfaces, override or symbol
+    // provider, and an empty cache: where a document starts.
+    static KesContextPtr emptyContext();
+    // The same six references; the cache object is shared.
+    KesContextPtr clone() const;
+
+    const KesSettingsModelPtr &model() const { return m_model; }
+    const KesModelSettingsPtr &settings() const { return m_settings; }
+    const KesInterfaceArray &interfaces() const { return m_interfaces; }
+    const KesContextOverridePtr &override() const { return m_override; }
+    const KesContextSymbolProviderPtr &symbolProvider() const { return m_symbolProvider; }
+    const KesContextCachePtr &cache() const { return m_cache; }
+
+    // A field not named is the receiver's.
+    KesContextPtr replacingModel(const KesSettingsModelPtr &model, const KesModelSettingsPtr &settings, const KesInterfaceArray &interfaces,
+                                 const KesContextOverridePtr &override, const KesContextSymbolProviderPtr &symbolProvider) const;
+    KesContextPtr replacingModel(const KesSettingsModelPtr &model, const KesModelSettingsPtr &settings, const KesInterfaceArray &interfaces,
+                                 const KesContextOverridePtr &override) const;
+    KesContextPtr replacingModel(const KesSettingsModelPtr &model, const KesModelSettingsPtr &settings, const KesInterfaceArray &interfaces) const;
+    KesContextPtr replacingSettings(const KesModelSettingsPtr &settings) const;
+    KesContextPtr replacingModel(const KesSettingsModelPtr &model) const;
+    KesContextPtr replacingOverride(const KesContextOverridePtr &override) const;
+    // Every interface must be valid for the model ("Interface passed to
+    // context with wrong model.").
+    void validateInterfacesWithModel() const;
+
+    // ---- queries
+    // YES only for the context's model object itself.
+    bool isValidForModel(const KesSettingsModel *model) const { return model != nullptr && model == m_model.get(); }
+    bool isValidForScene(const KesObject *scene) const { return m_cache->hasScene(scene); }
+    bool isValidForLayer(const KesObject *layer) const { return m_cache->hasLayer(layer); }
+    bool isValidForLayer(const KesLanguageLayer &layer) const override;
+    bool isValidForLayer(const KesThumbnailLayer &layer) const override;
+    bool isValidForAxisLayout(const KesAxisLayout *layout) const override { return m_cache->hasAxisLayout(layout); }
+    KesRecordingMode recordingMode() const override { return m_settings->recordingMode(); }
+    long timelineMode() const override { return m_settings->timelineMode(); }
+    std::shared_ptr<const KesValue> valueForProvider(const KesValueProvider *provider) const override { return m_cache->valueForProvider(provider); }
+    // A scene's time from the settings; a provider's, that of its scene.
+    double timeForClient(const KesValueProvider *client) const override;
+    double timeForClient(const KesObject *client) const;
+    // YES for the very layer object the edited text's navigator points to.
+    bool isEditingTextOfLayer(const KesLayer *layer) const;
+    double parentDimensionForAxisLayout(const KesAxisLayout *layout) const override { return m_cache->parentDimensionForAxisLayout(layout, *this); }
+    // Nil for a scene's root layer.
+    KesLayerPtr parentLayerForLayer(const KesObject *layer) const { return m_cache->parentLayerForLayer(layer); }
+    KesTimeInterval maximalTimeIntervalForNewMagicBuildOfPreview(const KesValueProvider *preview) const override;
+    const KesEvaluationContext *evaluationContext() const override { return this; }
+    const KesLayoutContext &layoutContext() const override { return *this; }
+
+    // ---- symbol scenes
+    bool getSymbolScene(KesSettingsScene *scene, KesContextPtr *baseContext, const QString &sceneName, const KesRedovovIDPtr &layerID) const override;
+    bool shouldRespectBaseContextTime() const override { return false; }
+    bool isEqualToSymbolProvider(const KesContextSymbolProvider *other) const override;
+    // 0 unless symbol animations are allowed and the symbol plays them; NaN
+    // when the supplier keeps the base context's time; else the time of the
+    // scene that holds the layer.
+    double symbolSceneTimeForLayer(const KesLayer &layer) const;
+    // 0 unless symbol animations are allowed; else when the animations of the
+    // symbol's scene end, evaluated in its base context; 0 without a scene.
+    double symbolAnimationEndTimeForLayer(const KesLayer &layer) const;
+    bool hasSymbolicableSceneForName(const QString &sceneName) const;
+    bool isSceneLocallySymbolicatedForName(const QString &sceneName) const;
+    // The supplied scene's own size; NaN by NaN when none is supplied.
+    KesSize2D symbolNativeSizeForSceneName(const QString &sceneName) const;
+    // YES when the scene the layer's symbol shows already depends on the
+    // scene that holds the layer.
+    bool isSymbolRecursiveForLayer(const KesLayer &layer) const;
+    // Scenes of another model answer NO and empty collections.
+    bool isSceneUsedAsSymbol(const KesObject *scene) const;
+    std::vector<KesObjectPtr> scenesAffectedBySymbolicatedScene(const KesObject *scene) const;
+    // The model's scenes that may become symbols shown in the scene: not of
+    // its transition group, not depending on it, usable as symbols.
+    std::vector<KesObjectPtr> scenesEligibleForSymbolicationFromScene(const KesObject *scene) const;
+
+    QString className() const override { return QStringLiteral("KesContext"); }
+    QString description() const override;
+
+private:
+    KesContextPtr selfPtr() const { return std::static_pointer_cast<const KesContext>(self()); }
+
+    KesSettingsModelPtr m_model;
+    KesModelSettingsPtr m_settings;
+    KesInterfaceArray m_interfaces;
+    KesContextOverridePtr m_override;
+    KesContextSymbolProviderPtr m_symbolProvider;
+    KesContextCachePtr m_cache;
+};

@@ -1,0 +1,89 @@
+#pragma once
+// What the editor's settings read of a document model, of the navigators
+// they keep into it and of a pending event connection. The model, its
+// navigators and the add-event state adopt these; the settings never build
+// any of them, they only carry them from one model to the next.
+
+#include "animation/KesTimeInterval.h"
+#include "foundation/KesGeometry2D.h"
+#include "foundation/KesRedovovID.h"
+#include "platform/core/KesObject.h"
+
+#include <limits>
+#include <vector>
+
+class KesLayer;
+class KesLayerEvaluationContext;
+class KesModel;
+class KesSettingsModel;
+class KesSettingsNavigator;
+class KesSettingsLayerNavigator;
+using KesSettingsModelPtr = std::shared_ptr<const KesSettingsModel>;
+using KesSettingsNavigatorPtr = std::shared_ptr<const KesSettingsNavigator>;
+using KesSettingsLayerNavigatorPtr = std::shared_ptr<const KesSettingsLayerNavigator>;
+
+// A path into a model that can be found again in a newer one.
+class KesSettingsNavigator : public KesObject {
+public:
+    // The object navigated by the root of the parent chain (normally the model).
+    virtual KesObjectPtr rootObject() const = 0;
+    // The same object in the newer model, followed by logical identity; nil
+    // when it is gone.
+    virtual KesSettingsNavigatorPtr equivalentNavigatorWithNewRootObject(const KesSettingsModel &model) const = 0;
+};
+
+class KesSettingsLayerNavigator : public KesSettingsNavigator {
+public:
+    virtual std::shared_ptr<const KesLayer> layer() const = 0;
+    // The nearest ancestor that navigates a layer; nil for a scene's root layer.
+    virtual KesSettingsLayerNavigatorPtr parentLayerNavigator() const = 0;
+    // The scene object of the nearest ancestor scene navigator, nil when none.
+    virtual const KesObject *parentScene() const = 0;
+};
+
+// One scene of a model: the scene object, its name, logical identity, root
+// layer, whether symbols may show it, its own size, and its transition group
+// (scenes of one group share the number).
+struct KesSettingsScene {
+    KesObjectPtr scene;
+    QString name;
+    KesRedovovIDPtr sceneID;
+    std::shared_ptr<const KesLayer> rootLayer;
+    bool canBeUsedAsSymbol = false;
+    KesSize2D sizeWithoutContext{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
+    std::size_t transitionGroup = 0;
+};
+
+class KesSettingsModel : public KesObject {
+public:
+    // The model itself, for those who take the model class.
+    virtual const KesModel *asModel() const = 0;
+    // The scenes in scene order.
+    virtual std::vector<KesSettingsScene> settingsScenes() const = 0;
+    // The logical identities of the selected scenes, in selection order.
+    virtual std::vector<KesRedovovIDPtr> selectedSceneIDs() const = 0;
+    // From the edited scene's root layer down the chain of edited sublayers
+    // to the deepest one; nil without an edited scene.
+    virtual KesSettingsLayerNavigatorPtr navigatorToDeepestEditedLayer() const = 0;
+    // The logical identities of every layer of every scene.
+    virtual std::vector<KesRedovovIDPtr> allLayerIDs() const = 0;
+    // Whether a transition is selected (its navigator answers something).
+    virtual bool hasSelectedTransition() const = 0;
+    // The span of the scene's animations (a scene of this model).
+    virtual KesTimeInterval animationTimeIntervalOfScene(const KesObject &scene) const = 0;
+    // When the last animation of the scene and of the symbols it shows ends,
+    // evaluated in the context (one valid for the scene).
+    virtual double transitiveAnimationEndTimeOfScene(const KesObject &scene, const KesLayerEvaluationContext &context) const = 0;
+
+    std::vector<QString> sceneNames() const;
+    std::vector<KesRedovovIDPtr> sceneIDs() const;
+    bool hasSceneWithID(const KesRedovovID &sceneID) const;
+};
+
+// The state of a drag that connects a new event.
+class KesSettingsEventAddingInfo : public KesObject {
+public:
+    // The receiver when its scene and cause still fit the model, else nil.
+    virtual std::shared_ptr<const KesSettingsEventAddingInfo> updatingForModel(const KesSettingsModel &model) const = 0;
+};
+using KesSettingsEventAddingInfoPtr = std::shared_ptr<const KesSettingsEventAddingInfo>;
