@@ -18,6 +18,7 @@
 #include "geometry/KesGeometryShapes.h"
 #include "geometry/KesGeometryTransformable.h"
 #include "model/KesAnimationGroup.h"
+#include "model/KesLayerContextCheck.h"
 #include "model/KesLayerEvaluationContext.h"
 #include "model/KesSymbol.h"
 #include "platform/core/KesAssert.h"
@@ -35,17 +36,18 @@
 
 namespace {
 
-void assertContext(const KesLayer &layer, const KesLayerEvaluationContext &context)
-{
-    KES_ASSERT_TEXT(context.isValidForLayer(layer), "[context isValidForLayer: self]", "Sending wrong context to this layer.");
-}
-
 KesValueProviderPtr number(double value) { return KesNumber::numberWithValue(value); }
 
 template <class T>
 std::shared_ptr<const T> duplicateOf(const std::shared_ptr<const T> &object)
 {
     return object ? std::dynamic_pointer_cast<const T>(object->duplicate()) : nullptr;
+}
+
+// Later entries win, as the edits merge their attribute dictionaries in order.
+void addEntries(ns::MutableDictionary &values, const ns::DictionaryPtr &entries)
+{
+    if (entries) entries->forEach([&](const KesObjectPtr &key, const KesObjectPtr &value) { values.setObject(value, key); });
 }
 
 // ---- resizing
@@ -100,7 +102,7 @@ KesLayerArray KesLayer::mergeOldLayers(const KesLayerArray &oldLayers, const Kes
 
 KesLayerPtr KesLayer::adjustingPosition(KesPoint3D position, KesRotation3D rotation, double scale, const KesLayerEvaluationContext &context) const
 {
-    assertContext(*this, context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     const KesLayoutContext &layout = context.layoutContext();
     const KesGeometry *geometry = m_parts.geometry.get();
     if (const auto *resizable = dynamic_cast<const KesGeometryResizable *>(geometry))
@@ -113,7 +115,7 @@ KesLayerPtr KesLayer::adjustingPosition(KesPoint3D position, KesRotation3D rotat
 
 KesLayerPtr KesLayer::adjustingAnchor(KesScale2D anchor, const KesLayerEvaluationContext &context) const
 {
-    assertContext(*this, context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     return replacingGeometry(m_parts.geometry->adjustingAnchor(anchor, context.layoutContext()));
 }
 
@@ -136,7 +138,7 @@ KesLayerPtr KesLayer::adjustingVanishingPoint(KesScale2D vanishingPoint, const K
 
 KesLayerPtr KesLayer::movingSublayersBy(KesVector3D offset, const KesLayerEvaluationContext &context) const
 {
-    assertContext(*this, context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     return replacingSublayersByMapping(
         [&](const KesLayerPtr &sublayer, const KesLayerPtr &) {
             return sublayer->adjustingPosition(KesPoint3DAddVector(sublayer->positionInContext(context), offset), context);
@@ -148,14 +150,14 @@ KesLayerPtr KesLayer::movingSublayersBy(KesVector3D offset, const KesLayerEvalua
 
 KesLayerPtr KesLayer::adjustingPosition(KesPoint3D position, KesSize2D size, const KesLayerEvaluationContext &context, double flatness) const
 {
-    assertContext(*this, context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     return adjustingPosition(position, size, anchorInContext(context), ca::Transform3D::identity(), context, flatness);
 }
 
 KesLayerPtr KesLayer::adjustingPosition(KesPoint3D position, KesSize2D size, KesScale2D relativeAnchor, const ca::Transform3D &transformationToParent,
                                         const KesLayerEvaluationContext &context, double flatness) const
 {
-    assertContext(*this, context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     const KesLayoutContext &layout = context.layoutContext();
     const cg::Rect bounds = contentBoundsInContext(context, flatness);
     const KesSize2D old = {bounds.size.width, bounds.size.height};
@@ -203,7 +205,7 @@ KesLayerPtr KesLayer::adjustingPosition(KesPoint3D position, KesSize2D size, Kes
 KesLayerPtr KesLayer::adjustingScrollContentWithResizingRectPoint(KesRectPoint rectPoint, KesVector2D offset,
                                                                  const KesLayerEvaluationContext &context) const
 {
-    assertContext(*this, context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     KES_ASSERT_TEXT(m_parts.kind == KesLayerKind_Scroll, "self.kind == KesLayerKind_Scroll", "");
     KES_ASSERT_TEXT(KesEqual(rectPoint.x, 0) || KesEqual(std::abs(rectPoint.x), 1), "KesEqual(rectPoint.x, 0) || KesEqual(ABS(rectPoint.x), 1)", "");
     KES_ASSERT_TEXT(KesEqual(rectPoint.y, 0) || KesEqual(std::abs(rectPoint.y), 1), "KesEqual(rectPoint.y, 0) || KesEqual(ABS(rectPoint.y), 1)", "");
@@ -211,9 +213,7 @@ KesLayerPtr KesLayer::adjustingScrollContentWithResizingRectPoint(KesRectPoint r
     const KesSize2D size = sizeInContext(context);
     const auto scroll = kes_cast<KesGeometryScrollRect>(m_parts.geometry);
     const auto values = ns::MutableDictionary::dictionary();
-    const auto add = [&](const KesAttributeDictionaryPtr &entries) {
-        if (entries) entries->forEach([&](const KesObjectPtr &key, const KesObjectPtr &value) { values->setObject(value, key); });
-    };
+    const auto add = [&](const KesAttributeDictionaryPtr &entries) { addEntries(*values, entries); };
     if (scroll && scroll->scrollX()) add(scroll->scrollX()->attributeAdjustmentDictionaryForMovingMinEdge(rectPoint.x < 0, size, offset.x, layout));
     if (scroll && scroll->scrollY()) add(scroll->scrollY()->attributeAdjustmentDictionaryForMovingMinEdge(rectPoint.y < 0, size, offset.y, layout));
     return adjustingAttributes(values, context);
@@ -224,7 +224,7 @@ KesLayerPtr KesLayer::adjustingScrollContentWithResizingRectPoint(KesRectPoint r
 KesLayerArray KesLayer::sublayersByFlippingOnlySelected(bool onlySelected, KesAxis axis, const KesPlane3D &plane, const KesLayerEvaluationContext &context,
                                                         double flatnessScale) const
 {
-    assertContext(*this, context);
+    KES_ASSERT_LAYER_CONTEXT(context);
     const KesLayoutContext &layout = context.layoutContext();
     const KesEvaluationContext *evaluation = context.evaluationContext();
     KesLayerArray result;
@@ -239,9 +239,7 @@ KesLayerArray KesLayer::sublayersByFlippingOnlySelected(bool onlySelected, KesAx
         const KesPlane3D own = KesPlane3DMake(centre, axis == KesAxis_X ? KesVector3D{0, 1, 0} : KesVector3D{1, 0, 0});
         const KesLayerArray children = sublayer->sublayersByFlippingOnlySelected(false, axis, own, context, flatnessScale);
         const auto values = ns::MutableDictionary::dictionary();
-        const auto add = [&](const ns::DictionaryPtr &entries) {
-            if (entries) entries->forEach([&](const KesObjectPtr &key, const KesObjectPtr &value) { values->setObject(value, key); });
-        };
+        const auto add = [&](const ns::DictionaryPtr &entries) { addEntries(*values, entries); };
         add(sublayer->geometry()->attributesForFlippingAboutAxis(axis, plane, layout));
         if (sublayer->fill() && sublayer->fill()->paint()) add(sublayer->fill()->paint()->attributesForFlippingAboutAxis(axis, evaluation));
         if (sublayer->stroke() && sublayer->stroke()->paint()) add(sublayer->stroke()->paint()->attributesForFlippingAboutAxis(axis, evaluation));

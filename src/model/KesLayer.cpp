@@ -4,6 +4,7 @@
 #include "geometry/KesGeometryScene.h"
 #include "geometry/KesGeometryTransformable.h"
 #include "model/KesAnimationGroup.h"
+#include "model/KesLayerContextCheck.h"
 #include "model/KesLayerDiff.h"
 #include "model/KesLayerEvaluationContext.h"
 #include "model/KesSymbol.h"
@@ -310,7 +311,7 @@ KesLayerPtr KesLayer::replacingIsLocked(bool isLocked) const
 
 KesLayerPtr KesLayer::adjustingPosition(KesPoint3D position, const KesLayerEvaluationContext &context) const
 {
-    KES_ASSERT_TEXT(context.isValidForLayer(*this), "[context isValidForLayer: self]", "Sending wrong context to this layer.");
+    KES_ASSERT_LAYER_CONTEXT(context);
     return replacingGeometry(m_parts.geometry->adjustingPosition(position, context.layoutContext()));
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/KesMath.h"
 #include "foundation/KesStringAdditions.h"
 #include "model/KesAnimationGroup.h"
+#include "model/KesAvailableName.h"
 #include "model/KesLayerDiff.h"
 #include "model/KesLibrary.h"
 #include "model/KesParameter.h"
@@ -12,6 +13,9 @@
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
 #include "values/KesNumber.h"
+
+#include <QtCore/QSet>
+#include <algorithm>
 
 namespace {
 
@@ -30,12 +34,14 @@ std::shared_ptr<const T> duplicateOf(const std::shared_ptr<const T> &object)
 }
 
 // Parameters brought up to the new layers: a parameter follows its layer's
-// new name, and goes when its layer was deleted or lacks the attribute. An
-// empty parameter name becomes "Parameter".
-KesParameterArray parametersFollowingLayers(const KesLayerDiff &diff, const KesParameterArray &parameters)
+// new name, and goes when its layer was deleted or lacks the attribute; an
+// empty parameter name becomes "Parameter". A text layer added as the only
+// text layer of the scene exposes its text, unless a parameter already
+// exposes a text.
+KesParameterArray parametersFollowingLayers(const KesLayerDiff &diff, const KesParameterArray &parameters, const KesLayerArray &newLayers)
 {
     KesParameterArray result;
-    result.reserve(parameters.size());
+    result.reserve(parameters.size() + 1);
     for (const KesParameterPtr &parameter : parameters) {
         if (!parameter->layerName()) continue;
         const std::optional<QString> layerName = diff.updateNameReference(*parameter->layerName());
@@ -45,6 +51,18 @@ KesParameterArray parametersFollowingLayers(const KesLayerDiff &diff, const KesP
         if (!layer || !parameter->attributeName() || !layer->attributeForName(*parameter->attributeName())) continue;
         if (updated->name() && updated->name()->isEmpty()) updated = updated->replacingName(QStringLiteral("Parameter"));
         result.push_back(std::move(updated));
+    }
+    const QString text = QStringLiteral("string");
+    KesLayerPtr textLayer;
+    int textLayers = 0;
+    for (const KesLayerPtr &layer : newLayers)
+        if (layer->kind() == KesLayerKind_Text && ++textLayers == 1) textLayer = layer;
+    const bool exposesText = std::any_of(result.begin(), result.end(), [&](const KesParameterPtr &p) { return p->attributeName() == text; });
+    if (textLayers == 1 && !exposesText && diff.addedSet()->containsObject(textLayer.get())) {
+        QSet<QString> taken;
+        for (const KesParameterPtr &p : result)
+            if (p->name()) taken.insert(*p->name());
+        result.push_back(KesParameter::parameterWithLayerName(textLayer->name(), text, KesAvailableNameForProposedName(QStringLiteral("Text"), taken)));
     }
     return result;
 }
@@ -201,12 +219,13 @@ KesScenePtr KesScene::replacingRootLayer(const KesLayerPtr &rootLayer, const Kes
     KES_ASSERT(rootLayer != nullptr);
     KesLayerDiff::ReferenceIDs references;
     references.layerAttributeReferenceIDs = layerAttributeReferenceIDs;
-    const auto diff = KesLayerDiff::diffFromOldLayers(m_parts.rootLayer->allTransitiveLayers(), rootLayer->allTransitiveLayers(), references);
+    const KesLayerArray newLayers = rootLayer->allTransitiveLayers();
+    const auto diff = KesLayerDiff::diffFromOldLayers(m_parts.rootLayer->allTransitiveLayers(), newLayers, references);
     Parts parts = clonedParts();
     // Hooks follow renamed drivers; a hook whose driver is gone keeps its first keyframe's value.
     parts.rootLayer = diff->updateReferencesInLayerTree(rootLayer);
     parts.animationGroup = animationGroup;
-    parts.parameters = parametersFollowingLayers(*diff, parameters);
+    parts.parameters = parametersFollowingLayers(*diff, parameters, newLayers);
     return withParts(std::move(parts));
 }
 

@@ -5,6 +5,7 @@
 #include "model/KesLibrary.h"
 #include "model/KesParameter.h"
 #include "model/KesScene.h"
+#include "foundation/KesValidator.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
 
@@ -112,6 +113,51 @@ TEST(KesScene, ParametersFollowTheirLayersThroughTreeChanges)
     EXPECT_EQ(renamed->parameters()[0]->name(), QStringLiteral("Alpha"));
     const KesScenePtr deleted = scene->replacingRootLayer(root->replacingSublayers({root->sublayers()[1]}));
     EXPECT_TRUE(deleted->parameters().empty());
+    // A lone text layer that is added exposes its text under a free name; a second text layer does not.
+    const KesLayerPtr title = KesLayer::layerForKind(KesLayerKind_Text, QStringLiteral("Title"));
+    const KesScenePtr titled = scene->replacingParameters({parameter("Text", "Button", "opacity")})->replacingRootLayer(root->replacingSublayers({root->sublayers()[0], title}));
+    ASSERT_EQ(titled->parameters().size(), 2u);
+    EXPECT_TRUE(titled->parameters()[1]->isEqual(parameter("Text 2", "Title", "string").get()));
+    const KesLayerPtr subtitle = KesLayer::layerForKind(KesLayerKind_Text, QStringLiteral("Subtitle"));
+    const KesLayerPtr titledRoot = titled->rootLayer();
+    EXPECT_EQ(titled->replacingRootLayer(titledRoot->replacingSublayers({titledRoot->sublayers()[0], titledRoot->sublayers()[1], subtitle}))->parameters().size(), 2u);
+}
+
+TEST(KesScene, TransitiveMappingRebuildsTheTreeAndKeepsTheReceiverWhenNothingChanges)
+{
+    const KesScenePtr scene = buttons();
+    std::vector<QString> offered;
+    const KesTransitiveMapping keep = [&](const KesObjectPtr &mapped, const KesObjectPtr &original) {
+        offered.push_back(original->className());
+        return mapped;
+    };
+    const KesTransitivePrune none = [](const KesObjectPtr &) { return false; };
+    EXPECT_EQ(scene->replacingObjectsByTransitiveMapping(keep, none).get(), scene.get());
+    EXPECT_NE(std::find(offered.begin(), offered.end(), QStringLiteral("KesLibrary")), offered.end());
+    // Renaming a layer through the mapping carries the parameter along (the layer diff runs).
+    const KesTransitiveMapping rename = [&](const KesObjectPtr &mapped, const KesObjectPtr &) -> KesObjectPtr {
+        const auto layer = kes_cast<KesLayer>(mapped);
+        return layer && layer->name() == QLatin1String("Button") ? layer->replacingName(QStringLiteral("Go")) : mapped;
+    };
+    const KesScenePtr renamed = scene->replacingObjectsByTransitiveMapping(rename, none);
+    EXPECT_EQ(renamed->layerWithName(QStringLiteral("Button")), nullptr);
+    EXPECT_EQ(renamed->parameters()[0]->layerName(), QStringLiteral("Go"));
+    EXPECT_EQ(renamed->library().get(), scene->library().get());
+    // Pruned subtrees are left alone.
+    EXPECT_EQ(scene->replacingObjectsByTransitiveMapping(rename, [](const KesObjectPtr &o) { return kes_isKind<KesLayer>(o.get()); }).get(), scene.get());
+    EXPECT_EQ(scene->reusingTransitiveResources(*ns::Set::setWithObjects({})).get(), scene.get());
+}
+
+TEST(KesScene, ValidationRegistersTheSceneAndWalksItsTree)
+{
+    const KesScenePtr scene = buttons();
+    KesValidator validator;
+    validator.validateChild(scene);
+    EXPECT_TRUE(validator.isValid()) << validator.errorMessages().join(QStringLiteral("\n")).toStdString();
+    // The layers' names live in the scene's own namespace: one name twice in a scene is reported.
+    KesValidator twice;
+    twice.validateChild(KesScene::sceneWithName(QStringLiteral("S"), kFrame, {rect("A"), rect("A")}));
+    EXPECT_FALSE(twice.isValid());
 }
 
 TEST(KesScene, DuplicateIsANewLogicalSceneOfTheSameName)
