@@ -1,30 +1,10 @@
 #pragma once
-// Values that replace evaluated attribute and provider values while a
-// context's cache is built (symbol instances, simulation states, mixes of
-// two recorded states), and the two ways of composing them: asked in order,
+// The two ways of composing overrides of evaluated values: asked in order,
 // or mixed at a phase.
 
-#include "platform/core/KesObject.h"
-
-#include <QtCore/QSet>
+#include "values/KesContextOverride.h"
 
 #include <vector>
-
-class KesValue;
-class KesValueProvider;
-using KesValuePtr = std::shared_ptr<const KesValue>;
-
-class KesContextOverride : public KesObject {
-public:
-    // A plain value for the attribute of the named layer in the named scene,
-    // or nil for no replacement.
-    virtual KesValuePtr valueForAttribute(const QString &attributeName, const QString &layerName, const QString &sceneName) const = 0;
-    // A plain value for an overridable provider (a symbol parameter's), or nil.
-    virtual KesValuePtr valueForValueProvider(const KesValueProvider *provider) const = 0;
-    // The scenes whose values the override may change.
-    virtual QSet<QString> affectedSceneNames() const = 0;
-};
-using KesContextOverridePtr = std::shared_ptr<const KesContextOverride>;
 
 // Overrides asked in order; the first answer wins.
 class KesJointOverride final : public KesContextOverride {
