@@ -22,9 +22,9 @@ KesScenePtr home(const KesLayerPtr &symbolLayer)
     return KesScene::sceneWithName(QStringLiteral("Home"), cg::Rect(300, 0, 100, 100), {symbolLayer});
 }
 
-KesLayerPtr symbolShowing(const char *sceneName)
+KesLayerPtr symbolShowing(const char *sceneName, const char *layerName = "Button")
 {
-    const KesLayerPtr layer = KesLayer::layerForKind(KesLayerKind_Symbol, QStringLiteral("Button"), {}, nullptr);
+    const KesLayerPtr layer = KesLayer::layerForKind(KesLayerKind_Symbol, QString::fromUtf8(layerName), {}, nullptr);
     return layer->replacingSymbol(layer->symbol()->replacingSceneName(QString::fromUtf8(sceneName)));
 }
 
@@ -111,4 +111,57 @@ TEST(KesSceneDiff, OverriddenArgumentsSurviveWhenTheShownSceneIsRenamedToMatchIt
     ASSERT_EQ(symbolOf(linked)->arguments().size(), 1u);
     EXPECT_DOUBLE_EQ(numberOf(symbolOf(linked)->arguments()[0]), 0.5);
     EXPECT_FALSE(symbolOf(linked)->isDefaultArgument(symbolOf(linked)->arguments()[0].get()));
+}
+
+TEST(KesSceneDiff, NestedDefaultsResolveAShownSceneRenamedInTheSameChange)
+{
+    // "Mid" shows Card in its layer "Inner" and exposes that symbol's Alpha
+    // argument as its own parameter "Depth"; Home shows Mid.
+    const KesModelPtr cards = KesModel::modelWithScenes(
+        {KesScene::sceneWithName(QStringLiteral("Mid"), cg::Rect(600, 0, 100, 100), {symbolShowing("Card", "Inner")}), card()}, {});
+    const KesScenePtr inner = cards->sceneWithName(QStringLiteral("Mid"));
+    const KesScenePtr mid = inner->replacingParameters({KesParameter::parameterWithLayerName(
+        QStringLiteral("Inner"), inner->layerWithName(QStringLiteral("Inner"))->symbol()->arguments().at(0)->name(), QStringLiteral("Depth"))});
+    const KesModelPtr model = cards->replacingScenes({home(symbolShowing("Mid")), mid, cards->sceneWithName(QStringLiteral("Card"))});
+    ASSERT_EQ(symbolOf(model)->arguments().size(), 1u);
+    ASSERT_TRUE(symbolOf(model)->isDefaultArgument(symbolOf(model)->arguments()[0].get()));
+    ASSERT_NE(numberOf(symbolOf(model)->arguments()[0]), 0.25);
+
+    // Card is renamed and faded in one change: Mid's inner symbol still names
+    // "Card" while Home's default is refreshed, and is resolved through the diff.
+    const KesScenePtr faded = withTitleOpacity(model->sceneWithName(QStringLiteral("Card")), 0.25)->replacingName(QStringLiteral("Card 2"));
+    const KesModelPtr after = model->replacingScenes({model->scenes()[0], model->scenes()[1], faded});
+    EXPECT_EQ(after->sceneWithName(QStringLiteral("Mid"))->layerWithName(QStringLiteral("Inner"))->symbol()->sceneName(), QStringLiteral("Card 2"));
+    ASSERT_EQ(symbolOf(after)->arguments().size(), 1u);
+    EXPECT_TRUE(symbolOf(after)->isDefaultArgument(symbolOf(after)->arguments()[0].get()));
+    EXPECT_DOUBLE_EQ(numberOf(symbolOf(after)->arguments()[0]), 0.25);
+}
+
+TEST(KesSceneDiff, PresentArgumentsAreNotAddedAgainAsDefaults)
+{
+    // Card exposes Title's opacity as Alpha; the change adds Badge's as Beta.
+    const KesScenePtr cardScene = KesScene::sceneWithName(QStringLiteral("Card"), cg::Rect(0, 0, 100, 100), {rect("Title"), rect("Badge")})
+                                      ->replacingParameters({KesParameter::parameterWithLayerName(QStringLiteral("Title"), QStringLiteral("opacity"),
+                                                                                                  QStringLiteral("Alpha"))});
+    const KesModelPtr model = KesModel::modelWithScenes({home(symbolShowing("Card")), cardScene}, {});
+    const KesAttributePtr overridden = symbolOf(model)->arguments()[0]->attributeByReplacingValue(KesNumber::numberWithValue(0.5));
+    const KesLayerPtr button = model->scenes()[0]->layerWithName(QStringLiteral("Button"));
+    const KesModelPtr customised = model->replacingScenes(
+        {withButton(model->scenes()[0], button->replacingSymbol(button->symbol()->replacingArguments({overridden}, {}))), model->scenes()[1]});
+
+    const KesScenePtr current = customised->sceneWithName(QStringLiteral("Card"));
+    const KesParameterArray parameters{current->parameters()[0],
+                                       KesParameter::parameterWithLayerName(QStringLiteral("Badge"), QStringLiteral("opacity"), QStringLiteral("Beta"))};
+    const KesScenePtr extended = current->replacingParameters(parameters);
+    const KesModelPtr after = customised->replacingScenes({customised->scenes()[0], extended});
+
+    // The overridden Alpha stays the only Alpha; Beta is added as a default.
+    const KesSymbolPtr symbol = symbolOf(after);
+    ASSERT_EQ(symbol->arguments().size(), 2u);
+    EXPECT_EQ(symbol->arguments()[0]->name(), *parameters[0]->argumentNameInScene(*extended));
+    EXPECT_DOUBLE_EQ(numberOf(symbol->arguments()[0]), 0.5);
+    EXPECT_FALSE(symbol->isDefaultArgument(symbol->arguments()[0].get()));
+    EXPECT_EQ(symbol->arguments()[1]->name(), *parameters[1]->argumentNameInScene(*extended));
+    EXPECT_TRUE(symbol->isDefaultArgument(symbol->arguments()[1].get()));
+    EXPECT_EQ(symbol->defaultArguments().size(), 1u);
 }
