@@ -22,6 +22,27 @@ KesLayerPtr KesScene::layerWithName(const KesLayerPtr &rootLayer, const QString 
 
 KesLayerPtr KesScene::layerWithName(const QString &name) const { return layerWithName(m_parts.rootLayer, name); }
 
+namespace {
+bool treeHoldsSymbolLayer(const KesLayer &layer)
+{
+    if (layer.symbol()) return true;
+    for (const KesLayerPtr &sublayer : layer.sublayers())
+        if (treeHoldsSymbolLayer(*sublayer)) return true;
+    return false;
+}
+} // namespace
+
+bool KesScene::holdsSymbolLayer() const
+{
+    // Two threads asking at once work out the same answer; either store is right.
+    signed char known = m_holdsSymbolLayer.load(std::memory_order_relaxed);
+    if (known < 0) {
+        known = treeHoldsSymbolLayer(*m_parts.rootLayer) ? 1 : 0;
+        m_holdsSymbolLayer.store(known, std::memory_order_relaxed);
+    }
+    return known == 1;
+}
+
 KesLayerArray KesScene::allTransitiveLayersCapableOfReceivingMessage() const
 {
     KesLayerArray result;

@@ -31,6 +31,7 @@
 #include "platform/geometry/CGGeometry.h"
 #include "styles/KesAttributeContainer.h"
 
+#include <atomic>
 #include <functional>
 #include <optional>
 
@@ -159,6 +160,10 @@ public:
     // with the name, each sublayer's subtree searched before its next sibling.
     KesLayerPtr layerWithName(const QString &name) const override;
     bool containsResizableLayers() const { return m_parts.rootLayer->containsResizableLayers(); }
+    // Whether a layer of the tree holds a symbol. Worked out once: the scene
+    // never changes, and unchanged scenes are shared by every later model, so
+    // each change of a document asks only its new scenes.
+    bool holdsSymbolLayer() const;
     // The layers of kind Symbol, in the order of allTransitiveLayers.
     KesLayerArray allTransitiveLayersCapableOfReceivingMessage() const;
     // A plain scene has one timeline state, whatever the kind of build.
@@ -241,4 +246,5 @@ protected:
     static KesLayerPtr layerWithName(const KesLayerPtr &rootLayer, const QString &name);
 
     Parts m_parts;
+    mutable std::atomic<signed char> m_holdsSymbolLayer{-1};
 };

@@ -245,16 +245,6 @@ KesSceneDiff::GroupsByIDs KesSceneDiff::groupsByIDs(const SceneGroups &groups) c
     return result;
 }
 
-namespace {
-bool holdsSymbolLayer(const KesLayer &layer)
-{
-    if (layer.symbol()) return true;
-    for (const KesLayerPtr &sublayer : layer.sublayers())
-        if (holdsSymbolLayer(*sublayer)) return true;
-    return false;
-}
-} // namespace
-
 KesSceneDiffPtr KesSceneDiff::sceneDiffByUpdatingSymbolReferencesAndValidatingArgumentsUsingTransitionGroups(const SceneGroups &groups) const
 {
     const GroupsByIDs byIDs = groupsByIDs(groups);
@@ -281,7 +271,7 @@ KesSceneDiffPtr KesSceneDiff::sceneDiffByUpdatingSymbolReferencesAndValidatingAr
         // Only symbol layers change, and the walk through a scene's parts
         // costs far more than a look at its layers: scenes without symbol
         // layers come back unchanged, as the walk would answer them.
-        if (!holdsSymbolLayer(*scene->rootLayer())) {
+        if (!scene->holdsSymbolLayer()) {
             mapped.push_back(scene);
             continue;
         }
