@@ -228,10 +228,10 @@ TEST(KesSceneCoding, BrokenScenesAreRefused)
         {"\"parameters\":[", "\"parameters\":[7,"},            // something else among the parameters
         {"\"redovovID\":\"", "\"redovovID\":\"#"},                // a damaged identifier
     };
-    for (const auto &[from, to] : refused) {
-        SCOPED_TRACE(to);
+    for (const auto &edit : refused) {
+        SCOPED_TRACE(edit.second);
         KesError error;
-        EXPECT_EQ(KesTestDecodeEdited(scene, [&](QByteArray j) { return replaced(j, from, to); }, &error), nullptr);
+        EXPECT_EQ(KesTestDecodeEdited(scene, [&](QByteArray j) { return replaced(j, edit.first, edit.second); }, &error), nullptr);
         EXPECT_FALSE(error.message.isEmpty());
     }
 }
