@@ -124,25 +124,30 @@ void KesModelStatistics::addNumbersFromDictionary(const ns::Dictionary &numbers,
     });
 }
 
+void KesLayerTotals::addTotals(const KesLayerTotals &other)
+{
+    numberOfAnimatedAttributes += other.numberOfAnimatedAttributes;
+    numberOfHookedAttributes += other.numberOfHookedAttributes;
+    numberOfKeyframes += other.numberOfKeyframes;
+    numberOfOuterShadows += other.numberOfOuterShadows;
+    numberOfMasks += other.numberOfMasks;
+    numberOfLockedLayers += other.numberOfLockedLayers;
+    numberOf3DLayers += other.numberOf3DLayers;
+    numberOfLayers += other.numberOfLayers;
+    KesModelStatistics::addNumbersFromDictionary(*other.numbersOfFillKinds, *numbersOfFillKinds);
+    KesModelStatistics::addNumbersFromDictionary(*other.numbersOfStrokeKinds, *numbersOfStrokeKinds);
+    KesModelStatistics::addNumbersFromDictionary(*other.numbersOfBehaviors, *numbersOfBehaviors);
+    KesModelStatistics::addNumbersFromDictionary(*other.numbersOfLayerKinds, *numbersOfLayerKinds);
+    KesModelStatistics::addNumbersFromDictionary(*other.numbersOfAxisLayoutXs, *numbersOfAxisLayoutXs);
+    KesModelStatistics::addNumbersFromDictionary(*other.numbersOfAxisLayoutYs, *numbersOfAxisLayoutYs);
+}
+
 KesModelStatistics KesModelStatistics::statisticsForModel(const KesModel &model)
 {
     KesModelStatistics m;
     for (const KesScenePtr &scene : model.scenes()) {
         KesSceneStatistics s = KesSceneStatistics::statisticsForScene(*scene);
-        m.numberOfAnimatedAttributes += s.numberOfAnimatedAttributes;
-        m.numberOfHookedAttributes += s.numberOfHookedAttributes;
-        m.numberOfKeyframes += s.numberOfKeyframes;
-        m.numberOfOuterShadows += s.numberOfOuterShadows;
-        m.numberOfMasks += s.numberOfMasks;
-        m.numberOfLockedLayers += s.numberOfLockedLayers;
-        m.numberOf3DLayers += s.numberOf3DLayers;
-        m.numberOfLayers += s.numberOfLayers;
-        addNumbersFromDictionary(*s.numbersOfFillKinds, *m.numbersOfFillKinds);
-        addNumbersFromDictionary(*s.numbersOfStrokeKinds, *m.numbersOfStrokeKinds);
-        addNumbersFromDictionary(*s.numbersOfBehaviors, *m.numbersOfBehaviors);
-        addNumbersFromDictionary(*s.numbersOfLayerKinds, *m.numbersOfLayerKinds);
-        addNumbersFromDictionary(*s.numbersOfAxisLayoutXs, *m.numbersOfAxisLayoutXs);
-        addNumbersFromDictionary(*s.numbersOfAxisLayoutYs, *m.numbersOfAxisLayoutYs);
+        m.addTotals(s);
         if (s.numberOf3DLayers > 0) ++m.numberOf3DScenes;
         m.scenesStatistics.push_back(std::move(s));
     }

@@ -41,9 +41,10 @@ public:
     static KesLayerStatistics statisticsForLayer(const KesLayer &layer);
 };
 
-class KesSceneStatistics {
+// The totals over layers that a scene and a model both report; a model's are
+// the sums of its scenes'.
+class KesLayerTotals {
 public:
-    std::vector<KesLayerStatistics> layersStatistics;
     std::int64_t numberOfAnimatedAttributes = 0;
     std::int64_t numberOfHookedAttributes = 0;
     std::int64_t numberOfKeyframes = 0;
@@ -58,6 +59,14 @@ public:
     ns::MutableDictionaryPtr numbersOfAxisLayoutXs = ns::MutableDictionary::dictionary();
     ns::MutableDictionaryPtr numbersOfAxisLayoutYs = ns::MutableDictionary::dictionary();
     std::int64_t numberOfLayers = 0;
+
+    // Counts summed, histograms merged by key.
+    void addTotals(const KesLayerTotals &other);
+};
+
+class KesSceneStatistics : public KesLayerTotals {
+public:
+    std::vector<KesLayerStatistics> layersStatistics;
 
     // Every layer of the scene, the root layer first.
     static KesSceneStatistics statisticsForScene(const KesScene &scene);
@@ -75,24 +84,10 @@ public:
     static KesEventStatistics statisticsForEvent(const KesModelEventSource &event);
 };
 
-class KesModelStatistics {
+class KesModelStatistics : public KesLayerTotals {
 public:
     std::vector<KesSceneStatistics> scenesStatistics;
-    std::int64_t numberOfAnimatedAttributes = 0;
-    std::int64_t numberOfHookedAttributes = 0;
-    std::int64_t numberOfKeyframes = 0;
-    ns::MutableDictionaryPtr numbersOfFillKinds = ns::MutableDictionary::dictionary();
-    ns::MutableDictionaryPtr numbersOfStrokeKinds = ns::MutableDictionary::dictionary();
-    std::int64_t numberOfOuterShadows = 0;
-    std::int64_t numberOfMasks = 0;
-    std::int64_t numberOfLockedLayers = 0;
-    ns::MutableDictionaryPtr numbersOfBehaviors = ns::MutableDictionary::dictionary();
-    ns::MutableDictionaryPtr numbersOfLayerKinds = ns::MutableDictionary::dictionary();
-    std::int64_t numberOf3DLayers = 0;
     std::int64_t numberOf3DScenes = 0;
-    ns::MutableDictionaryPtr numbersOfAxisLayoutXs = ns::MutableDictionary::dictionary();
-    ns::MutableDictionaryPtr numbersOfAxisLayoutYs = ns::MutableDictionary::dictionary();
-    std::int64_t numberOfLayers = 0;
     std::int64_t numberOfScenes = 0;
     std::vector<KesEventStatistics> eventsStatistics;
     ns::MutableDictionaryPtr eventCauses = ns::MutableDictionary::dictionary();
