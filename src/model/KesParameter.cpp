@@ -19,19 +19,11 @@ const QString kTitleKey = QStringLiteral("title");
 
 KesObjectPtr stringObject(const std::optional<QString> &text) { return text ? ns::String::string(*text) : nullptr; }
 
-// The first of the layer's attributes of that name.
-KesAttributePtr layerAttributeNamed(const KesLayer &layer, const QString &name)
-{
-    for (KesAttributePtr &attribute : layer.attributes())
-        if (attribute->name() == name) return std::move(attribute);
-    return nullptr;
-}
-
 KesAttributePtr sceneAttribute(const KesParameterScene &scene, const std::optional<QString> &layerName, const std::optional<QString> &attributeName)
 {
     if (!layerName || !attributeName) return nullptr;
     const KesLayerPtr layer = scene.layerWithName(*layerName);
-    return layer ? layerAttributeNamed(*layer, *attributeName) : nullptr;
+    return layer ? layer->attributeForName(*attributeName) : nullptr;
 }
 
 // An argument name cut at its first two underscores: the prefix's two words and the parameter's name.
