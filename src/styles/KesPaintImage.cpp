@@ -1,6 +1,7 @@
 #include "styles/KesPaintImage.h"
 
 #include "animation/KesFieldTable.h"
+#include "styles/KesPaintFitModeField.h"
 
 #include "foundation/KesDescription.h"
 #include "foundation/KesStringAdditions.h"
@@ -31,12 +32,7 @@ const KesFieldTable<P> &fieldTable()
         kes_styles::fieldRules(),
         {
             {.name = "image", .member = &P::image, .type = KesTypeImage, .animated = true, .effect = 0, .acceptsProvider = &holdsResources},
-            {.name = "fitMode",
-             .member = &P::mode,
-             .effect = 0,
-             .readInteger = [](long v, KesDecoder &) -> long { return KesPaintFitModeFromStoredValue(v); },
-             .required = true,
-             .key = "mode"},
+            KesPaintFitModeField(&P::mode),
         }};
     return table;
 }

@@ -1,6 +1,7 @@
 #include "styles/KesPaintVideo.h"
 
 #include "animation/KesFieldTable.h"
+#include "styles/KesPaintFitModeField.h"
 
 #include "animation/KesValueProvider_SceneTime.h"
 #include "foundation/KesDefaultCoding.h"
@@ -29,12 +30,7 @@ const KesFieldTable<KesPaintVideo::Parts> &movieTable()
                                         kes_styles::fieldRules(),
                                         {
                                             {.name = "video", .member = &P::video, .type = KesTypeImage, .animated = false, .effect = 0},
-                                            {.name = "fitMode",
-                                             .member = &P::mode,
-                                             .effect = 0,
-                                             .readInteger = [](long v, KesDecoder &) -> long { return KesPaintFitModeFromStoredValue(v); },
-                                             .required = true,
-                                             .key = "mode"},
+                                            KesPaintFitModeField(&P::mode),
                                         }};
     return table;
 }
