@@ -239,3 +239,23 @@ TEST(KesArtSheetControls, ShortFieldsAndTheSliderChecker)
     EXPECT_GT(leftEnd.g, 0.9); // a white square shows through
     EXPECT_NEAR(leftEnd.a, 0.5, 0.1);
 }
+
+TEST(KesArtSheetControls, TheShortFormPaintsAsTheResizableFormInTheDesignRectangle)
+{
+    for (bool flag : {false, true}) {
+        Recording shortForm(12, 12), resizable(12, 12);
+        const cg::AffineTransform before = shortForm.bitmap->getCTM();
+        KesArtSheet::drawCancelButton(*shortForm.context, flag, flag);
+        KesArtSheet::drawCancelButton(*resizable.context, cg::Rect(0, 0, 12, 12), 0, flag, flag);
+        EXPECT_EQ(shortForm.bitmap->bitmapData(), resizable.bitmap->bitmapData());
+        EXPECT_TRUE(shortForm.bitmap->getCTM() == before);
+        EXPECT_EQ(shortForm.bitmap->alpha(), 1);
+        EXPECT_EQ(shortForm.bitmap->blendMode(), cg::BlendMode::Normal);
+    }
+    // Twice the design with behaviour 3 stays at design size, centred.
+    Recording centred(24, 24);
+    KesArtSheet::drawCancelButton(*centred.context, cg::Rect(0, 0, 24, 24), 3, false, false);
+    const auto fills = centred.of(KesArtRecord::Kind::Fill);
+    ASSERT_FALSE(fills.empty());
+    expectRect(fills[0].baseBounds, 7, 7, 10, 10, "ring at design size");
+}
