@@ -2,7 +2,7 @@
 
 cg::Rect KesArtRectForString(const ct::AttributedString &text, const cg::Rect &box)
 {
-    const double h = ct::AttributedStringBoundingSize(text, box.size.width).height;
+    const double h = ct::AttributedStringBoundingSize(text, box.size.width, box.size.height).height;
     return cg::Rect(box.origin.x, box.origin.y + (box.size.height - h) * 0.5, box.size.width, h);
 }
 

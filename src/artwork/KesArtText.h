@@ -1,6 +1,7 @@
 #pragma once
 // Text in a box, the rule of the drawings that write a title or label: the
-// text's height for the box's width (line-fragment-origin rule), the text
+// text's height for the box's width and height (line-fragment-origin rule:
+// the lines that fit the box), the text
 // drawn into the box's full width at that height centred vertically, inside
 // a saved state clipped to the box. A missing string draws nothing; a
 // missing font or colour leaves the attribute out (the default font, black).

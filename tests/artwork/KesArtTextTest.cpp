@@ -22,6 +22,13 @@ TEST(KesArtText, CentredVerticallyClippedToTheBoxAndNothingForAMissingString)
         EXPECT_EQ(bitmap->pixelAt(x, 9).a, 0) << x;
         EXPECT_EQ(bitmap->pixelAt(x, 28).a, 0) << x;
     }
+    // A wrapped title keeps the lines its box holds, centred as a block.
+    records.clear();
+    KesArtDrawTextInBox(context, QStringLiteral("A title far wider than the box"), font, KesArtColor::white(), ct::TextAlignment::Left,
+                        cg::Rect(0, 0, 30, 2.5 * lineHeight));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_NEAR(records[0].textRect.size.height, 2 * lineHeight, 1e-9);
+    EXPECT_NEAR(records[0].textRect.origin.y, 0.25 * lineHeight, 1e-9);
     records.clear();
     KesArtDrawTextInBox(context, std::nullopt, font, KesArtColor::white(), ct::TextAlignment::Left, cg::Rect(0, 0, 50, 20));
     EXPECT_TRUE(records.empty());

@@ -106,53 +106,108 @@ std::vector<AttributedLine> layoutOneFont(const AttributedString &string, const 
     return lines;
 }
 
-// Several fonts: one line per paragraph, each run shaped alone and placed after the one before.
+// Several fonts: each word shaped alone in its run's font (a word ends after
+// the spaces that follow it; one running on into the next run stays whole),
+// words placed greedily on lines of the width, lines aligned.
+struct Word {
+    std::vector<AttributedGlyphRun> runs; // positions relative to the word's start
+    double width = 0, trailing = 0;
+    double ascent = 0, descent = 0, leading = 0, multiple = 1;
+    bool breakAfter = false;
+};
+
+std::vector<Word> wordsOfParagraph(const AttributedString &string, int start, int end)
+{
+    const QString &text = string.string();
+    const ParagraphStyle plain{TextAlignment::Left, LineBreakMode::Clipping, string.paragraphStyle().lineHeightMultiple};
+    std::vector<Word> words;
+    for (const AttributedRun &run : string.runs()) {
+        const int from = std::max(start, run.location), to = std::min(end, run.location + run.length);
+        int at = from;
+        while (at < to) {
+            int stop = at;
+            while (stop < to && !text.at(stop).isSpace()) ++stop;
+            while (stop < to && text.at(stop).isSpace()) ++stop;
+            Word word;
+            word.breakAfter = text.at(stop - 1).isSpace();
+            const TextFrame piece = TextFrame::create(text.mid(at, stop - at), TextAttributes{fontOf(run), 0, plain}, cg::Rect(0, 0, 1e7, 1e7));
+            if (!piece.lines().empty()) {
+                const TextLine &line = piece.lines().front();
+                for (const GlyphRun &glyphs : line.runs) {
+                    AttributedGlyphRun placed{glyphs.font, run.color.value_or(kBlack), glyphs.glyphs, {}};
+                    for (const cg::Point &p : glyphs.positions) placed.positions.push_back(cg::Point(p.x + line.origin.x, p.y));
+                    word.runs.push_back(std::move(placed));
+                }
+                word.width = line.width;
+                word.trailing = line.trailingWhitespaceWidth;
+                word.ascent = line.ascent, word.descent = line.descent, word.leading = line.leading;
+                const double box = line.ascent + line.descent + line.leading;
+                if (box > 0) word.multiple = line.height / box;
+            }
+            words.push_back(std::move(word));
+            at = stop;
+        }
+    }
+    if (!words.empty()) words.back().breakAfter = true;
+    return words;
+}
+
 std::vector<AttributedLine> layoutRuns(const AttributedString &string, double width)
 {
     std::vector<AttributedLine> lines;
     const QString &text = string.string();
-    const ParagraphStyle plain{TextAlignment::Left, LineBreakMode::Clipping, string.paragraphStyle().lineHeightMultiple};
     double top = 0;
-    int start = 0;
-    while (start <= text.size()) {
-        int end = int(text.indexOf(QLatin1Char('\n'), start));
-        if (end < 0) end = int(text.size());
-        AttributedLine line;
-        double ascent = 0, descent = 0, leading = 0, x = 0, trailing = 0, multiple = 1;
-        bool any = false;
-        for (const AttributedRun &run : string.runs()) {
-            const int from = std::max(start, run.location), to = std::min(end, run.location + run.length);
-            if (from >= to) continue;
-            const FontRef font = fontOf(run);
-            const TextFrame piece = TextFrame::create(text.mid(from, to - from), TextAttributes{font, 0, plain}, cg::Rect(0, 0, 1e7, 1e7));
-            for (const TextLine &pieceLine : piece.lines()) {
-                for (const GlyphRun &glyphs : pieceLine.runs) {
-                    AttributedGlyphRun placed{glyphs.font, run.color.value_or(kBlack), glyphs.glyphs, {}};
-                    for (const cg::Point &p : glyphs.positions) placed.positions.push_back(cg::Point(p.x + x + pieceLine.origin.x, p.y));
-                    line.runs.push_back(std::move(placed));
-                }
-                ascent = std::max(ascent, pieceLine.ascent);
-                descent = std::max(descent, pieceLine.descent);
-                leading = std::max(leading, pieceLine.leading);
-                const double lineBox = pieceLine.ascent + pieceLine.descent + pieceLine.leading;
-                if (lineBox > 0) multiple = std::max(multiple, pieceLine.height / lineBox);
-                x += pieceLine.width;
-                trailing = pieceLine.trailingWhitespaceWidth;
-                any = true;
-                break; // one line per piece: pieces never wrap
-            }
-        }
-        if (!any) {
-            const FontRef font = DefaultFont();
-            if (font) ascent = font->ascent(), descent = font->descent(), leading = font->leading();
-        }
-        line.width = x;
-        line.usedWidth = x - trailing;
+    const auto finish = [&](AttributedLine &line, double ascent, double descent, double leading, double multiple, double trailing) {
+        line.usedWidth = line.width - trailing;
         line.height = (ascent + descent + leading) * multiple;
         const double baseline = top + line.height - descent - leading;
         line.origin = cg::Point(alignedX(string.paragraphStyle().alignment, width, line.usedWidth), -baseline);
         top += line.height;
         lines.push_back(std::move(line));
+    };
+    int start = 0;
+    while (start <= text.size()) {
+        int end = int(text.indexOf(QLatin1Char('\n'), start));
+        if (end < 0) end = int(text.size());
+        const std::vector<Word> words = wordsOfParagraph(string, start, end);
+        if (words.empty()) {
+            AttributedLine empty;
+            const FontRef font = DefaultFont();
+            finish(empty, font ? font->ascent() : 0, font ? font->descent() : 0, font ? font->leading() : 0, 1, 0);
+        }
+        AttributedLine line;
+        double ascent = 0, descent = 0, leading = 0, multiple = 1, trailing = 0;
+        bool used = false;
+        std::size_t i = 0;
+        while (i < words.size()) {
+            // The unit that may not be broken: words up to one that ends in a space.
+            std::size_t j = i;
+            double unitWidth = 0;
+            while (j < words.size()) {
+                unitWidth += words[j].width;
+                if (words[j++].breakAfter) break;
+            }
+            const double unitUsed = unitWidth - words[j - 1].trailing;
+            if (used && line.width + unitUsed > width + 1e-9) {
+                finish(line, ascent, descent, leading, multiple, trailing);
+                line = AttributedLine();
+                ascent = descent = leading = 0, multiple = 1, trailing = 0;
+                used = false;
+            }
+            for (; i < j; ++i) {
+                const Word &word = words[i];
+                for (AttributedGlyphRun run : word.runs) {
+                    for (cg::Point &p : run.positions) p.x += line.width;
+                    line.runs.push_back(std::move(run));
+                }
+                line.width += word.width;
+                trailing = word.trailing;
+                ascent = std::max(ascent, word.ascent), descent = std::max(descent, word.descent), leading = std::max(leading, word.leading);
+                multiple = std::max(multiple, word.multiple);
+                used = true;
+            }
+        }
+        if (used) finish(line, ascent, descent, leading, multiple, trailing);
         start = end + 1;
     }
     return lines;
@@ -171,10 +226,11 @@ std::vector<AttributedLine> AttributedStringLayout(const AttributedString &strin
     return layoutRuns(string, width);
 }
 
-cg::Size AttributedStringBoundingSize(const AttributedString &string, double width)
+cg::Size AttributedStringBoundingSize(const AttributedString &string, double width, double height)
 {
     double w = 0, h = 0;
     for (const AttributedLine &line : AttributedStringLayout(string, width)) {
+        if (h + line.height > height + 1e-6) break;
         w = std::max(w, line.usedWidth);
         h += line.height;
     }

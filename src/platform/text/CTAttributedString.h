@@ -3,15 +3,17 @@
 // colour over one string, and one paragraph style for the whole string.
 //
 // Layout: a string whose runs all have one font is laid out by the text
-// layout (wrapping in the width, the paragraph's alignment); a string of
-// several fonts is laid out one line per paragraph (hard breaks), each run
-// shaped in its own font and the runs placed side by side, then aligned.
+// layout (wrapping in the width, the paragraph's alignment); in a string of
+// several fonts each word is shaped in its run's font (a word ends after the
+// spaces that follow it) and the words are placed greedily on lines of the
+// width at the paragraphs' hard breaks, then aligned.
 // A run without a font takes the default font (the system font at 12
 // points) and one without a colour opaque black.
 //
 // Measuring follows the line-fragment-origin rule: the height is the sum of
-// the heights of every line the width gives (the height constraint does not
-// cut it), the width that of the widest line without trailing white space.
+// the heights of the lines the width gives that fit the height constraint
+// (all of them when it is unbounded), the width that of the widest of those
+// lines without trailing white space.
 // Drawing puts the first line at the top of the rectangle and keeps the
 // lines that fit its height. In a flipped drawing (y growing downwards) the
 // top is the rectangle's smallest y and glyphs are turned upright; under a
@@ -21,6 +23,7 @@
 #include "platform/graphics/CGContext.h"
 #include "platform/text/CTTextLayout.h"
 
+#include <limits>
 #include <optional>
 
 namespace ct {
@@ -87,8 +90,9 @@ struct AttributedLine {
 
 // The lines of the string in the width (every line; unbounded widths lay out one line per paragraph).
 std::vector<AttributedLine> AttributedStringLayout(const AttributedString &string, double width);
-// The bounding size by the line-fragment-origin rule for that width.
-cg::Size AttributedStringBoundingSize(const AttributedString &string, double width);
+// The bounding size by the line-fragment-origin rule for that width and height.
+cg::Size AttributedStringBoundingSize(const AttributedString &string, double width,
+                                     double height = std::numeric_limits<double>::infinity());
 // Fills the glyphs of the lines that fit into the rectangle, from its top.
 void AttributedStringDrawInRect(cg::Context &context, const AttributedString &string, const cg::Rect &rect, bool flipped);
 

@@ -59,6 +59,9 @@ TEST(CTAttributedString, MeasuresByLineFragmentsAndAlignsRunsOfSeveralFonts)
     EXPECT_GE(wrapped, 3);
     EXPECT_NEAR(wrapped, std::round(wrapped), 1e-9);
     EXPECT_NEAR(AttributedStringBoundingSize(words, 1000).height, lineHeight, 1e-9);
+    // A height constraint keeps the lines that fit it, none when the first does not.
+    EXPECT_NEAR(AttributedStringBoundingSize(words, 30, 2.5 * lineHeight).height, 2 * lineHeight, 1e-9);
+    EXPECT_EQ(AttributedStringBoundingSize(words, 30, 0.5 * lineHeight).height, 0);
 
     // Two fonts on one line, right-aligned: the runs follow each other and end at the width.
     AttributedString two;
@@ -71,6 +74,16 @@ TEST(CTAttributedString, MeasuresByLineFragmentsAndAlignsRunsOfSeveralFonts)
     EXPECT_NEAR(lines[0].origin.x + lines[0].usedWidth, 286, 1e-9);
     EXPECT_GT(lines[0].runs[1].positions.front().x, lines[0].runs[0].positions.back().x);
     EXPECT_LT(lines[0].origin.y, 0); // the baseline lies below the top
+    // Narrower than the line: words move to the next line, each line right-aligned; a word
+    // running on into the next run stays whole.
+    const std::vector<AttributedLine> twoLines = AttributedStringLayout(two, lines[0].usedWidth - 1);
+    ASSERT_EQ(twoLines.size(), 2u);
+    for (const AttributedLine &line : twoLines) EXPECT_NEAR(line.origin.x + line.usedWidth, lines[0].usedWidth - 1, 1e-9);
+    EXPECT_LT(twoLines[1].origin.y, twoLines[0].origin.y - 10);
+    AttributedString glued;
+    glued.appendString(QStringLiteral("Ann"), SystemFontOfSize(12), std::nullopt);
+    glued.appendString(QStringLiteral("Lee"), BoldSystemFontOfSize(12), std::nullopt);
+    EXPECT_EQ(AttributedStringLayout(glued, 1).size(), 1u);
 }
 
 TEST(CTAttributedString, DrawsFromTheTopUprightWhenFlippedAndMirroredUnderAFlipByHand)
