@@ -132,7 +132,8 @@ struct Layer {
     QImage image;
     GState state; // the state in force when the layer began
     std::size_t depth;
-    QRect dirty; // what drawing inside the layer has touched, in device pixels
+    QPoint origin; // the device pixel of the image's top-left corner: the image covers what the clip left
+    QRect dirty;   // what drawing inside the layer has touched, in device pixels
 };
 
 QColor qColor(const RGBA &c)
@@ -335,6 +336,8 @@ struct Context::Private {
     double baseScale = 1; // device pixels per unit of the base space
 
     QImage &target() { return layers.empty() ? image : layers.back().image; }
+    // Where the target's top-left pixel lies on the device.
+    QPoint targetOrigin() const { return layers.empty() ? QPoint() : layers.back().origin; }
     AffineTransform flip() const { return AffineTransform(1, 0, 0, -1, 0, image.height()); }
     QTransform userToDevice() const { return QTransformFromAffineTransform(gs.ctm.concatenating(flip())); }
 
@@ -368,7 +371,7 @@ struct Context::Private {
     {
         if (layers.empty()) return;
         Layer &layer = layers.back();
-        layer.dirty |= rect & QRect(QPoint(0, 0), layer.image.size());
+        layer.dirty |= rect & QRect(layer.origin, layer.image.size());
     }
 
     // Runs one drawing operation with the state's clip, alpha, blend mode and
@@ -380,6 +383,7 @@ struct Context::Private {
     void draw(const std::function<void(QPainter &)> &paint, const GState &state, const QRectF &bounds)
     {
         QImage &dst = target();
+        const QPoint origin = targetOrigin();
         const std::optional<QPainter::CompositionMode> mode = qtMode(state.blend);
         const bool shadow = state.shadow.on && state.shadow.color.a > 0;
         const QRect visible = visibleRect(state);
@@ -388,6 +392,7 @@ struct Context::Private {
         if (mode && !shadow) {
             QPainter painter(&dst);
             painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            painter.translate(-origin);
             if (state.clip) painter.setClipPath(*state.clip);
             painter.setCompositionMode(*mode);
             painter.setOpacity(std::clamp(state.alpha, 0.0, 1.0));
@@ -427,6 +432,7 @@ struct Context::Private {
             markDirty(area);
             if (mode) {
                 QPainter painter(&dst);
+                painter.translate(-origin);
                 if (state.clip) painter.setClipPath(*state.clip);
                 painter.setCompositionMode(*mode);
                 painter.setOpacity(std::clamp(state.alpha, 0.0, 1.0));
@@ -442,7 +448,7 @@ struct Context::Private {
                 painter.setOpacity(std::clamp(state.alpha, 0.0, 1.0));
                 painter.drawImage(at, layer);
             }
-            blendSoftware(dst, masked, area.topLeft(), state.blend);
+            blendSoftware(dst, masked, area.topLeft() - origin, state.blend);
         };
         if (shadow) {
             const int ix = int(std::floor(dx)), iy = int(std::floor(dy));
@@ -660,6 +666,7 @@ void Context::clearRect(const Rect &rect)
     p.addRect(rect, &d->gs.ctm);
     const QPainterPath path = QPainterPathFromPath(*p.copy()->copyByTransforming(d->flip()));
     QPainter painter(&d->target());
+    painter.translate(-d->targetOrigin());
     if (d->gs.clip) painter.setClipPath(*d->gs.clip);
     painter.setCompositionMode(QPainter::CompositionMode_Clear);
     painter.fillPath(path, Qt::black);
@@ -807,15 +814,11 @@ void Context::drawAngularGradient(const DrawingGradient &gradient, Point center,
 void Context::beginTransparencyLayer()
 {
     Layer layer;
-    layer.image = QImage(d->image.size(), QImage::Format_ARGB32_Premultiplied);
-    // Only the part the clip leaves can be drawn, so only that part is cleared.
+    // Only the part the clip leaves can be drawn into, so the layer's image covers only that.
     const QRect visible = d->visibleRect(d->gs);
-    if (visible == QRect(QPoint(0, 0), d->image.size())) {
-        layer.image.fill(Qt::transparent);
-    } else if (!visible.isEmpty()) {
-        for (int y = visible.top(); y <= visible.bottom(); ++y)
-            std::fill_n(reinterpret_cast<QRgb *>(layer.image.scanLine(y)) + visible.left(), visible.width(), QRgb(0));
-    }
+    layer.origin = visible.isEmpty() ? QPoint() : visible.topLeft();
+    layer.image = QImage(visible.isEmpty() ? QSize(1, 1) : visible.size(), QImage::Format_ARGB32_Premultiplied);
+    layer.image.fill(Qt::transparent);
     layer.state = d->gs;
     saveGState();
     layer.depth = d->stack.size();
@@ -836,7 +839,7 @@ void Context::endTransparencyLayer()
     d->stack.pop_back();
     const QRect dirty = layer.dirty & d->visibleRect(layer.state);
     if (dirty.isEmpty()) return;
-    const QImage picture = layer.image.copy(dirty);
+    const QImage picture = layer.image.copy(dirty.translated(-layer.origin));
     const QPoint at = dirty.topLeft();
     d->draw([&](QPainter &painter) { painter.drawImage(at, picture); }, layer.state, QRectF(dirty));
 }
