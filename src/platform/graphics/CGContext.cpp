@@ -132,7 +132,8 @@ struct Layer {
     QImage image;
     GState state; // the state in force when the layer began
     std::size_t depth;
-    QPoint origin; // the device pixel of the image's top-left corner: the image covers what the clip left
+    QPoint origin; // the device pixel of the image's top-left corner
+    QRect bounds;  // what the clip left when the layer began: the image grows within it as drawing needs
     QRect dirty;   // what drawing inside the layer has touched, in device pixels
 };
 
@@ -367,6 +368,27 @@ struct Context::Private {
         return all;
     }
 
+    // Grows the innermost layer's image to cover the device rectangle
+    // (within what the clip left when the layer began), keeping what it holds:
+    // a layer costs what its drawing covers, not the bitmap.
+    void ensureTarget(const QRect &rect)
+    {
+        if (layers.empty()) return;
+        Layer &layer = layers.back();
+        const QRect have(layer.origin, layer.image.isNull() ? QSize(0, 0) : layer.image.size());
+        const QRect need = (rect & layer.bounds) | have;
+        if (need.isEmpty() || have.contains(need)) return;
+        QImage grown(need.size(), QImage::Format_ARGB32_Premultiplied);
+        grown.fill(Qt::transparent);
+        if (!have.isEmpty()) {
+            QPainter painter(&grown);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(have.topLeft() - need.topLeft(), layer.image);
+        }
+        layer.image = std::move(grown);
+        layer.origin = need.topLeft();
+    }
+
     void markDirty(const QRect &rect)
     {
         if (layers.empty()) return;
@@ -382,14 +404,17 @@ struct Context::Private {
 
     void draw(const std::function<void(QPainter &)> &paint, const GState &state, const QRectF &bounds)
     {
-        QImage &dst = target();
-        const QPoint origin = targetOrigin();
         const std::optional<QPainter::CompositionMode> mode = qtMode(state.blend);
         const bool shadow = state.shadow.on && state.shadow.color.a > 0;
         const QRect visible = visibleRect(state);
         if (visible.isEmpty()) return;
-        const QRect painted = bounds.isEmpty() ? QRect(QPoint(0, 0), dst.size()) : bounds.toAlignedRect().adjusted(-1, -1, 1, 1);
+        const QRect painted = bounds.isEmpty() ? QRect(QPoint(0, 0), image.size()) : bounds.toAlignedRect().adjusted(-1, -1, 1, 1);
         if (mode && !shadow) {
+            const bool local = mode == QPainter::CompositionMode_SourceOver || mode == QPainter::CompositionMode_Multiply
+                               || mode == QPainter::CompositionMode_Screen || mode == QPainter::CompositionMode_Plus;
+            ensureTarget(local ? painted & visible : visible);
+            QImage &dst = target();
+            const QPoint origin = targetOrigin();
             QPainter painter(&dst);
             painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
             painter.translate(-origin);
@@ -397,10 +422,7 @@ struct Context::Private {
             painter.setCompositionMode(*mode);
             painter.setOpacity(std::clamp(state.alpha, 0.0, 1.0));
             paint(painter);
-            markDirty(mode == QPainter::CompositionMode_SourceOver || mode == QPainter::CompositionMode_Multiply
-                              || mode == QPainter::CompositionMode_Screen || mode == QPainter::CompositionMode_Plus
-                          ? painted & visible
-                          : visible);
+            markDirty(local ? painted & visible : visible);
             return;
         }
         // The shadow in device pixels: the base space is scaled by the base scale, y down here.
@@ -429,7 +451,14 @@ struct Context::Private {
         auto composite = [&](const QImage &layer, QPoint at) {
             const QRect area = QRect(at, layer.size()) & visible;
             if (area.isEmpty()) return;
+            // Modes that change what lies outside the source reach the whole visible part.
+            ensureTarget(!mode || *mode == QPainter::CompositionMode_SourceOver || *mode == QPainter::CompositionMode_Multiply
+                                 || *mode == QPainter::CompositionMode_Screen || *mode == QPainter::CompositionMode_Plus
+                             ? area
+                             : visible);
             markDirty(area);
+            QImage &dst = target();
+            const QPoint origin = targetOrigin();
             if (mode) {
                 QPainter painter(&dst);
                 painter.translate(-origin);
@@ -665,6 +694,7 @@ void Context::clearRect(const Rect &rect)
     MutablePath p;
     p.addRect(rect, &d->gs.ctm);
     const QPainterPath path = QPainterPathFromPath(*p.copy()->copyByTransforming(d->flip()));
+    if (d->target().isNull()) return; // a layer that holds nothing yet has nothing to clear
     QPainter painter(&d->target());
     painter.translate(-d->targetOrigin());
     if (d->gs.clip) painter.setClipPath(*d->gs.clip);
@@ -815,10 +845,8 @@ void Context::beginTransparencyLayer()
 {
     Layer layer;
     // Only the part the clip leaves can be drawn into, so the layer's image covers only that.
-    const QRect visible = d->visibleRect(d->gs);
-    layer.origin = visible.isEmpty() ? QPoint() : visible.topLeft();
-    layer.image = QImage(visible.isEmpty() ? QSize(1, 1) : visible.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.image.fill(Qt::transparent);
+    layer.bounds = d->visibleRect(d->gs);
+    layer.origin = layer.bounds.topLeft();
     layer.state = d->gs;
     saveGState();
     layer.depth = d->stack.size();

@@ -383,4 +383,17 @@ TEST(CGContext, OffscreensCoverOnlyWhatTheOperationAndTheClipLetThrough)
     l->endTransparencyLayer();
     expectColor(l->pixelAt(15, 17), 0, 0, 0, 1);
     expectColor(l->pixelAt(15, 25), 1, 1, 1, 1);
+    // A layer's image grows with what is drawn into it, far corners and clears included.
+    auto g = bitmap(60, 60);
+    g->beginTransparencyLayer();
+    g->clearRect(Rect(0, 0, 60, 60)); // nothing drawn yet: nothing to clear
+    g->setRGBFillColor(1, 0, 0, 1);
+    g->fillRect(Rect(0, 0, 10, 10));
+    g->fillRect(Rect(50, 50, 10, 10));
+    g->clearRect(Rect(0, 0, 5, 5));
+    g->endTransparencyLayer();
+    expectColor(g->pixelAt(7, 7), 1, 0, 0, 1);
+    expectColor(g->pixelAt(55, 55), 1, 0, 0, 1);
+    EXPECT_NEAR(g->pixelAt(2, 2).a, 0, 0.01);
+    EXPECT_NEAR(g->pixelAt(30, 30).a, 0, 0.01);
 }
