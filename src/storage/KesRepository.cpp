@@ -6,6 +6,7 @@
 #include "platform/core/KesBinaryHeap.h"
 #include "platform/core/KesFormat.h"
 #include "platform/system/KesUserName.h"
+#include "storage/KesFusion.h"
 #include "storage/KesServer_Local.h"
 
 #include <algorithm>
@@ -15,7 +16,8 @@
 
 KesRepository::KesRepository(std::weak_ptr<KesRepositoryDelegate> delegate)
     : m_delegate(std::move(delegate)), m_cosmos(KesCosmos::sharedCosmos()),
-      m_usageEventSink([](const QString &name) { WDMAnalytics::sendEventWithName(name); }), m_userNameSource([] { return KesUserName(); })
+      m_usageEventSink([](const QString &name) { WDMAnalytics::sendEventWithName(name); }), m_userNameSource([] { return KesUserName(); }),
+      m_modelMerge(&KesFusion::mergeModel)
 {
 }
 

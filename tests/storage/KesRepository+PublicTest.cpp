@@ -1,3 +1,4 @@
+#include "storage/KesFusion.h"
 #include "storage/KesRepository.h"
 
 #include "KesRepositoryFixture.h"
@@ -294,6 +295,63 @@ TEST_F(KesRepositoryEditing, ClosingOnAPastVersionAsksWhetherToUndoFirst)
     EXPECT_EQ(mainBranch()->version(), repository->focusedVersion());
     EXPECT_EQ(repository->lastAddedUndoBranch()->name(), QStringLiteral("Undone"));
     EXPECT_FALSE(repository->isFocusOnPastVersion());
+}
+
+} // namespace
+
+namespace {
+
+// Each state adds one scene to the one before.
+class KesRepositoryMerging : public KesRepositoryTest {
+protected:
+    void SetUp() override
+    {
+        KesRepositoryTest::SetUp();
+        repository->setModelMerge(&KesFusion::mergeModel);
+    }
+    KesVersionPtr add(const char *user, const char *scene)
+    {
+        currentUser = QString::fromUtf8(user);
+        KesSceneArray scenes = repository->focusedVersion()->model()->scenes();
+        scenes.push_back(KesScene::sceneWithName(QString::fromUtf8(scene), cg::Rect(0, 0, 100, 100), {}));
+        const KesVersionPtr v =
+            repository->addNewVersionOfFocusedVersionWithModel(repository->focusedVersion()->model()->replacingScenes(scenes), QString::fromUtf8(scene));
+        currentUser = QStringLiteral("ada");
+        return v;
+    }
+    static QStringList sceneNames(const KesVersionPtr &version)
+    {
+        QStringList names;
+        for (const KesScenePtr &s : version->model()->scenes()) names << s->name();
+        return names;
+    }
+};
+
+TEST_F(KesRepositoryMerging, ACleanUndoTakesTheUsersRunsOutOfOtherUsersWork)
+{
+    start();
+    const KesVersionPtr y = add("bob", "Y");
+    add("ada", "U2");
+    const KesVersionPtr u1 = add("ada", "U1");
+    const KesVersionPtr x = add("bob", "X");
+    repository->beginChanges();
+    const KesVersionPtr clean = repository->addCleanUndoVersionForUser(QStringLiteral("ada"), {x, u1, repository->allVersions()[2], y});
+    repository->endChanges();
+    // The merge of X and Y over U1: Bob's two scenes, none of ada's.
+    EXPECT_EQ(sceneNames(clean), (QStringList{"start", "Y", "X"}));
+}
+
+TEST_F(KesRepositoryMerging, AnEditAfterAnUndoKeepsTheEditAndDropsTheUndone)
+{
+    start();
+    add("ada", "B");
+    const KesVersionPtr c = add("ada", "C");
+    repository->undo();
+    const KesVersionPtr result = add("ada", "D");
+    EXPECT_EQ(sceneNames(result), (QStringList{"start", "B", "D"}));
+    EXPECT_EQ(sceneNames(repository->lastAddedUndoBranch()->version()), sceneNames(c));
+    // Nothing is newer than the clock once the merges are recorded.
+    for (const KesVersionPtr &v : repository->allVersions()) EXPECT_LE(v->time(), repository->time());
 }
 
 } // namespace
