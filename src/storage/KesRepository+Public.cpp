@@ -171,6 +171,9 @@ KesVersionPtr KesRepository::addNewVersionOfFocusedVersionWithModel(const KesMod
         case KesFocusIntent_Cancel: m_intent = KesFocusIntent_NotAsked; return nullptr;
         default: KES_FAIL("Invalid intent for adding new version of focused version");
         }
+        // With none of the user's own versions above the focus there is
+        // nothing to undo: the edit starts a branch and keeps the line above.
+        if (mode == Mode::UndoFirst && undoStackToVersion(m_focusedVersion, user()).empty()) mode = Mode::NewBranch;
     }
     beginChanges();
     const KesVersionPtr focused = m_focusedVersion;

@@ -355,3 +355,25 @@ TEST_F(KesRepositoryMerging, AnEditAfterAnUndoKeepsTheEditAndDropsTheUndone)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(KesRepositoryEditing, UndoingFirstWithNothingOfTheUsersToUndoStartsABranch)
+{
+    currentUser = QStringLiteral("bob");
+    const KesVersionPtr a = start();
+    const KesVersionPtr b = edit("Bob's");
+    currentUser = QStringLiteral("ada");
+    repository->focusOnBranch(mainBranch(), a);
+    ASSERT_TRUE(repository->undoStackToVersion(a, QStringLiteral("ada")).empty());
+    delegate->answers = {KesFocusIntent_UndoFirst};
+    const KesVersionPtr v = edit("Ada's");
+    ASSERT_NE(v, nullptr);
+    EXPECT_EQ(mainBranch()->version(), b);
+    EXPECT_EQ(repository->focusedBranch()->version(), v);
+    EXPECT_EQ(repository->focusedBranch()->name(), QStringLiteral("New Branch"));
+    EXPECT_EQ(v->parentVersion(), a);
+    EXPECT_EQ(v->kind(), KesVersionKind_Normal);
+}
+
+} // namespace
