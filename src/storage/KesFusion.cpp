@@ -96,6 +96,43 @@ void updateLayerNameReferences(ns::MutableDictionary &references, const KesModel
     }
 }
 
+// Layer instance -> the time providers of its driven attributes; the three
+// models share most layer instances, so each is read once per merge.
+using HookCache = std::unordered_map<const KesLayer *, std::vector<KesValueProvider_LayerAttributeReferencePtr>>;
+
+const std::vector<KesValueProvider_LayerAttributeReferencePtr> &hooksOfLayer(const KesLayer &layer, HookCache &cache)
+{
+    const auto found = cache.find(&layer);
+    if (found != cache.end()) return found->second;
+    std::vector<KesValueProvider_LayerAttributeReferencePtr> hooks;
+    // The layer's own values (not its sublayers'), walked as the layer diff
+    // walks them when it brings hooks up to date; nothing is rebuilt.
+    const KesTransitiveMapping collect = [&](const KesObjectPtr &mapped, const KesObjectPtr &) {
+        const auto *keyframed = dynamic_cast<const KesValueProvider_Keyframed *>(mapped.get());
+        if (keyframed && keyframed->isHooked() && keyframed->timeProvider()->layerName()) hooks.push_back(keyframed->timeProvider());
+        return mapped;
+    };
+    const KesTransitivePrune sublayers = [](const KesObjectPtr &child) { return dynamic_cast<const KesLayer *>(child.get()) != nullptr; };
+    layer.replacingObjectsByTransitiveMapping(collect, sublayers);
+    return cache.emplace(&layer, std::move(hooks)).first->second;
+}
+
+void addLayerAttributeReferences(ns::MutableDictionary &references, const KesModel &model, HookCache &cache)
+{
+    for (const KesScenePtr &scene : model.scenes()) {
+        const KesLayerArray layers = scene->rootLayer()->allTransitiveLayers();
+        std::unordered_map<QString, KesLayerPtr> byName;
+        for (const KesLayerPtr &layer : layers) {
+            for (const KesValueProvider_LayerAttributeReferencePtr &timeProvider : hooksOfLayer(*layer, cache)) {
+                if (byName.empty()) byName = firstLayersByName(layers);
+                const auto driver = byName.find(*timeProvider->layerName());
+                if (driver != byName.end()) addReference(references, timeProvider, driver->second->redovovID());
+            }
+        }
+    }
+}
+
+
 } // namespace
 
 // MARK: The merge
@@ -157,7 +194,8 @@ void KesFusion::precacheAllLayers()
     // Time providers are keyed by what they name, so that the providers of
     // the three models that name one layer attribute share one entry.
     m_layerAttributeReferenceIDs = ns::MutableDictionary::dictionary(KesCollectionBehaviorForAnimation());
-    for (const KesModelPtr &model : {m_modelA, m_modelB, m_modelO}) updateLayerAttributeReferences(*m_layerAttributeReferenceIDs, *model);
+    HookCache cache;
+    for (const KesModelPtr &model : {m_modelA, m_modelB, m_modelO}) addLayerAttributeReferences(*m_layerAttributeReferenceIDs, *model, cache);
 }
 
 void KesFusion::precacheAllEvents()
@@ -210,19 +248,8 @@ void KesFusion::updateTransitionReferences(ns::MutableDictionary &references, bo
 
 void KesFusion::updateLayerAttributeReferences(ns::MutableDictionary &references, const KesModel &model)
 {
-    for (const KesScenePtr &scene : model.scenes()) {
-        const KesLayerArray layers = scene->rootLayer()->allTransitiveLayers();
-        std::unordered_map<QString, KesLayerPtr> byName;
-        for (const KesLayerPtr &layer : layers) {
-            for (const KesAttributePtr &attribute : layer->attributes()) {
-                const auto keyframed = kes_cast<KesValueProvider_Keyframed>(layer->attributeValueForName(attribute->name()));
-                if (!keyframed || !keyframed->isHooked() || !keyframed->timeProvider()->layerName()) continue;
-                if (byName.empty()) byName = firstLayersByName(layers);
-                const auto driver = byName.find(*keyframed->timeProvider()->layerName());
-                if (driver != byName.end()) addReference(references, keyframed->timeProvider(), driver->second->redovovID());
-            }
-        }
-    }
+    HookCache cache;
+    addLayerAttributeReferences(references, model, cache);
 }
 
 // MARK: Scenes
