@@ -266,19 +266,26 @@ KesScenePtr KesFusion::mergeSceneO(const KesScenePtr &sceneO, const KesScenePtr 
     if (sceneA == sceneB || sceneB == sceneO) return sceneA;
     if (sceneA == sceneO) return sceneB;
     const bool canBeUsedAsSymbol = pick(sceneO->canBeUsedAsSymbol(), sceneA->canBeUsedAsSymbol(), sceneB->canBeUsedAsSymbol(), sameValue);
-    // A transition pseudo-scene has no merge rule of its own: it keeps the
-    // ancestor's source, destination and build timelines.
+    // A transition pseudo-scene has no merge rule of its own: its source,
+    // destination and build timelines take the three-way pick (the build
+    // timelines by instance), so a change on one side survives.
     if (const auto transition = kes_cast<KesSceneTransition>(sceneO)) {
+        const auto transitionA = kes_cast<KesSceneTransition>(sceneA), transitionB = kes_cast<KesSceneTransition>(sceneB);
+        const auto sameText = [](const QString &x, const QString &y) { return x == y; };
+        const auto sameGroup = [](const KesAnimationGroupPtr &x, const KesAnimationGroupPtr &y) { return x == y; };
+        const auto field = [&](auto get, auto equal) {
+            return transitionA && transitionB ? pick(get(*transition), get(*transitionA), get(*transitionB), equal) : get(*transition);
+        };
         KesSceneTransition::TransitionParts parts{
             .redovovID = transition->redovovID(),
             .rootLayer = transition->rootLayer(),
-            .sourceSceneName = transition->sourceSceneName(),
-            .destinationSceneName = transition->destinationSceneName(),
+            .sourceSceneName = field([](const KesSceneTransition &t) { return t.sourceSceneName(); }, sameText),
+            .destinationSceneName = field([](const KesSceneTransition &t) { return t.destinationSceneName(); }, sameText),
             .library = transition->library(),
             .animationGroup = transition->animationGroup(),
-            .animationGroupBuildIn = transition->animationGroupBuildIn(),
-            .animationGroupBuildOut = transition->animationGroupBuildOut(),
-            .animationGroupRebuild = transition->animationGroupRebuild(),
+            .animationGroupBuildIn = field([](const KesSceneTransition &t) { return t.animationGroupBuildIn(); }, sameGroup),
+            .animationGroupBuildOut = field([](const KesSceneTransition &t) { return t.animationGroupBuildOut(); }, sameGroup),
+            .animationGroupRebuild = field([](const KesSceneTransition &t) { return t.animationGroupRebuild(); }, sameGroup),
         };
         return std::make_shared<const KesSceneTransition>(std::move(parts), canBeUsedAsSymbol);
     }

@@ -77,7 +77,7 @@ public:
     // else a new scene of O's identity, root layer (a placeholder the
     // assembly replaces), library, timeline state and parameters, with the
     // three-way picks of name and usability as a symbol. A transition
-    // pseudo-scene is rebuilt with O's transition fields.
+    // pseudo-scene is rebuilt as a transition, its own fields picked three ways.
     static KesScenePtr mergeSceneO(const KesScenePtr &sceneO, const KesScenePtr &sceneA, const KesScenePtr &sceneB);
     // The same shortcuts; else a new event of O's identity with the
     // three-way picks (by equality) of scene name, cause and effect.

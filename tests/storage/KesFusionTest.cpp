@@ -2,6 +2,9 @@
 #include "KesTestEvents.h"
 #include "KesTestSupport.h"
 #include "foundation/KesEquatableForAnimation.h"
+#include "model/KesAnimationGroup.h"
+#include "model/KesLibrary.h"
+#include "model/KesSceneTransition.h"
 #include "storage/KesFusion.h"
 #include "styles/KesFill.h"
 #include "styles/KesPaintColor.h"
@@ -229,4 +232,29 @@ TEST(KesFusion, ReferenceTablesListEachIdentityOnceInModelOrder)
     ASSERT_TRUE(target);
     EXPECT_TRUE(target->containsObject(m->scenes()[1]->redovovID().get()));
 
+}
+
+TEST(KesFusion, ATransitionSceneChangedOnBothSidesStaysATransition)
+{
+    KesSceneTransition::TransitionParts parts;
+    parts.rootLayer = scene("S", {rect("R")})->rootLayer();
+    parts.sourceSceneName = QStringLiteral("Home");
+    parts.destinationSceneName = QStringLiteral("Detail");
+    parts.library = KesLibrary::emptyLibrary();
+    parts.animationGroup = KesAnimationGroup::animationGroupWithBuildKind(KesBuildKind_None);
+    parts.animationGroupBuildIn = KesAnimationGroup::animationGroupWithSelection(1, true, KesBuildKind_BuildIn);
+    parts.animationGroupBuildOut = KesAnimationGroup::animationGroupWithSelection(2, false, KesBuildKind_BuildOut);
+    parts.animationGroupRebuild = KesAnimationGroup::animationGroupWithSelection(4, true, KesBuildKind_Rebuild);
+    const KesSceneTransitionPtr o = KesSceneTransition::sceneWithParts(parts);
+    const KesAnimationGroupPtr buildIn = KesAnimationGroup::animationGroupWithSelection(3, true, KesBuildKind_BuildIn);
+    const KesScenePtr a = o->replacingCanBeUsedAsSymbol(true);
+    const KesScenePtr b = o->replacingAnimationGroupBuildIn(buildIn);
+    const auto merged = kes_cast<KesSceneTransition>(KesFusion::mergeSceneO(o, a, b));
+    ASSERT_TRUE(merged);
+    EXPECT_TRUE(KesIsEqual(merged->redovovID(), o->redovovID()));
+    EXPECT_TRUE(merged->canBeUsedAsSymbol());
+    EXPECT_EQ(merged->animationGroupBuildIn().get(), buildIn.get());
+    EXPECT_EQ(merged->animationGroupRebuild().get(), o->animationGroupRebuild().get());
+    EXPECT_EQ(merged->sourceSceneName(), QStringLiteral("Home"));
+    EXPECT_EQ(merged->rootLayer().get(), o->rootLayer().get());
 }
