@@ -126,29 +126,33 @@ void KesJSONTextWriter::writeNumber(const ns::Number &n)
     writeDouble(d);
 }
 
+// Numbers are formatted straight into the text: a double of a document is
+// written for nearly every value, and a copy through a local buffer and three
+// searches for its point cost a fifth of writing one.
+constexpr std::size_t kNumberRoom = 32; // the longest shortest double is 24 characters
+
 void KesJSONTextWriter::writeDouble(double d)
 {
     // The shortest text that reads back as the same double (a double the
     // coder narrowed to single precision is written as that double).
-    char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, d);
-    const std::string_view text(buffer, static_cast<std::size_t>(r.ptr - buffer));
-    writeRaw(text.data(), text.size());
-    if (text.find_first_of(".eE") == std::string_view::npos) writeLiteral(".0"); // a double stays a double when read back
+    if (static_cast<std::size_t>(m_end - m_p) < kNumberRoom) grow(kNumberRoom);
+    const char *const start = m_p;
+    m_p = std::to_chars(m_p, m_end, d).ptr;
+    for (const char *c = start; c != m_p; ++c)
+        if (*c == '.' || *c == 'e' || *c == 'E') return;
+    writeLiteral(".0"); // a double stays a double when read back
 }
 
 void KesJSONTextWriter::writeInteger(std::int64_t value)
 {
-    char buffer[32];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    writeRaw(buffer, static_cast<std::size_t>(r.ptr - buffer));
+    if (static_cast<std::size_t>(m_end - m_p) < kNumberRoom) grow(kNumberRoom);
+    m_p = std::to_chars(m_p, m_end, value).ptr;
 }
 
 void KesJSONTextWriter::writeUnsigned(std::uint64_t value)
 {
-    char buffer[32];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    writeRaw(buffer, static_cast<std::size_t>(r.ptr - buffer));
+    if (static_cast<std::size_t>(m_end - m_p) < kNumberRoom) grow(kNumberRoom);
+    m_p = std::to_chars(m_p, m_end, value).ptr;
 }
 
 namespace {
