@@ -182,30 +182,37 @@ void writeEscaped(KesJSONTextWriter &w, unsigned char u)
 
 void KesJSONTextWriter::writeString(const QString &text)
 {
-    put('"');
     const char16_t *units = reinterpret_cast<const char16_t *>(text.constData());
-    const qsizetype count = text.size();
-    bool ascii = true;
-    for (qsizetype i = 0; i < count; ++i)
-        if (units[i] >= 0x80) { ascii = false; break; }
-    if (ascii) {
-        // Most texts of a document (keys, class names, identifiers) are ASCII:
-        // written from the UTF-16 units themselves.
-        if (static_cast<std::size_t>(m_end - m_p) < static_cast<std::size_t>(count)) grow(static_cast<std::size_t>(count));
-        for (qsizetype i = 0; i < count; ++i) {
-            const auto u = static_cast<unsigned char>(units[i]);
-            if (u >= 0x20 && u != '"' && u != '\\') {
-                if (m_p == m_end) grow(1);
-                *m_p++ = static_cast<char>(u);
-            } else {
-                writeEscaped(*this, u);
-            }
+    const auto count = static_cast<std::size_t>(text.size());
+    // Most texts of a document (keys, class names, identifiers) are ASCII:
+    // written from the UTF-16 units themselves in one pass, with room made
+    // first for the worst case (every unit a six-character escape).
+    const std::size_t room = 6 * count + 2;
+    if (static_cast<std::size_t>(m_end - m_p) < room) grow(room);
+    char *const start = m_p;
+    char *p = start;
+    *p++ = '"';
+    for (std::size_t i = 0; i < count; ++i) {
+        const char16_t u = units[i];
+        if (u >= 0x80) {
+            // Not ASCII after all: written again from its UTF-8 bytes.
+            m_p = start;
+            put('"');
+            const QByteArray utf8 = text.toUtf8();
+            for (char c : utf8) writeEscaped(*this, static_cast<unsigned char>(c));
+            put('"');
+            return;
         }
-    } else {
-        const QByteArray utf8 = text.toUtf8();
-        for (char c : utf8) writeEscaped(*this, static_cast<unsigned char>(c));
+        if (u >= 0x20 && u != '"' && u != '\\') {
+            *p++ = static_cast<char>(u);
+        } else {
+            m_p = p;
+            writeEscaped(*this, static_cast<unsigned char>(u));
+            p = m_p;
+        }
     }
-    put('"');
+    *p++ = '"';
+    m_p = p;
 }
 
 namespace {
