@@ -1,0 +1,25 @@
+#include "interaction/KesInteractionRegistry.h"
+
+#include "foundation/KesCodingRegistry.h"
+#include "interaction/KesMagicMoveLayerKey.h"
+#include "interaction/KesMagicMove_Build.h"
+#include "model/KesModelRegistry.h"
+
+#include <mutex>
+
+void KesRegisterInteractionClasses()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        KesRegisterModelClasses();
+        KesRegisterCodableClass<KesMagicMove_BuildIn>(QStringLiteral("KesMagicMove_BuildIn"));
+        KesRegisterCodableClass<KesMagicMove_BuildOut>(QStringLiteral("KesMagicMove_BuildOut"));
+        KesRegisterCodableClass<KesMagicMove_Rebuild>(QStringLiteral("KesMagicMove_Rebuild"));
+        KesRegisterCodableClass<KesMagicMoveLayerKey>(QStringLiteral("KesMagicMoveLayerKey"));
+        // Names of builds stored before the classes were renamed (only in texts of their own).
+        KesCodingRegistry::registerAlias(QStringLiteral("KesTransition_BuildOut"), QStringLiteral("KesMagicMove_BuildOut"), KesCodingAliasScope::OwnTexts);
+        KesCodingRegistry::registerAlias(QStringLiteral("KesTransition_Rebuild"), QStringLiteral("KesMagicMove_Rebuild"), KesCodingAliasScope::OwnTexts);
+        KesCodingRegistry::registerAlias(QStringLiteral("KesTransition_BuildIn"), QStringLiteral("KesMagicMove_BuildIn"), KesCodingAliasScope::OwnTexts);
+        KesInstallMagicMoveBuildFactories();
+    });
+}
