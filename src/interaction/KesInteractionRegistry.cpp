@@ -1,6 +1,7 @@
 #include "interaction/KesInteractionRegistry.h"
 
 #include "foundation/KesCodingRegistry.h"
+#include "interaction/KesEvent.h"
 #include "interaction/KesMagicMoveLayerKey.h"
 #include "interaction/KesMagicMove_Build.h"
 #include "model/KesModelRegistry.h"
@@ -12,6 +13,7 @@ void KesRegisterInteractionClasses()
     static std::once_flag once;
     std::call_once(once, [] {
         KesRegisterModelClasses();
+        KesRegisterCodableClass<KesEvent>(QStringLiteral("KesEvent"));
         KesRegisterCodableClass<KesMagicMove_BuildIn>(QStringLiteral("KesMagicMove_BuildIn"));
         KesRegisterCodableClass<KesMagicMove_BuildOut>(QStringLiteral("KesMagicMove_BuildOut"));
         KesRegisterCodableClass<KesMagicMove_Rebuild>(QStringLiteral("KesMagicMove_Rebuild"));
@@ -20,6 +22,7 @@ void KesRegisterInteractionClasses()
         KesCodingRegistry::registerAlias(QStringLiteral("KesTransition_BuildOut"), QStringLiteral("KesMagicMove_BuildOut"), KesCodingAliasScope::OwnTexts);
         KesCodingRegistry::registerAlias(QStringLiteral("KesTransition_Rebuild"), QStringLiteral("KesMagicMove_Rebuild"), KesCodingAliasScope::OwnTexts);
         KesCodingRegistry::registerAlias(QStringLiteral("KesTransition_BuildIn"), QStringLiteral("KesMagicMove_BuildIn"), KesCodingAliasScope::OwnTexts);
+        // Previews of builds make builds of these kinds.
         KesInstallMagicMoveBuildFactories();
     });
 }

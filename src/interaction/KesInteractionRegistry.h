@@ -1,6 +1,4 @@
 #pragma once
-// Registers the interaction model's coding classes (and those of the
-// libraries it builds on), the names older documents stored them under, and
-// the factories through which the previews make magic-move builds. Idempotent.
-
+// Registers the interaction model's stored classes (and the model's below
+// them) with the coding registry. Idempotent.
 void KesRegisterInteractionClasses();
