@@ -3,6 +3,7 @@
 #include "interaction/KesEffectTransition_MagicMove.h"
 #include "interaction/KesEvent.h"
 #include "interaction/KesInteractionRegistry.h"
+#include "model/KesModel.h"
 #include "model/KesScene.h"
 #include "model/KesSceneDiff.h"
 
@@ -158,4 +159,29 @@ TEST(KesEffectTransition, StoredFormsReadAsStored)
     EXPECT_EQ(negative->duration(), -0.5);
     EXPECT_FALSE(KesTestDecodeEdited(snapshot(2, 0.5), [](QByteArray json) { return json.replace("\"style\":2", "\"style\":11"); }, &error));
     EXPECT_TRUE(error.message.contains(QStringLiteral("unknown style 11"))) << error.message.toStdString();
+}
+
+TEST(KesEffectTransition, TheModelReadsTransitionsThroughItsEffectInterface)
+{
+    const KesSceneArray scenes = {scene(home, 0), scene(details, 200), scene(QStringLiteral("Other"), 400)};
+    const auto event = [](const KesEffectTransitionPtr &t) -> KesModelEventSourcePtr { return KesEvent::eventWithSceneName(home, nullptr, t); };
+
+    // Snapshots of one style between the same scenes must be one object, whatever their durations.
+    EXPECT_KES_ASSERTION(KesModel::modelWithScenes(scenes, {event(snapshot(1, 0.3)), event(snapshot(1, 1.0))}), "should be merged");
+    const auto shared = snapshot(1, 0.3);
+    const KesModelPtr model = KesModel::modelWithScenes(scenes, {event(shared), event(shared), event(snapshot(2)), event(instant())});
+    // A transition joins its two scenes in one group; the third scene stands alone.
+    EXPECT_EQ(model->sceneTransitionGroups().size(), 2u);
+    EXPECT_EQ(model->events()[0]->transitionEffect()->transitionDescription(), QStringLiteral("PushUp"));
+    EXPECT_EQ(model->events()[0]->transitionEffect()->calculateTimeInterval().max, 0.3);
+
+    // A renamed target reaches every event of the shared transition as one new object.
+    KesSceneArray renamed = model->scenes();
+    renamed[1] = renamed[1]->replacingName(QStringLiteral("Info"));
+    const KesModelPtr after = model->replacingScenes(renamed);
+    ASSERT_EQ(after->events().size(), 4u);
+    EXPECT_EQ(after->events()[0]->effect().get(), after->events()[1]->effect().get());
+    EXPECT_NE(after->events()[0]->effect().get(), shared.get());
+    EXPECT_EQ(after->events()[0]->effect()->targetSceneName(), QStringLiteral("Info"));
+    EXPECT_EQ(after->events()[3]->effect()->targetSceneName(), QStringLiteral("Info"));
 }
