@@ -98,3 +98,6 @@ inline ns::ArrayPtr decodeTexts(const QStringList &texts, KesError *error)
 }
 
 } // namespace kes_test
+
+// Stored texts in failure messages as their text.
+inline void PrintTo(const QByteArray &bytes, std::ostream *os) { *os << bytes.constData(); }
