@@ -56,3 +56,12 @@ protected:
 KesHashValue KesHashForEffectInstanceSharing(const KesObject *object);
 bool KesIsEqualForEffectInstanceSharing(const KesObject *objectA, const KesObject *objectB);
 const KesCollectionBehaviorPtr &KesEffectInstanceSharingBehavior();
+
+// What every kind that is no transition answers alike: no navigator of its
+// own, no value providers, stored as an object of its own, and never
+// interchangeable with another object for sharing.
+#define KES_EFFECT_WITHOUT_SHARING                                                                      \
+    std::optional<QString> navigatorClass() const override { return std::nullopt; }                    \
+    std::vector<KesValueProviderPtr> allTransitiveValueProviders() const override { return {}; }       \
+    bool hasKesCosmosID() const override { return true; }                                              \
+    bool isEqualForEffectInstanceSharing(const KesModelEffectSource &) const override { return false; }
