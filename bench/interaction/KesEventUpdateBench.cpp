@@ -1,9 +1,10 @@
 // 1,000 events among 40 scenes brought up to date after one scene is
-// renamed: 750 events hold a transition of their own, 250 share 50
-// snapshots in fives. Measured twice: the events alone through one scene
+// renamed: clicks on a button, 750 of them holding a transition of their
+// own, 250 sharing 50 snapshots in fives. Measured twice: the events alone through one scene
 // diff (each shared transition updated once), and the whole replacing
 // pipeline of the model. Shared transitions must come out shared.
 
+#include "interaction/KesCausePointer.h"
 #include "interaction/KesEffectTransition.h"
 #include "interaction/KesEvent.h"
 #include "model/KesModel.h"
@@ -16,12 +17,6 @@ namespace {
 constexpr int kScenes = 40;
 constexpr int kEvents = 1000;
 constexpr int kSharing = 5;
-
-// A cause that no diff changes (which kind of cause does not matter here).
-class BenchCause final : public KesCause {
-public:
-    QString className() const override { return QStringLiteral("KesCauseBench"); }
-};
 
 QString sceneName(int s) { return QStringLiteral("Scene %1").arg(s); }
 
@@ -36,20 +31,21 @@ Document document()
     for (int s = 0; s < kScenes; ++s)
         d.scenes.push_back(KesScene::sceneWithName(sceneName(s), cg::Rect(s * 400.0, 0, 320, 480),
                                                    {KesLayer::layerForKind(KesLayerKind_Rectangle, QStringLiteral("Button"))}));
-    const auto cause = std::make_shared<const BenchCause>();
+    // Every event is a click on the scene's button, each with a cause of its own.
+    const auto cause = [] { return KesCausePointerClick::causeWithLayerName(QStringLiteral("Button")); };
     // Own transitions: instant jumps over distinct scene pairs (s → s + k).
     const int own = kEvents - kEvents / 4;
     for (int i = 0; i < own; ++i) {
         const int s = i % kScenes;
         const int t = (s + 1 + i / kScenes) % kScenes;
-        d.events.push_back(KesEvent::eventWithSceneName(sceneName(s), cause, KesEffectTransition_Instant::transitionFromSceneNamed(sceneName(s), sceneName(t))));
+        d.events.push_back(KesEvent::eventWithSceneName(sceneName(s), cause(), KesEffectTransition_Instant::transitionFromSceneNamed(sceneName(s), sceneName(t))));
     }
     // Shared transitions: one snapshot per pair, held by five events of its scene.
     for (int g = 0; g < kEvents / 4 / kSharing; ++g) {
         const int s = g % kScenes;
         const int t = (s + 1 + g / kScenes) % kScenes;
         const auto shared = KesEffectTransition_Snapshot::transitionFromSceneNamed(sceneName(s), sceneName(t), KesTransitionSnapshotStyle_PushLeft);
-        for (int e = 0; e < kSharing; ++e) d.events.push_back(KesEvent::eventWithSceneName(sceneName(s), cause, shared));
+        for (int e = 0; e < kSharing; ++e) d.events.push_back(KesEvent::eventWithSceneName(sceneName(s), cause(), shared));
     }
     return d;
 }
