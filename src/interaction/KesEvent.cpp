@@ -240,10 +240,15 @@ KesEventAddingInfoPtr KesEventAddingInfo::eventAddingInfoWithCause(const KesCaus
     return std::make_shared<const KesEventAddingInfo>(cause, sceneName, pointerPosition);
 }
 
+KesEventAddingInfoPtr KesEventAddingInfo::updatingForModel(const KesModel &model) const
+{
+    const KesScenePtr scene = model.sceneWithName(m_sceneName);
+    if (!scene || !m_cause || !m_cause->isCompatibleWithScene(*scene)) return nullptr;
+    return std::static_pointer_cast<const KesEventAddingInfo>(self());
+}
+
 KesSettingsEventAddingInfoPtr KesEventAddingInfo::updatingForModel(const KesSettingsModel &settingsModel) const
 {
     const KesModel *model = settingsModel.asModel();
-    const KesScenePtr scene = model ? model->sceneWithName(m_sceneName) : nullptr;
-    if (!scene || !m_cause || !m_cause->isCompatibleWithScene(*scene)) return nullptr;
-    return std::static_pointer_cast<const KesSettingsEventAddingInfo>(self());
+    return model ? updatingForModel(*model) : nullptr;
 }

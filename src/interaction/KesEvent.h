@@ -106,6 +106,7 @@ public:
     KesPoint3D pointerPosition() const { return m_pointerPosition; }
 
     // The receiver while the model has the scene and the cause fits it, else nil.
+    KesEventAddingInfoPtr updatingForModel(const KesModel &model) const;
     KesSettingsEventAddingInfoPtr updatingForModel(const KesSettingsModel &model) const override;
 
 private:

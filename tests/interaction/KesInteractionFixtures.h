@@ -7,6 +7,7 @@
 #include "interaction/KesEvent.h"
 #include "interaction/KesInteractionRegistry.h"
 #include "model/KesModel.h"
+#include "model/KesSceneDiff.h"
 
 #include <QtCore/QStringList>
 
@@ -96,6 +97,47 @@ inline ns::ArrayPtr decodeTexts(const QStringList &texts, KesError *error)
     for (const QString &t : texts) bytes.push_back(t.toUtf8());
     return kesDecodeStored(bytes, error);
 }
+
+// A transition between two scenes, enough for the event rules (the
+// transition kinds are tested with their own classes): it follows both
+// scenes through a diff and is interchangeable with another one between the
+// same scenes.
+class TestTransition final : public KesEffect, public KesNoValidation {
+public:
+    TestTransition(QString source, QString target) : m_source(std::move(source)), m_target(std::move(target)) {}
+    static KesEffectPtr from(const char *source, const char *target)
+    {
+        return std::make_shared<const TestTransition>(QString::fromUtf8(source), QString::fromUtf8(target));
+    }
+    QString className() const override { return QStringLiteral("TestTransition"); }
+    bool isTransition() const override { return true; }
+    QString sourceSceneName() const override { return m_source; }
+    QString targetSceneName() const override { return m_target; }
+    KesTimeInterval calculateTimeInterval() const override { return {0, 0.3}; }
+    QString transitionDescription() const override { return QStringLiteral("Test"); }
+    bool isEqualForEffectInstanceSharing(const KesModelEffectSource &other) const override
+    {
+        return KesEffect::isEqualForEffectInstanceSharing(other) && other.sourceSceneName() == m_source && other.targetSceneName() == m_target;
+    }
+    std::optional<QString> navigatorClass() const override { return std::nullopt; }
+    KesObjectPtr duplicate() const override { return std::make_shared<const TestTransition>(m_source, m_target); }
+    QString inspectorTitle() const override { return QStringLiteral("Test"); }
+    QString inspectorDescription() const override { return m_source + QStringLiteral(" -> ") + m_target; }
+    std::vector<KesValueProviderPtr> allTransitiveValueProviders() const override { return {}; }
+    bool hasKesCosmosID() const override { return true; }
+    void encodeWithCoder(KesCoder &) const override {}
+    KesEffectPtr updatingForSceneDiff(const KesSceneDiff &diff, const KesEvent &) const override
+    {
+        const std::optional<QString> source = diff.updateSourceSceneReferenceOfTransition(*this);
+        const std::optional<QString> target = diff.updateTargetSceneReferenceOfTransition(*this);
+        if (!source || !target) return nullptr;
+        if (*source == m_source && *target == m_target) return std::static_pointer_cast<const KesEffect>(self());
+        return std::make_shared<const TestTransition>(*source, *target);
+    }
+
+private:
+    QString m_source, m_target;
+};
 
 } // namespace kes_test
 
