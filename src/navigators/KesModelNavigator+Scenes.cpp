@@ -2,6 +2,7 @@
 // scenes' places and attributes, and fills.
 
 #include "foundation/KesDuplicable.h"
+#include "foundation/KesResourceContainer.h"
 #include "geometry/KesGeometryScene.h"
 #include "navigators/KesModelNavigator.h"
 #include "platform/core/KesAssert.h"
@@ -167,7 +168,7 @@ KesModelPtr KesModelNavigator::applyFillOnSelectedScenes(const KesFillPtr &fill)
     return replaceSelectedScenesByMapping([&](const KesScenePtr &scene, const KesScenePtr &) {
         // Each scene gets a fill of its own; equal images and videos are shared.
         const KesFillPtr own = std::static_pointer_cast<const KesFill>(fill->duplicate())->reusingTransitiveResources(*resources);
-        for (const KesObjectPtr &resource : own->allTransitiveResourcesWithMode(KesResourceSetMode_Animation)->allObjects()) resources->addObject(resource);
+        KesAddTransitiveResources(*resources, own.get(), KesResourceSetMode_Animation);
         return scene->replacingRootLayer(scene->rootLayer()->replacingFill(own));
     });
 }
@@ -181,9 +182,7 @@ KesModelPtr KesModelNavigator::applyFills(const std::vector<KesFillPtr> &fills, 
     shared.reserve(fills.size());
     for (const KesFillPtr &fill : fills) {
         shared.push_back(fill ? fill->reusingTransitiveResources(*resources) : nullptr);
-        if (shared.back())
-            for (const KesObjectPtr &resource : shared.back()->allTransitiveResourcesWithMode(KesResourceSetMode_Animation)->allObjects())
-                resources->addObject(resource);
+        KesAddTransitiveResources(*resources, shared.back().get(), KesResourceSetMode_Animation);
     }
     return replaceSublayersByTransitiveMapping([&](const KesLayerPtr &layer, const KesLayerPtr &original) {
         const auto found = std::find(layers.begin(), layers.end(), original);
@@ -191,10 +190,12 @@ KesModelPtr KesModelNavigator::applyFills(const std::vector<KesFillPtr> &fills, 
     });
 }
 
+// A fill cannot lose its paint (fills assert a paint: "use isVisible=NO"), so
+// a removed fill keeps its record and paint and stops showing.
 KesModelPtr KesModelNavigator::removeFillsFromLayers(const KesLayerArray &layers) const
 {
     return replaceSublayersByTransitiveMapping([&](const KesLayerPtr &layer, const KesLayerPtr &original) {
         if (std::find(layers.begin(), layers.end(), original) == layers.end() || !layer->fill()) return layer;
-        return layer->replacingFill(layer->fill()->replacingPaint(nullptr));
+        return layer->replacingFill(layer->fill()->replacingIsVisible(false));
     });
 }

@@ -113,6 +113,7 @@ public:
     KesModelPtr applyFillOnSelectedScenes(const KesFillPtr &fill) const;
     // One fill per layer, at the same position.
     KesModelPtr applyFills(const std::vector<KesFillPtr> &fills, const KesLayerArray &layers) const;
+    // Each given layer's fill stops showing; the fill keeps its record and paint.
     KesModelPtr removeFillsFromLayers(const KesLayerArray &layers) const;
 
     // ---- stored form: the model under "model"

@@ -94,6 +94,10 @@ TEST_F(Places, FillsGoToTheirLayers)
     EXPECT_KES_ASSERTION(root->applyFills({fill, fill}, {button}), "Changed fills (2) for different count of layers (1)");
 
     const KesModelPtr removed = KesModelNavigator::navigatorWithModel(onButton)->removeFillsFromLayers({layerNamed(onButton, "Button")});
-    ASSERT_TRUE(layerNamed(removed, "Button")->fill());
-    EXPECT_EQ(layerNamed(removed, "Button")->fill()->paint(), nullptr);
+    // Fills cannot be without a paint: the removed one keeps its record and stops showing.
+    const KesFillPtr kept = layerNamed(removed, "Button")->fill();
+    ASSERT_TRUE(kept);
+    EXPECT_FALSE(kept->isVisible());
+    EXPECT_EQ(kept->paint(), fill->paint());
+    EXPECT_EQ(layerNamed(removed, "Button")->fill()->visiblePaintKind(), KesPaintKind_None);
 }
