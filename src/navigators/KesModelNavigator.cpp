@@ -193,3 +193,14 @@ KesObjectPtr KesModelNavigator::initWithCoder(KesDecoder &decoder)
     }
     return navigatorWithModel(model);
 }
+
+// ---- hit tests
+
+KesSceneNavigatorPtr KesModelNavigator::navigatorToSceneAtPoint(KesPoint3D point, const KesNavigatorContext &context) const
+{
+    if (const KesSceneNavigatorPtr edited = navigatorToEditedScene())
+        if (edited->containsPoint(point, context)) return edited;
+    for (const KesSceneNavigatorPtr &scene : navigatorsToScenes())
+        if (scene->containsPoint(point, context)) return scene;
+    return nullptr;
+}

@@ -116,6 +116,10 @@ public:
     // Each given layer's fill stops showing; the fill keeps its record and paint.
     KesModelPtr removeFillsFromLayers(const KesLayerArray &layers) const;
 
+    // ---- hit tests on the canvas (point in model space)
+    // The edited scene when it holds the point, else the first scene in list order that does.
+    KesSceneNavigatorPtr navigatorToSceneAtPoint(KesPoint3D point, const KesNavigatorContext &context) const;
+
     // ---- stored form: the model under "model"
     void encodeWithCoder(KesCoder &coder) const override;
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
