@@ -83,21 +83,22 @@ public:
     virtual KesPoint2D gradientCenterPointWithAttributePrefix(const QString &prefix, const KesEvaluationContext *context) const = 0;
 };
 
-// The layer navigator implements this.
+// The layer navigator implements this. The operations the navigator also
+// has in typed form carry a "magnet" prefix.
 class KesMagnetLayerNavigator {
 public:
     virtual ~KesMagnetLayerNavigator() = default;
     // nullptr for a navigator without a layer.
-    virtual const KesMagnetLayer *layer() const = 0;
+    virtual const KesMagnetLayer *magnetLayer() const = 0;
     // The nearest ancestor that is a layer navigator; nullptr directly under the scene.
-    virtual KesMagnetLayerNavigatorPtr navigatorToParentLayer() const = 0;
-    virtual KesMagnetSceneNavigatorPtr navigatorToParentScene() const = 0;
-    virtual KesMagnetModelNavigatorPtr navigatorToParentModel() const = 0;
+    virtual KesMagnetLayerNavigatorPtr magnetNavigatorToParentLayer() const = 0;
+    virtual KesMagnetSceneNavigatorPtr magnetNavigatorToParentScene() const = 0;
+    virtual KesMagnetModelNavigatorPtr magnetNavigatorToParentModel() const = 0;
     // In sublayer order.
-    virtual std::vector<KesMagnetLayerNavigatorPtr> navigatorsToSublayers() const = 0;
+    virtual std::vector<KesMagnetLayerNavigatorPtr> magnetNavigatorsToSublayers() const = 0;
     virtual KesMagnetLayerNavigatorPtr navigatorToSublayer(const KesMagnetLayer *sublayer) const = 0;
     // The navigator to a bezier layer's path; nullptr for other layers.
-    virtual KesMagnetPathNavigatorPtr navigatorToPath() const = 0;
+    virtual KesMagnetPathNavigatorPtr magnetNavigatorToPath() const = 0;
     // From the layer's space into root parent space.
     virtual ca::Transform3D transformToRootParentInContext(const KesEvaluationContext *context) const = 0;
     // From the layer's space into its parent's (a layer, or the scene for a root layer).

@@ -75,7 +75,7 @@ cg::Rect KesLayerNavigatorMagnetOrigin::magnetOriginBoundsInContext(const KesEva
 
 bool KesLayerNavigatorMagnetOrigin::isValidForModel(const KesModel *model) const
 {
-    const KesMagnetModelNavigatorPtr parent = m_navigator->navigatorToParentModel();
+    const KesMagnetModelNavigatorPtr parent = m_navigator->magnetNavigatorToParentModel();
     return parent && parent->model() == model;
 }
 
@@ -178,7 +178,7 @@ bool KesPathPointMagnetOrigin::isValidForModel(const KesModel *model) const
 {
     const KesMagnetPathNavigatorPtr path = parent();
     const KesMagnetLayerNavigatorPtr layer = path ? path->parent() : nullptr;
-    const KesMagnetModelNavigatorPtr modelNavigator = layer ? layer->navigatorToParentModel() : nullptr;
+    const KesMagnetModelNavigatorPtr modelNavigator = layer ? layer->magnetNavigatorToParentModel() : nullptr;
     return modelNavigator && modelNavigator->model() == model;
 }
 

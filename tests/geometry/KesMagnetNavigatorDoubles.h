@@ -116,11 +116,11 @@ public:
     mutable KesMagnetLayerNavigatorPtr equivalentNavigator;
     const FakeLayerPtr &fakeLayer() const { return m_layer; }
 
-    const KesMagnetLayer *layer() const override { return m_layer.get(); }
-    KesMagnetLayerNavigatorPtr navigatorToParentLayer() const override { return m_parent; }
-    KesMagnetSceneNavigatorPtr navigatorToParentScene() const override { return m_scene; }
-    KesMagnetModelNavigatorPtr navigatorToParentModel() const override { return m_scene ? m_scene->navigatorToParentModel() : nullptr; }
-    std::vector<KesMagnetLayerNavigatorPtr> navigatorsToSublayers() const override
+    const KesMagnetLayer *magnetLayer() const override { return m_layer.get(); }
+    KesMagnetLayerNavigatorPtr magnetNavigatorToParentLayer() const override { return m_parent; }
+    KesMagnetSceneNavigatorPtr magnetNavigatorToParentScene() const override { return m_scene; }
+    KesMagnetModelNavigatorPtr magnetNavigatorToParentModel() const override { return m_scene ? m_scene->navigatorToParentModel() : nullptr; }
+    std::vector<KesMagnetLayerNavigatorPtr> magnetNavigatorsToSublayers() const override
     {
         std::vector<KesMagnetLayerNavigatorPtr> list;
         for (const FakeLayerPtr &l : m_layer->sublayers) list.push_back(std::make_shared<FakeLayerNavigator>(l, shared_from_this(), m_scene));
@@ -132,7 +132,7 @@ public:
             if (l.get() == sublayer) return std::make_shared<FakeLayerNavigator>(l, shared_from_this(), m_scene);
         return nullptr;
     }
-    KesMagnetPathNavigatorPtr navigatorToPath() const override;
+    KesMagnetPathNavigatorPtr magnetNavigatorToPath() const override;
     ca::Transform3D transformToRootParentInContext(const KesEvaluationContext *context) const override
     {
         const ca::Transform3D own = m_layer->toParent();
@@ -197,7 +197,7 @@ private:
     KesMagnetLayerNavigatorPtr m_parent;
 };
 
-inline KesMagnetPathNavigatorPtr FakeLayerNavigator::navigatorToPath() const
+inline KesMagnetPathNavigatorPtr FakeLayerNavigator::magnetNavigatorToPath() const
 {
     return m_layer->path ? std::make_shared<FakePathNavigator>(m_layer->path, shared_from_this()) : nullptr;
 }
@@ -295,7 +295,7 @@ private:
     static KesMagnetLayerNavigatorPtr find(const KesMagnetLayerNavigatorPtr &n, const QString &key)
     {
         if (n->layerEqualityKey() == key) return n;
-        for (const auto &s : n->navigatorsToSublayers())
+        for (const auto &s : n->magnetNavigatorsToSublayers())
             if (auto found = find(s, key)) return found;
         return nullptr;
     }
