@@ -105,6 +105,13 @@ public:
     // An empty name becomes "Scene 1"; the model makes the name free.
     KesObjectPtr renameTo(const QString &name, const KesNavigatorContext &context) const;
 
+    // ---- moving layers (KesSceneNavigator+Transfers.cpp)
+    // The layers, all of one parent, moved under the destination at the
+    // index (a negative or too large index appends), kept where they are on
+    // the canvas. Into their own parent: a reordering. Into a parent whose
+    // transform has no inverse: the unchanged model.
+    KesObjectPtr transferLayers(const KesLayerArray &layers, const KesLayerPtr &destination, long index, const KesNavigatorContext &context) const;
+
     // ---- stored form: "scene", then "parent"
     void encodeWithCoder(KesCoder &coder) const override;
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
