@@ -1,130 +1,269 @@
 #include "navigators/KesLayerNavigator.h"
 
+#include "geometry/KesAxisAttribute.h"
+#include "geometry/KesGeometryTransformable.h"
+#include "model/KesModel.h"
 #include "model/KesScene.h"
+#include "navigators/KesModelNavigator.h"
 #include "navigators/KesSceneNavigator.h"
+#include "paths/KesPath.h"
 #include "platform/core/KesAssert.h"
+#include "values/KesNumber.h"
 
-KesLayerNavigatorPtr KesLayerNavigator::navigatorWithLayer(const KesLayerPtr &layer, const KesNavigatorPtr &parent)
+#include <algorithm>
+
+namespace {
+
+const QString kLayerKey = QStringLiteral("layer");
+const QString kParentKey = QStringLiteral("parent");
+
+} // namespace
+
+// ---- construction and identity
+
+KesLayerNavigatorPtr KesLayerNavigator::navigatorWithLayer(const KesObjectPtr &layer, const KesNavigatorPtr &parent)
 {
-    KES_ASSERT_CLASS(layer, KesLayer, QStringLiteral("KesLayer"));
-    KES_ASSERT(!parent || dynamic_cast<const KesNavigatorWithSublayers *>(parent.get()) != nullptr,
-               "Object must be of class %@ (is class %@). %@", QStringLiteral("KesNavigatorWithSublayers"), parent->className(), QString());
-    return std::make_shared<const KesLayerNavigator>(Key{}, layer, parent);
+    KesLayerPtr typed = kes_cast<KesLayer>(layer);
+    KES_ASSERT(typed != nullptr, "Object must be of class %@ (is class %@). %@", QStringLiteral("KesLayer"),
+               layer ? layer->className() : QStringLiteral("nil"), QStringLiteral("Can only navigate this class."));
+    return std::make_shared<const KesLayerNavigator>(Key{}, std::move(typed), parent);
 }
 
 KesLayerNavigator::KesLayerNavigator(Key, KesLayerPtr layer, KesNavigatorPtr parent)
-    : KesNavigatorWithReplacableRootObject(std::move(parent))
-    , m_layer(std::move(layer))
+    : KesNavigatorWithReplacableRootObject(std::move(parent)), m_layer(std::move(layer))
 {
-    const QString slash = QStringLiteral("/");
-    if (const KesNavigatorWithSublayers *above = parentWithSublayers()) {
-        m_layerEqualityKey = above->layerEqualityKey() + slash + m_layer->equalityKey();
-        m_layerTransitionEqualityKey = above->layerTransitionEqualityKey() + slash + m_layer->equalityKey();
-    } else {
-        m_layerEqualityKey = slash + m_layer->equalityKey();
-        m_layerTransitionEqualityKey = m_layerEqualityKey;
+    const KesNavigatorPtr &up = this->parent();
+    if (!up) return;
+    m_parentSublayers = dynamic_cast<const KesNavigatorWithSublayers *>(up.get());
+    m_parentTransform = dynamic_cast<const KesNavigatorWithTransform *>(up.get());
+    KES_ASSERT(m_parentSublayers != nullptr && m_parentTransform != nullptr && dynamic_cast<const KesNavigatorWithReplacableRootObject *>(up.get()),
+               "A layer navigator's parent must be a scene or layer navigator (is class %@)", up->className());
+    // A detached chain of layers has no keys, so neither have the layers below its root.
+    const QString parentKey = m_parentSublayers->layerEqualityKey();
+    if (parentKey.isNull()) return;
+    const QString own = QStringLiteral("/") + m_layer->equalityKey();
+    m_layerEqualityKey = parentKey + own;
+    m_layerTransitionEqualityKey = m_parentSublayers->layerTransitionEqualityKey() + own;
+}
+
+const KesLayer *KesLayerNavigator::parentLayerObject() const
+{
+    const KesNavigatorPtr &up = parent();
+    if (!up) return nullptr;
+    const auto *layerParent = dynamic_cast<const KesLayerNavigator *>(up.get());
+    return layerParent ? layerParent->m_layer.get() : nullptr;
+}
+
+void KesLayerNavigator::assertContext(const KesNavigatorContext &context) const
+{
+    KES_ASSERT_TEXT(context.isValidForLayer(*m_layer), "[context isValidForLayer: self.layer]", "Sending wrong context to this navigator.");
+}
+
+QString KesLayerNavigator::descriptionSegment() const { return QStringLiteral(" >> LAYER ") + m_layer->name(); }
+
+// ---- stored form
+
+void KesLayerNavigator::encodeWithCoder(KesCoder &coder) const
+{
+    coder.encodeObject(m_layer, kLayerKey);
+    coder.encodeObject(parent(), kParentKey);
+}
+
+KesObjectPtr KesLayerNavigator::initWithCoder(KesDecoder &decoder)
+{
+    const KesLayerPtr layer = decoder.decodeObjectOfClass<KesLayer>(kLayerKey, QStringLiteral("KesLayer"));
+    const KesObjectPtr parentObject = decoder.decodeObjectForKey(kParentKey);
+    if (decoder.failed()) return nullptr;
+    if (!layer) {
+        decoder.fail(KesCodingError_Malformed, QStringLiteral("A layer navigator without a layer"));
+        return nullptr;
     }
+    KesNavigatorPtr parent = kes_cast<KesNavigator>(parentObject);
+    // Only a scene or layer navigator can hold a layer; anything else is a damaged archive.
+    if (parentObject && (!parent || !dynamic_cast<const KesNavigatorWithSublayers *>(parent.get()))) {
+        decoder.fail(KesCodingError_Malformed, QStringLiteral("A layer navigator's parent must be a scene or layer navigator"));
+        return nullptr;
+    }
+    return navigatorWithLayer(layer, parent);
 }
 
-KesModelNavigatorPtr KesLayerNavigator::navigatorToParentModel() const
+// ---- sublayers
+
+KesLayerPtr KesLayerNavigator::sublayerAtIndex(long index) const { return m_layer->sublayers().at(static_cast<std::size_t>(index)); }
+
+long KesLayerNavigator::sublayerCount() const { return static_cast<long>(m_layer->sublayers().size()); }
+
+std::size_t KesLayerNavigator::indexOfSublayerWithName(const QString &name) const
 {
-    for (const KesNavigator *level = parent().get(); level; level = level->parent().get())
-        if (const auto *scene = dynamic_cast<const KesSceneNavigator *>(level)) return scene->navigatorToParentModel();
-    return nullptr;
+    const KesLayerArray &sublayers = m_layer->sublayers();
+    for (std::size_t i = 0; i < sublayers.size(); ++i)
+        if (sublayers[i]->name() == name) return i;
+    return notFound;
 }
 
-KesLayerNavigatorPtr KesLayerNavigator::navigatorToParentLayer() const
+std::size_t KesLayerNavigator::indexOfSublayer(const KesLayer *sublayer) const
 {
-    return std::dynamic_pointer_cast<const KesLayerNavigator>(parent());
+    const KesLayerArray &sublayers = m_layer->sublayers();
+    for (std::size_t i = 0; i < sublayers.size(); ++i)
+        if (sublayers[i].get() == sublayer) return i;
+    return notFound;
 }
 
 // ---- the rebuild
-
-KesObjectPtr KesLayerNavigator::parentNavigatedObjectWhenReplacingSelfWith(const KesObjectPtr &object) const
-{
-    KES_ASSERT_CLASS(object, KesLayer, QStringLiteral("KesLayer"));
-    return parentWithSublayers()->navigatedObjectByReplacingSublayerWithRedovovID(m_layer->redovovID(), std::static_pointer_cast<const KesLayer>(object));
-}
-
-KesObjectPtr KesLayerNavigator::childInRebuiltParent(const KesObjectPtr &parentObject, const KesObjectPtr &replacement) const
-{
-    const KesRedovovIDPtr redovovID = std::static_pointer_cast<const KesLayer>(replacement)->redovovID();
-    KesLayerPtr found;
-    if (const auto scene = kes_cast<KesScene>(parentObject)) found = scene->sublayerWithID(redovovID);
-    else if (const auto layer = kes_cast<KesLayer>(parentObject)) found = layer->sublayerWithID(redovovID);
-    KES_ASSERT(found != nullptr, "%@ doesn't contain sublayer with redovovID: %@.", KesDescribe(parentObject), KesDescribe(redovovID.get()));
-    return found;
-}
 
 KesObjectPtr KesLayerNavigator::navigatedObjectByReplacingSublayerWithRedovovID(const KesRedovovIDPtr &redovovID, const KesLayerPtr &layer) const
 {
     return m_layer->replacingSublayerWithRedovovID(redovovID, layer);
 }
 
-KesObjectPtr KesLayerNavigator::navigatedObjectByReplacingAnimationGroup(const KesAnimationGroupPtr &, const KesAnimationGroupPtr &newGroup) const
+KesObjectPtr KesLayerNavigator::parentNavigatedObjectWhenReplacingSelfWith(const KesObjectPtr &object) const
 {
+    KesLayerPtr layer = kes_cast<KesLayer>(object);
+    KES_ASSERT(layer != nullptr, "Object must be of class %@ (is class %@). %@", QStringLiteral("KesLayer"),
+               object ? object->className() : QStringLiteral("nil"), QStringLiteral("Can only navigate this class."));
+    KES_ASSERT(m_parentSublayers != nullptr, "A navigator without a parent has no parent object");
+    return m_parentSublayers->navigatedObjectByReplacingSublayerWithRedovovID(m_layer->redovovID(), layer);
+}
+
+KesObjectPtr KesLayerNavigator::childInRebuiltParent(const KesObjectPtr &parentObject, const KesObjectPtr &replacement) const
+{
+    const KesRedovovIDPtr redovovID = kes_cast<KesLayer>(replacement)->redovovID();
+    // The parent may have adjusted its children on the way (a scene reconciles its tree).
+    if (const auto *scene = dynamic_cast<const KesScene *>(parentObject.get())) return scene->rootLayer();
+    if (const auto *layer = dynamic_cast<const KesLayer *>(parentObject.get())) {
+        KesLayerPtr child = layer->sublayerWithID(redovovID);
+        KES_ASSERT(child != nullptr, "The rebuilt parent %@ lost the sublayer it was given", layer->name());
+        return child;
+    }
+    return replacement;
+}
+
+KesObjectPtr KesLayerNavigator::navigatedObjectByReplacingAnimationGroup(const KesAnimationGroupPtr &oldGroup, const KesAnimationGroupPtr &newGroup) const
+{
+    KES_ASSERT(oldGroup == m_layer->animationGroup(), "The specified old animation group is not the current animation group");
     return m_layer->replacingAnimationGroup(newGroup);
 }
 
-// ---- sublayers and re-finding
-
-KesLayerPtr KesLayerNavigator::sublayerAtIndex(long index) const
-{
-    KES_ASSERT(index >= 0 && index < sublayerCount(), "Index %ld out of range of %ld sublayers", index, sublayerCount());
-    return m_layer->sublayers()[static_cast<std::size_t>(index)];
-}
-
-KesLayerNavigatorPtr KesLayerNavigator::navigatorToSublayerWithRedovovID(const KesRedovovIDPtr &redovovID) const
-{
-    const KesLayerPtr sublayer = m_layer->sublayerWithID(redovovID);
-    return sublayer ? navigatorToSublayer(sublayer) : nullptr;
-}
+// ---- re-finding
 
 KesNavigatorPtr KesLayerNavigator::correspondingNavigatorUnderParent(const KesNavigatorPtr &parent) const
 {
     const auto *withSublayers = dynamic_cast<const KesNavigatorWithSublayers *>(parent.get());
-    return withSublayers ? withSublayers->navigatorToSublayerWithRedovovID(m_layer->redovovID()) : nullptr;
+    if (!withSublayers) return nullptr;
+    return withSublayers->navigatorToSublayerWithRedovovID(m_layer->redovovID());
 }
 
 KesNavigatorPtr KesLayerNavigator::detachedNavigatorOnObject(const KesObjectPtr &object) const
 {
-    KES_ASSERT_CLASS(object, KesLayer, QStringLiteral("KesLayer"));
-    return navigatorWithLayer(std::static_pointer_cast<const KesLayer>(object), nullptr);
+    if (!kes_isKind<KesLayer>(object.get())) return nullptr;
+    return navigatorWithLayer(object, nullptr);
+}
+
+KesLayerNavigatorPtr KesLayerNavigator::navigatorToLayerWithTheSameRedovovIDInNewRootObject(const KesObjectPtr &rootObject) const
+{
+    KesModelPtr model = kes_cast<KesModel>(rootObject);
+    KES_ASSERT(model != nullptr, "Object must be of class %@ (is class %@). %@", QStringLiteral("KesModel"),
+               rootObject ? rootObject->className() : QStringLiteral("nil"),
+               QStringLiteral("Other roots are not supported. Feel free to implement it, since you are here"));
+    const KesRedovovIDPtr &wanted = m_layer->redovovID();
+    for (const KesScenePtr &scene : model->scenes()) {
+        for (const KesLayerPtr &layer : scene->allTransitiveLayers()) {
+            if (!layer->redovovID()->isEqual(wanted.get())) continue;
+            return KesModelNavigator::navigatorWithModel(model)->navigatorToScene(scene.get())->navigatorToLayer(layer.get());
+        }
+    }
+    return nullptr;
+}
+
+// ---- navigation
+
+KesLayerNavigatorPtr KesLayerNavigator::navigatorToParentLayer() const
+{
+    for (KesNavigatorPtr up = parent(); up; up = up->parent())
+        if (auto layer = std::dynamic_pointer_cast<const KesLayerNavigator>(up)) return layer;
+    return nullptr;
+}
+
+KesSceneNavigatorPtr KesLayerNavigator::navigatorToParentScene() const
+{
+    for (KesNavigatorPtr up = parent(); up; up = up->parent())
+        if (auto scene = std::dynamic_pointer_cast<const KesSceneNavigator>(up)) return scene;
+    return nullptr;
+}
+
+KesModelNavigatorPtr KesLayerNavigator::navigatorToParentModel() const
+{
+    const KesSceneNavigatorPtr scene = navigatorToParentScene();
+    return scene ? std::dynamic_pointer_cast<const KesModelNavigator>(scene->parent()) : nullptr;
+}
+
+KesLayerNavigatorPtr KesLayerNavigator::navigatorToSublayerWithRedovovID(const KesRedovovIDPtr &redovovID) const
+{
+    const KesLayerArray &sublayers = m_layer->sublayers();
+    for (std::size_t i = 0; i < sublayers.size(); ++i)
+        if (sublayers[i]->redovovID()->isEqual(redovovID.get())) return navigatorToSublayerAtIndex(static_cast<long>(i));
+    return nullptr;
+}
+
+KesLayerNavigatorPtr KesLayerNavigator::navigatorToSublayerAtIndex(long index) const
+{
+    KES_ASSERT(index >= 0 && index < sublayerCount(), "Layer index %ld outside of layer's sublayer bounds.", index);
+    // Every layer class names this navigator class.
+    return navigatorWithLayer(m_layer->sublayers()[static_cast<std::size_t>(index)], meLayer());
+}
+
+KesLayerNavigatorPtr KesLayerNavigator::navigatorToSublayer(const KesLayerPtr &sublayer) const
+{
+    const std::size_t index = indexOfSublayer(sublayer.get());
+    KES_ASSERT(index != notFound, "Layer is not a sublayer: %@", sublayer ? sublayer->description() : QStringLiteral("nil"));
+    return navigatorToSublayerAtIndex(static_cast<long>(index));
+}
+
+KesLayerNavigatorPtr KesLayerNavigator::navigatorToDeepestEditedLayer() const
+{
+    KesLayerNavigatorPtr current = meLayer();
+    while (const KesLayerPtr &edited = current->m_layer->editedSublayer()) current = navigatorWithLayer(edited, current);
+    return current;
+}
+
+KesLayerNavigatorArray KesLayerNavigator::navigatorsToSublayers() const
+{
+    KesLayerNavigatorArray navigators;
+    navigators.reserve(m_layer->sublayers().size());
+    const KesLayerNavigatorPtr self = meLayer();
+    for (const KesLayerPtr &sublayer : m_layer->sublayers()) navigators.push_back(navigatorWithLayer(sublayer, self));
+    return navigators;
 }
 
 KesNavigatorArray KesLayerNavigator::navigatorsSearchedByPredicate() const
 {
-    KesNavigatorArray navigators;
-    navigators.reserve(m_layer->sublayers().size());
-    for (const KesLayerPtr &sublayer : m_layer->sublayers()) navigators.push_back(navigatorToSublayer(sublayer));
-    return navigators;
+    const KesLayerNavigatorArray sublayers = navigatorsToSublayers();
+    return KesNavigatorArray(sublayers.begin(), sublayers.end());
 }
 
-// ---- stored form
+// ---- reading
 
-void KesLayerNavigator::encodeWithCoder(KesCoder &coder) const
+KesObjectPtr KesLayerNavigator::valueForAttribute(const QString &attributeName, const KesNavigatorContext &context) const
 {
-    coder.encodeObject(m_layer, QStringLiteral("layer"));
-    coder.encodeObject(parent(), QStringLiteral("parent"));
-}
-
-KesObjectPtr KesLayerNavigator::initWithCoder(KesDecoder &decoder)
-{
-    const KesLayerPtr layer = decoder.decodeObjectOfClass<KesLayer>(QStringLiteral("layer"), QStringLiteral("KesLayer"));
-    const KesObjectPtr parent = decoder.decodeObjectForKey(QStringLiteral("parent"));
-    if (decoder.failed()) return nullptr;
-    const auto parentNavigator = kes_cast<KesNavigator>(parent);
-    if (!layer || (parent && !dynamic_cast<const KesNavigatorWithSublayers *>(parent.get()))) {
-        decoder.fail(1, QStringLiteral("A layer navigator needs its layer and a parent with sublayers"));
-        return nullptr;
+    assertContext(context);
+    const KesLayerKind kind = m_layer->kind();
+    if ((kind == KesLayerKind_Bezier || kind == KesLayerKind_Group)
+        && (attributeName == QLatin1String("width") || attributeName == QLatin1String("height"))) {
+        const cg::Rect bounds = m_layer->contentBoundsInContext(context, 1.0);
+        return KesNumber::numberWithValue(attributeName == QLatin1String("width") ? bounds.size.width : bounds.size.height);
     }
-    if (const auto *above = dynamic_cast<const KesNavigatorWithSublayers *>(parent.get())) {
-        // The chain must lead to this very layer (as the rebuild asserts).
-        const KesLayerNavigatorPtr found = above->navigatorToSublayerWithRedovovID(layer->redovovID());
-        if (!found || found->layer() != layer) {
-            decoder.fail(1, QStringLiteral("A layer navigator whose layer is not in its parent"));
-            return nullptr;
-        }
+    if (kind == KesLayerKind_Bezier) {
+        const auto *bezier = dynamic_cast<const KesGeometryBezier *>(m_layer->geometry().get());
+        KES_ASSERT(bezier != nullptr);
+        const auto *path = dynamic_cast<const KesPath *>(bezier->path().get());
+        const std::vector<QString> computed = KesPath::computedAttributes();
+        if (path && std::find(computed.begin(), computed.end(), attributeName) != computed.end())
+            return path->computedAttributeValueForName(attributeName);
     }
-    return navigatorWithLayer(layer, parentNavigator);
+    const KesAxis axis = KesAxisFromLayerAttribute(attributeName);
+    if (axis == KesAxis_X || axis == KesAxis_Y) {
+        const KesAxisAttribute attribute = KesAxisAttributeFromLayerAttribute(attributeName);
+        return KesNumber::numberWithValue(m_layer->geometry()->valueForAxisAttribute(attribute, axis, context.layoutContext()));
+    }
+    return m_layer->valueForAttribute(attributeName, context);
 }
