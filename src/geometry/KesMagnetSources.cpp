@@ -49,7 +49,7 @@ Magnets KesMagnetSources::magnetsForVisibleRect(const KesMagnetModelNavigatorPtr
 namespace {
 cg::Rect sceneFrame(const KesMagnetSceneNavigator &navigator, const KesEvaluationContext *context)
 {
-    return navigator.scene() ? navigator.frameInContext(context) : cg::Rect::zero();
+    return navigator.magnetScene() ? navigator.frameInContext(context) : cg::Rect::zero();
 }
 } // namespace
 
@@ -92,7 +92,7 @@ Magnets KesMagnetSources::magnetsForVisibleRect(const KesMagnetLayerNavigatorPtr
 {
     if (!navigator) return {};
     const KesMagnetSceneNavigatorPtr scene = navigator->magnetNavigatorToParentScene();
-    if (!scene || !scene->scene() || !scene->frameWithoutContext().intersects(visibleRect)) return {};
+    if (!scene || !scene->magnetScene() || !scene->frameWithoutContext().intersects(visibleRect)) return {};
     const KesMagnetLayer *layer = navigator->magnetLayer();
     if (!layer) return {};
     const ca::Transform3D T = navigator->transformToRootParentInContext(context);

@@ -117,9 +117,9 @@ Magnets KesMagneticField::magnetsOfAllScenesOfModelNavigator(const ModelNavigato
     if (!navigator) return {};
     const Reach reach(transformer);
     Magnets magnets;
-    for (const SceneNavigatorPtr &scene : navigator->navigatorsToScenes()) {
+    for (const SceneNavigatorPtr &scene : navigator->magnetNavigatorsToScenes()) {
         if (!scene) continue;
-        if (except && std::find(except->begin(), except->end(), scene->scene()) != except->end()) continue;
+        if (except && std::find(except->begin(), except->end(), scene->magnetScene()) != except->end()) continue;
         append(magnets, KesMagnetSources::magnetsForVisibleRect(scene, reach.interactionRect, kSceneEdgesAndCenterLines, context));
     }
     return magnets;
@@ -318,11 +318,11 @@ KesMagneticFieldPtr KesMagneticField::magneticFieldForMovingScenesOfNavigators(c
     SceneSet moving;
     cg::Rect frames = cg::Rect::null();
     for (const SceneNavigatorPtr &n : navigators) {
-        if (!n || !n->scene()) continue;
-        moving.push_back(n->scene());
+        if (!n || !n->magnetScene()) continue;
+        moving.push_back(n->magnetScene());
         frames = frames.unionWith(n->frameInContext(context));
     }
-    const ModelNavigatorPtr model = navigators.empty() || !navigators.front() ? nullptr : navigators.front()->navigatorToParentModel();
+    const ModelNavigatorPtr model = navigators.empty() || !navigators.front() ? nullptr : navigators.front()->magnetNavigatorToParentModel();
     Magnets magnets = magnetsOfAllScenesOfModelNavigator(model, duplicatesSelection ? nullptr : &moving, context, transformer.get());
     // Without a frame there is no centre to hold the move to.
     if (!frames.isNull()) {
@@ -339,9 +339,9 @@ KesMagneticFieldPtr KesMagneticField::magneticFieldForResizingSceneNavigator(con
 {
     if (!navigator) return magneticFieldWithMagnets({}, pixelGrid(), std::move(transformer), context);
     SceneSet self;
-    if (navigator->scene()) self.push_back(navigator->scene());
-    Magnets magnets = magnetsOfAllScenesOfModelNavigator(navigator->navigatorToParentModel(), &self, context, transformer.get());
-    const LayerNavigatorPtr root = navigator->navigatorToRootLayer();
+    if (navigator->magnetScene()) self.push_back(navigator->magnetScene());
+    Magnets magnets = magnetsOfAllScenesOfModelNavigator(navigator->magnetNavigatorToParentModel(), &self, context, transformer.get());
+    const LayerNavigatorPtr root = navigator->magnetNavigatorToRootLayer();
     if (rectPoint.x > 0)
         append(magnets, magnetsOfAllTransitiveSublayersOfLayerNavigator(root, KesLayerMagnetKind_RightEdge, {}, transformer.get(), context));
     if (rectPoint.y > 0)

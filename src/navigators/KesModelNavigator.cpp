@@ -122,6 +122,12 @@ KesSceneNavigatorArray KesModelNavigator::navigatorsToSelectedScenes() const
     return navigators;
 }
 
+std::vector<KesMagnetSceneNavigatorPtr> KesModelNavigator::magnetNavigatorsToScenes() const
+{
+    const KesSceneNavigatorArray scenes = navigatorsToScenes();
+    return std::vector<KesMagnetSceneNavigatorPtr>(scenes.begin(), scenes.end());
+}
+
 // ---- mapping helpers
 
 KesModelPtr KesModelNavigator::withScenes(const KesSceneArray &scenes) const

@@ -12,6 +12,7 @@
 
 #include "foundation/KesCoding.h"
 #include "foundation/KesGeometry2D.h"
+#include "geometry/KesMagnetNavigators.h"
 #include "model/KesModel.h"
 #include "navigators/KesNavigator.h"
 
@@ -23,7 +24,7 @@ using KesFillPtr = std::shared_ptr<const KesFill>;
 using KesSceneNavigatorPtr = std::shared_ptr<const KesSceneNavigator>;
 using KesSceneNavigatorArray = std::vector<KesSceneNavigatorPtr>;
 
-class KesModelNavigator : public KesNavigatorWithReplacableRootObject, public KesCodable {
+class KesModelNavigator : public KesNavigatorWithReplacableRootObject, public KesCodable, public KesMagnetModelNavigator {
     struct Key {};
 
 public:
@@ -119,6 +120,10 @@ public:
     // ---- hit tests on the canvas (point in model space)
     // The edited scene when it holds the point, else the first scene in list order that does.
     KesSceneNavigatorPtr navigatorToSceneAtPoint(KesPoint3D point, const KesNavigatorContext &context) const;
+
+    // ---- as snapping reads it
+    const KesModel *magnetModel() const override { return m_model.get(); }
+    std::vector<KesMagnetSceneNavigatorPtr> magnetNavigatorsToScenes() const override;
 
     // ---- stored form: the model under "model"
     void encodeWithCoder(KesCoder &coder) const override;

@@ -2,6 +2,7 @@
 
 #include "foundation/KesLinePath.h"
 #include "navigators/KesLayerNavigator.h"
+#include "values/KesEvaluationContext.h"
 #include "platform/core/KesAssert.h"
 
 #include <algorithm>
@@ -193,6 +194,37 @@ std::size_t KesSceneNavigator::reverseIndexInPrioritySceneList() const
     const KesSceneArray list = m_parentModel->model()->prioritySceneList();
     const auto position = static_cast<std::size_t>(std::find(list.begin(), list.end(), m_scene) - list.begin());
     return list.size() - position;
+}
+
+// ---- as snapping reads it
+
+namespace {
+
+const KesNavigatorContext &sceneContextOf(const KesEvaluationContext *context)
+{
+    const auto *sceneContext = dynamic_cast<const KesNavigatorContext *>(context);
+    KES_ASSERT_TEXT(sceneContext != nullptr, "[context isValidForScene: self.scene]", "Sending wrong context to this navigator.");
+    return *sceneContext;
+}
+
+} // namespace
+
+cg::Rect KesSceneNavigator::frameInContext(const KesEvaluationContext *context) const { return m_scene->frameInContext(sceneContextOf(context)); }
+
+cg::PathRef KesSceneNavigator::framePathInRootParentSpaceInContext(const KesEvaluationContext *context) const
+{
+    return framePathInRootParentSpaceInContext(sceneContextOf(context));
+}
+
+KesMagnetLayerNavigatorPtr KesSceneNavigator::magnetNavigatorToRootLayer() const
+{
+    return std::dynamic_pointer_cast<const KesMagnetLayerNavigator>(navigatorToRootLayer());
+}
+
+KesMagnetSceneNavigatorPtr KesSceneNavigator::equivalentNavigatorWithNewRootObject(const KesModel *model) const
+{
+    if (!model) return nullptr;
+    return std::dynamic_pointer_cast<const KesSceneNavigator>(equivalentNavigatorWithNewRootObject(model->self()));
 }
 
 // ---- stored form

@@ -25,7 +25,8 @@ class KesSceneNavigator : public KesNavigatorWithReplacableRootObject,
                           public KesNavigatorWithSublayers,
                           public KesNavigatorWithTransform,
                           public KesAnimationGroupNavigatorParent,
-                          public KesCodable {
+                          public KesCodable,
+                          public KesMagnetSceneNavigator {
 protected:
     struct Key {};
 
@@ -111,6 +112,17 @@ public:
     // the canvas. Into their own parent: a reordering. Into a parent whose
     // transform has no inverse: the unchanged model.
     KesObjectPtr transferLayers(const KesLayerArray &layers, const KesLayerPtr &destination, long index, const KesNavigatorContext &context) const;
+
+    // ---- as snapping reads it; its contexts must be the model's scene contexts
+    const KesScene *magnetScene() const override { return m_scene.get(); }
+    cg::Rect frameInContext(const KesEvaluationContext *context) const override;
+    cg::Rect frameWithoutContext() const override { return m_scene->frameWithoutContext(); }
+    cg::PathRef framePathInRootParentSpaceInContext(const KesEvaluationContext *context) const override;
+    // nullptr while the layer navigator does not answer snapping.
+    KesMagnetLayerNavigatorPtr magnetNavigatorToRootLayer() const override;
+    KesMagnetModelNavigatorPtr magnetNavigatorToParentModel() const override { return m_parentModel; }
+    KesMagnetSceneNavigatorPtr equivalentNavigatorWithNewRootObject(const KesModel *model) const override;
+    using KesNavigatorWithReplacableRootObject::equivalentNavigatorWithNewRootObject;
 
     // ---- stored form: "scene", then "parent"
     void encodeWithCoder(KesCoder &coder) const override;

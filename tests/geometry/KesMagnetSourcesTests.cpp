@@ -192,7 +192,7 @@ TEST(KesMagnetSources, LayerOriginStandsForItsNavigator)
     const auto newer = std::make_shared<FakeModelNavigator>(fakeModel(1), std::vector<FakeSceneEntry>{{fakeScene(0), "Home", cg::Rect(0, 0, 400, 300), doc.root}});
     auto *navigator = static_cast<const FakeLayerNavigator *>(A.get());
     navigator->equivalentNavigator = std::make_shared<FakeSceneNavigator>(FakeSceneEntry{fakeScene(0), "Home", cg::Rect(0, 0, 400, 300), doc.root}, newer)
-                                         ->navigatorToRootLayer()
+                                         ->magnetNavigatorToRootLayer()
                                          ->magnetNavigatorsToSublayers()[0];
     const KesMagnetOriginPtr carried = origin->equivalentOriginForModel(fakeModel(1));
     ASSERT_TRUE(carried);

@@ -1,4 +1,5 @@
 #include "KesNavigatorFixtures.h"
+#include "geometry/KesNavigatorMagnetOrigins.h"
 #include "model/KesParameter.h"
 
 #include <cmath>
@@ -144,4 +145,30 @@ TEST_F(SceneLevel, TheSceneUnderAPointPrefersTheEditedOneThenTheFront)
     EXPECT_EQ(KesModelNavigator::navigatorWithModel(menuEdited)->navigatorToSceneAtPoint(overlap, context)->scene(), menuEdited->scenes()[1]);
     EXPECT_EQ(KesModelNavigator::navigatorWithModel(menuEdited)->navigatorToSceneAtPoint({150, 100, 0}, context)->scene(), menuEdited->scenes()[0]);
     EXPECT_EQ(root->navigatorToSceneAtPoint({2000, 2000, 0}, context), nullptr);
+}
+
+TEST_F(SceneLevel, SnappingReadsTheSameNavigatorsThroughItsInterfaces)
+{
+    const KesMagnetModelNavigator &magnets = *root;
+    EXPECT_EQ(magnets.magnetModel(), doc.get());
+    ASSERT_EQ(magnets.magnetNavigatorsToScenes().size(), 3u);
+    const KesMagnetSceneNavigatorPtr first = magnets.magnetNavigatorsToScenes()[0];
+    EXPECT_EQ(first->magnetScene(), doc->scenes()[0].get());
+    EXPECT_EQ(first->magnetNavigatorToParentModel(), root);
+    EXPECT_EQ(first->frameInContext(&context), cg::Rect(cg::Point(100, 50), cg::Size(320, 480)));
+    EXPECT_EQ(first->frameWithoutContext(), cg::Rect(cg::Point(100, 50), cg::Size(320, 480)));
+    EXPECT_EQ(first->framePathInRootParentSpaceInContext(&context)->boundingBox(), cg::Rect(cg::Point(100, 50), cg::Size(320, 480)));
+    EXPECT_EQ(first->layerEqualityKey(), QStringLiteral("Home"));
+
+    // A scene origin follows its navigator into a newer model and is gone with the scene.
+    const KesMagnetOriginPtr origin = KesSceneNavigatorMagnetOrigin::originWithNavigator(first);
+    EXPECT_TRUE(origin->isValidForModel(doc.get()));
+    const KesModelPtr renamed = modelOf(home->renameTo(QStringLiteral("Start"), context));
+    EXPECT_FALSE(origin->isValidForModel(renamed.get()));
+    const KesMagnetOriginPtr moved = origin->equivalentOriginForModel(renamed.get());
+    ASSERT_TRUE(moved);
+    EXPECT_TRUE(moved->isValidForModel(renamed.get()));
+    EXPECT_EQ(moved->magnetOriginEqualityKey(), QStringLiteral("Start"));
+    const KesModelPtr without = root->deleteScene(doc->scenes()[0]);
+    EXPECT_EQ(first->equivalentNavigatorWithNewRootObject(without.get()), nullptr);
 }
