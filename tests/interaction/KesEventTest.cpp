@@ -48,6 +48,19 @@ TEST(KesEvent, ReplacingTheSameValueAnswersTheEventAndAChangeKeepsItsIdentity)
     EXPECT_EQ(KesEvent::navigatorClass(), QStringLiteral("KesEventNavigator"));
 }
 
+TEST(KesEvent, TheMergeOfVersionsMakesEventsOfThisClass)
+{
+    const KesEventPtr e = event("Home", KesEffectNull::effect());
+    const KesModelEventSource &source = *e;
+    const KesModelEventSourcePtr made = source.eventWithRedovovID(e->redovovID(), QStringLiteral("Start"), e->cause(), e->effect());
+    const auto typed = std::dynamic_pointer_cast<const KesEvent>(made);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->redovovID(), e->redovovID());
+    EXPECT_EQ(typed->sceneName(), QStringLiteral("Start"));
+    EXPECT_EQ(typed->cause(), e->cause());
+    EXPECT_EQ(typed->effect(), e->effect());
+}
+
 TEST(KesEvent, ATransitionMustLeaveTheEventsScene)
 {
     EXPECT_KES_ASSERTION(event("Home", TestTransition::from("Details", "Home")), "sourceSceneName");
