@@ -39,6 +39,16 @@ KesEventPtr KesEvent::eventWithRedovovID(const KesRedovovIDPtr &redovovID, const
     return std::make_shared<const KesEvent>(Parts{redovovID, sceneName, cause, effect});
 }
 
+KesModelEventSourcePtr KesEvent::eventWithRedovovID(const KesRedovovIDPtr &redovovID, const QString &sceneName, const KesObjectPtr &cause,
+                                                   const KesModelEffectSourcePtr &effect) const
+{
+    const auto typedCause = kes_cast<KesCause>(cause);
+    const auto typedEffect = std::dynamic_pointer_cast<const KesEffect>(effect);
+    KES_ASSERT_TEXT(!cause || typedCause, "[cause isKindOfClass:[KesCause class]]");
+    KES_ASSERT_TEXT(!effect || typedEffect, "[effect isKindOfClass:[KesEffect class]]");
+    return eventWithRedovovID(redovovID, sceneName, typedCause, typedEffect);
+}
+
 KesEventPtr KesEvent::eventWithSceneName(const QString &sceneName, const KesCausePtr &cause, const KesEffectPtr &effect)
 {
     return eventWithRedovovID(KesRedovovID::random(), sceneName, cause, effect);

@@ -33,6 +33,10 @@ public:
     KesEvent(Unchecked, Parts parts) : m_parts(std::move(parts)) {}
     static KesEventPtr eventWithRedovovID(const KesRedovovIDPtr &redovovID, const QString &sceneName, const KesCausePtr &cause,
                                           const KesEffectPtr &effect);
+    // An event of this class from the model's untyped parts (the merge of
+    // versions); a cause or effect of another class is an internal error.
+    KesModelEventSourcePtr eventWithRedovovID(const KesRedovovIDPtr &redovovID, const QString &sceneName, const KesObjectPtr &cause,
+                                              const KesModelEffectSourcePtr &effect) const override;
     // The same with a new logical identity.
     static KesEventPtr eventWithSceneName(const QString &sceneName, const KesCausePtr &cause, const KesEffectPtr &effect);
 

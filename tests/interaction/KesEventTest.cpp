@@ -9,6 +9,7 @@
 #include "interaction/KesEffectDebug.h"
 #include "interaction/KesEffectNull.h"
 #include "model/KesModelStatistics.h"
+#include "model/KesSymbol.h"
 
 using namespace kes_test;
 
@@ -45,6 +46,19 @@ TEST(KesEvent, ReplacingTheSameValueAnswersTheEventAndAChangeKeepsItsIdentity)
     EXPECT_EQ(e->causeDescription(), QStringLiteral("Click"));
     EXPECT_EQ(e->effectDescription(), QStringLiteral("Nothing"));
     EXPECT_EQ(KesEvent::navigatorClass(), QStringLiteral("KesEventNavigator"));
+}
+
+TEST(KesEvent, TheMergeOfVersionsMakesEventsOfThisClass)
+{
+    const KesEventPtr e = event("Home", KesEffectNull::effect());
+    const KesModelEventSource &source = *e;
+    const KesModelEventSourcePtr made = source.eventWithRedovovID(e->redovovID(), QStringLiteral("Start"), e->cause(), e->effect());
+    const auto typed = std::dynamic_pointer_cast<const KesEvent>(made);
+    ASSERT_TRUE(typed);
+    EXPECT_EQ(typed->redovovID(), e->redovovID());
+    EXPECT_EQ(typed->sceneName(), QStringLiteral("Start"));
+    EXPECT_EQ(typed->cause(), e->cause());
+    EXPECT_EQ(typed->effect(), e->effect());
 }
 
 TEST(KesEvent, ATransitionMustLeaveTheEventsScene)
@@ -227,4 +241,23 @@ TEST(KesEventAddingInfo, KeptWhileTheModelHasItsSceneAndTheCauseFits)
     EXPECT_FALSE(info->updatingForModel(*model({removing(home(), "Card")}, {})));
     EXPECT_FALSE(info->updatingForModel(*model({scene("Details", {})}, {})));
     EXPECT_EQ(info->pointerPosition().y, 2);
+}
+
+TEST(KesEvent, ValidationResolvesTheSceneAndTheLayersOfCauseAndEffect)
+{
+    // Home's symbol layer shows Details, so the scenes alone validate.
+    const KesLayerPtr button = layer(KesLayerKind_Symbol, "Button");
+    const KesScenePtr start = scene("Home", {layer(KesLayerKind_Rectangle, "Card"),
+                                             button->replacingSymbol(button->symbol()->replacingSceneName(QStringLiteral("Details")))});
+    const KesEventPtr e = event("Home", KesEffectCommand::effectWithLayerName(QStringLiteral("Button"), QStringLiteral("go")));
+    KesValidator validator;
+    validator.validateChild(model({start, scene("Details", {})}, {e}));
+    EXPECT_TRUE(validator.errorMessages().isEmpty()) << validator.errorMessages().join(QStringLiteral("\n")).toStdString();
+
+    // Outside a model the event's scene resolves nowhere.
+    KesValidator alone;
+    alone.validateChild(event("Nowhere", KesEffectNull::effect(), KesCauseTimer::timerWithDelay(1)));
+    const QString messages = alone.errorMessages().join(QStringLiteral("\n"));
+    EXPECT_TRUE(messages.contains(QStringLiteral("Namespace Nowhere"))) << messages.toStdString();
+    EXPECT_TRUE(messages.contains(QStringLiteral("Reference 'Nowhere' to nonexisting KesScene"))) << messages.toStdString();
 }
