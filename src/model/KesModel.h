@@ -49,7 +49,8 @@ class KesModel final : public KesLanguageModel,
                        public KesResourceContainer,
                        public KesValidable,
                        public KesRedovovIdentity,
-                       public KesCosmosIdentity {
+                       public KesCosmosIdentity,
+                       public KesParameterSceneLookup {
 public:
     // A set of scenes that transitions link, directly or through other
     // scenes; members in the order they were found.
@@ -164,6 +165,7 @@ public:
 
     // ---- queries (KesModel+Convenience.cpp)
     KesScenePtr sceneWithName(const QString &name) const;
+    const KesParameterScene *parameterSceneWithName(const QString &name) const override { return sceneWithName(name).get(); }
     KesScenePtr sceneWithID(const KesRedovovIDPtr &redovovID) const;
     KesModelEventSourcePtr eventWithID(const KesRedovovIDPtr &redovovID) const;
     KesLayerArray allLayers() const;
