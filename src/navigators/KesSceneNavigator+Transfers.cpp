@@ -13,20 +13,6 @@
 
 namespace {
 
-// The invertible steps from a layer of a chain up to the layer at its root:
-// each layer's step into its parent layer, the layer's own step applied first.
-ca::Transform3D invertableTransformToRootOfChain(const KesNavigatorPtr &navigator, const KesNavigatorContext &context)
-{
-    ca::Transform3D transform = ca::Transform3D::identity();
-    for (KesNavigatorPtr level = navigator; level && level->parent(); level = level->parent()) {
-        const auto layer = kes_cast<KesLayer>(level->navigatedObject());
-        const auto parentLayer = kes_cast<KesLayer>(level->parent()->navigatedObject());
-        KES_ASSERT(layer && parentLayer, "Layers are transferred between layers");
-        transform = transform.concatenating(layer->invertableTransformFromLayerToParent(*parentLayer, context));
-    }
-    return transform;
-}
-
 bool holds(const KesLayerArray &layers, const KesLayer *layer)
 {
     return std::any_of(layers.begin(), layers.end(), [layer](const KesLayerPtr &each) { return each.get() == layer; });
@@ -81,8 +67,8 @@ KesObjectPtr KesSceneNavigator::transferLayers(const KesLayerArray &layers, cons
     const KesNavigatorPtr source = KesEquivalentNavigatorTrimmedWithAncestor(sourceNavigator, common->navigatedObject());
     const KesNavigatorPtr target = KesEquivalentNavigatorTrimmedWithAncestor(destinationNavigator, common->navigatedObject());
     const KesLayoutContext &layout = context.layoutContext();
-    const ca::Transform3D S = invertableTransformToRootOfChain(source, context).concatenating(sourceNavigator->layer()->subgeometryTransformInContext(layout));
-    const ca::Transform3D D = invertableTransformToRootOfChain(target, context).concatenating(destination->subgeometryTransformInContext(layout));
+    const ca::Transform3D S = std::static_pointer_cast<const KesLayerNavigator>(source)->invertableTransformToRootParentInContext(context).concatenating(sourceNavigator->layer()->subgeometryTransformInContext(layout));
+    const ca::Transform3D D = std::static_pointer_cast<const KesLayerNavigator>(target)->invertableTransformToRootParentInContext(context).concatenating(destination->subgeometryTransformInContext(layout));
     // A parent flattened to nothing (a zero scale on its way) has no inverse:
     // no place in the destination keeps the layers where they are, and out of
     // such a source their rotation would come out undefined. Nothing moves.
@@ -120,4 +106,35 @@ KesObjectPtr KesSceneNavigator::transferLayers(const KesLayerArray &layers, cons
         }
         return result;
     });
+}
+
+KesObjectPtr KesSceneNavigator::selectAsManyLayersAsPossible(const KesLayerArray &layers) const
+{
+    if (layers.empty()) return replaceWith(m_scene);
+    // Parents in the order they are met, each with its count and its navigator.
+    struct Count {
+        const KesObject *parent;
+        long count;
+        KesNavigatorPtr navigator;
+    };
+    std::vector<Count> counts;
+    for (const KesLayerPtr &layer : layers) {
+        const KesLayerNavigatorPtr navigator = navigatorToLayer(layer.get());
+        if (!navigator || !navigator->parent()) continue;
+        const KesObject *parent = navigator->parent()->navigatedObject().get();
+        const auto found = std::find_if(counts.begin(), counts.end(), [parent](const Count &c) { return c.parent == parent; });
+        if (found == counts.end()) counts.push_back({parent, 1, navigator->parent()});
+        else ++found->count;
+    }
+    if (counts.empty()) return replaceWith(m_scene);
+    const Count *winner = &counts.front();
+    for (const Count &c : counts)
+        if (c.count > winner->count) winner = &c;
+    if (const auto parentLayer = std::dynamic_pointer_cast<const KesLayerNavigator>(winner->navigator)) {
+        KesLayerArray sublayers;
+        for (const KesLayerPtr &layer : layers)
+            if (holds(parentLayer->layer()->sublayers(), layer.get())) sublayers.push_back(layer);
+        return parentLayer->editAllParentsAndSelectSublayers(sublayers);
+    }
+    return navigatorToRootLayer()->editAllParentsAndSelectSublayers({});
 }

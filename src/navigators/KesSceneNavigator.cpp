@@ -108,6 +108,8 @@ KesLayerNavigatorPtr KesSceneNavigator::navigatorToLayerWithName(const QString &
     }));
 }
 
+KesLayerNavigatorPtr KesSceneNavigator::navigatorToDeepestEditedLayer() const { return navigatorToRootLayer()->navigatorToDeepestEditedLayer(); }
+
 // ---- transforms
 
 void KesSceneNavigator::assertContext(const KesNavigatorContext &context) const

@@ -13,7 +13,8 @@
 //
 // Sections: construction, the rebuild, sublayers, lookups, transforms and
 // queries in KesSceneNavigator.cpp; edits in KesSceneNavigator+Edits.cpp;
-// moving layers between parents in KesSceneNavigator+Transfers.cpp.
+// moving layers between parents and selecting as many as one parent holds
+// in KesSceneNavigator+Transfers.cpp.
 
 #include "foundation/KesCoding.h"
 #include "model/KesScene.h"
@@ -67,6 +68,8 @@ public:
     KesLayerNavigatorPtr navigatorToLayer(const KesLayer *layer) const;
     // The first layer of the name in search order.
     KesLayerNavigatorPtr navigatorToLayerWithName(const QString &name) const;
+    // The end of the root layer's chain of edited sublayers.
+    KesLayerNavigatorPtr navigatorToDeepestEditedLayer() const;
 
     // ---- transforms: the scene lies in model space
     ca::Transform3D transformToRootParentInContext(const KesNavigatorContext &context) const override;
@@ -123,6 +126,12 @@ public:
     KesMagnetModelNavigatorPtr magnetNavigatorToParentModel() const override { return m_parentModel; }
     KesMagnetSceneNavigatorPtr equivalentNavigatorWithNewRootObject(const KesModel *model) const override;
     using KesNavigatorWithReplacableRootObject::equivalentNavigatorWithNewRootObject;
+
+    // As many of the layers selected as one parent holds: the parent of the
+    // most of them is edited along its whole path with exactly those selected
+    // (ties go to the parent met first); for the root layer, the root is
+    // edited with nothing selected.
+    KesObjectPtr selectAsManyLayersAsPossible(const KesLayerArray &layers) const;
 
     // ---- stored form: "scene", then "parent"
     void encodeWithCoder(KesCoder &coder) const override;

@@ -94,3 +94,30 @@ TEST_F(Transfers, TheContextMustBeTheScenes)
     other.scenes.insert(stranger.get());
     EXPECT_KES_ASSERTION(home->transferLayers({named("A")}, named("G"), 0, other), "Sending wrong context to this navigator.");
 }
+
+TEST(KesSceneSelection, AsManyLayersAsOneParentHoldsAreSelected)
+{
+    const KesModelPtr doc = model({scene("Home", {rect("X"), group("G", {rect("G1"), rect("G2"), rect("G3")}), group("H", {rect("H1")})})});
+    const KesSceneNavigatorPtr home = KesModelNavigator::navigatorWithModel(doc)->navigatorToSceneWithIndex(0);
+    const auto names = [](const KesLayerArray &layers) {
+        std::vector<QString> result;
+        for (const KesLayerPtr &layer : layers) result.push_back(layer->name());
+        return result;
+    };
+
+    const KesModelPtr selected =
+        modelOf(home->selectAsManyLayersAsPossible({layerNamed(doc, "G1"), layerNamed(doc, "H1"), layerNamed(doc, "G3"), layerNamed(doc, "G2")}));
+    EXPECT_EQ(names(layerNamed(selected, "G")->selectedSublayers()), (std::vector<QString>{QStringLiteral("G1"), QStringLiteral("G3"), QStringLiteral("G2")}));
+    EXPECT_TRUE(layerNamed(selected, "H")->selectedSublayers().empty());
+    EXPECT_EQ(selected->scenes()[0]->rootLayer()->editedSublayer(), layerNamed(selected, "G")) << "G is edited along its path";
+    EXPECT_EQ(selected->editedScene(), selected->scenes()[0]);
+    const KesSceneNavigatorPtr after = KesModelNavigator::navigatorWithModel(selected)->navigatorToSceneWithIndex(0);
+    EXPECT_EQ(after->navigatorToDeepestEditedLayer()->layer(), layerNamed(selected, "G"));
+
+    EXPECT_EQ(home->selectAsManyLayersAsPossible({}), doc);
+    const KesModelPtr rootOnly = modelOf(home->selectAsManyLayersAsPossible({doc->scenes()[0]->rootLayer()}));
+    EXPECT_TRUE(rootOnly->scenes()[0]->rootLayer()->selectedSublayers().empty());
+    EXPECT_EQ(rootOnly->scenes()[0]->rootLayer()->editedSublayer(), nullptr);
+    EXPECT_EQ(KesModelNavigator::navigatorWithModel(rootOnly)->navigatorToSceneWithIndex(0)->navigatorToDeepestEditedLayer()->layer(),
+              rootOnly->scenes()[0]->rootLayer());
+}
