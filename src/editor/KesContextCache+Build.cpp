@@ -127,8 +127,10 @@ private:
     void addSceneForProvider(const KesScene *scene, const KesValueProvider *provider)
     {
         N.m_scenesForProviders->addObject(scene, asKey(provider));
-        N.m_sceneOfProvider.emplace(provider, scene);
-        N.m_providersOfScene[scene].push_back(provider);
+        if (!provider->isKesValue()) N.m_sceneOfProvider.emplace(provider, scene);
+        auto &providers = N.m_providersOfScene[scene];
+        if (!providers) providers = std::make_shared<std::vector<const KesValueProvider *>>();
+        providers->push_back(provider);
     }
 
     // ---- steps
@@ -166,6 +168,14 @@ void KesContextCache::updateFromContext(const KesContext &oldContext, const KesC
     if (newContext.model())
         for (const KesScenePtr &scene : newContext.model()->scenes()) layers += layerCount(*scene->rootLayer());
     cache->m_scenesForProviders = KesNaiveDictionary::dictionaryWithInitialCapacity(8 * std::max<std::size_t>(1, layers));
+    cache->m_parentsForLayers.reserve(layers + 1);
+    cache->m_attributesForLayers.reserve(layers + 1);
+    cache->m_visualIDsForObjects.reserve(layers + 1);
+    cache->m_scenesForLayers.reserve(layers + 1);
+    cache->m_pathIDsForLayers.reserve(layers + 1);
+    cache->m_geometryIDsForLayers.reserve(layers + 1);
+    cache->m_layersByRedovovID.reserve(layers + 1);
+    cache->m_layersForAxisLayouts.reserve(2 * layers + 1);
     cache->m_context = &newContext;
     cache->m_building = true;
     setter(cache);
@@ -283,8 +293,16 @@ void KesContextCacheBuild::recycleScene(const KesScene &scene)
     }
     const auto providersIt = O.m_providersOfScene.find(&scene);
     if (providersIt != O.m_providersOfScene.end()) {
-        for (const KesValueProvider *provider : providersIt->second) {
-            addSceneForProvider(&scene, provider);
+        N.m_providersOfScene[&scene] = providersIt->second;
+        for (const KesValueProvider *provider : *providersIt->second) {
+            N.m_scenesForProviders->addObject(&scene, asKey(provider));
+            if (provider->isKesValue()) {
+                // Only an override is recorded for a plain value.
+                const auto overridden = O.m_valuesForProviders.find(provider);
+                if (overridden != O.m_valuesForProviders.end()) N.m_valuesForProviders[provider] = overridden->second;
+                continue;
+            }
+            N.m_sceneOfProvider.emplace(provider, &scene);
             const auto value = O.m_valuesForProviders.find(provider);
             if (value != O.m_valuesForProviders.end()) N.m_valuesForProviders[provider] = value->second;
             const auto dependencies = O.m_dependenciesForValueProviders.find(provider);

@@ -22,6 +22,14 @@ const KesContextCache::SceneSet &emptySet()
 
 } // namespace
 
+KesContextCache::KesContextCache()
+    : m_layersForScenes(m_arena.get()), m_parentsForLayers(m_arena.get()), m_scenesForLayers(m_arena.get()), m_attributesForLayers(m_arena.get()),
+      m_pathIDsForLayers(m_arena.get()), m_geometryIDsForLayers(m_arena.get()), m_layersForAxisLayouts(m_arena.get()),
+      m_sceneOfProvider(m_arena.get()), m_providersOfScene(m_arena.get()), m_valuesForProviders(m_arena.get()),
+      m_dependenciesForValueProviders(m_arena.get()), m_layersByRedovovID(m_arena.get()), m_visualIDsForObjects(m_arena.get())
+{
+}
+
 KesContextCachePtr KesContextCache::emptyCache() { return std::make_shared<const KesContextCache>(); }
 
 bool KesContextCache::hasScene(const KesObject *scene) const { return m_building || m_layersForScenes.count(scene) > 0; }
@@ -173,11 +181,16 @@ bool KesContextCache::isValueProviderDependentOnValueProvider(const KesValueProv
 const KesScene *KesContextCache::sceneForProvider(const KesValueProvider *provider) const
 {
     const auto it = m_sceneOfProvider.find(provider);
-    KES_ASSERT(it != m_sceneOfProvider.end(), "This context doesn’t have KesScene for this provider: %@", static_cast<const KesObject *>(provider));
-    return it->second;
+    if (it != m_sceneOfProvider.end()) return it->second;
+    const KesObject *scene = m_scenesForProviders ? m_scenesForProviders->objectForKey(provider) : nullptr;
+    KES_ASSERT(scene != nullptr, "This context doesn’t have KesScene for this provider: %@", static_cast<const KesObject *>(provider));
+    return static_cast<const KesScene *>(scene);
 }
 
-bool KesContextCache::hasSceneForProvider(const KesValueProvider *provider) const { return m_sceneOfProvider.count(provider) > 0; }
+bool KesContextCache::hasSceneForProvider(const KesValueProvider *provider) const
+{
+    return m_sceneOfProvider.count(provider) > 0 || (m_scenesForProviders && m_scenesForProviders->hasObjectForKey(provider));
+}
 
 KesLayerPtr KesContextCache::layerForRedovovID(const KesRedovovID &layerID) const
 {

@@ -23,6 +23,7 @@
 
 #include <functional>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -53,7 +54,7 @@ public:
 
     // The empty context's cache: built, knowing nothing.
     static KesContextCachePtr emptyCache();
-    KesContextCache() = default;
+    KesContextCache();
 
     // ---- the build (KesContextCache+Build.cpp)
     // Builds the cache of the new context from this one (which is only read)
@@ -135,26 +136,34 @@ private:
         bool operator()(const KesID &a, const KesID &b) const { return KesIDIsEqual(a, b); }
     };
 
-    std::unordered_map<const KesObject *, Layers> m_layersForScenes;
+    // The indexes hold one node per layer or provider: they take them from
+    // one arena that the cache frees whole, instead of one allocation each.
+    template <class K, class V, class H = std::hash<K>, class E = std::equal_to<K>>
+    using Map = std::pmr::unordered_map<K, V, H, E>;
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> m_arena = std::make_unique<std::pmr::monotonic_buffer_resource>(1 << 16);
+    Map<const KesObject *, Layers> m_layersForScenes;
     // Parent: the scene for a root layer, else the parent layer.
-    std::unordered_map<const KesObject *, const KesObject *> m_parentsForLayers;
-    std::unordered_map<const KesObject *, const KesScene *> m_scenesForLayers;
-    std::unordered_map<const KesObject *, Attributes> m_attributesForLayers;
-    std::unordered_map<const KesObject *, KesPathIDPtr> m_pathIDsForLayers;
-    std::unordered_map<const KesObject *, KesGeometryIDPtr> m_geometryIDsForLayers;
-    std::unordered_map<const KesAxisLayout *, const KesLayer *> m_layersForAxisLayouts;
+    Map<const KesObject *, const KesObject *> m_parentsForLayers;
+    Map<const KesObject *, const KesScene *> m_scenesForLayers;
+    Map<const KesObject *, Attributes> m_attributesForLayers;
+    Map<const KesObject *, KesPathIDPtr> m_pathIDsForLayers;
+    Map<const KesObject *, KesGeometryIDPtr> m_geometryIDsForLayers;
+    Map<const KesAxisLayout *, const KesLayer *> m_layersForAxisLayouts;
     // The provider-to-scene pairs in the order they were added; beside them
-    // the first scene of each provider and each scene's providers in order,
-    // so that a lookup or a recycled scene does not scan every pair.
+    // the first scene of each provider that is not a plain value (plain
+    // values are asked their scene only by the self-check, which scans the
+    // pairs) and each scene's providers in order, shared with the caches
+    // that recycle the scene, so that neither a lookup nor a recycled scene
+    // scans or hashes every pair.
     std::unique_ptr<KesNaiveDictionary> m_scenesForProviders;
-    std::unordered_map<const KesValueProvider *, const KesScene *> m_sceneOfProvider;
-    std::unordered_map<const KesScene *, std::vector<const KesValueProvider *>> m_providersOfScene;
-    std::unordered_map<const KesValueProvider *, std::shared_ptr<const KesValue>> m_valuesForProviders;
-    std::unordered_map<const KesValueProvider *, std::vector<const KesValueProvider *>> m_dependenciesForValueProviders;
-    std::unordered_map<KesID, const KesLayer *, IDHash, IDEqual> m_layersByRedovovID;
+    Map<const KesValueProvider *, const KesScene *> m_sceneOfProvider;
+    Map<const KesScene *, std::shared_ptr<std::vector<const KesValueProvider *>>> m_providersOfScene;
+    Map<const KesValueProvider *, std::shared_ptr<const KesValue>> m_valuesForProviders;
+    Map<const KesValueProvider *, std::vector<const KesValueProvider *>> m_dependenciesForValueProviders;
+    Map<KesID, const KesLayer *, IDHash, IDEqual> m_layersByRedovovID;
     QHash<QString, LayersByName> m_layersForLayerNamesForSceneNames;
     QHash<QString, ProvidersByName> m_providersForVariablesForScenes;
-    std::unordered_map<const KesObject *, KesVisualIDPtr> m_visualIDsForObjects;
+    Map<const KesObject *, KesVisualIDPtr> m_visualIDsForObjects;
     bool m_building = false;
     const KesContext *m_context = nullptr;
     QHash<QString, KesScenePtr> m_scenesForNames;
