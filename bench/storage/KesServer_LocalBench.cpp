@@ -49,10 +49,10 @@ struct History {
     void insert(std::vector<KesServerModelEntryPtr> models, int generation)
     {
         auto version = KesServerVersionEntry::versionEntryWithVersionID(KesVersionID::random(), root, head, nullptr, head == nullptr,
-                                                                        QStringLiteral("Edit %1").arg(generation), QStringLiteral("bench"), false, 0,
+                                                                        QStringLiteral("Edit %1").arg(generation), QStringLiteral("bench"), false, KesVersionKind_Normal,
                                                                         KesDocumentFormat_Current);
         head = version->versionID();
-        auto branch = KesServerBranchEntry::branchEntryWithBranchID(trunk, head, QStringLiteral("Trunk"), 0, false);
+        auto branch = KesServerBranchEntry::branchEntryWithBranchID(trunk, head, QStringLiteral("Trunk"), KesBranchKind_Normal, false);
         server->insertVersionEntries({version}, models, {branch}, {}, trunk, time, [](const KesServerErrorPtr &error) {
             if (error) qFatal("insert failed: %s", qPrintable(error->description()));
         });

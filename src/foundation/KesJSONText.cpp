@@ -126,29 +126,33 @@ void KesJSONTextWriter::writeNumber(const ns::Number &n)
     writeDouble(d);
 }
 
+// Numbers are formatted straight into the text: a double of a document is
+// written for nearly every value, and a copy through a local buffer and three
+// searches for its point cost a fifth of writing one.
+constexpr std::size_t kNumberRoom = 32; // the longest shortest double is 24 characters
+
 void KesJSONTextWriter::writeDouble(double d)
 {
     // The shortest text that reads back as the same double (a double the
     // coder narrowed to single precision is written as that double).
-    char buffer[64];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, d);
-    const std::string_view text(buffer, static_cast<std::size_t>(r.ptr - buffer));
-    writeRaw(text.data(), text.size());
-    if (text.find_first_of(".eE") == std::string_view::npos) writeLiteral(".0"); // a double stays a double when read back
+    if (static_cast<std::size_t>(m_end - m_p) < kNumberRoom) grow(kNumberRoom);
+    const char *const start = m_p;
+    m_p = std::to_chars(m_p, m_end, d).ptr;
+    for (const char *c = start; c != m_p; ++c)
+        if (*c == '.' || *c == 'e' || *c == 'E') return;
+    writeLiteral(".0"); // a double stays a double when read back
 }
 
 void KesJSONTextWriter::writeInteger(std::int64_t value)
 {
-    char buffer[32];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    writeRaw(buffer, static_cast<std::size_t>(r.ptr - buffer));
+    if (static_cast<std::size_t>(m_end - m_p) < kNumberRoom) grow(kNumberRoom);
+    m_p = std::to_chars(m_p, m_end, value).ptr;
 }
 
 void KesJSONTextWriter::writeUnsigned(std::uint64_t value)
 {
-    char buffer[32];
-    const auto r = std::to_chars(buffer, buffer + sizeof buffer, value);
-    writeRaw(buffer, static_cast<std::size_t>(r.ptr - buffer));
+    if (static_cast<std::size_t>(m_end - m_p) < kNumberRoom) grow(kNumberRoom);
+    m_p = std::to_chars(m_p, m_end, value).ptr;
 }
 
 namespace {
@@ -178,30 +182,37 @@ void writeEscaped(KesJSONTextWriter &w, unsigned char u)
 
 void KesJSONTextWriter::writeString(const QString &text)
 {
-    put('"');
     const char16_t *units = reinterpret_cast<const char16_t *>(text.constData());
-    const qsizetype count = text.size();
-    bool ascii = true;
-    for (qsizetype i = 0; i < count; ++i)
-        if (units[i] >= 0x80) { ascii = false; break; }
-    if (ascii) {
-        // Most texts of a document (keys, class names, identifiers) are ASCII:
-        // written from the UTF-16 units themselves.
-        if (static_cast<std::size_t>(m_end - m_p) < static_cast<std::size_t>(count)) grow(static_cast<std::size_t>(count));
-        for (qsizetype i = 0; i < count; ++i) {
-            const auto u = static_cast<unsigned char>(units[i]);
-            if (u >= 0x20 && u != '"' && u != '\\') {
-                if (m_p == m_end) grow(1);
-                *m_p++ = static_cast<char>(u);
-            } else {
-                writeEscaped(*this, u);
-            }
+    const auto count = static_cast<std::size_t>(text.size());
+    // Most texts of a document (keys, class names, identifiers) are ASCII:
+    // written from the UTF-16 units themselves in one pass, with room made
+    // first for the worst case (every unit a six-character escape).
+    const std::size_t room = 6 * count + 2;
+    if (static_cast<std::size_t>(m_end - m_p) < room) grow(room);
+    char *const start = m_p;
+    char *p = start;
+    *p++ = '"';
+    for (std::size_t i = 0; i < count; ++i) {
+        const char16_t u = units[i];
+        if (u >= 0x80) {
+            // Not ASCII after all: written again from its UTF-8 bytes.
+            m_p = start;
+            put('"');
+            const QByteArray utf8 = text.toUtf8();
+            for (char c : utf8) writeEscaped(*this, static_cast<unsigned char>(c));
+            put('"');
+            return;
         }
-    } else {
-        const QByteArray utf8 = text.toUtf8();
-        for (char c : utf8) writeEscaped(*this, static_cast<unsigned char>(c));
+        if (u >= 0x20 && u != '"' && u != '\\') {
+            *p++ = static_cast<char>(u);
+        } else {
+            m_p = p;
+            writeEscaped(*this, static_cast<unsigned char>(u));
+            p = m_p;
+        }
     }
-    put('"');
+    *p++ = '"';
+    m_p = p;
 }
 
 namespace {

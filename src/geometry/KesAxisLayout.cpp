@@ -39,25 +39,6 @@ KesAxis KesAxisLayout::decodeAxis(KesDecoder &decoder)
     return static_cast<KesAxis>(axis);
 }
 
-KesValueProviderPtr KesAxisLayout::decodeNumberProvider(KesDecoder &decoder, const QString &key)
-{
-    if (decoder.failed()) return nullptr;
-    if (!decoder.containsValueForKey(key)) {
-        decoder.fail(KesCodingError_Malformed, QStringLiteral("An axis layout has no \"%1\".").arg(key));
-        return nullptr;
-    }
-    const KesObjectPtr object = KesDefaultCoding::decodeValueProvider(key, decoder, &KesAxisLayout::defaultValueForKey);
-    if (decoder.failed()) return nullptr;
-    const KesValueProviderPtr provider = KesAsValueProvider(object);
-    if (!provider || provider->type() != KesTypeNumber) {
-        decoder.fail(KesCodingError_Malformed,
-                     QStringLiteral("The \"%1\" of an axis layout is not a number provider (%2).").arg(key, object ? object->className() : QStringLiteral("nil")));
-        return nullptr;
-    }
-    if (!KesAcceptsAdjustableProvider(decoder, provider, key)) return nullptr;
-    return provider;
-}
-
 std::vector<KesAttributePtr> KesAxisLayout::attributes() const { return {}; }
 
 KesObjectPtr KesAxisLayout::attributeValueForName(const QString &name) const

@@ -113,8 +113,6 @@ protected:
     KesAttributeDictionaryPtr adjustmentSetting(KesAxisAttribute attribute, double value) const;
     // Reads the axis of a stored layout; a decoding error (and None) when it is missing or not X or Y.
     static KesAxis decodeAxis(KesDecoder &decoder);
-    // Reads a stored number provider; a decoding error (and nil) when missing or of another kind.
-    static KesValueProviderPtr decodeNumberProvider(KesDecoder &decoder, const QString &key);
 
 private:
     KesAxis m_axis;

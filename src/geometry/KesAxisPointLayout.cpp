@@ -18,73 +18,69 @@ constexpr double kPointAnchor = 0.5;
 
 } // namespace
 
-KesAxisPointLayout::KesAxisPointLayout(KesAxis axis, KesValueProviderPtr provider) : KesAxisLayout(axis), m_provider(std::move(provider)) {}
+KesAxisPointLayout::KesAxisPointLayout(KesAxis axis, KesValueProviderPtr provider) : KesAxisLayout(axis), m_parts{.provider = std::move(provider)} {}
 
-bool KesAxisPointLayout::hasAnimatedPosition() const { return kes_isKind<KesValueProvider_Keyframed>(m_provider.get()); }
+bool KesAxisPointLayout::hasAnimatedPosition() const { return kes_isKind<KesValueProvider_Keyframed>(m_parts.provider.get()); }
 
 KesAxisLayoutPtr KesAxisPointLayout::convertToDefaultInContext(const KesLayoutContext &context) const
 {
     return KesAxisPointLayout_AnchoredLeading::convertFromAxisLayout(*this, context);
 }
 
-KesObjectPtr KesAxisPointLayout::duplicate() const { return withProvider(KesDuplicateProvider(m_provider)); }
+KesObjectPtr KesAxisPointLayout::duplicate() const
+{
+    Parts parts = m_parts;
+    table().duplicate(parts);
+    return withProvider(parts.provider);
+}
 
 void KesAxisPointLayout::encodeWithCoder(KesCoder &coder) const
 {
     KesAxisLayout::encodeWithCoder(coder);
-    coder.encodeValueProvider(m_provider, providerKey());
+    table().encode(m_parts, coder);
 }
 
 template <class T>
-KesObjectPtr KesAxisPointLayout::decodeKind(KesDecoder &decoder, const QString &key)
+KesObjectPtr KesAxisPointLayout::decodeKind(KesDecoder &decoder, KesAxisAttribute attribute)
 {
     const KesAxis axis = decodeAxis(decoder);
     if (decoder.failed()) return nullptr;
-    KesValueProviderPtr provider = decodeNumberProvider(decoder, key);
-    if (!provider) return nullptr;
-    return std::make_shared<T>(axis, std::move(provider));
+    Parts parts;
+    if (!kes_axis_layout::pointTable(attribute, axis).decode(parts, decoder) || !parts.provider) return nullptr;
+    return std::make_shared<T>(axis, std::move(parts.provider));
 }
 
 std::vector<KesAttributePtr> KesAxisPointLayout::attributes() const
 {
     std::vector<KesAttributePtr> list = KesAxisLayout::attributes();
-    const KesAttributeKind kind =
-        fundamentalAttribute1() == KesAxisAttribute_RelativePosition ? KesAttributeKind_NormalizedPosition : KesAttributeKind_Position;
-    list.push_back(KesAttribute::attributeWithName(KesLayerAttributeFromAxisAttribute(fundamentalAttribute1(), axis()), m_provider, kind,
-                                                   KesAttributeGroup_Position, true, KesAttributeEffect_Geometry));
+    for (KesAttributePtr &attribute : table().attributes(m_parts)) list.push_back(std::move(attribute));
     return list;
 }
 
 KesValueProviderPtr KesAxisPointLayout::providerForAxisAttribute(KesAxisAttribute attribute) const
 {
-    return attribute == fundamentalAttribute1() ? m_provider : nullptr;
+    return attribute == fundamentalAttribute1() ? m_parts.provider : nullptr;
 }
 
 KesAxisLayoutPtr KesAxisPointLayout::changingAttributes(const KesAttributeDictionaryPtr &attributes) const
 {
-    if (!attributes) return selfLayout();
-    const KesObjectPtr provider = attributes->objectForKey(KesLayerAttributeFromAxisAttribute(fundamentalAttribute1(), axis()));
-    if (!provider || provider.get() == m_provider.get()) return selfLayout();
-    KES_ASSERT(KesIsValueProvider(provider), "%@ takes value providers, not %@.", className(), provider->className());
-    return withProvider(KesAsValueProvider(provider));
+    Parts parts = m_parts;
+    if (!attributes || !table().change(parts, *attributes)) return selfLayout();
+    return withProvider(parts.provider);
 }
 
 KesAxisLayoutPtr KesAxisPointLayout::replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
 {
-    if (prune(m_provider)) return selfLayout();
-    const KesObjectPtr mapped = m_provider->replacingObjectsByTransitiveMapping(mapping, prune);
-    const KesObjectPtr replacement = mapping(mapped, m_provider);
-    if (replacement.get() == m_provider.get()) return selfLayout();
-    const KesValueProviderPtr provider = KesAsValueProvider(replacement);
-    KES_ASSERT(provider, "%@ takes value providers, not %@.", className(), KesDescribe(replacement));
-    return withProvider(provider->copy());
+    Parts parts = m_parts;
+    if (!table().map(parts, mapping, prune)) return selfLayout();
+    return withProvider(parts.provider);
 }
 
 QString KesAxisPointLayout::description() const
 {
     return KesDescription::descriptionOfObject(this,
                                                {ns::String::string(NSStringFromKesAxis(axis())),
-                                                ns::String::string(KesFormat("%@: %@", providerKey(), KesDescribe(m_provider)))},
+                                                ns::String::string(KesFormat("%@: %@", providerKey(), KesDescribe(m_parts.provider)))},
                                                true);
 }
 
@@ -107,7 +103,7 @@ KesAxisPointLayoutPtr convertPoint(const KesAxisLayout &source, KesAxisAttribute
 KesAxisPointLayout_AnchoredLeading::KesAxisPointLayout_AnchoredLeading(KesAxis axis, KesValueProviderPtr leadingPosition)
     : KesAxisPointLayout(axis, std::move(leadingPosition))
 {
-    KES_ASSERT(m_provider != nullptr, "A point layout needs its leading position.");
+    KES_ASSERT(m_parts.provider != nullptr, "A point layout needs its leading position.");
 }
 
 KesAxisPointLayoutPtr KesAxisPointLayout_AnchoredLeading::layoutForAxis(KesAxis axis)
@@ -128,7 +124,7 @@ KesAxisPointLayoutPtr KesAxisPointLayout_AnchoredLeading::convertFromAxisLayout(
 }
 KesObjectPtr KesAxisPointLayout_AnchoredLeading::initWithCoder(KesDecoder &decoder)
 {
-    return decodeKind<KesAxisPointLayout_AnchoredLeading>(decoder, QStringLiteral("leadingPosition"));
+    return decodeKind<KesAxisPointLayout_AnchoredLeading>(decoder, KesAxisAttribute_LeadingPosition);
 }
 KesAxisPointLayoutPtr KesAxisPointLayout_AnchoredLeading::withProvider(const KesValueProviderPtr &provider) const
 {
@@ -186,7 +182,7 @@ KesAxisLayoutPtr KesAxisPointLayout_AnchoredLeading::changingTrailingToFlexible(
 KesAxisSizableLayoutPtr KesAxisPointLayout_AnchoredLeading::expandingToSizableLayoutWithDimension(const KesValueProviderPtr &dimension) const
 {
     return std::make_shared<KesAxisSizableLayout_AnchoredLeading>(axis(), KesNumber::numberWithValue(KesAxisSizableLayout_AnchoredLeading::defaultAnchor()),
-                                                                  KesDuplicateProvider(m_provider), dimension);
+                                                                  KesDuplicateProvider(m_parts.provider), dimension);
 }
 
 // ---- anchored trailing
@@ -194,7 +190,7 @@ KesAxisSizableLayoutPtr KesAxisPointLayout_AnchoredLeading::expandingToSizableLa
 KesAxisPointLayout_AnchoredTrailing::KesAxisPointLayout_AnchoredTrailing(KesAxis axis, KesValueProviderPtr trailingPosition)
     : KesAxisPointLayout(axis, std::move(trailingPosition))
 {
-    KES_ASSERT(m_provider != nullptr, "A point layout needs its trailing position.");
+    KES_ASSERT(m_parts.provider != nullptr, "A point layout needs its trailing position.");
 }
 
 KesAxisPointLayoutPtr KesAxisPointLayout_AnchoredTrailing::layoutForAxis(KesAxis axis)
@@ -207,7 +203,7 @@ KesAxisPointLayoutPtr KesAxisPointLayout_AnchoredTrailing::convertFromAxisLayout
 }
 KesObjectPtr KesAxisPointLayout_AnchoredTrailing::initWithCoder(KesDecoder &decoder)
 {
-    return decodeKind<KesAxisPointLayout_AnchoredTrailing>(decoder, QStringLiteral("trailingPosition"));
+    return decodeKind<KesAxisPointLayout_AnchoredTrailing>(decoder, KesAxisAttribute_TrailingPosition);
 }
 KesAxisPointLayoutPtr KesAxisPointLayout_AnchoredTrailing::withProvider(const KesValueProviderPtr &provider) const
 {
@@ -265,7 +261,7 @@ KesAxisLayoutPtr KesAxisPointLayout_AnchoredTrailing::changingTrailingToFlexible
 KesAxisSizableLayoutPtr KesAxisPointLayout_AnchoredTrailing::expandingToSizableLayoutWithDimension(const KesValueProviderPtr &dimension) const
 {
     return std::make_shared<KesAxisSizableLayout_AnchoredTrailing>(
-        axis(), KesNumber::numberWithValue(KesAxisSizableLayout_AnchoredTrailing::defaultAnchor()), KesDuplicateProvider(m_provider), dimension);
+        axis(), KesNumber::numberWithValue(KesAxisSizableLayout_AnchoredTrailing::defaultAnchor()), KesDuplicateProvider(m_parts.provider), dimension);
 }
 
 // ---- floating position
@@ -273,7 +269,7 @@ KesAxisSizableLayoutPtr KesAxisPointLayout_AnchoredTrailing::expandingToSizableL
 KesAxisPointLayout_FloatingPosition::KesAxisPointLayout_FloatingPosition(KesAxis axis, KesValueProviderPtr relativePosition)
     : KesAxisPointLayout(axis, std::move(relativePosition))
 {
-    KES_ASSERT(m_provider != nullptr, "A point layout needs its relative position.");
+    KES_ASSERT(m_parts.provider != nullptr, "A point layout needs its relative position.");
 }
 
 KesAxisPointLayoutPtr KesAxisPointLayout_FloatingPosition::layoutForAxis(KesAxis axis)
@@ -286,7 +282,7 @@ KesAxisPointLayoutPtr KesAxisPointLayout_FloatingPosition::convertFromAxisLayout
 }
 KesObjectPtr KesAxisPointLayout_FloatingPosition::initWithCoder(KesDecoder &decoder)
 {
-    return decodeKind<KesAxisPointLayout_FloatingPosition>(decoder, QStringLiteral("relativePosition"));
+    return decodeKind<KesAxisPointLayout_FloatingPosition>(decoder, KesAxisAttribute_RelativePosition);
 }
 KesAxisPointLayoutPtr KesAxisPointLayout_FloatingPosition::withProvider(const KesValueProviderPtr &provider) const
 {
@@ -347,5 +343,5 @@ KesAxisLayoutPtr KesAxisPointLayout_FloatingPosition::changingTrailingToFlexible
 KesAxisSizableLayoutPtr KesAxisPointLayout_FloatingPosition::expandingToSizableLayoutWithDimension(const KesValueProviderPtr &dimension) const
 {
     return std::make_shared<KesAxisSizableLayout_FloatingPosition>(axis(), KesNumber::numberWithValue(KesAxisSizableLayout::defaultAnchor()),
-                                                                   KesDuplicateProvider(m_provider), dimension);
+                                                                   KesDuplicateProvider(m_parts.provider), dimension);
 }

@@ -5,6 +5,7 @@
 // fixed fraction of the parent's dimension. Each kind stores one provider.
 
 #include "geometry/KesAxisLayout.h"
+#include "geometry/KesAxisLayoutFields.h"
 
 class KesAxisPointLayout;
 class KesAxisSizableLayout;
@@ -20,10 +21,11 @@ public:
     KesAxisLayoutPtr convertToDefaultInContext(const KesLayoutContext &context) const override;
 
     // The one stored provider (fundamental attribute 1).
-    const KesValueProviderPtr &provider() const { return m_provider; }
-    double providerValueInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_provider, context); }
+    using Parts = KesAxisPointLayoutParts;
+    const KesValueProviderPtr &provider() const { return m_parts.provider; }
+    double providerValueInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_parts.provider, context); }
 
-    KesAxisLayoutPtr clone() const override { return withProvider(m_provider); }
+    KesAxisLayoutPtr clone() const override { return withProvider(m_parts.provider); }
     KesObjectPtr duplicate() const override;
     void encodeWithCoder(KesCoder &coder) const override;
     std::vector<KesAttributePtr> attributes() const override;
@@ -43,9 +45,10 @@ public:
 protected:
     KesAxisPointLayout(KesAxis axis, KesValueProviderPtr provider);
     template <class T>
-    static KesObjectPtr decodeKind(KesDecoder &decoder, const QString &key);
+    static KesObjectPtr decodeKind(KesDecoder &decoder, KesAxisAttribute attribute);
+    const KesFieldTable<Parts> &table() const { return kes_axis_layout::pointTable(fundamentalAttribute1(), axis()); }
 
-    KesValueProviderPtr m_provider;
+    Parts m_parts;
 };
 
 // At a fixed distance from the parent's leading edge.
@@ -58,7 +61,7 @@ public:
     static KesAxisPointLayoutPtr convertFromAxisLayout(const KesAxisLayout &source, const KesLayoutContext &context);
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
 
-    const KesValueProviderPtr &leadingPosition() const { return m_provider; }
+    const KesValueProviderPtr &leadingPosition() const { return m_parts.provider; }
     double leadingPositionInContext(const KesLayoutContext &context) const { return providerValueInContext(context); }
     KesAttributeDictionaryPtr adjustmentForLeadingPosition(double value) const { return adjustmentSetting(KesAxisAttribute_LeadingPosition, value); }
 
@@ -83,7 +86,7 @@ public:
     static KesAxisPointLayoutPtr convertFromAxisLayout(const KesAxisLayout &source, const KesLayoutContext &context);
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
 
-    const KesValueProviderPtr &trailingPosition() const { return m_provider; }
+    const KesValueProviderPtr &trailingPosition() const { return m_parts.provider; }
     double trailingPositionInContext(const KesLayoutContext &context) const { return providerValueInContext(context); }
     KesAttributeDictionaryPtr adjustmentForTrailingPosition(double value) const { return adjustmentSetting(KesAxisAttribute_TrailingPosition, value); }
 
@@ -108,7 +111,7 @@ public:
     static KesAxisPointLayoutPtr convertFromAxisLayout(const KesAxisLayout &source, const KesLayoutContext &context);
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
 
-    const KesValueProviderPtr &relativePosition() const { return m_provider; }
+    const KesValueProviderPtr &relativePosition() const { return m_parts.provider; }
     double relativePositionInContext(const KesLayoutContext &context) const { return providerValueInContext(context); }
     KesAttributeDictionaryPtr adjustmentForRelativePosition(double value) const { return adjustmentSetting(KesAxisAttribute_RelativePosition, value); }
 

@@ -15,6 +15,7 @@
 // edge, at which the layer's reference point (its position) lies.
 
 #include "geometry/KesAxisLayout.h"
+#include "geometry/KesAxisLayoutFields.h"
 
 class KesAxisPointLayout;
 class KesAxisSizableLayout;
@@ -24,20 +25,21 @@ using KesAxisSizableLayoutPtr = std::shared_ptr<const KesAxisSizableLayout>;
 class KesAxisSizableLayout : public KesAxisLayout {
 public:
     // The anchor of layouts made without one, and the one a conversion may move to.
+    using Parts = KesAxisSizableLayoutParts;
     static double defaultAnchor() { return 0.5; }
     virtual double kindDefaultAnchor() const { return defaultAnchor(); }
 
-    const KesValueProviderPtr &anchor() const { return m_anchor; }
-    double anchorInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_anchor, context); }
+    const KesValueProviderPtr &anchor() const { return m_parts.anchor; }
+    double anchorInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_parts.anchor, context); }
     // The providers of fundamental attributes 1 and 2.
-    const KesValueProviderPtr &firstProvider() const { return m_first; }
-    const KesValueProviderPtr &secondProvider() const { return m_second; }
+    const KesValueProviderPtr &firstProvider() const { return m_parts.first; }
+    const KesValueProviderPtr &secondProvider() const { return m_parts.second; }
 
     bool allowsMovingAnchorDuringConversion() const override;
     KesAxisLayoutPtr convertToDefaultInContext(const KesLayoutContext &context) const override;
     void assertValidity() const override;
 
-    KesAxisLayoutPtr clone() const override { return withProviders(m_anchor, m_first, m_second); }
+    KesAxisLayoutPtr clone() const override { return withProviders(m_parts.anchor, m_parts.first, m_parts.second); }
     KesObjectPtr duplicate() const override;
     void encodeWithCoder(KesCoder &coder) const override;
     std::vector<KesAttributePtr> attributes() const override;
@@ -71,9 +73,12 @@ protected:
     template <class T>
     KesAxisLayoutPtr flip(bool current, bool requested, const KesLayoutContext &context) const;
 
-    KesValueProviderPtr m_anchor;
-    KesValueProviderPtr m_first;
-    KesValueProviderPtr m_second;
+    const KesFieldTable<Parts> &table() const
+    {
+        return kes_axis_layout::sizableTable(fundamentalAttribute1(), fundamentalAttribute2(), axis());
+    }
+
+    Parts m_parts;
 };
 
 // The kinds. Each converts any sized layout (and, for the record, a point
@@ -104,10 +109,10 @@ public:
     static std::shared_ptr<const KesAxisSizableLayout_AnchoredLeading> layoutForX(const KesValueProviderPtr &leadingPosition, const KesValueProviderPtr &width);
     static std::shared_ptr<const KesAxisSizableLayout_AnchoredLeading> layoutForY(const KesValueProviderPtr &leadingPosition, const KesValueProviderPtr &height);
 
-    const KesValueProviderPtr &leadingPosition() const { return m_first; }
-    const KesValueProviderPtr &dimension() const { return m_second; }
-    double leadingPositionInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_first, context); }
-    double dimensionInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_second, context); }
+    const KesValueProviderPtr &leadingPosition() const { return m_parts.first; }
+    const KesValueProviderPtr &dimension() const { return m_parts.second; }
+    double leadingPositionInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_parts.first, context); }
+    double dimensionInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_parts.second, context); }
     KesAttributeDictionaryPtr adjustmentForLeadingPosition(double value) const { return adjustmentSetting(KesAxisAttribute_LeadingPosition, value); }
     KesAttributeDictionaryPtr adjustmentForDimension(double value) const { return adjustmentSetting(KesAxisAttribute_Dimension, value); }
     using KesAxisSizableLayout::adjustmentForLeadingPosition;
@@ -126,10 +131,10 @@ public:
     static double defaultAnchor() { return 1; }
     double kindDefaultAnchor() const override { return defaultAnchor(); }
 
-    const KesValueProviderPtr &trailingPosition() const { return m_first; }
-    const KesValueProviderPtr &dimension() const { return m_second; }
-    double trailingPositionInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_first, context); }
-    double dimensionInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_second, context); }
+    const KesValueProviderPtr &trailingPosition() const { return m_parts.first; }
+    const KesValueProviderPtr &dimension() const { return m_parts.second; }
+    double trailingPositionInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_parts.first, context); }
+    double dimensionInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_parts.second, context); }
     KesAttributeDictionaryPtr adjustmentForTrailingPosition(double value) const { return adjustmentSetting(KesAxisAttribute_TrailingPosition, value); }
     KesAttributeDictionaryPtr adjustmentForDimension(double value) const { return adjustmentSetting(KesAxisAttribute_Dimension, value); }
 
@@ -145,10 +150,10 @@ public:
     KesAxisSizableLayout_FixedMargins(KesAxis axis, KesValueProviderPtr anchor, KesValueProviderPtr leadingMargin, KesValueProviderPtr trailingMargin);
     KES_SIZABLE_KIND_COMMON(KesAxisSizableLayout_FixedMargins)
 
-    const KesValueProviderPtr &leadingMargin() const { return m_first; }
-    const KesValueProviderPtr &trailingMargin() const { return m_second; }
-    double leadingMarginInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_first, context); }
-    double trailingMarginInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_second, context); }
+    const KesValueProviderPtr &leadingMargin() const { return m_parts.first; }
+    const KesValueProviderPtr &trailingMargin() const { return m_parts.second; }
+    double leadingMarginInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_parts.first, context); }
+    double trailingMarginInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_parts.second, context); }
     // The dimension in a parent of that dimension: never below 0 (NaN stays NaN).
     double dimensionForParentDimension(double parentDimension, const KesLayoutContext &context) const;
     double leadingPositionForParentDimension(double parentDimension, const KesLayoutContext &context) const;
@@ -172,10 +177,10 @@ public:
     KesAxisSizableLayout_FloatingPosition(KesAxis axis, KesValueProviderPtr anchor, KesValueProviderPtr relativePosition, KesValueProviderPtr dimension);
     KES_SIZABLE_KIND_COMMON(KesAxisSizableLayout_FloatingPosition)
 
-    const KesValueProviderPtr &relativePosition() const { return m_first; }
-    const KesValueProviderPtr &dimension() const { return m_second; }
-    double relativePositionInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_first, context); }
-    double dimensionInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_second, context); }
+    const KesValueProviderPtr &relativePosition() const { return m_parts.first; }
+    const KesValueProviderPtr &dimension() const { return m_parts.second; }
+    double relativePositionInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_parts.first, context); }
+    double dimensionInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_parts.second, context); }
     KesAttributeDictionaryPtr adjustmentForRelativePosition(double value) const { return adjustmentSetting(KesAxisAttribute_RelativePosition, value); }
     KesAttributeDictionaryPtr adjustmentForDimension(double value) const { return adjustmentSetting(KesAxisAttribute_Dimension, value); }
 
@@ -192,10 +197,10 @@ public:
                                               KesValueProviderPtr relativeDimension);
     KES_SIZABLE_KIND_COMMON(KesAxisSizableLayout_ProportionalResizing)
 
-    const KesValueProviderPtr &relativePosition() const { return m_first; }
-    const KesValueProviderPtr &relativeDimension() const { return m_second; }
-    double relativePositionInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_first, context); }
-    double relativeDimensionInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_second, context); }
+    const KesValueProviderPtr &relativePosition() const { return m_parts.first; }
+    const KesValueProviderPtr &relativeDimension() const { return m_parts.second; }
+    double relativePositionInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_parts.first, context); }
+    double relativeDimensionInContext(const KesLayoutContext &context) const { return doubleOfProvider(m_parts.second, context); }
     KesAttributeDictionaryPtr adjustmentForRelativePosition(double value) const { return adjustmentSetting(KesAxisAttribute_RelativePosition, value); }
     KesAttributeDictionaryPtr adjustmentForRelativeDimension(double value) const { return adjustmentSetting(KesAxisAttribute_RelativeDimension, value); }
 

@@ -15,14 +15,6 @@ KesValueProviderPtr KesDuplicateProvider(const KesValueProviderPtr &provider)
     return provider ? KesAsValueProvider(provider->duplicate()) : nullptr;
 }
 
-KesValueProviderPtr KesRequestedProvider(const KesAttributeDictionaryPtr &values, const QString &name, const KesValueProviderPtr &stored)
-{
-    const KesObjectPtr value = values ? values->objectForKey(name) : nullptr;
-    if (!value || value.get() == stored.get()) return stored;
-    KES_ASSERT(KesIsValueProvider(value), "KesIsValueProvider(provider)");
-    return KesAsValueProvider(value);
-}
-
 KesValueProviderPtr KesMappedProvider(const KesValueProviderPtr &stored, const KesTransitiveMapping &mapping, const KesTransitivePrune &prune)
 {
     if (prune(stored)) return stored;

@@ -15,9 +15,6 @@ using KesAttributeDictionaryPtr = std::shared_ptr<const ns::Dictionary>;
 KesValueProviderPtr KesAsValueProvider(const KesObjectPtr &object);
 // A duplicate of the provider (nil for nil).
 KesValueProviderPtr KesDuplicateProvider(const KesValueProviderPtr &provider);
-// The provider the dictionary sets under the name: the stored one when the
-// entry is missing or is the stored object. Asserts the entry is a provider.
-KesValueProviderPtr KesRequestedProvider(const KesAttributeDictionaryPtr &values, const QString &name, const KesValueProviderPtr &stored);
 // The stored provider after the mapping: itself when pruned or unchanged,
 // else a copy of the provider the mapping answered. Asserts it answered one.
 KesValueProviderPtr KesMappedProvider(const KesValueProviderPtr &stored, const KesTransitiveMapping &mapping, const KesTransitivePrune &prune);

@@ -167,17 +167,24 @@ KesModelPtr KesModel::replacingScenes(const KesSceneArray &scenes, const KesMode
 
 KesModelPtr KesModel::replacingScenes(const KesSceneArray &scenes, const KesModelEventSourceArray &events, const References &references) const
 {
-    const KesSceneDiffPtr sceneDiff = KesSceneDiff::diffFromOldScenes(m_parts.scenes, scenes);
+    // Every diff of the pipeline resolves the events' references through the
+    // tables, so that an event follows its scene by identity into the events
+    // it brings up to date (the merge may have renamed that scene).
+    const auto withReferences = [&](const KesSceneDiffPtr &diff) {
+        diff->setEventReferenceIDs(references.eventReferenceIDs);
+        diff->setCauseReferenceIDs(references.causeReferenceIDs);
+        diff->setEffectReferenceIDs(references.effectReferenceIDs);
+        diff->setTransitionReferenceSourceIDs(references.transitionSourceReferenceIDs);
+        diff->setTransitionReferenceTargetIDs(references.transitionTargetReferenceIDs);
+        return diff;
+    };
+    const KesSceneDiffPtr sceneDiff = withReferences(KesSceneDiff::diffFromOldScenes(m_parts.scenes, scenes));
     const auto followingRenames = sceneDiff->updateOldEvents(m_parts.events, events);
     const SceneGroups groups = sceneTransitionGroupsForScenes(scenes, followingRenames->newEvents());
-    const KesSceneDiffPtr consistentDiff = sceneDiff->sceneDiffByUpdatingSceneNamesToMakeThemConsistentInGroups(groups);
+    const KesSceneDiffPtr consistentDiff = withReferences(sceneDiff->sceneDiffByUpdatingSceneNamesToMakeThemConsistentInGroups(groups));
     const auto eventDiff = consistentDiff->updateOldEvents(m_parts.events, events);
-    const KesSceneDiffPtr finalDiff = consistentDiff->sceneDiffByUpdatingSymbolReferencesAndValidatingArgumentsUsingTransitionGroups(groups);
-    finalDiff->setEventReferenceIDs(references.eventReferenceIDs);
-    finalDiff->setCauseReferenceIDs(references.causeReferenceIDs);
-    finalDiff->setEffectReferenceIDs(references.effectReferenceIDs);
-    finalDiff->setTransitionReferenceSourceIDs(references.transitionSourceReferenceIDs);
-    finalDiff->setTransitionReferenceTargetIDs(references.transitionTargetReferenceIDs);
+    const KesSceneDiffPtr finalDiff =
+        withReferences(consistentDiff->sceneDiffByUpdatingSymbolReferencesAndValidatingArgumentsUsingTransitionGroups(groups));
     if (!finalDiff->hasChanges() && !eventDiff->hasChanges()) return me();
 
     // The groups were found among the scenes before names were made

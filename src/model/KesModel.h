@@ -51,6 +51,7 @@ class KesModel final : public KesLanguageModel,
                        public KesValidable,
                        public KesRedovovIdentity,
                        public KesCosmosIdentity,
+                       public KesParameterSceneLookup,
                        public KesSettingsModel {
 public:
     // A set of scenes that transitions link, directly or through other
@@ -166,6 +167,7 @@ public:
 
     // ---- queries (KesModel+Convenience.cpp)
     KesScenePtr sceneWithName(const QString &name) const;
+    const KesParameterScene *parameterSceneWithName(const QString &name) const override { return sceneWithName(name).get(); }
     KesScenePtr sceneWithID(const KesRedovovIDPtr &redovovID) const;
     KesModelEventSourcePtr eventWithID(const KesRedovovIDPtr &redovovID) const;
     KesLayerArray allLayers() const;

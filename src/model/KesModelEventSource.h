@@ -8,6 +8,7 @@
 
 #include "animation/KesTimeInterval.h"
 #include "foundation/KesRedovovID.h"
+#include "platform/core/KesAssert.h"
 #include "platform/core/KesObject.h"
 
 #include <QtCore/QString>
@@ -51,6 +52,14 @@ public:
     // The event with its scene name, cause and effect brought up to date by the
     // diff; nil when the scene, the cause or the effect no longer resolves.
     virtual KesModelEventSourcePtr updatingForSceneDiff(const KesSceneDiff &diff, KesSharedUpdatedEffects &sharedUpdatedEffects) const = 0;
+    // A new event of the receiver's kind with the given identity and fields
+    // (the merge of versions builds one event from both sides' changes).
+    virtual KesModelEventSourcePtr eventWithRedovovID(const KesRedovovIDPtr &redovovID, const QString &sceneName, const KesObjectPtr &cause,
+                                                      const KesModelEffectSourcePtr &effect) const
+    {
+        (void)redovovID, (void)sceneName, (void)cause, (void)effect;
+        KES_ABSTRACT(this);
+    }
 
     // The effect when it is a transition, else nil.
     KesModelEffectSourcePtr transitionEffect() const

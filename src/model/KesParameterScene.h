@@ -23,10 +23,11 @@ public:
     virtual std::vector<KesParameterPtr> parameters() const = 0;
 };
 
-// The model implements this (a context answers with its model).
+// The model implements this (a context answers with its model). Named apart
+// from the model's own typed scene lookup, which answers a shared scene.
 class KesParameterSceneLookup {
 public:
     virtual ~KesParameterSceneLookup() = default;
     // The scene of that name; nullptr when the model has none.
-    virtual const KesParameterScene *sceneWithName(const QString &name) const = 0;
+    virtual const KesParameterScene *parameterSceneWithName(const QString &name) const = 0;
 };

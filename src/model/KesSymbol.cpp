@@ -306,7 +306,7 @@ void KesSymbol::assertValidityInContext(const KesParameterSceneLookup &context) 
 {
     KES_ASSERT(containsAll(m_parts.arguments, m_parts.defaultArguments), "Argument in self.defaultArguments is not present in self.arguments");
     const QString name = sceneName().value_or(QString());
-    const KesParameterScene *scene = sceneName() ? context.sceneWithName(name) : nullptr;
+    const KesParameterScene *scene = sceneName() ? context.parameterSceneWithName(name) : nullptr;
     KES_ASSERT(scene != nullptr, "Scene of name '%@' doesn't exist", name);
     std::set<QString> argumentNames;
     for (const KesAttributePtr &argument : m_parts.arguments) argumentNames.insert(argument->name());

@@ -36,7 +36,7 @@ KesServerVersionEntry::KesServerVersionEntry(Parts parts) : m_parts(std::move(pa
 KesServerVersionEntryPtr KesServerVersionEntry::versionEntryWithVersionID(KesVersionIDPtr versionID, KesCosmosIDPtr cosmosID,
                                                                          KesVersionIDPtr parentVersionID, KesVersionIDPtr secondaryParentVersionID,
                                                                          bool isInitialVersionOfNewBranch, const QString &info, const QString &user,
-                                                                         bool isDeleted, std::int64_t kind, std::int64_t format)
+                                                                         bool isDeleted, KesVersionKind kind, std::int64_t format)
 {
     return std::make_shared<const KesServerVersionEntry>(Parts{std::move(versionID), std::move(cosmosID), std::move(parentVersionID),
                                                                std::move(secondaryParentVersionID), isInitialVersionOfNewBranch, info, user,
@@ -75,7 +75,7 @@ ns::DictionaryPtr KesServerTagEntry::dictionary() const
     return ns::Dictionary::dictionaryWithPairs({{key("versionID"), idText(m_versionID)}, {key("name"), text(m_name, "name")}});
 }
 
-KesServerBranchEntry::KesServerBranchEntry(KesBranchIDPtr branchID, KesVersionIDPtr versionID, QString name, std::int64_t kind, bool isDeleted)
+KesServerBranchEntry::KesServerBranchEntry(KesBranchIDPtr branchID, KesVersionIDPtr versionID, QString name, KesBranchKind kind, bool isDeleted)
     : m_branchID(std::move(branchID)), m_versionID(std::move(versionID)), m_name(std::move(name)), m_kind(kind), m_isDeleted(isDeleted)
 {
     KES_ASSERT(m_branchID != nullptr);

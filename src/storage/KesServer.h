@@ -12,6 +12,7 @@
 
 #include "foundation/KesUniversalID.h"
 #include "platform/core/NSCollections.h"
+#include "storage/KesVersionKinds.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QSet>
@@ -49,14 +50,14 @@ public:
         QString info;
         QString user;
         bool isDeleted = false;
-        std::int64_t kind = 0;
+        KesVersionKind kind = KesVersionKind_Normal;
         std::int64_t format = KesDocumentFormat_Current;
     };
     // Asserts "format != KesDocumentFormat_Invalid" and that both identifiers are given.
     explicit KesServerVersionEntry(Parts parts);
     static KesServerVersionEntryPtr versionEntryWithVersionID(KesVersionIDPtr versionID, KesCosmosIDPtr cosmosID, KesVersionIDPtr parentVersionID,
                                                              KesVersionIDPtr secondaryParentVersionID, bool isInitialVersionOfNewBranch,
-                                                             const QString &info, const QString &user, bool isDeleted, std::int64_t kind,
+                                                             const QString &info, const QString &user, bool isDeleted, KesVersionKind kind,
                                                              std::int64_t format);
 
     const KesVersionIDPtr &versionID() const { return m_parts.versionID; }
@@ -67,7 +68,7 @@ public:
     const QString &info() const { return m_parts.info; }
     const QString &user() const { return m_parts.user; }
     bool isDeleted() const { return m_parts.isDeleted; }
-    std::int64_t kind() const { return m_parts.kind; }
+    KesVersionKind kind() const { return m_parts.kind; }
     std::int64_t format() const { return m_parts.format; }
     const Parts &parts() const { return m_parts; }
 
@@ -103,9 +104,9 @@ private:
 
 class KesServerBranchEntry final : public KesObject {
 public:
-    KesServerBranchEntry(KesBranchIDPtr branchID, KesVersionIDPtr versionID, QString name, std::int64_t kind, bool isDeleted);
+    KesServerBranchEntry(KesBranchIDPtr branchID, KesVersionIDPtr versionID, QString name, KesBranchKind kind, bool isDeleted);
     static KesServerBranchEntryPtr branchEntryWithBranchID(KesBranchIDPtr branchID, KesVersionIDPtr versionID, const QString &name,
-                                                           std::int64_t kind, bool isDeleted)
+                                                           KesBranchKind kind, bool isDeleted)
     {
         return std::make_shared<const KesServerBranchEntry>(std::move(branchID), std::move(versionID), name, kind, isDeleted);
     }
@@ -113,7 +114,7 @@ public:
     // The branch's head.
     const KesVersionIDPtr &versionID() const { return m_versionID; }
     const QString &name() const { return m_name; }
-    std::int64_t kind() const { return m_kind; }
+    KesBranchKind kind() const { return m_kind; }
     bool isDeleted() const { return m_isDeleted; }
     // Asserts that the name is present.
     ns::DictionaryPtr dictionary() const;
@@ -123,7 +124,7 @@ private:
     KesBranchIDPtr m_branchID;
     KesVersionIDPtr m_versionID;
     QString m_name;
-    std::int64_t m_kind;
+    KesBranchKind m_kind;
     bool m_isDeleted;
 };
 

@@ -242,7 +242,8 @@ void KesServer_Local::getVersionEntries(bool versionEntries, const std::vector<K
                                        if (Error e = readID(row, 0, "branchID", false, &branchID)) return e;
                                        if (Error e = readID(row, 1, "versionID", false, &versionID)) return e;
                                        branches->push_back(KesServerBranchEntry::branchEntryWithBranchID(
-                                           branchID, versionID, row.textForColumn(2), row.int64ForColumn(3), row.int64ForColumn(4) != 0));
+                                           branchID, versionID, row.textForColumn(2), static_cast<KesBranchKind>(row.int64ForColumn(3)),
+                                           row.int64ForColumn(4) != 0));
                                        return nullptr;
                                    });
         },
@@ -273,7 +274,7 @@ void KesServer_Local::getVersionEntries(bool versionEntries, const std::vector<K
                     parts.info = row.textForColumn(5);
                     parts.user = row.textForColumn(6);
                     parts.isDeleted = row.int64ForColumn(7) != 0;
-                    parts.kind = row.int64ForColumn(8);
+                    parts.kind = static_cast<KesVersionKind>(row.int64ForColumn(8));
                     parts.format = row.int64ForColumn(9);
                     if (parts.info.isNull() || parts.user.isNull())
                         return failure(damaged(KesFormat("version %@ has no info or user.", parts.versionID->stringRepresentation())));

@@ -45,6 +45,9 @@ TEST(KesJSONPrimitive, FormsAreByteExact)
     const Row rows[] = {
         {str("a\"b\\c\n\x01"), R"("a\"b\\c\n\u0001")"},
         {str("\u00e9\u6f22"), "\"\u00e9\u6f22\""},
+        {str("a\"\t\u00e9"), "\"a\\\"\\t\u00e9\""}, // escapes before the first non-ASCII unit
+        {num(1e21), "1e+21"},
+        {num(-1e300 * 1e8), "-1e+308"},
         {num(42), "42"},
         {num(-7), "-7"},
         {num(2.5), "2.5"},

@@ -137,6 +137,28 @@ TEST(KesSceneDiff, NestedDefaultsResolveAShownSceneRenamedInTheSameChange)
     EXPECT_DOUBLE_EQ(numberOf(symbolOf(after)->arguments()[0]), 0.25);
 }
 
+TEST(KesSceneDiff, ANestedDefaultWhoseSceneIsGoneKeepsItsCurrentValue)
+{
+    // Home shows Mid, whose parameter "Depth" exposes the Alpha of the Card
+    // symbol it shows in "Inner"; Home's Depth follows that default.
+    const KesModelPtr cards = KesModel::modelWithScenes(
+        {KesScene::sceneWithName(QStringLiteral("Mid"), cg::Rect(600, 0, 100, 100), {symbolShowing("Card", "Inner")}), card()}, {});
+    const KesScenePtr inner = cards->sceneWithName(QStringLiteral("Mid"));
+    const KesScenePtr mid = inner->replacingParameters({KesParameter::parameterWithLayerName(
+        QStringLiteral("Inner"), inner->layerWithName(QStringLiteral("Inner"))->symbol()->arguments().at(0)->name(), QStringLiteral("Depth"))});
+    const KesModelPtr model = cards->replacingScenes({home(symbolShowing("Mid")), mid, cards->sceneWithName(QStringLiteral("Card"))});
+    ASSERT_EQ(symbolOf(model)->arguments().size(), 1u);
+    const KesAttributePtr before = symbolOf(model)->arguments()[0];
+
+    // Card is deleted: the nested default can no longer be looked up, so
+    // Home's Depth stays as it was.
+    const KesModelPtr after = model->replacingScenes({model->scenes()[0], model->scenes()[1]});
+    ASSERT_EQ(after->scenes().size(), 2u);
+    ASSERT_EQ(symbolOf(after)->arguments().size(), 1u);
+    EXPECT_EQ(symbolOf(after)->arguments()[0]->name(), before->name());
+    EXPECT_DOUBLE_EQ(numberOf(symbolOf(after)->arguments()[0]), numberOf(before));
+}
+
 TEST(KesSceneDiff, PresentArgumentsAreNotAddedAgainAsDefaults)
 {
     // Card exposes Title's opacity as Alpha; the change adds Badge's as Beta.

@@ -1,6 +1,7 @@
 #include "KesTestLog.h"
 #include "KesTestModelCoding.h"
 #include "KesTestParameterScene.h"
+#include "model/KesModel.h"
 #include "KesTestSupport.h"
 #include "model/KesSymbol.h"
 #include "platform/core/NSCollections.h"
@@ -111,12 +112,14 @@ KesSymbolPtr symbolOf(const char *scene, std::vector<KesAttributePtr> arguments,
 
 TEST(KesSymbol, IsValidWhenItsArgumentsAreTheScenesParameters)
 {
-    KesTestParameterModel model;
     const KesLayerPtr card = KesLayer::layerForKind(KesLayerKind_Rectangle, QStringLiteral("Card"));
-    model.scenes[QStringLiteral("Button")] = KesTestParameterScene(
-        KesLayer::layerForKind(KesLayerKind_Root, QStringLiteral("Root"), {card}, nullptr),
-        {KesParameter::parameterWithLayerName(QStringLiteral("Card"), QStringLiteral("opacity"), QStringLiteral("My_Size")),
-         KesParameter::parameterWithLayerName(QStringLiteral("Card"), QStringLiteral("rotationZ"), QStringLiteral("Turn"))});
+    const KesScenePtr button = KesScene::sceneWithName(QStringLiteral("Button"), cg::Rect(0, 0, 100, 100), {card})
+                                   ->replacingParameters({KesParameter::parameterWithLayerName(QStringLiteral("Card"), QStringLiteral("opacity"),
+                                                                                               QStringLiteral("My_Size")),
+                                                          KesParameter::parameterWithLayerName(QStringLiteral("Card"), QStringLiteral("rotationZ"),
+                                                                                               QStringLiteral("Turn"))});
+    const KesModelPtr document = KesModel::modelWithScenes({button}, {});
+    const KesModel &model = *document;
     const KesAttributePtr size = argument("argument_number_My_Size", 1), turn = argument("argument_number_Turn", 0);
     symbolOf("Button", {size, turn}, {turn})->assertValidityInContext(model);
     EXPECT_KES_ASSERTION(symbolOf("Nope", {size, turn})->assertValidityInContext(model), "Scene of name 'Nope' doesn't exist");

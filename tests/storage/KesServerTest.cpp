@@ -37,7 +37,7 @@ TEST(ServerEntries, VersionDictionariesWriteNullParentsAndBothMergeParents)
     const auto other = KesVersionID::random();
     const auto cosmos = KesCosmosID::random();
     const auto first = KesServerVersionEntry::versionEntryWithVersionID(id, cosmos, nullptr, nullptr, true, QStringLiteral("Move"),
-                                                                        QStringLiteral("ada"), false, 2, 42);
+                                                                        QStringLiteral("ada"), false, KesVersionKind_RemoteMerge, 42);
     const auto d = first->dictionary();
     EXPECT_EQ(d->count(), 10u);
     EXPECT_EQ(textAt(d, "versionID"), id->stringRepresentation());
@@ -54,7 +54,7 @@ TEST(ServerEntries, VersionDictionariesWriteNullParentsAndBothMergeParents)
     EXPECT_EQ(integerAt(d, "format"), 42);
     EXPECT_EQ(first->description(), QStringLiteral("VersionEntry: %1, parent: (null), secondary parent: (null)").arg(id->stringRepresentation()));
 
-    const auto merge = KesServerVersionEntry::versionEntryWithVersionID(id, cosmos, parent, other, false, QString(""), QString(""), false, 0, 42);
+    const auto merge = KesServerVersionEntry::versionEntryWithVersionID(id, cosmos, parent, other, false, QString(""), QString(""), false, KesVersionKind_Normal, 42);
     EXPECT_EQ(textAt(merge->dictionary(), "parentVersionID"), parent->stringRepresentation());
     EXPECT_EQ(textAt(merge->dictionary(), "secondaryParentVersionID"), other->stringRepresentation());
 }
@@ -63,7 +63,7 @@ TEST(ServerEntries, RefusesWhatNoServerMayHold)
 {
     const auto cosmos = KesCosmosID::random();
     EXPECT_KES_ASSERTION(KesServerVersionEntry::versionEntryWithVersionID(KesVersionID::random(), cosmos, nullptr, nullptr, false, QString(""),
-                                                                          QString(""), false, 0, KesDocumentFormat_Invalid),
+                                                                          QString(""), false, KesVersionKind_Normal, KesDocumentFormat_Invalid),
                          "format != KesDocumentFormat_Invalid");
     EXPECT_KES_ASSERTION(KesServerModelEntry::modelEntryWithCosmosID(cosmos, std::vector<KesCosmosIDPtr>{KesCosmosID::cosmosIDFromStringRepresentation(
                                                                                                               cosmos->stringRepresentation()),
@@ -80,7 +80,7 @@ TEST(ServerEntries, BranchTagAndModelDictionaries)
 {
     const auto branchID = KesBranchID::random();
     const auto head = KesVersionID::random();
-    const auto branch = KesServerBranchEntry::branchEntryWithBranchID(branchID, head, QStringLiteral("Trunk"), 1, true);
+    const auto branch = KesServerBranchEntry::branchEntryWithBranchID(branchID, head, QStringLiteral("Trunk"), KesBranchKind_Undone, true);
     EXPECT_TRUE(branch->isDeleted());
     const auto b = branch->dictionary();
     EXPECT_EQ(b->count(), 5u);

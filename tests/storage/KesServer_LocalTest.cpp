@@ -69,7 +69,7 @@ protected:
                                             const char *info = "Edit")
     {
         return KesServerVersionEntry::versionEntryWithVersionID(id, cosmos, parent, nullptr, parent == nullptr, QString::fromUtf8(info),
-                                                                QStringLiteral("ada"), false, 0, KesDocumentFormat_Current);
+                                                                QStringLiteral("ada"), false, KesVersionKind_Normal, KesDocumentFormat_Current);
     }
 
     // A small history: root object A reaches B and C; a second version's
@@ -80,7 +80,7 @@ protected:
         b.models = {model(a, {b1, c}, "{\"#c\":\"A\"}"), model(b1, {}, "{\"#c\":\"B\"}"), model(c, {}, "{\"#c\":\"C\",\"t\":\"Grüße\"}"),
                     model(d, {b1, e}, "{\"#c\":\"D\"}"), model(e, {}, "{\"#c\":\"E\"}")};
         b.versions = {version(v1, a, nullptr, "Created"), version(v2, d, v1, "Move")};
-        b.branches = {KesServerBranchEntry::branchEntryWithBranchID(trunk, v2, QStringLiteral("Trunk"), 0, false)};
+        b.branches = {KesServerBranchEntry::branchEntryWithBranchID(trunk, v2, QStringLiteral("Trunk"), KesBranchKind_Normal, false)};
         b.tags = {KesServerTagEntry::tagEntryWithVersionID(v1, QStringLiteral("First"))};
         b.focused = trunk;
         return b;
@@ -236,11 +236,11 @@ TEST_F(LocalServer, ReadsOnlyRowsNewerThanTheTimeAndLeavesOutWhatTheCallerHolds)
     auto server = KesServer_Local::serverWithURL(url("times.tirra"));
     Batch firstBatch = history();
     firstBatch.versions.pop_back();
-    firstBatch.branches = {KesServerBranchEntry::branchEntryWithBranchID(trunk, v1, QStringLiteral("Trunk"), 0, false)};
+    firstBatch.branches = {KesServerBranchEntry::branchEntryWithBranchID(trunk, v1, QStringLiteral("Trunk"), KesBranchKind_Normal, false)};
     ASSERT_EQ(insert(*server, firstBatch, 0), nullptr);
     Batch secondBatch;
     secondBatch.versions = {version(v2, d, v1)};
-    secondBatch.branches = {KesServerBranchEntry::branchEntryWithBranchID(trunk, v2, QStringLiteral("Trunk"), 0, false)};
+    secondBatch.branches = {KesServerBranchEntry::branchEntryWithBranchID(trunk, v2, QStringLiteral("Trunk"), KesBranchKind_Normal, false)};
     ASSERT_EQ(insert(*server, secondBatch, 1), nullptr);
 
     const GetResult later = get(*server, 1, {d}, {a});

@@ -61,6 +61,10 @@ public:
         : m_id(std::move(id)), m_sceneName(std::move(sceneName)), m_cause(std::make_shared<const KesTestCause>(std::move(cause))), m_effect(std::move(effect))
     {
     }
+    KesTestEvent(KesRedovovIDPtr id, QString sceneName, KesObjectPtr cause, KesModelEffectSourcePtr effect)
+        : m_id(std::move(id)), m_sceneName(std::move(sceneName)), m_cause(std::move(cause)), m_effect(std::move(effect))
+    {
+    }
     static KesModelEventSourcePtr make(const QString &sceneName, KesModelEffectSourcePtr effect,
                                        const QString &cause = QStringLiteral("KesCausePointerClick"))
     {
@@ -97,7 +101,13 @@ public:
             }
         }
         if (*scene == m_sceneName && effect == m_effect) return std::static_pointer_cast<const KesModelEventSource>(self());
-        return std::make_shared<const KesTestEvent>(m_id, *scene, m_cause->className(), effect);
+        return std::make_shared<const KesTestEvent>(m_id, *scene, m_cause, effect);
+    }
+
+    KesModelEventSourcePtr eventWithRedovovID(const KesRedovovIDPtr &id, const QString &sceneName, const KesObjectPtr &cause,
+                                              const KesModelEffectSourcePtr &effect) const override
+    {
+        return std::make_shared<const KesTestEvent>(id, sceneName, cause, effect);
     }
 
     // Stored with the effect inline (events sharing an effect read back apart).
@@ -129,6 +139,6 @@ public:
 private:
     KesRedovovIDPtr m_id;
     QString m_sceneName;
-    std::shared_ptr<const KesTestCause> m_cause;
+    KesObjectPtr m_cause;
     KesModelEffectSourcePtr m_effect;
 };

@@ -1,8 +1,8 @@
 #pragma once
 // A stand-in for a scene as parameters and symbols see it: a root layer whose
-// tree is searched by name, the scene's parameters, and a model of such
-// scenes by name; and navigators over such a scene as the parameter menus
-// walk them (sublayers depth first, each before its own sublayers).
+// tree is searched by name and the scene's parameters; and navigators over
+// such a scene as the parameter menus walk them (sublayers depth first, each
+// before its own sublayers).
 
 #include "model/KesLayer.h"
 #include "model/KesParameter.h"
@@ -31,17 +31,6 @@ private:
         for (const KesLayerPtr &sublayer : layer->sublayers())
             if (KesLayerPtr found = find(sublayer, name)) return found;
         return nullptr;
-    }
-};
-
-class KesTestParameterModel final : public KesParameterSceneLookup {
-public:
-    std::map<QString, KesTestParameterScene> scenes;
-
-    const KesParameterScene *sceneWithName(const QString &name) const override
-    {
-        const auto it = scenes.find(name);
-        return it == scenes.end() ? nullptr : &it->second;
     }
 };
 

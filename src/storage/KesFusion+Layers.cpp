@@ -1,0 +1,284 @@
+// The layer level of the three-way model merge: under which parent each
+// layer stands, which layers survive, and the bottom-up rebuild of every
+// merged scene's layer tree with each parent's children in merged order.
+
+#include "storage/KesFusion.h"
+
+#include "model/KesLayerDiff.h"
+#include "platform/core/KesAssert.h"
+
+#include <unordered_set>
+
+namespace {
+
+using IDSet = std::unordered_set<KesObjectPtr, KesFusion::IDHash, KesFusion::IDEqual>;
+
+// Child identifier -> parent identifier, over the sublayers of every layer.
+KesFusion::IDMap<KesObjectPtr> parentMap(const KesLayerArray &layers)
+{
+    KesFusion::IDMap<KesObjectPtr> parents;
+    parents.reserve(layers.size());
+    for (const KesLayerPtr &layer : layers)
+        for (const KesLayerPtr &sublayer : layer->sublayers()) parents.emplace(sublayer->redovovID(), layer->redovovID());
+    return parents;
+}
+
+template <class V>
+V valueForKey(const KesFusion::IDMap<V> &map, const KesObjectPtr &key)
+{
+    if (!key) return nullptr;
+    const auto found = map.find(key);
+    return found == map.end() ? nullptr : found->second;
+}
+
+// The layer a model holds as the parent of the identifier; nil when the
+// model does not hold the layer or holds it as a root.
+KesLayerPtr parentLayer(const KesObjectPtr &layerID, const KesFusion::IDMap<KesObjectPtr> &parents, const KesFusion::LayerLookup &lookup)
+{
+    return valueForKey(lookup, valueForKey(parents, layerID));
+}
+
+enum class Side { O, A, B };
+
+struct Placement {
+    KesObjectPtr child;
+    KesObjectPtr parent;
+    Side side;
+};
+
+// The identifiers of the layers in array order that the set holds, then the
+// others of the set in its order (or in its reverse order).
+std::vector<KesObjectPtr> orderIDs(const std::vector<KesObjectPtr> &layerIDs, const KesLayerArray *layers, bool reverseRest)
+{
+    std::vector<KesObjectPtr> order;
+    order.reserve(layerIDs.size());
+    IDSet inSet(layerIDs.begin(), layerIDs.end());
+    IDSet placed;
+    if (layers)
+        for (const KesLayerPtr &layer : *layers)
+            if (inSet.count(layer->redovovID()) && placed.insert(layer->redovovID()).second) order.push_back(layer->redovovID());
+    const auto addRest = [&](const KesObjectPtr &identifier) {
+        if (placed.insert(identifier).second) order.push_back(identifier);
+    };
+    if (reverseRest)
+        std::for_each(layerIDs.rbegin(), layerIDs.rend(), addRest);
+    else
+        std::for_each(layerIDs.begin(), layerIDs.end(), addRest);
+    return order;
+}
+
+} // namespace
+
+// MARK: Parents
+
+void KesFusion::resolveParentForEveryLayer()
+{
+    const IDMap<KesObjectPtr> parentsO = parentMap(m_allLayersInO);
+    const IDMap<KesObjectPtr> parentsA = parentMap(m_allLayersInA);
+    const IDMap<KesObjectPtr> parentsB = parentMap(m_allLayersInB);
+
+    std::vector<Placement> placements;
+    placements.reserve(m_allLayersInO.size());
+    for (const KesLayerPtr &layer : m_allLayersInO) {
+        const KesObjectPtr identifier = layer->redovovID();
+        const KesObjectPtr parentO = valueForKey(parentsO, identifier);
+        const KesLayerPtr parentA = parentLayer(identifier, parentsA, m_layerLookupA);
+        const KesLayerPtr parentB = parentLayer(identifier, parentsB, m_layerLookupB);
+        if (!parentO) {
+            KES_ASSERT_TEXT(parentA == nullptr, "parentA == nil", "Root layer must stay root layer.");
+            KES_ASSERT_TEXT(parentB == nullptr, "parentB == nil", "Root layer must stay root layer.");
+            continue;
+        }
+        const bool keptByA = parentA && KesIsEqual(parentA->redovovID().get(), parentO.get());
+        const bool keptByB = parentB && KesIsEqual(parentB->redovovID().get(), parentO.get());
+        if (keptByA && keptByB)
+            placements.push_back({identifier, parentO, Side::O});
+        else if (!parentA && !parentB)
+            continue;
+        else if (parentA && (!parentB || !keptByA))
+            placements.push_back({identifier, parentA->redovovID(), Side::A});
+        else
+            placements.push_back({identifier, parentB->redovovID(), Side::B});
+    }
+    IDSet placedByA;
+    for (const KesLayerPtr &layer : m_allLayersInA) {
+        if (m_layerLookupO.count(layer->redovovID())) continue;
+        if (const KesLayerPtr parent = parentLayer(layer->redovovID(), parentsA, m_layerLookupA)) {
+            placements.push_back({layer->redovovID(), parent->redovovID(), Side::A});
+            placedByA.insert(layer->redovovID());
+        }
+    }
+    for (const KesLayerPtr &layer : m_allLayersInB) {
+        // A layer both sides added stands where A put it (it must not stand twice).
+        if (m_layerLookupO.count(layer->redovovID()) || placedByA.count(layer->redovovID())) continue;
+        if (const KesLayerPtr parent = parentLayer(layer->redovovID(), parentsB, m_layerLookupB))
+            placements.push_back({layer->redovovID(), parent->redovovID(), Side::B});
+    }
+
+    // Moves on both sides can close a loop that no walk from a root reaches
+    // (A moves X into Y while B moves Y into X), and the layers on it would
+    // vanish. Every layer on a loop whose parent came from B takes its parent
+    // in A instead, or in O when A does not hold it, until no loop is left.
+    IDMap<std::size_t> placementOf;
+    placementOf.reserve(placements.size());
+    for (std::size_t index = 0; index < placements.size(); ++index) placementOf.emplace(placements[index].child, index);
+    for (bool changed = true; changed;) {
+        changed = false;
+        // 0 not seen, 1 on the current walk, 2 done.
+        std::vector<unsigned char> state(placements.size(), 0);
+        std::vector<std::size_t> walk;
+        for (std::size_t start = 0; start < placements.size(); ++start) {
+            walk.clear();
+            std::size_t current = start;
+            bool loop = false;
+            while (true) {
+                if (state[current] == 1) loop = true;
+                if (state[current] != 0) break;
+                state[current] = 1;
+                walk.push_back(current);
+                const auto parent = placementOf.find(placements[current].parent);
+                if (parent == placementOf.end()) break;
+                current = parent->second;
+            }
+            if (loop) {
+                // The walk closed a loop: from `current` to the end of the walk.
+                bool broken = false;
+                for (auto it = std::find(walk.begin(), walk.end(), current); it != walk.end(); ++it) {
+                    Placement &placement = placements[*it];
+                    if (placement.side != Side::B) continue;
+                    if (m_layerLookupA.count(placement.child)) {
+                        placement.parent = valueForKey(parentsA, placement.child);
+                        placement.side = Side::A;
+                    } else if (KesObjectPtr parentO = valueForKey(parentsO, placement.child)) {
+                        placement.parent = std::move(parentO);
+                        placement.side = Side::O;
+                    } else {
+                        continue;
+                    }
+                    broken = true;
+                }
+                KES_ASSERT(broken, "A loop of parents that no side made.");
+                changed = true;
+            }
+            for (std::size_t index : walk) state[index] = 2;
+        }
+    }
+
+    m_resolvedSublayersForParents.clear();
+    for (const Placement &placement : placements) {
+        if (!placement.parent) continue;
+        m_resolvedSublayersForParents[placement.parent].push_back(placement.child);
+    }
+}
+
+std::vector<KesObjectPtr> KesFusion::allTransitiveLayerIDsForLayerID(const KesObjectPtr &layerID) const
+{
+    std::vector<KesObjectPtr> identifiers{layerID};
+    IDSet reached{layerID};
+    for (std::size_t index = 0; index < identifiers.size(); ++index) {
+        const auto children = m_resolvedSublayersForParents.find(identifiers[index]);
+        if (children == m_resolvedSublayersForParents.end()) continue;
+        for (const KesObjectPtr &child : children->second)
+            if (reached.insert(child).second) identifiers.push_back(child);
+    }
+    return identifiers;
+}
+
+// MARK: Surviving layers
+
+KesDiff::MergeBlock KesFusion::blockForMergingLayers()
+{
+    return [](const KesObjectPtr &o, const KesObjectPtr &a, const KesObjectPtr &b) -> KesObjectPtr {
+        return mergeLayerO(kes_cast<KesLayer>(o), kes_cast<KesLayer>(a), kes_cast<KesLayer>(b));
+    };
+}
+
+void KesFusion::resolveLayers()
+{
+    m_resolvedLayers = ns::MutableDictionary::dictionary();
+    for (const KesScenePtr &scene : m_resolvedScenes) {
+        const std::vector<KesObjectPtr> identifiers = allTransitiveLayerIDsForLayerID(scene->rootLayer()->redovovID());
+        KesLayerArray layersO, layersA, layersB;
+        for (const KesObjectPtr &identifier : identifiers) {
+            if (KesLayerPtr layer = valueForKey(m_layerLookupO, identifier)) layersO.push_back(std::move(layer));
+            if (KesLayerPtr layer = valueForKey(m_layerLookupA, identifier)) layersA.push_back(std::move(layer));
+            if (KesLayerPtr layer = valueForKey(m_layerLookupB, identifier)) layersB.push_back(std::move(layer));
+        }
+        const auto diffA = KesLayerDiff::diffFromOldLayers(layersO, layersA);
+        const auto diffB = KesLayerDiff::diffFromOldLayers(layersO, layersB);
+        diffA->mappingByMergingWithDiff(*diffB, blockForMergingLayers())->forEach([&](const KesObjectPtr &identifier, const KesObjectPtr &layer) {
+            m_resolvedLayers->setObject(layer, identifier);
+        });
+    }
+}
+
+// MARK: Assembly
+
+std::vector<KesObjectPtr> KesFusion::orderLayerIDs(const std::vector<KesObjectPtr> &layerIDs, const KesLayerArray &layers)
+{
+    return orderIDs(layerIDs, &layers, false);
+}
+
+KesLayerPtr KesFusion::assembleFinalLayer(const KesLayerPtr &layer) const
+{
+    if (!layer) return nullptr;
+    const KesObjectPtr identifier = layer->redovovID();
+    static const std::vector<KesObjectPtr> none;
+    const auto found = m_resolvedSublayersForParents.find(identifier);
+    const std::vector<KesObjectPtr> &childIDs = found == m_resolvedSublayersForParents.end() ? none : found->second;
+
+    IDMap<KesLayerPtr> children;
+    for (const KesObjectPtr &childID : childIDs)
+        if (const auto child = kes_cast<KesLayer>(m_resolvedLayers->objectForKey(childID.get())))
+            children.emplace(childID, assembleFinalLayer(child));
+
+    const auto sublayersIn = [&](const LayerLookup &lookup) -> const KesLayerArray * {
+        const KesLayerPtr version = valueForKey(lookup, identifier);
+        return version ? &version->sublayers() : nullptr;
+    };
+    const auto childrenInOrder = [&](const std::vector<KesObjectPtr> &order) {
+        KesLayerArray array;
+        array.reserve(order.size());
+        for (const KesObjectPtr &childID : order)
+            if (const auto child = children.find(childID); child != children.end()) array.push_back(child->second);
+        return array;
+    };
+    const KesLayerArray inO = childrenInOrder(orderIDs(childIDs, sublayersIn(m_layerLookupO), true));
+    const KesLayerArray inA = childrenInOrder(orderIDs(childIDs, sublayersIn(m_layerLookupA), false));
+    const KesLayerArray inB = childrenInOrder(orderIDs(childIDs, sublayersIn(m_layerLookupB), false));
+
+    KesLayerArray merged;
+    if (inA == inO) {
+        merged = inB; // only B may have reordered (or nobody did)
+    } else if (inB == inO) {
+        merged = inA;
+    } else {
+        const auto diffA = KesLayerDiff::diffFromOldLayers(inO, inA);
+        const auto diffB = KesLayerDiff::diffFromOldLayers(inO, inB);
+        const ns::ArrayPtr order = diffA->arrayByMergingWithDiff(*diffB, [](const KesObjectPtr &, const KesObjectPtr &, const KesObjectPtr &) -> KesObjectPtr {
+            KES_FAIL("This must never happen, since there are no conflicts.");
+        });
+        merged.reserve(order->count());
+        for (const KesObjectPtr &child : *order) merged.push_back(std::static_pointer_cast<const KesLayer>(child));
+    }
+
+    if (layer->kind() == KesLayerKind_Group) {
+        for (KesLayerPtr &child : merged) {
+            if (!KesGeometryHasDefaultAxisLayouts(child->geometry().get())) {
+                KesGeometryPtr nonresizableGeometry;
+                for (const LayerLookup *lookup : {&m_layerLookupA, &m_layerLookupB, &m_layerLookupO}) {
+                    const KesLayerPtr version = valueForKey(*lookup, child->redovovID());
+                    if (version && KesGeometryHasDefaultAxisLayouts(version->geometry().get())) {
+                        nonresizableGeometry = version->geometry();
+                        break;
+                    }
+                }
+                KES_ASSERT_TEXT(nonresizableGeometry != nullptr, "nonresizableGeometry",
+                                "This layer is placed in a group, but we can\u2019t get non-resizable geometry from merged models.");
+                child = child->replacingGeometry(nonresizableGeometry);
+            }
+            child = child->replacingIsMask(false);
+        }
+    }
+    return layer->replacingSublayers(merged);
+}

@@ -1,0 +1,367 @@
+// What the document and the history panels call: adding versions, undo,
+// redo and undo to a version, focusing branches, and the branch operations.
+
+#include "platform/core/KesAssert.h"
+#include "platform/core/KesFormat.h"
+#include "storage/KesRepository.h"
+
+namespace {
+
+bool isUndoable(const KesVersion &version, const QString &undoUser)
+{
+    return version.kind() == KesVersionKind_Normal && (undoUser.isNull() || version.user() == undoUser);
+}
+
+bool isUsers(const KesVersion &version, const QString &undoUser) { return undoUser.isNull() || version.user() == undoUser; }
+
+} // namespace
+
+// ---- undo steps and stacks
+
+KesVersionPtr KesRepository::versionAfterUndoFromVersion(const KesVersionPtr &version, const QString &undoUser, Versions *undoStackVersions) const
+{
+    if (!version) return nullptr;
+    const QString chainUser = user();
+    Versions passed;
+    KesVersionPtr current = version;
+    while (!isUndoable(*current, undoUser)) {
+        passed.push_back(current);
+        current = userChainParentVersionForVersion(current, chainUser);
+        if (!current) return nullptr;
+    }
+    passed.push_back(current);
+    for (;;) {
+        current = userChainParentVersionForVersion(current, chainUser);
+        if (!current) return nullptr;
+        if (current->kind() != KesVersionKind_Internal) break;
+        passed.push_back(current);
+    }
+    if (undoStackVersions) *undoStackVersions = std::move(passed);
+    return current;
+}
+
+KesRepository::Versions KesRepository::undoStackToVersion(const KesVersionPtr &version, const QString &undoUser) const
+{
+    Versions stack;
+    const KesVersionPtr head = m_focusedBranch ? m_focusedBranch->version() : nullptr;
+    if (!head || head == version) return stack;
+    KesVersionPtr from = head;
+    for (;;) {
+        Versions passed;
+        const KesVersionPtr result = versionAfterUndoFromVersion(from, undoUser, &passed);
+        if (!result) break;
+        stack.insert(stack.end(), passed.begin(), passed.end());
+        if (result == version) break;
+        from = result;
+    }
+    return stack;
+}
+
+KesVersionPtr KesRepository::versionAfterUndo() const { return versionAfterUndoFromVersion(m_focusedVersion, user(), nullptr); }
+
+KesVersionPtr KesRepository::versionAfterRedo() const
+{
+    const QString currentUser = user();
+    const Versions stack = undoStackToVersion(m_focusedVersion, currentUser);
+    if (stack.empty()) return nullptr;
+    for (auto it = stack.rbegin(); it != stack.rend(); ++it)
+        if (isUndoable(**it, currentUser)) return *it;
+    return stack.front();
+}
+
+QString KesRepository::undoActionName() const { return m_focusedVersion ? m_focusedVersion->info() : QString(); }
+
+QString KesRepository::redoActionName() const
+{
+    const KesVersionPtr redo = versionAfterRedo();
+    return redo ? redo->info() : QString();
+}
+
+// ---- the clean undo version and the commit of a pending undo
+
+KesVersionPtr KesRepository::addCleanUndoVersionForUser(const QString &undoUser, const Versions &undoStack)
+{
+    KES_ASSERT(!undoStack.empty());
+    beginChanges();
+    std::size_t i = 0;
+    while (i < undoStack.size() && isUsers(*undoStack[i], undoUser)) ++i;
+    // Runs alternate, starting with others': the newest of each run of
+    // others' versions is kept, the newest of each run of the user's undone.
+    Versions keep, undone;
+    while (i < undoStack.size()) {
+        const bool users = isUsers(*undoStack[i], undoUser);
+        (users ? undone : keep).push_back(undoStack[i]);
+        while (i < undoStack.size() && isUsers(*undoStack[i], undoUser) == users) ++i;
+    }
+    if (keep.size() == undone.size()) keep.push_back(m_focusedVersion);
+    KES_ASSERT_TEXT(keep.size() == undone.size() + 1, "keepVersions.count == undoVersions.count + 1");
+    // Each merge takes one run of the user's changes out: the kept version
+    // after an undone one is the state just before that run.
+    KesModelPtr model = keep[0]->model();
+    for (std::size_t k = 1; k < keep.size(); ++k) model = mergeModels(model, keep[k]->model(), undone[k - 1]->model());
+    const KesVersionPtr version = addNewVersion({.model = model,
+                                                 .info = KesFormat("Undo %@", undoUser.isNull() ? QStringLiteral("everything") : undoUser),
+                                                 .parentVersion = undoStack.front(),
+                                                 .isInitialVersionOfNewBranch = true,
+                                                 .kind = KesVersionKind_Internal,
+                                                 .time = m_time});
+    endChanges();
+    return version;
+}
+
+KesVersionPtr KesRepository::splitOffUndoneVersions(const Versions &undoStack)
+{
+    const KesVersionPtr &head = undoStack.front();
+    const KesVersionPtr copy = addNewVersion({.model = head->model(), .info = QStringLiteral("Undone"), .parentVersion = head, .time = m_time});
+    m_lastAddedUndoBranch = addNewBranch(copy, QStringLiteral("Undone"), KesBranchKind_Undone);
+    // An edit's new version may already have split the line off.
+    if (!undoStack.back()->isInitialVersionOfNewBranch()) undoStack.back()->updateWithIsInitialVersionOfNewBranch(true, m_time);
+    return addCleanUndoVersionForUser(user(), undoStack);
+}
+
+void KesRepository::commitPendingUndoIfNeededWithUndoStack(const Versions &undoStack)
+{
+    if (undoStack.empty() && !m_pendingFocusedBranchVersion) return;
+    KesVersionPtr result;
+    if (undoStack.empty()) {
+        // Nothing to undo: only the newer head that arrived is merged in.
+        result = addVersionByMergingVersion(m_pendingFocusedBranchVersion, m_focusedVersion, KesVersionKind_Normal, QStringLiteral("Undo"), true);
+    } else {
+        const KesVersionPtr clean = splitOffUndoneVersions(undoStack);
+        const KesVersionPtr first =
+            addVersionByMergingVersion(clean, m_focusedVersion, KesVersionKind_Internal, QStringLiteral("Undo"), false);
+        const KesVersionPtr latest = m_pendingFocusedBranchVersion ? m_pendingFocusedBranchVersion : m_focusedBranch->version();
+        result = addVersionByMergingVersion(latest, first, KesVersionKind_Normal, QStringLiteral("Undo"), true);
+    }
+    makeNormal(result);
+    m_pendingFocusedBranchVersion = nullptr;
+    m_focusedBranch->updateToVersion(result, m_time);
+    setFocusedVersion(result);
+}
+
+void KesRepository::discardPendingUndoIfNeededWithUndoStack(const Versions &undoStack)
+{
+    if (undoStack.empty() && !m_pendingFocusedBranchVersion) return;
+    // Without a newer head there is nothing to merge into.
+    if (!m_pendingFocusedBranchVersion) return;
+    const KesVersionPtr source = undoStack.empty() ? m_focusedVersion : undoStack.front();
+    const KesVersionPtr result =
+        addVersionByMergingVersion(source, m_pendingFocusedBranchVersion, KesVersionKind_Normal, QStringLiteral("Undo"), true);
+    makeNormal(result);
+    m_pendingFocusedBranchVersion = nullptr;
+    m_focusedBranch->updateToVersion(result, m_time);
+    setFocusedVersion(result);
+}
+
+// ---- adding a version
+
+KesVersionPtr KesRepository::addNewVersionOfFocusedVersionWithModel(const KesModelPtr &model, const QString &info)
+{
+    sendUsageEvent("repository_add_new_version_of_focused_version");
+    enum class Mode { Plain, UndoFirst, NewBranch } mode = Mode::Plain;
+    if (isFocusOnPastVersion()) {
+        if (m_intent == KesFocusIntent_NotAsked) {
+            const auto d = delegate();
+            KES_ASSERT(d != nullptr);
+            m_intent = d->focusIntentForAddingNewVersion();
+        }
+        switch (m_intent) {
+        case KesFocusIntent_UndoFirst: mode = Mode::UndoFirst; break;
+        case KesFocusIntent_NewBranch: mode = Mode::NewBranch; break;
+        case KesFocusIntent_Cancel: m_intent = KesFocusIntent_NotAsked; return nullptr;
+        default: KES_FAIL("Invalid intent for adding new version of focused version");
+        }
+        // With none of the user's own versions above the focus there is
+        // nothing to undo: the edit starts a branch and keeps the line above.
+        if (mode == Mode::UndoFirst && undoStackToVersion(m_focusedVersion, user()).empty()) mode = Mode::NewBranch;
+    }
+    beginChanges();
+    const KesVersionPtr focused = m_focusedVersion;
+    if (mode == Mode::NewBranch) KES_ASSERT(m_pendingFocusedBranchVersion == nullptr);
+    const KesVersionPtr edit = addNewVersion({.model = model,
+                                              .info = info,
+                                              .parentVersion = focused,
+                                              .isInitialVersionOfNewBranch = mode == Mode::NewBranch,
+                                              .kind = mode == Mode::UndoFirst ? KesVersionKind_Internal : KesVersionKind_Normal,
+                                              .time = m_time});
+    KesVersionPtr merged; // what is merged into the edit, if anything
+    if (mode == Mode::UndoFirst) {
+        const Versions stack = undoStackToVersion(focused, user());
+        KES_ASSERT(!stack.empty());
+        merged = splitOffUndoneVersions(stack);
+        sendUsageEvent("repository_undoing_when_adding_new_version");
+    } else if (m_pendingFocusedBranchVersion) {
+        merged = focused;
+    }
+    KesVersionPtr result = edit;
+    if (merged) {
+        const KesVersionPtr first = addVersionByMergingVersion(merged, edit, KesVersionKind_Internal,
+                                                               KesFormat("%@ and %@", merged->info(), edit->info()), false);
+        const KesVersionPtr latest = m_pendingFocusedBranchVersion ? m_pendingFocusedBranchVersion : m_focusedBranch->version();
+        result = addVersionByMergingVersion(latest, first, KesVersionKind_Normal, KesFormat("Merge User %@", latest->user()), true);
+        makeNormal(result);
+        m_pendingFocusedBranchVersion = nullptr;
+    }
+    if (mode == Mode::NewBranch) {
+        setFocusedBranch(addNewBranch(result, QStringLiteral("New Branch"), KesBranchKind_Normal));
+        sendUsageEvent("repository_new_branch_when_adding_new_version");
+    } else {
+        m_focusedBranch->updateToVersion(result, m_time);
+        if (m_focusedBranch->kind() == KesBranchKind_Undone)
+            m_focusedBranch->updateToVersion(result, KesBranchKind_Normal, QStringLiteral("New Branch"), m_focusedBranch->isDeleted(), m_time);
+    }
+    setFocusedVersion(result);
+    m_intent = KesFocusIntent_NotAsked;
+    endChanges();
+    return result;
+}
+
+// ---- undo and redo
+
+void KesRepository::undo()
+{
+    const KesVersionPtr target = versionAfterUndo();
+    if (!target) return;
+    beginChanges();
+    setFocusedVersion(target);
+    m_intent = KesFocusIntent_UndoFirst;
+    endChanges();
+    sendUsageEvent("repository_undo");
+}
+
+void KesRepository::redo()
+{
+    if (undoStackToVersion(m_focusedVersion, user()).empty()) return;
+    const KesVersionPtr target = versionAfterRedo();
+    if (!target) return;
+    beginChanges();
+    setFocusedVersion(target);
+    m_intent = KesFocusIntent_UndoFirst;
+    endChanges();
+    sendUsageEvent("repository_redo");
+}
+
+void KesRepository::undoToVersion(const KesVersionPtr &version)
+{
+    beginChanges();
+    setFocusedVersion(version);
+    m_intent = KesFocusIntent_UndoFirst;
+    commitPendingUndoIfNeededWithUndoStack(undoStackToVersion(version, user()));
+    endChanges();
+    sendUsageEvent("repository_undo_to_version");
+}
+
+void KesRepository::revertToVersion(const KesVersionPtr &version)
+{
+    beginChanges();
+    setFocusedVersion(version);
+    commitPendingUndoIfNeededWithUndoStack(undoStackToVersion(version, QString()));
+    endChanges();
+    sendUsageEvent("repository_revert_to_version");
+}
+
+// ---- focus
+
+void KesRepository::focusOnBranch(const KesBranchPtr &branch)
+{
+    if (!isFocusOnPastVersion()) {
+        beginChanges();
+    } else {
+        if (m_intent == KesFocusIntent_NotAsked) {
+            const auto d = delegate();
+            KES_ASSERT(d != nullptr);
+            m_intent = d->focusIntentForChangingBranch();
+        }
+        switch (m_intent) {
+        case KesFocusIntent_UndoFirst:
+            beginChanges();
+            commitPendingUndoIfNeededWithUndoStack(undoStackToVersion(m_focusedVersion, user()));
+            break;
+        case KesFocusIntent_Cancel: m_intent = KesFocusIntent_NotAsked; return;
+        case KesFocusIntent_JustDoIt:
+        case KesFocusIntent_NewBranch: beginChanges(); break;
+        default: KES_FAIL("Invalid focus intent when focusing branch");
+        }
+    }
+    setFocusedBranch(branch);
+    setFocusedVersion(branch->version());
+    m_intent = KesFocusIntent_NotAsked;
+    endChanges();
+    sendUsageEvent("repository_focus_on_branch");
+}
+
+void KesRepository::focusOnBranch(const KesBranchPtr &branch, const KesVersionPtr &version)
+{
+    beginChanges();
+    if (branch != m_focusedBranch) focusOnBranch(branch);
+    if (branch == m_focusedBranch) setFocusedVersion(version);
+    m_intent = KesFocusIntent_NotAsked;
+    endChanges();
+    sendUsageEvent("repository_focus_on_branch_version");
+}
+
+void KesRepository::commitPendingBranchUndoIfNeeded()
+{
+    if (!isFocusOnPastVersion()) {
+        beginChanges();
+        endChanges();
+        return;
+    }
+    if (m_intent == KesFocusIntent_NotAsked) {
+        const auto d = delegate();
+        KES_ASSERT(d != nullptr);
+        m_intent = d->focusIntentForClosingDocument();
+    }
+    switch (m_intent) {
+    case KesFocusIntent_UndoFirst:
+        beginChanges();
+        commitPendingUndoIfNeededWithUndoStack(undoStackToVersion(m_focusedVersion, user()));
+        m_intent = KesFocusIntent_NotAsked;
+        endChanges();
+        break;
+    case KesFocusIntent_Cancel: m_intent = KesFocusIntent_NotAsked; break;
+    case KesFocusIntent_JustDoIt:
+    case KesFocusIntent_NewBranch:
+        beginChanges();
+        m_intent = KesFocusIntent_NotAsked;
+        endChanges();
+        break;
+    default: KES_FAIL("Invalid focus intent when commiting pending branch undo");
+    }
+}
+
+// ---- branches
+
+void KesRepository::addBranchFromVersion(const KesVersionPtr &version, const QString &name)
+{
+    m_intent = KesFocusIntent_NewBranch;
+    beginChanges();
+    const KesVersionPtr first = addNewVersion(
+        {.model = version->model(), .info = QStringLiteral("New Branch"), .parentVersion = version, .isInitialVersionOfNewBranch = true, .time = m_time});
+    focusOnBranch(addNewBranch(first, name, KesBranchKind_Normal));
+    endChanges();
+    sendUsageEvent("repository_add_branch_from_version");
+}
+
+void KesRepository::renameBranch(const KesBranchPtr &branch, const QString &name)
+{
+    beginChanges();
+    branch->updateToVersion(branch->version(), KesBranchKind_Normal, name, branch->isDeleted(), m_time);
+    endChanges();
+    sendUsageEvent("repository_rename_branch");
+}
+
+void KesRepository::deleteBranch(const KesBranchPtr &) { sendUsageEvent("repository_delete_branch"); }
+
+void KesRepository::mergeVersion(const KesVersionPtr &version, const KesBranchPtr &branch)
+{
+    beginChanges();
+    commitPendingUndoIfNeededWithUndoStack({});
+    const KesVersionPtr merged = addVersionByMergingVersion(version, branch->version(), KesVersionKind_Normal, QStringLiteral("Merge"), false);
+    branch->updateToVersion(merged, m_time);
+    setFocusedBranch(branch);
+    setFocusedVersion(merged);
+    m_intent = KesFocusIntent_NotAsked;
+    endChanges();
+    sendUsageEvent("repository_merge_version_to_branch");
+}

@@ -1,0 +1,264 @@
+#pragma once
+// The document's version store: the graph of versions with its branches and
+// tags, the focused branch and version the editor shows and edits, the
+// repository clock, and the servers the graph is stored in or exchanged with.
+// Main thread only, like the cosmos it shares.
+//
+// Every change passes through a change bracket (beginChanges/endChanges);
+// brackets nest, the clock goes up by one as each opens, every record made or
+// changed inside is stamped with the clock (a merge version with the clock
+// plus one), the whole graph is validated before the outermost bracket opens
+// and again as it closes, and the outermost close tells the delegate about a
+// new focus and posts KesRepositoryDidChangeNotification once.
+//
+// Undo and redo keep no stack of their own: they move the focus along the
+// current user's chain of versions; an edit on a past version first asks the
+// delegate whether to undo first (the undone line becomes a branch "Undone")
+// or to start a new branch.
+//
+// Sections: state, brackets, validation, look-ups, undo chains and merges in
+// KesRepository.cpp; what the document and the history panels call (adding
+// versions, undo, redo, focus, branches) in KesRepository+Public.cpp.
+
+#include "model/KesCosmos.h"
+#include "model/KesModel.h"
+#include "storage/KesBranch.h"
+#include "storage/KesServer.h"
+#include "storage/KesTag.h"
+#include "storage/KesVersion.h"
+
+#include <QtCore/QString>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+#include <vector>
+
+class KesRepository;
+class KesServer_Local;
+using KesRepositoryPtr = std::shared_ptr<KesRepository>;
+
+inline const QString KesRepositoryDidChangeNotification = QStringLiteral("KesRepositoryDidChangeNotification");
+
+// The stored answer to the question asked when a past version is edited.
+using KesFocusIntent = std::int64_t;
+inline constexpr KesFocusIntent KesFocusIntent_NotAsked = 0;
+inline constexpr KesFocusIntent KesFocusIntent_JustDoIt = 1;
+inline constexpr KesFocusIntent KesFocusIntent_UndoFirst = 2;
+inline constexpr KesFocusIntent KesFocusIntent_NewBranch = 3;
+inline constexpr KesFocusIntent KesFocusIntent_Cancel = 4;
+
+// The document owning the repository.
+class KesRepositoryDelegate {
+public:
+    virtual ~KesRepositoryDelegate() = default;
+    // At the outermost bracket's close, when the focused version was set in it.
+    virtual void repositoryDidChangeFocusedVersion(KesRepository &repository, const KesVersionPtr &version) = 0;
+    // The format of every new version.
+    virtual std::int64_t documentFormatForRepository(const KesRepository &repository) = 0;
+    // Editing a past version: undo first (2), new branch (3) or cancel (4).
+    virtual KesFocusIntent focusIntentForAddingNewVersion() = 0;
+    // Focusing another branch from a past version: 1, 2 or 4.
+    virtual KesFocusIntent focusIntentForChangingBranch() = 0;
+    // Closing on a past version: 1 or 2.
+    virtual KesFocusIntent focusIntentForClosingDocument() = 0;
+    // Not asked by the repository (adding a branch never asks).
+    virtual KesFocusIntent focusIntentForAddingNewBranch() = 0;
+};
+
+class KesRepository final : public KesObject {
+public:
+    struct IDHash {
+        std::size_t operator()(const KesID &id) const { return static_cast<std::size_t>(KesIDHash(id)); }
+    };
+    struct IDEqual {
+        bool operator()(const KesID &a, const KesID &b) const { return KesIDIsEqual(a, b); }
+    };
+    template <class V>
+    using IDMap = std::unordered_map<KesID, V, IDHash, IDEqual>;
+    using Versions = std::vector<KesVersionPtr>;
+    // The three-way model merge (the model merged in, the model merged into,
+    // their common ancestor's); the repository's own merges go through it.
+    using ModelMerge = std::function<KesModelPtr(const KesModelPtr &, const KesModelPtr &, const KesModelPtr &)>;
+
+    // ---- creation
+    // Clock 0, the shared cosmos, nothing focused, no servers.
+    static KesRepositoryPtr repositoryWithDelegate(const std::shared_ptr<KesRepositoryDelegate> &delegate);
+    explicit KesRepository(std::weak_ptr<KesRepositoryDelegate> delegate);
+
+    // Where usage events go (the analytics service by default).
+    void setUsageEventSink(std::function<void(const QString &)> sink) { m_usageEventSink = std::move(sink); }
+    // Who the current user is, asked each time it is needed (the account
+    // name by default).
+    void setUserNameSource(std::function<QString()> source) { m_userNameSource = std::move(source); }
+    // The model merge (the three-way merge of models by default).
+    void setModelMerge(ModelMerge merge) { m_modelMerge = std::move(merge); }
+
+    // ---- change brackets
+    void beginChanges();
+    void endChanges();
+    std::int64_t changeDepth() const { return m_changeDepth; }
+    // The versions stamped later than the time, in registration order.
+    Versions versionsUpdatedAfterTime(std::int64_t time) const;
+    Versions versionsUpdatedDuringLastChange() const { return versionsUpdatedAfterTime(m_timeOfLastChange); }
+
+    // ---- registration (callers hold a bracket)
+    // Asserts that the parent does not list the version yet.
+    void addVersion(const KesVersionPtr &version);
+    void addBranch(const KesBranchPtr &branch);
+    // Replaces any tag of the same version.
+    void addTag(const KesTagPtr &tag);
+
+    // ---- look-ups
+    Versions childrenForVersion(const KesVersionPtr &version) const;
+    // The branch whose head ends the version's preferred-child chain, or null.
+    KesBranchPtr branchForVersion(const KesVersionPtr &version) const;
+    // The previous version on the user's chain: primary parents, a merged-in
+    // line only where it is the user's and the main line is not, never a
+    // deleted version; null at the root.
+    KesVersionPtr userChainParentVersionForVersion(const KesVersionPtr &version, const QString &user) const;
+    KesVersionPtr userChainParentVersionForVersion(const KesVersionPtr &version) const { return userChainParentVersionForVersion(version, user()); }
+    KesVersionPtr versionForVersionID(const KesVersionID &versionID) const;
+    KesBranchPtr branchForBranchID(const KesBranchID &branchID) const;
+    KesTagPtr tagForVersionID(const KesVersionID &versionID) const;
+    // Every version in registration order.
+    const Versions &allVersions() const { return m_versionOrder; }
+
+    const KesVersionPtr &focusedVersion() const { return m_focusedVersion; }
+    const KesBranchPtr &focusedBranch() const { return m_focusedBranch; }
+    const std::vector<KesBranchPtr> &allBranches() const { return m_branches; }
+    const KesBranchPtr &lastAddedUndoBranch() const { return m_lastAddedUndoBranch; }
+    const KesBranchPtr &lastFocusedBranchOnServer() const { return m_lastFocusedBranchOnServer; }
+    const KesVersionPtr &pendingFocusedBranchVersion() const { return m_pendingFocusedBranchVersion; }
+    KesFocusIntent intent() const { return m_intent; }
+    QString user() const;
+    std::int64_t documentFormat() const;
+    const KesCosmosPtr &cosmos() const { return m_cosmos; }
+    const std::shared_ptr<KesServer_Local> &localServer() const { return m_localServer; }
+    // The remote server; none until the document file is shared.
+    const std::shared_ptr<KesServer> &remoteServer() const { return m_remoteServer; }
+    std::int64_t time() const { return m_time; }
+    std::int64_t timeOfLastChange() const { return m_timeOfLastChange; }
+    bool didChangeFocusedVersion() const { return m_didChangeFocusedVersion; }
+    // How often the whole graph has been validated.
+    std::int64_t validationCount() const { return m_validationCount; }
+
+    // Asserts that the version is not internal.
+    void setFocusedVersion(const KesVersionPtr &version);
+    void setFocusedBranch(const KesBranchPtr &branch) { m_focusedBranch = branch; }
+    void setIntent(KesFocusIntent intent) { m_intent = intent; }
+    void setLocalServer(std::shared_ptr<KesServer_Local> server) { m_localServer = std::move(server); }
+    void setPendingFocusedBranchVersion(const KesVersionPtr &version) { m_pendingFocusedBranchVersion = version; }
+    void setLastFocusedBranchOnServer(const KesBranchPtr &branch) { m_lastFocusedBranchOnServer = branch; }
+    // Pause and resume the remote server's callbacks (nothing without one).
+    void disableRemoteUpdates() {}
+    void enableRemoteUpdates() {}
+
+    // Asserts the repository's invariants and every version's own.
+    void validate();
+
+    // ---- the first version and deletion
+    // The version "New Document" on the branch "Main", both focused; asserts
+    // an empty repository.
+    void addInitialModelVersion(const KesModelPtr &model);
+    void deleteVersion(const KesVersionPtr &version);
+
+    // ---- adding versions, undo, redo, focus
+    // The version focused afterwards, or null when the user cancelled.
+    KesVersionPtr addNewVersionOfFocusedVersionWithModel(const KesModelPtr &model, const QString &info);
+    void undo();
+    void redo();
+    bool canUndo() const { return versionAfterUndo() != nullptr; }
+    bool canRedo() const { return versionAfterRedo() != nullptr; }
+    QString undoActionName() const;
+    QString redoActionName() const;
+    KesVersionPtr versionAfterUndo() const;
+    KesVersionPtr versionAfterRedo() const;
+    void undoToVersion(const KesVersionPtr &version);
+    void revertToVersion(const KesVersionPtr &version);
+    void focusOnBranch(const KesBranchPtr &branch);
+    void focusOnBranch(const KesBranchPtr &branch, const KesVersionPtr &version);
+    void commitPendingBranchUndoIfNeeded();
+
+    // Whether the focused version is not the focused branch's head.
+    bool isFocusOnPastVersion() const;
+    // One undo step from the version for the undo user (null: every user):
+    // the result, with the versions passed (newest first) in the list.
+    KesVersionPtr versionAfterUndoFromVersion(const KesVersionPtr &version, const QString &undoUser, Versions *undoStackVersions) const;
+    // Every version undo steps pass from the focused branch's head down to
+    // the version, newest first.
+    Versions undoStackToVersion(const KesVersionPtr &version, const QString &undoUser) const;
+    // The head's model with the user's own changes of the stack taken out.
+    KesVersionPtr addCleanUndoVersionForUser(const QString &undoUser, const Versions &undoStack);
+    void commitPendingUndoIfNeededWithUndoStack(const Versions &undoStack);
+    void discardPendingUndoIfNeededWithUndoStack(const Versions &undoStack);
+
+    // ---- branches and merges
+    void addBranchFromVersion(const KesVersionPtr &version, const QString &name);
+    void renameBranch(const KesBranchPtr &branch, const QString &name);
+    // Changes nothing: a branch is never removed.
+    void deleteBranch(const KesBranchPtr &branch);
+    // Always a new version "Merge" on the branch, focused.
+    void mergeVersion(const KesVersionPtr &version, const KesBranchPtr &branch);
+    KesVersionPtr youngestCommonAncestorOfVersion(const KesVersionPtr &version, const KesVersionPtr &otherVersion) const;
+    KesVersionPtr bestParentVersionForMergingVersion(const KesVersionPtr &version, const KesVersionPtr &intoVersion) const
+    {
+        return youngestCommonAncestorOfVersion(version, intoVersion);
+    }
+    // The merge of the first version into the second, inside the caller's
+    // bracket; with reuse, one of the two when the merge is simply that one.
+    KesVersionPtr addVersionByMergingVersion(const KesVersionPtr &version, const KesVersionPtr &intoVersion, KesVersionKind kind,
+                                             const QString &info, bool returnExistingVersionIfPossible);
+
+    QString className() const override { return QStringLiteral("KesRepository"); }
+
+private:
+    struct NewVersion {
+        KesModelPtr model = nullptr;
+        QString info = QString();
+        KesVersionPtr parentVersion = nullptr;
+        KesVersionPtr secondaryParentVersion = nullptr;
+        bool isInitialVersionOfNewBranch = false;
+        KesVersionKind kind = KesVersionKind_Normal;
+        std::int64_t time = 0;
+    };
+    // Makes and registers a version of the current user and format.
+    KesVersionPtr addNewVersion(NewVersion v);
+    KesBranchPtr addNewBranch(const KesVersionPtr &head, const QString &name, KesBranchKind kind);
+    void sendUsageEvent(const char *name) const;
+    std::shared_ptr<KesRepositoryDelegate> delegate() const;
+    KesModelPtr mergeModels(const KesModelPtr &model, const KesModelPtr &otherModel, const KesModelPtr &commonParent) const;
+    // The copy of the head and the branch "Undone" holding the undone line,
+    // which splits off at the stack's oldest version; then the clean undo.
+    KesVersionPtr splitOffUndoneVersions(const Versions &undoStack);
+    void makeNormal(const KesVersionPtr &version);
+
+    bool m_didChangeFocusedVersion = false;
+    KesVersionPtr m_focusedVersion;
+    KesBranchPtr m_focusedBranch;
+    std::int64_t m_timeOfLastChange = 0;
+    std::int64_t m_changeDepth = 0;
+    std::weak_ptr<KesRepositoryDelegate> m_delegate;
+    IDMap<KesVersionPtr> m_versionForVersionID;
+    IDMap<std::vector<KesVersionIDPtr>> m_childrenVersionIDsForVersionIDs;
+    IDMap<KesBranchPtr> m_branchForBranchID;
+    IDMap<KesTagPtr> m_tagForVersionID;
+    KesCosmosPtr m_cosmos;
+    std::int64_t m_time = 0;
+    std::shared_ptr<KesServer_Local> m_localServer;
+    std::shared_ptr<KesServer> m_remoteServer;
+    KesFocusIntent m_intent = KesFocusIntent_NotAsked;
+    KesVersionPtr m_pendingFocusedBranchVersion;
+    std::vector<KesBranchPtr> m_branches;
+    KesBranchPtr m_lastAddedUndoBranch;
+    KesBranchPtr m_lastFocusedBranchOnServer;
+
+    Versions m_versionOrder;
+    // The latest stamp given inside the open bracket (a merge is one later
+    // than the clock).
+    std::int64_t m_latestStampInBracket = 0;
+    std::int64_t m_validationCount = 0;
+    std::function<void(const QString &)> m_usageEventSink;
+    std::function<QString()> m_userNameSource;
+    ModelMerge m_modelMerge;
+};
