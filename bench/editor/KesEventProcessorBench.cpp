@@ -17,7 +17,7 @@ namespace {
 
 void BM_ProcessStreamNoCommandAccepts(benchmark::State &state)
 {
-    const auto bridge = KesTestContextBridge::make(KesTestProcessingContext::make(KesTestModel(1, {"a"})));
+    const auto bridge = KesTestContextBridge::make(KesTestContext(KesTestModel()));
     const KesSystemEventStreamPtr stream = KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(54));
     for (auto _ : state) {
         bridge->processEventStream(stream);
@@ -32,14 +32,14 @@ BENCHMARK(BM_ProcessStreamNoCommandAccepts);
 // context rebuilds it once without them.
 void BM_ProcessStreamNoCommandAcceptsAfterInterfaces(benchmark::State &state)
 {
-    const KesModelPtr model = KesTestModel(1, {"a"});
+    const KesModelPtr model = KesTestModel();
     const KesInterfaceArrayPtr hovers =
         KesTestInterfaces({KesTestModelInterface::make("a"), KesTestModelInterface::make("a"), KesTestModelInterface::make("a")});
-    const auto bridge = KesTestContextBridge::make(KesTestProcessingContext::make(model));
+    const auto bridge = KesTestContextBridge::make(KesTestContext(model));
     const KesSystemEventStreamPtr stream = KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(54));
     for (auto _ : state) {
         state.PauseTiming();
-        bridge->current = KesTestProcessingContext::make(model, KesTestSettings(), hovers);
+        bridge->current = KesTestContext(model, KesTestSettings(), hovers);
         bridge->published.clear();
         bridge->log.clear();
         state.ResumeTiming();

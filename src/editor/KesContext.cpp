@@ -2,9 +2,10 @@
 
 #include "foundation/KesDescription.h"
 #include "foundation/KesMath.h"
-#include "language/KesLanguageModel.h"
 #include "model/KesLayer.h"
+#include "model/KesModel.h"
 #include "model/KesSymbol.h"
+#include "model/KesSymbolOverride.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/NSScalars.h"
 #include "values/KesValueProvider.h"
@@ -12,15 +13,15 @@
 #include <algorithm>
 #include <cmath>
 
-KesContext::KesContext(Key, KesSettingsModelPtr model, KesModelSettingsPtr settings, KesInterfaceArray interfaces, KesContextOverridePtr override,
+KesContext::KesContext(Key, KesModelPtr model, KesModelSettingsPtr settings, KesInterfaceArrayPtr interfaces, KesContextOverridePtr override,
                        KesContextSymbolProviderPtr symbolProvider, KesContextCachePtr cache)
-    : m_model(std::move(model)), m_settings(std::move(settings)), m_interfaces(std::move(interfaces)), m_override(std::move(override)),
-      m_symbolProvider(std::move(symbolProvider)), m_cache(std::move(cache))
+    : m_model(std::move(model)), m_settings(std::move(settings)), m_interfaces(interfaces ? std::move(interfaces) : KesEmptyInterfaceArray()),
+      m_override(std::move(override)), m_symbolProvider(std::move(symbolProvider)), m_cache(std::move(cache))
 {
     KES_ASSERT(m_settings != nullptr, "Settings should never be nil");
 }
 
-KesContextPtr KesContext::contextWithModel(KesSettingsModelPtr model, KesModelSettingsPtr settings, KesInterfaceArray interfaces,
+KesContextPtr KesContext::contextWithModel(KesModelPtr model, KesModelSettingsPtr settings, KesInterfaceArrayPtr interfaces,
                                            KesContextOverridePtr override, KesContextSymbolProviderPtr symbolProvider, KesContextCachePtr cache)
 {
     return std::make_shared<const KesContext>(Key{}, std::move(model), std::move(settings), std::move(interfaces), std::move(override),
@@ -29,7 +30,7 @@ KesContextPtr KesContext::contextWithModel(KesSettingsModelPtr model, KesModelSe
 
 KesContextPtr KesContext::emptyContext()
 {
-    return contextWithModel(nullptr, KesModelSettings::modelSettings(), {}, nullptr, nullptr, KesContextCache::emptyCache());
+    return contextWithModel(nullptr, KesModelSettings::modelSettings(), KesEmptyInterfaceArray(), nullptr, nullptr, KesContextCache::emptyCache());
 }
 
 KesContextPtr KesContext::clone() const
@@ -39,24 +40,12 @@ KesContextPtr KesContext::clone() const
 
 // ---- replacing
 
-namespace {
-
-bool sameInterfaces(const KesInterfaceArray &a, const KesInterfaceArray &b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (a[i] != b[i]) return false;
-    return true;
-}
-
-} // namespace
-
-KesContextPtr KesContext::replacingModel(const KesSettingsModelPtr &model, const KesModelSettingsPtr &settings, const KesInterfaceArray &interfaces,
+KesContextPtr KesContext::replacingModel(const KesModelPtr &model, const KesModelSettingsPtr &settings, const KesInterfaceArrayPtr &interfaces,
                                          const KesContextOverridePtr &override, const KesContextSymbolProviderPtr &symbolProvider) const
 {
+    const KesInterfaceArrayPtr &newInterfaces = interfaces ? interfaces : KesEmptyInterfaceArray();
     // 1. The receiver's own objects: nothing to do.
-    if (model == m_model && settings == m_settings && sameInterfaces(interfaces, m_interfaces) && override == m_override
-        && symbolProvider == m_symbolProvider)
+    if (model == m_model && settings == m_settings && newInterfaces == m_interfaces && override == m_override && symbolProvider == m_symbolProvider)
         return selfPtr();
 
     // 2. A new model (even with the receiver's settings) brings the settings
@@ -68,27 +57,27 @@ KesContextPtr KesContext::replacingModel(const KesSettingsModelPtr &model, const
     // 3. What the cache holds stays valid: share it.
     if (model == m_model && override == m_override && symbolProvider == m_symbolProvider
         && newSettings->isEquivalentForValueProviderEvaluationToSettings(*m_settings)) {
-        const auto shared = std::make_shared<KesContext>(Key{}, m_model, newSettings, interfaces, m_override, m_symbolProvider, m_cache);
+        const auto shared = std::make_shared<KesContext>(Key{}, m_model, newSettings, newInterfaces, m_override, m_symbolProvider, m_cache);
         shared->validateInterfacesWithModel();
         return shared;
     }
 
     // 4. A new cache, built from the receiver's; the setter runs before the
     // build so that evaluations during it reach the cache under construction.
-    const auto rebuilt = std::make_shared<KesContext>(Key{}, model, newSettings, interfaces, override, symbolProvider, nullptr);
+    const auto rebuilt = std::make_shared<KesContext>(Key{}, model, newSettings, newInterfaces, override, symbolProvider, nullptr);
     KesContext *target = rebuilt.get();
     m_cache->updateFromContext(*this, *rebuilt, [target](const KesContextCachePtr &cache) { target->m_cache = cache; });
     rebuilt->validateInterfacesWithModel();
     return rebuilt;
 }
 
-KesContextPtr KesContext::replacingModel(const KesSettingsModelPtr &model, const KesModelSettingsPtr &settings, const KesInterfaceArray &interfaces,
+KesContextPtr KesContext::replacingModel(const KesModelPtr &model, const KesModelSettingsPtr &settings, const KesInterfaceArrayPtr &interfaces,
                                          const KesContextOverridePtr &override) const
 {
     return replacingModel(model, settings, interfaces, override, m_symbolProvider);
 }
 
-KesContextPtr KesContext::replacingModel(const KesSettingsModelPtr &model, const KesModelSettingsPtr &settings, const KesInterfaceArray &interfaces) const
+KesContextPtr KesContext::replacingModel(const KesModelPtr &model, const KesModelSettingsPtr &settings, const KesInterfaceArrayPtr &interfaces) const
 {
     return replacingModel(model, settings, interfaces, m_override, m_symbolProvider);
 }
@@ -98,7 +87,7 @@ KesContextPtr KesContext::replacingSettings(const KesModelSettingsPtr &settings)
     return replacingModel(m_model, settings, m_interfaces, m_override, m_symbolProvider);
 }
 
-KesContextPtr KesContext::replacingModel(const KesSettingsModelPtr &model) const
+KesContextPtr KesContext::replacingModel(const KesModelPtr &model) const
 {
     return replacingModel(model, m_settings, m_interfaces, m_override, m_symbolProvider);
 }
@@ -110,9 +99,17 @@ KesContextPtr KesContext::replacingOverride(const KesContextOverridePtr &overrid
 
 void KesContext::validateInterfacesWithModel() const
 {
-    const KesModel *model = m_model ? m_model->asModel() : nullptr;
-    for (const KesInterfacePtr &interface : m_interfaces)
-        KES_ASSERT(interface && interface->isValidForModel(model), "Interface passed to context with wrong model.");
+    for (const KesInterfacePtr &interface : *m_interfaces)
+        KES_ASSERT(interface && interface->isValidForModel(m_model.get()), "Interface passed to context with wrong model.");
+}
+
+// ---- what the event processor asks
+
+bool KesContext::isEqualModel(const KesModel *a, const KesModel *b) const { return KesIsEqual(a, b); }
+
+KesModelSettingsPtr KesContext::settingsReplacingIsPlaying(const KesModelSettingsPtr &settings, bool isPlaying) const
+{
+    return settings ? settings->replacingIsPlaying(isPlaying) : settings;
 }
 
 // ---- queries
@@ -124,15 +121,15 @@ bool KesContext::isValidForLayer(const KesThumbnailLayer &layer) const
     return m_cache->hasLayer(dynamic_cast<const KesObject *>(&layer));
 }
 
-double KesContext::timeForClient(const KesValueProvider *client) const { return timeForClient(static_cast<const KesObject *>(client)); }
+double KesContext::timeForClient(const KesValueProvider *client) const
+{
+    return m_settings->timeForSceneName(m_cache->sceneForProvider(client)->name());
+}
 
 double KesContext::timeForClient(const KesObject *client) const
 {
-    if (const KesSettingsScene *scene = m_cache->sceneEntry(client)) return m_settings->timeForSceneName(scene->name);
-    if (const auto *provider = dynamic_cast<const KesValueProvider *>(client)) {
-        const KesSettingsScene *scene = m_cache->sceneEntry(m_cache->sceneForProvider(provider));
-        return scene ? m_settings->timeForSceneName(scene->name) : 0;
-    }
+    if (const auto *scene = dynamic_cast<const KesScene *>(client)) return m_settings->timeForSceneName(scene->name());
+    if (const auto *provider = dynamic_cast<const KesValueProvider *>(client)) return timeForClient(provider);
     KES_FAIL("Time client could not be handled by evaluation context: %@", client);
     return 0;
 }
@@ -143,22 +140,52 @@ bool KesContext::isEditingTextOfLayer(const KesLayer *layer) const
     return layer != nullptr && editedText && editedText->layer().get() == layer;
 }
 
+const KesLayer *KesContext::deepestEditedLayer() const
+{
+    if (!m_model) return nullptr;
+    const KesLayerArray chain = m_model->deepestEditedLayers();
+    return chain.empty() ? nullptr : chain.back().get();
+}
+
+KesVisualIDPtr KesContext::visualIDForLayer(const KesObject *layer) const
+{
+    KES_ASSERT(m_cache->hasLayer(layer), "");
+    return m_cache->visualIDForObject(layer);
+}
+
+KesPathIDPtr KesContext::pathIDForLayer(const KesObject *layer) const
+{
+    KES_ASSERT(m_cache->hasLayer(layer), "");
+    return m_cache->pathIDForLayer(layer);
+}
+
+KesGeometryIDPtr KesContext::geometryIDForLayer(const KesObject *layer) const
+{
+    KES_ASSERT(m_cache->hasLayer(layer), "");
+    return m_cache->geometryIDForLayer(layer);
+}
+
+bool KesContext::isAttributeCyclicalIfAddedToValueProvider(const QString &attributeName, const QString &layerName, const KesScene &scene,
+                                                           const KesValueProvider *provider) const
+{
+    const KesValueProvider *current = m_cache->providerForAttributeName(attributeName, layerName, scene.name());
+    return m_cache->isValueProviderDependentOnValueProvider(current, provider);
+}
+
 KesTimeInterval KesContext::maximalTimeIntervalForNewMagicBuildOfPreview(const KesValueProvider *preview) const
 {
-    const KesObject *scene = m_cache->sceneForProvider(preview);
-    KES_ASSERT(m_model && scene);
-    return m_model->animationTimeIntervalOfScene(*scene);
+    return m_cache->sceneForProvider(preview)->animationTimeInterval();
 }
 
 // ---- symbol scenes
 
-bool KesContext::getSymbolScene(KesSettingsScene *scene, KesContextPtr *baseContext, const QString &sceneName, const KesRedovovIDPtr &layerID) const
+bool KesContext::getSymbolScene(KesScenePtr *scene, KesContextPtr *baseContext, const QString &sceneName, const KesRedovovIDPtr &layerID) const
 {
     if (sceneName.isNull()) return false;
     if (m_symbolProvider) return m_symbolProvider->getSymbolScene(scene, baseContext, sceneName, layerID);
-    const KesSettingsScene *symbolScene = m_cache->symbolSceneForName(sceneName);
+    KesScenePtr symbolScene = m_cache->symbolSceneForName(sceneName);
     if (!symbolScene) return false;
-    if (scene) *scene = *symbolScene;
+    if (scene) *scene = std::move(symbolScene);
     if (baseContext) *baseContext = selfPtr();
     return true;
 }
@@ -170,27 +197,55 @@ bool KesContext::isEqualToSymbolProvider(const KesContextSymbolProvider *other) 
         && context->m_symbolProvider == m_symbolProvider;
 }
 
+bool KesContext::getSymbolScene(KesScenePtr *scene, KesContextPtr *context, const KesLayer &layer, KesSize2D layerSize) const
+{
+    // 1.–2.
+    const KesSymbolPtr &symbol = layer.symbol();
+    if (!symbol) return false;
+    const std::optional<QString> name = symbol->sceneName();
+    KesScenePtr shown;
+    KesContextPtr base;
+    if (!name || !getSymbolScene(&shown, &base, *name, layer.redovovID()) || !shown) return false;
+    if (!base) base = selfPtr();
+    // 3. The symbol's time.
+    const double time = symbolSceneTimeForLayer(layer);
+    KesModelSettingsPtr settings = base->settings();
+    if (KesIsReal(time)) settings = settings->replacingTime(time, shown->name());
+    // 4. Its size.
+    const cg::Size native = shown->sizeWithoutContext();
+    const KesSize2D size = symbol->contentMode() == KesSymbolContentMode_Resize ? layerSize : KesSize2D{native.width, native.height};
+    // 5.–6. The symbol's arguments answer ahead of the base context's override.
+    KesContextOverridePtr override;
+    if (base->settings()->symbolsOverrideParametrizedValueProviders())
+        override = KesSymbolOverrideForValueProviders::overrideForScene(*shown, size, *symbol, this);
+    else
+        override = KesSymbolOverrideForAttributes::overrideForScene(*shown, size, *symbol, this);
+    if (base->override()) override = KesJointOverride::overrideWithOverrides({override, base->override()});
+    // 7.–8.
+    if (context) *context = base->replacingModel(base->model(), settings, KesEmptyInterfaceArray(), override);
+    if (scene) *scene = std::move(shown);
+    return true;
+}
+
 double KesContext::symbolSceneTimeForLayer(const KesLayer &layer) const
 {
     if (!m_settings->allowsSymbolAnimations() || !layer.symbol() || !layer.symbol()->shouldPlayAnimations()) return 0;
     const bool respectsBase = m_symbolProvider ? m_symbolProvider->shouldRespectBaseContextTime() : shouldRespectBaseContextTime();
     if (respectsBase) return std::nan("");
-    const KesSettingsScene *scene = m_cache->sceneEntry(m_cache->sceneForLayer(&layer));
-    return scene ? m_settings->timeForSceneName(scene->name) : 0;
+    return m_settings->timeForSceneName(m_cache->sceneForLayer(&layer)->name());
 }
 
 double KesContext::symbolAnimationEndTimeForLayer(const KesLayer &layer) const
 {
     if (!m_settings->allowsSymbolAnimations() || !layer.symbol()) return 0;
     const std::optional<QString> name = layer.symbol()->sceneName();
-    KesSettingsScene scene;
+    KesScenePtr scene;
     KesContextPtr base;
-    if (!name || !getSymbolScene(&scene, &base, *name, layer.redovovID()) || !scene.scene) return 0;
+    if (!name || !getSymbolScene(&scene, &base, *name, layer.redovovID()) || !scene) return 0;
     // A supplier may answer a scene without a base context: the scene is then
     // evaluated here.
     const KesContext &in = base ? *base : *this;
-    if (!in.m_model) return 0;
-    return in.m_model->transitiveAnimationEndTimeOfScene(*scene.scene, in);
+    return scene->transitiveAnimationEndTimeInContext(in);
 }
 
 bool KesContext::hasSymbolicableSceneForName(const QString &sceneName) const { return getSymbolScene(nullptr, nullptr, sceneName, nullptr); }
@@ -203,44 +258,52 @@ bool KesContext::isSceneLocallySymbolicatedForName(const QString &sceneName) con
 
 KesSize2D KesContext::symbolNativeSizeForSceneName(const QString &sceneName) const
 {
-    KesSettingsScene scene;
-    if (!getSymbolScene(&scene, nullptr, sceneName, nullptr)) return {std::nan(""), std::nan("")};
-    return scene.sizeWithoutContext;
+    KesScenePtr scene;
+    if (!getSymbolScene(&scene, nullptr, sceneName, nullptr) || !scene) return {std::nan(""), std::nan("")};
+    const cg::Size size = scene->sizeWithoutContext();
+    return {size.width, size.height};
 }
 
 bool KesContext::isSymbolRecursiveForLayer(const KesLayer &layer) const
 {
-    if (!layer.symbol() || !isValidForLayer(static_cast<const KesObject *>(static_cast<const KesLanguageLayer *>(&layer)))) return false;
+    if (!layer.symbol() || !isValidForLayer(static_cast<const KesLanguageLayer &>(layer))) return false;
     const std::optional<QString> name = layer.symbol()->sceneName();
-    KesSettingsScene shown;
+    KesScenePtr shown;
     if (!name || !getSymbolScene(&shown, nullptr, *name, nullptr)) return false;
-    if (!shown.scene || !m_cache->hasScene(shown.scene.get())) return false;
-    for (const KesObjectPtr &affected : m_cache->scenesTransitivelyAffectedByScene(m_cache->sceneForLayer(&layer)))
-        if (affected == shown.scene) return true;
-    return false;
+    if (!shown || !m_cache->hasScene(shown.get())) return false;
+    return m_cache->scenesTransitivelyAffectedByScene(m_cache->sceneForLayer(&layer)).count(shown.get()) > 0;
 }
 
 bool KesContext::isSceneUsedAsSymbol(const KesObject *scene) const
 {
-    return m_cache->sceneEntry(scene) && !m_cache->scenesTransitivelyAffectedByScene(scene).empty();
+    return !m_cache->isBuildingCaches() && m_cache->hasScene(scene) && !m_cache->scenesTransitivelyAffectedByScene(scene).empty();
 }
 
-std::vector<KesObjectPtr> KesContext::scenesAffectedBySymbolicatedScene(const KesObject *scene) const
+KesSceneArray KesContext::inModelOrder(const KesContextCache::SceneSet &scenes) const
 {
-    if (!m_cache->sceneEntry(scene)) return {};
-    return m_cache->scenesTransitivelyAffectedByScene(scene);
+    KesSceneArray ordered;
+    if (!m_model || scenes.empty()) return ordered;
+    for (const KesScenePtr &scene : m_model->scenes())
+        if (scenes.count(scene.get())) ordered.push_back(scene);
+    return ordered;
 }
 
-std::vector<KesObjectPtr> KesContext::scenesEligibleForSymbolicationFromScene(const KesObject *scene) const
+KesSceneArray KesContext::scenesAffectedBySymbolicatedScene(const KesObject *scene) const
 {
-    if (!m_cache->sceneEntry(scene)) return {};
-    std::vector<KesObjectPtr> excluded = m_cache->scenesTransitivelyConnectedWithScene(scene);
-    for (const KesObjectPtr &affected : m_cache->scenesTransitivelyAffectedByScene(scene)) excluded.push_back(affected);
-    std::vector<KesObjectPtr> eligible;
-    for (const KesSettingsScene &candidate : m_cache->scenes()) {
-        if (!candidate.canBeUsedAsSymbol) continue;
-        if (std::find(excluded.begin(), excluded.end(), candidate.scene) != excluded.end()) continue;
-        eligible.push_back(candidate.scene);
+    if (m_cache->isBuildingCaches() || !m_cache->hasScene(scene)) return {};
+    return inModelOrder(m_cache->scenesTransitivelyAffectedByScene(scene));
+}
+
+KesSceneArray KesContext::scenesEligibleForSymbolicationFromScene(const KesObject *scene) const
+{
+    if (m_cache->isBuildingCaches() || !m_cache->hasScene(scene) || !m_model) return {};
+    const KesContextCache::SceneSet &group = m_cache->scenesTransitivelyConnectedWithScene(scene);
+    const KesContextCache::SceneSet &affected = m_cache->scenesTransitivelyAffectedByScene(scene);
+    KesSceneArray eligible;
+    for (const KesScenePtr &candidate : m_model->scenes()) {
+        if (candidate.get() == scene || !candidate->canBeUsedAsSymbol()) continue;
+        if (group.count(candidate.get()) || affected.count(candidate.get())) continue;
+        eligible.push_back(candidate);
     }
     return eligible;
 }

@@ -5,88 +5,72 @@
 #include "geometry/KesAxisLayout.h"
 #include "geometry/KesGeometry.h"
 #include "model/KesLayer.h"
-#include "model/KesSymbol.h"
+#include "model/KesLibrary.h"
+#include "model/KesModel.h"
+#include "model/KesScene.h"
 #include "platform/core/KesAssert.h"
+#include "values/KesValue.h"
 #include "values/KesValueProvider.h"
 
-#include <algorithm>
+namespace {
+
+const KesContextCache::SceneSet &emptySet()
+{
+    static const KesContextCache::SceneSet set;
+    return set;
+}
+
+} // namespace
+
+KesContextCache::KesContextCache()
+    : m_layersForScenes(m_arena.get()), m_parentsForLayers(m_arena.get()), m_scenesForLayers(m_arena.get()), m_attributesForLayers(m_arena.get()),
+      m_pathIDsForLayers(m_arena.get()), m_geometryIDsForLayers(m_arena.get()), m_layersForAxisLayouts(m_arena.get()),
+      m_sceneOfProvider(m_arena.get()), m_providersOfScene(m_arena.get()), m_valuesForProviders(m_arena.get()),
+      m_dependenciesForValueProviders(m_arena.get()), m_layersByRedovovID(m_arena.get()), m_visualIDsForObjects(m_arena.get())
+{
+}
 
 KesContextCachePtr KesContextCache::emptyCache() { return std::make_shared<const KesContextCache>(); }
 
-void KesContextCache::updateFromContext(const KesContext &, const KesContext &newContext, const Setter &setter) const
-{
-    const auto cache = std::make_shared<KesContextCache>();
-    cache->m_building = true;
-    setter(cache);
-    if (const KesSettingsModelPtr &model = newContext.model()) {
-        for (const KesSettingsScene &scene : model->settingsScenes()) cache->addScene(scene);
-        cache->addSymbolDependencies();
-    }
-    cache->m_building = false;
-}
-
-void KesContextCache::addScene(const KesSettingsScene &scene)
-{
-    KES_ASSERT(scene.scene && scene.rootLayer);
-    KES_ASSERT(m_sceneIndexes.count(scene.scene.get()) == 0, "The same scene is used on multiple places in model.");
-    m_sceneIndexes[scene.scene.get()] = m_scenes.size();
-    if (!m_scenesForNames.contains(scene.name)) m_scenesForNames.insert(scene.name, m_scenes.size());
-    m_scenes.push_back(scene);
-    std::vector<KesLayerPtr> &layers = m_layersForScenes[scene.scene.get()];
-    addLayer(scene.rootLayer, scene.scene, scene.scene.get(), layers);
-}
-
-void KesContextCache::addLayer(const KesLayerPtr &layer, const KesObjectPtr &parent, const KesObject *scene, std::vector<KesLayerPtr> &sceneLayers)
-{
-    KES_ASSERT(m_layers.count(layer.get()) == 0, "The same layer is used on multiple places in model.");
-    m_layers[layer.get()] = {parent, scene};
-    sceneLayers.push_back(layer);
-    if (layer->redovovID()) {
-        const QString key = layer->redovovID()->stringRepresentation();
-        KES_ASSERT(!m_layersByRedovovID.contains(key), "The same redovovID is used for multiple layers in model.");
-        m_layersByRedovovID.insert(key, layer);
-    }
-    if (const KesGeometryPtr &geometry = layer->geometry()) {
-        for (KesAxis axis : {KesAxis_X, KesAxis_Y}) {
-            const KesAxisLayoutPtr layout = geometry->axisLayoutForAxis(axis);
-            if (!layout) continue;
-            const bool added = m_layersForAxisLayouts.emplace(layout.get(), layer.get()).second;
-            KES_ASSERT(added, "The same Axis Layout is used on multiple places in model.");
-        }
-    }
-    for (const KesAttributePtr &attribute : layer->attributes()) {
-        const auto provider = kes_cast<KesValueProvider>(attribute->value());
-        if (!provider) continue;
-        for (const KesValueProviderPtr &p : provider->allTransitiveValueProvidersAndSelf()) m_scenesForProviders.emplace(p.get(), scene);
-    }
-    for (const KesLayerPtr &sublayer : layer->sublayers()) addLayer(sublayer, layer, scene, sceneLayers);
-}
-
-bool KesContextCache::hasScene(const KesObject *scene) const { return m_building || m_sceneIndexes.count(scene) > 0; }
-bool KesContextCache::hasLayer(const KesObject *layer) const { return m_building || m_layers.count(layer) > 0; }
+bool KesContextCache::hasScene(const KesObject *scene) const { return m_building || m_layersForScenes.count(scene) > 0; }
+bool KesContextCache::hasLayer(const KesObject *layer) const { return m_building || m_parentsForLayers.count(layer) > 0; }
 bool KesContextCache::hasAxisLayout(const KesAxisLayout *layout) const { return m_building || m_layersForAxisLayouts.count(layout) > 0; }
 
-const std::vector<KesLayerPtr> &KesContextCache::layersForScene(const KesObject *scene) const
+const KesContext &KesContextCache::context() const
+{
+    KES_ASSERT(m_context != nullptr, "Cache stores context only during update.");
+    return *m_context;
+}
+
+const KesLayerArray &KesContextCache::layersForScene(const KesObject *scene) const
 {
     const auto it = m_layersForScenes.find(scene);
     KES_ASSERT(it != m_layersForScenes.end(), "This context doesn’t have layers for scene: %@", scene);
-    return it->second;
+    return *it->second;
 }
 
 KesLayerPtr KesContextCache::parentLayerForLayer(const KesObject *layer) const
 {
-    const auto it = m_layers.find(layer);
-    KES_ASSERT(it != m_layers.end(), "This context doesn’t have layer: %@", layer);
-    if (m_sceneIndexes.count(it->second.parent.get()) > 0) return nullptr;
-    KES_ASSERT_CLASS(it->second.parent, KesLayer, "KesLayer");
-    return std::static_pointer_cast<const KesLayer>(it->second.parent);
+    const auto it = m_parentsForLayers.find(layer);
+    KES_ASSERT(it != m_parentsForLayers.end(), "This context doesn’t have layer: %@", layer);
+    if (const auto *parent = dynamic_cast<const KesLayer *>(it->second)) return std::static_pointer_cast<const KesLayer>(parent->self());
+    if (dynamic_cast<const KesScene *>(it->second)) return nullptr;
+    KES_ASSERT_CLASS(it->second->self(), KesLayer, "KesLayer");
+    return nullptr;
 }
 
-const KesObject *KesContextCache::sceneForLayer(const KesObject *layer) const
+const KesScene *KesContextCache::sceneForLayer(const KesObject *layer) const
 {
-    const auto it = m_layers.find(layer);
-    KES_ASSERT(it != m_layers.end(), "This context doesn't have a scene for layer: %@", layer);
-    return it->second.scene;
+    const auto it = m_scenesForLayers.find(layer);
+    KES_ASSERT(it != m_scenesForLayers.end(), "This context doesn't have a scene for layer: %@", layer);
+    return it->second;
+}
+
+const std::vector<KesAttributePtr> &KesContextCache::attributesForLayer(const KesObject *layer) const
+{
+    const auto it = m_attributesForLayers.find(layer);
+    KES_ASSERT(it != m_attributesForLayers.end(), "Attributes for layer are not cached: %@", layer);
+    return *it->second;
 }
 
 double KesContextCache::parentDimensionForAxisLayout(const KesAxisLayout *layout, const KesContext &context) const
@@ -104,90 +88,169 @@ double KesContextCache::parentDimensionForAxisLayout(const KesAxisLayout *layout
     return 0;
 }
 
-const KesObject *KesContextCache::sceneForProvider(const KesValueProvider *provider) const
+const KesContextCache::SceneSet &KesContextCache::scenesTransitivelyConnectedWithScene(const KesObject *scene) const
 {
-    const auto it = m_scenesForProviders.find(provider);
-    KES_ASSERT(it != m_scenesForProviders.end(), "This context doesn’t have KesScene for this provider: %@", provider);
-    return it->second;
+    KES_ASSERT(m_layersForScenes.count(scene) > 0, "This context doesn’t have scene: %@", scene);
+    if (!m_transitivelyConnectedScenesForScenes) return emptySet();
+    const auto it = m_transitivelyConnectedScenesForScenes->find(dynamic_cast<const KesScene *>(scene));
+    return it == m_transitivelyConnectedScenesForScenes->end() ? emptySet() : it->second;
 }
 
-bool KesContextCache::hasSceneForProvider(const KesValueProvider *provider) const { return m_scenesForProviders.count(provider) > 0; }
+const KesContextCache::SceneSet &KesContextCache::scenesTransitivelyAffectedByScene(const KesObject *scene) const
+{
+    KES_ASSERT(m_layersForScenes.count(scene) > 0, "This context doesn’t have scene: %@", scene);
+    if (!m_scenesTransitivelyAffectedByScenes) return emptySet();
+    const auto it = m_scenesTransitivelyAffectedByScenes->find(dynamic_cast<const KesScene *>(scene));
+    return it == m_scenesTransitivelyAffectedByScenes->end() ? emptySet() : it->second;
+}
 
-std::shared_ptr<const KesValue> KesContextCache::valueForProvider(const KesValueProvider *) const { return nullptr; }
+KesContextCache::SceneSet KesContextCache::scenesTransitivelyAffectingScene(const KesObject *scene) const
+{
+    KES_ASSERT(m_layersForScenes.count(scene) > 0, "This context doesn’t have scene: %@", scene);
+    SceneSet affecting;
+    if (!m_scenesTransitivelyAffectedByScenes) return affecting;
+    const auto *typed = dynamic_cast<const KesScene *>(scene);
+    for (const auto &[other, affected] : *m_scenesTransitivelyAffectedByScenes)
+        if (affected.count(typed)) affecting.insert(other);
+    return affecting;
+}
+
+std::shared_ptr<const KesValue> KesContextCache::valueForProvider(const KesValueProvider *provider) const
+{
+    const auto it = m_valuesForProviders.find(provider);
+    if (it != m_valuesForProviders.end()) return it->second;
+    if (provider && provider->isKesValue()) return std::static_pointer_cast<const KesValue>(provider->self());
+    if (m_building) return nullptr;
+    KES_FAIL("This context doesn’t have KesValue for this provider: %@", static_cast<const KesObject *>(provider));
+    return nullptr;
+}
+
+const KesValueProvider *KesContextCache::providerForAttributeName(const QString &attribute, const QString &layer, const QString &scene) const
+{
+    const LayersByName layers = m_layersForLayerNamesForSceneNames.value(scene);
+    const KesLayer *owner = layers ? layers->value(layer) : nullptr;
+    if (owner) {
+        const auto it = m_attributesForLayers.find(owner);
+        if (it != m_attributesForLayers.end())
+            for (const KesAttributePtr &candidate : *it->second)
+                if (candidate->name() == attribute) {
+                    if (const auto *provider = dynamic_cast<const KesValueProvider *>(candidate->value().get())) return provider;
+                    break;
+                }
+    }
+    KES_FAIL("The attribute %@ for layer %@ for scene %@ is not present in cache", attribute, layer, scene);
+    return nullptr;
+}
+
+const KesValueProvider *KesContextCache::providerForVariableName(const QString &variable, const QString &scene) const
+{
+    const ProvidersByName providers = m_providersForVariablesForScenes.value(scene);
+    const KesValueProvider *provider = providers ? providers->value(variable) : nullptr;
+    KES_ASSERT(provider != nullptr, "This context doesn’t have KesValueProvider for scene ‘%@’ variable ‘%@’", scene, variable);
+    return provider;
+}
+
+std::shared_ptr<const KesValue> KesContextCache::valueForAttributeName(const QString &attribute, const QString &layer, const QString &scene) const
+{
+    std::shared_ptr<const KesValue> value = valueForProvider(providerForAttributeName(attribute, layer, scene));
+    KES_ASSERT(value != nullptr, "This context doesn’t have KesValue for scene ‘%@’ layer ‘%@’ attribute ‘%@’", scene, layer, attribute);
+    return value;
+}
+
+std::shared_ptr<const KesValue> KesContextCache::valueForVariableName(const QString &variable, const QString &scene) const
+{
+    std::shared_ptr<const KesValue> value = valueForProvider(providerForVariableName(variable, scene));
+    KES_ASSERT(value != nullptr, "This context doesn’t have KesValue for scene ‘%@’ variable ‘%@’", scene, variable);
+    return value;
+}
+
+bool KesContextCache::isValueProviderDependentOnValueProvider(const KesValueProvider *provider, const KesValueProvider *dependency) const
+{
+    // Nothing is marked as visited: the recorded dependencies hold no loops.
+    std::vector<const KesValueProvider *> stack{provider};
+    while (!stack.empty()) {
+        const KesValueProvider *current = stack.back();
+        stack.pop_back();
+        if (current == dependency) return true;
+        const auto it = m_dependenciesForValueProviders.find(current);
+        if (it != m_dependenciesForValueProviders.end()) stack.insert(stack.end(), it->second.begin(), it->second.end());
+    }
+    return false;
+}
+
+const KesScene *KesContextCache::sceneForProvider(const KesValueProvider *provider) const
+{
+    const auto it = m_sceneOfProvider.find(provider);
+    if (it != m_sceneOfProvider.end()) return it->second;
+    const KesObject *scene = m_scenesForProviders ? m_scenesForProviders->objectForKey(provider) : nullptr;
+    KES_ASSERT(scene != nullptr, "This context doesn’t have KesScene for this provider: %@", static_cast<const KesObject *>(provider));
+    return static_cast<const KesScene *>(scene);
+}
+
+bool KesContextCache::hasSceneForProvider(const KesValueProvider *provider) const
+{
+    return m_sceneOfProvider.count(provider) > 0 || (m_scenesForProviders && m_scenesForProviders->hasObjectForKey(provider));
+}
 
 KesLayerPtr KesContextCache::layerForRedovovID(const KesRedovovID &layerID) const
 {
-    return m_layersByRedovovID.value(layerID.stringRepresentation());
+    const auto it = m_layersByRedovovID.find(layerID.id());
+    return it == m_layersByRedovovID.end() ? nullptr : std::static_pointer_cast<const KesLayer>(it->second->self());
 }
 
-const KesSettingsScene *KesContextCache::sceneForName(const QString &name) const
+KesScenePtr KesContextCache::sceneForName(const QString &name) const { return m_scenesForNames.value(name); }
+
+KesScenePtr KesContextCache::symbolSceneForName(const QString &name) const
 {
-    const auto it = m_scenesForNames.constFind(name);
-    return it == m_scenesForNames.constEnd() ? nullptr : &m_scenes[*it];
+    KesScenePtr scene = sceneForName(name);
+    return scene && scene->canBeUsedAsSymbol() ? scene : nullptr;
 }
 
-const KesSettingsScene *KesContextCache::symbolSceneForName(const QString &name) const
+KesVisualIDPtr KesContextCache::visualIDForObject(const KesObject *object) const
 {
-    const KesSettingsScene *scene = sceneForName(name);
-    return scene && scene->canBeUsedAsSymbol ? scene : nullptr;
+    const auto it = m_visualIDsForObjects.find(object);
+    return it == m_visualIDsForObjects.end() ? nullptr : it->second;
 }
 
-const KesSettingsScene *KesContextCache::sceneEntry(const KesObject *scene) const
+KesPathIDPtr KesContextCache::pathIDForLayer(const KesObject *layer) const
 {
-    const auto it = m_sceneIndexes.find(scene);
-    return it == m_sceneIndexes.end() ? nullptr : &m_scenes[it->second];
+    const auto it = m_pathIDsForLayers.find(layer);
+    return it == m_pathIDsForLayers.end() ? nullptr : it->second;
 }
 
-void KesContextCache::addSymbolDependencies()
+KesGeometryIDPtr KesContextCache::geometryIDForLayer(const KesObject *layer) const
 {
-    for (std::size_t holder = 0; holder < m_scenes.size(); ++holder) {
-        for (const KesLayerPtr &layer : m_layersForScenes[m_scenes[holder].scene.get()]) {
-            if (!layer->symbol()) continue;
-            const std::optional<QString> name = layer->symbol()->sceneName();
-            const KesSettingsScene *shown = name ? symbolSceneForName(*name) : nullptr;
-            if (!shown) continue;
-            std::vector<std::size_t> &affected = m_scenesDirectlyAffected[shown->scene.get()];
-            if (std::find(affected.begin(), affected.end(), holder) == affected.end()) affected.push_back(holder);
+    const auto it = m_geometryIDsForLayers.find(layer);
+    return it == m_geometryIDsForLayers.end() ? nullptr : it->second;
+}
+
+void KesContextCache::validateInContext(const KesContext *context) const
+{
+    KES_ASSERT(context != nullptr, "This cache is invalid.");
+    if (!context->model()) return;
+    const auto checkProvider = [&](const KesValueProvider &provider) {
+        for (const KesValueProviderPtr &nested : provider.allTransitiveValueProvidersAndSelf()) {
+            sceneForProvider(nested.get());
+            valueForProvider(nested.get());
         }
-    }
-    // The closure, walked from each scene over the direct edges (a scene
-    // that shows itself through a loop of symbols is among its own).
-    for (const KesSettingsScene &scene : m_scenes) {
-        std::vector<bool> reached(m_scenes.size(), false);
-        std::vector<const KesObject *> stack{scene.scene.get()};
-        while (!stack.empty()) {
-            const KesObject *current = stack.back();
-            stack.pop_back();
-            const auto it = m_scenesDirectlyAffected.find(current);
-            if (it == m_scenesDirectlyAffected.end()) continue;
-            for (std::size_t index : it->second) {
-                if (reached[index]) continue;
-                reached[index] = true;
-                stack.push_back(m_scenes[index].scene.get());
+    };
+    for (const KesScenePtr &scene : context->model()->scenes()) {
+        KES_ASSERT(visualIDForObject(scene.get()) != nullptr, "");
+        for (const KesLayerPtr &layer : layersForScene(scene.get())) {
+            KES_ASSERT(visualIDForObject(layer.get()) != nullptr, "");
+            sceneForLayer(layer.get());
+            parentLayerForLayer(layer.get());
+            for (const KesAttributePtr &attribute : attributesForLayer(layer.get())) {
+                const auto *provider = dynamic_cast<const KesValueProvider *>(attribute->value().get());
+                if (!provider) continue;
+                providerForAttributeName(attribute->name(), layer->name(), scene->name());
+                checkProvider(*provider);
             }
         }
-        std::vector<std::size_t> &closure = m_scenesTransitivelyAffected[scene.scene.get()];
-        for (std::size_t i = 0; i < reached.size(); ++i)
-            if (reached[i]) closure.push_back(i);
+        if (scene->library())
+            for (const KesVariablePtr &variable : scene->library()->variables()) {
+                const KesValueProvider *provider = providerForVariableName(variable->name(), scene->name());
+                if (provider) checkProvider(*provider);
+            }
     }
-}
-
-std::vector<KesObjectPtr> KesContextCache::scenesTransitivelyAffectedByScene(const KesObject *scene) const
-{
-    KES_ASSERT(m_sceneIndexes.count(scene) > 0, "This context doesn’t have scene: %@", scene);
-    std::vector<KesObjectPtr> scenes;
-    const auto it = m_scenesTransitivelyAffected.find(scene);
-    if (it != m_scenesTransitivelyAffected.end())
-        for (std::size_t index : it->second) scenes.push_back(m_scenes[index].scene);
-    return scenes;
-}
-
-std::vector<KesObjectPtr> KesContextCache::scenesTransitivelyConnectedWithScene(const KesObject *scene) const
-{
-    const auto it = m_sceneIndexes.find(scene);
-    KES_ASSERT(it != m_sceneIndexes.end(), "This context doesn’t have scene: %@", scene);
-    std::vector<KesObjectPtr> scenes;
-    for (const KesSettingsScene &other : m_scenes)
-        if (other.transitionGroup == m_scenes[it->second].transitionGroup) scenes.push_back(other.scene);
-    return scenes;
 }

@@ -1,93 +1,175 @@
 #pragma once
-// What a context derives from its model: which layers each scene has, each
-// layer's parent and scene, the layer bearing each logical identity, the
-// layer owning each axis layout, the scene each value provider belongs to and
-// the scenes by name. Filled once while its context is made and read-only
-// afterwards, so contexts that share it may read it from any thread. The
-// values of providers are not kept yet: providers evaluate themselves.
+// Everything a context derives from its model, settings and override: the
+// layers of each scene, each layer's parent, scene and attribute descriptors,
+// the layer owning each axis layout, the value of every value provider and
+// what it waits for, the layers by logical identity and by name, the scenes
+// by name, by transition group and by symbol use, and the render identities
+// (visual, path and geometry IDs) of scenes and layers.
+//
+// A cache is filled once, while its context is made, incrementally from the
+// previous context's cache (KesContextCache+Build.cpp): a scene that did not
+// change is carried over by reference, every other one is indexed afresh and
+// its providers are evaluated in dependency order. Afterwards it is only
+// read, so contexts may share it and read it from any thread. Model objects
+// and providers are keys by identity; the cache keeps the scenes and layer
+// lists alive, so the objects its keys point to live as long as it does.
 
-#include "model/KesModelSettings+Model.h"
+#include "editor/KesNaiveDictionary.h"
+#include "foundation/KesGeometry2D.h"
+#include "foundation/KesUniversalID.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QString>
 
 #include <functional>
+#include <memory>
+#include <memory_resource>
+#include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+class KesAttribute;
 class KesAxisLayout;
 class KesContext;
-class KesValueProvider;
+class KesLayer;
+class KesScene;
 class KesValue;
+class KesValueProvider;
 class KesContextCache;
+using KesAttributePtr = std::shared_ptr<const KesAttribute>;
 using KesContextCachePtr = std::shared_ptr<const KesContextCache>;
 using KesLayerPtr = std::shared_ptr<const KesLayer>;
+using KesLayerArray = std::vector<KesLayerPtr>;
+using KesScenePtr = std::shared_ptr<const KesScene>;
 
 class KesContextCache final : public KesObject {
 public:
+    using Attributes = std::shared_ptr<const std::vector<KesAttributePtr>>;
+    using Layers = std::shared_ptr<const KesLayerArray>;
+    using SceneSet = std::unordered_set<const KesScene *>;
+    using SceneSets = std::unordered_map<const KesScene *, SceneSet>;
+    using LayersByName = std::shared_ptr<const QHash<QString, const KesLayer *>>;
+    using ProvidersByName = std::shared_ptr<const QHash<QString, const KesValueProvider *>>;
+
     // The empty context's cache: built, knowing nothing.
     static KesContextCachePtr emptyCache();
-    KesContextCache() = default;
+    KesContextCache();
 
+    // ---- the build (KesContextCache+Build.cpp)
     // Builds the cache of the new context from this one (which is only read)
     // and hands it to the setter before filling it, so that what is
     // evaluated during the build already reaches it through the new context.
     using Setter = std::function<void(const KesContextCachePtr &)>;
     void updateFromContext(const KesContext &oldContext, const KesContext &newContext, const Setter &setter) const;
+    // Whether the two attribute lists differ in a value of an attribute the
+    // filter passes (values of providers as each cache recorded them).
+    static bool areValuesDifferent(const std::vector<KesAttributePtr> &oldAttributes, const KesContextCache &oldCache,
+                                   const std::vector<KesAttributePtr> &newAttributes, const KesContextCache &newCache,
+                                   const std::function<bool(const KesAttribute &)> &passing);
 
+    // ---- lookups
     // YES for anything while building.
     bool hasScene(const KesObject *scene) const;
     bool hasLayer(const KesObject *layer) const;
     bool hasAxisLayout(const KesAxisLayout *layout) const;
     bool isBuildingCaches() const { return m_building; }
+    // The context being built for; only during the build.
+    const KesContext &context() const;
 
     // Each asserts that the cache has the object.
-    const std::vector<KesLayerPtr> &layersForScene(const KesObject *scene) const;
+    const KesLayerArray &layersForScene(const KesObject *scene) const;
     // Nil for a scene's root layer.
     KesLayerPtr parentLayerForLayer(const KesObject *layer) const;
-    const KesObject *sceneForLayer(const KesObject *layer) const;
+    const KesScene *sceneForLayer(const KesObject *layer) const;
+    const std::vector<KesAttributePtr> &attributesForLayer(const KesObject *layer) const;
     // The parent layer's size for sublayers along the layout's axis; 0 under
     // a scene.
     double parentDimensionForAxisLayout(const KesAxisLayout *layout, const KesContext &context) const;
-    const KesObject *sceneForProvider(const KesValueProvider *provider) const;
-    bool hasSceneForProvider(const KesValueProvider *provider) const;
-    // Nil: the provider evaluates itself.
+    // The scene's transition group (itself included); empty when none is recorded.
+    const SceneSet &scenesTransitivelyConnectedWithScene(const KesObject *scene) const;
+    // Every scene whose look depends on the scene through a chain of symbol layers.
+    const SceneSet &scenesTransitivelyAffectedByScene(const KesObject *scene) const;
+    // Every scene on whose look the scene depends.
+    SceneSet scenesTransitivelyAffectingScene(const KesObject *scene) const;
+
+    // The recorded value; a plain value without one is its own value; nil
+    // for one not evaluated yet while building; otherwise an assertion.
     std::shared_ptr<const KesValue> valueForProvider(const KesValueProvider *provider) const;
+    // The value (a provider or a plain value) of the layer's first attribute of the name.
+    const KesValueProvider *providerForAttributeName(const QString &attribute, const QString &layer, const QString &scene) const;
+    const KesValueProvider *providerForVariableName(const QString &variable, const QString &scene) const;
+    std::shared_ptr<const KesValue> valueForAttributeName(const QString &attribute, const QString &layer, const QString &scene) const;
+    std::shared_ptr<const KesValue> valueForVariableName(const QString &variable, const QString &scene) const;
+    // YES when the second provider is reachable from the first (itself included).
+    bool isValueProviderDependentOnValueProvider(const KesValueProvider *provider, const KesValueProvider *dependency) const;
+    const KesScene *sceneForProvider(const KesValueProvider *provider) const;
+    bool hasSceneForProvider(const KesValueProvider *provider) const;
+    const KesNaiveDictionary *scenesForProviders() const { return m_scenesForProviders.get(); }
     KesLayerPtr layerForRedovovID(const KesRedovovID &layerID) const;
     // The scene of that name, nil when none.
-    const KesSettingsScene *sceneForName(const QString &name) const;
+    KesScenePtr sceneForName(const QString &name) const;
     // That scene when it can be used as a symbol, else nil.
-    const KesSettingsScene *symbolSceneForName(const QString &name) const;
-    // The entry of a scene of the model, nil when the cache lacks it.
-    const KesSettingsScene *sceneEntry(const KesObject *scene) const;
-    // The model's scenes in model order.
-    const std::vector<KesSettingsScene> &scenes() const { return m_scenes; }
-    // Every scene whose look depends on the scene through a chain of symbol
-    // layers, in model order; asserts that the cache has the scene.
-    std::vector<KesObjectPtr> scenesTransitivelyAffectedByScene(const KesObject *scene) const;
-    // The scenes of the scene's transition group, itself included.
-    std::vector<KesObjectPtr> scenesTransitivelyConnectedWithScene(const KesObject *scene) const;
+    KesScenePtr symbolSceneForName(const QString &name) const;
+    KesVisualIDPtr visualIDForObject(const KesObject *object) const;
+    bool hasVisualIDForObject(const KesObject *object) const { return visualIDForObject(object) != nullptr; }
+    KesPathIDPtr pathIDForLayer(const KesObject *layer) const;
+    KesGeometryIDPtr geometryIDForLayer(const KesObject *layer) const;
+    // Scenes holding a symbol layer whose scene stopped being usable as a symbol.
+    const SceneSet &scenesDirectlyAffectedByUnavailableScenes() const { return m_unavailable; }
+    // The scenes whose visual IDs the last build computed afresh; nil when
+    // the build changed symbol provider.
+    const std::optional<SceneSet> &refreshedScenes() const { return m_refreshedScenes; }
+
+    // Runs the asserting lookups over everything of the context's model.
+    void validateInContext(const KesContext *context) const;
 
     QString className() const override { return QStringLiteral("KesContextCache"); }
 
 private:
-    void addScene(const KesSettingsScene &scene);
-    void addSymbolDependencies();
-    void addLayer(const KesLayerPtr &layer, const KesObjectPtr &parent, const KesObject *scene, std::vector<KesLayerPtr> &sceneLayers);
+    friend class KesContextCacheBuild;
 
-    struct LayerEntry {
-        KesObjectPtr parent;
-        const KesObject *scene = nullptr;
+    struct IDHash {
+        std::size_t operator()(const KesID &id) const { return static_cast<std::size_t>(KesIDHash(id)); }
     };
-    std::vector<KesSettingsScene> m_scenes;
-    std::unordered_map<const KesObject *, std::size_t> m_sceneIndexes;
-    QHash<QString, std::size_t> m_scenesForNames;
-    std::unordered_map<const KesObject *, std::vector<KesLayerPtr>> m_layersForScenes;
-    std::unordered_map<const KesObject *, LayerEntry> m_layers;
-    std::unordered_map<const KesAxisLayout *, const KesLayer *> m_layersForAxisLayouts;
-    std::unordered_map<const KesValueProvider *, const KesObject *> m_scenesForProviders;
-    QHash<QString, KesLayerPtr> m_layersByRedovovID;
-    // Scene → scenes holding a symbol layer that shows it, and the closure.
-    std::unordered_map<const KesObject *, std::vector<std::size_t>> m_scenesDirectlyAffected;
-    std::unordered_map<const KesObject *, std::vector<std::size_t>> m_scenesTransitivelyAffected;
+    struct IDEqual {
+        bool operator()(const KesID &a, const KesID &b) const { return KesIDIsEqual(a, b); }
+    };
+
+    // The indexes hold one node per layer or provider: they take them from
+    // one arena that the cache frees whole, instead of one allocation each.
+    template <class K, class V, class H = std::hash<K>, class E = std::equal_to<K>>
+    using Map = std::pmr::unordered_map<K, V, H, E>;
+    std::unique_ptr<std::pmr::monotonic_buffer_resource> m_arena = std::make_unique<std::pmr::monotonic_buffer_resource>(1 << 16);
+    Map<const KesObject *, Layers> m_layersForScenes;
+    // Parent: the scene for a root layer, else the parent layer.
+    Map<const KesObject *, const KesObject *> m_parentsForLayers;
+    Map<const KesObject *, const KesScene *> m_scenesForLayers;
+    Map<const KesObject *, Attributes> m_attributesForLayers;
+    Map<const KesObject *, KesPathIDPtr> m_pathIDsForLayers;
+    Map<const KesObject *, KesGeometryIDPtr> m_geometryIDsForLayers;
+    Map<const KesAxisLayout *, const KesLayer *> m_layersForAxisLayouts;
+    // The provider-to-scene pairs in the order they were added; beside them
+    // the first scene of each provider that is not a plain value (plain
+    // values are asked their scene only by the self-check, which scans the
+    // pairs) and each scene's providers in order, shared with the caches
+    // that recycle the scene, so that neither a lookup nor a recycled scene
+    // scans or hashes every pair.
+    std::unique_ptr<KesNaiveDictionary> m_scenesForProviders;
+    Map<const KesValueProvider *, const KesScene *> m_sceneOfProvider;
+    Map<const KesScene *, std::shared_ptr<std::vector<const KesValueProvider *>>> m_providersOfScene;
+    Map<const KesValueProvider *, std::shared_ptr<const KesValue>> m_valuesForProviders;
+    Map<const KesValueProvider *, std::vector<const KesValueProvider *>> m_dependenciesForValueProviders;
+    Map<KesID, const KesLayer *, IDHash, IDEqual> m_layersByRedovovID;
+    QHash<QString, LayersByName> m_layersForLayerNamesForSceneNames;
+    QHash<QString, ProvidersByName> m_providersForVariablesForScenes;
+    Map<const KesObject *, KesVisualIDPtr> m_visualIDsForObjects;
     bool m_building = false;
+    const KesContext *m_context = nullptr;
+    QHash<QString, KesScenePtr> m_scenesForNames;
+    std::shared_ptr<const SceneSets> m_transitivelyConnectedScenesForScenes;
+    std::shared_ptr<const SceneSets> m_scenesDirectlyAffectedByScenes;
+    std::shared_ptr<const SceneSets> m_scenesTransitivelyAffectedByScenes;
+    SceneSet m_unavailable;
+    std::optional<SceneSet> m_refreshedScenes;
 };

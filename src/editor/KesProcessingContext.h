@@ -38,7 +38,7 @@ public:
     virtual const KesInterfaceArrayPtr &interfaces() const = 0;
     // The context of the three: the receiver, a clone sharing its cache or a
     // new context, as the context decides.
-    virtual KesProcessingContextPtr replacingModel(const KesModelPtr &model, const KesModelSettingsPtr &settings,
+    virtual KesProcessingContextPtr contextReplacingModel(const KesModelPtr &model, const KesModelSettingsPtr &settings,
                                                    const KesInterfaceArrayPtr &interfaces) const = 0;
     // The context itself as commands and event streams take it.
     virtual const KesContext *eventContext() const = 0;

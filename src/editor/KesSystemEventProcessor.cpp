@@ -86,7 +86,7 @@ void KesSystemEventProcessor::updateContext()
     const KesInterfaceArrayPtr interfaces =
         unchanged ? m_interfaces : std::make_shared<const std::vector<KesInterfacePtr>>(std::move(rebased));
 
-    m_context = m_context->replacingModel(m_model, m_settings, interfaces);
+    m_context = m_context->contextReplacingModel(m_model, m_settings, interfaces);
     // Read back, so that the next comparison succeeds while nothing changes.
     m_settings = m_context->settings();
     m_interfaces = m_context->interfaces();

@@ -24,7 +24,7 @@ bool KesGeometryHasDefaultAxisLayouts(const KesGeometry *geometry);
 // A layer context that also knows what its model edits: the layer at the
 // end of the model's deepest edited path. The model's evaluation context
 // implements it.
-class KesEditedLayerContext : public KesLayerEvaluationContext {
+class KesEditedLayerContext : public virtual KesLayerEvaluationContext {
 public:
     // nullptr when the model edits no layer.
     virtual const KesLayer *deepestEditedLayer() const = 0;

@@ -3,8 +3,10 @@
 // scene outside the scenes, a selected event outside the events, transitions
 // between one pair of scenes that should be one object, two scenes of one
 // name or identifier, a transition naming a missing scene, a scene with an
-// unnamed layer or two layers of one name or identifier) is refused with a
-// message instead of stopping the program then or at its first edit. Other
+// unnamed layer or two layers of one name or identifier, anything an
+// evaluation context cannot be built over: see KesModel+References.cpp) is
+// refused with a message instead of stopping the program then or at its
+// first edit. Other
 // validation reports are logged and the model is kept.
 
 #include "model/KesModel.h"
@@ -101,6 +103,8 @@ QString brokenInvariant(const KesModel::Parts &parts)
             layerIDs.insert(layerID);
         }
     }
+
+    if (const QString problem = KesModel::evaluationProblemOfScenes(parts.scenes); !problem.isEmpty()) return problem;
 
     QHash<QString, QHash<QString, std::vector<const KesModelEffectSource *>>> transitions;
     for (const KesModelEventSourcePtr &event : parts.events) {

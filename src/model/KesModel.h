@@ -27,6 +27,7 @@
 #include "foundation/KesValidator.h"
 #include "language/KesLanguageModel.h"
 #include "model/KesModelEventSource.h"
+#include "model/KesModelSettings+Model.h"
 #include "model/KesScene.h"
 #include "platform/core/NSCollections.h"
 #include "platform/geometry/CGGeometry.h"
@@ -50,7 +51,8 @@ class KesModel final : public KesLanguageModel,
                        public KesValidable,
                        public KesRedovovIdentity,
                        public KesCosmosIdentity,
-                       public KesParameterSceneLookup {
+                       public KesParameterSceneLookup,
+                       public KesSettingsModel {
 public:
     // A set of scenes that transitions link, directly or through other
     // scenes; members in the order they were found.
@@ -220,6 +222,24 @@ public:
     KesPoint2D bestPositionForSize(KesSize2D size, cg::Rect nearRect) const;
     KesPoint2D bestPositionForSize(KesSize2D size, cg::Rect nearRect, KesAxis axis) const;
     bool acceptsContentObjectOfType(long type) const;
+
+    // ---- what an evaluation context needs (KesModel+References.cpp)
+    // The first thing an evaluation context could not be built over, as a
+    // message; empty when none: a layer object or axis layout in two places,
+    // two layers of one identity, a reference to a layer, attribute or
+    // variable its scene does not have, or a loop of references. Models read
+    // or received from elsewhere are refused with it.
+    static QString evaluationProblemOfScenes(const KesSceneArray &scenes);
+    QString evaluationProblem() const { return evaluationProblemOfScenes(m_parts.scenes); }
+
+    // ---- what the editor's settings read (KesModel+Settings.cpp)
+    std::vector<QString> sceneNames() const override;
+    std::vector<KesRedovovIDPtr> sceneIDs() const override;
+    bool hasSceneWithID(const KesRedovovID &sceneID) const override;
+    std::vector<KesRedovovIDPtr> selectedSceneIDs() const override;
+    KesLayerArray deepestEditedLayers() const override;
+    std::vector<KesRedovovIDPtr> allLayerIDs() const override;
+    bool hasSelectedTransition() const override { return selectedTransitionEffect() != nullptr; }
 
     // ---- one size per transition group (KesModel+SceneSizing.cpp)
     static SceneReplacements replacementScenesToEnsureConsistentDimensionsInTransitionGroups(const SceneGroups &groups,

@@ -9,16 +9,13 @@
 #include "foundation/KesRedovovID.h"
 #include "platform/core/KesObject.h"
 
-#include <limits>
 #include <vector>
 
 class KesLayer;
-class KesLayerEvaluationContext;
 class KesModel;
 class KesSettingsModel;
 class KesSettingsNavigator;
 class KesSettingsLayerNavigator;
-using KesSettingsModelPtr = std::shared_ptr<const KesSettingsModel>;
 using KesSettingsNavigatorPtr = std::shared_ptr<const KesSettingsNavigator>;
 using KesSettingsLayerNavigatorPtr = std::shared_ptr<const KesSettingsLayerNavigator>;
 
@@ -41,43 +38,25 @@ public:
     virtual const KesObject *parentScene() const = 0;
 };
 
-// One scene of a model: the scene object, its name, logical identity, root
-// layer, whether symbols may show it, its own size, and its transition group
-// (scenes of one group share the number).
-struct KesSettingsScene {
-    KesObjectPtr scene;
-    QString name;
-    KesRedovovIDPtr sceneID;
-    std::shared_ptr<const KesLayer> rootLayer;
-    bool canBeUsedAsSymbol = false;
-    KesSize2D sizeWithoutContext{std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::quiet_NaN()};
-    std::size_t transitionGroup = 0;
-};
-
-class KesSettingsModel : public KesObject {
+// What the settings read of a model: its scenes by name and identity, the
+// selected scenes, the chain of edited layers and every layer's identity.
+// The document model implements it (and the tests' stand-ins).
+class KesSettingsModel {
 public:
-    // The model itself, for those who take the model class.
-    virtual const KesModel *asModel() const = 0;
-    // The scenes in scene order.
-    virtual std::vector<KesSettingsScene> settingsScenes() const = 0;
+    virtual ~KesSettingsModel() = default;
+    // In scene order.
+    virtual std::vector<QString> sceneNames() const = 0;
+    virtual std::vector<KesRedovovIDPtr> sceneIDs() const = 0;
+    virtual bool hasSceneWithID(const KesRedovovID &sceneID) const = 0;
     // The logical identities of the selected scenes, in selection order.
     virtual std::vector<KesRedovovIDPtr> selectedSceneIDs() const = 0;
     // From the edited scene's root layer down the chain of edited sublayers
-    // to the deepest one; nil without an edited scene.
-    virtual KesSettingsLayerNavigatorPtr navigatorToDeepestEditedLayer() const = 0;
+    // to the deepest one; empty without an edited scene.
+    virtual std::vector<std::shared_ptr<const KesLayer>> deepestEditedLayers() const = 0;
     // The logical identities of every layer of every scene.
     virtual std::vector<KesRedovovIDPtr> allLayerIDs() const = 0;
     // Whether a transition is selected (its navigator answers something).
     virtual bool hasSelectedTransition() const = 0;
-    // The span of the scene's animations (a scene of this model).
-    virtual KesTimeInterval animationTimeIntervalOfScene(const KesObject &scene) const = 0;
-    // When the last animation of the scene and of the symbols it shows ends,
-    // evaluated in the context (one valid for the scene).
-    virtual double transitiveAnimationEndTimeOfScene(const KesObject &scene, const KesLayerEvaluationContext &context) const = 0;
-
-    std::vector<QString> sceneNames() const;
-    std::vector<KesRedovovIDPtr> sceneIDs() const;
-    bool hasSceneWithID(const KesRedovovID &sceneID) const;
 };
 
 // The state of a drag that connects a new event.

@@ -34,7 +34,7 @@ std::shared_ptr<const C> copied(const std::shared_ptr<const C> &collection)
 
 bool isRootedInModel(const KesSettingsNavigator &navigator)
 {
-    return kes_isKind<KesSettingsModel>(navigator.rootObject().get());
+    return dynamic_cast<const KesSettingsModel *>(navigator.rootObject().get()) != nullptr;
 }
 
 bool isTextNavigator(const KesSettingsLayerNavigatorPtr &navigator)
@@ -50,25 +50,6 @@ const KesRedovovID *editedTextLayerID(const KesModelSettings &settings)
 }
 
 } // namespace
-
-std::vector<QString> KesSettingsModel::sceneNames() const
-{
-    std::vector<QString> names;
-    for (const KesSettingsScene &scene : settingsScenes()) names.push_back(scene.name);
-    return names;
-}
-std::vector<KesRedovovIDPtr> KesSettingsModel::sceneIDs() const
-{
-    std::vector<KesRedovovIDPtr> ids;
-    for (const KesSettingsScene &scene : settingsScenes()) ids.push_back(scene.sceneID);
-    return ids;
-}
-bool KesSettingsModel::hasSceneWithID(const KesRedovovID &sceneID) const
-{
-    for (const KesSettingsScene &scene : settingsScenes())
-        if (scene.sceneID && scene.sceneID->isEqual(&sceneID)) return true;
-    return false;
-}
 
 KesModelSettings::KesModelSettings(Parts parts) : m_parts(std::move(parts))
 {
@@ -364,7 +345,8 @@ KesModelSettingsPtr KesModelSettings::updatingForModel(const KesSettingsModel &m
 
     // 6. Edited text: only while its parent is still the deepest edited layer
     // and the text layer is that parent's whole selection.
-    const KesSettingsLayerNavigatorPtr deepestEdited = model.navigatorToDeepestEditedLayer();
+    const KesLayerArray editedLayers = model.deepestEditedLayers();
+    const KesLayerPtr deepestEdited = editedLayers.empty() ? nullptr : editedLayers.back();
     if (p.editedText) {
         const auto newEditedText = std::dynamic_pointer_cast<const KesSettingsLayerNavigator>(p.editedText->equivalentNavigatorWithNewRootObject(model));
         KES_ASSERT_TEXT(isTextNavigator(newEditedText), "newEditedText == nil || newEditedText.layer.kind == KesLayerKind_Text");
@@ -372,7 +354,7 @@ KesModelSettingsPtr KesModelSettings::updatingForModel(const KesSettingsModel &m
         if (newEditedText && deepestEdited) {
             const KesSettingsLayerNavigatorPtr parent = newEditedText->parentLayerNavigator();
             const KesLayerPtr parentLayer = parent ? parent->layer() : nullptr;
-            if (parentLayer && parentLayer == deepestEdited->layer()) {
+            if (parentLayer && parentLayer == deepestEdited) {
                 const KesLayerArray &selection = parentLayer->selectedSublayers();
                 survives = selection.size() == 1 && selection.front() == newEditedText->layer();
                 if (survives)
@@ -397,8 +379,8 @@ KesModelSettingsPtr KesModelSettings::updatingForModel(const KesSettingsModel &m
         const ns::MutableSetPtr remaining = ns::MutableSet::set();
         for (const KesRedovovIDPtr &layerID : allLayers)
             if (layerID) remaining->addObject(layerID);
-        for (KesSettingsLayerNavigatorPtr navigator = deepestEdited; navigator; navigator = navigator->parentLayerNavigator())
-            if (navigator->layer() && navigator->layer()->redovovID()) remaining->removeObject(navigator->layer()->redovovID().get());
+        for (const KesLayerPtr &edited : editedLayers)
+            if (edited && edited->redovovID()) remaining->removeObject(edited->redovovID().get());
         const ns::MutableSetPtr collapsed = ns::MutableSet::set(p.collapsedLayersRedovovIDs->behavior());
         p.collapsedLayersRedovovIDs->forEach([&](const KesObjectPtr &layerID) {
             if (remaining->containsObject(layerID.get())) collapsed->addObject(layerID);

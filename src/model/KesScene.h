@@ -48,7 +48,7 @@ inline const QString KesSceneRootLayerName = QStringLiteral("Scene Background");
 // What a scene asks of the context it is evaluated in: whether the context
 // was made for the scene's model. The evaluation context of a model
 // implements it.
-class KesSceneEvaluationContext : public KesLayerEvaluationContext {
+class KesSceneEvaluationContext : public virtual KesLayerEvaluationContext {
 public:
     virtual bool isValidForScene(const KesScene &scene) const = 0;
     // The end time of the animation of the scene a symbol layer shows.

@@ -57,7 +57,7 @@ TEST(KesCommandRegistry, HoldsItsEntriesInOrderWithOneClassTwice)
 TEST(KesCommandRegistry, EntriesNotBuiltYetAcceptNoStream)
 {
     // No class of a registry name has joined this program, so every entry is a stand-in.
-    const auto bridge = KesTestContextBridge::make(KesTestProcessingContext::make(KesTestModel(1)));
+    const auto bridge = KesTestContextBridge::make(KesTestContext(KesTestModel()));
     const KesSystemEventStreamPtr streams[] = {
         KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(150)),
         KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithType(KesSystemEventType_PointerDown, nullptr, nullptr)),

@@ -6,8 +6,8 @@
 
 TEST(KesContextBridge, AnObserverFollowsItsCurrentBridgeAndTakesItsContextAtOnce)
 {
-    const auto first = KesTestContextBridge::make(KesTestProcessingContext::make(KesTestModel(1)));
-    const auto second = KesTestContextBridge::make(KesTestProcessingContext::make(KesTestModel(2)));
+    const auto first = KesTestContextBridge::make(KesTestContext(KesTestModel()));
+    const auto second = KesTestContextBridge::make(KesTestContext(KesTestModel()));
     int observer = 0;
     std::vector<KesNotificationObject> calls; // the notification's object, nullptr for the call at once
     const KesContextBridgeSelector selector = [&](const KesNotification *n) { calls.push_back(n ? n->object : nullptr); };
@@ -30,7 +30,7 @@ TEST(KesContextBridge, AnObserverFollowsItsCurrentBridgeAndTakesItsContextAtOnce
 
 TEST(KesContextBridge, ObservationAndPostingRefuseMissingParts)
 {
-    const auto bridge = KesTestContextBridge::make(KesTestProcessingContext::make(KesTestModel(1)));
+    const auto bridge = KesTestContextBridge::make(KesTestContext(KesTestModel()));
     int observer = 0;
     const KesContextBridgeSelector selector = [](const KesNotification *) {};
     EXPECT_KES_ASSERTION(KesContextBridgeChangeObservation(nullptr, nullptr, bridge.get(), selector), "observer != nil");

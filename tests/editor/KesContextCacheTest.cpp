@@ -1,17 +1,17 @@
-#include "KesTestSettingsModel.h"
+#include "KesContextTestModels.h"
 #include "KesTestSupport.h"
-#include "editor/KesContext.h"
+
+#include "animation/KesValueProviderReference.h"
+#include "animation/KesValueProvider_SceneTime.h"
 #include "geometry/KesAxisLayout.h"
 #include "geometry/KesGeometry.h"
+#include "styles/KesFill.h"
+#include "styles/KesPaintVideo.h"
+#include "values/KesNumber.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-KesLayerPtr layer(KesLayerKind kind, const char *name, KesLayerArray sublayers = {})
-{
-    return KesLayer::layerForKind(kind, QString::fromUtf8(name), sublayers, nullptr);
-}
 
 KesLayerPtr withID(const KesLayerPtr &layer, const KesRedovovIDPtr &id)
 {
@@ -20,45 +20,282 @@ KesLayerPtr withID(const KesLayerPtr &layer, const KesRedovovIDPtr &id)
     return KesLayer::layerWithParts(parts);
 }
 
+KesValueProviderPtr number(double value) { return KesNumber::numberWithValue(value); }
+KesValueProviderPtr opacityOf(const char *layer) { return KesValueProvider_LayerAttributeReference::layerAttributeWithLayerName(QString::fromUtf8(layer), QStringLiteral("opacity")); }
+
+// Replaces the opacity of one layer of one scene.
+class OpacityOverride final : public KesContextOverride {
+public:
+    OpacityOverride(QString scene, QString layer, double value) : m_scene(std::move(scene)), m_layer(std::move(layer)), m_value(KesNumber::numberWithValue(value)) {}
+    KesValuePtr valueForAttribute(const QString &attribute, const QString &layer, const QString &scene) const override
+    {
+        return attribute == "opacity" && layer == m_layer && scene == m_scene ? m_value : nullptr;
+    }
+    KesValuePtr valueForValueProvider(const KesValueProvider *) const override { return nullptr; }
+    QSet<QString> affectedSceneNames() const override { return {m_scene}; }
+
+private:
+    QString m_scene, m_layer;
+    KesValuePtr m_value;
+};
+
+class NoSceneProvider final : public KesContextSymbolProvider {
+public:
+    bool getSymbolScene(KesScenePtr *, KesContextPtr *, const QString &, const KesRedovovIDPtr &) const override { return false; }
+    bool shouldRespectBaseContextTime() const override { return false; }
+    bool isEqualToSymbolProvider(const KesContextSymbolProvider *other) const override { return other == this; }
+};
+
+KesContextPtr contextOf(const KesModelPtr &model) { return KesContext::emptyContext()->replacingModel(model); }
+
+// The render identities of an object in a context.
+struct IDs {
+    KesVisualIDPtr visual;
+    KesPathIDPtr path;
+    KesGeometryIDPtr geometry;
+};
+IDs idsOf(const KesContext &context, const KesObject *object)
+{
+    return {context.cache()->visualIDForObject(object), context.cache()->pathIDForLayer(object), context.cache()->geometryIDForLayer(object)};
+}
+
 } // namespace
+
+TEST(KesNaiveDictionary, GrowsByDoublingAndKeepsEveryPairInOrder)
+{
+    const KesValueProviderPtr key = number(1), a = number(2), b = number(3), other = number(4);
+    KesNaiveDictionary dictionary(1);
+    std::vector<std::uint64_t> capacities;
+    for (int i = 0; i < 5; ++i) {
+        dictionary.addObject(i % 2 ? b.get() : a.get(), i == 0 || i == 3 ? key.get() : other.get());
+        capacities.push_back(dictionary.capacity());
+    }
+    EXPECT_EQ(capacities, (std::vector<std::uint64_t>{1, 2, 4, 4, 8}));
+    EXPECT_EQ(dictionary.count(), 5u);
+    EXPECT_EQ(dictionary.objectForKey(key.get()), a.get()) << "the first pair of a key answers";
+    EXPECT_FALSE(dictionary.hasObjectForKey(b.get()));
+    const std::vector<const KesObject *> keys = dictionary.allKeysMutable();
+    EXPECT_EQ(std::count(keys.begin(), keys.end(), key.get()), 2);
+    std::vector<const KesObject *> keysOfB;
+    dictionary.enumerateKeysForValue(b.get(), [&](const KesObject *k) { keysOfB.push_back(k); });
+    EXPECT_EQ(keysOfB, (std::vector<const KesObject *>{other.get(), key.get()}));
+    EXPECT_EQ(KesNaiveDictionary(1).objectForKey(key.get()), nullptr);
+    EXPECT_KES_ASSERTION(KesNaiveDictionary(0), "Initial capacity of KesNaiveDictionary must be at least 1");
+}
+
+TEST(KesContextCache, TheEmptyCacheKnowsNothing)
+{
+    const KesContextCachePtr empty = KesContextCache::emptyCache();
+    const KesLayerPtr oval = kesLayer(KesLayerKind_Oval, "Oval");
+    EXPECT_FALSE(empty->hasScene(oval.get()));
+    EXPECT_FALSE(empty->hasLayer(oval.get()));
+    EXPECT_FALSE(empty->hasAxisLayout(oval->geometry()->axisLayoutForAxis(KesAxis_X).get()));
+    EXPECT_FALSE(empty->hasSceneForProvider(oval->opacity().get()));
+    EXPECT_EQ(empty->sceneForName("A"), nullptr);
+    EXPECT_EQ(empty->visualIDForObject(oval.get()), nullptr);
+    EXPECT_EQ(empty->pathIDForLayer(oval.get()), nullptr);
+    EXPECT_KES_ASSERTION(empty->layersForScene(oval.get()), "This context doesn’t have layers for scene:");
+    EXPECT_KES_ASSERTION(empty->context(), "Cache stores context only during update.");
+}
 
 TEST(KesContextCache, AnswersEverythingWhileBuildingAndOnlyItsModelAfterwards)
 {
-    const auto model = KesTestSettingsModel::make();
-    const KesLayerPtr oval = layer(KesLayerKind_Oval, "Oval");
-    model->addScene("A", layer(KesLayerKind_Group, "root", {oval}));
+    const KesLayerPtr oval = kesLayer(KesLayerKind_Oval, "Oval");
+    const KesModelPtr model = kesModel({kesScene("A", {oval})});
     const KesContextPtr empty = KesContext::emptyContext();
-    const KesContextPtr next = KesContext::contextWithModel(model, empty->settings(), {}, nullptr, nullptr, nullptr);
-    const KesLayerPtr stranger = layer(KesLayerKind_Star, "Star");
+    const KesContextPtr next = KesContext::contextWithModel(model, empty->settings(), nullptr, nullptr, nullptr, nullptr);
+    const KesLayerPtr stranger = kesLayer(KesLayerKind_Star, "Star");
     KesContextCachePtr built;
     bool answeredWhileBuilding = false;
     empty->cache()->updateFromContext(*empty, *next, [&](const KesContextCachePtr &cache) {
         built = cache;
-        answeredWhileBuilding = cache->isBuildingCaches() && cache->hasLayer(stranger.get()) && cache->hasScene(stranger.get());
+        answeredWhileBuilding = cache->isBuildingCaches() && cache->hasLayer(stranger.get()) && cache->hasScene(stranger.get()) && &cache->context() == next.get();
     });
     EXPECT_TRUE(answeredWhileBuilding);
     ASSERT_NE(built, nullptr);
     EXPECT_FALSE(built->isBuildingCaches());
+    const KesScenePtr &scene = model->scenes()[0];
     EXPECT_TRUE(built->hasLayer(oval.get()));
     EXPECT_FALSE(built->hasLayer(stranger.get()));
     EXPECT_TRUE(built->hasAxisLayout(oval->geometry()->axisLayoutForAxis(KesAxis_X).get()));
     EXPECT_FALSE(built->hasAxisLayout(stranger->geometry()->axisLayoutForAxis(KesAxis_X).get()));
-    EXPECT_EQ(built->sceneForLayer(oval.get()), model->scenes[0].scene.get());
-    EXPECT_NE(built->sceneForName("A"), nullptr);
+    EXPECT_EQ(built->sceneForLayer(oval.get()), scene.get());
+    EXPECT_EQ(built->parentLayerForLayer(oval.get()), scene->rootLayer());
+    EXPECT_EQ(built->parentLayerForLayer(scene->rootLayer().get()), nullptr);
+    EXPECT_EQ(built->sceneForName("A"), scene);
     EXPECT_EQ(built->sceneForName("B"), nullptr);
+    EXPECT_EQ(built->sceneForProvider(oval->opacity().get()), scene.get());
+    EXPECT_EQ(built->valueForProvider(oval->opacity().get()).get(), static_cast<const KesValue *>(oval->opacity().get()))
+        << "a plain value is its own value";
+    EXPECT_TRUE(built->isValueProviderDependentOnValueProvider(oval->opacity().get(), oval->opacity().get()));
+    EXPECT_FALSE(built->attributesForLayer(oval.get()).empty());
+    EXPECT_NE(built->visualIDForObject(scene.get()), nullptr);
+    EXPECT_NE(built->geometryIDForLayer(oval.get()), nullptr);
+    EXPECT_NE(built->pathIDForLayer(oval.get()), nullptr);
+    EXPECT_KES_ASSERTION(built->valueForProvider(KesValueProvider_SceneTime::sceneTimeProvider().get()),
+                         "This context doesn’t have KesValue for this provider:");
+    built->validateInContext(next.get());
 }
 
 // A model whose trees break what the cache relies on is a programming error
 // (documents are refused before a context is made from them).
 TEST(KesContextCache, RefusesALayerOrAnIdentityUsedTwice)
 {
-    const KesLayerPtr oval = layer(KesLayerKind_Oval, "Oval");
-    const auto shared = KesTestSettingsModel::make();
-    shared->addScene("A", layer(KesLayerKind_Group, "root", {oval}));
-    shared->addScene("B", layer(KesLayerKind_Group, "root", {oval}));
-    EXPECT_KES_ASSERTION(KesContext::emptyContext()->replacingModel(shared), "The same layer is used on multiple places in model.");
+    const KesLayerPtr oval = kesLayer(KesLayerKind_Oval, "Oval");
+    EXPECT_KES_ASSERTION(contextOf(kesModel({kesScene("A", {oval}), kesScene("B", {oval})})), "The same layer is used on multiple places in model.");
+    const KesLayerPtr twin = withID(kesLayer(KesLayerKind_Star, "Star"), oval->redovovID());
+    EXPECT_KES_ASSERTION(contextOf(kesModel({kesScene("A", {oval}), kesScene("B", {twin})})), "The same redovovID is used for multiple layers in model.");
+}
 
-    const auto twins = KesTestSettingsModel::make();
-    twins->addScene("A", layer(KesLayerKind_Group, "root", {oval, withID(layer(KesLayerKind_Star, "Star"), oval->redovovID())}));
-    EXPECT_KES_ASSERTION(KesContext::emptyContext()->replacingModel(twins), "The same redovovID is used for multiple layers in model.");
+TEST(KesContextCache, ReferencesAreEvaluatedAfterTheirTargetsAndLoopsFail)
+{
+    const KesLayerPtr oval = kesWithOpacity(kesLayer(KesLayerKind_Oval, "Oval"), number(0.25));
+    const KesLayerPtr star = kesWithOpacity(kesLayer(KesLayerKind_Star, "Star"), opacityOf("Oval"));
+    const KesLayerPtr text = kesWithOpacity(kesLayer(KesLayerKind_Text, "Text"), opacityOf("Star"));
+    const KesContextPtr context = contextOf(kesModel({kesScene("A", {text, star, oval})}));
+    const auto numberOf = [&](const KesLayerPtr &layer) { return std::static_pointer_cast<const KesNumber>(context->valueForProvider(layer->opacity().get()))->doubleValue(); };
+    EXPECT_EQ(numberOf(text), 0.25) << "through two references";
+    EXPECT_EQ(context->cache()->valueForAttributeName("opacity", "Star", "A"), context->valueForProvider(oval->opacity().get()));
+    EXPECT_TRUE(context->isAttributeCyclicalIfAddedToValueProvider("opacity", "Text", *context->model()->scenes()[0], oval->opacity().get()))
+        << "Text reads Oval through Star";
+    EXPECT_FALSE(context->isAttributeCyclicalIfAddedToValueProvider("opacity", "Oval", *context->model()->scenes()[0], text->opacity().get()));
+    EXPECT_KES_ASSERTION(context->cache()->providerForAttributeName("nothing", "Star", "A"), "The attribute nothing for layer Star for scene A is not present in cache");
+
+    const KesLayerPtr a = kesWithOpacity(kesLayer(KesLayerKind_Oval, "Oval"), opacityOf("Star"));
+    const KesLayerPtr b = kesWithOpacity(kesLayer(KesLayerKind_Star, "Star"), opacityOf("Oval"));
+    EXPECT_KES_ASSERTION(contextOf(kesModel({kesScene("A", {a, b})})), "Leaving one provider in stack twice, which indicates a loop in references.");
+    const KesLayerPtr lost = kesWithOpacity(kesLayer(KesLayerKind_Oval, "Oval"), opacityOf("Gone"));
+    EXPECT_KES_ASSERTION(contextOf(kesModel({kesScene("A", {lost})})), "The attribute opacity for layer Gone for scene A is not present in cache");
+}
+
+TEST(KesContextCache, OverridesReplaceValuesBeforeEvaluation)
+{
+    const KesLayerPtr oval = kesLayer(KesLayerKind_Oval, "Oval");
+    const KesLayerPtr star = kesWithOpacity(kesLayer(KesLayerKind_Star, "Star"), opacityOf("Oval"));
+    const KesContextPtr context = contextOf(kesModel({kesScene("A", {oval, star}), kesScene("B")}));
+    const KesContextPtr overridden = context->replacingOverride(std::make_shared<const OpacityOverride>("A", "Oval", 0.5));
+    const auto value = [](const KesContextPtr &c, const KesLayerPtr &layer) { return std::static_pointer_cast<const KesNumber>(c->valueForProvider(layer->opacity().get()))->doubleValue(); };
+    EXPECT_EQ(value(overridden, oval), 0.5) << "an overridden plain value answers the override";
+    EXPECT_EQ(value(overridden, star), 0.5) << "and what reads it follows";
+    EXPECT_EQ(value(context, oval), 1);
+    const KesScenePtr &b = context->model()->scenes()[1];
+    EXPECT_EQ(overridden->cache()->visualIDForObject(b.get()), context->cache()->visualIDForObject(b.get())) << "B is recycled";
+    EXPECT_NE(overridden->cache()->visualIDForObject(oval.get()), context->cache()->visualIDForObject(oval.get()))
+        << "A is rebuilt though the same scene object";
+}
+
+// One scene holds a group of two layers; its neighbour holds one layer.
+struct KesContextCacheRebuild : ::testing::Test {
+    KesLayerPtr oval = kesLayer(KesLayerKind_Oval, "Oval");
+    KesLayerPtr star = kesLayer(KesLayerKind_Star, "Star");
+    KesLayerPtr group = kesLayer(KesLayerKind_Group, "Group", {oval, star});
+    KesLayerPtr other = kesLayer(KesLayerKind_Rectangle, "Other");
+    KesModelPtr model = kesModel({kesScene("A", {group}), kesScene("B", {other})});
+    KesContextPtr context = contextOf(model);
+    const KesScenePtr &a() const { return model->scenes()[0]; }
+    const KesScenePtr &b() const { return model->scenes()[1]; }
+};
+
+TEST_F(KesContextCacheRebuild, AnAttributeChangeRenewsTheLayerAndItsAncestorsOnly)
+{
+    const KesLayerPtr changed = kesWithOpacity(oval, number(0.5));
+    const KesLayerPtr newGroup = group->replacingSublayers({changed, star});
+    const KesScenePtr newA = a()->replacingRootLayer(a()->rootLayer()->replacingSublayers({newGroup}));
+    const KesContextPtr next = context->replacingModel(kesReplacing(model, a(), newA));
+    const KesScenePtr &b2 = next->model()->scenes()[1];
+    ASSERT_EQ(b2, b());
+    EXPECT_EQ(&next->cache()->layersForScene(b().get()), &context->cache()->layersForScene(b().get())) << "B recycled by reference";
+    const IDs oldOther = idsOf(*context, other.get()), newOther = idsOf(*next, other.get());
+    EXPECT_EQ(newOther.visual, oldOther.visual);
+    EXPECT_EQ(newOther.path, oldOther.path);
+    EXPECT_EQ(newOther.geometry, oldOther.geometry);
+    EXPECT_EQ(next->cache()->visualIDForObject(b().get()), context->cache()->visualIDForObject(b().get()));
+
+    EXPECT_NE(next->cache()->visualIDForObject(newA.get()), context->cache()->visualIDForObject(a().get()));
+    for (const auto &[before, after] : {std::pair{oval, changed}, {group, newGroup}, {a()->rootLayer(), newA->rootLayer()}})
+        EXPECT_FALSE(KesIsEqual(next->cache()->visualIDForObject(after.get()), context->cache()->visualIDForObject(before.get()))) << after->name().toStdString();
+    EXPECT_EQ(next->cache()->visualIDForObject(star.get()), context->cache()->visualIDForObject(star.get())) << "the sibling keeps its ID";
+    EXPECT_EQ(idsOf(*next, changed.get()).path, idsOf(*context, oval.get()).path) << "opacity shapes no path";
+    EXPECT_EQ(idsOf(*next, changed.get()).geometry, idsOf(*context, oval.get()).geometry);
+    EXPECT_EQ(next->cache()->refreshedScenes()->count(newA.get()), 1u);
+    EXPECT_EQ(next->cache()->refreshedScenes()->count(b().get()), 0u);
+    next->cache()->validateInContext(next.get());
+}
+
+TEST_F(KesContextCacheRebuild, AnotherTimeRebuildsOnlyThatSceneAndOnlyWhatFollowsTime)
+{
+    const KesLayerPtr timed = kesWithOpacity(oval, KesValueProvider_SceneTime::sceneTimeProvider());
+    const KesModelPtr timedModel = kesReplacing(model, a(), a()->replacingRootLayer(a()->rootLayer()->replacingSublayers({group->replacingSublayers({timed, star})})));
+    const KesContextPtr at0 = contextOf(timedModel);
+    const KesContextPtr at1 = at0->replacingSettings(at0->settings()->replacingTime(0.5, "A"));
+    ASSERT_NE(at1->cache(), at0->cache());
+    const KesScenePtr &a2 = timedModel->scenes()[0];
+    EXPECT_NE(at1->cache()->visualIDForObject(timed.get()), at0->cache()->visualIDForObject(timed.get()));
+    EXPECT_EQ(at1->cache()->visualIDForObject(star.get()), at0->cache()->visualIDForObject(star.get()));
+    EXPECT_NE(at1->cache()->visualIDForObject(a2.get()), at0->cache()->visualIDForObject(a2.get()));
+    EXPECT_EQ(at1->cache()->visualIDForObject(other.get()), at0->cache()->visualIDForObject(other.get()));
+    EXPECT_EQ(at1->cache()->refreshedScenes()->size(), 1u);
+}
+
+TEST(KesContextCacheSymbols, AnEditedSymbolSceneRefreshesTheScenesShowingIt)
+{
+    const KesLayerPtr shows = kesSymbolLayer("Card", "Card");
+    const KesLayerPtr plain = kesLayer(KesLayerKind_Oval, "Oval");
+    const KesLayerPtr inCard = kesLayer(KesLayerKind_Star, "Star");
+    const KesModelPtr model = kesModel({kesScene("Card", {inCard}), kesScene("List", {shows, plain})});
+    const KesContextPtr context = contextOf(model);
+    const KesScenePtr &card = model->scenes()[0];
+    const KesScenePtr &list = model->scenes()[1];
+
+    const KesScenePtr edited = card->replacingRootLayer(card->rootLayer()->replacingSublayers({kesWithOpacity(inCard, number(0.5))}));
+    const KesContextPtr next = context->replacingModel(kesReplacing(model, card, edited));
+    ASSERT_EQ(next->model()->scenes()[1], list);
+    EXPECT_EQ(&next->cache()->layersForScene(list.get()), &context->cache()->layersForScene(list.get())) << "List is recycled";
+    EXPECT_EQ(next->cache()->refreshedScenes()->count(list.get()), 1u) << "and refreshed";
+    EXPECT_NE(next->cache()->visualIDForObject(shows.get()), context->cache()->visualIDForObject(shows.get()));
+    EXPECT_NE(next->cache()->visualIDForObject(list->rootLayer().get()), context->cache()->visualIDForObject(list->rootLayer().get()));
+    EXPECT_EQ(next->cache()->visualIDForObject(plain.get()), context->cache()->visualIDForObject(plain.get()));
+
+    // Card no longer usable as a symbol.
+    const KesContextPtr hidden = next->replacingModel(kesReplacing(next->model(), edited, edited->replacingCanBeUsedAsSymbol(false)));
+    EXPECT_EQ(hidden->cache()->scenesDirectlyAffectedByUnavailableScenes().count(list.get()), 1u);
+    EXPECT_NE(hidden->cache()->visualIDForObject(shows.get()), next->cache()->visualIDForObject(shows.get()));
+
+    // Another symbol provider: every scene refreshed, no record of which.
+    const KesContextPtr provided = context->replacingModel(model, context->settings(), nullptr, nullptr, std::make_shared<const NoSceneProvider>());
+    EXPECT_FALSE(provided->cache()->refreshedScenes().has_value());
+    EXPECT_NE(provided->cache()->visualIDForObject(shows.get()), context->cache()->visualIDForObject(shows.get()));
+    EXPECT_NE(provided->cache()->visualIDForObject(card.get()), context->cache()->visualIDForObject(card.get()));
+}
+
+TEST(KesContextCacheSymbols, ScenesShowingEachOtherAffectThemselves)
+{
+    const KesModelPtr model = kesModel({kesScene("S", {kesSymbolLayer("T", "T")}), kesScene("T", {kesSymbolLayer("S", "S")})});
+    const KesContextPtr context = contextOf(model);
+    for (const KesScenePtr &scene : model->scenes()) {
+        EXPECT_EQ(context->cache()->scenesTransitivelyAffectedByScene(scene.get()).size(), 2u);
+        EXPECT_EQ(context->cache()->scenesTransitivelyAffectingScene(scene.get()).size(), 2u);
+    }
+}
+
+TEST(KesContextCacheSymbols, AContentModeChangeRenewsTheGeometryID)
+{
+    const KesLayerPtr symbol = kesSymbolLayer("Card", "Card");
+    const KesModelPtr model = kesModel({kesScene("Card"), kesScene("List", {symbol})});
+    const KesContextPtr context = contextOf(model);
+    const KesLayerPtr resized = symbol->replacingSymbol(symbol->symbol()->replacingContentMode(KesSymbolContentMode_Resize));
+    const KesScenePtr &list = model->scenes()[1];
+    const KesContextPtr next = context->replacingModel(kesReplacing(model, list, list->replacingRootLayer(list->rootLayer()->replacingSublayers({resized}))));
+    EXPECT_NE(idsOf(*next, resized.get()).geometry, idsOf(*context, symbol.get()).geometry);
+    EXPECT_EQ(idsOf(*next, resized.get()).path, idsOf(*context, symbol.get()).path);
+}
+
+TEST(KesContextCacheVideo, AnAutomaticVideoIsNewInEveryBuildOfItsScene)
+{
+    const KesLayerPtr video = kesLayer(KesLayerKind_Rectangle, "Video")->replacingFill(
+        KesFill::fillWithPaint(KesPaintVideo::defaultPaintWithAttributePrefix(QStringLiteral("fill_")), true, QStringLiteral("fill_")));
+    ASSERT_TRUE(video->hasAutomaticVideoPaint());
+    const KesContextPtr context = contextOf(kesModel({kesScene("A", {video})}));
+    const KesContextPtr later = context->replacingSettings(context->settings()->replacingTime(1, "A"));
+    EXPECT_NE(later->cache()->visualIDForObject(video.get()), context->cache()->visualIDForObject(video.get()));
 }

@@ -1,7 +1,6 @@
-#include "KesTestSettingsModel.h"
+#include "KesContextTestModels.h"
 #include "KesTestSupport.h"
-#include "editor/KesContext.h"
-#include "model/KesSymbol.h"
+#include "values/KesNumber.h"
 
 #include <cmath>
 
@@ -36,8 +35,8 @@ public:
 // Supplies one scene for every name but "none".
 class OneSceneProvider final : public KesContextSymbolProvider {
 public:
-    KesSettingsScene scene;
-    bool getSymbolScene(KesSettingsScene *out, KesContextPtr *base, const QString &name, const KesRedovovIDPtr &) const override
+    KesScenePtr scene;
+    bool getSymbolScene(KesScenePtr *out, KesContextPtr *base, const QString &name, const KesRedovovIDPtr &) const override
     {
         ++questions;
         if (name == "none") return false;
@@ -50,28 +49,31 @@ public:
     mutable int questions = 0;
 };
 
-KesLayerPtr layer(KesLayerKind kind, const char *name, KesLayerArray sublayers = {})
-{
-    return KesLayer::layerForKind(kind, QString::fromUtf8(name), sublayers, nullptr);
-}
+KesLayerPtr layer(KesLayerKind kind, const char *name, KesLayerArray sublayers = {}) { return kesLayer(kind, name, std::move(sublayers)); }
 
 // Scene A holds a group with a text layer; scene B is empty.
 struct ContextFixture : ::testing::Test {
-    std::shared_ptr<KesTestSettingsModel> model = KesTestSettingsModel::make();
     KesLayerPtr text = layer(KesLayerKind_Text, "Text");
     // The group is edited and selects the text, so an edited text survives.
     KesLayerPtr group = layer(KesLayerKind_Group, "Group", {text})->replacingSelectedSublayers({text}, nullptr);
-    KesLayerPtr rootA = layer(KesLayerKind_Group, "root", {group})->replacingSelectedSublayers({group}, group);
+    KesModelPtr model;
+    KesScenePtr sceneA, sceneB;
+    KesLayerPtr rootA;
     std::shared_ptr<const CountingInterface> interface = std::make_shared<const CountingInterface>();
     KesContextPtr context;
 
     void SetUp() override
     {
-        model->addScene("A", rootA);
-        model->addScene("B", layer(KesLayerKind_Group, "root"));
-        model->deepestEdited = model->navigatorTo(group);
-        context = KesContext::emptyContext()->replacingModel(model, KesModelSettings::modelSettings()->replacingTime(1, "A"), {interface});
+        KesScenePtr a = kesScene("A", {group});
+        a = a->replacingRootLayer(a->rootLayer()->replacingSelectedSublayers({group}, group));
+        const KesModelPtr plain = kesModel({a, kesScene("B")});
+        model = plain->replacingSelectedScenes({plain->scenes()[0]}, plain->scenes()[0], {}, nullptr);
+        sceneA = model->scenes()[0];
+        sceneB = model->scenes()[1];
+        rootA = sceneA->rootLayer();
+        context = KesContext::emptyContext()->replacingModel(model, KesModelSettings::modelSettings()->replacingTime(1, "A"), kesInterfaces({interface}));
     }
+    KesSettingsLayerNavigatorPtr navigatorTo(const KesLayerPtr &layer) const { return KesTestModelLayerNavigator::to(model, *layer->redovovID()); }
 };
 
 } // namespace
@@ -81,7 +83,7 @@ TEST(KesContextEmpty, HoldsNoModelTheDefaultSettingsAndAnEmptyCache)
     const KesContextPtr empty = KesContext::emptyContext();
     EXPECT_EQ(empty->model(), nullptr);
     EXPECT_EQ(empty->settings()->disclosedSections(), 0x1a7ecu);
-    EXPECT_TRUE(empty->interfaces().empty());
+    EXPECT_TRUE(empty->interfaces()->empty());
     EXPECT_EQ(empty->override(), nullptr);
     EXPECT_EQ(empty->symbolProvider(), nullptr);
     ASSERT_NE(empty->cache(), nullptr);
@@ -108,11 +110,11 @@ TEST_F(ContextFixture, TheContextsOwnObjectsAnswerTheReceiverWithoutValidatingIn
 TEST_F(ContextFixture, NewInterfacesAndEvaluationNeutralSettingsShareTheCache)
 {
     const auto other = std::make_shared<const CountingInterface>();
-    const KesContextPtr withOther = context->replacingModel(context->model(), context->settings(), {other});
+    const KesContextPtr withOther = context->replacingModel(context->model(), context->settings(), kesInterfaces({other}));
     EXPECT_NE(withOther.get(), context.get());
     EXPECT_EQ(withOther->cache(), context->cache());
-    ASSERT_EQ(withOther->interfaces().size(), 1u);
-    EXPECT_EQ(withOther->interfaces()[0], other);
+    ASSERT_EQ(withOther->interfaces()->size(), 1u);
+    EXPECT_EQ((*withOther->interfaces())[0], other);
     EXPECT_EQ(other->questions, 1) << "the new context's interfaces are validated";
 
     const KesModelSettingsPtr toolAndMode = context->settings()->replacingTool(KesTool_Oval)->replacingUIMode(KesUIMode_Animation);
@@ -125,7 +127,7 @@ TEST_F(ContextFixture, NewInterfacesAndEvaluationNeutralSettingsShareTheCache)
 TEST_F(ContextFixture, WhatEvaluationDependsOnRebuildsTheCache)
 {
     EXPECT_NE(context->replacingSettings(context->settings()->replacingTime(2, "A"))->cache(), context->cache()) << "another scene time";
-    EXPECT_NE(context->replacingSettings(context->settings()->replacingEditedText(model->navigatorTo(text)))->cache(), context->cache())
+    EXPECT_NE(context->replacingSettings(context->settings()->replacingEditedText(navigatorTo(text)))->cache(), context->cache())
         << "another edited text";
     EXPECT_NE(context->replacingOverride(std::make_shared<const NoOverride>())->cache(), context->cache());
     const auto provider = std::make_shared<const OneSceneProvider>();
@@ -137,8 +139,7 @@ TEST_F(ContextFixture, WhatEvaluationDependsOnRebuildsTheCache)
 TEST_F(ContextFixture, ANewModelPassesEvenTheReceiversSettingsThroughTheModel)
 {
     // The same scenes under new names: the old scene's time is dropped.
-    const auto renamed = KesTestSettingsModel::make();
-    renamed->addScene("A2", rootA);
+    const KesModelPtr renamed = kesModel({sceneA->replacingName("A2")});
     const KesContextPtr next = context->replacingModel(renamed);
     EXPECT_NE(next->cache(), context->cache());
     EXPECT_NE(next->settings(), context->settings());
@@ -146,14 +147,13 @@ TEST_F(ContextFixture, ANewModelPassesEvenTheReceiversSettingsThroughTheModel)
     EXPECT_EQ(context->settings()->timeForSceneName("A"), 1) << "the receiver is unchanged";
     EXPECT_TRUE(next->isValidForModel(renamed.get()));
     EXPECT_FALSE(next->isValidForModel(model.get()));
-    const auto lookalike = KesTestSettingsModel::make();
-    lookalike->addScene("A2", rootA);
+    const KesModelPtr lookalike = renamed->clone();
     EXPECT_FALSE(next->isValidForModel(lookalike.get())) << "equal-looking is not the same model";
 }
 
 TEST_F(ContextFixture, AnInterfaceThatRejectsTheModelFails)
 {
-    EXPECT_KES_ASSERTION(context->replacingModel(model, context->settings(), {std::make_shared<const CountingInterface>(false)}),
+    EXPECT_KES_ASSERTION(context->replacingModel(model, context->settings(), kesInterfaces({std::make_shared<const CountingInterface>(false)})),
                          "Interface passed to context with wrong model.");
 }
 
@@ -163,45 +163,47 @@ TEST_F(ContextFixture, AnswersLayerQuestionsFromItsCache)
     EXPECT_TRUE(context->isValidForLayer(text.get()));
     EXPECT_TRUE(context->isValidForLayer(static_cast<const KesLanguageLayer &>(*text)));
     EXPECT_FALSE(context->isValidForLayer(stranger.get()));
-    EXPECT_TRUE(context->isValidForScene(model->scenes[0].scene.get()));
-    EXPECT_FALSE(context->isValidForScene(KesTestSettingsModel::make().get()));
+    EXPECT_TRUE(context->isValidForScene(sceneA.get()));
+    EXPECT_FALSE(context->isValidForScene(kesScene("A").get()));
     EXPECT_EQ(context->parentLayerForLayer(text.get()), group);
     EXPECT_EQ(context->parentLayerForLayer(rootA.get()), nullptr);
     EXPECT_KES_ASSERTION(context->parentLayerForLayer(stranger.get()), "This context doesn’t have layer:");
     EXPECT_EQ(context->cache()->layerForRedovovID(*group->redovovID()), group);
-    EXPECT_EQ(context->cache()->layersForScene(model->scenes[0].scene.get()).size(), 3u);
+    EXPECT_EQ(context->cache()->layersForScene(sceneA.get()).size(), 3u);
+    EXPECT_EQ(context->deepestEditedLayer(), group.get());
 
-    EXPECT_EQ(context->timeForClient(model->scenes[0].scene.get()), 1);
-    EXPECT_EQ(context->timeForClient(model->scenes[1].scene.get()), 0);
+    EXPECT_EQ(context->timeForClient(sceneA.get()), 1);
+    EXPECT_EQ(context->timeForClient(sceneB.get()), 0);
+    EXPECT_EQ(context->timeForClient(text->opacity().get()), 1) << "a provider has the time of its scene";
     EXPECT_KES_ASSERTION(context->timeForClient(stranger.get()), "Time client could not be handled by evaluation context:");
     EXPECT_EQ(context->recordingMode(), KesRecordingMode_Basic);
     EXPECT_EQ(context->replacingSettings(context->settings()->replacingUIMode(KesUIMode_Hooks))->timelineMode(), 1);
     EXPECT_EQ(context->evaluationContext(), context.get());
 
     EXPECT_FALSE(context->isEditingTextOfLayer(text.get()));
-    const KesContextPtr editing = context->replacingSettings(context->settings()->replacingEditedText(model->navigatorTo(text)));
+    const KesContextPtr editing = context->replacingSettings(context->settings()->replacingEditedText(navigatorTo(text)));
     EXPECT_TRUE(editing->isEditingTextOfLayer(text.get()));
     EXPECT_FALSE(editing->isEditingTextOfLayer(group.get()));
 }
 
 TEST_F(ContextFixture, SuppliesSymbolScenesFromItsModelOrItsProvider)
 {
-    KesSettingsScene scene;
+    KesScenePtr scene;
     KesContextPtr base;
     EXPECT_TRUE(context->getSymbolScene(&scene, &base, "B", nullptr));
-    EXPECT_EQ(scene.name, "B");
+    EXPECT_EQ(scene, sceneB);
     EXPECT_EQ(base, context);
     EXPECT_TRUE(context->isSceneLocallySymbolicatedForName("B"));
     EXPECT_FALSE(context->hasSymbolicableSceneForName("Z"));
     EXPECT_FALSE(context->getSymbolScene(&scene, &base, QString(), nullptr));
 
     const auto provider = std::make_shared<OneSceneProvider>();
-    provider->scene.name = "Elsewhere";
+    provider->scene = kesScene("Elsewhere");
     const KesContextPtr provided = context->replacingModel(context->model(), context->settings(), context->interfaces(), nullptr, provider);
     EXPECT_FALSE(provided->getSymbolScene(&scene, &base, QString(), nullptr));
     EXPECT_EQ(provider->questions, 0) << "a null name never reaches the provider";
     EXPECT_TRUE(provided->getSymbolScene(&scene, nullptr, "A", nullptr));
-    EXPECT_EQ(scene.name, "Elsewhere");
+    EXPECT_EQ(scene->name(), "Elsewhere");
     EXPECT_FALSE(provided->hasSymbolicableSceneForName("none"));
     EXPECT_FALSE(provided->isSceneLocallySymbolicatedForName("A"));
 
@@ -212,12 +214,7 @@ TEST_F(ContextFixture, SuppliesSymbolScenesFromItsModelOrItsProvider)
 
 namespace {
 
-KesLayerPtr symbolShowing(const char *name, const char *sceneName)
-{
-    const KesSymbolPtr symbol = KesSymbol::symbolWithSceneReference(
-        KesSymbolSceneReference::symbolSceneReferenceWithSceneName(QString::fromUtf8(sceneName)), KesSymbolContentMode_AspectFit, {}, {});
-    return layer(KesLayerKind_Symbol, name)->replacingSymbol(symbol);
-}
+KesLayerPtr symbolShowing(const char *name, const char *sceneName) { return kesSymbolLayer(name, sceneName); }
 
 } // namespace
 
@@ -225,28 +222,22 @@ KesLayerPtr symbolShowing(const char *name, const char *sceneName)
 // transition group; Hidden cannot be used as a symbol.
 TEST(KesContextSymbols, FollowTheChainsOfSymbolLayers)
 {
-    const auto model = KesTestSettingsModel::make();
     const KesLayerPtr listInScreen = symbolShowing("List", "List");
     const KesLayerPtr screenInCard = symbolShowing("Back", "Screen");
-    model->addScene("Card", layer(KesLayerKind_Group, "root"));
-    model->addScene("List", layer(KesLayerKind_Group, "root", {symbolShowing("Card", "Card")}));
-    model->addScene("Screen", layer(KesLayerKind_Group, "root", {listInScreen}));
-    model->addScene("Start", layer(KesLayerKind_Group, "root"));
-    model->addScene("Hidden", layer(KesLayerKind_Group, "root"));
-    model->scenes[3].transitionGroup = model->scenes[2].transitionGroup;
-    model->scenes[4].canBeUsedAsSymbol = false;
-    model->scenes[0].size = {30, 40};
+    const KesModelPtr model = kesModel({kesScene("Card", {}, {30, 40}), kesScene("List", {symbolShowing("Card", "Card")}), kesScene("Screen", {listInScreen}),
+                                        kesScene("Start"), kesScene("Hidden")->replacingCanBeUsedAsSymbol(false)},
+                                       {KesTestEvent::transition("Start", "Screen")});
     const KesContextPtr context = KesContext::emptyContext()->replacingModel(model);
-    const auto scene = [&](std::size_t i) { return model->scenes[i].scene; };
+    const auto scene = [&](std::size_t i) { return model->scenes()[i]; };
 
-    EXPECT_EQ(context->scenesAffectedBySymbolicatedScene(scene(0).get()), (std::vector<KesObjectPtr>{scene(1), scene(2)}));
+    EXPECT_EQ(context->scenesAffectedBySymbolicatedScene(scene(0).get()), (KesSceneArray{scene(1), scene(2)}));
     EXPECT_TRUE(context->isSceneUsedAsSymbol(scene(1).get()));
     EXPECT_FALSE(context->isSceneUsedAsSymbol(scene(2).get()));
-    EXPECT_EQ(context->scenesEligibleForSymbolicationFromScene(scene(0).get()), (std::vector<KesObjectPtr>{scene(3)}))
+    EXPECT_EQ(context->scenesEligibleForSymbolicationFromScene(scene(0).get()), (KesSceneArray{scene(3)}))
         << "Card's dependants, itself and unusable scenes are left out";
-    EXPECT_EQ(context->scenesEligibleForSymbolicationFromScene(scene(2).get()), (std::vector<KesObjectPtr>{scene(0), scene(1)}))
+    EXPECT_EQ(context->scenesEligibleForSymbolicationFromScene(scene(2).get()), (KesSceneArray{scene(0), scene(1)}))
         << "Start shares Screen's transition group";
-    const auto stranger = std::make_shared<const KesTestScene>("Card");
+    const KesScenePtr stranger = kesScene("Card");
     EXPECT_FALSE(context->isSceneUsedAsSymbol(stranger.get()));
     EXPECT_TRUE(context->scenesEligibleForSymbolicationFromScene(stranger.get()).empty());
     EXPECT_TRUE(context->scenesAffectedBySymbolicatedScene(stranger.get()).empty());
@@ -257,10 +248,7 @@ TEST(KesContextSymbols, FollowTheChainsOfSymbolLayers)
 
     EXPECT_FALSE(context->isSymbolRecursiveForLayer(*listInScreen));
     // Screen shown inside Card, which Screen already shows through List.
-    const auto looped = KesTestSettingsModel::make();
-    looped->addScene("Card", layer(KesLayerKind_Group, "root", {screenInCard}));
-    looped->addScene("List", layer(KesLayerKind_Group, "root", {symbolShowing("Card", "Card")}));
-    looped->addScene("Screen", layer(KesLayerKind_Group, "root", {listInScreen}));
+    const KesModelPtr looped = kesModel({kesScene("Card", {screenInCard}), kesScene("List", {symbolShowing("Card", "Card")}), kesScene("Screen", {listInScreen})});
     const KesContextPtr loop = KesContext::emptyContext()->replacingModel(looped);
     EXPECT_TRUE(loop->isSymbolRecursiveForLayer(*screenInCard));
     EXPECT_FALSE(context->isSymbolRecursiveForLayer(*screenInCard)) << "a layer of another model";
@@ -268,29 +256,73 @@ TEST(KesContextSymbols, FollowTheChainsOfSymbolLayers)
 
 TEST(KesContextSymbols, SymbolTimeFollowsTheHoldingSceneUnlessSwitchedOff)
 {
-    const auto model = KesTestSettingsModel::make();
     const KesLayerPtr symbol = symbolShowing("Card", "Card");
-    model->addScene("Card", layer(KesLayerKind_Group, "root"));
-    model->addScene("List", layer(KesLayerKind_Group, "root", {symbol}));
-    const KesContextPtr context = KesContext::emptyContext()->replacingModel(model, KesModelSettings::modelSettings()->replacingTime(2.5, "List"), {});
+    const KesModelPtr model = kesModel({kesScene("Card"), kesScene("List", {symbol})});
+    const KesContextPtr context = KesContext::emptyContext()->replacingModel(model, KesModelSettings::modelSettings()->replacingTime(2.5, "List"), nullptr);
     EXPECT_EQ(context->symbolSceneTimeForLayer(*symbol), 2.5);
     EXPECT_EQ(context->replacingSettings(context->settings()->replacingAllowsSymbolAnimations(false))->symbolSceneTimeForLayer(*symbol), 0);
     const auto provider = std::make_shared<const OneSceneProvider>();
-    const KesContextPtr provided = context->replacingModel(model, context->settings(), {}, nullptr, provider);
+    const KesContextPtr provided = context->replacingModel(model, context->settings(), nullptr, nullptr, provider);
     EXPECT_TRUE(std::isnan(provided->symbolSceneTimeForLayer(*symbol))) << "the supplier keeps its base context's time";
 }
 
-TEST(KesContextSymbols, AnimationEndTimeIsTheShownScenesInItsBaseContext)
+TEST(KesContextSymbols, AnimationEndTimeNeedsAShownSceneAndSymbolAnimations)
 {
-    const auto model = KesTestSettingsModel::make();
     const KesLayerPtr symbol = symbolShowing("Card", "Card");
     const KesLayerPtr nowhere = symbolShowing("Gone", "Gone");
-    model->addScene("Card", layer(KesLayerKind_Group, "root"));
-    model->addScene("List", layer(KesLayerKind_Group, "root", {symbol, nowhere}));
-    model->animationEndTimes["Card"] = 1.75;
+    const KesModelPtr model = kesModel({kesScene("Card"), kesScene("List", {symbol, nowhere})});
     const KesContextPtr context = KesContext::emptyContext()->replacingModel(model);
-    EXPECT_EQ(context->symbolAnimationEndTimeForLayer(*symbol), 1.75);
-    EXPECT_EQ(model->askedContext, context.get()) << "the base context of a local symbol is the context itself";
+    EXPECT_EQ(context->symbolAnimationEndTimeForLayer(*symbol), model->scenes()[0]->transitiveAnimationEndTimeInContext(*context));
     EXPECT_EQ(context->symbolAnimationEndTimeForLayer(*nowhere), 0) << "no scene supplied";
     EXPECT_EQ(context->replacingSettings(context->settings()->replacingAllowsSymbolAnimations(false))->symbolAnimationEndTimeForLayer(*symbol), 0);
+}
+
+namespace {
+
+// Answers every attribute of every layer with one number.
+class EveryAttribute final : public KesContextOverride {
+public:
+    explicit EveryAttribute(double value) : m_value(KesNumber::numberWithValue(value)) {}
+    KesValuePtr valueForAttribute(const QString &, const QString &, const QString &) const override { return m_value; }
+    KesValuePtr valueForValueProvider(const KesValueProvider *) const override { return nullptr; }
+    QSet<QString> affectedSceneNames() const override { return {QStringLiteral("Card")}; }
+
+private:
+    KesValuePtr m_value;
+};
+
+double numberIn(const KesContextOverridePtr &override, const char *attribute)
+{
+    const auto number = std::dynamic_pointer_cast<const KesNumber>(override->valueForAttribute(QString::fromUtf8(attribute), KesSceneRootLayerName, "Card"));
+    return number ? number->doubleValue() : std::nan("");
+}
+
+} // namespace
+
+TEST(KesContextSymbols, ASymbolLayersContextIsItsScenesAtItsTimeAndSize)
+{
+    const KesLayerPtr fitted = symbolShowing("Fitted", "Card");
+    const KesLayerPtr resized = kesSymbolLayer("Resized", "Card", KesSymbolContentMode_Resize);
+    const KesModelPtr model = kesModel({kesScene("Card", {}, {100, 50}), kesScene("List", {fitted, resized})});
+    const KesContextPtr context = KesContext::emptyContext()->replacingModel(model, KesModelSettings::modelSettings()->replacingTime(0.75, "List"), nullptr);
+
+    KesScenePtr scene;
+    KesContextPtr inner;
+    ASSERT_TRUE(context->getSymbolScene(&scene, &inner, *resized, KesSize2D{40, 20}));
+    EXPECT_EQ(scene, model->scenes()[0]);
+    EXPECT_EQ(inner->model(), model);
+    EXPECT_EQ(inner->settings()->timeForSceneName("Card"), 0.75) << "the symbol plays in step with List";
+    EXPECT_TRUE(inner->interfaces()->empty());
+    EXPECT_EQ(numberIn(inner->override(), "width"), 40) << "Resize sizes the scene to the layer";
+    EXPECT_EQ(numberIn(inner->override(), "left"), 0);
+    ASSERT_TRUE(context->getSymbolScene(nullptr, &inner, *fitted, KesSize2D{40, 20}));
+    EXPECT_EQ(numberIn(inner->override(), "height"), 50) << "other modes keep the scene's own size";
+    EXPECT_FALSE(context->getSymbolScene(&scene, &inner, *kesLayer(KesLayerKind_Oval, "Oval"), KesSize2D{1, 1}));
+    EXPECT_FALSE(context->getSymbolScene(&scene, &inner, *symbolShowing("Gone", "Gone"), KesSize2D{1, 1}));
+
+    // The base context's own override answers after the symbol's.
+    const KesContextPtr overridden = context->replacingOverride(std::make_shared<const EveryAttribute>(7));
+    ASSERT_TRUE(overridden->getSymbolScene(nullptr, &inner, *resized, KesSize2D{40, 20}));
+    EXPECT_EQ(numberIn(inner->override(), "width"), 40);
+    EXPECT_EQ(numberIn(inner->override(), "opacity"), 7);
 }

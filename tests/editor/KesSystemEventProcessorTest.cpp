@@ -20,7 +20,7 @@ public:
     {
         return nullptr;
     }
-    bool isValidForModel(const KesModel *model) const override { return model && KesTestModelValueOf(model).objects.contains(m_object); }
+    bool isValidForModel(const KesModel *model) const override { return model && model->sceneWithName(m_object) != nullptr; }
     KesInterfacePtr equivalentInterfaceForModel(const KesModel *) const override
     {
         return std::static_pointer_cast<const KesInterface>(shared_from_this());
@@ -63,15 +63,15 @@ protected:
 
     std::shared_ptr<KesTestContextBridge> makeBridge()
     {
-        bridge = KesTestContextBridge::make(KesTestProcessingContext::make(base, KesTestSettings(true)), registry);
+        bridge = KesTestContextBridge::make(KesTestContext(base, KesTestSettings(true)), registry);
         return bridge;
     }
     static Stream commandStream(long command = 54) { return KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(command)); }
     void process(const Stream &stream = commandStream()) { bridge->processEventStream(stream); }
     KesSystemEventProcessor &processor() { return *bridge->processor; }
 
-    const KesModelPtr base = KesTestModel(1, {"a", "b"});
-    const KesModelPtr edited = KesTestModel(2, {"a"});
+    const KesModelPtr base = KesTestModel({"a", "b"});
+    const KesModelPtr edited = KesTestModel({"a"});
     KesActionClassList registry;
     std::shared_ptr<KesTestContextBridge> bridge;
     QStringList asked, ran;
@@ -86,7 +86,7 @@ TEST_F(KesSystemEventProcessorTest, AStreamNoCommandTakesStillEndsWithOneContext
 {
     // The application's registry: no command class has joined this program.
     const auto hover = KesTestModelInterface::make("a");
-    bridge = KesTestContextBridge::make(KesTestProcessingContext::make(base, KesTestSettings(), KesTestInterfaces({hover})));
+    bridge = KesTestContextBridge::make(KesTestContext(base, KesTestSettings(), KesTestInterfaces({hover})));
     ASSERT_EQ(KesSystemEventProcessor::actionClasses().size(), 169u);
     processor().setInterfaces(KesTestInterfaces({hover})); // left by an earlier stream
     process();
@@ -127,16 +127,16 @@ TEST_F(KesSystemEventProcessorTest, CommandsSeeTheContextOfWhatTheCommandsBefore
         delegate.setModel(edited);
         delegate.setInterfaces(KesTestInterfaces({hint}));
     });
-    std::vector<const KesTestProcessingContext *> given;
-    command("Looks", [&](const Stream &, const KesContext *c, KesActionDelegate &) { given.push_back(KesTestContextOf(c)); return true; },
-            [&](const Stream &s, const KesContext *c, KesActionDelegate &) { given.push_back(KesTestContextOf(c)); return s; });
+    std::vector<const KesContext *> given;
+    command("Looks", [&](const Stream &, const KesContext *c, KesActionDelegate &) { given.push_back(c); return true; },
+            [&](const Stream &s, const KesContext *c, KesActionDelegate &) { given.push_back(c); return s; });
     makeBridge();
     process();
     ASSERT_EQ(given.size(), 2u);
     EXPECT_EQ(given[0], given[1]); // nothing changed in between: the same context
     EXPECT_EQ(given[0]->model(), edited);
     EXPECT_EQ(*given[0]->interfaces(), std::vector<KesInterfacePtr>{hint});
-    EXPECT_EQ(bridge->published.back().get(), given[0]);
+    EXPECT_EQ(&KesTestContextOf(bridge->published.back()), given[0]);
 }
 
 TEST_F(KesSystemEventProcessorTest, AnUnchangedContextIsTheSameObjectAndInterfacesFollowTheModel)
@@ -146,9 +146,7 @@ TEST_F(KesSystemEventProcessorTest, AnUnchangedContextIsTheSameObjectAndInterfac
     const auto renews = KesTestModelInterface::make("a", KesTestModelInterface::Renews);
     acting("Checks", [&](KesActionDelegate &) {
         const KesProcessingContextPtr first = processor().context();
-        const int builds = KesTestContextOf(first).builds();
         EXPECT_EQ(processor().context(), first);
-        EXPECT_EQ(KesTestContextOf(first).builds(), builds);
 
         processor().setInterfaces(KesTestInterfaces({follows, gone, renews}));
         processor().setModel(edited); // has "a", no longer "b"
@@ -160,8 +158,8 @@ TEST_F(KesSystemEventProcessorTest, AnUnchangedContextIsTheSameObjectAndInterfac
         EXPECT_EQ(processor().context(), second);
         EXPECT_EQ(processor().interfaces(), second->interfaces()); // read back
 
-        // An equal model keeps the working object and the context.
-        processor().setModel(KesTestModel(2, {"a"}));
+        // The same model again keeps the working object and the context.
+        processor().setModel(edited);
         EXPECT_EQ(processor().model(), edited);
         EXPECT_EQ(processor().context(), second);
     });
@@ -198,7 +196,7 @@ TEST_F(KesSystemEventProcessorTest, TwoRegistrationsWithoutAChangeAddOneVersion)
         delegate.setModel(edited);
         answers.push_back(delegate.registerUndoWithName("Detach From Symbol"));
         answers.push_back(delegate.registerUndoWithName("Detach From Symbol"));
-        delegate.setModel(KesTestModel(2)); // equal to the registered model
+        delegate.setModel(edited); // the registered model again
         answers.push_back(delegate.registerUndoWithName("Detach From Symbol"));
     });
     makeBridge();
@@ -290,11 +288,12 @@ TEST_F(KesSystemEventProcessorTest, ADragPublishesEachWaitWithPlaybackOffAndDefa
 
     std::vector<bool> playingWhenPublished;
     int drags = 0;
+    const KesModelPtr dragged[] = {KesTestModel({"a", "b"}), KesTestModel({"a", "b"})};
     command("Tracks", [](const Stream &s, const KesContext *, KesActionDelegate &) { return s->currentEvent()->type() == KesSystemEventType_PointerDown; },
             [&](const Stream &stream, const KesContext *, KesActionDelegate &delegate) {
                 while (auto next = stream->nextEventMatchingMask(KesSystemEventType_PointerDragged | KesSystemEventType_PointerUp)) {
                     if (next->type() == KesSystemEventType_PointerUp) break;
-                    delegate.setModel(KesTestModel(10 + ++drags, {"a", "b"}));
+                    delegate.setModel(dragged[drags++]);
                 }
                 delegate.registerUndoWithName("Move");
                 return Stream();
@@ -309,10 +308,10 @@ TEST_F(KesSystemEventProcessorTest, ADragPublishesEachWaitWithPlaybackOffAndDefa
     EXPECT_EQ(drags, 2);
     EXPECT_TRUE(updates.empty());
     ASSERT_EQ(bridge->published.size(), 4u); // each of the three waits, then the end
-    const int contents[] = {1, 11, 12, 12}; // the model as it was at each wait, then at the end
+    const KesModelPtr models[] = {base, dragged[0], dragged[1], dragged[1]}; // the model as it was at each wait, then at the end
     for (std::size_t i = 0; i < 4; ++i) {
-        EXPECT_FALSE(KesTestSettingsValueOf(bridge->published[i]->settings().get()).isPlaying) << i;
-        EXPECT_EQ(KesTestModelValueOf(bridge->published[i]->model().get()).content, contents[i]) << i;
+        EXPECT_FALSE(bridge->published[i]->settings()->isPlaying()) << i;
+        EXPECT_EQ(bridge->published[i]->model(), models[i]) << i;
     }
     EXPECT_EQ(bridge->versions.size(), 1u);
 

@@ -1,4 +1,5 @@
-#include "KesTestSettingsModel.h"
+#include "KesTestEvents.h"
+#include "KesTestModelNavigators.h"
 #include "KesTestSupport.h"
 #include "model/KesModelSettings.h"
 #include "platform/core/NSScalars.h"
@@ -193,13 +194,64 @@ TEST(KesModelSettings, JumpStackPushesPopsAndRestarts)
     EXPECT_EQ(defaults()->poppingJumpStack().get(), defaults().get());
 }
 
+namespace {
+
+KesScenePtr sceneOf(const char *name, const KesLayerArray &layers = {})
+{
+    return KesScene::sceneWithName(QString::fromUtf8(name), cg::Rect{{0, 0}, {100, 50}}, layers);
+}
+
+KesSettingsLayerNavigatorPtr navigatorTo(const KesModelPtr &model, const KesLayerPtr &layer)
+{
+    return KesTestModelLayerNavigator::to(model, *layer->redovovID());
+}
+
+// Scenes A, B and C; A's root layer edits a group that selects a text layer,
+// and A is the selected and edited scene.
+struct Document {
+    KesLayerPtr text = layer(KesLayerKind_Text, "Text");
+    KesLayerPtr group;
+    KesLayerPtr rootA;
+    KesModelPtr model;
+    KesRedovovIDPtr sceneA, sceneB, sceneC;
+
+    // With identities given, the text and the group take theirs: a newer
+    // model of the same document.
+    explicit Document(bool selectText = true, bool editGroup = true, const Document *older = nullptr)
+    {
+        if (older) text = withID(text, older->text->redovovID());
+        group = layer(KesLayerKind_Group, "Group", {text, layer(KesLayerKind_Oval, "Oval")});
+        if (older) group = withID(group, older->group->redovovID());
+        if (selectText) group = group->replacingSelectedSublayers({text}, nullptr);
+        KesScenePtr a = sceneOf("A", {group});
+        rootA = a->rootLayer();
+        if (editGroup) rootA = rootA->replacingSelectedSublayers({group}, group);
+        a = a->replacingRootLayer(rootA);
+        const KesModelPtr plain = KesModel::modelWithScenes({a, sceneOf("B"), sceneOf("C")}, {});
+        model = select({plain->scenes()[0]}, plain);
+        sceneA = model->scenes()[0]->redovovID();
+        sceneB = model->scenes()[1]->redovovID();
+        sceneC = model->scenes()[2]->redovovID();
+    }
+    static KesModelPtr select(const KesSceneArray &scenes, const KesModelPtr &model)
+    {
+        return model->replacingSelectedScenes(scenes, scenes.empty() ? nullptr : model->scenes()[0], {}, nullptr);
+    }
+    static KesLayerPtr withID(const KesLayerPtr &layer, const KesRedovovIDPtr &id)
+    {
+        KesLayer::Parts parts = layer->parts();
+        parts.redovovID = id;
+        return KesLayer::layerWithParts(parts);
+    }
+};
+
+} // namespace
+
 TEST(KesModelSettings, EmptyMasterHooksMustBeRootedInAModelAndPresentToBeRemoved)
 {
-    const auto model = KesTestSettingsModel::make();
-    const KesLayerPtr root = layer(KesLayerKind_Group, "root");
-    model->addScene("A", root);
-    const auto hook = std::make_shared<const KesTestAttributeNavigator>(model, root->redovovID(), "left");
-    const auto other = std::make_shared<const KesTestAttributeNavigator>(model, root->redovovID(), "top");
+    const Document doc;
+    const auto hook = std::make_shared<const KesTestModelAttributeNavigator>(doc.model, doc.rootA->redovovID(), "left");
+    const auto other = std::make_shared<const KesTestModelAttributeNavigator>(doc.model, doc.rootA->redovovID(), "top");
 
     const Settings one = defaults()->addingEmptyMasterHooks({hook});
     EXPECT_TRUE(one->emptyMasterHooks()->containsObject(hook.get()));
@@ -209,48 +261,21 @@ TEST(KesModelSettings, EmptyMasterHooksMustBeRootedInAModelAndPresentToBeRemoved
     EXPECT_EQ(two->removingEmptyMasterHook(hook)->emptyMasterHooks()->count(), 1u);
     EXPECT_KES_ASSERTION(one->removingEmptyMasterHook(other), "[self.emptyMasterHooks containsObject: newEmptyMasterHook]");
 
-    const auto scene = std::make_shared<const KesTestScene>("A");
-    const auto sceneRooted = std::make_shared<const KesTestAttributeNavigator>(scene, root->redovovID(), "left");
+    const auto sceneRooted = std::make_shared<const KesTestModelAttributeNavigator>(doc.model->scenes()[0], doc.rootA->redovovID(), "left");
     EXPECT_KES_ASSERTION(defaults()->addingEmptyMasterHooks({sceneRooted}), "[KesRootObjectOfNavigator(masterHook) isKindOfClass: KesModel.class]");
 }
 
 TEST(KesModelSettings, EditedTextMustBeATextLayerAndIsKeptByIdentity)
 {
-    const auto model = KesTestSettingsModel::make();
-    const KesLayerPtr text = layer(KesLayerKind_Text, "Text");
-    const KesLayerPtr oval = layer(KesLayerKind_Oval, "Oval");
-    model->addScene("A", layer(KesLayerKind_Group, "root", {text, oval}));
-    const Settings editing = defaults()->replacingEditedText(model->navigatorTo(text));
-    EXPECT_EQ(editing->editedText(), model->navigatorTo(text));
-    EXPECT_EQ(editing->replacingEditedText(model->navigatorTo(text)).get(), editing.get());
+    const Document doc;
+    const KesLayerPtr oval = doc.group->sublayers()[1];
+    const KesSettingsLayerNavigatorPtr toText = navigatorTo(doc.model, doc.text);
+    const Settings editing = defaults()->replacingEditedText(toText);
+    EXPECT_EQ(editing->editedText(), toText);
+    EXPECT_EQ(editing->replacingEditedText(toText).get(), editing.get());
     EXPECT_EQ(editing->replacingEditedText(nullptr)->editedText(), nullptr);
-    EXPECT_KES_ASSERTION(defaults()->replacingEditedText(model->navigatorTo(oval)), "newEditedText == nil || newEditedText.layer.kind == KesLayerKind_Text");
+    EXPECT_KES_ASSERTION(defaults()->replacingEditedText(navigatorTo(doc.model, oval)), "newEditedText == nil || newEditedText.layer.kind == KesLayerKind_Text");
 }
-
-namespace {
-
-// Two scenes A and B; A's root layer edits a group that selects a text layer.
-struct Document {
-    std::shared_ptr<KesTestSettingsModel> model = KesTestSettingsModel::make();
-    KesLayerPtr text = layer(KesLayerKind_Text, "Text");
-    KesLayerPtr group;
-    KesLayerPtr rootA;
-    KesRedovovIDPtr sceneA, sceneB;
-
-    explicit Document(bool selectText = true, bool editGroup = true)
-    {
-        group = layer(KesLayerKind_Group, "Group", {text, layer(KesLayerKind_Oval, "Oval")});
-        if (selectText) group = group->replacingSelectedSublayers({text}, nullptr);
-        rootA = layer(KesLayerKind_Group, "root", {group});
-        if (editGroup) rootA = rootA->replacingSelectedSublayers({group}, group);
-        sceneA = model->addScene("A", rootA).sceneID;
-        sceneB = model->addScene("B", layer(KesLayerKind_Group, "root")).sceneID;
-        model->selected = {sceneA};
-        model->deepestEdited = model->navigatorTo(editGroup ? group : rootA);
-    }
-};
-
-} // namespace
 
 TEST(KesModelSettings, UpdatingForAModelKeepsTimesOfItsScenesAndOfTheTransition)
 {
@@ -266,17 +291,17 @@ TEST(KesModelSettings, UpdatingForAModelKeepsTimesOfItsScenesAndOfTheTransition)
 
 TEST(KesModelSettings, UpdatingForAModelCutsTheJumpStackAtTheSelectedScene)
 {
-    Document doc;
+    const Document doc;
     const KesRedovovIDPtr gone = KesRedovovID::random();
     const Settings s = defaults()->replacingJumpStack(ids({doc.sceneB, gone, doc.sceneA, doc.sceneB}));
     EXPECT_TRUE(s->updatingForModel(*doc.model)->sceneJumpStack()->isEqual(ids({doc.sceneB, doc.sceneA}).get()))
         << "cut after the last A, the vanished scene dropped";
     const Settings lone = defaults()->replacingJumpStack(ids({gone, doc.sceneA}));
     EXPECT_TRUE(lone->updatingForModel(*doc.model)->sceneJumpStack()->isEmpty()) << "fewer than two left";
-    doc.model->selected = {KesRedovovID::random()};
-    EXPECT_TRUE(s->updatingForModel(*doc.model)->sceneJumpStack()->isEmpty()) << "the selected scene is not in the stack";
-    doc.model->selected = {doc.sceneA, doc.sceneB};
-    EXPECT_TRUE(s->updatingForModel(*doc.model)->sceneJumpStack()->isEmpty()) << "two selected scenes";
+    const KesSceneArray &scenes = doc.model->scenes();
+    EXPECT_TRUE(s->updatingForModel(*Document::select({scenes[2]}, doc.model))->sceneJumpStack()->isEmpty()) << "the selected scene is not in the stack";
+    EXPECT_TRUE(s->updatingForModel(*Document::select({scenes[0], scenes[1]}, doc.model))->sceneJumpStack()->isEmpty()) << "two selected scenes";
+    EXPECT_TRUE(s->updatingForModel(*Document::select({}, doc.model))->sceneJumpStack()->isEmpty()) << "no selected scene";
 }
 
 TEST(KesModelSettings, UpdatingForAModelReturnsToSelectWhenTheSymbolSceneOrTheEventDragIsGone)
@@ -288,13 +313,13 @@ TEST(KesModelSettings, UpdatingForAModelReturnsToSelectWhenTheSymbolSceneOrTheEv
     EXPECT_EQ(vanished->tool(), KesTool_Select);
     EXPECT_EQ(vanished->symbolToolSceneID(), nullptr);
 
-    const auto kept = std::make_shared<const KesTestEventAddingInfo>("B");
+    const auto kept = std::make_shared<const KesTestModelEventAddingInfo>("B");
     const Settings dragging = defaults()->replacingTool(KesTool_EventTarget)->replacingEventAddingInfo(kept)->updatingForModel(*doc.model);
     EXPECT_EQ(dragging->eventAddingInfo(), kept);
     EXPECT_EQ(dragging->tool(), KesTool_EventTarget);
     const Settings lost = defaults()
                               ->replacingTool(KesTool_EventTarget)
-                              ->replacingEventAddingInfo(std::make_shared<const KesTestEventAddingInfo>("Z"))
+                              ->replacingEventAddingInfo(std::make_shared<const KesTestModelEventAddingInfo>("Z"))
                               ->updatingForModel(*doc.model);
     EXPECT_EQ(lost->eventAddingInfo(), nullptr);
     EXPECT_EQ(lost->tool(), KesTool_Select);
@@ -304,7 +329,7 @@ TEST(KesModelSettings, UpdatingForAModelReturnsToSelectWhenTheSymbolSceneOrTheEv
 TEST(KesModelSettings, UpdatingForAModelKeepsTheEditedTextOnlyWhileItsParentIsEditedAndSelectsOnlyIt)
 {
     const Document before;
-    const Settings editing = defaults()->replacingEditedText(before.model->navigatorTo(before.text));
+    const Settings editing = defaults()->replacingEditedText(navigatorTo(before.model, before.text));
     struct Case {
         const char *name;
         bool selectText, editGroup, survives;
@@ -313,29 +338,16 @@ TEST(KesModelSettings, UpdatingForAModelKeepsTheEditedTextOnlyWhileItsParentIsEd
                          Case{"parent not edited", true, false, false}}) {
         SCOPED_TRACE(c.name);
         // A newer model with the same layer identities.
-        Document after(c.selectText, c.editGroup);
-        const auto model = KesTestSettingsModel::make();
-        KesLayer::Parts textParts = after.text->parts();
-        textParts.redovovID = before.text->redovovID();
-        const KesLayerPtr text = KesLayer::layerWithParts(textParts);
-        KesLayer::Parts groupParts = after.group->parts();
-        groupParts.redovovID = before.group->redovovID();
-        groupParts.sublayers = {text, after.group->sublayers()[1]};
-        groupParts.selectedSublayers = c.selectText ? KesLayerArray{text} : KesLayerArray{};
-        const KesLayerPtr group = KesLayer::layerWithParts(groupParts);
-        KesLayerPtr root = layer(KesLayerKind_Group, "root", {group});
-        if (c.editGroup) root = root->replacingSelectedSublayers({group}, group);
-        model->addScene("A", root);
-        model->deepestEdited = model->navigatorTo(c.editGroup ? group : root);
-        const Settings updated = editing->updatingForModel(*model);
+        const Document after(c.selectText, c.editGroup, &before);
+        const Settings updated = editing->updatingForModel(*after.model);
         if (c.survives) {
             ASSERT_NE(updated->editedText(), nullptr);
-            EXPECT_EQ(updated->editedText()->layer(), text);
+            EXPECT_EQ(updated->editedText()->layer(), after.text);
         } else {
             EXPECT_EQ(updated->editedText(), nullptr);
         }
     }
-    EXPECT_EQ(editing->updatingForModel(*KesTestSettingsModel::make())->editedText(), nullptr) << "gone from the model";
+    EXPECT_EQ(editing->updatingForModel(*KesModel::empty())->editedText(), nullptr) << "gone from the model";
 }
 
 TEST(KesModelSettings, UpdatingForAModelClearsWhatPointsAtVanishedScenesAndLayers)
@@ -360,11 +372,11 @@ TEST(KesModelSettings, UpdatingForAModelClearsWhatPointsAtVanishedScenesAndLayer
     EXPECT_TRUE(updated->collapsedLayersRedovovIDs()->isEqual(ns::Set::setWithObjects({oval->redovovID()}).get()));
 
     // Hooks found again in the new model; one whose layer is gone is dropped.
-    const auto kept = std::make_shared<const KesTestAttributeNavigator>(doc.model, oval->redovovID(), "left");
-    const auto lost = std::make_shared<const KesTestAttributeNavigator>(doc.model, KesRedovovID::random(), "top");
+    const auto kept = std::make_shared<const KesTestModelAttributeNavigator>(doc.model, oval->redovovID(), "left");
+    const auto lost = std::make_shared<const KesTestModelAttributeNavigator>(doc.model, KesRedovovID::random(), "top");
     const Settings hooks = defaults()->addingEmptyMasterHooks({kept, lost})->updatingForModel(*doc.model);
     ASSERT_EQ(hooks->emptyMasterHooks()->count(), 1u);
-    const auto found = kes_cast<KesTestAttributeNavigator>(hooks->emptyMasterHooks()->anyObject());
+    const auto found = kes_cast<KesTestModelAttributeNavigator>(hooks->emptyMasterHooks()->anyObject());
     ASSERT_NE(found, nullptr);
     EXPECT_EQ(found->attribute(), "left");
 }
@@ -376,11 +388,11 @@ TEST(KesModelSettings, EvaluationEquivalenceComparesEditedTextIdentityAndSceneTi
     EXPECT_TRUE(base->replacingTool(KesTool_Oval)->replacingUIMode(KesUIMode_Animation)->isEquivalentForValueProviderEvaluationToSettings(*base));
     EXPECT_TRUE(defaults()->replacingTime(1, "A")->isEquivalentForValueProviderEvaluationToSettings(*base)) << "equal times";
     EXPECT_FALSE(base->replacingTime(2, "A")->isEquivalentForValueProviderEvaluationToSettings(*base));
-    const Settings editing = base->replacingEditedText(doc.model->navigatorTo(doc.text));
+    const Settings editing = base->replacingEditedText(navigatorTo(doc.model, doc.text));
     EXPECT_FALSE(editing->isEquivalentForValueProviderEvaluationToSettings(*base));
 
-    const KesTestScene &sceneA = *doc.model->scenes[0].scene;
-    const KesTestScene &sceneB = *doc.model->scenes[1].scene;
+    const KesScene &sceneA = *doc.model->scenes()[0];
+    const KesScene &sceneB = *doc.model->scenes()[1];
     EXPECT_FALSE(editing->isEquivalentForValueProviderEvaluationOfScene(sceneA, *base)) << "the edited text's scene";
     EXPECT_TRUE(editing->isEquivalentForValueProviderEvaluationOfScene(sceneB, *base));
     EXPECT_FALSE(base->replacingTime(3, "B")->isEquivalentForValueProviderEvaluationOfScene(sceneB, *base));
@@ -389,11 +401,12 @@ TEST(KesModelSettings, EvaluationEquivalenceComparesEditedTextIdentityAndSceneTi
 
 TEST(KesModelSettings, UIModesFitModelsAndDescribe)
 {
-    const auto model = KesTestSettingsModel::make();
+    const KesModelEventSourcePtr transition = KesTestEvent::transition("A", "B");
+    const KesModelPtr model = KesModel::modelWithScenes({sceneOf("A"), sceneOf("B")}, {transition});
     EXPECT_TRUE(KesModelSettings::isUIModeCompatibleWithModel(KesUIMode_Hooks, *model));
     EXPECT_FALSE(KesModelSettings::isUIModeCompatibleWithModel(KesUIMode_Transition, *model));
-    model->selectedTransition = true;
-    EXPECT_TRUE(KesModelSettings::isUIModeCompatibleWithModel(KesUIMode_Transition, *model));
+    const KesModelPtr selecting = model->replacingSelectedScenes({}, nullptr, {model->events()[0]}, nullptr);
+    EXPECT_TRUE(KesModelSettings::isUIModeCompatibleWithModel(KesUIMode_Transition, *selecting));
 
     const QString text = defaults()->replacingUIMode(KesUIMode_Hooks)->replacingImaginaryEvent("A", "B", {1.5, 2})->description();
     for (const char *part : {"KesUIMode_Hooks", "KesRecordingMode_Basic", "Select", "None", "Disclosed sections: PositionDimensions",

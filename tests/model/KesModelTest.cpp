@@ -6,6 +6,11 @@
 #include "model/KesEventDiff.h"
 #include "model/KesSceneDiff.h"
 #include "model/KesSymbol.h"
+#include "animation/KesValueProviderReference.h"
+#include "animation/KesValueProvider_Keyframed.h"
+#include "model/KesLibrary.h"
+#include "model/KesVariable.h"
+#include "values/KesNumber.h"
 
 namespace {
 KesScenePtr scene(const char *name, cg::Rect frame = cg::Rect(0, 0, 100, 200), KesLayerArray layers = {})
@@ -259,6 +264,58 @@ TEST(KesModelCoding, RefusesModelsThatBreakWhatLaterEditsAssert)
     const auto shared = KesTestEffect::transition(QStringLiteral("A"), QStringLiteral("B"));
     const KesModelPtr sharing = KesModel::modelWithScenes({a, b}, {KesTestEvent::make(QStringLiteral("A"), shared), KesTestEvent::make(QStringLiteral("A"), shared)});
     EXPECT_TRUE(refusal(encodedModel(sharing)).contains(QStringLiteral("Two transitions between scenes 'A' and 'B' should be merged")));
+}
+
+// What the evaluation context would assert on is refused when a model is
+// read: references without a target, loops of references, one identity on
+// two layers of different scenes.
+TEST(KesModelCoding, RefusesModelsNoEvaluationContextCanBeBuiltOver)
+{
+    // Driven by the other layer's opacity (the stored form of a reference).
+    const auto reading = [](const char *layer) -> KesValueProviderPtr {
+        return KesValueProvider_Keyframed::keyframeProviderWithTimeProvider(
+            KesValueProvider_LayerAttributeReference::layerAttributeWithLayerName(QString::fromUtf8(layer), QStringLiteral("opacity")), 0,
+            KesNumber::numberWithValue(1));
+    };
+    const KesValueProviderPtr speed = KesValueProvider_VariableReference::variableReferenceWithName(QStringLiteral("Speed"));
+    const auto withOpacity = [](const KesLayerPtr &layer, const KesValueProviderPtr &opacity) {
+        KesLayer::Parts parts = layer->parts();
+        parts.opacity = opacity;
+        return KesLayer::layerWithParts(parts);
+    };
+    const auto variables = [](const KesScenePtr &scene, const KesValueProviderPtr &value) {
+        KesScene::Parts parts = scene->parts();
+        parts.library = KesLibrary::libraryWithVariables({KesVariable::variableWithName(QStringLiteral("Speed"), value)});
+        return KesScene::sceneWithParts(parts);
+    };
+    const KesLayerPtr one = rect("One");
+    struct Case {
+        const char *what;
+        KesSceneArray scenes;
+        const char *message;
+    };
+    const Case cases[] = {
+        {"a reference read", {scene("A", cg::Rect(0, 0, 100, 200), {withOpacity(rect("One"), reading("Two")), rect("Two")})}, nullptr},
+        {"a missing layer", {scene("A", cg::Rect(0, 0, 100, 200), {withOpacity(rect("One"), reading("Gone"))})},
+         "In scene 'A', the attribute 'opacity' of the layer 'One' refers to the attribute 'opacity' of the layer 'Gone', which the scene does not have"},
+        {"a loop", {scene("A", cg::Rect(0, 0, 100, 200), {withOpacity(rect("One"), reading("Two")), withOpacity(rect("Two"), reading("One"))})},
+         "In scene 'A', references form a loop through the attribute 'opacity' of the layer '"},
+        {"a layer reading itself", {scene("A", cg::Rect(0, 0, 100, 200), {withOpacity(rect("One"), reading("One"))})},
+         "In scene 'A', references form a loop through the attribute 'opacity' of the layer 'One'"},
+        {"one identity in two scenes", {scene("A", cg::Rect(0, 0, 100, 200), {one}), scene("B", cg::Rect(0, 0, 100, 200), {one->clone()})},
+         "Layers 'One' and 'One' have the same identifier"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString refused = refusal(encodedModel(KesModel::modelWithScenes(c.scenes, {})));
+        if (!c.message) EXPECT_EQ(refused, QString());
+        else EXPECT_TRUE(refused.contains(QString::fromUtf8(c.message))) << refused.toStdString();
+    }
+    // Variables (held by a scene's library) resolve by name too.
+    const KesScenePtr speedy = scene("A", cg::Rect(0, 0, 100, 200), {withOpacity(rect("One"), speed)});
+    EXPECT_EQ(KesModel::evaluationProblemOfScenes({speedy}), QStringLiteral("In scene 'A', the attribute 'opacity' of the layer 'One' refers to the variable 'Speed', which the scene does not have"));
+    EXPECT_EQ(KesModel::evaluationProblemOfScenes({variables(speedy, KesNumber::numberWithValue(1))}), QString());
+    EXPECT_EQ(KesModel::evaluationProblemOfScenes({variables(speedy, speed)}), QStringLiteral("In scene 'A', references form a loop through the variable 'Speed'"));
 }
 
 TEST(KesModelCoding, RefusesASelectionOrEditedSceneOutsideTheScenes)

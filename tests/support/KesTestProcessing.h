@@ -1,15 +1,13 @@
 #pragma once
-// Doubles of what the event processor works with: stand-ins for the model
-// and its settings, interfaces that belong to objects of a model, a context
-// that counts how often it was rebuilt, and a bridge that records what it was
-// sent and accepts or refuses new versions.
-//
-// The processor knows the model and the settings by name only: it passes
-// them around and asks the context to compare them. The stand-ins are plain
-// values seen through those names; only these doubles look inside them.
+// What the event processor's tests work with: small real models and their
+// contexts, interfaces that belong to scenes of a model, and a bridge (a
+// document double) that records what it was sent and accepts or refuses new
+// versions.
 
+#include "editor/KesContext.h"
 #include "editor/KesContextBridge.h"
 #include "editor/KesSystemEventProcessor.h"
+#include "model/KesModel.h"
 
 #include <QtCore/QSet>
 #include <QtCore/QStringList>
@@ -17,40 +15,24 @@
 #include <optional>
 #include <vector>
 
-struct KesTestModelValue {
-    int content = 0;             // what equality compares
-    QSet<QString> objects;       // what interfaces can belong to
-};
-
-struct KesTestSettingsValue {
-    bool isPlaying = false;
-    int tool = 0;
-};
-
-inline KesModelPtr KesTestModel(int content, QSet<QString> objects = {})
+// A model of empty scenes with the given names (the objects interfaces can
+// belong to). Models are equal only to themselves.
+inline KesModelPtr KesTestModel(const QStringList &sceneNames = {QStringLiteral("a")})
 {
-    auto value = std::make_shared<const KesTestModelValue>(KesTestModelValue{content, std::move(objects)});
-    return KesModelPtr(value, reinterpret_cast<const KesModel *>(value.get()));
-}
-inline const KesTestModelValue &KesTestModelValueOf(const KesModel *model) { return *reinterpret_cast<const KesTestModelValue *>(model); }
-
-inline KesModelSettingsPtr KesTestSettings(bool isPlaying = false, int tool = 0)
-{
-    auto value = std::make_shared<const KesTestSettingsValue>(KesTestSettingsValue{isPlaying, tool});
-    return KesModelSettingsPtr(value, reinterpret_cast<const KesModelSettings *>(value.get()));
-}
-inline const KesTestSettingsValue &KesTestSettingsValueOf(const KesModelSettings *settings)
-{
-    return *reinterpret_cast<const KesTestSettingsValue *>(settings);
+    KesSceneArray scenes;
+    for (const QString &name : sceneNames) scenes.push_back(KesScene::sceneWithName(name, cg::Rect{{0, 0}, {100, 50}}, {}));
+    return KesModel::modelWithScenes(scenes, {});
 }
 
-// An interface shown for one object of a model (a hover, a selection hint).
+inline KesModelSettingsPtr KesTestSettings(bool isPlaying = false) { return KesModelSettings::modelSettings()->replacingIsPlaying(isPlaying); }
+
+// An interface shown for one scene of a model (a hover, a selection hint).
 class KesTestModelInterface final : public KesInterface {
 public:
     enum Rebase {
-        Follows,   // itself while the object exists, else null
-        Renews,    // a new interface of the same object while it exists, else null
-        Stays,     // itself, whether or not the object exists (a fault the processor catches)
+        Follows,   // itself while the scene exists, else null
+        Renews,    // a new interface of the same scene while it exists, else null
+        Stays,     // itself, whether or not the scene exists (a fault the processor catches)
     };
     explicit KesTestModelInterface(QString object, Rebase rebase = Follows) : m_object(std::move(object)), m_rebase(rebase) {}
     static KesInterfacePtr make(const QString &object, Rebase rebase = Follows)
@@ -63,7 +45,7 @@ public:
     {
         return nullptr;
     }
-    bool isValidForModel(const KesModel *model) const override { return model && KesTestModelValueOf(model).objects.contains(m_object); }
+    bool isValidForModel(const KesModel *model) const override { return model && model->sceneWithName(m_object) != nullptr; }
     KesInterfacePtr equivalentInterfaceForModel(const KesModel *model) const override
     {
         if (m_rebase == Stays) return self();
@@ -83,63 +65,13 @@ inline KesInterfaceArrayPtr KesTestInterfaces(std::vector<KesInterfacePtr> inter
     return std::make_shared<const std::vector<KesInterfacePtr>>(std::move(interfaces));
 }
 
-// A context of a model, settings and interfaces. Contexts made from one
-// another share a counter of rebuilds.
-class KesTestProcessingContext final : public KesProcessingContext, public std::enable_shared_from_this<KesTestProcessingContext> {
-public:
-    KesTestProcessingContext(KesModelPtr model, KesModelSettingsPtr settings, KesInterfaceArrayPtr interfaces, std::shared_ptr<int> builds)
-        : m_model(std::move(model)), m_settings(std::move(settings)), m_interfaces(std::move(interfaces)), m_builds(std::move(builds))
-    {
-    }
-    static std::shared_ptr<const KesTestProcessingContext> make(KesModelPtr model, KesModelSettingsPtr settings = KesTestSettings(),
-                                                                KesInterfaceArrayPtr interfaces = KesEmptyInterfaceArray())
-    {
-        return std::make_shared<const KesTestProcessingContext>(std::move(model), std::move(settings), std::move(interfaces),
-                                                                std::make_shared<int>(0));
-    }
-    // How many contexts were made from the first one.
-    int builds() const { return *m_builds; }
-
-    const KesModelPtr &model() const override { return m_model; }
-    const KesModelSettingsPtr &settings() const override { return m_settings; }
-    const KesInterfaceArrayPtr &interfaces() const override { return m_interfaces; }
-    KesProcessingContextPtr replacingModel(const KesModelPtr &model, const KesModelSettingsPtr &settings,
-                                           const KesInterfaceArrayPtr &interfaces) const override
-    {
-        if (model == m_model && settings == m_settings && interfaces == m_interfaces) return shared_from_this();
-        ++*m_builds;
-        return std::make_shared<const KesTestProcessingContext>(model, settings, interfaces, m_builds);
-    }
-    // The double stands for itself where commands and streams take a context.
-    const KesContext *eventContext() const override { return reinterpret_cast<const KesContext *>(this); }
-    bool isEqualModel(const KesModel *a, const KesModel *b) const override
-    {
-        if (a == b) return true;
-        if (!a || !b) return false;
-        return KesTestModelValueOf(a).content == KesTestModelValueOf(b).content;
-    }
-    KesModelSettingsPtr settingsReplacingIsPlaying(const KesModelSettingsPtr &settings, bool isPlaying) const override
-    {
-        if (!settings || KesTestSettingsValueOf(settings.get()).isPlaying == isPlaying) return settings;
-        return KesTestSettings(isPlaying, KesTestSettingsValueOf(settings.get()).tool);
-    }
-
-private:
-    KesModelPtr m_model;
-    KesModelSettingsPtr m_settings;
-    KesInterfaceArrayPtr m_interfaces;
-    std::shared_ptr<int> m_builds;
-};
-
-inline const KesTestProcessingContext &KesTestContextOf(const KesProcessingContextPtr &context)
+// The application's context of a model, settings and interfaces.
+inline KesContextPtr KesTestContext(const KesModelPtr &model, const KesModelSettingsPtr &settings = KesTestSettings(),
+                                    const KesInterfaceArrayPtr &interfaces = KesEmptyInterfaceArray())
 {
-    return dynamic_cast<const KesTestProcessingContext &>(*context);
+    return KesContext::emptyContext()->replacingModel(model, settings, interfaces);
 }
-// The double a command or stream was given.
-inline const KesTestProcessingContext *KesTestContextOf(const KesContext *context)
-{
-    return reinterpret_cast<const KesTestProcessingContext *>(context);
-}
+inline const KesContext &KesTestContextOf(const KesProcessingContextPtr &context) { return dynamic_cast<const KesContext &>(*context); }
 
 // A document: it owns a processor, records every context it was sent and
 // every version it was asked to add (in one log, in order), and accepts or

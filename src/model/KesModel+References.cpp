@@ -1,0 +1,166 @@
+// What an evaluation context needs of a model before it can be built over
+// it: every layer object and axis layout in one place, one layer per
+// logical identity, every reference resolvable within its scene and no loop
+// of references. The context's cache asserts all of these, since a model
+// made by the program's own edits keeps them; a model read from a file or
+// received from elsewhere is checked here first and refused with the message.
+
+#include "model/KesModel.h"
+
+#include "animation/KesAttribute.h"
+#include "animation/KesValueProviderReference.h"
+#include "geometry/KesAxisLayout.h"
+#include "geometry/KesGeometry.h"
+#include "model/KesLayer.h"
+#include "model/KesLibrary.h"
+#include "platform/core/KesFormat.h"
+
+#include <QtCore/QHash>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace {
+
+const KesValueProvider *providerOf(const KesObjectPtr &value) { return dynamic_cast<const KesValueProvider *>(value.get()); }
+
+// One value that references may read: an attribute (the first of its name on
+// its layer) or a variable, with the references inside its provider tree.
+struct Node {
+    QString description;
+    std::vector<const KesValueProviderReference *> references;
+    std::vector<std::size_t> targets;
+};
+
+class SceneReferences {
+public:
+    explicit SceneReferences(const KesScene &scene) : m_scene(scene)
+    {
+        for (const KesLayerPtr &layer : scene.allTransitiveLayers()) m_layersByName.insert(layer->name(), layer.get());
+    }
+
+    // The first problem of the scene, empty when none.
+    QString problem()
+    {
+        for (const KesLayerPtr &layer : m_scene.allTransitiveLayers()) {
+            QSet<QString> seen;
+            for (const KesAttributePtr &attribute : layer->attributes()) {
+                const KesValueProvider *provider = providerOf(attribute->value());
+                if (!provider || seen.contains(attribute->name())) continue;
+                seen.insert(attribute->name());
+                addNode(provider, KesFormat("the attribute '%@' of the layer '%@'", attribute->name(), layer->name()),
+                        m_attributeNodes[layer.get()][attribute->name()]);
+            }
+        }
+        if (m_scene.library())
+            for (const KesVariablePtr &variable : m_scene.library()->variables())
+                if (variable->valueProvider())
+                    addNode(variable->valueProvider().get(), KesFormat("the variable '%@'", variable->name()), m_variableNodes[variable->name()]);
+        for (Node &node : m_nodes)
+            for (const KesValueProviderReference *reference : node.references) {
+                std::size_t target = 0;
+                if (const QString missing = resolve(*reference, target); !missing.isEmpty())
+                    return KesFormat("In scene '%@', %@ refers to %@, which the scene does not have", m_scene.name(), node.description, missing);
+                if (target != kLeaf) node.targets.push_back(target);
+            }
+        return loop();
+    }
+
+private:
+    static constexpr std::size_t kLeaf = static_cast<std::size_t>(-1);
+
+    void addNode(const KesValueProvider *provider, const QString &description, std::size_t &index)
+    {
+        index = kLeaf;
+        if (provider->isKesValue()) return;
+        Node node{description, {}, {}};
+        for (const KesObjectPtr &reference : provider->allTransitiveReferencesAndSelf())
+            if (const auto *typed = dynamic_cast<const KesValueProviderReference *>(reference.get())) node.references.push_back(typed);
+        index = m_nodes.size();
+        m_nodes.push_back(std::move(node));
+    }
+
+    // The description of a missing target (empty when found), else the node read.
+    QString resolve(const KesValueProviderReference &reference, std::size_t &target) const
+    {
+        target = kLeaf;
+        if (const auto *attribute = dynamic_cast<const KesValueProvider_LayerAttributeReference *>(&reference)) {
+            const QString layerName = attribute->layerName().value_or(QString());
+            const QString attributeName = attribute->attributeName().value_or(QString());
+            const QString what = KesFormat("the attribute '%@' of the layer '%@'", attributeName, layerName);
+            const KesLayer *layer = m_layersByName.value(layerName);
+            if (!layer) return what;
+            const auto nodes = m_attributeNodes.find(layer);
+            if (nodes == m_attributeNodes.end()) return what;
+            const auto node = nodes->second.constFind(attributeName);
+            if (node == nodes->second.constEnd()) return what;
+            target = *node;
+            return QString();
+        }
+        if (const auto *variable = dynamic_cast<const KesValueProvider_VariableReference *>(&reference)) {
+            const QString name = variable->variableName().value_or(QString());
+            const auto node = m_variableNodes.constFind(name);
+            if (node == m_variableNodes.constEnd()) return KesFormat("the variable '%@'", name);
+            target = *node;
+            return QString();
+        }
+        return KesFormat("a reference of the unknown kind %@", reference.className());
+    }
+
+    // Depth first over the reads; a value met again on the current path closes a loop.
+    QString loop() const
+    {
+        enum State : char { Unseen, OnPath, Done };
+        std::vector<State> state(m_nodes.size(), Unseen);
+        for (std::size_t start = 0; start < m_nodes.size(); ++start) {
+            if (state[start] != Unseen) continue;
+            std::vector<std::pair<std::size_t, std::size_t>> stack{{start, 0}};
+            state[start] = OnPath;
+            while (!stack.empty()) {
+                auto &[node, next] = stack.back();
+                if (next == m_nodes[node].targets.size()) {
+                    state[node] = Done;
+                    stack.pop_back();
+                    continue;
+                }
+                const std::size_t target = m_nodes[node].targets[next++];
+                if (state[target] == OnPath)
+                    return KesFormat("In scene '%@', references form a loop through %@", m_scene.name(), m_nodes[target].description);
+                if (state[target] == Unseen) {
+                    state[target] = OnPath;
+                    stack.push_back({target, 0});
+                }
+            }
+        }
+        return QString();
+    }
+
+    const KesScene &m_scene;
+    QHash<QString, const KesLayer *> m_layersByName;
+    std::unordered_map<const KesLayer *, QHash<QString, std::size_t>> m_attributeNodes;
+    QHash<QString, std::size_t> m_variableNodes;
+    std::vector<Node> m_nodes;
+};
+
+} // namespace
+
+QString KesModel::evaluationProblemOfScenes(const KesSceneArray &scenes)
+{
+    std::unordered_set<const KesLayer *> layers;
+    std::unordered_set<const KesAxisLayout *> layouts;
+    QHash<QString, QString> layerIDs;
+    for (const KesScenePtr &scene : scenes) {
+        for (const KesLayerPtr &layer : scene->allTransitiveLayers()) {
+            if (!layers.insert(layer.get()).second) return KesFormat("The layer '%@' is used on multiple places in the model", layer->name());
+            const QString identifier = layer->redovovID()->stringRepresentation();
+            if (layerIDs.contains(identifier))
+                return KesFormat("Layers '%@' and '%@' have the same identifier %@", layerIDs.value(identifier), layer->name(), identifier);
+            layerIDs.insert(identifier, layer->name());
+            if (const KesGeometryPtr &geometry = layer->geometry())
+                for (KesAxis axis : {KesAxis_X, KesAxis_Y})
+                    if (const KesAxisLayoutPtr layout = geometry->axisLayoutForAxis(axis); layout && !layouts.insert(layout.get()).second)
+                        return KesFormat("The layer '%@' shares its layout with another layer", layer->name());
+        }
+        if (const QString problem = SceneReferences(*scene).problem(); !problem.isEmpty()) return problem;
+    }
+    return QString();
+}

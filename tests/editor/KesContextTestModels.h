@@ -1,0 +1,58 @@
+#pragma once
+// Small real documents for the context and its cache: layers by kind and
+// name, scenes of a size, models of scenes and transitions, and navigators
+// into a model that are found again in a newer one by layer identity (the
+// settings keep the edited text as one).
+
+#include "KesTestEvents.h"
+#include "KesTestModelNavigators.h"
+
+#include "editor/KesContext.h"
+#include "model/KesLayer.h"
+#include "model/KesModel.h"
+#include "model/KesScene.h"
+#include "model/KesSymbol.h"
+
+inline KesLayerPtr kesLayer(KesLayerKind kind, const char *name, KesLayerArray sublayers = {})
+{
+    return KesLayer::layerForKind(kind, QString::fromUtf8(name), sublayers, nullptr);
+}
+
+// The same logical layer with another opacity provider.
+inline KesLayerPtr kesWithOpacity(const KesLayerPtr &layer, const KesValueProviderPtr &opacity)
+{
+    KesLayer::Parts parts = layer->parts();
+    parts.opacity = opacity;
+    return KesLayer::layerWithParts(parts);
+}
+
+inline KesLayerPtr kesSymbolLayer(const char *name, const char *sceneName, KesSymbolContentMode mode = KesSymbolContentMode_AspectFit)
+{
+    const KesSymbolPtr symbol = KesSymbol::symbolWithSceneReference(
+        KesSymbolSceneReference::symbolSceneReferenceWithSceneName(QString::fromUtf8(sceneName)), mode, {}, {});
+    return kesLayer(KesLayerKind_Symbol, name)->replacingSymbol(symbol);
+}
+
+inline KesScenePtr kesScene(const char *name, const KesLayerArray &layers = {}, cg::Size size = {100, 50})
+{
+    return KesScene::sceneWithName(QString::fromUtf8(name), cg::Rect{{0, 0}, size}, layers);
+}
+
+inline KesModelPtr kesModel(const KesSceneArray &scenes, const KesModelEventSourceArray &events = {})
+{
+    return KesModel::modelWithScenes(scenes, events);
+}
+
+// The model with one scene replaced by another (the same scene, edited).
+inline KesModelPtr kesReplacing(const KesModelPtr &model, const KesScenePtr &old, const KesScenePtr &scene)
+{
+    KesSceneArray scenes = model->scenes();
+    for (KesScenePtr &s : scenes)
+        if (s == old) s = scene;
+    return model->replacingScenes(scenes);
+}
+
+inline KesInterfaceArrayPtr kesInterfaces(std::vector<KesInterfacePtr> interfaces)
+{
+    return std::make_shared<const std::vector<KesInterfacePtr>>(std::move(interfaces));
+}
