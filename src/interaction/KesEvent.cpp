@@ -259,6 +259,7 @@ KesEventAddingInfoPtr KesEventAddingInfo::updatingForModel(const KesModel &model
 
 KesSettingsEventAddingInfoPtr KesEventAddingInfo::updatingForModel(const KesSettingsModel &settingsModel) const
 {
-    const KesModel *model = settingsModel.asModel();
+    // The document model is the only model the settings are given.
+    const auto *model = dynamic_cast<const KesModel *>(&settingsModel);
     return model ? updatingForModel(*model) : nullptr;
 }
