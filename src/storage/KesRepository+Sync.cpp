@@ -495,7 +495,8 @@ KesRepository::missingModelEntriesForServer(const KesServer &, const std::vector
     std::vector<KesCosmosIDPtr> wanted, excluded;
     for (const KesServerVersionEntryPtr &entry : missingVersionEntries) {
         const QString cosmosID = entry->cosmosID()->stringRepresentation();
-        if (!wantedSet.contains(cosmosID)) {
+        // A deleted version's model may be gone: there is nothing to write.
+        if (!wantedSet.contains(cosmosID) && m_cosmos->cosmosObjectForCosmosID(*entry->cosmosID())) {
             wantedSet.insert(cosmosID);
             wanted.push_back(entry->cosmosID());
         }

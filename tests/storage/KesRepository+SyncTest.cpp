@@ -591,3 +591,29 @@ TEST_F(RepositorySync, AFailedReplaceKeepsTheHistoryItHad)
         EXPECT_EQ(server->lastRepositoryTimeSent, 1);
     }
 }
+
+TEST_F(RepositorySync, OnAPastVersionADivergedServerHeadWaitsWhileTheBranchTakesItsName)
+{
+    Copy ada("ada");
+    ada.repository->addInitialModelVersion(KesTestStateModel(QStringLiteral("start")));
+    const KesVersionPtr one = ada.edit("one");
+    const KesVersionPtr two = ada.edit("two");
+    ada.repository->undo();
+    ASSERT_EQ(ada.repository->focusedVersion(), one);
+    const auto server = std::make_shared<ScriptedServer>();
+    server->lastRepositoryTimeSent = ada.repository->time();
+    const auto x = KesVersionID::random();
+    server->replies = {{.versions = {entry(x, live(KesTestStateModel(QStringLiteral("x"))), one->versionID(), "x")},
+                        .branches = {KesServerBranchEntry::branchEntryWithBranchID(ada.main()->branchID(), x, QStringLiteral("Renamed"),
+                                                                                   KesBranchKind_Normal, false)},
+                        .time = 3}};
+    ASSERT_EQ(ada.sync(server), nullptr);
+    EXPECT_EQ(ada.main()->version(), two);
+    EXPECT_EQ(ada.main()->name(), QStringLiteral("Renamed"));
+    ASSERT_NE(ada.repository->pendingFocusedBranchVersion(), nullptr);
+    EXPECT_EQ(ada.repository->pendingFocusedBranchVersion()->info(), QStringLiteral("x"));
+    EXPECT_EQ(ada.repository->focusedVersion(), one);
+    // The name came from the server: it is not sent back.
+    ASSERT_EQ(server->inserts.size(), 1u);
+    EXPECT_TRUE(server->inserts[0].branches.empty());
+}
