@@ -617,3 +617,19 @@ TEST_F(RepositorySync, OnAPastVersionADivergedServerHeadWaitsWhileTheBranchTakes
     ASSERT_EQ(server->inserts.size(), 1u);
     EXPECT_TRUE(server->inserts[0].branches.empty());
 }
+
+TEST_F(RepositorySync, AVersionDeletedBeforeItWasSentGoesWithoutItsModel)
+{
+    Copy ada("ada");
+    ada.repository->addInitialModelVersion(KesTestStateModel(QStringLiteral("start")));
+    ada.repository->deleteVersion(ada.edit("gone"));
+    ada.edit("kept");
+    const auto server = std::make_shared<ScriptedServer>();
+    ASSERT_EQ(ada.sync(server), nullptr);
+    ASSERT_EQ(server->inserts.size(), 1u);
+    EXPECT_EQ(server->inserts[0].versions.size(), 3u);
+    QStringList sent;
+    for (const auto &model : server->inserts[0].models) sent << model->cosmosID()->stringRepresentation();
+    EXPECT_FALSE(sent.contains(ada.repository->allVersions()[1]->cosmosID()->stringRepresentation()));
+    EXPECT_TRUE(sent.contains(ada.main()->version()->cosmosID()->stringRepresentation()));
+}
