@@ -22,6 +22,7 @@
 
 #include "model/KesCosmos.h"
 #include "model/KesModel.h"
+#include "platform/core/KesPlatformError.h"
 #include "storage/KesBranch.h"
 #include "storage/KesServer.h"
 #include "storage/KesTag.h"
@@ -36,6 +37,7 @@
 
 class KesRepository;
 class KesServer_Local;
+class KesRepositoryError;
 using KesRepositoryPtr = std::shared_ptr<KesRepository>;
 
 inline const QString KesRepositoryDidChangeNotification = QStringLiteral("KesRepositoryDidChangeNotification");
@@ -93,6 +95,14 @@ public:
     void setUserNameSource(std::function<QString()> source) { m_userNameSource = std::move(source); }
     // The model merge (the three-way merge of models by default).
     void setModelMerge(ModelMerge merge) { m_modelMerge = std::move(merge); }
+
+    // ---- the document file (KesRepository+Local.cpp)
+    // The error the document shows: the application's domain, the kind as
+    // code, the info as failure reason, empty description and suggestion.
+    static KesPlatformErrorPtr NSErrorForRepositoryError(const KesRepositoryError &error);
+    // Whether the file's document format can be read; otherwise *outError
+    // (which must be given) says why. Cleared first.
+    static bool canOpenDocumentFromServer(KesServer_Local &server, KesPlatformErrorPtr *outError);
 
     // ---- change brackets
     void beginChanges();
