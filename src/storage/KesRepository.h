@@ -24,6 +24,7 @@
 #include "model/KesModel.h"
 #include "platform/core/KesPlatformError.h"
 #include "storage/KesBranch.h"
+#include "storage/KesRepositoryError.h"
 #include "storage/KesServer.h"
 #include "storage/KesTag.h"
 #include "storage/KesVersion.h"
@@ -32,6 +33,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -39,6 +41,8 @@ class KesRepository;
 class KesServer_Local;
 class KesRepositoryError;
 using KesRepositoryPtr = std::shared_ptr<KesRepository>;
+// Null for success.
+using KesRepositoryCompletion = std::function<void(const KesRepositoryErrorPtr &)>;
 
 inline const QString KesRepositoryDidChangeNotification = QStringLiteral("KesRepositoryDidChangeNotification");
 
@@ -222,7 +226,60 @@ public:
 
     QString className() const override { return QStringLiteral("KesRepository"); }
 
+    // ---- exchanging the history with a server (KesRepository+Sync.cpp)
+    // A sync is a receive and then a send. The completion runs once, before
+    // the call returns for the document file and later for a remote server.
+    void syncWithServer(const std::shared_ptr<KesServer> &server, KesRepositoryCompletion then);
+    void receiveDataFromServer(const std::shared_ptr<KesServer> &server, KesRepositoryCompletion then);
+    void sendDataToServer(const std::shared_ptr<KesServer> &server, KesRepositoryCompletion then);
+    // The server's history replaces this one, only once all of it has been
+    // received and read; on failure this history stays as it was.
+    void replaceWithDataFromServer(const std::shared_ptr<KesServer> &server, KesRepositoryCompletion then);
+    std::vector<KesServerVersionEntryPtr> missingVersionEntriesForServer(const KesServer &server) const;
+    std::vector<KesServerBranchEntryPtr> missingBranchEntriesForServer(const KesServer &server) const;
+    std::vector<KesServerTagEntryPtr> missingTagEntriesForServer(const KesServer &server) const;
+    // Nothing, with the error, when an object cannot be written.
+    std::optional<std::vector<KesServerModelEntryPtr>> missingModelEntriesForServer(const KesServer &server,
+                                                                                   const std::vector<KesServerVersionEntryPtr> &missingVersionEntries,
+                                                                                   KesError *error = nullptr) const;
+    // The models the received versions need that the cosmos lacks, and the
+    // held models of their nearest held ancestors; kind 2 for a cycle.
+    KesRepositoryErrorPtr getCosmosIDsOfNewModelEntries(std::vector<KesCosmosIDPtr> *newCosmosIDs,
+                                                        std::vector<KesCosmosIDPtr> *ancestorCosmosIDs,
+                                                        const std::vector<KesServerVersionEntryPtr> &versionEntries) const;
+    // Callers hold a bracket and have checked the entries.
+    void updateVersionsWithEntries(const std::vector<KesServerVersionEntryPtr> &versionEntries);
+    void updateBranchesWithEntries(const std::vector<KesServerBranchEntryPtr> &branchEntries);
+    void updateTagsWithEntries(const std::vector<KesServerTagEntryPtr> &tagEntries);
+    KesVersionPtr addVersionByMergingRemoteVersion(const KesVersionPtr &remoteVersion, const KesVersionPtr &intoVersion);
+    // Parents before children.
+    static std::vector<KesServerVersionEntryPtr> topologicallyOrderedVersionEntries(const std::vector<KesServerVersionEntryPtr> &versionEntries);
+    Versions childrenOfVersion(const KesVersionPtr &version) const { return childrenForVersion(version); }
+
 private:
+    // The graph a replace swaps out whole.
+    struct Graph {
+        IDMap<KesVersionPtr> versionForVersionID;
+        IDMap<std::vector<KesVersionIDPtr>> childrenVersionIDsForVersionIDs;
+        IDMap<KesBranchPtr> branchForBranchID;
+        IDMap<KesTagPtr> tagForVersionID;
+        std::vector<KesBranchPtr> branches;
+        Versions versionOrder;
+        KesVersionPtr focusedVersion;
+        KesBranchPtr focusedBranch;
+        KesVersionPtr pendingFocusedBranchVersion;
+        KesBranchPtr lastFocusedBranchOnServer;
+    };
+    void swapGraph(Graph &graph);
+    // With fresh set, received as into an empty repository and swapped in on success.
+    void receive(const std::shared_ptr<KesServer> &server, bool fresh, KesRepositoryCompletion then);
+    // The first thing in the received records this repository cannot take.
+    KesRepositoryErrorPtr refusalOfReceivedEntries(const std::vector<KesServerVersionEntryPtr> &versionEntries,
+                                                   const std::vector<KesServerBranchEntryPtr> &branchEntries, bool fresh) const;
+    KesRepositoryErrorPtr cosmosIDsToFetch(std::vector<KesCosmosIDPtr> *newCosmosIDs, std::vector<KesCosmosIDPtr> *ancestorCosmosIDs,
+                                           const std::vector<KesServerVersionEntryPtr> &versionEntries, bool fresh) const;
+    std::shared_ptr<KesRepository> selfPointer();
+
     struct NewVersion {
         KesModelPtr model = nullptr;
         QString info = QString();

@@ -1,0 +1,565 @@
+// Exchanging the history with a server: a receive pulls every record newer
+// than the server time last received, fetches only the models the cosmos
+// lacks and applies everything in one change bracket; a send pushes every
+// record stamped after the last send that did not come from the server.
+//
+// Received records are checked whole before anything is applied: a reply
+// that names versions it does not carry, starts a second history or comes
+// from a newer program is refused and leaves the repository as it was.
+
+#include "storage/KesRepository.h"
+
+#include "foundation/KesArrayAdditions.h"
+#include "platform/core/KesAssert.h"
+#include "platform/core/KesFormat.h"
+#include "platform/core/KesLog.h"
+#include "model/KesModelRegistry.h"
+
+#include <QtCore/QSet>
+#include <unordered_set>
+
+namespace {
+
+const char *const syncInProgress = "Sync is already in progress.";
+const char *const importFailed = "Could not import model JSONs";
+
+bool sameID(const KesUniversalIDPtr &a, const KesUniversalIDPtr &b)
+{
+    if (!a || !b) return !a && !b;
+    return KesIDIsEqual(a->id(), b->id());
+}
+
+KesRepositoryErrorPtr damaged(const QString &what)
+{
+    return KesRepositoryError::errorWithServerError(
+        KesServerError(KesServerErrorKind_JSON, KesFormat("The received history cannot be read: %@", what)));
+}
+
+// Whether the ancestor is reached from the version by primary parents.
+bool descendsFrom(const KesVersionPtr &version, const KesVersionPtr &ancestor)
+{
+    for (KesVersionPtr walked = version; walked; walked = walked->parentVersion())
+        if (walked == ancestor) return true;
+    return false;
+}
+
+} // namespace
+
+std::shared_ptr<KesRepository> KesRepository::selfPointer()
+{
+    return std::static_pointer_cast<KesRepository>(std::const_pointer_cast<KesObject>(shared_from_this()));
+}
+
+void KesRepository::swapGraph(Graph &graph)
+{
+    std::swap(graph.versionForVersionID, m_versionForVersionID);
+    std::swap(graph.childrenVersionIDsForVersionIDs, m_childrenVersionIDsForVersionIDs);
+    std::swap(graph.branchForBranchID, m_branchForBranchID);
+    std::swap(graph.tagForVersionID, m_tagForVersionID);
+    std::swap(graph.branches, m_branches);
+    std::swap(graph.versionOrder, m_versionOrder);
+    std::swap(graph.focusedVersion, m_focusedVersion);
+    std::swap(graph.focusedBranch, m_focusedBranch);
+    std::swap(graph.pendingFocusedBranchVersion, m_pendingFocusedBranchVersion);
+    std::swap(graph.lastFocusedBranchOnServer, m_lastFocusedBranchOnServer);
+}
+
+// ---- sync and replace
+
+void KesRepository::syncWithServer(const std::shared_ptr<KesServer> &server, KesRepositoryCompletion then)
+{
+    KES_ASSERT(server != nullptr);
+    if (server->isSyncing) {
+        then(KesRepositoryError::errorWithKind(KesRepositoryErrorKind_ServerSyncInProgress, QString::fromLatin1(syncInProgress)));
+        return;
+    }
+    server->isSyncing = true;
+    const std::weak_ptr<KesRepository> weakSelf = selfPointer();
+    receive(server, false, [weakSelf, server, then](const KesRepositoryErrorPtr &error) {
+        const auto self = weakSelf.lock();
+        if (error || !self) {
+            server->isSyncing = false;
+            then(error);
+            return;
+        }
+        self->sendDataToServer(server, [server, then](const KesRepositoryErrorPtr &sendError) {
+            server->isSyncing = false;
+            then(sendError);
+        });
+    });
+}
+
+void KesRepository::receiveDataFromServer(const std::shared_ptr<KesServer> &server, KesRepositoryCompletion then)
+{
+    KES_ASSERT(server != nullptr);
+    receive(server, false, std::move(then));
+}
+
+void KesRepository::replaceWithDataFromServer(const std::shared_ptr<KesServer> &server, KesRepositoryCompletion then)
+{
+    KES_ASSERT(server != nullptr);
+    if (server->isSyncing) {
+        then(KesRepositoryError::errorWithKind(KesRepositoryErrorKind_ServerSyncInProgress, QString::fromLatin1(syncInProgress)));
+        return;
+    }
+    server->isSyncing = true;
+    receive(server, true, [server, then](const KesRepositoryErrorPtr &error) {
+        server->isSyncing = false;
+        then(error);
+    });
+}
+
+// ---- receive
+
+void KesRepository::receive(const std::shared_ptr<KesServer> &server, bool fresh, KesRepositoryCompletion then)
+{
+    const std::weak_ptr<KesRepository> weakSelf = selfPointer();
+    // A replace reads the server's whole history; the times it keeps now
+    // stay until the new history is in.
+    const std::int64_t since = fresh ? 0 : server->lastServerTimeReceived;
+    server->getVersionEntries(
+        true, {}, {}, true, true, since,
+        [weakSelf, server, fresh, since, then](const KesServerVersionEntries &versionReply, const KesServerModelEntries &,
+                                               const KesServerBranchEntries &branchReply, const KesServerTagEntries &tagReply,
+                                               const KesBranchIDPtr &lastFocusedBranchID, std::int64_t serverTime, const KesServerErrorPtr &error) {
+            const auto self = weakSelf.lock();
+            if (!self) return;
+            const auto fail = [&](const KesRepositoryErrorPtr &repositoryError) {
+                server->isSyncing = false;
+                then(repositoryError);
+            };
+            if (error) {
+                KesLog("Sync Receive Error: %@", error->description());
+                fail(KesRepositoryError::errorWithServerError(*error));
+                return;
+            }
+            auto V = versionReply.value_or(std::vector<KesServerVersionEntryPtr>());
+            auto B = branchReply.value_or(std::vector<KesServerBranchEntryPtr>());
+            auto T = tagReply.value_or(std::vector<KesServerTagEntryPtr>());
+            std::vector<KesCosmosIDPtr> N, A;
+            KesRepositoryErrorPtr refusal = self->cosmosIDsToFetch(&N, &A, V, fresh);
+            if (!refusal) refusal = self->refusalOfReceivedEntries(V, B, fresh);
+            if (refusal) {
+                KesLog("Sync Error %@", refusal->info());
+                fail(refusal);
+                return;
+            }
+            {
+                QSet<QString> seen;
+                for (const auto &ids : {&N, &A})
+                    for (const KesCosmosIDPtr &id : *ids) {
+                        const bool unique = !seen.contains(id->stringRepresentation());
+                        KES_ASSERT(unique);
+                        seen.insert(id->stringRepresentation());
+                    }
+            }
+            server->getVersionEntries(
+                false, N, A, false, false, since,
+                [weakSelf, server, fresh, then, V, B, T, N, lastFocusedBranchID, serverTime](
+                    const KesServerVersionEntries &, const KesServerModelEntries &modelReply, const KesServerBranchEntries &,
+                    const KesServerTagEntries &, const KesBranchIDPtr &, std::int64_t, const KesServerErrorPtr &modelError) {
+                    const auto self = weakSelf.lock();
+                    if (!self) return;
+                    const auto fail = [&](const KesRepositoryErrorPtr &repositoryError) {
+                        server->isSyncing = false;
+                        then(repositoryError);
+                    };
+                    if (modelError) {
+                        KesLog("Model Sync Receive Error: %@", modelError->description());
+                        fail(KesRepositoryError::errorWithServerError(*modelError));
+                        return;
+                    }
+                    const auto M = modelReply.value_or(std::vector<KesServerModelEntryPtr>());
+                    // Every model asked for must come, or a version would have none.
+                    QSet<QString> supplied;
+                    for (const KesServerModelEntryPtr &entry : M) supplied.insert(entry->cosmosID()->stringRepresentation());
+                    for (const KesCosmosIDPtr &id : N)
+                        if (!supplied.contains(id->stringRepresentation())) {
+                            const KesRepositoryErrorPtr refusal = damaged(KesFormat("no model %@ was sent", id->stringRepresentation()));
+                            KesLog("Sync Error %@", refusal->info());
+                            fail(refusal);
+                            return;
+                        }
+                    if (V.empty() && B.empty() && M.empty() && T.empty() && !fresh) {
+                        server->lastServerTimeReceived = serverTime;
+                        then(nullptr);
+                        return;
+                    }
+                    KesRepository &r = *self;
+                    r.beginChanges();
+                    const std::int64_t R = r.m_time;
+                    server->currentRepositoryTimesReceived.insert(R);
+                    for (const KesServerVersionEntryPtr &entry : V) server->currentlyReceivedVersionIDs->addObject(entry->versionID());
+                    // The texts are models: their classes must be known.
+                    KesRegisterModelClasses();
+                    std::vector<QByteArray> jsons;
+                    jsons.reserve(M.size());
+                    for (const KesServerModelEntryPtr &entry : M) jsons.push_back(entry->json());
+                    Graph previous;
+                    bool swapped = false;
+                    KesError importError;
+                    const bool imported = r.m_cosmos->importCosmosObjectsFromJSONs(jsons, [&] {
+                        if (fresh) {
+                            // The old graph keeps the models the new one
+                            // takes from the cosmos alive until it is built.
+                            r.swapGraph(previous);
+                            swapped = true;
+                        }
+                        r.updateVersionsWithEntries(V);
+                    }, &importError);
+                    if (!imported) {
+                        KesLog("%@", QString::fromLatin1(importFailed));
+                        if (!importError.message.isEmpty()) KesLog("%@", importError.message);
+                        r.endChanges();
+                        fail(KesRepositoryError::errorWithKind(KesRepositoryErrorKind_JSONImportFailed, QString::fromLatin1(importFailed)));
+                        return;
+                    }
+                    for (const KesServerVersionEntryPtr &entry : V) KES_ASSERT(r.versionForVersionID(*entry->versionID()) != nullptr);
+                    r.updateTagsWithEntries(T);
+                    r.updateBranchesWithEntries(B);
+                    r.m_lastFocusedBranchOnServer = lastFocusedBranchID ? r.branchForBranchID(*lastFocusedBranchID) : nullptr;
+                    KesBranchPtr trunk;
+                    if (fresh) {
+                        for (const KesBranchPtr &branch : r.m_branches)
+                            if (branch->isTrunk()) {
+                                trunk = branch;
+                                break;
+                            }
+                        if (!trunk) {
+                            if (swapped) r.swapGraph(previous);
+                            r.endChanges();
+                            fail(damaged(QStringLiteral("the server holds no main branch")));
+                            return;
+                        }
+                    }
+                    ++r.m_time;
+                    r.endChanges();
+                    server->lastServerTimeReceived = serverTime;
+                    if (fresh) {
+                        server->lastRepositoryTimeSent = 0;
+                        r.focusOnBranch(trunk);
+                    }
+                    then(nullptr);
+                });
+        });
+}
+
+KesRepositoryErrorPtr KesRepository::refusalOfReceivedEntries(const std::vector<KesServerVersionEntryPtr> &versionEntries,
+                                                              const std::vector<KesServerBranchEntryPtr> &branchEntries, bool fresh) const
+{
+    const auto held = [&](const KesVersionIDPtr &id) { return fresh ? nullptr : versionForVersionID(*id); };
+    QSet<QString> available;
+    const auto isAvailable = [&](const KesVersionIDPtr &id) { return held(id) != nullptr || available.contains(id->stringRepresentation()); };
+    bool hasRoot = !fresh && !m_versionOrder.empty();
+    const std::int64_t format = documentFormat();
+    for (const KesServerVersionEntryPtr &entry : topologicallyOrderedVersionEntries(versionEntries)) {
+        const QString name = entry->versionID()->stringRepresentation();
+        if (const KesVersionPtr version = held(entry->versionID())) {
+            const KesVersionPtr parent = version->parentVersion();
+            const KesVersionPtr &secondary = version->secondaryParentVersion();
+            if (!sameID(entry->cosmosID(), version->cosmosID()) || !sameID(entry->parentVersionID(), parent ? parent->versionID() : nullptr) ||
+                !sameID(entry->secondaryParentVersionID(), secondary ? secondary->versionID() : nullptr))
+                return damaged(KesFormat("version %@ differs from the one held", name));
+            continue;
+        }
+        if (entry->format() == KesDocumentFormat_Invalid)
+            return KesRepositoryError::errorWithKind(KesRepositoryErrorKind_UnknownDocumentFormat,
+                                                     QStringLiteral("This document was created in an unknown version of Tirra."));
+        if (entry->format() > format)
+            return KesRepositoryError::errorWithKind(KesRepositoryErrorKind_FutureDocumentFormat,
+                                                     QStringLiteral("This document was created in newer version of Tirra."));
+        if (!entry->parentVersionID()) {
+            if (hasRoot) return damaged(KesFormat("version %@ starts a second history", name));
+            hasRoot = true;
+        } else if (!isAvailable(entry->parentVersionID())) {
+            return damaged(KesFormat("the parent of version %@ is unknown", name));
+        }
+        if (entry->secondaryParentVersionID() && !isAvailable(entry->secondaryParentVersionID()))
+            return damaged(KesFormat("the second parent of version %@ is unknown", name));
+        available.insert(name);
+    }
+    for (const KesServerBranchEntryPtr &entry : branchEntries) {
+        if (!entry->branchID() || !entry->versionID() || entry->name().isNull())
+            return damaged(QStringLiteral("a branch without identifier, version or name"));
+        if (!isAvailable(entry->versionID()))
+            return damaged(KesFormat("branch %@ names an unknown version", entry->branchID()->stringRepresentation()));
+    }
+    return nullptr;
+}
+
+KesRepositoryErrorPtr KesRepository::getCosmosIDsOfNewModelEntries(std::vector<KesCosmosIDPtr> *newCosmosIDs,
+                                                                   std::vector<KesCosmosIDPtr> *ancestorCosmosIDs,
+                                                                   const std::vector<KesServerVersionEntryPtr> &versionEntries) const
+{
+    return cosmosIDsToFetch(newCosmosIDs, ancestorCosmosIDs, versionEntries, false);
+}
+
+KesRepositoryErrorPtr KesRepository::cosmosIDsToFetch(std::vector<KesCosmosIDPtr> *newCosmosIDs, std::vector<KesCosmosIDPtr> *ancestorCosmosIDs,
+                                                      const std::vector<KesServerVersionEntryPtr> &versionEntries, bool fresh) const
+{
+    newCosmosIDs->clear();
+    ancestorCosmosIDs->clear();
+    const auto inRepository = [&](const QString &id) -> KesVersionPtr {
+        if (fresh) return nullptr;
+        const KesVersionIDPtr versionID = KesVersionID::versionIDFromStringRepresentation(id);
+        return versionID ? versionForVersionID(*versionID) : nullptr;
+    };
+    QSet<QString> newSet;
+    QStringList W;
+    QHash<QString, QString> parentOf;
+    for (const KesServerVersionEntryPtr &entry : versionEntries) {
+        const QString id = entry->versionID()->stringRepresentation();
+        parentOf.insert(id, entry->parentVersionID() ? entry->parentVersionID()->stringRepresentation() : QString());
+        if (m_cosmos->cosmosObjectForCosmosID(*entry->cosmosID())) continue;
+        const QString cosmosID = entry->cosmosID()->stringRepresentation();
+        if (!newSet.contains(cosmosID)) {
+            newSet.insert(cosmosID);
+            newCosmosIDs->push_back(entry->cosmosID());
+        }
+        W << id;
+    }
+    QSet<QString> visited;
+    QSet<QString> ancestorSet;
+    Versions ancestors;
+    for (const QString &w : W) {
+        if (visited.contains(w)) continue;
+        QSet<QString> chain{w};
+        QString x = parentOf.value(w);
+        while (!x.isNull() && !visited.contains(x) && !inRepository(x)) {
+            if (chain.contains(x)) {
+                newCosmosIDs->clear();
+                ancestorCosmosIDs->clear();
+                return KesRepositoryError::errorWithKind(KesRepositoryErrorKind_SyncOfCircularVersions,
+                                                         QStringLiteral("Circular versions graph detected."));
+            }
+            chain.insert(x);
+            x = parentOf.contains(x) ? parentOf.value(x) : QString();
+        }
+        if (!x.isNull() && !visited.contains(x)) {
+            const KesVersionPtr ancestor = inRepository(x);
+            KES_ASSERT(ancestor != nullptr, "IS_IN_REPOSITORY(versionID)");
+            if (!ancestorSet.contains(x) && m_cosmos->cosmosObjectForCosmosID(*ancestor->cosmosID())) {
+                ancestorSet.insert(x);
+                ancestors.push_back(ancestor);
+            }
+        }
+        visited.unite(chain);
+    }
+    QSet<QString> ancestorCosmosSet;
+    for (const KesVersionPtr &ancestor : ancestors) {
+        // Two held versions may share one model; the server needs it once.
+        if (ancestorCosmosSet.contains(ancestor->cosmosID()->stringRepresentation())) continue;
+        ancestorCosmosSet.insert(ancestor->cosmosID()->stringRepresentation());
+        ancestorCosmosIDs->push_back(ancestor->cosmosID());
+    }
+    return nullptr;
+}
+
+// ---- applying received records
+
+std::vector<KesServerVersionEntryPtr> KesRepository::topologicallyOrderedVersionEntries(const std::vector<KesServerVersionEntryPtr> &versionEntries)
+{
+    ns::Array::Storage storage(versionEntries.begin(), versionEntries.end());
+    const auto entryOf = [](const KesObjectPtr &element) { return std::static_pointer_cast<const KesServerVersionEntry>(element); };
+    const ns::MutableArrayPtr sorted = kes::arrayBySortingTopologically(
+        ns::Array(std::move(storage)), [&](const KesObjectPtr &e) -> KesObjectPtr { return entryOf(e)->versionID(); },
+        [&](const KesObjectPtr &e) -> KesObjectPtr { return entryOf(e)->parentVersionID(); },
+        [&](const KesObjectPtr &e) -> KesObjectPtr { return entryOf(e)->secondaryParentVersionID(); });
+    std::vector<KesServerVersionEntryPtr> ordered;
+    ordered.reserve(sorted->count());
+    for (const KesObjectPtr &element : *sorted) ordered.push_back(entryOf(element));
+    return ordered;
+}
+
+void KesRepository::updateVersionsWithEntries(const std::vector<KesServerVersionEntryPtr> &versionEntries)
+{
+    for (const KesServerVersionEntryPtr &entry : topologicallyOrderedVersionEntries(versionEntries)) {
+        if (const KesVersionPtr version = versionForVersionID(*entry->versionID())) {
+            if (version->entryHasChanges(*entry)) version->updateWithEntry(*entry, m_time);
+            continue;
+        }
+        KES_ASSERT_TEXT(entry->format() <= documentFormat(), "versionEntry.format <= self.documentFormat");
+        const KesVersionPtr parent = entry->parentVersionID() ? versionForVersionID(*entry->parentVersionID()) : nullptr;
+        const KesVersionPtr secondary = entry->secondaryParentVersionID() ? versionForVersionID(*entry->secondaryParentVersionID()) : nullptr;
+        KES_ASSERT(!entry->parentVersionID() || parent != nullptr);
+        KES_ASSERT(!entry->secondaryParentVersionID() || secondary != nullptr);
+        const KesModelPtr model = std::dynamic_pointer_cast<const KesModel>(m_cosmos->cosmosObjectForCosmosID(*entry->cosmosID()));
+        KES_ASSERT(model != nullptr);
+        addVersion(KesVersion::versionWithModel({.model = model,
+                                                 .versionID = entry->versionID(),
+                                                 .info = entry->info(),
+                                                 .user = entry->user(),
+                                                 .isDeleted = entry->isDeleted(),
+                                                 .cosmosID = entry->cosmosID(),
+                                                 .parentVersion = parent,
+                                                 .secondaryParentVersion = secondary,
+                                                 .isInitialVersionOfNewBranch = entry->isInitialVersionOfNewBranch(),
+                                                 .kind = entry->kind(),
+                                                 .format = entry->format(),
+                                                 .time = m_time}));
+    }
+}
+
+void KesRepository::updateTagsWithEntries(const std::vector<KesServerTagEntryPtr> &tagEntries)
+{
+    for (const KesServerTagEntryPtr &entry : tagEntries) {
+        if (const KesTagPtr tag = tagForVersionID(*entry->versionID()))
+            tag->updateWithEntry(*entry);
+        else
+            addTag(KesTag::tagWithVersionID(entry->versionID(), entry->name(), m_time));
+    }
+}
+
+void KesRepository::updateBranchesWithEntries(const std::vector<KesServerBranchEntryPtr> &branchEntries)
+{
+    for (const KesServerBranchEntryPtr &entry : branchEntries) {
+        const KesVersionPtr remote = versionForVersionID(*entry->versionID());
+        KES_ASSERT(remote != nullptr);
+        const KesBranchPtr branch = branchForBranchID(*entry->branchID());
+        if (!branch) {
+            addBranch(KesBranch::branchWithBranchID(entry->branchID(), remote, entry->name(), entry->kind(), entry->isDeleted(), m_time));
+            continue;
+        }
+        if (branch == m_focusedBranch && m_focusedVersion != branch->version()) {
+            // The user stands on a past version: the server's head waits to
+            // be merged by the next edit, but the branch's name, kind and
+            // deletion are the server's now. A head that simply continues
+            // the branch is taken as its head (the focus stays), since a head
+            // with a child continuing its line would break the graph.
+            m_pendingFocusedBranchVersion = remote;
+            const KesVersionPtr head = descendsFrom(remote, branch->version()) ? remote : branch->version();
+            branch->updateToVersion(head, entry->kind(), entry->name(), entry->isDeleted(), m_time);
+            continue;
+        }
+        const KesVersionPtr local = branch->version();
+        const KesVersionPtr merged = local != remote ? addVersionByMergingRemoteVersion(local, remote) : remote;
+        const std::int64_t time = sameID(merged->versionID(), entry->versionID()) ? m_time : m_time + 1;
+        branch->updateToVersion(merged, entry->kind(), entry->name(), entry->isDeleted(), time);
+        if (m_focusedVersion && sameID(m_focusedVersion->versionID(), local->versionID())) setFocusedVersion(merged);
+    }
+}
+
+KesVersionPtr KesRepository::addVersionByMergingRemoteVersion(const KesVersionPtr &remoteVersion, const KesVersionPtr &intoVersion)
+{
+    return addVersionByMergingVersion(remoteVersion, intoVersion, KesVersionKind_RemoteMerge, KesFormat("Merge User %@", remoteVersion->user()),
+                                      true);
+}
+
+// ---- send
+
+std::vector<KesServerVersionEntryPtr> KesRepository::missingVersionEntriesForServer(const KesServer &server) const
+{
+    std::vector<KesServerVersionEntryPtr> entries;
+    for (const KesVersionPtr &version : m_versionOrder) {
+        KES_ASSERT(version->time() <= m_time, "This version is from future!");
+        if (version->time() <= server.lastRepositoryTimeSent || server.currentlyReceivedVersionIDs->containsObject(version->versionID().get()))
+            continue;
+        const KesVersionPtr parent = version->parentVersion();
+        const KesVersionPtr &secondary = version->secondaryParentVersion();
+        entries.push_back(KesServerVersionEntry::versionEntryWithVersionID(
+            version->versionID(), version->cosmosID(), parent ? parent->versionID() : nullptr, secondary ? secondary->versionID() : nullptr,
+            version->isInitialVersionOfNewBranch(), version->info(), version->user(), version->isDeleted(), version->kind(), version->format()));
+    }
+    return entries;
+}
+
+std::vector<KesServerBranchEntryPtr> KesRepository::missingBranchEntriesForServer(const KesServer &server) const
+{
+    std::vector<KesServerBranchEntryPtr> entries;
+    for (const KesBranchPtr &branch : m_branches) {
+        KES_ASSERT(branch->time() <= m_time, "This branch is from future!");
+        if (branch->time() <= server.lastRepositoryTimeSent || server.currentRepositoryTimesReceived.contains(branch->time())) continue;
+        entries.push_back(KesServerBranchEntry::branchEntryWithBranchID(branch->branchID(), branch->version()->versionID(), branch->name(),
+                                                                        branch->kind(), branch->isDeleted()));
+    }
+    return entries;
+}
+
+std::vector<KesServerTagEntryPtr> KesRepository::missingTagEntriesForServer(const KesServer &server) const
+{
+    std::vector<KesServerTagEntryPtr> entries;
+    for (const auto &[id, tag] : m_tagForVersionID) {
+        KES_ASSERT(tag->time() <= m_time, "This tag is from future!");
+        if (tag->time() <= server.lastRepositoryTimeSent || server.currentRepositoryTimesReceived.contains(tag->time())) continue;
+        entries.push_back(KesServerTagEntry::tagEntryWithVersionID(tag->versionID(), tag->name()));
+    }
+    return entries;
+}
+
+std::optional<std::vector<KesServerModelEntryPtr>>
+KesRepository::missingModelEntriesForServer(const KesServer &, const std::vector<KesServerVersionEntryPtr> &missingVersionEntries,
+                                            KesError *error) const
+{
+    QSet<QString> missing, wantedSet, excludedSet;
+    for (const KesServerVersionEntryPtr &entry : missingVersionEntries) missing.insert(entry->versionID()->stringRepresentation());
+    std::vector<KesCosmosIDPtr> wanted, excluded;
+    for (const KesServerVersionEntryPtr &entry : missingVersionEntries) {
+        const QString cosmosID = entry->cosmosID()->stringRepresentation();
+        if (!wantedSet.contains(cosmosID)) {
+            wantedSet.insert(cosmosID);
+            wanted.push_back(entry->cosmosID());
+        }
+        KesVersionPtr walked = versionForVersionID(*entry->versionID());
+        while (walked && missing.contains(walked->versionID()->stringRepresentation())) walked = walked->parentVersion();
+        if (walked && !excludedSet.contains(walked->cosmosID()->stringRepresentation()) &&
+            m_cosmos->cosmosObjectForCosmosID(*walked->cosmosID())) {
+            excludedSet.insert(walked->cosmosID()->stringRepresentation());
+            excluded.push_back(walked->cosmosID());
+        }
+    }
+    std::vector<KesServerModelEntryPtr> entries;
+    if (wanted.empty()) return entries;
+    const auto encoded = m_cosmos->jsonEncodedCosmosObjects(wanted, excluded, error);
+    if (!encoded) return std::nullopt;
+    entries.reserve(encoded->size());
+    for (const KesJSONEncodedObject &object : *encoded) {
+        std::vector<KesCosmosIDPtr> children;
+        children.reserve(object.children.size());
+        for (const QString &child : object.children) children.push_back(KesCosmosID::cosmosIDFromStringRepresentation(child));
+        entries.push_back(KesServerModelEntry::modelEntryWithCosmosID(KesCosmosID::cosmosIDFromStringRepresentation(object.cosmosID),
+                                                                      std::move(children), object.json));
+    }
+    return entries;
+}
+
+void KesRepository::sendDataToServer(const std::shared_ptr<KesServer> &server, KesRepositoryCompletion then)
+{
+    KES_ASSERT(server != nullptr);
+    const std::int64_t T0 = m_time;
+    const auto Vm = missingVersionEntriesForServer(*server);
+    const auto Bm = missingBranchEntriesForServer(*server);
+    const auto Tm = missingTagEntriesForServer(*server);
+    KesError encodingError;
+    const auto Mm = missingModelEntriesForServer(*server, Vm, &encodingError);
+    if (!Mm) {
+        server->isSyncing = false;
+        then(KesRepositoryError::errorWithKind(KesRepositoryErrorKind_JSONImportFailed, QStringLiteral("Could not encode model JSONs")));
+        return;
+    }
+    KesBranchIDPtr focusedBranchID = m_focusedBranch ? m_focusedBranch->branchID() : nullptr;
+    if (focusedBranchID && m_lastFocusedBranchOnServer && sameID(focusedBranchID, m_lastFocusedBranchOnServer->branchID()))
+        focusedBranchID = nullptr;
+    const bool carriesRecords = !Vm.empty() || !Bm.empty() || !Mm->empty() || !Tm.empty();
+    const std::weak_ptr<KesRepository> weakSelf = selfPointer();
+    server->insertVersionEntries(
+        Vm, *Mm, Bm, Tm, focusedBranchID, server->lastServerTimeReceived,
+        [weakSelf, server, then, T0, carriesRecords, focusedBranchID](const KesServerErrorPtr &error) {
+            if (error) {
+                server->isSyncing = false;
+                then(error->kind() == KesServerErrorKind_OutOfDate
+                         ? KesRepositoryError::errorWithKind(KesRepositoryErrorKind_ServerOutOfDate,
+                                                             QStringLiteral("Server Out of Date - sync must be repeated"))
+                         : KesRepositoryError::errorWithServerError(*error));
+                return;
+            }
+            server->lastRepositoryTimeSent = T0;
+            if (carriesRecords) ++server->lastServerTimeReceived;
+            server->currentRepositoryTimesReceived.clear();
+            server->currentlyReceivedVersionIDs->removeAllObjects();
+            // The server now knows the focused branch; it is not sent again
+            // until the focus moves.
+            if (const auto self = weakSelf.lock(); self && focusedBranchID)
+                self->m_lastFocusedBranchOnServer = self->branchForBranchID(*focusedBranchID);
+            then(nullptr);
+        });
+}
