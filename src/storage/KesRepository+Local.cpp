@@ -54,3 +54,74 @@ bool KesRepository::canOpenDocumentFromServer(KesServer_Local &server, KesPlatfo
     }
     return true;
 }
+
+namespace {
+KesPlatformErrorPtr errorOrNull(const KesRepositoryErrorPtr &error) { return error ? KesRepository::NSErrorForRepositoryError(*error) : nullptr; }
+
+// The local server completes every call before returning, so the result is known here.
+KesRepositoryErrorPtr syncNow(KesRepository &repository, const std::shared_ptr<KesServer> &server)
+{
+    KesRepositoryErrorPtr result;
+    bool done = false;
+    repository.syncWithServer(server, [&](const KesRepositoryErrorPtr &error) {
+        result = error;
+        done = true;
+    });
+    KES_ASSERT(done, "The document file answered a sync after returning");
+    return result;
+}
+} // namespace
+
+KesPlatformErrorPtr KesRepository::saveToURL(const QUrl &url, const QUrl &originalURL)
+{
+    sendUsageEvent("repository_save_to");
+    sendUsageEvent("save_data");
+    KES_ASSERT(m_localServer != nullptr, "Saving in place needs the file the document was read from");
+    m_localServer->changeURL(originalURL);
+    if (const KesServerErrorPtr copyError = m_localServer->backupToURL(url))
+        return NSErrorForRepositoryError(*KesRepositoryError::errorWithServerError(*copyError));
+    m_localServer->changeURL(url);
+    return errorOrNull(syncNow(*this, m_localServer));
+}
+
+KesPlatformErrorPtr KesRepository::saveAsURL(const QUrl &url, const QUrl &)
+{
+    sendUsageEvent("repository_save_as");
+    m_localServer = KesServer_Local::serverWithURL(url);
+    return errorOrNull(syncNow(*this, m_localServer));
+}
+
+KesPlatformErrorPtr KesRepository::exportAsURL(const QUrl &url, const QUrl &)
+{
+    sendUsageEvent("repository_export_as");
+    sendUsageEvent("save_data");
+    return errorOrNull(syncNow(*this, KesServer_Local::serverWithURL(url)));
+}
+
+KesPlatformErrorPtr KesRepository::openFromURL(const QUrl &url)
+{
+    sendUsageEvent("repository_open");
+    m_localServer = KesServer_Local::serverWithExistingURL(url);
+    KesPlatformErrorPtr formatError;
+    if (!canOpenDocumentFromServer(*m_localServer, &formatError)) {
+        KES_ASSERT(formatError != nullptr, "error != nil");
+        return formatError;
+    }
+    KES_ASSERT(formatError == nullptr, "error == nil");
+    beginChanges();
+    KesRepositoryErrorPtr receiveError;
+    receiveDataFromServer(m_localServer, [&](const KesRepositoryErrorPtr &error) { receiveError = error; });
+    if (!receiveError) {
+        KesBranchPtr branch = m_lastFocusedBranchOnServer;
+        if (!branch)
+            for (const KesBranchPtr &candidate : m_branches)
+                if (candidate->isTrunk()) {
+                    branch = candidate;
+                    break;
+                }
+        setFocusedBranch(branch);
+        setFocusedVersion(branch ? branch->version() : nullptr);
+    }
+    endChanges();
+    return errorOrNull(receiveError);
+}

@@ -30,6 +30,7 @@
 #include "storage/KesVersion.h"
 
 #include <QtCore/QString>
+#include <QtCore/QUrl>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -107,6 +108,16 @@ public:
     // Whether the file's document format can be read; otherwise *outError
     // (which must be given) says why. Cleared first.
     static bool canOpenDocumentFromServer(KesServer_Local &server, KesPlatformErrorPtr *outError);
+    // Save in place: the file read from is copied to the destination, which
+    // then receives what it lacks; the file read from is left as it was.
+    KesPlatformErrorPtr saveToURL(const QUrl &url, const QUrl &originalURL);
+    // A new file with the whole history, which later saves go to.
+    KesPlatformErrorPtr saveAsURL(const QUrl &url, const QUrl &originalURL);
+    // A new file with the whole history; later saves still go to the old one.
+    KesPlatformErrorPtr exportAsURL(const QUrl &url, const QUrl &originalURL);
+    // Reads the history of an existing file (never creating one) and focuses
+    // its last focused branch, else the first trunk.
+    KesPlatformErrorPtr openFromURL(const QUrl &url);
 
     // ---- change brackets
     void beginChanges();

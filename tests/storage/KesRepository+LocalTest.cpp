@@ -108,3 +108,114 @@ TEST(RepositoryPlatformError, CarriesTheKindAsCodeAndTheInfoAsFailureReason)
 }
 
 } // namespace
+
+#include "KesRepositoryFixture.h"
+
+namespace {
+
+class RepositoryFiles : public KesRepositoryTest {
+protected:
+    QUrl url(const char *name) const { return QUrl::fromLocalFile(dir.filePath(QString::fromLatin1(name))); }
+    // A second copy of the application opening the file.
+    KesRepositoryPtr opened(const char *name, KesPlatformErrorPtr *error)
+    {
+        auto reader = KesRepository::repositoryWithDelegate(readerDelegate);
+        reader->setUsageEventSink([](const QString &) {});
+        *error = reader->openFromURL(url(name));
+        return reader;
+    }
+    QStringList historyOf(const char *name)
+    {
+        KesPlatformErrorPtr error;
+        const auto reader = opened(name, &error);
+        EXPECT_EQ(error, nullptr) << (error ? error->localizedFailureReason.toStdString() : "");
+        return infos(reader->allVersions());
+    }
+
+    QTemporaryDir dir;
+    std::shared_ptr<KesTestRepositoryDelegate> readerDelegate = std::make_shared<KesTestRepositoryDelegate>();
+};
+
+TEST_F(RepositoryFiles, SaveAsCarriesTheWholeHistoryAndLaterSavesGoToTheNewFile)
+{
+    start();
+    edit("one");
+    edit("two");
+    ASSERT_EQ(repository->saveAsURL(url("a.tirra"), QUrl()), nullptr);
+    EXPECT_EQ(historyOf("a.tirra"), (QStringList{"New Document", "one", "two"}));
+
+    // Saving in place copies the file read from and adds what it lacks; the
+    // file read from stays as it was.
+    edit("three");
+    ASSERT_EQ(repository->saveToURL(url("b.tirra"), url("a.tirra")), nullptr);
+    EXPECT_EQ(historyOf("b.tirra"), (QStringList{"New Document", "one", "two", "three"}));
+    EXPECT_EQ(historyOf("a.tirra"), (QStringList{"New Document", "one", "two"}));
+
+    // An exported copy holds everything; the repository keeps its own file.
+    const auto ownFile = repository->localServer();
+    ASSERT_EQ(repository->exportAsURL(url("c.tirra"), QUrl()), nullptr);
+    EXPECT_EQ(repository->localServer(), ownFile);
+    EXPECT_EQ(historyOf("c.tirra"), (QStringList{"New Document", "one", "two", "three"}));
+    QStringList fileEvents;
+    for (const QString &event : events)
+        if (!event.startsWith(QStringLiteral("repository_add"))) fileEvents << event;
+    EXPECT_EQ(fileEvents, (QStringList{"repository_save_as", "repository_save_to", "save_data", "repository_export_as", "save_data"}));
+
+    // The opened copy focuses the branch the file names.
+    KesPlatformErrorPtr error;
+    const auto reader = opened("b.tirra", &error);
+    ASSERT_NE(reader->focusedBranch(), nullptr);
+    EXPECT_EQ(reader->focusedVersion()->info(), QStringLiteral("three"));
+    EXPECT_EQ(reader->focusedVersion(), reader->focusedBranch()->version());
+}
+
+TEST_F(RepositoryFiles, SavingInPlaceFromAMissingFileFailsWithTheCopyError)
+{
+    start();
+    ASSERT_EQ(repository->saveAsURL(url("a.tirra"), QUrl()), nullptr);
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("a.tirra"))));
+    const KesPlatformErrorPtr error = repository->saveToURL(url("b.tirra"), url("a.tirra"));
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->code, 1);
+    EXPECT_TRUE(error->localizedFailureReason.startsWith(QStringLiteral("[KesServerError 'database backup' "))) << error->localizedFailureReason.toStdString();
+}
+
+TEST_F(RepositoryFiles, OpeningRefusesWhatItCannotReadAndNeverCreatesAFile)
+{
+    start();
+    ASSERT_EQ(repository->saveAsURL(url("unknown.tirra"), QUrl()), nullptr);
+    {
+        KesSQLDatabase db(dir.filePath(QStringLiteral("unknown.tirra")));
+        ASSERT_EQ(db.openExisting(), nullptr);
+        ASSERT_EQ(db.runSQL(QStringLiteral("UPDATE Settings SET documentFormat = 1000000;")), nullptr);
+        ASSERT_EQ(db.close(), nullptr);
+    }
+    QFile text(dir.filePath(QStringLiteral("notes.txt")));
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("plain text\n");
+    text.close();
+
+    struct Case {
+        const char *file;
+        std::int64_t code;
+        const char *reason;
+    };
+    const Case cases[] = {
+        {"unknown.tirra", 7, "This document was created in an unknown version of Tirra."},
+        {"notes.txt", 1, "[KesServerError 'database' SQL Error: 26 message: file is not a database]"},
+        {"missing.tirra", 7, "Cannot open document because of error: SQL Error: 14 Unable to open database"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.file);
+        KesPlatformErrorPtr error;
+        const auto reader = opened(c.file, &error);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->code, c.code);
+        EXPECT_EQ(error->localizedFailureReason, QString::fromLatin1(c.reason));
+        EXPECT_TRUE(reader->allVersions().empty());
+        EXPECT_EQ(reader->focusedVersion(), nullptr);
+    }
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("missing.tirra"))));
+}
+
+} // namespace
