@@ -404,7 +404,7 @@ cg::PathRef KesCGPathSharpenedForLineWidth(const cg::PathRef &path, KesDouble li
 }
 
 cg::PathRef KesCGPathSharpenedInLayerForLineWidth(const cg::PathRef &path, const KesLayerSpaceNavigating &layerNavigator,
-                                                  const KesContextPtr &context, const KesInteractionSpaceTransformer &transformer,
+                                                  const KesEvaluationContext *context, const KesInteractionSpaceTransformer &transformer,
                                                   KesDouble lineWidth)
 {
     const ca::Transform3D toRoot = layerNavigator.transformToRootParentInContext(context);

@@ -13,19 +13,19 @@
 #include <memory>
 #include <vector>
 
-class KesContext;
-using KesContextPtr = std::shared_ptr<const KesContext>;
+class KesEvaluationContext;
 class KesInteractionSpaceTransformer;
 
 // What pixel snapping in a layer needs of the layer navigator; the model
-// navigators implement it.
+// navigators implement it. The context is the editing context the
+// navigator was made for.
 class KesLayerSpaceNavigating {
 public:
     virtual ~KesLayerSpaceNavigating() = default;
     // From the layer's own space to its root parent's (the scene's).
-    virtual ca::Transform3D transformToRootParentInContext(const KesContextPtr &context) const = 0;
-    // Where a ray through a root-parent-space point meets the layer's plane, in root-parent space.
-    virtual KesPoint3D intersectionPointWithRayCastThroughRootParentSpacePoint(KesPoint3D point, const KesContextPtr &context) const = 0;
+    virtual ca::Transform3D transformToRootParentInContext(const KesEvaluationContext *context) const = 0;
+    // Where the ray along z through a root-parent-space point meets the layer's plane, in the layer's own space.
+    virtual KesPoint3D intersectionPointWithRayCastThroughRootParentSpacePoint(KesPoint3D point, const KesEvaluationContext *context) const = 0;
 };
 
 // ---- Shape paths
@@ -79,7 +79,7 @@ cg::PathRef KesCGPathCopyMappingUnitSquareToRect(const cg::PathRef &path, cg::Re
 cg::PathRef KesCGPathMappingPoints(const cg::PathRef &path, const std::function<KesPoint2D(KesPoint2D)> &mapping);
 cg::PathRef KesCGPathSharpenedForLineWidth(const cg::PathRef &path, KesDouble lineWidth);
 cg::PathRef KesCGPathSharpenedInLayerForLineWidth(const cg::PathRef &path, const KesLayerSpaceNavigating &layerNavigator,
-                                                  const KesContextPtr &context, const KesInteractionSpaceTransformer &transformer,
+                                                  const KesEvaluationContext *context, const KesInteractionSpaceTransformer &transformer,
                                                   KesDouble lineWidth);
 KesDouble KesCGPathLengthOfLongestContour(const cg::PathRef &path);
 // The first nearest point in element order; (0, 0) for a path without segments.

@@ -4,5 +4,7 @@ void KesAddTransitiveResources(ns::MutableSet &set, const KesObject *object, Kes
 {
     const KesResourceContainer *container = KesAsResourceContainer(object);
     if (!container) return;
-    container->allTransitiveResourcesWithMode(mode)->forEach([&](const KesObjectPtr &resource) { set.addObject(resource); });
+    // Containers without resources of their own (a colour paint) answer nil.
+    if (const ns::MutableSetPtr resources = container->allTransitiveResourcesWithMode(mode))
+        resources->forEach([&](const KesObjectPtr &resource) { set.addObject(resource); });
 }

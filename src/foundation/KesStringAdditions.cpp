@@ -259,6 +259,10 @@ QString quotedDescription(const QString &self)
     QString s = self;
     s.replace(u'\t', QChar(0x21E5));
     s.replace(u'\n', QChar(0x21B2));
+    s.replace(u'\r', QChar(0x240D));
+    s.replace(QChar(0x0085), QChar(0x2424));
+    s.replace(QChar(0x2028), QChar(0x23CE));
+    s.replace(QChar(0x2029), QChar(0x00B6));
     return QChar(0x201C) + s + QChar(0x201D);
 }
 

@@ -45,6 +45,9 @@ bool containsSubstring(const QString &self, const QString &substring);
 QString removingLastCharacters(const QString &self, qsizetype n);
 QString stringWithNonBreakingSpaces(const QString &self);
 bool isSVG(const QString &self);
+// In curly quotes, every line break marked by a visible sign (tab ⇥, line
+// feed ↲, carriage return ␍, next line ␤, line separator ⏎, paragraph
+// separator ¶), so the text always stays on one line of a log.
 QString quotedDescription(const QString &self);
 // A new string of the same characters.
 inline QString duplicate(const QString &self) { return QString(self.constData(), self.size()); }

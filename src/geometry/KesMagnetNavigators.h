@@ -32,28 +32,30 @@ using KesMagnetSceneNavigatorPtr = std::shared_ptr<const KesMagnetSceneNavigator
 using KesMagnetLayerSet = std::vector<const KesMagnetLayer *>;
 using KesMagnetSceneSet = std::vector<const KesScene *>;
 
-// The model navigator implements this.
+// The model navigator implements this. The operations the navigator also
+// has in typed form carry a "magnet" prefix.
 class KesMagnetModelNavigator {
 public:
     virtual ~KesMagnetModelNavigator() = default;
-    virtual const KesModel *model() const = 0;
+    virtual const KesModel *magnetModel() const = 0;
     // In the model's order.
-    virtual std::vector<KesMagnetSceneNavigatorPtr> navigatorsToScenes() const = 0;
+    virtual std::vector<KesMagnetSceneNavigatorPtr> magnetNavigatorsToScenes() const = 0;
 };
 
-// The scene navigator implements this.
+// The scene navigator implements this. The operations the navigator also
+// has in typed form carry a "magnet" prefix.
 class KesMagnetSceneNavigator {
 public:
     virtual ~KesMagnetSceneNavigator() = default;
     // nullptr for a navigator without a scene.
-    virtual const KesScene *scene() const = 0;
+    virtual const KesScene *magnetScene() const = 0;
     // The frame of the scene on the canvas (both asked only when there is a scene):
     // evaluated in the context, and from the plain numbers of its geometry.
     virtual cg::Rect frameInContext(const KesEvaluationContext *context) const = 0;
     virtual cg::Rect frameWithoutContext() const = 0;
     virtual cg::PathRef framePathInRootParentSpaceInContext(const KesEvaluationContext *context) const = 0;
-    virtual KesMagnetLayerNavigatorPtr navigatorToRootLayer() const = 0;
-    virtual KesMagnetModelNavigatorPtr navigatorToParentModel() const = 0;
+    virtual KesMagnetLayerNavigatorPtr magnetNavigatorToRootLayer() const = 0;
+    virtual KesMagnetModelNavigatorPtr magnetNavigatorToParentModel() const = 0;
     // The scene's name.
     virtual QString layerEqualityKey() const = 0;
     // The navigator to the same scene in another model; nullptr when it is gone.
@@ -83,21 +85,22 @@ public:
     virtual KesPoint2D gradientCenterPointWithAttributePrefix(const QString &prefix, const KesEvaluationContext *context) const = 0;
 };
 
-// The layer navigator implements this.
+// The layer navigator implements this. The operations the navigator also
+// has in typed form carry a "magnet" prefix.
 class KesMagnetLayerNavigator {
 public:
     virtual ~KesMagnetLayerNavigator() = default;
     // nullptr for a navigator without a layer.
-    virtual const KesMagnetLayer *layer() const = 0;
+    virtual const KesMagnetLayer *magnetLayer() const = 0;
     // The nearest ancestor that is a layer navigator; nullptr directly under the scene.
-    virtual KesMagnetLayerNavigatorPtr navigatorToParentLayer() const = 0;
-    virtual KesMagnetSceneNavigatorPtr navigatorToParentScene() const = 0;
-    virtual KesMagnetModelNavigatorPtr navigatorToParentModel() const = 0;
+    virtual KesMagnetLayerNavigatorPtr magnetNavigatorToParentLayer() const = 0;
+    virtual KesMagnetSceneNavigatorPtr magnetNavigatorToParentScene() const = 0;
+    virtual KesMagnetModelNavigatorPtr magnetNavigatorToParentModel() const = 0;
     // In sublayer order.
-    virtual std::vector<KesMagnetLayerNavigatorPtr> navigatorsToSublayers() const = 0;
+    virtual std::vector<KesMagnetLayerNavigatorPtr> magnetNavigatorsToSublayers() const = 0;
     virtual KesMagnetLayerNavigatorPtr navigatorToSublayer(const KesMagnetLayer *sublayer) const = 0;
     // The navigator to a bezier layer's path; nullptr for other layers.
-    virtual KesMagnetPathNavigatorPtr navigatorToPath() const = 0;
+    virtual KesMagnetPathNavigatorPtr magnetNavigatorToPath() const = 0;
     // From the layer's space into root parent space.
     virtual ca::Transform3D transformToRootParentInContext(const KesEvaluationContext *context) const = 0;
     // From the layer's space into its parent's (a layer, or the scene for a root layer).

@@ -49,7 +49,7 @@ Magnets KesMagnetSources::magnetsForVisibleRect(const KesMagnetModelNavigatorPtr
 namespace {
 cg::Rect sceneFrame(const KesMagnetSceneNavigator &navigator, const KesEvaluationContext *context)
 {
-    return navigator.scene() ? navigator.frameInContext(context) : cg::Rect::zero();
+    return navigator.magnetScene() ? navigator.frameInContext(context) : cg::Rect::zero();
 }
 } // namespace
 
@@ -91,9 +91,9 @@ Magnets KesMagnetSources::magnetsForVisibleRect(const KesMagnetLayerNavigatorPtr
                                                 KesLayerMagnetKind kind, double, const KesEvaluationContext *context)
 {
     if (!navigator) return {};
-    const KesMagnetSceneNavigatorPtr scene = navigator->navigatorToParentScene();
-    if (!scene || !scene->scene() || !scene->frameWithoutContext().intersects(visibleRect)) return {};
-    const KesMagnetLayer *layer = navigator->layer();
+    const KesMagnetSceneNavigatorPtr scene = navigator->magnetNavigatorToParentScene();
+    if (!scene || !scene->magnetScene() || !scene->frameWithoutContext().intersects(visibleRect)) return {};
+    const KesMagnetLayer *layer = navigator->magnetLayer();
     if (!layer) return {};
     const ca::Transform3D T = navigator->transformToRootParentInContext(context);
     if (!KesCGRectApplyTransform3D(layer->contentBoundsInContext(context, 1), T).intersects(visibleRect)) return {};
@@ -132,7 +132,7 @@ Magnets KesMagnetSources::magnetsForVisibleRect(const KesMagnetLayerNavigatorPtr
                                                                       origin, KesMagnetStatus_Guide));
     }
     if ((kind & KesLayerMagnetKind_PathPoints) && layer->kind() == KesLayerKind_Bezier)
-        if (const KesMagnetPathNavigatorPtr path = navigator->navigatorToPath())
+        if (const KesMagnetPathNavigatorPtr path = navigator->magnetNavigatorToPath())
             for (KesMagnetPtr &m : path->magnetsForVisibleRect(visibleRect, false, true, true, origin, context)) magnets.push_back(std::move(m));
     return magnets;
 }
@@ -144,7 +144,7 @@ Magnets KesMagnetSources::hiddenAndLimitingMagnetsForResizing(const KesMagnetLay
     // No resize handle sits at the centre.
     KES_ASSERT(!KesEqual(h.x, 0) || !KesEqual(h.y, 0), "!KesEqual(resizingPoint.x, 0) || !KesEqual(resizingPoint.y, 0)");
     if (!navigator) return {};
-    const KesMagnetLayer *layer = navigator->layer();
+    const KesMagnetLayer *layer = navigator->magnetLayer();
     const cg::Rect B = layer ? layer->contentBoundsInContext(context, flatnessScale) : cg::Rect::zero();
     if (!isUsableRect(B) || (KesEqual(B.size.width, 0) && KesEqual(B.size.height, 0))) return {};
     const ca::Transform3D T = navigator->transformToRootParentInContext(context);
@@ -184,7 +184,7 @@ Magnets KesMagnetSources::magnetsForMovingSelectionRect(const KesMagnetLayerNavi
 {
     // An empty selection has no rectangle to give lines.
     if (!navigator || !isUsableRect(R)) return {};
-    const KesMagnetLayer *layer = navigator->layer();
+    const KesMagnetLayer *layer = navigator->magnetLayer();
     const KesMagnetLayerSet selected = layer ? layer->magnetSelectedSublayers() : KesMagnetLayerSet{};
     Magnets magnets;
     if (status != KesMagnetStatus_Guide || selected.size() != 1) {
@@ -224,7 +224,7 @@ Magnets KesMagnetSources::limitingMagnetsForAngularGradientStopsWithAttributePre
                                                                                     const KesEvaluationContext *context)
 {
     if (!navigator) return {};
-    const KesMagnetLayer *layer = navigator->layer();
+    const KesMagnetLayer *layer = navigator->magnetLayer();
     const KesPoint2D C = layer ? layer->gradientCenterPointWithAttributePrefix(prefix, context) : KesPoint2D{0, 0};
     const ca::Transform3D T = navigator->transformToRootParentInContext(context);
     const KesMagnetOriginPtr origin = KesLayerNavigatorMagnetOrigin::originWithNavigator(navigator);
@@ -241,9 +241,9 @@ Magnets KesMagnetSources::limitingMagnetsRotatingLayerInContext(const KesMagnetL
 {
     if (!navigator) return {};
     // The parent's space into root space; a root layer's parent is the scene, which is root space itself.
-    const KesMagnetLayerNavigatorPtr parent = navigator->navigatorToParentLayer();
+    const KesMagnetLayerNavigatorPtr parent = navigator->magnetNavigatorToParentLayer();
     const ca::Transform3D T = parent ? parent->transformToRootParentInContext(context) : ca::Transform3D::identity();
-    const KesMagnetLayer *layer = navigator->layer();
+    const KesMagnetLayer *layer = navigator->magnetLayer();
 
     KesPoint3D C = {0, 0, 0};
     double b = 0;

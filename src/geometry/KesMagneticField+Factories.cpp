@@ -48,26 +48,26 @@ Magnets layerMagnets(const LayerNavigatorPtr &navigator, KesLayerMagnetKind kind
 Magnets sceneMagnets(const LayerNavigatorPtr &navigator, KesSceneMagnetKind kind, const Reach &reach, const KesEvaluationContext *context)
 {
     if (!navigator) return {};
-    return KesMagnetSources::magnetsForVisibleRect(navigator->navigatorToParentScene(), reach.interactionRect, kind, context);
+    return KesMagnetSources::magnetsForVisibleRect(navigator->magnetNavigatorToParentScene(), reach.interactionRect, kind, context);
 }
 
 Magnets pathPointMagnets(const LayerNavigatorPtr &navigator, bool ignoreSelected, bool ignoreRound, bool ignoreSimpleLineDirection,
                          const Reach &reach, const KesEvaluationContext *context)
 {
-    const KesMagnetPathNavigatorPtr path = navigator ? navigator->navigatorToPath() : nullptr;
+    const KesMagnetPathNavigatorPtr path = navigator ? navigator->magnetNavigatorToPath() : nullptr;
     if (!path) return {};
     return path->magnetsForVisibleRect(reach.interactionRect, ignoreSelected, ignoreRound, ignoreSimpleLineDirection, nullptr, context);
 }
 
 LayerSet selectedSublayersOf(const LayerNavigatorPtr &navigator)
 {
-    const KesMagnetLayer *layer = navigator ? navigator->layer() : nullptr;
+    const KesMagnetLayer *layer = navigator ? navigator->magnetLayer() : nullptr;
     return layer ? layer->magnetSelectedSublayers() : LayerSet{};
 }
 
 LayerSet layerOf(const LayerNavigatorPtr &navigator)
 {
-    const KesMagnetLayer *layer = navigator ? navigator->layer() : nullptr;
+    const KesMagnetLayer *layer = navigator ? navigator->magnetLayer() : nullptr;
     return layer ? LayerSet{layer} : LayerSet{};
 }
 
@@ -88,9 +88,9 @@ std::vector<LayerNavigatorPtr> KesMagneticField::navigatorsToSublayersOfLayerNav
 {
     std::vector<LayerNavigatorPtr> result;
     if (!navigator) return result;
-    for (const LayerNavigatorPtr &sublayer : navigator->navigatorsToSublayers()) {
+    for (const LayerNavigatorPtr &sublayer : navigator->magnetNavigatorsToSublayers()) {
         if (!sublayer) continue;
-        if (std::find(exceptLayers.begin(), exceptLayers.end(), sublayer->layer()) != exceptLayers.end()) continue;
+        if (std::find(exceptLayers.begin(), exceptLayers.end(), sublayer->magnetLayer()) != exceptLayers.end()) continue;
         result.push_back(sublayer);
         if (transitive)
             for (LayerNavigatorPtr &n : navigatorsToSublayersOfLayerNavigator(sublayer, true, exceptLayers)) result.push_back(std::move(n));
@@ -117,9 +117,9 @@ Magnets KesMagneticField::magnetsOfAllScenesOfModelNavigator(const ModelNavigato
     if (!navigator) return {};
     const Reach reach(transformer);
     Magnets magnets;
-    for (const SceneNavigatorPtr &scene : navigator->navigatorsToScenes()) {
+    for (const SceneNavigatorPtr &scene : navigator->magnetNavigatorsToScenes()) {
         if (!scene) continue;
-        if (except && std::find(except->begin(), except->end(), scene->scene()) != except->end()) continue;
+        if (except && std::find(except->begin(), except->end(), scene->magnetScene()) != except->end()) continue;
         append(magnets, KesMagnetSources::magnetsForVisibleRect(scene, reach.interactionRect, kSceneEdgesAndCenterLines, context));
     }
     return magnets;
@@ -223,12 +223,12 @@ KesMagneticFieldPtr KesMagneticField::magneticFieldForAppendingControlPointInLay
                                                                                             const KesEvaluationContext *context)
 {
     const Reach reach(transformer.get());
-    const LayerNavigatorPtr parent = X ? X->navigatorToParentLayer() : nullptr;
+    const LayerNavigatorPtr parent = X ? X->magnetNavigatorToParentLayer() : nullptr;
     Magnets magnets =
         magnetsOfAllTransitiveSublayersOfLayerNavigator(parent, kEdgesCenterLinesAndPathPoints, layerOf(X), transformer.get(), context);
     append(magnets, sceneMagnets(X, KesSceneMagnetKind_Edges, reach, context));
     append(magnets, pathPointMagnets(X, false, false, true, reach, context));
-    const KesMagnetPathNavigatorPtr path = X ? X->navigatorToPath() : nullptr;
+    const KesMagnetPathNavigatorPtr path = X ? X->magnetNavigatorToPath() : nullptr;
     if (path && path->isSingleControlPointSelected()) {
         const KesPoint2D p = path->singleSelectedControlPointPosition();
         append(magnets, KesMagnetSources::limitingMagnetsForPlacingBezierControlPointNextToPoint(
@@ -246,7 +246,7 @@ KesMagneticFieldPtr KesMagneticField::magneticFieldForInsertingControlPointIntoP
     Magnets magnets;
     // Hidden, so the new point always lands on the path.
     if (path) magnets.push_back(KesMagnet_Path::magnetWithPath(std::move(path), kConstraintPriority, nullptr, KesMagnetStatus_Hidden));
-    const LayerNavigatorPtr parent = X ? X->navigatorToParentLayer() : nullptr;
+    const LayerNavigatorPtr parent = X ? X->magnetNavigatorToParentLayer() : nullptr;
     append(magnets,
            magnetsOfAllTransitiveSublayersOfLayerNavigator(parent, kEdgesCenterLinesAndPathPoints, layerOf(X), transformer.get(), context));
     append(magnets, pathPointMagnets(X, false, false, true, reach, context));
@@ -268,13 +268,13 @@ KesMagneticFieldPtr KesMagneticField::magneticFieldForMovingControlPointSelectio
                                                                                                   const KesEvaluationContext *context)
 {
     const Reach reach(transformer.get());
-    const LayerNavigatorPtr parent = X ? X->navigatorToParentLayer() : nullptr;
+    const LayerNavigatorPtr parent = X ? X->magnetNavigatorToParentLayer() : nullptr;
     Magnets magnets =
         magnetsOfAllTransitiveSublayersOfLayerNavigator(parent, kEdgesCenterLinesAndPathPoints, layerOf(X), transformer.get(), context);
     append(magnets, layerMagnets(X, KesLayerMagnetKind_AnchorPoint, reach, context));
     append(magnets, sceneMagnets(X, KesSceneMagnetKind_Edges, reach, context));
     append(magnets, pathPointMagnets(X, true, false, false, reach, context));
-    if (const KesMagnetPathNavigatorPtr path = X ? X->navigatorToPath() : nullptr)
+    if (const KesMagnetPathNavigatorPtr path = X ? X->magnetNavigatorToPath() : nullptr)
         append(magnets,
                KesMagnetSources::limitingMagnetsForMovingSelectionRect(X, path->boundsOfSelectedControlPointsInRootParentInContext(context)));
     return magneticFieldWithMagnets(std::move(magnets), sharpeningGridForMovingOrResizingSelectedLayers(layerOf(X), context),
@@ -285,7 +285,7 @@ KesMagneticFieldPtr KesMagneticField::magneticFieldForMovingPathPointHandleInLay
                                                                                             TransformerPtr transformer,
                                                                                             const KesEvaluationContext *context)
 {
-    const KesMagnetPathNavigatorPtr path = X ? X->navigatorToPath() : nullptr;
+    const KesMagnetPathNavigatorPtr path = X ? X->magnetNavigatorToPath() : nullptr;
     return magneticFieldWithMagnets(path ? path->magnetsForMovingSelectedHandleInContext(context) : Magnets{},
                                     sharpeningGridForMovingOrResizingSelectedLayers(layerOf(X), context), std::move(transformer), context);
 }
@@ -318,11 +318,11 @@ KesMagneticFieldPtr KesMagneticField::magneticFieldForMovingScenesOfNavigators(c
     SceneSet moving;
     cg::Rect frames = cg::Rect::null();
     for (const SceneNavigatorPtr &n : navigators) {
-        if (!n || !n->scene()) continue;
-        moving.push_back(n->scene());
+        if (!n || !n->magnetScene()) continue;
+        moving.push_back(n->magnetScene());
         frames = frames.unionWith(n->frameInContext(context));
     }
-    const ModelNavigatorPtr model = navigators.empty() || !navigators.front() ? nullptr : navigators.front()->navigatorToParentModel();
+    const ModelNavigatorPtr model = navigators.empty() || !navigators.front() ? nullptr : navigators.front()->magnetNavigatorToParentModel();
     Magnets magnets = magnetsOfAllScenesOfModelNavigator(model, duplicatesSelection ? nullptr : &moving, context, transformer.get());
     // Without a frame there is no centre to hold the move to.
     if (!frames.isNull()) {
@@ -339,9 +339,9 @@ KesMagneticFieldPtr KesMagneticField::magneticFieldForResizingSceneNavigator(con
 {
     if (!navigator) return magneticFieldWithMagnets({}, pixelGrid(), std::move(transformer), context);
     SceneSet self;
-    if (navigator->scene()) self.push_back(navigator->scene());
-    Magnets magnets = magnetsOfAllScenesOfModelNavigator(navigator->navigatorToParentModel(), &self, context, transformer.get());
-    const LayerNavigatorPtr root = navigator->navigatorToRootLayer();
+    if (navigator->magnetScene()) self.push_back(navigator->magnetScene());
+    Magnets magnets = magnetsOfAllScenesOfModelNavigator(navigator->magnetNavigatorToParentModel(), &self, context, transformer.get());
+    const LayerNavigatorPtr root = navigator->magnetNavigatorToRootLayer();
     if (rectPoint.x > 0)
         append(magnets, magnetsOfAllTransitiveSublayersOfLayerNavigator(root, KesLayerMagnetKind_RightEdge, {}, transformer.get(), context));
     if (rectPoint.y > 0)
@@ -357,7 +357,7 @@ KesMagneticFieldPtr KesMagneticField::magneticFieldForResizingLayerNavigator(con
                                                                              const KesEvaluationContext *context)
 {
     const Reach reach(transformer.get());
-    const LayerNavigatorPtr parent = X ? X->navigatorToParentLayer() : nullptr;
+    const LayerNavigatorPtr parent = X ? X->magnetNavigatorToParentLayer() : nullptr;
     Magnets magnets = layerMagnets(parent, kEdges, reach, context);
     append(magnets, magnetsOfAllTransitiveSublayersOfLayerNavigator(parent, kEdgesAndCenterLines, layerOf(X), transformer.get(), context));
     append(magnets, sceneMagnets(X, KesSceneMagnetKind_Edges, reach, context));
@@ -370,7 +370,7 @@ KesMagneticFieldPtr KesMagneticField::magneticFieldForMovingAnchorOfLayerNavigat
                                                                                    const KesEvaluationContext *context)
 {
     const Reach reach(transformer.get());
-    const LayerNavigatorPtr parent = X ? X->navigatorToParentLayer() : nullptr;
+    const LayerNavigatorPtr parent = X ? X->magnetNavigatorToParentLayer() : nullptr;
     Magnets magnets =
         magnetsOfAllTransitiveSublayersOfLayerNavigator(parent, kEdgesCenterLinesAndAnchor, layerOf(X), transformer.get(), context);
     append(magnets, layerMagnets(X, kAllButTheAnchor, reach, context));

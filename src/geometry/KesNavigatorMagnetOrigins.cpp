@@ -39,8 +39,8 @@ cg::Rect KesSceneNavigatorMagnetOrigin::magnetOriginBoundsInContext(const KesEva
 
 bool KesSceneNavigatorMagnetOrigin::isValidForModel(const KesModel *model) const
 {
-    const KesMagnetModelNavigatorPtr parent = m_navigator->navigatorToParentModel();
-    return parent && parent->model() == model;
+    const KesMagnetModelNavigatorPtr parent = m_navigator->magnetNavigatorToParentModel();
+    return parent && parent->magnetModel() == model;
 }
 
 KesMagnetOriginPtr KesSceneNavigatorMagnetOrigin::equivalentOriginForModel(const KesModel *model) const
@@ -75,8 +75,8 @@ cg::Rect KesLayerNavigatorMagnetOrigin::magnetOriginBoundsInContext(const KesEva
 
 bool KesLayerNavigatorMagnetOrigin::isValidForModel(const KesModel *model) const
 {
-    const KesMagnetModelNavigatorPtr parent = m_navigator->navigatorToParentModel();
-    return parent && parent->model() == model;
+    const KesMagnetModelNavigatorPtr parent = m_navigator->magnetNavigatorToParentModel();
+    return parent && parent->magnetModel() == model;
 }
 
 KesMagnetOriginPtr KesLayerNavigatorMagnetOrigin::equivalentOriginForModel(const KesModel *model) const
@@ -178,8 +178,8 @@ bool KesPathPointMagnetOrigin::isValidForModel(const KesModel *model) const
 {
     const KesMagnetPathNavigatorPtr path = parent();
     const KesMagnetLayerNavigatorPtr layer = path ? path->parent() : nullptr;
-    const KesMagnetModelNavigatorPtr modelNavigator = layer ? layer->navigatorToParentModel() : nullptr;
-    return modelNavigator && modelNavigator->model() == model;
+    const KesMagnetModelNavigatorPtr modelNavigator = layer ? layer->magnetNavigatorToParentModel() : nullptr;
+    return modelNavigator && modelNavigator->magnetModel() == model;
 }
 
 KesMagnetOriginPtr KesPathPointMagnetOrigin::equivalentOriginForModel(const KesModel *model) const

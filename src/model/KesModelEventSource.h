@@ -47,8 +47,12 @@ public:
     // The scene the event belongs to (a transition's source).
     virtual QString sceneName() const = 0;
     // The cause (its class names the kind of interaction); never nil in a valid event.
-    virtual KesObjectPtr cause() const = 0;
-    virtual KesModelEffectSourcePtr effect() const = 0;
+    KesObjectPtr cause() const { return causeObject(); }
+    KesModelEffectSourcePtr effect() const { return effectSource(); }
+    // What cause and effect answer; events of the interaction model answer
+    // their typed cause and effect under those two names.
+    virtual KesObjectPtr causeObject() const = 0;
+    virtual KesModelEffectSourcePtr effectSource() const = 0;
     // The event with its scene name, cause and effect brought up to date by the
     // diff; nil when the scene, the cause or the effect no longer resolves.
     virtual KesModelEventSourcePtr updatingForSceneDiff(const KesSceneDiff &diff, KesSharedUpdatedEffects &sharedUpdatedEffects) const = 0;

@@ -111,10 +111,16 @@ std::shared_ptr<const KesLayerDiff> KesSceneDiff::layerDiffForEvent(const KesMod
     const KesScenePtr newScene = newSceneForEvent(event);
     if (!newScene) return KesDiff::empty<KesLayerDiff>();
     const KesScenePtr oldScene = oldSceneForEvent(event);
+    const KesScenePtr &from = oldScene ? oldScene : newScene;
+    std::vector<SceneDiffPair> &known = m_layerDiffs[newScene.get()];
+    for (const SceneDiffPair &pair : known)
+        if (pair.oldScene == from) return pair.diff;
     KesLayerDiff::ReferenceIDs references;
     references.causeReferenceIDs = m_causeReferenceIDs;
     references.effectReferenceIDs = m_effectReferenceIDs;
-    return KesLayerDiff::diffFromOldLayers((oldScene ? oldScene : newScene)->allTransitiveLayers(), newScene->allTransitiveLayers(), references);
+    auto diff = KesLayerDiff::diffFromOldLayers(from->allTransitiveLayers(), newScene->allTransitiveLayers(), references);
+    known.push_back({from, newScene, diff});
+    return diff;
 }
 
 std::optional<QString> KesSceneDiff::updateSourceSceneReferenceOfTransition(const KesModelEffectSource &transition) const

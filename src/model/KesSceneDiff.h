@@ -50,9 +50,21 @@ public:
     // A transition effect -> identifiers of the scenes of its source (target).
     ns::DictionaryPtr transitionReferenceSourceIDs() const { return m_transitionReferenceSourceIDs; }
     ns::DictionaryPtr transitionReferenceTargetIDs() const { return m_transitionReferenceTargetIDs; }
-    void setEventReferenceIDs(ns::DictionaryPtr ids) const { m_eventReferenceIDs = std::move(ids); }
-    void setCauseReferenceIDs(ns::DictionaryPtr ids) const { m_causeReferenceIDs = std::move(ids); }
-    void setEffectReferenceIDs(ns::DictionaryPtr ids) const { m_effectReferenceIDs = std::move(ids); }
+    void setEventReferenceIDs(ns::DictionaryPtr ids) const
+    {
+        m_eventReferenceIDs = std::move(ids);
+        m_layerDiffs.clear();
+    }
+    void setCauseReferenceIDs(ns::DictionaryPtr ids) const
+    {
+        m_causeReferenceIDs = std::move(ids);
+        m_layerDiffs.clear();
+    }
+    void setEffectReferenceIDs(ns::DictionaryPtr ids) const
+    {
+        m_effectReferenceIDs = std::move(ids);
+        m_layerDiffs.clear();
+    }
     void setTransitionReferenceSourceIDs(ns::DictionaryPtr ids) const { m_transitionReferenceSourceIDs = std::move(ids); }
     void setTransitionReferenceTargetIDs(ns::DictionaryPtr ids) const { m_transitionReferenceTargetIDs = std::move(ids); }
 
@@ -107,4 +119,12 @@ private:
 
     mutable ns::DictionaryPtr m_eventReferenceIDs, m_causeReferenceIDs, m_effectReferenceIDs, m_transitionReferenceSourceIDs,
         m_transitionReferenceTargetIDs;
+    // The layer diff of each pair of old and new scene (by identity): every
+    // event of a scene asks for the same one, and a document's events are
+    // many more than its scenes. Both scenes are held, so the keys stay valid.
+    struct SceneDiffPair {
+        KesScenePtr oldScene, newScene;
+        std::shared_ptr<const KesLayerDiff> diff;
+    };
+    mutable std::unordered_map<const KesScene *, std::vector<SceneDiffPair>> m_layerDiffs;
 };

@@ -73,8 +73,8 @@ std::vector<KesPoint2D> samples(const cg::PathRef &path)
 
 class Layer : public KesLayerSpaceNavigating {
 public:
-    ca::Transform3D transformToRootParentInContext(const KesContextPtr &) const override { return ca::Transform3D::makeTranslation(0.1, 0, 0); }
-    KesPoint3D intersectionPointWithRayCastThroughRootParentSpacePoint(KesPoint3D p, const KesContextPtr &) const override { return p; }
+    ca::Transform3D transformToRootParentInContext(const KesEvaluationContext *) const override { return ca::Transform3D::makeTranslation(0.1, 0, 0); }
+    KesPoint3D intersectionPointWithRayCastThroughRootParentSpacePoint(KesPoint3D p, const KesEvaluationContext *) const override { return p; }
 };
 
 } // namespace

@@ -106,6 +106,9 @@ TEST(KesStringAdditions, OtherHelpers)
     EXPECT_TRUE(isSVG("<?xml?><svg width=\"1\">"));
     EXPECT_FALSE(isSVG("<svg>"));
     EXPECT_EQ(quotedDescription("a\tb\nc"), QString::fromUtf8("\xE2\x80\x9C" "a\xE2\x87\xA5" "b\xE2\x86\xB2" "c\xE2\x80\x9D"));
+    // Every other line break is marked too, so a quoted text never starts a new log line.
+    const QString breaks = QStringLiteral("a\r\nb") + QChar(0x0085) + QChar(0x2028) + QChar(0x2029) + QStringLiteral("c");
+    EXPECT_EQ(quotedDescription(breaks), QString::fromUtf8("\xE2\x80\x9C" "a\xE2\x90\x8D\xE2\x86\xB2" "b\xE2\x90\xA4\xE2\x8F\x8E\xC2\xB6" "c\xE2\x80\x9D"));
 
     for (const char *good : {"a@b.co", "First.Last@example.com", "\"john..doe\"@example.org", "x@[192.168.0.1]"})
         EXPECT_TRUE(isValidEmailAddress(QString::fromUtf8(good))) << good;

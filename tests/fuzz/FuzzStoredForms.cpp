@@ -11,6 +11,7 @@
 #include "foundation/KesJSONCoder.h"
 #include "foundation/KesJSONDecoder.h"
 #include "geometry/KesAxisLayout.h"
+#include "interaction/KesInteractionRegistry.h"
 #include "paths/KesPathsRegistry.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesLog.h"
@@ -84,6 +85,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     KesRegisterStylesClasses();
     KesRegisterGeometryClasses();
     KesRegisterPathsClasses();
+    // The interaction model's classes, with the model's beneath them.
+    KesRegisterInteractionClasses();
     KesRegisterCodableClass<FuzzRoot>(QStringLiteral("FuzzRoot"));
     // Decoding errors are logged; the log is noise here. An assertion still
     // aborts (as in a real build), with its summary shown first.

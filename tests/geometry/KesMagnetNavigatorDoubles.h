@@ -116,11 +116,11 @@ public:
     mutable KesMagnetLayerNavigatorPtr equivalentNavigator;
     const FakeLayerPtr &fakeLayer() const { return m_layer; }
 
-    const KesMagnetLayer *layer() const override { return m_layer.get(); }
-    KesMagnetLayerNavigatorPtr navigatorToParentLayer() const override { return m_parent; }
-    KesMagnetSceneNavigatorPtr navigatorToParentScene() const override { return m_scene; }
-    KesMagnetModelNavigatorPtr navigatorToParentModel() const override { return m_scene ? m_scene->navigatorToParentModel() : nullptr; }
-    std::vector<KesMagnetLayerNavigatorPtr> navigatorsToSublayers() const override
+    const KesMagnetLayer *magnetLayer() const override { return m_layer.get(); }
+    KesMagnetLayerNavigatorPtr magnetNavigatorToParentLayer() const override { return m_parent; }
+    KesMagnetSceneNavigatorPtr magnetNavigatorToParentScene() const override { return m_scene; }
+    KesMagnetModelNavigatorPtr magnetNavigatorToParentModel() const override { return m_scene ? m_scene->magnetNavigatorToParentModel() : nullptr; }
+    std::vector<KesMagnetLayerNavigatorPtr> magnetNavigatorsToSublayers() const override
     {
         std::vector<KesMagnetLayerNavigatorPtr> list;
         for (const FakeLayerPtr &l : m_layer->sublayers) list.push_back(std::make_shared<FakeLayerNavigator>(l, shared_from_this(), m_scene));
@@ -132,7 +132,7 @@ public:
             if (l.get() == sublayer) return std::make_shared<FakeLayerNavigator>(l, shared_from_this(), m_scene);
         return nullptr;
     }
-    KesMagnetPathNavigatorPtr navigatorToPath() const override;
+    KesMagnetPathNavigatorPtr magnetNavigatorToPath() const override;
     ca::Transform3D transformToRootParentInContext(const KesEvaluationContext *context) const override
     {
         const ca::Transform3D own = m_layer->toParent();
@@ -197,7 +197,7 @@ private:
     KesMagnetLayerNavigatorPtr m_parent;
 };
 
-inline KesMagnetPathNavigatorPtr FakeLayerNavigator::navigatorToPath() const
+inline KesMagnetPathNavigatorPtr FakeLayerNavigator::magnetNavigatorToPath() const
 {
     return m_layer->path ? std::make_shared<FakePathNavigator>(m_layer->path, shared_from_this()) : nullptr;
 }
@@ -215,15 +215,15 @@ public:
 
     mutable KesMagnetSceneNavigatorPtr equivalentNavigator;
 
-    const KesScene *scene() const override { return m_entry.scene; }
+    const KesScene *magnetScene() const override { return m_entry.scene; }
     cg::Rect frameInContext(const KesEvaluationContext *) const override { return m_entry.frame; }
     cg::Rect frameWithoutContext() const override { return m_entry.frame; }
     cg::PathRef framePathInRootParentSpaceInContext(const KesEvaluationContext *) const override { return cg::Path::makeRect(m_entry.frame); }
-    KesMagnetLayerNavigatorPtr navigatorToRootLayer() const override
+    KesMagnetLayerNavigatorPtr magnetNavigatorToRootLayer() const override
     {
         return m_entry.root ? std::make_shared<FakeLayerNavigator>(m_entry.root, nullptr, shared_from_this()) : nullptr;
     }
-    KesMagnetModelNavigatorPtr navigatorToParentModel() const override { return m_model; }
+    KesMagnetModelNavigatorPtr magnetNavigatorToParentModel() const override { return m_model; }
     QString layerEqualityKey() const override { return m_entry.name; }
     KesMagnetSceneNavigatorPtr equivalentNavigatorWithNewRootObject(const KesModel *) const override { return equivalentNavigator; }
 
@@ -236,8 +236,8 @@ class FakeModelNavigator final : public KesMagnetModelNavigator, public std::ena
 public:
     FakeModelNavigator(const KesModel *model, std::vector<FakeSceneEntry> scenes) : m_model(model), m_scenes(std::move(scenes)) {}
 
-    const KesModel *model() const override { return m_model; }
-    std::vector<KesMagnetSceneNavigatorPtr> navigatorsToScenes() const override
+    const KesModel *magnetModel() const override { return m_model; }
+    std::vector<KesMagnetSceneNavigatorPtr> magnetNavigatorsToScenes() const override
     {
         std::vector<KesMagnetSceneNavigatorPtr> list;
         for (const FakeSceneEntry &s : m_scenes) list.push_back(std::make_shared<FakeSceneNavigator>(s, shared_from_this()));
@@ -286,8 +286,8 @@ struct FakeDocument {
             }
     }
 
-    KesMagnetSceneNavigatorPtr scene(int i) const { return model->navigatorsToScenes().at(std::size_t(i)); }
-    KesMagnetLayerNavigatorPtr rootNavigator() const { return scene(0)->navigatorToRootLayer(); }
+    KesMagnetSceneNavigatorPtr scene(int i) const { return model->magnetNavigatorsToScenes().at(std::size_t(i)); }
+    KesMagnetLayerNavigatorPtr rootNavigator() const { return scene(0)->magnetNavigatorToRootLayer(); }
     // The navigator to a layer of the first scene, found by key.
     KesMagnetLayerNavigatorPtr navigator(const QString &key) const { return find(rootNavigator(), key); }
 
@@ -295,7 +295,7 @@ private:
     static KesMagnetLayerNavigatorPtr find(const KesMagnetLayerNavigatorPtr &n, const QString &key)
     {
         if (n->layerEqualityKey() == key) return n;
-        for (const auto &s : n->navigatorsToSublayers())
+        for (const auto &s : n->magnetNavigatorsToSublayers())
             if (auto found = find(s, key)) return found;
         return nullptr;
     }

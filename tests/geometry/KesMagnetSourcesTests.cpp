@@ -192,8 +192,8 @@ TEST(KesMagnetSources, LayerOriginStandsForItsNavigator)
     const auto newer = std::make_shared<FakeModelNavigator>(fakeModel(1), std::vector<FakeSceneEntry>{{fakeScene(0), "Home", cg::Rect(0, 0, 400, 300), doc.root}});
     auto *navigator = static_cast<const FakeLayerNavigator *>(A.get());
     navigator->equivalentNavigator = std::make_shared<FakeSceneNavigator>(FakeSceneEntry{fakeScene(0), "Home", cg::Rect(0, 0, 400, 300), doc.root}, newer)
-                                         ->navigatorToRootLayer()
-                                         ->navigatorsToSublayers()[0];
+                                         ->magnetNavigatorToRootLayer()
+                                         ->magnetNavigatorsToSublayers()[0];
     const KesMagnetOriginPtr carried = origin->equivalentOriginForModel(fakeModel(1));
     ASSERT_TRUE(carried);
     EXPECT_EQ(carried->magnetOriginEqualityKey(), "A");
@@ -353,7 +353,7 @@ TEST(KesMagnetSources, RotationLimits)
 TEST(KesPathPointMagnetOrigin, NamesAPointOfThePath)
 {
     FakeDocument doc;
-    const auto path = doc.navigator("P")->navigatorToPath();
+    const auto path = doc.navigator("P")->magnetNavigatorToPath();
     const auto origin = KesPathPointMagnetOrigin::pathPointMagnetOriginWithPosition({340, 200}, 0, 1, path);
     EXPECT_EQ(origin->magnetOriginEqualityKey(), "P-PathPoint[0,1]");
     EXPECT_EQ(KesPathPointMagnetOrigin::pathPointMagnetOriginWithPosition({0, 0}, 0, 1, path)->magnetOriginEqualityKey(),
@@ -374,7 +374,7 @@ TEST(KesPathPointMagnetOrigin, NamesAPointOfThePath)
 TEST(KesPathPointMagnetOrigin, IndexesMustNameAPoint)
 {
     FakeDocument doc;
-    const auto path = doc.navigator("P")->navigatorToPath();
+    const auto path = doc.navigator("P")->magnetNavigatorToPath();
     struct Case {
         long contour, point;
         const char *message;
@@ -391,7 +391,7 @@ TEST(KesPathPointMagnetOrigin, IndexesMustNameAPoint)
 TEST(KesPathPointMagnetOrigin, FollowsThePathIntoANewerModelWhileThePointExists)
 {
     FakeDocument doc;
-    const auto path = doc.navigator("P")->navigatorToPath();
+    const auto path = doc.navigator("P")->magnetNavigatorToPath();
     const auto origin = KesPathPointMagnetOrigin::pathPointMagnetOriginWithPosition({340, 240}, 0, 2, path);
     EXPECT_EQ(origin->equivalentOriginForModel(fakeModel(1)), nullptr);
 

@@ -61,13 +61,13 @@ KesLayerPtr pagingScrollArea(long pageCount, bool horizontal)
 class LayerNavigator final : public KesMagnetLayerNavigator {
 public:
     LayerNavigator(KesLayerPtr layer, ca::Transform3D toRoot) : m_layer(std::move(layer)), m_toRoot(toRoot) {}
-    const KesMagnetLayer *layer() const override { return m_layer.get(); }
-    KesMagnetLayerNavigatorPtr navigatorToParentLayer() const override { return nullptr; }
-    KesMagnetSceneNavigatorPtr navigatorToParentScene() const override { return nullptr; }
-    KesMagnetModelNavigatorPtr navigatorToParentModel() const override { return nullptr; }
-    std::vector<KesMagnetLayerNavigatorPtr> navigatorsToSublayers() const override { return {}; }
+    const KesMagnetLayer *magnetLayer() const override { return m_layer.get(); }
+    KesMagnetLayerNavigatorPtr magnetNavigatorToParentLayer() const override { return nullptr; }
+    KesMagnetSceneNavigatorPtr magnetNavigatorToParentScene() const override { return nullptr; }
+    KesMagnetModelNavigatorPtr magnetNavigatorToParentModel() const override { return nullptr; }
+    std::vector<KesMagnetLayerNavigatorPtr> magnetNavigatorsToSublayers() const override { return {}; }
     KesMagnetLayerNavigatorPtr navigatorToSublayer(const KesMagnetLayer *) const override { return nullptr; }
-    KesMagnetPathNavigatorPtr navigatorToPath() const override { return nullptr; }
+    KesMagnetPathNavigatorPtr magnetNavigatorToPath() const override { return nullptr; }
     ca::Transform3D transformToRootParentInContext(const KesEvaluationContext *) const override { return m_toRoot; }
     ca::Transform3D transformFromLayerToParentInContext(const KesEvaluationContext *) const override { return m_toRoot; }
     KesPoint3D anchorPointInRootParentSpaceInContext(const KesEvaluationContext *) const override { return {0, 0, 0}; }

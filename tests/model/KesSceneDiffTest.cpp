@@ -187,3 +187,20 @@ TEST(KesSceneDiff, PresentArgumentsAreNotAddedAgainAsDefaults)
     EXPECT_TRUE(symbol->isDefaultArgument(symbol->arguments()[1].get()));
     EXPECT_EQ(symbol->defaultArguments().size(), 1u);
 }
+
+TEST(KesSceneDiff, EventsOfOneSceneShareOneLayerDiffUntilReferencesAreAttached)
+{
+    const KesSceneArray before = {KesScene::sceneWithName(QStringLiteral("Home"), cg::Rect(0, 0, 100, 100), {rect("Button")}),
+                                  KesScene::sceneWithName(QStringLiteral("Card"), cg::Rect(200, 0, 100, 100), {rect("Title")})};
+    const KesSceneArray after = {before[0]->replacingName(QStringLiteral("Start")), before[1]};
+    const KesSceneDiffPtr diff = KesSceneDiff::diffFromOldScenes(before, after);
+    const auto first = KesTestEvent::transition(QStringLiteral("Home"), QStringLiteral("Card"));
+    const auto second = KesTestEvent::transition(QStringLiteral("Home"), QStringLiteral("Card"));
+    const auto other = KesTestEvent::transition(QStringLiteral("Card"), QStringLiteral("Home"));
+    const auto shared = diff->layerDiffForEvent(*first);
+    EXPECT_EQ(diff->layerDiffForEvent(*second).get(), shared.get());
+    EXPECT_NE(diff->layerDiffForEvent(*other).get(), shared.get());
+    // Attached references change what a layer diff resolves: it is made anew.
+    diff->setCauseReferenceIDs(ns::Dictionary::dictionary());
+    EXPECT_NE(diff->layerDiffForEvent(*first).get(), shared.get());
+}

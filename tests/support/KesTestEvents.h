@@ -78,8 +78,8 @@ public:
     QString className() const override { return QStringLiteral("KesTestEvent"); }
     KesRedovovIDPtr redovovID() const override { return m_id; }
     QString sceneName() const override { return m_sceneName; }
-    KesObjectPtr cause() const override { return m_cause; }
-    KesModelEffectSourcePtr effect() const override { return m_effect; }
+    KesObjectPtr causeObject() const override { return m_cause; }
+    KesModelEffectSourcePtr effectSource() const override { return m_effect; }
 
     KesModelEventSourcePtr updatingForSceneDiff(const KesSceneDiff &diff, KesSharedUpdatedEffects &shared) const override
     {

@@ -132,6 +132,9 @@ struct Layer {
     QImage image;
     GState state; // the state in force when the layer began
     std::size_t depth;
+    QPoint origin; // the device pixel of the image's top-left corner
+    QRect bounds;  // what the clip left when the layer began: the image grows within it as drawing needs
+    QRect dirty;   // what drawing inside the layer has touched, in device pixels
 };
 
 QColor qColor(const RGBA &c)
@@ -208,12 +211,12 @@ void setSat(double &r, double &g, double &b, double s)
 
 // Composites the premultiplied source onto the premultiplied destination
 // with a mode Qt does not have.
-void blendSoftware(QImage &dst, const QImage &src, BlendMode mode)
+void blendSoftware(QImage &dst, const QImage &src, QPoint at, BlendMode mode)
 {
-    for (int y = 0; y < dst.height(); ++y) {
-        QRgb *d = reinterpret_cast<QRgb *>(dst.scanLine(y));
+    for (int y = 0; y < src.height(); ++y) {
+        QRgb *d = reinterpret_cast<QRgb *>(dst.scanLine(y + at.y())) + at.x();
         const QRgb *s = reinterpret_cast<const QRgb *>(src.constScanLine(y));
-        for (int x = 0; x < dst.width(); ++x) {
+        for (int x = 0; x < src.width(); ++x) {
             const double sa = qAlpha(s[x]) / 255.0;
             if (sa <= 0) continue;
             const double da = qAlpha(d[x]) / 255.0;
@@ -279,7 +282,10 @@ void boxBlur(std::vector<float> &plane, int w, int h, int radius)
     }
 }
 
-QImage shadowOf(const QImage &content, const Shadow &shadow)
+// The shadow of drawn content: its alpha blurred by a Gaussian of deviation
+// sigma (device pixels) and moved by the fraction (fx, fy) of a pixel, each
+// pixel sharing its coverage with its neighbours as a sampled edge would.
+QImage shadowOf(const QImage &content, const Shadow &shadow, double sigma, double fx, double fy)
 {
     const int w = content.width(), h = content.height();
     std::vector<float> alpha(std::size_t(w) * h);
@@ -287,7 +293,6 @@ QImage shadowOf(const QImage &content, const Shadow &shadow)
         const QRgb *row = reinterpret_cast<const QRgb *>(content.constScanLine(y));
         for (int x = 0; x < w; ++x) alpha[std::size_t(y) * w + x] = float(qAlpha(row[x])) / 255.0f;
     }
-    const double sigma = std::max(0.0, shadow.blur) / 2;
     if (sigma > 0) {
         // Box sizes whose three passes have the Gaussian's variance.
         const double ideal = std::sqrt(12 * sigma * sigma / 3 + 1);
@@ -296,6 +301,16 @@ QImage shadowOf(const QImage &content, const Shadow &shadow)
         const int upper = lower + 2;
         const double m = std::round((12 * sigma * sigma - 3.0 * lower * lower - 12.0 * lower - 9) / (-4.0 * lower - 4));
         for (int pass = 0; pass < 3; ++pass) boxBlur(alpha, w, h, ((pass < m ? lower : upper) - 1) / 2);
+    }
+    if (fx > 1e-9 || fy > 1e-9) {
+        const auto at = [&](int x, int y) { return (x < 0 || y < 0 || x >= w || y >= h) ? 0.0f : alpha[std::size_t(y) * w + x]; };
+        std::vector<float> moved(alpha.size());
+        const float ax = float(fx), ay = float(fy);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                moved[std::size_t(y) * w + x] = (1 - ax) * (1 - ay) * at(x, y) + ax * (1 - ay) * at(x - 1, y)
+                                                + (1 - ax) * ay * at(x, y - 1) + ax * ay * at(x - 1, y - 1);
+        alpha.swap(moved);
     }
     QImage out(w, h, QImage::Format_ARGB32_Premultiplied);
     const RGBA c = shadow.color;
@@ -319,8 +334,11 @@ struct Context::Private {
     std::vector<GState> stack;
     std::vector<Layer> layers;
     MutablePath path; // base space
+    double baseScale = 1; // device pixels per unit of the base space
 
     QImage &target() { return layers.empty() ? image : layers.back().image; }
+    // Where the target's top-left pixel lies on the device.
+    QPoint targetOrigin() const { return layers.empty() ? QPoint() : layers.back().origin; }
     AffineTransform flip() const { return AffineTransform(1, 0, 0, -1, 0, image.height()); }
     QTransform userToDevice() const { return QTransformFromAffineTransform(gs.ctm.concatenating(flip())); }
 
@@ -342,59 +360,140 @@ struct Context::Private {
         painter.setClipPath(gs.clip->translated(shift), Qt::ReplaceClip);
     }
 
-    // Runs one drawing operation with the state's clip, alpha, blend mode and shadow.
-    void draw(const std::function<void(QPainter &)> &paint) { draw(paint, gs); }
-
-    void draw(const std::function<void(QPainter &)> &paint, const GState &state)
+    // The device rectangle that drawing can change: the clip's box within the bitmap.
+    QRect visibleRect(const GState &state) const
     {
-        QImage &dst = target();
+        QRect all(QPoint(0, 0), image.size());
+        if (state.clip) all &= state.clip->boundingRect().toAlignedRect();
+        return all;
+    }
+
+    // Grows the innermost layer's image to cover the device rectangle
+    // (within what the clip left when the layer began), keeping what it holds:
+    // a layer costs what its drawing covers, not the bitmap.
+    void ensureTarget(const QRect &rect)
+    {
+        if (layers.empty()) return;
+        Layer &layer = layers.back();
+        const QRect have(layer.origin, layer.image.isNull() ? QSize(0, 0) : layer.image.size());
+        const QRect need = (rect & layer.bounds) | have;
+        if (need.isEmpty() || have.contains(need)) return;
+        QImage grown(need.size(), QImage::Format_ARGB32_Premultiplied);
+        grown.fill(Qt::transparent);
+        if (!have.isEmpty()) {
+            QPainter painter(&grown);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
+            painter.drawImage(have.topLeft() - need.topLeft(), layer.image);
+        }
+        layer.image = std::move(grown);
+        layer.origin = need.topLeft();
+    }
+
+    void markDirty(const QRect &rect)
+    {
+        if (layers.empty()) return;
+        Layer &layer = layers.back();
+        layer.dirty |= rect & QRect(layer.origin, layer.image.size());
+    }
+
+    // Runs one drawing operation with the state's clip, alpha, blend mode and
+    // shadow. `bounds` is what the operation can paint, in device pixels (an
+    // empty rectangle for "anywhere"); offscreens cover only that much, plus
+    // the shadow's spread, and only where it can reach the clip.
+    void draw(const std::function<void(QPainter &)> &paint, const QRectF &bounds) { draw(paint, gs, bounds); }
+
+    void draw(const std::function<void(QPainter &)> &paint, const GState &state, const QRectF &bounds)
+    {
         const std::optional<QPainter::CompositionMode> mode = qtMode(state.blend);
         const bool shadow = state.shadow.on && state.shadow.color.a > 0;
+        const QRect visible = visibleRect(state);
+        if (visible.isEmpty()) return;
+        const QRect painted = bounds.isEmpty() ? QRect(QPoint(0, 0), image.size()) : bounds.toAlignedRect().adjusted(-1, -1, 1, 1);
         if (mode && !shadow) {
+            const bool local = mode == QPainter::CompositionMode_SourceOver || mode == QPainter::CompositionMode_Multiply
+                               || mode == QPainter::CompositionMode_Screen || mode == QPainter::CompositionMode_Plus;
+            ensureTarget(local ? painted & visible : visible);
+            QImage &dst = target();
+            const QPoint origin = targetOrigin();
             QPainter painter(&dst);
             painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            painter.translate(-origin);
             if (state.clip) painter.setClipPath(*state.clip);
             painter.setCompositionMode(*mode);
             painter.setOpacity(std::clamp(state.alpha, 0.0, 1.0));
             paint(painter);
+            markDirty(local ? painted & visible : visible);
             return;
         }
-        // Offscreen: the operation alone, with a margin for the shadow's spread.
-        const double sigma = shadow ? std::max(0.0, state.shadow.blur) / 2 : 0;
-        const int margin = shadow ? int(std::ceil(3 * sigma + std::max(std::fabs(state.shadow.offset.width), std::fabs(state.shadow.offset.height)))) + 1 : 0;
-        QImage content(dst.width() + 2 * margin, dst.height() + 2 * margin, QImage::Format_ARGB32_Premultiplied);
+        // The shadow in device pixels: the base space is scaled by the base scale, y down here.
+        const double scale = baseScale;
+        const double dx = shadow ? state.shadow.offset.width * scale : 0, dy = shadow ? -state.shadow.offset.height * scale : 0;
+        const double sigma = shadow ? std::max(0.0, state.shadow.blur) * scale / 2 : 0;
+        const int spread = shadow ? int(std::ceil(3 * sigma)) + 1 : 0;
+        // Content matters where it, or its shadow, can land in the visible rectangle.
+        QRect reach = visible;
+        if (shadow) {
+            const int rx = spread + int(std::ceil(std::fabs(dx))), ry = spread + int(std::ceil(std::fabs(dy)));
+            reach = reach.adjusted(-rx, -ry, rx, ry);
+        }
+        const QRect region = (painted & reach);
+        if (region.isEmpty()) return;
+        const QRect offscreen = region.adjusted(-spread, -spread, spread, spread);
+        QImage content(offscreen.size(), QImage::Format_ARGB32_Premultiplied);
         content.fill(Qt::transparent);
         {
             QPainter painter(&content);
             painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-            painter.translate(margin, margin);
+            painter.translate(-offscreen.topLeft());
+            painter.setClipRect(region);
             paint(painter);
         }
         auto composite = [&](const QImage &layer, QPoint at) {
+            const QRect area = QRect(at, layer.size()) & visible;
+            if (area.isEmpty()) return;
+            // Modes that change what lies outside the source reach the whole visible part.
+            ensureTarget(!mode || *mode == QPainter::CompositionMode_SourceOver || *mode == QPainter::CompositionMode_Multiply
+                                 || *mode == QPainter::CompositionMode_Screen || *mode == QPainter::CompositionMode_Plus
+                             ? area
+                             : visible);
+            markDirty(area);
+            QImage &dst = target();
+            const QPoint origin = targetOrigin();
             if (mode) {
                 QPainter painter(&dst);
+                painter.translate(-origin);
                 if (state.clip) painter.setClipPath(*state.clip);
                 painter.setCompositionMode(*mode);
                 painter.setOpacity(std::clamp(state.alpha, 0.0, 1.0));
                 painter.drawImage(at, layer);
                 return;
             }
-            QImage masked(dst.size(), QImage::Format_ARGB32_Premultiplied);
+            QImage masked(area.size(), QImage::Format_ARGB32_Premultiplied);
             masked.fill(Qt::transparent);
             {
                 QPainter painter(&masked);
+                painter.translate(-area.topLeft());
                 if (state.clip) painter.setClipPath(*state.clip);
                 painter.setOpacity(std::clamp(state.alpha, 0.0, 1.0));
                 painter.drawImage(at, layer);
             }
-            blendSoftware(dst, masked, state.blend);
+            blendSoftware(dst, masked, area.topLeft() - origin, state.blend);
         };
         if (shadow) {
-            const QImage shadowImage = shadowOf(content, state.shadow);
-            composite(shadowImage, QPoint(int(std::lround(state.shadow.offset.width)) - margin,
-                                          int(std::lround(-state.shadow.offset.height)) - margin));
+            const int ix = int(std::floor(dx)), iy = int(std::floor(dy));
+            const QImage shadowImage = shadowOf(content, state.shadow, sigma, dx - ix, dy - iy);
+            composite(shadowImage, offscreen.topLeft() + QPoint(ix, iy));
         }
-        composite(content, QPoint(-margin, -margin));
+        composite(content, offscreen.topLeft());
+    }
+
+    void drawSampled(const std::function<std::optional<RGBA>(Point)> &colorAtUserPoint);
+
+    // The device box of a user-space rectangle under the current transform.
+    QRectF deviceBounds(const Rect &user) const
+    {
+        const Rect r = user.standardized().applying(gs.ctm.concatenating(flip()));
+        return QRectF(r.minX(), r.minY(), r.size.width, r.size.height);
     }
 
     QPainterPath devicePath(FillRule rule) const
@@ -406,15 +505,22 @@ struct Context::Private {
 Context::Context(std::unique_ptr<Private> p) : d(std::move(p)) {}
 Context::~Context() = default;
 
-std::unique_ptr<Context> Context::createBitmap(int width, int height)
+std::unique_ptr<Context> Context::createBitmap(int width, int height) { return createBitmap(width, height, 1); }
+
+std::unique_ptr<Context> Context::createBitmap(int width, int height, double baseScale)
 {
     if (width <= 0 || height <= 0 || width > 32768 || height > 32768) return nullptr;
+    if (!std::isfinite(baseScale) || !(baseScale > 0)) return nullptr;
     auto p = std::make_unique<Private>();
     p->image = QImage(width, height, QImage::Format_ARGB32_Premultiplied);
     if (p->image.isNull()) return nullptr;
     p->image.fill(Qt::transparent);
+    p->baseScale = baseScale;
+    p->gs.ctm = AffineTransform::makeScale(baseScale, baseScale);
     return std::unique_ptr<Context>(new Context(std::move(p)));
 }
+
+double Context::baseScale() const { return d->baseScale; }
 
 int Context::width() const { return d->image.width(); }
 int Context::height() const { return d->image.height(); }
@@ -513,7 +619,7 @@ void Context::fillPath(FillRule rule)
 {
     const QPainterPath path = d->devicePath(rule);
     const QBrush brush = d->brushFor(d->gs.fill);
-    d->draw([&](QPainter &painter) { painter.fillPath(path, brush); });
+    d->draw([&](QPainter &painter) { painter.fillPath(path, brush); }, path.boundingRect());
     beginPath();
 }
 
@@ -538,10 +644,15 @@ void Context::strokePath()
         brush.setTransform(brush.transform() * toDevice.inverted());
         pen.setBrush(brush);
     }
+    // The stroke reaches half a line width (a miter up to the limit's share of it) past the path.
+    const double reach = d->gs.lineWidth * (d->gs.join == LineJoin::Miter ? std::max(1.0, d->gs.miterLimit) : 1.0) / 2
+                         + (d->gs.cap == LineCap::Square ? d->gs.lineWidth : 0);
+    const Rect box = dashed->boundingBox();
+    const QRectF bounds = box.isNull() ? QRectF() : d->deviceBounds(box.insetBy(-reach, -reach));
     d->draw([&](QPainter &painter) {
         painter.setWorldTransform(toDevice, true);
         painter.strokePath(path, pen);
-    });
+    }, bounds);
 }
 
 void Context::drawPath(PathDrawingMode mode)
@@ -583,7 +694,9 @@ void Context::clearRect(const Rect &rect)
     MutablePath p;
     p.addRect(rect, &d->gs.ctm);
     const QPainterPath path = QPainterPathFromPath(*p.copy()->copyByTransforming(d->flip()));
+    if (d->target().isNull()) return; // a layer that holds nothing yet has nothing to clear
     QPainter painter(&d->target());
+    painter.translate(-d->targetOrigin());
     if (d->gs.clip) painter.setClipPath(*d->gs.clip);
     painter.setCompositionMode(QPainter::CompositionMode_Clear);
     painter.fillPath(path, Qt::black);
@@ -625,100 +738,115 @@ void Context::drawImage(const Rect &rect, const ImagePtr &image)
         painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
         painter.setWorldTransform(toDevice, true);
         painter.drawImage(QPointF(0, 0), picture);
-    });
+    }, d->deviceBounds(r));
 }
 
-namespace {
-QGradientStops qStops(const DrawingGradient &gradient)
+// ---------------------------------------------------------------- sampled patterns
+
+// Gradients are sampled per device pixel from the ramp's straight colours
+// (as the platform interpolates them: clear to white is grey 0.5 at alpha
+// 0.5 half-way), over the visible part of the bitmap only.
+void Context::Private::drawSampled(const std::function<std::optional<RGBA>(Point)> &colorAtUserPoint)
 {
-    QGradientStops stops;
-    for (const DrawingGradient::Stop &stop : gradient.stops()) stops.append({stop.location, qColor(stop.color)});
-    return stops;
+    const QRect area = visibleRect(gs);
+    if (area.isEmpty()) return;
+    const AffineTransform toUser = gs.ctm.concatenating(flip()).inverted();
+    QImage ramp(area.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < area.height(); ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(ramp.scanLine(y));
+        for (int x = 0; x < area.width(); ++x) {
+            const std::optional<RGBA> c = colorAtUserPoint(toUser.apply(Point(area.x() + x + 0.5, area.y() + y + 0.5)));
+            if (!c) {
+                row[x] = 0;
+                continue;
+            }
+            const double a = std::clamp(c->a, 0.0, 1.0);
+            auto byte = [](double v) { return int(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+            row[x] = qRgba(byte(c->r * a), byte(c->g * a), byte(c->b * a), byte(a));
+        }
+    }
+    const QPoint at = area.topLeft();
+    draw([&](QPainter &painter) { painter.drawImage(at, ramp); }, QRectF(area));
 }
-} // namespace
 
 void Context::drawLinearGradient(const DrawingGradient &gradient, Point start, Point end, unsigned options)
 {
-    QLinearGradient g(start.x, start.y, end.x, end.y);
-    g.setStops(qStops(gradient));
-    g.setSpread(QGradient::PadSpread);
-    const QTransform toDevice = d->userToDevice();
-    // Without an extension the band ends at the lines through the end points, square to the axis.
-    const double dx = end.x - start.x, dy = end.y - start.y, len = std::hypot(dx, dy);
-    QPainterPath area;
-    const double big = 1e7;
-    if (len > 0 && (options & 3u) != 3u) {
-        const double ux = dx / len, uy = dy / len, nx = -uy, ny = ux;
-        const double t0 = (options & GradientDrawsBeforeStartLocation) ? -big : 0;
-        const double t1 = (options & GradientDrawsAfterEndLocation) ? big : len;
-        QPolygonF band;
-        band << QPointF(start.x + ux * t0 + nx * big, start.y + uy * t0 + ny * big)
-             << QPointF(start.x + ux * t1 + nx * big, start.y + uy * t1 + ny * big)
-             << QPointF(start.x + ux * t1 - nx * big, start.y + uy * t1 - ny * big)
-             << QPointF(start.x + ux * t0 - nx * big, start.y + uy * t0 - ny * big);
-        area.addPolygon(band);
-    } else if (len > 0) {
-        area.addRect(QRectF(-big, -big, 2 * big, 2 * big));
-    } else {
-        return;
-    }
-    d->draw([&](QPainter &painter) {
-        painter.setWorldTransform(toDevice, true);
-        painter.fillPath(area, QBrush(g));
+    const double dx = end.x - start.x, dy = end.y - start.y, len2 = dx * dx + dy * dy;
+    if (!(len2 > 0) || !std::isfinite(len2)) return;
+    const bool before = options & GradientDrawsBeforeStartLocation, after = options & GradientDrawsAfterEndLocation;
+    d->drawSampled([&](Point p) -> std::optional<RGBA> {
+        const double t = ((p.x - start.x) * dx + (p.y - start.y) * dy) / len2;
+        if ((t < 0 && !before) || (t > 1 && !after)) return std::nullopt;
+        return gradient.colorAt(t);
     });
+}
+
+void LinearGradientAxisInRect(const Rect &rect, double angleDegrees, Point *start, Point *end)
+{
+    const Rect r = rect.standardized();
+    const double a = angleDegrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
+    const double half = r.size.width / 2 * std::fabs(c) + r.size.height / 2 * std::fabs(s);
+    const Point centre(r.minX() + r.size.width / 2, r.minY() + r.size.height / 2);
+    *start = Point(centre.x - half * c, centre.y - half * s);
+    *end = Point(centre.x + half * c, centre.y + half * s);
+}
+
+void Context::drawLinearGradientInRect(const DrawingGradient &gradient, const Rect &rect, double angleDegrees)
+{
+    Point start, end;
+    LinearGradientAxisInRect(rect, angleDegrees, &start, &end);
+    drawLinearGradient(gradient, start, end, GradientDrawsBeforeStartLocation | GradientDrawsAfterEndLocation);
 }
 
 void Context::drawRadialGradient(const DrawingGradient &gradient, Point startCenter, double startRadius, Point endCenter,
                                  double endRadius, unsigned options)
 {
-    if (!(endRadius >= 0) || !(startRadius >= 0)) return;
-    QRadialGradient g(QPointF(endCenter.x, endCenter.y), endRadius, QPointF(startCenter.x, startCenter.y), startRadius);
-    g.setStops(qStops(gradient));
-    g.setSpread(QGradient::PadSpread);
-    const QTransform toDevice = d->userToDevice();
-    const double big = 1e7;
-    QPainterPath area;
-    if (options & GradientDrawsAfterEndLocation) area.addRect(QRectF(-big, -big, 2 * big, 2 * big));
-    else area.addEllipse(QPointF(endCenter.x, endCenter.y), endRadius, endRadius);
-    if (!(options & GradientDrawsBeforeStartLocation) && startRadius > 0) {
-        QPainterPath inner;
-        inner.addEllipse(QPointF(startCenter.x, startCenter.y), startRadius, startRadius);
-        area = area.subtracted(inner);
-    }
-    d->draw([&](QPainter &painter) {
-        painter.setWorldTransform(toDevice, true);
-        painter.fillPath(area, QBrush(g));
+    if (!(endRadius >= 0) || !(startRadius >= 0) || !std::isfinite(endRadius) || !std::isfinite(startRadius)) return;
+    // The circles c(t) = c0 + t·(c1 − c0) of radius r(t) = r0 + t·(r1 − r0):
+    // each point takes the largest t whose circle passes through it with
+    // r(t) ≥ 0, within [0, 1] or past an end the options extend.
+    const bool before = options & GradientDrawsBeforeStartLocation, after = options & GradientDrawsAfterEndLocation;
+    const double cdx = endCenter.x - startCenter.x, cdy = endCenter.y - startCenter.y, dr = endRadius - startRadius;
+    const double a = cdx * cdx + cdy * cdy - dr * dr;
+    const auto allowed = [&](double t) { return startRadius + t * dr >= 0 && (t >= 0 || before) && (t <= 1 || after); };
+    d->drawSampled([&](Point p) -> std::optional<RGBA> {
+        const double px = p.x - startCenter.x, py = p.y - startCenter.y;
+        const double b = px * cdx + py * cdy + startRadius * dr;
+        const double c = px * px + py * py - startRadius * startRadius;
+        if (std::fabs(a) < 1e-12) {
+            if (std::fabs(b) < 1e-12) return std::nullopt;
+            const double t = c / (2 * b);
+            if (!allowed(t)) return std::nullopt;
+            return gradient.colorAt(t);
+        }
+        const double disc = b * b - a * c;
+        if (disc < 0) return std::nullopt;
+        const double root = std::sqrt(disc);
+        const double t1 = (b + root) / a, t2 = (b - root) / a;
+        const double hi = std::max(t1, t2), lo = std::min(t1, t2);
+        if (allowed(hi)) return gradient.colorAt(hi);
+        if (allowed(lo)) return gradient.colorAt(lo);
+        return std::nullopt;
     });
 }
 
 void Context::drawAngularGradient(const DrawingGradient &gradient, Point center, double startAngle)
 {
-    // Sampled per device pixel through the inverse transform, so the sweep
-    // runs in user space whatever the transform mirrors.
-    const AffineTransform toUser = d->gs.ctm.concatenating(d->flip()).inverted();
-    const int w = width(), h = height();
-    QImage ramp(w, h, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < h; ++y) {
-        QRgb *row = reinterpret_cast<QRgb *>(ramp.scanLine(y));
-        for (int x = 0; x < w; ++x) {
-            const Point p = toUser.apply(Point(x + 0.5, y + 0.5));
-            double angle = std::atan2(p.y - center.y, p.x - center.x) - startAngle;
-            angle = std::fmod(angle, 2 * M_PI);
-            if (angle < 0) angle += 2 * M_PI;
-            const RGBA c = gradient.colorAt(angle / (2 * M_PI));
-            const double a = std::clamp(c.a, 0.0, 1.0);
-            auto byte = [](double v) { return int(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
-            row[x] = qRgba(byte(c.r * a), byte(c.g * a), byte(c.b * a), byte(a));
-        }
-    }
-    d->draw([&](QPainter &painter) { painter.drawImage(QPointF(0, 0), ramp); });
+    // Sampled in user space, so the sweep follows whatever the transform mirrors.
+    d->drawSampled([&](Point p) -> std::optional<RGBA> {
+        double angle = std::atan2(p.y - center.y, p.x - center.x) - startAngle;
+        angle = std::fmod(angle, 2 * M_PI);
+        if (angle < 0) angle += 2 * M_PI;
+        return gradient.colorAt(angle / (2 * M_PI));
+    });
 }
 
 void Context::beginTransparencyLayer()
 {
     Layer layer;
-    layer.image = QImage(d->image.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.image.fill(Qt::transparent);
+    // Only the part the clip leaves can be drawn into, so the layer's image covers only that.
+    layer.bounds = d->visibleRect(d->gs);
+    layer.origin = layer.bounds.topLeft();
     layer.state = d->gs;
     saveGState();
     layer.depth = d->stack.size();
@@ -737,8 +865,11 @@ void Context::endTransparencyLayer()
     while (d->stack.size() > layer.depth) d->stack.pop_back();
     d->gs = d->stack.back();
     d->stack.pop_back();
-    const QImage picture = layer.image;
-    d->draw([&](QPainter &painter) { painter.drawImage(QPointF(0, 0), picture); }, layer.state);
+    const QRect dirty = layer.dirty & d->visibleRect(layer.state);
+    if (dirty.isEmpty()) return;
+    const QImage picture = layer.image.copy(dirty.translated(-layer.origin));
+    const QPoint at = dirty.topLeft();
+    d->draw([&](QPainter &painter) { painter.drawImage(at, picture); }, layer.state, QRectF(dirty));
 }
 
 } // namespace cg

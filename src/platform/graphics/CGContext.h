@@ -72,11 +72,25 @@ enum GradientDrawingOptions : unsigned {
     GradientDrawsAfterEndLocation = 1u << 1,
 };
 
+// The axis of a ramp drawn at an angle over a rectangle: it runs through the
+// rectangle's centre in the direction of the angle (degrees counter-clockwise
+// from +x), with half-length (w/2)·|cos a| + (h/2)·|sin a|, so its ends lie
+// on the lines square to the axis through the two corners farthest along
+// it: the first colour just reaches one corner, the last the opposite one.
+void LinearGradientAxisInRect(const Rect &rect, double angleDegrees, Point *start, Point *end);
+
 class Context {
 public:
     // A bitmap context of the size in pixels, cleared to transparent. Answers
     // nullptr for an empty or too large size.
     static std::unique_ptr<Context> createBitmap(int width, int height);
+    // The same with a base scale: device pixels per point. The transform
+    // starts scaled by it, and shadow offsets and blurs, which are in the base
+    // space, are in points, so a picture rendered at 2× casts its shadows as
+    // at 1×, twice as many pixels long. Answers nullptr for a scale that is
+    // not a positive number.
+    static std::unique_ptr<Context> createBitmap(int width, int height, double baseScale);
+    double baseScale() const;
     ~Context();
     Context(const Context &) = delete;
     Context &operator=(const Context &) = delete;
@@ -156,8 +170,15 @@ public:
     // The picture drawn upright into the rectangle.
     void drawImage(const Rect &rect, const ImagePtr &image);
     // Patterns across the whole clip (the extension options decide whether
-    // the colour of the ends continues past them).
+    // the colour of the ends continues past them), sampled per pixel from the
+    // ramp's straight (not premultiplied) colours. A radial ramp paints, at
+    // each point, the largest t whose circle (centre and radius moved from
+    // the start's to the end's) passes through the point with a radius not
+    // below 0, so either circle may be the larger.
     void drawLinearGradient(const DrawingGradient &gradient, Point start, Point end, unsigned options);
+    // The ramp at an angle (degrees counter-clockwise from +x) over a
+    // rectangle, extended both ways; see LinearGradientAxisInRect.
+    void drawLinearGradientInRect(const DrawingGradient &gradient, const Rect &rect, double angleDegrees);
     void drawRadialGradient(const DrawingGradient &gradient, Point startCenter, double startRadius, Point endCenter,
                             double endRadius, unsigned options);
     // The ramp swept once around the centre from the start angle (radians,

@@ -270,3 +270,130 @@ TEST(CGContext, ShadowsLieBeneathAtTheirOffsetAndBlur)
     EXPECT_GT(b->pixelAt(16, 30).a, 0.01);
     EXPECT_LT(b->pixelAt(16, 30).a, b->pixelAt(19, 30).a);
 }
+
+TEST(CGContext, RampsAtAnAngleSpanTheRectangleCornerToCorner)
+{
+    const DrawingGradientRef ramp = DrawingGradient::create({RGBA{1, 0, 0, 1}, RGBA{0, 0, 1, 1}});
+    Point start, end;
+    LinearGradientAxisInRect(Rect(0, 0, 100, 50), 45, &start, &end);
+    const double half = 75 * std::sqrt(0.5);
+    EXPECT_NEAR(start.x, 50 - half * std::sqrt(0.5), 1e-9);
+    EXPECT_NEAR(end.y, 25 + half * std::sqrt(0.5), 1e-9);
+    auto c = bitmap(100, 50);
+    c->drawLinearGradientInRect(*ramp, Rect(0, 0, 100, 50), 45);
+    expectColor(c->pixelAt(0, 0), 1, 0, 0, 1, 0.02);   // lower-left corner pixel: the first colour
+    expectColor(c->pixelAt(99, 49), 0, 0, 1, 1, 0.02); // upper right: the last
+    expectColor(c->pixelAt(50, 25), 0.5, 0, 0.5, 1, 0.03);
+    // 90° runs bottom to top, −90° top to bottom; both fill the whole clip.
+    auto up = bitmap(10, 100);
+    up->drawLinearGradientInRect(*ramp, Rect(0, 0, 10, 100), 90);
+    expectColor(up->pixelAt(5, 0), 1, 0, 0, 1, 0.02);
+    expectColor(up->pixelAt(5, 99), 0, 0, 1, 1, 0.02);
+    auto down = bitmap(10, 100);
+    down->drawLinearGradientInRect(*ramp, Rect(0, 0, 10, 100), -90);
+    expectColor(down->pixelAt(5, 99), 1, 0, 0, 1, 0.02);
+}
+
+TEST(CGContext, RampsInterpolateStraightColoursAndEitherRadialCircleMayBeTheLarger)
+{
+    // Clear to white is grey 0.5 at alpha 0.5 half-way, not white at alpha 0.5.
+    const DrawingGradientRef fade = DrawingGradient::create({RGBA{0, 0, 0, 0}, RGBA{1, 1, 1, 1}});
+    auto c = bitmap(101, 4);
+    c->drawLinearGradient(*fade, Point(0.5, 0), Point(100.5, 0), 0);
+    expectColor(c->pixelAt(50, 2), 0.5, 0.5, 0.5, 0.5, 1.0 / 255);
+
+    // A concentric ramp shrinking from radius 10 to 2, extended: the end colour
+    // fills the centre (radii below 2 lie past the end), the start colour the corners.
+    const DrawingGradientRef ramp = DrawingGradient::create({RGBA{1, 0, 0, 1}, RGBA{0, 0, 1, 1}});
+    auto r = bitmap(40, 40);
+    r->drawRadialGradient(*ramp, Point(20, 20), 10, Point(20, 20), 2, GradientDrawsBeforeStartLocation | GradientDrawsAfterEndLocation);
+    expectColor(r->pixelAt(20, 20), 0, 0, 1, 1, 0.02);
+    expectColor(r->pixelAt(0, 0), 1, 0, 0, 1, 0.02);
+    expectColor(r->pixelAt(39, 39), 1, 0, 0, 1, 0.02);
+    expectColor(r->pixelAt(26, 20), 0.565, 0, 0.435, 1, 0.02); // radius 6.52: t = 0.435
+    // Without extension only the ring between the circles is painted.
+    auto ring = bitmap(40, 40);
+    ring->drawRadialGradient(*ramp, Point(20, 20), 10, Point(20, 20), 2, 0);
+    EXPECT_NEAR(ring->pixelAt(20, 20).a, 0, 0.01);
+    EXPECT_NEAR(ring->pixelAt(0, 0).a, 0, 0.01);
+    EXPECT_NEAR(ring->pixelAt(26, 20).a, 1, 0.01);
+}
+
+TEST(CGContext, ShadowOffsetsKeepTheirFractionAndFollowTheBaseScale)
+{
+    // Half a pixel down: the row below the square is half covered.
+    auto c = bitmap(20, 20);
+    c->setShadowRGBA(Size(0, -0.5), 0, RGBA{0, 0, 0, 1});
+    c->setRGBFillColor(1, 1, 1, 1);
+    c->fillRect(Rect(5, 10, 10, 5));
+    EXPECT_NEAR(c->pixelAt(10, 9).a, 0.5, 0.02);
+    EXPECT_NEAR(c->pixelAt(10, 8).a, 0, 0.01);
+    // 0.8 down: 0.8 of the row below, nothing further.
+    auto e = bitmap(20, 20);
+    e->setShadowRGBA(Size(0, -0.8), 0, RGBA{0, 0, 0, 1});
+    e->fillRect(Rect(5, 10, 10, 5));
+    EXPECT_NEAR(e->pixelAt(10, 9).a, 0.8, 0.02);
+    EXPECT_NEAR(e->pixelAt(10, 8).a, 0, 0.01);
+
+    // At base scale 2 a point is two pixels: the shadow of (0, −1) falls two pixels down.
+    auto s = Context::createBitmap(40, 40, 2);
+    ASSERT_TRUE(s);
+    EXPECT_EQ(s->baseScale(), 2);
+    s->setShadowRGBA(Size(0, -1), 0, RGBA{0, 0, 0, 1});
+    s->setRGBFillColor(1, 0, 0, 1);
+    s->fillRect(Rect(5, 10, 10, 5)); // pixels 10–30 × 20–30
+    expectColor(s->pixelAt(20, 25), 1, 0, 0, 1);
+    expectColor(s->pixelAt(20, 19), 0, 0, 0, 1);
+    expectColor(s->pixelAt(20, 18), 0, 0, 0, 1);
+    EXPECT_NEAR(s->pixelAt(20, 17).a, 0, 0.01);
+    EXPECT_FALSE(Context::createBitmap(4, 4, 0));
+    EXPECT_FALSE(Context::createBitmap(4, 4, std::nan("")));
+}
+
+TEST(CGContext, OffscreensCoverOnlyWhatTheOperationAndTheClipLetThrough)
+{
+    // A shadowed fill beside the clip still casts into it, and nothing lands outside it.
+    auto c = bitmap(60, 20);
+    c->clipToRect(Rect(30, 0, 30, 20));
+    c->setShadowRGBA(Size(10, 0), 0, RGBA{0, 0, 0, 1});
+    c->setRGBFillColor(1, 0, 0, 1);
+    c->fillRect(Rect(22, 5, 10, 10));
+    expectColor(c->pixelAt(31, 10), 1, 0, 0, 1); // the square inside the clip
+    expectColor(c->pixelAt(38, 10), 0, 0, 0, 1); // its shadow
+    EXPECT_NEAR(c->pixelAt(25, 10).a, 0, 0.01);  // clipped away
+    // A multiply layer inside a clip composites only its drawing.
+    auto m = bitmap(40, 40);
+    m->setRGBFillColor(0.5, 0.5, 1, 1);
+    m->fillRect(Rect(0, 0, 40, 40));
+    m->clipToRect(Rect(10, 10, 20, 20));
+    m->setBlendMode(BlendMode::Multiply);
+    m->beginTransparencyLayer();
+    m->setRGBFillColor(1, 0, 0, 1);
+    m->fillRect(Rect(0, 0, 20, 20));
+    m->endTransparencyLayer();
+    expectColor(m->pixelAt(15, 15), 0.5, 0, 0, 1);   // multiplied
+    expectColor(m->pixelAt(25, 25), 0.5, 0.5, 1, 1); // inside the clip, not drawn on
+    expectColor(m->pixelAt(5, 5), 0.5, 0.5, 1, 1);   // outside the clip
+    // A shadowed layer casts the shadow of what it holds.
+    auto l = bitmap(40, 40);
+    l->setShadowRGBA(Size(0, -5), 0, RGBA{0, 0, 0, 1});
+    l->beginTransparencyLayer();
+    l->setRGBFillColor(1, 1, 1, 1);
+    l->fillRect(Rect(10, 20, 10, 10));
+    l->endTransparencyLayer();
+    expectColor(l->pixelAt(15, 17), 0, 0, 0, 1);
+    expectColor(l->pixelAt(15, 25), 1, 1, 1, 1);
+    // A layer's image grows with what is drawn into it, far corners and clears included.
+    auto g = bitmap(60, 60);
+    g->beginTransparencyLayer();
+    g->clearRect(Rect(0, 0, 60, 60)); // nothing drawn yet: nothing to clear
+    g->setRGBFillColor(1, 0, 0, 1);
+    g->fillRect(Rect(0, 0, 10, 10));
+    g->fillRect(Rect(50, 50, 10, 10));
+    g->clearRect(Rect(0, 0, 5, 5));
+    g->endTransparencyLayer();
+    expectColor(g->pixelAt(7, 7), 1, 0, 0, 1);
+    expectColor(g->pixelAt(55, 55), 1, 0, 0, 1);
+    EXPECT_NEAR(g->pixelAt(2, 2).a, 0, 0.01);
+    EXPECT_NEAR(g->pixelAt(30, 30).a, 0, 0.01);
+}

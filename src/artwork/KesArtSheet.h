@@ -1,0 +1,89 @@
+#pragma once
+// The main art sheet: the interface's colour vocabulary (103 colours, 6
+// gradients, 5 shadows, made once in the order of the list below) and the
+// drawings of its controls and of the recording watermark. Every operation
+// is a class operation; drawings paint into the art context they are given.
+
+#include "artwork/KesArtPalette.h"
+#include "artwork/KesArtResizing.h"
+
+#include <QtCore/QString>
+
+#include <optional>
+
+// The colours in the order they are made.
+#define KES_ART_SHEET_COLORS(X)                                                                                          \
+    X(symColor) X(rowSeparator) X(invalidColor) X(darkClear) X(whiteClear) X(tLKFColor) X(tLSegmentColor) X(timeLineBkg)  \
+    X(tLLeftBkg) X(tLKFSelectedColor) X(tLSegmentSelectedColor) X(vLSegmentColor) X(borderColor) X(borderColorTop)         \
+    X(borderColorDark) X(textFieldBackgroundColor) X(staticTextColor) X(lighterStaticTextColor) X(buttonSymbolColor)        \
+    X(lighterStaticTextColor2) X(selectionColor) X(darkSelectionBlue) X(vLKFColor) X(inspectorBkgColorLeft)                \
+    X(darkHighlightOverlay) X(inspButtonStrokeGradientTop) X(inspButtonStrokeGradientBot) X(connectionColor)                \
+    X(workspaceTColor) X(splitSeparator) X(timeLineGradientTop) X(tileColor) X(inspButtonGradientTop)                       \
+    X(inspButtonGradientBot) X(tileStroke) X(inspectorControlBackground) X(inspectorControlStroke) X(inspectorControlText)  \
+    X(inspectorControlBackgroundDarker) X(inspectorControlBackgroundHighlighted) X(inspectorBlue) X(backgroundGradientTop)  \
+    X(backgroundGradientBottom) X(tableSelectionColorTop) X(tableSelectionColorBottom) X(separatorColor) X(timeLineColor)   \
+    X(tL_Text) X(rulerTextColor) X(tickColor) X(timeLineBackground) X(kesOrange) X(kesOrangeActive) X(playheadTL)           \
+    X(inspectorButtonStrokeGradientColor) X(inspectorButtonStrokeGradientColor2) X(inspectorBkgColor) X(tLLineColor)        \
+    X(vLKFSelectedColor) X(vLSegmentSelectedColor) X(bISegmentColor) X(bIKFColor) X(bISegmentSelectedColor)                 \
+    X(bIKFSelectedColor) X(bOSegmentColor) X(bOKFColor) X(bOSegmentSelectedColor) X(bOKFSelectedColor) X(rBSegmentColor)    \
+    X(rBKFColor) X(rBSegmentSelectedColor) X(rBKFSelectedColor) X(bILine) X(bOLine) X(rBLine) X(red) X(green) X(teal)       \
+    X(blue) X(purple) X(orange) X(gray) X(orange2) X(purple2) X(paintIconColor) X(paintIconClearColor)                      \
+    X(backgroundGradientBottom2) X(backgroundGradientTop2) X(originColor) X(faintOriginColor) X(guideColor)                 \
+    X(faintGuideColor) X(timeColor) X(tbFillAlt) X(colorGradButtBot) X(colorGradButtTop) X(pickerButtonGradientColor)       \
+    X(inspectorBlue3) X(recordColor) X(recordColorOff) X(simulatorButtonGrey) X(systemGreenItem) X(systemGreenItemSecondary)
+
+#define KES_ART_SHEET_GRADIENTS(X)                                                                                       \
+    X(inspectorBkg) X(inspectorButtonGradient) X(workspaceGradient) X(windowGradient) X(tableSelectionGradient)           \
+    X(inspectorButtonStrokeGradient)
+
+#define KES_ART_SHEET_SHADOWS(X) X(windowHighlight) X(tileInShadow) X(tileOutShadow) X(rampShadow) X(dropShadow)
+
+class KesArtSheet {
+public:
+#define KES_ART_GETTER_COLOR(name) static const KesArtColorPtr &name();
+#define KES_ART_GETTER_GRADIENT(name) static const KesArtGradientPtr &name();
+#define KES_ART_GETTER_SHADOW(name) static const KesArtShadowPtr &name();
+    KES_ART_SHEET_COLORS(KES_ART_GETTER_COLOR)
+    KES_ART_SHEET_GRADIENTS(KES_ART_GETTER_GRADIENT)
+    KES_ART_SHEET_SHADOWS(KES_ART_GETTER_SHADOW)
+#undef KES_ART_GETTER_COLOR
+#undef KES_ART_GETTER_GRADIENT
+#undef KES_ART_GETTER_SHADOW
+
+    // Every entry in the order made.
+    static const std::vector<KesArtPaletteEntry> &paletteEntries();
+
+    // Recording watermark. The band along the bottom of the video rectangle
+    // (design 350 × 200, resizable), and the band with the credit line.
+    static void drawRecordingOverlay(KesArtContext &context, const cg::Rect &frame, long resizing, const cg::Rect &videoRect);
+    static void drawRecordingOverlay(KesArtContext &context, const cg::Rect &videoRect);
+    static void drawRecordingOverlay(KesArtContext &context, const cg::Rect &videoRect, const std::optional<QString> &author);
+    // The product's web address the credit names (a setting of the application).
+    static QString watermarkWebAddress();
+    static void setWatermarkWebAddress(const QString &address);
+
+    // Inspector controls.
+    static void drawCheckbox(KesArtContext &context, bool isPressed, bool isHighlighted);
+    static void drawChain(KesArtContext &context, bool isPressed, bool isHighlighted);
+    static void drawButton(KesArtContext &context, const cg::Rect &frame, const std::optional<QString> &pre, bool isHighlighted);
+    static void drawFilterField(KesArtContext &context, const cg::Rect &frame);
+    static void drawSliderKnob(KesArtContext &context, const cg::Rect &frame, bool isHighlighted);
+    static void drawPopUpBezel(KesArtContext &context, const cg::Rect &frame, bool isHighlighted);
+    static void drawEventButton(KesArtContext &context, const cg::Rect &frame, const std::optional<QString> &pre,
+                                const std::optional<QString> &label4, bool isHighlighted);
+    static void drawCancelButton(KesArtContext &context, const cg::Rect &frame, long resizing, bool isHighlighted, bool mouseOver);
+    static void drawCancelButton(KesArtContext &context, bool isHighlighted, bool mouseOver);
+
+    // Inspector text fields and the slider checker.
+    static void drawTextFieldInsp(KesArtContext &context, const cg::Rect &frame, const std::optional<QString> &pre,
+                                  const std::optional<QString> &suf, bool prefixVisible);
+    static void drawTextfieldShortL(KesArtContext &context, const cg::Rect &frame, bool isHighlighted);
+    static void drawTextfieldShortR(KesArtContext &context, const cg::Rect &frame, bool isHighlighted);
+    static void drawTextfieldShortBoth(KesArtContext &context, const cg::Rect &frame, const std::optional<QString> &pre,
+                                       const std::optional<QString> &suf, bool isHighlighted);
+    static void drawTextfieldShort(KesArtContext &context, const cg::Rect &frame, const std::optional<QString> &pre,
+                                   const std::optional<QString> &suf, bool isHighlighted);
+    static void drawSliderChecker(KesArtContext &context, const cg::Rect &frame, const KesArtColorPtr &colorStep);
+
+    KesArtSheet() = delete;
+};

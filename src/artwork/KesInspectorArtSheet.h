@@ -1,0 +1,22 @@
+#pragma once
+// The inspector art sheet's palette: thirteen colours and two shadows, made
+// once in the order of the list below.
+
+#include "artwork/KesArtPalette.h"
+
+#define KES_INSPECTOR_ART_SHEET_COLORS(X)                                                                                \
+    X(accentColor) X(textFieldFocus) X(primaryColor) X(textFieldBackgroundColor) X(p_one) X(p_two) X(p_three)           \
+    X(sectionTextColor) X(multipleColor) X(primaryColor2) X(p_two2) X(sectionTextColor2) X(whiteClear)
+#define KES_INSPECTOR_ART_SHEET_SHADOWS(X) X(popoverShadow) X(dropShadow)
+
+class KesInspectorArtSheet {
+public:
+#define KES_ART_GETTER_COLOR(name) static const KesArtColorPtr &name();
+#define KES_ART_GETTER_SHADOW(name) static const KesArtShadowPtr &name();
+    KES_INSPECTOR_ART_SHEET_COLORS(KES_ART_GETTER_COLOR)
+    KES_INSPECTOR_ART_SHEET_SHADOWS(KES_ART_GETTER_SHADOW)
+#undef KES_ART_GETTER_COLOR
+#undef KES_ART_GETTER_SHADOW
+    static const std::vector<KesArtPaletteEntry> &paletteEntries();
+    KesInspectorArtSheet() = delete;
+};

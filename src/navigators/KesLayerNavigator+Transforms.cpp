@@ -1,0 +1,90 @@
+// Carrying geometry between the layer's own space and model space. Each
+// level composes the layer's step into its parent with the parent's path;
+// nothing is cached, the path is walked again on every call.
+
+#include "navigators/KesLayerNavigator.h"
+
+#include "model/KesScene.h"
+#include "platform/core/KesAssert.h"
+
+namespace {
+
+// The plane every flattening layer presses its sublayers into.
+const KesPlane3D kLayerPlane = {{0, 0, 0}, {0, 0, 1}};
+
+} // namespace
+
+ca::Transform3D KesLayerNavigator::transformFromLayerToParentInContext(const KesNavigatorContext &context) const
+{
+    assertContext(context);
+    const KesNavigatorPtr &up = parent();
+    if (!up) return ca::Transform3D::identity();
+    if (const KesLayer *parentLayer = parentLayerObject()) return m_layer->transformFromLayerToParent(*parentLayer, context);
+    // The scene adds its own content transform and never flattens.
+    const auto *scene = dynamic_cast<const KesScene *>(up->navigatedObject().get());
+    KES_ASSERT(scene != nullptr, "A layer navigator's parent must hold a layer or a scene");
+    return m_layer->geometry()->transformFromLayerToParent(*scene, context.layoutContext());
+}
+
+ca::Transform3D KesLayerNavigator::transformToRootParentInContext(const KesNavigatorContext &context) const
+{
+    assertContext(context);
+    if (!parent()) return ca::Transform3D::identity();
+    return transformFromLayerToParentInContext(context).concatenating(parentWithTransform()->transformToRootParentInContext(context));
+}
+
+ca::Transform3D KesLayerNavigator::invertableTransformToRootParentInContext(const KesNavigatorContext &context) const
+{
+    assertContext(context);
+    const KesNavigatorPtr &up = parent();
+    if (!up) return ca::Transform3D::identity();
+    ca::Transform3D step;
+    if (const KesLayer *parentLayer = parentLayerObject()) {
+        step = m_layer->invertableTransformFromLayerToParent(*parentLayer, context);
+    } else {
+        const auto *scene = dynamic_cast<const KesScene *>(up->navigatedObject().get());
+        KES_ASSERT(scene != nullptr, "A layer navigator's parent must hold a layer or a scene");
+        step = m_layer->geometry()->invertableTransformFromLayerToParent(*scene, context.layoutContext());
+    }
+    return step.concatenating(parentWithTransform()->invertableTransformToRootParentInContext(context));
+}
+
+KesScale3D KesLayerNavigator::scaleToRootParentInContext(const KesNavigatorContext &context) const
+{
+    assertContext(context);
+    const KesNavigatorPtr &up = parent();
+    if (!up) return KesScale3DMake(1, 1, 1);
+    KesScale3D step;
+    if (const KesLayer *parentLayer = parentLayerObject()) {
+        step = m_layer->scaleFromLayerToParent(*parentLayer, context);
+    } else {
+        const auto *scene = dynamic_cast<const KesScene *>(up->navigatedObject().get());
+        KES_ASSERT(scene != nullptr, "A layer navigator's parent must hold a layer or a scene");
+        step = m_layer->geometry()->scaleFromLayerToParent(*scene, context.layoutContext());
+    }
+    return KesScale3DMultiply(step, parentWithTransform()->scaleToRootParentInContext(context));
+}
+
+KesLine3D KesLayerNavigator::transformRayFromRootParentInContext(const KesLine3D &ray, const KesNavigatorContext &context) const
+{
+    assertContext(context);
+    if (!parent()) return ray;
+    // The ray descends the path from the scene, one level at a time.
+    const KesLine3D inParent = parentWithTransform()->transformRayFromRootParentInContext(ray, context);
+    return parentWithTransform()->transformRayToSublayer(inParent, *m_layer, context);
+}
+
+KesLine3D KesLayerNavigator::transformRayToSublayer(const KesLine3D &ray, const KesLayer &sublayer, const KesNavigatorContext &context) const
+{
+    assertContext(context);
+    const ca::Transform3D toThisLayer =
+        sublayer.transformInContext(context).concatenating(m_layer->subgeometryTransformInContext(context.layoutContext()));
+    KesLine3D carried = ray;
+    if (m_layer->flattens3DContent()) {
+        // A flattened sublayer lies in this layer's plane: only where the ray
+        // meets that plane matters, so the ray is set straight along z there.
+        const KesPoint3D met = KesPlane3DIntersectionWithLine(ray, kLayerPlane);
+        carried = KesLine3DMake(met, {met.x, met.y, met.z + 1});
+    }
+    return KesLine3DApplyTransform(carried, toThisLayer.inverted());
+}

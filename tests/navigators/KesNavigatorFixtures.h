@@ -1,0 +1,68 @@
+#pragma once
+// Small documents for the navigator tests: layers by kind, name, numbers and
+// sublayers; scenes by name, frame and layers; a model of scenes; and the
+// scene context valid for every scene.
+
+#include "KesTestSceneContext.h"
+#include "KesTestSupport.h"
+#include "model/KesModel.h"
+#include "navigators/KesLayerNavigator.h"
+#include "navigators/KesModelNavigator.h"
+#include "navigators/KesSceneNavigator.h"
+#include "platform/core/NSCollections.h"
+#include "values/KesNumber.h"
+
+#include <initializer_list>
+#include <utility>
+
+namespace kes_navigators {
+
+using Numbers = std::initializer_list<std::pair<const char *, double>>;
+
+inline KesLayerPtr layer(KesLayerKind kind, const char *name, Numbers numbers = {}, const KesLayerArray &sublayers = {})
+{
+    auto attributes = ns::MutableDictionary::dictionary();
+    for (const auto &entry : numbers) attributes->setObject(KesNumber::numberWithValue(entry.second), QString::fromUtf8(entry.first));
+    return KesLayer::layerForKind(kind, QString::fromUtf8(name), sublayers, attributes);
+}
+
+// A rectangle by its top-left corner and size.
+inline KesLayerPtr rect(const char *name, double left = 0, double top = 0, double width = 50, double height = 50)
+{
+    return layer(KesLayerKind_Rectangle, name, {{"left", left}, {"top", top}, {"width", width}, {"height", height}});
+}
+
+inline KesLayerPtr group(const char *name, const KesLayerArray &sublayers, Numbers numbers = {})
+{
+    return layer(KesLayerKind_Group, name, numbers, sublayers);
+}
+
+inline KesScenePtr scene(const char *name, const KesLayerArray &layers = {}, cg::Rect frame = cg::Rect(cg::Point(0, 0), cg::Size(320, 480)))
+{
+    return KesScene::sceneWithName(QString::fromUtf8(name), frame, layers);
+}
+
+inline KesModelPtr model(const KesSceneArray &scenes) { return KesModel::modelWithScenes(scenes, {}); }
+
+inline KesModelPtr modelOf(const KesObjectPtr &object)
+{
+    auto model = kes_cast<KesModel>(object);
+    EXPECT_TRUE(model != nullptr) << "not a model: " << KesDescribe(object).toStdString();
+    return model;
+}
+
+// The first layer of the name anywhere in the model.
+inline KesLayerPtr layerNamed(const KesModelPtr &model, const char *name)
+{
+    for (const KesScenePtr &scene : model->scenes())
+        if (KesLayerPtr found = scene->layerWithName(QString::fromUtf8(name))) return found;
+    return nullptr;
+}
+
+inline KesLayerNavigatorPtr navigatorTo(const KesModelPtr &model, const char *sceneName, const char *layerName)
+{
+    return KesModelNavigator::navigatorWithModel(model)->navigatorToSceneWithName(QString::fromUtf8(sceneName))->navigatorToLayerWithName(
+        QString::fromUtf8(layerName));
+}
+
+} // namespace kes_navigators
