@@ -22,6 +22,7 @@
 
 #include "model/KesCosmos.h"
 #include "model/KesModel.h"
+#include "platform/core/KesPlatformError.h"
 #include "storage/KesBranch.h"
 #include "storage/KesRepositoryError.h"
 #include "storage/KesServer.h"
@@ -29,6 +30,7 @@
 #include "storage/KesVersion.h"
 
 #include <QtCore/QString>
+#include <QtCore/QUrl>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -38,6 +40,7 @@
 
 class KesRepository;
 class KesServer_Local;
+class KesRepositoryError;
 using KesRepositoryPtr = std::shared_ptr<KesRepository>;
 // Null for success.
 using KesRepositoryCompletion = std::function<void(const KesRepositoryErrorPtr &)>;
@@ -97,6 +100,24 @@ public:
     void setUserNameSource(std::function<QString()> source) { m_userNameSource = std::move(source); }
     // The model merge (the three-way merge of models by default).
     void setModelMerge(ModelMerge merge) { m_modelMerge = std::move(merge); }
+
+    // ---- the document file (KesRepository+Local.cpp)
+    // The error the document shows: the application's domain, the kind as
+    // code, the info as failure reason, empty description and suggestion.
+    static KesPlatformErrorPtr NSErrorForRepositoryError(const KesRepositoryError &error);
+    // Whether the file's document format can be read; otherwise *outError
+    // (which must be given) says why. Cleared first.
+    static bool canOpenDocumentFromServer(KesServer_Local &server, KesPlatformErrorPtr *outError);
+    // Save in place: the file read from is copied to the destination, which
+    // then receives what it lacks; the file read from is left as it was.
+    KesPlatformErrorPtr saveToURL(const QUrl &url, const QUrl &originalURL);
+    // A new file with the whole history, which later saves go to.
+    KesPlatformErrorPtr saveAsURL(const QUrl &url, const QUrl &originalURL);
+    // A new file with the whole history; later saves still go to the old one.
+    KesPlatformErrorPtr exportAsURL(const QUrl &url, const QUrl &originalURL);
+    // Reads the history of an existing file (never creating one) and focuses
+    // its last focused branch, else the first trunk.
+    KesPlatformErrorPtr openFromURL(const QUrl &url);
 
     // ---- change brackets
     void beginChanges();

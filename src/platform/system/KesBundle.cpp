@@ -27,10 +27,13 @@ std::optional<QString> KesBundle::objectForInfoDictionaryKey(const QString &key)
     if (key == QLatin1String("CFBundleIdentifier")) return QStringLiteral(KES_BUNDLE_IDENTIFIER);
     if (key == QLatin1String("CFBundleShortVersionString")) return QStringLiteral(KES_BUNDLE_SHORT_VERSION);
     if (key == QLatin1String("CFBundleVersion")) return QStringLiteral(KES_BUNDLE_VERSION);
+    if (key == QLatin1String("KesSupportMailAddress")) return QStringLiteral(KES_SUPPORT_MAIL_ADDRESS);
     return std::nullopt;
 }
 
 QString KesBundle::bundleIdentifier() { return objectForInfoDictionaryKey(QStringLiteral("CFBundleIdentifier")).value_or(QString()); }
+
+QString KesBundle::supportMailAddress() { return objectForInfoDictionaryKey(QStringLiteral("KesSupportMailAddress")).value_or(QString()); }
 
 QString KesBundle::executableName()
 {

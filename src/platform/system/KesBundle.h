@@ -9,9 +9,11 @@
 class KesBundle {
 public:
     // "CFBundleName", "CFBundleIdentifier", "CFBundleShortVersionString",
-    // "CFBundleVersion"; nothing for other keys or removed entries.
+    // "CFBundleVersion", "KesSupportMailAddress"; nothing for other keys or removed entries.
     static std::optional<QString> objectForInfoDictionaryKey(const QString &key);
     static QString bundleIdentifier();
+    // The mailbox users are asked to write to when a document cannot be read.
+    static QString supportMailAddress();
     // The last path component of the running executable.
     static QString executableName();
     // Replaces an entry (nullopt removes it); for tests.

@@ -1,0 +1,122 @@
+#include "platform/ui/KesPlatformDocument.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <QtCore/QUuid>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+// A path in the destination's folder that nothing uses yet: the rename that
+// replaces the destination must not cross file systems.
+QString pathBeside(const QString &destination)
+{
+    const QFileInfo info(destination);
+    return info.dir().filePath(QStringLiteral(".%1.%2.saving").arg(info.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
+}
+
+KesPlatformErrorPtr renameError(const QString &destination, int code)
+{
+    return std::make_shared<const KesPlatformError>(KesPlatformError{
+        QStringLiteral("NSCocoaErrorDomain"), 512, QStringLiteral("The document could not be saved."),
+        QStringLiteral("Could not replace “%1”: %2").arg(destination, QString::fromLocal8Bit(std::strerror(code))), QString()});
+}
+
+bool makesDestinationTheFile(KesSaveOperation operation)
+{
+    return operation == KesSaveOperation::Save || operation == KesSaveOperation::SaveAs || operation == KesSaveOperation::AutosaveInPlace ||
+           operation == KesSaveOperation::AutosaveAs;
+}
+} // namespace
+
+KesPlatformDocument::KesPlatformDocument() = default;
+
+KesPlatformDocument::~KesPlatformDocument()
+{
+    if (m_autosaveTimer) m_autosaveTimer->invalidate();
+}
+
+QString KesPlatformDocument::displayName() const
+{
+    if (!m_displayName.isEmpty()) return m_displayName;
+    if (m_fileURL.isLocalFile()) return QFileInfo(m_fileURL.toLocalFile()).fileName();
+    return QStringLiteral("Untitled");
+}
+
+bool KesPlatformDocument::initForURL(const QUrl &url, const QString &type, KesPlatformErrorPtr *outError)
+{
+    if (!readFromURL(url, type, outError)) return false;
+    m_fileURL = url;
+    m_fileType = type;
+    return true;
+}
+
+void KesPlatformDocument::saveToURL(const QUrl &url, const QString &type, KesSaveOperation operation, SaveCompletion completion)
+{
+    const QString destination = url.toLocalFile();
+    const QString temporary = pathBeside(destination);
+    const std::int64_t countAtStart = m_changeCount;
+    KesPlatformErrorPtr error;
+    if (!writeToURL(QUrl::fromLocalFile(temporary), type, operation, m_fileURL, &error)) {
+        QFile::remove(temporary);
+        if (completion) completion(error);
+        return;
+    }
+    // POSIX rename replaces the destination in one step: readers see the old
+    // file or the new one, never a part.
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(destination).constData()) != 0) {
+        const int code = errno;
+        QFile::remove(temporary);
+        if (completion) completion(renameError(destination, code));
+        return;
+    }
+    if (makesDestinationTheFile(operation)) {
+        m_fileURL = url;
+        m_fileType = type;
+        m_displayName.clear();
+    }
+    if (operation == KesSaveOperation::AutosaveInPlace || operation == KesSaveOperation::AutosaveAs) m_autosavedChangeCount = countAtStart;
+    if (completion) completion(nullptr);
+}
+
+bool KesPlatformDocument::revertToContentsOfURL(const QUrl &url, const QString &type, KesPlatformErrorPtr *outError)
+{
+    if (!readFromURL(url, type, outError)) return false;
+    m_fileURL = url;
+    m_fileType = type;
+    updateChangeCount(KesDocumentChange::Cleared);
+    return true;
+}
+
+void KesPlatformDocument::updateChangeCount(KesDocumentChange change)
+{
+    switch (change) {
+    case KesDocumentChange::Done:
+    case KesDocumentChange::Redone: ++m_changeCount; break;
+    case KesDocumentChange::Undone: --m_changeCount; break;
+    case KesDocumentChange::Cleared: m_changeCount = 0; break;
+    case KesDocumentChange::Autosaved: break;
+    }
+    if (change == KesDocumentChange::Cleared || change == KesDocumentChange::Autosaved) m_autosavedChangeCount = m_changeCount;
+    if (hasUnautosavedChanges()) scheduleAutosave();
+}
+
+void KesPlatformDocument::autosaveWithCompletion(SaveCompletion completion)
+{
+    if (m_fileURL.isEmpty() || !hasUnautosavedChanges()) {
+        if (completion) completion(nullptr);
+        return;
+    }
+    saveToURL(m_fileURL, m_fileType, KesSaveOperation::AutosaveInPlace, std::move(completion));
+}
+
+void KesPlatformDocument::scheduleAutosave()
+{
+    if (hasScheduledAutosave()) return;
+    // The default mode only: a drag in progress runs the event-tracking mode,
+    // so the save waits until the drag ends instead of pausing it.
+    m_autosaveTimer = KesRunLoopTimer::timer(m_autosaveDelay, false, [this](KesRunLoopTimer &) { autosaveWithCompletion(nullptr); });
+    KesRunLoop::main().addTimer(m_autosaveTimer, KesRunLoopDefaultMode);
+}

@@ -1,0 +1,98 @@
+#pragma once
+// The platform document: one file the application has open. Subclasses read
+// and write the contents; this class keeps the file's URL and type, counts
+// the changes since the last save and autosave, saves safely (the contents
+// are written to a new file beside the destination, which then replaces the
+// destination in one rename, so a failed write leaves the old file whole) and
+// autosaves in place a while after a change, never during a drag (the
+// autosave timer runs in the run loop's default mode only).
+
+#include "platform/core/KesPlatformError.h"
+#include "platform/runloop/KesRunLoop.h"
+
+#include <QtCore/QPointer>
+#include <QtCore/QUrl>
+#include <QtWidgets/QWidget>
+#include <functional>
+
+enum class KesSaveOperation : int {
+    Save = 0,
+    SaveAs = 1,
+    SaveTo = 2,
+    AutosaveElsewhere = 3,
+    AutosaveInPlace = 4,
+    AutosaveAs = 5,
+};
+
+enum class KesDocumentChange : int {
+    Done = 0,
+    Undone = 1,
+    Cleared = 2,
+    Autosaved = 4,
+    Redone = 5,
+};
+
+class KesPlatformDocument {
+public:
+    using SaveCompletion = std::function<void(const KesPlatformErrorPtr &)>;
+
+    KesPlatformDocument();
+    virtual ~KesPlatformDocument();
+    KesPlatformDocument(const KesPlatformDocument &) = delete;
+    KesPlatformDocument &operator=(const KesPlatformDocument &) = delete;
+
+    const QUrl &fileURL() const { return m_fileURL; }
+    void setFileURL(const QUrl &url) { m_fileURL = url; }
+    const QString &fileType() const { return m_fileType; }
+    void setFileType(const QString &type) { m_fileType = type; }
+    // The file's name, or the name given to an untitled document.
+    QString displayName() const;
+    void setDisplayName(const QString &name) { m_displayName = name; }
+
+    // ---- contents (subclasses)
+    virtual bool readFromURL(const QUrl &url, const QString &type, KesPlatformErrorPtr *outError) = 0;
+    virtual bool writeToURL(const QUrl &url, const QString &type, KesSaveOperation operation, const QUrl &originalContentsURL,
+                            KesPlatformErrorPtr *outError) = 0;
+
+    // ---- opening, saving, reverting
+    // Reads the file and makes it the document's file.
+    bool initForURL(const QUrl &url, const QString &type, KesPlatformErrorPtr *outError);
+    // Writes beside the destination and renames over it; the completion runs
+    // once, with the error or null. Save, save as and autosave as make the
+    // destination the document's file; a successful autosave marks the
+    // changes autosaved.
+    virtual void saveToURL(const QUrl &url, const QString &type, KesSaveOperation operation, SaveCompletion completion);
+    // Reads the file again over the present contents; the changes are cleared.
+    virtual bool revertToContentsOfURL(const QUrl &url, const QString &type, KesPlatformErrorPtr *outError);
+
+    // ---- changes
+    virtual void updateChangeCount(KesDocumentChange change);
+    bool isDocumentEdited() const { return m_changeCount != 0; }
+    bool hasUnautosavedChanges() const { return m_changeCount != m_autosavedChangeCount; }
+    std::int64_t changeCount() const { return m_changeCount; }
+
+    // ---- autosave
+    // Seconds from a change to its autosave in place.
+    double autosaveDelay() const { return m_autosaveDelay; }
+    void setAutosaveDelay(double seconds) { m_autosaveDelay = seconds; }
+    // Saves in place when the document has a file and unautosaved changes;
+    // otherwise the completion gets null at once.
+    void autosaveWithCompletion(SaveCompletion completion);
+    bool hasScheduledAutosave() const { return m_autosaveTimer && m_autosaveTimer->isValid(); }
+
+    // ---- windows
+    QWidget *windowForSheet() const { return m_windowForSheet; }
+    void setWindowForSheet(QWidget *window) { m_windowForSheet = window; }
+
+private:
+    void scheduleAutosave();
+
+    QUrl m_fileURL;
+    QString m_fileType;
+    QString m_displayName;
+    std::int64_t m_changeCount = 0;
+    std::int64_t m_autosavedChangeCount = 0;
+    double m_autosaveDelay = 5.0;
+    KesRunLoopTimerPtr m_autosaveTimer;
+    QPointer<QWidget> m_windowForSheet;
+};

@@ -1,0 +1,127 @@
+// The repository's side of opening and saving document files: the errors the
+// user is shown and the check of a file's document format.
+
+#include "storage/KesRepository.h"
+
+#include "platform/core/KesAssert.h"
+#include "platform/core/KesFormat.h"
+#include "platform/system/KesBundle.h"
+#include "storage/KesRepositoryError.h"
+#include "storage/KesServer_Local.h"
+
+namespace {
+// Files written before the format column count as 0; 42 is today's format.
+constexpr std::int64_t firstNewerDocumentFormat = 43;
+
+KesPlatformErrorPtr documentError(std::int64_t code, const QString &reason, const QString &suggestion)
+{
+    return std::make_shared<const KesPlatformError>(KesPlatformError{KesBundle::bundleIdentifier(), code, QString(), reason, suggestion});
+}
+
+QString contactSuggestion() { return QStringLiteral("Please contact us on ") + KesBundle::supportMailAddress(); }
+} // namespace
+
+KesPlatformErrorPtr KesRepository::NSErrorForRepositoryError(const KesRepositoryError &error)
+{
+    return documentError(error.kind(), error.info(), QString());
+}
+
+bool KesRepository::canOpenDocumentFromServer(KesServer_Local &server, KesPlatformErrorPtr *outError)
+{
+    KES_ASSERT(outError != nullptr, "outError != NULL");
+    outError->reset();
+    std::int64_t format = KesDocumentFormat_Invalid;
+    const KesServerErrorPtr serverError = server.getDocumentFormat(&format);
+    if (serverError && serverError->kind() >= KesServerErrorKind_None && serverError->kind() < KesServerErrorKind_DatabaseFromFuture) {
+        *outError = documentError(KesRepositoryErrorKind_UnknownDocumentFormat,
+                                  KesFormat("Cannot open document because of error: %@", serverError->info()), contactSuggestion());
+        return false;
+    }
+    if (serverError && serverError->kind() == KesServerErrorKind_DatabaseFromFuture) {
+        *outError = documentError(KesRepositoryErrorKind_FutureDocumentFormat, QStringLiteral("This document was created in future version of Tirra."),
+                                  QStringLiteral("Please update Tirra to open this document."));
+        return false;
+    }
+    if (format == KesDocumentFormat_Invalid) {
+        *outError = documentError(KesRepositoryErrorKind_UnknownDocumentFormat, QStringLiteral("This document was created in an unknown version of Tirra."),
+                                  contactSuggestion());
+        return false;
+    }
+    if (format >= firstNewerDocumentFormat) {
+        *outError = documentError(KesRepositoryErrorKind_FutureDocumentFormat, QStringLiteral("This document was created in newer version of Tirra."),
+                                  QStringLiteral("Please update Tirra to open this document."));
+        return false;
+    }
+    return true;
+}
+
+namespace {
+KesPlatformErrorPtr errorOrNull(const KesRepositoryErrorPtr &error) { return error ? KesRepository::NSErrorForRepositoryError(*error) : nullptr; }
+
+// The local server completes every call before returning, so the result is known here.
+KesRepositoryErrorPtr syncNow(KesRepository &repository, const std::shared_ptr<KesServer> &server)
+{
+    KesRepositoryErrorPtr result;
+    bool done = false;
+    repository.syncWithServer(server, [&](const KesRepositoryErrorPtr &error) {
+        result = error;
+        done = true;
+    });
+    KES_ASSERT(done, "The document file answered a sync after returning");
+    return result;
+}
+} // namespace
+
+KesPlatformErrorPtr KesRepository::saveToURL(const QUrl &url, const QUrl &originalURL)
+{
+    sendUsageEvent("repository_save_to");
+    sendUsageEvent("save_data");
+    KES_ASSERT(m_localServer != nullptr, "Saving in place needs the file the document was read from");
+    m_localServer->changeURL(originalURL);
+    if (const KesServerErrorPtr copyError = m_localServer->backupToURL(url))
+        return NSErrorForRepositoryError(*KesRepositoryError::errorWithServerError(*copyError));
+    m_localServer->changeURL(url);
+    return errorOrNull(syncNow(*this, m_localServer));
+}
+
+KesPlatformErrorPtr KesRepository::saveAsURL(const QUrl &url, const QUrl &)
+{
+    sendUsageEvent("repository_save_as");
+    m_localServer = KesServer_Local::serverWithURL(url);
+    return errorOrNull(syncNow(*this, m_localServer));
+}
+
+KesPlatformErrorPtr KesRepository::exportAsURL(const QUrl &url, const QUrl &)
+{
+    sendUsageEvent("repository_export_as");
+    sendUsageEvent("save_data");
+    return errorOrNull(syncNow(*this, KesServer_Local::serverWithURL(url)));
+}
+
+KesPlatformErrorPtr KesRepository::openFromURL(const QUrl &url)
+{
+    sendUsageEvent("repository_open");
+    m_localServer = KesServer_Local::serverWithExistingURL(url);
+    KesPlatformErrorPtr formatError;
+    if (!canOpenDocumentFromServer(*m_localServer, &formatError)) {
+        KES_ASSERT(formatError != nullptr, "error != nil");
+        return formatError;
+    }
+    KES_ASSERT(formatError == nullptr, "error == nil");
+    beginChanges();
+    KesRepositoryErrorPtr receiveError;
+    receiveDataFromServer(m_localServer, [&](const KesRepositoryErrorPtr &error) { receiveError = error; });
+    if (!receiveError) {
+        KesBranchPtr branch = m_lastFocusedBranchOnServer;
+        if (!branch)
+            for (const KesBranchPtr &candidate : m_branches)
+                if (candidate->isTrunk()) {
+                    branch = candidate;
+                    break;
+                }
+        setFocusedBranch(branch);
+        setFocusedVersion(branch ? branch->version() : nullptr);
+    }
+    endChanges();
+    return errorOrNull(receiveError);
+}

@@ -1,0 +1,58 @@
+#include "platform/ui/KesAlert.h"
+
+#include "KesUiTestSupport.h"
+
+#include <QtCore/QTimer>
+#include <QtWidgets/QAbstractButton>
+#include <QtWidgets/QMessageBox>
+
+namespace {
+
+class Alerts : public KesInputTest {};
+
+// Clicks the button with the title in whichever message box is open next.
+void clickLater(const QString &title)
+{
+    QTimer::singleShot(0, [title] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (!box || !box->isVisible()) continue;
+            for (QAbstractButton *button : box->buttons())
+                if (button->text() == title) button->click();
+        }
+    });
+}
+
+TEST_F(Alerts, TheMessageBoxAnswersTheButtonsInOrderFromOneThousand)
+{
+    QWidget window;
+    window.show();
+    const KesAlert alert{QStringLiteral("Undo or Add New Branch?"), QStringLiteral("Details."),
+                         {QStringLiteral("Undo and Change"), QStringLiteral("Add New Branch"), QStringLiteral("Cancel")}, KesAlertStyle::Warning};
+    KesMessageBoxAlertPresenter presenter;
+    const std::pair<const char *, KesModalResponse> cases[] = {
+        {"Undo and Change", 1000}, {"Add New Branch", 1001}, {"Cancel", 1002}};
+    for (const auto &[title, response] : cases) {
+        clickLater(QString::fromLatin1(title));
+        EXPECT_EQ(presenter.runModalSheetForWindow(&window, alert), response) << title;
+    }
+    EXPECT_EQ(KesRunLoop::main().currentMode(), KesRunLoopMode::Default);
+}
+
+TEST_F(Alerts, AScriptedPresenterRecordsTheAlertsAndAnswersInTurn)
+{
+    auto presenter = std::make_shared<KesScriptedAlertPresenter>();
+    KesAlertPresenter::setShared(presenter);
+    presenter->answerWith({1001});
+    KesModalResponse late = -1;
+    EXPECT_EQ(KesAlertPresenter::shared().runModalSheetForWindow(nullptr, KesAlert{QStringLiteral("A"), {}, {}, KesAlertStyle::Critical}), 1001);
+    KesAlertPresenter::shared().beginSheetModalForWindow(nullptr, KesAlert{QStringLiteral("B"), {}, {}, KesAlertStyle::Warning},
+                                                         [&](KesModalResponse response) { late = response; });
+    EXPECT_EQ(late, KesModalResponseCancel);
+    ASSERT_EQ(presenter->shownAlerts().size(), 2u);
+    EXPECT_EQ(presenter->shownAlerts()[1].messageText, QStringLiteral("B"));
+    KesAlertPresenter::setShared(nullptr);
+    EXPECT_NE(dynamic_cast<KesMessageBoxAlertPresenter *>(&KesAlertPresenter::shared()), nullptr);
+}
+
+} // namespace
