@@ -17,7 +17,7 @@ bool sameID(const KesUniversalIDPtr &a, const KesUniversalIDPtr &b) { return Kes
 KesVersion::KesVersion(KesConstructionKey<KesVersion>, Parts parts)
     : m_isDeleted(parts.isDeleted), m_isInitialVersionOfNewBranch(parts.isInitialVersionOfNewBranch), m_model(std::move(parts.model)),
       m_info(std::move(parts.info)), m_user(std::move(parts.user)), m_kind(parts.kind), m_format(parts.format),
-      m_versionID(std::move(parts.versionID)), m_parentVersion(parts.parentVersion), m_secondaryParentVersion(std::move(parts.secondaryParentVersion)),
+      m_versionID(std::move(parts.versionID)), m_parentVersion(parts.parentVersion), m_secondaryParentVersion(parts.secondaryParentVersion),
       m_cosmosID(std::move(parts.cosmosID)), m_time(parts.time), m_creationTime(parts.time)
 {
     KES_ASSERT(m_cosmosID != nullptr);
@@ -25,7 +25,8 @@ KesVersion::KesVersion(KesConstructionKey<KesVersion>, Parts parts)
     KES_ASSERT(m_format != KesDocumentFormat_Invalid);
     const KesVersionPtr parent = parts.parentVersion;
     const std::int64_t primary = parent ? parent->m_distanceFromRootVersion : 0;
-    const std::int64_t secondary = m_secondaryParentVersion ? m_secondaryParentVersion->m_distanceFromRootVersion : 0;
+    const KesVersionPtr secondaryParent = m_secondaryParentVersion.lock();
+    const std::int64_t secondary = secondaryParent ? secondaryParent->m_distanceFromRootVersion : 0;
     m_distanceFromRootVersion = std::max(primary, secondary) + 1;
     m_primaryDistanceFromRootVersion = parent ? parent->m_primaryDistanceFromRootVersion + 1 : 1;
     if (!m_isInitialVersionOfNewBranch && parent) m_initialBranchVersion = parent->m_initialBranchVersion;
@@ -77,7 +78,7 @@ void KesVersion::updateWithEntry(const KesServerVersionEntry &entry, std::int64_
     KES_ASSERT(sameID(entry.cosmosID(), m_cosmosID));
     KES_ASSERT(sameID(entry.versionID(), m_versionID));
     KES_ASSERT(sameID(entry.parentVersionID(), parent ? parent->m_versionID : nullptr));
-    KES_ASSERT(sameID(entry.secondaryParentVersionID(), m_secondaryParentVersion ? m_secondaryParentVersion->m_versionID : nullptr));
+    KES_ASSERT(sameID(entry.secondaryParentVersionID(), secondaryParentVersion() ? secondaryParentVersion()->m_versionID : nullptr));
 }
 
 void KesVersion::updateIsDeletedAtTime(std::int64_t time)

@@ -60,7 +60,7 @@ public:
     std::int64_t format() const { return m_format; }
     const KesVersionIDPtr &versionID() const { return m_versionID; }
     KesVersionPtr parentVersion() const { return m_parentVersion.lock(); }
-    const KesVersionPtr &secondaryParentVersion() const { return m_secondaryParentVersion; }
+    KesVersionPtr secondaryParentVersion() const { return m_secondaryParentVersion.lock(); }
     const KesCosmosIDPtr &cosmosID() const { return m_cosmosID; }
     KesVersionPtr initialBranchVersion() const { return m_initialBranchVersion.lock(); }
     KesVersionPtr preferredChildVersion() const { return m_preferredChildVersion.lock(); }
@@ -111,7 +111,10 @@ private:
     std::int64_t m_format;
     KesVersionIDPtr m_versionID;
     KesVersionWeakPtr m_parentVersion;
-    KesVersionPtr m_secondaryParentVersion;
+    // Weak, as the primary parent: the repository's table owns every version,
+    // and a merge whose second parent lies below its first would otherwise
+    // hold its own ancestors in a cycle.
+    KesVersionWeakPtr m_secondaryParentVersion;
     KesCosmosIDPtr m_cosmosID;
     KesVersionWeakPtr m_initialBranchVersion;
     KesVersionWeakPtr m_preferredChildVersion;
