@@ -29,10 +29,9 @@ KesArtPalette makePalette()
     p.add("sectionTextColor2", KesArtColor::colorWithHSBA(c(primaryColor2Index).hue(), c(primaryColor2Index).saturation(), 0.9,
                                                           c(primaryColor2Index).alpha()));
     p.add("whiteClear", rgba(0.968, 0.968, 0.968, 0));
-    // Made directly (colour, offset, blur set on a plain shadow), not through the shared constructor.
-    p.add("popoverShadow", std::make_shared<const KesArtShadow>(c(accentColorIndex).withAlpha(c(accentColorIndex).alpha() * 0.1),
-                                                                 cg::Size(0, -3), 12));
-    p.add("dropShadow", std::make_shared<const KesArtShadow>(black, cg::Size(0, 0), 12));
+    // The popover's shadow is a faint glow of the accent colour; the drop shadow is plain black.
+    p.add("popoverShadow", KesArtShadow::shadowWithColor(c(accentColorIndex).withAlpha(c(accentColorIndex).alpha() * 0.1), cg::Size(0, -3), 12));
+    p.add("dropShadow", KesArtShadow::shadowWithColor(black, cg::Size(0, 0), 12));
     return p;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
-// The inspector art sheet's palette: thirteen colours and two shadows, made
-// once in the order of the list below.
+// The colours and shadows the inspector's controls draw with: thirteen
+// colours and two shadows, made once on first use; a colour derived from
+// another (a tint, a shade, a translucent copy) is made after it.
 
 #include "artwork/KesArtPalette.h"
 

@@ -2,7 +2,7 @@
 
 #include "KesArtPaletteTable.h"
 
-TEST(KesInspectorArtSheetPalette, ThirteenColoursAndTwoShadowsInCreationOrder)
+TEST(KesInspectorArtSheetPalette, ThirteenColoursThenTwoShadowsEachDerivedAfterItsSource)
 {
     const auto &entries = KesInspectorArtSheet::paletteEntries();
     ASSERT_EQ(entries.size(), 15u);
