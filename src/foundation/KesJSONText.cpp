@@ -184,19 +184,21 @@ void KesJSONTextWriter::writeString(const QString &text)
 {
     const char16_t *units = reinterpret_cast<const char16_t *>(text.constData());
     const auto count = static_cast<std::size_t>(text.size());
-    // Most texts of a document (keys, class names, identifiers) are ASCII:
-    // written from the UTF-16 units themselves in one pass, with room made
-    // first for the worst case (every unit a six-character escape).
-    const std::size_t room = 6 * count + 2;
-    if (static_cast<std::size_t>(m_end - m_p) < room) grow(room);
-    char *const start = m_p;
-    char *p = start;
-    *p++ = '"';
+    const qsizetype start = size();
+    // Most texts of a document (keys, class names, identifiers) are ASCII
+    // without escapes: written from the UTF-16 units themselves in one pass,
+    // with room for the text and its quotes made first, and more only when an
+    // escape needs it.
+    const auto makeRoom = [this](std::size_t needed) {
+        if (static_cast<std::size_t>(m_end - m_p) < needed) grow(needed);
+    };
+    makeRoom(count + 2);
+    *m_p++ = '"';
     for (std::size_t i = 0; i < count; ++i) {
         const char16_t u = units[i];
         if (u >= 0x80) {
             // Not ASCII after all: written again from its UTF-8 bytes.
-            m_p = start;
+            truncate(start);
             put('"');
             const QByteArray utf8 = text.toUtf8();
             for (char c : utf8) writeEscaped(*this, static_cast<unsigned char>(c));
@@ -204,15 +206,13 @@ void KesJSONTextWriter::writeString(const QString &text)
             return;
         }
         if (u >= 0x20 && u != '"' && u != '\\') {
-            *p++ = static_cast<char>(u);
+            *m_p++ = static_cast<char>(u);
         } else {
-            m_p = p;
             writeEscaped(*this, static_cast<unsigned char>(u));
-            p = m_p;
+            makeRoom(count - i + 1);
         }
     }
-    *p++ = '"';
-    m_p = p;
+    *m_p++ = '"';
 }
 
 namespace {
