@@ -19,6 +19,7 @@
 #include "model/KesLayer.h"
 #include "model/KesModel.h"
 #include "model/KesScene.h"
+#include "platform/core/NSScalars.h"
 #include "values/KesNumber.h"
 
 #include <QtCore/QTemporaryDir>
