@@ -451,6 +451,29 @@ TEST_F(KesDocumentTest, DuplicatingWithoutHistoryKeepsOnlyThePresentModel)
     KesDocumentController::shared().removeDocument(plain.get());
 }
 
+TEST_F(KesDocumentTest, ReviewingUnsavedDocumentsFirstSettlesEachPendingBranchUndo)
+{
+    untitled();
+    edit(modelOfScenes({"a"}));
+    edit(modelOfScenes({"b"}));
+    // A past version with a parent: closing on it asks.
+    const KesRepositoryPtr repository = document->repository();
+    repository->focusOnBranch(repository->focusedBranch(), repository->allVersions()[1]);
+    ASSERT_TRUE(repository->isFocusOnPastVersion());
+    KesDocumentController::shared().addDocument(document);
+    QStringList order;
+    alerts->answerWith({KesAlertFirstButtonReturn}); // "Just Close Document"
+    KesDocumentController::shared().reviewUnsavedDocuments([&] { order << QStringLiteral("review:%1").arg(alerts->shownAlerts().size()); });
+    KesDocumentController::shared().removeDocument(document.get());
+    ASSERT_EQ(alerts->shownAlerts().size(), 1u);
+    EXPECT_EQ(alerts->shownAlerts()[0].messageText, QStringLiteral("Undo before closing document?"));
+    EXPECT_EQ(order, QStringList{"review:1"});
+    // Closing asks the same question of its own.
+    alerts->answerWith({KesAlertFirstButtonReturn});
+    EXPECT_TRUE(document->canCloseDocument());
+    EXPECT_EQ(alerts->shownAlerts().size(), 2u);
+}
+
 TEST_F(KesDocumentTest, TheFirstSyncStartsTheOnlySyncTimer)
 {
     untitled();
