@@ -3,6 +3,7 @@
 
 #include "storage/KesRepository.h"
 
+#include "model/KesModelStatistics.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesFormat.h"
 #include "platform/system/KesBundle.h"
@@ -55,6 +56,12 @@ bool KesRepository::canOpenDocumentFromServer(KesServer_Local &server, KesPlatfo
     return true;
 }
 
+void KesRepository::sendSaveDataUsageEvent() const
+{
+    const KesModelPtr model = m_focusedVersion ? m_focusedVersion->model() : nullptr;
+    sendUsageEvent("save_data", model ? KesModelStatistics::statisticsForModel(*model).jsonRepresentation() : nullptr);
+}
+
 namespace {
 KesPlatformErrorPtr errorOrNull(const KesRepositoryErrorPtr &error) { return error ? KesRepository::NSErrorForRepositoryError(*error) : nullptr; }
 
@@ -75,7 +82,7 @@ KesRepositoryErrorPtr syncNow(KesRepository &repository, const std::shared_ptr<K
 KesPlatformErrorPtr KesRepository::saveToURL(const QUrl &url, const QUrl &originalURL)
 {
     sendUsageEvent("repository_save_to");
-    sendUsageEvent("save_data");
+    sendSaveDataUsageEvent();
     KES_ASSERT(m_localServer != nullptr, "Saving in place needs the file the document was read from");
     m_localServer->changeURL(originalURL);
     if (const KesServerErrorPtr copyError = m_localServer->backupToURL(url))
@@ -94,7 +101,7 @@ KesPlatformErrorPtr KesRepository::saveAsURL(const QUrl &url, const QUrl &)
 KesPlatformErrorPtr KesRepository::exportAsURL(const QUrl &url, const QUrl &)
 {
     sendUsageEvent("repository_export_as");
-    sendUsageEvent("save_data");
+    sendSaveDataUsageEvent();
     return errorOrNull(syncNow(*this, KesServer_Local::serverWithURL(url)));
 }
 

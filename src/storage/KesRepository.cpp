@@ -16,7 +16,7 @@
 
 KesRepository::KesRepository(std::weak_ptr<KesRepositoryDelegate> delegate)
     : m_delegate(std::move(delegate)), m_cosmos(KesCosmos::sharedCosmos()),
-      m_usageEventSink([](const QString &name) { WDMAnalytics::sendEventWithName(name); }), m_userNameSource([] { return KesUserName(); }),
+      m_usageEventSink([](const QString &name, const ns::DictionaryPtr &data) { WDMAnalytics::sendEventWithName(name, data); }), m_userNameSource([] { return KesUserName(); }),
       m_modelMerge(&KesFusion::mergeModel)
 {
 }
@@ -26,9 +26,9 @@ KesRepositoryPtr KesRepository::repositoryWithDelegate(const std::shared_ptr<Kes
     return std::make_shared<KesRepository>(delegate);
 }
 
-void KesRepository::sendUsageEvent(const char *name) const
+void KesRepository::sendUsageEvent(const char *name, const ns::DictionaryPtr &data) const
 {
-    if (m_usageEventSink) m_usageEventSink(QString::fromLatin1(name));
+    if (m_usageEventSink) m_usageEventSink(QString::fromLatin1(name), data);
 }
 
 std::shared_ptr<KesRepositoryDelegate> KesRepository::delegate() const { return m_delegate.lock(); }

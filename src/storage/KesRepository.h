@@ -23,6 +23,7 @@
 #include "model/KesCosmos.h"
 #include "model/KesModel.h"
 #include "platform/core/KesPlatformError.h"
+#include "platform/core/NSCollections.h"
 #include "storage/KesBranch.h"
 #include "storage/KesRepositoryError.h"
 #include "storage/KesServer.h"
@@ -93,8 +94,15 @@ public:
     static KesRepositoryPtr repositoryWithDelegate(const std::shared_ptr<KesRepositoryDelegate> &delegate);
     explicit KesRepository(std::weak_ptr<KesRepositoryDelegate> delegate);
 
-    // Where usage events go (the analytics service by default).
-    void setUsageEventSink(std::function<void(const QString &)> sink) { m_usageEventSink = std::move(sink); }
+    // Where usage events go (the analytics service by default): the name and
+    // the event's data, null for most.
+    using UsageEventSink = std::function<void(const QString &, const ns::DictionaryPtr &)>;
+    void setUsageEventSink(UsageEventSink sink) { m_usageEventSink = std::move(sink); }
+    // A sink that only wants the names.
+    void setUsageEventSink(std::function<void(const QString &)> sink)
+    {
+        m_usageEventSink = sink ? UsageEventSink([sink = std::move(sink)](const QString &name, const ns::DictionaryPtr &) { sink(name); }) : nullptr;
+    }
     // Who the current user is, asked each time it is needed (the account
     // name by default).
     void setUserNameSource(std::function<QString()> source) { m_userNameSource = std::move(source); }
@@ -176,8 +184,10 @@ public:
     void setPendingFocusedBranchVersion(const KesVersionPtr &version) { m_pendingFocusedBranchVersion = version; }
     void setLastFocusedBranchOnServer(const KesBranchPtr &branch) { m_lastFocusedBranchOnServer = branch; }
     // Pause and resume the remote server's callbacks (nothing without one).
-    void disableRemoteUpdates() {}
-    void enableRemoteUpdates() {}
+    // Pauses nest: updates resume at the last enable.
+    void disableRemoteUpdates() { ++m_remoteUpdatesPauseDepth; }
+    void enableRemoteUpdates() { --m_remoteUpdatesPauseDepth; }
+    bool areRemoteUpdatesDisabled() const { return m_remoteUpdatesPauseDepth > 0; }
 
     // Asserts the repository's invariants and every version's own.
     void validate();
@@ -303,7 +313,9 @@ private:
     // Makes and registers a version of the current user and format.
     KesVersionPtr addNewVersion(NewVersion v);
     KesBranchPtr addNewBranch(const KesVersionPtr &head, const QString &name, KesBranchKind kind);
-    void sendUsageEvent(const char *name) const;
+    void sendUsageEvent(const char *name, const ns::DictionaryPtr &data = nullptr) const;
+    // "save_data" with the statistics of the focused version's model.
+    void sendSaveDataUsageEvent() const;
     std::shared_ptr<KesRepositoryDelegate> delegate() const;
     KesModelPtr mergeModels(const KesModelPtr &model, const KesModelPtr &otherModel, const KesModelPtr &commonParent) const;
     // The copy of the head and the branch "Undone" holding the undone line,
@@ -336,7 +348,8 @@ private:
     // than the clock).
     std::int64_t m_latestStampInBracket = 0;
     std::int64_t m_validationCount = 0;
-    std::function<void(const QString &)> m_usageEventSink;
+    UsageEventSink m_usageEventSink;
+    std::int64_t m_remoteUpdatesPauseDepth = 0;
     std::function<QString()> m_userNameSource;
     ModelMerge m_modelMerge;
 };

@@ -56,13 +56,15 @@ TEST(KesCommandRegistry, HoldsItsEntriesInOrderWithOneClassTwice)
 
 TEST(KesCommandRegistry, EntriesNotBuiltYetAcceptNoStream)
 {
-    // No class of a registry name has joined this program, so every entry is a stand-in.
+    // Every entry whose class has not joined this program is a stand-in.
+    const KesActionClassList joined = KesCommandRegistry::applicationClasses();
     const auto bridge = KesTestContextBridge::make(KesTestContext(KesTestModel()));
     const KesSystemEventStreamPtr streams[] = {
         KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(150)),
         KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithType(KesSystemEventType_PointerDown, nullptr, nullptr)),
     };
     for (const KesActionClass *entry : KesCommandRegistry::actionClasses()) {
+        if (std::find(joined.begin(), joined.end(), entry) != joined.end()) continue;
         EXPECT_TRUE(KesCommandRegistry::isStandIn(entry)) << entry->className().toStdString();
         for (const auto &stream : streams) EXPECT_FALSE(entry->canExecuteEventStream(stream, nullptr, *bridge->processor));
     }

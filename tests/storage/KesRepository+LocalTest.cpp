@@ -1,5 +1,7 @@
 #include "storage/KesRepository.h"
 
+#include "model/KesModelStatistics.h"
+#include "platform/core/NSScalars.h"
 #include "platform/system/KesBundle.h"
 #include "storage/KesRepositoryError.h"
 #include "storage/KesSQLDatabase.h"
@@ -167,6 +169,36 @@ TEST_F(RepositoryFiles, SaveAsCarriesTheWholeHistoryAndLaterSavesGoToTheNewFile)
     ASSERT_NE(reader->focusedBranch(), nullptr);
     EXPECT_EQ(reader->focusedVersion()->info(), QStringLiteral("three"));
     EXPECT_EQ(reader->focusedVersion(), reader->focusedBranch()->version());
+}
+
+TEST_F(RepositoryFiles, SavingAndExportingSendTheStatisticsOfTheFocusedModel)
+{
+    std::vector<std::pair<QString, ns::DictionaryPtr>> sent;
+    repository->setUsageEventSink([&](const QString &name, const ns::DictionaryPtr &data) { sent.emplace_back(name, data); });
+    start();
+    const KesModelPtr twoScenes = KesModel::modelWithScenes(
+        {KesScene::sceneWithName(QStringLiteral("a"), cg::Rect(0, 0, 10, 10), {}), KesScene::sceneWithName(QStringLiteral("b"), cg::Rect(0, 0, 20, 20), {})},
+        {});
+    ASSERT_NE(repository->addNewVersionOfFocusedVersionWithModel(twoScenes, QStringLiteral("two")), nullptr);
+    ASSERT_EQ(repository->saveAsURL(url("a.tirra"), QUrl()), nullptr);
+    ASSERT_EQ(repository->saveToURL(url("b.tirra"), url("a.tirra")), nullptr);
+    ASSERT_EQ(repository->exportAsURL(url("c.tirra"), QUrl()), nullptr);
+
+    const ns::DictionaryPtr expected = KesModelStatistics::statisticsForModel(*twoScenes).jsonRepresentation();
+    int withStatistics = 0;
+    for (const auto &[name, data] : sent) {
+        if (name != QStringLiteral("save_data")) {
+            EXPECT_EQ(data, nullptr) << name.toStdString();
+            continue;
+        }
+        ++withStatistics;
+        ASSERT_NE(data, nullptr);
+        EXPECT_TRUE(data->isEqual(expected.get())) << data->description().toStdString();
+        const auto scenes = kes_cast<ns::Number>(data->objectForKey(QStringLiteral("numberOfScenes")));
+        ASSERT_NE(scenes, nullptr);
+        EXPECT_EQ(scenes->integerValue(), 2);
+    }
+    EXPECT_EQ(withStatistics, 2);
 }
 
 TEST_F(RepositoryFiles, SavingInPlaceFromAMissingFileFailsWithTheCopyError)

@@ -72,6 +72,7 @@ void KesPlatformDocument::saveToURL(const QUrl &url, const QString &type, KesSav
         if (completion) completion(renameError(destination, code));
         return;
     }
+    didMoveWrittenContents(QUrl::fromLocalFile(temporary), url, operation);
     if (makesDestinationTheFile(operation)) {
         m_fileURL = url;
         m_fileType = type;
@@ -80,6 +81,8 @@ void KesPlatformDocument::saveToURL(const QUrl &url, const QString &type, KesSav
     if (operation == KesSaveOperation::AutosaveInPlace || operation == KesSaveOperation::AutosaveAs) m_autosavedChangeCount = countAtStart;
     if (completion) completion(nullptr);
 }
+
+void KesPlatformDocument::didMoveWrittenContents(const QUrl &, const QUrl &, KesSaveOperation) {}
 
 bool KesPlatformDocument::revertToContentsOfURL(const QUrl &url, const QString &type, KesPlatformErrorPtr *outError)
 {

@@ -84,6 +84,13 @@ public:
     QWidget *windowForSheet() const { return m_windowForSheet; }
     void setWindowForSheet(QWidget *window) { m_windowForSheet = window; }
 
+protected:
+    // A save's new file has just replaced the destination: what was written
+    // at the written URL is now at the destination. A subclass that keeps the
+    // path it wrote to points it at the destination here, before the save's
+    // completion runs.
+    virtual void didMoveWrittenContents(const QUrl &writtenURL, const QUrl &destinationURL, KesSaveOperation operation);
+
 private:
     void scheduleAutosave();
 

@@ -1,0 +1,226 @@
+// The document's two roads that a user waits on.
+//
+// One edit step: a stream reaches the document, a command of the benchmark's
+// own switches one layer's opacity and registers the step, the repository
+// adds the version, and the processor publishes the new context (its cache
+// rebuilt for the edited scene). Documents of S scenes of 100 layers.
+//
+// Opening: a document file of 5,000 layers (10 scenes of 500) with 1,000
+// versions, each changing one layer, opened into a new document (format
+// check, every version, branch and model read and decoded, the head focused
+// and shown through the focus command), against the same rows read with
+// SQLite alone.
+
+#include "editor/KesAction_RepositoryFocusWithCommand.h"
+#include "editor/KesDocument.h"
+#include "editor/KesSingleEventStream.h"
+#include "editor/KesSystemEvent.h"
+#include "editor/KesUsageEvents.h"
+#include "model/KesLayer.h"
+#include "model/KesModel.h"
+#include "model/KesScene.h"
+#include "platform/core/NSScalars.h"
+#include "values/KesNumber.h"
+
+#include <QtCore/QTemporaryDir>
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+namespace {
+
+constexpr long opacityCommand = 54;
+
+KesScenePtr sceneOfLayers(int index, int layers)
+{
+    KesLayerArray sublayers;
+    for (int i = 0; i < layers; ++i)
+        sublayers.push_back(KesLayer::layerForKind(i % 2 ? KesLayerKind_Oval : KesLayerKind_Rectangle, QStringLiteral("Layer %1").arg(i), {}, nullptr));
+    return KesScene::sceneWithName(QStringLiteral("Scene %1").arg(index), cg::Rect{{0, 0}, {375, 667}}, sublayers);
+}
+
+KesModelPtr documentModel(int scenes, int layersPerScene)
+{
+    KesSceneArray all;
+    for (int i = 0; i < scenes; ++i) all.push_back(sceneOfLayers(i, layersPerScene));
+    return KesModel::modelWithScenes(all, {});
+}
+
+// The model with one layer of the first scene at another opacity.
+KesModelPtr withOpacity(const KesModelPtr &model, std::size_t layer, double opacity)
+{
+    const KesScenePtr &scene = model->scenes().front();
+    KesLayerArray sublayers = scene->rootLayer()->sublayers();
+    KesLayer::Parts parts = sublayers[layer]->parts();
+    parts.opacity = KesNumber::numberWithValue(opacity);
+    sublayers[layer] = KesLayer::layerWithParts(parts);
+    KesSceneArray scenes = model->scenes();
+    scenes.front() = scene->replacingRootLayer(scene->rootLayer()->replacingSublayers(sublayers));
+    return model->replacingScenes(scenes);
+}
+
+// Command 54 with a number: the last layer of the first scene takes it as its opacity.
+class BenchOpacityCommand final : public KesAction {
+public:
+    static QString className() { return QStringLiteral("BenchOpacityCommand"); }
+    static bool canExecuteEventStream(const KesSystemEventStreamPtr &stream, const KesContext *, KesActionDelegate &)
+    {
+        return stream->currentEvent()->isCommand<ns::Number>(opacityCommand);
+    }
+    static KesSystemEventStreamPtr executeEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context, KesActionDelegate &delegate)
+    {
+        const double opacity = kes_cast<ns::Number>(stream->currentEvent()->commandData())->doubleValue();
+        const KesModelPtr &model = context->model();
+        delegate.setModel(withOpacity(model, model->scenes().front()->rootLayer()->sublayers().size() - 1, opacity));
+        delegate.registerUndoWithName(QStringLiteral("Opacity"));
+        return nullptr;
+    }
+};
+
+// Usage events would go to the analytics queue (a settings write each).
+KesDocumentEnvironment benchEnvironment()
+{
+    KesSetUsageEventSink([](const QString &, const ns::DictionaryPtr &) {});
+    KesDocumentEnvironment environment;
+    environment.actionClasses =
+        KesActionClassList{&KesActionClassOf<BenchOpacityCommand>(), &KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};
+    environment.prepareRepository = [](KesRepository &repository) {
+        repository.setUsageEventSink([](const QString &) {});
+        repository.setUserNameSource([] { return QStringLiteral("bench"); });
+    };
+    return environment;
+}
+
+void BM_DocumentEditStep(benchmark::State &state)
+{
+    const int scenes = static_cast<int>(state.range(0));
+    const KesDocumentPtr document =
+        KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(documentModel(scenes, 100)), benchEnvironment());
+    const KesSystemEventStreamPtr streams[] = {
+        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.5))),
+        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.25))),
+    };
+    std::size_t step = 0;
+    const std::size_t versionsBefore = document->repository()->allVersions().size();
+    for (auto _ : state) document->processEventStream(streams[step++ % 2]);
+    if (document->repository()->allVersions().size() != versionsBefore + step) state.SkipWithError("an edit added no version");
+    state.counters["layers"] = static_cast<double>(scenes * 100);
+    state.counters["versions"] = static_cast<double>(document->repository()->allVersions().size());
+}
+BENCHMARK(BM_DocumentEditStep)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// The same with a history of a fixed length, so the two sizes are compared
+// at equal depth: each repetition starts a new document and makes 200 steps.
+void BM_DocumentEditStep200(benchmark::State &state)
+{
+    const int scenes = static_cast<int>(state.range(0));
+    const KesModelPtr model = documentModel(scenes, 100);
+    const KesSystemEventStreamPtr streams[] = {
+        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.5))),
+        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.25))),
+    };
+    KesDocumentPtr document;
+    for (auto _ : state) {
+        // The previous document is freed and the next made outside the measure.
+        state.PauseTiming();
+        document.reset();
+        document = KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(model), benchEnvironment());
+        state.ResumeTiming();
+        for (int step = 0; step < 200; ++step) document->processEventStream(streams[step % 2]);
+    }
+    state.counters["layers"] = static_cast<double>(scenes * 100);
+}
+BENCHMARK(BM_DocumentEditStep200)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+struct SavedHistory {
+    QTemporaryDir dir;
+    QUrl url;
+
+    SavedHistory()
+    {
+        url = QUrl::fromLocalFile(dir.filePath(QStringLiteral("bench.tirra")));
+        const KesDocumentEnvironment environment = benchEnvironment();
+        KesModelPtr model = documentModel(10, 500);
+        const KesDocumentPtr document = KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(model), environment);
+        KesRepository &repository = *document->repository();
+        for (int v = 1; v < 1000; ++v) {
+            model = withOpacity(model, static_cast<std::size_t>((v * 37) % 500), v % 2 ? 0.5 : 0.75);
+            if (!repository.addNewVersionOfFocusedVersionWithModel(model, QStringLiteral("Edit %1").arg(v))) qFatal("version refused");
+        }
+        if (const KesPlatformErrorPtr error = repository.saveAsURL(url, QUrl())) qFatal("save failed: %s", qPrintable(error->localizedFailureReason));
+    }
+};
+
+SavedHistory &savedHistory()
+{
+    static SavedHistory history;
+    return history;
+}
+
+void BM_OpenDocument(benchmark::State &state)
+{
+    SavedHistory &history = savedHistory();
+    const KesDocumentEnvironment environment = benchEnvironment();
+    std::size_t versions = 0;
+    KesDocumentPtr document;
+    for (auto _ : state) {
+        // The previous document and its models are freed outside the measure.
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+        KesPlatformErrorPtr error;
+        document = KesDocument::documentForURL(history.url, KesDocument::documentType(), &error, environment);
+        if (!document) {
+            state.SkipWithError("the file did not open");
+            break;
+        }
+        versions = document->repository()->allVersions().size();
+        benchmark::DoNotOptimize(document->documentContext().get());
+    }
+    state.counters["versions"] = static_cast<double>(versions);
+}
+BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond);
+
+// The rows opening reads, with SQLite alone: every version, branch and tag,
+// every stored object and every reference between objects, each row's
+// columns copied out.
+void BM_OpenDocumentRawSQLite(benchmark::State &state)
+{
+    const QByteArray path = savedHistory().url.toLocalFile().toUtf8();
+    std::size_t objects = 0;
+    for (auto _ : state) {
+        sqlite3 *db = nullptr;
+        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+        sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
+        const char *queries[] = {
+            "SELECT versionID, cosmosID, parentVersionID, secondaryParentVersionID, isInitialVersionOfNewBranch, info, user, isDeleted, kind, "
+            "format FROM Version WHERE time > 0",
+            "SELECT branchID, versionID, name, kind, isDeleted FROM Branch WHERE time > 0",
+            "SELECT versionID, name FROM Tag WHERE time > 0",
+            "SELECT cosmosID, childCosmosID FROM ModelChild",
+            "SELECT cosmosID, json FROM Model",
+        };
+        std::size_t bytes = 0;
+        objects = 0;
+        for (const char *query : queries) {
+            sqlite3_stmt *statement = nullptr;
+            sqlite3_prepare_v2(db, query, -1, &statement, nullptr);
+            while (sqlite3_step(statement) == SQLITE_ROW) {
+                for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                    const QByteArray copy(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)), sqlite3_column_bytes(statement, c));
+                    bytes += static_cast<std::size_t>(copy.size());
+                }
+                if (query == queries[4]) ++objects;
+            }
+            sqlite3_finalize(statement);
+        }
+        sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+        sqlite3_close(db);
+        benchmark::DoNotOptimize(bytes);
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+}
+BENCHMARK(BM_OpenDocumentRawSQLite)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

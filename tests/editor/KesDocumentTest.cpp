@@ -1,0 +1,556 @@
+#include "KesEditorTestSupport.h"
+#include "KesTestSupport.h"
+
+#include "editor/KesAction_RepositoryFocusWithCommand.h"
+#include "editor/KesDocument.h"
+#include "editor/KesSingleEventStream.h"
+#include "editor/KesSystemEvent.h"
+#include "editor/KesUsageEvents.h"
+#include "foundation/KesValueBoxing.h"
+#include "foundation/KesWeakTimer.h"
+#include "foundation/WDMNotificationCenter.h"
+#include "model/KesModel.h"
+#include "model/KesScene.h"
+#include "navigators/KesModelNavigator.h"
+#include "navigators/KesSceneNavigator.h"
+#include "platform/core/NSScalars.h"
+#include "platform/ui/KesAlert.h"
+#include "storage/KesServer_Local.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <cmath>
+
+namespace {
+
+constexpr long editCommand = 54;
+
+KesModelPtr modelOfScenes(const QStringList &names)
+{
+    KesSceneArray scenes;
+    for (const QString &name : names) scenes.push_back(KesScene::sceneWithName(name, cg::Rect(0, 0, 100, 50), {}));
+    return KesModel::modelWithScenes(scenes, {});
+}
+
+QStringList sceneNames(const KesModelPtr &model)
+{
+    QStringList names;
+    for (const KesScenePtr &scene : model->scenes()) names << scene->name();
+    return names;
+}
+
+class MirrorRecorder final : public KesMirrorController {
+public:
+    void didChangeFocusedVersion() override { ++changes; }
+    int changes = 0;
+};
+
+// An import the test finishes by hand.
+class ScriptedProgress final : public KesProgress {
+public:
+    double progress() const override { return m_progress; }
+    QString titleWithCount() const override { return QStringLiteral("Importing %1 of 2").arg(m_progress < 1 ? 1 : 2); }
+    bool isFinished() const override { return m_finished; }
+    void addCallback(Callback callback) override
+    {
+        callback(*this, m_progress);
+        m_callbacks.push_back(std::move(callback));
+    }
+    void advance(double progress, bool finished = false)
+    {
+        const double increase = progress - m_progress;
+        m_progress = progress;
+        m_finished = finished;
+        for (const Callback &callback : m_callbacks) callback(*this, increase);
+    }
+
+private:
+    double m_progress = 0;
+    bool m_finished = false;
+    std::vector<Callback> m_callbacks;
+};
+
+class ScriptedImportError final : public KesImportError {
+public:
+    QString info() const override { return QStringLiteral("The file is damaged."); }
+};
+
+class ScriptedImporter final : public KesImportController {
+public:
+    ScriptedImporter(bool createLayers, bool showsProgress) : createLayers(createLayers), showsProgress(showsProgress) {}
+    KesProgressPtr beginImportingAllObjectsWithCompletion(Completion done) override
+    {
+        completion = std::move(done);
+        return progress;
+    }
+    void cancel() override { cancelled = true; }
+    bool shouldShowProgress() const override { return showsProgress; }
+
+    bool createLayers, showsProgress, cancelled = false;
+    Completion completion;
+    std::shared_ptr<ScriptedProgress> progress = std::make_shared<ScriptedProgress>();
+};
+
+class RecordingPanel final : public KesProgressPanel {
+public:
+    void showProgressPanelOnWindow(QWidget *) override { log << QStringLiteral("show"); }
+    void updateProgress(double progress, const QString &message) override { log << QStringLiteral("%1 %2").arg(progress).arg(message); }
+    void hideProgressPanel() override { log << QStringLiteral("hide"); }
+    bool didClickCancel() const override { return cancelClicked; }
+    QStringList log;
+    bool cancelClicked = false;
+};
+
+class KesDocumentTest : public KesEventTest {
+protected:
+    void SetUp() override
+    {
+        KesEventTest::SetUp();
+        KesAlertPresenter::setShared(alerts);
+        KesSetUsageEventSink([this](const QString &name, const ns::DictionaryPtr &) { usageEvents << name; });
+        // The edit command: command 54 with a model makes it the working
+        // model and registers the step.
+        m_edit = std::make_unique<KesActionClass>(
+            QStringLiteral("KesTestEdit"),
+            [](const KesSystemEventStreamPtr &stream, const KesContext *, KesActionDelegate &) {
+                return stream->currentEvent()->isCommand<KesModel>(editCommand);
+            },
+            [this](const KesSystemEventStreamPtr &stream, const KesContext *, KesActionDelegate &delegate) -> KesSystemEventStreamPtr {
+                pausedDuringCommands << (document && document->repository()->areRemoteUpdatesDisabled());
+                delegate.setModel(kes_cast<KesModel>(stream->currentEvent()->commandData()));
+                delegate.registerUndoWithName(QStringLiteral("Edit"));
+                return nullptr;
+            });
+        // The repository-focus command, recording each run.
+        const KesActionClass &focus = KesActionClassOf<KesAction_RepositoryFocusWithCommand>();
+        m_focus = std::make_unique<KesActionClass>(
+            focus.className(),
+            [&focus](const KesSystemEventStreamPtr &stream, const KesContext *context, KesActionDelegate &delegate) {
+                return focus.canExecuteEventStream(stream, context, delegate);
+            },
+            [this, &focus](const KesSystemEventStreamPtr &stream, const KesContext *context, KesActionDelegate &delegate) {
+                ++focusRuns;
+                pausedDuringCommands << (document && document->repository()->areRemoteUpdatesDisabled());
+                return focus.executeEventStream(stream, context, delegate);
+            });
+        // The import command, recording the data it is given.
+        m_import = std::make_unique<KesActionClass>(
+            QStringLiteral("KesTestImport"),
+            [](const KesSystemEventStreamPtr &stream, const KesContext *, KesActionDelegate &) {
+                return stream->currentEvent()->isCommand<ns::Dictionary>(KesCommand_Import);
+            },
+            [this](const KesSystemEventStreamPtr &stream, const KesContext *, KesActionDelegate &) -> KesSystemEventStreamPtr {
+                importData.push_back(kes_cast<ns::Dictionary>(stream->currentEvent()->commandData()));
+                return nullptr;
+            });
+        environment.actionClasses = KesActionClassList{m_edit.get(), m_focus.get(), m_import.get()};
+        environment.importControllerFactory = [this](const std::vector<KesContentObjectPtr> &objects, bool createLayers) {
+            importedObjects = objects.size();
+            importer = std::make_shared<ScriptedImporter>(createLayers, importShowsProgress);
+            return importer;
+        };
+        environment.progressPanelFactory = [this] { return panel; };
+        environment.prepareRepository = [](KesRepository &repository) {
+            repository.setUsageEventSink([](const QString &) {});
+            repository.setUserNameSource([] { return QStringLiteral("ada"); });
+        };
+        WDMNotificationCenter::addGlobalObserver(this, [this](const KesNotification &n) { savedObjects.push_back(n.object); }, KesDocumentHasBeenSaved);
+    }
+    void TearDown() override
+    {
+        WDMNotificationCenter::removeObserver(this);
+        KesSetUsageEventSink(nullptr);
+        KesAlertPresenter::setShared(nullptr);
+        KesEventTest::TearDown();
+    }
+
+    KesDocumentPtr untitled()
+    {
+        document = KesDocument::untitledDocument(environment);
+        return document;
+    }
+    void edit(const KesModelPtr &model)
+    {
+        document->processEventStream(KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(editCommand, model)));
+    }
+    QUrl url(const char *name) const { return QUrl::fromLocalFile(dir.filePath(QString::fromLatin1(name))); }
+    KesPlatformErrorPtr save(const QUrl &to, KesSaveOperation operation)
+    {
+        KesPlatformErrorPtr result = std::make_shared<const KesPlatformError>();
+        bool called = false;
+        document->saveToURL(to, KesDocument::documentType(), operation, [&](const KesPlatformErrorPtr &error) {
+            result = error;
+            called = true;
+        });
+        EXPECT_TRUE(called);
+        return result;
+    }
+    QString storePath() const { return document->repository()->localServer()->database()->databasePath(); }
+
+    QTemporaryDir dir;
+    std::shared_ptr<KesScriptedAlertPresenter> alerts = std::make_shared<KesScriptedAlertPresenter>();
+    KesDocumentEnvironment environment;
+    KesDocumentPtr document;
+    QStringList usageEvents;
+    int focusRuns = 0;
+    QList<bool> pausedDuringCommands;
+    std::vector<KesNotificationObject> savedObjects;
+    std::vector<ns::DictionaryPtr> importData;
+    std::shared_ptr<ScriptedImporter> importer;
+    std::size_t importedObjects = 0;
+    bool importShowsProgress = false;
+    std::shared_ptr<RecordingPanel> panel = std::make_shared<RecordingPanel>();
+
+private:
+    std::unique_ptr<KesActionClass> m_edit, m_focus, m_import;
+};
+
+TEST_F(KesDocumentTest, ANewUntitledDocumentHoldsOneVersionOfOneEmptyScene)
+{
+    untitled();
+    const auto &versions = document->repository()->allVersions();
+    ASSERT_EQ(versions.size(), 1u);
+    const KesModelPtr &model = versions.front()->model();
+    ASSERT_EQ(model->scenes().size(), 1u);
+    const KesScenePtr &scene = model->scenes().front();
+    EXPECT_EQ(scene->name(), QStringLiteral("Scene 1"));
+    EXPECT_EQ(scene->frameWithoutContext(), cg::Rect(0, 0, 320, 568));
+    EXPECT_TRUE(scene->rootLayer()->sublayers().empty());
+    EXPECT_TRUE(model->events().empty());
+    EXPECT_EQ(sceneNames(document->documentContext()->model()), QStringList{"Scene 1"});
+    EXPECT_EQ(document->fileType(), KesDocument::documentType());
+    EXPECT_EQ(document->repository()->documentFormat(), 42);
+}
+
+TEST_F(KesDocumentTest, ALocalEditMarksTheDocumentChangedWithoutTheFocusCommandAndUndoRunsIt)
+{
+    auto mirror = std::make_shared<MirrorRecorder>();
+    untitled()->setMirrorController(mirror);
+    const KesModelPtr first = document->documentContext()->model();
+    focusRuns = 0;
+    const std::int64_t changes = document->changeCount();
+
+    const KesModelPtr edited = modelOfScenes({"Scene 1", "Scene 2"});
+    edit(edited);
+    EXPECT_EQ(focusRuns, 0);
+    EXPECT_EQ(document->changeCount(), changes + 1);
+    ASSERT_EQ(document->repository()->allVersions().size(), 2u);
+    EXPECT_EQ(document->repository()->focusedVersion()->info(), QStringLiteral("Edit"));
+    EXPECT_EQ(document->repository()->focusedVersion()->model(), edited);
+    EXPECT_EQ(document->documentContext()->model(), edited);
+    EXPECT_EQ(mirror->changes, 1);
+    EXPECT_TRUE(document->canUndo());
+    EXPECT_EQ(document->undoActionName(), document->repository()->undoActionName());
+
+    // Undo comes back as the focus command, which makes the shown model the undo base.
+    document->undo();
+    EXPECT_EQ(focusRuns, 1);
+    EXPECT_EQ(document->changeCount(), changes + 2);
+    EXPECT_EQ(sceneNames(document->documentContext()->model()), QStringList{"Scene 1"});
+    EXPECT_EQ(document->eventProcessor()->modelRegisteredForLastUndo(), document->documentContext()->model());
+    EXPECT_EQ(mirror->changes, 2);
+    EXPECT_TRUE(usageEvents.contains(QStringLiteral("repository_focus_with_command")));
+
+    document->redo();
+    EXPECT_EQ(focusRuns, 2);
+    EXPECT_EQ(sceneNames(document->documentContext()->model()), (QStringList{"Scene 1", "Scene 2"}));
+    EXPECT_NE(first, nullptr);
+}
+
+TEST_F(KesDocumentTest, RemoteUpdatesArePausedExactlyWhileAStreamIsProcessed)
+{
+    untitled();
+    EXPECT_FALSE(document->repository()->areRemoteUpdatesDisabled());
+    pausedDuringCommands.clear();
+    edit(modelOfScenes({"a"}));
+    EXPECT_FALSE(document->repository()->areRemoteUpdatesDisabled());
+    document->undo(); // the focus command runs inside a stream of its own
+    EXPECT_FALSE(document->repository()->areRemoteUpdatesDisabled());
+    EXPECT_EQ(pausedDuringCommands, (QList<bool>{true, true}));
+}
+
+TEST_F(KesDocumentTest, AnEditTheUserCancelsIsDroppedAndTheWorkingModelReturnsToItsBase)
+{
+    untitled();
+    edit(modelOfScenes({"a"}));
+    // Viewing the first version from the history makes an edit one of a past version.
+    const KesRepositoryPtr repository = document->repository();
+    repository->focusOnBranch(repository->focusedBranch(), repository->allVersions().front());
+    ASSERT_TRUE(repository->isFocusOnPastVersion());
+    const KesModelPtr shown = document->documentContext()->model();
+    alerts->answerWith({KesAlertThirdButtonReturn}); // "Cancel"
+    edit(modelOfScenes({"b"}));
+    ASSERT_EQ(alerts->shownAlerts().size(), 1u);
+    EXPECT_EQ(alerts->shownAlerts()[0].messageText, QStringLiteral("Undo or Add New Branch?"));
+    EXPECT_EQ(document->repository()->allVersions().size(), 2u);
+    EXPECT_EQ(document->eventProcessor()->model(), shown);
+    EXPECT_EQ(sceneNames(document->documentContext()->model()), QStringList{"Scene 1"});
+}
+
+TEST_F(KesDocumentTest, TheFocusQuestionsMapEveryResponseToAnIntent)
+{
+    struct Case {
+        KesFocusIntent (KesDocument::*question)();
+        const char *message;
+        QStringList buttons;
+        std::vector<KesFocusIntent> answers; // for 1000, 1001, 1002 and any other response
+    };
+    const Case cases[] = {
+        {&KesDocument::focusIntentForChangingBranch,
+         "Undo before changing branch?",
+         {"Undo and Change Branch", "Just Change Branch", "Cancel"},
+         {2, 1, 4, 4}},
+        {&KesDocument::focusIntentForClosingDocument, "Undo before closing document?", {"Just Close Document", "Undo and Close Document"}, {1, 2, 2, 2}},
+        {&KesDocument::focusIntentForAddingNewVersion, "Undo or Add New Branch?", {"Undo and Change", "Add New Branch", "Cancel"}, {2, 3, 4, 4}},
+        {&KesDocument::focusIntentForAddingNewBranch,
+         "Undo Before Adding New Branch?",
+         {"Undo and Add Brunch", "Just Add Branch", "Cancel"},
+         {2, 3, 4, 4}},
+    };
+    untitled();
+    edit(modelOfScenes({"a"})); // the focused version now has a parent
+    for (const Case &c : cases) {
+        const KesModalResponse responses[] = {KesAlertFirstButtonReturn, KesAlertSecondButtonReturn, KesAlertThirdButtonReturn, KesModalResponseCancel};
+        for (std::size_t i = 0; i < 4; ++i) {
+            const std::size_t shown = alerts->shownAlerts().size();
+            alerts->answerWith({responses[i]});
+            EXPECT_EQ(((*document).*c.question)(), c.answers[i]) << c.message << " " << responses[i];
+            ASSERT_EQ(alerts->shownAlerts().size(), shown + 1);
+            const KesAlert &alert = alerts->shownAlerts().back();
+            EXPECT_EQ(alert.messageText, QString::fromLatin1(c.message));
+            EXPECT_EQ(alert.buttons, c.buttons);
+            EXPECT_EQ(alert.style, KesAlertStyle::Warning);
+        }
+    }
+}
+
+TEST_F(KesDocumentTest, OnTheFirstVersionChangingBranchOrClosingAsksNothing)
+{
+    untitled();
+    EXPECT_EQ(document->focusIntentForChangingBranch(), KesFocusIntent_JustDoIt);
+    EXPECT_EQ(document->focusIntentForClosingDocument(), KesFocusIntent_JustDoIt);
+    EXPECT_TRUE(alerts->shownAlerts().empty());
+}
+
+TEST_F(KesDocumentTest, SaveOperationsMapOntoTheRepositoryAndOnlySuccessfulWritesAnnounceThemselves)
+{
+    untitled();
+    edit(modelOfScenes({"a"}));
+    const KesModelPtr model = document->documentContext()->model();
+    const auto savedModel = static_cast<KesNotificationObject>(model->redovovID().get());
+
+    // Save as: the new file holds the history, and the change count is cleared.
+    ASSERT_EQ(save(url("a.tirra"), KesSaveOperation::SaveAs), nullptr);
+    EXPECT_EQ(savedObjects, std::vector<KesNotificationObject>{savedModel});
+    EXPECT_EQ(document->changeCount(), 0);
+    EXPECT_EQ(document->fileURL(), url("a.tirra"));
+
+    // Export: a fresh file; the document's own file and count stay.
+    edit(modelOfScenes({"b"}));
+    const std::int64_t changes = document->changeCount();
+    ASSERT_EQ(save(url("copy.tirra"), KesSaveOperation::SaveTo), nullptr);
+    EXPECT_EQ(savedObjects.size(), 2u);
+    EXPECT_EQ(document->changeCount(), changes);
+    EXPECT_EQ(document->fileURL(), url("a.tirra"));
+    EXPECT_EQ(storePath(), url("a.tirra").toLocalFile());
+
+    // A failed save announces nothing and leaves the count alone.
+    const KesPlatformErrorPtr error = save(QUrl::fromLocalFile(dir.filePath(QStringLiteral("missing/b.tirra"))), KesSaveOperation::Save);
+    EXPECT_NE(error, nullptr);
+    EXPECT_EQ(savedObjects.size(), 2u);
+    EXPECT_EQ(document->changeCount(), changes);
+
+    // Saving in place, then opening the file again in a second document.
+    ASSERT_EQ(save(url("a.tirra"), KesSaveOperation::Save), nullptr);
+    EXPECT_EQ(document->changeCount(), 0);
+    KesPlatformErrorPtr openError;
+    const KesDocumentPtr opened = KesDocument::documentForURL(url("a.tirra"), KesDocument::documentType(), &openError, environment);
+    ASSERT_NE(opened, nullptr) << openError->localizedFailureReason.toStdString();
+    EXPECT_EQ(opened->repository()->allVersions().size(), 3u);
+    EXPECT_EQ(sceneNames(opened->documentContext()->model()), QStringList{"b"});
+    EXPECT_EQ(opened->changeCount(), 0);
+    EXPECT_FALSE(opened->isDocumentEdited());
+    const KesDocumentPtr copy = KesDocument::documentForURL(url("copy.tirra"), KesDocument::documentType(), &openError, environment);
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->repository()->allVersions().size(), 3u);
+}
+
+TEST_F(KesDocumentTest, TheFileStoreFollowsTheSavedFileTheMomentItIsInPlace)
+{
+    untitled();
+    ASSERT_EQ(save(url("a.tirra"), KesSaveOperation::SaveAs), nullptr);
+    EXPECT_EQ(storePath(), url("a.tirra").toLocalFile());
+    // What goes through the store before the next save reaches the saved
+    // file, and no stray file is left beside it.
+    edit(modelOfScenes({"between saves"}));
+    bool synced = false;
+    KesRepositoryErrorPtr syncError;
+    document->repository()->syncWithServer(document->repository()->localServer(), [&](const KesRepositoryErrorPtr &e) {
+        syncError = e;
+        synced = true;
+    });
+    EXPECT_TRUE(synced);
+    EXPECT_EQ(syncError, nullptr) << (syncError ? syncError->description().toStdString() : "");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.tirra"});
+    KesPlatformErrorPtr openError;
+    const KesDocumentPtr opened = KesDocument::documentForURL(url("a.tirra"), KesDocument::documentType(), &openError, environment);
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(sceneNames(opened->documentContext()->model()), QStringList{"between saves"});
+
+    ASSERT_EQ(save(url("a.tirra"), KesSaveOperation::AutosaveInPlace), nullptr);
+    EXPECT_EQ(storePath(), url("a.tirra").toLocalFile());
+}
+
+TEST_F(KesDocumentTest, OpeningRefusesFilesItCannotRead)
+{
+    QFile junk(dir.filePath(QStringLiteral("junk.tirra")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    KesPlatformErrorPtr error;
+    EXPECT_EQ(KesDocument::documentForURL(url("junk.tirra"), KesDocument::documentType(), &error, environment), nullptr);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->code, 1);
+    EXPECT_EQ(KesDocument::documentForURL(url("none.tirra"), KesDocument::documentType(), &error, environment), nullptr);
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("none.tirra"))));
+    EXPECT_KES_ASSERTION(KesDocument::documentForURL(url("junk.tirra"), QStringLiteral("public.png"), &error, environment),
+                         "Unsupported document format: public.png");
+}
+
+TEST_F(KesDocumentTest, RevertingReadsTheFileIntoANewRepository)
+{
+    untitled();
+    ASSERT_EQ(save(url("a.tirra"), KesSaveOperation::SaveAs), nullptr);
+    edit(modelOfScenes({"unsaved"}));
+    const KesRepositoryPtr before = document->repository();
+    KesPlatformErrorPtr error;
+    ASSERT_TRUE(document->revertToContentsOfURL(url("a.tirra"), KesDocument::documentType(), &error));
+    EXPECT_NE(document->repository(), before);
+    EXPECT_EQ(document->repository()->allVersions().size(), 1u);
+    EXPECT_EQ(sceneNames(document->documentContext()->model()), QStringList{"Scene 1"});
+    EXPECT_EQ(document->changeCount(), 0);
+}
+
+TEST_F(KesDocumentTest, DuplicatingWithoutHistoryKeepsOnlyThePresentModel)
+{
+    untitled();
+    edit(modelOfScenes({"a", "b"}));
+    document->setDisplayName(QStringLiteral("Mockup.ext"));
+    const KesDocumentPtr duplicate = document->duplicateWithoutHistory();
+    EXPECT_EQ(duplicate->displayName(), QStringLiteral("Mockup Without History.ext"));
+    ASSERT_EQ(duplicate->repository()->allVersions().size(), 1u);
+    EXPECT_EQ(duplicate->repository()->allVersions().front()->model(), document->documentContext()->model());
+    const auto &open = KesDocumentController::shared().documents();
+    EXPECT_NE(std::find(open.begin(), open.end(), duplicate), open.end());
+    KesDocumentController::shared().removeDocument(duplicate.get());
+
+    document->setDisplayName(QStringLiteral("Mockup"));
+    const KesDocumentPtr plain = document->duplicateWithoutHistory();
+    EXPECT_EQ(plain->displayName(), QStringLiteral("Mockup Without History"));
+    KesDocumentController::shared().removeDocument(plain.get());
+}
+
+TEST_F(KesDocumentTest, ReviewingUnsavedDocumentsFirstSettlesEachPendingBranchUndo)
+{
+    untitled();
+    edit(modelOfScenes({"a"}));
+    edit(modelOfScenes({"b"}));
+    // A past version with a parent: closing on it asks.
+    const KesRepositoryPtr repository = document->repository();
+    repository->focusOnBranch(repository->focusedBranch(), repository->allVersions()[1]);
+    ASSERT_TRUE(repository->isFocusOnPastVersion());
+    KesDocumentController::shared().addDocument(document);
+    QStringList order;
+    alerts->answerWith({KesAlertFirstButtonReturn}); // "Just Close Document"
+    KesDocumentController::shared().reviewUnsavedDocuments([&] { order << QStringLiteral("review:%1").arg(alerts->shownAlerts().size()); });
+    KesDocumentController::shared().removeDocument(document.get());
+    ASSERT_EQ(alerts->shownAlerts().size(), 1u);
+    EXPECT_EQ(alerts->shownAlerts()[0].messageText, QStringLiteral("Undo before closing document?"));
+    EXPECT_EQ(order, QStringList{"review:1"});
+    // Closing asks the same question of its own.
+    alerts->answerWith({KesAlertFirstButtonReturn});
+    EXPECT_TRUE(document->canCloseDocument());
+    EXPECT_EQ(alerts->shownAlerts().size(), 2u);
+}
+
+TEST_F(KesDocumentTest, TheFirstSyncStartsTheOnlySyncTimer)
+{
+    untitled();
+    EXPECT_EQ(document->syncTimer(), nullptr);
+    document->sync();
+    const KesWeakTimer *timer = document->syncTimer();
+    ASSERT_NE(timer, nullptr);
+    EXPECT_TRUE(timer->isRepeating());
+    EXPECT_FALSE(timer->shouldFireDuringMouseTracking());
+    document->sync();
+    EXPECT_EQ(document->syncTimer(), timer);
+}
+
+TEST_F(KesDocumentTest, ImportsHandTheImportCommandTheirDestinationPointAndModel)
+{
+    untitled();
+    const KesModelPtr present = document->documentContext()->model();
+    const KesModelPtr imported = modelOfScenes({"Imported"});
+    const std::vector<KesContentObjectPtr> objects(2);
+
+    // As new scenes: the present model's navigator, no point, the first scene removed.
+    document->importContentObjects(objects, true);
+    ASSERT_NE(importer, nullptr);
+    EXPECT_EQ(importedObjects, 2u);
+    EXPECT_FALSE(importer->createLayers);
+    importer->completion(imported, nullptr);
+    ASSERT_EQ(importData.size(), 1u);
+    const auto destination = kes_cast<KesModelNavigator>(importData[0]->objectForKey(QStringLiteral("destinationNavigator")));
+    ASSERT_NE(destination, nullptr);
+    EXPECT_EQ(destination->model(), present);
+    EXPECT_EQ(importData[0]->objectForKey(QStringLiteral("sourceModel")), imported);
+    const KesPoint3D none = kes::KesPoint3DValue(*kes_cast<ns::Value>(importData[0]->objectForKey(QStringLiteral("point"))));
+    EXPECT_TRUE(std::isnan(none.x) && std::isnan(none.y) && std::isnan(none.z));
+    EXPECT_TRUE(kes_cast<ns::Number>(importData[0]->objectForKey(QStringLiteral("shouldDeleteInitialScene")))->boolValue());
+
+    // Into a scene at a point: layers, and the initial scene kept. An error
+    // and a model both arriving show the alert and still import.
+    const KesSceneNavigatorPtr scene = KesModelNavigator::navigatorWithModel(present)->navigatorToSceneWithIndex(0);
+    document->importContentObjects(objects, scene, KesPoint3D{10, 20, 0});
+    EXPECT_TRUE(importer->createLayers);
+    importer->completion(imported, std::make_shared<ScriptedImportError>());
+    ASSERT_EQ(alerts->shownAlerts().size(), 1u);
+    EXPECT_EQ(alerts->shownAlerts()[0].messageText, QStringLiteral("Could not import file."));
+    EXPECT_EQ(alerts->shownAlerts()[0].informativeText, QStringLiteral("The file is damaged."));
+    EXPECT_EQ(alerts->shownAlerts()[0].buttons, QStringList{"OK"});
+    EXPECT_EQ(alerts->shownAlerts()[0].style, KesAlertStyle::Critical);
+    ASSERT_EQ(importData.size(), 2u);
+    EXPECT_EQ(importData[1]->objectForKey(QStringLiteral("destinationNavigator")), scene);
+    const KesPoint3D at = kes::KesPoint3DValue(*kes_cast<ns::Value>(importData[1]->objectForKey(QStringLiteral("point"))));
+    EXPECT_EQ(at.x, 10);
+    EXPECT_EQ(at.y, 20);
+    EXPECT_FALSE(kes_cast<ns::Number>(importData[1]->objectForKey(QStringLiteral("shouldDeleteInitialScene")))->boolValue());
+
+    // An error alone imports nothing.
+    document->importContentObjects(objects, false);
+    importer->completion(nullptr, std::make_shared<ScriptedImportError>());
+    EXPECT_EQ(alerts->shownAlerts().size(), 2u);
+    EXPECT_EQ(importData.size(), 2u);
+}
+
+TEST_F(KesDocumentTest, ALongImportShowsItsProgressAndTheSheetsCancelStopsIt)
+{
+    untitled();
+    importShowsProgress = true;
+    document->importContentObjects(std::vector<KesContentObjectPtr>(2), false);
+    importer->progress->advance(0.5);
+    panel->cancelClicked = true;
+    importer->progress->advance(1, true);
+    EXPECT_EQ(panel->log, (QStringList{"show", "0 Importing 1 of 2", "0.5 Importing 1 of 2", "1 Importing 2 of 2", "hide"}));
+    EXPECT_TRUE(importer->cancelled);
+
+    // A short import shows no sheet.
+    panel->log.clear();
+    importShowsProgress = false;
+    document->importContentObjects(std::vector<KesContentObjectPtr>(1), false);
+    importer->progress->advance(1, true);
+    EXPECT_TRUE(panel->log.isEmpty());
+}
+
+} // namespace
