@@ -40,6 +40,7 @@
 
 class KesRepository;
 class KesServer_Local;
+class KesServer_Remote;
 class KesRepositoryError;
 using KesRepositoryPtr = std::shared_ptr<KesRepository>;
 // Null for success.
@@ -160,8 +161,9 @@ public:
     std::int64_t documentFormat() const;
     const KesCosmosPtr &cosmos() const { return m_cosmos; }
     const std::shared_ptr<KesServer_Local> &localServer() const { return m_localServer; }
-    // The remote server; none until the document file is shared.
-    const std::shared_ptr<KesServer> &remoteServer() const { return m_remoteServer; }
+    // The repository server on the network, made at creation for the
+    // endpoint setting (KesServer_Remote::kEndpointKey).
+    const std::shared_ptr<KesServer_Remote> &remoteServer() const { return m_remoteServer; }
     std::int64_t time() const { return m_time; }
     std::int64_t timeOfLastChange() const { return m_timeOfLastChange; }
     bool didChangeFocusedVersion() const { return m_didChangeFocusedVersion; }
@@ -175,9 +177,9 @@ public:
     void setLocalServer(std::shared_ptr<KesServer_Local> server) { m_localServer = std::move(server); }
     void setPendingFocusedBranchVersion(const KesVersionPtr &version) { m_pendingFocusedBranchVersion = version; }
     void setLastFocusedBranchOnServer(const KesBranchPtr &branch) { m_lastFocusedBranchOnServer = branch; }
-    // Pause and resume the remote server's callbacks (nothing without one).
-    void disableRemoteUpdates() {}
-    void enableRemoteUpdates() {}
+    // Pause and resume the remote server's callbacks.
+    void disableRemoteUpdates();
+    void enableRemoteUpdates();
 
     // Asserts the repository's invariants and every version's own.
     void validate();
@@ -246,6 +248,9 @@ public:
     // The server's history replaces this one, only once all of it has been
     // received and read; on failure this history stays as it was.
     void replaceWithDataFromServer(const std::shared_ptr<KesServer> &server, KesRepositoryCompletion then);
+    // The same with the remote server.
+    void syncRemoteServerThen(KesRepositoryCompletion then);
+    void replaceWithDataFromRemoteServerThen(KesRepositoryCompletion then);
     std::vector<KesServerVersionEntryPtr> missingVersionEntriesForServer(const KesServer &server) const;
     std::vector<KesServerBranchEntryPtr> missingBranchEntriesForServer(const KesServer &server) const;
     std::vector<KesServerTagEntryPtr> missingTagEntriesForServer(const KesServer &server) const;
@@ -287,6 +292,11 @@ private:
     // The first thing in the received records this repository cannot take.
     KesRepositoryErrorPtr refusalOfReceivedEntries(const std::vector<KesServerVersionEntryPtr> &versionEntries,
                                                    const std::vector<KesServerBranchEntryPtr> &branchEntries, bool fresh) const;
+    // What no evaluation context could be built over among the merges that
+    // applying the received records would make (empty when none); the
+    // merged models are kept for the apply.
+    QString problemOfReceivedMerges(const std::vector<KesServerVersionEntryPtr> &versionEntries,
+                                    const std::vector<KesServerBranchEntryPtr> &branchEntries);
     KesRepositoryErrorPtr cosmosIDsToFetch(std::vector<KesCosmosIDPtr> *newCosmosIDs, std::vector<KesCosmosIDPtr> *ancestorCosmosIDs,
                                            const std::vector<KesServerVersionEntryPtr> &versionEntries, bool fresh) const;
     std::shared_ptr<KesRepository> selfPointer();
@@ -324,7 +334,7 @@ private:
     KesCosmosPtr m_cosmos;
     std::int64_t m_time = 0;
     std::shared_ptr<KesServer_Local> m_localServer;
-    std::shared_ptr<KesServer> m_remoteServer;
+    std::shared_ptr<KesServer_Remote> m_remoteServer;
     KesFocusIntent m_intent = KesFocusIntent_NotAsked;
     KesVersionPtr m_pendingFocusedBranchVersion;
     std::vector<KesBranchPtr> m_branches;
@@ -339,4 +349,9 @@ private:
     std::function<void(const QString &)> m_usageEventSink;
     std::function<QString()> m_userNameSource;
     ModelMerge m_modelMerge;
+    // Merges already made while a receive was checked, for its apply.
+    struct CheckedMerge {
+        KesModelPtr model, otherModel, commonParent, merged;
+    };
+    std::vector<CheckedMerge> m_checkedMerges;
 };

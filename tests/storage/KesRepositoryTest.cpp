@@ -1,4 +1,5 @@
 #include "storage/KesRepository.h"
+#include "storage/KesServer_Remote.h"
 
 #include "KesRepositoryFixture.h"
 #include "KesTestLog.h"
@@ -28,7 +29,8 @@ TEST_F(KesRepositoryTest, TheFirstVersionIsNewDocumentOnTheTrunkMain)
     EXPECT_EQ(events, QStringList{"repository_add_initial_model_version"});
     EXPECT_EQ(delegate->focusedVersions, std::vector<KesVersionPtr>{first});
     EXPECT_EQ(notifications, 1);
-    EXPECT_EQ(repository->remoteServer(), nullptr);
+    ASSERT_NE(repository->remoteServer(), nullptr);
+    EXPECT_EQ(repository->remoteServer()->remotePath(), KesServer_Remote::endpointPath());
     EXPECT_EQ(repository->localServer(), nullptr);
     EXPECT_ANY_THROW(repository->addInitialModelVersion(KesModel::empty()));
 }
