@@ -225,8 +225,10 @@ public:
     void renameBranch(const KesBranchPtr &branch, const QString &name);
     // Changes nothing: a branch is never removed.
     void deleteBranch(const KesBranchPtr &branch);
-    // Always a new version "Merge" on the branch, focused.
-    void mergeVersion(const KesVersionPtr &version, const KesBranchPtr &branch);
+    // Always a new version "Merge" on the branch, focused; unless no
+    // evaluation context could be built over the merged model: then nothing
+    // is merged and the error (kind 3) says why.
+    KesRepositoryErrorPtr mergeVersion(const KesVersionPtr &version, const KesBranchPtr &branch);
     KesVersionPtr youngestCommonAncestorOfVersion(const KesVersionPtr &version, const KesVersionPtr &otherVersion) const;
     KesVersionPtr bestParentVersionForMergingVersion(const KesVersionPtr &version, const KesVersionPtr &intoVersion) const
     {
