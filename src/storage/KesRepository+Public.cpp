@@ -3,6 +3,7 @@
 
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesFormat.h"
+#include "platform/core/KesLog.h"
 #include "storage/KesRepository.h"
 
 namespace {
@@ -353,15 +354,31 @@ void KesRepository::renameBranch(const KesBranchPtr &branch, const QString &name
 
 void KesRepository::deleteBranch(const KesBranchPtr &) { sendUsageEvent("repository_delete_branch"); }
 
-void KesRepository::mergeVersion(const KesVersionPtr &version, const KesBranchPtr &branch)
+KesRepositoryErrorPtr KesRepository::mergeVersion(const KesVersionPtr &version, const KesBranchPtr &branch)
 {
     beginChanges();
     commitPendingUndoIfNeededWithUndoStack({});
+    {
+        // The merged model is made once, checked, and kept for the version.
+        const KesVersionPtr into = branch->version();
+        const KesVersionPtr base = bestParentVersionForMergingVersion(version, into);
+        const KesModelPtr baseModel = base && base->model() ? base->model() : KesModel::empty();
+        const KesModelPtr mergedModel = mergeModels(version->model(), into->model(), baseModel);
+        if (const QString problem = mergedModel ? mergedModel->evaluationProblem() : QString(); !problem.isEmpty()) {
+            KesLog("Merge refused: %@", problem);
+            endChanges();
+            return KesRepositoryError::errorWithKind(KesRepositoryErrorKind_JSONImportFailed,
+                                                     KesFormat("The versions cannot be merged: %@", problem));
+        }
+        m_checkedMerges.push_back({version->model(), into->model(), baseModel, mergedModel});
+    }
     const KesVersionPtr merged = addVersionByMergingVersion(version, branch->version(), KesVersionKind_Normal, QStringLiteral("Merge"), false);
+    m_checkedMerges.clear();
     branch->updateToVersion(merged, m_time);
     setFocusedBranch(branch);
     setFocusedVersion(merged);
     m_intent = KesFocusIntent_NotAsked;
     endChanges();
     sendUsageEvent("repository_merge_version_to_branch");
+    return nullptr;
 }

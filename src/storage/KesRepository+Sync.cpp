@@ -8,6 +8,7 @@
 // from a newer program is refused and leaves the repository as it was.
 
 #include "storage/KesRepository.h"
+#include "storage/KesServer_Remote.h"
 
 #include "foundation/KesArrayAdditions.h"
 #include "platform/core/KesAssert.h"
@@ -15,7 +16,10 @@
 #include "platform/core/KesLog.h"
 #include "model/KesModelRegistry.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QSet>
+#include <algorithm>
+#include <queue>
 #include <unordered_set>
 
 namespace {
@@ -109,6 +113,13 @@ void KesRepository::replaceWithDataFromServer(const std::shared_ptr<KesServer> &
     });
 }
 
+void KesRepository::syncRemoteServerThen(KesRepositoryCompletion then) { syncWithServer(m_remoteServer, std::move(then)); }
+
+void KesRepository::replaceWithDataFromRemoteServerThen(KesRepositoryCompletion then)
+{
+    replaceWithDataFromServer(m_remoteServer, std::move(then));
+}
+
 // ---- receive
 
 void KesRepository::receive(const std::shared_ptr<KesServer> &server, bool fresh, KesRepositoryCompletion then)
@@ -198,15 +209,30 @@ void KesRepository::receive(const std::shared_ptr<KesServer> &server, bool fresh
                     Graph previous;
                     bool swapped = false;
                     KesError importError;
+                    QString mergeProblem;
                     const bool imported = r.m_cosmos->importCosmosObjectsFromJSONs(jsons, [&] {
                         if (fresh) {
                             // The old graph keeps the models the new one
                             // takes from the cosmos alive until it is built.
                             r.swapGraph(previous);
                             swapped = true;
+                        } else {
+                            // A merge no context can be built over is
+                            // refused before anything is applied.
+                            mergeProblem = r.problemOfReceivedMerges(V, B);
+                            if (!mergeProblem.isEmpty()) return;
                         }
                         r.updateVersionsWithEntries(V);
                     }, &importError);
+                    if (imported && !mergeProblem.isEmpty()) {
+                        r.m_checkedMerges.clear();
+                        KesLog("Sync Error %@", mergeProblem);
+                        r.endChanges();
+                        fail(KesRepositoryError::errorWithKind(
+                            KesRepositoryErrorKind_JSONImportFailed,
+                            KesFormat("The changes received cannot be merged with this document's: %@", mergeProblem)));
+                        return;
+                    }
                     if (!imported) {
                         KesLog("%@", QString::fromLatin1(importFailed));
                         if (!importError.message.isEmpty()) KesLog("%@", importError.message);
@@ -217,6 +243,7 @@ void KesRepository::receive(const std::shared_ptr<KesServer> &server, bool fresh
                     for (const KesServerVersionEntryPtr &entry : V) KES_ASSERT(r.versionForVersionID(*entry->versionID()) != nullptr);
                     r.updateTagsWithEntries(T);
                     r.updateBranchesWithEntries(B);
+                    r.m_checkedMerges.clear();
                     r.m_lastFocusedBranchOnServer = lastFocusedBranchID ? r.branchForBranchID(*lastFocusedBranchID) : nullptr;
                     KesBranchPtr trunk;
                     if (fresh) {
@@ -287,6 +314,92 @@ KesRepositoryErrorPtr KesRepository::refusalOfReceivedEntries(const std::vector<
     return nullptr;
 }
 
+QString KesRepository::problemOfReceivedMerges(const std::vector<KesServerVersionEntryPtr> &versionEntries,
+                                              const std::vector<KesServerBranchEntryPtr> &branchEntries)
+{
+    m_checkedMerges.clear();
+    // The graph as it will be once the received versions are in: held
+    // versions answer for themselves, received ones through their entries.
+    QHash<QString, KesServerVersionEntryPtr> received;
+    for (const KesServerVersionEntryPtr &entry : versionEntries)
+        if (!versionForVersionID(*entry->versionID())) received.insert(entry->versionID()->stringRepresentation(), entry);
+    QHash<QString, std::int64_t> distances;
+    const auto parentsOf = [&](const QString &id) {
+        std::pair<QString, QString> parents;
+        if (const KesServerVersionEntryPtr entry = received.value(id)) {
+            if (entry->parentVersionID()) parents.first = entry->parentVersionID()->stringRepresentation();
+            if (entry->secondaryParentVersionID()) parents.second = entry->secondaryParentVersionID()->stringRepresentation();
+        } else if (const KesVersionIDPtr versionID = KesVersionID::versionIDFromStringRepresentation(id)) {
+            if (const KesVersionPtr version = versionForVersionID(*versionID)) {
+                if (const KesVersionPtr parent = version->parentVersion()) parents.first = parent->versionID()->stringRepresentation();
+                if (const KesVersionPtr &secondary = version->secondaryParentVersion()) parents.second = secondary->versionID()->stringRepresentation();
+            }
+        }
+        return parents;
+    };
+    const auto heldVersion = [&](const QString &id) -> KesVersionPtr {
+        const KesVersionIDPtr versionID = KesVersionID::versionIDFromStringRepresentation(id);
+        return versionID ? versionForVersionID(*versionID) : nullptr;
+    };
+    for (const KesServerVersionEntryPtr &entry : topologicallyOrderedVersionEntries(versionEntries)) {
+        const QString id = entry->versionID()->stringRepresentation();
+        if (!received.contains(id)) continue;
+        std::int64_t distance = 0;
+        for (const QString &parent : {parentsOf(id).first, parentsOf(id).second}) {
+            if (parent.isNull()) continue;
+            const KesVersionPtr held = heldVersion(parent);
+            distance = std::max(distance, held ? held->distanceFromRootVersion() : distances.value(parent));
+        }
+        distances.insert(id, distance + 1);
+    }
+    const auto distanceOf = [&](const QString &id) -> std::int64_t {
+        const KesVersionPtr held = heldVersion(id);
+        return held ? held->distanceFromRootVersion() : distances.value(id);
+    };
+    const auto modelOf = [&](const QString &id) -> KesModelPtr {
+        if (const KesVersionPtr held = heldVersion(id)) return held->model();
+        const KesServerVersionEntryPtr entry = received.value(id);
+        if (!entry || entry->isDeleted()) return nullptr;
+        return std::dynamic_pointer_cast<const KesModel>(m_cosmos->cosmosObjectForCosmosID(*entry->cosmosID()));
+    };
+    // The youngest common ancestor, walked as youngestCommonAncestorOfVersion walks.
+    const auto commonAncestor = [&](const QString &a, const QString &b) -> QString {
+        using Item = std::pair<std::int64_t, QString>;
+        std::priority_queue<Item> heaps[2];
+        QSet<QString> reached[2];
+        heaps[0].push({distanceOf(a), a});
+        heaps[1].push({distanceOf(b), b});
+        for (;;) {
+            if (heaps[0].empty() && heaps[1].empty()) return QString();
+            const int side = heaps[1].empty() || (!heaps[0].empty() && heaps[0].top().first > heaps[1].top().first) ? 0 : 1;
+            const QString v = heaps[side].top().second;
+            heaps[side].pop();
+            if (reached[1 - side].contains(v)) return v;
+            if (reached[side].contains(v)) continue;
+            reached[side].insert(v);
+            const auto [parent, secondary] = parentsOf(v);
+            if (!parent.isNull()) heaps[side].push({distanceOf(parent), parent});
+            if (!secondary.isNull()) heaps[side].push({distanceOf(secondary), secondary});
+        }
+    };
+    for (const KesServerBranchEntryPtr &entry : branchEntries) {
+        const KesBranchPtr branch = branchForBranchID(*entry->branchID());
+        if (!branch || (branch == m_focusedBranch && m_focusedVersion != branch->version())) continue;
+        const KesVersionPtr local = branch->version();
+        const QString remote = entry->versionID()->stringRepresentation();
+        if (sameID(local->versionID(), entry->versionID())) continue;
+        const KesModelPtr remoteModel = modelOf(remote);
+        if (!remoteModel || !local->model()) continue;
+        const QString base = commonAncestor(local->versionID()->stringRepresentation(), remote);
+        const KesModelPtr baseModel = !base.isNull() && modelOf(base) ? modelOf(base) : KesModel::empty();
+        const KesModelPtr merged = mergeModels(local->model(), remoteModel, baseModel);
+        m_checkedMerges.push_back({local->model(), remoteModel, baseModel, merged});
+        if (!merged || merged == local->model() || merged == remoteModel) continue;
+        if (QString problem = merged->evaluationProblem(); !problem.isEmpty()) return problem;
+    }
+    return QString();
+}
+
 KesRepositoryErrorPtr KesRepository::getCosmosIDsOfNewModelEntries(std::vector<KesCosmosIDPtr> *newCosmosIDs,
                                                                    std::vector<KesCosmosIDPtr> *ancestorCosmosIDs,
                                                                    const std::vector<KesServerVersionEntryPtr> &versionEntries) const
@@ -310,7 +423,8 @@ KesRepositoryErrorPtr KesRepository::cosmosIDsToFetch(std::vector<KesCosmosIDPtr
     for (const KesServerVersionEntryPtr &entry : versionEntries) {
         const QString id = entry->versionID()->stringRepresentation();
         parentOf.insert(id, entry->parentVersionID() ? entry->parentVersionID()->stringRepresentation() : QString());
-        if (m_cosmos->cosmosObjectForCosmosID(*entry->cosmosID())) continue;
+        // A deleted version keeps no model: a server may never have had it.
+        if (entry->isDeleted() || m_cosmos->cosmosObjectForCosmosID(*entry->cosmosID())) continue;
         const QString cosmosID = entry->cosmosID()->stringRepresentation();
         if (!newSet.contains(cosmosID)) {
             newSet.insert(cosmosID);
@@ -383,8 +497,9 @@ void KesRepository::updateVersionsWithEntries(const std::vector<KesServerVersion
         const KesVersionPtr secondary = entry->secondaryParentVersionID() ? versionForVersionID(*entry->secondaryParentVersionID()) : nullptr;
         KES_ASSERT(!entry->parentVersionID() || parent != nullptr);
         KES_ASSERT(!entry->secondaryParentVersionID() || secondary != nullptr);
-        const KesModelPtr model = std::dynamic_pointer_cast<const KesModel>(m_cosmos->cosmosObjectForCosmosID(*entry->cosmosID()));
-        KES_ASSERT(model != nullptr);
+        const KesModelPtr model =
+            entry->isDeleted() ? nullptr : std::dynamic_pointer_cast<const KesModel>(m_cosmos->cosmosObjectForCosmosID(*entry->cosmosID()));
+        KES_ASSERT(model != nullptr || entry->isDeleted());
         addVersion(KesVersion::versionWithModel({.model = model,
                                                  .versionID = entry->versionID(),
                                                  .info = entry->info(),

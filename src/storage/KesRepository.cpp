@@ -8,6 +8,7 @@
 #include "platform/system/KesUserName.h"
 #include "storage/KesFusion.h"
 #include "storage/KesServer_Local.h"
+#include "storage/KesServer_Remote.h"
 
 #include <algorithm>
 #include <unordered_set>
@@ -19,6 +20,18 @@ KesRepository::KesRepository(std::weak_ptr<KesRepositoryDelegate> delegate)
       m_usageEventSink([](const QString &name, const ns::DictionaryPtr &data) { WDMAnalytics::sendEventWithName(name, data); }), m_userNameSource([] { return KesUserName(); }),
       m_modelMerge(&KesFusion::mergeModel)
 {
+    m_remoteServer = KesServer_Remote::serverWithPath(KesServer_Remote::endpointPath());
+}
+
+void KesRepository::disableRemoteUpdates()
+{
+    if (m_remoteUpdatesPauseDepth++ == 0 && m_remoteServer) m_remoteServer->pauseCallbacks();
+}
+
+void KesRepository::enableRemoteUpdates()
+{
+    KES_ASSERT(m_remoteUpdatesPauseDepth > 0, "Remote updates enabled more often than disabled.");
+    if (--m_remoteUpdatesPauseDepth == 0 && m_remoteServer) m_remoteServer->resumeCallbacks();
 }
 
 KesRepositoryPtr KesRepository::repositoryWithDelegate(const std::shared_ptr<KesRepositoryDelegate> &delegate)
@@ -44,6 +57,8 @@ std::int64_t KesRepository::documentFormat() const
 KesModelPtr KesRepository::mergeModels(const KesModelPtr &model, const KesModelPtr &otherModel, const KesModelPtr &commonParent) const
 {
     KES_ASSERT(m_modelMerge != nullptr, "No model merge installed");
+    for (const CheckedMerge &checked : m_checkedMerges)
+        if (checked.model == model && checked.otherModel == otherModel && checked.commonParent == commonParent) return checked.merged;
     return m_modelMerge(model, otherModel, commonParent);
 }
 

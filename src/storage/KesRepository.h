@@ -41,6 +41,7 @@
 
 class KesRepository;
 class KesServer_Local;
+class KesServer_Remote;
 class KesRepositoryError;
 using KesRepositoryPtr = std::shared_ptr<KesRepository>;
 // Null for success.
@@ -168,8 +169,9 @@ public:
     std::int64_t documentFormat() const;
     const KesCosmosPtr &cosmos() const { return m_cosmos; }
     const std::shared_ptr<KesServer_Local> &localServer() const { return m_localServer; }
-    // The remote server; none until the document file is shared.
-    const std::shared_ptr<KesServer> &remoteServer() const { return m_remoteServer; }
+    // The repository server on the network, made at creation for the
+    // endpoint setting (KesServer_Remote::kEndpointKey).
+    const std::shared_ptr<KesServer_Remote> &remoteServer() const { return m_remoteServer; }
     std::int64_t time() const { return m_time; }
     std::int64_t timeOfLastChange() const { return m_timeOfLastChange; }
     bool didChangeFocusedVersion() const { return m_didChangeFocusedVersion; }
@@ -183,10 +185,10 @@ public:
     void setLocalServer(std::shared_ptr<KesServer_Local> server) { m_localServer = std::move(server); }
     void setPendingFocusedBranchVersion(const KesVersionPtr &version) { m_pendingFocusedBranchVersion = version; }
     void setLastFocusedBranchOnServer(const KesBranchPtr &branch) { m_lastFocusedBranchOnServer = branch; }
-    // Pause and resume the remote server's callbacks (nothing without one).
-    // Pauses nest: updates resume at the last enable.
-    void disableRemoteUpdates() { ++m_remoteUpdatesPauseDepth; }
-    void enableRemoteUpdates() { --m_remoteUpdatesPauseDepth; }
+    // Pause and resume the remote server's callbacks. Pauses nest: the
+    // server resumes at the last enable.
+    void disableRemoteUpdates();
+    void enableRemoteUpdates();
     bool areRemoteUpdatesDisabled() const { return m_remoteUpdatesPauseDepth > 0; }
 
     // Asserts the repository's invariants and every version's own.
@@ -233,8 +235,10 @@ public:
     void renameBranch(const KesBranchPtr &branch, const QString &name);
     // Changes nothing: a branch is never removed.
     void deleteBranch(const KesBranchPtr &branch);
-    // Always a new version "Merge" on the branch, focused.
-    void mergeVersion(const KesVersionPtr &version, const KesBranchPtr &branch);
+    // Always a new version "Merge" on the branch, focused; unless no
+    // evaluation context could be built over the merged model: then nothing
+    // is merged and the error (kind 3) says why.
+    KesRepositoryErrorPtr mergeVersion(const KesVersionPtr &version, const KesBranchPtr &branch);
     KesVersionPtr youngestCommonAncestorOfVersion(const KesVersionPtr &version, const KesVersionPtr &otherVersion) const;
     KesVersionPtr bestParentVersionForMergingVersion(const KesVersionPtr &version, const KesVersionPtr &intoVersion) const
     {
@@ -256,6 +260,9 @@ public:
     // The server's history replaces this one, only once all of it has been
     // received and read; on failure this history stays as it was.
     void replaceWithDataFromServer(const std::shared_ptr<KesServer> &server, KesRepositoryCompletion then);
+    // The same with the remote server.
+    void syncRemoteServerThen(KesRepositoryCompletion then);
+    void replaceWithDataFromRemoteServerThen(KesRepositoryCompletion then);
     std::vector<KesServerVersionEntryPtr> missingVersionEntriesForServer(const KesServer &server) const;
     std::vector<KesServerBranchEntryPtr> missingBranchEntriesForServer(const KesServer &server) const;
     std::vector<KesServerTagEntryPtr> missingTagEntriesForServer(const KesServer &server) const;
@@ -297,6 +304,11 @@ private:
     // The first thing in the received records this repository cannot take.
     KesRepositoryErrorPtr refusalOfReceivedEntries(const std::vector<KesServerVersionEntryPtr> &versionEntries,
                                                    const std::vector<KesServerBranchEntryPtr> &branchEntries, bool fresh) const;
+    // What no evaluation context could be built over among the merges that
+    // applying the received records would make (empty when none); the
+    // merged models are kept for the apply.
+    QString problemOfReceivedMerges(const std::vector<KesServerVersionEntryPtr> &versionEntries,
+                                    const std::vector<KesServerBranchEntryPtr> &branchEntries);
     KesRepositoryErrorPtr cosmosIDsToFetch(std::vector<KesCosmosIDPtr> *newCosmosIDs, std::vector<KesCosmosIDPtr> *ancestorCosmosIDs,
                                            const std::vector<KesServerVersionEntryPtr> &versionEntries, bool fresh) const;
     std::shared_ptr<KesRepository> selfPointer();
@@ -336,7 +348,7 @@ private:
     KesCosmosPtr m_cosmos;
     std::int64_t m_time = 0;
     std::shared_ptr<KesServer_Local> m_localServer;
-    std::shared_ptr<KesServer> m_remoteServer;
+    std::shared_ptr<KesServer_Remote> m_remoteServer;
     KesFocusIntent m_intent = KesFocusIntent_NotAsked;
     KesVersionPtr m_pendingFocusedBranchVersion;
     std::vector<KesBranchPtr> m_branches;
@@ -352,4 +364,9 @@ private:
     std::int64_t m_remoteUpdatesPauseDepth = 0;
     std::function<QString()> m_userNameSource;
     ModelMerge m_modelMerge;
+    // Merges already made while a receive was checked, for its apply.
+    struct CheckedMerge {
+        KesModelPtr model, otherModel, commonParent, merged;
+    };
+    std::vector<CheckedMerge> m_checkedMerges;
 };

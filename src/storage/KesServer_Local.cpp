@@ -188,9 +188,11 @@ KesSQLDatabaseErrorPtr KesServer_Local::checkWholeFile()
                                    return KesFormat("branch %@ is on the unknown version %@.", row.textForColumn(0), row.textForColumn(1));
                                }));
     };
+    // A version deleted before it was first saved had no model left to
+    // write: only a live version needs its object.
     const auto missingModel = [&] {
         return db.runSelectSQL(QStringLiteral("SELECT Version.versionID, Version.cosmosID FROM Version LEFT JOIN Model ON "
-                                              "Model.cosmosID = Version.cosmosID WHERE Model.cosmosID IS NULL LIMIT 1"),
+                                              "Model.cosmosID = Version.cosmosID WHERE Model.cosmosID IS NULL AND Version.isDeleted = 0 LIMIT 1"),
                                report([](KesSQLDatabaseOutputStatement &row) {
                                    return KesFormat("version %@ names the object %@, which the file does not hold.", row.textForColumn(0),
                                                     row.textForColumn(1));

@@ -1,6 +1,11 @@
 #include "storage/KesRepository.h"
 #include "storage/KesServer_Local.h"
 
+#include "animation/KesValueProviderReference.h"
+#include "animation/KesValueProvider_Keyframed.h"
+#include "storage/KesFusion.h"
+#include "values/KesNumber.h"
+
 #include "KesRepositoryFixture.h"
 #include "KesTestLog.h"
 
@@ -632,4 +637,130 @@ TEST_F(RepositorySync, AVersionDeletedBeforeItWasSentGoesWithoutItsModel)
     for (const auto &model : server->inserts[0].models) sent << model->cosmosID()->stringRepresentation();
     EXPECT_FALSE(sent.contains(ada.repository->allVersions()[1]->cosmosID()->stringRepresentation()));
     EXPECT_TRUE(sent.contains(ada.main()->version()->cosmosID()->stringRepresentation()));
+}
+
+TEST_F(RepositorySync, AVersionDeletedBeforeItWasSavedStillLetsTheFileOpen)
+{
+    {
+        Copy ada("ada");
+        ada.repository->addInitialModelVersion(KesTestStateModel(QStringLiteral("start")));
+        ada.repository->deleteVersion(ada.edit("gone"));
+        ada.edit("kept");
+        const auto file = KesServer_Local::serverWithURL(url());
+        ASSERT_EQ(ada.sync(file), nullptr);
+        // Deleted again after it reached the file: its stored text stays.
+        ada.repository->deleteVersion(ada.edit("later"));
+        ada.edit("last");
+        ASSERT_EQ(ada.sync(file), nullptr);
+    }
+    Copy bob("bob");
+    const auto file = KesServer_Local::serverWithExistingURL(url());
+    Outcome opened;
+    bob.repository->receiveDataFromServer(file, opened.completion());
+    ASSERT_EQ(opened.calls, 1);
+    ASSERT_EQ(opened.error, nullptr) << opened.text().toStdString();
+    EXPECT_EQ(infos(*bob.repository), (QStringList{"New Document", "gone", "kept", "later", "last"}));
+    for (const KesVersionPtr &version : bob.repository->allVersions()) {
+        SCOPED_TRACE(version->info().toStdString());
+        EXPECT_EQ(version->isDeleted(), version->model() == nullptr);
+    }
+    EXPECT_EQ(bob.main()->version()->model()->scenes().front()->name(), QStringLiteral("last"));
+}
+
+namespace {
+
+// The scene "A" of the model with the layer's opacity driven by another
+// layer's (a reference); the layer keeps its identity.
+KesModelPtr withReference(const KesModelPtr &model, const char *layer, const char *readLayer)
+{
+    const KesScenePtr scene = model->scenes().front();
+    KesLayerArray sublayers;
+    for (const KesLayerPtr &sublayer : scene->rootLayer()->sublayers()) {
+        if (sublayer->name() != QString::fromUtf8(layer)) {
+            sublayers.push_back(sublayer);
+            continue;
+        }
+        KesLayer::Parts parts = sublayer->parts();
+        parts.opacity = KesValueProvider_Keyframed::keyframeProviderWithTimeProvider(
+            KesValueProvider_LayerAttributeReference::layerAttributeWithLayerName(QString::fromUtf8(readLayer), QStringLiteral("opacity")), 0,
+            KesNumber::numberWithValue(1));
+        sublayers.push_back(KesLayer::layerWithParts(parts));
+    }
+    KesModel::Parts parts = model->parts();
+    parts.scenes = {scene->replacingRootLayer(scene->rootLayer()->replacingSublayers(sublayers))};
+    return KesModel::modelWithScenes(parts);
+}
+
+KesModelPtr twoLayers()
+{
+    const auto layer = [](const char *name) { return KesLayer::layerForKind(KesLayerKind_Rectangle, QString::fromUtf8(name), {}, nullptr); };
+    return KesModel::modelWithScenes({KesScene::sceneWithName(QStringLiteral("A"), cg::Rect(0, 0, 100, 100), {layer("One"), layer("Two")})}, {});
+}
+
+} // namespace
+
+TEST_F(RepositorySync, AReceivedModelNoContextCanBeBuiltOverIsRefusedWithNothingApplied)
+{
+    const auto bobsFile = KesServer_Local::serverWithURL(url());
+    Copy bob("bob");
+    {
+        Copy ada("ada");
+        ada.repository->addInitialModelVersion(twoLayers());
+        const auto adasFile = KesServer_Local::serverWithExistingURL(url());
+        ASSERT_EQ(ada.sync(adasFile), nullptr);
+        Outcome opened;
+        bob.repository->replaceWithDataFromServer(bobsFile, opened.completion());
+        ASSERT_EQ(opened.error, nullptr);
+        bob.edit("bob's own");
+        // A layer reading itself: no context can be built over the model.
+        ada.repository->addNewVersionOfFocusedVersionWithModel(withReference(ada.main()->version()->model(), "One", "One"), QStringLiteral("loop"));
+        ASSERT_EQ(ada.sync(adasFile), nullptr);
+    }
+    // Ada's copy is gone, so her models are read from the file's texts.
+    const QStringList before = infos(*bob.repository);
+    const std::int64_t received = bobsFile->lastServerTimeReceived;
+    KesLogCapture log;
+    Outcome o;
+    bob.repository->receiveDataFromServer(bobsFile, o.completion());
+    ASSERT_EQ(o.calls, 1);
+    ASSERT_NE(o.error, nullptr);
+    EXPECT_EQ(o.error->kind(), KesRepositoryErrorKind_JSONImportFailed);
+    EXPECT_EQ(o.error->info(), QStringLiteral("Could not import model JSONs"));
+    EXPECT_TRUE(log.contains("references form a loop")) << log.text().toStdString();
+    EXPECT_EQ(infos(*bob.repository), before);
+    EXPECT_EQ(bob.headInfo(), QStringLiteral("bob's own"));
+    EXPECT_EQ(bobsFile->lastServerTimeReceived, received);
+}
+
+TEST_F(RepositorySync, AMergeNoContextCanBeBuiltOverIsRefusedWithNothingApplied)
+{
+    Copy ada("ada"), bob("bob");
+    for (Copy *copy : {&ada, &bob}) copy->repository->setModelMerge(&KesFusion::mergeModel);
+    ada.repository->addInitialModelVersion(twoLayers());
+    const auto file = KesServer_Local::serverWithURL(url());
+    const auto bobsFile = KesServer_Local::serverWithExistingURL(url());
+    ASSERT_EQ(ada.sync(file), nullptr);
+    Outcome opened;
+    bob.repository->replaceWithDataFromServer(bobsFile, opened.completion());
+    ASSERT_EQ(opened.error, nullptr);
+    // Each side alone is sound; together the two references form a loop.
+    bob.repository->addNewVersionOfFocusedVersionWithModel(withReference(bob.main()->version()->model(), "Two", "One"), QStringLiteral("two reads one"));
+    ASSERT_EQ(bob.sync(bobsFile), nullptr);
+    ada.repository->addNewVersionOfFocusedVersionWithModel(withReference(ada.main()->version()->model(), "One", "Two"), QStringLiteral("one reads two"));
+    EXPECT_EQ(ada.main()->version()->model()->evaluationProblem(), QString());
+
+    const QStringList before = infos(*ada.repository);
+    const KesVersionPtr head = ada.main()->version();
+    const std::int64_t fileClock = fileTime(*file);
+    const KesRepositoryErrorPtr error = ada.sync(file);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->kind(), KesRepositoryErrorKind_JSONImportFailed);
+    EXPECT_TRUE(error->info().startsWith(QStringLiteral("The changes received cannot be merged with this document's: In scene 'A', references form a loop")))
+        << error->info().toStdString();
+    EXPECT_EQ(infos(*ada.repository), before);
+    EXPECT_EQ(ada.main()->version(), head);
+    EXPECT_EQ(ada.repository->focusedVersion(), head);
+    EXPECT_FALSE(file->isSyncing);
+    // Nothing was sent: the file holds Bob's history as he left it.
+    EXPECT_EQ(fileTime(*file), fileClock);
 }

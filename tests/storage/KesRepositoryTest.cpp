@@ -1,4 +1,9 @@
 #include "storage/KesRepository.h"
+#include "storage/KesServer_Remote.h"
+
+#include "animation/KesValueProviderReference.h"
+#include "animation/KesValueProvider_Keyframed.h"
+#include "values/KesNumber.h"
 
 #include "KesRepositoryFixture.h"
 #include "KesTestLog.h"
@@ -28,7 +33,8 @@ TEST_F(KesRepositoryTest, TheFirstVersionIsNewDocumentOnTheTrunkMain)
     EXPECT_EQ(events, QStringList{"repository_add_initial_model_version"});
     EXPECT_EQ(delegate->focusedVersions, std::vector<KesVersionPtr>{first});
     EXPECT_EQ(notifications, 1);
-    EXPECT_EQ(repository->remoteServer(), nullptr);
+    ASSERT_NE(repository->remoteServer(), nullptr);
+    EXPECT_EQ(repository->remoteServer()->remotePath(), KesServer_Remote::endpointPath());
     EXPECT_EQ(repository->localServer(), nullptr);
     EXPECT_ANY_THROW(repository->addInitialModelVersion(KesModel::empty()));
 }
@@ -268,6 +274,47 @@ TEST_F(KesRepositoryTest, MergingAVersionIntoABranchAlwaysAddsAMerge)
     EXPECT_EQ(mainBranch()->version(), merge);
     EXPECT_EQ(repository->focusedBranch(), mainBranch());
     EXPECT_EQ(events.last(), QStringLiteral("repository_merge_version_to_branch"));
+}
+
+TEST_F(KesRepositoryTest, AMergeNoContextCanBeBuiltOverIsRefusedAndChangesNothing)
+{
+    // A layer whose opacity reads its own: no evaluation context exists for it.
+    KesLayer::Parts layer = KesLayer::layerForKind(KesLayerKind_Rectangle, QStringLiteral("One"), {}, nullptr)->parts();
+    layer.opacity = KesValueProvider_Keyframed::keyframeProviderWithTimeProvider(
+        KesValueProvider_LayerAttributeReference::layerAttributeWithLayerName(QStringLiteral("One"), QStringLiteral("opacity")), 0,
+        KesNumber::numberWithValue(1));
+    const KesModelPtr damaged =
+        KesModel::modelWithScenes({KesScene::sceneWithName(QStringLiteral("A"), cg::Rect(0, 0, 10, 10), {KesLayer::layerWithParts(layer)})}, {});
+    const KesVersionPtr first = start();
+    edit("Idea");
+    repository->addBranchFromVersion(first, QStringLiteral("Other"));
+    const KesVersionPtr head = edit("Other side");
+    const KesBranchPtr other = repository->focusedBranch();
+    repository->setModelMerge([&](const KesModelPtr &, const KesModelPtr &, const KesModelPtr &) {
+        merges.push_back({});
+        return damaged;
+    });
+    merges.clear();
+    const std::size_t versions = repository->allVersions().size();
+    const KesRepositoryErrorPtr error = repository->mergeVersion(mainBranch()->version(), other);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->kind(), KesRepositoryErrorKind_JSONImportFailed);
+    EXPECT_EQ(error->info(), QStringLiteral("The versions cannot be merged: In scene 'A', references form a loop through the attribute 'opacity' of the layer 'One'"));
+    EXPECT_EQ(repository->allVersions().size(), versions);
+    EXPECT_EQ(other->version(), head);
+    EXPECT_EQ(repository->focusedVersion(), head);
+    EXPECT_EQ(merges.size(), 1u);
+
+    // A sound merge is made once, checked, and becomes the version.
+    const KesModelPtr sound = KesTestStateModel(QStringLiteral("sound"));
+    repository->setModelMerge([&](const KesModelPtr &, const KesModelPtr &, const KesModelPtr &) {
+        merges.push_back({});
+        return sound;
+    });
+    merges.clear();
+    EXPECT_EQ(repository->mergeVersion(mainBranch()->version(), other), nullptr);
+    EXPECT_EQ(merges.size(), 1u);
+    EXPECT_EQ(other->version()->model(), sound);
 }
 
 TEST_F(KesRepositoryTest, ABranchFromAPastVersionAsksNothingAndLeavesItsLineAlone)

@@ -10,6 +10,7 @@
 #include <QtNetwork/QNetworkRequest>
 #include <QtNetwork/QSslError>
 #include <algorithm>
+#include <atomic>
 #include <vector>
 
 KesURLSessionDelegate::~KesURLSessionDelegate() = default;
@@ -89,7 +90,10 @@ struct KesURLSession::Private {
         double timeout = 60;
         double lastProgress = 0; // on the main run loop's clock
         std::int64_t maximumBodyLength = 0;
-        QByteArray body;
+        std::int64_t received = 0;  // bytes of the current answer's body
+        std::uint64_t identifier = 0; // set for a task that streams to the delegate
+        QByteArray body;            // kept only for a task with a completion
+        std::shared_ptr<KesURLSessionDelegate> delegate;
     };
     // Touched only on the delegate queue's thread.
     QNetworkAccessManager *manager = nullptr;
@@ -126,13 +130,16 @@ void takeBody(Task &task)
     if (task.tooLong) return;
     const qint64 available = r->bytesAvailable();
     if (available <= 0) return;
-    if (task.body.size() + available > task.maximumBodyLength) {
+    if (task.received + available > task.maximumBodyLength) {
         task.tooLong = true;
         r->abort();
         return;
     }
-    task.body += r->read(available);
+    const QByteArray piece = r->read(available);
+    task.received += piece.size();
     noteProgress(task);
+    if (task.identifier) task.delegate->didReceiveData(task.identifier, piece);
+    else task.body += piece;
 }
 
 // The URL error of a finished task: the caller's cancel, an untrusted
@@ -155,8 +162,8 @@ KesURLError errorOfTask(const Task &task, const QVariant &status)
     const QByteArray encoding = r->rawHeader("Content-Encoding").trimmed().toLower();
     const QVariant length = r->header(QNetworkRequest::ContentLengthHeader);
     if (length.isValid() && (encoding.isEmpty() || encoding == "identity") && r->request().attribute(QNetworkRequest::CustomVerbAttribute) != QByteArray("HEAD") &&
-        length.toLongLong() != task.body.size())
-        return {KesURLErrorNetworkConnectionLost, QStringLiteral("The response ended after %1 of %2 bytes.").arg(task.body.size()).arg(length.toLongLong())};
+        length.toLongLong() != task.received)
+        return {KesURLErrorNetworkConnectionLost, QStringLiteral("The response ended after %1 of %2 bytes.").arg(task.received).arg(length.toLongLong())};
     return error;
 }
 
@@ -185,20 +192,39 @@ std::shared_ptr<KesURLSessionDelegate> KesURLSession::delegate() const
     return m_delegate;
 }
 
-void KesURLSession::dataTask(const KesURLRequest &request, Completion completion) { start(request, std::nullopt, std::move(completion)); }
+void KesURLSession::dataTask(const KesURLRequest &request, Completion completion)
+{
+    KES_ASSERT(completion != nullptr);
+    start(request, std::nullopt, std::move(completion));
+}
+
+std::uint64_t KesURLSession::dataTask(const KesURLRequest &request)
+{
+    static std::atomic<std::uint64_t> last{0};
+    const std::uint64_t identifier = ++last;
+    start(request, std::nullopt, nullptr, identifier);
+    return identifier;
+}
 
 void KesURLSession::uploadTask(const KesURLRequest &request, const QString &fromFile, Completion completion)
 {
     start(request, fromFile, std::move(completion));
 }
 
-void KesURLSession::start(const KesURLRequest &request, std::optional<QString> fromFile, Completion completion)
+void KesURLSession::start(const KesURLRequest &request, std::optional<QString> fromFile, Completion givenCompletion, std::uint64_t identifier)
 {
-    KES_ASSERT(completion != nullptr);
+    KES_ASSERT(givenCompletion != nullptr || identifier != 0);
     auto self = shared_from_this();
-    m_queue->addOperation([self, request, fromFile, completion] {
+    m_queue->addOperation([self, request, fromFile, givenCompletion, identifier] {
         Private &p = *self->d;
-        if (p.invalidated) {
+        // A streaming task ends through its delegate, held for the task's life.
+        const std::shared_ptr<KesURLSessionDelegate> delegate = identifier ? self->delegate() : nullptr;
+        const Completion completion = identifier ? Completion([delegate, identifier](const QByteArray &, const KesURLResponsePtr &response,
+                                                                                     const KesURLError &error) {
+            if (delegate) delegate->didCompleteWithError(identifier, response, error);
+        })
+                                                 : givenCompletion;
+        if (p.invalidated || (identifier && !delegate)) {
             completion({}, nullptr, {KesURLErrorCancelled, QStringLiteral("The session was invalidated.")});
             return;
         }
@@ -224,6 +250,8 @@ void KesURLSession::start(const KesURLRequest &request, std::optional<QString> f
         auto task = std::make_shared<Private::Task>();
         task->timeout = request.timeoutInterval > 0 ? request.timeoutInterval : 60;
         task->maximumBodyLength = std::max<std::int64_t>(0, request.maximumBodyLength);
+        task->identifier = identifier;
+        task->delegate = delegate;
         QNetworkReply *reply = p.manager->sendCustomRequest(qr, request.httpMethod, body);
         task->reply = reply;
         // Qt buffers no more than this: the body is taken as it arrives.
@@ -248,7 +276,9 @@ void KesURLSession::start(const KesURLRequest &request, std::optional<QString> f
             }
         });
         QObject::connect(reply, &QNetworkReply::redirected, reply, [task](const QUrl &) {
-            task->body.clear(); // the body of a redirect is not the answer
+            // The body of a redirect is not the answer (Qt passes none on).
+            task->body.clear();
+            task->received = 0;
             noteProgress(*task);
         });
         QObject::connect(reply, &QNetworkReply::uploadProgress, reply, [task](qint64, qint64) { noteProgress(*task); });

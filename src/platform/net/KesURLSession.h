@@ -95,6 +95,12 @@ public:
     enum class Disposition { PerformDefaultHandling, CancelAuthenticationChallenge };
     // Called on the delegate queue for every challenge, server trust included.
     virtual Disposition didReceiveChallenge(const QString &host) { return Disposition::PerformDefaultHandling; }
+    // The data calls of a task started without a completion, on the delegate
+    // queue: each piece of the body as it arrives (never beyond the request's
+    // maximum), then the end, once, with the transport error or none. The
+    // pieces of a task that fails are not the answer.
+    virtual void didReceiveData(std::uint64_t taskIdentifier, const QByteArray &data) {}
+    virtual void didCompleteWithError(std::uint64_t taskIdentifier, const KesURLResponsePtr &response, const KesURLError &error) {}
 };
 
 class KesURLSession : public std::enable_shared_from_this<KesURLSession> {
@@ -110,6 +116,9 @@ public:
 
     // Starts at once; the completion runs on the delegate queue.
     void dataTask(const KesURLRequest &request, Completion completion);
+    // Starts at once; the body and the end go to the delegate's data calls
+    // under the identifier answered (a new one for every task).
+    std::uint64_t dataTask(const KesURLRequest &request);
     // The body is read from the file (the request's own body is ignored).
     void uploadTask(const KesURLRequest &request, const QString &fromFile, Completion completion);
     // Lets running tasks finish, then releases the delegate.
@@ -121,7 +130,7 @@ public:
 
 private:
     KesURLSession(std::shared_ptr<KesURLSessionDelegate> delegate, KesOperationQueuePtr queue);
-    void start(const KesURLRequest &request, std::optional<QString> fromFile, Completion completion);
+    void start(const KesURLRequest &request, std::optional<QString> fromFile, Completion completion, std::uint64_t identifier = 0);
 
     KesOperationQueuePtr m_queue;
     mutable std::mutex m_mutex;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <mutex>
 
 namespace {
 
@@ -199,3 +200,61 @@ TEST_F(URLSessionTest, HTTPSNeverFollowsARedirectToHTTPOrTalksToAnUntrustedServe
 }
 
 } // namespace
+
+namespace {
+
+// Records the data calls of streaming tasks, as they arrive on the delegate queue.
+struct RecordingDelegate final : KesURLSessionDelegate {
+    std::mutex mutex;
+    QByteArray body;
+    int pieces = 0;
+    std::atomic<int> ends{0};
+    long code = 0;
+    std::uint64_t task = 0;
+    void didReceiveData(std::uint64_t identifier, const QByteArray &data) override
+    {
+        std::lock_guard lock(mutex);
+        task = identifier;
+        body += data;
+        ++pieces;
+    }
+    void didCompleteWithError(std::uint64_t identifier, const KesURLResponsePtr &, const KesURLError &error) override
+    {
+        std::lock_guard lock(mutex);
+        task = identifier;
+        code = error.code;
+        ++ends;
+    }
+};
+
+} // namespace
+
+TEST_F(URLSessionTest, AStreamingTaskHandsItsBodyToTheDelegateAndStopsAtTheMaximum)
+{
+    auto delegate = std::make_shared<RecordingDelegate>();
+    auto streaming = KesURLSession::session(delegate, KesOperationQueue::serialQueue(QStringLiteral("URLSessionTest.stream")));
+    const QByteArray answer(300000, 'x');
+    server->route("/big", [answer](QTcpSocket *s, const auto &) { KesLoopbackHTTPServer::reply(s, 200, {}, answer); });
+    server->route("/endless", [](QTcpSocket *s, const auto &) { KesLoopbackHTTPServer::stream(s, "HTTP/1.1 200 OK\r\nConnection: close", std::int64_t(1) << 30); });
+
+    const std::uint64_t first = streaming->dataTask(get("/big"));
+    ASSERT_TRUE(KesSpinUntil([&] { return delegate->ends.load() == 1; }));
+    {
+        std::lock_guard lock(delegate->mutex);
+        EXPECT_EQ(delegate->code, 0);
+        EXPECT_EQ(delegate->task, first);
+        EXPECT_EQ(delegate->body, answer);
+        EXPECT_GE(delegate->pieces, 1);
+        delegate->body.clear();
+    }
+    // A body without a length is refused as it passes the maximum, never buffered whole.
+    KesURLRequest capped = get("/endless");
+    capped.maximumBodyLength = 100000;
+    const std::uint64_t second = streaming->dataTask(capped);
+    EXPECT_NE(second, first);
+    ASSERT_TRUE(KesSpinUntil([&] { return delegate->ends.load() == 2; }));
+    std::lock_guard lock(delegate->mutex);
+    EXPECT_EQ(delegate->code, KesURLErrorDataLengthExceedsMaximum);
+    EXPECT_LE(delegate->body.size(), 100000);
+    streaming->invalidateAndCancel();
+}
