@@ -1,12 +1,9 @@
-// The way down from a bezier layer to its path, and the removal of
-// sublayers the path navigator uses when an edit leaves a path without points.
+// The way down from a bezier layer to its path.
 
 #include "navigators/KesLayerNavigator.h"
 
 #include "geometry/KesGeometryTransformable.h"
 #include "navigators/KesPathNavigator.h"
-
-#include <algorithm>
 
 KesPathNavigatorPtr KesLayerNavigator::navigatorToPath() const
 {
@@ -16,11 +13,3 @@ KesPathNavigatorPtr KesLayerNavigator::navigatorToPath() const
 }
 
 KesMagnetPathNavigatorPtr KesLayerNavigator::magnetNavigatorToPath() const { return navigatorToPath(); }
-
-KesObjectPtr KesLayerNavigator::removeSublayers(const KesLayerArray &sublayers) const
-{
-    KesLayerArray kept;
-    for (const KesLayerPtr &sublayer : m_layer->sublayers())
-        if (std::find(sublayers.begin(), sublayers.end(), sublayer) == sublayers.end()) kept.push_back(sublayer);
-    return replaceWith(m_layer->replacingSublayers(kept));
-}

@@ -113,10 +113,6 @@ public:
     // geometry; nullptr otherwise (KesLayerNavigator+Path.cpp).
     KesPathNavigatorPtr navigatorToPath() const;
 
-    // ---- sublayers removed (KesLayerNavigator+Path.cpp); the new root object
-    // The others keep their order; the selection and the edited sublayer drop the removed ones.
-    KesObjectPtr removeSublayers(const KesLayerArray &sublayers) const;
-
     // ---- reading
     // Width and height of groups and beziers from their drawn content; the
     // selected points' computed attributes of a bezier; layout attributes

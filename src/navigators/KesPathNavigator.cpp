@@ -83,7 +83,11 @@ KesObjectPtr KesPathNavigator::replaceWith(const KesObjectPtr &object, const Kes
     if (!m_layerParent) return nullptr;
     const KesLayerNavigatorPtr parentLayer = m_layerParent->navigatorToParentLayer();
     if (!parentLayer) return nullptr;
-    return parentLayer->removeSublayers({m_layerParent->layer()});
+    // The parent layer without the bezier; its selection and edited sublayer follow by identity.
+    KesLayerArray kept;
+    for (const KesLayerPtr &sublayer : parentLayer->layer()->sublayers())
+        if (sublayer != m_layerParent->layer()) kept.push_back(sublayer);
+    return parentLayer->replaceWith(parentLayer->layer()->replacingSublayers(kept));
 }
 
 KesNavigatorPtr KesPathNavigator::correspondingNavigatorUnderParent(const KesNavigatorPtr &parent) const
