@@ -20,6 +20,7 @@
 #include "model/KesLayer+Geometry.h"
 #include "model/KesModelSettings.h"
 #include "model/KesScene.h"
+#include "model/KesSymbolSizeContext.h"
 #include "styles/KesThumbnailLayer.h"
 #include "values/KesEvaluationContext.h"
 
@@ -53,6 +54,7 @@ class KesContext final : public KesObject,
                          public KesThumbnailContext,
                          public KesPreviewEvaluationContext,
                          public KesContextSymbolProvider,
+                         public KesSymbolSizeContext,
                          public KesProcessingContext {
     struct Key {};
 
@@ -155,7 +157,7 @@ public:
     bool hasSymbolicableSceneForName(const QString &sceneName) const;
     bool isSceneLocallySymbolicatedForName(const QString &sceneName) const;
     // The supplied scene's own size; NaN by NaN when none is supplied.
-    KesSize2D symbolNativeSizeForSceneName(const QString &sceneName) const;
+    KesSize2D symbolNativeSizeForSceneName(const QString &sceneName) const override;
     // YES when the scene the layer's symbol shows already depends on the
     // scene that holds the layer.
     bool isSymbolRecursiveForLayer(const KesLayer &layer) const;

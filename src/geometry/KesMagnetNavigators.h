@@ -118,7 +118,7 @@ class KesMagnetPathNavigator {
 public:
     virtual ~KesMagnetPathNavigator() = default;
     // The navigator of the bezier layer; nullptr for a free-standing path.
-    virtual KesMagnetLayerNavigatorPtr parent() const = 0;
+    virtual KesMagnetLayerNavigatorPtr magnetParent() const = 0;
     virtual long numberOfContours() const = 0;
     virtual long numberOfPointsInContour(long contourIndex) const = 0;
     // The point object at the indexes of the path.

@@ -170,14 +170,14 @@ cg::Rect KesPathPointMagnetOrigin::magnetOriginBoundsInContext(const KesEvaluati
 QString KesPathPointMagnetOrigin::magnetOriginEqualityKey() const
 {
     const KesMagnetPathNavigatorPtr path = parent();
-    const KesMagnetLayerNavigatorPtr layer = path ? path->parent() : nullptr;
+    const KesMagnetLayerNavigatorPtr layer = path ? path->magnetParent() : nullptr;
     return (layer ? layer->layerEqualityKey() : QString()) + KesFormat("-PathPoint[%ld,%ld]", contourIndex(), pointIndex());
 }
 
 bool KesPathPointMagnetOrigin::isValidForModel(const KesModel *model) const
 {
     const KesMagnetPathNavigatorPtr path = parent();
-    const KesMagnetLayerNavigatorPtr layer = path ? path->parent() : nullptr;
+    const KesMagnetLayerNavigatorPtr layer = path ? path->magnetParent() : nullptr;
     const KesMagnetModelNavigatorPtr modelNavigator = layer ? layer->magnetNavigatorToParentModel() : nullptr;
     return modelNavigator && modelNavigator->magnetModel() == model;
 }

@@ -19,12 +19,15 @@
 #include "foundation/KesCoding.h"
 #include "geometry/KesMagnetNavigators.h"
 #include "model/KesLayer.h"
+#include "model/KesSymbolSizeContext.h"
 #include "navigators/KesNavigator.h"
 #include "styles/KesGradientHandleSpaces.h"
 
 #include <cstddef>
 #include <functional>
 
+class KesPathNavigator;
+using KesPathNavigatorPtr = std::shared_ptr<const KesPathNavigator>;
 class KesSceneNavigator;
 using KesSceneNavigatorPtr = std::shared_ptr<const KesSceneNavigator>;
 using KesLayerNavigatorArray = std::vector<KesLayerNavigatorPtr>;
@@ -39,14 +42,6 @@ enum KesLayerSpace : long {
     KesLayerSpace_SymbolContent = 2,
 };
 
-// What a ray cast into a symbol's content asks of the context besides the
-// navigator context: the size a symbol's scene is drawn at. The editing
-// context implements it.
-class KesSymbolSizeContext {
-public:
-    virtual ~KesSymbolSizeContext() = default;
-    virtual KesSize2D symbolNativeSizeForSceneName(const QString &sceneName) const = 0;
-};
 
 class KesLayerNavigator : public KesNavigatorWithReplacableRootObject,
                           public KesNavigatorWithSublayers,
@@ -114,6 +109,9 @@ public:
     KesLayerNavigatorPtr navigatorToDeepestEditedLayer() const;
     // One per direct sublayer, in sublayer order.
     KesLayerNavigatorArray navigatorsToSublayers() const;
+    // The navigator to the layer's path when its geometry is a bezier
+    // geometry; nullptr otherwise (KesLayerNavigator+Path.cpp).
+    KesPathNavigatorPtr navigatorToPath() const;
 
     // ---- reading
     // Width and height of groups and beziers from their drawn content; the
@@ -174,8 +172,7 @@ public:
     KesMagnetModelNavigatorPtr magnetNavigatorToParentModel() const override;
     std::vector<KesMagnetLayerNavigatorPtr> magnetNavigatorsToSublayers() const override;
     KesMagnetLayerNavigatorPtr navigatorToSublayer(const KesMagnetLayer *sublayer) const override;
-    // No path navigator yet: nullptr.
-    KesMagnetPathNavigatorPtr magnetNavigatorToPath() const override { return nullptr; }
+    KesMagnetPathNavigatorPtr magnetNavigatorToPath() const override;
     // Also pixel snapping's (KesLayerSpaceNavigating).
     ca::Transform3D transformToRootParentInContext(const KesEvaluationContext *context) const override;
     ca::Transform3D transformFromLayerToParentInContext(const KesEvaluationContext *context) const override;

@@ -1,5 +1,8 @@
 #include "KesContextTestModels.h"
 #include "KesTestSupport.h"
+#include "navigators/KesLayerNavigator.h"
+#include "navigators/KesModelNavigator.h"
+#include "navigators/KesSceneNavigator.h"
 #include "values/KesNumber.h"
 
 #include <cmath>
@@ -325,4 +328,26 @@ TEST(KesContextSymbols, ASymbolLayersContextIsItsScenesAtItsTimeAndSize)
     ASSERT_TRUE(overridden->getSymbolScene(nullptr, &inner, *resized, KesSize2D{40, 20}));
     EXPECT_EQ(numberIn(inner->override(), "width"), 40);
     EXPECT_EQ(numberIn(inner->override(), "opacity"), 7);
+}
+
+// A ray cast into a symbol's content asks the context for the size of the
+// symbol's scene: the editing context answers it.
+TEST(KesContextSymbols, RayCastsIntoASymbolsContentUseTheSceneSize)
+{
+    const KesModelPtr model = kesModel({kesScene("Card", {}, {30, 40}), kesScene("List", {symbolShowing("Shown", "Card")})});
+    const KesContextPtr context = KesContext::emptyContext()->replacingModel(model);
+    const KesSymbolSizeContext *sizes = context.get();
+    EXPECT_EQ(sizes->symbolNativeSizeForSceneName("Card").height, 40);
+
+    const KesLayerNavigatorPtr shown =
+        KesModelNavigator::navigatorWithModel(model)->navigatorToSceneWithName("List")->navigatorToLayerWithName("Shown");
+    const KesPoint3D onLayer = shown->intersectionPointWithRayCastThroughRootParentSpacePoint({20, 10, 0}, KesLayerSpace_Layer, *context);
+    const KesPoint3D inContent = shown->intersectionPointWithRayCastThroughRootParentSpacePoint({20, 10, 0}, KesLayerSpace_SymbolContent, *context);
+    const KesLayer &layer = *shown->layer();
+    const ca::Transform3D content =
+        KesSymbolContentModeGetTransform(layer.symbol()->contentMode(), cg::Size(30, 40), layer.contentBoundsInContext(*context, 1));
+    const KesPoint3D expected = KesPoint3DApplyTransform(onLayer, content.inverted());
+    EXPECT_NEAR(inContent.x, expected.x, 1e-9);
+    EXPECT_NEAR(inContent.y, expected.y, 1e-9);
+    EXPECT_FALSE(std::isnan(inContent.x));
 }

@@ -163,7 +163,7 @@ class FakePathNavigator final : public KesMagnetPathNavigator, public std::enabl
 public:
     FakePathNavigator(std::shared_ptr<FakePath> path, KesMagnetLayerNavigatorPtr parent) : m_path(std::move(path)), m_parent(std::move(parent)) {}
 
-    KesMagnetLayerNavigatorPtr parent() const override { return m_parent; }
+    KesMagnetLayerNavigatorPtr magnetParent() const override { return m_parent; }
     long numberOfContours() const override { return long(m_path->contours.size()); }
     long numberOfPointsInContour(long c) const override { return long(m_path->contours.at(std::size_t(c)).size()); }
     KesObjectPtr pathPoint(long c, long p) const override { return m_path->pointObjects.at(std::size_t(c)).at(std::size_t(p)); }

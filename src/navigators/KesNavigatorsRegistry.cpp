@@ -1,0 +1,22 @@
+#include "navigators/KesNavigatorsRegistry.h"
+
+#include "foundation/KesCodingRegistry.h"
+#include "model/KesModelRegistry.h"
+#include "navigators/KesLayerNavigator.h"
+#include "navigators/KesModelNavigator.h"
+#include "navigators/KesPathNavigator.h"
+#include "navigators/KesSceneNavigator.h"
+
+#include <mutex>
+
+void KesRegisterNavigatorsClasses()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        KesRegisterModelClasses();
+        KesRegisterCodableClass<KesModelNavigator>(QStringLiteral("KesModelNavigator"));
+        KesRegisterCodableClass<KesSceneNavigator>(QStringLiteral("KesSceneNavigator"));
+        KesRegisterCodableClass<KesLayerNavigator>(QStringLiteral("KesLayerNavigator"));
+        KesRegisterCodableClass<KesPathNavigator>(QStringLiteral("KesPathNavigator"));
+    });
+}

@@ -1,0 +1,6 @@
+#pragma once
+// The stored forms of the navigators (kept by the settings and the
+// clipboard): model, scene, layer and path navigators.
+
+// Registers the navigator classes after the model's. Idempotent; call it before decoding.
+void KesRegisterNavigatorsClasses();
