@@ -19,6 +19,7 @@
 #include "foundation/KesCoding.h"
 #include "geometry/KesMagnetNavigators.h"
 #include "model/KesLayer.h"
+#include "navigators/KesEventTarget.h"
 #include "navigators/KesNavigator.h"
 #include "styles/KesGradientHandleSpaces.h"
 
@@ -55,7 +56,8 @@ class KesLayerNavigator : public KesNavigatorWithReplacableRootObject,
                           public KesCodable,
                           public KesMagnetLayerNavigator,
                           public KesLayerSpaceNavigating,
-                          public KesGradientHandleNavigator {
+                          public KesGradientHandleNavigator,
+                          public KesEventTarget {
     struct Key {};
 
 public:
@@ -194,6 +196,12 @@ public:
     // ---- stored form: "layer", then "parent"; the keys are made again
     void encodeWithCoder(KesCoder &coder) const override;
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
+
+    // ---- as the target of an event being added (KesEventTarget.cpp)
+    KesObjectPtr equivalentTargetWithNewModel(const KesModelPtr &model) const override;
+    KesSceneNavigatorPtr sceneNavigator() const override;
+    KesLayerNavigatorPtr layerNavigator() const override;
+    bool isEnclosingSymbol() const override { return false; }
 
     QString className() const override { return QStringLiteral("KesLayerNavigator"); }
 
