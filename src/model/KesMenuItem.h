@@ -13,8 +13,10 @@
 #include <optional>
 #include <vector>
 
+class KesInteractionSpaceTransformer;
 class KesMenuItem;
 class KesMenuItemSubmenu;
+class KesSystemEventOrigin;
 using KesMenuItemPtr = std::shared_ptr<const KesMenuItem>;
 using KesMenuItemSubmenuPtr = std::shared_ptr<const KesMenuItemSubmenu>;
 
@@ -29,8 +31,18 @@ enum KesMenuItemDecoration : long {
 
 // The command event an entry sends: a command number and its data (nullptr for none).
 struct KesMenuCommandEvent {
+    KesMenuCommandEvent(long command = 0, KesObjectPtr data = nullptr, std::shared_ptr<const KesSystemEventOrigin> origin = nullptr,
+                        std::shared_ptr<const KesInteractionSpaceTransformer> transformer = nullptr)
+        : command(command), data(std::move(data)), origin(std::move(origin)), transformer(std::move(transformer))
+    {
+    }
     long command = 0;
     KesObjectPtr data;
+    // The view the menu was opened from and its model/view mapping, when the
+    // menu's builder was given them (the window makes the event anew with
+    // the view that shows the menu otherwise).
+    std::shared_ptr<const KesSystemEventOrigin> origin;
+    std::shared_ptr<const KesInteractionSpaceTransformer> transformer;
 };
 
 class KesMenuItem : public KesObject {

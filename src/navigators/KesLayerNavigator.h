@@ -20,6 +20,7 @@
 #include "geometry/KesMagnetNavigators.h"
 #include "model/KesLayer.h"
 #include "model/KesSymbolSizeContext.h"
+#include "navigators/KesEventTarget.h"
 #include "navigators/KesNavigator.h"
 #include "styles/KesGradientHandleSpaces.h"
 
@@ -50,7 +51,8 @@ class KesLayerNavigator : public KesNavigatorWithReplacableRootObject,
                           public KesCodable,
                           public KesMagnetLayerNavigator,
                           public KesLayerSpaceNavigating,
-                          public KesGradientHandleNavigator {
+                          public KesGradientHandleNavigator,
+                          public KesEventTarget {
     struct Key {};
 
 public:
@@ -191,6 +193,12 @@ public:
     // ---- stored form: "layer", then "parent"; the keys are made again
     void encodeWithCoder(KesCoder &coder) const override;
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
+
+    // ---- as the target of an event being added (KesEventTarget.cpp)
+    KesObjectPtr equivalentTargetWithNewModel(const KesModelPtr &model) const override;
+    KesSceneNavigatorPtr sceneNavigator() const override;
+    KesLayerNavigatorPtr layerNavigator() const override;
+    bool isEnclosingSymbol() const override { return false; }
 
     QString className() const override { return QStringLiteral("KesLayerNavigator"); }
 

@@ -11,18 +11,26 @@
 // in KesModelNavigator+Scenes.cpp.
 
 #include "foundation/KesCoding.h"
+#include "interaction/KesInteractionForward.h"
 #include "foundation/KesGeometry2D.h"
 #include "geometry/KesMagnetNavigators.h"
 #include "model/KesModel.h"
 #include "navigators/KesNavigator.h"
 
 #include <cstddef>
+#include <cstdint>
+#include <utility>
 
 class KesFill;
 class KesSceneNavigator;
 using KesFillPtr = std::shared_ptr<const KesFill>;
 using KesSceneNavigatorPtr = std::shared_ptr<const KesSceneNavigator>;
 using KesSceneNavigatorArray = std::vector<KesSceneNavigatorPtr>;
+class KesEventNavigator;
+using KesEventNavigatorPtr = std::shared_ptr<const KesEventNavigator>;
+using KesEventNavigatorArray = std::vector<KesEventNavigatorPtr>;
+// Old event -> new event, in the order given.
+using KesEventReplacements = std::vector<std::pair<KesModelEventSourcePtr, KesModelEventSourcePtr>>;
 
 class KesModelNavigator : public KesNavigatorWithReplacableRootObject, public KesCodable, public KesMagnetModelNavigator {
     struct Key {};
@@ -116,6 +124,55 @@ public:
     KesModelPtr applyFills(const std::vector<KesFillPtr> &fills, const KesLayerArray &layers) const;
     // Each given layer's fill stops showing; the fill keeps its record and paint.
     KesModelPtr removeFillsFromLayers(const KesLayerArray &layers) const;
+
+    // ---- events (KesModelNavigator+Events.cpp)
+    // A new event of the scene without cause or effect, appended: the first
+    // step of adding an event, which the event's navigator then completes.
+    KesModelPtr addEventWithSceneName(const QString &sceneName) const;
+    KesModelPtr addEvent(const KesModelEventSourcePtr &event) const;
+    KesModelPtr deleteSelectedEvents() const;
+    KesModelPtr deleteEvent(const KesModelEventSourcePtr &event) const;
+    // A non-empty set clears the scene selection; an empty one keeps it.
+    KesModelPtr selectEvents(const KesModelEventSourceArray &events) const;
+    KesModelPtr selectAndEditEvent(const KesModelEventSourcePtr &event) const;
+    KesModelPtr stopEditingEvent() const;
+    // Each old event replaced by its new one; every other event that held an
+    // old event's effect gets the new effect too when it may take the old
+    // one's place (equal for sharing). Old events sharing one effect must be
+    // given one new effect (asserted).
+    KesModelPtr replaceEventsWhileMaintainingEffectInstanceSharing(const KesEventReplacements &replacements) const;
+    // The event's keyboard cause (asserted) of the same class with the new key and modifiers.
+    KesModelPtr updateEvent(const KesModelEventSourcePtr &event, char16_t key, std::uint64_t modifierKeys) const;
+    // The event's timer cause (asserted) with the new delay, not repeating.
+    KesModelPtr updateEventWithDelay(const KesModelEventSourcePtr &event, double delay) const;
+    // The index must be below the number of events ("Event index is out of bounds").
+    KesEventNavigatorPtr navigatorToEventWithIndex(std::size_t index) const;
+    // One of the model's events (asserted).
+    KesEventNavigatorPtr navigatorToEvent(const KesModelEventSourcePtr &event) const;
+    // nullptr when the model has no event of the identity.
+    KesEventNavigatorPtr navigatorToEventWithRedovovID(const KesRedovovIDPtr &redovovID) const;
+    KesEventNavigatorArray navigatorsToEvents() const;
+    // The first event of the scene (exact name) without cause and effect; none is an internal error.
+    KesEventNavigatorPtr navigatorToEmptyEventWithSceneName(const QString &sceneName) const;
+    // The model with the events replaced, unvalidated: the event navigators' parent step.
+    KesModelPtr modelByReplacingEventsWhileMaintainingEffectInstanceSharing(const KesEventReplacements &replacements) const;
+
+    // ---- what the model answers through navigators (KesModelNavigator+Queries.cpp)
+    // The edited scene's deepest edited layer; nullptr without an edited scene.
+    KesLayerNavigatorPtr navigatorToDeepestEditedLayer() const;
+    // The navigator to that very object (scenes and layers); nullptr when it is not in the model.
+    KesNavigatorPtr navigatorToObject(const KesObject *object) const;
+    // The one selected event when its effect is a transition; else nullptr.
+    KesEventNavigatorPtr navigatorToSelectedTransition() const;
+    // Scenes are selected and no layer inside the edited one is.
+    bool isActiveSceneSelection() const;
+    bool isActiveLayerSelection() const;
+    // What the inspector shows: the selected transition, else the selected
+    // scenes, the edited layer whose content is edited, or the selected sublayers.
+    KesNavigatorArray inspectorSelectionNavigators() const;
+    // The events, in event order, listed for any of the objects: scenes and
+    // layers they show for, and the events themselves.
+    KesModelEventSourceArray eventsForObjects(const std::vector<KesObjectPtr> &objects) const;
 
     // ---- hit tests on the canvas (point in model space)
     // The edited scene when it holds the point, else the first scene in list order that does.

@@ -19,6 +19,7 @@
 #include "foundation/KesCoding.h"
 #include "model/KesScene.h"
 #include "navigators/KesModelNavigator.h"
+#include "navigators/KesEventTarget.h"
 #include "navigators/KesNavigator.h"
 #include "platform/geometry/CGPath.h"
 
@@ -27,7 +28,8 @@ class KesSceneNavigator : public KesNavigatorWithReplacableRootObject,
                           public KesNavigatorWithTransform,
                           public KesAnimationGroupNavigatorParent,
                           public KesCodable,
-                          public KesMagnetSceneNavigator {
+                          public KesMagnetSceneNavigator,
+                          public KesEventTarget {
 protected:
     struct Key {};
 
@@ -136,6 +138,12 @@ public:
     // ---- stored form: "scene", then "parent"
     void encodeWithCoder(KesCoder &coder) const override;
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
+
+    // ---- as the target of an event being added (KesEventTarget.cpp)
+    KesObjectPtr equivalentTargetWithNewModel(const KesModelPtr &model) const override;
+    KesSceneNavigatorPtr sceneNavigator() const override;
+    KesLayerNavigatorPtr layerNavigator() const override;
+    bool isEnclosingSymbol() const override { return false; }
 
     QString className() const override { return QStringLiteral("KesSceneNavigator"); }
 
