@@ -32,6 +32,8 @@
 class KesSceneNavigator;
 using KesSceneNavigatorPtr = std::shared_ptr<const KesSceneNavigator>;
 using KesLayerNavigatorArray = std::vector<KesLayerNavigatorPtr>;
+class KesModel;
+using KesModelPtr = std::shared_ptr<const KesModel>;
 class KesModelSettings;
 class KesFill;
 using KesFillPtr = std::shared_ptr<const KesFill>;
@@ -63,6 +65,15 @@ class KesModelSettingsContext {
 public:
     virtual ~KesModelSettingsContext() = default;
     virtual const KesModelSettingsPtr &settings() const = 0;
+};
+
+// What an edit that continues in the model it just made asks of the
+// context: the same context for that model. Contexts without it are taken to
+// be valid for every model.
+class KesModelReplacingContext {
+public:
+    virtual ~KesModelReplacingContext() = default;
+    virtual std::shared_ptr<const KesNavigatorContext> navigatorContextReplacingModel(const KesModelPtr &model) const = 0;
 };
 
 class KesLayerNavigator : public KesNavigatorWithReplacableRootObject,
@@ -289,6 +300,33 @@ public:
     // An empty name is the kind's default name. Transitive: the same layer in
     // every scene of its magic-move group, under one name free in all of them.
     KesObjectPtr renameTo(const QString &name, bool transitive) const;
+
+    // ---- geometry edits (KesLayerNavigator+Geometry.cpp): size, scale,
+    // anchor, vanishing point, scrolling, rotation, 3D groups, resizing pins
+    // and scrolling kinds, of the layer or of its selection; each answers the
+    // new root object.
+    KesObjectPtr adjustSize(KesSize2D size, KesScale2D relativeAnchor, const KesNavigatorContext &context, double flatness) const;
+    // The anchor is not read.
+    KesObjectPtr adjustScaleToFitSize(KesSize2D size, KesScale2D relativeAnchor, const KesNavigatorContext &context, double flatness) const;
+    // The selection as one block about the anchor point of its bounds.
+    KesObjectPtr adjustSizeOfSelection(KesSize2D size, KesScale2D relativeAnchor, const KesNavigatorContext &context, double flatness) const;
+    // The content moves by −offset about an anchor that stays in the parent.
+    KesObjectPtr moveUniversalAnchorBy(KesVector3D offset, const KesNavigatorContext &context, double flatness) const;
+    KesObjectPtr setUniversalAnchorWhileKeepingPositionTo(KesScale2D anchor, const KesNavigatorContext &context, double flatness) const;
+    KesObjectPtr moveUniversalAnchorWhileKeepingPositionBy(KesVector3D offset, const KesNavigatorContext &context, double flatness) const;
+    // Only a scene's root layer has one.
+    KesObjectPtr moveVanishingPointBy(KesVector3D offset, const KesNavigatorContext &context) const;
+    KesObjectPtr adjustScrollContentWithResizingRectPoint(KesRectPoint rectPoint, KesVector2D offset, const KesNavigatorContext &context) const;
+    // Within [0, max(0, content − frame)] per axis; pages where the layer pages.
+    KesObjectPtr adjustScrollOffsetBy(KesVector2D offset, const KesNavigatorContext &context) const;
+    KesObjectPtr adjustRotationZ(double degrees, const KesNavigatorContext &context) const;
+    KesObjectPtr rotateSelectionBy(double degrees, KesPoint2D anchor, const KesNavigatorContext &context) const;
+    KesObjectPtr makeSublayersOfSelectedLayersSuitableFor3DGroupsInContext(const KesNavigatorContext &context) const;
+    KesObjectPtr makeSelectedLayersSuitableFor3DGroupsInContext(const KesNavigatorContext &context) const;
+    // Default axis layouts and no mask; no model is built.
+    KesLayerPtr layerByMakingSuitableFor3DGroups(const KesLayerPtr &layer, const KesNavigatorContext &context) const;
+    KesObjectPtr makeResizingOfSelectedLayers(KesResizingToggle toggle, bool flexible, const KesNavigatorContext &context) const;
+    KesObjectPtr convertSelectedLayersToScrollingKind(long scrollingKind, const KesNavigatorContext &context) const;
 
     // ---- what snapping reads (KesMagnetLayerNavigator); the context must be a navigator context
     const KesMagnetLayer *magnetLayer() const override { return m_layer.get(); }
