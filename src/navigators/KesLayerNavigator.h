@@ -328,6 +328,17 @@ public:
     KesObjectPtr makeResizingOfSelectedLayers(KesResizingToggle toggle, bool flexible, const KesNavigatorContext &context) const;
     KesObjectPtr convertSelectedLayersToScrollingKind(long scrollingKind, const KesNavigatorContext &context) const;
 
+    // ---- embedding and unembedding (KesLayerNavigator+Embedding.cpp); the
+    // moved layers keep their place on the canvas.
+    // The selection in a new container at the back-most selected layer's place; not Symbol.
+    KesObjectPtr embedSelectionInNewLayerOfKind(KesLayerKind kind, const KesNavigatorContext &context, double flatness) const;
+    // Every selected layer replaced by its sublayers, all of them selected.
+    KesObjectPtr unembedSelectionInContext(const KesNavigatorContext &context) const;
+    // The k-th laid-out sublayer in stacking order takes the leading
+    // positions (plus the offset) and sizes the k-th old layer had in the old context.
+    KesObjectPtr layoutSublayers(const KesLayerArray &sublayersToLayout, const KesNavigatorContext &context, const KesLayerArray &oldSublayers,
+                                 const std::function<KesVector2D(const KesLayer &layer)> &offsetProvider, const KesNavigatorContext &oldContext) const;
+
     // ---- what snapping reads (KesMagnetLayerNavigator); the context must be a navigator context
     const KesMagnetLayer *magnetLayer() const override { return m_layer.get(); }
     KesMagnetLayerNavigatorPtr magnetNavigatorToParentLayer() const override { return navigatorToParentLayer(); }
