@@ -13,11 +13,14 @@
 // between the layer's space and model space in KesLayerNavigator+Transforms.cpp;
 // selection, the editing path and mappings in KesLayerNavigator+Selection.cpp;
 // outlines, anchor points, ray casts and what snapping and the gradient
-// handles read of the navigator in KesLayerNavigator+Interaction.cpp.
+// handles read of the navigator in KesLayerNavigator+Interaction.cpp; hit
+// tests, bounds, navigator lists and the commands' answers in
+// KesLayerNavigator+Queries.cpp.
 
 #include "foundation/CGPath+KestorAdditions.h"
 #include "foundation/KesCoding.h"
 #include "geometry/KesMagnetNavigators.h"
+#include "geometry/KesResizingConfiguration.h"
 #include "model/KesLayer.h"
 #include "model/KesSymbolSizeContext.h"
 #include "navigators/KesEventTarget.h"
@@ -26,12 +29,19 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 
 class KesPathNavigator;
 using KesPathNavigatorPtr = std::shared_ptr<const KesPathNavigator>;
 class KesSceneNavigator;
 using KesSceneNavigatorPtr = std::shared_ptr<const KesSceneNavigator>;
 using KesLayerNavigatorArray = std::vector<KesLayerNavigatorPtr>;
+class KesModel;
+using KesModelPtr = std::shared_ptr<const KesModel>;
+class KesModelSettings;
+class KesFill;
+using KesFillPtr = std::shared_ptr<const KesFill>;
+using KesModelSettingsPtr = std::shared_ptr<const KesModelSettings>;
 namespace ns { class Dictionary; using DictionaryPtr = std::shared_ptr<const Dictionary>; }
 
 // The space a ray cast answers in.
@@ -43,6 +53,24 @@ enum KesLayerSpace : long {
     KesLayerSpace_SymbolContent = 2,
 };
 
+
+// What the hit tests ask of the context besides the navigator context: the
+// editor's settings, for click-through selection. A context without them
+// selects through groups only.
+class KesModelSettingsContext {
+public:
+    virtual ~KesModelSettingsContext() = default;
+    virtual const KesModelSettingsPtr &settings() const = 0;
+};
+
+// What an edit that continues in the model it just made asks of the
+// context: the same context for that model. Contexts without it are taken to
+// be valid for every model.
+class KesModelReplacingContext {
+public:
+    virtual ~KesModelReplacingContext() = default;
+    virtual std::shared_ptr<const KesNavigatorContext> navigatorContextReplacingModel(const KesModelPtr &model) const = 0;
+};
 
 class KesLayerNavigator : public KesNavigatorWithReplacableRootObject,
                           public KesNavigatorWithSublayers,
@@ -167,6 +195,150 @@ public:
         return intersectionPointWithRayCastThroughRootParentSpacePoint(point, KesLayerSpace_Layer, context);
     }
 
+    // ---- bounds, positions, hit tests, navigator lists and answers for the
+    // commands (KesLayerNavigator+Queries.cpp); points and paths in root
+    // parent space unless said otherwise. None of them changes the model.
+    // The bounds paths of the direct sublayers in this layer's space, in
+    // sublayer order; an empty path without sublayers.
+    cg::PathRef boundsPathInContext(const KesNavigatorContext &context, double flatnessScale) const;
+    KesLinePathPtr boundsPathInRootParentSpaceInContext(const KesNavigatorContext &context, double flatnessScale) const;
+    KesLinePathPtr scrollContentPathInRootParentSpaceInContext(const KesNavigatorContext &context) const;
+    KesPoint3D scrollContentPointInRootParentSpace(KesRectPoint point, const KesNavigatorContext &context) const;
+    // The layer space's origin, z dropped.
+    KesPoint2D positionInRootParentInContext(const KesNavigatorContext &context) const;
+    // The same measured in the scene's root layer.
+    KesPoint2D positionInRootLayerInContext(const KesNavigatorContext &context) const;
+    // Where the simulator lets the layer be dragged: unbounded inside a
+    // group, the parent layer's size, or the scene's size at the top.
+    KesSize2D draggableMovementSizeInContext(const KesNavigatorContext &context) const;
+
+    // An invisible layer contains nothing and a group only through its
+    // sublayers; the fill by the geometry's winding rule, then the outer
+    // part of a stroke that is not inside.
+    bool containsPoint(KesPoint3D point, double flatnessScale, const KesNavigatorContext &context, bool includingSublayers,
+                       bool includingContentSize) const;
+    // The topmost direct sublayer hit, or the topmost selected one hit with preferSelection.
+    KesLayerNavigatorPtr navigatorToSublayerAtPoint(KesPoint3D point, bool preferSelection, double flatnessScale, const KesNavigatorContext &context) const;
+    using KesLayerFilter = std::function<bool(const KesLayer &layer)>;
+    // The point in this layer's own space; the nearest layer hit along z in
+    // the whole subtree, inside flattening layers too.
+    KesLayerPtr topmostSublayerAtPoint(KesPoint3D point, bool onlyVisible, double flatnessScale, const KesNavigatorContext &context,
+                                       const KesLayerFilter &filter = {}) const;
+    // nullptr for a scene's root layer (only the background was hit).
+    KesLayerNavigatorPtr navigatorToTransitiveSublayerAtPoint(KesPoint3D point, double flatnessScale, bool onlyVisible, const KesNavigatorContext &context) const;
+    // Front to back, each layer after the layers inside it.
+    KesLayerNavigatorArray navigatorsToAllTransitiveSublayersAtPoint(KesPoint3D point, double flatnessScale, bool includingContentSize,
+                                                                     const KesNavigatorContext &context) const;
+    KesLayerNavigatorArray navigatorsToAllTransitiveSublayersAtPointInLayerSpace(KesPoint3D point, double flatnessScale, bool includingContentSize,
+                                                                                 const KesNavigatorContext &context) const;
+
+    KesLayerNavigatorArray navigatorsToSelectedSublayers() const;
+    // Depth first, the topmost sublayer of each layer first, without this navigator.
+    KesLayerNavigatorArray navigatorsToAllTransitiveSublayers() const;
+    KesLayerNavigatorArray navigatorsToAllTransitiveSublayersIncludingSelf() const;
+    // Post-order, siblings from the top down; a flattening layer below this
+    // one is one leaf.
+    KesLayerNavigatorArray navigatorsToTransitiveSublayersBeforeFlatteningOnlyVisible(bool onlyVisible) const;
+    void addTransitiveSublayersBeforeFlatteningToArray(KesLayerNavigatorArray &array, bool onlyVisible) const;
+    // That very layer object anywhere below; nullptr when absent.
+    KesLayerNavigatorPtr navigatorToTransitiveSublayer(const KesLayer *layer) const;
+    KesLayerNavigatorPtr navigatorToTransitiveSublayer(const KesLayerPtr &layer) const { return navigatorToTransitiveSublayer(layer.get()); }
+
+    bool isCoplanarWithSceneInContext(const KesNavigatorContext &context, bool allowTransitiveCheck) const;
+    bool isSelectionCoplanarWithSceneInContext(const KesNavigatorContext &context) const;
+    // In the parent layer's selection, or the scene's for a root layer.
+    bool isSelected() const;
+    bool isEdited() const;
+    bool shouldMoveAnchorAndPositionWhenRotatingByCorner() const;
+    // The layer of this name and transition key in every scene of this
+    // scene's magic-move group, this one included; needs a model navigator.
+    KesLayerNavigatorArray equivalentRebuildLayerNavigatorsInAllScenesOfThisTransitionGroup() const;
+    bool hasRebuildTransition() const;
+    KesResizingConfigurationPtr resizingConfigurationForSelectedLayers() const;
+
+    // ---- making, inserting, removing and ordering sublayers
+    // (KesLayerNavigator+Sublayers.cpp). The new* operations build a layer
+    // outside the model, named free in the whole document; the others answer
+    // the new root object.
+    // Shapes get the default fill colour at brightness 0.2 + 0.15 × index (index < 6).
+    KesLayerPtr newSublayerWithProposedName(const QString &proposedName, KesLayerKind kind, unsigned long defaultColorIndex) const;
+    // Square corners; the fill when one is given. Not for beziers.
+    KesLayerPtr newSublayerWithProposedName(const QString &proposedName, KesLayerKind kind, const KesFillPtr &fill) const;
+    // Refers to the scene, resizing or fitting its content; the context is not read.
+    KesLayerPtr newSymbolSublayerForSceneName(const std::optional<QString> &sceneName, bool resizable, const KesNavigatorContext &context) const;
+    KesLayerPtr newBezierSublayerWithProposedName(const QString &proposedName, double x, double y, KesVector2D handle) const;
+    // The position is left to addNewSublayer's frame.
+    KesLayerPtr newImageSublayerWithImage(const KesValueProviderPtr &image, const QString &proposedName, KesPoint3D position) const;
+    // The frame in this layer's space, at least 1 × 1; scroll content 1.5 times as high.
+    KesObjectPtr addNewSublayer(const KesLayerPtr &layer, cg::Rect frame) const;
+    // At the front, the only selected sublayer, nothing edited.
+    KesObjectPtr addNewSublayer(const KesLayerPtr &layer) const;
+    // At the front, selected and edited, with a one-point path.
+    KesObjectPtr addNewBezierSublayer(const KesLayerPtr &layer, KesVector2D handle) const;
+    KesObjectPtr removeSublayers(const KesLayerArray &sublayers) const;
+    // The index counts positions before the move; the given order wins.
+    KesObjectPtr rearrangeSublayers(const KesLayerArray &sublayers, long index) const;
+    KesObjectPtr bringSelectionForward() const;
+    KesObjectPtr bringSelectionToFront() const;
+    KesObjectPtr sendSelectionBackward() const;
+    KesObjectPtr sendSelectionToBack() const;
+
+    // ---- moving, setting values, retiming, renaming, showing and locking
+    // (KesLayerNavigator+Changes.cpp); each answers the new root object.
+    // x and y stay within ±10000; z is not limited.
+    KesObjectPtr moveSublayersByOffset(KesVector3D offset, bool onlySelected, const KesNavigatorContext &context) const;
+    KesObjectPtr moveSublayersByOffset(KesVector3D offset, const KesNavigatorContext &context) const { return moveSublayersByOffset(offset, false, context); }
+    KesObjectPtr moveSelectedSublayersByOffset(KesVector3D offset, const KesNavigatorContext &context) const { return moveSublayersByOffset(offset, true, context); }
+    // Routed as valueForAttribute reads: content sizes, layouts, bezier points, the layer's own.
+    KesObjectPtr adjustAttributeOfSelectedSublayersToValue(const QString &attributeName, const KesObjectPtr &value, const KesNavigatorContext &context) const;
+    KesObjectPtr adjustHookAttributeToValue(const QString &attributeName, const KesObjectPtr &value, const KesNavigatorContext &context) const;
+    KesObjectPtr changeIsVisible(bool isVisible, const KesNavigatorContext &context) const;
+    KesObjectPtr changeIsLocked(bool isLocked, const KesNavigatorContext &context) const;
+    KesObjectPtr toggleKeyframeForAttribute(const QString &attributeName, const KesNavigatorContext &context) const;
+    KesObjectPtr retimePropertiesFromOldInterval(KesTimeInterval oldInterval, KesTimeInterval newInterval) const;
+    KesObjectPtr retimeTransitionsFromOldInterval(KesTimeInterval oldInterval, KesTimeInterval newInterval, bool alsoRetimeAnimationGroup) const;
+    // An empty name is the kind's default name. Transitive: the same layer in
+    // every scene of its magic-move group, under one name free in all of them.
+    KesObjectPtr renameTo(const QString &name, bool transitive) const;
+
+    // ---- geometry edits (KesLayerNavigator+Geometry.cpp): size, scale,
+    // anchor, vanishing point, scrolling, rotation, 3D groups, resizing pins
+    // and scrolling kinds, of the layer or of its selection; each answers the
+    // new root object.
+    KesObjectPtr adjustSize(KesSize2D size, KesScale2D relativeAnchor, const KesNavigatorContext &context, double flatness) const;
+    // The anchor is not read.
+    KesObjectPtr adjustScaleToFitSize(KesSize2D size, KesScale2D relativeAnchor, const KesNavigatorContext &context, double flatness) const;
+    // The selection as one block about the anchor point of its bounds.
+    KesObjectPtr adjustSizeOfSelection(KesSize2D size, KesScale2D relativeAnchor, const KesNavigatorContext &context, double flatness) const;
+    // The content moves by −offset about an anchor that stays in the parent.
+    KesObjectPtr moveUniversalAnchorBy(KesVector3D offset, const KesNavigatorContext &context, double flatness) const;
+    KesObjectPtr setUniversalAnchorWhileKeepingPositionTo(KesScale2D anchor, const KesNavigatorContext &context, double flatness) const;
+    KesObjectPtr moveUniversalAnchorWhileKeepingPositionBy(KesVector3D offset, const KesNavigatorContext &context, double flatness) const;
+    // Only a scene's root layer has one.
+    KesObjectPtr moveVanishingPointBy(KesVector3D offset, const KesNavigatorContext &context) const;
+    KesObjectPtr adjustScrollContentWithResizingRectPoint(KesRectPoint rectPoint, KesVector2D offset, const KesNavigatorContext &context) const;
+    // Within [0, max(0, content − frame)] per axis; pages where the layer pages.
+    KesObjectPtr adjustScrollOffsetBy(KesVector2D offset, const KesNavigatorContext &context) const;
+    KesObjectPtr adjustRotationZ(double degrees, const KesNavigatorContext &context) const;
+    KesObjectPtr rotateSelectionBy(double degrees, KesPoint2D anchor, const KesNavigatorContext &context) const;
+    KesObjectPtr makeSublayersOfSelectedLayersSuitableFor3DGroupsInContext(const KesNavigatorContext &context) const;
+    KesObjectPtr makeSelectedLayersSuitableFor3DGroupsInContext(const KesNavigatorContext &context) const;
+    // Default axis layouts and no mask; no model is built.
+    KesLayerPtr layerByMakingSuitableFor3DGroups(const KesLayerPtr &layer, const KesNavigatorContext &context) const;
+    KesObjectPtr makeResizingOfSelectedLayers(KesResizingToggle toggle, bool flexible, const KesNavigatorContext &context) const;
+    KesObjectPtr convertSelectedLayersToScrollingKind(long scrollingKind, const KesNavigatorContext &context) const;
+
+    // ---- embedding and unembedding (KesLayerNavigator+Embedding.cpp); the
+    // moved layers keep their place on the canvas.
+    // The selection in a new container at the back-most selected layer's place; not Symbol.
+    KesObjectPtr embedSelectionInNewLayerOfKind(KesLayerKind kind, const KesNavigatorContext &context, double flatness) const;
+    // Every selected layer replaced by its sublayers, all of them selected.
+    KesObjectPtr unembedSelectionInContext(const KesNavigatorContext &context) const;
+    // The k-th laid-out sublayer in stacking order takes the leading
+    // positions (plus the offset) and sizes the k-th old layer had in the old context.
+    KesObjectPtr layoutSublayers(const KesLayerArray &sublayersToLayout, const KesNavigatorContext &context, const KesLayerArray &oldSublayers,
+                                 const std::function<KesVector2D(const KesLayer &layer)> &offsetProvider, const KesNavigatorContext &oldContext) const;
+
     // ---- what snapping reads (KesMagnetLayerNavigator); the context must be a navigator context
     const KesMagnetLayer *magnetLayer() const override { return m_layer.get(); }
     KesMagnetLayerNavigatorPtr magnetNavigatorToParentLayer() const override { return navigatorToParentLayer(); }
@@ -216,6 +388,8 @@ private:
     const KesNavigatorWithTransform *parentWithTransform() const { return m_parentTransform; }
     // The parent's navigated object when it is a layer, else nullptr (the scene).
     const KesLayer *parentLayerObject() const;
+    // The proposed name made free among all layers of the model; as proposed outside one.
+    QString freeLayerName(const QString &proposedName) const;
     // "Sending wrong context to this navigator." unless the context knows the layer.
     void assertContext(const KesNavigatorContext &context) const;
 

@@ -1,0 +1,344 @@
+// Read-only questions a layer navigator answers for the canvas: bounds and
+// positions in root parent space, which layer lies under the pointer, the
+// navigators below a layer in their defined orders, coplanarity, and the
+// few answers the commands and the inspector need.
+
+#include "navigators/KesLayerNavigator.h"
+
+#include "foundation/KesLinePath.h"
+#include "foundation/KesMath.h"
+#include "foundation/KesTransformHelpers.h"
+#include "model/KesModel.h"
+#include "model/KesModelSettings.h"
+#include "navigators/KesModelNavigator.h"
+#include "navigators/KesNavigatorChains.h"
+#include "navigators/KesSceneNavigator.h"
+#include "platform/core/KesAssert.h"
+#include "styles/KesStroke.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+bool clickThroughSelectionOf(const KesNavigatorContext &context)
+{
+    const auto *withSettings = dynamic_cast<const KesModelSettingsContext *>(&context);
+    if (!withSettings) return false;
+    const KesModelSettingsPtr &settings = withSettings->settings();
+    return settings && settings->clickThroughSelection();
+}
+
+const KesLayerNavigator *asLayerNavigator(const KesNavigatorPtr &navigator) { return dynamic_cast<const KesLayerNavigator *>(navigator.get()); }
+
+} // namespace
+
+// ---- bounds and positions
+
+cg::PathRef KesLayerNavigator::boundsPathInContext(const KesNavigatorContext &context, double flatnessScale) const
+{
+    assertContext(context);
+    cg::MutablePath path;
+    for (const KesLayerPtr &sublayer : m_layer->sublayers()) {
+        const cg::PathRef own = sublayer->boundsPathInContext(context, flatnessScale);
+        if (!own) continue;
+        const cg::AffineTransform toThis = KesCATransform3DGetAffineTransform(sublayer->transformFromLayerToParent(*m_layer, context));
+        path.addPath(*own, &toThis);
+    }
+    return path.copy();
+}
+
+KesLinePathPtr KesLayerNavigator::boundsPathInRootParentSpaceInContext(const KesNavigatorContext &context, double flatnessScale) const
+{
+    const ca::Transform3D toRoot = transformToRootParentInContext(context);
+    const KesLinePathPtr flat = KesLinePath::linePathByFlatteningPath(m_layer->boundsPathInContext(context, flatnessScale), toRoot, flatnessScale);
+    return flat ? flat->transformedBy(toRoot) : nullptr;
+}
+
+KesLinePathPtr KesLayerNavigator::scrollContentPathInRootParentSpaceInContext(const KesNavigatorContext &context) const
+{
+    return m_layer->scrollContentRectWithTransform(transformToRootParentInContext(context), context);
+}
+
+KesPoint3D KesLayerNavigator::scrollContentPointInRootParentSpace(KesRectPoint point, const KesNavigatorContext &context) const
+{
+    return m_layer->scrollContentPoint(point, transformToRootParentInContext(context), context);
+}
+
+KesPoint2D KesLayerNavigator::positionInRootParentInContext(const KesNavigatorContext &context) const
+{
+    return KesPoint2DFromPoint3D(KesPoint3DApplyTransform({0, 0, 0}, transformToRootParentInContext(context)));
+}
+
+KesPoint2D KesLayerNavigator::positionInRootLayerInContext(const KesNavigatorContext &context) const
+{
+    const KesSceneNavigatorPtr scene = navigatorToParentScene();
+    if (!scene) return positionInRootParentInContext(context);
+    const auto trimmed = std::dynamic_pointer_cast<const KesLayerNavigator>(
+        KesEquivalentNavigatorTrimmedWithAncestor(meLayer(), scene->scene()->rootLayer()));
+    KES_ASSERT(trimmed != nullptr, "A layer's chain must pass through its scene's root layer");
+    return trimmed->positionInRootParentInContext(context);
+}
+
+KesSize2D KesLayerNavigator::draggableMovementSizeInContext(const KesNavigatorContext &context) const
+{
+    const KesLayerNavigatorPtr parentLayer = navigatorToParentLayer();
+    if (parentLayer && parentLayer->navigatorToParentLayer()) {
+        if (parentLayer->layer()->kind() == KesLayerKind_Group)
+            return {std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+        return parentLayer->layer()->sizeInContext(context);
+    }
+    const KesSceneNavigatorPtr scene = navigatorToParentScene();
+    if (!scene) return {0, 0};
+    const cg::Rect frame = scene->scene()->frameInContext(context);
+    return {frame.size.width, frame.size.height};
+}
+
+// ---- hit tests
+
+bool KesLayerNavigator::containsPoint(KesPoint3D point, double flatnessScale, const KesNavigatorContext &context, bool includingSublayers,
+                                      bool includingContentSize) const
+{
+    if (!m_layer->isVisible()) return false;
+    if (includingSublayers && navigatorToSublayerAtPoint(point, false, flatnessScale, context)) return true;
+    if (m_layer->kind() == KesLayerKind_Group) return false;
+
+    const KesPoint3D inLayer = intersectionPointWithRayCastThroughRootParentSpacePoint(point, KesLayerSpace_Layer, context);
+    const cg::Point q(inLayer.x, inLayer.y);
+    cg::PathRef testPath;
+    if (includingContentSize && m_layer->kind() == KesLayerKind_Scroll && !m_layer->isClipping()) {
+        const KesPoint2D offset = m_layer->scrollOffsetInContext(context);
+        const KesSize2D size = m_layer->scrollSizeInContext(context);
+        testPath = cg::Path::makeRect(cg::Rect(cg::Point(-offset.x, -offset.y), cg::Size(size.width, size.height)));
+    } else {
+        testPath = m_layer->boundsPathInContext(context, flatnessScale);
+    }
+    if (!testPath) return false;
+
+    const bool evenOdd = m_layer->geometry() && m_layer->geometry()->windingRule() == KesWindingRule_EvenOdd;
+    if (testPath->containsPoint(q, evenOdd ? cg::FillRule::EvenOdd : cg::FillRule::Winding)) return true;
+
+    const KesStrokePtr &stroke = m_layer->stroke();
+    if (!stroke || !stroke->isVisible() || m_layer->effectiveStrokePlacement() == KesStrokePlacement_Inside) return false;
+    const cg::PathRef outline = stroke->strokePathFromPath(testPath, context.evaluationContext());
+    return outline && outline->containsPoint(q, cg::FillRule::Winding);
+}
+
+KesLayerNavigatorPtr KesLayerNavigator::navigatorToSublayerAtPoint(KesPoint3D point, bool preferSelection, double flatnessScale,
+                                                                   const KesNavigatorContext &context) const
+{
+    const bool clickThrough = clickThroughSelectionOf(context);
+    const KesLayerNavigatorArray sublayers = navigatorsToSublayers();
+    KesLayerNavigatorPtr topmostHit;
+    for (auto it = sublayers.rbegin(); it != sublayers.rend(); ++it) {
+        const KesLayerNavigatorPtr &sublayer = *it;
+        const bool withSublayers = !clickThrough || sublayer->layer()->kind() == KesLayerKind_Group;
+        if (!sublayer->containsPoint(point, flatnessScale, context, withSublayers, false)) continue;
+        if (!preferSelection) return sublayer;
+        if (m_layer->isSelected(sublayer->layer().get())) return sublayer;
+        if (!topmostHit) topmostHit = sublayer;
+    }
+    return topmostHit;
+}
+
+KesLayerPtr KesLayerNavigator::topmostSublayerAtPoint(KesPoint3D point, bool onlyVisible, double flatnessScale, const KesNavigatorContext &context,
+                                                      const KesLayerFilter &filter) const
+{
+    // A navigator of its own, so that its root parent space is this layer's space.
+    const KesLayerNavigatorPtr root = navigatorWithLayer(m_layer, nullptr);
+    KesLayerNavigatorPtr best;
+    KesPoint3D bestInLayer = KesPoint3DBad;
+    double bestDepth = -std::numeric_limits<double>::infinity();
+    for (const KesLayerNavigatorPtr &candidate : root->navigatorsToTransitiveSublayersBeforeFlatteningOnlyVisible(onlyVisible)) {
+        const KesLayer &layer = *candidate->layer();
+        if (layer.kind() == KesLayerKind_Group) continue;
+        if (!candidate->containsPoint(point, flatnessScale, context, false, false)) continue;
+        if (filter && !filter(layer)) continue;
+        const KesPoint3D inLayer = candidate->intersectionPointWithRayCastThroughRootParentSpacePoint(point, KesLayerSpace_Layer, context);
+        const KesPoint3D inRoot = KesPoint3DApplyTransform(inLayer, candidate->invertableTransformToRootParentInContext(context));
+        if (!KesMore(inRoot.z, bestDepth)) continue;
+        // The layer itself is the answer only when nothing inside it is hit.
+        if (best && !asLayerNavigator(candidate->parent())) continue;
+        best = candidate;
+        bestInLayer = inLayer;
+        bestDepth = inRoot.z;
+    }
+    if (!best) return nullptr;
+    if (best == root || best->layer()->sublayers().empty()) return best->layer();
+    // Inside a flattening layer the search starts again in its own plane.
+    return navigatorWithLayer(best->layer(), nullptr)->topmostSublayerAtPoint(bestInLayer, onlyVisible, flatnessScale, context, {});
+}
+
+KesLayerNavigatorPtr KesLayerNavigator::navigatorToTransitiveSublayerAtPoint(KesPoint3D point, double flatnessScale, bool onlyVisible,
+                                                                             const KesNavigatorContext &context) const
+{
+    const KesPoint3D inLayer = intersectionPointWithRayCastThroughRootParentSpacePoint(point, KesLayerSpace_Layer, context);
+    const KesLayerPtr hit = topmostSublayerAtPoint(inLayer, onlyVisible, flatnessScale, context, {});
+    if (!hit) return nullptr;
+    const KesLayerNavigatorPtr found = hit == m_layer ? meLayer() : navigatorToTransitiveSublayer(hit.get());
+    // The scene's root layer is the background, never a layer the pointer picks.
+    if (found && dynamic_cast<const KesSceneNavigator *>(found->parent().get())) return nullptr;
+    return found;
+}
+
+KesLayerNavigatorArray KesLayerNavigator::navigatorsToAllTransitiveSublayersAtPoint(KesPoint3D point, double flatnessScale, bool includingContentSize,
+                                                                                    const KesNavigatorContext &context) const
+{
+    KesLayerNavigatorArray answer;
+    bool hasMask = false;
+    bool maskContributed = false;
+    const KesLayerNavigatorArray sublayers = navigatorsToSublayers();
+    for (auto it = sublayers.rbegin(); it != sublayers.rend(); ++it) {
+        const KesLayerNavigatorPtr &sublayer = *it;
+        KesLayerNavigatorArray contribution = sublayer->navigatorsToAllTransitiveSublayersAtPoint(point, flatnessScale, includingContentSize, context);
+        const bool hitItself = sublayer->layer()->kind() == KesLayerKind_Group
+                                   ? !contribution.empty()
+                                   : sublayer->containsPoint(point, flatnessScale, context, false, includingContentSize);
+        if (hitItself) contribution.push_back(sublayer);
+        if (sublayer->layer()->isMask()) {
+            hasMask = true;
+            maskContributed = maskContributed || !contribution.empty();
+        }
+        answer.insert(answer.end(), contribution.begin(), contribution.end());
+    }
+    // A mask that the point misses hides every layer it masks.
+    if (hasMask && !maskContributed) return {};
+    return answer;
+}
+
+KesLayerNavigatorArray KesLayerNavigator::navigatorsToAllTransitiveSublayersAtPointInLayerSpace(KesPoint3D point, double flatnessScale,
+                                                                                                bool includingContentSize,
+                                                                                                const KesNavigatorContext &context) const
+{
+    const KesPoint3D inRoot = KesPoint3DApplyTransform(point, transformToRootParentInContext(context));
+    return navigatorsToAllTransitiveSublayersAtPoint(inRoot, flatnessScale, includingContentSize, context);
+}
+
+// ---- navigator lists
+
+KesLayerNavigatorArray KesLayerNavigator::navigatorsToSelectedSublayers() const
+{
+    KesLayerNavigatorArray navigators;
+    const KesLayerNavigatorPtr self = meLayer();
+    for (const KesLayerPtr &sublayer : m_layer->orderedSelectedSublayers()) navigators.push_back(navigatorWithLayer(sublayer, self));
+    return navigators;
+}
+
+KesLayerNavigatorArray KesLayerNavigator::navigatorsToAllTransitiveSublayers() const
+{
+    KesLayerNavigatorArray answer;
+    KesLayerNavigatorArray stack{meLayer()};
+    while (!stack.empty()) {
+        const KesLayerNavigatorPtr next = stack.back();
+        stack.pop_back();
+        if (next.get() != this) answer.push_back(next);
+        const KesLayerNavigatorArray sublayers = next->navigatorsToSublayers();
+        stack.insert(stack.end(), sublayers.begin(), sublayers.end());
+    }
+    return answer;
+}
+
+KesLayerNavigatorArray KesLayerNavigator::navigatorsToAllTransitiveSublayersIncludingSelf() const
+{
+    KesLayerNavigatorArray answer{meLayer()};
+    const KesLayerNavigatorArray below = navigatorsToAllTransitiveSublayers();
+    answer.insert(answer.end(), below.begin(), below.end());
+    return answer;
+}
+
+KesLayerNavigatorArray KesLayerNavigator::navigatorsToTransitiveSublayersBeforeFlatteningOnlyVisible(bool onlyVisible) const
+{
+    KesLayerNavigatorArray answer;
+    addTransitiveSublayersBeforeFlatteningToArray(answer, onlyVisible);
+    return answer;
+}
+
+void KesLayerNavigator::addTransitiveSublayersBeforeFlatteningToArray(KesLayerNavigatorArray &array, bool onlyVisible) const
+{
+    if (onlyVisible && !m_layer->isVisible()) return;
+    if (!(m_layer->flattens3DContent() && parentLayerObject())) {
+        const KesLayerNavigatorArray sublayers = navigatorsToSublayers();
+        for (auto it = sublayers.rbegin(); it != sublayers.rend(); ++it) (*it)->addTransitiveSublayersBeforeFlatteningToArray(array, onlyVisible);
+    }
+    array.push_back(meLayer());
+}
+
+KesLayerNavigatorPtr KesLayerNavigator::navigatorToTransitiveSublayer(const KesLayer *layer) const
+{
+    const std::size_t index = indexOfSublayer(layer);
+    if (index != notFound) return navigatorToSublayerAtIndex(static_cast<long>(index));
+    for (const KesLayerNavigatorPtr &sublayer : navigatorsToSublayers())
+        if (KesLayerNavigatorPtr found = sublayer->navigatorToTransitiveSublayer(layer)) return found;
+    return nullptr;
+}
+
+// ---- answers
+
+bool KesLayerNavigator::isCoplanarWithSceneInContext(const KesNavigatorContext &context, bool allowTransitiveCheck) const
+{
+    if (!m_layer->isCoplanarWithParentInContext(context, allowTransitiveCheck)) return false;
+    const KesLayerNavigatorPtr parentLayer = navigatorToParentLayer();
+    return !parentLayer || parentLayer->isCoplanarWithSceneInContext(context, allowTransitiveCheck);
+}
+
+bool KesLayerNavigator::isSelectionCoplanarWithSceneInContext(const KesNavigatorContext &context) const
+{
+    if (!isCoplanarWithSceneInContext(context, false)) return false;
+    const KesLayerArray &selected = m_layer->selectedSublayers();
+    return std::all_of(selected.begin(), selected.end(),
+                       [&](const KesLayerPtr &sublayer) { return sublayer->isCoplanarWithParentInContext(context, true); });
+}
+
+bool KesLayerNavigator::isSelected() const
+{
+    if (const KesLayer *parentLayer = parentLayerObject()) return parentLayer->isSelected(m_layer.get());
+    const auto *scene = dynamic_cast<const KesSceneNavigator *>(parent().get());
+    return scene && scene->isSelected();
+}
+
+bool KesLayerNavigator::isEdited() const
+{
+    if (const KesLayer *parentLayer = parentLayerObject()) return parentLayer->editedSublayer() == m_layer;
+    const auto *scene = dynamic_cast<const KesSceneNavigator *>(parent().get());
+    return scene && scene->isEdited();
+}
+
+bool KesLayerNavigator::shouldMoveAnchorAndPositionWhenRotatingByCorner() const
+{
+    return !(m_layer->geometry() && m_layer->geometry()->hasAnimatedPosition());
+}
+
+KesLayerNavigatorArray KesLayerNavigator::equivalentRebuildLayerNavigatorsInAllScenesOfThisTransitionGroup() const
+{
+    const KesModelNavigatorPtr modelNavigator = navigatorToParentModel();
+    KES_ASSERT_TEXT(modelNavigator != nullptr, "modelNavigator != nil", "A layer outside a model has no transition group");
+    const KesSceneNavigatorPtr sceneNavigator = navigatorToParentScene();
+    const KesModelPtr &model = modelNavigator->model();
+    // The interaction classes sit above this library: a magic move is known by its class name.
+    KesModelEventSourceArray magicMoves;
+    for (const KesModelEventSourcePtr &event : model->events()) {
+        const KesModelEffectSourcePtr effect = event ? event->effect() : nullptr;
+        if (effect && effect->className() == QLatin1String("KesEffectTransition_MagicMove")) magicMoves.push_back(event);
+    }
+    KesLayerNavigatorArray answer;
+    for (const KesScenePtr &scene : KesModel::sceneTransitionGroupForScene(sceneNavigator->scene(), model->scenes(), magicMoves)) {
+        const KesSceneNavigatorPtr other = modelNavigator->navigatorToScene(scene.get());
+        const KesLayerNavigatorPtr same = other ? other->navigatorToLayerWithName(m_layer->name()) : nullptr;
+        if (same && same->layerTransitionEqualityKey() == m_layerTransitionEqualityKey) answer.push_back(same);
+    }
+    return answer;
+}
+
+bool KesLayerNavigator::hasRebuildTransition() const { return equivalentRebuildLayerNavigatorsInAllScenesOfThisTransitionGroup().size() > 1; }
+
+KesResizingConfigurationPtr KesLayerNavigator::resizingConfigurationForSelectedLayers() const
+{
+    KesResizingConfiguration::Layouts layoutsX, layoutsY;
+    for (const KesLayerPtr &sublayer : m_layer->selectedSublayers()) {
+        const KesGeometryPtr &geometry = sublayer->geometry();
+        if (!geometry) continue;
+        if (KesAxisLayoutPtr x = geometry->axisLayoutForAxis(KesAxis_X)) layoutsX.push_back(std::move(x));
+        if (KesAxisLayoutPtr y = geometry->axisLayoutForAxis(KesAxis_Y)) layoutsY.push_back(std::move(y));
+    }
+    return KesResizingConfiguration::configurationForLayoutsX(layoutsX, layoutsY);
+}

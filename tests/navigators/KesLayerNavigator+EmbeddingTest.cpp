@@ -1,0 +1,117 @@
+#include "KesNavigatorFixtures.h"
+
+#include "platform/core/KesAssert.h"
+
+#include <gtest/gtest.h>
+
+using namespace kes_navigators;
+
+namespace {
+
+std::string failureOf(const std::function<void()> &run)
+{
+    try {
+        run();
+    } catch (const KesAssertionError &error) {
+        return error.what();
+    }
+    return "no failure";
+}
+
+QStringList names(const KesLayerArray &layers)
+{
+    QStringList answer;
+    for (const KesLayerPtr &layer : layers) answer << layer->name();
+    return answer;
+}
+
+// Holder: A (10, 20, 30 × 30), B, C (100, 50, 20 × 40), D, with A and C selected.
+struct Four {
+    KesModelPtr model = KesModel::modelWithScenes(
+        {scene("Home", {kes_navigators::group("Holder", {rect("A", 10, 20, 30, 30), rect("B", 200, 0), rect("C", 100, 50, 20, 40), rect("D", 300, 0)})})}, {});
+    KesTestSceneContext context;
+
+    KesLayerNavigatorPtr selected() const
+    {
+        return navigatorTo(modelOf(navigatorTo(model, "Home", "Holder")->selectSublayers({layerNamed(model, "A"), layerNamed(model, "C")})), "Home", "Holder");
+    }
+    KesPoint2D onCanvas(const KesModelPtr &in, const char *name) const
+    {
+        return navigatorTo(in, "Home", name)->positionInRootParentInContext(context);
+    }
+};
+
+} // namespace
+
+TEST(LayerNavigatorEmbedding, AGroupTakesTheBackMostPlaceAndNothingMoves)
+{
+    Four doc;
+    const KesModelPtr embedded = modelOf(doc.selected()->embedSelectionInNewLayerOfKind(KesLayerKind_Group, doc.context, 1));
+    const KesLayerPtr holder = navigatorTo(embedded, "Home", "Holder")->layer();
+    EXPECT_EQ(names(holder->sublayers()), QStringList({"Group 1", "B", "D"}));
+    EXPECT_EQ(names(holder->selectedSublayers()), QStringList({"Group 1"}));
+    EXPECT_EQ(names(holder->sublayers()[0]->sublayers()), QStringList({"A", "C"}));
+    const KesPoint3D groupAt = holder->sublayers()[0]->positionInContext(doc.context);
+    EXPECT_DOUBLE_EQ(groupAt.x, 10);
+    EXPECT_DOUBLE_EQ(groupAt.y, 20);
+    const KesPoint3D c = layerNamed(embedded, "C")->positionInContext(doc.context);
+    EXPECT_DOUBLE_EQ(c.x, 90);
+    EXPECT_DOUBLE_EQ(c.y, 30);
+    for (const char *name : {"A", "C"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NEAR(doc.onCanvas(embedded, name).x, doc.onCanvas(doc.model, name).x, 1e-9);
+        EXPECT_NEAR(doc.onCanvas(embedded, name).y, doc.onCanvas(doc.model, name).y, 1e-9);
+    }
+    EXPECT_EQ(layerNamed(embedded, "C")->redovovID()->isEqual(layerNamed(doc.model, "C")->redovovID().get()), true);
+
+    // Lifting the group out again restores places, sizes and the order's slot, all selected.
+    const KesModelPtr lifted = modelOf(navigatorTo(embedded, "Home", "Holder")->unembedSelectionInContext(doc.context));
+    const KesLayerPtr back = navigatorTo(lifted, "Home", "Holder")->layer();
+    EXPECT_EQ(names(back->sublayers()), QStringList({"A", "C", "B", "D"}));
+    EXPECT_EQ(names(back->orderedSelectedSublayers()), QStringList({"A", "C"}));
+    for (const char *name : {"A", "C"}) {
+        SCOPED_TRACE(name);
+        EXPECT_NEAR(doc.onCanvas(lifted, name).x, doc.onCanvas(doc.model, name).x, 1e-9);
+        EXPECT_NEAR(doc.onCanvas(lifted, name).y, doc.onCanvas(doc.model, name).y, 1e-9);
+        EXPECT_NEAR(layerNamed(lifted, name)->sizeInContext(doc.context).width, layerNamed(doc.model, name)->sizeInContext(doc.context).width, 1e-9);
+        EXPECT_NEAR(layerNamed(lifted, name)->sizeInContext(doc.context).height, layerNamed(doc.model, name)->sizeInContext(doc.context).height, 1e-9);
+    }
+}
+
+TEST(LayerNavigatorEmbedding, SizedContainersTakeTheSelectionsFrame)
+{
+    Four doc;
+    const struct {
+        KesLayerKind kind;
+        const char *name;
+        double scrollHeight;
+    } cases[] = {{KesLayerKind_Rectangle, "Rectangle 1", 0}, {KesLayerKind_Scroll, "Scroll 1", 105}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const KesModelPtr embedded = modelOf(doc.selected()->embedSelectionInNewLayerOfKind(c.kind, doc.context, 1));
+        const KesLayerPtr container = layerNamed(embedded, c.name);
+        ASSERT_TRUE(container);
+        EXPECT_DOUBLE_EQ(container->sizeInContext(doc.context).width, 110);
+        EXPECT_DOUBLE_EQ(container->sizeInContext(doc.context).height, 70);
+        EXPECT_DOUBLE_EQ(container->positionInContext(doc.context).x, 10);
+        if (c.kind == KesLayerKind_Scroll) {
+            EXPECT_DOUBLE_EQ(container->scrollSizeInContext(doc.context).height, c.scrollHeight);
+        }
+        EXPECT_NEAR(doc.onCanvas(embedded, "C").x, doc.onCanvas(doc.model, "C").x, 1e-9);
+    }
+}
+
+TEST(LayerNavigatorEmbedding, EdgeCases)
+{
+    Four doc;
+    EXPECT_EQ(modelOf(navigatorTo(doc.model, "Home", "Holder")->embedSelectionInNewLayerOfKind(KesLayerKind_Group, doc.context, 1)).get(), doc.model.get());
+    EXPECT_EQ(modelOf(navigatorTo(doc.model, "Home", "Holder")->unembedSelectionInContext(doc.context)).get(), doc.model.get());
+    EXPECT_NE(failureOf([&] { doc.selected()->embedSelectionInNewLayerOfKind(KesLayerKind_Symbol, doc.context, 1); }).find("Symbol has a specialized method for this."),
+              std::string::npos);
+    // A selected layer without sublayers of its own disappears when unembedded.
+    const KesModelPtr lifted = modelOf(doc.selected()->unembedSelectionInContext(doc.context));
+    EXPECT_EQ(names(navigatorTo(lifted, "Home", "Holder")->layer()->sublayers()), QStringList({"B", "D"}));
+    EXPECT_NE(failureOf([&] { navigatorTo(doc.model, "Home", "Holder")->layoutSublayers({layerNamed(doc.model, "A")}, doc.context, {}, {}, doc.context); })
+                  .find("sublayersToLayout.count == oldSublayers.count"),
+              std::string::npos);
+}
