@@ -4,13 +4,14 @@
 // another (a tint, a shade, a translucent copy) is made after it.
 
 #include "artwork/KesArtPalette.h"
+#include "artwork/KesInspectorArtSheetDrawings.h"
 
 #define KES_INSPECTOR_ART_SHEET_COLORS(X)                                                                                \
     X(accentColor) X(textFieldFocus) X(primaryColor) X(textFieldBackgroundColor) X(p_one) X(p_two) X(p_three)           \
     X(sectionTextColor) X(multipleColor) X(primaryColor2) X(p_two2) X(sectionTextColor2) X(whiteClear)
 #define KES_INSPECTOR_ART_SHEET_SHADOWS(X) X(popoverShadow) X(dropShadow)
 
-class KesInspectorArtSheet {
+class KesInspectorArtSheet : public KesInspectorArtSheetDrawings {
 public:
 #define KES_ART_GETTER_COLOR(name) static const KesArtColorPtr &name();
 #define KES_ART_GETTER_SHADOW(name) static const KesArtShadowPtr &name();
