@@ -1,0 +1,72 @@
+#include "artwork/KesInspectorArtSheet.h"
+
+#include "KesArtRecording.h"
+
+namespace {
+using Kind = KesArtRecord::Kind;
+}
+
+TEST(KesInspectorArtSheetCanvases, TheMediaFillButtonInEachState)
+{
+    const cg::RGBA primary = KesInspectorArtSheet::primaryColor()->rgba(), accent = KesInspectorArtSheet::accentColor()->rgba();
+    const cg::RGBA one = KesInspectorArtSheet::p_one()->rgba(), two = KesInspectorArtSheet::p_two()->rgba();
+    const auto overlay = [](double s, double d) { return d <= 0.5 ? 2 * s * d : 1 - 2 * (1 - s) * (1 - d); };
+    const cg::RGBA tinted{(one.r + overlay(accent.r, one.r)) / 2, (one.g + overlay(accent.g, one.g)) / 2, (one.b + overlay(accent.b, one.b)) / 2, 1};
+    const auto darkened = [](cg::RGBA c) { return cg::RGBA{c.r * 0.7, c.g * 0.7, c.b * 0.7, 1}; }; // grey 0.5 at 0.6 under multiply
+    struct Row {
+        bool selected, highlighted;
+        cg::RGBA frame, face;
+    } rows[] = {
+        {false, false, primary, one},
+        {true, false, accent, tinted},
+        {false, true, darkened(primary), darkened(one)},
+        {true, true, darkened(accent), darkened(tinted)},
+    };
+    for (const Row &row : rows) {
+        const std::string name = std::to_string(row.selected) + std::to_string(row.highlighted);
+        KesArtRecording r(24, 24);
+        KesInspectorArtSheet::drawMediaFillButton(*r.context, row.selected, row.highlighted);
+        kesExpectColor(r.at(2, 12), row.frame, name + " frame", 0.03);
+        kesExpectColor(r.at(4, 4), row.face, name + " face", 0.03);
+        kesExpectColor(r.at(10, 12), two, name + ": the play symbol is never darkened", 0.03);
+        EXPECT_EQ(r.at(1, 12).a, 0) << name;
+        EXPECT_EQ(r.at(22, 12).a, 0) << name;
+    }
+}
+
+TEST(KesInspectorArtSheetCanvases, TheCogWheelStretchesWithItsHole)
+{
+    struct Row {
+        cg::Rect frame;
+        long resizing;
+        cg::Rect gear; // the gear's painted extent before the 1-wide stroke
+    } rows[] = {
+        {{0, 0, 23, 23}, KesArtSheetResizingBehaviorAspectFit, {2.5, 2.5, 17, 17}},
+        {{0, 0, 46, 23}, KesArtSheetResizingBehaviorStretch, {5, 2.5, 34, 17}},
+    };
+    for (const Row &row : rows) {
+        const std::string name = std::to_string(row.frame.size.width);
+        KesArtRecording r(50, 25);
+        KesInspectorArtSheet::drawCogWheel(*r.context, row.frame, row.resizing);
+        const auto fills = r.of(Kind::Fill);
+        ASSERT_EQ(fills.size(), 1u);
+        EXPECT_EQ(fills[0].color, KesInspectorArtSheet::primaryColor()->rgba());
+        const double sx = row.frame.size.width / 23;
+        kesExpectRect(fills[0].baseBounds, row.gear, name + ": the arcs' handles reach a little beyond them", 0.1 * sx);
+        // The hole (radius 3.5) stays open at the centre; the body between the hole and the roots is painted.
+        EXPECT_EQ(r.at(int(11 * sx), 11).a, 0) << name;
+        EXPECT_EQ(r.at(int(12 * sx), 11).a, 0) << name;
+        kesExpectColor(r.at(int(11 * sx), 15), KesInspectorArtSheet::primaryColor()->rgba(), name + " above the hole");
+        kesExpectColor(r.at(int(16 * sx), 11), KesInspectorArtSheet::primaryColor()->rgba(), name + " right of the hole");
+        // Eight teeth: on the circle of radius 7 the outline alternates between tooth and gap.
+        int changes = 0;
+        bool last = r.at(int(11 * sx), 18).a > 0.5;
+        for (int step = 1; step <= 720; ++step) {
+            const double a = M_PI / 2 - step * M_PI / 360;
+            const bool on = r.at(int(sx * (11 + 7.25 * std::cos(a))), int(11 + 7.25 * std::sin(a))).a > 0.5;
+            changes += on != last;
+            last = on;
+        }
+        EXPECT_EQ(changes, 16) << name;
+    }
+}
