@@ -1,5 +1,7 @@
 #include "artwork/KesInspectorArtSheet.h"
 
+#include "artwork/KesArtPicture.h"
+
 #include <cmath>
 
 namespace {
@@ -94,5 +96,60 @@ void KesInspectorArtSheet::drawCogWheel(KesArtContext &context, const cg::Rect &
         c.fill(*wheel);
         c.setStroke(primaryColor());
         c.stroke(*wheel, 1);
+    });
+}
+
+// The composition sheets lay drawings of this sheet out together; each piece
+// is clipped to its place and drawn through its frame variant.
+
+void KesInspectorArtSheet::drawCanvas1(KesArtContext &context) { drawCanvas1(context, cg::Rect(0, 0, 263, 506), KesArtSheetResizingBehaviorAspectFit); }
+
+void KesInspectorArtSheet::drawCanvas1(KesArtContext &context, const cg::Rect &frame, long resizing)
+{
+    KesArtDrawResizable(context, cg::Rect(0, 0, 263, 506), frame, resizing, [](KesArtContext &c, double) {
+        // The gear about 30 × 30 at 70 % opacity.
+        c.save();
+        c.translate(180, 181);
+        c.scale(0.7, 0.7);
+        c.save();
+        c.setAlpha(0.7);
+        c.beginTransparencyLayer();
+        c.save();
+        c.clipToRect(cg::Rect(0, 0, 42.86, 42.86));
+        drawCogWheel(c, cg::Rect(0, 0, 42.86, 42.86), KesArtSheetResizingBehaviorStretch);
+        c.restore();
+        c.endTransparencyLayer();
+        c.restore();
+        c.restore();
+
+        c.save();
+        c.clipToRect(cg::Rect(0, 120, 210, 210));
+        c.translate(0, 120);
+        c.translate(0, 210);
+        c.scale(1, -1);
+        drawPopover(c, cg::Rect(0, 0, 210, 210), KesArtSheetResizingBehaviorStretch, 170, cg::Rect(0, 0, 210, 210), true);
+        c.restore();
+    });
+}
+
+void KesInspectorArtSheet::drawCanvas3(KesArtContext &context) { drawCanvas3(context, cg::Rect(0, 0, 256, 313), KesArtSheetResizingBehaviorAspectFit); }
+
+void KesInspectorArtSheet::drawCanvas3(KesArtContext &context, const cg::Rect &frame, long resizing)
+{
+    KesArtDrawResizable(context, cg::Rect(0, 0, 256, 313), frame, resizing, [](KesArtContext &c, double) {
+        // The application ships no such picture; without it only the label is drawn.
+        if (const std::optional<KesArtPicture> picture = KesArtPicture::named(QStringLiteral("image2.png"))) {
+            c.save();
+            c.clipToRect(cg::Rect(0, 0, 256, 313));
+            picture->drawInRect(c, cg::Rect(0, 0, picture->size.width, picture->size.height));
+            c.restore();
+        }
+        c.save();
+        c.clipToRect(cg::Rect(106, 190, 60, 10));
+        c.translate(106, 190);
+        c.translate(0, 10);
+        c.scale(1, -1);
+        drawLabel(c, cg::Rect(0, 0, 60, 10), QStringLiteral("POSITION"), false);
+        c.restore();
     });
 }

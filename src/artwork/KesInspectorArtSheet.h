@@ -7,13 +7,14 @@
 #include "artwork/KesArtPalette.h"
 #include "artwork/KesArtPatternColor.h"
 #include "artwork/KesArtResizing.h"
+#include "artwork/KesInspectorArtSheetDrawings.h"
 
 #define KES_INSPECTOR_ART_SHEET_COLORS(X)                                                                                \
     X(accentColor) X(textFieldFocus) X(primaryColor) X(textFieldBackgroundColor) X(p_one) X(p_two) X(p_three)           \
     X(sectionTextColor) X(multipleColor) X(primaryColor2) X(p_two2) X(sectionTextColor2) X(whiteClear)
 #define KES_INSPECTOR_ART_SHEET_SHADOWS(X) X(popoverShadow) X(dropShadow)
 
-class KesInspectorArtSheet {
+class KesInspectorArtSheet : public KesInspectorArtSheetDrawings {
 public:
     // The value editors' artwork (colour editors, gradient stops, the media
     // fill button, the cog wheel and the composition canvases). A frame
@@ -47,6 +48,11 @@ public:
     static void drawMediaFillButton(KesArtContext &context, const cg::Rect &frame, long resizing, bool isSelected, bool isHighlighted);
     static void drawCogWheel(KesArtContext &context);
     static void drawCogWheel(KesArtContext &context, const cg::Rect &frame, long resizing);
+    // A cog wheel over a popover (263 × 506); a picture of the application's resources under a label (256 × 313).
+    static void drawCanvas1(KesArtContext &context);
+    static void drawCanvas1(KesArtContext &context, const cg::Rect &frame, long resizing);
+    static void drawCanvas3(KesArtContext &context);
+    static void drawCanvas3(KesArtContext &context, const cg::Rect &frame, long resizing);
 
     // Images of the drawings, of their design size and unflipped; those
     // without parameters are made once (whichever thread asks first) and

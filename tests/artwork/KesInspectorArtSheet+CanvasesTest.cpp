@@ -2,6 +2,12 @@
 
 #include "KesArtRecording.h"
 
+#include "artwork/KesArtPicture.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+
 namespace {
 using Kind = KesArtRecord::Kind;
 }
@@ -69,4 +75,67 @@ TEST(KesInspectorArtSheetCanvases, TheCogWheelStretchesWithItsHole)
         }
         EXPECT_EQ(changes, 16) << name;
     }
+}
+
+TEST(KesInspectorArtSheetCanvases, CanvasOneLaysAFaintCogWheelOverAnUpsideDownPopover)
+{
+    KesArtRecording r(263, 506);
+    KesInspectorArtSheet::drawCanvas1(*r.context);
+    ASSERT_FALSE(r.records.empty());
+    const KesArtRecord cog = r.records[1];
+    ASSERT_EQ(cog.kind, Kind::Fill);
+    EXPECT_EQ(cog.color, KesInspectorArtSheet::primaryColor()->rgba());
+    EXPECT_EQ(r.records[0].kind, Kind::BeginLayer);
+    EXPECT_NEAR(r.records[0].alpha, 0.7, 1e-12);
+    const double k = 0.7 * 42.86 / 23; // the design 23 wide drawn about 30 wide
+    kesExpectRect(cog.baseBounds, cg::Rect(180 + 2.5 * k, 181 + 2.5 * k, 17 * k, 17 * k), "cog", 0.15);
+    // Everything after the cog belongs to the popover, inside its clip.
+    std::size_t popover = 0;
+    for (std::size_t i = 4; i < r.records.size(); ++i) {
+        if (r.records[i].baseBounds.isNull()) continue;
+        ++popover;
+        const cg::Rect clipped = r.records[i].baseBounds.intersection(cg::Rect(0, 120, 210, 210));
+        EXPECT_FALSE(clipped.isNull()) << i;
+    }
+    EXPECT_GE(popover, 3u);
+    int painted = 0;
+    for (int y = 120; y < 330; y += 3)
+        for (int x = 0; x < 210; x += 3) painted += r.at(x, y).a > 0.1;
+    EXPECT_GT(painted, 500);
+    for (int x = 0; x < 263; x += 7) {
+        EXPECT_EQ(r.at(x, 119).a, 0) << x;
+        EXPECT_EQ(r.at(x, 331).a, 0) << x;
+    }
+}
+
+TEST(KesInspectorArtSheetCanvases, CanvasThreeDrawsItsPictureWhenTheApplicationHasOne)
+{
+    const auto outsideTheLabelIsBlank = [](const KesArtRecording &r) {
+        for (int y = 0; y < r.height(); ++y)
+            for (int x = 0; x < r.width(); ++x)
+                if ((x < 106 || x >= 166 || y < 190 || y >= 200) && r.at(x, y).a > 0) return false;
+        return true;
+    };
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    KesArtPicture::setResourceDirectory(folder.path());
+    {
+        KesArtRecording r(256, 313);
+        KesInspectorArtSheet::drawCanvas3(*r.context);
+        EXPECT_TRUE(outsideTheLabelIsBlank(r)) << "no picture: the label only";
+        EXPECT_FALSE(r.of(Kind::Text).empty());
+    }
+    QImage picture(40, 30, QImage::Format_ARGB32);
+    picture.fill(qRgb(255, 0, 0));
+    ASSERT_TRUE(picture.save(QDir(folder.path()).filePath(QStringLiteral("image2.png"))));
+    {
+        KesArtRecording r(256, 313);
+        KesInspectorArtSheet::drawCanvas3(*r.context);
+        EXPECT_FALSE(outsideTheLabelIsBlank(r));
+        kesExpectColor(r.at(1, 1), {1, 0, 0, 1}, "the picture at its own size from the origin");
+        kesExpectColor(r.at(39, 29), {1, 0, 0, 1}, "its last pixel");
+        EXPECT_EQ(r.at(40, 10).a, 0);
+        EXPECT_EQ(r.at(10, 30).a, 0);
+    }
+    KesArtPicture::setResourceDirectory(QDir(folder.path()).filePath(QStringLiteral("none")));
 }

@@ -878,4 +878,39 @@ void Context::endTransparencyLayer()
     d->draw([&](QPainter &painter) { painter.drawImage(at, picture); }, layer.state, QRectF(dirty));
 }
 
+void ContextDrawAngularGradientCPU(Context &context, const Gradient &gradient, Point center)
+{
+    const DrawingGradientRef drawing = DrawingGradient::createWithGradient(gradient);
+    if (!drawing || !std::isfinite(center.x) || !std::isfinite(center.y)) return;
+    const Rect box = context.clipBoundingBox().standardized();
+    if (!(box.size.width > 0) || !(box.size.height > 0) || !std::isfinite(box.size.width) || !std::isfinite(box.size.height)) return;
+    constexpr int rampSize = 1024;
+    std::vector<QRgb> ramp(rampSize);
+    for (int j = 0; j < rampSize; ++j) {
+        const RGBA c = drawing->colorAt(double(j) / (rampSize - 1));
+        const double a = std::clamp(c.a, 0.0, 1.0);
+        auto byte = [](double v) { return int(std::lround(std::clamp(v, 0.0, 1.0) * 255)); };
+        ramp[j] = qPremultiply(qRgba(byte(c.r), byte(c.g), byte(c.b), byte(a)));
+    }
+    const double w = std::ceil(box.size.width), h = std::ceil(box.size.height);
+    if (w * h > 64.0 * 1024 * 1024) return; // far past any bitmap this draws into
+    const int width = int(w), height = int(h);
+    QImage picture(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int i = 0; i < height; ++i) {
+        // Row i from the bottom is the picture's row height − 1 − i from the top.
+        QRgb *row = reinterpret_cast<QRgb *>(picture.scanLine(height - 1 - i));
+        const double dy = box.minY() + i - center.y;
+        for (int k = 0; k < width; ++k) {
+            const double dx = box.minX() + k - center.x;
+            double degrees = std::atan2(dy, dx) * 180 / M_PI + 90;
+            degrees = std::fmod(degrees, 360.0);
+            if (degrees < 0) degrees += 360;
+            const double t = std::clamp(degrees / 360, 0.0, 1.0);
+            row[k] = ramp[std::size_t(std::floor(t * (rampSize - 1)))];
+        }
+    }
+    const auto image = std::make_shared<Image>(picture.convertToFormat(QImage::Format_RGBA8888_Premultiplied), ColorSpaceGetNamed(ColorSpaceName::SRGB));
+    context.drawImage(Rect(box.minX(), box.minY(), w, h), image);
+}
+
 } // namespace cg

@@ -202,4 +202,16 @@ private:
     std::unique_ptr<Private> d;
 };
 
+// The processor-side angular gradient of a platform gradient about a centre
+// (user space) over the bounding box of the clip: a picture of the box's size
+// rounded up, one pixel per user unit, pixel (column k, row i from the
+// bottom) taking the colour for the point (box.x + k, box.y + i) at
+// t = ((its angle about the centre in degrees, counter-clockwise from +x)
+// + 90, wrapped into [0, 360)) / 360, looked up in a 1024-entry ramp at
+// floor(clamp(t, 0, 1) × 1023); the picture is then drawn over the box. The
+// ramp is made in sRGB, the space of every bitmap here: colours of a grey or
+// any other space are converted to it first, never refused. An empty box, or
+// a gradient without colours, paints nothing.
+void ContextDrawAngularGradientCPU(Context &context, const Gradient &gradient, Point center);
+
 } // namespace cg

@@ -426,3 +426,89 @@ TEST(CGContext, ImageInterpolationOffKeepsEachPicturePixelAFlatBlockInPicturesAn
         }
     }
 }
+
+namespace {
+
+// Four colours spread evenly: red, green, blue, white (t 0, 1/3, 2/3, 1).
+cg::Gradient fourColourGradient(const ColorSpace *space = ColorSpaceGetNamed(ColorSpaceName::SRGB))
+{
+    cg::Gradient g;
+    g.space = space;
+    g.colors = {Color{nullptr, {1, 0, 0}, 1}, Color{nullptr, {0, 1, 0}, 1}, Color{nullptr, {0, 0, 1}, 1}, Color{nullptr, {1, 1, 1}, 1}};
+    return g;
+}
+
+} // namespace
+
+TEST(CGContext, TheProcessorAngularGradientMapsAnglesFromStraightDownCounterClockwise)
+{
+    // Straight down is t 0, to the right a quarter, straight up a half, to the left three quarters.
+    struct Case {
+        int x, y; // device pixel, from the bottom; the centre is (20, 20)
+        double t;
+    } cases[] = {{20, 2, 0.0}, {38, 20, 0.25}, {20, 38, 0.5}, {2, 20, 0.75}, {33, 7, 0.125}, {7, 7, 0.875}};
+    auto c = bitmap(40, 40);
+    ContextDrawAngularGradientCPU(*c, fourColourGradient(), Point(20, 20));
+    const DrawingGradientRef ramp = DrawingGradient::createWithGradient(fourColourGradient());
+    for (const Case &k : cases) {
+        SCOPED_TRACE(testing::Message() << "pixel " << k.x << ", " << k.y);
+        // The pixel stands for its lower-left corner point, looked up at floor(t × 1023) / 1023.
+        const double t = std::fmod(std::atan2(k.y - 20.0, k.x - 20.0) * 180 / M_PI + 90 + 360, 360.0) / 360;
+        EXPECT_NEAR(t, k.t, 0.03);
+        const RGBA want = ramp->colorAt(std::floor(t * 1023) / 1023);
+        expectColor(c->pixelAt(k.x, k.y), want.r, want.g, want.b, 1, 0.01);
+    }
+}
+
+TEST(CGContext, TheProcessorAngularGradientPaintsTheWholeClipBoxAtOnePixelPerUnit)
+{
+    // Clipped to a box: all of it painted, nothing outside.
+    auto c = bitmap(40, 40);
+    c->clipToRect(Rect(5, 10, 20, 12));
+    ContextDrawAngularGradientCPU(*c, fourColourGradient(), Point(15, 16));
+    int painted = 0;
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 40; ++x) {
+            const bool inside = x >= 5 && x < 25 && y >= 10 && y < 22;
+            EXPECT_NEAR(c->pixelAt(x, y).a, inside ? 1 : 0, 0.01) << x << ", " << y;
+            painted += inside;
+        }
+    EXPECT_EQ(painted, 240);
+
+    // Under a 4× transform each user unit is one picture pixel: a 4 × 4 block of device pixels.
+    auto s = bitmap(40, 40);
+    s->scaleCTM(4, 4);
+    ContextDrawAngularGradientCPU(*s, fourColourGradient(), Point(5, 5));
+    const DrawingGradientRef ramp = DrawingGradient::createWithGradient(fourColourGradient());
+    const double t = std::fmod(std::atan2(1 - 5.0, 8 - 5.0) * 180 / M_PI + 90 + 360, 360.0) / 360; // the unit (8, 1)
+    const RGBA want = ramp->colorAt(std::floor(t * 1023) / 1023);
+    expectColor(s->pixelAt(8 * 4 + 2, 1 * 4 + 2), want.r, want.g, want.b, 1, 0.05); // smoothed a little between units
+
+    // An empty clip, or a gradient without colours, paints nothing.
+    auto e = bitmap(20, 20);
+    e->clipToRect(Rect(5, 5, 0, 10));
+    ContextDrawAngularGradientCPU(*e, fourColourGradient(), Point(10, 10));
+    auto n = bitmap(20, 20);
+    ContextDrawAngularGradientCPU(*n, cg::Gradient{}, Point(10, 10));
+    for (const auto *ctx : {e.get(), n.get()})
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 20; ++x) ASSERT_EQ(ctx->pixelAt(x, y).a, 0) << x << ", " << y;
+}
+
+TEST(CGContext, TheProcessorAngularGradientOfGreyColoursIsDrawnInSRGB)
+{
+    // A gradient of another colour model is converted into the bitmap's sRGB, never refused.
+    cg::Gradient grey;
+    grey.space = ColorSpaceGetNamed(ColorSpaceName::DeviceGray);
+    grey.colors = {Color{nullptr, {0}, 1}, Color{nullptr, {1}, 1}};
+    auto c = bitmap(40, 40);
+    ContextDrawAngularGradientCPU(*c, grey, Point(20, 20));
+    expectColor(c->pixelAt(20, 38), 0.5, 0.5, 0.5, 1, 0.02); // half-way round: mid grey
+    expectColor(c->pixelAt(20, 2), 0, 0, 0, 1, 0.02);
+    // In a flipped user space (y down) the mapping follows user coordinates.
+    auto f = bitmap(40, 40);
+    f->translateCTM(0, 40);
+    f->scaleCTM(1, -1);
+    ContextDrawAngularGradientCPU(*f, grey, Point(20, 20));
+    expectColor(f->pixelAt(20, 2), 0.5, 0.5, 0.5, 1, 0.02); // user y 38: "up" in user space
+}
