@@ -5,6 +5,7 @@
 
 #include "artwork/KesArtPalette.h"
 #include "artwork/KesArtResizing.h"
+#include "artwork/KesArtSheetEditorTimelineGlyphs.h"
 
 #define KES_ART_SHEET_EDITOR_COLORS(X)                                                                                   \
     X(bezierColor) X(faintBezierColor) X(inactiveSelectionColor) X(selectionColor) X(faintSelectionColor)                \
@@ -15,7 +16,7 @@
     X(timelineAttributeBackgroundColor) X(timelineAttributeTextColor) X(translucentDarkNeutralColor) X(tirraWindowColor)  \
     X(sidebarBlack) X(sidebarSeparatorColor) X(rulerLineColor) X(timelineBackgroundColor) X(workspaceColor)
 
-class KesArtSheetEditor {
+class KesArtSheetEditor : public KesArtSheetEditorTimelineGlyphs {
 public:
 #define KES_ART_GETTER_COLOR(name) static const KesArtColorPtr &name();
     KES_ART_SHEET_EDITOR_COLORS(KES_ART_GETTER_COLOR)

@@ -26,8 +26,11 @@ TEST(KesInspectorArtSheetSymbols, RoundedCornerColourAndRadius)
         EXPECT_EQ(r.records[0].color, c.color->rgba()) << name;
         expectRect(r.records[0].bounds, 0, 0, 19, 11, name);
         // The upper-left pixel lies inside the small rounding and outside the large one.
-        if (c.roundedWide) EXPECT_NEAR(r.at(0, 10).a, 0, 0.01) << name;
-        else EXPECT_GT(r.at(0, 10).a, 0.3) << name;
+        if (c.roundedWide) {
+            EXPECT_NEAR(r.at(0, 10).a, 0, 0.01) << name;
+        } else {
+            EXPECT_GT(r.at(0, 10).a, 0.3) << name;
+        }
         EXPECT_NEAR(r.at(0, 8).a, c.roundedWide ? 0.0 : 1.0, 0.3) << name;
         EXPECT_NEAR(r.at(2, 6).a, 1, 0.01) << name;
         EXPECT_NEAR(r.at(18, 10).a, 1, 0.01) << name; // the other corners stay square
