@@ -153,3 +153,37 @@ void KesInspectorArtSheet::drawCanvas3(KesArtContext &context, const cg::Rect &f
         c.restore();
     });
 }
+
+void KesInspectorArtSheet::drawCanvas4(KesArtContext &context) { drawCanvas4(context, cg::Rect(0, 0, 293, 452), KesArtSheetResizingBehaviorAspectFit); }
+
+void KesInspectorArtSheet::drawCanvas4(KesArtContext &context, const cg::Rect &frame, long resizing)
+{
+    using Face = void (*)(KesArtContext &, const cg::Rect &, long, bool, bool);
+    struct Button {
+        double x;
+        Face face;
+        bool isSelected;
+    };
+    // The row of fill-kind buttons, each face upside down in its 24 × 24 square, only the solid fill selected.
+    static const Button buttons[] = {
+        {212, &KesInspectorArtSheet::drawMediaFillButton, false},
+        {182, &KesInspectorArtSheet::drawImageFillButton, false},
+        {92, &KesInspectorArtSheet::drawGradientButton, false},
+        {122, &KesInspectorArtSheet::drawRadialGradientButton, false},
+        {62, &KesInspectorArtSheet::drawSolidFillButton, true},
+    };
+    KesArtDrawResizable(context, cg::Rect(0, 0, 293, 452), frame, resizing, [](KesArtContext &c, double) {
+        c.setFill(KesArtColor::black());
+        c.fillRect(cg::Rect(178, 312, 70, 34));
+        c.fillRect(cg::Rect(58, 312, 95, 34));
+        for (const Button &button : buttons) {
+            c.save();
+            c.clipToRect(cg::Rect(button.x, 317, 24, 24));
+            c.translate(button.x, 317);
+            c.translate(0, 24);
+            c.scale(1, -1);
+            button.face(c, cg::Rect(0, 0, 24, 24), KesArtSheetResizingBehaviorStretch, button.isSelected, false);
+            c.restore();
+        }
+    });
+}

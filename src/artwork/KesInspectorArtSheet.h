@@ -53,6 +53,9 @@ public:
     static void drawCanvas1(KesArtContext &context, const cg::Rect &frame, long resizing);
     static void drawCanvas3(KesArtContext &context);
     static void drawCanvas3(KesArtContext &context, const cg::Rect &frame, long resizing);
+    // The row of fill-kind buttons drawn upside down (293 × 452).
+    static void drawCanvas4(KesArtContext &context);
+    static void drawCanvas4(KesArtContext &context, const cg::Rect &frame, long resizing);
 
     // Images of the drawings, of their design size and unflipped; those
     // without parameters are made once (whichever thread asks first) and

@@ -139,3 +139,40 @@ TEST(KesInspectorArtSheetCanvases, CanvasThreeDrawsItsPictureWhenTheApplicationH
     }
     KesArtPicture::setResourceDirectory(QDir(folder.path()).filePath(QStringLiteral("none")));
 }
+
+TEST(KesInspectorArtSheetCanvases, CanvasFourDrawsTheFillKindFacesUpsideDownWithOnlyTheSolidFillSelected)
+{
+    using Face = void (*)(KesArtContext &, const cg::Rect &, long, bool, bool);
+    struct Row {
+        int x;
+        Face face;
+        bool selected;
+    } rows[] = {
+        {212, &KesInspectorArtSheet::drawMediaFillButton, false},
+        {182, &KesInspectorArtSheet::drawImageFillButton, false},
+        {92, &KesInspectorArtSheet::drawGradientButton, false},
+        {122, &KesInspectorArtSheet::drawRadialGradientButton, false},
+        {62, &KesInspectorArtSheet::drawSolidFillButton, true},
+    };
+    KesArtRecording canvas(293, 452);
+    KesInspectorArtSheet::drawCanvas4(*canvas.context);
+    kesExpectColor(canvas.at(60, 314), {0, 0, 0, 1}, "left band");
+    kesExpectColor(canvas.at(246, 344), {0, 0, 0, 1}, "right band");
+    EXPECT_EQ(canvas.at(165, 330).a, 0) << "between the bands";
+    for (const Row &row : rows) {
+        // The face alone, upside down over black, at the canvas's scale.
+        KesArtRecording face(24, 24);
+        face.context->setFill(KesArtColor::black());
+        face.context->fillRect(cg::Rect(0, 0, 24, 24));
+        face.context->translate(0, 24);
+        face.context->scale(1, -1);
+        row.face(*face.context, cg::Rect(0, 0, 24, 24), KesArtSheetResizingBehaviorStretch, row.selected, false);
+        double worst = 0;
+        for (int y = 0; y < 24; ++y)
+            for (int x = 0; x < 24; ++x) {
+                const cg::RGBA a = canvas.at(row.x + x, 317 + y), b = face.at(x, y);
+                worst = std::max({worst, std::fabs(a.r - b.r), std::fabs(a.g - b.g), std::fabs(a.b - b.b), std::fabs(a.a - b.a)});
+            }
+        EXPECT_LT(worst, 0.02) << row.x;
+    }
+}

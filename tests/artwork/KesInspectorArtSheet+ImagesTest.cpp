@@ -2,27 +2,59 @@
 
 #include "KesArtRecording.h"
 
+#include "platform/imageio/CGImage.h"
+
+#include <QtGui/QImage>
+
+#include <functional>
 #include <latch>
 #include <thread>
 
-TEST(KesInspectorArtSheetImages, CachedImagesAreOneObjectOfTheDesignSize)
+TEST(KesInspectorArtSheetImages, TheThirteenWrappersCachedOrMadeAnewEachCall)
 {
+    using S = KesInspectorArtSheet;
     struct Row {
         const char *name;
-        KesArtImagePtr (*image)();
+        std::function<KesArtImagePtr()> image;
         cg::Size size;
+        bool cached;
     } rows[] = {
-        {"imageOfDropAreaCheckerboard", &KesInspectorArtSheet::imageOfDropAreaCheckerboard, {16, 16}},
-        {"imageOfCheckboard", &KesInspectorArtSheet::imageOfCheckboard, {8, 8}},
-        {"imageOfChecker", &KesInspectorArtSheet::imageOfChecker, {8, 8}},
+        {"imageOfTextAlignLeft", [] { return S::imageOfTextAlignLeft(); }, {20, 20}, true},
+        {"imageOfTextAlignCenter", [] { return S::imageOfTextAlignCenter(); }, {20, 20}, true},
+        {"imageOfTextAlignRight", [] { return S::imageOfTextAlignRight(); }, {20, 20}, true},
+        {"imageOfTextAlignTop", [] { return S::imageOfTextAlignTop(); }, {20, 20}, true},
+        {"imageOfTextAlignMiddle", [] { return S::imageOfTextAlignMiddle(); }, {20, 20}, true},
+        {"imageOfTextAlignBottom", [] { return S::imageOfTextAlignBottom(); }, {20, 20}, true},
+        {"imageOfImageStretch", [] { return S::imageOfImageStretch(false); }, {30, 28}, false},
+        {"imageOfImageFit", [] { return S::imageOfImageFit(false); }, {30, 28}, false},
+        {"imageOfImageFill", [] { return S::imageOfImageFill(true); }, {30, 28}, false},
+        {"imageOfImageCenter", [] { return S::imageOfImageCenter(true); }, {30, 28}, false},
+        {"imageOfDropAreaCheckerboard", [] { return S::imageOfDropAreaCheckerboard(); }, {16, 16}, true},
+        {"imageOfCheckboard", [] { return S::imageOfCheckboard(); }, {8, 8}, true},
+        {"imageOfChecker", [] { return S::imageOfChecker(); }, {8, 8}, true},
     };
     for (const Row &row : rows) {
-        const KesArtImagePtr first = row.image();
-        ASSERT_TRUE(first) << row.name;
-        EXPECT_EQ(first.get(), row.image().get()) << row.name;
+        const KesArtImagePtr first = row.image(), second = row.image();
+        ASSERT_TRUE(first && second) << row.name;
+        EXPECT_EQ(first.get() == second.get(), row.cached) << row.name;
         EXPECT_EQ(first->size(), row.size) << row.name;
         EXPECT_FALSE(first->isFlipped()) << row.name;
+        // Made anew, the image still shows the same picture.
+        const cg::ImagePtr a = first->bitmapForScale(2), b = second->bitmapForScale(2);
+        ASSERT_TRUE(a && b) << row.name;
+        EXPECT_EQ(a->qImage(), b->qImage()) << row.name;
+        EXPECT_EQ(a->width(), std::size_t(row.size.width * 2)) << row.name;
     }
+    // Not flipped: the top alignment's line lies near the image's top edge.
+    KesArtRecording r(20, 20);
+    S::imageOfTextAlignTop()->drawInRect(*r.context, cg::Rect(0, 0, 20, 20));
+    int upper = 0, lower = 0;
+    for (int x = 0; x < 20; ++x) {
+        upper += r.at(x, 13).a > 0.5; // the line at y 13.5
+        lower += r.at(x, 6).a > 0.5;  // where it would lie drawn flipped
+    }
+    EXPECT_GT(upper, 8);
+    EXPECT_LT(lower, 4);
 }
 
 TEST(KesInspectorArtSheetImages, TwoThreadsAskingFirstGetOneImage)
