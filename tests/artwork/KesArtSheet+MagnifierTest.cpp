@@ -110,3 +110,14 @@ TEST(KesArtSheetMagnifier, TheLensShadowDarkensAroundTheBackdrop)
     EXPECT_EQ(r.at(105, 114).a, 0) << "beside the left tick";
     EXPECT_EQ(r.at(116, 125).a, 0) << "above the top tick";
 }
+
+TEST(KesArtSheetMagnifier, APixelSizeThatIsNotAPositiveNumberDrawsNothing)
+{
+    // The magnification 9 / p would make the lens's transformation infinite.
+    for (const double p : {0.0, -1.0, std::nan("")}) {
+        KesArtRecording r(240, 140);
+        KesArtSheet::drawColorMagnifier(*r.context, sample(12, 1), cg::Point(0, 0), p);
+        EXPECT_TRUE(r.records.empty()) << p;
+        EXPECT_TRUE(r.isBlank()) << p;
+    }
+}
