@@ -7,6 +7,7 @@
 // layer did not change, so the renderer's caches survive small edits.
 
 #include "editor/KesContextCache.h"
+#include "editor/KesContextCacheTables.h"
 
 #include "animation/KesAttribute.h"
 #include "animation/KesParametrizedValueProvider.h"
@@ -27,9 +28,6 @@
 #include <typeinfo>
 
 namespace {
-
-const KesObject *asKey(const KesValueProvider *provider) { return provider; }
-const KesValueProvider *asProvider(const KesObject *key) { return static_cast<const KesValueProvider *>(key); }
 
 const KesValueProvider *providerOf(const KesAttribute &attribute) { return dynamic_cast<const KesValueProvider *>(attribute.value().get()); }
 
@@ -53,129 +51,151 @@ KesSize2D parentSizeForSublayers(const KesContextCache &cache, const KesLayer *l
     return parent->geometry()->sizeForSublayersInContext(context);
 }
 
-std::size_t layerCount(const KesLayer &layer)
-{
-    std::size_t count = 1;
-    for (const KesLayerPtr &sublayer : layer.sublayers()) count += layerCount(*sublayer);
-    return count;
-}
-
 bool sameOrEqualForAnimation(const KesValuePtr &n, const KesValuePtr &o) { return n == o || (n && o && o->isEqualForAnimationTo(n.get())); }
 
 } // namespace
 
+using kes_context_cache::SceneEntry;
+using kes_context_cache::SceneIDs;
+using kes_context_cache::SceneTables;
+
 // The build's steps, run on the new cache with the previous cache and both contexts.
 class KesContextCacheBuild {
 public:
-    KesContextCacheBuild(KesContextCache &n, const KesContextCache &o, const KesContext &c, const KesContext &x) : N(n), O(o), C(c), X(x) {}
+    KesContextCacheBuild(KesContextCache &n, const KesContextCache &o, const KesContext &c, const KesContext &x)
+        : N(n), O(o), C(c), X(x), S(*n.m_state), OS(*o.m_state), m_token(kes_context_cache::ObjectIndex::newEditToken())
+    {
+    }
 
     void run();
 
 private:
-    // ---- additions
-    void addParent(const KesObject *parent, const KesLayer *layer)
+    // ---- additions (to the tables T of the scene being indexed)
+    // Whether the document-wide index gives the object to another scene.
+    bool heldElsewhere(const void *object, const SceneTables &tables) const
     {
-        const bool added = N.m_parentsForLayers.emplace(layer, parent).second;
+        const SceneTables *owner = S.tablesForObject(object);
+        return owner && owner != &tables;
+    }
+    void claim(const void *object, const SceneTables &tables) { S.objects.assign(object, &tables, m_token); }
+    void addParent(SceneTables &tables, const KesObject *parent, const KesLayer *layer)
+    {
+        const KesObject *key = layer;
+        const bool added = !heldElsewhere(key, tables) && tables.parents.emplace(key, parent).second;
         KES_ASSERT(added, "The same layer is used on multiple places in model.");
+        claim(key, tables);
     }
-    void addScene(const KesScene *scene, const KesLayer *layer)
+    void addScene(SceneTables &tables, const KesLayer *layer)
     {
-        const bool added = N.m_scenesForLayers.emplace(layer, scene).second;
-        KES_ASSERT(added, "The same layer is used on multiple scenes in model.");
+        KES_ASSERT(!heldElsewhere(static_cast<const KesObject *>(layer), tables), "The same layer is used on multiple scenes in model.");
+        claim(static_cast<const KesObject *>(layer), tables);
     }
-    void addRedovovIDOfLayer(const KesLayer *layer)
+    void addRedovovIDOfLayer(SceneTables &tables, const KesLayer *layer)
     {
-        const bool added = N.m_layersByRedovovID.emplace(layer->redovovID()->id(), layer).second;
+        const KesID &id = layer->redovovID()->id();
+        const bool added = !S.layerIDs.contains(id) && tables.layersByRedovovID.emplace(id, layer).second;
         KES_ASSERT(added, "The same redovovID is used for multiple layers in model.");
+        S.layerIDs.assign(id, layer, m_token);
     }
-    void addAxisLayouts(const KesLayer *layer)
+    void addAxisLayouts(SceneTables &tables, const KesLayer *layer)
     {
         const KesGeometryPtr &geometry = layer->geometry();
         if (!geometry) return;
         for (KesAxis axis : {KesAxis_X, KesAxis_Y}) {
             const KesAxisLayoutPtr layout = geometry->axisLayoutForAxis(axis);
             if (!layout) continue;
-            const bool added = N.m_layersForAxisLayouts.emplace(layout.get(), layer).second;
+            const bool added = !heldElsewhere(layout.get(), tables) && tables.layersForAxisLayouts.emplace(layout.get(), layer).second;
             KES_ASSERT(added, "The same Axis Layout is used on multiple places in model.");
+            claim(layout.get(), tables);
         }
     }
-    void addValue(const KesValuePtr &value, const KesValueProvider *provider)
+    void addValue(SceneTables &tables, const KesValuePtr &value, const KesValueProvider *provider)
     {
-        KES_ASSERT(N.m_valuesForProviders.count(provider) == 0, "The same value provider is used on multiple places in model.");
+        KES_ASSERT(tables.values.count(provider) == 0, "The same value provider is used on multiple places in model.");
         KES_ASSERT(value != nullptr && value->isKesValue(), "");
         if (provider->isKesValue()) {
             KES_ASSERT(static_cast<const KesObject *>(value.get()) == static_cast<const KesObject *>(provider), "KesValue must be evaluated to self");
             return;
         }
-        N.m_valuesForProviders.emplace(provider, value);
+        tables.values.emplace(provider, value);
     }
-    void addOverride(const KesValuePtr &value, const KesValueProvider *provider)
+    void addOverride(SceneTables &tables, const KesValuePtr &value, const KesValueProvider *provider)
     {
         KES_ASSERT(value != nullptr, "");
         KES_ASSERT(value->isKesValue(), "");
-        N.m_valuesForProviders[provider] = value;
+        if (provider->isKesValue()) {
+            if (tables.plainOverrides.empty()) S.plainOverrideOrder.push_back(&tables.plainOverrides);
+            tables.plainOverrides[provider] = value;
+        } else {
+            tables.values[provider] = value;
+        }
     }
-    void addDependencies(const std::vector<const KesValueProvider *> &dependencies, const KesValueProvider *provider)
+    void addDependencies(SceneTables &tables, const std::vector<const KesValueProvider *> &dependencies, const KesValueProvider *provider)
     {
         std::vector<const KesValueProvider *> *list = nullptr;
         for (const KesValueProvider *dependency : dependencies) {
             if (dependency == provider) continue;
-            if (!list) list = &N.m_dependenciesForValueProviders[provider];
+            if (!list) {
+                if (provider->isKesValue()) {
+                    if (tables.plainDependencies.empty()) S.plainDependencyScenes.push_back(&tables);
+                    list = &tables.plainDependencies[provider];
+                } else {
+                    list = &tables.dependencies[provider];
+                }
+            }
             list->push_back(dependency);
         }
     }
-    void addSceneForProvider(const KesScene *scene, const KesValueProvider *provider)
+    void addSceneForProvider(SceneTables &tables, const KesValueProvider *provider)
     {
-        N.m_scenesForProviders->addObject(scene, asKey(provider));
-        if (!provider->isKesValue()) N.m_sceneOfProvider.emplace(provider, scene);
-        auto &providers = N.m_providersOfScene[scene];
-        if (!providers) providers = std::make_shared<std::vector<const KesValueProvider *>>();
-        providers->push_back(provider);
+        tables.providers.push_back(provider);
+        if (provider->isKesValue()) {
+            tables.plainValues.insert(provider);
+        } else if (!S.tablesForObject(provider)) {
+            // The first scene given a provider keeps it.
+            claim(provider, tables);
+        }
     }
 
     // ---- steps
     bool canRecycleScene(const KesScene &scene) const;
     void recycleScene(const KesScene &scene);
+    void forgetScene(const SceneTables &tables);
     void buildMappingForTransitiveSceneConnections();
     void findDirectScenesAffections();
     void findTransitiveScenesAffections(const KesContextCache::SceneSets &direct);
     void indexScene(const KesScenePtr &scene);
-    void cacheLayersByNames(const KesLayerArray &layers, const KesScene &scene);
-    void cacheOverrides(const KesLayerArray &layers, const KesScene &scene);
-    void findDependencies(const KesLayerArray &layers, const KesScene &scene);
-    std::vector<const KesValueProvider *> findSimpleDependencies(const KesValueProvider &provider, const KesScene &scene);
-    void findReferencedDependencies(const std::vector<const KesValueProvider *> &references, const KesScene &scene);
+    void cacheLayersByNames(SceneTables &tables);
+    void cacheOverrides(SceneTables &tables);
+    void findDependencies(SceneTables &tables);
+    std::vector<const KesValueProvider *> findSimpleDependencies(SceneTables &tables, const KesValueProvider &provider);
+    void findReferencedDependencies(SceneTables &tables, const std::vector<const KesValueProvider *> &references);
     void evaluateProviderDependencyTree();
     KesValuePtr evaluateProvider(const KesValueProvider *provider);
-    KesVisualIDPtr addTransitiveVisualIDs(const KesLayer &layer);
+    KesVisualIDPtr addTransitiveVisualIDs(SceneIDs &ids, const KesLayer &layer);
     bool isLayerChanged(const KesLayer &layer) const;
-    void addPathIDs(const KesLayerArray &layers);
+    void addPathIDs(SceneIDs &ids, const KesLayerArray &layers);
     bool didChangePath(const KesLayer &layer, const KesLayer *oldLayer) const;
-    void addGeometryIDs(const KesLayerArray &layers);
+    void addGeometryIDs(SceneIDs &ids, const KesLayerArray &layers);
     bool didChangeGeometry(const KesLayer &layer, const KesLayer *oldLayer) const;
 
     KesContextCache &N;
     const KesContextCache &O;
     const KesContext &C;
     const KesContext &X;
+    kes_context_cache::State &S;
+    const kes_context_cache::State &OS;
+    const std::uint64_t m_token;
+    // The tables of the scenes indexed afresh by this build, in model order.
+    std::vector<std::shared_ptr<SceneTables>> m_fresh;
 };
 
 void KesContextCache::updateFromContext(const KesContext &oldContext, const KesContext &newContext, const Setter &setter) const
 {
-    // 1.–3. A new cache, building, handed to the new context before it is filled.
+    // 1.–3. A new cache, building, handed to the new context before it is
+    // filled. Its provider-to-scene pairs are laid out when first asked for
+    // (scenesForProviders), sized then for eight providers a layer.
     const auto cache = std::make_shared<KesContextCache>();
-    std::size_t layers = 0;
-    if (newContext.model())
-        for (const KesScenePtr &scene : newContext.model()->scenes()) layers += layerCount(*scene->rootLayer());
-    cache->m_scenesForProviders = KesNaiveDictionary::dictionaryWithInitialCapacity(8 * std::max<std::size_t>(1, layers));
-    cache->m_parentsForLayers.reserve(layers + 1);
-    cache->m_attributesForLayers.reserve(layers + 1);
-    cache->m_visualIDsForObjects.reserve(layers + 1);
-    cache->m_scenesForLayers.reserve(layers + 1);
-    cache->m_pathIDsForLayers.reserve(layers + 1);
-    cache->m_geometryIDsForLayers.reserve(layers + 1);
-    cache->m_layersByRedovovID.reserve(layers + 1);
-    cache->m_layersForAxisLayouts.reserve(2 * layers + 1);
     cache->m_context = &newContext;
     cache->m_building = true;
     setter(cache);
@@ -188,7 +208,12 @@ void KesContextCache::updateFromContext(const KesContext &oldContext, const KesC
 void KesContextCacheBuild::run()
 {
     const KesModelPtr &model = X.model();
+    // The document-wide indexes start as the previous cache's (shared); the
+    // scenes that are not carried over leave them below.
+    S.objects = OS.objects;
+    S.layerIDs = OS.layerIDs;
     if (!model) {
+        for (const auto &[scene, entry] : OS.scenes) forgetScene(*entry.tables);
         N.m_transitivelyConnectedScenesForScenes = std::make_shared<const KesContextCache::SceneSets>();
         N.m_scenesDirectlyAffectedByScenes = N.m_transitivelyConnectedScenesForScenes;
         N.m_scenesTransitivelyAffectedByScenes = N.m_transitivelyConnectedScenesForScenes;
@@ -208,6 +233,8 @@ void KesContextCacheBuild::run()
             recycleScene(*scene);
             recycled.insert(scene.get());
         }
+    for (const auto &[scene, entry] : OS.scenes)
+        if (!recycled.count(entry.tables->scene.get())) forgetScene(*entry.tables);
 
     // 6. Scenes by name.
     N.m_scenesForNames.reserve(static_cast<qsizetype>(scenes.size()));
@@ -227,12 +254,11 @@ void KesContextCacheBuild::run()
     }
 
     // 9. Names, overrides and dependencies of the fresh scenes.
-    for (const KesScenePtr &scene : scenes) {
-        if (recycled.count(scene.get())) continue;
-        const KesLayerArray &layers = N.layersForScene(scene.get());
-        cacheLayersByNames(layers, *scene);
-        cacheOverrides(layers, *scene);
-        findDependencies(layers, *scene);
+    for (const std::shared_ptr<SceneTables> &tables : m_fresh) {
+        cacheLayersByNames(*tables);
+        cacheOverrides(*tables);
+        S.providerOrder.push_back(tables.get());
+        findDependencies(*tables);
     }
 
     // 10.
@@ -250,14 +276,21 @@ void KesContextCacheBuild::run()
         N.m_refreshedScenes = refreshed;
     }
 
-    // 12. Render identities, in model order.
+    // 12. Render identities, in model order. A refreshed scene takes tables
+    // of its own; one carried over keeps its path identities.
     for (const KesScenePtr &scene : scenes) {
         if (!refreshed.count(scene.get())) continue;
-        N.m_visualIDsForObjects[scene.get()] = KesVisualID::random();
-        addTransitiveVisualIDs(*scene->rootLayer());
-        const KesLayerArray &layers = N.layersForScene(scene.get());
-        addPathIDs(layers);
-        addGeometryIDs(layers);
+        SceneEntry &entry = S.scenes.at(scene.get());
+        auto ids = std::make_shared<SceneIDs>();
+        if (recycled.count(scene.get()) && entry.ids) {
+            ids->visual = entry.ids->visual;
+            ids->path = entry.ids->path;
+        }
+        ids->scene = KesVisualID::random();
+        entry.ids = ids;
+        addTransitiveVisualIDs(*ids, *scene->rootLayer());
+        addPathIDs(*ids, *entry.tables->layers);
+        addGeometryIDs(*ids, *entry.tables->layers);
     }
 }
 
@@ -273,46 +306,44 @@ bool KesContextCacheBuild::canRecycleScene(const KesScene &scene) const
 
 void KesContextCacheBuild::recycleScene(const KesScene &scene)
 {
-    const auto layersIt = O.m_layersForScenes.find(&scene);
-    KES_ASSERT(layersIt != O.m_layersForScenes.end(), "This context doesn’t have layers for scene: %@", static_cast<const KesObject *>(&scene));
-    N.m_layersForScenes[&scene] = layersIt->second;
-    for (const KesLayerPtr &layer : *layersIt->second) {
-        const KesLayer *l = layer.get();
-        N.m_parentsForLayers[l] = O.m_parentsForLayers.at(l);
-        N.m_scenesForLayers[l] = O.m_scenesForLayers.at(l);
-        addRedovovIDOfLayer(l);
-        N.m_attributesForLayers[l] = O.m_attributesForLayers.at(l);
-        addAxisLayouts(l);
-    }
-    N.m_visualIDsForObjects[&scene] = O.visualIDForObject(&scene);
-    for (const KesLayerPtr &layer : *layersIt->second) {
-        const KesLayer *l = layer.get();
-        if (KesVisualIDPtr id = O.visualIDForObject(l)) N.m_visualIDsForObjects[l] = std::move(id);
-        if (KesPathIDPtr id = O.pathIDForLayer(l)) N.m_pathIDsForLayers[l] = std::move(id);
-        if (KesGeometryIDPtr id = O.geometryIDForLayer(l)) N.m_geometryIDsForLayers[l] = std::move(id);
-    }
-    const auto providersIt = O.m_providersOfScene.find(&scene);
-    if (providersIt != O.m_providersOfScene.end()) {
-        N.m_providersOfScene[&scene] = providersIt->second;
-        for (const KesValueProvider *provider : *providersIt->second) {
-            N.m_scenesForProviders->addObject(&scene, asKey(provider));
-            if (provider->isKesValue()) {
-                // Only an override is recorded for a plain value.
-                const auto overridden = O.m_valuesForProviders.find(provider);
-                if (overridden != O.m_valuesForProviders.end()) N.m_valuesForProviders[provider] = overridden->second;
-                continue;
-            }
-            N.m_sceneOfProvider.emplace(provider, &scene);
-            const auto value = O.m_valuesForProviders.find(provider);
-            if (value != O.m_valuesForProviders.end()) N.m_valuesForProviders[provider] = value->second;
-            const auto dependencies = O.m_dependenciesForValueProviders.find(provider);
-            if (dependencies != O.m_dependenciesForValueProviders.end()) addDependencies(dependencies->second, provider);
+    const SceneEntry *entry = OS.entryForScene(&scene);
+    KES_ASSERT(entry != nullptr, "This context doesn’t have layers for scene: %@", static_cast<const KesObject *>(&scene));
+    // Its layers, parents, attributes, axis layouts, layer identities,
+    // providers with their values and dependencies, names and render
+    // identities: all shared with the previous cache.
+    S.scenes[&scene] = *entry;
+    const SceneTables &tables = *entry->tables;
+    S.providerOrder.push_back(&tables);
+    // A plain value answers with the override last recorded for it in any
+    // scene; what the previous cache answered carries over to this scene's
+    // plain values.
+    if (!OS.plainOverrideOrder.empty()) {
+        auto carried = std::make_shared<kes_context_cache::Map<const KesValueProvider *, KesValuePtr>>();
+        for (const KesValueProvider *provider : tables.providers) {
+            if (!provider->isKesValue()) continue;
+            const KesValuePtr value = O.valueForProvider(provider);
+            if (static_cast<const KesObject *>(value.get()) != static_cast<const KesObject *>(provider)) (*carried)[provider] = value;
+        }
+        if (!carried->empty()) {
+            S.plainOverrideOrder.push_back(carried.get());
+            S.carriedOverrides.push_back(std::move(carried));
         }
     }
-    if (KesContextCache::LayersByName names = O.m_layersForLayerNamesForSceneNames.value(scene.name()))
-        N.m_layersForLayerNamesForSceneNames.insert(scene.name(), names);
-    if (KesContextCache::ProvidersByName variables = O.m_providersForVariablesForScenes.value(scene.name()))
-        N.m_providersForVariablesForScenes.insert(scene.name(), variables);
+}
+
+void KesContextCacheBuild::forgetScene(const SceneTables &tables)
+{
+    const auto release = [&](const void *object) {
+        if (S.tablesForObject(object) == &tables) S.objects.erase(object, m_token);
+    };
+    for (const KesLayerPtr &layer : *tables.layers) release(static_cast<const KesObject *>(layer.get()));
+    for (const auto &[layout, layer] : tables.layersForAxisLayouts) release(layout);
+    for (const KesValueProvider *provider : tables.providers)
+        if (!provider->isKesValue()) release(provider);
+    for (const auto &[id, layer] : tables.layersByRedovovID) {
+        const KesLayer *const *held = S.layerIDs.find(id);
+        if (held && *held == layer) S.layerIDs.erase(id, m_token);
+    }
 }
 
 // ---- scene relations
@@ -332,18 +363,13 @@ void KesContextCacheBuild::findDirectScenesAffections()
 {
     auto direct = std::make_shared<KesContextCache::SceneSets>();
     for (const KesScenePtr &scene : X.model()->scenes()) {
-        if (!scene->holdsSymbolLayer()) continue;
-        for (const KesLayerPtr &layer : N.layersForScene(scene.get())) {
-            if (!layer->symbol()) continue;
-            const std::optional<QString> name = layer->symbol()->sceneName();
-            if (!name) continue;
-            if (const KesScenePtr shown = N.symbolSceneForName(*name)) (*direct)[shown.get()].insert(scene.get());
-            else if (O.symbolSceneForName(*name)) N.m_unavailable.insert(scene.get());
+        for (const QString &name : S.scenes.at(scene.get()).tables->symbolSceneNames) {
+            if (const KesScenePtr shown = N.symbolSceneForName(name)) (*direct)[shown.get()].insert(scene.get());
+            else if (O.symbolSceneForName(name)) N.m_unavailable.insert(scene.get());
         }
     }
     N.m_scenesDirectlyAffectedByScenes = std::move(direct);
 }
-
 void KesContextCacheBuild::findTransitiveScenesAffections(const KesContextCache::SceneSets &direct)
 {
     auto closures = std::make_shared<KesContextCache::SceneSets>();
@@ -372,61 +398,76 @@ void KesContextCacheBuild::findTransitiveScenesAffections(const KesContextCache:
     N.m_scenesTransitivelyAffectedByScenes = std::move(closures);
 }
 
+
 // ---- fresh scenes
 
 void KesContextCacheBuild::indexScene(const KesScenePtr &scene)
 {
-    auto layers = std::make_shared<const KesLayerArray>(scene->allTransitiveLayers());
-    N.m_layersForScenes[scene.get()] = layers;
-    addParent(scene.get(), scene->rootLayer().get());
-    for (const KesLayerPtr &layer : *layers) {
+    auto tables = std::make_shared<SceneTables>();
+    tables->scene = scene;
+    tables->layers = std::make_shared<const KesLayerArray>(scene->allTransitiveLayers());
+    const KesLayerArray &layers = *tables->layers;
+    tables->parents.reserve(layers.size());
+    tables->attributes.reserve(layers.size());
+    tables->layersByRedovovID.reserve(layers.size());
+    S.scenes[scene.get()] = SceneEntry{tables, nullptr};
+    m_fresh.push_back(tables);
+    addParent(*tables, scene.get(), scene->rootLayer().get());
+    for (const KesLayerPtr &layer : layers) {
         const KesLayer *l = layer.get();
-        addScene(scene.get(), l);
-        addRedovovIDOfLayer(l);
-        const auto oldAttributes = O.m_attributesForLayers.find(l);
-        N.m_attributesForLayers[l] = oldAttributes != O.m_attributesForLayers.end()
-            ? oldAttributes->second
-            : std::make_shared<const std::vector<KesAttributePtr>>(layer->attributes());
-        for (const KesLayerPtr &sublayer : layer->sublayers()) addParent(l, sublayer.get());
-        addAxisLayouts(l);
+        addScene(*tables, l);
+        addRedovovIDOfLayer(*tables, l);
+        // An unchanged layer object keeps the attribute list the previous cache made for it.
+        KesContextCache::Attributes attributes;
+        if (const SceneTables *old = OS.tablesForObject(static_cast<const KesObject *>(l))) {
+            const auto it = old->attributes.find(l);
+            if (it != old->attributes.end()) attributes = it->second;
+        }
+        tables->attributes[l] = attributes ? attributes : std::make_shared<const std::vector<KesAttributePtr>>(layer->attributes());
+        for (const KesLayerPtr &sublayer : layer->sublayers()) addParent(*tables, l, sublayer.get());
+        addAxisLayouts(*tables, l);
+        if (const KesSymbolPtr &symbol = layer->symbol())
+            if (const std::optional<QString> name = symbol->sceneName()) tables->symbolSceneNames.push_back(*name);
     }
 }
 
-void KesContextCacheBuild::cacheLayersByNames(const KesLayerArray &layers, const KesScene &scene)
+void KesContextCacheBuild::cacheLayersByNames(SceneTables &tables)
 {
     auto names = std::make_shared<QHash<QString, const KesLayer *>>();
-    names->reserve(static_cast<qsizetype>(layers.size()));
-    for (const KesLayerPtr &layer : layers) names->insert(layer->name(), layer.get());
-    N.m_layersForLayerNamesForSceneNames.insert(scene.name(), std::move(names));
+    names->reserve(static_cast<qsizetype>(tables.layers->size()));
+    for (const KesLayerPtr &layer : *tables.layers) names->insert(layer->name(), layer.get());
+    tables.layersByName = std::move(names);
 }
 
-void KesContextCacheBuild::cacheOverrides(const KesLayerArray &layers, const KesScene &scene)
+void KesContextCacheBuild::cacheOverrides(SceneTables &tables)
 {
     const KesContextOverridePtr &override = X.override();
     if (!override) return;
-    for (const KesLayerPtr &layer : layers)
-        for (const KesAttributePtr &attribute : N.attributesForLayer(layer.get())) {
+    const KesScene &scene = *tables.scene;
+    for (const KesLayerPtr &layer : *tables.layers)
+        for (const KesAttributePtr &attribute : *tables.attributes.at(layer.get())) {
             const KesValueProvider *value = providerOf(*attribute);
             if (!value) continue;
-            if (KesValuePtr o = override->valueForAttribute(attribute->name(), layer->name(), scene.name())) addOverride(o, value);
+            if (KesValuePtr o = override->valueForAttribute(attribute->name(), layer->name(), scene.name())) addOverride(tables, o, value);
             for (const KesValueProviderPtr &nested : value->allTransitiveValueProvidersAndSelf())
                 if (KesIsOverridableValueProvider(nested.get()))
-                    if (KesValuePtr o = override->valueForValueProvider(nested.get())) addOverride(o, nested.get());
+                    if (KesValuePtr o = override->valueForValueProvider(nested.get())) addOverride(tables, o, nested.get());
         }
 }
 
-void KesContextCacheBuild::findDependencies(const KesLayerArray &layers, const KesScene &scene)
+void KesContextCacheBuild::findDependencies(SceneTables &tables)
 {
+    const KesScene &scene = *tables.scene;
     std::vector<const KesValueProvider *> references;
-    for (const KesLayerPtr &layer : layers)
-        for (const KesAttributePtr &attribute : N.attributesForLayer(layer.get())) {
+    for (const KesLayerPtr &layer : *tables.layers)
+        for (const KesAttributePtr &attribute : *tables.attributes.at(layer.get())) {
             const KesValueProvider *value = providerOf(*attribute);
             if (!value) continue;
             if (value->isKesValue()) {
-                addSceneForProvider(&scene, value);
+                addSceneForProvider(tables, value);
                 continue;
             }
-            const std::vector<const KesValueProvider *> found = findSimpleDependencies(*value, scene);
+            const std::vector<const KesValueProvider *> found = findSimpleDependencies(tables, *value);
             references.insert(references.end(), found.begin(), found.end());
         }
     auto variables = std::make_shared<QHash<QString, const KesValueProvider *>>();
@@ -434,15 +475,15 @@ void KesContextCacheBuild::findDependencies(const KesLayerArray &layers, const K
         for (const KesVariablePtr &variable : scene.library()->variables()) {
             const KesValueProvider *provider = variable->valueProvider().get();
             if (!provider) continue;
-            const std::vector<const KesValueProvider *> found = findSimpleDependencies(*provider, scene);
+            const std::vector<const KesValueProvider *> found = findSimpleDependencies(tables, *provider);
             references.insert(references.end(), found.begin(), found.end());
             variables->insert(variable->name(), provider);
         }
-    if (!variables->isEmpty()) N.m_providersForVariablesForScenes.insert(scene.name(), std::move(variables));
-    findReferencedDependencies(references, scene);
+    if (!variables->isEmpty()) tables.variables = std::move(variables);
+    findReferencedDependencies(tables, references);
 }
 
-std::vector<const KesValueProvider *> KesContextCacheBuild::findSimpleDependencies(const KesValueProvider &provider, const KesScene &scene)
+std::vector<const KesValueProvider *> KesContextCacheBuild::findSimpleDependencies(SceneTables &tables, const KesValueProvider &provider)
 {
     const std::vector<KesValueProviderPtr> nested = provider.allTransitiveValueProvidersAndSelf();
     const std::vector<KesObjectPtr> referenceObjects = provider.allTransitiveReferencesAndSelf();
@@ -454,51 +495,62 @@ std::vector<const KesValueProvider *> KesContextCacheBuild::findSimpleDependenci
         references.push_back(typed);
     }
     for (const KesValueProviderPtr &p : nested) {
-        addSceneForProvider(&scene, p.get());
-        addDependencies(references, p.get());
+        addSceneForProvider(tables, p.get());
+        addDependencies(tables, references, p.get());
     }
     return references;
 }
 
-void KesContextCacheBuild::findReferencedDependencies(const std::vector<const KesValueProvider *> &references, const KesScene &scene)
+void KesContextCacheBuild::findReferencedDependencies(SceneTables &tables, const std::vector<const KesValueProvider *> &references)
 {
+    const QString &sceneName = tables.scene->name();
     for (const KesValueProvider *reference : references) {
         const KesValueProvider *target = nullptr;
         if (const auto *attribute = dynamic_cast<const KesValueProvider_LayerAttributeReference *>(reference))
-            target = N.providerForAttributeName(attribute->attributeName().value_or(QString()), attribute->layerName().value_or(QString()), scene.name());
+            target = N.providerForAttributeName(attribute->attributeName().value_or(QString()), attribute->layerName().value_or(QString()), sceneName);
         else if (const auto *variable = dynamic_cast<const KesValueProvider_VariableReference *>(reference))
-            target = N.providerForVariableName(variable->variableName().value_or(QString()), scene.name());
+            target = N.providerForVariableName(variable->variableName().value_or(QString()), sceneName);
         else
             KES_FAIL("Unknown value provider reference: %@", static_cast<const KesObject *>(reference));
-        addDependencies({target}, reference);
+        addDependencies(tables, {target}, reference);
     }
 }
 
 void KesContextCacheBuild::evaluateProviderDependencyTree()
 {
-    std::vector<const KesValueProvider *> stack;
-    stack.reserve(N.m_scenesForProviders->count());
-    for (const KesNaiveDictionary::Pair &pair : *N.m_scenesForProviders) stack.push_back(asProvider(pair.key));
+    // Only the fresh scenes' providers wait for a value: a recycled scene
+    // brought every value of its own, and references stay within a scene.
+    // The stack holds them in the order they were given, as the pairs do.
+    struct Item {
+        const KesValueProvider *provider;
+        SceneTables *tables;
+    };
+    std::vector<Item> stack;
+    for (const std::shared_ptr<SceneTables> &tables : m_fresh)
+        for (const KesValueProvider *provider : tables->providers) stack.push_back({provider, tables.get()});
+    const auto hasValue = [](const SceneTables &tables, const KesValueProvider *provider) { return tables.values.count(provider) > 0; };
     std::unordered_set<const KesValueProvider *> leftOnce;
     std::vector<const KesValueProvider *> pending;
     while (!stack.empty()) {
-        const KesValueProvider *provider = stack.back();
-        if (provider->isKesValue() || N.m_valuesForProviders.count(provider)) {
+        const Item item = stack.back();
+        const KesValueProvider *provider = item.provider;
+        SceneTables &tables = *item.tables;
+        if (provider->isKesValue() || hasValue(tables, provider)) {
             stack.pop_back();
             continue;
         }
         pending.clear();
-        const auto dependencies = N.m_dependenciesForValueProviders.find(provider);
-        if (dependencies != N.m_dependenciesForValueProviders.end())
+        const auto dependencies = tables.dependencies.find(provider);
+        if (dependencies != tables.dependencies.end())
             for (const KesValueProvider *dependency : dependencies->second)
-                if (!dependency->isKesValue() && !N.m_valuesForProviders.count(dependency)) pending.push_back(dependency);
+                if (!dependency->isKesValue() && !hasValue(tables, dependency)) pending.push_back(dependency);
         if (!pending.empty()) {
-            stack.insert(stack.end(), pending.begin(), pending.end());
+            for (const KesValueProvider *dependency : pending) stack.push_back({dependency, &tables});
             KES_ASSERT(leftOnce.count(provider) == 0, "Leaving one provider in stack twice, which indicates a loop in references.");
             leftOnce.insert(provider);
             continue;
         }
-        addValue(evaluateProvider(provider), provider);
+        addValue(tables, evaluateProvider(provider), provider);
         stack.pop_back();
     }
 }
@@ -519,29 +571,30 @@ KesValuePtr KesContextCacheBuild::evaluateProvider(const KesValueProvider *provi
 
 // ---- render identities
 
-KesVisualIDPtr KesContextCacheBuild::addTransitiveVisualIDs(const KesLayer &layer)
+KesVisualIDPtr KesContextCacheBuild::addTransitiveVisualIDs(SceneIDs &ids, const KesLayer &layer)
 {
     bool childChanged = false;
     for (const KesLayerPtr &sublayer : layer.sublayers()) {
-        const KesVisualIDPtr id = addTransitiveVisualIDs(*sublayer);
+        const KesVisualIDPtr id = addTransitiveVisualIDs(ids, *sublayer);
         const KesVisualIDPtr oldID = O.visualIDForObject(sublayer.get());
         if (id != oldID && (!oldID || !oldID->isEqual(id.get()))) childChanged = true;
     }
     const bool changed = isLayerChanged(layer);
     const KesVisualIDPtr oldID = O.visualIDForObject(&layer);
+    const KesObject *key = &layer;
     if (changed || childChanged || !oldID) {
-        N.m_visualIDsForObjects[&layer] = KesVisualID::random();
+        ids.visual[key] = KesVisualID::random();
     } else {
-        N.m_visualIDsForObjects[&layer] = oldID;
-        if (KesPathIDPtr path = O.pathIDForLayer(&layer)) N.m_pathIDsForLayers[&layer] = std::move(path);
+        ids.visual[key] = oldID;
+        if (KesPathIDPtr path = O.pathIDForLayer(&layer)) ids.path[key] = std::move(path);
     }
-    return N.m_visualIDsForObjects[&layer];
+    return ids.visual[key];
 }
 
 bool KesContextCacheBuild::isLayerChanged(const KesLayer &layer) const
 {
     // 1. Not a layer of the previous model.
-    if (!O.m_parentsForLayers.count(&layer)) return true;
+    if (!O.hasLayer(&layer)) return true;
     // 2.
     if (C.isEditingTextOfLayer(&layer) != X.isEditingTextOfLayer(&layer)) return true;
     // 3. What a symbol shows.
@@ -569,15 +622,16 @@ bool KesContextCacheBuild::isLayerChanged(const KesLayer &layer) const
     return !KesSize2DEqual(parentSizeForSublayers(O, &layer, C), parentSizeForSublayers(N, &layer, X));
 }
 
-void KesContextCacheBuild::addPathIDs(const KesLayerArray &layers)
+void KesContextCacheBuild::addPathIDs(SceneIDs &ids, const KesLayerArray &layers)
 {
     for (const KesLayerPtr &layer : layers) {
-        if (N.m_pathIDsForLayers.count(layer.get())) continue;
-        const auto old = O.m_layersByRedovovID.find(layer->redovovID()->id());
-        const KesLayer *oldLayer = old == O.m_layersByRedovovID.end() ? nullptr : old->second;
+        const KesObject *key = layer.get();
+        if (ids.path.count(key)) continue;
+        const KesLayer *const *old = OS.layerIDs.find(layer->redovovID()->id());
+        const KesLayer *oldLayer = old ? *old : nullptr;
         KesPathIDPtr id = oldLayer ? O.pathIDForLayer(oldLayer) : nullptr;
         if (!id || didChangePath(*layer, oldLayer)) id = KesPathID::random();
-        N.m_pathIDsForLayers[layer.get()] = std::move(id);
+        ids.path[key] = std::move(id);
     }
 }
 
@@ -590,14 +644,14 @@ bool KesContextCacheBuild::didChangePath(const KesLayer &layer, const KesLayer *
     return !KesSize2DEqual(parentSizeForSublayers(O, oldLayer, C), parentSizeForSublayers(N, &layer, X));
 }
 
-void KesContextCacheBuild::addGeometryIDs(const KesLayerArray &layers)
+void KesContextCacheBuild::addGeometryIDs(SceneIDs &ids, const KesLayerArray &layers)
 {
     for (const KesLayerPtr &layer : layers) {
-        const auto old = O.m_layersByRedovovID.find(layer->redovovID()->id());
-        const KesLayer *oldLayer = old == O.m_layersByRedovovID.end() ? nullptr : old->second;
+        const KesLayer *const *old = OS.layerIDs.find(layer->redovovID()->id());
+        const KesLayer *oldLayer = old ? *old : nullptr;
         KesGeometryIDPtr id = oldLayer ? O.geometryIDForLayer(oldLayer) : nullptr;
         if (!id || didChangeGeometry(*layer, oldLayer)) id = KesGeometryID::random();
-        N.m_geometryIDsForLayers[layer.get()] = std::move(id);
+        ids.geometry[static_cast<const KesObject *>(layer.get())] = std::move(id);
     }
 }
 
@@ -615,7 +669,6 @@ bool KesContextCacheBuild::didChangeGeometry(const KesLayer &layer, const KesLay
         return true;
     return false;
 }
-
 bool KesContextCache::areValuesDifferent(const std::vector<KesAttributePtr> &oldAttributes, const KesContextCache &oldCache,
                                          const std::vector<KesAttributePtr> &newAttributes, const KesContextCache &newCache,
                                          const std::function<bool(const KesAttribute &)> &passing)

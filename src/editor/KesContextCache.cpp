@@ -2,6 +2,7 @@
 
 #include "animation/KesAttribute.h"
 #include "editor/KesContext.h"
+#include "editor/KesContextCacheTables.h"
 #include "geometry/KesAxisLayout.h"
 #include "geometry/KesGeometry.h"
 #include "model/KesLayer.h"
@@ -11,6 +12,9 @@
 #include "platform/core/KesAssert.h"
 #include "values/KesValue.h"
 #include "values/KesValueProvider.h"
+
+using kes_context_cache::SceneIDs;
+using kes_context_cache::SceneTables;
 
 namespace {
 
@@ -22,19 +26,27 @@ const KesContextCache::SceneSet &emptySet()
 
 } // namespace
 
-KesContextCache::KesContextCache()
-    : m_layersForScenes(m_arena.get()), m_parentsForLayers(m_arena.get()), m_scenesForLayers(m_arena.get()), m_attributesForLayers(m_arena.get()),
-      m_pathIDsForLayers(m_arena.get()), m_geometryIDsForLayers(m_arena.get()), m_layersForAxisLayouts(m_arena.get()),
-      m_sceneOfProvider(m_arena.get()), m_providersOfScene(m_arena.get()), m_valuesForProviders(m_arena.get()),
-      m_dependenciesForValueProviders(m_arena.get()), m_layersByRedovovID(m_arena.get()), m_visualIDsForObjects(m_arena.get())
-{
-}
+KesContextCache::KesContextCache() : m_state(std::make_unique<kes_context_cache::State>()) {}
+
+KesContextCache::~KesContextCache() = default;
 
 KesContextCachePtr KesContextCache::emptyCache() { return std::make_shared<const KesContextCache>(); }
 
-bool KesContextCache::hasScene(const KesObject *scene) const { return m_building || m_layersForScenes.count(scene) > 0; }
-bool KesContextCache::hasLayer(const KesObject *layer) const { return m_building || m_parentsForLayers.count(layer) > 0; }
-bool KesContextCache::hasAxisLayout(const KesAxisLayout *layout) const { return m_building || m_layersForAxisLayouts.count(layout) > 0; }
+bool KesContextCache::hasScene(const KesObject *scene) const { return m_building || m_state->entryForScene(scene) != nullptr; }
+
+bool KesContextCache::hasLayer(const KesObject *layer) const
+{
+    if (m_building) return true;
+    const SceneTables *tables = m_state->tablesForObject(layer);
+    return tables && tables->parents.count(layer) > 0;
+}
+
+bool KesContextCache::hasAxisLayout(const KesAxisLayout *layout) const
+{
+    if (m_building) return true;
+    const SceneTables *tables = m_state->tablesForObject(layout);
+    return tables && tables->layersForAxisLayouts.count(layout) > 0;
+}
 
 const KesContext &KesContextCache::context() const
 {
@@ -44,15 +56,16 @@ const KesContext &KesContextCache::context() const
 
 const KesLayerArray &KesContextCache::layersForScene(const KesObject *scene) const
 {
-    const auto it = m_layersForScenes.find(scene);
-    KES_ASSERT(it != m_layersForScenes.end(), "This context doesn’t have layers for scene: %@", scene);
-    return *it->second;
+    const kes_context_cache::SceneEntry *entry = m_state->entryForScene(scene);
+    KES_ASSERT(entry != nullptr, "This context doesn’t have layers for scene: %@", scene);
+    return *entry->tables->layers;
 }
 
 KesLayerPtr KesContextCache::parentLayerForLayer(const KesObject *layer) const
 {
-    const auto it = m_parentsForLayers.find(layer);
-    KES_ASSERT(it != m_parentsForLayers.end(), "This context doesn’t have layer: %@", layer);
+    const SceneTables *tables = m_state->tablesForObject(layer);
+    const auto it = tables ? tables->parents.find(layer) : decltype(tables->parents.find(layer))();
+    KES_ASSERT(tables && it != tables->parents.end(), "This context doesn’t have layer: %@", layer);
     if (const auto *parent = dynamic_cast<const KesLayer *>(it->second)) return std::static_pointer_cast<const KesLayer>(parent->self());
     if (dynamic_cast<const KesScene *>(it->second)) return nullptr;
     KES_ASSERT_CLASS(it->second->self(), KesLayer, "KesLayer");
@@ -61,22 +74,24 @@ KesLayerPtr KesContextCache::parentLayerForLayer(const KesObject *layer) const
 
 const KesScene *KesContextCache::sceneForLayer(const KesObject *layer) const
 {
-    const auto it = m_scenesForLayers.find(layer);
-    KES_ASSERT(it != m_scenesForLayers.end(), "This context doesn't have a scene for layer: %@", layer);
-    return it->second;
+    const SceneTables *tables = m_state->tablesForObject(layer);
+    KES_ASSERT(tables && tables->parents.count(layer) > 0, "This context doesn't have a scene for layer: %@", layer);
+    return tables->scene.get();
 }
 
 const std::vector<KesAttributePtr> &KesContextCache::attributesForLayer(const KesObject *layer) const
 {
-    const auto it = m_attributesForLayers.find(layer);
-    KES_ASSERT(it != m_attributesForLayers.end(), "Attributes for layer are not cached: %@", layer);
+    const SceneTables *tables = m_state->tablesForObject(layer);
+    const auto it = tables ? tables->attributes.find(layer) : decltype(tables->attributes.find(layer))();
+    KES_ASSERT(tables && it != tables->attributes.end(), "Attributes for layer are not cached: %@", layer);
     return *it->second;
 }
 
 double KesContextCache::parentDimensionForAxisLayout(const KesAxisLayout *layout, const KesContext &context) const
 {
-    const auto it = m_layersForAxisLayouts.find(layout);
-    KES_ASSERT(it != m_layersForAxisLayouts.end(), "This Axis Layout has no owner layer in this context: %@", layout);
+    const SceneTables *tables = m_state->tablesForObject(layout);
+    const auto it = tables ? tables->layersForAxisLayouts.find(layout) : decltype(tables->layersForAxisLayouts.find(layout))();
+    KES_ASSERT(tables && it != tables->layersForAxisLayouts.end(), "This Axis Layout has no owner layer in this context: %@", layout);
     const KesLayerPtr parent = parentLayerForLayer(it->second);
     if (!parent) return 0;
     const KesSize2D size = parent->geometry()->sizeForSublayersInContext(context);
@@ -90,7 +105,7 @@ double KesContextCache::parentDimensionForAxisLayout(const KesAxisLayout *layout
 
 const KesContextCache::SceneSet &KesContextCache::scenesTransitivelyConnectedWithScene(const KesObject *scene) const
 {
-    KES_ASSERT(m_layersForScenes.count(scene) > 0, "This context doesn’t have scene: %@", scene);
+    KES_ASSERT(m_state->entryForScene(scene) != nullptr, "This context doesn’t have scene: %@", scene);
     if (!m_transitivelyConnectedScenesForScenes) return emptySet();
     const auto it = m_transitivelyConnectedScenesForScenes->find(dynamic_cast<const KesScene *>(scene));
     return it == m_transitivelyConnectedScenesForScenes->end() ? emptySet() : it->second;
@@ -98,7 +113,7 @@ const KesContextCache::SceneSet &KesContextCache::scenesTransitivelyConnectedWit
 
 const KesContextCache::SceneSet &KesContextCache::scenesTransitivelyAffectedByScene(const KesObject *scene) const
 {
-    KES_ASSERT(m_layersForScenes.count(scene) > 0, "This context doesn’t have scene: %@", scene);
+    KES_ASSERT(m_state->entryForScene(scene) != nullptr, "This context doesn’t have scene: %@", scene);
     if (!m_scenesTransitivelyAffectedByScenes) return emptySet();
     const auto it = m_scenesTransitivelyAffectedByScenes->find(dynamic_cast<const KesScene *>(scene));
     return it == m_scenesTransitivelyAffectedByScenes->end() ? emptySet() : it->second;
@@ -106,7 +121,7 @@ const KesContextCache::SceneSet &KesContextCache::scenesTransitivelyAffectedBySc
 
 KesContextCache::SceneSet KesContextCache::scenesTransitivelyAffectingScene(const KesObject *scene) const
 {
-    KES_ASSERT(m_layersForScenes.count(scene) > 0, "This context doesn’t have scene: %@", scene);
+    KES_ASSERT(m_state->entryForScene(scene) != nullptr, "This context doesn’t have scene: %@", scene);
     SceneSet affecting;
     if (!m_scenesTransitivelyAffectedByScenes) return affecting;
     const auto *typed = dynamic_cast<const KesScene *>(scene);
@@ -117,9 +132,19 @@ KesContextCache::SceneSet KesContextCache::scenesTransitivelyAffectingScene(cons
 
 std::shared_ptr<const KesValue> KesContextCache::valueForProvider(const KesValueProvider *provider) const
 {
-    const auto it = m_valuesForProviders.find(provider);
-    if (it != m_valuesForProviders.end()) return it->second;
-    if (provider && provider->isKesValue()) return std::static_pointer_cast<const KesValue>(provider->self());
+    if (provider && provider->isKesValue()) {
+        // The last override recorded for a plain value answers for it.
+        const auto &order = m_state->plainOverrideOrder;
+        for (auto overrides = order.rbegin(); overrides != order.rend(); ++overrides) {
+            const auto it = (*overrides)->find(provider);
+            if (it != (*overrides)->end()) return it->second;
+        }
+        return std::static_pointer_cast<const KesValue>(provider->self());
+    }
+    if (const SceneTables *tables = m_state->tablesForObject(provider)) {
+        const auto it = tables->values.find(provider);
+        if (it != tables->values.end()) return it->second;
+    }
     if (m_building) return nullptr;
     KES_FAIL("This context doesn’t have KesValue for this provider: %@", static_cast<const KesObject *>(provider));
     return nullptr;
@@ -127,11 +152,11 @@ std::shared_ptr<const KesValue> KesContextCache::valueForProvider(const KesValue
 
 const KesValueProvider *KesContextCache::providerForAttributeName(const QString &attribute, const QString &layer, const QString &scene) const
 {
-    const LayersByName layers = m_layersForLayerNamesForSceneNames.value(scene);
-    const KesLayer *owner = layers ? layers->value(layer) : nullptr;
+    const SceneTables *tables = tablesForSceneName(scene);
+    const KesLayer *owner = tables && tables->layersByName ? tables->layersByName->value(layer) : nullptr;
     if (owner) {
-        const auto it = m_attributesForLayers.find(owner);
-        if (it != m_attributesForLayers.end())
+        const auto it = tables->attributes.find(owner);
+        if (it != tables->attributes.end())
             for (const KesAttributePtr &candidate : *it->second)
                 if (candidate->name() == attribute) {
                     if (const auto *provider = dynamic_cast<const KesValueProvider *>(candidate->value().get())) return provider;
@@ -144,8 +169,8 @@ const KesValueProvider *KesContextCache::providerForAttributeName(const QString 
 
 const KesValueProvider *KesContextCache::providerForVariableName(const QString &variable, const QString &scene) const
 {
-    const ProvidersByName providers = m_providersForVariablesForScenes.value(scene);
-    const KesValueProvider *provider = providers ? providers->value(variable) : nullptr;
+    const SceneTables *tables = tablesForSceneName(scene);
+    const KesValueProvider *provider = tables && tables->variables ? tables->variables->value(variable) : nullptr;
     KES_ASSERT(provider != nullptr, "This context doesn’t have KesValueProvider for scene ‘%@’ variable ‘%@’", scene, variable);
     return provider;
 }
@@ -172,30 +197,66 @@ bool KesContextCache::isValueProviderDependentOnValueProvider(const KesValueProv
         const KesValueProvider *current = stack.back();
         stack.pop_back();
         if (current == dependency) return true;
-        const auto it = m_dependenciesForValueProviders.find(current);
-        if (it != m_dependenciesForValueProviders.end()) stack.insert(stack.end(), it->second.begin(), it->second.end());
+        if (current && current->isKesValue()) {
+            for (const SceneTables *tables : m_state->plainDependencyScenes) {
+                const auto it = tables->plainDependencies.find(current);
+                if (it != tables->plainDependencies.end()) stack.insert(stack.end(), it->second.begin(), it->second.end());
+            }
+            continue;
+        }
+        const SceneTables *tables = m_state->tablesForObject(current);
+        if (!tables) continue;
+        const auto it = tables->dependencies.find(current);
+        if (it != tables->dependencies.end()) stack.insert(stack.end(), it->second.begin(), it->second.end());
     }
     return false;
 }
 
 const KesScene *KesContextCache::sceneForProvider(const KesValueProvider *provider) const
 {
-    const auto it = m_sceneOfProvider.find(provider);
-    if (it != m_sceneOfProvider.end()) return it->second;
-    const KesObject *scene = m_scenesForProviders ? m_scenesForProviders->objectForKey(provider) : nullptr;
+    const KesScene *scene = nullptr;
+    if (const SceneTables *tables = firstTablesForProvider(provider)) scene = tables->scene.get();
     KES_ASSERT(scene != nullptr, "This context doesn’t have KesScene for this provider: %@", static_cast<const KesObject *>(provider));
-    return static_cast<const KesScene *>(scene);
+    return scene;
+}
+
+const kes_context_cache::SceneTables *KesContextCache::firstTablesForProvider(const KesValueProvider *provider) const
+{
+    if (!provider) return nullptr;
+    if (!provider->isKesValue()) return m_state->tablesForObject(provider);
+    for (const SceneTables *tables : m_state->providerOrder)
+        if (tables->plainValues.count(provider)) return tables;
+    return nullptr;
+}
+
+const kes_context_cache::SceneTables *KesContextCache::tablesForSceneName(const QString &name) const
+{
+    const KesScenePtr scene = m_scenesForNames.value(name);
+    const kes_context_cache::SceneEntry *entry = scene ? m_state->entryForScene(scene.get()) : nullptr;
+    return entry ? entry->tables.get() : nullptr;
+}
+
+const KesNaiveDictionary *KesContextCache::scenesForProviders() const
+{
+    std::call_once(m_state->pairsMade, [this] {
+        std::uint64_t layers = 0;
+        for (const auto &[scene, entry] : m_state->scenes) layers += entry.tables->layers->size();
+        m_state->pairs = KesNaiveDictionary::dictionaryWithInitialCapacity(8 * std::max<std::uint64_t>(1, layers));
+        for (const SceneTables *tables : m_state->providerOrder)
+            for (const KesValueProvider *provider : tables->providers) m_state->pairs->addObject(tables->scene.get(), provider);
+    });
+    return m_state->pairs.get();
 }
 
 bool KesContextCache::hasSceneForProvider(const KesValueProvider *provider) const
 {
-    return m_sceneOfProvider.count(provider) > 0 || (m_scenesForProviders && m_scenesForProviders->hasObjectForKey(provider));
+    return firstTablesForProvider(provider) != nullptr;
 }
 
 KesLayerPtr KesContextCache::layerForRedovovID(const KesRedovovID &layerID) const
 {
-    const auto it = m_layersByRedovovID.find(layerID.id());
-    return it == m_layersByRedovovID.end() ? nullptr : std::static_pointer_cast<const KesLayer>(it->second->self());
+    const KesLayer *const *layer = m_state->layerIDs.find(layerID.id());
+    return layer ? std::static_pointer_cast<const KesLayer>((*layer)->self()) : nullptr;
 }
 
 KesScenePtr KesContextCache::sceneForName(const QString &name) const { return m_scenesForNames.value(name); }
@@ -208,20 +269,27 @@ KesScenePtr KesContextCache::symbolSceneForName(const QString &name) const
 
 KesVisualIDPtr KesContextCache::visualIDForObject(const KesObject *object) const
 {
-    const auto it = m_visualIDsForObjects.find(object);
-    return it == m_visualIDsForObjects.end() ? nullptr : it->second;
+    if (const kes_context_cache::SceneEntry *entry = m_state->entryForScene(object)) return entry->ids ? entry->ids->scene : nullptr;
+    const SceneIDs *ids = m_state->idsForTables(m_state->tablesForObject(object));
+    if (!ids) return nullptr;
+    const auto it = ids->visual.find(object);
+    return it == ids->visual.end() ? nullptr : it->second;
 }
 
 KesPathIDPtr KesContextCache::pathIDForLayer(const KesObject *layer) const
 {
-    const auto it = m_pathIDsForLayers.find(layer);
-    return it == m_pathIDsForLayers.end() ? nullptr : it->second;
+    const SceneIDs *ids = m_state->idsForTables(m_state->tablesForObject(layer));
+    if (!ids) return nullptr;
+    const auto it = ids->path.find(layer);
+    return it == ids->path.end() ? nullptr : it->second;
 }
 
 KesGeometryIDPtr KesContextCache::geometryIDForLayer(const KesObject *layer) const
 {
-    const auto it = m_geometryIDsForLayers.find(layer);
-    return it == m_geometryIDsForLayers.end() ? nullptr : it->second;
+    const SceneIDs *ids = m_state->idsForTables(m_state->tablesForObject(layer));
+    if (!ids) return nullptr;
+    const auto it = ids->geometry.find(layer);
+    return it == ids->geometry.end() ? nullptr : it->second;
 }
 
 void KesContextCache::validateInContext(const KesContext *context) const

@@ -9,7 +9,11 @@
 // A cache is filled once, while its context is made, incrementally from the
 // previous context's cache (KesContextCache+Build.cpp): a scene that did not
 // change is carried over by reference, every other one is indexed afresh and
-// its providers are evaluated in dependency order. Afterwards it is only
+// its providers are evaluated in dependency order. Each scene's entries are
+// tables of their own, so carrying a scene over shares them whole, and the
+// document-wide indexes are persistent maps that a new cache changes only
+// for the scenes it rebuilt: the build costs what changed, not the
+// document. Afterwards it is only
 // read, so contexts may share it and read it from any thread. Model objects
 // and providers are keys by identity; the cache keeps the scenes and layer
 // lists alive, so the objects its keys point to live as long as it does.
@@ -23,7 +27,6 @@
 
 #include <functional>
 #include <memory>
-#include <memory_resource>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -37,6 +40,10 @@ class KesScene;
 class KesValue;
 class KesValueProvider;
 class KesContextCache;
+namespace kes_context_cache {
+struct SceneTables;
+struct State;
+}
 using KesAttributePtr = std::shared_ptr<const KesAttribute>;
 using KesContextCachePtr = std::shared_ptr<const KesContextCache>;
 using KesLayerPtr = std::shared_ptr<const KesLayer>;
@@ -55,6 +62,7 @@ public:
     // The empty context's cache: built, knowing nothing.
     static KesContextCachePtr emptyCache();
     KesContextCache();
+    ~KesContextCache() override;
 
     // ---- the build (KesContextCache+Build.cpp)
     // Builds the cache of the new context from this one (which is only read)
@@ -105,7 +113,8 @@ public:
     bool isValueProviderDependentOnValueProvider(const KesValueProvider *provider, const KesValueProvider *dependency) const;
     const KesScene *sceneForProvider(const KesValueProvider *provider) const;
     bool hasSceneForProvider(const KesValueProvider *provider) const;
-    const KesNaiveDictionary *scenesForProviders() const { return m_scenesForProviders.get(); }
+    // The provider-to-scene pairs in the order they were given (made on first request).
+    const KesNaiveDictionary *scenesForProviders() const;
     KesLayerPtr layerForRedovovID(const KesRedovovID &layerID) const;
     // The scene of that name, nil when none.
     KesScenePtr sceneForName(const QString &name) const;
@@ -129,41 +138,14 @@ public:
 private:
     friend class KesContextCacheBuild;
 
-    struct IDHash {
-        std::size_t operator()(const KesID &id) const { return static_cast<std::size_t>(KesIDHash(id)); }
-    };
-    struct IDEqual {
-        bool operator()(const KesID &a, const KesID &b) const { return KesIDIsEqual(a, b); }
-    };
+    // The scene tables holding the provider (for a plain value, the first
+    // scene given it); nil when none.
+    const kes_context_cache::SceneTables *firstTablesForProvider(const KesValueProvider *provider) const;
+    const kes_context_cache::SceneTables *tablesForSceneName(const QString &name) const;
 
-    // The indexes hold one node per layer or provider: they take them from
-    // one arena that the cache frees whole, instead of one allocation each.
-    template <class K, class V, class H = std::hash<K>, class E = std::equal_to<K>>
-    using Map = std::pmr::unordered_map<K, V, H, E>;
-    std::unique_ptr<std::pmr::monotonic_buffer_resource> m_arena = std::make_unique<std::pmr::monotonic_buffer_resource>(1 << 16);
-    Map<const KesObject *, Layers> m_layersForScenes;
-    // Parent: the scene for a root layer, else the parent layer.
-    Map<const KesObject *, const KesObject *> m_parentsForLayers;
-    Map<const KesObject *, const KesScene *> m_scenesForLayers;
-    Map<const KesObject *, Attributes> m_attributesForLayers;
-    Map<const KesObject *, KesPathIDPtr> m_pathIDsForLayers;
-    Map<const KesObject *, KesGeometryIDPtr> m_geometryIDsForLayers;
-    Map<const KesAxisLayout *, const KesLayer *> m_layersForAxisLayouts;
-    // The provider-to-scene pairs in the order they were added; beside them
-    // the first scene of each provider that is not a plain value (plain
-    // values are asked their scene only by the self-check, which scans the
-    // pairs) and each scene's providers in order, shared with the caches
-    // that recycle the scene, so that neither a lookup nor a recycled scene
-    // scans or hashes every pair.
-    std::unique_ptr<KesNaiveDictionary> m_scenesForProviders;
-    Map<const KesValueProvider *, const KesScene *> m_sceneOfProvider;
-    Map<const KesScene *, std::shared_ptr<std::vector<const KesValueProvider *>>> m_providersOfScene;
-    Map<const KesValueProvider *, std::shared_ptr<const KesValue>> m_valuesForProviders;
-    Map<const KesValueProvider *, std::vector<const KesValueProvider *>> m_dependenciesForValueProviders;
-    Map<KesID, const KesLayer *, IDHash, IDEqual> m_layersByRedovovID;
-    QHash<QString, LayersByName> m_layersForLayerNamesForSceneNames;
-    QHash<QString, ProvidersByName> m_providersForVariablesForScenes;
-    Map<const KesObject *, KesVisualIDPtr> m_visualIDsForObjects;
+    // The tables of every scene and the document-wide indexes
+    // (KesContextCacheTables.h).
+    std::unique_ptr<kes_context_cache::State> m_state;
     bool m_building = false;
     const KesContext *m_context = nullptr;
     QHash<QString, KesScenePtr> m_scenesForNames;

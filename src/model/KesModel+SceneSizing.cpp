@@ -11,7 +11,9 @@
 #include "platform/core/NSCollections.h"
 #include "values/KesNumber.h"
 
+#include <algorithm>
 #include <map>
+#include <optional>
 
 namespace {
 KesSize2D sizeOf(cg::Size size) { return KesSize2D{size.width, size.height}; }
@@ -81,10 +83,22 @@ KesModel::SceneReplacements KesModel::replacementScenesToEnsureConsistentDimensi
                                                                                                     const KesModelEventSourceArray &events,
                                                                                                     const KesSceneArray &oldScenes)
 {
-    const std::unordered_map<QString, KesScenePtr> oldByID = scenesByIDs(oldScenes);
+    // The old scenes are indexed when a group first needs them.
+    std::optional<std::unordered_map<QString, KesScenePtr>> oldIndex;
     SceneReplacements replacements;
     for (const SceneGroup &group : groups) {
         if (group.size() < 2) continue; // a group of one is never resized
+        // Scenes of one size, and a good one, leave whichever scene wins that
+        // size as the target: nobody is resized.
+        const cg::Size first = group.front()->sizeWithoutContext();
+        if (!KesSize2DIsBad(sizeOf(first))
+            && std::all_of(group.begin() + 1, group.end(), [&](const KesScenePtr &scene) {
+                   const cg::Size size = scene->sizeWithoutContext();
+                   return size.width == first.width && size.height == first.height;
+               }))
+            continue;
+        if (!oldIndex) oldIndex = scenesByIDs(oldScenes);
+        const std::unordered_map<QString, KesScenePtr> &oldByID = *oldIndex;
         KesScenePtr dominant = dominantSceneOrNilForSizeOfTransitionGroup(group, oldByID);
         if (!dominant) dominant = sourceSceneOfAnyTransitionEvent(events, group);
         if (!dominant) dominant = group.front();

@@ -182,21 +182,33 @@ KesModelPtr KesModel::replacingScenes(const KesSceneArray &scenes, const KesMode
     const auto followingRenames = sceneDiff->updateOldEvents(m_parts.events, events);
     const SceneGroups groups = sceneTransitionGroupsForScenes(scenes, followingRenames->newEvents());
     const KesSceneDiffPtr consistentDiff = withReferences(sceneDiff->sceneDiffByUpdatingSceneNamesToMakeThemConsistentInGroups(groups));
-    const auto eventDiff = consistentDiff->updateOldEvents(m_parts.events, events);
+    // When no name had to change, the consistent diff is the first diff
+    // itself and the events it brings up to date are those of step 2.
+    const auto eventDiff = consistentDiff == sceneDiff ? followingRenames : consistentDiff->updateOldEvents(m_parts.events, events);
     const KesSceneDiffPtr finalDiff =
         withReferences(consistentDiff->sceneDiffByUpdatingSymbolReferencesAndValidatingArgumentsUsingTransitionGroups(groups));
     if (!finalDiff->hasChanges() && !eventDiff->hasChanges()) return me();
 
     // The groups were found among the scenes before names were made
     // consistent: bring them up to the final scenes by logical identity.
-    const std::unordered_map<QString, KesScenePtr> finalByID = scenesByIDs(finalDiff->newScenes());
+    // When neither names nor symbols changed, the final scenes are those
+    // very scenes.
+    if (finalDiff == sceneDiff) return cloningAndEnsuringConsistentSceneDimensionsInTransitionGroupByApplyingSceneDiff(*finalDiff, *eventDiff, groups);
+    struct IDHash {
+        std::size_t operator()(const KesID &id) const { return static_cast<std::size_t>(KesIDHash(id)); }
+    };
+    struct IDEqual {
+        bool operator()(const KesID &a, const KesID &b) const { return KesIDIsEqual(a, b); }
+    };
+    std::unordered_map<KesID, KesScenePtr, IDHash, IDEqual> finalByID;
+    for (const KesScenePtr &scene : finalDiff->newScenes()) finalByID[scene->redovovID()->id()] = scene;
     SceneGroups finalGroups;
     finalGroups.reserve(groups.size());
     for (const SceneGroup &group : groups) {
         SceneGroup updated;
         updated.reserve(group.size());
         for (const KesScenePtr &scene : group) {
-            const auto it = finalByID.find(scene->redovovID()->stringRepresentation());
+            const auto it = finalByID.find(scene->redovovID()->id());
             updated.push_back(it != finalByID.end() ? it->second : scene);
         }
         finalGroups.push_back(std::move(updated));

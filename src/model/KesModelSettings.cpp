@@ -374,7 +374,10 @@ KesModelSettingsPtr KesModelSettings::updatingForModel(const KesSettingsModel &m
     }
 
     // 8. Collapsed layers that exist and are not on the edited path.
-    if (p.collapsedLayersRedovovIDs) {
+    // Nothing collapsed stays nothing collapsed, whatever the document holds.
+    if (p.collapsedLayersRedovovIDs && p.collapsedLayersRedovovIDs->count() == 0) {
+        p.collapsedLayersRedovovIDs = ns::MutableSet::set(p.collapsedLayersRedovovIDs->behavior())->copy();
+    } else if (p.collapsedLayersRedovovIDs) {
         const std::vector<KesRedovovIDPtr> allLayers = model.allLayerIDs();
         const ns::MutableSetPtr remaining = ns::MutableSet::set();
         for (const KesRedovovIDPtr &layerID : allLayers)

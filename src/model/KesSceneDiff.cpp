@@ -253,7 +253,12 @@ KesSceneDiff::GroupsByIDs KesSceneDiff::groupsByIDs(const SceneGroups &groups) c
 
 KesSceneDiffPtr KesSceneDiff::sceneDiffByUpdatingSymbolReferencesAndValidatingArgumentsUsingTransitionGroups(const SceneGroups &groups) const
 {
-    const GroupsByIDs byIDs = groupsByIDs(groups);
+    // The group map is made when the first scene with a symbol layer needs it.
+    std::optional<GroupsByIDs> groupMap;
+    const auto byIDs = [&]() -> const GroupsByIDs & {
+        if (!groupMap) groupMap = groupsByIDs(groups);
+        return *groupMap;
+    };
     const KesTransitivePrune prune = [](const KesObjectPtr &object) {
         return !kes_isKind<KesScene>(object.get()) && !kes_isKind<KesLayer>(object.get());
     };
@@ -266,7 +271,7 @@ KesSceneDiffPtr KesSceneDiff::sceneDiffByUpdatingSymbolReferencesAndValidatingAr
         const QString newName = updateVolatileNameReference(*sceneName);
         KesSymbolPtr symbol = layer->symbol()->replacingSceneName(newName);
         if (const auto referred = kes_cast<KesScene>(newObjectForNewName(newName)))
-            symbol = symbolWithUpdatedArguments(symbol, referred, byIDs);
+            symbol = symbolWithUpdatedArguments(symbol, referred, byIDs());
         return layer->replacingSymbol(symbol);
     };
     const KesSceneArray scenes = newScenes();

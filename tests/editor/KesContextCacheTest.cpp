@@ -222,6 +222,51 @@ TEST_F(KesContextCacheRebuild, AnAttributeChangeRenewsTheLayerAndItsAncestorsOnl
     next->cache()->validateInContext(next.get());
 }
 
+// The tables of a rebuilt scene replace the old ones in the new cache only:
+// the previous cache still answers for its own layers, the new one forgets
+// the replaced layers and finds moved and kept ones under their new parents.
+TEST_F(KesContextCacheRebuild, EachCacheAnswersForItsOwnModelAfterARebuild)
+{
+    const KesLayerPtr changed = kesWithOpacity(oval, number(0.5));
+    const KesLayerPtr newGroup = group->replacingSublayers({changed, star, other});
+    const KesScenePtr newA = a()->replacingRootLayer(a()->rootLayer()->replacingSublayers({newGroup}));
+    const KesScenePtr emptyB = b()->replacingRootLayer(b()->rootLayer()->replacingSublayers({}));
+    const KesModelPtr moved = kesReplacing(kesReplacing(model, a(), newA), b(), emptyB);
+    const KesContextPtr next = context->replacingModel(moved);
+    const KesScenePtr &a2 = next->model()->scenes()[0];
+    const KesScenePtr &b2 = next->model()->scenes()[1];
+
+    EXPECT_FALSE(next->cache()->hasLayer(oval.get()));
+    EXPECT_EQ(next->cache()->layerForRedovovID(*oval->redovovID()), changed);
+    EXPECT_EQ(next->cache()->sceneForLayer(other.get()), a2.get()) << "moved from B into A";
+    EXPECT_EQ(next->cache()->parentLayerForLayer(star.get()), newGroup);
+    EXPECT_EQ(next->cache()->layersForScene(b2.get()).size(), 1u);
+    next->cache()->validateInContext(next.get());
+
+    EXPECT_TRUE(context->cache()->hasLayer(oval.get()));
+    EXPECT_EQ(context->cache()->layerForRedovovID(*oval->redovovID()), oval);
+    EXPECT_EQ(context->cache()->sceneForLayer(other.get()), b().get());
+    EXPECT_EQ(context->cache()->parentLayerForLayer(star.get()), group);
+    context->cache()->validateInContext(context.get());
+
+    // Back to the first model: A and B are indexed afresh from the second cache.
+    const KesContextPtr back = next->replacingModel(model);
+    EXPECT_EQ(back->cache()->sceneForLayer(other.get()), b().get());
+    EXPECT_EQ(back->cache()->layerForRedovovID(*oval->redovovID()), oval);
+    back->cache()->validateInContext(back.get());
+}
+
+// A layer identity shared between a rebuilt scene and a recycled one is
+// still found, though the recycled scene's identities are not added again.
+TEST_F(KesContextCacheRebuild, AnIdentityTakenByARecycledSceneIsRefused)
+{
+    const KesLayerPtr twin = withID(kesLayer(KesLayerKind_Oval, "Twin"), other->redovovID());
+    const KesScenePtr newA = a()->replacingRootLayer(a()->rootLayer()->replacingSublayers({group, twin}));
+    const KesModelPtr clashing = kesReplacing(model, a(), newA);
+    ASSERT_EQ(clashing->scenes()[1], b());
+    EXPECT_KES_ASSERTION(context->replacingModel(clashing), "The same redovovID is used for multiple layers in model.");
+}
+
 TEST_F(KesContextCacheRebuild, AnotherTimeRebuildsOnlyThatSceneAndOnlyWhatFollowsTime)
 {
     const KesLayerPtr timed = kesWithOpacity(oval, KesValueProvider_SceneTime::sceneTimeProvider());

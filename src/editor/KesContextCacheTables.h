@@ -1,0 +1,133 @@
+#pragma once
+// The context cache's tables (internal to KesContextCache.cpp and its build).
+//
+// Everything the cache knows about one scene lives in that scene's own
+// tables, which a later cache that recycles the scene shares by reference:
+// recycling costs one reference, not a copy per layer. The render identities
+// of a scene are tables of their own, because a recycled scene may still be
+// refreshed (a scene it shows changed) and then takes new ones. Lookups by
+// layer, axis layout, provider or layer identity go through two
+// document-wide indexes to the owning scene's tables; those are persistent
+// maps, so a new cache changes only the entries of the scenes it rebuilt.
+
+#include "editor/KesContextCache.h"
+#include "editor/KesPersistentMap.h"
+
+#include "foundation/KesUniversalID.h"
+#include "model/KesScene.h"
+
+#include <mutex>
+
+class KesValue;
+using KesValuePtr = std::shared_ptr<const KesValue>;
+
+namespace kes_context_cache {
+
+struct PointerHash {
+    std::uint64_t operator()(const void *pointer) const
+    {
+        // Objects are aligned, so a pointer's low bits say little: mix them.
+        auto x = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer));
+        x ^= x >> 30;
+        x *= 0xbf58476d1ce4e5b9ULL;
+        x ^= x >> 27;
+        x *= 0x94d049bb133111ebULL;
+        x ^= x >> 31;
+        return x;
+    }
+};
+struct IDHash {
+    std::uint64_t operator()(const KesID &id) const { return KesIDHash(id); }
+};
+struct IDEqual {
+    bool operator()(const KesID &a, const KesID &b) const { return KesIDIsEqual(a, b); }
+};
+
+template <class K, class V>
+using Map = std::unordered_map<K, V>;
+
+// What the cache derives from one scene; filled while the scene is indexed
+// and evaluated, read only afterwards.
+struct SceneTables {
+    KesScenePtr scene;
+    KesContextCache::Layers layers;
+    // Parent: the scene for the root layer, else the parent layer.
+    Map<const KesObject *, const KesObject *> parents;
+    Map<const KesObject *, KesContextCache::Attributes> attributes;
+    Map<const KesAxisLayout *, const KesLayer *> layersForAxisLayouts;
+    std::unordered_map<KesID, const KesLayer *, IDHash, IDEqual> layersByRedovovID;
+    // Every provider given this scene, in the order given, repeats included.
+    std::vector<const KesValueProvider *> providers;
+    // The plain values among them: a plain value may sit in several scenes,
+    // so the document-wide index does not hold them.
+    std::unordered_set<const KesValueProvider *> plainValues;
+    // Evaluated values and overrides of the scene's providers; overrides of
+    // plain values apart, since those answer for the value wherever it is.
+    Map<const KesValueProvider *, KesValuePtr> values;
+    Map<const KesValueProvider *, KesValuePtr> plainOverrides;
+    Map<const KesValueProvider *, std::vector<const KesValueProvider *>> dependencies;
+    // Dependencies recorded for plain values (a nested plain value of a
+    // provider with references waits for them).
+    Map<const KesValueProvider *, std::vector<const KesValueProvider *>> plainDependencies;
+    KesContextCache::LayersByName layersByName;
+    KesContextCache::ProvidersByName variables;
+    // The scene names the scene's symbol layers show, in layer order.
+    std::vector<QString> symbolSceneNames;
+};
+using SceneTablesPtr = std::shared_ptr<const SceneTables>;
+
+// A scene's render identities.
+struct SceneIDs {
+    KesVisualIDPtr scene;
+    Map<const KesObject *, KesVisualIDPtr> visual;
+    Map<const KesObject *, KesPathIDPtr> path;
+    Map<const KesObject *, KesGeometryIDPtr> geometry;
+};
+using SceneIDsPtr = std::shared_ptr<const SceneIDs>;
+
+struct SceneEntry {
+    SceneTablesPtr tables;
+    SceneIDsPtr ids;
+};
+
+// Layers, axis layouts and providers (plain values aside) -> their scene's tables.
+using ObjectIndex = KesPersistentMap<const void *, const SceneTables *, PointerHash, std::equal_to<const void *>>;
+// Layer identity -> the layer.
+using LayerIDIndex = KesPersistentMap<KesID, const KesLayer *, IDHash, IDEqual>;
+
+struct State {
+    std::unordered_map<const KesObject *, SceneEntry> scenes;
+    ObjectIndex objects;
+    LayerIDIndex layerIDs;
+    // The scenes in the order their providers were given (recycled scenes
+    // first, then the fresh ones, each in model order).
+    std::vector<const SceneTables *> providerOrder;
+    // The overrides of plain values, in the order recorded: those of fresh
+    // scenes, and those a recycled scene carried over from the previous cache.
+    std::vector<const Map<const KesValueProvider *, KesValuePtr> *> plainOverrideOrder;
+    std::vector<std::shared_ptr<const Map<const KesValueProvider *, KesValuePtr>>> carriedOverrides;
+    // The scenes recording dependencies of plain values.
+    std::vector<const SceneTables *> plainDependencyScenes;
+    // The provider-to-scene pairs, made on first request.
+    mutable std::once_flag pairsMade;
+    mutable std::unique_ptr<KesNaiveDictionary> pairs;
+
+    const SceneEntry *entryForScene(const KesObject *scene) const
+    {
+        const auto it = scenes.find(scene);
+        return it == scenes.end() ? nullptr : &it->second;
+    }
+    const SceneTables *tablesForObject(const void *object) const
+    {
+        const SceneTables *const *found = objects.find(object);
+        return found ? *found : nullptr;
+    }
+    const SceneIDs *idsForTables(const SceneTables *tables) const
+    {
+        if (!tables) return nullptr;
+        const SceneEntry *entry = entryForScene(static_cast<const KesObject *>(tables->scene.get()));
+        return entry ? entry->ids.get() : nullptr;
+    }
+};
+
+} // namespace kes_context_cache
