@@ -4,7 +4,9 @@
 // drawings of its controls and of the recording watermark. Every operation
 // is a class operation; drawings paint into the art context they are given.
 
+#include "artwork/KesArtImage.h"
 #include "artwork/KesArtPalette.h"
+#include "artwork/KesArtPicture.h"
 #include "artwork/KesArtResizing.h"
 #include "artwork/KesArtSheetTimelineGlyphs.h"
 
@@ -53,6 +55,33 @@ public:
 
     // Every entry in the order made.
     static const std::vector<KesArtPaletteEntry> &paletteEntries();
+
+    // The colour picker's magnifier at fixed view coordinates: the reticle
+    // round the picked device pixel, the dashed leader and the lens showing
+    // the sample nine times enlarged (the caller turns image interpolation
+    // off so the cells stay flat). A missing sample leaves the lens's backdrop.
+    static void drawColorMagnifier(KesArtContext &context, const std::optional<KesArtPicture> &sampleImage, cg::Point loupeOffset,
+                                   double pixelSize);
+
+    // Gradient editing: the checkerboard tile and its image (made once), the
+    // ramp over a checkerboard, the stop's colour spot and step, the drop area.
+    static void drawCheckboard(KesArtContext &context);
+    static KesArtImagePtr imageOfCheckboard();
+    static void drawGradientRamp(KesArtContext &context, const KesArtGradientPtr &editedGradient, const KesArtImagePtr &checkboardImage);
+    static void drawGradientRamp(KesArtContext &context, const cg::Rect &frame, long resizing, const KesArtGradientPtr &editedGradient,
+                                 const KesArtImagePtr &checkboardImage);
+    static void drawGradientColorStep(KesArtContext &context, const KesArtColorPtr &colorStep, bool isPressed);
+    static void drawGradientColorSpot(KesArtContext &context, const KesArtColorPtr &colorStep, bool isPressed);
+    static void drawGradientColorSpot(KesArtContext &context, const cg::Rect &frame, long resizing, const KesArtColorPtr &colorStep,
+                                      bool isPressed);
+    static void drawDropArea(KesArtContext &context, const cg::Rect &frame, bool isPressed);
+
+    // The shadow control's face (design 200 × 200): the offset as a knob over
+    // a dotted grid, the blur radius as a translucent ring round it.
+    static void drawShadowControl(KesArtContext &context, cg::Size shadowSize, bool isSelected, bool mouseOver, bool mouseBlurOver,
+                                  bool blurPressed, double radiusBlur);
+    static void drawShadowControl(KesArtContext &context, const cg::Rect &frame, long resizing, cg::Size shadowSize, bool isSelected,
+                                  bool mouseOver, bool mouseBlurOver, bool blurPressed, double radiusBlur);
 
     // Recording watermark. The band along the bottom of the video rectangle
     // (design 350 × 200, resizable), and the band with the credit line.

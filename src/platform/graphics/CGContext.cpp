@@ -126,6 +126,7 @@ struct GState {
     BlendMode blend = BlendMode::Normal;
     Shadow shadow;
     std::optional<QPainterPath> clip; // device coordinates
+    bool interpolate = true;
 };
 
 struct Layer {
@@ -416,7 +417,8 @@ struct Context::Private {
             QImage &dst = target();
             const QPoint origin = targetOrigin();
             QPainter painter(&dst);
-            painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, state.interpolate);
             painter.translate(-origin);
             if (state.clip) painter.setClipPath(*state.clip);
             painter.setCompositionMode(*mode);
@@ -443,7 +445,8 @@ struct Context::Private {
         content.fill(Qt::transparent);
         {
             QPainter painter(&content);
-            painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setRenderHint(QPainter::SmoothPixmapTransform, state.interpolate);
             painter.translate(-offscreen.topLeft());
             painter.setClipRect(region);
             paint(painter);
@@ -725,6 +728,9 @@ Rect Context::clipBoundingBox() const
     return Rect(box.x(), height() - box.bottom(), box.width(), box.height()).applying(d->gs.ctm.inverted());
 }
 
+void Context::setShouldInterpolate(bool on) { d->gs.interpolate = on; }
+bool Context::shouldInterpolate() const { return d->gs.interpolate; }
+
 void Context::drawImage(const Rect &rect, const ImagePtr &image)
 {
     if (!image) return;
@@ -733,7 +739,7 @@ void Context::drawImage(const Rect &rect, const ImagePtr &image)
     // The picture's top row goes to the rectangle's top (its largest y).
     const AffineTransform toUser(r.size.width / std::max(1, picture.width()), 0, 0, -r.size.height / std::max(1, picture.height()), r.minX(), r.maxY());
     const QTransform toDevice = QTransformFromAffineTransform(toUser.concatenating(d->gs.ctm).concatenating(d->flip()));
-    const bool smooth = image->shouldInterpolate();
+    const bool smooth = image->shouldInterpolate() && d->gs.interpolate;
     d->draw([&](QPainter &painter) {
         painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
         painter.setWorldTransform(toDevice, true);

@@ -167,6 +167,11 @@ public:
     // The clip's bounds in user space (infinite when unclipped).
     Rect clipBoundingBox() const;
 
+    // Whether pictures drawn scaled, and pattern tiles, are resampled
+    // smoothly: on by default; off, each picture pixel stays a flat block. A
+    // picture that asks for no interpolation gets none either way.
+    void setShouldInterpolate(bool on);
+    bool shouldInterpolate() const;
     // The picture drawn upright into the rectangle.
     void drawImage(const Rect &rect, const ImagePtr &image);
     // Patterns across the whole clip (the extension options decide whether

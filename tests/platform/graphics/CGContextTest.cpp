@@ -398,6 +398,35 @@ TEST(CGContext, OffscreensCoverOnlyWhatTheOperationAndTheClipLetThrough)
     EXPECT_NEAR(g->pixelAt(30, 30).a, 0, 0.01);
 }
 
+TEST(CGContext, ImageInterpolationOffKeepsEachPicturePixelAFlatBlockInPicturesAndPatterns)
+{
+    QImage two(2, 1, QImage::Format_ARGB32);
+    two.setPixel(0, 0, qRgb(0, 0, 0));
+    two.setPixel(1, 0, qRgb(255, 255, 255));
+    const auto picture = std::make_shared<const cg::Image>(two);
+    for (const bool smooth : {true, false}) {
+        for (const bool pattern : {false, true}) {
+            auto bitmap = cg::Context::createBitmap(20, 10);
+            EXPECT_TRUE(bitmap->shouldInterpolate());
+            bitmap->setShouldInterpolate(smooth);
+            bitmap->saveGState();
+            bitmap->setShouldInterpolate(!smooth);
+            bitmap->restoreGState(); // the setting is part of the saved state
+            EXPECT_EQ(bitmap->shouldInterpolate(), smooth);
+            if (pattern) {
+                bitmap->setFillPattern(picture, cg::Rect(0, 0, 20, 10));
+                bitmap->fillRect(cg::Rect(0, 0, 20, 10));
+            } else {
+                bitmap->drawImage(cg::Rect(0, 0, 20, 10), picture);
+            }
+            // Just left of the boundary between the two picture pixels: black when flat, grey when smoothed.
+            const double red = bitmap->pixelAt(8, 5).r;
+            if (smooth) EXPECT_GT(red, 0.1) << pattern;
+            else EXPECT_LT(red, 0.01) << pattern;
+        }
+    }
+}
+
 namespace {
 
 // Four colours spread evenly: red, green, blue, white (t 0, 1/3, 2/3, 1).
