@@ -340,10 +340,9 @@ KesDocumentPtr KesDocument::duplicateWithoutHistory()
 
 void KesDocument::sync()
 {
-    if (const std::shared_ptr<KesServer> &server = m_repository->remoteServer())
-        m_repository->syncWithServer(server, [](const KesRepositoryErrorPtr &error) {
-            if (error) KesLog("Could not sync remote server: %@", error->description());
-        });
+    m_repository->syncRemoteServerThen([](const KesRepositoryErrorPtr &error) {
+        if (error) KesLog("Could not sync remote server: %@", error->description());
+    });
     if (!m_syncTimer)
         m_syncTimer = KesWeakTimer::scheduledTimerWithTimeInterval(0.1, shared_from_this(), &KesDocument::syncTimerFired, nullptr, true, false);
 }
@@ -352,10 +351,9 @@ void KesDocument::syncTimerFired(KesRunLoopTimer &) { sync(); }
 
 void KesDocument::replace()
 {
-    if (const std::shared_ptr<KesServer> &server = m_repository->remoteServer())
-        m_repository->replaceWithDataFromServer(server, [](const KesRepositoryErrorPtr &error) {
-            if (error) KesLog("Could not replace data from remote server: %@", error->description());
-        });
+    m_repository->replaceWithDataFromRemoteServerThen([](const KesRepositoryErrorPtr &error) {
+        if (error) KesLog("Could not replace data from remote server: %@", error->description());
+    });
 }
 
 // ---- the document controller
