@@ -12,7 +12,7 @@
 // SQLite alone.
 
 #include "editor/KesAction_RepositoryFocusWithCommand.h"
-#include "editor/KesDocument.h"
+#include "document/KesDocument.h"
 #include "editor/KesSingleEventStream.h"
 #include "editor/KesSystemEvent.h"
 #include "editor/KesUsageEvents.h"

@@ -1,4 +1,4 @@
-#include "editor/KesDocument.h"
+#include "document/KesDocument.h"
 
 #include "editor/KesCommand.h"
 #include "editor/KesSingleEventStream.h"

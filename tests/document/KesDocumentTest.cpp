@@ -1,8 +1,8 @@
-#include "KesEditorTestSupport.h"
+#include "../editor/KesEditorTestSupport.h"
 #include "KesTestSupport.h"
 
 #include "editor/KesAction_RepositoryFocusWithCommand.h"
-#include "editor/KesDocument.h"
+#include "document/KesDocument.h"
 #include "editor/KesSingleEventStream.h"
 #include "editor/KesSystemEvent.h"
 #include "editor/KesUsageEvents.h"
