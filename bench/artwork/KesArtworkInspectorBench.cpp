@@ -14,12 +14,12 @@
 
 namespace {
 
-struct Piece {
+struct Drawing {
     cg::Size size;
-    std::function<void(KesArtContext &)> draw; // at the design's own place, from the origin
+    std::function<void(KesArtContext &)> draw; // at its own place, from the origin
 };
 
-std::vector<Piece> inspectorPieces()
+std::vector<Drawing> inspectorDrawings()
 {
     using S = KesInspectorArtSheet;
     const KesArtColorPtr colour = KesArtColor::colorWithRGBA(0.2, 0.6, 0.9, 0.6);
@@ -30,7 +30,7 @@ std::vector<Piece> inspectorPieces()
         return true;
     });
     const QString title = QStringLiteral("Opacity"), name = QStringLiteral("opacity");
-    std::vector<Piece> pieces = {
+    std::vector<Drawing> drawings = {
         // Rows, controls, glyphs and the popover frame.
         {{200, 20}, [=](KesArtContext &c) { S::drawAttribute(c, cg::Rect(0, 0, 200, 20), title, name, false, false); }},
         {{200, 20}, [=](KesArtContext &c) { S::drawInlineAttribute(c, cg::Rect(0, 0, 200, 20), title, name, true, false); }},
@@ -59,54 +59,54 @@ std::vector<Piece> inspectorPieces()
         {{180, 14}, [=](KesArtContext &c) { KesArtSheet::drawGradientRamp(c, ramp, KesArtSheet::imageOfCheckboard()); }},
         {{100, 60}, [](KesArtContext &c) { KesArtSheet::drawDropArea(c, cg::Rect(0, 0, 100, 60), true); }},
     };
-    return pieces;
+    return drawings;
 }
 
-// Rows of pieces from the top of the 320 × 900 sheet, left to right.
-std::vector<cg::Point> layout(const std::vector<Piece> &pieces)
+// Rows of drawings from the top of the 320 × 900 sheet, left to right.
+std::vector<cg::Point> layout(const std::vector<Drawing> &drawings)
 {
     std::vector<cg::Point> at;
     double x = 0, top = 900, rowHeight = 0;
-    for (const Piece &piece : pieces) {
-        if (x + piece.size.width > 320) {
+    for (const Drawing &drawing : drawings) {
+        if (x + drawing.size.width > 320) {
             x = 0;
             top -= rowHeight + 4;
             rowHeight = 0;
         }
-        at.emplace_back(x, top - piece.size.height);
-        x += piece.size.width + 4;
-        rowHeight = std::max(rowHeight, piece.size.height);
+        at.emplace_back(x, top - drawing.size.height);
+        x += drawing.size.width + 4;
+        rowHeight = std::max(rowHeight, drawing.size.height);
     }
     return at;
 }
 
 void BM_InspectorArtworkFromVectors(benchmark::State &state)
 {
-    const std::vector<Piece> pieces = inspectorPieces();
-    const std::vector<cg::Point> at = layout(pieces);
+    const std::vector<Drawing> drawings = inspectorDrawings();
+    const std::vector<cg::Point> at = layout(drawings);
     auto bitmap = cg::Context::createBitmap(640, 1800, 2);
     KesArtContext context(*bitmap);
     for (auto _ : state) {
         bitmap->clearRect(cg::Rect(0, 0, 320, 900));
-        for (std::size_t i = 0; i < pieces.size(); ++i) {
+        for (std::size_t i = 0; i < drawings.size(); ++i) {
             context.save();
             context.translate(at[i].x, at[i].y);
-            pieces[i].draw(context);
+            drawings[i].draw(context);
             context.restore();
         }
         benchmark::DoNotOptimize(bitmap->pixelAt(0, 0));
     }
-    state.counters["drawings"] = double(pieces.size());
+    state.counters["drawings"] = double(drawings.size());
 }
 BENCHMARK(BM_InspectorArtworkFromVectors)->Unit(benchmark::kMillisecond);
 
 void BM_InspectorArtworkFromCachedImages(benchmark::State &state)
 {
-    const std::vector<Piece> pieces = inspectorPieces();
-    const std::vector<cg::Point> at = layout(pieces);
+    const std::vector<Drawing> drawings = inspectorDrawings();
+    const std::vector<cg::Point> at = layout(drawings);
     std::vector<KesArtImagePtr> images;
-    for (const Piece &piece : pieces) {
-        images.push_back(KesArtImage::imageWithSize(piece.size, false, [draw = piece.draw](KesArtContext &c, const cg::Rect &) {
+    for (const Drawing &drawing : drawings) {
+        images.push_back(KesArtImage::imageWithSize(drawing.size, false, [draw = drawing.draw](KesArtContext &c, const cg::Rect &) {
             draw(c);
             return true;
         }));
@@ -117,10 +117,10 @@ void BM_InspectorArtworkFromCachedImages(benchmark::State &state)
     for (auto _ : state) {
         bitmap->clearRect(cg::Rect(0, 0, 320, 900));
         for (std::size_t i = 0; i < images.size(); ++i)
-            images[i]->drawInRect(context, cg::Rect(at[i].x, at[i].y, pieces[i].size.width, pieces[i].size.height));
+            images[i]->drawInRect(context, cg::Rect(at[i].x, at[i].y, drawings[i].size.width, drawings[i].size.height));
         benchmark::DoNotOptimize(bitmap->pixelAt(0, 0));
     }
-    state.counters["drawings"] = double(pieces.size());
+    state.counters["drawings"] = double(drawings.size());
 }
 BENCHMARK(BM_InspectorArtworkFromCachedImages)->Unit(benchmark::kMillisecond);
 

@@ -99,7 +99,7 @@ void KesInspectorArtSheet::drawCogWheel(KesArtContext &context, const cg::Rect &
     });
 }
 
-// The composition sheets lay drawings of this sheet out together; each piece
+// The canvases lay several of this sheet's drawings out together; each one
 // is clipped to its place and drawn through its frame variant.
 
 void KesInspectorArtSheet::drawCanvas1(KesArtContext &context) { drawCanvas1(context, cg::Rect(0, 0, 263, 506), KesArtSheetResizingBehaviorAspectFit); }
@@ -137,7 +137,7 @@ void KesInspectorArtSheet::drawCanvas3(KesArtContext &context) { drawCanvas3(con
 void KesInspectorArtSheet::drawCanvas3(KesArtContext &context, const cg::Rect &frame, long resizing)
 {
     KesArtDrawResizable(context, cg::Rect(0, 0, 256, 313), frame, resizing, [](KesArtContext &c, double) {
-        // The application ships no such picture; without it only the label is drawn.
+        // The picture is optional (none is installed today); without it only the label is drawn.
         if (const std::optional<KesArtPicture> picture = KesArtPicture::named(QStringLiteral("image2.png"))) {
             c.save();
             c.clipToRect(cg::Rect(0, 0, 256, 313));

@@ -195,7 +195,8 @@ void KesInspectorArtSheet::drawSwatchBackground(KesArtContext &context, const Ke
 
 void KesInspectorArtSheet::drawSwatchBackground(KesArtContext &context, const cg::Rect &frame, long resizing, const KesArtColorPtr &)
 {
-    // A disc black on its upper-left half and white on its lower-right half; the colour does not change it.
+    // A disc black on its upper-left half and white on its lower-right half: the backdrop that
+    // shows how translucent a swatch is, so it looks the same under every swatch colour.
     KesArtDrawResizable(context, cg::Rect(0, 0, 20, 20), frame, resizing, [](KesArtContext &c, double) {
         c.save();
         c.translate(10, 10);

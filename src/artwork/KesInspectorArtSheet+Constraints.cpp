@@ -45,7 +45,7 @@ void highlight(KesArtContext &context, const std::vector<cg::Point> &outline)
     context.restore();
 }
 
-// The flexibility states are compared exactly: any other value draws no glyph.
+// Flexibility is 0 (fixed), 1 (flexible) or −1 (mixed); a value between them matches no glyph.
 struct Constraint {
     cg::Point fixedLine[2], bars[2][2], arrowLine[2], chevrons[2][3];
     double arrowAlpha;
@@ -60,7 +60,7 @@ void drawConstraint(KesArtContext &context, bool isHighlighted, double state, co
         strokeWith(context, *line(c.bars[1][0], c.bars[1][1]), KIS::accentColor());
     }
     if (state == -1) dashed(context, c.fixedLine[0], c.fixedLine[1]);
-    // The layer is begun and ended in every state.
+    // Opened and closed whatever the state, so every glyph leaves the context with the same layers.
     context.save();
     context.setAlpha(c.arrowAlpha);
     context.beginTransparencyLayer();
@@ -120,7 +120,8 @@ void KesInspectorArtSheetDrawings::drawEventBackground(KesArtContext &context, c
     const double h = eventBackgroundHeight;
     fillWith(context, *KesArtRoundedRect(cg::Rect(frame.origin.x + 31, frame.origin.y, 139, frame.size.height - 10), 5),
              KIS::primaryColor()->blended(0.7, *black));
-    // The cause band and its separator are placed from the coordinate origin (the caller's bounds' origin).
+    // The cause band and its separator stand at fixed coordinates, not in the frame: the caller
+    // draws the card with the origin at its own bounds' corner.
     cg::MutablePath band;
     KesArtAppendArc(band, cg::Point(36, 5), 5, 180, 270);
     KesArtAppendArc(band, cg::Point(165, 5), 5, 270, 360);

@@ -201,7 +201,7 @@ void KesInspectorArtSheetDrawings::drawTransformIconX(KesArtContext &context, co
         orbit.addArc(cg::Point(0, 0), 6, (23 - a) * degrees, (85 - a) * degrees, true, &squash);
         strokeWith(art, *std::move(orbit).copy(), c);
         fillTriangleAt(art, head, turn, {cg::Point(0, 3.8), cg::Point(2.17, 0.05), cg::Point(-2.17, 0.05)}, c);
-        // The far part of the axis lies over the orbit.
+        // Drawn after the orbit, so the axis's far end covers it.
         squareLine(art, cg::Point(-0.5, 0.5), cg::Point(-0.5, 6.5), c);
         squareLine(art, cg::Point(-1.5, 0.5), cg::Point(-1.5, 6.5), black);
         squareLine(art, cg::Point(0.5, 0.5), cg::Point(0.5, 6.5), black);
