@@ -65,7 +65,7 @@ void KesPlatformDocument::saveToURL(const QUrl &url, const QString &type, KesSav
         return;
     }
     // POSIX rename replaces the destination in one step: readers see the old
-    // file or the new one, never a part.
+    // file or the new one, never one half written.
     if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(destination).constData()) != 0) {
         const int code = errno;
         QFile::remove(temporary);
