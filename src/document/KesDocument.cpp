@@ -137,9 +137,7 @@ void KesDocument::saveToURL(const QUrl &url, const QString &type, KesSaveOperati
         if (completion) completion(error);
         const KesDocumentPtr document = weak.lock();
         if (!document || error) return;
-        if (operation == KesSaveOperation::Save || operation == KesSaveOperation::SaveAs || operation == KesSaveOperation::AutosaveInPlace ||
-            operation == KesSaveOperation::AutosaveAs)
-            document->updateChangeCount(KesDocumentChange::Cleared);
+        if (makesDestinationTheFile(operation)) document->updateChangeCount(KesDocumentChange::Cleared);
     });
 }
 

@@ -23,15 +23,15 @@ KesPlatformErrorPtr renameError(const QString &destination, int code)
         QStringLiteral("NSCocoaErrorDomain"), 512, QStringLiteral("The document could not be saved."),
         QStringLiteral("Could not replace “%1”: %2").arg(destination, QString::fromLocal8Bit(std::strerror(code))), QString()});
 }
+} // namespace
 
-bool makesDestinationTheFile(KesSaveOperation operation)
+KesPlatformDocument::KesPlatformDocument() = default;
+
+bool KesPlatformDocument::makesDestinationTheFile(KesSaveOperation operation)
 {
     return operation == KesSaveOperation::Save || operation == KesSaveOperation::SaveAs || operation == KesSaveOperation::AutosaveInPlace ||
            operation == KesSaveOperation::AutosaveAs;
 }
-} // namespace
-
-KesPlatformDocument::KesPlatformDocument() = default;
 
 KesPlatformDocument::~KesPlatformDocument()
 {
