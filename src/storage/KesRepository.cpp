@@ -17,21 +17,21 @@
 
 KesRepository::KesRepository(std::weak_ptr<KesRepositoryDelegate> delegate)
     : m_delegate(std::move(delegate)), m_cosmos(KesCosmos::sharedCosmos()),
-      m_usageEventSink([](const QString &name, const ns::DictionaryPtr &data) { WDMAnalytics::sendEventWithName(name, data); }), m_userNameSource([] { return KesUserName(); }),
-      m_modelMerge(&KesFusion::mergeModel)
+      m_remoteServer(KesServer_Remote::serverWithPath(KesServer_Remote::endpointPath())),
+      m_usageEventSink([](const QString &name, const ns::DictionaryPtr &data) { WDMAnalytics::sendEventWithName(name, data); }),
+      m_userNameSource([] { return KesUserName(); }), m_modelMerge(&KesFusion::mergeModel)
 {
-    m_remoteServer = KesServer_Remote::serverWithPath(KesServer_Remote::endpointPath());
 }
 
 void KesRepository::disableRemoteUpdates()
 {
-    if (m_remoteUpdatesPauseDepth++ == 0 && m_remoteServer) m_remoteServer->pauseCallbacks();
+    if (m_remoteUpdatesPauseDepth++ == 0) m_remoteServer->pauseCallbacks();
 }
 
 void KesRepository::enableRemoteUpdates()
 {
     KES_ASSERT(m_remoteUpdatesPauseDepth > 0, "Remote updates enabled more often than disabled.");
-    if (--m_remoteUpdatesPauseDepth == 0 && m_remoteServer) m_remoteServer->resumeCallbacks();
+    if (--m_remoteUpdatesPauseDepth == 0) m_remoteServer->resumeCallbacks();
 }
 
 KesRepositoryPtr KesRepository::repositoryWithDelegate(const std::shared_ptr<KesRepositoryDelegate> &delegate)

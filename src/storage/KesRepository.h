@@ -185,8 +185,10 @@ public:
     void setLocalServer(std::shared_ptr<KesServer_Local> server) { m_localServer = std::move(server); }
     void setPendingFocusedBranchVersion(const KesVersionPtr &version) { m_pendingFocusedBranchVersion = version; }
     void setLastFocusedBranchOnServer(const KesBranchPtr &branch) { m_lastFocusedBranchOnServer = branch; }
-    // Pause and resume the remote server's callbacks. Pauses nest: the
-    // server resumes at the last enable.
+    // Pause and resume the remote server's callbacks. The server's pause is
+    // a plain switch; the nesting is counted here, since a stream processed
+    // inside another (the focus command an undo asked for during an edit
+    // sends back) must not resume the server before the outer stream ends.
     void disableRemoteUpdates();
     void enableRemoteUpdates();
     bool areRemoteUpdatesDisabled() const { return m_remoteUpdatesPauseDepth > 0; }
