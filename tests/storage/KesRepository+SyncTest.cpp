@@ -120,11 +120,7 @@ struct Copy {
         repository = KesRepository::repositoryWithDelegate(delegate);
         repository->setUsageEventSink([](const QString &) {});
         repository->setUserNameSource([this] { return user; });
-        repository->setModelMerge([](const KesModelPtr &a, const KesModelPtr &b, const KesModelPtr &base) {
-            if (b == base) return a;
-            if (a == base) return b;
-            return KesTestStateModel(QStringLiteral("merged"));
-        });
+        repository->setModelMerge(&KesTestStandInMerge);
         WDMNotificationCenter::addObserver(
             this, [this](const KesNotification &) { ++notifications; }, KesRepositoryDidChangeNotification, repository.get());
     }
