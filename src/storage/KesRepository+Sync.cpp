@@ -27,12 +27,6 @@ namespace {
 const char *const syncInProgress = "Sync is already in progress.";
 const char *const importFailed = "Could not import model JSONs";
 
-bool sameID(const KesUniversalIDPtr &a, const KesUniversalIDPtr &b)
-{
-    if (!a || !b) return !a && !b;
-    return KesIDIsEqual(a->id(), b->id());
-}
-
 KesRepositoryErrorPtr damaged(const QString &what)
 {
     return KesRepositoryError::errorWithServerError(
@@ -283,9 +277,9 @@ KesRepositoryErrorPtr KesRepository::refusalOfReceivedEntries(const std::vector<
         const QString name = entry->versionID()->stringRepresentation();
         if (const KesVersionPtr version = held(entry->versionID())) {
             const KesVersionPtr parent = version->parentVersion();
-            const KesVersionPtr &secondary = version->secondaryParentVersion();
-            if (!sameID(entry->cosmosID(), version->cosmosID()) || !sameID(entry->parentVersionID(), parent ? parent->versionID() : nullptr) ||
-                !sameID(entry->secondaryParentVersionID(), secondary ? secondary->versionID() : nullptr))
+            const KesVersionPtr secondary = version->secondaryParentVersion();
+            if (!KesIsEqual(entry->cosmosID(), version->cosmosID()) || !KesIsEqual(entry->parentVersionID(), parent ? parent->versionID() : nullptr) ||
+                !KesIsEqual(entry->secondaryParentVersionID(), secondary ? secondary->versionID() : nullptr))
                 return damaged(KesFormat("version %@ differs from the one held", name));
             continue;
         }
@@ -332,7 +326,7 @@ QString KesRepository::problemOfReceivedMerges(const std::vector<KesServerVersio
         } else if (const KesVersionIDPtr versionID = KesVersionID::versionIDFromStringRepresentation(id)) {
             if (const KesVersionPtr version = versionForVersionID(*versionID)) {
                 if (const KesVersionPtr parent = version->parentVersion()) parents.first = parent->versionID()->stringRepresentation();
-                if (const KesVersionPtr &secondary = version->secondaryParentVersion()) parents.second = secondary->versionID()->stringRepresentation();
+                if (const KesVersionPtr secondary = version->secondaryParentVersion()) parents.second = secondary->versionID()->stringRepresentation();
             }
         }
         return parents;
@@ -345,7 +339,8 @@ QString KesRepository::problemOfReceivedMerges(const std::vector<KesServerVersio
         const QString id = entry->versionID()->stringRepresentation();
         if (!received.contains(id)) continue;
         std::int64_t distance = 0;
-        for (const QString &parent : {parentsOf(id).first, parentsOf(id).second}) {
+        const auto [first, second] = parentsOf(id);
+        for (const QString &parent : {first, second}) {
             if (parent.isNull()) continue;
             const KesVersionPtr held = heldVersion(parent);
             distance = std::max(distance, held ? held->distanceFromRootVersion() : distances.value(parent));
@@ -387,11 +382,12 @@ QString KesRepository::problemOfReceivedMerges(const std::vector<KesServerVersio
         if (!branch || (branch == m_focusedBranch && m_focusedVersion != branch->version())) continue;
         const KesVersionPtr local = branch->version();
         const QString remote = entry->versionID()->stringRepresentation();
-        if (sameID(local->versionID(), entry->versionID())) continue;
+        if (KesIsEqual(local->versionID(), entry->versionID())) continue;
         const KesModelPtr remoteModel = modelOf(remote);
         if (!remoteModel || !local->model()) continue;
         const QString base = commonAncestor(local->versionID()->stringRepresentation(), remote);
-        const KesModelPtr baseModel = !base.isNull() && modelOf(base) ? modelOf(base) : KesModel::empty();
+        const KesModelPtr baseFound = base.isNull() ? nullptr : modelOf(base);
+        const KesModelPtr baseModel = baseFound ? baseFound : KesModel::empty();
         const KesModelPtr merged = mergeModels(local->model(), remoteModel, baseModel);
         m_checkedMerges.push_back({local->model(), remoteModel, baseModel, merged});
         if (!merged || merged == local->model() || merged == remoteModel) continue;
@@ -548,9 +544,9 @@ void KesRepository::updateBranchesWithEntries(const std::vector<KesServerBranchE
         }
         const KesVersionPtr local = branch->version();
         const KesVersionPtr merged = local != remote ? addVersionByMergingRemoteVersion(local, remote) : remote;
-        const std::int64_t time = sameID(merged->versionID(), entry->versionID()) ? m_time : m_time + 1;
+        const std::int64_t time = KesIsEqual(merged->versionID(), entry->versionID()) ? m_time : m_time + 1;
         branch->updateToVersion(merged, entry->kind(), entry->name(), entry->isDeleted(), time);
-        if (m_focusedVersion && sameID(m_focusedVersion->versionID(), local->versionID())) setFocusedVersion(merged);
+        if (m_focusedVersion && KesIsEqual(m_focusedVersion->versionID(), local->versionID())) setFocusedVersion(merged);
     }
 }
 
@@ -570,7 +566,7 @@ std::vector<KesServerVersionEntryPtr> KesRepository::missingVersionEntriesForSer
         if (version->time() <= server.lastRepositoryTimeSent || server.currentlyReceivedVersionIDs->containsObject(version->versionID().get()))
             continue;
         const KesVersionPtr parent = version->parentVersion();
-        const KesVersionPtr &secondary = version->secondaryParentVersion();
+        const KesVersionPtr secondary = version->secondaryParentVersion();
         entries.push_back(KesServerVersionEntry::versionEntryWithVersionID(
             version->versionID(), version->cosmosID(), parent ? parent->versionID() : nullptr, secondary ? secondary->versionID() : nullptr,
             version->isInitialVersionOfNewBranch(), version->info(), version->user(), version->isDeleted(), version->kind(), version->format()));
@@ -653,7 +649,7 @@ void KesRepository::sendDataToServer(const std::shared_ptr<KesServer> &server, K
         return;
     }
     KesBranchIDPtr focusedBranchID = m_focusedBranch ? m_focusedBranch->branchID() : nullptr;
-    if (focusedBranchID && m_lastFocusedBranchOnServer && sameID(focusedBranchID, m_lastFocusedBranchOnServer->branchID()))
+    if (focusedBranchID && m_lastFocusedBranchOnServer && KesIsEqual(focusedBranchID, m_lastFocusedBranchOnServer->branchID()))
         focusedBranchID = nullptr;
     const bool carriesRecords = !Vm.empty() || !Bm.empty() || !Mm->empty() || !Tm.empty();
     const std::weak_ptr<KesRepository> weakSelf = selfPointer();

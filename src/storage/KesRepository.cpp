@@ -182,7 +182,7 @@ KesVersionPtr KesRepository::userChainParentVersionForVersion(const KesVersionPt
     while (current) {
         const KesVersionPtr parent = current->parentVersion();
         if (!parent) return nullptr;
-        const KesVersionPtr &secondary = current->secondaryParentVersion();
+        const KesVersionPtr secondary = current->secondaryParentVersion();
         const KesVersionPtr taken = secondary && secondary->user() == user && parent->user() != user ? secondary : parent;
         if (!taken->isDeleted()) return taken;
         current = taken;
@@ -299,7 +299,7 @@ KesVersionPtr KesRepository::youngestCommonAncestorOfVersion(const KesVersionPtr
         if (reached[1 - side].count(v.get())) return v;
         if (!reached[side].insert(v.get()).second) continue;
         if (KesVersionPtr parent = v->parentVersion()) heaps[side].addObject(std::move(parent));
-        if (const KesVersionPtr &secondary = v->secondaryParentVersion()) heaps[side].addObject(secondary);
+        if (const KesVersionPtr secondary = v->secondaryParentVersion()) heaps[side].addObject(secondary);
     }
 }
 
