@@ -119,13 +119,7 @@ KesPlatformErrorPtr KesRepository::openFromURL(const QUrl &url)
     KesRepositoryErrorPtr receiveError;
     receiveDataFromServer(m_localServer, [&](const KesRepositoryErrorPtr &error) { receiveError = error; });
     if (!receiveError) {
-        KesBranchPtr branch = m_lastFocusedBranchOnServer;
-        if (!branch)
-            for (const KesBranchPtr &candidate : m_branches)
-                if (candidate->isTrunk()) {
-                    branch = candidate;
-                    break;
-                }
+        const KesBranchPtr branch = m_lastFocusedBranchOnServer ? m_lastFocusedBranchOnServer : firstTrunk();
         setFocusedBranch(branch);
         setFocusedVersion(branch ? branch->version() : nullptr);
     }

@@ -138,12 +138,14 @@ void KesRepository::receive(const std::shared_ptr<KesServer> &server, bool fresh
                 fail(KesRepositoryError::errorWithServerError(*error));
                 return;
             }
-            auto V = versionReply.value_or(std::vector<KesServerVersionEntryPtr>());
-            auto B = branchReply.value_or(std::vector<KesServerBranchEntryPtr>());
-            auto T = tagReply.value_or(std::vector<KesServerTagEntryPtr>());
+            const Received received{.versions = versionReply.value_or(std::vector<KesServerVersionEntryPtr>()),
+                                    .branches = branchReply.value_or(std::vector<KesServerBranchEntryPtr>()),
+                                    .tags = tagReply.value_or(std::vector<KesServerTagEntryPtr>()),
+                                    .lastFocusedBranchID = lastFocusedBranchID,
+                                    .serverTime = serverTime};
             std::vector<KesCosmosIDPtr> N, A;
-            KesRepositoryErrorPtr refusal = self->cosmosIDsToFetch(&N, &A, V, fresh);
-            if (!refusal) refusal = self->refusalOfReceivedEntries(V, B, fresh);
+            KesRepositoryErrorPtr refusal = self->cosmosIDsToFetch(&N, &A, received.versions, fresh);
+            if (!refusal) refusal = self->refusalOfReceivedEntries(received.versions, received.branches, fresh);
             if (refusal) {
                 KesLog("Sync Error %@", refusal->info());
                 fail(refusal);
@@ -160,7 +162,7 @@ void KesRepository::receive(const std::shared_ptr<KesServer> &server, bool fresh
             }
             server->getVersionEntries(
                 false, N, A, false, false, since,
-                [weakSelf, server, fresh, then, V, B, T, N, lastFocusedBranchID, serverTime](
+                [weakSelf, server, fresh, then, received, N](
                     const KesServerVersionEntries &, const KesServerModelEntries &modelReply, const KesServerBranchEntries &,
                     const KesServerTagEntries &, const KesBranchIDPtr &, std::int64_t, const KesServerErrorPtr &modelError) {
                     const auto self = weakSelf.lock();
@@ -185,84 +187,85 @@ void KesRepository::receive(const std::shared_ptr<KesServer> &server, bool fresh
                             fail(refusal);
                             return;
                         }
-                    if (V.empty() && B.empty() && M.empty() && T.empty() && !fresh) {
-                        server->lastServerTimeReceived = serverTime;
+                    if (received.isEmpty() && M.empty() && !fresh) {
+                        server->lastServerTimeReceived = received.serverTime;
                         then(nullptr);
                         return;
                     }
-                    KesRepository &r = *self;
-                    r.beginChanges();
-                    const std::int64_t R = r.m_time;
-                    server->currentRepositoryTimesReceived.insert(R);
-                    for (const KesServerVersionEntryPtr &entry : V) server->currentlyReceivedVersionIDs->addObject(entry->versionID());
-                    // The texts are models: their classes must be known.
-                    KesRegisterModelClasses();
-                    std::vector<QByteArray> jsons;
-                    jsons.reserve(M.size());
-                    for (const KesServerModelEntryPtr &entry : M) jsons.push_back(entry->json());
-                    Graph previous;
-                    bool swapped = false;
-                    KesError importError;
-                    QString mergeProblem;
-                    const bool imported = r.m_cosmos->importCosmosObjectsFromJSONs(jsons, [&] {
-                        if (fresh) {
-                            // The old graph keeps the models the new one
-                            // takes from the cosmos alive until it is built.
-                            r.swapGraph(previous);
-                            swapped = true;
-                        } else {
-                            // A merge no context can be built over is
-                            // refused before anything is applied.
-                            mergeProblem = r.problemOfReceivedMerges(V, B);
-                            if (!mergeProblem.isEmpty()) return;
-                        }
-                        r.updateVersionsWithEntries(V);
-                    }, &importError);
-                    if (imported && !mergeProblem.isEmpty()) {
-                        r.m_checkedMerges.clear();
-                        KesLog("Sync Error %@", mergeProblem);
-                        r.endChanges();
-                        fail(KesRepositoryError::errorWithKind(
-                            KesRepositoryErrorKind_JSONImportFailed,
-                            KesFormat("The changes received cannot be merged with this document's: %@", mergeProblem)));
+                    if (const KesRepositoryErrorPtr applyError = self->applyReceived(*server, fresh, received, M)) {
+                        fail(applyError);
                         return;
-                    }
-                    if (!imported) {
-                        KesLog("%@", QString::fromLatin1(importFailed));
-                        if (!importError.message.isEmpty()) KesLog("%@", importError.message);
-                        r.endChanges();
-                        fail(KesRepositoryError::errorWithKind(KesRepositoryErrorKind_JSONImportFailed, QString::fromLatin1(importFailed)));
-                        return;
-                    }
-                    for (const KesServerVersionEntryPtr &entry : V) KES_ASSERT(r.versionForVersionID(*entry->versionID()) != nullptr);
-                    r.updateTagsWithEntries(T);
-                    r.updateBranchesWithEntries(B);
-                    r.m_checkedMerges.clear();
-                    r.m_lastFocusedBranchOnServer = lastFocusedBranchID ? r.branchForBranchID(*lastFocusedBranchID) : nullptr;
-                    KesBranchPtr trunk;
-                    if (fresh) {
-                        for (const KesBranchPtr &branch : r.m_branches)
-                            if (branch->isTrunk()) {
-                                trunk = branch;
-                                break;
-                            }
-                        if (!trunk) {
-                            if (swapped) r.swapGraph(previous);
-                            r.endChanges();
-                            fail(damaged(QStringLiteral("the server holds no main branch")));
-                            return;
-                        }
-                    }
-                    ++r.m_time;
-                    r.endChanges();
-                    server->lastServerTimeReceived = serverTime;
-                    if (fresh) {
-                        server->lastRepositoryTimeSent = 0;
-                        r.focusOnBranch(trunk);
                     }
                     then(nullptr);
                 });
         });
+}
+
+KesRepositoryErrorPtr KesRepository::applyReceived(KesServer &server, bool fresh, const Received &received,
+                                                   const std::vector<KesServerModelEntryPtr> &M)
+{
+    const auto &V = received.versions;
+    const auto &B = received.branches;
+    const auto &T = received.tags;
+    beginChanges();
+    const std::int64_t R = m_time;
+    server.currentRepositoryTimesReceived.insert(R);
+    for (const KesServerVersionEntryPtr &entry : V) server.currentlyReceivedVersionIDs->addObject(entry->versionID());
+    // The texts are models: their classes must be known.
+    KesRegisterModelClasses();
+    std::vector<QByteArray> jsons;
+    jsons.reserve(M.size());
+    for (const KesServerModelEntryPtr &entry : M) jsons.push_back(entry->json());
+    Graph previous;
+    bool swapped = false;
+    KesError importError;
+    QString mergeProblem;
+    const bool imported = m_cosmos->importCosmosObjectsFromJSONs(jsons, [&] {
+        if (fresh) {
+            // The old graph keeps the models the new one
+            // takes from the cosmos alive until it is built.
+            swapGraph(previous);
+            swapped = true;
+        } else {
+            // A merge no context can be built over is
+            // refused before anything is applied.
+            mergeProblem = problemOfReceivedMerges(V, B);
+            if (!mergeProblem.isEmpty()) return;
+        }
+        updateVersionsWithEntries(V);
+    }, &importError);
+    if (imported && !mergeProblem.isEmpty()) {
+        m_checkedMerges.clear();
+        KesLog("Sync Error %@", mergeProblem);
+        endChanges();
+        return KesRepositoryError::errorWithKind(KesRepositoryErrorKind_JSONImportFailed,
+                                                 KesFormat("The changes received cannot be merged with this document's: %@", mergeProblem));
+    }
+    if (!imported) {
+        KesLog("%@", QString::fromLatin1(importFailed));
+        if (!importError.message.isEmpty()) KesLog("%@", importError.message);
+        endChanges();
+        return KesRepositoryError::errorWithKind(KesRepositoryErrorKind_JSONImportFailed, QString::fromLatin1(importFailed));
+    }
+    for (const KesServerVersionEntryPtr &entry : V) KES_ASSERT(versionForVersionID(*entry->versionID()) != nullptr);
+    updateTagsWithEntries(T);
+    updateBranchesWithEntries(B);
+    m_checkedMerges.clear();
+    m_lastFocusedBranchOnServer = received.lastFocusedBranchID ? branchForBranchID(*received.lastFocusedBranchID) : nullptr;
+    const KesBranchPtr trunk = fresh ? firstTrunk() : nullptr;
+    if (fresh && !trunk) {
+        if (swapped) swapGraph(previous);
+        endChanges();
+        return damaged(QStringLiteral("the server holds no main branch"));
+    }
+    ++m_time;
+    endChanges();
+    server.lastServerTimeReceived = received.serverTime;
+    if (fresh) {
+        server.lastRepositoryTimeSent = 0;
+        focusOnBranch(trunk);
+    }
+    return nullptr;
 }
 
 KesRepositoryErrorPtr KesRepository::refusalOfReceivedEntries(const std::vector<KesServerVersionEntryPtr> &versionEntries,

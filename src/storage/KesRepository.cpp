@@ -34,6 +34,12 @@ void KesRepository::enableRemoteUpdates()
     if (--m_remoteUpdatesPauseDepth == 0) m_remoteServer->resumeCallbacks();
 }
 
+KesBranchPtr KesRepository::firstTrunk() const
+{
+    const auto trunk = std::find_if(m_branches.begin(), m_branches.end(), [](const KesBranchPtr &branch) { return branch->isTrunk(); });
+    return trunk == m_branches.end() ? nullptr : *trunk;
+}
+
 KesRepositoryPtr KesRepository::repositoryWithDelegate(const std::shared_ptr<KesRepositoryDelegate> &delegate)
 {
     return std::make_shared<KesRepository>(delegate);
