@@ -4,30 +4,33 @@
 
 namespace kes::art {
 
-cg::PathRef polyline(std::initializer_list<cg::Point> points, bool closed)
+namespace {
+
+// Adds the points as one open contour; no points add nothing.
+void addPolyline(cg::MutablePath &path, std::initializer_list<cg::Point> points)
 {
-    cg::MutablePath path;
     bool first = true;
     for (const cg::Point &p : points) {
         if (first) path.moveTo(p);
         else path.lineTo(p);
         first = false;
     }
-    if (closed && !first) path.closeSubpath();
+}
+
+} // namespace
+
+cg::PathRef polyline(std::initializer_list<cg::Point> points, bool closed)
+{
+    cg::MutablePath path;
+    addPolyline(path, points);
+    if (closed && points.size() != 0) path.closeSubpath();
     return std::move(path).copy();
 }
 
 cg::PathRef polylines(std::initializer_list<std::initializer_list<cg::Point>> lines)
 {
     cg::MutablePath path;
-    for (const auto &points : lines) {
-        bool first = true;
-        for (const cg::Point &p : points) {
-            if (first) path.moveTo(p);
-            else path.lineTo(p);
-            first = false;
-        }
-    }
+    for (const auto &points : lines) addPolyline(path, points);
     return std::move(path).copy();
 }
 

@@ -7,6 +7,7 @@
 #include "artwork/KesArtSheet.h"
 
 #include "artwork/KesArtContext.h"
+#include "artwork/KesArtDrawingSteps.h"
 #include "artwork/KesArtText.h"
 
 #include <cmath>
@@ -48,19 +49,7 @@ template <typename Paint> void multiplyLayer(KesArtContext &context, Paint paint
     context.restore();
 }
 
-cg::PathRef polyline(std::initializer_list<cg::Point> points)
-{
-    cg::MutablePath path;
-    bool first = true;
-    for (const cg::Point &p : points) {
-        if (first) path.moveTo(p);
-        else path.lineTo(p);
-        first = false;
-    }
-    return std::move(path).copy();
-}
-
-cg::PathRef checkMark() { return polyline({cg::Point(0, 6.5), cg::Point(2.5, 10), cg::Point(7, 3.5)}); }
+cg::PathRef checkMark() { return kes::art::polyline({cg::Point(0, 6.5), cg::Point(2.5, 10), cg::Point(7, 3.5)}); }
 
 } // namespace
 
@@ -106,7 +95,7 @@ void KesArtSheet::drawChain(KesArtContext &context, bool isPressed, bool isHighl
         context.stroke(*std::move(arches).copy(), 1);
         context.restore();
         context.setStroke(color);
-        context.stroke(*polyline({cg::Point(3.5, 10), cg::Point(3.5, 4)}), 1);
+        context.stroke(*kes::art::polyline({cg::Point(3.5, 10), cg::Point(3.5, 4)}), 1);
     };
     links(isPressed ? KAS::inspectorBlue() : KAS::inspectorControlText());
     if (isHighlighted) {
