@@ -30,7 +30,7 @@ const ct::FontRef &inspectorFont(InspectorFont which);
 ct::FontRef systemFont(double size, int weight);
 
 enum class TextPlacement { Centred, Top };
-// The text-in-a-box rule with a placement and a vertical shift d: measured
+// Text in a box (KesArtDrawTextInBox) with a placement and a vertical shift d: measured
 // at the box's size, drawn in (box.x, Y + d, box.width, th) clipped to the
 // box, Y centring the text or hanging it from the box's top. A missing
 // string draws nothing.

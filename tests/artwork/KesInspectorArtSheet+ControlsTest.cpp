@@ -161,13 +161,13 @@ TEST(KesInspectorArtSheetControls, RotationIconHeadsAndLetters)
         EXPECT_GT(onCircle(head + 180), 0.8) << a;
     }
 
-    // X: the orbit lies over the near axis piece and under the far one.
+    // X: the orbit lies over the near axis segment and under the far one.
     KesArtRecording x(230, 200);
     KIS::drawTransformIconX(*x.context, cg::Rect(0, 0, 230, 200), KesArtSheetResizingBehaviorAspectFit, false, 0);
     const cg::RGBA colour = KIS::p_two()->rgba();
-    kesExpectColor(x.at(135, 104), colour, "far piece over the orbit at (13.5, 10.5)", 0.05);
-    kesExpectColor(x.at(44, 104), colour, "near piece", 0.05);
-    kesExpectColor(x.at(44, 95 + 20), cg::RGBA{0, 0, 0, 1}, "the near piece's black edge", 0.05);
+    kesExpectColor(x.at(135, 104), colour, "far segment over the orbit at (13.5, 10.5)", 0.05);
+    kesExpectColor(x.at(44, 104), colour, "near segment", 0.05);
+    kesExpectColor(x.at(44, 95 + 20), cg::RGBA{0, 0, 0, 1}, "the near segment's black edge", 0.05);
 }
 
 TEST(KesInspectorArtSheetControls, TextAlignmentGlyphs)
