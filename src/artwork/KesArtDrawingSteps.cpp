@@ -5,33 +5,20 @@
 
 namespace kes::art {
 
-namespace {
-
-// Adds the points as one open contour; no points add nothing.
-void addPolyline(cg::MutablePath &path, std::initializer_list<cg::Point> points)
-{
-    bool first = true;
-    for (const cg::Point &p : points) {
-        if (first) path.moveTo(p);
-        else path.lineTo(p);
-        first = false;
-    }
-}
-
-} // namespace
-
 cg::PathRef polyline(std::initializer_list<cg::Point> points, bool closed)
 {
     cg::MutablePath path;
-    addPolyline(path, points);
+    path.addLines(points);
     if (closed && points.size() != 0) path.closeSubpath();
     return std::move(path).copy();
 }
 
+cg::PathRef polygon(std::initializer_list<cg::Point> points) { return polyline(points, true); }
+
 cg::PathRef polylines(std::initializer_list<std::initializer_list<cg::Point>> lines)
 {
     cg::MutablePath path;
-    for (const auto &points : lines) addPolyline(path, points);
+    for (const auto &points : lines) path.addLines(points);
     return std::move(path).copy();
 }
 

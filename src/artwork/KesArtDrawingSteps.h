@@ -13,6 +13,7 @@
 namespace kes::art {
 
 cg::PathRef polyline(std::initializer_list<cg::Point> points, bool closed = false);
+cg::PathRef polygon(std::initializer_list<cg::Point> points); // the closed polyline
 // Open polylines as the contours of one path.
 cg::PathRef polylines(std::initializer_list<std::initializer_list<cg::Point>> lines);
 cg::PathRef line(cg::Point from, cg::Point to);

@@ -15,6 +15,8 @@
 namespace {
 
 using KAS = KesArtSheet;
+using kes::art::fillWith;
+using kes::art::polyline;
 
 // The local grey of the inspector controls.
 KesArtColorPtr controlGrey() { return KesArtColor::colorWithRGBA(0.816, 0.816, 0.816, 1); }
@@ -32,12 +34,6 @@ void textBox(KesArtContext &context, const std::optional<QString> &text, const c
     KesArtDrawTextInBox(context, text, controlFont(), color, alignment, box);
 }
 
-void fillWith(KesArtContext &context, const cg::Path &path, const KesArtColorPtr &color)
-{
-    context.setFill(color);
-    context.fill(path);
-}
-
 // Multiplies whatever `paint` draws, in a layer of its own.
 template <typename Paint> void multiplyLayer(KesArtContext &context, Paint paint)
 {
@@ -49,7 +45,7 @@ template <typename Paint> void multiplyLayer(KesArtContext &context, Paint paint
     context.restore();
 }
 
-cg::PathRef checkMark() { return kes::art::polyline({cg::Point(0, 6.5), cg::Point(2.5, 10), cg::Point(7, 3.5)}); }
+cg::PathRef checkMark() { return polyline({cg::Point(0, 6.5), cg::Point(2.5, 10), cg::Point(7, 3.5)}); }
 
 } // namespace
 
@@ -95,7 +91,7 @@ void KesArtSheet::drawChain(KesArtContext &context, bool isPressed, bool isHighl
         context.stroke(*std::move(arches).copy(), 1);
         context.restore();
         context.setStroke(color);
-        context.stroke(*kes::art::polyline({cg::Point(3.5, 10), cg::Point(3.5, 4)}), 1);
+        context.stroke(*polyline({cg::Point(3.5, 10), cg::Point(3.5, 4)}), 1);
     };
     links(isPressed ? KAS::inspectorBlue() : KAS::inspectorControlText());
     if (isHighlighted) {
