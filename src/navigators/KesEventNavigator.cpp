@@ -223,6 +223,14 @@ KesObjectPtr KesEventNavigator::changeEffectClass(const QString &effectClassName
     // transition has none, so in a model of one scene the event keeps its
     // effect rather than being lost.
     const QString target = nameOfTargetSceneForChangingEffect();
+    // The equal transition another event holds; else the fresh one, taking
+    // over the old transition's length as the kind measures it.
+    const auto sharedOrTakingOver = [&](const KesEffectTransitionPtr &fresh,
+                                        const std::function<double(const KesEffectTransition &old)> &oldLength) -> KesEffectPtr {
+        const KesEffectTransitionPtr shared = sharedInstanceOfTransition(fresh);
+        if (shared != fresh || !oldTransition) return shared;
+        return fresh->changingDuration(durationTakenOver(oldLength(*oldTransition)));
+    };
     KesEffectPtr newEffect;
 
     if (effectClassName == QLatin1String("KesEffectCommand")) {
@@ -233,14 +241,8 @@ KesObjectPtr KesEventNavigator::changeEffectClass(const QString &effectClassName
         newEffect = KesEffectNotification::effectWithNotification(QStringLiteral("Notification 1"));
     } else if (effectClassName == QLatin1String("KesEffectTransition_MagicMove")) {
         if (kes_isKind<KesEffectTransition_MagicMove>(effect.get()) || target.isNull()) return unchanged();
-        const KesEffectTransitionPtr fresh = KesEffectTransition_MagicMove::transitionFromSceneNamed(m_event->sceneName(), target);
-        const KesEffectTransitionPtr shared = sharedInstanceOfTransition(fresh);
-        if (shared != fresh)
-            newEffect = shared;
-        else if (oldTransition)
-            newEffect = fresh->changingDuration(durationTakenOver(oldTransition->calculateTimeInterval().max));
-        else
-            newEffect = fresh;
+        newEffect = sharedOrTakingOver(KesEffectTransition_MagicMove::transitionFromSceneNamed(m_event->sceneName(), target),
+                                       [](const KesEffectTransition &old) { return old.calculateTimeInterval().max; });
     } else if (effectClassName == QLatin1String("KesEffectTransition_Snapshot")) {
         KesEffectTransitionPtr fresh;
         if (const auto snapshot = kes_cast<KesEffectTransition_Snapshot>(effect)) {
@@ -250,13 +252,7 @@ KesObjectPtr KesEventNavigator::changeEffectClass(const QString &effectClassName
             if (target.isNull()) return unchanged();
             fresh = KesEffectTransition_Snapshot::transitionFromSceneNamed(m_event->sceneName(), target, snapshotStyle);
         }
-        const KesEffectTransitionPtr shared = sharedInstanceOfTransition(fresh);
-        if (shared != fresh)
-            newEffect = shared;
-        else if (oldTransition)
-            newEffect = fresh->changingDuration(durationTakenOver(KesTimeIntervalDuration(oldTransition->calculateTimeInterval())));
-        else
-            newEffect = fresh;
+        newEffect = sharedOrTakingOver(fresh, [](const KesEffectTransition &old) { return KesTimeIntervalDuration(old.calculateTimeInterval()); });
     } else if (effectClassName == QLatin1String("KesEffectTransition_Instant")) {
         if (kes_isKind<KesEffectTransition_Instant>(effect.get()) || target.isNull()) return unchanged();
         newEffect = sharedInstanceOfTransition(KesEffectTransition_Instant::transitionFromSceneNamed(m_event->sceneName(), target));

@@ -22,4 +22,4 @@ KesObjectPtr KesLayerNavigator::equivalentTargetWithNewModel(const KesModelPtr &
 
 KesSceneNavigatorPtr KesLayerNavigator::sceneNavigator() const { return nullptr; }
 
-KesLayerNavigatorPtr KesLayerNavigator::layerNavigator() const { return std::static_pointer_cast<const KesLayerNavigator>(self()); }
+KesLayerNavigatorPtr KesLayerNavigator::layerNavigator() const { return meLayer(); }

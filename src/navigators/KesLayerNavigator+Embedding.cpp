@@ -20,18 +20,13 @@
 #include <algorithm>
 #include <unordered_map>
 
-namespace {
-
-// The same context for the model an edit just made, where the context can say.
-std::shared_ptr<const KesNavigatorContext> contextForModel(const KesNavigatorContext &context, const KesObjectPtr &root)
+std::shared_ptr<const KesNavigatorContext> KesLayerNavigator::contextReplacingModel(const KesNavigatorContext &context, const KesObjectPtr &root)
 {
     const auto *replacing = dynamic_cast<const KesModelReplacingContext *>(&context);
     const KesModelPtr model = kes_cast<KesModel>(root);
     if (!replacing || !model) return nullptr;
     return replacing->navigatorContextReplacingModel(model);
 }
-
-} // namespace
 
 KesObjectPtr KesLayerNavigator::embedSelectionInNewLayerOfKind(KesLayerKind kind, const KesNavigatorContext &context, double flatness) const
 {
@@ -75,7 +70,7 @@ KesObjectPtr KesLayerNavigator::embedSelectionInNewLayerOfKind(KesLayerKind kind
     }
     const KesObjectPtr embedded = replaceWith(m_layer->replacingSublayers(sublayers)->replacingSelectedSublayers({container}, nullptr));
 
-    const std::shared_ptr<const KesNavigatorContext> replaced = contextForModel(context, embedded);
+    const std::shared_ptr<const KesNavigatorContext> replaced = contextReplacingModel(context, embedded);
     const KesNavigatorContext &after = replaced ? *replaced : context;
     const auto again = std::dynamic_pointer_cast<const KesLayerNavigator>(equivalentNavigatorWithNewRootObject(embedded));
     KES_ASSERT(again != nullptr, "The layer that embedded its selection is found again");
@@ -116,7 +111,7 @@ KesObjectPtr KesLayerNavigator::unembedSelectionInContext(const KesNavigatorCont
     }
     const KesObjectPtr lifted = replaceWith(m_layer->replacingSublayers(sublayers)->replacingSelectedSublayers(newLayers, nullptr));
 
-    const std::shared_ptr<const KesNavigatorContext> replaced = contextForModel(context, lifted);
+    const std::shared_ptr<const KesNavigatorContext> replaced = contextReplacingModel(context, lifted);
     const KesNavigatorContext &after = replaced ? *replaced : context;
     const auto again = std::dynamic_pointer_cast<const KesLayerNavigator>(equivalentNavigatorWithNewRootObject(lifted));
     KES_ASSERT(again != nullptr, "The layer that lifted its selection's insides is found again");

@@ -9,7 +9,6 @@
 #include "foundation/KesMath.h"
 #include "geometry/KesGeometryScrollRect.h"
 #include "geometry/KesGeometryTransformable.h"
-#include "model/KesModel.h"
 #include "navigators/KesSceneNavigator.h"
 #include "paths/KesPath.h"
 #include "platform/core/KesAssert.h"
@@ -132,9 +131,7 @@ KesObjectPtr KesLayerNavigator::moveUniversalAnchorWhileKeepingPositionBy(KesVec
     const KesObjectPtr moved = moveUniversalAnchorBy(offset, context, flatness);
     const auto again = std::dynamic_pointer_cast<const KesLayerNavigator>(equivalentNavigatorWithNewRootObject(moved));
     KES_ASSERT(again != nullptr, "A layer whose anchor moved is found again");
-    std::shared_ptr<const KesNavigatorContext> replaced;
-    if (const auto *replacing = dynamic_cast<const KesModelReplacingContext *>(&context))
-        if (const KesModelPtr model = kes_cast<KesModel>(moved)) replaced = replacing->navigatorContextReplacingModel(model);
+    const std::shared_ptr<const KesNavigatorContext> replaced = contextReplacingModel(context, moved);
     const KesNavigatorContext &after = replaced ? *replaced : context;
 
     const KesLayer &layer = *again->layer();

@@ -314,7 +314,8 @@ KesLayerNavigatorArray KesLayerNavigator::equivalentRebuildLayerNavigatorsInAllS
     KES_ASSERT_TEXT(modelNavigator != nullptr, "modelNavigator != nil", "A layer outside a model has no transition group");
     const KesSceneNavigatorPtr sceneNavigator = navigatorToParentScene();
     const KesModelPtr &model = modelNavigator->model();
-    // The interaction classes sit above this library: a magic move is known by its class name.
+    // The model's events are event sources of any kind, not only the
+    // interaction model's: a magic move is known by its class name.
     KesModelEventSourceArray magicMoves;
     for (const KesModelEventSourcePtr &event : model->events()) {
         const KesModelEffectSourcePtr effect = event ? event->effect() : nullptr;

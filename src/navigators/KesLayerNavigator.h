@@ -392,6 +392,10 @@ private:
     QString freeLayerName(const QString &proposedName) const;
     // "Sending wrong context to this navigator." unless the context knows the layer.
     void assertContext(const KesNavigatorContext &context) const;
+    // The same context for the model an edit just made, where the context can
+    // give one (a KesModelReplacingContext); nullptr otherwise
+    // (KesLayerNavigator+Embedding.cpp).
+    static std::shared_ptr<const KesNavigatorContext> contextReplacingModel(const KesNavigatorContext &context, const KesObjectPtr &root);
 
     KesLayerPtr m_layer;
     const KesNavigatorWithSublayers *m_parentSublayers = nullptr;

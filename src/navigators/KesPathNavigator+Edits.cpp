@@ -7,14 +7,13 @@
 #include "platform/core/KesAssert.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace {
 
 constexpr KesVector2D kZero{0, 0};
 
 bool isZero(KesVector2D handle) { return KesVector2DEqual(handle, kZero); }
-
-KesVector2D negated(KesVector2D v) { return KesVector2DMake(-v.x, -v.y); }
 
 KesPathPointArray slice(const KesPathPointArray &points, std::size_t from, std::size_t to)
 {
@@ -38,6 +37,16 @@ KesPathContourArray movingToTheEnd(const KesPathContourArray &contours, std::siz
         if (c != index) result.push_back(contours[c]);
     result.insert(result.end(), replacements.begin(), replacements.end());
     return result;
+}
+
+// The path with the contour holding the point replaced, at the end of the
+// contour list, by the contours `open` makes of that contour and the point's index.
+KesPathPtr openingAtPoint(const KesPath &path, const KesPathPointPtr &point,
+                          const std::function<KesPathContourArray(const KesPathContour &contour, std::size_t index)> &open)
+{
+    std::size_t index = 0, contourIndex = 0;
+    path.getIndex(&index, &contourIndex, point.get());
+    return path.replacingContours(movingToTheEnd(path.contours(), contourIndex, open(*path.contours()[contourIndex], index)));
 }
 
 } // namespace
@@ -257,8 +266,8 @@ KesPathPointPtr KesPathNavigator::roundedPoint(const KesPathPointPtr &point) con
 {
     const KesVector2D entering = point->enteringHandle();
     const KesVector2D exiting = point->exitingHandle();
-    if (!isZero(entering)) return point->replacingExitingHandle(negated(entering));
-    if (!isZero(exiting)) return point->replacingEnteringHandle(negated(exiting));
+    if (!isZero(entering)) return point->replacingExitingHandle(KesVector2DNegate(entering));
+    if (!isZero(exiting)) return point->replacingEnteringHandle(KesVector2DNegate(exiting));
     KesPathPointPtr previous = pointPreviousToPoint(point);
     KesPathPointPtr next = pointNextToPoint(point);
     if (!previous) previous = point;
@@ -268,7 +277,7 @@ KesPathPointPtr KesPathNavigator::roundedPoint(const KesPathPointPtr &point) con
     KesVector2D smooth;
     if (KesEqual(length, 0)) smooth = KesVector2DMake(0, 10);
     else smooth = length >= 10 ? g : KesVector2DWithLength(g, 10);
-    return point->replacingPosition(point->position(), smooth, negated(smooth));
+    return point->replacingPosition(point->position(), smooth, KesVector2DNegate(smooth));
 }
 
 // ---- merging and opening
@@ -328,58 +337,46 @@ KesObjectPtr KesPathNavigator::mergeSelectedPoints() const
 KesObjectPtr KesPathNavigator::removeSelectedPointAndOpenPath() const
 {
     if (!canRemoveSelectedPointAndOpenPath()) return replaceWith(m_path);
-    const KesPathPointPtr point = singleSelectedPoint();
-    std::size_t k = 0, contourIndex = 0;
-    m_path->getIndex(&k, &contourIndex, point.get());
-    const KesPathContourPtr &contour = m_path->contours()[contourIndex];
-    const KesPathPointArray &points = contour->points();
-    const std::size_t n = points.size();
-    KesPathContourArray opened;
-    if (contour->isClosed()) {
-        opened.push_back(KesPathContour::contourWithPoints(wrapped(points, k + 1, n - 1), false));
-    } else {
-        opened.push_back(KesPathContour::contourWithPoints(slice(points, 0, k), false));
-        opened.push_back(KesPathContour::contourWithPoints(slice(points, k + 1, n), false));
-    }
-    return replaceWith(m_path->replacingContours(movingToTheEnd(m_path->contours(), contourIndex, opened)));
+    return replaceWith(openingAtPoint(*m_path, singleSelectedPoint(), [](const KesPathContour &contour, std::size_t k) {
+        const KesPathPointArray &points = contour.points();
+        const std::size_t n = points.size();
+        if (contour.isClosed()) return KesPathContourArray{KesPathContour::contourWithPoints(wrapped(points, k + 1, n - 1), false)};
+        return KesPathContourArray{KesPathContour::contourWithPoints(slice(points, 0, k), false),
+                                   KesPathContour::contourWithPoints(slice(points, k + 1, n), false)};
+    }));
 }
 
 KesObjectPtr KesPathNavigator::duplicateSelectedPointAndOpenPath() const
 {
     if (!canDuplicateSelectedPointAndOpenPath()) return replaceWith(m_path);
     const KesPathPointPtr point = singleSelectedPoint();
-    std::size_t k = 0, contourIndex = 0;
-    m_path->getIndex(&k, &contourIndex, point.get());
-    const KesPathContourPtr &contour = m_path->contours()[contourIndex];
-    const KesPathPointArray &points = contour->points();
-    const std::size_t n = points.size();
-    const KesPathPointPtr end = point->replacingSelection(0);
-    KesPathContourArray opened;
-    if (contour->isClosed()) {
-        KesPathPointArray run = wrapped(points, k, n);
-        run.front() = end;
-        run.push_back(KesPathPoint::pointWithPosition(point->position(), point->enteringHandle(), point->exitingHandle(), 0.0, 0));
-        opened.push_back(KesPathContour::contourWithPoints(std::move(run), false));
-    } else {
+    return replaceWith(openingAtPoint(*m_path, point, [&point](const KesPathContour &contour, std::size_t k) {
+        const KesPathPointArray &points = contour.points();
+        const std::size_t n = points.size();
+        const KesPathPointPtr end = point->replacingSelection(0);
+        if (contour.isClosed()) {
+            KesPathPointArray run = wrapped(points, k, n);
+            run.front() = end;
+            run.push_back(KesPathPoint::pointWithPosition(point->position(), point->enteringHandle(), point->exitingHandle(), 0.0, 0));
+            return KesPathContourArray{KesPathContour::contourWithPoints(std::move(run), false)};
+        }
         KesPathPointArray head = slice(points, 0, k);
         head.push_back(end);
         // Each contour gets an end of its own: one shared object would move and select as one.
         KesPathPointArray tail{end->clone()};
         const KesPathPointArray rest = slice(points, k + 1, n);
         tail.insert(tail.end(), rest.begin(), rest.end());
-        opened.push_back(KesPathContour::contourWithPoints(std::move(head), false));
-        opened.push_back(KesPathContour::contourWithPoints(std::move(tail), false));
-    }
-    return replaceWith(m_path->replacingContours(movingToTheEnd(m_path->contours(), contourIndex, opened)));
+        return KesPathContourArray{KesPathContour::contourWithPoints(std::move(head), false), KesPathContour::contourWithPoints(std::move(tail), false)};
+    }));
 }
 
 // ---- extending
 
 KesObjectPtr KesPathNavigator::addContourAtPosition(KesPoint2D position, KesVector2D handle) const
 {
-    KesPathContourArray contours = pathMappingPoints([](const KesPathPointPtr &point) { return point->replacingSelection(0); })->contours();
+    KesPathContourArray contours = m_path->updatingPoints([](const KesPathPointPtr &point) { return point->replacingSelection(0); })->contours();
     contours.push_back(KesPathContour::contourWithPoints(
-        {KesPathPoint::pointWithPosition(position, negated(handle), handle, KesPathPointSelection_Center)}, false));
+        {KesPathPoint::pointWithPosition(position, KesVector2DNegate(handle), handle, KesPathPointSelection_Center)}, false));
     return replaceWith(m_path->replacingContours(std::move(contours))->replacingIsBeingExtended(true));
 }
 
@@ -387,10 +384,10 @@ KesObjectPtr KesPathNavigator::startExtendingFromPoint(const KesPathPointPtr &po
 {
     const KesPathContourPtr contour = contourContainingPoint(point);
     const bool isFirst = contour && contour->points().front() == point;
-    const KesPathPtr extended = pathMappingPoints([&](const KesPathPointPtr &each) -> KesPathPointPtr {
+    const KesPathPtr extended = m_path->updatingPoints([&](const KesPathPointPtr &each) -> KesPathPointPtr {
         if (each != point) return each->replacingSelection(0);
-        const KesPathPointPtr smooth = isFirst ? each->replacingEnteringHandle(negated(each->exitingHandle()))
-                                               : each->replacingExitingHandle(negated(each->enteringHandle()));
+        const KesPathPointPtr smooth = isFirst ? each->replacingEnteringHandle(KesVector2DNegate(each->exitingHandle()))
+                                               : each->replacingExitingHandle(KesVector2DNegate(each->enteringHandle()));
         return smooth->replacingSelection(KesPathPointSelection_Center);
     });
     return replaceWith(extended->replacingIsBeingExtended(true));

@@ -164,7 +164,7 @@ KesObjectPtr KesPathNavigator::stopEditing() const
 
 KesObjectPtr KesPathNavigator::updatePoints(const std::function<KesPathPointPtr(const KesPathPointPtr &)> &block) const
 {
-    return replaceWith(pathMappingPoints(block));
+    return replaceWith(m_path->updatingPoints(block));
 }
 
 // ---- selection
@@ -281,7 +281,7 @@ bool KesPathNavigator::areSelectedPointsRound() const
 {
     for (const KesPathPointPtr &point : selectedPointsInOrder(*m_path)) {
         const KesVector2D entering = point->enteringHandle();
-        if (isZero(entering) || !KesVector2DEqual(point->exitingHandle(), KesVector2DMake(-entering.x, -entering.y))) return false;
+        if (isZero(entering) || !KesVector2DEqual(point->exitingHandle(), KesVector2DNegate(entering))) return false;
     }
     return true;
 }

@@ -179,12 +179,6 @@ private:
     KesPathNavigatorPtr mePath() const { return std::static_pointer_cast<const KesPathNavigator>(self()); }
     // The root parent transform of the bezier layer; the identity without a parent.
     ca::Transform3D transformToRootParent(const KesNavigatorContext &context) const;
-    // Every point mapped, contour by contour.
-    KesPathPtr pathMappingPoints(const std::function<KesPathPointPtr(const KesPathPointPtr &)> &block) const
-    {
-        return m_path->updatingPoints(block);
-    }
-
     KesPathPtr m_path;
     KesLayerNavigatorPtr m_layerParent;
 };

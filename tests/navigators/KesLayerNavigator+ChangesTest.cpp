@@ -10,16 +10,6 @@ using namespace kes_navigators;
 
 namespace {
 
-std::string failureOf(const std::function<void()> &run)
-{
-    try {
-        run();
-    } catch (const KesAssertionError &error) {
-        return error.what();
-    }
-    return "no failure";
-}
-
 KesPoint3D positionOf(const KesModelPtr &model, const char *name)
 {
     KesTestSceneContext context;

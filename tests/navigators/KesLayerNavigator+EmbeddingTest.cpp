@@ -8,23 +8,6 @@ using namespace kes_navigators;
 
 namespace {
 
-std::string failureOf(const std::function<void()> &run)
-{
-    try {
-        run();
-    } catch (const KesAssertionError &error) {
-        return error.what();
-    }
-    return "no failure";
-}
-
-QStringList names(const KesLayerArray &layers)
-{
-    QStringList answer;
-    for (const KesLayerPtr &layer : layers) answer << layer->name();
-    return answer;
-}
-
 // Holder: A (10, 20, 30 × 30), B, C (100, 50, 20 × 40), D, with A and C selected.
 struct Four {
     KesModelPtr model = KesModel::modelWithScenes(
@@ -48,9 +31,9 @@ TEST(LayerNavigatorEmbedding, AGroupTakesTheBackMostPlaceAndNothingMoves)
     Four doc;
     const KesModelPtr embedded = modelOf(doc.selected()->embedSelectionInNewLayerOfKind(KesLayerKind_Group, doc.context, 1));
     const KesLayerPtr holder = navigatorTo(embedded, "Home", "Holder")->layer();
-    EXPECT_EQ(names(holder->sublayers()), QStringList({"Group 1", "B", "D"}));
-    EXPECT_EQ(names(holder->selectedSublayers()), QStringList({"Group 1"}));
-    EXPECT_EQ(names(holder->sublayers()[0]->sublayers()), QStringList({"A", "C"}));
+    EXPECT_EQ(namesOf(holder->sublayers()), QStringList({"Group 1", "B", "D"}));
+    EXPECT_EQ(namesOf(holder->selectedSublayers()), QStringList({"Group 1"}));
+    EXPECT_EQ(namesOf(holder->sublayers()[0]->sublayers()), QStringList({"A", "C"}));
     const KesPoint3D groupAt = holder->sublayers()[0]->positionInContext(doc.context);
     EXPECT_DOUBLE_EQ(groupAt.x, 10);
     EXPECT_DOUBLE_EQ(groupAt.y, 20);
@@ -67,8 +50,8 @@ TEST(LayerNavigatorEmbedding, AGroupTakesTheBackMostPlaceAndNothingMoves)
     // Lifting the group out again restores places, sizes and the order's slot, all selected.
     const KesModelPtr lifted = modelOf(navigatorTo(embedded, "Home", "Holder")->unembedSelectionInContext(doc.context));
     const KesLayerPtr back = navigatorTo(lifted, "Home", "Holder")->layer();
-    EXPECT_EQ(names(back->sublayers()), QStringList({"A", "C", "B", "D"}));
-    EXPECT_EQ(names(back->orderedSelectedSublayers()), QStringList({"A", "C"}));
+    EXPECT_EQ(namesOf(back->sublayers()), QStringList({"A", "C", "B", "D"}));
+    EXPECT_EQ(namesOf(back->orderedSelectedSublayers()), QStringList({"A", "C"}));
     for (const char *name : {"A", "C"}) {
         SCOPED_TRACE(name);
         EXPECT_NEAR(doc.onCanvas(lifted, name).x, doc.onCanvas(doc.model, name).x, 1e-9);
@@ -110,7 +93,7 @@ TEST(LayerNavigatorEmbedding, EdgeCases)
               std::string::npos);
     // A selected layer without sublayers of its own disappears when unembedded.
     const KesModelPtr lifted = modelOf(doc.selected()->unembedSelectionInContext(doc.context));
-    EXPECT_EQ(names(navigatorTo(lifted, "Home", "Holder")->layer()->sublayers()), QStringList({"B", "D"}));
+    EXPECT_EQ(namesOf(navigatorTo(lifted, "Home", "Holder")->layer()->sublayers()), QStringList({"B", "D"}));
     EXPECT_NE(failureOf([&] { navigatorTo(doc.model, "Home", "Holder")->layoutSublayers({layerNamed(doc.model, "A")}, doc.context, {}, {}, doc.context); })
                   .find("sublayersToLayout.count == oldSublayers.count"),
               std::string::npos);

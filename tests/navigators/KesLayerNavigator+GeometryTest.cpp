@@ -10,16 +10,6 @@ using namespace kes_navigators;
 
 namespace {
 
-std::string failureOf(const std::function<void()> &run)
-{
-    try {
-        run();
-    } catch (const KesAssertionError &error) {
-        return error.what();
-    }
-    return "no failure";
-}
-
 KesLayerNavigatorPtr selectingIn(const KesModelPtr &model, const char *parent, std::initializer_list<const char *> selected)
 {
     KesLayerArray layers;

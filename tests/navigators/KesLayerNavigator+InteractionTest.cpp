@@ -34,16 +34,6 @@ void expectPoint(KesPoint3D actual, KesPoint3D expected)
     EXPECT_NEAR(actual.z, expected.z, 1e-9);
 }
 
-std::string failureOf(const std::function<void()> &run)
-{
-    try {
-        run();
-    } catch (const KesAssertionError &error) {
-        return error.what();
-    }
-    return "no failure";
-}
-
 } // namespace
 
 TEST(LayerNavigatorInteraction, OutlineAndAnchorInModelSpace)

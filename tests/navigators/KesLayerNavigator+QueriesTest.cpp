@@ -17,20 +17,13 @@ using namespace kes_navigators;
 namespace {
 
 // The scene context with the editor's settings, for click-through selection.
-class SettingsContext final : public KesSceneEvaluationContext, public KesLayoutContext, public KesTestContext, public KesModelSettingsContext {
+class SettingsContext final : public KesTestSceneContext, public KesModelSettingsContext {
 public:
     explicit SettingsContext(bool clickThrough)
         : m_settings(KesModelSettings::modelSettings()->replacingClickThroughSelection(clickThrough))
     {
     }
     const KesModelSettingsPtr &settings() const override { return m_settings; }
-    bool isValidForLayer(const KesLanguageLayer &) const override { return true; }
-    bool isValidForScene(const KesScene &) const override { return true; }
-    double symbolAnimationEndTimeForLayer(const KesLayer &) const override { return 0; }
-    const KesEvaluationContext *evaluationContext() const override { return this; }
-    const KesLayoutContext &layoutContext() const override { return *this; }
-    bool isValidForAxisLayout(const KesAxisLayout *) const override { return true; }
-    double parentDimensionForAxisLayout(const KesAxisLayout *) const override { return 0; }
 
 private:
     KesModelSettingsPtr m_settings;

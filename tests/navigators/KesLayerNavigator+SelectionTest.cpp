@@ -21,13 +21,6 @@ struct Tree {
     KesLayerNavigatorPtr at(const char *name, const char *sceneName = "Home") const { return navigatorTo(model, sceneName, name); }
 };
 
-QStringList namesOf(const KesLayerArray &layers)
-{
-    QStringList names;
-    for (const KesLayerPtr &layer : layers) names << layer->name();
-    return names;
-}
-
 QString editedName(const KesModelPtr &model, const char *name, const char *sceneName = "Home")
 {
     const KesLayerPtr edited = navigatorTo(model, sceneName, name)->layer()->editedSublayer();

@@ -14,23 +14,6 @@ using namespace kes_navigators;
 
 namespace {
 
-std::string failureOf(const std::function<void()> &run)
-{
-    try {
-        run();
-    } catch (const KesAssertionError &error) {
-        return error.what();
-    }
-    return "no failure";
-}
-
-QStringList names(const KesLayerArray &layers)
-{
-    QStringList answer;
-    for (const KesLayerPtr &layer : layers) answer << layer->name();
-    return answer;
-}
-
 double numberOf(const KesLayerPtr &layer, const char *attribute)
 {
     const KesNumberPtr number = kes_cast<KesNumber>(layer->attributeValueForName(QString::fromUtf8(attribute)));
@@ -50,7 +33,7 @@ struct Four {
     }
 };
 
-QStringList orderAfter(const KesObjectPtr &root) { return names(navigatorTo(modelOf(root), "Home", "Group")->layer()->sublayers()); }
+QStringList orderAfter(const KesObjectPtr &root) { return namesOf(navigatorTo(modelOf(root), "Home", "Group")->layer()->sublayers()); }
 
 } // namespace
 
@@ -133,8 +116,8 @@ TEST(LayerNavigatorSublayers, InsertingSelectsOnlyTheNewLayer)
     const KesLayerPtr made = selected->newSublayerWithProposedName(QStringLiteral("Rectangle 1"), KesLayerKind_Rectangle, 0ul);
     const KesModelPtr added = modelOf(selected->addNewSublayer(made, cg::Rect(cg::Point(5, 6), cg::Size(0, 0))));
     const KesLayerNavigatorPtr group = navigatorTo(added, "Home", "Group");
-    EXPECT_EQ(names(group->layer()->sublayers()), QStringList({"A", "B", "C", "D", "Rectangle 1"}));
-    EXPECT_EQ(names(group->layer()->selectedSublayers()), QStringList({"Rectangle 1"}));
+    EXPECT_EQ(namesOf(group->layer()->sublayers()), QStringList({"A", "B", "C", "D", "Rectangle 1"}));
+    EXPECT_EQ(namesOf(group->layer()->selectedSublayers()), QStringList({"Rectangle 1"}));
     EXPECT_EQ(group->layer()->editedSublayer(), nullptr);
     const KesLayerPtr placed = group->layer()->sublayers().back();
     const KesPoint3D position = placed->positionInContext(context);
@@ -153,7 +136,7 @@ TEST(LayerNavigatorSublayers, InsertingSelectsOnlyTheNewLayer)
     const KesModelPtr drawing = modelOf(group->addNewBezierSublayer(bezier, {3, 4}));
     const KesLayerPtr drawingGroup = navigatorTo(drawing, "Home", "Group")->layer();
     EXPECT_EQ(drawingGroup->editedSublayer(), drawingGroup->sublayers().back());
-    EXPECT_EQ(names(drawingGroup->selectedSublayers()), QStringList({"Bezier 1"}));
+    EXPECT_EQ(namesOf(drawingGroup->selectedSublayers()), QStringList({"Bezier 1"}));
     EXPECT_NE(failureOf([&] { group->addNewBezierSublayer(rect("Square"), {0, 0}); }), "no failure");
 }
 
@@ -163,8 +146,8 @@ TEST(LayerNavigatorSublayers, RemovingKeepsTheOthersInOrder)
     const KesLayerNavigatorPtr selected = doc.selecting({"B", "C"});
     const KesModelPtr removed = modelOf(selected->removeSublayers({layerNamed(doc.model, "B"), layerNamed(doc.model, "D")}));
     const KesLayerPtr group = navigatorTo(removed, "Home", "Group")->layer();
-    EXPECT_EQ(names(group->sublayers()), QStringList({"A", "C"}));
-    EXPECT_EQ(names(group->selectedSublayers()), QStringList({"C"}));
+    EXPECT_EQ(namesOf(group->sublayers()), QStringList({"A", "C"}));
+    EXPECT_EQ(namesOf(group->selectedSublayers()), QStringList({"C"}));
     EXPECT_EQ(modelOf(doc.group()->removeSublayers({})).get(), doc.model.get());
     EXPECT_NE(failureOf([&] { doc.group()->removeSublayers({rect("Stranger")}); }).find("The specified sublayers to remove are not sublayers of this layer"),
               std::string::npos);

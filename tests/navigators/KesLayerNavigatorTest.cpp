@@ -25,16 +25,6 @@ KesLayerNavigatorPtr refound(const KesLayerNavigatorPtr &navigator, const KesObj
     return std::dynamic_pointer_cast<const KesLayerNavigator>(navigator->equivalentNavigatorWithNewRootObject(root));
 }
 
-std::string failureOf(const std::function<void()> &run)
-{
-    try {
-        run();
-    } catch (const KesAssertionError &error) {
-        return error.what();
-    }
-    return "no failure";
-}
-
 // A layer's place under another parent, found through the model's own replacing.
 KesModelPtr movedInto(const KesModelPtr &model, const char *layerName, const char *groupName)
 {

@@ -1,7 +1,8 @@
 #pragma once
 // Small documents for the navigator tests: layers by kind, name, numbers and
-// sublayers; scenes by name, frame and layers; a model of scenes; and the
-// scene context valid for every scene.
+// sublayers; scenes by name, frame and layers; a model of scenes; the scene
+// context valid for every scene; layer names; and the message of a failed
+// internal assertion.
 
 #include "KesTestSceneContext.h"
 #include "KesTestSupport.h"
@@ -12,7 +13,9 @@
 #include "platform/core/NSCollections.h"
 #include "values/KesNumber.h"
 
+#include <functional>
 #include <initializer_list>
+#include <string>
 #include <utility>
 
 namespace kes_navigators {
@@ -63,6 +66,25 @@ inline KesLayerNavigatorPtr navigatorTo(const KesModelPtr &model, const char *sc
 {
     return KesModelNavigator::navigatorWithModel(model)->navigatorToSceneWithName(QString::fromUtf8(sceneName))->navigatorToLayerWithName(
         QString::fromUtf8(layerName));
+}
+
+// The layers' names, in order.
+inline QStringList namesOf(const KesLayerArray &layers)
+{
+    QStringList names;
+    for (const KesLayerPtr &layer : layers) names << layer->name();
+    return names;
+}
+
+// The message of the internal assertion the run fails; "no failure" when it passes.
+inline std::string failureOf(const std::function<void()> &run)
+{
+    try {
+        run();
+    } catch (const KesAssertionError &error) {
+        return error.what();
+    }
+    return "no failure";
 }
 
 } // namespace kes_navigators

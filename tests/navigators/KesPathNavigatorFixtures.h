@@ -76,16 +76,6 @@ inline KesPathNavigatorPtr pathNavigatorTo(const KesModelPtr &model, const char 
     return navigatorTo(model, "Home", layerName)->navigatorToPath();
 }
 
-inline std::string failureOf(const std::function<void()> &run)
-{
-    try {
-        run();
-    } catch (const KesAssertionError &error) {
-        return error.what();
-    }
-    return "no failure";
-}
-
 inline std::vector<double> xsOf(const KesPathContourPtr &contour)
 {
     std::vector<double> xs;

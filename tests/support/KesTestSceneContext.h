@@ -2,7 +2,8 @@
 // A stand-in for a model's evaluation context as scenes see it: valid for
 // every layer, valid for the scenes it is told of (all when none), one scene
 // time, every layout at a given parent dimension, and one end time for the
-// scenes that symbols show.
+// scenes that symbols show. Suites that need more of the context derive
+// from it.
 
 #include "KesTestEvaluationContext.h"
 #include "geometry/KesLayoutContext.h"
@@ -10,7 +11,7 @@
 
 #include <set>
 
-class KesTestSceneContext final : public KesSceneEvaluationContext, public KesLayoutContext, public KesTestContext {
+class KesTestSceneContext : public KesSceneEvaluationContext, public KesLayoutContext, public KesTestContext {
 public:
     std::set<const KesScene *> scenes;
     double parent = 0;
