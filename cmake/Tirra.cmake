@@ -60,6 +60,8 @@ function(kes_bench name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(bench_${name} ${ARG_SOURCES})
   target_link_libraries(bench_${name} PRIVATE ${ARG_DEPS} benchmark::benchmark)
+  # Helpers more than one benchmark uses.
+  target_include_directories(bench_${name} PRIVATE ${TIRRA_ROOT}/bench/support)
 endfunction()
 
 # Adds every immediate subfolder of the current folder that has a CMakeLists.txt,

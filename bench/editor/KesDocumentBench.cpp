@@ -22,9 +22,10 @@
 #include "platform/core/NSScalars.h"
 #include "values/KesNumber.h"
 
+#include "KesBenchRawSQLite.h"
+
 #include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -188,34 +189,16 @@ void BM_OpenDocumentRawSQLite(benchmark::State &state)
     const QByteArray path = savedHistory().url.toLocalFile().toUtf8();
     std::size_t objects = 0;
     for (auto _ : state) {
-        sqlite3 *db = nullptr;
-        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
-        const char *queries[] = {
+        const KesBenchRawRows read = KesBenchReadRawRows(path, {
             "SELECT versionID, cosmosID, parentVersionID, secondaryParentVersionID, isInitialVersionOfNewBranch, info, user, isDeleted, kind, "
             "format FROM Version WHERE time > 0",
             "SELECT branchID, versionID, name, kind, isDeleted FROM Branch WHERE time > 0",
             "SELECT versionID, name FROM Tag WHERE time > 0",
             "SELECT cosmosID, childCosmosID FROM ModelChild",
             "SELECT cosmosID, json FROM Model",
-        };
-        std::size_t bytes = 0;
-        objects = 0;
-        for (const char *query : queries) {
-            sqlite3_stmt *statement = nullptr;
-            sqlite3_prepare_v2(db, query, -1, &statement, nullptr);
-            while (sqlite3_step(statement) == SQLITE_ROW) {
-                for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-                    const QByteArray copy(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)), sqlite3_column_bytes(statement, c));
-                    bytes += static_cast<std::size_t>(copy.size());
-                }
-                if (query == queries[4]) ++objects;
-            }
-            sqlite3_finalize(statement);
-        }
-        sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        benchmark::DoNotOptimize(bytes);
+        });
+        objects = read.lastRows;
+        benchmark::DoNotOptimize(read.bytes);
     }
     state.counters["objects"] = static_cast<double>(objects);
 }

@@ -7,9 +7,10 @@
 
 #include "storage/KesServer_Local.h"
 
+#include "KesBenchRawSQLite.h"
+
 #include <QtCore/QTemporaryDir>
 #include <benchmark/benchmark.h>
-#include <sqlite3.h>
 
 namespace {
 
@@ -123,10 +124,7 @@ void BM_ReadWholeHistoryRawSQLite(benchmark::State &state)
     const QByteArray root = h.root->stringRepresentation().toLatin1();
     std::size_t objects = 0;
     for (auto _ : state) {
-        sqlite3 *db = nullptr;
-        sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
-        const char *queries[] = {
+        const KesBenchRawRows read = KesBenchReadRawRows(path, {
             "SELECT versionID, cosmosID, parentVersionID, secondaryParentVersionID, isInitialVersionOfNewBranch, info, user, isDeleted, kind, "
             "format FROM Version WHERE time > 0",
             "SELECT branchID, versionID, name, kind, isDeleted FROM Branch WHERE time > 0",
@@ -134,25 +132,9 @@ void BM_ReadWholeHistoryRawSQLite(benchmark::State &state)
             "WITH RECURSIVE Included(cosmosID) AS (SELECT ?1 UNION SELECT ModelChild.childCosmosID FROM ModelChild JOIN Included ON "
             "ModelChild.cosmosID = Included.cosmosID) SELECT DISTINCT Included.cosmosID, Model.json FROM Included JOIN Model ON "
             "Model.cosmosID = Included.cosmosID",
-        };
-        std::size_t bytes = 0;
-        objects = 0;
-        for (const char *query : queries) {
-            sqlite3_stmt *statement = nullptr;
-            sqlite3_prepare_v2(db, query, -1, &statement, nullptr);
-            if (sqlite3_bind_parameter_count(statement) > 0) sqlite3_bind_text(statement, 1, root.constData(), root.size(), SQLITE_STATIC);
-            while (sqlite3_step(statement) == SQLITE_ROW) {
-                for (int c = 0; c < sqlite3_column_count(statement); ++c) {
-                    const QByteArray copy(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)), sqlite3_column_bytes(statement, c));
-                    bytes += static_cast<std::size_t>(copy.size());
-                }
-                if (query == queries[3]) ++objects;
-            }
-            sqlite3_finalize(statement);
-        }
-        sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
-        sqlite3_close(db);
-        benchmark::DoNotOptimize(bytes);
+        }, root);
+        objects = read.lastRows;
+        benchmark::DoNotOptimize(read.bytes);
     }
     state.counters["objects"] = static_cast<double>(objects);
 }

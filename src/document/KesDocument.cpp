@@ -59,13 +59,10 @@ KesDocumentPtr KesDocument::document(KesDocumentEnvironment environment)
 
 KesDocumentPtr KesDocument::untitledDocument(KesDocumentEnvironment environment)
 {
-    KesDocumentPtr document = KesDocument::document(std::move(environment));
-    document->setFileType(documentType());
     const KesModelPtr model =
         KesModel::modelWithScenes({KesScene::sceneWithName(QStringLiteral("Scene 1"), cg::Rect(0, 0, 320, 568), {})}, {});
-    document->setContext(KesContext::emptyContext()->replacingModel(model, KesModelSettings::modelSettings(), KesEmptyInterfaceArray()));
-    document->m_repository->addInitialModelVersion(model);
-    return document;
+    return documentWithContext(KesContext::emptyContext()->replacingModel(model, KesModelSettings::modelSettings(), KesEmptyInterfaceArray()),
+                               std::move(environment));
 }
 
 KesDocumentPtr KesDocument::documentWithContext(const KesContextPtr &context, KesDocumentEnvironment environment)
@@ -137,9 +134,7 @@ void KesDocument::saveToURL(const QUrl &url, const QString &type, KesSaveOperati
         if (completion) completion(error);
         const KesDocumentPtr document = weak.lock();
         if (!document || error) return;
-        if (operation == KesSaveOperation::Save || operation == KesSaveOperation::SaveAs || operation == KesSaveOperation::AutosaveInPlace ||
-            operation == KesSaveOperation::AutosaveAs)
-            document->updateChangeCount(KesDocumentChange::Cleared);
+        if (makesDestinationTheFile(operation)) document->updateChangeCount(KesDocumentChange::Cleared);
     });
 }
 

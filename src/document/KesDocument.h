@@ -57,7 +57,7 @@ class KesDocument final : public KesPlatformDocument,
                           public std::enable_shared_from_this<KesDocument> {
 public:
     // The format of every version this application writes.
-    static constexpr std::int64_t documentFormat = 42;
+    static constexpr std::int64_t documentFormat = KesDocumentFormat_Current;
     static constexpr bool autosavesInPlace = true;
     static constexpr bool preservesVersions = false;
     // The one document type read and written: the application's identifier.

@@ -11,8 +11,9 @@
 #include "storage/KesServer_Local.h"
 
 namespace {
-// Files written before the format column count as 0; 42 is today's format.
-constexpr std::int64_t firstNewerDocumentFormat = 43;
+// Files written before the format column count as 0; a format beyond this
+// program's own comes from a newer one.
+constexpr std::int64_t firstNewerDocumentFormat = KesDocumentFormat_Current + 1;
 
 KesPlatformErrorPtr documentError(std::int64_t code, const QString &reason, const QString &suggestion)
 {
@@ -119,13 +120,7 @@ KesPlatformErrorPtr KesRepository::openFromURL(const QUrl &url)
     KesRepositoryErrorPtr receiveError;
     receiveDataFromServer(m_localServer, [&](const KesRepositoryErrorPtr &error) { receiveError = error; });
     if (!receiveError) {
-        KesBranchPtr branch = m_lastFocusedBranchOnServer;
-        if (!branch)
-            for (const KesBranchPtr &candidate : m_branches)
-                if (candidate->isTrunk()) {
-                    branch = candidate;
-                    break;
-                }
+        const KesBranchPtr branch = m_lastFocusedBranchOnServer ? m_lastFocusedBranchOnServer : firstTrunk();
         setFocusedBranch(branch);
         setFocusedVersion(branch ? branch->version() : nullptr);
     }

@@ -27,12 +27,6 @@ namespace {
 const char *const syncInProgress = "Sync is already in progress.";
 const char *const importFailed = "Could not import model JSONs";
 
-bool sameID(const KesUniversalIDPtr &a, const KesUniversalIDPtr &b)
-{
-    if (!a || !b) return !a && !b;
-    return KesIDIsEqual(a->id(), b->id());
-}
-
 KesRepositoryErrorPtr damaged(const QString &what)
 {
     return KesRepositoryError::errorWithServerError(
@@ -144,12 +138,14 @@ void KesRepository::receive(const std::shared_ptr<KesServer> &server, bool fresh
                 fail(KesRepositoryError::errorWithServerError(*error));
                 return;
             }
-            auto V = versionReply.value_or(std::vector<KesServerVersionEntryPtr>());
-            auto B = branchReply.value_or(std::vector<KesServerBranchEntryPtr>());
-            auto T = tagReply.value_or(std::vector<KesServerTagEntryPtr>());
+            const Received received{.versions = versionReply.value_or(std::vector<KesServerVersionEntryPtr>()),
+                                    .branches = branchReply.value_or(std::vector<KesServerBranchEntryPtr>()),
+                                    .tags = tagReply.value_or(std::vector<KesServerTagEntryPtr>()),
+                                    .lastFocusedBranchID = lastFocusedBranchID,
+                                    .serverTime = serverTime};
             std::vector<KesCosmosIDPtr> N, A;
-            KesRepositoryErrorPtr refusal = self->cosmosIDsToFetch(&N, &A, V, fresh);
-            if (!refusal) refusal = self->refusalOfReceivedEntries(V, B, fresh);
+            KesRepositoryErrorPtr refusal = self->cosmosIDsToFetch(&N, &A, received.versions, fresh);
+            if (!refusal) refusal = self->refusalOfReceivedEntries(received.versions, received.branches, fresh);
             if (refusal) {
                 KesLog("Sync Error %@", refusal->info());
                 fail(refusal);
@@ -166,7 +162,7 @@ void KesRepository::receive(const std::shared_ptr<KesServer> &server, bool fresh
             }
             server->getVersionEntries(
                 false, N, A, false, false, since,
-                [weakSelf, server, fresh, then, V, B, T, N, lastFocusedBranchID, serverTime](
+                [weakSelf, server, fresh, then, received, N](
                     const KesServerVersionEntries &, const KesServerModelEntries &modelReply, const KesServerBranchEntries &,
                     const KesServerTagEntries &, const KesBranchIDPtr &, std::int64_t, const KesServerErrorPtr &modelError) {
                     const auto self = weakSelf.lock();
@@ -191,84 +187,85 @@ void KesRepository::receive(const std::shared_ptr<KesServer> &server, bool fresh
                             fail(refusal);
                             return;
                         }
-                    if (V.empty() && B.empty() && M.empty() && T.empty() && !fresh) {
-                        server->lastServerTimeReceived = serverTime;
+                    if (received.isEmpty() && M.empty() && !fresh) {
+                        server->lastServerTimeReceived = received.serverTime;
                         then(nullptr);
                         return;
                     }
-                    KesRepository &r = *self;
-                    r.beginChanges();
-                    const std::int64_t R = r.m_time;
-                    server->currentRepositoryTimesReceived.insert(R);
-                    for (const KesServerVersionEntryPtr &entry : V) server->currentlyReceivedVersionIDs->addObject(entry->versionID());
-                    // The texts are models: their classes must be known.
-                    KesRegisterModelClasses();
-                    std::vector<QByteArray> jsons;
-                    jsons.reserve(M.size());
-                    for (const KesServerModelEntryPtr &entry : M) jsons.push_back(entry->json());
-                    Graph previous;
-                    bool swapped = false;
-                    KesError importError;
-                    QString mergeProblem;
-                    const bool imported = r.m_cosmos->importCosmosObjectsFromJSONs(jsons, [&] {
-                        if (fresh) {
-                            // The old graph keeps the models the new one
-                            // takes from the cosmos alive until it is built.
-                            r.swapGraph(previous);
-                            swapped = true;
-                        } else {
-                            // A merge no context can be built over is
-                            // refused before anything is applied.
-                            mergeProblem = r.problemOfReceivedMerges(V, B);
-                            if (!mergeProblem.isEmpty()) return;
-                        }
-                        r.updateVersionsWithEntries(V);
-                    }, &importError);
-                    if (imported && !mergeProblem.isEmpty()) {
-                        r.m_checkedMerges.clear();
-                        KesLog("Sync Error %@", mergeProblem);
-                        r.endChanges();
-                        fail(KesRepositoryError::errorWithKind(
-                            KesRepositoryErrorKind_JSONImportFailed,
-                            KesFormat("The changes received cannot be merged with this document's: %@", mergeProblem)));
+                    if (const KesRepositoryErrorPtr applyError = self->applyReceived(*server, fresh, received, M)) {
+                        fail(applyError);
                         return;
-                    }
-                    if (!imported) {
-                        KesLog("%@", QString::fromLatin1(importFailed));
-                        if (!importError.message.isEmpty()) KesLog("%@", importError.message);
-                        r.endChanges();
-                        fail(KesRepositoryError::errorWithKind(KesRepositoryErrorKind_JSONImportFailed, QString::fromLatin1(importFailed)));
-                        return;
-                    }
-                    for (const KesServerVersionEntryPtr &entry : V) KES_ASSERT(r.versionForVersionID(*entry->versionID()) != nullptr);
-                    r.updateTagsWithEntries(T);
-                    r.updateBranchesWithEntries(B);
-                    r.m_checkedMerges.clear();
-                    r.m_lastFocusedBranchOnServer = lastFocusedBranchID ? r.branchForBranchID(*lastFocusedBranchID) : nullptr;
-                    KesBranchPtr trunk;
-                    if (fresh) {
-                        for (const KesBranchPtr &branch : r.m_branches)
-                            if (branch->isTrunk()) {
-                                trunk = branch;
-                                break;
-                            }
-                        if (!trunk) {
-                            if (swapped) r.swapGraph(previous);
-                            r.endChanges();
-                            fail(damaged(QStringLiteral("the server holds no main branch")));
-                            return;
-                        }
-                    }
-                    ++r.m_time;
-                    r.endChanges();
-                    server->lastServerTimeReceived = serverTime;
-                    if (fresh) {
-                        server->lastRepositoryTimeSent = 0;
-                        r.focusOnBranch(trunk);
                     }
                     then(nullptr);
                 });
         });
+}
+
+KesRepositoryErrorPtr KesRepository::applyReceived(KesServer &server, bool fresh, const Received &received,
+                                                   const std::vector<KesServerModelEntryPtr> &M)
+{
+    const auto &V = received.versions;
+    const auto &B = received.branches;
+    const auto &T = received.tags;
+    beginChanges();
+    const std::int64_t R = m_time;
+    server.currentRepositoryTimesReceived.insert(R);
+    for (const KesServerVersionEntryPtr &entry : V) server.currentlyReceivedVersionIDs->addObject(entry->versionID());
+    // The texts are models: their classes must be known.
+    KesRegisterModelClasses();
+    std::vector<QByteArray> jsons;
+    jsons.reserve(M.size());
+    for (const KesServerModelEntryPtr &entry : M) jsons.push_back(entry->json());
+    Graph previous;
+    bool swapped = false;
+    KesError importError;
+    QString mergeProblem;
+    const bool imported = m_cosmos->importCosmosObjectsFromJSONs(jsons, [&] {
+        if (fresh) {
+            // The old graph keeps the models the new one
+            // takes from the cosmos alive until it is built.
+            swapGraph(previous);
+            swapped = true;
+        } else {
+            // A merge no context can be built over is
+            // refused before anything is applied.
+            mergeProblem = problemOfReceivedMerges(V, B);
+            if (!mergeProblem.isEmpty()) return;
+        }
+        updateVersionsWithEntries(V);
+    }, &importError);
+    if (imported && !mergeProblem.isEmpty()) {
+        m_checkedMerges.clear();
+        KesLog("Sync Error %@", mergeProblem);
+        endChanges();
+        return KesRepositoryError::errorWithKind(KesRepositoryErrorKind_JSONImportFailed,
+                                                 KesFormat("The changes received cannot be merged with this document's: %@", mergeProblem));
+    }
+    if (!imported) {
+        KesLog("%@", QString::fromLatin1(importFailed));
+        if (!importError.message.isEmpty()) KesLog("%@", importError.message);
+        endChanges();
+        return KesRepositoryError::errorWithKind(KesRepositoryErrorKind_JSONImportFailed, QString::fromLatin1(importFailed));
+    }
+    for (const KesServerVersionEntryPtr &entry : V) KES_ASSERT(versionForVersionID(*entry->versionID()) != nullptr);
+    updateTagsWithEntries(T);
+    updateBranchesWithEntries(B);
+    m_checkedMerges.clear();
+    m_lastFocusedBranchOnServer = received.lastFocusedBranchID ? branchForBranchID(*received.lastFocusedBranchID) : nullptr;
+    const KesBranchPtr trunk = fresh ? firstTrunk() : nullptr;
+    if (fresh && !trunk) {
+        if (swapped) swapGraph(previous);
+        endChanges();
+        return damaged(QStringLiteral("the server holds no main branch"));
+    }
+    ++m_time;
+    endChanges();
+    server.lastServerTimeReceived = received.serverTime;
+    if (fresh) {
+        server.lastRepositoryTimeSent = 0;
+        focusOnBranch(trunk);
+    }
+    return nullptr;
 }
 
 KesRepositoryErrorPtr KesRepository::refusalOfReceivedEntries(const std::vector<KesServerVersionEntryPtr> &versionEntries,
@@ -283,9 +280,9 @@ KesRepositoryErrorPtr KesRepository::refusalOfReceivedEntries(const std::vector<
         const QString name = entry->versionID()->stringRepresentation();
         if (const KesVersionPtr version = held(entry->versionID())) {
             const KesVersionPtr parent = version->parentVersion();
-            const KesVersionPtr &secondary = version->secondaryParentVersion();
-            if (!sameID(entry->cosmosID(), version->cosmosID()) || !sameID(entry->parentVersionID(), parent ? parent->versionID() : nullptr) ||
-                !sameID(entry->secondaryParentVersionID(), secondary ? secondary->versionID() : nullptr))
+            const KesVersionPtr secondary = version->secondaryParentVersion();
+            if (!KesIsEqual(entry->cosmosID(), version->cosmosID()) || !KesIsEqual(entry->parentVersionID(), parent ? parent->versionID() : nullptr) ||
+                !KesIsEqual(entry->secondaryParentVersionID(), secondary ? secondary->versionID() : nullptr))
                 return damaged(KesFormat("version %@ differs from the one held", name));
             continue;
         }
@@ -332,7 +329,7 @@ QString KesRepository::problemOfReceivedMerges(const std::vector<KesServerVersio
         } else if (const KesVersionIDPtr versionID = KesVersionID::versionIDFromStringRepresentation(id)) {
             if (const KesVersionPtr version = versionForVersionID(*versionID)) {
                 if (const KesVersionPtr parent = version->parentVersion()) parents.first = parent->versionID()->stringRepresentation();
-                if (const KesVersionPtr &secondary = version->secondaryParentVersion()) parents.second = secondary->versionID()->stringRepresentation();
+                if (const KesVersionPtr secondary = version->secondaryParentVersion()) parents.second = secondary->versionID()->stringRepresentation();
             }
         }
         return parents;
@@ -345,7 +342,8 @@ QString KesRepository::problemOfReceivedMerges(const std::vector<KesServerVersio
         const QString id = entry->versionID()->stringRepresentation();
         if (!received.contains(id)) continue;
         std::int64_t distance = 0;
-        for (const QString &parent : {parentsOf(id).first, parentsOf(id).second}) {
+        const auto [first, second] = parentsOf(id);
+        for (const QString &parent : {first, second}) {
             if (parent.isNull()) continue;
             const KesVersionPtr held = heldVersion(parent);
             distance = std::max(distance, held ? held->distanceFromRootVersion() : distances.value(parent));
@@ -387,11 +385,12 @@ QString KesRepository::problemOfReceivedMerges(const std::vector<KesServerVersio
         if (!branch || (branch == m_focusedBranch && m_focusedVersion != branch->version())) continue;
         const KesVersionPtr local = branch->version();
         const QString remote = entry->versionID()->stringRepresentation();
-        if (sameID(local->versionID(), entry->versionID())) continue;
+        if (KesIsEqual(local->versionID(), entry->versionID())) continue;
         const KesModelPtr remoteModel = modelOf(remote);
         if (!remoteModel || !local->model()) continue;
         const QString base = commonAncestor(local->versionID()->stringRepresentation(), remote);
-        const KesModelPtr baseModel = !base.isNull() && modelOf(base) ? modelOf(base) : KesModel::empty();
+        const KesModelPtr baseFound = base.isNull() ? nullptr : modelOf(base);
+        const KesModelPtr baseModel = baseFound ? baseFound : KesModel::empty();
         const KesModelPtr merged = mergeModels(local->model(), remoteModel, baseModel);
         m_checkedMerges.push_back({local->model(), remoteModel, baseModel, merged});
         if (!merged || merged == local->model() || merged == remoteModel) continue;
@@ -548,9 +547,9 @@ void KesRepository::updateBranchesWithEntries(const std::vector<KesServerBranchE
         }
         const KesVersionPtr local = branch->version();
         const KesVersionPtr merged = local != remote ? addVersionByMergingRemoteVersion(local, remote) : remote;
-        const std::int64_t time = sameID(merged->versionID(), entry->versionID()) ? m_time : m_time + 1;
+        const std::int64_t time = KesIsEqual(merged->versionID(), entry->versionID()) ? m_time : m_time + 1;
         branch->updateToVersion(merged, entry->kind(), entry->name(), entry->isDeleted(), time);
-        if (m_focusedVersion && sameID(m_focusedVersion->versionID(), local->versionID())) setFocusedVersion(merged);
+        if (m_focusedVersion && KesIsEqual(m_focusedVersion->versionID(), local->versionID())) setFocusedVersion(merged);
     }
 }
 
@@ -570,7 +569,7 @@ std::vector<KesServerVersionEntryPtr> KesRepository::missingVersionEntriesForSer
         if (version->time() <= server.lastRepositoryTimeSent || server.currentlyReceivedVersionIDs->containsObject(version->versionID().get()))
             continue;
         const KesVersionPtr parent = version->parentVersion();
-        const KesVersionPtr &secondary = version->secondaryParentVersion();
+        const KesVersionPtr secondary = version->secondaryParentVersion();
         entries.push_back(KesServerVersionEntry::versionEntryWithVersionID(
             version->versionID(), version->cosmosID(), parent ? parent->versionID() : nullptr, secondary ? secondary->versionID() : nullptr,
             version->isInitialVersionOfNewBranch(), version->info(), version->user(), version->isDeleted(), version->kind(), version->format()));
@@ -653,7 +652,7 @@ void KesRepository::sendDataToServer(const std::shared_ptr<KesServer> &server, K
         return;
     }
     KesBranchIDPtr focusedBranchID = m_focusedBranch ? m_focusedBranch->branchID() : nullptr;
-    if (focusedBranchID && m_lastFocusedBranchOnServer && sameID(focusedBranchID, m_lastFocusedBranchOnServer->branchID()))
+    if (focusedBranchID && m_lastFocusedBranchOnServer && KesIsEqual(focusedBranchID, m_lastFocusedBranchOnServer->branchID()))
         focusedBranchID = nullptr;
     const bool carriesRecords = !Vm.empty() || !Bm.empty() || !Mm->empty() || !Tm.empty();
     const std::weak_ptr<KesRepository> weakSelf = selfPointer();

@@ -17,21 +17,27 @@
 
 KesRepository::KesRepository(std::weak_ptr<KesRepositoryDelegate> delegate)
     : m_delegate(std::move(delegate)), m_cosmos(KesCosmos::sharedCosmos()),
-      m_usageEventSink([](const QString &name, const ns::DictionaryPtr &data) { WDMAnalytics::sendEventWithName(name, data); }), m_userNameSource([] { return KesUserName(); }),
-      m_modelMerge(&KesFusion::mergeModel)
+      m_remoteServer(KesServer_Remote::serverWithPath(KesServer_Remote::endpointPath())),
+      m_usageEventSink([](const QString &name, const ns::DictionaryPtr &data) { WDMAnalytics::sendEventWithName(name, data); }),
+      m_userNameSource([] { return KesUserName(); }), m_modelMerge(&KesFusion::mergeModel)
 {
-    m_remoteServer = KesServer_Remote::serverWithPath(KesServer_Remote::endpointPath());
 }
 
 void KesRepository::disableRemoteUpdates()
 {
-    if (m_remoteUpdatesPauseDepth++ == 0 && m_remoteServer) m_remoteServer->pauseCallbacks();
+    if (m_remoteUpdatesPauseDepth++ == 0) m_remoteServer->pauseCallbacks();
 }
 
 void KesRepository::enableRemoteUpdates()
 {
     KES_ASSERT(m_remoteUpdatesPauseDepth > 0, "Remote updates enabled more often than disabled.");
-    if (--m_remoteUpdatesPauseDepth == 0 && m_remoteServer) m_remoteServer->resumeCallbacks();
+    if (--m_remoteUpdatesPauseDepth == 0) m_remoteServer->resumeCallbacks();
+}
+
+KesBranchPtr KesRepository::firstTrunk() const
+{
+    const auto trunk = std::find_if(m_branches.begin(), m_branches.end(), [](const KesBranchPtr &branch) { return branch->isTrunk(); });
+    return trunk == m_branches.end() ? nullptr : *trunk;
 }
 
 KesRepositoryPtr KesRepository::repositoryWithDelegate(const std::shared_ptr<KesRepositoryDelegate> &delegate)
@@ -182,7 +188,7 @@ KesVersionPtr KesRepository::userChainParentVersionForVersion(const KesVersionPt
     while (current) {
         const KesVersionPtr parent = current->parentVersion();
         if (!parent) return nullptr;
-        const KesVersionPtr &secondary = current->secondaryParentVersion();
+        const KesVersionPtr secondary = current->secondaryParentVersion();
         const KesVersionPtr taken = secondary && secondary->user() == user && parent->user() != user ? secondary : parent;
         if (!taken->isDeleted()) return taken;
         current = taken;
@@ -299,7 +305,7 @@ KesVersionPtr KesRepository::youngestCommonAncestorOfVersion(const KesVersionPtr
         if (reached[1 - side].count(v.get())) return v;
         if (!reached[side].insert(v.get()).second) continue;
         if (KesVersionPtr parent = v->parentVersion()) heaps[side].addObject(std::move(parent));
-        if (const KesVersionPtr &secondary = v->secondaryParentVersion()) heaps[side].addObject(secondary);
+        if (const KesVersionPtr secondary = v->secondaryParentVersion()) heaps[side].addObject(secondary);
     }
 }
 

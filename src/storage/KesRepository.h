@@ -185,8 +185,10 @@ public:
     void setLocalServer(std::shared_ptr<KesServer_Local> server) { m_localServer = std::move(server); }
     void setPendingFocusedBranchVersion(const KesVersionPtr &version) { m_pendingFocusedBranchVersion = version; }
     void setLastFocusedBranchOnServer(const KesBranchPtr &branch) { m_lastFocusedBranchOnServer = branch; }
-    // Pause and resume the remote server's callbacks. Pauses nest: the
-    // server resumes at the last enable.
+    // Pause and resume the remote server's callbacks. The server's pause is
+    // a plain switch; the nesting is counted here, since a stream processed
+    // inside another (the focus command an undo asked for during an edit
+    // sends back) must not resume the server before the outer stream ends.
     void disableRemoteUpdates();
     void enableRemoteUpdates();
     bool areRemoteUpdatesDisabled() const { return m_remoteUpdatesPauseDepth > 0; }
@@ -299,6 +301,19 @@ private:
         KesBranchPtr lastFocusedBranchOnServer;
     };
     void swapGraph(Graph &graph);
+    // What the first get of a receive answered.
+    struct Received {
+        std::vector<KesServerVersionEntryPtr> versions;
+        std::vector<KesServerBranchEntryPtr> branches;
+        std::vector<KesServerTagEntryPtr> tags;
+        KesBranchIDPtr lastFocusedBranchID;
+        std::int64_t serverTime = 0;
+        bool isEmpty() const { return versions.empty() && branches.empty() && tags.empty(); }
+    };
+    // Applies checked records and their models in one bracket; on an error
+    // (models that cannot be read or merged, a replace without a main branch)
+    // nothing is applied.
+    KesRepositoryErrorPtr applyReceived(KesServer &server, bool fresh, const Received &received, const std::vector<KesServerModelEntryPtr> &models);
     // With fresh set, received as into an empty repository and swapped in on success.
     void receive(const std::shared_ptr<KesServer> &server, bool fresh, KesRepositoryCompletion then);
     // The first thing in the received records this repository cannot take.
@@ -312,6 +327,8 @@ private:
     KesRepositoryErrorPtr cosmosIDsToFetch(std::vector<KesCosmosIDPtr> *newCosmosIDs, std::vector<KesCosmosIDPtr> *ancestorCosmosIDs,
                                            const std::vector<KesServerVersionEntryPtr> &versionEntries, bool fresh) const;
     std::shared_ptr<KesRepository> selfPointer();
+    // The first branch that is a trunk, in branch order; none when no branch is.
+    KesBranchPtr firstTrunk() const;
 
     struct NewVersion {
         KesModelPtr model = nullptr;

@@ -78,7 +78,8 @@ void KesVersion::updateWithEntry(const KesServerVersionEntry &entry, std::int64_
     KES_ASSERT(sameID(entry.cosmosID(), m_cosmosID));
     KES_ASSERT(sameID(entry.versionID(), m_versionID));
     KES_ASSERT(sameID(entry.parentVersionID(), parent ? parent->m_versionID : nullptr));
-    KES_ASSERT(sameID(entry.secondaryParentVersionID(), secondaryParentVersion() ? secondaryParentVersion()->m_versionID : nullptr));
+    const KesVersionPtr secondary = secondaryParentVersion();
+    KES_ASSERT(sameID(entry.secondaryParentVersionID(), secondary ? secondary->m_versionID : nullptr));
 }
 
 void KesVersion::updateIsDeletedAtTime(std::int64_t time)

@@ -120,11 +120,7 @@ struct Copy {
         repository = KesRepository::repositoryWithDelegate(delegate);
         repository->setUsageEventSink([](const QString &) {});
         repository->setUserNameSource([this] { return user; });
-        repository->setModelMerge([](const KesModelPtr &a, const KesModelPtr &b, const KesModelPtr &base) {
-            if (b == base) return a;
-            if (a == base) return b;
-            return KesTestStateModel(QStringLiteral("merged"));
-        });
+        repository->setModelMerge(&KesTestStandInMerge);
         WDMNotificationCenter::addObserver(
             this, [this](const KesNotification &) { ++notifications; }, KesRepositoryDidChangeNotification, repository.get());
     }
@@ -186,8 +182,21 @@ public:
         models.push_back(model);
         return KesCosmos::sharedCosmos()->cosmosIDForCosmosObject(model);
     }
+    // Ada starts a document in the file, and Bob replaces his history with
+    // the file's; each reaches the file through a store of his own.
+    void share(Copy &ada, Copy &bob)
+    {
+        adaFile = KesServer_Local::serverWithURL(url());
+        ada.repository->addInitialModelVersion(KesTestStateModel(QStringLiteral("start")));
+        ASSERT_EQ(ada.sync(adaFile), nullptr);
+        bobFile = KesServer_Local::serverWithExistingURL(url());
+        Outcome replaced;
+        bob.repository->replaceWithDataFromServer(bobFile, replaced.completion());
+        ASSERT_EQ(replaced.error, nullptr) << replaced.text().toStdString();
+    }
     QTemporaryDir dir;
     std::vector<KesModelPtr> models;
+    std::shared_ptr<KesServer_Local> adaFile, bobFile;
 };
 
 } // namespace
@@ -239,13 +248,7 @@ TEST_F(RepositorySync, TheDocumentFileCarriesTheWholeHistoryAndUnchangedSavesLea
 TEST_F(RepositorySync, TwoCopiesMeetThroughOneFileInEachCaseOfABranch)
 {
     Copy ada("ada"), bob("bob");
-    const auto adaFile = KesServer_Local::serverWithURL(url());
-    ada.repository->addInitialModelVersion(KesTestStateModel(QStringLiteral("start")));
-    ASSERT_EQ(ada.sync(adaFile), nullptr);
-    const auto bobFile = KesServer_Local::serverWithExistingURL(url());
-    Outcome replaced;
-    bob.repository->replaceWithDataFromServer(bobFile, replaced.completion());
-    ASSERT_EQ(replaced.error, nullptr) << replaced.text().toStdString();
+    ASSERT_NO_FATAL_FAILURE(share(ada, bob));
     EXPECT_FALSE(bobFile->isSyncing);
     EXPECT_EQ(bob.repository->focusedBranch(), bob.main());
     EXPECT_EQ(bob.repository->focusedVersion()->info(), QStringLiteral("New Document"));
@@ -292,13 +295,7 @@ TEST_F(RepositorySync, TwoCopiesMeetThroughOneFileInEachCaseOfABranch)
 TEST_F(RepositorySync, OnAPastVersionTheServersBranchChangesApplyButItsHeadWaits)
 {
     Copy ada("ada"), bob("bob");
-    const auto adaFile = KesServer_Local::serverWithURL(url());
-    ada.repository->addInitialModelVersion(KesTestStateModel(QStringLiteral("start")));
-    ASSERT_EQ(ada.sync(adaFile), nullptr);
-    const auto bobFile = KesServer_Local::serverWithExistingURL(url());
-    Outcome replaced;
-    bob.repository->replaceWithDataFromServer(bobFile, replaced.completion());
-    ASSERT_EQ(replaced.error, nullptr);
+    ASSERT_NO_FATAL_FAILURE(share(ada, bob));
     const KesVersionPtr b1 = bob.edit("b1");
     ASSERT_EQ(bob.sync(bobFile), nullptr);
     bob.repository->undo();

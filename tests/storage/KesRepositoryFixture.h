@@ -42,6 +42,14 @@ inline KesModelPtr KesTestStateModel(const QString &name)
     return KesModel::modelWithScenes({KesScene::sceneWithName(name, cg::Rect(0, 0, 100, 100), {})}, {});
 }
 
+// A stand-in merge: one side when the other is the base, else a new state.
+inline KesModelPtr KesTestStandInMerge(const KesModelPtr &a, const KesModelPtr &b, const KesModelPtr &base)
+{
+    if (b == base) return a;
+    if (a == base) return b;
+    return KesTestStateModel(QStringLiteral("merged"));
+}
+
 // A version outside any repository; a version without parent starts a branch.
 inline KesVersionPtr KesTestLooseVersion(const char *info, const KesVersionPtr &parent = nullptr, const KesVersionPtr &secondary = nullptr,
                                          const char *user = "ada")
@@ -72,12 +80,9 @@ protected:
         repository = KesRepository::repositoryWithDelegate(delegate);
         repository->setUsageEventSink([this](const QString &name) { events << name; });
         repository->setUserNameSource([this] { return currentUser; });
-        // A stand-in merge: one side when the other is the base, else a new state.
         repository->setModelMerge([this](const KesModelPtr &a, const KesModelPtr &b, const KesModelPtr &base) {
             merges.push_back({a, b, base});
-            if (b == base) return a;
-            if (a == base) return b;
-            return KesTestStateModel(QStringLiteral("merged"));
+            return KesTestStandInMerge(a, b, base);
         });
         WDMNotificationCenter::addObserver(
             this, [this](const KesNotification &) { ++notifications; }, KesRepositoryDidChangeNotification, repository.get());

@@ -39,6 +39,21 @@ TEST_F(KesRepositoryTest, TheFirstVersionIsNewDocumentOnTheTrunkMain)
     EXPECT_ANY_THROW(repository->addInitialModelVersion(KesModel::empty()));
 }
 
+TEST_F(KesRepositoryTest, NestedPausesOfRemoteUpdatesHoldTheServerUntilTheOutermostEnds)
+{
+    const auto &server = repository->remoteServer();
+    repository->disableRemoteUpdates();
+    repository->disableRemoteUpdates();
+    EXPECT_TRUE(server->shouldDeferCallback());
+    repository->enableRemoteUpdates();
+    EXPECT_TRUE(repository->areRemoteUpdatesDisabled());
+    EXPECT_TRUE(server->shouldDeferCallback());
+    repository->enableRemoteUpdates();
+    EXPECT_FALSE(repository->areRemoteUpdatesDisabled());
+    EXPECT_FALSE(server->shouldDeferCallback());
+    EXPECT_KES_ASSERTION(repository->enableRemoteUpdates(), "enabled more often than disabled");
+}
+
 TEST_F(KesRepositoryTest, NestedBracketsAdvanceTheClockPerBracketAndAnnounceOnce)
 {
     start();

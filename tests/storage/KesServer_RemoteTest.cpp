@@ -496,11 +496,7 @@ struct RemoteCopy {
     {
         repository->setUsageEventSink([](const QString &) {});
         repository->setUserNameSource([this] { return user; });
-        repository->setModelMerge([](const KesModelPtr &a, const KesModelPtr &b, const KesModelPtr &base) {
-            if (b == base) return a;
-            if (a == base) return b;
-            return KesTestStateModel(QStringLiteral("merged"));
-        });
+        repository->setModelMerge(&KesTestStandInMerge);
     }
     KesRepositoryErrorPtr run(const std::function<void(KesRepositoryCompletion)> &call)
     {

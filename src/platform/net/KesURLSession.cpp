@@ -135,11 +135,11 @@ void takeBody(Task &task)
         r->abort();
         return;
     }
-    const QByteArray piece = r->read(available);
-    task.received += piece.size();
+    const QByteArray chunk = r->read(available);
+    task.received += chunk.size();
     noteProgress(task);
-    if (task.identifier) task.delegate->didReceiveData(task.identifier, piece);
-    else task.body += piece;
+    if (task.identifier) task.delegate->didReceiveData(task.identifier, chunk);
+    else task.body += chunk;
 }
 
 // The URL error of a finished task: the caller's cancel, an untrusted

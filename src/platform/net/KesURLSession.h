@@ -96,9 +96,9 @@ public:
     // Called on the delegate queue for every challenge, server trust included.
     virtual Disposition didReceiveChallenge(const QString &host) { return Disposition::PerformDefaultHandling; }
     // The data calls of a task started without a completion, on the delegate
-    // queue: each piece of the body as it arrives (never beyond the request's
+    // queue: each chunk of the body as it arrives (never beyond the request's
     // maximum), then the end, once, with the transport error or none. The
-    // pieces of a task that fails are not the answer.
+    // chunks of a task that fails are not the answer.
     virtual void didReceiveData(std::uint64_t taskIdentifier, const QByteArray &data) {}
     virtual void didCompleteWithError(std::uint64_t taskIdentifier, const KesURLResponsePtr &response, const KesURLError &error) {}
 };

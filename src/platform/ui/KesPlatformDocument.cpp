@@ -23,15 +23,15 @@ KesPlatformErrorPtr renameError(const QString &destination, int code)
         QStringLiteral("NSCocoaErrorDomain"), 512, QStringLiteral("The document could not be saved."),
         QStringLiteral("Could not replace “%1”: %2").arg(destination, QString::fromLocal8Bit(std::strerror(code))), QString()});
 }
+} // namespace
 
-bool makesDestinationTheFile(KesSaveOperation operation)
+KesPlatformDocument::KesPlatformDocument() = default;
+
+bool KesPlatformDocument::makesDestinationTheFile(KesSaveOperation operation)
 {
     return operation == KesSaveOperation::Save || operation == KesSaveOperation::SaveAs || operation == KesSaveOperation::AutosaveInPlace ||
            operation == KesSaveOperation::AutosaveAs;
 }
-} // namespace
-
-KesPlatformDocument::KesPlatformDocument() = default;
 
 KesPlatformDocument::~KesPlatformDocument()
 {
@@ -65,7 +65,7 @@ void KesPlatformDocument::saveToURL(const QUrl &url, const QString &type, KesSav
         return;
     }
     // POSIX rename replaces the destination in one step: readers see the old
-    // file or the new one, never a part.
+    // file or the new one, never one half written.
     if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(destination).constData()) != 0) {
         const int code = errno;
         QFile::remove(temporary);

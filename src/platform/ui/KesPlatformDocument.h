@@ -62,6 +62,9 @@ public:
     // destination the document's file; a successful autosave marks the
     // changes autosaved.
     virtual void saveToURL(const QUrl &url, const QString &type, KesSaveOperation operation, SaveCompletion completion);
+    // Save, save as, autosave in place and autosave as: the operations after
+    // which the destination is the document's file.
+    static bool makesDestinationTheFile(KesSaveOperation operation);
     // Reads the file again over the present contents; the changes are cleared.
     virtual bool revertToContentsOfURL(const QUrl &url, const QString &type, KesPlatformErrorPtr *outError);
 

@@ -207,7 +207,7 @@ namespace {
 struct RecordingDelegate final : KesURLSessionDelegate {
     std::mutex mutex;
     QByteArray body;
-    int pieces = 0;
+    int chunks = 0;
     std::atomic<int> ends{0};
     long code = 0;
     std::uint64_t task = 0;
@@ -216,7 +216,7 @@ struct RecordingDelegate final : KesURLSessionDelegate {
         std::lock_guard lock(mutex);
         task = identifier;
         body += data;
-        ++pieces;
+        ++chunks;
     }
     void didCompleteWithError(std::uint64_t identifier, const KesURLResponsePtr &, const KesURLError &error) override
     {
@@ -244,7 +244,7 @@ TEST_F(URLSessionTest, AStreamingTaskHandsItsBodyToTheDelegateAndStopsAtTheMaxim
         EXPECT_EQ(delegate->code, 0);
         EXPECT_EQ(delegate->task, first);
         EXPECT_EQ(delegate->body, answer);
-        EXPECT_GE(delegate->pieces, 1);
+        EXPECT_GE(delegate->chunks, 1);
         delegate->body.clear();
     }
     // A body without a length is refused as it passes the maximum, never buffered whole.

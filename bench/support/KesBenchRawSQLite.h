@@ -1,0 +1,41 @@
+#pragma once
+// The baseline of the opening benchmarks: rows read from a document file with
+// SQLite alone, in one transaction, every column of every row copied out, so
+// that the store's own reading can be set against what the rows cost.
+
+#include <QtCore/QByteArray>
+#include <cstddef>
+#include <initializer_list>
+#include <sqlite3.h>
+
+struct KesBenchRawRows {
+    std::size_t bytes = 0;    // the bytes copied out of every column
+    std::size_t lastRows = 0; // the rows the last query answered
+};
+
+// Runs the queries in order on the file at the path; a query with a
+// parameter gets the text bound to it.
+inline KesBenchRawRows KesBenchReadRawRows(const QByteArray &path, std::initializer_list<const char *> queries, const QByteArray &parameter = {})
+{
+    KesBenchRawRows read;
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(path.constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
+    sqlite3_exec(db, "BEGIN;", nullptr, nullptr, nullptr);
+    for (const char *query : queries) {
+        sqlite3_stmt *statement = nullptr;
+        sqlite3_prepare_v2(db, query, -1, &statement, nullptr);
+        if (sqlite3_bind_parameter_count(statement) > 0) sqlite3_bind_text(statement, 1, parameter.constData(), parameter.size(), SQLITE_STATIC);
+        read.lastRows = 0;
+        while (sqlite3_step(statement) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+                const QByteArray copy(reinterpret_cast<const char *>(sqlite3_column_text(statement, c)), sqlite3_column_bytes(statement, c));
+                read.bytes += static_cast<std::size_t>(copy.size());
+            }
+            ++read.lastRows;
+        }
+        sqlite3_finalize(statement);
+    }
+    sqlite3_exec(db, "COMMIT;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    return read;
+}
