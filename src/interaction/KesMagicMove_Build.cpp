@@ -54,7 +54,7 @@ std::vector<T> withSelf(const KesValuePtr &value, std::vector<T> (KesValueProvid
 
 } // namespace
 
-// ---- The shared part
+// ---- The shared base
 
 KesMagicMove_Build::KesMagicMove_Build(Parts parts) : m_parts(std::move(parts))
 {

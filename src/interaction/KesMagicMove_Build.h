@@ -9,7 +9,7 @@
 //
 // The kinds implement the interfaces through which the animation library's
 // previews use builds; the shared fields and editing operations live in the
-// KesMagicMove_Build part of every kind, reached from any build through
+// KesMagicMove_Build base of every kind, reached from any build through
 // KesMagicMove_Build::of. Builds are immutable values stored by reference.
 
 #include "animation/KesMagicMoveBuild.h"
@@ -29,7 +29,7 @@ public:
 
     virtual ~KesMagicMove_Build() = default;
 
-    // The build part of a build of one of the three kinds; nil for any other object.
+    // The shared base of a build of one of the three kinds; nil for any other object.
     static const KesMagicMove_Build *of(const KesObject *build);
     static const KesMagicMove_Build *of(const KesMagicMoveBuildPtr &build) { return of(build.get()); }
 
@@ -51,7 +51,7 @@ public:
     // The interval mapped linearly from the old span onto the new one.
     KesMagicMoveBuildPtr retimedFromInterval(KesTimeInterval oldInterval, KesTimeInterval newInterval) const;
 
-    // Timeline edits of the selected part; nil where the edit is refused
+    // Timeline edits of the selected edge or bar; nil where the edit is refused
     // (an inverted or empty bar, one edge moved while both are selected).
     KesMagicMoveBuildPtr changingSelectionTime(KesTime time) const;
     KesMagicMoveBuildPtr changingSelectionDuration(KesTime duration) const;
@@ -81,7 +81,7 @@ private:
     Parts m_parts;
 };
 
-// The interface operations every kind answers from its build part.
+// The interface operations every kind answers from its shared base.
 template <class Interface>
 class KesMagicMove_BuildKind : public Interface, public KesMagicMove_Build, public KesCosmosIdentity, public KesDuplicable {
 public:
