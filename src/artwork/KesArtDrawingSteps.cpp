@@ -1,5 +1,6 @@
 #include "artwork/KesArtDrawingSteps.h"
 
+#include "artwork/KesArtText.h"
 #include "platform/text/CTFont.h"
 
 namespace kes::art {
@@ -7,27 +8,17 @@ namespace kes::art {
 cg::PathRef polyline(std::initializer_list<cg::Point> points, bool closed)
 {
     cg::MutablePath path;
-    bool first = true;
-    for (const cg::Point &p : points) {
-        if (first) path.moveTo(p);
-        else path.lineTo(p);
-        first = false;
-    }
-    if (closed && !first) path.closeSubpath();
+    path.addLines(points);
+    if (closed && points.size() != 0) path.closeSubpath();
     return std::move(path).copy();
 }
+
+cg::PathRef polygon(std::initializer_list<cg::Point> points) { return polyline(points, true); }
 
 cg::PathRef polylines(std::initializer_list<std::initializer_list<cg::Point>> lines)
 {
     cg::MutablePath path;
-    for (const auto &points : lines) {
-        bool first = true;
-        for (const cg::Point &p : points) {
-            if (first) path.moveTo(p);
-            else path.lineTo(p);
-            first = false;
-        }
-    }
+    for (const auto &points : lines) path.addLines(points);
     return std::move(path).copy();
 }
 
@@ -68,23 +59,11 @@ ct::FontRef systemFont(double size, int weight)
     return ct::SystemFontOfSize(size);
 }
 
-namespace {
-ct::AttributedString attributed(const QString &text, const ct::FontRef &font, const KesArtColorPtr &color, ct::TextAlignment alignment)
-{
-    ct::AttributedString string;
-    string.appendString(text, font, color ? std::optional<cg::RGBA>(color->rgba()) : std::nullopt);
-    ct::ParagraphStyle style;
-    style.alignment = alignment;
-    string.addParagraphStyle(style);
-    return string;
-}
-} // namespace
-
 void drawTextBox(KesArtContext &context, const std::optional<QString> &text, const ct::FontRef &font, const KesArtColorPtr &color,
                  ct::TextAlignment alignment, const cg::Rect &box, TextPlacement placement, double shift)
 {
     if (!text || !KesArtIsFinite(box)) return;
-    const ct::AttributedString string = attributed(*text, font, color, alignment);
+    const ct::AttributedString string = KesArtAttributedText(*text, font, color, alignment);
     const double th = ct::AttributedStringBoundingSize(string, box.size.width, box.size.height).height;
     const double y = placement == TextPlacement::Top ? box.maxY() - th : box.minY() + (box.size.height - th) / 2;
     context.save();
@@ -97,7 +76,7 @@ void drawTextStraight(KesArtContext &context, const std::optional<QString> &text
                       ct::TextAlignment alignment, const cg::Rect &rect)
 {
     if (!text || !KesArtIsFinite(rect)) return;
-    context.drawText(attributed(*text, font, color, alignment), rect, rect);
+    context.drawText(KesArtAttributedText(*text, font, color, alignment), rect, rect);
 }
 
 } // namespace kes::art

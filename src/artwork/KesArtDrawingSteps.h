@@ -13,6 +13,7 @@
 namespace kes::art {
 
 cg::PathRef polyline(std::initializer_list<cg::Point> points, bool closed = false);
+cg::PathRef polygon(std::initializer_list<cg::Point> points); // the closed polyline
 // Open polylines as the contours of one path.
 cg::PathRef polylines(std::initializer_list<std::initializer_list<cg::Point>> lines);
 cg::PathRef line(cg::Point from, cg::Point to);
@@ -30,7 +31,7 @@ const ct::FontRef &inspectorFont(InspectorFont which);
 ct::FontRef systemFont(double size, int weight);
 
 enum class TextPlacement { Centred, Top };
-// The text-in-a-box rule with a placement and a vertical shift d: measured
+// Text in a box (KesArtDrawTextInBox) with a placement and a vertical shift d: measured
 // at the box's size, drawn in (box.x, Y + d, box.width, th) clipped to the
 // box, Y centring the text or hanging it from the box's top. A missing
 // string draws nothing.

@@ -27,3 +27,4 @@ public:
 private:
     std::vector<KesArtPaletteEntry> m_entries;
 };
+

@@ -7,6 +7,7 @@
 #include "artwork/KesArtSheet.h"
 
 #include "artwork/KesArtContext.h"
+#include "artwork/KesArtDrawingSteps.h"
 #include "artwork/KesArtText.h"
 
 #include <cmath>
@@ -14,6 +15,8 @@
 namespace {
 
 using KAS = KesArtSheet;
+using kes::art::fillWith;
+using kes::art::polyline;
 
 // The local grey of the inspector controls.
 KesArtColorPtr controlGrey() { return KesArtColor::colorWithRGBA(0.816, 0.816, 0.816, 1); }
@@ -31,12 +34,6 @@ void textBox(KesArtContext &context, const std::optional<QString> &text, const c
     KesArtDrawTextInBox(context, text, controlFont(), color, alignment, box);
 }
 
-void fillWith(KesArtContext &context, const cg::Path &path, const KesArtColorPtr &color)
-{
-    context.setFill(color);
-    context.fill(path);
-}
-
 // Multiplies whatever `paint` draws, in a layer of its own.
 template <typename Paint> void multiplyLayer(KesArtContext &context, Paint paint)
 {
@@ -46,18 +43,6 @@ template <typename Paint> void multiplyLayer(KesArtContext &context, Paint paint
     paint();
     context.endTransparencyLayer();
     context.restore();
-}
-
-cg::PathRef polyline(std::initializer_list<cg::Point> points)
-{
-    cg::MutablePath path;
-    bool first = true;
-    for (const cg::Point &p : points) {
-        if (first) path.moveTo(p);
-        else path.lineTo(p);
-        first = false;
-    }
-    return std::move(path).copy();
 }
 
 cg::PathRef checkMark() { return polyline({cg::Point(0, 6.5), cg::Point(2.5, 10), cg::Point(7, 3.5)}); }

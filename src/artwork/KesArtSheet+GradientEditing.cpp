@@ -1,29 +1,17 @@
 #include "artwork/KesArtSheet.h"
 
 #include "artwork/KesArtContext.h"
+#include "artwork/KesArtDrawingSteps.h"
 #include "artwork/KesArtPatternColor.h"
 
 #include <cmath>
 
 namespace {
 
+using kes::art::line;
+using kes::art::polygon;
+
 KesArtColorPtr spotGrey() { return KesArtColor::colorWithRGBA(0.187, 0.187, 0.187, 1); }
-
-cg::PathRef polygon(std::initializer_list<cg::Point> points)
-{
-    cg::MutablePath path;
-    path.addLines(points);
-    path.closeSubpath();
-    return std::move(path).copy();
-}
-
-cg::PathRef line(cg::Point from, cg::Point to)
-{
-    cg::MutablePath path;
-    path.moveTo(from);
-    path.lineTo(to);
-    return std::move(path).copy();
-}
 
 const cg::Rect rampDesign(0, 0, 180, 14), spotDesign(0, 0, 27, 27);
 

@@ -1,20 +1,15 @@
 #include "artwork/KesArtSheet.h"
 
 #include "artwork/KesArtContext.h"
+#include "artwork/KesArtDrawingSteps.h"
 
 #include <cmath>
 
 namespace {
 
-const cg::Rect controlDesign(0, 0, 200, 200);
+using kes::art::line;
 
-cg::PathRef line(cg::Point from, cg::Point to)
-{
-    cg::MutablePath path;
-    path.moveTo(from);
-    path.lineTo(to);
-    return std::move(path).copy();
-}
+const cg::Rect controlDesign(0, 0, 200, 200);
 
 void paintShadowControl(KesArtContext &c, cg::Size shadowSize, bool isSelected, bool mouseOver, bool mouseBlurOver, bool blurPressed,
                         double radiusBlur)

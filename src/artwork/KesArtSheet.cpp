@@ -1,12 +1,12 @@
 #include "artwork/KesArtSheet.h"
 
+#include "artwork/KesArtPaletteSheet.h"
+
 namespace {
 
 enum Index : std::size_t {
-#define KES_ART_INDEX(name) name##Index,
-    KES_ART_SHEET_COLORS(KES_ART_INDEX) KES_ART_SHEET_GRADIENTS(KES_ART_INDEX) KES_ART_SHEET_SHADOWS(KES_ART_INDEX)
-#undef KES_ART_INDEX
-        entryCount
+    KES_ART_SHEET_COLORS(KES_ART_PALETTE_INDEX) KES_ART_SHEET_GRADIENTS(KES_ART_PALETTE_INDEX) KES_ART_SHEET_SHADOWS(KES_ART_PALETTE_INDEX)
+    entryCount
 };
 
 KesArtPalette makePalette()
@@ -144,21 +144,13 @@ KesArtPalette makePalette()
     return p;
 }
 
-// Made once, under the language's guard for local statics, before any getter answers.
-const KesArtPalette &palette()
-{
-    static const KesArtPalette made = makePalette();
-    return made;
-}
+const KesArtPalette &palette() { return kesArtPaletteMadeOnce<makePalette>(); }
 
 } // namespace
 
-#define KES_ART_DEFINE_COLOR(name) \
-    const KesArtColorPtr &KesArtSheet::name() { return palette()[name##Index].color; }
-#define KES_ART_DEFINE_GRADIENT(name) \
-    const KesArtGradientPtr &KesArtSheet::name() { return palette()[name##Index].gradient; }
-#define KES_ART_DEFINE_SHADOW(name) \
-    const KesArtShadowPtr &KesArtSheet::name() { return palette()[name##Index].shadow; }
+#define KES_ART_DEFINE_COLOR(name) KES_ART_PALETTE_GETTER(KesArtSheet, color, name)
+#define KES_ART_DEFINE_GRADIENT(name) KES_ART_PALETTE_GETTER(KesArtSheet, gradient, name)
+#define KES_ART_DEFINE_SHADOW(name) KES_ART_PALETTE_GETTER(KesArtSheet, shadow, name)
 KES_ART_SHEET_COLORS(KES_ART_DEFINE_COLOR)
 KES_ART_SHEET_GRADIENTS(KES_ART_DEFINE_GRADIENT)
 KES_ART_SHEET_SHADOWS(KES_ART_DEFINE_SHADOW)

@@ -1,14 +1,13 @@
 #include "artwork/KesArtSheetIcons.h"
 
 #include "artwork/KesArtContext.h"
+#include "artwork/KesArtPaletteSheet.h"
 
 namespace {
 
 enum Index : std::size_t {
-#define KES_ART_INDEX(name) name##Index,
-    KES_ART_SHEET_ICONS_COLORS(KES_ART_INDEX)
-#undef KES_ART_INDEX
-        entryCount
+    KES_ART_SHEET_ICONS_COLORS(KES_ART_PALETTE_INDEX)
+    entryCount
 };
 
 KesArtPalette makePalette()
@@ -34,16 +33,11 @@ KesArtPalette makePalette()
     return p;
 }
 
-const KesArtPalette &palette()
-{
-    static const KesArtPalette made = makePalette();
-    return made;
-}
+const KesArtPalette &palette() { return kesArtPaletteMadeOnce<makePalette>(); }
 
 } // namespace
 
-#define KES_ART_DEFINE_COLOR(name) \
-    const KesArtColorPtr &KesArtSheetIcons::name() { return palette()[name##Index].color; }
+#define KES_ART_DEFINE_COLOR(name) KES_ART_PALETTE_GETTER(KesArtSheetIcons, color, name)
 KES_ART_SHEET_ICONS_COLORS(KES_ART_DEFINE_COLOR)
 
 const std::vector<KesArtPaletteEntry> &KesArtSheetIcons::paletteEntries()

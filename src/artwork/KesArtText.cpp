@@ -1,5 +1,16 @@
 #include "artwork/KesArtText.h"
 
+ct::AttributedString KesArtAttributedText(const QString &text, const ct::FontRef &font, const KesArtColorPtr &color,
+                                          ct::TextAlignment alignment)
+{
+    ct::AttributedString string;
+    string.appendString(text, font, color ? std::optional<cg::RGBA>(color->rgba()) : std::nullopt);
+    ct::ParagraphStyle style;
+    style.alignment = alignment;
+    string.addParagraphStyle(style);
+    return string;
+}
+
 cg::Rect KesArtRectForString(const ct::AttributedString &text, const cg::Rect &box)
 {
     const double h = ct::AttributedStringBoundingSize(text, box.size.width, box.size.height).height;
@@ -10,11 +21,7 @@ void KesArtDrawTextInBox(KesArtContext &context, const std::optional<QString> &t
                          const KesArtColorPtr &color, ct::TextAlignment alignment, const cg::Rect &box)
 {
     if (!text || !KesArtIsFinite(box)) return;
-    ct::AttributedString string;
-    string.appendString(*text, font, color ? std::optional<cg::RGBA>(color->rgba()) : std::nullopt);
-    ct::ParagraphStyle style;
-    style.alignment = alignment;
-    string.addParagraphStyle(style);
+    const ct::AttributedString string = KesArtAttributedText(*text, font, color, alignment);
     const cg::Rect rect = KesArtRectForString(string, box);
     context.save();
     context.clipToRect(box);

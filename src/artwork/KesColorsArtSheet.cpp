@@ -1,12 +1,12 @@
 #include "artwork/KesColorsArtSheet.h"
 
+#include "artwork/KesArtPaletteSheet.h"
+
 namespace {
 
 enum Index : std::size_t {
-#define KES_ART_INDEX(name) name##Index,
-    KES_COLORS_ART_SHEET_COLORS(KES_ART_INDEX)
-#undef KES_ART_INDEX
-        entryCount
+    KES_COLORS_ART_SHEET_COLORS(KES_ART_PALETTE_INDEX)
+    entryCount
 };
 
 KesArtPalette makePalette()
@@ -32,16 +32,11 @@ KesArtPalette makePalette()
     return p;
 }
 
-const KesArtPalette &palette()
-{
-    static const KesArtPalette made = makePalette();
-    return made;
-}
+const KesArtPalette &palette() { return kesArtPaletteMadeOnce<makePalette>(); }
 
 } // namespace
 
-#define KES_ART_DEFINE_COLOR(name) \
-    const KesArtColorPtr &KesColorsArtSheet::name() { return palette()[name##Index].color; }
+#define KES_ART_DEFINE_COLOR(name) KES_ART_PALETTE_GETTER(KesColorsArtSheet, color, name)
 KES_COLORS_ART_SHEET_COLORS(KES_ART_DEFINE_COLOR)
 
 const std::vector<KesArtPaletteEntry> &KesColorsArtSheet::paletteEntries()

@@ -1,8 +1,12 @@
+#include "artwork/KesArtDrawingSteps.h"
 #include "artwork/KesInspectorArtSheet.h"
 
 #include <cmath>
 
 namespace {
+
+using kes::art::polygon;
+using kes::art::polyline;
 
 constexpr double degrees = M_PI / 180;
 
@@ -12,14 +16,6 @@ void addCircle(cg::MutablePath &path, cg::Point centre, double radius, bool cloc
     path.moveTo(cg::Point(centre.x + radius, centre.y));
     path.addArc(centre, radius, 0, clockwise ? -2 * M_PI : 2 * M_PI, clockwise);
     path.closeSubpath();
-}
-
-cg::PathRef polygon(std::initializer_list<cg::Point> points, bool closed = true)
-{
-    cg::MutablePath path;
-    path.addLines(points);
-    if (closed) path.closeSubpath();
-    return std::move(path).copy();
 }
 
 } // namespace
@@ -68,7 +64,7 @@ void KesInspectorArtSheet::drawPicker(KesArtContext &context, const cg::Rect &fr
     context.setFill(sectionTextColor());
     context.fill(*polygon({{-1, -5.5}, {1, -5.5}, {1, -7.54}, {0, -8}, {-1, -7.54}}));
     context.setStroke(sectionTextColor());
-    context.stroke(*polygon({{1, -0.5}, {1, -7}, {0, -9}, {-1, -7}, {-1, -0.5}}, false), 1);
+    context.stroke(*polyline({{1, -0.5}, {1, -7}, {0, -9}, {-1, -7}, {-1, -0.5}}), 1);
 
     cg::MutablePath bulb;
     bulb.moveTo(cg::Point(1, 4));

@@ -22,16 +22,8 @@ void dashed(KesArtContext &context, cg::Point from, cg::Point to)
 
 void rounded(KesArtContext &context, std::initializer_list<std::initializer_list<cg::Point>> lines)
 {
-    for (const auto &points : lines) {
-        cg::MutablePath path;
-        bool first = true;
-        for (const cg::Point &p : points) {
-            if (first) path.moveTo(p);
-            else path.lineTo(p);
-            first = false;
-        }
-        strokeWith(context, *std::move(path).copy(), KIS::accentColor(), 1, cg::LineCap::Round, cg::LineJoin::Round);
-    }
+    for (const auto &points : lines)
+        strokeWith(context, *polyline(points), KIS::accentColor(), 1, cg::LineCap::Round, cg::LineJoin::Round);
 }
 
 void highlight(KesArtContext &context, const std::vector<cg::Point> &outline)

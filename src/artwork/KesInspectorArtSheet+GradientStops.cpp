@@ -1,8 +1,11 @@
+#include "artwork/KesArtDrawingSteps.h"
 #include "artwork/KesInspectorArtSheet.h"
 
 #include <cmath>
 
 namespace {
+
+using kes::art::polygon;
 
 constexpr double degrees = M_PI / 180;
 
@@ -31,14 +34,6 @@ const cg::AffineTransform &pinPlacement()
 {
     static const cg::AffineTransform placed = cg::AffineTransform::makeRotation(45 * degrees).concatenating(cg::AffineTransform::makeTranslation(13.5, 17.5));
     return placed;
-}
-
-cg::PathRef polygon(std::initializer_list<cg::Point> points)
-{
-    cg::MutablePath path;
-    path.addLines(points);
-    path.closeSubpath();
-    return std::move(path).copy();
 }
 
 void drawPinMarker(KesArtContext &c, const KesArtColorPtr &color, bool pressed)

@@ -32,7 +32,7 @@ KesArtGradientPtr buttonGradient()
 
 KesArtColorPtr darkGrey() { return KesArtColor::colorWithRGBA(1.0 / 3, 1.0 / 3, 1.0 / 3, 1); }
 
-// Steps 1 and 2: the grey square and, when selected, the accent ring round the face.
+// Under the face: the grey square and, when selected, the accent ring round it.
 void buttonBase(KesArtContext &context, bool isSelected)
 {
     const cg::PathRef outer = outerSquare();
@@ -40,7 +40,7 @@ void buttonBase(KesArtContext &context, bool isSelected)
     if (isSelected) fillWith(context, *outer, KIS::accentColor());
 }
 
-// Steps 4 and 5: the accent tint over the face, the darkening of the whole button when pressed.
+// Over the face: the accent tint when selected, the darkening of the whole button when pressed.
 void buttonOverlays(KesArtContext &context, bool isSelected, bool isHighlighted, double tintAlpha)
 {
     if (isSelected) {

@@ -1,6 +1,6 @@
 // The attribute inspector's text rows: labelled and inline attribute
 // fields, the name field, the event button, and the label and value title
-// they are made of. Nothing is scaled: every part is placed from the
+// they are made of. Nothing is scaled: every element is placed from the
 // frame's edges (maxY = y + h, y up).
 
 #include "artwork/KesArtDrawingSteps.h"

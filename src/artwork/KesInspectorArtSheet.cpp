@@ -1,12 +1,12 @@
 #include "artwork/KesInspectorArtSheet.h"
 
+#include "artwork/KesArtPaletteSheet.h"
+
 namespace {
 
 enum Index : std::size_t {
-#define KES_ART_INDEX(name) name##Index,
-    KES_INSPECTOR_ART_SHEET_COLORS(KES_ART_INDEX) KES_INSPECTOR_ART_SHEET_SHADOWS(KES_ART_INDEX)
-#undef KES_ART_INDEX
-        entryCount
+    KES_INSPECTOR_ART_SHEET_COLORS(KES_ART_PALETTE_INDEX) KES_INSPECTOR_ART_SHEET_SHADOWS(KES_ART_PALETTE_INDEX)
+    entryCount
 };
 
 KesArtPalette makePalette()
@@ -35,18 +35,12 @@ KesArtPalette makePalette()
     return p;
 }
 
-const KesArtPalette &palette()
-{
-    static const KesArtPalette made = makePalette();
-    return made;
-}
+const KesArtPalette &palette() { return kesArtPaletteMadeOnce<makePalette>(); }
 
 } // namespace
 
-#define KES_ART_DEFINE_COLOR(name) \
-    const KesArtColorPtr &KesInspectorArtSheet::name() { return palette()[name##Index].color; }
-#define KES_ART_DEFINE_SHADOW(name) \
-    const KesArtShadowPtr &KesInspectorArtSheet::name() { return palette()[name##Index].shadow; }
+#define KES_ART_DEFINE_COLOR(name) KES_ART_PALETTE_GETTER(KesInspectorArtSheet, color, name)
+#define KES_ART_DEFINE_SHADOW(name) KES_ART_PALETTE_GETTER(KesInspectorArtSheet, shadow, name)
 KES_INSPECTOR_ART_SHEET_COLORS(KES_ART_DEFINE_COLOR)
 KES_INSPECTOR_ART_SHEET_SHADOWS(KES_ART_DEFINE_SHADOW)
 

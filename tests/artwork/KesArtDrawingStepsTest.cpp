@@ -1,10 +1,9 @@
 #include "artwork/KesArtDrawingSteps.h"
 
-#include "KesArtTestRecording.h"
+#include "KesArtRecording.h"
 
 #include "platform/text/CTFont.h"
 
-using namespace kes::arttest;
 using namespace kes::art;
 using Kind = KesArtRecord::Kind;
 
@@ -37,12 +36,12 @@ TEST(KesArtDrawingSteps, TextBoxPlacementShiftAndClip)
         double shift;
     } cases[] = {{TextPlacement::Centred, 0}, {TextPlacement::Centred, -1.5}, {TextPlacement::Top, 0}, {TextPlacement::Top, 0.5}};
     for (const Case &c : cases) {
-        Recording r(100, 50);
+        KesArtRecording r(100, 50);
         drawTextBox(*r.context, QStringLiteral("Text"), inspectorFont(InspectorFont::Medium12), KesArtColor::black(),
                     ct::TextAlignment::Left, box, c.placement, c.shift);
         ASSERT_EQ(r.records.size(), 1u);
         const KesArtRecord &t = r.records[0];
-        expectRect(t.bounds, 10, 10, 80, 30, "box");
+        kesExpectRect(t.bounds, 10, 10, 80, 30, "box");
         const double th = t.textRect.size.height;
         EXPECT_GT(th, 10);
         EXPECT_LT(th, 20);
@@ -52,13 +51,13 @@ TEST(KesArtDrawingSteps, TextBoxPlacementShiftAndClip)
         EXPECT_NEAR(t.textRect.size.width, 80, 1e-9);
     }
     // Clipped to the box: nothing paints outside it, even with a shift pushing the text out.
-    Recording pushed(100, 50);
+    KesArtRecording pushed(100, 50);
     drawTextBox(*pushed.context, QStringLiteral("Text"), inspectorFont(InspectorFont::Medium12), KesArtColor::black(),
                 ct::TextAlignment::Left, cg::Rect(10, 10, 80, 14), TextPlacement::Centred, 8);
     for (int y = 24; y < 50; ++y)
         for (int x = 0; x < 100; ++x) ASSERT_EQ(pushed.at(x, y).a, 0) << x << ", " << y;
     // A missing string draws nothing.
-    Recording none(100, 50);
+    KesArtRecording none(100, 50);
     drawTextBox(*none.context, std::nullopt, inspectorFont(InspectorFont::Medium8), nullptr, ct::TextAlignment::Left, box);
     drawTextStraight(*none.context, std::nullopt, inspectorFont(InspectorFont::Medium8), nullptr, ct::TextAlignment::Left, box);
     EXPECT_TRUE(none.records.empty());

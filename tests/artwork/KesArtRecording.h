@@ -16,7 +16,8 @@ struct KesArtRecording {
     std::unique_ptr<KesArtContext> context;
     std::vector<KesArtRecord> records;
 
-    explicit KesArtRecording(int w, int h, double scale = 1)
+    // A bitmap of w × h points at `scale` device pixels per point.
+    explicit KesArtRecording(int w = 60, int h = 60, double scale = 1)
         : bitmap(cg::Context::createBitmap(int(std::ceil(w * scale)), int(std::ceil(h * scale)), scale)), context(new KesArtContext(*bitmap))
     {
         context->setRecorder([this](const KesArtRecord &r) { records.push_back(r); });
@@ -27,6 +28,13 @@ struct KesArtRecording {
         for (const KesArtRecord &r : records)
             if (r.kind == kind) out.push_back(r);
         return out;
+    }
+    // The first record of the kind, or nullptr.
+    const KesArtRecord *first(KesArtRecord::Kind kind) const
+    {
+        for (const KesArtRecord &r : records)
+            if (r.kind == kind) return &r;
+        return nullptr;
     }
     // The pixel whose lower-left corner is (x, y) in device pixels.
     cg::RGBA at(int x, int y) const { return bitmap->pixelAt(x, y); }
@@ -47,6 +55,12 @@ inline void kesExpectRect(const cg::Rect &r, const cg::Rect &want, const std::st
     EXPECT_NEAR(r.origin.y, want.origin.y, tolerance) << what;
     EXPECT_NEAR(r.size.width, want.size.width, tolerance) << what;
     EXPECT_NEAR(r.size.height, want.size.height, tolerance) << what;
+}
+
+// The same with the wanted rectangle given by its origin and size.
+inline void kesExpectRect(const cg::Rect &r, double x, double y, double w, double h, const std::string &what, double tolerance = 1e-6)
+{
+    kesExpectRect(r, cg::Rect(x, y, w, h), what, tolerance);
 }
 
 inline void kesExpectColor(const cg::RGBA &c, const cg::RGBA &want, const std::string &what, double tolerance = 0.02)

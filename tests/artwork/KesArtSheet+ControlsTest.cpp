@@ -1,6 +1,6 @@
 #include "artwork/KesArtSheet.h"
 
-#include "artwork/KesArtContext.h"
+#include "KesArtRecording.h"
 
 #include <gtest/gtest.h>
 
@@ -8,31 +8,8 @@
 
 namespace {
 
-struct Recording {
-    std::unique_ptr<cg::Context> bitmap;
-    std::unique_ptr<KesArtContext> context;
-    std::vector<KesArtRecord> records;
-
-    explicit Recording(int w = 200, int h = 60) : bitmap(cg::Context::createBitmap(w, h)), context(new KesArtContext(*bitmap))
-    {
-        context->setRecorder([this](const KesArtRecord &r) { records.push_back(r); });
-    }
-    std::vector<KesArtRecord> of(KesArtRecord::Kind kind) const
-    {
-        std::vector<KesArtRecord> out;
-        for (const KesArtRecord &r : records)
-            if (r.kind == kind) out.push_back(r);
-        return out;
-    }
-};
-
-void expectRect(const cg::Rect &r, double x, double y, double w, double h, const char *what)
-{
-    EXPECT_NEAR(r.origin.x, x, 1e-9) << what;
-    EXPECT_NEAR(r.origin.y, y, 1e-9) << what;
-    EXPECT_NEAR(r.size.width, w, 1e-9) << what;
-    EXPECT_NEAR(r.size.height, h, 1e-9) << what;
-}
+// The control frames are sums of their inputs: rectangles may differ by rounding only.
+constexpr double exact = 1e-9;
 
 } // namespace
 
@@ -50,7 +27,7 @@ TEST(KesArtSheetControls, CheckBoxStatesProbedInTheInnerSquareAndOnTheMark)
         {true, true, stroke * grey, 0.6}, // the black mark at alpha 0.4 over the white one
     };
     for (const Row &row : rows) {
-        Recording r(20, 20);
+        KesArtRecording r(20, 20);
         KesArtSheet::drawCheckbox(*r.context, row.pressed, row.highlighted);
         const std::string name = std::to_string(row.pressed) + std::to_string(row.highlighted);
         EXPECT_NEAR(r.bitmap->pixelAt(4, 5).r, row.inner, 0.03) << name;
@@ -64,50 +41,50 @@ TEST(KesArtSheetControls, CheckBoxStatesProbedInTheInnerSquareAndOnTheMark)
 
 TEST(KesArtSheetControls, ChainButtonAndEventButtonGeometry)
 {
-    Recording chain;
+    KesArtRecording chain(200, 60);
     KesArtSheet::drawChain(*chain.context, true, true);
     const auto strokes = chain.of(KesArtRecord::Kind::Stroke);
     ASSERT_EQ(strokes.size(), 4u);
     EXPECT_EQ(strokes[0].color, KesArtSheet::inspectorBlue()->rgba());
-    expectRect(strokes[1].bounds, 3.5, 4, 0, 6, "link");
+    kesExpectRect(strokes[1].bounds, 3.5, 4, 0, 6, "link", exact);
     EXPECT_EQ(strokes[2].color, KesArtColor::lightGrayColor()->rgba());
     EXPECT_EQ(strokes[2].layerDepth, 1);
     EXPECT_EQ(chain.of(KesArtRecord::Kind::BeginLayer).front().blendMode, cg::BlendMode::Multiply);
     EXPECT_NEAR(chain.of(KesArtRecord::Kind::BeginLayer).front().alpha, 0.5, 1e-12);
-    Recording plainChain;
+    KesArtRecording plainChain(200, 60);
     KesArtSheet::drawChain(*plainChain.context, false, false);
     EXPECT_EQ(plainChain.of(KesArtRecord::Kind::Stroke).front().color, KesArtSheet::inspectorControlText()->rgba());
 
     // A button frame taller than 20 draws at its top; a nil title draws no text.
-    Recording button;
+    KesArtRecording button(200, 60);
     KesArtSheet::drawButton(*button.context, cg::Rect(10, 5, 80, 30), std::nullopt, true);
-    expectRect(button.of(KesArtRecord::Kind::Fill).front().bounds, 10, 15, 80, 20, "button");
+    kesExpectRect(button.of(KesArtRecord::Kind::Fill).front().bounds, 10, 15, 80, 20, "button", exact);
     EXPECT_TRUE(button.of(KesArtRecord::Kind::Text).empty());
     EXPECT_EQ(button.of(KesArtRecord::Kind::Gradient).back().gradient, KesArtSheet::inspectorButtonStrokeGradient().get());
-    Recording titled;
+    KesArtRecording titled(200, 60);
     KesArtSheet::drawButton(*titled.context, cg::Rect(10, 5, 80, 20), QStringLiteral("OK"), false);
     ASSERT_EQ(titled.of(KesArtRecord::Kind::Text).size(), 1u);
-    expectRect(titled.of(KesArtRecord::Kind::Text).front().bounds, 16, 6, 68, 18, "title box");
+    kesExpectRect(titled.of(KesArtRecord::Kind::Text).front().bounds, 16, 6, 68, 18, "title box", exact);
     EXPECT_EQ(titled.of(KesArtRecord::Kind::Gradient).size(), 1u); // the multiply layer holds nothing
-    Recording filter;
+    KesArtRecording filter(200, 60);
     KesArtSheet::drawFilterField(*filter.context, cg::Rect(0, 0, 100, 40));
-    expectRect(filter.of(KesArtRecord::Kind::Fill).front().bounds, 1.5, 0.5, 97, 20, "filter field");
+    kesExpectRect(filter.of(KesArtRecord::Kind::Fill).front().bounds, 1.5, 0.5, 97, 20, "filter field", exact);
 
     // The event button at its design width: tag x + 1 to x + 67, point to x + 71, label box from x + 71.
-    Recording event;
+    KesArtRecording event(200, 60);
     const double x = 20;
     KesArtSheet::drawEventButton(*event.context, cg::Rect(x, 10, 140, 20), QStringLiteral("Tap"), QStringLiteral("Scene"), false);
     const auto fills = event.of(KesArtRecord::Kind::Fill);
     ASSERT_EQ(fills.size(), 3u);
-    expectRect(fills[1].bounds, x + 1, 11, 66, 18, "tag");
-    expectRect(fills[2].bounds, x + 67, 11, 4, 18, "point");
+    kesExpectRect(fills[1].bounds, x + 1, 11, 66, 18, "tag", exact);
+    kesExpectRect(fills[2].bounds, x + 67, 11, 4, 18, "point", exact);
     const auto texts = event.of(KesArtRecord::Kind::Text);
     ASSERT_EQ(texts.size(), 2u);
-    expectRect(texts[0].bounds, x + 71 + 5, 11, 140 - 1 - 71 - 10, 18, "label box, inset by 5");
-    expectRect(texts[1].bounds, x + 1 + 5, 11, 71 - 5 - 10, 18, "tag text box, inset by 5");
+    kesExpectRect(texts[0].bounds, x + 71 + 5, 11, 140 - 1 - 71 - 10, 18, "label box, inset by 5", exact);
+    kesExpectRect(texts[1].bounds, x + 1 + 5, 11, 71 - 5 - 10, 18, "tag text box, inset by 5", exact);
     EXPECT_EQ(texts[0].text->runs()[0].color, KesArtSheet::staticTextColor()->rgba());
     // No number, no drawing.
-    Recording bad;
+    KesArtRecording bad(200, 60);
     KesArtSheet::drawEventButton(*bad.context, cg::Rect(std::nan(""), 0, 140, 20), std::nullopt, std::nullopt, true);
     KesArtSheet::drawButton(*bad.context, cg::Rect(0, 0, INFINITY, 20), std::nullopt, true);
     EXPECT_TRUE(bad.records.empty());
@@ -115,16 +92,16 @@ TEST(KesArtSheetControls, ChainButtonAndEventButtonGeometry)
 
 TEST(KesArtSheetControls, KnobBezelAndCancelButtonScaleTheirShadows)
 {
-    Recording knob;
+    KesArtRecording knob(200, 60);
     KesArtSheet::drawSliderKnob(*knob.context, cg::Rect(0, 0, 20.4, 20), true);
     const auto fills = knob.of(KesArtRecord::Kind::Fill);
     ASSERT_EQ(fills.size(), 2u);
-    expectRect(fills[1].bounds, 3, 3, 14, 14, "highlight, rounded");
+    kesExpectRect(fills[1].bounds, 3, 3, 14, 14, "highlight, rounded", exact);
     EXPECT_TRUE(fills[1].shadowed);
     EXPECT_EQ(fills[1].shadowOffset, cg::Size(0, -1));
     EXPECT_EQ(fills[1].shadowBlur, 2.5);
 
-    Recording bezel;
+    KesArtRecording bezel(200, 60);
     KesArtSheet::drawPopUpBezel(*bezel.context, cg::Rect(0, 0, 60, 20), true);
     EXPECT_NEAR(bezel.of(KesArtRecord::Kind::Fill).front().alpha, 0.7, 1e-12);
     const auto ramps = bezel.of(KesArtRecord::Kind::Gradient);
@@ -133,18 +110,18 @@ TEST(KesArtSheetControls, KnobBezelAndCancelButtonScaleTheirShadows)
     EXPECT_EQ(ramps[1].blendMode, cg::BlendMode::Multiply);
 
     // Into 24 × 24 with behaviour 0 everything doubles, shadows included.
-    Recording cancel(30, 30);
+    KesArtRecording cancel(30, 30);
     KesArtSheet::drawCancelButton(*cancel.context, cg::Rect(0, 0, 24, 24), 0, false, false);
     const auto cancelFills = cancel.of(KesArtRecord::Kind::Fill);
     ASSERT_FALSE(cancelFills.empty());
-    expectRect(cancelFills[0].baseBounds, 2, 2, 20, 20, "ring");
+    kesExpectRect(cancelFills[0].baseBounds, 2, 2, 20, 20, "ring", exact);
     EXPECT_EQ(cancelFills[0].shadowOffset, cg::Size(0, -2));
     EXPECT_EQ(cancelFills[0].shadowBlur, 2);
     const auto crosses = cancel.of(KesArtRecord::Kind::Stroke);
     ASSERT_EQ(crosses.size(), 1u);
     EXPECT_EQ(crosses[0].shadowBlur, 4);
     EXPECT_EQ(crosses[0].color, KesArtColor::grayColor()->rgba());
-    Recording hovered(12, 12);
+    KesArtRecording hovered(12, 12);
     KesArtSheet::drawCancelButton(*hovered.context, true, true);
     EXPECT_EQ(hovered.of(KesArtRecord::Kind::Stroke).size(), 2u);
     EXPECT_NEAR(hovered.of(KesArtRecord::Kind::Fill).back().alpha, 0.2, 1e-12);
@@ -156,22 +133,22 @@ TEST(KesArtSheetControls, FieldHeightsRoundAndTextBoxesStayAtTheUnroundedTop)
         double h, outer, inner;
     } rows[] = {{20, 20, 18}, {39, 39, 36}, {20.4, 20, 18}};
     for (const Row &row : rows) {
-        Recording r;
+        KesArtRecording r(200, 60);
         KesArtSheet::drawTextFieldInsp(*r.context, cg::Rect(10, 5, 120, row.h), QStringLiteral("W"), QStringLiteral("px"), true);
         const auto fills = r.of(KesArtRecord::Kind::Fill);
         ASSERT_EQ(fills.size(), 2u);
-        expectRect(fills[0].bounds, 10, 5, 120, row.outer, "outer");
-        expectRect(fills[1].bounds, 11, 6, 118, row.inner, "inner");
+        kesExpectRect(fills[0].bounds, 10, 5, 120, row.outer, "outer", exact);
+        kesExpectRect(fills[1].bounds, 11, 6, 118, row.inner, "inner", exact);
         const auto texts = r.of(KesArtRecord::Kind::Text);
         ASSERT_EQ(texts.size(), 2u);
         const double top = 5 + row.h;
-        expectRect(texts[0].bounds, 14, top - 19, std::floor(0.85714 * 120 + 0.5) - 8, 19, "prefix");
-        expectRect(texts[1].bounds, 10, top - 19, 116, 19, "suffix");
+        kesExpectRect(texts[0].bounds, 14, top - 19, std::floor(0.85714 * 120 + 0.5) - 8, 19, "prefix", exact);
+        kesExpectRect(texts[1].bounds, 10, top - 19, 116, 19, "suffix", exact);
         EXPECT_EQ(texts[1].text->paragraphStyle().alignment, ct::TextAlignment::Right);
         EXPECT_EQ(texts[0].text->runs()[0].color, KesArtSheet::tileStroke()->rgba());
     }
     // The border of the 20-high field is one unit on every side.
-    Recording pixels;
+    KesArtRecording pixels(200, 60);
     KesArtSheet::drawTextFieldInsp(*pixels.context, cg::Rect(10, 5, 120, 20), std::nullopt, std::nullopt, false);
     const double strokeRed = KesArtSheet::inspectorControlStroke()->red(), inside = KesArtSheet::inspectorControlBackground()->red();
     EXPECT_NEAR(pixels.bitmap->pixelAt(60, 5).r, strokeRed, 0.01);
@@ -180,7 +157,7 @@ TEST(KesArtSheetControls, FieldHeightsRoundAndTextBoxesStayAtTheUnroundedTop)
     EXPECT_NEAR(pixels.bitmap->pixelAt(60, 23).r, inside, 0.01);
     EXPECT_TRUE(pixels.of(KesArtRecord::Kind::Text).empty());
     // Without prefixVisible only the suffix is written.
-    Recording hidden;
+    KesArtRecording hidden(200, 60);
     KesArtSheet::drawTextFieldInsp(*hidden.context, cg::Rect(0, 0, 120, 20), QStringLiteral("W"), QStringLiteral("px"), false);
     ASSERT_EQ(hidden.of(KesArtRecord::Kind::Text).size(), 1u);
     EXPECT_EQ(hidden.of(KesArtRecord::Kind::Text)[0].text->string(), QStringLiteral("px"));
@@ -193,7 +170,7 @@ TEST(KesArtSheetControls, ShortFieldsAndTheSliderChecker)
         bool highlighted;
     } rows[] = {{0, false}, {1, true}, {2, false}, {3, true}};
     for (const Row &row : rows) {
-        Recording r;
+        KesArtRecording r(200, 60);
         const cg::Rect frame(10, 5, 135, 20);
         switch (row.kind) {
         case 0: KesArtSheet::drawTextfieldShortL(*r.context, frame, row.highlighted); break;
@@ -203,32 +180,32 @@ TEST(KesArtSheetControls, ShortFieldsAndTheSliderChecker)
         }
         const auto fills = r.of(KesArtRecord::Kind::Fill);
         ASSERT_EQ(fills.size(), 2u) << row.kind;
-        expectRect(fills[0].bounds, 10, 5, 135, 20, "outer");
-        expectRect(fills[1].bounds, 11, 6, 133, 18, "inner");
+        kesExpectRect(fills[0].bounds, 10, 5, 135, 20, "outer", exact);
+        kesExpectRect(fills[1].bounds, 11, 6, 133, 18, "inner", exact);
         EXPECT_EQ(fills[1].color, (row.highlighted ? KesArtSheet::inspectorControlBackgroundHighlighted() : KesArtSheet::inspectorControlBackgroundDarker())->rgba());
         const auto texts = r.of(KesArtRecord::Kind::Text);
         if (row.kind >= 2) {
             ASSERT_EQ(texts.size(), 2u);
-            expectRect(texts[0].bounds, row.kind == 2 ? 15 : 16, 6, 60, 18, "prefix: 68 wide, inset by 4");
-            expectRect(texts[1].bounds, row.kind == 2 ? 79 : 80, 6, 60, 18, "suffix");
+            kesExpectRect(texts[0].bounds, row.kind == 2 ? 15 : 16, 6, 60, 18, "prefix: 68 wide, inset by 4", exact);
+            kesExpectRect(texts[1].bounds, row.kind == 2 ? 79 : 80, 6, 60, 18, "suffix", exact);
         }
     }
     // Rounded on the left only: the lower-left corner pixel is empty, the lower-right one filled.
-    Recording left(160, 30);
+    KesArtRecording left(160, 30);
     KesArtSheet::drawTextfieldShortL(*left.context, cg::Rect(10, 5, 135, 20), false);
     EXPECT_NEAR(left.bitmap->pixelAt(10, 5).a, 0, 0.3);
     EXPECT_NEAR(left.bitmap->pixelAt(144, 5).a, 1, 0.01);
-    Recording right(160, 30);
+    KesArtRecording right(160, 30);
     KesArtSheet::drawTextfieldShortR(*right.context, cg::Rect(10, 5, 135, 20), false);
     EXPECT_NEAR(right.bitmap->pixelAt(10, 5).a, 1, 0.01);
     EXPECT_NEAR(right.bitmap->pixelAt(144, 5).a, 0, 0.3);
 
     // The checker is 150 × 10 from the frame's top-left corner, whatever the frame's width.
-    Recording checker(200, 40);
+    KesArtRecording checker(200, 40);
     KesArtSheet::drawSliderChecker(*checker.context, cg::Rect(10, 5, 40, 30), KesArtColor::colorWithRGBA(1, 0, 0, 1));
     const auto strokes = checker.of(KesArtRecord::Kind::Stroke);
     ASSERT_EQ(strokes.size(), 1u);
-    expectRect(strokes[0].bounds, 10.5, 25.5, 149, 9, "strip");
+    kesExpectRect(strokes[0].bounds, 10.5, 25.5, 149, 9, "strip", exact);
     const auto ramps = checker.of(KesArtRecord::Kind::Gradient);
     ASSERT_EQ(ramps.size(), 1u);
     EXPECT_EQ(ramps[0].angle, 180);
@@ -243,7 +220,7 @@ TEST(KesArtSheetControls, ShortFieldsAndTheSliderChecker)
 TEST(KesArtSheetControls, TheShortFormPaintsAsTheResizableFormInTheDesignRectangle)
 {
     for (bool flag : {false, true}) {
-        Recording shortForm(12, 12), resizable(12, 12);
+        KesArtRecording shortForm(12, 12), resizable(12, 12);
         const cg::AffineTransform before = shortForm.bitmap->getCTM();
         KesArtSheet::drawCancelButton(*shortForm.context, flag, flag);
         KesArtSheet::drawCancelButton(*resizable.context, cg::Rect(0, 0, 12, 12), 0, flag, flag);
@@ -253,9 +230,9 @@ TEST(KesArtSheetControls, TheShortFormPaintsAsTheResizableFormInTheDesignRectang
         EXPECT_EQ(shortForm.bitmap->blendMode(), cg::BlendMode::Normal);
     }
     // Twice the design with behaviour 3 stays at design size, centred.
-    Recording centred(24, 24);
+    KesArtRecording centred(24, 24);
     KesArtSheet::drawCancelButton(*centred.context, cg::Rect(0, 0, 24, 24), 3, false, false);
     const auto fills = centred.of(KesArtRecord::Kind::Fill);
     ASSERT_FALSE(fills.empty());
-    expectRect(fills[0].baseBounds, 7, 7, 10, 10, "ring at design size");
+    kesExpectRect(fills[0].baseBounds, 7, 7, 10, 10, "ring at design size", exact);
 }

@@ -1,27 +1,10 @@
 #include "artwork/KesArtSheet.h"
 
-#include "artwork/KesArtContext.h"
+#include "KesArtRecording.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-struct Recording {
-    std::unique_ptr<cg::Context> bitmap;
-    std::unique_ptr<KesArtContext> context;
-    std::vector<KesArtRecord> records;
-
-    Recording(int w, int h, double scale = 1) : bitmap(cg::Context::createBitmap(w, h, scale)), context(new KesArtContext(*bitmap))
-    {
-        context->setRecorder([this](const KesArtRecord &r) { records.push_back(r); });
-    }
-    const KesArtRecord *first(KesArtRecord::Kind kind) const
-    {
-        for (const KesArtRecord &r : records)
-            if (r.kind == kind) return &r;
-        return nullptr;
-    }
-};
 
 std::vector<QString> runTexts(const ct::AttributedString &s)
 {
@@ -34,7 +17,7 @@ std::vector<QString> runTexts(const ct::AttributedString &s)
 
 TEST(KesArtSheetWatermark, BandHairlineAndACreditRightAlignedInTheTextBox)
 {
-    Recording r(400, 250);
+    KesArtRecording r(400, 250);
     KesArtSheet::drawRecordingOverlay(*r.context, cg::Rect(50, 30, 300, 200), QStringLiteral("Ann"));
     const KesArtRecord *band = r.first(KesArtRecord::Kind::Fill);
     ASSERT_TRUE(band);
@@ -76,7 +59,7 @@ TEST(KesArtSheetWatermark, BandHairlineAndACreditRightAlignedInTheTextBox)
 
     // Without an author: "Made", " in " and the address.
     for (const std::optional<QString> &none : {std::optional<QString>(), std::optional<QString>(QString())}) {
-        Recording n(100, 100);
+        KesArtRecording n(100, 100);
         KesArtSheet::drawRecordingOverlay(*n.context, cg::Rect(0, 0, 640, 360), none);
         ASSERT_TRUE(n.first(KesArtRecord::Kind::Text));
         EXPECT_EQ(runTexts(*n.first(KesArtRecord::Kind::Text)->text), (std::vector<QString>{"Made", " in ", KesArtSheet::watermarkWebAddress()}));
@@ -86,7 +69,7 @@ TEST(KesArtSheetWatermark, BandHairlineAndACreditRightAlignedInTheTextBox)
 
 TEST(KesArtSheetWatermark, TheCreditEndsSevenPointsFromTheRightAndTheBandFollowsTheScale)
 {
-    Recording r(300, 40);
+    KesArtRecording r(300, 40);
     KesArtSheet::drawRecordingOverlay(*r.context, cg::Rect(0, 0, 300, 200), QStringLiteral("Ann"));
     int left = 300, right = -1;
     for (int y = 0; y < 20; ++y)
@@ -99,14 +82,14 @@ TEST(KesArtSheetWatermark, TheCreditEndsSevenPointsFromTheRightAndTheBandFollows
     EXPECT_GT(left, 150); // right-aligned: the line starts well right of the box's left edge
 
     // At a video scale of 2 with the rectangle halved, the band covers 40 device pixels.
-    Recording s(1280, 720, 2);
+    KesArtRecording s(640, 360, 2);
     KesArtSheet::drawRecordingOverlay(*s.context, cg::Rect(0, 0, 640, 360), QStringLiteral("Ann"));
     EXPECT_NEAR(s.bitmap->pixelAt(5, 30).g, 0.797, 0.02);
     EXPECT_NEAR(s.bitmap->pixelAt(5, 38).g, 0.797 * 0.9, 0.02); // the hairline, two pixels deep
     EXPECT_NEAR(s.bitmap->pixelAt(5, 39).g, 0.797 * 0.9, 0.02);
     EXPECT_NEAR(s.bitmap->pixelAt(5, 41).a, 0, 0.01);
     // A rectangle that is not a number draws nothing.
-    Recording bad(50, 50);
+    KesArtRecording bad(50, 50);
     KesArtSheet::drawRecordingOverlay(*bad.context, cg::Rect(0, 0, std::nan(""), 200), QStringLiteral("Ann"));
     EXPECT_TRUE(bad.records.empty());
 }

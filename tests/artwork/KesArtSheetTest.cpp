@@ -1,5 +1,7 @@
 #include "artwork/KesArtSheet.h"
 
+#include "KesArtPaletteTable.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -130,13 +132,6 @@ const ColorRow kColors[] = {
     {"systemGreenItemSecondary", 0.148, 0.745, 0.344, 1},
 };
 
-const KesArtPaletteEntry *entryNamed(const char *name)
-{
-    for (const KesArtPaletteEntry &entry : KesArtSheet::paletteEntries())
-        if (std::string(entry.name) == name) return &entry;
-    return nullptr;
-}
-
 } // namespace
 
 TEST(KesArtSheetPalette, TheHundredAndFourteenEntriesInCreationOrder)
@@ -159,13 +154,13 @@ TEST(KesArtSheetPalette, TheHundredAndFourteenEntriesInCreationOrder)
         }
     }
     // The getters hand out the listed objects.
-#define KES_CHECK_COLOR(name) EXPECT_EQ(KesArtSheet::name().get(), entryNamed(#name)->color.get()) << #name;
+#define KES_CHECK_COLOR(name) EXPECT_EQ(KesArtSheet::name().get(), kesPaletteEntry(entries, #name).color.get()) << #name;
     KES_ART_SHEET_COLORS(KES_CHECK_COLOR)
 #undef KES_CHECK_COLOR
-#define KES_CHECK_GRADIENT(name) EXPECT_EQ(KesArtSheet::name().get(), entryNamed(#name)->gradient.get()) << #name;
+#define KES_CHECK_GRADIENT(name) EXPECT_EQ(KesArtSheet::name().get(), kesPaletteEntry(entries, #name).gradient.get()) << #name;
     KES_ART_SHEET_GRADIENTS(KES_CHECK_GRADIENT)
 #undef KES_CHECK_GRADIENT
-#define KES_CHECK_SHADOW(name) EXPECT_EQ(KesArtSheet::name().get(), entryNamed(#name)->shadow.get()) << #name;
+#define KES_CHECK_SHADOW(name) EXPECT_EQ(KesArtSheet::name().get(), kesPaletteEntry(entries, #name).shadow.get()) << #name;
     KES_ART_SHEET_SHADOWS(KES_CHECK_SHADOW)
 #undef KES_CHECK_SHADOW
     EXPECT_EQ(KesArtSheet::timeColor().get(), KesArtSheet::timeColor().get());

@@ -1,6 +1,6 @@
 #include "artwork/KesInspectorArtSheet.h"
 
-#include "KesArtTestRecording.h"
+#include "KesArtRecording.h"
 
 #include "platform/imageio/CGImage.h"
 
@@ -8,7 +8,6 @@
 
 #include <cmath>
 
-using namespace kes::arttest;
 using KIS = KesInspectorArtSheet;
 using Kind = KesArtRecord::Kind;
 
@@ -28,26 +27,26 @@ TEST(KesInspectorArtSheetPaints, ButtonsShareRingTintAndDarkening)
         for (int state = 0; state < 4; ++state) {
             const bool selected = state & 1, pressed = state & 2;
             const std::string name = std::string(c.name) + std::to_string(state);
-            Recording r(24, 24);
+            KesArtRecording r(24, 24);
             c.draw(*r.context, selected, pressed);
             const auto fills = r.of(Kind::Fill);
             ASSERT_FALSE(fills.empty()) << name;
-            expectRect(fills[0].bounds, 2, 2, 20, 20, name + " outer");
+            kesExpectRect(fills[0].bounds, 2, 2, 20, 20, name + " outer");
             EXPECT_EQ(fills[0].color, KIS::primaryColor()->rgba()) << name;
             bool ring = false, tint = false, dark = false;
             for (const KesArtRecord &f : fills) {
                 if (f.color == KIS::accentColor()->rgba() && f.blendMode == cg::BlendMode::Normal) {
                     ring = true;
-                    expectRect(f.bounds, 2, 2, 20, 20, name + " ring");
+                    kesExpectRect(f.bounds, 2, 2, 20, 20, name + " ring");
                 }
                 if (f.blendMode == cg::BlendMode::Overlay) {
                     tint = true;
-                    expectRect(f.bounds, 3, 3, 18, 18, name + " tint");
+                    kesExpectRect(f.bounds, 3, 3, 18, 18, name + " tint");
                     EXPECT_NEAR(f.alpha, c.tint, 1e-12) << name;
                 }
                 if (f.blendMode == cg::BlendMode::Multiply && f.color == KesArtColor::grayColor()->rgba()) {
                     dark = true;
-                    expectRect(f.bounds, 2, 2, 20, 20, name + " darkening, ring included");
+                    kesExpectRect(f.bounds, 2, 2, 20, 20, name + " darkening, ring included");
                     EXPECT_NEAR(f.alpha, 0.6, 1e-12) << name;
                 }
             }
@@ -55,20 +54,20 @@ TEST(KesInspectorArtSheetPaints, ButtonsShareRingTintAndDarkening)
             EXPECT_EQ(tint, selected) << name;
             EXPECT_EQ(dark, pressed) << name;
             // The ring shows one unit wide round the face; outside the button nothing.
-            expectRGBA(r.at(2, 12), (selected ? KIS::accentColor() : KIS::primaryColor())->rgba(), name + " rim",
+            kesExpectColor(r.at(2, 12), (selected ? KIS::accentColor() : KIS::primaryColor())->rgba(), name + " rim",
                        pressed ? 1.0 : 0.02);
             EXPECT_NEAR(r.at(0, 12).a, 0, 0.01) << name;
         }
     // The solid face is p_one; the gradient runs from p_one at the bottom to p_two at the top.
-    Recording solid(24, 24), gradient(24, 24);
+    KesArtRecording solid(24, 24), gradient(24, 24);
     KIS::drawSolidFillButton(*solid.context, false, false);
     KIS::drawGradientButton(*gradient.context, false, false);
-    expectRGBA(solid.at(12, 12), KIS::p_one()->rgba(), "solid face");
+    kesExpectColor(solid.at(12, 12), KIS::p_one()->rgba(), "solid face");
     EXPECT_LT(gradient.at(12, 4).r, gradient.at(12, 19).r);
     // The radial face: p_two in the middle, p_one at the edge.
-    Recording radial(24, 24);
+    KesArtRecording radial(24, 24);
     KIS::drawRadialGradientButton(*radial.context, false, false);
-    expectRGBA(radial.at(11, 11), KIS::p_two()->rgba(), "radial centre", 0.03);
+    kesExpectColor(radial.at(11, 11), KIS::p_two()->rgba(), "radial centre", 0.03);
     EXPECT_LT(radial.at(3, 11).r, radial.at(11, 11).r - 0.1);
 }
 
@@ -88,10 +87,10 @@ TEST(KesInspectorArtSheetPaints, TheAngularIconImageIsNewAndPaintsEveryPixel)
     EXPECT_GT(twoThirds.redF() + twoThirds.greenF(), start.redF() + start.greenF());
 
     // The button drawn with the image covers its face with it; without an image only ring and overlays.
-    Recording r(24, 24);
+    KesArtRecording r(24, 24);
     KIS::drawAngularGradientButtonWithAngularIconImage(*r.context, a, true, false);
     EXPECT_GT(r.at(12, 12).a, 0.99);
-    Recording none(24, 24);
+    KesArtRecording none(24, 24);
     KIS::drawAngularGradientButtonWithAngularIconImage(*none.context, nullptr, false, true);
     EXPECT_EQ(none.of(Kind::Fill).size(), 2u);
 }
@@ -99,12 +98,12 @@ TEST(KesInspectorArtSheetPaints, TheAngularIconImageIsNewAndPaintsEveryPixel)
 TEST(KesInspectorArtSheetPaints, TheImageFillFaceShowsTheFlowerUpsideDown)
 {
     // Ten times the design: the upward petal (alpha 0.9) lies at the bottom of the face, the downward one (0.5) at the top.
-    Recording r(240, 240);
+    KesArtRecording r(240, 240);
     KIS::drawImageFillButton(*r.context, cg::Rect(0, 0, 240, 240), KesArtSheetResizingBehaviorAspectFit, false, false);
     const double bottom = r.at(120, 80).r, top = r.at(120, 160).r;
     EXPECT_LT(bottom, top - 0.1);
     // Upright the icon has them the other way round.
-    Recording icon(160, 160);
+    KesArtRecording icon(160, 160);
     KIS::drawImageIcon(*icon.context);
     EXPECT_LT(icon.at(80, 123).r, icon.at(80, 37).r - 0.1);
     EXPECT_NEAR(icon.at(80, 80).a, 0, 0.01); // the open centre
@@ -126,23 +125,23 @@ TEST(KesInspectorArtSheetPaints, FillModeIconsCirclesAndHoverShapes)
         {"center", &KIS::drawImageCenter, cg::Rect(5.5, 4.5, 19, 19), cg::Rect(2.5, 4.5, 25, 19)}, // juts out by 1
     };
     for (const Case &c : cases) {
-        Recording r(30, 28);
+        KesArtRecording r(30, 28);
         c.draw(*r.context, true);
         const auto fills = r.of(Kind::Fill);
         ASSERT_EQ(fills.size(), 2u) << c.name;
-        expectRect(fills[0].bounds, c.oval.origin.x, c.oval.origin.y, c.oval.size.width, c.oval.size.height, c.name);
+        kesExpectRect(fills[0].bounds, c.oval.origin.x, c.oval.origin.y, c.oval.size.width, c.oval.size.height, c.name);
         EXPECT_TRUE(fills[0].shadowed) << c.name;
         EXPECT_NEAR(fills[0].shadowBlur, 2, 1e-12);
         EXPECT_NEAR(fills[0].color.a, 0.574, 1e-12);
         // The path's box counts the arcs' control points, which lie up to a unit beyond the fill's caps.
         const double tol = std::string(c.name) == "fill" ? 2.01 : 0.01;
-        expectRect(fills[1].bounds, c.hover.origin.x, c.hover.origin.y, c.hover.size.width, c.hover.size.height, std::string(c.name) + " hover",
+        kesExpectRect(fills[1].bounds, c.hover.origin.x, c.hover.origin.y, c.hover.size.width, c.hover.size.height, std::string(c.name) + " hover",
                    tol);
         // The caps reach the circle's top and bottom: painted just inside them, clear just outside.
         EXPECT_GT(r.at(15, int(c.hover.maxY()) - 1).a, 0.5) << c.name;
         EXPECT_LT(r.at(15, int(std::ceil(c.hover.maxY()))).a, 0.5) << c.name;
         EXPECT_EQ(fills[1].layerDepth, 1);
-        Recording rest(30, 28);
+        KesArtRecording rest(30, 28);
         c.draw(*rest.context, false);
         EXPECT_EQ(rest.of(Kind::Fill).size(), 1u) << c.name;
         EXPECT_TRUE(rest.of(Kind::BeginLayer).empty()) << c.name;
@@ -153,7 +152,7 @@ TEST(KesInspectorArtSheetPaints, FillModeIconsCirclesAndHoverShapes)
     // The pop-up images are new on each request; a scaled icon scales its circle's shadow.
     EXPECT_NE(KIS::imageOfImageFit(false).get(), KIS::imageOfImageFit(false).get());
     EXPECT_EQ(KIS::imageOfImageCenter(false)->size(), cg::Size(30, 28));
-    Recording big(60, 56);
+    KesArtRecording big(60, 56);
     KIS::drawImageFit(*big.context, cg::Rect(0, 0, 60, 56), KesArtSheetResizingBehaviorAspectFit, false);
     EXPECT_NEAR(big.of(Kind::Fill)[0].shadowBlur, 4, 1e-12);
 }
@@ -161,20 +160,20 @@ TEST(KesInspectorArtSheetPaints, FillModeIconsCirclesAndHoverShapes)
 TEST(KesInspectorArtSheetPaints, ASelectedDropWellChangesOnlyItsBorder)
 {
     const KesArtColorPtr grey = KesArtColor::colorWithRGBA(0.157, 0.157, 0.157, 1);
-    Recording rest(100, 60), selected(100, 60);
+    KesArtRecording rest(100, 60), selected(100, 60);
     KIS::drawDropArea(*rest.context, cg::Rect(0, 0, 100, 60), grey, false);
     KIS::drawDropArea(*selected.context, cg::Rect(0, 0, 100, 60), grey, true);
-    expectRect(rest.records[0].bounds, 1, 1, 98, 58, "well");
+    kesExpectRect(rest.records[0].bounds, 1, 1, 98, 58, "well");
     EXPECT_EQ(rest.records[0].color, grey->rgba());
     EXPECT_EQ(rest.of(Kind::Stroke).back().color, KIS::primaryColor()->rgba());
     EXPECT_EQ(selected.of(Kind::Stroke).back().color, KIS::accentColor()->rgba());
     EXPECT_NEAR(selected.of(Kind::Stroke).back().lineWidth, 2, 1e-12);
     // Fill and inner shadow alike: the pixels inside the border are the same.
     for (const auto &p : {std::pair{50, 30}, std::pair{6, 30}, std::pair{50, 5}})
-        expectRGBA(selected.at(p.first, p.second), rest.at(p.first, p.second), "inside", 0.005);
+        kesExpectColor(selected.at(p.first, p.second), rest.at(p.first, p.second), "inside", 0.005);
     EXPECT_LT(rest.at(6, 30).r, rest.at(50, 30).r); // the inner shadow darkens the edge
     // A pattern colour set by the caller stays in force when no colour is given.
-    Recording pattern(100, 60);
+    KesArtRecording pattern(100, 60);
     pattern.context->cg().setRGBFillColor(1, 0, 0, 1);
     KIS::drawDropArea(*pattern.context, cg::Rect(0, 0, 100, 60), nullptr, false);
     EXPECT_GT(pattern.at(50, 30).r, 0.9);

@@ -1,14 +1,13 @@
 #include "artwork/KesInspectorArtSheet.h"
 
-#include "KesArtTestRecording.h"
+#include "KesArtRecording.h"
 
-using namespace kes::arttest;
 using KIS = KesInspectorArtSheet;
 using Kind = KesArtRecord::Kind;
 
 TEST(KesInspectorArtSheetPopover, BodyArrowAndGlowsWithTheArrow)
 {
-    Recording r(420, 200);
+    KesArtRecording r(420, 200);
     KIS::drawPopover(*r.context, 60, cg::Rect(0, 0, 400, 150), true);
     const auto fills = r.of(Kind::Fill);
     ASSERT_EQ(fills.size(), 3u);
@@ -30,9 +29,9 @@ TEST(KesInspectorArtSheetPopover, BodyArrowAndGlowsWithTheArrow)
 
     // Pixels: the border beside the body, black deep inside, the arrow's base from 51 to 67.49 on y 15 and its tip near (59.5, 8.8).
     const auto border = cg::RGBA{0.31, 0.4, 0.47, 1};
-    expectRGBA(r.at(10, 77), border, "left border", 0.03);
-    expectRGBA(r.at(200, 77), cg::RGBA{0, 0, 0, 1}, "body", 0.03);
-    expectRGBA(r.at(59, 9), border, "the arrow's tip", 0.12);
+    kesExpectColor(r.at(10, 77), border, "left border", 0.03);
+    kesExpectColor(r.at(200, 77), cg::RGBA{0, 0, 0, 1}, "body", 0.03);
+    kesExpectColor(r.at(59, 9), border, "the arrow's tip", 0.12);
     EXPECT_LT(r.at(59, 7).a, 0.2);
     EXPECT_GT(r.at(55, 13).a, 0.9);  // inside the arrow
     EXPECT_LT(r.at(48, 13).a, 0.25); // left of it, under the body: only the faint outer glow
@@ -43,7 +42,7 @@ TEST(KesInspectorArtSheetPopover, BodyArrowAndGlowsWithTheArrow)
 
 TEST(KesInspectorArtSheetPopover, WithoutTheArrowAndScaled)
 {
-    Recording r(420, 200);
+    KesArtRecording r(420, 200);
     KIS::drawPopover(*r.context, 150, cg::Rect(0, 0, 300, 200), false);
     const auto gradients = r.of(Kind::Gradient);
     ASSERT_EQ(gradients.size(), 1u);
@@ -58,7 +57,7 @@ TEST(KesInspectorArtSheetPopover, WithoutTheArrowAndScaled)
     EXPECT_GT(r.at(10, 20).b, r.at(10, 180).b + 0.2);
 
     // Drawn ×2 into (0, 0, 420, 420) its glows blur 24 and 38.
-    Recording big(420, 420);
+    KesArtRecording big(420, 420);
     KIS::drawPopover(*big.context, cg::Rect(0, 0, 420, 420), KesArtSheetResizingBehaviorAspectFit, 60, cg::Rect(0, 0, 200, 150), true);
     const auto fills = big.of(Kind::Fill);
     ASSERT_EQ(fills.size(), 3u);

@@ -327,6 +327,14 @@ QImage shadowOf(const QImage &content, const Shadow &shadow, double sigma, doubl
     return out;
 }
 
+// Modes that leave the destination unchanged where the source is clear, so
+// drawing with them changes only what the source covers.
+bool touchesOnlySource(QPainter::CompositionMode mode)
+{
+    return mode == QPainter::CompositionMode_SourceOver || mode == QPainter::CompositionMode_Multiply
+           || mode == QPainter::CompositionMode_Screen || mode == QPainter::CompositionMode_Plus;
+}
+
 } // namespace
 
 struct Context::Private {
@@ -411,8 +419,7 @@ struct Context::Private {
         if (visible.isEmpty()) return;
         const QRect painted = bounds.isEmpty() ? QRect(QPoint(0, 0), image.size()) : bounds.toAlignedRect().adjusted(-1, -1, 1, 1);
         if (mode && !shadow) {
-            const bool local = mode == QPainter::CompositionMode_SourceOver || mode == QPainter::CompositionMode_Multiply
-                               || mode == QPainter::CompositionMode_Screen || mode == QPainter::CompositionMode_Plus;
+            const bool local = touchesOnlySource(*mode);
             ensureTarget(local ? painted & visible : visible);
             QImage &dst = target();
             const QPoint origin = targetOrigin();
@@ -455,10 +462,7 @@ struct Context::Private {
             const QRect area = QRect(at, layer.size()) & visible;
             if (area.isEmpty()) return;
             // Modes that change what lies outside the source reach the whole visible part.
-            ensureTarget(!mode || *mode == QPainter::CompositionMode_SourceOver || *mode == QPainter::CompositionMode_Multiply
-                                 || *mode == QPainter::CompositionMode_Screen || *mode == QPainter::CompositionMode_Plus
-                             ? area
-                             : visible);
+            ensureTarget(!mode || touchesOnlySource(*mode) ? area : visible);
             markDirty(area);
             QImage &dst = target();
             const QPoint origin = targetOrigin();

@@ -130,9 +130,9 @@ std::vector<Word> wordsOfParagraph(const AttributedString &string, int start, in
             while (stop < to && text.at(stop).isSpace()) ++stop;
             Word word;
             word.breakAfter = text.at(stop - 1).isSpace();
-            const TextFrame piece = TextFrame::create(text.mid(at, stop - at), TextAttributes{fontOf(run), 0, plain}, cg::Rect(0, 0, 1e7, 1e7));
-            if (!piece.lines().empty()) {
-                const TextLine &line = piece.lines().front();
+            const TextFrame wordFrame = TextFrame::create(text.mid(at, stop - at), TextAttributes{fontOf(run), 0, plain}, cg::Rect(0, 0, 1e7, 1e7));
+            if (!wordFrame.lines().empty()) {
+                const TextLine &line = wordFrame.lines().front();
                 for (const GlyphRun &glyphs : line.runs) {
                     AttributedGlyphRun placed{glyphs.font, run.color.value_or(kBlack), glyphs.glyphs, {}};
                     for (const cg::Point &p : glyphs.positions) placed.positions.push_back(cg::Point(p.x + line.origin.x, p.y));
