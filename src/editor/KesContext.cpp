@@ -199,7 +199,7 @@ bool KesContext::isEqualToSymbolProvider(const KesContextSymbolProvider *other) 
 
 bool KesContext::getSymbolScene(KesScenePtr *scene, KesContextPtr *context, const KesLayer &layer, KesSize2D layerSize) const
 {
-    // 1.–2.
+    // 1.–2. The scene the symbol shows, and the context that shows it.
     const KesSymbolPtr &symbol = layer.symbol();
     if (!symbol) return false;
     const std::optional<QString> name = symbol->sceneName();
@@ -221,7 +221,7 @@ bool KesContext::getSymbolScene(KesScenePtr *scene, KesContextPtr *context, cons
     else
         override = KesSymbolOverrideForAttributes::overrideForScene(*shown, size, *symbol, this);
     if (base->override()) override = KesJointOverride::overrideWithOverrides({override, base->override()});
-    // 7.–8.
+    // 7.–8. That context with the symbol's time and arguments, no interfaces.
     if (context) *context = base->replacingModel(base->model(), settings, KesEmptyInterfaceArray(), override);
     if (scene) *scene = std::move(shown);
     return true;

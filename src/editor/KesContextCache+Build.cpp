@@ -200,7 +200,7 @@ void KesContextCache::updateFromContext(const KesContext &oldContext, const KesC
     cache->m_building = true;
     setter(cache);
     KesContextCacheBuild(*cache, *this, oldContext, newContext).run();
-    // 13.
+    // 13. Built: from now on only read.
     cache->m_context = nullptr;
     cache->m_building = false;
 }
@@ -261,7 +261,7 @@ void KesContextCacheBuild::run()
         findDependencies(*tables);
     }
 
-    // 10.
+    // 10. Values of the fresh scenes' providers, in dependency order.
     evaluateProviderDependencyTree();
 
     // 11. Refreshed scenes.
@@ -595,7 +595,7 @@ bool KesContextCacheBuild::isLayerChanged(const KesLayer &layer) const
 {
     // 1. Not a layer of the previous model.
     if (!O.hasLayer(&layer)) return true;
-    // 2.
+    // 2. Its text started or stopped being edited.
     if (C.isEditingTextOfLayer(&layer) != X.isEditingTextOfLayer(&layer)) return true;
     // 3. What a symbol shows.
     if (const KesSymbolPtr &symbol = layer.symbol()) {

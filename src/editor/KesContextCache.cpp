@@ -24,6 +24,29 @@ const KesContextCache::SceneSet &emptySet()
     return set;
 }
 
+// The value the table holds for the key; nil when none.
+template <class Table, class Key>
+const typename Table::mapped_type *entryIn(const Table &table, const Key &key)
+{
+    const auto it = table.find(key);
+    return it == table.end() ? nullptr : &it->second;
+}
+
+// The scenes the table holds for the scene; empty when none is recorded.
+const KesContextCache::SceneSet &scenesIn(const std::shared_ptr<const KesContextCache::SceneSets> &table, const KesObject *scene)
+{
+    const KesContextCache::SceneSet *scenes = table ? entryIn(*table, dynamic_cast<const KesScene *>(scene)) : nullptr;
+    return scenes ? *scenes : emptySet();
+}
+
+// The identity the scene's render identities hold for the object; nil when none.
+template <class Table>
+typename Table::mapped_type idIn(const SceneIDs *ids, Table SceneIDs::*table, const KesObject *object)
+{
+    const auto *id = ids ? entryIn(ids->*table, object) : nullptr;
+    return id ? *id : nullptr;
+}
+
 } // namespace
 
 KesContextCache::KesContextCache() : m_state(std::make_unique<kes_context_cache::State>()) {}
@@ -64,11 +87,11 @@ const KesLayerArray &KesContextCache::layersForScene(const KesObject *scene) con
 KesLayerPtr KesContextCache::parentLayerForLayer(const KesObject *layer) const
 {
     const SceneTables *tables = m_state->tablesForObject(layer);
-    const auto it = tables ? tables->parents.find(layer) : decltype(tables->parents.find(layer))();
-    KES_ASSERT(tables && it != tables->parents.end(), "This context doesn’t have layer: %@", layer);
-    if (const auto *parent = dynamic_cast<const KesLayer *>(it->second)) return std::static_pointer_cast<const KesLayer>(parent->self());
-    if (dynamic_cast<const KesScene *>(it->second)) return nullptr;
-    KES_ASSERT_CLASS(it->second->self(), KesLayer, "KesLayer");
+    const KesObject *const *parent = tables ? entryIn(tables->parents, layer) : nullptr;
+    KES_ASSERT(parent != nullptr, "This context doesn’t have layer: %@", layer);
+    if (const auto *parentLayer = dynamic_cast<const KesLayer *>(*parent)) return std::static_pointer_cast<const KesLayer>(parentLayer->self());
+    if (dynamic_cast<const KesScene *>(*parent)) return nullptr;
+    KES_ASSERT_CLASS((*parent)->self(), KesLayer, "KesLayer");
     return nullptr;
 }
 
@@ -82,17 +105,17 @@ const KesScene *KesContextCache::sceneForLayer(const KesObject *layer) const
 const std::vector<KesAttributePtr> &KesContextCache::attributesForLayer(const KesObject *layer) const
 {
     const SceneTables *tables = m_state->tablesForObject(layer);
-    const auto it = tables ? tables->attributes.find(layer) : decltype(tables->attributes.find(layer))();
-    KES_ASSERT(tables && it != tables->attributes.end(), "Attributes for layer are not cached: %@", layer);
-    return *it->second;
+    const KesContextCache::Attributes *attributes = tables ? entryIn(tables->attributes, layer) : nullptr;
+    KES_ASSERT(attributes != nullptr, "Attributes for layer are not cached: %@", layer);
+    return **attributes;
 }
 
 double KesContextCache::parentDimensionForAxisLayout(const KesAxisLayout *layout, const KesContext &context) const
 {
     const SceneTables *tables = m_state->tablesForObject(layout);
-    const auto it = tables ? tables->layersForAxisLayouts.find(layout) : decltype(tables->layersForAxisLayouts.find(layout))();
-    KES_ASSERT(tables && it != tables->layersForAxisLayouts.end(), "This Axis Layout has no owner layer in this context: %@", layout);
-    const KesLayerPtr parent = parentLayerForLayer(it->second);
+    const KesLayer *const *owner = tables ? entryIn(tables->layersForAxisLayouts, layout) : nullptr;
+    KES_ASSERT(owner != nullptr, "This Axis Layout has no owner layer in this context: %@", layout);
+    const KesLayerPtr parent = parentLayerForLayer(*owner);
     if (!parent) return 0;
     const KesSize2D size = parent->geometry()->sizeForSublayersInContext(context);
     switch (layout->axis()) {
@@ -106,17 +129,13 @@ double KesContextCache::parentDimensionForAxisLayout(const KesAxisLayout *layout
 const KesContextCache::SceneSet &KesContextCache::scenesTransitivelyConnectedWithScene(const KesObject *scene) const
 {
     KES_ASSERT(m_state->entryForScene(scene) != nullptr, "This context doesn’t have scene: %@", scene);
-    if (!m_transitivelyConnectedScenesForScenes) return emptySet();
-    const auto it = m_transitivelyConnectedScenesForScenes->find(dynamic_cast<const KesScene *>(scene));
-    return it == m_transitivelyConnectedScenesForScenes->end() ? emptySet() : it->second;
+    return scenesIn(m_transitivelyConnectedScenesForScenes, scene);
 }
 
 const KesContextCache::SceneSet &KesContextCache::scenesTransitivelyAffectedByScene(const KesObject *scene) const
 {
     KES_ASSERT(m_state->entryForScene(scene) != nullptr, "This context doesn’t have scene: %@", scene);
-    if (!m_scenesTransitivelyAffectedByScenes) return emptySet();
-    const auto it = m_scenesTransitivelyAffectedByScenes->find(dynamic_cast<const KesScene *>(scene));
-    return it == m_scenesTransitivelyAffectedByScenes->end() ? emptySet() : it->second;
+    return scenesIn(m_scenesTransitivelyAffectedByScenes, scene);
 }
 
 KesContextCache::SceneSet KesContextCache::scenesTransitivelyAffectingScene(const KesObject *scene) const
@@ -135,16 +154,12 @@ std::shared_ptr<const KesValue> KesContextCache::valueForProvider(const KesValue
     if (provider && provider->isKesValue()) {
         // The last override recorded for a plain value answers for it.
         const auto &order = m_state->plainOverrideOrder;
-        for (auto overrides = order.rbegin(); overrides != order.rend(); ++overrides) {
-            const auto it = (*overrides)->find(provider);
-            if (it != (*overrides)->end()) return it->second;
-        }
+        for (auto overrides = order.rbegin(); overrides != order.rend(); ++overrides)
+            if (const KesValuePtr *value = entryIn(**overrides, provider)) return *value;
         return std::static_pointer_cast<const KesValue>(provider->self());
     }
-    if (const SceneTables *tables = m_state->tablesForObject(provider)) {
-        const auto it = tables->values.find(provider);
-        if (it != tables->values.end()) return it->second;
-    }
+    if (const SceneTables *tables = m_state->tablesForObject(provider))
+        if (const KesValuePtr *value = entryIn(tables->values, provider)) return *value;
     if (m_building) return nullptr;
     KES_FAIL("This context doesn’t have KesValue for this provider: %@", static_cast<const KesObject *>(provider));
     return nullptr;
@@ -198,16 +213,14 @@ bool KesContextCache::isValueProviderDependentOnValueProvider(const KesValueProv
         stack.pop_back();
         if (current == dependency) return true;
         if (current && current->isKesValue()) {
-            for (const SceneTables *tables : m_state->plainDependencyScenes) {
-                const auto it = tables->plainDependencies.find(current);
-                if (it != tables->plainDependencies.end()) stack.insert(stack.end(), it->second.begin(), it->second.end());
-            }
+            for (const SceneTables *tables : m_state->plainDependencyScenes)
+                if (const auto *dependencies = entryIn(tables->plainDependencies, current))
+                    stack.insert(stack.end(), dependencies->begin(), dependencies->end());
             continue;
         }
         const SceneTables *tables = m_state->tablesForObject(current);
-        if (!tables) continue;
-        const auto it = tables->dependencies.find(current);
-        if (it != tables->dependencies.end()) stack.insert(stack.end(), it->second.begin(), it->second.end());
+        if (const auto *dependencies = tables ? entryIn(tables->dependencies, current) : nullptr)
+            stack.insert(stack.end(), dependencies->begin(), dependencies->end());
     }
     return false;
 }
@@ -270,26 +283,17 @@ KesScenePtr KesContextCache::symbolSceneForName(const QString &name) const
 KesVisualIDPtr KesContextCache::visualIDForObject(const KesObject *object) const
 {
     if (const kes_context_cache::SceneEntry *entry = m_state->entryForScene(object)) return entry->ids ? entry->ids->scene : nullptr;
-    const SceneIDs *ids = m_state->idsForTables(m_state->tablesForObject(object));
-    if (!ids) return nullptr;
-    const auto it = ids->visual.find(object);
-    return it == ids->visual.end() ? nullptr : it->second;
+    return idIn(m_state->idsForTables(m_state->tablesForObject(object)), &SceneIDs::visual, object);
 }
 
 KesPathIDPtr KesContextCache::pathIDForLayer(const KesObject *layer) const
 {
-    const SceneIDs *ids = m_state->idsForTables(m_state->tablesForObject(layer));
-    if (!ids) return nullptr;
-    const auto it = ids->path.find(layer);
-    return it == ids->path.end() ? nullptr : it->second;
+    return idIn(m_state->idsForTables(m_state->tablesForObject(layer)), &SceneIDs::path, layer);
 }
 
 KesGeometryIDPtr KesContextCache::geometryIDForLayer(const KesObject *layer) const
 {
-    const SceneIDs *ids = m_state->idsForTables(m_state->tablesForObject(layer));
-    if (!ids) return nullptr;
-    const auto it = ids->geometry.find(layer);
-    return it == ids->geometry.end() ? nullptr : it->second;
+    return idIn(m_state->idsForTables(m_state->tablesForObject(layer)), &SceneIDs::geometry, layer);
 }
 
 void KesContextCache::validateInContext(const KesContext *context) const

@@ -47,22 +47,15 @@ public:
         return nullptr;
     }
     bool contains(const K &key) const { return find(key) != nullptr; }
-    std::size_t size() const { return m_size; }
 
     // Sets the key's value (adding the key when missing).
-    void assign(const K &key, const V &value, std::uint64_t token)
-    {
-        bool added = false;
-        m_root = assignIn(m_root, 0, Hash{}(key), key, value, token, added);
-        if (added) ++m_size;
-    }
+    void assign(const K &key, const V &value, std::uint64_t token) { m_root = assignIn(m_root, 0, Hash{}(key), key, value, token); }
     // Removes the key when present.
     void erase(const K &key, std::uint64_t token)
     {
         if (!m_root) return;
         bool removed = false;
         m_root = eraseIn(m_root, 0, Hash{}(key), key, token, removed);
-        if (removed) --m_size;
     }
 
 private:
@@ -95,8 +88,7 @@ private:
         return copy;
     }
 
-    static NodePtr assignIn(const NodePtr &node, unsigned shift, std::uint64_t hash, const K &key, const V &value, std::uint64_t token,
-                            bool &added)
+    static NodePtr assignIn(const NodePtr &node, unsigned shift, std::uint64_t hash, const K &key, const V &value, std::uint64_t token)
     {
         NodePtr n = editable(node, token);
         if (shift >= 64) {
@@ -106,7 +98,6 @@ private:
                     return n;
                 }
             n->entries.push_back(Slot{hash, key, value, nullptr});
-            added = true;
             return n;
         }
         const std::uint64_t bit = std::uint64_t{1} << ((hash >> shift) & kMask);
@@ -114,12 +105,11 @@ private:
         if (!(n->bitmap & bit)) {
             n->bitmap |= bit;
             n->entries.insert(n->entries.begin() + static_cast<std::ptrdiff_t>(index), Slot{hash, key, value, nullptr});
-            added = true;
             return n;
         }
         Slot &slot = n->entries[index];
         if (slot.child) {
-            slot.child = assignIn(slot.child, shift + kBits, hash, key, value, token, added);
+            slot.child = assignIn(slot.child, shift + kBits, hash, key, value, token);
             return n;
         }
         if (slot.hash == hash && Equal{}(slot.key, key)) {
@@ -127,12 +117,8 @@ private:
             return n;
         }
         // Two keys in one slot: push the entry down one level and add there.
-        NodePtr below;
-        {
-            bool ignored = false;
-            below = assignIn(nullptr, shift + kBits, slot.hash, slot.key, slot.value, token, ignored);
-        }
-        below = assignIn(below, shift + kBits, hash, key, value, token, added);
+        NodePtr below = assignIn(nullptr, shift + kBits, slot.hash, slot.key, slot.value, token);
+        below = assignIn(below, shift + kBits, hash, key, value, token);
         slot = Slot{0, K{}, V{}, std::move(below)};
         return n;
     }
@@ -173,5 +159,4 @@ private:
     }
 
     NodePtr m_root;
-    std::size_t m_size = 0;
 };

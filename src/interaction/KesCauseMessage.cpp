@@ -14,9 +14,9 @@ namespace {
 const QString kLayerNameKey = QStringLiteral("layerName");
 const QString kNotificationKey = QStringLiteral("notification");
 const QString kCommandKey = QStringLiteral("command");
-
-QString textOrNull(const std::optional<QString> &text) { return text ? *text : QStringLiteral("(null)"); }
 } // namespace
+
+using kes::interaction::textOrNull;
 
 // ---- notification
 
@@ -59,15 +59,13 @@ KesCausePtr KesCauseNotification::updatingForSceneDiff(const KesSceneDiff &diff,
     if (!layerDiff) return nullptr;
     const std::optional<QString> newName = layerDiff->updateLayerNameForCauseWithLayerReference(self());
     if (!newName) return nullptr;
-    // The notification comes from the scene a symbol layer shows.
-    const auto layer = kes_cast<KesLayer>(layerDiff->newObjectForNewName(*newName));
-    if (!layer || layer->kind() != KesLayerKind_Symbol) return nullptr;
+    if (!kes::interaction::isSymbolLayer(*layerDiff, *newName)) return nullptr;
     return replacingLayerName(newName);
 }
 
 void KesCauseNotification::validateUsingValidator(KesValidator &validator) const
 {
-    validator.referenceToName(m_layerName.value_or(QString()), KesValidationKind::ofClass<KesLayer>(QStringLiteral("KesLayer")));
+    kes::interaction::validateLayerReference(m_layerName, validator);
 }
 
 bool KesCauseNotification::isEqualForSimulationTo(const KesCause &other) const

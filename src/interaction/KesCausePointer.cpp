@@ -31,7 +31,7 @@ KesCausePtr KesCausePointer::updatingForSceneDiff(const KesSceneDiff &diff, cons
 
 void KesCausePointer::validateUsingValidator(KesValidator &validator) const
 {
-    validator.referenceToName(m_layerName.value_or(QString()), KesValidationKind::ofClass<KesLayer>(QStringLiteral("KesLayer")));
+    kes::interaction::validateLayerReference(m_layerName, validator);
 }
 
 void KesCausePointer::encodeWithCoder(KesCoder &coder) const { kes::interaction::encodeString(m_layerName, kLayerNameKey, coder); }

@@ -3,7 +3,6 @@
 #include "foundation/KesDescription.h"
 #include "interaction/KesEvent.h"
 #include "interaction/KesInteractionCoding.h"
-#include "model/KesLayer.h"
 #include "model/KesSceneDiff.h"
 #include "platform/core/KesFormat.h"
 
@@ -11,9 +10,9 @@ namespace {
 const QString kLayerNameKey = QStringLiteral("layerName");
 const QString kCommandKey = QStringLiteral("command");
 const QString kNotificationKey = QStringLiteral("notification");
-
-QString textOrNull(const std::optional<QString> &text) { return text ? *text : QStringLiteral("(null)"); }
 } // namespace
+
+using kes::interaction::textOrNull;
 
 // ---- command
 
@@ -53,14 +52,13 @@ KesEffectPtr KesEffectCommand::updatingForSceneDiff(const KesSceneDiff &diff, co
     if (!layerDiff) return nullptr;
     const std::optional<QString> newName = layerDiff->updateLayerNameForEffectWithLayerReference(self());
     if (!newName) return nullptr;
-    const auto layer = kes_cast<KesLayer>(layerDiff->newObjectForNewName(*newName));
-    if (!layer || layer->kind() != KesLayerKind_Symbol) return nullptr;
+    if (!kes::interaction::isSymbolLayer(*layerDiff, *newName)) return nullptr;
     return replacingLayerName(newName);
 }
 
 void KesEffectCommand::validateUsingValidator(KesValidator &validator) const
 {
-    validator.referenceToName(m_layerName.value_or(QString()), KesValidationKind::ofClass<KesLayer>(QStringLiteral("KesLayer")));
+    kes::interaction::validateLayerReference(m_layerName, validator);
 }
 
 void KesEffectCommand::encodeWithCoder(KesCoder &coder) const

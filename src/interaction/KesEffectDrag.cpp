@@ -7,9 +7,23 @@
 
 namespace {
 const QString kLayerNameKey = QStringLiteral("layerName");
-
-KesObjectPtr number(double value) { return ns::Number::numberWithDouble(value); }
 } // namespace
+
+// ---- what every gesture shares
+
+QString KesEffectGesture::descriptionWithNumbers(std::initializer_list<double> numbers) const
+{
+    std::vector<KesObjectPtr> components{kes::interaction::descriptionComponent(m_layerName, "<layerName?>")};
+    for (const double number : numbers) components.push_back(ns::Number::numberWithDouble(number));
+    return KesDescription::descriptionOfObject(this, components);
+}
+
+void KesEffectGesture::encodeLayerName(KesCoder &coder) const { kes::interaction::encodeString(m_layerName, kLayerNameKey, coder); }
+
+std::optional<QString> KesEffectGesture::decodeLayerName(KesDecoder &decoder, const QString &className)
+{
+    return kes::interaction::decodeString(kLayerNameKey, decoder, className);
+}
 
 // ---- scroll
 
@@ -20,24 +34,20 @@ KesEffectPtr KesEffectScroll::effectWithLayerName(const std::optional<QString> &
 
 void KesEffectScroll::encodeWithCoder(KesCoder &coder) const
 {
-    kes::interaction::encodeString(m_layerName, kLayerNameKey, coder);
+    encodeLayerName(coder);
     coder.encodeDouble(m_scrollOffset.x, QStringLiteral("scrollOffset_x"));
     coder.encodeDouble(m_scrollOffset.y, QStringLiteral("scrollOffset_y"));
 }
 
 KesObjectPtr KesEffectScroll::initWithCoder(KesDecoder &decoder)
 {
-    std::optional<QString> layerName = kes::interaction::decodeString(kLayerNameKey, decoder, QStringLiteral("KesEffectScroll"));
+    std::optional<QString> layerName = decodeLayerName(decoder, QStringLiteral("KesEffectScroll"));
     const KesVector2D offset{decoder.decodeDoubleForKey(QStringLiteral("scrollOffset_x")), decoder.decodeDoubleForKey(QStringLiteral("scrollOffset_y"))};
     if (decoder.failed()) return nullptr;
     return effectWithLayerName(layerName, offset);
 }
 
-QString KesEffectScroll::description() const
-{
-    return KesDescription::descriptionOfObject(
-        this, {kes::interaction::descriptionComponent(m_layerName, "<layerName?>"), number(m_scrollOffset.x), number(m_scrollOffset.y)});
-}
+QString KesEffectScroll::description() const { return descriptionWithNumbers({m_scrollOffset.x, m_scrollOffset.y}); }
 
 // ---- magic drag
 
@@ -49,11 +59,7 @@ KesEffectPtr KesEffectMagicDrag::effectWithLayerName(const std::optional<QString
 
 void KesEffectMagicDrag::encodeWithCoder(KesCoder &) const { KES_FAIL("Not needed."); }
 
-QString KesEffectMagicDrag::description() const
-{
-    return KesDescription::descriptionOfObject(
-        this, {kes::interaction::descriptionComponent(m_layerName, "<layerName?>"), number(m_pointerPosition.x), number(m_pointerPosition.y)});
-}
+QString KesEffectMagicDrag::description() const { return descriptionWithNumbers({m_pointerPosition.x, m_pointerPosition.y}); }
 
 // ---- follow pointer
 
@@ -64,7 +70,7 @@ KesEffectPtr KesEffectFollowPointer::effectWithLayerName(const std::optional<QSt
 
 void KesEffectFollowPointer::encodeWithCoder(KesCoder &coder) const
 {
-    kes::interaction::encodeString(m_layerName, kLayerNameKey, coder);
+    encodeLayerName(coder);
     coder.encodeDouble(m_pointerPosition.x, QStringLiteral("pointerPosition_x"));
     coder.encodeDouble(m_pointerPosition.y, QStringLiteral("pointerPosition_y"));
     coder.encodeDouble(m_pointerPosition.z, QStringLiteral("pointerPosition_z"));
@@ -72,7 +78,7 @@ void KesEffectFollowPointer::encodeWithCoder(KesCoder &coder) const
 
 KesObjectPtr KesEffectFollowPointer::initWithCoder(KesDecoder &decoder)
 {
-    std::optional<QString> layerName = kes::interaction::decodeString(kLayerNameKey, decoder, QStringLiteral("KesEffectFollowPointer"));
+    std::optional<QString> layerName = decodeLayerName(decoder, QStringLiteral("KesEffectFollowPointer"));
     const KesPoint3D position{decoder.decodeDoubleForKey(QStringLiteral("pointerPosition_x")), decoder.decodeDoubleForKey(QStringLiteral("pointerPosition_y")),
                               decoder.decodeDoubleForKey(QStringLiteral("pointerPosition_z"))};
     if (decoder.failed()) return nullptr;
@@ -81,6 +87,5 @@ KesObjectPtr KesEffectFollowPointer::initWithCoder(KesDecoder &decoder)
 
 QString KesEffectFollowPointer::description() const
 {
-    return KesDescription::descriptionOfObject(this, {kes::interaction::descriptionComponent(m_layerName, "<layerName?>"), number(m_pointerPosition.x),
-                                                      number(m_pointerPosition.y), number(m_pointerPosition.z)});
+    return descriptionWithNumbers({m_pointerPosition.x, m_pointerPosition.y, m_pointerPosition.z});
 }

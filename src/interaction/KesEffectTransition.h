@@ -98,7 +98,7 @@ enum KesTransitionSnapshotStyle : long {
 
 class KesEffectTransition_Snapshot final : public KesEffectTransition {
 public:
-    // 0.3 s.
+    // Lasts 0.3 s.
     static std::shared_ptr<const KesEffectTransition_Snapshot> transitionFromSceneNamed(const QString &sourceSceneName, const QString &targetSceneName,
                                                                                          KesTransitionSnapshotStyle style);
     // Asserts "duration >= 0".

@@ -1,6 +1,9 @@
 #include "interaction/KesInteractionCoding.h"
 
 #include "foundation/KesDefaultCoding.h"
+#include "foundation/KesValidator.h"
+#include "model/KesLayer.h"
+#include "model/KesLayerDiff.h"
 #include "platform/core/KesFormat.h"
 #include "platform/core/NSScalars.h"
 
@@ -23,6 +26,19 @@ std::optional<QString> decodeString(const QString &key, KesDecoder &decoder, con
 KesObjectPtr descriptionComponent(const std::optional<QString> &text, const char *placeholder)
 {
     return ns::String::string(text ? *text : QString::fromUtf8(placeholder));
+}
+
+QString textOrNull(const std::optional<QString> &text) { return text ? *text : QStringLiteral("(null)"); }
+
+void validateLayerReference(const std::optional<QString> &layerName, KesValidator &validator)
+{
+    validator.referenceToName(layerName.value_or(QString()), KesValidationKind::ofClass<KesLayer>(QStringLiteral("KesLayer")));
+}
+
+bool isSymbolLayer(const KesLayerDiff &diff, const QString &layerName)
+{
+    const auto layer = kes_cast<KesLayer>(diff.newObjectForNewName(layerName));
+    return layer && layer->kind() == KesLayerKind_Symbol;
 }
 
 } // namespace kes::interaction

@@ -54,7 +54,7 @@ std::vector<T> withSelf(const KesValuePtr &value, std::vector<T> (KesValueProvid
 
 } // namespace
 
-// ---- The shared part
+// ---- The shared base
 
 KesMagicMove_Build::KesMagicMove_Build(Parts parts) : m_parts(std::move(parts))
 {
@@ -143,8 +143,8 @@ KesMagicMoveBuildPtr KesMagicMove_Build::changingSelectionStartTime(KesTime time
 
 KesMagicMoveBuildPtr KesMagicMove_Build::changingSelectionTimingFunction(const KesTimingFunctionPtr &function) const
 {
-    if ((m_parts.selection & kMiddle) && !sameOrEqual(function.get(), m_parts.timingFunction.get())) return replacingTimingFunction(function);
-    return receiver();
+    // Replacing answers the build itself for an equal function.
+    return (m_parts.selection & kMiddle) ? replacingTimingFunction(function) : receiver();
 }
 
 KesValuePtr KesMagicMove_Build::interpolate(const KesValuePtr &start, const KesValuePtr &startVelocity, const KesValuePtr &end,
@@ -215,7 +215,66 @@ QString KesMagicMove_Build::partsDescription(const QString &className, const voi
     return text;
 }
 
-// ---- Build-in
+// ---- Build-in and build-out
+
+template <class Interface, class Kind>
+std::vector<KesObjectPtr> KesMagicMove_BuildWithValue<Interface, Kind>::allTransitiveReferences() const
+{
+    return withSelf(m_value, &KesValueProvider::allTransitiveReferencesAndSelf);
+}
+
+template <class Interface, class Kind>
+std::vector<KesValueProviderPtr> KesMagicMove_BuildWithValue<Interface, Kind>::allTransitiveValueProviders() const
+{
+    return withSelf(m_value, &KesValueProvider::allTransitiveValueProvidersAndSelf);
+}
+
+template <class Interface, class Kind>
+KesMagicMoveBuildPtr KesMagicMove_BuildWithValue<Interface, Kind>::cloneWithParts(Parts parts) const
+{
+    return Kind::buildWithTimingFunction(parts.timingFunction, m_value, parts.timeInterval, parts.selection, parts.supportsVelocity);
+}
+
+template <class Interface, class Kind>
+KesMagicMoveBuildPtr KesMagicMove_BuildWithValue<Interface, Kind>::replacingOwnValue(const KesValuePtr &value, KesTimeInterval interval) const
+{
+    const Parts &p = this->buildParts();
+    if (sameOrEqual(value.get(), m_value.get()) && KesTimeIntervalEqualToTimeInterval(interval, p.timeInterval)) return this->receiver();
+    return Kind::buildWithTimingFunction(p.timingFunction, value, interval, p.selection, p.supportsVelocity);
+}
+
+template <class Interface, class Kind>
+KesObjectPtr KesMagicMove_BuildWithValue<Interface, Kind>::duplicate() const
+{
+    const Parts &p = this->buildParts();
+    return Kind::buildWithTimingFunction(p.timingFunction->duplicateFunction(), duplicateOf(m_value), p.timeInterval, p.selection, p.supportsVelocity);
+}
+
+template <class Interface, class Kind>
+void KesMagicMove_BuildWithValue<Interface, Kind>::encodeWithCoder(KesCoder &coder) const
+{
+    KesMagicMove_Build::encodeParts(this->buildParts(), coder);
+    coder.encodeValueProvider(m_value, QString::fromLatin1(Kind::kValueKey));
+}
+
+template <class Interface, class Kind>
+KesObjectPtr KesMagicMove_BuildWithValue<Interface, Kind>::initWithCoder(KesDecoder &decoder)
+{
+    std::optional<Parts> parts = KesMagicMove_Build::decodeParts(decoder);
+    if (!parts) return nullptr;
+    KesValuePtr value = decodeOwnValue(decoder, QString::fromLatin1(Kind::kValueKey), QString::fromLatin1(Kind::kOlderValueKey));
+    if (decoder.failed()) return nullptr;
+    return std::make_shared<const Kind>(std::move(*parts), std::move(value));
+}
+
+template <class Interface, class Kind>
+QString KesMagicMove_BuildWithValue<Interface, Kind>::description() const
+{
+    return this->partsDescription(this->className(), this, m_value);
+}
+
+template class KesMagicMove_BuildWithValue<KesMagicMoveBuildIn, KesMagicMove_BuildIn>;
+template class KesMagicMove_BuildWithValue<KesMagicMoveBuildOut, KesMagicMove_BuildOut>;
 
 std::shared_ptr<const KesMagicMove_BuildIn> KesMagicMove_BuildIn::buildWithTimingFunction(const KesTimingFunctionPtr &function, const KesValuePtr &startValue,
                                                                                       KesTimeInterval interval, unsigned long selection, bool supportsVelocity)
@@ -223,63 +282,12 @@ std::shared_ptr<const KesMagicMove_BuildIn> KesMagicMove_BuildIn::buildWithTimin
     return std::make_shared<const KesMagicMove_BuildIn>(Parts{function, interval, selection, supportsVelocity}, startValue);
 }
 
-KesMagicMove_BuildIn::KesMagicMove_BuildIn(Parts parts, KesValuePtr startValue)
-    : KesMagicMove_BuildKind(std::move(parts)), m_startValue(std::move(startValue))
-{
-}
-
-KesMagicMoveBuildPtr KesMagicMove_BuildIn::cloneWithParts(Parts parts) const
-{
-    return buildWithTimingFunction(parts.timingFunction, m_startValue, parts.timeInterval, parts.selection, parts.supportsVelocity);
-}
-
-KesMagicMoveBuildPtr KesMagicMove_BuildIn::replacingStartValue(const KesValuePtr &startValue, KesTimeInterval interval) const
-{
-    if (sameOrEqual(startValue.get(), m_startValue.get()) && KesTimeIntervalEqualToTimeInterval(interval, timeInterval())) return receiver();
-    const Parts &p = buildParts();
-    return buildWithTimingFunction(p.timingFunction, startValue, interval, p.selection, p.supportsVelocity);
-}
-
 KesValuePtr KesMagicMove_BuildIn::valueWithEndValue(const KesValuePtr &endValue, const KesValuePtr &endVelocity, const KesEvaluationContext *context) const
 {
-    const KesTime time = context && m_startValue ? context->timeForClient(m_startValue.get()) : 0;
-    return interpolate(m_startValue, nullptr, endValue, endVelocity, time);
+    const KesValuePtr &startValue = ownValue();
+    const KesTime time = context && startValue ? context->timeForClient(startValue.get()) : 0;
+    return interpolate(startValue, nullptr, endValue, endVelocity, time);
 }
-
-std::vector<KesObjectPtr> KesMagicMove_BuildIn::allTransitiveReferences() const
-{
-    return withSelf(m_startValue, &KesValueProvider::allTransitiveReferencesAndSelf);
-}
-
-std::vector<KesValueProviderPtr> KesMagicMove_BuildIn::allTransitiveValueProviders() const
-{
-    return withSelf(m_startValue, &KesValueProvider::allTransitiveValueProvidersAndSelf);
-}
-
-KesObjectPtr KesMagicMove_BuildIn::duplicate() const
-{
-    const Parts &p = buildParts();
-    return buildWithTimingFunction(p.timingFunction->duplicateFunction(), duplicateOf(m_startValue), p.timeInterval, p.selection, p.supportsVelocity);
-}
-
-void KesMagicMove_BuildIn::encodeWithCoder(KesCoder &coder) const
-{
-    encodeParts(buildParts(), coder);
-    coder.encodeValueProvider(m_startValue, QStringLiteral("startValue"));
-}
-
-KesObjectPtr KesMagicMove_BuildIn::initWithCoder(KesDecoder &decoder)
-{
-    std::optional<Parts> parts = decodeParts(decoder);
-    if (!parts) return nullptr;
-    KesValuePtr value = decodeOwnValue(decoder, QStringLiteral("startValue"), QStringLiteral("startValueProvider"));
-    if (decoder.failed()) return nullptr;
-    return std::make_shared<const KesMagicMove_BuildIn>(std::move(*parts), std::move(value));
-}
-
-QString KesMagicMove_BuildIn::description() const { return partsDescription(className(), this, m_startValue); }
-
-// ---- Build-out
 
 std::shared_ptr<const KesMagicMove_BuildOut> KesMagicMove_BuildOut::buildWithTimingFunction(const KesTimingFunctionPtr &function, const KesValuePtr &endValue,
                                                                                         KesTimeInterval interval, unsigned long selection, bool supportsVelocity)
@@ -287,62 +295,13 @@ std::shared_ptr<const KesMagicMove_BuildOut> KesMagicMove_BuildOut::buildWithTim
     return std::make_shared<const KesMagicMove_BuildOut>(Parts{function, interval, selection, supportsVelocity}, endValue);
 }
 
-KesMagicMove_BuildOut::KesMagicMove_BuildOut(Parts parts, KesValuePtr endValue)
-    : KesMagicMove_BuildKind(std::move(parts)), m_endValue(std::move(endValue))
-{
-}
-
-KesMagicMoveBuildPtr KesMagicMove_BuildOut::cloneWithParts(Parts parts) const
-{
-    return buildWithTimingFunction(parts.timingFunction, m_endValue, parts.timeInterval, parts.selection, parts.supportsVelocity);
-}
-
-KesMagicMoveBuildPtr KesMagicMove_BuildOut::replacingEndValue(const KesValuePtr &endValue, KesTimeInterval interval) const
-{
-    if (sameOrEqual(endValue.get(), m_endValue.get()) && KesTimeIntervalEqualToTimeInterval(interval, timeInterval())) return receiver();
-    const Parts &p = buildParts();
-    return buildWithTimingFunction(p.timingFunction, endValue, interval, p.selection, p.supportsVelocity);
-}
-
 KesValuePtr KesMagicMove_BuildOut::valueWithStartValue(const KesValuePtr &startValue, const KesValuePtr &startVelocity,
                                                        const KesEvaluationContext *context) const
 {
-    const KesTime time = context && m_endValue ? context->timeForClient(m_endValue.get()) : 0;
-    return interpolate(startValue, startVelocity, m_endValue, nullptr, time);
+    const KesValuePtr &endValue = ownValue();
+    const KesTime time = context && endValue ? context->timeForClient(endValue.get()) : 0;
+    return interpolate(startValue, startVelocity, endValue, nullptr, time);
 }
-
-std::vector<KesObjectPtr> KesMagicMove_BuildOut::allTransitiveReferences() const
-{
-    return withSelf(m_endValue, &KesValueProvider::allTransitiveReferencesAndSelf);
-}
-
-std::vector<KesValueProviderPtr> KesMagicMove_BuildOut::allTransitiveValueProviders() const
-{
-    return withSelf(m_endValue, &KesValueProvider::allTransitiveValueProvidersAndSelf);
-}
-
-KesObjectPtr KesMagicMove_BuildOut::duplicate() const
-{
-    const Parts &p = buildParts();
-    return buildWithTimingFunction(p.timingFunction->duplicateFunction(), duplicateOf(m_endValue), p.timeInterval, p.selection, p.supportsVelocity);
-}
-
-void KesMagicMove_BuildOut::encodeWithCoder(KesCoder &coder) const
-{
-    encodeParts(buildParts(), coder);
-    coder.encodeValueProvider(m_endValue, QStringLiteral("endValue"));
-}
-
-KesObjectPtr KesMagicMove_BuildOut::initWithCoder(KesDecoder &decoder)
-{
-    std::optional<Parts> parts = decodeParts(decoder);
-    if (!parts) return nullptr;
-    KesValuePtr value = decodeOwnValue(decoder, QStringLiteral("endValue"), QStringLiteral("endValueProvider"));
-    if (decoder.failed()) return nullptr;
-    return std::make_shared<const KesMagicMove_BuildOut>(std::move(*parts), std::move(value));
-}
-
-QString KesMagicMove_BuildOut::description() const { return partsDescription(className(), this, m_endValue); }
 
 // ---- Rebuild
 

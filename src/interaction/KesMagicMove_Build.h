@@ -9,7 +9,7 @@
 //
 // The kinds implement the interfaces through which the animation library's
 // previews use builds; the shared fields and editing operations live in the
-// KesMagicMove_Build part of every kind, reached from any build through
+// KesMagicMove_Build base of every kind, reached from any build through
 // KesMagicMove_Build::of. Builds are immutable values stored by reference.
 
 #include "animation/KesMagicMoveBuild.h"
@@ -29,7 +29,7 @@ public:
 
     virtual ~KesMagicMove_Build() = default;
 
-    // The build part of a build of one of the three kinds; nil for any other object.
+    // The shared base of a build of one of the three kinds; nil for any other object.
     static const KesMagicMove_Build *of(const KesObject *build);
     static const KesMagicMove_Build *of(const KesMagicMoveBuildPtr &build) { return of(build.get()); }
 
@@ -51,7 +51,7 @@ public:
     // The interval mapped linearly from the old span onto the new one.
     KesMagicMoveBuildPtr retimedFromInterval(KesTimeInterval oldInterval, KesTimeInterval newInterval) const;
 
-    // Timeline edits of the selected part; nil where the edit is refused
+    // Timeline edits of the selected edge or bar; nil where the edit is refused
     // (an inverted or empty bar, one edge moved while both are selected).
     KesMagicMoveBuildPtr changingSelectionTime(KesTime time) const;
     KesMagicMoveBuildPtr changingSelectionDuration(KesTime duration) const;
@@ -81,7 +81,7 @@ private:
     Parts m_parts;
 };
 
-// The interface operations every kind answers from its build part.
+// The interface operations every kind answers from its shared base.
 template <class Interface>
 class KesMagicMove_BuildKind : public Interface, public KesMagicMove_Build, public KesCosmosIdentity, public KesDuplicable {
 public:
@@ -105,58 +105,69 @@ protected:
     KesMagicMoveBuildPtr receiver() const override { return std::static_pointer_cast<const KesMagicMoveBuild>(this->self()); }
 };
 
-class KesMagicMove_BuildIn final : public KesMagicMove_BuildKind<KesMagicMoveBuildIn> {
+// What a build-in and a build-out share: a plain value of their own (the
+// start or the end value) that they hold, store, duplicate and describe
+// alike. Kind is the final class: it is made through its
+// buildWithTimingFunction and names the stored key of its value and the key
+// older documents used.
+template <class Interface, class Kind>
+class KesMagicMove_BuildWithValue : public KesMagicMove_BuildKind<Interface> {
+public:
+    using Parts = KesMagicMove_Build::Parts;
+
+    std::vector<KesObjectPtr> allTransitiveReferences() const override;
+    std::vector<KesValueProviderPtr> allTransitiveValueProviders() const override;
+    KesObjectPtr duplicate() const override;
+    void encodeWithCoder(KesCoder &coder) const override;
+    static KesObjectPtr initWithCoder(KesDecoder &decoder);
+    QString description() const override;
+
+protected:
+    KesMagicMove_BuildWithValue(Parts parts, KesValuePtr value) : KesMagicMove_BuildKind<Interface>(std::move(parts)), m_value(std::move(value)) {}
+    const KesValuePtr &ownValue() const { return m_value; }
+    KesMagicMoveBuildPtr cloneWithParts(Parts parts) const override;
+    // The build itself when the value is equal and the interval equal within 1e-5.
+    KesMagicMoveBuildPtr replacingOwnValue(const KesValuePtr &value, KesTimeInterval interval) const;
+
+private:
+    KesValuePtr m_value;
+};
+
+class KesMagicMove_BuildIn final : public KesMagicMove_BuildWithValue<KesMagicMoveBuildIn, KesMagicMove_BuildIn> {
 public:
     static std::shared_ptr<const KesMagicMove_BuildIn> buildWithTimingFunction(const KesTimingFunctionPtr &function, const KesValuePtr &startValue,
                                                                              KesTimeInterval interval, unsigned long selection, bool supportsVelocity);
-    KesMagicMove_BuildIn(Parts parts, KesValuePtr startValue);
+    KesMagicMove_BuildIn(Parts parts, KesValuePtr startValue) : KesMagicMove_BuildWithValue(std::move(parts), std::move(startValue)) {}
+    static constexpr const char *kValueKey = "startValue";
+    static constexpr const char *kOlderValueKey = "startValueProvider";
 
-    KesValuePtr startValue() const override { return m_startValue; }
-    // The build itself when the value is equal and the interval equal within 1e-5.
-    KesMagicMoveBuildPtr replacingStartValue(const KesValuePtr &startValue, KesTimeInterval interval) const override;
+    KesValuePtr startValue() const override { return ownValue(); }
+    KesMagicMoveBuildPtr replacingStartValue(const KesValuePtr &startValue, KesTimeInterval interval) const override
+    {
+        return replacingOwnValue(startValue, interval);
+    }
     // Timed by the context's time of the start value's scene.
     KesValuePtr valueWithEndValue(const KesValuePtr &endValue, const KesValuePtr &endVelocity, const KesEvaluationContext *context) const override;
-
-    std::vector<KesObjectPtr> allTransitiveReferences() const override;
-    std::vector<KesValueProviderPtr> allTransitiveValueProviders() const override;
-    KesObjectPtr duplicate() const override;
-    void encodeWithCoder(KesCoder &coder) const override;
-    static KesObjectPtr initWithCoder(KesDecoder &decoder);
     QString className() const override { return QStringLiteral("KesMagicMove_BuildIn"); }
-    QString description() const override;
-
-protected:
-    KesMagicMoveBuildPtr cloneWithParts(Parts parts) const override;
-
-private:
-    KesValuePtr m_startValue;
 };
 
-class KesMagicMove_BuildOut final : public KesMagicMove_BuildKind<KesMagicMoveBuildOut> {
+class KesMagicMove_BuildOut final : public KesMagicMove_BuildWithValue<KesMagicMoveBuildOut, KesMagicMove_BuildOut> {
 public:
     static std::shared_ptr<const KesMagicMove_BuildOut> buildWithTimingFunction(const KesTimingFunctionPtr &function, const KesValuePtr &endValue,
                                                                               KesTimeInterval interval, unsigned long selection, bool supportsVelocity);
-    KesMagicMove_BuildOut(Parts parts, KesValuePtr endValue);
+    KesMagicMove_BuildOut(Parts parts, KesValuePtr endValue) : KesMagicMove_BuildWithValue(std::move(parts), std::move(endValue)) {}
+    static constexpr const char *kValueKey = "endValue";
+    static constexpr const char *kOlderValueKey = "endValueProvider";
 
-    KesValuePtr endValue() const override { return m_endValue; }
-    KesMagicMoveBuildPtr replacingEndValue(const KesValuePtr &endValue, KesTimeInterval interval) const override;
+    KesValuePtr endValue() const override { return ownValue(); }
+    KesMagicMoveBuildPtr replacingEndValue(const KesValuePtr &endValue, KesTimeInterval interval) const override
+    {
+        return replacingOwnValue(endValue, interval);
+    }
     // Timed by the context's time of the end value's scene.
     KesValuePtr valueWithStartValue(const KesValuePtr &startValue, const KesValuePtr &startVelocity,
                                     const KesEvaluationContext *context) const override;
-
-    std::vector<KesObjectPtr> allTransitiveReferences() const override;
-    std::vector<KesValueProviderPtr> allTransitiveValueProviders() const override;
-    KesObjectPtr duplicate() const override;
-    void encodeWithCoder(KesCoder &coder) const override;
-    static KesObjectPtr initWithCoder(KesDecoder &decoder);
     QString className() const override { return QStringLiteral("KesMagicMove_BuildOut"); }
-    QString description() const override;
-
-protected:
-    KesMagicMoveBuildPtr cloneWithParts(Parts parts) const override;
-
-private:
-    KesValuePtr m_endValue;
 };
 
 class KesMagicMove_Rebuild final : public KesMagicMove_BuildKind<KesMagicMoveRebuild> {

@@ -373,21 +373,20 @@ KesModelSettingsPtr KesModelSettings::updatingForModel(const KesSettingsModel &m
         p.imaginaryTargetPoint = {0, 0};
     }
 
-    // 8. Collapsed layers that exist and are not on the edited path.
-    // Nothing collapsed stays nothing collapsed, whatever the document holds.
-    if (p.collapsedLayersRedovovIDs && p.collapsedLayersRedovovIDs->count() == 0) {
-        p.collapsedLayersRedovovIDs = ns::MutableSet::set(p.collapsedLayersRedovovIDs->behavior())->copy();
-    } else if (p.collapsedLayersRedovovIDs) {
-        const std::vector<KesRedovovIDPtr> allLayers = model.allLayerIDs();
-        const ns::MutableSetPtr remaining = ns::MutableSet::set();
-        for (const KesRedovovIDPtr &layerID : allLayers)
-            if (layerID) remaining->addObject(layerID);
-        for (const KesLayerPtr &edited : editedLayers)
-            if (edited && edited->redovovID()) remaining->removeObject(edited->redovovID().get());
+    // 8. Collapsed layers that exist and are not on the edited path. Nothing
+    // collapsed stays nothing collapsed without reading the document's layers.
+    if (p.collapsedLayersRedovovIDs) {
         const ns::MutableSetPtr collapsed = ns::MutableSet::set(p.collapsedLayersRedovovIDs->behavior());
-        p.collapsedLayersRedovovIDs->forEach([&](const KesObjectPtr &layerID) {
-            if (remaining->containsObject(layerID.get())) collapsed->addObject(layerID);
-        });
+        if (p.collapsedLayersRedovovIDs->count() != 0) {
+            const ns::MutableSetPtr remaining = ns::MutableSet::set();
+            for (const KesRedovovIDPtr &layerID : model.allLayerIDs())
+                if (layerID) remaining->addObject(layerID);
+            for (const KesLayerPtr &edited : editedLayers)
+                if (edited && edited->redovovID()) remaining->removeObject(edited->redovovID().get());
+            p.collapsedLayersRedovovIDs->forEach([&](const KesObjectPtr &layerID) {
+                if (remaining->containsObject(layerID.get())) collapsed->addObject(layerID);
+            });
+        }
         p.collapsedLayersRedovovIDs = collapsed->copy();
     }
 
