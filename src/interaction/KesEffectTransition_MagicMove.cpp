@@ -313,9 +313,9 @@ KesTimeInterval KesEffectTransition_MagicMove::calculateTimeInterval() const
 
 KesEffectTransitionPtr KesEffectTransition_MagicMove::changingDuration(double duration) const
 {
-    // Left to us by the transition's own rules: a negative (or NaN) duration
-    // would give the default interval a negative length or the builds
-    // negative bounds, both internal errors; it counts as 0.
+    // A negative (or NaN) duration would give the default interval a negative
+    // length or the builds negative bounds, both internal errors, so it counts
+    // as 0.
     const double d = std::isnan(duration) || duration < 0 ? 0 : duration;
     const KesTimeInterval oldSpan{0, calculateTimeInterval().max};
     const KesTimeInterval newSpan{0, d};

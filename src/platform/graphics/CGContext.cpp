@@ -854,7 +854,7 @@ void Context::drawAngularGradient(const DrawingGradient &gradient, Point center,
 void Context::beginTransparencyLayer()
 {
     Layer layer;
-    // Only the part the clip leaves can be drawn into, so the layer's image covers only that.
+    // Only the region the clip leaves can be drawn into, so the layer's image covers only that.
     layer.bounds = d->visibleRect(d->gs);
     layer.origin = layer.bounds.topLeft();
     layer.state = d->gs;
