@@ -3,6 +3,7 @@
 #include "foundation/KesCodingRegistry.h"
 #include "model/KesModelRegistry.h"
 #include "navigators/KesLayerNavigator.h"
+#include "navigators/KesMagicMoveUpdater.h"
 #include "navigators/KesModelNavigator.h"
 #include "navigators/KesPathNavigator.h"
 #include "navigators/KesSceneNavigator.h"
@@ -18,5 +19,7 @@ void KesRegisterNavigatorsClasses()
         KesRegisterCodableClass<KesSceneNavigator>(QStringLiteral("KesSceneNavigator"));
         KesRegisterCodableClass<KesLayerNavigator>(QStringLiteral("KesLayerNavigator"));
         KesRegisterCodableClass<KesPathNavigator>(QStringLiteral("KesPathNavigator"));
+        // Every later scene change re-derives the magic moves.
+        KesInstallMagicMoveUpdater();
     });
 }
