@@ -85,7 +85,9 @@ TEST_P(SnapshotStyleTest, TheIncomingPictureArrivesAndInAPushTheOutgoingLeaves)
         EXPECT_EQ(numberAt(out, 1), c.outgoingTo);
     }
     for (const char *still : {"left", "top", "opacity"}) {
-        if (!c.outgoingMoves || QString::fromUtf8(still) != QString::fromUtf8(c.attribute)) EXPECT_EQ(keyframesOf(outgoing, still), nullptr) << still;
+        if (!c.outgoingMoves || QString::fromUtf8(still) != QString::fromUtf8(c.attribute)) {
+            EXPECT_EQ(keyframesOf(outgoing, still), nullptr) << still;
+        }
     }
 }
 
