@@ -8,7 +8,6 @@
 #include "values/KesNumber.h"
 
 #include <cmath>
-#include <mutex>
 
 namespace {
 const QString kOpacity = QStringLiteral("opacity");
@@ -194,9 +193,6 @@ KesAnimationGroupPtr KesMagicMoveUpdater::findOrCreateAnimationGroupForMagicKey(
 
 void KesInstallMagicMoveUpdater()
 {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        KesEffectTransition_MagicMove::installSceneDiffUpdater(
-            [](const KesEffectTransition_MagicMovePtr &magicMove, const KesSceneDiff &diff) { return KesMagicMoveUpdater::updatedMagicMove(magicMove, diff); });
-    });
+    KesEffectTransition_MagicMove::installSceneDiffUpdater(
+        [](const KesEffectTransition_MagicMovePtr &magicMove, const KesSceneDiff &diff) { return KesMagicMoveUpdater::updatedMagicMove(magicMove, diff); });
 }

@@ -124,7 +124,9 @@ KesModelPtr KesTransitionModelMixer::modelByApplyingTransitionModel(const KesMod
         const KesBuildKind kind = mixed->animationGroup()->buildKind();
         const bool isRoot = mixed->kind() == KesLayerKind_Root;
         const QString name = isRoot ? mixed->name() : KesLayer::nameWithoutBuildSuffix(mixed->name());
-        const KesLayerPtr written = mixed->replacingName(name);
+        // The mixed layer stands for the scene layer of that name; its
+        // attributes and layouts are read as they are.
+        const KesLayerPtr &written = mixed;
         if (kind == KesBuildKind_BuildIn || kind == KesBuildKind_Rebuild) targetChanges[name] = ns::MutableDictionary::dictionary();
         if (kind == KesBuildKind_BuildOut || kind == KesBuildKind_Rebuild) sourceChanges[name] = ns::MutableDictionary::dictionary();
         const KesLayerPtr source = lookup(sourceLayers, name);

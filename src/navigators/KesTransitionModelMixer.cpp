@@ -77,6 +77,19 @@ std::unordered_map<QString, KesLayerPtr> byEqualityKey(const KesLayerArray &laye
     return index;
 }
 
+// The magic move's builds of one layer key (attribute name → build), looked
+// up once per layer rather than once per attribute.
+ns::DictionaryPtr buildsOfLayer(const KesEffectTransition_MagicMove &magicMove, const QString &layerName, KesBuildKind kind)
+{
+    const KesMagicMoveLayerKey key(layerName, kind);
+    return kes_cast<ns::Dictionary>(magicMove.builds()->objectForKey(&key));
+}
+
+KesMagicMoveBuildPtr buildIn(const ns::DictionaryPtr &builds, const QString &attributeName)
+{
+    return builds ? std::dynamic_pointer_cast<const KesMagicMoveBuild>(builds->objectForKey(attributeName)) : nullptr;
+}
+
 KesLayerPtr found(const std::unordered_map<QString, KesLayerPtr> &index, const QString &key)
 {
     const auto it = index.find(key);
@@ -159,9 +172,10 @@ KesLayerPtr KesTransitionModelMixer::transitionLayerForBuildInToLayer(const KesL
     // Everything below a layer that builds in builds in too.
     const KesLayerArray sublayers = transitionLayersFromSourceLayers({}, layer->sublayers(), magicMove, defaultTimeIntervalProvider, context);
     auto attributes = ns::MutableDictionary::dictionary();
+    const ns::DictionaryPtr builds = buildsOfLayer(magicMove, layer->name(), KesBuildKind_BuildIn);
     for (const KesAttributePtr &attribute : layer->attributes()) {
         if (!attribute->isAnimated()) continue;
-        const KesMagicMoveBuildPtr build = magicMove.magicBuildForLayerName(layer->name(), KesBuildKind_BuildIn, attribute->name());
+        const KesMagicMoveBuildPtr build = buildIn(builds, attribute->name());
         if (build) KES_ASSERT_CLASS(build, KesMagicMove_BuildIn, "KesMagicMove_BuildIn");
         const bool velocity = KesLayer::isAttributeCompatibleWithVelocityTransitions(attribute->name());
         const KesValueProviderPtr provider = providerOf(*attribute);
@@ -179,10 +193,11 @@ KesLayerPtr KesTransitionModelMixer::transitionLayerForBuildOutFromLayer(const K
 {
     const KesLayerArray sublayers = transitionLayersFromSourceLayers(layer->sublayers(), {}, magicMove, defaultTimeIntervalProvider, context);
     auto attributes = ns::MutableDictionary::dictionary();
+    const ns::DictionaryPtr builds = buildsOfLayer(magicMove, layer->name(), KesBuildKind_BuildOut);
     for (const KesAttributePtr &attribute : layer->attributes()) {
         if (!attribute->isAnimated()) continue;
         const KesValueProviderPtr provider = providerOf(*attribute);
-        const KesMagicMoveBuildPtr build = magicMove.magicBuildForLayerName(layer->name(), KesBuildKind_BuildOut, attribute->name());
+        const KesMagicMoveBuildPtr build = buildIn(builds, attribute->name());
         if (build) KES_ASSERT_CLASS(build, KesMagicMove_BuildOut, "KesMagicMove_BuildOut");
         const bool velocity = KesLayer::isAttributeCompatibleWithVelocityTransitions(attribute->name());
         const KesValuePtr startValue = valueOf(*provider, velocity, context);
@@ -207,6 +222,8 @@ KesLayerPtr KesTransitionModelMixer::transitionLayerForRebuildFromLayer(const Ke
     const bool sourceShadow = showsOuterShadow(*sourceLayer), targetShadow = showsOuterShadow(*targetLayer);
     const bool sourceStroke = showsStroke(*sourceLayer), targetStroke = showsStroke(*targetLayer);
     const KesMagicMoveLayerKey key(sourceLayer->name(), KesBuildKind_Rebuild);
+    const ns::DictionaryPtr builds = buildsOfLayer(magicMove, sourceLayer->name(), KesBuildKind_Rebuild);
+    const KesTimeInterval madeUpInterval = defaultTimeIntervalProvider.defaultTimeIntervalForMagicMoveKey(key);
 
     auto attributes = ns::MutableDictionary::dictionary();
     for (const KesAttributePtr &attribute : targetLayer->attributes()) {
@@ -234,7 +251,7 @@ KesLayerPtr KesTransitionModelMixer::transitionLayerForRebuildFromLayer(const Ke
             else if (!targetStroke && sourceStroke) endValue = copyOf(startValue);
         }
 
-        const KesMagicMoveBuildPtr stored = magicMove.magicBuildForLayerName(sourceLayer->name(), KesBuildKind_Rebuild, name);
+        const KesMagicMoveBuildPtr stored = buildIn(builds, name);
         if (stored) {
             KES_ASSERT_CLASS(stored, KesMagicMove_Rebuild, "KesMagicMove_Rebuild");
             const KesType type = endValue ? endValue->type() : provider->type();
@@ -245,8 +262,7 @@ KesLayerPtr KesTransitionModelMixer::transitionLayerForRebuildFromLayer(const Ke
         KesMagicMoveBuildPtr madeUp;
         const bool still = !endValue || !startValue || startValue == endValue || startValue->isEqualForAnimationTo(endValue.get());
         if (!still)
-            madeUp = KesMagicMove_Rebuild::buildWithTimingFunction(KesTimingFunction_EaseInEaseOut::timingFunction(),
-                                                                   defaultTimeIntervalProvider.defaultTimeIntervalForMagicMoveKey(key), 0, velocity);
+            madeUp = KesMagicMove_Rebuild::buildWithTimingFunction(KesTimingFunction_EaseInEaseOut::timingFunction(), madeUpInterval, 0, velocity);
         attributes->setObject(KesValueProvider_PreviewRebuild::previewWithType(provider->type(), madeUp, startValue, endValue), name);
     }
     assertAllPreviews(*attributes);
@@ -265,12 +281,16 @@ KesLayerPtr KesTransitionModelMixer::transitionLayerForLayer(const KesLayerPtr &
     KesAnimationGroupPtr group = magicMove.animationGroupForLayer(*layer, buildKind);
     if (!group) group = KesAnimationGroup::animationGroupWithBuildKind(buildKind);
     const QString name = layer->kind() == KesLayerKind_Root ? layer->name() : KesLayer::nameWithBuildSuffixOfBuildKind(layer->name(), buildKind);
-    return layer->changingAttributes(attributes)
-        ->replacingSublayers(sublayers)
-        ->replacingSelectedSublayers({}, nullptr)
-        ->replacingAnimationGroup(group)
-        ->replacingIsLocked(isLocked)
-        ->replacingName(name);
+    // The attributes first, then the other parts in one new layer: the
+    // selection is cleared anyway, so the sublayers need no diff to carry it.
+    KesLayer::Parts parts = layer->changingAttributes(attributes)->parts();
+    parts.sublayers = sublayers;
+    parts.selectedSublayers.clear();
+    parts.editedSublayer = nullptr;
+    parts.animationGroup = std::move(group);
+    parts.isLocked = isLocked;
+    parts.name = name;
+    return KesLayer::layerWithParts(std::move(parts));
 }
 
 ns::DictionaryPtr KesTransitionModelMixer::missingAttributesOfLayer(const KesLayer &sourceLayer, const KesLayer &targetLayer, const KesContext &context)

@@ -198,6 +198,7 @@ TEST(MagicMoveUpdater, InstalledEveryModelChangeReDerivesTheMagicMoves)
 
     const KesModelPtr gone = renamed->replacingScenes({renamed->sceneWithName(qs("A"))});
     EXPECT_TRUE(gone->events().empty());
+    KesEffectTransition_MagicMove::installSceneDiffUpdater({});
 }
 
 } // namespace

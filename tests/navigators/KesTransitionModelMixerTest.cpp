@@ -148,7 +148,9 @@ TEST(TransitionModelMixer, LockAndSelectionOfMixedLayers)
 TEST(TransitionModelMixer, ALayerWithoutItsGroupGetsANewGroupOfItsKind)
 {
     // A text that kept builds but no layer groups: the mixed layers are made
-    // anyway, each with a new group of its build kind.
+    // anyway, each with a new group of its build kind. (As read, before any
+    // update re-derived the transition.)
+    KesEffectTransition_MagicMove::installSceneDiffUpdater({});
     const auto effect = magicMoveWithBuilds(buildsTable({{"New", KesBuildKind_BuildIn, "opacity", buildInFrom(0, 0, 0.3)}}));
     ASSERT_TRUE(effect->layerAnimationGroups()->isEmpty());
     const KesModelPtr model = transitionModel({}, {rect("New")}, effect);
