@@ -9,6 +9,7 @@
 #include "editor/KesContext.h"
 #include "interaction/KesEffectTransition_MagicMove.h"
 #include "interaction/KesEvent.h"
+#include "navigators/KesMagicMoveUpdater.h"
 #include "navigators/KesModelNavigator.h"
 #include "navigators/KesNavigatorsRegistry.h"
 #include "navigators/KesTransitionModelMixer.h"
@@ -63,9 +64,12 @@ void BM_MixAMagicMoveBetweenTwo500LayerScenes(benchmark::State &state)
 }
 BENCHMARK(BM_MixAMagicMoveBetweenTwo500LayerScenes)->Unit(benchmark::kMillisecond);
 
+// Argument 1: with the magic-move updater installed (as in the
+// application); 0: without it, to show the share of its re-derivation.
 void BM_WriteOneEditOfTheMixedModelBack(benchmark::State &state)
 {
     const Document d = document();
+    if (state.range(0) == 0) KesEffectTransition_MagicMove::installSceneDiffUpdater({});
     const KesModelPtr mixedModel = KesTransitionModelMixer::transitionModelWithModel(d.model, *d.context);
     const QString edited = QStringLiteral("Shared 25.3###REBUILD");
     const KesModelPtr editedModel = KesModelNavigator::navigatorWithModel(mixedModel)->replaceSublayersByTransitiveMapping(
@@ -86,8 +90,9 @@ void BM_WriteOneEditOfTheMixedModelBack(benchmark::State &state)
     const auto layer = result->sceneWithName(QStringLiteral("B"))->layerWithName(QStringLiteral("Shared 25.3"));
     const auto left = layer ? kes_cast<KesNumber>(layer->attributeValueForName(QStringLiteral("left"))) : nullptr;
     if (!left || left->doubleValue() != 250) state.SkipWithError("the edit did not reach the target scene");
+    KesInstallMagicMoveUpdater();
 }
-BENCHMARK(BM_WriteOneEditOfTheMixedModelBack)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteOneEditOfTheMixedModelBack)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
