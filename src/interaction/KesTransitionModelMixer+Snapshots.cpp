@@ -65,8 +65,11 @@ KesModelPtr KesTransitionModelMixerSnapshots::transitionModelFromScene(const Kes
     const auto rasterizer = KesSceneRasterizer::rasterizerForSceneSize(size.width, size.height, scale);
     const cg::ImagePtr sourcePicture = rasterizer->imageOfScene(sourceScene, context);
     const cg::ImagePtr targetPicture = rasterizer->imageOfScene(targetScene, context);
+    // A picture that makes no image resource (none, or one that cannot be
+    // encoded) shows as an empty image rather than a missing one.
     const auto imageOf = [](const cg::ImagePtr &picture) {
-        return KesImage::imageWithResource(KesImageResource::imageResourceFromCGImage(picture, 1.0));
+        const KesImageResourcePtr resource = picture ? KesImageResource::imageResourceFromCGImage(picture, 1.0) : nullptr;
+        return resource ? KesImage::imageWithResource(resource) : KesImage::zero();
     };
     const KesLayerArray layers = transitionLayersFromSceneImage(imageOf(sourcePicture), imageOf(targetPicture), snapshotTransition.style(),
                                                                 KesSize2D{size.width, size.height}, snapshotTransition.duration());
