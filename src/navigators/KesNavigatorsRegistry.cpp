@@ -19,7 +19,7 @@ void KesRegisterNavigatorsClasses()
         KesRegisterCodableClass<KesSceneNavigator>(QStringLiteral("KesSceneNavigator"));
         KesRegisterCodableClass<KesLayerNavigator>(QStringLiteral("KesLayerNavigator"));
         KesRegisterCodableClass<KesPathNavigator>(QStringLiteral("KesPathNavigator"));
-        // Every later scene change re-derives the magic moves.
-        KesInstallMagicMoveUpdater();
     });
+    // Every later scene change re-derives the magic moves.
+    KesInstallMagicMoveUpdater();
 }
