@@ -5,6 +5,7 @@
 #include "KesTransitionFixtures.h"
 
 #include "animation/KesValueProvider_Preview.h"
+#include "navigators/KesMagicMoveUpdater.h"
 
 #include <gtest/gtest.h>
 
@@ -122,6 +123,25 @@ TEST(TransitionModelWriteBack, BuildsAndGroupsGoToEveryEventSharingTheMagicMove)
     // "top" is equal in both scenes: its preview has no build, so no entry.
     EXPECT_EQ(first->magicBuildForLayerName(qs("Card"), KesBuildKind_Rebuild, qs("top")), nullptr);
     EXPECT_NE(first->animationGroupForLayer(*rect("Card"), KesBuildKind_Rebuild), nullptr);
+}
+
+TEST(TransitionModelWriteBack, TheEditSurvivesTheModelsOwnUpdateOfTheMagicMove)
+{
+    // As read from a file: the stored default interval is not yet the span of
+    // the builds, so the model change of the write-back re-derives the magic
+    // move into a new instance; the edit must still reach the event.
+    KesEffectTransition_MagicMove::installSceneDiffUpdater({});
+    const KesModelPtr model = transitionModel({rect("Card")}, {rect("Card", 100)},
+                                              magicMoveWithBuilds(buildsTable({{"Card", KesBuildKind_Rebuild, "left", rebuildOver(0, 0.8)}})));
+    KesInstallMagicMoveUpdater();
+    const KesMagicMoveBuildPtr retimed = rebuildOver(0.2, 0.6);
+    const KesModelPtr m = edited(mixed(model), "Card###REBUILD", [&](const KesLayerPtr &layer) {
+        const auto preview = kes_cast<KesValueProvider_PreviewRebuild>(attributeValue(layer, "left"));
+        return with(layer, {{"left", preview->replacingMagicBuild(retimed)}});
+    });
+    const KesModelPtr result = writtenBack(m, model);
+    KesEffectTransition_MagicMove::installSceneDiffUpdater({});
+    EXPECT_EQ(magicMoveOf(result)->magicBuildForLayerName(qs("Card"), KesBuildKind_Rebuild, qs("left")), retimed);
 }
 
 TEST(TransitionModelWriteBack, OnlyAtTimeZero)
