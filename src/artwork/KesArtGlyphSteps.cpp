@@ -17,7 +17,8 @@ void appendArcInQuarters(cg::MutablePath &path, cg::Point center, double radius,
         return cg::Point(center.x + radius * std::cos(a), center.y + radius * std::sin(a));
     };
     const cg::Point start = pointAt(startDegrees);
-    if (path.isEmpty()) path.moveTo(start);
+    // After a close the arc begins a contour of its own.
+    if (path.isEmpty() || path.elements().back().type == cg::PathElementType::CloseSubpath) path.moveTo(start);
     else if (const cg::Point here = path.currentPoint(); std::hypot(here.x - start.x, here.y - start.y) > 1e-9) path.lineTo(start);
     double at = startDegrees;
     double left = sweep;

@@ -15,7 +15,8 @@ namespace kes::art {
 // (counter-clockwise unless told clockwise), in pieces that end on every
 // multiple of 90° it passes: each piece's control points lie on the tangents
 // at its ends, inside the circle's bounding box. Joined by a line to the
-// current point when the path has one elsewhere.
+// current point when the path has an open contour ending elsewhere; after a
+// close it begins a contour of its own.
 void appendArcInQuarters(cg::MutablePath &path, cg::Point center, double radius, double startDegrees, double endDegrees,
                          bool clockwise = false);
 

@@ -32,7 +32,6 @@ cg::PathRef magnifier(bool zoomIn)
         path.addLines({cg::Point(12, 9), cg::Point(12, 10), cg::Point(7, 10), cg::Point(7, 9)});
     path.closeSubpath();
 
-    path.moveTo(cg::Point(centre.x + 5.5, centre.y));
     appendArcInQuarters(path, centre, 5.5, 0, -360, true);
     path.closeSubpath();
 
