@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
+
 namespace {
 
 using K = KesArtRecord::Kind;
@@ -151,9 +154,9 @@ TEST(KesArtSheetAppIcons, EmbeddedIconsScaleTheirShadowsByTheirOwnFrameOnly)
     kesExpectColor(layers[0].shadowColor, {0, 0, 0, 0.394}, "page shadow", 1e-12);
     EXPECT_EQ(layers[1].shadowOffset, cg::Size(0, -8.40625)) << "the embedded tile, 538 / 1024";
     EXPECT_EQ(layers[1].shadowBlur, 12.609375);
-    const KesArtRecord *fold = nullptr;
+    std::optional<KesArtRecord> fold;
     for (const KesArtRecord &fill : document.of(K::Fill))
-        if (fill.shadowed) fold = &fill;
+        if (fill.shadowed) fold = fill;
     ASSERT_TRUE(fold);
     EXPECT_EQ(fold->shadowOffset, cg::Size(1, -275));
     EXPECT_EQ(fold->shadowBlur, 8);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using K = KesArtRecord::Kind;
@@ -219,4 +221,17 @@ TEST(KesArtSheetButtons, DisclosureTriangleAndItsImage)
     EXPECT_LT(drawn.at(1, 4).a, 0.01);
     EXPECT_GT(drawn.at(5, 4).a, 0.4);
     EXPECT_LT(drawn.at(5, 11).a, 0.01);
+}
+
+TEST(KesArtSheetButtons, FramesThatAreNotNumbersDrawNothing)
+{
+    const cg::Rect bad(std::nan(""), 0, 20, 20);
+    KesArtRecording r(40, 40);
+    S::drawPaletteSwatch(*r.context, bad, KesArtSheetResizingBehaviorAspectFit, KesArtColor::black(), true, true);
+    S::drawSystemColoredButton(*r.context, bad, KesArtSheetResizingBehaviorAspectFit, QStringLiteral("x"), true, cg::Rect(0, 0, 115, 25));
+    S::drawSystemColoredButton(*r.context, QStringLiteral("x"), true, bad);
+    S::drawDialogContrastBox(*r.context, bad);
+    S::drawKnob(*r.context, bad, true);
+    EXPECT_TRUE(r.records.empty());
+    EXPECT_TRUE(r.isBlank());
 }

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -189,4 +190,19 @@ TEST(KesArtSheetChrome, StepperHalvesByHighlight)
         EXPECT_EQ(ramp->angle, -90);
         kesExpectRect(ramp->bounds, x + 1, maxY - 19, 9, 18, name + " face", exact);
     }
+}
+
+TEST(KesArtSheetChrome, FramesThatAreNotNumbersDrawNothing)
+{
+    const cg::Rect bad(std::nan(""), 0, 80, 25), infinite(0, 0, INFINITY, 25);
+    KesArtRecording r(40, 40);
+    for (const cg::Rect &frame : {bad, infinite}) {
+        S::drawHudClose(*r.context, frame, KesArtSheetResizingBehaviorStretch, true, true);
+        S::drawSettingsButton(*r.context, frame, KesArtSheetResizingBehaviorAspectFit, KesArtColor::black());
+        S::drawCanvasView(*r.context, frame, KesArtSheetResizingBehaviorAspectFill, true, QStringLiteral("x"));
+        S::drawSimulatorToolbarButton(*r.context, frame, KesArtColor::black(), KesArtColor::white(), true, QStringLiteral("x"));
+        S::drawStepper(*r.context, frame, true, true);
+    }
+    EXPECT_TRUE(r.records.empty());
+    EXPECT_TRUE(r.isBlank());
 }

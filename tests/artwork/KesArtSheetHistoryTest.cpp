@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using K = KesArtRecord::Kind;
@@ -219,4 +221,17 @@ TEST(KesArtSheetHistory, VersionDots)
     kesExpectRect(minor.records[0].baseBounds, 6, 6, 2, 2, "minor dot at design size", exact);
     kesExpectRect(minor.records[1].baseBounds, 12, 12, 4, 4, "scaled by 2", exact);
     kesExpectColor(minor.records[0].color, lightBlue, "minor dot", 1e-12);
+}
+
+TEST(KesArtSheetHistory, FramesThatAreNotNumbersDrawNothing)
+{
+    const cg::Rect bad(0, std::nan(""), 100, 24);
+    KesArtRecording r(40, 40);
+    H::drawBranchPopupButton(*r.context, bad, QStringLiteral("x"), true, true);
+    H::drawUnfocusedBranchPopupButton(*r.context, bad, QStringLiteral("x"), true);
+    H::drawListBranchButton(*r.context, bad, QStringLiteral("x"), true);
+    H::drawKeyVersion(*r.context, bad, KesArtSheetResizingBehaviorAspectFit, true, true, true);
+    H::drawMinorVersion(*r.context, bad, KesArtSheetResizingBehaviorAspectFit);
+    EXPECT_TRUE(r.records.empty());
+    EXPECT_TRUE(r.isBlank());
 }
