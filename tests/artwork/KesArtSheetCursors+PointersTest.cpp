@@ -102,6 +102,10 @@ TEST(KesArtSheetCursorsPointers, LockedArrowAndArrowResize)
     const KesArtImagePtr image = C::imageOfArrowCursorLocked(amber);
     EXPECT_FALSE(image->isFlipped());
     EXPECT_EQ(image->size(), cg::Size(28, 28));
+    // Every image form makes a new image, also for equal arguments.
+    EXPECT_NE(image.get(), C::imageOfArrowCursorLocked(amber).get());
+    EXPECT_NE(C::imageOfArrowCursor(amber, 1).get(), C::imageOfArrowCursor(amber, 1).get());
+    EXPECT_NE(C::imageOfTouchCursor(1).get(), C::imageOfTouchCursor(1).get());
 
     KesArtRecording resize(28, 28);
     C::drawArrowResizeCursor(*resize.context);
