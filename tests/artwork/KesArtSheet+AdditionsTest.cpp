@@ -58,6 +58,11 @@ TEST(KesArtSheetAdditions, OutlineAttributesAndTheCentredStringRectangle)
     ASSERT_GT(h, 8);
     kesExpectRect(S::rectForString(QStringLiteral("Layer"), row, box), 10, 20 + (30 - h) / 2, 100, h, "one line");
     kesExpectRect(S::rectForString(std::nullopt, row, box), 10, 35, 100, 0, "no string");
+    // A string 14 high (the row's face at the size whose line is 14) lies at y 28.
+    const double perPoint = ct::AttributedStringBoundingSize(ct::AttributedString(QStringLiteral("Layer"), row.font->copyWithSize(100)), 1000).height / 100;
+    KesArtTextAttributes fourteen = row;
+    fourteen.font = row.font->copyWithSize(14 / perPoint);
+    kesExpectRect(S::rectForString(QStringLiteral("Layer"), fourteen, box), 10, 28, 100, 14, "a string 14 high", 1e-6);
     // Measured in the box's height: of three lines only those that fit count.
     const double two = 2 * h, three = ct::AttributedStringBoundingSize(ct::AttributedString(QStringLiteral("a\nb\nc"), row.font), 100).height;
     ASSERT_GT(three, 2.5 * h);
