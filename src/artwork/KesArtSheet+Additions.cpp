@@ -1,7 +1,7 @@
 // The main sheet's fonts, outline attributes, text centring, turning resize
 // cursors, hue wheel and hook backgrounds.
 
-#include "artwork/KesArtGlyphSteps.h"
+#include "artwork/KesArtCanvasSteps.h"
 #include "artwork/KesArtSheet.h"
 
 #include "foundation/KesGeometry2D.h"

@@ -2,7 +2,7 @@
 // soft halo of shadow outside it, at rest and pressed (smaller, a tighter
 // shadow, the face turned upside down so that it reads as pushed in).
 
-#include "artwork/KesArtGlyphSteps.h"
+#include "artwork/KesArtCanvasSteps.h"
 #include "artwork/KesArtSheet.h"
 
 #include <cmath>

@@ -4,7 +4,7 @@
 
 #include "artwork/KesArtSheetCursors.h"
 
-#include "artwork/KesArtGlyphSteps.h"
+#include "artwork/KesArtCanvasSteps.h"
 #include "artwork/KesArtResizing.h"
 
 #include <cmath>

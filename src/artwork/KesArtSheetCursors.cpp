@@ -2,7 +2,7 @@
 
 #include "artwork/KesArtSheetCursors.h"
 
-#include "artwork/KesArtGlyphSteps.h"
+#include "artwork/KesArtCanvasSteps.h"
 #include "artwork/KesArtPaletteSheet.h"
 #include "artwork/KesArtResizing.h"
 #include "artwork/KesArtText.h"

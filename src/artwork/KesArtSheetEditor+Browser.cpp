@@ -4,7 +4,7 @@
 // behaviour lay their shapes out against the frame's edges: fixed parts keep
 // their size, only the straight stretches follow the frame.
 
-#include "artwork/KesArtGlyphSteps.h"
+#include "artwork/KesArtCanvasSteps.h"
 #include "artwork/KesArtResizing.h"
 #include "artwork/KesArtSheetEditor.h"
 

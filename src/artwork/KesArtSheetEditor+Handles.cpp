@@ -3,7 +3,7 @@
 // point, the path extension points, the add-event button, the rotation
 // anchor, gradient points and stops, the vanishing point and the home marker.
 
-#include "artwork/KesArtGlyphSteps.h"
+#include "artwork/KesArtCanvasSteps.h"
 #include "artwork/KesArtResizing.h"
 #include "artwork/KesArtSheetEditor.h"
 

@@ -2,7 +2,7 @@
 // bell, each with a "new" variant carrying a plus badge) and the symbol
 // badge of symbol layers' thumbnails.
 
-#include "artwork/KesArtGlyphSteps.h"
+#include "artwork/KesArtCanvasSteps.h"
 #include "artwork/KesArtResizing.h"
 #include "artwork/KesArtSheetEditor.h"
 

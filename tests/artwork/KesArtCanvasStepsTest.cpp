@@ -1,4 +1,4 @@
-#include "artwork/KesArtGlyphSteps.h"
+#include "artwork/KesArtCanvasSteps.h"
 
 #include "KesArtRecording.h"
 
@@ -6,7 +6,7 @@
 
 using namespace kes::art;
 
-TEST(KesArtGlyphSteps, CirclesWoundAgainstEachOtherMakeHoles)
+TEST(KesArtCanvasSteps, CirclesWoundAgainstEachOtherMakeHoles)
 {
     // A disc with a circle traced the other way inside is a ring; traced the same way it stays a disc.
     for (bool against : {true, false}) {
@@ -25,7 +25,7 @@ TEST(KesArtGlyphSteps, CirclesWoundAgainstEachOtherMakeHoles)
     EXPECT_LT(ringed.at(10, 19).a, 0.05);
 }
 
-TEST(KesArtGlyphSteps, LinearGradientBetweenPointsAndTurning)
+TEST(KesArtCanvasSteps, LinearGradientBetweenPointsAndTurning)
 {
     const KesArtGradientPtr ramp = KesArtGradient::gradientWithColors(KesArtColor::black(), KesArtColor::white());
     KesArtRecording r(20, 20);
