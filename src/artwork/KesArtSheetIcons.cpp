@@ -2,6 +2,9 @@
 
 #include "artwork/KesArtContext.h"
 #include "artwork/KesArtPaletteSheet.h"
+#include "artwork/KesArtSheetIconsSteps.h"
+
+#include <cmath>
 
 namespace {
 
@@ -63,7 +66,20 @@ KesArtGradientPtr KesArtSheetIcons::secondaryGradient(const KesArtColorPtr &star
 
 void KesArtSheetIcons::drawGradientFill(KesArtContext &context, const KesArtGradient &gradient, const cg::Path &path)
 {
-    gradient.drawInPath(context, path, -90);
+    // The ramp spans the outline's tight bounds, not its control points, so
+    // curved shapes get their colours at their drawn top and bottom.
+    if (!KesArtIsFinite(path)) return;
+    const cg::Rect box = path.pathBoundingBox();
+    if (box.isNull()) return;
+    context.save();
+    context.clip(path);
+    if (const cg::DrawingGradientRef &ramp = gradient.drawingGradient()) context.cg().drawLinearGradientInRect(*ramp, box, -90);
+    context.restore();
+    KesArtRecord record;
+    record.kind = KesArtRecord::Kind::Gradient;
+    record.gradient = &gradient;
+    record.angle = -90;
+    context.report(record, box);
 }
 
 void KesArtSheetIcons::drawDropShadowedFill(KesArtContext &context, const KesArtGradient &gradient, const cg::Path &path,
@@ -86,3 +102,185 @@ void KesArtSheetIcons::drawFaintBackplate(KesArtContext &context, const cg::Path
     context.fill(path);
     context.restore();
 }
+
+// The painting terms of the glyphs.
+namespace kes::icons {
+
+bool finiteColors(std::initializer_list<const Color *> colors)
+{
+    for (const Color *color : colors)
+        if (color && *color) {
+            const cg::RGBA c = (*color)->rgba();
+            if (!std::isfinite(c.r) || !std::isfinite(c.g) || !std::isfinite(c.b) || !std::isfinite(c.a)) return false;
+        }
+    return true;
+}
+
+void frameForm(KesArtContext &context, const cg::Rect &design, const cg::Rect &frame, long resizing,
+               std::initializer_list<const Color *> colors, const Paint &paint)
+{
+    if (!finiteColors(colors)) return;
+    KesArtDrawResizable(context, design, frame, resizing, paint);
+}
+
+void designForm(KesArtContext &context, std::initializer_list<const Color *> colors, const Paint &paint)
+{
+    if (finiteColors(colors)) paint(context, 1);
+}
+
+KesArtImagePtr imageOf(cg::Size size, std::function<void(KesArtContext &)> draw)
+{
+    return KesArtImage::imageWithSize(size, false, [draw = std::move(draw)](KesArtContext &context, const cg::Rect &) {
+        draw(context);
+        return true;
+    });
+}
+
+void highlight(KesArtContext &context, const cg::Path &path, double scale)
+{
+    KesArtDrawInnerShadow(context, path, *KesArtSheetIcons::highlightShadow(), scale);
+}
+
+void raised(KesArtContext &context, const KesArtGradient &gradient, const cg::Path &path, double scale)
+{
+    KesArtSheetIcons::drawGradientFill(context, gradient, path);
+    highlight(context, path, scale);
+}
+
+void dropped(KesArtContext &context, const KesArtGradient &gradient, const cg::Path &path, const KesArtShadow &shadow, double scale,
+             bool withHighlight)
+{
+    KesArtSheetIcons::drawDropShadowedFill(context, gradient, path, shadow, scale, withHighlight);
+}
+
+void layerOpacity(KesArtContext &context, double alpha, const std::function<void()> &paint)
+{
+    kes::art::inLayer(context, cg::BlendMode::Normal, alpha, paint);
+}
+
+void plainOpacity(KesArtContext &context, double alpha, const std::function<void()> &paint)
+{
+    context.save();
+    context.setAlpha(alpha);
+    paint();
+    context.restore();
+}
+
+void linearGradient(KesArtContext &context, const KesArtGradient &gradient, const cg::Path &clip, cg::Point start, cg::Point end)
+{
+    if (!KesArtIsFinite(clip)) return;
+    context.save();
+    context.clip(clip);
+    if (const cg::DrawingGradientRef &ramp = gradient.drawingGradient())
+        context.cg().drawLinearGradient(*ramp, start, end, cg::GradientDrawsBeforeStartLocation | cg::GradientDrawsAfterEndLocation);
+    context.restore();
+    KesArtRecord record;
+    record.kind = KesArtRecord::Kind::Gradient;
+    record.gradient = &gradient;
+    record.angle = std::atan2(end.y - start.y, end.x - start.x) * 180 / M_PI;
+    context.report(record, clip.pathBoundingBox());
+}
+
+void strokeDashed(KesArtContext &context, const cg::Path &path, const Color &color, double width, std::initializer_list<double> dashes)
+{
+    context.save();
+    context.cg().setLineDash(0, std::vector<double>(dashes));
+    kes::art::strokeWith(context, path, color, width);
+    context.restore();
+}
+
+const KesArtShadow &arrangeShadow()
+{
+    static const KesArtShadowPtr shadow = KesArtShadow::shadowWithColor(KesArtColor::black()->withAlpha(0.55), cg::Size(1, -1), 2);
+    return *shadow;
+}
+
+const KesArtShadow &sheetShadow()
+{
+    static const KesArtShadowPtr shadow = KesArtShadow::shadowWithColor(KesArtColor::black()->withAlpha(0.48), cg::Size(0, -1), 2);
+    return *shadow;
+}
+
+cg::PathRef clockwise(const cg::Path &path)
+{
+    const cg::Rect box = path.boundingBox();
+    return path.copyByTransforming(cg::AffineTransform(1, 0, 0, -1, 0, box.minY() + box.maxY()));
+}
+
+cg::PathRef rect(double x, double y, double w, double h) { return KesArtRectangle(cg::Rect(x, y, w, h)); }
+cg::PathRef clockwiseRect(double x, double y, double w, double h) { return clockwise(*rect(x, y, w, h)); }
+
+cg::PathRef circle(cg::Point centre, double radius)
+{
+    return KesArtOval(cg::Rect(centre.x - radius, centre.y - radius, 2 * radius, 2 * radius));
+}
+
+cg::PathRef clockwiseCircle(cg::Point centre, double radius) { return clockwise(*circle(centre, radius)); }
+
+cg::PathRef joined(std::initializer_list<cg::PathRef> paths)
+{
+    cg::MutablePath out;
+    for (const cg::PathRef &path : paths)
+        if (path) out.addPath(*path);
+    return std::move(out).copy();
+}
+
+cg::PathRef translated(const cg::Path &path, double dx, double dy)
+{
+    return path.copyByTransforming(cg::AffineTransform(1, 0, 0, 1, dx, dy));
+}
+
+namespace {
+
+// The arrow on the disc's right, a hole (counter-clockwise): from its
+// head's outer shoulder up the outer side to the tail at the top, back
+// down the inner side and round the head, whose tip points left.
+cg::PathRef rightArrow()
+{
+    cg::MutablePath a;
+    a.moveTo(cg::Point(20.36, 10.03));
+    a.curveTo(cg::Point(22.4, 10.03), cg::Point(24.85, 11.3), cg::Point(24.85, 13.3));
+    a.curveTo(cg::Point(24.85, 15.6), cg::Point(23.9, 17.35), cg::Point(22.28, 18.12));
+    a.lineTo(cg::Point(21.58, 17.72));
+    a.lineTo(cg::Point(20.88, 17.31));
+    a.curveTo(cg::Point(22.2, 16.6), cg::Point(23.2, 15.2), cg::Point(23.2, 13.4));
+    a.curveTo(cg::Point(23.2, 12.3), cg::Point(22.1, 11.63), cg::Point(20.36, 11.63));
+    a.lineTo(cg::Point(20.36, 12.8));
+    a.lineTo(cg::Point(20.36, 13.99));
+    a.lineTo(cg::Point(18.73, 12.41));
+    a.lineTo(cg::Point(17.1, 10.83));
+    a.lineTo(cg::Point(20.36, 7.68));
+    a.closeSubpath();
+    return std::move(a).copy();
+}
+
+// The path turned about the disc's centre and fitted to its bounds.
+cg::PathRef placed(const cg::Path &path, double degrees, const cg::Rect &bounds)
+{
+    const double a = degrees * M_PI / 180, c = std::cos(a), s = std::sin(a);
+    const cg::Point o(17, 16);
+    const cg::PathRef turned = path.copyByTransforming(cg::AffineTransform(c, s, -s, c, o.x - c * o.x + s * o.y, o.y - s * o.x - c * o.y));
+    const cg::Rect box = turned->pathBoundingBox();
+    const double sx = bounds.size.width / box.size.width, sy = bounds.size.height / box.size.height;
+    return turned->copyByTransforming(cg::AffineTransform(sx, 0, 0, sy, bounds.minX() - sx * box.minX(), bounds.minY() - sy * box.minY()));
+}
+
+} // namespace
+
+cg::PathRef symbolDisc(cg::Point centre)
+{
+    // Drawn about (17, 16), the Symbol icon's centre, then moved.
+    static const cg::PathRef disc = [] {
+        cg::MutablePath d;
+        d.addArc(cg::Point(17, 16), 12, M_PI / 4, M_PI / 4 - 2 * M_PI, true);
+        d.closeSubpath();
+        const cg::PathRef right = rightArrow();
+        return joined({std::move(d).copy(), placed(*right, 120, cg::Rect(12.28, 18.6, 9.9, 5.78)),
+                       placed(*right, -120, cg::Rect(8.28, 10, 7.74, 8.08)), placed(*right, 0, cg::Rect(17.1, 7.68, 7.75, 10.44))});
+    }();
+    return translated(*disc, centre.x - 17, centre.y - 16);
+}
+
+cg::PathRef menuTriangle(double x) { return kes::art::polygon({cg::Point(x, 4), cg::Point(x + 3.5, 0), cg::Point(x + 7, 4)}); }
+
+} // namespace kes::icons
