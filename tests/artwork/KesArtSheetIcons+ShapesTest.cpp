@@ -160,3 +160,47 @@ TEST(KesArtSheetIconsShapes, BackplatesAndGlyphsFollowTheirOutlines)
     EXPECT_NEAR(text.records.front().alpha, 0.8, 1e-12);
     EXPECT_NEAR(star.records.front().alpha, 1, 1e-12);
 }
+
+#include "artwork/KesArtSheetIconsSteps.h"
+
+TEST(KesArtSheetIconsShapes, TheSymbolDiscIsFourQuarterCurvesWithThreeArrowHoles)
+{
+    const cg::PathRef disc = kes::icons::symbolDisc(cg::Point(17, 16));
+    const auto &e = disc->elements();
+    ASSERT_GE(e.size(), 6u);
+    EXPECT_EQ(e[0].type, cg::PathElementType::MoveToPoint);
+    EXPECT_NEAR(e[0].points[0].x, 25.49, 0.005);
+    EXPECT_NEAR(e[0].points[0].y, 24.49, 0.005);
+    for (int i = 1; i <= 4; ++i) EXPECT_EQ(e[i].type, cg::PathElementType::AddCurveToPoint) << i;
+    EXPECT_EQ(e[5].type, cg::PathElementType::CloseSubpath);
+    // Contours by their signed areas (y up: positive is counter-clockwise) and bounds.
+    const cg::PathRef flat = disc->copyByFlattening(0.01);
+    std::vector<double> areas;
+    std::vector<cg::Rect> bounds;
+    std::vector<cg::Point> ring;
+    const auto finish = [&] {
+        if (ring.size() < 3) return;
+        double a = 0;
+        cg::Rect box = cg::Rect::null();
+        for (std::size_t i = 0; i < ring.size(); ++i) {
+            const cg::Point p = ring[i], q = ring[(i + 1) % ring.size()];
+            a += p.x * q.y - q.x * p.y;
+            box = box.unionWith(cg::Rect(p.x, p.y, 0, 0));
+        }
+        areas.push_back(a / 2);
+        bounds.push_back(box);
+        ring.clear();
+    };
+    for (const cg::PathElement &el : flat->elements()) {
+        if (el.type == cg::PathElementType::MoveToPoint) finish();
+        if (el.type != cg::PathElementType::CloseSubpath) ring.push_back(el.points[0]);
+    }
+    finish();
+    ASSERT_EQ(areas.size(), 4u);
+    EXPECT_LT(areas[0], 0); // the disc, clockwise
+    const cg::Rect arrows[3] = {{12.28, 18.6, 9.9, 5.78}, {8.28, 10, 7.74, 8.08}, {17.1, 7.68, 7.75, 10.44}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_GT(areas[i + 1], 0) << "arrow " << i;
+        kesExpectRect(bounds[i + 1], arrows[i], "arrow", 0.01);
+    }
+}
