@@ -48,28 +48,29 @@ cg::PathRef squareRing(double outer0, double outer1, double inner0, double inner
 cg::PathRef groupFrame()
 {
     const double k = std::atan2(0.5, 2.45) * 180 / M_PI; // 11.5°: where a side meets a knob of radius 2.5
+    // The outline: 16 segments, four sides and twelve quarter curves round the knobs.
     cg::MutablePath f;
     f.moveTo(P(35, 27.5));
-    KesArtAppendArc(f, P(32.5, 27.5), 2.5, 0, -(90 - k), true);
+    arcTo(f, P(32.5, 27.5), 2.5, 0, -(90 - k), true, 1);
     f.lineTo(P(33, 6.95));
-    KesArtAppendArc(f, P(32.5, 4.5), 2.5, 90 - k, -(180 - k), true);
+    arcTo(f, P(32.5, 4.5), 2.5, 90 - k, -(180 - k), true, 3);
     f.lineTo(P(11.95, 4));
-    KesArtAppendArc(f, P(9.5, 4.5), 2.5, -k, -(270 - k), true);
+    arcTo(f, P(9.5, 4.5), 2.5, -k, -(270 - k), true, 3);
     f.lineTo(P(9, 25.05));
-    KesArtAppendArc(f, P(9.5, 27.5), 2.5, 270 - k, k, true);
+    arcTo(f, P(9.5, 27.5), 2.5, 270 - k, k, true, 3);
     f.lineTo(P(30.05, 28));
-    KesArtAppendArc(f, P(32.5, 27.5), 2.5, 180 - k, 0, true);
+    arcTo(f, P(32.5, 27.5), 2.5, 180 - k, 0, true, 2);
     f.closeSubpath();
     for (const P &corner : {P(9.5, 4.5), P(32.5, 4.5), P(32.5, 27.5), P(9.5, 27.5)}) f.addPath(*circle(corner, 1));
     f.moveTo(P(30.05, 27));
     f.lineTo(P(11.95, 27));
-    KesArtAppendArc(f, P(9.5, 27.5), 2.5, -k, -(90 - k), true);
+    arcTo(f, P(9.5, 27.5), 2.5, -k, -(90 - k), true);
     f.lineTo(P(10, 6.95));
-    KesArtAppendArc(f, P(9.5, 4.5), 2.5, 90 - k, k, true);
+    arcTo(f, P(9.5, 4.5), 2.5, 90 - k, k, true);
     f.lineTo(P(30.05, 5));
-    KesArtAppendArc(f, P(32.5, 4.5), 2.5, 180 - k, 90 + k, true);
+    arcTo(f, P(32.5, 4.5), 2.5, 180 - k, 90 + k, true);
     f.lineTo(P(32, 25.05));
-    KesArtAppendArc(f, P(32.5, 27.5), 2.5, 270 - k, 180 + k, true);
+    arcTo(f, P(32.5, 27.5), 2.5, 270 - k, 180 + k, true);
     f.closeSubpath();
     return std::move(f).copy();
 }

@@ -64,10 +64,10 @@ cg::PathRef shapesTile()
     return std::move(t).copy();
 }
 
-// The silhouette of the pen glyph, one clockwise outline from the top
-// knob's right along the nib's right flank, round the base, up the nib's
-// left flank and the handle's inner side, round the left knob and back
-// along the handle's outer side over the top knob.
+// The silhouette of the pen glyph, one clockwise outline of 32 segments
+// from the top knob's right along the nib's right flank, round the base, up
+// the nib's left flank and the handle's inner side, round the left knob and
+// back along the handle's outer side over the top knob.
 cg::PathRef bezierBackplate()
 {
     cg::MutablePath b;
@@ -81,12 +81,12 @@ cg::PathRef bezierBackplate()
     b.curveTo(P(10, 8.4), P(11, 9.5), P(12.4, 9.9));
     b.curveTo(P(12.2, 10.6), P(12.2, 11.2), P(12.3, 11.7));
     b.curveTo(P(11.8, 14.3), P(11.2, 17.3), P(11.18, 19.04));
-    b.curveTo(P(10.2, 20.9), P(9.3, 22.2), P(8.4, 23.2));
-    b.curveTo(P(6.6, 21.5), P(5.1, 19.3), P(4.75, 16.5));
-    KesArtAppendArc(b, P(3.5, 13.5), 3.25, std::atan2(3.0, 1.25) * 180 / M_PI, std::atan2(3.0, -1.25) * 180 / M_PI - 360, true);
-    b.curveTo(P(2.3, 19.0), P(3.2, 22.6), P(6.55, 25.45));
+    curveTo(b, P(10.2, 20.9), P(9.3, 22.2), P(8.4, 23.2), 2);
+    curveTo(b, P(6.6, 21.5), P(5.1, 19.3), P(4.75, 16.5), 2);
+    arcTo(b, P(3.5, 13.5), 3.25, std::atan2(3.0, 1.25) * 180 / M_PI, std::atan2(3.0, -1.25) * 180 / M_PI, true, 10);
+    curveTo(b, P(2.3, 19.0), P(3.2, 22.6), P(6.55, 25.45), 2);
     b.curveTo(P(9.8, 28.7), P(13.6, 29.75), P(15.52, 29.75));
-    KesArtAppendArc(b, P(18.5, 28.5), 3.25, std::atan2(1.25, -2.98) * 180 / M_PI, 0, true);
+    arcTo(b, P(18.5, 28.5), 3.25, std::atan2(1.25, -2.98) * 180 / M_PI, 0, true, 5);
     b.closeSubpath();
     return std::move(b).copy();
 }

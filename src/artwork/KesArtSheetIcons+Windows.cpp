@@ -24,96 +24,113 @@ const KesArtColorPtr &barGrey()
 const std::initializer_list<P> exportArrow = {P(20.5, 26), P(19, 24.5), P(17, 26.5), P(17, 13), P(15, 13),
                                               P(15, 26.5), P(13, 24.5), P(11.5, 26), P(16, 30.5)};
 
-// The speech bubble, clockwise from its upper right round the right and
-// bottom into the tail at (6, 3) and back up the left.
+// The speech bubble, a move and ten curves clockwise from its upper right
+// round the right and bottom into the tail at (6, 3) and back up the left.
 cg::PathRef feedbackBubble()
 {
     const P o(16, 16);
     cg::MutablePath b;
     b.moveTo(P(16 + 12 * M_SQRT1_2, 16 + 12 * M_SQRT1_2));
-    KesArtAppendArc(b, o, 12, 45, -104.18, true);
+    arcTo(b, o, 12, 45, -104.18, true, 4);
     b.curveTo(P(10.6, 3.7), P(7.8, 3.1), P(6, 3));
     b.curveTo(P(6.6, 4.4), P(7.1, 5.9), P(7.58, 7.45));
-    KesArtAppendArc(b, o, 12, 225.42, 45, true);
+    arcTo(b, o, 12, 225.42, 45, true, 4);
     b.closeSubpath();
     return std::move(b).copy();
 }
 
-// The exclamation mark, bar and dot, both counter-clockwise.
+// A straight edge from the current point written as curves, for outlines
+// made of curves only.
+void straightTo(cg::MutablePath &path, P to, int pieces = 1)
+{
+    const P from = path.currentPoint();
+    curveTo(path, P(from.x + (to.x - from.x) / 3, from.y + (to.y - from.y) / 3),
+            P(from.x + 2 * (to.x - from.x) / 3, from.y + 2 * (to.y - from.y) / 3), to, pieces);
+}
+
+// The exclamation mark, both counter-clockwise: the bar (a move, 12 curves
+// and one line), a round top narrowing to a flat foot, and the dot (a move
+// and six curves).
 cg::PathRef exclamationMark()
 {
     cg::MutablePath b;
-    // The bar: a round top narrowing to a flat foot.
     b.moveTo(P(16, 23.5));
-    b.curveTo(P(14.98, 23.5), P(14.15, 22.67), P(14.15, 21.65));
+    curveTo(b, P(14.98, 23.5), P(14.15, 22.67), P(14.15, 21.65), 2);
     b.curveTo(P(14.15, 21.2), P(14.2, 20.6), P(14.3, 19.8));
-    b.curveTo(P(14.6, 17.6), P(15.1, 15.2), P(15.4, 13.6));
+    curveTo(b, P(14.6, 17.6), P(15.1, 15.2), P(15.4, 13.6), 2);
     b.curveTo(P(15.5, 13.1), P(15.55, 12.87), P(15.69, 12.87));
     b.lineTo(P(16.31, 12.87));
     b.curveTo(P(16.45, 12.87), P(16.5, 13.1), P(16.6, 13.6));
-    b.curveTo(P(16.9, 15.2), P(17.4, 17.6), P(17.7, 19.8));
+    curveTo(b, P(16.9, 15.2), P(17.4, 17.6), P(17.7, 19.8), 2);
     b.curveTo(P(17.8, 20.6), P(17.85, 21.2), P(17.85, 21.65));
-    b.curveTo(P(17.85, 22.67), P(17.02, 23.5), P(16, 23.5));
+    curveTo(b, P(17.85, 22.67), P(17.02, 23.5), P(16, 23.5), 2);
     b.closeSubpath();
-    b.addPath(*circle(P(16, 10), 1.5));
+    b.moveTo(P(17.5, 10));
+    arcTo(b, P(16, 10), 1.5, 0, 360, false, 6);
+    b.closeSubpath();
     return std::move(b).copy();
 }
 
-// The history ring: the outer circle clockwise from the upper right to the
-// bottom, a round end, the inner circle back round the right, top and left,
-// the open arrowhead at the lower left and the outer circle up to the start.
+// The history ring (a move, 19 curves and one line): the outer circle
+// clockwise from the upper right to the bottom, a round end, the inner circle
+// back round the right, top and left, the open arrowhead at the lower left
+// and the outer circle up to the start.
 cg::PathRef historyRing()
 {
     const P o(16, 16);
-    const double inner = std::hypot(7.86, 7.86);
+    const double inner = std::hypot(7.86, 7.86), innerEnd = 223, outerStart = 222.5;
+    const auto on = [&](double radius, double degrees) {
+        return P(16 + radius * std::cos(degrees * M_PI / 180), 16 + radius * std::sin(degrees * M_PI / 180));
+    };
     cg::MutablePath r;
-    r.moveTo(P(16 + 12 * M_SQRT1_2, 16 + 12 * M_SQRT1_2));
-    KesArtAppendArc(r, o, 12, 45, -90, true);
-    r.curveTo(P(16.3, 4), P(16.3, 4.89), P(16, 4.89));
-    KesArtAppendArc(r, o, inner, -90, std::atan2(8.43 - 16, 7.87 - 16) * 180 / M_PI + 360);
-    r.lineTo(P(7.7, 10.2));
+    r.moveTo(on(12, 45));
+    arcTo(r, o, 12, 45, -90, true, 3);
+    r.curveTo(P(16.3, 4), P(16.3, 16 - inner), P(16, 16 - inner));
+    arcTo(r, o, inner, -90, innerEnd, false, 8);
+    straightTo(r, P(7.7, 10.2));
     r.curveTo(P(7.72, 10.6), P(8.4, 10.75), P(8.44, 10.49));
-    r.lineTo(P(8.6, 7));
-    r.lineTo(P(5.3, 6.9));
+    straightTo(r, P(8.6, 7));
+    straightTo(r, P(5.3, 6.9));
     r.curveTo(P(4.9, 6.95), P(4.85, 7.55), P(5.14, 7.58));
-    r.lineTo(P(7.15, 7.9));
-    KesArtAppendArc(r, o, 12, std::atan2(7.9 - 16, 7.15 - 16) * 180 / M_PI + 360, 45, true);
+    r.lineTo(on(12, outerStart));
+    arcTo(r, o, 12, outerStart, 45, true, 2);
     r.closeSubpath();
     return std::move(r).copy();
 }
 
-// The clock's hands (counter-clockwise, holes) in its clockwise face.
+// The clock's hands (a move and 12 curves, counter-clockwise: holes) in its clockwise face.
 cg::PathRef historyFace()
 {
     cg::MutablePath f;
     f.moveTo(P(16, 21.33));
     f.curveTo(P(15.51, 21.33), P(15.11, 20.93), P(15.11, 20.44));
-    f.lineTo(P(15.11, 16));
+    straightTo(f, P(15.11, 16), 2);
     f.curveTo(P(15.11, 15.7), P(15.4, 15.45), P(15.75, 15.43));
-    f.lineTo(P(18.85, 13.88));
+    straightTo(f, P(18.85, 13.88), 2);
     f.curveTo(P(19.2, 13.73), P(19.6, 13.85), P(19.69, 14.3));
     f.curveTo(P(19.75, 14.6), P(19.6, 14.95), P(19.35, 15.02));
-    f.lineTo(P(16.89, 16.11));
-    f.lineTo(P(16.89, 20.44));
+    straightTo(f, P(16.89, 16.11));
+    straightTo(f, P(16.89, 20.44), 2);
     f.curveTo(P(16.89, 20.93), P(16.49, 21.33), P(16, 21.33));
     f.closeSubpath();
     f.addPath(*clockwiseCircle(P(16, 16), 8));
     return std::move(f).copy();
 }
 
-// The cloud's silhouette: its puffs' outer arcs joined by short curves, clockwise.
+// The cloud's silhouette (a move and 13 curves): its puffs' outer arcs
+// joined by short curves, clockwise.
 cg::PathRef cloudSilhouette()
 {
     cg::MutablePath s;
     s.moveTo(P(27, 17.5));
     s.curveTo(P(28.7, 17.2), P(31, 14.6), P(31, 11.5));
-    KesArtAppendArc(s, P(25.5, 11.5), 5.5, 0, -90, true);
-    s.lineTo(P(7, 6));
-    KesArtAppendArc(s, P(7, 12), 6, -90, -180, true);
+    arcTo(s, P(25.5, 11.5), 5.5, 0, -90, true, 2);
+    straightTo(s, P(7, 6));
+    arcTo(s, P(7, 12), 6, -90, -180, true, 2);
     s.curveTo(P(1, 14.5), P(2.3, 16.8), P(4, 18));
-    KesArtAppendArc(s, P(9, 18), 5, 180, 90, true);
+    arcTo(s, P(9, 18), 5, 180, 90, true, 2);
     s.curveTo(P(9.9, 23), P(10.8, 22.8), P(11.5, 22.33));
-    KesArtAppendArc(s, P(18.5, 17.5), 8.5, std::atan2(4.83, -7.0) * 180 / M_PI, 0, true);
+    arcTo(s, P(18.5, 17.5), 8.5, std::atan2(4.83, -7.0) * 180 / M_PI, 0, true, 3);
     s.closeSubpath();
     return std::move(s).copy();
 }
@@ -145,7 +162,12 @@ void KSI::drawIconMirror(Context &c, const Frame &frame, long resizing, const Co
         wedge.closeSubpath();
         fillWith(art, *std::move(wedge).copy(), bg);
         fillWith(art, *KesArtRoundedRect(cg::Rect(13, 2, 18, 28), 3), bg);
-        raised(art, *secondaryGradient(st, sb), *joined({clockwise(*KesArtRoundedRect(cg::Rect(14, 3, 16, 26), 2)), circle(P(22, 5), 1)}), s);
+        // The body clockwise; the home button, a move to (22, 6) and five curves the other way, a hole.
+        cg::MutablePath button;
+        button.moveTo(P(22, 6));
+        arcTo(button, P(22, 5), 1, 90, 450, false, 5);
+        button.closeSubpath();
+        raised(art, *secondaryGradient(st, sb), *joined({clockwise(*KesArtRoundedRect(cg::Rect(14, 3, 16, 26), 2)), std::move(button).copy()}), s);
         const KesArtColorPtr device = KesArtColor::colorWithRGBA(0.162, 0.162, 0.162, 1);
         drawGradientFill(art, *primaryGradient(device->blended(0.3, *KesArtColor::white()), device), *rect(15, 7, 14, 18));
         art.save();

@@ -4,6 +4,7 @@
 #include "artwork/KesArtPaletteSheet.h"
 #include "artwork/KesArtSheetIconsSteps.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -217,6 +218,45 @@ cg::PathRef circle(cg::Point centre, double radius)
 
 cg::PathRef clockwiseCircle(cg::Point centre, double radius) { return clockwise(*circle(centre, radius)); }
 
+void arcTo(cg::MutablePath &path, cg::Point centre, double radius, double fromDegrees, double toDegrees, bool clockwise, int pieces)
+{
+    double delta = toDegrees - fromDegrees;
+    if (clockwise && delta > 0) delta -= 360;
+    if (!clockwise && delta < 0) delta += 360;
+    const int count = pieces > 0 ? pieces : std::max(1, int(std::ceil(std::fabs(delta) / 90 - 1e-9)));
+    const double step = delta / count * M_PI / 180, k = 4.0 / 3.0 * std::tan(step / 4);
+    double a0 = fromDegrees * M_PI / 180;
+    for (int i = 0; i < count; ++i) {
+        const double a1 = a0 + step, c0 = std::cos(a0), s0 = std::sin(a0), c1 = std::cos(a1), s1 = std::sin(a1);
+        path.curveTo(cg::Point(centre.x + radius * (c0 - k * s0), centre.y + radius * (s0 + k * c0)),
+                     cg::Point(centre.x + radius * (c1 + k * s1), centre.y + radius * (s1 - k * c1)),
+                     cg::Point(centre.x + radius * c1, centre.y + radius * s1));
+        a0 = a1;
+    }
+}
+
+void curveTo(cg::MutablePath &path, cg::Point c1, cg::Point c2, cg::Point end, int pieces)
+{
+    // Each piece is the part of the cubic between two parameters, by de Casteljau.
+    const cg::Point p0 = path.currentPoint();
+    const auto at = [&](double t) {
+        const double u = 1 - t;
+        return cg::Point(u * u * u * p0.x + 3 * u * u * t * c1.x + 3 * u * t * t * c2.x + t * t * t * end.x,
+                         u * u * u * p0.y + 3 * u * u * t * c1.y + 3 * u * t * t * c2.y + t * t * t * end.y);
+    };
+    const auto slope = [&](double t) {
+        const double u = 1 - t;
+        return cg::Point(3 * (u * u * (c1.x - p0.x) + 2 * u * t * (c2.x - c1.x) + t * t * (end.x - c2.x)),
+                         3 * (u * u * (c1.y - p0.y) + 2 * u * t * (c2.y - c1.y) + t * t * (end.y - c2.y)));
+    };
+    const int n = std::max(1, pieces);
+    for (int i = 0; i < n; ++i) {
+        const double t0 = double(i) / n, t1 = double(i + 1) / n, h = (t1 - t0) / 3;
+        const cg::Point a = at(t0), b = at(t1), da = slope(t0), db = slope(t1);
+        path.curveTo(cg::Point(a.x + h * da.x, a.y + h * da.y), cg::Point(b.x - h * db.x, b.y - h * db.y), i == n - 1 ? end : b);
+    }
+}
+
 cg::PathRef joined(std::initializer_list<cg::PathRef> paths)
 {
     cg::MutablePath out;
@@ -232,9 +272,10 @@ cg::PathRef translated(const cg::Path &path, double dx, double dy)
 
 namespace {
 
-// The arrow on the disc's right, a hole (counter-clockwise): from its
-// head's outer shoulder up the outer side to the tail at the top, back
-// down the inner side and round the head, whose tip points left.
+// The arrow on the disc's right, a hole (counter-clockwise) of 13 segments,
+// four of them curves: from its head's outer shoulder up the outer side to
+// the tail at the top, back down the inner side and round the head, whose
+// tip points left.
 cg::PathRef rightArrow()
 {
     cg::MutablePath a;
@@ -249,6 +290,7 @@ cg::PathRef rightArrow()
     a.lineTo(cg::Point(20.36, 13.99));
     a.lineTo(cg::Point(18.73, 12.41));
     a.lineTo(cg::Point(17.1, 10.83));
+    a.lineTo(cg::Point(18.73, 9.255));
     a.lineTo(cg::Point(20.36, 7.68));
     a.closeSubpath();
     return std::move(a).copy();

@@ -53,6 +53,13 @@ cg::PathRef rect(double x, double y, double w, double h);
 cg::PathRef clockwiseRect(double x, double y, double w, double h);
 cg::PathRef circle(cg::Point centre, double radius);
 cg::PathRef clockwiseCircle(cg::Point centre, double radius);
+// An arc continuing the path from its current point, which lies on the arc's
+// start (degrees; counter-clockwise unless told): no joining line, in as many
+// equal cubics as asked (0: one per quarter turn begun).
+void arcTo(cg::MutablePath &path, cg::Point centre, double radius, double fromDegrees, double toDegrees, bool clockwise,
+           int pieces = 0);
+// A cubic from the current point, cut into equal pieces of the parameter.
+void curveTo(cg::MutablePath &path, cg::Point c1, cg::Point c2, cg::Point end, int pieces);
 // All contours of the paths as one path.
 cg::PathRef joined(std::initializer_list<cg::PathRef> paths);
 cg::PathRef translated(const cg::Path &path, double dx, double dy);
