@@ -321,7 +321,7 @@ void KSI::drawCloud(Context &c, const Frame &frame, long resizing, const Color &
 {
     frameForm(c, icon, frame, resizing, {&bg, &top, &bottom}, [&](Context &art, double) {
         const KesArtColorPtr middle = top && bottom ? top->blended(0.5, *bottom) : top;
-        const KesArtGradientPtr g = KesArtGradient::gradientWithStops({{top, 0}, {middle, 0.44}, {bottom, 0.87}});
+        const KesArtGradientPtr g = gradientWithStops({{top, 0}, {middle, 0.44}, {bottom, 0.87}});
         const cg::PathRef silhouette = cloudSilhouette();
         fillWith(art, *silhouette, bottom);
         strokeWith(art, *silhouette, bg, 2);

@@ -26,6 +26,9 @@ void designForm(KesArtContext &context, std::initializer_list<const Color *> col
 // An unflipped image of the size whose handler runs the drawing.
 KesArtImagePtr imageOf(cg::Size size, std::function<void(KesArtContext &context)> draw);
 
+// A gradient of the glyphs' own (the cloud's three stops), kept a while as the primary and secondary ones are.
+KesArtGradientPtr gradientWithStops(std::vector<KesArtGradient::Stop> stops);
+
 // The gradient fill, then the highlight inside the same path.
 void raised(KesArtContext &context, const KesArtGradient &gradient, const cg::Path &path, double scale);
 // The drop shadow step with the gradient, then the highlight, in one saved state.

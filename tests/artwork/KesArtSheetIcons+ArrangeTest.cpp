@@ -137,6 +137,8 @@ TEST(KesArtSheetIconsArrange, OrderingIconsGiveEachSquareItsGradientAndShadows)
             kesExpectRect(gradients[i].bounds, places[i], c.name);
             const cg::RGBA p = probe(r, seen[i].x, seen[i].y);
             EXPECT_EQ(p.b - p.r > 0.2, squares[i].primary) << c.name << i;
+            // The gradients reported stay readable after the drawing.
+            EXPECT_EQ(gradients[i].gradient->stops()[0].color.get(), (squares[i].primary ? pt() : wt()).get()) << c.name << i;
         }
         // Which squares cast the drop shadow (a layer begun under (1, −1)/2) and which get a highlight.
         int drops = 0, highlights = 0;
