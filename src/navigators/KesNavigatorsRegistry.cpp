@@ -2,6 +2,7 @@
 
 #include "foundation/KesCodingRegistry.h"
 #include "model/KesModelRegistry.h"
+#include "navigators/KesLayerAttributeNavigator.h"
 #include "navigators/KesLayerNavigator.h"
 #include "navigators/KesModelNavigator.h"
 #include "navigators/KesPathNavigator.h"
@@ -18,5 +19,8 @@ void KesRegisterNavigatorsClasses()
         KesRegisterCodableClass<KesSceneNavigator>(QStringLiteral("KesSceneNavigator"));
         KesRegisterCodableClass<KesLayerNavigator>(QStringLiteral("KesLayerNavigator"));
         KesRegisterCodableClass<KesPathNavigator>(QStringLiteral("KesPathNavigator"));
+        // A transition's navigator is stored as a scene navigator and read back as its own class.
+        KesRegisterCodableClass<KesSceneNavigator>(QStringLiteral("KesSceneTransitionNavigator"));
+        KesRegisterCodableClass<KesLayerAttributeNavigator>(QStringLiteral("KesLayerAttributeNavigator"));
     });
 }
