@@ -1,6 +1,7 @@
 #include "navigators/KesNavigatorsRegistry.h"
 
 #include "foundation/KesCodingRegistry.h"
+#include "interaction/KesInteractionRegistry.h"
 #include "model/KesModelRegistry.h"
 #include "navigators/KesLayerAttributeNavigator.h"
 #include "navigators/KesLayerNavigator.h"
@@ -15,6 +16,8 @@ void KesRegisterNavigatorsClasses()
     static std::once_flag once;
     std::call_once(once, [] {
         KesRegisterModelClasses();
+        // A transition's navigator holds the magic-move builds of its scene.
+        KesRegisterInteractionClasses();
         KesRegisterCodableClass<KesModelNavigator>(QStringLiteral("KesModelNavigator"));
         KesRegisterCodableClass<KesSceneNavigator>(QStringLiteral("KesSceneNavigator"));
         KesRegisterCodableClass<KesLayerNavigator>(QStringLiteral("KesLayerNavigator"));

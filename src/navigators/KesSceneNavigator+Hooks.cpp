@@ -22,9 +22,10 @@ namespace {
 
 using NameKey = std::pair<QString, QString>;
 
-bool isLayerOrKeyframed(const KesObjectPtr &child)
+// The walks reach layers and keyframed providers only.
+bool prunedUnlessLayerOrKeyframed(const KesObjectPtr &child)
 {
-    return dynamic_cast<const KesLayer *>(child.get()) || dynamic_cast<const KesValueProvider_Keyframed *>(child.get());
+    return !dynamic_cast<const KesLayer *>(child.get()) && !dynamic_cast<const KesValueProvider_Keyframed *>(child.get());
 }
 
 const KesValueProvider_Keyframed *hookedProviderOf(const KesAttribute &attribute)
@@ -150,7 +151,7 @@ KesObjectPtr KesSceneNavigator::deleteHookSelectionInContext(const KesNavigatorC
             recorded.insert(original.get());
             return keyframed->deletingSelectionInContext(evaluation);
         },
-        isLayerOrKeyframed);
+        prunedUnlessLayerOrKeyframed);
     // Every hook that had slaves reports its master; the caller keeps them as
     // empty master hooks, so a driver whose slaves were all dissolved stays.
     if (createdEmptyHooks) {
@@ -182,7 +183,7 @@ KesObjectPtr KesSceneNavigator::unhookSlaveHooks(const std::vector<KesLayerAttri
             const auto found = frozen.find(original.get());
             return found == frozen.end() ? mapped : KesObjectPtr(found->second);
         },
-        isLayerOrKeyframed);
+        prunedUnlessLayerOrKeyframed);
     return replaceWith(scene);
 }
 
@@ -194,5 +195,5 @@ KesObjectPtr KesSceneNavigator::moveHookSelectionByOffset(double offset) const
             if (!keyframed || !keyframed->isHooked()) return mapped;
             return keyframed->offsettingByDelta(offset, true);
         },
-        isLayerOrKeyframed));
+        prunedUnlessLayerOrKeyframed));
 }

@@ -1,4 +1,6 @@
 #include "KesTimelineFixtures.h"
+#include "KesTestStoredForms.h"
+#include "navigators/KesNavigatorsRegistry.h"
 #include "navigators/KesSceneTransitionNavigator.h"
 
 #include <gtest/gtest.h>
@@ -219,4 +221,17 @@ TEST(SceneTransitionNavigator, SelectionsComeFromTheTimelineAndReachTheCanvas)
     EXPECT_EQ(transitionNavigator(selected)->scene()->animationGroupBuildOut()->selection(), kMiddle);
     EXPECT_EQ(layerNamed(selected, "Out")->animationGroup()->selection(), kEnd);
     EXPECT_EQ(namesOf(selected->scenes().front()->rootLayer()->orderedSelectedSublayers()), (QStringList{"In", "Out"}));
+}
+
+TEST(SceneTransitionNavigator, StoredFormReadsBackAsATransitionNavigator)
+{
+    KesRegisterNavigatorsClasses();
+    const KesSceneTransitionNavigatorPtr navigator = transitionNavigator(threeRows({.in = kStart}));
+    KesError error;
+    const std::vector<QByteArray> texts = kesEncodeStored(navigator, &error);
+    ASSERT_FALSE(texts.empty()) << error.message.toStdString();
+    const auto read = kesDecodeFirst<KesSceneTransitionNavigator>(texts, &error);
+    ASSERT_TRUE(read) << error.message.toStdString();
+    EXPECT_EQ(read->scene()->animationGroupBuildIn()->buildKind(), KesBuildKind_BuildIn);
+    EXPECT_EQ(kesEncodeStored(read, &error), texts);
 }

@@ -124,7 +124,8 @@ inline KesModelPtr transitionModel(const KesLayerArray &layers, TransitionRows r
         .animationGroupBuildOut = KesAnimationGroup::animationGroupWithSelection(rows.buildOut, true, KesBuildKind_BuildOut),
         .animationGroupRebuild = KesAnimationGroup::animationGroupWithSelection(rows.rebuild, true, KesBuildKind_Rebuild),
     });
-    return model({transition});
+    // A transition being edited is the model's edited scene.
+    return KesModel::modelWithScenes({.scenes = {transition}, .editedScene = transition});
 }
 
 inline KesValueProvider_PreviewPtr previewOf(const KesModelPtr &model, const char *layer, const char *attribute = "opacity")
