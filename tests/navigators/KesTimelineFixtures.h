@@ -125,7 +125,10 @@ inline KesModelPtr transitionModel(const KesLayerArray &layers, TransitionRows r
         .animationGroupRebuild = KesAnimationGroup::animationGroupWithSelection(rows.rebuild, true, KesBuildKind_Rebuild),
     });
     // A transition being edited is the model's edited scene.
-    return KesModel::modelWithScenes({.scenes = {transition}, .editedScene = transition});
+    KesModel::Parts parts;
+    parts.scenes = {transition};
+    parts.editedScene = transition;
+    return KesModel::modelWithScenes(parts);
 }
 
 inline KesValueProvider_PreviewPtr previewOf(const KesModelPtr &model, const char *layer, const char *attribute = "opacity")
