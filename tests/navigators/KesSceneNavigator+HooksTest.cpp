@@ -50,6 +50,12 @@ TEST(SceneNavigatorHooks, SlavesOfOneMasterMakeOneHookInWalkOrder)
     const KesModelPtr timed = model({scene("S", {with(rect("Timed"), "opacity", keys({0, 1}, {0, 1})),
                                                  with(rect("Lost"), "opacity", keys({0, 1}, {0, 1}, {}, {}, "Nobody", "left"))})});
     EXPECT_TRUE(sceneNavigator(timed)->hooksIncludingEmptyMasterHooks({}).empty());
+
+    // Two masters of one name: the later layer in the walk stands for both, and its hook comes once.
+    const KesModelPtr twins = model({scene("S", {rect("Twin"), rect("Twin"), with(rect("Slave"), "opacity", keys({0, 1}, {0, 1}, {}, {}, "Twin", "left"))})});
+    const auto twinHooks = sceneNavigator(twins)->hooksIncludingEmptyMasterHooks({});
+    ASSERT_EQ(twinHooks.size(), 1u);
+    EXPECT_EQ(twinHooks.front().front()->parentLayer()->layer().get(), twins->scenes().front()->rootLayer()->sublayers()[0].get());
 }
 
 TEST(SceneNavigatorHooks, EmptyMasterHooksOfThisSceneAndOfferedOnes)
