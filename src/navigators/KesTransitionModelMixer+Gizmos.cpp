@@ -4,9 +4,11 @@
 #include "navigators/KesTransitionModelMixer.h"
 
 #include "animation/KesValueProvider_Preview.h"
+#include "navigators/KesAnimationGroupNavigator.h"
 #include "navigators/KesLayerNavigator.h"
 #include "navigators/KesModelNavigator.h"
 #include "navigators/KesSceneNavigator.h"
+#include "navigators/KesSceneTransitionNavigator.h"
 #include "navigators/KesTransitionTimelineGizmoFactory.h"
 #include "platform/core/KesAssert.h"
 
@@ -45,7 +47,17 @@ std::vector<KesObjectPtr> KesTransitionModelMixer::gizmosForTransitionModel(cons
 
     const KesScenePtr &scene = transitionModel->scenes().at(0);
     const KesSceneNavigatorPtr sceneNavigator = KesModelNavigator::navigatorWithModel(transitionModel)->navigatorToSceneWithIndex(0);
-    const KesNavigatorPtr wholeGroup = factory->navigatorToAnimationGroup(sceneNavigator, KesBuildKind_None);
+    const auto transitionNavigator = std::dynamic_pointer_cast<const KesSceneTransitionNavigator>(sceneNavigator);
+    KES_ASSERT_CLASS(sceneNavigator, KesSceneTransitionNavigator, "KesSceneTransitionNavigator");
+    const KesNavigatorPtr wholeGroup = sceneNavigator->navigatorToAnimationGroup();
+    const auto groupNavigator = [&](KesBuildKind kind) -> KesNavigatorPtr {
+        switch (kind) {
+        case KesBuildKind_BuildIn: return transitionNavigator->navigatorToAnimationGroupBuildIn();
+        case KesBuildKind_BuildOut: return transitionNavigator->navigatorToAnimationGroupBuildOut();
+        case KesBuildKind_Rebuild: return transitionNavigator->navigatorToAnimationGroupRebuild();
+        default: return wholeGroup;
+        }
+    };
     const bool entireSelected = (scene->animationGroup()->selection() & KesTimeIntervalSelection_Middle) != 0;
     const bool collapsed = !scene->animationGroup()->isExpanded();
 
@@ -54,7 +66,7 @@ std::vector<KesObjectPtr> KesTransitionModelMixer::gizmosForTransitionModel(cons
     std::vector<KesObjectPtr> rows;
     const auto addRows = [&](const KesLayerNavigatorArray &navigators, KesBuildKind kind, KesTimeInterval *interval) {
         const std::vector<KesObjectPtr> gizmos =
-            factory->timelineGizmosForLayerNavigators(navigators, kind, collapsed, entireSelected, factory->navigatorToAnimationGroup(sceneNavigator, kind),
+            factory->timelineGizmosForLayerNavigators(navigators, kind, collapsed, entireSelected, groupNavigator(kind),
                                                       position, &position, interval);
         rows.insert(rows.end(), gizmos.begin(), gizmos.end());
     };

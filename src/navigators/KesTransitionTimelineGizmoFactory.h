@@ -2,12 +2,13 @@
 // The transition timeline's handles: the mixer only decides which handles
 // the timeline shows and in which order; the handle objects, their drawing,
 // hit testing and the layout of each layer's rows are the timeline view's.
+// Bars and rows are given the navigators of the transition scene's timeline
+// groups (KesAnimationGroupNavigator), as opaque navigators.
 // The timeline implements this factory and installs it when the application
 // starts; the handles come back as opaque objects.
 
 #include "animation/KesTimeInterval.h"
 #include "foundation/KesValueBoxing.h"
-#include "model/KesAnimationGroup.h"
 #include "platform/core/KesObject.h"
 
 #include <memory>
@@ -27,9 +28,6 @@ class KesTransitionTimelineGizmoFactory {
 public:
     virtual ~KesTransitionTimelineGizmoFactory() = default;
 
-    // The navigator of a transition scene's timeline group of the kind: 0 the
-    // whole transition, 1 build-in, 2 build-out, 3 rebuild.
-    virtual KesNavigatorPtr navigatorToAnimationGroup(const KesSceneNavigatorPtr &sceneNavigator, KesBuildKind buildKind) const = 0;
     // The row handles of the layers in a row group (timeline kind 1 build-in,
     // 2 build-out, 3 rebuild) starting at the position; sets the next free
     // position and the interval the rows cover (null for no rows).

@@ -3,6 +3,7 @@
 
 #include "KesTransitionFixtures.h"
 
+#include "navigators/KesAnimationGroupNavigator.h"
 #include "navigators/KesTransitionTimelineGizmoFactory.h"
 
 #include <gtest/gtest.h>
@@ -35,16 +36,17 @@ struct RecordingFactory : KesTransitionTimelineGizmoFactory {
     mutable bool barSelected = false;
 
     static KesObjectPtr handle(const QString &text) { return std::make_shared<Handle>(text); }
-    mutable std::vector<long> groupsAsked;
-    KesNavigatorPtr navigatorToAnimationGroup(const KesSceneNavigatorPtr &, KesBuildKind kind) const override
+    mutable std::vector<long> groupsGiven;
+    static long kindOf(const KesNavigatorPtr &navigator)
     {
-        groupsAsked.push_back(kind);
-        return nullptr;
+        const auto group = std::dynamic_pointer_cast<const KesAnimationGroupNavigator>(navigator);
+        return group ? static_cast<long>(group->animationGroup()->buildKind()) : -1;
     }
     std::vector<KesObjectPtr> timelineGizmosForLayerNavigators(const KesLayerNavigatorArray &navigators, long kind, bool collapsed, bool selected,
-                                                               const KesNavigatorPtr &, KesTimelinePosition position, KesTimelinePosition *next,
+                                                               const KesNavigatorPtr &group, KesTimelinePosition position, KesTimelinePosition *next,
                                                                KesTimeInterval *interval) const override
     {
+        groupsGiven.push_back(kindOf(group));
         RowCall call{kind, collapsed, selected, position, {}};
         for (const auto &navigator : navigators) call.layers << navigator->layer()->name();
         rows.push_back(call);
@@ -57,9 +59,10 @@ struct RecordingFactory : KesTransitionTimelineGizmoFactory {
     KesObjectPtr playheadGizmo(const KesSceneNavigatorPtr &) const override { return handle(QStringLiteral("playhead")); }
     KesObjectPtr playheadLineGizmo(const KesSceneNavigatorPtr &) const override { return handle(QStringLiteral("playhead line")); }
     KesObjectPtr rulerGizmo() const override { return handle(QStringLiteral("ruler")); }
-    KesObjectPtr animationGroupGizmo(const KesNavigatorPtr &, KesTimeInterval interval, long, KesTimelinePosition position, KesTimelinePosition span,
+    KesObjectPtr animationGroupGizmo(const KesNavigatorPtr &group, KesTimeInterval interval, long, KesTimelinePosition position, KesTimelinePosition span,
                                      long childrenCount, bool selected, bool, const KesObjectPtr &) const override
     {
+        groupsGiven.push_back(kindOf(group));
         barInterval = interval;
         barPosition = position;
         barSpan = span;
@@ -112,7 +115,7 @@ TEST_F(TransitionTimelineHandles, KeyframesLeadAndRowsGoBuildOutRebuildBuildIn)
     EXPECT_EQ(factory->barInterval.max, 0.9);
     EXPECT_FALSE(factory->barSelected);
     EXPECT_FALSE(factory->rows[0].collapsed);
-    EXPECT_EQ(factory->groupsAsked, (std::vector<long>{0, 2, 3, 1}));
+    EXPECT_EQ(factory->groupsGiven, (std::vector<long>{2, 3, 1, 0}));
 }
 
 TEST_F(TransitionTimelineHandles, WithoutBuildInsTheBarCoversBuildOutsAndRebuilds)
