@@ -10,8 +10,9 @@
 // layers once, each layer registering its name in its scene's namespace
 // (names unique there) and its identifier in the one table of the walk; a
 // layer's own walk (its name, identifier and the parts in its namespace)
-// meets only what it holds. Such a walk made apart, with the sublayers
-// marked as met so that only the layer itself is walked, reports everything
+// meets only what it holds. Such a walk made apart (over a copy of the
+// layer without its sublayers, which are walked as layers of their own),
+// reports everything
 // the same walk inside the model would, and more where the model's walk
 // skips an object met earlier. What the model's walk can add is: an
 // identifier met twice (checked on all identifiers of the model), a value
@@ -163,14 +164,28 @@ LayerCheck checkLayer(const KesLayer &layer)
     }
     check.symbol = layer.symbol().get();
 
+    // The walk is the layer's own: its sublayers are walked as layers of
+    // their own, so a layer that has some is walked as a copy without them.
+    // Their meeting in the model's walk reports only a selected or edited
+    // sublayer that is not one of them, which is tested here instead.
+    KesObjectPtr walked = layer.self();
+    bool selectionsHeld = true;
+    if (!layer.sublayers().empty() || !layer.selectedSublayers().empty() || layer.editedSublayer()) {
+        std::vector<const KesLayer *> members;
+        for (const KesLayerPtr &sublayer : layer.sublayers()) members.push_back(sublayer.get());
+        std::sort(members.begin(), members.end());
+        const auto isMember = [&](const KesLayerPtr &sublayer) { return std::binary_search(members.begin(), members.end(), sublayer.get()); };
+        selectionsHeld = std::all_of(layer.selectedSublayers().begin(), layer.selectedSublayers().end(), isMember) &&
+                         (!layer.editedSublayer() || isMember(layer.editedSublayer()));
+        KesLayer::Parts parts = layer.parts();
+        parts.sublayers.clear();
+        parts.selectedSublayers.clear();
+        parts.editedSublayer = nullptr;
+        walked = KesLayer::layerWithParts(std::move(parts));
+    }
     KesValidator validator;
-    validator.pushObjectOnStack(walkRoot(), [&] {
-        // Met before, the sublayers are not walked again: the walk is the layer's own.
-        for (const KesLayerPtr &sublayer : layer.sublayers())
-            if (sublayer) validator.pushObjectOnStack(sublayer, [] {});
-        validator.validateChild(layer.self());
-    });
-    const bool quietWalk = validator.isValid();
+    validator.pushObjectOnStack(walkRoot(), [&] { validator.validateChild(walked); });
+    const bool quietWalk = selectionsHeld && validator.isValid();
     // Each recorded reference is now reported as missing: there must be
     // exactly the symbol's, which the model's own scenes resolve.
     validator.finishValidation();
