@@ -35,6 +35,7 @@
 
 #include <QtCore/QSet>
 #include <algorithm>
+#include <cstring>
 #include <unordered_map>
 
 namespace {
@@ -65,6 +66,23 @@ struct LayerCheck {
     const KesObject *symbol = nullptr;
 };
 
+// An identifier's bytes as two words: compared and sorted as fast as pointers.
+struct IDKey {
+    std::uint64_t high = 0, low = 0;
+    friend bool operator==(const IDKey &, const IDKey &) = default;
+    friend bool operator<(const IDKey &a, const IDKey &b) { return a.high != b.high ? a.high < b.high : a.low < b.low; }
+};
+
+IDKey keyOf(const KesRedovovIDPtr &identifier)
+{
+    IDKey key;
+    const KesID &id = identifier->id();
+    static_assert(sizeof(id.bytes) == sizeof(key.high) + sizeof(key.low));
+    std::memcpy(&key.high, id.bytes.data(), sizeof(key.high));
+    std::memcpy(&key.low, id.bytes.data() + sizeof(key.high), sizeof(key.low));
+    return key;
+}
+
 struct SceneCheck {
     // The scene alone keeps the invariants.
     bool soundAlone = true;
@@ -72,7 +90,7 @@ struct SceneCheck {
     // named value twice.
     bool walkClean = true;
     std::vector<const KesObject *> objects; // its layers and their layouts, sorted
-    std::vector<KesID> identifiers;         // its layers' and its own, sorted
+    std::vector<IDKey> identifiers;         // its layers' and its own, sorted
     std::vector<const KesObject *> namedValidables;
     std::vector<const KesObject *> symbols;
 };
@@ -221,7 +239,7 @@ SceneCheck checkScene(const KesScenePtr &scene)
         if (name.isEmpty() || names.contains(name)) check.soundAlone = false;
         else names.insert(name);
         check.objects.push_back(layer.get());
-        check.identifiers.push_back(layer->redovovID()->id());
+        check.identifiers.push_back(keyOf(layer->redovovID()));
         const LayerCheck &own = layerChecks().checkFor(*layer, [&] { return checkLayer(*layer); });
         for (const KesAxisLayout *layout : own.layouts)
             if (layout) check.objects.push_back(layout);
@@ -231,21 +249,16 @@ SceneCheck checkScene(const KesScenePtr &scene)
         if (own.symbol) check.symbols.push_back(own.symbol);
     }
     std::sort(check.objects.begin(), check.objects.end());
-    std::sort(check.identifiers.begin(), check.identifiers.end(),
-              [](const KesID &a, const KesID &b) { return a.bytes < b.bytes; });
-    if (hasDuplicate(check.objects) ||
-        std::adjacent_find(check.identifiers.begin(), check.identifiers.end(),
-                           [](const KesID &a, const KesID &b) { return a.bytes == b.bytes; }) != check.identifiers.end())
-        check.soundAlone = false;
+    std::sort(check.identifiers.begin(), check.identifiers.end());
+    if (hasDuplicate(check.objects) || hasDuplicate(check.identifiers)) check.soundAlone = false;
     // The reference graph has nodes only for providers that are not plain values.
     if (check.soundAlone && (!plainValues || libraryAddsReferenceNodes(*scene)))
         check.soundAlone = KesModel::evaluationProblemOfScenes(KesSceneArray{scene}).isEmpty();
 
     // The walk registers the scene's identifier beside its layers'.
-    const KesID &own = scene->redovovID()->id();
-    const auto at = std::lower_bound(check.identifiers.begin(), check.identifiers.end(), own,
-                                     [](const KesID &a, const KesID &b) { return a.bytes < b.bytes; });
-    if (at != check.identifiers.end() && at->bytes == own.bytes) check.walkClean = false;
+    const IDKey own = keyOf(scene->redovovID());
+    const auto at = std::lower_bound(check.identifiers.begin(), check.identifiers.end(), own);
+    if (at != check.identifiers.end() && *at == own) check.walkClean = false;
     check.identifiers.insert(at, own);
     std::sort(check.namedValidables.begin(), check.namedValidables.end());
     if (hasDuplicate(check.namedValidables)) check.walkClean = false;
@@ -264,23 +277,6 @@ std::vector<const SceneCheck *> checksOfScenes(const KesSceneArray &scenes)
     checks.reserve(scenes.size());
     for (const KesScenePtr &scene : scenes) checks.push_back(&sceneChecks().checkFor(*scene, [&] { return checkScene(scene); }));
     return checks;
-}
-
-struct IDLess {
-    bool operator()(const KesID &a, const KesID &b) const { return a.bytes < b.bytes; }
-};
-
-// Whether sorted identifier arrays share no member.
-bool identifiersDisjoint(const std::vector<const SceneCheck *> &checks)
-{
-    thread_local std::vector<KesID> merged, next;
-    merged.clear();
-    for (const SceneCheck *check : checks) {
-        next.resize(merged.size() + check->identifiers.size());
-        std::merge(merged.begin(), merged.end(), check->identifiers.begin(), check->identifiers.end(), next.begin(), IDLess());
-        std::swap(merged, next);
-    }
-    return std::adjacent_find(merged.begin(), merged.end(), [](const KesID &a, const KesID &b) { return a.bytes == b.bytes; }) == merged.end();
 }
 
 // The symbols' references, resolved by the symbols themselves among the
@@ -305,30 +301,28 @@ bool symbolsResolve(const KesSceneArray &scenes, const std::vector<const SceneCh
 
 } // namespace
 
-bool KesDecodedModelCheck::surelyKeepsInvariants(const KesModel::Parts &parts)
+KesDecodedModelCheck::Verdict KesDecodedModelCheck::verdictForParts(const KesModel::Parts &parts)
 {
+    Verdict verdict;
     QSet<QString> names;
     for (const KesScenePtr &scene : parts.scenes) {
-        if (names.contains(scene->name())) return false;
+        if (names.contains(scene->name())) return verdict;
         names.insert(scene->name());
     }
     const std::vector<const SceneCheck *> checks = checksOfScenes(parts.scenes);
     for (const SceneCheck *check : checks)
-        if (!check->soundAlone) return false;
-    return disjoint<const KesObject *>(checks, &SceneCheck::objects) && identifiersDisjoint(checks);
-}
+        if (!check->soundAlone) return verdict;
+    if (!disjoint<const KesObject *>(checks, &SceneCheck::objects) || !disjoint<IDKey>(checks, &SceneCheck::identifiers)) return verdict;
+    verdict.keepsInvariants = true;
 
-bool KesDecodedModelCheck::surelyPassesValidation(const KesModel::Parts &parts)
-{
     // The events' walk reads the scenes' namespaces: it is not split.
-    if (!parts.events.empty() || !parts.selectedEvents.empty() || parts.editedEvent) return false;
+    if (!parts.events.empty() || !parts.selectedEvents.empty() || parts.editedEvent) return verdict;
     if (parts.scenes.size() == 1 && kes_isKind<KesSceneTransition>(parts.scenes.front().get()) && parts.editedScene != parts.scenes.front())
-        return false;
-    const std::vector<const SceneCheck *> checks = checksOfScenes(parts.scenes);
+        return verdict;
     for (const SceneCheck *check : checks) {
-        if (!check->walkClean) return false;
-        if (parts.redovovID && std::binary_search(check->identifiers.begin(), check->identifiers.end(), parts.redovovID->id(), IDLess()))
-            return false;
+        if (!check->walkClean) return verdict;
+        if (parts.redovovID && std::binary_search(check->identifiers.begin(), check->identifiers.end(), keyOf(parts.redovovID))) return verdict;
     }
-    return identifiersDisjoint(checks) && disjoint<const KesObject *>(checks, &SceneCheck::namedValidables) && symbolsResolve(parts.scenes, checks);
+    verdict.passesValidation = disjoint<const KesObject *>(checks, &SceneCheck::namedValidables) && symbolsResolve(parts.scenes, checks);
+    return verdict;
 }

@@ -16,13 +16,14 @@
 
 class KesDecodedModelCheck {
 public:
-    // True when the decoded parts surely keep every invariant that decoding
-    // refuses a model for (the scene selection, names and identifiers, one
-    // layer per place, one layout per layer, what an evaluation context
-    // needs, one object per pair of transitions).
-    static bool surelyKeepsInvariants(const KesModel::Parts &parts);
-
-    // For parts that keep those invariants: true when a whole-model
-    // KesValidator walk would surely report nothing.
-    static bool surelyPassesValidation(const KesModel::Parts &parts);
+    struct Verdict {
+        // The scenes surely keep every invariant that decoding refuses a
+        // model for (names and identifiers, one layer per place, one layout
+        // per layer, what an evaluation context needs).
+        bool keepsInvariants = false;
+        // With the selections sound too, a whole-model KesValidator walk
+        // would surely report nothing.
+        bool passesValidation = false;
+    };
+    static Verdict verdictForParts(const KesModel::Parts &parts);
 };

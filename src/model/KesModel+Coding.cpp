@@ -137,10 +137,10 @@ QString transitionProblem(const KesModel::Parts &parts)
 // The first invariant the decoded parts break, as a message; empty when
 // none. The scenes are checked one by one only when the shared checks
 // cannot vouch for them, so that the message is the one this order finds.
-QString brokenInvariant(const KesModel::Parts &parts)
+QString brokenInvariant(const KesModel::Parts &parts, bool scenesVouchedFor)
 {
     if (QString problem = selectionProblem(parts); !problem.isEmpty()) return problem;
-    if (!KesDecodedModelCheck::surelyKeepsInvariants(parts))
+    if (!scenesVouchedFor)
         if (QString problem = sceneProblem(parts); !problem.isEmpty()) return problem;
     return transitionProblem(parts);
 }
@@ -176,15 +176,15 @@ KesObjectPtr KesModel::initWithCoder(KesDecoder &decoder)
     parts.editedEvent = decoder.decodeObjectOfClass<KesModelEventSource>(QStringLiteral("editedEvent"), QStringLiteral("KesEvent"));
     if (decoder.failed()) return nullptr;
 
-    if (const QString broken = brokenInvariant(parts); !broken.isEmpty()) {
+    const KesDecodedModelCheck::Verdict verdict = KesDecodedModelCheck::verdictForParts(parts);
+    if (const QString broken = brokenInvariant(parts, verdict.keepsInvariants); !broken.isEmpty()) {
         decoder.fail(KesCodingError_Malformed, broken);
         return nullptr;
     }
     // The whole walk runs only when the shared checks cannot vouch that it
     // would report nothing; its reports are then the same as ever.
-    const bool quiet = KesDecodedModelCheck::surelyPassesValidation(parts);
     auto model = std::make_shared<const KesModel>(std::move(parts), timeStamp, Decoded{});
-    if (!quiet) {
+    if (!verdict.passesValidation) {
         KesValidator validator;
         validator.validateChild(model);
         for (const QString &message : validator.errorMessages()) KesLog("Model validation: %@", message);
