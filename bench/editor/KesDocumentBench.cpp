@@ -25,6 +25,7 @@
 #include "KesBenchRawSQLite.h"
 
 #include <QtCore/QTemporaryDir>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -132,28 +133,39 @@ void BM_DocumentEditStep200(benchmark::State &state)
 }
 BENCHMARK(BM_DocumentEditStep200)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
+// A saved history of `versions` versions over `scenes` scenes of `layers`
+// layers, each version after the first changing one layer of the first scene.
 struct SavedHistory {
     QTemporaryDir dir;
     QUrl url;
 
-    SavedHistory()
+    SavedHistory(int scenes, int layers, int versions)
     {
         url = QUrl::fromLocalFile(dir.filePath(QStringLiteral("bench.tirra")));
         const KesDocumentEnvironment environment = benchEnvironment();
-        KesModelPtr model = documentModel(10, 500);
+        KesModelPtr model = documentModel(scenes, layers);
         const KesDocumentPtr document = KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(model), environment);
         KesRepository &repository = *document->repository();
-        for (int v = 1; v < 1000; ++v) {
-            model = withOpacity(model, static_cast<std::size_t>((v * 37) % 500), v % 2 ? 0.5 : 0.75);
+        for (int v = 1; v < versions; ++v) {
+            model = withOpacity(model, static_cast<std::size_t>((v * 37) % layers), v % 2 ? 0.5 : 0.75);
             if (!repository.addNewVersionOfFocusedVersionWithModel(model, QStringLiteral("Edit %1").arg(v))) qFatal("version refused");
         }
         if (const KesPlatformErrorPtr error = repository.saveAsURL(url, QUrl())) qFatal("save failed: %s", qPrintable(error->localizedFailureReason));
     }
 };
 
+// The recorded size: 5,000 layers (10 scenes of 500) and 1,000 versions.
+// TIRRA_BENCH_OPEN_SIZE="scenes,layers,versions" makes a smaller one for
+// profiling while the code changes.
 SavedHistory &savedHistory()
 {
-    static SavedHistory history;
+    static SavedHistory history = [] {
+        int size[3] = {10, 500, 1000};
+        const QList<QByteArray> given = qgetenv("TIRRA_BENCH_OPEN_SIZE").split(',');
+        if (given.size() == 3)
+            for (int i = 0; i < 3; ++i) size[i] = std::max(1, given[i].toInt());
+        return SavedHistory(size[0], size[1], size[2]);
+    }();
     return history;
 }
 

@@ -11,6 +11,8 @@
 
 #include "model/KesModel.h"
 
+#include "model/KesDecodedModelCheck.h"
+
 #include "foundation/KesDefaultCoding.h"
 #include "platform/core/KesFormat.h"
 #include "platform/core/KesLog.h"
@@ -77,15 +79,20 @@ bool allAmong(const std::vector<std::shared_ptr<const T>> &members, const std::v
     return true;
 }
 
-// The first invariant the decoded parts break, as a message; empty when none.
-QString brokenInvariant(const KesModel::Parts &parts)
+// The first broken invariant of the selections, as a message; empty when none.
+QString selectionProblem(const KesModel::Parts &parts)
 {
     if (!allAmong(parts.selectedScenes, parts.scenes)) return QStringLiteral("Invalid selected scenes; some selected scene is not a subscene of this model.");
     if (parts.editedScene && !allAmong(KesSceneArray{parts.editedScene}, parts.scenes))
         return QStringLiteral("Invalid edited scene; the edited scene is not a scene of this model.");
     if (!allAmong(parts.selectedEvents, parts.events))
         return QStringLiteral("Invalid user event selection - some object from the selection is not a user event of this scene.");
+    return QString();
+}
 
+// The first broken invariant of the scenes and their layers.
+QString sceneProblem(const KesModel::Parts &parts)
+{
     QSet<QString> names, identifiers;
     for (const KesScenePtr &scene : parts.scenes) {
         if (names.contains(scene->name())) return KesFormat("Two scenes are named '%@'", scene->name());
@@ -103,9 +110,14 @@ QString brokenInvariant(const KesModel::Parts &parts)
             layerIDs.insert(layerID);
         }
     }
+    return KesModel::evaluationProblemOfScenes(parts.scenes);
+}
 
-    if (const QString problem = KesModel::evaluationProblemOfScenes(parts.scenes); !problem.isEmpty()) return problem;
-
+// The first broken invariant of the transitions between the scenes.
+QString transitionProblem(const KesModel::Parts &parts)
+{
+    QSet<QString> names;
+    for (const KesScenePtr &scene : parts.scenes) names.insert(scene->name());
     QHash<QString, QHash<QString, std::vector<const KesModelEffectSource *>>> transitions;
     for (const KesModelEventSourcePtr &event : parts.events) {
         const KesModelEffectSourcePtr transition = event->transitionEffect();
@@ -120,6 +132,17 @@ QString brokenInvariant(const KesModel::Parts &parts)
         members.push_back(transition.get());
     }
     return QString();
+}
+
+// The first invariant the decoded parts break, as a message; empty when
+// none. The scenes are checked one by one only when the shared checks
+// cannot vouch for them, so that the message is the one this order finds.
+QString brokenInvariant(const KesModel::Parts &parts, bool scenesVouchedFor)
+{
+    if (QString problem = selectionProblem(parts); !problem.isEmpty()) return problem;
+    if (!scenesVouchedFor)
+        if (QString problem = sceneProblem(parts); !problem.isEmpty()) return problem;
+    return transitionProblem(parts);
 }
 
 } // namespace
@@ -153,13 +176,18 @@ KesObjectPtr KesModel::initWithCoder(KesDecoder &decoder)
     parts.editedEvent = decoder.decodeObjectOfClass<KesModelEventSource>(QStringLiteral("editedEvent"), QStringLiteral("KesEvent"));
     if (decoder.failed()) return nullptr;
 
-    if (const QString broken = brokenInvariant(parts); !broken.isEmpty()) {
+    const KesDecodedModelCheck::Verdict verdict = KesDecodedModelCheck::verdictForParts(parts);
+    if (const QString broken = brokenInvariant(parts, verdict.keepsInvariants); !broken.isEmpty()) {
         decoder.fail(KesCodingError_Malformed, broken);
         return nullptr;
     }
+    // The whole walk runs only when the shared checks cannot vouch that it
+    // would report nothing; its reports are then the same as ever.
     auto model = std::make_shared<const KesModel>(std::move(parts), timeStamp, Decoded{});
-    KesValidator validator;
-    validator.validateChild(model);
-    for (const QString &message : validator.errorMessages()) KesLog("Model validation: %@", message);
+    if (!verdict.passesValidation) {
+        KesValidator validator;
+        validator.validateChild(model);
+        for (const QString &message : validator.errorMessages()) KesLog("Model validation: %@", message);
+    }
     return model;
 }

@@ -1,0 +1,328 @@
+// Why the shortcuts below give the same answers as the full checks.
+//
+// Invariants: every check of a scene's own layers (names, identifiers, one
+// object per place, one layout per layer, the reference graph) depends on
+// that scene alone; what joins scenes is that no layer, layout or layer
+// identifier is in two of them, tested on sorted pointers and identifier
+// bytes.
+//
+// Validation: under those invariants a whole-model walk visits each scene's
+// layers once, each layer registering its name in its scene's namespace
+// (names unique there) and its identifier in the one table of the walk; a
+// layer's own walk (its name, identifier and the parts in its namespace)
+// meets only what it holds. Such a walk made apart (over a copy of the
+// layer without its sublayers, which are walked as layers of their own),
+// reports everything
+// the same walk inside the model would, and more where the model's walk
+// skips an object met earlier. What the model's walk can add is: an
+// identifier met twice (checked on all identifiers of the model), a value
+// validated under a name in two layers ("Multiple names"; the validable
+// attribute values of the layers must be distinct), and the references a
+// symbol resolves among the model's scenes (checked by the symbols
+// themselves in a walk over the scene names). Models with events take the
+// full walk.
+
+#include "model/KesDecodedModelCheck.h"
+
+#include "animation/KesAttribute.h"
+#include "geometry/KesAxisLayout.h"
+#include "geometry/KesGeometry.h"
+#include "model/KesLayer.h"
+#include "model/KesLibrary.h"
+#include "model/KesSceneTransition.h"
+#include "model/KesSymbol.h"
+#include "values/KesValueProvider.h"
+
+#include <QtCore/QSet>
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
+namespace {
+
+// The bottom of the walks made apart: a root that is no model, so that a
+// symbol's reference to the root namespace is recorded apart from the rest.
+class WalkRoot final : public KesObject {
+public:
+    QString className() const override { return QStringLiteral("KesDecodedModelCheckRoot"); }
+};
+
+const KesObjectPtr &walkRoot()
+{
+    thread_local const KesObjectPtr root = std::make_shared<const WalkRoot>();
+    return root;
+}
+
+struct LayerCheck {
+    // The layer's own walk reported nothing and recorded no reference but
+    // its symbol's.
+    bool walkClean = false;
+    // No attribute value is a provider other than a plain value, so the
+    // layer adds nothing to its scene's reference graph.
+    bool plainValues = true;
+    const KesAxisLayout *layouts[2] = {nullptr, nullptr};
+    // The validable values the walk validates under a name, sorted.
+    std::vector<const KesObject *> namedValidables;
+    const KesObject *symbol = nullptr;
+};
+
+// An identifier's bytes as two words: compared and sorted as fast as pointers.
+struct IDKey {
+    std::uint64_t high = 0, low = 0;
+    friend bool operator==(const IDKey &, const IDKey &) = default;
+    friend bool operator<(const IDKey &a, const IDKey &b) { return a.high != b.high ? a.high < b.high : a.low < b.low; }
+};
+
+IDKey keyOf(const KesRedovovIDPtr &identifier)
+{
+    IDKey key;
+    const KesID &id = identifier->id();
+    static_assert(sizeof(id.bytes) == sizeof(key.high) + sizeof(key.low));
+    std::memcpy(&key.high, id.bytes.data(), sizeof(key.high));
+    std::memcpy(&key.low, id.bytes.data() + sizeof(key.high), sizeof(key.low));
+    return key;
+}
+
+struct SceneCheck {
+    // The scene alone keeps the invariants.
+    bool soundAlone = true;
+    // Every layer's own walk is clean, and the scene adds no identifier or
+    // named value twice.
+    bool walkClean = true;
+    std::vector<const KesObject *> objects; // its layers and their layouts, sorted
+    std::vector<IDKey> identifiers;         // its layers' and its own, sorted
+    std::vector<const KesObject *> namedValidables;
+    std::vector<const KesObject *> symbols;
+};
+
+// Checks by object. An entry is valid while its object lives; since the
+// entry's weak reference keeps the object's allocation, no other object can
+// take its address meanwhile. Dead entries are swept whenever the table has
+// doubled, so the cost stays proportional to the live entries.
+template <class Check>
+class CheckTable {
+public:
+    template <class Compute>
+    const Check &checkFor(const KesObject &object, Compute &&compute)
+    {
+        const auto found = m_entries.find(&object);
+        if (found != m_entries.end()) {
+            if (!found->second.owner.expired()) return found->second.check;
+            m_entries.erase(found);
+        }
+        sweepWhenGrown();
+        Entry entry{object.weak_from_this(), compute()};
+        return m_entries.insert_or_assign(&object, std::move(entry)).first->second.check;
+    }
+
+private:
+    struct Entry {
+        std::weak_ptr<const KesObject> owner;
+        Check check;
+    };
+
+    void sweepWhenGrown()
+    {
+        if (m_entries.size() < 1024 || m_entries.size() < 2 * m_countAfterSweep) return;
+        for (auto it = m_entries.begin(); it != m_entries.end();)
+            it = it->second.owner.expired() ? m_entries.erase(it) : std::next(it);
+        m_countAfterSweep = m_entries.size();
+    }
+
+    std::unordered_map<const KesObject *, Entry> m_entries;
+    std::size_t m_countAfterSweep = 0;
+};
+
+template <class T>
+bool hasDuplicate(const std::vector<T> &sorted)
+{
+    return std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end();
+}
+
+template <class T>
+void sortAndDeduplicate(std::vector<T> &values)
+{
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+}
+
+// Whether sorted arrays, each without duplicates, share no member.
+template <class T, class Member>
+bool disjoint(const std::vector<const SceneCheck *> &checks, Member member)
+{
+    thread_local std::vector<T> merged, next;
+    merged.clear();
+    for (const SceneCheck *check : checks) {
+        const std::vector<T> &values = check->*member;
+        if (values.empty()) continue;
+        next.resize(merged.size() + values.size());
+        std::merge(merged.begin(), merged.end(), values.begin(), values.end(), next.begin());
+        std::swap(merged, next);
+    }
+    return !hasDuplicate(merged);
+}
+
+bool isValidable(const KesObject *object) { return dynamic_cast<const KesValidable *>(object) != nullptr; }
+
+LayerCheck checkLayer(const KesLayer &layer)
+{
+    LayerCheck check;
+    // Every value validated under a name is an attribute value of the layer
+    // (its geometry's, its styles' and its own, opacity among them).
+    for (const KesAttributePtr &attribute : layer.attributes()) {
+        const KesObject *value = attribute->value().get();
+        if (const auto *provider = dynamic_cast<const KesValueProvider *>(value); provider && !provider->isKesValue()) check.plainValues = false;
+        if (isValidable(value)) check.namedValidables.push_back(value);
+    }
+    if (isValidable(layer.opacity().get())) check.namedValidables.push_back(layer.opacity().get());
+    sortAndDeduplicate(check.namedValidables);
+    if (const KesGeometryPtr &geometry = layer.geometry()) {
+        check.layouts[0] = geometry->axisLayoutForAxis(KesAxis_X).get();
+        check.layouts[1] = geometry->axisLayoutForAxis(KesAxis_Y).get();
+    }
+    check.symbol = layer.symbol().get();
+
+    // The walk is the layer's own: its sublayers are walked as layers of
+    // their own, so a layer that has some is walked as a copy without them.
+    // Their meeting in the model's walk reports only a selected or edited
+    // sublayer that is not one of them, which is tested here instead.
+    KesObjectPtr walked = layer.self();
+    bool selectionsHeld = true;
+    if (!layer.sublayers().empty() || !layer.selectedSublayers().empty() || layer.editedSublayer()) {
+        std::vector<const KesLayer *> members;
+        for (const KesLayerPtr &sublayer : layer.sublayers()) members.push_back(sublayer.get());
+        std::sort(members.begin(), members.end());
+        const auto isMember = [&](const KesLayerPtr &sublayer) { return std::binary_search(members.begin(), members.end(), sublayer.get()); };
+        selectionsHeld = std::all_of(layer.selectedSublayers().begin(), layer.selectedSublayers().end(), isMember) &&
+                         (!layer.editedSublayer() || isMember(layer.editedSublayer()));
+        KesLayer::Parts parts = layer.parts();
+        parts.sublayers.clear();
+        parts.selectedSublayers.clear();
+        parts.editedSublayer = nullptr;
+        walked = KesLayer::layerWithParts(std::move(parts));
+    }
+    KesValidator validator;
+    validator.pushObjectOnStack(walkRoot(), [&] { validator.validateChild(walked); });
+    const bool quietWalk = selectionsHeld && validator.isValid();
+    // Each recorded reference is now reported as missing: there must be
+    // exactly the symbol's, which the model's own scenes resolve.
+    validator.finishValidation();
+    check.walkClean = quietWalk && validator.errorMessages().size() == (check.symbol ? 1 : 0);
+    return check;
+}
+
+CheckTable<LayerCheck> &layerChecks()
+{
+    thread_local CheckTable<LayerCheck> table;
+    return table;
+}
+
+bool libraryAddsReferenceNodes(const KesScene &scene)
+{
+    if (!scene.library()) return false;
+    for (const KesVariablePtr &variable : scene.library()->variables())
+        if (variable->valueProvider() && !variable->valueProvider()->isKesValue()) return true;
+    return false;
+}
+
+SceneCheck checkScene(const KesScenePtr &scene)
+{
+    SceneCheck check;
+    const KesLayerArray layers = scene->allTransitiveLayers();
+    check.objects.reserve(layers.size() * 3);
+    check.identifiers.reserve(layers.size() + 1);
+    QSet<QString> names;
+    names.reserve(static_cast<qsizetype>(layers.size()));
+    bool plainValues = true;
+    for (const KesLayerPtr &layer : layers) {
+        const QString name = layer->name();
+        if (name.isEmpty() || names.contains(name)) check.soundAlone = false;
+        else names.insert(name);
+        check.objects.push_back(layer.get());
+        check.identifiers.push_back(keyOf(layer->redovovID()));
+        const LayerCheck &own = layerChecks().checkFor(*layer, [&] { return checkLayer(*layer); });
+        for (const KesAxisLayout *layout : own.layouts)
+            if (layout) check.objects.push_back(layout);
+        plainValues = plainValues && own.plainValues;
+        check.walkClean = check.walkClean && own.walkClean;
+        check.namedValidables.insert(check.namedValidables.end(), own.namedValidables.begin(), own.namedValidables.end());
+        if (own.symbol) check.symbols.push_back(own.symbol);
+    }
+    std::sort(check.objects.begin(), check.objects.end());
+    std::sort(check.identifiers.begin(), check.identifiers.end());
+    if (hasDuplicate(check.objects) || hasDuplicate(check.identifiers)) check.soundAlone = false;
+    // The reference graph has nodes only for providers that are not plain values.
+    if (check.soundAlone && (!plainValues || libraryAddsReferenceNodes(*scene)))
+        check.soundAlone = KesModel::evaluationProblemOfScenes(KesSceneArray{scene}).isEmpty();
+
+    // The walk registers the scene's identifier beside its layers'.
+    const IDKey own = keyOf(scene->redovovID());
+    const auto at = std::lower_bound(check.identifiers.begin(), check.identifiers.end(), own);
+    if (at != check.identifiers.end() && *at == own) check.walkClean = false;
+    check.identifiers.insert(at, own);
+    std::sort(check.namedValidables.begin(), check.namedValidables.end());
+    if (hasDuplicate(check.namedValidables)) check.walkClean = false;
+    return check;
+}
+
+CheckTable<SceneCheck> &sceneChecks()
+{
+    thread_local CheckTable<SceneCheck> table;
+    return table;
+}
+
+std::vector<const SceneCheck *> checksOfScenes(const KesSceneArray &scenes)
+{
+    std::vector<const SceneCheck *> checks;
+    checks.reserve(scenes.size());
+    for (const KesScenePtr &scene : scenes) checks.push_back(&sceneChecks().checkFor(*scene, [&] { return checkScene(scene); }));
+    return checks;
+}
+
+// The symbols' references, resolved by the symbols themselves among the
+// scene names, as the model's walk resolves them.
+bool symbolsResolve(const KesSceneArray &scenes, const std::vector<const SceneCheck *> &checks)
+{
+    const bool any = std::any_of(checks.begin(), checks.end(), [](const SceneCheck *check) { return !check->symbols.empty(); });
+    if (!any) return true;
+    KesValidator validator;
+    validator.pushObjectOnStack(walkRoot(), [&] {
+        validator.defineNamespace([&] {
+            for (const KesScenePtr &scene : scenes) validator.pushObjectOnStack(scene, [&] { validator.registerName(scene->name()); });
+        });
+        for (const SceneCheck *check : checks)
+            for (const KesObject *symbol : check->symbols)
+                if (const auto *validable = dynamic_cast<const KesValidable *>(symbol))
+                    validator.pushObjectOnStack(symbol->self(), [&] { validable->validateUsingValidator(validator); });
+    });
+    validator.finishValidation();
+    return validator.isValid();
+}
+
+} // namespace
+
+KesDecodedModelCheck::Verdict KesDecodedModelCheck::verdictForParts(const KesModel::Parts &parts)
+{
+    Verdict verdict;
+    QSet<QString> names;
+    for (const KesScenePtr &scene : parts.scenes) {
+        if (names.contains(scene->name())) return verdict;
+        names.insert(scene->name());
+    }
+    const std::vector<const SceneCheck *> checks = checksOfScenes(parts.scenes);
+    for (const SceneCheck *check : checks)
+        if (!check->soundAlone) return verdict;
+    if (!disjoint<const KesObject *>(checks, &SceneCheck::objects) || !disjoint<IDKey>(checks, &SceneCheck::identifiers)) return verdict;
+    verdict.keepsInvariants = true;
+
+    // The events' walk reads the scenes' namespaces: it is not split.
+    if (!parts.events.empty() || !parts.selectedEvents.empty() || parts.editedEvent) return verdict;
+    if (parts.scenes.size() == 1 && kes_isKind<KesSceneTransition>(parts.scenes.front().get()) && parts.editedScene != parts.scenes.front())
+        return verdict;
+    for (const SceneCheck *check : checks) {
+        if (!check->walkClean) return verdict;
+        if (parts.redovovID && std::binary_search(check->identifiers.begin(), check->identifiers.end(), keyOf(parts.redovovID))) return verdict;
+    }
+    verdict.passesValidation = disjoint<const KesObject *>(checks, &SceneCheck::namedValidables) && symbolsResolve(parts.scenes, checks);
+    return verdict;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// The checks a decoded model goes through, made cheap for the models of one
+// history: consecutive versions share all but a few scenes and layers, so
+// what depends on one immutable scene or layer alone is worked out once per
+// object and reused by every model that holds it; what joins the scenes of a
+// model is compared on pointers and identifier bytes.
+//
+// Both questions answer "surely" or "not known". Only "surely" skips work: a
+// model for which either answers false goes through the full checks
+// (KesModel+Coding.cpp), so a damaged model gets exactly the messages and
+// validation reports it always got. The memo of an object lives beside it
+// in a per-thread table, tied to the object by a weak reference: it never
+// keeps a model alive and is never reused for another object.
+
+#include "model/KesModel.h"
+
+class KesDecodedModelCheck {
+public:
+    struct Verdict {
+        // The scenes surely keep every invariant that decoding refuses a
+        // model for (names and identifiers, one layer per place, one layout
+        // per layer, what an evaluation context needs).
+        bool keepsInvariants = false;
+        // With the selections sound too, a whole-model KesValidator walk
+        // would surely report nothing.
+        bool passesValidation = false;
+    };
+    static Verdict verdictForParts(const KesModel::Parts &parts);
+};

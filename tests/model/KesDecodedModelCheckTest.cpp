@@ -1,0 +1,179 @@
+// Models read back whose scenes are objects already held (as the versions of
+// one history share them): what one model learnt of a scene must never
+// change what another model that holds it is told.
+
+#include "model/KesDecodedModelCheck.h"
+
+#include "KesTestLog.h"
+#include "KesTestModelCoding.h"
+#include "animation/KesValueProviderReference.h"
+#include "animation/KesValueProvider_Keyframed.h"
+#include "model/KesSymbol.h"
+#include "platform/core/KesFormat.h"
+#include "values/KesNumber.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+KesLayerPtr rect(const char *name) { return KesLayer::layerForKind(KesLayerKind_Rectangle, QString::fromUtf8(name), {}, nullptr); }
+
+KesScenePtr scene(const char *name, KesLayerArray layers) { return KesScene::sceneWithName(QString::fromUtf8(name), cg::Rect(0, 0, 100, 200), layers); }
+
+KesLayerPtr withOpacity(const KesLayerPtr &layer, const KesValueProviderPtr &opacity)
+{
+    KesLayer::Parts parts = layer->parts();
+    parts.opacity = opacity;
+    return KesLayer::layerWithParts(parts);
+}
+
+// Keyframes driven by the opacity of the named layer of the same scene.
+KesValueProviderPtr reading(const char *layer)
+{
+    return KesValueProvider_Keyframed::keyframeProviderWithTimeProvider(
+        KesValueProvider_LayerAttributeReference::layerAttributeWithLayerName(QString::fromUtf8(layer), QStringLiteral("opacity")), 0,
+        KesNumber::numberWithValue(1));
+}
+
+KesModelPtr modelOf(KesSceneArray scenes)
+{
+    KesModel::Parts parts;
+    parts.scenes = std::move(scenes);
+    return KesModel::modelWithScenes(std::move(parts));
+}
+
+struct Read {
+    KesModelPtr model;
+    QString refusal;
+    QStringList log;
+};
+
+// The model written and read back through the cosmos while its scenes stay
+// held by the caller, so that the model read holds those very scenes.
+Read readBack(KesCosmos &cosmos, KesModelPtr model)
+{
+    const auto encoded = KesTestEncodeThroughCosmos(cosmos, model);
+    const KesCosmosIDPtr id = KesCosmosID::cosmosIDFromStringRepresentation(encoded.front().cosmosID);
+    model.reset();
+    Read read;
+    KesLogCapture log;
+    KesError error;
+    KesObjectPtr root;
+    if (cosmos.importCosmosObjectsFromJSONs(KesTestJSONsOf(encoded), [&] { root = cosmos.cosmosObjectForCosmosID(*id); }, &error))
+        read.model = kes_cast<KesModel>(root);
+    else
+        read.refusal = error.message;
+    read.log = log.lines;
+    return read;
+}
+
+// What the whole walk reports of the model, as decoding logs it.
+QStringList wholeWalkLog(const KesModelPtr &model)
+{
+    KesValidator validator;
+    validator.validateChild(model);
+    QStringList lines;
+    for (const QString &message : validator.errorMessages()) lines << KesFormat("Model validation: %@", message);
+    return lines;
+}
+
+} // namespace
+
+TEST(KesDecodedModelCheck, ADamagedSceneIsRefusedInEveryModelThatHoldsIt)
+{
+    const KesScenePtr other = scene("B", {rect("Three")}), third = scene("C", {rect("Four")});
+    struct Case {
+        const char *what;
+        KesScenePtr damaged;
+        QString message;
+    };
+    const KesScenePtr missing = scene("A", {withOpacity(rect("One"), reading("Gone"))});
+    const Case cases[] = {
+        {"a reference without its layer", missing, KesModel::evaluationProblemOfScenes({missing})},
+        {"two layers of one name", scene("A", {rect("One"), rect("One")}), QStringLiteral("Scene 'A' has two layers named 'One'")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_FALSE(c.message.isEmpty());
+        KesCosmos cosmos;
+        for (const KesScenePtr &companion : {other, third, other}) {
+            const Read read = readBack(cosmos, modelOf({c.damaged, companion}));
+            EXPECT_FALSE(read.model);
+            EXPECT_EQ(read.refusal, c.message);
+        }
+        // The sound scenes were not marked by the damaged one.
+        EXPECT_TRUE(readBack(cosmos, modelOf({other, third})).model);
+    }
+}
+
+TEST(KesDecodedModelCheck, ADuplicateAcrossScenesIsCaughtWhenEachSceneAloneIsSound)
+{
+    const KesLayerPtr one = rect("One");
+    const KesScenePtr alone = scene("C", {rect("Five")});
+    struct Case {
+        const char *what;
+        KesScenePtr first, second;
+        QString message;
+    };
+    const KesScenePtr a = scene("A", {one, rect("Two")});
+    const KesScenePtr sameLayer = scene("B", {rect("Three"), one});
+    const KesScenePtr sameIdentity = scene("B", {one->clone()});
+    const Case cases[] = {
+        {"one layer in two scenes", a, sameLayer, QStringLiteral("The layer 'One' is used on multiple places in the model")},
+        {"one layer identity in two scenes", a, sameIdentity,
+         KesFormat("Layers 'One' and 'One' have the same identifier %@", one->redovovID()->stringRepresentation())},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        KesCosmos cosmos;
+        // Each scene is sound with another: what is learnt of it is kept.
+        ASSERT_TRUE(readBack(cosmos, modelOf({c.first, alone})).model);
+        ASSERT_TRUE(readBack(cosmos, modelOf({c.second, alone})).model);
+        const Read together = readBack(cosmos, modelOf({c.first, c.second}));
+        EXPECT_FALSE(together.model);
+        EXPECT_EQ(together.refusal, c.message);
+        EXPECT_EQ(KesModel::evaluationProblemOfScenes({c.first, c.second}), c.message);
+    }
+}
+
+// Reports that only the whole model shows: each model logs what a whole walk
+// over it reports, whatever models were read before it.
+TEST(KesDecodedModelCheck, EveryModelLogsWhatTheWholeWalkReports)
+{
+    const KesValueProviderPtr keyframes = reading("Two");
+    const KesScenePtr animated = scene("A", {withOpacity(rect("One"), keyframes), rect("Two")});
+    const KesScenePtr sharingKeyframes = scene("B", {withOpacity(rect("Three"), keyframes), rect("Two")});
+    const KesScenePtr plain = scene("C", {rect("Five")});
+
+    const KesLayerPtr symbolLayer = KesLayer::layerForKind(KesLayerKind_Symbol, QStringLiteral("Button"), {}, nullptr);
+    const KesScenePtr showingC =
+        scene("D", {symbolLayer->replacingSymbol(symbolLayer->symbol()->replacingSceneName(QStringLiteral("C")))});
+
+    KesScene::Parts parts = plain->parts();
+    parts.name = QStringLiteral("E");
+    parts.redovovID = animated->rootLayer()->sublayers().front()->redovovID();
+    const KesScenePtr identityOfALayer = KesScene::sceneWithParts(parts);
+
+    struct Case {
+        const char *what;
+        KesSceneArray scenes;
+        bool reports;
+    };
+    const Case cases[] = {
+        {"plain scenes", {animated, plain}, false},
+        {"one keyframed value named in two scenes", {animated, sharingKeyframes}, true},
+        {"a symbol showing a scene of the model", {showingC, plain}, false},
+        {"a symbol showing a scene the model lacks", {showingC, animated}, true},
+        {"a scene with the identifier of a layer", {animated, identityOfALayer}, true},
+        {"the same scenes again", {animated, plain}, false},
+    };
+    KesCosmos cosmos;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const Read read = readBack(cosmos, modelOf(c.scenes));
+        ASSERT_TRUE(read.model) << read.refusal.toStdString();
+        const QStringList expected = wholeWalkLog(read.model);
+        EXPECT_EQ(read.log, expected);
+        EXPECT_EQ(!expected.isEmpty(), c.reports) << expected.join('\n').toStdString();
+    }
+}
