@@ -1,0 +1,287 @@
+// The path booleans over lib2geom's intersection graph. The graph reads each
+// operand by the even-odd rule, so an operand under the non-zero rule is
+// first reduced to contours that do not overlap: each of its contours is
+// kept as an outer boundary, as a hole, or dropped when both its sides are
+// filled, and these are combined from the largest contour inwards. That is
+// exact for contours that do not cross one another (every shape, glyph and
+// stroke outline the editor makes); crossing ones are read as the graph
+// reads them. The result's contours are then turned so that holes run
+// against their outer boundaries, which makes it fill the same under both
+// rules.
+
+#include "platform/booleans/CGPathBooleans.h"
+
+#include <2geom/bezier-curve.h>
+#include <2geom/exception.h>
+#include <2geom/intersection-graph.h>
+#include <2geom/path.h>
+#include <2geom/pathvector.h>
+#include <2geom/transforms.h>
+
+#include <algorithm>
+#include <cmath>
+#include <exception>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace cg {
+namespace {
+
+bool isFinite(Point p) { return std::isfinite(p.x) && std::isfinite(p.y); }
+
+Geom::Point geomPoint(Point p) { return Geom::Point(p.x, p.y); }
+
+// The operand's subpaths, each closed; subpaths without a segment are left
+// out. Empty when a coordinate is not finite.
+std::optional<Geom::PathVector> pathVectorOf(const Path &path)
+{
+    Geom::PathVector vector;
+    std::optional<Geom::Path> current;
+    Point start;
+    Point last;
+    auto finish = [&] {
+        if (current && !current->empty()) {
+            current->close(true);
+            vector.push_back(std::move(*current));
+        }
+        current.reset();
+    };
+    auto ensureStarted = [&] {
+        if (!current) current.emplace(geomPoint(last));
+    };
+    for (const PathElement &element : path.elements()) {
+        for (int index = 0; index < element.pointCount(); ++index)
+            if (!isFinite(element.points[index])) return std::nullopt;
+        switch (element.type) {
+        case PathElementType::MoveToPoint:
+            finish();
+            start = last = element.points[0];
+            current.emplace(geomPoint(last));
+            break;
+        case PathElementType::AddLineToPoint:
+            ensureStarted();
+            if (!(element.points[0] == last)) current->appendNew<Geom::LineSegment>(geomPoint(element.points[0]));
+            last = element.points[0];
+            break;
+        case PathElementType::AddQuadCurveToPoint:
+            ensureStarted();
+            current->appendNew<Geom::QuadraticBezier>(geomPoint(element.points[0]), geomPoint(element.points[1]));
+            last = element.points[1];
+            break;
+        case PathElementType::AddCurveToPoint:
+            ensureStarted();
+            current->appendNew<Geom::CubicBezier>(geomPoint(element.points[0]), geomPoint(element.points[1]), geomPoint(element.points[2]));
+            last = element.points[2];
+            break;
+        case PathElementType::CloseSubpath:
+            finish();
+            // The platform's current point after a close is the subpath's start.
+            last = start;
+            break;
+        }
+    }
+    finish();
+    return vector;
+}
+
+PathRef pathOf(const Geom::PathVector &vector)
+{
+    MutablePath result;
+    for (const Geom::Path &contour : vector) {
+        if (contour.empty()) continue;
+        const Geom::Point first = contour.initialPoint();
+        result.moveTo({first[Geom::X], first[Geom::Y]});
+        for (std::size_t index = 0; index < contour.size_open(); ++index) {
+            const Geom::Curve &curve = contour[index];
+            const Geom::Point end = curve.finalPoint();
+            const auto *bezier = dynamic_cast<const Geom::BezierCurve *>(&curve);
+            const unsigned order = bezier ? bezier->order() : 1;
+            if (order == 2) {
+                const Geom::Point c = bezier->controlPoint(1);
+                result.quadTo({c[Geom::X], c[Geom::Y]}, {end[Geom::X], end[Geom::Y]});
+            } else if (order == 3) {
+                const Geom::Point c1 = bezier->controlPoint(1);
+                const Geom::Point c2 = bezier->controlPoint(2);
+                result.curveTo({c1[Geom::X], c1[Geom::Y]}, {c2[Geom::X], c2[Geom::Y]}, {end[Geom::X], end[Geom::Y]});
+            } else {
+                // Lines, and any other curve kind the graph might hand back, as chords.
+                result.lineTo({end[Geom::X], end[Geom::Y]});
+            }
+        }
+        result.closeSubpath();
+    }
+    return std::move(result).copy();
+}
+
+// Twice the signed area of the contour, from a few points of every curve:
+// only its sign is read.
+double signedArea(const Geom::Path &contour)
+{
+    double area = 0;
+    Geom::Point previous = contour.initialPoint();
+    for (std::size_t index = 0; index < contour.size_closed(); ++index) {
+        const Geom::Curve &curve = contour[index];
+        for (int step = 1; step <= 8; ++step) {
+            const Geom::Point next = curve.pointAt(step / 8.0);
+            area += previous[Geom::X] * next[Geom::Y] - next[Geom::X] * previous[Geom::Y];
+            previous = next;
+        }
+    }
+    return area;
+}
+
+// A point on the contour away from its corners.
+Geom::Point pointOn(const Geom::Path &contour) { return contour.size_closed() > 0 ? contour[0].pointAt(0.5) : contour.initialPoint(); }
+
+// Outer boundaries counter-clockwise (positive area), holes clockwise, each
+// by how many other contours hold it.
+Geom::PathVector oriented(const Geom::PathVector &vector)
+{
+    Geom::PathVector result;
+    for (std::size_t index = 0; index < vector.size(); ++index) {
+        const Geom::Path &path = vector[index];
+        const Geom::Point on = pointOn(path);
+        int depth = 0;
+        for (std::size_t other = 0; other < vector.size(); ++other)
+            if (other != index && vector[other].winding(on) != 0) ++depth;
+        const bool wantsPositive = depth % 2 == 0;
+        if ((signedArea(path) > 0) == wantsPositive) result.push_back(path);
+        else result.push_back(path.reversed());
+    }
+    return result;
+}
+
+// The area of contours that do not cross, holes counted off.
+double areaOf(const Geom::PathVector &vector)
+{
+    double area = 0;
+    for (const Geom::Path &path : oriented(vector)) area += signedArea(path) / 2;
+    return area;
+}
+
+// Whether a point halfway along some curve of the contours lies inside, or
+// outside, the other operand, read by the even-odd rule as the graph reads it.
+bool hasPointInside(const Geom::PathVector &contours, const Geom::PathVector &other)
+{
+    for (const Geom::Path &path : contours)
+        for (std::size_t index = 0; index < path.size_closed(); ++index)
+            if (other.winding(path[index].pointAt(0.5)) % 2 != 0) return true;
+    return false;
+}
+
+bool hasPointOutside(const Geom::PathVector &contours, const Geom::PathVector &other)
+{
+    for (const Geom::Path &path : contours)
+        for (std::size_t index = 0; index < path.size_closed(); ++index)
+            if (!path[index].isDegenerate() && other.winding(path[index].pointAt(0.5)) % 2 == 0) return true;
+    return false;
+}
+
+// The graph can miss crossings where edges meet at curve ends or run along
+// each other, and then answers a wrong area without failing. Every answer is
+// checked against the operands' areas: the union and the intersection
+// together cover each operand's area once, and the difference is the first
+// operand without the intersection.
+std::optional<Geom::PathVector> combineChecked(const Geom::PathVector &a, const Geom::PathVector &b, PathOperation operation)
+{
+    Geom::PathIntersectionGraph graph(a, b);
+    if (!graph.valid()) return std::nullopt;
+    const Geom::PathVector both = graph.getIntersection();
+    const double areaA = areaOf(a), areaB = areaOf(b), common = areaOf(both);
+    const double tolerance = 1e-3 * std::max({std::abs(areaA), std::abs(areaB), 1e-6});
+    Geom::PathVector result;
+    switch (operation) {
+    case PathOperation::Union: {
+        result = graph.getUnion();
+        if (std::abs(areaOf(result) + common - areaA - areaB) > tolerance) return std::nullopt;
+        break;
+    }
+    case PathOperation::Intersection: {
+        result = both;
+        if (std::abs(areaOf(graph.getUnion()) + common - areaA - areaB) > tolerance) return std::nullopt;
+        break;
+    }
+    case PathOperation::Difference: {
+        result = graph.getAminusB();
+        if (std::abs(areaOf(result) + common - areaA) > tolerance) return std::nullopt;
+        break;
+    }
+    }
+    if (common < -tolerance || common > std::min(areaA, areaB) + tolerance) return std::nullopt;
+    // Missed crossings make the graph read an operand as wholly inside or
+    // wholly outside the other: the operands' own points say otherwise.
+    if (std::abs(common - areaA) <= tolerance && hasPointOutside(a, b)) return std::nullopt;
+    if (std::abs(common - areaB) <= tolerance && hasPointOutside(b, a)) return std::nullopt;
+    if (std::abs(common) <= tolerance && (hasPointInside(a, b) || hasPointInside(b, a))) return std::nullopt;
+    return result;
+}
+
+Geom::PathVector combine(const Geom::PathVector &a, const Geom::PathVector &b, PathOperation operation)
+{
+    if (a.empty()) return operation == PathOperation::Union ? b : Geom::PathVector();
+    if (b.empty()) return operation == PathOperation::Intersection ? Geom::PathVector() : a;
+    if (std::optional<Geom::PathVector> result = combineChecked(a, b, operation)) return *result;
+    // Moving the second operand by far less than anything drawn breaks the
+    // coincidence that misled the graph; the smallest move that does is kept.
+    const Geom::OptRect box = b.boundsFast();
+    const double size = box ? std::max({box->width(), box->height(), 1.0}) : 1.0;
+    for (const double step : {1e-7, 1e-6, 1e-5, 1e-4}) {
+        const Geom::PathVector moved = b * Geom::Translate(size * step * 1.3, size * step * 0.7);
+        if (std::optional<Geom::PathVector> result = combineChecked(a, moved, operation)) return *result;
+    }
+    throw Geom::Exception("the operands could not be combined", __FILE__, __LINE__);
+}
+
+// The contours of a non-zero operand as an area the even-odd graph reads the same.
+Geom::PathVector withoutOverlaps(const Geom::PathVector &vector)
+{
+    if (vector.size() < 2) return vector;
+    struct Contour {
+        const Geom::Path *path;
+        double area;
+        bool isHole;
+    };
+    std::vector<Contour> contours;
+    for (std::size_t index = 0; index < vector.size(); ++index) {
+        const Geom::Path &path = vector[index];
+        const double area = signedArea(path);
+        if (area == 0) continue;
+        const Geom::Point on = pointOn(path);
+        int outside = 0;
+        for (std::size_t other = 0; other < vector.size(); ++other)
+            if (other != index) outside += vector[other].winding(on);
+        const int inside = outside + (area > 0 ? 1 : -1);
+        // Filled on both sides: the contour bounds nothing.
+        if (outside != 0 && inside != 0) continue;
+        contours.push_back({&path, std::abs(area), outside != 0});
+    }
+    std::stable_sort(contours.begin(), contours.end(), [](const Contour &a, const Contour &b) { return a.area > b.area; });
+    Geom::PathVector area;
+    for (const Contour &contour : contours) {
+        Geom::PathVector one;
+        one.push_back(*contour.path);
+        area = combine(area, one, contour.isHole ? PathOperation::Difference : PathOperation::Union);
+    }
+    return area;
+}
+
+} // namespace
+
+PathRef PathByCombining(const PathRef &first, FillRule firstRule, const PathRef &second, FillRule secondRule, PathOperation operation)
+{
+    const std::optional<Geom::PathVector> a = first ? pathVectorOf(*first) : Geom::PathVector();
+    const std::optional<Geom::PathVector> b = second ? pathVectorOf(*second) : Geom::PathVector();
+    if (!a || !b) return nullptr;
+    try {
+        const Geom::PathVector areaA = firstRule == FillRule::Winding ? withoutOverlaps(*a) : *a;
+        const Geom::PathVector areaB = secondRule == FillRule::Winding ? withoutOverlaps(*b) : *b;
+        return pathOf(oriented(combine(areaA, areaB, operation)));
+    } catch (const Geom::Exception &) {
+        return nullptr;
+    } catch (const std::exception &) {
+        return nullptr;
+    }
+}
+
+} // namespace cg
