@@ -178,12 +178,24 @@ bool hasPointOutside(const Geom::PathVector &contours, const Geom::PathVector &o
     return false;
 }
 
+std::optional<Geom::PathVector> combineUnchecked(const Geom::PathVector &a, const Geom::PathVector &b, PathOperation operation);
+
 // The graph can miss crossings where edges meet at curve ends or run along
 // each other, and then answers a wrong area without failing. Every answer is
 // checked against the operands' areas: the union and the intersection
 // together cover each operand's area once, and the difference is the first
 // operand without the intersection.
 std::optional<Geom::PathVector> combineChecked(const Geom::PathVector &a, const Geom::PathVector &b, PathOperation operation)
+{
+    try {
+        return combineUnchecked(a, b, operation);
+    } catch (...) {
+        // Overlapping edges meet in infinitely many points; the library
+        // throws plain error codes as well as its exceptions for that.
+        return std::nullopt;
+    }
+}
+std::optional<Geom::PathVector> combineUnchecked(const Geom::PathVector &a, const Geom::PathVector &b, PathOperation operation)
 {
     Geom::PathIntersectionGraph graph(a, b);
     if (!graph.valid()) return std::nullopt;
@@ -210,10 +222,12 @@ std::optional<Geom::PathVector> combineChecked(const Geom::PathVector &a, const 
     }
     if (common < -tolerance || common > std::min(areaA, areaB) + tolerance) return std::nullopt;
     // Missed crossings make the graph read an operand as wholly inside or
-    // wholly outside the other: the operands' own points say otherwise.
-    if (std::abs(common - areaA) <= tolerance && hasPointOutside(a, b)) return std::nullopt;
-    if (std::abs(common - areaB) <= tolerance && hasPointOutside(b, a)) return std::nullopt;
-    if (std::abs(common) <= tolerance && (hasPointInside(a, b) || hasPointInside(b, a))) return std::nullopt;
+    // wholly outside the other, and then the common area is that operand's
+    // to the last digits: the operands' own points say otherwise.
+    const double exact = 1e-9 * std::max({std::abs(areaA), std::abs(areaB), 1e-6});
+    if (std::abs(common - areaA) <= exact && hasPointOutside(a, b)) return std::nullopt;
+    if (std::abs(common - areaB) <= exact && hasPointOutside(b, a)) return std::nullopt;
+    if (std::abs(common) <= exact && (hasPointInside(a, b) || hasPointInside(b, a))) return std::nullopt;
     return result;
 }
 
@@ -222,12 +236,19 @@ Geom::PathVector combine(const Geom::PathVector &a, const Geom::PathVector &b, P
     if (a.empty()) return operation == PathOperation::Union ? b : Geom::PathVector();
     if (b.empty()) return operation == PathOperation::Intersection ? Geom::PathVector() : a;
     if (std::optional<Geom::PathVector> result = combineChecked(a, b, operation)) return *result;
-    // Moving the second operand by far less than anything drawn breaks the
-    // coincidence that misled the graph; the smallest move that does is kept.
+    // Edges that run along each other, or cross at curve ends, mislead the
+    // graph. Growing the second operand about its centre by far less than
+    // anything drawn (shrinking it for an intersection) takes such edges just
+    // past the first operand's, so shared edges leave no sliver behind and
+    // shapes that only touch still have nothing in common. The smallest
+    // change that the graph resolves is kept.
     const Geom::OptRect box = b.boundsFast();
-    const double size = box ? std::max({box->width(), box->height(), 1.0}) : 1.0;
+    if (!box) throw Geom::Exception("the second operand has no bounds", __FILE__, __LINE__);
+    const Geom::Point centre = box->midpoint();
+    const double direction = operation == PathOperation::Intersection ? -1 : 1;
     for (const double step : {1e-7, 1e-6, 1e-5, 1e-4}) {
-        const Geom::PathVector moved = b * Geom::Translate(size * step * 1.3, size * step * 0.7);
+        const double factor = 1 + direction * step;
+        const Geom::PathVector moved = b * Geom::Translate(-centre) * Geom::Scale(factor) * Geom::Translate(centre);
         if (std::optional<Geom::PathVector> result = combineChecked(a, moved, operation)) return *result;
     }
     throw Geom::Exception("the operands could not be combined", __FILE__, __LINE__);
@@ -277,9 +298,7 @@ PathRef PathByCombining(const PathRef &first, FillRule firstRule, const PathRef 
         const Geom::PathVector areaA = firstRule == FillRule::Winding ? withoutOverlaps(*a) : *a;
         const Geom::PathVector areaB = secondRule == FillRule::Winding ? withoutOverlaps(*b) : *b;
         return pathOf(oriented(combine(areaA, areaB, operation)));
-    } catch (const Geom::Exception &) {
-        return nullptr;
-    } catch (const std::exception &) {
+    } catch (...) {
         return nullptr;
     }
 }

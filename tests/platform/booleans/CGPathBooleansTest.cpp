@@ -130,3 +130,26 @@ TEST(CGPathBooleans, EmptyDegenerateAndCoincidentOperands)
     // A coordinate that is not finite cannot be computed.
     EXPECT_EQ(PathByCombining(square, rect(std::numeric_limits<double>::quiet_NaN(), 0, 1, 1), PathOperation::Union), nullptr);
 }
+
+TEST(CGPathBooleans, SharedEdgesLeaveNoSlivers)
+{
+    // B shares three edges with A; C and D only touch along an edge.
+    const PathRef a = rect(0, 0, 100, 100);
+    const PathRef b = rect(0, 0, 50, 100);
+    const PathRef difference = PathByCombining(a, b, PathOperation::Difference);
+    ASSERT_TRUE(difference);
+    EXPECT_NEAR(difference->pathBoundingBox().minX(), 50, 1e-3);
+    EXPECT_NEAR(areaOf(difference), 5000, 1);
+    const PathRef same = PathByCombining(a, rect(0, 0, 100, 100), PathOperation::Union);
+    ASSERT_TRUE(same);
+    EXPECT_NEAR(same->pathBoundingBox().size.width, 100, 1e-3);
+    const PathRef touching = PathByCombining(rect(0, 0, 10, 10), rect(10, 0, 10, 10), PathOperation::Intersection);
+    ASSERT_TRUE(touching);
+    EXPECT_TRUE(touching->isEmpty());
+    const PathRef joined = PathByCombining(rect(0, 0, 10, 10), rect(10, 0, 10, 10), PathOperation::Union);
+    ASSERT_TRUE(joined);
+    int moves = 0;
+    for (const PathElement &element : joined->elements()) moves += element.type == PathElementType::MoveToPoint;
+    EXPECT_EQ(moves, 1);
+    EXPECT_NEAR(areaOf(joined), 200, 1);
+}
