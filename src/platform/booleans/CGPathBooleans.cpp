@@ -14,6 +14,7 @@
 #include <2geom/bezier-curve.h>
 #include <2geom/exception.h>
 #include <2geom/intersection-graph.h>
+#include <2geom/path-intersection.h>
 #include <2geom/path.h>
 #include <2geom/pathvector.h>
 #include <2geom/transforms.h>
@@ -131,8 +132,18 @@ double signedArea(const Geom::Path &contour)
     return area;
 }
 
-// A point on the contour away from its corners.
-Geom::Point pointOn(const Geom::Path &contour) { return contour.size_closed() > 0 ? contour[0].pointAt(0.5) : contour.initialPoint(); }
+// A point on the contour away from its corners: halfway along its longest curve.
+Geom::Point pointOn(const Geom::Path &contour)
+{
+    if (contour.size_closed() == 0) return contour.initialPoint();
+    std::size_t longest = 0;
+    double length = -1;
+    for (std::size_t index = 0; index < contour.size_closed(); ++index) {
+        const double chord = Geom::distance(contour[index].initialPoint(), contour[index].finalPoint());
+        if (chord > length) length = chord, longest = index;
+    }
+    return contour[longest].pointAt(0.5);
+}
 
 // Outer boundaries counter-clockwise (positive area), holes clockwise, each
 // by how many other contours hold it.
@@ -254,9 +265,53 @@ Geom::PathVector combine(const Geom::PathVector &a, const Geom::PathVector &b, P
     throw Geom::Exception("the operands could not be combined", __FILE__, __LINE__);
 }
 
-// The contours of a non-zero operand as an area the even-odd graph reads the same.
-Geom::PathVector withoutOverlaps(const Geom::PathVector &vector)
+// A path time of the contour from the crossing finder's number (curve index
+// plus the time on that curve).
+Geom::PathTime pathTime(const Geom::Path &contour, double time)
 {
+    const std::size_t count = contour.size_closed();
+    double index = std::floor(time);
+    double t = time - index;
+    if (index >= static_cast<double>(count)) index = static_cast<double>(count) - 1, t = 1;
+    if (index < 0) index = 0, t = 0;
+    return Geom::PathTime(static_cast<std::size_t>(index), t);
+}
+
+// The contour cut at the points where it crosses itself into loops that do
+// not (a stroker's outline doubles back at inner joins); the winding
+// everywhere stays what the contour gave.
+void appendLoops(const Geom::Path &contour, Geom::PathVector &loops, int depth = 0)
+{
+    Geom::Crossings crossings;
+    if (depth < 32 && contour.size_closed() > 2) {
+        try {
+            crossings = Geom::self_crossings(contour);
+        } catch (...) {
+            crossings.clear();
+        }
+    }
+    const double end = static_cast<double>(contour.size_closed());
+    for (const Geom::Crossing &crossing : crossings) {
+        const double a = std::min(crossing.ta, crossing.tb), b = std::max(crossing.ta, crossing.tb);
+        // A touch at one point of the contour, or where it closes, cuts nothing.
+        if (b - a < 1e-6 || (a < 1e-6 && end - b < 1e-6)) continue;
+        Geom::Path loop = contour.portion(pathTime(contour, a), pathTime(contour, b));
+        Geom::Path rest = contour.portion(pathTime(contour, b), pathTime(contour, a), true);
+        if (loop.empty() || rest.empty()) continue;
+        loop.close(true);
+        rest.close(true);
+        appendLoops(loop, loops, depth + 1);
+        appendLoops(rest, loops, depth + 1);
+        return;
+    }
+    loops.push_back(contour);
+}
+
+// The contours of a non-zero operand as an area the even-odd graph reads the same.
+Geom::PathVector withoutOverlaps(const Geom::PathVector &operand)
+{
+    Geom::PathVector vector;
+    for (const Geom::Path &contour : operand) appendLoops(contour, vector);
     if (vector.size() < 2) return vector;
     struct Contour {
         const Geom::Path *path;

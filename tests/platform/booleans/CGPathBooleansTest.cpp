@@ -153,3 +153,19 @@ TEST(CGPathBooleans, SharedEdgesLeaveNoSlivers)
     EXPECT_EQ(moves, 1);
     EXPECT_NEAR(areaOf(joined), 200, 1);
 }
+
+TEST(CGPathBooleans, AContourThatCrossesItselfIsReadByItsWinding)
+{
+    // A stroker's inner outline of a 100 × 50 rectangle stroked 20 wide: it
+    // doubles back at every join, making four small loops at the corners.
+    MutablePath band;
+    band.addLines({{0, -10}, {110, -10}, {110, 60}, {-10, 60}, {-10, -10}});
+    band.closeSubpath();
+    band.addLines({{10, 0}, {10, 50}, {0, 50}, {0, 40}, {100, 40}, {100, 50}, {90, 50}, {90, 0}, {100, 0}, {100, 10}, {0, 10}, {0, 0}});
+    band.closeSubpath();
+    const PathRef inside = PathByCombining(band.copy(), rect(0, 0, 100, 50), PathOperation::Intersection);
+    ASSERT_TRUE(inside);
+    EXPECT_NEAR(areaOf(inside, FillRule::Winding), 5000 - 80 * 30, 1);
+    EXPECT_FALSE(inside->containsPoint({50, 25}));
+    EXPECT_TRUE(inside->containsPoint({5, 5}));
+}
