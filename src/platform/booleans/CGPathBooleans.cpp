@@ -300,6 +300,10 @@ void appendLoops(const Geom::Path &contour, Geom::PathVector &loops, int depth =
         if (loop.empty() || rest.empty()) continue;
         loop.close(true);
         rest.close(true);
+        // The finder also reports a contour's own points where curves meet
+        // or run close: a cut that leaves next to no area on one side is none.
+        const double whole = std::abs(signedArea(contour));
+        if (std::abs(signedArea(loop)) <= 1e-9 * whole || std::abs(signedArea(rest)) <= 1e-9 * whole) continue;
         appendLoops(loop, loops, depth + 1);
         appendLoops(rest, loops, depth + 1);
         return;
