@@ -164,3 +164,18 @@ TEST(LayerNavigatorAlign, FlippingMirrorsAboutTheSelectionsCentre)
     EXPECT_NE(failureOf([&] { oneRoot->flipSublayersAbout(KesAxis_None, one.context, 1); }).find("axisOfSymmetry == KesAxis_X || axisOfSymmetry == KesAxis_Y"),
               std::string::npos);
 }
+
+TEST(LayerNavigatorAlign, AContextOfAnotherLayerIsRefused)
+{
+    struct Foreign : KesTestSceneContext {
+        bool isValidForLayer(const KesLanguageLayer &) const override { return false; }
+    } foreign;
+    Doc doc(twoInHolder(), "Holder", {"A", "B"});
+    const std::function<void()> edits[] = {
+        [&] { doc.parent()->navigatorToTopmostBoundingBoxLayerInContext(foreign); },
+        [&] { doc.parent()->alignSublayersTo(1, foreign, 1); },
+        [&] { doc.parent()->distributeSublayersAlong(KesAxis_X, foreign, 1); },
+        [&] { doc.parent()->flipSublayersAbout(KesAxis_X, foreign, 1); },
+    };
+    for (const auto &edit : edits) EXPECT_NE(failureOf(edit).find("Sending wrong context to this navigator."), std::string::npos);
+}

@@ -173,3 +173,17 @@ TEST(LayerNavigatorBooleans, BoldTogglesAcrossAMixedSelection)
     EXPECT_EQ(none.holder()->hasSelectionBoldFontInContext(none.context), KesTriState_None);
     EXPECT_EQ(modelOf(none.holder()->toggleBoldFontOnSelectionInContext(none.context)).get(), none.model.get());
 }
+
+TEST(LayerNavigatorBooleans, AContextOfAnotherLayerIsRefusedByTheOperationsOnly)
+{
+    struct Foreign : KesTestSceneContext {
+        bool isValidForLayer(const KesLanguageLayer &) const override { return false; }
+    } foreign;
+    Doc doc({rect("A", 0, 0, 10, 10), rect("B", 5, 5, 10, 10)}, {"A", "B"});
+    for (const auto &edit : std::vector<std::function<void()>>{[&] { doc.holder()->intersectionOnSelectionInContext(foreign); },
+                                                                [&] { doc.holder()->unionOnSelectionInContext(foreign); },
+                                                                [&] { doc.holder()->differenceOnSelectionInContext(foreign); }})
+        EXPECT_NE(failureOf(edit).find("Sending wrong context to this navigator."), std::string::npos);
+    // The font state reads no shape through the context when there is no text.
+    EXPECT_EQ(doc.holder()->hasSelectionBoldFontInContext(foreign), KesTriState_None);
+}
