@@ -277,13 +277,53 @@ Geom::PathTime pathTime(const Geom::Path &contour, double time)
     return Geom::PathTime(static_cast<std::size_t>(index), t);
 }
 
+// Whether the contour, drawn as a polyline through eight points of every
+// curve, crosses itself: a sweep along x over the segments, far cheaper than
+// the exact search, which then only runs where this finds a crossing.
+bool mayCrossItself(const Geom::Path &contour)
+{
+    std::vector<Geom::Point> points{contour.initialPoint()};
+    for (std::size_t index = 0; index < contour.size_closed(); ++index)
+        for (int step = 1; step <= 8; ++step) points.push_back(contour[index].pointAt(step / 8.0));
+    const std::size_t count = points.size() - 1;
+    if (count < 3) return false;
+    std::vector<std::size_t> order(count);
+    for (std::size_t index = 0; index < count; ++index) order[index] = index;
+    const auto minX = [&](std::size_t s) { return std::min(points[s][Geom::X], points[s + 1][Geom::X]); };
+    const auto maxX = [&](std::size_t s) { return std::max(points[s][Geom::X], points[s + 1][Geom::X]); };
+    std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) { return minX(a) < minX(b); });
+    const auto side = [](Geom::Point a, Geom::Point b, Geom::Point c) { return Geom::cross(b - a, c - a); };
+    const auto cross = [&](std::size_t s, std::size_t t) {
+        // Neighbours share an end, and so do the last and the first segment.
+        if (s + 1 == t || t + 1 == s || (s == 0 && t == count - 1) || (t == 0 && s == count - 1)) return false;
+        const Geom::Point a = points[s], b = points[s + 1], c = points[t], d = points[t + 1];
+        const double d1 = side(c, d, a), d2 = side(c, d, b), d3 = side(a, b, c), d4 = side(a, b, d);
+        return ((d1 > 0) != (d2 > 0) || d1 == 0 || d2 == 0) && ((d3 > 0) != (d4 > 0) || d3 == 0 || d4 == 0) &&
+               std::max(std::abs(d1), std::abs(d2)) > 0 && std::max(std::abs(d3), std::abs(d4)) > 0;
+    };
+    std::vector<std::size_t> active;
+    for (const std::size_t segment : order) {
+        const double left = minX(segment);
+        active.erase(std::remove_if(active.begin(), active.end(), [&](std::size_t other) { return maxX(other) < left; }), active.end());
+        const double low = std::min(points[segment][Geom::Y], points[segment + 1][Geom::Y]);
+        const double high = std::max(points[segment][Geom::Y], points[segment + 1][Geom::Y]);
+        for (const std::size_t other : active) {
+            if (std::max(points[other][Geom::Y], points[other + 1][Geom::Y]) < low) continue;
+            if (std::min(points[other][Geom::Y], points[other + 1][Geom::Y]) > high) continue;
+            if (cross(segment, other)) return true;
+        }
+        active.push_back(segment);
+    }
+    return false;
+}
+
 // The contour cut at the points where it crosses itself into loops that do
 // not (a stroker's outline doubles back at inner joins); the winding
 // everywhere stays what the contour gave.
 void appendLoops(const Geom::Path &contour, Geom::PathVector &loops, int depth = 0)
 {
     Geom::Crossings crossings;
-    if (depth < 32 && contour.size_closed() > 2) {
+    if (depth < 32 && contour.size_closed() > 2 && mayCrossItself(contour)) {
         try {
             crossings = Geom::self_crossings(contour);
         } catch (...) {
