@@ -8,6 +8,7 @@
 #include "artwork/KesArtPalette.h"
 #include "artwork/KesArtPicture.h"
 #include "artwork/KesArtResizing.h"
+#include "artwork/KesArtSheetAdditions.h"
 #include "artwork/KesArtSheetTimelineGlyphs.h"
 
 #include <QtCore/QString>
@@ -41,7 +42,7 @@
 
 #define KES_ART_SHEET_SHADOWS(X) X(windowHighlight) X(tileInShadow) X(tileOutShadow) X(rampShadow) X(dropShadow)
 
-class KesArtSheet : public KesArtSheetTimelineGlyphs {
+class KesArtSheet : public KesArtSheetTimelineGlyphs, public KesArtSheetAdditions {
 public:
 #define KES_ART_GETTER_COLOR(name) static const KesArtColorPtr &name();
 #define KES_ART_GETTER_GRADIENT(name) static const KesArtGradientPtr &name();
