@@ -348,6 +348,78 @@ public:
     KesObjectPtr layoutSublayers(const KesLayerArray &sublayersToLayout, const KesNavigatorContext &context, const KesLayerArray &oldSublayers,
                                  const std::function<KesVector2D(const KesLayer &layer)> &offsetProvider, const KesNavigatorContext &oldContext) const;
 
+    // ---- styles on the selection, video paints, conversions to bezier layers
+    // and projection (KesLayerNavigator+Styles.cpp); each answers the new
+    // root object. Styles go to the selected sublayers whose kind has them,
+    // each a duplicate of its own, pictures and movies shared with the
+    // document's equal ones.
+    KesObjectPtr applyFillOnSelectedSublayers(const KesFillPtr &fill) const;
+    KesObjectPtr applyStrokeOnSelectedSublayers(const KesStrokePtr &stroke) const;
+    KesObjectPtr applyOuterShadowOnSelectedSublayers(const KesShadowContainerPtr &outerShadow) const;
+    KesObjectPtr applyBlurOnSelectedSublayers(const KesBlurPtr &blur) const;
+    // Everything of the text but its string.
+    KesObjectPtr applyTextStyleOnSelectedSublayers(const KesTextPtr &text) const;
+    // One stroke per selected sublayer, back to front, whatever the kind.
+    KesObjectPtr applyStrokesOnSelectedLayers(const std::vector<KesStrokePtr> &strokes) const;
+    // The strokes stay, without paint.
+    KesObjectPtr removeStrokesOnSelectedLayers() const;
+    // The layer's automatic movie as a manual one at time 0, aspect fit.
+    KesObjectPtr convertFillFromAutomaticToManualVideoPaint() const;
+    KesObjectPtr convertStrokeFromAutomaticToManualVideoPaint() const;
+    bool canConvertSelectionToBezier() const;
+    KesObjectPtr convertSelectionToBezierInContext(const KesNavigatorContext &context) const;
+    // Each visible stroke becomes a bezier layer filled with the stroke's paint.
+    KesObjectPtr convertSelectionStrokeToBezierInContext(const KesNavigatorContext &context) const;
+    // Every selected sublayer but the front-most becomes a bezier layer in its plane.
+    KesObjectPtr projectSelectionToCommonPlaneInContext(const KesNavigatorContext &context) const;
+
+    // ---- aligning, distributing and flipping the selection
+    // (KesLayerNavigator+Align.cpp); boxes are outline bounds at the flatness scale.
+    KesLayerNavigatorPtr navigatorToTopmostBoundingBoxLayerInContext(const KesNavigatorContext &context) const;
+    bool shouldAlignToSceneInContext(const KesNavigatorContext &context) const;
+    // Kinds 1–6: left, right, top, bottom, horizontal and vertical centres.
+    KesObjectPtr alignSublayersTo(long alignment, const KesNavigatorContext &context, double flatnessScale) const;
+    // Equal gaps along the axis, the outer edges kept.
+    KesObjectPtr distributeSublayersAlong(KesAxis axis, const KesNavigatorContext &context, double flatnessScale) const;
+    // Mirrored about the axis through the centre of the selection.
+    KesObjectPtr flipSublayersAbout(KesAxis axisOfSymmetry, const KesNavigatorContext &context, double flatnessScale) const;
+
+    // ---- paint edits: pictures, movies, gradients, blur and symbol
+    // arguments (KesLayerNavigator+Paints.cpp); each answers the new root object.
+    KesObjectPtr adjustFillImage(const KesValueProviderPtr &image, const KesNavigatorContext &context) const;
+    KesObjectPtr adjustFillVideo(const KesValueProviderPtr &video, const KesNavigatorContext &context) const;
+    KesObjectPtr adjustGradient(const KesValueProviderPtr &gradient, const QString &attributePrefix, const KesNavigatorContext &context) const;
+    bool hasRadialGradientForAttributePrefix(const QString &attributePrefix) const;
+    // Coordinates that are not real numbers are left as they are.
+    KesObjectPtr adjustGradientStartPoint(KesRelativePoint point, const QString &attributePrefix, const KesNavigatorContext &context) const;
+    KesObjectPtr adjustGradientEndPoint(KesRelativePoint point, const QString &attributePrefix, const KesNavigatorContext &context) const;
+    KesObjectPtr adjustGradientCenterPoint(KesRelativePoint point, const QString &attributePrefix, const KesNavigatorContext &context) const;
+    KesObjectPtr adjustGradientRadius(double radius, const QString &attributePrefix, const KesNavigatorContext &context) const;
+    // A gradient keeps at least two stops.
+    KesObjectPtr deleteGradientColorStop(std::size_t index, const QString &attributePrefix, const KesNavigatorContext &context) const;
+    KesObjectPtr toggleBlurOfSelectedSublayersTo(bool blur) const;
+    // Each selected symbol takes its scene's default arguments.
+    KesObjectPtr resetSymbolsOfSelectedSublayersInContext(const KesNavigatorContext &context) const;
+
+    // ---- boolean operations and fonts of the selection (KesLayerNavigator+Booleans.cpp)
+    // Two paths in one space to the path of their combination.
+    using KesPathOperation = std::function<cg::PathRef(const cg::PathRef &accumulated, const cg::PathRef &operand)>;
+    KesObjectPtr intersectionOnSelectionInContext(const KesNavigatorContext &context) const;
+    KesObjectPtr differenceOnSelectionInContext(const KesNavigatorContext &context) const;
+    // Appends the outlines instead when no shape has a visible fill.
+    KesObjectPtr unionOnSelectionInContext(const KesNavigatorContext &context) const;
+    // The shapes, back to front, folded into the back-most one as one bezier layer.
+    KesObjectPtr performBooleanOperation(const KesPathOperation &operation, const KesNavigatorContext &context) const;
+    // KesTriState: −1 no text, 0 none, 1 all, 2 mixed.
+    long hasSelectionBoldFontInContext(const KesNavigatorContext &context) const;
+    long hasSelectionItalicFontInContext(const KesNavigatorContext &context) const;
+    KesObjectPtr setBoldFont(bool bold, const KesNavigatorContext &context) const;
+    KesObjectPtr setItalicFont(bool italic, const KesNavigatorContext &context) const;
+    // The map answers another identifier, or a null string to keep the current one.
+    KesObjectPtr transformFontsOfSelectedLayersInContext(const KesNavigatorContext &context, const std::function<QString(const QString &identifier)> &map) const;
+    KesObjectPtr toggleBoldFontOnSelectionInContext(const KesNavigatorContext &context) const;
+    KesObjectPtr toggleItalicFontOnSelectionInContext(const KesNavigatorContext &context) const;
+
     // ---- what snapping reads (KesMagnetLayerNavigator); the context must be a navigator context
     const KesMagnetLayer *magnetLayer() const override { return m_layer.get(); }
     KesMagnetLayerNavigatorPtr magnetNavigatorToParentLayer() const override { return navigatorToParentLayer(); }
