@@ -345,8 +345,20 @@ KesEffectTransitionPtr KesEffectTransition_MagicMove::changingDuration(double du
     return replacingDefaultTransitionInterval({m_defaultTransitionInterval.min, m_defaultTransitionInterval.min + d});
 }
 
+namespace {
+KesEffectTransition_MagicMove::SceneDiffUpdater &sceneDiffUpdater()
+{
+    static KesEffectTransition_MagicMove::SceneDiffUpdater updater;
+    return updater;
+}
+} // namespace
+
+void KesEffectTransition_MagicMove::installSceneDiffUpdater(SceneDiffUpdater updater) { sceneDiffUpdater() = std::move(updater); }
+
 KesEffectPtr KesEffectTransition_MagicMove::updatingForSceneDiff(const KesSceneDiff &diff, const KesEvent &event) const
 {
+    if (const SceneDiffUpdater &updater = sceneDiffUpdater())
+        return updater(std::static_pointer_cast<const KesEffectTransition_MagicMove>(self()), diff);
     return KesEffectTransition::updatingForSceneDiff(diff, event);
 }
 

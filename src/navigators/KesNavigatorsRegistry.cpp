@@ -5,6 +5,7 @@
 #include "model/KesModelRegistry.h"
 #include "navigators/KesLayerAttributeNavigator.h"
 #include "navigators/KesLayerNavigator.h"
+#include "navigators/KesMagicMoveUpdater.h"
 #include "navigators/KesModelNavigator.h"
 #include "navigators/KesPathNavigator.h"
 #include "navigators/KesSceneNavigator.h"
@@ -26,4 +27,6 @@ void KesRegisterNavigatorsClasses()
         KesRegisterCodableClass<KesSceneNavigator>(QStringLiteral("KesSceneTransitionNavigator"));
         KesRegisterCodableClass<KesLayerAttributeNavigator>(QStringLiteral("KesLayerAttributeNavigator"));
     });
+    // Every later scene change re-derives the magic moves.
+    KesInstallMagicMoveUpdater();
 }
