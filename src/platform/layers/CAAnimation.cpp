@@ -66,6 +66,8 @@ std::optional<double> Animation::progressAt(double now) const
 void AddAnimationForKeyPath(Layer &layer, const QString &keyPath, double from, double to, double delay, double duration,
                             const MediaTimingFunction &timing)
 {
+    // The model value becomes the target at once; the animation shows the way there.
+    if (keyPath == QLatin1String("opacity")) layer.setOpacity(static_cast<float>(to));
     Animation animation;
     animation.keyPath = keyPath;
     animation.fromValue = from;

@@ -56,8 +56,10 @@ struct Animation {
 class Layer;
 class ShapeLayer;
 
-// An opacity (or other number) animation under its key path as key, filling
-// both ways, removed on completion.
+// Sets the key path's value to the target ("opacity" is the one number key
+// path layers have), then adds an animation from the start value to it under
+// the key path as key, beginning the delay after now, filling both ways,
+// removed on completion.
 void AddAnimationForKeyPath(Layer &layer, const QString &keyPath, double from, double to, double delay, double duration,
                             const MediaTimingFunction &timing);
 // Sets the shape layer's path, animated from the path shown now (ease-out
