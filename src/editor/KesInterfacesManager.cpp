@@ -1,5 +1,6 @@
 #include "editor/KesInterfacesManager.h"
 
+#include "editor/KesEditorPalette.h"
 #include "model/KesModelSettings.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/NSScalars.h"
@@ -42,7 +43,11 @@ const QString &KesInterfacesManager::buildOutAnimationDidStartKey()
     return key;
 }
 
-KesInterfacesManager::KesInterfacesManager(KesInterfacesManagerClient *client) : m_client(client), m_interfacesLayer(ca::TransformLayer::make()) {}
+KesInterfacesManager::KesInterfacesManager(KesInterfacesManagerClient *client) : m_client(client), m_interfacesLayer(ca::TransformLayer::make())
+{
+    // Magnet guides and measurement lines draw in the editor artwork's colours.
+    KesEditorPalette::installMagnetGuideColors();
+}
 
 KesInterfacesManagerPtr KesInterfacesManager::interfacesManagerWithClient(KesInterfacesManagerClient *client)
 {
