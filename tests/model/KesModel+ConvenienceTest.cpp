@@ -1,10 +1,12 @@
 #include "model/KesModel.h"
 
-#include "KesTestEvents.h"
 #include "KesTestSupport.h"
+#include "KesTestInteractionEvents.h"
 
 namespace {
 KesScenePtr scene(const char *name) { return KesScene::sceneWithName(QString::fromUtf8(name), cg::Rect(0, 0, 100, 100), {}); }
+
+KesEventPtr jump(const char *from, const char *to) { return kes_test::jumpEvent(QString::fromUtf8(from), QString::fromUtf8(to)); }
 
 QStringList groupNames(const KesModel::SceneGroups &groups)
 {
@@ -26,10 +28,8 @@ TEST(KesModelQueries, TransitionGroupsAndHomeScenes)
     EXPECT_EQ(alone->homeSceneForScene(c), c);
 
     // C -> B and A -> B join the three; both ways between two scenes is one group.
-    const KesModelPtr model = KesModel::modelWithScenes({d, c, a, b}, {KesTestEvent::transition(QStringLiteral("C"), QStringLiteral("B")),
-                                                                       KesTestEvent::transition(QStringLiteral("A"), QStringLiteral("B")),
-                                                                       KesTestEvent::transition(QStringLiteral("B"), QStringLiteral("A")),
-                                                                       KesTestEvent::make(QStringLiteral("D"), KesTestEffect::plain())});
+    const KesModelPtr model = KesModel::modelWithScenes({d, c, a, b}, {jump("C", "B"), jump("A", "B"), jump("B", "A"),
+                                                                       kes_test::beepEvent(QStringLiteral("D"))});
     EXPECT_EQ(groupNames(model->sceneTransitionGroups()), (QStringList{"D", "C A B"}));
     EXPECT_EQ(model->homeSceneForScene(a)->name(), QStringLiteral("C"));
     EXPECT_EQ(model->transitionsFromScene(*b).size(), 1u);

@@ -1,6 +1,6 @@
 #include "model/KesModel.h"
 
-#include "KesTestEvents.h"
+#include "KesTestInteractionEvents.h"
 #include "KesTestSupport.h"
 #include "values/KesNumber.h"
 
@@ -31,8 +31,8 @@ void expectFrame(const KesScenePtr &s, cg::Rect frame)
 KesModelPtr threeLinkedScenes()
 {
     return KesModel::modelWithScenes({scene("A", cg::Rect(0, 0, 100, 200)), scene("B", cg::Rect(300, 0, 100, 200)), scene("C", cg::Rect(600, 50, 100, 200))},
-                                     {KesTestEvent::transition(QStringLiteral("A"), QStringLiteral("B")),
-                                      KesTestEvent::transition(QStringLiteral("B"), QStringLiteral("C"))});
+                                     {kes_test::jumpEvent(QStringLiteral("A"), QStringLiteral("B")),
+                                      kes_test::jumpEvent(QStringLiteral("B"), QStringLiteral("C"))});
 }
 } // namespace
 
@@ -101,13 +101,13 @@ TEST(KesModelSceneSizing, VotesAndTies)
     // A new transition between two scenes of different sizes: the tie goes to
     // the transition's source, which did not move, so the target keeps its origin.
     const KesModelPtr alone = KesModel::modelWithScenes({a, b}, {});
-    const KesModelPtr linked = alone->replacingEvents({KesTestEvent::transition(QStringLiteral("B"), QStringLiteral("A"))});
+    const KesModelPtr linked = alone->replacingEvents({kes_test::jumpEvent(QStringLiteral("B"), QStringLiteral("A"))});
     expectFrame(linked->scenes()[0], cg::Rect(0, 0, 50, 80));
     expectFrame(linked->scenes()[1], cg::Rect(200, 0, 50, 80));
 
     // Sizes within 1e-4 vote apart but are not resized.
     const KesScenePtr almost = scene("C", cg::Rect(300, 0, 100.00005, 100));
-    const KesModelPtr close = KesModel::modelWithScenes({a, almost}, {KesTestEvent::transition(QStringLiteral("A"), QStringLiteral("C"))});
+    const KesModelPtr close = KesModel::modelWithScenes({a, almost}, {kes_test::jumpEvent(QStringLiteral("A"), QStringLiteral("C"))});
     EXPECT_EQ(close->scenes()[0], a);
     EXPECT_EQ(close->scenes()[1], almost);
     const auto closeIDs = KesModel::scenesByIDs({a, almost});
@@ -121,7 +121,7 @@ TEST(KesModelSceneSizing, ANewDominantSceneLeavesTheOthersWhereTheyAre)
     const KesScenePtr a = scene("A", cg::Rect(0, 0, 100, 100));
     const KesModelPtr model = KesModel::modelWithScenes({a}, {});
     const KesScenePtr newcomer = scene("New", cg::Rect(400, 200, 200, 200));
-    const KesModelPtr joined = model->replacingScenes({a, newcomer}, {KesTestEvent::transition(QStringLiteral("New"), QStringLiteral("A"))});
+    const KesModelPtr joined = model->replacingScenes({a, newcomer}, {kes_test::jumpEvent(QStringLiteral("New"), QStringLiteral("A"))});
     expectFrame(joined->scenes()[1], cg::Rect(400, 200, 200, 200));
     expectFrame(joined->scenes()[0], cg::Rect(0, 0, 200, 200));
 }

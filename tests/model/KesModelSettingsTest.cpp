@@ -1,4 +1,4 @@
-#include "KesTestEvents.h"
+#include "KesTestInteractionEvents.h"
 #include "KesTestModelNavigators.h"
 #include "KesTestSupport.h"
 #include "model/KesModelSettings.h"
@@ -401,7 +401,7 @@ TEST(KesModelSettings, EvaluationEquivalenceComparesEditedTextIdentityAndSceneTi
 
 TEST(KesModelSettings, UIModesFitModelsAndDescribe)
 {
-    const KesModelEventSourcePtr transition = KesTestEvent::transition("A", "B");
+    const KesModelEventSourcePtr transition = kes_test::jumpEvent(QStringLiteral("A"), QStringLiteral("B"));
     const KesModelPtr model = KesModel::modelWithScenes({sceneOf("A"), sceneOf("B")}, {transition});
     EXPECT_TRUE(KesModelSettings::isUIModeCompatibleWithModel(KesUIMode_Hooks, *model));
     EXPECT_FALSE(KesModelSettings::isUIModeCompatibleWithModel(KesUIMode_Transition, *model));

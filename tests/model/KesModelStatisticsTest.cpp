@@ -4,7 +4,8 @@
 #include "animation/KesValueProvider_Keyframed.h"
 #include "animation/KesTimingFunction_SimpleCurve.h"
 #include "animation/KesValueProviderReference.h"
-#include "KesTestEvents.h"
+#include "KesTestInteractionEvents.h"
+#include "interaction/KesEffectTransition.h"
 #include "model/KesLayer.h"
 #include "model/KesModel.h"
 #include "platform/core/NSScalars.h"
@@ -155,8 +156,10 @@ TEST(KesModelStatistics, ScenesAndEventsAddUp)
     const KesLayerPtr driven = changed(layerOfKind(KesLayerKind_Rectangle, "Driven"), {{"opacity", keyframes(4, driver)}});
     const KesScenePtr flat = KesScene::sceneWithName(QStringLiteral("Flat"), cg::Rect(0, 0, 100, 100), {hiddenFill, driven});
     const KesScenePtr deep = KesScene::sceneWithName(QStringLiteral("Deep"), cg::Rect(200, 0, 100, 100), {tilted, tilted2});
-    const KesModelPtr model = KesModel::modelWithScenes({flat, deep}, {KesTestEvent::transition(QStringLiteral("Flat"), QStringLiteral("Deep"), 0.5),
-                                                                       KesTestEvent::make(QStringLiteral("Deep"), KesTestEffect::plain())});
+    const KesModelPtr model = KesModel::modelWithScenes({flat, deep}, {
+        kes_test::clickEvent(QStringLiteral("Flat"), KesEffectTransition_Snapshot::transitionWithSourceSceneName(QStringLiteral("Flat"), QStringLiteral("Deep"),
+                                                                                                                KesTransitionSnapshotStyle_PushUp, 0.5)),
+        kes_test::beepEvent(QStringLiteral("Deep"))});
 
     const KesSceneStatistics s = KesSceneStatistics::statisticsForScene(*flat);
     EXPECT_EQ(s.numberOfLayers, 3);
@@ -178,7 +181,7 @@ TEST(KesModelStatistics, ScenesAndEventsAddUp)
     EXPECT_GE(countOf(m.numbersOfFillKinds, "none"), 1); // the hidden fill
     EXPECT_EQ(m.eventDurations, (std::vector<double>{0.5, 0}));
     EXPECT_EQ(countOf(m.eventCauses, "KesCausePointerClick"), 2);
-    EXPECT_EQ(countOf(m.eventEffects, "KesEffectTransition_Instant"), 1);
+    EXPECT_EQ(countOf(m.eventEffects, "KesEffectTransition_Snapshot"), 1);
     EXPECT_EQ(countOf(m.eventEffects, "KesEffectDebugBeep"), 1);
     EXPECT_EQ(countOf(m.eventTransitions, "none"), 1);
     EXPECT_FALSE(m.jsonRepresentation()->objectForKey(QStringLiteral("eventTransitions")));

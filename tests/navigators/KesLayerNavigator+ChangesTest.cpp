@@ -1,5 +1,5 @@
 #include "KesNavigatorFixtures.h"
-#include "KesTestEvents.h"
+#include "KesTestInteractionEvents.h"
 
 #include "platform/core/KesAssert.h"
 #include "platform/core/NSScalars.h"
@@ -101,10 +101,7 @@ TEST(LayerNavigatorChanges, RenamingInOneSceneOrInAllConnectedOnes)
     EXPECT_EQ(modelOf(caption->renameTo(QStringLiteral("Caption"), false)).get(), model.get());
 
     // Three scenes joined by magic moves: one free name for all three.
-    const auto magicMove = [](const char *from, const char *to) {
-        return KesTestEvent::make(QString::fromUtf8(from), std::make_shared<const KesTestEffect>(QStringLiteral("KesEffectTransition_MagicMove"),
-                                                                                                  QString::fromUtf8(from), QString::fromUtf8(to), 0.3));
-    };
+    const auto magicMove = [](const char *from, const char *to) { return kes_test::magicMoveEvent(QString::fromUtf8(from), QString::fromUtf8(to)); };
     const KesModelPtr linked = KesModel::modelWithScenes({scene("One", {rect("Card")}), scene("Two", {rect("Card"), rect("Badge")}),
                                                           scene("Three", {rect("Card")}), scene("Apart", {rect("Card")})},
                                                          {magicMove("One", "Two"), magicMove("Two", "Three")});

@@ -1,5 +1,5 @@
 #include "KesNavigatorFixtures.h"
-#include "KesTestEvents.h"
+#include "KesTestInteractionEvents.h"
 
 #include "foundation/KesLinePath.h"
 #include "model/KesModelSettings.h"
@@ -264,10 +264,7 @@ TEST(LayerNavigatorQueries, CoplanarityAndRotationByCorner)
 
 TEST(LayerNavigatorQueries, RebuildTransitionsFollowMagicMovesOnly)
 {
-    const auto magicMove = [](const char *from, const char *to) {
-        return KesTestEvent::make(QString::fromUtf8(from), std::make_shared<const KesTestEffect>(QStringLiteral("KesEffectTransition_MagicMove"),
-                                                                                                  QString::fromUtf8(from), QString::fromUtf8(to), 0.3));
-    };
+    const auto magicMove = [](const char *from, const char *to) { return kes_test::magicMoveEvent(QString::fromUtf8(from), QString::fromUtf8(to)); };
     const KesSceneArray scenes = {scene("One", {rect("Card")}), scene("Two", {rect("Card")}), scene("Three", {group("Other", {rect("Card")})})};
     const KesModelPtr linked = KesModel::modelWithScenes(scenes, {magicMove("One", "Two"), magicMove("Two", "Three")});
     const KesLayerNavigatorPtr card = navigatorTo(linked, "One", "Card");
@@ -277,7 +274,7 @@ TEST(LayerNavigatorQueries, RebuildTransitionsFollowMagicMovesOnly)
     EXPECT_EQ(rebuilt[1]->navigatorToParentScene()->scene()->name(), QStringLiteral("Two"));
     EXPECT_TRUE(card->hasRebuildTransition());
 
-    const KesModelPtr instant = KesModel::modelWithScenes(scenes, {KesTestEvent::transition("One", "Two")});
+    const KesModelPtr instant = KesModel::modelWithScenes(scenes, {kes_test::jumpEvent(QStringLiteral("One"), QStringLiteral("Two"))});
     EXPECT_FALSE(navigatorTo(instant, "One", "Card")->hasRebuildTransition());
     EXPECT_FALSE(navigatorTo(KesModel::modelWithScenes(scenes, {}), "One", "Card")->hasRebuildTransition());
 }
