@@ -296,3 +296,15 @@ TEST_F(KesCameraTest, SpacePanEndsWithTheButtonOrTheSpaceKey)
     source->addEvent(at(0.3), spaceUp);
     EXPECT_EQ(camera->panWithEvent(kesPlatformEvent(KesPlatformEventType_LeftMouseDown)), 1);
 }
+
+TEST_F(KesCameraTest, AMoveMadeAtOnceIsNotReplayedByALaterTick)
+{
+    camera->zoomTo(2, {700, 500}, false);
+    ASSERT_EQ(camera->zoom(), 2);
+    ASSERT_NEAR(camera->focusPoint().x, 600, 1e-9);
+    // Any later input asks the dampers again; nothing must pull the camera back to where it was.
+    camera->updateDampers();
+    runFor(0.1);
+    EXPECT_NEAR(camera->focusPoint().x, 600, 1e-9);
+    EXPECT_EQ(camera->zoom(), 2);
+}

@@ -1,16 +1,24 @@
-#include "KesEditorTestSupport.h"
+#include "../geometry/KesMagnetNavigatorDoubles.h"
+#include "KesTestSupport.h"
+#include "KesTestTransformer.h"
 #include "KesTestLog.h"
 
 #include "editor/KesEditorPalette.h"
 #include "editor/KesInterface_Overlays.h"
 #include "platform/layers/CALayer.h"
+#include "platform/runloop/KesRunLoop.h"
+
+#include <gtest/gtest.h>
 
 namespace {
 
 double alphaOf(const std::optional<cg::Color> &color) { return color ? color->alpha : -1; }
 
-class KesOverlaysTest : public KesEventTest {
+class KesOverlaysTest : public ::testing::Test {
 protected:
+    void SetUp() override { KesRunLoop::main().setClock(clock); }
+    void TearDown() override { KesRunLoop::main().setClock(nullptr); }
+    std::shared_ptr<KesManualTimeSource> clock = std::make_shared<KesManualTimeSource>(1000);
     // view = 1.5 × model + (0.3, 0.3): fractional everywhere.
     KesTestTransformer fractional{1.5, {0.3, 0.3}, cg::Rect(0, 0, 400, 300)};
 };
@@ -117,4 +125,45 @@ TEST_F(KesOverlaysTest, DebuggingPointLogsItsModelPoint)
     const auto layer = KesInterface_Point::pointWithModelPoint(cg::Point(2, 3))->layerInContext(nullptr, &fractional, nullptr);
     EXPECT_TRUE(log.contains("Model Point: "));
     EXPECT_EQ(layer->position(), cg::Point(3.3, 4.8));
+}
+
+TEST_F(KesOverlaysTest, BezierSegmentFollowsItsLayerAndAnimatesAChangeOfClosing)
+{
+    FakeDocument document;
+    const KesMagnetPathNavigatorPtr path = document.navigator(QStringLiteral("P"))->magnetNavigatorToPath();
+    const KesTestTransformer plain;
+    const KesCurve straight{{0, 0}, {0, 0}, {40, 0}, {40, 0}};
+    const auto open = KesInterface_BezierSegment::interfaceWithPathNavigator(path, straight, false);
+    const auto layer = std::dynamic_pointer_cast<ca::ShapeLayer>(open->layerInContext(nullptr, &plain, nullptr));
+    ASSERT_TRUE(layer);
+    // In root space at the layer's place (300, 200), snapped as the line path snaps a 3-point line.
+    const cg::Rect box = layer->path()->boundingBox();
+    EXPECT_NEAR(box.origin.x, 300, 1e-9);
+    EXPECT_NEAR(box.size.width, 40, 1e-9);
+    EXPECT_EQ(layer->lineWidth(), 3);
+    EXPECT_FALSE(layer->fillColor().has_value());
+    EXPECT_EQ(layer->zPosition(), 466);
+    EXPECT_TRUE(layer->animationKeys().empty());
+
+    // The same edited layer: equal for recycling; the layer is reused and the closing change animates the path.
+    const auto closing = KesInterface_BezierSegment::interfaceWithPathNavigator(path, {{0, 0}, {0, 0}, {0, 40}, {0, 40}}, true);
+    ASSERT_TRUE(dynamic_cast<const KesInterfaceRecyclable &>(*closing).isEqualForLayerRecyclation(open.get()));
+    EXPECT_EQ(closing->layerInContext(nullptr, &plain, layer), layer);
+    EXPECT_EQ(layer->animationKeys(), std::vector<QString>{QStringLiteral("path")});
+    const auto elsewhere = std::make_shared<FakePathNavigator>(std::make_shared<FakePath>(std::vector<std::vector<KesPoint2D>>{}),
+                                                               document.navigator(QStringLiteral("A")));
+    const auto other = KesInterface_BezierSegment::interfaceWithPathNavigator(elsewhere, straight, false);
+    EXPECT_FALSE(dynamic_cast<const KesInterfaceRecyclable &>(*other).isEqualForLayerRecyclation(open.get()));
+
+    // Valid only for the very model at its root; a path navigator is required.
+    EXPECT_TRUE(open->isValidForModel(fakeModel(0)));
+    EXPECT_FALSE(open->isValidForModel(fakeModel(1)));
+    EXPECT_KES_ASSERTION(KesInterface_BezierSegment::interfaceWithPathNavigator(nullptr, straight, false), "navigator != nil");
+    EXPECT_KES_ASSERTION(open->equivalentInterfaceForModel(fakeModel(1)), "newPathNavigator != nil");
+
+    // Build-in from transparent over 0.2 s.
+    dynamic_cast<const KesInterfaceWithBuildInAnimation &>(*open).addBuildInAnimationToLayer(layer, nullptr, &plain);
+    EXPECT_FLOAT_EQ(layer->presentationOpacity(), 0);
+    clock->advance(0.2);
+    EXPECT_FLOAT_EQ(layer->presentationOpacity(), 1);
 }
