@@ -29,6 +29,7 @@ void KesArtContext::setShadow(cg::Size offset, double blur, const KesArtColorPtr
     m_state.shadowed = c.a > 0;
     m_state.shadowOffset = offset;
     m_state.shadowBlur = blur;
+    m_state.shadowColor = c;
 }
 
 void KesArtContext::clearShadow()
@@ -37,6 +38,7 @@ void KesArtContext::clearShadow()
     m_state.shadowed = false;
     m_state.shadowOffset = cg::Size();
     m_state.shadowBlur = 0;
+    m_state.shadowColor = cg::RGBA{0, 0, 0, 0};
 }
 
 void KesArtContext::beginTransparencyLayer()
@@ -102,6 +104,7 @@ void KesArtContext::report(KesArtRecord record, const cg::Rect &bounds) const
     record.shadowed = m_state.shadowed;
     record.shadowOffset = m_state.shadowOffset;
     record.shadowBlur = m_state.shadowBlur;
+    record.shadowColor = m_state.shadowColor;
     m_recorder(record);
 }
 
@@ -114,6 +117,7 @@ void KesArtContext::fill(const cg::Path &path)
     KesArtRecord record;
     record.kind = KesArtRecord::Kind::Fill;
     record.color = m_state.fill;
+    if (m_recorder) record.elements = path.elements();
     report(record, path.boundingBox());
 }
 
@@ -134,6 +138,7 @@ void KesArtContext::stroke(const cg::Path &path, double width, cg::LineCap cap, 
     record.kind = KesArtRecord::Kind::Stroke;
     record.color = m_state.stroke;
     record.lineWidth = width;
+    if (m_recorder) record.elements = path.elements();
     report(record, path.boundingBox());
 }
 
@@ -151,6 +156,7 @@ void KesArtContext::fillGradient(const KesArtGradient &gradient, const cg::Path 
     record.kind = KesArtRecord::Kind::Gradient;
     record.gradient = &gradient;
     record.angle = angle;
+    if (m_recorder) record.elements = path.elements();
     report(record, box);
 }
 

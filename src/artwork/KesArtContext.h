@@ -31,6 +31,9 @@ struct KesArtRecord {
     bool shadowed = false;
     cg::Size shadowOffset; // as set on the drawing context (scaled where the drawing scales)
     double shadowBlur = 0;
+    cg::RGBA shadowColor{0, 0, 0, 0};
+    // The path filled, stroked or painted with a gradient, element by element.
+    std::vector<cg::PathElement> elements;
     const KesArtGradient *gradient = nullptr;
     double angle = 0;
     // Text: the string, its box and the rectangle it was drawn into.
@@ -89,6 +92,7 @@ private:
         bool shadowed = false;
         cg::Size shadowOffset;
         double shadowBlur = 0;
+        cg::RGBA shadowColor{0, 0, 0, 0};
     };
     cg::Context &m_context;
     bool m_flipped;

@@ -8,6 +8,7 @@
 #include "artwork/KesArtPalette.h"
 #include "artwork/KesArtPicture.h"
 #include "artwork/KesArtResizing.h"
+#include "artwork/KesArtSheetAdditions.h"
 #include "artwork/KesArtSheetTimelineGlyphs.h"
 
 #include <QtCore/QString>
@@ -41,7 +42,7 @@
 
 #define KES_ART_SHEET_SHADOWS(X) X(windowHighlight) X(tileInShadow) X(tileOutShadow) X(rampShadow) X(dropShadow)
 
-class KesArtSheet : public KesArtSheetTimelineGlyphs {
+class KesArtSheet : public KesArtSheetTimelineGlyphs, public KesArtSheetAdditions {
 public:
 #define KES_ART_GETTER_COLOR(name) static const KesArtColorPtr &name();
 #define KES_ART_GETTER_GRADIENT(name) static const KesArtGradientPtr &name();
@@ -62,6 +63,91 @@ public:
     // off so the cells stay flat). A missing sample leaves the lens's backdrop.
     static void drawColorMagnifier(KesArtContext &context, const std::optional<KesArtPicture> &sampleImage, cg::Point loupeOffset,
                                    double pixelSize);
+
+    // Window and player chrome. The close button (18 × 18) and the settings
+    // cog (25 × 25) as resizable drawings, their short forms and images
+    // (made anew on each call); the canvas thumbnail (277 × 390, nothing
+    // written for a missing label); the player's toolbar button laid out on
+    // its frame; the stepper anchored at the frame's left and top edges.
+    static void drawHudClose(KesArtContext &context, const cg::Rect &frame, long resizing, bool isPressed, bool mouseOver);
+    static void drawHudClose(KesArtContext &context, bool isPressed, bool mouseOver);
+    static KesArtImagePtr imageOfHudClose(bool isPressed, bool mouseOver);
+    static void drawSettingsButton(KesArtContext &context, const cg::Rect &frame, long resizing, const KesArtColorPtr &symbolStrokeColor);
+    static void drawSettingsButton(KesArtContext &context, const KesArtColorPtr &symbolStrokeColor);
+    static KesArtImagePtr imageOfSettingsButton(const KesArtColorPtr &symbolStrokeColor);
+    static void drawCanvasView(KesArtContext &context, const cg::Rect &frame, long resizing, bool isHighlighted,
+                               const std::optional<QString> &label);
+    static void drawCanvasView(KesArtContext &context, bool isHighlighted, const std::optional<QString> &label);
+    static void drawSimulatorToolbarButton(KesArtContext &context, const cg::Rect &frame, const KesArtColorPtr &titleColor,
+                                           const KesArtColorPtr &buttonColor, bool isHighlighted, const std::optional<QString> &buttonTitle);
+    static void drawStepper(KesArtContext &context, const cg::Rect &frame, bool highlightedTop, bool highlightedBottom);
+
+    // Text alignment and stroke glyphs (20 × 20) and their images, each made
+    // once; the join, end and placement images are flipped.
+    static void drawTextAlignLeft(KesArtContext &context);
+    static void drawTextAlignCenter(KesArtContext &context);
+    static void drawTextAlignRight(KesArtContext &context);
+    static void drawTextAlignTop(KesArtContext &context);
+    static void drawTextAlignMiddle(KesArtContext &context);
+    static void drawTextAlignBottom(KesArtContext &context);
+    static void drawJoinMiter(KesArtContext &context);
+    static void drawJoinRound(KesArtContext &context);
+    static void drawJoinBevel(KesArtContext &context);
+    static void drawEndRound(KesArtContext &context);
+    static void drawEndSquare(KesArtContext &context);
+    static void drawEndButt(KesArtContext &context);
+    static void drawStrokeOutside(KesArtContext &context);
+    static void drawStrokeCenter(KesArtContext &context);
+    static void drawStrokeInside(KesArtContext &context);
+    static KesArtImagePtr imageOfTextAlignLeft();
+    static KesArtImagePtr imageOfTextAlignCenter();
+    static KesArtImagePtr imageOfTextAlignRight();
+    static KesArtImagePtr imageOfTextAlignTop();
+    static KesArtImagePtr imageOfTextAlignMiddle();
+    static KesArtImagePtr imageOfTextAlignBottom();
+    static KesArtImagePtr imageOfJoinMiter();
+    static KesArtImagePtr imageOfJoinRound();
+    static KesArtImagePtr imageOfJoinBevel();
+    static KesArtImagePtr imageOfEndRound();
+    static KesArtImagePtr imageOfEndSquare();
+    static KesArtImagePtr imageOfEndButt();
+    static KesArtImagePtr imageOfStrokeOutside();
+    static KesArtImagePtr imageOfStrokeCenter();
+    static KesArtImagePtr imageOfStrokeInside();
+
+    // Buttons, swatches and small icons: the palette swatch (20 × 20), the
+    // system-coloured button (115 × 25, its shapes laid out from bounds), the
+    // dialog contrast box, the small plus, the zoom knob and glyphs and the
+    // disclosure triangle with its 13 × 13 image (made anew on each call).
+    static void drawPaletteSwatch(KesArtContext &context, const KesArtColorPtr &color, bool isHighlighted, bool isGrey);
+    static void drawPaletteSwatch(KesArtContext &context, const cg::Rect &frame, long resizing, const KesArtColorPtr &color,
+                                  bool isHighlighted, bool isGrey);
+    static void drawSystemColoredButton(KesArtContext &context, const std::optional<QString> &title, bool isHighlighted,
+                                        const cg::Rect &bounds);
+    static void drawSystemColoredButton(KesArtContext &context, const cg::Rect &frame, long resizing, const std::optional<QString> &title,
+                                        bool isHighlighted, const cg::Rect &bounds);
+    static void drawDialogContrastBox(KesArtContext &context, const cg::Rect &frame);
+    static void drawPlusIconSmall(KesArtContext &context, bool isPressed, bool isInverted, bool mouseOver);
+    static void drawKnob(KesArtContext &context, const cg::Rect &frame, bool isHighlighted);
+    static void drawZoomIn(KesArtContext &context, bool isHighlighted);
+    static void drawZoomOut(KesArtContext &context, bool isHighlighted);
+    static void drawDisclosure(KesArtContext &context, bool isInverted, bool uncollapse);
+    static KesArtImagePtr imageOfDisclosure(bool isInverted, bool uncollapse);
+
+    // The application icon (its blank form the tile alone), the document
+    // icon and the mirror icon on a 1024 × 1024 design, and the signatures
+    // mark (59 × 57) the application icon carries. The application icon's
+    // image is made anew on each call, the document icon's once.
+    static void drawTirraIconUniversal(KesArtContext &context, const cg::Rect &frame, long resizing, bool isBlank);
+    static void drawTirraIconUniversal(KesArtContext &context, bool isBlank);
+    static KesArtImagePtr imageOfTirraIconUniversal(bool isBlank);
+    static void drawTirraDocumentIcon(KesArtContext &context, const cg::Rect &frame, long resizing);
+    static void drawTirraDocumentIcon(KesArtContext &context);
+    static KesArtImagePtr imageOfTirraDocumentIcon();
+    static void drawTirraMirrorIcon(KesArtContext &context, const cg::Rect &frame, long resizing);
+    static void drawTirraMirrorIcon(KesArtContext &context);
+    static void drawSignatures(KesArtContext &context, const cg::Rect &frame, long resizing);
+    static void drawSignatures(KesArtContext &context);
 
     // Gradient editing: the checkerboard tile and its image (made once), the
     // ramp over a checkerboard, the stop's colour spot and step, the drop area.

@@ -5,6 +5,7 @@
 
 #include "artwork/KesArtPalette.h"
 #include "artwork/KesArtResizing.h"
+#include "artwork/KesArtSheetEditorGlyphs.h"
 #include "artwork/KesArtSheetEditorTimelineGlyphs.h"
 
 #define KES_ART_SHEET_EDITOR_COLORS(X)                                                                                   \
@@ -16,7 +17,7 @@
     X(timelineAttributeBackgroundColor) X(timelineAttributeTextColor) X(translucentDarkNeutralColor) X(tirraWindowColor)  \
     X(sidebarBlack) X(sidebarSeparatorColor) X(rulerLineColor) X(timelineBackgroundColor) X(workspaceColor)
 
-class KesArtSheetEditor : public KesArtSheetEditorTimelineGlyphs {
+class KesArtSheetEditor : public KesArtSheetEditorTimelineGlyphs, public KesArtSheetEditorGlyphs {
 public:
 #define KES_ART_GETTER_COLOR(name) static const KesArtColorPtr &name();
     KES_ART_SHEET_EDITOR_COLORS(KES_ART_GETTER_COLOR)

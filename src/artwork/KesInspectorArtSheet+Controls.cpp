@@ -3,6 +3,7 @@
 // rotation icons of the X and Z axes; the text alignment glyphs.
 
 #include "artwork/KesArtDrawingSteps.h"
+#include "artwork/KesArtGlyphSteps.h"
 #include "artwork/KesInspectorArtSheet.h"
 
 #include <cmath>
@@ -214,35 +215,6 @@ void KesInspectorArtSheetDrawings::drawTransformIconX(KesArtContext &context, co
 
 namespace {
 
-using Lines = std::initializer_list<std::initializer_list<cg::Point>>;
-
-void alignmentLines(KesArtContext &context, Lines lines) { strokeWith(context, *polylines(lines), KIS::primaryColor()); }
-
-void alignmentTriangles(KesArtContext &context, std::initializer_list<std::initializer_list<cg::Point>> triangles)
-{
-    cg::MutablePath path;
-    for (const auto &corners : triangles) {
-        bool first = true;
-        for (const cg::Point &p : corners) {
-            if (first) path.moveTo(p);
-            else path.lineTo(p);
-            first = false;
-        }
-        path.closeSubpath();
-    }
-    fillWith(context, *std::move(path).copy(), KIS::primaryColor());
-}
-
-// Three long lines at y 13.5, 9.5 and 5.5 and two short ones at 11.5 and 7.5 from x0 to x1.
-void horizontalAlignment(KesArtContext &context, double x0, double x1)
-{
-    alignmentLines(context, {{cg::Point(4, 13.5), cg::Point(16, 13.5)},
-                             {cg::Point(4, 9.5), cg::Point(16, 9.5)},
-                             {cg::Point(4, 5.5), cg::Point(16, 5.5)},
-                             {cg::Point(x0, 11.5), cg::Point(x1, 11.5)},
-                             {cg::Point(x0, 7.5), cg::Point(x1, 7.5)}});
-}
-
 KesArtImagePtr alignmentImage(void (*draw)(KesArtContext &))
 {
     return KesArtImage::imageWithSize(cg::Size(20, 20), false, [draw](KesArtContext &context, const cg::Rect &) {
@@ -253,30 +225,12 @@ KesArtImagePtr alignmentImage(void (*draw)(KesArtContext &))
 
 } // namespace
 
-void KesInspectorArtSheetDrawings::drawTextAlignLeft(KesArtContext &context) { horizontalAlignment(context, 4, 13); }
-void KesInspectorArtSheetDrawings::drawTextAlignCenter(KesArtContext &context) { horizontalAlignment(context, 7, 13); }
-void KesInspectorArtSheetDrawings::drawTextAlignRight(KesArtContext &context) { horizontalAlignment(context, 7, 16); }
-
-void KesInspectorArtSheetDrawings::drawTextAlignTop(KesArtContext &context)
-{
-    alignmentTriangles(context, {{cg::Point(10.5, 13), cg::Point(13.5, 10), cg::Point(7.5, 10)}});
-    alignmentLines(context, {{cg::Point(5, 13.5), cg::Point(16, 13.5)}, {cg::Point(10.5, 12.5), cg::Point(10.5, 4)}});
-}
-
-void KesInspectorArtSheetDrawings::drawTextAlignMiddle(KesArtContext &context)
-{
-    alignmentLines(context, {{cg::Point(5, 9.5), cg::Point(16, 9.5)},
-                             {cg::Point(10.5, 8.5), cg::Point(10.5, 3)},
-                             {cg::Point(10.5, 16), cg::Point(10.5, 10.5)}});
-    alignmentTriangles(context, {{cg::Point(10.5, 10), cg::Point(13.5, 13), cg::Point(7.5, 13)},
-                                 {cg::Point(10.5, 9), cg::Point(13.5, 6), cg::Point(7.5, 6)}});
-}
-
-void KesInspectorArtSheetDrawings::drawTextAlignBottom(KesArtContext &context)
-{
-    alignmentTriangles(context, {{cg::Point(10.5, 6), cg::Point(13.5, 9), cg::Point(7.5, 9)}});
-    alignmentLines(context, {{cg::Point(5, 5.5), cg::Point(16, 5.5)}, {cg::Point(10.5, 15), cg::Point(10.5, 6.5)}});
-}
+void KesInspectorArtSheetDrawings::drawTextAlignLeft(KesArtContext &context) { drawAlignmentGlyph(context, AlignmentGlyph::Left, KIS::primaryColor()); }
+void KesInspectorArtSheetDrawings::drawTextAlignCenter(KesArtContext &context) { drawAlignmentGlyph(context, AlignmentGlyph::Center, KIS::primaryColor()); }
+void KesInspectorArtSheetDrawings::drawTextAlignRight(KesArtContext &context) { drawAlignmentGlyph(context, AlignmentGlyph::Right, KIS::primaryColor()); }
+void KesInspectorArtSheetDrawings::drawTextAlignTop(KesArtContext &context) { drawAlignmentGlyph(context, AlignmentGlyph::Top, KIS::primaryColor()); }
+void KesInspectorArtSheetDrawings::drawTextAlignMiddle(KesArtContext &context) { drawAlignmentGlyph(context, AlignmentGlyph::Middle, KIS::primaryColor()); }
+void KesInspectorArtSheetDrawings::drawTextAlignBottom(KesArtContext &context) { drawAlignmentGlyph(context, AlignmentGlyph::Bottom, KIS::primaryColor()); }
 
 #define KES_ALIGNMENT_IMAGE(name)                                                                                       \
     const KesArtImagePtr &KesInspectorArtSheetDrawings::imageOf##name()                                                 \

@@ -238,7 +238,7 @@ void KesContextCacheBuild::run()
 
     // 6. Scenes by name.
     N.m_scenesForNames.reserve(static_cast<qsizetype>(scenes.size()));
-    for (const KesScenePtr &scene : scenes) N.m_scenesForNames.insert(scene->name(), scene);
+    for (const KesScenePtr &scene : scenes) N.m_scenesForNames.insert(KesContextCacheSceneNameFunction(scene), scene);
 
     // 7. Fresh indexing.
     for (const KesScenePtr &scene : scenes)

@@ -272,6 +272,8 @@ KesLayerPtr KesContextCache::layerForRedovovID(const KesRedovovID &layerID) cons
     return layer ? std::static_pointer_cast<const KesLayer>((*layer)->self()) : nullptr;
 }
 
+QString KesContextCacheSceneNameFunction(const KesScenePtr &scene) { return scene->name(); }
+
 KesScenePtr KesContextCache::sceneForName(const QString &name) const { return m_scenesForNames.value(name); }
 
 KesScenePtr KesContextCache::symbolSceneForName(const QString &name) const

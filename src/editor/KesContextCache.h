@@ -50,6 +50,10 @@ using KesLayerPtr = std::shared_ptr<const KesLayer>;
 using KesLayerArray = std::vector<KesLayerPtr>;
 using KesScenePtr = std::shared_ptr<const KesScene>;
 
+// The key the cache files a scene under in its index of scenes by name: the
+// scene's own name. It keeps no state and only reads the scene.
+QString KesContextCacheSceneNameFunction(const KesScenePtr &scene);
+
 class KesContextCache final : public KesObject {
 public:
     using Attributes = std::shared_ptr<const std::vector<KesAttributePtr>>;

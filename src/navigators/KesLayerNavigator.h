@@ -31,6 +31,10 @@
 #include <functional>
 #include <optional>
 
+class KesAnimationGroupNavigator;
+using KesAnimationGroupNavigatorPtr = std::shared_ptr<const KesAnimationGroupNavigator>;
+class KesLayerAttributeNavigator;
+using KesLayerAttributeNavigatorPtr = std::shared_ptr<const KesLayerAttributeNavigator>;
 class KesPathNavigator;
 using KesPathNavigatorPtr = std::shared_ptr<const KesPathNavigator>;
 class KesSceneNavigator;
@@ -139,6 +143,11 @@ public:
     KesLayerNavigatorPtr navigatorToDeepestEditedLayer() const;
     // One per direct sublayer, in sublayer order.
     KesLayerNavigatorArray navigatorsToSublayers() const;
+    // The row of the layer's animation group (KesAnimationGroupNavigator.cpp).
+    KesAnimationGroupNavigatorPtr navigatorToAnimationGroup() const;
+    // The layer's attribute of the name; nullptr when it has none
+    // (KesLayerAttributeNavigator.cpp).
+    KesLayerAttributeNavigatorPtr navigatorToAttribute(const QString &attributeName) const;
     // The navigator to the layer's path when its geometry is a bezier
     // geometry; nullptr otherwise (KesLayerNavigator+Path.cpp).
     KesPathNavigatorPtr navigatorToPath() const;

@@ -2,17 +2,21 @@
 
 #include "foundation/KesLinePath.h"
 #include "navigators/KesLayerNavigator.h"
+#include "navigators/KesSceneTransitionNavigator.h"
 #include "values/KesEvaluationContext.h"
 #include "platform/core/KesAssert.h"
 
 #include <algorithm>
 #include <cmath>
+#include <typeinfo>
 
 // ---- construction and identity
 
 KesSceneNavigatorPtr KesSceneNavigator::navigatorWithScene(const KesScenePtr &scene, const KesModelNavigatorPtr &parent)
 {
     KES_ASSERT_CLASS(scene, KesScene, QStringLiteral("KesScene"));
+    // A transition being edited gets the navigator of its own class.
+    if (typeid(*scene) == typeid(KesSceneTransition)) return KesSceneTransitionNavigator::navigatorWithScene(scene, parent);
     KES_ASSERT(!parent || parent->indexOfScene(scene.get()) != KesModelNavigator::notFound, "Parent model of navigator doesn't contain scene %@",
                scene->name());
     return std::make_shared<const KesSceneNavigator>(Key{}, scene, parent);

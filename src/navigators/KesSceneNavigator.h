@@ -23,6 +23,18 @@
 #include "navigators/KesNavigator.h"
 #include "platform/geometry/CGPath.h"
 
+#include <optional>
+#include <unordered_map>
+
+class KesAnimationGroupNavigator;
+using KesAnimationGroupNavigatorPtr = std::shared_ptr<const KesAnimationGroupNavigator>;
+class KesLayerAttributeNavigator;
+using KesLayerAttributeNavigatorPtr = std::shared_ptr<const KesLayerAttributeNavigator>;
+class KesValueProvider_Keyframed;
+class KesTimingFunction;
+using KesTimingFunctionPtr = std::shared_ptr<const KesTimingFunction>;
+namespace ns { class IndexSet; using IndexSetPtr = std::shared_ptr<const IndexSet>; }
+
 class KesSceneNavigator : public KesNavigatorWithReplacableRootObject,
                           public KesNavigatorWithSublayers,
                           public KesNavigatorWithTransform,
@@ -72,6 +84,8 @@ public:
     KesLayerNavigatorPtr navigatorToLayerWithName(const QString &name) const;
     // The end of the root layer's chain of edited sublayers.
     KesLayerNavigatorPtr navigatorToDeepestEditedLayer() const;
+    // The row of the scene's own animation group (KesAnimationGroupNavigator.cpp).
+    KesAnimationGroupNavigatorPtr navigatorToAnimationGroup() const;
 
     // ---- transforms: the scene lies in model space
     ca::Transform3D transformToRootParentInContext(const KesNavigatorContext &context) const override;
@@ -134,6 +148,61 @@ public:
     // (ties go to the parent met first); for the root layer, the root is
     // edited with nothing selected.
     KesObjectPtr selectAsManyLayersAsPossible(const KesLayerArray &layers) const;
+
+    // ---- the animation timeline's selection (KesSceneNavigator+Timeline.cpp)
+    // What the timeline selects lives in the model: selected keyframes and
+    // segments of the keyframed providers, and selected parts of the rows'
+    // animation groups. Each edit walks every layer and every keyframed
+    // provider inside them once and answers the new root object; driven
+    // (hooked) providers belong to the driver editor and are left alone
+    // unless said otherwise. Dictionaries are keyed by the objects of the
+    // current model, as the timeline showed them.
+    using KeyframeIndexes = std::unordered_map<const KesValueProvider_Keyframed *, ns::IndexSetPtr>;
+    using GroupSelectionBits = std::unordered_map<const KesAnimationGroup *, std::uint64_t>;
+    // Selected keyframes and segments go; every animation of a layer whose
+    // row has any part selected (or of every layer when the scene's row has) goes whole.
+    KesObjectPtr deleteTimelineSelectionInContext(const KesNavigatorContext &context) const;
+    // Whole rows (the middle bit) move whole, other providers their selection; not limited at 0.
+    KesObjectPtr moveTimelineSelectionByOffset(double offset) const;
+    KesObjectPtr retimeTimelinesFromOldInterval(KesTimeInterval oldInterval, KesTimeInterval newInterval) const;
+    // Selected keyframes take the time (merging where they meet); not limited at 0.
+    KesObjectPtr changeTimeOfTimelineSelection(double time) const;
+    // Not before 0; selected segments, and whole selected rows.
+    KesObjectPtr changeStartTimeOfTimelineSelection(double time) const;
+    // Not below 0.05 s; selected segments, and whole selected rows.
+    KesObjectPtr changeDurationOfTimelineSelection(double duration) const;
+    // The providers whose hooked state is the flag (the driver editor passes YES).
+    KesObjectPtr changeTimingFunctionOfTimelineSelection(const KesTimingFunctionPtr &timingFunction, bool inHooks) const;
+    // Every layer below the root stretched from 0 to the scene's animation end onto 0 to the duration (not below 0.05 s).
+    KesObjectPtr changeDurationOfSceneAnimation(double duration) const;
+    // Hooked providers too; a number is kept within its attribute's range.
+    KesObjectPtr changeKeyframes(const KeyframeIndexes &keyframes, const KesValuePtr &value) const;
+    // Replaces the whole timeline selection, then selects on the canvas the
+    // layers that have something selected.
+    KesObjectPtr selectLayerKeyframes(const KeyframeIndexes &keyframes, const KeyframeIndexes &timingFunctions,
+                                      const GroupSelectionBits &layerAnimationGroupSelections, std::uint64_t animationGroupSelection) const;
+    // As many of those layers as one parent holds; the unchanged model when none.
+    KesObjectPtr selectLayersInEditorBasedOnTimelineSelection() const;
+
+    // ---- drivers (KesSceneNavigator+Hooks.cpp)
+    // A hook is a master attribute followed by the attributes it drives (its
+    // slaves: keyframed providers whose times are the master's values).
+    using KesHook = std::vector<KesLayerAttributeNavigatorPtr>;
+    // Hooks in the order of their masters in the layer walk, slaves in walk
+    // order; masters without slaves among them are the given ones of this
+    // scene and those a layer offers by itself (dragging, scrolling).
+    std::vector<KesHook> hooksIncludingEmptyMasterHooks(const std::vector<KesLayerAttributeNavigatorPtr> &emptyMasterHooks) const;
+    // The hook of the master (same scene, layer name and attribute name); the
+    // context's settings add their empty master hooks; nullptr context: none.
+    std::optional<KesHook> hookForContext(const KesNavigatorContext *context, const KesLayerAttributeNavigatorPtr &masterHookAttributeNavigator) const;
+    // The selected keyframes and segments of every slave go; the masters of
+    // the hooks that had slaves are reported, so a driver whose slaves are
+    // gone stays in the driver editor as an empty master hook.
+    KesObjectPtr deleteHookSelectionInContext(const KesNavigatorContext &context, std::vector<KesLayerAttributeNavigatorPtr> *createdEmptyHooks) const;
+    // Each slave keeps, as a plain value, the value the driver gives it in the context.
+    KesObjectPtr unhookSlaveHooks(const std::vector<KesLayerAttributeNavigatorPtr> &slaves, const KesNavigatorContext &context) const;
+    // The slaves' selections moved along the master's value axis.
+    KesObjectPtr moveHookSelectionByOffset(double offset) const;
 
     // ---- stored form: "scene", then "parent"
     void encodeWithCoder(KesCoder &coder) const override;

@@ -59,3 +59,259 @@ TEST(KesArtSheetIcons, GradientFillsPutTheFirstColourAtTheTopAndTheHighlightScal
     EXPECT_TRUE(dropSeen);
     EXPECT_TRUE(highlightSeen);
 }
+
+// ---------------------------------------------------------------------------
+// The forms every glyph is offered in.
+
+#include "KesArtSheetIconsTesting.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+
+using namespace kes::icontest;
+
+namespace {
+
+struct Glyph {
+    const char *name;
+    cg::Size size;
+    std::function<void(KesArtContext &)> design;
+    std::function<void(KesArtContext &, const cg::Rect &, long)> frame; // empty for design-only glyphs
+};
+
+// Every glyph with its design size; colours as the toolbar passes them.
+const std::vector<Glyph> &glyphs()
+{
+    static const std::vector<Glyph> all = [] {
+        const Color pt = KSI::toolColorTop(), pb = KSI::toolColorBottom(), st = KSI::iconWarmNeutralTopColor(),
+                    sb = KSI::iconWarmNeutralBottomColor(), bg = background();
+        using F = const cg::Rect &;
+        const cg::Size icon(32, 32);
+        return std::vector<Glyph>{
+            {"Text", icon, [=](KesArtContext &c) { KSI::drawIconText(c, pt, pb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconText(c, f, b, pt, pb, bg); }},
+            {"Rectangle", icon, [=](KesArtContext &c) { KSI::drawIconRectangle(c, pt, pb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconRectangle(c, f, b, pt, pb, bg); }},
+            {"Shapes", {42, 32}, [=](KesArtContext &c) { KSI::drawIconShapes(c, pt, pb, sb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconShapes(c, f, b, pt, pb, sb, bg); }},
+            {"Symbol", {34, 32}, [=](KesArtContext &c) { KSI::drawIconSymbol(c, pt, pb, sb, bg, true); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconSymbol(c, f, b, pt, pb, sb, bg, true); }},
+            {"Star", icon, [=](KesArtContext &c) { KSI::drawIconStar(c, pt, pb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconStar(c, f, b, pt, pb, bg); }},
+            {"Oval", icon, [=](KesArtContext &c) { KSI::drawIconOval(c, pt, pb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconOval(c, f, b, pt, pb, bg); }},
+            {"Scene", icon, [=](KesArtContext &c) { KSI::drawIconScene(c, pt, pb, st, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconScene(c, f, b, pt, pb, st, bg); }},
+            {"Polygon", icon, [=](KesArtContext &c) { KSI::drawIconPolygon(c, pt, pb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconPolygon(c, f, b, pt, pb, bg); }},
+            {"Bezier", icon, [=](KesArtContext &c) { KSI::drawIconBezier(c, pt, pb, st, sb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconBezier(c, f, b, pt, pb, st, sb, bg); }},
+            {"Scroll", icon, [=](KesArtContext &c) { KSI::drawIconScroll(c, pt, pb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconScroll(c, f, b, pt, pb, bg); }},
+            {"Canvas1", {142, 32}, [=](KesArtContext &c) { KSI::drawCanvas1(c, pt, pb); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawCanvas1(c, f, b, pt, pb); }},
+            {"Align", {40, 32}, [=](KesArtContext &c) { KSI::drawIconAlign(c, pt, pb, st, sb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconAlign(c, f, b, pt, pb, st, sb, bg); }},
+            {"AlignHorizontalLeft", icon, [=](KesArtContext &c) { KSI::drawIconAlignHorizontalLeft(c, pt, pb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconAlignHorizontalLeft(c, f, b, pt, pb, bg); }},
+            {"AlignVerticalCenter", icon, [=](KesArtContext &c) { KSI::drawIconAlignVerticalCenter(c, pt, pb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconAlignVerticalCenter(c, f, b, pt, pb, bg); }},
+            {"AlignHorizontalDistribute", icon, [=](KesArtContext &c) { KSI::drawIconAlignHorizontalDistribute(c, pt, pb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconAlignHorizontalDistribute(c, f, b, pt, pb, bg); }},
+            {"FlipHorizontal", icon, [=](KesArtContext &c) { KSI::drawIconFlipHorizontal(c, pt, pb, st, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconFlipHorizontal(c, f, b, pt, pb, st, bg); }},
+            {"FlipVertical", icon, [=](KesArtContext &c) { KSI::drawIconFlipVertical(c, pt, pb, st, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconFlipVertical(c, f, b, pt, pb, st, bg); }},
+            {"BringToFront", icon, [=](KesArtContext &c) { KSI::drawIconBringToFront(c, pt, pb, st, sb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconBringToFront(c, f, b, pt, pb, st, sb, bg); }},
+            {"SendToBack", icon, [=](KesArtContext &c) { KSI::drawIconSendToBack(c, pt, pb, st, sb, sb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconSendToBack(c, f, b, pt, pb, st, sb, sb, bg); }},
+            {"Union", icon, [=](KesArtContext &c) { KSI::drawIconUnion(c, pt, pb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconUnion(c, f, b, pt, pb, bg); }},
+            {"Intersection", icon, [=](KesArtContext &c) { KSI::drawIconIntersection(c, pt, pb, st, sb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconIntersection(c, f, b, pt, pb, st, sb, bg); }},
+            {"Difference", icon, [=](KesArtContext &c) { KSI::drawIconDifference(c, pt, pb, st, sb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconDifference(c, f, b, pt, pb, st, sb, bg); }},
+            {"Combine", {44, 32}, [=](KesArtContext &c) { KSI::drawIconCombine(c, pt, pb, sb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconCombine(c, f, b, pt, pb, sb, bg); }},
+            {"Embed", {44, 32}, [=](KesArtContext &c) { KSI::drawIconEmbed(c, pt, pb, st, sb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconEmbed(c, f, b, pt, pb, st, sb, bg); }},
+            {"UnembedNotUsed", {38, 32}, [=](KesArtContext &c) { KSI::drawIconUnembedNotUsed(c, pt, pb, st, sb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconUnembedNotUsed(c, f, b, pt, pb, st, sb, bg); }},
+            {"Expand", icon, [=](KesArtContext &c) { KSI::drawIconExpand(c, pt, pb, st, sb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconExpand(c, f, b, pt, pb, st, sb, bg); }},
+            {"Contract", icon, [=](KesArtContext &c) { KSI::drawIconContract(c, pt, pb, st, sb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconContract(c, f, b, pt, pb, st, sb, bg); }},
+            {"Mirror", icon, [=](KesArtContext &c) { KSI::drawIconMirror(c, pt, st, sb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconMirror(c, f, b, pt, st, sb, bg); }},
+            {"Export", icon, [=](KesArtContext &c) { KSI::drawIconExport(c, pt, st, sb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconExport(c, f, b, pt, st, sb, bg); }},
+            {"Feedback", icon, [=](KesArtContext &c) { KSI::drawIconFeedback(c, pt, pb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconFeedback(c, f, b, pt, pb, bg); }},
+            {"History", icon, [=](KesArtContext &c) { KSI::drawIconHistory(c, pt, pb, st, sb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconHistory(c, f, b, pt, pb, st, sb, bg); }},
+            {"Layers", icon, [=](KesArtContext &c) { KSI::drawIconLayers(c, pt, pb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconLayers(c, f, b, pt, pb, bg); }},
+            {"Simulator", icon, [=](KesArtContext &c) { KSI::drawIconSimulator(c, pt, pb, st, sb, bg); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawIconSimulator(c, f, b, pt, pb, st, sb, bg); }},
+            {"Cloud", icon, [=](KesArtContext &c) { KSI::drawCloud(c, bg, st, sb); },
+             [=](KesArtContext &c, F f, long b) { KSI::drawCloud(c, f, b, bg, st, sb); }},
+            // Painted in design coordinates only.
+            {"Frame", icon, [=](KesArtContext &c) { KSI::drawIconFrame(c, pt, pb, st, sb); }, {}},
+            {"EmbedInGroup", {43, 32}, [=](KesArtContext &c) { KSI::drawIconEmbedInGroup(c, pt, pb, st, sb, bg); }, {}},
+            {"EmbedInRectangle", {43, 32}, [=](KesArtContext &c) { KSI::drawIconEmbedInRectangle(c, pt, pb, bg); }, {}},
+            {"EmbedInScroll", {43, 32}, [=](KesArtContext &c) { KSI::drawIconEmbedInScroll(c, pt, pb, bg); }, {}},
+            {"EmbedInSymbol", {43, 32}, [=](KesArtContext &c) { KSI::drawIconEmbedInSymbol(c, pt, pb, bg); }, {}},
+            {"Unembed", {44, 32}, [=](KesArtContext &c) { KSI::drawIconUnembed(c, pt, pb, sb, bg); }, {}},
+            {"Handoff", icon, [=](KesArtContext &c) { KSI::drawIconHandoff(c, pt, pb, st, bg); }, {}},
+            {"ZoomTo", {44, 32}, [=](KesArtContext &c) { KSI::drawIconZoomTo(c, bg, QStringLiteral("100%")); }, {}},
+            {"ZoomIn", icon, [=](KesArtContext &c) { KSI::drawIconZoomIn(c, bg); }, {}},
+            {"ZoomOut", icon, [=](KesArtContext &c) { KSI::drawIconZoomOut(c, bg); }, {}},
+        };
+    }();
+    return all;
+}
+
+} // namespace
+
+TEST(KesArtSheetIconsForms, TheDesignFormIsTheFrameFormAtTheDesignFrameWhateverTheBehaviour)
+{
+    for (const Glyph &g : glyphs()) {
+        if (!g.frame) continue;
+        const int w = int(g.size.width), h = int(g.size.height);
+        KesArtRecording design(w, h, 2);
+        g.design(*design.context);
+        EXPECT_FALSE(design.isBlank()) << g.name;
+        for (long behaviour : {0L, 1L, 2L, 3L, 7L}) {
+            KesArtRecording framed(w, h, 2);
+            g.frame(*framed.context, cg::Rect(0, 0, g.size.width, g.size.height), behaviour);
+            EXPECT_TRUE(sameBitmap(design, framed)) << g.name << " behaviour " << behaviour;
+        }
+    }
+}
+
+TEST(KesArtSheetIconsForms, ANonFiniteFrameOrColourPaintsNothing)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+    for (const Glyph &g : glyphs()) {
+        if (!g.frame) continue;
+        for (const cg::Rect &frame : {cg::Rect(nan, 0, 32, 32), cg::Rect(0, 0, inf, 32), cg::Rect(0, 0, 32, nan)}) {
+            KesArtRecording r(64, 64);
+            g.frame(*r.context, frame, KesArtSheetResizingBehaviorStretch);
+            EXPECT_TRUE(r.records.empty()) << g.name;
+            EXPECT_TRUE(r.isBlank()) << g.name;
+        }
+    }
+    // A colour with a component that is not a number, in either form.
+    const Color bad = rgba(nan, 0, 0), t = KSI::toolColorTop();
+    const std::vector<std::pair<const char *, std::function<void(KesArtContext &)>>> calls = {
+        {"Rectangle", [&](KesArtContext &c) { KSI::drawIconRectangle(c, t, t, bad); }},
+        {"Canvas1", [&](KesArtContext &c) { KSI::drawCanvas1(c, cg::Rect(0, 0, 142, 32), 2, bad, t); }},
+        {"Frame", [&](KesArtContext &c) { KSI::drawIconFrame(c, t, t, t, bad); }},
+        {"Unembed", [&](KesArtContext &c) { KSI::drawIconUnembed(c, t, t, bad, background()); }},
+        {"ZoomTo", [&](KesArtContext &c) { KSI::drawIconZoomTo(c, bad, QStringLiteral("50%")); }},
+        {"RemovePoint", [&](KesArtContext &c) { KSI::drawBezierIconRemovePoint(c, bad); }},
+        {"Cloud", [&](KesArtContext &c) { KSI::drawCloud(c, background(), bad, t); }},
+        {"LightPreview", [&](KesArtContext &c) { KSI::drawLightPreview(c, t, t, t, t, t, background(), t, bad); }},
+        {"DarkPreview", [&](KesArtContext &c) { KSI::drawDarkPreview(c, cg::Rect(0, 0, 100, 30), 2, bad, background()); }},
+    };
+    for (const auto &[name, call] : calls) {
+        KesArtRecording r(64, 64);
+        call(*r.context);
+        EXPECT_TRUE(r.records.empty()) << name;
+        EXPECT_TRUE(r.isBlank()) << name;
+    }
+}
+
+TEST(KesArtSheetIconsForms, ImagesAreUnflippedAtTheDesignSizeAndPaintTheDesignForm)
+{
+    const Color pt = KSI::utilityColorTop(), pb = KSI::utilityColorBottom(), st = KSI::iconNeutralTopColor(),
+                sb = KSI::iconNeutralBottomColor(), bg = background(), sel = rgba(0.2, 0.5, 1);
+    struct Case {
+        const char *name;
+        KesArtImagePtr image;
+        cg::Size size;
+        std::function<void(KesArtContext &)> design;
+    } cases[] = {
+        {"Text", KSI::imageOfIconText(pt, pb, bg), {32, 32}, [&](KesArtContext &c) { KSI::drawIconText(c, pt, pb, bg); }},
+        {"Rectangle", KSI::imageOfIconRectangle(pt, pb, bg), {32, 32}, [&](KesArtContext &c) { KSI::drawIconRectangle(c, pt, pb, bg); }},
+        {"Symbol", KSI::imageOfIconSymbol(pt, pb, sb, bg, false), {34, 32},
+         [&](KesArtContext &c) { KSI::drawIconSymbol(c, pt, pb, sb, bg, false); }},
+        {"Star", KSI::imageOfIconStar(pt, pb, bg), {32, 32}, [&](KesArtContext &c) { KSI::drawIconStar(c, pt, pb, bg); }},
+        {"Oval", KSI::imageOfIconOval(pt, pb, bg), {32, 32}, [&](KesArtContext &c) { KSI::drawIconOval(c, pt, pb, bg); }},
+        {"Polygon", KSI::imageOfIconPolygon(pt, pb, bg), {32, 32}, [&](KesArtContext &c) { KSI::drawIconPolygon(c, pt, pb, bg); }},
+        {"Bezier", KSI::imageOfIconBezier(pt, pb, st, sb, bg), {32, 32}, [&](KesArtContext &c) { KSI::drawIconBezier(c, pt, pb, st, sb, bg); }},
+        {"Scroll", KSI::imageOfIconScroll(pt, pb, bg), {32, 32}, [&](KesArtContext &c) { KSI::drawIconScroll(c, pt, pb, bg); }},
+        {"AlignVerticalBottom", KSI::imageOfIconAlignVerticalBottom(pt, pb, bg), {32, 32},
+         [&](KesArtContext &c) { KSI::drawIconAlignVerticalBottom(c, pt, pb, bg); }},
+        {"AlignVerticalDistribute", KSI::imageOfIconAlignVerticalDistribute(pt, pb, bg), {32, 32},
+         [&](KesArtContext &c) { KSI::drawIconAlignVerticalDistribute(c, pt, pb, bg); }},
+        {"FlipVertical", KSI::imageOfIconFlipVertical(pt, pb, st, bg), {32, 32},
+         [&](KesArtContext &c) { KSI::drawIconFlipVertical(c, pt, pb, st, bg); }},
+        {"Union", KSI::imageOfIconUnion(pt, pb, bg), {32, 32}, [&](KesArtContext &c) { KSI::drawIconUnion(c, pt, pb, bg); }},
+        {"Intersection", KSI::imageOfIconIntersection(pt, pb, st, sb, bg), {32, 32},
+         [&](KesArtContext &c) { KSI::drawIconIntersection(c, pt, pb, st, sb, bg); }},
+        {"Difference", KSI::imageOfIconDifference(pt, pb, st, sb, bg), {32, 32},
+         [&](KesArtContext &c) { KSI::drawIconDifference(c, pt, pb, st, sb, bg); }},
+        {"Embed", KSI::imageOfIconEmbed(pt, pb, st, sb, bg), {44, 32}, [&](KesArtContext &c) { KSI::drawIconEmbed(c, pt, pb, st, sb, bg); }},
+        {"EmbedInGroup", KSI::imageOfIconEmbedInGroup(pt, pb, st, sb, bg), {43, 32},
+         [&](KesArtContext &c) { KSI::drawIconEmbedInGroup(c, pt, pb, st, sb, bg); }},
+        {"EmbedInRectangle", KSI::imageOfIconEmbedInRectangle(pt, pb, bg), {43, 32},
+         [&](KesArtContext &c) { KSI::drawIconEmbedInRectangle(c, pt, pb, bg); }},
+        {"EmbedInScroll", KSI::imageOfIconEmbedInScroll(pt, pb, bg), {43, 32},
+         [&](KesArtContext &c) { KSI::drawIconEmbedInScroll(c, pt, pb, bg); }},
+        {"EmbedInSymbol", KSI::imageOfIconEmbedInSymbol(pt, pb, bg), {43, 32},
+         [&](KesArtContext &c) { KSI::drawIconEmbedInSymbol(c, pt, pb, bg); }},
+        {"Unembed", KSI::imageOfIconUnembed(pt, pb, sb, bg), {44, 32}, [&](KesArtContext &c) { KSI::drawIconUnembed(c, pt, pb, sb, bg); }},
+        {"History", KSI::imageOfIconHistory(pt, pb, st, sb, bg), {32, 32},
+         [&](KesArtContext &c) { KSI::drawIconHistory(c, pt, pb, st, sb, bg); }},
+        {"Layers", KSI::imageOfIconLayers(pt, pb, bg), {32, 32}, [&](KesArtContext &c) { KSI::drawIconLayers(c, pt, pb, bg); }},
+        {"Simulator", KSI::imageOfIconSimulator(pt, pb, st, sb, bg), {32, 32},
+         [&](KesArtContext &c) { KSI::drawIconSimulator(c, pt, pb, st, sb, bg); }},
+        {"DuplicatePoint", KSI::imageOfBezierIconDuplicatePoint(sel), {31, 31},
+         [&](KesArtContext &c) { KSI::drawBezierIconDuplicatePoint(c, sel); }},
+        {"RemovePoint", KSI::imageOfBezierIconRemovePoint(sel), {31, 31}, [&](KesArtContext &c) { KSI::drawBezierIconRemovePoint(c, sel); }},
+        {"RoundPoint", KSI::imageOfBezierIconRoundPoint(sel), {31, 31}, [&](KesArtContext &c) { KSI::drawBezierIconRoundPoint(c, sel); }},
+        {"SharpPoint", KSI::imageOfBezierIconSharpPoint(sel), {31, 31}, [&](KesArtContext &c) { KSI::drawBezierIconSharpPoint(c, sel); }},
+        {"MergePoints", KSI::imageOfBezierIconMergePoints(sel), {31, 31}, [&](KesArtContext &c) { KSI::drawBezierIconMergePoints(c, sel); }},
+        {"SplitSegment", KSI::imageOfBezierIconSplitSegment(sel), {23, 15},
+         [&](KesArtContext &c) { KSI::drawBezierIconSplitSegment(c, sel); }},
+        {"RemoveSegment", KSI::imageOfBezierIconRemoveSegment(), {31, 31}, [&](KesArtContext &c) { KSI::drawBezierIconRemoveSegment(c); }},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(c.image) << c.name;
+        EXPECT_EQ(c.image->size(), c.size) << c.name;
+        EXPECT_FALSE(c.image->isFlipped()) << c.name;
+        // The picture is the design form painted from the origin.
+        const int w = int(c.size.width), h = int(c.size.height);
+        KesArtRecording drawn(w, h), direct(w, h);
+        c.image->drawInRect(*drawn.context, cg::Rect(0, 0, c.size.width, c.size.height));
+        c.design(*direct.context);
+        EXPECT_FALSE(direct.isBlank()) << c.name;
+        int differing = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                if (std::fabs(drawn.at(x, y).a - direct.at(x, y).a) > 0.02) ++differing;
+        EXPECT_EQ(differing, 0) << c.name;
+    }
+    // A coloured image is new on every call.
+    EXPECT_NE(KSI::imageOfIconText(pt, pb, bg).get(), KSI::imageOfIconText(pt, pb, bg).get());
+}
+
+TEST(KesArtSheetIcons, TheGradientSpansTheDrawnOutlineNotItsControlPoints)
+{
+    // An arch whose control points rise to 40 while its outline peaks at 30.
+    cg::MutablePath arch;
+    arch.moveTo(cg::Point(0, 0));
+    arch.curveTo(cg::Point(0, 40), cg::Point(32, 40), cg::Point(32, 0));
+    arch.closeSubpath();
+    const cg::PathRef path = std::move(arch).copy();
+    KesArtRecording r(32, 40);
+    KSI::drawGradientFill(*r.context, *KSI::primaryGradient(red(), blue()), *path);
+    const KesArtRecord *g = r.first(Kind::Gradient);
+    ASSERT_TRUE(g);
+    kesExpectRect(g->bounds, 0, 0, 32, 30, "tight bounds");
+    EXPECT_GT(r.at(16, 29).r, 0.95); // the top colour at the drawn top
+    EXPECT_GT(r.at(1, 0).b, 0.95);   // the bottom colour at the bottom
+}

@@ -222,6 +222,19 @@ TEST_F(KesContextCacheRebuild, AnAttributeChangeRenewsTheLayerAndItsAncestorsOnl
     next->cache()->validateInContext(next.get());
 }
 
+// Scenes are filed under their names as they are when the cache is built.
+TEST_F(KesContextCacheRebuild, ARenamedSceneIsFoundUnderItsNewNameOnly)
+{
+    EXPECT_EQ(KesContextCacheSceneNameFunction(a()), QStringLiteral("A"));
+    const KesModelPtr renamed = kesReplacing(kesReplacing(model, b(), b()->replacingName(QStringLiteral("C"))), a(), a()->replacingCanBeUsedAsSymbol(false));
+    const KesContextPtr next = context->replacingModel(renamed);
+    EXPECT_EQ(next->cache()->sceneForName(QStringLiteral("C")), next->model()->scenes()[1]);
+    EXPECT_EQ(next->cache()->symbolSceneForName(QStringLiteral("C")), next->model()->scenes()[1]);
+    EXPECT_EQ(next->cache()->sceneForName(QStringLiteral("B")), nullptr);
+    EXPECT_EQ(next->cache()->sceneForName(QStringLiteral("A")), next->model()->scenes()[0]);
+    EXPECT_EQ(next->cache()->symbolSceneForName(QStringLiteral("A")), nullptr);
+}
+
 // The tables of a rebuilt scene replace the old ones in the new cache only:
 // the previous cache still answers for its own layers, the new one forgets
 // the replaced layers and finds moved and kept ones under their new parents.

@@ -307,6 +307,7 @@ QString CTFontSubstitutedName(const QString &name)
         {"AvenirNext-DemiBold", "Inter-SemiBold"}, {"AvenirNext-DemiBoldItalic", "Inter-SemiBoldItalic"},
         {"AvenirNext-Bold", "Inter-Bold"}, {"AvenirNext-BoldItalic", "Inter-BoldItalic"},
         {"AvenirNext-Heavy", "Inter-Black"}, {"AvenirNext-HeavyItalic", "Inter-BlackItalic"},
+        {"Avenir-MediumOblique", "Inter-MediumItalic"},
         {".SFNSText", "Inter-Regular"}, {".SFNSDisplay", "Inter-Regular"}, {"SystemFont", "Inter-Regular"},
     };
     for (const Entry &e : table)

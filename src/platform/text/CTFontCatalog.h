@@ -13,8 +13,8 @@
 // slant is not roman.
 //
 // Font names that documents carry from the original platform are looked up
-// through one substitution table (CTFontSubstitutedName): Avenir Next and
-// Helvetica Neue → Inter (a neo-grotesque that is packaged here), the
+// through one substitution table (CTFontSubstitutedName): Avenir Next, Avenir
+// Medium Oblique and Helvetica Neue → Inter (a neo-grotesque that is packaged here), the
 // colour emoji font → the installed colour font (recognised by its colour
 // glyph tables, not by its name).
 

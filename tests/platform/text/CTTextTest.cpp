@@ -75,6 +75,12 @@ TEST(CTFontCatalog, SubstitutionsAndTheColourFont)
     EXPECT_EQ(CTFontSubstitutedName(QStringLiteral("HelveticaNeue")), QStringLiteral("Inter-Regular"));
     EXPECT_EQ(CTFontSubstitutedName(QStringLiteral("AvenirNext-DemiBold")), QStringLiteral("Inter-SemiBold"));
     EXPECT_EQ(CTFontSubstitutedName(QStringLiteral("DejaVuSans")), QStringLiteral("DejaVuSans"));
+    // The inspector's italic section font resolves to an installed italic face.
+    EXPECT_EQ(CTFontSubstitutedName(QStringLiteral("Avenir-MediumOblique")), QStringLiteral("Inter-MediumItalic"));
+    const FontRef oblique = Font::create(QStringLiteral("Avenir-MediumOblique"), 12);
+    ASSERT_TRUE(oblique);
+    EXPECT_TRUE(oblique->member().isItalic);
+    EXPECT_EQ(oblique->member().weight, 6);
     const FontMember *emoji = FontCatalog::shared().colorEmojiFont();
     ASSERT_TRUE(emoji);
     EXPECT_TRUE(emoji->isColor);
