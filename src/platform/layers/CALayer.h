@@ -1,19 +1,35 @@
 #pragma once
 // The retained overlay layer tree drawn over the canvas: layers with ordered,
-// indexed sublayers, a frame (its origin offsets the sublayers' coordinates),
-// z order, opacity, hidden flag and backing scale, and shape layers that
-// stroke and fill a path. Layers are mutable objects owned by their
-// superlayer; the superlayer link is weak. As on the platform, a new shape
-// layer fills in opaque black, strokes nothing and has a line width of 1.
+// indexed sublayers, geometry as on the platform (bounds, position, anchor
+// point and a transform about the anchor; the frame is derived from them and
+// its origin offsets the sublayers' coordinates), z order, opacity, hidden
+// flag, backing scale, background, border and corner radius, key-value
+// entries, and explicit animations of opacity and path evaluated on the
+// main run loop's clock; shape layers stroke and fill a path, text layers
+// draw a plain or attributed string, transform layers only group. Layers are
+// mutable objects owned by their superlayer; the superlayer link is weak. As
+// on the platform, a new shape layer fills in opaque black, strokes nothing
+// and has a line width of 1. Nothing animates implicitly: a property set is
+// shown as set, so a transaction only groups changes.
 
 #include "platform/color/CGColorSpace.h"
+#include "platform/core/KesObject.h"
+#include "platform/geometry/CATransform3D.h"
 #include "platform/geometry/CGPath.h"
+#include "platform/layers/CAAnimation.h"
+#include "platform/text/CTAttributedString.h"
 
+#include <QtCore/QString>
+
+#include <map>
 #include <memory>
 #include <optional>
 #include <vector>
 
 namespace ca {
+
+// An sRGB colour of the given components.
+cg::Color ColorMakeSRGB(double red, double green, double blue, double alpha = 1);
 
 class Layer;
 using LayerRef = std::shared_ptr<Layer>;
@@ -41,9 +57,26 @@ public:
     // The sublayers ordered for drawing: by z position, equal ones in index order.
     std::vector<LayerRef> sublayersInDrawingOrder() const;
 
+    // ---- Geometry
+    // {position − anchor × bounds size, bounds size}; the transform is not applied.
+    cg::Rect frame() const;
+    // Keeps the anchor point: sets the bounds size and the position that puts the frame there.
+    void setFrame(cg::Rect frame);
+    cg::Rect bounds() const { return m_bounds; }
+    void setBounds(cg::Rect bounds) { m_bounds = bounds; }
+    cg::Point position() const { return m_position; }
+    void setPosition(cg::Point position) { m_position = position; }
+    // Unit coordinates of the bounds; (0.5, 0.5) by default.
+    cg::Point anchorPoint() const { return m_anchorPoint; }
+    void setAnchorPoint(cg::Point anchor) { m_anchorPoint = anchor; }
+    // Applied about the anchor point.
+    const Transform3D &transform() const { return m_transform; }
+    void setTransform(const Transform3D &transform) { m_transform = transform; }
+    // The mapping from the layer's own coordinates to its superlayer's
+    // (the 2D part of the transform).
+    cg::AffineTransform transformToSuperlayer() const;
+
     // ---- Properties
-    cg::Rect frame() const { return m_frame; }
-    void setFrame(cg::Rect frame) { m_frame = frame; }
     double zPosition() const { return m_zPosition; }
     void setZPosition(double z) { m_zPosition = z; }
     float opacity() const { return m_opacity; }
@@ -52,15 +85,77 @@ public:
     void setHidden(bool hidden) { m_hidden = hidden; }
     double contentsScale() const { return m_contentsScale; }
     void setContentsScale(double scale) { m_contentsScale = scale; }
+    const std::optional<cg::Color> &backgroundColor() const { return m_backgroundColor; }
+    void setBackgroundColor(std::optional<cg::Color> color) { m_backgroundColor = std::move(color); }
+    const std::optional<cg::Color> &borderColor() const { return m_borderColor; }
+    void setBorderColor(std::optional<cg::Color> color) { m_borderColor = std::move(color); }
+    double borderWidth() const { return m_borderWidth; }
+    void setBorderWidth(double width) { m_borderWidth = width; }
+    double cornerRadius() const { return m_cornerRadius; }
+    void setCornerRadius(double radius) { m_cornerRadius = radius; }
+    const QString &name() const { return m_name; }
+    void setName(const QString &name) { m_name = name; }
+    bool shouldRasterize() const { return m_shouldRasterize; }
+    void setShouldRasterize(bool rasterize) { m_shouldRasterize = rasterize; }
+    double rasterizationScale() const { return m_rasterizationScale; }
+    void setRasterizationScale(double scale) { m_rasterizationScale = scale; }
+    bool needsDisplay() const { return m_needsDisplay; }
+    void setNeedsDisplay() { m_needsDisplay = true; }
+    void clearNeedsDisplay() { m_needsDisplay = false; }
+    // A transform layer only groups its sublayers: it draws no content of its own.
+    virtual bool isTransformLayer() const { return false; }
+
+    // ---- Key-value entries (nullptr for a key never set)
+    KesObjectPtr valueForKey(const QString &key) const;
+    void setValueForKey(const QString &key, KesObjectPtr value);
+
+    // ---- Animations
+    // Replaces an animation under the same key; the animation starts at its
+    // begin time, or at the clock's present when it has none.
+    void addAnimation(const Animation &animation, const QString &key);
+    void removeAnimationForKey(const QString &key);
+    void removeAllAnimations();
+    // The keys of the animations still running (finished ones are removed
+    // here first, as the platform removes them on completion), in the order
+    // they were added.
+    std::vector<QString> animationKeys();
+    const Animation *animationForKey(const QString &key) const;
+    // The values as shown now: the model values, or what a running or
+    // filling animation makes of them.
+    float presentationOpacity() const;
+
+protected:
+    // The value an animation of the key path shows at the present moment, if any.
+    const Animation *activeAnimationForKeyPath(const QString &keyPath, double now) const;
 
 private:
     std::vector<LayerRef> m_sublayers;
     Layer *m_superlayer = nullptr;
-    cg::Rect m_frame = cg::Rect::zero();
+    cg::Rect m_bounds = cg::Rect::zero();
+    cg::Point m_position;
+    cg::Point m_anchorPoint{0.5, 0.5};
+    Transform3D m_transform;
     double m_zPosition = 0;
     float m_opacity = 1;
     bool m_hidden = false;
     double m_contentsScale = 1;
+    std::optional<cg::Color> m_backgroundColor;
+    std::optional<cg::Color> m_borderColor = ColorMakeSRGB(0, 0, 0, 1);
+    double m_borderWidth = 0;
+    double m_cornerRadius = 0;
+    QString m_name;
+    bool m_shouldRasterize = false;
+    double m_rasterizationScale = 1;
+    bool m_needsDisplay = false;
+    std::map<QString, KesObjectPtr> m_values;
+    std::vector<std::pair<QString, Animation>> m_animations;
+};
+
+// A layer that groups its sublayers and draws nothing itself.
+class TransformLayer : public Layer {
+public:
+    static LayerRef make();
+    bool isTransformLayer() const override { return true; }
 };
 
 class ShapeLayer;
@@ -81,6 +176,9 @@ public:
     void setLineWidth(double width) { m_lineWidth = width; }
     cg::FillRule fillRule() const { return m_fillRule; }
     void setFillRule(cg::FillRule rule) { m_fillRule = rule; }
+    // The path as shown now (a running path animation interpolates
+    // between paths of the same elements, else shows its end).
+    cg::PathRef presentationPath() const;
 
     static cg::Color black();
 
@@ -92,8 +190,55 @@ private:
     cg::FillRule m_fillRule = cg::FillRule::Winding;
 };
 
-// An sRGB colour of the given components.
-cg::Color ColorMakeSRGB(double red, double green, double blue, double alpha = 1);
+enum class TextAlignment { Natural, Left, Right, Center, Justified };
+enum class TextTruncation { None, Start, End, Middle };
+
+// A string drawn in the bounds from their top: a plain string in the
+// layer's font, size and colour, or an attributed string with its own.
+class TextLayer;
+using TextLayerRef = std::shared_ptr<TextLayer>;
+
+class TextLayer : public Layer {
+public:
+    static TextLayerRef make();
+
+    const QString &string() const { return m_string; }
+    // Makes the layer draw a plain string (the attributed one is dropped).
+    void setString(const QString &string);
+    // The attributed string; none when the layer draws a plain string.
+    const std::optional<ct::AttributedString> &attributedString() const { return m_attributed; }
+    // Makes the layer draw the attributed string in its own fonts and colours.
+    void setAttributedString(const ct::AttributedString &attributed);
+    bool isAttributed() const { return m_attributed.has_value(); }
+    // The PostScript name of the font ("Helvetica" by default, as on the platform).
+    const QString &fontName() const { return m_fontName; }
+    void setFontName(const QString &name) { m_fontName = name; }
+    double fontSize() const { return m_fontSize; }
+    void setFontSize(double size) { m_fontSize = size; }
+    const cg::Color &foregroundColor() const { return m_foregroundColor; }
+    void setForegroundColor(const cg::Color &color) { m_foregroundColor = color; }
+    TextAlignment alignmentMode() const { return m_alignment; }
+    void setAlignmentMode(TextAlignment mode) { m_alignment = mode; }
+    TextTruncation truncationMode() const { return m_truncation; }
+    void setTruncationMode(TextTruncation mode) { m_truncation = mode; }
+
+private:
+    QString m_string;
+    std::optional<ct::AttributedString> m_attributed;
+    QString m_fontName = QStringLiteral("Helvetica");
+    double m_fontSize = 36;
+    cg::Color m_foregroundColor = ColorMakeSRGB(1, 1, 1, 1);
+    TextAlignment m_alignment = TextAlignment::Natural;
+    TextTruncation m_truncation = TextTruncation::None;
+};
+
+// Runs the block as one transaction; with implicit animations off nothing
+// the block sets is animated (here nothing ever is, so both ways run the
+// block as it is; the flag is kept for callers that read it).
+void TransactionRun(bool enableImplicitAnimations, const std::function<void()> &block);
+// Whether the innermost running transaction has implicit animations off.
+bool TransactionDisablesActions();
+
 // The colour's red, green, blue and alpha in sRGB (grey spread to the three).
 void ColorGetSRGB(const cg::Color &color, double rgba[4]);
 

@@ -41,8 +41,9 @@ QPainterPath toQPainterPath(const cg::Path &path, cg::FillRule rule)
 
 void paintShape(const ShapeLayer &shape, QPainter &painter)
 {
-    if (!shape.path() || shape.path()->isEmpty()) return;
-    const QPainterPath path = toQPainterPath(*shape.path(), shape.fillRule());
+    const cg::PathRef shown = shape.presentationPath();
+    if (!shown || shown->isEmpty()) return;
+    const QPainterPath path = toQPainterPath(*shown, shape.fillRule());
     if (shape.fillColor() && shape.fillColor()->alpha > 0) painter.fillPath(path, toQColor(*shape.fillColor()));
     if (shape.strokeColor() && shape.lineWidth() > 0) {
         QPen pen(toQColor(*shape.strokeColor()));
@@ -53,15 +54,87 @@ void paintShape(const ShapeLayer &shape, QPainter &painter)
     }
 }
 
+QColor toQColor(const cg::RGBA &rgba)
+{
+    QColor q;
+    q.setRgbF(static_cast<float>(std::clamp(rgba.r, 0.0, 1.0)), static_cast<float>(std::clamp(rgba.g, 0.0, 1.0)),
+              static_cast<float>(std::clamp(rgba.b, 0.0, 1.0)), static_cast<float>(std::clamp(rgba.a, 0.0, 1.0)));
+    return q;
+}
+
+void paintBackgroundAndBorder(const Layer &layer, QPainter &painter)
+{
+    const cg::Rect b = layer.bounds();
+    if (b.size.width <= 0 || b.size.height <= 0) return;
+    QPainterPath box;
+    box.addRoundedRect(QRectF(b.origin.x, b.origin.y, b.size.width, b.size.height), layer.cornerRadius(), layer.cornerRadius());
+    if (layer.backgroundColor() && layer.backgroundColor()->alpha > 0) painter.fillPath(box, toQColor(*layer.backgroundColor()));
+    if (layer.borderWidth() > 0 && layer.borderColor()) {
+        // The border lies inside the bounds.
+        const double inset = layer.borderWidth() / 2;
+        QPainterPath inner;
+        const double radius = std::max(0.0, layer.cornerRadius() - inset);
+        inner.addRoundedRect(QRectF(b.origin.x + inset, b.origin.y + inset, b.size.width - 2 * inset, b.size.height - 2 * inset), radius, radius);
+        QPen pen(toQColor(*layer.borderColor()));
+        pen.setWidthF(layer.borderWidth());
+        painter.strokePath(inner, pen);
+    }
+}
+
+void paintText(const TextLayer &text, QPainter &painter)
+{
+    ct::AttributedString string;
+    if (text.attributedString()) {
+        string = *text.attributedString();
+    } else {
+        ct::FontRef font = ct::Font::create(text.fontName(), text.fontSize());
+        if (!font) font = ct::Font::createSystemFont(text.fontSize());
+        double rgba[4];
+        ColorGetSRGB(text.foregroundColor(), rgba);
+        string = ct::AttributedString(text.string(), font, cg::RGBA{rgba[0], rgba[1], rgba[2], rgba[3]});
+    }
+    ct::ParagraphStyle paragraph = string.paragraphStyle();
+    switch (text.alignmentMode()) {
+    case TextAlignment::Left: paragraph.alignment = ct::TextAlignment::Left; break;
+    case TextAlignment::Right: paragraph.alignment = ct::TextAlignment::Right; break;
+    case TextAlignment::Center: paragraph.alignment = ct::TextAlignment::Center; break;
+    case TextAlignment::Justified: paragraph.alignment = ct::TextAlignment::Justified; break;
+    case TextAlignment::Natural: break;
+    }
+    if (text.truncationMode() == TextTruncation::End) paragraph.lineBreakMode = ct::LineBreakMode::TruncatingTail;
+    string.addParagraphStyle(paragraph);
+    const cg::Rect b = text.bounds();
+    // Glyph outlines are y-up on the baseline; the layer's own space is y-down from the top.
+    double top = b.origin.y;
+    for (const ct::AttributedLine &line : ct::AttributedStringLayout(string, b.size.width)) {
+        if (top - b.origin.y + line.height > b.size.height + 1e-6 && top > b.origin.y) break;
+        for (const ct::AttributedGlyphRun &run : line.runs) {
+            if (!run.font) continue;
+            const QColor colour = toQColor(run.color);
+            for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
+                const cg::AffineTransform place(1, 0, 0, -1, b.origin.x + line.origin.x + run.positions[i].x,
+                                                b.origin.y - (line.origin.y + run.positions[i].y));
+                const cg::PathRef glyph = run.font->createPathForGlyph(run.glyphs[i], &place);
+                if (glyph) painter.fillPath(toQPainterPath(*glyph, cg::FillRule::Winding), colour);
+            }
+        }
+        top += line.height;
+    }
+}
+
 } // namespace
 
 void LayerRenderInPainter(const Layer &layer, QPainter &painter)
 {
-    if (layer.isHidden() || layer.opacity() <= 0) return;
+    const float opacity = layer.presentationOpacity();
+    if (layer.isHidden() || opacity <= 0) return;
     painter.save();
-    painter.setOpacity(painter.opacity() * layer.opacity());
-    painter.translate(layer.frame().origin.x, layer.frame().origin.y);
+    painter.setOpacity(painter.opacity() * opacity);
+    const cg::AffineTransform t = layer.transformToSuperlayer();
+    painter.setTransform(QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty), true);
+    if (!layer.isTransformLayer()) paintBackgroundAndBorder(layer, painter);
     if (const auto *shape = dynamic_cast<const ShapeLayer *>(&layer)) paintShape(*shape, painter);
+    if (const auto *text = dynamic_cast<const TextLayer *>(&layer)) paintText(*text, painter);
     for (const LayerRef &sublayer : layer.sublayersInDrawingOrder()) LayerRenderInPainter(*sublayer, painter);
     painter.restore();
 }

@@ -117,6 +117,8 @@ struct KesPlatformEvent {
     bool hasPreciseScrollingDeltas = false;
     KesPlatformEventPhase phase = KesPlatformEventPhase_None;
     KesPlatformEventPhase momentumPhase = KesPlatformEventPhase_None;
+    // Magnify gestures: the change of scale since the last event (0.1 is 10 % larger).
+    double magnification = 0;
 };
 
 // The key's character ignoring every modifier: the character the key types

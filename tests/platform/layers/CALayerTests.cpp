@@ -131,3 +131,37 @@ TEST(CALayerPainting, FrameOriginOffsetsSublayersAndOpacityMultiplies)
     EXPECT_NEAR(image.pixelColor(12, 12).alphaF(), 0.25, 0.01);
 }
 
+
+TEST(CALayerPainting, BackgroundCornersTextAndTransformLayers)
+{
+    auto root = ca::Layer::make();
+    auto bubble = ca::Layer::make();
+    bubble->setAnchorPoint(cg::Point(0, 0));
+    bubble->setBounds(cg::Rect(0, 0, 40, 20));
+    bubble->setPosition(cg::Point(2, 2));
+    bubble->setBackgroundColor(ca::ColorMakeSRGB(0, 0, 1));
+    bubble->setCornerRadius(10);
+    auto label = ca::TextLayer::make();
+    label->setAnchorPoint(cg::Point(0, 0));
+    label->setBounds(cg::Rect(0, 0, 40, 20));
+    label->setString(QStringLiteral("HH"));
+    label->setFontName(QStringLiteral("AvenirNext-DemiBold"));
+    label->setFontSize(16);
+    label->setForegroundColor(ca::ColorMakeSRGB(1, 0, 0));
+    bubble->addSublayer(label);
+    auto group = ca::TransformLayer::make();
+    group->setFrame(cg::Rect(0, 30, 10, 10));
+    group->setBackgroundColor(ca::ColorMakeSRGB(0, 1, 0)); // a transform layer draws no content
+    root->addSublayer(bubble);
+    root->addSublayer(group);
+
+    const QImage image = render(*root, 50, 45);
+    EXPECT_EQ(image.pixelColor(2, 2).alpha(), 0);                  // the rounded corner is empty
+    EXPECT_EQ(image.pixelColor(20, 20), QColor(0, 0, 255));        // background below the text's line
+    int red = 0;
+    for (int y = 2; y < 22; ++y)
+        for (int x = 2; x < 42; ++x)
+            if (image.pixelColor(x, y).red() > 200 && image.pixelColor(x, y).blue() < 60) ++red;
+    EXPECT_GT(red, 10);                                             // the glyphs, upright, at the top
+    EXPECT_EQ(image.pixelColor(5, 35).alpha(), 0);
+}

@@ -1,0 +1,45 @@
+#include "editor/KesEditorPalette.h"
+
+#include "artwork/KesArtSheet.h"
+#include "artwork/KesArtSheetEditor.h"
+#include "geometry/KesMagnetGuideColors.h"
+#include "platform/layers/CALayer.h"
+
+#include <mutex>
+
+namespace {
+
+cg::Color fromArt(const KesArtColorPtr &color) { return ca::ColorMakeSRGB(color->red(), color->green(), color->blue(), color->alpha()); }
+
+class ArtworkGuideColors final : public KesMagnetGuideColors {
+public:
+    cg::Color originColor() const override { return fromArt(KesArtSheetEditor::originColor()); }
+    cg::Color guideColor() const override { return fromArt(KesArtSheetEditor::guideColor()); }
+    cg::Color faintGuideColor() const override { return fromArt(KesArtSheetEditor::faintGuideColor()); }
+};
+
+} // namespace
+
+namespace KesEditorPalette {
+
+cg::Color selectionColor() { return fromArt(KesArtSheetEditor::selectionColor()); }
+cg::Color guideColor() { return fromArt(KesArtSheetEditor::guideColor()); }
+cg::Color recordColor() { return fromArt(KesArtSheetEditor::recordColor()); }
+cg::Color neutralColor() { return fromArt(KesArtSheetEditor::neutralColor()); }
+cg::Color brightNeutralColor() { return fromArt(KesArtSheetEditor::brightNeutralColor()); }
+cg::Color blue() { return fromArt(KesArtSheet::blue()); }
+
+cg::Color withAlpha(const cg::Color &color, double alpha)
+{
+    cg::Color c = color;
+    c.alpha = alpha;
+    return c;
+}
+
+void installMagnetGuideColors()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { KesMagnetGuideColors::install(std::make_shared<ArtworkGuideColors>()); });
+}
+
+} // namespace KesEditorPalette

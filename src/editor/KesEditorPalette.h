@@ -1,0 +1,23 @@
+#pragma once
+// The editor artwork's colours as the overlay layers take them, and the
+// palette the magnet guides and measurement lines draw with, installed from
+// the same artwork when the first overlay is made.
+
+#include "platform/color/CGColorSpace.h"
+
+namespace KesEditorPalette {
+
+cg::Color selectionColor();
+cg::Color guideColor();
+cg::Color recordColor();
+cg::Color neutralColor();
+cg::Color brightNeutralColor();
+// The interface palette's blue.
+cg::Color blue();
+// The colour at another alpha.
+cg::Color withAlpha(const cg::Color &color, double alpha);
+
+// Installs the artwork's origin, guide and faint guide colours for the magnet guides (once).
+void installMagnetGuideColors();
+
+} // namespace KesEditorPalette

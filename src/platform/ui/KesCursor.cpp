@@ -1,0 +1,89 @@
+#include "platform/ui/KesCursor.h"
+
+#include "platform/core/KesFormat.h"
+
+#include <QtCore/QHash>
+
+#include <optional>
+
+namespace {
+
+KesCursorPtr systemCursor(KesCursor::System system, const char *name)
+{
+    return std::make_shared<KesCursor>(system, QString::fromLatin1(name), 0);
+}
+
+KesCursor::ArtworkImageProvider &provider()
+{
+    static KesCursor::ArtworkImageProvider p;
+    return p;
+}
+
+} // namespace
+
+KesCursorPtr KesCursor::arrowCursor()
+{
+    static const KesCursorPtr c = systemCursor(System::Arrow, "arrowCursor");
+    return c;
+}
+KesCursorPtr KesCursor::openHandCursor()
+{
+    static const KesCursorPtr c = systemCursor(System::OpenHand, "openHandCursor");
+    return c;
+}
+KesCursorPtr KesCursor::closedHandCursor()
+{
+    static const KesCursorPtr c = systemCursor(System::ClosedHand, "closedHandCursor");
+    return c;
+}
+KesCursorPtr KesCursor::pointingHandCursor()
+{
+    static const KesCursorPtr c = systemCursor(System::PointingHand, "pointingHandCursor");
+    return c;
+}
+KesCursorPtr KesCursor::dragCopyCursor()
+{
+    static const KesCursorPtr c = systemCursor(System::DragCopy, "dragCopyCursor");
+    return c;
+}
+KesCursorPtr KesCursor::IBeamCursor()
+{
+    static const KesCursorPtr c = systemCursor(System::IBeam, "IBeamCursor");
+    return c;
+}
+
+KesCursorPtr KesCursor::artworkCursor(const QString &name, double angle)
+{
+    return std::make_shared<KesCursor>(System::None, name, angle);
+}
+
+QCursor KesCursor::qtCursor() const
+{
+    switch (m_system) {
+    case System::Arrow: return QCursor(Qt::ArrowCursor);
+    case System::OpenHand: return QCursor(Qt::OpenHandCursor);
+    case System::ClosedHand: return QCursor(Qt::ClosedHandCursor);
+    case System::PointingHand: return QCursor(Qt::PointingHandCursor);
+    case System::DragCopy: return QCursor(Qt::DragCopyCursor);
+    case System::IBeam: return QCursor(Qt::IBeamCursor);
+    case System::None: break;
+    }
+    if (provider())
+        if (std::optional<QCursor> drawn = provider()(m_name, m_angle)) return *drawn;
+    return QCursor(Qt::CrossCursor);
+}
+
+void KesCursor::setArtworkImageProvider(ArtworkImageProvider p) { provider() = std::move(p); }
+
+bool KesCursor::isEqual(const KesObject *other) const
+{
+    const auto *o = dynamic_cast<const KesCursor *>(other);
+    return o && o->m_system == m_system && o->m_name == m_name && o->m_angle == m_angle;
+}
+
+KesHashValue KesCursor::hash() const { return static_cast<KesHashValue>(qHash(m_name)) ^ static_cast<KesHashValue>(m_angle * 1000); }
+
+QString KesCursor::description() const
+{
+    return m_angle == 0 ? KesFormat("<NSCursor %@>", m_name) : KesFormat("<NSCursor %@ %g>", m_name, m_angle);
+}

@@ -1,0 +1,58 @@
+#pragma once
+// A cursor as the views choose it: one of the platform's own (arrow, hands,
+// I-beam, drag copy) or one drawn by the cursor artwork, named by its
+// artwork ("kestorCursorRectangle" …) with an angle for the turned ones.
+// Cursors are immutable values; two are equal when they name the same
+// cursor at the same angle, so a view sets the same cursor only once.
+// `qtCursor` is the cursor shown on this system: the platform's shapes map
+// to Qt's, and an artwork cursor shows its image once the artwork provides
+// one (`setArtworkImageProvider`), else the cross.
+
+#include "platform/core/KesObject.h"
+
+#include <QtCore/QString>
+#include <QtGui/QCursor>
+
+#include <functional>
+#include <optional>
+
+class KesCursor;
+using KesCursorPtr = std::shared_ptr<const KesCursor>;
+
+class KesCursor final : public KesObject {
+public:
+    enum class System { Arrow, OpenHand, ClosedHand, PointingHand, DragCopy, IBeam, None };
+
+    static KesCursorPtr arrowCursor();
+    static KesCursorPtr openHandCursor();
+    static KesCursorPtr closedHandCursor();
+    static KesCursorPtr pointingHandCursor();
+    static KesCursorPtr dragCopyCursor();
+    static KesCursorPtr IBeamCursor();
+    // An artwork cursor: its name and, for the turned ones, the angle in degrees.
+    static KesCursorPtr artworkCursor(const QString &name, double angle = 0);
+
+    KesCursor(System system, QString name, double angle) : m_system(system), m_name(std::move(name)), m_angle(angle) {}
+
+    // None for an artwork cursor.
+    System system() const { return m_system; }
+    // "arrowCursor" … for the platform's cursors; the artwork name otherwise.
+    const QString &name() const { return m_name; }
+    double angle() const { return m_angle; }
+    bool isArtwork() const { return m_system == System::None; }
+
+    QCursor qtCursor() const;
+    // What draws the artwork cursors on this system (name and angle to a cursor).
+    using ArtworkImageProvider = std::function<std::optional<QCursor>(const QString &, double)>;
+    static void setArtworkImageProvider(ArtworkImageProvider provider);
+
+    QString className() const override { return QStringLiteral("NSCursor"); }
+    bool isEqual(const KesObject *other) const override;
+    KesHashValue hash() const override;
+    QString description() const override;
+
+private:
+    System m_system;
+    QString m_name;
+    double m_angle;
+};

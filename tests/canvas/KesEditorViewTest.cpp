@@ -1,0 +1,327 @@
+#include "../editor/KesContextTestModels.h"
+#include "../editor/KesEditorTestSupport.h"
+#include "KesTestLog.h"
+
+#include "canvas/KesEditorView.h"
+#include "document/KesDocument.h"
+#include "editor/KesInterface_Requests.h"
+#include "foundation/KesUserDefaults.h"
+#include "foundation/WDMNotificationCenter.h"
+#include "platform/core/NSCollections.h"
+#include "platform/core/NSScalars.h"
+#include "platform/defaults/KesDefaults.h"
+#include "platform/ui/KesCursor.h"
+
+#include <QtCore/QTemporaryDir>
+
+namespace {
+
+// What the canvas hands the bridge: each stream's first event, and whether
+// periodic events were running while it was processed.
+class KesRecordingBridge final : public KesContextBridge {
+public:
+    void processEventStream(const KesSystemEventStreamPtr &stream) override
+    {
+        events.push_back(stream->currentEvent());
+        periodic.push_back(KesEventSource::application()->periodicEventsStarted());
+    }
+    KesProcessingContextPtr context() const override { return current; }
+    void publish(KesContextPtr context)
+    {
+        current = std::move(context);
+        KesContextBridgePostChangeNotification(this);
+    }
+    KesContextPtr current;
+    std::vector<KesSystemEventPtr> events;
+    std::vector<bool> periodic;
+};
+
+class KesRecordingRenderer final : public KesCanvasRenderer {
+public:
+    void setDrawSceneBorders(bool) override {}
+    void setRenderingScale(double scale) override { renderingScale = scale; }
+    void setCameraTransform(const ca::Transform3D &t) override { cameraTransform = t; }
+    void scheduleDisplayOfScenes(const KesSceneArray &scenes, const KesContextPtr &) override { log << QStringLiteral("scenes:%1").arg(scenes.size()); }
+    void scheduleDisplayOfReusedScenes() override { log << QStringLiteral("reused"); }
+    void scheduleClearDisplay() override { log << QStringLiteral("clear"); }
+    void setHidden(bool h) override { hidden = h; }
+    QStringList log;
+    double renderingScale = 0;
+    ca::Transform3D cameraTransform;
+    bool hidden = false;
+};
+
+class KesPlainComposer final : public KesCanvasLayerComposer {
+public:
+    ca::LayerRef layerForScene(const KesScenePtr &, const KesContextPtr &) override { return ca::Layer::make(); }
+};
+
+class KesTestPlayable final : public KesPlayable {
+public:
+    bool isPlaying() const override { return playing; }
+    void setIsPlaying(bool p) override { playing = p; }
+    bool playing = false;
+};
+
+class KesEditorViewTest : public KesEventTest {
+protected:
+    void SetUp() override
+    {
+        KesEventTest::SetUp();
+        KesDefaults::setStandard(std::make_shared<KesDefaults>(folder.filePath(QStringLiteral("preferences.json"))));
+        view = KesEditorView::editorViewWithSize({1000, 800}, renderer, std::make_shared<KesPlainComposer>());
+        view->setContextBridge(bridge);
+        view->setIsActive(true);
+    }
+    void TearDown() override
+    {
+        view.reset();
+        KesDefaults::setStandard(nullptr);
+        KesEventTest::TearDown();
+    }
+    KesContextPtr contextWith(const KesModelPtr &model, std::vector<KesInterfacePtr> interfaces = {},
+                              KesModelSettingsPtr settings = KesModelSettings::modelSettings())
+    {
+        return std::dynamic_pointer_cast<const KesContext>(KesContext::emptyContext()->replacingModel(model, settings, kesInterfaces(std::move(interfaces))));
+    }
+    static KesPlatformEvent key(KesPlatformEventType type, const char *characters, char16_t ignoringAll, std::uint64_t flags = 0)
+    {
+        KesPlatformEvent e = kesPlatformEvent(type);
+        e.characters = e.charactersIgnoringModifiers = QString::fromUtf8(characters);
+        e.characterIgnoringAllModifiers = ignoringAll;
+        e.modifierFlags = flags;
+        return e;
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<KesRecordingBridge> bridge = std::make_shared<KesRecordingBridge>();
+    std::shared_ptr<KesRecordingRenderer> renderer = std::make_shared<KesRecordingRenderer>();
+    KesEditorViewPtr view;
+    const KesModelPtr model = kesModel({kesScene("A", {}, {400, 300}), kesScene("B", {}, {100, 100})});
+};
+
+} // namespace
+
+TEST_F(KesEditorViewTest, FramesContentAboveTheBottomStripAndSitsScenesOnWholePoints)
+{
+    EXPECT_EQ(view->cameraVisibleViewSize(), cg::Size(1000, 766));
+    EXPECT_EQ(view->centerDisplacement().x, 0);
+    EXPECT_EQ(view->centerDisplacement().y, -17);
+    view->camera()->zoomTo(2, {0, 0}, false);
+    view->camera()->setFocusPoint({10.3, 0.2});
+    const KesPoint3D v = view->viewPointForModelPoint({0, 0, 0});
+    EXPECT_EQ(v.x, std::floor(500 - 20.6));
+    EXPECT_EQ(v.y, std::floor(400 - 0.4));
+    const KesPoint3D back = view->modelPointForViewPoint(v);
+    EXPECT_NEAR(back.x, 0, 1e-12);
+    EXPECT_NEAR(view->flatnessScale(), 2, 1e-12);
+    EXPECT_NEAR(view->interactionRect().size.width, 500, 1e-9);
+    // Every camera move reaches the renderer.
+    EXPECT_EQ(renderer->cameraTransform, view->viewFromModelTransform());
+}
+
+TEST_F(KesEditorViewTest, TheFocusFrameIsTheUnionOfTheScenes)
+{
+    bridge->publish(contextWith(model));
+    const cg::Rect frame = view->camera()->focusPointFrame();
+    EXPECT_EQ(frame.origin.x, 0);
+    EXPECT_GE(frame.size.width, 400);
+    bridge->publish(contextWith(kesModel({})));
+    EXPECT_EQ(view->camera()->focusPointFrame(), cg::Rect::zero());
+}
+
+TEST_F(KesEditorViewTest, OnlyTheFirstCameraRequestActsWithAWarning)
+{
+    KesLogCapture log;
+    bridge->publish(contextWith(model, {KesInterface_Camera::interfaceForFocusingRect(cg::Rect(0, 0, 900, 100), false),
+                                        KesInterface_Camera::interfaceForZoomOut()}));
+    EXPECT_TRUE(log.contains("-[KesEditorView interpretCameraInterfaces] WARNING: Multiple camera interfaces: "));
+    EXPECT_NEAR(view->desiredZoom(), 1, 1e-12); // the fit, not the zoom out
+    EXPECT_TRUE(view->camera()->isAnimating());
+}
+
+TEST_F(KesEditorViewTest, AFocusRequestOnlyIfNeededLeavesAVisibleRectangleAlone)
+{
+    bridge->publish(contextWith(model));
+    const double zoom = view->desiredZoom();
+    bridge->publish(contextWith(model, {KesInterface_Camera::interfaceForFocusingRect(cg::Rect(0, 0, 10, 10), true)}));
+    EXPECT_EQ(view->desiredZoom(), zoom);
+    EXPECT_FALSE(view->camera()->isAnimating());
+    bridge->publish(contextWith(model, {KesInterface_Camera::interfaceForFocusingRect(cg::Rect(0, 0, 10, 10), false)}));
+    EXPECT_TRUE(view->camera()->isAnimating());
+}
+
+TEST_F(KesEditorViewTest, AContextAcceptedAgainDoesNotRepeatItsCameraRequest)
+{
+    const KesContextPtr zoomOut = contextWith(model, {KesInterface_Camera::interfaceForZoomOut()});
+    bridge->publish(zoomOut);
+    EXPECT_EQ(view->desiredZoom(), 0.5);
+    bridge->publish(zoomOut); // posted again at the end of a stream that changed nothing
+    EXPECT_EQ(view->desiredZoom(), 0.5);
+}
+
+TEST_F(KesEditorViewTest, AFocusOnTheBoundsOfNothingIsSkipped)
+{
+    // What deleting every scene asks for: the bounds of no scenes.
+    bridge->publish(contextWith(kesModel({}), {KesInterface_Camera::interfaceForFocusingRect(cg::Rect::zero(), false)}));
+    EXPECT_EQ(view->zoom(), 1);
+    EXPECT_FALSE(view->camera()->isAnimating());
+}
+
+TEST_F(KesEditorViewTest, LayerRendererScaleFollowsTheZoomAndScenesStackByPriority)
+{
+    view->setRenderer(0);
+    view->windowDidChangeBackingProperties(2);
+    const struct {
+        double zoom, scale;
+    } cases[] = {{0.25, 1}, {0.75, 2}, {3, 2}, {0.5, 1}};
+    bridge->publish(contextWith(kesModel({kesScene("A"), kesScene("B"), kesScene("C")})));
+    for (const auto &c : cases) {
+        view->camera()->zoomTo(c.zoom, false);
+        for (const ca::LayerRef &scene : view->modelCALayer()->sublayers()) EXPECT_EQ(scene->contentsScale(), c.scale) << c.zoom;
+    }
+    std::vector<double> z;
+    for (const ca::LayerRef &scene : view->modelCALayer()->sublayers()) z.push_back(scene->zPosition());
+    EXPECT_EQ(z, (std::vector<double>{375, 366, 350}));
+    bridge->publish(contextWith(kesModel({kesScene("A")})));
+    EXPECT_EQ(view->modelCALayer()->sublayerAtIndex(0)->zPosition(), 350);
+    view->setRenderer(2);
+    EXPECT_TRUE(view->modelCALayer()->sublayers().empty());
+    EXPECT_EQ(renderer->log.back(), QStringLiteral("clear"));
+}
+
+TEST_F(KesEditorViewTest, OnlyAnInterfaceChangeReusesTheComposedScenes)
+{
+    bridge->publish(contextWith(model));
+    EXPECT_EQ(renderer->log.back(), QStringLiteral("scenes:2"));
+    const KesContextPtr hover = std::dynamic_pointer_cast<const KesContext>(
+        bridge->current->replacingModel(model, bridge->current->settings(), kesInterfaces({KesInterface_Cursor::interfaceWithCursorOpenHand()})));
+    bridge->publish(hover);
+    EXPECT_EQ(renderer->log.back(), QStringLiteral("reused"));
+    EXPECT_EQ(view->cursor(), KesCursor::openHandCursor()); // the overlay was rebuilt
+}
+
+TEST_F(KesEditorViewTest, PeriodicEventsRunOnlyAroundPressesAndNonLetterKeys)
+{
+    bridge->publish(contextWith(model));
+    const struct {
+        const char *name;
+        std::function<void()> input;
+        bool streamed, periodic;
+    } cases[] = {
+        {"mouse down", [&] { view->mouseDown(kesPlatformEvent(KesPlatformEventType_LeftMouseDown)); }, true, true},
+        {"mouse up", [&] { view->mouseUp(kesPlatformEvent(KesPlatformEventType_LeftMouseUp)); }, true, false},
+        {"right mouse down", [&] { view->rightMouseDown(kesPlatformEvent(KesPlatformEventType_RightMouseDown)); }, true, true},
+        {"arrow key down", [&] { view->keyDown(key(KesPlatformEventType_KeyDown, "\xEF\x9C\x80", 0xF700)); }, true, true},
+        {"Shift-A key down", [&] { view->keyDown(key(KesPlatformEventType_KeyDown, "A", u'a', KesPlatformModifierFlag_Shift)); }, true, true},
+        {"letter key down", [&] { view->keyDown(key(KesPlatformEventType_KeyDown, "a", u'a')); }, false, false},
+        {"key up", [&] { view->keyUp(key(KesPlatformEventType_KeyUp, "a", u'a')); }, true, false},
+        {"mouse moved", [&] { view->mouseMoved(kesPlatformEvent(KesPlatformEventType_MouseMoved)); }, true, false},
+    };
+    for (const auto &c : cases) {
+        const std::size_t before = bridge->events.size();
+        c.input();
+        ASSERT_EQ(bridge->events.size(), before + (c.streamed ? 1 : 0)) << c.name;
+        if (c.streamed) {
+            EXPECT_EQ(bridge->periodic.back(), c.periodic) << c.name;
+        }
+        EXPECT_FALSE(KesEventSource::application()->periodicEventsStarted()) << c.name;
+    }
+    // An inactive canvas still takes focus but makes no stream.
+    view->setIsActive(false);
+    const std::size_t before = bridge->events.size();
+    view->mouseDown(kesPlatformEvent(KesPlatformEventType_LeftMouseDown));
+    view->mouseUp(kesPlatformEvent(KesPlatformEventType_LeftMouseUp));
+    EXPECT_EQ(bridge->events.size(), before);
+    EXPECT_TRUE(view->isFirstResponder());
+}
+
+TEST_F(KesEditorViewTest, TheZoomKeyHoldsTheZoomTool)
+{
+    view->keyDown(key(KesPlatformEventType_KeyDown, "z", u'z'));
+    KesPlatformEvent repeat = key(KesPlatformEventType_KeyDown, "z", u'z');
+    repeat.isARepeat = true;
+    view->keyDown(repeat);
+    view->keyDown(key(KesPlatformEventType_KeyDown, "z", u'z', KesPlatformModifierFlag_Command)); // to the responder chain
+    view->setIsActive(false);
+    view->keyUp(key(KesPlatformEventType_KeyUp, "z", u'z', KesPlatformModifierFlag_Command));
+    ASSERT_EQ(bridge->events.size(), 2u);
+    EXPECT_EQ(bridge->events[0]->command(), KesCommand_ChangeTool);
+    EXPECT_EQ(std::dynamic_pointer_cast<const ns::Number>(bridge->events[0]->commandData())->integerValue(), 9);
+    EXPECT_EQ(std::dynamic_pointer_cast<const ns::Number>(bridge->events[1]->commandData())->integerValue(), 0);
+}
+
+TEST_F(KesEditorViewTest, ASpaceTapTogglesPlaybackOnlyInAnimationAndTransitionModes)
+{
+    const auto playable = std::make_shared<KesTestPlayable>();
+    view->setPlayableController(playable);
+    for (long mode : {KesUIMode_Normal, KesUIMode_Animation, KesUIMode_Hooks}) {
+        bridge->publish(contextWith(model, {}, KesModelSettings::modelSettings()->replacingUIMode(static_cast<KesUIMode>(mode))));
+        playable->playing = false;
+        view->keyDown(key(KesPlatformEventType_KeyDown, " ", u' '));
+        EXPECT_TRUE(view->window()->isSpacePressed());
+        view->keyUp(key(KesPlatformEventType_KeyUp, " ", u' '));
+        EXPECT_FALSE(view->window()->isSpacePressed());
+        EXPECT_EQ(playable->playing, mode == KesUIMode_Animation) << mode;
+    }
+    EXPECT_TRUE(bridge->events.empty());
+}
+
+TEST_F(KesEditorViewTest, ASpacePressPansInsteadOfEditingAndSpaceReleaseThenDoesNotToggle)
+{
+    const auto playable = std::make_shared<KesTestPlayable>();
+    view->setPlayableController(playable);
+    bridge->publish(contextWith(model, {}, KesModelSettings::modelSettings()->replacingUIMode(KesUIMode_Animation)));
+    view->keyDown(key(KesPlatformEventType_KeyDown, " ", u' '));
+    source->addEvent(at(0.1), kesPlatformEvent(KesPlatformEventType_LeftMouseUp));
+    view->mouseDown(kesPlatformEvent(KesPlatformEventType_LeftMouseDown));
+    EXPECT_TRUE(view->window()->isSpacePressed()); // the button ended the pan: Space still held
+    EXPECT_TRUE(bridge->events.empty());
+    view->keyUp(key(KesPlatformEventType_KeyUp, " ", u' '));
+    EXPECT_FALSE(playable->playing);
+}
+
+TEST_F(KesEditorViewTest, ScrollingMovesTheCameraEvenWhenInactive)
+{
+    view->setIsActive(false);
+    bridge->publish(contextWith(model));
+    const KesPoint2D before = view->camera()->focusPoint();
+    KesPlatformEvent wheel = kesPlatformEvent(KesPlatformEventType_ScrollWheel);
+    wheel.scrollingDeltaY = -2;
+    view->scrollWheel(wheel);
+    EXPECT_NE(view->camera()->focusPoint().y, before.y);
+    EXPECT_TRUE(bridge->events.empty());
+}
+
+TEST_F(KesEditorViewTest, ADropIsProcessedOneMainLoopTurnLater)
+{
+    bridge->publish(contextWith(model));
+    EXPECT_TRUE(view->prepareForDragOperation());
+    EXPECT_TRUE(view->performDragOperation({}, cg::Point(10, 10)));
+    EXPECT_TRUE(bridge->events.empty());
+    KesRunLoop::main().runOnce();
+    ASSERT_EQ(bridge->events.size(), 1u);
+    EXPECT_EQ(bridge->events[0]->type(), KesSystemEventType_PointerContentDropped);
+    // A drag update is processed at once and answers the overlay's drag operation.
+    EXPECT_EQ(view->draggingUpdated({}, cg::Point(10, 10)), 0u);
+    EXPECT_EQ(bridge->events.back()->type(), KesSystemEventType_PointerContentDragged);
+}
+
+TEST_F(KesEditorViewTest, TheCameraIsStoredForTheModelAfterASave)
+{
+    bridge->publish(contextWith(model));
+    view->viewDidMoveToWindow();
+    view->camera()->zoomTo(2, false);
+    WDMNotificationCenter::postNotificationName(KesDocumentHasBeenSaved, static_cast<const void *>(model->redovovID().get()));
+    const auto stored = std::dynamic_pointer_cast<const ns::Array>(
+        KesUserDefaults::userDefaultForModel(model->redovovID()->stringRepresentation(), QStringLiteral("CameraSettings")));
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->count(), 3u);
+    EXPECT_DOUBLE_EQ(std::dynamic_pointer_cast<const ns::Number>(stored->objectAtIndex(2))->doubleValue(), 2);
+
+    // A new canvas for the same model starts where the camera was saved.
+    const KesEditorViewPtr reopened = KesEditorView::editorViewWithSize({1000, 800});
+    reopened->setContextBridge(bridge);
+    reopened->viewDidMoveToWindow();
+    EXPECT_EQ(reopened->zoom(), 2);
+}
