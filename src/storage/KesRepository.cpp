@@ -23,6 +23,11 @@ KesRepository::KesRepository(std::weak_ptr<KesRepositoryDelegate> delegate)
 {
 }
 
+KesRepository::~KesRepository()
+{
+    if (m_remoteServer) m_remoteServer->abandonRequest();
+}
+
 void KesRepository::disableRemoteUpdates()
 {
     if (m_remoteUpdatesPauseDepth++ == 0) m_remoteServer->pauseCallbacks();

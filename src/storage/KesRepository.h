@@ -94,6 +94,9 @@ public:
     // Clock 0, the shared cosmos, nothing focused, no servers.
     static KesRepositoryPtr repositoryWithDelegate(const std::shared_ptr<KesRepositoryDelegate> &delegate);
     explicit KesRepository(std::weak_ptr<KesRepositoryDelegate> delegate);
+    // A request still out to the remote server is abandoned (its reply would
+    // find no repository anyway), so the server it holds goes with it.
+    ~KesRepository();
 
     // Where usage events go (the analytics service by default): the name and
     // the event's data, null for most.

@@ -446,6 +446,18 @@ void KesServer_Remote::finishTask(const KesServer_RemoteTaskPtr &task, std::opti
 
 void KesServer_Remote::pauseCallbacks() { m_shouldDeferCallback = true; }
 
+void KesServer_Remote::abandonRequest()
+{
+    m_currentTask = nullptr;
+    m_deferredCallback = nullptr;
+    // A reply already on its way is then delivered at once and finds no one.
+    m_shouldDeferCallback = false;
+    if (m_session) {
+        m_session->invalidateAndCancel();
+        m_session = nullptr;
+    }
+}
+
 void KesServer_Remote::resumeCallbacks()
 {
     m_shouldDeferCallback = false;

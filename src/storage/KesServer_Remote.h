@@ -120,6 +120,10 @@ public:
     void startTask(const KesServer_RemoteTaskPtr &task, const ns::DictionaryPtr &parameters);
 
     void pauseCallbacks();
+    // Forgets the request in flight and any reply waiting to be delivered.
+    // Their callbacks hold this server, so without this a request whose
+    // owner has gone would keep the server alive with it.
+    void abandonRequest();
     void resumeCallbacks();
     void invokeCallbackIfPossibleOtherwiseStoreAsDeferred(KesServer_RemoteTask::Callback callback);
     void invokeDeferredCallbackIfPossible();

@@ -520,6 +520,33 @@ struct RemoteCopy {
 
 } // namespace
 
+TEST_F(RemoteServer, ARepositoryClosedWithARequestOutFreesItsServer)
+{
+    // One copy's request is answered, the other's never is; both repositories
+    // go while their requests are out, paused or not.
+    handler = [this](QTcpSocket *socket, const KesLoopbackHTTPServer::Request &request) {
+        if (requests.size() == 1) KesLoopbackHTTPServer::reply(socket, 200, "Content-Type: application/json\r\n", QByteArray("{}"));
+    };
+    KesDefaults::standard()->setString(endpoint, KesServer_Remote::kEndpointKey);
+    std::weak_ptr<KesServer_Remote> answered, unanswered;
+    {
+        RemoteCopy ada("ada");
+        ada.repository->addInitialModelVersion(KesTestStateModel(QStringLiteral("start")));
+        answered = ada.repository->remoteServer();
+        ada.repository->disableRemoteUpdates();
+        ada.repository->syncRemoteServerThen([](const KesRepositoryErrorPtr &) {});
+        ASSERT_TRUE(KesSpinUntil([&] { return answered.lock()->hasDeferredCallback(); }));
+    }
+    {
+        RemoteCopy bob("bob");
+        bob.repository->addInitialModelVersion(KesTestStateModel(QStringLiteral("start")));
+        unanswered = bob.repository->remoteServer();
+        bob.repository->syncRemoteServerThen([](const KesRepositoryErrorPtr &) {});
+        ASSERT_TRUE(KesSpinUntil([&] { return requests.size() == 2; }));
+    }
+    EXPECT_TRUE(KesSpinUntil([&] { return answered.expired() && unanswered.expired(); }));
+}
+
 TEST_F(RemoteServer, TwoCopiesMeetThroughTheRepositoryServer)
 {
     FileBackedServer store{KesServer_Local::serverWithURL(QUrl::fromLocalFile(dir.filePath(QStringLiteral("server.tirra"))))};
