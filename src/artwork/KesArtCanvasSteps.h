@@ -7,6 +7,7 @@
 
 #include "artwork/KesArtDrawingSteps.h"
 #include "artwork/KesArtGradient.h"
+#include "artwork/KesArtResizing.h"
 
 namespace kes::art {
 
@@ -19,5 +20,11 @@ cg::PathRef ring(cg::Point centre, double innerRadius, double outerRadius);
 void drawLinearGradient(KesArtContext &context, const KesArtGradient &gradient, cg::Point from, cg::Point to, unsigned options);
 // Rotates the context by the angle in degrees; an angle that is not a finite number turns by 0.
 void rotateByDegrees(KesArtContext &context, double degrees);
+
+// The frame form around a glyph drawn in a design square of side s.
+template <typename Paint> void inFrame(KesArtContext &context, double s, const cg::Rect &frame, long resizing, Paint paint)
+{
+    KesArtDrawResizable(context, cg::Rect(0, 0, s, s), frame, resizing, [&](KesArtContext &art, double) { paint(art); });
+}
 
 } // namespace kes::art

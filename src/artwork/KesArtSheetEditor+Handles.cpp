@@ -16,12 +16,6 @@ using R = cg::Rect;
 
 namespace {
 
-// The frame form around a glyph of design square s.
-template <typename Paint> void inFrame(KesArtContext &context, double s, const R &frame, long resizing, Paint paint)
-{
-    KesArtDrawResizable(context, R(0, 0, s, s), frame, resizing, [&](KesArtContext &art, double) { paint(art); });
-}
-
 // A picking glyph's member: clipped to the square, stretched into it.
 template <typename Member> void pick(KesArtContext &context, double s, Member member)
 {

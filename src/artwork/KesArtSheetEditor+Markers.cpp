@@ -13,11 +13,6 @@ using R = cg::Rect;
 
 namespace {
 
-template <typename Paint> void inFrame(KesArtContext &context, double s, const R &frame, long resizing, Paint paint)
-{
-    KesArtDrawResizable(context, R(0, 0, s, s), frame, resizing, [&](KesArtContext &art, double) { paint(art); });
-}
-
 // A step of the markers painted at an alpha, in a nested state.
 template <typename Paint> void atAlpha(KesArtContext &context, double alpha, Paint paint)
 {
