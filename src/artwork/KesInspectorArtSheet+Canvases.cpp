@@ -100,7 +100,7 @@ void KesInspectorArtSheet::drawCogWheel(KesArtContext &context, const cg::Rect &
 }
 
 // The canvases lay several of this sheet's drawings out together; each one
-// is clipped to its place and drawn through its frame variant.
+// is clipped to its place and drawn through its frame form.
 
 void KesInspectorArtSheet::drawCanvas1(KesArtContext &context) { drawCanvas1(context, cg::Rect(0, 0, 263, 506), KesArtSheetResizingBehaviorAspectFit); }
 
