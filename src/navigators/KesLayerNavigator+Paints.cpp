@@ -33,6 +33,13 @@ void setNumber(ns::MutableDictionary &changes, const QString &name, double value
     if (std::isfinite(value)) changes.setObject(KesNumber::numberWithValue(value), name);
 }
 
+// The X and Y attributes of one of a gradient's points ("gradientStartPoint", ...).
+void setGradientPoint(ns::MutableDictionary &changes, const QString &attributePrefix, const QString &point, KesRelativePoint value)
+{
+    setNumber(changes, attributePrefix + point + QStringLiteral("X"), value.x);
+    setNumber(changes, attributePrefix + point + QStringLiteral("Y"), value.y);
+}
+
 } // namespace
 
 // ---- pictures and movies
@@ -94,13 +101,9 @@ KesObjectPtr KesLayerNavigator::adjustGradientStartPoint(KesRelativePoint point,
 {
     assertContext(context);
     auto changes = ns::MutableDictionary::dictionary();
-    setNumber(*changes, attributePrefix + QStringLiteral("gradientStartPointX"), point.x);
-    setNumber(*changes, attributePrefix + QStringLiteral("gradientStartPointY"), point.y);
+    setGradientPoint(*changes, attributePrefix, QStringLiteral("gradientStartPoint"), point);
     // A radial gradient's start and end point move together.
-    if (hasRadialGradientForAttributePrefix(attributePrefix)) {
-        setNumber(*changes, attributePrefix + QStringLiteral("gradientEndPointX"), point.x);
-        setNumber(*changes, attributePrefix + QStringLiteral("gradientEndPointY"), point.y);
-    }
+    if (hasRadialGradientForAttributePrefix(attributePrefix)) setGradientPoint(*changes, attributePrefix, QStringLiteral("gradientEndPoint"), point);
     return replaceWith(m_layer->adjustingAttributes(changes, context));
 }
 
@@ -108,12 +111,8 @@ KesObjectPtr KesLayerNavigator::adjustGradientEndPoint(KesRelativePoint point, c
 {
     assertContext(context);
     auto changes = ns::MutableDictionary::dictionary();
-    setNumber(*changes, attributePrefix + QStringLiteral("gradientEndPointX"), point.x);
-    setNumber(*changes, attributePrefix + QStringLiteral("gradientEndPointY"), point.y);
-    if (hasRadialGradientForAttributePrefix(attributePrefix)) {
-        setNumber(*changes, attributePrefix + QStringLiteral("gradientStartPointX"), point.x);
-        setNumber(*changes, attributePrefix + QStringLiteral("gradientStartPointY"), point.y);
-    }
+    setGradientPoint(*changes, attributePrefix, QStringLiteral("gradientEndPoint"), point);
+    if (hasRadialGradientForAttributePrefix(attributePrefix)) setGradientPoint(*changes, attributePrefix, QStringLiteral("gradientStartPoint"), point);
     return replaceWith(m_layer->adjustingAttributes(changes, context));
 }
 
@@ -121,8 +120,7 @@ KesObjectPtr KesLayerNavigator::adjustGradientCenterPoint(KesRelativePoint point
 {
     assertContext(context);
     auto changes = ns::MutableDictionary::dictionary();
-    setNumber(*changes, attributePrefix + QStringLiteral("gradientCenterPointX"), point.x);
-    setNumber(*changes, attributePrefix + QStringLiteral("gradientCenterPointY"), point.y);
+    setGradientPoint(*changes, attributePrefix, QStringLiteral("gradientCenterPoint"), point);
     return replaceWith(m_layer->adjustingAttributes(changes, context));
 }
 
