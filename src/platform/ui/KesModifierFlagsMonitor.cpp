@@ -38,8 +38,8 @@ struct State {
 
 State &state()
 {
-    static State s;
-    return s;
+    static State *s = new State; // lives for the process: tokens may be released at exit
+    return *s;
 }
 
 // Installs the filter on the application when there is one and it lacks it.
