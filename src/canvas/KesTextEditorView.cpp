@@ -177,7 +177,7 @@ double KesTextEditorView::finalScaleForPoint(KesPoint3D point, const KesContextP
     // A layer at or behind the viewer's plane would make the factor zero or
     // negative, and every later scale step a division by it.
     const double depth = std::max((point.z + 500) / 500, minimumDepthFactor);
-    return editorView()->zoom() * std::sqrt(std::abs(scale.x * scale.y)) * depth;
+    return editorView()->zoom() * std::sqrt(scale.x * scale.y) * depth;
 }
 
 void KesTextEditorView::updateRectUsingContext(const KesContextPtr &context)
@@ -270,6 +270,11 @@ QWidget *KesTextEditorContainer::hitTest(QPointF point) const
 
 void KesTextEditorContainer::updateMask()
 {
+    // A window of its own (no canvas beneath) needs no mask.
+    if (isWindow()) {
+        if (!mask().isEmpty()) clearMask();
+        return;
+    }
     const KesTextEditorView *first = editor();
     // A mask passes clicks outside it to the widgets beneath; a region
     // outside the bounds takes none at all.
@@ -304,5 +309,6 @@ bool KesTextEditorContainer::event(QEvent *event)
         event->accept();
         return true;
     }
+    if (event->type() == QEvent::ParentChange) updateMask();
     return QWidget::event(event);
 }
