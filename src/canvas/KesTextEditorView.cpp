@@ -17,7 +17,6 @@
 
 #include <QtCore/QChildEvent>
 #include <QtGui/QKeyEvent>
-#include <QtGui/QPainter>
 #include <QtGui/QRegion>
 
 #include <cmath>
@@ -90,8 +89,9 @@ void KesTextEditorView::updateUsingContext(const KesContextPtr &context)
         updateRectUsingContext(context);
         const bool wasHidden = isHidden();
         const std::weak_ptr<KesTextEditorView *> alive = m_alive;
-        // After the context change has been delivered in full.
-        KesRunLoop::main().perform([alive, wasHidden] {
+        // After the context change has been delivered in full; a one-shot
+        // timer of the default mode, so it waits out a drag.
+        KesRunLoop::main().performInModes(KesRunLoopDefaultMode, [alive, wasHidden] {
             const std::shared_ptr<KesTextEditorView *> editor = alive.lock();
             if (editor && *editor) (*editor)->becomeFirstResponderSelectingWord(wasHidden);
         });
@@ -133,17 +133,16 @@ void KesTextEditorView::updateTextUsingContext(const KesContextPtr &context)
     }
     characters.setFont(font, QTextCharFormat::FontPropertiesAll);
     if (attributes.attributes.kern) characters.setFontLetterSpacing(*attributes.attributes.kern);
-    if (attributes.color) {
-        if (attributes.color->isPattern()) {
-            QBrush brush(attributes.color->pattern->qImage());
-            // The tile starts at the text's bounds, shifted as the text box sits in the layer.
-            brush.setTransform(QTransform::fromTranslate(attributes.color->tile.origin.x, attributes.color->tile.origin.y - m_textOffsetY / std::max(m_currentScale, 1e-9)));
-            characters.setForeground(brush);
-        } else {
-            characters.setForeground(qColorOf(attributes.color->color));
-        }
+    m_patternTileOrigin.reset();
+    if (attributes.color && attributes.color->isPattern()) {
+        // Placed by patternPhase once the frame is known.
+        characters.setForeground(QBrush(attributes.color->pattern->qImage()));
+        m_patternTileOrigin = attributes.color->tile.origin;
+    } else if (attributes.color) {
+        characters.setForeground(qColorOf(attributes.color->color));
     } else {
-        characters.setForeground(Qt::transparent);
+        // The text view's own colour when the paint gives none.
+        characters.setForeground(Qt::black);
     }
     QTextBlockFormat paragraph;
     paragraph.setAlignment(qAlignmentOf(attributes.attributes.alignment));
@@ -202,6 +201,17 @@ void KesTextEditorView::updateRectUsingContext(const KesContextPtr &context)
     const double a = text ? text->verticalAlignmentCoefficient() : 0.5;
     m_textOffsetY = (1 - a) * (H - usedHeight);
     m_frameInContainer = cg::Rect(m.x - W / 2, b + m_textOffsetY, W, usedHeight).integral();
+    if (m_patternTileOrigin) {
+        // The pattern's tiles start at the layer's bounds, while the text
+        // view's top lies (H − textOffsetY − text height) below the box's top
+        // edge: the tiles move up by that, in model points.
+        QTextCharFormat characters = textCharacterAttributes();
+        QBrush brush = characters.foreground();
+        const double below = (H - m_textOffsetY - usedHeight) / s;
+        brush.setTransform(QTransform::fromTranslate(m_patternTileOrigin->x, m_patternTileOrigin->y - below));
+        characters.setForeground(brush);
+        setTextAttributes(characters, textParagraphAttributes());
+    }
     const cg::Rect &f = m_frameInContainer;
     setGeometry(QRect(static_cast<int>(f.origin.x), static_cast<int>(containerHeight - f.origin.y - f.size.height),
                       static_cast<int>(f.size.width), static_cast<int>(f.size.height)));
@@ -234,13 +244,6 @@ void KesTextEditorView::textDidChange()
 void KesTextEditorView::resignFirstResponder()
 {
     if (const std::shared_ptr<KesTextEditorViewDelegate> delegate = m_editingDelegate.lock()) delegate->textEditorDidEndEditing(this);
-}
-
-void KesTextEditorView::paintEvent(QPaintEvent *event)
-{
-    // Subpixel smoothing is off in the text's fonts (see the platform view);
-    // the pattern phase travels with the brush set by the attributes.
-    KesPlatformTextView::paintEvent(event);
 }
 
 // ---- the container

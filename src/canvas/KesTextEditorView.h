@@ -15,6 +15,7 @@
 #include "platform/ui/KesPlatformTextView.h"
 
 #include <memory>
+#include <optional>
 
 class KesTextEditorView;
 
@@ -67,7 +68,6 @@ protected:
     bool doCommandBySelector(const char *selector) override;
     void textDidChange() override;
     void resignFirstResponder() override;
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     // The layer navigator of the edited text; asserted to be one.
@@ -79,6 +79,8 @@ private:
     double m_currentScale = 1;
     double m_textOffsetY = 0;
     cg::Rect m_frameInContainer;
+    // Where the text's pattern tiles start in the layer, when it is filled with a pattern.
+    std::optional<cg::Point> m_patternTileOrigin;
     // Guards the next-turn focus step against a destroyed editor.
     std::shared_ptr<KesTextEditorView *> m_alive;
 };

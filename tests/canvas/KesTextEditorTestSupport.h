@@ -15,6 +15,7 @@
 #include "navigators/KesEditedTextSettingsEntry.h"
 #include "navigators/KesModelNavigator.h"
 #include "navigators/KesSceneNavigator.h"
+#include "styles/KesFill.h"
 #include "styles/KesText.h"
 #include "values/KesNumber.h"
 #include "values/KesString.h"
@@ -55,6 +56,8 @@ struct KesTextEditingOptions {
     QString string = QStringLiteral("Hello world");
     double scale = 1;
     long verticalAlignment = KesTextVerticalAlignmentMode_Middle;
+    // The layer's fill; the text layer's own without one.
+    KesPaintPtr paint = nullptr;
 };
 
 struct KesTextEditingDocument {
@@ -72,8 +75,9 @@ struct KesTextEditingDocument {
                                   .characterSpacing = KesNumber::numberWithValue(0),
                                   .lineSpacing = KesNumber::numberWithValue(0),
                                   .verticalAlignmentMode = o.verticalAlignment};
-        const KesLayerPtr title =
+        KesLayerPtr title =
             KesLayer::layerForKind(KesLayerKind_Text, QStringLiteral("Title"), {}, attributes)->replacingText(KesText::textWithString(text));
+        if (o.paint) title = title->replacingFill(KesFill::fillWithPaint(o.paint, true, QStringLiteral("fill_")));
         KesScenePtr scene = kesScene("A", {title}, {400, 300});
         scene = scene->replacingRootLayer(scene->rootLayer()->replacingSelectedSublayers({scene->rootLayer()->sublayers().front()}, nullptr));
         const KesModelPtr plain = kesModel({scene});

@@ -1,6 +1,10 @@
 #include "KesTextEditorTestSupport.h"
 #include "KesTestLog.h"
 
+#include "styles/KesPaintColor.h"
+#include "styles/KesPaintGradient.h"
+#include "values/KesColor.h"
+
 #include <QtCore/QPointer>
 #include <QtGui/QPointingDevice>
 #include <QtTest/QTest>
@@ -181,4 +185,26 @@ TEST_F(KesTextEditorViewTest, AnEditedTextLayerWithoutItsTextIsAnInternalError)
     const KesScenePtr edited = scene->replacingRootLayer(scene->rootLayer()->replacingSublayers({bare})->replacingSelectedSublayers({bare}, nullptr));
     const KesModelPtr broken = kesReplacing(model, scene, edited);
     EXPECT_KES_ASSERTION(bridge->publish(KesTextEditingDocument::context(broken)), "text != nil");
+}
+
+TEST_F(KesTextEditorViewTest, DrawsWithTheLayersFillAndPatternTilesStartingAtTheLayer)
+{
+    edit({.paint = KesPaintColor::paintColorWithColor(KesColor::red(), QStringLiteral("fill_"))});
+    EXPECT_EQ(editor->textCharacterAttributes().foreground().color(), QColor(Qt::red));
+
+    // A gradient fills the text with a picture of the layer's bounds; the text
+    // view sits at the bottom of the box, so the tiles start that far above it.
+    edit({.verticalAlignment = KesTextVerticalAlignmentMode_Bottom,
+          .paint = KesPaintGradientAxial::defaultPaintWithAttributePrefix(QStringLiteral("fill_"))});
+    const QBrush brush = editor->textCharacterAttributes().foreground();
+    ASSERT_EQ(brush.style(), Qt::TexturePattern);
+    EXPECT_NEAR(brush.transform().dy(), -(100 - editor->usedTextSize().height), 1e-9);
+    EXPECT_NEAR(brush.transform().dx(), 0, 1e-9);
+}
+
+TEST_F(KesTextEditorViewTest, AContainerMustHoldTheEditorFirst)
+{
+    KesTextEditorContainer other;
+    new QWidget(&other);
+    EXPECT_KES_ASSERTION(other.hitTest(QPointF(1, 1)), "[self.subviews.firstObject isKindOfClass: KesTextEditorView.class]");
 }

@@ -31,6 +31,7 @@ public:
     // spacing in model points.
     void setTextAttributes(const QTextCharFormat &characters, const QTextBlockFormat &paragraph);
     const QTextCharFormat &textCharacterAttributes() const { return m_characters; }
+    const QTextBlockFormat &textParagraphAttributes() const { return m_paragraph; }
 
     // ---- scale and layout
     // Multiplies the rendering scale by the factor on both axes.
