@@ -82,10 +82,11 @@ KesLayerNavigatorPtr KesLayerNavigator::navigatorByRenamingLayersForConsistencyB
     for (const KesLayerPtr &selected : m_layer->selectedSublayers())
         for (const KesLayerPtr &layer : selected->allTransitiveLayers()) proposed << layer->name();
     const QStringList free = targetModel->model()->availableLayerNamesForProposedNames(proposed, {targetScene->scene()});
-    // One entry per old name; a later proposal of the same name overwrites
-    // the earlier one, so layers that shared a name keep sharing one.
+    // One entry per old name, the first proposal's: layers that shared a name
+    // keep sharing one, the name they would have had alone.
     QHash<QString, QString> renames;
-    for (qsizetype i = 0; i < proposed.size(); ++i) renames.insert(proposed[i], free[i]);
+    for (qsizetype i = 0; i < proposed.size(); ++i)
+        if (!renames.contains(proposed[i])) renames.insert(proposed[i], free[i]);
 
     const KesScenePtr &scene = ownScene->scene();
     const KesLayerPtr renamedRoot = scene->rootLayer()->replacingSublayersByMapping(
