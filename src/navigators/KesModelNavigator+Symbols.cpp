@@ -89,9 +89,6 @@ KesLayerNavigatorPtr navigatorBelowWithRedovovID(const KesLayerNavigator &naviga
 
 KesObjectPtr number(double value) { return KesNumber::numberWithValue(value); }
 
-// Symbols nested this deep are taken for a loop the recursion check missed.
-constexpr long kMaximalDetachingDepth = 1000;
-
 } // namespace
 
 KesModelPtr KesModelNavigator::extractSelectedLayersIntoSymbolInContext(const KesNavigatorContext &context) const
@@ -171,7 +168,8 @@ KesModelPtr KesModelNavigator::extractSelectedLayersIntoSymbolInContext(const Ke
     return std::static_pointer_cast<const KesModel>(replaceWith(laidOut));
 }
 
-KesModelPtr KesModelNavigator::detachSymbolsMatchingPredicate(const KesSymbolLayerPredicate &predicate, const KesNavigatorContext &context) const
+KesModelPtr KesModelNavigator::detachSymbolsMatchingPredicate(const KesSymbolLayerPredicate &predicate, const KesNavigatorContext &context,
+                                                              long nestingLimit) const
 {
     KesModelPtr model = m_model;
     ContextPtr current(ContextPtr(), &context);
@@ -210,7 +208,7 @@ KesModelPtr KesModelNavigator::detachSymbolsMatchingPredicate(const KesSymbolLay
         }
 
         const long depth = depths.value(symbolLayer->redovovID()->stringRepresentation(), 0) + 1;
-        if (depth >= kMaximalDetachingDepth) {
+        if (depth >= nestingLimit) {
             // Symbols that keep bringing in symbols of scenes that bring them in
             // again: nothing is detached, and the user hears that it failed.
             KesBeep();

@@ -193,9 +193,12 @@ public:
     // Every Symbol layer passing the predicate becomes a Rectangle layer
     // holding copies of the layers of the scene it shows, nested symbols that
     // pass too; a symbol whose scene is missing or shows its own scene is
-    // removed. Symbols nested a thousand deep (a loop the recursion check
-    // cannot see) leave the model unchanged, with the alert sound.
-    KesModelPtr detachSymbolsMatchingPredicate(const KesSymbolLayerPredicate &predicate, const KesNavigatorContext &context) const;
+    // removed. Symbols nested as deep as the limit (a loop the recursion
+    // check cannot see: scenes that show each other, shown from a third)
+    // leave the model unchanged, with the alert sound.
+    static constexpr long maximalSymbolNesting = 1000;
+    KesModelPtr detachSymbolsMatchingPredicate(const KesSymbolLayerPredicate &predicate, const KesNavigatorContext &context,
+                                               long nestingLimit = maximalSymbolNesting) const;
 
     // ---- transfer, importing scenes, copy and paste (KesModelNavigator+Transfer.cpp)
     // Layers of one parent moved under the destination at the index: within
