@@ -80,6 +80,12 @@ TEST(LayerNavigatorImport, ImportedLayersTakeNamesFreeInTheTargetScene)
         EXPECT_EQ(names, c.arrived);
         // The source keeps its own names.
         EXPECT_EQ(namesOf(rootOf(imported, "Source")->layer()->sublayers()), namesOf(c.source));
+        // The renamed copy is a one-scene model under the target scene's name; its root keeps its name.
+        const KesLayerNavigatorPtr renamed = source->navigatorByRenamingLayersForConsistencyBeforeImportingIntoLayerNavigator(*target);
+        const KesModelPtr copy = renamed->navigatorToParentModel()->model();
+        ASSERT_EQ(copy->scenes().size(), 1u);
+        EXPECT_EQ(renamed->navigatorToParentScene()->scene()->name(), "Target");
+        EXPECT_EQ(renamed->layer()->name(), KesSceneRootLayerName);
     }
 }
 
