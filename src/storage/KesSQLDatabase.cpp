@@ -49,6 +49,8 @@ int KesSQLDatabaseOutputStatement::columnCount() const { return sqlite3_column_c
 
 bool KesSQLDatabaseOutputStatement::isNullColumn(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
 
+bool KesSQLDatabaseOutputStatement::isTextColumn(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_TEXT; }
+
 QByteArray KesSQLDatabaseOutputStatement::utf8TextForColumn(int column) const
 {
     if (isNullColumn(column)) return QByteArray();

@@ -69,6 +69,8 @@ public:
     // null array for SQL NULL.
     QByteArray utf8TextForColumn(int column) const;
     bool isNullColumn(int column) const;
+    // Whether the value is stored as a text (not a number, blob or NULL).
+    bool isTextColumn(int column) const;
     int columnCount() const;
     // SQLite's integer conversion of the value.
     std::int64_t int64ForColumn(int column) const;
