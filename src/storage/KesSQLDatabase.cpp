@@ -60,6 +60,14 @@ QByteArray KesSQLDatabaseOutputStatement::utf8TextForColumn(int column) const
     return text ? QByteArray(text, length) : QByteArray("");
 }
 
+QByteArray KesSQLDatabaseOutputStatement::utf8TextViewForColumn(int column) const
+{
+    if (isNullColumn(column)) return QByteArray();
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    const int length = sqlite3_column_bytes(m_statement, column);
+    return text ? QByteArray::fromRawData(text, length) : QByteArray("");
+}
+
 QString KesSQLDatabaseOutputStatement::textForColumn(int column) const
 {
     if (isNullColumn(column)) return QString();

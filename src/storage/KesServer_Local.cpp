@@ -82,10 +82,13 @@ Error firstError(const Steps &...steps)
 Error reachableObjects(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &roots, const QSet<QByteArray> &held,
                        std::vector<QByteArray> *order, QSet<QByteArray> *members)
 {
-    const auto visit = [&](QByteArray id) {
+    // Most links name an object met before: those are looked up in place,
+    // and only a new object's text is copied.
+    const auto visit = [&](const QByteArray &id) {
         if (held.contains(id) || members->contains(id)) return;
-        members->insert(id);
-        order->push_back(std::move(id));
+        QByteArray copy(id.constData(), id.size());
+        members->insert(copy);
+        order->push_back(std::move(copy));
     };
     for (const KesCosmosIDPtr &root : roots)
         if (root) visit(root->stringRepresentation().toUtf8());
@@ -98,7 +101,7 @@ Error reachableObjects(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &ro
             [&](KesSQLDatabaseInputStatement &s, std::size_t i) { return s.setUTF8Text((*order)[begin + i], 0); },
             [&](KesSQLDatabaseOutputStatement &row) -> Error {
                 // A link that is no text names no stored object.
-                if (row.isTextColumn(0)) visit(row.utf8TextForColumn(0));
+                if (row.isTextColumn(0)) visit(row.utf8TextViewForColumn(0));
                 return nullptr;
             });
         if (error) return error;
