@@ -31,6 +31,34 @@ bool hasIdentifierShape(const QString &text)
     return (last == u'A' || last == u'Q' || last == u'g' || last == u'w') && text.at(22) == u'=' && text.at(23) == u'=';
 }
 
+int sextetOf(char16_t c)
+{
+    if (c >= u'A' && c <= u'Z') return c - u'A';
+    if (c >= u'a' && c <= u'z') return c - u'a' + 26;
+    if (c >= u'0' && c <= u'9') return c - u'0' + 52;
+    return c == u'+' ? 62 : 63;
+}
+
+// The 16 bytes of a text of identifier shape, read in place: identifiers are
+// read once per reference when a document opens, and Qt's reader needs two
+// arrays for each.
+KesID idFromShapedText(const QString &text)
+{
+    KesID id;
+    std::uint32_t bits = 0;
+    int held = 0;
+    std::size_t out = 0;
+    for (int i = 0; i < 22; ++i) {
+        bits = (bits << 6) | static_cast<std::uint32_t>(sextetOf(text.at(i).unicode()));
+        held += 6;
+        if (held >= 8) {
+            held -= 8;
+            id.bytes[out++] = static_cast<std::uint8_t>(bits >> held);
+        }
+    }
+    return id;
+}
+
 KesID idFromData(const QByteArray &data)
 {
     KesID id;
@@ -98,11 +126,8 @@ bool KesIDIsStringRepresentation(const QString &text) { return KesIDFromStringRe
 std::optional<KesID> KesIDFromStringRepresentation(const QString &text, KesError *error)
 {
     if (hasIdentifierShape(text)) {
-        const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
-        if (decoded && decoded.decoded.size() == KES_ID_BYTE_COUNT) {
-            const KesID id = idFromData(decoded.decoded);
-            if (!KesIDIsZero(id)) return id;
-        }
+        const KesID id = idFromShapedText(text);
+        if (!KesIDIsZero(id)) return id;
     }
     KesSetError(error, KesCodingErrorDomain, KesCodingError_Malformed, KesFormat("Invalid identifier text: %@", text));
     return std::nullopt;

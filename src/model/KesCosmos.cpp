@@ -41,24 +41,38 @@ QString KesCosmos::cosmosIDForObject(KesJSONReferenceCoder &, const KesObjectPtr
     return cosmosIDForCosmosObject(object)->stringRepresentation();
 }
 
+std::optional<KesID> KesCosmos::idOfText(const QString &cosmosID) const
+{
+    if (!m_acceptedText.isNull() && cosmosID == m_acceptedText) return m_acceptedID;
+    return KesIDFromStringRepresentation(cosmosID);
+}
+
 KesObjectPtr KesCosmos::objectForCosmosID(KesJSONDecoder &, const QString &cosmosID)
 {
-    const KesCosmosIDPtr id = KesCosmosID::cosmosIDFromStringRepresentation(cosmosID);
-    return id ? m_map.cosmosObjectForCosmosID(*id) : nullptr;
+    const std::optional<KesID> id = idOfText(cosmosID);
+    return id ? m_map.cosmosObjectForID(*id) : nullptr;
 }
 
 void KesCosmos::didCreateObject(KesJSONDecoder &, const KesObjectPtr &object, const QString &cosmosID)
 {
-    const KesCosmosIDPtr id = KesCosmosID::cosmosIDFromStringRepresentation(cosmosID);
     // The decoder asked for the ID first, so it has no live object; an object
     // that already has an ID is one a class shares between its readers, and
     // keeps the ID it has.
-    if (!id || m_map.cosmosIDForCosmosObject(object)) return;
+    const std::optional<KesID> parsed = idOfText(cosmosID);
+    if (!parsed || m_map.cosmosIDForCosmosObject(object)) return;
+    const KesCosmosIDPtr id = KesCosmosID::cosmosIDFromBytes(parsed->bytes.data(), parsed->bytes.size());
     collectGarbageWhenGrown();
     m_map.setCosmosID(id, object);
 }
 
-bool KesCosmos::acceptsCosmosID(KesJSONDecoder &, const QString &cosmosID) { return KesIDIsStringRepresentation(cosmosID); }
+bool KesCosmos::acceptsCosmosID(KesJSONDecoder &, const QString &cosmosID)
+{
+    const std::optional<KesID> id = KesIDFromStringRepresentation(cosmosID);
+    if (!id) return false;
+    m_acceptedText = cosmosID;
+    m_acceptedID = *id;
+    return true;
+}
 
 bool KesCosmos::importCosmosObjectsFromJSONs(const std::vector<QByteArray> &jsons, const std::function<void()> &blockForCreatingStrongReferences,
                                              KesError *error)

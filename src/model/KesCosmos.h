@@ -59,9 +59,14 @@ public:
 
 private:
     void collectGarbageWhenGrown();
+    std::optional<KesID> idOfText(const QString &cosmosID) const;
 
     KesCosmosMap m_map;
     std::size_t m_countAfterCollection = 0;
+    // The last text the decoder had accepted and its identifier: the
+    // decoder asks for that text's live object right after.
+    QString m_acceptedText;
+    KesID m_acceptedID;
 };
 
 // The coder delegate that leaves out the objects of a set of IDs (their

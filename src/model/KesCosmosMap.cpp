@@ -28,10 +28,10 @@ KesCosmosIDPtr KesCosmosMap::cosmosIDForCosmosObject(const KesObjectPtr &cosmosO
     return held.get() == cosmosObject.get() ? found->second.second : nullptr;
 }
 
-KesObjectPtr KesCosmosMap::cosmosObjectForCosmosID(const KesCosmosID &cosmosID) const
+KesObjectPtr KesCosmosMap::cosmosObjectForID(const KesID &id) const
 {
     assertMainThread();
-    const auto found = m_cosmosIDsToWeakCosmosObjects.find(cosmosID.id());
+    const auto found = m_cosmosIDsToWeakCosmosObjects.find(id);
     return found == m_cosmosIDsToWeakCosmosObjects.end() ? nullptr : found->second.container->immutableObject();
 }
 

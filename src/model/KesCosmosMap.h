@@ -15,7 +15,9 @@ public:
     // The object's ID while this very object holds it; nil otherwise.
     KesCosmosIDPtr cosmosIDForCosmosObject(const KesObjectPtr &cosmosObject) const;
     // The live object of the ID, or nil.
-    KesObjectPtr cosmosObjectForCosmosID(const KesCosmosID &cosmosID) const;
+    KesObjectPtr cosmosObjectForCosmosID(const KesCosmosID &cosmosID) const { return cosmosObjectForID(cosmosID.id()); }
+    // The same by the identifier's bytes.
+    KesObjectPtr cosmosObjectForID(const KesID &id) const;
     // Enters the pair; the ID must have no live object and the object no ID
     // (both asserted); stale pairs of either are replaced.
     void setCosmosID(const KesCosmosIDPtr &cosmosID, const KesObjectPtr &cosmosObject);

@@ -36,6 +36,8 @@
 #include <QtCore/QSet>
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <optional>
 #include <unordered_map>
 
 namespace {
@@ -73,6 +75,10 @@ struct IDKey {
     friend bool operator<(const IDKey &a, const IDKey &b) { return a.high != b.high ? a.high < b.high : a.low < b.low; }
 };
 
+struct IDKeyHash {
+    std::size_t operator()(const IDKey &key) const { return static_cast<std::size_t>(key.high ^ (key.low * 0x9e3779b97f4a7c15ULL)); }
+};
+
 IDKey keyOf(const KesRedovovIDPtr &identifier)
 {
     IDKey key;
@@ -93,6 +99,8 @@ struct SceneCheck {
     std::vector<IDKey> identifiers;         // its layers' and its own, sorted
     std::vector<const KesObject *> namedValidables;
     std::vector<const KesObject *> symbols;
+    // No layer's value adds to the reference graph, nor does the library.
+    bool plainValues = true;
 };
 
 // Checks by object. An entry is valid while its object lives; since the
@@ -113,6 +121,13 @@ public:
         sweepWhenGrown();
         Entry entry{object.weak_from_this(), compute()};
         return m_entries.insert_or_assign(&object, std::move(entry)).first->second.check;
+    }
+
+    // The check of a live object made earlier, or nothing.
+    const Check *find(const KesObject &object) const
+    {
+        const auto found = m_entries.find(&object);
+        return found != m_entries.end() && !found->second.owner.expired() ? &found->second.check : nullptr;
     }
 
 private:
@@ -252,8 +267,8 @@ SceneCheck checkScene(const KesScenePtr &scene)
     std::sort(check.identifiers.begin(), check.identifiers.end());
     if (hasDuplicate(check.objects) || hasDuplicate(check.identifiers)) check.soundAlone = false;
     // The reference graph has nodes only for providers that are not plain values.
-    if (check.soundAlone && (!plainValues || libraryAddsReferenceNodes(*scene)))
-        check.soundAlone = KesModel::evaluationProblemOfScenes(KesSceneArray{scene}).isEmpty();
+    check.plainValues = plainValues && !libraryAddsReferenceNodes(*scene);
+    if (check.soundAlone && !check.plainValues) check.soundAlone = KesModel::evaluationProblemOfScenes(KesSceneArray{scene}).isEmpty();
 
     // The walk registers the scene's identifier beside its layers'.
     const IDKey own = keyOf(scene->redovovID());
@@ -271,11 +286,104 @@ CheckTable<SceneCheck> &sceneChecks()
     return table;
 }
 
+// The sorted values less one of each removed value, with the added ones;
+// nothing when a removed value is not there or the result holds a value
+// twice.
+template <class T>
+std::optional<std::vector<T>> swapped(const std::vector<T> &sorted, std::vector<T> removed, std::vector<T> added)
+{
+    std::sort(removed.begin(), removed.end());
+    std::sort(added.begin(), added.end());
+    std::vector<T> kept;
+    kept.reserve(sorted.size());
+    std::set_difference(sorted.begin(), sorted.end(), removed.begin(), removed.end(), std::back_inserter(kept));
+    if (kept.size() + removed.size() != sorted.size()) return std::nullopt;
+    std::vector<T> result(kept.size() + added.size());
+    std::merge(kept.begin(), kept.end(), added.begin(), added.end(), result.begin());
+    if (hasDuplicate(result)) return std::nullopt;
+    return result;
+}
+
+// The check of a scene made from an earlier checked one by replacing layers:
+// where a layer is the same object its whole subtree is, so only the places
+// whose objects differ are visited. When every replaced layer keeps its
+// name, identifier and number of sublayers and is clean on its own, the
+// scene keeps the earlier one's names and identifiers, and its check is the
+// earlier one with those layers' objects, layouts, named values and symbols
+// swapped. Anything else (a renamed or moved layer, a value that adds to
+// the reference graph, a duplicate) is not vouched for: the whole check runs.
+std::optional<SceneCheck> checkSceneFrom(const KesScene &scene, const KesScene &earlier, const SceneCheck &earlierCheck)
+{
+    if (!earlierCheck.soundAlone || !earlierCheck.walkClean || !earlierCheck.plainValues) return std::nullopt;
+    if (!KesIDIsEqual(scene.redovovID()->id(), earlier.redovovID()->id())) return std::nullopt;
+    if (libraryAddsReferenceNodes(scene)) return std::nullopt;
+    std::vector<const KesObject *> removedObjects, addedObjects, removedValues, addedValues, removedSymbols, addedSymbols;
+    std::vector<std::pair<const KesLayer *, const KesLayer *>> places{{earlier.rootLayer().get(), scene.rootLayer().get()}};
+    while (!places.empty()) {
+        const auto [old, now] = places.back();
+        places.pop_back();
+        if (old->sublayers().size() != now->sublayers().size() || old->name() != now->name() ||
+            !KesIDIsEqual(old->redovovID()->id(), now->redovovID()->id()))
+            return std::nullopt;
+        const LayerCheck *oldCheck = layerChecks().find(*old);
+        if (!oldCheck) return std::nullopt;
+        const LayerCheck &nowCheck = layerChecks().checkFor(*now, [&] { return checkLayer(*now); });
+        if (!nowCheck.walkClean || !nowCheck.plainValues) return std::nullopt;
+        removedObjects.push_back(old);
+        addedObjects.push_back(now);
+        for (const KesAxisLayout *layout : oldCheck->layouts)
+            if (layout) removedObjects.push_back(layout);
+        for (const KesAxisLayout *layout : nowCheck.layouts)
+            if (layout) addedObjects.push_back(layout);
+        removedValues.insert(removedValues.end(), oldCheck->namedValidables.begin(), oldCheck->namedValidables.end());
+        addedValues.insert(addedValues.end(), nowCheck.namedValidables.begin(), nowCheck.namedValidables.end());
+        if (oldCheck->symbol) removedSymbols.push_back(oldCheck->symbol);
+        if (nowCheck.symbol) addedSymbols.push_back(nowCheck.symbol);
+        for (std::size_t i = 0; i < now->sublayers().size(); ++i)
+            if (old->sublayers()[i] != now->sublayers()[i]) places.emplace_back(old->sublayers()[i].get(), now->sublayers()[i].get());
+    }
+    SceneCheck check;
+    auto objects = swapped(earlierCheck.objects, std::move(removedObjects), std::move(addedObjects));
+    auto values = swapped(earlierCheck.namedValidables, std::move(removedValues), std::move(addedValues));
+    if (!objects || !values) return std::nullopt;
+    check.objects = std::move(*objects);
+    check.namedValidables = std::move(*values);
+    check.identifiers = earlierCheck.identifiers;
+    // Symbols are only resolved, never compared: their order does not count.
+    check.symbols = earlierCheck.symbols;
+    for (const KesObject *symbol : removedSymbols) {
+        const auto at = std::find(check.symbols.begin(), check.symbols.end(), symbol);
+        if (at == check.symbols.end()) return std::nullopt;
+        check.symbols.erase(at);
+    }
+    check.symbols.insert(check.symbols.end(), addedSymbols.begin(), addedSymbols.end());
+    return check;
+}
+
+// The last scene checked for each scene identifier: the one a later version
+// of the scene is most likely made from.
+std::unordered_map<IDKey, std::weak_ptr<const KesObject>, IDKeyHash> &latestScenes()
+{
+    thread_local std::unordered_map<IDKey, std::weak_ptr<const KesObject>, IDKeyHash> latest;
+    return latest;
+}
+
+SceneCheck checkOfScene(const KesScenePtr &scene)
+{
+    std::optional<SceneCheck> check;
+    std::weak_ptr<const KesObject> &latest = latestScenes()[keyOf(scene->redovovID())];
+    if (const KesObjectPtr earlier = latest.lock())
+        if (const SceneCheck *earlierCheck = sceneChecks().find(*earlier))
+            check = checkSceneFrom(*scene, static_cast<const KesScene &>(*earlier), *earlierCheck);
+    latest = scene;
+    return check ? std::move(*check) : checkScene(scene);
+}
+
 std::vector<const SceneCheck *> checksOfScenes(const KesSceneArray &scenes)
 {
     std::vector<const SceneCheck *> checks;
     checks.reserve(scenes.size());
-    for (const KesScenePtr &scene : scenes) checks.push_back(&sceneChecks().checkFor(*scene, [&] { return checkScene(scene); }));
+    for (const KesScenePtr &scene : scenes) checks.push_back(&sceneChecks().checkFor(*scene, [&] { return checkOfScene(scene); }));
     return checks;
 }
 

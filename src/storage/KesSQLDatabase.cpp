@@ -49,6 +49,8 @@ int KesSQLDatabaseOutputStatement::columnCount() const { return sqlite3_column_c
 
 bool KesSQLDatabaseOutputStatement::isNullColumn(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
 
+bool KesSQLDatabaseOutputStatement::isTextColumn(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_TEXT; }
+
 QByteArray KesSQLDatabaseOutputStatement::utf8TextForColumn(int column) const
 {
     if (isNullColumn(column)) return QByteArray();
@@ -56,6 +58,14 @@ QByteArray KesSQLDatabaseOutputStatement::utf8TextForColumn(int column) const
     const int length = sqlite3_column_bytes(m_statement, column);
     // An empty text is an empty, non-null array.
     return text ? QByteArray(text, length) : QByteArray("");
+}
+
+QByteArray KesSQLDatabaseOutputStatement::utf8TextViewForColumn(int column) const
+{
+    if (isNullColumn(column)) return QByteArray();
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    const int length = sqlite3_column_bytes(m_statement, column);
+    return text ? QByteArray::fromRawData(text, length) : QByteArray("");
 }
 
 QString KesSQLDatabaseOutputStatement::textForColumn(int column) const

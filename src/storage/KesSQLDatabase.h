@@ -68,7 +68,12 @@ public:
     // The column's bytes as stored, without a round trip through UTF-16; a
     // null array for SQL NULL.
     QByteArray utf8TextForColumn(int column) const;
+    // The same bytes without a copy, valid until the statement steps on; a
+    // null array for SQL NULL.
+    QByteArray utf8TextViewForColumn(int column) const;
     bool isNullColumn(int column) const;
+    // Whether the value is stored as a text (not a number, blob or NULL).
+    bool isTextColumn(int column) const;
     int columnCount() const;
     // SQLite's integer conversion of the value.
     std::int64_t int64ForColumn(int column) const;

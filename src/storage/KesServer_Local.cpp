@@ -3,6 +3,7 @@
 #include "platform/core/KesFormat.h"
 
 #include <QtCore/QHash>
+#include <QtCore/QSet>
 
 namespace {
 
@@ -40,17 +41,6 @@ const char *const settingsScript =
     "CREATE TABLE `Settings` (`time` INTEGER, `lastFocusedBranchID` CHAR(24) NULL, `documentFormat` INTEGER NOT NULL);"
     "INSERT INTO `Settings` (`time`, `documentFormat`) VALUES (0, %ld);";
 
-// The objects the wanted identifiers reach through ModelChild, less those
-// the held identifiers reach.
-const char *const closureQuery =
-    "WITH RECURSIVE "
-    "Included(cosmosID) AS (SELECT cosmosID FROM IncludeID UNION "
-    "SELECT ModelChild.childCosmosID FROM ModelChild JOIN Included ON ModelChild.cosmosID = Included.cosmosID), "
-    "Excluded(cosmosID) AS (SELECT cosmosID FROM ExcludeID UNION "
-    "SELECT ModelChild.childCosmosID FROM ModelChild JOIN Excluded ON ModelChild.cosmosID = Excluded.cosmosID) "
-    "SELECT DISTINCT Included.cosmosID, Model.json FROM Included JOIN Model ON Model.cosmosID = Included.cosmosID "
-    "WHERE Included.cosmosID NOT IN (SELECT cosmosID FROM Excluded)";
-
 QString damaged(const QString &what) { return KesFormat("The document file is damaged: %@", what); }
 
 // An identifier column read as stored: a text that names no identifier makes
@@ -80,6 +70,44 @@ Error firstError(const Steps &...steps)
     Error error;
     ((error = error ? error : steps()), ...);
     return error;
+}
+
+// The objects the roots reach through ModelChild, the roots included, each
+// once and in the order a recursive query's queue would give them: breadth
+// first, a parent's children in the order of the link index (by identifier
+// text). An object in `held` is neither listed nor followed, since whatever
+// it reaches is held too. Walked with a hash set rather than as one recursive
+// query, whose temporary B-trees cost a probe per link (500 a version when a
+// layer names its sublayers) and spill to a file.
+Error reachableObjects(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &roots, const QSet<QByteArray> &held,
+                       std::vector<QByteArray> *order, QSet<QByteArray> *members)
+{
+    // Most links name an object met before: those are looked up in place,
+    // and only a new object's text is copied.
+    const auto visit = [&](const QByteArray &id) {
+        if (held.contains(id) || members->contains(id)) return;
+        QByteArray copy(id.constData(), id.size());
+        members->insert(copy);
+        order->push_back(std::move(copy));
+    };
+    for (const KesCosmosIDPtr &root : roots)
+        if (root) visit(root->stringRepresentation().toUtf8());
+    // One level of the walk per statement: the queue's order is level order.
+    std::size_t begin = 0;
+    while (begin < order->size()) {
+        const std::size_t end = order->size();
+        const Error error = db.runSelectSQL(
+            QStringLiteral("SELECT childCosmosID FROM ModelChild WHERE cosmosID = ? ORDER BY childCosmosID"), end - begin,
+            [&](KesSQLDatabaseInputStatement &s, std::size_t i) { return s.setUTF8Text((*order)[begin + i], 0); },
+            [&](KesSQLDatabaseOutputStatement &row) -> Error {
+                // A link that is no text names no stored object.
+                if (row.isTextColumn(0)) visit(row.utf8TextViewForColumn(0));
+                return nullptr;
+            });
+        if (error) return error;
+        begin = end;
+    }
+    return nullptr;
 }
 
 KesServerErrorPtr databaseError(const Error &error) { return KesServerError::errorWithKind(KesServerErrorKind_Database, error->info()); }
@@ -287,26 +315,23 @@ void KesServer_Local::getVersionEntries(bool versionEntries, const std::vector<K
         [&]() -> Error {
             if (modelEntriesForCosmosIDs.empty()) return nullptr;
             models.emplace();
-            const KesSQLDatabase::InputCallback<KesCosmosIDPtr> bindCosmosID = [](KesSQLDatabaseInputStatement &s, const KesCosmosIDPtr &id) {
-                return bindID(s, id, 0);
-            };
-            return firstError(
-                [&] {
-                    return db.runSQL(QStringLiteral("CREATE TEMPORARY TABLE IncludeID (cosmosID TEXT); CREATE TEMPORARY TABLE ExcludeID (cosmosID TEXT);"));
-                },
-                [&] { return db.runInsertSQL(QStringLiteral("INSERT INTO IncludeID (cosmosID) values (?);"), modelEntriesForCosmosIDs, bindCosmosID); },
-                [&] { return db.runInsertSQL(QStringLiteral("INSERT INTO ExcludeID (cosmosID) values (?);"), withoutCosmosIDs, bindCosmosID); },
-                [&] {
-                    return db.runSelectSQL(QString::fromLatin1(closureQuery), [&](KesSQLDatabaseOutputStatement &row) -> Error {
-                        KesCosmosIDPtr cosmosID;
-                        if (Error e = readID(row, 0, "cosmosID", false, &cosmosID)) return e;
-                        const QByteArray json = row.utf8TextForColumn(1);
-                        if (json.isEmpty()) return failure(damaged(KesFormat("the object %@ has no JSON.", cosmosID->stringRepresentation())));
-                        models->push_back(KesServerModelEntry::modelEntryWithCosmosID(cosmosID, std::nullopt, json));
-                        return nullptr;
-                    });
-                },
-                [&] { return db.runSQL(QStringLiteral("DROP TABLE IncludeID; DROP TABLE ExcludeID;")); });
+            // What the held objects reach is left out; then the wanted
+            // objects' texts, in the walk's order.
+            std::vector<QByteArray> heldOrder, wanted;
+            QSet<QByteArray> held, wantedSet;
+            if (Error e = reachableObjects(db, withoutCosmosIDs, {}, &heldOrder, &held)) return e;
+            if (Error e = reachableObjects(db, modelEntriesForCosmosIDs, held, &wanted, &wantedSet)) return e;
+            return db.runSelectSQL(
+                QStringLiteral("SELECT cosmosID, json FROM Model WHERE cosmosID = ?"), wanted.size(),
+                [&](KesSQLDatabaseInputStatement &s, std::size_t i) { return s.setUTF8Text(wanted[i], 0); },
+                [&](KesSQLDatabaseOutputStatement &row) -> Error {
+                    KesCosmosIDPtr cosmosID;
+                    if (Error e = readID(row, 0, "cosmosID", false, &cosmosID)) return e;
+                    const QByteArray json = row.utf8TextForColumn(1);
+                    if (json.isEmpty()) return failure(damaged(KesFormat("the object %@ has no JSON.", cosmosID->stringRepresentation())));
+                    models->push_back(KesServerModelEntry::modelEntryWithCosmosID(cosmosID, std::nullopt, json));
+                    return nullptr;
+                });
         },
         [&] { return readTime(&time); },
         [&]() -> Error {
@@ -316,7 +341,7 @@ void KesServer_Local::getVersionEntries(bool versionEntries, const std::vector<K
             });
         },
         [&] { return db.runSQL(QStringLiteral("COMMIT;")); });
-    // Closing ends an open transaction and drops the temporary tables.
+    // Closing ends an open transaction.
     db.close();
     if (error) {
         const KesServerErrorKind kind = fromFutureFile ? KesServerErrorKind_DatabaseFromFuture : KesServerErrorKind_Database;

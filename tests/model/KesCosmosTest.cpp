@@ -87,6 +87,31 @@ TEST(KesCosmos, ImportingTextsOfLiveObjectsAnswersThoseObjects)
     EXPECT_FALSE(third.cosmosObjectForCosmosID(*libraryID));
 }
 
+// The decoder asks whether a text is an identifier and then for its live
+// object; each question answers for its own text, whatever was asked before.
+TEST(KesCosmos, DecoderQuestionsAnswerForTheTextAsked)
+{
+    KesCosmos cosmos;
+    KesJSONDecoder decoder(&cosmos);
+    const auto a = variable("a"), b = variable("b");
+    const QString aText = cosmos.cosmosIDForCosmosObject(a)->stringRepresentation();
+    const QString bText = cosmos.cosmosIDForCosmosObject(b)->stringRepresentation();
+    ASSERT_TRUE(cosmos.acceptsCosmosID(decoder, aText));
+    EXPECT_EQ(cosmos.objectForCosmosID(decoder, bText), b);
+    EXPECT_EQ(cosmos.objectForCosmosID(decoder, aText), a);
+    EXPECT_FALSE(cosmos.acceptsCosmosID(decoder, QStringLiteral("AAECAwQFBgcICQoLDA0ODx==")));
+    EXPECT_EQ(cosmos.objectForCosmosID(decoder, aText), a);
+    EXPECT_EQ(cosmos.objectForCosmosID(decoder, QStringLiteral("not an identifier")), nullptr);
+
+    // A new object is entered under the text it was read from.
+    const auto c = variable("c");
+    const QString cText = KesCosmosID::random()->stringRepresentation();
+    ASSERT_TRUE(cosmos.acceptsCosmosID(decoder, bText));
+    cosmos.didCreateObject(decoder, c, cText);
+    EXPECT_EQ(cosmos.cosmosIDForCosmosObject(c)->stringRepresentation(), cText);
+    EXPECT_EQ(cosmos.cosmosIDForCosmosObject(b)->stringRepresentation(), bText);
+}
+
 TEST(KesCosmos, ARefusedBatchLeavesNothingReachable)
 {
     KesRegisterModelClasses();

@@ -177,3 +177,68 @@ TEST(KesDecodedModelCheck, EveryModelLogsWhatTheWholeWalkReports)
         EXPECT_EQ(!expected.isEmpty(), c.reports) << expected.join('\n').toStdString();
     }
 }
+
+// A scene edited from one read before is checked from the layers the edit
+// replaced; whatever those layers bring that the earlier scene did not have
+// gets what the whole checks give: the same refusal or the same reports as
+// when it is read alone.
+TEST(KesDecodedModelCheck, AnEditedSceneGetsWhatTheWholeChecksGive)
+{
+    const KesLayerPtr inner = rect("Inner");
+    const KesLayerPtr group = KesLayer::layerForKind(KesLayerKind_Rectangle, QStringLiteral("Group"), {inner}, nullptr);
+    const KesScenePtr base = scene("A", {rect("One"), group, rect("Three")});
+    const KesScenePtr plain = scene("C", {rect("Five")});
+    // Made from parts: a damaged edit would trip the replacing diffs.
+    const auto withSublayers = [](const KesLayerPtr &layer, KesLayerArray sublayers) {
+        KesLayer::Parts parts = layer->parts();
+        parts.sublayers = std::move(sublayers);
+        return KesLayer::layerWithParts(parts);
+    };
+    // The base scene with its top layer at `index`, or the group's sublayer, replaced.
+    const auto edited = [&](std::size_t index, const std::function<KesLayerPtr(const KesLayerPtr &)> &edit) {
+        KesLayerArray layers = base->rootLayer()->sublayers();
+        if (index == 1) layers[1] = withSublayers(group, {edit(inner)});
+        else layers[index] = edit(layers[index]);
+        KesScene::Parts parts = base->parts();
+        parts.rootLayer = withSublayers(base->rootLayer(), layers);
+        return KesScene::sceneWithParts(parts);
+    };
+    const KesLayerPtr one = base->rootLayer()->sublayers()[0];
+    struct Case {
+        const char *what;
+        KesScenePtr scene;
+        bool refused;
+    };
+    // Each edit keeps the base scene's identity and the identities of the layers it keeps.
+    const Case cases[] = {
+        {"an opacity edit", edited(2, [](const KesLayerPtr &l) { return withOpacity(l, KesNumber::numberWithValue(0.5)); }), false},
+        {"a nested opacity edit", edited(1, [](const KesLayerPtr &l) { return withOpacity(l, KesNumber::numberWithValue(0.5)); }), false},
+        {"a layer renamed to another's name", edited(2, [](const KesLayerPtr &l) { return l->replacingName(QStringLiteral("One")); }), true},
+        {"a nested layer renamed to another's name", edited(1, [](const KesLayerPtr &l) { return l->replacingName(QStringLiteral("Group")); }), true},
+        {"one layer in two places", edited(2, [&](const KesLayerPtr &) { return one; }), true},
+        {"a layer taking another's identity", edited(1, [&](const KesLayerPtr &l) {
+             KesLayer::Parts parts = l->parts();
+             parts.redovovID = one->redovovID();
+             return KesLayer::layerWithParts(parts);
+         }), true},
+        {"a reference without its layer", edited(1, [](const KesLayerPtr &l) { return withOpacity(l, reading("Gone")); }), true},
+        {"a reference to a layer of the scene", edited(1, [](const KesLayerPtr &l) { return withOpacity(l, reading("Three")); }), false},
+        {"a layer given sublayers", edited(2, [&](const KesLayerPtr &l) { return withSublayers(l, {rect("New")}); }), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // Read alone, the edited scene takes the whole checks.
+        KesCosmos fresh;
+        const Read whole = readBack(fresh, modelOf({c.scene, plain}));
+        EXPECT_EQ(!whole.model, c.refused) << whole.refusal.toStdString();
+        KesCosmos cosmos;
+        const Read earlier = readBack(cosmos, modelOf({base, plain}));
+        ASSERT_TRUE(earlier.model) << earlier.refusal.toStdString();
+        const Read read = readBack(cosmos, modelOf({c.scene, plain}));
+        EXPECT_EQ(read.refusal, whole.refusal);
+        EXPECT_EQ(read.log, whole.log);
+        if (read.model) {
+            EXPECT_EQ(read.log, wholeWalkLog(read.model));
+        }
+    }
+}

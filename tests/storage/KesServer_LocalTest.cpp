@@ -261,6 +261,84 @@ TEST_F(LocalServer, ReadsOnlyRowsNewerThanTheTimeAndLeavesOutWhatTheCallerHolds)
     EXPECT_EQ(kindsLeftOut.time, 2);
 }
 
+// The objects a read hands out, compared with what one recursive query over
+// the same file gives, order included: shared children, a cycle, links to
+// objects the file does not hold, a link stored as a blob, held objects that
+// cover part of what is wanted.
+TEST_F(LocalServer, ObjectsComeInTheOrderAndNumberOfOneRecursiveQuery)
+{
+    const QString file = path("closure.tirra");
+    auto server = KesServer_Local::serverWithURL(url("closure.tirra"));
+    std::vector<KesCosmosIDPtr> ids;
+    for (int i = 0; i < 12; ++i) ids.push_back(KesCosmosID::random());
+    // 0 -> 2 3 4; 1 -> 3 5; 3 -> 6 7; 5 -> 7 8; 6 -> 0 (a cycle); 8 -> 9; 10 -> 11 7.
+    Batch batch;
+    const std::vector<std::vector<int>> graph = {{2, 3, 4}, {3, 5}, {}, {6, 7}, {}, {7, 8}, {0}, {}, {9}, {}, {11, 7}, {}};
+    for (std::size_t i = 0; i < graph.size(); ++i) {
+        std::vector<KesCosmosIDPtr> children;
+        for (int child : graph[i]) children.push_back(ids[static_cast<std::size_t>(child)]);
+        batch.models.push_back(model(ids[i], children, "{\"#c\":\"X\"}"));
+    }
+    batch.versions = {version(v1, ids[0], nullptr)};
+    batch.branches = {KesServerBranchEntry::branchEntryWithBranchID(trunk, v1, QStringLiteral("Trunk"), KesBranchKind_Normal, false)};
+    ASSERT_EQ(insert(*server, batch, 0), nullptr);
+    // 9 is linked but not stored; 4 links to an unknown object; 2 holds a blob link.
+    run(file, "DELETE FROM Model WHERE cosmosID = '" + ids[9]->stringRepresentation().toUtf8() + "';");
+    run(file, "INSERT INTO ModelChild VALUES ('" + ids[4]->stringRepresentation().toUtf8() + "', '0123456789abcdef01234567');");
+    run(file, "INSERT INTO ModelChild VALUES ('" + ids[2]->stringRepresentation().toUtf8() + "', CAST('" +
+                  ids[11]->stringRepresentation().toUtf8() + "' AS BLOB));");
+
+    const auto recursiveQuery = [&](const std::vector<int> &wanted, const std::vector<int> &held) {
+        KesSQLDatabase db(file);
+        EXPECT_EQ(db.openExisting(), nullptr);
+        const auto fill = [&](const char *table, const std::vector<int> &from) {
+            for (int i : from)
+                EXPECT_EQ(db.runSQL(QStringLiteral("INSERT INTO %1 VALUES ('%2');").arg(QLatin1String(table), ids[static_cast<std::size_t>(i)]->stringRepresentation())),
+                          nullptr);
+        };
+        EXPECT_EQ(db.runSQL(QStringLiteral("CREATE TEMPORARY TABLE IncludeID (cosmosID TEXT); CREATE TEMPORARY TABLE ExcludeID (cosmosID TEXT);")), nullptr);
+        fill("IncludeID", wanted);
+        fill("ExcludeID", held);
+        QStringList out;
+        EXPECT_EQ(db.runSelectSQL(QStringLiteral("WITH RECURSIVE "
+                                                 "Included(cosmosID) AS (SELECT cosmosID FROM IncludeID UNION "
+                                                 "SELECT ModelChild.childCosmosID FROM ModelChild JOIN Included ON ModelChild.cosmosID = Included.cosmosID), "
+                                                 "Excluded(cosmosID) AS (SELECT cosmosID FROM ExcludeID UNION "
+                                                 "SELECT ModelChild.childCosmosID FROM ModelChild JOIN Excluded ON ModelChild.cosmosID = Excluded.cosmosID) "
+                                                 "SELECT DISTINCT Included.cosmosID, Model.json FROM Included JOIN Model ON Model.cosmosID = Included.cosmosID "
+                                                 "WHERE Included.cosmosID NOT IN (SELECT cosmosID FROM Excluded)"),
+                                  [&](KesSQLDatabaseOutputStatement &row) -> KesSQLDatabaseErrorPtr {
+                                      out.append(row.textForColumn(0));
+                                      return nullptr;
+                                  }),
+                  nullptr);
+        EXPECT_EQ(db.close(), nullptr);
+        return out;
+    };
+    const struct {
+        std::vector<int> wanted, held;
+        std::size_t count;
+    } cases[] = {
+        {{0}, {}, 6},  {{1}, {}, 9},      {{1, 0}, {}, 9}, {{0, 1, 0}, {}, 9}, {{10, 1}, {}, 11},
+        {{1}, {3}, 3}, {{0, 10}, {5}, 7}, {{0}, {6}, 0},   {{9}, {}, 0},       {{11, 1}, {0}, 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(testing::Message() << "case with " << c.count << " objects");
+        std::vector<KesCosmosIDPtr> wanted, held;
+        for (int i : c.wanted) wanted.push_back(ids[static_cast<std::size_t>(i)]);
+        for (int i : c.held) held.push_back(ids[static_cast<std::size_t>(i)]);
+        const GetResult objects = get(*server, 0, wanted, held, false);
+        ASSERT_EQ(objects.error, nullptr) << errorText(objects.error).toStdString();
+        QStringList order;
+        if (c.count) {
+            ASSERT_TRUE(objects.models);
+            for (const auto &m : *objects.models) order.append(m->cosmosID()->stringRepresentation());
+        }
+        EXPECT_EQ(order, recursiveQuery(c.wanted, c.held));
+        EXPECT_EQ(static_cast<std::size_t>(order.size()), c.count);
+    }
+}
+
 TEST_F(LocalServer, TheTimeRule)
 {
     auto server = KesServer_Local::serverWithURL(url("clock.tirra"));
