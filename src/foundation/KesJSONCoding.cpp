@@ -79,6 +79,7 @@ KesObjectPtr readSet(const KesObjectPtr &json, KesJSONDecoder &decoder)
     const auto values = KesArrayFromJSONRepresentation(form->objectForKey(kValues), decoder);
     if (!values) return nullptr;
     ns::KesOrderedTable members;
+    members.reserve(values->count());
     for (const auto &v : *values)
         if (members.find(v.get()) == ns::KesOrderedTable::npos) members.insert(v, nullptr);
     return std::make_shared<const ns::Set>(std::move(members));
@@ -93,6 +94,7 @@ KesObjectPtr KesDictionaryFromDecodedKeysAndValues(const ns::Array &keys, const 
         return nullptr;
     }
     ns::KesOrderedTable entries;
+    entries.reserve(keys.count());
     for (std::size_t i = 0; i < keys.count(); ++i) entries.insert(keys[i], values[i]);
     return std::make_shared<const ns::Dictionary>(std::move(entries));
 }

@@ -354,6 +354,7 @@ KesObjectPtr KesJSONDecoder::TextReading::foundationForm(KesJSONDecoder &decoder
         const auto values = array(decoder, lookUp(json, QStringLiteral("values"), value) ? &value : nullptr);
         if (!values) return nullptr;
         ns::KesOrderedTable members;
+        members.reserve(values->count());
         for (const auto &v : *values)
             if (members.find(v.get()) == ns::KesOrderedTable::npos) members.insert(v, nullptr);
         return std::make_shared<const ns::Set>(std::move(members));
