@@ -28,6 +28,48 @@ TEST(NSNumber, KindsStayApartButCompareByValue)
     EXPECT_EQ(Number::numberWithDouble(NAN)->integerValue(), 0);
 }
 
+// Every reading of each kind of number, against the value it was made from.
+TEST(NSNumber, EachKindReadsBackAsEveryType)
+{
+    struct Case {
+        NumberPtr number;
+        bool b;
+        std::int64_t i;
+        std::uint64_t u;
+        double d;
+        const char *description;
+    };
+    const std::uint64_t big = 18446744073709551615ULL;
+    const Case cases[] = {
+        {num(true), true, 1, 1, 1.0, "YES"},
+        {num(false), false, 0, 0, 0.0, "NO"},
+        {num(-1), true, -1, static_cast<std::uint64_t>(-1), -1.0, "-1"},
+        {num(0), false, 0, 0, 0.0, "0"},
+        {Number::numberWithInteger(std::numeric_limits<std::int64_t>::min()), true, std::numeric_limits<std::int64_t>::min(),
+         9223372036854775808ULL, -9223372036854775808.0, "-9223372036854775808"},
+        {Number::numberWithUnsignedInteger(big), true, -1, big, 18446744073709551616.0, "18446744073709551615"},
+        {num(-2.75), true, -2, static_cast<std::uint64_t>(-2), -2.75, "-2.75"},
+        {num(0.0), false, 0, 0, 0.0, "0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.description);
+        EXPECT_EQ(c.number->boolValue(), c.b);
+        EXPECT_EQ(c.number->integerValue(), c.i);
+        EXPECT_EQ(c.number->unsignedIntegerValue(), c.u);
+        EXPECT_EQ(c.number->doubleValue(), c.d);
+        EXPECT_EQ(c.number->description(), QString::fromLatin1(c.description));
+    }
+    // An unsigned number beyond the signed range compares above every signed one.
+    EXPECT_EQ(Number::numberWithUnsignedInteger(big)->compare(*Number::numberWithInteger(std::numeric_limits<std::int64_t>::max())), 1);
+    EXPECT_EQ(num(-1)->compare(*Number::numberWithUnsignedInteger(big)), -1);
+    EXPECT_TRUE(num(NAN)->isEqual(num(NAN).get()));
+    EXPECT_FALSE(num(NAN)->isEqual(num(0).get()));
+    EXPECT_FALSE(num(0)->isEqual(num(NAN).get()));
+    EXPECT_EQ(num(NAN)->hash(), num(NAN)->hash());
+    EXPECT_EQ(num(true)->hash(), num(1.0)->hash());
+    EXPECT_EQ(num(2.5)->hash(), num(2.5)->hash());
+}
+
 TEST(NSCollections, SetsKeepInsertionOrderAndFirstMember)
 {
     auto s = MutableSet::set();
