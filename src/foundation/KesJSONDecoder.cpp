@@ -214,6 +214,11 @@ QString stringAt(const simdjson::dom::object &object, const QString &key)
 struct KesJSONDecoder::TextReading {
     static KesObjectPtr object(KesJSONDecoder &decoder, const element &json);
     static ns::MutableArrayPtr array(KesJSONDecoder &decoder, const element *json);
+    // The objects of a JSON array's elements, appended to the list; false
+    // with the decoder's error as array() words it.
+    static bool elements(KesJSONDecoder &decoder, const element *json, std::vector<KesObjectPtr> &out);
+    static ns::StringPtr string(KesJSONDecoder &decoder, std::string_view utf8);
+    static QString text(KesJSONDecoder &decoder, std::string_view utf8);
     static KesObjectPtr taggedObject(KesJSONDecoder &decoder, const simdjson::dom::object &json, const QString &className, bool ownText);
     static KesObjectPtr foundationForm(KesJSONDecoder &decoder, KesJSONFoundationForm form, const simdjson::dom::object &json, const QString &className);
 };
@@ -227,6 +232,40 @@ struct KesJSONDecoder::Batch {
     QHash<QString, std::size_t> indexOfCosmosID;
     std::vector<KesObjectPtr> objects;
     std::vector<int> state; // 0 not decoded, 1 in progress, 2 done
+};
+
+// Keys, class names and short values repeat throughout a document: each
+// short text is made into a string once per reading and shared from then on
+// (strings are immutable, so only their identity tells the copies apart).
+// The cache is direct-mapped, so a text that misses takes the place of the
+// one before it and the cache never grows. Its texts point into the parsed
+// documents, which outlive the reading.
+struct KesJSONDecoder::Reading {
+    explicit Reading(std::size_t textBytes)
+    {
+        while (m_cellCount < 4096 && m_cellCount * 64 < textBytes) m_cellCount *= 2;
+    }
+
+    ns::StringPtr string(std::string_view utf8)
+    {
+        if (utf8.size() > kShortText) return std::make_shared<const ns::String>(textOf(utf8));
+        if (m_cells.empty()) m_cells.resize(m_cellCount);
+        Cell &cell = m_cells[std::hash<std::string_view>{}(utf8) & (m_cellCount - 1)];
+        if (!cell.string || cell.text != utf8) {
+            cell.string = std::make_shared<const ns::String>(textOf(utf8));
+            cell.text = utf8;
+        }
+        return cell.string;
+    }
+
+private:
+    static constexpr std::size_t kShortText = 32;
+    struct Cell {
+        std::string_view text;
+        ns::StringPtr string;
+    };
+    std::size_t m_cellCount = 64;
+    std::vector<Cell> m_cells;
 };
 
 
@@ -252,7 +291,7 @@ KesObjectPtr KesJSONDecoder::TextReading::object(KesJSONDecoder &decoder, const 
     }
     DepthGuard guard(decoder.m_depth);
     switch (type) {
-    case element_type::STRING: return std::make_shared<const ns::String>(textOf(stringOf(json)));
+    case element_type::STRING: return string(decoder, stringOf(json));
     case element_type::ARRAY: return array(decoder, &json);
     case element_type::OBJECT: {
         const simdjson::dom::object object = objectOf(json);
@@ -277,36 +316,54 @@ KesObjectPtr KesJSONDecoder::TextReading::object(KesJSONDecoder &decoder, const 
             decoder.fail(KesCodingError_Malformed, hasTag ? QStringLiteral("The class tag \"#c\" must be a string") : QStringLiteral("A JSON object has no class tag \"#c\""));
             return nullptr;
         }
-        return taggedObject(decoder, object, textOf(stringOf(tag)), false);
+        return taggedObject(decoder, object, text(decoder, stringOf(tag)), false);
     }
     default: return numberOf(json);
     }
 }
 
-ns::MutableArrayPtr KesJSONDecoder::TextReading::array(KesJSONDecoder &decoder, const element *json)
+bool KesJSONDecoder::TextReading::elements(KesJSONDecoder &decoder, const element *json, std::vector<KesObjectPtr> &out)
 {
     if (!json) {
         decoder.fail(KesCodingError_Malformed, QStringLiteral("A JSON array is missing"));
-        return nullptr;
+        return false;
     }
     if (json->type() != element_type::ARRAY) {
         decoder.fail(KesCodingError_Malformed, KesFormat("Expected a JSON array (found %@)", classNameOf(*json)));
-        return nullptr;
+        return false;
     }
     const simdjson::dom::array elements = arrayOf(*json);
-    auto out = ns::MutableArray::array();
-    out->storage().reserve(elements.size());
+    out.reserve(out.size() + elements.size());
     std::size_t i = 0;
     for (element e : elements) {
         KesObjectPtr object = TextReading::object(decoder, e);
         if (!object) {
             if (!decoder.failed()) decoder.fail(KesCodingError_Malformed, KesFormat("Unexpected null at index %lu of a JSON array", i));
-            return nullptr;
+            return false;
         }
-        out->storage().push_back(std::move(object));
+        out.push_back(std::move(object));
         ++i;
     }
+    return true;
+}
+
+ns::MutableArrayPtr KesJSONDecoder::TextReading::array(KesJSONDecoder &decoder, const element *json)
+{
+    auto out = ns::MutableArray::array();
+    if (!elements(decoder, json, out->storage())) return nullptr;
     return out;
+}
+
+ns::StringPtr KesJSONDecoder::TextReading::string(KesJSONDecoder &decoder, std::string_view utf8)
+{
+    if (decoder.m_reading) return decoder.m_reading->string(utf8);
+    return std::make_shared<const ns::String>(textOf(utf8));
+}
+
+QString KesJSONDecoder::TextReading::text(KesJSONDecoder &decoder, std::string_view utf8)
+{
+    if (decoder.m_reading) return decoder.m_reading->string(utf8)->text();
+    return textOf(utf8);
 }
 
 KesObjectPtr KesJSONDecoder::TextReading::taggedObject(KesJSONDecoder &decoder, const simdjson::dom::object &json, const QString &className, bool ownText)
@@ -738,7 +795,9 @@ KesObjectPtr KesJSONDecoder::objectFromJSONData(const QByteArray &data, KesError
         ~Use() { if (taken) sharedInUse = false; }
     } use(text == &shared);
     if (parseText(data, text->document, text->root)) {
+        Reading reading(static_cast<std::size_t>(data.size()));
         KesJSONDecoder decoder(delegate);
+        decoder.m_reading = &reading;
         KesObjectPtr object = TextReading::object(decoder, text->root);
         if (decoder.failed()) {
             if (error) *error = decoder.error();
@@ -803,8 +862,12 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
     batch.objects.resize(batch.trees.size());
     batch.state.assign(batch.trees.size(), 0);
 
+    std::size_t textBytes = 0;
+    for (const QByteArray &json : jsons) textBytes += static_cast<std::size_t>(json.size());
+    Reading reading(textBytes);
     KesJSONDecoder decoder(delegate);
     decoder.m_batch = &batch;
+    decoder.m_reading = &reading;
     auto result = ns::MutableArray::array();
     for (std::size_t i = 0; i < batch.trees.size(); ++i) {
         KesObjectPtr object = decoder.resolveReference(cosmosIDs[i]);

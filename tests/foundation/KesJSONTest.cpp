@@ -645,3 +645,42 @@ TEST(KesJSONCoder, TextWrittenStraightIsTheTreesText)
         }
     }
 }
+
+// Short texts are made into strings once per reading and shared; many
+// different texts, more than the reading keeps at once, each still read as
+// itself, and a text that differs from a kept one only beyond ASCII too.
+TEST(KesJSONDecoder, RepeatedShortTextsReadAsThemselves)
+{
+    ns::Array::Storage values;
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 6000; ++i) values.push_back(str(QStringLiteral("t%1").arg((i * 7919) % 6000).toUtf8().constData()));
+    values.push_back(str("caf\u00e9"));
+    values.push_back(str("caf\u00e8"));
+    values.push_back(str("a text longer than the short ones, read on its own"));
+    values.push_back(str("a text longer than the short ones, read on its own"));
+    values.push_back(str(""));
+    const KesObjectPtr array = ns::Array::arrayWithObjects(values);
+    const KesObjectPtr decoded = read(write(array));
+    const auto *out = dynamic_cast<const ns::Array *>(decoded.get());
+    ASSERT_TRUE(out);
+    ASSERT_EQ(out->count(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        ASSERT_EQ(static_cast<const ns::String &>(*(*out)[i]).text(), static_cast<const ns::String &>(*values[i]).text()) << i;
+    // Dictionary keys and set members shared between records keep each
+    // record's own values.
+    const QByteArray records = R"([{"#c":"NSDictionary","keys":["k","j"],"values":[1,"k"]},)"
+                               R"({"#c":"NSDictionary","keys":["j","k"],"values":[2,{"#c":"NSSet","values":["k","j","k"]}]}])";
+    const KesObjectPtr both = read(records);
+    const auto *list = dynamic_cast<const ns::Array *>(both.get());
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 2u);
+    const auto &first = static_cast<const ns::Dictionary &>(*(*list)[0]);
+    const auto &second = static_cast<const ns::Dictionary &>(*(*list)[1]);
+    EXPECT_TRUE(KesIsEqual(first.objectForKey(QStringLiteral("k")), num(1)));
+    EXPECT_TRUE(KesIsEqual(first.objectForKey(QStringLiteral("j")), str("k")));
+    EXPECT_TRUE(KesIsEqual(second.objectForKey(QStringLiteral("j")), num(2)));
+    const auto &members = static_cast<const ns::Set &>(*second.objectForKey(QStringLiteral("k")));
+    ASSERT_EQ(members.count(), 2u);
+    EXPECT_EQ(KesDescribe(members.allObjects()[0]), QStringLiteral("k"));
+    EXPECT_EQ(KesDescribe(members.allObjects()[1]), QStringLiteral("j"));
+}
