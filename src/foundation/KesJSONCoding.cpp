@@ -87,15 +87,16 @@ KesObjectPtr readSet(const KesObjectPtr &json, KesJSONDecoder &decoder)
 
 } // namespace
 
-KesObjectPtr KesDictionaryFromDecodedKeysAndValues(const ns::Array &keys, const ns::Array &values, KesJSONDecoder &decoder)
+KesObjectPtr KesDictionaryFromDecodedKeysAndValues(const std::vector<KesObjectPtr> &keys, const std::vector<KesObjectPtr> &values,
+                                                   KesJSONDecoder &decoder)
 {
-    if (keys.count() != values.count()) {
-        decoder.fail(KesCodingError_Malformed, KesFormat("The NSDictionary form has %lu keys but %lu values", keys.count(), values.count()));
+    if (keys.size() != values.size()) {
+        decoder.fail(KesCodingError_Malformed, KesFormat("The NSDictionary form has %lu keys but %lu values", keys.size(), values.size()));
         return nullptr;
     }
     ns::KesOrderedTable entries;
-    entries.reserve(keys.count());
-    for (std::size_t i = 0; i < keys.count(); ++i) entries.insert(keys[i], values[i]);
+    entries.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) entries.insert(keys[i], values[i]);
     return std::make_shared<const ns::Dictionary>(std::move(entries));
 }
 
@@ -109,7 +110,7 @@ KesObjectPtr readDictionary(const KesObjectPtr &json, KesJSONDecoder &decoder)
     if (!values) return nullptr;
     const auto keys = KesArrayFromJSONRepresentation(form->objectForKey(kKeys), decoder);
     if (!keys) return nullptr;
-    return KesDictionaryFromDecodedKeysAndValues(*keys, *values, decoder);
+    return KesDictionaryFromDecodedKeysAndValues(keys->objects(), values->objects(), decoder);
 }
 
 // Strict base64: the standard alphabet with padding, nothing ignored.

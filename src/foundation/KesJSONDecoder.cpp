@@ -117,6 +117,32 @@ T scalarOf(const element &e)
 
 QString textOf(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
+// Whether the text is what standard Base64 encoding with padding gives for
+// some bytes: groups of four characters of the alphabet, "=" only to pad the
+// last group, and the bits a padded group leaves over all zero (else two
+// texts would stand for the same bytes).
+bool isCanonicalBase64(std::string_view text)
+{
+    const auto sextet = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z') return c - 'A';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+        if (c >= '0' && c <= '9') return c - '0' + 52;
+        if (c == '+') return 62;
+        if (c == '/') return 63;
+        return -1;
+    };
+    if (text.size() % 4 != 0) return false;
+    std::size_t padding = 0;
+    if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
+    const std::size_t characters = text.size() - padding;
+    for (std::size_t i = 0; i < characters; ++i)
+        if (sextet(text[i]) < 0) return false;
+    if (padding == 0) return true;
+    // One "=" leaves 2 bits of the last character over, two leave 4.
+    const int last = sextet(text[characters - 1]);
+    return (last & (padding == 1 ? 0x3 : 0xF)) == 0;
+}
+
 // Whether a key of the text (UTF-8) is the key asked for.
 bool keyIs(std::string_view text, const QString &key)
 {
@@ -219,6 +245,7 @@ struct KesJSONDecoder::TextReading {
     static bool elements(KesJSONDecoder &decoder, const element *json, std::vector<KesObjectPtr> &out);
     static ns::StringPtr string(KesJSONDecoder &decoder, std::string_view utf8);
     static QString text(KesJSONDecoder &decoder, std::string_view utf8);
+    struct List;
     static KesObjectPtr taggedObject(KesJSONDecoder &decoder, const simdjson::dom::object &json, const QString &className, bool ownText);
     static KesObjectPtr foundationForm(KesJSONDecoder &decoder, KesJSONFoundationForm form, const simdjson::dom::object &json, const QString &className);
 };
@@ -258,6 +285,21 @@ struct KesJSONDecoder::Reading {
         return cell.string;
     }
 
+    // A list to fill, empty; given back once read, so that the next form
+    // reuses its room.
+    std::vector<KesObjectPtr> takeList()
+    {
+        if (m_spare.empty()) return {};
+        std::vector<KesObjectPtr> list = std::move(m_spare.back());
+        m_spare.pop_back();
+        return list;
+    }
+    void giveBack(std::vector<KesObjectPtr> &&list)
+    {
+        list.clear();
+        if (list.capacity() <= 4096) m_spare.push_back(std::move(list));
+    }
+
 private:
     static constexpr std::size_t kShortText = 32;
     struct Cell {
@@ -266,6 +308,24 @@ private:
     };
     std::size_t m_cellCount = 64;
     std::vector<Cell> m_cells;
+    std::vector<std::vector<KesObjectPtr>> m_spare;
+};
+
+// A list of the reading's spare room (or of its own, outside a reading),
+// given back when done.
+struct KesJSONDecoder::TextReading::List {
+    Reading *reading;
+    std::vector<KesObjectPtr> objects;
+    explicit List(KesJSONDecoder &decoder) : reading(decoder.m_reading)
+    {
+        if (reading) objects = reading->takeList();
+    }
+    ~List()
+    {
+        if (reading) reading->giveBack(std::move(objects));
+    }
+    List(const List &) = delete;
+    List &operator=(const List &) = delete;
 };
 
 
@@ -408,20 +468,19 @@ KesObjectPtr KesJSONDecoder::TextReading::foundationForm(KesJSONDecoder &decoder
     element value;
     switch (form) {
     case KesJSONFoundationForm::Set: {
-        const auto values = array(decoder, lookUp(json, QStringLiteral("values"), value) ? &value : nullptr);
-        if (!values) return nullptr;
+        List values(decoder);
+        if (!elements(decoder, lookUp(json, QStringLiteral("values"), value) ? &value : nullptr, values.objects)) return nullptr;
         ns::KesOrderedTable members;
-        members.reserve(values->count());
-        for (const auto &v : *values)
-            if (members.find(v.get()) == ns::KesOrderedTable::npos) members.insert(v, nullptr);
+        members.reserve(values.objects.size());
+        // Inserting keeps the first of equal members.
+        for (auto &v : values.objects) members.insert(std::move(v), nullptr);
         return std::make_shared<const ns::Set>(std::move(members));
     }
     case KesJSONFoundationForm::Dictionary: {
-        const auto values = array(decoder, lookUp(json, QStringLiteral("values"), value) ? &value : nullptr);
-        if (!values) return nullptr;
-        const auto keys = array(decoder, lookUp(json, QStringLiteral("keys"), value) ? &value : nullptr);
-        if (!keys) return nullptr;
-        return KesDictionaryFromDecodedKeysAndValues(*keys, *values, decoder);
+        List values(decoder), keys(decoder);
+        if (!elements(decoder, lookUp(json, QStringLiteral("values"), value) ? &value : nullptr, values.objects)) return nullptr;
+        if (!elements(decoder, lookUp(json, QStringLiteral("keys"), value) ? &value : nullptr, keys.objects)) return nullptr;
+        return KesDictionaryFromDecodedKeysAndValues(keys.objects, values.objects, decoder);
     }
     case KesJSONFoundationForm::Data: {
         const bool present = lookUp(json, QStringLiteral("data"), value);
@@ -431,17 +490,23 @@ KesObjectPtr KesJSONDecoder::TextReading::foundationForm(KesJSONDecoder &decoder
             return nullptr;
         }
         const std::string_view text = stringOf(value);
-        // Strict base64: the standard alphabet with padding, nothing ignored
-        // (a byte beyond ASCII is never Base64).
-        bool ascii = true;
-        for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-        const QByteArray encoded(text.data(), static_cast<qsizetype>(text.size()));
-        auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
-        if (!ascii || !decoded || decoded.decoded.toBase64() != encoded) {
+        // Strict base64: the standard alphabet with padding, nothing ignored,
+        // exactly the text that encoding the bytes gives back. Decoded from
+        // the parsed text in place.
+        bool valid = isCanonicalBase64(text);
+        QByteArray bytes;
+        if (valid) {
+            // Read through a constant view, so the parser's buffer is never decoded into.
+            const QByteArray encoded = QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size()));
+            auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+            valid = static_cast<bool>(decoded);
+            bytes = std::move(decoded.decoded);
+        }
+        if (!valid) {
             decoder.fail(KesCodingError_Malformed, QStringLiteral("The NSData form's \"data\" is not valid Base64"));
             return nullptr;
         }
-        return ns::Data::data(decoded.decoded);
+        return ns::Data::data(bytes);
     }
     case KesJSONFoundationForm::IndexSet: {
         const bool present = lookUp(json, QStringLiteral("indexes"), value);

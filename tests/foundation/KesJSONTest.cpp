@@ -646,6 +646,32 @@ TEST(KesJSONCoder, TextWrittenStraightIsTheTreesText)
     }
 }
 
+// Base64 of a parsed text is taken exactly when encoding the bytes it stands
+// for gives the very text back: every other spelling is refused.
+TEST(KesJSONDecoder, DataTakesOnlyTheTextItsBytesEncodeTo)
+{
+    const char *texts[] = {"",     "AA==", "AQ==", "AR==", "AB==", "AAA=", "AAE=", "AAF=", "AAEC", "AQ=",  "AQ",   "A===", "====",
+                           "=AAA", "A=AA", "AA=A", "QUJD", "QUJDRA==", "QUJDRB==", " QUJD", "QUJD ", "QUJD QUJD", "QU-D", "QU_D",
+                           "+/8=", "+/9=", "////", "\xc3\xa9" "AA", "QUJDRA==QUJD", "AA==AA=="};
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        const QByteArray encoded(text);
+        const auto reference = QByteArray::fromBase64Encoding(encoded, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+        const bool valid = reference && reference.decoded.toBase64() == encoded;
+        KesError error;
+        const KesObjectPtr object =
+            KesJSONDecoder::objectFromJSONData(QByteArray(R"({"#c":"NSData","data":")") + encoded + QByteArray(R"("})"), &error);
+        if (!valid) {
+            EXPECT_FALSE(object);
+            EXPECT_TRUE(error.message.contains(QStringLiteral("not valid Base64"))) << error.message.toStdString();
+            continue;
+        }
+        const auto *data = dynamic_cast<const ns::Data *>(object.get());
+        ASSERT_TRUE(data) << error.message.toStdString();
+        EXPECT_EQ(data->bytes(), reference.decoded);
+    }
+}
+
 // Short texts are made into strings once per reading and shared; many
 // different texts, more than the reading keeps at once, each still read as
 // itself, and a text that differs from a kept one only beyond ASCII too.
