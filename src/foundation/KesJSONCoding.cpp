@@ -79,7 +79,6 @@ KesObjectPtr readSet(const KesObjectPtr &json, KesJSONDecoder &decoder)
     const auto values = KesArrayFromJSONRepresentation(form->objectForKey(kValues), decoder);
     if (!values) return nullptr;
     ns::KesOrderedTable members;
-    members.reserve(values->count());
     for (const auto &v : *values)
         if (members.find(v.get()) == ns::KesOrderedTable::npos) members.insert(v, nullptr);
     return std::make_shared<const ns::Set>(std::move(members));
@@ -87,16 +86,14 @@ KesObjectPtr readSet(const KesObjectPtr &json, KesJSONDecoder &decoder)
 
 } // namespace
 
-KesObjectPtr KesDictionaryFromDecodedKeysAndValues(const std::vector<KesObjectPtr> &keys, const std::vector<KesObjectPtr> &values,
-                                                   KesJSONDecoder &decoder)
+KesObjectPtr KesDictionaryFromDecodedKeysAndValues(const ns::Array &keys, const ns::Array &values, KesJSONDecoder &decoder)
 {
-    if (keys.size() != values.size()) {
-        decoder.fail(KesCodingError_Malformed, KesFormat("The NSDictionary form has %lu keys but %lu values", keys.size(), values.size()));
+    if (keys.count() != values.count()) {
+        decoder.fail(KesCodingError_Malformed, KesFormat("The NSDictionary form has %lu keys but %lu values", keys.count(), values.count()));
         return nullptr;
     }
     ns::KesOrderedTable entries;
-    entries.reserve(keys.size());
-    for (std::size_t i = 0; i < keys.size(); ++i) entries.insert(keys[i], values[i]);
+    for (std::size_t i = 0; i < keys.count(); ++i) entries.insert(keys[i], values[i]);
     return std::make_shared<const ns::Dictionary>(std::move(entries));
 }
 
@@ -110,7 +107,7 @@ KesObjectPtr readDictionary(const KesObjectPtr &json, KesJSONDecoder &decoder)
     if (!values) return nullptr;
     const auto keys = KesArrayFromJSONRepresentation(form->objectForKey(kKeys), decoder);
     if (!keys) return nullptr;
-    return KesDictionaryFromDecodedKeysAndValues(keys->objects(), values->objects(), decoder);
+    return KesDictionaryFromDecodedKeysAndValues(*keys, *values, decoder);
 }
 
 // Strict base64: the standard alphabet with padding, nothing ignored.

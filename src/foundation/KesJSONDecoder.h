@@ -76,9 +76,6 @@ private:
     struct Text;
     struct TextObject;
     struct TextReading;
-    // What one reading of parsed texts keeps from value to value: the short
-    // texts met so far, shared by the values that hold them, and spare lists.
-    struct Reading;
     // The text as a tree, from the reference parser: the one whose
     // acceptance and messages the decoder answers for texts the fast parser
     // refuses.
@@ -94,6 +91,5 @@ private:
     const ns::Dictionary *m_current = nullptr;
     const TextObject *m_currentText = nullptr;
     Batch *m_batch = nullptr;
-    Reading *m_reading = nullptr;
     int m_depth = 0;
 };

@@ -10,7 +10,6 @@
 
 #include <QtCore/QString>
 #include <functional>
-#include <vector>
 
 class KesJSONCoder;
 class KesJSONDecoder;
@@ -44,8 +43,7 @@ ns::ArrayPtr KesJSONRepresentationFromArray(const ns::Array &array, KesJSONCoder
 ns::MutableArrayPtr KesArrayFromJSONRepresentation(const KesObjectPtr &array, KesJSONDecoder &decoder);
 // The dictionary of a decoded "NSDictionary" form: keys and values pair up in
 // order; unequal counts are a decoding error (nil, with the error on the decoder).
-KesObjectPtr KesDictionaryFromDecodedKeysAndValues(const std::vector<KesObjectPtr> &keys, const std::vector<KesObjectPtr> &values,
-                                                   KesJSONDecoder &decoder);
+KesObjectPtr KesDictionaryFromDecodedKeysAndValues(const ns::Array &keys, const ns::Array &values, KesJSONDecoder &decoder);
 
 // The foundation's forms that the decoder reads straight from a parsed text;
 // None for any other reader (a class of our own, or a reader registered in

@@ -92,54 +92,37 @@ public:
 };
 
 // Insertion-ordered hash table of members (and values, for dictionaries).
-// Entries live in one vector in insertion order, each with its key's hash; a
-// small table is searched along that vector, and only a larger one keeps an
-// open-addressing index of slots beside it. A decoded document holds millions
-// of small sets and dictionaries, so a table costs one allocation, not one
-// per entry.
 class KesOrderedTable {
 public:
     explicit KesOrderedTable(KesCollectionBehaviorPtr behavior = nullptr) : m_behavior(std::move(behavior)) {}
     const KesCollectionBehaviorPtr &behavior() const { return m_behavior; }
     std::size_t count() const { return m_count; }
-    // Room for this many entries without growing.
-    void reserve(std::size_t count);
     // The slot holding a key equal to the given one, or npos.
     std::size_t find(const KesObject *key) const;
     // Inserts or, for an equal key already present, replaces its value (the stored key stays).
     void insert(KesObjectPtr key, KesObjectPtr value);
     bool remove(const KesObject *key);
     void clear();
-    const KesObjectPtr &keyAt(std::size_t slot) const { return m_entries[slot].key; }
-    const KesObjectPtr &valueAt(std::size_t slot) const { return m_entries[slot].value; }
+    const KesObjectPtr &keyAt(std::size_t slot) const { return m_keys[slot]; }
+    const KesObjectPtr &valueAt(std::size_t slot) const { return m_values[slot]; }
     // Live slots in insertion order.
     template <class F>
     void forEach(F &&f) const
     {
-        for (const Entry &e : m_entries)
-            if (e.key) f(e.key, e.value);
+        for (std::size_t i = 0; i < m_keys.size(); ++i)
+            if (m_keys[i]) f(m_keys[i], m_values[i]);
     }
     static constexpr std::size_t npos = static_cast<std::size_t>(-1);
 
 private:
-    struct Entry {
-        KesObjectPtr key; // nullptr marks a removed slot
-        KesObjectPtr value;
-        KesHashValue hash;
-    };
-
     KesHashValue hashOf(const KesObject *key) const;
     bool equal(const KesObject *a, const KesObject *b) const;
-    std::size_t findHashed(const KesObject *key, KesHashValue hash) const;
-    void indexSlot(std::size_t slot);
-    void rebuildIndex(std::size_t capacity);
     void compact();
 
     KesCollectionBehaviorPtr m_behavior;
-    std::vector<Entry> m_entries;
-    // Empty while the table is small; else a power-of-two number of cells,
-    // each 0 (never used), kRemovedCell, or a slot + 1.
-    std::vector<std::uint32_t> m_index;
+    std::vector<KesObjectPtr> m_keys; // nullptr marks a removed slot
+    std::vector<KesObjectPtr> m_values;
+    std::unordered_multimap<KesHashValue, std::size_t> m_index;
     std::size_t m_count = 0;
 };
 

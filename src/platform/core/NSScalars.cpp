@@ -69,22 +69,13 @@ std::uint64_t Number::unsignedIntegerValue() const
     return static_cast<std::uint64_t>(m_d);
 }
 
-double Number::doubleValue() const
-{
-    switch (m_kind) {
-    case Kind::Double: return m_d;
-    case Kind::Unsigned: return static_cast<double>(m_u);
-    case Kind::Bool:
-    case Kind::Integer: break;
-    }
-    return static_cast<double>(m_i);
-}
+double Number::doubleValue() const { return m_d; }
 
 int Number::compare(const Number &other) const
 {
     __int128 a, b;
     if (exactInteger(*this, a) && exactInteger(other, b)) return a < b ? -1 : (a > b ? 1 : 0);
-    const double x = doubleValue(), y = other.doubleValue();
+    const double x = m_d, y = other.m_d;
     if (x < y) return -1;
     if (x > y) return 1;
     return 0;
@@ -95,8 +86,7 @@ bool Number::isEqual(const KesObject *other) const
     if (other == this) return true;
     const auto *n = dynamic_cast<const Number *>(other);
     if (!n) return false;
-    const bool nan = m_kind == Kind::Double && std::isnan(m_d), otherNaN = n->m_kind == Kind::Double && std::isnan(n->m_d);
-    if (nan || otherNaN) return nan && otherNaN;
+    if (std::isnan(m_d) || std::isnan(n->m_d)) return std::isnan(m_d) && std::isnan(n->m_d) && m_kind == Kind::Double && n->m_kind == Kind::Double;
     return compare(*n) == 0;
 }
 
@@ -104,9 +94,8 @@ KesHashValue Number::hash() const
 {
     __int128 v;
     if (exactInteger(*this, v)) return mixBits(static_cast<std::uint64_t>(v));
-    const double d = doubleValue();
-    if (std::isnan(d)) return 0x7ff8000000000000ULL;
-    return mixBits(std::bit_cast<std::uint64_t>(d));
+    if (std::isnan(m_d)) return 0x7ff8000000000000ULL;
+    return mixBits(std::bit_cast<std::uint64_t>(m_d));
 }
 
 QString Number::description() const

@@ -49,23 +49,13 @@ public:
     QString description() const override;
 
     struct Private;
-    // An integral number keeps its 64 bits (i and u are the same value read
-    // signed and unsigned); a double keeps d.
-    Number(Kind kind, std::int64_t i, std::uint64_t u, double d) : m_kind(kind)
-    {
-        if (kind == Kind::Double) m_d = d;
-        else if (kind == Kind::Unsigned) m_u = u;
-        else m_i = i;
-    }
+    Number(Kind kind, std::int64_t i, std::uint64_t u, double d) : m_kind(kind), m_i(i), m_u(u), m_d(d) {}
 
 private:
-    // Documents hold millions of numbers: one word of value, not three.
     Kind m_kind;
-    union {
-        std::int64_t m_i;
-        std::uint64_t m_u;
-        double m_d;
-    };
+    std::int64_t m_i;
+    std::uint64_t m_u;
+    double m_d;
 };
 
 class String final : public KesObject {
