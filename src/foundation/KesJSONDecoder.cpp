@@ -245,7 +245,6 @@ struct KesJSONDecoder::TextReading {
     static bool elements(KesJSONDecoder &decoder, const element *json, std::vector<KesObjectPtr> &out);
     static ns::StringPtr string(KesJSONDecoder &decoder, std::string_view utf8);
     static QString text(KesJSONDecoder &decoder, std::string_view utf8);
-    struct List;
     static KesObjectPtr taggedObject(KesJSONDecoder &decoder, const simdjson::dom::object &json, const QString &className, bool ownText);
     static KesObjectPtr foundationForm(KesJSONDecoder &decoder, KesJSONFoundationForm form, const simdjson::dom::object &json, const QString &className);
 };
@@ -261,13 +260,15 @@ struct KesJSONDecoder::Batch {
     std::vector<int> state; // 0 not decoded, 1 in progress, 2 done
 };
 
+namespace {
+
 // Keys, class names and short values repeat throughout a document: each
 // short text is made into a string once per reading and shared from then on
 // (strings are immutable, so only their identity tells the copies apart).
 // The cache is direct-mapped, so a text that misses takes the place of the
 // one before it and the cache never grows. Its texts point into the parsed
 // documents, which outlive the reading.
-struct KesJSONDecoder::Reading {
+struct Reading {
     explicit Reading(std::size_t textBytes)
     {
         while (m_cellCount < 4096 && m_cellCount * 64 < textBytes) m_cellCount *= 2;
@@ -311,12 +312,31 @@ private:
     std::vector<std::vector<KesObjectPtr>> m_spare;
 };
 
+// The reading of the decoder that reads parsed texts on this thread now:
+// set by the calls that parse, for the decoder they make, and put back as
+// it was when they return (a decoding may start another inside it).
+struct CurrentReading {
+    const KesJSONDecoder *decoder = nullptr;
+    Reading *reading = nullptr;
+};
+thread_local CurrentReading currentReading;
+
+struct ReadingScope {
+    CurrentReading saved;
+    ReadingScope(const KesJSONDecoder &decoder, Reading &reading) : saved(currentReading) { currentReading = {&decoder, &reading}; }
+    ~ReadingScope() { currentReading = saved; }
+    ReadingScope(const ReadingScope &) = delete;
+    ReadingScope &operator=(const ReadingScope &) = delete;
+};
+
+Reading *readingOf(const KesJSONDecoder &decoder) { return currentReading.decoder == &decoder ? currentReading.reading : nullptr; }
+
 // A list of the reading's spare room (or of its own, outside a reading),
 // given back when done.
-struct KesJSONDecoder::TextReading::List {
+struct List {
     Reading *reading;
     std::vector<KesObjectPtr> objects;
-    explicit List(KesJSONDecoder &decoder) : reading(decoder.m_reading)
+    explicit List(const KesJSONDecoder &decoder) : reading(readingOf(decoder))
     {
         if (reading) objects = reading->takeList();
     }
@@ -327,6 +347,8 @@ struct KesJSONDecoder::TextReading::List {
     List(const List &) = delete;
     List &operator=(const List &) = delete;
 };
+
+} // namespace
 
 
 // MARK: Reading parsed texts
@@ -416,13 +438,13 @@ ns::MutableArrayPtr KesJSONDecoder::TextReading::array(KesJSONDecoder &decoder, 
 
 ns::StringPtr KesJSONDecoder::TextReading::string(KesJSONDecoder &decoder, std::string_view utf8)
 {
-    if (decoder.m_reading) return decoder.m_reading->string(utf8);
+    if (Reading *reading = readingOf(decoder)) return reading->string(utf8);
     return std::make_shared<const ns::String>(textOf(utf8));
 }
 
 QString KesJSONDecoder::TextReading::text(KesJSONDecoder &decoder, std::string_view utf8)
 {
-    if (decoder.m_reading) return decoder.m_reading->string(utf8)->text();
+    if (Reading *reading = readingOf(decoder)) return reading->string(utf8)->text();
     return textOf(utf8);
 }
 
@@ -471,7 +493,6 @@ KesObjectPtr KesJSONDecoder::TextReading::foundationForm(KesJSONDecoder &decoder
         List values(decoder);
         if (!elements(decoder, lookUp(json, QStringLiteral("values"), value) ? &value : nullptr, values.objects)) return nullptr;
         ns::KesOrderedTable members;
-        members.reserve(values.objects.size());
         // Inserting keeps the first of equal members.
         for (auto &v : values.objects) members.insert(std::move(v), nullptr);
         return std::make_shared<const ns::Set>(std::move(members));
@@ -480,7 +501,15 @@ KesObjectPtr KesJSONDecoder::TextReading::foundationForm(KesJSONDecoder &decoder
         List values(decoder), keys(decoder);
         if (!elements(decoder, lookUp(json, QStringLiteral("values"), value) ? &value : nullptr, values.objects)) return nullptr;
         if (!elements(decoder, lookUp(json, QStringLiteral("keys"), value) ? &value : nullptr, keys.objects)) return nullptr;
-        return KesDictionaryFromDecodedKeysAndValues(keys.objects, values.objects, decoder);
+        // As the foundation's reader pairs them (KesDictionaryFromDecodedKeysAndValues).
+        if (keys.objects.size() != values.objects.size()) {
+            decoder.fail(KesCodingError_Malformed,
+                         KesFormat("The NSDictionary form has %lu keys but %lu values", keys.objects.size(), values.objects.size()));
+            return nullptr;
+        }
+        ns::KesOrderedTable entries;
+        for (std::size_t i = 0; i < keys.objects.size(); ++i) entries.insert(std::move(keys.objects[i]), std::move(values.objects[i]));
+        return std::make_shared<const ns::Dictionary>(std::move(entries));
     }
     case KesJSONFoundationForm::Data: {
         const bool present = lookUp(json, QStringLiteral("data"), value);
@@ -862,7 +891,7 @@ KesObjectPtr KesJSONDecoder::objectFromJSONData(const QByteArray &data, KesError
     if (parseText(data, text->document, text->root)) {
         Reading reading(static_cast<std::size_t>(data.size()));
         KesJSONDecoder decoder(delegate);
-        decoder.m_reading = &reading;
+        const ReadingScope scope(decoder, reading);
         KesObjectPtr object = TextReading::object(decoder, text->root);
         if (decoder.failed()) {
             if (error) *error = decoder.error();
@@ -932,7 +961,7 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
     Reading reading(textBytes);
     KesJSONDecoder decoder(delegate);
     decoder.m_batch = &batch;
-    decoder.m_reading = &reading;
+    const ReadingScope scope(decoder, reading);
     auto result = ns::MutableArray::array();
     for (std::size_t i = 0; i < batch.trees.size(); ++i) {
         KesObjectPtr object = decoder.resolveReference(cosmosIDs[i]);

@@ -121,26 +121,10 @@ ArrayPtr MutableArray::copy() const { return std::make_shared<const Array>(m_obj
 
 namespace {
 
-// Tables of up to this many slots are searched along their entries: for the
-// few keys of a typical dictionary that is faster than an index and costs
-// no memory.
+// Tables of up to this many slots keep no index and are searched along
+// their keys: a decoded document holds many small sets and dictionaries,
+// and an index costs them a node per entry.
 constexpr std::size_t kLinearSlots = 8;
-constexpr std::uint32_t kRemovedCell = 0xFFFFFFFFu;
-
-// Hashes of our objects are not spread (an array hashes as its count), so
-// the cell comes from a multiplicative mix of all the bits.
-std::size_t firstCell(KesHashValue hash, std::size_t mask)
-{
-    const std::uint64_t x = hash * 0x9E3779B97F4A7C15ULL;
-    return static_cast<std::size_t>(x ^ (x >> 29)) & mask;
-}
-
-std::size_t indexCapacityFor(std::size_t slotCount)
-{
-    std::size_t capacity = 16;
-    while (capacity < 4 * slotCount) capacity *= 2;
-    return capacity;
-}
 
 } // namespace
 
@@ -155,100 +139,84 @@ bool KesOrderedTable::equal(const KesObject *a, const KesObject *b) const
     return KesIsEqual(a, b);
 }
 
-void KesOrderedTable::reserve(std::size_t count)
-{
-    m_entries.reserve(count);
-    if (count > kLinearSlots && 2 * count > m_index.size()) rebuildIndex(indexCapacityFor(count));
-}
-
+// Every live slot is in the index exactly when there are more than
+// kLinearSlots slots; either way a key matches when it is equal and hashes
+// alike.
 std::size_t KesOrderedTable::find(const KesObject *key) const
 {
     if (!key) return npos;
-    return findHashed(key, hashOf(key));
-}
-
-std::size_t KesOrderedTable::findHashed(const KesObject *key, KesHashValue hash) const
-{
-    if (m_index.empty()) {
-        for (std::size_t slot = 0; slot < m_entries.size(); ++slot) {
-            const Entry &e = m_entries[slot];
-            if (e.key && e.hash == hash && equal(e.key.get(), key)) return slot;
+    if (m_keys.size() <= kLinearSlots) {
+        for (std::size_t slot = 0; slot < m_keys.size(); ++slot) {
+            const KesObject *stored = m_keys[slot].get();
+            if (stored && equal(stored, key) && hashOf(stored) == hashOf(key)) return slot;
         }
         return npos;
     }
-    const std::size_t mask = m_index.size() - 1;
-    for (std::size_t cell = firstCell(hash, mask);; cell = (cell + 1) & mask) {
-        const std::uint32_t c = m_index[cell];
-        if (c == 0) return npos;
-        if (c == kRemovedCell) continue;
-        const Entry &e = m_entries[c - 1];
-        if (e.hash == hash && equal(e.key.get(), key)) return c - 1;
-    }
-}
-
-void KesOrderedTable::indexSlot(std::size_t slot)
-{
-    const std::size_t mask = m_index.size() - 1;
-    std::size_t cell = firstCell(m_entries[slot].hash, mask);
-    while (m_index[cell] != 0 && m_index[cell] != kRemovedCell) cell = (cell + 1) & mask;
-    m_index[cell] = static_cast<std::uint32_t>(slot + 1);
-}
-
-void KesOrderedTable::rebuildIndex(std::size_t capacity)
-{
-    KES_ASSERT(m_entries.size() < kRemovedCell - 1, "A table of %lu entries is too large", m_entries.size());
-    m_index.assign(capacity, 0);
-    for (std::size_t slot = 0; slot < m_entries.size(); ++slot)
-        if (m_entries[slot].key) indexSlot(slot);
+    auto [first, last] = m_index.equal_range(hashOf(key));
+    for (auto it = first; it != last; ++it)
+        if (equal(m_keys[it->second].get(), key)) return it->second;
+    return npos;
 }
 
 void KesOrderedTable::insert(KesObjectPtr key, KesObjectPtr value)
 {
     KES_ASSERT(key != nullptr, "key cannot be nil");
-    const KesHashValue hash = hashOf(key.get());
-    const std::size_t slot = findHashed(key.get(), hash);
-    if (slot != npos) { m_entries[slot].value = std::move(value); return; }
-    m_entries.push_back(Entry{std::move(key), std::move(value), hash});
+    const std::size_t slot = find(key.get());
+    if (slot != npos) { m_values[slot] = std::move(value); return; }
+    if (m_keys.empty()) {
+        m_keys.reserve(4);
+        m_values.reserve(4);
+    }
+    m_keys.push_back(std::move(key));
+    m_values.push_back(std::move(value));
     ++m_count;
-    // Cells in use (live and removed) never pass half the index, so a search
-    // always meets an empty cell.
-    if (!m_index.empty() && 2 * m_entries.size() <= m_index.size()) indexSlot(m_entries.size() - 1);
-    else if (m_entries.size() > kLinearSlots) rebuildIndex(indexCapacityFor(m_entries.size()));
+    if (m_keys.size() == kLinearSlots + 1) {
+        for (std::size_t i = 0; i < m_keys.size(); ++i)
+            if (m_keys[i]) m_index.emplace(hashOf(m_keys[i].get()), i);
+    } else if (m_keys.size() > kLinearSlots + 1) {
+        m_index.emplace(hashOf(m_keys.back().get()), m_keys.size() - 1);
+    }
 }
 
 bool KesOrderedTable::remove(const KesObject *key)
 {
     const std::size_t slot = find(key);
     if (slot == npos) return false;
-    if (!m_index.empty()) {
-        const std::size_t mask = m_index.size() - 1;
-        std::size_t cell = firstCell(m_entries[slot].hash, mask);
-        while (m_index[cell] != slot + 1) cell = (cell + 1) & mask;
-        m_index[cell] = kRemovedCell;
+    if (m_keys.size() > kLinearSlots) {
+        auto [first, last] = m_index.equal_range(hashOf(m_keys[slot].get()));
+        for (auto it = first; it != last; ++it)
+            if (it->second == slot) { m_index.erase(it); break; }
     }
-    m_entries[slot].key = nullptr;
-    m_entries[slot].value = nullptr;
+    m_keys[slot] = nullptr;
+    m_values[slot] = nullptr;
     --m_count;
-    if (m_entries.size() > 16 && m_count < m_entries.size() / 2) compact();
+    if (m_keys.size() > 16 && m_count < m_keys.size() / 2) compact();
     return true;
 }
 
 void KesOrderedTable::clear()
 {
-    m_entries.clear();
+    m_keys.clear();
+    m_values.clear();
     m_index.clear();
     m_count = 0;
 }
 
 void KesOrderedTable::compact()
 {
-    std::vector<Entry> entries;
-    entries.reserve(m_count);
-    for (Entry &e : m_entries)
-        if (e.key) entries.push_back(std::move(e));
-    m_entries = std::move(entries);
-    if (m_entries.size() > kLinearSlots) rebuildIndex(indexCapacityFor(m_entries.size()));
-    else m_index.clear();
+    std::vector<KesObjectPtr> keys, values;
+    keys.reserve(m_count);
+    values.reserve(m_count);
+    m_index.clear();
+    for (std::size_t i = 0; i < m_keys.size(); ++i) {
+        if (!m_keys[i]) continue;
+        keys.push_back(std::move(m_keys[i]));
+        values.push_back(std::move(m_values[i]));
+    }
+    m_keys = std::move(keys);
+    m_values = std::move(values);
+    if (m_keys.size() > kLinearSlots)
+        for (std::size_t i = 0; i < m_keys.size(); ++i) m_index.emplace(hashOf(m_keys[i].get()), i);
 }
 
 // MARK: Set
@@ -262,7 +230,6 @@ SetPtr Set::set()
 SetPtr Set::setWithObjects(const std::vector<KesObjectPtr> &objects, KesCollectionBehaviorPtr behavior)
 {
     auto s = std::make_shared<MutableSet>(std::move(behavior));
-    s->m_table.reserve(objects.size());
     for (const auto &o : objects) s->addObject(o);
     return s->copy();
 }
@@ -344,7 +311,6 @@ DictionaryPtr Dictionary::dictionaryWithObjects(const std::vector<KesObjectPtr> 
 {
     KES_ASSERT(values.size() == keys.size(), "count of objects (%lu) differs from count of keys (%lu)", values.size(), keys.size());
     auto d = std::make_shared<MutableDictionary>(std::move(behavior));
-    d->m_table.reserve(keys.size());
     for (std::size_t i = 0; i < keys.size(); ++i) d->setObject(values[i], keys[i]);
     return d->copy();
 }
