@@ -710,3 +710,22 @@ TEST(KesJSONDecoder, RepeatedShortTextsReadAsThemselves)
     EXPECT_EQ(KesDescribe(members.allObjects()[0]), QStringLiteral("k"));
     EXPECT_EQ(KesDescribe(members.allObjects()[1]), QStringLiteral("j"));
 }
+
+// Data of every length modulo three, and every byte value, is written as
+// the platform's standard Base64 with padding.
+TEST(KesJSONCoder, DataIsWrittenAsStandardBase64)
+{
+    for (int length = 0; length < 70; ++length) {
+        QByteArray bytes;
+        for (int i = 0; i < length; ++i) bytes.append(static_cast<char>((i * 97 + length * 31) & 0xFF));
+        if (length == 69) {
+            bytes.clear();
+            for (int b = 0; b < 256; ++b) bytes.append(static_cast<char>(b));
+        }
+        SCOPED_TRACE(length);
+        EXPECT_EQ(write(ns::Data::data(bytes)), QByteArray(R"({"#c":"NSData","data":")") + bytes.toBase64() + QByteArray(R"("})"));
+        const auto *back = dynamic_cast<const ns::Data *>(read(write(ns::Data::data(bytes))).get());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->bytes(), bytes);
+    }
+}
