@@ -3,10 +3,13 @@
 #include "animation/KesValueProviderReference.h"
 #include "animation/KesValueProvider_Keyframed.h"
 #include "model/KesAvailableName.h"
+#include "model/KesIdentityMemo.h"
 #include "model/KesParameter.h"
 #include "platform/core/KesDynamicType.h"
 
 #include <algorithm>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -148,6 +151,39 @@ KesLayerDiff::updateLayerAttributeReference(const KesValueProvider_LayerAttribut
     return KesValueProvider_LayerAttributeReference::layerAttributeWithLayerName(layer->name(), reference->attributeName());
 }
 
+namespace {
+
+// Whether a driven (hooked) keyframed value lies anywhere in the layer or
+// below it; worked out once per layer object, from its own parts and its
+// sublayers' answers, so an edit asks only the new layers on its path.
+bool holdsHookInSubtree(const KesLayer &layer)
+{
+    static KesIdentityMemo<bool> known;
+    if (const std::optional<bool> answer = known.find(layer)) return *answer;
+    const KesLayerArray &sublayers = layer.sublayers();
+    bool holds = std::any_of(sublayers.begin(), sublayers.end(), [](const KesLayerPtr &sublayer) { return holdsHookInSubtree(*sublayer); });
+    if (!holds) {
+        // The layer's own parts, through the same walk the driver updates
+        // take; the sublayers answered above.
+        std::vector<const KesObject *> below;
+        below.reserve(sublayers.size());
+        for (const KesLayerPtr &sublayer : sublayers) below.push_back(sublayer.get());
+        std::sort(below.begin(), below.end());
+        const KesTransitiveMapping look = [&holds](const KesObjectPtr &mapped, const KesObjectPtr &) -> KesObjectPtr {
+            if (const auto *keyframed = dynamic_cast<const KesValueProvider_Keyframed *>(mapped.get()); keyframed && keyframed->isHooked()) holds = true;
+            return mapped;
+        };
+        const KesTransitivePrune ownPartsOnly = [&below, &holds](const KesObjectPtr &object) {
+            return holds || std::binary_search(below.begin(), below.end(), object.get());
+        };
+        (void)layer.replacingObjectsByTransitiveMapping(look, ownPartsOnly);
+    }
+    known.store(layer, holds);
+    return holds;
+}
+
+} // namespace
+
 KesLayerPtr KesLayerDiff::updateReferencesInLayerTree(const KesLayerPtr &rootLayer) const
 {
     const KesTransitiveMapping mapping = [&](const KesObjectPtr &mapped, const KesObjectPtr &) -> KesObjectPtr {
@@ -157,7 +193,13 @@ KesLayerPtr KesLayerDiff::updateReferencesInLayerTree(const KesLayerPtr &rootLay
         // The driver is gone: the driven attribute keeps the value of its first keyframe.
         return keyframed->values().front();
     };
-    return rootLayer->replacingObjectsByTransitiveMapping(mapping, [](const KesObjectPtr &) { return false; });
+    // Only driven values change; a subtree without one comes back as it is,
+    // which the walk through all its parts would answer too.
+    if (!holdsHookInSubtree(*rootLayer)) return rootLayer;
+    return rootLayer->replacingObjectsByTransitiveMapping(mapping, [](const KesObjectPtr &object) {
+        const auto *layer = dynamic_cast<const KesLayer *>(object.get());
+        return layer && !holdsHookInSubtree(*layer);
+    });
 }
 
 // ---- parameters of a symbol scene

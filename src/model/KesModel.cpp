@@ -2,12 +2,15 @@
 
 #include "foundation/KesResourceSet.h"
 #include "model/KesEventDiff.h"
+#include "model/KesIdentityMemo.h"
 #include "model/KesSceneDiff.h"
 #include "model/KesSceneTransition.h"
 #include "platform/core/KesAssert.h"
 
 #include <QtCore/QDateTime>
 #include <QtCore/QHash>
+#include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 namespace {
@@ -56,6 +59,22 @@ std::vector<KesObjectPtr> objectsOf(const std::vector<std::shared_ptr<const T>> 
 {
     return std::vector<KesObjectPtr>(objects.begin(), objects.end());
 }
+
+// What the replacing pipeline knows of a model it made (below, with the short cut it serves).
+struct PipelineIndex;
+using PipelineIndexPtr = std::shared_ptr<const PipelineIndex>;
+// The models the pipeline made, each with its index once worked out (nil before).
+KesIdentityMemo<PipelineIndexPtr> &pipelineModels()
+{
+    static KesIdentityMemo<PipelineIndexPtr> models;
+    return models;
+}
+struct InPlaceChange {
+    KesModel::Parts parts;
+    PipelineIndexPtr handed;
+    bool unchanged = false;
+};
+std::optional<InPlaceChange> changeInPlace(const KesModel &model, const KesSceneArray &scenes, const KesModelEventSourceArray &events);
 
 } // namespace
 
@@ -150,6 +169,8 @@ KesModelPtr KesModel::replacingSelectedScenes(const KesSceneArray &selectedScene
     parts.selectedEvents = selectedEvents;
     parts.editedEvent = editedEvent;
     KesModelPtr result = withParts(std::move(parts));
+    // The same scenes and events: what the pipeline knew of them still holds.
+    if (const std::optional<PipelineIndexPtr> known = pipelineModels().find(*this)) pipelineModels().store(*result, *known);
     const Parts &r = result->m_parts;
     KES_ASSERT_TEXT(!r.editedScene || containsIdentical(r.scenes, r.editedScene.get()), "editedScene == nil || [scenes containsObject: editedScene]");
     KES_ASSERT_TEXT(containsAll(r.scenes, r.selectedScenes), "[scenes containsAllObjectsFromSet: selectedScenes]");
@@ -167,6 +188,15 @@ KesModelPtr KesModel::replacingScenes(const KesSceneArray &scenes, const KesMode
 
 KesModelPtr KesModel::replacingScenes(const KesSceneArray &scenes, const KesModelEventSourceArray &events, const References &references) const
 {
+    if (!references.eventReferenceIDs && !references.causeReferenceIDs && !references.effectReferenceIDs && !references.transitionSourceReferenceIDs &&
+        !references.transitionTargetReferenceIDs)
+        if (std::optional<InPlaceChange> inPlace = changeInPlace(*this, scenes, events)) {
+            if (inPlace->unchanged) return me();
+            // The pipeline's checks hold by construction.
+            KesModelPtr result = std::make_shared<const KesModel>(std::move(inPlace->parts), now(), Decoded{});
+            pipelineModels().store(*result, std::move(inPlace->handed));
+            return result;
+        }
     // Every diff of the pipeline resolves the events' references through the
     // tables, so that an event follows its scene by identity into the events
     // it brings up to date (the merge may have renamed that scene).
@@ -245,12 +275,246 @@ KesModelPtr KesModel::cloningAndEnsuringConsistentSceneDimensionsInTransitionGro
         if (parts.editedScene) replace(parts.editedScene);
     }
     KesModelPtr result = withParts(std::move(parts));
+    pipelineModels().store(*result, nullptr);
     const Parts &r = result->m_parts;
     KES_ASSERT_TEXT(containsAll(r.scenes, r.selectedScenes), "[result->_scenes containsAllObjectsFromSet: result->_selectedScenes]");
     KES_ASSERT_TEXT(!r.editedScene || containsIdentical(r.scenes, r.editedScene.get()),
                     "result->_editedScene == nil || [result->_scenes containsObject: result->_editedScene]");
     return result;
 }
+
+// ---- the pipeline for scenes replaced in place
+//
+// Most edits replace one scene by a new instance of itself (same identity,
+// same name, same place) and hand the events back untouched. For such a
+// change the whole pipeline would pair every scene with itself, bring every
+// event of an unchanged scene back as the same object (the events of a model
+// the pipeline made all resolve), find the same transition groups and rename
+// nobody; so only the changed scenes, the events that name them and their
+// groups need a look. Anything else (a rename, an added, dropped or moved
+// scene, new events, symbol layers, groups not yet of one size or name
+// prefix) takes the whole pipeline.
+
+namespace {
+bool oneSize(const KesSceneArray &group)
+{
+    if (group.size() < 2) return true;
+    const cg::Size first = group.front()->sizeWithoutContext();
+    if (KesSize2DIsBad(KesSize2D{first.width, first.height})) return false;
+    return std::all_of(group.begin() + 1, group.end(), [&](const KesScenePtr &scene) {
+        const cg::Size size = scene->sizeWithoutContext();
+        return size.width == first.width && size.height == first.height;
+    });
+}
+
+bool sameIdentity(const KesScene &a, const KesScene &b)
+{
+    const KesRedovovIDPtr idA = a.redovovID(), idB = b.redovovID();
+    return idA && idB && (idA == idB || idA->isEqual(idB.get()));
+}
+
+// What stays true while scenes keep their places and names and the events their links.
+struct KesModelPipelineStructure {
+    std::unordered_map<QString, std::size_t> sceneByName;
+    // Scene indexes per transition group, in document order.
+    std::vector<std::vector<std::size_t>> groups;
+    std::vector<std::size_t> groupOfScene;
+    // Per scene, the events (indexes, in event order) that name it as their
+    // scene or as a transition's source or target.
+    std::vector<std::vector<std::size_t>> eventsOfScene;
+    // Effects held by more than one event -> those events.
+    std::unordered_map<const KesModelEffectSource *, std::vector<std::size_t>> sharedEffects;
+    // Every event's scenes were found and the groups' names share their prefixes.
+    bool usable = true;
+};
+
+struct PipelineIndex {
+    std::shared_ptr<const KesModelPipelineStructure> structure;
+    bool anySymbolLayer = false;
+    bool groupsOfOneSize = false;
+};
+
+PipelineIndexPtr workedOutIndex(const KesModel &model)
+{
+    auto structure = std::make_shared<KesModelPipelineStructure>();
+    const KesSceneArray &scenes = model.scenes();
+    const KesModelEventSourceArray &events = model.events();
+    for (std::size_t i = 0; i < scenes.size(); ++i)
+        if (!structure->sceneByName.emplace(scenes[i]->name(), i).second) structure->usable = false;
+    structure->eventsOfScene.resize(scenes.size());
+    std::unordered_map<const KesModelEffectSource *, std::vector<std::size_t>> byEffect;
+    for (std::size_t e = 0; e < events.size() && structure->usable; ++e) {
+        const KesModelEventSource &event = *events[e];
+        QStringList names{event.sceneName()};
+        if (const KesModelEffectSourcePtr transition = event.transitionEffect()) names << transition->sourceSceneName() << transition->targetSceneName();
+        for (const QString &name : names) {
+            const auto found = structure->sceneByName.find(name);
+            if (found == structure->sceneByName.end()) {
+                structure->usable = false;
+                break;
+            }
+            std::vector<std::size_t> &list = structure->eventsOfScene[found->second];
+            if (list.empty() || list.back() != e) list.push_back(e);
+        }
+        if (const KesModelEffectSourcePtr effect = event.effect()) byEffect[effect.get()].push_back(e);
+    }
+    for (auto &[effect, holders] : byEffect)
+        if (holders.size() > 1) structure->sharedEffects.emplace(effect, std::move(holders));
+    auto index = std::make_shared<PipelineIndex>();
+    index->groupsOfOneSize = true;
+    if (structure->usable) {
+        std::unordered_map<const KesScene *, std::size_t> position;
+        for (std::size_t i = 0; i < scenes.size(); ++i) position.emplace(scenes[i].get(), i);
+        const KesModel::SceneGroups groups = KesModel::sceneTransitionGroupsForScenes(scenes, events);
+        structure->groupOfScene.resize(scenes.size());
+        for (const KesModel::SceneGroup &group : groups) {
+            std::vector<std::size_t> members;
+            for (const KesScenePtr &scene : group) {
+                members.push_back(position.at(scene.get()));
+                structure->groupOfScene[members.back()] = structure->groups.size();
+            }
+            structure->groups.push_back(std::move(members));
+            if (!oneSize(group)) index->groupsOfOneSize = false;
+        }
+        if (!KesSceneDiff::newSceneNamesForMakingSymbolPathPrefixesConsistentInGroups(groups, {}).empty()) structure->usable = false;
+    }
+    index->anySymbolLayer = std::any_of(scenes.begin(), scenes.end(), [](const KesScenePtr &scene) { return scene->holdsSymbolLayer(); });
+    index->structure = std::move(structure);
+    return PipelineIndexPtr(std::move(index));
+}
+
+std::optional<InPlaceChange> changeInPlace(const KesModel &model, const KesSceneArray &scenes, const KesModelEventSourceArray &events)
+{
+    using SceneGroup = KesModel::SceneGroup;
+    using SceneReplacements = KesModel::SceneReplacements;
+    const std::optional<PipelineIndexPtr> known = pipelineModels().find(model);
+    if (!known) return std::nullopt;
+    const KesSceneArray &oldScenes = model.scenes();
+    const KesModelEventSourceArray &oldEvents = model.events();
+    if (scenes.size() != oldScenes.size() || events.size() != oldEvents.size()) return std::nullopt;
+    for (std::size_t e = 0; e < events.size(); ++e)
+        if (events[e] != oldEvents[e]) return std::nullopt;
+    std::vector<std::size_t> changed;
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        if (scenes[i] == oldScenes[i]) continue;
+        if (!scenes[i] || !sameIdentity(*scenes[i], *oldScenes[i]) || scenes[i]->name() != oldScenes[i]->name() || scenes[i]->holdsSymbolLayer())
+            return std::nullopt;
+        changed.push_back(i);
+    }
+    PipelineIndexPtr indexHeld = *known;
+    if (!indexHeld) {
+        indexHeld = workedOutIndex(model);
+        pipelineModels().store(model, indexHeld);
+    }
+    const PipelineIndex &index = *indexHeld;
+    const KesModelPipelineStructure &structure = *index.structure;
+    if (!structure.usable || index.anySymbolLayer || !index.groupsOfOneSize) return std::nullopt;
+    if (changed.empty()) return InPlaceChange{{}, nullptr, true};
+
+    // The events that name a changed scene, and every scene they name.
+    std::vector<std::size_t> touched;
+    for (std::size_t i : changed) touched.insert(touched.end(), structure.eventsOfScene[i].begin(), structure.eventsOfScene[i].end());
+    std::sort(touched.begin(), touched.end());
+    touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
+    std::vector<std::size_t> named = changed;
+    for (std::size_t e : touched) {
+        // An effect shared with an event left alone would take its update from whichever comes first.
+        if (const KesModelEffectSourcePtr effect = oldEvents[e]->effect()) {
+            const auto shared = structure.sharedEffects.find(effect.get());
+            if (shared != structure.sharedEffects.end())
+                for (std::size_t holder : shared->second)
+                    if (!std::binary_search(touched.begin(), touched.end(), holder)) return std::nullopt;
+        }
+        QStringList names{oldEvents[e]->sceneName()};
+        if (const KesModelEffectSourcePtr transition = oldEvents[e]->transitionEffect()) names << transition->sourceSceneName() << transition->targetSceneName();
+        for (const QString &name : names) named.push_back(structure.sceneByName.at(name));
+    }
+    std::sort(named.begin(), named.end());
+    named.erase(std::unique(named.begin(), named.end()), named.end());
+    KesSceneArray namedOld, namedNew;
+    for (std::size_t i : named) {
+        namedOld.push_back(oldScenes[i]);
+        namedNew.push_back(scenes[i]);
+    }
+    // Every name and layer those events ask for is one of these scenes.
+    const KesSceneDiffPtr sceneDiff = KesSceneDiff::diffFromOldScenes(namedOld, namedNew);
+
+    KesModel::Parts parts;
+    parts.redovovID = model.redovovID();
+    parts.scenes = scenes;
+    parts.events = oldEvents;
+    KesSharedUpdatedEffects sharedUpdates;
+    KesModelEventSourceArray touchedOld, touchedNew;
+    bool eventsChanged = false;
+    for (std::size_t e : touched) {
+        const KesModelEventSourcePtr &event = oldEvents[e];
+        KesModelEventSourcePtr updated = event->updatingForSceneDiff(*sceneDiff, sharedUpdates);
+        if (!updated) return std::nullopt;
+        if (updated != event) {
+            const KesModelEffectSourcePtr before = event->transitionEffect(), after = updated->transitionEffect();
+            if (updated->sceneName() != event->sceneName() || !before != !after || (before && after->targetSceneName() != before->targetSceneName()))
+                return std::nullopt;
+            eventsChanged = true;
+            parts.events[e] = updated;
+        }
+        touchedOld.push_back(event);
+        touchedNew.push_back(std::move(updated));
+    }
+    if (eventsChanged) KesModel::validateTransitionEffectsOfEvents(parts.events);
+    if (!model.selectedEvents().empty() || model.editedEvent()) {
+        const auto eventDiff = KesEventDiff::diffFromOldEvents(touchedOld, touchedNew);
+        parts.selectedEvents = eventDiff->updateSelectedEvents(model.selectedEvents());
+        parts.editedEvent = eventDiff->updateEditedEvent(model.editedEvent());
+    }
+
+    const auto newSceneFor = [&](const KesScenePtr &scene) -> KesScenePtr {
+        for (std::size_t i : changed)
+            if (oldScenes[i] == scene) return scenes[i];
+        return scene;
+    };
+    if (!model.selectedScenes().empty())
+        for (const KesObjectPtr &object : setOf(model.selectedScenes())->allObjects())
+            if (auto scene = kes_cast<KesScene>(object)) parts.selectedScenes.push_back(newSceneFor(scene));
+    parts.editedScene = model.editedScene() ? newSceneFor(model.editedScene()) : nullptr;
+
+    // One size per group, for the groups of the changed scenes: the others are of one size already.
+    std::vector<std::size_t> groupIndexes;
+    for (std::size_t i : changed) groupIndexes.push_back(structure.groupOfScene[i]);
+    std::sort(groupIndexes.begin(), groupIndexes.end());
+    groupIndexes.erase(std::unique(groupIndexes.begin(), groupIndexes.end()), groupIndexes.end());
+    auto handed = std::make_shared<PipelineIndex>();
+    handed->groupsOfOneSize = true;
+    for (std::size_t g : groupIndexes) {
+        SceneGroup group, oldGroup;
+        for (std::size_t i : structure.groups[g]) {
+            group.push_back(scenes[i]);
+            oldGroup.push_back(oldScenes[i]);
+        }
+        const SceneReplacements replacements = KesModel::replacementScenesToEnsureConsistentDimensionsInTransitionGroups({group}, parts.scenes, parts.events, oldGroup);
+        if (!replacements.empty()) {
+            const auto replace = [&](KesScenePtr &scene) {
+                const auto it = replacements.find(scene.get());
+                if (it != replacements.end()) scene = it->second;
+            };
+            for (std::size_t i : structure.groups[g]) replace(parts.scenes[i]);
+            for (KesScenePtr &scene : parts.selectedScenes) replace(scene);
+            if (parts.editedScene) replace(parts.editedScene);
+            for (KesScenePtr &scene : group) replace(scene);
+        }
+        if (!oneSize(group)) handed->groupsOfOneSize = false;
+    }
+    // Resized scenes and changed events keep every link, but the shared
+    // effects are other objects now: the next model works its index out anew.
+    if (!eventsChanged) {
+        handed->structure = index.structure;
+        handed->anySymbolLayer = false;
+    } else {
+        handed.reset();
+    }
+    return InPlaceChange{std::move(parts), std::move(handed), false};
+}
+
+} // namespace
 
 // ---- mapping
 

@@ -8,6 +8,7 @@
 #include "navigators/KesEventNavigator.h"
 #include "navigators/KesLayerNavigator.h"
 #include "navigators/KesModelNavigator.h"
+#include "navigators/KesPathNavigator.h"
 #include "navigators/KesSceneNavigator.h"
 
 KesLayerNavigatorPtr KesModelNavigator::navigatorToDeepestEditedLayer() const
@@ -39,6 +40,14 @@ bool KesModelNavigator::isActiveLayerSelection() const
 {
     const KesLayerNavigatorPtr deepest = navigatorToDeepestEditedLayer();
     return deepest && !deepest->layer()->selectedSublayers().empty();
+}
+
+bool KesModelNavigator::isActivePathPointSelection() const
+{
+    const KesLayerNavigatorPtr deepest = navigatorToDeepestEditedLayer();
+    if (!deepest || deepest->layer()->kind() != KesLayerKind_Bezier || !deepest->layer()->isContentEdited()) return false;
+    const KesPathNavigatorPtr path = deepest->navigatorToPath();
+    return path && !path->path()->selectedContours().isEmpty();
 }
 
 KesNavigatorArray KesModelNavigator::inspectorSelectionNavigators() const

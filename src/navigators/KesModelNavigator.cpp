@@ -1,7 +1,10 @@
 #include "navigators/KesModelNavigator.h"
 
+#include "navigators/KesLayerNavigator.h"
 #include "navigators/KesSceneNavigator.h"
 #include "platform/core/KesAssert.h"
+
+#include <algorithm>
 
 // ---- construction and identity
 
@@ -209,4 +212,40 @@ KesSceneNavigatorPtr KesModelNavigator::navigatorToSceneAtPoint(KesPoint3D point
     for (const KesSceneNavigatorPtr &scene : navigatorsToScenes())
         if (scene->containsPoint(point, context)) return scene;
     return nullptr;
+}
+
+// ---- layer hit searches
+
+KesLayerNavigatorPtr KesModelNavigator::navigatorToSublayerOfDeepestEditedLayerAtPoint(KesPoint3D point, bool preferSelection, double flatnessScale,
+                                                                                       const KesNavigatorContext &context) const
+{
+    const KesSceneNavigatorPtr underPoint = navigatorToSceneAtPoint(point, context);
+    const KesSceneNavigatorPtr edited = navigatorToEditedScene();
+    if (edited && (!underPoint || underPoint->scene() != edited->scene())) {
+        // Layers of the edited container may reach beyond its scene's frame
+        // and must stay clickable there.
+        const KesLayerNavigatorPtr hit = edited->navigatorToSublayerOfDeepestEditedLayerAtPoint(point, preferSelection, flatnessScale, context);
+        const KesLayerNavigatorPtr deepest = edited->navigatorToDeepestEditedLayer();
+        if (hit && deepest) {
+            const KesLayerArray &sublayers = deepest->layer()->sublayers();
+            if (std::find(sublayers.begin(), sublayers.end(), hit->layer()) != sublayers.end()) return hit;
+        }
+    }
+    const KesSceneNavigatorPtr scene = underPoint ? underPoint : edited;
+    return scene ? scene->navigatorToSublayerOfDeepestEditedLayerAtPoint(point, preferSelection, flatnessScale, context) : nullptr;
+}
+
+KesLayerNavigatorPtr KesModelNavigator::navigatorToVisibleLayerAtPoint(KesPoint3D point, double flatnessScale, const KesNavigatorContext &context) const
+{
+    KesSceneNavigatorPtr scene = navigatorToSceneAtPoint(point, context);
+    if (!scene) scene = navigatorToEditedScene();
+    return scene ? scene->navigatorToTransitiveSublayerAtPoint(point, flatnessScale, true, context) : nullptr;
+}
+
+KesLayerNavigatorPtr KesModelNavigator::navigatorToTransitiveSublayerOfDeepestEditedLayerAtPoint(KesPoint3D point, double flatnessScale,
+                                                                                                 const KesNavigatorContext &context) const
+{
+    KesSceneNavigatorPtr scene = navigatorToSceneAtPoint(point, context);
+    if (!scene && m_model->selectedScenes().size() == 1) scene = navigatorsToSelectedScenes().front();
+    return scene ? scene->navigatorToTransitiveSublayerOfDeepestEditedLayerAtPoint(point, flatnessScale, context) : nullptr;
 }

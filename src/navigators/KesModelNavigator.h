@@ -167,6 +167,9 @@ public:
     // Scenes are selected and no layer inside the edited one is.
     bool isActiveSceneSelection() const;
     bool isActiveLayerSelection() const;
+    // The deepest edited layer is a bezier whose content is edited and whose
+    // path has a selected contour.
+    bool isActivePathPointSelection() const;
     // What the inspector shows: the selected transition, else the selected
     // scenes, the edited layer whose content is edited, or the selected sublayers.
     KesNavigatorArray inspectorSelectionNavigators() const;
@@ -177,6 +180,18 @@ public:
     // ---- hit tests on the canvas (point in model space)
     // The edited scene when it holds the point, else the first scene in list order that does.
     KesSceneNavigatorPtr navigatorToSceneAtPoint(KesPoint3D point, const KesNavigatorContext &context) const;
+
+    // ---- layer hit searches, through the scene under the point (KesModelNavigator.cpp)
+    // The direct sublayer of the deepest edited layer a click selects; the
+    // edited container's sublayers stay clickable beyond their scene's frame.
+    KesLayerNavigatorPtr navigatorToSublayerOfDeepestEditedLayerAtPoint(KesPoint3D point, bool preferSelection, double flatnessScale,
+                                                                        const KesNavigatorContext &context) const;
+    // The deepest visible layer hit in the scene under the point, else in the edited scene.
+    KesLayerNavigatorPtr navigatorToVisibleLayerAtPoint(KesPoint3D point, double flatnessScale, const KesNavigatorContext &context) const;
+    // The deepest layer hit below the deepest edited layer of the scene under
+    // the point, else of the one selected scene.
+    KesLayerNavigatorPtr navigatorToTransitiveSublayerOfDeepestEditedLayerAtPoint(KesPoint3D point, double flatnessScale,
+                                                                                  const KesNavigatorContext &context) const;
 
     // ---- as snapping reads it
     const KesModel *magnetModel() const override { return m_model.get(); }

@@ -114,6 +114,26 @@ KesLayerNavigatorPtr KesSceneNavigator::navigatorToLayerWithName(const QString &
 
 KesLayerNavigatorPtr KesSceneNavigator::navigatorToDeepestEditedLayer() const { return navigatorToRootLayer()->navigatorToDeepestEditedLayer(); }
 
+// ---- layer hit searches
+
+KesLayerNavigatorPtr KesSceneNavigator::navigatorToSublayerOfDeepestEditedLayerAtPoint(KesPoint3D point, bool preferSelection, double flatnessScale,
+                                                                                       const KesNavigatorContext &context) const
+{
+    return navigatorToDeepestEditedLayer()->navigatorToSublayerAtPoint(point, preferSelection, flatnessScale, context);
+}
+
+KesLayerNavigatorPtr KesSceneNavigator::navigatorToTransitiveSublayerOfDeepestEditedLayerAtPoint(KesPoint3D point, double flatnessScale,
+                                                                                                 const KesNavigatorContext &context) const
+{
+    return navigatorToDeepestEditedLayer()->navigatorToTransitiveSublayerAtPoint(point, flatnessScale, false, context);
+}
+
+KesLayerNavigatorPtr KesSceneNavigator::navigatorToTransitiveSublayerAtPoint(KesPoint3D point, double flatnessScale, bool onlyVisible,
+                                                                             const KesNavigatorContext &context) const
+{
+    return navigatorToRootLayer()->navigatorToTransitiveSublayerAtPoint(point, flatnessScale, onlyVisible, context);
+}
+
 // ---- transforms
 
 void KesSceneNavigator::assertContext(const KesNavigatorContext &context) const

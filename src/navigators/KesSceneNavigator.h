@@ -84,6 +84,18 @@ public:
     KesLayerNavigatorPtr navigatorToLayerWithName(const QString &name) const;
     // The end of the root layer's chain of edited sublayers.
     KesLayerNavigatorPtr navigatorToDeepestEditedLayer() const;
+
+    // ---- layer hit searches (point in model space), through the layer navigators
+    // The deepest edited layer's direct sublayer at the point.
+    KesLayerNavigatorPtr navigatorToSublayerOfDeepestEditedLayerAtPoint(KesPoint3D point, bool preferSelection, double flatnessScale,
+                                                                        const KesNavigatorContext &context) const;
+    // Any layer hit below the deepest edited layer, invisible ones too.
+    KesLayerNavigatorPtr navigatorToTransitiveSublayerOfDeepestEditedLayerAtPoint(KesPoint3D point, double flatnessScale,
+                                                                                  const KesNavigatorContext &context) const;
+    // Searched from the root layer; nullptr when only the background is hit.
+    KesLayerNavigatorPtr navigatorToTransitiveSublayerAtPoint(KesPoint3D point, double flatnessScale, bool onlyVisible,
+                                                              const KesNavigatorContext &context) const;
+
     // The row of the scene's own animation group (KesAnimationGroupNavigator.cpp).
     KesAnimationGroupNavigatorPtr navigatorToAnimationGroup() const;
 

@@ -103,6 +103,43 @@ TEST(KesLayerDiffHooks, ARenamedDriverCarriesItsHooks)
     EXPECT_EQ(same->updateLayerAttributeReference(reference).get(), reference.get());
 }
 
+TEST(KesLayerDiffHooks, DrivenValuesAnywhereInTheTreeFollowTheirDriver)
+{
+    const auto group = [](const char *name, const KesLayerArray &sublayers) {
+        return KesLayer::layerForKind(KesLayerKind_Group, QString::fromUtf8(name), sublayers, nullptr);
+    };
+    // A driven width lives in the geometry, not among the layer's own values.
+    const auto reference = KesValueProvider_LayerAttributeReference::layerAttributeWithLayerName(QStringLiteral("Driver"), QStringLiteral("opacity"));
+    auto width = ns::MutableDictionary::dictionary();
+    width->setObject(KesValueProvider_Keyframed::keyFrameValueProviderWithType(KesTypeNumber, reference, {num(10), num(20)}, {0, 1},
+                                                                                {KesTimingFunction_Linear::timingFunction()}, nullptr, nullptr),
+                     QStringLiteral("width"));
+    const KesLayerPtr driver = rect("Driver"), plain = rect("Plain"), calm = group("Calm", {rect("Still")});
+    const KesLayerPtr wide = rect("Wide")->changingAttributes(width);
+    const KesLayerPtr outer = group("Outer", {group("Inner", {rect("Beside"), drivenBy("Deep", "Driver")})});
+    const KesLayerPtr oldRoot = root({driver, outer, plain, calm, wide});
+
+    const KesLayerPtr renamed = oldRoot->replacingSublayerWithRedovovID(driver->redovovID(), driver->replacingName(QStringLiteral("Motor")));
+    const KesLayerPtr updated = diffOfTrees(oldRoot, renamed)->updateReferencesInLayerTree(renamed);
+    const KesLayerPtr deep = updated->sublayers()[1]->sublayers()[0]->sublayers()[1];
+    EXPECT_EQ(hookOf(deep)->timeProvider()->layerName(), std::optional<QString>(QStringLiteral("Motor")));
+    const KesAttributePtr widthAttribute = updated->sublayers()[4]->attributeForName(QStringLiteral("width"));
+    ASSERT_TRUE(widthAttribute);
+    const auto widthHook = kes_cast<KesValueProvider_Keyframed>(widthAttribute->value());
+    ASSERT_TRUE(widthHook && widthHook->isHooked());
+    EXPECT_EQ(widthHook->timeProvider()->layerName(), std::optional<QString>(QStringLiteral("Motor")));
+    // Layers without a hook below them are the very same objects.
+    EXPECT_EQ(updated->sublayers()[2], plain);
+    EXPECT_EQ(updated->sublayers()[3], calm);
+    EXPECT_EQ(updated->sublayers()[1]->sublayers()[0]->sublayers()[0], outer->sublayers()[0]->sublayers()[0]);
+
+    // A second rename, over subtrees already looked at once, finds them again.
+    const KesLayerPtr again = updated->replacingSublayerWithRedovovID(driver->redovovID(), updated->sublayers()[0]->replacingName(QStringLiteral("Engine")));
+    const KesLayerPtr twice = diffOfTrees(updated, again)->updateReferencesInLayerTree(again);
+    EXPECT_EQ(hookOf(twice->sublayers()[1]->sublayers()[0]->sublayers()[1])->timeProvider()->layerName(), std::optional<QString>(QStringLiteral("Engine")));
+    EXPECT_EQ(twice->sublayers()[3], calm);
+}
+
 TEST(KesLayerDiffHooks, AHookWithoutItsDriverKeepsItsFirstKeyframe)
 {
     struct Row {

@@ -10,7 +10,11 @@
 #include "animation/KesValueProvider_Keyframed.h"
 #include "model/KesLibrary.h"
 #include "model/KesVariable.h"
+#include "platform/core/NSScalars.h"
 #include "values/KesNumber.h"
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 KesScenePtr scene(const char *name, cg::Rect frame = cg::Rect(0, 0, 100, 200), KesLayerArray layers = {})
@@ -131,6 +135,102 @@ TEST(KesModel, ReplacingScenesCarriesSelectionEditingAndEventsAcrossRenamesAndDe
     EXPECT_FALSE(afterDelete->editedScene());
     EXPECT_TRUE(afterDelete->selectedScenes().empty());
     EXPECT_TRUE(afterDelete->events().empty());
+}
+
+namespace {
+// A model's scenes and events against the arrays it was given: "=" for the
+// very object given, else what the new object holds; then the selection and
+// the edited scene and event by position.
+QString outcome(const KesModelPtr &model, const KesSceneArray &given, const KesModelEventSourceArray &events)
+{
+    QStringList parts;
+    for (std::size_t i = 0; i < model->scenes().size(); ++i) {
+        const KesScenePtr &scene = model->scenes()[i];
+        const cg::Rect frame = scene->frameWithoutContext();
+        parts << (i < given.size() && scene == given[i] ? QStringLiteral("=")
+                                                        : QStringLiteral("%1 %2,%3 %4x%5 %6 layers")
+                                                              .arg(scene->name())
+                                                              .arg(frame.origin.x)
+                                                              .arg(frame.origin.y)
+                                                              .arg(frame.size.width)
+                                                              .arg(frame.size.height)
+                                                              .arg(scene->allTransitiveLayers().size()));
+    }
+    const auto position = [&](const KesScenePtr &scene) {
+        return QString::number(std::find(model->scenes().begin(), model->scenes().end(), scene) - model->scenes().begin());
+    };
+    for (std::size_t e = 0; e < model->events().size(); ++e)
+        parts << (e < events.size() && model->events()[e] == events[e] ? QStringLiteral("event =") : QStringLiteral("event ") + model->events()[e]->sceneName());
+    for (const KesScenePtr &scene : model->selectedScenes()) parts << QStringLiteral("selected ") + position(scene);
+    parts << QStringLiteral("edited ") + (model->editedScene() ? position(model->editedScene()) : QStringLiteral("none"));
+    for (const KesModelEventSourcePtr &event : model->selectedEvents())
+        parts << QStringLiteral("selected event ") + QString::number(std::find(model->events().begin(), model->events().end(), event) - model->events().begin());
+    return parts.join(QStringLiteral("; "));
+}
+
+// The scene with its first layer hidden, or resized, or renamed.
+KesScenePtr hidingFirstLayer(const KesScenePtr &scene)
+{
+    auto changes = ns::MutableDictionary::dictionary();
+    changes->setObject(ns::Number::numberWithBool(false), QStringLiteral("isVisible"));
+    KesLayerArray sublayers = scene->rootLayer()->sublayers();
+    sublayers[0] = sublayers[0]->changingAttributes(changes);
+    return scene->replacingRootLayer(scene->rootLayer()->replacingSublayers(sublayers));
+}
+
+KesScenePtr resizing(const KesScenePtr &scene, double width)
+{
+    auto changes = ns::MutableDictionary::dictionary();
+    changes->setObject(KesNumber::numberWithValue(width), QStringLiteral("width"));
+    return scene->replacingRootLayer(scene->rootLayer()->changingAttributes(changes));
+}
+} // namespace
+
+TEST(KesModel, AChangeInPlaceAnswersWhatTheWholePipelineAnswers)
+{
+    // A -> B -> C linked, D with an event of its own, E alone; B selected and
+    // edited. The model the pipeline made takes the short cut; the same parts
+    // in a model made without it take the whole pipeline.
+    KesSceneArray scenes;
+    for (const char *name : {"A", "B", "C", "D", "E"}) scenes.push_back(scene(name, cg::Rect(scenes.size() * 200.0, 0, 100, 200), {rect("R"), rect("S")}));
+    const KesModelEventSourceArray events = {KesTestEvent::transition(QStringLiteral("A"), QStringLiteral("B")),
+                                             KesTestEvent::make(QStringLiteral("D"), KesTestEffect::plain()),
+                                             KesTestEvent::transition(QStringLiteral("B"), QStringLiteral("C"))};
+    const KesModelPtr made = KesModel::modelWithScenes(scenes, events);
+    const KesModelPtr settled = made->replacingSelectedScenes({made->scenes()[1]}, made->scenes()[1], {}, nullptr);
+    const KesModelPtr withEvents = made->replacingSelectedScenes({}, nullptr, {made->events()[1], made->events()[0]}, made->events()[0]);
+    const auto wholePipeline = [](const KesModelPtr &model) { return KesModel::modelWithScenes(model->parts()); };
+
+    struct Case {
+        const char *change;
+        KesModelPtr model;
+        std::function<KesSceneArray(KesSceneArray)> edit;
+    } cases[] = {
+        {"a layer of the edited scene", settled, [](KesSceneArray s) { s[1] = hidingFirstLayer(s[1]); return s; }},
+        {"a layer of a scene outside every transition", settled, [](KesSceneArray s) { s[4] = hidingFirstLayer(s[4]); return s; }},
+        {"two scenes of two groups", withEvents, [](KesSceneArray s) { s[3] = hidingFirstLayer(s[3]); s[0] = hidingFirstLayer(s[0]); return s; }},
+        {"the edited scene resized: its group follows", settled, [](KesSceneArray s) { s[1] = resizing(s[1], 150); return s; }},
+        {"a resize outside every group", settled, [](KesSceneArray s) { s[4] = resizing(s[4], 50); return s; }},
+        {"a rename", settled, [](KesSceneArray s) { s[2] = s[2]->replacingName(QStringLiteral("Menu")); return s; }},
+        {"a scene dropped", withEvents, [](KesSceneArray s) { s.erase(s.begin()); return s; }},
+        {"nothing", settled, [](KesSceneArray s) { return s; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        const KesSceneArray edited = c.edit(c.model->scenes());
+        const KesModelPtr quick = c.model->replacingScenes(edited);
+        const KesModelPtr whole = wholePipeline(c.model)->replacingScenes(edited);
+        EXPECT_EQ(outcome(quick, edited, c.model->events()), outcome(whole, edited, c.model->events()));
+        EXPECT_TRUE(quick->redovovID()->isEqual(c.model->redovovID().get()));
+        // What the short cut hands on to the next model answers the next change the same way too.
+        const KesSceneArray next = [&] {
+            KesSceneArray s = quick->scenes();
+            s[0] = resizing(hidingFirstLayer(s[0]), 120);
+            return s;
+        }();
+        EXPECT_EQ(outcome(quick->replacingScenes(next), next, quick->events()), outcome(wholePipeline(quick)->replacingScenes(next), next, quick->events()));
+    }
+    EXPECT_EQ(settled->replacingScenes(settled->scenes()), settled);
 }
 
 TEST(KesModel, ScenesOfOneGroupShareTheirPathPrefix)

@@ -196,6 +196,14 @@ TEST(MagicMoveUpdater, InstalledEveryModelChangeReDerivesTheMagicMoves)
     EXPECT_EQ(magicMoveOf(renamed)->magicBuildForLayerName(qs("New"), KesBuildKind_BuildIn, qs("opacity")),
               grownMagicMove->magicBuildForLayerName(qs("New"), KesBuildKind_BuildIn, qs("opacity")));
 
+    // A change in a scene outside the transition leaves the magic move the
+    // very same object, as the whole pipeline does for the same parts.
+    const KesModelPtr three = grown->replacingScenes({grown->scenes()[0], grown->scenes()[1], scene("Elsewhere", {rect("Other")})});
+    KesSceneArray changed = three->scenes();
+    changed[2] = withLayers(changed[2], {rect("Other", 5)});
+    EXPECT_EQ(three->replacingScenes(changed)->events(), three->events());
+    EXPECT_EQ(KesModel::modelWithScenes(three->parts())->replacingScenes(changed)->events(), three->events());
+
     const KesModelPtr gone = renamed->replacingScenes({renamed->sceneWithName(qs("A"))});
     EXPECT_TRUE(gone->events().empty());
     KesEffectTransition_MagicMove::installSceneDiffUpdater({});

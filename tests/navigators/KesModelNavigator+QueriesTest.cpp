@@ -1,4 +1,5 @@
 #include "KesEventFixtures.h"
+#include "KesPathNavigatorFixtures.h"
 
 #include <gtest/gtest.h>
 
@@ -97,4 +98,29 @@ TEST_F(Queries, NavigatorsToObjectsAndTheEventsListedForThem)
     EXPECT_EQ(events({c}), QStringList());
     EXPECT_EQ(events({doc->scenes()[1], doc->events()[1]}), (QStringList{"A@Home", "Scene Background@Details"})) << "in event order";
     EXPECT_EQ(events({rect("A")}), QStringList()) << "a layer of no scene of the model";
+}
+
+TEST(QueriesOfPaths, APathPointSelectionIsActiveOnlyInAnEditedBezierWithASelectedContour)
+{
+    using namespace kes_path_navigators;
+    const auto triangle = [](std::uint64_t firstSelection) {
+        return pathOf({contour({pt(0, 0, firstSelection), pt(10, 0), pt(10, 10)}, true)});
+    };
+    const KesModelPtr plain = nestedModel(triangle(0)), selected = nestedModel(triangle(KesPathPointSelection_Center));
+    struct Case {
+        const char *label;
+        KesModelPtr model;
+        bool active;
+    } cases[] = {
+        {"nothing edited", selected, false},
+        {"the path edited, nothing selected in it", modelOf(pathNavigatorTo(plain)->edit()), false},
+        {"the path edited with a selected point", modelOf(pathNavigatorTo(selected)->edit()), true},
+        {"the bezier the deepest edited layer, its path not edited", modelOf(navigatorTo(selected, "Home", "Shape")->edit()), false},
+        {"an edited path, but a group above it the deepest edited layer",
+         modelOf(navigatorTo(modelOf(pathNavigatorTo(selected)->edit()), "Home", "Inner")->editAndUnselectSublayers()), false},
+    };
+    for (const Case &c : cases) {
+        const KesModelNavigatorPtr navigator = KesModelNavigator::navigatorWithModel(c.model);
+        EXPECT_EQ(navigator->isActivePathPointSelection(), c.active) << c.label;
+    }
 }

@@ -131,3 +131,58 @@ TEST_F(Scenes, RearrangingDeletingAndTheHomeScene)
     const KesModelPtr single = model({scene("Only")});
     EXPECT_EQ(KesModelNavigator::navigatorWithModel(single)->deleteScene(single->scenes()[0]), single);
 }
+
+namespace {
+
+// Home (0, 0, 200 × 200) holds Wide, reaching from x 150 past its frame over
+// Menu to x 450, and Card with Title; Menu (300, 0, 200 × 200) holds Item.
+struct CanvasHits {
+    KesModelPtr doc = model({scene("Home", {rect("Wide", 150, 10, 300, 20), group("Card", {rect("Title", 10, 100, 50, 50)})},
+                                   cg::Rect(cg::Point(0, 0), cg::Size(200, 200))),
+                             scene("Menu", {rect("Item", 0, 50, 100, 100)}, cg::Rect(cg::Point(300, 0), cg::Size(200, 200)))});
+    KesTestSceneContext context;
+
+    static QString nameOf(const KesLayerNavigatorPtr &navigator) { return navigator ? navigator->layer()->name() : QStringLiteral("nil"); }
+};
+
+} // namespace
+
+TEST(ModelNavigatorHits, TheSceneUnderThePointElseTheEditedOrSelectedScene)
+{
+    CanvasHits hits;
+    const KesModelNavigatorPtr root = KesModelNavigator::navigatorWithModel(hits.doc);
+    const KesModelPtr homeEdited = root->editScene(hits.doc->scenes()[0]);
+    const KesModelPtr cardEdited = modelOf(navigatorTo(hits.doc, "Home", "Card")->edit());
+    const KesModelPtr bothSelected = root->selectScenes({hits.doc->scenes()[0], hits.doc->scenes()[1]});
+    const KesPoint3D overMenuOnWide{320, 15, 0}, onItem{320, 60, 0}, besideOnWide{250, 15, 0}, onTitle{20, 120, 0}, nowhere{1000, 1000, 0};
+    struct Case {
+        const char *label;
+        KesModelPtr model;
+        KesPoint3D point;
+        const char *click, *visible, *belowEdited;
+    } cases[] = {
+        {"nothing edited: the scene under the point", hits.doc, onItem, "Item", "Item", "Item"},
+        {"a group clicks as a whole, its sublayer is the deepest", hits.doc, onTitle, "Card", "Title", "Title"},
+        {"outside every scene without an edited one", hits.doc, besideOnWide, "nil", "nil", "nil"},
+        {"the edited scene's layer over another scene", homeEdited, overMenuOnWide, "Wide", "nil", "nil"},
+        {"the edited scene's layer outside every scene", homeEdited, besideOnWide, "Wide", "Wide", "Wide"},
+        {"the edited scene misses: the scene under the point", homeEdited, onItem, "Item", "Item", "Item"},
+        {"nothing anywhere", homeEdited, nowhere, "nil", "nil", "nil"},
+        {"inside the edited group", cardEdited, onTitle, "Title", "Title", "Title"},
+        {"outside the edited group", cardEdited, besideOnWide, "nil", "Wide", "nil"},
+        {"two selected scenes: none to fall back on", bothSelected, besideOnWide, "nil", "nil", "nil"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const KesModelNavigatorPtr navigator = KesModelNavigator::navigatorWithModel(c.model);
+        EXPECT_EQ(CanvasHits::nameOf(navigator->navigatorToSublayerOfDeepestEditedLayerAtPoint(c.point, false, 1, hits.context)),
+                  QString::fromUtf8(c.click));
+        EXPECT_EQ(CanvasHits::nameOf(navigator->navigatorToVisibleLayerAtPoint(c.point, 1, hits.context)), QString::fromUtf8(c.visible));
+        EXPECT_EQ(CanvasHits::nameOf(navigator->navigatorToTransitiveSublayerOfDeepestEditedLayerAtPoint(c.point, 1, hits.context)),
+                  QString::fromUtf8(c.belowEdited));
+    }
+    // The answer belongs to the model asked.
+    const KesLayerNavigatorPtr wide = KesModelNavigator::navigatorWithModel(homeEdited)->navigatorToVisibleLayerAtPoint(besideOnWide, 1, hits.context);
+    ASSERT_TRUE(wide);
+    EXPECT_EQ(wide->navigatorToParentScene()->navigatorToParentModel()->model(), homeEdited);
+}

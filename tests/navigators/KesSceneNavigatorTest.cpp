@@ -1,6 +1,7 @@
 #include "KesNavigatorFixtures.h"
 #include "geometry/KesNavigatorMagnetOrigins.h"
 #include "model/KesParameter.h"
+#include "platform/core/NSScalars.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -171,4 +172,52 @@ TEST_F(SceneLevel, SnappingReadsTheSameNavigatorsThroughItsInterfaces)
     EXPECT_EQ(moved->magnetOriginEqualityKey(), QStringLiteral("Start"));
     const KesModelPtr without = root->deleteScene(doc->scenes()[0]);
     EXPECT_EQ(first->equivalentNavigatorWithNewRootObject(without.get()), nullptr);
+}
+
+namespace {
+
+KesLayerPtr hidden(const KesLayerPtr &layer)
+{
+    auto changes = ns::MutableDictionary::dictionary();
+    changes->setObject(ns::Number::numberWithBool(false), QStringLiteral("isVisible"));
+    return layer->changingAttributes(changes);
+}
+
+// Home: Card (Title) at the top left, Veil (invisible, holding the visible
+// Behind) to its right, and Plain further down.
+struct SceneHits {
+    KesModelPtr doc = model({scene("Home", {group("Card", {rect("Title", 10, 100, 50, 50)}), rect("Plain", 100, 300, 50, 50),
+                                            hidden(group("Veil", {rect("Behind", 200, 0, 50, 50)}))})});
+    KesTestSceneContext context;
+
+    static QString nameOf(const KesLayerNavigatorPtr &navigator) { return navigator ? navigator->layer()->name() : QStringLiteral("nil"); }
+};
+
+} // namespace
+
+TEST(SceneNavigatorHits, SearchesStartAtTheDeepestEditedLayerOrTheRootLayer)
+{
+    SceneHits hits;
+    const KesModelPtr cardEdited = modelOf(navigatorTo(hits.doc, "Home", "Card")->edit());
+    struct Case {
+        const char *label;
+        KesModelPtr model;
+        KesPoint3D point;
+        const char *direct, *belowEdited, *visibleFromRoot, *anyFromRoot;
+    } cases[] = {
+        {"a group is hit through its sublayer", hits.doc, {20, 120, 0}, "Card", "Title", "Title", "Title"},
+        {"an invisible group is found only without onlyVisible", hits.doc, {210, 10, 0}, "nil", "Behind", "nil", "Behind"},
+        {"inside the edited group", cardEdited, {20, 120, 0}, "Title", "Title", "Title", "Title"},
+        {"outside the edited group", cardEdited, {110, 310, 0}, "nil", "nil", "Plain", "Plain"},
+        {"only the background", hits.doc, {300, 450, 0}, "nil", "nil", "nil", "nil"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const KesSceneNavigatorPtr home = KesModelNavigator::navigatorWithModel(c.model)->navigatorToSceneWithIndex(0);
+        EXPECT_EQ(SceneHits::nameOf(home->navigatorToSublayerOfDeepestEditedLayerAtPoint(c.point, false, 1, hits.context)), QString::fromUtf8(c.direct));
+        EXPECT_EQ(SceneHits::nameOf(home->navigatorToTransitiveSublayerOfDeepestEditedLayerAtPoint(c.point, 1, hits.context)),
+                  QString::fromUtf8(c.belowEdited));
+        EXPECT_EQ(SceneHits::nameOf(home->navigatorToTransitiveSublayerAtPoint(c.point, 1, true, hits.context)), QString::fromUtf8(c.visibleFromRoot));
+        EXPECT_EQ(SceneHits::nameOf(home->navigatorToTransitiveSublayerAtPoint(c.point, 1, false, hits.context)), QString::fromUtf8(c.anyFromRoot));
+    }
 }
