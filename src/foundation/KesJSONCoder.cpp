@@ -163,10 +163,9 @@ void KesJSONCoder::writeObject(const KesObjectPtr &object)
         return;
     }
     case KesObjectKind::Data: {
-        const QByteArray base64 = static_cast<const ns::Data &>(*object).bytes().toBase64();
         w.enter();
         w.writeLiteral("{\"#c\":\"NSData\",\"data\":\"");
-        w.writeRaw(base64.constData(), static_cast<std::size_t>(base64.size()));
+        w.writeBase64(static_cast<const ns::Data &>(*object).bytes());
         w.writeLiteral("\"}");
         w.leave();
         return;

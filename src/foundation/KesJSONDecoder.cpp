@@ -117,6 +117,32 @@ T scalarOf(const element &e)
 
 QString textOf(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
+// Whether the text is what standard Base64 encoding with padding gives for
+// some bytes: groups of four characters of the alphabet, "=" only to pad the
+// last group, and the bits a padded group leaves over all zero (else two
+// texts would stand for the same bytes).
+bool isCanonicalBase64(std::string_view text)
+{
+    const auto sextet = [](char c) -> int {
+        if (c >= 'A' && c <= 'Z') return c - 'A';
+        if (c >= 'a' && c <= 'z') return c - 'a' + 26;
+        if (c >= '0' && c <= '9') return c - '0' + 52;
+        if (c == '+') return 62;
+        if (c == '/') return 63;
+        return -1;
+    };
+    if (text.size() % 4 != 0) return false;
+    std::size_t padding = 0;
+    if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
+    const std::size_t characters = text.size() - padding;
+    for (std::size_t i = 0; i < characters; ++i)
+        if (sextet(text[i]) < 0) return false;
+    if (padding == 0) return true;
+    // One "=" leaves 2 bits of the last character over, two leave 4.
+    const int last = sextet(text[characters - 1]);
+    return (last & (padding == 1 ? 0x3 : 0xF)) == 0;
+}
+
 // Whether a key of the text (UTF-8) is the key asked for.
 bool keyIs(std::string_view text, const QString &key)
 {
@@ -214,6 +240,11 @@ QString stringAt(const simdjson::dom::object &object, const QString &key)
 struct KesJSONDecoder::TextReading {
     static KesObjectPtr object(KesJSONDecoder &decoder, const element &json);
     static ns::MutableArrayPtr array(KesJSONDecoder &decoder, const element *json);
+    // The objects of a JSON array's elements, appended to the list; false
+    // with the decoder's error as array() words it.
+    static bool elements(KesJSONDecoder &decoder, const element *json, std::vector<KesObjectPtr> &out);
+    static ns::StringPtr string(KesJSONDecoder &decoder, std::string_view utf8);
+    static QString text(KesJSONDecoder &decoder, std::string_view utf8);
     static KesObjectPtr taggedObject(KesJSONDecoder &decoder, const simdjson::dom::object &json, const QString &className, bool ownText);
     static KesObjectPtr foundationForm(KesJSONDecoder &decoder, KesJSONFoundationForm form, const simdjson::dom::object &json, const QString &className);
 };
@@ -228,6 +259,96 @@ struct KesJSONDecoder::Batch {
     std::vector<KesObjectPtr> objects;
     std::vector<int> state; // 0 not decoded, 1 in progress, 2 done
 };
+
+namespace {
+
+// Keys, class names and short values repeat throughout a document: each
+// short text is made into a string once per reading and shared from then on
+// (strings are immutable, so only their identity tells the copies apart).
+// The cache is direct-mapped, so a text that misses takes the place of the
+// one before it and the cache never grows. Its texts point into the parsed
+// documents, which outlive the reading.
+struct Reading {
+    explicit Reading(std::size_t textBytes)
+    {
+        while (m_cellCount < 4096 && m_cellCount * 64 < textBytes) m_cellCount *= 2;
+    }
+
+    ns::StringPtr string(std::string_view utf8)
+    {
+        if (utf8.size() > kShortText) return std::make_shared<const ns::String>(textOf(utf8));
+        if (m_cells.empty()) m_cells.resize(m_cellCount);
+        Cell &cell = m_cells[std::hash<std::string_view>{}(utf8) & (m_cellCount - 1)];
+        if (!cell.string || cell.text != utf8) {
+            cell.string = std::make_shared<const ns::String>(textOf(utf8));
+            cell.text = utf8;
+        }
+        return cell.string;
+    }
+
+    // A list to fill, empty; given back once read, so that the next form
+    // reuses its room.
+    std::vector<KesObjectPtr> takeList()
+    {
+        if (m_spare.empty()) return {};
+        std::vector<KesObjectPtr> list = std::move(m_spare.back());
+        m_spare.pop_back();
+        return list;
+    }
+    void giveBack(std::vector<KesObjectPtr> &&list)
+    {
+        list.clear();
+        if (list.capacity() <= 4096) m_spare.push_back(std::move(list));
+    }
+
+private:
+    static constexpr std::size_t kShortText = 32;
+    struct Cell {
+        std::string_view text;
+        ns::StringPtr string;
+    };
+    std::size_t m_cellCount = 64;
+    std::vector<Cell> m_cells;
+    std::vector<std::vector<KesObjectPtr>> m_spare;
+};
+
+// The reading of the decoder that reads parsed texts on this thread now:
+// set by the calls that parse, for the decoder they make, and put back as
+// it was when they return (a decoding may start another inside it).
+struct CurrentReading {
+    const KesJSONDecoder *decoder = nullptr;
+    Reading *reading = nullptr;
+};
+thread_local CurrentReading currentReading;
+
+struct ReadingScope {
+    CurrentReading saved;
+    ReadingScope(const KesJSONDecoder &decoder, Reading &reading) : saved(currentReading) { currentReading = {&decoder, &reading}; }
+    ~ReadingScope() { currentReading = saved; }
+    ReadingScope(const ReadingScope &) = delete;
+    ReadingScope &operator=(const ReadingScope &) = delete;
+};
+
+Reading *readingOf(const KesJSONDecoder &decoder) { return currentReading.decoder == &decoder ? currentReading.reading : nullptr; }
+
+// A list of the reading's spare room (or of its own, outside a reading),
+// given back when done.
+struct List {
+    Reading *reading;
+    std::vector<KesObjectPtr> objects;
+    explicit List(const KesJSONDecoder &decoder) : reading(readingOf(decoder))
+    {
+        if (reading) objects = reading->takeList();
+    }
+    ~List()
+    {
+        if (reading) reading->giveBack(std::move(objects));
+    }
+    List(const List &) = delete;
+    List &operator=(const List &) = delete;
+};
+
+} // namespace
 
 
 // MARK: Reading parsed texts
@@ -252,7 +373,7 @@ KesObjectPtr KesJSONDecoder::TextReading::object(KesJSONDecoder &decoder, const 
     }
     DepthGuard guard(decoder.m_depth);
     switch (type) {
-    case element_type::STRING: return std::make_shared<const ns::String>(textOf(stringOf(json)));
+    case element_type::STRING: return string(decoder, stringOf(json));
     case element_type::ARRAY: return array(decoder, &json);
     case element_type::OBJECT: {
         const simdjson::dom::object object = objectOf(json);
@@ -277,36 +398,54 @@ KesObjectPtr KesJSONDecoder::TextReading::object(KesJSONDecoder &decoder, const 
             decoder.fail(KesCodingError_Malformed, hasTag ? QStringLiteral("The class tag \"#c\" must be a string") : QStringLiteral("A JSON object has no class tag \"#c\""));
             return nullptr;
         }
-        return taggedObject(decoder, object, textOf(stringOf(tag)), false);
+        return taggedObject(decoder, object, text(decoder, stringOf(tag)), false);
     }
     default: return numberOf(json);
     }
 }
 
-ns::MutableArrayPtr KesJSONDecoder::TextReading::array(KesJSONDecoder &decoder, const element *json)
+bool KesJSONDecoder::TextReading::elements(KesJSONDecoder &decoder, const element *json, std::vector<KesObjectPtr> &out)
 {
     if (!json) {
         decoder.fail(KesCodingError_Malformed, QStringLiteral("A JSON array is missing"));
-        return nullptr;
+        return false;
     }
     if (json->type() != element_type::ARRAY) {
         decoder.fail(KesCodingError_Malformed, KesFormat("Expected a JSON array (found %@)", classNameOf(*json)));
-        return nullptr;
+        return false;
     }
     const simdjson::dom::array elements = arrayOf(*json);
-    auto out = ns::MutableArray::array();
-    out->storage().reserve(elements.size());
+    out.reserve(out.size() + elements.size());
     std::size_t i = 0;
     for (element e : elements) {
         KesObjectPtr object = TextReading::object(decoder, e);
         if (!object) {
             if (!decoder.failed()) decoder.fail(KesCodingError_Malformed, KesFormat("Unexpected null at index %lu of a JSON array", i));
-            return nullptr;
+            return false;
         }
-        out->storage().push_back(std::move(object));
+        out.push_back(std::move(object));
         ++i;
     }
+    return true;
+}
+
+ns::MutableArrayPtr KesJSONDecoder::TextReading::array(KesJSONDecoder &decoder, const element *json)
+{
+    auto out = ns::MutableArray::array();
+    if (!elements(decoder, json, out->storage())) return nullptr;
     return out;
+}
+
+ns::StringPtr KesJSONDecoder::TextReading::string(KesJSONDecoder &decoder, std::string_view utf8)
+{
+    if (Reading *reading = readingOf(decoder)) return reading->string(utf8);
+    return std::make_shared<const ns::String>(textOf(utf8));
+}
+
+QString KesJSONDecoder::TextReading::text(KesJSONDecoder &decoder, std::string_view utf8)
+{
+    if (Reading *reading = readingOf(decoder)) return reading->string(utf8)->text();
+    return textOf(utf8);
 }
 
 KesObjectPtr KesJSONDecoder::TextReading::taggedObject(KesJSONDecoder &decoder, const simdjson::dom::object &json, const QString &className, bool ownText)
@@ -351,19 +490,26 @@ KesObjectPtr KesJSONDecoder::TextReading::foundationForm(KesJSONDecoder &decoder
     element value;
     switch (form) {
     case KesJSONFoundationForm::Set: {
-        const auto values = array(decoder, lookUp(json, QStringLiteral("values"), value) ? &value : nullptr);
-        if (!values) return nullptr;
+        List values(decoder);
+        if (!elements(decoder, lookUp(json, QStringLiteral("values"), value) ? &value : nullptr, values.objects)) return nullptr;
         ns::KesOrderedTable members;
-        for (const auto &v : *values)
-            if (members.find(v.get()) == ns::KesOrderedTable::npos) members.insert(v, nullptr);
+        // Inserting keeps the first of equal members.
+        for (auto &v : values.objects) members.insert(std::move(v), nullptr);
         return std::make_shared<const ns::Set>(std::move(members));
     }
     case KesJSONFoundationForm::Dictionary: {
-        const auto values = array(decoder, lookUp(json, QStringLiteral("values"), value) ? &value : nullptr);
-        if (!values) return nullptr;
-        const auto keys = array(decoder, lookUp(json, QStringLiteral("keys"), value) ? &value : nullptr);
-        if (!keys) return nullptr;
-        return KesDictionaryFromDecodedKeysAndValues(*keys, *values, decoder);
+        List values(decoder), keys(decoder);
+        if (!elements(decoder, lookUp(json, QStringLiteral("values"), value) ? &value : nullptr, values.objects)) return nullptr;
+        if (!elements(decoder, lookUp(json, QStringLiteral("keys"), value) ? &value : nullptr, keys.objects)) return nullptr;
+        // As the foundation's reader pairs them (KesDictionaryFromDecodedKeysAndValues).
+        if (keys.objects.size() != values.objects.size()) {
+            decoder.fail(KesCodingError_Malformed,
+                         KesFormat("The NSDictionary form has %lu keys but %lu values", keys.objects.size(), values.objects.size()));
+            return nullptr;
+        }
+        ns::KesOrderedTable entries;
+        for (std::size_t i = 0; i < keys.objects.size(); ++i) entries.insert(std::move(keys.objects[i]), std::move(values.objects[i]));
+        return std::make_shared<const ns::Dictionary>(std::move(entries));
     }
     case KesJSONFoundationForm::Data: {
         const bool present = lookUp(json, QStringLiteral("data"), value);
@@ -373,17 +519,23 @@ KesObjectPtr KesJSONDecoder::TextReading::foundationForm(KesJSONDecoder &decoder
             return nullptr;
         }
         const std::string_view text = stringOf(value);
-        // Strict base64: the standard alphabet with padding, nothing ignored
-        // (a byte beyond ASCII is never Base64).
-        bool ascii = true;
-        for (char c : text) ascii = ascii && static_cast<unsigned char>(c) < 0x80;
-        const QByteArray encoded(text.data(), static_cast<qsizetype>(text.size()));
-        auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
-        if (!ascii || !decoded || decoded.decoded.toBase64() != encoded) {
+        // Strict base64: the standard alphabet with padding, nothing ignored,
+        // exactly the text that encoding the bytes gives back. Decoded from
+        // the parsed text in place.
+        bool valid = isCanonicalBase64(text);
+        QByteArray bytes;
+        if (valid) {
+            // Read through a constant view, so the parser's buffer is never decoded into.
+            const QByteArray encoded = QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size()));
+            auto decoded = QByteArray::fromBase64Encoding(encoded, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+            valid = static_cast<bool>(decoded);
+            bytes = std::move(decoded.decoded);
+        }
+        if (!valid) {
             decoder.fail(KesCodingError_Malformed, QStringLiteral("The NSData form's \"data\" is not valid Base64"));
             return nullptr;
         }
-        return ns::Data::data(decoded.decoded);
+        return ns::Data::data(bytes);
     }
     case KesJSONFoundationForm::IndexSet: {
         const bool present = lookUp(json, QStringLiteral("indexes"), value);
@@ -737,7 +889,9 @@ KesObjectPtr KesJSONDecoder::objectFromJSONData(const QByteArray &data, KesError
         ~Use() { if (taken) sharedInUse = false; }
     } use(text == &shared);
     if (parseText(data, text->document, text->root)) {
+        Reading reading(static_cast<std::size_t>(data.size()));
         KesJSONDecoder decoder(delegate);
+        const ReadingScope scope(decoder, reading);
         KesObjectPtr object = TextReading::object(decoder, text->root);
         if (decoder.failed()) {
             if (error) *error = decoder.error();
@@ -802,8 +956,12 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
     batch.objects.resize(batch.trees.size());
     batch.state.assign(batch.trees.size(), 0);
 
+    std::size_t textBytes = 0;
+    for (const QByteArray &json : jsons) textBytes += static_cast<std::size_t>(json.size());
+    Reading reading(textBytes);
     KesJSONDecoder decoder(delegate);
     decoder.m_batch = &batch;
+    const ReadingScope scope(decoder, reading);
     auto result = ns::MutableArray::array();
     for (std::size_t i = 0; i < batch.trees.size(); ++i) {
         KesObjectPtr object = decoder.resolveReference(cosmosIDs[i]);

@@ -155,6 +155,31 @@ void KesJSONTextWriter::writeUnsigned(std::uint64_t value)
     m_p = std::to_chars(m_p, m_end, value).ptr;
 }
 
+void KesJSONTextWriter::writeBase64(const QByteArray &bytes)
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    const auto *in = reinterpret_cast<const unsigned char *>(bytes.constData());
+    const auto count = static_cast<std::size_t>(bytes.size());
+    const std::size_t length = (count + 2) / 3 * 4;
+    if (static_cast<std::size_t>(m_end - m_p) < length) grow(length);
+    std::size_t i = 0;
+    for (; i + 3 <= count; i += 3) {
+        const std::uint32_t group = std::uint32_t(in[i]) << 16 | std::uint32_t(in[i + 1]) << 8 | in[i + 2];
+        *m_p++ = alphabet[group >> 18];
+        *m_p++ = alphabet[(group >> 12) & 63];
+        *m_p++ = alphabet[(group >> 6) & 63];
+        *m_p++ = alphabet[group & 63];
+    }
+    if (i < count) {
+        const bool two = i + 1 < count;
+        const std::uint32_t group = std::uint32_t(in[i]) << 16 | (two ? std::uint32_t(in[i + 1]) << 8 : 0);
+        *m_p++ = alphabet[group >> 18];
+        *m_p++ = alphabet[(group >> 12) & 63];
+        *m_p++ = two ? alphabet[(group >> 6) & 63] : '=';
+        *m_p++ = '=';
+    }
+}
+
 namespace {
 
 void writeEscaped(KesJSONTextWriter &w, unsigned char u)

@@ -32,6 +32,8 @@ public:
     void writeUnsigned(std::uint64_t value);
     void writeBool(bool value) { value ? writeRaw("true", 4) : writeRaw("false", 5); }
     void writeNull() { writeRaw("null", 4); }
+    // The bytes in standard Base64 with padding, written straight into the text.
+    void writeBase64(const QByteArray &bytes);
 
     // Nesting: the reader refuses texts deeper than its depth, so the writer
     // does too (a text it writes can always be read back). enter() opens a

@@ -645,3 +645,87 @@ TEST(KesJSONCoder, TextWrittenStraightIsTheTreesText)
         }
     }
 }
+
+// Base64 of a parsed text is taken exactly when encoding the bytes it stands
+// for gives the very text back: every other spelling is refused.
+TEST(KesJSONDecoder, DataTakesOnlyTheTextItsBytesEncodeTo)
+{
+    const char *texts[] = {"",     "AA==", "AQ==", "AR==", "AB==", "AAA=", "AAE=", "AAF=", "AAEC", "AQ=",  "AQ",   "A===", "====",
+                           "=AAA", "A=AA", "AA=A", "QUJD", "QUJDRA==", "QUJDRB==", " QUJD", "QUJD ", "QUJD QUJD", "QU-D", "QU_D",
+                           "+/8=", "+/9=", "////", "\xc3\xa9" "AA", "QUJDRA==QUJD", "AA==AA=="};
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        const QByteArray encoded(text);
+        const auto reference = QByteArray::fromBase64Encoding(encoded, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+        const bool valid = reference && reference.decoded.toBase64() == encoded;
+        KesError error;
+        const KesObjectPtr object =
+            KesJSONDecoder::objectFromJSONData(QByteArray(R"({"#c":"NSData","data":")") + encoded + QByteArray(R"("})"), &error);
+        if (!valid) {
+            EXPECT_FALSE(object);
+            EXPECT_TRUE(error.message.contains(QStringLiteral("not valid Base64"))) << error.message.toStdString();
+            continue;
+        }
+        const auto *data = dynamic_cast<const ns::Data *>(object.get());
+        ASSERT_TRUE(data) << error.message.toStdString();
+        EXPECT_EQ(data->bytes(), reference.decoded);
+    }
+}
+
+// Short texts are made into strings once per reading and shared; many
+// different texts, more than the reading keeps at once, each still read as
+// itself, and a text that differs from a kept one only beyond ASCII too.
+TEST(KesJSONDecoder, RepeatedShortTextsReadAsThemselves)
+{
+    ns::Array::Storage values;
+    for (int round = 0; round < 3; ++round)
+        for (int i = 0; i < 6000; ++i) values.push_back(str(QStringLiteral("t%1").arg((i * 7919) % 6000).toUtf8().constData()));
+    values.push_back(str("caf\u00e9"));
+    values.push_back(str("caf\u00e8"));
+    values.push_back(str("a text longer than the short ones, read on its own"));
+    values.push_back(str("a text longer than the short ones, read on its own"));
+    values.push_back(str(""));
+    const KesObjectPtr array = ns::Array::arrayWithObjects(values);
+    const KesObjectPtr decoded = read(write(array));
+    const auto *out = dynamic_cast<const ns::Array *>(decoded.get());
+    ASSERT_TRUE(out);
+    ASSERT_EQ(out->count(), values.size());
+    for (std::size_t i = 0; i < values.size(); ++i)
+        ASSERT_EQ(static_cast<const ns::String &>(*(*out)[i]).text(), static_cast<const ns::String &>(*values[i]).text()) << i;
+    // Dictionary keys and set members shared between records keep each
+    // record's own values.
+    const QByteArray records = R"([{"#c":"NSDictionary","keys":["k","j"],"values":[1,"k"]},)"
+                               R"({"#c":"NSDictionary","keys":["j","k"],"values":[2,{"#c":"NSSet","values":["k","j","k"]}]}])";
+    const KesObjectPtr both = read(records);
+    const auto *list = dynamic_cast<const ns::Array *>(both.get());
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->count(), 2u);
+    const auto &first = static_cast<const ns::Dictionary &>(*(*list)[0]);
+    const auto &second = static_cast<const ns::Dictionary &>(*(*list)[1]);
+    EXPECT_TRUE(KesIsEqual(first.objectForKey(QStringLiteral("k")), num(1)));
+    EXPECT_TRUE(KesIsEqual(first.objectForKey(QStringLiteral("j")), str("k")));
+    EXPECT_TRUE(KesIsEqual(second.objectForKey(QStringLiteral("j")), num(2)));
+    const auto &members = static_cast<const ns::Set &>(*second.objectForKey(QStringLiteral("k")));
+    ASSERT_EQ(members.count(), 2u);
+    EXPECT_EQ(KesDescribe(members.allObjects()[0]), QStringLiteral("k"));
+    EXPECT_EQ(KesDescribe(members.allObjects()[1]), QStringLiteral("j"));
+}
+
+// Data of every length modulo three, and every byte value, is written as
+// the platform's standard Base64 with padding.
+TEST(KesJSONCoder, DataIsWrittenAsStandardBase64)
+{
+    for (int length = 0; length < 70; ++length) {
+        QByteArray bytes;
+        for (int i = 0; i < length; ++i) bytes.append(static_cast<char>((i * 97 + length * 31) & 0xFF));
+        if (length == 69) {
+            bytes.clear();
+            for (int b = 0; b < 256; ++b) bytes.append(static_cast<char>(b));
+        }
+        SCOPED_TRACE(length);
+        EXPECT_EQ(write(ns::Data::data(bytes)), QByteArray(R"({"#c":"NSData","data":")") + bytes.toBase64() + QByteArray(R"("})"));
+        const auto *back = dynamic_cast<const ns::Data *>(read(write(ns::Data::data(bytes))).get());
+        ASSERT_TRUE(back);
+        EXPECT_EQ(back->bytes(), bytes);
+    }
+}

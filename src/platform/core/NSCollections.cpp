@@ -119,6 +119,15 @@ ArrayPtr MutableArray::copy() const { return std::make_shared<const Array>(m_obj
 
 // MARK: Ordered table
 
+namespace {
+
+// Tables of up to this many slots keep no index and are searched along
+// their keys: a decoded document holds many small sets and dictionaries,
+// and an index costs them a node per entry.
+constexpr std::size_t kLinearSlots = 8;
+
+} // namespace
+
 KesHashValue KesOrderedTable::hashOf(const KesObject *key) const
 {
     return m_behavior && m_behavior->hash ? m_behavior->hash(key) : key->hash();
@@ -130,9 +139,19 @@ bool KesOrderedTable::equal(const KesObject *a, const KesObject *b) const
     return KesIsEqual(a, b);
 }
 
+// Every live slot is in the index exactly when there are more than
+// kLinearSlots slots; either way a key matches when it is equal and hashes
+// alike.
 std::size_t KesOrderedTable::find(const KesObject *key) const
 {
     if (!key) return npos;
+    if (m_keys.size() <= kLinearSlots) {
+        for (std::size_t slot = 0; slot < m_keys.size(); ++slot) {
+            const KesObject *stored = m_keys[slot].get();
+            if (stored && equal(stored, key) && hashOf(stored) == hashOf(key)) return slot;
+        }
+        return npos;
+    }
     auto [first, last] = m_index.equal_range(hashOf(key));
     for (auto it = first; it != last; ++it)
         if (equal(m_keys[it->second].get(), key)) return it->second;
@@ -144,19 +163,30 @@ void KesOrderedTable::insert(KesObjectPtr key, KesObjectPtr value)
     KES_ASSERT(key != nullptr, "key cannot be nil");
     const std::size_t slot = find(key.get());
     if (slot != npos) { m_values[slot] = std::move(value); return; }
-    m_index.emplace(hashOf(key.get()), m_keys.size());
+    if (m_keys.empty()) {
+        m_keys.reserve(4);
+        m_values.reserve(4);
+    }
     m_keys.push_back(std::move(key));
     m_values.push_back(std::move(value));
     ++m_count;
+    if (m_keys.size() == kLinearSlots + 1) {
+        for (std::size_t i = 0; i < m_keys.size(); ++i)
+            if (m_keys[i]) m_index.emplace(hashOf(m_keys[i].get()), i);
+    } else if (m_keys.size() > kLinearSlots + 1) {
+        m_index.emplace(hashOf(m_keys.back().get()), m_keys.size() - 1);
+    }
 }
 
 bool KesOrderedTable::remove(const KesObject *key)
 {
     const std::size_t slot = find(key);
     if (slot == npos) return false;
-    auto [first, last] = m_index.equal_range(hashOf(m_keys[slot].get()));
-    for (auto it = first; it != last; ++it)
-        if (it->second == slot) { m_index.erase(it); break; }
+    if (m_keys.size() > kLinearSlots) {
+        auto [first, last] = m_index.equal_range(hashOf(m_keys[slot].get()));
+        for (auto it = first; it != last; ++it)
+            if (it->second == slot) { m_index.erase(it); break; }
+    }
     m_keys[slot] = nullptr;
     m_values[slot] = nullptr;
     --m_count;
@@ -180,12 +210,13 @@ void KesOrderedTable::compact()
     m_index.clear();
     for (std::size_t i = 0; i < m_keys.size(); ++i) {
         if (!m_keys[i]) continue;
-        m_index.emplace(hashOf(m_keys[i].get()), keys.size());
         keys.push_back(std::move(m_keys[i]));
         values.push_back(std::move(m_values[i]));
     }
     m_keys = std::move(keys);
     m_values = std::move(values);
+    if (m_keys.size() > kLinearSlots)
+        for (std::size_t i = 0; i < m_keys.size(); ++i) m_index.emplace(hashOf(m_keys[i].get()), i);
 }
 
 // MARK: Set
@@ -261,7 +292,8 @@ MutableSetPtr MutableSet::set(KesCollectionBehaviorPtr behavior) { return std::m
 void MutableSet::addObject(KesObjectPtr object)
 {
     KES_ASSERT(object != nullptr, "object cannot be nil");
-    if (!containsObject(object.get())) m_table.insert(std::move(object), nullptr);
+    // Inserting keeps the stored member of an equal one.
+    m_table.insert(std::move(object), nullptr);
 }
 
 SetPtr MutableSet::copy() const { return std::make_shared<const Set>(m_table); }

@@ -6,6 +6,9 @@
 
 #include <QtCore/QHash>
 
+#include <algorithm>
+#include <vector>
+
 using namespace ns;
 
 TEST(NSNumber, KindsStayApartButCompareByValue)
@@ -23,6 +26,48 @@ TEST(NSNumber, KindsStayApartButCompareByValue)
     EXPECT_FALSE(num(static_cast<long long>(9007199254740993LL))->isEqual(num(static_cast<long long>(9007199254740992LL)).get()));
     EXPECT_EQ(Number::numberWithDouble(1e300)->integerValue(), std::numeric_limits<std::int64_t>::max());
     EXPECT_EQ(Number::numberWithDouble(NAN)->integerValue(), 0);
+}
+
+// Every reading of each kind of number, against the value it was made from.
+TEST(NSNumber, EachKindReadsBackAsEveryType)
+{
+    struct Case {
+        NumberPtr number;
+        bool b;
+        std::int64_t i;
+        std::uint64_t u;
+        double d;
+        const char *description;
+    };
+    const std::uint64_t big = 18446744073709551615ULL;
+    const Case cases[] = {
+        {num(true), true, 1, 1, 1.0, "YES"},
+        {num(false), false, 0, 0, 0.0, "NO"},
+        {num(-1), true, -1, static_cast<std::uint64_t>(-1), -1.0, "-1"},
+        {num(0), false, 0, 0, 0.0, "0"},
+        {Number::numberWithInteger(std::numeric_limits<std::int64_t>::min()), true, std::numeric_limits<std::int64_t>::min(),
+         9223372036854775808ULL, -9223372036854775808.0, "-9223372036854775808"},
+        {Number::numberWithUnsignedInteger(big), true, -1, big, 18446744073709551616.0, "18446744073709551615"},
+        {num(-2.75), true, -2, static_cast<std::uint64_t>(-2), -2.75, "-2.75"},
+        {num(0.0), false, 0, 0, 0.0, "0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.description);
+        EXPECT_EQ(c.number->boolValue(), c.b);
+        EXPECT_EQ(c.number->integerValue(), c.i);
+        EXPECT_EQ(c.number->unsignedIntegerValue(), c.u);
+        EXPECT_EQ(c.number->doubleValue(), c.d);
+        EXPECT_EQ(c.number->description(), QString::fromLatin1(c.description));
+    }
+    // An unsigned number beyond the signed range compares above every signed one.
+    EXPECT_EQ(Number::numberWithUnsignedInteger(big)->compare(*Number::numberWithInteger(std::numeric_limits<std::int64_t>::max())), 1);
+    EXPECT_EQ(num(-1)->compare(*Number::numberWithUnsignedInteger(big)), -1);
+    EXPECT_TRUE(num(NAN)->isEqual(num(NAN).get()));
+    EXPECT_FALSE(num(NAN)->isEqual(num(0).get()));
+    EXPECT_FALSE(num(0)->isEqual(num(NAN).get()));
+    EXPECT_EQ(num(NAN)->hash(), num(NAN)->hash());
+    EXPECT_EQ(num(true)->hash(), num(1.0)->hash());
+    EXPECT_EQ(num(2.5)->hash(), num(2.5)->hash());
 }
 
 TEST(NSCollections, SetsKeepInsertionOrderAndFirstMember)
@@ -87,6 +132,71 @@ TEST(NSCollections, DictionaryKeepsKeyOrderThroughRemovals)
     ASSERT_EQ(keys.size(), 10u);
     for (int i = 0; i < 10; ++i) EXPECT_TRUE(KesIsEqual(keys[i], num(30 + i)));
     EXPECT_TRUE(KesIsEqual(d->objectForKey(num(35).get()), num(35)));
+}
+
+// The table against a plain list of pairs, through growth past the size at
+// which it starts an index, removals that leave holes and compact it, and
+// re-insertions; once with spread hashes and once with every key hashing
+// alike, where only equality tells keys apart.
+TEST(NSCollections, TableAgreesWithAListThroughGrowthRemovalAndCollisions)
+{
+    const auto collide = std::make_shared<const KesCollectionBehavior>(KesCollectionBehavior{
+        [](const KesObject *) -> KesHashValue { return 7; }, [](const KesObject *a, const KesObject *b) { return KesIsEqual(a, b); }});
+    for (const KesCollectionBehaviorPtr &behavior : {KesCollectionBehaviorPtr(), collide}) {
+        SCOPED_TRACE(behavior ? "colliding hashes" : "own hashes");
+        auto d = MutableDictionary::dictionary(behavior);
+        std::vector<std::pair<int, int>> model; // key, value in insertion order
+        const auto check = [&] {
+            ASSERT_EQ(d->count(), model.size());
+            const auto keys = d->allKeys();
+            const auto values = d->allValues();
+            for (std::size_t i = 0; i < model.size(); ++i) {
+                EXPECT_TRUE(KesIsEqual(keys[i], num(model[i].first))) << i;
+                EXPECT_TRUE(KesIsEqual(values[i], num(model[i].second))) << i;
+                EXPECT_TRUE(KesIsEqual(d->objectForKey(num(model[i].first).get()), num(model[i].second))) << i;
+            }
+        };
+        const auto set = [&](int key, int value) {
+            d->setObject(num(value), num(key));
+            auto it = std::find_if(model.begin(), model.end(), [&](const auto &p) { return p.first == key; });
+            if (it != model.end()) it->second = value;
+            else model.emplace_back(key, value);
+        };
+        const auto remove = [&](int key) {
+            d->removeObjectForKey(num(key).get());
+            std::erase_if(model, [&](const auto &p) { return p.first == key; });
+        };
+        for (int i = 0; i < 300; ++i) set((i * 37) % 211, i); // keys come back and replace values
+        check();
+        for (int i = 0; i < 211; i += 3) remove(i);
+        remove(1000); // absent
+        check();
+        EXPECT_EQ(d->objectForKey(num(3).get()), nullptr);
+        for (int i = 0; i < 211; i += 6) set(i, -i); // back, at the end of the order
+        check();
+        for (int i = 0; i < 211; ++i)
+            if (i % 5) remove(i);
+        check(); // compacted down to a few dozen
+        for (int i = 0; i < 211; ++i)
+            if (i % 5) remove(i);
+        while (model.size() > 4) remove(model.front().first); // small again: no index
+        check();
+        set(500, 1);
+        check();
+    }
+}
+
+// A set built with room for its members, or from a list with repeats, keeps
+// the first of equal members and their order.
+TEST(NSCollections, SetsFromListsKeepTheFirstOfEqualMembers)
+{
+    std::vector<KesObjectPtr> members;
+    for (int i = 0; i < 50; ++i) members.push_back(str(QStringLiteral("m%1").arg(i % 20).toUtf8().constData()));
+    const SetPtr s = Set::setWithObjects(members);
+    ASSERT_EQ(s->count(), 20u);
+    const auto all = s->allObjects();
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(all[i].get(), members[i].get());
+    EXPECT_EQ(s->member(str("m7").get()).get(), members[7].get());
 }
 
 TEST(NSCollections, NilIsRefused)
