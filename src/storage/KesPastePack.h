@@ -208,3 +208,7 @@ public:
     using KesPastePackOf::KesPastePackOf;
     static const KesPastePackClass &packClass();
 };
+
+using KesPastePack_ScenesPtr = std::shared_ptr<KesPastePack_Scenes>;
+using KesPastePack_LayersPtr = std::shared_ptr<KesPastePack_Layers>;
+using KesPastePack_PathPointsPtr = std::shared_ptr<KesPastePack_PathPoints>;

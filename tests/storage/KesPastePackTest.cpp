@@ -1,0 +1,443 @@
+#include "storage/KesPastePack.h"
+
+#include "KesTestCopyPasteNavigator.h"
+#include "KesTestPasteboard.h"
+#include "KesTestSceneContext.h"
+#include "model/KesContentObject.h"
+#include "model/KesCosmos.h"
+#include "model/KesLayer.h"
+#include "model/KesScene.h"
+#include "platform/core/KesAssert.h"
+
+#include <QtCore/QCborArray>
+#include <QtCore/QRegularExpression>
+#include <gtest/gtest.h>
+
+namespace {
+
+KesModelPtr sampleModel()
+{
+    const KesLayerPtr rectangle = KesLayer::layerForKind(KesLayerKind_Rectangle, QStringLiteral("Rectangle 1"));
+    const KesLayerPtr label = KesLayer::layerForKind(KesLayerKind_Text, QStringLiteral("Label"));
+    const KesLayerPtr button = KesLayer::layerForKind(KesLayerKind_Group, QStringLiteral("Button"), {label}, nullptr);
+    const KesScenePtr scene = KesScene::sceneWithName(QStringLiteral("Scene 1"), cg::Rect(0, 0, 320, 480), {rectangle, button});
+    return KesModel::modelWithScenes({scene}, {});
+}
+
+// Every layer of the model, depth first.
+std::vector<KesLayerPtr> allLayers(const KesModelPtr &model)
+{
+    std::vector<KesLayerPtr> layers;
+    std::function<void(const KesLayerPtr &)> walk = [&](const KesLayerPtr &layer) {
+        layers.push_back(layer);
+        for (const KesLayerPtr &sublayer : layer->sublayers()) walk(sublayer);
+    };
+    for (const KesScenePtr &scene : model->scenes()) walk(scene->rootLayer());
+    return layers;
+}
+
+QStringList layerNames(const KesModelPtr &model)
+{
+    QStringList names;
+    for (const KesLayerPtr &layer : allLayers(model)) names.append(layer->name());
+    return names;
+}
+
+KesLayerPtr namedLayer(const KesModelPtr &model, const char *name)
+{
+    return model->scenes().front()->rootLayer()->sublayerWithName(QString::fromUtf8(name), true);
+}
+
+const KesTestCopyPasteNavigator *testNavigator(const KesPastePackPtr &pack)
+{
+    return pack ? dynamic_cast<const KesTestCopyPasteNavigator *>(pack->navigator().get()) : nullptr;
+}
+
+// The archive with every identifier (an object's "#r" and every "redovovID")
+// numbered in the order met, so that archives of equal content compare equal.
+QByteArray withNumberedIdentifiers(const QByteArray &archive)
+{
+    static const QRegularExpression identifier(QStringLiteral("\"(#r|redovovID)\":\"([^\"]*)\""));
+    QString text = QString::fromUtf8(archive);
+    QHash<QString, int> numbers;
+    QString result;
+    qsizetype last = 0;
+    for (auto it = identifier.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch match = it.next();
+        const QString key = match.captured(1) + QLatin1Char(':') + match.captured(2);
+        if (!numbers.contains(key)) numbers.insert(key, static_cast<int>(numbers.size()));
+        result += text.mid(last, match.capturedStart() - last);
+        result += QStringLiteral("\"%1\":\"#%2\"").arg(match.captured(1)).arg(numbers.value(key));
+        last = match.capturedEnd();
+    }
+    result += text.mid(last);
+    return result.toUtf8();
+}
+
+class KesPastePackTest : public ::testing::Test {
+protected:
+    void SetUp() override { KesTestCopyPasteNavigator::registerClass(); }
+
+    KesPastePackPtr layersPack(KesTestCopyPasteNavigator::Options options = {})
+    {
+        return KesPastePack_Layers::packWithNavigator(KesTestCopyPasteNavigator::with(model, std::move(options)), context);
+    }
+    static KesContentObjectPtr textItem(const char *text)
+    {
+        return KesContentObject::contentObjectWithUTI(QStringLiteral("public.utf8-plain-text"), QByteArray(text));
+    }
+
+    KesModelPtr model = sampleModel();
+    KesTestSceneContext context;
+    KesTestPasteboard pasteboard;
+};
+
+TEST_F(KesPastePackTest, EachClassHasItsOwnPrivateTypes)
+{
+    struct Case {
+        QString live, serialized;
+    };
+    const std::vector<std::pair<Case, Case>> cases = {
+        {{KesPastePack::liveUTI(), KesPastePack::serializedUTI()}, {"dyn.KesPastePack-live", "dyn.KesPastePack-serialized"}},
+        {{KesPastePack_Scenes::liveUTI(), KesPastePack_Scenes::serializedUTI()},
+         {"dyn.KesPastePack-Scenes-live", "dyn.KesPastePack-Scenes-serialized"}},
+        {{KesPastePack_Layers::liveUTI(), KesPastePack_Layers::serializedUTI()},
+         {"dyn.KesPastePack-Layers-live", "dyn.KesPastePack-Layers-serialized"}},
+        {{KesPastePack_PathPoints::liveUTI(), KesPastePack_PathPoints::serializedUTI()},
+         {"dyn.KesPastePack-PathPoints-live", "dyn.KesPastePack-PathPoints-serialized"}},
+    };
+    for (const auto &[got, expected] : cases) {
+        EXPECT_EQ(got.live, expected.live);
+        EXPECT_EQ(got.serialized, expected.serialized);
+    }
+    EXPECT_EQ(KesPastePack_Layers::UTIs(), QStringList({"dyn.KesPastePack-Layers-live", "dyn.KesPastePack-Layers-serialized"}));
+    EXPECT_EQ(KesPastePack_Scenes::makeUTIWithSuffix(QStringLiteral("x")), QStringLiteral("dyn.KesPastePack-Scenes-x"));
+    EXPECT_EQ(KesPastePack::compatibilityVersion(), 1u);
+}
+
+TEST_F(KesPastePackTest, PackHoldsTheReducedNavigatorAndTheGivenNavigatorsItems)
+{
+    const KesTestCopyPasteNavigatorPtr reduced = KesTestCopyPasteNavigator::with(model);
+    const KesSceneEvaluationContext *seen = nullptr;
+    const KesPastePack_LayersPtr pack = std::dynamic_pointer_cast<KesPastePack_Layers>(layersPack({true, [&] { return reduced; },
+                                                                                                   [&](const KesSceneEvaluationContext &c) {
+                                                                                                       seen = &c;
+                                                                                                       return std::vector<KesContentObjectPtr>{textItem("a"), nullptr, textItem("b")};
+                                                                                                   }}));
+    ASSERT_TRUE(pack);
+    EXPECT_EQ(pack->navigator(), reduced);
+    EXPECT_EQ(seen, &context);
+    ASSERT_EQ(pack->additionalItems().size(), 2u); // a nil item is none
+    EXPECT_EQ(pack->className(), QStringLiteral("KesPastePack_Layers"));
+    EXPECT_FALSE(pack->uuid().isNull());
+    EXPECT_LE(std::abs(pack->date().msecsTo(QDateTime::currentDateTimeUtc())), 60000);
+    EXPECT_NE(layersPack()->uuid(), pack->uuid());
+}
+
+TEST_F(KesPastePackTest, NavigatorsThatCannotBeCopiedGiveNoPack)
+{
+    const KesTestCopyPasteNavigatorPtr uncopyable = KesTestCopyPasteNavigator::with(model, {false, {}, {}});
+    const std::vector<std::pair<const char *, KesTestCopyPasteNavigator::Options>> cases = {
+        {"cannot be copied", {false, {}, {}}},
+        {"reduces to nothing", {true, [] { return KesNavigatorWithCopyPastePtr(); }, {}}},
+        {"reduces to a navigator that cannot be copied", {true, [&] { return uncopyable; }, {}}},
+    };
+    for (const auto &[name, options] : cases) EXPECT_FALSE(layersPack(options)) << name;
+    EXPECT_FALSE(KesPastePack_Layers::packWithNavigator(nullptr, context));
+}
+
+TEST_F(KesPastePackTest, PackWithoutNavigatorIsAnAssertionFailure)
+{
+    EXPECT_THROW(KesPastePack_Layers(nullptr, {}), KesAssertionError);
+}
+
+TEST_F(KesPastePackTest, LayersPackWritesTwoPrivateTypesThenItsItems)
+{
+    const KesPastePackPtr plain = layersPack();
+    plain->writeToPasteboard(pasteboard);
+    EXPECT_EQ(pasteboard.types(), QStringList({"dyn.KesPastePack-Layers-live", "dyn.KesPastePack-Layers-serialized"}));
+
+    const KesPastePackPtr withItems = layersPack({true, {}, [&](const KesSceneEvaluationContext &) {
+                                                      return std::vector<KesContentObjectPtr>{
+                                                          textItem("hello"), KesContentObject::contentObjectWithUTI(QStringLiteral("public.png"), QByteArray("PNG"))};
+                                                  }});
+    withItems->writeToPasteboard(pasteboard);
+    EXPECT_EQ(pasteboard.types(),
+              QStringList({"dyn.KesPastePack-Layers-live", "dyn.KesPastePack-Layers-serialized", "public.utf8-plain-text", "public.png"}));
+    EXPECT_EQ(pasteboard.dataForType(QStringLiteral("public.png")), QByteArray("PNG"));
+    // Items answer their type without regard to letter case.
+    EXPECT_EQ(withItems->pasteboardPropertyListForType(QStringLiteral("PUBLIC.UTF8-PLAIN-TEXT")).toByteArray(), QByteArray("hello"));
+    EXPECT_TRUE(withItems->pasteboardPropertyListForType(QStringLiteral("public.jpeg")).isUndefined());
+}
+
+TEST_F(KesPastePackTest, LiveDictionaryHasFiveEntriesAndTheSerializedSix)
+{
+    const KesPastePackPtr pack = layersPack();
+    const QString uuid = pack->uuid().toString(QUuid::WithoutBraces).toUpper();
+
+    const QCborMap live = pack->pasteboardPropertyListForType(KesPastePack_Layers::liveUTI()).toMap();
+    ASSERT_EQ(live.size(), 5);
+    EXPECT_EQ(live.value(QStringLiteral("version")), QCborValue(1));
+    EXPECT_EQ(live.value(QStringLiteral("class")).toString(), QStringLiteral("KesPastePack_Layers"));
+    EXPECT_EQ(live.value(QStringLiteral("type")).toString(), QStringLiteral("dyn.KesPastePack-Layers-live"));
+    EXPECT_EQ(live.value(QStringLiteral("uuid")).toString(), uuid);
+    EXPECT_EQ(live.value(QStringLiteral("timestamp")).toDateTime(), pack->date());
+
+    const QCborMap serialized = pack->pasteboardPropertyListForType(KesPastePack_Layers::serializedUTI()).toMap();
+    ASSERT_EQ(serialized.size(), 6);
+    EXPECT_EQ(serialized.value(QStringLiteral("type")).toString(), QStringLiteral("dyn.KesPastePack-Layers-serialized"));
+    EXPECT_EQ(serialized.value(QStringLiteral("uuid")).toString(), uuid);
+    EXPECT_EQ(serialized.value(QStringLiteral("timestamp")).toDateTime(), pack->date());
+    EXPECT_FALSE(serialized.value(QStringLiteral("data")).toByteArray().isEmpty());
+}
+
+TEST_F(KesPastePackTest, LiveFormIsProducedOnlyWhenRead)
+{
+    const KesPastePackPtr pack = layersPack();
+    pack->writeToPasteboard(pasteboard);
+    EXPECT_EQ(pasteboard.productionsOfType(KesPastePack_Layers::liveUTI()), 0);
+    EXPECT_EQ(KesPastePack_Layers::readFromPasteboard(pasteboard), pack);
+    EXPECT_EQ(pasteboard.productionsOfType(KesPastePack_Layers::liveUTI()), 1);
+}
+
+TEST_F(KesPastePackTest, PasteInTheSameProcessAnswersTheVeryNavigatorCopied)
+{
+    const KesPastePackPtr pack = layersPack();
+    const KesNavigatorWithCopyPastePtr navigator = pack->navigator();
+    pack->writeToPasteboard(pasteboard);
+    EXPECT_EQ(KesPastePack::activePastePacks().packForUUID(pack->uuid()), pack);
+
+    const KesPastePack_LayersPtr read = KesPastePack_Layers::readFromPasteboard(pasteboard);
+    ASSERT_TRUE(read);
+    EXPECT_EQ(read, pack);
+    EXPECT_EQ(read->navigator(), navigator);
+}
+
+TEST_F(KesPastePackTest, PackLeavesTheActiveTableWhenThePasteboardChangesOwner)
+{
+    std::weak_ptr<KesPastePack> weak;
+    QUuid uuid;
+    {
+        const KesPastePackPtr pack = layersPack();
+        pack->writeToPasteboard(pasteboard);
+        weak = pack;
+        uuid = pack->uuid();
+    }
+    // The pasteboard keeps the pack alive while it holds its contents.
+    ASSERT_FALSE(weak.expired());
+    EXPECT_TRUE(KesPastePack::activePastePacks().packForUUID(uuid));
+
+    pasteboard.takeOverWithData({{QStringLiteral("public.utf8-plain-text"), QByteArray("other")}});
+    EXPECT_FALSE(KesPastePack::activePastePacks().packForUUID(uuid));
+    EXPECT_TRUE(weak.expired());
+    EXPECT_FALSE(KesPastePack_Layers::readFromPasteboard(pasteboard));
+}
+
+TEST_F(KesPastePackTest, PackLeavesTheActiveTableWhenDestroyedOrCleared)
+{
+    QUuid uuid;
+    {
+        KesTestPasteboard other;
+        const KesPastePackPtr pack = layersPack();
+        pack->writeToPasteboard(other);
+        uuid = pack->uuid();
+    }
+    EXPECT_FALSE(KesPastePack::activePastePacks().packForUUID(uuid));
+
+    const KesPastePackPtr pack = layersPack();
+    pack->writeToPasteboard(pasteboard);
+    KesPastePack::clearPasteboard(pasteboard);
+    EXPECT_TRUE(pasteboard.types().isEmpty());
+    EXPECT_FALSE(KesPastePack::activePastePacks().packForUUID(pack->uuid()));
+}
+
+TEST_F(KesPastePackTest, PasteInAnotherProcessRebuildsTheNavigatorFromTheArchive)
+{
+    QHash<QString, QByteArray> transferred;
+    QDateTime date;
+    QUuid uuid;
+    {
+        const KesPastePackPtr pack = layersPack({true, {}, [&](const KesSceneEvaluationContext &) { return std::vector<KesContentObjectPtr>{textItem("x")}; }});
+        pack->writeToPasteboard(pasteboard);
+        transferred = pasteboard.allData();
+        date = pack->date();
+        uuid = pack->uuid();
+        KesPastePack::clearPasteboard(pasteboard);
+    }
+    // Another process has no live pack under the UUID.
+    KesTestPasteboard elsewhere;
+    elsewhere.takeOverWithData(transferred);
+    const KesPastePack_LayersPtr read = KesPastePack_Layers::readFromPasteboard(elsewhere);
+    ASSERT_TRUE(read);
+    EXPECT_NE(read->uuid(), uuid);
+    EXPECT_FALSE(read->uuid().isNull());
+    EXPECT_EQ(read->date(), date);
+    EXPECT_TRUE(read->additionalItems().empty());
+    const KesTestCopyPasteNavigator *navigator = testNavigator(read);
+    ASSERT_TRUE(navigator);
+    EXPECT_NE(navigator->model(), model);
+    EXPECT_EQ(layerNames(navigator->model()), layerNames(model));
+    EXPECT_EQ(navigator->model()->scenes().front()->name(), QStringLiteral("Scene 1"));
+    // The rebuilt pack is not entered in the table until it is written.
+    EXPECT_FALSE(KesPastePack::activePastePacks().packForUUID(read->uuid()));
+}
+
+TEST_F(KesPastePackTest, ArchiveReadBackWritesTheSameTextUpToItsIdentifiers)
+{
+    const KesTestCopyPasteNavigatorPtr navigator = KesTestCopyPasteNavigator::with(model);
+    const QByteArray archive = KesPastePack::archivedDataWithNavigator(*navigator);
+    const KesNavigatorWithCopyPastePtr back = KesPastePack::navigatorWithArchivedData(archive);
+    ASSERT_TRUE(back);
+    const QByteArray again = KesPastePack::archivedDataWithNavigator(*back);
+    EXPECT_EQ(withNumberedIdentifiers(again), withNumberedIdentifiers(archive));
+    EXPECT_NE(again, archive);
+}
+
+TEST_F(KesPastePackTest, SerializedPackGetsNewLogicalIdentitiesEvenWhereTheArchiveRepeatsOne)
+{
+    // A foreign archive whose label carries the rectangle's identifier: no
+    // model of this process can hold that, since every edit diffs by identity.
+    const KesLayerPtr rectangle = namedLayer(model, "Rectangle 1");
+    const KesLayerPtr label = namedLayer(model, "Label");
+    QByteArray archive = KesPastePack::archivedDataWithNavigator(*KesTestCopyPasteNavigator::with(model));
+    const QByteArray labelID = label->redovovID()->stringRepresentation().toUtf8();
+    ASSERT_TRUE(archive.contains(labelID));
+    archive.replace(labelID, rectangle->redovovID()->stringRepresentation().toUtf8());
+
+    const KesNavigatorWithCopyPastePtr back = KesPastePack::navigatorWithArchivedData(archive);
+    const auto *navigator = dynamic_cast<const KesTestCopyPasteNavigator *>(back.get());
+    ASSERT_TRUE(navigator);
+    const KesModelPtr decoded = navigator->model();
+    QSet<QString> original, identities;
+    for (const KesLayerPtr &layer : allLayers(model)) original.insert(layer->redovovID()->stringRepresentation());
+    const std::vector<KesLayerPtr> layers = allLayers(decoded);
+    for (const KesLayerPtr &layer : layers) identities.insert(layer->redovovID()->stringRepresentation());
+    EXPECT_EQ(static_cast<std::size_t>(identities.size()), layers.size()); // every layer its own identity
+    EXPECT_FALSE(identities.intersects(original));
+    EXPECT_NE(decoded->redovovID()->stringRepresentation(), model->redovovID()->stringRepresentation());
+    EXPECT_EQ(layerNames(decoded), layerNames(model));
+
+    // Cutting the pasted model down, as pasting does, diffs it by identity.
+    const KesScenePtr scene = decoded->scenes().front();
+    const KesLayerPtr root = scene->rootLayer();
+    const KesModelPtr reduced = decoded->replacingScenes({scene->replacingRootLayer(root->replacingSublayers({root->sublayers().back()}))});
+    ASSERT_TRUE(reduced);
+    EXPECT_EQ(layerNames(reduced), QStringList({root->name(), "Button", "Label"}));
+}
+
+TEST_F(KesPastePackTest, PackOfAnotherClassIsNotReadInEitherForm)
+{
+    const KesPastePackPtr scenes = KesPastePack_Scenes::packWithNavigator(KesTestCopyPasteNavigator::with(model), context);
+    ASSERT_TRUE(scenes);
+    scenes->writeToPasteboard(pasteboard);
+    EXPECT_FALSE(KesPastePack_Layers::readLiveFromPasteboard(pasteboard));
+    EXPECT_FALSE(KesPastePack_Layers::readSerializedFromPasteboard(pasteboard));
+    EXPECT_FALSE(KesPastePack::readFromPasteboard(pasteboard));
+    EXPECT_EQ(KesPastePack_Scenes::readFromPasteboard(pasteboard), scenes);
+
+    // The live form written under another class's type names the pack, which
+    // is still refused for its class.
+    KesTestPasteboard forged;
+    QCborMap live = scenes->liveDictionary();
+    live.insert(QStringLiteral("class"), QStringLiteral("KesPastePack_Layers"));
+    live.insert(QStringLiteral("type"), KesPastePack_Layers::liveUTI());
+    forged.takeOverWithData({{KesPastePack_Layers::liveUTI(), live.toCborValue().toCbor()}});
+    EXPECT_FALSE(KesPastePack_Layers::readLiveFromPasteboard(forged));
+}
+
+TEST_F(KesPastePackTest, TransportDictionaryValidation)
+{
+    const KesPastePackPtr pack = layersPack();
+    const QString type = KesPastePack_Layers::serializedUTI();
+    const QCborMap valid = pack->serializedDictionary();
+    ASSERT_TRUE(KesPastePack_Layers::isValidTransportDictionary(valid, type));
+
+    const auto with = [&](const char *key, const QCborValue &value) {
+        QCborMap changed = valid;
+        changed.insert(QString::fromUtf8(key), value);
+        return QCborValue(changed);
+    };
+    const auto without = [&](const char *key) {
+        QCborMap changed = valid;
+        changed.remove(QString::fromUtf8(key));
+        return QCborValue(changed);
+    };
+    const std::vector<std::pair<const char *, QCborValue>> refused = {
+        {"not a dictionary", QCborValue(QCborArray{1, 2})},
+        {"version 2", with("version", 2)},
+        {"version 0", with("version", 0)},
+        {"version as text", with("version", QStringLiteral("1"))},
+        {"no version", without("version")},
+        {"another class", with("class", QStringLiteral("KesPastePack_Scenes"))},
+        {"the base class", with("class", QStringLiteral("KesPastePack"))},
+        {"class not a string", with("class", 3)},
+        {"another type", with("type", KesPastePack_Layers::liveUTI())},
+        {"uuid not a string", with("uuid", 7)},
+        {"no uuid", without("uuid")},
+        {"timestamp not a date", with("timestamp", QStringLiteral("2026-01-01T00:00:00Z"))},
+        {"no timestamp", without("timestamp")},
+    };
+    for (const auto &[name, plist] : refused) EXPECT_FALSE(KesPastePack_Layers::isValidTransportDictionary(plist, type)) << name;
+    // The version is a number whose unsigned value counts.
+    EXPECT_TRUE(KesPastePack_Layers::isValidTransportDictionary(with("version", 1.0), type));
+    // The base class reads only base-class packs.
+    EXPECT_FALSE(KesPastePack::isValidTransportDictionary(valid, type));
+    EXPECT_TRUE(KesPastePack::isValidTransportDictionary(with("class", QStringLiteral("KesPastePack")), type));
+}
+
+TEST_F(KesPastePackTest, DamagedSerializedFormsReadAsNothing)
+{
+    const KesPastePackPtr pack = layersPack();
+    const QString type = KesPastePack_Layers::serializedUTI();
+    const QCborMap valid = pack->serializedDictionary();
+    const QByteArray archive = valid.value(QStringLiteral("data")).toByteArray();
+    const auto withData = [&](const QCborValue &data) {
+        QCborMap changed = valid;
+        changed.insert(QStringLiteral("data"), data);
+        return changed.toCborValue().toCbor();
+    };
+    QByteArray unknownClass = archive;
+    unknownClass.replace("\"KesTestCopyPasteNavigator\"", "\"KesUnheardOfNavigator\"");
+    // The model alone, archived as a navigator is.
+    QByteArray modelOnly("[");
+    {
+        KesCosmos cosmos;
+        KesError error;
+        const auto texts = KesJSONCoder::encodedObjects({model}, &cosmos, &error);
+        ASSERT_TRUE(texts);
+        for (std::size_t i = 0; i < texts->size(); ++i) modelOnly.append(i ? "," : "").append((*texts)[i].json);
+        modelOnly.append("]");
+    }
+    QCborMap version2 = valid;
+    version2.insert(QStringLiteral("version"), 2);
+
+    const std::vector<std::pair<const char *, QByteArray>> cases = {
+        {"version 2", version2.toCborValue().toCbor()},
+        {"data not data", withData(QStringLiteral("text"))},
+        {"empty data", withData(QByteArray(""))},
+        {"an unknown class", withData(unknownClass)},
+        {"a root that is no navigator", withData(modelOnly)},
+        {"not an array of texts", withData(QByteArray("{\"#c\":\"KesTestCopyPasteNavigator\"}"))},
+        {"an array of no objects", withData(QByteArray("[1,2]"))},
+        {"not a property list", QByteArray("\xff\x00garbage", 9)},
+    };
+    for (const auto &[name, bytes] : cases) {
+        KesTestPasteboard damaged;
+        damaged.takeOverWithData({{type, bytes}});
+        EXPECT_FALSE(KesPastePack_Layers::readFromPasteboard(damaged)) << name;
+    }
+    // Every cut of the archive and of the whole form reads as nothing, without a crash.
+    for (qsizetype length = 0; length < archive.size(); length += 7) {
+        KesTestPasteboard cut;
+        cut.takeOverWithData({{type, withData(archive.left(length))}});
+        EXPECT_FALSE(KesPastePack_Layers::readSerializedFromPasteboard(cut)) << length;
+    }
+    const QByteArray whole = valid.toCborValue().toCbor();
+    for (qsizetype length = 0; length < whole.size(); length += 11) {
+        KesTestPasteboard cut;
+        cut.takeOverWithData({{type, whole.left(length)}});
+        EXPECT_FALSE(KesPastePack_Layers::readSerializedFromPasteboard(cut)) << length;
+    }
+}
+
+} // namespace
