@@ -1,5 +1,6 @@
 #include "platform/ui/KesPasteboard.h"
 
+#include "platform/core/KesAssert.h"
 #include "platform/uti/UTType.h"
 
 #include <QtCore/QCborStreamReader>
@@ -191,6 +192,7 @@ private:
 
 std::shared_ptr<KesPasteboard> KesPasteboard::generalPasteboard()
 {
+    KES_ASSERT_TEXT(qGuiApp != nullptr, "qGuiApp != nil", "The clipboard needs the GUI application.");
     static const std::shared_ptr<KesClipboardPasteboard> general = std::make_shared<KesClipboardPasteboard>();
     return general;
 }
