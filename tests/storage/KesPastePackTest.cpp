@@ -9,7 +9,11 @@
 #include "model/KesScene.h"
 #include "platform/core/KesAssert.h"
 
+#include "KesLoopbackHTTPServer.h"
+
 #include <QtCore/QCborArray>
+#include <QtCore/QProcess>
+#include <QtCore/QStandardPaths>
 #include <QtCore/QRegularExpression>
 #include <gtest/gtest.h>
 
@@ -438,6 +442,139 @@ TEST_F(KesPastePackTest, DamagedSerializedFormsReadAsNothing)
         cut.takeOverWithData({{type, whole.left(length)}});
         EXPECT_FALSE(KesPastePack_Layers::readSerializedFromPasteboard(cut)) << length;
     }
+}
+
+// ---- between processes, through the real X clipboard
+
+// An X server of the test's own; -displayfd makes it pick a free display and
+// say which once it accepts clients, so parallel runs never collide.
+class KesTestXServer {
+public:
+    KesTestXServer()
+    {
+        const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
+        if (xvfb.isEmpty()) {
+            problem = "Xvfb is not installed (Debian package xvfb)";
+            return;
+        }
+        m_process.setProgram(QStringLiteral("/bin/sh"));
+        m_process.setArguments({QStringLiteral("-c"),
+                                QStringLiteral("exec \"$0\" -displayfd 3 -nolisten tcp -screen 0 320x240x24 3>&1 1>/dev/null 2>/dev/null"), xvfb});
+        m_process.start();
+        while (!m_process.canReadLine() && m_process.waitForReadyRead(30000)) {
+        }
+        const QString number = QString::fromUtf8(m_process.readLine()).trimmed();
+        if (number.isEmpty()) problem = "Xvfb did not start";
+        display = QLatin1Char(':') + number;
+    }
+    ~KesTestXServer()
+    {
+        m_process.terminate();
+        if (!m_process.waitForFinished(10000)) {
+            m_process.kill();
+            m_process.waitForFinished(10000);
+        }
+    }
+
+    // The environment of a client of this server.
+    QProcessEnvironment clientEnvironment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), display);
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        environment.remove(QStringLiteral("XAUTHORITY"));
+        return environment;
+    }
+
+    const char *problem = nullptr;
+    QString display;
+
+private:
+    QProcess m_process;
+};
+
+// The peer's report lines ("key value") read so far.
+class KesTestPeer {
+public:
+    KesTestPeer(const KesTestXServer &server, const QString &mode)
+    {
+        m_process.setProcessEnvironment(server.clientEnvironment());
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(KES_PASTE_PACK_PEER), {mode});
+    }
+    ~KesTestPeer()
+    {
+        if (m_process.state() == QProcess::NotRunning) return;
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+
+    // Reads until the key has been reported or the peer ends (the guard is
+    // against hanging, not a timing); answers the key's value.
+    QString waitFor(const QString &key)
+    {
+        while (!m_values.contains(key)) {
+            readLines();
+            if (m_values.contains(key)) break;
+            if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(60000)) {
+                readLines();
+                break;
+            }
+        }
+        return m_values.value(key);
+    }
+    int exitCode()
+    {
+        m_process.waitForFinished(60000);
+        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
+    }
+
+private:
+    void readLines()
+    {
+        while (m_process.canReadLine()) {
+            const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
+            const qsizetype space = line.indexOf(QLatin1Char(' '));
+            m_values.insert(line.left(space), space < 0 ? QString() : line.mid(space + 1));
+        }
+    }
+
+    QProcess m_process;
+    QHash<QString, QString> m_values;
+};
+
+TEST(KesPastePackCrossProcessTest, AnotherProcessRebuildsThePackFromTheClipboardAndTakesItOver)
+{
+    KesEnsureTestApplication();
+    KesTestXServer server;
+    ASSERT_EQ(server.problem, nullptr) << server.problem;
+
+    KesTestPeer writer(server, QStringLiteral("write"));
+    const QString written = writer.waitFor(QStringLiteral("written"));
+    ASSERT_FALSE(written.isEmpty());
+    EXPECT_EQ(writer.waitFor(QStringLiteral("live-same")), QStringLiteral("1"));
+
+    KesTestPeer reader(server, QStringLiteral("read"));
+    const QString read = reader.waitFor(QStringLiteral("read"));
+    EXPECT_EQ(reader.exitCode(), 0);
+    ASSERT_FALSE(read.isEmpty());
+    EXPECT_NE(read, QStringLiteral("none"));
+    // Not the live pack: a new one, rebuilt from the serialized form.
+    EXPECT_NE(read, written);
+    EXPECT_EQ(reader.waitFor(QStringLiteral("live-null")), QStringLiteral("1"));
+    EXPECT_EQ(reader.waitFor(QStringLiteral("scenes-null")), QStringLiteral("1"));
+    EXPECT_EQ(reader.waitFor(QStringLiteral("date")), writer.waitFor(QStringLiteral("date")));
+    EXPECT_EQ(reader.waitFor(QStringLiteral("items")), QStringLiteral("0"));
+    EXPECT_EQ(reader.waitFor(QStringLiteral("layers")), QStringLiteral("Rectangle 1|Button"));
+    EXPECT_EQ(reader.waitFor(QStringLiteral("layers")), writer.waitFor(QStringLiteral("layers")));
+    // Pasted objects are new logical objects.
+    EXPECT_NE(reader.waitFor(QStringLiteral("first-layer-id")), writer.waitFor(QStringLiteral("first-layer-id")));
+    // Other applications read the extra item under its MIME type.
+    EXPECT_EQ(reader.waitFor(QStringLiteral("text")), QStringLiteral("Rectangle 1"));
+
+    // The reader took the clipboard: the writer's pack left its table.
+    EXPECT_EQ(writer.waitFor(QStringLiteral("owner-changed")), written);
+    EXPECT_EQ(writer.exitCode(), 0);
 }
 
 } // namespace

@@ -125,7 +125,11 @@ public:
 
     long clearContents() override
     {
-        clipboard()->clear(QClipboard::Clipboard);
+        // Owning empty contents, rather than giving the clipboard up: on X11
+        // a clipboard given up to no owner is not noticed as an owner change
+        // by the application that held it, whose writers would then never
+        // be told.
+        clipboard()->setMimeData(new KesPasteboardMimeData(weak_from_this(), {}, {}), QClipboard::Clipboard);
         return changeCount();
     }
 
