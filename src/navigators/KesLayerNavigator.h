@@ -15,13 +15,15 @@
 // outlines, anchor points, ray casts and what snapping and the gradient
 // handles read of the navigator in KesLayerNavigator+Interaction.cpp; hit
 // tests, bounds, navigator lists and the commands' answers in
-// KesLayerNavigator+Queries.cpp.
+// KesLayerNavigator+Queries.cpp; copying, pasting and importing layers from
+// other navigators in KesLayerNavigator+Import.cpp.
 
 #include "foundation/CGPath+KestorAdditions.h"
 #include "foundation/KesCoding.h"
 #include "geometry/KesMagnetNavigators.h"
 #include "geometry/KesResizingConfiguration.h"
 #include "model/KesLayer.h"
+#include "model/KesNavigatorWithCopyPaste.h"
 #include "model/KesSymbolSizeContext.h"
 #include "navigators/KesEventTarget.h"
 #include "navigators/KesNavigator.h"
@@ -84,7 +86,8 @@ class KesLayerNavigator : public KesNavigatorWithReplacableRootObject,
                           public KesMagnetLayerNavigator,
                           public KesLayerSpaceNavigating,
                           public KesGradientHandleNavigator,
-                          public KesEventTarget {
+                          public KesEventTarget,
+                          public KesNavigatorWithCopyPaste {
     struct Key {};
 
 public:
@@ -419,6 +422,33 @@ public:
     KesObjectPtr transformFontsOfSelectedLayersInContext(const KesNavigatorContext &context, const std::function<QString(const QString &identifier)> &map) const;
     KesObjectPtr toggleBoldFontOnSelectionInContext(const KesNavigatorContext &context) const;
     KesObjectPtr toggleItalicFontOnSelectionInContext(const KesNavigatorContext &context) const;
+
+    // ---- copying, pasting and importing layers (KesLayerNavigator+Import.cpp).
+    // Layers arriving from elsewhere (another document, the clipboard, this
+    // very layer when duplicating) get new identities and names free in the
+    // target scene, and share the target document's equal pictures and movies.
+    // The reduced model holds only this navigator's scene, whose root holds
+    // this layer (directly) with only its selected sublayers, and only the
+    // events of the scene that refer to a kept layer.
+    KesLayerNavigatorPtr navigatorByDeletingAllScenesAndLayersExceptSelectedSublayersAndTheirEvents() const;
+    // A copy of this navigator's model whose only scene carries the target
+    // scene's name and whose layers below the root carry names free in the
+    // target scene (layers that share a name share the new one).
+    KesLayerNavigatorPtr navigatorByRenamingLayersForConsistencyBeforeImportingIntoLayerNavigator(const KesLayerNavigator &target) const;
+    // Duplicates of the source's selected sublayers, in sublayer order,
+    // inserted at the index (clamped to the sublayers); with selectImported
+    // they become the whole selection, nothing edited. The source's events
+    // stay behind.
+    KesModelPtr importSelectedLayersFromLayerNavigator(const KesLayerNavigator &source, std::size_t index, bool selectImported) const;
+    // The selected part of the path's bezier layer as a new, selected
+    // sublayer after this layer's selection; the source model is not changed.
+    KesModelPtr importNewSublayerCreatedFromSelectedPathFromPathNavigator(const KesPathNavigator &pathNavigator) const;
+    // The copy-paste role: a selected sublayer to copy; the reduced navigator
+    // above; the text of the selected text layers as one plain-text item.
+    bool canBeCopyPasted() const override;
+    KesNavigatorWithCopyPastePtr navigatorForCopyPaste() const override;
+    std::vector<KesContentObjectPtr> additionalCopyPasteItemsInContext(const KesSceneEvaluationContext &context) const override;
+    KesObjectPtr copyPasteNavigatorObject() const override { return self(); }
 
     // ---- what snapping reads (KesMagnetLayerNavigator); the context must be a navigator context
     const KesMagnetLayer *magnetLayer() const override { return m_layer.get(); }

@@ -8,17 +8,23 @@
 //
 // Sections: construction, lookups, navigators, mapping helpers and the
 // rebuild in KesModelNavigator.cpp; selection, scene list, geometry and fills
-// in KesModelNavigator+Scenes.cpp.
+// in KesModelNavigator+Scenes.cpp; symbols made from and dissolved into
+// layers in KesModelNavigator+Symbols.cpp; layers moved between scenes,
+// scenes brought in from other models and copying scenes in
+// KesModelNavigator+Transfer.cpp.
 
 #include "foundation/KesCoding.h"
 #include "interaction/KesInteractionForward.h"
 #include "foundation/KesGeometry2D.h"
 #include "geometry/KesMagnetNavigators.h"
 #include "model/KesModel.h"
+#include "model/KesNavigatorWithCopyPaste.h"
 #include "navigators/KesNavigator.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <utility>
 
 class KesFill;
@@ -32,7 +38,10 @@ using KesEventNavigatorArray = std::vector<KesEventNavigatorPtr>;
 // Old event -> new event, in the order given.
 using KesEventReplacements = std::vector<std::pair<KesModelEventSourcePtr, KesModelEventSourcePtr>>;
 
-class KesModelNavigator : public KesNavigatorWithReplacableRootObject, public KesCodable, public KesMagnetModelNavigator {
+class KesModelNavigator : public KesNavigatorWithReplacableRootObject,
+                          public KesCodable,
+                          public KesMagnetModelNavigator,
+                          public KesNavigatorWithCopyPaste {
     struct Key {};
 
 public:
@@ -173,6 +182,40 @@ public:
     // The events, in event order, listed for any of the objects: scenes and
     // layers they show for, and the events themselves.
     KesModelEventSourceArray eventsForObjects(const std::vector<KesObjectPtr> &objects) const;
+
+    // ---- symbols (KesModelNavigator+Symbols.cpp)
+    // The selected sublayers of the edited scene's deepest edited layer
+    // become one Symbol layer in their place, showing a new scene that holds
+    // copies of them; the model unchanged without an edited scene or selection.
+    KesModelPtr extractSelectedLayersIntoSymbolInContext(const KesNavigatorContext &context) const;
+    // Gets a Symbol layer's identity and the name of the scene it shows.
+    using KesSymbolLayerPredicate = std::function<bool(const KesRedovovIDPtr &layerID, const std::optional<QString> &sceneName)>;
+    // Every Symbol layer passing the predicate becomes a Rectangle layer
+    // holding copies of the layers of the scene it shows, nested symbols that
+    // pass too; a symbol whose scene is missing or shows its own scene is
+    // removed. Symbols nested a thousand deep (a loop the recursion check
+    // cannot see) leave the model unchanged, with the alert sound.
+    KesModelPtr detachSymbolsMatchingPredicate(const KesSymbolLayerPredicate &predicate, const KesNavigatorContext &context) const;
+
+    // ---- transfer, importing scenes, copy and paste (KesModelNavigator+Transfer.cpp)
+    // Layers of one parent moved under the destination at the index: within
+    // one scene they keep their identities and their place on the canvas;
+    // into another scene they arrive as duplicates with free names, their
+    // geometry values unchanged, selected when asked.
+    KesModelPtr transferLayers(const KesLayerArray &layers, const KesLayerPtr &destination, long index, bool selectTransferred,
+                               const KesNavigatorContext &context) const;
+    // A model of only the selected scenes, in list order, and their events.
+    KesModelNavigatorPtr navigatorByDeletingAllExceptSelectedScenesAndTheirEvents() const;
+    // Duplicates of the source's selected scenes under free names, inserted
+    // at the index (clamped), with duplicates of their events; with
+    // selectImported they become the selection.
+    KesModelPtr importSelectedScenesFromModelNavigator(const KesModelNavigator &source, std::size_t index, bool selectImported) const;
+    // The copy-paste role: a selected scene to copy; the reduced navigator
+    // above; one PNG image per selected scene that renders (twice its size).
+    bool canBeCopyPasted() const override;
+    KesNavigatorWithCopyPastePtr navigatorForCopyPaste() const override;
+    std::vector<KesContentObjectPtr> additionalCopyPasteItemsInContext(const KesSceneEvaluationContext &context) const override;
+    KesObjectPtr copyPasteNavigatorObject() const override { return self(); }
 
     // ---- hit tests on the canvas (point in model space)
     // The edited scene when it holds the point, else the first scene in list order that does.

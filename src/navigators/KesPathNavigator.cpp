@@ -441,3 +441,12 @@ bool KesPathNavigator::canBeCopyPasted() const
 {
     return m_path->numberOfSelectedPoints() != 0 && m_path->pathFromSelectionUseInverse(false)->numberOfPoints() != 0;
 }
+
+KesNavigatorWithCopyPastePtr KesPathNavigator::navigatorForCopyPaste() const
+{
+    if (!m_layerParent) return nullptr;
+    const KesLayerNavigatorPtr parentLayer = m_layerParent->navigatorToParentLayer();
+    if (!parentLayer || !parentLayer->layer()->isSelected(m_layerParent->layer().get())) return nullptr;
+    const KesLayerNavigatorPtr reduced = parentLayer->navigatorByDeletingAllScenesAndLayersExceptSelectedSublayersAndTheirEvents();
+    return reduced->navigatorToSublayer(m_layerParent->layer())->navigatorToPath();
+}

@@ -18,6 +18,7 @@
 #include "foundation/KesCoding.h"
 #include "foundation/KesCurve.h"
 #include "geometry/KesMagnetNavigators.h"
+#include "model/KesNavigatorWithCopyPaste.h"
 #include "navigators/KesNavigator.h"
 #include "paths/KesPath.h"
 
@@ -29,7 +30,10 @@ class KesPathNavigator;
 using KesPathNavigatorPtr = std::shared_ptr<const KesPathNavigator>;
 class KesLayerNavigator;
 
-class KesPathNavigator final : public KesNavigatorWithReplacableRootObject, public KesCodable, public KesMagnetPathNavigator {
+class KesPathNavigator final : public KesNavigatorWithReplacableRootObject,
+                               public KesCodable,
+                               public KesMagnetPathNavigator,
+                               public KesNavigatorWithCopyPaste {
     struct Key {};
 
 public:
@@ -103,10 +107,14 @@ public:
     // The null rectangle when nothing is selected.
     cg::Rect boundsOfSelectedControlPointsInRootParentInContext(const KesNavigatorContext &context) const;
 
-    // ---- copy and paste
-    bool canBeCopyPasted() const;
+    // ---- copy and paste: the selected points, which the clipboard takes
+    // from the path of the bezier layer in a model cut down to that layer
+    bool canBeCopyPasted() const override;
+    // nullptr for a free-standing path, or a layer its parent does not select.
+    KesNavigatorWithCopyPastePtr navigatorForCopyPaste() const override;
     // Points add no clipboard items of their own.
-    std::vector<KesObjectPtr> additionalCopyPasteItems() const { return {}; }
+    std::vector<KesContentObjectPtr> additionalCopyPasteItemsInContext(const KesSceneEvaluationContext &) const override { return {}; }
+    KesObjectPtr copyPasteNavigatorObject() const override { return self(); }
 
     // ---- point, handle, segment and contour edits (KesPathNavigator+Edits.cpp); each answers the new root object
     KesObjectPtr deleteSelection() const;

@@ -251,5 +251,27 @@ TEST(PathNavigatorQueries, CopyingNeedsSelectedPoints)
 {
     EXPECT_FALSE(freeNavigator({contour({pt(0, 0), pt(1, 0)})})->canBeCopyPasted());
     EXPECT_TRUE(freeNavigator({contour({pt(0, 0, C), pt(1, 0)})})->canBeCopyPasted());
-    EXPECT_TRUE(freeNavigator({contour({pt(0, 0, C), pt(1, 0)})})->additionalCopyPasteItems().empty());
+    KesTestSceneContext context;
+    EXPECT_TRUE(freeNavigator({contour({pt(0, 0, C), pt(1, 0)})})->additionalCopyPasteItemsInContext(context).empty());
+    EXPECT_EQ(freeNavigator({contour({pt(0, 0, C), pt(1, 0)})})->navigatorForCopyPaste(), nullptr);
+}
+
+TEST(PathNavigatorQueries, TheCopiedPathLiesInAModelOfOnlyItsLayer)
+{
+    const KesModelPtr m = nestedModel(pathOf({contour({pt(0, 0, C), pt(10, 0), pt(10, 10, C)})}));
+    // Editing selects the bezier layer in Inner, which the copy keeps alone,
+    // directly under the scene's root.
+    const KesPathNavigatorPtr editing = pathNavigatorTo(modelOf(pathNavigatorTo(m)->edit()));
+    const auto copied = std::dynamic_pointer_cast<const KesPathNavigator>(editing->navigatorForCopyPaste());
+    ASSERT_TRUE(copied);
+    EXPECT_EQ(copied->path(), editing->path());
+    const KesLayerNavigatorPtr inner = copied->layerNavigator()->navigatorToParentLayer();
+    EXPECT_EQ(inner->layer()->name(), "Inner");
+    EXPECT_EQ(namesOf(inner->layer()->sublayers()), QStringList({"Shape"}));
+    EXPECT_EQ(namesOf(inner->navigatorToParentLayer()->layer()->sublayers()), QStringList({"Inner"}));
+    EXPECT_EQ(copied->layerNavigator()->navigatorToParentModel()->model()->scenes().size(), 1u);
+    EXPECT_EQ(copied->copyPasteNavigatorObject(), copied);
+
+    // Not selected in its parent: nothing to carry the points.
+    EXPECT_EQ(pathNavigatorTo(m)->navigatorForCopyPaste(), nullptr);
 }
