@@ -7,6 +7,10 @@
 #include "model/KesCosmos.h"
 #include "model/KesLayer.h"
 #include "model/KesScene.h"
+#include "navigators/KesLayerNavigator.h"
+#include "navigators/KesModelNavigator.h"
+#include "navigators/KesNavigatorsRegistry.h"
+#include "navigators/KesSceneNavigator.h"
 #include "platform/core/KesAssert.h"
 
 #include "KesLoopbackHTTPServer.h"
@@ -442,6 +446,120 @@ TEST_F(KesPastePackTest, DamagedSerializedFormsReadAsNothing)
         cut.takeOverWithData({{type, whole.left(length)}});
         EXPECT_FALSE(KesPastePack_Layers::readSerializedFromPasteboard(cut)) << length;
     }
+}
+
+// ---- with the model navigators
+
+// The root layer navigator of the named scene with the named sublayers selected.
+KesLayerNavigatorPtr rootSelecting(const KesModelPtr &model, const char *sceneName, const QStringList &names)
+{
+    const auto root = [&](const KesModelPtr &m) {
+        return KesModelNavigator::navigatorWithModel(m)->navigatorToSceneWithName(QString::fromUtf8(sceneName))->navigatorToRootLayer();
+    };
+    const KesLayerNavigatorPtr plain = root(model);
+    KesLayerArray selection;
+    for (const QString &name : names) selection.push_back(plain->layer()->sublayerWithName(name, false));
+    return root(kes_cast<KesModel>(plain->selectSublayers(selection)));
+}
+
+QStringList sublayerNames(const KesModelPtr &model, const char *sceneName)
+{
+    QStringList names;
+    for (const KesLayerPtr &layer : model->sceneWithName(QString::fromUtf8(sceneName))->rootLayer()->sublayers()) names.append(layer->name());
+    return names;
+}
+
+class KesPastePackNavigatorTest : public KesPastePackTest {
+protected:
+    void SetUp() override { KesRegisterNavigatorsClasses(); }
+
+    // The pack's pasteboard contents as another process receives them, once
+    // the writing process has let the pack go.
+    QHash<QString, QByteArray> copiedElsewhere(const KesLayerNavigatorPtr &source)
+    {
+        KesTestPasteboard origin;
+        {
+            const KesPastePackPtr pack = KesPastePack_Layers::packWithNavigator(source, context);
+            EXPECT_TRUE(pack);
+            if (!pack) return {};
+            pack->writeToPasteboard(origin);
+        }
+        const QHash<QString, QByteArray> contents = origin.allData();
+        KesPastePack::clearPasteboard(origin);
+        return contents;
+    }
+
+    KesModelPtr document = KesModel::modelWithScenes(
+        {KesScene::sceneWithName(QStringLiteral("Source"), cg::Rect(0, 0, 320, 480),
+                                 {KesLayer::layerForKind(KesLayerKind_Rectangle, QStringLiteral("Rectangle 1")),
+                                  KesLayer::layerForKind(KesLayerKind_Rectangle, QStringLiteral("Button")),
+                                  KesLayer::layerForKind(KesLayerKind_Oval, QStringLiteral("Left out"))}),
+         KesScene::sceneWithName(QStringLiteral("Target"), cg::Rect(0, 0, 320, 480),
+                                 {KesLayer::layerForKind(KesLayerKind_Rectangle, QStringLiteral("Rectangle 1")),
+                                  KesLayer::layerForKind(KesLayerKind_Rectangle, QStringLiteral("Rectangle 2"))})},
+        {});
+};
+
+TEST_F(KesPastePackNavigatorTest, LayersCopiedInOneProcessArePastedInAnother)
+{
+    const KesLayerNavigatorPtr source = rootSelecting(document, "Source", {"Rectangle 1", "Button"});
+    KesTestPasteboard elsewhere;
+    elsewhere.takeOverWithData(copiedElsewhere(source));
+    const KesPastePack_LayersPtr read = KesPastePack_Layers::readFromPasteboard(elsewhere);
+    ASSERT_TRUE(read);
+    const auto pasted = std::dynamic_pointer_cast<const KesLayerNavigator>(read->navigator());
+    ASSERT_TRUE(pasted);
+    // The copy is cut down to the selection, in one scene.
+    EXPECT_EQ(pasted->navigatorToParentModel()->model()->scenes().size(), 1u);
+    EXPECT_EQ(sublayerNames(pasted->navigatorToParentModel()->model(), "Source"), QStringList({"Rectangle 1", "Button"}));
+    EXPECT_EQ(pasted->layer()->selectedSublayers().size(), 2u);
+
+    const KesLayerNavigatorPtr target = rootSelecting(document, "Target", {});
+    const KesModelPtr result = target->importSelectedLayersFromLayerNavigator(*pasted, 100, true);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(sublayerNames(result, "Target"), QStringList({"Rectangle 1", "Rectangle 2", "Rectangle 3", "Button"}));
+}
+
+TEST_F(KesPastePackNavigatorTest, ForeignPackThatRepeatsAnIdentifierStillPastes)
+{
+    const KesLayerNavigatorPtr source = rootSelecting(document, "Source", {"Rectangle 1", "Button"});
+    QHash<QString, QByteArray> contents = copiedElsewhere(source);
+    // Another application's pack: its button carries the rectangle's identifier.
+    const QString type = KesPastePack_Layers::serializedUTI();
+    QCborMap serialized = KesPasteboard::propertyListWithData(contents.value(type)).toMap();
+    QByteArray archive = serialized.value(QStringLiteral("data")).toByteArray();
+    const KesLayerPtr rectangle = source->layer()->sublayerWithName(QStringLiteral("Rectangle 1"), false);
+    const KesLayerPtr button = source->layer()->sublayerWithName(QStringLiteral("Button"), false);
+    ASSERT_TRUE(archive.contains(button->redovovID()->stringRepresentation().toUtf8()));
+    archive.replace(button->redovovID()->stringRepresentation().toUtf8(), rectangle->redovovID()->stringRepresentation().toUtf8());
+    serialized.insert(QStringLiteral("data"), archive);
+    contents.insert(type, serialized.toCborValue().toCbor());
+    contents.remove(KesPastePack_Layers::liveUTI());
+
+    KesTestPasteboard elsewhere;
+    elsewhere.takeOverWithData(contents);
+    const KesPastePack_LayersPtr read = KesPastePack_Layers::readFromPasteboard(elsewhere);
+    ASSERT_TRUE(read);
+    const auto pasted = std::dynamic_pointer_cast<const KesLayerNavigator>(read->navigator());
+    ASSERT_TRUE(pasted);
+    const KesLayerNavigatorPtr target = rootSelecting(document, "Target", {});
+    const KesModelPtr result = target->importSelectedLayersFromLayerNavigator(*pasted, 100, true);
+    ASSERT_TRUE(result);
+    EXPECT_EQ(sublayerNames(result, "Target"), QStringList({"Rectangle 1", "Rectangle 2", "Rectangle 3", "Button"}));
+}
+
+TEST_F(KesPastePackNavigatorTest, SameProcessPasteHandsBackTheReducedNavigator)
+{
+    const KesLayerNavigatorPtr source = rootSelecting(document, "Source", {"Button"});
+    const KesPastePack_LayersPtr pack = KesPastePack_Layers::packWithNavigator(source, context);
+    ASSERT_TRUE(pack);
+    pack->writeToPasteboard(pasteboard);
+    const KesPastePack_LayersPtr read = KesPastePack_Layers::readFromPasteboard(pasteboard);
+    EXPECT_EQ(read, pack);
+    EXPECT_NE(read->navigator().get(), static_cast<const KesNavigatorWithCopyPaste *>(source.get()));
+    EXPECT_FALSE(KesPastePack_Scenes::readFromPasteboard(pasteboard));
+    // Nothing selected: nothing to copy.
+    EXPECT_FALSE(KesPastePack_Layers::packWithNavigator(rootSelecting(document, "Source", {}), context));
 }
 
 // ---- between processes, through the real X clipboard
