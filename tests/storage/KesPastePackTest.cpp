@@ -427,6 +427,7 @@ TEST_F(KesPastePackTest, DamagedSerializedFormsReadAsNothing)
         {"a root that is no navigator", withData(modelOnly)},
         {"not an array of texts", withData(QByteArray("{\"#c\":\"KesTestCopyPasteNavigator\"}"))},
         {"an array of no objects", withData(QByteArray("[1,2]"))},
+        {"nested far too deep", withData(QByteArray(100000, '[') + QByteArray(100000, ']'))},
         {"not a property list", QByteArray("\xff\x00garbage", 9)},
     };
     for (const auto &[name, bytes] : cases) {
