@@ -99,6 +99,7 @@ void KesEditorView::setRenderer(long renderer)
         if (m_context) updateModelCALayer();
         updateModelCALayerScale();
     }
+    setNeedsDisplay();
 }
 
 void KesEditorView::setFrameSize(cg::Size size)
@@ -171,23 +172,24 @@ void KesEditorView::mouseMoved(const KesPlatformEvent &event)
     if (!m_window->isSpacePressed()) processMouseMoveActionsForEvent(event);
 }
 
-void KesEditorView::keyDown(const KesPlatformEvent &event)
+bool KesEditorView::keyDown(const KesPlatformEvent &event)
 {
     if (isSpaceKey(event)) {
         if (!m_window->isSpacePressed()) m_didPanWhileSpaceWasPressed = false;
         m_window->setIsSpacePressed(true);
-        return;
+        return true;
     }
-    if (!m_isActive || event.isARepeat) return;
+    if (!m_isActive || event.isARepeat) return true;
     if (!isLetter(event)) {
         processWithPeriodicEvents(eventStreamWithNSEvent(event));
-        return;
+        return true;
     }
     if (isZoomKey(event) && !(event.modifierFlags & KesPlatformModifierFlag_Command)) {
         process(KesSystemEvent::eventWithCommand(KesCommand_ChangeTool, ns::Number::numberWithInteger(KesTool_Zoom))->stream());
-        return;
+        return true;
     }
     // Any other letter, and Command-Z, go on to the next responder.
+    return false;
 }
 
 void KesEditorView::keyUp(const KesPlatformEvent &event)
@@ -301,6 +303,19 @@ void KesEditorView::setCursor(const KesCursorPtr &cursor)
 {
     if (KesIsEqual(cursor.get(), m_cursor.get())) return;
     m_cursor = cursor;
+    if (m_host) m_host->editorViewDidSetCursor(m_cursor);
+}
+
+void KesEditorView::setVerticalScrollerVisible(bool visible)
+{
+    m_verticalScroller.isHidden = !visible;
+    setNeedsDisplay();
+}
+
+void KesEditorView::setHorizontalScrollerVisible(bool visible)
+{
+    m_horizontalScroller.isHidden = !visible;
+    setNeedsDisplay();
 }
 
 void KesEditorView::setPanCursor(bool closedHand) { setCursor(closedHand ? KesCursor::closedHandCursor() : KesCursor::openHandCursor()); }
@@ -333,6 +348,7 @@ void KesEditorView::contextDidChange()
     // A context accepted again (the bridge posts after every stream, also
     // when nothing changed) has had its camera request carried out already.
     if (!sameContextObject) interpretCameraInterfaces();
+    setNeedsDisplay();
 }
 
 void KesEditorView::interpretCameraInterfaces()
@@ -519,4 +535,5 @@ void KesEditorView::cameraDidMove(KesCamera *)
     if (m_interfacesManager) m_interfacesManager->update();
     updateCamera();
     if (const std::shared_ptr<KesEditorViewCameraDelegate> delegate = m_cameraDelegate.lock()) delegate->editorViewDidChangeCamera(this);
+    setNeedsDisplay();
 }

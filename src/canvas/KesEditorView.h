@@ -85,6 +85,15 @@ public:
     virtual void editorViewDidChangeCamera(KesEditorView *view) = 0;
 };
 
+// The window system's side of the canvas (the widget that shows it): told
+// when what the canvas shows changed and when it chose another cursor.
+class KesEditorViewHost {
+public:
+    virtual ~KesEditorViewHost() = default;
+    virtual void editorViewNeedsDisplay() = 0;
+    virtual void editorViewDidSetCursor(const KesCursorPtr &cursor) = 0;
+};
+
 // A scroller bound to the camera.
 struct KesCanvasScroller {
     double floatValue = 0;
@@ -120,6 +129,8 @@ public:
     void setCameraDelegate(const std::shared_ptr<KesEditorViewCameraDelegate> &delegate) { m_cameraDelegate = delegate; }
     // The handles of a model and its settings (the scene editor's handles).
     void setGizmoSource(GizmoSource source) { m_gizmoSource = std::move(source); }
+    // The host is not owned; it unsets itself before it goes.
+    void setHost(KesEditorViewHost *host) { m_host = host; }
     long renderer() const { return m_renderer; }
     void setRenderer(long renderer);
     // The view's size, and where its origin lies on the screen.
@@ -145,7 +156,8 @@ public:
     void rightMouseDown(const KesPlatformEvent &event) { mouseDown(event); }
     void rightMouseUp(const KesPlatformEvent &event) { mouseUp(event); }
     void mouseMoved(const KesPlatformEvent &event);
-    void keyDown(const KesPlatformEvent &event);
+    // NO when the key goes on to the next responder (plain letters, Command-Z).
+    bool keyDown(const KesPlatformEvent &event);
     void keyUp(const KesPlatformEvent &event);
     void flagsChanged(const KesPlatformEvent &event);
     void scrollWheel(const KesPlatformEvent &event) { m_camera->scrollWithEvent(event); }
@@ -209,8 +221,8 @@ public:
     KesPoint2D cameraPointerLocation() const override;
     KesPoint2D cameraCenterLocation() const override { return m_camera->focusPoint(); }
     void cameraDidMove(KesCamera *camera) override;
-    void setVerticalScrollerVisible(bool visible) override { m_verticalScroller.isHidden = !visible; }
-    void setHorizontalScrollerVisible(bool visible) override { m_horizontalScroller.isHidden = !visible; }
+    void setVerticalScrollerVisible(bool visible) override;
+    void setHorizontalScrollerVisible(bool visible) override;
     void setPanCursor(bool closedHand) override;
 
     // ---- interfaces manager client
@@ -231,10 +243,15 @@ private:
     std::shared_ptr<const KesEditorView> selfConst() const { return shared_from_this(); }
     void processWithPeriodicEvents(const KesSystemEventStreamPtr &stream);
     void process(const KesSystemEventStreamPtr &stream);
+    void setNeedsDisplay() const
+    {
+        if (m_host) m_host->editorViewNeedsDisplay();
+    }
 
     bool m_isActive = false;
     bool m_didPanWhileSpaceWasPressed = false;
     bool m_isFirstResponder = false;
+    KesEditorViewHost *m_host = nullptr;
     std::weak_ptr<KesContextBridge> m_contextBridge;
     const KesContextBridge *m_observedBridge = nullptr;
     std::weak_ptr<KesPlayable> m_playable;

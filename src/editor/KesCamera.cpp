@@ -5,6 +5,7 @@
 #include "platform/runloop/KesRunLoop.h"
 #include "platform/ui/KesEventSource.h"
 #include "platform/ui/KesInputState.h"
+#include "platform/ui/KesModifierFlagsMonitor.h"
 
 #include <cmath>
 #include <numbers>
@@ -28,11 +29,18 @@ KesCamera::KesCamera(Key, KesCameraClient *client, cg::Rect focusPointFrame, Kes
 
 KesCameraPtr KesCamera::cameraWithClient(KesCameraClient *client, cg::Rect focusPointFrame, KesPoint2D focusPoint, double zoom)
 {
-    return std::make_shared<KesCamera>(Key{}, client, focusPointFrame, focusPoint, zoom);
+    auto camera = std::make_shared<KesCamera>(Key{}, client, focusPointFrame, focusPoint, zoom);
+    // A Command release anywhere in the application settles a Command-scroll zoom.
+    const std::weak_ptr<KesCamera> weak = camera;
+    camera->m_flagsChangedMonitor = KesModifierFlagsMonitor::addObserver([weak](const KesPlatformEvent &event) {
+        if (const KesCameraPtr alive = weak.lock()) alive->flagsChanged(event);
+    });
+    return camera;
 }
 
 KesCamera::~KesCamera()
 {
+    m_flagsChangedMonitor.reset();
     m_horizontalScrollerTimer.reset();
     m_verticalScrollerTimer.reset();
     m_physicsTimer.reset();

@@ -143,6 +143,8 @@ private:
     double m_minZoom = 1.0 / 64;
     double m_maxZoom = 64;
     std::unique_ptr<KesWeakTimer> m_physicsTimer, m_verticalScrollerTimer, m_horizontalScrollerTimer;
+    // The application-wide watch of modifier changes (it holds the camera weakly).
+    std::shared_ptr<void> m_flagsChangedMonitor;
     double m_lastVerticalScrollTime = 0, m_lastHorizontalScrollTime = 0;
     KesCameraClient *m_client;
     double m_lastMagnification = 0;

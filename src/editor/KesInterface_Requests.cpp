@@ -1,5 +1,6 @@
 #include "editor/KesInterface_Requests.h"
 
+#include "artwork/KesArtCursorMakers.h"
 #include "editor/KesSystemEvent.h"
 #include "foundation/KesDescription.h"
 #include "platform/core/KesAssert.h"
@@ -17,7 +18,13 @@ KesInterfacePtr KesRequestInterface::equivalentInterfaceForModel(const KesModel 
 
 namespace {
 
-KesCursorPtr art(const char *name, double angle = 0) { return KesCursor::artworkCursor(QString::fromLatin1(name), angle); }
+// The artwork cursors the requests hand out show the cursor artwork's pictures.
+KesCursorPtr art(const char *name, double angle = 0)
+{
+    static const bool drawn = (KesArtCursorMakers::installAsCursorArtwork(), true);
+    (void)drawn;
+    return KesCursor::artworkCursor(QString::fromLatin1(name), angle);
+}
 
 } // namespace
 

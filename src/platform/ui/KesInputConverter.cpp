@@ -204,7 +204,10 @@ KesPlatformEvent KesInputConverter::convertWheel(const QWheelEvent *event)
     const bool precise = !event->pixelDelta().isNull();
     out.hasPreciseScrollingDeltas = precise;
     const auto *device = event->pointingDevice();
-    const bool touchpad = precise || (device && device->type() == QInputDevice::DeviceType::TouchPad);
+    // Only trackpads report phases; their end (and a pause) carries no delta,
+    // and must still read as a trackpad's, or the gesture never ends.
+    const bool phased = event->phase() != Qt::NoScrollPhase;
+    const bool touchpad = precise || phased || (device && device->type() == QInputDevice::DeviceType::TouchPad);
     out.subtype = touchpad ? KesPlatformEventSubtype_Tablet : KesPlatformEventSubtype_Mouse;
     if (precise) {
         out.scrollingDeltaX = event->pixelDelta().x();
@@ -223,6 +226,26 @@ KesPlatformEvent KesInputConverter::convertWheel(const QWheelEvent *event)
     return out;
 }
 
+std::optional<KesPlatformEvent> KesInputConverter::convertNativeGesture(const QNativeGestureEvent *event)
+{
+    KesPlatformEvent out;
+    out.type = KesPlatformEventType_Magnify;
+    switch (event->gestureType()) {
+    case Qt::BeginNativeGesture: out.phase = KesPlatformEventPhase_Began; break;
+    case Qt::EndNativeGesture: out.phase = KesPlatformEventPhase_Ended; break;
+    case Qt::ZoomNativeGesture:
+        out.phase = KesPlatformEventPhase_Changed;
+        out.magnification = std::isfinite(event->value()) ? event->value() : 0;
+        break;
+    default: return std::nullopt;
+    }
+    out.timestamp = now();
+    out.locationOnScreen = screenPoint(event->globalPosition());
+    out.modifierFlags = KesModifierFlagsFromQt(event->modifiers());
+    out.subtype = KesPlatformEventSubtype_Tablet;
+    return out;
+}
+
 std::optional<KesPlatformEvent> KesInputConverter::convert(const QEvent *event)
 {
     if (!event) return std::nullopt;
@@ -234,6 +257,7 @@ std::optional<KesPlatformEvent> KesInputConverter::convert(const QEvent *event)
     case QEvent::KeyPress:
     case QEvent::KeyRelease: return convertKey(static_cast<const QKeyEvent *>(event));
     case QEvent::Wheel: return convertWheel(static_cast<const QWheelEvent *>(event));
+    case QEvent::NativeGesture: return convertNativeGesture(static_cast<const QNativeGestureEvent *>(event));
     case QEvent::Enter: {
         KesPlatformEvent out;
         out.type = KesPlatformEventType_MouseEntered;

@@ -15,6 +15,7 @@
 class QEvent;
 class QKeyEvent;
 class QMouseEvent;
+class QNativeGestureEvent;
 class QWheelEvent;
 
 class KesInputConverter {
@@ -32,6 +33,10 @@ public:
     KesPlatformEvent convertMouse(const QMouseEvent *event);
     KesPlatformEvent convertKey(const QKeyEvent *event);
     KesPlatformEvent convertWheel(const QWheelEvent *event);
+    // A trackpad pinch as a magnify event: the gesture's begin and end make
+    // the began and ended phases (magnification 0), each zoom step a changed
+    // phase with the step's scale change. Nothing for the other gestures.
+    std::optional<KesPlatformEvent> convertNativeGesture(const QNativeGestureEvent *event);
 
     // Two presses of one button make a series when the second comes within
     // the interval (seconds) and the distance (screen points) of the first.

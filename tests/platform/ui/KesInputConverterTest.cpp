@@ -6,6 +6,8 @@
 #include <QtGui/QMouseEvent>
 #include <QtGui/QWheelEvent>
 
+#include <limits>
+
 namespace {
 
 class KesInputConverterTest : public KesInputTest {
@@ -177,6 +179,46 @@ TEST_F(KesInputConverterTest, WheelsScrollInLinesAndTrackpadsInPointsWithPhases)
         EXPECT_TRUE(e.hasPreciseScrollingDeltas);
         EXPECT_FALSE(KesIsDiscreteScrollDevice(e));
     }
+}
+
+TEST_F(KesInputConverterTest, APhaseWithoutDeltaStillComesFromTheTrackpad)
+{
+    // A trackpad ends its gesture with no delta at all: read as a wheel, the
+    // end would never reach the camera and it would stay held.
+    const KesPlatformEvent ended = wheel({}, {}, Qt::ScrollEnd);
+    EXPECT_EQ(ended.subtype, KesPlatformEventSubtype_Tablet);
+    EXPECT_EQ(ended.phase, KesPlatformEventPhase_Ended);
+    EXPECT_FALSE(KesIsDiscreteScrollDevice(ended));
+}
+
+TEST_F(KesInputConverterTest, PinchesBecomeMagnifyEventsWithPhases)
+{
+    auto gesture = [&](Qt::NativeGestureType type, double value) {
+        QNativeGestureEvent event(type, QPointingDevice::primaryPointingDevice(), 2, QPointF(1, 2), QPointF(1, 2), QPointF(30, 40), value,
+                                  QPointF());
+        return converter.convertNativeGesture(&event);
+    };
+    const struct {
+        Qt::NativeGestureType type;
+        double value;
+        unsigned phase;
+        double magnification;
+    } cases[] = {
+        {Qt::BeginNativeGesture, 0, KesPlatformEventPhase_Began, 0},
+        {Qt::ZoomNativeGesture, 0.25, KesPlatformEventPhase_Changed, 0.25},
+        {Qt::ZoomNativeGesture, std::numeric_limits<double>::quiet_NaN(), KesPlatformEventPhase_Changed, 0},
+        {Qt::EndNativeGesture, 0, KesPlatformEventPhase_Ended, 0},
+    };
+    for (const auto &c : cases) {
+        const std::optional<KesPlatformEvent> e = gesture(c.type, c.value);
+        ASSERT_TRUE(e.has_value()) << int(c.type);
+        EXPECT_EQ(e->type, KesPlatformEventType_Magnify);
+        EXPECT_EQ(e->phase, c.phase) << int(c.type);
+        EXPECT_EQ(e->magnification, c.magnification) << int(c.type);
+        EXPECT_EQ(e->locationOnScreen.x, 30);
+    }
+    EXPECT_FALSE(gesture(Qt::RotateNativeGesture, 15).has_value());
+    EXPECT_FALSE(gesture(Qt::SwipeNativeGesture, 1).has_value());
 }
 
 TEST_F(KesInputConverterTest, OnlyInputIsConverted)

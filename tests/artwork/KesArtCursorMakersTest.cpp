@@ -1,0 +1,69 @@
+#include "artwork/KesArtCursorMakers.h"
+
+#include "artwork/KesArtSheetCursors.h"
+#include "artwork/KesArtSheetEditor.h"
+#include "platform/core/KesAssert.h"
+#include "platform/imageio/CGImage.h"
+
+#include <QtGui/QImage>
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace {
+
+bool samePicture(const KesArtImagePtr &a, const KesArtImagePtr &b)
+{
+    const cg::ImagePtr pa = a->bitmapForScale(1), pb = b->bitmapForScale(1);
+    return pa && pb && pa->qImage() == pb->qImage();
+}
+
+} // namespace
+
+TEST(KesArtCursorMakers, TheToolCursorsAreMadeOnceWithTheirHotSpots)
+{
+    using C = KesArtSheetCursors;
+    const struct {
+        const char *name;
+        KesArtImagePtr (*image)();
+        cg::Point hotSpot;
+    } cases[] = {
+        {"kestorCursorRectangle", &C::imageOfCursorRectangle, {6, 6}}, {"kestorCursorType", &C::imageOfCursorType, {6, 6}},
+        {"kestorCursorOval", &C::imageOfCursorOval, {6, 6}},           {"kestorCursorPolygon", &C::imageOfCursorPolygon, {6, 6}},
+        {"kestorCursorStar", &C::imageOfCursorStar, {6, 6}},           {"kestorCursorScene", &C::imageOfCursorScene, {6, 6}},
+        {"kestorCursorScroll", &C::imageOfCursorScroll, {6, 6}},       {"kestorCursorZoomIn", &C::imageOfCursorZoomIn, {6, 6}},
+        {"kestorCursorZoomOut", &C::imageOfCursorZoomOut, {6, 6}},     {"kestorCursorSymbol", &C::imageOfCursorSymbol, {6, 6}},
+        {"kestorCursorBezier", &C::imageOfCursorBezier, {7, 4}},       {"kestorCursorBezierClose", &C::imageOfCursorBezierClose, {7, 4}},
+        {"kestorCursorBezierAdd", &C::imageOfCursorBezierAdd, {7, 4}}, {"kestorCursorIBeamWhite", &C::imageOfCursorIBeamWhite, {9, 13}},
+    };
+    for (const auto &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        const KesArtCursorPtr cursor = KesArtCursorMakers::cursorNamed(name);
+        ASSERT_TRUE(cursor) << c.name;
+        EXPECT_EQ(cursor->hotSpot(), c.hotSpot) << c.name;
+        EXPECT_EQ(cursor->image().get(), c.image().get()) << c.name; // the artwork's own image, made once
+        EXPECT_EQ(KesArtCursorMakers::cursorNamed(name).get(), cursor.get()) << c.name;
+    }
+    const KesArtCursorPtr locked = KesArtCursorMakers::cursorNamed(QStringLiteral("kestorCursorArrowLocked"));
+    ASSERT_TRUE(locked);
+    EXPECT_EQ(locked->hotSpot(), cg::Point(4, 4));
+    EXPECT_TRUE(samePicture(locked->image(), C::imageOfArrowCursorLocked(KesArtSheetEditor::subselectionColor())));
+    EXPECT_EQ(KesArtCursorMakers::cursorNamed(QStringLiteral("kestorCursorNone")), nullptr);
+}
+
+TEST(KesArtCursorMakers, TurnedCursorsTurnTheArtworkTheOtherWay)
+{
+    using C = KesArtSheetCursors;
+    const KesArtCursorPtr resize = KesArtCursorMakers::cursorNamed(QStringLiteral("kestorCursorResizeWithAngle"), 30);
+    const KesArtCursorPtr rotate = KesArtCursorMakers::cursorNamed(QStringLiteral("kestorCursorRotateWithAngle"), 30);
+    ASSERT_TRUE(resize && rotate);
+    EXPECT_EQ(resize->hotSpot(), cg::Point(11, 11));
+    EXPECT_EQ(rotate->hotSpot(), cg::Point(11, 11));
+    EXPECT_TRUE(samePicture(resize->image(), C::imageOfCursorResizeAngled(-30)));
+    EXPECT_FALSE(samePicture(resize->image(), C::imageOfCursorResizeAngled(30)));
+    EXPECT_TRUE(samePicture(rotate->image(), C::imageOfCursorRotate(-30)));
+    // Made anew for each request.
+    EXPECT_NE(KesArtCursorMakers::cursorNamed(QStringLiteral("kestorCursorResizeWithAngle"), 30).get(), resize.get());
+    EXPECT_THROW(KesArtCursorMakers::cursorNamed(QStringLiteral("kestorCursorResizeWithAngle"), std::numeric_limits<double>::infinity()),
+                 KesAssertionError);
+}
