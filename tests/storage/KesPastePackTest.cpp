@@ -549,6 +549,33 @@ TEST_F(KesPastePackNavigatorTest, ForeignPackThatRepeatsAnIdentifierStillPastes)
     EXPECT_EQ(sublayerNames(result, "Target"), QStringList({"Rectangle 1", "Rectangle 2", "Rectangle 3", "Button"}));
 }
 
+TEST_F(KesPastePackNavigatorTest, ScenesCopiedInOneProcessArriveInAnother)
+{
+    const KesModelNavigatorPtr plain = KesModelNavigator::navigatorWithModel(document);
+    const KesModelNavigatorPtr source = KesModelNavigator::navigatorWithModel(plain->selectScenes({document->sceneWithName(QStringLiteral("Target"))}));
+    KesTestPasteboard origin;
+    {
+        const KesPastePack_ScenesPtr pack = KesPastePack_Scenes::packWithNavigator(source, context);
+        ASSERT_TRUE(pack);
+        pack->writeToPasteboard(origin);
+        EXPECT_EQ(origin.types(), KesPastePack_Scenes::UTIs());
+    }
+    const QHash<QString, QByteArray> contents = origin.allData();
+    KesPastePack::clearPasteboard(origin);
+    KesTestPasteboard elsewhere;
+    elsewhere.takeOverWithData(contents);
+    EXPECT_FALSE(KesPastePack_Layers::readFromPasteboard(elsewhere));
+    const KesPastePack_ScenesPtr read = KesPastePack_Scenes::readFromPasteboard(elsewhere);
+    ASSERT_TRUE(read);
+    const auto pasted = std::dynamic_pointer_cast<const KesModelNavigator>(read->navigator());
+    ASSERT_TRUE(pasted);
+    ASSERT_EQ(pasted->model()->scenes().size(), 1u);
+    EXPECT_EQ(pasted->model()->scenes().front()->name(), QStringLiteral("Target"));
+    EXPECT_EQ(sublayerNames(pasted->model(), "Target"), QStringList({"Rectangle 1", "Rectangle 2"}));
+    EXPECT_NE(pasted->model()->scenes().front()->redovovID()->stringRepresentation(),
+              document->sceneWithName(QStringLiteral("Target"))->redovovID()->stringRepresentation());
+}
+
 TEST_F(KesPastePackNavigatorTest, SameProcessPasteHandsBackTheReducedNavigator)
 {
     const KesLayerNavigatorPtr source = rootSelecting(document, "Source", {"Button"});
