@@ -105,6 +105,19 @@ void KesContext::validateInterfacesWithModel() const
 
 // ---- what the event processor asks
 
+std::shared_ptr<const KesSceneEvaluationContext> KesContext::navigatorContextReplacingModel(const KesModelPtr &model) const
+{
+    KesInterfaceArrayPtr interfaces = KesEmptyInterfaceArray();
+    if (!m_interfaces->empty()) {
+        auto followed = std::make_shared<std::vector<KesInterfacePtr>>();
+        for (const KesInterfacePtr &interface : *m_interfaces)
+            if (KesInterfacePtr equivalent = interface ? interface->equivalentInterfaceForModel(model.get()) : nullptr)
+                followed->push_back(std::move(equivalent));
+        interfaces = std::move(followed);
+    }
+    return replacingModel(model, m_settings, interfaces);
+}
+
 bool KesContext::isEqualModel(const KesModel *a, const KesModel *b) const { return KesIsEqual(a, b); }
 
 KesModelSettingsPtr KesContext::settingsReplacingIsPlaying(const KesModelSettingsPtr &settings, bool isPlaying) const

@@ -18,6 +18,7 @@
 #include "geometry/KesInterface.h"
 #include "geometry/KesLayoutContext.h"
 #include "model/KesLayer+Geometry.h"
+#include "model/KesModelContextRoles.h"
 #include "model/KesModelSettings.h"
 #include "model/KesScene.h"
 #include "model/KesSymbolSizeContext.h"
@@ -55,6 +56,8 @@ class KesContext final : public KesObject,
                          public KesPreviewEvaluationContext,
                          public KesContextSymbolProvider,
                          public KesSymbolSizeContext,
+                         public KesModelSettingsContext,
+                         public KesModelReplacingContext,
                          public KesProcessingContext {
     struct Key {};
 
@@ -99,6 +102,13 @@ public:
         return replacingModel(model, settings, interfaces);
     }
     const KesContext *eventContext() const override { return this; }
+
+    // ---- what navigator edits ask
+    // This context for a model an edit made from its own: the interfaces
+    // follow to that model where they have an equivalent there, as the
+    // processor re-bases them, since those of the receiver's model are not
+    // valid for another.
+    std::shared_ptr<const KesSceneEvaluationContext> navigatorContextReplacingModel(const KesModelPtr &model) const override;
     bool isEqualModel(const KesModel *a, const KesModel *b) const override;
     KesModelSettingsPtr settingsReplacingIsPlaying(const KesModelSettingsPtr &settings, bool isPlaying) const override;
 

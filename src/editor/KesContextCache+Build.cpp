@@ -162,6 +162,8 @@ private:
     void recycleScene(const KesScene &scene);
     void forgetScene(const SceneTables &tables);
     void buildMappingForTransitiveSceneConnections();
+    // False when the groups must be made anew.
+    bool replaceScenesInGroups(const std::vector<KesScenePtr> &fresh, const std::vector<const SceneTables *> &dropped);
     void findDirectScenesAffections();
     void findTransitiveScenesAffections(const KesContextCache::SceneSets &direct);
     void indexScene(const KesScenePtr &scene);
@@ -212,40 +214,59 @@ void KesContextCacheBuild::run()
     // scenes that are not carried over leave them below.
     S.objects = OS.objects;
     S.layerIDs = OS.layerIDs;
+    S.names = OS.names;
+    S.groups = OS.groups;
+    S.symbolHolders = OS.symbolHolders;
     if (!model) {
         for (const auto &[scene, entry] : OS.scenes) forgetScene(*entry.tables);
-        N.m_transitivelyConnectedScenesForScenes = std::make_shared<const KesContextCache::SceneSets>();
-        N.m_scenesDirectlyAffectedByScenes = N.m_transitivelyConnectedScenesForScenes;
-        N.m_scenesTransitivelyAffectedByScenes = N.m_transitivelyConnectedScenesForScenes;
+        S.names = {};
+        S.groups = {};
+        S.symbolHolders = 0;
+        N.m_scenesDirectlyAffectedByScenes = std::make_shared<const KesContextCache::SceneSets>();
+        N.m_scenesTransitivelyAffectedByScenes = N.m_scenesDirectlyAffectedByScenes;
         N.m_refreshedScenes = KesContextCache::SceneSet();
         return;
     }
     const KesSceneArray &scenes = model->scenes();
 
-    // 4. Transition groups.
-    if (model == C.model() && O.m_transitivelyConnectedScenesForScenes) N.m_transitivelyConnectedScenesForScenes = O.m_transitivelyConnectedScenesForScenes;
-    else buildMappingForTransitiveSceneConnections();
-
-    // 5. Recycling.
+    // 5. Recycling; the scenes not carried over are dropped.
     KesContextCache::SceneSet recycled;
+    std::vector<KesScenePtr> fresh;
     for (const KesScenePtr &scene : scenes)
         if (canRecycleScene(*scene)) {
             recycleScene(*scene);
             recycled.insert(scene.get());
+        } else {
+            fresh.push_back(scene);
         }
+    std::vector<const SceneTables *> dropped;
     for (const auto &[scene, entry] : OS.scenes)
-        if (!recycled.count(entry.tables->scene.get())) forgetScene(*entry.tables);
+        if (!recycled.count(entry.tables->scene.get())) {
+            forgetScene(*entry.tables);
+            dropped.push_back(entry.tables.get());
+        }
 
-    // 6. Scenes by name.
-    N.m_scenesForNames.reserve(static_cast<qsizetype>(scenes.size()));
-    for (const KesScenePtr &scene : scenes) N.m_scenesForNames.insert(KesContextCacheSceneNameFunction(scene), scene);
+    // 4. Transition groups: kept for the same model, brought up to date for
+    // the fresh scenes where they only replace dropped ones, else made anew.
+    if (!(model == C.model() && C.model()) && !replaceScenesInGroups(fresh, dropped)) buildMappingForTransitiveSceneConnections();
+
+    // 6. Scenes by name: the dropped scenes leave, the fresh ones come.
+    for (const SceneTables *tables : dropped) {
+        const KesScenePtr *held = S.names.find(tables->scene->name());
+        if (held && *held == tables->scene) S.names.erase(tables->scene->name(), m_token);
+    }
+    for (const KesScenePtr &scene : fresh) S.names.assign(KesContextCacheSceneNameFunction(scene), scene, m_token);
 
     // 7. Fresh indexing.
-    for (const KesScenePtr &scene : scenes)
-        if (!recycled.count(scene.get())) indexScene(scene);
+    for (const KesScenePtr &scene : fresh) indexScene(scene);
+    for (const SceneTables *tables : dropped)
+        if (!tables->symbolSceneNames.empty()) --S.symbolHolders;
+    for (const std::shared_ptr<SceneTables> &tables : m_fresh)
+        if (!tables->symbolSceneNames.empty()) ++S.symbolHolders;
 
-    // 8. Symbol affections.
-    if (sameScenes(model.get(), C.model().get()) && O.m_scenesDirectlyAffectedByScenes) {
+    // 8. Symbol affections: none to work out where no scene shows another,
+    // before or now.
+    if ((sameScenes(model.get(), C.model().get()) || (S.symbolHolders == 0 && OS.symbolHolders == 0)) && O.m_scenesDirectlyAffectedByScenes) {
         N.m_scenesDirectlyAffectedByScenes = O.m_scenesDirectlyAffectedByScenes;
         N.m_scenesTransitivelyAffectedByScenes = O.m_scenesTransitivelyAffectedByScenes;
     } else {
@@ -264,11 +285,13 @@ void KesContextCacheBuild::run()
     // 10. Values of the fresh scenes' providers, in dependency order.
     evaluateProviderDependencyTree();
 
-    // 11. Refreshed scenes.
+    // 11. Refreshed scenes: every scene for another symbol provider, else
+    // the fresh ones (every scene not recycled) and those their look reaches.
     KesContextCache::SceneSet refreshed;
-    for (const KesScenePtr &scene : scenes) refreshed.insert(scene.get());
-    if (X.symbolProvider() == C.symbolProvider()) {
-        for (const KesScene *scene : recycled) refreshed.erase(scene);
+    if (X.symbolProvider() != C.symbolProvider()) {
+        for (const KesScenePtr &scene : scenes) refreshed.insert(scene.get());
+    } else {
+        for (const KesScenePtr &scene : fresh) refreshed.insert(scene.get());
         for (const KesScene *scene : N.m_unavailable) refreshed.insert(scene);
         const KesContextCache::SceneSet snapshot = refreshed;
         for (const KesScene *scene : snapshot)
@@ -298,8 +321,8 @@ void KesContextCacheBuild::run()
 
 bool KesContextCacheBuild::canRecycleScene(const KesScene &scene) const
 {
-    const KesScenePtr old = O.m_scenesForNames.value(scene.name());
-    if (old.get() != &scene) return false;
+    const KesScenePtr *old = OS.names.find(scene.name());
+    if (!old || old->get() != &scene) return false;
     if (X.override() != C.override() && X.override() && X.override()->affectedSceneNames().contains(scene.name())) return false;
     return C.settings()->isEquivalentForValueProviderEvaluationOfScene(&scene, scene.name(), *X.settings());
 }
@@ -350,13 +373,44 @@ void KesContextCacheBuild::forgetScene(const SceneTables &tables)
 
 void KesContextCacheBuild::buildMappingForTransitiveSceneConnections()
 {
-    auto mapping = std::make_shared<KesContextCache::SceneSets>();
+    S.groups = {};
     for (const KesModel::SceneGroup &group : X.model()->sceneTransitionGroups()) {
-        KesContextCache::SceneSet members;
-        for (const KesScenePtr &scene : group) members.insert(scene.get());
-        for (const KesScenePtr &scene : group) (*mapping)[scene.get()] = members;
+        auto members = std::make_shared<KesContextCache::SceneSet>();
+        for (const KesScenePtr &scene : group) members->insert(scene.get());
+        for (const KesScenePtr &scene : group) S.groups.assign(scene.get(), members, m_token);
     }
-    N.m_transitivelyConnectedScenesForScenes = std::move(mapping);
+}
+
+bool KesContextCacheBuild::replaceScenesInGroups(const std::vector<KesScenePtr> &fresh, const std::vector<const SceneTables *> &dropped)
+{
+    // The groups follow from the scenes' names and the transitions between
+    // them alone: with the same events, a fresh scene taking a dropped
+    // one's name takes its place in its group.
+    const KesModel *previous = C.model().get();
+    if (!previous || OS.scenes.empty() || fresh.size() != dropped.size() || X.model()->scenes().size() != previous->scenes().size()) return false;
+    const KesModelEventSourceArray &events = X.model()->events(), &previousEvents = previous->events();
+    if (events.size() != previousEvents.size()) return false;
+    for (std::size_t i = 0; i < events.size(); ++i)
+        if (events[i] != previousEvents[i]) return false;
+    std::vector<std::pair<const KesScene *, const KesScene *>> replacements; // dropped, fresh
+    for (const KesScenePtr &scene : fresh) {
+        const KesScenePtr *old = OS.names.find(scene->name());
+        if (!old || !*old || S.entryForScene(old->get())) return false; // not a dropped scene's name
+        if (!OS.groups.find(old->get())) return false;
+        replacements.emplace_back(old->get(), scene.get());
+    }
+    std::unordered_map<const KesContextCache::SceneSet *, std::shared_ptr<KesContextCache::SceneSet>> changed;
+    for (const auto &[old, scene] : replacements) {
+        const KesContextCache::SceneSet *group = OS.groups.find(old)->get();
+        auto &members = changed[group];
+        if (!members) members = std::make_shared<KesContextCache::SceneSet>(*group);
+        members->erase(old);
+        members->insert(scene);
+        S.groups.erase(old, m_token);
+    }
+    for (const auto &[group, members] : changed)
+        for (const KesScene *scene : *members) S.groups.assign(scene, members, m_token);
+    return true;
 }
 
 void KesContextCacheBuild::findDirectScenesAffections()

@@ -129,7 +129,8 @@ double KesContextCache::parentDimensionForAxisLayout(const KesAxisLayout *layout
 const KesContextCache::SceneSet &KesContextCache::scenesTransitivelyConnectedWithScene(const KesObject *scene) const
 {
     KES_ASSERT(m_state->entryForScene(scene) != nullptr, "This context doesn’t have scene: %@", scene);
-    return scenesIn(m_transitivelyConnectedScenesForScenes, scene);
+    const auto *group = m_state->groups.find(dynamic_cast<const KesScene *>(scene));
+    return group && *group ? **group : emptySet();
 }
 
 const KesContextCache::SceneSet &KesContextCache::scenesTransitivelyAffectedByScene(const KesObject *scene) const
@@ -244,7 +245,8 @@ const kes_context_cache::SceneTables *KesContextCache::firstTablesForProvider(co
 
 const kes_context_cache::SceneTables *KesContextCache::tablesForSceneName(const QString &name) const
 {
-    const KesScenePtr scene = m_scenesForNames.value(name);
+    const KesScenePtr *found = m_state->names.find(name);
+    const KesScenePtr scene = found ? *found : nullptr;
     const kes_context_cache::SceneEntry *entry = scene ? m_state->entryForScene(scene.get()) : nullptr;
     return entry ? entry->tables.get() : nullptr;
 }
@@ -274,7 +276,11 @@ KesLayerPtr KesContextCache::layerForRedovovID(const KesRedovovID &layerID) cons
 
 QString KesContextCacheSceneNameFunction(const KesScenePtr &scene) { return scene->name(); }
 
-KesScenePtr KesContextCache::sceneForName(const QString &name) const { return m_scenesForNames.value(name); }
+KesScenePtr KesContextCache::sceneForName(const QString &name) const
+{
+    const KesScenePtr *scene = m_state->names.find(name);
+    return scene ? *scene : nullptr;
+}
 
 KesScenePtr KesContextCache::symbolSceneForName(const QString &name) const
 {

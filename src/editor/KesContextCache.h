@@ -152,8 +152,6 @@ private:
     std::unique_ptr<kes_context_cache::State> m_state;
     bool m_building = false;
     const KesContext *m_context = nullptr;
-    QHash<QString, KesScenePtr> m_scenesForNames;
-    std::shared_ptr<const SceneSets> m_transitivelyConnectedScenesForScenes;
     std::shared_ptr<const SceneSets> m_scenesDirectlyAffectedByScenes;
     std::shared_ptr<const SceneSets> m_scenesTransitivelyAffectedByScenes;
     SceneSet m_unavailable;

@@ -7,8 +7,9 @@
 // of a scene are tables of their own, because a recycled scene may still be
 // refreshed (a scene it shows changed) and then takes new ones. Lookups by
 // layer, axis layout, provider or layer identity go through two
-// document-wide indexes to the owning scene's tables; those are persistent
-// maps, so a new cache changes only the entries of the scenes it rebuilt.
+// document-wide indexes to the owning scene's tables; those, and the scenes
+// by name and by transition group, are persistent maps, so a new cache
+// changes only the entries of the scenes it dropped or rebuilt.
 
 #include "editor/KesContextCache.h"
 #include "editor/KesPersistentMap.h"
@@ -23,18 +24,22 @@ using KesValuePtr = std::shared_ptr<const KesValue>;
 
 namespace kes_context_cache {
 
+// Spreads every input bit over the 64 bits the tries walk six at a time.
+inline std::uint64_t mixedBits(std::uint64_t x)
+{
+    x ^= x >> 30;
+    x *= 0xbf58476d1ce4e5b9ULL;
+    x ^= x >> 27;
+    x *= 0x94d049bb133111ebULL;
+    x ^= x >> 31;
+    return x;
+}
 struct PointerHash {
-    std::uint64_t operator()(const void *pointer) const
-    {
-        // Objects are aligned, so a pointer's low bits say little: mix them.
-        auto x = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer));
-        x ^= x >> 30;
-        x *= 0xbf58476d1ce4e5b9ULL;
-        x ^= x >> 27;
-        x *= 0x94d049bb133111ebULL;
-        x ^= x >> 31;
-        return x;
-    }
+    // Objects are aligned, so a pointer's low bits say little: mix them.
+    std::uint64_t operator()(const void *pointer) const { return mixedBits(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer))); }
+};
+struct NameHash {
+    std::uint64_t operator()(const QString &name) const { return mixedBits(static_cast<std::uint64_t>(qHash(name))); }
 };
 struct IDHash {
     std::uint64_t operator()(const KesID &id) const { return KesIDHash(id); }
@@ -94,11 +99,20 @@ struct SceneEntry {
 using ObjectIndex = KesPersistentMap<const void *, const SceneTables *, PointerHash, std::equal_to<const void *>>;
 // Layer identity -> the layer.
 using LayerIDIndex = KesPersistentMap<KesID, const KesLayer *, IDHash, IDEqual>;
+// Scene name -> the scene.
+using SceneNameIndex = KesPersistentMap<QString, KesScenePtr, NameHash, std::equal_to<QString>>;
+// Scene -> its transition group (itself included); the members share one set.
+using SceneGroupIndex =
+    KesPersistentMap<const KesScene *, std::shared_ptr<const KesContextCache::SceneSet>, PointerHash, std::equal_to<const KesScene *>>;
 
 struct State {
     std::unordered_map<const KesObject *, SceneEntry> scenes;
     ObjectIndex objects;
     LayerIDIndex layerIDs;
+    SceneNameIndex names;
+    SceneGroupIndex groups;
+    // The scenes holding a symbol layer that shows a scene by name.
+    std::size_t symbolHolders = 0;
     // The scenes in the order their providers were given (recycled scenes
     // first, then the fresh ones, each in model order).
     std::vector<const SceneTables *> providerOrder;

@@ -23,6 +23,7 @@
 #include "geometry/KesMagnetNavigators.h"
 #include "geometry/KesResizingConfiguration.h"
 #include "model/KesLayer.h"
+#include "model/KesModelContextRoles.h"
 #include "model/KesNavigatorWithCopyPaste.h"
 #include "model/KesSymbolSizeContext.h"
 #include "navigators/KesEventTarget.h"
@@ -59,24 +60,6 @@ enum KesLayerSpace : long {
     KesLayerSpace_SymbolContent = 2,
 };
 
-
-// What the hit tests ask of the context besides the navigator context: the
-// editor's settings, for click-through selection. A context without them
-// selects through groups only.
-class KesModelSettingsContext {
-public:
-    virtual ~KesModelSettingsContext() = default;
-    virtual const KesModelSettingsPtr &settings() const = 0;
-};
-
-// What an edit that continues in the model it just made asks of the
-// context: the same context for that model. Contexts without it are taken to
-// be valid for every model.
-class KesModelReplacingContext {
-public:
-    virtual ~KesModelReplacingContext() = default;
-    virtual std::shared_ptr<const KesNavigatorContext> navigatorContextReplacingModel(const KesModelPtr &model) const = 0;
-};
 
 class KesLayerNavigator : public KesNavigatorWithReplacableRootObject,
                           public KesNavigatorWithSublayers,

@@ -15,6 +15,31 @@ bool isUndoable(const KesVersion &version, const QString &undoUser)
 
 bool isUsers(const KesVersion &version, const QString &undoUser) { return undoUser.isNull() || version.user() == undoUser; }
 
+// Empties the list when it goes.
+template <class List>
+class ClearScope {
+public:
+    explicit ClearScope(List &list) : m_list(list) {}
+    ~ClearScope() { m_list.clear(); }
+    ClearScope(const ClearScope &) = delete;
+    ClearScope &operator=(const ClearScope &) = delete;
+
+private:
+    List &m_list;
+};
+
+// Sets the flag while it lives.
+class FlagScope {
+public:
+    explicit FlagScope(bool &flag) : m_flag(flag) { m_flag = true; }
+    ~FlagScope() { m_flag = false; }
+    FlagScope(const FlagScope &) = delete;
+    FlagScope &operator=(const FlagScope &) = delete;
+
+private:
+    bool &m_flag;
+};
+
 } // namespace
 
 // ---- undo steps and stacks
@@ -80,10 +105,8 @@ QString KesRepository::redoActionName() const
 
 // ---- the clean undo version and the commit of a pending undo
 
-KesVersionPtr KesRepository::addCleanUndoVersionForUser(const QString &undoUser, const Versions &undoStack)
+KesModelPtr KesRepository::cleanUndoModelForUser(const QString &undoUser, const Versions &undoStack, const KesVersionPtr &focused) const
 {
-    KES_ASSERT(!undoStack.empty());
-    beginChanges();
     std::size_t i = 0;
     while (i < undoStack.size() && isUsers(*undoStack[i], undoUser)) ++i;
     // Runs alternate, starting with others': the newest of each run of
@@ -94,12 +117,20 @@ KesVersionPtr KesRepository::addCleanUndoVersionForUser(const QString &undoUser,
         (users ? undone : keep).push_back(undoStack[i]);
         while (i < undoStack.size() && isUsers(*undoStack[i], undoUser) == users) ++i;
     }
-    if (keep.size() == undone.size()) keep.push_back(m_focusedVersion);
+    if (keep.size() == undone.size()) keep.push_back(focused);
     KES_ASSERT_TEXT(keep.size() == undone.size() + 1, "keepVersions.count == undoVersions.count + 1");
     // Each merge takes one run of the user's changes out: the kept version
     // after an undone one is the state just before that run.
     KesModelPtr model = keep[0]->model();
     for (std::size_t k = 1; k < keep.size(); ++k) model = mergeModels(model, keep[k]->model(), undone[k - 1]->model());
+    return model;
+}
+
+KesVersionPtr KesRepository::addCleanUndoVersionForUser(const QString &undoUser, const Versions &undoStack)
+{
+    KES_ASSERT(!undoStack.empty());
+    beginChanges();
+    const KesModelPtr model = cleanUndoModelForUser(undoUser, undoStack, m_focusedVersion);
     const KesVersionPtr version = addNewVersion({.model = model,
                                                  .info = KesFormat("Undo %@", undoUser.isNull() ? QStringLiteral("everything") : undoUser),
                                                  .parentVersion = undoStack.front(),
@@ -154,6 +185,83 @@ void KesRepository::discardPendingUndoIfNeededWithUndoStack(const Versions &undo
     setFocusedVersion(result);
 }
 
+// ---- merges worked out before they are applied
+
+KesVersionPtr KesRepository::plannedVersion(const KesModelPtr &model, const KesVersionPtr &parent, const KesVersionPtr &secondaryParent,
+                                            bool isInitialVersionOfNewBranch) const
+{
+    return KesVersion::detachedVersionWithModel({.model = model,
+                                                 .versionID = KesVersionID::random(),
+                                                 .info = QStringLiteral("Planned"),
+                                                 .user = user(),
+                                                 .cosmosID = KesCosmosID::random(),
+                                                 .parentVersion = parent,
+                                                 .secondaryParentVersion = secondaryParent,
+                                                 .isInitialVersionOfNewBranch = isInitialVersionOfNewBranch,
+                                                 .format = KesDocumentFormat_Current,
+                                                 .time = m_time});
+}
+
+KesVersionPtr KesRepository::plannedMerge(const KesVersionPtr &version, const KesVersionPtr &intoVersion, bool returnExistingVersionIfPossible) const
+{
+    const KesModelPtr merged = mergeModels(version->model(), intoVersion->model(), mergeBaseModel(bestParentVersionForMergingVersion(version, intoVersion)));
+    if (returnExistingVersionIfPossible) {
+        if (merged == intoVersion->model()) return intoVersion;
+        if (merged == version->model()) return version;
+    }
+    return plannedVersion(merged, intoVersion, version, false);
+}
+
+QString KesRepository::problemOfPlannedVersion(const KesVersionPtr &version, const KesModelPtr &modelInUse) const
+{
+    if (!version || versionForVersionID(*version->versionID()) == version) return QString();
+    const KesModelPtr &model = version->model();
+    if (!model || model == modelInUse) return QString();
+    // A model a held version already has is no merge of this operation's.
+    for (const KesVersionPtr &held : m_versionOrder)
+        if (held->model() == model) return QString();
+    return model->evaluationProblem();
+}
+
+KesRepositoryErrorPtr KesRepository::mergeRefusal(const QString &problem)
+{
+    KesLog("Merge refused: %@", problem);
+    return KesRepositoryError::errorWithKind(KesRepositoryErrorKind_JSONImportFailed, KesFormat("The versions cannot be merged: %@", problem));
+}
+
+QString KesRepository::problemOfEditMerges(bool undoFirst, const KesModelPtr &model) const
+{
+    // As addNewVersionOfFocusedVersionWithModel makes them: the edit on the
+    // focus, the clean undo (or the focus) merged into it, and the newer
+    // head merged into that. The versions stand in for each other only
+    // through their parents, which are weak: every one is held here.
+    const FlagScope keeping(m_keepingMerges);
+    const KesVersionPtr focused = m_focusedVersion;
+    const KesVersionPtr edit = plannedVersion(model, focused, nullptr, false);
+    KesVersionPtr merged = focused;
+    if (undoFirst) {
+        const Versions stack = undoStackToVersion(focused, user());
+        KES_ASSERT(!stack.empty());
+        merged = plannedVersion(cleanUndoModelForUser(user(), stack, focused), stack.front(), nullptr, true);
+    }
+    const KesVersionPtr first = plannedMerge(merged, edit, false);
+    const KesVersionPtr latest = m_pendingFocusedBranchVersion ? m_pendingFocusedBranchVersion : m_focusedBranch->version();
+    const KesVersionPtr result = plannedMerge(latest, first, true);
+    return problemOfPlannedVersion(result, model);
+}
+
+QString KesRepository::problemOfCommittingPendingUndo(const Versions &undoStack, const KesVersionPtr &focused) const
+{
+    // As commitPendingUndoIfNeededWithUndoStack makes them.
+    if (undoStack.empty() && !m_pendingFocusedBranchVersion) return QString();
+    const FlagScope keeping(m_keepingMerges);
+    if (undoStack.empty()) return problemOfPlannedVersion(plannedMerge(m_pendingFocusedBranchVersion, focused, true));
+    const KesVersionPtr clean = plannedVersion(cleanUndoModelForUser(user(), undoStack, focused), undoStack.front(), nullptr, true);
+    const KesVersionPtr first = plannedMerge(clean, focused, false);
+    const KesVersionPtr latest = m_pendingFocusedBranchVersion ? m_pendingFocusedBranchVersion : m_focusedBranch->version();
+    return problemOfPlannedVersion(plannedMerge(latest, first, true));
+}
+
 // ---- adding a version
 
 KesVersionPtr KesRepository::addNewVersionOfFocusedVersionWithModel(const KesModelPtr &model, const QString &info)
@@ -175,6 +283,15 @@ KesVersionPtr KesRepository::addNewVersionOfFocusedVersionWithModel(const KesMod
         // With none of the user's own versions above the focus there is
         // nothing to undo: the edit starts a branch and keeps the line above.
         if (mode == Mode::UndoFirst && undoStackToVersion(m_focusedVersion, user()).empty()) mode = Mode::NewBranch;
+    }
+    const ClearScope clearing(m_checkedMerges);
+    if (mode == Mode::UndoFirst || (mode == Mode::Plain && m_pendingFocusedBranchVersion)) {
+        if (const QString problem = problemOfEditMerges(mode == Mode::UndoFirst, model); !problem.isEmpty()) {
+            mergeRefusal(problem);
+            // Asked again next time: a new branch merges nothing.
+            m_intent = KesFocusIntent_NotAsked;
+            return nullptr;
+        }
     }
     beginChanges();
     const KesVersionPtr focused = m_focusedVersion;
@@ -242,29 +359,38 @@ void KesRepository::redo()
     sendUsageEvent("repository_redo");
 }
 
-void KesRepository::undoToVersion(const KesVersionPtr &version)
+KesRepositoryErrorPtr KesRepository::undoToVersion(const KesVersionPtr &version)
 {
+    const ClearScope clearing(m_checkedMerges);
+    const Versions stack = undoStackToVersion(version, user());
+    if (const QString problem = problemOfCommittingPendingUndo(stack, version); !problem.isEmpty()) return mergeRefusal(problem);
     beginChanges();
     setFocusedVersion(version);
     m_intent = KesFocusIntent_UndoFirst;
-    commitPendingUndoIfNeededWithUndoStack(undoStackToVersion(version, user()));
+    commitPendingUndoIfNeededWithUndoStack(stack);
     endChanges();
     sendUsageEvent("repository_undo_to_version");
+    return nullptr;
 }
 
-void KesRepository::revertToVersion(const KesVersionPtr &version)
+KesRepositoryErrorPtr KesRepository::revertToVersion(const KesVersionPtr &version)
 {
+    const ClearScope clearing(m_checkedMerges);
+    const Versions stack = undoStackToVersion(version, QString());
+    if (const QString problem = problemOfCommittingPendingUndo(stack, version); !problem.isEmpty()) return mergeRefusal(problem);
     beginChanges();
     setFocusedVersion(version);
-    commitPendingUndoIfNeededWithUndoStack(undoStackToVersion(version, QString()));
+    commitPendingUndoIfNeededWithUndoStack(stack);
     endChanges();
     sendUsageEvent("repository_revert_to_version");
+    return nullptr;
 }
 
 // ---- focus
 
-void KesRepository::focusOnBranch(const KesBranchPtr &branch)
+KesRepositoryErrorPtr KesRepository::focusOnBranch(const KesBranchPtr &branch)
 {
+    const ClearScope clearing(m_checkedMerges);
     if (!isFocusOnPastVersion()) {
         beginChanges();
     } else {
@@ -274,11 +400,17 @@ void KesRepository::focusOnBranch(const KesBranchPtr &branch)
             m_intent = d->focusIntentForChangingBranch();
         }
         switch (m_intent) {
-        case KesFocusIntent_UndoFirst:
+        case KesFocusIntent_UndoFirst: {
+            const Versions stack = undoStackToVersion(m_focusedVersion, user());
+            if (const QString problem = problemOfCommittingPendingUndo(stack, m_focusedVersion); !problem.isEmpty()) {
+                m_intent = KesFocusIntent_NotAsked;
+                return mergeRefusal(problem);
+            }
             beginChanges();
-            commitPendingUndoIfNeededWithUndoStack(undoStackToVersion(m_focusedVersion, user()));
+            commitPendingUndoIfNeededWithUndoStack(stack);
             break;
-        case KesFocusIntent_Cancel: m_intent = KesFocusIntent_NotAsked; return;
+        }
+        case KesFocusIntent_Cancel: m_intent = KesFocusIntent_NotAsked; return nullptr;
         case KesFocusIntent_JustDoIt:
         case KesFocusIntent_NewBranch: beginChanges(); break;
         default: KES_FAIL("Invalid focus intent when focusing branch");
@@ -289,37 +421,47 @@ void KesRepository::focusOnBranch(const KesBranchPtr &branch)
     m_intent = KesFocusIntent_NotAsked;
     endChanges();
     sendUsageEvent("repository_focus_on_branch");
+    return nullptr;
 }
 
-void KesRepository::focusOnBranch(const KesBranchPtr &branch, const KesVersionPtr &version)
+KesRepositoryErrorPtr KesRepository::focusOnBranch(const KesBranchPtr &branch, const KesVersionPtr &version)
 {
     beginChanges();
-    if (branch != m_focusedBranch) focusOnBranch(branch);
+    KesRepositoryErrorPtr error;
+    if (branch != m_focusedBranch) error = focusOnBranch(branch);
     if (branch == m_focusedBranch) setFocusedVersion(version);
     m_intent = KesFocusIntent_NotAsked;
     endChanges();
     sendUsageEvent("repository_focus_on_branch_version");
+    return error;
 }
 
-void KesRepository::commitPendingBranchUndoIfNeeded()
+KesRepositoryErrorPtr KesRepository::commitPendingBranchUndoIfNeeded()
 {
+    const ClearScope clearing(m_checkedMerges);
     if (!isFocusOnPastVersion()) {
         beginChanges();
         endChanges();
-        return;
+        return nullptr;
     }
     if (m_intent == KesFocusIntent_NotAsked) {
         const auto d = delegate();
         KES_ASSERT(d != nullptr);
         m_intent = d->focusIntentForClosingDocument();
     }
+    KesRepositoryErrorPtr refusal;
     switch (m_intent) {
-    case KesFocusIntent_UndoFirst:
+    case KesFocusIntent_UndoFirst: {
+        const Versions stack = undoStackToVersion(m_focusedVersion, user());
+        const QString problem = problemOfCommittingPendingUndo(stack, m_focusedVersion);
         beginChanges();
-        commitPendingUndoIfNeededWithUndoStack(undoStackToVersion(m_focusedVersion, user()));
+        // Refused, the document closes on the past version: its history stays whole.
+        if (problem.isEmpty()) commitPendingUndoIfNeededWithUndoStack(stack);
+        else refusal = mergeRefusal(problem);
         m_intent = KesFocusIntent_NotAsked;
         endChanges();
         break;
+    }
     case KesFocusIntent_Cancel: m_intent = KesFocusIntent_NotAsked; break;
     case KesFocusIntent_JustDoIt:
     case KesFocusIntent_NewBranch:
@@ -329,6 +471,7 @@ void KesRepository::commitPendingBranchUndoIfNeeded()
         break;
     default: KES_FAIL("Invalid focus intent when commiting pending branch undo");
     }
+    return refusal;
 }
 
 // ---- branches
@@ -356,24 +499,27 @@ void KesRepository::deleteBranch(const KesBranchPtr &) { sendUsageEvent("reposit
 
 KesRepositoryErrorPtr KesRepository::mergeVersion(const KesVersionPtr &version, const KesBranchPtr &branch)
 {
+    const ClearScope clearing(m_checkedMerges);
+    {
+        // The merged models are made once, checked, and kept for the
+        // versions: first a newer head that arrived is merged into the focus
+        // (the focused branch's new head), then the version into the branch.
+        const FlagScope keeping(m_keepingMerges);
+        QString problem;
+        KesVersionPtr pendingHead;
+        if (m_pendingFocusedBranchVersion) {
+            pendingHead = plannedMerge(m_pendingFocusedBranchVersion, m_focusedVersion, true);
+            problem = problemOfPlannedVersion(pendingHead);
+        }
+        if (problem.isEmpty()) {
+            const KesVersionPtr into = pendingHead && branch == m_focusedBranch ? pendingHead : branch->version();
+            problem = problemOfPlannedVersion(plannedMerge(version, into, false));
+        }
+        if (!problem.isEmpty()) return mergeRefusal(problem);
+    }
     beginChanges();
     commitPendingUndoIfNeededWithUndoStack({});
-    {
-        // The merged model is made once, checked, and kept for the version.
-        const KesVersionPtr into = branch->version();
-        const KesVersionPtr base = bestParentVersionForMergingVersion(version, into);
-        const KesModelPtr baseModel = base && base->model() ? base->model() : KesModel::empty();
-        const KesModelPtr mergedModel = mergeModels(version->model(), into->model(), baseModel);
-        if (const QString problem = mergedModel ? mergedModel->evaluationProblem() : QString(); !problem.isEmpty()) {
-            KesLog("Merge refused: %@", problem);
-            endChanges();
-            return KesRepositoryError::errorWithKind(KesRepositoryErrorKind_JSONImportFailed,
-                                                     KesFormat("The versions cannot be merged: %@", problem));
-        }
-        m_checkedMerges.push_back({version->model(), into->model(), baseModel, mergedModel});
-    }
     const KesVersionPtr merged = addVersionByMergingVersion(version, branch->version(), KesVersionKind_Normal, QStringLiteral("Merge"), false);
-    m_checkedMerges.clear();
     branch->updateToVersion(merged, m_time);
     setFocusedBranch(branch);
     setFocusedVersion(merged);

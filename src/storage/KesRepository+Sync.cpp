@@ -390,7 +390,7 @@ QString KesRepository::problemOfReceivedMerges(const std::vector<KesServerVersio
         if (!remoteModel || !local->model()) continue;
         const QString base = commonAncestor(local->versionID()->stringRepresentation(), remote);
         const KesModelPtr baseFound = base.isNull() ? nullptr : modelOf(base);
-        const KesModelPtr baseModel = baseFound ? baseFound : KesModel::empty();
+        const KesModelPtr &baseModel = baseFound ? baseFound : m_emptyMergeBase;
         const KesModelPtr merged = mergeModels(local->model(), remoteModel, baseModel);
         m_checkedMerges.push_back({local->model(), remoteModel, baseModel, merged});
         if (!merged || merged == local->model() || merged == remoteModel) continue;

@@ -19,7 +19,8 @@ KesRepository::KesRepository(std::weak_ptr<KesRepositoryDelegate> delegate)
     : m_delegate(std::move(delegate)), m_cosmos(KesCosmos::sharedCosmos()),
       m_remoteServer(KesServer_Remote::serverWithPath(KesServer_Remote::endpointPath())),
       m_usageEventSink([](const QString &name, const ns::DictionaryPtr &data) { WDMAnalytics::sendEventWithName(name, data); }),
-      m_userNameSource([] { return KesUserName(); }), m_modelMerge(&KesFusion::mergeModel)
+      m_userNameSource([] { return KesUserName(); }), m_modelMerge(&KesFusion::mergeModel),
+      m_emptyMergeBase(KesModel::empty())
 {
 }
 
@@ -70,7 +71,9 @@ KesModelPtr KesRepository::mergeModels(const KesModelPtr &model, const KesModelP
     KES_ASSERT(m_modelMerge != nullptr, "No model merge installed");
     for (const CheckedMerge &checked : m_checkedMerges)
         if (checked.model == model && checked.otherModel == otherModel && checked.commonParent == commonParent) return checked.merged;
-    return m_modelMerge(model, otherModel, commonParent);
+    KesModelPtr merged = m_modelMerge(model, otherModel, commonParent);
+    if (m_keepingMerges) m_checkedMerges.push_back({model, otherModel, commonParent, merged});
+    return merged;
 }
 
 // ---- change brackets
@@ -318,8 +321,7 @@ KesVersionPtr KesRepository::addVersionByMergingVersion(const KesVersionPtr &ver
                                                         const QString &info, bool returnExistingVersionIfPossible)
 {
     const KesVersionPtr base = bestParentVersionForMergingVersion(version, intoVersion);
-    const KesModelPtr baseModel = base && base->model() ? base->model() : KesModel::empty();
-    const KesModelPtr merged = mergeModels(version->model(), intoVersion->model(), baseModel);
+    const KesModelPtr merged = mergeModels(version->model(), intoVersion->model(), mergeBaseModel(base));
     if (returnExistingVersionIfPossible) {
         if (merged == intoVersion->model()) return intoVersion;
         if (merged == version->model()) return version;

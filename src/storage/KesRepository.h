@@ -206,7 +206,14 @@ public:
     void deleteVersion(const KesVersionPtr &version);
 
     // ---- adding versions, undo, redo, focus
-    // The version focused afterwards, or null when the user cancelled.
+    // Every model these operations make by merging (an edit or undo on a past
+    // version, a newer head of the branch that arrived meanwhile) is checked
+    // before anything changes: when no evaluation context could be built over
+    // the one that would be focused or become a head, the operation changes
+    // nothing and says why (kind 3).
+    //
+    // The version focused afterwards, or null when the user cancelled or the
+    // merge was refused.
     KesVersionPtr addNewVersionOfFocusedVersionWithModel(const KesModelPtr &model, const QString &info);
     void undo();
     void redo();
@@ -216,11 +223,14 @@ public:
     QString redoActionName() const;
     KesVersionPtr versionAfterUndo() const;
     KesVersionPtr versionAfterRedo() const;
-    void undoToVersion(const KesVersionPtr &version);
-    void revertToVersion(const KesVersionPtr &version);
-    void focusOnBranch(const KesBranchPtr &branch);
-    void focusOnBranch(const KesBranchPtr &branch, const KesVersionPtr &version);
-    void commitPendingBranchUndoIfNeeded();
+    // Null, or the refusal of the merge (nothing changed).
+    KesRepositoryErrorPtr undoToVersion(const KesVersionPtr &version);
+    KesRepositoryErrorPtr revertToVersion(const KesVersionPtr &version);
+    KesRepositoryErrorPtr focusOnBranch(const KesBranchPtr &branch);
+    KesRepositoryErrorPtr focusOnBranch(const KesBranchPtr &branch, const KesVersionPtr &version);
+    // A refused merge leaves the past version focused, as if the answer had
+    // been not to undo, and answers the refusal.
+    KesRepositoryErrorPtr commitPendingBranchUndoIfNeeded();
 
     // Whether the focused version is not the focused branch's head.
     bool isFocusOnPastVersion() const;
@@ -350,6 +360,28 @@ private:
     void sendSaveDataUsageEvent() const;
     std::shared_ptr<KesRepositoryDelegate> delegate() const;
     KesModelPtr mergeModels(const KesModelPtr &model, const KesModelPtr &otherModel, const KesModelPtr &commonParent) const;
+    // The base's model, or one empty model for every merge without one (so
+    // a merge worked out before it is applied is found again by its models).
+    const KesModelPtr &mergeBaseModel(const KesVersionPtr &base) const { return base && base->model() ? base->model() : m_emptyMergeBase; }
+    // The model of the clean undo for the user over the stack, the focus
+    // being the given version.
+    KesModelPtr cleanUndoModelForUser(const QString &undoUser, const Versions &undoStack, const KesVersionPtr &focused) const;
+
+    // ---- merges worked out before they are applied (KesRepository+Public.cpp)
+    // Each works out, with detached versions standing for the ones the
+    // operation would add, the merges it would make, keeps them for the
+    // operation itself, and answers what no evaluation context could be built
+    // over in the model that would be focused or become a head (empty when
+    // nothing). The merges kept are dropped by the caller once it is done.
+    QString problemOfEditMerges(bool undoFirst, const KesModelPtr &model) const;
+    QString problemOfCommittingPendingUndo(const Versions &undoStack, const KesVersionPtr &focused) const;
+    // The version a merge with addVersionByMergingVersion's rules would answer.
+    KesVersionPtr plannedMerge(const KesVersionPtr &version, const KesVersionPtr &intoVersion, bool returnExistingVersionIfPossible) const;
+    KesVersionPtr plannedVersion(const KesModelPtr &model, const KesVersionPtr &parent, const KesVersionPtr &secondaryParent,
+                                 bool isInitialVersionOfNewBranch) const;
+    // The problem of a planned result; none for a held version or a model already in use.
+    QString problemOfPlannedVersion(const KesVersionPtr &version, const KesModelPtr &modelInUse = nullptr) const;
+    static KesRepositoryErrorPtr mergeRefusal(const QString &problem);
     // The copy of the head and the branch "Undone" holding the undone line,
     // which splits off at the stack's oldest version; then the clean undo.
     KesVersionPtr splitOffUndoneVersions(const Versions &undoStack);
@@ -384,9 +416,12 @@ private:
     std::int64_t m_remoteUpdatesPauseDepth = 0;
     std::function<QString()> m_userNameSource;
     ModelMerge m_modelMerge;
-    // Merges already made while a receive was checked, for its apply.
+    // Merges already made while a receive or a local operation was checked,
+    // for its apply; while m_keepingMerges is set every merge made is kept.
     struct CheckedMerge {
         KesModelPtr model, otherModel, commonParent, merged;
     };
-    std::vector<CheckedMerge> m_checkedMerges;
+    mutable std::vector<CheckedMerge> m_checkedMerges;
+    mutable bool m_keepingMerges = false;
+    KesModelPtr m_emptyMergeBase;
 };

@@ -42,6 +42,13 @@ KesVersionPtr KesVersion::versionWithModel(Parts parts)
     return version;
 }
 
+KesVersionPtr KesVersion::detachedVersionWithModel(Parts parts)
+{
+    auto version = std::make_shared<KesVersion>(KesConstructionKey<KesVersion>(), std::move(parts));
+    if (version->m_isInitialVersionOfNewBranch) version->m_initialBranchVersion = version;
+    return version;
+}
+
 void KesVersion::addChild(const KesVersionPtr &child, std::int64_t time)
 {
     KES_ASSERT(child != nullptr);

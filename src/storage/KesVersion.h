@@ -48,6 +48,10 @@ public:
     // distances and first branch version and records it as a child of its
     // primary parent. Asserts a cosmos identifier, an info and a valid format.
     static KesVersionPtr versionWithModel(Parts parts);
+    // The same version, but not recorded as a child: it stands for a version
+    // about to be made, so that merge bases can be worked out over it before
+    // anything in the graph changes.
+    static KesVersionPtr detachedVersionWithModel(Parts parts);
     KesVersion(KesConstructionKey<KesVersion>, Parts parts);
 
     // ---- fields

@@ -357,3 +357,59 @@ TEST(KesContextCacheVideo, AnAutomaticVideoIsNewInEveryBuildOfItsScene)
     const KesContextPtr later = context->replacingSettings(context->settings()->replacingTime(1, "A"));
     EXPECT_NE(later->cache()->visualIDForObject(video.get()), context->cache()->visualIDForObject(video.get()));
 }
+
+// The scene-wide tables (names, transition groups, symbol links) are carried
+// from cache to cache and changed only for the scenes a rebuild replaced.
+TEST(KesContextCacheScenes, NamesGroupsAndSymbolLinksFollowEachRebuild)
+{
+    const KesLayerPtr oval = kesLayer(KesLayerKind_Oval, "Oval");
+    const KesModelPtr model = kesModel({kesScene("A", {oval}), kesScene("B"), kesScene("C")}, {KesTestEvent::transition("A", "B")});
+    const KesContextPtr context = contextOf(model);
+    const auto group = [](const KesContextPtr &c, const char *name) {
+        QStringList names;
+        for (const KesScene *scene : c->cache()->scenesTransitivelyConnectedWithScene(c->cache()->sceneForName(QString::fromUtf8(name)).get()))
+            names << scene->name();
+        names.sort();
+        return names.join(QLatin1Char(' '));
+    };
+    EXPECT_EQ(group(context, "B"), QStringLiteral("A B"));
+
+    // A replaced in place: its group, B's too, holds the new A.
+    const KesScenePtr &a = model->scenes()[0];
+    const KesScenePtr newA = a->replacingRootLayer(a->rootLayer()->replacingSublayers({kesWithOpacity(oval, number(0.5))}));
+    const KesContextPtr edited = context->replacingModel(kesReplacing(model, a, newA));
+    EXPECT_EQ(edited->cache()->sceneForName(QStringLiteral("A")), newA);
+    for (const char *name : {"A", "B"}) {
+        SCOPED_TRACE(name);
+        const KesContextCache::SceneSet &members = edited->cache()->scenesTransitivelyConnectedWithScene(edited->cache()->sceneForName(QString::fromUtf8(name)).get());
+        EXPECT_EQ(members.size(), 2u);
+        EXPECT_EQ(members.count(newA.get()), 1u);
+        EXPECT_EQ(members.count(a.get()), 0u);
+    }
+    EXPECT_EQ(group(edited, "C"), QStringLiteral("C"));
+    EXPECT_EQ(group(context, "A"), QStringLiteral("A B")) << "the previous cache keeps its own";
+    EXPECT_EQ(context->cache()->scenesTransitivelyConnectedWithScene(a.get()).count(a.get()), 1u);
+
+    // A new transition joins C; renaming C leaves no scene under its old name.
+    const KesModelPtr joined = kesModel(edited->model()->scenes(), {KesTestEvent::transition("A", "B"), KesTestEvent::transition("C", "A")});
+    const KesContextPtr withJoin = edited->replacingModel(joined);
+    EXPECT_EQ(group(withJoin, "B"), QStringLiteral("A B C"));
+    const KesScenePtr &c = edited->model()->scenes()[2];
+    const KesContextPtr renamed = edited->replacingModel(kesReplacing(edited->model(), c, c->replacingName(QStringLiteral("D"))));
+    EXPECT_EQ(renamed->cache()->sceneForName(QStringLiteral("C")), nullptr);
+    EXPECT_EQ(group(renamed, "D"), QStringLiteral("D"));
+    EXPECT_EQ(group(renamed, "A"), QStringLiteral("A B"));
+    renamed->cache()->validateInContext(renamed.get());
+
+    // C starts showing A through a symbol, then stops.
+    const KesScenePtr showing = c->replacingRootLayer(c->rootLayer()->replacingSublayers({kesSymbolLayer("Card", "A")}));
+    const KesContextPtr shown = edited->replacingModel(kesReplacing(edited->model(), c, showing));
+    EXPECT_EQ(shown->cache()->scenesTransitivelyAffectedByScene(newA.get()).count(showing.get()), 1u);
+    EXPECT_EQ(shown->cache()->scenesTransitivelyAffectingScene(showing.get()).count(newA.get()), 1u);
+    const KesScenePtr plain = showing->replacingRootLayer(showing->rootLayer()->replacingSublayers({}));
+    const KesContextPtr unshown = shown->replacingModel(kesReplacing(shown->model(), showing, plain));
+    EXPECT_TRUE(unshown->cache()->scenesTransitivelyAffectedByScene(newA.get()).empty());
+    const KesContextPtr again = unshown->replacingModel(kesReplacing(unshown->model(), newA, newA->replacingRootLayer(newA->rootLayer()->replacingSublayers({}))));
+    EXPECT_TRUE(again->cache()->scenesTransitivelyAffectingScene(again->cache()->sceneForName(QStringLiteral("C")).get()).empty());
+    again->cache()->validateInContext(again.get());
+}

@@ -28,6 +28,18 @@ private:
     bool m_valid;
 };
 
+// An interface of one model only: it has no equivalent in another.
+class BoundInterface final : public KesInterface {
+public:
+    explicit BoundInterface(const KesModel *model) : m_model(model) {}
+    ca::LayerRef layerInContext(const KesEvaluationContext *, const KesInteractionSpaceTransformer *, const ca::LayerRef &) const override { return nullptr; }
+    bool isValidForModel(const KesModel *model) const override { return model == m_model; }
+    KesInterfacePtr equivalentInterfaceForModel(const KesModel *) const override { return nullptr; }
+
+private:
+    const KesModel *m_model;
+};
+
 class NoOverride final : public KesContextOverride {
 public:
     KesValuePtr valueForAttribute(const QString &, const QString &, const QString &) const override { return nullptr; }
@@ -350,4 +362,24 @@ TEST(KesContextSymbols, RayCastsIntoASymbolsContentUseTheSceneSize)
     EXPECT_NEAR(inContent.x, expected.x, 1e-9);
     EXPECT_NEAR(inContent.y, expected.y, 1e-9);
     EXPECT_FALSE(std::isnan(inContent.x));
+}
+
+TEST_F(ContextFixture, NavigatorEditsReadTheSettingsAndGetTheContextForTheModelTheyMade)
+{
+    const KesModelSettingsContext &withSettings = *context;
+    EXPECT_EQ(withSettings.settings(), context->settings());
+
+    // The interfaces follow to the new model; one without an equivalent there is dropped.
+    const KesContextPtr withBound =
+        context->replacingModel(model, context->settings(), kesInterfaces({interface, std::make_shared<const BoundInterface>(model.get())}));
+    const KesModelPtr next = model->replacingScenes({sceneA});
+    const KesModelReplacingContext &replacing = *withBound;
+    const auto replaced = std::dynamic_pointer_cast<const KesContext>(replacing.navigatorContextReplacingModel(next));
+    ASSERT_NE(replaced, nullptr);
+    EXPECT_TRUE(replaced->isValidForModel(next.get()));
+    EXPECT_TRUE(replaced->isValidForScene(sceneA.get()));
+    EXPECT_FALSE(replaced->isValidForScene(sceneB.get()));
+    EXPECT_DOUBLE_EQ(replaced->settings()->timeForSceneName(QStringLiteral("A")), 1);
+    ASSERT_EQ(replaced->interfaces()->size(), 1u);
+    EXPECT_EQ(replaced->interfaces()->front(), interface);
 }

@@ -1,5 +1,7 @@
 #include "KesNavigatorFixtures.h"
 
+#include "editor/KesContext.h"
+#include "model/KesModelSettings.h"
 #include "platform/core/KesAssert.h"
 
 #include <gtest/gtest.h>
@@ -97,4 +99,25 @@ TEST(LayerNavigatorEmbedding, EdgeCases)
     EXPECT_NE(failureOf([&] { navigatorTo(doc.model, "Home", "Holder")->layoutSublayers({layerNamed(doc.model, "A")}, doc.context, {}, {}, doc.context); })
                   .find("sublayersToLayout.count == oldSublayers.count"),
               std::string::npos);
+}
+
+TEST(LayerNavigatorEmbedding, TheEditingContextIsCarriedIntoTheModelTheEmbeddingMade)
+{
+    // The editing context is valid for its own model only: the layout to the
+    // previous bounds reads the new model through the context for it.
+    Four doc;
+    const KesModelPtr before =
+        modelOf(navigatorTo(doc.model, "Home", "Holder")->selectSublayers({layerNamed(doc.model, "A"), layerNamed(doc.model, "C")}));
+    const KesContextPtr context =
+        KesContext::emptyContext()->replacingModel(before, KesModelSettings::modelSettings(), KesEmptyInterfaceArray());
+    const KesLayerNavigatorPtr selected = navigatorTo(before, "Home", "Holder");
+    const KesModelPtr embedded = modelOf(selected->embedSelectionInNewLayerOfKind(KesLayerKind_Rectangle, *context, 1));
+    const KesModelPtr lifted = modelOf(navigatorTo(embedded, "Home", "Holder")->unembedSelectionInContext(*context->replacingModel(embedded)));
+    for (const KesModelPtr &model : {embedded, lifted})
+        for (const char *name : {"A", "C"}) {
+            SCOPED_TRACE(name);
+            const KesContextPtr now = context->replacingModel(model);
+            EXPECT_NEAR(navigatorTo(model, "Home", name)->positionInRootParentInContext(*now).x, doc.onCanvas(doc.model, name).x, 1e-9);
+            EXPECT_NEAR(navigatorTo(model, "Home", name)->positionInRootParentInContext(*now).y, doc.onCanvas(doc.model, name).y, 1e-9);
+        }
 }

@@ -1,6 +1,7 @@
 #include "KesNavigatorFixtures.h"
 #include "KesTestInteractionEvents.h"
 
+#include "editor/KesContext.h"
 #include "foundation/KesLinePath.h"
 #include "model/KesModelSettings.h"
 #include "platform/core/NSScalars.h"
@@ -16,18 +17,12 @@ using namespace kes_navigators;
 
 namespace {
 
-// The scene context with the editor's settings, for click-through selection.
-class SettingsContext final : public KesTestSceneContext, public KesModelSettingsContext {
-public:
-    explicit SettingsContext(bool clickThrough)
-        : m_settings(KesModelSettings::modelSettings()->replacingClickThroughSelection(clickThrough))
-    {
-    }
-    const KesModelSettingsPtr &settings() const override { return m_settings; }
-
-private:
-    KesModelSettingsPtr m_settings;
-};
+// The editing context of the model, selecting through or not.
+KesContextPtr contextWithClickThrough(const KesModelPtr &model, bool clickThrough)
+{
+    return KesContext::emptyContext()->replacingModel(model, KesModelSettings::modelSettings()->replacingClickThroughSelection(clickThrough),
+                                                      KesEmptyInterfaceArray());
+}
 
 KesStrokePtr strokeOf(double width, KesStrokePlacement placement)
 {
@@ -148,7 +143,8 @@ TEST(LayerNavigatorQueries, ScrollLayersClickThroughAndContentSize)
                                      ->replacingIsClipping(false);
     const KesModelPtr model = KesModel::modelWithScenes({scene("Home", {scroller})}, {});
     const KesLayerNavigatorPtr root = navigatorTo(model, "Home", "Scroller")->navigatorToParentLayer();
-    const SettingsContext through(true), notThrough(false);
+    const KesContextPtr throughContext = contextWithClickThrough(model, true), notThroughContext = contextWithClickThrough(model, false);
+    const KesContext &through = *throughContext, &notThrough = *notThroughContext;
     EXPECT_EQ(nameOf(root->navigatorToSublayerAtPoint({10, 160, 0}, false, 1, notThrough)), QStringLiteral("Scroller"));
     EXPECT_EQ(nameOf(root->navigatorToSublayerAtPoint({10, 160, 0}, false, 1, through)), QStringLiteral("nil"));
     EXPECT_EQ(nameOf(root->navigatorToSublayerAtPoint({10, 10, 0}, false, 1, through)), QStringLiteral("Scroller"));

@@ -1,8 +1,16 @@
 #include "storage/KesFusion.h"
 #include "storage/KesRepository.h"
 
+#include "animation/KesValueProviderReference.h"
+#include "animation/KesValueProvider_Keyframed.h"
+#include "values/KesNumber.h"
+
 #include "KesRepositoryFixture.h"
 #include "KesTestSupport.h"
+
+#include <functional>
+#include <ostream>
+#include <string>
 
 namespace {
 
@@ -375,5 +383,127 @@ TEST_F(KesRepositoryEditing, UndoingFirstWithNothingOfTheUsersToUndoStartsABranc
     EXPECT_EQ(v->parentVersion(), a);
     EXPECT_EQ(v->kind(), KesVersionKind_Normal);
 }
+
+} // namespace
+
+namespace {
+
+// A model no evaluation context can be built over: a layer whose opacity reads its own.
+KesModelPtr modelWithALoopOfReferences()
+{
+    KesLayer::Parts layer = KesLayer::layerForKind(KesLayerKind_Rectangle, QStringLiteral("One"), {}, nullptr)->parts();
+    layer.opacity = KesValueProvider_Keyframed::keyframeProviderWithTimeProvider(
+        KesValueProvider_LayerAttributeReference::layerAttributeWithLayerName(QStringLiteral("One"), QStringLiteral("opacity")), 0,
+        KesNumber::numberWithValue(1));
+    return KesModel::modelWithScenes({KesScene::sceneWithName(QStringLiteral("A"), cg::Rect(0, 0, 10, 10), {KesLayer::layerWithParts(layer)})}, {});
+}
+
+// An operation that merges on a past version; true when it was refused.
+struct LocalMerge {
+    const char *name;
+    std::function<bool(KesRepository &, const KesVersionPtr &first, const KesBranchPtr &other)> refused;
+};
+void PrintTo(const LocalMerge &merge, std::ostream *os) { *os << merge.name; }
+
+// Main holds S, B (ada), X (bob) and C (ada), with the branch Other from S;
+// the focus is undone to X, and Bob's head R, diverged from B, arrived
+// meanwhile. Every operation below merges R or the clean undo into a new head.
+class KesRepositoryLocalMerges : public KesRepositoryEditing, public ::testing::WithParamInterface<LocalMerge> {
+protected:
+    void build()
+    {
+        s = start();
+        b = edit("B");
+        x = editAs("bob", "X");
+        c = edit("C");
+        repository->addBranchFromVersion(s, QStringLiteral("Other"));
+        other = repository->focusedBranch();
+        repository->focusOnBranch(mainBranch());
+        repository->undo();
+        ASSERT_EQ(repository->focusedVersion(), x);
+        repository->beginChanges();
+        const KesModelPtr model = KesTestStateModel(QStringLiteral("R"));
+        r = KesVersion::versionWithModel({.model = model,
+                                          .versionID = KesVersionID::random(),
+                                          .info = QStringLiteral("R"),
+                                          .user = QStringLiteral("bob"),
+                                          .cosmosID = repository->cosmos()->cosmosIDForCosmosObject(model),
+                                          .parentVersion = b,
+                                          .isInitialVersionOfNewBranch = true,
+                                          .time = repository->time()});
+        repository->addVersion(r);
+        repository->setPendingFocusedBranchVersion(r);
+        repository->endChanges();
+    }
+
+    KesVersionPtr s, b, x, c, r;
+    KesBranchPtr other;
+};
+
+TEST_P(KesRepositoryLocalMerges, AMergeNoContextCanBeBuiltOverIsRefusedAndChangesNothing)
+{
+    build();
+    const KesModelPtr damaged = modelWithALoopOfReferences();
+    repository->setModelMerge([&](const KesModelPtr &a, const KesModelPtr &m, const KesModelPtr &base) {
+        merges.push_back({a, m, base});
+        return m == base ? a : a == base ? m : damaged;
+    });
+    const std::size_t versions = repository->allVersions().size();
+    const std::size_t branches = repository->allBranches().size();
+    const KesVersionPtr otherHead = other->version();
+    EXPECT_TRUE(GetParam().refused(*repository, s, other));
+    EXPECT_EQ(repository->allVersions().size(), versions);
+    EXPECT_EQ(repository->allBranches().size(), branches);
+    EXPECT_EQ(repository->focusedVersion(), x);
+    EXPECT_EQ(repository->focusedBranch(), mainBranch());
+    EXPECT_EQ(mainBranch()->version(), c);
+    EXPECT_EQ(other->version(), otherHead);
+    EXPECT_EQ(repository->pendingFocusedBranchVersion(), r);
+    EXPECT_FALSE(merges.empty());
+}
+
+TEST_P(KesRepositoryLocalMerges, ASoundMergeIsMadeOnceAndApplied)
+{
+    build();
+    const std::size_t versions = repository->allVersions().size();
+    merges.clear();
+    EXPECT_FALSE(GetParam().refused(*repository, s, other));
+    EXPECT_GT(repository->allVersions().size(), versions);
+    EXPECT_EQ(repository->pendingFocusedBranchVersion(), nullptr);
+    // What was worked out before is what was applied: no pair merged twice.
+    for (std::size_t i = 0; i < merges.size(); ++i)
+        for (std::size_t j = i + 1; j < merges.size(); ++j)
+            EXPECT_FALSE(merges[i].model == merges[j].model && merges[i].otherModel == merges[j].otherModel) << "merges " << i << " and " << j;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    PastVersion, KesRepositoryLocalMerges,
+    ::testing::Values(
+        LocalMerge{"AnEdit",
+                   [](KesRepository &repository, const KesVersionPtr &, const KesBranchPtr &) {
+                       return repository.addNewVersionOfFocusedVersionWithModel(KesTestStateModel(QStringLiteral("D")), QStringLiteral("D")) ==
+                              nullptr;
+                   }},
+        LocalMerge{"UndoToAVersion",
+                   [](KesRepository &repository, const KesVersionPtr &first, const KesBranchPtr &) {
+                       return repository.undoToVersion(first) != nullptr;
+                   }},
+        LocalMerge{"RevertToAVersion",
+                   [](KesRepository &repository, const KesVersionPtr &first, const KesBranchPtr &) {
+                       return repository.revertToVersion(first) != nullptr;
+                   }},
+        LocalMerge{"ChangingBranch",
+                   [](KesRepository &repository, const KesVersionPtr &, const KesBranchPtr &other) {
+                       return repository.focusOnBranch(other) != nullptr;
+                   }},
+        LocalMerge{"Closing",
+                   [](KesRepository &repository, const KesVersionPtr &, const KesBranchPtr &) {
+                       return repository.commitPendingBranchUndoIfNeeded() != nullptr;
+                   }},
+        LocalMerge{"MergingABranch",
+                   [](KesRepository &repository, const KesVersionPtr &, const KesBranchPtr &other) {
+                       return repository.mergeVersion(other->version(), repository.allBranches().front()) != nullptr;
+                   }}),
+    [](const ::testing::TestParamInfo<LocalMerge> &info) { return std::string(info.param.name); });
 
 } // namespace
