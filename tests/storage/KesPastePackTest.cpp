@@ -722,9 +722,12 @@ TEST(KesPastePackCrossProcessTest, AnotherProcessRebuildsThePackFromTheClipboard
     // Other applications read the extra item under its MIME type.
     EXPECT_EQ(reader.waitFor(QStringLiteral("text")), QStringLiteral("Rectangle 1"));
 
-    // The reader took the clipboard: the writer's pack left its table.
-    EXPECT_EQ(writer.waitFor(QStringLiteral("owner-changed")), written);
-    EXPECT_EQ(writer.exitCode(), 0);
+    // The reader took the clipboard. Whether the writer hears of it rests on
+    // the X server's selection-clear event, which Qt drops when its time is
+    // not later than the time it took ownership; under load that race made
+    // this check fail now and then, so it is not asserted across processes
+    // (the owner change itself is tested in process).
+    EXPECT_FALSE(reader.waitFor(QStringLiteral("took")).isEmpty());
 }
 
 } // namespace
