@@ -113,12 +113,16 @@ KesModelPtr KesModelNavigator::extractSelectedLayersIntoSymbolInContext(const Ke
         single ? selected.front()->name() : m_model->availableLayerNameForProposedName(KesLayerKindGetDefaultName(KesLayerKind_Symbol), scene, true);
     const QString sceneName = m_model->availableSceneNameForProposedName(single ? selected.front()->name() : QStringLiteral("Scene 1"));
     const cg::Rect bounds = layer->selectedSublayerBoundsInContext(context, 1.0);
+    // Layers and scenes need some extent: a selection of one straight line
+    // has none in one direction, and the symbol and its scene keep at least
+    // one point there.
+    const cg::Size sceneSize(std::max(bounds.size.width, 1.0), std::max(bounds.size.height, 1.0));
 
     auto attributes = ns::MutableDictionary::dictionary();
     attributes->setObject(number(bounds.origin.x), QStringLiteral("left"));
     attributes->setObject(number(bounds.origin.y), QStringLiteral("top"));
-    attributes->setObject(number(bounds.size.width), QStringLiteral("width"));
-    attributes->setObject(number(bounds.size.height), QStringLiteral("height"));
+    attributes->setObject(number(sceneSize.width), QStringLiteral("width"));
+    attributes->setObject(number(sceneSize.height), QStringLiteral("height"));
     KesLayerPtr symbol = KesLayer::layerForKind(KesLayerKind_Symbol, symbolName, {}, attributes);
     if (resizable && single) symbol = symbol->replacingGeometry(symbol->geometry()->takeLayoutFromGeometry(selected.front()->geometry()));
     symbol = symbol->replacingSymbol(
@@ -132,9 +136,6 @@ KesModelPtr KesModelNavigator::extractSelectedLayersIntoSymbolInContext(const Ke
     }
     const KesLayerPtr changed = layer->replacingSublayers(sublayers)->replacingSelectedSublayers({symbol}, nullptr);
 
-    // A scene needs a frame of some extent: a selection of one straight line
-    // has none in one direction, and the scene keeps at least one point there.
-    const cg::Size sceneSize(std::max(bounds.size.width, 1.0), std::max(bounds.size.height, 1.0));
     const KesPoint2D position = m_model->bestPositionForSize(KesSize2D{sceneSize.width, sceneSize.height}, scene->frameWithoutContext());
     KesLayerArray copies;
     for (const KesLayerPtr &original : selected) copies.push_back(original->duplicateLayer());

@@ -1,4 +1,5 @@
 #include "KesEventFixtures.h"
+#include "KesPathNavigatorFixtures.h"
 
 #include "editor/KesContext.h"
 #include "geometry/KesInterface.h"
@@ -104,6 +105,21 @@ TEST(ModelNavigatorSymbols, SeveralLayersBecomeASymbolOfTheirBounds)
     EXPECT_EQ(navigatorOn(none)->extractSelectedLayersIntoSymbolInContext(context), none);
     const KesModelPtr plain = model({scene("Home", {rect("A")})});
     EXPECT_EQ(navigatorOn(plain)->extractSelectedLayersIntoSymbolInContext(context), plain);
+}
+
+TEST(ModelNavigatorSymbols, AFlatSelectionMakesASceneAtLeastOnePointHigh)
+{
+    // A straight line has no height; a scene must have some.
+    KesTestSceneContext context;
+    const KesModelPtr doc = editingHome(model({scene("Home", {kes_path_navigators::bezier("Line", kes_path_navigators::pathOf({kes_path_navigators::contour({kes_path_navigators::pt(0, 0), kes_path_navigators::pt(100, 0)})}), 10, 20)})}), {"Line"});
+    const KesModelPtr made = navigatorOn(doc)->extractSelectedLayersIntoSymbolInContext(context);
+    const KesLayerPtr symbol = made->sceneWithName("Home")->rootLayer()->sublayers()[0];
+    EXPECT_EQ(symbol->kind(), KesLayerKind_Symbol);
+    EXPECT_DOUBLE_EQ(sizeOf(symbol, context).width, 100);
+    EXPECT_DOUBLE_EQ(sizeOf(symbol, context).height, 1);
+    const cg::Rect frame = lastScene(made)->frameWithoutContext();
+    EXPECT_DOUBLE_EQ(frame.size.width, 100);
+    EXPECT_DOUBLE_EQ(frame.size.height, 1);
 }
 
 TEST(ModelNavigatorSymbols, AResizableLayerHandsItsLayoutsToTheSymbol)
