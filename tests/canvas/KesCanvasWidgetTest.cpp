@@ -1,5 +1,6 @@
 #include "../editor/KesContextTestModels.h"
 #include "../editor/KesEditorTestSupport.h"
+#include "KesCanvasTestSupport.h"
 
 #include "canvas/KesCanvasWidget.h"
 #include "editor/KesInterface_Overlays.h"
@@ -21,29 +22,6 @@
 
 namespace {
 
-QApplication &application()
-{
-    static int argc = 1;
-    static char name[] = "test_canvas";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
-}
-
-// Each stream's first event, as the canvas hands them to the bridge.
-class KesRecordingBridge final : public KesContextBridge {
-public:
-    void processEventStream(const KesSystemEventStreamPtr &stream) override { events.push_back(stream->currentEvent()); }
-    KesProcessingContextPtr context() const override { return current; }
-    void publish(KesContextPtr context)
-    {
-        current = std::move(context);
-        KesContextBridgePostChangeNotification(this);
-    }
-    KesContextPtr current;
-    std::vector<KesSystemEventPtr> events;
-};
-
 class KesTestPlayable final : public KesPlayable {
 public:
     bool isPlaying() const override { return playing; }
@@ -58,7 +36,7 @@ public:
 
 class KesCanvasWidgetTest : public KesEventTest {
 protected:
-    KesCanvasWidgetTest() { application(); }
+    KesCanvasWidgetTest() { kesCanvasTestApplication(); }
     void SetUp() override
     {
         KesEventTest::SetUp();

@@ -1,5 +1,6 @@
 #include "../editor/KesContextTestModels.h"
 #include "../editor/KesEditorTestSupport.h"
+#include "KesCanvasTestSupport.h"
 #include "KesTestLog.h"
 
 #include "canvas/KesEditorView.h"
@@ -15,26 +16,6 @@
 #include <QtCore/QTemporaryDir>
 
 namespace {
-
-// What the canvas hands the bridge: each stream's first event, and whether
-// periodic events were running while it was processed.
-class KesRecordingBridge final : public KesContextBridge {
-public:
-    void processEventStream(const KesSystemEventStreamPtr &stream) override
-    {
-        events.push_back(stream->currentEvent());
-        periodic.push_back(KesEventSource::application()->periodicEventsStarted());
-    }
-    KesProcessingContextPtr context() const override { return current; }
-    void publish(KesContextPtr context)
-    {
-        current = std::move(context);
-        KesContextBridgePostChangeNotification(this);
-    }
-    KesContextPtr current;
-    std::vector<KesSystemEventPtr> events;
-    std::vector<bool> periodic;
-};
 
 class KesRecordingRenderer final : public KesCanvasRenderer {
 public:

@@ -7,6 +7,7 @@
 
 #include "../editor/KesContextTestModels.h"
 #include "../editor/KesEditorTestSupport.h"
+#include "KesCanvasTestSupport.h"
 
 #include "canvas/KesEditorView.h"
 #include "canvas/KesTextEditorController.h"
@@ -19,38 +20,6 @@
 #include "styles/KesText.h"
 #include "values/KesNumber.h"
 #include "values/KesString.h"
-
-#include <QtWidgets/QApplication>
-
-inline QApplication &kesCanvasTestApplication()
-{
-    static int argc = 1;
-    static char name[] = "test_canvas";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
-}
-
-class KesTextEditingBridge final : public KesContextBridge {
-public:
-    void processEventStream(const KesSystemEventStreamPtr &stream) override
-    {
-        if (posting) ++nested;
-        events.push_back(stream->currentEvent());
-    }
-    KesProcessingContextPtr context() const override { return current; }
-    void publish(KesContextPtr context)
-    {
-        current = std::move(context);
-        posting = true;
-        KesContextBridgePostChangeNotification(this);
-        posting = false;
-    }
-    KesContextPtr current;
-    std::vector<KesSystemEventPtr> events;
-    bool posting = false;
-    int nested = 0;
-};
 
 struct KesTextEditingOptions {
     QString string = QStringLiteral("Hello world");
@@ -136,7 +105,7 @@ protected:
         return found;
     }
 
-    std::shared_ptr<KesTextEditingBridge> bridge = std::make_shared<KesTextEditingBridge>();
+    std::shared_ptr<KesRecordingBridge> bridge = std::make_shared<KesRecordingBridge>();
     KesEditorViewPtr canvas;
     KesTextEditorContainer *container = nullptr;
     std::shared_ptr<KesTextEditorController> controller;
