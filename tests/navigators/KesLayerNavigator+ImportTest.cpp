@@ -199,9 +199,9 @@ TEST(LayerNavigatorImport, TheSelectedPartOfAPathBecomesANewSelectedLayer)
     const KesLayerPtr layer = navigatorTo(cut, "Home", "Inner")->layer();
     ASSERT_EQ(namesOf(layer->sublayers()), QStringList({"Shape", "Other", "Shape 2"}));
     EXPECT_EQ(namesOf(layer->selectedSublayers()), QStringList({"Shape 2"}));
-    const KesPathPtr piece = pathOfLayer(layer->sublayers()[2]);
-    ASSERT_TRUE(piece);
-    EXPECT_EQ(piece->numberOfPoints(), 2u);
+    const KesPathPtr cutOut = pathOfLayer(layer->sublayers()[2]);
+    ASSERT_TRUE(cutOut);
+    EXPECT_EQ(cutOut->numberOfPoints(), 2u);
     EXPECT_FALSE(layer->sublayers()[2]->redovovID()->isEqual(layer->sublayers()[0]->redovovID().get()));
     // The original path is whole.
     EXPECT_EQ(pathOfLayer(layer->sublayers()[0])->numberOfPoints(), 3u);
