@@ -99,8 +99,8 @@ void KesInspectorArtSheet::drawCogWheel(KesArtContext &context, const cg::Rect &
     });
 }
 
-// The canvases lay several of this sheet's drawings out together; each one
-// is clipped to its place and drawn through its frame form.
+// Boards that show several inspector drawings together in one picture: each
+// drawing is clipped to its slot and scaled to fill it.
 
 void KesInspectorArtSheet::drawCanvas1(KesArtContext &context) { drawCanvas1(context, cg::Rect(0, 0, 263, 506), KesArtSheetResizingBehaviorAspectFit); }
 
@@ -137,7 +137,7 @@ void KesInspectorArtSheet::drawCanvas3(KesArtContext &context) { drawCanvas3(con
 void KesInspectorArtSheet::drawCanvas3(KesArtContext &context, const cg::Rect &frame, long resizing)
 {
     KesArtDrawResizable(context, cg::Rect(0, 0, 256, 313), frame, resizing, [](KesArtContext &c, double) {
-        // The picture is optional (none is installed today); without it only the label is drawn.
+        // The backdrop image may be missing from the resources; the label is drawn either way.
         if (const std::optional<KesArtPicture> picture = KesArtPicture::named(QStringLiteral("image2.png"))) {
             c.save();
             c.clipToRect(cg::Rect(0, 0, 256, 313));
@@ -164,7 +164,7 @@ void KesInspectorArtSheet::drawCanvas4(KesArtContext &context, const cg::Rect &f
         Face face;
         bool isSelected;
     };
-    // The row of fill-kind buttons, each face upside down in its 24 × 24 square, only the solid fill selected.
+    // The fill-kind buttons in a row, each flipped into the board's y-up space in its 24 × 24 slot; the solid fill shows as selected.
     static const Button buttons[] = {
         {212, &KesInspectorArtSheet::drawMediaFillButton, false},
         {182, &KesInspectorArtSheet::drawImageFillButton, false},
