@@ -75,6 +75,11 @@ KesModelPtr KesTransitionModelMixerSnapshots::transitionModelFromScene(const Kes
                                                                 KesSize2D{size.width, size.height}, snapshotTransition.duration());
     const KesScenePtr scene =
         sourceScene->replacingRootLayer(sourceScene->rootLayer()->replacingSublayers(layers))->replacingName(KesSceneTransition::visibleName());
+    return modelShowingScene(scene);
+}
+
+KesModelPtr KesTransitionModelMixerSnapshots::modelShowingScene(const KesScenePtr &scene)
+{
     KesModel::Parts parts;
     parts.scenes = {scene};
     parts.selectedScenes = {scene};

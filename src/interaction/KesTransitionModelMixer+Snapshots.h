@@ -49,4 +49,7 @@ public:
     // for an interval of no duration.
     static KesValueProvider_KeyframedPtr keyframeFrom(const KesValuePtr &startValue, const KesValuePtr &endValue, KesTimeInterval interval,
                                                       const KesTimingFunctionPtr &timingFunction);
+    // A model of the one scene, selected and edited: what a mixed transition
+    // is shown as.
+    static KesModelPtr modelShowingScene(const KesScenePtr &scene);
 };

@@ -130,11 +130,7 @@ KesModelPtr KesTransitionModelMixer::transitionModelFromScene(const KesScenePtr 
     parts.animationGroupBuildOut = magicMove.animationGroupBuildOut();
     parts.animationGroupRebuild = magicMove.animationGroupRebuild();
     const KesScenePtr scene = KesSceneTransition::sceneWithParts(std::move(parts));
-    KesModel::Parts modelParts;
-    modelParts.scenes = {scene};
-    modelParts.selectedScenes = {scene};
-    modelParts.editedScene = scene;
-    return KesModel::modelWithScenes(std::move(modelParts));
+    return modelShowingScene(scene);
 }
 
 KesLayerArray KesTransitionModelMixer::transitionLayersFromSourceLayers(const KesLayerArray &sourceLayers, const KesLayerArray &destinationLayers,
