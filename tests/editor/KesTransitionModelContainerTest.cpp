@@ -27,16 +27,6 @@ public:
     bool accepts = true;
 };
 
-std::string failureOf(const std::function<void()> &run)
-{
-    try {
-        run();
-    } catch (const KesAssertionError &error) {
-        return error.what();
-    }
-    return "no failure";
-}
-
 TEST(KesTransitionModelContainer, ANilContextIsAnInternalError)
 {
     EXPECT_NE(failureOf([] { KesTransitionModelContainer::transitionModelContainerWithContext(nullptr, nullptr); }).find("context != nil"),

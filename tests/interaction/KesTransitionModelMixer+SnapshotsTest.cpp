@@ -17,16 +17,6 @@ namespace {
 using Mixer = KesTransitionModelMixerSnapshots;
 const KesSize2D kSize{320, 480};
 
-std::string failureOf(const std::function<void()> &run)
-{
-    try {
-        run();
-    } catch (const KesAssertionError &error) {
-        return error.what();
-    }
-    return "no failure";
-}
-
 KesValueProvider_KeyframedPtr keyframesOf(const KesLayerPtr &layer, const char *attribute)
 {
     return kes_cast<KesValueProvider_Keyframed>(layer->attributeValueForName(QString::fromUtf8(attribute)));

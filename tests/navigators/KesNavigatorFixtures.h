@@ -76,15 +76,4 @@ inline QStringList namesOf(const KesLayerArray &layers)
     return names;
 }
 
-// The message of the internal assertion the run fails; "no failure" when it passes.
-inline std::string failureOf(const std::function<void()> &run)
-{
-    try {
-        run();
-    } catch (const KesAssertionError &error) {
-        return error.what();
-    }
-    return "no failure";
-}
-
 } // namespace kes_navigators

@@ -6,7 +6,9 @@
 #include <QtCore/QString>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <ostream>
+#include <string>
 
 // QStrings in failure messages as their text.
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
@@ -23,3 +25,14 @@ inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdS
         }                                                                                      \
         EXPECT_TRUE(kesFailed) << "no assertion failed";                                       \
     } while (0)
+
+// The message of the internal assertion the run fails; "no failure" when it passes.
+inline std::string failureOf(const std::function<void()> &run)
+{
+    try {
+        run();
+    } catch (const KesAssertionError &error) {
+        return error.what();
+    }
+    return "no failure";
+}
