@@ -27,6 +27,7 @@
 #include "animation/KesAttribute.h"
 #include "geometry/KesAxisLayout.h"
 #include "geometry/KesGeometry.h"
+#include "model/KesIdentityMemo.h"
 #include "model/KesLayer.h"
 #include "model/KesLibrary.h"
 #include "model/KesSceneTransition.h"
@@ -103,50 +104,9 @@ struct SceneCheck {
     bool plainValues = true;
 };
 
-// Checks by object. An entry is valid while its object lives; since the
-// entry's weak reference keeps the object's allocation, no other object can
-// take its address meanwhile. Dead entries are swept whenever the table has
-// doubled, so the cost stays proportional to the live entries.
+// Checks by object, remembered while the object lives.
 template <class Check>
-class CheckTable {
-public:
-    template <class Compute>
-    const Check &checkFor(const KesObject &object, Compute &&compute)
-    {
-        const auto found = m_entries.find(&object);
-        if (found != m_entries.end()) {
-            if (!found->second.owner.expired()) return found->second.check;
-            m_entries.erase(found);
-        }
-        sweepWhenGrown();
-        Entry entry{object.weak_from_this(), compute()};
-        return m_entries.insert_or_assign(&object, std::move(entry)).first->second.check;
-    }
-
-    // The check of a live object made earlier, or nothing.
-    const Check *find(const KesObject &object) const
-    {
-        const auto found = m_entries.find(&object);
-        return found != m_entries.end() && !found->second.owner.expired() ? &found->second.check : nullptr;
-    }
-
-private:
-    struct Entry {
-        std::weak_ptr<const KesObject> owner;
-        Check check;
-    };
-
-    void sweepWhenGrown()
-    {
-        if (m_entries.size() < 1024 || m_entries.size() < 2 * m_countAfterSweep) return;
-        for (auto it = m_entries.begin(); it != m_entries.end();)
-            it = it->second.owner.expired() ? m_entries.erase(it) : std::next(it);
-        m_countAfterSweep = m_entries.size();
-    }
-
-    std::unordered_map<const KesObject *, Entry> m_entries;
-    std::size_t m_countAfterSweep = 0;
-};
+using CheckTable = KesIdentityTable<Check>;
 
 template <class T>
 bool hasDuplicate(const std::vector<T> &sorted)
@@ -255,7 +215,7 @@ SceneCheck checkScene(const KesScenePtr &scene)
         else names.insert(name);
         check.objects.push_back(layer.get());
         check.identifiers.push_back(keyOf(layer->redovovID()));
-        const LayerCheck &own = layerChecks().checkFor(*layer, [&] { return checkLayer(*layer); });
+        const LayerCheck &own = layerChecks().findOrStore(*layer, [&] { return checkLayer(*layer); });
         for (const KesAxisLayout *layout : own.layouts)
             if (layout) check.objects.push_back(layout);
         plainValues = plainValues && own.plainValues;
@@ -327,7 +287,7 @@ std::optional<SceneCheck> checkSceneFrom(const KesScene &scene, const KesScene &
             return std::nullopt;
         const LayerCheck *oldCheck = layerChecks().find(*old);
         if (!oldCheck) return std::nullopt;
-        const LayerCheck &nowCheck = layerChecks().checkFor(*now, [&] { return checkLayer(*now); });
+        const LayerCheck &nowCheck = layerChecks().findOrStore(*now, [&] { return checkLayer(*now); });
         if (!nowCheck.walkClean || !nowCheck.plainValues) return std::nullopt;
         removedObjects.push_back(old);
         addedObjects.push_back(now);
@@ -383,7 +343,7 @@ std::vector<const SceneCheck *> checksOfScenes(const KesSceneArray &scenes)
 {
     std::vector<const SceneCheck *> checks;
     checks.reserve(scenes.size());
-    for (const KesScenePtr &scene : scenes) checks.push_back(&sceneChecks().checkFor(*scene, [&] { return checkOfScene(scene); }));
+    for (const KesScenePtr &scene : scenes) checks.push_back(&sceneChecks().findOrStore(*scene, [&] { return checkOfScene(scene); }));
     return checks;
 }
 

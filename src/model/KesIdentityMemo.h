@@ -1,11 +1,12 @@
 #pragma once
-// An answer worked out once for one immutable object and remembered beside
-// it, for facts a value cannot change (what lies below a layer, what the
-// replacing pipeline learnt of a model it made). Entries are keyed by the
-// object's address and hold it weakly: an object that is gone answers
-// nothing, so a new object at its address never sees its answer, and entries
-// of gone objects are dropped as the table grows. Objects not held by a
-// shared pointer are never remembered. Safe to use from several threads.
+// Answers worked out once for one immutable object and remembered beside it,
+// for facts a value cannot change (what lies below a layer, what the
+// replacing pipeline learnt of a model it made, a decoded object's checks).
+// Entries are keyed by the object's address and hold it weakly: an object
+// that is gone answers nothing, and since the weak reference keeps its
+// allocation no other object can take its address meanwhile. Entries of gone
+// objects are swept whenever the table has doubled, so the cost stays
+// proportional to the live entries.
 
 #include "platform/core/KesObject.h"
 
@@ -17,35 +18,66 @@
 #include <optional>
 #include <unordered_map>
 
+// One thread's table; answers are handed out by reference and stay valid
+// while their object lives.
+template <class Value>
+class KesIdentityTable {
+public:
+    // The answer for a live object stored earlier, or nothing.
+    const Value *find(const KesObject &object) const
+    {
+        const auto found = m_entries.find(&object);
+        return found != m_entries.end() && !found->second.owner.expired() ? &found->second.value : nullptr;
+    }
+
+    // Stores the answer and hands it back. An object not held by a shared
+    // pointer is never found again.
+    const Value &store(const KesObject &object, Value value)
+    {
+        if (m_entries.size() >= m_sweepAt) {
+            for (auto it = m_entries.begin(); it != m_entries.end();) it = it->second.owner.expired() ? m_entries.erase(it) : std::next(it);
+            m_sweepAt = std::max<std::size_t>(kFirstSweep, 2 * m_entries.size());
+        }
+        return m_entries.insert_or_assign(&object, Entry{object.weak_from_this(), std::move(value)}).first->second.value;
+    }
+
+    // The stored answer, worked out and stored when there is none.
+    template <class Compute>
+    const Value &findOrStore(const KesObject &object, Compute &&compute)
+    {
+        if (const Value *found = find(object)) return *found;
+        return store(object, compute());
+    }
+
+private:
+    static constexpr std::size_t kFirstSweep = 1024;
+    struct Entry {
+        std::weak_ptr<const KesObject> owner;
+        Value value;
+    };
+    std::unordered_map<const KesObject *, Entry> m_entries;
+    std::size_t m_sweepAt = kFirstSweep;
+};
+
+// The same table shared by several threads; answers are handed out as copies.
 template <class Value>
 class KesIdentityMemo {
 public:
     std::optional<Value> find(const KesObject &object) const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        const auto it = m_entries.find(&object);
-        if (it == m_entries.end() || it->second.owner.expired()) return std::nullopt;
-        return it->second.value;
+        const Value *found = m_table.find(object);
+        return found ? std::optional<Value>(*found) : std::nullopt;
     }
 
     void store(const KesObject &object, Value value)
     {
-        std::weak_ptr<const KesObject> owner = object.weak_from_this();
-        if (owner.expired()) return;
+        if (object.weak_from_this().expired()) return;
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_entries.insert_or_assign(&object, Entry{std::move(owner), std::move(value)});
-        if (m_entries.size() < m_sweepAt) return;
-        for (auto it = m_entries.begin(); it != m_entries.end();) it = it->second.owner.expired() ? m_entries.erase(it) : std::next(it);
-        m_sweepAt = std::max<std::size_t>(kFirstSweep, 2 * m_entries.size());
+        m_table.store(object, std::move(value));
     }
 
 private:
-    static constexpr std::size_t kFirstSweep = 4096;
-    struct Entry {
-        std::weak_ptr<const KesObject> owner;
-        Value value;
-    };
     mutable std::mutex m_mutex;
-    std::unordered_map<const KesObject *, Entry> m_entries;
-    std::size_t m_sweepAt = kFirstSweep;
+    KesIdentityTable<Value> m_table;
 };
