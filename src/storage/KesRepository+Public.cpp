@@ -285,17 +285,31 @@ KesVersionPtr KesRepository::addNewVersionOfFocusedVersionWithModel(const KesMod
         if (mode == Mode::UndoFirst && undoStackToVersion(m_focusedVersion, user()).empty()) mode = Mode::NewBranch;
     }
     const ClearScope clearing(m_checkedMerges);
+    // A new branch leaves the branch whose server head was waiting for this
+    // edit: that branch takes the head now, merged with its own as on
+    // arrival, so neither the server's versions nor the local ones drop out
+    // of it.
+    const KesVersionPtr waitingHead = mode == Mode::NewBranch ? m_pendingFocusedBranchVersion : nullptr;
+    const KesVersionPtr leftHead = waitingHead ? m_focusedBranch->version() : nullptr;
+    QString problem;
     if (mode == Mode::UndoFirst || (mode == Mode::Plain && m_pendingFocusedBranchVersion)) {
-        if (const QString problem = problemOfEditMerges(mode == Mode::UndoFirst, model); !problem.isEmpty()) {
-            mergeRefusal(problem);
-            // Asked again next time: a new branch merges nothing.
-            m_intent = KesFocusIntent_NotAsked;
-            return nullptr;
-        }
+        problem = problemOfEditMerges(mode == Mode::UndoFirst, model);
+    } else if (waitingHead && leftHead != waitingHead) {
+        const FlagScope keeping(m_keepingMerges);
+        problem = problemOfPlannedVersion(plannedMerge(leftHead, waitingHead, true));
+    }
+    if (!problem.isEmpty()) {
+        mergeRefusal(problem);
+        // Asked again next time.
+        m_intent = KesFocusIntent_NotAsked;
+        return nullptr;
     }
     beginChanges();
     const KesVersionPtr focused = m_focusedVersion;
-    if (mode == Mode::NewBranch) KES_ASSERT(m_pendingFocusedBranchVersion == nullptr);
+    if (waitingHead) {
+        if (leftHead != waitingHead) m_focusedBranch->updateToVersion(addVersionByMergingRemoteVersion(leftHead, waitingHead), m_time);
+        m_pendingFocusedBranchVersion = nullptr;
+    }
     const KesVersionPtr edit = addNewVersion({.model = model,
                                               .info = info,
                                               .parentVersion = focused,

@@ -110,6 +110,16 @@ KesServerModelEntry::KesServerModelEntry(KesCosmosIDPtr cosmosID, std::optional<
     KES_ASSERT_TEXT(m_json.size() > 0, "json.length > 0");
 }
 
+KesServerModelEntry::KesServerModelEntry(Received, KesCosmosIDPtr cosmosID, QByteArray json) : m_cosmosID(std::move(cosmosID)), m_json(std::move(json))
+{
+    KES_ASSERT(m_cosmosID != nullptr);
+}
+
+KesServerModelEntryPtr KesServerModelEntry::receivedModelEntryWithCosmosID(KesCosmosIDPtr cosmosID, QByteArray json)
+{
+    return KesServerModelEntryPtr(new KesServerModelEntry(Received{}, std::move(cosmosID), std::move(json)));
+}
+
 ns::DictionaryPtr KesServerModelEntry::dictionary() const
 {
     ns::Array::Storage children;

@@ -137,6 +137,10 @@ public:
     {
         return std::make_shared<const KesServerModelEntry>(std::move(cosmosID), std::move(childrenCosmosIDs), json);
     }
+    // A model as a server's reply carries it: no children list, and the text
+    // as sent, an empty one included, so that the import refuses it as it
+    // refuses any text that does not decode.
+    static KesServerModelEntryPtr receivedModelEntryWithCosmosID(KesCosmosIDPtr cosmosID, QByteArray json);
     const KesCosmosIDPtr &cosmosID() const { return m_cosmosID; }
     // The objects the JSON refers to, in order; nothing for entries read from the file.
     const std::optional<std::vector<KesCosmosIDPtr>> &childrenCosmosIDs() const { return m_childrenCosmosIDs; }
@@ -147,6 +151,9 @@ public:
     QString className() const override { return QStringLiteral("KesServerModelEntry"); }
 
 private:
+    struct Received {};
+    KesServerModelEntry(Received, KesCosmosIDPtr cosmosID, QByteArray json);
+
     KesCosmosIDPtr m_cosmosID;
     std::optional<std::vector<KesCosmosIDPtr>> m_childrenCosmosIDs;
     QByteArray m_json;

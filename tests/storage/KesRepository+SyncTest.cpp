@@ -11,6 +11,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <deque>
+#include <set>
 
 namespace {
 
@@ -618,6 +619,49 @@ TEST_F(RepositorySync, OnAPastVersionADivergedServerHeadWaitsWhileTheBranchTakes
     // The name came from the server: it is not sent back.
     ASSERT_EQ(server->inserts.size(), 1u);
     EXPECT_TRUE(server->inserts[0].branches.empty());
+}
+
+TEST_F(RepositorySync, ANewBranchFromAPastVersionLeavesTheWaitingServerHeadOnItsBranch)
+{
+    // The server's head either diverged from the local head or continues it.
+    for (const bool diverged : {true, false}) {
+        SCOPED_TRACE(diverged ? "diverged" : "continuing");
+        Copy ada("ada");
+        ada.repository->addInitialModelVersion(KesTestStateModel(QStringLiteral("start")));
+        const KesVersionPtr one = ada.edit("one");
+        const KesVersionPtr two = ada.edit("two");
+        // Picked from the history list: the next edit asks.
+        ASSERT_EQ(ada.repository->focusOnBranch(ada.main(), one), nullptr);
+        const auto server = std::make_shared<ScriptedServer>();
+        server->lastRepositoryTimeSent = ada.repository->time();
+        const auto x = KesVersionID::random();
+        server->replies = {{.versions = {entry(x, live(KesTestStateModel(QStringLiteral("x"))), (diverged ? one : two)->versionID(), "x")},
+                            .branches = {branchEntry(ada.main()->branchID(), x)},
+                            .time = 3}};
+        ASSERT_EQ(ada.sync(server), nullptr);
+        const KesVersionPtr remote = ada.repository->pendingFocusedBranchVersion();
+        ASSERT_NE(remote, nullptr);
+        ada.delegate->answers = {KesFocusIntent_NewBranch};
+        const KesVersionPtr edit = ada.edit("three");
+        ASSERT_NE(edit, nullptr);
+        EXPECT_EQ(ada.repository->pendingFocusedBranchVersion(), nullptr);
+        EXPECT_EQ(ada.repository->focusedBranch()->name(), QStringLiteral("New Branch"));
+        EXPECT_EQ(ada.repository->focusedBranch()->version(), edit);
+        EXPECT_EQ(edit->parentVersion(), one);
+        const KesVersionPtr head = ada.main()->version();
+        if (diverged) {
+            // Both lines stay on the branch: the merge of the local head and the server's.
+            EXPECT_EQ(head->kind(), KesVersionKind_RemoteMerge);
+            const std::set<KesVersionPtr> parents{head->parentVersion(), head->secondaryParentVersion()};
+            EXPECT_EQ(parents, (std::set<KesVersionPtr>{two, remote}));
+        } else {
+            EXPECT_EQ(head, remote);
+        }
+        // The next sync sends the new branch, and the merge when there is one.
+        ASSERT_EQ(ada.sync(server), nullptr);
+        ASSERT_EQ(server->inserts.size(), 2u);
+        EXPECT_EQ(server->inserts[1].branches.size(), diverged ? 2u : 1u);
+    }
 }
 
 TEST_F(RepositorySync, AVersionDeletedBeforeItWasSentGoesWithoutItsModel)

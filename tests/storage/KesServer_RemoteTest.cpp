@@ -591,3 +591,26 @@ TEST_F(RemoteServer, TwoCopiesMeetThroughTheRepositoryServer)
     ASSERT_EQ(bob.sync(), nullptr);
     EXPECT_EQ(bob.head(), QStringLiteral("four"));
 }
+
+TEST_F(RemoteServer, AnEmptyModelTextFailsTheImportWithNothingApplied)
+{
+    // Both gets of the receive are answered with the same reply, whose one
+    // model has an empty text.
+    handler = [](QTcpSocket *socket, const KesLoopbackHTTPServer::Request &) {
+        KesLoopbackHTTPServer::reply(socket, 200, "Content-Type: application/json\r\n",
+                                     getReply([](QByteArray &r) { r.replace("\"json\":\"{\\\"#c\\\":\\\"D\\\"}\"", "\"json\":\"\""); }));
+    };
+    KesDefaults::standard()->setString(endpoint, KesServer_Remote::kEndpointKey);
+    RemoteCopy ada("ada");
+    const KesLogCapture log;
+    const KesRepositoryErrorPtr error = ada.sync();
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->kind(), KesRepositoryErrorKind_JSONImportFailed);
+    EXPECT_EQ(error->info(), QStringLiteral("Could not import model JSONs"));
+    EXPECT_EQ(requests.size(), 2u);
+    EXPECT_TRUE(ada.repository->allVersions().empty());
+    EXPECT_TRUE(ada.repository->allBranches().empty());
+    EXPECT_EQ(ada.repository->remoteServer()->lastServerTimeReceived, 0);
+    EXPECT_FALSE(ada.repository->remoteServer()->isSyncing);
+    EXPECT_TRUE(log.contains("Could not import model JSONs"));
+}
