@@ -17,10 +17,12 @@
 #include "platform/core/NSScalars.h"
 #include "platform/system/KesBundle.h"
 #include "platform/ui/KesAlert.h"
+#include "platform/ui/KesMenuPopUp.h"
 #include "storage/KesPersonalizator.h"
 #include "storage/KesServer_Local.h"
 
 #include <QtCore/QFileInfo>
+#include <QtWidgets/QMenu>
 #include <algorithm>
 #include <limits>
 
@@ -330,7 +332,15 @@ KesDocumentPtr KesDocument::duplicateWithoutHistory()
     KesDocumentPtr duplicate = documentWithContext(m_context, m_environment);
     duplicate->setDisplayName(base + QStringLiteral(" Without History") + (extension.isEmpty() ? QString() : QStringLiteral(".") + extension));
     KesDocumentController::shared().addDocument(duplicate);
+    duplicate->makeWindowControllers();
+    duplicate->showWindows();
     return duplicate;
+}
+
+void KesDocument::showCloudMenu(QWidget *sender)
+{
+    if (!sender) return;
+    if (QMenu *menu = KesMenuOfView(*sender)) KesPopUpMenuAtRectangle(*menu, sender->rect(), *sender, true);
 }
 
 void KesDocument::sync()

@@ -147,7 +147,10 @@ public:
     // A new document of the present context with one version, named after
     // this one with " Without History" before the extension; it joins the
     // shared document controller.
+    // Its windows are made and shown.
     KesDocumentPtr duplicateWithoutHistory();
+    // Pops the sender's menu up below it; nothing for a sender without one.
+    void showCloudMenu(QWidget *sender);
     // Syncs with the remote server (nothing without one), then every 0.1 s
     // while no drag runs; a failure is only logged.
     void sync();

@@ -97,8 +97,8 @@ public:
             const ns::Dictionary &model = dictionaryOf(modelList[i]);
             const QString at = path("models", i);
             const auto cosmosID = identifier<KesCosmosID>(model, "cosmosID", at);
-            if (problem.isEmpty())
-                models.push_back(KesServerModelEntry::receivedModelEntryWithCosmosID(cosmosID, textOf(model.objectForKey(QStringLiteral("json"))).toUtf8()));
+            const QByteArray json = textOf(model.objectForKey(QStringLiteral("json"))).toUtf8();
+            if (problem.isEmpty()) models.push_back(KesServerModelEntry::receivedModelEntryWithCosmosID(cosmosID, json));
         }
         const ns::Array &branchList = arrayOf(m_reply.objectForKey(QStringLiteral("branches")));
         for (std::size_t i = 0; i < branchList.count() && problem.isEmpty(); ++i) {

@@ -9,17 +9,12 @@
 #include "editor/KesSystemEventStream.h"
 #include "platform/ui/KesEventSource.h"
 
+#include "KesTestWidgetApplication.h"
+
 #include <QtWidgets/QApplication>
 #include <vector>
 
-inline QApplication &kesCanvasTestApplication()
-{
-    static int argc = 1;
-    static char name[] = "test_canvas";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
-}
+inline QApplication &kesCanvasTestApplication() { return KesTestWidgetApplication(); }
 
 class KesRecordingBridge final : public KesContextBridge {
 public:

@@ -1,5 +1,6 @@
 #include "../editor/KesEditorTestSupport.h"
 #include "KesTestSupport.h"
+#include "KesTestWidgetApplication.h"
 
 #include "editor/KesAction_RepositoryFocusWithCommand.h"
 #include "document/KesDocument.h"
@@ -20,6 +21,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QMenu>
+#include <QtWidgets/QPushButton>
 #include <cmath>
 
 namespace {
@@ -437,8 +440,19 @@ TEST_F(KesDocumentTest, DuplicatingWithoutHistoryKeepsOnlyThePresentModel)
     untitled();
     edit(modelOfScenes({"a", "b"}));
     document->setDisplayName(QStringLiteral("Mockup.ext"));
+    KesTestWidgetApplication();
+    std::vector<KesPlatformDocument *> windowsMadeFor;
+    KesPlatformDocument::setWindowMaker([&](KesPlatformDocument &made) {
+        windowsMadeFor.push_back(&made);
+        return std::vector<QWidget *>{new QWidget};
+    });
     const KesDocumentPtr duplicate = document->duplicateWithoutHistory();
+    KesPlatformDocument::setWindowMaker(nullptr);
     EXPECT_EQ(duplicate->displayName(), QStringLiteral("Mockup Without History.ext"));
+    // The duplicate's window is made and shown.
+    EXPECT_EQ(windowsMadeFor, std::vector<KesPlatformDocument *>{duplicate.get()});
+    ASSERT_EQ(duplicate->windows().size(), 1u);
+    EXPECT_TRUE(duplicate->windows().front()->isVisible());
     ASSERT_EQ(duplicate->repository()->allVersions().size(), 1u);
     EXPECT_EQ(duplicate->repository()->allVersions().front()->model(), document->documentContext()->model());
     const auto &open = KesDocumentController::shared().documents();
@@ -449,6 +463,27 @@ TEST_F(KesDocumentTest, DuplicatingWithoutHistoryKeepsOnlyThePresentModel)
     const KesDocumentPtr plain = document->duplicateWithoutHistory();
     EXPECT_EQ(plain->displayName(), QStringLiteral("Mockup Without History"));
     KesDocumentController::shared().removeDocument(plain.get());
+}
+
+TEST_F(KesDocumentTest, TheCloudMenuOpensUnderItsButton)
+{
+    KesTestWidgetApplication();
+    untitled();
+    QWidget window;
+    window.setGeometry(40, 50, 300, 200);
+    QPushButton button(&window);
+    button.setGeometry(10, 20, 100, 30);
+    window.show();
+    // Without a menu, or without a sender, nothing opens.
+    document->showCloudMenu(&button);
+    document->showCloudMenu(nullptr);
+    QMenu menu;
+    menu.addAction(QStringLiteral("Sync"));
+    button.setMenu(&menu);
+    document->showCloudMenu(&button);
+    EXPECT_TRUE(menu.isVisible());
+    EXPECT_EQ(menu.pos(), button.mapToGlobal(QPoint(0, 30)));
+    menu.close();
 }
 
 TEST_F(KesDocumentTest, ReviewingUnsavedDocumentsFirstSettlesEachPendingBranchUndo)

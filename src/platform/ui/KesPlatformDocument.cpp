@@ -36,6 +36,45 @@ bool KesPlatformDocument::makesDestinationTheFile(KesSaveOperation operation)
 KesPlatformDocument::~KesPlatformDocument()
 {
     if (m_autosaveTimer) m_autosaveTimer->invalidate();
+    // A window the user closed may be gone already.
+    for (const QPointer<QWidget> &window : m_windows) delete window.data();
+}
+
+namespace {
+KesPlatformDocument::WindowMaker &installedWindowMaker()
+{
+    static KesPlatformDocument::WindowMaker maker;
+    return maker;
+}
+} // namespace
+
+void KesPlatformDocument::setWindowMaker(WindowMaker maker) { installedWindowMaker() = std::move(maker); }
+
+void KesPlatformDocument::makeWindowControllers()
+{
+    if (m_madeWindows || !installedWindowMaker()) return;
+    m_madeWindows = true;
+    for (QWidget *window : installedWindowMaker()(*this))
+        if (window) m_windows.emplace_back(window);
+    if (!m_windowForSheet && !m_windows.empty()) m_windowForSheet = m_windows.front();
+}
+
+void KesPlatformDocument::showWindows()
+{
+    // In reverse, so that the first ends in front.
+    for (auto it = m_windows.rbegin(); it != m_windows.rend(); ++it) {
+        if (!*it) continue;
+        (*it)->show();
+        (*it)->raise();
+    }
+}
+
+std::vector<QWidget *> KesPlatformDocument::windows() const
+{
+    std::vector<QWidget *> live;
+    for (const QPointer<QWidget> &window : m_windows)
+        if (window) live.push_back(window.data());
+    return live;
 }
 
 QString KesPlatformDocument::displayName() const

@@ -14,6 +14,7 @@
 #include <QtCore/QUrl>
 #include <QtWidgets/QWidget>
 #include <functional>
+#include <vector>
 
 enum class KesSaveOperation : int {
     Save = 0,
@@ -86,6 +87,15 @@ public:
     // ---- windows
     QWidget *windowForSheet() const { return m_windowForSheet; }
     void setWindowForSheet(QWidget *window) { m_windowForSheet = window; }
+    // What makes a document's windows: the application's shell installs it;
+    // without one a document has no windows. The document owns what it makes.
+    using WindowMaker = std::function<std::vector<QWidget *>(KesPlatformDocument &)>;
+    static void setWindowMaker(WindowMaker maker);
+    // Makes the document's windows, once; the first is the one sheets go to.
+    virtual void makeWindowControllers();
+    // Shows every window made, the first in front.
+    void showWindows();
+    std::vector<QWidget *> windows() const;
 
 protected:
     // A save's new file has just replaced the destination: what was written
@@ -105,4 +115,6 @@ private:
     double m_autosaveDelay = 5.0;
     KesRunLoopTimerPtr m_autosaveTimer;
     QPointer<QWidget> m_windowForSheet;
+    std::vector<QPointer<QWidget>> m_windows;
+    bool m_madeWindows = false;
 };

@@ -152,3 +152,42 @@ TEST_F(PlatformDocument, AnUntitledDocumentIsNotAutosaved)
 }
 
 } // namespace
+
+TEST_F(PlatformDocument, MakesItsWindowsOnceWithTheInstalledMakerShowsAndFreesThem)
+{
+    // Without a maker a document has no windows.
+    document.makeWindowControllers();
+    EXPECT_TRUE(document.windows().empty());
+    int made = 0;
+    KesPlatformDocument::setWindowMaker([&](KesPlatformDocument &madeFor) {
+        EXPECT_EQ(&madeFor, &document);
+        ++made;
+        auto *closable = new QWidget;
+        closable->setAttribute(Qt::WA_DeleteOnClose);
+        return std::vector<QWidget *>{new QWidget, nullptr, closable};
+    });
+    document.makeWindowControllers();
+    document.makeWindowControllers();
+    KesPlatformDocument::setWindowMaker(nullptr);
+    EXPECT_EQ(made, 1);
+    ASSERT_EQ(document.windows().size(), 2u);
+    EXPECT_EQ(document.windowForSheet(), document.windows().front());
+    document.showWindows();
+    for (QWidget *window : document.windows()) EXPECT_TRUE(window->isVisible());
+    // A window the user closed drops out of the list.
+    document.windows().back()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(document.windows().size(), 1u);
+
+    // The windows go with their document.
+    QPointer<QWidget> window;
+    {
+        TextDocument other;
+        KesPlatformDocument::setWindowMaker([](KesPlatformDocument &) { return std::vector<QWidget *>{new QWidget}; });
+        other.makeWindowControllers();
+        KesPlatformDocument::setWindowMaker(nullptr);
+        ASSERT_EQ(other.windows().size(), 1u);
+        window = other.windows().front();
+    }
+    EXPECT_TRUE(window.isNull());
+}

@@ -8,17 +8,12 @@
 
 #include "KesTestSupport.h"
 
+#include "KesTestWidgetApplication.h"
+
 #include <QtWidgets/QApplication>
 #include <gtest/gtest.h>
 
-inline QApplication &kesTestApplication()
-{
-    static int argc = 1;
-    static char name[] = "test_platform_ui";
-    static char *argv[] = {name, nullptr};
-    static QApplication *app = new QApplication(argc, argv);
-    return *app;
-}
+inline QApplication &kesTestApplication() { return KesTestWidgetApplication(); }
 
 class KesInputTest : public ::testing::Test {
 protected:
