@@ -287,7 +287,7 @@ std::optional<SceneCheck> checkSceneFrom(const KesScene &scene, const KesScene &
             return std::nullopt;
         const LayerCheck *oldCheck = layerChecks().find(*old);
         if (!oldCheck) return std::nullopt;
-        const LayerCheck &nowCheck = layerChecks().findOrStore(*now, [&] { return checkLayer(*now); });
+        const LayerCheck &nowCheck = layerChecks().findOrStore(*now, [layer = now] { return checkLayer(*layer); });
         if (!nowCheck.walkClean || !nowCheck.plainValues) return std::nullopt;
         removedObjects.push_back(old);
         addedObjects.push_back(now);
