@@ -724,7 +724,8 @@ TEST(KesJSONCoder, DataIsWrittenAsStandardBase64)
         }
         SCOPED_TRACE(length);
         EXPECT_EQ(write(ns::Data::data(bytes)), QByteArray(R"({"#c":"NSData","data":")") + bytes.toBase64() + QByteArray(R"("})"));
-        const auto *back = dynamic_cast<const ns::Data *>(read(write(ns::Data::data(bytes))).get());
+        const KesObjectPtr decoded = read(write(ns::Data::data(bytes)));
+        const auto *back = dynamic_cast<const ns::Data *>(decoded.get());
         ASSERT_TRUE(back);
         EXPECT_EQ(back->bytes(), bytes);
     }
