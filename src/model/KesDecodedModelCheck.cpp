@@ -97,7 +97,8 @@ struct SceneCheck {
     // named value twice.
     bool walkClean = true;
     std::vector<const KesObject *> objects; // its layers and their layouts, sorted
-    std::vector<IDKey> identifiers;         // its layers' and its own, sorted
+    // Its layers' and its own, sorted; shared with the checks made from it.
+    std::shared_ptr<const std::vector<IDKey>> identifiers;
     std::vector<const KesObject *> namedValidables;
     std::vector<const KesObject *> symbols;
     // No layer's value adds to the reference graph, nor does the library.
@@ -122,13 +123,13 @@ void sortAndDeduplicate(std::vector<T> &values)
 }
 
 // Whether sorted arrays, each without duplicates, share no member.
-template <class T, class Member>
-bool disjoint(const std::vector<const SceneCheck *> &checks, Member member)
+template <class T, class Values>
+bool disjoint(const std::vector<const SceneCheck *> &checks, Values valuesOf)
 {
     thread_local std::vector<T> merged, next;
     merged.clear();
     for (const SceneCheck *check : checks) {
-        const std::vector<T> &values = check->*member;
+        const std::vector<T> &values = valuesOf(*check);
         if (values.empty()) continue;
         next.resize(merged.size() + values.size());
         std::merge(merged.begin(), merged.end(), values.begin(), values.end(), next.begin());
@@ -138,6 +139,18 @@ bool disjoint(const std::vector<const SceneCheck *> &checks, Member member)
 }
 
 bool isValidable(const KesObject *object) { return dynamic_cast<const KesValidable *>(object) != nullptr; }
+
+// Whether the selected and the edited sublayer are among the sublayers.
+bool selectionsAreSublayers(const KesLayer &layer)
+{
+    if (layer.selectedSublayers().empty() && !layer.editedSublayer()) return true;
+    std::vector<const KesLayer *> members;
+    for (const KesLayerPtr &sublayer : layer.sublayers()) members.push_back(sublayer.get());
+    std::sort(members.begin(), members.end());
+    const auto isMember = [&](const KesLayerPtr &sublayer) { return std::binary_search(members.begin(), members.end(), sublayer.get()); };
+    return std::all_of(layer.selectedSublayers().begin(), layer.selectedSublayers().end(), isMember) &&
+           (!layer.editedSublayer() || isMember(layer.editedSublayer()));
+}
 
 LayerCheck checkLayer(const KesLayer &layer)
 {
@@ -162,14 +175,8 @@ LayerCheck checkLayer(const KesLayer &layer)
     // Their meeting in the model's walk reports only a selected or edited
     // sublayer that is not one of them, which is tested here instead.
     KesObjectPtr walked = layer.self();
-    bool selectionsHeld = true;
+    const bool selectionsHeld = selectionsAreSublayers(layer);
     if (!layer.sublayers().empty() || !layer.selectedSublayers().empty() || layer.editedSublayer()) {
-        std::vector<const KesLayer *> members;
-        for (const KesLayerPtr &sublayer : layer.sublayers()) members.push_back(sublayer.get());
-        std::sort(members.begin(), members.end());
-        const auto isMember = [&](const KesLayerPtr &sublayer) { return std::binary_search(members.begin(), members.end(), sublayer.get()); };
-        selectionsHeld = std::all_of(layer.selectedSublayers().begin(), layer.selectedSublayers().end(), isMember) &&
-                         (!layer.editedSublayer() || isMember(layer.editedSublayer()));
         KesLayer::Parts parts = layer.parts();
         parts.sublayers.clear();
         parts.selectedSublayers.clear();
@@ -192,6 +199,32 @@ CheckTable<LayerCheck> &layerChecks()
     return table;
 }
 
+// Whether two layers hold the same parts but for their sublayers and the
+// selection among them: the same objects, the same values, an identifier of
+// the same bytes. Such layers' own walks meet the same things.
+bool sameOwnParts(const KesLayer::Parts &a, const KesLayer::Parts &b)
+{
+    // A part added to layers must be compared here too.
+    static_assert(sizeof(KesLayer::Parts) == 296);
+    return a.redovovID && b.redovovID && KesIDIsEqual(a.redovovID->id(), b.redovovID->id()) && a.kind == b.kind && a.name == b.name &&
+           a.name.isNull() == b.name.isNull() &&
+           a.behavior == b.behavior && a.geometry == b.geometry && a.fill == b.fill && a.stroke == b.stroke && a.text == b.text &&
+           a.outerShadow == b.outerShadow && a.innerShadow == b.innerShadow && a.blur == b.blur && a.symbol == b.symbol &&
+           a.isMask == b.isMask && a.isClipping == b.isClipping && a.opacity == b.opacity && a.isVisible == b.isVisible &&
+           a.isLocked == b.isLocked && a.animationGroup == b.animationGroup;
+}
+
+// The check of a layer made from one checked before with other sublayers
+// (a group or root whose member was edited): a clean earlier walk is the
+// layer's own walk too, so only its selection is tested again.
+LayerCheck checkLayerFrom(const KesLayer &layer, const KesLayer &earlier, const LayerCheck &earlierCheck)
+{
+    if (!earlierCheck.walkClean || !sameOwnParts(layer.parts(), earlier.parts())) return checkLayer(layer);
+    LayerCheck check = earlierCheck;
+    check.walkClean = selectionsAreSublayers(layer);
+    return check;
+}
+
 bool libraryAddsReferenceNodes(const KesScene &scene)
 {
     if (!scene.library()) return false;
@@ -205,7 +238,8 @@ SceneCheck checkScene(const KesScenePtr &scene)
     SceneCheck check;
     const KesLayerArray layers = scene->allTransitiveLayers();
     check.objects.reserve(layers.size() * 3);
-    check.identifiers.reserve(layers.size() + 1);
+    std::vector<IDKey> identifiers;
+    identifiers.reserve(layers.size() + 1);
     QSet<QString> names;
     names.reserve(static_cast<qsizetype>(layers.size()));
     bool plainValues = true;
@@ -214,7 +248,7 @@ SceneCheck checkScene(const KesScenePtr &scene)
         if (name.isEmpty() || names.contains(name)) check.soundAlone = false;
         else names.insert(name);
         check.objects.push_back(layer.get());
-        check.identifiers.push_back(keyOf(layer->redovovID()));
+        identifiers.push_back(keyOf(layer->redovovID()));
         const LayerCheck &own = layerChecks().findOrStore(*layer, [&] { return checkLayer(*layer); });
         for (const KesAxisLayout *layout : own.layouts)
             if (layout) check.objects.push_back(layout);
@@ -224,17 +258,18 @@ SceneCheck checkScene(const KesScenePtr &scene)
         if (own.symbol) check.symbols.push_back(own.symbol);
     }
     std::sort(check.objects.begin(), check.objects.end());
-    std::sort(check.identifiers.begin(), check.identifiers.end());
-    if (hasDuplicate(check.objects) || hasDuplicate(check.identifiers)) check.soundAlone = false;
+    std::sort(identifiers.begin(), identifiers.end());
+    if (hasDuplicate(check.objects) || hasDuplicate(identifiers)) check.soundAlone = false;
     // The reference graph has nodes only for providers that are not plain values.
     check.plainValues = plainValues && !libraryAddsReferenceNodes(*scene);
     if (check.soundAlone && !check.plainValues) check.soundAlone = KesModel::evaluationProblemOfScenes(KesSceneArray{scene}).isEmpty();
 
     // The walk registers the scene's identifier beside its layers'.
     const IDKey own = keyOf(scene->redovovID());
-    const auto at = std::lower_bound(check.identifiers.begin(), check.identifiers.end(), own);
-    if (at != check.identifiers.end() && *at == own) check.walkClean = false;
-    check.identifiers.insert(at, own);
+    const auto at = std::lower_bound(identifiers.begin(), identifiers.end(), own);
+    if (at != identifiers.end() && *at == own) check.walkClean = false;
+    identifiers.insert(at, own);
+    check.identifiers = std::make_shared<const std::vector<IDKey>>(std::move(identifiers));
     std::sort(check.namedValidables.begin(), check.namedValidables.end());
     if (hasDuplicate(check.namedValidables)) check.walkClean = false;
     return check;
@@ -248,19 +283,36 @@ CheckTable<SceneCheck> &sceneChecks()
 
 // The sorted values less one of each removed value, with the added ones;
 // nothing when a removed value is not there or the result holds a value
-// twice.
+// twice. One pass over the sorted values, into the one array it answers.
 template <class T>
 std::optional<std::vector<T>> swapped(const std::vector<T> &sorted, std::vector<T> removed, std::vector<T> added)
 {
+    if (removed.size() > sorted.size()) return std::nullopt;
     std::sort(removed.begin(), removed.end());
     std::sort(added.begin(), added.end());
-    std::vector<T> kept;
-    kept.reserve(sorted.size());
-    std::set_difference(sorted.begin(), sorted.end(), removed.begin(), removed.end(), std::back_inserter(kept));
-    if (kept.size() + removed.size() != sorted.size()) return std::nullopt;
-    std::vector<T> result(kept.size() + added.size());
-    std::merge(kept.begin(), kept.end(), added.begin(), added.end(), result.begin());
-    if (hasDuplicate(result)) return std::nullopt;
+    std::vector<T> result;
+    result.reserve(sorted.size() - removed.size() + added.size());
+    auto nextRemoved = removed.begin();
+    auto nextAdded = added.begin();
+    // Values arrive in order: one not above the last is a duplicate.
+    const auto put = [&](const T &value) {
+        if (!result.empty() && !(result.back() < value)) return false;
+        result.push_back(value);
+        return true;
+    };
+    for (const T &value : sorted) {
+        if (nextRemoved != removed.end() && *nextRemoved < value) return std::nullopt;
+        if (nextRemoved != removed.end() && !(value < *nextRemoved)) {
+            ++nextRemoved;
+            continue;
+        }
+        for (; nextAdded != added.end() && *nextAdded < value; ++nextAdded)
+            if (!put(*nextAdded)) return std::nullopt;
+        if (!put(value)) return std::nullopt;
+    }
+    if (nextRemoved != removed.end()) return std::nullopt;
+    for (; nextAdded != added.end(); ++nextAdded)
+        if (!put(*nextAdded)) return std::nullopt;
     return result;
 }
 
@@ -287,7 +339,7 @@ std::optional<SceneCheck> checkSceneFrom(const KesScene &scene, const KesScene &
             return std::nullopt;
         const LayerCheck *oldCheck = layerChecks().find(*old);
         if (!oldCheck) return std::nullopt;
-        const LayerCheck &nowCheck = layerChecks().findOrStore(*now, [&] { return checkLayer(*now); });
+        const LayerCheck &nowCheck = layerChecks().findOrStore(*now, [&] { return checkLayerFrom(*now, *old, *oldCheck); });
         if (!nowCheck.walkClean || !nowCheck.plainValues) return std::nullopt;
         removedObjects.push_back(old);
         addedObjects.push_back(now);
@@ -380,7 +432,9 @@ KesDecodedModelCheck::Verdict KesDecodedModelCheck::verdictForParts(const KesMod
     const std::vector<const SceneCheck *> checks = checksOfScenes(parts.scenes);
     for (const SceneCheck *check : checks)
         if (!check->soundAlone) return verdict;
-    if (!disjoint<const KesObject *>(checks, &SceneCheck::objects) || !disjoint<IDKey>(checks, &SceneCheck::identifiers)) return verdict;
+    if (!disjoint<const KesObject *>(checks, [](const SceneCheck &c) -> auto & { return c.objects; }) ||
+        !disjoint<IDKey>(checks, [](const SceneCheck &c) -> auto & { return *c.identifiers; }))
+        return verdict;
     verdict.keepsInvariants = true;
 
     // The events' walk reads the scenes' namespaces: it is not split.
@@ -389,8 +443,9 @@ KesDecodedModelCheck::Verdict KesDecodedModelCheck::verdictForParts(const KesMod
         return verdict;
     for (const SceneCheck *check : checks) {
         if (!check->walkClean) return verdict;
-        if (parts.redovovID && std::binary_search(check->identifiers.begin(), check->identifiers.end(), keyOf(parts.redovovID))) return verdict;
+        if (parts.redovovID && std::binary_search(check->identifiers->begin(), check->identifiers->end(), keyOf(parts.redovovID))) return verdict;
     }
-    verdict.passesValidation = disjoint<const KesObject *>(checks, &SceneCheck::namedValidables) && symbolsResolve(parts.scenes, checks);
+    verdict.passesValidation =
+        disjoint<const KesObject *>(checks, [](const SceneCheck &c) -> auto & { return c.namedValidables; }) && symbolsResolve(parts.scenes, checks);
     return verdict;
 }

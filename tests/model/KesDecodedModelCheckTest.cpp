@@ -204,6 +204,19 @@ TEST(KesDecodedModelCheck, AnEditedSceneGetsWhatTheWholeChecksGive)
         return KesScene::sceneWithParts(parts);
     };
     const KesLayerPtr one = base->rootLayer()->sublayers()[0];
+    // The base scene with the group holding, selecting and editing a new inner layer.
+    const auto withGroupSelecting = [&] {
+        const KesLayerPtr newInner = withOpacity(inner, KesNumber::numberWithValue(0.5));
+        KesLayer::Parts groupParts = group->parts();
+        groupParts.sublayers = {newInner};
+        groupParts.selectedSublayers = {newInner};
+        groupParts.editedSublayer = newInner;
+        KesLayerArray layers = base->rootLayer()->sublayers();
+        layers[1] = KesLayer::layerWithParts(groupParts);
+        KesScene::Parts parts = base->parts();
+        parts.rootLayer = withSublayers(base->rootLayer(), layers);
+        return KesScene::sceneWithParts(parts);
+    };
     struct Case {
         const char *what;
         KesScenePtr scene;
@@ -224,6 +237,7 @@ TEST(KesDecodedModelCheck, AnEditedSceneGetsWhatTheWholeChecksGive)
         {"a reference without its layer", edited(1, [](const KesLayerPtr &l) { return withOpacity(l, reading("Gone")); }), true},
         {"a reference to a layer of the scene", edited(1, [](const KesLayerPtr &l) { return withOpacity(l, reading("Three")); }), false},
         {"a layer given sublayers", edited(2, [&](const KesLayerPtr &l) { return withSublayers(l, {rect("New")}); }), false},
+        {"a group selecting and editing its new sublayer", withGroupSelecting(), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
