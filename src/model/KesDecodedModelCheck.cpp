@@ -103,6 +103,11 @@ struct SceneCheck {
     std::vector<const KesObject *> symbols;
     // No layer's value adds to the reference graph, nor does the library.
     bool plainValues = true;
+    // When made from the check of an earlier scene by swapping layers: that
+    // scene, and the objects and named values the swap put in (sorted). Its
+    // identifiers are the earlier scene's.
+    std::weak_ptr<const KesObject> madeFrom;
+    std::vector<const KesObject *> addedObjects, addedValues;
 };
 
 // Checks by object, remembered while the object lives.
@@ -355,9 +360,14 @@ std::optional<SceneCheck> checkSceneFrom(const KesScene &scene, const KesScene &
             if (old->sublayers()[i] != now->sublayers()[i]) places.emplace_back(old->sublayers()[i].get(), now->sublayers()[i].get());
     }
     SceneCheck check;
+    std::sort(addedObjects.begin(), addedObjects.end());
+    std::sort(addedValues.begin(), addedValues.end());
+    check.addedObjects = addedObjects;
+    check.addedValues = addedValues;
     auto objects = swapped(earlierCheck.objects, std::move(removedObjects), std::move(addedObjects));
     auto values = swapped(earlierCheck.namedValidables, std::move(removedValues), std::move(addedValues));
     if (!objects || !values) return std::nullopt;
+    check.madeFrom = earlier.weak_from_this();
     check.objects = std::move(*objects);
     check.namedValidables = std::move(*values);
     check.identifiers = earlierCheck.identifiers;
@@ -399,6 +409,53 @@ std::vector<const SceneCheck *> checksOfScenes(const KesSceneArray &scenes)
     return checks;
 }
 
+// What was learnt of the last model whose scenes' tables were merged: its
+// scenes, and whether their objects, identifiers and named values were
+// found apart (nothing where that was not asked).
+struct MergedTables {
+    std::vector<std::weak_ptr<const KesObject>> scenes;
+    std::optional<bool> objectsApart, identifiersApart, valuesApart;
+};
+
+MergedTables &lastMerged()
+{
+    thread_local MergedTables last;
+    return last;
+}
+
+// The one place where the scenes differ from the last merged model's, when
+// the scene there was made from that model's scene by swapping layers and
+// every other scene is the same object. Then the others are as apart as
+// they were, and the swapped scene meets another only through what the swap
+// put in.
+std::optional<std::size_t> followedScene(const KesSceneArray &scenes, const std::vector<const SceneCheck *> &checks)
+{
+    const MergedTables &last = lastMerged();
+    if (last.scenes.size() != scenes.size()) return std::nullopt;
+    std::optional<std::size_t> changed;
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        const KesObjectPtr before = last.scenes[i].lock();
+        if (before.get() == scenes[i].get()) continue;
+        if (changed || !before || checks[i]->madeFrom.lock() != before) return std::nullopt;
+        changed = i;
+    }
+    return changed;
+}
+
+// Whether the tables stay apart when the scene at `changed` put in `added`:
+// none of those is in another scene's table.
+bool addedApart(const std::vector<const SceneCheck *> &checks, std::size_t changed, const std::vector<const KesObject *> &added,
+                std::vector<const KesObject *> SceneCheck::*member)
+{
+    for (std::size_t j = 0; j < checks.size(); ++j) {
+        if (j == changed) continue;
+        const std::vector<const KesObject *> &values = checks[j]->*member;
+        for (const KesObject *value : added)
+            if (std::binary_search(values.begin(), values.end(), value)) return false;
+    }
+    return true;
+}
+
 // The symbols' references, resolved by the symbols themselves among the
 // scene names, as the model's walk resolves them.
 bool symbolsResolve(const KesSceneArray &scenes, const std::vector<const SceneCheck *> &checks)
@@ -432,9 +489,20 @@ KesDecodedModelCheck::Verdict KesDecodedModelCheck::verdictForParts(const KesMod
     const std::vector<const SceneCheck *> checks = checksOfScenes(parts.scenes);
     for (const SceneCheck *check : checks)
         if (!check->soundAlone) return verdict;
-    if (!disjoint<const KesObject *>(checks, [](const SceneCheck &c) -> auto & { return c.objects; }) ||
-        !disjoint<IDKey>(checks, [](const SceneCheck &c) -> auto & { return *c.identifiers; }))
-        return verdict;
+
+    // The merged tables follow the last merged model where one scene was
+    // swapped from its own; elsewhere they are merged whole.
+    const std::optional<std::size_t> followed = followedScene(parts.scenes, checks);
+    const MergedTables before = followed ? std::move(lastMerged()) : MergedTables{};
+    MergedTables &merged = lastMerged();
+    merged = MergedTables{};
+    for (const KesScenePtr &scene : parts.scenes) merged.scenes.push_back(scene);
+    merged.objectsApart = before.objectsApart == true ? addedApart(checks, *followed, checks[*followed]->addedObjects, &SceneCheck::objects)
+                                                      : disjoint<const KesObject *>(checks, [](const SceneCheck &c) -> auto & { return c.objects; });
+    if (!*merged.objectsApart) return verdict;
+    merged.identifiersApart =
+        before.identifiersApart == true || disjoint<IDKey>(checks, [](const SceneCheck &c) -> auto & { return *c.identifiers; });
+    if (!*merged.identifiersApart) return verdict;
     verdict.keepsInvariants = true;
 
     // The events' walk reads the scenes' namespaces: it is not split.
@@ -445,7 +513,8 @@ KesDecodedModelCheck::Verdict KesDecodedModelCheck::verdictForParts(const KesMod
         if (!check->walkClean) return verdict;
         if (parts.redovovID && std::binary_search(check->identifiers->begin(), check->identifiers->end(), keyOf(parts.redovovID))) return verdict;
     }
-    verdict.passesValidation =
-        disjoint<const KesObject *>(checks, [](const SceneCheck &c) -> auto & { return c.namedValidables; }) && symbolsResolve(parts.scenes, checks);
+    merged.valuesApart = before.valuesApart == true ? addedApart(checks, *followed, checks[*followed]->addedValues, &SceneCheck::namedValidables)
+                                                    : disjoint<const KesObject *>(checks, [](const SceneCheck &c) -> auto & { return c.namedValidables; });
+    verdict.passesValidation = *merged.valuesApart && symbolsResolve(parts.scenes, checks);
     return verdict;
 }
