@@ -90,21 +90,23 @@ public:
     Error read(KesSQLDatabase &db)
     {
         std::vector<std::pair<Span, std::size_t>> parents; // a parent's text and where its children begin
-        const Error error = db.runSelectSQL(QStringLiteral("SELECT cosmosID, childCosmosID FROM ModelChild ORDER BY cosmosID, childCosmosID"),
-                                            [&](KesSQLDatabaseOutputStatement &row) -> Error {
-                                                if (!row.isTextColumn(0)) return nullptr;
-                                                const QByteArray parent = row.utf8TextViewForColumn(0);
-                                                if (parents.empty() || view(parents.back().first) != std::string_view(parent.constData(), static_cast<std::size_t>(parent.size())))
-                                                    parents.emplace_back(append(parent), m_children.size());
-                                                // A link that is no text names no stored object.
-                                                if (row.isTextColumn(1)) m_children.push_back(append(row.utf8TextViewForColumn(1)));
-                                                return nullptr;
-                                            });
-        if (error) return error;
+        const auto readRow = [&](KesSQLDatabaseOutputStatement &row) -> Error {
+            if (!row.isTextColumn(0)) return nullptr;
+            const QByteArray parent = row.utf8TextViewForColumn(0);
+            if (parents.empty() || view(parents.back().first) != std::string_view(parent.constData(), static_cast<std::size_t>(parent.size())))
+                parents.emplace_back(append(parent), m_children.size());
+            // A link that is no text names no stored object.
+            if (row.isTextColumn(1)) m_children.push_back(append(row.utf8TextViewForColumn(1)));
+            return nullptr;
+        };
+        if (Error error = db.runSelectSQL(QStringLiteral("SELECT cosmosID, childCosmosID FROM ModelChild ORDER BY cosmosID, childCosmosID"), readRow))
+            return error;
         // The texts stay where they are from here on.
         m_parents.reserve(parents.size());
-        for (std::size_t i = 0; i < parents.size(); ++i)
-            m_parents.emplace(view(parents[i].first), std::pair{parents[i].second, i + 1 < parents.size() ? parents[i + 1].second : m_children.size()});
+        for (std::size_t i = 0; i < parents.size(); ++i) {
+            const std::size_t end = i + 1 < parents.size() ? parents[i + 1].second : m_children.size();
+            m_parents.emplace(view(parents[i].first), std::pair{parents[i].second, end});
+        }
         return nullptr;
     }
 
