@@ -91,6 +91,9 @@ public:
     {
         std::vector<std::pair<Span, std::size_t>> parents; // a parent's text and where its children begin
         const auto readRow = [&](KesSQLDatabaseOutputStatement &row) -> Error {
+            // A file of very many links is walked by the indexed statements
+            // rather than held whole.
+            if (m_text.size() > kMostTextBytes) return failure(QStringLiteral("too many links to hold"));
             if (!row.isTextColumn(0)) return nullptr;
             const QByteArray parent = row.utf8TextViewForColumn(0);
             if (parents.empty() || view(parents.back().first) != std::string_view(parent.constData(), static_cast<std::size_t>(parent.size())))
@@ -122,6 +125,7 @@ public:
     }
 
 private:
+    static constexpr std::size_t kMostTextBytes = std::size_t(256) << 20;
     struct Span {
         qsizetype offset = 0, length = 0;
     };
