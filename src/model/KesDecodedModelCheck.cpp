@@ -209,7 +209,7 @@ CheckTable<LayerCheck> &layerChecks()
 // the same bytes. Such layers' own walks meet the same things.
 bool sameOwnParts(const KesLayer::Parts &a, const KesLayer::Parts &b)
 {
-    // A part added to layers must be compared here too.
+    // A member added to KesLayer::Parts must be compared here too.
     static_assert(sizeof(KesLayer::Parts) == 296);
     return a.redovovID && b.redovovID && KesIDIsEqual(a.redovovID->id(), b.redovovID->id()) && a.kind == b.kind && a.name == b.name &&
            a.name.isNull() == b.name.isNull() &&
