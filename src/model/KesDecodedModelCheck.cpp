@@ -97,11 +97,17 @@ struct SceneCheck {
     // named value twice.
     bool walkClean = true;
     std::vector<const KesObject *> objects; // its layers and their layouts, sorted
-    std::vector<IDKey> identifiers;         // its layers' and its own, sorted
+    // Its layers' and its own, sorted; shared with the checks made from it.
+    std::shared_ptr<const std::vector<IDKey>> identifiers;
     std::vector<const KesObject *> namedValidables;
     std::vector<const KesObject *> symbols;
     // No layer's value adds to the reference graph, nor does the library.
     bool plainValues = true;
+    // When made from the check of an earlier scene by swapping layers: that
+    // scene, and the objects and named values the swap put in (sorted). Its
+    // identifiers are the earlier scene's.
+    std::weak_ptr<const KesObject> madeFrom;
+    std::vector<const KesObject *> addedObjects, addedValues;
 };
 
 // Checks by object, remembered while the object lives.
@@ -122,13 +128,13 @@ void sortAndDeduplicate(std::vector<T> &values)
 }
 
 // Whether sorted arrays, each without duplicates, share no member.
-template <class T, class Member>
-bool disjoint(const std::vector<const SceneCheck *> &checks, Member member)
+template <class T, class Values>
+bool disjoint(const std::vector<const SceneCheck *> &checks, Values valuesOf)
 {
     thread_local std::vector<T> merged, next;
     merged.clear();
     for (const SceneCheck *check : checks) {
-        const std::vector<T> &values = check->*member;
+        const std::vector<T> &values = valuesOf(*check);
         if (values.empty()) continue;
         next.resize(merged.size() + values.size());
         std::merge(merged.begin(), merged.end(), values.begin(), values.end(), next.begin());
@@ -138,6 +144,18 @@ bool disjoint(const std::vector<const SceneCheck *> &checks, Member member)
 }
 
 bool isValidable(const KesObject *object) { return dynamic_cast<const KesValidable *>(object) != nullptr; }
+
+// Whether the selected and the edited sublayer are among the sublayers.
+bool selectionsAreSublayers(const KesLayer &layer)
+{
+    if (layer.selectedSublayers().empty() && !layer.editedSublayer()) return true;
+    std::vector<const KesLayer *> members;
+    for (const KesLayerPtr &sublayer : layer.sublayers()) members.push_back(sublayer.get());
+    std::sort(members.begin(), members.end());
+    const auto isMember = [&](const KesLayerPtr &sublayer) { return std::binary_search(members.begin(), members.end(), sublayer.get()); };
+    return std::all_of(layer.selectedSublayers().begin(), layer.selectedSublayers().end(), isMember) &&
+           (!layer.editedSublayer() || isMember(layer.editedSublayer()));
+}
 
 LayerCheck checkLayer(const KesLayer &layer)
 {
@@ -162,14 +180,8 @@ LayerCheck checkLayer(const KesLayer &layer)
     // Their meeting in the model's walk reports only a selected or edited
     // sublayer that is not one of them, which is tested here instead.
     KesObjectPtr walked = layer.self();
-    bool selectionsHeld = true;
+    const bool selectionsHeld = selectionsAreSublayers(layer);
     if (!layer.sublayers().empty() || !layer.selectedSublayers().empty() || layer.editedSublayer()) {
-        std::vector<const KesLayer *> members;
-        for (const KesLayerPtr &sublayer : layer.sublayers()) members.push_back(sublayer.get());
-        std::sort(members.begin(), members.end());
-        const auto isMember = [&](const KesLayerPtr &sublayer) { return std::binary_search(members.begin(), members.end(), sublayer.get()); };
-        selectionsHeld = std::all_of(layer.selectedSublayers().begin(), layer.selectedSublayers().end(), isMember) &&
-                         (!layer.editedSublayer() || isMember(layer.editedSublayer()));
         KesLayer::Parts parts = layer.parts();
         parts.sublayers.clear();
         parts.selectedSublayers.clear();
@@ -192,6 +204,32 @@ CheckTable<LayerCheck> &layerChecks()
     return table;
 }
 
+// Whether two layers hold the same parts but for their sublayers and the
+// selection among them: the same objects, the same values, an identifier of
+// the same bytes. Such layers' own walks meet the same things.
+bool sameOwnParts(const KesLayer::Parts &a, const KesLayer::Parts &b)
+{
+    // A member added to KesLayer::Parts must be compared here too.
+    static_assert(sizeof(KesLayer::Parts) == 296);
+    return a.redovovID && b.redovovID && KesIDIsEqual(a.redovovID->id(), b.redovovID->id()) && a.kind == b.kind && a.name == b.name &&
+           a.name.isNull() == b.name.isNull() &&
+           a.behavior == b.behavior && a.geometry == b.geometry && a.fill == b.fill && a.stroke == b.stroke && a.text == b.text &&
+           a.outerShadow == b.outerShadow && a.innerShadow == b.innerShadow && a.blur == b.blur && a.symbol == b.symbol &&
+           a.isMask == b.isMask && a.isClipping == b.isClipping && a.opacity == b.opacity && a.isVisible == b.isVisible &&
+           a.isLocked == b.isLocked && a.animationGroup == b.animationGroup;
+}
+
+// The check of a layer made from one checked before with other sublayers
+// (a group or root whose member was edited): a clean earlier walk is the
+// layer's own walk too, so only its selection is tested again.
+LayerCheck checkLayerFrom(const KesLayer &layer, const KesLayer &earlier, const LayerCheck &earlierCheck)
+{
+    if (!earlierCheck.walkClean || !sameOwnParts(layer.parts(), earlier.parts())) return checkLayer(layer);
+    LayerCheck check = earlierCheck;
+    check.walkClean = selectionsAreSublayers(layer);
+    return check;
+}
+
 bool libraryAddsReferenceNodes(const KesScene &scene)
 {
     if (!scene.library()) return false;
@@ -205,7 +243,8 @@ SceneCheck checkScene(const KesScenePtr &scene)
     SceneCheck check;
     const KesLayerArray layers = scene->allTransitiveLayers();
     check.objects.reserve(layers.size() * 3);
-    check.identifiers.reserve(layers.size() + 1);
+    std::vector<IDKey> identifiers;
+    identifiers.reserve(layers.size() + 1);
     QSet<QString> names;
     names.reserve(static_cast<qsizetype>(layers.size()));
     bool plainValues = true;
@@ -214,7 +253,7 @@ SceneCheck checkScene(const KesScenePtr &scene)
         if (name.isEmpty() || names.contains(name)) check.soundAlone = false;
         else names.insert(name);
         check.objects.push_back(layer.get());
-        check.identifiers.push_back(keyOf(layer->redovovID()));
+        identifiers.push_back(keyOf(layer->redovovID()));
         const LayerCheck &own = layerChecks().findOrStore(*layer, [&] { return checkLayer(*layer); });
         for (const KesAxisLayout *layout : own.layouts)
             if (layout) check.objects.push_back(layout);
@@ -224,17 +263,18 @@ SceneCheck checkScene(const KesScenePtr &scene)
         if (own.symbol) check.symbols.push_back(own.symbol);
     }
     std::sort(check.objects.begin(), check.objects.end());
-    std::sort(check.identifiers.begin(), check.identifiers.end());
-    if (hasDuplicate(check.objects) || hasDuplicate(check.identifiers)) check.soundAlone = false;
+    std::sort(identifiers.begin(), identifiers.end());
+    if (hasDuplicate(check.objects) || hasDuplicate(identifiers)) check.soundAlone = false;
     // The reference graph has nodes only for providers that are not plain values.
     check.plainValues = plainValues && !libraryAddsReferenceNodes(*scene);
     if (check.soundAlone && !check.plainValues) check.soundAlone = KesModel::evaluationProblemOfScenes(KesSceneArray{scene}).isEmpty();
 
     // The walk registers the scene's identifier beside its layers'.
     const IDKey own = keyOf(scene->redovovID());
-    const auto at = std::lower_bound(check.identifiers.begin(), check.identifiers.end(), own);
-    if (at != check.identifiers.end() && *at == own) check.walkClean = false;
-    check.identifiers.insert(at, own);
+    const auto at = std::lower_bound(identifiers.begin(), identifiers.end(), own);
+    if (at != identifiers.end() && *at == own) check.walkClean = false;
+    identifiers.insert(at, own);
+    check.identifiers = std::make_shared<const std::vector<IDKey>>(std::move(identifiers));
     std::sort(check.namedValidables.begin(), check.namedValidables.end());
     if (hasDuplicate(check.namedValidables)) check.walkClean = false;
     return check;
@@ -248,19 +288,36 @@ CheckTable<SceneCheck> &sceneChecks()
 
 // The sorted values less one of each removed value, with the added ones;
 // nothing when a removed value is not there or the result holds a value
-// twice.
+// twice. One pass over the sorted values, into the one array it answers.
 template <class T>
 std::optional<std::vector<T>> swapped(const std::vector<T> &sorted, std::vector<T> removed, std::vector<T> added)
 {
+    if (removed.size() > sorted.size()) return std::nullopt;
     std::sort(removed.begin(), removed.end());
     std::sort(added.begin(), added.end());
-    std::vector<T> kept;
-    kept.reserve(sorted.size());
-    std::set_difference(sorted.begin(), sorted.end(), removed.begin(), removed.end(), std::back_inserter(kept));
-    if (kept.size() + removed.size() != sorted.size()) return std::nullopt;
-    std::vector<T> result(kept.size() + added.size());
-    std::merge(kept.begin(), kept.end(), added.begin(), added.end(), result.begin());
-    if (hasDuplicate(result)) return std::nullopt;
+    std::vector<T> result;
+    result.reserve(sorted.size() - removed.size() + added.size());
+    auto nextRemoved = removed.begin();
+    auto nextAdded = added.begin();
+    // Values arrive in order: one not above the last is a duplicate.
+    const auto put = [&](const T &value) {
+        if (!result.empty() && !(result.back() < value)) return false;
+        result.push_back(value);
+        return true;
+    };
+    for (const T &value : sorted) {
+        if (nextRemoved != removed.end() && *nextRemoved < value) return std::nullopt;
+        if (nextRemoved != removed.end() && !(value < *nextRemoved)) {
+            ++nextRemoved;
+            continue;
+        }
+        for (; nextAdded != added.end() && *nextAdded < value; ++nextAdded)
+            if (!put(*nextAdded)) return std::nullopt;
+        if (!put(value)) return std::nullopt;
+    }
+    if (nextRemoved != removed.end()) return std::nullopt;
+    for (; nextAdded != added.end(); ++nextAdded)
+        if (!put(*nextAdded)) return std::nullopt;
     return result;
 }
 
@@ -287,7 +344,8 @@ std::optional<SceneCheck> checkSceneFrom(const KesScene &scene, const KesScene &
             return std::nullopt;
         const LayerCheck *oldCheck = layerChecks().find(*old);
         if (!oldCheck) return std::nullopt;
-        const LayerCheck &nowCheck = layerChecks().findOrStore(*now, [layer = now] { return checkLayer(*layer); });
+        const LayerCheck &nowCheck =
+            layerChecks().findOrStore(*now, [layer = now, earlierLayer = old, oldCheck] { return checkLayerFrom(*layer, *earlierLayer, *oldCheck); });
         if (!nowCheck.walkClean || !nowCheck.plainValues) return std::nullopt;
         removedObjects.push_back(old);
         addedObjects.push_back(now);
@@ -303,9 +361,14 @@ std::optional<SceneCheck> checkSceneFrom(const KesScene &scene, const KesScene &
             if (old->sublayers()[i] != now->sublayers()[i]) places.emplace_back(old->sublayers()[i].get(), now->sublayers()[i].get());
     }
     SceneCheck check;
+    std::sort(addedObjects.begin(), addedObjects.end());
+    std::sort(addedValues.begin(), addedValues.end());
+    check.addedObjects = addedObjects;
+    check.addedValues = addedValues;
     auto objects = swapped(earlierCheck.objects, std::move(removedObjects), std::move(addedObjects));
     auto values = swapped(earlierCheck.namedValidables, std::move(removedValues), std::move(addedValues));
     if (!objects || !values) return std::nullopt;
+    check.madeFrom = earlier.weak_from_this();
     check.objects = std::move(*objects);
     check.namedValidables = std::move(*values);
     check.identifiers = earlierCheck.identifiers;
@@ -347,6 +410,53 @@ std::vector<const SceneCheck *> checksOfScenes(const KesSceneArray &scenes)
     return checks;
 }
 
+// What was learnt of the last model whose scenes' tables were merged: its
+// scenes, and whether their objects, identifiers and named values were
+// found apart (nothing where that was not asked).
+struct MergedTables {
+    std::vector<std::weak_ptr<const KesObject>> scenes;
+    std::optional<bool> objectsApart, identifiersApart, valuesApart;
+};
+
+MergedTables &lastMerged()
+{
+    thread_local MergedTables last;
+    return last;
+}
+
+// The one place where the scenes differ from the last merged model's, when
+// the scene there was made from that model's scene by swapping layers and
+// every other scene is the same object. Then the others are as apart as
+// they were, and the swapped scene meets another only through what the swap
+// put in.
+std::optional<std::size_t> followedScene(const KesSceneArray &scenes, const std::vector<const SceneCheck *> &checks)
+{
+    const MergedTables &last = lastMerged();
+    if (last.scenes.size() != scenes.size()) return std::nullopt;
+    std::optional<std::size_t> changed;
+    for (std::size_t i = 0; i < scenes.size(); ++i) {
+        const KesObjectPtr before = last.scenes[i].lock();
+        if (before.get() == scenes[i].get()) continue;
+        if (changed || !before || checks[i]->madeFrom.lock() != before) return std::nullopt;
+        changed = i;
+    }
+    return changed;
+}
+
+// Whether the tables stay apart when the scene at `changed` put in `added`:
+// none of those is in another scene's table.
+bool addedApart(const std::vector<const SceneCheck *> &checks, std::size_t changed, const std::vector<const KesObject *> &added,
+                std::vector<const KesObject *> SceneCheck::*member)
+{
+    for (std::size_t j = 0; j < checks.size(); ++j) {
+        if (j == changed) continue;
+        const std::vector<const KesObject *> &values = checks[j]->*member;
+        for (const KesObject *value : added)
+            if (std::binary_search(values.begin(), values.end(), value)) return false;
+    }
+    return true;
+}
+
 // The symbols' references, resolved by the symbols themselves among the
 // scene names, as the model's walk resolves them.
 bool symbolsResolve(const KesSceneArray &scenes, const std::vector<const SceneCheck *> &checks)
@@ -380,7 +490,20 @@ KesDecodedModelCheck::Verdict KesDecodedModelCheck::verdictForParts(const KesMod
     const std::vector<const SceneCheck *> checks = checksOfScenes(parts.scenes);
     for (const SceneCheck *check : checks)
         if (!check->soundAlone) return verdict;
-    if (!disjoint<const KesObject *>(checks, &SceneCheck::objects) || !disjoint<IDKey>(checks, &SceneCheck::identifiers)) return verdict;
+
+    // The merged tables follow the last merged model where one scene was
+    // swapped from its own; elsewhere they are merged whole.
+    const std::optional<std::size_t> followed = followedScene(parts.scenes, checks);
+    const MergedTables before = followed ? std::move(lastMerged()) : MergedTables{};
+    MergedTables &merged = lastMerged();
+    merged = MergedTables{};
+    for (const KesScenePtr &scene : parts.scenes) merged.scenes.push_back(scene);
+    merged.objectsApart = before.objectsApart == true ? addedApart(checks, *followed, checks[*followed]->addedObjects, &SceneCheck::objects)
+                                                      : disjoint<const KesObject *>(checks, [](const SceneCheck &c) -> auto & { return c.objects; });
+    if (!*merged.objectsApart) return verdict;
+    merged.identifiersApart =
+        before.identifiersApart == true || disjoint<IDKey>(checks, [](const SceneCheck &c) -> auto & { return *c.identifiers; });
+    if (!*merged.identifiersApart) return verdict;
     verdict.keepsInvariants = true;
 
     // The events' walk reads the scenes' namespaces: it is not split.
@@ -389,8 +512,10 @@ KesDecodedModelCheck::Verdict KesDecodedModelCheck::verdictForParts(const KesMod
         return verdict;
     for (const SceneCheck *check : checks) {
         if (!check->walkClean) return verdict;
-        if (parts.redovovID && std::binary_search(check->identifiers.begin(), check->identifiers.end(), keyOf(parts.redovovID))) return verdict;
+        if (parts.redovovID && std::binary_search(check->identifiers->begin(), check->identifiers->end(), keyOf(parts.redovovID))) return verdict;
     }
-    verdict.passesValidation = disjoint<const KesObject *>(checks, &SceneCheck::namedValidables) && symbolsResolve(parts.scenes, checks);
+    merged.valuesApart = before.valuesApart == true ? addedApart(checks, *followed, checks[*followed]->addedValues, &SceneCheck::namedValidables)
+                                                    : disjoint<const KesObject *>(checks, [](const SceneCheck &c) -> auto & { return c.namedValidables; });
+    verdict.passesValidation = *merged.valuesApart && symbolsResolve(parts.scenes, checks);
     return verdict;
 }

@@ -88,10 +88,14 @@ KesObjectPtr KesLayer::initWithCoder(KesDecoder &decoder)
         return result;
     };
     const auto layers = [&](const KesObjectPtr &object, const QString &key, KesLayerArray &into) {
-        std::vector<KesObjectPtr> elements;
-        if (const auto *array = dynamic_cast<const ns::Array *>(object.get())) elements = array->objects();
-        else if (const auto *set = dynamic_cast<const ns::Set *>(object.get())) elements = set->allObjects();
+        // An array's elements are read where they are (a root layer's can
+        // be hundreds); a set's come as a copy.
+        std::vector<KesObjectPtr> fromSet;
+        const std::vector<KesObjectPtr> *members = &fromSet;
+        if (const auto *array = dynamic_cast<const ns::Array *>(object.get())) members = &array->objects();
+        else if (const auto *set = dynamic_cast<const ns::Set *>(object.get())) fromSet = set->allObjects();
         else return false;
+        const std::vector<KesObjectPtr> &elements = *members;
         into.reserve(elements.size());
         for (const KesObjectPtr &element : elements) {
             auto layer = kes_cast<KesLayer>(element);

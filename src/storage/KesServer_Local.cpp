@@ -4,6 +4,9 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>
+#include <string>
+#include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -46,9 +49,8 @@ QString damaged(const QString &what) { return KesFormat("The document file is da
 // An identifier column read as stored: a text that names no identifier makes
 // the read fail instead of reaching the identifier's assertions.
 template <class ID>
-Error readID(const KesSQLDatabaseOutputStatement &row, int column, const char *name, bool optional, std::shared_ptr<const ID> *out)
+Error readIDText(const QString &text, const char *name, bool optional, std::shared_ptr<const ID> *out)
 {
-    const QString text = row.textForColumn(column);
     if (text.isNull()) {
         out->reset();
         return optional ? nullptr : failure(damaged(KesFormat("%s is missing.", name)));
@@ -56,6 +58,12 @@ Error readID(const KesSQLDatabaseOutputStatement &row, int column, const char *n
     const std::optional<KesID> id = KesIDFromStringRepresentation(text);
     *out = id ? std::make_shared<const ID>(*id) : nullptr;
     return *out ? nullptr : failure(damaged(KesFormat("%s \"%@\" is no identifier.", name, text)));
+}
+
+template <class ID>
+Error readID(const KesSQLDatabaseOutputStatement &row, int column, const char *name, bool optional, std::shared_ptr<const ID> *out)
+{
+    return readIDText(row.textForColumn(column), name, optional, out);
 }
 
 Error bindID(KesSQLDatabaseInputStatement &statement, const KesUniversalIDPtr &id, int parameter)
@@ -72,15 +80,81 @@ Error firstError(const Steps &...steps)
     return error;
 }
 
+// Every link of the file, read in one pass over the link index. A read that
+// holds nothing yet (opening a file) reaches nearly every stored object, and
+// one scan of the index costs far less than one probe per object. Only text
+// parents are kept, as only a text matches the walk's bound identifier; a
+// parent's children keep the index's order.
+class LinkTable {
+public:
+    Error read(KesSQLDatabase &db)
+    {
+        std::vector<std::pair<Span, std::size_t>> parents; // a parent's text and where its children begin
+        const auto readRow = [&](KesSQLDatabaseOutputStatement &row) -> Error {
+            // A file of very many links is walked by the indexed statements
+            // rather than held whole.
+            if (m_text.size() > kMostTextBytes) return failure(QStringLiteral("too many links to hold"));
+            if (!row.isTextColumn(0)) return nullptr;
+            const QByteArray parent = row.utf8TextViewForColumn(0);
+            if (parents.empty() || view(parents.back().first) != std::string_view(parent.constData(), static_cast<std::size_t>(parent.size())))
+                parents.emplace_back(append(parent), m_children.size());
+            // A link that is no text names no stored object.
+            if (row.isTextColumn(1)) m_children.push_back(append(row.utf8TextViewForColumn(1)));
+            return nullptr;
+        };
+        if (Error error = db.runSelectSQL(QStringLiteral("SELECT cosmosID, childCosmosID FROM ModelChild ORDER BY cosmosID, childCosmosID"), readRow))
+            return error;
+        // The texts stay where they are from here on.
+        m_parents.reserve(parents.size());
+        for (std::size_t i = 0; i < parents.size(); ++i) {
+            const std::size_t end = i + 1 < parents.size() ? parents[i + 1].second : m_children.size();
+            m_parents.emplace(view(parents[i].first), std::pair{parents[i].second, end});
+        }
+        return nullptr;
+    }
+
+    template <class Visit>
+    void forEachChild(const QByteArray &parent, const Visit &visit) const
+    {
+        const auto found = m_parents.find(std::string_view(parent.constData(), static_cast<std::size_t>(parent.size())));
+        if (found == m_parents.end()) return;
+        for (std::size_t i = found->second.first; i < found->second.second; ++i) {
+            const Span &child = m_children[i];
+            visit(QByteArray::fromRawData(m_text.data() + child.offset, child.length));
+        }
+    }
+
+private:
+    static constexpr std::size_t kMostTextBytes = std::size_t(256) << 20;
+    struct Span {
+        qsizetype offset = 0, length = 0;
+    };
+    Span append(const QByteArray &text)
+    {
+        const Span span{static_cast<qsizetype>(m_text.size()), text.size()};
+        m_text.append(text.constData(), static_cast<std::size_t>(text.size()));
+        return span;
+    }
+    std::string_view view(const Span &span) const
+    {
+        return std::string_view(m_text.data() + span.offset, static_cast<std::size_t>(span.length));
+    }
+
+    std::string m_text; // grows by doubling, whatever the number of links
+    std::vector<Span> m_children;
+    std::unordered_map<std::string_view, std::pair<std::size_t, std::size_t>> m_parents;
+};
+
 // The objects the roots reach through ModelChild, the roots included, each
 // once and in the order a recursive query's queue would give them: breadth
 // first, a parent's children in the order of the link index (by identifier
 // text). An object in `held` is neither listed nor followed, since whatever
 // it reaches is held too. Walked with a hash set rather than as one recursive
 // query, whose temporary B-trees cost a probe per link (500 a version when a
-// layer names its sublayers) and spill to a file.
+// layer names its sublayers) and spill to a file; over `links` when given,
+// else one indexed statement per level.
 Error reachableObjects(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &roots, const QSet<QByteArray> &held,
-                       std::vector<QByteArray> *order, QSet<QByteArray> *members)
+                       std::vector<QByteArray> *order, QSet<QByteArray> *members, const LinkTable *links = nullptr)
 {
     // Most links name an object met before: those are looked up in place,
     // and only a new object's text is copied.
@@ -92,6 +166,14 @@ Error reachableObjects(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &ro
     };
     for (const KesCosmosIDPtr &root : roots)
         if (root) visit(root->stringRepresentation().toUtf8());
+    if (links) {
+        for (std::size_t i = 0; i < order->size(); ++i) {
+            // The queue grows while its parent is read: hold the text itself.
+            const QByteArray parent = (*order)[i];
+            links->forEachChild(parent, visit);
+        }
+        return nullptr;
+    }
     // One level of the walk per statement: the queue's order is level order.
     std::size_t begin = 0;
     while (begin < order->size()) {
@@ -106,6 +188,67 @@ Error reachableObjects(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &ro
             });
         if (error) return error;
         begin = end;
+    }
+    return nullptr;
+}
+
+// The stored texts of the wanted objects, in the order of `wanted`, each
+// checked as it is taken: from one indexed statement per object, or with
+// `scan` from one pass over the table that keeps only the wanted rows.
+Error wantedTexts(KesSQLDatabase &db, const std::vector<QByteArray> &wanted, const QSet<QByteArray> &wantedSet, bool scan,
+                  std::vector<KesServerModelEntryPtr> *models)
+{
+    const auto take = [&](const KesCosmosIDPtr &cosmosID, const QByteArray &json) -> Error {
+        if (json.isEmpty()) return failure(damaged(KesFormat("the object %@ has no JSON.", cosmosID->stringRepresentation())));
+        models->push_back(KesServerModelEntry::modelEntryWithCosmosID(cosmosID, std::nullopt, json));
+        return nullptr;
+    };
+    if (!scan)
+        return db.runSelectSQL(
+            QStringLiteral("SELECT cosmosID, json FROM Model WHERE cosmosID = ?"), wanted.size(),
+            [&](KesSQLDatabaseInputStatement &s, std::size_t i) { return s.setUTF8Text(wanted[i], 0); },
+            [&](KesSQLDatabaseOutputStatement &row) -> Error {
+                KesCosmosIDPtr cosmosID;
+                if (Error e = readID(row, 0, "cosmosID", false, &cosmosID)) return e;
+                return take(cosmosID, row.utf8TextForColumn(1));
+            });
+    // Rows by identifier text; a text stored twice keeps its rows' order,
+    // as the indexed statement would give them.
+    struct Row {
+        QByteArray json;
+        qsizetype next = -1;
+    };
+    std::vector<Row> rows;
+    QHash<QByteArray, std::pair<qsizetype, qsizetype>> rowsOfID; // first and last row
+    rowsOfID.reserve(wantedSet.size());
+    const Error error = db.runSelectSQL(QStringLiteral("SELECT cosmosID, json FROM Model"), [&](KesSQLDatabaseOutputStatement &row) -> Error {
+        // Only a text matches the statement's bound identifier.
+        if (!row.isTextColumn(0)) return nullptr;
+        const QByteArray id = row.utf8TextViewForColumn(0);
+        if (!wantedSet.contains(id)) return nullptr;
+        const qsizetype index = static_cast<qsizetype>(rows.size());
+        rows.push_back(Row{row.utf8TextForColumn(1)});
+        const auto found = rowsOfID.find(id);
+        if (found == rowsOfID.end()) rowsOfID.insert(QByteArray(id.constData(), id.size()), {index, index});
+        else {
+            rows[static_cast<std::size_t>(found->second)].next = index;
+            found->second = index;
+        }
+        return nullptr;
+    });
+    if (error) return error;
+    models->reserve(rows.size());
+    for (const QByteArray &id : wanted) {
+        const auto found = rowsOfID.constFind(id);
+        if (found == rowsOfID.constEnd()) continue;
+        // The text as the row reads it: an empty one stays empty, not null.
+        QString text = QString::fromUtf8(id);
+        if (text.isNull()) text = QStringLiteral("");
+        KesCosmosIDPtr cosmosID;
+        for (qsizetype i = found->first; i >= 0; i = rows[static_cast<std::size_t>(i)].next) {
+            if (Error e = readIDText(text, "cosmosID", false, &cosmosID)) return e;
+            if (Error e = take(cosmosID, rows[static_cast<std::size_t>(i)].json)) return e;
+        }
     }
     return nullptr;
 }
@@ -320,18 +463,20 @@ void KesServer_Local::getVersionEntries(bool versionEntries, const std::vector<K
             std::vector<QByteArray> heldOrder, wanted;
             QSet<QByteArray> held, wantedSet;
             if (Error e = reachableObjects(db, withoutCosmosIDs, {}, &heldOrder, &held)) return e;
-            if (Error e = reachableObjects(db, modelEntriesForCosmosIDs, held, &wanted, &wantedSet)) return e;
-            return db.runSelectSQL(
-                QStringLiteral("SELECT cosmosID, json FROM Model WHERE cosmosID = ?"), wanted.size(),
-                [&](KesSQLDatabaseInputStatement &s, std::size_t i) { return s.setUTF8Text(wanted[i], 0); },
-                [&](KesSQLDatabaseOutputStatement &row) -> Error {
-                    KesCosmosIDPtr cosmosID;
-                    if (Error e = readID(row, 0, "cosmosID", false, &cosmosID)) return e;
-                    const QByteArray json = row.utf8TextForColumn(1);
-                    if (json.isEmpty()) return failure(damaged(KesFormat("the object %@ has no JSON.", cosmosID->stringRepresentation())));
-                    models->push_back(KesServerModelEntry::modelEntryWithCosmosID(cosmosID, std::nullopt, json));
+            // With nothing held the walk reaches about the whole file: the
+            // links and texts are read in one pass each. Should a pass fail,
+            // the indexed statements read again, and report as they always did.
+            if (held.isEmpty()) {
+                LinkTable links;
+                if (!links.read(db) && !reachableObjects(db, modelEntriesForCosmosIDs, held, &wanted, &wantedSet, &links) &&
+                    !wantedTexts(db, wanted, wantedSet, true, &*models))
                     return nullptr;
-                });
+                wanted.clear();
+                wantedSet.clear();
+                models->clear();
+            }
+            if (Error e = reachableObjects(db, modelEntriesForCosmosIDs, held, &wanted, &wantedSet)) return e;
+            return wantedTexts(db, wanted, wantedSet, false, &*models);
         },
         [&] { return readTime(&time); },
         [&]() -> Error {

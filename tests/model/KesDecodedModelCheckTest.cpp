@@ -204,6 +204,19 @@ TEST(KesDecodedModelCheck, AnEditedSceneGetsWhatTheWholeChecksGive)
         return KesScene::sceneWithParts(parts);
     };
     const KesLayerPtr one = base->rootLayer()->sublayers()[0];
+    // The base scene with the group holding, selecting and editing a new inner layer.
+    const auto withGroupSelecting = [&] {
+        const KesLayerPtr newInner = withOpacity(inner, KesNumber::numberWithValue(0.5));
+        KesLayer::Parts groupParts = group->parts();
+        groupParts.sublayers = {newInner};
+        groupParts.selectedSublayers = {newInner};
+        groupParts.editedSublayer = newInner;
+        KesLayerArray layers = base->rootLayer()->sublayers();
+        layers[1] = KesLayer::layerWithParts(groupParts);
+        KesScene::Parts parts = base->parts();
+        parts.rootLayer = withSublayers(base->rootLayer(), layers);
+        return KesScene::sceneWithParts(parts);
+    };
     struct Case {
         const char *what;
         KesScenePtr scene;
@@ -224,6 +237,7 @@ TEST(KesDecodedModelCheck, AnEditedSceneGetsWhatTheWholeChecksGive)
         {"a reference without its layer", edited(1, [](const KesLayerPtr &l) { return withOpacity(l, reading("Gone")); }), true},
         {"a reference to a layer of the scene", edited(1, [](const KesLayerPtr &l) { return withOpacity(l, reading("Three")); }), false},
         {"a layer given sublayers", edited(2, [&](const KesLayerPtr &l) { return withSublayers(l, {rect("New")}); }), false},
+        {"a group selecting and editing its new sublayer", withGroupSelecting(), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
@@ -239,6 +253,63 @@ TEST(KesDecodedModelCheck, AnEditedSceneGetsWhatTheWholeChecksGive)
         EXPECT_EQ(read.log, whole.log);
         if (read.model) {
             EXPECT_EQ(read.log, wholeWalkLog(read.model));
+        }
+    }
+}
+
+// A model whose one scene was edited from the scene of the model read just
+// before meets the other scenes as the whole checks say: what the edit put in
+// is looked for in every other scene.
+TEST(KesDecodedModelCheck, AnEditedSceneMeetsTheOtherScenesAsTheWholeChecksSay)
+{
+    const KesScenePtr base = scene("A", {rect("One"), rect("Two"), rect("Three")});
+    const KesScenePtr second = scene("C", {rect("Five")}), third = scene("D", {rect("Six")});
+    const KesLayerPtr one = base->rootLayer()->sublayers()[0];
+    const KesLayerPtr five = second->rootLayer()->sublayers()[0], six = third->rootLayer()->sublayers()[0];
+    ASSERT_TRUE(five->fill() && six->fill());
+    const auto withGeometryOf = [](const KesLayerPtr &layer, const KesLayerPtr &from) {
+        KesLayer::Parts parts = layer->parts();
+        parts.geometry = from->geometry();
+        return KesLayer::layerWithParts(parts);
+    };
+    const auto withFillOf = [](const KesLayerPtr &layer, const KesLayerPtr &from) {
+        KesLayer::Parts parts = layer->parts();
+        parts.fill = from->fill();
+        return KesLayer::layerWithParts(parts);
+    };
+    struct Case {
+        const char *what;
+        std::function<KesLayerPtr(const KesLayerPtr &)> edit;
+        bool refused, reports;
+    };
+    const Case cases[] = {
+        {"an opacity edit", [](const KesLayerPtr &l) { return withOpacity(l, KesNumber::numberWithValue(0.5)); }, false, false},
+        {"the geometry of a layer of the next scene", [&](const KesLayerPtr &l) { return withGeometryOf(l, five); }, true, false},
+        {"the geometry of a layer of the last scene", [&](const KesLayerPtr &l) { return withGeometryOf(l, six); }, true, false},
+        {"the geometry of another layer of the scene", [&](const KesLayerPtr &l) { return withGeometryOf(l, one); }, true, false},
+        {"the fill of a layer of the next scene", [&](const KesLayerPtr &l) { return withFillOf(l, five); }, false, false},
+        {"the fill of a layer of the last scene", [&](const KesLayerPtr &l) { return withFillOf(l, six); }, false, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // A scene object of its own, first checked from the base scene.
+        KesLayerArray layers = base->rootLayer()->sublayers();
+        layers[2] = c.edit(layers[2]);
+        KesLayer::Parts root = base->rootLayer()->parts();
+        root.sublayers = layers;
+        KesScene::Parts parts = base->parts();
+        parts.rootLayer = KesLayer::layerWithParts(root);
+        const KesScenePtr edited = KesScene::sceneWithParts(parts);
+
+        KesCosmos cosmos;
+        ASSERT_TRUE(readBack(cosmos, modelOf({base, second, third})).model);
+        const Read read = readBack(cosmos, modelOf({edited, second, third}));
+        EXPECT_EQ(read.refusal, KesModel::evaluationProblemOfScenes({edited, second, third}));
+        EXPECT_EQ(!read.model, c.refused) << read.refusal.toStdString();
+        if (read.model) {
+            const QStringList expected = wholeWalkLog(read.model);
+            EXPECT_EQ(read.log, expected);
+            EXPECT_EQ(!expected.isEmpty(), c.reports) << expected.join('\n').toStdString();
         }
     }
 }

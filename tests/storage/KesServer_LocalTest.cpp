@@ -336,6 +336,18 @@ TEST_F(LocalServer, ObjectsComeInTheOrderAndNumberOfOneRecursiveQuery)
         }
         EXPECT_EQ(order, recursiveQuery(c.wanted, c.held));
         EXPECT_EQ(static_cast<std::size_t>(order.size()), c.count);
+        // A read that holds nothing reads the file whole; holding an object
+        // the file lacks changes no answer but takes the object-by-object road.
+        held.push_back(KesCosmosID::random());
+        const GetResult stepwise = get(*server, 0, wanted, held, false);
+        ASSERT_EQ(stepwise.error, nullptr) << errorText(stepwise.error).toStdString();
+        ASSERT_EQ(stepwise.models.has_value(), objects.models.has_value());
+        if (!objects.models) continue;
+        ASSERT_EQ(stepwise.models->size(), objects.models->size());
+        for (std::size_t i = 0; i < objects.models->size(); ++i) {
+            EXPECT_TRUE((*stepwise.models)[i]->cosmosID()->isEqual((*objects.models)[i]->cosmosID().get()));
+            EXPECT_EQ((*stepwise.models)[i]->json(), (*objects.models)[i]->json());
+        }
     }
 }
 
@@ -489,6 +501,11 @@ TEST_F(LocalServer, ADamagedFileIsRefusedWholeByTheRead)
         {"no branch to focus", "DELETE FROM Branch;", "it holds versions but no branch to focus."},
         {"identifier that is no identifier", "UPDATE Tag SET versionID = 'not an identifier';", "versionID \"not an identifier\" is no identifier."},
         {"missing cosmosID", "UPDATE Version SET cosmosID = NULL WHERE parentVersionID IS NULL;", "which the file does not hold."},
+        {"object without its text", "UPDATE Model SET json = '' WHERE json = '{\"#c\":\"C\",\"t\":\"Grüße\"}';", "has no JSON."},
+        {"linked object whose identifier is no identifier",
+         "INSERT INTO Model VALUES ('not an identifier', '{}'); INSERT INTO ModelChild SELECT cosmosID, 'not an identifier' FROM Model WHERE json = "
+         "'{\"#c\":\"B\"}';",
+         "cosmosID \"not an identifier\" is no identifier."},
     };
     int index = 0;
     for (const auto &c : cases) {
@@ -505,6 +522,10 @@ TEST_F(LocalServer, ADamagedFileIsRefusedWholeByTheRead)
         EXPECT_FALSE(read.versions || read.models || read.branches || read.tags || read.lastFocusedBranchID);
         EXPECT_EQ(read.time, 0);
         EXPECT_FALSE(server->database()->isOpen());
+        // The same refusal when the objects are read one by one.
+        const GetResult stepwise = get(*server, 0, {a}, {KesCosmosID::random()});
+        ASSERT_NE(stepwise.error, nullptr);
+        EXPECT_EQ(stepwise.error->info(), read.error->info());
     }
 }
 
