@@ -14,9 +14,14 @@
 #include <QtCore/QHash>
 #include <simdjson.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <optional>
 
 namespace {
 
@@ -262,6 +267,151 @@ struct KesJSONDecoder::Batch {
 
 namespace {
 
+// The values of a large reading are made one after the other in blocks of
+// their own: a document's values then lie close together, and neither making
+// nor freeing them takes the general heap's lists one object at a time (a
+// large document holds a million of them, and the heap's bookkeeping for that
+// many scattered blocks cost more than the reading itself). Each value is
+// preceded by the address of its block. A block goes back to the heap when
+// the last value in it is freed, on whatever thread, and the reading has
+// moved on; values that outlive the rest of their document keep their block.
+class ValueArena {
+public:
+    static constexpr std::size_t kAlign = 8;
+    // Room for any value's block: the largest is a set's or dictionary's.
+    static constexpr std::size_t kLargestValue = 512;
+
+    ValueArena() = default;
+    ~ValueArena() { leave(); }
+    ValueArena(const ValueArena &) = delete;
+    ValueArena &operator=(const ValueArena &) = delete;
+
+    void *allocate(std::size_t bytes)
+    {
+        bytes = kHeader + ((bytes + kAlign - 1) & ~(kAlign - 1));
+        if (static_cast<std::size_t>(m_end - m_next) < bytes) refill();
+        char *p = m_next;
+        m_next += bytes;
+        ++m_made;
+        std::memcpy(p, &m_chunk, sizeof m_chunk);
+        return p + kHeader;
+    }
+
+    static void deallocate(void *memory)
+    {
+        Chunk *chunk;
+        std::memcpy(&chunk, static_cast<char *>(memory) - kHeader, sizeof chunk);
+        release(chunk, 1);
+    }
+
+private:
+    // While the arena allocates from a block, the block's count holds a bias
+    // no number of frees can reach; leaving it trades the bias for the count
+    // of allocations made, so the allocating side never counts atomically.
+    struct Chunk {
+        std::atomic<std::uint64_t> live{kHeld};
+    };
+    static constexpr std::uint64_t kHeld = std::uint64_t(1) << 62;
+    static constexpr std::size_t kHeader = sizeof(Chunk *);
+    static constexpr std::size_t kStart = (sizeof(Chunk) + kAlign - 1) & ~(kAlign - 1);
+    // Blocks grow from the first to the largest size, which stays well below
+    // the heap's threshold for mapping blocks of their own, so that a block
+    // is not a round trip to the system. (Blocks aligned to their size would
+    // spare the address before each value, but the heap's aligned
+    // allocations leave it fragmented, and every other allocation of the
+    // reading slows with it.)
+    static constexpr std::size_t kFirstChunk = 4 * 1024;
+    static constexpr std::size_t kLargestChunk = 64 * 1024;
+    static_assert(kStart + kHeader + kLargestValue <= kFirstChunk);
+
+    static void release(Chunk *chunk, std::uint64_t count)
+    {
+        if (chunk->live.fetch_sub(count, std::memory_order_acq_rel) == count) {
+            chunk->~Chunk();
+            std::free(chunk);
+        }
+    }
+
+    void leave()
+    {
+        if (!m_chunk) return;
+        release(m_chunk, kHeld - m_made);
+        m_chunk = nullptr;
+    }
+
+    void refill()
+    {
+        leave();
+        const std::size_t size = m_nextSize;
+        m_nextSize = std::min(m_nextSize * 2, kLargestChunk);
+        void *raw = std::malloc(size);
+        if (!raw) throw std::bad_alloc();
+        m_chunk = new (raw) Chunk;
+        m_made = 0;
+        m_next = static_cast<char *>(raw) + kStart;
+        m_end = static_cast<char *>(raw) + size;
+    }
+
+    Chunk *m_chunk = nullptr;
+    char *m_next = nullptr;
+    char *m_end = nullptr;
+    std::uint64_t m_made = 0;
+    std::size_t m_nextSize = kFirstChunk;
+};
+
+// The arena of the reading on this thread now, when it has one.
+thread_local ValueArena *currentArena = nullptr;
+
+// Allocates from the current arena, which is set whenever this allocator is
+// used; it holds nothing itself, so that a value's block (which keeps a copy
+// of it) grows by nothing.
+template <class T>
+struct ArenaAllocator {
+    using value_type = T;
+    ArenaAllocator() = default;
+    template <class U>
+    ArenaAllocator(const ArenaAllocator<U> &) {}
+    T *allocate(std::size_t n)
+    {
+        static_assert(alignof(T) <= ValueArena::kAlign && sizeof(T) <= ValueArena::kLargestValue);
+        if (n != 1) throw std::bad_alloc();
+        return static_cast<T *>(currentArena->allocate(sizeof(T)));
+    }
+    void deallocate(T *p, std::size_t) { ValueArena::deallocate(p); }
+    template <class U>
+    bool operator==(const ArenaAllocator<U> &) const { return true; }
+};
+
+// A decoded value, made in the reading's arena when it has one.
+template <class T, class... Args>
+std::shared_ptr<T> makeValue(Args &&...args)
+{
+    if (!currentArena) return std::make_shared<T>(std::forward<Args>(args)...);
+    return std::allocate_shared<T>(ArenaAllocator<T>(), std::forward<Args>(args)...);
+}
+
+// The number of a decoded value, as Number's own constructors make it
+// (booleans are its two shared numbers, unsigned values that fit are integers).
+ns::NumberPtr valueNumberOf(const element &value)
+{
+    using Kind = ns::Number::Kind;
+    switch (value.type()) {
+    case element_type::INT64: {
+        const std::int64_t v = scalarOf<std::int64_t>(value);
+        return makeValue<ns::Number>(Kind::Integer, v, static_cast<std::uint64_t>(v), static_cast<double>(v));
+    }
+    case element_type::UINT64: {
+        const std::uint64_t v = scalarOf<std::uint64_t>(value);
+        if (v <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return makeValue<ns::Number>(Kind::Integer, static_cast<std::int64_t>(v), v, static_cast<double>(v));
+        return makeValue<ns::Number>(Kind::Unsigned, static_cast<std::int64_t>(v), v, static_cast<double>(v));
+    }
+    case element_type::DOUBLE: return makeValue<ns::Number>(Kind::Double, 0, 0, scalarOf<double>(value));
+    case element_type::BOOL: return ns::Number::numberWithBool(scalarOf<bool>(value));
+    default: return nullptr;
+    }
+}
+
 // Keys, class names and short values repeat throughout a document: each
 // short text is made into a string once per reading and shared from then on
 // (strings are immutable, so only their identity tells the copies apart).
@@ -272,15 +422,16 @@ struct Reading {
     explicit Reading(std::size_t textBytes)
     {
         while (m_cellCount < 4096 && m_cellCount * 64 < textBytes) m_cellCount *= 2;
+        if (textBytes >= kArenaText) arena.emplace();
     }
 
     ns::StringPtr string(std::string_view utf8)
     {
-        if (utf8.size() > kShortText) return std::make_shared<const ns::String>(textOf(utf8));
+        if (utf8.size() > kShortText) return makeValue<ns::String>(textOf(utf8));
         if (m_cells.empty()) m_cells.resize(m_cellCount);
         Cell &cell = m_cells[std::hash<std::string_view>{}(utf8) & (m_cellCount - 1)];
         if (!cell.string || cell.text != utf8) {
-            cell.string = std::make_shared<const ns::String>(textOf(utf8));
+            cell.string = makeValue<ns::String>(textOf(utf8));
             cell.text = utf8;
         }
         return cell.string;
@@ -303,6 +454,9 @@ struct Reading {
 
 private:
     static constexpr std::size_t kShortText = 32;
+    // Small texts' values are few, and a block of the arena would mostly be
+    // room they never use.
+    static constexpr std::size_t kArenaText = 8 * 1024;
     struct Cell {
         std::string_view text;
         ns::StringPtr string;
@@ -310,6 +464,9 @@ private:
     std::size_t m_cellCount = 64;
     std::vector<Cell> m_cells;
     std::vector<std::vector<KesObjectPtr>> m_spare;
+
+public:
+    std::optional<ValueArena> arena;
 };
 
 // The reading of the decoder that reads parsed texts on this thread now:
@@ -323,8 +480,17 @@ thread_local CurrentReading currentReading;
 
 struct ReadingScope {
     CurrentReading saved;
-    ReadingScope(const KesJSONDecoder &decoder, Reading &reading) : saved(currentReading) { currentReading = {&decoder, &reading}; }
-    ~ReadingScope() { currentReading = saved; }
+    ValueArena *savedArena;
+    ReadingScope(const KesJSONDecoder &decoder, Reading &reading) : saved(currentReading), savedArena(currentArena)
+    {
+        currentReading = {&decoder, &reading};
+        currentArena = reading.arena ? &*reading.arena : nullptr;
+    }
+    ~ReadingScope()
+    {
+        currentReading = saved;
+        currentArena = savedArena;
+    }
     ReadingScope(const ReadingScope &) = delete;
     ReadingScope &operator=(const ReadingScope &) = delete;
 };
@@ -400,7 +566,7 @@ KesObjectPtr KesJSONDecoder::TextReading::object(KesJSONDecoder &decoder, const 
         }
         return taggedObject(decoder, object, text(decoder, stringOf(tag)), false);
     }
-    default: return numberOf(json);
+    default: return valueNumberOf(json);
     }
 }
 
@@ -431,7 +597,7 @@ bool KesJSONDecoder::TextReading::elements(KesJSONDecoder &decoder, const elemen
 
 ns::MutableArrayPtr KesJSONDecoder::TextReading::array(KesJSONDecoder &decoder, const element *json)
 {
-    auto out = ns::MutableArray::array();
+    auto out = makeValue<ns::MutableArray>();
     if (!elements(decoder, json, out->storage())) return nullptr;
     return out;
 }
@@ -495,7 +661,7 @@ KesObjectPtr KesJSONDecoder::TextReading::foundationForm(KesJSONDecoder &decoder
         ns::KesOrderedTable members;
         // Inserting keeps the first of equal members.
         for (auto &v : values.objects) members.insert(std::move(v), nullptr);
-        return std::make_shared<const ns::Set>(std::move(members));
+        return makeValue<ns::Set>(std::move(members));
     }
     case KesJSONFoundationForm::Dictionary: {
         List values(decoder), keys(decoder);
@@ -509,7 +675,7 @@ KesObjectPtr KesJSONDecoder::TextReading::foundationForm(KesJSONDecoder &decoder
         }
         ns::KesOrderedTable entries;
         for (std::size_t i = 0; i < keys.objects.size(); ++i) entries.insert(std::move(keys.objects[i]), std::move(values.objects[i]));
-        return std::make_shared<const ns::Dictionary>(std::move(entries));
+        return makeValue<ns::Dictionary>(std::move(entries));
     }
     case KesJSONFoundationForm::Data: {
         const bool present = lookUp(json, QStringLiteral("data"), value);
@@ -535,7 +701,7 @@ KesObjectPtr KesJSONDecoder::TextReading::foundationForm(KesJSONDecoder &decoder
             decoder.fail(KesCodingError_Malformed, QStringLiteral("The NSData form's \"data\" is not valid Base64"));
             return nullptr;
         }
-        return ns::Data::data(bytes);
+        return makeValue<ns::Data>(std::move(bytes));
     }
     case KesJSONFoundationForm::IndexSet: {
         const bool present = lookUp(json, QStringLiteral("indexes"), value);
@@ -544,7 +710,7 @@ KesObjectPtr KesJSONDecoder::TextReading::foundationForm(KesJSONDecoder &decoder
                                                            : QStringLiteral("The NSIndexSet form has no \"indexes\""));
             return nullptr;
         }
-        auto out = std::make_shared<ns::MutableIndexSet>();
+        auto out = makeValue<ns::MutableIndexSet>();
         for (element e : arrayOf(value)) {
             if (e.type() == element_type::INT64) {
                 const std::int64_t i = scalarOf<std::int64_t>(e);

@@ -14,6 +14,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QRegularExpression>
 #include <limits>
+#include <thread>
 
 using ns::num;
 using ns::str;
@@ -729,4 +730,60 @@ TEST(KesJSONCoder, DataIsWrittenAsStandardBase64)
         ASSERT_TRUE(back);
         EXPECT_EQ(back->bytes(), bytes);
     }
+}
+
+// The values of a large text are made together; each must live exactly as
+// long as its last owner, whichever values of the text are dropped first and
+// on whichever thread.
+TEST(KesJSONDecoder, ValuesOfALargeTextLiveAsLongAsTheirOwners)
+{
+    ns::Array::Storage records;
+    for (int r = 0; r < 300; ++r) {
+        records.push_back(ns::Dictionary::dictionaryWithPairs({
+            {str("name"), str(QStringLiteral("record %1, named at length to pass the short texts").arg(r).toUtf8().constData())},
+            {str("i"), num(r - 150)},
+            {str("u"), ns::Number::numberWithUnsignedInteger(std::numeric_limits<std::uint64_t>::max() - static_cast<std::uint64_t>(r))},
+            {str("d"), num(r / 7.0)},
+            {str("b"), num(r % 2 == 0)},
+            {str("list"), ns::Array::arrayWithObjects({num(r), str("x"), ns::Array::array()})},
+            {str("set"), ns::Set::setWithObjects({str("a"), num(r)})},
+            {str("data"), ns::Data::data(QByteArray(5, static_cast<char>(r)))},
+            {str("rows"), ns::IndexSet::indexSetWithIndexes({1, static_cast<std::uint64_t>(r) + 2})},
+        }));
+    }
+    const KesObjectPtr original = ns::Array::arrayWithObjects(records);
+    const QByteArray text = write(original);
+    ASSERT_GT(text.size(), 64 * 1024);
+
+    KesObjectPtr decoded = read(text);
+    ASSERT_TRUE(decoded);
+    EXPECT_TRUE(KesIsEqual(decoded, original));
+    EXPECT_TRUE(KesIsEqual(decoded, read("\xEF\xBB\xBF" + text)));
+    EXPECT_EQ(write(decoded), text);
+    EXPECT_EQ(decoded->self(), decoded);
+
+    // Keep one value of each kind from every tenth record, let the rest go,
+    // and drop half of the kept ones on another thread.
+    std::vector<std::pair<KesObjectPtr, KesObjectPtr>> kept; // decoded, original
+    const auto &list = static_cast<const ns::Array &>(*decoded);
+    for (std::size_t r = 0; r < list.count(); r += 10) {
+        const auto &record = static_cast<const ns::Dictionary &>(*list[r]);
+        record.forEach([&](const KesObjectPtr &key, const KesObjectPtr &value) {
+            kept.emplace_back(value, static_cast<const ns::Dictionary &>(*records[r]).objectForKey(key.get()));
+        });
+    }
+    decoded.reset();
+    std::vector<std::pair<KesObjectPtr, KesObjectPtr>> elsewhere(kept.begin() + static_cast<std::ptrdiff_t>(kept.size() / 2), kept.end());
+    kept.resize(kept.size() / 2);
+    std::thread([moved = std::move(elsewhere)]() mutable {
+        for (const auto &[value, expected] : moved) EXPECT_TRUE(KesIsEqual(value, expected)) << KesDescribe(value).toStdString();
+        moved.clear();
+    }).join();
+    for (const auto &[value, expected] : kept) {
+        EXPECT_TRUE(KesIsEqual(value, expected)) << KesDescribe(value).toStdString();
+        EXPECT_EQ(value->self(), value);
+    }
+    const auto *big = dynamic_cast<const ns::Number *>(kept[2].first.get());
+    ASSERT_TRUE(big);
+    EXPECT_EQ(big->kind(), ns::Number::Kind::Unsigned);
 }
