@@ -53,6 +53,45 @@ KesSize2D parentSizeForSublayers(const KesContextCache &cache, const KesLayer *l
 
 bool sameOrEqualForAnimation(const KesValuePtr &n, const KesValuePtr &o) { return n == o || (n && o && o->isEqualForAnimationTo(n.get())); }
 
+kes_context_cache::AttributeListPtr attributeListOf(const KesLayer &layer)
+{
+    auto list = std::make_shared<kes_context_cache::AttributeList>();
+    list->attributes = layer.attributes();
+    list->providers.reserve(list->attributes.size());
+    for (const KesAttributePtr &attribute : list->attributes) list->providers.push_back(providerOf(*attribute));
+    return list;
+}
+
+// Whether two attribute lists differ in a value of an attribute the filter
+// passes; `providerAt(list, i)` gives the provider of the list's i-th
+// attribute, cast or looked up.
+template <class List, class ProviderAt, class Passing>
+bool valuesDiffer(const List &oldList, const KesContextCache &oldCache, const List &newList, const KesContextCache &newCache,
+                  const ProviderAt &providerAt, const Passing &passing)
+{
+    const std::vector<KesAttributePtr> &oldAttributes = oldList.attributes, &newAttributes = newList.attributes;
+    std::size_t o = 0, n = 0;
+    while (true) {
+        while (n < newAttributes.size() && !passing(*newAttributes[n])) ++n;
+        while (o < oldAttributes.size() && !passing(*oldAttributes[o])) ++o;
+        const bool newDone = n == newAttributes.size(), oldDone = o == oldAttributes.size();
+        if (newDone && oldDone) return false;
+        if (newDone || oldDone) return true;
+        const std::size_t newIndex = n++, oldIndex = o++;
+        const KesAttribute &newAttribute = *newAttributes[newIndex];
+        const KesAttribute &oldAttribute = *oldAttributes[oldIndex];
+        if (newAttribute.name() != oldAttribute.name()) return true;
+        if (const KesValueProvider *newValue = providerAt(newList, newIndex)) {
+            const KesValueProvider *oldValue = providerAt(oldList, oldIndex);
+            const KesValuePtr nv = newCache.valueForProvider(newValue);
+            const KesValuePtr ov = oldValue ? oldCache.valueForProvider(oldValue) : nullptr;
+            if (!sameOrEqualForAnimation(nv, ov)) return true;
+        } else if (!KesIsEqual(oldAttribute.value(), newAttribute.value())) {
+            return true;
+        }
+    }
+}
+
 } // namespace
 
 using kes_context_cache::SceneEntry;
@@ -156,6 +195,15 @@ private:
             claim(provider, tables);
         }
     }
+
+    // The cache's attribute list of the layer; asserts that it has one.
+    static const kes_context_cache::AttributeList &attributeList(const KesContextCache &cache, const KesObject *layer)
+    {
+        const kes_context_cache::AttributeList *list = cache.m_state->attributesForLayer(layer);
+        KES_ASSERT(list != nullptr, "Attributes for layer are not cached: %@", layer);
+        return *list;
+    }
+    static const KesValueProvider *listedProvider(const kes_context_cache::AttributeList &list, std::size_t i) { return list.providers[i]; }
 
     // ---- steps
     bool canRecycleScene(const KesScene &scene) const;
@@ -472,12 +520,12 @@ void KesContextCacheBuild::indexScene(const KesScenePtr &scene)
         addScene(*tables, l);
         addRedovovIDOfLayer(*tables, l);
         // An unchanged layer object keeps the attribute list the previous cache made for it.
-        KesContextCache::Attributes attributes;
+        kes_context_cache::AttributeListPtr attributes;
         if (const SceneTables *old = OS.tablesForObject(static_cast<const KesObject *>(l))) {
             const auto it = old->attributes.find(l);
             if (it != old->attributes.end()) attributes = it->second;
         }
-        tables->attributes[l] = attributes ? attributes : std::make_shared<const std::vector<KesAttributePtr>>(layer->attributes());
+        tables->attributes[l] = attributes ? std::move(attributes) : attributeListOf(*layer);
         for (const KesLayerPtr &sublayer : layer->sublayers()) addParent(*tables, l, sublayer.get());
         addAxisLayouts(*tables, l);
         if (const KesSymbolPtr &symbol = layer->symbol())
@@ -498,15 +546,18 @@ void KesContextCacheBuild::cacheOverrides(SceneTables &tables)
     const KesContextOverridePtr &override = X.override();
     if (!override) return;
     const KesScene &scene = *tables.scene;
-    for (const KesLayerPtr &layer : *tables.layers)
-        for (const KesAttributePtr &attribute : *tables.attributes.at(layer.get())) {
-            const KesValueProvider *value = providerOf(*attribute);
+    for (const KesLayerPtr &layer : *tables.layers) {
+        const kes_context_cache::AttributeList &list = *tables.attributes.at(layer.get());
+        for (std::size_t i = 0; i < list.attributes.size(); ++i) {
+            const KesAttributePtr &attribute = list.attributes[i];
+            const KesValueProvider *value = list.providers[i];
             if (!value) continue;
             if (KesValuePtr o = override->valueForAttribute(attribute->name(), layer->name(), scene.name())) addOverride(tables, o, value);
             for (const KesValueProviderPtr &nested : value->allTransitiveValueProvidersAndSelf())
                 if (KesIsOverridableValueProvider(nested.get()))
                     if (KesValuePtr o = override->valueForValueProvider(nested.get())) addOverride(tables, o, nested.get());
         }
+    }
 }
 
 void KesContextCacheBuild::findDependencies(SceneTables &tables)
@@ -514,8 +565,7 @@ void KesContextCacheBuild::findDependencies(SceneTables &tables)
     const KesScene &scene = *tables.scene;
     std::vector<const KesValueProvider *> references;
     for (const KesLayerPtr &layer : *tables.layers)
-        for (const KesAttributePtr &attribute : *tables.attributes.at(layer.get())) {
-            const KesValueProvider *value = providerOf(*attribute);
+        for (const KesValueProvider *value : tables.attributes.at(layer.get())->providers) {
             if (!value) continue;
             if (value->isKesValue()) {
                 addSceneForProvider(tables, value);
@@ -667,8 +717,7 @@ bool KesContextCacheBuild::isLayerChanged(const KesLayer &layer) const
     // 4. A video that plays by itself.
     if (layer.hasAutomaticVideoPaint()) return true;
     // 5. Values.
-    for (const KesAttributePtr &attribute : N.attributesForLayer(&layer)) {
-        const KesValueProvider *value = providerOf(*attribute);
+    for (const KesValueProvider *value : attributeList(N, &layer).providers) {
         if (!value) continue;
         if (!sameOrEqualForAnimation(N.valueForProvider(value), O.valueForProvider(value))) return true;
     }
@@ -692,8 +741,8 @@ void KesContextCacheBuild::addPathIDs(SceneIDs &ids, const KesLayerArray &layers
 bool KesContextCacheBuild::didChangePath(const KesLayer &layer, const KesLayer *oldLayer) const
 {
     if (!oldLayer) return true;
-    if (KesContextCache::areValuesDifferent(O.attributesForLayer(oldLayer), O, N.attributesForLayer(&layer), N,
-                                            [](const KesAttribute &attribute) { return attribute.affectsPath(); }))
+    if (valuesDiffer(attributeList(O, oldLayer), O, attributeList(N, &layer), N, listedProvider,
+                     [](const KesAttribute &attribute) { return attribute.affectsPath(); }))
         return true;
     return !KesSize2DEqual(parentSizeForSublayers(O, oldLayer, C), parentSizeForSublayers(N, &layer, X));
 }
@@ -715,8 +764,8 @@ bool KesContextCacheBuild::didChangeGeometry(const KesLayer &layer, const KesLay
     const KesGeometry &oldGeometry = *oldLayer->geometry();
     if (typeid(oldGeometry) != typeid(*layer.geometry())) return true;
     if (!dynamic_cast<const KesGeometryScene *>(&oldGeometry) && &oldGeometry != layer.geometry().get()) return true;
-    if (KesContextCache::areValuesDifferent(O.attributesForLayer(oldLayer), O, N.attributesForLayer(&layer), N,
-                                            [](const KesAttribute &attribute) { return attribute.affectsGeometry(); }))
+    if (valuesDiffer(attributeList(O, oldLayer), O, attributeList(N, &layer), N, listedProvider,
+                     [](const KesAttribute &attribute) { return attribute.affectsGeometry(); }))
         return true;
     if (layer.kind() == KesLayerKind_Symbol && oldLayer->kind() == KesLayerKind_Symbol && layer.symbol() && oldLayer->symbol()
         && layer.symbol()->contentMode() != oldLayer->symbol()->contentMode())
@@ -727,23 +776,10 @@ bool KesContextCache::areValuesDifferent(const std::vector<KesAttributePtr> &old
                                          const std::vector<KesAttributePtr> &newAttributes, const KesContextCache &newCache,
                                          const std::function<bool(const KesAttribute &)> &passing)
 {
-    std::size_t o = 0, n = 0;
-    while (true) {
-        while (n < newAttributes.size() && !passing(*newAttributes[n])) ++n;
-        while (o < oldAttributes.size() && !passing(*oldAttributes[o])) ++o;
-        const bool newDone = n == newAttributes.size(), oldDone = o == oldAttributes.size();
-        if (newDone && oldDone) return false;
-        if (newDone || oldDone) return true;
-        const KesAttribute &newAttribute = *newAttributes[n++];
-        const KesAttribute &oldAttribute = *oldAttributes[o++];
-        if (newAttribute.name() != oldAttribute.name()) return true;
-        if (const KesValueProvider *newValue = providerOf(newAttribute)) {
-            const auto *oldValue = providerOf(oldAttribute);
-            const KesValuePtr nv = newCache.valueForProvider(newValue);
-            const KesValuePtr ov = oldValue ? oldCache.valueForProvider(oldValue) : nullptr;
-            if (!sameOrEqualForAnimation(nv, ov)) return true;
-        } else if (!KesIsEqual(oldAttribute.value(), newAttribute.value())) {
-            return true;
-        }
-    }
+    struct Plain {
+        const std::vector<KesAttributePtr> &attributes;
+    };
+    return valuesDiffer(
+        Plain{oldAttributes}, oldCache, Plain{newAttributes}, newCache,
+        [](const Plain &list, std::size_t i) { return providerOf(*list.attributes[i]); }, passing);
 }

@@ -51,6 +51,16 @@ struct IDEqual {
 template <class K, class V>
 using Map = std::unordered_map<K, V>;
 
+// A layer's attributes with the value provider each holds (nil where the
+// value is none), cast once when the list is made: the list is shared by
+// every later cache that keeps the layer, and its readers (dependencies,
+// overrides, changed values) would otherwise cast each value again.
+struct AttributeList {
+    std::vector<KesAttributePtr> attributes;
+    std::vector<const KesValueProvider *> providers;
+};
+using AttributeListPtr = std::shared_ptr<const AttributeList>;
+
 // What the cache derives from one scene; filled while the scene is indexed
 // and evaluated, read only afterwards.
 struct SceneTables {
@@ -58,7 +68,7 @@ struct SceneTables {
     KesContextCache::Layers layers;
     // Parent: the scene for the root layer, else the parent layer.
     Map<const KesObject *, const KesObject *> parents;
-    Map<const KesObject *, KesContextCache::Attributes> attributes;
+    Map<const KesObject *, AttributeListPtr> attributes;
     Map<const KesAxisLayout *, const KesLayer *> layersForAxisLayouts;
     std::unordered_map<KesID, const KesLayer *, IDHash, IDEqual> layersByRedovovID;
     // Every provider given this scene, in the order given, repeats included.
@@ -135,6 +145,13 @@ struct State {
     {
         const SceneTables *const *found = objects.find(object);
         return found ? *found : nullptr;
+    }
+    const AttributeList *attributesForLayer(const KesObject *layer) const
+    {
+        const SceneTables *tables = tablesForObject(layer);
+        if (!tables) return nullptr;
+        const auto it = tables->attributes.find(layer);
+        return it == tables->attributes.end() ? nullptr : it->second.get();
     }
     const SceneIDs *idsForTables(const SceneTables *tables) const
     {
