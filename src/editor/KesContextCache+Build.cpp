@@ -25,7 +25,9 @@
 #include "platform/core/KesAssert.h"
 #include "values/KesValue.h"
 
+#include <algorithm>
 #include <typeinfo>
+#include <unordered_set>
 
 namespace {
 
@@ -110,13 +112,44 @@ public:
 
 private:
     // ---- additions (to the tables T of the scene being indexed)
+    // The tables the document-wide index gives the object to; nil when none.
+    // An entry a dropped scene left in a slot a fresh scene took over counts
+    // as none until the fresh scene claims the object again.
+    const SceneTables *ownerOf(const void *object) const
+    {
+        const std::uint32_t *slot = S.objects.find(object);
+        if (!slot) return nullptr;
+        if (!m_inherited.empty() && isInheritedSlot(*slot) && !m_claimed.count(object)) return nullptr;
+        return S.slotTables[*slot];
+    }
+    bool isInheritedSlot(std::uint32_t slot) const
+    {
+        for (const auto &[tables, inherited] : m_inherited)
+            if (inherited == slot) return true;
+        return false;
+    }
     // Whether the document-wide index gives the object to another scene.
     bool heldElsewhere(const void *object, const SceneTables &tables) const
     {
-        const SceneTables *owner = S.tablesForObject(object);
+        const SceneTables *owner = ownerOf(object);
         return owner && owner != &tables;
     }
-    void claim(const void *object, const SceneTables &tables) { S.objects.assign(object, &tables, m_token); }
+    void claim(const void *object, const SceneTables &tables)
+    {
+        const std::uint32_t *slot = S.objects.find(object);
+        if (!slot || *slot != tables.slot) S.objects.assign(object, tables.slot, m_token);
+        if (!m_inherited.empty()) m_claimed.insert(object);
+    }
+    // Whether the index's layer for the identity was left by a dropped
+    // scene whose slot a fresh scene took over, and not claimed again.
+    bool isLeftLayerID(const KesID &id, const KesLayer *held) const
+    {
+        if (m_inherited.empty() || m_claimedIDs.count(id)) return false;
+        const SceneTables *owner = OS.tablesForObject(static_cast<const KesObject *>(held));
+        for (const auto &[tables, slot] : m_inherited)
+            if (tables == owner) return true;
+        return false;
+    }
     void addParent(SceneTables &tables, const KesObject *parent, const KesLayer *layer)
     {
         const KesObject *key = layer;
@@ -132,9 +165,11 @@ private:
     void addRedovovIDOfLayer(SceneTables &tables, const KesLayer *layer)
     {
         const KesID &id = layer->redovovID()->id();
-        const bool added = !S.layerIDs.contains(id) && tables.layersByRedovovID.emplace(id, layer).second;
+        const KesLayer *const *held = S.layerIDs.find(id);
+        const bool added = !(held && !isLeftLayerID(id, *held)) && tables.layersByRedovovID.emplace(id, layer).second;
         KES_ASSERT(added, "The same redovovID is used for multiple layers in model.");
-        S.layerIDs.assign(id, layer, m_token);
+        if (!held || *held != layer) S.layerIDs.assign(id, layer, m_token);
+        if (!m_inherited.empty()) m_claimedIDs.insert(id);
     }
     void addAxisLayouts(SceneTables &tables, const KesLayer *layer)
     {
@@ -190,7 +225,7 @@ private:
         tables.providers.push_back(provider);
         if (provider->isKesValue()) {
             tables.plainValues.insert(provider);
-        } else if (!S.tablesForObject(provider)) {
+        } else if (!ownerOf(provider)) {
             // The first scene given a provider keeps it.
             claim(provider, tables);
         }
@@ -209,12 +244,14 @@ private:
     bool canRecycleScene(const KesScene &scene) const;
     void recycleScene(const KesScene &scene);
     void forgetScene(const SceneTables &tables);
+    void releaseSlot(std::uint32_t slot);
+    void forgetLeftEntries();
     void buildMappingForTransitiveSceneConnections();
     // False when the groups must be made anew.
     bool replaceScenesInGroups(const std::vector<KesScenePtr> &fresh, const std::vector<const SceneTables *> &dropped);
     void findDirectScenesAffections();
     void findTransitiveScenesAffections(const KesContextCache::SceneSets &direct);
-    void indexScene(const KesScenePtr &scene);
+    void indexScene(const KesScenePtr &scene, std::uint32_t slot);
     void cacheLayersByNames(SceneTables &tables);
     void cacheOverrides(SceneTables &tables);
     void findDependencies(SceneTables &tables);
@@ -238,6 +275,12 @@ private:
     const std::uint64_t m_token;
     // The tables of the scenes indexed afresh by this build, in model order.
     std::vector<std::shared_ptr<SceneTables>> m_fresh;
+    // The dropped scenes whose slots fresh scenes took over, with the slots;
+    // their entries stay in the indexes until forgetLeftEntries, and what
+    // the fresh scenes claim meanwhile is listed.
+    std::vector<std::pair<const SceneTables *, std::uint32_t>> m_inherited;
+    std::unordered_set<const void *> m_claimed;
+    std::unordered_set<KesID, kes_context_cache::IDHash, kes_context_cache::IDEqual> m_claimedIDs;
 };
 
 void KesContextCache::updateFromContext(const KesContext &oldContext, const KesContext &newContext, const Setter &setter) const
@@ -261,12 +304,16 @@ void KesContextCacheBuild::run()
     // The document-wide indexes start as the previous cache's (shared); the
     // scenes that are not carried over leave them below.
     S.objects = OS.objects;
+    S.slotTables = OS.slotTables;
+    S.freeSlots = OS.freeSlots;
     S.layerIDs = OS.layerIDs;
     S.names = OS.names;
     S.groups = OS.groups;
     S.symbolHolders = OS.symbolHolders;
     if (!model) {
         for (const auto &[scene, entry] : OS.scenes) forgetScene(*entry.tables);
+        S.slotTables.clear();
+        S.freeSlots.clear();
         S.names = {};
         S.groups = {};
         S.symbolHolders = 0;
@@ -287,11 +334,28 @@ void KesContextCacheBuild::run()
         } else {
             fresh.push_back(scene);
         }
+    // A fresh scene taking the name of a dropped one takes its slot too;
+    // the other dropped scenes leave the indexes now and free theirs.
+    std::vector<std::int64_t> freshSlots(fresh.size(), -1);
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        const KesScenePtr *old = OS.names.find(fresh[i]->name());
+        if (!old || !*old || recycled.count(old->get())) continue;
+        const SceneEntry *entry = OS.entryForScene(old->get());
+        if (!entry || entry->tables->scene != *old) continue;
+        const SceneTables *tables = entry->tables.get();
+        if (std::any_of(m_inherited.begin(), m_inherited.end(), [&](const auto &inherited) { return inherited.first == tables; })) continue;
+        m_inherited.emplace_back(tables, tables->slot);
+        freshSlots[i] = tables->slot;
+    }
     std::vector<const SceneTables *> dropped;
     for (const auto &[scene, entry] : OS.scenes)
         if (!recycled.count(entry.tables->scene.get())) {
-            forgetScene(*entry.tables);
-            dropped.push_back(entry.tables.get());
+            const SceneTables *tables = entry.tables.get();
+            if (std::none_of(m_inherited.begin(), m_inherited.end(), [&](const auto &inherited) { return inherited.first == tables; })) {
+                forgetScene(*tables);
+                releaseSlot(tables->slot);
+            }
+            dropped.push_back(tables);
         }
 
     // 4. Transition groups: kept for the same model, brought up to date for
@@ -306,7 +370,19 @@ void KesContextCacheBuild::run()
     for (const KesScenePtr &scene : fresh) S.names.assign(KesContextCacheSceneNameFunction(scene), scene, m_token);
 
     // 7. Fresh indexing.
-    for (const KesScenePtr &scene : fresh) indexScene(scene);
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        std::uint32_t slot;
+        if (freshSlots[i] >= 0) {
+            slot = static_cast<std::uint32_t>(freshSlots[i]);
+        } else if (!S.freeSlots.empty()) {
+            slot = S.freeSlots.back();
+            S.freeSlots.pop_back();
+        } else {
+            slot = static_cast<std::uint32_t>(S.slotTables.size());
+            S.slotTables.push_back(nullptr);
+        }
+        indexScene(fresh[i], slot);
+    }
     for (const SceneTables *tables : dropped)
         if (!tables->symbolSceneNames.empty()) --S.symbolHolders;
     for (const std::shared_ptr<SceneTables> &tables : m_fresh)
@@ -329,6 +405,7 @@ void KesContextCacheBuild::run()
         S.providerOrder.push_back(tables.get());
         findDependencies(*tables);
     }
+    forgetLeftEntries();
 
     // 10. Values of the fresh scenes' providers, in dependency order.
     evaluateProviderDependencyTree();
@@ -417,6 +494,35 @@ void KesContextCacheBuild::forgetScene(const SceneTables &tables)
     }
 }
 
+void KesContextCacheBuild::releaseSlot(std::uint32_t slot)
+{
+    S.slotTables[slot] = nullptr;
+    S.freeSlots.push_back(slot);
+}
+
+void KesContextCacheBuild::forgetLeftEntries()
+{
+    // What a dropped scene held in a slot taken over and the fresh scene did
+    // not claim again leaves the indexes, as forgetScene would have done.
+    for (const auto &[tables, slot] : m_inherited) {
+        const auto release = [&](const void *object) {
+            const std::uint32_t *held = S.objects.find(object);
+            if (held && *held == slot && !m_claimed.count(object)) S.objects.erase(object, m_token);
+        };
+        for (const KesLayerPtr &layer : *tables->layers) release(static_cast<const KesObject *>(layer.get()));
+        for (const auto &[layout, layer] : tables->layersForAxisLayouts) release(layout);
+        for (const KesValueProvider *provider : tables->providers)
+            if (!provider->isKesValue()) release(provider);
+        for (const auto &[id, layer] : tables->layersByRedovovID) {
+            const KesLayer *const *held = S.layerIDs.find(id);
+            if (held && *held == layer && !m_claimedIDs.count(id)) S.layerIDs.erase(id, m_token);
+        }
+    }
+    m_inherited.clear();
+    m_claimed.clear();
+    m_claimedIDs.clear();
+}
+
 // ---- scene relations
 
 void KesContextCacheBuild::buildMappingForTransitiveSceneConnections()
@@ -503,10 +609,12 @@ void KesContextCacheBuild::findTransitiveScenesAffections(const KesContextCache:
 
 // ---- fresh scenes
 
-void KesContextCacheBuild::indexScene(const KesScenePtr &scene)
+void KesContextCacheBuild::indexScene(const KesScenePtr &scene, std::uint32_t slot)
 {
     auto tables = std::make_shared<SceneTables>();
     tables->scene = scene;
+    tables->slot = slot;
+    S.slotTables[slot] = tables.get();
     tables->layers = std::make_shared<const KesLayerArray>(scene->allTransitiveLayers());
     const KesLayerArray &layers = *tables->layers;
     tables->parents.reserve(layers.size());

@@ -9,7 +9,11 @@
 // layer, axis layout, provider or layer identity go through two
 // document-wide indexes to the owning scene's tables; those, and the scenes
 // by name and by transition group, are persistent maps, so a new cache
-// changes only the entries of the scenes it dropped or rebuilt.
+// changes only the entries of the scenes it dropped or rebuilt. The object
+// index names a scene by a slot, which each cache resolves to its own
+// tables: a scene rebuilt under its name keeps its slot, so the entries of
+// the objects it kept stay as they are and only the objects it gained or
+// lost change the index.
 
 #include "editor/KesContextCache.h"
 #include "editor/KesPersistentMap.h"
@@ -65,6 +69,8 @@ using AttributeListPtr = std::shared_ptr<const AttributeList>;
 // and evaluated, read only afterwards.
 struct SceneTables {
     KesScenePtr scene;
+    // The scene's place in the cache's slots (see State).
+    std::uint32_t slot = 0;
     KesContextCache::Layers layers;
     // Parent: the scene for the root layer, else the parent layer.
     Map<const KesObject *, const KesObject *> parents;
@@ -105,8 +111,8 @@ struct SceneEntry {
     SceneIDsPtr ids;
 };
 
-// Layers, axis layouts and providers (plain values aside) -> their scene's tables.
-using ObjectIndex = KesPersistentMap<const void *, const SceneTables *, PointerHash, std::equal_to<const void *>>;
+// Layers, axis layouts and providers (plain values aside) -> their scene's slot.
+using ObjectIndex = KesPersistentMap<const void *, std::uint32_t, PointerHash, std::equal_to<const void *>>;
 // Layer identity -> the layer.
 using LayerIDIndex = KesPersistentMap<KesID, const KesLayer *, IDHash, IDEqual>;
 // Scene name -> the scene.
@@ -118,6 +124,10 @@ using SceneGroupIndex =
 struct State {
     std::unordered_map<const KesObject *, SceneEntry> scenes;
     ObjectIndex objects;
+    // Slot -> the tables of the scene holding it in this cache; nil for a
+    // free slot, whose number is listed in freeSlots.
+    std::vector<const SceneTables *> slotTables;
+    std::vector<std::uint32_t> freeSlots;
     LayerIDIndex layerIDs;
     SceneNameIndex names;
     SceneGroupIndex groups;
@@ -143,8 +153,8 @@ struct State {
     }
     const SceneTables *tablesForObject(const void *object) const
     {
-        const SceneTables *const *found = objects.find(object);
-        return found ? *found : nullptr;
+        const std::uint32_t *found = objects.find(object);
+        return found ? slotTables[*found] : nullptr;
     }
     const AttributeList *attributesForLayer(const KesObject *layer) const
     {
