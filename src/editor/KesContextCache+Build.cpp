@@ -66,10 +66,12 @@ kes_context_cache::AttributeListPtr attributeListOf(const KesLayer &layer)
 
 // Whether two attribute lists differ in a value of an attribute the filter
 // passes; `providerAt(list, i)` gives the provider of the list's i-th
-// attribute, cast or looked up.
+// attribute, cast or looked up. With `plainValuesAreThemselves` (neither
+// cache records an override of a plain value) a plain value held by both
+// lists is the same value in both, and is not looked up.
 template <class List, class ProviderAt, class Passing>
 bool valuesDiffer(const List &oldList, const KesContextCache &oldCache, const List &newList, const KesContextCache &newCache,
-                  const ProviderAt &providerAt, const Passing &passing)
+                  const ProviderAt &providerAt, const Passing &passing, bool plainValuesAreThemselves)
 {
     const std::vector<KesAttributePtr> &oldAttributes = oldList.attributes, &newAttributes = newList.attributes;
     std::size_t o = 0, n = 0;
@@ -85,6 +87,7 @@ bool valuesDiffer(const List &oldList, const KesContextCache &oldCache, const Li
         if (newAttribute.name() != oldAttribute.name()) return true;
         if (const KesValueProvider *newValue = providerAt(newList, newIndex)) {
             const KesValueProvider *oldValue = providerAt(oldList, oldIndex);
+            if (plainValuesAreThemselves && oldValue == newValue && newValue->isKesValue()) continue;
             const KesValuePtr nv = newCache.valueForProvider(newValue);
             const KesValuePtr ov = oldValue ? oldCache.valueForProvider(oldValue) : nullptr;
             if (!sameOrEqualForAnimation(nv, ov)) return true;
@@ -224,7 +227,7 @@ private:
     {
         tables.providers.push_back(provider);
         if (provider->isKesValue()) {
-            tables.plainValues.insert(provider);
+            tables.plainValues.push_back(provider);
         } else if (!ownerOf(provider)) {
             // The first scene given a provider keeps it.
             claim(provider, tables);
@@ -281,6 +284,9 @@ private:
     std::vector<std::pair<const SceneTables *, std::uint32_t>> m_inherited;
     std::unordered_set<const void *> m_claimed;
     std::unordered_set<KesID, kes_context_cache::IDHash, kes_context_cache::IDEqual> m_claimedIDs;
+    // Set before the render identities: neither cache records an override
+    // of a plain value, so each plain value answers for itself in both.
+    bool m_plainValuesAreThemselves = false;
 };
 
 void KesContextCache::updateFromContext(const KesContext &oldContext, const KesContext &newContext, const Setter &setter) const
@@ -424,6 +430,7 @@ void KesContextCacheBuild::run()
         N.m_refreshedScenes = refreshed;
     }
 
+    m_plainValuesAreThemselves = S.plainOverrideOrder.empty() && OS.plainOverrideOrder.empty();
     // 12. Render identities, in model order. A refreshed scene takes tables
     // of its own; one carried over keeps its path identities.
     for (const KesScenePtr &scene : scenes) {
@@ -693,6 +700,9 @@ void KesContextCacheBuild::findDependencies(SceneTables &tables)
         }
     if (!variables->isEmpty()) tables.variables = std::move(variables);
     findReferencedDependencies(tables, references);
+    // Every provider of the scene is given by now: its plain values are complete.
+    std::sort(tables.plainValues.begin(), tables.plainValues.end(), std::less<>());
+    tables.plainValues.erase(std::unique(tables.plainValues.begin(), tables.plainValues.end()), tables.plainValues.end());
 }
 
 std::vector<const KesValueProvider *> KesContextCacheBuild::findSimpleDependencies(SceneTables &tables, const KesValueProvider &provider)
@@ -826,7 +836,7 @@ bool KesContextCacheBuild::isLayerChanged(const KesLayer &layer) const
     if (layer.hasAutomaticVideoPaint()) return true;
     // 5. Values.
     for (const KesValueProvider *value : attributeList(N, &layer).providers) {
-        if (!value) continue;
+        if (!value || (m_plainValuesAreThemselves && value->isKesValue())) continue;
         if (!sameOrEqualForAnimation(N.valueForProvider(value), O.valueForProvider(value))) return true;
     }
     // 6. What the parent offers.
@@ -850,7 +860,7 @@ bool KesContextCacheBuild::didChangePath(const KesLayer &layer, const KesLayer *
 {
     if (!oldLayer) return true;
     if (valuesDiffer(attributeList(O, oldLayer), O, attributeList(N, &layer), N, listedProvider,
-                     [](const KesAttribute &attribute) { return attribute.affectsPath(); }))
+                     [](const KesAttribute &attribute) { return attribute.affectsPath(); }, m_plainValuesAreThemselves))
         return true;
     return !KesSize2DEqual(parentSizeForSublayers(O, oldLayer, C), parentSizeForSublayers(N, &layer, X));
 }
@@ -873,7 +883,7 @@ bool KesContextCacheBuild::didChangeGeometry(const KesLayer &layer, const KesLay
     if (typeid(oldGeometry) != typeid(*layer.geometry())) return true;
     if (!dynamic_cast<const KesGeometryScene *>(&oldGeometry) && &oldGeometry != layer.geometry().get()) return true;
     if (valuesDiffer(attributeList(O, oldLayer), O, attributeList(N, &layer), N, listedProvider,
-                     [](const KesAttribute &attribute) { return attribute.affectsGeometry(); }))
+                     [](const KesAttribute &attribute) { return attribute.affectsGeometry(); }, m_plainValuesAreThemselves))
         return true;
     if (layer.kind() == KesLayerKind_Symbol && oldLayer->kind() == KesLayerKind_Symbol && layer.symbol() && oldLayer->symbol()
         && layer.symbol()->contentMode() != oldLayer->symbol()->contentMode())
@@ -889,5 +899,5 @@ bool KesContextCache::areValuesDifferent(const std::vector<KesAttributePtr> &old
     };
     return valuesDiffer(
         Plain{oldAttributes}, oldCache, Plain{newAttributes}, newCache,
-        [](const Plain &list, std::size_t i) { return providerOf(*list.attributes[i]); }, passing);
+        [](const Plain &list, std::size_t i) { return providerOf(*list.attributes[i]); }, passing, false);
 }

@@ -240,7 +240,7 @@ const kes_context_cache::SceneTables *KesContextCache::firstTablesForProvider(co
     if (!provider) return nullptr;
     if (!provider->isKesValue()) return m_state->tablesForObject(provider);
     for (const SceneTables *tables : m_state->providerOrder)
-        if (tables->plainValues.count(provider)) return tables;
+        if (tables->hasPlainValue(provider)) return tables;
     return nullptr;
 }
 

@@ -21,6 +21,7 @@
 #include "foundation/KesUniversalID.h"
 #include "model/KesScene.h"
 
+#include <algorithm>
 #include <mutex>
 
 class KesValue;
@@ -79,9 +80,12 @@ struct SceneTables {
     std::unordered_map<KesID, const KesLayer *, IDHash, IDEqual> layersByRedovovID;
     // Every provider given this scene, in the order given, repeats included.
     std::vector<const KesValueProvider *> providers;
-    // The plain values among them: a plain value may sit in several scenes,
-    // so the document-wide index does not hold them.
-    std::unordered_set<const KesValueProvider *> plainValues;
+    // The plain values among them, sorted and each once: a plain value may
+    // sit in several scenes, so the document-wide index does not hold them.
+    // Most attributes hold plain values; a sorted list costs the build and
+    // the cache's end far less than a node for each.
+    std::vector<const KesValueProvider *> plainValues;
+    bool hasPlainValue(const KesValueProvider *provider) const { return std::binary_search(plainValues.begin(), plainValues.end(), provider, std::less<>()); }
     // Evaluated values and overrides of the scene's providers; overrides of
     // plain values apart, since those answer for the value wherever it is.
     Map<const KesValueProvider *, KesValuePtr> values;
