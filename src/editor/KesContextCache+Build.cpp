@@ -243,6 +243,24 @@ private:
     }
     static const KesValueProvider *listedProvider(const kes_context_cache::AttributeList &list, std::size_t i) { return list.providers[i]; }
 
+    // What the layer's parent offers its sublayers in the old and the new
+    // context, worked out once for each parent: siblings ask for the same.
+    using ParentSizes = std::unordered_map<const KesObject *, KesSize2D>;
+    static KesSize2D parentSize(ParentSizes &sizes, const KesContextCache &cache, const kes_context_cache::State &state, const KesLayer *layer,
+                                const KesContext &context)
+    {
+        const SceneTables *tables = state.tablesForObject(static_cast<const KesObject *>(layer));
+        const auto parent = tables ? tables->parents.find(layer) : decltype(tables->parents.end())();
+        if (!tables || parent == tables->parents.end()) return parentSizeForSublayers(cache, layer, context);
+        const auto known = sizes.find(parent->second);
+        if (known != sizes.end()) return known->second;
+        const KesSize2D size = parentSizeForSublayers(cache, layer, context);
+        sizes.emplace(parent->second, size);
+        return size;
+    }
+    KesSize2D oldParentSize(const KesLayer *layer) { return parentSize(m_oldParentSizes, O, OS, layer, C); }
+    KesSize2D newParentSize(const KesLayer *layer) { return parentSize(m_newParentSizes, N, S, layer, X); }
+
     // ---- steps
     bool canRecycleScene(const KesScene &scene) const;
     void recycleScene(const KesScene &scene);
@@ -263,9 +281,9 @@ private:
     void evaluateProviderDependencyTree();
     KesValuePtr evaluateProvider(const KesValueProvider *provider);
     KesVisualIDPtr addTransitiveVisualIDs(SceneIDs &ids, const KesLayer &layer);
-    bool isLayerChanged(const KesLayer &layer) const;
+    bool isLayerChanged(const KesLayer &layer);
     void addPathIDs(SceneIDs &ids, const KesLayerArray &layers);
-    bool didChangePath(const KesLayer &layer, const KesLayer *oldLayer) const;
+    bool didChangePath(const KesLayer &layer, const KesLayer *oldLayer);
     void addGeometryIDs(SceneIDs &ids, const KesLayerArray &layers);
     bool didChangeGeometry(const KesLayer &layer, const KesLayer *oldLayer) const;
 
@@ -287,6 +305,7 @@ private:
     // Set before the render identities: neither cache records an override
     // of a plain value, so each plain value answers for itself in both.
     bool m_plainValuesAreThemselves = false;
+    ParentSizes m_oldParentSizes, m_newParentSizes;
 };
 
 void KesContextCache::updateFromContext(const KesContext &oldContext, const KesContext &newContext, const Setter &setter) const
@@ -441,6 +460,11 @@ void KesContextCacheBuild::run()
             ids->visual = entry.ids->visual;
             ids->path = entry.ids->path;
         }
+        // Every layer takes one identity of each kind: no table grows twice.
+        const std::size_t layers = entry.tables->layers->size();
+        ids->visual.reserve(layers);
+        ids->path.reserve(layers);
+        ids->geometry.reserve(layers);
         ids->scene = KesVisualID::random();
         entry.ids = ids;
         addTransitiveVisualIDs(*ids, *scene->rootLayer());
@@ -627,6 +651,7 @@ void KesContextCacheBuild::indexScene(const KesScenePtr &scene, std::uint32_t sl
     tables->parents.reserve(layers.size());
     tables->attributes.reserve(layers.size());
     tables->layersByRedovovID.reserve(layers.size());
+    tables->layersForAxisLayouts.reserve(2 * layers.size());
     S.scenes[scene.get()] = SceneEntry{tables, nullptr};
     m_fresh.push_back(tables);
     addParent(*tables, scene.get(), scene->rootLayer().get());
@@ -813,7 +838,7 @@ KesVisualIDPtr KesContextCacheBuild::addTransitiveVisualIDs(SceneIDs &ids, const
     return ids.visual[key];
 }
 
-bool KesContextCacheBuild::isLayerChanged(const KesLayer &layer) const
+bool KesContextCacheBuild::isLayerChanged(const KesLayer &layer)
 {
     // 1. Not a layer of the previous model.
     if (!O.hasLayer(&layer)) return true;
@@ -840,7 +865,7 @@ bool KesContextCacheBuild::isLayerChanged(const KesLayer &layer) const
         if (!sameOrEqualForAnimation(N.valueForProvider(value), O.valueForProvider(value))) return true;
     }
     // 6. What the parent offers.
-    return !KesSize2DEqual(parentSizeForSublayers(O, &layer, C), parentSizeForSublayers(N, &layer, X));
+    return !KesSize2DEqual(oldParentSize(&layer), newParentSize(&layer));
 }
 
 void KesContextCacheBuild::addPathIDs(SceneIDs &ids, const KesLayerArray &layers)
@@ -856,13 +881,13 @@ void KesContextCacheBuild::addPathIDs(SceneIDs &ids, const KesLayerArray &layers
     }
 }
 
-bool KesContextCacheBuild::didChangePath(const KesLayer &layer, const KesLayer *oldLayer) const
+bool KesContextCacheBuild::didChangePath(const KesLayer &layer, const KesLayer *oldLayer)
 {
     if (!oldLayer) return true;
     if (valuesDiffer(attributeList(O, oldLayer), O, attributeList(N, &layer), N, listedProvider,
                      [](const KesAttribute &attribute) { return attribute.affectsPath(); }, m_plainValuesAreThemselves))
         return true;
-    return !KesSize2DEqual(parentSizeForSublayers(O, oldLayer, C), parentSizeForSublayers(N, &layer, X));
+    return !KesSize2DEqual(oldParentSize(oldLayer), newParentSize(&layer));
 }
 
 void KesContextCacheBuild::addGeometryIDs(SceneIDs &ids, const KesLayerArray &layers)
