@@ -74,6 +74,16 @@ bool valuesDiffer(const List &oldList, const KesContextCache &oldCache, const Li
                   const ProviderAt &providerAt, const Passing &passing, bool plainValuesAreThemselves)
 {
     const std::vector<KesAttributePtr> &oldAttributes = oldList.attributes, &newAttributes = newList.attributes;
+    if (&oldList == &newList) {
+        // One list (a layer kept by both caches): the same attributes pair
+        // up by themselves, so only the values of providers can differ.
+        for (std::size_t i = 0; i < newAttributes.size(); ++i) {
+            const KesValueProvider *value = providerAt(newList, i);
+            if (!value || (plainValuesAreThemselves && value->isKesValue()) || !passing(*newAttributes[i])) continue;
+            if (!sameOrEqualForAnimation(newCache.valueForProvider(value), oldCache.valueForProvider(value))) return true;
+        }
+        return false;
+    }
     std::size_t o = 0, n = 0;
     while (true) {
         while (n < newAttributes.size() && !passing(*newAttributes[n])) ++n;
@@ -537,16 +547,18 @@ void KesContextCacheBuild::forgetLeftEntries()
     // not claim again leaves the indexes, as forgetScene would have done.
     for (const auto &[tables, slot] : m_inherited) {
         const auto release = [&](const void *object) {
+            if (m_claimed.count(object)) return;
             const std::uint32_t *held = S.objects.find(object);
-            if (held && *held == slot && !m_claimed.count(object)) S.objects.erase(object, m_token);
+            if (held && *held == slot) S.objects.erase(object, m_token);
         };
         for (const KesLayerPtr &layer : *tables->layers) release(static_cast<const KesObject *>(layer.get()));
         for (const auto &[layout, layer] : tables->layersForAxisLayouts) release(layout);
         for (const KesValueProvider *provider : tables->providers)
             if (!provider->isKesValue()) release(provider);
         for (const auto &[id, layer] : tables->layersByRedovovID) {
+            if (m_claimedIDs.count(id)) continue;
             const KesLayer *const *held = S.layerIDs.find(id);
-            if (held && *held == layer && !m_claimedIDs.count(id)) S.layerIDs.erase(id, m_token);
+            if (held && *held == layer) S.layerIDs.erase(id, m_token);
         }
     }
     m_inherited.clear();

@@ -22,6 +22,7 @@
 #include "model/KesScene.h"
 
 #include <algorithm>
+#include <cstring>
 #include <mutex>
 
 class KesValue;
@@ -47,7 +48,16 @@ struct NameHash {
     std::uint64_t operator()(const QString &name) const { return mixedBits(static_cast<std::uint64_t>(qHash(name))); }
 };
 struct IDHash {
-    std::uint64_t operator()(const KesID &id) const { return KesIDHash(id); }
+    // Layer identities are random bytes: their two halves, mixed, spread
+    // well, at a fraction of the cost of hashing byte by byte.
+    std::uint64_t operator()(const KesID &id) const
+    {
+        std::uint64_t low, high;
+        static_assert(sizeof(id.bytes) == sizeof(low) + sizeof(high));
+        std::memcpy(&low, id.bytes.data(), sizeof(low));
+        std::memcpy(&high, id.bytes.data() + sizeof(low), sizeof(high));
+        return mixedBits(low ^ mixedBits(high));
+    }
 };
 struct IDEqual {
     bool operator()(const KesID &a, const KesID &b) const { return KesIDIsEqual(a, b); }
