@@ -125,12 +125,13 @@ public:
 
 private:
     // ---- additions (to the tables T of the scene being indexed)
-    // The tables the document-wide index gives the object to; nil when none.
-    // An entry a dropped scene left in a slot a fresh scene took over counts
-    // as none until the fresh scene claims the object again.
-    const SceneTables *ownerOf(const void *object) const
+    // The tables the document-wide index gives the object to, from the
+    // object's entry (nil when none). An entry a dropped scene left in a slot
+    // a fresh scene took over counts as none until the fresh scene claims the
+    // object again. Callers find the entry once for both the question and
+    // the claim: nothing changes the index between them.
+    const SceneTables *ownerAt(const std::uint32_t *slot, const void *object) const
     {
-        const std::uint32_t *slot = S.objects.find(object);
         if (!slot) return nullptr;
         if (!m_inherited.empty() && isInheritedSlot(*slot) && !m_claimed.count(object)) return nullptr;
         return S.slotTables[*slot];
@@ -142,14 +143,13 @@ private:
         return false;
     }
     // Whether the document-wide index gives the object to another scene.
-    bool heldElsewhere(const void *object, const SceneTables &tables) const
+    bool heldElsewhere(const std::uint32_t *slot, const void *object, const SceneTables &tables) const
     {
-        const SceneTables *owner = ownerOf(object);
+        const SceneTables *owner = ownerAt(slot, object);
         return owner && owner != &tables;
     }
-    void claim(const void *object, const SceneTables &tables)
+    void claim(const std::uint32_t *slot, const void *object, const SceneTables &tables)
     {
-        const std::uint32_t *slot = S.objects.find(object);
         if (!slot || *slot != tables.slot) S.objects.assign(object, tables.slot, m_token);
         if (!m_inherited.empty()) m_claimed.insert(object);
     }
@@ -166,14 +166,17 @@ private:
     void addParent(SceneTables &tables, const KesObject *parent, const KesLayer *layer)
     {
         const KesObject *key = layer;
-        const bool added = !heldElsewhere(key, tables) && tables.parents.emplace(key, parent).second;
+        const std::uint32_t *slot = S.objects.find(key);
+        const bool added = !heldElsewhere(slot, key, tables) && tables.parents.emplace(key, parent).second;
         KES_ASSERT(added, "The same layer is used on multiple places in model.");
-        claim(key, tables);
+        claim(slot, key, tables);
     }
     void addScene(SceneTables &tables, const KesLayer *layer)
     {
-        KES_ASSERT(!heldElsewhere(static_cast<const KesObject *>(layer), tables), "The same layer is used on multiple scenes in model.");
-        claim(static_cast<const KesObject *>(layer), tables);
+        const KesObject *key = layer;
+        const std::uint32_t *slot = S.objects.find(key);
+        KES_ASSERT(!heldElsewhere(slot, key, tables), "The same layer is used on multiple scenes in model.");
+        claim(slot, key, tables);
     }
     void addRedovovIDOfLayer(SceneTables &tables, const KesLayer *layer)
     {
@@ -191,9 +194,10 @@ private:
         for (KesAxis axis : {KesAxis_X, KesAxis_Y}) {
             const KesAxisLayoutPtr layout = geometry->axisLayoutForAxis(axis);
             if (!layout) continue;
-            const bool added = !heldElsewhere(layout.get(), tables) && tables.layersForAxisLayouts.emplace(layout.get(), layer).second;
+            const std::uint32_t *slot = S.objects.find(layout.get());
+            const bool added = !heldElsewhere(slot, layout.get(), tables) && tables.layersForAxisLayouts.emplace(layout.get(), layer).second;
             KES_ASSERT(added, "The same Axis Layout is used on multiple places in model.");
-            claim(layout.get(), tables);
+            claim(slot, layout.get(), tables);
         }
     }
     void addValue(SceneTables &tables, const KesValuePtr &value, const KesValueProvider *provider)
@@ -238,9 +242,10 @@ private:
         tables.providers.push_back(provider);
         if (provider->isKesValue()) {
             tables.plainValues.push_back(provider);
-        } else if (!ownerOf(provider)) {
+        } else {
             // The first scene given a provider keeps it.
-            claim(provider, tables);
+            const std::uint32_t *slot = S.objects.find(provider);
+            if (!ownerAt(slot, provider)) claim(slot, provider, tables);
         }
     }
 
