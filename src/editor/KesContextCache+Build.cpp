@@ -25,7 +25,9 @@
 #include "platform/core/KesAssert.h"
 #include "values/KesValue.h"
 
+#include <algorithm>
 #include <typeinfo>
+#include <unordered_set>
 
 namespace {
 
@@ -53,6 +55,58 @@ KesSize2D parentSizeForSublayers(const KesContextCache &cache, const KesLayer *l
 
 bool sameOrEqualForAnimation(const KesValuePtr &n, const KesValuePtr &o) { return n == o || (n && o && o->isEqualForAnimationTo(n.get())); }
 
+kes_context_cache::AttributeListPtr attributeListOf(const KesLayer &layer)
+{
+    auto list = std::make_shared<kes_context_cache::AttributeList>();
+    list->attributes = layer.attributes();
+    list->providers.reserve(list->attributes.size());
+    for (const KesAttributePtr &attribute : list->attributes) list->providers.push_back(providerOf(*attribute));
+    return list;
+}
+
+// Whether two attribute lists differ in a value of an attribute the filter
+// passes; `providerAt(list, i)` gives the provider of the list's i-th
+// attribute, cast or looked up. With `plainValuesAreThemselves` (neither
+// cache records an override of a plain value) a plain value held by both
+// lists is the same value in both, and is not looked up.
+template <class List, class ProviderAt, class Passing>
+bool valuesDiffer(const List &oldList, const KesContextCache &oldCache, const List &newList, const KesContextCache &newCache,
+                  const ProviderAt &providerAt, const Passing &passing, bool plainValuesAreThemselves)
+{
+    const std::vector<KesAttributePtr> &oldAttributes = oldList.attributes, &newAttributes = newList.attributes;
+    if (&oldList == &newList) {
+        // One list (a layer kept by both caches): the same attributes pair
+        // up by themselves, so only the values of providers can differ.
+        for (std::size_t i = 0; i < newAttributes.size(); ++i) {
+            const KesValueProvider *value = providerAt(newList, i);
+            if (!value || (plainValuesAreThemselves && value->isKesValue()) || !passing(*newAttributes[i])) continue;
+            if (!sameOrEqualForAnimation(newCache.valueForProvider(value), oldCache.valueForProvider(value))) return true;
+        }
+        return false;
+    }
+    std::size_t o = 0, n = 0;
+    while (true) {
+        while (n < newAttributes.size() && !passing(*newAttributes[n])) ++n;
+        while (o < oldAttributes.size() && !passing(*oldAttributes[o])) ++o;
+        const bool newDone = n == newAttributes.size(), oldDone = o == oldAttributes.size();
+        if (newDone && oldDone) return false;
+        if (newDone || oldDone) return true;
+        const std::size_t newIndex = n++, oldIndex = o++;
+        const KesAttribute &newAttribute = *newAttributes[newIndex];
+        const KesAttribute &oldAttribute = *oldAttributes[oldIndex];
+        if (newAttribute.name() != oldAttribute.name()) return true;
+        if (const KesValueProvider *newValue = providerAt(newList, newIndex)) {
+            const KesValueProvider *oldValue = providerAt(oldList, oldIndex);
+            if (plainValuesAreThemselves && oldValue == newValue && newValue->isKesValue()) continue;
+            const KesValuePtr nv = newCache.valueForProvider(newValue);
+            const KesValuePtr ov = oldValue ? oldCache.valueForProvider(oldValue) : nullptr;
+            if (!sameOrEqualForAnimation(nv, ov)) return true;
+        } else if (!KesIsEqual(oldAttribute.value(), newAttribute.value())) {
+            return true;
+        }
+    }
+}
+
 } // namespace
 
 using kes_context_cache::SceneEntry;
@@ -71,31 +125,67 @@ public:
 
 private:
     // ---- additions (to the tables T of the scene being indexed)
-    // Whether the document-wide index gives the object to another scene.
-    bool heldElsewhere(const void *object, const SceneTables &tables) const
+    // The tables the document-wide index gives the object to, from the
+    // object's entry (nil when none). An entry a dropped scene left in a slot
+    // a fresh scene took over counts as none until the fresh scene claims the
+    // object again. Callers find the entry once for both the question and
+    // the claim: nothing changes the index between them.
+    const SceneTables *ownerAt(const std::uint32_t *slot, const void *object) const
     {
-        const SceneTables *owner = S.tablesForObject(object);
+        if (!slot) return nullptr;
+        if (!m_inherited.empty() && isInheritedSlot(*slot) && !m_claimed.count(object)) return nullptr;
+        return S.slotTables[*slot];
+    }
+    bool isInheritedSlot(std::uint32_t slot) const
+    {
+        for (const auto &[tables, inherited] : m_inherited)
+            if (inherited == slot) return true;
+        return false;
+    }
+    // Whether the document-wide index gives the object to another scene.
+    bool heldElsewhere(const std::uint32_t *slot, const void *object, const SceneTables &tables) const
+    {
+        const SceneTables *owner = ownerAt(slot, object);
         return owner && owner != &tables;
     }
-    void claim(const void *object, const SceneTables &tables) { S.objects.assign(object, &tables, m_token); }
+    void claim(const std::uint32_t *slot, const void *object, const SceneTables &tables)
+    {
+        if (!slot || *slot != tables.slot) S.objects.assign(object, tables.slot, m_token);
+        if (!m_inherited.empty()) m_claimed.insert(object);
+    }
+    // Whether the index's layer for the identity was left by a dropped
+    // scene whose slot a fresh scene took over, and not claimed again.
+    bool isLeftLayerID(const KesID &id, const KesLayer *held) const
+    {
+        if (m_inherited.empty() || m_claimedIDs.count(id)) return false;
+        const SceneTables *owner = OS.tablesForObject(static_cast<const KesObject *>(held));
+        for (const auto &[tables, slot] : m_inherited)
+            if (tables == owner) return true;
+        return false;
+    }
     void addParent(SceneTables &tables, const KesObject *parent, const KesLayer *layer)
     {
         const KesObject *key = layer;
-        const bool added = !heldElsewhere(key, tables) && tables.parents.emplace(key, parent).second;
+        const std::uint32_t *slot = S.objects.find(key);
+        const bool added = !heldElsewhere(slot, key, tables) && tables.parents.emplace(key, parent).second;
         KES_ASSERT(added, "The same layer is used on multiple places in model.");
-        claim(key, tables);
+        claim(slot, key, tables);
     }
     void addScene(SceneTables &tables, const KesLayer *layer)
     {
-        KES_ASSERT(!heldElsewhere(static_cast<const KesObject *>(layer), tables), "The same layer is used on multiple scenes in model.");
-        claim(static_cast<const KesObject *>(layer), tables);
+        const KesObject *key = layer;
+        const std::uint32_t *slot = S.objects.find(key);
+        KES_ASSERT(!heldElsewhere(slot, key, tables), "The same layer is used on multiple scenes in model.");
+        claim(slot, key, tables);
     }
     void addRedovovIDOfLayer(SceneTables &tables, const KesLayer *layer)
     {
         const KesID &id = layer->redovovID()->id();
-        const bool added = !S.layerIDs.contains(id) && tables.layersByRedovovID.emplace(id, layer).second;
+        const KesLayer *const *held = S.layerIDs.find(id);
+        const bool added = !(held && !isLeftLayerID(id, *held)) && tables.layersByRedovovID.emplace(id, layer).second;
         KES_ASSERT(added, "The same redovovID is used for multiple layers in model.");
-        S.layerIDs.assign(id, layer, m_token);
+        if (!held || *held != layer) S.layerIDs.assign(id, layer, m_token);
+        if (!m_inherited.empty()) m_claimedIDs.insert(id);
     }
     void addAxisLayouts(SceneTables &tables, const KesLayer *layer)
     {
@@ -104,9 +194,10 @@ private:
         for (KesAxis axis : {KesAxis_X, KesAxis_Y}) {
             const KesAxisLayoutPtr layout = geometry->axisLayoutForAxis(axis);
             if (!layout) continue;
-            const bool added = !heldElsewhere(layout.get(), tables) && tables.layersForAxisLayouts.emplace(layout.get(), layer).second;
+            const std::uint32_t *slot = S.objects.find(layout.get());
+            const bool added = !heldElsewhere(slot, layout.get(), tables) && tables.layersForAxisLayouts.emplace(layout.get(), layer).second;
             KES_ASSERT(added, "The same Axis Layout is used on multiple places in model.");
-            claim(layout.get(), tables);
+            claim(slot, layout.get(), tables);
         }
     }
     void addValue(SceneTables &tables, const KesValuePtr &value, const KesValueProvider *provider)
@@ -150,23 +241,53 @@ private:
     {
         tables.providers.push_back(provider);
         if (provider->isKesValue()) {
-            tables.plainValues.insert(provider);
-        } else if (!S.tablesForObject(provider)) {
+            tables.plainValues.push_back(provider);
+        } else {
             // The first scene given a provider keeps it.
-            claim(provider, tables);
+            const std::uint32_t *slot = S.objects.find(provider);
+            if (!ownerAt(slot, provider)) claim(slot, provider, tables);
         }
     }
+
+    // The cache's attribute list of the layer; asserts that it has one.
+    static const kes_context_cache::AttributeList &attributeList(const KesContextCache &cache, const KesObject *layer)
+    {
+        const kes_context_cache::AttributeList *list = cache.m_state->attributesForLayer(layer);
+        KES_ASSERT(list != nullptr, "Attributes for layer are not cached: %@", layer);
+        return *list;
+    }
+    static const KesValueProvider *listedProvider(const kes_context_cache::AttributeList &list, std::size_t i) { return list.providers[i]; }
+
+    // What the layer's parent offers its sublayers in the old and the new
+    // context, worked out once for each parent: siblings ask for the same.
+    using ParentSizes = std::unordered_map<const KesObject *, KesSize2D>;
+    static KesSize2D parentSize(ParentSizes &sizes, const KesContextCache &cache, const kes_context_cache::State &state, const KesLayer *layer,
+                                const KesContext &context)
+    {
+        const SceneTables *tables = state.tablesForObject(static_cast<const KesObject *>(layer));
+        const auto parent = tables ? tables->parents.find(layer) : decltype(tables->parents.end())();
+        if (!tables || parent == tables->parents.end()) return parentSizeForSublayers(cache, layer, context);
+        const auto known = sizes.find(parent->second);
+        if (known != sizes.end()) return known->second;
+        const KesSize2D size = parentSizeForSublayers(cache, layer, context);
+        sizes.emplace(parent->second, size);
+        return size;
+    }
+    KesSize2D oldParentSize(const KesLayer *layer) { return parentSize(m_oldParentSizes, O, OS, layer, C); }
+    KesSize2D newParentSize(const KesLayer *layer) { return parentSize(m_newParentSizes, N, S, layer, X); }
 
     // ---- steps
     bool canRecycleScene(const KesScene &scene) const;
     void recycleScene(const KesScene &scene);
     void forgetScene(const SceneTables &tables);
+    void releaseSlot(std::uint32_t slot);
+    void forgetLeftEntries();
     void buildMappingForTransitiveSceneConnections();
     // False when the groups must be made anew.
     bool replaceScenesInGroups(const std::vector<KesScenePtr> &fresh, const std::vector<const SceneTables *> &dropped);
     void findDirectScenesAffections();
     void findTransitiveScenesAffections(const KesContextCache::SceneSets &direct);
-    void indexScene(const KesScenePtr &scene);
+    void indexScene(const KesScenePtr &scene, std::uint32_t slot);
     void cacheLayersByNames(SceneTables &tables);
     void cacheOverrides(SceneTables &tables);
     void findDependencies(SceneTables &tables);
@@ -175,9 +296,9 @@ private:
     void evaluateProviderDependencyTree();
     KesValuePtr evaluateProvider(const KesValueProvider *provider);
     KesVisualIDPtr addTransitiveVisualIDs(SceneIDs &ids, const KesLayer &layer);
-    bool isLayerChanged(const KesLayer &layer) const;
+    bool isLayerChanged(const KesLayer &layer);
     void addPathIDs(SceneIDs &ids, const KesLayerArray &layers);
-    bool didChangePath(const KesLayer &layer, const KesLayer *oldLayer) const;
+    bool didChangePath(const KesLayer &layer, const KesLayer *oldLayer);
     void addGeometryIDs(SceneIDs &ids, const KesLayerArray &layers);
     bool didChangeGeometry(const KesLayer &layer, const KesLayer *oldLayer) const;
 
@@ -190,6 +311,16 @@ private:
     const std::uint64_t m_token;
     // The tables of the scenes indexed afresh by this build, in model order.
     std::vector<std::shared_ptr<SceneTables>> m_fresh;
+    // The dropped scenes whose slots fresh scenes took over, with the slots;
+    // their entries stay in the indexes until forgetLeftEntries, and what
+    // the fresh scenes claim meanwhile is listed.
+    std::vector<std::pair<const SceneTables *, std::uint32_t>> m_inherited;
+    std::unordered_set<const void *> m_claimed;
+    std::unordered_set<KesID, kes_context_cache::IDHash, kes_context_cache::IDEqual> m_claimedIDs;
+    // Set before the render identities: neither cache records an override
+    // of a plain value, so each plain value answers for itself in both.
+    bool m_plainValuesAreThemselves = false;
+    ParentSizes m_oldParentSizes, m_newParentSizes;
 };
 
 void KesContextCache::updateFromContext(const KesContext &oldContext, const KesContext &newContext, const Setter &setter) const
@@ -213,12 +344,16 @@ void KesContextCacheBuild::run()
     // The document-wide indexes start as the previous cache's (shared); the
     // scenes that are not carried over leave them below.
     S.objects = OS.objects;
+    S.slotTables = OS.slotTables;
+    S.freeSlots = OS.freeSlots;
     S.layerIDs = OS.layerIDs;
     S.names = OS.names;
     S.groups = OS.groups;
     S.symbolHolders = OS.symbolHolders;
     if (!model) {
         for (const auto &[scene, entry] : OS.scenes) forgetScene(*entry.tables);
+        S.slotTables.clear();
+        S.freeSlots.clear();
         S.names = {};
         S.groups = {};
         S.symbolHolders = 0;
@@ -239,11 +374,28 @@ void KesContextCacheBuild::run()
         } else {
             fresh.push_back(scene);
         }
+    // A fresh scene taking the name of a dropped one takes its slot too;
+    // the other dropped scenes leave the indexes now and free theirs.
+    std::vector<std::int64_t> freshSlots(fresh.size(), -1);
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        const KesScenePtr *old = OS.names.find(fresh[i]->name());
+        if (!old || !*old || recycled.count(old->get())) continue;
+        const SceneEntry *entry = OS.entryForScene(old->get());
+        if (!entry || entry->tables->scene != *old) continue;
+        const SceneTables *tables = entry->tables.get();
+        if (std::any_of(m_inherited.begin(), m_inherited.end(), [&](const auto &inherited) { return inherited.first == tables; })) continue;
+        m_inherited.emplace_back(tables, tables->slot);
+        freshSlots[i] = tables->slot;
+    }
     std::vector<const SceneTables *> dropped;
     for (const auto &[scene, entry] : OS.scenes)
         if (!recycled.count(entry.tables->scene.get())) {
-            forgetScene(*entry.tables);
-            dropped.push_back(entry.tables.get());
+            const SceneTables *tables = entry.tables.get();
+            if (std::none_of(m_inherited.begin(), m_inherited.end(), [&](const auto &inherited) { return inherited.first == tables; })) {
+                forgetScene(*tables);
+                releaseSlot(tables->slot);
+            }
+            dropped.push_back(tables);
         }
 
     // 4. Transition groups: kept for the same model, brought up to date for
@@ -258,7 +410,19 @@ void KesContextCacheBuild::run()
     for (const KesScenePtr &scene : fresh) S.names.assign(KesContextCacheSceneNameFunction(scene), scene, m_token);
 
     // 7. Fresh indexing.
-    for (const KesScenePtr &scene : fresh) indexScene(scene);
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+        std::uint32_t slot;
+        if (freshSlots[i] >= 0) {
+            slot = static_cast<std::uint32_t>(freshSlots[i]);
+        } else if (!S.freeSlots.empty()) {
+            slot = S.freeSlots.back();
+            S.freeSlots.pop_back();
+        } else {
+            slot = static_cast<std::uint32_t>(S.slotTables.size());
+            S.slotTables.push_back(nullptr);
+        }
+        indexScene(fresh[i], slot);
+    }
     for (const SceneTables *tables : dropped)
         if (!tables->symbolSceneNames.empty()) --S.symbolHolders;
     for (const std::shared_ptr<SceneTables> &tables : m_fresh)
@@ -281,6 +445,7 @@ void KesContextCacheBuild::run()
         S.providerOrder.push_back(tables.get());
         findDependencies(*tables);
     }
+    forgetLeftEntries();
 
     // 10. Values of the fresh scenes' providers, in dependency order.
     evaluateProviderDependencyTree();
@@ -299,6 +464,7 @@ void KesContextCacheBuild::run()
         N.m_refreshedScenes = refreshed;
     }
 
+    m_plainValuesAreThemselves = S.plainOverrideOrder.empty() && OS.plainOverrideOrder.empty();
     // 12. Render identities, in model order. A refreshed scene takes tables
     // of its own; one carried over keeps its path identities.
     for (const KesScenePtr &scene : scenes) {
@@ -309,6 +475,11 @@ void KesContextCacheBuild::run()
             ids->visual = entry.ids->visual;
             ids->path = entry.ids->path;
         }
+        // Every layer takes one identity of each kind: no table grows twice.
+        const std::size_t layers = entry.tables->layers->size();
+        ids->visual.reserve(layers);
+        ids->path.reserve(layers);
+        ids->geometry.reserve(layers);
         ids->scene = KesVisualID::random();
         entry.ids = ids;
         addTransitiveVisualIDs(*ids, *scene->rootLayer());
@@ -367,6 +538,37 @@ void KesContextCacheBuild::forgetScene(const SceneTables &tables)
         const KesLayer *const *held = S.layerIDs.find(id);
         if (held && *held == layer) S.layerIDs.erase(id, m_token);
     }
+}
+
+void KesContextCacheBuild::releaseSlot(std::uint32_t slot)
+{
+    S.slotTables[slot] = nullptr;
+    S.freeSlots.push_back(slot);
+}
+
+void KesContextCacheBuild::forgetLeftEntries()
+{
+    // What a dropped scene held in a slot taken over and the fresh scene did
+    // not claim again leaves the indexes, as forgetScene would have done.
+    for (const auto &[tables, slot] : m_inherited) {
+        const auto release = [&](const void *object) {
+            if (m_claimed.count(object)) return;
+            const std::uint32_t *held = S.objects.find(object);
+            if (held && *held == slot) S.objects.erase(object, m_token);
+        };
+        for (const KesLayerPtr &layer : *tables->layers) release(static_cast<const KesObject *>(layer.get()));
+        for (const auto &[layout, layer] : tables->layersForAxisLayouts) release(layout);
+        for (const KesValueProvider *provider : tables->providers)
+            if (!provider->isKesValue()) release(provider);
+        for (const auto &[id, layer] : tables->layersByRedovovID) {
+            if (m_claimedIDs.count(id)) continue;
+            const KesLayer *const *held = S.layerIDs.find(id);
+            if (held && *held == layer) S.layerIDs.erase(id, m_token);
+        }
+    }
+    m_inherited.clear();
+    m_claimed.clear();
+    m_claimedIDs.clear();
 }
 
 // ---- scene relations
@@ -455,15 +657,18 @@ void KesContextCacheBuild::findTransitiveScenesAffections(const KesContextCache:
 
 // ---- fresh scenes
 
-void KesContextCacheBuild::indexScene(const KesScenePtr &scene)
+void KesContextCacheBuild::indexScene(const KesScenePtr &scene, std::uint32_t slot)
 {
     auto tables = std::make_shared<SceneTables>();
     tables->scene = scene;
+    tables->slot = slot;
+    S.slotTables[slot] = tables.get();
     tables->layers = std::make_shared<const KesLayerArray>(scene->allTransitiveLayers());
     const KesLayerArray &layers = *tables->layers;
     tables->parents.reserve(layers.size());
     tables->attributes.reserve(layers.size());
     tables->layersByRedovovID.reserve(layers.size());
+    tables->layersForAxisLayouts.reserve(2 * layers.size());
     S.scenes[scene.get()] = SceneEntry{tables, nullptr};
     m_fresh.push_back(tables);
     addParent(*tables, scene.get(), scene->rootLayer().get());
@@ -472,12 +677,12 @@ void KesContextCacheBuild::indexScene(const KesScenePtr &scene)
         addScene(*tables, l);
         addRedovovIDOfLayer(*tables, l);
         // An unchanged layer object keeps the attribute list the previous cache made for it.
-        KesContextCache::Attributes attributes;
+        kes_context_cache::AttributeListPtr attributes;
         if (const SceneTables *old = OS.tablesForObject(static_cast<const KesObject *>(l))) {
             const auto it = old->attributes.find(l);
             if (it != old->attributes.end()) attributes = it->second;
         }
-        tables->attributes[l] = attributes ? attributes : std::make_shared<const std::vector<KesAttributePtr>>(layer->attributes());
+        tables->attributes[l] = attributes ? std::move(attributes) : attributeListOf(*layer);
         for (const KesLayerPtr &sublayer : layer->sublayers()) addParent(*tables, l, sublayer.get());
         addAxisLayouts(*tables, l);
         if (const KesSymbolPtr &symbol = layer->symbol())
@@ -498,15 +703,18 @@ void KesContextCacheBuild::cacheOverrides(SceneTables &tables)
     const KesContextOverridePtr &override = X.override();
     if (!override) return;
     const KesScene &scene = *tables.scene;
-    for (const KesLayerPtr &layer : *tables.layers)
-        for (const KesAttributePtr &attribute : *tables.attributes.at(layer.get())) {
-            const KesValueProvider *value = providerOf(*attribute);
+    for (const KesLayerPtr &layer : *tables.layers) {
+        const kes_context_cache::AttributeList &list = *tables.attributes.at(layer.get());
+        for (std::size_t i = 0; i < list.attributes.size(); ++i) {
+            const KesAttributePtr &attribute = list.attributes[i];
+            const KesValueProvider *value = list.providers[i];
             if (!value) continue;
             if (KesValuePtr o = override->valueForAttribute(attribute->name(), layer->name(), scene.name())) addOverride(tables, o, value);
             for (const KesValueProviderPtr &nested : value->allTransitiveValueProvidersAndSelf())
                 if (KesIsOverridableValueProvider(nested.get()))
                     if (KesValuePtr o = override->valueForValueProvider(nested.get())) addOverride(tables, o, nested.get());
         }
+    }
 }
 
 void KesContextCacheBuild::findDependencies(SceneTables &tables)
@@ -514,8 +722,7 @@ void KesContextCacheBuild::findDependencies(SceneTables &tables)
     const KesScene &scene = *tables.scene;
     std::vector<const KesValueProvider *> references;
     for (const KesLayerPtr &layer : *tables.layers)
-        for (const KesAttributePtr &attribute : *tables.attributes.at(layer.get())) {
-            const KesValueProvider *value = providerOf(*attribute);
+        for (const KesValueProvider *value : tables.attributes.at(layer.get())->providers) {
             if (!value) continue;
             if (value->isKesValue()) {
                 addSceneForProvider(tables, value);
@@ -535,6 +742,9 @@ void KesContextCacheBuild::findDependencies(SceneTables &tables)
         }
     if (!variables->isEmpty()) tables.variables = std::move(variables);
     findReferencedDependencies(tables, references);
+    // Every provider of the scene is given by now: its plain values are complete.
+    std::sort(tables.plainValues.begin(), tables.plainValues.end(), std::less<>());
+    tables.plainValues.erase(std::unique(tables.plainValues.begin(), tables.plainValues.end()), tables.plainValues.end());
 }
 
 std::vector<const KesValueProvider *> KesContextCacheBuild::findSimpleDependencies(SceneTables &tables, const KesValueProvider &provider)
@@ -645,7 +855,7 @@ KesVisualIDPtr KesContextCacheBuild::addTransitiveVisualIDs(SceneIDs &ids, const
     return ids.visual[key];
 }
 
-bool KesContextCacheBuild::isLayerChanged(const KesLayer &layer) const
+bool KesContextCacheBuild::isLayerChanged(const KesLayer &layer)
 {
     // 1. Not a layer of the previous model.
     if (!O.hasLayer(&layer)) return true;
@@ -667,13 +877,12 @@ bool KesContextCacheBuild::isLayerChanged(const KesLayer &layer) const
     // 4. A video that plays by itself.
     if (layer.hasAutomaticVideoPaint()) return true;
     // 5. Values.
-    for (const KesAttributePtr &attribute : N.attributesForLayer(&layer)) {
-        const KesValueProvider *value = providerOf(*attribute);
-        if (!value) continue;
+    for (const KesValueProvider *value : attributeList(N, &layer).providers) {
+        if (!value || (m_plainValuesAreThemselves && value->isKesValue())) continue;
         if (!sameOrEqualForAnimation(N.valueForProvider(value), O.valueForProvider(value))) return true;
     }
     // 6. What the parent offers.
-    return !KesSize2DEqual(parentSizeForSublayers(O, &layer, C), parentSizeForSublayers(N, &layer, X));
+    return !KesSize2DEqual(oldParentSize(&layer), newParentSize(&layer));
 }
 
 void KesContextCacheBuild::addPathIDs(SceneIDs &ids, const KesLayerArray &layers)
@@ -689,13 +898,13 @@ void KesContextCacheBuild::addPathIDs(SceneIDs &ids, const KesLayerArray &layers
     }
 }
 
-bool KesContextCacheBuild::didChangePath(const KesLayer &layer, const KesLayer *oldLayer) const
+bool KesContextCacheBuild::didChangePath(const KesLayer &layer, const KesLayer *oldLayer)
 {
     if (!oldLayer) return true;
-    if (KesContextCache::areValuesDifferent(O.attributesForLayer(oldLayer), O, N.attributesForLayer(&layer), N,
-                                            [](const KesAttribute &attribute) { return attribute.affectsPath(); }))
+    if (valuesDiffer(attributeList(O, oldLayer), O, attributeList(N, &layer), N, listedProvider,
+                     [](const KesAttribute &attribute) { return attribute.affectsPath(); }, m_plainValuesAreThemselves))
         return true;
-    return !KesSize2DEqual(parentSizeForSublayers(O, oldLayer, C), parentSizeForSublayers(N, &layer, X));
+    return !KesSize2DEqual(oldParentSize(oldLayer), newParentSize(&layer));
 }
 
 void KesContextCacheBuild::addGeometryIDs(SceneIDs &ids, const KesLayerArray &layers)
@@ -715,8 +924,8 @@ bool KesContextCacheBuild::didChangeGeometry(const KesLayer &layer, const KesLay
     const KesGeometry &oldGeometry = *oldLayer->geometry();
     if (typeid(oldGeometry) != typeid(*layer.geometry())) return true;
     if (!dynamic_cast<const KesGeometryScene *>(&oldGeometry) && &oldGeometry != layer.geometry().get()) return true;
-    if (KesContextCache::areValuesDifferent(O.attributesForLayer(oldLayer), O, N.attributesForLayer(&layer), N,
-                                            [](const KesAttribute &attribute) { return attribute.affectsGeometry(); }))
+    if (valuesDiffer(attributeList(O, oldLayer), O, attributeList(N, &layer), N, listedProvider,
+                     [](const KesAttribute &attribute) { return attribute.affectsGeometry(); }, m_plainValuesAreThemselves))
         return true;
     if (layer.kind() == KesLayerKind_Symbol && oldLayer->kind() == KesLayerKind_Symbol && layer.symbol() && oldLayer->symbol()
         && layer.symbol()->contentMode() != oldLayer->symbol()->contentMode())
@@ -727,23 +936,10 @@ bool KesContextCache::areValuesDifferent(const std::vector<KesAttributePtr> &old
                                          const std::vector<KesAttributePtr> &newAttributes, const KesContextCache &newCache,
                                          const std::function<bool(const KesAttribute &)> &passing)
 {
-    std::size_t o = 0, n = 0;
-    while (true) {
-        while (n < newAttributes.size() && !passing(*newAttributes[n])) ++n;
-        while (o < oldAttributes.size() && !passing(*oldAttributes[o])) ++o;
-        const bool newDone = n == newAttributes.size(), oldDone = o == oldAttributes.size();
-        if (newDone && oldDone) return false;
-        if (newDone || oldDone) return true;
-        const KesAttribute &newAttribute = *newAttributes[n++];
-        const KesAttribute &oldAttribute = *oldAttributes[o++];
-        if (newAttribute.name() != oldAttribute.name()) return true;
-        if (const KesValueProvider *newValue = providerOf(newAttribute)) {
-            const auto *oldValue = providerOf(oldAttribute);
-            const KesValuePtr nv = newCache.valueForProvider(newValue);
-            const KesValuePtr ov = oldValue ? oldCache.valueForProvider(oldValue) : nullptr;
-            if (!sameOrEqualForAnimation(nv, ov)) return true;
-        } else if (!KesIsEqual(oldAttribute.value(), newAttribute.value())) {
-            return true;
-        }
-    }
+    struct Plain {
+        const std::vector<KesAttributePtr> &attributes;
+    };
+    return valuesDiffer(
+        Plain{oldAttributes}, oldCache, Plain{newAttributes}, newCache,
+        [](const Plain &list, std::size_t i) { return providerOf(*list.attributes[i]); }, passing, false);
 }

@@ -104,10 +104,9 @@ const KesScene *KesContextCache::sceneForLayer(const KesObject *layer) const
 
 const std::vector<KesAttributePtr> &KesContextCache::attributesForLayer(const KesObject *layer) const
 {
-    const SceneTables *tables = m_state->tablesForObject(layer);
-    const KesContextCache::Attributes *attributes = tables ? entryIn(tables->attributes, layer) : nullptr;
+    const kes_context_cache::AttributeList *attributes = m_state->attributesForLayer(layer);
     KES_ASSERT(attributes != nullptr, "Attributes for layer are not cached: %@", layer);
-    return **attributes;
+    return attributes->attributes;
 }
 
 double KesContextCache::parentDimensionForAxisLayout(const KesAxisLayout *layout, const KesContext &context) const
@@ -172,12 +171,14 @@ const KesValueProvider *KesContextCache::providerForAttributeName(const QString 
     const KesLayer *owner = tables && tables->layersByName ? tables->layersByName->value(layer) : nullptr;
     if (owner) {
         const auto it = tables->attributes.find(owner);
-        if (it != tables->attributes.end())
-            for (const KesAttributePtr &candidate : *it->second)
-                if (candidate->name() == attribute) {
-                    if (const auto *provider = dynamic_cast<const KesValueProvider *>(candidate->value().get())) return provider;
+        if (it != tables->attributes.end()) {
+            const kes_context_cache::AttributeList &list = *it->second;
+            for (std::size_t i = 0; i < list.attributes.size(); ++i)
+                if (list.attributes[i]->name() == attribute) {
+                    if (const KesValueProvider *provider = list.providers[i]) return provider;
                     break;
                 }
+        }
     }
     KES_FAIL("The attribute %@ for layer %@ for scene %@ is not present in cache", attribute, layer, scene);
     return nullptr;
@@ -239,7 +240,7 @@ const kes_context_cache::SceneTables *KesContextCache::firstTablesForProvider(co
     if (!provider) return nullptr;
     if (!provider->isKesValue()) return m_state->tablesForObject(provider);
     for (const SceneTables *tables : m_state->providerOrder)
-        if (tables->plainValues.count(provider)) return tables;
+        if (tables->hasPlainValue(provider)) return tables;
     return nullptr;
 }
 

@@ -9,7 +9,11 @@
 // layer, axis layout, provider or layer identity go through two
 // document-wide indexes to the owning scene's tables; those, and the scenes
 // by name and by transition group, are persistent maps, so a new cache
-// changes only the entries of the scenes it dropped or rebuilt.
+// changes only the entries of the scenes it dropped or rebuilt. The object
+// index names a scene by a slot, which each cache resolves to its own
+// tables: a scene rebuilt under its name keeps its slot, so the entries of
+// the objects it kept stay as they are and only the objects it gained or
+// lost change the index.
 
 #include "editor/KesContextCache.h"
 #include "editor/KesPersistentMap.h"
@@ -17,6 +21,8 @@
 #include "foundation/KesUniversalID.h"
 #include "model/KesScene.h"
 
+#include <algorithm>
+#include <cstring>
 #include <mutex>
 
 class KesValue;
@@ -42,7 +48,16 @@ struct NameHash {
     std::uint64_t operator()(const QString &name) const { return mixedBits(static_cast<std::uint64_t>(qHash(name))); }
 };
 struct IDHash {
-    std::uint64_t operator()(const KesID &id) const { return KesIDHash(id); }
+    // Layer identities are random bytes: their two halves, mixed, spread
+    // well, at a fraction of the cost of hashing byte by byte.
+    std::uint64_t operator()(const KesID &id) const
+    {
+        std::uint64_t low, high;
+        static_assert(sizeof(id.bytes) == sizeof(low) + sizeof(high));
+        std::memcpy(&low, id.bytes.data(), sizeof(low));
+        std::memcpy(&high, id.bytes.data() + sizeof(low), sizeof(high));
+        return mixedBits(low ^ mixedBits(high));
+    }
 };
 struct IDEqual {
     bool operator()(const KesID &a, const KesID &b) const { return KesIDIsEqual(a, b); }
@@ -51,21 +66,36 @@ struct IDEqual {
 template <class K, class V>
 using Map = std::unordered_map<K, V>;
 
+// A layer's attributes with the value provider each holds (nil where the
+// value is none), cast once when the list is made: the list is shared by
+// every later cache that keeps the layer, and its readers (dependencies,
+// overrides, changed values) would otherwise cast each value again.
+struct AttributeList {
+    std::vector<KesAttributePtr> attributes;
+    std::vector<const KesValueProvider *> providers;
+};
+using AttributeListPtr = std::shared_ptr<const AttributeList>;
+
 // What the cache derives from one scene; filled while the scene is indexed
 // and evaluated, read only afterwards.
 struct SceneTables {
     KesScenePtr scene;
+    // The scene's place in the cache's slots (see State).
+    std::uint32_t slot = 0;
     KesContextCache::Layers layers;
     // Parent: the scene for the root layer, else the parent layer.
     Map<const KesObject *, const KesObject *> parents;
-    Map<const KesObject *, KesContextCache::Attributes> attributes;
+    Map<const KesObject *, AttributeListPtr> attributes;
     Map<const KesAxisLayout *, const KesLayer *> layersForAxisLayouts;
     std::unordered_map<KesID, const KesLayer *, IDHash, IDEqual> layersByRedovovID;
     // Every provider given this scene, in the order given, repeats included.
     std::vector<const KesValueProvider *> providers;
-    // The plain values among them: a plain value may sit in several scenes,
-    // so the document-wide index does not hold them.
-    std::unordered_set<const KesValueProvider *> plainValues;
+    // The plain values among them, sorted and each once: a plain value may
+    // sit in several scenes, so the document-wide index does not hold them.
+    // Most attributes hold plain values; a sorted list costs the build and
+    // the cache's end far less than a node for each.
+    std::vector<const KesValueProvider *> plainValues;
+    bool hasPlainValue(const KesValueProvider *provider) const { return std::binary_search(plainValues.begin(), plainValues.end(), provider, std::less<>()); }
     // Evaluated values and overrides of the scene's providers; overrides of
     // plain values apart, since those answer for the value wherever it is.
     Map<const KesValueProvider *, KesValuePtr> values;
@@ -95,8 +125,8 @@ struct SceneEntry {
     SceneIDsPtr ids;
 };
 
-// Layers, axis layouts and providers (plain values aside) -> their scene's tables.
-using ObjectIndex = KesPersistentMap<const void *, const SceneTables *, PointerHash, std::equal_to<const void *>>;
+// Layers, axis layouts and providers (plain values aside) -> their scene's slot.
+using ObjectIndex = KesPersistentMap<const void *, std::uint32_t, PointerHash, std::equal_to<const void *>>;
 // Layer identity -> the layer.
 using LayerIDIndex = KesPersistentMap<KesID, const KesLayer *, IDHash, IDEqual>;
 // Scene name -> the scene.
@@ -108,6 +138,10 @@ using SceneGroupIndex =
 struct State {
     std::unordered_map<const KesObject *, SceneEntry> scenes;
     ObjectIndex objects;
+    // Slot -> the tables of the scene holding it in this cache; nil for a
+    // free slot, whose number is listed in freeSlots.
+    std::vector<const SceneTables *> slotTables;
+    std::vector<std::uint32_t> freeSlots;
     LayerIDIndex layerIDs;
     SceneNameIndex names;
     SceneGroupIndex groups;
@@ -133,8 +167,15 @@ struct State {
     }
     const SceneTables *tablesForObject(const void *object) const
     {
-        const SceneTables *const *found = objects.find(object);
-        return found ? *found : nullptr;
+        const std::uint32_t *found = objects.find(object);
+        return found ? slotTables[*found] : nullptr;
+    }
+    const AttributeList *attributesForLayer(const KesObject *layer) const
+    {
+        const SceneTables *tables = tablesForObject(layer);
+        if (!tables) return nullptr;
+        const auto it = tables->attributes.find(layer);
+        return it == tables->attributes.end() ? nullptr : it->second.get();
     }
     const SceneIDs *idsForTables(const SceneTables *tables) const
     {

@@ -21,6 +21,7 @@
 #include "styles/KesText.h"
 #include "values/KesNumber.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -31,6 +32,37 @@ bool sameInstances(const KesLayerArray &a, const KesLayerArray &b)
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i)
         if (a[i].get() != b[i].get()) return false;
+    return true;
+}
+
+// Whether the layers of a sublayer list each have an identity, and no two
+// share one or a non-empty name: then comparing two such lists checks
+// nothing that can fail.
+bool hasDistinctLayers(const KesLayerArray &layers)
+{
+    std::vector<KesID> ids;
+    std::vector<QString> names;
+    ids.reserve(layers.size());
+    names.reserve(layers.size());
+    for (const KesLayerPtr &layer : layers) {
+        if (!layer || !layer->redovovID()) return false;
+        ids.push_back(layer->redovovID()->id());
+        if (!layer->name().isEmpty()) names.push_back(layer->name());
+    }
+    const auto byBytes = [](const KesID &a, const KesID &b) { return a.bytes < b.bytes; };
+    std::sort(ids.begin(), ids.end(), byBytes);
+    for (std::size_t i = 1; i < ids.size(); ++i)
+        if (ids[i - 1].bytes == ids[i].bytes) return false;
+    std::sort(names.begin(), names.end());
+    return std::adjacent_find(names.begin(), names.end()) == names.end();
+}
+
+// Equal element by element, as the lists' arrays compare.
+bool equalLayers(const KesLayerArray &a, const KesLayerArray &b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (!KesIsEqual(a[i].get(), b[i].get())) return false;
     return true;
 }
 
@@ -270,6 +302,17 @@ KesLayerPtr KesLayer::replacingSelectedSublayers(const KesLayerArray &selectedSu
 KesLayerPtr KesLayer::replacingSublayers(const KesLayerArray &sublayers) const
 {
     if (sameInstances(sublayers, m_parts.sublayers)) return me();
+    if (m_parts.selectedSublayers.empty() && !m_parts.editedSublayer && hasDistinctLayers(m_parts.sublayers) && hasDistinctLayers(sublayers)) {
+        // With nothing selected or edited the diff only says whether the
+        // lists differ, and with distinct layers none of its checks fails:
+        // the common edit (one sublayer replaced) need not build it.
+        if (equalLayers(m_parts.sublayers, sublayers)) return me();
+        Parts parts = m_parts;
+        parts.sublayers = sublayers;
+        parts.selectedSublayers = {};
+        parts.editedSublayer = nullptr;
+        return withParts(std::move(parts));
+    }
     const auto diff = KesLayerDiff::diffFromOldLayers(m_parts.sublayers, sublayers);
     if (!diff->hasChanges()) return me();
     Parts parts = m_parts;

@@ -269,6 +269,93 @@ TEST_F(KesContextCacheRebuild, EachCacheAnswersForItsOwnModelAfterARebuild)
     back->cache()->validateInContext(back.get());
 }
 
+// A cache built from the previous one answers for every layer, axis layout,
+// identity and provider exactly as a cache built from nothing for the same
+// model, after each step of a chain of edits that keep, move, drop and
+// rename what the rebuilt scenes held.
+TEST_F(KesContextCacheRebuild, EachRebuildAnswersAsABuildFromNothing)
+{
+    const auto sceneNamed = [](const KesModelPtr &m, const char *name) {
+        for (const KesScenePtr &scene : m->scenes())
+            if (scene->name() == QString::fromUtf8(name)) return scene;
+        return KesScenePtr();
+    };
+    const auto withLayers = [&](const KesModelPtr &m, const char *name, const KesLayerArray &layers) {
+        const KesScenePtr scene = sceneNamed(m, name);
+        return kesReplacing(m, scene, scene->replacingRootLayer(scene->rootLayer()->replacingSublayers(layers)));
+    };
+    const auto renamed = [&](const KesModelPtr &m, const char *name, const char *to) {
+        const KesScenePtr scene = sceneNamed(m, name);
+        return kesReplacing(m, scene, scene->replacingName(QString::fromUtf8(to)));
+    };
+    const KesLayerPtr changed = kesWithOpacity(oval, number(0.5));
+    const KesLayerPtr following = kesWithOpacity(star, opacityOf("Oval"));
+    const KesLayerPtr group2 = group->replacingSublayers({changed, following});
+    struct Step {
+        const char *name;
+        std::function<KesModelPtr(const KesModelPtr &)> edit;
+    };
+    const Step steps[] = {
+        {"an attribute changes", [&](const KesModelPtr &m) { return withLayers(m, "A", {group->replacingSublayers({changed, star})}); }},
+        {"a reference is added", [&](const KesModelPtr &m) { return withLayers(m, "A", {group2}); }},
+        {"a layer moves between two rebuilt scenes",
+         [&](const KesModelPtr &m) { return withLayers(withLayers(m, "A", {group2, other}), "B", {}); }},
+        {"the scenes swap names", [&](const KesModelPtr &m) { return renamed(renamed(renamed(m, "A", "X"), "B", "A"), "X", "B"); }},
+        {"a layer moves out and the reference goes",
+         [&](const KesModelPtr &m) { return withLayers(withLayers(m, "B", {group->replacingSublayers({changed})}), "A", {star, other}); }},
+        {"a scene is dropped", [&](const KesModelPtr &m) { return kesModel({sceneNamed(m, "A")}); }},
+        {"the first model again", [&](const KesModelPtr &) { return model; }},
+    };
+    std::vector<KesLayerPtr> seen;
+    const auto see = [&](const KesModelPtr &m) {
+        for (const KesScenePtr &scene : m->scenes())
+            for (const KesLayerPtr &layer : scene->allTransitiveLayers()) seen.push_back(layer);
+    };
+    see(model);
+    KesContextPtr built = context;
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        const KesModelPtr edited = step.edit(built->model());
+        see(edited);
+        built = built->replacingModel(edited);
+        const KesContextPtr scratch = contextOf(edited);
+        const KesContextCache &n = *built->cache(), &s = *scratch->cache();
+        n.validateInContext(built.get());
+        for (const KesLayerPtr &layer : seen) {
+            SCOPED_TRACE(layer->name().toStdString());
+            const KesObject *l = layer.get();
+            ASSERT_EQ(n.hasLayer(l), s.hasLayer(l));
+            EXPECT_EQ(n.layerForRedovovID(*layer->redovovID()), s.layerForRedovovID(*layer->redovovID()));
+            for (KesAxis axis : {KesAxis_X, KesAxis_Y}) {
+                if (const KesAxisLayoutPtr layout = layer->geometry() ? layer->geometry()->axisLayoutForAxis(axis) : nullptr) {
+                    EXPECT_EQ(n.hasAxisLayout(layout.get()), s.hasAxisLayout(layout.get()));
+                }
+            }
+            if (!s.hasLayer(l)) continue;
+            EXPECT_EQ(n.sceneForLayer(l), s.sceneForLayer(l));
+            EXPECT_EQ(n.parentLayerForLayer(l), s.parentLayerForLayer(l));
+            const std::vector<KesAttributePtr> &na = n.attributesForLayer(l), &sa = s.attributesForLayer(l);
+            ASSERT_EQ(na.size(), sa.size());
+            for (std::size_t i = 0; i < na.size(); ++i) {
+                EXPECT_EQ(na[i]->name(), sa[i]->name());
+                EXPECT_TRUE(KesIsEqual(na[i]->value(), sa[i]->value()));
+                const auto *provider = dynamic_cast<const KesValueProvider *>(na[i]->value().get());
+                if (!provider) continue;
+                EXPECT_TRUE(KesIsEqual(n.valueForProvider(provider), s.valueForProvider(provider)));
+                // A plain value may be shared, and goes to the first scene in the order given.
+                if (!provider->isKesValue()) {
+                    EXPECT_EQ(n.sceneForProvider(provider), s.sceneForProvider(provider));
+                }
+            }
+        }
+        for (const KesLayerPtr &layer : seen) {
+            if (const KesValueProvider *provider = layer->opacity().get()) {
+                EXPECT_EQ(n.hasSceneForProvider(provider), s.hasSceneForProvider(provider)) << layer->name().toStdString();
+            }
+        }
+    }
+}
+
 // A layer identity shared between a rebuilt scene and a recycled one is
 // still found, though the recycled scene's identities are not added again.
 TEST_F(KesContextCacheRebuild, AnIdentityTakenByARecycledSceneIsRefused)

@@ -92,6 +92,60 @@ TEST(KesLayer, ReplacingSublayersCarriesSelectionByIdentity)
     EXPECT_EQ(rect("Q", {parent})->sublayerWithID(b->redovovID()), nullptr);
 }
 
+// With nothing selected, replacing the sublayers answers what the diff of
+// the two lists says: the same layer when they are equal, else the new list;
+// and fails where the diff's checks fail.
+TEST(KesLayer, ReplacingUnselectedSublayersAnswersAsTheirDiff)
+{
+    const KesLayerPtr a = rect("A"), b = rect("B"), c = rect("C");
+    const KesLayerPtr parent = rect("P", {a, b, c});
+    const auto sameID = [](const KesLayerPtr &layer, const KesLayerPtr &as) {
+        KesLayer::Parts parts = layer->parts();
+        parts.redovovID = as->redovovID();
+        return KesLayer::layerWithParts(parts);
+    };
+    const struct {
+        const char *name;
+        KesLayerArray sublayers;
+        const char *failure; // nil when the diff passes
+    } cases[] = {
+        {"an equal copy", {a, KesLayer::layerWithParts(b->parts()), c}, nullptr},
+        {"one replaced", {a, b->replacingIsLocked(true), c}, nullptr},
+        {"reordered", {c, a, b}, nullptr},
+        {"one removed", {a, c}, nullptr},
+        {"one added", {a, b, c, rect("D")}, nullptr},
+        {"one renamed", {a, b->replacingName(QStringLiteral("B2")), c}, nullptr},
+        {"a name twice", {a, b, rect("A")}, "_newNamesToObjects[name] == nil"},
+        {"an identity twice", {a, b, sameID(c, a)}, "UUID conflict"},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        if (test.failure) {
+            EXPECT_KES_ASSERTION(KesLayerDiff::diffFromOldLayers(parent->sublayers(), test.sublayers), test.failure);
+            EXPECT_KES_ASSERTION(parent->replacingSublayers(test.sublayers), test.failure);
+            continue;
+        }
+        const auto diff = KesLayerDiff::diffFromOldLayers(parent->sublayers(), test.sublayers);
+        const KesLayerPtr next = parent->replacingSublayers(test.sublayers);
+        if (!diff->hasChanges()) {
+            EXPECT_EQ(next.get(), parent.get());
+            continue;
+        }
+        ASSERT_EQ(next->sublayers().size(), test.sublayers.size());
+        for (std::size_t i = 0; i < test.sublayers.size(); ++i) EXPECT_EQ(next->sublayers()[i].get(), test.sublayers[i].get());
+        EXPECT_TRUE(next->selectedSublayers().empty());
+        EXPECT_EQ(next->editedSublayer(), nullptr);
+        EXPECT_EQ(next->redovovID(), parent->redovovID());
+        EXPECT_EQ(next->name(), parent->name());
+        EXPECT_EQ(next->geometry(), parent->geometry());
+        EXPECT_EQ(next->opacity(), parent->opacity());
+    }
+    // The old list is checked too: a parent holding a name twice fails as before.
+    const KesLayerPtr twice = rect("Q", {a, rect("A")});
+    EXPECT_KES_ASSERTION(KesLayerDiff::diffFromOldLayers(twice->sublayers(), {a}), "_oldNamesToObjects[name] == nil");
+    EXPECT_KES_ASSERTION(twice->replacingSublayers({a}), "_oldNamesToObjects[name] == nil");
+}
+
 TEST(KesLayer, DuplicateRenewsIdentitiesAndKeepsSelection)
 {
     const KesLayerPtr a = rect("A"), b = rect("B");
