@@ -550,7 +550,8 @@ void KesContextCacheBuild::forgetLeftEntries()
 {
     // What a dropped scene held in a slot taken over and the fresh scene did
     // not claim again leaves the indexes, as forgetScene would have done.
-    for (const auto &[tables, slot] : m_inherited) {
+    for (const auto &[tables, inheritedSlot] : m_inherited) {
+        const std::uint32_t slot = inheritedSlot;
         const auto release = [&](const void *object) {
             if (m_claimed.count(object)) return;
             const std::uint32_t *held = S.objects.find(object);
@@ -922,7 +923,8 @@ bool KesContextCacheBuild::didChangeGeometry(const KesLayer &layer, const KesLay
 {
     if (!oldLayer || !oldLayer->geometry() || !layer.geometry()) return true;
     const KesGeometry &oldGeometry = *oldLayer->geometry();
-    if (typeid(oldGeometry) != typeid(*layer.geometry())) return true;
+    const KesGeometry &newGeometry = *layer.geometry();
+    if (typeid(oldGeometry) != typeid(newGeometry)) return true;
     if (!dynamic_cast<const KesGeometryScene *>(&oldGeometry) && &oldGeometry != layer.geometry().get()) return true;
     if (valuesDiffer(attributeList(O, oldLayer), O, attributeList(N, &layer), N, listedProvider,
                      [](const KesAttribute &attribute) { return attribute.affectsGeometry(); }, m_plainValuesAreThemselves))
