@@ -21,8 +21,6 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
-#include <QtWidgets/QMenu>
-#include <QtWidgets/QPushButton>
 #include <cmath>
 
 namespace {
@@ -467,23 +465,15 @@ TEST_F(KesDocumentTest, DuplicatingWithoutHistoryKeepsOnlyThePresentModel)
 
 TEST_F(KesDocumentTest, TheCloudMenuOpensUnderItsButton)
 {
-    KesTestWidgetApplication();
+    KesTestMenuButton ui;
     untitled();
-    QWidget window;
-    window.setGeometry(40, 50, 300, 200);
-    QPushButton button(&window);
-    button.setGeometry(10, 20, 100, 30);
-    window.show();
     // Without a menu, or without a sender, nothing opens.
-    document->showCloudMenu(&button);
+    document->showCloudMenu(&ui.button);
     document->showCloudMenu(nullptr);
-    QMenu menu;
-    menu.addAction(QStringLiteral("Sync"));
-    button.setMenu(&menu);
-    document->showCloudMenu(&button);
-    EXPECT_TRUE(menu.isVisible());
-    EXPECT_EQ(menu.pos(), button.mapToGlobal(QPoint(0, 30)));
-    menu.close();
+    ui.button.setMenu(&ui.menu);
+    document->showCloudMenu(&ui.button);
+    EXPECT_TRUE(ui.menu.isVisible());
+    EXPECT_EQ(ui.menu.pos(), ui.belowButton());
 }
 
 TEST_F(KesDocumentTest, ReviewingUnsavedDocumentsFirstSettlesEachPendingBranchUndo)

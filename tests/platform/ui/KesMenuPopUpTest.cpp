@@ -31,16 +31,9 @@ TEST(KesMenuPopUp, ButtonsCarryTheirMenusOtherViewsNone)
 
 TEST(KesMenuPopUp, TheMenuOpensUnderTheView)
 {
-    kesTestApplication();
-    QWidget window;
-    window.setGeometry(40, 50, 300, 200);
-    QPushButton button(&window);
-    button.setGeometry(10, 20, 100, 30);
-    window.show();
-    QMenu menu;
-    menu.addAction(QStringLiteral("Sync"));
-    KesPopUpMenuAtRectangle(menu, button.rect(), button, true);
-    EXPECT_TRUE(menu.isVisible());
-    EXPECT_EQ(menu.pos(), button.mapToGlobal(QPoint(0, 30)));
-    menu.close();
+    KesTestMenuButton ui;
+    KesPopUpMenuAtRectangle(ui.menu, ui.button.rect(), ui.button, true);
+    EXPECT_TRUE(ui.menu.isVisible());
+    EXPECT_EQ(ui.menu.pos(), ui.belowButton());
+    ui.menu.close();
 }
