@@ -36,7 +36,8 @@ void paintMediaFillButton(KesArtContext &c, bool isSelected, bool isHighlighted)
         c.fill(*frame);
         c.restore();
     }
-    // A triangle pointing right with rounded corners, never darkened.
+    // The play mark goes on last, after the pressed shading, so pressing
+    // leaves it at full strength.
     cg::MutablePath play;
     play.moveTo(cg::Point(15.83, 12.89));
     play.curveTo(cg::Point(16.72, 12.4), cg::Point(16.72, 11.6), cg::Point(15.83, 11.11));
@@ -50,10 +51,9 @@ void paintMediaFillButton(KesArtContext &c, bool isSelected, bool isHighlighted)
     c.fill(*play.copy());
 }
 
-// Eight teeth, one every 45° from the top, running clockwise: each tip an arc
-// of the circle of radius 8.5, each root an arc of radius 5.5, joined by
-// straight flanks; and the hole of radius 3.5 counter-clockwise, left open
-// under the non-zero rule.
+// Tips and roots are true arcs, so the gear stays round however far it is
+// scaled. The hole winds against the outline: a non-zero fill then leaves it
+// empty without a second path.
 cg::PathRef cogWheel()
 {
     const cg::Point centre(11, 11);
@@ -99,15 +99,17 @@ void KesInspectorArtSheet::drawCogWheel(KesArtContext &context, const cg::Rect &
     });
 }
 
-// Boards that show several inspector drawings together in one picture: each
-// drawing is clipped to its slot and scaled to fill it.
+// Composite pictures of inspector drawings. Each drawing is clipped to its
+// place, so a drawing that overflows its own box cannot spill onto its
+// neighbours.
 
 void KesInspectorArtSheet::drawCanvas1(KesArtContext &context) { drawCanvas1(context, cg::Rect(0, 0, 263, 506), KesArtSheetResizingBehaviorAspectFit); }
 
 void KesInspectorArtSheet::drawCanvas1(KesArtContext &context, const cg::Rect &frame, long resizing)
 {
     KesArtDrawResizable(context, cg::Rect(0, 0, 263, 506), frame, resizing, [](KesArtContext &c, double) {
-        // The gear about 30 × 30 at 70 % opacity.
+        // Faded through one transparency layer, so where the gear's fill and
+        // stroke overlap they do not darken each other.
         c.save();
         c.translate(180, 181);
         c.scale(0.7, 0.7);
@@ -164,7 +166,8 @@ void KesInspectorArtSheet::drawCanvas4(KesArtContext &context, const cg::Rect &f
         Face face;
         bool isSelected;
     };
-    // The fill-kind buttons in a row, each flipped into the board's y-up space in its 24 × 24 slot; the solid fill shows as selected.
+    // The button faces draw top-down while this board runs bottom-up, so
+    // each is flipped inside its slot; the solid fill stands for the current choice.
     static const Button buttons[] = {
         {212, &KesInspectorArtSheet::drawMediaFillButton, false},
         {182, &KesInspectorArtSheet::drawImageFillButton, false},
