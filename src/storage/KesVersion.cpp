@@ -12,23 +12,6 @@ const char *const noChange = "No change in version.";
 
 bool sameID(const KesUniversalIDPtr &a, const KesUniversalIDPtr &b) { return KesIsEqual(a, b); }
 
-// Whether locking the weak reference would give the living version `to`,
-// without locking it: versions are made whole by make_shared, so sharing
-// an owner means pointing at the same version. The repository checks every
-// version in each change bracket, and the locks were most of that check.
-template <class T, class U>
-bool refersTo(const std::weak_ptr<T> &reference, const std::weak_ptr<U> &to)
-{
-    return !reference.owner_before(to) && !to.owner_before(reference);
-}
-// Whether locking the two weak references would give the same version (or
-// none from both).
-template <class T>
-bool referToTheSame(const std::weak_ptr<T> &a, const std::weak_ptr<T> &b)
-{
-    return refersTo(a, b) || (a.expired() && b.expired());
-}
-
 } // namespace
 
 KesVersion::KesVersion(KesConstructionKey<KesVersion>, Parts parts)
@@ -159,25 +142,19 @@ void KesVersion::updateWithInitialBranchVersion(const KesVersionPtr &initialBran
 
 void KesVersion::validate() const
 {
-    // This version is alive while checked, so a reference sharing its owner
-    // locks to it.
-    std::weak_ptr<const KesObject> self;
-    if (!m_children.empty() || m_isInitialVersionOfNewBranch) self = weak_from_this();
-    const KesVersionPtr *continuing = nullptr;
+    const KesVersion *continuing = nullptr;
     for (const KesVersionPtr &child : m_children) {
-        KES_ASSERT_TEXT(refersTo(child->m_parentVersion, self), "child->parentVersion().get() == this");
+        KES_ASSERT(child->parentVersion().get() == this);
         if (child->m_isInitialVersionOfNewBranch) continue;
         KES_ASSERT(continuing == nullptr, "This version has more than one non-branched children");
-        continuing = &child;
+        continuing = child.get();
     }
-    KES_ASSERT_TEXT(continuing ? refersTo(m_preferredChildVersion, KesVersionWeakPtr(*continuing)) : m_preferredChildVersion.expired(),
-                    "preferredChildVersion().get() == continuing");
+    KES_ASSERT(preferredChildVersion().get() == continuing);
     if (m_isInitialVersionOfNewBranch) {
-        KES_ASSERT_TEXT(refersTo(m_initialBranchVersion, self), "initialBranchVersion().get() == this");
+        KES_ASSERT(initialBranchVersion().get() == this);
     } else {
         const KesVersionPtr parent = parentVersion();
-        KES_ASSERT_TEXT(parent ? referToTheSame(m_initialBranchVersion, parent->m_initialBranchVersion) : m_initialBranchVersion.expired(),
-                        "initialBranchVersion() == (parent ? parent->initialBranchVersion() : nullptr)");
+        KES_ASSERT(initialBranchVersion() == (parent ? parent->initialBranchVersion() : nullptr));
     }
 }
 
