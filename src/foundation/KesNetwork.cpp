@@ -3,35 +3,12 @@
 #include "platform/net/KesReachability.h"
 #include "platform/runloop/KesRunLoop.h"
 
-#include <QtCore/QCoreApplication>
-#include <QtCore/QSemaphore>
 #include <atomic>
-#include <cstdlib>
-
-namespace {
-// At exit the network thread may still be freeing a closed session's
-// network manager, which waits for its own connection threads; the process
-// tearing down the libraries under it meanwhile crashes. The exit waits for
-// what the queue holds (a few seconds at most, so that a stuck operation
-// cannot hold the exit) while the application still exists to run it.
-void finishNetworkQueueAtExit()
-{
-    const KesOperationQueuePtr &queue = KesNetwork::sharedNetworkQueue();
-    if (!QCoreApplication::instance() || queue->isCurrent()) return;
-    auto finished = std::make_shared<QSemaphore>();
-    queue->addOperation([finished] { finished->release(); });
-    finished->tryAcquire(1, 5000);
-}
-} // namespace
 
 const KesOperationQueuePtr &KesNetwork::sharedNetworkQueue()
 {
     // Made once and kept for the process (its thread must outlive every session).
-    static const KesOperationQueuePtr *queue = [] {
-        auto *made = new KesOperationQueuePtr(KesOperationQueue::serialQueue(QStringLiteral("KesNetwork")));
-        std::atexit(finishNetworkQueueAtExit);
-        return made;
-    }();
+    static const KesOperationQueuePtr *queue = new KesOperationQueuePtr(KesOperationQueue::serialQueue(QStringLiteral("KesNetwork")));
     return *queue;
 }
 
