@@ -4,6 +4,7 @@
 #include "platform/runloop/KesRunLoop.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QThread>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QNetworkAccessManager>
 #include <QtNetwork/QNetworkReply>
@@ -11,6 +12,7 @@
 #include <QtNetwork/QSslError>
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <vector>
 
 KesURLSessionDelegate::~KesURLSessionDelegate() = default;
@@ -180,10 +182,32 @@ std::shared_ptr<KesURLSession> KesURLSession::session(std::shared_ptr<KesURLSess
     return std::shared_ptr<KesURLSession>(new KesURLSession(std::move(delegate), std::move(delegateQueue)));
 }
 
+namespace {
+// Network managers of closed sessions not yet freed on their queue's thread.
+std::atomic<int> managersBeingFreed{0};
+
+// Freeing a manager waits for its connection threads; if the process exits
+// meanwhile, the libraries those threads use are torn down under them and
+// the exit crashes. The exit waits for those managers, a few seconds at most
+// so that a stuck connection cannot hold it.
+void waitForManagersBeingFreed()
+{
+    for (int waited = 0; managersBeingFreed.load() > 0 && waited < 5000; waited += 5) QThread::msleep(5);
+}
+} // namespace
+
 KesURLSession::~KesURLSession()
 {
     // The manager belongs to the queue's thread and is deleted there.
-    if (QNetworkAccessManager *manager = d->manager) m_queue->addOperation([manager] { delete manager; });
+    if (QNetworkAccessManager *manager = d->manager) {
+        static const bool waitsAtExit = [] { return std::atexit(waitForManagersBeingFreed) == 0; }();
+        (void)waitsAtExit;
+        ++managersBeingFreed;
+        m_queue->addOperation([manager] {
+            delete manager;
+            --managersBeingFreed;
+        });
+    }
 }
 
 std::shared_ptr<KesURLSessionDelegate> KesURLSession::delegate() const
