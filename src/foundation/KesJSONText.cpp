@@ -14,6 +14,7 @@
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
 
+#include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
 #include <charconv>
@@ -126,21 +127,111 @@ void KesJSONTextWriter::writeNumber(const ns::Number &n)
     writeDouble(d);
 }
 
-// Numbers are formatted straight into the text: a double of a document is
-// written for nearly every value, and a copy through a local buffer and three
-// searches for its point cost a fifth of writing one.
-constexpr std::size_t kNumberRoom = 32; // the longest shortest double is 24 characters
+// Numbers are formatted straight into the text, with room made for the
+// longest first: 24 characters, and the double writer copies its digits in
+// fixed-size blocks that reach further.
+constexpr std::size_t kNumberRoom = 64;
+
+namespace {
+
+// The text of a finite double as std::to_chars writes it, followed by ".0"
+// when that text would read back as an integer: the shortest digits that
+// read back as the same double, in fixed or scientific form, whichever is
+// shorter (fixed on a tie), with at least two exponent digits. The digits
+// come from Dragonbox, which finds the same shortest, nearest digits as the
+// standard library's search in a third of its time; writing doubles was half
+// of encoding a document. Needs kNumberRoom bytes at p.
+char *writeDoubleText(char *p, double d)
+{
+    if (std::signbit(d)) {
+        *p++ = '-';
+        d = -d;
+    }
+    if (d == 0) {
+        std::memcpy(p, "0.0", 3);
+        return p + 3;
+    }
+    const auto decimal = fmt::detail::dragonbox::to_decimal(d);
+    std::uint64_t significand = decimal.significand;
+    int exponent = decimal.exponent;
+    while (significand % 10 == 0) {
+        significand /= 10;
+        ++exponent;
+    }
+    // All 17 places are written, from two independent 8-digit halves, two
+    // digits at a time; the leading zeros are skipped after.
+    static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+                                    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+                                    "8081828384858687888990919293949596979899";
+    const auto writeEight = [](char *out, std::uint32_t v) {
+        const std::uint32_t high = v / 10000, low = v % 10000;
+        std::memcpy(out, pairs + 2 * (high / 100), 2);
+        std::memcpy(out + 2, pairs + 2 * (high % 100), 2);
+        std::memcpy(out + 4, pairs + 2 * (low / 100), 2);
+        std::memcpy(out + 6, pairs + 2 * (low % 100), 2);
+    };
+    // Room past the digits, so that they are copied in fixed-size blocks.
+    char digits[48];
+    const std::uint64_t rest = significand % 10000000000000000ull;
+    digits[0] = static_cast<char>('0' + significand / 10000000000000000ull);
+    writeEight(digits + 1, static_cast<std::uint32_t>(rest / 100000000));
+    writeEight(digits + 9, static_cast<std::uint32_t>(rest % 100000000));
+    int skipped = 0;
+    while (digits[skipped] == '0') ++skipped;
+    const char *const first = digits + skipped;
+    const int count = 17 - skipped;
+    const int point = count + exponent; // digits before the decimal point
+    const int scientificExponent = point - 1;
+    const int exponentMagnitude = scientificExponent < 0 ? -scientificExponent : scientificExponent;
+    const int scientificLength = count + (count > 1 ? 1 : 0) + 2 + (exponentMagnitude >= 100 ? 3 : 2);
+    const int fixedLength = exponent >= 0 ? count + exponent : point > 0 ? count + 1 : 2 - point + count;
+    if (fixedLength <= scientificLength) {
+        if (exponent >= 0) {
+            // The fixed form of an integer is its exact value, which differs
+            // from the shortest digits and zeros from 2^53 on.
+            if (d >= 9007199254740992.0) p = std::to_chars(p, p + 24, d).ptr; // at most 23 digits here
+            else {
+                std::memcpy(p, first, 24);
+                p += count;
+                std::memset(p, '0', 24);
+                p += exponent;
+            }
+            std::memcpy(p, ".0", 2);
+            return p + 2;
+        }
+        if (point > 0) {
+            std::memcpy(p, first, 24);
+            p += point;
+            *p++ = '.';
+            std::memcpy(p, first + point, 24);
+            return p + (count - point);
+        }
+        std::memcpy(p, "0.00000", 8);
+        p += 2;
+        if (-point > 5) std::memset(p, '0', 24);
+        p += -point;
+        std::memcpy(p, first, 24);
+        return p + count;
+    }
+    *p++ = first[0];
+    *p = '.';
+    std::memcpy(p + 1, first + 1, 24);
+    p += count > 1 ? count : 0;
+    *p++ = 'e';
+    *p++ = scientificExponent < 0 ? '-' : '+';
+    if (exponentMagnitude >= 100) *p++ = static_cast<char>('0' + exponentMagnitude / 100);
+    std::memcpy(p, pairs + 2 * (exponentMagnitude % 100), 2);
+    return p + 2;
+}
+
+} // namespace
 
 void KesJSONTextWriter::writeDouble(double d)
 {
     // The shortest text that reads back as the same double (a double the
     // coder narrowed to single precision is written as that double).
     if (static_cast<std::size_t>(m_end - m_p) < kNumberRoom) grow(kNumberRoom);
-    const char *const start = m_p;
-    m_p = std::to_chars(m_p, m_end, d).ptr;
-    for (const char *c = start; c != m_p; ++c)
-        if (*c == '.' || *c == 'e' || *c == 'E') return;
-    writeLiteral(".0"); // a double stays a double when read back
+    m_p = writeDoubleText(m_p, d);
 }
 
 void KesJSONTextWriter::writeInteger(std::int64_t value)
