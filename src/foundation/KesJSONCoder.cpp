@@ -15,6 +15,11 @@ namespace {
 
 const QString kReferenceKey = QStringLiteral("#r");
 
+// A large structure does not fit the caches, and writing it mostly waits for
+// each value's first line: an array's elements are asked for a few places
+// ahead, a dictionary's values while its keys are written.
+constexpr std::size_t kPrefetchDistance = 4;
+
 } // namespace
 
 struct KesJSONCoder::TextFrame {
@@ -109,11 +114,12 @@ void KesJSONCoder::writeObject(const KesObjectPtr &object)
     case KesObjectKind::Array: {
         w.enter();
         w.put('[');
-        bool first = true;
-        for (const KesObjectPtr &element : static_cast<const ns::Array &>(*object)) {
-            if (!first) w.put(',');
-            first = false;
-            writeObject(element);
+        const ns::Array::Storage &elements = static_cast<const ns::Array &>(*object).objects();
+        const std::size_t count = elements.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i + kPrefetchDistance < count) __builtin_prefetch(elements[i + kPrefetchDistance].get());
+            if (i) w.put(',');
+            writeObject(elements[i]);
         }
         w.put(']');
         w.leave();
@@ -142,7 +148,8 @@ void KesJSONCoder::writeObject(const KesObjectPtr &object)
         w.enter();
         w.put('[');
         bool first = true;
-        dictionary.forEach([&](const KesObjectPtr &key, const KesObjectPtr &) {
+        dictionary.forEach([&](const KesObjectPtr &key, const KesObjectPtr &value) {
+            __builtin_prefetch(value.get()); // written after all the keys
             if (!first) w.put(',');
             first = false;
             writeObject(key);
