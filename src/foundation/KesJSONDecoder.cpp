@@ -624,7 +624,10 @@ KesObjectPtr KesJSONDecoder::TextReading::object(KesJSONDecoder &decoder, const 
                 decoder.fail(KesCodingError_Malformed, KesFormat("A reference must be a string (found %@)", classNameOf(reference)));
                 return nullptr;
             }
-            return decoder.resolveReference(textOf(stringOf(reference)));
+            const std::string_view cosmosID = stringOf(reference);
+            if (decoder.m_delegate)
+                if (KesObjectPtr live = decoder.m_delegate->liveObjectForUTF8CosmosID(decoder, cosmosID)) return live;
+            return decoder.resolveReference(textOf(cosmosID));
         }
         if (hasNumber) return decoder.readNumberValue(treeOf(object));
         if (!hasTag || tag.type() != element_type::STRING) {

@@ -74,6 +74,25 @@ bool KesCosmos::acceptsCosmosID(KesJSONDecoder &, const QString &cosmosID)
     return true;
 }
 
+KesObjectPtr KesCosmos::liveObjectForUTF8CosmosID(KesJSONDecoder &, std::string_view cosmosID)
+{
+    // Any other length is not an identifier's, and takes the whole path to
+    // be refused as it always was.
+    constexpr std::size_t length = 24;
+    if (cosmosID.size() != length) return nullptr;
+    QChar units[length];
+    for (std::size_t i = 0; i < length; ++i) {
+        const auto byte = static_cast<unsigned char>(cosmosID[i]);
+        if (byte >= 0x80) return nullptr;
+        units[i] = QChar(byte);
+    }
+    // The same reading of the same text as acceptsCosmosID's, over the
+    // units in place.
+    const QString text = QString::fromRawData(units, static_cast<qsizetype>(length));
+    const std::optional<KesID> id = KesIDFromStringRepresentation(text);
+    return id ? m_map.cosmosObjectForID(*id) : nullptr;
+}
+
 bool KesCosmos::importCosmosObjectsFromJSONs(const std::vector<QByteArray> &jsons, const std::function<void()> &blockForCreatingStrongReferences,
                                              KesError *error)
 {
