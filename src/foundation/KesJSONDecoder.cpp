@@ -254,12 +254,76 @@ struct KesJSONDecoder::TextReading {
     static KesObjectPtr foundationForm(KesJSONDecoder &decoder, KesJSONFoundationForm form, const simdjson::dom::object &json, const QString &className);
 };
 
+namespace {
+
+// Documents kept on this thread from text to text. A batch's texts are
+// checked one after the other through one document and parsed again, each
+// into a document of its own, while its object is decoded: a document's tape
+// is eight bytes per byte of its text, and holding every text's document for
+// the whole batch (a history's 44,000 texts on opening) took and gave back a
+// block of that size per text. Decoding nests (a text's references decode
+// the texts they name), so a few documents are in use at once. What is kept
+// is bounded, so that a large text leaves little held.
+class TextPool {
+public:
+    // In text bytes: the documents' memory is about eleven times as much.
+    static constexpr std::size_t kKeptCapacity = std::size_t(512) << 10;
+
+    // The smallest kept document that holds the text, else the largest
+    // (which the parse grows), else a new one.
+    simdjson::dom::document take(std::size_t textBytes)
+    {
+        if (m_kept.empty()) return {};
+        std::size_t best = 0;
+        for (std::size_t i = 1; i < m_kept.size(); ++i) {
+            const std::size_t have = m_kept[i].capacity(), chosen = m_kept[best].capacity();
+            const bool fits = have >= textBytes, chosenFits = chosen >= textBytes;
+            if (fits != chosenFits ? fits : fits ? have < chosen : have > chosen) best = i;
+        }
+        simdjson::dom::document document = std::move(m_kept[best]);
+        m_kept[best] = std::move(m_kept.back());
+        m_kept.pop_back();
+        m_capacity -= document.capacity();
+        return document;
+    }
+    void giveBack(simdjson::dom::document &&document)
+    {
+        const std::size_t capacity = document.capacity();
+        if (capacity == 0 || m_capacity + capacity > kKeptCapacity) return;
+        m_capacity += capacity;
+        m_kept.push_back(std::move(document));
+    }
+
+private:
+    std::vector<simdjson::dom::document> m_kept;
+    std::size_t m_capacity = 0;
+};
+
+TextPool &threadTextPool()
+{
+    thread_local TextPool pool;
+    return pool;
+}
+
+// A document of the pool while in scope, with the root of its text.
+struct PooledText {
+    simdjson::dom::document document;
+    simdjson::dom::element root;
+    explicit PooledText(std::size_t textBytes) : document(threadTextPool().take(textBytes)) {}
+    ~PooledText() { threadTextPool().giveBack(std::move(document)); }
+    PooledText(const PooledText &) = delete;
+    PooledText &operator=(const PooledText &) = delete;
+};
+
+} // namespace
+
 // The texts of one decodeObjectsFromArrayOfJSONs call: objects are decoded on
 // demand so that a reference may name a text that comes later. A text is
 // read in place when simdjson parsed it, else from its tree.
 struct KesJSONDecoder::Batch {
-    std::vector<KesObjectPtr> trees;
-    std::vector<std::unique_ptr<Text>> texts;
+    const std::vector<QByteArray> *jsons = nullptr;
+    std::vector<KesObjectPtr> trees; // of the texts simdjson refuses
+    std::vector<bool> parsed;        // whether simdjson accepted the text
     QHash<QString, std::size_t> indexOfCosmosID;
     std::vector<KesObjectPtr> objects;
     std::vector<int> state; // 0 not decoded, 1 in progress, 2 done
@@ -416,8 +480,7 @@ ns::NumberPtr valueNumberOf(const element &value)
 // short text is made into a string once per reading and shared from then on
 // (strings are immutable, so only their identity tells the copies apart).
 // The cache is direct-mapped, so a text that misses takes the place of the
-// one before it and the cache never grows. Its texts point into the parsed
-// documents, which outlive the reading.
+// one before it and the cache never grows.
 struct Reading {
     explicit Reading(std::size_t textBytes)
     {
@@ -430,9 +493,10 @@ struct Reading {
         if (utf8.size() > kShortText) return makeValue<ns::String>(textOf(utf8));
         if (m_cells.empty()) m_cells.resize(m_cellCount);
         Cell &cell = m_cells[std::hash<std::string_view>{}(utf8) & (m_cellCount - 1)];
-        if (!cell.string || cell.text != utf8) {
+        if (!cell.string || std::string_view(cell.text, cell.size) != utf8) {
             cell.string = makeValue<ns::String>(textOf(utf8));
-            cell.text = utf8;
+            std::memcpy(cell.text, utf8.data(), utf8.size());
+            cell.size = static_cast<std::uint8_t>(utf8.size());
         }
         return cell.string;
     }
@@ -457,9 +521,12 @@ private:
     // Small texts' values are few, and a block of the arena would mostly be
     // room they never use.
     static constexpr std::size_t kArenaText = 8 * 1024;
+    // The cell keeps its text's bytes: the documents they were read from
+    // are reused while the reading goes on.
     struct Cell {
-        std::string_view text;
         ns::StringPtr string;
+        std::uint8_t size = 0;
+        char text[kShortText];
     };
     std::size_t m_cellCount = 64;
     std::vector<Cell> m_cells;
@@ -557,7 +624,10 @@ KesObjectPtr KesJSONDecoder::TextReading::object(KesJSONDecoder &decoder, const 
                 decoder.fail(KesCodingError_Malformed, KesFormat("A reference must be a string (found %@)", classNameOf(reference)));
                 return nullptr;
             }
-            return decoder.resolveReference(textOf(stringOf(reference)));
+            const std::string_view cosmosID = stringOf(reference);
+            if (decoder.m_delegate)
+                if (KesObjectPtr live = decoder.m_delegate->liveObjectForUTF8CosmosID(decoder, cosmosID)) return live;
+            return decoder.resolveReference(textOf(cosmosID));
         }
         if (hasNumber) return decoder.readNumberValue(treeOf(object));
         if (!hasTag || tag.type() != element_type::STRING) {
@@ -824,12 +894,25 @@ KesObjectPtr KesJSONDecoder::resolveReference(const QString &cosmosID)
             }
             m_batch->state[i] = 1;
             KesObjectPtr object;
-            if (const Text *text = m_batch->texts[i].get()) {
-                const simdjson::dom::object json = objectOf(text->root);
-                object = TextReading::taggedObject(*this, json, stringAt(json, JSON_CLASS_KEY), true);
-            } else {
-                const auto &tree = static_cast<const ns::Dictionary &>(*m_batch->trees[i]);
-                object = decodeTaggedObject(tree, stringFor(tree, JSON_CLASS_KEY), true);
+            bool read = false;
+            if (m_batch->parsed[i]) {
+                // The text parsed when the batch was checked, and parses
+                // again the same (short of memory, its tree reads the same).
+                PooledText text(static_cast<std::size_t>((*m_batch->jsons)[i].size()));
+                if (parseText((*m_batch->jsons)[i], text.document, text.root)) {
+                    const simdjson::dom::object json = objectOf(text.root);
+                    object = TextReading::taggedObject(*this, json, stringAt(json, JSON_CLASS_KEY), true);
+                    read = true;
+                }
+            }
+            if (!read) {
+                if (!m_batch->trees[i]) m_batch->trees[i] = JSONTreeWithData((*m_batch->jsons)[i], nullptr);
+                const auto *tree = dynamic_cast<const ns::Dictionary *>(m_batch->trees[i].get());
+                if (!tree) {
+                    fail(KesCodingError_Malformed, QStringLiteral("Could not read an object"));
+                    return nullptr;
+                }
+                object = decodeTaggedObject(*tree, stringFor(*tree, JSON_CLASS_KEY), true);
             }
             m_batch->state[i] = 2;
             m_batch->objects[i] = object;
@@ -1079,28 +1162,31 @@ KesObjectPtr KesJSONDecoder::objectFromJSONData(const QByteArray &data, KesError
 ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QByteArray> &jsons, KesJSONDecoderDelegate *delegate, KesError *error)
 {
     Batch batch;
+    batch.jsons = &jsons;
     std::vector<QString> cosmosIDs;
     for (std::size_t i = 0; i < jsons.size(); ++i) {
         KesError parseError;
-        auto text = std::make_unique<Text>();
         KesObjectPtr tree;
         QString cosmosID;
         bool shaped = false;
-        if (parseText(jsons[i], text->document, text->root)) {
-            if (text->root.type() == element_type::OBJECT) {
-                const simdjson::dom::object object = objectOf(text->root);
+        bool parsed = false;
+        {
+            PooledText text(static_cast<std::size_t>(jsons[i].size()));
+            parsed = parseText(jsons[i], text.document, text.root);
+            if (parsed && text.root.type() == element_type::OBJECT) {
+                const simdjson::dom::object object = objectOf(text.root);
                 cosmosID = stringAt(object, kReferenceKey);
                 shaped = !stringAt(object, JSON_CLASS_KEY).isEmpty() && !cosmosID.isEmpty();
             }
-        } else {
-            text.reset();
+        }
+        if (!parsed) {
             tree = JSONTreeWithData(jsons[i], &parseError);
             if (const auto *object = dynamic_cast<const ns::Dictionary *>(tree.get())) {
                 cosmosID = stringFor(*object, kReferenceKey);
                 shaped = !stringFor(*object, JSON_CLASS_KEY).isEmpty() && !cosmosID.isEmpty();
             }
         }
-        if ((text || tree) && !shaped)
+        if ((parsed || tree) && !shaped)
             parseError = KesError{KesCodingErrorDomain, KesCodingError_Malformed,
                                   QStringLiteral("A stored object must be a JSON object with a class tag \"#c\" and an identifier \"#r\""), {}};
         if (!parseError.isNull()) {
@@ -1116,7 +1202,7 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
         }
         batch.indexOfCosmosID.insert(cosmosID, i);
         batch.trees.push_back(std::move(tree));
-        batch.texts.push_back(std::move(text));
+        batch.parsed.push_back(parsed);
         cosmosIDs.push_back(cosmosID);
     }
     batch.objects.resize(batch.trees.size());

@@ -7,6 +7,7 @@
 #include "foundation/KesCoding.h"
 
 #include <QtCore/QByteArray>
+#include <string_view>
 #include <vector>
 
 class KesJSONDecoder;
@@ -27,6 +28,16 @@ public:
     {
         (void)decoder; (void)cosmosID;
         return true;
+    }
+    // The live object of a reference's identifier text read in place, as
+    // UTF-8, when the delegate can tell it without the text as a QString: the
+    // object that acceptsCosmosID and objectForCosmosID would answer for the
+    // same text. Nil sends the reference the whole way (a refused text, an
+    // object not live, a delegate without a short cut).
+    virtual KesObjectPtr liveObjectForUTF8CosmosID(KesJSONDecoder &decoder, std::string_view cosmosID)
+    {
+        (void)decoder; (void)cosmosID;
+        return nullptr;
     }
 };
 

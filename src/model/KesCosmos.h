@@ -56,6 +56,8 @@ public:
     KesObjectPtr objectForCosmosID(KesJSONDecoder &decoder, const QString &cosmosID) override;
     void didCreateObject(KesJSONDecoder &decoder, const KesObjectPtr &object, const QString &cosmosID) override;
     bool acceptsCosmosID(KesJSONDecoder &decoder, const QString &cosmosID) override;
+    // An identifier's text is ASCII: one of 24 bytes is read without a copy.
+    KesObjectPtr liveObjectForUTF8CosmosID(KesJSONDecoder &decoder, std::string_view cosmosID) override;
 
 private:
     void collectGarbageWhenGrown();

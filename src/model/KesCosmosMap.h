@@ -8,6 +8,7 @@
 #include "foundation/KesUniversalID.h"
 #include "model/KesWeakContainer.h"
 
+#include <cstring>
 #include <unordered_map>
 
 class KesCosmosMap {
@@ -29,11 +30,19 @@ public:
     std::size_t count() const { return m_cosmosIDsToWeakCosmosObjects.size(); }
 
 private:
+    // Identifiers are random bytes: two words of them, mixed, spread as well
+    // as the identifier's general hash, which folds in byte by byte.
     struct IDHash {
-        std::size_t operator()(const KesID &id) const { return static_cast<std::size_t>(KesIDHash(id)); }
+        std::size_t operator()(const KesID &id) const
+        {
+            std::uint64_t low, high;
+            std::memcpy(&low, id.bytes.data(), sizeof low);
+            std::memcpy(&high, id.bytes.data() + sizeof low, sizeof high);
+            return static_cast<std::size_t>(low ^ (high * 0x9E3779B97F4A7C15ull));
+        }
     };
     struct IDEqual {
-        bool operator()(const KesID &a, const KesID &b) const { return KesIDIsEqual(a, b); }
+        bool operator()(const KesID &a, const KesID &b) const { return std::memcmp(a.bytes.data(), b.bytes.data(), KES_ID_BYTE_COUNT) == 0; }
     };
     struct ByID {
         KesCosmosIDPtr cosmosID;

@@ -4,6 +4,8 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>
+#include <cstring>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -89,27 +91,25 @@ class LinkTable {
 public:
     Error read(KesSQLDatabase &db)
     {
-        std::vector<std::pair<Span, std::size_t>> parents; // a parent's text and where its children begin
         const auto readRow = [&](KesSQLDatabaseOutputStatement &row) -> Error {
             // A file of very many links is walked by the indexed statements
             // rather than held whole.
-            if (m_text.size() > kMostTextBytes) return failure(QStringLiteral("too many links to hold"));
+            if (m_bytes > kMostTextBytes) return failure(QStringLiteral("too many links to hold"));
             if (!row.isTextColumn(0)) return nullptr;
             const QByteArray parent = row.utf8TextViewForColumn(0);
-            if (parents.empty() || view(parents.back().first) != std::string_view(parent.constData(), static_cast<std::size_t>(parent.size())))
-                parents.emplace_back(append(parent), m_children.size());
+            if (!m_hasParent || m_lastParent != std::string_view(parent.constData(), static_cast<std::size_t>(parent.size()))) {
+                closeParent();
+                m_hasParent = true;
+                m_lastParent = append(parent);
+                m_lastParentBegin = m_children.size();
+            }
             // A link that is no text names no stored object.
             if (row.isTextColumn(1)) m_children.push_back(append(row.utf8TextViewForColumn(1)));
             return nullptr;
         };
         if (Error error = db.runSelectSQL(QStringLiteral("SELECT cosmosID, childCosmosID FROM ModelChild ORDER BY cosmosID, childCosmosID"), readRow))
             return error;
-        // The texts stay where they are from here on.
-        m_parents.reserve(parents.size());
-        for (std::size_t i = 0; i < parents.size(); ++i) {
-            const std::size_t end = i + 1 < parents.size() ? parents[i + 1].second : m_children.size();
-            m_parents.emplace(view(parents[i].first), std::pair{parents[i].second, end});
-        }
+        closeParent();
         return nullptr;
     }
 
@@ -119,29 +119,51 @@ public:
         const auto found = m_parents.find(std::string_view(parent.constData(), static_cast<std::size_t>(parent.size())));
         if (found == m_parents.end()) return;
         for (std::size_t i = found->second.first; i < found->second.second; ++i) {
-            const Span &child = m_children[i];
-            visit(QByteArray::fromRawData(m_text.data() + child.offset, child.length));
+            const std::string_view child = m_children[i];
+            visit(QByteArray::fromRawData(child.data(), static_cast<qsizetype>(child.size())));
         }
     }
 
 private:
     static constexpr std::size_t kMostTextBytes = std::size_t(256) << 20;
-    struct Span {
-        qsizetype offset = 0, length = 0;
-    };
-    Span append(const QByteArray &text)
+    // Texts go into blocks that never move, so that a text's view stays valid
+    // and no growth copies what was read (half a million links on opening a
+    // long history).
+    static constexpr std::size_t kBlockBytes = std::size_t(256) << 10;
+    static constexpr char kEmpty[1] = {};
+
+    std::string_view append(const QByteArray &text)
     {
-        const Span span{static_cast<qsizetype>(m_text.size()), text.size()};
-        m_text.append(text.constData(), static_cast<std::size_t>(text.size()));
-        return span;
+        const auto size = static_cast<std::size_t>(text.size());
+        // An empty text is still a text, not a null one.
+        if (size == 0) return std::string_view(kEmpty, 0);
+        if (m_blockLeft < size) {
+            const std::size_t block = std::max(kBlockBytes, size);
+            m_blocks.push_back(std::make_unique_for_overwrite<char[]>(block));
+            m_blockNext = m_blocks.back().get();
+            m_blockLeft = block;
+        }
+        char *at = m_blockNext;
+        std::memcpy(at, text.constData(), size);
+        m_blockNext += size;
+        m_blockLeft -= size;
+        m_bytes += size;
+        return std::string_view(at, size);
     }
-    std::string_view view(const Span &span) const
+    // The parent's children keep the index's order, one run of links each.
+    void closeParent()
     {
-        return std::string_view(m_text.data() + span.offset, static_cast<std::size_t>(span.length));
+        if (m_hasParent) m_parents.emplace(m_lastParent, std::pair{m_lastParentBegin, m_children.size()});
     }
 
-    std::string m_text; // grows by doubling, whatever the number of links
-    std::vector<Span> m_children;
+    std::vector<std::unique_ptr<char[]>> m_blocks;
+    char *m_blockNext = nullptr;
+    std::size_t m_blockLeft = 0;
+    std::size_t m_bytes = 0;
+    bool m_hasParent = false;
+    std::string_view m_lastParent;
+    std::size_t m_lastParentBegin = 0;
+    std::vector<std::string_view> m_children;
     std::unordered_map<std::string_view, std::pair<std::size_t, std::size_t>> m_parents;
 };
 

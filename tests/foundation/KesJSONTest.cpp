@@ -320,6 +320,40 @@ TEST(KesJSONCoder, ReferencesBetweenStoredObjects)
     EXPECT_EQ(error.code, KesCodingError_Reference);
 }
 
+// Each text of a batch is read while its object is decoded, and texts that
+// refer to later ones are read inside one another: every name and string is
+// the one its own text holds, however many texts came before it.
+TEST(KesJSONCoder, ManyStoredObjectsKeepTheirOwnStrings)
+{
+    KesRegisterCodableClass<Shape>(QStringLiteral("Shape"));
+    constexpr int count = 300;
+    std::vector<QByteArray> texts;
+    // Each text names the next three of its group of ten, so that decoding
+    // the group's first nests ten deep.
+    const auto end = [](int i) { return std::min(i + 4, (i / 10 + 1) * 10); };
+    for (int i = 0; i < count; ++i) {
+        QByteArray parts = QByteArrayLiteral("\"s") + QByteArray::number(i % 97) + '"';
+        for (int next = i + 1; next < end(i); ++next) parts += QByteArrayLiteral(",{\"#r\":\"r") + QByteArray::number(next) + "\"}";
+        texts.push_back(QByteArrayLiteral(R"({"#c":"Shape","#r":"r)") + QByteArray::number(i) + R"(","name":"n)" + QByteArray::number(i) +
+                        R"(","parts":[)" + parts + "]}");
+    }
+    Identifiers ids;
+    KesError error;
+    const auto objects = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(texts, &ids, &error);
+    ASSERT_TRUE(objects) << error.message.toStdString();
+    ASSERT_EQ(objects->count(), static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        const auto shape = kes_cast<Shape>(objects->objectAtIndex(static_cast<std::size_t>(i)));
+        ASSERT_TRUE(shape) << i;
+        EXPECT_EQ(shape->name, QStringLiteral("n%1").arg(i));
+        ASSERT_EQ(shape->parts.size(), static_cast<std::size_t>(end(i) - i)) << i;
+        EXPECT_EQ(kes_cast<ns::String>(shape->parts[0])->text(), QStringLiteral("s%1").arg(i % 97)) << i;
+        for (std::size_t k = 1; k < shape->parts.size(); ++k)
+            EXPECT_EQ(shape->parts[k], objects->objectAtIndex(static_cast<std::size_t>(i) + k)) << i;
+    }
+    EXPECT_EQ(ids.created.size(), count);
+}
+
 TEST(KesJSONCoder, EncodingIsDeterministic)
 {
     auto build = [] {

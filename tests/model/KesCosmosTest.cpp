@@ -112,6 +112,56 @@ TEST(KesCosmos, DecoderQuestionsAnswerForTheTextAsked)
     EXPECT_EQ(cosmos.cosmosIDForCosmosObject(b)->stringRepresentation(), bText);
 }
 
+// A reference read in place asks for its live object with the UTF-8 text;
+// the answer is the whole path's (the text accepted, then its live object)
+// for every text, and nil sends the reference the whole way.
+TEST(KesCosmos, LiveObjectForUTF8TextAnswersAsTheWholePath)
+{
+    KesCosmos cosmos;
+    KesJSONDecoder decoder(&cosmos);
+    const auto a = variable("a");
+    const QString aText = cosmos.cosmosIDForCosmosObject(a)->stringRepresentation();
+    QString goneText;
+    {
+        const auto gone = variable("gone");
+        goneText = cosmos.cosmosIDForCosmosObject(gone)->stringRepresentation();
+    }
+    QString lower = aText, spare = aText, shifted = aText;
+    lower[3] = lower[3] == u'a' ? u'b' : u'a';
+    spare[21] = spare[21] == u'B' ? u'C' : u'B';
+    shifted[22] = u'A';
+    // Live objects enough that every letter of the alphabet is met.
+    std::vector<KesObjectPtr> live;
+    std::vector<QByteArray> texts;
+    for (int i = 0; i < 100; ++i) {
+        live.push_back(variable("v"));
+        texts.push_back(cosmos.cosmosIDForCosmosObject(live.back())->stringRepresentation().toUtf8());
+    }
+    for (const QByteArray &text : {
+        aText.toUtf8(),                                          // live
+        goneText.toUtf8(),                                       // entered, no longer live
+        KesCosmosID::random()->stringRepresentation().toUtf8(),  // never entered
+        lower.toUtf8(),                                          // another identifier's text
+        spare.toUtf8(),                                          // spare bits set
+        shifted.toUtf8(),                                        // no padding
+        QByteArray("AAAAAAAAAAAAAAAAAAAAAA=="),                  // all zero
+        aText.toUtf8().left(23),                                 // too short
+        aText.toUtf8() + "=",                                    // too long
+        aText.toUtf8().left(20) + "\xc3\xa9" "A==",              // not ASCII, 24 bytes
+        aText.toUtf8().left(20) + "-_A==",                       // URL alphabet
+        QByteArray(""),
+        QByteArray("not an identifier at all"),
+    })
+        texts.push_back(text);
+    for (const QByteArray &text : texts) {
+        const QString asText = QString::fromUtf8(text);
+        const KesObjectPtr whole = cosmos.acceptsCosmosID(decoder, asText) ? cosmos.objectForCosmosID(decoder, asText) : nullptr;
+        const KesObjectPtr shortCut = cosmos.liveObjectForUTF8CosmosID(decoder, std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+        EXPECT_EQ(shortCut, whole) << text.toStdString();
+    }
+    EXPECT_EQ(cosmos.liveObjectForUTF8CosmosID(decoder, aText.toStdString()), a);
+}
+
 TEST(KesCosmos, ARefusedBatchLeavesNothingReachable)
 {
     KesRegisterModelClasses();
