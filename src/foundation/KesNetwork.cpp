@@ -7,7 +7,8 @@
 
 const KesOperationQueuePtr &KesNetwork::sharedNetworkQueue()
 {
-    // Made once and kept for the process (its thread must outlive every session).
+    // Made once and kept for the process: its thread outlives every session
+    // and runs until the exit, which frees the sessions' managers on it and stops it.
     static const KesOperationQueuePtr *queue = new KesOperationQueuePtr(KesOperationQueue::serialQueue(QStringLiteral("KesNetwork")));
     return *queue;
 }

@@ -3,7 +3,10 @@
 #include "platform/core/KesAssert.h"
 #include "platform/runloop/KesRunLoop.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QDeadlineTimer>
 #include <QtCore/QFile>
+#include <QtCore/QSemaphore>
 #include <QtCore/QThread>
 #include <QtNetwork/QHostAddress>
 #include <QtNetwork/QNetworkAccessManager>
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 KesURLSessionDelegate::~KesURLSessionDelegate() = default;
@@ -97,7 +101,10 @@ struct KesURLSession::Private {
         QByteArray body;            // kept only for a task with a completion
         std::shared_ptr<KesURLSessionDelegate> delegate;
     };
-    // Touched only on the delegate queue's thread.
+    explicit Private(KesOperationQueue *queue_) : queue(queue_) {}
+    KesOperationQueue *queue; // the session's, which outlives this
+    // Made and used on the delegate queue's thread; set and taken under the
+    // registry's lock (see below), which the exit and the session's end share.
     QNetworkAccessManager *manager = nullptr;
     std::vector<std::shared_ptr<Task>> running;
     bool invalidated = false;
@@ -172,7 +179,7 @@ KesURLError errorOfTask(const Task &task, const QVariant &status)
 } // namespace
 
 KesURLSession::KesURLSession(std::shared_ptr<KesURLSessionDelegate> delegate, KesOperationQueuePtr queue)
-    : m_queue(std::move(queue)), m_delegate(std::move(delegate)), d(std::make_shared<Private>())
+    : m_queue(std::move(queue)), m_delegate(std::move(delegate)), d(std::make_shared<Private>(m_queue.get()))
 {
 }
 
@@ -183,31 +190,141 @@ std::shared_ptr<KesURLSession> KesURLSession::session(std::shared_ptr<KesURLSess
 }
 
 namespace {
-// Network managers of closed sessions not yet freed on their queue's thread.
-std::atomic<int> managersBeingFreed{0};
 
-// Freeing a manager waits for its connection threads; if the process exits
-// meanwhile, the libraries those threads use are torn down under them and
-// the exit crashes. The exit waits for those managers, a few seconds at most
-// so that a stuck connection cannot hold it.
-void waitForManagersBeingFreed()
+// A network manager runs a connection thread of its own, and freeing it waits
+// for that thread. If the process exits while a manager is alive or still being
+// freed, the libraries that thread uses (Qt, TLS) are torn down under it and the
+// exit crashes. So every manager is known here, with the queues they live on:
+// before the teardown, each such queue frees its remaining managers on its own
+// thread and then stops, so that nothing runs there any more.
+struct ManagerRegistry {
+    std::mutex mutex;
+    std::vector<KesURLSession::Private *> withManager;
+    std::vector<std::weak_ptr<KesOperationQueue>> queues; // every queue that held a manager
+    struct Stopped {
+        KesOperationQueuePtr queue; // held for ever: its thread may not be waited for again
+        bool joined = false;
+    };
+    std::vector<Stopped> stopped;
+    bool exiting = false;
+};
+
+ManagerRegistry &registry()
 {
-    for (int waited = 0; managersBeingFreed.load() > 0 && waited < 5000; waited += 5) QThread::msleep(5);
+    // Kept for the process: sessions may end during the exit, after any static.
+    static auto *made = new ManagerRegistry;
+    return *made;
 }
+
+// Takes the managers that live on this queue; the caller runs on its thread.
+void freeManagersOf(const KesOperationQueue *queue)
+{
+    std::vector<QNetworkAccessManager *> managers;
+    {
+        ManagerRegistry &r = registry();
+        std::lock_guard lock(r.mutex);
+        std::erase_if(r.withManager, [&](KesURLSession::Private *p) {
+            if (p->queue != queue) return false;
+            managers.push_back(std::exchange(p->manager, nullptr));
+            return true;
+        });
+    }
+    // Outside the lock: freeing a manager frees its replies, whose handlers
+    // may hold the last reference to a session, which then ends here.
+    for (QNetworkAccessManager *manager : managers) delete manager;
+}
+
+void stopNetworkQueuesAtExit()
+{
+    ManagerRegistry &r = registry();
+    std::vector<KesOperationQueuePtr> queues;
+    {
+        std::lock_guard lock(r.mutex);
+        // Qt's post routine and the exit handler may both get here.
+        if (r.exiting) return;
+        r.exiting = true;
+        for (const auto &weak : r.queues)
+            if (auto queue = weak.lock()) queues.push_back(std::move(queue));
+    }
+    struct Stopping {
+        KesOperationQueuePtr queue;
+        QSemaphore done;
+        QThread *thread = nullptr;
+    };
+    std::vector<std::shared_ptr<Stopping>> stopping;
+    for (auto &queue : queues) {
+        if (queue->isCurrent()) {
+            // The exit was reached from this queue's own thread, which cannot be
+            // waited for: its managers are freed here and now.
+            freeManagersOf(queue.get());
+            std::lock_guard lock(r.mutex);
+            r.stopped.push_back({std::move(queue), false});
+            continue;
+        }
+        auto stop = std::make_shared<Stopping>();
+        stop->queue = std::move(queue);
+        // Behind whatever the queue already holds, managers being freed included.
+        // The operation shares the record, since the wait below may give up before it runs.
+        stop->queue->addOperation([stop] {
+            freeManagersOf(stop->queue.get());
+            stop->thread = QThread::currentThread();
+            stop->thread->quit();
+            stop->done.release();
+        });
+        stopping.push_back(std::move(stop));
+    }
+    // A few seconds at most, so that a stuck connection cannot hold the exit.
+    const QDeadlineTimer deadline(5000);
+    for (const auto &stop : stopping) {
+        const bool joined = stop->done.tryAcquire(1, std::max<qint64>(0, deadline.remainingTime())) && stop->thread->wait(deadline);
+        std::lock_guard lock(r.mutex);
+        r.stopped.push_back({stop->queue, joined});
+    }
+}
+
+// Once the exit began no manager is made any more; the first one made sets up
+// the stop, after its own construction so that what Qt sets up for it is torn
+// down after the stop has run.
+bool registerManager(KesURLSession::Private &p, const KesOperationQueuePtr &queue)
+{
+    {
+        ManagerRegistry &r = registry();
+        std::lock_guard lock(r.mutex);
+        if (r.exiting) return false;
+        p.manager = new QNetworkAccessManager;
+        r.withManager.push_back(&p);
+        std::erase_if(r.queues, [](const std::weak_ptr<KesOperationQueue> &weak) { return weak.expired(); });
+        if (std::none_of(r.queues.begin(), r.queues.end(), [&](const auto &weak) { return weak.lock() == queue; })) r.queues.push_back(queue);
+    }
+    static const bool stopsAtExit = [] {
+        // Qt's post routine runs as the application object goes, which is
+        // before the exit when the application owns one; the exit handler
+        // covers an application object that is never freed, or none.
+        qAddPostRoutine(stopNetworkQueuesAtExit);
+        return std::atexit(stopNetworkQueuesAtExit) == 0;
+    }();
+    (void)stopsAtExit;
+    return true;
+}
+
 } // namespace
 
 KesURLSession::~KesURLSession()
 {
-    // The manager belongs to the queue's thread and is deleted there.
-    if (QNetworkAccessManager *manager = d->manager) {
-        static const bool waitsAtExit = [] { return std::atexit(waitForManagersBeingFreed) == 0; }();
-        (void)waitsAtExit;
-        ++managersBeingFreed;
-        m_queue->addOperation([manager] {
-            delete manager;
-            --managersBeingFreed;
-        });
+    QNetworkAccessManager *manager = nullptr;
+    bool queueStopped = false;
+    {
+        ManagerRegistry &r = registry();
+        std::lock_guard lock(r.mutex);
+        manager = std::exchange(d->manager, nullptr);
+        if (!manager) return;
+        std::erase(r.withManager, d.get());
+        queueStopped = std::any_of(r.stopped.begin(), r.stopped.end(), [&](const auto &s) { return s.joined && s.queue == m_queue; });
     }
+    // The manager belongs to the queue's thread and is freed there; once that
+    // thread has ended, nothing else can touch it, and nothing posted would run.
+    if (queueStopped) delete manager;
+    else m_queue->addOperation([manager] { delete manager; });
 }
 
 std::shared_ptr<KesURLSessionDelegate> KesURLSession::delegate() const
@@ -261,7 +378,8 @@ void KesURLSession::start(const KesURLRequest &request, std::optional<QString> f
             }
             body = file.readAll();
         }
-        if (!p.manager) p.manager = new QNetworkAccessManager;
+        // During the exit the task is dropped: nothing would be there to take its end.
+        if (!p.manager && !registerManager(p, self->m_queue)) return;
         QNetworkRequest qr(request.url);
         for (const auto &h : request.headers) qr.setRawHeader(h.first, h.second);
         // The watchdog below keeps the time-out; Qt's own would not survive a redirect.

@@ -7,8 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
 #include <mutex>
+#include <string>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -257,4 +265,89 @@ TEST_F(URLSessionTest, AStreamingTaskHandsItsBodyToTheDelegateAndStopsAtTheMaxim
     EXPECT_EQ(delegate->code, KesURLErrorDataLengthExceedsMaximum);
     EXPECT_LE(delegate->body.size(), 100000);
     streaming->invalidateAndCancel();
+}
+
+namespace {
+
+// The names of the process's threads, the calling one included or not.
+std::vector<std::string> threadNames(bool withTheCallingOne)
+{
+    std::vector<std::string> names;
+    const std::string self = std::to_string(::gettid());
+    for (const auto &task : std::filesystem::directory_iterator("/proc/self/task")) {
+        if (!withTheCallingOne && task.path().filename() == self) continue;
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        names.push_back(name);
+    }
+    return names;
+}
+
+std::vector<std::string> threadsBeforeTheSession;
+std::shared_ptr<KesURLSession> *sessionLeftForTheExit = nullptr;
+
+// The threads running now that did not run before the session, by name.
+std::vector<std::string> threadsStartedSinceTheSession()
+{
+    std::vector<std::string> known = threadsBeforeTheSession, started;
+    for (const std::string &name : threadNames(false)) {
+        if (name.empty()) continue; // it ended while being listed
+        if (const auto at = std::find(known.begin(), known.end(), name); at != known.end()) known.erase(at);
+        else started.push_back(name);
+    }
+    return started;
+}
+
+// Runs during the exit after the session's own handler (handlers run in the
+// reverse order of their registration), where the libraries would go next.
+void checkNothingRunsOnTheNetworkThreads()
+{
+    // A session that ends now has nothing left to free and nowhere to post.
+    sessionLeftForTheExit->reset();
+    // A thread that was waited for still takes a moment to leave the process
+    // list; one that was never stopped stays in it.
+    std::vector<std::string> started = threadsStartedSinceTheSession();
+    for (int guard = 0; !started.empty() && guard < 500; ++guard) {
+        ::usleep(10000);
+        started = threadsStartedSinceTheSession();
+    }
+    for (const std::string &name : started) std::cerr << "still running at exit: " << name << std::endl;
+    ::_exit(started.empty() ? 0 : 1);
+}
+
+// Exits, from the main thread or from the session's queue, with a request out.
+void exitWithARequestOut(bool fromTheSessionsQueue)
+{
+    KesEnsureTestApplication();
+    threadsBeforeTheSession = threadNames(true);
+    // Registered before the first manager is made, so it runs after the session's handler.
+    std::atexit(checkNothingRunsOnTheNetworkThreads);
+    auto *server = new KesLoopbackHTTPServer;
+    server->mode = KesLoopbackHTTPServer::Mode::Hold;
+    auto &session = *(sessionLeftForTheExit = new std::shared_ptr<KesURLSession>(
+                          KesURLSession::session(nullptr, KesOperationQueue::serialQueue(QStringLiteral("URLSessionExit")))));
+    KesURLRequest request;
+    request.url = server->url("/held");
+    session->dataTask(request, [](const QByteArray &, const KesURLResponsePtr &, const KesURLError &) {});
+    if (!KesSpinUntil([&] { return server->heldCount() == 1; })) ::_exit(2);
+    if (!fromTheSessionsQueue) std::exit(0);
+    session->delegateQueue()->addOperation([] { std::exit(0); });
+    KesSpinUntil([] { return false; });
+    ::_exit(3);
+}
+
+} // namespace
+
+// A request is still out when the process exits: before the libraries are
+// torn down, its manager has been freed and the session's queue has stopped,
+// so none of the threads they started is left (one left would run into the
+// teardown and crash the exit). An exit from the queue's own thread frees the
+// manager there, without waiting for itself.
+TEST(URLSessionExitDeathTest, NoNetworkThreadOutlivesTheExitHandlers)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool fromTheSessionsQueue : {false, true}) {
+        SCOPED_TRACE(fromTheSessionsQueue ? "exit on the session's queue" : "exit on the main thread");
+        EXPECT_EXIT(exitWithARequestOut(fromTheSessionsQueue), ::testing::ExitedWithCode(0), "");
+    }
 }
