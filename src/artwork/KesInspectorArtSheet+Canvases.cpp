@@ -36,8 +36,7 @@ void paintMediaFillButton(KesArtContext &c, bool isSelected, bool isHighlighted)
         c.fill(*frame);
         c.restore();
     }
-    // The play mark goes on last, after the pressed shading, so pressing
-    // leaves it at full strength.
+    // Painted after both shadings so that neither dims it.
     cg::MutablePath play;
     play.moveTo(cg::Point(15.83, 12.89));
     play.curveTo(cg::Point(16.72, 12.4), cg::Point(16.72, 11.6), cg::Point(15.83, 11.11));
@@ -51,9 +50,8 @@ void paintMediaFillButton(KesArtContext &c, bool isSelected, bool isHighlighted)
     c.fill(*play.copy());
 }
 
-// Tips and roots are true arcs, so the gear stays round however far it is
-// scaled. The hole winds against the outline: a non-zero fill then leaves it
-// empty without a second path.
+// Arcs rather than sampled points, so large scales show no facets; the hole
+// is wound the other way so one fill of one path punches it out.
 cg::PathRef cogWheel()
 {
     const cg::Point centre(11, 11);
@@ -99,17 +97,16 @@ void KesInspectorArtSheet::drawCogWheel(KesArtContext &context, const cg::Rect &
     });
 }
 
-// Composite pictures of inspector drawings. Each drawing is clipped to its
-// place, so a drawing that overflows its own box cannot spill onto its
-// neighbours.
+// The boards below arrange several drawings of this sheet. Drawings may paint
+// outside their boxes, so each is clipped to its slot.
 
 void KesInspectorArtSheet::drawCanvas1(KesArtContext &context) { drawCanvas1(context, cg::Rect(0, 0, 263, 506), KesArtSheetResizingBehaviorAspectFit); }
 
 void KesInspectorArtSheet::drawCanvas1(KesArtContext &context, const cg::Rect &frame, long resizing)
 {
     KesArtDrawResizable(context, cg::Rect(0, 0, 263, 506), frame, resizing, [](KesArtContext &c, double) {
-        // Faded through one transparency layer, so where the gear's fill and
-        // stroke overlap they do not darken each other.
+        // One transparency layer for the whole gear: fading fill and stroke
+        // one by one would darken the band where they overlap.
         c.save();
         c.translate(180, 181);
         c.scale(0.7, 0.7);
@@ -139,7 +136,7 @@ void KesInspectorArtSheet::drawCanvas3(KesArtContext &context) { drawCanvas3(con
 void KesInspectorArtSheet::drawCanvas3(KesArtContext &context, const cg::Rect &frame, long resizing)
 {
     KesArtDrawResizable(context, cg::Rect(0, 0, 256, 313), frame, resizing, [](KesArtContext &c, double) {
-        // The backdrop image may be missing from the resources; the label is drawn either way.
+        // An optional resource: without it the board still gets its label.
         if (const std::optional<KesArtPicture> picture = KesArtPicture::named(QStringLiteral("image2.png"))) {
             c.save();
             c.clipToRect(cg::Rect(0, 0, 256, 313));
@@ -166,8 +163,8 @@ void KesInspectorArtSheet::drawCanvas4(KesArtContext &context, const cg::Rect &f
         Face face;
         bool isSelected;
     };
-    // The button faces draw top-down while this board runs bottom-up, so
-    // each is flipped inside its slot; the solid fill stands for the current choice.
+    // Faces are authored with y running down, the board with y up: each face
+    // is flipped within its slot.
     static const Button buttons[] = {
         {212, &KesInspectorArtSheet::drawMediaFillButton, false},
         {182, &KesInspectorArtSheet::drawImageFillButton, false},
