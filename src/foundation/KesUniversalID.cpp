@@ -7,55 +7,50 @@
 #include "platform/core/NSScalars.h"
 
 #include <QtCore/QUuid>
+#include <array>
 #include <cstring>
 #include <mutex>
 #include <typeinfo>
 
 namespace {
 
-bool isBase64Letter(char16_t c)
-{
-    return (c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9') || c == u'+' || c == u'/';
-}
+// The value of each base64 letter, -1 for any other character.
+constexpr std::array<std::int8_t, 128> kSextets = [] {
+    std::array<std::int8_t, 128> sextets{};
+    sextets.fill(-1);
+    const char *alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    for (int i = 0; i < 64; ++i) sextets[static_cast<std::size_t>(alphabet[i])] = static_cast<std::int8_t>(i);
+    return sextets;
+}();
 
 // Exactly 24 characters: 21 of the alphabet, a 22nd that carries only the
 // last two bits (its four spare bits zero), then "==". Qt's base64 reader
 // ignores the spare bits, so without this check "…AB==" and "…AA==" would
-// both read as the same 16 bytes.
-bool hasIdentifierShape(const QString &text)
+// both read as the same 16 bytes. The bytes are read in place: identifiers
+// are read once per reference when a document opens, and Qt's reader needs
+// two arrays for each. Nothing for any other text, or for all-zero bytes.
+template <class Unit>
+std::optional<KesID> idFromUnits(const Unit *units, std::size_t size)
 {
-    if (text.size() != 24) return false;
-    for (int i = 0; i < 21; ++i)
-        if (!isBase64Letter(text.at(i).unicode())) return false;
-    const char16_t last = text.at(21).unicode();
-    return (last == u'A' || last == u'Q' || last == u'g' || last == u'w') && text.at(22) == u'=' && text.at(23) == u'=';
-}
-
-int sextetOf(char16_t c)
-{
-    if (c >= u'A' && c <= u'Z') return c - u'A';
-    if (c >= u'a' && c <= u'z') return c - u'a' + 26;
-    if (c >= u'0' && c <= u'9') return c - u'0' + 52;
-    return c == u'+' ? 62 : 63;
-}
-
-// The 16 bytes of a text of identifier shape, read in place: identifiers are
-// read once per reference when a document opens, and Qt's reader needs two
-// arrays for each.
-KesID idFromShapedText(const QString &text)
-{
+    if (size != 24 || units[22] != '=' || units[23] != '=') return std::nullopt;
+    const Unit last = units[21];
+    if (last != 'A' && last != 'Q' && last != 'g' && last != 'w') return std::nullopt;
     KesID id;
     std::uint32_t bits = 0;
     int held = 0;
     std::size_t out = 0;
-    for (int i = 0; i < 22; ++i) {
-        bits = (bits << 6) | static_cast<std::uint32_t>(sextetOf(text.at(i).unicode()));
+    for (std::size_t i = 0; i < 22; ++i) {
+        const auto unit = static_cast<std::uint32_t>(units[i]);
+        const int sextet = unit < kSextets.size() ? kSextets[unit] : -1;
+        if (sextet < 0) return std::nullopt;
+        bits = (bits << 6) | static_cast<std::uint32_t>(sextet);
         held += 6;
         if (held >= 8) {
             held -= 8;
             id.bytes[out++] = static_cast<std::uint8_t>(bits >> held);
         }
     }
+    if (KesIDIsZero(id)) return std::nullopt;
     return id;
 }
 
@@ -125,12 +120,15 @@ bool KesIDIsStringRepresentation(const QString &text) { return KesIDFromStringRe
 
 std::optional<KesID> KesIDFromStringRepresentation(const QString &text, KesError *error)
 {
-    if (hasIdentifierShape(text)) {
-        const KesID id = idFromShapedText(text);
-        if (!KesIDIsZero(id)) return id;
-    }
+    if (const std::optional<KesID> id = idFromUnits(reinterpret_cast<const char16_t *>(text.utf16()), static_cast<std::size_t>(text.size())))
+        return id;
     KesSetError(error, KesCodingErrorDomain, KesCodingError_Malformed, KesFormat("Invalid identifier text: %@", text));
     return std::nullopt;
+}
+
+std::optional<KesID> KesIDFromUTF8StringRepresentation(std::string_view text)
+{
+    return idFromUnits(reinterpret_cast<const unsigned char *>(text.data()), text.size());
 }
 
 KesUniversalID::KesUniversalID(const KesID &newID) : m_id(newID)

@@ -19,6 +19,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #define KES_ID_BYTE_COUNT 16
 
@@ -46,6 +47,9 @@ KesID KesIDFromBytes(const void *bytes, std::size_t length);
 bool KesIDIsStringRepresentation(const QString &text);
 // The bytes of such a text; nothing, with a decoding error, for any other text.
 std::optional<KesID> KesIDFromStringRepresentation(const QString &text, KesError *error = nullptr);
+// The same reading of the UTF-8 bytes of a text (without the error), for
+// readers that hold the bytes.
+std::optional<KesID> KesIDFromUTF8StringRepresentation(std::string_view text);
 
 class KesUniversalID;
 class KesRedovovID;

@@ -4,8 +4,6 @@
 #include "platform/core/NSCollections.h"
 
 #include <QtCore/QSet>
-#include <array>
-#include <cstdint>
 
 const KesCosmosPtr &KesCosmos::sharedCosmos()
 {
@@ -76,53 +74,11 @@ bool KesCosmos::acceptsCosmosID(KesJSONDecoder &, const QString &cosmosID)
     return true;
 }
 
-namespace {
-
-// The value of each base64 letter, -1 for any other byte.
-constexpr std::array<std::int8_t, 256> kSextets = [] {
-    std::array<std::int8_t, 256> sextets{};
-    sextets.fill(-1);
-    const char *alphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
-    for (int i = 0; i < 64; ++i) sextets[static_cast<unsigned char>(alphabet[i])] = static_cast<std::int8_t>(i);
-    return sextets;
-}();
-
-// The identifier a UTF-8 text names, read as KesIDFromStringRepresentation
-// reads the same text: 21 letters of the alphabet, a 22nd whose four spare
-// bits are zero, "==", and not all zero bytes.
-std::optional<KesID> idOfUTF8Text(std::string_view text)
-{
-    if (text.size() != 24 || text[22] != '=' || text[23] != '=') return std::nullopt;
-    const char last = text[21];
-    if (last != 'A' && last != 'Q' && last != 'g' && last != 'w') return std::nullopt;
-    KesID id;
-    std::uint32_t bits = 0;
-    int held = 0;
-    std::size_t out = 0;
-    bool zero = true;
-    for (std::size_t i = 0; i < 22; ++i) {
-        const int sextet = kSextets[static_cast<unsigned char>(text[i])];
-        if (sextet < 0) return std::nullopt;
-        bits = (bits << 6) | static_cast<std::uint32_t>(sextet);
-        held += 6;
-        if (held >= 8) {
-            held -= 8;
-            const auto byte = static_cast<std::uint8_t>(bits >> held);
-            id.bytes[out++] = byte;
-            zero = zero && byte == 0;
-        }
-    }
-    if (zero) return std::nullopt;
-    return id;
-}
-
-} // namespace
-
 KesObjectPtr KesCosmos::liveObjectForUTF8CosmosID(KesJSONDecoder &, std::string_view cosmosID)
 {
     // A text that names no identifier takes the whole path, to be refused
     // with its message as it always was.
-    const std::optional<KesID> id = idOfUTF8Text(cosmosID);
+    const std::optional<KesID> id = KesIDFromUTF8StringRepresentation(cosmosID);
     return id ? m_map.cosmosObjectForID(*id) : nullptr;
 }
 
