@@ -182,16 +182,8 @@ bool isNumber(element_type type)
     return type == element_type::INT64 || type == element_type::UINT64 || type == element_type::DOUBLE || type == element_type::BOOL;
 }
 
-ns::NumberPtr numberOf(const element &value)
-{
-    switch (value.type()) {
-    case element_type::INT64: return ns::Number::numberWithInteger(scalarOf<std::int64_t>(value));
-    case element_type::UINT64: return ns::Number::numberWithUnsignedInteger(scalarOf<std::uint64_t>(value));
-    case element_type::DOUBLE: return ns::Number::numberWithDouble(scalarOf<double>(value));
-    case element_type::BOOL: return ns::Number::numberWithBool(scalarOf<bool>(value));
-    default: return nullptr;
-    }
-}
+// The number of a value (below, with the values' arena).
+ns::NumberPtr numberOf(const element &value);
 
 // The class of the value the tree would hold, for messages.
 QString classNameOf(const element &value)
@@ -456,7 +448,7 @@ std::shared_ptr<T> makeValue(Args &&...args)
 
 // The number of a decoded value, as Number's own constructors make it
 // (booleans are its two shared numbers, unsigned values that fit are integers).
-ns::NumberPtr valueNumberOf(const element &value)
+ns::NumberPtr numberOf(const element &value)
 {
     using Kind = ns::Number::Kind;
     switch (value.type()) {
@@ -636,7 +628,7 @@ KesObjectPtr KesJSONDecoder::TextReading::object(KesJSONDecoder &decoder, const 
         }
         return taggedObject(decoder, object, text(decoder, stringOf(tag)), false);
     }
-    default: return valueNumberOf(json);
+    default: return numberOf(json);
     }
 }
 
