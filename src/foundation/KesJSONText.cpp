@@ -151,13 +151,10 @@ char *writeDoubleText(char *p, double d)
         std::memcpy(p, "0.0", 3);
         return p + 3;
     }
+    // The digits come without trailing zeros.
     const auto decimal = fmt::detail::dragonbox::to_decimal(d);
-    std::uint64_t significand = decimal.significand;
-    int exponent = decimal.exponent;
-    while (significand % 10 == 0) {
-        significand /= 10;
-        ++exponent;
-    }
+    const std::uint64_t significand = decimal.significand;
+    const int exponent = decimal.exponent;
     // All 17 places are written, from two independent 8-digit halves, two
     // digits at a time; the leading zeros are skipped after.
     static constexpr char pairs[] = "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
