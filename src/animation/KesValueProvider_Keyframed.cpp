@@ -5,6 +5,7 @@
 #include "foundation/KesCoding.h"
 #include "foundation/KesDuplicable.h"
 #include "foundation/KesHash.h"
+#include "foundation/KesSlotPool.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesFormat.h"
 #include "platform/core/NSCollections.h"
@@ -114,7 +115,10 @@ KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::make(KesType type, Tim
     KES_ASSERT_TEXT(!enteringVelocity || enteringVelocity->type() == type, "enteringVelocity.type == self.type");
     KES_ASSERT_TEXT(!exitingVelocity || exitingVelocity->type() == type, "exitingVelocity.type == self.type");
 
-    auto p = std::make_shared<KesValueProvider_Keyframed>(KesConstructionKey<KesValueProvider_Keyframed>());
+    // From a slot pool: a frame evaluates every animation one after another,
+    // and side by side at one stride they are read at the memory's pace.
+    auto p = std::allocate_shared<KesValueProvider_Keyframed>(KesSlotAllocator<KesValueProvider_Keyframed>(),
+                                                              KesConstructionKey<KesValueProvider_Keyframed>());
     p->m_type = type;
     p->m_timeProvider = std::move(timeProvider);
     p->m_values = std::move(values);
