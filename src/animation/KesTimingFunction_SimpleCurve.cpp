@@ -19,6 +19,19 @@ double bezierDerivative(double a, double b, double s)
     return 3 * r * r * a + 6 * r * s * (b - a) + 3 * s * s * (1 - b);
 }
 
+// One coordinate of the curve as a polynomial in s, which takes a third of
+// the operations of the Bernstein form on the solve's every step.
+struct Cubic {
+    double a, b, c;
+    Cubic(double p1, double p2) : a(0), b(0), c(3 * p1)
+    {
+        b = 3 * (p2 - p1) - c;
+        a = 1 - c - b;
+    }
+    double at(double s) const { return ((a * s + b) * s + c) * s; }
+    double slope(double s) const { return (3 * a * s + 2 * b) * s + c; }
+};
+
 double bisect(const KesTimingCurvePoints &c, double x, double lo, double hi)
 {
     for (int i = 0; i < 200 && hi - lo > 1e-15; ++i) {
@@ -33,11 +46,12 @@ double bisect(const KesTimingCurvePoints &c, double x, double lo, double hi)
 
 double KesTimingCurveSolveParameter(const KesTimingCurvePoints &c, double x)
 {
+    const Cubic curve(c.p1x, c.p2x);
     double s = x;
     for (int step = 0; step < 13; ++step) {
-        const double residual = bezier(c.p1x, c.p2x, s) - x;
+        const double residual = curve.at(s) - x;
         if (residual == 0) return s;
-        const double next = s - residual / bezierDerivative(c.p1x, c.p2x, s);
+        const double next = s - residual / curve.slope(s);
         // Converged: from a residual this small the step is quadratic, so it
         // leaves the parameter as exact as further steps would.
         if (next == s || (std::fabs(residual) <= 1e-12 && std::isfinite(next))) return next;
@@ -58,7 +72,7 @@ double KesTimingCurveSolveParameter(const KesTimingCurvePoints &c, double x)
 
 double KesTimingCurveValueAtX(const KesTimingCurvePoints &c, double x)
 {
-    return bezier(c.p1y, c.p2y, KesTimingCurveSolveParameter(c, x));
+    return Cubic(c.p1y, c.p2y).at(KesTimingCurveSolveParameter(c, x));
 }
 
 double KesTimingCurveSlopeAtX(const KesTimingCurvePoints &c, double x)
