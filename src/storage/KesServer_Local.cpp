@@ -4,6 +4,7 @@
 
 #include <QtCore/QHash>
 #include <QtCore/QSet>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -82,34 +83,68 @@ Error firstError(const Steps &...steps)
     return error;
 }
 
-// Every link of the file, read in one pass over the link index. A read that
-// holds nothing yet (opening a file) reaches nearly every stored object, and
-// one scan of the index costs far less than one probe per object. Only text
-// parents are kept, as only a text matches the walk's bound identifier; a
-// parent's children keep the index's order.
+// Every link of the file, read in one pass over the table. A read that holds
+// nothing yet (opening a file) reaches nearly every stored object, and one
+// scan costs far less than one probe per object. Only text parents are kept,
+// as only a text matches the walk's bound identifier. The table is scanned
+// in its stored order, which costs SQLite about half of what a scan of the
+// link index does; each parent's children are then put in the index's order
+// here: by their bytes, as the index collates texts.
 class LinkTable {
 public:
     Error read(KesSQLDatabase &db)
     {
+        struct Link {
+            std::size_t parent;
+            std::string_view child;
+        };
+        std::vector<Link> links;
+        std::vector<std::string_view> parents;
+        std::vector<std::size_t> childCount;
+        std::size_t lastParent = 0;
         const auto readRow = [&](KesSQLDatabaseOutputStatement &row) -> Error {
             // A file of very many links is walked by the indexed statements
             // rather than held whole.
             if (m_bytes > kMostTextBytes) return failure(QStringLiteral("too many links to hold"));
-            if (!row.isTextColumn(0)) return nullptr;
-            const QByteArray parent = row.utf8TextViewForColumn(0);
-            if (!m_hasParent || m_lastParent != std::string_view(parent.constData(), static_cast<std::size_t>(parent.size()))) {
-                closeParent();
-                m_hasParent = true;
-                m_lastParent = append(parent);
-                m_lastParentBegin = m_children.size();
+            std::string_view parent, child;
+            if (!row.textViewIfText(0, &parent)) return nullptr;
+            // A parent's links mostly lie together: only a change of parent is looked up.
+            if (parents.empty() || parents[lastParent] != parent) {
+                const auto found = m_parents.find(parent);
+                if (found != m_parents.end()) {
+                    lastParent = found->second.first;
+                } else {
+                    lastParent = parents.size();
+                    parents.push_back(append(parent));
+                    childCount.push_back(0);
+                    m_parents.emplace(parents.back(), std::pair<std::size_t, std::size_t>{lastParent, 0});
+                }
             }
             // A link that is no text names no stored object.
-            if (row.isTextColumn(1)) m_children.push_back(append(row.utf8TextViewForColumn(1)));
+            if (row.textViewIfText(1, &child)) {
+                links.push_back(Link{lastParent, append(child)});
+                ++childCount[lastParent];
+            }
             return nullptr;
         };
-        if (Error error = db.runSelectSQL(QStringLiteral("SELECT cosmosID, childCosmosID FROM ModelChild ORDER BY cosmosID, childCosmosID"), readRow))
-            return error;
-        closeParent();
+        if (Error error = db.runSelectSQL(QStringLiteral("SELECT cosmosID, childCosmosID FROM ModelChild"), readRow)) return error;
+        // One run of children per parent, in stored order, then sorted.
+        std::vector<std::size_t> next(parents.size());
+        std::size_t begin = 0;
+        for (std::size_t p = 0; p < parents.size(); ++p) {
+            next[p] = begin;
+            m_parents[parents[p]] = {begin, begin + childCount[p]};
+            begin += childCount[p];
+        }
+        m_children.resize(links.size());
+        for (const Link &link : links) m_children[next[link.parent]++] = link.child;
+        std::vector<std::pair<std::uint64_t, std::size_t>> keys;
+        std::vector<std::string_view> sorted;
+        begin = 0;
+        for (std::size_t p = 0; p < parents.size(); ++p) {
+            sortChildren(begin, begin + childCount[p], keys, sorted);
+            begin += childCount[p];
+        }
         return nullptr;
     }
 
@@ -132,9 +167,9 @@ private:
     static constexpr std::size_t kBlockBytes = std::size_t(256) << 10;
     static constexpr char kEmpty[1] = {};
 
-    std::string_view append(const QByteArray &text)
+    std::string_view append(std::string_view text)
     {
-        const auto size = static_cast<std::size_t>(text.size());
+        const std::size_t size = text.size();
         // An empty text is still a text, not a null one.
         if (size == 0) return std::string_view(kEmpty, 0);
         if (m_blockLeft < size) {
@@ -144,25 +179,45 @@ private:
             m_blockLeft = block;
         }
         char *at = m_blockNext;
-        std::memcpy(at, text.constData(), size);
+        std::memcpy(at, text.data(), size);
         m_blockNext += size;
         m_blockLeft -= size;
         m_bytes += size;
         return std::string_view(at, size);
     }
-    // The parent's children keep the index's order, one run of links each.
-    void closeParent()
+    // Puts the children [begin, end) in the order of their bytes; equal
+    // texts (a damaged file's) keep their stored order. Identifiers are
+    // random texts, so their first eight bytes as a number nearly always decide.
+    void sortChildren(std::size_t begin, std::size_t end, std::vector<std::pair<std::uint64_t, std::size_t>> &keys,
+                      std::vector<std::string_view> &sorted)
     {
-        if (m_hasParent) m_parents.emplace(m_lastParent, std::pair{m_lastParentBegin, m_children.size()});
+        const auto first = m_children.begin() + static_cast<std::ptrdiff_t>(begin);
+        const auto last = m_children.begin() + static_cast<std::ptrdiff_t>(end);
+        if (std::is_sorted(first, last)) return;
+        keys.clear();
+        for (auto i = first; i != last; ++i) keys.emplace_back(prefixOf(*i), static_cast<std::size_t>(i - first));
+        const std::string_view *run = &*first;
+        std::sort(keys.begin(), keys.end(), [run](const auto &a, const auto &b) {
+            if (a.first != b.first) return a.first < b.first;
+            const int order = run[a.second].compare(run[b.second]);
+            return order != 0 ? order < 0 : a.second < b.second;
+        });
+        sorted.clear();
+        for (const auto &key : keys) sorted.push_back(run[key.second]);
+        std::copy(sorted.begin(), sorted.end(), first);
+    }
+    // The first eight bytes, the first the most significant, zeros after a short text.
+    static std::uint64_t prefixOf(std::string_view text)
+    {
+        std::uint64_t prefix = 0;
+        for (std::size_t i = 0; i < 8; ++i) prefix = (prefix << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+        return prefix;
     }
 
     std::vector<std::unique_ptr<char[]>> m_blocks;
     char *m_blockNext = nullptr;
     std::size_t m_blockLeft = 0;
     std::size_t m_bytes = 0;
-    bool m_hasParent = false;
-    std::string_view m_lastParent;
-    std::size_t m_lastParentBegin = 0;
     std::vector<std::string_view> m_children;
     std::unordered_map<std::string_view, std::pair<std::size_t, std::size_t>> m_parents;
 };
