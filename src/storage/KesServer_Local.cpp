@@ -3,13 +3,11 @@
 #include "platform/core/KesFormat.h"
 
 #include <QtCore/QHash>
-#include <QtCore/QSet>
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace {
 
@@ -83,6 +81,94 @@ Error firstError(const Steps &...steps)
     return error;
 }
 
+// Texts by their place in the order they were added, in one open table
+// probed in line: the walk asks it once per link (half a million times on
+// opening a long history), mostly for a text it holds. A text of up to 24
+// bytes (an identifier's) is compared in its slot; a longer one through the
+// place's view. The texts themselves stay with the caller, who keeps them
+// in place while the index is used.
+class TextIndex {
+public:
+    static constexpr std::size_t npos = std::size_t(-1);
+
+    static std::uint64_t hashOf(std::string_view text)
+    {
+        std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ text.size();
+        std::size_t i = 0;
+        for (; i + 8 <= text.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+            hash ^= hash >> 31;
+        }
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, text.data() + i, text.size() - i);
+        hash = (hash ^ tail) * 0x94D049BB133111EBull;
+        return hash ^ (hash >> 29);
+    }
+
+    std::size_t size() const { return m_texts.size(); }
+    bool empty() const { return m_texts.empty(); }
+    void clear()
+    {
+        m_texts.clear();
+        m_slots.clear();
+    }
+
+    std::size_t find(std::string_view text, std::uint64_t hash) const
+    {
+        if (m_slots.empty()) return npos;
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot &slot = m_slots[i];
+            if (slot.placePlusOne == 0) return npos;
+            if (slot.hash == hash && slot.size == text.size()) {
+                const std::size_t place = slot.placePlusOne - 1;
+                const char *bytes = text.size() <= kInline ? slot.bytes : m_texts[place].data();
+                if (std::memcmp(bytes, text.data(), text.size()) == 0) return place;
+            }
+        }
+    }
+    std::size_t find(std::string_view text) const { return find(text, hashOf(text)); }
+
+    // Adds a text that find did not answer, at the next place.
+    void add(std::string_view text, std::uint64_t hash)
+    {
+        if (2 * (m_texts.size() + 1) > m_slots.size()) grow();
+        place(text, hash, m_texts.size());
+        m_texts.push_back(text);
+    }
+
+private:
+    static constexpr std::size_t kInline = 24;
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t placePlusOne = 0; // 0: empty
+        std::uint32_t size = 0;
+        char bytes[kInline];
+    };
+
+    void place(std::string_view text, std::uint64_t hash, std::size_t at)
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t i = hash & mask;
+        while (m_slots[i].placePlusOne != 0) i = (i + 1) & mask;
+        Slot &slot = m_slots[i];
+        slot.hash = hash;
+        slot.placePlusOne = static_cast<std::uint32_t>(at + 1);
+        slot.size = static_cast<std::uint32_t>(text.size());
+        if (text.size() <= kInline) std::memcpy(slot.bytes, text.data(), text.size());
+    }
+    void grow()
+    {
+        m_slots.assign(m_slots.empty() ? 64 : 2 * m_slots.size(), Slot{});
+        for (std::size_t i = 0; i < m_texts.size(); ++i) place(m_texts[i], hashOf(m_texts[i]), i);
+    }
+
+    std::vector<std::string_view> m_texts;
+    std::vector<Slot> m_slots;
+};
+
 // Every link of the file, read in one pass over the table. A read that holds
 // nothing yet (opening a file) reaches nearly every stored object, and one
 // scan costs far less than one probe per object. Only text parents are kept,
@@ -110,14 +196,13 @@ public:
             if (!row.textViewIfText(0, &parent)) return nullptr;
             // A parent's links mostly lie together: only a change of parent is looked up.
             if (parents.empty() || parents[lastParent] != parent) {
-                const auto found = m_parents.find(parent);
-                if (found != m_parents.end()) {
-                    lastParent = found->second.first;
-                } else {
+                const std::uint64_t hash = TextIndex::hashOf(parent);
+                lastParent = m_parents.find(parent, hash);
+                if (lastParent == TextIndex::npos) {
                     lastParent = parents.size();
                     parents.push_back(append(parent));
                     childCount.push_back(0);
-                    m_parents.emplace(parents.back(), std::pair<std::size_t, std::size_t>{lastParent, 0});
+                    m_parents.add(parents.back(), hash);
                 }
             }
             // A link that is no text names no stored object.
@@ -131,9 +216,10 @@ public:
         // One run of children per parent, in stored order, then sorted.
         std::vector<std::size_t> next(parents.size());
         std::size_t begin = 0;
+        m_runs.reserve(parents.size());
         for (std::size_t p = 0; p < parents.size(); ++p) {
             next[p] = begin;
-            m_parents[parents[p]] = {begin, begin + childCount[p]};
+            m_runs.emplace_back(begin, begin + childCount[p]);
             begin += childCount[p];
         }
         m_children.resize(links.size());
@@ -149,14 +235,11 @@ public:
     }
 
     template <class Visit>
-    void forEachChild(const QByteArray &parent, const Visit &visit) const
+    void forEachChild(std::string_view parent, const Visit &visit) const
     {
-        const auto found = m_parents.find(std::string_view(parent.constData(), static_cast<std::size_t>(parent.size())));
-        if (found == m_parents.end()) return;
-        for (std::size_t i = found->second.first; i < found->second.second; ++i) {
-            const std::string_view child = m_children[i];
-            visit(QByteArray::fromRawData(child.data(), static_cast<qsizetype>(child.size())));
-        }
+        const std::size_t found = m_parents.find(parent);
+        if (found == TextIndex::npos) return;
+        for (std::size_t i = m_runs[found].first; i < m_runs[found].second; ++i) visit(m_children[i]);
     }
 
 private:
@@ -219,7 +302,9 @@ private:
     std::size_t m_blockLeft = 0;
     std::size_t m_bytes = 0;
     std::vector<std::string_view> m_children;
-    std::unordered_map<std::string_view, std::pair<std::size_t, std::size_t>> m_parents;
+    // Each parent's run of m_children, by the parent's place.
+    TextIndex m_parents;
+    std::vector<std::pair<std::size_t, std::size_t>> m_runs;
 };
 
 // The objects the roots reach through ModelChild, the roots included, each
@@ -230,24 +315,29 @@ private:
 // query, whose temporary B-trees cost a probe per link (500 a version when a
 // layer names its sublayers) and spill to a file; over `links` when given,
 // else one indexed statement per level.
-Error reachableObjects(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &roots, const QSet<QByteArray> &held,
-                       std::vector<QByteArray> *order, QSet<QByteArray> *members, const LinkTable *links = nullptr)
+Error reachableObjects(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &roots, const TextIndex &held, std::vector<QByteArray> *order,
+                       TextIndex *members, const LinkTable *links = nullptr)
 {
     // Most links name an object met before: those are looked up in place,
-    // and only a new object's text is copied.
-    const auto visit = [&](const QByteArray &id) {
-        if (held.contains(id) || members->contains(id)) return;
-        QByteArray copy(id.constData(), id.size());
-        members->insert(copy);
-        order->push_back(std::move(copy));
+    // and only a new object's text is copied. A member's place is its place
+    // in the order, and its text the order's copy.
+    const auto visit = [&](std::string_view id) {
+        const std::uint64_t hash = TextIndex::hashOf(id);
+        if ((!held.empty() && held.find(id, hash) != TextIndex::npos) || members->find(id, hash) != TextIndex::npos) return;
+        order->emplace_back(id.data(), static_cast<qsizetype>(id.size()));
+        const QByteArray &copy = order->back();
+        members->add(std::string_view(copy.constData(), static_cast<std::size_t>(copy.size())), hash);
     };
     for (const KesCosmosIDPtr &root : roots)
-        if (root) visit(root->stringRepresentation().toUtf8());
+        if (root) {
+            const QByteArray text = root->stringRepresentation().toUtf8();
+            visit(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+        }
     if (links) {
         for (std::size_t i = 0; i < order->size(); ++i) {
             // The queue grows while its parent is read: hold the text itself.
             const QByteArray parent = (*order)[i];
-            links->forEachChild(parent, visit);
+            links->forEachChild(std::string_view(parent.constData(), static_cast<std::size_t>(parent.size())), visit);
         }
         return nullptr;
     }
@@ -260,7 +350,8 @@ Error reachableObjects(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &ro
             [&](KesSQLDatabaseInputStatement &s, std::size_t i) { return s.setUTF8Text((*order)[begin + i], 0); },
             [&](KesSQLDatabaseOutputStatement &row) -> Error {
                 // A link that is no text names no stored object.
-                if (row.isTextColumn(0)) visit(row.utf8TextViewForColumn(0));
+                std::string_view child;
+                if (row.textViewIfText(0, &child)) visit(child);
                 return nullptr;
             });
         if (error) return error;
@@ -272,7 +363,7 @@ Error reachableObjects(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &ro
 // The stored texts of the wanted objects, in the order of `wanted`, each
 // checked as it is taken: from one indexed statement per object, or with
 // `scan` from one pass over the table that keeps only the wanted rows.
-Error wantedTexts(KesSQLDatabase &db, const std::vector<QByteArray> &wanted, const QSet<QByteArray> &wantedSet, bool scan,
+Error wantedTexts(KesSQLDatabase &db, const std::vector<QByteArray> &wanted, const TextIndex &wantedSet, bool scan,
                   std::vector<KesServerModelEntryPtr> *models)
 {
     const auto take = [&](const KesCosmosIDPtr &cosmosID, const QByteArray &json) -> Error {
@@ -289,40 +380,38 @@ Error wantedTexts(KesSQLDatabase &db, const std::vector<QByteArray> &wanted, con
                 if (Error e = readID(row, 0, "cosmosID", false, &cosmosID)) return e;
                 return take(cosmosID, row.utf8TextForColumn(1));
             });
-    // Rows by identifier text; a text stored twice keeps its rows' order,
-    // as the indexed statement would give them.
+    // Rows by the wanted text's place (its place in `wanted`); a text stored
+    // twice keeps its rows' order, as the indexed statement would give them.
     struct Row {
         QByteArray json;
         qsizetype next = -1;
     };
     std::vector<Row> rows;
-    QHash<QByteArray, std::pair<qsizetype, qsizetype>> rowsOfID; // first and last row
-    rowsOfID.reserve(wantedSet.size());
+    std::vector<std::pair<qsizetype, qsizetype>> rowsOfPlace(wanted.size(), {-1, -1}); // first and last row
     const Error error = db.runSelectSQL(QStringLiteral("SELECT cosmosID, json FROM Model"), [&](KesSQLDatabaseOutputStatement &row) -> Error {
         // Only a text matches the statement's bound identifier.
-        if (!row.isTextColumn(0)) return nullptr;
-        const QByteArray id = row.utf8TextViewForColumn(0);
-        if (!wantedSet.contains(id)) return nullptr;
+        std::string_view id;
+        if (!row.textViewIfText(0, &id)) return nullptr;
+        const std::size_t place = wantedSet.find(id);
+        if (place == TextIndex::npos) return nullptr;
         const qsizetype index = static_cast<qsizetype>(rows.size());
         rows.push_back(Row{row.utf8TextForColumn(1)});
-        const auto found = rowsOfID.find(id);
-        if (found == rowsOfID.end()) rowsOfID.insert(QByteArray(id.constData(), id.size()), {index, index});
-        else {
-            rows[static_cast<std::size_t>(found->second)].next = index;
-            found->second = index;
-        }
+        auto &[first, last] = rowsOfPlace[place];
+        if (first < 0) first = index;
+        else rows[static_cast<std::size_t>(last)].next = index;
+        last = index;
         return nullptr;
     });
     if (error) return error;
     models->reserve(rows.size());
-    for (const QByteArray &id : wanted) {
-        const auto found = rowsOfID.constFind(id);
-        if (found == rowsOfID.constEnd()) continue;
+    for (std::size_t place = 0; place < wanted.size(); ++place) {
+        const qsizetype first = rowsOfPlace[place].first;
+        if (first < 0) continue;
         // The text as the row reads it: an empty one stays empty, not null.
-        QString text = QString::fromUtf8(id);
+        QString text = QString::fromUtf8(wanted[place]);
         if (text.isNull()) text = QStringLiteral("");
         KesCosmosIDPtr cosmosID;
-        for (qsizetype i = found->first; i >= 0; i = rows[static_cast<std::size_t>(i)].next) {
+        for (qsizetype i = first; i >= 0; i = rows[static_cast<std::size_t>(i)].next) {
             if (Error e = readIDText(text, "cosmosID", false, &cosmosID)) return e;
             if (Error e = take(cosmosID, rows[static_cast<std::size_t>(i)].json)) return e;
         }
@@ -538,18 +627,18 @@ void KesServer_Local::getVersionEntries(bool versionEntries, const std::vector<K
             // What the held objects reach is left out; then the wanted
             // objects' texts, in the walk's order.
             std::vector<QByteArray> heldOrder, wanted;
-            QSet<QByteArray> held, wantedSet;
+            TextIndex held, wantedSet;
             if (Error e = reachableObjects(db, withoutCosmosIDs, {}, &heldOrder, &held)) return e;
             // With nothing held the walk reaches about the whole file: the
             // links and texts are read in one pass each. Should a pass fail,
             // the indexed statements read again, and report as they always did.
-            if (held.isEmpty()) {
+            if (held.empty()) {
                 LinkTable links;
                 if (!links.read(db) && !reachableObjects(db, modelEntriesForCosmosIDs, held, &wanted, &wantedSet, &links) &&
                     !wantedTexts(db, wanted, wantedSet, true, &*models))
                     return nullptr;
-                wanted.clear();
                 wantedSet.clear();
+                wanted.clear();
                 models->clear();
             }
             if (Error e = reachableObjects(db, modelEntriesForCosmosIDs, held, &wanted, &wantedSet)) return e;
