@@ -180,57 +180,63 @@ class LinkTable {
 public:
     Error read(KesSQLDatabase &db)
     {
-        struct Link {
-            std::size_t parent;
-            std::string_view child;
+        // A parent's links mostly lie together: its children go straight in,
+        // one segment per stretch of a parent, and only a change of parent is
+        // looked up.
+        struct Segment {
+            std::size_t parent, begin, end;
         };
-        std::vector<Link> links;
+        std::vector<Segment> segments;
         std::vector<std::string_view> parents;
-        std::vector<std::size_t> childCount;
-        std::size_t lastParent = 0;
+        std::vector<std::size_t> segmentsOfParent;
         const auto readRow = [&](KesSQLDatabaseOutputStatement &row) -> Error {
             // A file of very many links is walked by the indexed statements
             // rather than held whole.
             if (m_bytes > kMostTextBytes) return failure(QStringLiteral("too many links to hold"));
             std::string_view parent, child;
             if (!row.textViewIfText(0, &parent)) return nullptr;
-            // A parent's links mostly lie together: only a change of parent is looked up.
-            if (parents.empty() || parents[lastParent] != parent) {
+            if (segments.empty() || parents[segments.back().parent] != parent) {
                 const std::uint64_t hash = TextIndex::hashOf(parent);
-                lastParent = m_parents.find(parent, hash);
-                if (lastParent == TextIndex::npos) {
-                    lastParent = parents.size();
+                std::size_t place = m_parents.find(parent, hash);
+                if (place == TextIndex::npos) {
+                    place = parents.size();
                     parents.push_back(append(parent));
-                    childCount.push_back(0);
+                    segmentsOfParent.push_back(0);
                     m_parents.add(parents.back(), hash);
                 }
+                ++segmentsOfParent[place];
+                segments.push_back(Segment{place, m_children.size(), m_children.size()});
             }
             // A link that is no text names no stored object.
             if (row.textViewIfText(1, &child)) {
-                links.push_back(Link{lastParent, append(child)});
-                ++childCount[lastParent];
+                m_children.push_back(append(child));
+                segments.back().end = m_children.size();
             }
             return nullptr;
         };
         if (Error error = db.runSelectSQL(QStringLiteral("SELECT cosmosID, childCosmosID FROM ModelChild"), readRow)) return error;
-        // One run of children per parent, in stored order, then sorted.
-        std::vector<std::size_t> next(parents.size());
-        std::size_t begin = 0;
-        m_runs.reserve(parents.size());
-        for (std::size_t p = 0; p < parents.size(); ++p) {
-            next[p] = begin;
-            m_runs.emplace_back(begin, begin + childCount[p]);
-            begin += childCount[p];
+        m_runs.assign(parents.size(), {0, 0});
+        if (std::all_of(segmentsOfParent.begin(), segmentsOfParent.end(), [](std::size_t n) { return n == 1; })) {
+            for (const Segment &segment : segments) m_runs[segment.parent] = {segment.begin, segment.end};
+        } else {
+            // Some parent's links lie apart: each parent's are gathered into
+            // one run, in stored order.
+            std::vector<std::size_t> next(parents.size(), 0);
+            for (const Segment &segment : segments) next[segment.parent] += segment.end - segment.begin;
+            std::size_t begin = 0;
+            for (std::size_t p = 0; p < parents.size(); ++p) {
+                m_runs[p] = {begin, begin + next[p]};
+                next[p] = begin;
+                begin = m_runs[p].second;
+            }
+            std::vector<std::string_view> gathered(m_children.size());
+            for (const Segment &segment : segments)
+                for (std::size_t i = segment.begin; i < segment.end; ++i) gathered[next[segment.parent]++] = m_children[i];
+            m_children.swap(gathered);
         }
-        m_children.resize(links.size());
-        for (const Link &link : links) m_children[next[link.parent]++] = link.child;
         std::vector<std::pair<std::uint64_t, std::size_t>> keys;
         std::vector<std::string_view> sorted;
-        begin = 0;
-        for (std::size_t p = 0; p < parents.size(); ++p) {
-            sortChildren(begin, begin + childCount[p], keys, sorted);
-            begin += childCount[p];
-        }
+        for (const auto &[begin, end] : m_runs) sortChildren(begin, end, keys, sorted);
         return nullptr;
     }
 
