@@ -109,6 +109,7 @@ public:
 
     std::size_t size() const { return m_texts.size(); }
     bool empty() const { return m_texts.empty(); }
+    std::string_view text(std::size_t place) const { return m_texts[place]; }
     void clear()
     {
         m_texts.clear();
@@ -175,7 +176,9 @@ private:
 // as only a text matches the walk's bound identifier. The table is scanned
 // in its stored order, which costs SQLite about half of what a scan of the
 // link index does; each parent's children are then put in the index's order
-// here: by their bytes, as the index collates texts.
+// here: by their bytes, as the index collates texts. Each distinct text is
+// kept once, and a link is the place of its child's text (half a million
+// links name some 44,000 objects on opening a long history).
 class LinkTable {
 public:
     Error read(KesSQLDatabase &db)
@@ -187,74 +190,82 @@ public:
             std::size_t parent, begin, end;
         };
         std::vector<Segment> segments;
-        std::vector<std::string_view> parents;
-        std::vector<std::size_t> segmentsOfParent;
+        std::vector<std::uint32_t> segmentsOfText;
         const auto readRow = [&](KesSQLDatabaseOutputStatement &row) -> Error {
             // A file of very many links is walked by the indexed statements
             // rather than held whole.
             if (m_bytes > kMostTextBytes) return failure(QStringLiteral("too many links to hold"));
             std::string_view parent, child;
             if (!row.textViewIfText(0, &parent)) return nullptr;
-            if (segments.empty() || parents[segments.back().parent] != parent) {
-                const std::uint64_t hash = TextIndex::hashOf(parent);
-                std::size_t place = m_parents.find(parent, hash);
-                if (place == TextIndex::npos) {
-                    place = parents.size();
-                    parents.push_back(append(parent));
-                    segmentsOfParent.push_back(0);
-                    m_parents.add(parents.back(), hash);
-                }
-                ++segmentsOfParent[place];
+            if (segments.empty() || m_texts.text(segments.back().parent) != parent) {
+                const std::size_t place = intern(parent);
+                if (segmentsOfText.size() <= place) segmentsOfText.resize(place + 1, 0);
+                ++segmentsOfText[place];
                 segments.push_back(Segment{place, m_children.size(), m_children.size()});
             }
             // A link that is no text names no stored object.
             if (row.textViewIfText(1, &child)) {
-                m_children.push_back(append(child));
+                m_children.push_back(static_cast<std::uint32_t>(intern(child)));
+                m_bytes += sizeof(std::uint32_t);
                 segments.back().end = m_children.size();
             }
             return nullptr;
         };
         if (Error error = db.runSelectSQL(QStringLiteral("SELECT cosmosID, childCosmosID FROM ModelChild"), readRow)) return error;
-        m_runs.assign(parents.size(), {0, 0});
-        if (std::all_of(segmentsOfParent.begin(), segmentsOfParent.end(), [](std::size_t n) { return n == 1; })) {
+        m_runs.assign(m_texts.size(), {0, 0});
+        if (std::all_of(segmentsOfText.begin(), segmentsOfText.end(), [](std::uint32_t n) { return n <= 1; })) {
             for (const Segment &segment : segments) m_runs[segment.parent] = {segment.begin, segment.end};
         } else {
             // Some parent's links lie apart: each parent's are gathered into
             // one run, in stored order.
-            std::vector<std::size_t> next(parents.size(), 0);
+            std::vector<std::size_t> next(m_texts.size(), 0);
             for (const Segment &segment : segments) next[segment.parent] += segment.end - segment.begin;
             std::size_t begin = 0;
-            for (std::size_t p = 0; p < parents.size(); ++p) {
+            for (std::size_t p = 0; p < m_texts.size(); ++p) {
                 m_runs[p] = {begin, begin + next[p]};
                 next[p] = begin;
                 begin = m_runs[p].second;
             }
-            std::vector<std::string_view> gathered(m_children.size());
+            std::vector<std::uint32_t> gathered(m_children.size());
             for (const Segment &segment : segments)
                 for (std::size_t i = segment.begin; i < segment.end; ++i) gathered[next[segment.parent]++] = m_children[i];
             m_children.swap(gathered);
         }
-        std::vector<std::pair<std::uint64_t, std::size_t>> keys;
-        std::vector<std::string_view> sorted;
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> keys;
+        std::vector<std::uint32_t> sorted;
         for (const auto &[begin, end] : m_runs) sortChildren(begin, end, keys, sorted);
         return nullptr;
     }
 
+    // The number of distinct texts, and each by its place.
+    std::size_t textCount() const { return m_texts.size(); }
+    std::string_view text(std::size_t place) const { return m_texts.text(place); }
+    std::size_t placeOf(std::string_view text) const { return m_texts.find(text); }
+
+    // The places of the children of the text at `place`, in the index's order.
     template <class Visit>
-    void forEachChild(std::string_view parent, const Visit &visit) const
+    void forEachChild(std::size_t place, const Visit &visit) const
     {
-        const std::size_t found = m_parents.find(parent);
-        if (found == TextIndex::npos) return;
-        for (std::size_t i = m_runs[found].first; i < m_runs[found].second; ++i) visit(m_children[i]);
+        for (std::size_t i = m_runs[place].first; i < m_runs[place].second; ++i) visit(static_cast<std::size_t>(m_children[i]));
     }
 
 private:
     static constexpr std::size_t kMostTextBytes = std::size_t(256) << 20;
     // Texts go into blocks that never move, so that a text's view stays valid
-    // and no growth copies what was read (half a million links on opening a
-    // long history).
+    // and no growth copies what was read.
     static constexpr std::size_t kBlockBytes = std::size_t(256) << 10;
     static constexpr char kEmpty[1] = {};
+
+    std::size_t intern(std::string_view text)
+    {
+        const std::uint64_t hash = TextIndex::hashOf(text);
+        std::size_t place = m_texts.find(text, hash);
+        if (place == TextIndex::npos) {
+            place = m_texts.size();
+            m_texts.add(append(text), hash);
+        }
+        return place;
+    }
 
     std::string_view append(std::string_view text)
     {
@@ -274,26 +285,28 @@ private:
         m_bytes += size;
         return std::string_view(at, size);
     }
-    // Puts the children [begin, end) in the order of their bytes; equal
-    // texts (a damaged file's) keep their stored order. Identifiers are
+
+    // Puts the children [begin, end) in the order of their texts' bytes;
+    // equal texts (a damaged file's) keep their stored order. Identifiers are
     // random texts, so their first eight bytes as a number nearly always decide.
-    void sortChildren(std::size_t begin, std::size_t end, std::vector<std::pair<std::uint64_t, std::size_t>> &keys,
-                      std::vector<std::string_view> &sorted)
+    void sortChildren(std::size_t begin, std::size_t end, std::vector<std::pair<std::uint64_t, std::uint32_t>> &keys,
+                      std::vector<std::uint32_t> &sorted)
     {
-        const auto first = m_children.begin() + static_cast<std::ptrdiff_t>(begin);
-        const auto last = m_children.begin() + static_cast<std::ptrdiff_t>(end);
-        if (std::is_sorted(first, last)) return;
+        const std::uint32_t *run = m_children.data() + begin;
+        const std::size_t count = end - begin;
+        bool inOrder = true;
+        for (std::size_t i = 1; i < count && inOrder; ++i) inOrder = m_texts.text(run[i - 1]) <= m_texts.text(run[i]);
+        if (inOrder) return;
         keys.clear();
-        for (auto i = first; i != last; ++i) keys.emplace_back(prefixOf(*i), static_cast<std::size_t>(i - first));
-        const std::string_view *run = &*first;
-        std::sort(keys.begin(), keys.end(), [run](const auto &a, const auto &b) {
+        for (std::size_t i = 0; i < count; ++i) keys.emplace_back(prefixOf(m_texts.text(run[i])), static_cast<std::uint32_t>(i));
+        std::sort(keys.begin(), keys.end(), [&](const auto &a, const auto &b) {
             if (a.first != b.first) return a.first < b.first;
-            const int order = run[a.second].compare(run[b.second]);
+            const int order = m_texts.text(run[a.second]).compare(m_texts.text(run[b.second]));
             return order != 0 ? order < 0 : a.second < b.second;
         });
         sorted.clear();
         for (const auto &key : keys) sorted.push_back(run[key.second]);
-        std::copy(sorted.begin(), sorted.end(), first);
+        std::copy(sorted.begin(), sorted.end(), m_children.begin() + static_cast<std::ptrdiff_t>(begin));
     }
     // The first eight bytes, the first the most significant, zeros after a short text.
     static std::uint64_t prefixOf(std::string_view text)
@@ -307,9 +320,10 @@ private:
     char *m_blockNext = nullptr;
     std::size_t m_blockLeft = 0;
     std::size_t m_bytes = 0;
-    std::vector<std::string_view> m_children;
-    // Each parent's run of m_children, by the parent's place.
-    TextIndex m_parents;
+    // Every distinct text, parent or child; links as their child's place;
+    // each text's run of m_children by its place (empty for a leaf).
+    TextIndex m_texts;
+    std::vector<std::uint32_t> m_children;
     std::vector<std::pair<std::size_t, std::size_t>> m_runs;
 };
 
@@ -340,10 +354,21 @@ Error reachableObjects(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &ro
             visit(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
         }
     if (links) {
+        // Over the link table a child is its text's place: a place met
+        // before is skipped without looking its text up.
+        std::vector<bool> met(links->textCount(), false);
+        const auto visitPlace = [&](std::size_t place) {
+            if (met[place]) return;
+            met[place] = true;
+            visit(links->text(place));
+        };
         for (std::size_t i = 0; i < order->size(); ++i) {
-            // The queue grows while its parent is read: hold the text itself.
-            const QByteArray parent = (*order)[i];
-            links->forEachChild(std::string_view(parent.constData(), static_cast<std::size_t>(parent.size())), visit);
+            const QByteArray &parent = (*order)[i];
+            const std::size_t place = links->placeOf(std::string_view(parent.constData(), static_cast<std::size_t>(parent.size())));
+            if (place == TextIndex::npos) continue;
+            met[place] = true;
+            // The queue grows while its parent's children are visited.
+            links->forEachChild(place, visitPlace);
         }
         return nullptr;
     }
