@@ -82,8 +82,9 @@ Error firstError(const Steps &...steps)
 }
 
 // Texts by their place in the order they were added, in one open table
-// probed in line: the walk asks it once per link (half a million times on
-// opening a long history), mostly for a text it holds. A text of up to 24
+// probed in line: the link table asks it once per link as it reads (half a
+// million times on opening a long history), mostly for a text it holds, and
+// the walk and the text scan once per object. A text of up to 24
 // bytes (an identifier's) is compared in its slot; a longer one through the
 // place's view. The texts themselves stay with the caller, who keeps them
 // in place while the index is used.
