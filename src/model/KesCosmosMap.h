@@ -1,6 +1,6 @@
 #pragma once
-// The two directions of the identity map: cosmosID → weak container and
-// container (by address) → cosmosID, always the same number of entries. The
+// The two directions of the identity map: cosmosID → weak reference and
+// object (by address) → cosmosID, always the same number of entries. The
 // map holds its objects weakly: a pair whose object died is stale, ignored by
 // lookups and removed when its ID or address is assigned again, or by
 // collectGarbage. Confined to the main thread (asserted), without a lock.
@@ -9,7 +9,8 @@
 #include "model/KesWeakContainer.h"
 
 #include <cstring>
-#include <unordered_map>
+#include <memory>
+#include <vector>
 
 class KesCosmosMap {
 public:
@@ -27,28 +28,40 @@ public:
     // Removes every stale pair.
     void collectGarbage();
 
-    std::size_t count() const { return m_cosmosIDsToWeakCosmosObjects.size(); }
+    std::size_t count() const { return m_count; }
 
 private:
     // Identifiers are random bytes: two words of them, mixed, spread as well
     // as the identifier's general hash, which folds in byte by byte.
-    struct IDHash {
-        std::size_t operator()(const KesID &id) const
-        {
-            std::uint64_t low, high;
-            std::memcpy(&low, id.bytes.data(), sizeof low);
-            std::memcpy(&high, id.bytes.data() + sizeof low, sizeof high);
-            return static_cast<std::size_t>(low ^ (high * 0x9E3779B97F4A7C15ull));
-        }
-    };
-    struct IDEqual {
-        bool operator()(const KesID &a, const KesID &b) const { return std::memcmp(a.bytes.data(), b.bytes.data(), KES_ID_BYTE_COUNT) == 0; }
-    };
-    struct ByID {
+    static std::size_t hashOfID(const KesID &id)
+    {
+        std::uint64_t low, high;
+        std::memcpy(&low, id.bytes.data(), sizeof low);
+        std::memcpy(&high, id.bytes.data() + sizeof low, sizeof high);
+        return static_cast<std::size_t>(low ^ (high * 0x9E3779B97F4A7C15ull));
+    }
+    // Both directions are open tables probed in line: a lookup reads one
+    // slot (a cache line) and the object's control block, where nodes and
+    // weak containers cost a miss each, half a million times on opening a
+    // long history. An empty slot has no ID (by ID) or address 0 (by
+    // address); a pair is removed by moving its run's later slots back.
+    struct alignas(64) ByID {
+        KesID id;
+        std::uint64_t address = 0; // the object's, when it was entered
         KesCosmosIDPtr cosmosID;
-        KesWeakContainerPtr container;
+        std::weak_ptr<const KesObject> object;
     };
-    std::unordered_map<KesID, ByID, IDHash, IDEqual> m_cosmosIDsToWeakCosmosObjects;
-    // Keyed by the container's address, which is what its equality compares.
-    std::unordered_map<std::uint64_t, std::pair<KesWeakContainerPtr, KesCosmosIDPtr>> m_weakCosmosObjectsToCosmosIDs;
+    struct ByAddress {
+        std::uint64_t address = 0;
+        KesID id;
+    };
+    const ByID *findID(const KesID &id) const;
+    const ByAddress *findAddress(std::uint64_t address) const;
+    void eraseID(const KesID &id);
+    void eraseAddress(std::uint64_t address);
+    void insert(const KesCosmosIDPtr &cosmosID, const KesObjectPtr &object);
+
+    std::vector<ByID> m_byID;
+    std::vector<ByAddress> m_byAddress;
+    std::size_t m_count = 0; // pairs, the same in both tables
 };

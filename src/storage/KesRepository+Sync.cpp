@@ -176,12 +176,17 @@ void KesRepository::receive(const std::shared_ptr<KesServer> &server, bool fresh
                         fail(KesRepositoryError::errorWithServerError(*modelError));
                         return;
                     }
-                    const auto M = modelReply.value_or(std::vector<KesServerModelEntryPtr>());
-                    // Every model asked for must come, or a version would have none.
-                    QSet<QString> supplied;
-                    for (const KesServerModelEntryPtr &entry : M) supplied.insert(entry->cosmosID()->stringRepresentation());
+                    static const std::vector<KesServerModelEntryPtr> none;
+                    const std::vector<KesServerModelEntryPtr> &M = modelReply ? *modelReply : none;
+                    // Every model asked for must come, or a version would have none:
+                    // the entries tick off the identifiers asked for, by their bytes.
+                    IDMap<bool> supplied;
+                    supplied.reserve(N.size());
+                    for (const KesCosmosIDPtr &id : N) supplied.emplace(id->id(), false);
+                    for (const KesServerModelEntryPtr &entry : M)
+                        if (const auto asked = supplied.find(entry->cosmosID()->id()); asked != supplied.end()) asked->second = true;
                     for (const KesCosmosIDPtr &id : N)
-                        if (!supplied.contains(id->stringRepresentation())) {
+                        if (!supplied.at(id->id())) {
                             const KesRepositoryErrorPtr refusal = damaged(KesFormat("no model %@ was sent", id->stringRepresentation()));
                             KesLog("Sync Error %@", refusal->info());
                             fail(refusal);

@@ -51,6 +51,15 @@ bool KesSQLDatabaseOutputStatement::isNullColumn(int column) const { return sqli
 
 bool KesSQLDatabaseOutputStatement::isTextColumn(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_TEXT; }
 
+bool KesSQLDatabaseOutputStatement::textViewIfText(int column, std::string_view *bytes) const
+{
+    if (sqlite3_column_type(m_statement, column) != SQLITE_TEXT) return false;
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    const int length = sqlite3_column_bytes(m_statement, column);
+    *bytes = text ? std::string_view(text, static_cast<std::size_t>(length)) : std::string_view("", 0);
+    return true;
+}
+
 QByteArray KesSQLDatabaseOutputStatement::utf8TextForColumn(int column) const
 {
     if (isNullColumn(column)) return QByteArray();

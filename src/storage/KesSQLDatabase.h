@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 struct sqlite3;
@@ -72,6 +73,9 @@ public:
     // null array for SQL NULL.
     QByteArray utf8TextViewForColumn(int column) const;
     bool isNullColumn(int column) const;
+    // The stored bytes of a text value without a copy, valid until the
+    // statement steps on; false for any other value.
+    bool textViewIfText(int column, std::string_view *bytes) const;
     // Whether the value is stored as a text (not a number, blob or NULL).
     bool isTextColumn(int column) const;
     int columnCount() const;

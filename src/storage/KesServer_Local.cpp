@@ -3,12 +3,11 @@
 #include "platform/core/KesFormat.h"
 
 #include <QtCore/QHash>
-#include <QtCore/QSet>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 namespace {
 
@@ -82,59 +81,196 @@ Error firstError(const Steps &...steps)
     return error;
 }
 
-// Every link of the file, read in one pass over the link index. A read that
-// holds nothing yet (opening a file) reaches nearly every stored object, and
-// one scan of the index costs far less than one probe per object. Only text
-// parents are kept, as only a text matches the walk's bound identifier; a
-// parent's children keep the index's order.
+// Texts by their place in the order they were added, in one open table
+// probed in line: the link table asks it once per link as it reads (half a
+// million times on opening a long history), mostly for a text it holds, and
+// the walk and the text scan once per object. A text of up to 24
+// bytes (an identifier's) is compared in its slot; a longer one through the
+// place's view. The texts themselves stay with the caller, who keeps them
+// in place while the index is used.
+class TextIndex {
+public:
+    static constexpr std::size_t npos = std::size_t(-1);
+
+    static std::uint64_t hashOf(std::string_view text)
+    {
+        std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ text.size();
+        std::size_t i = 0;
+        for (; i + 8 <= text.size(); i += 8) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+            hash ^= hash >> 31;
+        }
+        std::uint64_t tail = 0;
+        std::memcpy(&tail, text.data() + i, text.size() - i);
+        hash = (hash ^ tail) * 0x94D049BB133111EBull;
+        return hash ^ (hash >> 29);
+    }
+
+    std::size_t size() const { return m_texts.size(); }
+    bool empty() const { return m_texts.empty(); }
+    std::string_view text(std::size_t place) const { return m_texts[place]; }
+    void clear()
+    {
+        m_texts.clear();
+        m_slots.clear();
+    }
+
+    std::size_t find(std::string_view text, std::uint64_t hash) const
+    {
+        if (m_slots.empty()) return npos;
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+            const Slot &slot = m_slots[i];
+            if (slot.placePlusOne == 0) return npos;
+            if (slot.hash == hash && slot.size == text.size()) {
+                const std::size_t place = slot.placePlusOne - 1;
+                const char *bytes = text.size() <= kInline ? slot.bytes : m_texts[place].data();
+                if (std::memcmp(bytes, text.data(), text.size()) == 0) return place;
+            }
+        }
+    }
+    std::size_t find(std::string_view text) const { return find(text, hashOf(text)); }
+
+    // Adds a text that find did not answer, at the next place.
+    void add(std::string_view text, std::uint64_t hash)
+    {
+        if (2 * (m_texts.size() + 1) > m_slots.size()) grow();
+        place(text, hash, m_texts.size());
+        m_texts.push_back(text);
+    }
+
+private:
+    static constexpr std::size_t kInline = 24;
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t placePlusOne = 0; // 0: empty
+        std::uint32_t size = 0;
+        char bytes[kInline];
+    };
+
+    void place(std::string_view text, std::uint64_t hash, std::size_t at)
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t i = hash & mask;
+        while (m_slots[i].placePlusOne != 0) i = (i + 1) & mask;
+        Slot &slot = m_slots[i];
+        slot.hash = hash;
+        slot.placePlusOne = static_cast<std::uint32_t>(at + 1);
+        slot.size = static_cast<std::uint32_t>(text.size());
+        if (text.size() <= kInline) std::memcpy(slot.bytes, text.data(), text.size());
+    }
+    void grow()
+    {
+        m_slots.assign(m_slots.empty() ? 64 : 2 * m_slots.size(), Slot{});
+        for (std::size_t i = 0; i < m_texts.size(); ++i) place(m_texts[i], hashOf(m_texts[i]), i);
+    }
+
+    std::vector<std::string_view> m_texts;
+    std::vector<Slot> m_slots;
+};
+
+// Every link of the file, read in one pass over the table. A read that holds
+// nothing yet (opening a file) reaches nearly every stored object, and one
+// scan costs far less than one probe per object. Only text parents are kept,
+// as only a text matches the walk's bound identifier. The table is scanned
+// in its stored order, which costs SQLite about half of what a scan of the
+// link index does; each parent's children are then put in the index's order
+// here: by their bytes, as the index collates texts. Each distinct text is
+// kept once, and a link is the place of its child's text (half a million
+// links name some 44,000 objects on opening a long history).
 class LinkTable {
 public:
     Error read(KesSQLDatabase &db)
     {
+        // A parent's links mostly lie together: its children go straight in,
+        // one segment per stretch of a parent, and only a change of parent is
+        // looked up.
+        struct Segment {
+            std::size_t parent, begin, end;
+        };
+        std::vector<Segment> segments;
+        std::vector<std::uint32_t> segmentsOfText;
         const auto readRow = [&](KesSQLDatabaseOutputStatement &row) -> Error {
             // A file of very many links is walked by the indexed statements
             // rather than held whole.
             if (m_bytes > kMostTextBytes) return failure(QStringLiteral("too many links to hold"));
-            if (!row.isTextColumn(0)) return nullptr;
-            const QByteArray parent = row.utf8TextViewForColumn(0);
-            if (!m_hasParent || m_lastParent != std::string_view(parent.constData(), static_cast<std::size_t>(parent.size()))) {
-                closeParent();
-                m_hasParent = true;
-                m_lastParent = append(parent);
-                m_lastParentBegin = m_children.size();
+            std::string_view parent, child;
+            if (!row.textViewIfText(0, &parent)) return nullptr;
+            if (segments.empty() || m_texts.text(segments.back().parent) != parent) {
+                const std::size_t place = intern(parent);
+                if (segmentsOfText.size() <= place) segmentsOfText.resize(place + 1, 0);
+                ++segmentsOfText[place];
+                segments.push_back(Segment{place, m_children.size(), m_children.size()});
             }
             // A link that is no text names no stored object.
-            if (row.isTextColumn(1)) m_children.push_back(append(row.utf8TextViewForColumn(1)));
+            if (row.textViewIfText(1, &child)) {
+                m_children.push_back(static_cast<std::uint32_t>(intern(child)));
+                m_bytes += sizeof(std::uint32_t);
+                segments.back().end = m_children.size();
+            }
             return nullptr;
         };
-        if (Error error = db.runSelectSQL(QStringLiteral("SELECT cosmosID, childCosmosID FROM ModelChild ORDER BY cosmosID, childCosmosID"), readRow))
-            return error;
-        closeParent();
+        if (Error error = db.runSelectSQL(QStringLiteral("SELECT cosmosID, childCosmosID FROM ModelChild"), readRow)) return error;
+        m_runs.assign(m_texts.size(), {0, 0});
+        if (std::all_of(segmentsOfText.begin(), segmentsOfText.end(), [](std::uint32_t n) { return n <= 1; })) {
+            for (const Segment &segment : segments) m_runs[segment.parent] = {segment.begin, segment.end};
+        } else {
+            // Some parent's links lie apart: each parent's are gathered into
+            // one run, in stored order.
+            std::vector<std::size_t> next(m_texts.size(), 0);
+            for (const Segment &segment : segments) next[segment.parent] += segment.end - segment.begin;
+            std::size_t begin = 0;
+            for (std::size_t p = 0; p < m_texts.size(); ++p) {
+                m_runs[p] = {begin, begin + next[p]};
+                next[p] = begin;
+                begin = m_runs[p].second;
+            }
+            std::vector<std::uint32_t> gathered(m_children.size());
+            for (const Segment &segment : segments)
+                for (std::size_t i = segment.begin; i < segment.end; ++i) gathered[next[segment.parent]++] = m_children[i];
+            m_children.swap(gathered);
+        }
+        std::vector<std::pair<std::uint64_t, std::uint32_t>> keys;
+        std::vector<std::uint32_t> sorted;
+        for (const auto &[begin, end] : m_runs) sortChildren(begin, end, keys, sorted);
         return nullptr;
     }
 
+    // The number of distinct texts, and each by its place.
+    std::size_t textCount() const { return m_texts.size(); }
+    std::string_view text(std::size_t place) const { return m_texts.text(place); }
+    std::size_t placeOf(std::string_view text) const { return m_texts.find(text); }
+
+    // The places of the children of the text at `place`, in the index's order.
     template <class Visit>
-    void forEachChild(const QByteArray &parent, const Visit &visit) const
+    void forEachChild(std::size_t place, const Visit &visit) const
     {
-        const auto found = m_parents.find(std::string_view(parent.constData(), static_cast<std::size_t>(parent.size())));
-        if (found == m_parents.end()) return;
-        for (std::size_t i = found->second.first; i < found->second.second; ++i) {
-            const std::string_view child = m_children[i];
-            visit(QByteArray::fromRawData(child.data(), static_cast<qsizetype>(child.size())));
-        }
+        for (std::size_t i = m_runs[place].first; i < m_runs[place].second; ++i) visit(static_cast<std::size_t>(m_children[i]));
     }
 
 private:
     static constexpr std::size_t kMostTextBytes = std::size_t(256) << 20;
     // Texts go into blocks that never move, so that a text's view stays valid
-    // and no growth copies what was read (half a million links on opening a
-    // long history).
+    // and no growth copies what was read.
     static constexpr std::size_t kBlockBytes = std::size_t(256) << 10;
     static constexpr char kEmpty[1] = {};
 
-    std::string_view append(const QByteArray &text)
+    std::size_t intern(std::string_view text)
     {
-        const auto size = static_cast<std::size_t>(text.size());
+        const std::uint64_t hash = TextIndex::hashOf(text);
+        std::size_t place = m_texts.find(text, hash);
+        if (place == TextIndex::npos) {
+            place = m_texts.size();
+            m_texts.add(append(text), hash);
+        }
+        return place;
+    }
+
+    std::string_view append(std::string_view text)
+    {
+        const std::size_t size = text.size();
         // An empty text is still a text, not a null one.
         if (size == 0) return std::string_view(kEmpty, 0);
         if (m_blockLeft < size) {
@@ -144,27 +280,52 @@ private:
             m_blockLeft = block;
         }
         char *at = m_blockNext;
-        std::memcpy(at, text.constData(), size);
+        std::memcpy(at, text.data(), size);
         m_blockNext += size;
         m_blockLeft -= size;
         m_bytes += size;
         return std::string_view(at, size);
     }
-    // The parent's children keep the index's order, one run of links each.
-    void closeParent()
+
+    // Puts the children [begin, end) in the order of their texts' bytes;
+    // equal texts (a damaged file's) keep their stored order. Identifiers are
+    // random texts, so their first eight bytes as a number nearly always decide.
+    void sortChildren(std::size_t begin, std::size_t end, std::vector<std::pair<std::uint64_t, std::uint32_t>> &keys,
+                      std::vector<std::uint32_t> &sorted)
     {
-        if (m_hasParent) m_parents.emplace(m_lastParent, std::pair{m_lastParentBegin, m_children.size()});
+        const std::uint32_t *run = m_children.data() + begin;
+        const std::size_t count = end - begin;
+        bool inOrder = true;
+        for (std::size_t i = 1; i < count && inOrder; ++i) inOrder = m_texts.text(run[i - 1]) <= m_texts.text(run[i]);
+        if (inOrder) return;
+        keys.clear();
+        for (std::size_t i = 0; i < count; ++i) keys.emplace_back(prefixOf(m_texts.text(run[i])), static_cast<std::uint32_t>(i));
+        std::sort(keys.begin(), keys.end(), [&](const auto &a, const auto &b) {
+            if (a.first != b.first) return a.first < b.first;
+            const int order = m_texts.text(run[a.second]).compare(m_texts.text(run[b.second]));
+            return order != 0 ? order < 0 : a.second < b.second;
+        });
+        sorted.clear();
+        for (const auto &key : keys) sorted.push_back(run[key.second]);
+        std::copy(sorted.begin(), sorted.end(), m_children.begin() + static_cast<std::ptrdiff_t>(begin));
+    }
+    // The first eight bytes, the first the most significant, zeros after a short text.
+    static std::uint64_t prefixOf(std::string_view text)
+    {
+        std::uint64_t prefix = 0;
+        for (std::size_t i = 0; i < 8; ++i) prefix = (prefix << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+        return prefix;
     }
 
     std::vector<std::unique_ptr<char[]>> m_blocks;
     char *m_blockNext = nullptr;
     std::size_t m_blockLeft = 0;
     std::size_t m_bytes = 0;
-    bool m_hasParent = false;
-    std::string_view m_lastParent;
-    std::size_t m_lastParentBegin = 0;
-    std::vector<std::string_view> m_children;
-    std::unordered_map<std::string_view, std::pair<std::size_t, std::size_t>> m_parents;
+    // Every distinct text, parent or child; links as their child's place;
+    // each text's run of m_children by its place (empty for a leaf).
+    TextIndex m_texts;
+    std::vector<std::uint32_t> m_children;
+    std::vector<std::pair<std::size_t, std::size_t>> m_runs;
 };
 
 // The objects the roots reach through ModelChild, the roots included, each
@@ -175,24 +336,40 @@ private:
 // query, whose temporary B-trees cost a probe per link (500 a version when a
 // layer names its sublayers) and spill to a file; over `links` when given,
 // else one indexed statement per level.
-Error reachableObjects(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &roots, const QSet<QByteArray> &held,
-                       std::vector<QByteArray> *order, QSet<QByteArray> *members, const LinkTable *links = nullptr)
+Error reachableObjects(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &roots, const TextIndex &held, std::vector<QByteArray> *order,
+                       TextIndex *members, const LinkTable *links = nullptr)
 {
     // Most links name an object met before: those are looked up in place,
-    // and only a new object's text is copied.
-    const auto visit = [&](const QByteArray &id) {
-        if (held.contains(id) || members->contains(id)) return;
-        QByteArray copy(id.constData(), id.size());
-        members->insert(copy);
-        order->push_back(std::move(copy));
+    // and only a new object's text is copied. A member's place is its place
+    // in the order, and its text the order's copy.
+    const auto visit = [&](std::string_view id) {
+        const std::uint64_t hash = TextIndex::hashOf(id);
+        if ((!held.empty() && held.find(id, hash) != TextIndex::npos) || members->find(id, hash) != TextIndex::npos) return;
+        order->emplace_back(id.data(), static_cast<qsizetype>(id.size()));
+        const QByteArray &copy = order->back();
+        members->add(std::string_view(copy.constData(), static_cast<std::size_t>(copy.size())), hash);
     };
     for (const KesCosmosIDPtr &root : roots)
-        if (root) visit(root->stringRepresentation().toUtf8());
+        if (root) {
+            const QByteArray text = root->stringRepresentation().toUtf8();
+            visit(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+        }
     if (links) {
+        // Over the link table a child is its text's place: a place met
+        // before is skipped without looking its text up.
+        std::vector<bool> met(links->textCount(), false);
+        const auto visitPlace = [&](std::size_t place) {
+            if (met[place]) return;
+            met[place] = true;
+            visit(links->text(place));
+        };
         for (std::size_t i = 0; i < order->size(); ++i) {
-            // The queue grows while its parent is read: hold the text itself.
-            const QByteArray parent = (*order)[i];
-            links->forEachChild(parent, visit);
+            const QByteArray &parent = (*order)[i];
+            const std::size_t place = links->placeOf(std::string_view(parent.constData(), static_cast<std::size_t>(parent.size())));
+            if (place == TextIndex::npos) continue;
+            met[place] = true;
+            // The queue grows while its parent's children are visited.
+            links->forEachChild(place, visitPlace);
         }
         return nullptr;
     }
@@ -205,7 +382,8 @@ Error reachableObjects(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &ro
             [&](KesSQLDatabaseInputStatement &s, std::size_t i) { return s.setUTF8Text((*order)[begin + i], 0); },
             [&](KesSQLDatabaseOutputStatement &row) -> Error {
                 // A link that is no text names no stored object.
-                if (row.isTextColumn(0)) visit(row.utf8TextViewForColumn(0));
+                std::string_view child;
+                if (row.textViewIfText(0, &child)) visit(child);
                 return nullptr;
             });
         if (error) return error;
@@ -217,7 +395,7 @@ Error reachableObjects(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &ro
 // The stored texts of the wanted objects, in the order of `wanted`, each
 // checked as it is taken: from one indexed statement per object, or with
 // `scan` from one pass over the table that keeps only the wanted rows.
-Error wantedTexts(KesSQLDatabase &db, const std::vector<QByteArray> &wanted, const QSet<QByteArray> &wantedSet, bool scan,
+Error wantedTexts(KesSQLDatabase &db, const std::vector<QByteArray> &wanted, const TextIndex &wantedSet, bool scan,
                   std::vector<KesServerModelEntryPtr> *models)
 {
     const auto take = [&](const KesCosmosIDPtr &cosmosID, const QByteArray &json) -> Error {
@@ -234,40 +412,38 @@ Error wantedTexts(KesSQLDatabase &db, const std::vector<QByteArray> &wanted, con
                 if (Error e = readID(row, 0, "cosmosID", false, &cosmosID)) return e;
                 return take(cosmosID, row.utf8TextForColumn(1));
             });
-    // Rows by identifier text; a text stored twice keeps its rows' order,
-    // as the indexed statement would give them.
+    // Rows by the wanted text's place (its place in `wanted`); a text stored
+    // twice keeps its rows' order, as the indexed statement would give them.
     struct Row {
         QByteArray json;
         qsizetype next = -1;
     };
     std::vector<Row> rows;
-    QHash<QByteArray, std::pair<qsizetype, qsizetype>> rowsOfID; // first and last row
-    rowsOfID.reserve(wantedSet.size());
+    std::vector<std::pair<qsizetype, qsizetype>> rowsOfPlace(wanted.size(), {-1, -1}); // first and last row
     const Error error = db.runSelectSQL(QStringLiteral("SELECT cosmosID, json FROM Model"), [&](KesSQLDatabaseOutputStatement &row) -> Error {
         // Only a text matches the statement's bound identifier.
-        if (!row.isTextColumn(0)) return nullptr;
-        const QByteArray id = row.utf8TextViewForColumn(0);
-        if (!wantedSet.contains(id)) return nullptr;
+        std::string_view id;
+        if (!row.textViewIfText(0, &id)) return nullptr;
+        const std::size_t place = wantedSet.find(id);
+        if (place == TextIndex::npos) return nullptr;
         const qsizetype index = static_cast<qsizetype>(rows.size());
         rows.push_back(Row{row.utf8TextForColumn(1)});
-        const auto found = rowsOfID.find(id);
-        if (found == rowsOfID.end()) rowsOfID.insert(QByteArray(id.constData(), id.size()), {index, index});
-        else {
-            rows[static_cast<std::size_t>(found->second)].next = index;
-            found->second = index;
-        }
+        auto &[first, last] = rowsOfPlace[place];
+        if (first < 0) first = index;
+        else rows[static_cast<std::size_t>(last)].next = index;
+        last = index;
         return nullptr;
     });
     if (error) return error;
     models->reserve(rows.size());
-    for (const QByteArray &id : wanted) {
-        const auto found = rowsOfID.constFind(id);
-        if (found == rowsOfID.constEnd()) continue;
+    for (std::size_t place = 0; place < wanted.size(); ++place) {
+        const qsizetype first = rowsOfPlace[place].first;
+        if (first < 0) continue;
         // The text as the row reads it: an empty one stays empty, not null.
-        QString text = QString::fromUtf8(id);
+        QString text = QString::fromUtf8(wanted[place]);
         if (text.isNull()) text = QStringLiteral("");
         KesCosmosIDPtr cosmosID;
-        for (qsizetype i = found->first; i >= 0; i = rows[static_cast<std::size_t>(i)].next) {
+        for (qsizetype i = first; i >= 0; i = rows[static_cast<std::size_t>(i)].next) {
             if (Error e = readIDText(text, "cosmosID", false, &cosmosID)) return e;
             if (Error e = take(cosmosID, rows[static_cast<std::size_t>(i)].json)) return e;
         }
@@ -483,18 +659,18 @@ void KesServer_Local::getVersionEntries(bool versionEntries, const std::vector<K
             // What the held objects reach is left out; then the wanted
             // objects' texts, in the walk's order.
             std::vector<QByteArray> heldOrder, wanted;
-            QSet<QByteArray> held, wantedSet;
+            TextIndex held, wantedSet;
             if (Error e = reachableObjects(db, withoutCosmosIDs, {}, &heldOrder, &held)) return e;
             // With nothing held the walk reaches about the whole file: the
             // links and texts are read in one pass each. Should a pass fail,
             // the indexed statements read again, and report as they always did.
-            if (held.isEmpty()) {
+            if (held.empty()) {
                 LinkTable links;
                 if (!links.read(db) && !reachableObjects(db, modelEntriesForCosmosIDs, held, &wanted, &wantedSet, &links) &&
                     !wantedTexts(db, wanted, wantedSet, true, &*models))
                     return nullptr;
-                wanted.clear();
                 wantedSet.clear();
+                wanted.clear();
                 models->clear();
             }
             if (Error e = reachableObjects(db, modelEntriesForCosmosIDs, held, &wanted, &wantedSet)) return e;

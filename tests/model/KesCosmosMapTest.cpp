@@ -3,6 +3,10 @@
 #include "KesTestSupport.h"
 #include "platform/core/NSScalars.h"
 
+#include <array>
+#include <cstring>
+#include <map>
+#include <random>
 #include <thread>
 
 TEST(KesWeakContainer, EqualByAddressAfterItsObjectIsGone)
@@ -73,4 +77,110 @@ TEST(KesCosmosMap, OnlyTheMainThreadMayUseIt)
     worker.join();
     EXPECT_TRUE(message.contains(QStringLiteral("This class is not thread-safe and should only be called on the main thread (or made thread-safe).")))
         << message.toStdString();
+}
+
+namespace {
+
+// What the map must answer, kept the plain way: every pair it holds, stale
+// ones included.
+struct ReferencePairs {
+    struct Pair {
+        KesCosmosIDPtr id;
+        std::weak_ptr<const KesObject> object;
+        std::uintptr_t address;
+    };
+    std::vector<Pair> pairs;
+
+    void set(const KesCosmosIDPtr &id, const KesObjectPtr &object)
+    {
+        const auto address = reinterpret_cast<std::uintptr_t>(object.get());
+        std::erase_if(pairs, [&](const Pair &p) { return p.id->id().bytes == id->id().bytes || p.address == address; });
+        pairs.push_back({id, object, address});
+    }
+    void remove(const KesCosmosID &id)
+    {
+        std::erase_if(pairs, [&](const Pair &p) { return p.id->id().bytes == id.id().bytes; });
+    }
+    void collect()
+    {
+        std::erase_if(pairs, [](const Pair &p) { return p.object.expired(); });
+    }
+};
+
+KesCosmosIDPtr idOfWords(std::uint64_t low, std::uint64_t high)
+{
+    std::uint8_t bytes[16];
+    std::memcpy(bytes, &low, 8);
+    std::memcpy(bytes + 8, &high, 8);
+    return KesCosmosID::cosmosIDFromBytes(bytes, sizeof bytes);
+}
+
+} // namespace
+
+// Pairs entered, replaced, gone stale, removed and swept in a long random
+// sequence, with objects freed so that new ones take their addresses, and
+// with a share of IDs that fall on the same slot: after every step of a
+// sample the map answers for every ID and every live object as the plain
+// list of its pairs does.
+TEST(KesCosmosMap, AnswersAsItsPairsThroughALongSequence)
+{
+    KesCosmosMap map;
+    ReferencePairs reference;
+    std::vector<KesObjectPtr> live;
+    std::vector<KesCosmosIDPtr> ids; // every ID ever entered, live or not
+    std::mt19937_64 random(20261216);
+    std::uint64_t sameSlot = 0;
+    const auto check = [&](int step) {
+        ASSERT_EQ(map.count(), reference.pairs.size()) << "step " << step;
+        std::map<std::array<std::uint8_t, KES_ID_BYTE_COUNT>, KesObjectPtr> objectOfID;
+        std::map<std::uintptr_t, KesCosmosIDPtr> idOfAddress;
+        for (const auto &p : reference.pairs) {
+            objectOfID[p.id->id().bytes] = p.object.lock();
+            if (!p.object.expired()) idOfAddress[p.address] = p.id;
+        }
+        for (const KesCosmosIDPtr &id : ids) {
+            const auto found = objectOfID.find(id->id().bytes);
+            ASSERT_EQ(map.cosmosObjectForCosmosID(*id), found == objectOfID.end() ? nullptr : found->second) << "step " << step;
+        }
+        for (const KesObjectPtr &object : live) {
+            const auto found = idOfAddress.find(reinterpret_cast<std::uintptr_t>(object.get()));
+            ASSERT_EQ(map.cosmosIDForCosmosObject(object), found == idOfAddress.end() ? nullptr : found->second) << "step " << step;
+        }
+    };
+    for (int step = 0; step < 6000; ++step) {
+        const unsigned what = static_cast<unsigned>(random() % 100);
+        if (what < 45 || live.empty()) {
+            // A new object under a new ID, one of a colliding run, or a stale pair's ID.
+            auto object = ns::String::string(QString::number(step));
+            KesCosmosIDPtr id;
+            if (what < 10) id = idOfWords(0x5EED, ++sameSlot << 40);
+            else if (what < 18 && !ids.empty()) {
+                const KesCosmosIDPtr &old = ids[random() % ids.size()];
+                if (!map.cosmosObjectForCosmosID(*old)) id = KesCosmosID::cosmosIDFromBytes(old->id().bytes.data(), KES_ID_BYTE_COUNT);
+            }
+            if (!id) id = KesCosmosID::random();
+            map.setCosmosID(id, object);
+            reference.set(id, object);
+            ids.push_back(id);
+            live.push_back(std::move(object));
+        } else if (what < 80) {
+            // An object dies: its pair is stale, and its address free for the next.
+            const std::size_t i = random() % live.size();
+            live[i] = live.back();
+            live.pop_back();
+        } else if (what < 97) {
+            const KesCosmosIDPtr &id = ids[random() % ids.size()];
+            map.removeOldEntryPairForCosmosID(*id);
+            reference.remove(*id);
+        } else {
+            map.collectGarbage();
+            reference.collect();
+        }
+        if (step % 37 == 0 || what >= 97) check(step);
+        if (HasFatalFailure()) return;
+    }
+    check(6000);
+    live.clear();
+    map.collectGarbage();
+    EXPECT_EQ(map.count(), 0u);
 }

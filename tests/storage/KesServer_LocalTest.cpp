@@ -5,7 +5,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <algorithm>
+#include <array>
 #include <gtest/gtest.h>
+#include <random>
 
 namespace {
 
@@ -349,6 +352,65 @@ TEST_F(LocalServer, ObjectsComeInTheOrderAndNumberOfOneRecursiveQuery)
             EXPECT_EQ((*stepwise.models)[i]->json(), (*objects.models)[i]->json());
         }
     }
+}
+
+// The whole-file read puts each parent's children in the order of the link
+// index whatever order the links were stored in, as the object-by-object road
+// (one indexed statement per parent) does on the same file: a parent of 240
+// children stored shuffled, among them identifiers that share their first
+// twelve letters or all but the last, children with children of their own,
+// and links of one parent stored apart from the others.
+TEST_F(LocalServer, TheWholeFileReadOrdersChildrenAsTheLinkIndex)
+{
+    const QString file = path("order.tirra");
+    auto server = KesServer_Local::serverWithURL(url("order.tirra"));
+    std::mt19937 random(11);
+    const auto idOf = [&](const std::array<std::uint8_t, 16> &bytes) { return KesCosmosID::cosmosIDFromBytes(bytes.data(), bytes.size()); };
+    const auto randomBytes = [&] {
+        std::array<std::uint8_t, 16> bytes;
+        for (auto &b : bytes) b = static_cast<std::uint8_t>(random());
+        return bytes;
+    };
+    std::vector<KesCosmosIDPtr> children;
+    const std::array<std::uint8_t, 16> shared = randomBytes();
+    for (int i = 0; i < 240; ++i) {
+        std::array<std::uint8_t, 16> bytes = randomBytes();
+        if (i % 3 == 0) std::copy(shared.begin(), shared.begin() + 9, bytes.begin());
+        if (i % 12 == 0) {
+            std::copy(shared.begin(), shared.end() - 1, bytes.begin());
+            bytes.back() = static_cast<std::uint8_t>(i);
+        }
+        children.push_back(idOf(bytes));
+    }
+    std::shuffle(children.begin(), children.end(), random);
+    const KesCosmosIDPtr root = KesCosmosID::random(), apart = KesCosmosID::random();
+    Batch batch;
+    batch.models.push_back(model(root, children, "{\"#c\":\"R\"}"));
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        // Every tenth child names five others, so that the walk meets them again.
+        std::vector<KesCosmosIDPtr> grandchildren;
+        if (i % 10 == 0)
+            for (std::size_t k = 1; k <= 5; ++k) grandchildren.push_back(children[(i + 37 * k) % children.size()]);
+        batch.models.push_back(model(children[i], grandchildren, "{\"#c\":\"C\"}"));
+    }
+    batch.models.push_back(model(apart, {}, "{\"#c\":\"X\"}"));
+    std::shuffle(batch.models.begin() + 1, batch.models.end(), random);
+    ASSERT_EQ(insert(*server, batch, 0), nullptr);
+    run(file, "INSERT INTO ModelChild VALUES ('" + root->stringRepresentation().toUtf8() + "', '" + apart->stringRepresentation().toUtf8() + "');");
+
+    const GetResult whole = get(*server, 0, {root}, {}, false);
+    const GetResult stepwise = get(*server, 0, {root}, {KesCosmosID::random()}, false);
+    ASSERT_EQ(whole.error, nullptr) << errorText(whole.error).toStdString();
+    ASSERT_EQ(stepwise.error, nullptr) << errorText(stepwise.error).toStdString();
+    ASSERT_TRUE(whole.models && stepwise.models);
+    QStringList wholeOrder, stepwiseOrder;
+    for (const auto &m : *whole.models) wholeOrder.append(m->cosmosID()->stringRepresentation());
+    for (const auto &m : *stepwise.models) stepwiseOrder.append(m->cosmosID()->stringRepresentation());
+    EXPECT_EQ(wholeOrder, stepwiseOrder);
+    ASSERT_EQ(wholeOrder.size(), 242);
+    // The root's children come next, by their texts' bytes.
+    const QStringList firstLevel = wholeOrder.mid(1);
+    EXPECT_TRUE(std::is_sorted(firstLevel.begin(), firstLevel.end(), [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); }));
 }
 
 TEST_F(LocalServer, TheTimeRule)
