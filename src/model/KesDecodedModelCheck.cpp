@@ -182,7 +182,7 @@ LayerCheck checkLayer(const KesLayer &layer)
         const KesObject *value = attribute->value().get();
         if (!value) continue;
         const ValueKinds kinds = kindsOfValue(*value);
-        // A provider's KesObject is its first base: the class is known, so the cast is static.
+        // KesObject is a plain (non-virtual) base of every provider: with the class known, the cast can be static.
         if (kinds.provider && !static_cast<const KesValueProvider *>(value)->isKesValue()) check.plainValues = false;
         if (kinds.validable) check.namedValidables.push_back(value);
     }
