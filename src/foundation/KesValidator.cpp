@@ -6,14 +6,57 @@
 #include "platform/core/NSScalars.h"
 
 #include <algorithm>
+#include <cstring>
+#include <typeinfo>
+
+namespace {
+
+// What the walk needs to know of an object's class, worked out once per
+// class: a walk meets the same few classes thousands of times.
+enum KindBits : std::uint8_t {
+    IsArray = 1,
+    IsString = 2,
+    IsNumber = 4,
+    IsValidable = 8,
+    IsExempt = 16,
+};
+
+std::uint8_t kindBitsOf(const KesObject &object)
+{
+    thread_local std::unordered_map<const std::type_info *, std::uint8_t> known;
+    const auto [at, added] = known.try_emplace(&typeid(object), std::uint8_t{0});
+    if (added) {
+        std::uint8_t bits = 0;
+        if (kes_isKind<ns::Array>(&object)) bits |= IsArray;
+        if (kes_isKind<ns::String>(&object)) bits |= IsString;
+        if (kes_isKind<ns::Number>(&object)) bits |= IsNumber;
+        if (kes_isKind<KesValidable>(&object)) bits |= IsValidable;
+        if (kes_isKind<KesNoValidation>(&object)) bits |= IsExempt;
+        at->second = bits;
+    }
+    return at->second;
+}
+
+} // namespace
+
+std::size_t KesValidator::IDHash::operator()(const KesID &id) const
+{
+    // Identifiers are random bytes: two words of them hash well enough.
+    std::uint64_t high, low;
+    std::memcpy(&high, id.bytes.data(), sizeof(high));
+    std::memcpy(&low, id.bytes.data() + sizeof(high), sizeof(low));
+    return static_cast<std::size_t>(high ^ (low * 0x9e3779b97f4a7c15ULL));
+}
 
 void KesValidator::validateChild(const KesObjectPtr &child)
 {
-    if (const auto array = kes_cast<ns::Array>(child)) {
-        for (std::size_t i = 0; i < array->count(); ++i) validateChild(array->objectAtIndex(i));
+    const std::uint8_t bits = child ? kindBitsOf(*child) : 0;
+    if (bits & IsArray) {
+        const auto &array = static_cast<const ns::Array &>(*child);
+        for (std::size_t i = 0; i < array.count(); ++i) validateChild(array.objectAtIndex(i));
         return;
     }
-    if (kes_isKind<ns::String>(child.get())) {
+    if (bits & IsString) {
         validateString(child);
         return;
     }
@@ -23,27 +66,29 @@ void KesValidator::validateChild(const KesObjectPtr &child)
 void KesValidator::validateString(const KesObjectPtr &string)
 {
     const QString text = static_cast<const ns::String &>(*string).text();
-    pushObjectOnStack(string, [&] { defineNamespace([&] { registerName(text); }); });
+    withObjectOnStack(string, [&] { withNamespaceDefined([&] { registerName(text); }); });
     finishIfDone();
 }
 
 void KesValidator::validateChild(const KesObjectPtr &child, const QString &name)
 {
-    if (!child || kes_isKind<ns::Number>(child.get())) return;
-    const auto *validable = dynamic_cast<const KesValidable *>(child.get());
-    if (!validable && !kes_isKind<KesNoValidation>(child.get())) {
+    if (!child) return;
+    const std::uint8_t bits = kindBitsOf(*child);
+    if (bits & IsNumber) return;
+    const bool validable = bits & IsValidable;
+    if (!validable && !(bits & IsExempt)) {
         if (name.isEmpty()) failure(KesFormat("Unexpected class passed for validation: %@", child->className()));
         else failure(KesFormat("Unexpected class passed for validation: %@ (%@)", child->className(), name));
         return;
     }
     // A shared object is walked once; later meetings only record its new path.
-    const bool pushedBefore = m_objectsToStacks.count(child.get()) != 0;
+    const bool pushedBefore = m_records.count(child.get()) != 0;
     // A plain value met again is an immutable value shared by two holders,
     // which the model allows: its second name is not a problem of the tree.
     const bool sharedPlainValue = pushedBefore && !validable;
-    pushObjectOnStack(child, [&] {
+    withObjectOnStack(child, [&] {
         if (!name.isEmpty() && !sharedPlainValue) registerName(name);
-        if (validable && !pushedBefore) validable->validateUsingValidator(*this);
+        if (validable && !pushedBefore) dynamic_cast<const KesValidable &>(*child).validateUsingValidator(*this);
     });
     finishIfDone();
 }
@@ -73,47 +118,61 @@ void KesValidator::validateChildren(const std::vector<KesObjectPtr> &children, c
 
 void KesValidator::pushObjectOnStack(const KesObjectPtr &object, const std::function<void()> &block)
 {
+    withObjectOnStack(object, block);
+}
+
+template <class Block>
+void KesValidator::withObjectOnStack(const KesObjectPtr &object, Block &&block)
+{
     KES_ASSERT(object != nullptr);
     const bool onPath = std::any_of(m_stack.begin(), m_stack.end(), [&](const KesObjectPtr &o) { return o.get() == object.get(); });
     if (onPath) {
         // The path that closes the loop, so the message shows the cycle.
-        Path loop = m_stack;
-        loop.push_back(object);
+        std::vector<const KesObject *> loop;
+        loop.reserve(m_stack.size() + 1);
+        for (const KesObjectPtr &o : m_stack) loop.push_back(o.get());
+        loop.push_back(object.get());
         failure(KesFormat("Recursive validation: %@", describePath(loop)));
         return;
     }
+    if (m_steps.empty()) m_steps.reserve(64); // a layer's own walk
+    const std::uint32_t below = m_topStep;
+    KES_ASSERT(m_steps.size() < kNoStep, "Too many objects pushed.");
+    m_topStep = static_cast<std::uint32_t>(m_steps.size());
+    m_steps.push_back({object, below});
     m_stack.push_back(object);
-    m_objectsToStacks[object.get()] = m_stack;
+    m_records[object.get()].lastStep = m_topStep;
     block();
     KES_ASSERT(!m_stack.empty() && m_stack.back().get() == object.get(), "Inconsistent stack.");
     m_stack.pop_back();
+    m_topStep = below;
 }
 
 void KesValidator::registerRedovovID(const KesRedovovIDPtr &redovovID)
 {
     if (!redovovID || m_stack.empty()) return;
     const KesObjectPtr &object = m_stack.back();
-    const QString key = redovovID->stringRepresentation();
-    const auto found = m_redovovIDsToObjects.constFind(key);
-    if (found != m_redovovIDsToObjects.constEnd()) {
-        if (found->get() != object.get())
-            failure(KesFormat("Duplicate Redovov ID %@ with %@", redovovID, descriptionOfObject(found->get(), true)));
+    const auto [found, added] = m_redovovIDsToObjects.try_emplace(redovovID->id(), object);
+    if (!added) {
+        if (found->second.get() != object.get())
+            failure(KesFormat("Duplicate Redovov ID %@ with %@", redovovID, descriptionOfObject(found->second.get(), true)));
         return;
     }
-    m_redovovIDsToObjects.insert(key, object);
-    m_objectsToRedovovIDs[object.get()].append(redovovID->description());
+    Record &record = m_records[object.get()];
+    if (!record.redovovID) record.redovovID = redovovID;
+    else record.moreRedovovIDs.push_back(redovovID);
 }
 
 void KesValidator::registerName(const QString &name)
 {
     if (m_stack.empty()) return;
     const KesObjectPtr &object = m_stack.back();
-    const QString existing = nameOfObject(object.get());
-    if (!existing.isEmpty()) {
-        failure(KesFormat("Multiple names: %@ and %@", name, existing));
+    Record &record = m_records[object.get()];
+    if (!record.name.isEmpty()) {
+        failure(KesFormat("Multiple names: %@ and %@", name, record.name));
         return;
     }
-    m_objectsToNames[object.get()] = {object, name};
+    record.name = name;
     if (!m_registrationNamespace) return;
     NameTable &table = m_namespacesToNamesToObjects[m_registrationNamespace.get()];
     table.nameSpace = m_registrationNamespace;
@@ -126,7 +185,10 @@ void KesValidator::registerName(const QString &name)
     table.objects.insert(name, object);
 }
 
-void KesValidator::defineNamespace(const std::function<void()> &block)
+void KesValidator::defineNamespace(const std::function<void()> &block) { withNamespaceDefined(block); }
+
+template <class Block>
+void KesValidator::withNamespaceDefined(Block &&block)
 {
     KES_ASSERT(!m_stack.empty(), "Inconsistent namespacing.");
     const KesObjectPtr object = m_stack.back();
@@ -134,7 +196,7 @@ void KesValidator::defineNamespace(const std::function<void()> &block)
     table.nameSpace = object;
     const KesObjectPtr previous = m_registrationNamespace;
     m_registrationNamespace = object;
-    usingNamespace(object, block);
+    withNamespaceUsed(object, block);
     KES_ASSERT(m_registrationNamespace.get() == object.get(), "Inconsistent namespacing.");
     m_registrationNamespace = previous;
 }
@@ -150,7 +212,10 @@ KesObjectPtr KesValidator::resolveNamespace(const KesObjectPtr &nameSpace)
     return nullptr;
 }
 
-void KesValidator::usingNamespace(const KesObjectPtr &nameSpace, const std::function<void()> &block)
+void KesValidator::usingNamespace(const KesObjectPtr &nameSpace, const std::function<void()> &block) { withNamespaceUsed(nameSpace, block); }
+
+template <class Block>
+void KesValidator::withNamespaceUsed(const KesObjectPtr &nameSpace, Block &&block)
 {
     const KesObjectPtr resolved = resolveNamespace(nameSpace);
     if (!resolved) return;
@@ -193,7 +258,7 @@ void KesValidator::finishValidation()
     // Pushed on the then empty stack, each referring object is its own path.
     const std::vector<Referrer> referrers = m_referrers;
     for (const Referrer &referrer : referrers) {
-        pushObjectOnStack(referrer.object, [&] {
+        withObjectOnStack(referrer.object, [&] {
             for (const References &references : referrer.namespaces)
                 for (const auto &[name, kind] : references.kinds) validateReference(name, references.nameSpace, kind);
         });
@@ -229,32 +294,35 @@ void KesValidator::require(bool condition, const QString &message)
 
 QString KesValidator::nameOfObject(const KesObject *object) const
 {
-    const auto found = m_objectsToNames.find(object);
-    return found == m_objectsToNames.end() ? QString() : found->second.second;
+    const auto found = m_records.find(object);
+    return found == m_records.end() ? QString() : found->second.name;
 }
 
-const KesValidator::Path *KesValidator::recordedPath(const KesObject *object) const
+std::vector<const KesObject *> KesValidator::recordedPath(const KesObject *object) const
 {
-    const auto found = m_objectsToStacks.find(object);
-    return found == m_objectsToStacks.end() ? nullptr : &found->second;
+    std::vector<const KesObject *> path;
+    const auto found = m_records.find(object);
+    if (found == m_records.end()) return path;
+    for (std::uint32_t step = found->second.lastStep; step != kNoStep; step = m_steps[step].below) path.push_back(m_steps[step].object.get());
+    std::reverse(path.begin(), path.end());
+    return path;
 }
 
-KesValidator::Path KesValidator::shorterStackForCurrentObject(const Path &path) const
+std::vector<const KesObject *> KesValidator::shorterStackForCurrentObject(std::vector<const KesObject *> remaining) const
 {
-    Path remaining = path;
     if (remaining.size() < 2) return remaining;
     for (const KesObjectPtr &current : m_stack) {
         if (remaining.size() < 2) break;
-        if (remaining.front().get() == current.get()) remaining.erase(remaining.begin());
+        if (remaining.front() == current.get()) remaining.erase(remaining.begin());
     }
     return remaining;
 }
 
-QString KesValidator::describePath(const Path &path) const
+QString KesValidator::describePath(const std::vector<const KesObject *> &path) const
 {
     QStringList entries;
-    for (const auto &o : path) {
-        const QString name = nameOfObject(o.get());
+    for (const KesObject *o : path) {
+        const QString name = nameOfObject(o);
         entries.append(name.isEmpty() ? o->className() : KesFormat("%@\"%@\"", o->className(), name));
     }
     return entries.join(QLatin1Char('.'));
@@ -262,22 +330,27 @@ QString KesValidator::describePath(const Path &path) const
 
 QString KesValidator::descriptionOfObject(const KesObject *object, bool shorten) const
 {
-    const Path *path = recordedPath(object);
-    if (!path) return QString();
-    return describePath(shorten ? shorterStackForCurrentObject(*path) : *path);
+    std::vector<const KesObject *> path = recordedPath(object);
+    if (path.empty()) return QString();
+    return describePath(shorten ? shorterStackForCurrentObject(std::move(path)) : path);
 }
 
 QString KesValidator::infoAboutObject(const KesObject *object) const
 {
     QString out = KesFormat("%@:\n", descriptionOfObject(object));
     out += KesFormat("  name: %@\n", nameOfObject(object));
-    const auto ids = m_objectsToRedovovIDs.find(object);
-    out += KesFormat("  redovovID: %@\n", ids == m_objectsToRedovovIDs.end() ? QString() : ids->second.join(QStringLiteral(", ")));
+    QStringList ids;
+    if (const auto found = m_records.find(object); found != m_records.end() && found->second.redovovID) {
+        ids.append(found->second.redovovID->description());
+        for (const KesRedovovIDPtr &id : found->second.moreRedovovIDs) ids.append(id->description());
+    }
+    out += KesFormat("  redovovID: %@\n", ids.join(QStringLiteral(", ")));
     out += QStringLiteral("  children:\n");
-    for (const auto &[child, path] : m_objectsToStacks) {
+    for (const auto &[child, record] : m_records) {
         if (child == object) continue;
-        const bool passes = std::any_of(path.begin(), path.end(), [&](const KesObjectPtr &o) { return o.get() == object; });
-        if (passes) out += KesFormat("    '%@' as %@\n", nameOfObject(child), path.back()->className());
+        bool passes = false;
+        for (std::uint32_t step = record.lastStep; step != kNoStep && !passes; step = m_steps[step].below) passes = m_steps[step].object.get() == object;
+        if (passes) out += KesFormat("    '%@' as %@\n", record.name, m_steps[record.lastStep].object->className());
     }
     out += QStringLiteral("  references:\n");
     if (const auto index = m_referrerIndex.find(object); index != m_referrerIndex.end()) {

@@ -16,6 +16,7 @@
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <unordered_map>
@@ -122,6 +123,23 @@ public:
 
 private:
     using Path = std::vector<KesObjectPtr>;
+    // One step of a recorded path: the object and the step below it. Steps
+    // are only ever added, so the path an object was pushed with stays as it
+    // was when its holders are pushed again along other paths, and recording
+    // a path costs one step rather than a copy of the stack.
+    struct PathStep {
+        KesObjectPtr object;
+        std::uint32_t below;
+    };
+    static constexpr std::uint32_t kNoStep = UINT32_MAX;
+    // What the walk knows of an object it pushed.
+    struct Record {
+        std::uint32_t lastStep = kNoStep;
+        QString name;
+        // The identifiers it registered, for infoAboutObject: objects have one.
+        KesRedovovIDPtr redovovID;
+        std::vector<KesRedovovIDPtr> moreRedovovIDs;
+    };
     struct References {
         KesObjectPtr nameSpace;
         std::vector<std::pair<QString, std::optional<KesValidationKind>>> kinds; // in the order first recorded
@@ -134,23 +152,35 @@ private:
         KesObjectPtr nameSpace;
         QHash<QString, KesObjectPtr> objects;
     };
+    struct IDHash {
+        std::size_t operator()(const KesID &id) const;
+    };
+    struct IDEqual {
+        bool operator()(const KesID &a, const KesID &b) const { return a.bytes == b.bytes; }
+    };
 
-    const Path *recordedPath(const KesObject *object) const;
-    Path shorterStackForCurrentObject(const Path &path) const;
-    QString describePath(const Path &path) const;
+    template <class Block>
+    void withObjectOnStack(const KesObjectPtr &object, Block &&block);
+    template <class Block>
+    void withNamespaceDefined(Block &&block);
+    template <class Block>
+    void withNamespaceUsed(const KesObjectPtr &nameSpace, Block &&block);
+    std::vector<const KesObject *> recordedPath(const KesObject *object) const;
+    std::vector<const KesObject *> shorterStackForCurrentObject(std::vector<const KesObject *> remaining) const;
+    QString describePath(const std::vector<const KesObject *> &path) const;
     KesObjectPtr resolveNamespace(const KesObjectPtr &nameSpace);
     void validateString(const KesObjectPtr &string);
     void finishIfDone();
 
     Path m_stack;
-    std::unordered_map<const KesObject *, Path> m_objectsToStacks;
-    std::unordered_map<const KesObject *, std::pair<KesObjectPtr, QString>> m_objectsToNames;
+    std::vector<PathStep> m_steps;
+    std::uint32_t m_topStep = kNoStep;
+    std::unordered_map<const KesObject *, Record> m_records;
     KesObjectPtr m_registrationNamespace;
     KesObjectPtr m_referencesNamespace;
     std::unordered_map<const KesObject *, NameTable> m_namespacesToNamesToObjects;
     std::vector<Referrer> m_referrers;
     std::unordered_map<const KesObject *, std::size_t> m_referrerIndex;
-    QHash<QString, KesObjectPtr> m_redovovIDsToObjects; // by the identifier's text: equal identifiers, one entry
-    std::unordered_map<const KesObject *, QStringList> m_objectsToRedovovIDs;
+    std::unordered_map<KesID, KesObjectPtr, IDHash, IDEqual> m_redovovIDsToObjects; // equal identifiers, one entry
     QStringList m_errorMessages;
 };

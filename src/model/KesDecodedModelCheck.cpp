@@ -39,6 +39,7 @@
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <typeinfo>
 #include <unordered_map>
 
 namespace {
@@ -145,6 +146,21 @@ bool disjoint(const std::vector<const SceneCheck *> &checks, Values valuesOf)
 
 bool isValidable(const KesObject *object) { return dynamic_cast<const KesValidable *>(object) != nullptr; }
 
+// What checkLayer asks of an attribute value's class, found once per class:
+// a layer's values are of a few classes met thousands of times.
+struct ValueKinds {
+    bool provider = false;
+    bool validable = false;
+};
+
+ValueKinds kindsOfValue(const KesObject &value)
+{
+    thread_local std::unordered_map<const std::type_info *, ValueKinds> known;
+    const auto [at, added] = known.try_emplace(&typeid(value));
+    if (added) at->second = {kes_isKind<KesValueProvider>(&value), isValidable(&value)};
+    return at->second;
+}
+
 // Whether the selected and the edited sublayer are among the sublayers.
 bool selectionsAreSublayers(const KesLayer &layer)
 {
@@ -164,8 +180,11 @@ LayerCheck checkLayer(const KesLayer &layer)
     // (its geometry's, its styles' and its own, opacity among them).
     for (const KesAttributePtr &attribute : layer.attributes()) {
         const KesObject *value = attribute->value().get();
-        if (const auto *provider = dynamic_cast<const KesValueProvider *>(value); provider && !provider->isKesValue()) check.plainValues = false;
-        if (isValidable(value)) check.namedValidables.push_back(value);
+        if (!value) continue;
+        const ValueKinds kinds = kindsOfValue(*value);
+        // KesObject is a plain (non-virtual) base of every provider: with the class known, the cast can be static.
+        if (kinds.provider && !static_cast<const KesValueProvider *>(value)->isKesValue()) check.plainValues = false;
+        if (kinds.validable) check.namedValidables.push_back(value);
     }
     if (isValidable(layer.opacity().get())) check.namedValidables.push_back(layer.opacity().get());
     sortAndDeduplicate(check.namedValidables);

@@ -267,3 +267,80 @@ TEST(KesValidator, APlainValueSharedByTwoHoldersKeepsItsFirstName)
     EXPECT_TRUE(validator.isValid()) << lines(validator.errorMessages());
     EXPECT_EQ(validator.descriptionOfObject(holder->value.get()), QStringLiteral("Holder.Exempt\"width\""));
 }
+
+namespace {
+
+// A node that, when walked, reports how the validator describes other objects
+// from where it stands: shortened, then whole.
+struct Reporter final : KesObject, KesValidable {
+    mutable std::vector<const KesObject *> targets;
+    QString className() const override { return QStringLiteral("Reporter"); }
+    void validateUsingValidator(KesValidator &validator) const override
+    {
+        for (const KesObject *target : targets)
+            validator.failure(KesFormat("%@ | %@", validator.descriptionOfObject(target, true), validator.descriptionOfObject(target)));
+    }
+};
+
+} // namespace
+
+TEST(KesValidator, APathIsTheOneTheObjectWasLastPushedWith)
+{
+    // Shared is walked under A, then met again under B: Leaf keeps the path it
+    // was walked with, Shared takes the later one.
+    const auto leaf = node("Leaf");
+    const auto shared = node("Shared", {leaf});
+    const auto a = node("A", {shared});
+    const auto reporter = std::make_shared<Reporter>();
+    const auto b = node("B", {shared, reporter});
+    const auto root = node("Root", {a, b});
+    const auto stranger = std::make_shared<Stranger>();
+
+    const struct {
+        const KesObject *object;
+        QString fromReporter; // shortened against Root.B.Reporter
+        QString whole;
+    } cases[] = {
+        {root.get(), QStringLiteral("Root"), QStringLiteral("Root")},
+        {a.get(), QStringLiteral("A\"child\""), QStringLiteral("Root.A\"child\"")},
+        {leaf.get(), QStringLiteral("A\"child\".Shared\"child\".Leaf\"child\""), QStringLiteral("Root.A\"child\".Shared\"child\".Leaf\"child\"")},
+        {shared.get(), QStringLiteral("Shared\"child\""), QStringLiteral("Root.B\"child\".Shared\"child\"")},
+        {reporter.get(), QStringLiteral("Reporter\"child\""), QStringLiteral("Root.B\"child\".Reporter\"child\"")},
+        {stranger.get(), QString(), QString()},
+    };
+    QStringList expected{QStringLiteral("Root.B\"child\".Shared\"child\": Multiple names: child and child")};
+    for (const auto &c : cases) {
+        reporter->targets.push_back(c.object);
+        expected.append(KesFormat("Root.B\"child\".Reporter\"child\": %@ | %@", c.fromReporter, c.whole));
+    }
+    KesValidator validator;
+    validator.validateChild(root);
+    EXPECT_EQ(lines(validator.errorMessages()), lines(expected));
+    // Once the walk is over nothing is shortened away.
+    for (const auto &c : cases) {
+        EXPECT_EQ(validator.descriptionOfObject(c.object, true), c.whole);
+        EXPECT_EQ(validator.descriptionOfObject(c.object), c.whole);
+    }
+
+    // The children an object lists are those whose recorded path passes it.
+    const auto childrenOf = [&](const KesObject *object) {
+        QStringList listed = validator.infoAboutObject(object).section(QStringLiteral("  children:\n"), 1).section(QStringLiteral("  references:"), 0, 0).split(
+            QLatin1Char('\n'), Qt::SkipEmptyParts);
+        listed.sort();
+        return lines(listed);
+    };
+    EXPECT_EQ(childrenOf(b.get()), lines({QStringLiteral("    'child' as Reporter"), QStringLiteral("    'child' as Shared")}));
+    EXPECT_EQ(childrenOf(a.get()), lines({QStringLiteral("    'child' as Leaf")}));
+    EXPECT_EQ(childrenOf(shared.get()), lines({QStringLiteral("    'child' as Leaf")}));
+}
+
+TEST(KesValidator, TheInfoAboutAnObjectListsItsIdentifiers)
+{
+    const auto id = KesRedovovID::random();
+    const auto scene = item<SceneItem>("Scene", "S", {layer("A")});
+    scene->redovovID = id;
+    KesValidator validator;
+    validator.validateChild(scene);
+    EXPECT_EQ(lines(validator.infoAboutObject(scene.get()).split(QLatin1Char('\n')).mid(0, 3)),
+              lines({QStringLiteral("Scene\"S\":"), QStringLiteral("  name: S"), KesFormat("  redovovID: %@", id)}));
+}
