@@ -36,7 +36,6 @@ void paintMediaFillButton(KesArtContext &c, bool isSelected, bool isHighlighted)
         c.fill(*frame);
         c.restore();
     }
-    // Painted after both shadings so that neither dims it.
     cg::MutablePath play;
     play.moveTo(cg::Point(15.83, 12.89));
     play.curveTo(cg::Point(16.72, 12.4), cg::Point(16.72, 11.6), cg::Point(15.83, 11.11));
@@ -50,8 +49,7 @@ void paintMediaFillButton(KesArtContext &c, bool isSelected, bool isHighlighted)
     c.fill(*play.copy());
 }
 
-// Arcs rather than sampled points, so large scales show no facets; the hole
-// is wound the other way so one fill of one path punches it out.
+// Arcs rather than sampled points, so that large scales show no facets.
 cg::PathRef cogWheel()
 {
     const cg::Point centre(11, 11);
@@ -97,9 +95,6 @@ void KesInspectorArtSheet::drawCogWheel(KesArtContext &context, const cg::Rect &
     });
 }
 
-// The boards below arrange several drawings of this sheet. Drawings may paint
-// outside their boxes, so each is clipped to its slot.
-
 void KesInspectorArtSheet::drawCanvas1(KesArtContext &context) { drawCanvas1(context, cg::Rect(0, 0, 263, 506), KesArtSheetResizingBehaviorAspectFit); }
 
 void KesInspectorArtSheet::drawCanvas1(KesArtContext &context, const cg::Rect &frame, long resizing)
@@ -136,7 +131,6 @@ void KesInspectorArtSheet::drawCanvas3(KesArtContext &context) { drawCanvas3(con
 void KesInspectorArtSheet::drawCanvas3(KesArtContext &context, const cg::Rect &frame, long resizing)
 {
     KesArtDrawResizable(context, cg::Rect(0, 0, 256, 313), frame, resizing, [](KesArtContext &c, double) {
-        // An optional resource: without it the board still gets its label.
         if (const std::optional<KesArtPicture> picture = KesArtPicture::named(QStringLiteral("image2.png"))) {
             c.save();
             c.clipToRect(cg::Rect(0, 0, 256, 313));
@@ -163,8 +157,6 @@ void KesInspectorArtSheet::drawCanvas4(KesArtContext &context, const cg::Rect &f
         Face face;
         bool isSelected;
     };
-    // Faces are authored with y running down, the board with y up: each face
-    // is flipped within its slot.
     static const Button buttons[] = {
         {212, &KesInspectorArtSheet::drawMediaFillButton, false},
         {182, &KesInspectorArtSheet::drawImageFillButton, false},
