@@ -1,18 +1,17 @@
 #include "foundation/KesValidator.h"
 
+#include "foundation/KesIDWordHash.h"
 #include "platform/core/KesAssert.h"
+#include "platform/core/KesDynamicType.h"
 #include "platform/core/KesFormat.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
 
 #include <algorithm>
-#include <cstring>
-#include <typeinfo>
 
 namespace {
 
-// What the walk needs to know of an object's class, worked out once per
-// class: a walk meets the same few classes thousands of times.
+// What the walk needs to know of an object's class.
 enum KindBits : std::uint8_t {
     IsArray = 1,
     IsString = 2,
@@ -21,32 +20,22 @@ enum KindBits : std::uint8_t {
     IsExempt = 16,
 };
 
-std::uint8_t kindBitsOf(const KesObject &object)
+std::uint8_t findKindBits(const KesObject &object)
 {
-    thread_local std::unordered_map<const std::type_info *, std::uint8_t> known;
-    const auto [at, added] = known.try_emplace(&typeid(object), std::uint8_t{0});
-    if (added) {
-        std::uint8_t bits = 0;
-        if (kes_isKind<ns::Array>(&object)) bits |= IsArray;
-        if (kes_isKind<ns::String>(&object)) bits |= IsString;
-        if (kes_isKind<ns::Number>(&object)) bits |= IsNumber;
-        if (kes_isKind<KesValidable>(&object)) bits |= IsValidable;
-        if (kes_isKind<KesNoValidation>(&object)) bits |= IsExempt;
-        at->second = bits;
-    }
-    return at->second;
+    std::uint8_t bits = 0;
+    if (kes_isKind<ns::Array>(&object)) bits |= IsArray;
+    if (kes_isKind<ns::String>(&object)) bits |= IsString;
+    if (kes_isKind<ns::Number>(&object)) bits |= IsNumber;
+    if (kes_isKind<KesValidable>(&object)) bits |= IsValidable;
+    if (kes_isKind<KesNoValidation>(&object)) bits |= IsExempt;
+    return bits;
 }
+
+std::uint8_t kindBitsOf(const KesObject &object) { return KesClassFacts<std::uint8_t, findKindBits>(object); }
 
 } // namespace
 
-std::size_t KesValidator::IDHash::operator()(const KesID &id) const
-{
-    // Identifiers are random bytes: two words of them hash well enough.
-    std::uint64_t high, low;
-    std::memcpy(&high, id.bytes.data(), sizeof(high));
-    std::memcpy(&low, id.bytes.data() + sizeof(high), sizeof(low));
-    return static_cast<std::size_t>(high ^ (low * 0x9e3779b97f4a7c15ULL));
-}
+std::size_t KesValidator::IDHash::operator()(const KesID &id) const { return KesIDWordHash(id); }
 
 void KesValidator::validateChild(const KesObjectPtr &child)
 {

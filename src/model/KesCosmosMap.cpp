@@ -3,6 +3,7 @@
 #include "platform/core/KesAssert.h"
 #include "platform/runloop/KesRunLoop.h"
 
+#include <cstring>
 #include <vector>
 
 namespace {

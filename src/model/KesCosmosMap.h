@@ -5,10 +5,10 @@
 // lookups and removed when its ID or address is assigned again, or by
 // collectGarbage. Confined to the main thread (asserted), without a lock.
 
+#include "foundation/KesIDWordHash.h"
 #include "foundation/KesUniversalID.h"
 #include "model/KesWeakContainer.h"
 
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -31,15 +31,7 @@ public:
     std::size_t count() const { return m_count; }
 
 private:
-    // Identifiers are random bytes: two words of them, mixed, spread as well
-    // as the identifier's general hash, which folds in byte by byte.
-    static std::size_t hashOfID(const KesID &id)
-    {
-        std::uint64_t low, high;
-        std::memcpy(&low, id.bytes.data(), sizeof low);
-        std::memcpy(&high, id.bytes.data() + sizeof low, sizeof high);
-        return static_cast<std::size_t>(low ^ (high * 0x9E3779B97F4A7C15ull));
-    }
+    static std::size_t hashOfID(const KesID &id) { return KesIDWordHash(id); }
     // Both directions are open tables probed in line: a lookup reads one
     // slot (a cache line) and the object's control block, where nodes and
     // weak containers cost a miss each, half a million times on opening a

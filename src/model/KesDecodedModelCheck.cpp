@@ -32,6 +32,7 @@
 #include "model/KesLibrary.h"
 #include "model/KesSceneTransition.h"
 #include "model/KesSymbol.h"
+#include "platform/core/KesDynamicType.h"
 #include "values/KesValueProvider.h"
 
 #include <QtCore/QSet>
@@ -39,7 +40,6 @@
 #include <cstring>
 #include <iterator>
 #include <optional>
-#include <typeinfo>
 #include <unordered_map>
 
 namespace {
@@ -146,20 +146,15 @@ bool disjoint(const std::vector<const SceneCheck *> &checks, Values valuesOf)
 
 bool isValidable(const KesObject *object) { return dynamic_cast<const KesValidable *>(object) != nullptr; }
 
-// What checkLayer asks of an attribute value's class, found once per class:
-// a layer's values are of a few classes met thousands of times.
+// What checkLayer asks of an attribute value's class.
 struct ValueKinds {
     bool provider = false;
     bool validable = false;
 };
 
-ValueKinds kindsOfValue(const KesObject &value)
-{
-    thread_local std::unordered_map<const std::type_info *, ValueKinds> known;
-    const auto [at, added] = known.try_emplace(&typeid(value));
-    if (added) at->second = {kes_isKind<KesValueProvider>(&value), isValidable(&value)};
-    return at->second;
-}
+ValueKinds findValueKinds(const KesObject &value) { return {kes_isKind<KesValueProvider>(&value), isValidable(&value)}; }
+
+ValueKinds kindsOfValue(const KesObject &value) { return KesClassFacts<ValueKinds, findValueKinds>(value); }
 
 // Whether the selected and the edited sublayer are among the sublayers.
 bool selectionsAreSublayers(const KesLayer &layer)
