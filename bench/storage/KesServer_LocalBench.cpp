@@ -140,6 +140,130 @@ void BM_ReadWholeHistoryRawSQLite(benchmark::State &state)
 }
 BENCHMARK(BM_ReadWholeHistoryRawSQLite)->Unit(benchmark::kMillisecond);
 
+// The shape of a long history as a document saves it: 10 scenes of 500
+// layers, each layer with three style objects, and 1,000 versions that each
+// change one layer, so that each adds the layer, its scene's root layer
+// (naming its 500 sublayers), the scene and the model: about 44,000 objects
+// holding 27 MB of text and 557,000 links.
+struct OpeningHistory {
+    static constexpr int scenes = 10, layersPerScene = 500, versions = 1000;
+    QTemporaryDir dir;
+    KesServer_LocalPtr server;
+    std::vector<KesCosmosIDPtr> modelIDs;
+
+    static QByteArray referencesJSON(const char *kind, const KesCosmosIDPtr &id, const std::vector<KesCosmosIDPtr> &children, int generation)
+    {
+        QByteArray json = "{\"#c\":\"" + QByteArray(kind) + "\",\"#r\":\"" + id->stringRepresentation().toLatin1() + "\",\"generation\":" +
+                          QByteArray::number(generation) + ",\"name\":\"A layer of the benchmark\",\"opacity\":1,\"isVisible\":true,\"children\":[";
+        for (std::size_t i = 0; i < children.size(); ++i) json += (i ? ",{\"#r\":\"" : "{\"#r\":\"") + children[i]->stringRepresentation().toLatin1() + "\"}";
+        return json + "],\"frame\":{\"x\":12.5,\"y\":-40,\"width\":50,\"height\":50}}";
+    }
+
+    OpeningHistory()
+    {
+        server = KesServer_Local::serverWithURL(QUrl::fromLocalFile(dir.filePath(QStringLiteral("opening.tirra"))));
+        std::vector<KesServerModelEntryPtr> models;
+        std::vector<KesServerVersionEntryPtr> versionEntries;
+        const auto add = [&](const char *kind, const std::vector<KesCosmosIDPtr> &children, int generation) {
+            const KesCosmosIDPtr id = KesCosmosID::random();
+            models.push_back(KesServerModelEntry::modelEntryWithCosmosID(id, children, referencesJSON(kind, id, children, generation)));
+            return id;
+        };
+        std::vector<std::vector<KesCosmosIDPtr>> layers(scenes), layerParts(scenes * layersPerScene);
+        std::vector<KesCosmosIDPtr> sceneParts, sceneIDs, rootParts;
+        for (int i = 0; i < 2; ++i) rootParts.push_back(add("KesFill", {}, 0));
+        for (int i = 0; i < 2; ++i) sceneParts.push_back(add("KesLibrary", {}, 0));
+        for (int s = 0; s < scenes; ++s) {
+            for (int l = 0; l < layersPerScene; ++l) {
+                std::vector<KesCosmosIDPtr> &parts = layerParts[static_cast<std::size_t>(s * layersPerScene + l)];
+                parts = {add("KesGeometryScene", {add("KesPaintColor", {}, 0)}, 0), add("KesFill", {add("KesPaintColor", {}, 0)}, 0),
+                         add("KesStroke", {}, 0)};
+                layers[static_cast<std::size_t>(s)].push_back(add("KesLayer", parts, 0));
+            }
+        }
+        const auto sceneOf = [&](int s, int generation) {
+            std::vector<KesCosmosIDPtr> children = layers[static_cast<std::size_t>(s)];
+            children.insert(children.end(), rootParts.begin(), rootParts.end());
+            std::vector<KesCosmosIDPtr> parts = sceneParts;
+            parts.push_back(add("KesLayer", children, generation));
+            return add("KesScene", parts, generation);
+        };
+        for (int s = 0; s < scenes; ++s) sceneIDs.push_back(sceneOf(s, 0));
+        KesVersionIDPtr head;
+        for (int v = 0; v < versions; ++v) {
+            if (v > 0) {
+                const int layer = (v * 37) % (scenes * layersPerScene), s = layer / layersPerScene;
+                layers[static_cast<std::size_t>(s)][static_cast<std::size_t>(layer % layersPerScene)] =
+                    add("KesLayer", layerParts[static_cast<std::size_t>(layer)], v);
+                sceneIDs[static_cast<std::size_t>(s)] = sceneOf(s, v);
+            }
+            modelIDs.push_back(add("KesModel", sceneIDs, v));
+            versionEntries.push_back(KesServerVersionEntry::versionEntryWithVersionID(
+                KesVersionID::random(), modelIDs.back(), head, nullptr, head == nullptr, QStringLiteral("Edit %1").arg(v), QStringLiteral("bench"),
+                false, KesVersionKind_Normal, KesDocumentFormat_Current));
+            head = versionEntries.back()->versionID();
+        }
+        const KesBranchIDPtr trunk = KesBranchID::random();
+        auto branch = KesServerBranchEntry::branchEntryWithBranchID(trunk, head, QStringLiteral("Trunk"), KesBranchKind_Normal, false);
+        server->insertVersionEntries(versionEntries, models, {branch}, {}, trunk, 0, [](const KesServerErrorPtr &error) {
+            if (error) qFatal("insert failed: %s", qPrintable(error->description()));
+        });
+    }
+};
+
+OpeningHistory &openingHistory()
+{
+    static OpeningHistory h;
+    return h;
+}
+
+// The two gets of a first receive, as opening a document makes them: every
+// version, branch and tag with the whole-file checks, then every version's
+// model and what it reaches, with nothing held.
+void BM_ReadForOpening(benchmark::State &state)
+{
+    OpeningHistory &h = openingHistory();
+    std::size_t objects = 0;
+    for (auto _ : state) {
+        h.server->getVersionEntries(true, {}, {}, true, true, 0,
+                                    [&](const KesServerVersionEntries &versions, const KesServerModelEntries &, const KesServerBranchEntries &,
+                                        const KesServerTagEntries &, const KesBranchIDPtr &, std::int64_t, const KesServerErrorPtr &error) {
+                                        if (error || versions->size() != OpeningHistory::versions) qFatal("read failed");
+                                    });
+        h.server->getVersionEntries(false, h.modelIDs, {}, false, false, 0,
+                                    [&](const KesServerVersionEntries &, const KesServerModelEntries &models, const KesServerBranchEntries &,
+                                        const KesServerTagEntries &, const KesBranchIDPtr &, std::int64_t, const KesServerErrorPtr &error) {
+                                        if (error) qFatal("read failed");
+                                        objects = models->size();
+                                    });
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+}
+BENCHMARK(BM_ReadForOpening)->Unit(benchmark::kMillisecond);
+
+// The same rows with SQLite alone, as the document benchmark's raw read
+// takes them: every version, branch and tag, every link and every object.
+void BM_ReadForOpeningRawSQLite(benchmark::State &state)
+{
+    OpeningHistory &h = openingHistory();
+    const QByteArray path = h.server->database()->databasePath().toUtf8();
+    std::size_t objects = 0;
+    for (auto _ : state) {
+        const KesBenchRawRows read = KesBenchReadRawRows(path, {
+            "SELECT versionID, cosmosID, parentVersionID, secondaryParentVersionID, isInitialVersionOfNewBranch, info, user, isDeleted, kind, "
+            "format FROM Version WHERE time > 0",
+            "SELECT branchID, versionID, name, kind, isDeleted FROM Branch WHERE time > 0",
+            "SELECT versionID, name FROM Tag WHERE time > 0",
+            "SELECT cosmosID, childCosmosID FROM ModelChild",
+            "SELECT cosmosID, json FROM Model",
+        });
+        objects = read.lastRows;
+        benchmark::DoNotOptimize(read.bytes);
+    }
+    state.counters["objects"] = static_cast<double>(objects);
+}
+BENCHMARK(BM_ReadForOpeningRawSQLite)->Unit(benchmark::kMillisecond);
+
 // One saved edit: a version, its four new objects, the branch moved.
 void BM_InsertOneEdit(benchmark::State &state)
 {
