@@ -133,6 +133,13 @@ public:
     }
     std::size_t find(std::string_view text) const { return find(text, hashOf(text)); }
 
+    // Room for `count` texts without growing.
+    void reserve(std::size_t count)
+    {
+        if (2 * count > m_slots.size()) grow(2 * count);
+        m_texts.reserve(count);
+    }
+
     // Adds a text that find did not answer, at the next place.
     void add(std::string_view text, std::uint64_t hash)
     {
@@ -161,10 +168,21 @@ private:
         slot.size = static_cast<std::uint32_t>(text.size());
         if (text.size() <= kInline) std::memcpy(slot.bytes, text.data(), text.size());
     }
-    void grow()
+    // The slots move with the hash they keep, so that growing reads no text
+    // again (the texts lie scattered over the caller's memory).
+    void grow(std::size_t atLeast = 0)
     {
-        m_slots.assign(m_slots.empty() ? 64 : 2 * m_slots.size(), Slot{});
-        for (std::size_t i = 0; i < m_texts.size(); ++i) place(m_texts[i], hashOf(m_texts[i]), i);
+        std::size_t size = m_slots.empty() ? 64 : 2 * m_slots.size();
+        while (size < atLeast) size *= 2;
+        std::vector<Slot> old(size, Slot{});
+        old.swap(m_slots);
+        const std::size_t mask = size - 1;
+        for (const Slot &slot : old) {
+            if (slot.placePlusOne == 0) continue;
+            std::size_t i = slot.hash & mask;
+            while (m_slots[i].placePlusOne != 0) i = (i + 1) & mask;
+            m_slots[i] = slot;
+        }
     }
 
     std::vector<std::string_view> m_texts;
@@ -349,6 +367,11 @@ Error reachableObjects(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &ro
         const QByteArray &copy = order->back();
         members->add(std::string_view(copy.constData(), static_cast<std::size_t>(copy.size())), hash);
     };
+    // Over the link table the walk meets at most each of its texts and the roots.
+    if (links) {
+        members->reserve(links->textCount() + roots.size());
+        order->reserve(links->textCount() + roots.size());
+    }
     for (const KesCosmosIDPtr &root : roots)
         if (root) {
             const QByteArray text = root->stringRepresentation().toUtf8();
