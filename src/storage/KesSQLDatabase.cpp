@@ -95,9 +95,12 @@ KesSQLDatabase::~KesSQLDatabase()
 
 bool KesSQLDatabase::exists() const { return QFileInfo::exists(m_databasePath); }
 
-KesSQLDatabaseErrorPtr KesSQLDatabase::open() { return openWithFlags(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE); }
+// A connection belongs to one object and is used by one thread at a time, so
+// SQLite need not lock it around every call: reading a column otherwise takes
+// and releases its mutex, several times a row over half a million rows.
+KesSQLDatabaseErrorPtr KesSQLDatabase::open() { return openWithFlags(SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX); }
 
-KesSQLDatabaseErrorPtr KesSQLDatabase::openExisting() { return openWithFlags(SQLITE_OPEN_READWRITE); }
+KesSQLDatabaseErrorPtr KesSQLDatabase::openExisting() { return openWithFlags(SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX); }
 
 KesSQLDatabaseErrorPtr KesSQLDatabase::openWithFlags(int flags)
 {
