@@ -69,6 +69,18 @@ QByteArray KesSQLDatabaseOutputStatement::utf8TextForColumn(int column) const
     return text ? QByteArray(text, length) : QByteArray("");
 }
 
+QByteArray KesSQLDatabaseOutputStatement::paddedUTF8TextForColumn(int column, qsizetype padding) const
+{
+    if (isNullColumn(column)) return QByteArray();
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    const int length = sqlite3_column_bytes(m_statement, column);
+    QByteArray bytes;
+    // Reserved, so that even an empty text is an empty, non-null array.
+    bytes.reserve(length + padding);
+    if (text) bytes.append(text, length);
+    return bytes;
+}
+
 QByteArray KesSQLDatabaseOutputStatement::utf8TextViewForColumn(int column) const
 {
     if (isNullColumn(column)) return QByteArray();

@@ -72,6 +72,10 @@ public:
     // The same bytes without a copy, valid until the statement steps on; a
     // null array for SQL NULL.
     QByteArray utf8TextViewForColumn(int column) const;
+    // The bytes of utf8TextForColumn with at least `padding` bytes of spare
+    // capacity after them, for a parser that reads past a text's end and can
+    // then read the array in place.
+    QByteArray paddedUTF8TextForColumn(int column, qsizetype padding) const;
     bool isNullColumn(int column) const;
     // The stored bytes of a text value without a copy, valid until the
     // statement steps on; false for any other value.

@@ -194,8 +194,9 @@ private:
 // scan costs far less than one probe per object. Only text parents are kept,
 // as only a text matches the walk's bound identifier. The table is scanned
 // in its stored order, which costs SQLite about half of what a scan of the
-// link index does; each parent's children are then put in the index's order
-// here: by their bytes, as the index collates texts. Each distinct text is
+// link index does; the walk puts the children it has not met yet in the
+// index's order itself (by their bytes, as the index collates texts), which
+// for a long history is a few of a parent's hundreds. Each distinct text is
 // kept once, and a link is the place of its child's text (half a million
 // links name some 44,000 objects on opening a long history).
 class LinkTable {
@@ -250,9 +251,6 @@ public:
                 for (std::size_t i = segment.begin; i < segment.end; ++i) gathered[next[segment.parent]++] = m_children[i];
             m_children.swap(gathered);
         }
-        std::vector<std::pair<std::uint64_t, std::uint32_t>> keys;
-        std::vector<std::uint32_t> sorted;
-        for (const auto &[begin, end] : m_runs) sortChildren(begin, end, keys, sorted);
         return nullptr;
     }
 
@@ -260,8 +258,9 @@ public:
     std::size_t textCount() const { return m_texts.size(); }
     std::string_view text(std::size_t place) const { return m_texts.text(place); }
     std::size_t placeOf(std::string_view text) const { return m_texts.find(text); }
+    std::size_t find(std::string_view text, std::uint64_t hash) const { return m_texts.find(text, hash); }
 
-    // The places of the children of the text at `place`, in the index's order.
+    // The places of the children of the text at `place`, in stored order.
     template <class Visit>
     void forEachChild(std::size_t place, const Visit &visit) const
     {
@@ -305,36 +304,6 @@ private:
         return std::string_view(at, size);
     }
 
-    // Puts the children [begin, end) in the order of their texts' bytes;
-    // equal texts (a damaged file's) keep their stored order. Identifiers are
-    // random texts, so their first eight bytes as a number nearly always decide.
-    void sortChildren(std::size_t begin, std::size_t end, std::vector<std::pair<std::uint64_t, std::uint32_t>> &keys,
-                      std::vector<std::uint32_t> &sorted)
-    {
-        const std::uint32_t *run = m_children.data() + begin;
-        const std::size_t count = end - begin;
-        bool inOrder = true;
-        for (std::size_t i = 1; i < count && inOrder; ++i) inOrder = m_texts.text(run[i - 1]) <= m_texts.text(run[i]);
-        if (inOrder) return;
-        keys.clear();
-        for (std::size_t i = 0; i < count; ++i) keys.emplace_back(prefixOf(m_texts.text(run[i])), static_cast<std::uint32_t>(i));
-        std::sort(keys.begin(), keys.end(), [&](const auto &a, const auto &b) {
-            if (a.first != b.first) return a.first < b.first;
-            const int order = m_texts.text(run[a.second]).compare(m_texts.text(run[b.second]));
-            return order != 0 ? order < 0 : a.second < b.second;
-        });
-        sorted.clear();
-        for (const auto &key : keys) sorted.push_back(run[key.second]);
-        std::copy(sorted.begin(), sorted.end(), m_children.begin() + static_cast<std::ptrdiff_t>(begin));
-    }
-    // The first eight bytes, the first the most significant, zeros after a short text.
-    static std::uint64_t prefixOf(std::string_view text)
-    {
-        std::uint64_t prefix = 0;
-        for (std::size_t i = 0; i < 8; ++i) prefix = (prefix << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
-        return prefix;
-    }
-
     std::vector<std::unique_ptr<char[]>> m_blocks;
     char *m_blockNext = nullptr;
     std::size_t m_blockLeft = 0;
@@ -352,10 +321,10 @@ private:
 // text). An object in `held` is neither listed nor followed, since whatever
 // it reaches is held too. Walked with a hash set rather than as one recursive
 // query, whose temporary B-trees cost a probe per link (500 a version when a
-// layer names its sublayers) and spill to a file; over `links` when given,
-// else one indexed statement per level.
+// layer names its sublayers) and spill to a file; one indexed statement per
+// level.
 Error reachableObjects(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &roots, const TextIndex &held, std::vector<QByteArray> *order,
-                       TextIndex *members, const LinkTable *links = nullptr)
+                       TextIndex *members)
 {
     // Most links name an object met before: those are looked up in place,
     // and only a new object's text is copied. A member's place is its place
@@ -367,35 +336,11 @@ Error reachableObjects(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &ro
         const QByteArray &copy = order->back();
         members->add(std::string_view(copy.constData(), static_cast<std::size_t>(copy.size())), hash);
     };
-    // Over the link table the walk meets at most each of its texts and the roots.
-    if (links) {
-        members->reserve(links->textCount() + roots.size());
-        order->reserve(links->textCount() + roots.size());
-    }
     for (const KesCosmosIDPtr &root : roots)
         if (root) {
             const QByteArray text = root->stringRepresentation().toUtf8();
             visit(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
         }
-    if (links) {
-        // Over the link table a child is its text's place: a place met
-        // before is skipped without looking its text up.
-        std::vector<bool> met(links->textCount(), false);
-        const auto visitPlace = [&](std::size_t place) {
-            if (met[place]) return;
-            met[place] = true;
-            visit(links->text(place));
-        };
-        for (std::size_t i = 0; i < order->size(); ++i) {
-            const QByteArray &parent = (*order)[i];
-            const std::size_t place = links->placeOf(std::string_view(parent.constData(), static_cast<std::size_t>(parent.size())));
-            if (place == TextIndex::npos) continue;
-            met[place] = true;
-            // The queue grows while its parent's children are visited.
-            links->forEachChild(place, visitPlace);
-        }
-        return nullptr;
-    }
     // One level of the walk per statement: the queue's order is level order.
     std::size_t begin = 0;
     while (begin < order->size()) {
@@ -415,43 +360,124 @@ Error reachableObjects(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &ro
     return nullptr;
 }
 
-// The stored texts of the wanted objects, in the order of `wanted`, each
-// checked as it is taken: from one indexed statement per object, or with
-// `scan` from one pass over the table that keeps only the wanted rows.
-Error wantedTexts(KesSQLDatabase &db, const std::vector<QByteArray> &wanted, const TextIndex &wantedSet, bool scan,
-                  std::vector<KesServerModelEntryPtr> *models)
+Error takeText(const KesCosmosIDPtr &cosmosID, const QByteArray &json, std::vector<KesServerModelEntryPtr> *models)
 {
-    const auto take = [&](const KesCosmosIDPtr &cosmosID, const QByteArray &json) -> Error {
-        if (json.isEmpty()) return failure(damaged(KesFormat("the object %@ has no JSON.", cosmosID->stringRepresentation())));
-        models->push_back(KesServerModelEntry::modelEntryWithCosmosID(cosmosID, std::nullopt, json));
-        return nullptr;
+    if (json.isEmpty()) return failure(damaged(KesFormat("the object %@ has no JSON.", cosmosID->stringRepresentation())));
+    models->push_back(KesServerModelEntry::modelEntryWithCosmosID(cosmosID, std::nullopt, json));
+    return nullptr;
+}
+
+// The stored texts of the wanted objects, in the order of `wanted`, each
+// checked as it is taken, from one indexed statement per object.
+Error wantedTexts(KesSQLDatabase &db, const std::vector<QByteArray> &wanted, std::vector<KesServerModelEntryPtr> *models)
+{
+    return db.runSelectSQL(
+        QStringLiteral("SELECT cosmosID, json FROM Model WHERE cosmosID = ?"), wanted.size(),
+        [&](KesSQLDatabaseInputStatement &s, std::size_t i) { return s.setUTF8Text(wanted[i], 0); },
+        [&](KesSQLDatabaseOutputStatement &row) -> Error {
+            KesCosmosIDPtr cosmosID;
+            if (Error e = readID(row, 0, "cosmosID", false, &cosmosID)) return e;
+            return takeText(cosmosID, row.utf8TextForColumn(1), models);
+        });
+}
+
+// What reachableObjects and wantedTexts give with nothing held, from one pass
+// over each table: a read that holds nothing yet (opening a file) reaches
+// nearly every stored object, and one scan costs far less than one probe per
+// object. The walk runs over the link table's places, so that a link met
+// again is one array read; a root the table does not name (an object without
+// links) is kept in an index of its own.
+// The JSON decoder parses a text in place, without copying it into a padded
+// buffer of its own, when this many bytes of capacity follow it.
+constexpr qsizetype kDecoderPadding = 64;
+
+Error wholeFileTexts(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &roots, std::vector<KesServerModelEntryPtr> *models)
+{
+    LinkTable links;
+    if (Error error = links.read(db)) return error;
+    // The walk's order as texts; each link table place's position in it, or
+    // kUnmet; the order's link table places (npos for the other roots).
+    constexpr std::int32_t kUnmet = -1, kTaken = -2;
+    std::vector<std::string_view> order;
+    std::vector<std::size_t> placeOfPosition;
+    std::vector<std::int32_t> positionOfPlace(links.textCount(), kUnmet);
+    std::vector<QByteArray> otherRootTexts;
+    std::vector<std::int32_t> positionOfOtherRoot;
+    TextIndex otherRoots;
+    order.reserve(links.textCount() + roots.size());
+    placeOfPosition.reserve(links.textCount() + roots.size());
+    otherRootTexts.reserve(roots.size());
+    const auto list = [&](std::string_view text, std::size_t place) {
+        if (place != TextIndex::npos) positionOfPlace[place] = static_cast<std::int32_t>(order.size());
+        order.push_back(text);
+        placeOfPosition.push_back(place);
     };
-    if (!scan)
-        return db.runSelectSQL(
-            QStringLiteral("SELECT cosmosID, json FROM Model WHERE cosmosID = ?"), wanted.size(),
-            [&](KesSQLDatabaseInputStatement &s, std::size_t i) { return s.setUTF8Text(wanted[i], 0); },
-            [&](KesSQLDatabaseOutputStatement &row) -> Error {
-                KesCosmosIDPtr cosmosID;
-                if (Error e = readID(row, 0, "cosmosID", false, &cosmosID)) return e;
-                return take(cosmosID, row.utf8TextForColumn(1));
+    for (const KesCosmosIDPtr &root : roots) {
+        if (!root) continue;
+        QByteArray text = root->stringRepresentation().toUtf8();
+        const std::string_view view(text.constData(), static_cast<std::size_t>(text.size()));
+        const std::size_t place = links.placeOf(view);
+        if (place != TextIndex::npos) {
+            if (positionOfPlace[place] == kUnmet) list(links.text(place), place);
+            continue;
+        }
+        const std::uint64_t hash = TextIndex::hashOf(view);
+        if (otherRoots.find(view, hash) != TextIndex::npos) continue;
+        otherRootTexts.push_back(std::move(text));
+        const std::string_view kept(otherRootTexts.back().constData(), view.size());
+        otherRoots.add(kept, hash);
+        positionOfOtherRoot.push_back(static_cast<std::int32_t>(order.size()));
+        list(kept, TextIndex::npos);
+    }
+    // Only the children not met before are put in the index's order: by
+    // their bytes, the first eight as a number nearly always deciding between
+    // random identifiers. Distinct places hold distinct texts, and a long
+    // history's parent names hundreds of children met before.
+    std::vector<std::pair<std::uint64_t, std::uint32_t>> fresh;
+    const auto prefixOf = [](std::string_view text) {
+        std::uint64_t prefix = 0;
+        for (std::size_t i = 0; i < 8; ++i) prefix = (prefix << 8) | (i < text.size() ? static_cast<unsigned char>(text[i]) : 0u);
+        return prefix;
+    };
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const std::size_t place = placeOfPosition[i];
+        if (place == TextIndex::npos) continue;
+        fresh.clear();
+        links.forEachChild(place, [&](std::size_t child) {
+            if (positionOfPlace[child] != kUnmet) return;
+            positionOfPlace[child] = kTaken;
+            fresh.emplace_back(prefixOf(links.text(child)), static_cast<std::uint32_t>(child));
+        });
+        if (fresh.size() > 1)
+            std::sort(fresh.begin(), fresh.end(), [&](const auto &a, const auto &b) {
+                return a.first != b.first ? a.first < b.first : links.text(a.second) < links.text(b.second);
             });
-    // Rows by the wanted text's place (its place in `wanted`); a text stored
-    // twice keeps its rows' order, as the indexed statement would give them.
+        // The queue grows while its parent's children are listed.
+        for (const auto &[prefix, child] : fresh) list(links.text(child), child);
+    }
+
+    // Rows by the wanted text's position in the order; a text stored twice
+    // keeps its rows' order, as the indexed statement would give them.
     struct Row {
         QByteArray json;
         qsizetype next = -1;
     };
     std::vector<Row> rows;
-    std::vector<std::pair<qsizetype, qsizetype>> rowsOfPlace(wanted.size(), {-1, -1}); // first and last row
+    rows.reserve(order.size());
+    std::vector<std::pair<qsizetype, qsizetype>> rowsOfPosition(order.size(), {-1, -1}); // first and last row
     const Error error = db.runSelectSQL(QStringLiteral("SELECT cosmosID, json FROM Model"), [&](KesSQLDatabaseOutputStatement &row) -> Error {
         // Only a text matches the statement's bound identifier.
         std::string_view id;
         if (!row.textViewIfText(0, &id)) return nullptr;
-        const std::size_t place = wantedSet.find(id);
-        if (place == TextIndex::npos) return nullptr;
+        const std::uint64_t hash = TextIndex::hashOf(id);
+        std::int32_t position = kUnmet;
+        if (const std::size_t place = links.find(id, hash); place != TextIndex::npos) position = positionOfPlace[place];
+        else if (const std::size_t other = otherRoots.empty() ? TextIndex::npos : otherRoots.find(id, hash); other != TextIndex::npos)
+            position = positionOfOtherRoot[other];
+        if (position < 0) return nullptr;
         const qsizetype index = static_cast<qsizetype>(rows.size());
-        rows.push_back(Row{row.utf8TextForColumn(1)});
-        auto &[first, last] = rowsOfPlace[place];
+        rows.push_back(Row{row.paddedUTF8TextForColumn(1, kDecoderPadding)});
+        auto &[first, last] = rowsOfPosition[static_cast<std::size_t>(position)];
         if (first < 0) first = index;
         else rows[static_cast<std::size_t>(last)].next = index;
         last = index;
@@ -459,17 +485,21 @@ Error wantedTexts(KesSQLDatabase &db, const std::vector<QByteArray> &wanted, con
     });
     if (error) return error;
     models->reserve(rows.size());
-    for (std::size_t place = 0; place < wanted.size(); ++place) {
-        const qsizetype first = rowsOfPlace[place].first;
+    for (std::size_t position = 0; position < order.size(); ++position) {
+        const qsizetype first = rowsOfPosition[position].first;
         if (first < 0) continue;
-        // The text as the row reads it: an empty one stays empty, not null.
-        QString text = QString::fromUtf8(wanted[place]);
-        if (text.isNull()) text = QStringLiteral("");
+        // The identifier as the row reads it; a text that names none is
+        // refused with the row's own words.
         KesCosmosIDPtr cosmosID;
-        for (qsizetype i = first; i >= 0; i = rows[static_cast<std::size_t>(i)].next) {
+        if (const std::optional<KesID> id = KesIDFromUTF8StringRepresentation(order[position])) {
+            cosmosID = std::make_shared<const KesCosmosID>(*id);
+        } else {
+            QString text = QString::fromUtf8(order[position].data(), static_cast<qsizetype>(order[position].size()));
+            if (text.isNull()) text = QStringLiteral("");
             if (Error e = readIDText(text, "cosmosID", false, &cosmosID)) return e;
-            if (Error e = take(cosmosID, rows[static_cast<std::size_t>(i)].json)) return e;
         }
+        for (qsizetype i = first; i >= 0; i = rows[static_cast<std::size_t>(i)].next)
+            if (Error e = takeText(cosmosID, rows[static_cast<std::size_t>(i)].json, models)) return e;
     }
     return nullptr;
 }
@@ -688,16 +718,11 @@ void KesServer_Local::getVersionEntries(bool versionEntries, const std::vector<K
             // links and texts are read in one pass each. Should a pass fail,
             // the indexed statements read again, and report as they always did.
             if (held.empty()) {
-                LinkTable links;
-                if (!links.read(db) && !reachableObjects(db, modelEntriesForCosmosIDs, held, &wanted, &wantedSet, &links) &&
-                    !wantedTexts(db, wanted, wantedSet, true, &*models))
-                    return nullptr;
-                wantedSet.clear();
-                wanted.clear();
+                if (!wholeFileTexts(db, modelEntriesForCosmosIDs, &*models)) return nullptr;
                 models->clear();
             }
             if (Error e = reachableObjects(db, modelEntriesForCosmosIDs, held, &wanted, &wantedSet)) return e;
-            return wantedTexts(db, wanted, wantedSet, false, &*models);
+            return wantedTexts(db, wanted, &*models);
         },
         [&] { return readTime(&time); },
         [&]() -> Error {

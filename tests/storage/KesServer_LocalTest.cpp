@@ -413,6 +413,68 @@ TEST_F(LocalServer, TheWholeFileReadOrdersChildrenAsTheLinkIndex)
     EXPECT_TRUE(std::is_sorted(firstLevel.begin(), firstLevel.end(), [](const QString &a, const QString &b) { return a.toUtf8() < b.toUtf8(); }));
 }
 
+// A long history as a document saves it: each version's root reaches its
+// scenes' root layers, and each new root layer names the children of the one
+// before but one, whose replacement sorts anywhere among them; children share
+// parts of their own. The whole-file read must hand out what the stepwise road
+// does, in its order, for the wanted roots in any order, with roots asked for
+// twice, a root without links, one the file does not hold, and an object no
+// root reaches.
+TEST_F(LocalServer, AHistoryOfSharedChildrenReadsWholeAsStepwise)
+{
+    auto server = KesServer_Local::serverWithURL(url("history.tirra"));
+    std::mt19937 random(23);
+    Batch batch;
+    const auto add = [&](std::vector<KesCosmosIDPtr> children, const QByteArray &json) {
+        const KesCosmosIDPtr id = KesCosmosID::random();
+        batch.models.push_back(KesServerModelEntry::modelEntryWithCosmosID(id, std::move(children), json));
+        return id;
+    };
+    const KesCosmosIDPtr sharedPart = add({}, "{\"#c\":\"Fill\"}");
+    std::vector<std::vector<KesCosmosIDPtr>> layers(3);
+    for (auto &scene : layers)
+        for (int i = 0; i < 40; ++i) scene.push_back(add(i % 4 ? std::vector<KesCosmosIDPtr>{} : std::vector<KesCosmosIDPtr>{sharedPart}, "{\"#c\":\"L\"}"));
+    std::vector<KesCosmosIDPtr> scenes, roots;
+    for (auto &scene : layers) scenes.push_back(add({add(scene, "{\"#c\":\"Root\"}")}, "{\"#c\":\"Scene\"}"));
+    for (int v = 0; v < 30; ++v) {
+        if (v > 0) {
+            const std::size_t s = random() % layers.size();
+            layers[s][random() % layers[s].size()] = add({add({}, "{\"#c\":\"Part\"}"), sharedPart}, "{\"#c\":\"L\",\"v\":" + QByteArray::number(v) + "}");
+            scenes[s] = add({add(layers[s], "{\"#c\":\"Root\"}")}, "{\"#c\":\"Scene\"}");
+        }
+        roots.push_back(add(scenes, "{\"#c\":\"Model\"}"));
+    }
+    const KesCosmosIDPtr leaf = add({}, "{\"#c\":\"Leaf\"}");
+    add({leaf}, "{\"#c\":\"Orphan\"}");
+    std::shuffle(batch.models.begin(), batch.models.end(), random);
+    batch.versions = {version(v1, roots.front(), nullptr)};
+    batch.branches = {KesServerBranchEntry::branchEntryWithBranchID(trunk, v1, QStringLiteral("Trunk"), KesBranchKind_Normal, false)};
+    ASSERT_EQ(insert(*server, batch, 0), nullptr);
+
+    std::vector<KesCosmosIDPtr> reversed(roots.rbegin(), roots.rend()), twice = roots, withOthers = {leaf, roots[7], KesCosmosID::random()};
+    twice.insert(twice.end(), roots.begin(), roots.begin() + 10);
+    withOthers.insert(withOthers.end(), roots.begin() + 3, roots.end());
+    withOthers.push_back(leaf);
+    const struct {
+        const char *name;
+        std::vector<KesCosmosIDPtr> wanted;
+    } cases[] = {{"in version order", roots}, {"newest first", reversed}, {"some twice", twice}, {"with a leaf and an unknown root", withOthers}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const GetResult whole = get(*server, 0, c.wanted, {}, false);
+        const GetResult stepwise = get(*server, 0, c.wanted, {KesCosmosID::random()}, false);
+        ASSERT_EQ(whole.error, nullptr) << errorText(whole.error).toStdString();
+        ASSERT_EQ(stepwise.error, nullptr) << errorText(stepwise.error).toStdString();
+        ASSERT_TRUE(whole.models && stepwise.models);
+        ASSERT_EQ(whole.models->size(), stepwise.models->size());
+        EXPECT_GT(whole.models->size(), 150u);
+        for (std::size_t i = 0; i < whole.models->size(); ++i) {
+            EXPECT_TRUE((*whole.models)[i]->cosmosID()->isEqual((*stepwise.models)[i]->cosmosID().get())) << "at " << i;
+            EXPECT_EQ((*whole.models)[i]->json(), (*stepwise.models)[i]->json()) << "at " << i;
+        }
+    }
+}
+
 TEST_F(LocalServer, TheTimeRule)
 {
     auto server = KesServer_Local::serverWithURL(url("clock.tirra"));
