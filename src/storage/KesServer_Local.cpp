@@ -126,6 +126,11 @@ public:
             if (slot.placePlusOne == 0) return npos;
             if (slot.hash == hash && slot.size == text.size()) {
                 const std::size_t place = slot.placePlusOne - 1;
+                // An identifier's text: compared in a few words, without a call.
+                if (text.size() == kInline) {
+                    if (std::memcmp(slot.bytes, text.data(), kInline) == 0) return place;
+                    continue;
+                }
                 const char *bytes = text.size() <= kInline ? slot.bytes : m_texts[place].data();
                 if (std::memcmp(bytes, text.data(), text.size()) == 0) return place;
             }
@@ -360,13 +365,6 @@ Error reachableObjects(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &ro
     return nullptr;
 }
 
-Error takeText(const KesCosmosIDPtr &cosmosID, const QByteArray &json, std::vector<KesServerModelEntryPtr> *models)
-{
-    if (json.isEmpty()) return failure(damaged(KesFormat("the object %@ has no JSON.", cosmosID->stringRepresentation())));
-    models->push_back(KesServerModelEntry::modelEntryWithCosmosID(cosmosID, std::nullopt, json));
-    return nullptr;
-}
-
 // The stored texts of the wanted objects, in the order of `wanted`, each
 // checked as it is taken, from one indexed statement per object.
 Error wantedTexts(KesSQLDatabase &db, const std::vector<QByteArray> &wanted, std::vector<KesServerModelEntryPtr> *models)
@@ -377,7 +375,10 @@ Error wantedTexts(KesSQLDatabase &db, const std::vector<QByteArray> &wanted, std
         [&](KesSQLDatabaseOutputStatement &row) -> Error {
             KesCosmosIDPtr cosmosID;
             if (Error e = readID(row, 0, "cosmosID", false, &cosmosID)) return e;
-            return takeText(cosmosID, row.utf8TextForColumn(1), models);
+            const QByteArray json = row.utf8TextForColumn(1);
+            if (json.isEmpty()) return failure(damaged(KesFormat("the object %@ has no JSON.", cosmosID->stringRepresentation())));
+            models->push_back(KesServerModelEntry::modelEntryWithCosmosID(cosmosID, std::nullopt, json));
+            return nullptr;
         });
 }
 
@@ -457,9 +458,11 @@ Error wholeFileTexts(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &root
     }
 
     // Rows by the wanted text's position in the order; a text stored twice
-    // keeps its rows' order, as the indexed statement would give them.
+    // keeps its rows' order, as the indexed statement would give them. Each
+    // entry is made while its row's bytes are at hand; a row the indexed
+    // statements would refuse fails the pass, and they then report it.
     struct Row {
-        QByteArray json;
+        KesServerModelEntryPtr entry;
         qsizetype next = -1;
     };
     std::vector<Row> rows;
@@ -475,8 +478,12 @@ Error wholeFileTexts(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &root
         else if (const std::size_t other = otherRoots.empty() ? TextIndex::npos : otherRoots.find(id, hash); other != TextIndex::npos)
             position = positionOfOtherRoot[other];
         if (position < 0) return nullptr;
+        const std::optional<KesID> parsed = KesIDFromUTF8StringRepresentation(id);
+        if (!parsed) return failure(QStringLiteral("no identifier"));
+        QByteArray json = row.paddedUTF8TextForColumn(1, kDecoderPadding);
+        if (json.isEmpty()) return failure(QStringLiteral("no text"));
         const qsizetype index = static_cast<qsizetype>(rows.size());
-        rows.push_back(Row{row.paddedUTF8TextForColumn(1, kDecoderPadding)});
+        rows.push_back(Row{std::make_shared<const KesServerModelEntry>(std::make_shared<const KesCosmosID>(*parsed), std::nullopt, std::move(json))});
         auto &[first, last] = rowsOfPosition[static_cast<std::size_t>(position)];
         if (first < 0) first = index;
         else rows[static_cast<std::size_t>(last)].next = index;
@@ -485,22 +492,9 @@ Error wholeFileTexts(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &root
     });
     if (error) return error;
     models->reserve(rows.size());
-    for (std::size_t position = 0; position < order.size(); ++position) {
-        const qsizetype first = rowsOfPosition[position].first;
-        if (first < 0) continue;
-        // The identifier as the row reads it; a text that names none is
-        // refused with the row's own words.
-        KesCosmosIDPtr cosmosID;
-        if (const std::optional<KesID> id = KesIDFromUTF8StringRepresentation(order[position])) {
-            cosmosID = std::make_shared<const KesCosmosID>(*id);
-        } else {
-            QString text = QString::fromUtf8(order[position].data(), static_cast<qsizetype>(order[position].size()));
-            if (text.isNull()) text = QStringLiteral("");
-            if (Error e = readIDText(text, "cosmosID", false, &cosmosID)) return e;
-        }
-        for (qsizetype i = first; i >= 0; i = rows[static_cast<std::size_t>(i)].next)
-            if (Error e = takeText(cosmosID, rows[static_cast<std::size_t>(i)].json, models)) return e;
-    }
+    for (std::size_t position = 0; position < order.size(); ++position)
+        for (qsizetype i = rowsOfPosition[position].first; i >= 0; i = rows[static_cast<std::size_t>(i)].next)
+            models->push_back(std::move(rows[static_cast<std::size_t>(i)].entry));
     return nullptr;
 }
 
