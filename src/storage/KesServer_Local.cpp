@@ -82,12 +82,14 @@ Error firstError(const Steps &...steps)
 }
 
 // Texts by their place in the order they were added, in one open table
-// probed in line: the link table asks it once per link as it reads (half a
-// million times on opening a long history), mostly for a text it holds, and
-// the walk and the text scan once per object. A text of up to 24
-// bytes (an identifier's) is compared in its slot; a longer one through the
-// place's view. The texts themselves stay with the caller, who keeps them
-// in place while the index is used.
+// probed in line: the link table asks it for each link it cannot place from
+// the links before it, and the walk and the text scan once per object. A
+// slot is the place and a tag of the text's hash (its slot is chosen by the
+// tag's first bits, so that growing reads no text again), eight bytes, so
+// that the table of a long history's 44,000 texts stays within a megabyte;
+// a text whose tag matches is compared through its place's view. The texts
+// themselves stay with the caller, who keeps them in place while the index
+// is used.
 class TextIndex {
 public:
     static constexpr std::size_t npos = std::size_t(-1);
@@ -108,6 +110,14 @@ public:
         return hash ^ (hash >> 29);
     }
 
+    // Equal texts; an identifier's compared in a few words, without a call.
+    static bool equal(std::string_view a, std::string_view b)
+    {
+        if (a.size() != b.size()) return false;
+        if (a.size() == kIdentifierSize) return std::memcmp(a.data(), b.data(), kIdentifierSize) == 0;
+        return std::memcmp(a.data(), b.data(), a.size()) == 0;
+    }
+
     std::size_t size() const { return m_texts.size(); }
     bool empty() const { return m_texts.empty(); }
     std::string_view text(std::size_t place) const { return m_texts[place]; }
@@ -120,20 +130,12 @@ public:
     std::size_t find(std::string_view text, std::uint64_t hash) const
     {
         if (m_slots.empty()) return npos;
+        const std::uint32_t tag = tagOf(hash);
         const std::size_t mask = m_slots.size() - 1;
-        for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-            const Slot &slot = m_slots[i];
+        for (std::size_t i = tag >> m_shift;; i = (i + 1) & mask) {
+            const Slot slot = m_slots[i];
             if (slot.placePlusOne == 0) return npos;
-            if (slot.hash == hash && slot.size == text.size()) {
-                const std::size_t place = slot.placePlusOne - 1;
-                // An identifier's text: compared in a few words, without a call.
-                if (text.size() == kInline) {
-                    if (std::memcmp(slot.bytes, text.data(), kInline) == 0) return place;
-                    continue;
-                }
-                const char *bytes = text.size() <= kInline ? slot.bytes : m_texts[place].data();
-                if (std::memcmp(bytes, text.data(), text.size()) == 0) return place;
-            }
+            if (slot.tag == tag && equal(m_texts[slot.placePlusOne - 1], text)) return slot.placePlusOne - 1;
         }
     }
     std::size_t find(std::string_view text) const { return find(text, hashOf(text)); }
@@ -149,49 +151,40 @@ public:
     void add(std::string_view text, std::uint64_t hash)
     {
         if (2 * (m_texts.size() + 1) > m_slots.size()) grow();
-        place(text, hash, m_texts.size());
+        place(Slot{tagOf(hash), static_cast<std::uint32_t>(m_texts.size() + 1)});
         m_texts.push_back(text);
     }
 
 private:
-    static constexpr std::size_t kInline = 24;
+    static constexpr std::size_t kIdentifierSize = 24;
     struct Slot {
-        std::uint64_t hash = 0;
+        std::uint32_t tag = 0;
         std::uint32_t placePlusOne = 0; // 0: empty
-        std::uint32_t size = 0;
-        char bytes[kInline];
     };
+    static std::uint32_t tagOf(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
 
-    void place(std::string_view text, std::uint64_t hash, std::size_t at)
+    void place(Slot slot)
     {
         const std::size_t mask = m_slots.size() - 1;
-        std::size_t i = hash & mask;
+        std::size_t i = slot.tag >> m_shift;
         while (m_slots[i].placePlusOne != 0) i = (i + 1) & mask;
-        Slot &slot = m_slots[i];
-        slot.hash = hash;
-        slot.placePlusOne = static_cast<std::uint32_t>(at + 1);
-        slot.size = static_cast<std::uint32_t>(text.size());
-        if (text.size() <= kInline) std::memcpy(slot.bytes, text.data(), text.size());
+        m_slots[i] = slot;
     }
-    // The slots move with the hash they keep, so that growing reads no text
-    // again (the texts lie scattered over the caller's memory).
     void grow(std::size_t atLeast = 0)
     {
         std::size_t size = m_slots.empty() ? 64 : 2 * m_slots.size();
         while (size < atLeast) size *= 2;
         std::vector<Slot> old(size, Slot{});
         old.swap(m_slots);
-        const std::size_t mask = size - 1;
-        for (const Slot &slot : old) {
-            if (slot.placePlusOne == 0) continue;
-            std::size_t i = slot.hash & mask;
-            while (m_slots[i].placePlusOne != 0) i = (i + 1) & mask;
-            m_slots[i] = slot;
-        }
+        m_shift = 32;
+        for (std::size_t n = size; n > 1; n >>= 1) --m_shift;
+        for (const Slot &slot : old)
+            if (slot.placePlusOne != 0) place(slot);
     }
 
     std::vector<std::string_view> m_texts;
     std::vector<Slot> m_slots;
+    int m_shift = 32; // the tag's bits below the slot number
 };
 
 // Every link of the file, read in one pass over the table. A read that holds
@@ -216,21 +209,42 @@ public:
         };
         std::vector<Segment> segments;
         std::vector<std::uint32_t> segmentsOfText;
+        // A long history stores the same children in the same order under
+        // many parents (each version's copy of a layer names the sublayers
+        // of the one before), so a child is first tried against the child
+        // that followed the previous one when it was last met. Its text lies
+        // with the texts met just before it; the index's slot for it lies
+        // anywhere in a table of megabytes.
+        constexpr std::uint32_t kNone = std::uint32_t(-1);
+        std::vector<std::uint32_t> follower;
+        std::uint32_t previous = kNone;
         const auto readRow = [&](KesSQLDatabaseOutputStatement &row) -> Error {
             // A file of very many links is walked by the indexed statements
             // rather than held whole.
             if (m_bytes > kMostTextBytes) return failure(QStringLiteral("too many links to hold"));
             std::string_view parent, child;
             if (!row.textViewIfText(0, &parent)) return nullptr;
-            if (segments.empty() || m_texts.text(segments.back().parent) != parent) {
+            if (segments.empty() || !TextIndex::equal(m_texts.text(segments.back().parent), parent)) {
                 const std::size_t place = intern(parent);
                 if (segmentsOfText.size() <= place) segmentsOfText.resize(place + 1, 0);
                 ++segmentsOfText[place];
                 segments.push_back(Segment{place, m_children.size(), m_children.size()});
+                previous = kNone;
             }
             // A link that is no text names no stored object.
             if (row.textViewIfText(1, &child)) {
-                m_children.push_back(static_cast<std::uint32_t>(intern(child)));
+                std::uint32_t place = kNone;
+                if (previous != kNone) {
+                    const std::uint32_t guess = follower[previous];
+                    if (guess != kNone && TextIndex::equal(m_texts.text(guess), child)) place = guess;
+                }
+                if (place == kNone) {
+                    place = static_cast<std::uint32_t>(intern(child));
+                    if (follower.size() < m_texts.size()) follower.resize(m_texts.size(), kNone);
+                }
+                if (previous != kNone) follower[previous] = place;
+                previous = place;
+                m_children.push_back(place);
                 m_bytes += sizeof(std::uint32_t);
                 segments.back().end = m_children.size();
             }
