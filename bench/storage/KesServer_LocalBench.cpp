@@ -155,7 +155,8 @@ struct OpeningHistory {
     {
         QByteArray json = "{\"#c\":\"" + QByteArray(kind) + "\",\"#r\":\"" + id->stringRepresentation().toLatin1() + "\",\"generation\":" +
                           QByteArray::number(generation) + ",\"name\":\"A layer of the benchmark\",\"opacity\":1,\"isVisible\":true,\"children\":[";
-        for (std::size_t i = 0; i < children.size(); ++i) json += (i ? ",{\"#r\":\"" : "{\"#r\":\"") + children[i]->stringRepresentation().toLatin1() + "\"}";
+        for (std::size_t i = 0; i < children.size(); ++i)
+            json += (i ? ",{\"#r\":\"" : "{\"#r\":\"") + children[i]->stringRepresentation().toLatin1() + "\"}";
         return json + "],\"frame\":{\"x\":12.5,\"y\":-40,\"width\":50,\"height\":50}}";
     }
 

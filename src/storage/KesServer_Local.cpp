@@ -396,16 +396,16 @@ Error wantedTexts(KesSQLDatabase &db, const std::vector<QByteArray> &wanted, std
         });
 }
 
+// The JSON decoder parses a text in place, without copying it into a padded
+// buffer of its own, when this many bytes of capacity follow it.
+constexpr qsizetype kDecoderPadding = 64;
+
 // What reachableObjects and wantedTexts give with nothing held, from one pass
 // over each table: a read that holds nothing yet (opening a file) reaches
 // nearly every stored object, and one scan costs far less than one probe per
 // object. The walk runs over the link table's places, so that a link met
 // again is one array read; a root the table does not name (an object without
 // links) is kept in an index of its own.
-// The JSON decoder parses a text in place, without copying it into a padded
-// buffer of its own, when this many bytes of capacity follow it.
-constexpr qsizetype kDecoderPadding = 64;
-
 Error wholeFileTexts(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &roots, std::vector<KesServerModelEntryPtr> *models)
 {
     LinkTable links;

@@ -433,13 +433,15 @@ TEST_F(LocalServer, AHistoryOfSharedChildrenReadsWholeAsStepwise)
     const KesCosmosIDPtr sharedPart = add({}, "{\"#c\":\"Fill\"}");
     std::vector<std::vector<KesCosmosIDPtr>> layers(3);
     for (auto &scene : layers)
-        for (int i = 0; i < 40; ++i) scene.push_back(add(i % 4 ? std::vector<KesCosmosIDPtr>{} : std::vector<KesCosmosIDPtr>{sharedPart}, "{\"#c\":\"L\"}"));
+        for (int i = 0; i < 40; ++i)
+            scene.push_back(add(i % 4 ? std::vector<KesCosmosIDPtr>{} : std::vector<KesCosmosIDPtr>{sharedPart}, "{\"#c\":\"L\"}"));
     std::vector<KesCosmosIDPtr> scenes, roots;
     for (auto &scene : layers) scenes.push_back(add({add(scene, "{\"#c\":\"Root\"}")}, "{\"#c\":\"Scene\"}"));
     for (int v = 0; v < 30; ++v) {
         if (v > 0) {
             const std::size_t s = random() % layers.size();
-            layers[s][random() % layers[s].size()] = add({add({}, "{\"#c\":\"Part\"}"), sharedPart}, "{\"#c\":\"L\",\"v\":" + QByteArray::number(v) + "}");
+            const QByteArray json = "{\"#c\":\"L\",\"v\":" + QByteArray::number(v) + "}";
+            layers[s][random() % layers[s].size()] = add({add({}, "{\"#c\":\"Part\"}"), sharedPart}, json);
             scenes[s] = add({add(layers[s], "{\"#c\":\"Root\"}")}, "{\"#c\":\"Scene\"}");
         }
         roots.push_back(add(scenes, "{\"#c\":\"Model\"}"));
