@@ -170,24 +170,24 @@ struct OpeningHistory {
             models.push_back(KesServerModelEntry::modelEntryWithCosmosID(id, children, referencesJSON(kind, id, children, generation)));
             return id;
         };
-        std::vector<std::vector<KesCosmosIDPtr>> layers(scenes), layerParts(scenes * layersPerScene);
-        std::vector<KesCosmosIDPtr> sceneParts, sceneIDs, rootParts;
-        for (int i = 0; i < 2; ++i) rootParts.push_back(add("KesFill", {}, 0));
-        for (int i = 0; i < 2; ++i) sceneParts.push_back(add("KesLibrary", {}, 0));
+        std::vector<std::vector<KesCosmosIDPtr>> layers(scenes), layerStyles(scenes * layersPerScene);
+        std::vector<KesCosmosIDPtr> sceneObjects, sceneIDs, rootStyles;
+        for (int i = 0; i < 2; ++i) rootStyles.push_back(add("KesFill", {}, 0));
+        for (int i = 0; i < 2; ++i) sceneObjects.push_back(add("KesLibrary", {}, 0));
         for (int s = 0; s < scenes; ++s) {
             for (int l = 0; l < layersPerScene; ++l) {
-                std::vector<KesCosmosIDPtr> &parts = layerParts[static_cast<std::size_t>(s * layersPerScene + l)];
-                parts = {add("KesGeometryScene", {add("KesPaintColor", {}, 0)}, 0), add("KesFill", {add("KesPaintColor", {}, 0)}, 0),
+                std::vector<KesCosmosIDPtr> &styles = layerStyles[static_cast<std::size_t>(s * layersPerScene + l)];
+                styles = {add("KesGeometryScene", {add("KesPaintColor", {}, 0)}, 0), add("KesFill", {add("KesPaintColor", {}, 0)}, 0),
                          add("KesStroke", {}, 0)};
-                layers[static_cast<std::size_t>(s)].push_back(add("KesLayer", parts, 0));
+                layers[static_cast<std::size_t>(s)].push_back(add("KesLayer", styles, 0));
             }
         }
         const auto sceneOf = [&](int s, int generation) {
             std::vector<KesCosmosIDPtr> children = layers[static_cast<std::size_t>(s)];
-            children.insert(children.end(), rootParts.begin(), rootParts.end());
-            std::vector<KesCosmosIDPtr> parts = sceneParts;
-            parts.push_back(add("KesLayer", children, generation));
-            return add("KesScene", parts, generation);
+            children.insert(children.end(), rootStyles.begin(), rootStyles.end());
+            std::vector<KesCosmosIDPtr> objects = sceneObjects;
+            objects.push_back(add("KesLayer", children, generation));
+            return add("KesScene", objects, generation);
         };
         for (int s = 0; s < scenes; ++s) sceneIDs.push_back(sceneOf(s, 0));
         KesVersionIDPtr head;
@@ -195,7 +195,7 @@ struct OpeningHistory {
             if (v > 0) {
                 const int layer = (v * 37) % (scenes * layersPerScene), s = layer / layersPerScene;
                 layers[static_cast<std::size_t>(s)][static_cast<std::size_t>(layer % layersPerScene)] =
-                    add("KesLayer", layerParts[static_cast<std::size_t>(layer)], v);
+                    add("KesLayer", layerStyles[static_cast<std::size_t>(layer)], v);
                 sceneIDs[static_cast<std::size_t>(s)] = sceneOf(s, v);
             }
             modelIDs.push_back(add("KesModel", sceneIDs, v));

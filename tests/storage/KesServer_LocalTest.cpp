@@ -416,7 +416,7 @@ TEST_F(LocalServer, TheWholeFileReadOrdersChildrenAsTheLinkIndex)
 // A long history as a document saves it: each version's root reaches its
 // scenes' root layers, and each new root layer names the children of the one
 // before but one, whose replacement sorts anywhere among them; children share
-// parts of their own. The whole-file read must hand out what the stepwise road
+// objects of their own. The whole-file read must hand out what the stepwise road
 // does, in its order, for the wanted roots in any order, with roots asked for
 // twice, a root without links, one the file does not hold, and an object no
 // root reaches.
@@ -430,18 +430,18 @@ TEST_F(LocalServer, AHistoryOfSharedChildrenReadsWholeAsStepwise)
         batch.models.push_back(KesServerModelEntry::modelEntryWithCosmosID(id, std::move(children), json));
         return id;
     };
-    const KesCosmosIDPtr sharedPart = add({}, "{\"#c\":\"Fill\"}");
+    const KesCosmosIDPtr sharedFill = add({}, "{\"#c\":\"Fill\"}");
     std::vector<std::vector<KesCosmosIDPtr>> layers(3);
     for (auto &scene : layers)
         for (int i = 0; i < 40; ++i)
-            scene.push_back(add(i % 4 ? std::vector<KesCosmosIDPtr>{} : std::vector<KesCosmosIDPtr>{sharedPart}, "{\"#c\":\"L\"}"));
+            scene.push_back(add(i % 4 ? std::vector<KesCosmosIDPtr>{} : std::vector<KesCosmosIDPtr>{sharedFill}, "{\"#c\":\"L\"}"));
     std::vector<KesCosmosIDPtr> scenes, roots;
     for (auto &scene : layers) scenes.push_back(add({add(scene, "{\"#c\":\"Root\"}")}, "{\"#c\":\"Scene\"}"));
     for (int v = 0; v < 30; ++v) {
         if (v > 0) {
             const std::size_t s = random() % layers.size();
             const QByteArray json = "{\"#c\":\"L\",\"v\":" + QByteArray::number(v) + "}";
-            layers[s][random() % layers[s].size()] = add({add({}, "{\"#c\":\"Part\"}"), sharedPart}, json);
+            layers[s][random() % layers[s].size()] = add({add({}, "{\"#c\":\"Style\"}"), sharedFill}, json);
             scenes[s] = add({add(layers[s], "{\"#c\":\"Root\"}")}, "{\"#c\":\"Scene\"}");
         }
         roots.push_back(add(scenes, "{\"#c\":\"Model\"}"));
