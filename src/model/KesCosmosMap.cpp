@@ -3,6 +3,7 @@
 #include "platform/core/KesAssert.h"
 #include "platform/runloop/KesRunLoop.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -138,6 +139,44 @@ KesObjectPtr KesCosmosMap::cosmosObjectForID(const KesID &id) const
     assertMainThread();
     const ByID *found = findID(id);
     return found ? found->object.lock() : nullptr;
+}
+
+void KesCosmosMap::cosmosObjectsForIDs(const KesID *ids, std::size_t count, KesObjectPtr *objects) const
+{
+    assertMainThread();
+    if (m_byID.empty()) {
+        for (std::size_t i = 0; i < count; ++i) objects[i] = nullptr;
+        return;
+    }
+    // Each read would wait on memory (the table is larger than the caches,
+    // and so are the objects): a group's slots are asked for first, then the
+    // counts of the objects found, then the objects are locked. An object
+    // made by make_shared has its counts just before it; for any other the
+    // hint is wasted, never wrong.
+    constexpr std::size_t kGroup = 16;
+    const std::size_t mask = m_byID.size() - 1;
+    for (std::size_t base = 0; base < count; base += kGroup) {
+        const std::size_t n = std::min(kGroup, count - base);
+        std::size_t home[kGroup];
+        for (std::size_t k = 0; k < n; ++k) {
+            home[k] = hashOfID(ids[base + k]) & mask;
+            __builtin_prefetch(&m_byID[home[k]]);
+        }
+        const ByID *found[kGroup];
+        for (std::size_t k = 0; k < n; ++k) {
+            found[k] = nullptr;
+            for (std::size_t i = home[k];; i = (i + 1) & mask) {
+                const ByID &slot = m_byID[i];
+                if (!slot.cosmosID) break;
+                if (sameID(slot.id, ids[base + k])) {
+                    found[k] = &slot;
+                    __builtin_prefetch(reinterpret_cast<const char *>(static_cast<std::uintptr_t>(slot.address)) - sizeof(void *));
+                    break;
+                }
+            }
+        }
+        for (std::size_t k = 0; k < n; ++k) objects[base + k] = found[k] ? found[k]->object.lock() : nullptr;
+    }
 }
 
 void KesCosmosMap::setCosmosID(const KesCosmosIDPtr &cosmosID, const KesObjectPtr &cosmosObject)
