@@ -75,11 +75,12 @@ simdjson::dom::parser &threadParser()
 }
 
 // Whether simdjson accepts the text; the document holds it when it does.
-bool parseText(const QByteArray &data, simdjson::dom::document &document, simdjson::dom::element &root)
+// checked: the text was accepted before (and is parsed again).
+bool parseText(const QByteArray &data, simdjson::dom::document &document, simdjson::dom::element &root, bool checked = false)
 {
     const auto size = static_cast<std::size_t>(data.size());
     // A NUL byte is never JSON; the reference parser words its refusal.
-    if (std::memchr(data.constData(), 0, size)) return false;
+    if (!checked && std::memchr(data.constData(), 0, size)) return false;
     simdjson::dom::parser &parser = threadParser();
     // The text is read in place when its buffer has the parser's padding.
     const bool padded = data.capacity() - data.size() >= static_cast<qsizetype>(simdjson::SIMDJSON_PADDING);
@@ -267,8 +268,9 @@ struct KesJSONDecoder::TextReading {
     // is no delegate to ask), so that the decoder need not make their QString.
     static bool asksByID(const KesJSONDecoder &decoder);
     // A reference to a text that names an identifier, when asksByID: what
-    // resolveReference answers for the same text.
-    static KesObjectPtr reference(KesJSONDecoder &decoder, const KesID &id);
+    // resolveReference answers for the same text. known: the batch's text of
+    // the identifier, when the caller knows it.
+    static KesObjectPtr reference(KesJSONDecoder &decoder, const KesID &id, std::size_t known = std::size_t(-1));
     // The object of the batch's text i, decoded now unless it was; fresh
     // tells whether it was decoded by this call. Nil after an error.
     template <class CosmosIDText>
@@ -1020,14 +1022,14 @@ bool KesJSONDecoder::TextReading::asksByID(const KesJSONDecoder &decoder) { retu
 
 // resolveReference's steps for the text of the identifier, asked by its
 // bytes: the delegate accepts it, and its text is made only for a message.
-KesObjectPtr KesJSONDecoder::TextReading::reference(KesJSONDecoder &decoder, const KesID &id)
+KesObjectPtr KesJSONDecoder::TextReading::reference(KesJSONDecoder &decoder, const KesID &id, std::size_t known)
 {
     KesJSONDecoderDelegate *delegate = decoder.m_delegate;
     if (delegate) {
         if (KesObjectPtr live = delegate->objectForID(decoder, id)) return live;
     }
     if (decoder.m_batch) {
-        if (const std::size_t i = decoder.m_batch->find(id); i != Batch::npos) {
+        if (const std::size_t i = known != Batch::npos ? known : decoder.m_batch->find(id); i != Batch::npos) {
             bool fresh = false;
             KesObjectPtr object = batchObject(decoder, i, id, fresh);
             if (fresh && object && delegate) delegate->didCreateObjectForID(decoder, object, id);
@@ -1059,7 +1061,7 @@ KesObjectPtr KesJSONDecoder::TextReading::batchObject(KesJSONDecoder &decoder, s
         // The text parsed when the batch was checked, and parses
         // again the same (short of memory, its tree reads the same).
         PooledText text(static_cast<std::size_t>((*batch.jsons)[i].size()));
-        if (parseText((*batch.jsons)[i], text.document, text.root)) {
+        if (parseText((*batch.jsons)[i], text.document, text.root, true)) {
             const simdjson::dom::object json = objectOf(text.root);
             object = taggedObject(decoder, json, stringAt(json, JSON_CLASS_KEY), true);
             read = true;
@@ -1399,7 +1401,8 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
     auto result = ns::MutableArray::array();
     for (std::size_t i = 0; i < batch.trees.size(); ++i) {
         // An identifier's own text, when the delegate is asked by text.
-        KesObjectPtr object = named[i] && byID ? TextReading::reference(decoder, ids[i])
+        // Each text is the only one of its identifier.
+        KesObjectPtr object = named[i] && byID ? TextReading::reference(decoder, ids[i], i)
                                                : decoder.resolveReference(named[i] ? KesIDGetStringRepresentation(ids[i]) : texts[i]);
         if (decoder.failed() || !object) {
             if (error) *error = decoder.failed() ? decoder.error() : KesError{KesCodingErrorDomain, KesCodingError_Malformed, QStringLiteral("Could not read an object"), {}};
