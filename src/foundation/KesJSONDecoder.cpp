@@ -741,18 +741,22 @@ bool KesJSONDecoder::TextReading::elements(KesJSONDecoder &decoder, const elemen
         return true;
     };
     std::size_t i = 0;
-    if (!decoder.m_delegate || !decoder.m_delegate->answersByIdentifier() || elements.size() < 2) {
+    // The run's room is on the stack, so that deep nesting takes the plain road.
+    // (Well within the depth limit, which a reference meets like any value.)
+    constexpr int kRunDepth = 32;
+    static_assert(kRunDepth < MaximumDepth);
+    if (!decoder.m_delegate || !decoder.m_delegate->answersByIdentifier() || elements.size() < 2 || decoder.m_depth > kRunDepth) {
         for (element e : elements)
             if (!append(TextReading::object(decoder, e), i++)) return false;
         return true;
     }
     // References come in runs (a layer's sublayers, a model's scenes): the
-    // live objects of a few of them are asked for together, so that the
+    // live objects of up to a run of them are asked for together, so that the
     // delegate's lookups overlap instead of waiting on memory one by one.
     // A reference answered nil (not live yet) is read on its own, in turn,
     // as is every other element; an answered object stays the identifier's
     // object while it is held, so reading in order answers the same.
-    constexpr std::size_t kRun = 16;
+    constexpr std::size_t kRun = 32;
     element run[kRun];
     std::size_t asked[kRun];
     KesID ids[kRun];
@@ -773,8 +777,7 @@ bool KesJSONDecoder::TextReading::elements(KesJSONDecoder &decoder, const elemen
         }
         if (idCount) decoder.m_delegate->objectsForIDs(decoder, ids, idCount, live);
         for (std::size_t k = 0; k < count; ++k) {
-            // The depth limit applies to a reference as to any value.
-            const bool answered = asked[k] < kRun && live[asked[k]] && decoder.m_depth < MaximumDepth;
+            const bool answered = asked[k] < kRun && live[asked[k]];
             if (!append(answered ? std::move(live[asked[k]]) : TextReading::object(decoder, run[k]), i++)) return false;
         }
         for (std::size_t k = 0; k < idCount; ++k) live[k] = nullptr;

@@ -149,33 +149,35 @@ void KesCosmosMap::cosmosObjectsForIDs(const KesID *ids, std::size_t count, KesO
         return;
     }
     // Each read would wait on memory (the table is larger than the caches,
-    // and so are the objects): a group's slots are asked for first, then the
-    // counts of the objects found, then the objects are locked. An object
-    // made by make_shared has its counts just before it; for any other the
-    // hint is wasted, never wrong.
-    constexpr std::size_t kGroup = 16;
+    // and so are the objects), so the reads are pipelined: an identifier's
+    // slot is asked for a few identifiers ahead of its probe, and the counts
+    // of the object found a few ahead of its lock. An object made by
+    // make_shared has its counts just before it; for any other the hint is
+    // wasted, never wrong.
+    constexpr std::size_t kAhead = 8;
     const std::size_t mask = m_byID.size() - 1;
-    for (std::size_t base = 0; base < count; base += kGroup) {
-        const std::size_t n = std::min(kGroup, count - base);
-        std::size_t home[kGroup];
-        for (std::size_t k = 0; k < n; ++k) {
-            home[k] = hashOfID(ids[base + k]) & mask;
-            __builtin_prefetch(&m_byID[home[k]]);
-        }
-        const ByID *found[kGroup];
-        for (std::size_t k = 0; k < n; ++k) {
-            found[k] = nullptr;
-            for (std::size_t i = home[k];; i = (i + 1) & mask) {
-                const ByID &slot = m_byID[i];
-                if (!slot.cosmosID) break;
-                if (sameID(slot.id, ids[base + k])) {
-                    found[k] = &slot;
-                    __builtin_prefetch(reinterpret_cast<const char *>(static_cast<std::uintptr_t>(slot.address)) - sizeof(void *));
+    const ByID *found[2 * kAhead] = {};
+    const auto slotOf = [&](std::size_t i) { return &m_byID[hashOfID(ids[i]) & mask]; };
+    for (std::size_t i = 0; i < count + 2 * kAhead; ++i) {
+        if (i < count) __builtin_prefetch(slotOf(i));
+        if (i >= kAhead && i - kAhead < count) {
+            const std::size_t k = i - kAhead;
+            const ByID *slot = nullptr;
+            for (std::size_t j = static_cast<std::size_t>(slotOf(k) - m_byID.data());; j = (j + 1) & mask) {
+                if (!m_byID[j].cosmosID) break;
+                if (sameID(m_byID[j].id, ids[k])) {
+                    slot = &m_byID[j];
+                    __builtin_prefetch(reinterpret_cast<const char *>(static_cast<std::uintptr_t>(slot->address)) - sizeof(void *));
                     break;
                 }
             }
+            found[k % (2 * kAhead)] = slot;
         }
-        for (std::size_t k = 0; k < n; ++k) objects[base + k] = found[k] ? found[k]->object.lock() : nullptr;
+        if (i >= 2 * kAhead && i - 2 * kAhead < count) {
+            const std::size_t k = i - 2 * kAhead;
+            const ByID *slot = found[k % (2 * kAhead)];
+            objects[k] = slot ? slot->object.lock() : nullptr;
+        }
     }
 }
 
