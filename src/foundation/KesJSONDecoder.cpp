@@ -53,8 +53,11 @@ struct KesJSONDecoder::Text {
     simdjson::dom::element root;
 };
 
+// Its fields are listed once, when its reader starts (fieldsOf below).
 struct KesJSONDecoder::TextObject {
     simdjson::dom::object object;
+    std::size_t first = 0; // its first field in the thread's list
+    std::size_t count = 0;
 };
 
 namespace {
@@ -180,6 +183,28 @@ bool lookUp(const simdjson::dom::object &object, const QString &key, element &va
     return found;
 }
 
+// The fields of the objects whose readers run on this thread, innermost
+// last: a reader asks for a key at a time, and each question would walk the
+// object's fields in the document again.
+struct Field {
+    std::string_view key;
+    element value;
+};
+thread_local std::vector<Field> threadFields;
+
+// The object's fields on the thread's list while in scope.
+struct ListedFields {
+    std::size_t first, count;
+    explicit ListedFields(const simdjson::dom::object &object) : first(threadFields.size())
+    {
+        for (auto field : object) threadFields.push_back({field.key, field.value});
+        count = threadFields.size() - first;
+    }
+    ~ListedFields() { threadFields.resize(first); }
+    ListedFields(const ListedFields &) = delete;
+    ListedFields &operator=(const ListedFields &) = delete;
+};
+
 bool isNumber(element_type type)
 {
     return type == element_type::INT64 || type == element_type::UINT64 || type == element_type::DOUBLE || type == element_type::BOOL;
@@ -267,6 +292,7 @@ struct KesJSONDecoder::TextReading {
     // Whether identifier texts go to the delegate by their bytes (or there
     // is no delegate to ask), so that the decoder need not make their QString.
     static bool asksByID(const KesJSONDecoder &decoder);
+    static bool lookUpField(const TextObject &object, const QString &key, element &value);
     // A reference to a text that names an identifier, when asksByID: what
     // resolveReference answers for the same text. known: the batch's text of
     // the identifier, when the caller knows it.
@@ -820,7 +846,8 @@ KesObjectPtr KesJSONDecoder::TextReading::taggedObject(KesJSONDecoder &decoder, 
     } else {
         const ns::Dictionary *savedTree = decoder.m_current;
         const TextObject *savedText = decoder.m_currentText;
-        const TextObject current{json};
+        const ListedFields fields(json);
+        const TextObject current{json, fields.first, fields.count};
         decoder.m_current = nullptr;
         decoder.m_currentText = &current;
         object = type->initWithCoder ? type->initWithCoder(decoder) : nullptr;
@@ -1099,11 +1126,24 @@ KesObjectPtr KesJSONDecoder::readNumberValue(const KesObjectPtr &json)
 
 KesObjectPtr KesJSONDecoder::valueForKey(const QString &key) const { return m_current ? m_current->objectForKey(key) : nullptr; }
 
+// lookUp over the listed fields: the last field of the key, found from the end.
+bool KesJSONDecoder::TextReading::lookUpField(const TextObject &object, const QString &key, element &value)
+{
+    const Field *fields = threadFields.data() + object.first;
+    for (std::size_t i = object.count; i-- > 0;) {
+        if (keyIs(fields[i].key, key)) {
+            value = fields[i].value;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool KesJSONDecoder::containsValueForKey(const QString &key) const
 {
     if (m_currentText) {
         element value;
-        return lookUp(m_currentText->object, key, value);
+        return TextReading::lookUpField(*m_currentText, key, value);
     }
     return valueForKey(key) != nullptr;
 }
@@ -1112,7 +1152,7 @@ KesObjectPtr KesJSONDecoder::decodeObjectForKey(const QString &key)
 {
     if (m_currentText) {
         element value;
-        return lookUp(m_currentText->object, key, value) ? TextReading::object(*this, value) : nullptr;
+        return TextReading::lookUpField(*m_currentText, key, value) ? TextReading::object(*this, value) : nullptr;
     }
     return objectForJSONRepresentation(valueForKey(key));
 }
@@ -1121,7 +1161,7 @@ double KesJSONDecoder::decodeDoubleForKey(const QString &key)
 {
     if (m_currentText) {
         element value;
-        if (!lookUp(m_currentText->object, key, value) || value.type() == element_type::NULL_VALUE) return 0;
+        if (!TextReading::lookUpField(*m_currentText, key, value) || value.type() == element_type::NULL_VALUE) return 0;
         if (value.type() == element_type::DOUBLE) return scalarOf<double>(value);
         if (isNumber(value.type())) return numberOf(value)->doubleValue();
         fail(KesCodingError_Malformed, KesFormat("The value for key %@ must be a number (is class %@)", key, classNameOf(value)));
@@ -1138,7 +1178,7 @@ std::int64_t KesJSONDecoder::decodeIntegerForKey(const QString &key)
 {
     if (m_currentText) {
         element value;
-        const bool present = lookUp(m_currentText->object, key, value);
+        const bool present = TextReading::lookUpField(*m_currentText, key, value);
         if (present && value.type() == element_type::INT64) return scalarOf<std::int64_t>(value);
         if (present && isNumber(value.type())) return numberOf(value)->integerValue();
         fail(KesCodingError_Malformed, KesFormat("Object must be of class %@ (is class %@). %@", QStringLiteral("NSNumber"),
@@ -1156,7 +1196,7 @@ bool KesJSONDecoder::decodeBoolForKey(const QString &key)
 {
     if (m_currentText) {
         element value;
-        if (!lookUp(m_currentText->object, key, value) || value.type() == element_type::NULL_VALUE) return false;
+        if (!TextReading::lookUpField(*m_currentText, key, value) || value.type() == element_type::NULL_VALUE) return false;
         if (value.type() == element_type::BOOL) return scalarOf<bool>(value);
         if (isNumber(value.type())) return numberOf(value)->boolValue();
         fail(KesCodingError_Malformed, KesFormat("The value for key %@ must be a number (is class %@)", key, classNameOf(value)));
@@ -1173,7 +1213,7 @@ KesObjectPtr KesJSONDecoder::decodeValueProviderForKey(const QString &key)
 {
     if (m_currentText) {
         element value;
-        if (!lookUp(m_currentText->object, key, value)) {
+        if (!TextReading::lookUpField(*m_currentText, key, value)) {
             fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", key));
             return nullptr;
         }
@@ -1193,7 +1233,7 @@ cg::Point KesJSONDecoder::decodeCGPointForKey(const QString &key)
 {
     if (m_currentText) {
         element value;
-        if (!lookUp(m_currentText->object, key, value)) return cg::Point(0, 0);
+        if (!TextReading::lookUpField(*m_currentText, key, value)) return cg::Point(0, 0);
         // Texts written before points had their own form hold the keyed-archive text "{x, y}".
         if (value.type() == element_type::STRING) {
             cg::Point stored(0, 0);
@@ -1238,7 +1278,7 @@ std::shared_ptr<const ns::Array> KesJSONDecoder::decodeArrayOfValueProvidersForK
 {
     if (m_currentText) {
         element value;
-        if (!lookUp(m_currentText->object, key, value)) {
+        if (!TextReading::lookUpField(*m_currentText, key, value)) {
             fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", key));
             return nullptr;
         }
