@@ -186,7 +186,30 @@ bool lookUp(const simdjson::dom::object &object, const QString &key, element &va
 // The fields of the objects whose readers run on this thread, innermost
 // last: a reader asks for a key at a time, and each question would walk the
 // object's fields in the document again.
+// Each key carries its length and first bytes in one word, so that a
+// question compares a word per field and the whole key only where it agrees.
+std::uint64_t keyWord(std::string_view key)
+{
+    std::uint64_t word = static_cast<std::uint64_t>(std::min<std::size_t>(key.size(), 0xFF)) << 56;
+    for (std::size_t i = 0; i < std::min<std::size_t>(key.size(), 7); ++i)
+        word |= static_cast<std::uint64_t>(static_cast<unsigned char>(key[i])) << (8 * i);
+    return word;
+}
+// The word of a key asked for, when it is ASCII (its UTF-8 is its units).
+std::optional<std::uint64_t> keyWord(const QString &key)
+{
+    const char16_t *units = reinterpret_cast<const char16_t *>(key.constData());
+    const auto size = static_cast<std::size_t>(key.size());
+    std::uint64_t word = static_cast<std::uint64_t>(std::min<std::size_t>(size, 0xFF)) << 56;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (units[i] >= 0x80) return std::nullopt;
+        if (i < 7) word |= static_cast<std::uint64_t>(units[i]) << (8 * i);
+    }
+    return word;
+}
+
 struct Field {
+    std::uint64_t word;
     std::string_view key;
     element value;
 };
@@ -197,7 +220,7 @@ struct ListedFields {
     std::size_t first, count;
     explicit ListedFields(const simdjson::dom::object &object) : first(threadFields.size())
     {
-        for (auto field : object) threadFields.push_back({field.key, field.value});
+        for (auto field : object) threadFields.push_back({keyWord(field.key), field.key, field.value});
         count = threadFields.size() - first;
     }
     ~ListedFields() { threadFields.resize(first); }
@@ -1130,8 +1153,9 @@ KesObjectPtr KesJSONDecoder::valueForKey(const QString &key) const { return m_cu
 bool KesJSONDecoder::TextReading::lookUpField(const TextObject &object, const QString &key, element &value)
 {
     const Field *fields = threadFields.data() + object.first;
+    const std::optional<std::uint64_t> word = keyWord(key);
     for (std::size_t i = object.count; i-- > 0;) {
-        if (keyIs(fields[i].key, key)) {
+        if (word ? fields[i].word == *word && keyIs(fields[i].key, key) : keyIs(fields[i].key, key)) {
             value = fields[i].value;
             return true;
         }
