@@ -1466,11 +1466,35 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
     const ReadingScope scope(decoder, reading);
     const bool byID = TextReading::asksByID(decoder);
     auto result = ns::MutableArray::array();
+    // The texts' live objects are asked for a run ahead, as an array's
+    // references are (TextReading::elements); on a first reading few are
+    // live, and the others are asked again in turn, from memory now near.
+    constexpr std::size_t kAhead = 16;
+    std::size_t asked[kAhead];
+    KesObjectPtr live[kAhead];
     for (std::size_t i = 0; i < batch.trees.size(); ++i) {
-        // An identifier's own text, when the delegate is asked by text.
-        // Each text is the only one of its identifier.
-        KesObjectPtr object = named[i] && byID ? TextReading::reference(decoder, ids[i], i)
-                                               : decoder.resolveReference(named[i] ? KesIDGetStringRepresentation(ids[i]) : texts[i]);
+        if (byID && delegate && i % kAhead == 0) {
+            KesID run[kAhead];
+            std::size_t count = 0;
+            for (std::size_t k = 0; k < kAhead; ++k) {
+                asked[k] = kAhead;
+                if (i + k < jsons.size() && named[i + k]) {
+                    asked[k] = count;
+                    run[count++] = ids[i + k];
+                }
+            }
+            for (std::size_t k = 0; k < kAhead; ++k) live[k] = nullptr;
+            if (count) delegate->objectsForIDs(decoder, run, count, live);
+        }
+        KesObjectPtr object;
+        if (named[i] && byID) {
+            const std::size_t k = delegate ? asked[i % kAhead] : kAhead;
+            // Each text is the only one of its identifier.
+            object = k < kAhead && live[k] ? std::move(live[k]) : TextReading::reference(decoder, ids[i], i);
+        } else {
+            // An identifier's own text, when the delegate is asked by text.
+            object = decoder.resolveReference(named[i] ? KesIDGetStringRepresentation(ids[i]) : texts[i]);
+        }
         if (decoder.failed() || !object) {
             if (error) *error = decoder.failed() ? decoder.error() : KesError{KesCodingErrorDomain, KesCodingError_Malformed, QStringLiteral("Could not read an object"), {}};
             return nullptr;
