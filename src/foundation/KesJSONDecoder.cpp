@@ -53,7 +53,7 @@ struct KesJSONDecoder::Text {
     simdjson::dom::element root;
 };
 
-// Its fields are listed once, when its reader starts (fieldsOf below).
+// Its fields are listed once, when its reader starts (ListedFields below).
 struct KesJSONDecoder::TextObject {
     simdjson::dom::object object;
     std::size_t first = 0; // its first field in the thread's list
@@ -183,11 +183,8 @@ bool lookUp(const simdjson::dom::object &object, const QString &key, element &va
     return found;
 }
 
-// The fields of the objects whose readers run on this thread, innermost
-// last: a reader asks for a key at a time, and each question would walk the
-// object's fields in the document again.
-// Each key carries its length and first bytes in one word, so that a
-// question compares a word per field and the whole key only where it agrees.
+// A key's length and first bytes in one word: a question compares a word
+// per field, and the whole key only where the words agree.
 std::uint64_t keyWord(std::string_view key)
 {
     std::uint64_t word = static_cast<std::uint64_t>(std::min<std::size_t>(key.size(), 0xFF)) << 56;
@@ -208,6 +205,9 @@ std::optional<std::uint64_t> keyWord(const QString &key)
     return word;
 }
 
+// The fields of the objects whose readers run on this thread, innermost
+// last: a reader asks for a key at a time, and each question would otherwise
+// walk the object's fields in the document again.
 struct Field {
     std::uint64_t word;
     std::string_view key;
