@@ -151,7 +151,8 @@ TEST(KesCosmosMap, AnswersAsItsPairsThroughALongSequence)
             std::vector<KesObjectPtr> together(length);
             const KesID *first = asked.data() + (asked.size() - length);
             map.cosmosObjectsForIDs(first, length, together.data());
-            for (std::size_t i = 0; i < length; ++i) ASSERT_EQ(together[i], map.cosmosObjectForID(first[i])) << "step " << step << ", " << i << " of " << length;
+            for (std::size_t i = 0; i < length; ++i)
+                ASSERT_EQ(together[i], map.cosmosObjectForID(first[i])) << "step " << step << ", " << i << " of " << length;
         }
         for (const KesObjectPtr &object : live) {
             const auto found = idOfAddress.find(reinterpret_cast<std::uintptr_t>(object.get()));

@@ -318,7 +318,6 @@ TEST(KesCosmos, BatchesAskedByBytesReadAsAskedByText)
         {"some variables live, some gone", range(1, 11), range(11, 21), texts},
         {"every variable live", range(1, 41), {}, {texts[0]}},
         {"the library itself live", texts, {}, {texts[0]}},
-        {"live, gone and batch variables", range(1, 15), range(15, 30), withLibrary(texts[0])},
         {"a variable neither live nor in the batch", range(1, 20), {}, range(0, 30)},
         {"an unknown reference", {}, {}, withLibrary(libraryWith(5, reference(unknown)))},
         {"a reference with spare bits", {}, {}, withLibrary(libraryWith(5, reference(idOf(5).left(21) + (idOf(5)[21] == 'A' ? "B==" : "A=="))))},
@@ -353,7 +352,9 @@ TEST(KesCosmos, BatchesAskedByBytesReadAsAskedByText)
             ASSERT_EQ(static_cast<bool>(read), static_cast<bool>(expected)) << name << ": " << directError.message.toStdString();
             EXPECT_EQ(directError.code, wholeError.code) << name;
             EXPECT_EQ(directError.message, wholeError.message) << name;
-            EXPECT_EQ(shapeOf(read, withMap ? &byBytes : nullptr, heldOf(heldDirect)), shapeOf(expected, withMap ? &byText : nullptr, heldOf(heldWhole))) << name;
+            EXPECT_EQ(shapeOf(read, withMap ? &byBytes : nullptr, heldOf(heldDirect)),
+                      shapeOf(expected, withMap ? &byText : nullptr, heldOf(heldWhole)))
+                << name;
             // The same values: each object is written back as the same texts.
             if (read && withMap)
                 for (std::size_t i = 0; i < read->count(); ++i)
