@@ -2,7 +2,9 @@
 
 #include "foundation/KesCodingRegistry.h"
 #include "foundation/KesCoderAdditions.h"
+#include "foundation/KesIDWordHash.h"
 #include "foundation/KesJSONPrimitive.h"
+#include "foundation/KesUniversalID.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesLog.h"
 #include "platform/core/NSCollections.h"
@@ -51,8 +53,11 @@ struct KesJSONDecoder::Text {
     simdjson::dom::element root;
 };
 
+// Its fields are listed once, when its reader starts (ListedFields below).
 struct KesJSONDecoder::TextObject {
     simdjson::dom::object object;
+    std::size_t first = 0; // its first field in the thread's list
+    std::size_t count = 0;
 };
 
 namespace {
@@ -73,11 +78,12 @@ simdjson::dom::parser &threadParser()
 }
 
 // Whether simdjson accepts the text; the document holds it when it does.
-bool parseText(const QByteArray &data, simdjson::dom::document &document, simdjson::dom::element &root)
+// checked: the text was accepted before (and is parsed again).
+bool parseText(const QByteArray &data, simdjson::dom::document &document, simdjson::dom::element &root, bool checked = false)
 {
     const auto size = static_cast<std::size_t>(data.size());
     // A NUL byte is never JSON; the reference parser words its refusal.
-    if (std::memchr(data.constData(), 0, size)) return false;
+    if (!checked && std::memchr(data.constData(), 0, size)) return false;
     simdjson::dom::parser &parser = threadParser();
     // The text is read in place when its buffer has the parser's padding.
     const bool padded = data.capacity() - data.size() >= static_cast<qsizetype>(simdjson::SIMDJSON_PADDING);
@@ -177,6 +183,51 @@ bool lookUp(const simdjson::dom::object &object, const QString &key, element &va
     return found;
 }
 
+// A key's length and first bytes in one word: a question compares a word
+// per field, and the whole key only where the words agree.
+std::uint64_t keyWord(std::string_view key)
+{
+    std::uint64_t word = static_cast<std::uint64_t>(std::min<std::size_t>(key.size(), 0xFF)) << 56;
+    for (std::size_t i = 0; i < std::min<std::size_t>(key.size(), 7); ++i)
+        word |= static_cast<std::uint64_t>(static_cast<unsigned char>(key[i])) << (8 * i);
+    return word;
+}
+// The word of a key asked for, when it is ASCII (its UTF-8 is its units).
+std::optional<std::uint64_t> keyWord(const QString &key)
+{
+    const char16_t *units = reinterpret_cast<const char16_t *>(key.constData());
+    const auto size = static_cast<std::size_t>(key.size());
+    std::uint64_t word = static_cast<std::uint64_t>(std::min<std::size_t>(size, 0xFF)) << 56;
+    for (std::size_t i = 0; i < size; ++i) {
+        if (units[i] >= 0x80) return std::nullopt;
+        if (i < 7) word |= static_cast<std::uint64_t>(units[i]) << (8 * i);
+    }
+    return word;
+}
+
+// The fields of the objects whose readers run on this thread, innermost
+// last: a reader asks for a key at a time, and each question would otherwise
+// walk the object's fields in the document again.
+struct Field {
+    std::uint64_t word;
+    std::string_view key;
+    element value;
+};
+thread_local std::vector<Field> threadFields;
+
+// The object's fields on the thread's list while in scope.
+struct ListedFields {
+    std::size_t first, count;
+    explicit ListedFields(const simdjson::dom::object &object) : first(threadFields.size())
+    {
+        for (auto field : object) threadFields.push_back({keyWord(field.key), field.key, field.value});
+        count = threadFields.size() - first;
+    }
+    ~ListedFields() { threadFields.resize(first); }
+    ListedFields(const ListedFields &) = delete;
+    ListedFields &operator=(const ListedFields &) = delete;
+};
+
 bool isNumber(element_type type)
 {
     return type == element_type::INT64 || type == element_type::UINT64 || type == element_type::DOUBLE || type == element_type::BOOL;
@@ -223,6 +274,23 @@ KesObjectPtr treeOf(const element &value)
     }
 }
 
+// Whether the value is a reference {"#r": …} with a string, as the
+// reading of an object tells one (no class tag; the last "#r" counts).
+bool referenceText(const element &value, std::string_view &cosmosID)
+{
+    if (value.type() != element_type::OBJECT) return false;
+    element reference;
+    bool hasReference = false;
+    for (auto field : objectOf(value)) {
+        if (field.key.size() != 2 || field.key[0] != '#') continue;
+        if (field.key[1] == 'c') return false;
+        if (field.key[1] == 'r') { reference = field.value; hasReference = true; }
+    }
+    if (!hasReference || reference.type() != element_type::STRING) return false;
+    cosmosID = stringOf(reference);
+    return true;
+}
+
 QString stringAt(const simdjson::dom::object &object, const QString &key)
 {
     element value;
@@ -244,6 +312,18 @@ struct KesJSONDecoder::TextReading {
     static QString text(KesJSONDecoder &decoder, std::string_view utf8);
     static KesObjectPtr taggedObject(KesJSONDecoder &decoder, const simdjson::dom::object &json, const QString &className, bool ownText);
     static KesObjectPtr foundationForm(KesJSONDecoder &decoder, KesJSONFoundationForm form, const simdjson::dom::object &json, const QString &className);
+    // Whether identifier texts go to the delegate by their bytes (or there
+    // is no delegate to ask), so that the decoder need not make their QString.
+    static bool asksByID(const KesJSONDecoder &decoder);
+    static bool lookUpField(const TextObject &object, const QString &key, element &value);
+    // A reference to a text that names an identifier, when asksByID: what
+    // resolveReference answers for the same text. known: the batch's text of
+    // the identifier, when the caller knows it.
+    static KesObjectPtr reference(KesJSONDecoder &decoder, const KesID &id, std::size_t known = std::size_t(-1));
+    // The object of the batch's text i, decoded now unless it was; fresh
+    // tells whether it was decoded by this call. Nil after an error.
+    template <class CosmosIDText>
+    static KesObjectPtr batchObject(KesJSONDecoder &decoder, std::size_t i, const CosmosIDText &cosmosID, bool &fresh);
 };
 
 namespace {
@@ -312,13 +392,67 @@ struct PooledText {
 // The texts of one decodeObjectsFromArrayOfJSONs call: objects are decoded on
 // demand so that a reference may name a text that comes later. A text is
 // read in place when simdjson parsed it, else from its tree.
+//
+// Texts are found by their "#r": by its 16 bytes when it names an
+// identifier (every stored object's does), else by its text. A text names at
+// most one identifier and each identifier has one text, so the two indexes
+// never disagree.
 struct KesJSONDecoder::Batch {
     const std::vector<QByteArray> *jsons = nullptr;
     std::vector<KesObjectPtr> trees; // of the texts simdjson refuses
     std::vector<bool> parsed;        // whether simdjson accepted the text
-    QHash<QString, std::size_t> indexOfCosmosID;
     std::vector<KesObjectPtr> objects;
     std::vector<int> state; // 0 not decoded, 1 in progress, 2 done
+
+    explicit Batch(std::size_t texts)
+    {
+        std::size_t size = 16;
+        while (size < 2 * texts) size *= 2;
+        m_byID.resize(size);
+    }
+
+    // The text whose "#r" names the identifier, or npos.
+    std::size_t find(const KesID &id) const
+    {
+        const std::size_t mask = m_byID.size() - 1;
+        for (std::size_t i = KesIDWordHash(id) & mask;; i = (i + 1) & mask) {
+            const Slot &slot = m_byID[i];
+            if (slot.text == 0) return npos;
+            if (std::memcmp(slot.id.bytes.data(), id.bytes.data(), KES_ID_BYTE_COUNT) == 0) return slot.text - 1;
+        }
+    }
+    std::size_t find(const QString &cosmosID) const
+    {
+        if (const std::optional<KesID> id = KesIDFromStringRepresentation(cosmosID)) return find(*id);
+        const auto it = m_byText.constFind(cosmosID);
+        return it == m_byText.constEnd() ? npos : *it;
+    }
+    // False when another text has the same "#r".
+    bool add(const KesID &id, std::size_t text)
+    {
+        const std::size_t mask = m_byID.size() - 1;
+        std::size_t i = KesIDWordHash(id) & mask;
+        for (; m_byID[i].text != 0; i = (i + 1) & mask)
+            if (std::memcmp(m_byID[i].id.bytes.data(), id.bytes.data(), KES_ID_BYTE_COUNT) == 0) return false;
+        m_byID[i] = Slot{id, static_cast<std::uint32_t>(text + 1)};
+        return true;
+    }
+    bool add(const QString &cosmosID, std::size_t text)
+    {
+        if (m_byText.contains(cosmosID)) return false;
+        m_byText.insert(cosmosID, text);
+        return true;
+    }
+
+    static constexpr std::size_t npos = std::size_t(-1);
+
+private:
+    struct Slot {
+        KesID id;
+        std::uint32_t text = 0; // the text's index + 1; 0 for an empty slot
+    };
+    std::vector<Slot> m_byID; // open, at most half full
+    QHash<QString, std::size_t> m_byText;
 };
 
 namespace {
@@ -617,8 +751,11 @@ KesObjectPtr KesJSONDecoder::TextReading::object(KesJSONDecoder &decoder, const 
                 return nullptr;
             }
             const std::string_view cosmosID = stringOf(reference);
-            if (decoder.m_delegate)
+            if (asksByID(decoder)) {
+                if (const std::optional<KesID> id = KesIDFromUTF8StringRepresentation(cosmosID)) return TextReading::reference(decoder, *id);
+            } else if (decoder.m_delegate) {
                 if (KesObjectPtr live = decoder.m_delegate->liveObjectForUTF8CosmosID(decoder, cosmosID)) return live;
+            }
             return decoder.resolveReference(textOf(cosmosID));
         }
         if (hasNumber) return decoder.readNumberValue(treeOf(object));
@@ -644,15 +781,55 @@ bool KesJSONDecoder::TextReading::elements(KesJSONDecoder &decoder, const elemen
     }
     const simdjson::dom::array elements = arrayOf(*json);
     out.reserve(out.size() + elements.size());
-    std::size_t i = 0;
-    for (element e : elements) {
-        KesObjectPtr object = TextReading::object(decoder, e);
+    const auto append = [&](KesObjectPtr object, std::size_t i) {
         if (!object) {
             if (!decoder.failed()) decoder.fail(KesCodingError_Malformed, KesFormat("Unexpected null at index %lu of a JSON array", i));
             return false;
         }
         out.push_back(std::move(object));
-        ++i;
+        return true;
+    };
+    std::size_t i = 0;
+    // The run's room is on the stack, so that deep nesting takes the plain road.
+    // (Well within the depth limit, which a reference meets like any value.)
+    constexpr int kRunDepth = 32;
+    static_assert(kRunDepth < MaximumDepth);
+    if (!decoder.m_delegate || !decoder.m_delegate->answersByIdentifier() || elements.size() < 2 || decoder.m_depth > kRunDepth) {
+        for (element e : elements)
+            if (!append(TextReading::object(decoder, e), i++)) return false;
+        return true;
+    }
+    // References come in runs (a layer's sublayers, a model's scenes): the
+    // live objects of up to a run of them are asked for together, so that the
+    // delegate's lookups overlap instead of waiting on memory one by one.
+    // A reference answered nil (not live yet) is read on its own, in turn,
+    // as is every other element; an answered object stays the identifier's
+    // object while it is held, so reading in order answers the same.
+    constexpr std::size_t kRun = 32;
+    element run[kRun];
+    std::size_t asked[kRun];
+    KesID ids[kRun];
+    KesObjectPtr live[kRun];
+    auto it = elements.begin();
+    const auto end = elements.end();
+    while (it != end) {
+        std::size_t count = 0, idCount = 0;
+        for (; it != end && count < kRun; ++it, ++count) {
+            run[count] = *it;
+            asked[count] = kRun;
+            std::string_view cosmosID;
+            if (referenceText(run[count], cosmosID))
+                if (const std::optional<KesID> id = KesIDFromUTF8StringRepresentation(cosmosID)) {
+                    ids[idCount] = *id;
+                    asked[count] = idCount++;
+                }
+        }
+        if (idCount) decoder.m_delegate->objectsForIDs(decoder, ids, idCount, live);
+        for (std::size_t k = 0; k < count; ++k) {
+            const bool answered = asked[k] < kRun && live[asked[k]];
+            if (!append(answered ? std::move(live[asked[k]]) : TextReading::object(decoder, run[k]), i++)) return false;
+        }
+        for (std::size_t k = 0; k < idCount; ++k) live[k] = nullptr;
     }
     return true;
 }
@@ -692,7 +869,8 @@ KesObjectPtr KesJSONDecoder::TextReading::taggedObject(KesJSONDecoder &decoder, 
     } else {
         const ns::Dictionary *savedTree = decoder.m_current;
         const TextObject *savedText = decoder.m_currentText;
-        const TextObject current{json};
+        const ListedFields fields(json);
+        const TextObject current{json, fields.first, fields.count};
         decoder.m_current = nullptr;
         decoder.m_currentText = &current;
         object = type->initWithCoder ? type->initWithCoder(decoder) : nullptr;
@@ -800,6 +978,11 @@ KesObjectPtr KesJSONDecoder::TextReading::foundationForm(KesJSONDecoder &decoder
     return nullptr;
 }
 
+void KesJSONDecoderDelegate::objectsForIDs(KesJSONDecoder &decoder, const KesID *ids, std::size_t count, KesObjectPtr *objects)
+{
+    for (std::size_t i = 0; i < count; ++i) objects[i] = objectForID(decoder, ids[i]);
+}
+
 KesJSONDecoder::KesJSONDecoder(KesJSONDecoderDelegate *delegate) : m_delegate(delegate) {}
 KesJSONDecoder::~KesJSONDecoder() = default;
 
@@ -877,43 +1060,79 @@ KesObjectPtr KesJSONDecoder::resolveReference(const QString &cosmosID)
         if (KesObjectPtr live = m_delegate->objectForCosmosID(*this, cosmosID)) return live;
     }
     if (m_batch) {
-        if (auto it = m_batch->indexOfCosmosID.constFind(cosmosID); it != m_batch->indexOfCosmosID.constEnd()) {
-            const std::size_t i = *it;
-            if (m_batch->state[i] == 2) return m_batch->objects[i];
-            if (m_batch->state[i] == 1) {
-                fail(KesCodingError_Reference, KesFormat("The object %@ refers to itself", cosmosID));
-                return nullptr;
-            }
-            m_batch->state[i] = 1;
-            KesObjectPtr object;
-            bool read = false;
-            if (m_batch->parsed[i]) {
-                // The text parsed when the batch was checked, and parses
-                // again the same (short of memory, its tree reads the same).
-                PooledText text(static_cast<std::size_t>((*m_batch->jsons)[i].size()));
-                if (parseText((*m_batch->jsons)[i], text.document, text.root)) {
-                    const simdjson::dom::object json = objectOf(text.root);
-                    object = TextReading::taggedObject(*this, json, stringAt(json, JSON_CLASS_KEY), true);
-                    read = true;
-                }
-            }
-            if (!read) {
-                if (!m_batch->trees[i]) m_batch->trees[i] = JSONTreeWithData((*m_batch->jsons)[i], nullptr);
-                const auto *tree = dynamic_cast<const ns::Dictionary *>(m_batch->trees[i].get());
-                if (!tree) {
-                    fail(KesCodingError_Malformed, QStringLiteral("Could not read an object"));
-                    return nullptr;
-                }
-                object = decodeTaggedObject(*tree, stringFor(*tree, JSON_CLASS_KEY), true);
-            }
-            m_batch->state[i] = 2;
-            m_batch->objects[i] = object;
-            if (object && m_delegate) m_delegate->didCreateObject(*this, object, cosmosID);
+        if (const std::size_t i = m_batch->find(cosmosID); i != Batch::npos) {
+            bool fresh = false;
+            KesObjectPtr object = TextReading::batchObject(*this, i, cosmosID, fresh);
+            if (fresh && object && m_delegate) m_delegate->didCreateObject(*this, object, cosmosID);
             return object;
         }
     }
     fail(KesCodingError_Reference, KesFormat("No object for the reference %@", cosmosID));
     return nullptr;
+}
+
+bool KesJSONDecoder::TextReading::asksByID(const KesJSONDecoder &decoder) { return !decoder.m_delegate || decoder.m_delegate->answersByIdentifier(); }
+
+// resolveReference's steps for the text of the identifier, asked by its
+// bytes: the delegate accepts it, and its text is made only for a message.
+KesObjectPtr KesJSONDecoder::TextReading::reference(KesJSONDecoder &decoder, const KesID &id, std::size_t known)
+{
+    KesJSONDecoderDelegate *delegate = decoder.m_delegate;
+    if (delegate) {
+        if (KesObjectPtr live = delegate->objectForID(decoder, id)) return live;
+    }
+    if (decoder.m_batch) {
+        if (const std::size_t i = known != Batch::npos ? known : decoder.m_batch->find(id); i != Batch::npos) {
+            bool fresh = false;
+            KesObjectPtr object = batchObject(decoder, i, id, fresh);
+            if (fresh && object && delegate) delegate->didCreateObjectForID(decoder, object, id);
+            return object;
+        }
+    }
+    decoder.fail(KesCodingError_Reference, KesFormat("No object for the reference %@", KesIDGetStringRepresentation(id)));
+    return nullptr;
+}
+
+namespace {
+QString messageTextOf(const QString &cosmosID) { return cosmosID; }
+QString messageTextOf(const KesID &id) { return KesIDGetStringRepresentation(id); }
+} // namespace
+
+template <class CosmosIDText>
+KesObjectPtr KesJSONDecoder::TextReading::batchObject(KesJSONDecoder &decoder, std::size_t i, const CosmosIDText &cosmosID, bool &fresh)
+{
+    Batch &batch = *decoder.m_batch;
+    if (batch.state[i] == 2) return batch.objects[i];
+    if (batch.state[i] == 1) {
+        decoder.fail(KesCodingError_Reference, KesFormat("The object %@ refers to itself", messageTextOf(cosmosID)));
+        return nullptr;
+    }
+    batch.state[i] = 1;
+    KesObjectPtr object;
+    bool read = false;
+    if (batch.parsed[i]) {
+        // The text parsed when the batch was checked, and parses
+        // again the same (short of memory, its tree reads the same).
+        PooledText text(static_cast<std::size_t>((*batch.jsons)[i].size()));
+        if (parseText((*batch.jsons)[i], text.document, text.root, true)) {
+            const simdjson::dom::object json = objectOf(text.root);
+            object = taggedObject(decoder, json, stringAt(json, JSON_CLASS_KEY), true);
+            read = true;
+        }
+    }
+    if (!read) {
+        if (!batch.trees[i]) batch.trees[i] = JSONTreeWithData((*batch.jsons)[i], nullptr);
+        const auto *tree = dynamic_cast<const ns::Dictionary *>(batch.trees[i].get());
+        if (!tree) {
+            decoder.fail(KesCodingError_Malformed, QStringLiteral("Could not read an object"));
+            return nullptr;
+        }
+        object = decoder.decodeTaggedObject(*tree, stringFor(*tree, JSON_CLASS_KEY), true);
+    }
+    batch.state[i] = 2;
+    batch.objects[i] = object;
+    fresh = true;
+    return object;
 }
 
 KesObjectPtr KesJSONDecoder::readNumberValue(const KesObjectPtr &json)
@@ -930,11 +1149,25 @@ KesObjectPtr KesJSONDecoder::readNumberValue(const KesObjectPtr &json)
 
 KesObjectPtr KesJSONDecoder::valueForKey(const QString &key) const { return m_current ? m_current->objectForKey(key) : nullptr; }
 
+// lookUp over the listed fields: the last field of the key, found from the end.
+bool KesJSONDecoder::TextReading::lookUpField(const TextObject &object, const QString &key, element &value)
+{
+    const Field *fields = threadFields.data() + object.first;
+    const std::optional<std::uint64_t> word = keyWord(key);
+    for (std::size_t i = object.count; i-- > 0;) {
+        if (word ? fields[i].word == *word && keyIs(fields[i].key, key) : keyIs(fields[i].key, key)) {
+            value = fields[i].value;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool KesJSONDecoder::containsValueForKey(const QString &key) const
 {
     if (m_currentText) {
         element value;
-        return lookUp(m_currentText->object, key, value);
+        return TextReading::lookUpField(*m_currentText, key, value);
     }
     return valueForKey(key) != nullptr;
 }
@@ -943,7 +1176,7 @@ KesObjectPtr KesJSONDecoder::decodeObjectForKey(const QString &key)
 {
     if (m_currentText) {
         element value;
-        return lookUp(m_currentText->object, key, value) ? TextReading::object(*this, value) : nullptr;
+        return TextReading::lookUpField(*m_currentText, key, value) ? TextReading::object(*this, value) : nullptr;
     }
     return objectForJSONRepresentation(valueForKey(key));
 }
@@ -952,7 +1185,7 @@ double KesJSONDecoder::decodeDoubleForKey(const QString &key)
 {
     if (m_currentText) {
         element value;
-        if (!lookUp(m_currentText->object, key, value) || value.type() == element_type::NULL_VALUE) return 0;
+        if (!TextReading::lookUpField(*m_currentText, key, value) || value.type() == element_type::NULL_VALUE) return 0;
         if (value.type() == element_type::DOUBLE) return scalarOf<double>(value);
         if (isNumber(value.type())) return numberOf(value)->doubleValue();
         fail(KesCodingError_Malformed, KesFormat("The value for key %@ must be a number (is class %@)", key, classNameOf(value)));
@@ -969,7 +1202,7 @@ std::int64_t KesJSONDecoder::decodeIntegerForKey(const QString &key)
 {
     if (m_currentText) {
         element value;
-        const bool present = lookUp(m_currentText->object, key, value);
+        const bool present = TextReading::lookUpField(*m_currentText, key, value);
         if (present && value.type() == element_type::INT64) return scalarOf<std::int64_t>(value);
         if (present && isNumber(value.type())) return numberOf(value)->integerValue();
         fail(KesCodingError_Malformed, KesFormat("Object must be of class %@ (is class %@). %@", QStringLiteral("NSNumber"),
@@ -987,7 +1220,7 @@ bool KesJSONDecoder::decodeBoolForKey(const QString &key)
 {
     if (m_currentText) {
         element value;
-        if (!lookUp(m_currentText->object, key, value) || value.type() == element_type::NULL_VALUE) return false;
+        if (!TextReading::lookUpField(*m_currentText, key, value) || value.type() == element_type::NULL_VALUE) return false;
         if (value.type() == element_type::BOOL) return scalarOf<bool>(value);
         if (isNumber(value.type())) return numberOf(value)->boolValue();
         fail(KesCodingError_Malformed, KesFormat("The value for key %@ must be a number (is class %@)", key, classNameOf(value)));
@@ -1004,7 +1237,7 @@ KesObjectPtr KesJSONDecoder::decodeValueProviderForKey(const QString &key)
 {
     if (m_currentText) {
         element value;
-        if (!lookUp(m_currentText->object, key, value)) {
+        if (!TextReading::lookUpField(*m_currentText, key, value)) {
             fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", key));
             return nullptr;
         }
@@ -1024,7 +1257,7 @@ cg::Point KesJSONDecoder::decodeCGPointForKey(const QString &key)
 {
     if (m_currentText) {
         element value;
-        if (!lookUp(m_currentText->object, key, value)) return cg::Point(0, 0);
+        if (!TextReading::lookUpField(*m_currentText, key, value)) return cg::Point(0, 0);
         // Texts written before points had their own form hold the keyed-archive text "{x, y}".
         if (value.type() == element_type::STRING) {
             cg::Point stored(0, 0);
@@ -1069,7 +1302,7 @@ std::shared_ptr<const ns::Array> KesJSONDecoder::decodeArrayOfValueProvidersForK
 {
     if (m_currentText) {
         element value;
-        if (!lookUp(m_currentText->object, key, value)) {
+        if (!TextReading::lookUpField(*m_currentText, key, value)) {
             fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", key));
             return nullptr;
         }
@@ -1153,49 +1386,74 @@ KesObjectPtr KesJSONDecoder::objectFromJSONData(const QByteArray &data, KesError
 
 ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QByteArray> &jsons, KesJSONDecoderDelegate *delegate, KesError *error)
 {
-    Batch batch;
+    Batch batch(jsons.size());
     batch.jsons = &jsons;
-    std::vector<QString> cosmosIDs;
+    // Each text's "#r", by its bytes when it names an identifier, else as text.
+    std::vector<KesID> ids(jsons.size());
+    std::vector<QString> texts(jsons.size());
+    std::vector<bool> named(jsons.size());
+    const auto refuse = [&](const KesError &refusal) {
+        KesLog("%@: Decoding Error: %@", QStringLiteral("KesJSONDecoder"), refusal.message);
+        if (error) *error = refusal;
+    };
     for (std::size_t i = 0; i < jsons.size(); ++i) {
         KesError parseError;
         KesObjectPtr tree;
-        QString cosmosID;
         bool shaped = false;
         bool parsed = false;
         {
             PooledText text(static_cast<std::size_t>(jsons[i].size()));
             parsed = parseText(jsons[i], text.document, text.root);
             if (parsed && text.root.type() == element_type::OBJECT) {
-                const simdjson::dom::object object = objectOf(text.root);
-                cosmosID = stringAt(object, kReferenceKey);
-                shaped = !stringAt(object, JSON_CLASS_KEY).isEmpty() && !cosmosID.isEmpty();
+                // The last of each key counts, as when the object is read.
+                element reference, tag;
+                bool hasReference = false, hasTag = false;
+                for (auto field : objectOf(text.root)) {
+                    if (field.key.size() != 2 || field.key[0] != '#') continue;
+                    if (field.key[1] == 'r') { reference = field.value; hasReference = true; }
+                    else if (field.key[1] == 'c') { tag = field.value; hasTag = true; }
+                }
+                const bool tagged = hasTag && tag.type() == element_type::STRING && !stringOf(tag).empty();
+                if (tagged && hasReference && reference.type() == element_type::STRING && !stringOf(reference).empty()) {
+                    // Read while the document still holds the text.
+                    const std::string_view cosmosID = stringOf(reference);
+                    shaped = true;
+                    if (const std::optional<KesID> id = KesIDFromUTF8StringRepresentation(cosmosID)) {
+                        ids[i] = *id;
+                        named[i] = true;
+                    } else {
+                        texts[i] = textOf(cosmosID);
+                    }
+                }
             }
         }
         if (!parsed) {
             tree = JSONTreeWithData(jsons[i], &parseError);
             if (const auto *object = dynamic_cast<const ns::Dictionary *>(tree.get())) {
-                cosmosID = stringFor(*object, kReferenceKey);
+                const QString cosmosID = stringFor(*object, kReferenceKey);
                 shaped = !stringFor(*object, JSON_CLASS_KEY).isEmpty() && !cosmosID.isEmpty();
+                if (const std::optional<KesID> id = shaped ? KesIDFromStringRepresentation(cosmosID) : std::nullopt) {
+                    ids[i] = *id;
+                    named[i] = true;
+                } else {
+                    texts[i] = cosmosID;
+                }
             }
         }
         if ((parsed || tree) && !shaped)
             parseError = KesError{KesCodingErrorDomain, KesCodingError_Malformed,
                                   QStringLiteral("A stored object must be a JSON object with a class tag \"#c\" and an identifier \"#r\""), {}};
         if (!parseError.isNull()) {
-            KesLog("%@: Decoding Error: %@", QStringLiteral("KesJSONDecoder"), parseError.message);
-            if (error) *error = parseError;
+            refuse(parseError);
             return nullptr;
         }
-        if (batch.indexOfCosmosID.contains(cosmosID)) {
-            parseError = KesError{KesCodingErrorDomain, KesCodingError_Malformed, KesFormat("Two stored objects share the identifier %@", cosmosID), {}};
-            KesLog("%@: Decoding Error: %@", QStringLiteral("KesJSONDecoder"), parseError.message);
-            if (error) *error = parseError;
+        if (named[i] ? !batch.add(ids[i], i) : !batch.add(texts[i], i)) {
+            refuse(KesError{KesCodingErrorDomain, KesCodingError_Malformed,
+                            KesFormat("Two stored objects share the identifier %@", named[i] ? KesIDGetStringRepresentation(ids[i]) : texts[i]), {}});
             return nullptr;
         }
-        batch.indexOfCosmosID.insert(cosmosID, i);
         batch.trees.push_back(std::move(tree));
         batch.parsed.push_back(parsed);
-        cosmosIDs.push_back(cosmosID);
     }
     batch.objects.resize(batch.trees.size());
     batch.state.assign(batch.trees.size(), 0);
@@ -1206,9 +1464,37 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
     KesJSONDecoder decoder(delegate);
     decoder.m_batch = &batch;
     const ReadingScope scope(decoder, reading);
+    const bool byID = TextReading::asksByID(decoder);
     auto result = ns::MutableArray::array();
+    // The texts' live objects are asked for a run ahead, as an array's
+    // references are (TextReading::elements); on a first reading few are
+    // live, and the others are asked again in turn, from memory now near.
+    constexpr std::size_t kAhead = 16;
+    std::size_t asked[kAhead];
+    KesObjectPtr live[kAhead];
     for (std::size_t i = 0; i < batch.trees.size(); ++i) {
-        KesObjectPtr object = decoder.resolveReference(cosmosIDs[i]);
+        if (byID && delegate && i % kAhead == 0) {
+            KesID run[kAhead];
+            std::size_t count = 0;
+            for (std::size_t k = 0; k < kAhead; ++k) {
+                asked[k] = kAhead;
+                if (i + k < jsons.size() && named[i + k]) {
+                    asked[k] = count;
+                    run[count++] = ids[i + k];
+                }
+            }
+            for (std::size_t k = 0; k < kAhead; ++k) live[k] = nullptr;
+            if (count) delegate->objectsForIDs(decoder, run, count, live);
+        }
+        KesObjectPtr object;
+        if (named[i] && byID) {
+            const std::size_t k = delegate ? asked[i % kAhead] : kAhead;
+            // Each text is the only one of its identifier.
+            object = k < kAhead && live[k] ? std::move(live[k]) : TextReading::reference(decoder, ids[i], i);
+        } else {
+            // An identifier's own text, when the delegate is asked by text.
+            object = decoder.resolveReference(named[i] ? KesIDGetStringRepresentation(ids[i]) : texts[i]);
+        }
         if (decoder.failed() || !object) {
             if (error) *error = decoder.failed() ? decoder.error() : KesError{KesCodingErrorDomain, KesCodingError_Malformed, QStringLiteral("Could not read an object"), {}};
             return nullptr;

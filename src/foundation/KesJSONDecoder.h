@@ -11,6 +11,7 @@
 #include <vector>
 
 class KesJSONDecoder;
+struct KesID;
 namespace ns { class Array; class Dictionary; }
 
 class KesJSONDecoderDelegate {
@@ -39,6 +40,27 @@ public:
         (void)decoder; (void)cosmosID;
         return nullptr;
     }
+
+    // YES when the delegate answers identifier texts by their bytes: it
+    // accepts every text that names an identifier (KesIDFromUTF8String-
+    // Representation reads it), and objectForCosmosID and didCreateObject
+    // answer for such a text as objectForID and didCreateObjectForID answer
+    // for its bytes. The decoder then reads each such text once, to its
+    // bytes, and asks by them; other texts take the calls above.
+    virtual bool answersByIdentifier() const { return false; }
+    virtual KesObjectPtr objectForID(KesJSONDecoder &decoder, const KesID &id)
+    {
+        (void)decoder; (void)id;
+        return nullptr;
+    }
+    virtual void didCreateObjectForID(KesJSONDecoder &decoder, const KesObjectPtr &object, const KesID &id)
+    {
+        (void)decoder; (void)object; (void)id;
+    }
+    // What objectForID answers for each of count identifiers, asked together
+    // (a run of references) so that the delegate can overlap their lookups.
+    // An object answered stays the identifier's object while it is held.
+    virtual void objectsForIDs(KesJSONDecoder &decoder, const KesID *ids, std::size_t count, KesObjectPtr *objects);
 };
 
 class KesJSONDecoder final : public KesDecoder {

@@ -33,23 +33,26 @@ template <class Unit>
 std::optional<KesID> idFromUnits(const Unit *units, std::size_t size)
 {
     if (size != 24 || units[22] != '=' || units[23] != '=') return std::nullopt;
-    const Unit last = units[21];
-    if (last != 'A' && last != 'Q' && last != 'g' && last != 'w') return std::nullopt;
-    KesID id;
-    std::uint32_t bits = 0;
-    int held = 0;
-    std::size_t out = 0;
+    // Every character is looked up before any is tested: a character off
+    // the alphabet reads as 0xFF, whose high bit survives the OR of all.
+    std::uint32_t sextets[22];
+    std::uint32_t any = 0;
     for (std::size_t i = 0; i < 22; ++i) {
         const auto unit = static_cast<std::uint32_t>(units[i]);
-        const int sextet = unit < kSextets.size() ? kSextets[unit] : -1;
-        if (sextet < 0) return std::nullopt;
-        bits = (bits << 6) | static_cast<std::uint32_t>(sextet);
-        held += 6;
-        if (held >= 8) {
-            held -= 8;
-            id.bytes[out++] = static_cast<std::uint8_t>(bits >> held);
-        }
+        sextets[i] = unit < kSextets.size() ? static_cast<std::uint8_t>(kSextets[unit]) : 0xFFu;
+        any |= sextets[i];
     }
+    // The 22nd carries two bits: "A", "Q", "g" or "w".
+    if ((any & 0x80) || (sextets[21] & 0xF)) return std::nullopt;
+    KesID id;
+    for (std::size_t group = 0; group < 5; ++group) {
+        const std::uint32_t *s = sextets + 4 * group;
+        const std::uint32_t bits = (s[0] << 18) | (s[1] << 12) | (s[2] << 6) | s[3];
+        id.bytes[3 * group] = static_cast<std::uint8_t>(bits >> 16);
+        id.bytes[3 * group + 1] = static_cast<std::uint8_t>(bits >> 8);
+        id.bytes[3 * group + 2] = static_cast<std::uint8_t>(bits);
+    }
+    id.bytes[15] = static_cast<std::uint8_t>((sextets[20] << 2) | (sextets[21] >> 4));
     if (KesIDIsZero(id)) return std::nullopt;
     return id;
 }

@@ -58,11 +58,24 @@ void KesCosmos::didCreateObject(KesJSONDecoder &, const KesObjectPtr &object, co
     // The decoder asked for the ID first, so it has no live object; an object
     // that already has an ID is one a class shares between its readers, and
     // keeps the ID it has.
-    const std::optional<KesID> parsed = idOfText(cosmosID);
-    if (!parsed || m_map.cosmosIDForCosmosObject(object)) return;
-    const KesCosmosIDPtr id = KesCosmosID::cosmosIDFromBytes(parsed->bytes.data(), parsed->bytes.size());
+    if (const std::optional<KesID> parsed = idOfText(cosmosID)) enterDecodedObject(object, *parsed);
+}
+
+void KesCosmos::enterDecodedObject(const KesObjectPtr &object, const KesID &id)
+{
+    if (m_map.cosmosIDForCosmosObject(object)) return;
+    const KesCosmosIDPtr cosmosID = KesCosmosID::cosmosIDFromBytes(id.bytes.data(), id.bytes.size());
     collectGarbageWhenGrown();
-    m_map.setCosmosID(id, object);
+    m_map.setCosmosID(cosmosID, object);
+}
+
+KesObjectPtr KesCosmos::objectForID(KesJSONDecoder &, const KesID &id) { return m_map.cosmosObjectForID(id); }
+
+void KesCosmos::didCreateObjectForID(KesJSONDecoder &, const KesObjectPtr &object, const KesID &id) { enterDecodedObject(object, id); }
+
+void KesCosmos::objectsForIDs(KesJSONDecoder &, const KesID *ids, std::size_t count, KesObjectPtr *objects)
+{
+    m_map.cosmosObjectsForIDs(ids, count, objects);
 }
 
 bool KesCosmos::acceptsCosmosID(KesJSONDecoder &, const QString &cosmosID)

@@ -58,9 +58,16 @@ public:
     bool acceptsCosmosID(KesJSONDecoder &decoder, const QString &cosmosID) override;
     // An identifier's text is ASCII: one of 24 bytes is read without a copy.
     KesObjectPtr liveObjectForUTF8CosmosID(KesJSONDecoder &decoder, std::string_view cosmosID) override;
+    // Identifier texts are exactly the texts it accepts, and it answers them
+    // by their bytes.
+    bool answersByIdentifier() const override { return true; }
+    KesObjectPtr objectForID(KesJSONDecoder &decoder, const KesID &id) override;
+    void didCreateObjectForID(KesJSONDecoder &decoder, const KesObjectPtr &object, const KesID &id) override;
+    void objectsForIDs(KesJSONDecoder &decoder, const KesID *ids, std::size_t count, KesObjectPtr *objects) override;
 
 private:
     void collectGarbageWhenGrown();
+    void enterDecodedObject(const KesObjectPtr &object, const KesID &id);
     std::optional<KesID> idOfText(const QString &cosmosID) const;
 
     KesCosmosMap m_map;

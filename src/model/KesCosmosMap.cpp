@@ -3,6 +3,7 @@
 #include "platform/core/KesAssert.h"
 #include "platform/runloop/KesRunLoop.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -138,6 +139,46 @@ KesObjectPtr KesCosmosMap::cosmosObjectForID(const KesID &id) const
     assertMainThread();
     const ByID *found = findID(id);
     return found ? found->object.lock() : nullptr;
+}
+
+void KesCosmosMap::cosmosObjectsForIDs(const KesID *ids, std::size_t count, KesObjectPtr *objects) const
+{
+    assertMainThread();
+    if (m_byID.empty()) {
+        for (std::size_t i = 0; i < count; ++i) objects[i] = nullptr;
+        return;
+    }
+    // Each read would wait on memory (the table is larger than the caches,
+    // and so are the objects), so the reads are pipelined: an identifier's
+    // slot is asked for a few identifiers ahead of its probe, and the counts
+    // of the object found a few ahead of its lock. An object made by
+    // make_shared has its counts just before it; for any other the hint is
+    // wasted, never wrong.
+    constexpr std::size_t kAhead = 8;
+    const std::size_t mask = m_byID.size() - 1;
+    const ByID *found[2 * kAhead] = {};
+    const auto slotOf = [&](std::size_t i) { return &m_byID[hashOfID(ids[i]) & mask]; };
+    for (std::size_t i = 0; i < count + 2 * kAhead; ++i) {
+        if (i < count) __builtin_prefetch(slotOf(i));
+        if (i >= kAhead && i - kAhead < count) {
+            const std::size_t k = i - kAhead;
+            const ByID *slot = nullptr;
+            for (std::size_t j = static_cast<std::size_t>(slotOf(k) - m_byID.data());; j = (j + 1) & mask) {
+                if (!m_byID[j].cosmosID) break;
+                if (sameID(m_byID[j].id, ids[k])) {
+                    slot = &m_byID[j];
+                    __builtin_prefetch(reinterpret_cast<const char *>(static_cast<std::uintptr_t>(slot->address)) - sizeof(void *));
+                    break;
+                }
+            }
+            found[k % (2 * kAhead)] = slot;
+        }
+        if (i >= 2 * kAhead && i - 2 * kAhead < count) {
+            const std::size_t k = i - 2 * kAhead;
+            const ByID *slot = found[k % (2 * kAhead)];
+            objects[k] = slot ? slot->object.lock() : nullptr;
+        }
+    }
 }
 
 void KesCosmosMap::setCosmosID(const KesCosmosIDPtr &cosmosID, const KesObjectPtr &cosmosObject)

@@ -20,6 +20,8 @@ public:
     KesObjectPtr cosmosObjectForCosmosID(const KesCosmosID &cosmosID) const { return cosmosObjectForID(cosmosID.id()); }
     // The same by the identifier's bytes.
     KesObjectPtr cosmosObjectForID(const KesID &id) const;
+    // The same for each of count identifiers, their reads overlapped.
+    void cosmosObjectsForIDs(const KesID *ids, std::size_t count, KesObjectPtr *objects) const;
     // Enters the pair; the ID must have no live object and the object no ID
     // (both asserted); stale pairs of either are replaced.
     void setCosmosID(const KesCosmosIDPtr &cosmosID, const KesObjectPtr &cosmosObject);

@@ -142,6 +142,18 @@ TEST(KesCosmosMap, AnswersAsItsPairsThroughALongSequence)
             const auto found = objectOfID.find(id->id().bytes);
             ASSERT_EQ(map.cosmosObjectForCosmosID(*id), found == objectOfID.end() ? nullptr : found->second) << "step " << step;
         }
+        // Asked together, the whole list and a tail of another length, with
+        // an ID never entered: each answer is the one asked alone.
+        std::vector<KesID> asked;
+        for (const KesCosmosIDPtr &id : ids) asked.push_back(id->id());
+        asked.push_back(idOfWords(0x5EED, 0)->id());
+        for (const std::size_t length : {asked.size(), static_cast<std::size_t>(step) % (asked.size() + 1)}) {
+            std::vector<KesObjectPtr> together(length);
+            const KesID *first = asked.data() + (asked.size() - length);
+            map.cosmosObjectsForIDs(first, length, together.data());
+            for (std::size_t i = 0; i < length; ++i)
+                ASSERT_EQ(together[i], map.cosmosObjectForID(first[i])) << "step " << step << ", " << i << " of " << length;
+        }
         for (const KesObjectPtr &object : live) {
             const auto found = idOfAddress.find(reinterpret_cast<std::uintptr_t>(object.get()));
             ASSERT_EQ(map.cosmosIDForCosmosObject(object), found == idOfAddress.end() ? nullptr : found->second) << "step " << step;

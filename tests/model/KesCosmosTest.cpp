@@ -226,3 +226,141 @@ TEST(KesCosmos, RetiredClassNamesOfStoredTexts)
     // Written again under its current name, as before.
     EXPECT_EQ(KesTestJSONsOf(KesTestEncodeThroughCosmos(reader, back)), KesTestJSONsOf(encoded));
 }
+
+namespace {
+
+// The cosmos asked only by text, one reference after the other: the whole
+// road the decoder takes for delegates that do not answer by bytes.
+struct AskedByText final : KesJSONDecoderDelegate {
+    explicit AskedByText(KesCosmos &asked) : cosmos(asked) {}
+    KesCosmos &cosmos;
+    KesObjectPtr objectForCosmosID(KesJSONDecoder &d, const QString &text) override { return cosmos.objectForCosmosID(d, text); }
+    void didCreateObject(KesJSONDecoder &d, const KesObjectPtr &o, const QString &text) override { cosmos.didCreateObject(d, o, text); }
+    bool acceptsCosmosID(KesJSONDecoder &d, const QString &text) override { return cosmos.acceptsCosmosID(d, text); }
+};
+
+// No live objects and nothing entered, asked by text: what no delegate at all means.
+struct AnswersNothing final : KesJSONDecoderDelegate {
+    KesObjectPtr objectForCosmosID(KesJSONDecoder &, const QString &) override { return nullptr; }
+};
+
+// What a decoded batch is: each object's class and identifier in the map,
+// and which of the batch's objects (or of the objects held before) a
+// library's variables are.
+QStringList shapeOf(const ns::ArrayPtr &decoded, KesCosmos *cosmos, const std::vector<KesObjectPtr> &held)
+{
+    QStringList shape;
+    if (!decoded) return shape;
+    const auto placeOf = [&](const KesObjectPtr &object) {
+        for (std::size_t i = 0; i < decoded->count(); ++i)
+            if (decoded->objectAtIndex(i) == object) return QStringLiteral("batch %1").arg(i);
+        for (std::size_t i = 0; i < held.size(); ++i)
+            if (held[i] == object) return QStringLiteral("held %1").arg(i);
+        return QStringLiteral("elsewhere");
+    };
+    for (std::size_t i = 0; i < decoded->count(); ++i) {
+        const KesObjectPtr object = decoded->objectAtIndex(i);
+        const KesCosmosIDPtr id = cosmos ? cosmos->cosmosIDForCosmosObject(object) : nullptr;
+        QString line = object->className() + QLatin1Char(' ') + (id ? id->stringRepresentation() : QString()) + QLatin1Char(' ') + placeOf(object);
+        if (const auto library = kes_cast<KesLibrary>(object))
+            for (const auto &v : library->variables()) line += QStringLiteral(", ") + placeOf(v);
+        shape << line;
+    }
+    return shape;
+}
+
+} // namespace
+
+// Stored texts are found by their identifiers' bytes, and a run of
+// references asks the map for its live objects together; every batch reads
+// as when each identifier is asked for by its text, one at a time: the same
+// objects entered under the same identifiers, sharing the same objects, or
+// the same refusal.
+TEST(KesCosmos, BatchesAskedByBytesReadAsAskedByText)
+{
+    KesRegisterModelClasses();
+    KesCosmos writer;
+    std::vector<KesVariablePtr> variables;
+    for (int i = 0; i < 40; ++i) variables.push_back(KesVariable::variableWithName(QStringLiteral("v%1").arg(i), KesNumber::numberWithValue(i)));
+    variables.push_back(variables[3]); // one variable twice
+    const auto encoded = KesTestEncodeThroughCosmos(writer, KesLibrary::libraryWithVariables(variables));
+    ASSERT_EQ(encoded.size(), 41u); // the library first, then each variable once
+    const std::vector<QByteArray> texts = KesTestJSONsOf(encoded);
+    const auto idOf = [&](std::size_t i) { return encoded[i].cosmosID.toUtf8(); };
+    const auto reference = [](const QByteArray &id) { return "{\"#r\":\"" + id + "\"}"; };
+    ASSERT_TRUE(texts[0].contains(reference(idOf(5))));
+    const auto withLibrary = [&](const QByteArray &library) {
+        std::vector<QByteArray> batch = texts;
+        batch[0] = library;
+        return batch;
+    };
+    const auto libraryWith = [&](std::size_t variable, const QByteArray &replacement) {
+        QByteArray library = texts[0];
+        return library.replace(reference(idOf(variable)), replacement);
+    };
+    const auto range = [&](std::size_t from, std::size_t to) { return std::vector<QByteArray>(texts.begin() + from, texts.begin() + to); };
+    const QByteArray unknown = KesCosmosID::random()->stringRepresentation().toUtf8();
+    std::vector<QByteArray> reversed(texts.rbegin(), texts.rend());
+    std::vector<QByteArray> twice = texts;
+    twice.push_back(texts[3]);
+    std::vector<QByteArray> spareStored = texts;
+    spareStored[2].replace(idOf(2), idOf(2).left(21) + (idOf(2)[21] == 'A' ? "B==" : "A=="));
+
+    struct Case {
+        const char *name;
+        std::vector<QByteArray> held; // read first and kept
+        std::vector<QByteArray> gone; // read first and let go
+        std::vector<QByteArray> batch;
+    };
+    const Case cases[] = {
+        {"references to later texts", {}, {}, texts},
+        {"references to earlier texts", {}, {}, reversed},
+        {"some variables live, some gone", range(1, 11), range(11, 21), texts},
+        {"every variable live", range(1, 41), {}, {texts[0]}},
+        {"the library itself live", texts, {}, {texts[0]}},
+        {"a variable neither live nor in the batch", range(1, 20), {}, range(0, 30)},
+        {"an unknown reference", {}, {}, withLibrary(libraryWith(5, reference(unknown)))},
+        {"a reference with spare bits", {}, {}, withLibrary(libraryWith(5, reference(idOf(5).left(21) + (idOf(5)[21] == 'A' ? "B==" : "A=="))))},
+        {"a reference that is not an identifier", {}, {}, withLibrary(libraryWith(5, reference("v5")))},
+        {"a reference to the library itself", {}, {}, withLibrary(libraryWith(7, reference(idOf(0))))},
+        {"a reference whose last \"#r\" counts", range(1, 3), {}, withLibrary(libraryWith(2, "{\"#r\":\"x\",\"#r\":\"" + idOf(1) + "\"}"))},
+        {"a reference with a class tag", range(1, 5), {}, withLibrary(libraryWith(2, "{\"#r\":\"" + idOf(2) + "\",\"#c\":\"KesVariable\"}"))},
+        {"a reference that is a string", {}, {}, withLibrary(libraryWith(2, "\"" + idOf(2) + "\""))},
+        {"two texts of one identifier", {}, {}, twice},
+        {"a stored identifier with spare bits", {}, {}, spareStored},
+    };
+    for (const Case &c : cases) {
+        // Once with a delegate (the map), once without any.
+        for (const bool withMap : {true, false}) {
+            KesCosmos byBytes, byText;
+            AskedByText askedByText(byText);
+            AnswersNothing nothing;
+            KesJSONDecoderDelegate *const direct = withMap ? static_cast<KesJSONDecoderDelegate *>(&byBytes) : nullptr;
+            KesJSONDecoderDelegate *const whole = withMap ? static_cast<KesJSONDecoderDelegate *>(&askedByText) : &nothing;
+            KesError heldError;
+            const auto heldDirect = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(c.held, direct, &heldError);
+            const auto heldWhole = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(c.held, whole, &heldError);
+            ASSERT_TRUE(heldDirect && heldWhole) << c.name;
+            KesJSONDecoder::decodeObjectsFromArrayOfJSONs(c.gone, direct, &heldError);
+            KesJSONDecoder::decodeObjectsFromArrayOfJSONs(c.gone, whole, &heldError);
+            const auto heldOf = [](const ns::ArrayPtr &a) { return std::vector<KesObjectPtr>(a->begin(), a->end()); };
+
+            KesError directError, wholeError;
+            const auto read = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(c.batch, direct, &directError);
+            const auto expected = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(c.batch, whole, &wholeError);
+            const std::string name = std::string(c.name) + (withMap ? " (map)" : " (no delegate)");
+            ASSERT_EQ(static_cast<bool>(read), static_cast<bool>(expected)) << name << ": " << directError.message.toStdString();
+            EXPECT_EQ(directError.code, wholeError.code) << name;
+            EXPECT_EQ(directError.message, wholeError.message) << name;
+            EXPECT_EQ(shapeOf(read, withMap ? &byBytes : nullptr, heldOf(heldDirect)),
+                      shapeOf(expected, withMap ? &byText : nullptr, heldOf(heldWhole)))
+                << name;
+            // The same values: each object is written back as the same texts.
+            if (read && withMap)
+                for (std::size_t i = 0; i < read->count(); ++i)
+                    EXPECT_EQ(KesTestJSONsOf(KesTestEncodeThroughCosmos(byBytes, read->objectAtIndex(i))),
+                              KesTestJSONsOf(KesTestEncodeThroughCosmos(byText, expected->objectAtIndex(i))))
+                        << name << " " << i;
+        }
+    }
+}
