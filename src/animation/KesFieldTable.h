@@ -28,6 +28,7 @@ class KesCoder;
 class KesDecoder;
 class KesValidator;
 class KesAttribute;
+class KesAttributeVisitor;
 using KesAttributePtr = std::shared_ptr<const KesAttribute>;
 enum KesAttributeGroup : std::int64_t;
 namespace ns { class Dictionary; class Number; }
@@ -117,6 +118,7 @@ struct KesFieldSlot {
 namespace kes_fields {
 std::vector<KesAttributePtr> attributes(const std::vector<KesFieldSlot> &fields, KesAttributeGroup group, const QString &prefix);
 KesObjectPtr valueForName(const std::vector<KesFieldSlot> &fields, const QString &name, const QString &prefix);
+void visit(const KesFieldSlot &field, KesAttributeGroup group, const QString *prefix, const KesAttributeVisitor &visitor);
 bool change(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, const ns::Dictionary &changes, const QString &prefix);
 bool map(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, const KesTransitiveMapping &mapping, const KesTransitivePrune &prune);
 void duplicate(const std::vector<KesFieldSlot> &fields);
@@ -141,6 +143,13 @@ public:
                                             std::optional<KesAttributeGroup> group = std::nullopt) const
     {
         return kes_fields::attributes(bind(parts), group.value_or(m_group), prefix);
+    }
+    // What attributes() describes, field by field in table order, read in
+    // place (animation/KesAttributeVisit.h); a nil prefix is none.
+    void visit(const P &parts, const KesAttributeVisitor &visitor, const QString *prefix = nullptr,
+               std::optional<KesAttributeGroup> group = std::nullopt) const
+    {
+        for (const KesField<P> &f : m_fields) kes_fields::visit(slotOf(f, const_cast<P &>(parts)), group.value_or(m_group), prefix, visitor);
     }
     // The provider, or the number of an integer or flag, under the full name; nil for another name.
     KesObjectPtr valueForName(const P &parts, const QString &name, const QString &prefix = QString()) const
@@ -190,16 +199,18 @@ private:
     {
         std::vector<KesFieldSlot> bound;
         bound.reserve(m_fields.size());
-        for (const KesField<P> &f : m_fields) {
-            KesFieldSlot slot{f.name,           f.key ? f.key : f.name, f.type,           f.kind,  f.animated, f.effect, f.group, f.readInteger,
-                              f.required,       f.acceptsProvider,      f.isUnsigned,     f.changedInteger, nullptr, nullptr, nullptr, nullptr};
-            if (const auto *provider = std::get_if<KesValueProviderPtr P::*>(&f.member)) slot.provider = &(parts.**provider);
-            else if (const auto *integer = std::get_if<long P::*>(&f.member)) slot.integer = &(parts.**integer);
-            else if (const auto *flag = std::get_if<bool P::*>(&f.member)) slot.flag = &(parts.**flag);
-            else slot.real = &(parts.*std::get<double P::*>(f.member));
-            bound.push_back(slot);
-        }
+        for (const KesField<P> &f : m_fields) bound.push_back(slotOf(f, parts));
         return bound;
+    }
+    static KesFieldSlot slotOf(const KesField<P> &f, P &parts)
+    {
+        KesFieldSlot slot{f.name,     f.key ? f.key : f.name, f.type,       f.kind,           f.animated, f.effect, f.group, f.readInteger,
+                          f.required, f.acceptsProvider,      f.isUnsigned, f.changedInteger, nullptr,    nullptr,  nullptr, nullptr};
+        if (const auto *provider = std::get_if<KesValueProviderPtr P::*>(&f.member)) slot.provider = &(parts.**provider);
+        else if (const auto *integer = std::get_if<long P::*>(&f.member)) slot.integer = &(parts.**integer);
+        else if (const auto *flag = std::get_if<bool P::*>(&f.member)) slot.flag = &(parts.**flag);
+        else slot.real = &(parts.*std::get<double P::*>(f.member));
+        return slot;
     }
 
     KesAttributeGroup m_group;

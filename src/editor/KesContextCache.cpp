@@ -10,6 +10,7 @@
 #include "model/KesModel.h"
 #include "model/KesScene.h"
 #include "platform/core/KesAssert.h"
+#include "platform/core/NSScalars.h"
 #include "values/KesValue.h"
 #include "values/KesValueProvider.h"
 
@@ -48,6 +49,86 @@ typename Table::mapped_type idIn(const SceneIDs *ids, Table SceneIDs::*table, co
 }
 
 } // namespace
+
+namespace kes_context_cache {
+
+std::shared_ptr<const AttributeList> AttributeList::ofLayer(const KesLayer &layer)
+{
+    auto list = std::make_shared<AttributeList>();
+    layer.visitAttributes([&](const KesAttributeView &view) {
+        Entry &entry = list->entries.emplace_back();
+        // A provider field needs no cast to be known as one.
+        if (const KesValueProviderPtr *provider = view.providerField()) list->providers.push_back(provider->get());
+        else if (view.scalar() == KesAttributeView::Scalar::None) list->providers.push_back(dynamic_cast<const KesValueProvider *>(view.object()));
+        else list->providers.push_back(nullptr);
+        if (view.scalar() == KesAttributeView::Scalar::None) entry.object = view.value();
+        if (const QString *whole = view.wholeName()) {
+            entry.prefix = *whole;
+        } else {
+            if (view.prefix()) entry.prefix = *view.prefix();
+            entry.field = view.field();
+        }
+        entry.integer = view.integer();
+        entry.real = view.real();
+        entry.kind = view.kind();
+        entry.group = view.group();
+        entry.effect = static_cast<std::uint8_t>(view.effect());
+        entry.scalar = view.scalar();
+        entry.animated = view.isAnimated();
+    });
+    return list;
+}
+
+QString AttributeList::name(std::size_t i) const
+{
+    const Entry &entry = entries[i];
+    return entry.field ? entry.prefix + QString::fromLatin1(entry.field) : entry.prefix;
+}
+
+bool AttributeList::hasName(std::size_t i, const QString &name) const
+{
+    const Entry &entry = entries[i];
+    if (!entry.field) return entry.prefix == name;
+    const auto fieldSize = static_cast<qsizetype>(std::strlen(entry.field));
+    return name.size() == entry.prefix.size() + fieldSize && name.startsWith(entry.prefix) &&
+           QStringView(name).mid(entry.prefix.size()) == QLatin1String(entry.field, fieldSize);
+}
+
+bool AttributeList::sameName(const AttributeList &a, std::size_t i, const AttributeList &b, std::size_t j)
+{
+    const Entry &x = a.entries[i], &y = b.entries[j];
+    // Two fields under one prefix: the names differ exactly where the fields do.
+    if (x.field && y.field && x.prefix == y.prefix) return x.field == y.field || std::strcmp(x.field, y.field) == 0;
+    if (!x.field) return b.hasName(j, x.prefix);
+    return a.hasName(i, b.name(j));
+}
+
+KesObjectPtr AttributeList::value(std::size_t i) const
+{
+    const Entry &entry = entries[i];
+    switch (entry.scalar) {
+    case KesAttributeView::Scalar::None: return entry.object;
+    case KesAttributeView::Scalar::Integer: return ns::Number::numberWithInteger(static_cast<long>(entry.integer));
+    case KesAttributeView::Scalar::Unsigned: return ns::Number::numberWithUnsignedInteger(static_cast<unsigned long>(entry.integer));
+    case KesAttributeView::Scalar::Flag: return ns::Number::numberWithBool(entry.integer != 0);
+    case KesAttributeView::Scalar::Real: return ns::Number::numberWithDouble(entry.real);
+    }
+    return nullptr;
+}
+
+const std::vector<KesAttributePtr> &AttributeList::descriptors() const
+{
+    std::call_once(m_described, [&] {
+        m_descriptors.reserve(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const Entry &entry = entries[i];
+            m_descriptors.push_back(KesAttribute::attributeWithName(name(i), value(i), entry.kind, entry.group, entry.animated, entry.effect));
+        }
+    });
+    return m_descriptors;
+}
+
+} // namespace kes_context_cache
 
 KesContextCache::KesContextCache() : m_state(std::make_unique<kes_context_cache::State>()) {}
 
@@ -106,7 +187,7 @@ const std::vector<KesAttributePtr> &KesContextCache::attributesForLayer(const Ke
 {
     const kes_context_cache::AttributeList *attributes = m_state->attributesForLayer(layer);
     KES_ASSERT(attributes != nullptr, "Attributes for layer are not cached: %@", layer);
-    return attributes->attributes;
+    return attributes->descriptors();
 }
 
 double KesContextCache::parentDimensionForAxisLayout(const KesAxisLayout *layout, const KesContext &context) const
@@ -173,8 +254,8 @@ const KesValueProvider *KesContextCache::providerForAttributeName(const QString 
         const auto it = tables->attributes.find(owner);
         if (it != tables->attributes.end()) {
             const kes_context_cache::AttributeList &list = *it->second;
-            for (std::size_t i = 0; i < list.attributes.size(); ++i)
-                if (list.attributes[i]->name() == attribute) {
+            for (std::size_t i = 0; i < list.size(); ++i)
+                if (list.hasName(i, attribute)) {
                     if (const KesValueProvider *provider = list.providers[i]) return provider;
                     break;
                 }
@@ -321,10 +402,12 @@ void KesContextCache::validateInContext(const KesContext *context) const
             KES_ASSERT(visualIDForObject(layer.get()) != nullptr, "");
             sceneForLayer(layer.get());
             parentLayerForLayer(layer.get());
-            for (const KesAttributePtr &attribute : attributesForLayer(layer.get())) {
-                const auto *provider = dynamic_cast<const KesValueProvider *>(attribute->value().get());
+            const kes_context_cache::AttributeList *list = m_state->attributesForLayer(layer.get());
+            KES_ASSERT(list != nullptr, "Attributes for layer are not cached: %@", static_cast<const KesObject *>(layer.get()));
+            for (std::size_t i = 0; i < list->size(); ++i) {
+                const KesValueProvider *provider = list->providers[i];
                 if (!provider) continue;
-                providerForAttributeName(attribute->name(), layer->name(), scene->name());
+                providerForAttributeName(list->name(i), layer->name(), scene->name());
                 checkProvider(*provider);
             }
         }
