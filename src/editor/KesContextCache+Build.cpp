@@ -55,7 +55,7 @@ KesSize2D parentSizeForSublayers(const KesContextCache &cache, const KesLayer *l
 
 bool sameOrEqualForAnimation(const KesValuePtr &n, const KesValuePtr &o) { return n == o || (n && o && o->isEqualForAnimationTo(n.get())); }
 
-kes_context_cache::AttributeListPtr attributeListOf(const KesLayer &layer) { return kes_context_cache::AttributeList::ofLayer(layer); }
+kes_context_cache::AttributeListPtr attributeListOf(const KesLayerPtr &layer) { return kes_context_cache::AttributeList::ofLayer(layer); }
 
 // How valuesDiffer reads the cache's own lists; `passing(effect)` filters by effect bits.
 template <class Passing>
@@ -692,7 +692,7 @@ void KesContextCacheBuild::indexScene(const KesScenePtr &scene, std::uint32_t sl
             const auto it = old->attributes.find(l);
             if (it != old->attributes.end()) attributes = it->second;
         }
-        tables->attributes[l] = attributes ? std::move(attributes) : attributeListOf(*layer);
+        tables->attributes[l] = attributes ? std::move(attributes) : attributeListOf(layer);
         for (const KesLayerPtr &sublayer : layer->sublayers()) addParent(*tables, l, sublayer.get());
         addAxisLayouts(*tables, l);
         if (const KesSymbolPtr &symbol = layer->symbol())

@@ -52,21 +52,28 @@ typename Table::mapped_type idIn(const SceneIDs *ids, Table SceneIDs::*table, co
 
 namespace kes_context_cache {
 
-std::shared_ptr<const AttributeList> AttributeList::ofLayer(const KesLayer &layer)
+std::shared_ptr<const AttributeList> AttributeList::ofLayer(const KesLayerPtr &layer)
 {
     auto list = std::make_shared<AttributeList>();
-    layer.visitAttributes([&](const KesAttributeView &view) {
-        Entry &entry = list->entries.emplace_back();
-        // A provider field needs no cast to be known as one.
-        if (const KesValueProviderPtr *provider = view.providerField()) list->providers.push_back(provider->get());
-        else if (view.scalar() == KesAttributeView::Scalar::None) list->providers.push_back(dynamic_cast<const KesValueProvider *>(view.object()));
-        else list->providers.push_back(nullptr);
-        if (view.scalar() == KesAttributeView::Scalar::None) entry.object = view.value();
+    list->layer = layer;
+    // Collected in a reused list, then copied once at their number.
+    thread_local std::vector<Entry> collected;
+    thread_local std::vector<const KesValueProvider *> providers;
+    collected.clear();
+    providers.clear();
+    layer->visitAttributes([&](const KesAttributeView &view) {
+        Entry &entry = collected.emplace_back();
         if (const QString *whole = view.wholeName()) {
-            entry.prefix = *whole;
+            // A listed descriptor lives only for the call: keep what it holds.
+            entry.whole = *whole;
+            entry.object = view.value();
+            providers.push_back(dynamic_cast<const KesValueProvider *>(entry.object.get()));
         } else {
-            if (view.prefix()) entry.prefix = *view.prefix();
+            entry.prefix = view.prefix();
             entry.field = view.field();
+            entry.provider = view.providerField();
+            // A provider field needs no cast to be known as one.
+            providers.push_back(entry.provider ? entry.provider->get() : nullptr);
         }
         entry.integer = view.integer();
         entry.real = view.real();
@@ -76,36 +83,44 @@ std::shared_ptr<const AttributeList> AttributeList::ofLayer(const KesLayer &laye
         entry.scalar = view.scalar();
         entry.animated = view.isAnimated();
     });
+    list->entries.assign(std::make_move_iterator(collected.begin()), std::make_move_iterator(collected.end()));
+    list->providers.assign(providers.begin(), providers.end());
+    collected.clear();
     return list;
 }
 
 QString AttributeList::name(std::size_t i) const
 {
     const Entry &entry = entries[i];
-    return entry.field ? entry.prefix + QString::fromLatin1(entry.field) : entry.prefix;
+    if (!entry.field) return entry.whole;
+    const QString field = QString::fromLatin1(entry.field);
+    return entry.prefix ? *entry.prefix + field : field;
 }
 
 bool AttributeList::hasName(std::size_t i, const QString &name) const
 {
     const Entry &entry = entries[i];
-    if (!entry.field) return entry.prefix == name;
+    if (!entry.field) return entry.whole == name;
+    const qsizetype prefixSize = entry.prefix ? entry.prefix->size() : 0;
     const auto fieldSize = static_cast<qsizetype>(std::strlen(entry.field));
-    return name.size() == entry.prefix.size() + fieldSize && name.startsWith(entry.prefix) &&
-           QStringView(name).mid(entry.prefix.size()) == QLatin1String(entry.field, fieldSize);
+    return name.size() == prefixSize + fieldSize && (!entry.prefix || name.startsWith(*entry.prefix)) &&
+           QStringView(name).mid(prefixSize) == QLatin1String(entry.field, fieldSize);
 }
 
 bool AttributeList::sameName(const AttributeList &a, std::size_t i, const AttributeList &b, std::size_t j)
 {
     const Entry &x = a.entries[i], &y = b.entries[j];
+    const auto prefixOf = [](const Entry &e) { return e.prefix ? QStringView(*e.prefix) : QStringView(); };
     // Two fields under one prefix: the names differ exactly where the fields do.
-    if (x.field && y.field && x.prefix == y.prefix) return x.field == y.field || std::strcmp(x.field, y.field) == 0;
-    if (!x.field) return b.hasName(j, x.prefix);
+    if (x.field && y.field && prefixOf(x) == prefixOf(y)) return x.field == y.field || std::strcmp(x.field, y.field) == 0;
+    if (!x.field) return b.hasName(j, x.whole);
     return a.hasName(i, b.name(j));
 }
 
 KesObjectPtr AttributeList::value(std::size_t i) const
 {
     const Entry &entry = entries[i];
+    if (entry.provider) return *entry.provider;
     switch (entry.scalar) {
     case KesAttributeView::Scalar::None: return entry.object;
     case KesAttributeView::Scalar::Integer: return ns::Number::numberWithInteger(static_cast<long>(entry.integer));

@@ -74,14 +74,19 @@ using Map = std::unordered_map<K, V>;
 // overrides, changed values) would otherwise cast each value again. The
 // list holds what its readers use (values, names, effects) read from the
 // layer in place; the descriptors themselves are made only when the cache
-// is asked for them (attributesForLayer), once per list.
+// is asked for them (attributesForLayer), once per list. The list holds its
+// layer, so the fields and prefixes it points at, which belong to the
+// layer's immutable parts, live as long as it does.
 struct AttributeList {
     struct Entry {
-        // The value when it is an object (a provider or another), held as a descriptor would.
+        // A table's provider field in the layer's parts, or nil.
+        const KesValueProviderPtr *provider = nullptr;
+        // Any other object value, held as its descriptor would (listed descriptors' values may be made for the list).
         KesObjectPtr object;
-        // The name: the prefix and the field's name, or the whole name when the field is nil.
-        QString prefix;
+        // The name: the prefix (nil: none) and the field's name, or the whole name when the field name is nil.
+        const QString *prefix = nullptr;
         const char *field = nullptr;
+        QString whole;
         std::int64_t integer = 0;
         double real = 0;
         KesAttributeKind kind{};
@@ -90,10 +95,11 @@ struct AttributeList {
         KesAttributeView::Scalar scalar = KesAttributeView::Scalar::None;
         bool animated = false;
     };
+    KesLayerPtr layer;
     std::vector<Entry> entries;
     std::vector<const KesValueProvider *> providers;
 
-    static std::shared_ptr<const AttributeList> ofLayer(const KesLayer &layer);
+    static std::shared_ptr<const AttributeList> ofLayer(const KesLayerPtr &layer);
     std::size_t size() const { return entries.size(); }
     QString name(std::size_t i) const;
     bool hasName(std::size_t i, const QString &name) const;
