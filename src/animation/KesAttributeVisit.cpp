@@ -17,12 +17,13 @@ KesAttributeView KesAttributeView::of(const KesAttribute &attribute)
     return view;
 }
 
-KesAttributeView KesAttributeView::ofProvider(const QString *prefix, const char *field, const KesValueProviderPtr &provider, KesAttributeKind kind,
-                                              KesAttributeGroup group, bool animated, unsigned long effect)
+KesAttributeView KesAttributeView::ofProvider(const QString *prefix, const char *field, const QString *fieldText, const KesValueProviderPtr &provider,
+                                              KesAttributeKind kind, KesAttributeGroup group, bool animated, unsigned long effect)
 {
     KesAttributeView view;
     view.m_prefix = prefix;
     view.m_field = field;
+    view.m_fieldText = fieldText;
     view.m_provider = &provider;
     view.m_kind = kind;
     view.m_group = group;
@@ -31,12 +32,13 @@ KesAttributeView KesAttributeView::ofProvider(const QString *prefix, const char 
     return view;
 }
 
-KesAttributeView KesAttributeView::ofScalar(const QString *prefix, const char *field, Scalar scalar, std::int64_t integer, double real,
-                                            KesAttributeKind kind, KesAttributeGroup group, bool animated, unsigned long effect)
+KesAttributeView KesAttributeView::ofScalar(const QString *prefix, const char *field, const QString *fieldText, Scalar scalar, std::int64_t integer,
+                                            double real, KesAttributeKind kind, KesAttributeGroup group, bool animated, unsigned long effect)
 {
     KesAttributeView view;
     view.m_prefix = prefix;
     view.m_field = field;
+    view.m_fieldText = fieldText;
     view.m_scalar = scalar;
     view.m_integer = integer;
     view.m_real = real;
@@ -50,7 +52,7 @@ KesAttributeView KesAttributeView::ofScalar(const QString *prefix, const char *f
 QString KesAttributeView::name() const
 {
     if (m_whole) return *m_whole;
-    const QString field = QString::fromLatin1(m_field);
+    const QString field = m_fieldText ? *m_fieldText : QString::fromLatin1(m_field);
     return m_prefix ? *m_prefix + field : field;
 }
 

@@ -27,11 +27,12 @@ public:
 
     // The view of a descriptor (owners that only list descriptors).
     static KesAttributeView of(const KesAttribute &attribute);
-    // A table field named prefix + field: a provider, or a scalar.
-    static KesAttributeView ofProvider(const QString *prefix, const char *field, const KesValueProviderPtr &provider, KesAttributeKind kind,
-                                       KesAttributeGroup group, bool animated, unsigned long effect);
-    static KesAttributeView ofScalar(const QString *prefix, const char *field, Scalar scalar, std::int64_t integer, double real, KesAttributeKind kind,
-                                     KesAttributeGroup group, bool animated, unsigned long effect);
+    // A table field named prefix + field (the field's name also as a text
+    // that outlives the view): a provider, or a scalar.
+    static KesAttributeView ofProvider(const QString *prefix, const char *field, const QString *fieldText, const KesValueProviderPtr &provider,
+                                       KesAttributeKind kind, KesAttributeGroup group, bool animated, unsigned long effect);
+    static KesAttributeView ofScalar(const QString *prefix, const char *field, const QString *fieldText, Scalar scalar, std::int64_t integer, double real,
+                                     KesAttributeKind kind, KesAttributeGroup group, bool animated, unsigned long effect);
 
     // The full name, as the descriptor's.
     QString name() const;
@@ -55,6 +56,7 @@ public:
     const QString *wholeName() const { return m_whole; }
     const QString *prefix() const { return m_prefix; }
     const char *field() const { return m_field; }
+    const QString *fieldText() const { return m_fieldText; }
     // The field when the value is a provider field's (then a provider or nil); nil otherwise.
     const KesValueProviderPtr *providerField() const { return m_provider; }
 
@@ -64,6 +66,7 @@ private:
     const QString *m_whole = nullptr;
     const QString *m_prefix = nullptr;
     const char *m_field = nullptr;
+    const QString *m_fieldText = nullptr;
     const KesObjectPtr *m_object = nullptr;
     const KesValueProviderPtr *m_provider = nullptr;
     std::int64_t m_integer = 0;

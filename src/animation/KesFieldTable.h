@@ -113,6 +113,9 @@ struct KesFieldSlot {
     long *integer;
     bool *flag;
     double *real;
+    // The name and the key as texts, made once with the table.
+    const QString *nameText = nullptr;
+    const QString *keyText = nullptr;
 };
 
 namespace kes_fields {
@@ -133,6 +136,8 @@ public:
     KesFieldTable(KesAttributeGroup group, const KesFieldRules &rules, std::initializer_list<KesField<P>> fields)
         : m_group(group), m_rules(&rules), m_fields(fields)
     {
+        m_texts.reserve(m_fields.size());
+        for (const KesField<P> &f : m_fields) m_texts.push_back({QString::fromLatin1(f.name), QString::fromLatin1(f.key ? f.key : f.name)});
     }
 
     const std::vector<KesField<P>> &fields() const { return m_fields; }
@@ -149,7 +154,7 @@ public:
     void visit(const P &parts, const KesAttributeVisitor &visitor, const QString *prefix = nullptr,
                std::optional<KesAttributeGroup> group = std::nullopt) const
     {
-        for (const KesField<P> &f : m_fields) kes_fields::visit(slotOf(f, const_cast<P &>(parts)), group.value_or(m_group), prefix, visitor);
+        for (std::size_t i = 0; i < m_fields.size(); ++i) kes_fields::visit(slotOf(i, const_cast<P &>(parts)), group.value_or(m_group), prefix, visitor);
     }
     // The provider, or the number of an integer or flag, under the full name; nil for another name.
     KesObjectPtr valueForName(const P &parts, const QString &name, const QString &prefix = QString()) const
@@ -199,21 +204,28 @@ private:
     {
         std::vector<KesFieldSlot> bound;
         bound.reserve(m_fields.size());
-        for (const KesField<P> &f : m_fields) bound.push_back(slotOf(f, parts));
+        for (std::size_t i = 0; i < m_fields.size(); ++i) bound.push_back(slotOf(i, parts));
         return bound;
     }
-    static KesFieldSlot slotOf(const KesField<P> &f, P &parts)
+    KesFieldSlot slotOf(std::size_t i, P &parts) const
     {
+        const KesField<P> &f = m_fields[i];
         KesFieldSlot slot{f.name,     f.key ? f.key : f.name, f.type,       f.kind,           f.animated, f.effect, f.group, f.readInteger,
                           f.required, f.acceptsProvider,      f.isUnsigned, f.changedInteger, nullptr,    nullptr,  nullptr, nullptr};
         if (const auto *provider = std::get_if<KesValueProviderPtr P::*>(&f.member)) slot.provider = &(parts.**provider);
         else if (const auto *integer = std::get_if<long P::*>(&f.member)) slot.integer = &(parts.**integer);
         else if (const auto *flag = std::get_if<bool P::*>(&f.member)) slot.flag = &(parts.**flag);
         else slot.real = &(parts.*std::get<double P::*>(f.member));
+        slot.nameText = &m_texts[i].name;
+        slot.keyText = &m_texts[i].key;
         return slot;
     }
 
     KesAttributeGroup m_group;
     const KesFieldRules *m_rules;
     std::vector<KesField<P>> m_fields;
+    struct Texts {
+        QString name, key;
+    };
+    std::vector<Texts> m_texts;
 };

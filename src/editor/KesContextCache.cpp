@@ -71,6 +71,7 @@ std::shared_ptr<const AttributeList> AttributeList::ofLayer(const KesLayerPtr &l
         } else {
             entry.prefix = view.prefix();
             entry.field = view.field();
+            entry.fieldText = view.fieldText();
             entry.provider = view.providerField();
             // A provider field needs no cast to be known as one.
             providers.push_back(entry.provider ? entry.provider->get() : nullptr);
@@ -93,7 +94,7 @@ QString AttributeList::name(std::size_t i) const
 {
     const Entry &entry = entries[i];
     if (!entry.field) return entry.whole;
-    const QString field = QString::fromLatin1(entry.field);
+    const QString field = entry.fieldText ? *entry.fieldText : QString::fromLatin1(entry.field);
     return entry.prefix ? *entry.prefix + field : field;
 }
 

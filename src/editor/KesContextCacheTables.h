@@ -86,6 +86,7 @@ struct AttributeList {
         // The name: the prefix (nil: none) and the field's name, or the whole name when the field name is nil.
         const QString *prefix = nullptr;
         const char *field = nullptr;
+        const QString *fieldText = nullptr;
         QString whole;
         std::int64_t integer = 0;
         double real = 0;
