@@ -1,6 +1,7 @@
 #include "animation/KesFieldTable.h"
 
 #include "animation/KesAttribute.h"
+#include "animation/KesAttributeVisit.h"
 #include "foundation/KesCoding.h"
 #include "foundation/KesMath.h"
 #include "foundation/KesValidator.h"
@@ -19,8 +20,6 @@ KesObjectPtr valueOf(const KesFieldSlot &slot)
     return ns::Number::numberWithBool(*slot.flag);
 }
 
-QString text(const char *name) { return QString::fromLatin1(name); }
-
 } // namespace
 
 namespace kes_fields {
@@ -30,7 +29,7 @@ std::vector<KesAttributePtr> attributes(const std::vector<KesFieldSlot> &fields,
     std::vector<KesAttributePtr> list;
     list.reserve(fields.size());
     for (const KesFieldSlot &slot : fields)
-        list.push_back(KesAttribute::attributeWithName(prefix + text(slot.name), valueOf(slot), slot.kind, slot.group.value_or(group), slot.animated,
+        list.push_back(KesAttribute::attributeWithName(prefix + *slot.nameText, valueOf(slot), slot.kind, slot.group.value_or(group), slot.animated,
                                                        slot.effect));
     return list;
 }
@@ -44,11 +43,25 @@ KesObjectPtr valueForName(const std::vector<KesFieldSlot> &fields, const QString
     return nullptr;
 }
 
+void visit(const KesFieldSlot &slot, KesAttributeGroup group, const QString *prefix, const KesAttributeVisitor &visitor)
+{
+    const KesAttributeGroup shown = slot.group.value_or(group);
+    if (slot.provider) {
+        visitor(KesAttributeView::ofProvider(prefix, slot.name, slot.nameText, *slot.provider, slot.kind, shown, slot.animated, slot.effect));
+        return;
+    }
+    using Scalar = KesAttributeView::Scalar;
+    const Scalar scalar = slot.integer ? (slot.isUnsigned ? Scalar::Unsigned : Scalar::Integer) : slot.real ? Scalar::Real : Scalar::Flag;
+    const std::int64_t integer = slot.integer ? *slot.integer : slot.flag ? (*slot.flag ? 1 : 0) : 0;
+    visitor(KesAttributeView::ofScalar(prefix, slot.name, slot.nameText, scalar, integer, slot.real ? *slot.real : 0, slot.kind, shown, slot.animated,
+                                       slot.effect));
+}
+
 bool change(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, const ns::Dictionary &changes, const QString &prefix)
 {
     bool changed = false;
     for (const KesFieldSlot &slot : fields) {
-        const QString name = prefix + text(slot.name);
+        const QString name = prefix + *slot.nameText;
         if (slot.provider) {
             if (KesValueProviderPtr provider = rules.changedProvider(changes, name, *slot.provider)) {
                 *slot.provider = std::move(provider);
@@ -111,13 +124,13 @@ void duplicate(const std::vector<KesFieldSlot> &fields)
 
 void validate(const std::vector<KesFieldSlot> &fields, KesValidator &validator, const QString &prefix)
 {
-    for (const KesFieldSlot &slot : fields) validator.validateChild(valueOf(slot), prefix + text(slot.name));
+    for (const KesFieldSlot &slot : fields) validator.validateChild(valueOf(slot), prefix + *slot.nameText);
 }
 
 void encode(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, KesCoder &coder)
 {
     for (const KesFieldSlot &slot : fields) {
-        const QString key = text(slot.key);
+        const QString &key = *slot.keyText;
         if (slot.provider) rules.encodeProvider(rules, coder, *slot.provider, key);
         else if (slot.integer) rules.encodeInteger(rules, coder, *slot.integer, key);
         else if (slot.real) {
@@ -130,7 +143,7 @@ void encode(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules,
 bool decode(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, KesDecoder &decoder)
 {
     for (const KesFieldSlot &slot : fields) {
-        const QString key = text(slot.key);
+        const QString &key = *slot.keyText;
         if (slot.provider) {
             *slot.provider = rules.decodeProvider(rules, decoder, key, slot.type);
             if (!decoder.failed() && slot.acceptsProvider && !slot.acceptsProvider(*slot.provider, key, decoder)) return false;

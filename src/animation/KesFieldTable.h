@@ -28,6 +28,7 @@ class KesCoder;
 class KesDecoder;
 class KesValidator;
 class KesAttribute;
+class KesAttributeVisitor;
 using KesAttributePtr = std::shared_ptr<const KesAttribute>;
 enum KesAttributeGroup : std::int64_t;
 namespace ns { class Dictionary; class Number; }
@@ -112,11 +113,15 @@ struct KesFieldSlot {
     long *integer;
     bool *flag;
     double *real;
+    // The name and the key as texts, made once with the table.
+    const QString *nameText = nullptr;
+    const QString *keyText = nullptr;
 };
 
 namespace kes_fields {
 std::vector<KesAttributePtr> attributes(const std::vector<KesFieldSlot> &fields, KesAttributeGroup group, const QString &prefix);
 KesObjectPtr valueForName(const std::vector<KesFieldSlot> &fields, const QString &name, const QString &prefix);
+void visit(const KesFieldSlot &field, KesAttributeGroup group, const QString *prefix, const KesAttributeVisitor &visitor);
 bool change(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, const ns::Dictionary &changes, const QString &prefix);
 bool map(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, const KesTransitiveMapping &mapping, const KesTransitivePrune &prune);
 void duplicate(const std::vector<KesFieldSlot> &fields);
@@ -131,6 +136,8 @@ public:
     KesFieldTable(KesAttributeGroup group, const KesFieldRules &rules, std::initializer_list<KesField<P>> fields)
         : m_group(group), m_rules(&rules), m_fields(fields)
     {
+        m_texts.reserve(m_fields.size());
+        for (const KesField<P> &f : m_fields) m_texts.push_back({QString::fromLatin1(f.name), QString::fromLatin1(f.key ? f.key : f.name)});
     }
 
     const std::vector<KesField<P>> &fields() const { return m_fields; }
@@ -141,6 +148,13 @@ public:
                                             std::optional<KesAttributeGroup> group = std::nullopt) const
     {
         return kes_fields::attributes(bind(parts), group.value_or(m_group), prefix);
+    }
+    // What attributes() describes, field by field in table order, read in
+    // place (animation/KesAttributeVisit.h); a nil prefix is none.
+    void visit(const P &parts, const KesAttributeVisitor &visitor, const QString *prefix = nullptr,
+               std::optional<KesAttributeGroup> group = std::nullopt) const
+    {
+        for (std::size_t i = 0; i < m_fields.size(); ++i) kes_fields::visit(slotOf(i, const_cast<P &>(parts)), group.value_or(m_group), prefix, visitor);
     }
     // The provider, or the number of an integer or flag, under the full name; nil for another name.
     KesObjectPtr valueForName(const P &parts, const QString &name, const QString &prefix = QString()) const
@@ -190,19 +204,28 @@ private:
     {
         std::vector<KesFieldSlot> bound;
         bound.reserve(m_fields.size());
-        for (const KesField<P> &f : m_fields) {
-            KesFieldSlot slot{f.name,           f.key ? f.key : f.name, f.type,           f.kind,  f.animated, f.effect, f.group, f.readInteger,
-                              f.required,       f.acceptsProvider,      f.isUnsigned,     f.changedInteger, nullptr, nullptr, nullptr, nullptr};
-            if (const auto *provider = std::get_if<KesValueProviderPtr P::*>(&f.member)) slot.provider = &(parts.**provider);
-            else if (const auto *integer = std::get_if<long P::*>(&f.member)) slot.integer = &(parts.**integer);
-            else if (const auto *flag = std::get_if<bool P::*>(&f.member)) slot.flag = &(parts.**flag);
-            else slot.real = &(parts.*std::get<double P::*>(f.member));
-            bound.push_back(slot);
-        }
+        for (std::size_t i = 0; i < m_fields.size(); ++i) bound.push_back(slotOf(i, parts));
         return bound;
+    }
+    KesFieldSlot slotOf(std::size_t i, P &parts) const
+    {
+        const KesField<P> &f = m_fields[i];
+        KesFieldSlot slot{f.name,     f.key ? f.key : f.name, f.type,       f.kind,           f.animated, f.effect, f.group, f.readInteger,
+                          f.required, f.acceptsProvider,      f.isUnsigned, f.changedInteger, nullptr,    nullptr,  nullptr, nullptr};
+        if (const auto *provider = std::get_if<KesValueProviderPtr P::*>(&f.member)) slot.provider = &(parts.**provider);
+        else if (const auto *integer = std::get_if<long P::*>(&f.member)) slot.integer = &(parts.**integer);
+        else if (const auto *flag = std::get_if<bool P::*>(&f.member)) slot.flag = &(parts.**flag);
+        else slot.real = &(parts.*std::get<double P::*>(f.member));
+        slot.nameText = &m_texts[i].name;
+        slot.keyText = &m_texts[i].key;
+        return slot;
     }
 
     KesAttributeGroup m_group;
     const KesFieldRules *m_rules;
     std::vector<KesField<P>> m_fields;
+    struct Texts {
+        QString name, key;
+    };
+    std::vector<Texts> m_texts;
 };

@@ -55,53 +55,56 @@ KesSize2D parentSizeForSublayers(const KesContextCache &cache, const KesLayer *l
 
 bool sameOrEqualForAnimation(const KesValuePtr &n, const KesValuePtr &o) { return n == o || (n && o && o->isEqualForAnimationTo(n.get())); }
 
-kes_context_cache::AttributeListPtr attributeListOf(const KesLayer &layer)
-{
-    auto list = std::make_shared<kes_context_cache::AttributeList>();
-    list->attributes = layer.attributes();
-    list->providers.reserve(list->attributes.size());
-    for (const KesAttributePtr &attribute : list->attributes) list->providers.push_back(providerOf(*attribute));
-    return list;
-}
+kes_context_cache::AttributeListPtr attributeListOf(const KesLayerPtr &layer) { return kes_context_cache::AttributeList::ofLayer(layer); }
 
-// Whether two attribute lists differ in a value of an attribute the filter
-// passes; `providerAt(list, i)` gives the provider of the list's i-th
+// How valuesDiffer reads the cache's own lists; `passing(effect)` filters by effect bits.
+template <class Passing>
+struct CachedListReader {
+    using List = kes_context_cache::AttributeList;
+    const Passing &passing;
+    static std::size_t size(const List &list) { return list.size(); }
+    static const KesValueProvider *provider(const List &list, std::size_t i) { return list.providers[i]; }
+    bool passes(const List &list, std::size_t i) const { return passing(list.effect(i)); }
+    static bool sameName(const List &a, std::size_t i, const List &b, std::size_t j) { return List::sameName(a, i, b, j); }
+    static KesObjectPtr value(const List &list, std::size_t i) { return list.value(i); }
+};
+
+// Whether two attribute lists differ in a value of an attribute the reader
+// passes; `reader.provider(list, i)` gives the provider of the list's i-th
 // attribute, cast or looked up. With `plainValuesAreThemselves` (neither
 // cache records an override of a plain value) a plain value held by both
 // lists is the same value in both, and is not looked up.
-template <class List, class ProviderAt, class Passing>
-bool valuesDiffer(const List &oldList, const KesContextCache &oldCache, const List &newList, const KesContextCache &newCache,
-                  const ProviderAt &providerAt, const Passing &passing, bool plainValuesAreThemselves)
+template <class List, class Reader>
+bool valuesDiffer(const List &oldList, const KesContextCache &oldCache, const List &newList, const KesContextCache &newCache, const Reader &reader,
+                  bool plainValuesAreThemselves)
 {
-    const std::vector<KesAttributePtr> &oldAttributes = oldList.attributes, &newAttributes = newList.attributes;
+    const std::size_t oldSize = reader.size(oldList), newSize = reader.size(newList);
     if (&oldList == &newList) {
         // One list (a layer kept by both caches): the same attributes pair
         // up by themselves, so only the values of providers can differ.
-        for (std::size_t i = 0; i < newAttributes.size(); ++i) {
-            const KesValueProvider *value = providerAt(newList, i);
-            if (!value || (plainValuesAreThemselves && value->isKesValue()) || !passing(*newAttributes[i])) continue;
+        for (std::size_t i = 0; i < newSize; ++i) {
+            const KesValueProvider *value = reader.provider(newList, i);
+            if (!value || (plainValuesAreThemselves && value->isKesValue()) || !reader.passes(newList, i)) continue;
             if (!sameOrEqualForAnimation(newCache.valueForProvider(value), oldCache.valueForProvider(value))) return true;
         }
         return false;
     }
     std::size_t o = 0, n = 0;
     while (true) {
-        while (n < newAttributes.size() && !passing(*newAttributes[n])) ++n;
-        while (o < oldAttributes.size() && !passing(*oldAttributes[o])) ++o;
-        const bool newDone = n == newAttributes.size(), oldDone = o == oldAttributes.size();
+        while (n < newSize && !reader.passes(newList, n)) ++n;
+        while (o < oldSize && !reader.passes(oldList, o)) ++o;
+        const bool newDone = n == newSize, oldDone = o == oldSize;
         if (newDone && oldDone) return false;
         if (newDone || oldDone) return true;
         const std::size_t newIndex = n++, oldIndex = o++;
-        const KesAttribute &newAttribute = *newAttributes[newIndex];
-        const KesAttribute &oldAttribute = *oldAttributes[oldIndex];
-        if (newAttribute.name() != oldAttribute.name()) return true;
-        if (const KesValueProvider *newValue = providerAt(newList, newIndex)) {
-            const KesValueProvider *oldValue = providerAt(oldList, oldIndex);
+        if (!reader.sameName(newList, newIndex, oldList, oldIndex)) return true;
+        if (const KesValueProvider *newValue = reader.provider(newList, newIndex)) {
+            const KesValueProvider *oldValue = reader.provider(oldList, oldIndex);
             if (plainValuesAreThemselves && oldValue == newValue && newValue->isKesValue()) continue;
             const KesValuePtr nv = newCache.valueForProvider(newValue);
             const KesValuePtr ov = oldValue ? oldCache.valueForProvider(oldValue) : nullptr;
             if (!sameOrEqualForAnimation(nv, ov)) return true;
-        } else if (!KesIsEqual(oldAttribute.value(), newAttribute.value())) {
+        } else if (!KesIsEqual(reader.value(oldList, oldIndex), reader.value(newList, newIndex))) {
             return true;
         }
     }
@@ -256,7 +259,13 @@ private:
         KES_ASSERT(list != nullptr, "Attributes for layer are not cached: %@", layer);
         return *list;
     }
-    static const KesValueProvider *listedProvider(const kes_context_cache::AttributeList &list, std::size_t i) { return list.providers[i]; }
+    // Whether the old and the new list of a layer differ in a value of an attribute whose effect bits the filter passes.
+    template <class Passing>
+    bool listsDiffer(const KesLayer *oldLayer, const KesLayer &layer, const Passing &passing) const
+    {
+        return valuesDiffer(attributeList(O, oldLayer), O, attributeList(N, &layer), N, CachedListReader<Passing>{passing},
+                            m_plainValuesAreThemselves);
+    }
 
     // What the layer's parent offers its sublayers in the old and the new
     // context, worked out once for each parent: siblings ask for the same.
@@ -683,7 +692,7 @@ void KesContextCacheBuild::indexScene(const KesScenePtr &scene, std::uint32_t sl
             const auto it = old->attributes.find(l);
             if (it != old->attributes.end()) attributes = it->second;
         }
-        tables->attributes[l] = attributes ? std::move(attributes) : attributeListOf(*layer);
+        tables->attributes[l] = attributes ? std::move(attributes) : attributeListOf(layer);
         for (const KesLayerPtr &sublayer : layer->sublayers()) addParent(*tables, l, sublayer.get());
         addAxisLayouts(*tables, l);
         if (const KesSymbolPtr &symbol = layer->symbol())
@@ -706,11 +715,10 @@ void KesContextCacheBuild::cacheOverrides(SceneTables &tables)
     const KesScene &scene = *tables.scene;
     for (const KesLayerPtr &layer : *tables.layers) {
         const kes_context_cache::AttributeList &list = *tables.attributes.at(layer.get());
-        for (std::size_t i = 0; i < list.attributes.size(); ++i) {
-            const KesAttributePtr &attribute = list.attributes[i];
+        for (std::size_t i = 0; i < list.size(); ++i) {
             const KesValueProvider *value = list.providers[i];
             if (!value) continue;
-            if (KesValuePtr o = override->valueForAttribute(attribute->name(), layer->name(), scene.name())) addOverride(tables, o, value);
+            if (KesValuePtr o = override->valueForAttribute(list.name(i), layer->name(), scene.name())) addOverride(tables, o, value);
             for (const KesValueProviderPtr &nested : value->allTransitiveValueProvidersAndSelf())
                 if (KesIsOverridableValueProvider(nested.get()))
                     if (KesValuePtr o = override->valueForValueProvider(nested.get())) addOverride(tables, o, nested.get());
@@ -902,9 +910,7 @@ void KesContextCacheBuild::addPathIDs(SceneIDs &ids, const KesLayerArray &layers
 bool KesContextCacheBuild::didChangePath(const KesLayer &layer, const KesLayer *oldLayer)
 {
     if (!oldLayer) return true;
-    if (valuesDiffer(attributeList(O, oldLayer), O, attributeList(N, &layer), N, listedProvider,
-                     [](const KesAttribute &attribute) { return attribute.affectsPath(); }, m_plainValuesAreThemselves))
-        return true;
+    if (listsDiffer(oldLayer, layer, [](unsigned long effect) { return (effect & KesAttributeEffect_Path) != 0; })) return true;
     return !KesSize2DEqual(oldParentSize(oldLayer), newParentSize(&layer));
 }
 
@@ -926,9 +932,7 @@ bool KesContextCacheBuild::didChangeGeometry(const KesLayer &layer, const KesLay
     const KesGeometry &newGeometry = *layer.geometry();
     if (typeid(oldGeometry) != typeid(newGeometry)) return true;
     if (!dynamic_cast<const KesGeometryScene *>(&oldGeometry) && &oldGeometry != layer.geometry().get()) return true;
-    if (valuesDiffer(attributeList(O, oldLayer), O, attributeList(N, &layer), N, listedProvider,
-                     [](const KesAttribute &attribute) { return attribute.affectsGeometry(); }, m_plainValuesAreThemselves))
-        return true;
+    if (listsDiffer(oldLayer, layer, [](unsigned long effect) { return (effect & KesAttributeEffect_Geometry) != 0; })) return true;
     if (layer.kind() == KesLayerKind_Symbol && oldLayer->kind() == KesLayerKind_Symbol && layer.symbol() && oldLayer->symbol()
         && layer.symbol()->contentMode() != oldLayer->symbol()->contentMode())
         return true;
@@ -938,10 +942,14 @@ bool KesContextCache::areValuesDifferent(const std::vector<KesAttributePtr> &old
                                          const std::vector<KesAttributePtr> &newAttributes, const KesContextCache &newCache,
                                          const std::function<bool(const KesAttribute &)> &passing)
 {
-    struct Plain {
-        const std::vector<KesAttributePtr> &attributes;
+    using List = std::vector<KesAttributePtr>;
+    struct Reader {
+        const std::function<bool(const KesAttribute &)> &passing;
+        static std::size_t size(const List &list) { return list.size(); }
+        static const KesValueProvider *provider(const List &list, std::size_t i) { return providerOf(*list[i]); }
+        bool passes(const List &list, std::size_t i) const { return passing(*list[i]); }
+        static bool sameName(const List &a, std::size_t i, const List &b, std::size_t j) { return a[i]->name() == b[j]->name(); }
+        static KesObjectPtr value(const List &list, std::size_t i) { return list[i]->value(); }
     };
-    return valuesDiffer(
-        Plain{oldAttributes}, oldCache, Plain{newAttributes}, newCache,
-        [](const Plain &list, std::size_t i) { return providerOf(*list.attributes[i]); }, passing, false);
+    return valuesDiffer(oldAttributes, oldCache, newAttributes, newCache, Reader{passing}, false);
 }

@@ -10,6 +10,7 @@
 #include "model/KesModel.h"
 #include "model/KesScene.h"
 #include "platform/core/KesAssert.h"
+#include "platform/core/NSScalars.h"
 #include "values/KesValue.h"
 #include "values/KesValueProvider.h"
 
@@ -48,6 +49,102 @@ typename Table::mapped_type idIn(const SceneIDs *ids, Table SceneIDs::*table, co
 }
 
 } // namespace
+
+namespace kes_context_cache {
+
+std::shared_ptr<const AttributeList> AttributeList::ofLayer(const KesLayerPtr &layer)
+{
+    auto list = std::make_shared<AttributeList>();
+    list->layer = layer;
+    // Collected in a reused list, then copied once at their number.
+    thread_local std::vector<Entry> collected;
+    thread_local std::vector<const KesValueProvider *> providers;
+    collected.clear();
+    providers.clear();
+    layer->visitAttributes([&](const KesAttributeView &view) {
+        Entry &entry = collected.emplace_back();
+        if (const QString *whole = view.wholeName()) {
+            // A listed descriptor lives only for the call: keep what it holds.
+            entry.whole = *whole;
+            entry.object = view.value();
+            providers.push_back(dynamic_cast<const KesValueProvider *>(entry.object.get()));
+        } else {
+            entry.prefix = view.prefix();
+            entry.field = view.field();
+            entry.fieldText = view.fieldText();
+            entry.provider = view.providerField();
+            // A provider field needs no cast to be known as one.
+            providers.push_back(entry.provider ? entry.provider->get() : nullptr);
+        }
+        entry.integer = view.integer();
+        entry.real = view.real();
+        entry.kind = view.kind();
+        entry.group = view.group();
+        entry.effect = static_cast<std::uint8_t>(view.effect());
+        entry.scalar = view.scalar();
+        entry.animated = view.isAnimated();
+    });
+    list->entries.assign(std::make_move_iterator(collected.begin()), std::make_move_iterator(collected.end()));
+    list->providers.assign(providers.begin(), providers.end());
+    collected.clear();
+    return list;
+}
+
+QString AttributeList::name(std::size_t i) const
+{
+    const Entry &entry = entries[i];
+    if (!entry.field) return entry.whole;
+    const QString field = entry.fieldText ? *entry.fieldText : QString::fromLatin1(entry.field);
+    return entry.prefix ? *entry.prefix + field : field;
+}
+
+bool AttributeList::hasName(std::size_t i, const QString &name) const
+{
+    const Entry &entry = entries[i];
+    if (!entry.field) return entry.whole == name;
+    const qsizetype prefixSize = entry.prefix ? entry.prefix->size() : 0;
+    const auto fieldSize = static_cast<qsizetype>(std::strlen(entry.field));
+    return name.size() == prefixSize + fieldSize && (!entry.prefix || name.startsWith(*entry.prefix)) &&
+           QStringView(name).mid(prefixSize) == QLatin1String(entry.field, fieldSize);
+}
+
+bool AttributeList::sameName(const AttributeList &a, std::size_t i, const AttributeList &b, std::size_t j)
+{
+    const Entry &x = a.entries[i], &y = b.entries[j];
+    const auto prefixOf = [](const Entry &e) { return e.prefix ? QStringView(*e.prefix) : QStringView(); };
+    // Two fields under one prefix: the names differ exactly where the fields do.
+    if (x.field && y.field && prefixOf(x) == prefixOf(y)) return x.field == y.field || std::strcmp(x.field, y.field) == 0;
+    if (!x.field) return b.hasName(j, x.whole);
+    return a.hasName(i, b.name(j));
+}
+
+KesObjectPtr AttributeList::value(std::size_t i) const
+{
+    const Entry &entry = entries[i];
+    if (entry.provider) return *entry.provider;
+    switch (entry.scalar) {
+    case KesAttributeView::Scalar::None: return entry.object;
+    case KesAttributeView::Scalar::Integer: return ns::Number::numberWithInteger(static_cast<long>(entry.integer));
+    case KesAttributeView::Scalar::Unsigned: return ns::Number::numberWithUnsignedInteger(static_cast<unsigned long>(entry.integer));
+    case KesAttributeView::Scalar::Flag: return ns::Number::numberWithBool(entry.integer != 0);
+    case KesAttributeView::Scalar::Real: return ns::Number::numberWithDouble(entry.real);
+    }
+    return nullptr;
+}
+
+const std::vector<KesAttributePtr> &AttributeList::descriptors() const
+{
+    std::call_once(m_described, [&] {
+        m_descriptors.reserve(entries.size());
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const Entry &entry = entries[i];
+            m_descriptors.push_back(KesAttribute::attributeWithName(name(i), value(i), entry.kind, entry.group, entry.animated, entry.effect));
+        }
+    });
+    return m_descriptors;
+}
+
+} // namespace kes_context_cache
 
 KesContextCache::KesContextCache() : m_state(std::make_unique<kes_context_cache::State>()) {}
 
@@ -106,7 +203,7 @@ const std::vector<KesAttributePtr> &KesContextCache::attributesForLayer(const Ke
 {
     const kes_context_cache::AttributeList *attributes = m_state->attributesForLayer(layer);
     KES_ASSERT(attributes != nullptr, "Attributes for layer are not cached: %@", layer);
-    return attributes->attributes;
+    return attributes->descriptors();
 }
 
 double KesContextCache::parentDimensionForAxisLayout(const KesAxisLayout *layout, const KesContext &context) const
@@ -173,8 +270,8 @@ const KesValueProvider *KesContextCache::providerForAttributeName(const QString 
         const auto it = tables->attributes.find(owner);
         if (it != tables->attributes.end()) {
             const kes_context_cache::AttributeList &list = *it->second;
-            for (std::size_t i = 0; i < list.attributes.size(); ++i)
-                if (list.attributes[i]->name() == attribute) {
+            for (std::size_t i = 0; i < list.size(); ++i)
+                if (list.hasName(i, attribute)) {
                     if (const KesValueProvider *provider = list.providers[i]) return provider;
                     break;
                 }
@@ -321,10 +418,12 @@ void KesContextCache::validateInContext(const KesContext *context) const
             KES_ASSERT(visualIDForObject(layer.get()) != nullptr, "");
             sceneForLayer(layer.get());
             parentLayerForLayer(layer.get());
-            for (const KesAttributePtr &attribute : attributesForLayer(layer.get())) {
-                const auto *provider = dynamic_cast<const KesValueProvider *>(attribute->value().get());
+            const kes_context_cache::AttributeList *list = m_state->attributesForLayer(layer.get());
+            KES_ASSERT(list != nullptr, "Attributes for layer are not cached: %@", static_cast<const KesObject *>(layer.get()));
+            for (std::size_t i = 0; i < list->size(); ++i) {
+                const KesValueProvider *provider = list->providers[i];
                 if (!provider) continue;
-                providerForAttributeName(attribute->name(), layer->name(), scene->name());
+                providerForAttributeName(list->name(i), layer->name(), scene->name());
                 checkProvider(*provider);
             }
         }

@@ -18,6 +18,8 @@
 #include "editor/KesContextCache.h"
 #include "editor/KesPersistentMap.h"
 
+#include "animation/KesAttributeVisit.h"
+
 #include "foundation/KesUniversalID.h"
 #include "model/KesScene.h"
 
@@ -69,10 +71,48 @@ using Map = std::unordered_map<K, V>;
 // A layer's attributes with the value provider each holds (nil where the
 // value is none), cast once when the list is made: the list is shared by
 // every later cache that keeps the layer, and its readers (dependencies,
-// overrides, changed values) would otherwise cast each value again.
+// overrides, changed values) would otherwise cast each value again. The
+// list holds what its readers use (values, names, effects) read from the
+// layer in place; the descriptors themselves are made only when the cache
+// is asked for them (attributesForLayer), once per list. The list holds its
+// layer, so the fields and prefixes it points at, which belong to the
+// layer's immutable parts, live as long as it does.
 struct AttributeList {
-    std::vector<KesAttributePtr> attributes;
+    struct Entry {
+        // A table's provider field in the layer's parts, or nil.
+        const KesValueProviderPtr *provider = nullptr;
+        // Any other object value, held as its descriptor would (listed descriptors' values may be made for the list).
+        KesObjectPtr object;
+        // The name: the prefix (nil: none) and the field's name, or the whole name when the field name is nil.
+        const QString *prefix = nullptr;
+        const char *field = nullptr;
+        const QString *fieldText = nullptr;
+        QString whole;
+        std::int64_t integer = 0;
+        double real = 0;
+        KesAttributeKind kind{};
+        KesAttributeGroup group{};
+        std::uint8_t effect = 0;
+        KesAttributeView::Scalar scalar = KesAttributeView::Scalar::None;
+        bool animated = false;
+    };
+    KesLayerPtr layer;
+    std::vector<Entry> entries;
     std::vector<const KesValueProvider *> providers;
+
+    static std::shared_ptr<const AttributeList> ofLayer(const KesLayerPtr &layer);
+    std::size_t size() const { return entries.size(); }
+    QString name(std::size_t i) const;
+    bool hasName(std::size_t i, const QString &name) const;
+    static bool sameName(const AttributeList &a, std::size_t i, const AttributeList &b, std::size_t j);
+    // The descriptor's value: the object, or a number made for a scalar field.
+    KesObjectPtr value(std::size_t i) const;
+    unsigned long effect(std::size_t i) const { return entries[i].effect; }
+    const std::vector<KesAttributePtr> &descriptors() const;
+
+private:
+    mutable std::once_flag m_described;
+    mutable std::vector<KesAttributePtr> m_descriptors;
 };
 using AttributeListPtr = std::shared_ptr<const AttributeList>;
 

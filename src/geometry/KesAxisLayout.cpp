@@ -1,5 +1,6 @@
 #include "geometry/KesAxisLayout.h"
 
+#include "animation/KesAttributeVisit.h"
 #include "animation/KesAttribute.h"
 #include "foundation/KesDefaultCoding.h"
 #include "platform/core/KesAssert.h"
@@ -40,6 +41,11 @@ KesAxis KesAxisLayout::decodeAxis(KesDecoder &decoder)
 }
 
 std::vector<KesAttributePtr> KesAxisLayout::attributes() const { return {}; }
+
+void KesAxisLayout::visitAttributes(const KesAttributeVisitor &visitor) const
+{
+    for (const KesAttributePtr &attribute : attributes()) visitor(KesAttributeView::of(*attribute));
+}
 
 KesObjectPtr KesAxisLayout::attributeValueForName(const QString &name) const
 {

@@ -23,6 +23,7 @@
 #include <vector>
 
 class KesAttribute;
+class KesAttributeVisitor;
 using KesAttributePtr = std::shared_ptr<const KesAttribute>;
 namespace ns { class Dictionary; }
 using KesAttributeDictionaryPtr = std::shared_ptr<const ns::Dictionary>;
@@ -51,6 +52,8 @@ public:
 
     // The descriptors of the stored providers, in order.
     virtual std::vector<KesAttributePtr> attributes() const;
+    // The same, read in place (animation/KesAttributeVisit.h); by default from the descriptors.
+    virtual void visitAttributes(const KesAttributeVisitor &visitor) const;
     // The stored provider under a layer attribute name of this axis; nil for
     // the other axis, unknown names and derived attributes.
     KesObjectPtr attributeValueForName(const QString &name) const;

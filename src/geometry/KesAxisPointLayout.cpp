@@ -1,5 +1,6 @@
 #include "geometry/KesAxisPointLayout.h"
 
+#include "animation/KesAttributeVisit.h"
 #include "geometry/KesAxisSizableLayout.h"
 
 #include "animation/KesAttribute.h"
@@ -56,6 +57,9 @@ std::vector<KesAttributePtr> KesAxisPointLayout::attributes() const
     for (KesAttributePtr &attribute : table().attributes(m_parts)) list.push_back(std::move(attribute));
     return list;
 }
+
+// The base lists nothing of its own.
+void KesAxisPointLayout::visitAttributes(const KesAttributeVisitor &visitor) const { table().visit(m_parts, visitor); }
 
 KesValueProviderPtr KesAxisPointLayout::providerForAxisAttribute(KesAxisAttribute attribute) const
 {

@@ -1,6 +1,7 @@
 // The sized layouts' storage, descriptors, editing by name, mapping, coding
 // and reduction to points; their arithmetic is in KesAxisSizableLayout+Arithmetic.cpp.
 
+#include "animation/KesAttributeVisit.h"
 #include "geometry/KesAxisSizableLayout.h"
 
 #include "geometry/KesAxisPointLayout.h"
@@ -91,6 +92,9 @@ std::vector<KesAttributePtr> KesAxisSizableLayout::attributes() const
     for (KesAttributePtr &attribute : table().attributes(m_parts)) list.push_back(std::move(attribute));
     return list;
 }
+
+// The base lists nothing of its own.
+void KesAxisSizableLayout::visitAttributes(const KesAttributeVisitor &visitor) const { table().visit(m_parts, visitor); }
 
 KesValueProviderPtr KesAxisSizableLayout::providerForAxisAttribute(KesAxisAttribute attribute) const
 {

@@ -43,6 +43,7 @@ public:
     KesObjectPtr duplicate() const override;
     void encodeWithCoder(KesCoder &coder) const override;
     std::vector<KesAttributePtr> attributes() const override;
+    void visitAttributes(const KesAttributeVisitor &visitor) const override;
     KesValueProviderPtr providerForAxisAttribute(KesAxisAttribute attribute) const override;
     KesAxisLayoutPtr changingAttributes(const KesAttributeDictionaryPtr &attributes) const override;
     KesAxisLayoutPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const override;

@@ -1,5 +1,6 @@
 #include "geometry/KesGeometry.h"
 
+#include "animation/KesAttributeVisit.h"
 #include "animation/KesAttribute.h"
 #include "foundation/KesMath.h"
 #include "platform/core/KesAssert.h"
@@ -125,7 +126,12 @@ KesAttributeDictionaryPtr KesGeometry::attributesForFlippingAboutAxis(KesAxis, c
     return ns::Dictionary::dictionary();
 }
 
+void KesGeometry::visitAttributes(const KesAttributeVisitor &visitor) const
+{
+    for (const KesAttributePtr &attribute : attributes()) visitor(KesAttributeView::of(*attribute));
+}
+
 void KesGeometry::validateUsingValidator(KesValidator &validator) const
 {
-    for (const KesAttributePtr &attribute : attributes()) validator.validateChild(attribute->value(), attribute->name());
+    visitAttributes([&](const KesAttributeView &attribute) { validator.validateChild(attribute.value(), attribute.name()); });
 }

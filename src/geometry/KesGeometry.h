@@ -30,6 +30,7 @@
 #include <vector>
 
 class KesAttribute;
+class KesAttributeVisitor;
 using KesAttributePtr = std::shared_ptr<const KesAttribute>;
 namespace ns { class Dictionary; }
 using KesAttributeDictionaryPtr = std::shared_ptr<const ns::Dictionary>;
@@ -123,6 +124,9 @@ public:
 
     // ---- attribute container
     virtual std::vector<KesAttributePtr> attributes() const { return {}; }
+    // What attributes() lists, in its order, read in place
+    // (animation/KesAttributeVisit.h); by default from the descriptors.
+    virtual void visitAttributes(const KesAttributeVisitor &visitor) const;
     virtual KesObjectPtr attributeValueForName(const QString &) const { return nullptr; }
     virtual KesGeometryPtr changingAttributes(const KesAttributeDictionaryPtr &) const { return selfGeometry(); }
     // Names → new values that mirror the layer in the plane; the axis is the one flipped.

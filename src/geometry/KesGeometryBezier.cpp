@@ -4,6 +4,7 @@
 #include "geometry/KesAxisPointLayout.h"
 
 #include "animation/KesAttribute.h"
+#include "animation/KesAttributeVisit.h"
 #include "foundation/KesDefaultCoding.h"
 #include "foundation/KesMath.h"
 #include "platform/core/KesAssert.h"
@@ -19,6 +20,14 @@ const QString kWindingRule = QStringLiteral("windingRule");
 constexpr unsigned long kShapeEffect = KesAttributeEffect_Path | KesAttributeEffect_Geometry;
 
 KesWindingRule ruleOf(std::int64_t value) { return value == KesWindingRule_EvenOdd ? KesWindingRule_EvenOdd : KesWindingRule_NonZero; }
+
+// The path and its winding rule, after the movable geometry's attributes.
+std::vector<KesAttributePtr> shapeAttributes(const KesGeometryPathSourcePtr &path, KesWindingRule windingRule)
+{
+    return {KesAttribute::attributeWithName(kPath, path, KesAttributeKind_Other, KesAttributeGroup_Shape, false, kShapeEffect),
+            KesAttribute::attributeWithName(kWindingRule, ns::Number::numberWithInteger(windingRule), KesAttributeKind_Other, KesAttributeGroup_Shape,
+                                            false, kShapeEffect)};
+}
 
 } // namespace
 
@@ -124,11 +133,16 @@ KesGeometryPtr KesGeometryBezier::adjustingSize(KesSize2D size, const KesLayoutC
 std::vector<KesAttributePtr> KesGeometryBezier::attributes() const
 {
     std::vector<KesAttributePtr> list = KesGeometryMovable::attributes();
-    list.push_back(KesAttribute::attributeWithName(kPath, m_path, KesAttributeKind_Other, KesAttributeGroup_Shape, false, kShapeEffect));
-    list.push_back(KesAttribute::attributeWithName(kWindingRule, ns::Number::numberWithInteger(m_windingRule), KesAttributeKind_Other,
-                                                   KesAttributeGroup_Shape, false, kShapeEffect));
+    for (KesAttributePtr &attribute : shapeAttributes(m_path, m_windingRule)) list.push_back(std::move(attribute));
     return list;
 }
+
+void KesGeometryBezier::visitAttributes(const KesAttributeVisitor &visitor) const
+{
+    KesGeometryMovable::visitAttributes(visitor);
+    for (const KesAttributePtr &attribute : shapeAttributes(m_path, m_windingRule)) visitor(KesAttributeView::of(*attribute));
+}
+
 
 KesObjectPtr KesGeometryBezier::attributeValueForName(const QString &name) const
 {

@@ -1,5 +1,6 @@
 #include "geometry/KesGeometryTransformable.h"
 
+#include "animation/KesAttributeVisit.h"
 #include "geometry/KesAxisPointLayout.h"
 
 #include "animation/KesAttribute.h"
@@ -171,6 +172,7 @@ KesGeometryPtr KesGeometryMovable::takeLayoutFromGeometry(const KesGeometryPtr &
 // ---- attributes
 
 std::vector<KesAttributePtr> KesGeometryMovable::attributes() const { return axisLayoutAndTransformAttributes(); }
+void KesGeometryMovable::visitAttributes(const KesAttributeVisitor &visitor) const { visitAxisLayoutAndTransformAttributes(visitor); }
 
 KesObjectPtr KesGeometryMovable::attributeValueForName(const QString &name) const { return axisLayoutOrTransformAttributeValue(name); }
 

@@ -1,5 +1,6 @@
 #include "geometry/KesGeometryResizable.h"
 
+#include "animation/KesAttributeVisit.h"
 #include "geometry/KesAxisSizableLayout.h"
 
 #include "animation/KesAttribute.h"
@@ -203,6 +204,7 @@ KesGeometryPtr KesGeometryResizable::takeLayoutFromGeometry(const KesGeometryPtr
 // ---- attributes
 
 std::vector<KesAttributePtr> KesGeometryResizable::attributes() const { return axisLayoutAndTransformAttributes(); }
+void KesGeometryResizable::visitAttributes(const KesAttributeVisitor &visitor) const { visitAxisLayoutAndTransformAttributes(visitor); }
 
 KesObjectPtr KesGeometryResizable::attributeValueForName(const QString &name) const { return axisLayoutOrTransformAttributeValue(name); }
 

@@ -48,6 +48,7 @@ public:
     KesGeometryPtr takeLayoutFromGeometry(const KesGeometryPtr &geometry) const override;
 
     std::vector<KesAttributePtr> attributes() const override;
+    void visitAttributes(const KesAttributeVisitor &visitor) const override;
     KesObjectPtr attributeValueForName(const QString &name) const override;
     KesGeometryPtr changingAttributes(const KesAttributeDictionaryPtr &attributes) const override;
     KesGeometryPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const override;

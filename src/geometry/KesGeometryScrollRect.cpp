@@ -1,4 +1,5 @@
 #include "geometry/KesGeometryScrollRect.h"
+#include "animation/KesAttributeVisit.h"
 #include "platform/core/KesDynamicType.h"
 
 #include "animation/KesAttribute.h"
@@ -396,6 +397,14 @@ std::vector<KesAttributePtr> KesGeometryScrollRect::attributes() const
         if (scroll)
             for (const KesAttributePtr &a : scroll->attributes()) list.push_back(a);
     return list;
+}
+
+void KesGeometryScrollRect::visitAttributes(const KesAttributeVisitor &visitor) const
+{
+    KesGeometryRect::visitAttributes(visitor);
+    for (const KesAxisScrollPtr &scroll : {m_scrollX, m_scrollY})
+        if (scroll)
+            for (const KesAttributePtr &a : scroll->attributes()) visitor(KesAttributeView::of(*a));
 }
 
 KesObjectPtr KesGeometryScrollRect::attributeValueForName(const QString &name) const

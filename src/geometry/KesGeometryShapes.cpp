@@ -1,5 +1,6 @@
 #include "geometry/KesGeometryShapes.h"
 
+#include "animation/KesAttributeVisit.h"
 #include "geometry/KesAxisSizableLayout.h"
 
 #include "animation/KesAttribute.h"
@@ -186,6 +187,12 @@ std::vector<KesAttributePtr> KesGeometryOval::attributes() const
     return list;
 }
 
+void KesGeometryOval::visitAttributes(const KesAttributeVisitor &visitor) const
+{
+    KesGeometryRect::visitAttributes(visitor);
+    ovalTable().visit(m_parts, visitor);
+}
+
 KesObjectPtr KesGeometryOval::attributeValueForName(const QString &name) const
 {
     if (KesObjectPtr own = ovalTable().valueForName(m_parts, name)) return own;
@@ -284,6 +291,12 @@ std::vector<KesAttributePtr> KesGeometryPolygon::attributes() const
     return list;
 }
 
+void KesGeometryPolygon::visitAttributes(const KesAttributeVisitor &visitor) const
+{
+    KesGeometryRect::visitAttributes(visitor);
+    polygonTable().visit(m_polygon, visitor);
+}
+
 KesObjectPtr KesGeometryPolygon::attributeValueForName(const QString &name) const
 {
     if (KesObjectPtr own = polygonTable().valueForName(m_polygon, name)) return own;
@@ -360,6 +373,12 @@ std::vector<KesAttributePtr> KesGeometryStar::attributes() const
     std::vector<KesAttributePtr> list = KesGeometryPolygon::attributes();
     for (KesAttributePtr &own : starTable().attributes(m_star)) list.push_back(std::move(own));
     return list;
+}
+
+void KesGeometryStar::visitAttributes(const KesAttributeVisitor &visitor) const
+{
+    KesGeometryPolygon::visitAttributes(visitor);
+    starTable().visit(m_star, visitor);
 }
 
 KesObjectPtr KesGeometryStar::attributeValueForName(const QString &name) const
@@ -510,6 +529,12 @@ std::vector<KesAttributePtr> KesGeometryRoundRect::attributes() const
     std::vector<KesAttributePtr> list = KesGeometryRect::attributes();
     for (KesAttributePtr &own : roundRectTable().attributes(m_parts)) list.push_back(std::move(own));
     return list;
+}
+
+void KesGeometryRoundRect::visitAttributes(const KesAttributeVisitor &visitor) const
+{
+    KesGeometryRect::visitAttributes(visitor);
+    roundRectTable().visit(m_parts, visitor);
 }
 
 KesObjectPtr KesGeometryRoundRect::attributeValueForName(const QString &name) const

@@ -48,6 +48,7 @@ public:
     cg::PathRef circularRoundRectInContext(const KesLayoutContext &context) const;
     cg::PathRef continuousRoundRectInContext(const KesLayoutContext &context) const;
     std::vector<KesAttributePtr> attributes() const override;
+    void visitAttributes(const KesAttributeVisitor &visitor) const override;
     KesObjectPtr attributeValueForName(const QString &name) const override;
     KesGeometryPtr changingAttributes(const KesAttributeDictionaryPtr &attributes) const override;
     KesGeometryPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const override;
@@ -95,6 +96,7 @@ public:
     cg::PathRef boundsPathInContext(const KesLayoutContext &context) const override;
     bool needsCenterStroke() const override { return !m_parts.isClosed; }
     std::vector<KesAttributePtr> attributes() const override;
+    void visitAttributes(const KesAttributeVisitor &visitor) const override;
     KesObjectPtr attributeValueForName(const QString &name) const override;
     KesGeometryPtr changingAttributes(const KesAttributeDictionaryPtr &attributes) const override;
     KesGeometryPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const override;
@@ -140,6 +142,7 @@ public:
 
     cg::PathRef boundsPathInContext(const KesLayoutContext &context) const override;
     std::vector<KesAttributePtr> attributes() const override;
+    void visitAttributes(const KesAttributeVisitor &visitor) const override;
     KesObjectPtr attributeValueForName(const QString &name) const override;
     KesGeometryPtr changingAttributes(const KesAttributeDictionaryPtr &attributes) const override;
 
@@ -169,6 +172,7 @@ public:
 
     cg::PathRef boundsPathInContext(const KesLayoutContext &context) const override;
     std::vector<KesAttributePtr> attributes() const override;
+    void visitAttributes(const KesAttributeVisitor &visitor) const override;
     KesObjectPtr attributeValueForName(const QString &name) const override;
     KesGeometryPtr changingAttributes(const KesAttributeDictionaryPtr &attributes) const override;
 

@@ -1,5 +1,6 @@
 #include "geometry/KesGeometryTransformable.h"
 
+#include "animation/KesAttributeVisit.h"
 #include "geometry/KesAxisPointLayout.h"
 
 #include "animation/KesAttribute.h"
@@ -117,6 +118,8 @@ KesObjectPtr KesGeometryTransformable::initWithCoder(KesDecoder &decoder)
 // ---- attributes
 
 std::vector<KesAttributePtr> KesGeometryTransformable::attributes() const { return fieldTable().attributes(m_transform); }
+
+void KesGeometryTransformable::visitAttributes(const KesAttributeVisitor &visitor) const { fieldTable().visit(m_transform, visitor); }
 
 KesObjectPtr KesGeometryTransformable::attributeValueForName(const QString &name) const { return fieldTable().valueForName(m_transform, name); }
 
@@ -243,6 +246,13 @@ std::vector<KesAttributePtr> KesGeometryTransformable::axisLayoutAndTransformAtt
     for (const KesAttributePtr &a : axisLayoutForAxis(KesAxis_Y)->attributes()) list.push_back(a);
     for (const KesAttributePtr &a : KesGeometryTransformable::attributes()) list.push_back(a);
     return list;
+}
+
+void KesGeometryTransformable::visitAxisLayoutAndTransformAttributes(const KesAttributeVisitor &visitor) const
+{
+    axisLayoutForAxis(KesAxis_X)->visitAttributes(visitor);
+    axisLayoutForAxis(KesAxis_Y)->visitAttributes(visitor);
+    KesGeometryTransformable::visitAttributes(visitor);
 }
 
 KesObjectPtr KesGeometryTransformable::axisLayoutOrTransformAttributeValue(const QString &name) const

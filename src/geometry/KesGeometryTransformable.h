@@ -43,6 +43,7 @@ public:
     static KesObjectPtr initWithCoder(KesDecoder &decoder);
 
     std::vector<KesAttributePtr> attributes() const override;
+    void visitAttributes(const KesAttributeVisitor &visitor) const override;
     KesObjectPtr attributeValueForName(const QString &name) const override;
     KesGeometryPtr changingAttributes(const KesAttributeDictionaryPtr &attributes) const override;
     KesGeometryPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const override;
@@ -78,6 +79,7 @@ protected:
     // resizable): the layouts' attributes come before the transform's, and an
     // edit reaches the layouts as well as the transform fields.
     std::vector<KesAttributePtr> axisLayoutAndTransformAttributes() const;
+    void visitAxisLayoutAndTransformAttributes(const KesAttributeVisitor &visitor) const;
     KesObjectPtr axisLayoutOrTransformAttributeValue(const QString &name) const;
     // Given the clone made for the transform fields (or nullptr) and the
     // layouts after the same edit: the receiver, or one clone with every change.
@@ -131,6 +133,7 @@ public:
     KesGeometryPtr takeLayoutFromGeometry(const KesGeometryPtr &geometry) const override;
 
     std::vector<KesAttributePtr> attributes() const override;
+    void visitAttributes(const KesAttributeVisitor &visitor) const override;
     KesObjectPtr attributeValueForName(const QString &name) const override;
     KesGeometryPtr changingAttributes(const KesAttributeDictionaryPtr &attributes) const override;
     KesGeometryPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const override;
@@ -195,6 +198,7 @@ public:
     KesGeometryPtr adjustingSize(KesSize2D size, const KesLayoutContext &context) const override;
 
     std::vector<KesAttributePtr> attributes() const override;
+    void visitAttributes(const KesAttributeVisitor &visitor) const override;
     KesObjectPtr attributeValueForName(const QString &name) const override;
     KesGeometryPtr changingAttributes(const KesAttributeDictionaryPtr &attributes) const override;
     KesGeometryPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const override;

@@ -25,6 +25,7 @@
 #include "model/KesDecodedModelCheck.h"
 
 #include "animation/KesAttribute.h"
+#include "animation/KesAttributeVisit.h"
 #include "geometry/KesAxisLayout.h"
 #include "geometry/KesGeometry.h"
 #include "model/KesIdentityMemo.h"
@@ -173,14 +174,15 @@ LayerCheck checkLayer(const KesLayer &layer)
     LayerCheck check;
     // Every value validated under a name is an attribute value of the layer
     // (its geometry's, its styles' and its own, opacity among them).
-    for (const KesAttributePtr &attribute : layer.attributes()) {
-        const KesObject *value = attribute->value().get();
-        if (!value) continue;
+    // A scalar field holds no object: its number is neither a provider nor validable.
+    layer.visitAttributes([&](const KesAttributeView &attribute) {
+        const KesObject *value = attribute.object();
+        if (!value) return;
         const ValueKinds kinds = kindsOfValue(*value);
         // KesObject is a plain (non-virtual) base of every provider: with the class known, the cast can be static.
         if (kinds.provider && !static_cast<const KesValueProvider *>(value)->isKesValue()) check.plainValues = false;
         if (kinds.validable) check.namedValidables.push_back(value);
-    }
+    });
     if (isValidable(layer.opacity().get())) check.namedValidables.push_back(layer.opacity().get());
     sortAndDeduplicate(check.namedValidables);
     if (const KesGeometryPtr &geometry = layer.geometry()) {

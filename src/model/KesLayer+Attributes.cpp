@@ -1,5 +1,6 @@
 #include "model/KesLayer+Fields.h"
 
+#include "animation/KesAttributeVisit.h"
 #include "foundation/KesDefaultCoding.h"
 #include "geometry/KesGeometryFactories.h"
 #include "geometry/KesGeometryResizable.h"
@@ -140,6 +141,20 @@ std::vector<KesAttributePtr> KesLayer::attributes() const
     std::vector<KesAttributePtr> own = fieldTable().attributes(m_parts);
     list.insert(list.end(), own.begin(), own.end());
     return list;
+}
+
+// The parts in forEachPart's order, each asked through its own class.
+void KesLayer::visitAttributes(const KesAttributeVisitor &visitor) const
+{
+    m_parts.geometry->visitAttributes(visitor);
+    if (m_parts.fill) m_parts.fill->visitAttributes(visitor);
+    if (m_parts.stroke) m_parts.stroke->visitAttributes(visitor);
+    if (m_parts.text) m_parts.text->visitAttributes(visitor);
+    if (m_parts.outerShadow) m_parts.outerShadow->visitAttributes(visitor);
+    if (m_parts.innerShadow) m_parts.innerShadow->visitAttributes(visitor);
+    if (m_parts.blur) m_parts.blur->visitAttributes(visitor);
+    if (m_parts.symbol) m_parts.symbol->visitAttributes(visitor);
+    fieldTable().visit(m_parts, visitor);
 }
 
 KesObjectPtr KesLayer::attributeValueForName(const QString &name) const

@@ -16,6 +16,7 @@
 #include "values/KesNumber.h"
 
 #include <QtCore/QHash>
+#include <typeinfo>
 
 namespace {
 
@@ -98,7 +99,9 @@ KesObjectPtr KesLayer::initWithCoder(KesDecoder &decoder)
         const std::vector<KesObjectPtr> &elements = *members;
         into.reserve(elements.size());
         for (const KesObjectPtr &element : elements) {
-            auto layer = kes_cast<KesLayer>(element);
+            // The class is final, so a type test stands in for a cast for each of a root's hundreds of sublayers.
+            KesLayerPtr layer =
+                element && typeid(*element) == typeid(KesLayer) ? std::static_pointer_cast<const KesLayer>(element) : kes_cast<KesLayer>(element);
             if (!layer) {
                 decoder.fail(KesCodingError_Malformed, KesFormat("A layer's %@ must hold only layers (found class %@)", key,
                                                                  element ? element->className() : QStringLiteral("nil")));

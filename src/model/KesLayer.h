@@ -36,6 +36,7 @@
 #include <typeinfo>
 #include <vector>
 
+class KesAttributeVisitor;
 class KesFill;
 class KesStroke;
 class KesText;
@@ -222,6 +223,9 @@ public:
 
     // ---- attributes (KesLayer+Attributes.cpp)
     std::vector<KesAttributePtr> attributes() const override;
+    // What attributes() lists, in its order, read in place
+    // (animation/KesAttributeVisit.h): no descriptor is made.
+    void visitAttributes(const KesAttributeVisitor &visitor) const;
     KesObjectPtr attributeValueForName(const QString &name) const override;
     // The context must be valid for the layer; a provider is evaluated there.
     KesObjectPtr valueForAttribute(const QString &name, const KesLayerEvaluationContext &context) const;

@@ -1,6 +1,7 @@
 #include "styles/KesAttributeContainer.h"
 
 #include "animation/KesFieldTable.h"
+#include "animation/KesAttributeVisit.h"
 
 #include "foundation/KesDefaultCoding.h"
 #include "platform/core/KesAssert.h"
@@ -9,6 +10,11 @@
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
 #include "values/KesNumber.h"
+
+void KesAttributeContainer::visitAttributes(const KesAttributeVisitor &visitor) const
+{
+    for (const KesAttributePtr &attribute : attributes()) visitor(KesAttributeView::of(*attribute));
+}
 
 namespace kes_styles {
 

@@ -11,6 +11,7 @@
 #include <optional>
 #include <vector>
 
+class KesAttributeVisitor;
 class KesEvaluationContext;
 namespace ns { class Dictionary; class Number; }
 
@@ -18,6 +19,9 @@ class KesAttributeContainer {
 public:
     virtual ~KesAttributeContainer() = default;
     virtual std::vector<KesAttributePtr> attributes() const = 0;
+    // What attributes() lists, in its order, read in place
+    // (animation/KesAttributeVisit.h); by default from the descriptors.
+    virtual void visitAttributes(const KesAttributeVisitor &visitor) const;
     // The provider (or the number of a plain integer or flag) held under the
     // full name; nil for a name the container does not know.
     virtual KesObjectPtr attributeValueForName(const QString &name) const = 0;

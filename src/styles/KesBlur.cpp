@@ -1,5 +1,6 @@
 #include "styles/KesBlur.h"
 
+#include "animation/KesAttributeVisit.h"
 #include "animation/KesFieldTable.h"
 
 #include "foundation/KesDescription.h"
@@ -68,6 +69,8 @@ KesObjectPtr KesBlur::duplicate() const
 }
 
 std::vector<KesAttributePtr> KesBlur::attributes() const { return fieldTable().attributes(m_parts); }
+
+void KesBlur::visitAttributes(const KesAttributeVisitor &visitor) const { fieldTable().visit(m_parts, visitor); }
 
 KesObjectPtr KesBlur::attributeValueForName(const QString &name) const { return fieldTable().valueForName(m_parts, name); }
 

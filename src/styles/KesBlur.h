@@ -36,6 +36,7 @@ public:
     KesBlurPtr clone() const;
     KesObjectPtr duplicate() const override;
     std::vector<KesAttributePtr> attributes() const override;
+    void visitAttributes(const KesAttributeVisitor &visitor) const override;
     KesObjectPtr attributeValueForName(const QString &name) const override;
     KesBlurPtr changingAttributes(const ns::Dictionary &changes) const;
     KesBlurPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const;

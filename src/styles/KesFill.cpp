@@ -1,5 +1,6 @@
 #include "styles/KesFill.h"
 
+#include "animation/KesAttributeVisit.h"
 #include "styles/KesPaintColor.h"
 
 #include "animation/KesFieldTable.h"
@@ -122,6 +123,12 @@ std::vector<KesAttributePtr> KesFill::attributes() const
     return result;
 }
 
+void KesFill::visitAttributes(const KesAttributeVisitor &visitor) const
+{
+    m_parts.paint->visitAttributes(visitor);
+    fieldTable().visit(m_parts, visitor, &m_parts.attributePrefix);
+}
+
 KesObjectPtr KesFill::attributeValueForName(const QString &name) const
 {
     if (KesObjectPtr value = fieldTable().valueForName(m_parts, name, m_parts.attributePrefix)) return value;
@@ -165,7 +172,7 @@ KesFillPtr KesFill::reusingTransitiveResources(const ns::Set &resources) const
 
 void KesFill::validateUsingValidator(KesValidator &validator) const
 {
-    for (const KesAttributePtr &attribute : attributes()) validator.validateChild(attribute->value(), attribute->name());
+    visitAttributes([&](const KesAttributeView &attribute) { validator.validateChild(attribute.value(), attribute.name()); });
 }
 
 void KesFill::encodeWithCoder(KesCoder &coder) const

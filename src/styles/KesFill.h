@@ -63,6 +63,7 @@ public:
     KesFillPtr replacingAttributePrefix(const QString &prefix) const;
 
     std::vector<KesAttributePtr> attributes() const override;
+    void visitAttributes(const KesAttributeVisitor &visitor) const override;
     KesObjectPtr attributeValueForName(const QString &name) const override;
     KesFillPtr changingAttributes(const ns::Dictionary &changes) const;
     KesFillPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const;

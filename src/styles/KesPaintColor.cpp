@@ -1,5 +1,6 @@
 #include "styles/KesPaintColor.h"
 
+#include "animation/KesAttributeVisit.h"
 #include "animation/KesFieldTable.h"
 
 #include "foundation/KesDescription.h"
@@ -67,6 +68,12 @@ std::vector<KesAttributePtr> KesPaintColor::attributes() const
     std::vector<KesAttributePtr> result = KesPaint::attributes();
     for (KesAttributePtr &attribute : fieldTable().attributes(m_parts, attributePrefix(), attributeGroup())) result.push_back(std::move(attribute));
     return result;
+}
+
+// The base paint lists nothing of its own.
+void KesPaintColor::visitAttributes(const KesAttributeVisitor &visitor) const
+{
+    fieldTable().visit(m_parts, visitor, &attributePrefix(), attributeGroup());
 }
 
 KesObjectPtr KesPaintColor::attributeValueForName(const QString &name) const

@@ -26,6 +26,7 @@ public:
     KesObjectPtr duplicate() const override;
 
     std::vector<KesAttributePtr> attributes() const override;
+    void visitAttributes(const KesAttributeVisitor &visitor) const override;
     KesObjectPtr attributeValueForName(const QString &name) const override;
     KesPaintPtr changingAttributes(const ns::Dictionary &changes) const override;
     KesPaintPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const override;

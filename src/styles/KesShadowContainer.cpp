@@ -1,5 +1,6 @@
 #include "styles/KesShadowContainer.h"
 
+#include "animation/KesAttributeVisit.h"
 #include "animation/KesFieldTable.h"
 
 #include "foundation/KesDefaultCoding.h"
@@ -91,6 +92,8 @@ KesObjectPtr KesShadowContainer::duplicate() const
 }
 
 std::vector<KesAttributePtr> KesShadowContainer::attributes() const { return fieldTable().attributes(m_parts, m_parts.attributePrefix); }
+
+void KesShadowContainer::visitAttributes(const KesAttributeVisitor &visitor) const { fieldTable().visit(m_parts, visitor, &m_parts.attributePrefix); }
 
 KesObjectPtr KesShadowContainer::attributeValueForName(const QString &name) const
 {

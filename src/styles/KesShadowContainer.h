@@ -49,6 +49,7 @@ public:
     KesObjectPtr duplicate() const override;
 
     std::vector<KesAttributePtr> attributes() const override;
+    void visitAttributes(const KesAttributeVisitor &visitor) const override;
     KesObjectPtr attributeValueForName(const QString &name) const override;
     KesShadowContainerPtr changingAttributes(const ns::Dictionary &changes) const;
     KesShadowContainerPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const;

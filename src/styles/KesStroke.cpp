@@ -1,5 +1,6 @@
 #include "styles/KesStroke.h"
 
+#include "animation/KesAttributeVisit.h"
 #include "styles/KesPaintColor.h"
 
 #include "animation/KesFieldTable.h"
@@ -175,6 +176,13 @@ std::vector<KesAttributePtr> KesStroke::attributes() const
     return result;
 }
 
+void KesStroke::visitAttributes(const KesAttributeVisitor &visitor) const
+{
+    m_parts.paint->visitAttributes(visitor);
+    fieldTable().visit(m_parts, visitor, &m_parts.attributePrefix);
+    if (m_parts.pattern) m_parts.pattern->visitAttributes(visitor);
+}
+
 KesObjectPtr KesStroke::attributeValueForName(const QString &name) const
 {
     if (KesObjectPtr value = fieldTable().valueForName(m_parts, name, m_parts.attributePrefix)) return value;
@@ -261,7 +269,7 @@ KesStrokePtr KesStroke::reusingTransitiveResources(const ns::Set &resources) con
 
 void KesStroke::validateUsingValidator(KesValidator &validator) const
 {
-    for (const KesAttributePtr &attribute : attributes()) validator.validateChild(attribute->value(), attribute->name());
+    visitAttributes([&](const KesAttributeView &attribute) { validator.validateChild(attribute.value(), attribute.name()); });
 }
 
 void KesStroke::encodeWithCoder(KesCoder &coder) const

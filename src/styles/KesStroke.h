@@ -76,6 +76,7 @@ public:
     KesStrokePtr replacingAttributePrefix(const QString &prefix) const;
 
     std::vector<KesAttributePtr> attributes() const override;
+    void visitAttributes(const KesAttributeVisitor &visitor) const override;
     KesObjectPtr attributeValueForName(const QString &name) const override;
     KesStrokePtr changingAttributes(const ns::Dictionary &changes) const;
     KesStrokePtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const;

@@ -1,5 +1,6 @@
 #include "styles/KesStrokePattern.h"
 
+#include "animation/KesAttributeVisit.h"
 #include "animation/KesFieldTable.h"
 
 #include "foundation/KesDescription.h"
@@ -118,6 +119,8 @@ KesStrokePatternPtr KesStrokePattern::evaluateInContext(const KesEvaluationConte
 }
 
 std::vector<KesAttributePtr> KesStrokePattern::attributes() const { return fieldTable().attributes(m_parts, m_attributePrefix); }
+
+void KesStrokePattern::visitAttributes(const KesAttributeVisitor &visitor) const { fieldTable().visit(m_parts, visitor, &m_attributePrefix); }
 
 KesObjectPtr KesStrokePattern::attributeValueForName(const QString &name) const { return fieldTable().valueForName(m_parts, name, m_attributePrefix); }
 

@@ -66,6 +66,7 @@ public:
     KesStrokePatternPtr evaluateInContext(const KesEvaluationContext *context) const;
 
     std::vector<KesAttributePtr> attributes() const override;
+    void visitAttributes(const KesAttributeVisitor &visitor) const override;
     KesObjectPtr attributeValueForName(const QString &name) const override;
     KesStrokePatternPtr changingAttributes(const ns::Dictionary &changes) const;
     KesStrokePatternPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const;

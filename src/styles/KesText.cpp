@@ -1,5 +1,6 @@
 #include "styles/KesText.h"
 
+#include "animation/KesAttributeVisit.h"
 #include "animation/KesFieldTable.h"
 
 #include "foundation/KesDescription.h"
@@ -127,6 +128,8 @@ KesObjectPtr KesText::duplicate() const
 }
 
 std::vector<KesAttributePtr> KesText::attributes() const { return fieldTable().attributes(m_parts); }
+
+void KesText::visitAttributes(const KesAttributeVisitor &visitor) const { fieldTable().visit(m_parts, visitor); }
 
 KesObjectPtr KesText::attributeValueForName(const QString &name) const { return fieldTable().valueForName(m_parts, name); }
 

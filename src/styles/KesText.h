@@ -89,6 +89,7 @@ public:
     KesTextPtr clone() const;
     KesObjectPtr duplicate() const override;
     std::vector<KesAttributePtr> attributes() const override;
+    void visitAttributes(const KesAttributeVisitor &visitor) const override;
     KesObjectPtr attributeValueForName(const QString &name) const override;
     KesTextPtr changingAttributes(const ns::Dictionary &changes) const;
     KesTextPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const;

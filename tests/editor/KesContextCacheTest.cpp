@@ -5,8 +5,15 @@
 #include "animation/KesValueProvider_SceneTime.h"
 #include "geometry/KesAxisLayout.h"
 #include "geometry/KesGeometry.h"
+#include "animation/KesAttribute.h"
+#include "platform/core/NSScalars.h"
+#include "styles/KesBlur.h"
 #include "styles/KesFill.h"
+#include "styles/KesPaintGradient.h"
 #include "styles/KesPaintVideo.h"
+#include "styles/KesShadowContainer.h"
+#include "styles/KesStroke.h"
+#include "styles/KesStrokePattern.h"
 #include "values/KesNumber.h"
 
 #include <gtest/gtest.h>
@@ -139,6 +146,60 @@ TEST(KesContextCache, AnswersEverythingWhileBuildingAndOnlyItsModelAfterwards)
 
 // A model whose trees break what the cache relies on is a programming error
 // (documents are refused before a context is made from them).
+TEST(KesContextCache, EachLayersAttributesAnswerAsItsOwnDescriptors)
+{
+    const KesLayerPtr rect = kesLayer(KesLayerKind_Rectangle, "Rect");
+    const KesLayerArray layers{
+        kesLayer(KesLayerKind_Oval, "Oval"),
+        kesLayer(KesLayerKind_Star, "Star"),
+        kesLayer(KesLayerKind_Polygon, "Polygon"),
+        kesLayer(KesLayerKind_Bezier, "Bezier"),
+        kesLayer(KesLayerKind_Text, "Text"),
+        kesLayer(KesLayerKind_Scroll, "Scroll"),
+        kesLayer(KesLayerKind_Group, "Group", {kesWithOpacity(kesLayer(KesLayerKind_Rectangle, "Inner"), opacityOf("Oval"))}),
+        kesLayer(KesLayerKind_Rectangle, "Gradient")
+            ->replacingFill(KesFill::defaultFill()->replacingPaint(KesPaintGradientRadial::defaultPaintWithAttributePrefix(KesAttributeFillPrefix))),
+        kesLayer(KesLayerKind_Rectangle, "Dashed")->replacingStroke(KesStroke::defaultStroke()->replacingPattern(KesStrokePatternDashed::defaultPattern())),
+        kesLayer(KesLayerKind_Rectangle, "Styled")
+            ->replacingOuterShadow(KesShadowContainer::defaultOuterShadow())
+            ->replacingInnerShadow(KesShadowContainer::defaultInnerShadow())
+            ->replacingBlur(KesBlur::blurWithKind(1, 4)),
+        rect,
+    };
+    const KesModelPtr model = kesModel({kesScene("A", layers)});
+    const KesContextPtr context = contextOf(model);
+    const KesContextCache &cache = *context->cache();
+    for (const KesLayerPtr &layer : model->scenes()[0]->allTransitiveLayers()) {
+        const std::string where = layer->name().toStdString();
+        const std::vector<KesAttributePtr> expected = layer->attributes();
+        const std::vector<KesAttributePtr> &cached = cache.attributesForLayer(layer.get());
+        ASSERT_EQ(cached.size(), expected.size()) << where;
+        EXPECT_EQ(&cache.attributesForLayer(layer.get()), &cached) << "made once: " << where;
+        for (std::size_t i = 0; i < expected.size(); ++i) {
+            const KesAttribute &a = *cached[i], &e = *expected[i];
+            const std::string at = where + " " + e.name().toStdString();
+            EXPECT_EQ(a.name(), e.name()) << at;
+            EXPECT_EQ(a.kind(), e.kind()) << at;
+            EXPECT_EQ(a.group(), e.group()) << at;
+            EXPECT_EQ(a.isAnimated(), e.isAnimated()) << at;
+            EXPECT_EQ(a.effect(), e.effect()) << at;
+            const auto *number = dynamic_cast<const ns::Number *>(e.value().get());
+            if (!number) {
+                EXPECT_EQ(a.value().get(), e.value().get()) << at;
+            } else {
+                const auto *seen = dynamic_cast<const ns::Number *>(a.value().get());
+                ASSERT_NE(seen, nullptr) << at;
+                EXPECT_EQ(seen->kind(), number->kind()) << at;
+                EXPECT_TRUE(KesIsEqual(a.value(), e.value())) << at;
+            }
+            if (const auto *provider = dynamic_cast<const KesValueProvider *>(e.value().get()))
+                EXPECT_EQ(cache.providerForAttributeName(e.name(), layer->name(), QStringLiteral("A")), provider) << at;
+        }
+    }
+    // The reference in the group reads the oval's opacity through its name.
+    EXPECT_TRUE(cache.isValueProviderDependentOnValueProvider(layers[6]->sublayers()[0]->opacity().get(), layers[0]->opacity().get()));
+}
+
 TEST(KesContextCache, RefusesALayerOrAnIdentityUsedTwice)
 {
     const KesLayerPtr oval = kesLayer(KesLayerKind_Oval, "Oval");
