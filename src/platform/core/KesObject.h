@@ -7,6 +7,8 @@
 #include <QtCore/QString>
 #include <cstdint>
 #include <memory>
+#include <type_traits>
+#include <typeinfo>
 
 class KesObject;
 using KesObjectPtr = std::shared_ptr<const KesObject>;
@@ -61,14 +63,26 @@ inline bool KesIsEqual(const KesObjectPtr &a, const KesObjectPtr &b) { return Ke
 QString KesDescribe(const KesObject *object);
 inline QString KesDescribe(const KesObjectPtr &object) { return KesDescribe(object.get()); }
 
-// Kind-of-class test and cast ("isKindOfClass:").
+// Kind-of-class test and cast ("isKindOfClass:"). An object is of a final
+// class exactly when its dynamic type is that class, which one comparison of
+// type identities answers; the general cast searches the class hierarchy,
+// and decoding a document makes hundreds of thousands of such tests.
+template <class T>
+inline constexpr bool kes_isExactCastable = std::is_final_v<T> && requires(const KesObject *o) { static_cast<const T *>(o); };
+
 template <class T>
 std::shared_ptr<const T> kes_cast(const KesObjectPtr &object)
 {
-    return std::dynamic_pointer_cast<const T>(object);
+    if constexpr (kes_isExactCastable<T>) {
+        if (!object || typeid(*object) != typeid(T)) return nullptr;
+        return std::static_pointer_cast<const T>(object);
+    } else {
+        return std::dynamic_pointer_cast<const T>(object);
+    }
 }
 template <class T>
 bool kes_isKind(const KesObject *object)
 {
-    return dynamic_cast<const T *>(object) != nullptr;
+    if constexpr (kes_isExactCastable<T>) return object && typeid(*object) == typeid(T);
+    else return dynamic_cast<const T *>(object) != nullptr;
 }

@@ -216,3 +216,34 @@ TEST(NSIndexSet, RangesAndEquality)
     EXPECT_TRUE(s->isEqual(IndexSet::indexSetWithIndexes({7, 6, 5, 0}).get()));
     EXPECT_EQ(IndexSet::indexSet()->firstIndex(), IndexSet::npos);
 }
+
+namespace {
+class CastBase : public KesObject {};
+class CastFinal final : public CastBase {};
+class CastOtherFinal final : public KesObject {};
+// A final class whose KesObject is a virtual base cannot be cast statically.
+class CastVirtualMiddle : public virtual KesObject {};
+class CastVirtualFinal final : public CastVirtualMiddle {};
+} // namespace
+
+// The cast to a final class compares type identities; it must answer what the
+// searching cast answers, for the class itself, a base, a stranger and nil.
+TEST(KesObjectCast, FinalClassesAnswerAsTheSearchingCast)
+{
+    const KesObjectPtr objects[] = {nullptr, std::make_shared<const CastBase>(), std::make_shared<const CastFinal>(),
+                                    std::make_shared<const CastOtherFinal>(), std::make_shared<const CastVirtualFinal>()};
+    static_assert(kes_isExactCastable<CastFinal> && !kes_isExactCastable<CastBase> && !kes_isExactCastable<CastVirtualFinal>);
+    for (const KesObjectPtr &object : objects) {
+        const KesObject *raw = object.get();
+        EXPECT_EQ(kes_cast<CastFinal>(object), std::dynamic_pointer_cast<const CastFinal>(object));
+        EXPECT_EQ(kes_cast<CastOtherFinal>(object), std::dynamic_pointer_cast<const CastOtherFinal>(object));
+        EXPECT_EQ(kes_cast<CastBase>(object), std::dynamic_pointer_cast<const CastBase>(object));
+        EXPECT_EQ(kes_cast<CastVirtualFinal>(object), std::dynamic_pointer_cast<const CastVirtualFinal>(object));
+        EXPECT_EQ(kes_isKind<CastFinal>(raw), dynamic_cast<const CastFinal *>(raw) != nullptr);
+        EXPECT_EQ(kes_isKind<CastBase>(raw), dynamic_cast<const CastBase *>(raw) != nullptr);
+        EXPECT_EQ(kes_isKind<CastVirtualFinal>(raw), dynamic_cast<const CastVirtualFinal *>(raw) != nullptr);
+    }
+    // The cast keeps the object alive with the original's count.
+    const auto cast = kes_cast<CastFinal>(objects[2]);
+    EXPECT_EQ(cast.use_count(), objects[2].use_count());
+}
