@@ -192,8 +192,9 @@ TEST(KesContextCache, EachLayersAttributesAnswerAsItsOwnDescriptors)
                 EXPECT_EQ(seen->kind(), number->kind()) << at;
                 EXPECT_TRUE(KesIsEqual(a.value(), e.value())) << at;
             }
-            if (const auto *provider = dynamic_cast<const KesValueProvider *>(e.value().get()))
+            if (const auto *provider = dynamic_cast<const KesValueProvider *>(e.value().get())) {
                 EXPECT_EQ(cache.providerForAttributeName(e.name(), layer->name(), QStringLiteral("A")), provider) << at;
+            }
         }
     }
     // The reference in the group reads the oval's opacity through its name.

@@ -356,11 +356,13 @@ TEST(KesCosmos, BatchesAskedByBytesReadAsAskedByText)
                       shapeOf(expected, withMap ? &byText : nullptr, heldOf(heldWhole)))
                 << name;
             // The same values: each object is written back as the same texts.
-            if (read && withMap)
-                for (std::size_t i = 0; i < read->count(); ++i)
+            if (read && withMap) {
+                for (std::size_t i = 0; i < read->count(); ++i) {
                     EXPECT_EQ(KesTestJSONsOf(KesTestEncodeThroughCosmos(byBytes, read->objectAtIndex(i))),
                               KesTestJSONsOf(KesTestEncodeThroughCosmos(byText, expected->objectAtIndex(i))))
                         << name << " " << i;
+                }
+            }
         }
     }
 }

@@ -95,7 +95,9 @@ void expectSameValue(const KesObjectPtr &expected, const KesAttributeView &view,
     const KesObjectPtr value = view.value();
     if (const auto *number = dynamic_cast<const ns::Number *>(expected.get())) {
         // A table's scalar field holds no object; a listed descriptor's number is its own.
-        if (view.object()) EXPECT_EQ(view.object(), value.get()) << where.toStdString();
+        if (view.object()) {
+            EXPECT_EQ(view.object(), value.get()) << where.toStdString();
+        }
         const auto *seen = dynamic_cast<const ns::Number *>(value.get());
         ASSERT_NE(seen, nullptr) << where.toStdString();
         EXPECT_EQ(seen->kind(), number->kind()) << where.toStdString();
@@ -129,7 +131,9 @@ TEST(KesLayerAttributeVisit, HandsWhatTheDescriptorsHoldInTheirOrder)
             EXPECT_EQ(view.effect() & 3ul, expected.effect()) << where.toStdString();
             expectSameValue(expected.value(), view, where);
             // A provider field is a provider's, and only there.
-            if (view.providerField()) EXPECT_TRUE(!expected.value() || dynamic_cast<const KesValueProvider *>(expected.value().get())) << where.toStdString();
+            if (view.providerField()) {
+                EXPECT_TRUE(!expected.value() || dynamic_cast<const KesValueProvider *>(expected.value().get())) << where.toStdString();
+            }
             const KesAttributePtr made = view.attribute();
             EXPECT_EQ(made->name(), expected.name()) << where.toStdString();
             EXPECT_EQ(made->effect(), expected.effect()) << where.toStdString();
