@@ -74,7 +74,9 @@ template <class T>
 std::shared_ptr<const T> kes_cast(const KesObjectPtr &object)
 {
     if constexpr (kes_isExactCastable<T>) {
-        if (!object || typeid(*object) != typeid(T)) return nullptr;
+        if (!object) return nullptr;
+        const KesObject &target = *object;
+        if (typeid(target) != typeid(T)) return nullptr;
         return std::static_pointer_cast<const T>(object);
     } else {
         return std::dynamic_pointer_cast<const T>(object);
