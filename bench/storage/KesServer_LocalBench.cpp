@@ -250,14 +250,7 @@ void BM_ReadForOpeningRawSQLite(benchmark::State &state)
     const QByteArray path = h.server->database()->databasePath().toUtf8();
     std::size_t objects = 0;
     for (auto _ : state) {
-        const KesBenchRawRows read = KesBenchReadRawRows(path, {
-            "SELECT versionID, cosmosID, parentVersionID, secondaryParentVersionID, isInitialVersionOfNewBranch, info, user, isDeleted, kind, "
-            "format FROM Version WHERE time > 0",
-            "SELECT branchID, versionID, name, kind, isDeleted FROM Branch WHERE time > 0",
-            "SELECT versionID, name FROM Tag WHERE time > 0",
-            "SELECT cosmosID, childCosmosID FROM ModelChild",
-            "SELECT cosmosID, json FROM Model",
-        });
+        const KesBenchRawRows read = KesBenchReadRowsOfAnOpen(path);
         objects = read.lastRows;
         benchmark::DoNotOptimize(read.bytes);
     }

@@ -39,3 +39,17 @@ inline KesBenchRawRows KesBenchReadRawRows(const QByteArray &path, std::initiali
     sqlite3_close(db);
     return read;
 }
+
+// Every row an open reads: every version, branch and tag, every link between
+// objects and every stored object, the objects last.
+inline KesBenchRawRows KesBenchReadRowsOfAnOpen(const QByteArray &path)
+{
+    return KesBenchReadRawRows(path, {
+        "SELECT versionID, cosmosID, parentVersionID, secondaryParentVersionID, isInitialVersionOfNewBranch, info, user, isDeleted, kind, "
+        "format FROM Version WHERE time > 0",
+        "SELECT branchID, versionID, name, kind, isDeleted FROM Branch WHERE time > 0",
+        "SELECT versionID, name FROM Tag WHERE time > 0",
+        "SELECT cosmosID, childCosmosID FROM ModelChild",
+        "SELECT cosmosID, json FROM Model",
+    });
+}
