@@ -49,7 +49,7 @@ void paintMediaFillButton(KesArtContext &c, bool isSelected, bool isHighlighted)
     c.fill(*play.copy());
 }
 
-// Arcs rather than sampled points, so that large scales show no facets.
+// Tips and roots are true arcs, so the outline stays smooth however large it is drawn.
 cg::PathRef cogWheel()
 {
     const cg::Point centre(11, 11);
@@ -100,8 +100,8 @@ void KesInspectorArtSheet::drawCanvas1(KesArtContext &context) { drawCanvas1(con
 void KesInspectorArtSheet::drawCanvas1(KesArtContext &context, const cg::Rect &frame, long resizing)
 {
     KesArtDrawResizable(context, cg::Rect(0, 0, 263, 506), frame, resizing, [](KesArtContext &c, double) {
-        // One transparency layer for the whole gear: fading fill and stroke
-        // one by one would darken the band where they overlap.
+        // The gear fades as one layer: fill and stroke faded separately
+        // would leave a darker ring where the stroke covers the fill's edge.
         c.save();
         c.translate(180, 181);
         c.scale(0.7, 0.7);
