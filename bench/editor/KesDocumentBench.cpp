@@ -198,14 +198,7 @@ BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond);
 // columns copied out.
 void BM_OpenDocumentRawSQLite(benchmark::State &state)
 {
-    const QByteArray path = savedHistory().url.toLocalFile().toUtf8();
-    std::size_t objects = 0;
-    for (auto _ : state) {
-        const KesBenchRawRows read = KesBenchReadRowsOfAnOpen(path);
-        objects = read.lastRows;
-        benchmark::DoNotOptimize(read.bytes);
-    }
-    state.counters["objects"] = static_cast<double>(objects);
+    KesBenchMeasureRowsOfAnOpen(state, savedHistory().url.toLocalFile().toUtf8());
 }
 BENCHMARK(BM_OpenDocumentRawSQLite)->Unit(benchmark::kMillisecond);
 

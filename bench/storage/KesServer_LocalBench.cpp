@@ -246,15 +246,7 @@ BENCHMARK(BM_ReadForOpening)->Unit(benchmark::kMillisecond);
 // takes them: every version, branch and tag, every link and every object.
 void BM_ReadForOpeningRawSQLite(benchmark::State &state)
 {
-    OpeningHistory &h = openingHistory();
-    const QByteArray path = h.server->database()->databasePath().toUtf8();
-    std::size_t objects = 0;
-    for (auto _ : state) {
-        const KesBenchRawRows read = KesBenchReadRowsOfAnOpen(path);
-        objects = read.lastRows;
-        benchmark::DoNotOptimize(read.bytes);
-    }
-    state.counters["objects"] = static_cast<double>(objects);
+    KesBenchMeasureRowsOfAnOpen(state, openingHistory().server->database()->databasePath().toUtf8());
 }
 BENCHMARK(BM_ReadForOpeningRawSQLite)->Unit(benchmark::kMillisecond);
 

@@ -4,6 +4,7 @@
 // that the store's own reading can be set against what the rows cost.
 
 #include <QtCore/QByteArray>
+#include <benchmark/benchmark.h>
 #include <cstddef>
 #include <initializer_list>
 #include <sqlite3.h>
@@ -52,4 +53,17 @@ inline KesBenchRawRows KesBenchReadRowsOfAnOpen(const QByteArray &path)
         "SELECT cosmosID, childCosmosID FROM ModelChild",
         "SELECT cosmosID, json FROM Model",
     });
+}
+
+// The measuring loop of an opening benchmark's raw side: the rows of an open
+// read again each iteration, the last query's rows counted as objects.
+inline void KesBenchMeasureRowsOfAnOpen(benchmark::State &state, const QByteArray &path)
+{
+    std::size_t objects = 0;
+    for (auto _ : state) {
+        const KesBenchRawRows read = KesBenchReadRowsOfAnOpen(path);
+        objects = read.lastRows;
+        benchmark::DoNotOptimize(read.bytes);
+    }
+    state.counters["objects"] = static_cast<double>(objects);
 }
