@@ -6,7 +6,7 @@
 #include "platform/core/KesFormat.h"
 #include "platform/core/NSScalars.h"
 
-#include <QtCore/QUuid>
+#include <QtCore/QRandomGenerator>
 #include <array>
 #include <cstring>
 #include <mutex>
@@ -68,8 +68,19 @@ KesID idFromData(const QByteArray &data)
 
 KesID KesIDRandom()
 {
-    // A version-4 UUID: 122 random bits, never all zero.
-    return idFromData(QUuid::createUuid().toRfc4122());
+    // A version-4 UUID: 122 random bits, never all zero. The bits come from a
+    // generator of each thread's own, seeded once from the system's entropy:
+    // QUuid asks the system source for every identifier, which on some
+    // machines is a trapped CPU instruction of microseconds, and opening a
+    // document makes one for each path, geometry and visual of every layer.
+    thread_local QRandomGenerator generator = QRandomGenerator::securelySeeded();
+    quint32 words[KES_ID_BYTE_COUNT / sizeof(quint32)];
+    generator.fillRange(words);
+    KesID id;
+    std::memcpy(id.bytes.data(), words, KES_ID_BYTE_COUNT);
+    id.bytes[6] = static_cast<std::uint8_t>((id.bytes[6] & 0x0F) | 0x40);
+    id.bytes[8] = static_cast<std::uint8_t>((id.bytes[8] & 0x3F) | 0x80);
+    return id;
 }
 
 bool KesIDIsEqual(const KesID &a, const KesID &b)

@@ -6,6 +6,8 @@
 #include "platform/core/KesError.h"
 
 #include <QtCore/QSet>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -170,4 +172,25 @@ TEST(KesUniversalID, RandomIdentifiersDiffer)
     for (int i = 0; i < 100; ++i) texts.insert(KesRedovovID::random()->stringRepresentation());
     EXPECT_EQ(texts.size(), 100);
     EXPECT_EQ(KesRedovovID::random()->className(), QStringLiteral("KesRedovovID"));
+}
+
+TEST(KesUniversalID, RandomIdentifiersAreVersionFourUUIDsUniqueAcrossThreads)
+{
+    // Each thread draws from a generator of its own: two seeded alike would
+    // hand out the same identifiers, and objects of two documents would merge.
+    constexpr int kEach = 2000;
+    std::vector<KesID> drawn[2];
+    std::thread other([&] {
+        for (int i = 0; i < kEach; ++i) drawn[1].push_back(KesIDRandom());
+    });
+    for (int i = 0; i < kEach; ++i) drawn[0].push_back(KesIDRandom());
+    other.join();
+    QSet<QByteArray> seen;
+    for (const auto &ids : drawn)
+        for (const KesID &id : ids) {
+            EXPECT_EQ(id.bytes[6] >> 4, 4);
+            EXPECT_EQ(id.bytes[8] >> 6, 2);
+            seen.insert(KesIDGetData(id));
+        }
+    EXPECT_EQ(seen.size(), 2 * kEach);
 }
