@@ -477,6 +477,55 @@ TEST_F(LocalServer, AHistoryOfSharedChildrenReadsWholeAsStepwise)
     }
 }
 
+// The whole-file read makes its entries, their identifiers and their texts
+// in shared blocks; each must still stand on its own as the stepwise road's
+// do: the same identifier and text, an object that answers for itself, the
+// room after the text that the decoder reads in place, and an entry or an
+// identifier kept after the rest are freed still whole. Enough objects and
+// text for several blocks of each.
+TEST_F(LocalServer, TheWholeFileReadsEntriesStandOnTheirOwn)
+{
+    auto server = KesServer_Local::serverWithURL(url("entries.tirra"));
+    Batch batch;
+    std::vector<KesCosmosIDPtr> children;
+    for (int i = 0; i < 1500; ++i) {
+        children.push_back(KesCosmosID::random());
+        const QByteArray json = "{\"#c\":\"L\",\"n\":\"" + QByteArray(40 + (i * 53) % 700, static_cast<char>('a' + i % 26)) + "\"}";
+        batch.models.push_back(KesServerModelEntry::modelEntryWithCosmosID(children.back(), {}, json));
+    }
+    batch.models.push_back(KesServerModelEntry::modelEntryWithCosmosID(a, children, "{\"#c\":\"Root\"}"));
+    batch.versions = {version(v1, a, nullptr)};
+    batch.branches = {KesServerBranchEntry::branchEntryWithBranchID(trunk, v1, QStringLiteral("Trunk"), KesBranchKind_Normal, false)};
+    ASSERT_EQ(insert(*server, batch, 0), nullptr);
+
+    GetResult whole = get(*server, 0, {a}, {}, false);
+    const GetResult stepwise = get(*server, 0, {a}, {KesCosmosID::random()}, false);
+    ASSERT_EQ(whole.error, nullptr) << errorText(whole.error).toStdString();
+    ASSERT_EQ(stepwise.error, nullptr) << errorText(stepwise.error).toStdString();
+    ASSERT_TRUE(whole.models && stepwise.models);
+    ASSERT_EQ(whole.models->size(), 1501u);
+    ASSERT_EQ(stepwise.models->size(), whole.models->size());
+    for (std::size_t i = 0; i < whole.models->size(); ++i) {
+        SCOPED_TRACE(i);
+        const KesServerModelEntryPtr &entry = (*whole.models)[i];
+        EXPECT_TRUE(entry->cosmosID()->isEqual((*stepwise.models)[i]->cosmosID().get()));
+        EXPECT_EQ(entry->json(), (*stepwise.models)[i]->json());
+        EXPECT_EQ(entry->self().get(), entry.get());
+        EXPECT_EQ(entry->cosmosID()->self().get(), entry->cosmosID().get());
+        QByteArray json = entry->json();
+        EXPECT_EQ(json.constData()[json.size()], '\0');
+        EXPECT_GE(json.data_ptr().freeSpaceAtEnd(), 64);
+    }
+    const KesServerModelEntryPtr keptEntry = (*whole.models)[700];
+    const KesCosmosIDPtr keptID = (*whole.models)[1200]->cosmosID();
+    const QByteArray entryText = (*stepwise.models)[700]->json();
+    const QString idText = (*stepwise.models)[1200]->cosmosID()->stringRepresentation();
+    whole.models.reset();
+    EXPECT_EQ(keptEntry->json(), entryText);
+    EXPECT_EQ(keptEntry->cosmosID()->stringRepresentation(), (*stepwise.models)[700]->cosmosID()->stringRepresentation());
+    EXPECT_EQ(keptID->stringRepresentation(), idText);
+}
+
 TEST_F(LocalServer, TheTimeRule)
 {
     auto server = KesServer_Local::serverWithURL(url("clock.tirra"));
