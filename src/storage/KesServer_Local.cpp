@@ -66,9 +66,18 @@ Error readIDText(const QString &text, const char *name, bool optional, std::shar
     return *out ? nullptr : failure(damaged(KesFormat("%s \"%@\" is no identifier.", name, text)));
 }
 
+// A stored identifier is nearly always a text of the identifier's shape: it
+// is read from its bytes, without a text of its own; anything else takes the
+// general road, which words the refusal.
 template <class ID>
 Error readID(const KesSQLDatabaseOutputStatement &row, int column, const char *name, bool optional, std::shared_ptr<const ID> *out)
 {
+    std::string_view bytes;
+    if (row.textViewIfText(column, &bytes))
+        if (const std::optional<KesID> id = KesIDFromUTF8StringRepresentation(bytes)) {
+            *out = std::make_shared<const ID>(*id);
+            return nullptr;
+        }
     return readIDText(row.textForColumn(column), name, optional, out);
 }
 

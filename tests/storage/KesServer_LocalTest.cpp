@@ -704,6 +704,45 @@ TEST_F(LocalServer, ADamagedFileIsRefusedWholeByTheRead)
     }
 }
 
+// An identifier column is read as the text it holds, whatever the value is
+// stored as: the tag's version stored in each way a file may hold it, read
+// or refused as its text form decides.
+TEST_F(LocalServer, IdentifierColumnsReadAsTheirTextForms)
+{
+    const QString text = v1->stringRepresentation();
+    const struct {
+        const char *name;
+        QString value;      // the SQL expression stored
+        QString refusedAs; // the text the refusal quotes; null when the read succeeds
+    } cases[] = {
+        {"the text", QStringLiteral("versionID"), QString()},
+        {"its bytes as a blob", QStringLiteral("CAST(versionID AS BLOB)"), QString()},
+        {"the text and a space", QStringLiteral("versionID || ' '"), text + QStringLiteral(" ")},
+        {"a number", QStringLiteral("42"), QStringLiteral("42")},
+        {"all zero", QStringLiteral("'AAAAAAAAAAAAAAAAAAAAAA=='"), QStringLiteral("AAAAAAAAAAAAAAAAAAAAAA==")},
+        {"spare bits set", QStringLiteral("'AAAAAAAAAAAAAAAAAAAAAB=='"), QStringLiteral("AAAAAAAAAAAAAAAAAAAAAB==")},
+        {"a text that is no UTF-8", QStringLiteral("CAST(x'ff' AS TEXT)"), QString::fromUtf8("\xff")},
+    };
+    int index = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray name = "ids" + QByteArray::number(index++) + ".tirra";
+        auto server = KesServer_Local::serverWithURL(url(name.constData()));
+        ASSERT_EQ(insert(*server, history(), 0), nullptr);
+        run(path(name.constData()), ("UPDATE Tag SET versionID = " + c.value + ";").toUtf8().constData());
+        const GetResult read = get(*server, 0);
+        if (c.refusedAs.isNull()) {
+            ASSERT_EQ(read.error, nullptr) << errorText(read.error).toStdString();
+            ASSERT_TRUE(read.tags && read.tags->size() == 1);
+            EXPECT_TRUE(read.tags->front()->versionID()->isEqual(v1.get()));
+            continue;
+        }
+        ASSERT_NE(read.error, nullptr);
+        EXPECT_EQ(read.error->kind(), KesServerErrorKind_Database);
+        EXPECT_EQ(read.error->info(), QStringLiteral("The document file is damaged: versionID \"%1\" is no identifier.").arg(c.refusedAs));
+    }
+}
+
 TEST_F(LocalServer, OpeningNeverCreatesAFile)
 {
     auto server = KesServer_Local::serverWithExistingURL(url("missing.tirra"));
