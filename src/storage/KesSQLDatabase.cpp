@@ -53,11 +53,11 @@ bool KesSQLDatabaseOutputStatement::isNullColumn(int column) const { return sqli
 
 bool KesSQLDatabaseOutputStatement::isTextColumn(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_TEXT; }
 
-// Through the column's value: each column call looks the column up and
-// settles the connection's error state again, which for three calls a column
-// over a million link columns cost a quarter of what SQLite's stepping does.
-// The value is read at once on the connection's one thread, as the column
-// calls read it.
+// Through the column's value: each column call finds the column again and
+// settles the connection's error state after it, and over the million link
+// columns of opening a long history three such calls a column cost about a
+// quarter of SQLite's own stepping. The value is read at once, on the
+// connection's one thread, as the column calls would read it.
 bool KesSQLDatabaseOutputStatement::textViewIfText(int column, std::string_view *bytes) const
 {
     sqlite3_value *value = sqlite3_column_value(m_statement, column);
