@@ -20,6 +20,7 @@
 #include <QtCore/QSet>
 #include <algorithm>
 #include <queue>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -152,12 +153,12 @@ void KesRepository::receive(const std::shared_ptr<KesServer> &server, bool fresh
                 return;
             }
             {
-                QSet<QString> seen;
+                std::unordered_set<KesID, IDHash, IDEqual> seen;
+                seen.reserve(N.size() + A.size());
                 for (const auto &ids : {&N, &A})
                     for (const KesCosmosIDPtr &id : *ids) {
-                        const bool unique = !seen.contains(id->stringRepresentation());
+                        const bool unique = seen.insert(id->id()).second;
                         KES_ASSERT(unique);
-                        seen.insert(id->stringRepresentation());
                     }
             }
             server->getVersionEntries(
@@ -277,18 +278,20 @@ KesRepositoryErrorPtr KesRepository::refusalOfReceivedEntries(const std::vector<
                                                               const std::vector<KesServerBranchEntryPtr> &branchEntries, bool fresh) const
 {
     const auto held = [&](const KesVersionIDPtr &id) { return fresh ? nullptr : versionForVersionID(*id); };
-    QSet<QString> available;
-    const auto isAvailable = [&](const KesVersionIDPtr &id) { return held(id) != nullptr || available.contains(id->stringRepresentation()); };
+    std::unordered_set<KesID, IDHash, IDEqual> available;
+    available.reserve(versionEntries.size());
+    const auto isAvailable = [&](const KesVersionIDPtr &id) { return held(id) != nullptr || available.contains(id->id()); };
     bool hasRoot = !fresh && !m_versionOrder.empty();
     const std::int64_t format = documentFormat();
     for (const KesServerVersionEntryPtr &entry : topologicallyOrderedVersionEntries(versionEntries)) {
-        const QString name = entry->versionID()->stringRepresentation();
+        // Named only in a refusal.
+        const auto name = [&] { return entry->versionID()->stringRepresentation(); };
         if (const KesVersionPtr version = held(entry->versionID())) {
             const KesVersionPtr parent = version->parentVersion();
             const KesVersionPtr secondary = version->secondaryParentVersion();
             if (!KesIsEqual(entry->cosmosID(), version->cosmosID()) || !KesIsEqual(entry->parentVersionID(), parent ? parent->versionID() : nullptr) ||
                 !KesIsEqual(entry->secondaryParentVersionID(), secondary ? secondary->versionID() : nullptr))
-                return damaged(KesFormat("version %@ differs from the one held", name));
+                return damaged(KesFormat("version %@ differs from the one held", name()));
             continue;
         }
         if (entry->format() == KesDocumentFormat_Invalid)
@@ -298,14 +301,14 @@ KesRepositoryErrorPtr KesRepository::refusalOfReceivedEntries(const std::vector<
             return KesRepositoryError::errorWithKind(KesRepositoryErrorKind_FutureDocumentFormat,
                                                      QStringLiteral("This document was created in newer version of Tirra."));
         if (!entry->parentVersionID()) {
-            if (hasRoot) return damaged(KesFormat("version %@ starts a second history", name));
+            if (hasRoot) return damaged(KesFormat("version %@ starts a second history", name()));
             hasRoot = true;
         } else if (!isAvailable(entry->parentVersionID())) {
-            return damaged(KesFormat("the parent of version %@ is unknown", name));
+            return damaged(KesFormat("the parent of version %@ is unknown", name()));
         }
         if (entry->secondaryParentVersionID() && !isAvailable(entry->secondaryParentVersionID()))
-            return damaged(KesFormat("the second parent of version %@ is unknown", name));
-        available.insert(name);
+            return damaged(KesFormat("the second parent of version %@ is unknown", name()));
+        available.insert(entry->versionID()->id());
     }
     for (const KesServerBranchEntryPtr &entry : branchEntries) {
         if (!entry->branchID() || !entry->versionID() || entry->name().isNull())
@@ -411,81 +414,116 @@ KesRepositoryErrorPtr KesRepository::getCosmosIDsOfNewModelEntries(std::vector<K
     return cosmosIDsToFetch(newCosmosIDs, ancestorCosmosIDs, versionEntries, false);
 }
 
+// Keyed by the identifiers' bytes, which name them as their texts do.
 KesRepositoryErrorPtr KesRepository::cosmosIDsToFetch(std::vector<KesCosmosIDPtr> *newCosmosIDs, std::vector<KesCosmosIDPtr> *ancestorCosmosIDs,
                                                       const std::vector<KesServerVersionEntryPtr> &versionEntries, bool fresh) const
 {
     newCosmosIDs->clear();
     ancestorCosmosIDs->clear();
-    const auto inRepository = [&](const QString &id) -> KesVersionPtr {
+    const auto inRepository = [&](const KesID &id) -> KesVersionPtr {
         if (fresh) return nullptr;
-        const KesVersionIDPtr versionID = KesVersionID::versionIDFromStringRepresentation(id);
-        return versionID ? versionForVersionID(*versionID) : nullptr;
+        const auto found = m_versionForVersionID.find(id);
+        return found == m_versionForVersionID.end() ? nullptr : found->second;
     };
-    QSet<QString> newSet;
-    QStringList W;
-    QHash<QString, QString> parentOf;
+    using OptionalID = std::optional<KesID>;
+    const auto set = [&] {
+        std::unordered_set<KesID, IDHash, IDEqual> ids;
+        ids.reserve(versionEntries.size());
+        return ids;
+    };
+    auto newSet = set();
+    std::vector<KesID> W;
+    IDMap<OptionalID> parentOf;
+    parentOf.reserve(versionEntries.size());
     for (const KesServerVersionEntryPtr &entry : versionEntries) {
-        const QString id = entry->versionID()->stringRepresentation();
-        parentOf.insert(id, entry->parentVersionID() ? entry->parentVersionID()->stringRepresentation() : QString());
+        const KesID &id = entry->versionID()->id();
+        parentOf.insert_or_assign(id, entry->parentVersionID() ? OptionalID(entry->parentVersionID()->id()) : std::nullopt);
         // A deleted version keeps no model: a server may never have had it.
         if (entry->isDeleted() || m_cosmos->cosmosObjectForCosmosID(*entry->cosmosID())) continue;
-        const QString cosmosID = entry->cosmosID()->stringRepresentation();
-        if (!newSet.contains(cosmosID)) {
-            newSet.insert(cosmosID);
-            newCosmosIDs->push_back(entry->cosmosID());
-        }
-        W << id;
+        if (newSet.insert(entry->cosmosID()->id()).second) newCosmosIDs->push_back(entry->cosmosID());
+        W.push_back(id);
     }
-    QSet<QString> visited;
-    QSet<QString> ancestorSet;
+    auto visited = set(), ancestorSet = set();
     Versions ancestors;
-    for (const QString &w : W) {
+    for (const KesID &w : W) {
         if (visited.contains(w)) continue;
-        QSet<QString> chain{w};
-        QString x = parentOf.value(w);
-        while (!x.isNull() && !visited.contains(x) && !inRepository(x)) {
-            if (chain.contains(x)) {
+        std::unordered_set<KesID, IDHash, IDEqual> chain{w};
+        OptionalID x = parentOf.at(w);
+        while (x && !visited.contains(*x) && !inRepository(*x)) {
+            if (chain.contains(*x)) {
                 newCosmosIDs->clear();
                 ancestorCosmosIDs->clear();
                 return KesRepositoryError::errorWithKind(KesRepositoryErrorKind_SyncOfCircularVersions,
                                                          QStringLiteral("Circular versions graph detected."));
             }
-            chain.insert(x);
-            x = parentOf.contains(x) ? parentOf.value(x) : QString();
+            chain.insert(*x);
+            const auto parent = parentOf.find(*x);
+            x = parent == parentOf.end() ? std::nullopt : parent->second;
         }
-        if (!x.isNull() && !visited.contains(x)) {
-            const KesVersionPtr ancestor = inRepository(x);
+        if (x && !visited.contains(*x)) {
+            const KesVersionPtr ancestor = inRepository(*x);
             KES_ASSERT(ancestor != nullptr, "IS_IN_REPOSITORY(versionID)");
-            if (!ancestorSet.contains(x) && m_cosmos->cosmosObjectForCosmosID(*ancestor->cosmosID())) {
-                ancestorSet.insert(x);
+            if (!ancestorSet.contains(*x) && m_cosmos->cosmosObjectForCosmosID(*ancestor->cosmosID())) {
+                ancestorSet.insert(*x);
                 ancestors.push_back(ancestor);
             }
         }
-        visited.unite(chain);
+        visited.merge(chain);
     }
-    QSet<QString> ancestorCosmosSet;
+    auto ancestorCosmosSet = set();
     for (const KesVersionPtr &ancestor : ancestors) {
         // Two held versions may share one model; the server needs it once.
-        if (ancestorCosmosSet.contains(ancestor->cosmosID()->stringRepresentation())) continue;
-        ancestorCosmosSet.insert(ancestor->cosmosID()->stringRepresentation());
-        ancestorCosmosIDs->push_back(ancestor->cosmosID());
+        if (ancestorCosmosSet.insert(ancestor->cosmosID()->id()).second) ancestorCosmosIDs->push_back(ancestor->cosmosID());
     }
     return nullptr;
 }
 
 // ---- applying received records
 
+// The walk of kes::arrayBySortingTopologically (depth first from the last
+// entry, each entry once, a parent named by several entries meaning the last
+// of them), over the identifiers' bytes and the entries' addresses: the
+// general one asks a dictionary and two sets of objects for every entry and
+// parent, which for a long history's thousand versions is run three times
+// in every receive.
 std::vector<KesServerVersionEntryPtr> KesRepository::topologicallyOrderedVersionEntries(const std::vector<KesServerVersionEntryPtr> &versionEntries)
 {
-    ns::Array::Storage storage(versionEntries.begin(), versionEntries.end());
-    const auto entryOf = [](const KesObjectPtr &element) { return std::static_pointer_cast<const KesServerVersionEntry>(element); };
-    const ns::MutableArrayPtr sorted = kes::arrayBySortingTopologically(
-        ns::Array(std::move(storage)), [&](const KesObjectPtr &e) -> KesObjectPtr { return entryOf(e)->versionID(); },
-        [&](const KesObjectPtr &e) -> KesObjectPtr { return entryOf(e)->parentVersionID(); },
-        [&](const KesObjectPtr &e) -> KesObjectPtr { return entryOf(e)->secondaryParentVersionID(); });
+    const std::size_t count = versionEntries.size();
+    // An entry listed twice is one entry: its first place stands for both.
+    std::vector<std::size_t> placeOf(count);
+    std::unordered_map<const KesServerVersionEntry *, std::size_t> firstPlace;
+    firstPlace.reserve(count);
+    IDMap<std::size_t> byID;
+    byID.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        placeOf[i] = firstPlace.emplace(versionEntries[i].get(), i).first->second;
+        byID[versionEntries[i]->versionID()->id()] = placeOf[i];
+    }
+    constexpr std::size_t none = std::size_t(-1);
+    const auto entryNamed = [&](const KesVersionIDPtr &id) {
+        if (!id) return none;
+        const auto found = byID.find(id->id());
+        return found == byID.end() ? none : found->second;
+    };
+    enum : std::uint8_t { Unvisited, Visited, Done };
+    std::vector<std::uint8_t> state(count, Unvisited);
+    std::vector<std::size_t> stack(placeOf);
     std::vector<KesServerVersionEntryPtr> ordered;
-    ordered.reserve(sorted->count());
-    for (const KesObjectPtr &element : *sorted) ordered.push_back(entryOf(element));
+    ordered.reserve(count);
+    while (!stack.empty()) {
+        const std::size_t t = stack.back();
+        if (state[t] != Unvisited) {
+            if (state[t] == Visited) {
+                ordered.push_back(versionEntries[t]);
+                state[t] = Done;
+            }
+            stack.pop_back();
+            continue;
+        }
+        state[t] = Visited;
+        for (const std::size_t parent : {entryNamed(versionEntries[t]->parentVersionID()), entryNamed(versionEntries[t]->secondaryParentVersionID())})
+            if (parent != none && state[parent] == Unvisited) stack.push_back(parent);
+    }
     return ordered;
 }
 

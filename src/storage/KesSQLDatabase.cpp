@@ -4,6 +4,8 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <algorithm>
+#include <cstring>
 #include <sqlite3.h>
 
 namespace {
@@ -51,11 +53,17 @@ bool KesSQLDatabaseOutputStatement::isNullColumn(int column) const { return sqli
 
 bool KesSQLDatabaseOutputStatement::isTextColumn(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_TEXT; }
 
+// Through the column's value: each column call finds the column again and
+// settles the connection's error state after it, and over the million link
+// columns of opening a long history three such calls a column cost about a
+// quarter of SQLite's own stepping. The value is read at once, on the
+// connection's one thread, as the column calls would read it.
 bool KesSQLDatabaseOutputStatement::textViewIfText(int column, std::string_view *bytes) const
 {
-    if (sqlite3_column_type(m_statement, column) != SQLITE_TEXT) return false;
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-    const int length = sqlite3_column_bytes(m_statement, column);
+    sqlite3_value *value = sqlite3_column_value(m_statement, column);
+    if (sqlite3_value_type(value) != SQLITE_TEXT) return false;
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    const int length = sqlite3_value_bytes(value);
     *bytes = text ? std::string_view(text, static_cast<std::size_t>(length)) : std::string_view("", 0);
     return true;
 }
@@ -69,16 +77,35 @@ QByteArray KesSQLDatabaseOutputStatement::utf8TextForColumn(int column) const
     return text ? QByteArray(text, length) : QByteArray("");
 }
 
-QByteArray KesSQLDatabaseOutputStatement::paddedUTF8TextForColumn(int column, qsizetype padding) const
+QByteArray KesSQLDatabaseOutputStatement::paddedUTF8TextForColumn(int column, KesSQLDatabaseTextBlocks &blocks) const
 {
-    if (isNullColumn(column)) return QByteArray();
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
-    const int length = sqlite3_column_bytes(m_statement, column);
-    QByteArray bytes;
-    // Reserved, so that even an empty text is an empty, non-null array.
-    bytes.reserve(length + padding);
-    if (text) bytes.append(text, length);
-    return bytes;
+    sqlite3_value *value = sqlite3_column_value(m_statement, column);
+    if (sqlite3_value_type(value) == SQLITE_NULL) return QByteArray();
+    // Any other value as utf8TextForColumn gives it: a number in its text
+    // form, a blob's bytes as they are.
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    const int length = sqlite3_value_bytes(value);
+    return blocks.copy(text ? std::string_view(text, static_cast<std::size_t>(length)) : std::string_view());
+}
+
+QByteArray KesSQLDatabaseTextBlocks::copy(std::string_view bytes)
+{
+    const auto size = static_cast<qsizetype>(bytes.size());
+    const qsizetype needed = size + m_padding;
+    if (m_block.capacity() - m_used < needed) {
+        m_block = QByteArray();
+        m_block.reserve(std::max(kBlockBytes, needed));
+        m_used = 0;
+    }
+    // A copy of the block's data pointer holds one more reference to the
+    // block; pointed at the text, it is the text's own array.
+    QByteArray::DataPointer text = m_block.data_ptr();
+    text.ptr += m_used;
+    text.size = size;
+    if (size > 0) std::memcpy(text.ptr, bytes.data(), bytes.size());
+    text.ptr[size] = '\0';
+    m_used += needed;
+    return QByteArray(std::move(text));
 }
 
 QByteArray KesSQLDatabaseOutputStatement::utf8TextViewForColumn(int column) const

@@ -58,6 +58,29 @@ private:
     sqlite3 *m_database;
 };
 
+// Texts of many rows copied one after another into a few large blocks, for a
+// read that hands tens of thousands of them on at once and frees them
+// together: one heap allocation apiece leaves that many scattered blocks for
+// the heap to walk and merge when they go. Each text is an array of its own
+// that shares its block's data (any copy of it keeps the block alive, and
+// changing one copies it out first), followed in the block by at least
+// `padding` bytes that belong to no text, the first of them a NUL, so that a
+// parser that reads past a text's end can read it in place.
+class KesSQLDatabaseTextBlocks {
+public:
+    explicit KesSQLDatabaseTextBlocks(qsizetype padding) : m_padding(padding > 0 ? padding : 1) {}
+    QByteArray copy(std::string_view bytes);
+
+private:
+    // Below the heap's threshold for mapping a block of its own, so that a
+    // block is not a round trip to the system; a longer text gets a block
+    // of its length.
+    static constexpr qsizetype kBlockBytes = 120 * 1024;
+    QByteArray m_block;
+    qsizetype m_used = 0;
+    qsizetype m_padding;
+};
+
 // A prepared statement positioned on a result row, handed to a row callback.
 // It does not own the statement.
 class KesSQLDatabaseOutputStatement {
@@ -72,10 +95,9 @@ public:
     // The same bytes without a copy, valid until the statement steps on; a
     // null array for SQL NULL.
     QByteArray utf8TextViewForColumn(int column) const;
-    // The bytes of utf8TextForColumn with at least `padding` bytes of spare
-    // capacity after them, for a parser that reads past a text's end and can
-    // then read the array in place.
-    QByteArray paddedUTF8TextForColumn(int column, qsizetype padding) const;
+    // The bytes of utf8TextForColumn copied into the blocks, with the
+    // blocks' padding after them; a null array for SQL NULL.
+    QByteArray paddedUTF8TextForColumn(int column, KesSQLDatabaseTextBlocks &blocks) const;
     bool isNullColumn(int column) const;
     // The stored bytes of a text value without a copy, valid until the
     // statement steps on; false for any other value.

@@ -4,8 +4,13 @@
 
 #include <QtCore/QHash>
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 
@@ -61,9 +66,18 @@ Error readIDText(const QString &text, const char *name, bool optional, std::shar
     return *out ? nullptr : failure(damaged(KesFormat("%s \"%@\" is no identifier.", name, text)));
 }
 
+// A stored identifier is nearly always a text of the identifier's shape: it
+// is read from its bytes, without a text of its own; anything else takes the
+// general road, which words the refusal.
 template <class ID>
 Error readID(const KesSQLDatabaseOutputStatement &row, int column, const char *name, bool optional, std::shared_ptr<const ID> *out)
 {
+    std::string_view bytes;
+    if (row.textViewIfText(column, &bytes))
+        if (const std::optional<KesID> id = KesIDFromUTF8StringRepresentation(bytes)) {
+            *out = std::make_shared<const ID>(*id);
+            return nullptr;
+        }
     return readIDText(row.textForColumn(column), name, optional, out);
 }
 
@@ -400,6 +414,113 @@ Error wantedTexts(KesSQLDatabase &db, const std::vector<QByteArray> &wanted, std
 // buffer of its own, when this many bytes of capacity follow it.
 constexpr qsizetype kDecoderPadding = 64;
 
+// The entries of a whole-file read and their identifiers, made one after the
+// other in blocks of their own: an open makes some 44,000 of each and frees
+// them all after the import, and one heap allocation apiece left the heap's
+// lists to be walked when they were made and merged when they were freed.
+// Each object is preceded by the address of its block. A block goes back to
+// the heap when the last object in it is freed, on whatever thread, and the
+// read has moved on; an object kept after the rest keeps its block.
+class EntryArena {
+public:
+    static constexpr std::size_t kAlign = alignof(std::max_align_t);
+
+    EntryArena() = default;
+    ~EntryArena() { leave(); }
+    EntryArena(const EntryArena &) = delete;
+    EntryArena &operator=(const EntryArena &) = delete;
+
+    void *allocate(std::size_t bytes)
+    {
+        bytes = kHeader + ((bytes + kAlign - 1) & ~(kAlign - 1));
+        if (bytes > kBlockBytes - kStart) throw std::bad_alloc();
+        if (static_cast<std::size_t>(m_end - m_next) < bytes) refill();
+        char *p = m_next;
+        m_next += bytes;
+        ++m_made;
+        std::memcpy(p + kHeader - sizeof m_block, &m_block, sizeof m_block);
+        return p + kHeader;
+    }
+
+    static void deallocate(void *memory)
+    {
+        Block *block;
+        std::memcpy(&block, static_cast<char *>(memory) - sizeof block, sizeof block);
+        release(block, 1);
+    }
+
+private:
+    // While the arena makes objects in a block, the block's count holds a
+    // bias no number of frees reaches; leaving it trades the bias for the
+    // number of objects made, so that making one counts nothing atomically.
+    struct Block {
+        std::atomic<std::uint64_t> live{kHeld};
+    };
+    static constexpr std::uint64_t kHeld = std::uint64_t(1) << 62;
+    // The block's address sits just before each object, which keeps the
+    // object's alignment.
+    static constexpr std::size_t kHeader = kAlign;
+    static constexpr std::size_t kStart = (sizeof(Block) + kAlign - 1) & ~(kAlign - 1);
+    // Below the heap's threshold for mapping a block of its own.
+    static constexpr std::size_t kBlockBytes = 64 * 1024;
+
+    static void release(Block *block, std::uint64_t count)
+    {
+        if (block->live.fetch_sub(count, std::memory_order_acq_rel) == count) {
+            block->~Block();
+            std::free(block);
+        }
+    }
+
+    void leave()
+    {
+        if (!m_block) return;
+        release(m_block, kHeld - m_made);
+        m_block = nullptr;
+    }
+
+    void refill()
+    {
+        leave();
+        void *raw = std::malloc(kBlockBytes);
+        if (!raw) throw std::bad_alloc();
+        m_block = new (raw) Block;
+        m_made = 0;
+        m_next = static_cast<char *>(raw) + kStart;
+        m_end = static_cast<char *>(raw) + kBlockBytes;
+    }
+
+    Block *m_block = nullptr;
+    char *m_next = nullptr;
+    char *m_end = nullptr;
+    std::uint64_t m_made = 0;
+};
+
+template <class T>
+struct EntryAllocator {
+    using value_type = T;
+    explicit EntryAllocator(EntryArena &arena) : arena(&arena) {}
+    template <class U>
+    EntryAllocator(const EntryAllocator<U> &other) : arena(other.arena)
+    {
+    }
+    T *allocate(std::size_t n)
+    {
+        static_assert(alignof(T) <= EntryArena::kAlign);
+        if (n != 1) throw std::bad_alloc();
+        return static_cast<T *>(arena->allocate(sizeof(T)));
+    }
+    // Through the object's block, never the arena, which is gone by then.
+    void deallocate(T *p, std::size_t) { EntryArena::deallocate(p); }
+    template <class U>
+    bool operator==(const EntryAllocator<U> &) const
+    {
+        return true;
+    }
+
+    EntryArena *arena;
+};
+
 // What reachableObjects and wantedTexts give with nothing held, from one pass
 // over each table: a read that holds nothing yet (opening a file) reaches
 // nearly every stored object, and one scan costs far less than one probe per
@@ -481,6 +602,8 @@ Error wholeFileTexts(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &root
     };
     std::vector<Row> rows;
     rows.reserve(order.size());
+    EntryArena arena;
+    KesSQLDatabaseTextBlocks texts(kDecoderPadding);
     std::vector<std::pair<qsizetype, qsizetype>> rowsOfPosition(order.size(), {-1, -1}); // first and last row
     const Error error = db.runSelectSQL(QStringLiteral("SELECT cosmosID, json FROM Model"), [&](KesSQLDatabaseOutputStatement &row) -> Error {
         // Only a text matches the statement's bound identifier.
@@ -494,10 +617,12 @@ Error wholeFileTexts(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &root
         if (position < 0) return nullptr;
         const std::optional<KesID> parsed = KesIDFromUTF8StringRepresentation(id);
         if (!parsed) return failure(QStringLiteral("no identifier"));
-        QByteArray json = row.paddedUTF8TextForColumn(1, kDecoderPadding);
+        QByteArray json = row.paddedUTF8TextForColumn(1, texts);
         if (json.isEmpty()) return failure(QStringLiteral("no text"));
         const qsizetype index = static_cast<qsizetype>(rows.size());
-        rows.push_back(Row{std::make_shared<const KesServerModelEntry>(std::make_shared<const KesCosmosID>(*parsed), std::nullopt, std::move(json))});
+        KesCosmosIDPtr cosmosID = std::allocate_shared<KesCosmosID>(EntryAllocator<KesCosmosID>(arena), *parsed);
+        rows.push_back(Row{std::allocate_shared<KesServerModelEntry>(EntryAllocator<KesServerModelEntry>(arena), std::move(cosmosID),
+                                                                     std::nullopt, std::move(json))});
         auto &[first, last] = rowsOfPosition[static_cast<std::size_t>(position)];
         if (first < 0) first = index;
         else rows[static_cast<std::size_t>(last)].next = index;

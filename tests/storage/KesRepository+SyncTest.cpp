@@ -2,6 +2,7 @@
 #include "storage/KesServer_Local.h"
 
 #include "animation/KesValueProviderReference.h"
+#include "foundation/KesArrayAdditions.h"
 #include "animation/KesValueProvider_Keyframed.h"
 #include "storage/KesFusion.h"
 #include "values/KesNumber.h"
@@ -402,6 +403,53 @@ TEST_F(RepositorySync, ReceivedVersionsApplyParentsFirstAndOnlyMissingModelsAreA
     EXPECT_NE(server->inserts[0].focused, nullptr);
     EXPECT_EQ(server->lastServerTimeReceived, 4);
     EXPECT_EQ(ada.repository->lastFocusedBranchOnServer(), ada.main());
+}
+
+// The receive's own ordering of version entries against the general
+// topological sort it stands in for, over every shape a reply can take:
+// chains listed either way, merges before their parents, parents the reply
+// does not carry, one identifier on two entries, one entry listed twice, a
+// cycle, a long history listed newest first.
+TEST(RepositorySyncOrder, VersionEntriesComeInTheGeneralTopologicalOrder)
+{
+    const KesCosmosIDPtr cosmos = KesCosmosID::random();
+    std::vector<KesVersionIDPtr> ids;
+    for (int i = 0; i < 8; ++i) ids.push_back(KesVersionID::random());
+    const auto v = [&](int id, int parent, int secondary = -1) {
+        return entry(ids[static_cast<std::size_t>(id)], cosmos, parent < 0 ? nullptr : ids[static_cast<std::size_t>(parent)], "v",
+                     KesDocumentFormat_Current, secondary < 0 ? nullptr : ids[static_cast<std::size_t>(secondary)]);
+    };
+    const KesServerVersionEntryPtr shared = v(2, 1);
+    std::vector<KesServerVersionEntryPtr> history;
+    for (int i = 0; i < 300; ++i)
+        history.push_back(entry(KesVersionID::random(), cosmos, history.empty() ? nullptr : history.back()->versionID(), "h"));
+    std::vector<KesServerVersionEntryPtr> newestFirst(history.rbegin(), history.rend());
+    std::swap(newestFirst[10], newestFirst[200]);
+    const struct {
+        const char *name;
+        std::vector<KesServerVersionEntryPtr> entries;
+    } cases[] = {
+        {"nothing", {}},
+        {"a chain, parents first", {v(0, -1), v(1, 0), v(2, 1), v(3, 2)}},
+        {"a chain, children first", {v(3, 2), v(2, 1), v(1, 0), v(0, -1)}},
+        {"merges before their parents", {v(4, 3, 2), v(3, 1), v(2, 1, 0), v(1, 0), v(0, -1)}},
+        {"parents the reply lacks", {v(5, 4), v(3, 6, 7), v(4, 3)}},
+        {"one identifier on two entries", {v(1, 0), v(1, 5), v(5, -1), v(0, -1), v(2, 1)}},
+        {"one entry listed twice", {shared, v(1, 0), shared, v(0, -1), v(3, 2)}},
+        {"a cycle", {v(0, 2), v(1, 0), v(2, 1), v(3, 1)}},
+        {"a long history, newest first", newestFirst},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto entryOf = [](const KesObjectPtr &e) { return std::static_pointer_cast<const KesServerVersionEntry>(e); };
+        const ns::MutableArrayPtr general = kes::arrayBySortingTopologically(
+            ns::Array(ns::Array::Storage(c.entries.begin(), c.entries.end())), [&](const KesObjectPtr &e) -> KesObjectPtr { return entryOf(e)->versionID(); },
+            [&](const KesObjectPtr &e) -> KesObjectPtr { return entryOf(e)->parentVersionID(); },
+            [&](const KesObjectPtr &e) -> KesObjectPtr { return entryOf(e)->secondaryParentVersionID(); });
+        const std::vector<KesServerVersionEntryPtr> ordered = KesRepository::topologicallyOrderedVersionEntries(c.entries);
+        ASSERT_EQ(ordered.size(), general->count());
+        for (std::size_t i = 0; i < ordered.size(); ++i) EXPECT_EQ(ordered[i].get(), general->objectAtIndex(i).get()) << "at " << i;
+    }
 }
 
 TEST_F(RepositorySync, DamagedOrNewerRepliesAreRefusedWithNothingApplied)

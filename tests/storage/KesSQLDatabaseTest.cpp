@@ -125,6 +125,85 @@ TEST_F(SQLDatabase, TextsKeepNullEmptyAndUnicodeApart)
     EXPECT_EQ(db->close(), nullptr);
 }
 
+// The short cuts of a read against the general column calls, over a table
+// of every kind of stored value: the view of a text (and nothing for any
+// other value), and the texts copied into shared blocks, which must hold the
+// same bytes, stay apart, keep their padding and their block after the rest
+// are gone, and copy themselves out when changed. Texts long and short, so
+// that blocks fill and a text longer than a block gets one of its own.
+TEST_F(SQLDatabase, ViewsAndBlockTextsReadAsTheColumnCalls)
+{
+    auto db = openDatabase("values.sqlite", "CREATE TABLE T (a INTEGER PRIMARY KEY, b);");
+    ASSERT_EQ(db->runSQL(QStringLiteral("INSERT INTO T (b) VALUES (NULL), (''), ('plain'), ('Grüße ✓ 🎨'), (42), (-2.5), (x'00616200'), (x''), "
+                                        "(CAST('a text' AS BLOB)), ('with' || char(0) || 'inside');")),
+              nullptr);
+    std::vector<QByteArray> longTexts;
+    for (int i = 0; i < 400; ++i) longTexts.push_back(QByteArray(i % 7 == 0 ? 3000 : 1 + (i * 37) % 900, static_cast<char>('a' + i % 26)));
+    longTexts.push_back(QByteArray(300 * 1024, 'z'));
+    longTexts.push_back(QByteArray(5, 'y'));
+    ASSERT_EQ(db->runInsertSQL(QStringLiteral("INSERT INTO T (b) VALUES (?)"), longTexts.size(),
+                               [&](KesSQLDatabaseInputStatement &s, std::size_t i) { return s.setUTF8Text(longTexts[i], 0); }),
+              nullptr);
+
+    constexpr qsizetype padding = 64;
+    struct Read {
+        bool isText;
+        QByteArray bytes, view, block;
+        bool viewed;
+    };
+    std::vector<Read> reads;
+    {
+        KesSQLDatabaseTextBlocks blocks(padding);
+        ASSERT_EQ(db->runSelectSQL(QStringLiteral("SELECT b FROM T ORDER BY a"), [&](KesSQLDatabaseOutputStatement &row) -> KesSQLDatabaseErrorPtr {
+            // The type first: reading a value as text makes it a text too.
+            Read read;
+            std::string_view view;
+            read.viewed = row.textViewIfText(0, &view);
+            if (read.viewed) read.view = QByteArray(view.data(), static_cast<qsizetype>(view.size()));
+            read.isText = row.isTextColumn(0);
+            read.block = row.paddedUTF8TextForColumn(0, blocks);
+            read.bytes = row.utf8TextForColumn(0);
+            reads.push_back(std::move(read));
+            return nullptr;
+        }),
+                  nullptr);
+    }
+    ASSERT_EQ(reads.size(), 10 + longTexts.size());
+    for (std::size_t i = 0; i < reads.size(); ++i) {
+        SCOPED_TRACE(i);
+        const Read &read = reads[i];
+        EXPECT_EQ(read.viewed, read.isText);
+        if (read.viewed) {
+            EXPECT_EQ(read.view, read.bytes);
+        }
+        EXPECT_EQ(read.block.isNull(), read.bytes.isNull());
+        EXPECT_EQ(read.block, read.bytes);
+        if (read.block.isNull()) continue;
+        EXPECT_EQ(read.block.constData()[read.block.size()], '\0');
+        // The room a parser reading in place relies on: the array's own
+        // free space, not the block's whole capacity.
+        EXPECT_GE(const_cast<QByteArray &>(read.block).data_ptr().freeSpaceAtEnd(), padding);
+        EXPECT_GE(read.block.capacity() - read.block.size(), padding);
+    }
+    EXPECT_EQ(reads[4].block, QByteArray("42"));
+    EXPECT_EQ(reads[6].block, QByteArray("\0ab\0", 4));
+    EXPECT_FALSE(reads[7].block.isNull());
+    for (std::size_t i = 0; i < longTexts.size(); ++i) ASSERT_EQ(reads[10 + i].block, longTexts[i]) << i;
+
+    // The texts of one block are arrays of their own.
+    QByteArray changed = reads[11].block;
+    changed[0] = '!';
+    changed.append("more");
+    EXPECT_EQ(reads[11].block, longTexts[1]);
+    EXPECT_EQ(reads[12].block, longTexts[2]);
+    // What is kept after the rest are freed still reads the same.
+    const QByteArray kept = reads[200].block, last = reads.back().block;
+    reads.clear();
+    EXPECT_EQ(kept, longTexts[190]);
+    EXPECT_EQ(last, longTexts.back());
+    EXPECT_EQ(db->close(), nullptr);
+}
+
 TEST_F(SQLDatabase, SelectWithEntriesRunsOncePerEntryAndNothingForNone)
 {
     auto db = openDatabase("entries.sqlite", "CREATE TABLE T (a INTEGER, b TEXT); INSERT INTO T VALUES (1, 'x'), (2, 'y'), (2, 'z');");

@@ -477,6 +477,55 @@ TEST_F(LocalServer, AHistoryOfSharedChildrenReadsWholeAsStepwise)
     }
 }
 
+// The whole-file read makes its entries, their identifiers and their texts
+// in shared blocks; each must still stand on its own as the stepwise road's
+// do: the same identifier and text, an object that answers for itself, the
+// room after the text that the decoder reads in place, and an entry or an
+// identifier kept after the rest are freed still whole. Enough objects and
+// text for several blocks of each.
+TEST_F(LocalServer, TheWholeFileReadsEntriesStandOnTheirOwn)
+{
+    auto server = KesServer_Local::serverWithURL(url("entries.tirra"));
+    Batch batch;
+    std::vector<KesCosmosIDPtr> children;
+    for (int i = 0; i < 1500; ++i) {
+        children.push_back(KesCosmosID::random());
+        const QByteArray json = "{\"#c\":\"L\",\"n\":\"" + QByteArray(40 + (i * 53) % 700, static_cast<char>('a' + i % 26)) + "\"}";
+        batch.models.push_back(KesServerModelEntry::modelEntryWithCosmosID(children.back(), {}, json));
+    }
+    batch.models.push_back(KesServerModelEntry::modelEntryWithCosmosID(a, children, "{\"#c\":\"Root\"}"));
+    batch.versions = {version(v1, a, nullptr)};
+    batch.branches = {KesServerBranchEntry::branchEntryWithBranchID(trunk, v1, QStringLiteral("Trunk"), KesBranchKind_Normal, false)};
+    ASSERT_EQ(insert(*server, batch, 0), nullptr);
+
+    GetResult whole = get(*server, 0, {a}, {}, false);
+    const GetResult stepwise = get(*server, 0, {a}, {KesCosmosID::random()}, false);
+    ASSERT_EQ(whole.error, nullptr) << errorText(whole.error).toStdString();
+    ASSERT_EQ(stepwise.error, nullptr) << errorText(stepwise.error).toStdString();
+    ASSERT_TRUE(whole.models && stepwise.models);
+    ASSERT_EQ(whole.models->size(), 1501u);
+    ASSERT_EQ(stepwise.models->size(), whole.models->size());
+    for (std::size_t i = 0; i < whole.models->size(); ++i) {
+        SCOPED_TRACE(i);
+        const KesServerModelEntryPtr &entry = (*whole.models)[i];
+        EXPECT_TRUE(entry->cosmosID()->isEqual((*stepwise.models)[i]->cosmosID().get()));
+        EXPECT_EQ(entry->json(), (*stepwise.models)[i]->json());
+        EXPECT_EQ(entry->self().get(), entry.get());
+        EXPECT_EQ(entry->cosmosID()->self().get(), entry->cosmosID().get());
+        QByteArray json = entry->json();
+        EXPECT_EQ(json.constData()[json.size()], '\0');
+        EXPECT_GE(json.data_ptr().freeSpaceAtEnd(), 64);
+    }
+    const KesServerModelEntryPtr keptEntry = (*whole.models)[700];
+    const KesCosmosIDPtr keptID = (*whole.models)[1200]->cosmosID();
+    const QByteArray entryText = (*stepwise.models)[700]->json();
+    const QString idText = (*stepwise.models)[1200]->cosmosID()->stringRepresentation();
+    whole.models.reset();
+    EXPECT_EQ(keptEntry->json(), entryText);
+    EXPECT_EQ(keptEntry->cosmosID()->stringRepresentation(), (*stepwise.models)[700]->cosmosID()->stringRepresentation());
+    EXPECT_EQ(keptID->stringRepresentation(), idText);
+}
+
 TEST_F(LocalServer, TheTimeRule)
 {
     auto server = KesServer_Local::serverWithURL(url("clock.tirra"));
@@ -652,6 +701,45 @@ TEST_F(LocalServer, ADamagedFileIsRefusedWholeByTheRead)
         const GetResult stepwise = get(*server, 0, {a}, {KesCosmosID::random()});
         ASSERT_NE(stepwise.error, nullptr);
         EXPECT_EQ(stepwise.error->info(), read.error->info());
+    }
+}
+
+// An identifier column is read as the text it holds, whatever the value is
+// stored as: the tag's version stored in each way a file may hold it, read
+// or refused as its text form decides.
+TEST_F(LocalServer, IdentifierColumnsReadAsTheirTextForms)
+{
+    const QString text = v1->stringRepresentation();
+    const struct {
+        const char *name;
+        QString value;      // the SQL expression stored
+        QString refusedAs; // the text the refusal quotes; null when the read succeeds
+    } cases[] = {
+        {"the text", QStringLiteral("versionID"), QString()},
+        {"its bytes as a blob", QStringLiteral("CAST(versionID AS BLOB)"), QString()},
+        {"the text and a space", QStringLiteral("versionID || ' '"), text + QStringLiteral(" ")},
+        {"a number", QStringLiteral("42"), QStringLiteral("42")},
+        {"all zero", QStringLiteral("'AAAAAAAAAAAAAAAAAAAAAA=='"), QStringLiteral("AAAAAAAAAAAAAAAAAAAAAA==")},
+        {"spare bits set", QStringLiteral("'AAAAAAAAAAAAAAAAAAAAAB=='"), QStringLiteral("AAAAAAAAAAAAAAAAAAAAAB==")},
+        {"a text that is no UTF-8", QStringLiteral("CAST(x'ff' AS TEXT)"), QString::fromUtf8("\xff")},
+    };
+    int index = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray name = "ids" + QByteArray::number(index++) + ".tirra";
+        auto server = KesServer_Local::serverWithURL(url(name.constData()));
+        ASSERT_EQ(insert(*server, history(), 0), nullptr);
+        run(path(name.constData()), ("UPDATE Tag SET versionID = " + c.value + ";").toUtf8().constData());
+        const GetResult read = get(*server, 0);
+        if (c.refusedAs.isNull()) {
+            ASSERT_EQ(read.error, nullptr) << errorText(read.error).toStdString();
+            ASSERT_TRUE(read.tags && read.tags->size() == 1);
+            EXPECT_TRUE(read.tags->front()->versionID()->isEqual(v1.get()));
+            continue;
+        }
+        ASSERT_NE(read.error, nullptr);
+        EXPECT_EQ(read.error->kind(), KesServerErrorKind_Database);
+        EXPECT_EQ(read.error->info(), QStringLiteral("The document file is damaged: versionID \"%1\" is no identifier.").arg(c.refusedAs));
     }
 }
 
