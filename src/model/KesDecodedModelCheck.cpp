@@ -34,7 +34,13 @@
 #include "model/KesSceneTransition.h"
 #include "model/KesSymbol.h"
 #include "platform/core/KesDynamicType.h"
-#include "values/KesValueProvider.h"
+#include "platform/core/NSScalars.h"
+#include "styles/KesBlur.h"
+#include "styles/KesFill.h"
+#include "styles/KesShadowContainer.h"
+#include "styles/KesStroke.h"
+#include "styles/KesText.h"
+#include "values/KesValue.h"
 
 #include <QtCore/QSet>
 #include <algorithm>
@@ -147,13 +153,23 @@ bool disjoint(const std::vector<const SceneCheck *> &checks, Values valuesOf)
 
 bool isValidable(const KesObject *object) { return dynamic_cast<const KesValidable *>(object) != nullptr; }
 
-// What checkLayer asks of an attribute value's class.
+// What the layer checks ask of an attribute value's class, and what
+// KesValidator::validateChild(value, name) does with it: a number is passed
+// over before anything else is asked; a plain value (exempt and not
+// validable) is entered under its name; anything else is walked or reported.
 struct ValueKinds {
     bool provider = false;
     bool validable = false;
+    enum class Walk : std::uint8_t { PassedOver, Named, Other } walk = Walk::Other;
 };
 
-ValueKinds findValueKinds(const KesObject &value) { return {kes_isKind<KesValueProvider>(&value), isValidable(&value)}; }
+ValueKinds findValueKinds(const KesObject &value)
+{
+    ValueKinds kinds{kes_isKind<KesValueProvider>(&value), isValidable(&value)};
+    if (kes_isKind<ns::Number>(&value)) kinds.walk = ValueKinds::Walk::PassedOver;
+    else if (!kinds.validable && kes_isKind<KesNoValidation>(&value)) kinds.walk = ValueKinds::Walk::Named;
+    return kinds;
+}
 
 ValueKinds kindsOfValue(const KesObject &value) { return KesClassFacts<ValueKinds, findValueKinds>(value); }
 
@@ -169,7 +185,102 @@ bool selectionsAreSublayers(const KesLayer &layer)
            (!layer.editedSublayer() || isMember(layer.editedSublayer()));
 }
 
-LayerCheck checkLayer(const KesLayer &layer)
+// The text of a name as one stream of UTF-16 units, hashed: equal names
+// hash equally, whichever way a view holds them.
+struct NameHash {
+    std::uint64_t value = 0xcbf29ce484222325ULL;
+    qsizetype length = 0;
+    void add(QStringView text)
+    {
+        for (const QChar unit : text) value = (value ^ unit.unicode()) * 0x100000001b3ULL;
+        length += text.size();
+    }
+    void add(QLatin1String text)
+    {
+        for (const char unit : text) value = (value ^ static_cast<unsigned char>(unit)) * 0x100000001b3ULL;
+        length += text.size();
+    }
+};
+
+NameHash hashOfName(const KesAttributeView &attribute)
+{
+    NameHash hash;
+    if (const QString *whole = attribute.wholeName()) {
+        hash.add(*whole);
+        return hash;
+    }
+    if (const QString *prefix = attribute.prefix()) hash.add(*prefix);
+    if (const QString *field = attribute.fieldText()) hash.add(*field);
+    else hash.add(QLatin1String(attribute.field()));
+    return hash;
+}
+
+// The layer's own walk judged without a validator, for the layers it can
+// vouch for: no symbol, and every value its parts and its opacity hand the
+// validator passed over or plain, under names that differ. Such a walk
+// (KesLayer::validateUsingValidator: its name and identifier in a fresh
+// validator, then each part, whose step is its attributes, and the opacity
+// in the layer's namespace) enters each plain value once under a name of
+// its own and walks nothing else: it reports nothing and records no
+// reference. Nothing when it cannot say; the validator's walk then judges.
+std::optional<LayerCheck> plainCheckOfLayer(const KesLayer &layer)
+{
+    const KesLayer::Parts &parts = layer.parts();
+    // A member added to KesLayer::Parts may be a part the walk meets (see sameOwnParts).
+    static_assert(sizeof(KesLayer::Parts) == 296);
+    if (parts.symbol) return std::nullopt;
+    LayerCheck check;
+    thread_local std::vector<std::uint64_t> names;
+    names.clear();
+    bool plain = true;
+    // Most values are of one class: the last one's kinds are kept at hand.
+    const std::type_info *lastType = nullptr;
+    ValueKinds lastKinds;
+    const auto meet = [&](const KesObject *value, const NameHash &name) {
+        if (!value || !plain) return;
+        const std::type_info *type = &typeid(*value);
+        if (type != lastType) {
+            lastType = type;
+            lastKinds = kindsOfValue(*value);
+        }
+        if (lastKinds.provider && !static_cast<const KesValueProvider *>(value)->isKesValue()) check.plainValues = false;
+        if (lastKinds.walk == ValueKinds::Walk::Other) plain = false;
+        else if (lastKinds.walk == ValueKinds::Walk::Named && name.length != 0) names.push_back(name.value);
+    };
+    const auto visit = [&](const KesAttributeView &attribute) {
+        if (const KesObject *value = attribute.object()) meet(value, hashOfName(attribute));
+    };
+    const KesAttributeVisitor visitor(visit);
+    // In the walk's order of the parts; each part's step is its attributes.
+    if (parts.geometry) parts.geometry->visitAttributes(visitor);
+    if (parts.fill) parts.fill->visitAttributes(visitor);
+    if (parts.stroke) parts.stroke->visitAttributes(visitor);
+    if (parts.text) parts.text->visitAttributes(visitor);
+    if (parts.outerShadow) parts.outerShadow->visitAttributes(visitor);
+    if (parts.innerShadow) parts.innerShadow->visitAttributes(visitor);
+    if (parts.blur) parts.blur->visitAttributes(visitor);
+    static const NameHash opacityName = [] {
+        NameHash hash;
+        hash.add(QStringView(u"opacity"));
+        return hash;
+    }();
+    meet(parts.opacity.get(), opacityName);
+    if (!plain) return std::nullopt;
+    // A value met twice is entered under its first name only; names that
+    // all differ cannot clash whichever of them are entered.
+    std::sort(names.begin(), names.end());
+    if (hasDuplicate(names)) return std::nullopt;
+    // The attribute values are those met here: the layer's own fields but
+    // its opacity are scalars. None is validable, so none is named apart.
+    if (parts.geometry) {
+        check.layouts[0] = parts.geometry->axisLayoutForAxis(KesAxis_X).get();
+        check.layouts[1] = parts.geometry->axisLayoutForAxis(KesAxis_Y).get();
+    }
+    check.walkClean = selectionsAreSublayers(layer);
+    return check;
+}
+
+LayerCheck wholeCheckOfLayer(const KesLayer &layer)
 {
     LayerCheck check;
     // Every value validated under a name is an attribute value of the layer
@@ -212,6 +323,12 @@ LayerCheck checkLayer(const KesLayer &layer)
     validator.finishValidation();
     check.walkClean = quietWalk && validator.errorMessages().size() == (check.symbol ? 1 : 0);
     return check;
+}
+
+LayerCheck checkLayer(const KesLayer &layer)
+{
+    if (std::optional<LayerCheck> check = plainCheckOfLayer(layer)) return std::move(*check);
+    return wholeCheckOfLayer(layer);
 }
 
 CheckTable<LayerCheck> &layerChecks()
