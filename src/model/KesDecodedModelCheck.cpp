@@ -421,36 +421,30 @@ CheckTable<SceneCheck> &sceneChecks()
 
 // The sorted values less one of each removed value, with the added ones;
 // nothing when a removed value is not there or the result holds a value
-// twice. One pass over the sorted values, into the one array it answers.
+// twice. An edit swaps a few values of many: each is found by bisection and
+// the runs between them are copied whole.
 template <class T>
 std::optional<std::vector<T>> swapped(const std::vector<T> &sorted, std::vector<T> removed, std::vector<T> added)
 {
     if (removed.size() > sorted.size()) return std::nullopt;
     std::sort(removed.begin(), removed.end());
     std::sort(added.begin(), added.end());
+    if (hasDuplicate(removed) || hasDuplicate(added)) return std::nullopt;
+    const auto holds = [](const std::vector<T> &values, const T &value) { return std::binary_search(values.begin(), values.end(), value); };
+    for (const T &value : removed)
+        if (!holds(sorted, value)) return std::nullopt;
+    for (const T &value : added)
+        if (holds(sorted, value) && !holds(removed, value)) return std::nullopt;
     std::vector<T> result;
     result.reserve(sorted.size() - removed.size() + added.size());
-    auto nextRemoved = removed.begin();
-    auto nextAdded = added.begin();
-    // Values arrive in order: one not above the last is a duplicate.
-    const auto put = [&](const T &value) {
-        if (!result.empty() && !(result.back() < value)) return false;
-        result.push_back(value);
-        return true;
-    };
-    for (const T &value : sorted) {
-        if (nextRemoved != removed.end() && *nextRemoved < value) return std::nullopt;
-        if (nextRemoved != removed.end() && !(value < *nextRemoved)) {
-            ++nextRemoved;
-            continue;
-        }
-        for (; nextAdded != added.end() && *nextAdded < value; ++nextAdded)
-            if (!put(*nextAdded)) return std::nullopt;
-        if (!put(value)) return std::nullopt;
+    auto from = sorted.begin();
+    for (const T &value : removed) {
+        const auto at = std::lower_bound(from, sorted.end(), value);
+        result.insert(result.end(), from, at);
+        from = at + 1;
     }
-    if (nextRemoved != removed.end()) return std::nullopt;
-    for (; nextAdded != added.end(); ++nextAdded)
-        if (!put(*nextAdded)) return std::nullopt;
+    result.insert(result.end(), from, sorted.end());
+    for (const T &value : added) result.insert(std::lower_bound(result.begin(), result.end(), value), value);
     return result;
 }
 
@@ -516,22 +510,20 @@ std::optional<SceneCheck> checkSceneFrom(const KesScene &scene, const KesScene &
     return check;
 }
 
-// The last scene checked for each scene identifier: the one a later version
-// of the scene is most likely made from.
+// The last scene met for each scene identifier: the one a later version of
+// the scene is most likely made from.
 std::unordered_map<IDKey, std::weak_ptr<const KesObject>, IDKeyHash> &latestScenes()
 {
     thread_local std::unordered_map<IDKey, std::weak_ptr<const KesObject>, IDKeyHash> latest;
     return latest;
 }
 
-SceneCheck checkOfScene(const KesScenePtr &scene)
+SceneCheck checkOfScene(const KesScenePtr &scene, std::weak_ptr<const KesObject> &latest)
 {
     std::optional<SceneCheck> check;
-    std::weak_ptr<const KesObject> &latest = latestScenes()[keyOf(scene->redovovID())];
     if (const KesObjectPtr earlier = latest.lock())
         if (const SceneCheck *earlierCheck = sceneChecks().find(*earlier))
             check = checkSceneFrom(*scene, static_cast<const KesScene &>(*earlier), *earlierCheck);
-    latest = scene;
     return check ? std::move(*check) : checkScene(scene);
 }
 
@@ -539,7 +531,11 @@ std::vector<const SceneCheck *> checksOfScenes(const KesSceneArray &scenes)
 {
     std::vector<const SceneCheck *> checks;
     checks.reserve(scenes.size());
-    for (const KesScenePtr &scene : scenes) checks.push_back(&sceneChecks().findOrStore(*scene, [&] { return checkOfScene(scene); }));
+    for (const KesScenePtr &scene : scenes) {
+        std::weak_ptr<const KesObject> &latest = latestScenes()[keyOf(scene->redovovID())];
+        checks.push_back(&sceneChecks().findOrStore(*scene, [&] { return checkOfScene(scene, latest); }));
+        latest = scene;
+    }
     return checks;
 }
 

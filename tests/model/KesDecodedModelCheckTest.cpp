@@ -9,6 +9,7 @@
 #include "animation/KesParametrizedValueProvider.h"
 #include "animation/KesValueProviderReference.h"
 #include "animation/KesValueProvider_Keyframed.h"
+#include "geometry/KesGeometry.h"
 #include "model/KesSymbol.h"
 #include "platform/core/KesFormat.h"
 #include "styles/KesFill.h"
@@ -351,10 +352,20 @@ TEST(KesDecodedModelCheck, EveryLayerGetsWhatTheWholeChecksGive)
     ASSERT_TRUE(outer && one->innerShadow() && one->fill());
     const KesLayerPtr inner = rect("Inner");
 
+    const auto withGeometry = [](const KesLayerPtr &layer, const KesGeometryPtr &geometry) {
+        KesLayer::Parts parts = layer->parts();
+        parts.geometry = geometry;
+        return KesLayer::layerWithParts(parts);
+    };
+    const auto sharedGeometry = std::dynamic_pointer_cast<const KesGeometry>(one->geometry()->duplicate());
+    ASSERT_TRUE(sharedGeometry);
+
     struct Case {
         const char *what;
         KesLayerPtr layer;
         bool reports;
+        // When set, the second layer's replacement.
+        KesLayerPtr second = nullptr;
     };
     const Case cases[] = {
         {"a rectangle", rect("Layer"), false},
@@ -376,15 +387,16 @@ TEST(KesDecodedModelCheck, EveryLayerGetsWhatTheWholeChecksGive)
         {"an opacity the walk does not expect", withOpacity(one, wrapped), true},
         {"keyframes reading a layer of the scene", withOpacity(one, reading("Two")), false},
         {"keyframes reading a layer the scene lacks", withOpacity(one, reading("Gone")), true},
+        {"two layers given one new geometry", withGeometry(one, sharedGeometry), false, withGeometry(sibling, sharedGeometry)},
     };
     const KesScenePtr plain = scene("C", {rect("Five")});
     const KesScenePtr base = scene("A", {one, sibling});
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        const KesScenePtr alone = scene("A", {c.layer, rect("Two")});
-        // The base scene with its first layer replaced, made from parts to keep identities.
+        const KesScenePtr alone = scene("A", {c.layer, c.second ? c.second : rect("Two")});
+        // The base scene with its layers replaced, made from parts to keep identities.
         KesLayer::Parts root = base->rootLayer()->parts();
-        root.sublayers = {c.layer, sibling};
+        root.sublayers = {c.layer, c.second ? c.second : sibling};
         KesScene::Parts parts = base->parts();
         parts.rootLayer = KesLayer::layerWithParts(root);
         const KesScenePtr edited = KesScene::sceneWithParts(parts);
