@@ -131,7 +131,13 @@ void KesGeometry::visitAttributes(const KesAttributeVisitor &visitor) const
     for (const KesAttributePtr &attribute : attributes()) visitor(KesAttributeView::of(*attribute));
 }
 
+// Each attribute's value goes to the validator under its name; a scalar's
+// number and a nil value are passed over there, so they are not made. The
+// decoded-model check judges layers by this step without a validator
+// (KesDecodedModelCheck.cpp): a step that does more must be known there.
 void KesGeometry::validateUsingValidator(KesValidator &validator) const
 {
-    visitAttributes([&](const KesAttributeView &attribute) { validator.validateChild(attribute.value(), attribute.name()); });
+    visitAttributes([&](const KesAttributeView &attribute) {
+        if (attribute.object()) validator.validateChild(attribute.value(), attribute.name());
+    });
 }

@@ -133,8 +133,9 @@ public:
     virtual KesAttributeDictionaryPtr attributesForFlippingAboutAxis(KesAxis axis, const KesPlane3D &plane, const KesLayoutContext &context) const;
     virtual KesGeometryPtr replacingObjectsByTransitiveMapping(const KesTransitiveMapping &, const KesTransitivePrune &) const { return selfGeometry(); }
     virtual void assertValidity() const {}
-    // Each attribute's value goes to the validator under the attribute's name.
-    void validateUsingValidator(KesValidator &validator) const override;
+    // Each attribute's value goes to the validator under the attribute's
+    // name; final, since the decoded-model check relies on that step.
+    void validateUsingValidator(KesValidator &validator) const final;
 
     QString className() const override { return QStringLiteral("KesGeometry"); }
 

@@ -34,7 +34,13 @@
 #include "model/KesSceneTransition.h"
 #include "model/KesSymbol.h"
 #include "platform/core/KesDynamicType.h"
-#include "values/KesValueProvider.h"
+#include "platform/core/NSScalars.h"
+#include "styles/KesBlur.h"
+#include "styles/KesFill.h"
+#include "styles/KesShadowContainer.h"
+#include "styles/KesStroke.h"
+#include "styles/KesText.h"
+#include "values/KesValue.h"
 
 #include <QtCore/QSet>
 #include <algorithm>
@@ -147,13 +153,23 @@ bool disjoint(const std::vector<const SceneCheck *> &checks, Values valuesOf)
 
 bool isValidable(const KesObject *object) { return dynamic_cast<const KesValidable *>(object) != nullptr; }
 
-// What checkLayer asks of an attribute value's class.
+// What the layer checks ask of an attribute value's class, and what
+// KesValidator::validateChild(value, name) does with it: a number is passed
+// over before anything else is asked; a plain value (exempt and not
+// validable) is entered under its name; anything else is walked or reported.
 struct ValueKinds {
     bool provider = false;
     bool validable = false;
+    enum class Walk : std::uint8_t { PassedOver, Named, Other } walk = Walk::Other;
 };
 
-ValueKinds findValueKinds(const KesObject &value) { return {kes_isKind<KesValueProvider>(&value), isValidable(&value)}; }
+ValueKinds findValueKinds(const KesObject &value)
+{
+    ValueKinds kinds{kes_isKind<KesValueProvider>(&value), isValidable(&value)};
+    if (kes_isKind<ns::Number>(&value)) kinds.walk = ValueKinds::Walk::PassedOver;
+    else if (!kinds.validable && kes_isKind<KesNoValidation>(&value)) kinds.walk = ValueKinds::Walk::Named;
+    return kinds;
+}
 
 ValueKinds kindsOfValue(const KesObject &value) { return KesClassFacts<ValueKinds, findValueKinds>(value); }
 
@@ -169,7 +185,102 @@ bool selectionsAreSublayers(const KesLayer &layer)
            (!layer.editedSublayer() || isMember(layer.editedSublayer()));
 }
 
-LayerCheck checkLayer(const KesLayer &layer)
+// The text of a name as one stream of UTF-16 units, hashed: equal names
+// hash equally, whichever way a view holds them.
+struct NameHash {
+    std::uint64_t value = 0xcbf29ce484222325ULL;
+    qsizetype length = 0;
+    void add(QStringView text)
+    {
+        for (const QChar unit : text) value = (value ^ unit.unicode()) * 0x100000001b3ULL;
+        length += text.size();
+    }
+    void add(QLatin1String text)
+    {
+        for (const char unit : text) value = (value ^ static_cast<unsigned char>(unit)) * 0x100000001b3ULL;
+        length += text.size();
+    }
+};
+
+NameHash hashOfName(const KesAttributeView &attribute)
+{
+    NameHash hash;
+    if (const QString *whole = attribute.wholeName()) {
+        hash.add(*whole);
+        return hash;
+    }
+    if (const QString *prefix = attribute.prefix()) hash.add(*prefix);
+    if (const QString *field = attribute.fieldText()) hash.add(*field);
+    else hash.add(QLatin1String(attribute.field()));
+    return hash;
+}
+
+// The layer's own walk judged without a validator, for the layers it can
+// vouch for: no symbol, and every value its parts and its opacity hand the
+// validator passed over or plain, under names that differ. Such a walk
+// (KesLayer::validateUsingValidator: its name and identifier in a fresh
+// validator, then each part, whose step is its attributes, and the opacity
+// in the layer's namespace) enters each plain value once under a name of
+// its own and walks nothing else: it reports nothing and records no
+// reference. Nothing when it cannot say; the validator's walk then judges.
+std::optional<LayerCheck> plainCheckOfLayer(const KesLayer &layer)
+{
+    const KesLayer::Parts &parts = layer.parts();
+    // A member added to KesLayer::Parts may be a part the walk meets (see sameOwnParts).
+    static_assert(sizeof(KesLayer::Parts) == 296);
+    if (parts.symbol) return std::nullopt;
+    LayerCheck check;
+    thread_local std::vector<std::uint64_t> names;
+    names.clear();
+    bool plain = true;
+    // Most values are of one class: the last one's kinds are kept at hand.
+    const std::type_info *lastType = nullptr;
+    ValueKinds lastKinds;
+    const auto meet = [&](const KesObject *value, const NameHash &name) {
+        if (!value || !plain) return;
+        const std::type_info *type = &typeid(*value);
+        if (type != lastType) {
+            lastType = type;
+            lastKinds = kindsOfValue(*value);
+        }
+        if (lastKinds.provider && !static_cast<const KesValueProvider *>(value)->isKesValue()) check.plainValues = false;
+        if (lastKinds.walk == ValueKinds::Walk::Other) plain = false;
+        else if (lastKinds.walk == ValueKinds::Walk::Named && name.length != 0) names.push_back(name.value);
+    };
+    const auto visit = [&](const KesAttributeView &attribute) {
+        if (const KesObject *value = attribute.object()) meet(value, hashOfName(attribute));
+    };
+    const KesAttributeVisitor visitor(visit);
+    // In the walk's order of the parts; each part's step is its attributes.
+    if (parts.geometry) parts.geometry->visitAttributes(visitor);
+    if (parts.fill) parts.fill->visitAttributes(visitor);
+    if (parts.stroke) parts.stroke->visitAttributes(visitor);
+    if (parts.text) parts.text->visitAttributes(visitor);
+    if (parts.outerShadow) parts.outerShadow->visitAttributes(visitor);
+    if (parts.innerShadow) parts.innerShadow->visitAttributes(visitor);
+    if (parts.blur) parts.blur->visitAttributes(visitor);
+    static const NameHash opacityName = [] {
+        NameHash hash;
+        hash.add(QStringView(u"opacity"));
+        return hash;
+    }();
+    meet(parts.opacity.get(), opacityName);
+    if (!plain) return std::nullopt;
+    // A value met twice is entered under its first name only; names that
+    // all differ cannot clash whichever of them are entered.
+    std::sort(names.begin(), names.end());
+    if (hasDuplicate(names)) return std::nullopt;
+    // The attribute values are those met here: the layer's own fields but
+    // its opacity are scalars. None is validable, so none is named apart.
+    if (parts.geometry) {
+        check.layouts[0] = parts.geometry->axisLayoutForAxis(KesAxis_X).get();
+        check.layouts[1] = parts.geometry->axisLayoutForAxis(KesAxis_Y).get();
+    }
+    check.walkClean = selectionsAreSublayers(layer);
+    return check;
+}
+
+LayerCheck wholeCheckOfLayer(const KesLayer &layer)
 {
     LayerCheck check;
     // Every value validated under a name is an attribute value of the layer
@@ -212,6 +323,12 @@ LayerCheck checkLayer(const KesLayer &layer)
     validator.finishValidation();
     check.walkClean = quietWalk && validator.errorMessages().size() == (check.symbol ? 1 : 0);
     return check;
+}
+
+LayerCheck checkLayer(const KesLayer &layer)
+{
+    if (std::optional<LayerCheck> check = plainCheckOfLayer(layer)) return std::move(*check);
+    return wholeCheckOfLayer(layer);
 }
 
 CheckTable<LayerCheck> &layerChecks()
@@ -304,36 +421,30 @@ CheckTable<SceneCheck> &sceneChecks()
 
 // The sorted values less one of each removed value, with the added ones;
 // nothing when a removed value is not there or the result holds a value
-// twice. One pass over the sorted values, into the one array it answers.
+// twice. An edit swaps a few values of many: each is found by bisection and
+// the runs between them are copied whole.
 template <class T>
 std::optional<std::vector<T>> swapped(const std::vector<T> &sorted, std::vector<T> removed, std::vector<T> added)
 {
     if (removed.size() > sorted.size()) return std::nullopt;
     std::sort(removed.begin(), removed.end());
     std::sort(added.begin(), added.end());
+    if (hasDuplicate(removed) || hasDuplicate(added)) return std::nullopt;
+    const auto holds = [](const std::vector<T> &values, const T &value) { return std::binary_search(values.begin(), values.end(), value); };
+    for (const T &value : removed)
+        if (!holds(sorted, value)) return std::nullopt;
+    for (const T &value : added)
+        if (holds(sorted, value) && !holds(removed, value)) return std::nullopt;
     std::vector<T> result;
     result.reserve(sorted.size() - removed.size() + added.size());
-    auto nextRemoved = removed.begin();
-    auto nextAdded = added.begin();
-    // Values arrive in order: one not above the last is a duplicate.
-    const auto put = [&](const T &value) {
-        if (!result.empty() && !(result.back() < value)) return false;
-        result.push_back(value);
-        return true;
-    };
-    for (const T &value : sorted) {
-        if (nextRemoved != removed.end() && *nextRemoved < value) return std::nullopt;
-        if (nextRemoved != removed.end() && !(value < *nextRemoved)) {
-            ++nextRemoved;
-            continue;
-        }
-        for (; nextAdded != added.end() && *nextAdded < value; ++nextAdded)
-            if (!put(*nextAdded)) return std::nullopt;
-        if (!put(value)) return std::nullopt;
+    auto from = sorted.begin();
+    for (const T &value : removed) {
+        const auto at = std::lower_bound(from, sorted.end(), value);
+        result.insert(result.end(), from, at);
+        from = at + 1;
     }
-    if (nextRemoved != removed.end()) return std::nullopt;
-    for (; nextAdded != added.end(); ++nextAdded)
-        if (!put(*nextAdded)) return std::nullopt;
+    result.insert(result.end(), from, sorted.end());
+    for (const T &value : added) result.insert(std::lower_bound(result.begin(), result.end(), value), value);
     return result;
 }
 
@@ -399,22 +510,20 @@ std::optional<SceneCheck> checkSceneFrom(const KesScene &scene, const KesScene &
     return check;
 }
 
-// The last scene checked for each scene identifier: the one a later version
-// of the scene is most likely made from.
+// The last scene met for each scene identifier: the one a later version of
+// the scene is most likely made from.
 std::unordered_map<IDKey, std::weak_ptr<const KesObject>, IDKeyHash> &latestScenes()
 {
     thread_local std::unordered_map<IDKey, std::weak_ptr<const KesObject>, IDKeyHash> latest;
     return latest;
 }
 
-SceneCheck checkOfScene(const KesScenePtr &scene)
+SceneCheck checkOfScene(const KesScenePtr &scene, std::weak_ptr<const KesObject> &latest)
 {
     std::optional<SceneCheck> check;
-    std::weak_ptr<const KesObject> &latest = latestScenes()[keyOf(scene->redovovID())];
     if (const KesObjectPtr earlier = latest.lock())
         if (const SceneCheck *earlierCheck = sceneChecks().find(*earlier))
             check = checkSceneFrom(*scene, static_cast<const KesScene &>(*earlier), *earlierCheck);
-    latest = scene;
     return check ? std::move(*check) : checkScene(scene);
 }
 
@@ -422,7 +531,11 @@ std::vector<const SceneCheck *> checksOfScenes(const KesSceneArray &scenes)
 {
     std::vector<const SceneCheck *> checks;
     checks.reserve(scenes.size());
-    for (const KesScenePtr &scene : scenes) checks.push_back(&sceneChecks().findOrStore(*scene, [&] { return checkOfScene(scene); }));
+    for (const KesScenePtr &scene : scenes) {
+        std::weak_ptr<const KesObject> &latest = latestScenes()[keyOf(scene->redovovID())];
+        checks.push_back(&sceneChecks().findOrStore(*scene, [&] { return checkOfScene(scene, latest); }));
+        latest = scene;
+    }
     return checks;
 }
 

@@ -86,7 +86,16 @@ KesBlurPtr KesBlur::replacingObjectsByTransitiveMapping(const KesTransitiveMappi
     return fieldTable().map(parts, mapping, prune) ? make(parts) : selfBlur();
 }
 
-void KesBlur::validateUsingValidator(KesValidator &validator) const { fieldTable().validate(m_parts, validator); }
+// Each attribute's value goes to the validator under its name; a scalar's
+// number and a nil value are passed over there, so they are not made. The
+// decoded-model check judges layers by this step without a validator
+// (KesDecodedModelCheck.cpp): a step that does more must be known there.
+void KesBlur::validateUsingValidator(KesValidator &validator) const
+{
+    visitAttributes([&](const KesAttributeView &attribute) {
+        if (attribute.object()) validator.validateChild(attribute.value(), attribute.name());
+    });
+}
 
 void KesBlur::encodeWithCoder(KesCoder &coder) const { fieldTable().encode(m_parts, coder); }
 

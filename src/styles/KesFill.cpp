@@ -170,9 +170,15 @@ KesFillPtr KesFill::reusingTransitiveResources(const ns::Set &resources) const
     return makeStored(parts);
 }
 
+// Each attribute's value goes to the validator under its name; a scalar's
+// number and a nil value are passed over there, so they are not made. The
+// decoded-model check judges layers by this step without a validator
+// (KesDecodedModelCheck.cpp): a step that does more must be known there.
 void KesFill::validateUsingValidator(KesValidator &validator) const
 {
-    visitAttributes([&](const KesAttributeView &attribute) { validator.validateChild(attribute.value(), attribute.name()); });
+    visitAttributes([&](const KesAttributeView &attribute) {
+        if (attribute.object()) validator.validateChild(attribute.value(), attribute.name());
+    });
 }
 
 void KesFill::encodeWithCoder(KesCoder &coder) const

@@ -119,9 +119,15 @@ ns::DictionaryPtr KesShadowContainer::attributesForFlippingAboutAxis(KesAxis axi
     return result->copy();
 }
 
+// Each attribute's value goes to the validator under its name; a scalar's
+// number and a nil value are passed over there, so they are not made. The
+// decoded-model check judges layers by this step without a validator
+// (KesDecodedModelCheck.cpp): a step that does more must be known there.
 void KesShadowContainer::validateUsingValidator(KesValidator &validator) const
 {
-    fieldTable().validate(m_parts, validator, m_parts.attributePrefix);
+    visitAttributes([&](const KesAttributeView &attribute) {
+        if (attribute.object()) validator.validateChild(attribute.value(), attribute.name());
+    });
 }
 
 bool KesShadowContainer::isEqualForCoding(const KesObject *defaultValue) const

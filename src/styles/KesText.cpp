@@ -145,7 +145,16 @@ KesTextPtr KesText::replacingObjectsByTransitiveMapping(const KesTransitiveMappi
     return fieldTable().map(parts, mapping, prune) ? std::make_shared<const KesText>(parts) : selfText();
 }
 
-void KesText::validateUsingValidator(KesValidator &validator) const { fieldTable().validate(m_parts, validator); }
+// Each attribute's value goes to the validator under its name; a scalar's
+// number and a nil value are passed over there, so they are not made. The
+// decoded-model check judges layers by this step without a validator
+// (KesDecodedModelCheck.cpp): a step that does more must be known there.
+void KesText::validateUsingValidator(KesValidator &validator) const
+{
+    visitAttributes([&](const KesAttributeView &attribute) {
+        if (attribute.object()) validator.validateChild(attribute.value(), attribute.name());
+    });
+}
 
 void KesText::encodeWithCoder(KesCoder &coder) const { fieldTable().encode(m_parts, coder); }
 

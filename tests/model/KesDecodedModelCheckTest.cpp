@@ -6,10 +6,15 @@
 
 #include "KesTestLog.h"
 #include "KesTestModelCoding.h"
+#include "animation/KesParametrizedValueProvider.h"
 #include "animation/KesValueProviderReference.h"
 #include "animation/KesValueProvider_Keyframed.h"
+#include "geometry/KesGeometry.h"
 #include "model/KesSymbol.h"
 #include "platform/core/KesFormat.h"
+#include "styles/KesFill.h"
+#include "styles/KesShadowContainer.h"
+#include "styles/KesStroke.h"
 #include "values/KesNumber.h"
 
 #include <gtest/gtest.h>
@@ -309,6 +314,105 @@ TEST(KesDecodedModelCheck, AnEditedSceneMeetsTheOtherScenesAsTheWholeChecksSay)
         if (read.model) {
             const QStringList expected = wholeWalkLog(read.model);
             EXPECT_EQ(read.log, expected);
+            EXPECT_EQ(!expected.isEmpty(), c.reports) << expected.join('\n').toStdString();
+        }
+    }
+}
+
+// A layer's own walk is judged without the validator when all its values are
+// plain; whatever a layer holds, sound or damaged, each model that holds it
+// gets what the whole checks give: the refusal the whole checks give, and
+// the reports of the whole walk. Each layer is read in a scene of its own and
+// as the edit of a scene read before, which judges only the layers it replaced.
+TEST(KesDecodedModelCheck, EveryLayerGetsWhatTheWholeChecksGive)
+{
+    const KesLayerPtr one = rect("One");
+    const KesLayerPtr sibling = rect("Two");
+    const auto withFill = [](const KesLayerPtr &layer, const KesFillPtr &fill) { return layer->replacingFill(fill); };
+    const auto withStroke = [](const KesLayerPtr &layer, const KesStrokePtr &stroke) { return layer->replacingStroke(stroke); };
+    const auto withShadows = [](const KesLayerPtr &layer, const KesShadowContainerPtr &outer, const KesShadowContainerPtr &inner) {
+        return layer->replacingOuterShadow(outer)->replacingInnerShadow(inner);
+    };
+    const auto paintedUnder = [](const auto &style, const QString &prefix) { return style->replacingPaint(style->paint()->replacingAttributePrefix(prefix)); };
+    const auto kind = [](KesLayerKind kind, const char *name, KesLayerArray sublayers = {}) {
+        return KesLayer::layerForKind(kind, QString::fromUtf8(name), sublayers, nullptr);
+    };
+    const auto selecting = [](const KesLayerPtr &layer, KesLayerArray selected, KesLayerPtr edited) {
+        KesLayer::Parts parts = layer->parts();
+        parts.selectedSublayers = std::move(selected);
+        parts.editedSublayer = std::move(edited);
+        return KesLayer::layerWithParts(parts);
+    };
+    // A provider of the layer that is no plain value, as a symbol's parameter wraps one.
+    const KesValueProviderPtr wrapped = KesParametrizedValueProvider::providerWithParameterName(QStringLiteral("Alpha"), one->opacity());
+    // A value of the stroke, also held elsewhere on the layer.
+    const KesValueProviderPtr strokeWidth = one->stroke()->parts().width;
+    ASSERT_TRUE(strokeWidth);
+    const KesShadowContainerPtr outer = one->outerShadow();
+    ASSERT_TRUE(outer && one->innerShadow() && one->fill());
+    const KesLayerPtr inner = rect("Inner");
+
+    const auto withGeometry = [](const KesLayerPtr &layer, const KesGeometryPtr &geometry) {
+        KesLayer::Parts parts = layer->parts();
+        parts.geometry = geometry;
+        return KesLayer::layerWithParts(parts);
+    };
+    const auto sharedGeometry = std::dynamic_pointer_cast<const KesGeometry>(one->geometry()->duplicate());
+    ASSERT_TRUE(sharedGeometry);
+
+    struct Case {
+        const char *what;
+        KesLayerPtr layer;
+        bool reports;
+        // When set, the second layer's replacement.
+        KesLayerPtr second = nullptr;
+    };
+    const Case cases[] = {
+        {"a rectangle", rect("Layer"), false},
+        {"an oval", kind(KesLayerKind_Oval, "Layer"), false},
+        {"a star", kind(KesLayerKind_Star, "Layer"), false},
+        {"a polygon", kind(KesLayerKind_Polygon, "Layer"), false},
+        {"a bezier", kind(KesLayerKind_Bezier, "Layer"), false},
+        {"a text", kind(KesLayerKind_Text, "Layer"), false},
+        {"a scroll layer", kind(KesLayerKind_Scroll, "Layer", {inner}), false},
+        {"a group", kind(KesLayerKind_Group, "Layer", {inner}), false},
+        {"a group selecting and editing its sublayer", selecting(kind(KesLayerKind_Group, "Layer", {inner}), {inner}, inner), false},
+        {"a fill painted under the stroke's prefix", withFill(one, paintedUnder(one->fill(), one->stroke()->attributePrefix())), true},
+        {"a stroke painted under the fill's prefix", withStroke(one, paintedUnder(one->stroke(), one->fill()->attributePrefix())), true},
+        {"a fill and a stroke painted without prefixes",
+         withStroke(withFill(one, paintedUnder(one->fill(), QString())), paintedUnder(one->stroke(), QString())), true},
+        {"a fill painted without a prefix", withFill(one, paintedUnder(one->fill(), QString())), false},
+        {"two shadows of one prefix",
+         withShadows(one, outer, KesShadowContainer::containerWithShadow(one->innerShadow()->shadow(), true, outer->attributePrefix())), true},
+        {"one shadow object as both shadows", withShadows(one, outer, outer), false},
+        {"the stroke's width as the opacity", withOpacity(one, strokeWidth), false},
+        {"an opacity the walk does not expect", withOpacity(one, wrapped), true},
+        {"keyframes reading a layer of the scene", withOpacity(one, reading("Two")), false},
+        {"keyframes reading a layer the scene lacks", withOpacity(one, reading("Gone")), true},
+        {"two layers given one new geometry", withGeometry(one, sharedGeometry), false, withGeometry(sibling, sharedGeometry)},
+    };
+    const KesScenePtr plain = scene("C", {rect("Five")});
+    const KesScenePtr base = scene("A", {one, sibling});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const KesScenePtr alone = scene("A", {c.layer, c.second ? c.second : rect("Two")});
+        // The base scene with its layers replaced, made from parts to keep identities.
+        KesLayer::Parts root = base->rootLayer()->parts();
+        root.sublayers = {c.layer, c.second ? c.second : sibling};
+        KesScene::Parts parts = base->parts();
+        parts.rootLayer = KesLayer::layerWithParts(root);
+        const KesScenePtr edited = KesScene::sceneWithParts(parts);
+
+        KesCosmos fresh;
+        const Read whole = readBack(fresh, modelOf({alone, plain}));
+        KesCosmos cosmos;
+        ASSERT_TRUE(readBack(cosmos, modelOf({base, plain})).model);
+        const Read followed = readBack(cosmos, modelOf({edited, plain}));
+        for (const auto &[read, scenes] : {std::pair{&whole, KesSceneArray{alone, plain}}, std::pair{&followed, KesSceneArray{edited, plain}}}) {
+            EXPECT_EQ(read->refusal, KesModel::evaluationProblemOfScenes(scenes));
+            if (!read->model) continue;
+            const QStringList expected = wholeWalkLog(read->model);
+            EXPECT_EQ(read->log, expected);
             EXPECT_EQ(!expected.isEmpty(), c.reports) << expected.join('\n').toStdString();
         }
     }
