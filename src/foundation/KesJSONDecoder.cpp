@@ -78,12 +78,13 @@ simdjson::dom::parser &threadParser()
 }
 
 // Whether simdjson accepts the text; the document holds it when it does.
-// checked: the text was accepted before (and is parsed again).
-bool parseText(const QByteArray &data, simdjson::dom::document &document, simdjson::dom::element &root, bool checked = false)
+// A text with a NUL byte is never JSON and simdjson refuses it wherever the
+// byte is (unescaped inside a string, an atom of its own outside one), so the
+// reference parser words its refusal without a scan of every text for NULs
+// here (KesJSONDecoder.TextsWithANulAreRefusedByTheReferenceParser).
+bool parseText(const QByteArray &data, simdjson::dom::document &document, simdjson::dom::element &root)
 {
     const auto size = static_cast<std::size_t>(data.size());
-    // A NUL byte is never JSON; the reference parser words its refusal.
-    if (!checked && std::memchr(data.constData(), 0, size)) return false;
     simdjson::dom::parser &parser = threadParser();
     // The text is read in place when its buffer has the parser's padding.
     const bool padded = data.capacity() - data.size() >= static_cast<qsizetype>(simdjson::SIMDJSON_PADDING);
@@ -1114,7 +1115,7 @@ KesObjectPtr KesJSONDecoder::TextReading::batchObject(KesJSONDecoder &decoder, s
         // The text parsed when the batch was checked, and parses
         // again the same (short of memory, its tree reads the same).
         PooledText text(static_cast<std::size_t>((*batch.jsons)[i].size()));
-        if (parseText((*batch.jsons)[i], text.document, text.root, true)) {
+        if (parseText((*batch.jsons)[i], text.document, text.root)) {
             const simdjson::dom::object json = objectOf(text.root);
             object = taggedObject(decoder, json, stringAt(json, JSON_CLASS_KEY), true);
             read = true;

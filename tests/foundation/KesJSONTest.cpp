@@ -684,6 +684,40 @@ TEST(KesJSONDecoder, TextsOnlyTheReferenceParserTakesStillRead)
     EXPECT_EQ(kes_cast<Shape>(objects->objectAtIndex(0))->parts[0], objects->objectAtIndex(1));
 }
 
+// The fast parser is not asked to look for NULs: it must refuse every text
+// holding one, wherever the byte is, so that the reference parser words the
+// refusal (at the first NUL) for single texts and batches alike.
+TEST(KesJSONDecoder, TextsWithANulAreRefusedByTheReferenceParser)
+{
+    KesRegisterCodableClass<Shape>(QStringLiteral("Shape"));
+    const auto text = [](const char *chars) { return QByteArray(chars, static_cast<qsizetype>(std::strlen(chars))); };
+    const QByteArray valid = text(R"({"#c":"Shape","#r":"a","name":"a","parts":[1,2.5,true,null,"x"]})");
+    std::vector<QByteArray> rows;
+    // One NUL at every place in a valid text, and in place of every byte.
+    for (qsizetype at = 0; at <= valid.size(); ++at) rows.push_back(valid.left(at) + QByteArray(1, '\0') + valid.mid(at));
+    for (qsizetype at = 0; at < valid.size(); ++at) rows.push_back(valid.left(at) + QByteArray(1, '\0') + valid.mid(at + 1));
+    // After an escape, in a number, after each literal, alone, with padding of NULs.
+    for (const char *tail : {R"("\)", "1", "-", "1.", "1e", "tru", "true", "fals", "false", "null", "[", "{", "\"", " "})
+        rows.push_back(text(tail) + QByteArray(1, '\0') + "\"]");
+    rows.push_back(QByteArray(1, '\0'));
+    rows.push_back(text("[1]") + QByteArray(64, '\0'));
+    rows.push_back(text("\xEF\xBB\xBF") + QByteArray(1, '\0'));
+    for (const QByteArray &row : rows) {
+        const auto expected = QStringLiteral("The JSON text does not parse at byte %1: a NUL byte is not JSON").arg(row.indexOf('\0'));
+        for (const bool padded : {false, true}) {
+            QByteArray data;
+            if (padded) data.reserve(row.size() + 64);
+            data.append(row);
+            KesError single, batch;
+            EXPECT_FALSE(KesJSONDecoder::objectFromJSONData(data, &single)) << row.toHex().toStdString();
+            EXPECT_EQ(single.message, expected) << row.toHex().toStdString();
+            Identifiers ids;
+            EXPECT_FALSE(KesJSONDecoder::decodeObjectsFromArrayOfJSONs({valid, data}, &ids, &batch)) << row.toHex().toStdString();
+            EXPECT_EQ(batch.message, expected) << row.toHex().toStdString();
+        }
+    }
+}
+
 TEST(KesJSONCoder, TextWrittenStraightIsTheTreesText)
 {
     // A key written twice keeps its first place and its last value; what the
