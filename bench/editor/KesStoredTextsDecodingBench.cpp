@@ -99,6 +99,8 @@ void BM_DecodeStoredTexts(benchmark::State &state)
     for (auto _ : state) {
         auto reader = std::make_unique<KesCosmos>();
         KesError error;
+        // As the import does; the import itself would free the objects inside the measure.
+        reader->map().reserve(jsons.size());
         ns::ArrayPtr decoded = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(jsons, reader.get(), &error);
         if (!decoded) {
             state.SkipWithError(qPrintable(error.message));

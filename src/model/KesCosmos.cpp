@@ -100,6 +100,8 @@ bool KesCosmos::importCosmosObjectsFromJSONs(const std::vector<QByteArray> &json
 {
     // The result holds the decoded objects while the block runs; whatever the
     // block does not keep is released with it.
+    // Each text is at most one new pair: the tables grow once, not by doubling.
+    m_map.reserve(jsons.size());
     const ns::ArrayPtr decoded = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(jsons, this, error);
     if (!decoded) return false;
     if (blockForCreatingStrongReferences) blockForCreatingStrongReferences();
