@@ -47,8 +47,13 @@ KesModelPtr withOpacity(const KesModelPtr &model, std::size_t layer, double opac
     return model->replacingScenes(scenes);
 }
 
+struct StoredTexts {
+    std::vector<QByteArray> jsons;
+    std::vector<KesCosmosIDPtr> scenes; // the scenes' identifiers: they hold every other object
+};
+
 // The stored texts but the models', padded as the store reads them.
-std::vector<QByteArray> storedTexts()
+StoredTexts storedTexts()
 {
     int size[3] = {10, 500, 1000};
     const QList<QByteArray> given = qgetenv("TIRRA_BENCH_OPEN_SIZE").split(',');
@@ -71,7 +76,7 @@ std::vector<QByteArray> storedTexts()
         }
         if (const KesPlatformErrorPtr error = repository.saveAsURL(url, QUrl())) qFatal("save failed: %s", qPrintable(error->localizedFailureReason));
     }
-    std::vector<QByteArray> jsons;
+    StoredTexts texts;
     sqlite3 *db = nullptr;
     sqlite3_open_v2(url.toLocalFile().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
     sqlite3_stmt *statement = nullptr;
@@ -79,40 +84,44 @@ std::vector<QByteArray> storedTexts()
     while (sqlite3_step(statement) == SQLITE_ROW) {
         const char *text = reinterpret_cast<const char *>(sqlite3_column_text(statement, 0));
         const int bytes = sqlite3_column_bytes(statement, 0);
-        if (std::string_view(text, static_cast<std::size_t>(bytes)).starts_with("{\"#c\":\"KesModel\"")) continue;
+        const std::string_view json(text, static_cast<std::size_t>(bytes));
+        if (json.starts_with("{\"#c\":\"KesModel\"")) continue;
+        if (json.starts_with("{\"#c\":\"KesScene\",\"#r\":\""))
+            texts.scenes.push_back(KesCosmosID::cosmosIDFromStringRepresentation(QString::fromLatin1(json.substr(23, 24))));
         QByteArray padded;
         padded.reserve(bytes + 64);
         padded.append(text, bytes);
-        jsons.push_back(std::move(padded));
+        texts.jsons.push_back(std::move(padded));
     }
     sqlite3_finalize(statement);
     sqlite3_close(db);
-    return jsons;
+    return texts;
 }
 
 void BM_DecodeStoredTexts(benchmark::State &state)
 {
     KesRegisterModelClasses();
-    const std::vector<QByteArray> jsons = storedTexts();
+    const StoredTexts texts = storedTexts();
     std::int64_t bytes = 0;
-    for (const QByteArray &json : jsons) bytes += json.size();
+    for (const QByteArray &json : texts.jsons) bytes += json.size();
     for (auto _ : state) {
         auto reader = std::make_unique<KesCosmos>();
+        std::vector<KesObjectPtr> scenes;
         KesError error;
-        // As the import does; the import itself would free the objects inside the measure.
-        reader->map().reserve(jsons.size());
-        ns::ArrayPtr decoded = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(jsons, reader.get(), &error);
-        if (!decoded) {
-            state.SkipWithError(qPrintable(error.message));
+        const bool imported = reader->importCosmosObjectsFromJSONs(texts.jsons, [&] {
+            for (const KesCosmosIDPtr &id : texts.scenes) scenes.push_back(reader->cosmosObjectForCosmosID(*id));
+        }, &error);
+        if (!imported || std::find(scenes.begin(), scenes.end(), nullptr) != scenes.end()) {
+            state.SkipWithError(imported ? "a scene was not read" : qPrintable(error.message));
             break;
         }
         // The objects and the map are freed outside the measure.
         state.PauseTiming();
-        decoded.reset();
+        scenes.clear();
         reader.reset();
         state.ResumeTiming();
     }
-    state.counters["texts"] = static_cast<double>(jsons.size());
+    state.counters["texts"] = static_cast<double>(texts.jsons.size());
     state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_DecodeStoredTexts)->Unit(benchmark::kMillisecond);

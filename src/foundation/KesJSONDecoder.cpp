@@ -58,6 +58,12 @@ struct KesJSONDecoder::TextObject {
     simdjson::dom::object object;
     std::size_t first = 0; // its first field in the thread's list
     std::size_t count = 0;
+    // Readers ask whether a key is there and then read it: the last key
+    // asked and its answer. The key is held, so that while it is compared
+    // by the address of its text no other text can take that address.
+    mutable QString lastKey;
+    mutable bool hasLast = false, lastFound = false;
+    mutable simdjson::dom::element lastValue;
 };
 
 namespace {
@@ -1153,15 +1159,25 @@ KesObjectPtr KesJSONDecoder::valueForKey(const QString &key) const { return m_cu
 // lookUp over the listed fields: the last field of the key, found from the end.
 bool KesJSONDecoder::TextReading::lookUpField(const TextObject &object, const QString &key, element &value)
 {
+    if (object.hasLast && object.lastKey.constData() == key.constData() && object.lastKey.size() == key.size()) {
+        if (object.lastFound) value = object.lastValue;
+        return object.lastFound;
+    }
     const Field *fields = threadFields.data() + object.first;
     const std::optional<std::uint64_t> word = keyWord(key);
+    bool found = false;
     for (std::size_t i = object.count; i-- > 0;) {
         if (word ? fields[i].word == *word && keyIs(fields[i].key, key) : keyIs(fields[i].key, key)) {
             value = fields[i].value;
-            return true;
+            found = true;
+            break;
         }
     }
-    return false;
+    object.lastKey = key;
+    object.hasLast = true;
+    object.lastFound = found;
+    if (found) object.lastValue = value;
+    return found;
 }
 
 bool KesJSONDecoder::containsValueForKey(const QString &key) const
@@ -1398,6 +1414,16 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
         if (error) *error = refusal;
     };
     for (std::size_t i = 0; i < jsons.size(); ++i) {
+        // Each text's first read waits on memory (the texts together are
+        // larger than the caches): the texts a few ahead are asked for now,
+        // their buffer's header (its capacity) and first lines.
+        constexpr std::size_t kTextsAhead = 8;
+        if (i + kTextsAhead < jsons.size()) {
+            const char *ahead = jsons[i + kTextsAhead].constData();
+            const auto lines = std::min<std::size_t>(static_cast<std::size_t>(jsons[i + kTextsAhead].size()) / 64 + 1, 4);
+            __builtin_prefetch(ahead - 32);
+            for (std::size_t line = 0; line < lines; ++line) __builtin_prefetch(ahead + 64 * line);
+        }
         KesError parseError;
         KesObjectPtr tree;
         bool shaped = false;
