@@ -101,12 +101,10 @@ bool KesCosmos::importCosmosObjectsFromJSONs(const std::vector<QByteArray> &json
 {
     // The result holds the decoded objects while the block runs; whatever the
     // block does not keep is released with it.
-    // Each text is at most one new pair: the tables grow once, not by
-    // doubling. The batch's objects are all alive while it is read, so stale
-    // pairs are swept before and after it rather than on the way, where each
-    // sweep would walk the tables made large for the whole batch.
+    // The batch's objects are all alive while it is read, so stale pairs
+    // are swept before and after it rather than at each doubling of the map
+    // on the way, where every sweep walks the whole of the tables.
     collectGarbageWhenGrown();
-    m_map.reserve(jsons.size());
     ++m_importing;
     ns::ArrayPtr decoded = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(jsons, this, error);
     --m_importing;

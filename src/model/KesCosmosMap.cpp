@@ -30,15 +30,12 @@ std::size_t hashOfAddress(std::uint64_t address)
 // absent key (every object a reading enters) ends after a slot or two.
 constexpr std::size_t kFirstSlots = 64;
 
-// Grows the table (by doubling) until `count` entries fit.
 template <class Slot, class IsEmpty, class SlotOf>
 void grow(std::vector<Slot> &table, std::size_t count, const IsEmpty &isEmpty, const SlotOf &slotOf)
 {
-    if (2 * count <= table.size()) return;
-    std::size_t size = table.empty() ? kFirstSlots : 2 * table.size();
-    while (2 * count > size) size *= 2;
+    if (2 * (count + 1) <= table.size()) return;
     std::vector<Slot> old = std::move(table);
-    table = std::vector<Slot>(size);
+    table = std::vector<Slot>(old.empty() ? kFirstSlots : 2 * old.size());
     const std::size_t mask = table.size() - 1;
     for (Slot &slot : old) {
         if (isEmpty(slot)) continue;
@@ -109,7 +106,10 @@ void KesCosmosMap::insert(const KesCosmosIDPtr &cosmosID, const KesObjectPtr &ob
 {
     const KesID &id = cosmosID->id();
     const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object.get()));
-    reserve(1);
+    grow(
+        m_byID, m_count, [](const ByID &s) { return !s.cosmosID; }, [](const ByID &s) { return hashOfID(s.id); });
+    grow(
+        m_byAddress, m_count, [](const ByAddress &s) { return s.address == 0; }, [](const ByAddress &s) { return hashOfAddress(s.address); });
     std::size_t mask = m_byID.size() - 1;
     std::size_t i = hashOfID(id) & mask;
     while (m_byID[i].cosmosID) i = (i + 1) & mask;
@@ -119,14 +119,6 @@ void KesCosmosMap::insert(const KesCosmosIDPtr &cosmosID, const KesObjectPtr &ob
     while (m_byAddress[i].address != 0) i = (i + 1) & mask;
     m_byAddress[i] = ByAddress{address, id};
     ++m_count;
-}
-
-void KesCosmosMap::reserve(std::size_t morePairs)
-{
-    grow(
-        m_byID, m_count + morePairs, [](const ByID &s) { return !s.cosmosID; }, [](const ByID &s) { return hashOfID(s.id); });
-    grow(
-        m_byAddress, m_count + morePairs, [](const ByAddress &s) { return s.address == 0; }, [](const ByAddress &s) { return hashOfAddress(s.address); });
 }
 
 KesCosmosIDPtr KesCosmosMap::cosmosIDForCosmosObject(const KesObjectPtr &cosmosObject) const

@@ -40,9 +40,6 @@ public:
     void removeOldEntryPairForWeakCosmosObject(const KesWeakContainer &container);
     // Removes every stale pair.
     void collectGarbage();
-    // Room for that many more pairs without growing on the way (a batch
-    // of decoded objects is entered one by one).
-    void reserve(std::size_t morePairs);
 
     std::size_t count() const { return m_count; }
 
