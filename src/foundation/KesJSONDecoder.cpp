@@ -394,6 +394,91 @@ struct PooledText {
     PooledText &operator=(const PooledText &) = delete;
 };
 
+// The first parse of a batch's small texts, kept for the reading that comes
+// later, so that a text is parsed once. Only what the parse used is kept,
+// its tape and its string bytes, which come to about twice the text (the
+// whole documents, sized for the text, were eleven times it); a text beyond
+// kLargestText, or beyond the batch's budget, is parsed again when read.
+class KeptParses {
+public:
+    static constexpr std::size_t kLargestText = std::size_t(64) << 10;
+    static constexpr std::size_t kBudget = std::size_t(96) << 20;
+
+    // The copies of the document's parse of a text of textBytes; false
+    // (nothing kept) when beyond the limits.
+    bool keep(const simdjson::dom::document &document, std::size_t textBytes, const std::uint64_t *&tape, const std::uint8_t *&strings)
+    {
+        if (textBytes > kLargestText) return false;
+        const std::uint64_t *words = document.tape.get();
+        const std::uint8_t *bytes = document.string_buf.get();
+        // The root's first word gives the count of words, its last one included.
+        const std::size_t wordCount = static_cast<std::size_t>(words[0] & simdjson::internal::JSON_VALUE_MASK);
+        // A string's word gives its place in the string bytes, where its
+        // length, its bytes and a NUL are; a number's second word is raw.
+        std::size_t stringBytes = 0;
+        for (std::size_t i = 1; i + 1 < wordCount;) {
+            const auto type = static_cast<char>(words[i] >> 56);
+            if (type == '"') {
+                const auto at = static_cast<std::size_t>(words[i] & simdjson::internal::JSON_VALUE_MASK);
+                std::uint32_t length;
+                std::memcpy(&length, bytes + at, sizeof length);
+                stringBytes = std::max(stringBytes, at + sizeof length + length + 1);
+            }
+            i += type == 'l' || type == 'u' || type == 'd' ? 2 : 1;
+        }
+        const std::size_t tapeBytes = wordCount * sizeof(std::uint64_t);
+        if (m_total + tapeBytes + stringBytes > kBudget) return false;
+        auto *tapeCopy = static_cast<std::uint64_t *>(take(tapeBytes));
+        std::memcpy(tapeCopy, words, tapeBytes);
+        auto *stringCopy = static_cast<std::uint8_t *>(take(stringBytes));
+        if (stringBytes) std::memcpy(stringCopy, bytes, stringBytes);
+        tape = tapeCopy;
+        strings = stringCopy;
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kBlockWords = std::size_t(128) << 10;
+
+    void *take(std::size_t bytes)
+    {
+        const std::size_t words = (bytes + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t);
+        if (words > m_room) {
+            const std::size_t blockWords = std::max(kBlockWords, words);
+            m_blocks.push_back(std::make_unique_for_overwrite<std::uint64_t[]>(blockWords));
+            m_next = m_blocks.back().get();
+            m_room = blockWords;
+        }
+        std::uint64_t *p = m_next;
+        m_next += words;
+        m_room -= words;
+        m_total += words * sizeof(std::uint64_t);
+        return p;
+    }
+
+    std::vector<std::unique_ptr<std::uint64_t[]>> m_blocks;
+    std::uint64_t *m_next = nullptr;
+    std::size_t m_room = 0;
+    std::size_t m_total = 0;
+};
+
+// A document over a kept parse while in scope (the copies stay the batch's).
+struct KeptText {
+    simdjson::dom::document document;
+    KeptText(const std::uint64_t *tape, const std::uint8_t *strings)
+    {
+        document.tape.reset(const_cast<std::uint64_t *>(tape));
+        document.string_buf.reset(const_cast<std::uint8_t *>(strings));
+    }
+    ~KeptText()
+    {
+        (void)document.tape.release();
+        (void)document.string_buf.release();
+    }
+    KeptText(const KeptText &) = delete;
+    KeptText &operator=(const KeptText &) = delete;
+};
+
 } // namespace
 
 // The texts of one decodeObjectsFromArrayOfJSONs call: objects are decoded on
@@ -410,6 +495,10 @@ struct KesJSONDecoder::Batch {
     std::vector<bool> parsed;        // whether simdjson accepted the text
     std::vector<KesObjectPtr> objects;
     std::vector<int> state; // 0 not decoded, 1 in progress, 2 done
+    // The texts' kept first parses (nil: parsed again when read).
+    std::vector<const std::uint64_t *> keptTapes;
+    std::vector<const std::uint8_t *> keptStrings;
+    KeptParses kept;
 
     explicit Batch(std::size_t texts)
     {
@@ -1117,7 +1206,12 @@ KesObjectPtr KesJSONDecoder::TextReading::batchObject(KesJSONDecoder &decoder, s
     batch.state[i] = 1;
     KesObjectPtr object;
     bool read = false;
-    if (batch.parsed[i]) {
+    if (batch.parsed[i] && batch.keptTapes[i]) {
+        const KeptText text(batch.keptTapes[i], batch.keptStrings[i]);
+        const simdjson::dom::object json = objectOf(text.document.root());
+        object = taggedObject(decoder, json, stringAt(json, JSON_CLASS_KEY), true);
+        read = true;
+    } else if (batch.parsed[i]) {
         // The text parsed when the batch was checked, and parses
         // again the same (short of memory, its tree reads the same).
         PooledText text(static_cast<std::size_t>((*batch.jsons)[i].size()));
@@ -1405,6 +1499,8 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
 {
     Batch batch(jsons.size());
     batch.jsons = &jsons;
+    batch.keptTapes.assign(jsons.size(), nullptr);
+    batch.keptStrings.assign(jsons.size(), nullptr);
     // Each text's "#r", by its bytes when it names an identifier, else as text.
     std::vector<KesID> ids(jsons.size());
     std::vector<QString> texts(jsons.size());
@@ -1451,6 +1547,7 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
                     } else {
                         texts[i] = textOf(cosmosID);
                     }
+                    batch.kept.keep(text.document, static_cast<std::size_t>(jsons[i].size()), batch.keptTapes[i], batch.keptStrings[i]);
                 }
             }
         }
