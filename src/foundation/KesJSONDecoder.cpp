@@ -1501,6 +1501,10 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
     batch.jsons = &jsons;
     batch.keptTapes.assign(jsons.size(), nullptr);
     batch.keptStrings.assign(jsons.size(), nullptr);
+    batch.trees.reserve(jsons.size());
+    batch.parsed.reserve(jsons.size());
+    std::size_t textBytes = 0;
+    for (const QByteArray &json : jsons) textBytes += static_cast<std::size_t>(json.size());
     // Each text's "#r", by its bytes when it names an identifier, else as text.
     std::vector<KesID> ids(jsons.size());
     std::vector<QString> texts(jsons.size());
@@ -1582,8 +1586,6 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
     batch.objects.resize(batch.trees.size());
     batch.state.assign(batch.trees.size(), 0);
 
-    std::size_t textBytes = 0;
-    for (const QByteArray &json : jsons) textBytes += static_cast<std::size_t>(json.size());
     Reading reading(textBytes);
     KesJSONDecoder decoder(delegate);
     decoder.m_batch = &batch;
