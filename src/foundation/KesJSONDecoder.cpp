@@ -966,7 +966,10 @@ KesObjectPtr KesJSONDecoder::TextReading::taggedObject(KesJSONDecoder &decoder, 
         const ns::Dictionary *savedTree = decoder.m_current;
         const TextObject *savedText = decoder.m_currentText;
         const ListedFields fields(json);
-        const TextObject current{json, fields.first, fields.count};
+        TextObject current;
+        current.object = json;
+        current.first = fields.first;
+        current.count = fields.count;
         decoder.m_current = nullptr;
         decoder.m_currentText = &current;
         object = type->initWithCoder ? type->initWithCoder(decoder) : nullptr;
