@@ -336,8 +336,9 @@ struct KesJSONDecoder::TextReading {
 namespace {
 
 // Documents kept on this thread from text to text. A batch's texts are
-// checked one after the other through one document and parsed again, each
-// into a document of its own, while its object is decoded: a document's tape
+// checked one after the other through one document; a large one (beyond
+// KeptParses below) is parsed again, into a document of its own, while its
+// object is decoded: a document's tape
 // is eight bytes per byte of its text, and holding every text's document for
 // the whole batch (a history's 44,000 texts on opening) took and gave back a
 // block of that size per text. Decoding nests (a text's references decode
