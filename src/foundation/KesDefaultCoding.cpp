@@ -30,6 +30,9 @@ const ns::Number *numberDefault(const KesDefaultProvider &provider, const QStrin
 
 KesObjectPtr duplicateOfDefault(const KesObjectPtr &defaultValue)
 {
+    // Defaults are mostly adopters of the interface: one cast answers them,
+    // where asking whether it conforms and then duplicating took three.
+    if (const auto *duplicable = dynamic_cast<const KesDuplicable *>(defaultValue.get())) return duplicable->duplicate();
     return KesConformsToDuplicable(defaultValue.get()) ? KesDuplicate(defaultValue.get()) : defaultValue;
 }
 

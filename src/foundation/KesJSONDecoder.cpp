@@ -58,6 +58,12 @@ struct KesJSONDecoder::TextObject {
     simdjson::dom::object object;
     std::size_t first = 0; // its first field in the thread's list
     std::size_t count = 0;
+    // Readers ask whether a key is there and then read it: the last key
+    // asked and its answer. The key is held, so that while it is compared
+    // by the address of its text no other text can take that address.
+    mutable QString lastKey;
+    mutable bool hasLast = false, lastFound = false;
+    mutable simdjson::dom::element lastValue;
 };
 
 namespace {
@@ -78,12 +84,13 @@ simdjson::dom::parser &threadParser()
 }
 
 // Whether simdjson accepts the text; the document holds it when it does.
-// checked: the text was accepted before (and is parsed again).
-bool parseText(const QByteArray &data, simdjson::dom::document &document, simdjson::dom::element &root, bool checked = false)
+// A text with a NUL byte is never JSON and simdjson refuses it wherever the
+// byte is (unescaped inside a string, an atom of its own outside one), so the
+// reference parser words its refusal without a scan of every text for NULs
+// here (KesJSONDecoder.TextsWithANulAreRefusedByTheReferenceParser).
+bool parseText(const QByteArray &data, simdjson::dom::document &document, simdjson::dom::element &root)
 {
     const auto size = static_cast<std::size_t>(data.size());
-    // A NUL byte is never JSON; the reference parser words its refusal.
-    if (!checked && std::memchr(data.constData(), 0, size)) return false;
     simdjson::dom::parser &parser = threadParser();
     // The text is read in place when its buffer has the parser's padding.
     const bool padded = data.capacity() - data.size() >= static_cast<qsizetype>(simdjson::SIMDJSON_PADDING);
@@ -329,8 +336,9 @@ struct KesJSONDecoder::TextReading {
 namespace {
 
 // Documents kept on this thread from text to text. A batch's texts are
-// checked one after the other through one document and parsed again, each
-// into a document of its own, while its object is decoded: a document's tape
+// checked one after the other through one document; a large one (beyond
+// KeptParses below) is parsed again, into a document of its own, while its
+// object is decoded: a document's tape
 // is eight bytes per byte of its text, and holding every text's document for
 // the whole batch (a history's 44,000 texts on opening) took and gave back a
 // block of that size per text. Decoding nests (a text's references decode
@@ -387,6 +395,91 @@ struct PooledText {
     PooledText &operator=(const PooledText &) = delete;
 };
 
+// The first parse of a batch's small texts, kept for the reading that comes
+// later, so that a text is parsed once. Only what the parse used is kept,
+// its tape and its string bytes, which come to about twice the text (the
+// whole documents, sized for the text, were eleven times it); a text beyond
+// kLargestText, or beyond the batch's budget, is parsed again when read.
+class KeptParses {
+public:
+    static constexpr std::size_t kLargestText = std::size_t(64) << 10;
+    static constexpr std::size_t kBudget = std::size_t(96) << 20;
+
+    // The copies of the document's parse of a text of textBytes; false
+    // (nothing kept) when beyond the limits.
+    bool keep(const simdjson::dom::document &document, std::size_t textBytes, const std::uint64_t *&tape, const std::uint8_t *&strings)
+    {
+        if (textBytes > kLargestText) return false;
+        const std::uint64_t *words = document.tape.get();
+        const std::uint8_t *bytes = document.string_buf.get();
+        // The root's first word gives the count of words, its last one included.
+        const std::size_t wordCount = static_cast<std::size_t>(words[0] & simdjson::internal::JSON_VALUE_MASK);
+        // A string's word gives its place in the string bytes, where its
+        // length, its bytes and a NUL are; a number's second word is raw.
+        std::size_t stringBytes = 0;
+        for (std::size_t i = 1; i + 1 < wordCount;) {
+            const auto type = static_cast<char>(words[i] >> 56);
+            if (type == '"') {
+                const auto at = static_cast<std::size_t>(words[i] & simdjson::internal::JSON_VALUE_MASK);
+                std::uint32_t length;
+                std::memcpy(&length, bytes + at, sizeof length);
+                stringBytes = std::max(stringBytes, at + sizeof length + length + 1);
+            }
+            i += type == 'l' || type == 'u' || type == 'd' ? 2 : 1;
+        }
+        const std::size_t tapeBytes = wordCount * sizeof(std::uint64_t);
+        if (m_total + tapeBytes + stringBytes > kBudget) return false;
+        auto *tapeCopy = static_cast<std::uint64_t *>(take(tapeBytes));
+        std::memcpy(tapeCopy, words, tapeBytes);
+        auto *stringCopy = static_cast<std::uint8_t *>(take(stringBytes));
+        if (stringBytes) std::memcpy(stringCopy, bytes, stringBytes);
+        tape = tapeCopy;
+        strings = stringCopy;
+        return true;
+    }
+
+private:
+    static constexpr std::size_t kBlockWords = std::size_t(128) << 10;
+
+    void *take(std::size_t bytes)
+    {
+        const std::size_t words = (bytes + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t);
+        if (words > m_room) {
+            const std::size_t blockWords = std::max(kBlockWords, words);
+            m_blocks.push_back(std::make_unique_for_overwrite<std::uint64_t[]>(blockWords));
+            m_next = m_blocks.back().get();
+            m_room = blockWords;
+        }
+        std::uint64_t *p = m_next;
+        m_next += words;
+        m_room -= words;
+        m_total += words * sizeof(std::uint64_t);
+        return p;
+    }
+
+    std::vector<std::unique_ptr<std::uint64_t[]>> m_blocks;
+    std::uint64_t *m_next = nullptr;
+    std::size_t m_room = 0;
+    std::size_t m_total = 0;
+};
+
+// A document over a kept parse while in scope (the copies stay the batch's).
+struct KeptText {
+    simdjson::dom::document document;
+    KeptText(const std::uint64_t *tape, const std::uint8_t *strings)
+    {
+        document.tape.reset(const_cast<std::uint64_t *>(tape));
+        document.string_buf.reset(const_cast<std::uint8_t *>(strings));
+    }
+    ~KeptText()
+    {
+        (void)document.tape.release();
+        (void)document.string_buf.release();
+    }
+    KeptText(const KeptText &) = delete;
+    KeptText &operator=(const KeptText &) = delete;
+};
+
 } // namespace
 
 // The texts of one decodeObjectsFromArrayOfJSONs call: objects are decoded on
@@ -403,6 +496,10 @@ struct KesJSONDecoder::Batch {
     std::vector<bool> parsed;        // whether simdjson accepted the text
     std::vector<KesObjectPtr> objects;
     std::vector<int> state; // 0 not decoded, 1 in progress, 2 done
+    // The texts' kept first parses (nil: parsed again when read).
+    std::vector<const std::uint64_t *> keptTapes;
+    std::vector<const std::uint8_t *> keptStrings;
+    KeptParses kept;
 
     explicit Batch(std::size_t texts)
     {
@@ -870,7 +967,10 @@ KesObjectPtr KesJSONDecoder::TextReading::taggedObject(KesJSONDecoder &decoder, 
         const ns::Dictionary *savedTree = decoder.m_current;
         const TextObject *savedText = decoder.m_currentText;
         const ListedFields fields(json);
-        const TextObject current{json, fields.first, fields.count};
+        TextObject current;
+        current.object = json;
+        current.first = fields.first;
+        current.count = fields.count;
         decoder.m_current = nullptr;
         decoder.m_currentText = &current;
         object = type->initWithCoder ? type->initWithCoder(decoder) : nullptr;
@@ -1110,11 +1210,16 @@ KesObjectPtr KesJSONDecoder::TextReading::batchObject(KesJSONDecoder &decoder, s
     batch.state[i] = 1;
     KesObjectPtr object;
     bool read = false;
-    if (batch.parsed[i]) {
+    if (batch.parsed[i] && batch.keptTapes[i]) {
+        const KeptText text(batch.keptTapes[i], batch.keptStrings[i]);
+        const simdjson::dom::object json = objectOf(text.document.root());
+        object = taggedObject(decoder, json, stringAt(json, JSON_CLASS_KEY), true);
+        read = true;
+    } else if (batch.parsed[i]) {
         // The text parsed when the batch was checked, and parses
         // again the same (short of memory, its tree reads the same).
         PooledText text(static_cast<std::size_t>((*batch.jsons)[i].size()));
-        if (parseText((*batch.jsons)[i], text.document, text.root, true)) {
+        if (parseText((*batch.jsons)[i], text.document, text.root)) {
             const simdjson::dom::object json = objectOf(text.root);
             object = taggedObject(decoder, json, stringAt(json, JSON_CLASS_KEY), true);
             read = true;
@@ -1152,15 +1257,25 @@ KesObjectPtr KesJSONDecoder::valueForKey(const QString &key) const { return m_cu
 // lookUp over the listed fields: the last field of the key, found from the end.
 bool KesJSONDecoder::TextReading::lookUpField(const TextObject &object, const QString &key, element &value)
 {
+    if (object.hasLast && object.lastKey.constData() == key.constData() && object.lastKey.size() == key.size()) {
+        if (object.lastFound) value = object.lastValue;
+        return object.lastFound;
+    }
     const Field *fields = threadFields.data() + object.first;
     const std::optional<std::uint64_t> word = keyWord(key);
+    bool found = false;
     for (std::size_t i = object.count; i-- > 0;) {
         if (word ? fields[i].word == *word && keyIs(fields[i].key, key) : keyIs(fields[i].key, key)) {
             value = fields[i].value;
-            return true;
+            found = true;
+            break;
         }
     }
-    return false;
+    object.lastKey = key;
+    object.hasLast = true;
+    object.lastFound = found;
+    if (found) object.lastValue = value;
+    return found;
 }
 
 bool KesJSONDecoder::containsValueForKey(const QString &key) const
@@ -1388,6 +1503,12 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
 {
     Batch batch(jsons.size());
     batch.jsons = &jsons;
+    batch.keptTapes.assign(jsons.size(), nullptr);
+    batch.keptStrings.assign(jsons.size(), nullptr);
+    batch.trees.reserve(jsons.size());
+    batch.parsed.reserve(jsons.size());
+    std::size_t textBytes = 0;
+    for (const QByteArray &json : jsons) textBytes += static_cast<std::size_t>(json.size());
     // Each text's "#r", by its bytes when it names an identifier, else as text.
     std::vector<KesID> ids(jsons.size());
     std::vector<QString> texts(jsons.size());
@@ -1397,6 +1518,16 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
         if (error) *error = refusal;
     };
     for (std::size_t i = 0; i < jsons.size(); ++i) {
+        // Each text's first read waits on memory (the texts together are
+        // larger than the caches): the texts a few ahead are asked for now,
+        // their buffer's header (its capacity) and first lines.
+        constexpr std::size_t kTextsAhead = 8;
+        if (i + kTextsAhead < jsons.size()) {
+            const char *ahead = jsons[i + kTextsAhead].constData();
+            const auto lines = std::min<std::size_t>(static_cast<std::size_t>(jsons[i + kTextsAhead].size()) / 64 + 1, 4);
+            __builtin_prefetch(ahead - 32);
+            for (std::size_t line = 0; line < lines; ++line) __builtin_prefetch(ahead + 64 * line);
+        }
         KesError parseError;
         KesObjectPtr tree;
         bool shaped = false;
@@ -1424,6 +1555,7 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
                     } else {
                         texts[i] = textOf(cosmosID);
                     }
+                    batch.kept.keep(text.document, static_cast<std::size_t>(jsons[i].size()), batch.keptTapes[i], batch.keptStrings[i]);
                 }
             }
         }
@@ -1458,8 +1590,6 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
     batch.objects.resize(batch.trees.size());
     batch.state.assign(batch.trees.size(), 0);
 
-    std::size_t textBytes = 0;
-    for (const QByteArray &json : jsons) textBytes += static_cast<std::size_t>(json.size());
     Reading reading(textBytes);
     KesJSONDecoder decoder(delegate);
     decoder.m_batch = &batch;

@@ -8,7 +8,15 @@
 #include "platform/core/NSScalars.h"
 #include "values/KesNumber.h"
 
-KesValueProviderPtr KesAsValueProvider(const KesObjectPtr &object) { return std::dynamic_pointer_cast<const KesValueProvider>(object); }
+#include <typeinfo>
+
+KesValueProviderPtr KesAsValueProvider(const KesObjectPtr &object)
+{
+    // Nearly every stored provider is a plain number: its exact type stands
+    // in for the cast across the hierarchy that reading each field would take.
+    if (object && typeid(*object) == typeid(KesNumber)) return std::static_pointer_cast<const KesNumber>(object);
+    return std::dynamic_pointer_cast<const KesValueProvider>(object);
+}
 
 KesValueProviderPtr KesDuplicateProvider(const KesValueProviderPtr &provider)
 {

@@ -63,10 +63,11 @@ void KesCosmos::didCreateObject(KesJSONDecoder &, const KesObjectPtr &object, co
 
 void KesCosmos::enterDecodedObject(const KesObjectPtr &object, const KesID &id)
 {
-    if (m_map.cosmosIDForCosmosObject(object)) return;
-    const KesCosmosIDPtr cosmosID = KesCosmosID::cosmosIDFromBytes(id.bytes.data(), id.bytes.size());
-    collectGarbageWhenGrown();
-    m_map.setCosmosID(cosmosID, object);
+    m_map.enterUnlessIdentified(id, object, [&] {
+        KesCosmosIDPtr cosmosID = KesCosmosID::cosmosIDFromBytes(id.bytes.data(), id.bytes.size());
+        if (m_importing == 0) collectGarbageWhenGrown();
+        return cosmosID;
+    });
 }
 
 KesObjectPtr KesCosmos::objectForID(KesJSONDecoder &, const KesID &id) { return m_map.cosmosObjectForID(id); }
@@ -100,7 +101,14 @@ bool KesCosmos::importCosmosObjectsFromJSONs(const std::vector<QByteArray> &json
 {
     // The result holds the decoded objects while the block runs; whatever the
     // block does not keep is released with it.
-    const ns::ArrayPtr decoded = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(jsons, this, error);
+    // The batch's objects are all alive while it is read, so stale pairs
+    // are swept before and after it rather than at each doubling of the map
+    // on the way, where every sweep walks the whole of the tables.
+    collectGarbageWhenGrown();
+    ++m_importing;
+    ns::ArrayPtr decoded = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(jsons, this, error);
+    --m_importing;
+    collectGarbageWhenGrown();
     if (!decoded) return false;
     if (blockForCreatingStrongReferences) blockForCreatingStrongReferences();
     return true;

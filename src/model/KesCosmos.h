@@ -72,6 +72,9 @@ private:
 
     KesCosmosMap m_map;
     std::size_t m_countAfterCollection = 0;
+    // Imports under way (a reader may import inside an import): stale pairs
+    // are not swept while objects are entered.
+    int m_importing = 0;
     // The last text the decoder had accepted and its identifier: the
     // decoder asks for that text's live object right after.
     QString m_acceptedText;

@@ -202,6 +202,39 @@ void KesCosmosMap::setCosmosID(const KesCosmosIDPtr &cosmosID, const KesObjectPt
     insert(cosmosID, cosmosObject);
 }
 
+bool KesCosmosMap::identifiedObject(const KesObjectPtr &object) const
+{
+    return cosmosIDForCosmosObject(object) != nullptr;
+}
+
+// setCosmosID's steps and assertions for an object known to hold no live
+// ID, with the slot of the ID found once.
+void KesCosmosMap::enterNew(const KesCosmosIDPtr &cosmosID, const KesID &id, const KesObjectPtr &object)
+{
+    assertMainThread();
+    KES_ASSERT(cosmosID != nullptr);
+    if (!object) KesWeakContainer::weakContainerWithImmutableObject(object);
+    if (const ByID *old = findID(id)) {
+        KES_ASSERT_TEXT(old->object.expired(), "[self cosmosObjectForCosmosID: cosmosID] == nil", "Entry for such cosmosID is already in KesCosmosMap");
+        const std::uint64_t address = old->address;
+        eraseAt(
+            m_byID, static_cast<std::size_t>(old - m_byID.data()), [](const ByID &s) { return !s.cosmosID; },
+            [](const ByID &s) { return hashOfID(s.id); });
+        eraseAddress(address);
+        --m_count;
+    }
+    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object.get()));
+    if (const ByAddress *old = findAddress(address)) {
+        const KesID oldID = old->id;
+        eraseAt(
+            m_byAddress, static_cast<std::size_t>(old - m_byAddress.data()), [](const ByAddress &s) { return s.address == 0; },
+            [](const ByAddress &s) { return hashOfAddress(s.address); });
+        eraseID(oldID);
+        --m_count;
+    }
+    insert(cosmosID, object);
+}
+
 void KesCosmosMap::removeOldEntryPairForCosmosID(const KesCosmosID &cosmosID)
 {
     const ByID *found = findID(cosmosID.id());

@@ -26,6 +26,17 @@ public:
     // (both asserted); stale pairs of either are replaced.
     void setCosmosID(const KesCosmosIDPtr &cosmosID, const KesObjectPtr &cosmosObject);
     void removeOldEntryPairForCosmosID(const KesCosmosID &cosmosID);
+    // What a decoded object's entry takes: nothing when the object holds a
+    // live ID already (false), else setCosmosID with the ID made of the
+    // bytes by makeID, each table probed once where the two steps probed
+    // each several times (half a million objects on opening a history).
+    template <class MakeID>
+    bool enterUnlessIdentified(const KesID &id, const KesObjectPtr &object, const MakeID &makeID)
+    {
+        if (identifiedObject(object)) return false;
+        enterNew(makeID(), id, object);
+        return true;
+    }
     void removeOldEntryPairForWeakCosmosObject(const KesWeakContainer &container);
     // Removes every stale pair.
     void collectGarbage();
@@ -49,6 +60,8 @@ private:
         std::uint64_t address = 0;
         KesID id;
     };
+    bool identifiedObject(const KesObjectPtr &object) const;
+    void enterNew(const KesCosmosIDPtr &cosmosID, const KesID &id, const KesObjectPtr &object);
     const ByID *findID(const KesID &id) const;
     const ByAddress *findAddress(std::uint64_t address) const;
     void eraseID(const KesID &id);

@@ -11,6 +11,8 @@
 #include "platform/core/NSScalars.h"
 #include "values/KesNumber.h"
 
+#include <typeinfo>
+
 void KesAttributeContainer::visitAttributes(const KesAttributeVisitor &visitor) const
 {
     for (const KesAttributePtr &attribute : attributes()) visitor(KesAttributeView::of(*attribute));
@@ -68,7 +70,10 @@ KesValueProviderPtr decodeProvider(KesDecoder &decoder, const QString &key, KesT
     }
     const KesObjectPtr object = decoder.decodeValueProviderForKey(key);
     if (decoder.failed()) return nullptr;
-    auto provider = std::dynamic_pointer_cast<const KesValueProvider>(object);
+    // A plain number (nearly every stored provider) is told by its exact
+    // type, without the cast across the hierarchy.
+    KesValueProviderPtr provider = object && typeid(*object) == typeid(KesNumber) ? std::static_pointer_cast<const KesNumber>(object)
+                                                                                  : std::dynamic_pointer_cast<const KesValueProvider>(object);
     if (!provider) {
         decoder.fail(KesCodingError_Malformed, KesFormat("The value for key %@ must be a value provider (is class %@)", key,
                                                          object ? object->className() : QStringLiteral("nil")));

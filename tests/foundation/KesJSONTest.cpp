@@ -659,6 +659,77 @@ TEST(KesJSONDecoder, ReadingInPlaceAndFromTheTreeAgree)
     }
 }
 
+// A batch keeps the first parse of its small texts and reads them from it;
+// a text beyond the kept size (the same text followed by white space) is
+// parsed again when read. Both roads give the same objects, errors and
+// messages, whatever the text holds: keys twice, "#r" and "#c" not first or
+// escaped, escaped strings, references nested in values, identifiers that
+// are not canonical, numbers whose raw words look like tape entries, many
+// strings, deep nesting, and texts only the reference parser takes.
+TEST(KesJSONDecoder, KeptFirstParsesReadAsTextsParsedAgain)
+{
+    KesRegisterCodableClass<Reading>(QStringLiteral("Reading"));
+    KesRegisterCodableClass<Shape>(QStringLiteral("Shape"));
+    QByteArray manyStrings = R"({"#c":"Reading","#r":"x","i":1,"o":[)";
+    for (int i = 0; i < 500; ++i) manyStrings += (i ? ",\"" : "\"") + QByteArray::number(i * 7919) + "\"";
+    manyStrings += R"(],"c":"end"})";
+    const QByteArray rows[] = {
+        R"({"#c":"Reading","#r":"x","o":[1,"x",{"#c":"NSSet","values":[2,2]}],"d":2.5,"i":7,"b":true,"p":{"#c":"KesPoint2D","x":1,"y":2.5},"c":null})",
+        R"({"#c":"Reading","#r":"x","o":1,"o":[2],"i":7.9,"i":3,"d":3,"b":2,"p":"{1, 2}"})",
+        R"({"i":1,"#r":"x","#c":"Nowhere","#c":"Reading"})",
+        R"({"#r":"x","i":1,"#c":"Reading","#r":"x2"})",
+        R"({"#c":"Reading","#r":"x","i":1,"o":"\u00e9\ud83d\ude00\"\\\/\b\f\n\r\t","\u00e9":1,"\u0023r":"y"})",
+        R"({"\u0023c":"Reading","#r":"x","i":1,"\u0063":true})",
+        R"({"#c":"Reading","#r":"x","i":1,"o":[{"#r":"leaf"},{"#c":"NSDictionary","keys":["k"],"values":[{"#r":"leaf"}]}]})",
+        R"({"#c":"Reading","#r":"x","i":1,"o":{"#r":"leaf","#c":"Shape","name":"inline","parts":[]}})",
+        R"({"#c":"Reading","#r":"x","i":1,"o":{"#r":"nowhere"}})",
+        R"({"#c":"Reading","#r":"AAAAAAAAAAAAAAAAAAAAAB==","i":1})",
+        R"({"#c":"Reading","#r":"AAAAAAAAAAAAAAAAAAAAAA==","i":1})",
+        R"({"#c":"Reading","#r":"AAAAAAAAAAAAAAAAAAAAAQ","i":1})",
+        R"({"#c":"Reading","#r":"x","i":2449958197289549824,"d":1e-144,"o":[18446744073709551615,-9223372036854775808,0.1,1e308,-0.0,2449958197289549858,2.5e-144],"c":"after"})",
+        R"({"#c":"Reading","#r":"x","i":1,"o":[18446744073709551616]})",
+        "\xEF\xBB\xBF" R"({"#c":"Reading","#r":"x","i":1,"o":"bom"})",
+        QByteArray(R"({"#c":"Reading","#r":"x","i":1,"o":"a)") + QByteArray(1, '\0') + R"("})",
+        R"({"#c":"Reading","#r":"x","i":"7"})",
+        R"({"#c":"Reading","#r":"x","i":1,"o":{"#c":"NSData","data":"AAE="}})",
+        R"({"#c":"Reading","#r":"x","":"","i":1,"o":["",""]})",
+        R"({"#c":"Reading","#r":"x","i":1,"o":{"#c":"NSDictionary","keys":[],"values":[]},"zz":"last"})",
+        R"({"#c":"Reading","#r":"","i":1})",
+        R"({"#c":"Reading","#r":"x","i":1} )",
+        R"([{"#c":"Reading","#r":"x","i":1}])",
+        R"({"#c":"Reading","#r":"x","i":1,"o":)" + QByteArray(510, '[') + QByteArray(510, ']') + "}",
+        R"({"#c":"Reading","#r":"x","i":1,"o":)" + QByteArray(512, '[') + QByteArray(512, ']') + "}",
+        manyStrings,
+    };
+    const QByteArray leaf = R"({"#c":"Shape","#r":"leaf","name":"leaf","parts":[]})";
+    const auto withoutAddresses = [](QString seen) { return seen.replace(QRegularExpression(QStringLiteral(": 0x[0-9a-f]+>")), QStringLiteral(">")).toStdString(); };
+    const auto decode = [&](const QByteArray &row, qsizetype trailing, KesError &error) {
+        // The padding the store gives its texts, so that both roads read in place.
+        const auto padded = [&](const QByteArray &text) {
+            QByteArray data;
+            data.reserve(text.size() + trailing + 64);
+            data.append(text);
+            data.append(QByteArray(trailing, ' '));
+            return data;
+        };
+        Identifiers ids;
+        return KesJSONDecoder::decodeObjectsFromArrayOfJSONs({padded(leaf), padded(row)}, &ids, &error);
+    };
+    for (const QByteArray &row : rows) {
+        KesError kept, again;
+        const auto a = decode(row, 0, kept);
+        const auto b = decode(row, 70 * 1024, again);
+        const std::string trace = row.left(120).toStdString();
+        EXPECT_EQ(kept.message, again.message) << trace;
+        EXPECT_EQ(kept.code, again.code) << trace;
+        ASSERT_EQ(!a, !b) << trace;
+        if (!a) continue;
+        const auto first = kes_cast<Reading>(a->objectAtIndex(1)), second = kes_cast<Reading>(b->objectAtIndex(1));
+        ASSERT_EQ(!first, !second) << trace;
+        if (first) EXPECT_EQ(withoutAddresses(first->seen), withoutAddresses(second->seen)) << trace;
+    }
+}
+
 TEST(KesJSONDecoder, TextsOnlyTheReferenceParserTakesStillRead)
 {
     // An integer beyond 64 bits reads as the nearest double; a byte order mark is skipped.
@@ -682,6 +753,40 @@ TEST(KesJSONDecoder, TextsOnlyTheReferenceParserTakesStillRead)
         {"\xEF\xBB\xBF" R"({"#c":"Shape","#r":"a","name":"a","parts":[{"#r":"b"}]})", R"({"#c":"Shape","#r":"b","name":"b","parts":[]})"}, &ids, &error);
     ASSERT_TRUE(objects) << error.message.toStdString();
     EXPECT_EQ(kes_cast<Shape>(objects->objectAtIndex(0))->parts[0], objects->objectAtIndex(1));
+}
+
+// The fast parser is not asked to look for NULs: it must refuse every text
+// holding one, wherever the byte is, so that the reference parser words the
+// refusal (at the first NUL) for single texts and batches alike.
+TEST(KesJSONDecoder, TextsWithANulAreRefusedByTheReferenceParser)
+{
+    KesRegisterCodableClass<Shape>(QStringLiteral("Shape"));
+    const auto text = [](const char *chars) { return QByteArray(chars, static_cast<qsizetype>(std::strlen(chars))); };
+    const QByteArray valid = text(R"({"#c":"Shape","#r":"a","name":"a","parts":[1,2.5,true,null,"x"]})");
+    std::vector<QByteArray> rows;
+    // One NUL at every place in a valid text, and in place of every byte.
+    for (qsizetype at = 0; at <= valid.size(); ++at) rows.push_back(valid.left(at) + QByteArray(1, '\0') + valid.mid(at));
+    for (qsizetype at = 0; at < valid.size(); ++at) rows.push_back(valid.left(at) + QByteArray(1, '\0') + valid.mid(at + 1));
+    // After an escape, in a number, after each literal, alone, with padding of NULs.
+    for (const char *tail : {R"("\)", "1", "-", "1.", "1e", "tru", "true", "fals", "false", "null", "[", "{", "\"", " "})
+        rows.push_back(text(tail) + QByteArray(1, '\0') + "\"]");
+    rows.push_back(QByteArray(1, '\0'));
+    rows.push_back(text("[1]") + QByteArray(64, '\0'));
+    rows.push_back(text("\xEF\xBB\xBF") + QByteArray(1, '\0'));
+    for (const QByteArray &row : rows) {
+        const auto expected = QStringLiteral("The JSON text does not parse at byte %1: a NUL byte is not JSON").arg(row.indexOf('\0'));
+        for (const bool padded : {false, true}) {
+            QByteArray data;
+            if (padded) data.reserve(row.size() + 64);
+            data.append(row);
+            KesError single, batch;
+            EXPECT_FALSE(KesJSONDecoder::objectFromJSONData(data, &single)) << row.toHex().toStdString();
+            EXPECT_EQ(single.message, expected) << row.toHex().toStdString();
+            Identifiers ids;
+            EXPECT_FALSE(KesJSONDecoder::decodeObjectsFromArrayOfJSONs({valid, data}, &ids, &batch)) << row.toHex().toStdString();
+            EXPECT_EQ(batch.message, expected) << row.toHex().toStdString();
+        }
+    }
 }
 
 TEST(KesJSONCoder, TextWrittenStraightIsTheTreesText)

@@ -196,3 +196,85 @@ TEST(KesCosmosMap, AnswersAsItsPairsThroughALongSequence)
     map.collectGarbage();
     EXPECT_EQ(map.count(), 0u);
 }
+
+// A decoded object's entry (enterUnlessIdentified) against the general road:
+// whether the object answers an ID, then setCosmosID. Both maps start from
+// the same pairs (live, stale under the ID entered, stale at the object's
+// address, both, the object identified already) among enough others that
+// erasing moves runs of slots; afterwards every ID and object asked answers
+// the same in both, and so does the count.
+TEST(KesCosmosMap, EnteringADecodedObjectAnswersAsTheGeneralRoad)
+{
+    enum class Before { Nothing, StaleID, StaleAddress, Both, Identified, LiveID };
+    std::mt19937_64 random(11);
+    const auto idOf = [&] {
+        std::array<std::uint8_t, KES_ID_BYTE_COUNT> bytes{};
+        for (auto &byte : bytes) byte = static_cast<std::uint8_t>(random() | 1);
+        return KesCosmosID::cosmosIDFromBytes(bytes.data(), bytes.size());
+    };
+    for (const Before before : {Before::Nothing, Before::StaleID, Before::StaleAddress, Before::Both, Before::Identified, Before::LiveID}) {
+        for (int others : {0, 3, 300}) {
+            SCOPED_TRACE(testing::Message() << "case " << static_cast<int>(before) << ", " << others << " others");
+            KesCosmosMap general, shortCut;
+            std::vector<KesObjectPtr> alive;
+            std::vector<KesCosmosIDPtr> ids;
+            // A stale pair at an address still in use: an aliasing pointer of
+            // an owner of its own, which then goes.
+            const auto enterBoth = [&](const KesCosmosIDPtr &id, const KesObjectPtr &object) {
+                general.setCosmosID(id, object);
+                shortCut.setCosmosID(id, object);
+                ids.push_back(id);
+            };
+            for (int i = 0; i < others; ++i) {
+                alive.push_back(ns::String::string(QString::number(i)));
+                enterBoth(idOf(), alive.back());
+                if (i % 3 == 0) { // stale neighbours
+                    auto gone = ns::String::string(QStringLiteral("gone"));
+                    enterBoth(idOf(), gone);
+                }
+            }
+            const KesObjectPtr object = ns::String::string(QStringLiteral("decoded"));
+            const KesCosmosIDPtr id = idOf();
+            ids.push_back(id);
+            if (before == Before::StaleID || before == Before::Both) {
+                auto gone = ns::String::string(QStringLiteral("earlier"));
+                enterBoth(id, gone);
+            }
+            if (before == Before::StaleAddress || before == Before::Both) {
+                auto owner = std::make_shared<int>(0);
+                enterBoth(idOf(), KesObjectPtr(owner, object.get()));
+            }
+            if (before == Before::Identified) enterBoth(idOf(), object);
+            KesObjectPtr holder;
+            if (before == Before::LiveID) {
+                holder = ns::String::string(QStringLiteral("holder"));
+                enterBoth(id, holder);
+                // Asserted on both roads alike.
+                EXPECT_KES_ASSERTION(general.setCosmosID(id, object), "Entry for such cosmosID is already in KesCosmosMap");
+                EXPECT_KES_ASSERTION(shortCut.enterUnlessIdentified(id->id(), object, [&] { return id; }),
+                                     "Entry for such cosmosID is already in KesCosmosMap");
+                continue;
+            }
+            const bool identified = general.cosmosIDForCosmosObject(object) != nullptr;
+            if (!identified) general.setCosmosID(id, object);
+            bool made = false;
+            const bool entered = shortCut.enterUnlessIdentified(id->id(), object, [&] {
+                made = true;
+                return id;
+            });
+            EXPECT_EQ(entered, !identified);
+            EXPECT_EQ(made, !identified);
+            EXPECT_EQ(general.count(), shortCut.count());
+            for (const KesCosmosIDPtr &asked : ids) EXPECT_EQ(general.cosmosObjectForCosmosID(*asked), shortCut.cosmosObjectForCosmosID(*asked));
+            alive.push_back(object);
+            for (const KesObjectPtr &asked : alive) {
+                const KesCosmosIDPtr a = general.cosmosIDForCosmosObject(asked), b = shortCut.cosmosIDForCosmosObject(asked);
+                EXPECT_EQ(a == nullptr, b == nullptr);
+                if (a && b) EXPECT_TRUE(a->isEqual(b.get()));
+            }
+            general.collectGarbage();
+            shortCut.collectGarbage();
+            EXPECT_EQ(general.count(), shortCut.count());
+        }
+    }
+}
