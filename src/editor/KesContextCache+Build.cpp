@@ -243,9 +243,7 @@ private:
     void addSceneForProvider(SceneTables &tables, const KesValueProvider *provider)
     {
         tables.providers.push_back(provider);
-        if (provider->isKesValue()) {
-            tables.plainValues.push_back(provider);
-        } else {
+        if (!provider->isKesValue()) {
             // The first scene given a provider keeps it.
             const std::uint32_t *slot = S.objects.find(provider);
             if (!ownerAt(slot, provider)) claim(slot, provider, tables);
@@ -751,9 +749,6 @@ void KesContextCacheBuild::findDependencies(SceneTables &tables)
         }
     if (!variables->isEmpty()) tables.variables = std::move(variables);
     findReferencedDependencies(tables, references);
-    // Every provider of the scene is given by now: its plain values are complete.
-    std::sort(tables.plainValues.begin(), tables.plainValues.end(), std::less<>());
-    tables.plainValues.erase(std::unique(tables.plainValues.begin(), tables.plainValues.end()), tables.plainValues.end());
 }
 
 std::vector<const KesValueProvider *> KesContextCacheBuild::findSimpleDependencies(SceneTables &tables, const KesValueProvider &provider)
@@ -793,14 +788,16 @@ void KesContextCacheBuild::evaluateProviderDependencyTree()
 {
     // Only the fresh scenes' providers wait for a value: a recycled scene
     // brought every value of its own, and references stay within a scene.
-    // The stack holds them in the order they were given, as the pairs do.
+    // The stack holds them in the order they were given, as the pairs do;
+    // plain values are their own values and never wait, so they stay out.
     struct Item {
         const KesValueProvider *provider;
         SceneTables *tables;
     };
     std::vector<Item> stack;
     for (const std::shared_ptr<SceneTables> &tables : m_fresh)
-        for (const KesValueProvider *provider : tables->providers) stack.push_back({provider, tables.get()});
+        for (const KesValueProvider *provider : tables->providers)
+            if (!provider->isKesValue()) stack.push_back({provider, tables.get()});
     const auto hasValue = [](const SceneTables &tables, const KesValueProvider *provider) { return tables.values.count(provider) > 0; };
     std::unordered_set<const KesValueProvider *> leftOnce;
     std::vector<const KesValueProvider *> pending;

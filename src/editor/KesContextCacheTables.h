@@ -72,11 +72,15 @@ using Map = std::unordered_map<K, V>;
 // value is none), cast once when the list is made: the list is shared by
 // every later cache that keeps the layer, and its readers (dependencies,
 // overrides, changed values) would otherwise cast each value again. The
-// list holds what its readers use (values, names, effects) read from the
-// layer in place; the descriptors themselves are made only when the cache
-// is asked for them (attributesForLayer), once per list. The list holds its
-// layer, so the fields and prefixes it points at, which belong to the
-// layer's immutable parts, live as long as it does.
+// providers are all a first build reads of most layers, so the rest of each
+// attribute (names, effects, scalars), read from the layer in place, is
+// collected only when a reader first asks for it, by visiting the layer
+// again; the descriptors themselves are made only when the cache is asked
+// for them (attributesForLayer), once per list. A layer with a listed
+// descriptor is described at once: the values such a descriptor holds may
+// be made for the visit, and the list must keep the providers it records.
+// The list holds its layer, so the fields and prefixes it points at, which
+// belong to the layer's immutable parts, live as long as it does.
 struct AttributeList {
     struct Entry {
         // A table's provider field in the layer's parts, or nil.
@@ -97,20 +101,26 @@ struct AttributeList {
         bool animated = false;
     };
     KesLayerPtr layer;
-    std::vector<Entry> entries;
     std::vector<const KesValueProvider *> providers;
 
     static std::shared_ptr<const AttributeList> ofLayer(const KesLayerPtr &layer);
-    std::size_t size() const { return entries.size(); }
+    std::size_t size() const { return providers.size(); }
+    // Every attribute in full, collected on first request.
+    const std::vector<Entry> &entries() const;
     QString name(std::size_t i) const;
     bool hasName(std::size_t i, const QString &name) const;
     static bool sameName(const AttributeList &a, std::size_t i, const AttributeList &b, std::size_t j);
     // The descriptor's value: the object, or a number made for a scalar field.
     KesObjectPtr value(std::size_t i) const;
-    unsigned long effect(std::size_t i) const { return entries[i].effect; }
+    unsigned long effect(std::size_t i) const { return entries()[i].effect; }
     const std::vector<KesAttributePtr> &descriptors() const;
 
 private:
+    // Collects the entries in one visit, and their providers where asked.
+    void describe(std::vector<Entry> &entries, std::vector<const KesValueProvider *> *providers) const;
+
+    mutable std::once_flag m_entriesMade;
+    mutable std::vector<Entry> m_entries;
     mutable std::once_flag m_described;
     mutable std::vector<KesAttributePtr> m_descriptors;
 };
@@ -130,12 +140,11 @@ struct SceneTables {
     std::unordered_map<KesID, const KesLayer *, IDHash, IDEqual> layersByRedovovID;
     // Every provider given this scene, in the order given, repeats included.
     std::vector<const KesValueProvider *> providers;
-    // The plain values among them, sorted and each once: a plain value may
-    // sit in several scenes, so the document-wide index does not hold them.
-    // Most attributes hold plain values; a sorted list costs the build and
-    // the cache's end far less than a node for each.
-    std::vector<const KesValueProvider *> plainValues;
-    bool hasPlainValue(const KesValueProvider *provider) const { return std::binary_search(plainValues.begin(), plainValues.end(), provider, std::less<>()); }
+    // Whether a plain value is among them: a plain value may sit in several
+    // scenes, so the document-wide index does not hold them. Most attributes
+    // hold plain values and few are ever asked for their scene, so their
+    // sorted list is made from the providers on the first question.
+    bool hasPlainValue(const KesValueProvider *provider) const;
     // Evaluated values and overrides of the scene's providers; overrides of
     // plain values apart, since those answer for the value wherever it is.
     Map<const KesValueProvider *, KesValuePtr> values;
@@ -148,6 +157,11 @@ struct SceneTables {
     KesContextCache::ProvidersByName variables;
     // The scene names the scene's symbol layers show, in layer order.
     std::vector<QString> symbolSceneNames;
+
+private:
+    // The plain values among the providers, sorted and each once.
+    mutable std::once_flag m_plainValuesMade;
+    mutable std::vector<const KesValueProvider *> m_plainValues;
 };
 using SceneTablesPtr = std::shared_ptr<const SceneTables>;
 
