@@ -174,13 +174,6 @@ private:
         KES_ASSERT(added, "The same layer is used on multiple places in model.");
         claim(slot, key, tables);
     }
-    void addScene(SceneTables &tables, const KesLayer *layer)
-    {
-        const KesObject *key = layer;
-        const std::uint32_t *slot = S.objects.find(key);
-        KES_ASSERT(!heldElsewhere(slot, key, tables), "The same layer is used on multiple scenes in model.");
-        claim(slot, key, tables);
-    }
     void addRedovovIDOfLayer(SceneTables &tables, const KesLayer *layer)
     {
         const KesID &id = layer->redovovID()->id();
@@ -247,6 +240,7 @@ private:
             // The first scene given a provider keeps it.
             const std::uint32_t *slot = S.objects.find(provider);
             if (!ownerAt(slot, provider)) claim(slot, provider, tables);
+            m_waiting.push_back({provider, &tables});
         }
     }
 
@@ -318,6 +312,13 @@ private:
     const std::uint64_t m_token;
     // The tables of the scenes indexed afresh by this build, in model order.
     std::vector<std::shared_ptr<SceneTables>> m_fresh;
+    // The providers of the fresh scenes other than plain values, in the
+    // order given: those waiting for a value.
+    struct Waiting {
+        const KesValueProvider *provider;
+        SceneTables *tables;
+    };
+    std::vector<Waiting> m_waiting;
     // The dropped scenes whose slots fresh scenes took over, with the slots;
     // their entries stay in the indexes until forgetLeftEntries, and what
     // the fresh scenes claim meanwhile is listed.
@@ -680,9 +681,10 @@ void KesContextCacheBuild::indexScene(const KesScenePtr &scene, std::uint32_t sl
     S.scenes[scene.get()] = SceneEntry{tables, nullptr};
     m_fresh.push_back(tables);
     addParent(*tables, scene.get(), scene->rootLayer().get());
+    // Each layer comes after its parent, so addParent has placed it in this
+    // scene (or refused it) before its turn.
     for (const KesLayerPtr &layer : layers) {
         const KesLayer *l = layer.get();
-        addScene(*tables, l);
         addRedovovIDOfLayer(*tables, l);
         // An unchanged layer object keeps the attribute list the previous cache made for it.
         kes_context_cache::AttributeListPtr attributes;
@@ -790,19 +792,12 @@ void KesContextCacheBuild::evaluateProviderDependencyTree()
     // brought every value of its own, and references stay within a scene.
     // The stack holds them in the order they were given, as the pairs do;
     // plain values are their own values and never wait, so they stay out.
-    struct Item {
-        const KesValueProvider *provider;
-        SceneTables *tables;
-    };
-    std::vector<Item> stack;
-    for (const std::shared_ptr<SceneTables> &tables : m_fresh)
-        for (const KesValueProvider *provider : tables->providers)
-            if (!provider->isKesValue()) stack.push_back({provider, tables.get()});
+    std::vector<Waiting> stack = std::move(m_waiting);
     const auto hasValue = [](const SceneTables &tables, const KesValueProvider *provider) { return tables.values.count(provider) > 0; };
     std::unordered_set<const KesValueProvider *> leftOnce;
     std::vector<const KesValueProvider *> pending;
     while (!stack.empty()) {
-        const Item item = stack.back();
+        const Waiting item = stack.back();
         const KesValueProvider *provider = item.provider;
         SceneTables &tables = *item.tables;
         if (provider->isKesValue() || hasValue(tables, provider)) {
