@@ -30,8 +30,12 @@ public:
 
     const V *find(const K &key) const
     {
-        const std::uint64_t hash = Hash{}(key);
+        // An empty map answers without hashing: a key's hash may read memory
+        // of its own (an identity's bytes), and a first build asks the
+        // previous, empty, cache about every layer.
         const Node *node = m_root.get();
+        if (!node) return nullptr;
+        const std::uint64_t hash = Hash{}(key);
         for (unsigned shift = 0; node; shift += kBits) {
             if (shift >= 64) {
                 for (const Slot &slot : node->entries)
