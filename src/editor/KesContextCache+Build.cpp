@@ -26,6 +26,7 @@
 #include "values/KesValue.h"
 
 #include <algorithm>
+#include <optional>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -110,6 +111,55 @@ bool valuesDiffer(const List &oldList, const KesContextCache &oldCache, const Li
     }
 }
 
+// The object index of a build that starts from an empty one, while its
+// scenes are indexed: an open-addressing table over the entries in the order
+// claimed, turned into the persistent map in one pass afterwards (a trie
+// edit for each of the thousands of layers and axis layouts costs several
+// times as much).
+class PendingObjects {
+public:
+    using Entries = std::vector<std::pair<const void *, std::uint32_t>>;
+
+    const std::uint32_t *find(const void *key) const
+    {
+        for (std::size_t i = kes_context_cache::PointerHash{}(key) & m_mask;; i = (i + 1) & m_mask) {
+            const std::uint32_t at = m_index[i];
+            if (!at) return nullptr;
+            if (m_entries[at - 1].first == key) return &m_entries[at - 1].second;
+        }
+    }
+    void assign(const void *key, std::uint32_t value)
+    {
+        if (std::uint32_t *held = const_cast<std::uint32_t *>(find(key))) {
+            *held = value;
+            return;
+        }
+        if (2 * (m_entries.size() + 1) > m_index.size()) grow();
+        m_entries.emplace_back(key, value);
+        place(m_entries.size());
+    }
+    const Entries &entries() const { return m_entries; }
+
+private:
+    void place(std::size_t position)
+    {
+        std::size_t i = kes_context_cache::PointerHash{}(m_entries[position - 1].first) & m_mask;
+        while (m_index[i]) i = (i + 1) & m_mask;
+        m_index[i] = static_cast<std::uint32_t>(position);
+    }
+    void grow()
+    {
+        m_index.assign(std::max<std::size_t>(1024, 2 * m_index.size()), 0);
+        m_mask = m_index.size() - 1;
+        for (std::size_t position = 1; position <= m_entries.size(); ++position) place(position);
+    }
+
+    Entries m_entries;
+    // Each slot: an entry's position plus one, or 0 for none.
+    std::vector<std::uint32_t> m_index = std::vector<std::uint32_t>(1, 0);
+    std::size_t m_mask = 0;
+};
+
 } // namespace
 
 using kes_context_cache::SceneEntry;
@@ -151,9 +201,14 @@ private:
         const SceneTables *owner = ownerAt(slot, object);
         return owner && owner != &tables;
     }
+    // The object index as this build has it so far.
+    const std::uint32_t *objectSlot(const void *object) const { return m_pending ? m_pending->find(object) : S.objects.find(object); }
     void claim(const std::uint32_t *slot, const void *object, const SceneTables &tables)
     {
-        if (!slot || *slot != tables.slot) S.objects.assign(object, tables.slot, m_token);
+        if (!slot || *slot != tables.slot) {
+            if (m_pending) m_pending->assign(object, tables.slot);
+            else S.objects.assign(object, tables.slot, m_token);
+        }
         if (!m_inherited.empty()) m_claimed.insert(object);
     }
     // Whether the index's layer for the identity was left by a dropped
@@ -169,7 +224,7 @@ private:
     void addParent(SceneTables &tables, const KesObject *parent, const KesLayer *layer)
     {
         const KesObject *key = layer;
-        const std::uint32_t *slot = S.objects.find(key);
+        const std::uint32_t *slot = objectSlot(key);
         const bool added = !heldElsewhere(slot, key, tables) && tables.parents.emplace(key, parent).second;
         KES_ASSERT(added, "The same layer is used on multiple places in model.");
         claim(slot, key, tables);
@@ -190,7 +245,7 @@ private:
         for (KesAxis axis : {KesAxis_X, KesAxis_Y}) {
             const KesAxisLayoutPtr layout = geometry->axisLayoutForAxis(axis);
             if (!layout) continue;
-            const std::uint32_t *slot = S.objects.find(layout.get());
+            const std::uint32_t *slot = objectSlot(layout.get());
             const bool added = !heldElsewhere(slot, layout.get(), tables) && tables.layersForAxisLayouts.emplace(layout.get(), layer).second;
             KES_ASSERT(added, "The same Axis Layout is used on multiple places in model.");
             claim(slot, layout.get(), tables);
@@ -238,7 +293,7 @@ private:
         tables.providers.push_back(provider);
         if (!provider->isKesValue()) {
             // The first scene given a provider keeps it.
-            const std::uint32_t *slot = S.objects.find(provider);
+            const std::uint32_t *slot = objectSlot(provider);
             if (!ownerAt(slot, provider)) claim(slot, provider, tables);
             m_waiting.push_back({provider, &tables});
         }
@@ -319,6 +374,9 @@ private:
         SceneTables *tables;
     };
     std::vector<Waiting> m_waiting;
+    // The object index while the fresh scenes are indexed, when the build
+    // starts from an empty one.
+    std::optional<PendingObjects> m_pending;
     // The dropped scenes whose slots fresh scenes took over, with the slots;
     // their entries stay in the indexes until forgetLeftEntries, and what
     // the fresh scenes claim meanwhile is listed.
@@ -418,6 +476,7 @@ void KesContextCacheBuild::run()
     for (const KesScenePtr &scene : fresh) S.names.assign(KesContextCacheSceneNameFunction(scene), scene, m_token);
 
     // 7. Fresh indexing.
+    if (S.objects.empty() && m_inherited.empty() && !fresh.empty()) m_pending.emplace();
     for (std::size_t i = 0; i < fresh.size(); ++i) {
         std::uint32_t slot;
         if (freshSlots[i] >= 0) {
@@ -430,6 +489,10 @@ void KesContextCacheBuild::run()
             S.slotTables.push_back(nullptr);
         }
         indexScene(fresh[i], slot);
+    }
+    if (m_pending) {
+        S.objects = kes_context_cache::ObjectIndex::withEntries(m_pending->entries(), m_token);
+        m_pending.reset();
     }
     for (const SceneTables *tables : dropped)
         if (!tables->symbolSceneNames.empty()) --S.symbolHolders;
