@@ -209,6 +209,34 @@ TEST(KesContextCache, RefusesALayerOrAnIdentityUsedTwice)
     EXPECT_KES_ASSERTION(contextOf(kesModel({kesScene("A", {oval}), kesScene("B", {twin})})), "The same redovovID is used for multiple layers in model.");
 }
 
+// A plain value may sit in several scenes; the first scene given it answers
+// for it, whichever scene is asked about first and before or after a rebuild.
+TEST(KesContextCache, APlainValueInSeveralScenesBelongsToTheFirstSceneGivenIt)
+{
+    const KesValueProviderPtr shared = number(0.5);
+    const KesValueProviderPtr onlyInB = number(0.75);
+    const KesLayerPtr a = kesWithOpacity(kesLayer(KesLayerKind_Oval, "Oval"), shared);
+    const KesLayerPtr b = kesWithOpacity(kesLayer(KesLayerKind_Star, "Star"), shared);
+    const KesLayerPtr c = kesWithOpacity(kesLayer(KesLayerKind_Text, "Text"), onlyInB);
+    const KesModelPtr model = kesModel({kesScene("A", {a}), kesScene("B", {b, c}), kesScene("C")});
+    const KesContextPtr context = contextOf(model);
+    const KesContextCache &cache = *context->cache();
+    const KesValueProviderPtr stranger = number(0.25);
+    EXPECT_EQ(cache.sceneForProvider(onlyInB.get()), model->scenes()[1].get()) << "asked first about the second scene's value";
+    EXPECT_EQ(cache.sceneForProvider(shared.get()), model->scenes()[0].get());
+    EXPECT_TRUE(cache.hasSceneForProvider(shared.get()));
+    EXPECT_FALSE(cache.hasSceneForProvider(stranger.get()));
+    EXPECT_FALSE(cache.hasSceneForProvider(nullptr));
+    EXPECT_KES_ASSERTION(cache.sceneForProvider(stranger.get()), "This context doesn’t have KesScene for this provider:");
+
+    // Scene A rebuilt without the value: B, carried over, answers for it now.
+    const KesLayerPtr replaced = kesWithOpacity(kesLayer(KesLayerKind_Oval, "Oval"), number(1));
+    const KesModelPtr next = kesModel({kesScene("A", {replaced}), model->scenes()[1], model->scenes()[2]});
+    const KesContextPtr rebuilt = context->replacingModel(next);
+    EXPECT_EQ(rebuilt->cache()->sceneForProvider(shared.get()), model->scenes()[1].get());
+    EXPECT_EQ(rebuilt->cache()->sceneForProvider(replaced->opacity().get()), next->scenes()[0].get());
+}
+
 TEST(KesContextCache, ReferencesAreEvaluatedAfterTheirTargetsAndLoopsFail)
 {
     const KesLayerPtr oval = kesWithOpacity(kesLayer(KesLayerKind_Oval, "Oval"), number(0.25));
