@@ -231,7 +231,8 @@ private:
     }
     void addRedovovIDOfLayer(SceneTables &tables, const KesLayer *layer)
     {
-        const KesID &id = layer->redovovID()->id();
+        // The parts' own pointer: the accessor's copy would cost two atomic counts.
+        const KesID &id = layer->parts().redovovID->id();
         const KesLayer *const *held = S.layerIDs.find(id);
         const bool added = !(held && !isLeftLayerID(id, *held)) && tables.layersByRedovovID.emplace(id, layer).second;
         KES_ASSERT(added, "The same redovovID is used for multiple layers in model.");
@@ -954,7 +955,7 @@ void KesContextCacheBuild::addPathIDs(SceneIDs &ids, const KesLayerArray &layers
     for (const KesLayerPtr &layer : layers) {
         const KesObject *key = layer.get();
         if (ids.path.count(key)) continue;
-        const KesLayer *const *old = OS.layerIDs.find(layer->redovovID()->id());
+        const KesLayer *const *old = OS.layerIDs.empty() ? nullptr : OS.layerIDs.find(layer->parts().redovovID->id());
         const KesLayer *oldLayer = old ? *old : nullptr;
         KesPathIDPtr id = oldLayer ? O.pathIDForLayer(oldLayer) : nullptr;
         if (!id || didChangePath(*layer, oldLayer)) id = KesPathID::random();
@@ -972,7 +973,7 @@ bool KesContextCacheBuild::didChangePath(const KesLayer &layer, const KesLayer *
 void KesContextCacheBuild::addGeometryIDs(SceneIDs &ids, const KesLayerArray &layers)
 {
     for (const KesLayerPtr &layer : layers) {
-        const KesLayer *const *old = OS.layerIDs.find(layer->redovovID()->id());
+        const KesLayer *const *old = OS.layerIDs.empty() ? nullptr : OS.layerIDs.find(layer->parts().redovovID->id());
         const KesLayer *oldLayer = old ? *old : nullptr;
         KesGeometryIDPtr id = oldLayer ? O.geometryIDForLayer(oldLayer) : nullptr;
         if (!id || didChangeGeometry(*layer, oldLayer)) id = KesGeometryID::random();
