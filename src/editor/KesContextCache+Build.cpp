@@ -794,8 +794,13 @@ void KesContextCacheBuild::findDependencies(SceneTables &tables)
 {
     const KesScene &scene = *tables.scene;
     std::vector<const KesValueProvider *> references;
-    for (const KesLayerPtr &layer : *tables.layers)
-        for (const KesValueProvider *value : tables.attributes.at(layer.get())->providers) {
+    for (const KesLayerPtr &layer : *tables.layers) {
+        const std::vector<const KesValueProvider *> &providers = tables.attributes.at(layer.get())->providers;
+        // Each provider is an object of its own, rarely in the cache: asking
+        // for all of a layer's before reading the first lets the reads overlap.
+        for (const KesValueProvider *value : providers)
+            if (value) __builtin_prefetch(value);
+        for (const KesValueProvider *value : providers) {
             if (!value) continue;
             if (value->isKesValue()) {
                 addSceneForProvider(tables, value);
@@ -804,6 +809,7 @@ void KesContextCacheBuild::findDependencies(SceneTables &tables)
             const std::vector<const KesValueProvider *> found = findSimpleDependencies(tables, *value);
             references.insert(references.end(), found.begin(), found.end());
         }
+    }
     auto variables = std::make_shared<QHash<QString, const KesValueProvider *>>();
     if (scene.library())
         for (const KesVariablePtr &variable : scene.library()->variables()) {
