@@ -345,7 +345,6 @@ private:
     void findDirectScenesAffections();
     void findTransitiveScenesAffections(const KesContextCache::SceneSets &direct);
     void indexScene(const KesScenePtr &scene, std::uint32_t slot);
-    void cacheLayersByNames(SceneTables &tables);
     void cacheOverrides(SceneTables &tables);
     void findDependencies(SceneTables &tables);
     std::vector<const KesValueProvider *> findSimpleDependencies(SceneTables &tables, const KesValueProvider &provider);
@@ -510,9 +509,8 @@ void KesContextCacheBuild::run()
         findTransitiveScenesAffections(*N.m_scenesDirectlyAffectedByScenes);
     }
 
-    // 9. Names, overrides and dependencies of the fresh scenes.
+    // 9. Overrides and dependencies of the fresh scenes.
     for (const std::shared_ptr<SceneTables> &tables : m_fresh) {
-        cacheLayersByNames(*tables);
         cacheOverrides(*tables);
         S.providerOrder.push_back(tables.get());
         findDependencies(*tables);
@@ -762,14 +760,6 @@ void KesContextCacheBuild::indexScene(const KesScenePtr &scene, std::uint32_t sl
         if (const KesSymbolPtr &symbol = layer->symbol())
             if (const std::optional<QString> name = symbol->sceneName()) tables->symbolSceneNames.push_back(*name);
     }
-}
-
-void KesContextCacheBuild::cacheLayersByNames(SceneTables &tables)
-{
-    auto names = std::make_shared<QHash<QString, const KesLayer *>>();
-    names->reserve(static_cast<qsizetype>(tables.layers->size()));
-    for (const KesLayerPtr &layer : *tables.layers) names->insert(layer->name(), layer.get());
-    tables.layersByName = std::move(names);
 }
 
 void KesContextCacheBuild::cacheOverrides(SceneTables &tables)

@@ -169,6 +169,15 @@ const std::vector<KesAttributePtr> &AttributeList::descriptors() const
     return m_descriptors;
 }
 
+const KesLayer *SceneTables::layerForName(const QString &name) const
+{
+    std::call_once(m_layersByNameMade, [&] {
+        m_layersByName.reserve(static_cast<qsizetype>(layers->size()));
+        for (const KesLayerPtr &layer : *layers) m_layersByName.insert(layer->name(), layer.get());
+    });
+    return m_layersByName.value(name);
+}
+
 bool SceneTables::hasPlainValue(const KesValueProvider *provider) const
 {
     std::call_once(m_plainValuesMade, [&] {
@@ -301,7 +310,7 @@ std::shared_ptr<const KesValue> KesContextCache::valueForProvider(const KesValue
 const KesValueProvider *KesContextCache::providerForAttributeName(const QString &attribute, const QString &layer, const QString &scene) const
 {
     const SceneTables *tables = tablesForSceneName(scene);
-    const KesLayer *owner = tables && tables->layersByName ? tables->layersByName->value(layer) : nullptr;
+    const KesLayer *owner = tables ? tables->layerForName(layer) : nullptr;
     if (owner) {
         const auto it = tables->attributes.find(owner);
         if (it != tables->attributes.end()) {

@@ -286,12 +286,17 @@ struct SceneTables {
     // Dependencies recorded for plain values (a nested plain value of a
     // provider with references waits for them).
     Map<const KesValueProvider *, std::vector<const KesValueProvider *>> plainDependencies;
-    KesContextCache::LayersByName layersByName;
+    // The scene's layer of the name (the last one of the name in layer
+    // order); nil when none. Only references ask, so the table is made on
+    // the first question.
+    const KesLayer *layerForName(const QString &name) const;
     KesContextCache::ProvidersByName variables;
     // The scene names the scene's symbol layers show, in layer order.
     std::vector<QString> symbolSceneNames;
 
 private:
+    mutable std::once_flag m_layersByNameMade;
+    mutable QHash<QString, const KesLayer *> m_layersByName;
     // The plain values among the providers, sorted and each once.
     mutable std::once_flag m_plainValuesMade;
     mutable std::vector<const KesValueProvider *> m_plainValues;
