@@ -258,6 +258,26 @@ TEST(KesContextCache, ReferencesAreEvaluatedAfterTheirTargetsAndLoopsFail)
     EXPECT_KES_ASSERTION(contextOf(kesModel({kesScene("A", {lost})})), "The attribute opacity for layer Gone for scene A is not present in cache");
 }
 
+// Two layers of one name: a reference reads the last of them in the
+// scene's layer order, before and after the scene is carried over.
+TEST(KesContextCache, AReferenceToARepeatedNameReadsTheLastLayerOfIt)
+{
+    const KesLayerPtr first = kesWithOpacity(kesLayer(KesLayerKind_Oval, "Twin"), number(0.2));
+    const KesLayerPtr second = kesWithOpacity(kesLayer(KesLayerKind_Star, "Twin"), number(0.3));
+    const KesLayerPtr reader = kesWithOpacity(kesLayer(KesLayerKind_Text, "Reader"), opacityOf("Twin"));
+    const KesModelPtr model = kesModel({kesScene("A", {first, reader, second}), kesScene("B")});
+    const KesLayerPtr *last = nullptr;
+    const KesLayerArray layers = model->scenes()[0]->allTransitiveLayers();
+    for (const KesLayerPtr &layer : layers)
+        if (layer->name() == "Twin") last = &layer;
+    ASSERT_NE(last, nullptr);
+    const KesContextPtr context = contextOf(model);
+    EXPECT_EQ(context->cache()->providerForAttributeName("opacity", "Twin", "A"), (*last)->opacity().get());
+    EXPECT_EQ(context->valueForProvider(reader->opacity().get()).get(), static_cast<const KesValue *>((*last)->opacity().get()));
+    const KesContextPtr next = context->replacingModel(kesModel({model->scenes()[0], kesScene("C")}));
+    EXPECT_EQ(next->cache()->providerForAttributeName("opacity", "Twin", "A"), (*last)->opacity().get()) << "A carried over";
+}
+
 TEST(KesContextCache, OverridesReplaceValuesBeforeEvaluation)
 {
     const KesLayerPtr oval = kesLayer(KesLayerKind_Oval, "Oval");
