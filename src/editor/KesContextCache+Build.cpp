@@ -26,6 +26,7 @@
 #include "values/KesValue.h"
 
 #include <algorithm>
+#include <optional>
 #include <typeinfo>
 #include <unordered_set>
 
@@ -110,6 +111,55 @@ bool valuesDiffer(const List &oldList, const KesContextCache &oldCache, const Li
     }
 }
 
+// The object index of a build that starts from an empty one, while its
+// scenes are indexed: an open-addressing table over the entries in the order
+// claimed, turned into the persistent map in one pass afterwards (a trie
+// edit for each of the thousands of layers and axis layouts costs several
+// times as much).
+class PendingObjects {
+public:
+    using Entries = std::vector<std::pair<const void *, std::uint32_t>>;
+
+    const std::uint32_t *find(const void *key) const
+    {
+        for (std::size_t i = kes_context_cache::PointerHash{}(key) & m_mask;; i = (i + 1) & m_mask) {
+            const std::uint32_t at = m_index[i];
+            if (!at) return nullptr;
+            if (m_entries[at - 1].first == key) return &m_entries[at - 1].second;
+        }
+    }
+    void assign(const void *key, std::uint32_t value)
+    {
+        if (std::uint32_t *held = const_cast<std::uint32_t *>(find(key))) {
+            *held = value;
+            return;
+        }
+        if (2 * (m_entries.size() + 1) > m_index.size()) grow();
+        m_entries.emplace_back(key, value);
+        place(m_entries.size());
+    }
+    const Entries &entries() const { return m_entries; }
+
+private:
+    void place(std::size_t position)
+    {
+        std::size_t i = kes_context_cache::PointerHash{}(m_entries[position - 1].first) & m_mask;
+        while (m_index[i]) i = (i + 1) & m_mask;
+        m_index[i] = static_cast<std::uint32_t>(position);
+    }
+    void grow()
+    {
+        m_index.assign(std::max<std::size_t>(1024, 2 * m_index.size()), 0);
+        m_mask = m_index.size() - 1;
+        for (std::size_t position = 1; position <= m_entries.size(); ++position) place(position);
+    }
+
+    Entries m_entries;
+    // Each slot: an entry's position plus one, or 0 for none.
+    std::vector<std::uint32_t> m_index = std::vector<std::uint32_t>(1, 0);
+    std::size_t m_mask = 0;
+};
+
 } // namespace
 
 using kes_context_cache::SceneEntry;
@@ -151,9 +201,14 @@ private:
         const SceneTables *owner = ownerAt(slot, object);
         return owner && owner != &tables;
     }
+    // The object index as this build has it so far.
+    const std::uint32_t *objectSlot(const void *object) const { return m_pending ? m_pending->find(object) : S.objects.find(object); }
     void claim(const std::uint32_t *slot, const void *object, const SceneTables &tables)
     {
-        if (!slot || *slot != tables.slot) S.objects.assign(object, tables.slot, m_token);
+        if (!slot || *slot != tables.slot) {
+            if (m_pending) m_pending->assign(object, tables.slot);
+            else S.objects.assign(object, tables.slot, m_token);
+        }
         if (!m_inherited.empty()) m_claimed.insert(object);
     }
     // Whether the index's layer for the identity was left by a dropped
@@ -169,21 +224,15 @@ private:
     void addParent(SceneTables &tables, const KesObject *parent, const KesLayer *layer)
     {
         const KesObject *key = layer;
-        const std::uint32_t *slot = S.objects.find(key);
+        const std::uint32_t *slot = objectSlot(key);
         const bool added = !heldElsewhere(slot, key, tables) && tables.parents.emplace(key, parent).second;
         KES_ASSERT(added, "The same layer is used on multiple places in model.");
         claim(slot, key, tables);
     }
-    void addScene(SceneTables &tables, const KesLayer *layer)
-    {
-        const KesObject *key = layer;
-        const std::uint32_t *slot = S.objects.find(key);
-        KES_ASSERT(!heldElsewhere(slot, key, tables), "The same layer is used on multiple scenes in model.");
-        claim(slot, key, tables);
-    }
     void addRedovovIDOfLayer(SceneTables &tables, const KesLayer *layer)
     {
-        const KesID &id = layer->redovovID()->id();
+        // The parts' own pointer: the accessor's copy would cost two atomic counts.
+        const KesID &id = layer->parts().redovovID->id();
         const KesLayer *const *held = S.layerIDs.find(id);
         const bool added = !(held && !isLeftLayerID(id, *held)) && tables.layersByRedovovID.emplace(id, layer).second;
         KES_ASSERT(added, "The same redovovID is used for multiple layers in model.");
@@ -197,7 +246,7 @@ private:
         for (KesAxis axis : {KesAxis_X, KesAxis_Y}) {
             const KesAxisLayoutPtr layout = geometry->axisLayoutForAxis(axis);
             if (!layout) continue;
-            const std::uint32_t *slot = S.objects.find(layout.get());
+            const std::uint32_t *slot = objectSlot(layout.get());
             const bool added = !heldElsewhere(slot, layout.get(), tables) && tables.layersForAxisLayouts.emplace(layout.get(), layer).second;
             KES_ASSERT(added, "The same Axis Layout is used on multiple places in model.");
             claim(slot, layout.get(), tables);
@@ -243,12 +292,11 @@ private:
     void addSceneForProvider(SceneTables &tables, const KesValueProvider *provider)
     {
         tables.providers.push_back(provider);
-        if (provider->isKesValue()) {
-            tables.plainValues.push_back(provider);
-        } else {
+        if (!provider->isKesValue()) {
             // The first scene given a provider keeps it.
-            const std::uint32_t *slot = S.objects.find(provider);
+            const std::uint32_t *slot = objectSlot(provider);
             if (!ownerAt(slot, provider)) claim(slot, provider, tables);
+            m_waiting.push_back({provider, &tables});
         }
     }
 
@@ -297,7 +345,6 @@ private:
     void findDirectScenesAffections();
     void findTransitiveScenesAffections(const KesContextCache::SceneSets &direct);
     void indexScene(const KesScenePtr &scene, std::uint32_t slot);
-    void cacheLayersByNames(SceneTables &tables);
     void cacheOverrides(SceneTables &tables);
     void findDependencies(SceneTables &tables);
     std::vector<const KesValueProvider *> findSimpleDependencies(SceneTables &tables, const KesValueProvider &provider);
@@ -320,6 +367,16 @@ private:
     const std::uint64_t m_token;
     // The tables of the scenes indexed afresh by this build, in model order.
     std::vector<std::shared_ptr<SceneTables>> m_fresh;
+    // The providers of the fresh scenes other than plain values, in the
+    // order given: those waiting for a value.
+    struct Waiting {
+        const KesValueProvider *provider;
+        SceneTables *tables;
+    };
+    std::vector<Waiting> m_waiting;
+    // The object index while the fresh scenes are indexed, when the build
+    // starts from an empty one.
+    std::optional<PendingObjects> m_pending;
     // The dropped scenes whose slots fresh scenes took over, with the slots;
     // their entries stay in the indexes until forgetLeftEntries, and what
     // the fresh scenes claim meanwhile is listed.
@@ -419,6 +476,7 @@ void KesContextCacheBuild::run()
     for (const KesScenePtr &scene : fresh) S.names.assign(KesContextCacheSceneNameFunction(scene), scene, m_token);
 
     // 7. Fresh indexing.
+    if (S.objects.empty() && m_inherited.empty() && !fresh.empty()) m_pending.emplace();
     for (std::size_t i = 0; i < fresh.size(); ++i) {
         std::uint32_t slot;
         if (freshSlots[i] >= 0) {
@@ -431,6 +489,10 @@ void KesContextCacheBuild::run()
             S.slotTables.push_back(nullptr);
         }
         indexScene(fresh[i], slot);
+    }
+    if (m_pending) {
+        S.objects = kes_context_cache::ObjectIndex::withEntries(m_pending->entries(), m_token);
+        m_pending.reset();
     }
     for (const SceneTables *tables : dropped)
         if (!tables->symbolSceneNames.empty()) --S.symbolHolders;
@@ -447,9 +509,8 @@ void KesContextCacheBuild::run()
         findTransitiveScenesAffections(*N.m_scenesDirectlyAffectedByScenes);
     }
 
-    // 9. Names, overrides and dependencies of the fresh scenes.
+    // 9. Overrides and dependencies of the fresh scenes.
     for (const std::shared_ptr<SceneTables> &tables : m_fresh) {
-        cacheLayersByNames(*tables);
         cacheOverrides(*tables);
         S.providerOrder.push_back(tables.get());
         findDependencies(*tables);
@@ -682,9 +743,10 @@ void KesContextCacheBuild::indexScene(const KesScenePtr &scene, std::uint32_t sl
     S.scenes[scene.get()] = SceneEntry{tables, nullptr};
     m_fresh.push_back(tables);
     addParent(*tables, scene.get(), scene->rootLayer().get());
+    // Each layer comes after its parent, so addParent has placed it in this
+    // scene (or refused it) before its turn.
     for (const KesLayerPtr &layer : layers) {
         const KesLayer *l = layer.get();
-        addScene(*tables, l);
         addRedovovIDOfLayer(*tables, l);
         // An unchanged layer object keeps the attribute list the previous cache made for it.
         kes_context_cache::AttributeListPtr attributes;
@@ -698,14 +760,6 @@ void KesContextCacheBuild::indexScene(const KesScenePtr &scene, std::uint32_t sl
         if (const KesSymbolPtr &symbol = layer->symbol())
             if (const std::optional<QString> name = symbol->sceneName()) tables->symbolSceneNames.push_back(*name);
     }
-}
-
-void KesContextCacheBuild::cacheLayersByNames(SceneTables &tables)
-{
-    auto names = std::make_shared<QHash<QString, const KesLayer *>>();
-    names->reserve(static_cast<qsizetype>(tables.layers->size()));
-    for (const KesLayerPtr &layer : *tables.layers) names->insert(layer->name(), layer.get());
-    tables.layersByName = std::move(names);
 }
 
 void KesContextCacheBuild::cacheOverrides(SceneTables &tables)
@@ -730,8 +784,13 @@ void KesContextCacheBuild::findDependencies(SceneTables &tables)
 {
     const KesScene &scene = *tables.scene;
     std::vector<const KesValueProvider *> references;
-    for (const KesLayerPtr &layer : *tables.layers)
-        for (const KesValueProvider *value : tables.attributes.at(layer.get())->providers) {
+    for (const KesLayerPtr &layer : *tables.layers) {
+        const std::vector<const KesValueProvider *> &providers = tables.attributes.at(layer.get())->providers;
+        // Each provider is an object of its own, rarely in the cache: asking
+        // for all of a layer's before reading the first lets the reads overlap.
+        for (const KesValueProvider *value : providers)
+            if (value) __builtin_prefetch(value);
+        for (const KesValueProvider *value : providers) {
             if (!value) continue;
             if (value->isKesValue()) {
                 addSceneForProvider(tables, value);
@@ -740,6 +799,7 @@ void KesContextCacheBuild::findDependencies(SceneTables &tables)
             const std::vector<const KesValueProvider *> found = findSimpleDependencies(tables, *value);
             references.insert(references.end(), found.begin(), found.end());
         }
+    }
     auto variables = std::make_shared<QHash<QString, const KesValueProvider *>>();
     if (scene.library())
         for (const KesVariablePtr &variable : scene.library()->variables()) {
@@ -751,9 +811,6 @@ void KesContextCacheBuild::findDependencies(SceneTables &tables)
         }
     if (!variables->isEmpty()) tables.variables = std::move(variables);
     findReferencedDependencies(tables, references);
-    // Every provider of the scene is given by now: its plain values are complete.
-    std::sort(tables.plainValues.begin(), tables.plainValues.end(), std::less<>());
-    tables.plainValues.erase(std::unique(tables.plainValues.begin(), tables.plainValues.end()), tables.plainValues.end());
 }
 
 std::vector<const KesValueProvider *> KesContextCacheBuild::findSimpleDependencies(SceneTables &tables, const KesValueProvider &provider)
@@ -793,19 +850,14 @@ void KesContextCacheBuild::evaluateProviderDependencyTree()
 {
     // Only the fresh scenes' providers wait for a value: a recycled scene
     // brought every value of its own, and references stay within a scene.
-    // The stack holds them in the order they were given, as the pairs do.
-    struct Item {
-        const KesValueProvider *provider;
-        SceneTables *tables;
-    };
-    std::vector<Item> stack;
-    for (const std::shared_ptr<SceneTables> &tables : m_fresh)
-        for (const KesValueProvider *provider : tables->providers) stack.push_back({provider, tables.get()});
+    // The stack holds them in the order they were given, as the pairs do;
+    // plain values are their own values and never wait, so they stay out.
+    std::vector<Waiting> stack = std::move(m_waiting);
     const auto hasValue = [](const SceneTables &tables, const KesValueProvider *provider) { return tables.values.count(provider) > 0; };
     std::unordered_set<const KesValueProvider *> leftOnce;
     std::vector<const KesValueProvider *> pending;
     while (!stack.empty()) {
-        const Item item = stack.back();
+        const Waiting item = stack.back();
         const KesValueProvider *provider = item.provider;
         SceneTables &tables = *item.tables;
         if (provider->isKesValue() || hasValue(tables, provider)) {
@@ -899,7 +951,7 @@ void KesContextCacheBuild::addPathIDs(SceneIDs &ids, const KesLayerArray &layers
     for (const KesLayerPtr &layer : layers) {
         const KesObject *key = layer.get();
         if (ids.path.count(key)) continue;
-        const KesLayer *const *old = OS.layerIDs.find(layer->redovovID()->id());
+        const KesLayer *const *old = OS.layerIDs.empty() ? nullptr : OS.layerIDs.find(layer->parts().redovovID->id());
         const KesLayer *oldLayer = old ? *old : nullptr;
         KesPathIDPtr id = oldLayer ? O.pathIDForLayer(oldLayer) : nullptr;
         if (!id || didChangePath(*layer, oldLayer)) id = KesPathID::random();
@@ -917,7 +969,7 @@ bool KesContextCacheBuild::didChangePath(const KesLayer &layer, const KesLayer *
 void KesContextCacheBuild::addGeometryIDs(SceneIDs &ids, const KesLayerArray &layers)
 {
     for (const KesLayerPtr &layer : layers) {
-        const KesLayer *const *old = OS.layerIDs.find(layer->redovovID()->id());
+        const KesLayer *const *old = OS.layerIDs.empty() ? nullptr : OS.layerIDs.find(layer->parts().redovovID->id());
         const KesLayer *oldLayer = old ? *old : nullptr;
         KesGeometryIDPtr id = oldLayer ? O.geometryIDForLayer(oldLayer) : nullptr;
         if (!id || didChangeGeometry(*layer, oldLayer)) id = KesGeometryID::random();

@@ -57,25 +57,42 @@ std::shared_ptr<const AttributeList> AttributeList::ofLayer(const KesLayerPtr &l
     auto list = std::make_shared<AttributeList>();
     list->layer = layer;
     // Collected in a reused list, then copied once at their number.
-    thread_local std::vector<Entry> collected;
     thread_local std::vector<const KesValueProvider *> providers;
-    collected.clear();
     providers.clear();
+    bool listed = false;
+    layer->visitAttributes([&](const KesAttributeView &view) {
+        // A provider field needs no cast to be known as one.
+        const KesValueProviderPtr *field = view.providerField();
+        providers.push_back(field ? field->get() : nullptr);
+        if (view.wholeName()) listed = true;
+    });
+    if (listed) {
+        // A listed descriptor lives only for the call: its entry keeps what it holds.
+        std::call_once(list->m_entriesMade, [&] { list->describe(list->m_entries, &list->providers); });
+    } else {
+        list->providers.assign(providers.begin(), providers.end());
+    }
+    return list;
+}
+
+void AttributeList::describe(std::vector<Entry> &collected, std::vector<const KesValueProvider *> *collectedProviders) const
+{
+    collected.reserve(providers.empty() ? 16 : providers.size());
     layer->visitAttributes([&](const KesAttributeView &view) {
         Entry &entry = collected.emplace_back();
+        const KesValueProvider *provider = nullptr;
         if (const QString *whole = view.wholeName()) {
-            // A listed descriptor lives only for the call: keep what it holds.
             entry.whole = *whole;
             entry.object = view.value();
-            providers.push_back(dynamic_cast<const KesValueProvider *>(entry.object.get()));
+            provider = dynamic_cast<const KesValueProvider *>(entry.object.get());
         } else {
             entry.prefix = view.prefix();
             entry.field = view.field();
             entry.fieldText = view.fieldText();
             entry.provider = view.providerField();
-            // A provider field needs no cast to be known as one.
-            providers.push_back(entry.provider ? entry.provider->get() : nullptr);
+            provider = entry.provider ? entry.provider->get() : nullptr;
         }
+        if (collectedProviders) collectedProviders->push_back(provider);
         entry.integer = view.integer();
         entry.real = view.real();
         entry.kind = view.kind();
@@ -84,15 +101,22 @@ std::shared_ptr<const AttributeList> AttributeList::ofLayer(const KesLayerPtr &l
         entry.scalar = view.scalar();
         entry.animated = view.isAnimated();
     });
-    list->entries.assign(std::make_move_iterator(collected.begin()), std::make_move_iterator(collected.end()));
-    list->providers.assign(providers.begin(), providers.end());
-    collected.clear();
-    return list;
+}
+
+const std::vector<AttributeList::Entry> &AttributeList::entries() const
+{
+    std::call_once(m_entriesMade, [&] {
+        describe(m_entries, nullptr);
+        // The layer is immutable: the second visit meets the attributes the first one counted.
+        KES_ASSERT(m_entries.size() == providers.size(), "The attributes of a layer changed between two visits: %@",
+                   static_cast<const KesObject *>(layer.get()));
+    });
+    return m_entries;
 }
 
 QString AttributeList::name(std::size_t i) const
 {
-    const Entry &entry = entries[i];
+    const Entry &entry = entries()[i];
     if (!entry.field) return entry.whole;
     const QString field = entry.fieldText ? *entry.fieldText : QString::fromLatin1(entry.field);
     return entry.prefix ? *entry.prefix + field : field;
@@ -100,7 +124,7 @@ QString AttributeList::name(std::size_t i) const
 
 bool AttributeList::hasName(std::size_t i, const QString &name) const
 {
-    const Entry &entry = entries[i];
+    const Entry &entry = entries()[i];
     if (!entry.field) return entry.whole == name;
     const qsizetype prefixSize = entry.prefix ? entry.prefix->size() : 0;
     const auto fieldSize = static_cast<qsizetype>(std::strlen(entry.field));
@@ -110,7 +134,7 @@ bool AttributeList::hasName(std::size_t i, const QString &name) const
 
 bool AttributeList::sameName(const AttributeList &a, std::size_t i, const AttributeList &b, std::size_t j)
 {
-    const Entry &x = a.entries[i], &y = b.entries[j];
+    const Entry &x = a.entries()[i], &y = b.entries()[j];
     const auto prefixOf = [](const Entry &e) { return e.prefix ? QStringView(*e.prefix) : QStringView(); };
     // Two fields under one prefix: the names differ exactly where the fields do.
     if (x.field && y.field && prefixOf(x) == prefixOf(y)) return x.field == y.field || std::strcmp(x.field, y.field) == 0;
@@ -120,7 +144,7 @@ bool AttributeList::sameName(const AttributeList &a, std::size_t i, const Attrib
 
 KesObjectPtr AttributeList::value(std::size_t i) const
 {
-    const Entry &entry = entries[i];
+    const Entry &entry = entries()[i];
     if (entry.provider) return *entry.provider;
     switch (entry.scalar) {
     case KesAttributeView::Scalar::None: return entry.object;
@@ -135,13 +159,34 @@ KesObjectPtr AttributeList::value(std::size_t i) const
 const std::vector<KesAttributePtr> &AttributeList::descriptors() const
 {
     std::call_once(m_described, [&] {
-        m_descriptors.reserve(entries.size());
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            const Entry &entry = entries[i];
+        const std::vector<Entry> &all = entries();
+        m_descriptors.reserve(all.size());
+        for (std::size_t i = 0; i < all.size(); ++i) {
+            const Entry &entry = all[i];
             m_descriptors.push_back(KesAttribute::attributeWithName(name(i), value(i), entry.kind, entry.group, entry.animated, entry.effect));
         }
     });
     return m_descriptors;
+}
+
+const KesLayer *SceneTables::layerForName(const QString &name) const
+{
+    std::call_once(m_layersByNameMade, [&] {
+        m_layersByName.reserve(static_cast<qsizetype>(layers->size()));
+        for (const KesLayerPtr &layer : *layers) m_layersByName.insert(layer->name(), layer.get());
+    });
+    return m_layersByName.value(name);
+}
+
+bool SceneTables::hasPlainValue(const KesValueProvider *provider) const
+{
+    std::call_once(m_plainValuesMade, [&] {
+        for (const KesValueProvider *given : providers)
+            if (given->isKesValue()) m_plainValues.push_back(given);
+        std::sort(m_plainValues.begin(), m_plainValues.end(), std::less<>());
+        m_plainValues.erase(std::unique(m_plainValues.begin(), m_plainValues.end()), m_plainValues.end());
+    });
+    return std::binary_search(m_plainValues.begin(), m_plainValues.end(), provider, std::less<>());
 }
 
 } // namespace kes_context_cache
@@ -265,7 +310,7 @@ std::shared_ptr<const KesValue> KesContextCache::valueForProvider(const KesValue
 const KesValueProvider *KesContextCache::providerForAttributeName(const QString &attribute, const QString &layer, const QString &scene) const
 {
     const SceneTables *tables = tablesForSceneName(scene);
-    const KesLayer *owner = tables && tables->layersByName ? tables->layersByName->value(layer) : nullptr;
+    const KesLayer *owner = tables ? tables->layerForName(layer) : nullptr;
     if (owner) {
         const auto it = tables->attributes.find(owner);
         if (it != tables->attributes.end()) {

@@ -26,6 +26,9 @@
 #include <algorithm>
 #include <cstring>
 #include <mutex>
+#include <stdexcept>
+#include <utility>
+#include <vector>
 
 class KesValue;
 using KesValuePtr = std::shared_ptr<const KesValue>;
@@ -65,18 +68,152 @@ struct IDEqual {
     bool operator()(const KesID &a, const KesID &b) const { return KesIDIsEqual(a, b); }
 };
 
+// A hash table of the cache's own: open addressing with linear probing over
+// one array of slots, so that filling a scene's tables with thousands of
+// layers costs no allocation per entry (a node table's nodes were most of a
+// first build's allocations). The subset of std::unordered_map the cache
+// uses; no erasing, and any insertion may move the entries.
+template <class K, class V, class Hash = PointerHash, class Equal = std::equal_to<K>>
+class FlatMap {
+    struct Slot {
+        std::pair<K, V> entry;
+        bool used = false;
+    };
+
+public:
+    using key_type = K;
+    using mapped_type = V;
+    using value_type = std::pair<K, V>;
+
+    template <class S, class E>
+    class Iterator {
+    public:
+        Iterator() = default;
+        Iterator(S *slot, S *end) : m_slot(slot), m_end(end) { skip(); }
+        E &operator*() const { return m_slot->entry; }
+        E *operator->() const { return &m_slot->entry; }
+        Iterator &operator++()
+        {
+            ++m_slot;
+            skip();
+            return *this;
+        }
+        bool operator==(const Iterator &other) const { return m_slot == other.m_slot; }
+        bool operator!=(const Iterator &other) const { return m_slot != other.m_slot; }
+
+    private:
+        void skip()
+        {
+            while (m_slot != m_end && !m_slot->used) ++m_slot;
+        }
+        S *m_slot = nullptr;
+        S *m_end = nullptr;
+    };
+    using iterator = Iterator<Slot, value_type>;
+    using const_iterator = Iterator<const Slot, const value_type>;
+
+    iterator begin() { return {m_slots.data(), m_slots.data() + m_slots.size()}; }
+    iterator end() { return {m_slots.data() + m_slots.size(), m_slots.data() + m_slots.size()}; }
+    const_iterator begin() const { return {m_slots.data(), m_slots.data() + m_slots.size()}; }
+    const_iterator end() const { return {m_slots.data() + m_slots.size(), m_slots.data() + m_slots.size()}; }
+
+    std::size_t size() const { return m_size; }
+    bool empty() const { return m_size == 0; }
+    // Room for the number of entries without moving them again.
+    void reserve(std::size_t count)
+    {
+        std::size_t capacity = 8;
+        while (capacity < 2 * count) capacity *= 2;
+        if (capacity > m_slots.size()) rehash(capacity);
+    }
+
+    const_iterator find(const K &key) const
+    {
+        const Slot *slot = slotFor(key);
+        return slot ? const_iterator(slot, m_slots.data() + m_slots.size()) : end();
+    }
+    iterator find(const K &key)
+    {
+        Slot *slot = const_cast<Slot *>(slotFor(key));
+        return slot ? iterator(slot, m_slots.data() + m_slots.size()) : end();
+    }
+    std::size_t count(const K &key) const { return slotFor(key) ? 1 : 0; }
+    const V &at(const K &key) const
+    {
+        const Slot *slot = slotFor(key);
+        if (!slot) throw std::out_of_range("FlatMap::at");
+        return slot->entry.second;
+    }
+    // Adds the entry unless the key is there; the entry and whether it was added.
+    template <class... Args>
+    std::pair<iterator, bool> emplace(const K &key, Args &&...args)
+    {
+        auto [slot, added] = place(key);
+        if (added) slot->entry.second = V(std::forward<Args>(args)...);
+        return {iterator(slot, m_slots.data() + m_slots.size()), added};
+    }
+    V &operator[](const K &key) { return place(key).first->entry.second; }
+
+private:
+    const Slot *slotFor(const K &key) const
+    {
+        if (m_size == 0) return nullptr;
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = static_cast<std::size_t>(Hash{}(key)) & mask;; i = (i + 1) & mask) {
+            const Slot &slot = m_slots[i];
+            if (!slot.used) return nullptr;
+            if (Equal{}(slot.entry.first, key)) return &slot;
+        }
+    }
+    // The key's slot, taken (with a default value) when the key is new.
+    std::pair<Slot *, bool> place(const K &key)
+    {
+        if (Slot *held = const_cast<Slot *>(slotFor(key))) return {held, false};
+        if (2 * (m_size + 1) > m_slots.size()) rehash(std::max<std::size_t>(8, 2 * m_slots.size()));
+        Slot &slot = freeSlotFor(key);
+        slot.used = true;
+        slot.entry.first = key;
+        ++m_size;
+        return {&slot, true};
+    }
+    Slot &freeSlotFor(const K &key)
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        std::size_t i = static_cast<std::size_t>(Hash{}(key)) & mask;
+        while (m_slots[i].used) i = (i + 1) & mask;
+        return m_slots[i];
+    }
+    void rehash(std::size_t capacity)
+    {
+        std::vector<Slot> old = std::exchange(m_slots, std::vector<Slot>(capacity));
+        for (Slot &slot : old)
+            if (slot.used) {
+                Slot &moved = freeSlotFor(slot.entry.first);
+                moved.entry = std::move(slot.entry);
+                moved.used = true;
+            }
+    }
+
+    std::vector<Slot> m_slots;
+    std::size_t m_size = 0;
+};
+
 template <class K, class V>
-using Map = std::unordered_map<K, V>;
+using Map = FlatMap<K, V>;
 
 // A layer's attributes with the value provider each holds (nil where the
 // value is none), cast once when the list is made: the list is shared by
 // every later cache that keeps the layer, and its readers (dependencies,
 // overrides, changed values) would otherwise cast each value again. The
-// list holds what its readers use (values, names, effects) read from the
-// layer in place; the descriptors themselves are made only when the cache
-// is asked for them (attributesForLayer), once per list. The list holds its
-// layer, so the fields and prefixes it points at, which belong to the
-// layer's immutable parts, live as long as it does.
+// providers are all a first build reads of most layers, so the rest of each
+// attribute (names, effects, scalars), read from the layer in place, is
+// collected only when a reader first asks for it, by visiting the layer
+// again; the descriptors themselves are made only when the cache is asked
+// for them (attributesForLayer), once per list. A layer with a listed
+// descriptor is described at once: the values such a descriptor holds may
+// be made for the visit, and the list must keep the providers it records.
+// The list holds its layer, so the fields and prefixes it points at, which
+// belong to the layer's immutable parts, live as long as it does.
 struct AttributeList {
     struct Entry {
         // A table's provider field in the layer's parts, or nil.
@@ -97,20 +234,26 @@ struct AttributeList {
         bool animated = false;
     };
     KesLayerPtr layer;
-    std::vector<Entry> entries;
     std::vector<const KesValueProvider *> providers;
 
     static std::shared_ptr<const AttributeList> ofLayer(const KesLayerPtr &layer);
-    std::size_t size() const { return entries.size(); }
+    std::size_t size() const { return providers.size(); }
+    // Every attribute in full, collected on first request.
+    const std::vector<Entry> &entries() const;
     QString name(std::size_t i) const;
     bool hasName(std::size_t i, const QString &name) const;
     static bool sameName(const AttributeList &a, std::size_t i, const AttributeList &b, std::size_t j);
     // The descriptor's value: the object, or a number made for a scalar field.
     KesObjectPtr value(std::size_t i) const;
-    unsigned long effect(std::size_t i) const { return entries[i].effect; }
+    unsigned long effect(std::size_t i) const { return entries()[i].effect; }
     const std::vector<KesAttributePtr> &descriptors() const;
 
 private:
+    // Collects the entries in one visit, and their providers where asked.
+    void describe(std::vector<Entry> &entries, std::vector<const KesValueProvider *> *providers) const;
+
+    mutable std::once_flag m_entriesMade;
+    mutable std::vector<Entry> m_entries;
     mutable std::once_flag m_described;
     mutable std::vector<KesAttributePtr> m_descriptors;
 };
@@ -127,15 +270,14 @@ struct SceneTables {
     Map<const KesObject *, const KesObject *> parents;
     Map<const KesObject *, AttributeListPtr> attributes;
     Map<const KesAxisLayout *, const KesLayer *> layersForAxisLayouts;
-    std::unordered_map<KesID, const KesLayer *, IDHash, IDEqual> layersByRedovovID;
+    FlatMap<KesID, const KesLayer *, IDHash, IDEqual> layersByRedovovID;
     // Every provider given this scene, in the order given, repeats included.
     std::vector<const KesValueProvider *> providers;
-    // The plain values among them, sorted and each once: a plain value may
-    // sit in several scenes, so the document-wide index does not hold them.
-    // Most attributes hold plain values; a sorted list costs the build and
-    // the cache's end far less than a node for each.
-    std::vector<const KesValueProvider *> plainValues;
-    bool hasPlainValue(const KesValueProvider *provider) const { return std::binary_search(plainValues.begin(), plainValues.end(), provider, std::less<>()); }
+    // Whether a plain value is among them: a plain value may sit in several
+    // scenes, so the document-wide index does not hold them. Most attributes
+    // hold plain values and few are ever asked for their scene, so their
+    // sorted list is made from the providers on the first question.
+    bool hasPlainValue(const KesValueProvider *provider) const;
     // Evaluated values and overrides of the scene's providers; overrides of
     // plain values apart, since those answer for the value wherever it is.
     Map<const KesValueProvider *, KesValuePtr> values;
@@ -144,10 +286,20 @@ struct SceneTables {
     // Dependencies recorded for plain values (a nested plain value of a
     // provider with references waits for them).
     Map<const KesValueProvider *, std::vector<const KesValueProvider *>> plainDependencies;
-    KesContextCache::LayersByName layersByName;
+    // The scene's layer of the name (the last one of the name in layer
+    // order); nil when none. Only references ask, so the table is made on
+    // the first question.
+    const KesLayer *layerForName(const QString &name) const;
     KesContextCache::ProvidersByName variables;
     // The scene names the scene's symbol layers show, in layer order.
     std::vector<QString> symbolSceneNames;
+
+private:
+    mutable std::once_flag m_layersByNameMade;
+    mutable QHash<QString, const KesLayer *> m_layersByName;
+    // The plain values among the providers, sorted and each once.
+    mutable std::once_flag m_plainValuesMade;
+    mutable std::vector<const KesValueProvider *> m_plainValues;
 };
 using SceneTablesPtr = std::shared_ptr<const SceneTables>;
 

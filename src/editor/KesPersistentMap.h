@@ -11,7 +11,9 @@
 // other maps are copied first. Once filled (the token dropped), a map is only
 // read, and may be read from any thread. Internal to the context cache.
 
+#include <algorithm>
 #include <atomic>
+#include <iterator>
 #include <bit>
 #include <cstdint>
 #include <memory>
@@ -30,8 +32,12 @@ public:
 
     const V *find(const K &key) const
     {
-        const std::uint64_t hash = Hash{}(key);
+        // An empty map answers without hashing: a key's hash may read memory
+        // of its own (an identity's bytes), and a first build asks the
+        // previous, empty, cache about every layer.
         const Node *node = m_root.get();
+        if (!node) return nullptr;
+        const std::uint64_t hash = Hash{}(key);
         for (unsigned shift = 0; node; shift += kBits) {
             if (shift >= 64) {
                 for (const Slot &slot : node->entries)
@@ -47,6 +53,21 @@ public:
         return nullptr;
     }
     bool contains(const K &key) const { return find(key) != nullptr; }
+    bool empty() const { return !m_root; }
+
+    // The map of the entries (each key once), made in one pass instead of an
+    // edit for each: the entries are bucketed by each node's six bits of
+    // their hashes in turn, so that every node is made at its final size.
+    // The same trie as assigning the entries one by one under the token.
+    static KesPersistentMap withEntries(const std::vector<std::pair<K, V>> &entries, std::uint64_t token)
+    {
+        std::vector<Item> items, scratch(entries.size());
+        items.reserve(entries.size());
+        for (const auto &[key, value] : entries) items.push_back(Item{Hash{}(key), &key, &value});
+        KesPersistentMap map;
+        if (!items.empty()) map.m_root = builtIn(items.data(), items.data() + items.size(), scratch.data(), 0, token);
+        return map;
+    }
 
     // Sets the key's value (adding the key when missing).
     void assign(const K &key, const V &value, std::uint64_t token) { m_root = assignIn(m_root, 0, Hash{}(key), key, value, token); }
@@ -61,6 +82,7 @@ public:
 private:
     static constexpr unsigned kBits = 6;
     static constexpr std::uint64_t kMask = 63;
+    static constexpr std::size_t kSmallNode = 16;
 
     struct Node;
     using NodePtr = std::shared_ptr<Node>;
@@ -79,6 +101,54 @@ private:
         std::uint64_t token = 0;
         std::vector<Slot> entries;
     };
+
+    struct Item {
+        std::uint64_t hash;
+        const K *key;
+        const V *value;
+    };
+    // The node of the items (at least two, or one at the root), which share
+    // the bits below the shift; the scratch has room for as many.
+    static NodePtr builtIn(Item *first, Item *last, Item *scratch, unsigned shift, std::uint64_t token)
+    {
+        auto node = std::make_shared<Node>();
+        node->token = token;
+        const auto size = static_cast<std::size_t>(last - first);
+        if (shift >= 64) {
+            node->entries.reserve(size);
+            for (const Item *item = first; item != last; ++item) node->entries.push_back(Slot{item->hash, *item->key, *item->value, nullptr});
+            return node;
+        }
+        const auto digitOf = [shift](const Item &item) { return (item.hash >> shift) & kMask; };
+        if (size <= kSmallNode) {
+            // Few items (most nodes below the first levels): put them in
+            // order of their digits in place.
+            for (Item *item = first + 1; item != last; ++item)
+                for (Item *at = item; at != first && digitOf(at[-1]) > digitOf(*at); --at) std::swap(at[-1], *at);
+        } else {
+            // Many: bucket them by their digits through the scratch.
+            std::size_t places[kMask + 1] = {};
+            for (const Item *item = first; item != last; ++item) ++places[digitOf(*item)];
+            std::size_t next = 0;
+            for (std::size_t &place : places) next += std::exchange(place, next);
+            for (const Item *item = first; item != last; ++item) scratch[places[digitOf(*item)]++] = *item;
+            std::copy(scratch, scratch + size, first);
+        }
+        std::size_t groups = 0;
+        for (const Item *item = first; item != last; ++item)
+            if (item == first || digitOf(*item) != digitOf(item[-1])) ++groups;
+        node->entries.reserve(groups);
+        for (Item *group = first; group != last;) {
+            const std::uint64_t digit = digitOf(*group);
+            Item *end = group + 1;
+            while (end != last && digitOf(*end) == digit) ++end;
+            node->bitmap |= std::uint64_t{1} << digit;
+            if (end - group == 1) node->entries.push_back(Slot{group->hash, *group->key, *group->value, nullptr});
+            else node->entries.push_back(Slot{0, K{}, V{}, builtIn(group, end, scratch, shift + kBits, token)});
+            group = end;
+        }
+        return node;
+    }
 
     static NodePtr editable(const NodePtr &node, std::uint64_t token)
     {

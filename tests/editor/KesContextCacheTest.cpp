@@ -209,6 +209,34 @@ TEST(KesContextCache, RefusesALayerOrAnIdentityUsedTwice)
     EXPECT_KES_ASSERTION(contextOf(kesModel({kesScene("A", {oval}), kesScene("B", {twin})})), "The same redovovID is used for multiple layers in model.");
 }
 
+// A plain value may sit in several scenes; the first scene given it answers
+// for it, whichever scene is asked about first and before or after a rebuild.
+TEST(KesContextCache, APlainValueInSeveralScenesBelongsToTheFirstSceneGivenIt)
+{
+    const KesValueProviderPtr shared = number(0.5);
+    const KesValueProviderPtr onlyInB = number(0.75);
+    const KesLayerPtr a = kesWithOpacity(kesLayer(KesLayerKind_Oval, "Oval"), shared);
+    const KesLayerPtr b = kesWithOpacity(kesLayer(KesLayerKind_Star, "Star"), shared);
+    const KesLayerPtr c = kesWithOpacity(kesLayer(KesLayerKind_Text, "Text"), onlyInB);
+    const KesModelPtr model = kesModel({kesScene("A", {a}), kesScene("B", {b, c}), kesScene("C")});
+    const KesContextPtr context = contextOf(model);
+    const KesContextCache &cache = *context->cache();
+    const KesValueProviderPtr stranger = number(0.25);
+    EXPECT_EQ(cache.sceneForProvider(onlyInB.get()), model->scenes()[1].get()) << "asked first about the second scene's value";
+    EXPECT_EQ(cache.sceneForProvider(shared.get()), model->scenes()[0].get());
+    EXPECT_TRUE(cache.hasSceneForProvider(shared.get()));
+    EXPECT_FALSE(cache.hasSceneForProvider(stranger.get()));
+    EXPECT_FALSE(cache.hasSceneForProvider(nullptr));
+    EXPECT_KES_ASSERTION(cache.sceneForProvider(stranger.get()), "This context doesn’t have KesScene for this provider:");
+
+    // Scene A rebuilt without the value: B, carried over, answers for it now.
+    const KesLayerPtr replaced = kesWithOpacity(kesLayer(KesLayerKind_Oval, "Oval"), number(1));
+    const KesModelPtr next = kesModel({kesScene("A", {replaced}), model->scenes()[1], model->scenes()[2]});
+    const KesContextPtr rebuilt = context->replacingModel(next);
+    EXPECT_EQ(rebuilt->cache()->sceneForProvider(shared.get()), model->scenes()[1].get());
+    EXPECT_EQ(rebuilt->cache()->sceneForProvider(replaced->opacity().get()), next->scenes()[0].get());
+}
+
 TEST(KesContextCache, ReferencesAreEvaluatedAfterTheirTargetsAndLoopsFail)
 {
     const KesLayerPtr oval = kesWithOpacity(kesLayer(KesLayerKind_Oval, "Oval"), number(0.25));
@@ -228,6 +256,26 @@ TEST(KesContextCache, ReferencesAreEvaluatedAfterTheirTargetsAndLoopsFail)
     EXPECT_KES_ASSERTION(contextOf(kesModel({kesScene("A", {a, b})})), "Leaving one provider in stack twice, which indicates a loop in references.");
     const KesLayerPtr lost = kesWithOpacity(kesLayer(KesLayerKind_Oval, "Oval"), opacityOf("Gone"));
     EXPECT_KES_ASSERTION(contextOf(kesModel({kesScene("A", {lost})})), "The attribute opacity for layer Gone for scene A is not present in cache");
+}
+
+// Two layers of one name: a reference reads the last of them in the
+// scene's layer order, before and after the scene is carried over.
+TEST(KesContextCache, AReferenceToARepeatedNameReadsTheLastLayerOfIt)
+{
+    const KesLayerPtr first = kesWithOpacity(kesLayer(KesLayerKind_Oval, "Twin"), number(0.2));
+    const KesLayerPtr second = kesWithOpacity(kesLayer(KesLayerKind_Star, "Twin"), number(0.3));
+    const KesLayerPtr reader = kesWithOpacity(kesLayer(KesLayerKind_Text, "Reader"), opacityOf("Twin"));
+    const KesModelPtr model = kesModel({kesScene("A", {first, reader, second}), kesScene("B")});
+    const KesLayerPtr *last = nullptr;
+    const KesLayerArray layers = model->scenes()[0]->allTransitiveLayers();
+    for (const KesLayerPtr &layer : layers)
+        if (layer->name() == "Twin") last = &layer;
+    ASSERT_NE(last, nullptr);
+    const KesContextPtr context = contextOf(model);
+    EXPECT_EQ(context->cache()->providerForAttributeName("opacity", "Twin", "A"), (*last)->opacity().get());
+    EXPECT_EQ(context->valueForProvider(reader->opacity().get()).get(), static_cast<const KesValue *>((*last)->opacity().get()));
+    const KesContextPtr next = context->replacingModel(kesModel({model->scenes()[0], kesScene("C")}));
+    EXPECT_EQ(next->cache()->providerForAttributeName("opacity", "Twin", "A"), (*last)->opacity().get()) << "A carried over";
 }
 
 TEST(KesContextCache, OverridesReplaceValuesBeforeEvaluation)
