@@ -76,7 +76,9 @@ void expectOnePassAnswersAsAssigned(std::size_t count)
     for (std::size_t i = 0; i < keys.size(); ++i) {
         const int *a = edited.find(keys[i]), *b = editedAssigned.find(keys[i]);
         ASSERT_EQ(a == nullptr, b == nullptr) << "edited key " << i << " of " << count;
-        if (a) EXPECT_EQ(*a, *b);
+        if (a) {
+            EXPECT_EQ(*a, *b);
+        }
         ASSERT_NE(built.find(keys[i]), nullptr) << "the original keeps key " << i;
         EXPECT_EQ(*built.find(keys[i]), static_cast<int>(i));
     }
