@@ -16,12 +16,9 @@
 #include "editor/KesSingleEventStream.h"
 #include "editor/KesSystemEvent.h"
 #include "editor/KesUsageEvents.h"
-#include "model/KesLayer.h"
-#include "model/KesModel.h"
-#include "model/KesScene.h"
 #include "platform/core/NSScalars.h"
-#include "values/KesNumber.h"
 
+#include "KesBenchOpeningHistory.h"
 #include "KesBenchRawSQLite.h"
 
 #include <QtCore/QTemporaryDir>
@@ -31,34 +28,6 @@
 namespace {
 
 constexpr long opacityCommand = 54;
-
-KesScenePtr sceneOfLayers(int index, int layers)
-{
-    KesLayerArray sublayers;
-    for (int i = 0; i < layers; ++i)
-        sublayers.push_back(KesLayer::layerForKind(i % 2 ? KesLayerKind_Oval : KesLayerKind_Rectangle, QStringLiteral("Layer %1").arg(i), {}, nullptr));
-    return KesScene::sceneWithName(QStringLiteral("Scene %1").arg(index), cg::Rect{{0, 0}, {375, 667}}, sublayers);
-}
-
-KesModelPtr documentModel(int scenes, int layersPerScene)
-{
-    KesSceneArray all;
-    for (int i = 0; i < scenes; ++i) all.push_back(sceneOfLayers(i, layersPerScene));
-    return KesModel::modelWithScenes(all, {});
-}
-
-// The model with one layer of the first scene at another opacity.
-KesModelPtr withOpacity(const KesModelPtr &model, std::size_t layer, double opacity)
-{
-    const KesScenePtr &scene = model->scenes().front();
-    KesLayerArray sublayers = scene->rootLayer()->sublayers();
-    KesLayer::Parts parts = sublayers[layer]->parts();
-    parts.opacity = KesNumber::numberWithValue(opacity);
-    sublayers[layer] = KesLayer::layerWithParts(parts);
-    KesSceneArray scenes = model->scenes();
-    scenes.front() = scene->replacingRootLayer(scene->rootLayer()->replacingSublayers(sublayers));
-    return model->replacingScenes(scenes);
-}
 
 // Command 54 with a number: the last layer of the first scene takes it as its opacity.
 class BenchOpacityCommand final : public KesAction {
@@ -72,7 +41,7 @@ public:
     {
         const double opacity = kes_cast<ns::Number>(stream->currentEvent()->commandData())->doubleValue();
         const KesModelPtr &model = context->model();
-        delegate.setModel(withOpacity(model, model->scenes().front()->rootLayer()->sublayers().size() - 1, opacity));
+        delegate.setModel(KesBenchWithOpacity(model, model->scenes().front()->rootLayer()->sublayers().size() - 1, opacity));
         delegate.registerUndoWithName(QStringLiteral("Opacity"));
         return nullptr;
     }
@@ -96,7 +65,7 @@ void BM_DocumentEditStep(benchmark::State &state)
 {
     const int scenes = static_cast<int>(state.range(0));
     const KesDocumentPtr document =
-        KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(documentModel(scenes, 100)), benchEnvironment());
+        KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(KesBenchDocumentModel(scenes, 100)), benchEnvironment());
     const KesSystemEventStreamPtr streams[] = {
         KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.5))),
         KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.25))),
@@ -115,7 +84,7 @@ BENCHMARK(BM_DocumentEditStep)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond)
 void BM_DocumentEditStep200(benchmark::State &state)
 {
     const int scenes = static_cast<int>(state.range(0));
-    const KesModelPtr model = documentModel(scenes, 100);
+    const KesModelPtr model = KesBenchDocumentModel(scenes, 100);
     const KesSystemEventStreamPtr streams[] = {
         KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.5))),
         KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.25))),
@@ -133,39 +102,21 @@ void BM_DocumentEditStep200(benchmark::State &state)
 }
 BENCHMARK(BM_DocumentEditStep200)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
-// A saved history of `versions` versions over `scenes` scenes of `layers`
-// layers, each version after the first changing one layer of the first scene.
+// The saved history of the opening benchmarks, made once.
 struct SavedHistory {
     QTemporaryDir dir;
     QUrl url;
 
-    SavedHistory(int scenes, int layers, int versions)
+    SavedHistory()
     {
         url = QUrl::fromLocalFile(dir.filePath(QStringLiteral("bench.tirra")));
-        const KesDocumentEnvironment environment = benchEnvironment();
-        KesModelPtr model = documentModel(scenes, layers);
-        const KesDocumentPtr document = KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(model), environment);
-        KesRepository &repository = *document->repository();
-        for (int v = 1; v < versions; ++v) {
-            model = withOpacity(model, static_cast<std::size_t>((v * 37) % layers), v % 2 ? 0.5 : 0.75);
-            if (!repository.addNewVersionOfFocusedVersionWithModel(model, QStringLiteral("Edit %1").arg(v))) qFatal("version refused");
-        }
-        if (const KesPlatformErrorPtr error = repository.saveAsURL(url, QUrl())) qFatal("save failed: %s", qPrintable(error->localizedFailureReason));
+        KesBenchWriteOpeningHistory(url, KesBenchOpeningSizeFromEnvironment(), benchEnvironment());
     }
 };
 
-// The recorded size: 5,000 layers (10 scenes of 500) and 1,000 versions.
-// TIRRA_BENCH_OPEN_SIZE="scenes,layers,versions" makes a smaller one for
-// profiling while the code changes.
 SavedHistory &savedHistory()
 {
-    static SavedHistory history = [] {
-        int size[3] = {10, 500, 1000};
-        const QList<QByteArray> given = qgetenv("TIRRA_BENCH_OPEN_SIZE").split(',');
-        if (given.size() == 3)
-            for (int i = 0; i < 3; ++i) size[i] = std::max(1, given[i].toInt());
-        return SavedHistory(size[0], size[1], size[2]);
-    }();
+    static SavedHistory history;
     return history;
 }
 

@@ -10,11 +10,9 @@
 
 #include "document/KesDocument.h"
 #include "model/KesCosmos.h"
-#include "model/KesLayer.h"
-#include "model/KesModel.h"
 #include "model/KesModelRegistry.h"
-#include "model/KesScene.h"
-#include "values/KesNumber.h"
+
+#include "KesBenchOpeningHistory.h"
 
 #include <QtCore/QTemporaryDir>
 #include <algorithm>
@@ -22,30 +20,6 @@
 #include <sqlite3.h>
 
 namespace {
-
-KesModelPtr documentModel(int scenes, int layersPerScene)
-{
-    KesSceneArray all;
-    for (int s = 0; s < scenes; ++s) {
-        KesLayerArray sublayers;
-        for (int i = 0; i < layersPerScene; ++i)
-            sublayers.push_back(KesLayer::layerForKind(i % 2 ? KesLayerKind_Oval : KesLayerKind_Rectangle, QStringLiteral("Layer %1").arg(i), {}, nullptr));
-        all.push_back(KesScene::sceneWithName(QStringLiteral("Scene %1").arg(s), cg::Rect{{0, 0}, {375, 667}}, sublayers));
-    }
-    return KesModel::modelWithScenes(all, {});
-}
-
-KesModelPtr withOpacity(const KesModelPtr &model, std::size_t layer, double opacity)
-{
-    const KesScenePtr &scene = model->scenes().front();
-    KesLayerArray sublayers = scene->rootLayer()->sublayers();
-    KesLayer::Parts parts = sublayers[layer]->parts();
-    parts.opacity = KesNumber::numberWithValue(opacity);
-    sublayers[layer] = KesLayer::layerWithParts(parts);
-    KesSceneArray scenes = model->scenes();
-    scenes.front() = scene->replacingRootLayer(scene->rootLayer()->replacingSublayers(sublayers));
-    return model->replacingScenes(scenes);
-}
 
 struct StoredTexts {
     std::vector<QByteArray> jsons;
@@ -55,10 +29,6 @@ struct StoredTexts {
 // The stored texts but the models', padded as the store reads them.
 StoredTexts storedTexts()
 {
-    int size[3] = {10, 500, 1000};
-    const QList<QByteArray> given = qgetenv("TIRRA_BENCH_OPEN_SIZE").split(',');
-    if (given.size() == 3)
-        for (int i = 0; i < 3; ++i) size[i] = std::max(1, given[i].toInt());
     QTemporaryDir dir;
     const QUrl url = QUrl::fromLocalFile(dir.filePath(QStringLiteral("bench.tirra")));
     KesDocumentEnvironment environment;
@@ -66,16 +36,7 @@ StoredTexts storedTexts()
         repository.setUsageEventSink([](const QString &) {});
         repository.setUserNameSource([] { return QStringLiteral("bench"); });
     };
-    {
-        KesModelPtr model = documentModel(size[0], size[1]);
-        const KesDocumentPtr document = KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(model), environment);
-        KesRepository &repository = *document->repository();
-        for (int v = 1; v < size[2]; ++v) {
-            model = withOpacity(model, static_cast<std::size_t>((v * 37) % size[1]), v % 2 ? 0.5 : 0.75);
-            if (!repository.addNewVersionOfFocusedVersionWithModel(model, QStringLiteral("Edit %1").arg(v))) qFatal("version refused");
-        }
-        if (const KesPlatformErrorPtr error = repository.saveAsURL(url, QUrl())) qFatal("save failed: %s", qPrintable(error->localizedFailureReason));
-    }
+    KesBenchWriteOpeningHistory(url, KesBenchOpeningSizeFromEnvironment(), environment);
     StoredTexts texts;
     sqlite3 *db = nullptr;
     sqlite3_open_v2(url.toLocalFile().toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
