@@ -22,7 +22,6 @@
 #include "KesBenchRawSQLite.h"
 
 #include <QtCore/QTemporaryDir>
-#include <algorithm>
 #include <benchmark/benchmark.h>
 
 namespace {
