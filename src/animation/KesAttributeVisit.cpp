@@ -17,38 +17,6 @@ KesAttributeView KesAttributeView::of(const KesAttribute &attribute)
     return view;
 }
 
-KesAttributeView KesAttributeView::ofProvider(const QString *prefix, const char *field, const QString *fieldText, const KesValueProviderPtr &provider,
-                                              KesAttributeKind kind, KesAttributeGroup group, bool animated, unsigned long effect)
-{
-    KesAttributeView view;
-    view.m_prefix = prefix;
-    view.m_field = field;
-    view.m_fieldText = fieldText;
-    view.m_provider = &provider;
-    view.m_kind = kind;
-    view.m_group = group;
-    view.m_animated = animated;
-    view.m_effect = effect;
-    return view;
-}
-
-KesAttributeView KesAttributeView::ofScalar(const QString *prefix, const char *field, const QString *fieldText, Scalar scalar, std::int64_t integer,
-                                            double real, KesAttributeKind kind, KesAttributeGroup group, bool animated, unsigned long effect)
-{
-    KesAttributeView view;
-    view.m_prefix = prefix;
-    view.m_field = field;
-    view.m_fieldText = fieldText;
-    view.m_scalar = scalar;
-    view.m_integer = integer;
-    view.m_real = real;
-    view.m_kind = kind;
-    view.m_group = group;
-    view.m_animated = animated;
-    view.m_effect = effect;
-    return view;
-}
-
 QString KesAttributeView::name() const
 {
     if (m_whole) return *m_whole;

@@ -28,11 +28,38 @@ public:
     // The view of a descriptor (owners that only list descriptors).
     static KesAttributeView of(const KesAttribute &attribute);
     // A table field named prefix + field (the field's name also as a text
-    // that outlives the view): a provider, or a scalar.
+    // that outlives the view): a provider, or a scalar. Inline: a visit makes
+    // one for every field of every layer it walks.
     static KesAttributeView ofProvider(const QString *prefix, const char *field, const QString *fieldText, const KesValueProviderPtr &provider,
-                                       KesAttributeKind kind, KesAttributeGroup group, bool animated, unsigned long effect);
+                                       KesAttributeKind kind, KesAttributeGroup group, bool animated, unsigned long effect)
+    {
+        KesAttributeView view;
+        view.m_prefix = prefix;
+        view.m_field = field;
+        view.m_fieldText = fieldText;
+        view.m_provider = &provider;
+        view.m_kind = kind;
+        view.m_group = group;
+        view.m_animated = animated;
+        view.m_effect = effect;
+        return view;
+    }
     static KesAttributeView ofScalar(const QString *prefix, const char *field, const QString *fieldText, Scalar scalar, std::int64_t integer, double real,
-                                     KesAttributeKind kind, KesAttributeGroup group, bool animated, unsigned long effect);
+                                     KesAttributeKind kind, KesAttributeGroup group, bool animated, unsigned long effect)
+    {
+        KesAttributeView view;
+        view.m_prefix = prefix;
+        view.m_field = field;
+        view.m_fieldText = fieldText;
+        view.m_scalar = scalar;
+        view.m_integer = integer;
+        view.m_real = real;
+        view.m_kind = kind;
+        view.m_group = group;
+        view.m_animated = animated;
+        view.m_effect = effect;
+        return view;
+    }
 
     // The full name, as the descriptor's.
     QString name() const;

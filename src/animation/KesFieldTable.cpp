@@ -43,20 +43,6 @@ KesObjectPtr valueForName(const std::vector<KesFieldSlot> &fields, const QString
     return nullptr;
 }
 
-void visit(const KesFieldSlot &slot, KesAttributeGroup group, const QString *prefix, const KesAttributeVisitor &visitor)
-{
-    const KesAttributeGroup shown = slot.group.value_or(group);
-    if (slot.provider) {
-        visitor(KesAttributeView::ofProvider(prefix, slot.name, slot.nameText, *slot.provider, slot.kind, shown, slot.animated, slot.effect));
-        return;
-    }
-    using Scalar = KesAttributeView::Scalar;
-    const Scalar scalar = slot.integer ? (slot.isUnsigned ? Scalar::Unsigned : Scalar::Integer) : slot.real ? Scalar::Real : Scalar::Flag;
-    const std::int64_t integer = slot.integer ? *slot.integer : slot.flag ? (*slot.flag ? 1 : 0) : 0;
-    visitor(KesAttributeView::ofScalar(prefix, slot.name, slot.nameText, scalar, integer, slot.real ? *slot.real : 0, slot.kind, shown, slot.animated,
-                                       slot.effect));
-}
-
 bool change(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, const ns::Dictionary &changes, const QString &prefix)
 {
     bool changed = false;

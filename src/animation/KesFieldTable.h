@@ -14,9 +14,11 @@
 // (KesFieldRules: the assertion of a changed entry, the mapping of a provider,
 // how a provider is stored and read back); the loops are the same for all.
 // Templates only bind member pointers to one Parts value; the work is done in
-// KesFieldTable.cpp.
+// KesFieldTable.cpp, except the visit's short loop, which makes its views in
+// place (it runs for every field of every layer when a document opens).
 
 #include "animation/KesAttributeKind.h"
+#include "animation/KesAttributeVisit.h"
 #include "values/KesValueProvider.h"
 
 #include <initializer_list>
@@ -28,7 +30,6 @@ class KesCoder;
 class KesDecoder;
 class KesValidator;
 class KesAttribute;
-class KesAttributeVisitor;
 using KesAttributePtr = std::shared_ptr<const KesAttribute>;
 enum KesAttributeGroup : std::int64_t;
 namespace ns { class Dictionary; class Number; }
@@ -121,7 +122,6 @@ struct KesFieldSlot {
 namespace kes_fields {
 std::vector<KesAttributePtr> attributes(const std::vector<KesFieldSlot> &fields, KesAttributeGroup group, const QString &prefix);
 KesObjectPtr valueForName(const std::vector<KesFieldSlot> &fields, const QString &name, const QString &prefix);
-void visit(const KesFieldSlot &field, KesAttributeGroup group, const QString *prefix, const KesAttributeVisitor &visitor);
 bool change(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, const ns::Dictionary &changes, const QString &prefix);
 bool map(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, const KesTransitiveMapping &mapping, const KesTransitivePrune &prune);
 void duplicate(const std::vector<KesFieldSlot> &fields);
@@ -151,10 +151,29 @@ public:
     }
     // What attributes() describes, field by field in table order, read in
     // place (animation/KesAttributeVisit.h); a nil prefix is none.
+    // The views are made here rather than through bound slots: the decoded-
+    // model check and the context's first build walk every field of every
+    // layer this way when a document opens.
     void visit(const P &parts, const KesAttributeVisitor &visitor, const QString *prefix = nullptr,
                std::optional<KesAttributeGroup> group = std::nullopt) const
     {
-        for (std::size_t i = 0; i < m_fields.size(); ++i) kes_fields::visit(slotOf(i, const_cast<P &>(parts)), group.value_or(m_group), prefix, visitor);
+        using Scalar = KesAttributeView::Scalar;
+        const KesAttributeGroup tableGroup = group.value_or(m_group);
+        for (std::size_t i = 0; i < m_fields.size(); ++i) {
+            const KesField<P> &f = m_fields[i];
+            const QString *text = &m_texts[i].name;
+            const KesAttributeGroup shown = f.group.value_or(tableGroup);
+            if (const auto *provider = std::get_if<KesValueProviderPtr P::*>(&f.member))
+                visitor(KesAttributeView::ofProvider(prefix, f.name, text, parts.**provider, f.kind, shown, f.animated, f.effect));
+            else if (const auto *integer = std::get_if<long P::*>(&f.member))
+                visitor(KesAttributeView::ofScalar(prefix, f.name, text, f.isUnsigned ? Scalar::Unsigned : Scalar::Integer, parts.**integer, 0, f.kind,
+                                                   shown, f.animated, f.effect));
+            else if (const auto *flag = std::get_if<bool P::*>(&f.member))
+                visitor(KesAttributeView::ofScalar(prefix, f.name, text, Scalar::Flag, parts.**flag ? 1 : 0, 0, f.kind, shown, f.animated, f.effect));
+            else
+                visitor(KesAttributeView::ofScalar(prefix, f.name, text, Scalar::Real, 0, parts.*std::get<double P::*>(f.member), f.kind, shown,
+                                                   f.animated, f.effect));
+        }
     }
     // The provider, or the number of an integer or flag, under the full name; nil for another name.
     KesObjectPtr valueForName(const P &parts, const QString &name, const QString &prefix = QString()) const

@@ -204,7 +204,15 @@ KesGeometryPtr KesGeometryResizable::takeLayoutFromGeometry(const KesGeometryPtr
 // ---- attributes
 
 std::vector<KesAttributePtr> KesGeometryResizable::attributes() const { return axisLayoutAndTransformAttributes(); }
-void KesGeometryResizable::visitAttributes(const KesAttributeVisitor &visitor) const { visitAxisLayoutAndTransformAttributes(visitor); }
+// visitAxisLayoutAndTransformAttributes's order, from the layouts held here:
+// asking axisLayoutForAxis would copy each shared pointer, for every layer
+// that a document's opening walks.
+void KesGeometryResizable::visitAttributes(const KesAttributeVisitor &visitor) const
+{
+    m_layoutX->visitAttributes(visitor);
+    m_layoutY->visitAttributes(visitor);
+    KesGeometryTransformable::visitAttributes(visitor);
+}
 
 KesObjectPtr KesGeometryResizable::attributeValueForName(const QString &name) const { return axisLayoutOrTransformAttributeValue(name); }
 

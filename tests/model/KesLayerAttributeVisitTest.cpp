@@ -4,6 +4,8 @@
 #include "animation/KesTimingFunction_Jump.h"
 #include "animation/KesValueProviderReference.h"
 #include "animation/KesValueProvider_Keyframed.h"
+#include "geometry/KesAxisSizableLayout.h"
+#include "geometry/KesGeometry.h"
 #include "model/KesAnimationGroup.h"
 #include "platform/core/NSScalars.h"
 #include "styles/KesBlur.h"
@@ -40,6 +42,18 @@ KesValueProviderPtr keyframed(bool driven)
 
 KesLayerPtr rectangle() { return layerOfKind(KesLayerKind_Rectangle, "R"); }
 KesLayerPtr filledWith(const KesPaintPtr &paint) { return rectangle()->replacingFill(KesFill::defaultFill()->replacingPaint(paint)); }
+// A resizable geometry visits the layouts it holds: two kinds whose fields
+// differ show an axis visited twice or in the other's place.
+template <class X, class Y>
+KesLayerPtr laidOutBy()
+{
+    const KesLayerPtr layer = layerOfKind(KesLayerKind_Oval, "L", {{"width", 40}, {"height", 30}});
+    const KesGeometryPtr &geometry = layer->geometry();
+    const Context context;
+    const KesAxisLayoutPtr x = X::convertFromAxisLayout(*geometry->axisLayoutForAxis(KesAxis_X), context);
+    const KesAxisLayoutPtr y = Y::convertFromAxisLayout(*geometry->axisLayoutForAxis(KesAxis_Y), context);
+    return layer->replacingGeometry(geometry->replacingAxisLayoutX(x, y));
+}
 
 struct Case {
     const char *name;
@@ -82,6 +96,8 @@ const std::vector<Case> &cases()
          [] { return rectangle()->replacingAnimationGroup(KesAnimationGroup::animationGroupWithBuildKind(KesBuildKind_BuildIn)); }},
         {"keyframed opacity", [] { return withValue(rectangle(), "opacity", keyframed(false)); }},
         {"driven position", [] { return withValue(layerOfKind(KesLayerKind_Oval, "L"), "left", keyframed(true)); }},
+        {"margins across, proportional down", laidOutBy<KesAxisSizableLayout_FixedMargins, KesAxisSizableLayout_ProportionalResizing>},
+        {"trailing across, floating down", laidOutBy<KesAxisSizableLayout_AnchoredTrailing, KesAxisSizableLayout_FloatingPosition>},
         {"flags and behaviour", [] {
              return withValue(withValue(rectangle(), "isMask", ns::Number::numberWithBool(true)), "behavior", ns::Number::numberWithInteger(2));
          }},
