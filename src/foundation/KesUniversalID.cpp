@@ -12,8 +12,94 @@
 #include <mutex>
 #include <typeinfo>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace {
 
+#if defined(__SSE2__)
+// Bytes 16 at a time; the sextet of an alphabet byte and whether each is one.
+// Bytes from 0x80 compare below every range as signed bytes, so they are off
+// the alphabet with the rest.
+struct KesSextetLanes {
+    __m128i values;
+    __m128i letters;
+};
+
+inline KesSextetLanes sextetLanes(__m128i bytes)
+{
+    const auto within = [bytes](char low, char high) {
+        return _mm_and_si128(_mm_cmpgt_epi8(bytes, _mm_set1_epi8(static_cast<char>(low - 1))),
+                             _mm_cmpgt_epi8(_mm_set1_epi8(static_cast<char>(high + 1)), bytes));
+    };
+    const __m128i upper = within('A', 'Z');
+    const __m128i lower = within('a', 'z');
+    const __m128i digit = within('0', '9');
+    const __m128i plus = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('+'));
+    const __m128i slash = _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'));
+    const __m128i letters = _mm_or_si128(_mm_or_si128(_mm_or_si128(upper, lower), _mm_or_si128(digit, plus)), slash);
+    const __m128i shift = _mm_or_si128(
+        _mm_or_si128(_mm_and_si128(upper, _mm_set1_epi8(-'A')), _mm_and_si128(lower, _mm_set1_epi8(static_cast<char>(26 - 'a')))),
+        _mm_or_si128(_mm_or_si128(_mm_and_si128(digit, _mm_set1_epi8(52 - '0')), _mm_and_si128(plus, _mm_set1_epi8(62 - '+'))),
+                     _mm_and_si128(slash, _mm_set1_epi8(63 - '/'))));
+    // Off the alphabet (the padding, the zeros past the text) reads as 0.
+    return {_mm_and_si128(_mm_add_epi8(bytes, shift), letters), letters};
+}
+
+// Four sextets to one 24-bit group in each 32-bit lane, the first sextet highest.
+inline __m128i groupLanes(__m128i sextets)
+{
+    const __m128i pairs = _mm_or_si128(_mm_slli_epi16(_mm_and_si128(sextets, _mm_set1_epi16(0x00FF)), 6), _mm_srli_epi16(sextets, 8));
+    return _mm_madd_epi16(pairs, _mm_set1_epi32(0x00011000));
+}
+
+// Exactly 24 characters: 21 of the alphabet, a 22nd that carries only the
+// last two bits (its four spare bits zero), then "==". Qt's base64 reader
+// ignores the spare bits, so without this check "…AB==" and "…AA==" would
+// both read as the same 16 bytes. The bytes are read in place: identifiers
+// are read once per reference when a document opens, and Qt's reader needs
+// two arrays for each. Nothing for any other text, or for all-zero bytes.
+// The 22 characters are classified and turned into sextets 16 at a time,
+// with one test for all of them. UTF-16 units past 0xFF narrow to 0xFF or
+// 0, both off the alphabet, so a QString reads as its Latin-1 bytes would.
+template <class Unit>
+std::optional<KesID> idFromUnits(const Unit *units, std::size_t size)
+{
+    if (size != 24 || units[22] != '=' || units[23] != '=') return std::nullopt;
+    __m128i head;
+    __m128i tail;
+    if constexpr (sizeof(Unit) == 1) {
+        head = _mm_loadu_si128(reinterpret_cast<const __m128i *>(units));
+        tail = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(units + 16));
+    } else {
+        static_assert(sizeof(Unit) == 2);
+        head = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(units)),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i *>(units + 8)));
+        tail = _mm_packus_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i *>(units + 16)), _mm_setzero_si128());
+    }
+    const KesSextetLanes first = sextetLanes(head);
+    const KesSextetLanes second = sextetLanes(tail);
+    // All of the first 16 and the 6 after them in the alphabet.
+    if (_mm_movemask_epi8(first.letters) != 0xFFFF || (_mm_movemask_epi8(second.letters) & 0x3F) != 0x3F) return std::nullopt;
+    alignas(16) std::uint32_t groups[8];
+    _mm_store_si128(reinterpret_cast<__m128i *>(groups), groupLanes(first.values));
+    _mm_store_si128(reinterpret_cast<__m128i *>(groups + 4), groupLanes(second.values));
+    // The sixth group is the 21st and 22nd sextets and two zeros: its first
+    // byte is the last of the identifier, its second the 22nd's spare bits.
+    if (groups[5] & 0xFF00u) return std::nullopt;
+    // The 16 bytes, first byte highest, as two words; SSE2 means x86, so
+    // little-endian stores put them back in order after a swap.
+    const std::uint64_t high = (std::uint64_t(groups[0]) << 40) | (std::uint64_t(groups[1]) << 16) | (groups[2] >> 8);
+    const std::uint64_t low =
+        (std::uint64_t(groups[2] & 0xFFu) << 56) | (std::uint64_t(groups[3]) << 32) | (std::uint64_t(groups[4]) << 8) | (groups[5] >> 16);
+    if ((high | low) == 0) return std::nullopt;
+    const std::uint64_t words[2] = {__builtin_bswap64(high), __builtin_bswap64(low)};
+    KesID id;
+    std::memcpy(id.bytes.data(), words, KES_ID_BYTE_COUNT);
+    return id;
+}
+#else
 // The value of each base64 letter, -1 for any other character.
 constexpr std::array<std::int8_t, 128> kSextets = [] {
     std::array<std::int8_t, 128> sextets{};
@@ -23,12 +109,7 @@ constexpr std::array<std::int8_t, 128> kSextets = [] {
     return sextets;
 }();
 
-// Exactly 24 characters: 21 of the alphabet, a 22nd that carries only the
-// last two bits (its four spare bits zero), then "==". Qt's base64 reader
-// ignores the spare bits, so without this check "…AB==" and "…AA==" would
-// both read as the same 16 bytes. The bytes are read in place: identifiers
-// are read once per reference when a document opens, and Qt's reader needs
-// two arrays for each. Nothing for any other text, or for all-zero bytes.
+// The same reading a character at a time.
 template <class Unit>
 std::optional<KesID> idFromUnits(const Unit *units, std::size_t size)
 {
@@ -56,6 +137,7 @@ std::optional<KesID> idFromUnits(const Unit *units, std::size_t size)
     if (KesIDIsZero(id)) return std::nullopt;
     return id;
 }
+#endif
 
 KesID idFromData(const QByteArray &data)
 {

@@ -5,7 +5,12 @@
 #include "KesTestSupport.h"
 #include "platform/core/KesError.h"
 
+#include <QtCore/QRandomGenerator>
 #include <QtCore/QSet>
+#include <QtCore/QStringList>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -20,6 +25,25 @@ KesID idOfBytes(std::initializer_list<int> values)
 }
 
 const KesID kCounting = idOfBytes({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15});
+
+// The rules of an identifier text spelt out on Qt's base64 reader, as the
+// measure of the reader in place: 24 characters, 21 of the alphabet, a 22nd
+// of "A", "Q", "g" or "w", then "==", bytes not all zero.
+std::optional<KesID> referenceIDFromText(const QString &text)
+{
+    static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/");
+    if (text.size() != 24 || !text.endsWith(QStringLiteral("=="))) return std::nullopt;
+    for (qsizetype i = 0; i < 22; ++i)
+        if (!alphabet.contains(text.at(i))) return std::nullopt;
+    if (!QStringLiteral("AQgw").contains(text.at(21))) return std::nullopt;
+    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded || decoded.decoded.size() != KES_ID_BYTE_COUNT) return std::nullopt;
+    const KesID id = KesIDFromNSData(decoded.decoded);
+    if (KesIDIsZero(id)) return std::nullopt;
+    return id;
+}
+
+QString describe(const std::optional<KesID> &id) { return id ? QString::fromLatin1(KesIDGetData(*id).toHex()) : QStringLiteral("nothing"); }
 
 } // namespace
 
@@ -91,6 +115,75 @@ TEST(KesID, OnlyTheExactTextShapeNamesAnIdentifier)
             EXPECT_EQ(typed->stringRepresentation(), text);
         }
     }
+}
+
+TEST(KesID, TextReadersAgreeWithQtsBase64OnEveryMutation)
+{
+    // Both readers (the UTF-8 bytes of the stored texts, a QString's units)
+    // against the reference, on every character of a few identifiers put to
+    // every byte value, to units past Latin-1 whose low byte is a letter,
+    // and on random identifiers: any text one accepts and the other refuses,
+    // or any byte read differently, fails.
+    QStringList texts = {QStringLiteral("AAECAwQFBgcICQoLDA0ODw=="), QStringLiteral("+/+/+/+/+/+/+/+/+/+/+w=="),
+                         QStringLiteral("AAAAAAAAAAAAAAAAAAAAAQ=="), QStringLiteral("zyx9876543210ZYXWVUTSg=="),
+                         QStringLiteral("AAAAAAAAAAAAAAAAAAAAAA==")};
+    QRandomGenerator random(20261216);
+    for (int i = 0; i < 2000; ++i) {
+        KesID id;
+        for (auto &b : id.bytes) b = static_cast<std::uint8_t>(random.bounded(256));
+        texts.append(KesIDGetStringRepresentation(id));
+    }
+    const char16_t wideUnits[] = {0x0100, 0x0141, 0x0161, 0x0130, 0x013D, 0x01FF, 0x4141, 0x7F41, 0x8041, 0xD800, 0xDC3D, 0xFF21, 0xFF41, 0xFFFF};
+
+    int mismatches = 0;
+    const auto compare = [&](const QString &text) {
+        const std::optional<KesID> expected = referenceIDFromText(text);
+        const std::optional<KesID> fromUnits = KesIDFromStringRepresentation(text);
+        if (describe(fromUnits) != describe(expected) && ++mismatches <= 10)
+            ADD_FAILURE() << "QString " << text.toStdString() << ": " << describe(fromUnits).toStdString() << ", not " << describe(expected).toStdString();
+        bool latin1 = true;
+        for (QChar c : text) latin1 = latin1 && c.unicode() < 0x100;
+        if (!latin1) return;
+        const QByteArray bytes = text.toLatin1();
+        const std::optional<KesID> fromBytes = KesIDFromUTF8StringRepresentation(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        if (describe(fromBytes) != describe(expected) && ++mismatches <= 10)
+            ADD_FAILURE() << "bytes " << bytes.toHex().toStdString() << ": " << describe(fromBytes).toStdString() << ", not " << describe(expected).toStdString();
+    };
+    int accepted = 0;
+    for (qsizetype t = 0; t < texts.size(); ++t) {
+        const QString &text = texts.at(t);
+        compare(text);
+        accepted += referenceIDFromText(text).has_value();
+        if (t >= 5 && t % 100 != 0) continue; // every mutation of the fixed ones and of some random ones
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            QString mutated = text;
+            for (int value = 0; value < 256; ++value) {
+                mutated[i] = QChar(static_cast<char16_t>(value));
+                compare(mutated);
+            }
+            for (char16_t unit : wideUnits) {
+                mutated[i] = QChar(unit);
+                compare(mutated);
+            }
+        }
+        compare(text.left(23));
+        compare(text + QLatin1Char('='));
+        compare(text.left(23) + QLatin1Char('A'));
+    }
+    EXPECT_EQ(mismatches, 0);
+    EXPECT_GE(accepted, 2000); // the random ones and the fixed valid ones read as themselves
+}
+
+// A reference is a view into the middle of a stored text: what follows the
+// 24 bytes (a quote, the next text) is no part of it.
+TEST(KesID, UTF8ReaderReadsAViewInsideAStoredText)
+{
+    const std::string stored = "\"AAECAwQFBgcICQoLDA0ODw==\"AAECAwQFBgcICQoLDA0ODw=\"";
+    const auto id = KesIDFromUTF8StringRepresentation(std::string_view(stored).substr(1, 24));
+    ASSERT_TRUE(id);
+    EXPECT_TRUE(KesIDIsEqual(*id, kCounting));
+    EXPECT_FALSE(KesIDFromUTF8StringRepresentation(std::string_view(stored).substr(26, 24)));
+    EXPECT_FALSE(KesIDFromUTF8StringRepresentation(std::string_view(stored).substr(26, 23)));
 }
 
 TEST(KesID, ConversionsAssertTheirPreconditions)
