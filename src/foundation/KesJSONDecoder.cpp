@@ -1,5 +1,6 @@
 #include "foundation/KesJSONDecoder.h"
 
+#include "foundation/KesBlockArena.h"
 #include "foundation/KesCodingRegistry.h"
 #include "foundation/KesCoderAdditions.h"
 #include "foundation/KesIDWordHash.h"
@@ -558,92 +559,18 @@ namespace {
 // their own: a document's values then lie close together, and neither making
 // nor freeing them takes the general heap's lists one object at a time (a
 // large document holds a million of them, and the heap's bookkeeping for that
-// many scattered blocks cost more than the reading itself). Each value is
-// preceded by the address of its block. A block goes back to the heap when
-// the last value in it is freed, on whatever thread, and the reading has
-// moved on; values that outlive the rest of their document keep their block.
-class ValueArena {
+// many scattered blocks cost more than the reading itself). (Blocks aligned
+// to their size would spare the address before each value, but the heap's
+// aligned allocations leave it fragmented, and every other allocation of the
+// reading slows with it.)
+class ValueArena : public KesBlockArena<8> {
 public:
-    static constexpr std::size_t kAlign = 8;
     // Room for any value's block: the largest is a set's or dictionary's.
     static constexpr std::size_t kLargestValue = 512;
+    static constexpr std::size_t kFirstBlock = 4 * 1024;
+    static_assert(4 * kAlign + kLargestValue <= kFirstBlock);
 
-    ValueArena() = default;
-    ~ValueArena() { leave(); }
-    ValueArena(const ValueArena &) = delete;
-    ValueArena &operator=(const ValueArena &) = delete;
-
-    void *allocate(std::size_t bytes)
-    {
-        bytes = kHeader + ((bytes + kAlign - 1) & ~(kAlign - 1));
-        if (static_cast<std::size_t>(m_end - m_next) < bytes) refill();
-        char *p = m_next;
-        m_next += bytes;
-        ++m_made;
-        std::memcpy(p, &m_chunk, sizeof m_chunk);
-        return p + kHeader;
-    }
-
-    static void deallocate(void *memory)
-    {
-        Chunk *chunk;
-        std::memcpy(&chunk, static_cast<char *>(memory) - kHeader, sizeof chunk);
-        release(chunk, 1);
-    }
-
-private:
-    // While the arena allocates from a block, the block's count holds a bias
-    // no number of frees can reach; leaving it trades the bias for the count
-    // of allocations made, so the allocating side never counts atomically.
-    struct Chunk {
-        std::atomic<std::uint64_t> live{kHeld};
-    };
-    static constexpr std::uint64_t kHeld = std::uint64_t(1) << 62;
-    static constexpr std::size_t kHeader = sizeof(Chunk *);
-    static constexpr std::size_t kStart = (sizeof(Chunk) + kAlign - 1) & ~(kAlign - 1);
-    // Blocks grow from the first to the largest size, which stays well below
-    // the heap's threshold for mapping blocks of their own, so that a block
-    // is not a round trip to the system. (Blocks aligned to their size would
-    // spare the address before each value, but the heap's aligned
-    // allocations leave it fragmented, and every other allocation of the
-    // reading slows with it.)
-    static constexpr std::size_t kFirstChunk = 4 * 1024;
-    static constexpr std::size_t kLargestChunk = 64 * 1024;
-    static_assert(kStart + kHeader + kLargestValue <= kFirstChunk);
-
-    static void release(Chunk *chunk, std::uint64_t count)
-    {
-        if (chunk->live.fetch_sub(count, std::memory_order_acq_rel) == count) {
-            chunk->~Chunk();
-            std::free(chunk);
-        }
-    }
-
-    void leave()
-    {
-        if (!m_chunk) return;
-        release(m_chunk, kHeld - m_made);
-        m_chunk = nullptr;
-    }
-
-    void refill()
-    {
-        leave();
-        const std::size_t size = m_nextSize;
-        m_nextSize = std::min(m_nextSize * 2, kLargestChunk);
-        void *raw = std::malloc(size);
-        if (!raw) throw std::bad_alloc();
-        m_chunk = new (raw) Chunk;
-        m_made = 0;
-        m_next = static_cast<char *>(raw) + kStart;
-        m_end = static_cast<char *>(raw) + size;
-    }
-
-    Chunk *m_chunk = nullptr;
-    char *m_next = nullptr;
-    char *m_end = nullptr;
-    std::uint64_t m_made = 0;
-    std::size_t m_nextSize = kFirstChunk;
+    ValueArena() : KesBlockArena(kFirstBlock, 64 * 1024) {}
 };
 
 // The arena of the reading on this thread now, when it has one.

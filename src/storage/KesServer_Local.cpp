@@ -1,5 +1,6 @@
 #include "storage/KesServer_Local.h"
 
+#include "foundation/KesBlockArena.h"
 #include "platform/core/KesFormat.h"
 
 #include <QtCore/QHash>
@@ -418,82 +419,9 @@ constexpr qsizetype kDecoderPadding = 64;
 // other in blocks of their own: an open makes some 44,000 of each and frees
 // them all after the import, and one heap allocation apiece left the heap's
 // lists to be walked when they were made and merged when they were freed.
-// Each object is preceded by the address of its block. A block goes back to
-// the heap when the last object in it is freed, on whatever thread, and the
-// read has moved on; an object kept after the rest keeps its block.
-class EntryArena {
+class EntryArena : public KesBlockArena<alignof(std::max_align_t)> {
 public:
-    static constexpr std::size_t kAlign = alignof(std::max_align_t);
-
-    EntryArena() = default;
-    ~EntryArena() { leave(); }
-    EntryArena(const EntryArena &) = delete;
-    EntryArena &operator=(const EntryArena &) = delete;
-
-    void *allocate(std::size_t bytes)
-    {
-        bytes = kHeader + ((bytes + kAlign - 1) & ~(kAlign - 1));
-        if (bytes > kBlockBytes - kStart) throw std::bad_alloc();
-        if (static_cast<std::size_t>(m_end - m_next) < bytes) refill();
-        char *p = m_next;
-        m_next += bytes;
-        ++m_made;
-        std::memcpy(p + kHeader - sizeof m_block, &m_block, sizeof m_block);
-        return p + kHeader;
-    }
-
-    static void deallocate(void *memory)
-    {
-        Block *block;
-        std::memcpy(&block, static_cast<char *>(memory) - sizeof block, sizeof block);
-        release(block, 1);
-    }
-
-private:
-    // While the arena makes objects in a block, the block's count holds a
-    // bias no number of frees reaches; leaving it trades the bias for the
-    // number of objects made, so that making one counts nothing atomically.
-    struct Block {
-        std::atomic<std::uint64_t> live{kHeld};
-    };
-    static constexpr std::uint64_t kHeld = std::uint64_t(1) << 62;
-    // The block's address sits just before each object, which keeps the
-    // object's alignment.
-    static constexpr std::size_t kHeader = kAlign;
-    static constexpr std::size_t kStart = (sizeof(Block) + kAlign - 1) & ~(kAlign - 1);
-    // Below the heap's threshold for mapping a block of its own.
-    static constexpr std::size_t kBlockBytes = 64 * 1024;
-
-    static void release(Block *block, std::uint64_t count)
-    {
-        if (block->live.fetch_sub(count, std::memory_order_acq_rel) == count) {
-            block->~Block();
-            std::free(block);
-        }
-    }
-
-    void leave()
-    {
-        if (!m_block) return;
-        release(m_block, kHeld - m_made);
-        m_block = nullptr;
-    }
-
-    void refill()
-    {
-        leave();
-        void *raw = std::malloc(kBlockBytes);
-        if (!raw) throw std::bad_alloc();
-        m_block = new (raw) Block;
-        m_made = 0;
-        m_next = static_cast<char *>(raw) + kStart;
-        m_end = static_cast<char *>(raw) + kBlockBytes;
-    }
-
-    Block *m_block = nullptr;
-    char *m_next = nullptr;
-    char *m_end = nullptr;
-    std::uint64_t m_made = 0;
+    EntryArena() : KesBlockArena(64 * 1024, 64 * 1024) {}
 };
 
 template <class T>
