@@ -4,7 +4,6 @@
 #include "animation/KesAttributeVisit.h"
 #include "foundation/KesCoding.h"
 #include "foundation/KesMath.h"
-#include "foundation/KesValidator.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/NSScalars.h"
 
@@ -106,11 +105,6 @@ void duplicate(const std::vector<KesFieldSlot> &fields)
 {
     for (const KesFieldSlot &slot : fields)
         if (slot.provider && *slot.provider) *slot.provider = std::static_pointer_cast<const KesValueProvider>((*slot.provider)->duplicate());
-}
-
-void validate(const std::vector<KesFieldSlot> &fields, KesValidator &validator, const QString &prefix)
-{
-    for (const KesFieldSlot &slot : fields) validator.validateChild(valueOf(slot), prefix + *slot.nameText);
 }
 
 void encode(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, KesCoder &coder)

@@ -28,7 +28,6 @@
 
 class KesCoder;
 class KesDecoder;
-class KesValidator;
 class KesAttribute;
 using KesAttributePtr = std::shared_ptr<const KesAttribute>;
 enum KesAttributeGroup : std::int64_t;
@@ -125,7 +124,6 @@ KesObjectPtr valueForName(const std::vector<KesFieldSlot> &fields, const QString
 bool change(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, const ns::Dictionary &changes, const QString &prefix);
 bool map(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, const KesTransitiveMapping &mapping, const KesTransitivePrune &prune);
 void duplicate(const std::vector<KesFieldSlot> &fields);
-void validate(const std::vector<KesFieldSlot> &fields, KesValidator &validator, const QString &prefix);
 void encode(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, KesCoder &coder);
 bool decode(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, KesDecoder &decoder);
 } // namespace kes_fields
@@ -192,11 +190,6 @@ public:
     }
     // Renews the identity of every provider of the copy, in table order.
     void duplicate(P &parts) const { kes_fields::duplicate(bind(parts)); }
-    // Validates every field's value under its full name.
-    void validate(const P &parts, KesValidator &validator, const QString &prefix = QString()) const
-    {
-        kes_fields::validate(bind(parts), validator, prefix);
-    }
     // Writes and reads every field; reading answers false after decoder.fail(…).
     // A class whose stored defaults differ between writing and reading, or
     // from the table's rules, hands its own.
