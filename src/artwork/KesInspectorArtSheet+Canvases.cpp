@@ -49,7 +49,8 @@ void paintMediaFillButton(KesArtContext &c, bool isSelected, bool isHighlighted)
     c.fill(*play.copy());
 }
 
-// Tips and roots are true arcs, so the outline stays smooth however large it is drawn.
+// The teeth are arcs of two circles, not straight segments, so the wheel
+// keeps a smooth edge when a panel draws it large.
 cg::PathRef cogWheel()
 {
     const cg::Point centre(11, 11);
@@ -100,8 +101,8 @@ void KesInspectorArtSheet::drawCanvas1(KesArtContext &context) { drawCanvas1(con
 void KesInspectorArtSheet::drawCanvas1(KesArtContext &context, const cg::Rect &frame, long resizing)
 {
     KesArtDrawResizable(context, cg::Rect(0, 0, 263, 506), frame, resizing, [](KesArtContext &c, double) {
-        // The gear fades as one layer: fill and stroke faded separately
-        // would leave a darker ring where the stroke covers the fill's edge.
+        // Faded inside one transparency layer: fading the fill and the
+        // stroke each on its own shows a darker ring where they overlap.
         c.save();
         c.translate(180, 181);
         c.scale(0.7, 0.7);
