@@ -20,7 +20,6 @@
 #include <QtCore/QSet>
 #include <algorithm>
 #include <queue>
-#include <unordered_map>
 #include <unordered_set>
 
 namespace {
@@ -488,42 +487,15 @@ KesRepositoryErrorPtr KesRepository::cosmosIDsToFetch(std::vector<KesCosmosIDPtr
 // in every receive.
 std::vector<KesServerVersionEntryPtr> KesRepository::topologicallyOrderedVersionEntries(const std::vector<KesServerVersionEntryPtr> &versionEntries)
 {
-    const std::size_t count = versionEntries.size();
-    // An entry listed twice is one entry: its first place stands for both.
-    std::vector<std::size_t> placeOf(count);
-    std::unordered_map<const KesServerVersionEntry *, std::size_t> firstPlace;
-    firstPlace.reserve(count);
-    IDMap<std::size_t> byID;
-    byID.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) {
-        placeOf[i] = firstPlace.emplace(versionEntries[i].get(), i).first->second;
-        byID[versionEntries[i]->versionID()->id()] = placeOf[i];
-    }
-    constexpr std::size_t none = std::size_t(-1);
-    const auto entryNamed = [&](const KesVersionIDPtr &id) {
-        if (!id) return none;
-        const auto found = byID.find(id->id());
-        return found == byID.end() ? none : found->second;
-    };
-    enum : std::uint8_t { Unvisited, Visited, Done };
-    std::vector<std::uint8_t> state(count, Unvisited);
-    std::vector<std::size_t> stack(placeOf);
+    ns::Array::Storage storage(versionEntries.begin(), versionEntries.end());
+    const auto entryOf = [](const KesObjectPtr &element) { return std::static_pointer_cast<const KesServerVersionEntry>(element); };
+    const ns::MutableArrayPtr sorted = kes::arrayBySortingTopologically(
+        ns::Array(std::move(storage)), [&](const KesObjectPtr &e) -> KesObjectPtr { return entryOf(e)->versionID(); },
+        [&](const KesObjectPtr &e) -> KesObjectPtr { return entryOf(e)->parentVersionID(); },
+        [&](const KesObjectPtr &e) -> KesObjectPtr { return entryOf(e)->secondaryParentVersionID(); });
     std::vector<KesServerVersionEntryPtr> ordered;
-    ordered.reserve(count);
-    while (!stack.empty()) {
-        const std::size_t t = stack.back();
-        if (state[t] != Unvisited) {
-            if (state[t] == Visited) {
-                ordered.push_back(versionEntries[t]);
-                state[t] = Done;
-            }
-            stack.pop_back();
-            continue;
-        }
-        state[t] = Visited;
-        for (const std::size_t parent : {entryNamed(versionEntries[t]->parentVersionID()), entryNamed(versionEntries[t]->secondaryParentVersionID())})
-            if (parent != none && state[parent] == Unvisited) stack.push_back(parent);
-    }
+    ordered.reserve(sorted->count());
+    for (const KesObjectPtr &element : *sorted) ordered.push_back(entryOf(element));
     return ordered;
 }
 
