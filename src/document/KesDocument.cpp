@@ -1,11 +1,14 @@
 #include "document/KesDocument.h"
 
+#include "model/KesCosmos.h"
+
 #include "editor/KesCommand.h"
 #include "editor/KesSingleEventStream.h"
 #include "editor/KesSystemEvent.h"
 #include "foundation/KesValueBoxing.h"
 #include "foundation/KesWeakTimer.h"
 #include "foundation/WDMNotificationCenter.h"
+#include "model/KesCosmos.h"
 #include "model/KesModel.h"
 #include "model/KesModelSettings.h"
 #include "model/KesScene.h"
@@ -36,6 +39,17 @@ KesDocument::~KesDocument()
 {
     WDMNotificationCenter::removeObserver(this);
     if (m_syncTimer) m_syncTimer->invalidate();
+    // The members go in the order they would, so that the history's objects
+    // are gone before the identity map is swept of them. The repository's
+    // hold on the map keeps it past the statics' end.
+    const KesCosmosPtr cosmos = m_repository ? m_repository->cosmos() : nullptr;
+    m_imports.clear();
+    m_syncTimer.reset();
+    m_mirrorController.reset();
+    m_context.reset();
+    m_eventProcessor.reset();
+    m_repository.reset();
+    if (cosmos) cosmos->sweepGoneObjects();
 }
 
 void KesDocument::makeRepository()

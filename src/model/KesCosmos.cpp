@@ -1,5 +1,6 @@
 #include "model/KesCosmos.h"
 
+#include "model/KesIdentityMemo.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/NSCollections.h"
 
@@ -30,6 +31,16 @@ void KesCosmos::collectGarbageWhenGrown()
     if (m_map.count() < 1024 || m_map.count() < 2 * m_countAfterCollection) return;
     m_map.collectGarbage();
     m_countAfterCollection = m_map.count();
+}
+
+void KesCosmos::sweepGoneObjects()
+{
+    // Not while an import enters its objects: its batch holds them, but the
+    // tables' sweeps are planned around it.
+    if (m_importing > 0) return;
+    m_map.collectGarbage();
+    m_countAfterCollection = m_map.count();
+    KesSweepIdentityTables();
 }
 
 QString KesCosmos::cosmosIDForObject(KesJSONCoder &, const KesObjectPtr &object) { return cosmosIDForCosmosObject(object)->stringRepresentation(); }

@@ -33,6 +33,12 @@ public:
     KesCosmosIDPtr cosmosIDForCosmosObject(const KesObjectPtr &object);
     KesObjectPtr cosmosObjectForCosmosID(const KesCosmosID &cosmosID) const { return m_map.cosmosObjectForCosmosID(cosmosID); }
 
+    // Removes every stale pair, and the identity tables' entries of gone
+    // objects: their weak references keep the gone objects' allocations, so
+    // a closed document's memory comes back now instead of when the tables
+    // have next doubled.
+    void sweepGoneObjects();
+
     // Decodes the texts through this map; while the decoded objects are still
     // held, calls the block once so that the caller can keep what it needs,
     // then answers YES. Answers NO (without calling the block) when the batch

@@ -6,7 +6,8 @@
 // that is gone answers nothing, and since the weak reference keeps its
 // allocation no other object can take its address meanwhile. Entries of gone
 // objects are swept whenever the table has doubled, so the cost stays
-// proportional to the live entries.
+// proportional to the live entries, and all at once when a document closes
+// (KesSweepIdentityTables), so that its objects' memory goes back then.
 
 #include "platform/core/KesObject.h"
 
@@ -18,11 +19,37 @@
 #include <optional>
 #include <unordered_map>
 
+// What every table answers to a sweep of all of them.
+class KesSweptIdentityTable {
+public:
+    KesSweptIdentityTable(const KesSweptIdentityTable &) = delete;
+    KesSweptIdentityTable &operator=(const KesSweptIdentityTable &) = delete;
+    // Removes the entries of gone objects.
+    virtual void sweep() = 0;
+
+    // A table of one thread is listed for that thread, a shared one
+    // (KesIdentityMemo) for every thread; a memo's own table is swept by
+    // the memo, under its lock.
+    enum class Listing { Thread, Shared, Unlisted };
+
+protected:
+    explicit KesSweptIdentityTable(Listing listing);
+    virtual ~KesSweptIdentityTable();
+
+private:
+    Listing m_listing;
+};
+
+// Sweeps the calling thread's tables and the shared ones.
+void KesSweepIdentityTables();
+
 // One thread's table; answers are handed out by reference and stay valid
 // while their object lives.
 template <class Value>
-class KesIdentityTable {
+class KesIdentityTable final : public KesSweptIdentityTable {
 public:
+    explicit KesIdentityTable(Listing listing = Listing::Thread) : KesSweptIdentityTable(listing) {}
+
     // The answer for a live object stored earlier, or nothing.
     const Value *find(const KesObject &object) const
     {
@@ -34,10 +61,7 @@ public:
     // pointer is never found again.
     const Value &store(const KesObject &object, Value value)
     {
-        if (m_entries.size() >= m_sweepAt) {
-            for (auto it = m_entries.begin(); it != m_entries.end();) it = it->second.owner.expired() ? m_entries.erase(it) : std::next(it);
-            m_sweepAt = std::max<std::size_t>(kFirstSweep, 2 * m_entries.size());
-        }
+        if (m_entries.size() >= m_sweepAt) sweep();
         return m_entries.insert_or_assign(&object, Entry{object.weak_from_this(), std::move(value)}).first->second.value;
     }
 
@@ -47,6 +71,15 @@ public:
     {
         if (const Value *found = find(object)) return *found;
         return store(object, compute());
+    }
+
+    // The entries, gone objects' among them until a sweep.
+    std::size_t count() const { return m_entries.size(); }
+
+    void sweep() override
+    {
+        for (auto it = m_entries.begin(); it != m_entries.end();) it = it->second.owner.expired() ? m_entries.erase(it) : std::next(it);
+        m_sweepAt = std::max<std::size_t>(kFirstSweep, 2 * m_entries.size());
     }
 
 private:
@@ -61,8 +94,11 @@ private:
 
 // The same table shared by several threads; answers are handed out as copies.
 template <class Value>
-class KesIdentityMemo {
+class KesIdentityMemo final : public KesSweptIdentityTable {
 public:
+    KesIdentityMemo() : KesSweptIdentityTable(Listing::Shared), m_table(Listing::Unlisted) {}
+    ~KesIdentityMemo() override = default;
+
     std::optional<Value> find(const KesObject &object) const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -75,6 +111,18 @@ public:
         if (object.weak_from_this().expired()) return;
         std::lock_guard<std::mutex> lock(m_mutex);
         m_table.store(object, std::move(value));
+    }
+
+    std::size_t count() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_table.count();
+    }
+
+    void sweep() override
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_table.sweep();
     }
 
 private:

@@ -4,6 +4,7 @@
 
 #include "editor/KesAction_RepositoryFocusWithCommand.h"
 #include "document/KesDocument.h"
+#include "model/KesCosmos.h"
 #include "editor/KesSingleEventStream.h"
 #include "editor/KesSystemEvent.h"
 #include "editor/KesUsageEvents.h"
@@ -431,6 +432,28 @@ TEST_F(KesDocumentTest, RevertingReadsTheFileIntoANewRepository)
     EXPECT_EQ(document->repository()->allVersions().size(), 1u);
     EXPECT_EQ(sceneNames(document->documentContext()->model()), QStringList{"Scene 1"});
     EXPECT_EQ(document->changeCount(), 0);
+}
+
+TEST_F(KesDocumentTest, ClosingADocumentSweepsItsObjectsOutOfTheIdentityMap)
+{
+    // Stale pairs would keep the objects' memory until the map next doubled.
+    KesCosmos &cosmos = *KesCosmos::sharedCosmos();
+    cosmos.sweepGoneObjects();
+    const std::size_t before = cosmos.map().count();
+
+    untitled();
+    edit(modelOfScenes({"one", "two", "three"}));
+    ASSERT_EQ(save(url("a.tirra"), KesSaveOperation::SaveAs), nullptr);
+    ASSERT_GT(cosmos.map().count(), before);
+    document.reset();
+    EXPECT_EQ(cosmos.map().count(), before) << "the saved document's objects";
+
+    KesPlatformErrorPtr error;
+    document = KesDocument::documentForURL(url("a.tirra"), KesDocument::documentType(), &error, environment);
+    ASSERT_TRUE(document);
+    ASSERT_GT(cosmos.map().count(), before);
+    document.reset();
+    EXPECT_EQ(cosmos.map().count(), before) << "the opened document's objects";
 }
 
 TEST_F(KesDocumentTest, DuplicatingWithoutHistoryKeepsOnlyThePresentModel)

@@ -37,3 +37,30 @@ TEST(KesIdentityMemo, AnswersOnlyForTheLivingObjectItWasToldAbout)
     (void)address;
     EXPECT_EQ(memo.find(*second), std::nullopt);
 }
+
+TEST(KesIdentityMemo, SweepingEveryTableDropsTheGoneObjectsOfThisThreadsTablesAndTheSharedOnes)
+{
+    KesIdentityMemo<int> shared;
+    KesIdentityTable<int> own;
+    std::vector<std::shared_ptr<const Thing>> things;
+    for (int i = 0; i < 3; ++i) {
+        things.push_back(std::make_shared<const Thing>());
+        shared.store(*things.back(), i);
+        own.store(*things.back(), i);
+    }
+    {
+        // A table gone before the sweep is no longer asked.
+        KesIdentityTable<int> gone;
+        gone.store(*things.front(), 1);
+    }
+    things.resize(1);
+    ASSERT_EQ(shared.count(), 3u);
+    ASSERT_EQ(own.count(), 3u);
+
+    KesSweepIdentityTables();
+    EXPECT_EQ(shared.count(), 1u);
+    EXPECT_EQ(own.count(), 1u);
+    ASSERT_NE(own.find(*things.front()), nullptr);
+    EXPECT_EQ(*own.find(*things.front()), 0);
+    EXPECT_EQ(shared.find(*things.front()), std::optional<int>(0));
+}
