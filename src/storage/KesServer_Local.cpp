@@ -233,7 +233,7 @@ public:
         constexpr std::uint32_t kNone = std::uint32_t(-1);
         std::vector<std::uint32_t> follower;
         std::uint32_t previous = kNone;
-        const auto readRow = [&](KesSQLDatabaseOutputStatement &row) -> Error {
+        const auto readRow = [&](const KesSQLDatabaseRowValues &row) -> Error {
             // A file of very many links is walked by the indexed statements
             // rather than held whole.
             if (m_bytes > kMostTextBytes) return failure(QStringLiteral("too many links to hold"));
@@ -265,7 +265,8 @@ public:
             }
             return nullptr;
         };
-        if (Error error = db.runSelectSQL(QStringLiteral("SELECT cosmosID, childCosmosID FROM ModelChild"), readRow)) return error;
+        // Read inside SQLite's loop over the table, in its stored order.
+        if (Error error = db.scanSQL(QStringLiteral("cosmosID, childCosmosID"), QStringLiteral("ModelChild"), readRow)) return error;
         m_runs.assign(m_texts.size(), {0, 0});
         if (std::all_of(segmentsOfText.begin(), segmentsOfText.end(), [](std::uint32_t n) { return n <= 1; })) {
             for (const Segment &segment : segments) m_runs[segment.parent] = {segment.begin, segment.end};
