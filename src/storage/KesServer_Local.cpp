@@ -534,7 +534,7 @@ Error wholeFileTexts(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &root
     EntryArena arena;
     KesSQLDatabaseTextBlocks texts(kDecoderPadding);
     std::vector<std::pair<qsizetype, qsizetype>> rowsOfPosition(order.size(), {-1, -1}); // first and last row
-    const Error error = db.runSelectSQL(QStringLiteral("SELECT cosmosID, json FROM Model"), [&](KesSQLDatabaseOutputStatement &row) -> Error {
+    const Error error = db.scanSQL(QStringLiteral("cosmosID, json"), QStringLiteral("Model"), [&](const KesSQLDatabaseRowValues &row) -> Error {
         // Only a text matches the statement's bound identifier.
         std::string_view id;
         if (!row.textViewIfText(0, &id)) return nullptr;

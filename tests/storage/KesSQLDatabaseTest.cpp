@@ -301,7 +301,7 @@ ReadValue readValue(const Row &row, int column, KesSQLDatabaseTextBlocks &blocks
 // A scan hands each row's values as the statement's column calls read them,
 // rows in the same order: every kind of stored value, texts long enough to
 // lie on pages of their own, a file that stores its texts in UTF-16, an empty
-// table, and a view as the source.
+// table, and views as the source, one of them ordered.
 TEST_F(SQLDatabase, AScanReadsTheRowsAsTheColumnCalls)
 {
     std::string longText(20000, 'q');
@@ -316,6 +316,7 @@ TEST_F(SQLDatabase, AScanReadsTheRowsAsTheColumnCalls)
         {"scan16.sqlite", "PRAGMA encoding = 'UTF-16le'; CREATE TABLE T (a, b);", "a, b", "T", 11},
         {"scanswapped.sqlite", "CREATE TABLE T (a, b);", "b, a, b", "T", 11},
         {"scanview.sqlite", "CREATE TABLE T (a, b); CREATE VIEW V AS SELECT b AS a, a AS b FROM T WHERE a IS NOT NULL;", "a, b", "V", 10},
+        {"scanordered.sqlite", "CREATE TABLE T (a, b); CREATE VIEW V AS SELECT a, b FROM T ORDER BY CAST(b AS TEXT) DESC, a;", "a, b", "V", 11},
         {"scanempty.sqlite", "CREATE TABLE T (a, b); CREATE TABLE E (a, b);", "a, b", "E", 0},
     };
     for (const auto &c : cases) {
