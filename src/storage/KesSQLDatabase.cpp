@@ -6,6 +6,7 @@
 #include <QtCore/QFileInfo>
 #include <algorithm>
 #include <cstring>
+#include <exception>
 #include <sqlite3.h>
 
 namespace {
@@ -16,6 +17,53 @@ KesSQLDatabaseErrorPtr codeError(int code, sqlite3 *database)
 {
     return KesSQLDatabaseError::errorWithInfo(KesFormat("SQL Error: %d message: %@", code, QString::fromUtf8(sqlite3_errmsg(database))));
 }
+
+bool textViewOfValue(sqlite3_value *value, std::string_view *bytes)
+{
+    if (sqlite3_value_type(value) != SQLITE_TEXT) return false;
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    const int length = sqlite3_value_bytes(value);
+    *bytes = text ? std::string_view(text, static_cast<std::size_t>(length)) : std::string_view("", 0);
+    return true;
+}
+
+QByteArray paddedCopyOfValue(sqlite3_value *value, KesSQLDatabaseTextBlocks &blocks)
+{
+    if (sqlite3_value_type(value) == SQLITE_NULL) return QByteArray();
+    // Any other value as utf8TextForColumn gives it: a number in its text
+    // form, a blob's bytes as they are.
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    const int length = sqlite3_value_bytes(value);
+    return blocks.copy(text ? std::string_view(text, static_cast<std::size_t>(length)) : std::string_view());
+}
+
+// The scan's function: its name is the connection's only while a scan runs,
+// and only a statement's own text may call it, never a view or trigger of
+// the file. What the callback throws is carried past SQLite's own frames.
+const char *const scanFunction = "kes_scan_rows";
+constexpr int scanFunctionFlags = SQLITE_UTF8 | SQLITE_DIRECTONLY;
+
+struct Scan {
+    const KesSQLDatabase::ScanCallback &callback;
+    KesSQLDatabaseErrorPtr error;
+    std::exception_ptr exception;
+};
+
+void scanStep(sqlite3_context *context, int count, sqlite3_value **values)
+{
+    auto *scan = static_cast<Scan *>(sqlite3_user_data(context));
+    try {
+        if (KesSQLDatabaseErrorPtr error = scan->callback(KesSQLDatabaseRowValues(values, count))) {
+            scan->error = std::move(error);
+            sqlite3_result_error(context, "the scan was stopped", -1);
+        }
+    } catch (...) {
+        scan->exception = std::current_exception();
+        sqlite3_result_error_nomem(context);
+    }
+}
+
+void scanFinal(sqlite3_context *context) { sqlite3_result_null(context); }
 
 } // namespace
 
@@ -60,12 +108,7 @@ bool KesSQLDatabaseOutputStatement::isTextColumn(int column) const { return sqli
 // connection's one thread, as the column calls would read it.
 bool KesSQLDatabaseOutputStatement::textViewIfText(int column, std::string_view *bytes) const
 {
-    sqlite3_value *value = sqlite3_column_value(m_statement, column);
-    if (sqlite3_value_type(value) != SQLITE_TEXT) return false;
-    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
-    const int length = sqlite3_value_bytes(value);
-    *bytes = text ? std::string_view(text, static_cast<std::size_t>(length)) : std::string_view("", 0);
-    return true;
+    return textViewOfValue(sqlite3_column_value(m_statement, column), bytes);
 }
 
 QByteArray KesSQLDatabaseOutputStatement::utf8TextForColumn(int column) const
@@ -79,13 +122,14 @@ QByteArray KesSQLDatabaseOutputStatement::utf8TextForColumn(int column) const
 
 QByteArray KesSQLDatabaseOutputStatement::paddedUTF8TextForColumn(int column, KesSQLDatabaseTextBlocks &blocks) const
 {
-    sqlite3_value *value = sqlite3_column_value(m_statement, column);
-    if (sqlite3_value_type(value) == SQLITE_NULL) return QByteArray();
-    // Any other value as utf8TextForColumn gives it: a number in its text
-    // form, a blob's bytes as they are.
-    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
-    const int length = sqlite3_value_bytes(value);
-    return blocks.copy(text ? std::string_view(text, static_cast<std::size_t>(length)) : std::string_view());
+    return paddedCopyOfValue(sqlite3_column_value(m_statement, column), blocks);
+}
+
+bool KesSQLDatabaseRowValues::textViewIfText(int column, std::string_view *bytes) const { return textViewOfValue(m_values[column], bytes); }
+
+QByteArray KesSQLDatabaseRowValues::paddedUTF8TextForColumn(int column, KesSQLDatabaseTextBlocks &blocks) const
+{
+    return paddedCopyOfValue(m_values[column], blocks);
 }
 
 QByteArray KesSQLDatabaseTextBlocks::copy(std::string_view bytes)
@@ -245,6 +289,20 @@ KesSQLDatabaseErrorPtr KesSQLDatabase::runInsertSQL(const QString &sql, std::siz
         }
         return nullptr;
     });
+}
+
+KesSQLDatabaseErrorPtr KesSQLDatabase::scanSQL(const QString &columns, const QString &source, const ScanCallback &callback)
+{
+    if (!m_database) return KesSQLDatabaseError::errorWithInfo(QString::fromUtf8(notOpened));
+    Scan scan{callback, nullptr, nullptr};
+    const int created = sqlite3_create_function_v2(m_database, scanFunction, -1, scanFunctionFlags, &scan, nullptr, scanStep, scanFinal, nullptr);
+    if (created != SQLITE_OK) return codeError(created, m_database);
+    // The one row the aggregate answers says nothing.
+    KesSQLDatabaseErrorPtr result = runPrepared(QStringLiteral("SELECT %1(%2) FROM %3").arg(QLatin1String(scanFunction), columns, source),
+                                                [&](sqlite3_stmt *statement) { return stepRows(statement, nullptr); });
+    sqlite3_create_function_v2(m_database, scanFunction, -1, scanFunctionFlags, nullptr, nullptr, nullptr, nullptr, nullptr);
+    if (scan.exception) std::rethrow_exception(scan.exception);
+    return scan.error ? scan.error : result;
 }
 
 KesSQLDatabaseErrorPtr KesSQLDatabase::backupToPath(const QString &path) const

@@ -20,6 +20,7 @@
 
 struct sqlite3;
 struct sqlite3_stmt;
+struct sqlite3_value;
 
 class KesSQLDatabaseError;
 using KesSQLDatabaseErrorPtr = std::shared_ptr<const KesSQLDatabaseError>;
@@ -112,6 +113,22 @@ private:
     sqlite3_stmt *m_statement;
 };
 
+// The values of one row of a scan, handed to its callback and valid only
+// during the call. Each reads as the output statement's call of the same name
+// reads a column.
+class KesSQLDatabaseRowValues {
+public:
+    KesSQLDatabaseRowValues(sqlite3_value **values, int count) : m_values(values), m_count(count) {}
+
+    bool textViewIfText(int column, std::string_view *bytes) const;
+    QByteArray paddedUTF8TextForColumn(int column, KesSQLDatabaseTextBlocks &blocks) const;
+    int columnCount() const { return m_count; }
+
+private:
+    sqlite3_value **m_values;
+    int m_count;
+};
+
 class KesSQLDatabase;
 using KesSQLDatabasePtr = std::shared_ptr<KesSQLDatabase>;
 
@@ -119,6 +136,7 @@ class KesSQLDatabase {
 public:
     using RowCallback = std::function<KesSQLDatabaseErrorPtr(KesSQLDatabaseOutputStatement &)>;
     using IndexedInputCallback = std::function<KesSQLDatabaseErrorPtr(KesSQLDatabaseInputStatement &, std::size_t)>;
+    using ScanCallback = std::function<KesSQLDatabaseErrorPtr(const KesSQLDatabaseRowValues &)>;
     template <class Entry>
     using InputCallback = std::function<KesSQLDatabaseErrorPtr(KesSQLDatabaseInputStatement &, const Entry &)>;
 
@@ -152,6 +170,14 @@ public:
                                         const RowCallback &callback);
     // Per entry in order: bind, step once (which must finish the statement), reset.
     KesSQLDatabaseErrorPtr runInsertSQL(const QString &sql, std::size_t entryCount, const IndexedInputCallback &inputCallback);
+    // The rows `SELECT columns FROM source` answers, each handed to the
+    // callback from inside SQLite's own loop over them (an aggregate
+    // function of the connection's, there for the scan), in the order of
+    // that statement's scan. A statement that steps back out for each row
+    // and a column call for each value cost about as much as the scan itself
+    // over the half a million links of a long history. A callback's error
+    // stops the scan and is answered; otherwise SQLite's.
+    KesSQLDatabaseErrorPtr scanSQL(const QString &columns, const QString &source, const ScanCallback &callback);
 
     template <class Entry>
     KesSQLDatabaseErrorPtr runSelectSQL(const QString &sql, const std::vector<Entry> &entries, const InputCallback<Entry> &inputCallback,

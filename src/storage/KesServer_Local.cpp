@@ -233,17 +233,21 @@ public:
         constexpr std::uint32_t kNone = std::uint32_t(-1);
         std::vector<std::uint32_t> follower;
         std::uint32_t previous = kNone;
-        const auto readRow = [&](KesSQLDatabaseOutputStatement &row) -> Error {
+        // The parent of the segment being read, as kept (its block never moves).
+        std::string_view currentParent;
+        const auto readRow = [&](const KesSQLDatabaseRowValues &row) -> Error {
             // A file of very many links is walked by the indexed statements
             // rather than held whole.
             if (m_bytes > kMostTextBytes) return failure(QStringLiteral("too many links to hold"));
             std::string_view parent, child;
             if (!row.textViewIfText(0, &parent)) return nullptr;
-            if (segments.empty() || !TextIndex::equal(m_texts.text(segments.back().parent), parent)) {
+            if (segments.empty() || !TextIndex::equal(currentParent, parent)) {
                 const std::size_t place = intern(parent);
                 if (segmentsOfText.size() <= place) segmentsOfText.resize(place + 1, 0);
                 ++segmentsOfText[place];
+                if (!segments.empty()) segments.back().end = m_children.size();
                 segments.push_back(Segment{place, m_children.size(), m_children.size()});
+                currentParent = m_texts.text(place);
                 previous = kNone;
             }
             // A link that is no text names no stored object.
@@ -261,11 +265,12 @@ public:
                 previous = place;
                 m_children.push_back(place);
                 m_bytes += sizeof(std::uint32_t);
-                segments.back().end = m_children.size();
             }
             return nullptr;
         };
-        if (Error error = db.runSelectSQL(QStringLiteral("SELECT cosmosID, childCosmosID FROM ModelChild"), readRow)) return error;
+        // Read inside SQLite's loop over the table, in its stored order.
+        if (Error error = db.scanSQL(QStringLiteral("cosmosID, childCosmosID"), QStringLiteral("ModelChild"), readRow)) return error;
+        if (!segments.empty()) segments.back().end = m_children.size();
         m_runs.assign(m_texts.size(), {0, 0});
         if (std::all_of(segmentsOfText.begin(), segmentsOfText.end(), [](std::uint32_t n) { return n <= 1; })) {
             for (const Segment &segment : segments) m_runs[segment.parent] = {segment.begin, segment.end};
@@ -533,7 +538,7 @@ Error wholeFileTexts(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &root
     EntryArena arena;
     KesSQLDatabaseTextBlocks texts(kDecoderPadding);
     std::vector<std::pair<qsizetype, qsizetype>> rowsOfPosition(order.size(), {-1, -1}); // first and last row
-    const Error error = db.runSelectSQL(QStringLiteral("SELECT cosmosID, json FROM Model"), [&](KesSQLDatabaseOutputStatement &row) -> Error {
+    const Error error = db.scanSQL(QStringLiteral("cosmosID, json"), QStringLiteral("Model"), [&](const KesSQLDatabaseRowValues &row) -> Error {
         // Only a text matches the statement's bound identifier.
         std::string_view id;
         if (!row.textViewIfText(0, &id)) return nullptr;

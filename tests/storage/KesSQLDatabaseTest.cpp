@@ -5,6 +5,10 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -268,3 +272,126 @@ TEST_F(SQLDatabase, BackupCopiesTheFileAndNeverOverwrites)
 }
 
 } // namespace
+
+namespace {
+
+// What a read makes of one value, through either road.
+struct ReadValue {
+    bool viewed = false;
+    QByteArray view, block;
+    bool operator==(const ReadValue &other) const
+    {
+        return viewed == other.viewed && view == other.view && block == other.block && block.isNull() == other.block.isNull();
+    }
+};
+
+template <class Row>
+ReadValue readValue(const Row &row, int column, KesSQLDatabaseTextBlocks &blocks)
+{
+    ReadValue read;
+    std::string_view view;
+    read.viewed = row.textViewIfText(column, &view);
+    if (read.viewed) read.view = QByteArray(view.data(), static_cast<qsizetype>(view.size()));
+    read.block = row.paddedUTF8TextForColumn(column, blocks);
+    return read;
+}
+
+} // namespace
+
+// A scan hands each row's values as the statement's column calls read them,
+// rows in the same order: every kind of stored value, texts long enough to
+// lie on pages of their own, a file that stores its texts in UTF-16, an empty
+// table, and views as the source, one of them ordered.
+TEST_F(SQLDatabase, AScanReadsTheRowsAsTheColumnCalls)
+{
+    std::string longText(20000, 'q');
+    const std::string values = "(NULL, 1), ('', 'x'), ('plain', NULL), ('Grüße ✓ 🎨', 2.5), (42, x'00'), (-2.5, ''), (x'00616200', 'b'), (x'', 7), "
+                               "(CAST('a text' AS BLOB), 'c'), ('with' || char(0) || 'inside', 'd'), ('" +
+                               longText + "', '" + longText + "z')";
+    const struct {
+        const char *name, *script, *columns, *source;
+        std::size_t rows;
+    } cases[] = {
+        {"scan8.sqlite", "CREATE TABLE T (a, b);", "a, b", "T", 11},
+        {"scan16.sqlite", "PRAGMA encoding = 'UTF-16le'; CREATE TABLE T (a, b);", "a, b", "T", 11},
+        {"scanswapped.sqlite", "CREATE TABLE T (a, b);", "b, a, b", "T", 11},
+        {"scanview.sqlite", "CREATE TABLE T (a, b); CREATE VIEW V AS SELECT b AS a, a AS b FROM T WHERE a IS NOT NULL;", "a, b", "V", 10},
+        {"scanordered.sqlite", "CREATE TABLE T (a, b); CREATE VIEW V AS SELECT a, b FROM T ORDER BY CAST(b AS TEXT) DESC, a;", "a, b", "V", 11},
+        {"scanempty.sqlite", "CREATE TABLE T (a, b); CREATE TABLE E (a, b);", "a, b", "E", 0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto db = openDatabase(c.name, c.script);
+        ASSERT_EQ(db->runSQL(QString::fromStdString("INSERT INTO T VALUES " + values + ";")), nullptr);
+        KesSQLDatabaseTextBlocks blocks(8);
+        std::vector<std::vector<ReadValue>> selected, scanned;
+        ASSERT_EQ(db->runSelectSQL(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(c.columns), QLatin1String(c.source)),
+                                   [&](KesSQLDatabaseOutputStatement &row) -> KesSQLDatabaseErrorPtr {
+                                       selected.emplace_back();
+                                       for (int i = 0; i < row.columnCount(); ++i) selected.back().push_back(readValue(row, i, blocks));
+                                       return nullptr;
+                                   }),
+                  nullptr);
+        ASSERT_EQ(db->scanSQL(QLatin1String(c.columns), QLatin1String(c.source), [&](const KesSQLDatabaseRowValues &row) -> KesSQLDatabaseErrorPtr {
+            scanned.emplace_back();
+            for (int i = 0; i < row.columnCount(); ++i) scanned.back().push_back(readValue(row, i, blocks));
+            return nullptr;
+        }),
+                  nullptr);
+        EXPECT_EQ(selected.size(), c.rows);
+        ASSERT_EQ(scanned.size(), selected.size());
+        for (std::size_t r = 0; r < selected.size(); ++r) {
+            ASSERT_EQ(scanned[r].size(), selected[r].size()) << r;
+            for (std::size_t i = 0; i < selected[r].size(); ++i) EXPECT_TRUE(scanned[r][i] == selected[r][i]) << r << " " << i;
+        }
+        EXPECT_EQ(db->close(), nullptr);
+    }
+}
+
+// A scan stops at its callback's first error and answers it, carries what
+// the callback throws out to its caller, answers SQLite's error for a source
+// it cannot read, and leaves no function behind for a later statement, a
+// view or a trigger of the file to call.
+TEST_F(SQLDatabase, AScanStopsAtItsCallbacksErrorAndLeavesNothingBehind)
+{
+    auto db = openDatabase("scanstop.sqlite", "CREATE TABLE T (a); INSERT INTO T VALUES (1), (2), (3), (4);"
+                                              "CREATE VIEW Calls AS SELECT a, kes_scan_rows(a) AS b FROM T;");
+    int calls = 0;
+    const auto stopAtTwo = [&](const KesSQLDatabaseRowValues &) -> KesSQLDatabaseErrorPtr {
+        return ++calls == 2 ? KesSQLDatabaseError::errorWithInfo(QStringLiteral("stop here")) : nullptr;
+    };
+    EXPECT_EQ(info(db->scanSQL(QStringLiteral("a"), QStringLiteral("T"), stopAtTwo)), QStringLiteral("stop here"));
+    EXPECT_EQ(calls, 2);
+
+    calls = 0;
+    const auto throwAtThree = [&](const KesSQLDatabaseRowValues &) -> KesSQLDatabaseErrorPtr {
+        if (++calls == 3) throw std::runtime_error("thrown");
+        return nullptr;
+    };
+    EXPECT_THROW(db->scanSQL(QStringLiteral("a"), QStringLiteral("T"), throwAtThree), std::runtime_error);
+    EXPECT_EQ(calls, 3);
+
+    const auto none = [](const KesSQLDatabaseRowValues &) -> KesSQLDatabaseErrorPtr { return nullptr; };
+    EXPECT_EQ(info(db->scanSQL(QStringLiteral("a"), QStringLiteral("Missing"), none)), QStringLiteral("SQL Error: 1 message: no such table: Missing"));
+    calls = 0;
+    const auto count = [&](const KesSQLDatabaseRowValues &) -> KesSQLDatabaseErrorPtr {
+        ++calls;
+        return nullptr;
+    };
+    EXPECT_EQ(info(db->scanSQL(QStringLiteral("a"), QStringLiteral("Calls"), count)), QStringLiteral("SQL Error: 1 message: unsafe use of kes_scan_rows()"));
+    EXPECT_EQ(calls, 0);
+    EXPECT_EQ(info(db->runSelectSQL(QStringLiteral("SELECT kes_scan_rows(a) FROM T"), nullptr)),
+              QStringLiteral("SQL Error: 1 message: no such function: kes_scan_rows"));
+    // The connection reads on as before.
+    std::int64_t sum = 0;
+    EXPECT_EQ(db->runSelectSQL(QStringLiteral("SELECT sum(a) FROM T"), [&](KesSQLDatabaseOutputStatement &row) -> KesSQLDatabaseErrorPtr {
+        sum = row.int64ForColumn(0);
+        return nullptr;
+    }),
+              nullptr);
+    EXPECT_EQ(sum, 10);
+    EXPECT_EQ(db->close(), nullptr);
+
+    auto closed = KesSQLDatabase::databaseWithPath(path("scanclosed.sqlite"));
+    EXPECT_EQ(info(closed->scanSQL(QStringLiteral("a"), QStringLiteral("T"), none)), QStringLiteral("SQL Error: Database is not opened."));
+}

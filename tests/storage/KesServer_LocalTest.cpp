@@ -354,6 +354,50 @@ TEST_F(LocalServer, ObjectsComeInTheOrderAndNumberOfOneRecursiveQuery)
     }
 }
 
+// The whole-file read hands out what the object-by-object road does, row
+// order included, on files whose tables are not as this system makes them:
+// an object table without its key that holds one object twice (each row its
+// own text) and links stored twice, and tables replaced by views, one of them
+// ordered.
+TEST_F(LocalServer, TheWholeFileReadTakesRowsAsTheStepwiseReadOnReshapedTables)
+{
+    const struct {
+        const char *name, *reshape;
+    } cases[] = {
+        {"unkeyed.tirra", "CREATE TABLE M2 (cosmosID, json); INSERT INTO M2 SELECT * FROM Model; INSERT INTO M2 SELECT cosmosID, '{\"#c\":\"Again\"}' "
+                          "FROM Model WHERE json = '{\"#c\":\"B\"}'; INSERT INTO M2 SELECT * FROM Model WHERE json = '{\"#c\":\"A\"}'; "
+                          "DROP TABLE Model; ALTER TABLE M2 RENAME TO Model; CREATE TABLE L2 (cosmosID, childCosmosID); "
+                          "INSERT INTO L2 SELECT * FROM ModelChild; INSERT INTO L2 SELECT * FROM ModelChild; DROP TABLE ModelChild; "
+                          "ALTER TABLE L2 RENAME TO ModelChild;"},
+        {"views.tirra", "ALTER TABLE Model RENAME TO M2; ALTER TABLE ModelChild RENAME TO L2; "
+                        "CREATE VIEW Model AS SELECT cosmosID, json FROM M2 UNION ALL SELECT cosmosID, json || ' ' FROM M2 ORDER BY json DESC; "
+                        "CREATE VIEW ModelChild AS SELECT cosmosID, childCosmosID FROM L2 ORDER BY childCosmosID DESC;"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto server = KesServer_Local::serverWithURL(url(c.name));
+        const KesCosmosIDPtr root = KesCosmosID::random(), a = KesCosmosID::random(), b = KesCosmosID::random(), d = KesCosmosID::random();
+        Batch batch;
+        batch.models = {model(root, {a, b}, "{\"#c\":\"R\"}"), model(a, {d}, "{\"#c\":\"A\"}"), model(b, {d}, "{\"#c\":\"B\"}"),
+                        model(d, {}, "{\"#c\":\"D\"}")};
+        batch.versions = {version(v1, root, nullptr)};
+        batch.branches = {KesServerBranchEntry::branchEntryWithBranchID(trunk, v1, QStringLiteral("Trunk"), KesBranchKind_Normal, false)};
+        ASSERT_EQ(insert(*server, batch, 0), nullptr);
+        run(path(c.name), c.reshape);
+
+        const GetResult whole = get(*server, 0, {root}, {}, false);
+        const GetResult stepwise = get(*server, 0, {root}, {KesCosmosID::random()}, false);
+        ASSERT_EQ(whole.error, nullptr) << errorText(whole.error).toStdString();
+        ASSERT_EQ(stepwise.error, nullptr) << errorText(stepwise.error).toStdString();
+        ASSERT_TRUE(whole.models && stepwise.models);
+        QStringList wholeRows, stepwiseRows;
+        for (const auto &m : *whole.models) wholeRows.append(m->cosmosID()->stringRepresentation() + QString::fromUtf8(m->json()));
+        for (const auto &m : *stepwise.models) stepwiseRows.append(m->cosmosID()->stringRepresentation() + QString::fromUtf8(m->json()));
+        EXPECT_EQ(wholeRows, stepwiseRows);
+        EXPECT_GT(wholeRows.size(), 4);
+    }
+}
+
 // The whole-file read puts each parent's children in the order of the link
 // index whatever order the links were stored in, as the object-by-object road
 // (one indexed statement per parent) does on the same file: a parent of 240
