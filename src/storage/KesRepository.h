@@ -323,10 +323,10 @@ private:
         std::int64_t serverTime = 0;
         bool isEmpty() const { return versions.empty() && branches.empty() && tags.empty(); }
     };
-    // Applies checked records and their models in one bracket; on an error
-    // (models that cannot be read or merged, a replace without a main branch)
-    // nothing is applied.
-    KesRepositoryErrorPtr applyReceived(KesServer &server, bool fresh, const Received &received, const std::vector<KesServerModelEntryPtr> &models);
+    // Applies checked records and their models' texts in one bracket; on an
+    // error (models that cannot be read or merged, a replace without a main
+    // branch) nothing is applied.
+    KesRepositoryErrorPtr applyReceived(KesServer &server, bool fresh, const Received &received, const std::vector<QByteArray> &jsons);
     // With fresh set, received as into an empty repository and swapped in on success.
     void receive(const std::shared_ptr<KesServer> &server, bool fresh, KesRepositoryCompletion then);
     // The first thing in the received records this repository cannot take.
