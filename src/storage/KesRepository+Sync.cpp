@@ -183,14 +183,18 @@ void KesRepository::receive(const std::shared_ptr<KesServer> &server, bool fresh
                 fail(KesRepositoryError::errorWithServerError(*error));
                 return;
             }
-            const Received received{.versions = versionReply.value_or(std::vector<KesServerVersionEntryPtr>()),
-                                    .branches = branchReply.value_or(std::vector<KesServerBranchEntryPtr>()),
-                                    .tags = tagReply.value_or(std::vector<KesServerTagEntryPtr>()),
-                                    .lastFocusedBranchID = lastFocusedBranchID,
-                                    .serverTime = serverTime};
+            Received received{.versions = versionReply.value_or(std::vector<KesServerVersionEntryPtr>()),
+                              .branches = branchReply.value_or(std::vector<KesServerBranchEntryPtr>()),
+                              .tags = tagReply.value_or(std::vector<KesServerTagEntryPtr>()),
+                              .lastFocusedBranchID = lastFocusedBranchID,
+                              .serverTime = serverTime,
+                              .orderedVersions = {}};
             std::vector<KesCosmosIDPtr> N, A;
             KesRepositoryErrorPtr refusal = self->cosmosIDsToFetch(&N, &A, received.versions, fresh);
-            if (!refusal) refusal = self->refusalOfReceivedEntries(received.versions, received.branches, fresh);
+            if (!refusal) {
+                received.orderedVersions = topologicallyOrderedVersionEntries(received.versions);
+                refusal = self->refusalOfReceivedEntries(received.orderedVersions, received.branches, fresh);
+            }
             if (refusal) {
                 KesLog("Sync Error %@", refusal->info());
                 fail(refusal);
@@ -207,7 +211,7 @@ void KesRepository::receive(const std::shared_ptr<KesServer> &server, bool fresh
             }
             server->getVersionEntries(
                 false, N, A, false, false, since,
-                [weakSelf, server, fresh, then, received, N](
+                [weakSelf, server, fresh, then, received = std::move(received), N](
                     const KesServerVersionEntries &, const KesServerModelEntries &modelReply, const KesServerBranchEntries &,
                     const KesServerTagEntries &, const KesBranchIDPtr &, std::int64_t, const KesServerErrorPtr &modelError) {
                     const auto self = weakSelf.lock();
@@ -284,10 +288,10 @@ KesRepositoryErrorPtr KesRepository::applyReceived(KesServer &server, bool fresh
         } else {
             // A merge no context can be built over is
             // refused before anything is applied.
-            mergeProblem = problemOfReceivedMerges(V, B);
+            mergeProblem = problemOfReceivedMerges(V, received.orderedVersions, B);
             if (!mergeProblem.isEmpty()) return;
         }
-        updateVersionsWithEntries(V);
+        updateVersionsWithEntries(received.orderedVersions);
     }, &importError);
     if (imported && !mergeProblem.isEmpty()) {
         m_checkedMerges.clear();
@@ -323,16 +327,16 @@ KesRepositoryErrorPtr KesRepository::applyReceived(KesServer &server, bool fresh
     return nullptr;
 }
 
-KesRepositoryErrorPtr KesRepository::refusalOfReceivedEntries(const std::vector<KesServerVersionEntryPtr> &versionEntries,
+KesRepositoryErrorPtr KesRepository::refusalOfReceivedEntries(const std::vector<KesServerVersionEntryPtr> &orderedVersionEntries,
                                                               const std::vector<KesServerBranchEntryPtr> &branchEntries, bool fresh) const
 {
     const auto held = [&](const KesVersionIDPtr &id) { return fresh ? nullptr : versionForVersionID(*id); };
     std::unordered_set<KesID, IDHash, IDEqual> available;
-    available.reserve(versionEntries.size());
+    available.reserve(orderedVersionEntries.size());
     const auto isAvailable = [&](const KesVersionIDPtr &id) { return held(id) != nullptr || available.contains(id->id()); };
     bool hasRoot = !fresh && !m_versionOrder.empty();
     const std::int64_t format = documentFormat();
-    for (const KesServerVersionEntryPtr &entry : topologicallyOrderedVersionEntries(versionEntries)) {
+    for (const KesServerVersionEntryPtr &entry : orderedVersionEntries) {
         // Named only in a refusal.
         const auto name = [&] { return entry->versionID()->stringRepresentation(); };
         if (const KesVersionPtr version = held(entry->versionID())) {
@@ -369,9 +373,19 @@ KesRepositoryErrorPtr KesRepository::refusalOfReceivedEntries(const std::vector<
 }
 
 QString KesRepository::problemOfReceivedMerges(const std::vector<KesServerVersionEntryPtr> &versionEntries,
+                                              const std::vector<KesServerVersionEntryPtr> &orderedVersionEntries,
                                               const std::vector<KesServerBranchEntryPtr> &branchEntries)
 {
     m_checkedMerges.clear();
+    // Only a held branch whose head the reply moves makes a merge: opening a
+    // file, or receiving new branches only, makes none, and the graph below
+    // (a text and a distance for each received version) is not needed.
+    const auto mayMerge = [&](const KesServerBranchEntryPtr &entry) {
+        const KesBranchPtr branch = branchForBranchID(*entry->branchID());
+        return branch && !(branch == m_focusedBranch && m_focusedVersion != branch->version())
+               && !KesIsEqual(branch->version()->versionID(), entry->versionID());
+    };
+    if (std::none_of(branchEntries.begin(), branchEntries.end(), mayMerge)) return QString();
     // The graph as it will be once the received versions are in: held
     // versions answer for themselves, received ones through their entries.
     QHash<QString, KesServerVersionEntryPtr> received;
@@ -395,7 +409,7 @@ QString KesRepository::problemOfReceivedMerges(const std::vector<KesServerVersio
         const KesVersionIDPtr versionID = KesVersionID::versionIDFromStringRepresentation(id);
         return versionID ? versionForVersionID(*versionID) : nullptr;
     };
-    for (const KesServerVersionEntryPtr &entry : topologicallyOrderedVersionEntries(versionEntries)) {
+    for (const KesServerVersionEntryPtr &entry : orderedVersionEntries) {
         const QString id = entry->versionID()->stringRepresentation();
         if (!received.contains(id)) continue;
         std::int64_t distance = 0;
@@ -549,9 +563,9 @@ std::vector<KesServerVersionEntryPtr> KesRepository::topologicallyOrderedVersion
     return ordered;
 }
 
-void KesRepository::updateVersionsWithEntries(const std::vector<KesServerVersionEntryPtr> &versionEntries)
+void KesRepository::updateVersionsWithEntries(const std::vector<KesServerVersionEntryPtr> &orderedVersionEntries)
 {
-    for (const KesServerVersionEntryPtr &entry : topologicallyOrderedVersionEntries(versionEntries)) {
+    for (const KesServerVersionEntryPtr &entry : orderedVersionEntries) {
         if (const KesVersionPtr version = versionForVersionID(*entry->versionID())) {
             if (version->entryHasChanges(*entry)) version->updateWithEntry(*entry, m_time);
             continue;
