@@ -757,7 +757,15 @@ void KesContextCacheBuild::indexScene(const KesScenePtr &scene, std::uint32_t sl
     addParent(*tables, scene.get(), scene->rootLayer().get());
     // Each layer comes after its parent, so addParent has placed it in this
     // scene (or refused it) before its turn.
-    for (const KesLayerPtr &layer : layers) {
+    // A layer's identity is an object of its own, named by a field in a part
+    // of the layer read nowhere else here: both reads wait for memory. Asking
+    // for the field some layers ahead, and for the identity half as far
+    // ahead, lets them overlap with the work on the layers in between.
+    constexpr std::size_t ahead = 8;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (i + ahead < layers.size()) __builtin_prefetch(&layers[i + ahead]->parts().redovovID);
+        if (i + ahead / 2 < layers.size()) __builtin_prefetch(layers[i + ahead / 2]->parts().redovovID.get());
+        const KesLayerPtr &layer = layers[i];
         const KesLayer *l = layer.get();
         addRedovovIDOfLayer(*tables, l);
         // An unchanged layer object keeps the attribute list the previous cache made for it.
