@@ -757,14 +757,26 @@ void KesContextCacheBuild::indexScene(const KesScenePtr &scene, std::uint32_t sl
     addParent(*tables, scene.get(), scene->rootLayer().get());
     // Each layer comes after its parent, so addParent has placed it in this
     // scene (or refused it) before its turn.
-    // A layer's identity is an object of its own, named by a field in a part
-    // of the layer read nowhere else here: both reads wait for memory. Asking
-    // for the field some layers ahead, and for the identity half as far
-    // ahead, lets them overlap with the work on the layers in between.
+    // A layer's parts, its identity and the objects its attribute visit
+    // starts from (geometry, fill, stroke, shadows) are objects of their own,
+    // long out of the cache after decoding: asking for the parts some layers
+    // ahead, and for the objects they name half as far ahead, lets those
+    // reads overlap with the work on the layers in between.
     constexpr std::size_t ahead = 8;
     for (std::size_t i = 0; i < layers.size(); ++i) {
-        if (i + ahead < layers.size()) __builtin_prefetch(&layers[i + ahead]->parts().redovovID);
-        if (i + ahead / 2 < layers.size()) __builtin_prefetch(layers[i + ahead / 2]->parts().redovovID.get());
+        if (i + ahead < layers.size()) {
+            const auto *parts = reinterpret_cast<const char *>(&layers[i + ahead]->parts());
+            for (std::size_t at = 0; at < sizeof(KesLayer::Parts); at += 64) __builtin_prefetch(parts + at);
+        }
+        if (i + ahead / 2 < layers.size()) {
+            const KesLayer::Parts &parts = layers[i + ahead / 2]->parts();
+            __builtin_prefetch(parts.redovovID.get());
+            __builtin_prefetch(parts.geometry.get());
+            __builtin_prefetch(parts.fill.get());
+            __builtin_prefetch(parts.stroke.get());
+            __builtin_prefetch(parts.outerShadow.get());
+            __builtin_prefetch(parts.innerShadow.get());
+        }
         const KesLayerPtr &layer = layers[i];
         const KesLayer *l = layer.get();
         addRedovovIDOfLayer(*tables, l);
