@@ -816,6 +816,11 @@ void KesContextCacheBuild::findDependencies(SceneTables &tables)
 {
     const KesScene &scene = *tables.scene;
     std::vector<const KesValueProvider *> references;
+    // Every attribute's provider is given the scene at least once: the list
+    // of them grows once instead of doubling its way up.
+    std::size_t given = tables.providers.size();
+    for (const KesLayerPtr &layer : *tables.layers) given += tables.attributes.at(layer.get())->size();
+    tables.providers.reserve(given);
     for (const KesLayerPtr &layer : *tables.layers) {
         const std::vector<const KesValueProvider *> &providers = tables.attributes.at(layer.get())->providers;
         // Each provider is an object of its own, rarely in the cache: asking
