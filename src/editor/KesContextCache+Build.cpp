@@ -111,26 +111,27 @@ bool valuesDiffer(const List &oldList, const KesContextCache &oldCache, const Li
     }
 }
 
-// The object index of a build that starts from an empty one, while its
-// scenes are indexed: an open-addressing table over the entries in the order
-// claimed, turned into the persistent map in one pass afterwards (a trie
-// edit for each of the thousands of layers and axis layouts costs several
-// times as much).
-class PendingObjects {
+// An index of a build that starts from an empty one (objects to their
+// slots, layer identities to their layers), while its scenes are indexed:
+// an open-addressing table over the entries in the order assigned, turned
+// into the persistent map in one pass afterwards (a trie edit for each of
+// the thousands of layers and axis layouts costs several times as much).
+template <class K, class V, class Hash, class Equal = std::equal_to<K>>
+class PendingEntries {
 public:
-    using Entries = std::vector<std::pair<const void *, std::uint32_t>>;
+    using Entries = std::vector<std::pair<K, V>>;
 
-    const std::uint32_t *find(const void *key) const
+    const V *find(const K &key) const
     {
-        for (std::size_t i = kes_context_cache::PointerHash{}(key) & m_mask;; i = (i + 1) & m_mask) {
+        for (std::size_t i = static_cast<std::size_t>(Hash{}(key)) & m_mask;; i = (i + 1) & m_mask) {
             const std::uint32_t at = m_index[i];
             if (!at) return nullptr;
-            if (m_entries[at - 1].first == key) return &m_entries[at - 1].second;
+            if (Equal{}(m_entries[at - 1].first, key)) return &m_entries[at - 1].second;
         }
     }
-    void assign(const void *key, std::uint32_t value)
+    void assign(const K &key, const V &value)
     {
-        if (std::uint32_t *held = const_cast<std::uint32_t *>(find(key))) {
+        if (V *held = const_cast<V *>(find(key))) {
             *held = value;
             return;
         }
@@ -143,7 +144,7 @@ public:
 private:
     void place(std::size_t position)
     {
-        std::size_t i = kes_context_cache::PointerHash{}(m_entries[position - 1].first) & m_mask;
+        std::size_t i = static_cast<std::size_t>(Hash{}(m_entries[position - 1].first)) & m_mask;
         while (m_index[i]) i = (i + 1) & m_mask;
         m_index[i] = static_cast<std::uint32_t>(position);
     }
@@ -159,6 +160,8 @@ private:
     std::vector<std::uint32_t> m_index = std::vector<std::uint32_t>(1, 0);
     std::size_t m_mask = 0;
 };
+using PendingObjects = PendingEntries<const void *, std::uint32_t, kes_context_cache::PointerHash>;
+using PendingLayerIDs = PendingEntries<KesID, const KesLayer *, kes_context_cache::IDHash, kes_context_cache::IDEqual>;
 
 } // namespace
 
@@ -233,10 +236,13 @@ private:
     {
         // The parts' own pointer: the accessor's copy would cost two atomic counts.
         const KesID &id = layer->parts().redovovID->id();
-        const KesLayer *const *held = S.layerIDs.find(id);
+        const KesLayer *const *held = m_pendingIDs ? m_pendingIDs->find(id) : S.layerIDs.find(id);
         const bool added = !(held && !isLeftLayerID(id, *held)) && tables.layersByRedovovID.emplace(id, layer).second;
         KES_ASSERT(added, "The same redovovID is used for multiple layers in model.");
-        if (!held || *held != layer) S.layerIDs.assign(id, layer, m_token);
+        if (!held || *held != layer) {
+            if (m_pendingIDs) m_pendingIDs->assign(id, layer);
+            else S.layerIDs.assign(id, layer, m_token);
+        }
         if (!m_inherited.empty()) m_claimedIDs.insert(id);
     }
     void addAxisLayouts(SceneTables &tables, const KesLayer *layer)
@@ -374,9 +380,10 @@ private:
         SceneTables *tables;
     };
     std::vector<Waiting> m_waiting;
-    // The object index while the fresh scenes are indexed, when the build
-    // starts from an empty one.
+    // The object index and the layer identities while the fresh scenes are
+    // indexed, each when the build starts from an empty one.
     std::optional<PendingObjects> m_pending;
+    std::optional<PendingLayerIDs> m_pendingIDs;
     // The dropped scenes whose slots fresh scenes took over, with the slots;
     // their entries stay in the indexes until forgetLeftEntries, and what
     // the fresh scenes claim meanwhile is listed.
@@ -477,6 +484,7 @@ void KesContextCacheBuild::run()
 
     // 7. Fresh indexing.
     if (S.objects.empty() && m_inherited.empty() && !fresh.empty()) m_pending.emplace();
+    if (S.layerIDs.empty() && m_inherited.empty() && !fresh.empty()) m_pendingIDs.emplace();
     for (std::size_t i = 0; i < fresh.size(); ++i) {
         std::uint32_t slot;
         if (freshSlots[i] >= 0) {
@@ -493,6 +501,10 @@ void KesContextCacheBuild::run()
     if (m_pending) {
         S.objects = kes_context_cache::ObjectIndex::withEntries(m_pending->entries(), m_token);
         m_pending.reset();
+    }
+    if (m_pendingIDs) {
+        S.layerIDs = kes_context_cache::LayerIDIndex::withEntries(m_pendingIDs->entries(), m_token);
+        m_pendingIDs.reset();
     }
     for (const SceneTables *tables : dropped)
         if (!tables->symbolSceneNames.empty()) --S.symbolHolders;
@@ -745,7 +757,27 @@ void KesContextCacheBuild::indexScene(const KesScenePtr &scene, std::uint32_t sl
     addParent(*tables, scene.get(), scene->rootLayer().get());
     // Each layer comes after its parent, so addParent has placed it in this
     // scene (or refused it) before its turn.
-    for (const KesLayerPtr &layer : layers) {
+    // A layer's parts, its identity and the objects its attribute visit
+    // starts from (geometry, fill, stroke, shadows) are objects of their own,
+    // long out of the cache after decoding: asking for the parts some layers
+    // ahead, and for the objects they name half as far ahead, lets those
+    // reads overlap with the work on the layers in between.
+    constexpr std::size_t ahead = 8;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (i + ahead < layers.size()) {
+            const auto *parts = reinterpret_cast<const char *>(&layers[i + ahead]->parts());
+            for (std::size_t at = 0; at < sizeof(KesLayer::Parts); at += 64) __builtin_prefetch(parts + at);
+        }
+        if (i + ahead / 2 < layers.size()) {
+            const KesLayer::Parts &parts = layers[i + ahead / 2]->parts();
+            __builtin_prefetch(parts.redovovID.get());
+            __builtin_prefetch(parts.geometry.get());
+            __builtin_prefetch(parts.fill.get());
+            __builtin_prefetch(parts.stroke.get());
+            __builtin_prefetch(parts.outerShadow.get());
+            __builtin_prefetch(parts.innerShadow.get());
+        }
+        const KesLayerPtr &layer = layers[i];
         const KesLayer *l = layer.get();
         addRedovovIDOfLayer(*tables, l);
         // An unchanged layer object keeps the attribute list the previous cache made for it.
@@ -784,6 +816,11 @@ void KesContextCacheBuild::findDependencies(SceneTables &tables)
 {
     const KesScene &scene = *tables.scene;
     std::vector<const KesValueProvider *> references;
+    // Every attribute's provider is given the scene at least once: the list
+    // of them grows once instead of doubling its way up.
+    std::size_t given = tables.providers.size();
+    for (const KesLayerPtr &layer : *tables.layers) given += tables.attributes.at(layer.get())->size();
+    tables.providers.reserve(given);
     for (const KesLayerPtr &layer : *tables.layers) {
         const std::vector<const KesValueProvider *> &providers = tables.attributes.at(layer.get())->providers;
         // Each provider is an object of its own, rarely in the cache: asking

@@ -11,6 +11,7 @@
 #include "storage/KesServer_Remote.h"
 
 #include "foundation/KesArrayAdditions.h"
+#include "foundation/KesIDWordHash.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesFormat.h"
 #include "platform/core/KesLog.h"
@@ -32,6 +33,50 @@ KesRepositoryErrorPtr damaged(const QString &what)
     return KesRepositoryError::errorWithServerError(
         KesServerError(KesServerErrorKind_JSON, KesFormat("The received history cannot be read: %@", what)));
 }
+
+// The model identifiers a receive asked for, ticked off as the reply's
+// entries name them. A reply carries every object of the models it sends,
+// tens of thousands for a long history, so each entry costs one probe of
+// an open-addressing table over the identifiers' words, and the entries
+// are walked once, for the check and for their texts together.
+class AskedModels {
+public:
+    explicit AskedModels(const std::vector<KesCosmosIDPtr> &asked)
+    {
+        std::size_t capacity = 16;
+        while (capacity < 2 * asked.size()) capacity *= 2;
+        m_slots.resize(capacity);
+        m_mask = capacity - 1;
+        for (const KesCosmosIDPtr &id : asked) {
+            Slot &slot = slotFor(id->id());
+            slot.used = true;
+            slot.id = id->id();
+        }
+    }
+    void tick(const KesID &id)
+    {
+        Slot &slot = slotFor(id);
+        if (slot.used) slot.supplied = true;
+    }
+    bool isSupplied(const KesID &id) { return slotFor(id).supplied; }
+
+private:
+    struct Slot {
+        KesID id{};
+        bool used = false;
+        bool supplied = false;
+    };
+    // The identifier's slot, or the free slot where it would go.
+    Slot &slotFor(const KesID &id)
+    {
+        for (std::size_t i = KesIDWordHash(id) & m_mask;; i = (i + 1) & m_mask) {
+            Slot &slot = m_slots[i];
+            if (!slot.used || KesIDIsEqual(slot.id, id)) return slot;
+        }
+    }
+    std::vector<Slot> m_slots;
+    std::size_t m_mask = 0;
+};
 
 // Whether the ancestor is reached from the version by primary parents.
 bool descendsFrom(const KesVersionPtr &version, const KesVersionPtr &ancestor)
@@ -138,14 +183,18 @@ void KesRepository::receive(const std::shared_ptr<KesServer> &server, bool fresh
                 fail(KesRepositoryError::errorWithServerError(*error));
                 return;
             }
-            const Received received{.versions = versionReply.value_or(std::vector<KesServerVersionEntryPtr>()),
-                                    .branches = branchReply.value_or(std::vector<KesServerBranchEntryPtr>()),
-                                    .tags = tagReply.value_or(std::vector<KesServerTagEntryPtr>()),
-                                    .lastFocusedBranchID = lastFocusedBranchID,
-                                    .serverTime = serverTime};
+            Received received{.versions = versionReply.value_or(std::vector<KesServerVersionEntryPtr>()),
+                              .branches = branchReply.value_or(std::vector<KesServerBranchEntryPtr>()),
+                              .tags = tagReply.value_or(std::vector<KesServerTagEntryPtr>()),
+                              .lastFocusedBranchID = lastFocusedBranchID,
+                              .serverTime = serverTime,
+                              .orderedVersions = {}};
             std::vector<KesCosmosIDPtr> N, A;
             KesRepositoryErrorPtr refusal = self->cosmosIDsToFetch(&N, &A, received.versions, fresh);
-            if (!refusal) refusal = self->refusalOfReceivedEntries(received.versions, received.branches, fresh);
+            if (!refusal) {
+                received.orderedVersions = topologicallyOrderedVersionEntries(received.versions);
+                refusal = self->refusalOfReceivedEntries(received.orderedVersions, received.branches, fresh);
+            }
             if (refusal) {
                 KesLog("Sync Error %@", refusal->info());
                 fail(refusal);
@@ -162,7 +211,7 @@ void KesRepository::receive(const std::shared_ptr<KesServer> &server, bool fresh
             }
             server->getVersionEntries(
                 false, N, A, false, false, since,
-                [weakSelf, server, fresh, then, received, N](
+                [weakSelf, server, fresh, then, received = std::move(received), N](
                     const KesServerVersionEntries &, const KesServerModelEntries &modelReply, const KesServerBranchEntries &,
                     const KesServerTagEntries &, const KesBranchIDPtr &, std::int64_t, const KesServerErrorPtr &modelError) {
                     const auto self = weakSelf.lock();
@@ -180,13 +229,22 @@ void KesRepository::receive(const std::shared_ptr<KesServer> &server, bool fresh
                     const std::vector<KesServerModelEntryPtr> &M = modelReply ? *modelReply : none;
                     // Every model asked for must come, or a version would have none:
                     // the entries tick off the identifiers asked for, by their bytes.
-                    IDMap<bool> supplied;
-                    supplied.reserve(N.size());
-                    for (const KesCosmosIDPtr &id : N) supplied.emplace(id->id(), false);
-                    for (const KesServerModelEntryPtr &entry : M)
-                        if (const auto asked = supplied.find(entry->cosmosID()->id()); asked != supplied.end()) asked->second = true;
+                    AskedModels supplied(N);
+                    std::vector<QByteArray> jsons;
+                    jsons.reserve(M.size());
+                    // Each entry and its identifier are objects of their own, long out
+                    // of the cache after the read: asking for them some entries ahead
+                    // lets the reads overlap instead of waiting on one after another.
+                    constexpr std::size_t ahead = 16;
+                    for (std::size_t i = 0; i < M.size(); ++i) {
+                        if (i + ahead < M.size()) __builtin_prefetch(M[i + ahead].get());
+                        if (i + ahead / 2 < M.size()) __builtin_prefetch(M[i + ahead / 2]->cosmosID().get());
+                        const KesServerModelEntry &entry = *M[i];
+                        supplied.tick(entry.cosmosID()->id());
+                        jsons.push_back(entry.json());
+                    }
                     for (const KesCosmosIDPtr &id : N)
-                        if (!supplied.at(id->id())) {
+                        if (!supplied.isSupplied(id->id())) {
                             const KesRepositoryErrorPtr refusal = damaged(KesFormat("no model %@ was sent", id->stringRepresentation()));
                             KesLog("Sync Error %@", refusal->info());
                             fail(refusal);
@@ -197,7 +255,7 @@ void KesRepository::receive(const std::shared_ptr<KesServer> &server, bool fresh
                         then(nullptr);
                         return;
                     }
-                    if (const KesRepositoryErrorPtr applyError = self->applyReceived(*server, fresh, received, M)) {
+                    if (const KesRepositoryErrorPtr applyError = self->applyReceived(*server, fresh, received, jsons)) {
                         fail(applyError);
                         return;
                     }
@@ -206,8 +264,7 @@ void KesRepository::receive(const std::shared_ptr<KesServer> &server, bool fresh
         });
 }
 
-KesRepositoryErrorPtr KesRepository::applyReceived(KesServer &server, bool fresh, const Received &received,
-                                                   const std::vector<KesServerModelEntryPtr> &M)
+KesRepositoryErrorPtr KesRepository::applyReceived(KesServer &server, bool fresh, const Received &received, const std::vector<QByteArray> &jsons)
 {
     const auto &V = received.versions;
     const auto &B = received.branches;
@@ -218,9 +275,6 @@ KesRepositoryErrorPtr KesRepository::applyReceived(KesServer &server, bool fresh
     for (const KesServerVersionEntryPtr &entry : V) server.currentlyReceivedVersionIDs->addObject(entry->versionID());
     // The texts are models: their classes must be known.
     KesRegisterModelClasses();
-    std::vector<QByteArray> jsons;
-    jsons.reserve(M.size());
-    for (const KesServerModelEntryPtr &entry : M) jsons.push_back(entry->json());
     Graph previous;
     bool swapped = false;
     KesError importError;
@@ -234,10 +288,10 @@ KesRepositoryErrorPtr KesRepository::applyReceived(KesServer &server, bool fresh
         } else {
             // A merge no context can be built over is
             // refused before anything is applied.
-            mergeProblem = problemOfReceivedMerges(V, B);
+            mergeProblem = problemOfReceivedMerges(V, received.orderedVersions, B);
             if (!mergeProblem.isEmpty()) return;
         }
-        updateVersionsWithEntries(V);
+        updateVersionsWithEntries(received.orderedVersions);
     }, &importError);
     if (imported && !mergeProblem.isEmpty()) {
         m_checkedMerges.clear();
@@ -273,16 +327,16 @@ KesRepositoryErrorPtr KesRepository::applyReceived(KesServer &server, bool fresh
     return nullptr;
 }
 
-KesRepositoryErrorPtr KesRepository::refusalOfReceivedEntries(const std::vector<KesServerVersionEntryPtr> &versionEntries,
+KesRepositoryErrorPtr KesRepository::refusalOfReceivedEntries(const std::vector<KesServerVersionEntryPtr> &orderedVersionEntries,
                                                               const std::vector<KesServerBranchEntryPtr> &branchEntries, bool fresh) const
 {
     const auto held = [&](const KesVersionIDPtr &id) { return fresh ? nullptr : versionForVersionID(*id); };
     std::unordered_set<KesID, IDHash, IDEqual> available;
-    available.reserve(versionEntries.size());
+    available.reserve(orderedVersionEntries.size());
     const auto isAvailable = [&](const KesVersionIDPtr &id) { return held(id) != nullptr || available.contains(id->id()); };
     bool hasRoot = !fresh && !m_versionOrder.empty();
     const std::int64_t format = documentFormat();
-    for (const KesServerVersionEntryPtr &entry : topologicallyOrderedVersionEntries(versionEntries)) {
+    for (const KesServerVersionEntryPtr &entry : orderedVersionEntries) {
         // Named only in a refusal.
         const auto name = [&] { return entry->versionID()->stringRepresentation(); };
         if (const KesVersionPtr version = held(entry->versionID())) {
@@ -319,9 +373,19 @@ KesRepositoryErrorPtr KesRepository::refusalOfReceivedEntries(const std::vector<
 }
 
 QString KesRepository::problemOfReceivedMerges(const std::vector<KesServerVersionEntryPtr> &versionEntries,
+                                              const std::vector<KesServerVersionEntryPtr> &orderedVersionEntries,
                                               const std::vector<KesServerBranchEntryPtr> &branchEntries)
 {
     m_checkedMerges.clear();
+    // Only a held branch whose head the reply moves makes a merge: opening a
+    // file, or receiving new branches only, makes none, and the graph below
+    // (a text and a distance for each received version) is not needed.
+    const auto mayMerge = [&](const KesServerBranchEntryPtr &entry) {
+        const KesBranchPtr branch = branchForBranchID(*entry->branchID());
+        return branch && !(branch == m_focusedBranch && m_focusedVersion != branch->version())
+               && !KesIsEqual(branch->version()->versionID(), entry->versionID());
+    };
+    if (std::none_of(branchEntries.begin(), branchEntries.end(), mayMerge)) return QString();
     // The graph as it will be once the received versions are in: held
     // versions answer for themselves, received ones through their entries.
     QHash<QString, KesServerVersionEntryPtr> received;
@@ -345,7 +409,7 @@ QString KesRepository::problemOfReceivedMerges(const std::vector<KesServerVersio
         const KesVersionIDPtr versionID = KesVersionID::versionIDFromStringRepresentation(id);
         return versionID ? versionForVersionID(*versionID) : nullptr;
     };
-    for (const KesServerVersionEntryPtr &entry : topologicallyOrderedVersionEntries(versionEntries)) {
+    for (const KesServerVersionEntryPtr &entry : orderedVersionEntries) {
         const QString id = entry->versionID()->stringRepresentation();
         if (!received.contains(id)) continue;
         std::int64_t distance = 0;
@@ -499,9 +563,9 @@ std::vector<KesServerVersionEntryPtr> KesRepository::topologicallyOrderedVersion
     return ordered;
 }
 
-void KesRepository::updateVersionsWithEntries(const std::vector<KesServerVersionEntryPtr> &versionEntries)
+void KesRepository::updateVersionsWithEntries(const std::vector<KesServerVersionEntryPtr> &orderedVersionEntries)
 {
-    for (const KesServerVersionEntryPtr &entry : topologicallyOrderedVersionEntries(versionEntries)) {
+    for (const KesServerVersionEntryPtr &entry : orderedVersionEntries) {
         if (const KesVersionPtr version = versionForVersionID(*entry->versionID())) {
             if (version->entryHasChanges(*entry)) version->updateWithEntry(*entry, m_time);
             continue;

@@ -290,8 +290,9 @@ public:
     KesRepositoryErrorPtr getCosmosIDsOfNewModelEntries(std::vector<KesCosmosIDPtr> *newCosmosIDs,
                                                         std::vector<KesCosmosIDPtr> *ancestorCosmosIDs,
                                                         const std::vector<KesServerVersionEntryPtr> &versionEntries) const;
-    // Callers hold a bracket and have checked the entries.
-    void updateVersionsWithEntries(const std::vector<KesServerVersionEntryPtr> &versionEntries);
+    // Callers hold a bracket and have checked the entries, which come
+    // parents first (topologicallyOrderedVersionEntries).
+    void updateVersionsWithEntries(const std::vector<KesServerVersionEntryPtr> &orderedVersionEntries);
     void updateBranchesWithEntries(const std::vector<KesServerBranchEntryPtr> &branchEntries);
     void updateTagsWithEntries(const std::vector<KesServerTagEntryPtr> &tagEntries);
     KesVersionPtr addVersionByMergingRemoteVersion(const KesVersionPtr &remoteVersion, const KesVersionPtr &intoVersion);
@@ -321,21 +322,25 @@ private:
         std::vector<KesServerTagEntryPtr> tags;
         KesBranchIDPtr lastFocusedBranchID;
         std::int64_t serverTime = 0;
+        // The versions parents first, worked out once for the checks and the apply.
+        std::vector<KesServerVersionEntryPtr> orderedVersions;
         bool isEmpty() const { return versions.empty() && branches.empty() && tags.empty(); }
     };
-    // Applies checked records and their models in one bracket; on an error
-    // (models that cannot be read or merged, a replace without a main branch)
-    // nothing is applied.
-    KesRepositoryErrorPtr applyReceived(KesServer &server, bool fresh, const Received &received, const std::vector<KesServerModelEntryPtr> &models);
+    // Applies checked records and their models' texts in one bracket; on an
+    // error (models that cannot be read or merged, a replace without a main
+    // branch) nothing is applied.
+    KesRepositoryErrorPtr applyReceived(KesServer &server, bool fresh, const Received &received, const std::vector<QByteArray> &jsons);
     // With fresh set, received as into an empty repository and swapped in on success.
     void receive(const std::shared_ptr<KesServer> &server, bool fresh, KesRepositoryCompletion then);
-    // The first thing in the received records this repository cannot take.
-    KesRepositoryErrorPtr refusalOfReceivedEntries(const std::vector<KesServerVersionEntryPtr> &versionEntries,
+    // The first thing in the received records (versions parents first) this repository cannot take.
+    KesRepositoryErrorPtr refusalOfReceivedEntries(const std::vector<KesServerVersionEntryPtr> &orderedVersionEntries,
                                                    const std::vector<KesServerBranchEntryPtr> &branchEntries, bool fresh) const;
     // What no evaluation context could be built over among the merges that
     // applying the received records would make (empty when none); the
-    // merged models are kept for the apply.
+    // merged models are kept for the apply. The versions come as received
+    // and parents first.
     QString problemOfReceivedMerges(const std::vector<KesServerVersionEntryPtr> &versionEntries,
+                                    const std::vector<KesServerVersionEntryPtr> &orderedVersionEntries,
                                     const std::vector<KesServerBranchEntryPtr> &branchEntries);
     KesRepositoryErrorPtr cosmosIDsToFetch(std::vector<KesCosmosIDPtr> *newCosmosIDs, std::vector<KesCosmosIDPtr> *ancestorCosmosIDs,
                                            const std::vector<KesServerVersionEntryPtr> &versionEntries, bool fresh) const;

@@ -209,6 +209,57 @@ TEST(KesContextCache, RefusesALayerOrAnIdentityUsedTwice)
     EXPECT_KES_ASSERTION(contextOf(kesModel({kesScene("A", {oval}), kesScene("B", {twin})})), "The same redovovID is used for multiple layers in model.");
 }
 
+// A first build gathers the layer identities (and the objects) of all its
+// scenes in tables of its own before it makes the indexes; with more layers
+// than those tables start with, each layer is still found by its identity,
+// a rebuild from that cache answers alike, and an identity used twice is
+// refused wherever the second use comes.
+TEST(KesContextCache, AFirstBuildOfManyLayersFindsEachByItsIdentity)
+{
+    const auto manyLayers = [](const char *prefix, int count) {
+        KesLayerArray layers;
+        for (int i = 0; i < count; ++i)
+            layers.push_back(kesLayer(i % 2 ? KesLayerKind_Oval : KesLayerKind_Rectangle, QStringLiteral("%1 %2").arg(QString::fromUtf8(prefix)).arg(i).toUtf8().constData()));
+        return layers;
+    };
+    const KesLayerArray first = manyLayers("A", 900), second = manyLayers("B", 900);
+    const KesModelPtr model = kesModel({kesScene("A", first), kesScene("B", second)});
+    const KesContextPtr context = contextOf(model);
+    const KesContextCache &cache = *context->cache();
+    cache.validateInContext(context.get());
+    for (const KesLayerArray *layers : {&first, &second})
+        for (const KesLayerPtr &layer : *layers) {
+            ASSERT_EQ(cache.layerForRedovovID(*layer->redovovID()), layer) << layer->name().toStdString();
+            ASSERT_TRUE(cache.hasLayer(layer.get()));
+        }
+    // Scene B rebuilt without its last layer: the others keep their answers, the dropped one has none.
+    const KesLayerArray shorter(second.begin(), second.end() - 1);
+    const KesScenePtr b = model->scenes()[1];
+    const KesContextPtr next = context->replacingModel(kesReplacing(model, b, b->replacingRootLayer(b->rootLayer()->replacingSublayers(shorter))));
+    next->cache()->validateInContext(next.get());
+    EXPECT_EQ(next->cache()->layerForRedovovID(*second.back()->redovovID()), nullptr);
+    for (const KesLayerArray *layers : {&first, &shorter})
+        for (const KesLayerPtr &layer : *layers) ASSERT_EQ(next->cache()->layerForRedovovID(*layer->redovovID()), layer) << layer->name().toStdString();
+
+    // The identity of a layer at either end of the first scene, repeated
+    // in that scene or in the next: whichever end is indexed first, one
+    // repeat comes after the tables have grown.
+    const struct {
+        const char *name;
+        std::size_t from, scene, at;
+    } twins[] = {{"the same scene, its first and second layers", 0, 0, 1},
+                 {"the same scene, its first and last layers", 0, 0, 899},
+                 {"the next scene, after the first scene's first layer", 0, 1, 850},
+                 {"the next scene, after the first scene's last layer", 899, 1, 850}};
+    for (const auto &twin : twins) {
+        SCOPED_TRACE(twin.name);
+        KesLayerArray a = first, c = second;
+        KesLayerArray &target = twin.scene == 0 ? a : c;
+        target[twin.at] = withID(target[twin.at], first[twin.from]->redovovID());
+        EXPECT_KES_ASSERTION(contextOf(kesModel({kesScene("A", a), kesScene("B", c)})), "The same redovovID is used for multiple layers in model.");
+    }
+}
+
 // A plain value may sit in several scenes; the first scene given it answers
 // for it, whichever scene is asked about first and before or after a rebuild.
 TEST(KesContextCache, APlainValueInSeveralScenesBelongsToTheFirstSceneGivenIt)

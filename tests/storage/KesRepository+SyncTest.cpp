@@ -518,6 +518,52 @@ TEST_F(RepositorySync, DamagedOrNewerRepliesAreRefusedWithNothingApplied)
     }
 }
 
+// A reply carries every object of the models it sends, most of them not
+// asked for by name: each model asked for is ticked off among them, and the
+// first one missing is named, wherever it stands in the request.
+TEST_F(RepositorySync, EveryModelAskedForMustComeAmongTheOtherObjectsSent)
+{
+    const struct {
+        const char *name;
+        int missing;
+    } cases[] = {{"none missing", -1}, {"the first", 0}, {"one in the middle", 23}, {"the last", 39}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Copy ada("ada");
+        ada.repository->addInitialModelVersion(KesTestStateModel(QStringLiteral("start")));
+        std::vector<KesServerVersionEntryPtr> chain;
+        std::vector<KesCosmosIDPtr> asked;
+        KesVersionIDPtr parent = ada.main()->version()->versionID();
+        for (int i = 0; i < 40; ++i) {
+            asked.push_back(KesCosmosID::random());
+            const KesVersionIDPtr id = KesVersionID::random();
+            chain.push_back(entry(id, asked.back(), parent, "v"));
+            parent = id;
+        }
+        // The texts are never read when a model is missing; with none
+        // missing they are, and fail as texts.
+        std::vector<KesServerModelEntryPtr> sent;
+        for (int i = 0; i < 40; ++i) {
+            for (int other = 0; other < 5; ++other)
+                sent.push_back(KesServerModelEntry::modelEntryWithCosmosID(KesCosmosID::random(), {}, QByteArray("not json")));
+            if (i != c.missing) sent.push_back(KesServerModelEntry::modelEntryWithCosmosID(asked[i], {}, QByteArray("not json")));
+        }
+        const auto server = std::make_shared<ScriptedServer>();
+        server->replies = {{.versions = chain, .time = 2}, {.models = sent, .time = 2}};
+        const KesRepositoryErrorPtr error = ada.sync(server);
+        ASSERT_NE(error, nullptr);
+        if (c.missing < 0) {
+            EXPECT_EQ(error->kind(), KesRepositoryErrorKind_JSONImportFailed);
+        } else {
+            EXPECT_EQ(error->kind(), KesRepositoryErrorKind_Server);
+            const QString named = QStringLiteral("no model %1 was sent").arg(asked[c.missing]->stringRepresentation());
+            EXPECT_TRUE(error->info().contains(named)) << error->info().toStdString();
+        }
+        EXPECT_EQ(infos(*ada.repository), (QStringList{"New Document"}));
+        EXPECT_TRUE(server->inserts.empty());
+    }
+}
+
 TEST_F(RepositorySync, ReceiveFailuresAndWhatTheyLeave)
 {
     Copy ada("ada");
