@@ -127,7 +127,7 @@ void KesDefaultCoding::encodeCGPoint(cg::Point value, const QString &key, KesCod
 
 cg::Point KesDefaultCoding::decodeCGPoint(const QString &key, KesDecoder &decoder, const KesDefaultProvider &defaultProvider)
 {
-    if (!decoder.containsValueForKey(key) && defaultProvider) {
+    if (defaultProvider && !decoder.containsValueForKey(key)) {
         KesObjectPtr holder;
         const ns::Value *d = pointDefault(defaultProvider, key, holder);
         return d ? kes::CGPointValue(*d) : cg::Point(0, 0);
@@ -137,7 +137,7 @@ cg::Point KesDefaultCoding::decodeCGPoint(const QString &key, KesDecoder &decode
 
 KesObjectPtr KesDefaultCoding::decodeObject(const QString &key, KesDecoder &decoder, const KesDefaultProvider &defaultProvider)
 {
-    if (!decoder.containsValueForKey(key) && defaultProvider) {
+    if (defaultProvider && !decoder.containsValueForKey(key)) {
         auto d = defaultFor(defaultProvider, key);
         return d ? duplicateOfDefault(d) : nullptr;
     }
@@ -146,7 +146,7 @@ KesObjectPtr KesDefaultCoding::decodeObject(const QString &key, KesDecoder &deco
 
 KesObjectPtr KesDefaultCoding::decodeValueProvider(const QString &key, KesDecoder &decoder, const KesDefaultProvider &defaultProvider)
 {
-    if (!decoder.containsValueForKey(key) && defaultProvider) {
+    if (defaultProvider && !decoder.containsValueForKey(key)) {
         auto d = defaultFor(defaultProvider, key);
         return d ? duplicateOfDefault(d) : nullptr;
     }
@@ -155,7 +155,7 @@ KesObjectPtr KesDefaultCoding::decodeValueProvider(const QString &key, KesDecode
 
 std::int64_t KesDefaultCoding::decodeInteger(const QString &key, KesDecoder &decoder, const KesDefaultProvider &defaultProvider)
 {
-    if (!decoder.containsValueForKey(key) && defaultProvider) {
+    if (defaultProvider && !decoder.containsValueForKey(key)) {
         KesObjectPtr holder;
         const auto *d = numberDefault(defaultProvider, key, holder);
         return d ? d->integerValue() : 0;
@@ -165,7 +165,7 @@ std::int64_t KesDefaultCoding::decodeInteger(const QString &key, KesDecoder &dec
 
 bool KesDefaultCoding::decodeBool(const QString &key, KesDecoder &decoder, const KesDefaultProvider &defaultProvider)
 {
-    if (!decoder.containsValueForKey(key) && defaultProvider) {
+    if (defaultProvider && !decoder.containsValueForKey(key)) {
         KesObjectPtr holder;
         const auto *d = numberDefault(defaultProvider, key, holder);
         return d ? d->boolValue() : false;
@@ -175,7 +175,7 @@ bool KesDefaultCoding::decodeBool(const QString &key, KesDecoder &decoder, const
 
 double KesDefaultCoding::decodeDouble(const QString &key, KesDecoder &decoder, const KesDefaultProvider &defaultProvider)
 {
-    if (!decoder.containsValueForKey(key) && defaultProvider) {
+    if (defaultProvider && !decoder.containsValueForKey(key)) {
         KesObjectPtr holder;
         const auto *d = numberDefault(defaultProvider, key, holder);
         return d ? d->doubleValue() : 0.0;
