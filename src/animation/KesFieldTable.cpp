@@ -23,7 +23,7 @@ KesObjectPtr valueOf(const KesFieldSlot &slot)
 
 namespace kes_fields {
 
-std::vector<KesAttributePtr> attributes(const std::vector<KesFieldSlot> &fields, KesAttributeGroup group, const QString &prefix)
+std::vector<KesAttributePtr> attributes(std::span<const KesFieldSlot> fields, KesAttributeGroup group, const QString &prefix)
 {
     std::vector<KesAttributePtr> list;
     list.reserve(fields.size());
@@ -33,7 +33,7 @@ std::vector<KesAttributePtr> attributes(const std::vector<KesFieldSlot> &fields,
     return list;
 }
 
-KesObjectPtr valueForName(const std::vector<KesFieldSlot> &fields, const QString &name, const QString &prefix)
+KesObjectPtr valueForName(std::span<const KesFieldSlot> fields, const QString &name, const QString &prefix)
 {
     if (!name.startsWith(prefix)) return nullptr;
     const QStringView suffix = QStringView(name).mid(prefix.size());
@@ -42,7 +42,7 @@ KesObjectPtr valueForName(const std::vector<KesFieldSlot> &fields, const QString
     return nullptr;
 }
 
-bool change(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, const ns::Dictionary &changes, const QString &prefix)
+bool change(std::span<const KesFieldSlot> fields, const KesFieldRules &rules, const ns::Dictionary &changes, const QString &prefix)
 {
     bool changed = false;
     for (const KesFieldSlot &slot : fields) {
@@ -88,7 +88,7 @@ bool change(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules,
     return changed;
 }
 
-bool map(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, const KesTransitiveMapping &mapping, const KesTransitivePrune &prune)
+bool map(std::span<const KesFieldSlot> fields, const KesFieldRules &rules, const KesTransitiveMapping &mapping, const KesTransitivePrune &prune)
 {
     bool changed = false;
     for (const KesFieldSlot &slot : fields) {
@@ -101,13 +101,13 @@ bool map(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, co
     return changed;
 }
 
-void duplicate(const std::vector<KesFieldSlot> &fields)
+void duplicate(std::span<const KesFieldSlot> fields)
 {
     for (const KesFieldSlot &slot : fields)
         if (slot.provider && *slot.provider) *slot.provider = std::static_pointer_cast<const KesValueProvider>((*slot.provider)->duplicate());
 }
 
-void encode(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, KesCoder &coder)
+void encode(std::span<const KesFieldSlot> fields, const KesFieldRules &rules, KesCoder &coder)
 {
     for (const KesFieldSlot &slot : fields) {
         const QString &key = *slot.keyText;
@@ -120,7 +120,7 @@ void encode(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules,
     }
 }
 
-bool decode(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, KesDecoder &decoder)
+bool decode(std::span<const KesFieldSlot> fields, const KesFieldRules &rules, KesDecoder &decoder)
 {
     for (const KesFieldSlot &slot : fields) {
         const QString &key = *slot.keyText;

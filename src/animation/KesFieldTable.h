@@ -21,8 +21,10 @@
 #include "animation/KesAttributeVisit.h"
 #include "values/KesValueProvider.h"
 
+#include <array>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <variant>
 #include <vector>
 
@@ -119,13 +121,13 @@ struct KesFieldSlot {
 };
 
 namespace kes_fields {
-std::vector<KesAttributePtr> attributes(const std::vector<KesFieldSlot> &fields, KesAttributeGroup group, const QString &prefix);
-KesObjectPtr valueForName(const std::vector<KesFieldSlot> &fields, const QString &name, const QString &prefix);
-bool change(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, const ns::Dictionary &changes, const QString &prefix);
-bool map(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, const KesTransitiveMapping &mapping, const KesTransitivePrune &prune);
-void duplicate(const std::vector<KesFieldSlot> &fields);
-void encode(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, KesCoder &coder);
-bool decode(const std::vector<KesFieldSlot> &fields, const KesFieldRules &rules, KesDecoder &decoder);
+std::vector<KesAttributePtr> attributes(std::span<const KesFieldSlot> fields, KesAttributeGroup group, const QString &prefix);
+KesObjectPtr valueForName(std::span<const KesFieldSlot> fields, const QString &name, const QString &prefix);
+bool change(std::span<const KesFieldSlot> fields, const KesFieldRules &rules, const ns::Dictionary &changes, const QString &prefix);
+bool map(std::span<const KesFieldSlot> fields, const KesFieldRules &rules, const KesTransitiveMapping &mapping, const KesTransitivePrune &prune);
+void duplicate(std::span<const KesFieldSlot> fields);
+void encode(std::span<const KesFieldSlot> fields, const KesFieldRules &rules, KesCoder &coder);
+bool decode(std::span<const KesFieldSlot> fields, const KesFieldRules &rules, KesDecoder &decoder);
 } // namespace kes_fields
 
 template <class P>
@@ -145,7 +147,7 @@ public:
     std::vector<KesAttributePtr> attributes(const P &parts, const QString &prefix = QString(),
                                             std::optional<KesAttributeGroup> group = std::nullopt) const
     {
-        return kes_fields::attributes(bind(parts), group.value_or(m_group), prefix);
+        return withBound(parts, [&](Slots fields) { return kes_fields::attributes(fields, group.value_or(m_group), prefix); });
     }
     // What attributes() describes, field by field in table order, read in
     // place (animation/KesAttributeVisit.h); a nil prefix is none.
@@ -176,31 +178,34 @@ public:
     // The provider, or the number of an integer or flag, under the full name; nil for another name.
     KesObjectPtr valueForName(const P &parts, const QString &name, const QString &prefix = QString()) const
     {
-        return kes_fields::valueForName(bind(parts), name, prefix);
+        return withBound(parts, [&](Slots fields) { return kes_fields::valueForName(fields, name, prefix); });
     }
     // Applies the dictionary to the copy; true when a field changed.
     bool change(P &parts, const ns::Dictionary &changes, const QString &prefix = QString()) const
     {
-        return kes_fields::change(bind(parts), *m_rules, changes, prefix);
+        return withBound(parts, [&](Slots fields) { return kes_fields::change(fields, *m_rules, changes, prefix); });
     }
     // Maps every provider field of the copy; true when one changed.
     bool map(P &parts, const KesTransitiveMapping &mapping, const KesTransitivePrune &prune) const
     {
-        return kes_fields::map(bind(parts), *m_rules, mapping, prune);
+        return withBound(parts, [&](Slots fields) { return kes_fields::map(fields, *m_rules, mapping, prune); });
     }
     // Renews the identity of every provider of the copy, in table order.
-    void duplicate(P &parts) const { kes_fields::duplicate(bind(parts)); }
+    void duplicate(P &parts) const
+    {
+        withBound(parts, [](Slots fields) { kes_fields::duplicate(fields); });
+    }
     // Writes and reads every field; reading answers false after decoder.fail(…).
     // A class whose stored defaults differ between writing and reading, or
     // from the table's rules, hands its own.
     using Defaults = KesObjectPtr (*)(const QString &key, long version);
     void encode(const P &parts, KesCoder &coder, Defaults defaults = nullptr) const
     {
-        kes_fields::encode(bind(parts), rulesWith(defaults), coder);
+        withBound(parts, [&](Slots fields) { kes_fields::encode(fields, rulesWith(defaults), coder); });
     }
     bool decode(P &parts, KesDecoder &decoder, Defaults defaults = nullptr) const
     {
-        return kes_fields::decode(bind(parts), rulesWith(defaults), decoder);
+        return withBound(parts, [&](Slots fields) { return kes_fields::decode(fields, rulesWith(defaults), decoder); });
     }
 
 private:
@@ -210,14 +215,30 @@ private:
         if (defaults) rules.defaultValueForKey = defaults;
         return rules;
     }
-    // Reading operations bind a const aggregate; the loops they call do not write.
-    std::vector<KesFieldSlot> bind(const P &parts) const { return bind(const_cast<P &>(parts)); }
-    std::vector<KesFieldSlot> bind(P &parts) const
+    using Slots = std::span<const KesFieldSlot>;
+    // The loop given the fields bound to the aggregate. Every decoded object
+    // binds its table, some more than once, so a table of the usual size is
+    // bound on the stack rather than in a vector of its own. Reading
+    // operations bind a const aggregate; the loops they call do not write.
+    template <class Loop>
+    decltype(auto) withBound(const P &parts, Loop &&loop) const
     {
+        return withBound(const_cast<P &>(parts), std::forward<Loop>(loop));
+    }
+    template <class Loop>
+    decltype(auto) withBound(P &parts, Loop &&loop) const
+    {
+        static constexpr std::size_t InPlace = 16;
+        const std::size_t count = m_fields.size();
+        if (count <= InPlace) {
+            std::array<KesFieldSlot, InPlace> bound;
+            for (std::size_t i = 0; i < count; ++i) bound[i] = slotOf(i, parts);
+            return loop(Slots(bound.data(), count));
+        }
         std::vector<KesFieldSlot> bound;
-        bound.reserve(m_fields.size());
-        for (std::size_t i = 0; i < m_fields.size(); ++i) bound.push_back(slotOf(i, parts));
-        return bound;
+        bound.reserve(count);
+        for (std::size_t i = 0; i < count; ++i) bound.push_back(slotOf(i, parts));
+        return loop(Slots(bound.data(), count));
     }
     KesFieldSlot slotOf(std::size_t i, P &parts) const
     {

@@ -6,6 +6,7 @@
 #include "platform/core/NSValue.h"
 #include "platform/core/NSScalars.h"
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -28,11 +29,37 @@ const ns::Number *numberDefault(const KesDefaultProvider &provider, const QStrin
     return dynamic_cast<const ns::Number *>(holder.get());
 }
 
+// The default's duplicable interface (nil for a class that does not adopt it).
+// Defaults are mostly the same few objects of their classes' tables, asked
+// for by every decoded object that leaves its key out, and the cast across
+// the hierarchy costs more than duplicating a small value: the answer for a
+// default that someone else also holds is kept with the default itself, so
+// that its address stays its own while the answer is kept. A default made
+// for the question (held only here) is cast each time and not kept alive.
+const KesDuplicable *duplicableOf(const KesObjectPtr &defaultValue)
+{
+    struct Known {
+        KesObjectPtr object;
+        const KesDuplicable *duplicable = nullptr;
+    };
+    thread_local std::array<Known, 16> known;
+    thread_local std::size_t nextSlot = 0;
+    const KesObject *object = defaultValue.get();
+    for (const Known &entry : known)
+        if (entry.object.get() == object) return entry.duplicable;
+    const auto *duplicable = dynamic_cast<const KesDuplicable *>(object);
+    if (defaultValue.use_count() > 1) {
+        known[nextSlot] = Known{defaultValue, duplicable};
+        nextSlot = (nextSlot + 1) % known.size();
+    }
+    return duplicable;
+}
+
 KesObjectPtr duplicateOfDefault(const KesObjectPtr &defaultValue)
 {
     // Defaults are mostly adopters of the interface: one cast answers them,
     // where asking whether it conforms and then duplicating took three.
-    if (const auto *duplicable = dynamic_cast<const KesDuplicable *>(defaultValue.get())) return duplicable->duplicate();
+    if (const KesDuplicable *duplicable = duplicableOf(defaultValue)) return duplicable->duplicate();
     return KesConformsToDuplicable(defaultValue.get()) ? KesDuplicate(defaultValue.get()) : defaultValue;
 }
 
@@ -100,7 +127,7 @@ void KesDefaultCoding::encodeCGPoint(cg::Point value, const QString &key, KesCod
 
 cg::Point KesDefaultCoding::decodeCGPoint(const QString &key, KesDecoder &decoder, const KesDefaultProvider &defaultProvider)
 {
-    if (!decoder.containsValueForKey(key) && defaultProvider) {
+    if (defaultProvider && !decoder.containsValueForKey(key)) {
         KesObjectPtr holder;
         const ns::Value *d = pointDefault(defaultProvider, key, holder);
         return d ? kes::CGPointValue(*d) : cg::Point(0, 0);
@@ -110,7 +137,7 @@ cg::Point KesDefaultCoding::decodeCGPoint(const QString &key, KesDecoder &decode
 
 KesObjectPtr KesDefaultCoding::decodeObject(const QString &key, KesDecoder &decoder, const KesDefaultProvider &defaultProvider)
 {
-    if (!decoder.containsValueForKey(key) && defaultProvider) {
+    if (defaultProvider && !decoder.containsValueForKey(key)) {
         auto d = defaultFor(defaultProvider, key);
         return d ? duplicateOfDefault(d) : nullptr;
     }
@@ -119,7 +146,7 @@ KesObjectPtr KesDefaultCoding::decodeObject(const QString &key, KesDecoder &deco
 
 KesObjectPtr KesDefaultCoding::decodeValueProvider(const QString &key, KesDecoder &decoder, const KesDefaultProvider &defaultProvider)
 {
-    if (!decoder.containsValueForKey(key) && defaultProvider) {
+    if (defaultProvider && !decoder.containsValueForKey(key)) {
         auto d = defaultFor(defaultProvider, key);
         return d ? duplicateOfDefault(d) : nullptr;
     }
@@ -128,7 +155,7 @@ KesObjectPtr KesDefaultCoding::decodeValueProvider(const QString &key, KesDecode
 
 std::int64_t KesDefaultCoding::decodeInteger(const QString &key, KesDecoder &decoder, const KesDefaultProvider &defaultProvider)
 {
-    if (!decoder.containsValueForKey(key) && defaultProvider) {
+    if (defaultProvider && !decoder.containsValueForKey(key)) {
         KesObjectPtr holder;
         const auto *d = numberDefault(defaultProvider, key, holder);
         return d ? d->integerValue() : 0;
@@ -138,7 +165,7 @@ std::int64_t KesDefaultCoding::decodeInteger(const QString &key, KesDecoder &dec
 
 bool KesDefaultCoding::decodeBool(const QString &key, KesDecoder &decoder, const KesDefaultProvider &defaultProvider)
 {
-    if (!decoder.containsValueForKey(key) && defaultProvider) {
+    if (defaultProvider && !decoder.containsValueForKey(key)) {
         KesObjectPtr holder;
         const auto *d = numberDefault(defaultProvider, key, holder);
         return d ? d->boolValue() : false;
@@ -148,7 +175,7 @@ bool KesDefaultCoding::decodeBool(const QString &key, KesDecoder &decoder, const
 
 double KesDefaultCoding::decodeDouble(const QString &key, KesDecoder &decoder, const KesDefaultProvider &defaultProvider)
 {
-    if (!decoder.containsValueForKey(key) && defaultProvider) {
+    if (defaultProvider && !decoder.containsValueForKey(key)) {
         KesObjectPtr holder;
         const auto *d = numberDefault(defaultProvider, key, holder);
         return d ? d->doubleValue() : 0.0;

@@ -16,11 +16,23 @@
 #include "platform/core/NSScalars.h"
 #include "values/KesNumber.h"
 
+#include <array>
+
 namespace {
 
 using kes_axis_layout::keyForAttribute;
 
 bool isKeyframed(const KesValueProviderPtr &provider) { return kes_isKind<KesValueProvider_Keyframed>(provider.get()); }
+
+} // namespace
+
+namespace {
+
+// The constant number a layout holds (the class is final: a type test answers it).
+const KesNumber *numberOf(const KesValueProviderPtr &provider)
+{
+    return kes_isKind<KesNumber>(provider.get()) ? static_cast<const KesNumber *>(provider.get()) : nullptr;
+}
 
 } // namespace
 
@@ -32,7 +44,7 @@ KesAxisSizableLayout::KesAxisSizableLayout(KesAxis axis, KesValueProviderPtr anc
 
 bool KesAxisSizableLayout::allowsMovingAnchorDuringConversion() const
 {
-    const auto *number = dynamic_cast<const KesNumber *>(m_parts.anchor.get());
+    const auto *number = numberOf(m_parts.anchor);
     return number && KesEqual(number->doubleValue(), kindDefaultAnchor());
 }
 
@@ -44,10 +56,10 @@ KesAxisLayoutPtr KesAxisSizableLayout::convertToDefaultInContext(const KesLayout
 void KesAxisSizableLayout::assertValidity() const
 {
     if (fundamentalAttribute1() == KesAxisAttribute_Dimension)
-        if (const auto *number = dynamic_cast<const KesNumber *>(m_parts.first.get()))
+        if (const auto *number = numberOf(m_parts.first))
             KES_ASSERT(KesMore(number->doubleValue(), 0), "Layout dimension of fundamentalAttribute1 is zero or negative: %f", number->doubleValue());
     if (fundamentalAttribute2() == KesAxisAttribute_Dimension)
-        if (const auto *number = dynamic_cast<const KesNumber *>(m_parts.second.get()))
+        if (const auto *number = numberOf(m_parts.second))
             KES_ASSERT(KesMore(number->doubleValue(), 0), "Layout dimension of fundamentalAttribute2 is zero or negative: %f", number->doubleValue());
 }
 
@@ -69,14 +81,16 @@ KesObjectPtr KesAxisSizableLayout::decodeKind(KesDecoder &decoder)
 {
     const KesAxis axis = decodeAxis(decoder);
     if (decoder.failed()) return nullptr;
-    // The kind's attributes, asked of a throw-away layout of it.
-    const auto probe = T::layoutForAxis(axis);
+    // The kind's attributes, asked of a layout of it on the axis: one made
+    // once per kind and axis, since every stored layout is read through it.
+    static const std::array<std::shared_ptr<const T>, 2> probes{T::layoutForAxis(KesAxis_X), T::layoutForAxis(KesAxis_Y)};
+    const std::shared_ptr<const T> &probe = probes[axis == KesAxis_X ? 0 : 1];
     Parts parts;
     if (!probe->table().decode(parts, decoder)) return nullptr;
     // A stored constant dimension must pass the validity check later asked of every geometry.
     const auto checkDimension = [&decoder](KesAxisAttribute attribute, const KesValueProviderPtr &provider) {
         if (attribute != KesAxisAttribute_Dimension) return;
-        const auto *number = dynamic_cast<const KesNumber *>(provider.get());
+        const auto *number = numberOf(provider);
         if (number && !KesMore(number->doubleValue(), 0))
             decoder.fail(KesCodingError_Malformed, KesFormat("A stored layout dimension is zero or negative: %f", number->doubleValue()));
     };

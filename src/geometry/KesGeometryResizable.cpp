@@ -9,11 +9,31 @@
 #include "platform/core/NSCollections.h"
 #include "values/KesNumber.h"
 
+#include <typeinfo>
+
 namespace {
+
+// The sized layout an object is, told first by the exact class: the kinds are
+// final, and two stored layouts of every resizable layer are tested this way.
+const KesAxisSizableLayout *sizableLayoutOf(const KesObject *object)
+{
+    if (!object) return nullptr;
+    const std::type_info &type = typeid(*object);
+    if (type == typeid(KesAxisSizableLayout_AnchoredLeading)) return static_cast<const KesAxisSizableLayout_AnchoredLeading *>(object);
+    if (type == typeid(KesAxisSizableLayout_AnchoredTrailing)) return static_cast<const KesAxisSizableLayout_AnchoredTrailing *>(object);
+    if (type == typeid(KesAxisSizableLayout_FixedMargins)) return static_cast<const KesAxisSizableLayout_FixedMargins *>(object);
+    if (type == typeid(KesAxisSizableLayout_FloatingPosition)) return static_cast<const KesAxisSizableLayout_FloatingPosition *>(object);
+    if (type == typeid(KesAxisSizableLayout_ProportionalResizing))
+        return static_cast<const KesAxisSizableLayout_ProportionalResizing *>(object);
+    return dynamic_cast<const KesAxisSizableLayout *>(object);
+}
+
+bool isSizableLayout(const KesObject *object) { return sizableLayoutOf(object) != nullptr; }
 
 KesAxisSizableLayoutPtr asSizableLayout(const KesAxisLayoutPtr &layout)
 {
-    return std::dynamic_pointer_cast<const KesAxisSizableLayout>(layout);
+    const KesAxisSizableLayout *sizable = sizableLayoutOf(layout.get());
+    return sizable ? KesAxisSizableLayoutPtr(layout, sizable) : nullptr;
 }
 
 } // namespace
@@ -54,7 +74,7 @@ void KesGeometryResizable::encodeWithCoder(KesCoder &coder) const
 bool KesGeometryResizable::decodeLayouts(KesDecoder &decoder, KesAxisSizableLayoutPtr &layoutX, KesAxisSizableLayoutPtr &layoutY)
 {
     KesAxisLayoutPtr x, y;
-    if (!decodeAxisLayouts(decoder, &kes_isKind<KesAxisSizableLayout>, QStringLiteral("a resizable geometry"), QStringLiteral("a sized layout"), x, y))
+    if (!decodeAxisLayouts(decoder, &isSizableLayout, QStringLiteral("a resizable geometry"), QStringLiteral("a sized layout"), x, y))
         return false;
     layoutX = asSizableLayout(x);
     layoutY = asSizableLayout(y);

@@ -18,6 +18,7 @@
 #include "styles/KesShadowContainer.h"
 #include "styles/KesStroke.h"
 #include "styles/KesText.h"
+#include "values/KesNumber.h"
 #include "values/KesValue.h"
 
 #include <QtCore/QSet>
@@ -59,7 +60,9 @@ const KesFieldRules &fieldRules()
         .decodeProvider = [](const KesFieldRules &r, KesDecoder &decoder, const QString &key, KesType type) -> KesValueProviderPtr {
             const KesObjectPtr object = KesDefaultCoding::decodeValueProvider(key, decoder, defaultsOf(r));
             if (decoder.failed()) return nullptr;
-            auto provider = std::dynamic_pointer_cast<const KesValueProvider>(object);
+            // A stored opacity is nearly always a plain number, told by its exact type.
+            KesValueProviderPtr provider = kes_isKind<KesNumber>(object.get()) ? std::static_pointer_cast<const KesNumber>(object)
+                                                                               : std::dynamic_pointer_cast<const KesValueProvider>(object);
             if (!provider || provider->type() != type) {
                 decoder.fail(KesCodingError_Malformed, KesFormat("The value for key %@ must be a number provider (is class %@)", key,
                                                                  object ? object->className() : QStringLiteral("nil")));

@@ -93,8 +93,15 @@ KesObjectPtr KesLayer::initWithCoder(KesDecoder &decoder)
         // be hundreds); a set's come as a copy.
         std::vector<KesObjectPtr> fromSet;
         const std::vector<KesObjectPtr> *members = &fromSet;
-        if (const auto *array = dynamic_cast<const ns::Array *>(object.get())) members = &array->objects();
-        else if (const auto *set = dynamic_cast<const ns::Set *>(object.get())) fromSet = set->allObjects();
+        // A decoded array or set is of the plain class: a type test answers it before the general cast.
+        const KesObject &stored = *object;
+        const ns::Array *array = nullptr;
+        const ns::Set *set = nullptr;
+        if (typeid(stored) == typeid(ns::Array)) array = static_cast<const ns::Array *>(&stored);
+        else if (typeid(stored) == typeid(ns::Set)) set = static_cast<const ns::Set *>(&stored);
+        else if (!(array = dynamic_cast<const ns::Array *>(&stored))) set = dynamic_cast<const ns::Set *>(&stored);
+        if (array) members = &array->objects();
+        else if (set) fromSet = set->allObjects();
         else return false;
         const std::vector<KesObjectPtr> &elements = *members;
         into.reserve(elements.size());

@@ -9,6 +9,7 @@
 #include "platform/core/KesLog.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
+#include "values/KesColor.h"
 #include "values/KesNumber.h"
 
 #include <typeinfo>
@@ -70,10 +71,11 @@ KesValueProviderPtr decodeProvider(KesDecoder &decoder, const QString &key, KesT
     }
     const KesObjectPtr object = decoder.decodeValueProviderForKey(key);
     if (decoder.failed()) return nullptr;
-    // A plain number (nearly every stored provider) is told by its exact
-    // type, without the cast across the hierarchy.
-    KesValueProviderPtr provider = object && typeid(*object) == typeid(KesNumber) ? std::static_pointer_cast<const KesNumber>(object)
-                                                                                  : std::dynamic_pointer_cast<const KesValueProvider>(object);
+    // A plain number or colour (nearly every stored provider) is told by its
+    // exact type, without the cast across the hierarchy.
+    KesValueProviderPtr provider = kes_isKind<KesNumber>(object.get())  ? std::static_pointer_cast<const KesNumber>(object)
+                                   : kes_isKind<KesColor>(object.get()) ? std::static_pointer_cast<const KesColor>(object)
+                                                                        : std::dynamic_pointer_cast<const KesValueProvider>(object);
     if (!provider) {
         decoder.fail(KesCodingError_Malformed, KesFormat("The value for key %@ must be a value provider (is class %@)", key,
                                                          object ? object->className() : QStringLiteral("nil")));

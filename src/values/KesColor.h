@@ -19,7 +19,7 @@ struct Color;
 class KesColor;
 using KesColorPtr = std::shared_ptr<const KesColor>;
 
-class KesColor : public KesValue {
+class KesColor final : public KesValue {
 public:
     static KesColorPtr colorWithHue(double hue, double saturation, double brightness, double alpha);
     static KesColorPtr colorWithRed(double red, double green, double blue, double alpha);

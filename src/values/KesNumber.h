@@ -22,7 +22,7 @@ using KesNumberPtr = std::shared_ptr<const KesNumber>;
 inline const QString JSON_NUMBER_VALUE = QStringLiteral("#n");
 inline const QString JSON_NUMBER_VELOCITY = QStringLiteral("#nv");
 
-class KesNumber : public KesValue, public KesJSONPrimitive {
+class KesNumber final : public KesValue, public KesJSONPrimitive {
 public:
     static KesNumberPtr numberWithValue(double value) { return numberWithValue(value, 0); }
     static KesNumberPtr numberWithValue(double value, double velocity);

@@ -215,3 +215,68 @@ TEST(KesFieldTable, CountsAnswerUnsignedNumbersAndStoreChangesThroughTheirRow)
         EXPECT_EQ(changed.isOn, c.storedOn) << c.what;
     }
 }
+
+namespace {
+
+// Seventeen integer fields: tables of sixteen rows are bound in place, longer ones in a vector of their own.
+struct Wide {
+    long f0 = 0, f1 = 0, f2 = 0, f3 = 0, f4 = 0, f5 = 0, f6 = 0, f7 = 0, f8 = 0, f9 = 0, f10 = 0, f11 = 0, f12 = 0, f13 = 0, f14 = 0, f15 = 0, f16 = 0;
+    long at(int i) const
+    {
+        const long values[] = {f0, f1, f2, f3, f4, f5, f6, f7, f8, f9, f10, f11, f12, f13, f14, f15, f16};
+        return values[i];
+    }
+};
+
+#define KES_WIDE_ROW(n) {.name = "f" #n, .member = &Wide::f##n}
+#define KES_WIDE_SIXTEEN_ROWS                                                                                                            \
+    KES_WIDE_ROW(0), KES_WIDE_ROW(1), KES_WIDE_ROW(2), KES_WIDE_ROW(3), KES_WIDE_ROW(4), KES_WIDE_ROW(5), KES_WIDE_ROW(6), KES_WIDE_ROW(7), \
+        KES_WIDE_ROW(8), KES_WIDE_ROW(9), KES_WIDE_ROW(10), KES_WIDE_ROW(11), KES_WIDE_ROW(12), KES_WIDE_ROW(13), KES_WIDE_ROW(14),        \
+        KES_WIDE_ROW(15)
+
+const KesFieldTable<Wide> &sixteenRows()
+{
+    static const KesFieldTable<Wide> t{KesAttributeGroup_Other, rules(), {KES_WIDE_SIXTEEN_ROWS}};
+    return t;
+}
+
+const KesFieldTable<Wide> &seventeenRows()
+{
+    static const KesFieldTable<Wide> t{KesAttributeGroup_Other, rules(), {KES_WIDE_SIXTEEN_ROWS, KES_WIDE_ROW(16)}};
+    return t;
+}
+
+#undef KES_WIDE_SIXTEEN_ROWS
+#undef KES_WIDE_ROW
+
+} // namespace
+
+// Every row reaches its own member on both sides of the size bound in place,
+// and no row beyond the table's is touched.
+TEST(KesFieldTable, EveryRowIsBoundToItsOwnMemberWhateverTheTableSize)
+{
+    struct Row {
+        const char *name;
+        const KesFieldTable<Wide> &table;
+        int rows;
+    };
+    const Row rows[] = {{"sixteen rows", sixteenRows(), 16}, {"seventeen rows", seventeenRows(), 17}};
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        auto all = ns::MutableDictionary::dictionary();
+        for (int i = 0; i < 17; ++i) all->setObject(ns::Number::numberWithInteger(100 + i), QStringLiteral("f%1").arg(i));
+        Wide parts;
+        EXPECT_TRUE(row.table.change(parts, *all->copy()));
+        for (int i = 0; i < 17; ++i) EXPECT_EQ(parts.at(i), i < row.rows ? 100 + i : 0) << "f" << i;
+
+        const std::vector<KesAttributePtr> list = row.table.attributes(parts);
+        ASSERT_EQ(list.size(), static_cast<std::size_t>(row.rows));
+        for (int i = 0; i < row.rows; ++i) {
+            EXPECT_EQ(list[i]->name(), QStringLiteral("f%1").arg(i));
+            EXPECT_EQ(kes_cast<ns::Number>(list[i]->value())->integerValue(), 100 + i);
+        }
+        const auto last = kes_cast<ns::Number>(row.table.valueForName(parts, QStringLiteral("f%1").arg(row.rows - 1)));
+        ASSERT_TRUE(last);
+        EXPECT_EQ(last->integerValue(), 100 + row.rows - 1);
+    }
+}

@@ -11,7 +11,9 @@
 
 #include <cfloat>
 #include <cmath>
+#include <functional>
 #include <limits>
+#include <tuple>
 
 using ns::num;
 using ns::str;
@@ -196,5 +198,158 @@ TEST(KesDefaultCoding, DoublesMatchTheirDefaultExactlyAndPointsWithinTheToleranc
         KesError pointError;
         const QByteArray json = KesJSONCoder::jsonDataForObject(anchor, &pointError);
         EXPECT_EQ(json.contains("KesPoint2D"), written) << point.x << ", " << point.y << ": " << json.toStdString();
+    }
+}
+
+namespace {
+
+// The default a Holder reads for its missing "part"; the tests change it between reads.
+KesObjectPtr &holderDefault()
+{
+    static KesObjectPtr value;
+    return value;
+}
+
+class Holder final : public KesObject, public KesCodable {
+public:
+    KesObjectPtr part;
+    void encodeWithCoder(KesCoder &) const override {}
+    static KesObjectPtr defaults(const QString &key, long) { return key == QLatin1String("part") ? holderDefault() : nullptr; }
+    static std::shared_ptr<const Holder> initWithCoder(KesDecoder &decoder)
+    {
+        auto h = std::make_shared<Holder>();
+        h->part = KesDefaultCoding::decodeObject(QStringLiteral("part"), decoder, defaults);
+        return h;
+    }
+    QString className() const override { return QStringLiteral("Holder"); }
+};
+
+// Neither an adopter of KesDuplicable nor a platform value: its default is answered as it is.
+class Unduplicable final : public KesObject {
+public:
+    QString className() const override { return QStringLiteral("Unduplicable"); }
+};
+
+} // namespace
+
+// Missing keys read their default's duplicate, a fresh object per read;
+// the defaults change between rows, to another object of the same class, of
+// another class, or one made for the question alone, and each read answers
+// for the default it was given.
+TEST(KesDefaultCoding, EachMissingKeyReadsAFreshDuplicateOfTheDefaultItWasGiven)
+{
+    KesCodingRegistry::registerClass(QStringLiteral("Holder"), [](KesDecoder &d) -> KesObjectPtr { return Holder::initWithCoder(d); });
+    enum class Answer { FreshSwatch, FreshString, TheDefault };
+    struct Row {
+        const char *name;
+        std::function<KesObjectPtr()> make;
+        bool heldByTable; // the default outlives the read, as in a class's table
+        Answer answer;
+    };
+    const Row rows[] = {
+        {"a held swatch", [] { return Swatch::make(2, QStringLiteral("a")); }, true, Answer::FreshSwatch},
+        {"another held swatch", [] { return Swatch::make(3, QStringLiteral("b")); }, true, Answer::FreshSwatch},
+        {"a held string", [] { return str(QStringLiteral("text")); }, true, Answer::FreshString},
+        {"a held object that cannot be duplicated", [] { return std::make_shared<const Unduplicable>(); }, true, Answer::TheDefault},
+        {"a swatch made for the read", [] { return Swatch::make(4, QStringLiteral("c")); }, false, Answer::FreshSwatch},
+        {"a held swatch again", [] { return Swatch::make(5, QStringLiteral("d")); }, true, Answer::FreshSwatch},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.name);
+        const KesObjectPtr kept = row.make();
+        std::vector<KesObjectPtr> reads;
+        for (int i = 0; i < 2; ++i) {
+            // A default made for the read is held by the provider alone.
+            holderDefault() = row.heldByTable ? kept : row.make();
+            KesError error;
+            auto holder = kes_cast<Holder>(KesJSONDecoder::objectFromJSONData(R"({"#c":"Holder"})", &error));
+            ASSERT_TRUE(holder) << error.message.toStdString();
+            const KesObjectPtr defaultValue = holderDefault();
+            holderDefault() = nullptr;
+            ASSERT_TRUE(holder->part);
+            switch (row.answer) {
+            case Answer::FreshSwatch: {
+                const auto swatch = kes_cast<Swatch>(holder->part);
+                const auto original = kes_cast<Swatch>(defaultValue);
+                ASSERT_TRUE(swatch && original);
+                EXPECT_NE(swatch, original);
+                EXPECT_EQ(swatch->level, original->level);
+                EXPECT_EQ(swatch->tag, original->tag);
+                break;
+            }
+            case Answer::FreshString: {
+                const auto text = kes_cast<ns::String>(holder->part);
+                ASSERT_TRUE(text);
+                EXPECT_NE(text, defaultValue);
+                EXPECT_EQ(text->text(), QStringLiteral("text"));
+                break;
+            }
+            case Answer::TheDefault: EXPECT_EQ(holder->part, defaultValue); break;
+            }
+            reads.push_back(holder->part);
+        }
+        if (row.answer != Answer::TheDefault) {
+            EXPECT_NE(reads[0], reads[1]);
+        }
+    }
+}
+
+namespace {
+
+// A class registered under a name answers its tag, so that a lookup can tell which registration it found.
+void registerTagged(const QString &name, const QString &tag)
+{
+    KesCodingRegistry::registerClass(name, [tag](KesDecoder &) -> KesObjectPtr { return str(tag); });
+}
+
+QString tagOf(const KesCodingClassPtr &type)
+{
+    if (!type) return QStringLiteral("nil");
+    KesJSONDecoder decoder;
+    const auto text = kes_cast<ns::String>(type->initWithCoder(decoder));
+    return text ? text->text() : QStringLiteral("?");
+}
+
+} // namespace
+
+// Lookups answer the registry as it is at each question: names asked for
+// before their registration, replaced classes, aliases added after a lookup
+// and names that share the first look-up slot (same length, same ends, same
+// scope) answer their own classes in every scope.
+TEST(KesCodingRegistry, EveryLookupAnswersTheRegistryAsItIsThen)
+{
+    using Scope = KesCodingAliasScope;
+    struct Step {
+        std::function<void()> change; // done before the lookups of the step
+        std::vector<std::tuple<const char *, Scope, const char *>> lookups;
+    };
+    const Step steps[] = {
+        {[] {}, {{"LookupFirstA", Scope::Everywhere, "nil"}, {"LookupFirstA", Scope::OwnTexts, "nil"}}},
+        {[] { registerTagged(QStringLiteral("LookupFirstA"), QStringLiteral("one")); },
+         {{"LookupFirstA", Scope::Everywhere, "one"}, {"LookupFirstA", Scope::InlineObjects, "one"}, {"LookupFirstA", Scope::OwnTexts, "one"}}},
+        {[] { registerTagged(QStringLiteral("LookupFirstA"), QStringLiteral("two")); },
+         {{"LookupFirstA", Scope::Everywhere, "two"}, {"LookupFirstA", Scope::OwnTexts, "two"}}},
+        {[] {}, {{"LookupOlderA", Scope::OwnTexts, "nil"}, {"LookupOlderA", Scope::InlineObjects, "nil"}}},
+        {[] { KesCodingRegistry::registerAlias(QStringLiteral("LookupOlderA"), QStringLiteral("LookupFirstA"), Scope::OwnTexts); },
+         {{"LookupOlderA", Scope::OwnTexts, "two"}, {"LookupOlderA", Scope::InlineObjects, "nil"}, {"LookupOlderA", Scope::Everywhere, "nil"}}},
+        {[] {
+             registerTagged(QStringLiteral("LookupXmidA"), QStringLiteral("x"));
+             registerTagged(QStringLiteral("LookupYmidA"), QStringLiteral("y"));
+         },
+         {{"LookupXmidA", Scope::Everywhere, "x"},
+          {"LookupYmidA", Scope::Everywhere, "y"},
+          {"LookupXmidA", Scope::Everywhere, "x"},
+          {"LookupYmidA", Scope::InlineObjects, "y"},
+          {"LookupXmidA", Scope::InlineObjects, "x"},
+          {"LookupYmidA", Scope::Everywhere, "y"},
+          {"LookupZmidA", Scope::Everywhere, "nil"}}},
+    };
+    int index = 0;
+    for (const Step &step : steps) {
+        step.change();
+        for (const auto &[name, scope, tag] : step.lookups)
+            EXPECT_EQ(tagOf(KesCodingRegistry::classNamed(QString::fromLatin1(name), scope)), QString::fromLatin1(tag))
+                << "step " << index << ", " << name << " in scope " << static_cast<int>(scope);
+        ++index;
     }
 }

@@ -208,3 +208,49 @@ TEST(KesGeometryStoredForms, EveryFamilyWritesItsKnownTextAndReadsBackToTheSameB
         EXPECT_EQ(shown(second), shown(first));
     }
 }
+
+// A resizable geometry reads each sized kind of layout back as that kind
+// (the kinds are told apart by their exact classes), and refuses a point
+// layout where a sized one belongs.
+TEST(KesGeometryStoredForms, ResizableGeometriesReadEverySizedKindAsItself)
+{
+    KesRegisterGeometryClasses();
+    const auto n = [](double v) { return kesNum(v); };
+    struct Kind {
+        const char *name;
+        KesAxisSizableLayoutPtr layout;
+        bool refused; // the point layout of the same name reads, and the geometry refuses it
+    };
+    const Kind kinds[] = {
+        {"anchored leading", sized(KesAxis_X, 10, 120), true},
+        {"anchored trailing", std::make_shared<KesAxisSizableLayout_AnchoredTrailing>(KesAxis_X, n(1), n(12), n(30)), true},
+        {"fixed margins", std::make_shared<KesAxisSizableLayout_FixedMargins>(KesAxis_X, n(0.5), n(8), n(16)), false},
+        {"floating position", std::make_shared<KesAxisSizableLayout_FloatingPosition>(KesAxis_X, n(0.5), n(0.25), n(40)), true},
+        {"proportional resizing", std::make_shared<KesAxisSizableLayout_ProportionalResizing>(KesAxis_X, n(0), n(0.1), n(0.8)), false},
+    };
+    for (const auto &[name, layout, refused] : kinds) {
+        SCOPED_TRACE(name);
+        const auto oval = std::make_shared<KesGeometryOval>(layout, sized(KesAxis_Y, 20, 80), n(0), n(0), n(0), n(0), n(1), n(0), n(360), true);
+        KesError error;
+        const std::vector<QByteArray> texts = kesEncodeStored(oval, &error);
+        ASSERT_FALSE(texts.empty()) << error.message.toStdString();
+        const ns::ArrayPtr read = kesDecodeStored(texts, &error);
+        ASSERT_TRUE(read) << error.message.toStdString();
+        const auto back = kes_cast<KesGeometryOval>(read->objectAtIndex(0));
+        ASSERT_TRUE(back && back->layoutX() && back->layoutY());
+        EXPECT_EQ(typeid(*back->layoutX()), typeid(*layout));
+        EXPECT_EQ(typeid(*back->layoutY()), typeid(SAL));
+        EXPECT_EQ(shown(kesEncodeStored(back, &error)), shown(texts));
+
+        // The same stored layout under a point layout's class is refused, not read as a sized one.
+        std::vector<QByteArray> pointed = texts;
+        for (QByteArray &text : pointed)
+            if (text.contains("\"axis\":1")) text.replace("KesAxisSizableLayout_", "KesAxisPointLayout_");
+        KesError refusal;
+        EXPECT_FALSE(kesDecodeStored(pointed, &refusal));
+        // Kinds without a point twin are refused as unknown classes.
+        const QString expected = refused ? QStringLiteral("The \"layoutX\" of a resizable geometry is not a sized layout on its axis")
+                                         : QStringLiteral("Unknown class KesAxisPointLayout_");
+        EXPECT_TRUE(refusal.message.startsWith(expected)) << refusal.message.toStdString();
+    }
+}

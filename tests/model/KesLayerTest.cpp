@@ -312,3 +312,41 @@ TEST(KesLayerCoding, WritesItsKeysInTheStoredOrder)
         last = at;
     }
 }
+
+// Each stored collection of sublayers reads as an array or a set, whatever
+// the key; an opacity reads as any number provider; anything else is refused
+// with its class named.
+TEST(KesLayerCoding, SublayerCollectionsAndOpacityReadFromEveryStoredClass)
+{
+    const KesLayerPtr layer = rect("A");
+    struct Row {
+        const char *from, *to;
+        const char *refusal; // nil: read
+        double opacity;
+    };
+    const Row rows[] = {
+        {"\"sublayers\":[]", "\"sublayers\":{\"#c\":\"NSSet\",\"values\":[]}", nullptr, 1},
+        {"\"selectedSublayers\":{\"#c\":\"NSSet\",\"values\":[]}", "\"selectedSublayers\":[]", nullptr, 1},
+        {"\"sublayers\":[]", "\"sublayers\":\"none\"", "A layer's sublayers must be an array (is class NSString)", 1},
+        {"\"selectedSublayers\":{\"#c\":\"NSSet\",\"values\":[]}", "\"selectedSublayers\":3", "A layer's selected sublayers must be a set (is class NSNumber)", 1},
+        {"\"isVisible\":true", "\"opacity\":0.5,\"isVisible\":true", nullptr, 0.5},
+        {"\"isVisible\":true", "\"opacity\":{\"#c\":\"KesColor\",\"colorSpace\":\"sRGB\",\"hue\":0.0,\"saturation\":0.0,\"brightness\":1.0,\"alpha\":1.0},\"isVisible\":true",
+         "The value for key opacity must be a number provider (is class KesColor)", 1},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.to);
+        KesError error;
+        const KesLayerPtr read = decodeEdited(layer, [&](QByteArray j) {
+            EXPECT_TRUE(j.contains(row.from)) << j.toStdString();
+            return replaced(j, row.from, row.to);
+        }, &error);
+        if (row.refusal) {
+            EXPECT_EQ(read, nullptr);
+            EXPECT_TRUE(error.message.contains(QString::fromUtf8(row.refusal))) << error.message.toStdString();
+            continue;
+        }
+        ASSERT_TRUE(read) << error.message.toStdString();
+        EXPECT_TRUE(read->sublayers().empty());
+        EXPECT_DOUBLE_EQ(kes_cast<KesNumber>(read->opacity())->doubleValue(), row.opacity);
+    }
+}
