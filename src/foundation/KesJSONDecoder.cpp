@@ -1577,6 +1577,10 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
     // The texts' live objects are asked for a run ahead, as an array's
     // references are (TextReading::elements); on a first reading few are
     // live, and the others are asked again in turn, from memory now near.
+    // Most texts are decoded already when their turn comes (a reference
+    // named them): the object decoded is what the delegate would answer,
+    // when it answers created objects, and it is not asked.
+    const bool ownObjects = byID && delegate && delegate->answersCreatedObjects();
     constexpr std::size_t kAhead = 16;
     std::size_t asked[kAhead];
     KesObjectPtr live[kAhead];
@@ -1586,7 +1590,7 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
             std::size_t count = 0;
             for (std::size_t k = 0; k < kAhead; ++k) {
                 asked[k] = kAhead;
-                if (i + k < jsons.size() && named[i + k]) {
+                if (i + k < jsons.size() && named[i + k] && !(ownObjects && batch.state[i + k] == 2)) {
                     asked[k] = count;
                     run[count++] = ids[i + k];
                 }
@@ -1595,7 +1599,9 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
             if (count) delegate->objectsForIDs(decoder, run, count, live);
         }
         KesObjectPtr object;
-        if (named[i] && byID) {
+        if (named[i] && byID && ownObjects && batch.state[i] == 2) {
+            object = batch.objects[i];
+        } else if (named[i] && byID) {
             const std::size_t k = delegate ? asked[i % kAhead] : kAhead;
             // Each text is the only one of its identifier.
             object = k < kAhead && live[k] ? std::move(live[k]) : TextReading::reference(decoder, ids[i], i);

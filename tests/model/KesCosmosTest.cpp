@@ -379,6 +379,7 @@ struct CountsRuns final : KesJSONDecoderDelegate {
     bool acceptsCosmosID(KesJSONDecoder &d, const QString &text) override { return cosmos.acceptsCosmosID(d, text); }
     KesObjectPtr liveObjectForUTF8CosmosID(KesJSONDecoder &d, std::string_view text) override { return cosmos.liveObjectForUTF8CosmosID(d, text); }
     bool answersByIdentifier() const override { return true; }
+    bool answersCreatedObjects() const override { return cosmos.answersCreatedObjects(); }
     KesObjectPtr objectForID(KesJSONDecoder &d, const KesID &id) override { return cosmos.objectForID(d, id); }
     void didCreateObjectForID(KesJSONDecoder &d, const KesObjectPtr &o, const KesID &id) override { cosmos.didCreateObjectForID(d, o, id); }
     void objectsForIDs(KesJSONDecoder &d, const KesID *ids, std::size_t count, KesObjectPtr *objects) override
