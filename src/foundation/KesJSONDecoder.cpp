@@ -898,6 +898,13 @@ bool KesJSONDecoder::TextReading::elements(KesJSONDecoder &decoder, const elemen
             } else if (asked[k] < kRun && live[asked[k]]) {
                 object = std::move(live[asked[k]]);
                 if (batch) current.objects[place] = object;
+            } else if (asked[k] < kRun) {
+                // What object() does with a reference to an identifier,
+                // from the identifier read above.
+                if (!decoder.failed()) {
+                    DepthGuard guard(decoder.m_depth);
+                    object = TextReading::reference(decoder, ids[asked[k]]);
+                }
             } else {
                 object = TextReading::object(decoder, run[k]);
             }
