@@ -18,6 +18,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -492,6 +493,7 @@ struct KeptText {
 // most one identifier and each identifier has one text, so the two indexes
 // never disagree.
 struct KesJSONDecoder::Batch {
+    static constexpr std::size_t kIdentifierTextSize = 24;
     const std::vector<QByteArray> *jsons = nullptr;
     std::vector<KesObjectPtr> trees; // of the texts simdjson refuses
     std::vector<bool> parsed;        // whether simdjson accepted the text
@@ -501,6 +503,17 @@ struct KesJSONDecoder::Batch {
     std::vector<const std::uint64_t *> keptTapes;
     std::vector<const std::uint8_t *> keptStrings;
     KeptParses kept;
+    // The places of the last long array of references read
+    // (TextReading::elements): each identifier text the delegate answered
+    // live and its object, nil elsewhere. Held until the batch ends, the
+    // objects stay their identifiers' objects, so that the next such array
+    // (a history's next root layer repeats all but one of the last one's
+    // sublayers) answers a place whose text is the same without asking.
+    struct ReferenceRun {
+        std::vector<std::array<char, kIdentifierTextSize>> texts;
+        std::vector<KesObjectPtr> objects;
+    };
+    ReferenceRun lastRun;
 
     explicit Batch(std::size_t texts)
     {
@@ -830,10 +843,26 @@ bool KesJSONDecoder::TextReading::elements(KesJSONDecoder &decoder, const elemen
     // as is every other element; an answered object stays the identifier's
     // object while it is held, so reading in order answers the same.
     constexpr std::size_t kRun = 32;
+    // A place answered by the last long array's object (asked[] beyond the run).
+    constexpr std::size_t kRemembered = kRun + 1;
     element run[kRun];
     std::size_t asked[kRun];
     KesID ids[kRun];
     KesObjectPtr live[kRun];
+    // Only long arrays are remembered, so that the short ones read between
+    // two root layers (a model's scenes, a layer's fills) leave the memory be.
+    constexpr std::size_t kLongArray = 64;
+    constexpr std::size_t kTextSize = Batch::kIdentifierTextSize;
+    Batch *const batch = elements.size() >= kLongArray ? decoder.m_batch : nullptr;
+    // Taken out for the reading: an array read inside this one (a new
+    // sublayer's own) starts afresh, and this one's places are kept after.
+    Batch::ReferenceRun last, current;
+    if (batch) {
+        last = std::move(batch->lastRun);
+        batch->lastRun = {};
+        current.texts.resize(elements.size());
+        current.objects.resize(elements.size());
+    }
     auto it = elements.begin();
     const auto end = elements.end();
     while (it != end) {
@@ -842,19 +871,48 @@ bool KesJSONDecoder::TextReading::elements(KesJSONDecoder &decoder, const elemen
             run[count] = *it;
             asked[count] = kRun;
             std::string_view cosmosID;
-            if (referenceText(run[count], cosmosID))
-                if (const std::optional<KesID> id = KesIDFromUTF8StringRepresentation(cosmosID)) {
-                    ids[idCount] = *id;
-                    asked[count] = idCount++;
+            if (!referenceText(run[count], cosmosID)) continue;
+            const std::size_t place = i + count;
+            if (batch && cosmosID.size() == kTextSize) {
+                // Only an identifier text was answered live, so the same
+                // bytes name the same identifier.
+                if (place < last.objects.size() && last.objects[place] && std::memcmp(last.texts[place].data(), cosmosID.data(), kTextSize) == 0) {
+                    asked[count] = kRemembered;
+                    current.texts[place] = last.texts[place];
+                    continue;
                 }
+                std::memcpy(current.texts[place].data(), cosmosID.data(), kTextSize);
+            }
+            if (const std::optional<KesID> id = KesIDFromUTF8StringRepresentation(cosmosID)) {
+                ids[idCount] = *id;
+                asked[count] = idCount++;
+            }
         }
         if (idCount) decoder.m_delegate->objectsForIDs(decoder, ids, idCount, live);
         for (std::size_t k = 0; k < count; ++k) {
-            const bool answered = asked[k] < kRun && live[asked[k]];
-            if (!append(answered ? std::move(live[asked[k]]) : TextReading::object(decoder, run[k]), i++)) return false;
+            const std::size_t place = i;
+            KesObjectPtr object;
+            if (asked[k] == kRemembered) {
+                current.objects[place] = std::move(last.objects[place]);
+                object = current.objects[place];
+            } else if (asked[k] < kRun && live[asked[k]]) {
+                object = std::move(live[asked[k]]);
+                if (batch) current.objects[place] = object;
+            } else if (asked[k] < kRun) {
+                // What object() does with a reference to an identifier,
+                // from the identifier read above.
+                if (!decoder.failed()) {
+                    DepthGuard guard(decoder.m_depth);
+                    object = TextReading::reference(decoder, ids[asked[k]]);
+                }
+            } else {
+                object = TextReading::object(decoder, run[k]);
+            }
+            if (!append(std::move(object), i++)) return false;
         }
         for (std::size_t k = 0; k < idCount; ++k) live[k] = nullptr;
     }
+    if (batch) batch->lastRun = std::move(current);
     return true;
 }
 
@@ -1526,6 +1584,10 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
     // The texts' live objects are asked for a run ahead, as an array's
     // references are (TextReading::elements); on a first reading few are
     // live, and the others are asked again in turn, from memory now near.
+    // Most texts are decoded already when their turn comes (a reference
+    // named them): the object decoded is what the delegate would answer,
+    // when it answers created objects, and it is not asked.
+    const bool ownObjects = byID && delegate && delegate->answersCreatedObjects();
     constexpr std::size_t kAhead = 16;
     std::size_t asked[kAhead];
     KesObjectPtr live[kAhead];
@@ -1535,7 +1597,7 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
             std::size_t count = 0;
             for (std::size_t k = 0; k < kAhead; ++k) {
                 asked[k] = kAhead;
-                if (i + k < jsons.size() && named[i + k]) {
+                if (i + k < jsons.size() && named[i + k] && !(ownObjects && batch.state[i + k] == 2)) {
                     asked[k] = count;
                     run[count++] = ids[i + k];
                 }
@@ -1544,7 +1606,9 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
             if (count) delegate->objectsForIDs(decoder, run, count, live);
         }
         KesObjectPtr object;
-        if (named[i] && byID) {
+        if (named[i] && byID && ownObjects && batch.state[i] == 2) {
+            object = batch.objects[i];
+        } else if (named[i] && byID) {
             const std::size_t k = delegate ? asked[i % kAhead] : kAhead;
             // Each text is the only one of its identifier.
             object = k < kAhead && live[k] ? std::move(live[k]) : TextReading::reference(decoder, ids[i], i);

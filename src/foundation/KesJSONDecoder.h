@@ -57,6 +57,11 @@ public:
     {
         (void)decoder; (void)object; (void)id;
     }
+    // YES when, for an identifier whose object the batch decoded and told
+    // it of (didCreateObjectForID), objectForID answers that object or nil
+    // while the batch holds it: the batch then answers its own decoded
+    // texts without asking again.
+    virtual bool answersCreatedObjects() const { return false; }
     // What objectForID answers for each of count identifiers, asked together
     // (a run of references) so that the delegate can overlap their lookups.
     // An object answered stays the identifier's object while it is held.

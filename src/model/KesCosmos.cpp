@@ -74,10 +74,10 @@ void KesCosmos::didCreateObject(KesJSONDecoder &, const KesObjectPtr &object, co
 
 void KesCosmos::enterDecodedObject(const KesObjectPtr &object, const KesID &id)
 {
+    // The ID object is made when first asked for.
     m_map.enterUnlessIdentified(id, object, [&] {
-        KesCosmosIDPtr cosmosID = KesCosmosID::cosmosIDFromBytes(id.bytes.data(), id.bytes.size());
         if (m_importing == 0) collectGarbageWhenGrown();
-        return cosmosID;
+        return KesCosmosIDPtr();
     });
 }
 

@@ -67,6 +67,9 @@ public:
     // Identifier texts are exactly the texts it accepts, and it answers them
     // by their bytes.
     bool answersByIdentifier() const override { return true; }
+    // A decoded object is entered under its identifier, or not at all when
+    // it holds another already; only its own text could enter it later.
+    bool answersCreatedObjects() const override { return true; }
     KesObjectPtr objectForID(KesJSONDecoder &decoder, const KesID &id) override;
     void didCreateObjectForID(KesJSONDecoder &decoder, const KesObjectPtr &object, const KesID &id) override;
     void objectsForIDs(KesJSONDecoder &decoder, const KesID *ids, std::size_t count, KesObjectPtr *objects) override;

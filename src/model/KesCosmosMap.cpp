@@ -70,7 +70,7 @@ const KesCosmosMap::ByID *KesCosmosMap::findID(const KesID &id) const
     const std::size_t mask = m_byID.size() - 1;
     for (std::size_t i = hashOfID(id) & mask;; i = (i + 1) & mask) {
         const ByID &slot = m_byID[i];
-        if (!slot.cosmosID) return nullptr;
+        if (slot.address == 0) return nullptr;
         if (sameID(slot.id, id)) return &slot;
     }
 }
@@ -90,7 +90,7 @@ void KesCosmosMap::eraseID(const KesID &id)
 {
     if (const ByID *slot = findID(id))
         eraseAt(
-            m_byID, static_cast<std::size_t>(slot - m_byID.data()), [](const ByID &s) { return !s.cosmosID; },
+            m_byID, static_cast<std::size_t>(slot - m_byID.data()), [](const ByID &s) { return s.address == 0; },
             [](const ByID &s) { return hashOfID(s.id); });
 }
 
@@ -102,17 +102,16 @@ void KesCosmosMap::eraseAddress(std::uint64_t address)
             [](const ByAddress &s) { return hashOfAddress(s.address); });
 }
 
-void KesCosmosMap::insert(const KesCosmosIDPtr &cosmosID, const KesObjectPtr &object)
+void KesCosmosMap::insert(const KesCosmosIDPtr &cosmosID, const KesID &id, const KesObjectPtr &object)
 {
-    const KesID &id = cosmosID->id();
     const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object.get()));
     grow(
-        m_byID, m_count, [](const ByID &s) { return !s.cosmosID; }, [](const ByID &s) { return hashOfID(s.id); });
+        m_byID, m_count, [](const ByID &s) { return s.address == 0; }, [](const ByID &s) { return hashOfID(s.id); });
     grow(
         m_byAddress, m_count, [](const ByAddress &s) { return s.address == 0; }, [](const ByAddress &s) { return hashOfAddress(s.address); });
     std::size_t mask = m_byID.size() - 1;
     std::size_t i = hashOfID(id) & mask;
-    while (m_byID[i].cosmosID) i = (i + 1) & mask;
+    while (m_byID[i].address != 0) i = (i + 1) & mask;
     m_byID[i] = ByID{id, address, cosmosID, object};
     mask = m_byAddress.size() - 1;
     i = hashOfAddress(address) & mask;
@@ -121,17 +120,26 @@ void KesCosmosMap::insert(const KesCosmosIDPtr &cosmosID, const KesObjectPtr &ob
     ++m_count;
 }
 
-KesCosmosIDPtr KesCosmosMap::cosmosIDForCosmosObject(const KesObjectPtr &cosmosObject) const
+const KesCosmosMap::ByID *KesCosmosMap::liveEntryOf(const KesObjectPtr &cosmosObject) const
 {
-    assertMainThread();
-    KES_ASSERT_TEXT(cosmosObject != nullptr, "cosmosObject != nil");
     const ByAddress *found = findAddress(reinterpret_cast<std::uintptr_t>(cosmosObject.get()));
     if (!found) return nullptr;
     const ByID *stored = findID(found->id);
     KES_ASSERT_TEXT(stored != nullptr, "storedCosmosObjectContainer != nil");
     // A stale pair of an earlier object at the same address does not count:
     // while the entered object lives, no other can have its address.
-    return stored->object.expired() ? nullptr : stored->cosmosID;
+    return stored->object.expired() ? nullptr : stored;
+}
+
+KesCosmosIDPtr KesCosmosMap::cosmosIDForCosmosObject(const KesObjectPtr &cosmosObject) const
+{
+    assertMainThread();
+    KES_ASSERT_TEXT(cosmosObject != nullptr, "cosmosObject != nil");
+    const ByID *stored = liveEntryOf(cosmosObject);
+    if (!stored) return nullptr;
+    // Made once: every later request answers the same object.
+    if (!stored->cosmosID) stored->cosmosID = KesCosmosID::cosmosIDFromBytes(stored->id.bytes.data(), stored->id.bytes.size());
+    return stored->cosmosID;
 }
 
 KesObjectPtr KesCosmosMap::cosmosObjectForID(const KesID &id) const
@@ -164,7 +172,7 @@ void KesCosmosMap::cosmosObjectsForIDs(const KesID *ids, std::size_t count, KesO
             const std::size_t k = i - kAhead;
             const ByID *slot = nullptr;
             for (std::size_t j = static_cast<std::size_t>(slotOf(k) - m_byID.data());; j = (j + 1) & mask) {
-                if (!m_byID[j].cosmosID) break;
+                if (m_byID[j].address == 0) break;
                 if (sameID(m_byID[j].id, ids[k])) {
                     slot = &m_byID[j];
                     __builtin_prefetch(reinterpret_cast<const char *>(static_cast<std::uintptr_t>(slot->address)) - sizeof(void *));
@@ -199,12 +207,14 @@ void KesCosmosMap::setCosmosID(const KesCosmosIDPtr &cosmosID, const KesObjectPt
         eraseID(oldID);
         --m_count;
     }
-    insert(cosmosID, cosmosObject);
+    insert(cosmosID, cosmosID->id(), cosmosObject);
 }
 
 bool KesCosmosMap::identifiedObject(const KesObjectPtr &object) const
 {
-    return cosmosIDForCosmosObject(object) != nullptr;
+    assertMainThread();
+    KES_ASSERT_TEXT(object != nullptr, "cosmosObject != nil");
+    return liveEntryOf(object) != nullptr;
 }
 
 // setCosmosID's steps and assertions for an object known to hold no live
@@ -212,13 +222,13 @@ bool KesCosmosMap::identifiedObject(const KesObjectPtr &object) const
 void KesCosmosMap::enterNew(const KesCosmosIDPtr &cosmosID, const KesID &id, const KesObjectPtr &object)
 {
     assertMainThread();
-    KES_ASSERT(cosmosID != nullptr);
+    KES_ASSERT(cosmosID == nullptr || sameID(cosmosID->id(), id));
     if (!object) KesWeakContainer::weakContainerWithImmutableObject(object);
     if (const ByID *old = findID(id)) {
         KES_ASSERT_TEXT(old->object.expired(), "[self cosmosObjectForCosmosID: cosmosID] == nil", "Entry for such cosmosID is already in KesCosmosMap");
         const std::uint64_t address = old->address;
         eraseAt(
-            m_byID, static_cast<std::size_t>(old - m_byID.data()), [](const ByID &s) { return !s.cosmosID; },
+            m_byID, static_cast<std::size_t>(old - m_byID.data()), [](const ByID &s) { return s.address == 0; },
             [](const ByID &s) { return hashOfID(s.id); });
         eraseAddress(address);
         --m_count;
@@ -232,7 +242,7 @@ void KesCosmosMap::enterNew(const KesCosmosIDPtr &cosmosID, const KesID &id, con
         eraseID(oldID);
         --m_count;
     }
-    insert(cosmosID, object);
+    insert(cosmosID, id, object);
 }
 
 void KesCosmosMap::removeOldEntryPairForCosmosID(const KesCosmosID &cosmosID)
@@ -260,7 +270,7 @@ void KesCosmosMap::collectGarbage()
     // The stale pairs are found first: removing one moves others back.
     std::vector<KesID> stale;
     for (const ByID &slot : m_byID)
-        if (slot.cosmosID && slot.object.expired()) stale.push_back(slot.id);
+        if (slot.address != 0 && slot.object.expired()) stale.push_back(slot.id);
     for (const KesID &id : stale) {
         const ByID *slot = findID(id);
         const std::uint64_t address = slot->address;

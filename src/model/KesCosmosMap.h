@@ -30,6 +30,9 @@ public:
     // live ID already (false), else setCosmosID with the ID made of the
     // bytes by makeID, each table probed once where the two steps probed
     // each several times (half a million objects on opening a history).
+    // makeID may answer nil: the ID object is then made of the bytes when
+    // first asked for, as most decoded objects never are (44,000 IDs made
+    // and freed on opening a history).
     template <class MakeID>
     bool enterUnlessIdentified(const KesID &id, const KesObjectPtr &object, const MakeID &makeID)
     {
@@ -48,12 +51,13 @@ private:
     // Both directions are open tables probed in line: a lookup reads one
     // slot (a cache line) and the object's control block, where nodes and
     // weak containers cost a miss each, half a million times on opening a
-    // long history. An empty slot has no ID (by ID) or address 0 (by
-    // address); a pair is removed by moving its run's later slots back.
+    // long history. An empty slot has address 0 (no object has it); a pair
+    // is removed by moving its run's later slots back.
     struct alignas(64) ByID {
         KesID id;
         std::uint64_t address = 0; // the object's, when it was entered
-        KesCosmosIDPtr cosmosID;
+        // Nil until first asked for, when entered without one.
+        mutable KesCosmosIDPtr cosmosID;
         std::weak_ptr<const KesObject> object;
     };
     struct ByAddress {
@@ -61,12 +65,14 @@ private:
         KesID id;
     };
     bool identifiedObject(const KesObjectPtr &object) const;
+    // The pair whose live object this is, or nil.
+    const ByID *liveEntryOf(const KesObjectPtr &cosmosObject) const;
     void enterNew(const KesCosmosIDPtr &cosmosID, const KesID &id, const KesObjectPtr &object);
     const ByID *findID(const KesID &id) const;
     const ByAddress *findAddress(std::uint64_t address) const;
     void eraseID(const KesID &id);
     void eraseAddress(std::uint64_t address);
-    void insert(const KesCosmosIDPtr &cosmosID, const KesObjectPtr &object);
+    void insert(const KesCosmosIDPtr &cosmosID, const KesID &id, const KesObjectPtr &object);
 
     std::vector<ByID> m_byID;
     std::vector<ByAddress> m_byAddress;

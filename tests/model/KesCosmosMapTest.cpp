@@ -202,7 +202,8 @@ TEST(KesCosmosMap, AnswersAsItsPairsThroughALongSequence)
 // the same pairs (live, stale under the ID entered, stale at the object's
 // address, both, the object identified already) among enough others that
 // erasing moves runs of slots; afterwards every ID and object asked answers
-// the same in both, and so does the count.
+// the same in both, and so does the count. The entry is made with its ID
+// object and without one (made when first asked for, then always the same).
 TEST(KesCosmosMap, EnteringADecodedObjectAnswersAsTheGeneralRoad)
 {
     enum class Before { Nothing, StaleID, StaleAddress, Both, Identified, LiveID };
@@ -213,8 +214,8 @@ TEST(KesCosmosMap, EnteringADecodedObjectAnswersAsTheGeneralRoad)
         return KesCosmosID::cosmosIDFromBytes(bytes.data(), bytes.size());
     };
     for (const Before before : {Before::Nothing, Before::StaleID, Before::StaleAddress, Before::Both, Before::Identified, Before::LiveID}) {
-        for (int others : {0, 3, 300}) {
-            SCOPED_TRACE(testing::Message() << "case " << static_cast<int>(before) << ", " << others << " others");
+        for (const auto &[others, lazy] : {std::pair{0, false}, {3, false}, {300, false}, {0, true}, {3, true}, {300, true}}) {
+            SCOPED_TRACE(testing::Message() << "case " << static_cast<int>(before) << ", " << others << " others" << (lazy ? ", the ID made when asked" : ""));
             KesCosmosMap general, shortCut;
             std::vector<KesObjectPtr> alive;
             std::vector<KesCosmosIDPtr> ids;
@@ -260,7 +261,7 @@ TEST(KesCosmosMap, EnteringADecodedObjectAnswersAsTheGeneralRoad)
             bool made = false;
             const bool entered = shortCut.enterUnlessIdentified(id->id(), object, [&] {
                 made = true;
-                return id;
+                return lazy ? KesCosmosIDPtr() : id;
             });
             EXPECT_EQ(entered, !identified);
             EXPECT_EQ(made, !identified);
@@ -271,6 +272,15 @@ TEST(KesCosmosMap, EnteringADecodedObjectAnswersAsTheGeneralRoad)
                 const KesCosmosIDPtr a = general.cosmosIDForCosmosObject(asked), b = shortCut.cosmosIDForCosmosObject(asked);
                 EXPECT_EQ(a == nullptr, b == nullptr);
                 if (a && b) EXPECT_TRUE(a->isEqual(b.get()));
+                EXPECT_EQ(shortCut.cosmosIDForCosmosObject(asked), b); // the same object each time
+            }
+            if (lazy && entered) {
+                // The entered object's ID is a cosmos ID of the entered bytes.
+                const KesCosmosIDPtr made = shortCut.cosmosIDForCosmosObject(object);
+                ASSERT_TRUE(made);
+                EXPECT_NE(made, id);
+                EXPECT_TRUE(made->isEqual(id.get()));
+                EXPECT_EQ(shortCut.cosmosObjectForCosmosID(*made), object);
             }
             general.collectGarbage();
             shortCut.collectGarbage();

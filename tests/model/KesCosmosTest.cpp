@@ -366,3 +366,116 @@ TEST(KesCosmos, BatchesAskedByBytesReadAsAskedByText)
         }
     }
 }
+
+namespace {
+
+// The cosmos asked by bytes, counting the identifiers it is asked for in runs.
+struct CountsRuns final : KesJSONDecoderDelegate {
+    explicit CountsRuns(KesCosmos &asked) : cosmos(asked) {}
+    KesCosmos &cosmos;
+    std::size_t askedIDs = 0;
+    KesObjectPtr objectForCosmosID(KesJSONDecoder &d, const QString &text) override { return cosmos.objectForCosmosID(d, text); }
+    void didCreateObject(KesJSONDecoder &d, const KesObjectPtr &o, const QString &text) override { cosmos.didCreateObject(d, o, text); }
+    bool acceptsCosmosID(KesJSONDecoder &d, const QString &text) override { return cosmos.acceptsCosmosID(d, text); }
+    KesObjectPtr liveObjectForUTF8CosmosID(KesJSONDecoder &d, std::string_view text) override { return cosmos.liveObjectForUTF8CosmosID(d, text); }
+    bool answersByIdentifier() const override { return true; }
+    bool answersCreatedObjects() const override { return cosmos.answersCreatedObjects(); }
+    KesObjectPtr objectForID(KesJSONDecoder &d, const KesID &id) override { return cosmos.objectForID(d, id); }
+    void didCreateObjectForID(KesJSONDecoder &d, const KesObjectPtr &o, const KesID &id) override { cosmos.didCreateObjectForID(d, o, id); }
+    void objectsForIDs(KesJSONDecoder &d, const KesID *ids, std::size_t count, KesObjectPtr *objects) override
+    {
+        askedIDs += count;
+        cosmos.objectsForIDs(d, ids, count, objects);
+    }
+};
+
+} // namespace
+
+// A long array of references answers a place whose identifier text is the
+// one the last long array had there from that array's object, without
+// asking the map; every batch still reads as when each reference is asked
+// for by its text: changed places, shifted places, texts that are no
+// identifiers or that differ in a spare bit, references that are not plain,
+// arrays too short to be remembered, and a memory carried over two arrays.
+TEST(KesCosmos, LongRunsOfRepeatedReferencesReadAsAskedByText)
+{
+    KesRegisterModelClasses();
+    KesCosmos writer;
+    std::vector<KesVariablePtr> variables;
+    for (int i = 0; i < 90; ++i) variables.push_back(KesVariable::variableWithName(QStringLiteral("v%1").arg(i), KesNumber::numberWithValue(i)));
+    const std::vector<KesVariablePtr> first(variables.begin(), variables.begin() + 80);
+    // Each variable's text once; each library is a stored object of its own.
+    std::vector<QByteArray> variableTexts;
+    for (const auto &v : variables) variableTexts.push_back(KesTestJSONsOf(KesTestEncodeThroughCosmos(writer, v)).front());
+    const auto libraryText = [&](const std::vector<KesVariablePtr> &members) {
+        return KesTestJSONsOf(KesTestEncodeThroughCosmos(writer, KesLibrary::libraryWithVariables(members))).front();
+    };
+    const auto with = [&](std::vector<KesVariablePtr> members, std::size_t place, const KesVariablePtr &v) {
+        members[place] = v;
+        return members;
+    };
+    std::vector<KesVariablePtr> shifted = first;
+    shifted.insert(shifted.begin() + 10, variables[85]);
+    std::vector<KesVariablePtr> swapped = first;
+    std::swap(swapped[3], swapped[4]);
+    const std::vector<KesVariablePtr> shorter(first.begin(), first.begin() + 40);
+    const std::vector<KesVariablePtr> longer(variables.begin(), variables.end());
+    const QByteArray idOf7 = writer.cosmosIDForCosmosObject(variables[7])->stringRepresentation().toUtf8();
+    const auto firstWith = [&](const QByteArray &replacement) {
+        QByteArray text = libraryText(first);
+        return text.replace("{\"#r\":\"" + idOf7 + "\"}", replacement);
+    };
+    const QByteArray spare = idOf7.left(21) + (idOf7[21] == 'A' ? "B==" : "A==");
+
+    struct Case {
+        const char *name;
+        bool held;                      // the variables read first and kept
+        bool repeated;                  // the second library repeats the first one's places
+        std::vector<QByteArray> arrays; // the libraries, read in turn
+    };
+    const Case cases[] = {
+        {"the same array again", true, true, {libraryText(first), libraryText(first)}},
+        {"the same array three times", true, true, {libraryText(first), libraryText(first), libraryText(first)}},
+        {"a place changed to another live variable", true, false, {libraryText(first), libraryText(with(first, 7, variables[1]))}},
+        {"a place changed to a variable first read here", false, false, {libraryText(first), libraryText(with(first, 7, variables[88])), libraryText(first)}},
+        {"two places swapped", true, false, {libraryText(first), libraryText(swapped)}},
+        {"places shifted by one", true, false, {libraryText(first), libraryText(shifted), libraryText(first)}},
+        {"a shorter array between", true, false, {libraryText(first), libraryText(shorter), libraryText(first)}},
+        {"a longer array after", true, false, {libraryText(first), libraryText(longer)}},
+        {"a changed array between", true, false, {libraryText(first), libraryText(with(first, 7, variables[86])), libraryText(first)}},
+        {"nothing live before", false, false, {libraryText(first), libraryText(first), libraryText(first)}},
+        {"a reference that is not an identifier", true, false, {libraryText(first), firstWith("{\"#r\":\"v7\"}")}},
+        {"a reference with spare bits", true, false, {libraryText(first), firstWith("{\"#r\":\"" + spare + "\"}")}},
+        {"a reference with a class tag", true, false, {libraryText(first), firstWith("{\"#r\":\"" + idOf7 + "\",\"#c\":\"KesVariable\"}")}},
+        {"a reference whose last \"#r\" counts", true, false, {libraryText(first), firstWith("{\"#r\":\"" + idOf7 + "\",\"#r\":\"x\"}")}},
+        {"a reference whose first \"#r\" differs", true, false, {libraryText(first), firstWith("{\"#r\":\"x\",\"#r\":\"" + idOf7 + "\"}")}},
+        {"a reference that is a string", true, false, {libraryText(first), firstWith("\"" + idOf7 + "\"")}},
+        {"a null in place of a reference", true, false, {libraryText(first), firstWith("null")}},
+    };
+    for (const Case &c : cases) {
+        KesCosmos byBytes, byText;
+        CountsRuns counting(byBytes);
+        AskedByText askedByText(byText);
+        std::vector<QByteArray> batch = c.arrays;
+        batch.insert(batch.end(), variableTexts.begin(), variableTexts.end());
+        KesError heldError;
+        const auto heldDirect = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(c.held ? variableTexts : std::vector<QByteArray>{}, &counting, &heldError);
+        const auto heldWhole = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(c.held ? variableTexts : std::vector<QByteArray>{}, &askedByText, &heldError);
+        ASSERT_TRUE(heldDirect && heldWhole) << c.name;
+        const auto heldOf = [](const ns::ArrayPtr &a) { return std::vector<KesObjectPtr>(a->begin(), a->end()); };
+
+        KesError directError, wholeError;
+        counting.askedIDs = 0;
+        const auto read = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(batch, &counting, &directError);
+        const auto expected = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(batch, &askedByText, &wholeError);
+        ASSERT_EQ(static_cast<bool>(read), static_cast<bool>(expected)) << c.name << ": " << directError.message.toStdString();
+        EXPECT_EQ(directError.code, wholeError.code) << c.name;
+        EXPECT_EQ(directError.message, wholeError.message) << c.name;
+        EXPECT_EQ(shapeOf(read, &byBytes, heldOf(heldDirect)), shapeOf(expected, &byText, heldOf(heldWhole))) << c.name;
+        if (read && c.held && c.repeated) {
+            // The repeated array is answered from memory: only the first
+            // array's references and the batch's own texts are asked.
+            EXPECT_LE(counting.askedIDs, first.size() + batch.size()) << c.name;
+        }
+    }
+}
