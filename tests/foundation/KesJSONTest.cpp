@@ -726,7 +726,9 @@ TEST(KesJSONDecoder, KeptFirstParsesReadAsTextsParsedAgain)
         if (!a) continue;
         const auto first = kes_cast<Reading>(a->objectAtIndex(1)), second = kes_cast<Reading>(b->objectAtIndex(1));
         ASSERT_EQ(!first, !second) << trace;
-        if (first) EXPECT_EQ(withoutAddresses(first->seen), withoutAddresses(second->seen)) << trace;
+        if (first) {
+            EXPECT_EQ(withoutAddresses(first->seen), withoutAddresses(second->seen)) << trace;
+        }
     }
 }
 

@@ -271,7 +271,9 @@ TEST(KesCosmosMap, EnteringADecodedObjectAnswersAsTheGeneralRoad)
             for (const KesObjectPtr &asked : alive) {
                 const KesCosmosIDPtr a = general.cosmosIDForCosmosObject(asked), b = shortCut.cosmosIDForCosmosObject(asked);
                 EXPECT_EQ(a == nullptr, b == nullptr);
-                if (a && b) EXPECT_TRUE(a->isEqual(b.get()));
+                if (a && b) {
+                    EXPECT_TRUE(a->isEqual(b.get()));
+                }
                 EXPECT_EQ(shortCut.cosmosIDForCosmosObject(asked), b); // the same object each time
             }
             if (lazy && entered) {
