@@ -194,7 +194,7 @@ KesSQLDatabaseErrorPtr KesSQLDatabase::openWithFlags(int flags)
         m_database = nullptr;
     }
     sqlite3 *database = nullptr;
-    const int code = sqlite3_open_v2(m_databasePath.toUtf8().constData(), &database, flags, nullptr);
+    const int code = sqlite3_open_v2(m_databasePath.toUtf8().constData(), &database, flags, readAheadVFSName());
     if (code != SQLITE_OK) {
         // SQLite hands out a connection even when opening fails; it holds nothing useful.
         sqlite3_close(database);

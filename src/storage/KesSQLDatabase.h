@@ -6,6 +6,9 @@
 // thrown or logged here. Values always travel bound, never pasted into SQL.
 //
 // Parameter and column numbers count from 0. Texts are bound and read as UTF-8.
+// A connection reads its file through SQLite's default VFS, except that
+// reads that run forward through it (a scan) are served from larger chunks
+// read ahead, each kept only within one stretch of a lock.
 
 #include "platform/core/KesObject.h"
 
@@ -199,6 +202,10 @@ public:
     void changePath(const QString &path) { m_databasePath = path; }
 
 private:
+    // The name of the VFS every connection opens its file with: the default
+    // one, except that reads running forward through the main file are
+    // answered from chunks far larger than a page (KesSQLDatabase+ReadAhead.cpp).
+    static const char *readAheadVFSName();
     KesSQLDatabaseErrorPtr openWithFlags(int flags);
     template <class Run>
     KesSQLDatabaseErrorPtr runPrepared(const QString &sql, const Run &run);

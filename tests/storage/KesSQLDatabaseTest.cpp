@@ -3,6 +3,7 @@
 #include "KesTestSupport.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -394,4 +395,96 @@ TEST_F(SQLDatabase, AScanStopsAtItsCallbacksErrorAndLeavesNothingBehind)
 
     auto closed = KesSQLDatabase::databaseWithPath(path("scanclosed.sqlite"));
     EXPECT_EQ(info(closed->scanSQL(QStringLiteral("a"), QStringLiteral("T"), none)), QStringLiteral("SQL Error: Database is not opened."));
+}
+
+namespace {
+
+// How the rows of T from rowid `from` on differ from `count` rows of 1,500
+// times the letter and the rowid: "" when they do not, else the first row
+// that does (the rows are too long to print whole).
+std::string differenceFromRows(KesSQLDatabase &db, char letter, int count, int from = 0)
+{
+    int a = from;
+    std::string difference;
+    const KesSQLDatabaseErrorPtr error =
+        db.runSelectSQL(QStringLiteral("SELECT a, b FROM T WHERE a >= %1 ORDER BY a").arg(from), [&](KesSQLDatabaseOutputStatement &row) {
+            const std::string expected = std::string(1500, letter) + std::to_string(a);
+            if (difference.empty() && (row.int64ForColumn(0) != a || row.utf8TextForColumn(1).toStdString() != expected))
+                difference = "row " + std::to_string(a) + " differs";
+            ++a;
+            return KesSQLDatabaseErrorPtr();
+        });
+    if (error) return error->info().toStdString();
+    if (difference.empty() && a != count) difference = std::to_string(a - from) + " rows";
+    return difference;
+}
+
+} // namespace
+
+// The connections read a file that they run forward through in chunks
+// larger than a page; what another connection writes between two reads is
+// always what the second read sees, whether the reader's last chunk covers
+// the changed pages or not (the second read starts in the last rows, which
+// the first left in its chunk), in a file with a rollback journal and in one
+// in WAL mode, whose readers keep their lock on the file between reads. The
+// file has a table with an index that grow together, so that a scan's pages
+// lie among the index's as in a document file.
+TEST_F(SQLDatabase, ReadsAheadSeeEveryWriteOfAnotherConnection)
+{
+    constexpr int rows = 1000;
+    for (const char *mode : {"DELETE", "WAL"}) {
+        SCOPED_TRACE(mode);
+        const QByteArray name = QByteArray("ahead-") + mode + ".sqlite";
+        auto writer = openDatabase(name.constData(), "CREATE TABLE T (a INTEGER PRIMARY KEY, b TEXT); CREATE INDEX TB ON T (b);");
+        ASSERT_EQ(writer->runSQL(QStringLiteral("PRAGMA journal_mode = %1;").arg(QLatin1String(mode))), nullptr);
+        ASSERT_EQ(writer->runSQL(QStringLiteral("WITH RECURSIVE n(a) AS (SELECT 0 UNION ALL SELECT a + 1 FROM n WHERE a < %1) "
+                                                "INSERT INTO T SELECT a, printf('%.1500c', 'x') || a FROM n;")
+                                     .arg(rows - 1)),
+                  nullptr);
+        auto reader = KesSQLDatabase::databaseWithPath(path(name.constData()));
+        ASSERT_EQ(reader->openExisting(), nullptr);
+        for (const char letter : {'y', 'z'}) {
+            const char before = letter == 'y' ? 'x' : 'y';
+            ASSERT_EQ(reader->runSQL(QStringLiteral("BEGIN;")), nullptr);
+            EXPECT_EQ(differenceFromRows(*reader, before, rows), "");
+            ASSERT_EQ(reader->runSQL(QStringLiteral("COMMIT;")), nullptr);
+            // In place: the same pages, new bytes; WAL's checkpoint puts them into the file itself.
+            ASSERT_EQ(writer->runSQL(QStringLiteral("UPDATE T SET b = replace(b, '%1', '%2');").arg(QChar::fromLatin1(before)).arg(QChar::fromLatin1(letter))),
+                      nullptr);
+            ASSERT_EQ(writer->runSQL(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE);")), nullptr);
+            EXPECT_EQ(differenceFromRows(*reader, letter, rows, rows - 20), "");
+            EXPECT_EQ(differenceFromRows(*reader, letter, rows), "");
+            // And within one transaction, reading ahead and writing in turn.
+            ASSERT_EQ(reader->runSQL(QStringLiteral("BEGIN IMMEDIATE;")), nullptr);
+            EXPECT_EQ(differenceFromRows(*reader, letter, rows), "");
+            ASSERT_EQ(reader->runSQL(QStringLiteral("UPDATE T SET b = b WHERE a % 7 = 0;")), nullptr);
+            EXPECT_EQ(differenceFromRows(*reader, letter, rows), "");
+            ASSERT_EQ(reader->runSQL(QStringLiteral("COMMIT;")), nullptr);
+        }
+        EXPECT_EQ(reader->close(), nullptr);
+        EXPECT_EQ(writer->close(), nullptr);
+    }
+}
+
+// A file cut short fails its read with SQLite's error, as one read a page
+// at a time does, whether the cut falls inside a chunk read ahead or not.
+TEST_F(SQLDatabase, AFileCutShortFailsItsReadsAhead)
+{
+    auto db = openDatabase("cut.sqlite", "CREATE TABLE T (a INTEGER PRIMARY KEY, b TEXT);");
+    ASSERT_EQ(db->runSQL(QStringLiteral("WITH RECURSIVE n(a) AS (SELECT 0 UNION ALL SELECT a + 1 FROM n WHERE a < 599) "
+                                        "INSERT INTO T SELECT a, printf('%.1500c', 'x') || a FROM n;")),
+              nullptr);
+    ASSERT_EQ(db->close(), nullptr);
+    const qint64 size = QFileInfo(path("cut.sqlite")).size();
+    for (const qint64 cut : {size - 4096, size / 2 + 100, size / 3}) {
+        SCOPED_TRACE(cut);
+        ASSERT_TRUE(QFile::resize(path("cut.sqlite"), cut));
+        ASSERT_EQ(db->openExisting(), nullptr);
+        const KesSQLDatabaseErrorPtr error = db->scanSQL(QStringLiteral("a, b"), QStringLiteral("T"), [](const KesSQLDatabaseRowValues &) {
+            return KesSQLDatabaseErrorPtr();
+        });
+        ASSERT_NE(error, nullptr);
+        EXPECT_TRUE(error->info().startsWith(QStringLiteral("SQL Error: 11 "))) << error->info().toStdString();
+        db->close();
+    }
 }
