@@ -822,7 +822,15 @@ void KesContextCacheBuild::findDependencies(SceneTables &tables)
     for (const KesLayerPtr &layer : *tables.layers) given += tables.attributes.at(layer.get())->size();
     tables.providers.reserve(given);
     for (const KesLayerPtr &layer : *tables.layers) {
-        const std::vector<const KesValueProvider *> &providers = tables.attributes.at(layer.get())->providers;
+        const kes_context_cache::AttributeList &list = *tables.attributes.at(layer.get());
+        const std::vector<const KesValueProvider *> &providers = list.providers;
+        if (list.allPlainValues) {
+            // Plain values only: each is given the scene and needs nothing
+            // more, so the providers' own objects are not read.
+            for (const KesValueProvider *value : providers)
+                if (value) tables.providers.push_back(value);
+            continue;
+        }
         // Each provider is an object of its own, rarely in the cache: asking
         // for all of a layer's before reading the first lets the reads overlap.
         for (const KesValueProvider *value : providers)

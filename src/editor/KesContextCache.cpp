@@ -5,6 +5,7 @@
 #include "editor/KesContextCacheTables.h"
 #include "geometry/KesAxisLayout.h"
 #include "geometry/KesGeometry.h"
+#include "model/KesDecodedModelCheck.h"
 #include "model/KesLayer.h"
 #include "model/KesLibrary.h"
 #include "model/KesModel.h"
@@ -56,6 +57,12 @@ std::shared_ptr<const AttributeList> AttributeList::ofLayer(const KesLayerPtr &l
 {
     auto list = std::make_shared<AttributeList>();
     list->layer = layer;
+    // A layer read from a document had its values read by its check, which
+    // kept the providers: the same list without visiting the layer again.
+    if (const std::vector<const KesValueProvider *> *recorded = KesDecodedModelCheck::recordedProvidersOfLayer(*layer, &list->allPlainValues)) {
+        list->providers.assign(recorded->begin(), recorded->end());
+        return list;
+    }
     // Collected in a reused list, then copied once at their number.
     thread_local std::vector<const KesValueProvider *> providers;
     providers.clear();

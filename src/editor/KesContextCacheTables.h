@@ -235,6 +235,9 @@ struct AttributeList {
     };
     KesLayerPtr layer;
     std::vector<const KesValueProvider *> providers;
+    // Known to be plain values (isKesValue) all, as the layer's decoded
+    // check found them; false when not known.
+    bool allPlainValues = false;
 
     static std::shared_ptr<const AttributeList> ofLayer(const KesLayerPtr &layer);
     std::size_t size() const { return providers.size(); }

@@ -75,6 +75,12 @@ struct LayerCheck {
     // The validable values the walk validates under a name, sorted.
     std::vector<const KesObject *> namedValidables;
     const KesObject *symbol = nullptr;
+    // The providers of the layer's attributes in the order its visit hands
+    // them (nil for a field without one), recorded by a plain check whose
+    // visit listed no descriptor: the context's first build asks for them
+    // instead of visiting the layer again.
+    bool providersRecorded = false;
+    std::vector<const KesValueProvider *> providers;
 };
 
 // An identifier's bytes as two words: compared and sorted as fast as pointers.
@@ -247,24 +253,20 @@ std::optional<LayerCheck> plainCheckOfLayer(const KesLayer &layer)
         if (lastKinds.walk == ValueKinds::Walk::Other) plain = false;
         else if (lastKinds.walk == ValueKinds::Walk::Named && name.length != 0) names.push_back(name.value);
     };
-    const auto visit = [&](const KesAttributeView &attribute) {
+    // The providers as the layer's own visit hands them, for the context.
+    std::vector<const KesValueProvider *> &providers = check.providers;
+    providers.reserve(32);
+    bool recordable = true;
+    // The layer's visit meets the walk's parts in the walk's order (each
+    // part's step is its attributes), then the layer's own fields: scalars,
+    // which hold no object, and the opacity, named as the walk names it.
+    layer.visitAttributes([&](const KesAttributeView &attribute) {
+        const KesValueProviderPtr *field = attribute.providerField();
+        providers.push_back(field ? field->get() : nullptr);
+        // A listed descriptor's value is no provider field: the context's own visit casts it.
+        if (attribute.wholeName()) recordable = false;
         if (const KesObject *value = attribute.object()) meet(value, hashOfName(attribute));
-    };
-    const KesAttributeVisitor visitor(visit);
-    // In the walk's order of the parts; each part's step is its attributes.
-    if (parts.geometry) parts.geometry->visitAttributes(visitor);
-    if (parts.fill) parts.fill->visitAttributes(visitor);
-    if (parts.stroke) parts.stroke->visitAttributes(visitor);
-    if (parts.text) parts.text->visitAttributes(visitor);
-    if (parts.outerShadow) parts.outerShadow->visitAttributes(visitor);
-    if (parts.innerShadow) parts.innerShadow->visitAttributes(visitor);
-    if (parts.blur) parts.blur->visitAttributes(visitor);
-    static const NameHash opacityName = [] {
-        NameHash hash;
-        hash.add(QStringView(u"opacity"));
-        return hash;
-    }();
-    meet(parts.opacity.get(), opacityName);
+    });
     if (!plain) return std::nullopt;
     // A value met twice is entered under its first name only; names that
     // all differ cannot clash whichever of them are entered.
@@ -272,11 +274,12 @@ std::optional<LayerCheck> plainCheckOfLayer(const KesLayer &layer)
     if (hasDuplicate(names)) return std::nullopt;
     // The attribute values are those met here: the layer's own fields but
     // its opacity are scalars. None is validable, so none is named apart.
-    if (parts.geometry) {
-        check.layouts[0] = parts.geometry->axisLayoutForAxis(KesAxis_X).get();
-        check.layouts[1] = parts.geometry->axisLayoutForAxis(KesAxis_Y).get();
-    }
+    // Every layer has a geometry.
+    check.layouts[0] = parts.geometry->axisLayoutForAxis(KesAxis_X).get();
+    check.layouts[1] = parts.geometry->axisLayoutForAxis(KesAxis_Y).get();
     check.walkClean = selectionsAreSublayers(layer);
+    check.providersRecorded = recordable;
+    if (!recordable) check.providers = {};
     return check;
 }
 
@@ -607,6 +610,14 @@ bool symbolsResolve(const KesSceneArray &scenes, const std::vector<const SceneCh
 }
 
 } // namespace
+
+const std::vector<const KesValueProvider *> *KesDecodedModelCheck::recordedProvidersOfLayer(const KesLayer &layer, bool *allPlainValues)
+{
+    const LayerCheck *check = layerChecks().find(layer);
+    if (!check || !check->providersRecorded) return nullptr;
+    if (allPlainValues) *allPlainValues = check->plainValues;
+    return &check->providers;
+}
 
 KesDecodedModelCheck::Verdict KesDecodedModelCheck::verdictForParts(const KesModel::Parts &parts)
 {

@@ -26,4 +26,14 @@ public:
         bool passesValidation = false;
     };
     static Verdict verdictForParts(const KesModel::Parts &parts);
+
+    // The value providers of the layer's attributes in the order
+    // KesLayer::visitAttributes hands them (nil for a field without one),
+    // as a check of the layer on this thread recorded them while it read
+    // the values; nil when none did (a layer checked by the validator's
+    // walk, or one whose visit lists descriptors). The layer is immutable,
+    // so they stay what a visit would collect while it lives. With them,
+    // whether every one of them is a plain value (isKesValue), as the check
+    // asked each.
+    static const std::vector<const KesValueProvider *> *recordedProvidersOfLayer(const KesLayer &layer, bool *allPlainValues = nullptr);
 };

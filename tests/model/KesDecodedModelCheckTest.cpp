@@ -6,6 +6,7 @@
 
 #include "KesTestLog.h"
 #include "KesTestModelCoding.h"
+#include "animation/KesAttributeVisit.h"
 #include "animation/KesParametrizedValueProvider.h"
 #include "animation/KesValueProviderReference.h"
 #include "animation/KesValueProvider_Keyframed.h"
@@ -18,6 +19,8 @@
 #include "values/KesNumber.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -80,6 +83,37 @@ QStringList wholeWalkLog(const KesModelPtr &model)
     QStringList lines;
     for (const QString &message : validator.errorMessages()) lines << KesFormat("Model validation: %@", message);
     return lines;
+}
+
+// The providers a visit of the layer hands out, nil for fields without one.
+std::vector<const KesValueProvider *> providersOfVisit(const KesLayer &layer)
+{
+    std::vector<const KesValueProvider *> providers;
+    layer.visitAttributes([&](const KesAttributeView &view) {
+        const KesValueProviderPtr *field = view.providerField();
+        providers.push_back(field ? field->get() : nullptr);
+    });
+    return providers;
+}
+
+// How many of the model's layers have their providers recorded by their
+// check; each recorded list must be what a visit collects, and said to be
+// plain values only exactly when each is one.
+std::size_t expectRecordedProvidersAsVisited(const KesModelPtr &model)
+{
+    std::size_t recorded = 0;
+    for (const KesScenePtr &scene : model->scenes())
+        for (const KesLayerPtr &layer : scene->allTransitiveLayers()) {
+            bool allPlain = false;
+            const std::vector<const KesValueProvider *> *providers = KesDecodedModelCheck::recordedProvidersOfLayer(*layer, &allPlain);
+            if (!providers) continue;
+            ++recorded;
+            const std::vector<const KesValueProvider *> visited = providersOfVisit(*layer);
+            EXPECT_EQ(*providers, visited) << layer->name().toStdString();
+            EXPECT_EQ(allPlain, std::all_of(visited.begin(), visited.end(), [](const KesValueProvider *p) { return !p || p->isKesValue(); }))
+                << layer->name().toStdString();
+        }
+    return recorded;
 }
 
 } // namespace
@@ -414,6 +448,8 @@ TEST(KesDecodedModelCheck, EveryLayerGetsWhatTheWholeChecksGive)
             const QStringList expected = wholeWalkLog(read->model);
             EXPECT_EQ(read->log, expected);
             EXPECT_EQ(!expected.isEmpty(), c.reports) << expected.join('\n').toStdString();
+            // The plain scene's rectangle is checked without the validator, so it records its providers.
+            EXPECT_GE(expectRecordedProvidersAsVisited(read->model), 1u);
         }
     }
 }
