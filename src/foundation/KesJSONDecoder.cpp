@@ -495,13 +495,20 @@ struct KeptText {
 struct KesJSONDecoder::Batch {
     static constexpr std::size_t kIdentifierTextSize = 24;
     const std::vector<QByteArray> *jsons = nullptr;
-    std::vector<KesObjectPtr> trees; // of the texts simdjson refuses
-    std::vector<bool> parsed;        // whether simdjson accepted the text
-    std::vector<KesObjectPtr> objects;
-    std::vector<int> state; // 0 not decoded, 1 in progress, 2 done
-    // The texts' kept first parses (nil: parsed again when read).
-    std::vector<const std::uint64_t *> keptTapes;
-    std::vector<const std::uint8_t *> keptStrings;
+    // What the batch knows of one text, together: a reference to the text
+    // reads its slot in the index and this line, and nothing else of the
+    // batch (the texts together are larger than the caches).
+    struct alignas(64) Text {
+        KesID id;                   // what its "#r" names, when named
+        KesObjectPtr object;
+        // Its kept first parse (nil: parsed again when read).
+        const std::uint64_t *keptTape = nullptr;
+        const std::uint8_t *keptStrings = nullptr;
+        std::uint8_t state = 0; // 0 not decoded, 1 in progress, 2 done
+        bool parsed = false;    // whether simdjson accepted the text
+        bool named = false;     // whether its "#r" names an identifier
+    };
+    std::vector<Text> texts; // one per text, made with the batch
     KeptParses kept;
     // The places of the last long array of references read
     // (TextReading::elements): each identifier text the delegate answered
@@ -515,21 +522,22 @@ struct KesJSONDecoder::Batch {
     };
     ReferenceRun lastRun;
 
-    explicit Batch(std::size_t texts)
+    explicit Batch(std::size_t count) : texts(count)
     {
         std::size_t size = 16;
-        while (size < 2 * texts) size *= 2;
-        m_byID.resize(size);
+        while (size < 2 * count) size *= 2;
+        m_byID.assign(size, 0);
     }
 
     // The text whose "#r" names the identifier, or npos.
     std::size_t find(const KesID &id) const
     {
         const std::size_t mask = m_byID.size() - 1;
-        for (std::size_t i = KesIDWordHash(id) & mask;; i = (i + 1) & mask) {
-            const Slot &slot = m_byID[i];
-            if (slot.text == 0) return npos;
-            if (std::memcmp(slot.id.bytes.data(), id.bytes.data(), KES_ID_BYTE_COUNT) == 0) return slot.text - 1;
+        const auto tag = static_cast<std::uint32_t>(KesIDWordHash(id));
+        for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
+            const std::uint64_t slot = m_byID[i];
+            if (slot == 0) return npos;
+            if (static_cast<std::uint32_t>(slot >> 32) == tag && sameID(texts[textOf(slot)].id, id)) return textOf(slot);
         }
     }
     std::size_t find(const QString &cosmosID) const
@@ -538,14 +546,22 @@ struct KesJSONDecoder::Batch {
         const auto it = m_byText.constFind(cosmosID);
         return it == m_byText.constEnd() ? npos : *it;
     }
-    // False when another text has the same "#r".
-    bool add(const KesID &id, std::size_t text)
+    // Asks for the slot where a find of the identifier starts.
+    void prefetch(const KesID &id) const
     {
+        __builtin_prefetch(&m_byID[static_cast<std::uint32_t>(KesIDWordHash(id)) & (m_byID.size() - 1)]);
+    }
+    // Names the text by its identifier (texts[text].id); false when another
+    // text has the same "#r".
+    bool add(std::size_t text)
+    {
+        const KesID &id = texts[text].id;
         const std::size_t mask = m_byID.size() - 1;
-        std::size_t i = KesIDWordHash(id) & mask;
-        for (; m_byID[i].text != 0; i = (i + 1) & mask)
-            if (std::memcmp(m_byID[i].id.bytes.data(), id.bytes.data(), KES_ID_BYTE_COUNT) == 0) return false;
-        m_byID[i] = Slot{id, static_cast<std::uint32_t>(text + 1)};
+        const auto tag = static_cast<std::uint32_t>(KesIDWordHash(id));
+        std::size_t i = tag & mask;
+        for (; m_byID[i] != 0; i = (i + 1) & mask)
+            if (static_cast<std::uint32_t>(m_byID[i] >> 32) == tag && sameID(texts[textOf(m_byID[i])].id, id)) return false;
+        m_byID[i] = (std::uint64_t(tag) << 32) | (text + 1);
         return true;
     }
     bool add(const QString &cosmosID, std::size_t text)
@@ -555,14 +571,23 @@ struct KesJSONDecoder::Batch {
         return true;
     }
 
+    // The tree of a text simdjson refuses (made when first needed: few
+    // batches have any).
+    KesObjectPtr &treeAt(std::size_t text)
+    {
+        if (m_trees.empty()) m_trees.resize(texts.size());
+        return m_trees[text];
+    }
+
     static constexpr std::size_t npos = std::size_t(-1);
 
 private:
-    struct Slot {
-        KesID id;
-        std::uint32_t text = 0; // the text's index + 1; 0 for an empty slot
-    };
-    std::vector<Slot> m_byID; // open, at most half full
+    std::vector<KesObjectPtr> m_trees;
+    static bool sameID(const KesID &a, const KesID &b) { return std::memcmp(a.bytes.data(), b.bytes.data(), KES_ID_BYTE_COUNT) == 0; }
+    static std::size_t textOf(std::uint64_t slot) { return static_cast<std::uint32_t>(slot) - 1; }
+    // Open, at most half full: each slot the low half of the identifier's
+    // hash (which gives its home too) and its text's index + 1; 0 is empty.
+    std::vector<std::uint64_t> m_byID;
     QHash<QString, std::size_t> m_byText;
 };
 
@@ -1187,20 +1212,21 @@ template <class CosmosIDText>
 KesObjectPtr KesJSONDecoder::TextReading::batchObject(KesJSONDecoder &decoder, std::size_t i, const CosmosIDText &cosmosID, bool &fresh)
 {
     Batch &batch = *decoder.m_batch;
-    if (batch.state[i] == 2) return batch.objects[i];
-    if (batch.state[i] == 1) {
+    Batch::Text &entry = batch.texts[i];
+    if (entry.state == 2) return entry.object;
+    if (entry.state == 1) {
         decoder.fail(KesCodingError_Reference, KesFormat("The object %@ refers to itself", messageTextOf(cosmosID)));
         return nullptr;
     }
-    batch.state[i] = 1;
+    entry.state = 1;
     KesObjectPtr object;
     bool read = false;
-    if (batch.parsed[i] && batch.keptTapes[i]) {
-        const KeptText text(batch.keptTapes[i], batch.keptStrings[i]);
+    if (entry.parsed && entry.keptTape) {
+        const KeptText text(entry.keptTape, entry.keptStrings);
         const simdjson::dom::object json = objectOf(text.document.root());
         object = taggedObject(decoder, json, stringAt(json, JSON_CLASS_KEY), true);
         read = true;
-    } else if (batch.parsed[i]) {
+    } else if (entry.parsed) {
         // The text parsed when the batch was checked, and parses
         // again the same (short of memory, its tree reads the same).
         PooledText text(static_cast<std::size_t>((*batch.jsons)[i].size()));
@@ -1211,16 +1237,17 @@ KesObjectPtr KesJSONDecoder::TextReading::batchObject(KesJSONDecoder &decoder, s
         }
     }
     if (!read) {
-        if (!batch.trees[i]) batch.trees[i] = JSONTreeWithData((*batch.jsons)[i], nullptr);
-        const auto *tree = dynamic_cast<const ns::Dictionary *>(batch.trees[i].get());
-        if (!tree) {
+        KesObjectPtr &tree = batch.treeAt(i);
+        if (!tree) tree = JSONTreeWithData((*batch.jsons)[i], nullptr);
+        const auto *dictionary = dynamic_cast<const ns::Dictionary *>(tree.get());
+        if (!dictionary) {
             decoder.fail(KesCodingError_Malformed, QStringLiteral("Could not read an object"));
             return nullptr;
         }
-        object = decoder.decodeTaggedObject(*tree, stringFor(*tree, JSON_CLASS_KEY), true);
+        object = decoder.decodeTaggedObject(*dictionary, stringFor(*dictionary, JSON_CLASS_KEY), true);
     }
-    batch.state[i] = 2;
-    batch.objects[i] = object;
+    entry.state = 2;
+    entry.object = object;
     fresh = true;
     return object;
 }
@@ -1488,16 +1515,16 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
 {
     Batch batch(jsons.size());
     batch.jsons = &jsons;
-    batch.keptTapes.assign(jsons.size(), nullptr);
-    batch.keptStrings.assign(jsons.size(), nullptr);
-    batch.trees.reserve(jsons.size());
-    batch.parsed.reserve(jsons.size());
     std::size_t textBytes = 0;
     for (const QByteArray &json : jsons) textBytes += static_cast<std::size_t>(json.size());
-    // Each text's "#r", by its bytes when it names an identifier, else as text.
-    std::vector<KesID> ids(jsons.size());
-    std::vector<QString> texts(jsons.size());
-    std::vector<bool> named(jsons.size());
+    // Each text's "#r", by its bytes when it names an identifier (the
+    // batch's texts[i].id), else as text (few batches have any).
+    std::vector<QString> names;
+    const auto nameText = [&](std::size_t i, QString name) {
+        if (names.empty()) names.resize(jsons.size());
+        names[i] = std::move(name);
+    };
+    const auto nameOf = [&](std::size_t i) { return names.empty() ? QString() : names[i]; };
     const auto refuse = [&](const KesError &refusal) {
         KesLog("%@: Decoding Error: %@", QStringLiteral("KesJSONDecoder"), refusal.message);
         if (error) *error = refusal;
@@ -1513,6 +1540,7 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
             __builtin_prefetch(ahead - 32);
             for (std::size_t line = 0; line < lines; ++line) __builtin_prefetch(ahead + 64 * line);
         }
+        Batch::Text &entry = batch.texts[i];
         KesError parseError;
         KesObjectPtr tree;
         bool shaped = false;
@@ -1535,12 +1563,12 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
                     const std::string_view cosmosID = stringOf(reference);
                     shaped = true;
                     if (const std::optional<KesID> id = KesIDFromUTF8StringRepresentation(cosmosID)) {
-                        ids[i] = *id;
-                        named[i] = true;
+                        entry.id = *id;
+                        entry.named = true;
                     } else {
-                        texts[i] = textOf(cosmosID);
+                        nameText(i, textOf(cosmosID));
                     }
-                    batch.kept.keep(text.document, static_cast<std::size_t>(jsons[i].size()), batch.keptTapes[i], batch.keptStrings[i]);
+                    batch.kept.keep(text.document, static_cast<std::size_t>(jsons[i].size()), entry.keptTape, entry.keptStrings);
                 }
             }
         }
@@ -1550,10 +1578,10 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
                 const QString cosmosID = stringFor(*object, kReferenceKey);
                 shaped = !stringFor(*object, JSON_CLASS_KEY).isEmpty() && !cosmosID.isEmpty();
                 if (const std::optional<KesID> id = shaped ? KesIDFromStringRepresentation(cosmosID) : std::nullopt) {
-                    ids[i] = *id;
-                    named[i] = true;
+                    entry.id = *id;
+                    entry.named = true;
                 } else {
-                    texts[i] = cosmosID;
+                    nameText(i, cosmosID);
                 }
             }
         }
@@ -1564,16 +1592,14 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
             refuse(parseError);
             return nullptr;
         }
-        if (named[i] ? !batch.add(ids[i], i) : !batch.add(texts[i], i)) {
+        if (entry.named ? !batch.add(i) : !batch.add(nameOf(i), i)) {
             refuse(KesError{KesCodingErrorDomain, KesCodingError_Malformed,
-                            KesFormat("Two stored objects share the identifier %@", named[i] ? KesIDGetStringRepresentation(ids[i]) : texts[i]), {}});
+                            KesFormat("Two stored objects share the identifier %@", entry.named ? KesIDGetStringRepresentation(entry.id) : nameOf(i)), {}});
             return nullptr;
         }
-        batch.trees.push_back(std::move(tree));
-        batch.parsed.push_back(parsed);
+        if (tree) batch.treeAt(i) = std::move(tree);
+        entry.parsed = parsed;
     }
-    batch.objects.resize(batch.trees.size());
-    batch.state.assign(batch.trees.size(), 0);
 
     Reading reading(textBytes);
     KesJSONDecoder decoder(delegate);
@@ -1591,30 +1617,31 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
     constexpr std::size_t kAhead = 16;
     std::size_t asked[kAhead];
     KesObjectPtr live[kAhead];
-    for (std::size_t i = 0; i < batch.trees.size(); ++i) {
+    for (std::size_t i = 0; i < jsons.size(); ++i) {
+        const Batch::Text &entry = batch.texts[i];
         if (byID && delegate && i % kAhead == 0) {
             KesID run[kAhead];
             std::size_t count = 0;
             for (std::size_t k = 0; k < kAhead; ++k) {
                 asked[k] = kAhead;
-                if (i + k < jsons.size() && named[i + k] && !(ownObjects && batch.state[i + k] == 2)) {
+                if (i + k < jsons.size() && batch.texts[i + k].named && !(ownObjects && batch.texts[i + k].state == 2)) {
                     asked[k] = count;
-                    run[count++] = ids[i + k];
+                    run[count++] = batch.texts[i + k].id;
                 }
             }
             for (std::size_t k = 0; k < kAhead; ++k) live[k] = nullptr;
             if (count) delegate->objectsForIDs(decoder, run, count, live);
         }
         KesObjectPtr object;
-        if (named[i] && byID && ownObjects && batch.state[i] == 2) {
-            object = batch.objects[i];
-        } else if (named[i] && byID) {
+        if (entry.named && byID && ownObjects && entry.state == 2) {
+            object = entry.object;
+        } else if (entry.named && byID) {
             const std::size_t k = delegate ? asked[i % kAhead] : kAhead;
             // Each text is the only one of its identifier.
-            object = k < kAhead && live[k] ? std::move(live[k]) : TextReading::reference(decoder, ids[i], i);
+            object = k < kAhead && live[k] ? std::move(live[k]) : TextReading::reference(decoder, entry.id, i);
         } else {
             // An identifier's own text, when the delegate is asked by text.
-            object = decoder.resolveReference(named[i] ? KesIDGetStringRepresentation(ids[i]) : texts[i]);
+            object = decoder.resolveReference(entry.named ? KesIDGetStringRepresentation(entry.id) : nameOf(i));
         }
         if (decoder.failed() || !object) {
             if (error) *error = decoder.failed() ? decoder.error() : KesError{KesCodingErrorDomain, KesCodingError_Malformed, QStringLiteral("Could not read an object"), {}};

@@ -74,9 +74,14 @@ void KesCosmos::didCreateObject(KesJSONDecoder &, const KesObjectPtr &object, co
 
 void KesCosmos::enterDecodedObject(const KesObjectPtr &object, const KesID &id)
 {
-    // The ID object is made when first asked for.
+    // The ID object is made when first asked for. An import's objects are
+    // entered soon after, a few at a time, while the reading goes on.
+    if (m_importing > 0) {
+        m_map.enterDecodedSoon(id, object);
+        return;
+    }
     m_map.enterUnlessIdentified(id, object, [&] {
-        if (m_importing == 0) collectGarbageWhenGrown();
+        collectGarbageWhenGrown();
         return KesCosmosIDPtr();
     });
 }
@@ -116,6 +121,8 @@ bool KesCosmos::importCosmosObjectsFromJSONs(const std::vector<QByteArray> &json
     // are swept before and after it rather than at each doubling of the map
     // on the way, where every sweep walks the whole of the tables.
     collectGarbageWhenGrown();
+    // Each text enters at most one object: the tables are sized once.
+    m_map.reserve(jsons.size());
     ++m_importing;
     ns::ArrayPtr decoded = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(jsons, this, error);
     --m_importing;

@@ -26,116 +26,155 @@ std::size_t hashOfAddress(std::uint64_t address)
     return static_cast<std::size_t>(address ^ (address >> 32));
 }
 
+// A slot holds the low half of its key's hash (which also gives its home:
+// tables stay below 2^32 slots) and the place of its pair plus one.
+using Slot = std::uint64_t;
+constexpr std::uint32_t tagOf(std::size_t hash) { return static_cast<std::uint32_t>(hash); }
+constexpr Slot slotOf(std::uint32_t tag, std::uint32_t place) { return (Slot(tag) << 32) | (Slot(place) + 1); }
+constexpr std::uint32_t tagOfSlot(Slot slot) { return static_cast<std::uint32_t>(slot >> 32); }
+constexpr std::uint32_t placeOfSlot(Slot slot) { return static_cast<std::uint32_t>(slot) - 1; }
+
 // Both tables keep at most half their slots full, so that a lookup of an
 // absent key (every object a reading enters) ends after a slot or two.
 constexpr std::size_t kFirstSlots = 64;
 
-template <class Slot, class IsEmpty, class SlotOf>
-void grow(std::vector<Slot> &table, std::size_t count, const IsEmpty &isEmpty, const SlotOf &slotOf)
+std::size_t slotsFor(std::size_t pairs)
 {
-    if (2 * (count + 1) <= table.size()) return;
+    std::size_t size = kFirstSlots;
+    while (2 * (pairs + 1) > size) size *= 2;
+    return size;
+}
+
+// Moves the slots into a table of the size (their tags give their homes).
+void resize(std::vector<Slot> &table, std::size_t size)
+{
     std::vector<Slot> old = std::move(table);
-    table = std::vector<Slot>(old.empty() ? kFirstSlots : 2 * old.size());
-    const std::size_t mask = table.size() - 1;
-    for (Slot &slot : old) {
-        if (isEmpty(slot)) continue;
-        std::size_t i = slotOf(slot) & mask;
-        while (!isEmpty(table[i])) i = (i + 1) & mask;
-        table[i] = std::move(slot);
+    table.assign(size, 0);
+    const std::size_t mask = size - 1;
+    for (const Slot slot : old) {
+        if (!slot) continue;
+        std::size_t i = tagOfSlot(slot) & mask;
+        while (table[i]) i = (i + 1) & mask;
+        table[i] = slot;
     }
 }
 
-// Empties the slot at `hole` and moves later slots of its run back where
-// their own probes would look, so that no lookup stops short of its key.
-template <class Slot, class IsEmpty, class SlotOf>
-void eraseAt(std::vector<Slot> &table, std::size_t hole, const IsEmpty &isEmpty, const SlotOf &slotOf)
+void put(std::vector<Slot> &table, std::uint32_t tag, std::uint32_t place)
 {
     const std::size_t mask = table.size() - 1;
-    for (std::size_t i = (hole + 1) & mask; !isEmpty(table[i]); i = (i + 1) & mask) {
-        const std::size_t home = slotOf(table[i]) & mask;
+    std::size_t i = tag & mask;
+    while (table[i]) i = (i + 1) & mask;
+    table[i] = slotOf(tag, place);
+}
+
+// Empties the slot of the place and moves later slots of its run back where
+// their own probes would look, so that no lookup stops short of its key.
+void erase(std::vector<Slot> &table, std::uint32_t tag, std::uint32_t place)
+{
+    const std::size_t mask = table.size() - 1;
+    const Slot wanted = slotOf(tag, place);
+    std::size_t hole = tag & mask;
+    while (table[hole] != wanted) {
+        KES_ASSERT_TEXT(table[hole] != 0, "pairContainer == cosmosObjectContainer");
+        hole = (hole + 1) & mask;
+    }
+    for (std::size_t i = (hole + 1) & mask; table[i]; i = (i + 1) & mask) {
+        const std::size_t home = tagOfSlot(table[i]) & mask;
         // The slot stays when its home lies cyclically in (hole, i].
         const bool stays = hole <= i ? (hole < home && home <= i) : (hole < home || home <= i);
         if (stays) continue;
-        table[hole] = std::move(table[i]);
+        table[hole] = table[i];
         hole = i;
     }
-    table[hole] = Slot{};
+    table[hole] = 0;
 }
 
 } // namespace
 
-const KesCosmosMap::ByID *KesCosmosMap::findID(const KesID &id) const
+KesCosmosMap::KesCosmosMap() = default;
+KesCosmosMap::~KesCosmosMap() = default;
+
+KesCosmosMap::Place KesCosmosMap::findID(const KesID &id) const
 {
-    if (m_byID.empty()) return nullptr;
+    if (m_byID.empty()) return kNoPlace;
     const std::size_t mask = m_byID.size() - 1;
-    for (std::size_t i = hashOfID(id) & mask;; i = (i + 1) & mask) {
-        const ByID &slot = m_byID[i];
-        if (slot.address == 0) return nullptr;
-        if (sameID(slot.id, id)) return &slot;
+    const std::uint32_t tag = tagOf(hashOfID(id));
+    for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
+        const Slot slot = m_byID[i];
+        if (!slot) return kNoPlace;
+        if (tagOfSlot(slot) == tag && sameID(pairAt(placeOfSlot(slot)).id, id)) return placeOfSlot(slot);
     }
 }
 
-const KesCosmosMap::ByAddress *KesCosmosMap::findAddress(std::uint64_t address) const
+KesCosmosMap::Place KesCosmosMap::findAddress(std::uint64_t address) const
 {
-    if (m_byAddress.empty()) return nullptr;
+    if (m_byAddress.empty()) return kNoPlace;
     const std::size_t mask = m_byAddress.size() - 1;
-    for (std::size_t i = hashOfAddress(address) & mask;; i = (i + 1) & mask) {
-        const ByAddress &slot = m_byAddress[i];
-        if (slot.address == 0) return nullptr;
-        if (slot.address == address) return &slot;
+    const std::uint32_t tag = tagOf(hashOfAddress(address));
+    for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
+        const Slot slot = m_byAddress[i];
+        if (!slot) return kNoPlace;
+        if (tagOfSlot(slot) == tag && pairAt(placeOfSlot(slot)).address == address) return placeOfSlot(slot);
     }
 }
 
-void KesCosmosMap::eraseID(const KesID &id)
+void KesCosmosMap::removePair(Place place)
 {
-    if (const ByID *slot = findID(id))
-        eraseAt(
-            m_byID, static_cast<std::size_t>(slot - m_byID.data()), [](const ByID &s) { return s.address == 0; },
-            [](const ByID &s) { return hashOfID(s.id); });
+    Pair &pair = pairAt(place);
+    erase(m_byID, tagOf(hashOfID(pair.id)), place);
+    erase(m_byAddress, tagOf(hashOfAddress(pair.address)), place);
+    pair = Pair{};
+    m_free.push_back(place);
+    --m_count;
 }
 
-void KesCosmosMap::eraseAddress(std::uint64_t address)
+void KesCosmosMap::reserve(std::size_t count)
 {
-    if (const ByAddress *slot = findAddress(address))
-        eraseAt(
-            m_byAddress, static_cast<std::size_t>(slot - m_byAddress.data()), [](const ByAddress &s) { return s.address == 0; },
-            [](const ByAddress &s) { return hashOfAddress(s.address); });
+    settle();
+    const std::size_t size = slotsFor(m_count + count);
+    if (size > m_byID.size()) resize(m_byID, size);
+    if (size > m_byAddress.size()) resize(m_byAddress, size);
 }
 
 void KesCosmosMap::insert(const KesCosmosIDPtr &cosmosID, const KesID &id, const KesObjectPtr &object)
 {
     const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object.get()));
-    grow(
-        m_byID, m_count, [](const ByID &s) { return s.address == 0; }, [](const ByID &s) { return hashOfID(s.id); });
-    grow(
-        m_byAddress, m_count, [](const ByAddress &s) { return s.address == 0; }, [](const ByAddress &s) { return hashOfAddress(s.address); });
-    std::size_t mask = m_byID.size() - 1;
-    std::size_t i = hashOfID(id) & mask;
-    while (m_byID[i].address != 0) i = (i + 1) & mask;
-    m_byID[i] = ByID{id, address, cosmosID, object};
-    mask = m_byAddress.size() - 1;
-    i = hashOfAddress(address) & mask;
-    while (m_byAddress[i].address != 0) i = (i + 1) & mask;
-    m_byAddress[i] = ByAddress{address, id};
+    if (2 * (m_count + 1) > m_byID.size()) {
+        const std::size_t size = std::max(slotsFor(m_count + 1), 2 * m_byID.size());
+        resize(m_byID, size);
+        resize(m_byAddress, size);
+    }
+    Place place;
+    if (!m_free.empty()) {
+        place = m_free.back();
+        m_free.pop_back();
+    } else {
+        KES_ASSERT(m_used < kNoPlace);
+        if ((m_used >> kBlockShift) == m_blocks.size()) m_blocks.push_back(std::make_unique<Pair[]>(std::size_t(1) << kBlockShift));
+        place = m_used++;
+    }
+    pairAt(place) = Pair{id, address, cosmosID, object};
+    put(m_byID, tagOf(hashOfID(id)), place);
+    put(m_byAddress, tagOf(hashOfAddress(address)), place);
     ++m_count;
 }
 
-const KesCosmosMap::ByID *KesCosmosMap::liveEntryOf(const KesObjectPtr &cosmosObject) const
+const KesCosmosMap::Pair *KesCosmosMap::liveEntryOf(const KesObjectPtr &cosmosObject) const
 {
-    const ByAddress *found = findAddress(reinterpret_cast<std::uintptr_t>(cosmosObject.get()));
-    if (!found) return nullptr;
-    const ByID *stored = findID(found->id);
-    KES_ASSERT_TEXT(stored != nullptr, "storedCosmosObjectContainer != nil");
+    const Place found = findAddress(reinterpret_cast<std::uintptr_t>(cosmosObject.get()));
+    if (found == kNoPlace) return nullptr;
+    const Pair &stored = pairAt(found);
     // A stale pair of an earlier object at the same address does not count:
     // while the entered object lives, no other can have its address.
-    return stored->object.expired() ? nullptr : stored;
+    return stored.object.expired() ? nullptr : &stored;
 }
 
 KesCosmosIDPtr KesCosmosMap::cosmosIDForCosmosObject(const KesObjectPtr &cosmosObject) const
 {
     assertMainThread();
+    settle();
     KES_ASSERT_TEXT(cosmosObject != nullptr, "cosmosObject != nil");
-    const ByID *stored = liveEntryOf(cosmosObject);
+    const Pair *stored = liveEntryOf(cosmosObject);
     if (!stored) return nullptr;
     // Made once: every later request answers the same object.
     if (!stored->cosmosID) stored->cosmosID = KesCosmosID::cosmosIDFromBytes(stored->id.bytes.data(), stored->id.bytes.size());
@@ -145,46 +184,68 @@ KesCosmosIDPtr KesCosmosMap::cosmosIDForCosmosObject(const KesObjectPtr &cosmosO
 KesObjectPtr KesCosmosMap::cosmosObjectForID(const KesID &id) const
 {
     assertMainThread();
-    const ByID *found = findID(id);
-    return found ? found->object.lock() : nullptr;
+    settleIfWaiting(id);
+    const Place found = findID(id);
+    return found != kNoPlace ? pairAt(found).object.lock() : nullptr;
 }
 
 void KesCosmosMap::cosmosObjectsForIDs(const KesID *ids, std::size_t count, KesObjectPtr *objects) const
 {
     assertMainThread();
+    for (std::size_t i = 0; i < count && m_waitingCount; ++i) settleIfWaiting(ids[i]);
     if (m_byID.empty()) {
         for (std::size_t i = 0; i < count; ++i) objects[i] = nullptr;
         return;
     }
-    // Each read would wait on memory (the table is larger than the caches,
-    // and so are the objects), so the reads are pipelined: an identifier's
-    // slot is asked for a few identifiers ahead of its probe, and the counts
-    // of the object found a few ahead of its lock. An object made by
-    // make_shared has its counts just before it; for any other the hint is
-    // wasted, never wrong.
+    // Each read would wait on memory (the tables are larger than the
+    // caches, and so are the pairs and the objects), so the reads are
+    // pipelined, a few identifiers apart: an identifier's slot is asked
+    // for, then the pair its tag names, then the counts of the object found,
+    // then the object is locked. An object made by make_shared has its
+    // counts just before it; for any other the hint is wasted, never wrong.
     constexpr std::size_t kAhead = 8;
+    constexpr std::size_t kRing = 4 * kAhead;
     const std::size_t mask = m_byID.size() - 1;
-    const ByID *found[2 * kAhead] = {};
-    const auto slotOf = [&](std::size_t i) { return &m_byID[hashOfID(ids[i]) & mask]; };
-    for (std::size_t i = 0; i < count + 2 * kAhead; ++i) {
-        if (i < count) __builtin_prefetch(slotOf(i));
+    std::size_t at[kRing];        // the slot where the identifier's probe goes on
+    Place candidate[kRing];       // the first pair of the identifier's tag
+    const Pair *found[kRing];
+    const auto tagOfAsked = [&](std::size_t k) { return tagOf(hashOfID(ids[k])); };
+    // The first pair at or after slot i whose tag is the identifier's, or none.
+    const auto probe = [&](std::size_t k, std::size_t i) {
+        const std::uint32_t tag = tagOfAsked(k);
+        for (;; i = (i + 1) & mask) {
+            const Slot slot = m_byID[i];
+            if (!slot) {
+                at[k % kRing] = i;
+                return kNoPlace;
+            }
+            if (tagOfSlot(slot) == tag) {
+                at[k % kRing] = i;
+                return placeOfSlot(slot);
+            }
+        }
+    };
+    for (std::size_t i = 0; i < count + 3 * kAhead; ++i) {
+        if (i < count) __builtin_prefetch(&m_byID[tagOfAsked(i) & mask]);
         if (i >= kAhead && i - kAhead < count) {
             const std::size_t k = i - kAhead;
-            const ByID *slot = nullptr;
-            for (std::size_t j = static_cast<std::size_t>(slotOf(k) - m_byID.data());; j = (j + 1) & mask) {
-                if (m_byID[j].address == 0) break;
-                if (sameID(m_byID[j].id, ids[k])) {
-                    slot = &m_byID[j];
-                    __builtin_prefetch(reinterpret_cast<const char *>(static_cast<std::uintptr_t>(slot->address)) - sizeof(void *));
-                    break;
-                }
-            }
-            found[k % (2 * kAhead)] = slot;
+            const Place place = probe(k, tagOfAsked(k) & mask);
+            candidate[k % kRing] = place;
+            if (place != kNoPlace) __builtin_prefetch(&pairAt(place));
         }
         if (i >= 2 * kAhead && i - 2 * kAhead < count) {
             const std::size_t k = i - 2 * kAhead;
-            const ByID *slot = found[k % (2 * kAhead)];
-            objects[k] = slot ? slot->object.lock() : nullptr;
+            Place place = candidate[k % kRing];
+            // Another identifier of the same tag: the probe goes on.
+            while (place != kNoPlace && !sameID(pairAt(place).id, ids[k])) place = probe(k, (at[k % kRing] + 1) & mask);
+            const Pair *pair = place != kNoPlace ? &pairAt(place) : nullptr;
+            if (pair) __builtin_prefetch(reinterpret_cast<const char *>(static_cast<std::uintptr_t>(pair->address)) - sizeof(void *));
+            found[k % kRing] = pair;
+        }
+        if (i >= 3 * kAhead && i - 3 * kAhead < count) {
+            const std::size_t k = i - 3 * kAhead;
+            const Pair *pair = found[k % kRing];
+            objects[k] = pair ? pair->object.lock() : nullptr;
         }
     }
 }
@@ -192,6 +253,7 @@ void KesCosmosMap::cosmosObjectsForIDs(const KesID *ids, std::size_t count, KesO
 void KesCosmosMap::setCosmosID(const KesCosmosIDPtr &cosmosID, const KesObjectPtr &cosmosObject)
 {
     assertMainThread();
+    settle();
     KES_ASSERT(cosmosID != nullptr);
     // A nil object fails as the weak container it once went into did.
     if (!cosmosObject) KesWeakContainer::weakContainerWithImmutableObject(cosmosObject);
@@ -200,83 +262,105 @@ void KesCosmosMap::setCosmosID(const KesCosmosIDPtr &cosmosID, const KesObjectPt
     KES_ASSERT_TEXT(cosmosIDForCosmosObject(cosmosObject) == nullptr, "[self cosmosIDForCosmosObject: cosmosObject] == nil",
                     "Entry for such cosmosObject is already in KesCosmosMap");
     removeOldEntryPairForCosmosID(*cosmosID);
-    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(cosmosObject.get()));
-    if (const ByAddress *old = findAddress(address)) {
-        const KesID oldID = old->id;
-        eraseAddress(address);
-        eraseID(oldID);
-        --m_count;
-    }
+    const Place old = findAddress(reinterpret_cast<std::uintptr_t>(cosmosObject.get()));
+    if (old != kNoPlace) removePair(old);
     insert(cosmosID, cosmosID->id(), cosmosObject);
 }
 
 bool KesCosmosMap::identifiedObject(const KesObjectPtr &object) const
 {
     assertMainThread();
+    settle();
     KES_ASSERT_TEXT(object != nullptr, "cosmosObject != nil");
     return liveEntryOf(object) != nullptr;
 }
 
 // setCosmosID's steps and assertions for an object known to hold no live
-// ID, with the slot of the ID found once.
+// ID, each table probed once more (the slots read just before).
 void KesCosmosMap::enterNew(const KesCosmosIDPtr &cosmosID, const KesID &id, const KesObjectPtr &object)
 {
     assertMainThread();
     KES_ASSERT(cosmosID == nullptr || sameID(cosmosID->id(), id));
     if (!object) KesWeakContainer::weakContainerWithImmutableObject(object);
-    if (const ByID *old = findID(id)) {
-        KES_ASSERT_TEXT(old->object.expired(), "[self cosmosObjectForCosmosID: cosmosID] == nil", "Entry for such cosmosID is already in KesCosmosMap");
-        const std::uint64_t address = old->address;
-        eraseAt(
-            m_byID, static_cast<std::size_t>(old - m_byID.data()), [](const ByID &s) { return s.address == 0; },
-            [](const ByID &s) { return hashOfID(s.id); });
-        eraseAddress(address);
-        --m_count;
+    if (const Place old = findID(id); old != kNoPlace) {
+        KES_ASSERT_TEXT(pairAt(old).object.expired(), "[self cosmosObjectForCosmosID: cosmosID] == nil",
+                        "Entry for such cosmosID is already in KesCosmosMap");
+        removePair(old);
     }
-    const auto address = static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(object.get()));
-    if (const ByAddress *old = findAddress(address)) {
-        const KesID oldID = old->id;
-        eraseAt(
-            m_byAddress, static_cast<std::size_t>(old - m_byAddress.data()), [](const ByAddress &s) { return s.address == 0; },
-            [](const ByAddress &s) { return hashOfAddress(s.address); });
-        eraseID(oldID);
-        --m_count;
-    }
+    if (const Place old = findAddress(reinterpret_cast<std::uintptr_t>(object.get())); old != kNoPlace) removePair(old);
     insert(cosmosID, id, object);
 }
 
 void KesCosmosMap::removeOldEntryPairForCosmosID(const KesCosmosID &cosmosID)
 {
-    const ByID *found = findID(cosmosID.id());
-    if (!found) return;
-    const std::uint64_t address = found->address;
-    eraseID(cosmosID.id());
-    eraseAddress(address);
-    --m_count;
+    settle();
+    if (const Place found = findID(cosmosID.id()); found != kNoPlace) removePair(found);
 }
 
 void KesCosmosMap::removeOldEntryPairForWeakCosmosObject(const KesWeakContainer &container)
 {
-    const ByAddress *found = findAddress(container.pointerToImmutableObject());
-    if (!found) return;
-    const KesID id = found->id;
-    eraseAddress(container.pointerToImmutableObject());
-    eraseID(id);
-    --m_count;
+    settle();
+    if (const Place found = findAddress(container.pointerToImmutableObject()); found != kNoPlace) removePair(found);
 }
 
 void KesCosmosMap::collectGarbage()
 {
-    // The stale pairs are found first: removing one moves others back.
-    std::vector<KesID> stale;
-    for (const ByID &slot : m_byID)
-        if (slot.address != 0 && slot.object.expired()) stale.push_back(slot.id);
-    for (const KesID &id : stale) {
-        const ByID *slot = findID(id);
-        const std::uint64_t address = slot->address;
-        KES_ASSERT_TEXT(findAddress(address) != nullptr && sameID(findAddress(address)->id, id), "pairContainer == cosmosObjectContainer");
-        eraseID(id);
-        eraseAddress(address);
-        --m_count;
+    settle();
+    // The pairs stay where they are as others are removed.
+    for (Place place = 0; place < m_used; ++place) {
+        const Pair &pair = pairAt(place);
+        if (pair.address != 0 && pair.object.expired()) removePair(place);
     }
+}
+
+// Entering a waiting pair changes the answers for its own identifier only:
+// a stale pair it replaces at its object's address answered nil for its
+// identifier, and so does its absence.
+void KesCosmosMap::settleIfWaiting(const KesID &id) const
+{
+    if (!m_waitingCount || !(m_waitingTags >> (tagOf(hashOfID(id)) % 64) & 1)) return;
+    for (std::size_t i = 0; i < m_waitingCount; ++i)
+        if (sameID(m_waiting[i].id, id)) {
+            settle();
+            return;
+        }
+}
+
+void KesCosmosMap::enterNow(const KesID &id, const KesObjectPtr &object)
+{
+    if (liveEntryOf(object)) return;
+    enterNew(nullptr, id, object);
+}
+
+void KesCosmosMap::enterWaiting()
+{
+    // Taken out first: the entries below ask the map as anyone would.
+    const std::size_t count = m_waitingCount;
+    Waiting waiting[kWaiting];
+    for (std::size_t i = 0; i < count; ++i) waiting[i] = std::move(m_waiting[i]);
+    m_waitingCount = 0;
+    m_waitingTags = 0;
+    for (std::size_t i = 0; i < count; ++i) enterNow(waiting[i].id, waiting[i].object);
+}
+
+void KesCosmosMap::enterDecodedSoon(const KesID &id, KesObjectPtr object)
+{
+    assertMainThread();
+    KES_ASSERT_TEXT(object != nullptr, "cosmosObject != nil");
+    if (m_waitingCount == kWaiting) {
+        // The oldest waited longest: its slots are here.
+        Waiting oldest = std::move(m_waiting[0]);
+        for (std::size_t i = 1; i < kWaiting; ++i) m_waiting[i - 1] = std::move(m_waiting[i]);
+        --m_waitingCount;
+        m_waitingTags = 0;
+        for (std::size_t i = 0; i < m_waitingCount; ++i) m_waitingTags |= std::uint64_t(1) << (tagOf(hashOfID(m_waiting[i].id)) % 64);
+        enterNow(oldest.id, oldest.object);
+    }
+    // What the entry will read: the slots of the identifier and the address.
+    const std::uint32_t tag = tagOf(hashOfID(id));
+    if (!m_byID.empty()) __builtin_prefetch(&m_byID[tag & (m_byID.size() - 1)]);
+    if (!m_byAddress.empty())
+        __builtin_prefetch(&m_byAddress[tagOf(hashOfAddress(reinterpret_cast<std::uintptr_t>(object.get()))) & (m_byAddress.size() - 1)]);
+    m_waiting[m_waitingCount++] = Waiting{id, std::move(object)};
+    m_waitingTags |= std::uint64_t(1) << (tag % 64);
 }

@@ -216,7 +216,7 @@ TEST(KesCosmosMap, EnteringADecodedObjectAnswersAsTheGeneralRoad)
     for (const Before before : {Before::Nothing, Before::StaleID, Before::StaleAddress, Before::Both, Before::Identified, Before::LiveID}) {
         for (const auto &[others, lazy] : {std::pair{0, false}, {3, false}, {300, false}, {0, true}, {3, true}, {300, true}}) {
             SCOPED_TRACE(testing::Message() << "case " << static_cast<int>(before) << ", " << others << " others" << (lazy ? ", the ID made when asked" : ""));
-            KesCosmosMap general, shortCut;
+            KesCosmosMap general, shortCut, soon;
             std::vector<KesObjectPtr> alive;
             std::vector<KesCosmosIDPtr> ids;
             // A stale pair at an address still in use: an aliasing pointer of
@@ -224,6 +224,7 @@ TEST(KesCosmosMap, EnteringADecodedObjectAnswersAsTheGeneralRoad)
             const auto enterBoth = [&](const KesCosmosIDPtr &id, const KesObjectPtr &object) {
                 general.setCosmosID(id, object);
                 shortCut.setCosmosID(id, object);
+                soon.setCosmosID(id, object);
                 ids.push_back(id);
             };
             for (int i = 0; i < others; ++i) {
@@ -254,6 +255,9 @@ TEST(KesCosmosMap, EnteringADecodedObjectAnswersAsTheGeneralRoad)
                 EXPECT_KES_ASSERTION(general.setCosmosID(id, object), "Entry for such cosmosID is already in KesCosmosMap");
                 EXPECT_KES_ASSERTION(shortCut.enterUnlessIdentified(id->id(), object, [&] { return id; }),
                                      "Entry for such cosmosID is already in KesCosmosMap");
+                // An entry made soon asserts when it is made.
+                soon.enterDecodedSoon(id->id(), object);
+                EXPECT_KES_ASSERTION(soon.cosmosObjectForCosmosID(*id), "Entry for such cosmosID is already in KesCosmosMap");
                 continue;
             }
             const bool identified = general.cosmosIDForCosmosObject(object) != nullptr;
@@ -267,6 +271,21 @@ TEST(KesCosmosMap, EnteringADecodedObjectAnswersAsTheGeneralRoad)
             EXPECT_EQ(made, !identified);
             EXPECT_EQ(general.count(), shortCut.count());
             for (const KesCosmosIDPtr &asked : ids) EXPECT_EQ(general.cosmosObjectForCosmosID(*asked), shortCut.cosmosObjectForCosmosID(*asked));
+            if (lazy) {
+                // Entered soon, then asked by every road that must see it.
+                soon.enterDecodedSoon(id->id(), object);
+                std::vector<KesID> asked;
+                for (const KesCosmosIDPtr &each : ids) asked.push_back(each->id());
+                std::vector<KesObjectPtr> together(asked.size());
+                soon.cosmosObjectsForIDs(asked.data(), asked.size(), together.data());
+                for (std::size_t i = 0; i < ids.size(); ++i) EXPECT_EQ(together[i], general.cosmosObjectForCosmosID(*ids[i]));
+                EXPECT_EQ(soon.count(), general.count());
+                const KesCosmosIDPtr a = general.cosmosIDForCosmosObject(object), b = soon.cosmosIDForCosmosObject(object);
+                ASSERT_EQ(a == nullptr, b == nullptr);
+                if (a) {
+                    EXPECT_TRUE(a->isEqual(b.get()));
+                }
+            }
             alive.push_back(object);
             for (const KesObjectPtr &asked : alive) {
                 const KesCosmosIDPtr a = general.cosmosIDForCosmosObject(asked), b = shortCut.cosmosIDForCosmosObject(asked);
@@ -287,6 +306,83 @@ TEST(KesCosmosMap, EnteringADecodedObjectAnswersAsTheGeneralRoad)
             general.collectGarbage();
             shortCut.collectGarbage();
             EXPECT_EQ(general.count(), shortCut.count());
+        }
+    }
+}
+
+// Decoded objects entered soon (enterDecodedSoon) among every other road, in
+// a long random sequence against a map that enters them at once: after each
+// step the two answer alike for every identifier asked alone, for the
+// first identifiers asked together, for every live object, and in count.
+// More entries wait at a time than the map keeps waiting, some for objects
+// identified already, some for identifiers with stale pairs, some under
+// identifiers of one slot.
+TEST(KesCosmosMap, EntriesMadeSoonAnswerAsEntriesMadeNow)
+{
+    KesCosmosMap now, soon;
+    std::vector<KesObjectPtr> live;
+    std::vector<KesCosmosIDPtr> ids;
+    std::mt19937_64 random(20261217);
+    std::uint64_t sameSlot = 0;
+    const auto enterNow = [&](const KesID &id, const KesObjectPtr &object) {
+        now.enterUnlessIdentified(id, object, [] { return KesCosmosIDPtr(); });
+    };
+    for (int step = 0; step < 4000; ++step) {
+        const unsigned what = static_cast<unsigned>(random() % 100);
+        if (what < 50 || live.empty()) {
+            // A decoded object, new or one identified already, under a new
+            // identifier, one of a colliding run, or one whose pair is stale.
+            KesObjectPtr object = what < 5 && !live.empty() ? live[random() % live.size()] : ns::String::string(QString::number(step));
+            KesCosmosIDPtr id;
+            if (what < 12) id = idOfWords(0x5EED, ++sameSlot << 40);
+            else if (what < 22 && !ids.empty()) {
+                const KesCosmosIDPtr &old = ids[random() % ids.size()];
+                if (!now.cosmosObjectForCosmosID(*old)) id = old;
+            }
+            if (!id) id = KesCosmosID::random();
+            enterNow(id->id(), object);
+            soon.enterDecodedSoon(id->id(), object);
+            ids.push_back(id);
+            live.push_back(std::move(object));
+        } else if (what < 62) {
+            // An object identified the general way.
+            auto object = ns::String::string(QStringLiteral("set %1").arg(step));
+            const KesCosmosIDPtr id = KesCosmosID::random();
+            now.setCosmosID(id, object);
+            soon.setCosmosID(id, object);
+            ids.push_back(id);
+            live.push_back(std::move(object));
+        } else if (what < 85) {
+            const std::size_t i = random() % live.size();
+            live[i] = live.back();
+            live.pop_back();
+        } else if (what < 92) {
+            const KesCosmosIDPtr &id = ids[random() % ids.size()];
+            now.removeOldEntryPairForCosmosID(*id);
+            soon.removeOldEntryPairForCosmosID(*id);
+        } else if (what < 95) {
+            now.collectGarbage();
+            soon.collectGarbage();
+        } else {
+            // Asked while entries wait: one identifier, then a run.
+            const KesCosmosIDPtr &id = ids[random() % ids.size()];
+            ASSERT_EQ(soon.cosmosObjectForCosmosID(*id), now.cosmosObjectForCosmosID(*id)) << "step " << step;
+            std::vector<KesID> asked;
+            for (std::size_t i = ids.size() - std::min<std::size_t>(ids.size(), 20); i < ids.size(); ++i) asked.push_back(ids[i]->id());
+            std::vector<KesObjectPtr> together(asked.size());
+            soon.cosmosObjectsForIDs(asked.data(), asked.size(), together.data());
+            for (std::size_t i = 0; i < asked.size(); ++i) ASSERT_EQ(together[i], now.cosmosObjectForID(asked[i])) << "step " << step;
+        }
+        if (step % 41 == 0) {
+            for (const KesCosmosIDPtr &id : ids) ASSERT_EQ(soon.cosmosObjectForCosmosID(*id), now.cosmosObjectForCosmosID(*id)) << "step " << step;
+            for (const KesObjectPtr &object : live) {
+                const KesCosmosIDPtr a = now.cosmosIDForCosmosObject(object), b = soon.cosmosIDForCosmosObject(object);
+                ASSERT_EQ(a == nullptr, b == nullptr) << "step " << step;
+                if (a) {
+                    ASSERT_TRUE(a->isEqual(b.get())) << "step " << step;
+                }
+            }
+            ASSERT_EQ(soon.count(), now.count()) << "step " << step;
         }
     }
 }
