@@ -382,6 +382,8 @@ struct KesJSONDecoder::TextReading {
     // is no delegate to ask), so that the decoder need not make their QString.
     static bool asksByID(const KesJSONDecoder &decoder);
     static bool lookUpField(const TextObject &object, const QString &key, element &value);
+    // What readNumberValue answers for the number of a JSON number (isNumber).
+    static KesObjectPtr numberValue(KesJSONDecoder &decoder, const element &value);
     // A reference to a text that names an identifier, when asksByID: what
     // resolveReference answers for the same text. known: the batch's text of
     // the identifier, when the caller knows it.
@@ -1312,6 +1314,39 @@ KesObjectPtr KesJSONDecoder::readNumberValue(const KesObjectPtr &json)
     return failed() ? nullptr : object;
 }
 
+namespace {
+
+// The registered number class, asked of the registry again only after a
+// registration: a document's values are mostly plain numbers.
+const KesCodingClass *numberClass()
+{
+    thread_local std::uint64_t generation = 0;
+    thread_local KesCodingClassPtr known;
+    const std::uint64_t now = KesCodingRegistry::generation();
+    if (generation != now || !known) {
+        known = KesCodingRegistry::classNamed(QStringLiteral("KesNumber"));
+        generation = now;
+    }
+    return known.get();
+}
+
+} // namespace
+
+// readNumberValue of the value's number, read straight from the value when
+// the number class reads plain numbers by their value.
+KesObjectPtr KesJSONDecoder::TextReading::numberValue(KesJSONDecoder &decoder, const element &value)
+{
+    const element_type type = value.type();
+    const KesCodingClass *reader = type == element_type::BOOL ? nullptr : numberClass();
+    if (!reader || !reader->isKesJSONPrimitive() || !reader->objectWithPlainNumber) return decoder.readNumberValue(numberOf(value));
+    const double number = type == element_type::DOUBLE  ? scalarOf<double>(value)
+                          : type == element_type::INT64 ? static_cast<double>(scalarOf<std::int64_t>(value))
+                                                        : static_cast<double>(scalarOf<std::uint64_t>(value));
+    KesObjectPtr object = reader->objectWithPlainNumber(number, decoder);
+    if (!object && !decoder.failed()) decoder.fail(KesCodingError_Malformed, QStringLiteral("Could not read a number"));
+    return decoder.failed() ? nullptr : object;
+}
+
 KesObjectPtr KesJSONDecoder::valueForKey(const QString &key) const { return m_current ? m_current->objectForKey(key) : nullptr; }
 
 // lookUp over the listed fields: the last field of the key.
@@ -1423,7 +1458,7 @@ KesObjectPtr KesJSONDecoder::decodeValueProviderForKey(const QString &key)
             fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", key));
             return nullptr;
         }
-        if (isNumber(value.type())) return readNumberValue(numberOf(value));
+        if (isNumber(value.type())) return TextReading::numberValue(*this, value);
         return TextReading::object(*this, value);
     }
     const KesObjectPtr value = valueForKey(key);
@@ -1494,7 +1529,7 @@ std::shared_ptr<const ns::Array> KesJSONDecoder::decodeArrayOfValueProvidersForK
         }
         auto out = ns::MutableArray::array();
         for (element e : arrayOf(value)) {
-            KesObjectPtr provider = isNumber(e.type()) ? readNumberValue(numberOf(e)) : TextReading::object(*this, e);
+            KesObjectPtr provider = isNumber(e.type()) ? TextReading::numberValue(*this, e) : TextReading::object(*this, e);
             if (!provider) {
                 if (!failed()) fail(KesCodingError_Malformed, KesFormat("Unexpected null among the values for key %@", key));
                 return nullptr;
