@@ -49,10 +49,13 @@ void KesCodingRegistry::registerClass(const QString &name, KesCodingClass::InitW
     store(KesCodingClass{name, std::move(initWithCoder), {}});
 }
 
-void KesCodingRegistry::registerPrimitiveClass(const QString &name, KesCodingClass::PrimitiveReader reader)
+void KesCodingRegistry::registerPrimitiveClass(const QString &name, KesCodingClass::PrimitiveReader reader,
+                                               KesCodingClass::PlainNumberReader plainNumberReader)
 {
-    store(KesCodingClass{name, {}, std::move(reader)});
+    store(KesCodingClass{name, {}, std::move(reader), plainNumberReader});
 }
+
+std::uint64_t KesCodingRegistry::generation() { return registry().generation.load(std::memory_order_acquire); }
 
 void KesCodingRegistry::registerAlias(const QString &retiredName, const QString &currentName, KesCodingAliasScope scope)
 {

@@ -13,6 +13,7 @@
 #include "platform/core/KesObject.h"
 
 #include <QtCore/QString>
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -24,9 +25,15 @@ struct KesCodingClass {
     // Reads a primitive form; the JSON value is a tree of platform objects.
     using PrimitiveReader = std::function<KesObjectPtr(const KesObjectPtr &json, KesJSONDecoder &decoder)>;
 
+    // Reads a plain JSON number other than a boolean, given its value as the
+    // platform number's doubleValue: what the primitive reader answers (and
+    // how it fails) for that number, without the platform number made first.
+    using PlainNumberReader = KesObjectPtr (*)(double value, KesJSONDecoder &decoder);
+
     QString name;
     InitWithCoder initWithCoder;                     // class-tagged objects filled from their keys
     PrimitiveReader objectWithKesJSONRepresentation; // classes written in a primitive form
+    PlainNumberReader objectWithPlainNumber = nullptr; // optional, beside a primitive reader
     bool isKesJSONPrimitive() const { return static_cast<bool>(objectWithKesJSONRepresentation); }
 };
 using KesCodingClassPtr = std::shared_ptr<const KesCodingClass>;
@@ -40,7 +47,8 @@ class KesCodingRegistry {
 public:
     // A later registration under the same name replaces the earlier one.
     static void registerClass(const QString &name, KesCodingClass::InitWithCoder initWithCoder);
-    static void registerPrimitiveClass(const QString &name, KesCodingClass::PrimitiveReader reader);
+    static void registerPrimitiveClass(const QString &name, KesCodingClass::PrimitiveReader reader,
+                                       KesCodingClass::PlainNumberReader plainNumberReader = nullptr);
     // A retired class name read as the current one where the scope says.
     static void registerAlias(const QString &retiredName, const QString &currentName,
                               KesCodingAliasScope scope = KesCodingAliasScope::Everywhere);
@@ -48,6 +56,9 @@ public:
     // retired one whose alias applies where the name was read (Everywhere:
     // only aliases of every scope); nil when unknown.
     static KesCodingClassPtr classNamed(const QString &name, KesCodingAliasScope readIn = KesCodingAliasScope::Everywhere);
+    // Moves on with every registration: an answer of classNamed stays the
+    // answer while this stays the same.
+    static std::uint64_t generation();
 };
 
 // Registers a class whose static initWithCoder(KesDecoder &) makes its objects

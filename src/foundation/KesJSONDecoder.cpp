@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -60,12 +61,15 @@ struct KesJSONDecoder::TextObject {
     simdjson::dom::object object;
     std::size_t first = 0; // its first field in the thread's list
     std::size_t count = 0;
-    // Readers ask whether a key is there and then read it: the last key
-    // asked and its answer. The key is held, so that while it is compared
-    // by the address of its text no other text can take that address.
-    mutable QString lastKey;
-    mutable bool hasLast = false, lastFound = false;
-    mutable simdjson::dom::element lastValue;
+    // One bit per key word listed (keyBit below): a key asked for whose bit
+    // is clear is not there, without a look at any field.
+    std::uint64_t keyBits = 0;
+    // Some key is written twice, so that a question must find its last field.
+    bool repeatedKey = false;
+    // Readers ask for the fields mostly in the order they were written, and
+    // ask whether a key is there before reading it: a question starts at the
+    // field that answered the one before.
+    mutable std::size_t next = 0;
 };
 
 namespace {
@@ -192,27 +196,65 @@ bool lookUp(const simdjson::dom::object &object, const QString &key, element &va
     return found;
 }
 
-// A key's length and first bytes in one word: a question compares a word
-// per field, and the whole key only where the words agree.
+// A key's length, last byte and first bytes in one word: a question compares
+// a word per field, and the whole key only where the words agree. The last
+// byte tells apart the keys of one stem ("rotationX", "rotationY", "layoutX").
 std::uint64_t keyWord(std::string_view key)
 {
-    std::uint64_t word = static_cast<std::uint64_t>(std::min<std::size_t>(key.size(), 0xFF)) << 56;
-    for (std::size_t i = 0; i < std::min<std::size_t>(key.size(), 7); ++i)
+    const std::size_t size = key.size();
+    std::uint64_t word = static_cast<std::uint64_t>(std::min<std::size_t>(size, 0xFF)) << 56;
+    if (size == 0) return word;
+    word |= static_cast<std::uint64_t>(static_cast<unsigned char>(key[size - 1])) << 48;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (size >= 8) {
+            std::uint64_t head;
+            std::memcpy(&head, key.data(), sizeof head);
+            return word | (head & 0xFFFFFFFFFFFFull);
+        }
+    }
+    for (std::size_t i = 0; i < std::min<std::size_t>(size, 6); ++i)
         word |= static_cast<std::uint64_t>(static_cast<unsigned char>(key[i])) << (8 * i);
     return word;
 }
+
 // The word of a key asked for, when it is ASCII (its UTF-8 is its units).
 std::optional<std::uint64_t> keyWord(const QString &key)
 {
     const char16_t *units = reinterpret_cast<const char16_t *>(key.constData());
     const auto size = static_cast<std::size_t>(key.size());
-    std::uint64_t word = static_cast<std::uint64_t>(std::min<std::size_t>(size, 0xFF)) << 56;
-    for (std::size_t i = 0; i < size; ++i) {
-        if (units[i] >= 0x80) return std::nullopt;
-        if (i < 7) word |= static_cast<std::uint64_t>(units[i]) << (8 * i);
+    // Four units at a time: none may have a bit above the seventh.
+    std::uint64_t high = 0;
+    std::size_t i = 0;
+    for (; i + 4 <= size; i += 4) {
+        std::uint64_t four;
+        std::memcpy(&four, units + i, sizeof four);
+        high |= four;
     }
+    for (; i < size; ++i) high |= units[i];
+    if (high & 0xFF80FF80FF80FF80ull) return std::nullopt;
+    std::uint64_t word = static_cast<std::uint64_t>(std::min<std::size_t>(size, 0xFF)) << 56;
+    if (size == 0) return word;
+    word |= static_cast<std::uint64_t>(units[size - 1]) << 48;
+    if (size >= 6) {
+        const auto u = [units](int k) { return static_cast<std::uint64_t>(units[k]) << (8 * k); };
+        return word | u(0) | u(1) | u(2) | u(3) | u(4) | u(5);
+    }
+    for (std::size_t k = 0; k < size; ++k) word |= static_cast<std::uint64_t>(units[k]) << (8 * k);
     return word;
 }
+
+// Whether a key of the text is the ASCII key asked for, once their words
+// agree: the same length, the same first six and last bytes.
+bool sameKeyOfWord(std::string_view text, const QString &key)
+{
+    const char16_t *units = reinterpret_cast<const char16_t *>(key.constData());
+    const std::size_t size = text.size();
+    for (std::size_t i = 6; i + 1 < size; ++i)
+        if (units[i] != static_cast<unsigned char>(text[i])) return false;
+    return true;
+}
+// The bit of a key word among an object's keyBits.
+std::uint64_t keyBit(std::uint64_t word) { return std::uint64_t(1) << ((word * 0x9E3779B97F4A7C15ull) >> 58); }
 
 // The fields of the objects whose readers run on this thread, innermost
 // last: a reader asks for a key at a time, and each question would otherwise
@@ -224,12 +266,25 @@ struct Field {
 };
 thread_local std::vector<Field> threadFields;
 
-// The object's fields on the thread's list while in scope.
+// The object's fields on the thread's list while in scope, with the bits of
+// their keys and whether a key is written twice.
 struct ListedFields {
     std::size_t first, count;
+    std::uint64_t keyBits = 0;
+    bool repeatedKey = false;
     explicit ListedFields(const simdjson::dom::object &object) : first(threadFields.size())
     {
-        for (auto field : object) threadFields.push_back({keyWord(field.key), field.key, field.value});
+        for (auto field : object) {
+            const std::uint64_t word = keyWord(field.key);
+            const std::uint64_t bit = keyBit(word);
+            // Only a key whose bit is taken can be a repeat: the earlier fields are looked at then.
+            if ((keyBits & bit) && !repeatedKey) {
+                for (std::size_t i = first; i < threadFields.size(); ++i)
+                    if (threadFields[i].word == word && threadFields[i].key == field.key) repeatedKey = true;
+            }
+            keyBits |= bit;
+            threadFields.push_back({word, field.key, field.value});
+        }
         count = threadFields.size() - first;
     }
     ~ListedFields() { threadFields.resize(first); }
@@ -319,12 +374,16 @@ struct KesJSONDecoder::TextReading {
     static bool elements(KesJSONDecoder &decoder, const element *json, std::vector<KesObjectPtr> &out);
     static ns::StringPtr string(KesJSONDecoder &decoder, std::string_view utf8);
     static QString text(KesJSONDecoder &decoder, std::string_view utf8);
+    // The class tag of a stored text's object, as stringAt(json, "#c") answers it.
+    static QString classTag(KesJSONDecoder &decoder, const simdjson::dom::object &json);
     static KesObjectPtr taggedObject(KesJSONDecoder &decoder, const simdjson::dom::object &json, const QString &className, bool ownText);
     static KesObjectPtr foundationForm(KesJSONDecoder &decoder, KesJSONFoundationForm form, const simdjson::dom::object &json, const QString &className);
     // Whether identifier texts go to the delegate by their bytes (or there
     // is no delegate to ask), so that the decoder need not make their QString.
     static bool asksByID(const KesJSONDecoder &decoder);
     static bool lookUpField(const TextObject &object, const QString &key, element &value);
+    // What readNumberValue answers for the number of a JSON number (isNumber).
+    static KesObjectPtr numberValue(KesJSONDecoder &decoder, const element &value);
     // A reference to a text that names an identifier, when asksByID: what
     // resolveReference answers for the same text. known: the batch's text of
     // the identifier, when the caller knows it.
@@ -960,6 +1019,22 @@ QString KesJSONDecoder::TextReading::text(KesJSONDecoder &decoder, std::string_v
     return textOf(utf8);
 }
 
+// The tag's text is shared through the reading, as the class names of
+// inline objects are: a batch's texts name a few classes many times.
+QString KesJSONDecoder::TextReading::classTag(KesJSONDecoder &decoder, const simdjson::dom::object &json)
+{
+    element tag;
+    bool found = false;
+    for (auto field : json) {
+        if (field.key.size() == 2 && field.key[0] == '#' && field.key[1] == 'c') {
+            tag = field.value;
+            found = true;
+        }
+    }
+    if (!found || tag.type() != element_type::STRING) return QString();
+    return text(decoder, stringOf(tag));
+}
+
 KesObjectPtr KesJSONDecoder::TextReading::taggedObject(KesJSONDecoder &decoder, const simdjson::dom::object &json, const QString &className, bool ownText)
 {
     const KesCodingClassPtr type =
@@ -981,6 +1056,8 @@ KesObjectPtr KesJSONDecoder::TextReading::taggedObject(KesJSONDecoder &decoder, 
         current.object = json;
         current.first = fields.first;
         current.count = fields.count;
+        current.keyBits = fields.keyBits;
+        current.repeatedKey = fields.repeatedKey;
         decoder.m_current = nullptr;
         decoder.m_currentText = &current;
         object = type->initWithCoder ? type->initWithCoder(decoder) : nullptr;
@@ -1224,7 +1301,7 @@ KesObjectPtr KesJSONDecoder::TextReading::batchObject(KesJSONDecoder &decoder, s
     if (entry.parsed && entry.keptTape) {
         const KeptText text(entry.keptTape, entry.keptStrings);
         const simdjson::dom::object json = objectOf(text.document.root());
-        object = taggedObject(decoder, json, stringAt(json, JSON_CLASS_KEY), true);
+        object = taggedObject(decoder, json, classTag(decoder, json), true);
         read = true;
     } else if (entry.parsed) {
         // The text parsed when the batch was checked, and parses
@@ -1232,7 +1309,7 @@ KesObjectPtr KesJSONDecoder::TextReading::batchObject(KesJSONDecoder &decoder, s
         PooledText text(static_cast<std::size_t>((*batch.jsons)[i].size()));
         if (parseText((*batch.jsons)[i], text.document, text.root)) {
             const simdjson::dom::object json = objectOf(text.root);
-            object = taggedObject(decoder, json, stringAt(json, JSON_CLASS_KEY), true);
+            object = taggedObject(decoder, json, classTag(decoder, json), true);
             read = true;
         }
     }
@@ -1264,30 +1341,70 @@ KesObjectPtr KesJSONDecoder::readNumberValue(const KesObjectPtr &json)
     return failed() ? nullptr : object;
 }
 
+namespace {
+
+// The registered number class, asked of the registry again only after a
+// registration: a document's values are mostly plain numbers.
+const KesCodingClass *numberClass()
+{
+    thread_local std::uint64_t generation = 0;
+    thread_local KesCodingClassPtr known;
+    const std::uint64_t now = KesCodingRegistry::generation();
+    if (generation != now || !known) {
+        known = KesCodingRegistry::classNamed(QStringLiteral("KesNumber"));
+        generation = now;
+    }
+    return known.get();
+}
+
+} // namespace
+
+// readNumberValue of the value's number, read straight from the value when
+// the number class reads plain numbers by their value.
+KesObjectPtr KesJSONDecoder::TextReading::numberValue(KesJSONDecoder &decoder, const element &value)
+{
+    const element_type type = value.type();
+    const KesCodingClass *reader = type == element_type::BOOL ? nullptr : numberClass();
+    if (!reader || !reader->isKesJSONPrimitive() || !reader->objectWithPlainNumber) return decoder.readNumberValue(numberOf(value));
+    const double number = type == element_type::DOUBLE  ? scalarOf<double>(value)
+                          : type == element_type::INT64 ? static_cast<double>(scalarOf<std::int64_t>(value))
+                                                        : static_cast<double>(scalarOf<std::uint64_t>(value));
+    KesObjectPtr object = reader->objectWithPlainNumber(number, decoder);
+    if (!object && !decoder.failed()) decoder.fail(KesCodingError_Malformed, QStringLiteral("Could not read a number"));
+    return decoder.failed() ? nullptr : object;
+}
+
 KesObjectPtr KesJSONDecoder::valueForKey(const QString &key) const { return m_current ? m_current->objectForKey(key) : nullptr; }
 
-// lookUp over the listed fields: the last field of the key, found from the end.
+// lookUp over the listed fields: the last field of the key.
 bool KesJSONDecoder::TextReading::lookUpField(const TextObject &object, const QString &key, element &value)
 {
-    if (object.hasLast && object.lastKey.constData() == key.constData() && object.lastKey.size() == key.size()) {
-        if (object.lastFound) value = object.lastValue;
-        return object.lastFound;
-    }
     const Field *fields = threadFields.data() + object.first;
+    const std::size_t count = object.count;
     const std::optional<std::uint64_t> word = keyWord(key);
-    bool found = false;
-    for (std::size_t i = object.count; i-- > 0;) {
-        if (word ? fields[i].word == *word && keyIs(fields[i].key, key) : keyIs(fields[i].key, key)) {
-            value = fields[i].value;
-            found = true;
-            break;
+    if (!word || object.repeatedKey || key.size() > 0xFF) {
+        // From the end, so that a key written twice answers its last value.
+        for (std::size_t i = count; i-- > 0;) {
+            if (word ? fields[i].word == *word && keyIs(fields[i].key, key) : keyIs(fields[i].key, key)) {
+                value = fields[i].value;
+                return true;
+            }
         }
+        return false;
     }
-    object.lastKey = key;
-    object.hasLast = true;
-    object.lastFound = found;
-    if (found) object.lastValue = value;
-    return found;
+    if (!(object.keyBits & keyBit(*word))) return false;
+    // Each key is there at most once: the first field found from where the
+    // last question was answered is the one.
+    std::size_t i = object.next < count ? object.next : 0;
+    for (std::size_t n = 0; n < count; ++n) {
+        if (fields[i].word == *word && sameKeyOfWord(fields[i].key, key)) {
+            value = fields[i].value;
+            object.next = i;
+            return true;
+        }
+        if (++i == count) i = 0;
+    }
+    return false;
 }
 
 bool KesJSONDecoder::containsValueForKey(const QString &key) const
@@ -1368,7 +1485,7 @@ KesObjectPtr KesJSONDecoder::decodeValueProviderForKey(const QString &key)
             fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", key));
             return nullptr;
         }
-        if (isNumber(value.type())) return readNumberValue(numberOf(value));
+        if (isNumber(value.type())) return TextReading::numberValue(*this, value);
         return TextReading::object(*this, value);
     }
     const KesObjectPtr value = valueForKey(key);
@@ -1439,7 +1556,7 @@ std::shared_ptr<const ns::Array> KesJSONDecoder::decodeArrayOfValueProvidersForK
         }
         auto out = ns::MutableArray::array();
         for (element e : arrayOf(value)) {
-            KesObjectPtr provider = isNumber(e.type()) ? readNumberValue(numberOf(e)) : TextReading::object(*this, e);
+            KesObjectPtr provider = isNumber(e.type()) ? TextReading::numberValue(*this, e) : TextReading::object(*this, e);
             if (!provider) {
                 if (!failed()) fail(KesCodingError_Malformed, KesFormat("Unexpected null among the values for key %@", key));
                 return nullptr;

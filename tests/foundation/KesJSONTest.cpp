@@ -659,6 +659,77 @@ TEST(KesJSONDecoder, ReadingInPlaceAndFromTheTreeAgree)
     }
 }
 
+namespace {
+
+// Keys a reader asks for that look alike to a quick comparison: one stem with
+// other last letters, one length with other middles, the empty key, keys of
+// more than one word and beyond a byte's count, non-ASCII keys.
+QStringList lookAlikeKeys()
+{
+    return {QStringLiteral("rotationX"), QStringLiteral("rotationY"), QStringLiteral("rotationZ"), QStringLiteral("layoutX"),
+            QStringLiteral("layoutY"), QStringLiteral("selectedSublayers"), QStringLiteral("selectedSubLayers"), QStringLiteral("x"),
+            QString(), QStringLiteral("ab"), QStringLiteral("abcdefgh"), QStringLiteral("abcdefgx"), QStringLiteral("abcdefxh"),
+            QString(70, QLatin1Char('k')), QString(300, QLatin1Char('k')), QString(300, QLatin1Char('k')) + QLatin1Char('m'),
+            QStringLiteral("\u00e9t\u00e9"), QStringLiteral("caf\u00e9s"), QStringLiteral("absent")};
+}
+
+// Asks for its keys in a given order, each one whether it is there and then
+// its value, and keeps what it found.
+class Asking final : public KesObject, public KesCodable {
+public:
+    QString seen;
+    void encodeWithCoder(KesCoder &) const override {}
+    static std::shared_ptr<const Asking> initWithCoder(KesDecoder &decoder)
+    {
+        auto asking = std::make_shared<Asking>();
+        const QStringList keys = lookAlikeKeys();
+        const auto ask = [&](const QString &key) {
+            const bool there = decoder.containsValueForKey(key);
+            asking->seen += KesFormat("%@=%d:%@ ", key.left(3), there ? 1 : 0, decoder.decodeObjectForKey(key));
+        };
+        for (const QString &key : keys) ask(key);
+        for (auto it = keys.rbegin(); it != keys.rend(); ++it) ask(*it);
+        for (qsizetype i = 0; i < keys.size(); i += 2) ask(keys[i]);
+        return decoder.failed() ? nullptr : asking;
+    }
+    QString className() const override { return QStringLiteral("Asking"); }
+};
+
+} // namespace
+
+// The in-place reading finds fields by the words of their keys and from
+// where the last question was answered; it answers as the tree does for
+// keys asked in and out of the written order, keys written twice (the last
+// value counts), keys that look alike, escaped keys and missing ones.
+TEST(KesJSONDecoder, FieldsAskedForAnswerAsTheTreeDoes)
+{
+    KesRegisterCodableClass<Asking>(QStringLiteral("Asking"));
+    const QStringList keys = lookAlikeKeys();
+    const auto text = [](const QList<std::pair<QString, int>> &fields) {
+        QByteArray json = R"({"#c":"Asking")";
+        for (const auto &[key, value] : fields) json += ",\"" + key.toUtf8() + "\":" + QByteArray::number(value);
+        return json + "}";
+    };
+    QList<std::pair<QString, int>> inOrder, reversed, twice, everyOther, escaped;
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        inOrder.append({keys[i], int(i)});
+        reversed.prepend({keys[i], int(i)});
+        twice.append({keys[i], int(i)});
+        if (i % 2) everyOther.append({keys[i], int(i)});
+    }
+    for (qsizetype i = 0; i < keys.size(); i += 3) twice.append({keys[i], int(100 + i)});
+    escaped = {{QStringLiteral("\\u0072otationX"), 1}, {QStringLiteral("layout\\u0059"), 2}, {QStringLiteral("x"), 3}, {QStringLiteral("x"), 4}};
+    const QByteArray rows[] = {text(inOrder), text(reversed), text(twice), text(everyOther), text(escaped), text({}),
+                               text({{keys[0], 1}, {keys[1], 2}, {keys[0], 3}})};
+    for (const QByteArray &row : rows) {
+        KesError inPlace, fromTree;
+        const auto a = kes_cast<Asking>(KesJSONDecoder::objectFromJSONData(row, &inPlace));
+        const auto b = kes_cast<Asking>(KesJSONDecoder::objectFromJSONData("\xEF\xBB\xBF" + row, &fromTree));
+        ASSERT_TRUE(a && b) << inPlace.message.toStdString() << fromTree.message.toStdString() << row.left(200).toStdString();
+        EXPECT_EQ(a->seen.toStdString(), b->seen.toStdString()) << row.left(200).toStdString();
+    }
+}
+
 // A batch keeps the first parse of its small texts and reads them from it;
 // a text beyond the kept size (the same text followed by white space) is
 // parsed again when read. Both roads give the same objects, errors and

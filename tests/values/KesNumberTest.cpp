@@ -195,6 +195,34 @@ TEST(KesNumber, JSONForms)
     EXPECT_EQ(three->velocityValue(), 0);
 }
 
+// A plain number read as a value provider in place goes to the number
+// class's reader of plain numbers; the tree of the same text (the byte order
+// mark sends it to the reference parser) goes to its reader of JSON values.
+// Both answer the same number, or the same refusal.
+TEST(KesNumber, PlainNumbersReadInPlaceAsFromTheTree)
+{
+    KesRegisterValuesClasses();
+    KesRegisterCodableClass<KesTestHolder>(QStringLiteral("KesTestHolder"));
+    for (const char *plain : {"3", "-0.0", "0", "2.5", "1e308", "-1e-320", "9223372036854775807", "-9223372036854775808", "18446744073709551615",
+                              "true", "false"}) {
+        const QByteArray text = QByteArray(R"({"#c":"KesTestHolder","v":)") + plain + "}";
+        KesError inPlace, fromTree;
+        const KesObjectPtr a = KesJSONDecoder::objectFromJSONData(text, &inPlace);
+        const KesObjectPtr b = KesJSONDecoder::objectFromJSONData("\xEF\xBB\xBF" + text, &fromTree);
+        EXPECT_EQ(!a, !b) << plain;
+        EXPECT_EQ(inPlace.code, fromTree.code) << plain;
+        EXPECT_EQ(inPlace.message, fromTree.message) << plain;
+        if (!a || !b) continue;
+        const KesObjectPtr va = kes_cast<KesTestHolder>(a)->value, vb = kes_cast<KesTestHolder>(b)->value;
+        ASSERT_TRUE(va && vb) << plain;
+        const auto na = kes_cast<KesNumber>(va), nb = kes_cast<KesNumber>(vb);
+        ASSERT_TRUE(na && nb) << plain;
+        EXPECT_EQ(na->doubleValue(), nb->doubleValue()) << plain;
+        EXPECT_EQ(std::signbit(na->doubleValue()), std::signbit(nb->doubleValue())) << plain;
+        EXPECT_EQ(na->velocityValue(), nb->velocityValue()) << plain;
+    }
+}
+
 TEST(KesNumber, MalformedJSONIsAnError)
 {
     for (const char *bad : {"{\"#n\": \"3\"}", "{\"#n\": 3, \"#nv\": \"fast\"}", "{\"#n\": null}", "{\"#n\": true}", "{\"#n\": 1e999}"}) {
