@@ -126,6 +126,8 @@ bool KesCosmos::importCosmosObjectsFromJSONs(const std::vector<QByteArray> &json
     ++m_importing;
     ns::ArrayPtr decoded = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(jsons, this, error);
     --m_importing;
+    // What the block does not keep must go with the result, not wait here.
+    m_map.enterWaitingNow();
     collectGarbageWhenGrown();
     if (!decoded) return false;
     if (blockForCreatingStrongReferences) blockForCreatingStrongReferences();

@@ -55,6 +55,9 @@ public:
     // object identified already stays as it is, and the assertions of the
     // entry come when it is made.
     void enterDecodedSoon(const KesID &id, KesObjectPtr object);
+    // Enters every pair still waiting, so that the map holds none of their
+    // objects strongly past the reading that decoded them.
+    void enterWaitingNow() { settle(); }
     void removeOldEntryPairForWeakCosmosObject(const KesWeakContainer &container);
     // Removes every stale pair.
     void collectGarbage();
