@@ -202,6 +202,42 @@ private:
     int m_shift = 32; // the tag's bits below the slot number
 };
 
+// The places a scan expects next when its rows come as a walk down the links
+// meets them, which is how a document saves its objects: after a parent its
+// children, the last one first, and after a child's subtree the children
+// before it. The children of each parent met are pushed in stored order, and
+// a row's text is first sought among the few places on top; a match drops
+// what lay above it (objects the scan has no row for). Each try compares
+// texts met a few rows before, still in cache, where a lookup in the index
+// reads a slot anywhere in a table of megabytes and then the text it names.
+// A scan that finds its row elsewhere clears the stack, which so holds no
+// more than the links of the parents met since.
+class ExpectedPlaces {
+public:
+    static constexpr std::size_t npos = std::size_t(-1);
+
+    // The place on top that `matches`, popped with what lay above it, or npos.
+    template <class Matches>
+    std::size_t take(const Matches &matches)
+    {
+        const std::size_t size = m_places.size(), depth = std::min(size, kDepth);
+        for (std::size_t i = 1; i <= depth; ++i) {
+            const std::uint32_t place = m_places[size - i];
+            if (matches(static_cast<std::size_t>(place))) {
+                m_places.resize(size - i);
+                return place;
+            }
+        }
+        return npos;
+    }
+    void push(const std::uint32_t *begin, const std::uint32_t *end) { m_places.insert(m_places.end(), begin, end); }
+    void clear() { m_places.clear(); }
+
+private:
+    static constexpr std::size_t kDepth = 8;
+    std::vector<std::uint32_t> m_places;
+};
+
 // Every link of the file, read in one pass over the table. A read that holds
 // nothing yet (opening a file) reaches nearly every stored object, and one
 // scan costs far less than one probe per object. Only text parents are kept,
@@ -235,6 +271,7 @@ public:
         std::uint32_t previous = kNone;
         // The parent of the segment being read, as kept (its block never moves).
         std::string_view currentParent;
+        ExpectedPlaces expected;
         const auto readRow = [&](const KesSQLDatabaseRowValues &row) -> Error {
             // A file of very many links is walked by the indexed statements
             // rather than held whole.
@@ -242,10 +279,20 @@ public:
             std::string_view parent, child;
             if (!row.textViewIfText(0, &parent)) return nullptr;
             if (segments.empty() || !TextIndex::equal(currentParent, parent)) {
-                const std::size_t place = intern(parent);
+                // A parent is nearly always a child met a few links before:
+                // one of the last segment's, or of one before it.
+                if (!segments.empty()) {
+                    segments.back().end = m_children.size();
+                    expected.push(m_children.data() + segments.back().begin, m_children.data() + m_children.size());
+                }
+                const auto isParent = [&](std::size_t place) { return TextIndex::equal(m_texts.text(place), parent); };
+                std::size_t place = expected.take(isParent);
+                if (place == ExpectedPlaces::npos) {
+                    expected.clear();
+                    place = !m_texts.empty() && isParent(m_texts.size() - 1) ? m_texts.size() - 1 : intern(parent);
+                }
                 if (segmentsOfText.size() <= place) segmentsOfText.resize(place + 1, 0);
                 ++segmentsOfText[place];
-                if (!segments.empty()) segments.back().end = m_children.size();
                 segments.push_back(Segment{place, m_children.size(), m_children.size()});
                 currentParent = m_texts.text(place);
                 previous = kNone;
@@ -299,7 +346,13 @@ public:
     std::size_t placeOf(std::string_view text) const { return m_texts.find(text); }
     std::size_t find(std::string_view text, std::uint64_t hash) const { return m_texts.find(text, hash); }
 
-    // The places of the children of the text at `place`, in stored order.
+    // The places of the children of the text at `place`, in stored order:
+    // one by one, or as the range of them.
+    template <class Visit>
+    void forEachRun(std::size_t place, const Visit &visit) const
+    {
+        visit(m_children.data() + m_runs[place].first, m_children.data() + m_runs[place].second);
+    }
     template <class Visit>
     void forEachChild(std::size_t place, const Visit &visit) const
     {
@@ -538,14 +591,31 @@ Error wholeFileTexts(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &root
     EntryArena arena;
     KesSQLDatabaseTextBlocks texts(kDecoderPadding);
     std::vector<std::pair<qsizetype, qsizetype>> rowsOfPosition(order.size(), {-1, -1}); // first and last row
+    ExpectedPlaces expected;
+    std::size_t lastPlace = TextIndex::npos - 1; // so that the place after it is no place
     const Error error = db.scanSQL(QStringLiteral("cosmosID, json"), QStringLiteral("Model"), [&](const KesSQLDatabaseRowValues &row) -> Error {
         // Only a text matches the statement's bound identifier.
         std::string_view id;
         if (!row.textViewIfText(0, &id)) return nullptr;
-        const std::uint64_t hash = TextIndex::hashOf(id);
+        // The rows mostly come as the links were saved: a parent's children
+        // after it, or the objects of one edit one after the other.
+        const auto isRow = [&](std::size_t place) { return TextIndex::equal(links.text(place), id); };
+        std::size_t place = expected.take(isRow);
+        if (place == ExpectedPlaces::npos) {
+            expected.clear();
+            if (lastPlace + 1 < links.textCount() && isRow(lastPlace + 1)) place = lastPlace + 1;
+        }
         std::int32_t position = kUnmet;
-        if (const std::size_t place = links.find(id, hash); place != TextIndex::npos) position = positionOfPlace[place];
-        else if (const std::size_t other = otherRoots.empty() ? TextIndex::npos : otherRoots.find(id, hash); other != TextIndex::npos)
+        std::uint64_t hash = 0;
+        if (place == ExpectedPlaces::npos) {
+            hash = TextIndex::hashOf(id);
+            place = links.find(id, hash);
+        }
+        if (place != TextIndex::npos) {
+            position = positionOfPlace[place];
+            lastPlace = place;
+            links.forEachRun(place, [&](const std::uint32_t *begin, const std::uint32_t *end) { expected.push(begin, end); });
+        } else if (const std::size_t other = otherRoots.empty() ? TextIndex::npos : otherRoots.find(id, hash); other != TextIndex::npos)
             position = positionOfOtherRoot[other];
         if (position < 0) return nullptr;
         const std::optional<KesID> parsed = KesIDFromUTF8StringRepresentation(id);

@@ -521,6 +521,112 @@ TEST_F(LocalServer, AHistoryOfSharedChildrenReadsWholeAsStepwise)
     }
 }
 
+// The whole-file read seeks each row's object first where the rows before
+// it suggest (after a parent its children, the last first, as a document
+// saves them; the object after the last one met) and only then in its
+// index. Whatever order the rows lie in, it must answer as the
+// object-by-object road does: the tables stored in the walk's own order, in
+// its reverse and shuffled, with objects whose identifiers differ from a
+// neighbour's in the last byte only, an object the table of texts lacks, a
+// link to a text that names no identifier, an object two parents share and
+// a parent whose links lie apart.
+TEST_F(LocalServer, TheWholeFileReadAnswersAsStepwiseWhateverTheRowOrder)
+{
+    std::mt19937 random(31);
+    const auto randomBytes = [&] {
+        std::array<std::uint8_t, 16> bytes;
+        for (auto &byte : bytes) byte = static_cast<std::uint8_t>(random());
+        return bytes;
+    };
+    struct Object {
+        KesCosmosIDPtr cosmosID;
+        QByteArray id, json;
+        std::vector<std::size_t> children;
+    };
+    std::vector<Object> objects;
+    const auto add = [&](const std::array<std::uint8_t, 16> &bytes) {
+        const KesCosmosIDPtr id = KesCosmosID::cosmosIDFromBytes(bytes.data(), bytes.size());
+        objects.push_back({id, id->stringRepresentation().toUtf8(), "{\"#c\":\"O\",\"n\":" + QByteArray::number(objects.size()) + "}", {}});
+        return objects.size() - 1;
+    };
+    const std::size_t root = add(randomBytes());
+    for (int i = 0; i < 6; ++i) {
+        const std::size_t child = add(randomBytes());
+        objects[root].children.push_back(child);
+        std::array<std::uint8_t, 16> bytes = randomBytes();
+        for (int k = 0; k < 4; ++k) {
+            // Neighbours that differ in their last byte.
+            bytes.back() = static_cast<std::uint8_t>(bytes.back() + 1);
+            const std::size_t grandchild = add(bytes);
+            objects[child].children.push_back(grandchild);
+            if (k == 1)
+                for (int n = 0; n < 3; ++n) {
+                    const std::size_t next = add(randomBytes());
+                    objects[grandchild].children.push_back(next);
+                }
+        }
+    }
+    objects[5].children.push_back(objects[root].children.back()); // shared
+    const std::size_t missing = objects[objects[root].children[2]].children[1];
+
+    // The walk's order: a parent, then its children from the last.
+    std::vector<std::size_t> walk, stack = {root};
+    std::vector<bool> met(objects.size(), false);
+    while (!stack.empty()) {
+        const std::size_t next = stack.back();
+        stack.pop_back();
+        if (met[next]) continue;
+        met[next] = true;
+        walk.push_back(next);
+        for (const std::size_t child : objects[next].children) stack.push_back(child);
+    }
+    ASSERT_EQ(walk.size(), objects.size());
+    std::vector<std::size_t> reversed(walk.rbegin(), walk.rend()), shuffled = walk;
+    std::shuffle(shuffled.begin(), shuffled.end(), random);
+    const struct {
+        const char *name;
+        const std::vector<std::size_t> &rows;
+        bool shuffleLinks;
+    } cases[] = {{"walk.tirra", walk, false}, {"reversed.tirra", reversed, false}, {"shuffled.tirra", shuffled, true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto server = KesServer_Local::serverWithURL(url(c.name));
+        Batch batch;
+        batch.versions = {version(v1, objects[root].cosmosID, nullptr)};
+        batch.branches = {KesServerBranchEntry::branchEntryWithBranchID(trunk, v1, QStringLiteral("Trunk"), KesBranchKind_Normal, false)};
+        batch.models = {model(objects[root].cosmosID, {}, objects[root].json)};
+        ASSERT_EQ(insert(*server, batch, 0), nullptr);
+        QByteArray sql = "BEGIN; DELETE FROM Model; DELETE FROM ModelChild;";
+        std::vector<QByteArray> links;
+        for (const std::size_t row : c.rows) {
+            if (row != missing) sql += "INSERT INTO Model VALUES ('" + objects[row].id + "', '" + objects[row].json + "');";
+            for (const std::size_t child : objects[row].children)
+                links.push_back("INSERT INTO ModelChild VALUES ('" + objects[row].id + "', '" + objects[child].id + "');");
+            if (row == objects[root].children[3]) links.push_back("INSERT INTO ModelChild VALUES ('" + objects[row].id + "', 'x');");
+        }
+        if (c.shuffleLinks) std::shuffle(links.begin(), links.end(), random);
+        // The root's first link, stored again after all the others.
+        links.push_back("DELETE FROM ModelChild WHERE cosmosID = '" + objects[root].id + "' AND childCosmosID = '" +
+                        objects[objects[root].children[0]].id + "';");
+        links.push_back("INSERT INTO ModelChild VALUES ('" + objects[root].id + "', '" + objects[objects[root].children[0]].id + "');");
+        for (const QByteArray &link : links) sql += link;
+        sql += "COMMIT;";
+        run(path(c.name), sql.constData());
+
+        const std::vector<KesCosmosIDPtr> wanted = {objects[root].cosmosID};
+        const GetResult whole = get(*server, 0, wanted, {}, false);
+        const GetResult stepwise = get(*server, 0, wanted, {KesCosmosID::random()}, false);
+        ASSERT_EQ(whole.error, nullptr) << errorText(whole.error).toStdString();
+        ASSERT_EQ(stepwise.error, nullptr) << errorText(stepwise.error).toStdString();
+        ASSERT_TRUE(whole.models && stepwise.models);
+        QStringList wholeRows, stepwiseRows;
+        for (const auto &m : *whole.models) wholeRows.append(m->cosmosID()->stringRepresentation() + QString::fromUtf8(m->json()));
+        for (const auto &m : *stepwise.models) stepwiseRows.append(m->cosmosID()->stringRepresentation() + QString::fromUtf8(m->json()));
+        EXPECT_EQ(wholeRows, stepwiseRows);
+        EXPECT_EQ(static_cast<std::size_t>(wholeRows.size()), objects.size() - 1);
+    }
+}
+
 // The whole-file read makes its entries, their identifiers and their texts
 // in shared blocks; each must still stand on its own as the stepwise road's
 // do: the same identifier and text, an object that answers for itself, the
