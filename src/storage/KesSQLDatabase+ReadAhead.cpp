@@ -7,13 +7,13 @@
 // 2.7 µs, of 256 kB 15 µs). So the connections' files come from a VFS of
 // the project's own that stands over the default one and changes one thing:
 // once reads of the main file run forward through it, it reads a larger
-// chunk at the next read's place and answers the following reads from it
-// (and from the chunk before it). Reads that jump about (the indexed
-// probes) go to the file as before, one page each.
+// chunk at the next read's place and answers the following reads from it.
+// Reads that jump about (the indexed probes) go to the file as before, one
+// page each.
 //
-// A chunk must never answer with bytes the file no longer holds. Chunks are
+// The chunk must never answer with bytes the file no longer holds. It is
 // kept only while nothing about the file changes: every lock or unlock,
-// write, truncation and file control drops them, so that they live within one
+// write, truncation and file control drops it, so that it lives within one
 // stretch of a shared lock, during which no other connection may write the
 // file (a rollback journal's rule; our own connection writes only after
 // taking more). A file in WAL mode (which maps its shared index) is never
@@ -44,109 +44,79 @@ constexpr int kMostChunkBytes = 256 * 1024;
 // systems its locks are mandatory and a read over them fails).
 constexpr sqlite3_int64 kLockBytesOffset = 0x40000000;
 
-// A stretch of the file read ahead: its bytes live in a buffer of the
-// file's own, allocated once and reused for every chunk after.
-struct Chunk {
-    unsigned char *bytes;
-    int size; // 0 when the chunk holds nothing
-    sqlite3_int64 offset;
-};
-
-// Two chunks, the last read and the one before it: a table's rows whose
-// texts overflow their leaf lie on pages before and after it, so a scan
-// reads back into the previous chunk now and then, and with one chunk
-// those pages would be read from the file a second time (a tenth of an
-// open's bytes).
-constexpr int kChunks = 2;
-
 struct ReadAheadFile {
     sqlite3_file base;
     sqlite3_file *file; // the default VFS's file, in the space after this one
     bool mainFile;
     bool wal;
-    Chunk chunks[kChunks];
-    int newestChunk; // the index of the chunk read last
+    unsigned char *chunk;
+    int chunkCapacity;
+    int chunkBytes;
+    sqlite3_int64 chunkOffset;
     sqlite3_int64 lastEnd;
     int forwardReads;
-    sqlite3_int64 fileSize; // -1 when not known since the chunks were dropped
+    sqlite3_int64 fileSize; // -1 when not known since the chunk was dropped
 };
 
 ReadAheadFile *readAheadFile(sqlite3_file *file) { return reinterpret_cast<ReadAheadFile *>(file); }
 
-void dropChunks(ReadAheadFile *f)
+void dropChunk(ReadAheadFile *f)
 {
-    for (Chunk &chunk : f->chunks) chunk.size = 0;
+    f->chunkBytes = 0;
     f->forwardReads = 0;
     f->lastEnd = -1;
     f->fileSize = -1;
-}
-
-// The chunk that holds the whole of the read, or null.
-const Chunk *chunkHolding(const ReadAheadFile *f, sqlite3_int64 offset, int amount)
-{
-    for (const Chunk &chunk : f->chunks)
-        if (chunk.size > 0 && offset >= chunk.offset && offset + amount <= chunk.offset + chunk.size) return &chunk;
-    return nullptr;
 }
 
 int readAheadClose(sqlite3_file *file)
 {
     ReadAheadFile *f = readAheadFile(file);
     const int code = f->file->pMethods ? f->file->pMethods->xClose(f->file) : SQLITE_OK;
-    for (Chunk &chunk : f->chunks) {
-        sqlite3_free(chunk.bytes);
-        chunk.bytes = nullptr;
-    }
+    sqlite3_free(f->chunk);
+    f->chunk = nullptr;
     return code;
 }
 
-// Reads a chunk at the offset into the buffer of the older chunk, which it
-// replaces; the chunk ends where the newer one starts, whose bytes are held
-// already. Null when it cannot (the page is then read as asked).
-const Chunk *fillChunk(ReadAheadFile *f, sqlite3_int64 offset, int amount)
+// Reads a chunk at the offset into the file's buffer; false when it cannot
+// (the page is then read as asked).
+bool fillChunk(ReadAheadFile *f, sqlite3_int64 offset, int amount)
 {
     if (f->fileSize < 0 && f->file->pMethods->xFileSize(f->file, &f->fileSize) != SQLITE_OK) {
         f->fileSize = -1;
-        return nullptr;
+        return false;
     }
     const int steps = f->forwardReads - kReadAheadAfterForwardReads;
     sqlite3_int64 bytes = steps >= 2 ? kMostChunkBytes : kFirstChunkBytes << steps;
     if (offset < kLockBytesOffset) bytes = std::min(bytes, kLockBytesOffset - offset);
     bytes = std::min(bytes, f->fileSize - offset);
-    const Chunk &newer = f->chunks[f->newestChunk];
-    if (newer.size > 0 && newer.offset > offset) bytes = std::min(bytes, newer.offset - offset);
-    if (bytes <= amount) return nullptr;
-    const int older = (f->newestChunk + 1) % kChunks;
-    Chunk &chunk = f->chunks[older];
-    if (!chunk.bytes) {
-        chunk.bytes = static_cast<unsigned char *>(sqlite3_malloc(kMostChunkBytes));
-        if (!chunk.bytes) return nullptr;
+    if (bytes <= amount) return false;
+    if (!f->chunk) {
+        f->chunk = static_cast<unsigned char *>(sqlite3_malloc(kMostChunkBytes));
+        if (!f->chunk) return false;
+        f->chunkCapacity = kMostChunkBytes;
     }
-    chunk.size = 0;
-    if (f->file->pMethods->xRead(f->file, chunk.bytes, static_cast<int>(bytes), offset) != SQLITE_OK) {
-        dropChunks(f);
-        return nullptr;
+    if (f->file->pMethods->xRead(f->file, f->chunk, static_cast<int>(bytes), offset) != SQLITE_OK) {
+        dropChunk(f);
+        return false;
     }
-    chunk.offset = offset;
-    chunk.size = static_cast<int>(bytes);
-    f->newestChunk = older;
-    return &chunk;
+    f->chunkOffset = offset;
+    f->chunkBytes = static_cast<int>(bytes);
+    return true;
 }
 
 int readAheadRead(sqlite3_file *file, void *buffer, int amount, sqlite3_int64 offset)
 {
     ReadAheadFile *f = readAheadFile(file);
     if (!f->mainFile || f->wal || amount <= 0) return f->file->pMethods->xRead(f->file, buffer, amount, offset);
-    const auto fromChunk = [&](const Chunk &chunk) {
-        std::memcpy(buffer, chunk.bytes + (offset - chunk.offset), static_cast<std::size_t>(amount));
+    const auto fromChunk = [&] {
+        std::memcpy(buffer, f->chunk + (offset - f->chunkOffset), static_cast<std::size_t>(amount));
         f->lastEnd = offset + amount;
         return SQLITE_OK;
     };
-    if (const Chunk *chunk = chunkHolding(f, offset, amount)) return fromChunk(*chunk);
+    if (f->chunkBytes > 0 && offset >= f->chunkOffset && offset + amount <= f->chunkOffset + f->chunkBytes) return fromChunk();
     const bool forward = f->lastEnd >= 0 && offset >= f->lastEnd && offset - f->lastEnd <= kForwardGap;
     f->forwardReads = forward ? f->forwardReads + 1 : 0;
-    if (f->forwardReads >= kReadAheadAfterForwardReads)
-        if (const Chunk *chunk = fillChunk(f, offset, amount)) return fromChunk(*chunk);
+    if (f->forwardReads >= kReadAheadAfterForwardReads && fillChunk(f, offset, amount)) return fromChunk();
     f->lastEnd = offset + amount;
     return f->file->pMethods->xRead(f->file, buffer, amount, offset);
 }
@@ -154,14 +124,14 @@ int readAheadRead(sqlite3_file *file, void *buffer, int amount, sqlite3_int64 of
 int readAheadWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64 offset)
 {
     ReadAheadFile *f = readAheadFile(file);
-    dropChunks(f);
+    dropChunk(f);
     return f->file->pMethods->xWrite(f->file, buffer, amount, offset);
 }
 
 int readAheadTruncate(sqlite3_file *file, sqlite3_int64 size)
 {
     ReadAheadFile *f = readAheadFile(file);
-    dropChunks(f);
+    dropChunk(f);
     return f->file->pMethods->xTruncate(f->file, size);
 }
 
@@ -175,14 +145,14 @@ int readAheadFileSize(sqlite3_file *file, sqlite3_int64 *size)
 int readAheadLock(sqlite3_file *file, int level)
 {
     ReadAheadFile *f = readAheadFile(file);
-    dropChunks(f);
+    dropChunk(f);
     return f->file->pMethods->xLock(f->file, level);
 }
 
 int readAheadUnlock(sqlite3_file *file, int level)
 {
     ReadAheadFile *f = readAheadFile(file);
-    dropChunks(f);
+    dropChunk(f);
     return f->file->pMethods->xUnlock(f->file, level);
 }
 
@@ -194,7 +164,7 @@ int readAheadCheckReservedLock(sqlite3_file *file, int *reserved)
 int readAheadFileControl(sqlite3_file *file, int operation, void *argument)
 {
     ReadAheadFile *f = readAheadFile(file);
-    dropChunks(f);
+    dropChunk(f);
     return f->file->pMethods->xFileControl(f->file, operation, argument);
 }
 
@@ -209,7 +179,7 @@ int readAheadShmMap(sqlite3_file *file, int region, int size, int extend, void v
 {
     ReadAheadFile *f = readAheadFile(file);
     f->wal = true;
-    dropChunks(f);
+    dropChunk(f);
     return f->file->pMethods->xShmMap(f->file, region, size, extend, memory);
 }
 
@@ -217,7 +187,7 @@ int readAheadShmLock(sqlite3_file *file, int offset, int count, int flags)
 {
     ReadAheadFile *f = readAheadFile(file);
     f->wal = true;
-    dropChunks(f);
+    dropChunk(f);
     return f->file->pMethods->xShmLock(f->file, offset, count, flags);
 }
 
@@ -227,7 +197,7 @@ int readAheadShmUnmap(sqlite3_file *file, int deleteFlag)
 {
     ReadAheadFile *f = readAheadFile(file);
     f->wal = true;
-    dropChunks(f);
+    dropChunk(f);
     return f->file->pMethods->xShmUnmap(f->file, deleteFlag);
 }
 
@@ -252,7 +222,7 @@ int readAheadOpen(sqlite3_vfs *vfs, const char *name, sqlite3_file *file, int fl
     std::memset(f, 0, sizeof(ReadAheadFile));
     f->file = reinterpret_cast<sqlite3_file *>(reinterpret_cast<unsigned char *>(file) + readAheadFileBytes);
     f->mainFile = (flags & SQLITE_OPEN_MAIN_DB) != 0;
-    dropChunks(f);
+    dropChunk(f);
     sqlite3_vfs *lower = lowerVFS(vfs);
     const int code = lower->xOpen(lower, name, f->file, flags, outFlags);
     // A file the lower VFS set up is closed through ours, even when opening failed.

@@ -467,8 +467,8 @@ TEST_F(SQLDatabase, ReadsAheadSeeEveryWriteOfAnotherConnection)
 }
 
 // Texts longer than a page overflow their leaf into pages written just
-// before and after it, so a scan reads back into the chunk before the last
-// one and into gaps between chunks. Every row reads as written, through the
+// before and after it, so a scan reads back behind the chunk it last read
+// ahead and into gaps between chunks. Every row reads as written, through the
 // whole-table scan and through a select that starts inside the table, and
 // after rows were deleted and grown so that the overflow pages moved about.
 TEST_F(SQLDatabase, ReadsAheadOfOverflowingTextsSeeTheirBytes)
