@@ -466,6 +466,75 @@ TEST_F(SQLDatabase, ReadsAheadSeeEveryWriteOfAnotherConnection)
     }
 }
 
+// Texts longer than a page overflow their leaf into pages written just
+// before and after it, so a scan reads back behind the chunk it last read
+// ahead and into gaps between chunks. Every row reads as written, through the
+// whole-table scan and through a select that starts inside the table, and
+// after rows were deleted and grown so that the overflow pages moved about.
+TEST_F(SQLDatabase, ReadsAheadOfOverflowingTextsSeeTheirBytes)
+{
+    constexpr int rows = 400;
+    // A row's length: from a few bytes to five pages, none repeating in a run.
+    const auto length = [](int a, int round) { return 1 + (a * 7919 + round * 104729) % 20000; };
+    const auto expected = [&](int a, int round) { return std::string(static_cast<std::size_t>(length(a, round)), char('a' + (a + round) % 26)); };
+    auto db = openDatabase("overflow.sqlite", "CREATE TABLE T (a INTEGER PRIMARY KEY, b TEXT); CREATE TABLE U (a INTEGER PRIMARY KEY, b TEXT);"
+                                              "CREATE INDEX TB ON T (substr(b, 1, 8));");
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        ASSERT_EQ(db->runSQL(QStringLiteral("BEGIN;")), nullptr);
+        if (round == 0) {
+            // T's rows among U's, whose pages then lie between T's.
+            for (int a = 0; a < rows; ++a) {
+                ASSERT_EQ(db->runSQL(QStringLiteral("INSERT INTO T VALUES (%1, printf('%.%2c', '%3'));")
+                                         .arg(a)
+                                         .arg(length(a, round))
+                                         .arg(QChar::fromLatin1(char('a' + (a + round) % 26)))),
+                          nullptr);
+                ASSERT_EQ(db->runSQL(QStringLiteral("INSERT INTO U VALUES (%1, printf('%.%2c', 'u'));").arg(a).arg(3000 + a % 9000)), nullptr);
+            }
+        } else {
+            ASSERT_EQ(db->runSQL(QStringLiteral("DELETE FROM U WHERE a % 3 = 0;")), nullptr);
+            for (int a = 0; a < rows; ++a)
+                ASSERT_EQ(db->runSQL(QStringLiteral("UPDATE T SET b = printf('%.%2c', '%3') WHERE a = %1;")
+                                         .arg(a)
+                                         .arg(length(a, round))
+                                         .arg(QChar::fromLatin1(char('a' + (a + round) % 26)))),
+                          nullptr);
+        }
+        ASSERT_EQ(db->runSQL(QStringLiteral("COMMIT;")), nullptr);
+        ASSERT_EQ(db->close(), nullptr);
+        ASSERT_EQ(db->openExisting(), nullptr);
+        int a = 0;
+        std::string difference;
+        const KesSQLDatabaseErrorPtr scanError =
+            db->scanSQL(QStringLiteral("b"), QStringLiteral("T"), [&](const KesSQLDatabaseRowValues &row) -> KesSQLDatabaseErrorPtr {
+                std::string_view text;
+                if (difference.empty() && (!row.textViewIfText(0, &text) || text != expected(a, round)))
+                    difference = "row " + std::to_string(a) + " differs";
+                ++a;
+                return nullptr;
+            });
+        EXPECT_EQ(info(scanError), QStringLiteral("<no error>"));
+        EXPECT_EQ(difference, "");
+        EXPECT_EQ(a, rows);
+        for (const int from : {0, rows / 3, rows - 5}) {
+            a = from;
+            difference.clear();
+            const KesSQLDatabaseErrorPtr selectError = db->runSelectSQL(
+                QStringLiteral("SELECT a, b FROM T WHERE a >= %1 ORDER BY a").arg(from), [&](KesSQLDatabaseOutputStatement &row) {
+                    if (difference.empty() && (row.int64ForColumn(0) != a || row.utf8TextForColumn(1).toStdString() != expected(a, round)))
+                        difference = "row " + std::to_string(a) + " differs";
+                    ++a;
+                    return KesSQLDatabaseErrorPtr();
+                });
+            EXPECT_EQ(info(selectError), QStringLiteral("<no error>"));
+            EXPECT_EQ(difference, "") << "from " << from;
+            EXPECT_EQ(a, rows);
+        }
+    }
+    EXPECT_EQ(db->close(), nullptr);
+}
+
 // A file cut short fails its read with SQLite's error, as one read a page
 // at a time does, whether the cut falls inside a chunk read ahead or not.
 TEST_F(SQLDatabase, AFileCutShortFailsItsReadsAhead)
