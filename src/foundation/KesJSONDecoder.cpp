@@ -563,11 +563,15 @@ struct KesJSONDecoder::Batch {
         // Its kept first parse (nil: parsed again when read).
         const std::uint64_t *keptTape = nullptr;
         const std::uint8_t *keptStrings = nullptr;
-        std::uint8_t state = 0; // 0 not decoded, 1 in progress, 2 done
+        // 0 not decoded, 1 in progress, 2 done, 3 done and its object moved
+        // to the batch's result, at the text's own index
+        std::uint8_t state = 0;
         bool parsed = false;    // whether simdjson accepted the text
         bool named = false;     // whether its "#r" names an identifier
     };
     std::vector<Text> texts; // one per text, made with the batch
+    // The objects answered so far, one per text in order (state 3).
+    const std::vector<KesObjectPtr> *result = nullptr;
     KeptParses kept;
     // The places of the last long array of references read
     // (TextReading::elements): each identifier text the delegate answered
@@ -605,23 +609,45 @@ struct KesJSONDecoder::Batch {
         const auto it = m_byText.constFind(cosmosID);
         return it == m_byText.constEnd() ? npos : *it;
     }
-    // Asks for the slot where a find of the identifier starts.
-    void prefetch(const KesID &id) const
+    // A named text's entry for addAll: its tag and its index.
+    std::uint64_t entryOf(std::size_t text) const { return (std::uint64_t(tagOf(texts[text].id)) << 32) | text; }
+    // Names each listed text (entryOf) by its identifier; answers the first
+    // text in order whose identifier an earlier text has, or npos. The
+    // slots are taken in the order of their homes, so that the writes
+    // go through the index (larger than the caches) in runs instead of at
+    // random; which text is answered does not depend on that order.
+    std::size_t addAll(const std::vector<std::uint64_t> &entries)
     {
-        __builtin_prefetch(&m_byID[static_cast<std::uint32_t>(KesIDWordHash(id)) & (m_byID.size() - 1)]);
-    }
-    // Names the text by its identifier (texts[text].id); false when another
-    // text has the same "#r".
-    bool add(std::size_t text)
-    {
-        const KesID &id = texts[text].id;
         const std::size_t mask = m_byID.size() - 1;
-        const auto tag = static_cast<std::uint32_t>(KesIDWordHash(id));
-        std::size_t i = tag & mask;
-        for (; m_byID[i] != 0; i = (i + 1) & mask)
-            if (static_cast<std::uint32_t>(m_byID[i] >> 32) == tag && sameID(texts[textOf(m_byID[i])].id, id)) return false;
-        m_byID[i] = (std::uint64_t(tag) << 32) | (text + 1);
-        return true;
+        const int slotBits = std::countr_zero(m_byID.size());
+        constexpr int kBucketBits = 11;
+        const int shift = std::max(0, slotBits - kBucketBits);
+        const auto bucketOf = [&](std::uint64_t entry) { return ((entry >> 32) & mask) >> shift; };
+        std::vector<std::uint32_t> starts((mask >> shift) + 2, 0);
+        for (const std::uint64_t entry : entries) ++starts[bucketOf(entry) + 1];
+        for (std::size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
+        std::vector<std::uint64_t> sorted(entries.size());
+        for (const std::uint64_t entry : entries) sorted[starts[bucketOf(entry)]++] = entry;
+        // Of texts that share an identifier, the slot keeps the first; each
+        // meeting of two names the later, and the first text in order to
+        // repeat an earlier one is the earliest so named.
+        std::size_t repeated = npos;
+        for (const std::uint64_t entry : sorted) {
+            const auto tag = static_cast<std::uint32_t>(entry >> 32);
+            const auto text = static_cast<std::uint32_t>(entry);
+            std::size_t i = tag & mask;
+            bool placed = false;
+            for (; m_byID[i] != 0; i = (i + 1) & mask) {
+                if (static_cast<std::uint32_t>(m_byID[i] >> 32) != tag || !sameID(texts[textOf(m_byID[i])].id, texts[text].id)) continue;
+                const std::size_t other = textOf(m_byID[i]);
+                repeated = std::min(repeated, std::max<std::size_t>(other, text));
+                if (text < other) m_byID[i] = slotOf(tag, text);
+                placed = true;
+                break;
+            }
+            if (!placed) m_byID[i] = slotOf(tag, text);
+        }
+        return repeated;
     }
     bool add(const QString &cosmosID, std::size_t text)
     {
@@ -644,6 +670,8 @@ private:
     std::vector<KesObjectPtr> m_trees;
     static bool sameID(const KesID &a, const KesID &b) { return std::memcmp(a.bytes.data(), b.bytes.data(), KES_ID_BYTE_COUNT) == 0; }
     static std::size_t textOf(std::uint64_t slot) { return static_cast<std::uint32_t>(slot) - 1; }
+    static std::uint64_t slotOf(std::uint32_t tag, std::size_t text) { return (std::uint64_t(tag) << 32) | (text + 1); }
+    static std::uint32_t tagOf(const KesID &id) { return static_cast<std::uint32_t>(KesIDWordHash(id)); }
     // Open, at most half full: each slot the low half of the identifier's
     // hash (which gives its home too) and its text's index + 1; 0 is empty.
     std::vector<std::uint64_t> m_byID;
@@ -1291,6 +1319,7 @@ KesObjectPtr KesJSONDecoder::TextReading::batchObject(KesJSONDecoder &decoder, s
     Batch &batch = *decoder.m_batch;
     Batch::Text &entry = batch.texts[i];
     if (entry.state == 2) return entry.object;
+    if (entry.state == 3) return (*batch.result)[i];
     if (entry.state == 1) {
         decoder.fail(KesCodingError_Reference, KesFormat("The object %@ refers to itself", messageTextOf(cosmosID)));
         return nullptr;
@@ -1646,6 +1675,16 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
         KesLog("%@: Decoding Error: %@", QStringLiteral("KesJSONDecoder"), refusal.message);
         if (error) *error = refusal;
     };
+    const auto refuseSharedName = [&](const QString &name) {
+        refuse(KesError{KesCodingErrorDomain, KesCodingError_Malformed, KesFormat("Two stored objects share the identifier %@", name), {}});
+    };
+    // The named texts enter the index together after the texts are read
+    // (Batch::addAll); the first text refused otherwise ends the reading,
+    // and is refused unless a named text before it repeats an identifier,
+    // so the first refusal in order is the one given.
+    std::vector<std::uint64_t> named;
+    named.reserve(jsons.size());
+    KesError stopped;
     for (std::size_t i = 0; i < jsons.size(); ++i) {
         // Each text's first read waits on memory (the texts together are
         // larger than the caches): the texts a few ahead are asked for now,
@@ -1706,16 +1745,25 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
             parseError = KesError{KesCodingErrorDomain, KesCodingError_Malformed,
                                   QStringLiteral("A stored object must be a JSON object with a class tag \"#c\" and an identifier \"#r\""), {}};
         if (!parseError.isNull()) {
-            refuse(parseError);
-            return nullptr;
+            stopped = parseError;
+            break;
         }
-        if (entry.named ? !batch.add(i) : !batch.add(nameOf(i), i)) {
-            refuse(KesError{KesCodingErrorDomain, KesCodingError_Malformed,
-                            KesFormat("Two stored objects share the identifier %@", entry.named ? KesIDGetStringRepresentation(entry.id) : nameOf(i)), {}});
-            return nullptr;
+        if (entry.named) {
+            named.push_back(batch.entryOf(i));
+        } else if (!batch.add(nameOf(i), i)) {
+            stopped = KesError{KesCodingErrorDomain, KesCodingError_Malformed, KesFormat("Two stored objects share the identifier %@", nameOf(i)), {}};
+            break;
         }
         if (tree) batch.treeAt(i) = std::move(tree);
         entry.parsed = parsed;
+    }
+    if (const std::size_t repeated = batch.addAll(named); repeated != Batch::npos) {
+        refuseSharedName(KesIDGetStringRepresentation(batch.texts[repeated].id));
+        return nullptr;
+    }
+    if (!stopped.isNull()) {
+        refuse(stopped);
+        return nullptr;
     }
 
     Reading reading(textBytes);
@@ -1724,6 +1772,8 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
     const ReadingScope scope(decoder, reading);
     const bool byID = TextReading::asksByID(decoder);
     auto result = ns::MutableArray::array();
+    result->storage().reserve(jsons.size());
+    batch.result = &result->storage();
     // The texts' live objects are asked for a run ahead, as an array's
     // references are (TextReading::elements); on a first reading few are
     // live, and the others are asked again in turn, from memory now near.
@@ -1735,7 +1785,7 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
     std::size_t asked[kAhead];
     KesObjectPtr live[kAhead];
     for (std::size_t i = 0; i < jsons.size(); ++i) {
-        const Batch::Text &entry = batch.texts[i];
+        Batch::Text &entry = batch.texts[i];
         if (byID && delegate && i % kAhead == 0) {
             KesID run[kAhead];
             std::size_t count = 0;
@@ -1751,7 +1801,11 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
         }
         KesObjectPtr object;
         if (entry.named && byID && ownObjects && entry.state == 2) {
-            object = entry.object;
+            // Moved rather than copied: the object's counts are far from
+            // here by now (a text's references decode most texts before
+            // their turn), and the batch would count it down again when it ends.
+            object = std::move(entry.object);
+            entry.state = 3;
         } else if (entry.named && byID) {
             const std::size_t k = delegate ? asked[i % kAhead] : kAhead;
             // Each text is the only one of its identifier.

@@ -555,6 +555,117 @@ TEST(KesJSONDecoder, AskedIdentifiersComeFirstAndRefusedOnesFailTheBatch)
 
 namespace {
 
+// The identifier text of a number: distinct numbers give distinct identifiers.
+QByteArray identifierText(std::uint32_t n)
+{
+    unsigned char bytes[16] = {};
+    for (int k = 0; k < 4; ++k) bytes[k] = static_cast<unsigned char>(n >> (8 * k));
+    bytes[15] = 0x5A;
+    return KesIDGetStringRepresentation(KesIDFromBytes(bytes, sizeof bytes)).toUtf8();
+}
+
+// A delegate asked by bytes that answers no identifier: every reference
+// goes to the batch's own texts.
+struct AnswersNothingByID final : KesJSONDecoderDelegate {
+    KesObjectPtr objectForCosmosID(KesJSONDecoder &, const QString &) override { return nullptr; }
+    bool answersByIdentifier() const override { return true; }
+    bool answersCreatedObjects() const override { return true; }
+};
+
+} // namespace
+
+// A batch is refused for its first fault in order, whatever kind: a text
+// that does not parse or has no identifier, a text whose identifier or
+// other name an earlier text has. (Named texts enter the batch's index
+// together, after the others are read.)
+TEST(KesJSONDecoder, ABatchIsRefusedForItsFirstFaultInOrder)
+{
+    KesRegisterCodableClass<Shape>(QStringLiteral("Shape"));
+    const auto shape = [](const QByteArray &name) { return R"({"#c":"Shape","#r":")" + name + R"(","name":"s","parts":[]})"; };
+    const auto id = [](std::uint32_t n) { return identifierText(n); };
+    const QByteArray broken = R"({"#c":"Shape","#r":)";
+    const QByteArray untagged = R"({"#r":"x","name":"s"})";
+    const QString shared = QStringLiteral("Two stored objects share the identifier %1");
+    // What each refuses alone.
+    const auto alone = [](const QByteArray &text) {
+        KesError error;
+        Identifiers ids;
+        EXPECT_FALSE(KesJSONDecoder::decodeObjectsFromArrayOfJSONs({text}, &ids, &error));
+        return error.message;
+    };
+    const QString notParsed = alone(broken), malformed = alone(untagged);
+    ASSERT_TRUE(notParsed.contains(QStringLiteral("does not parse")));
+    ASSERT_TRUE(malformed.contains(QStringLiteral("class tag")));
+    struct Case {
+        const char *what;
+        std::vector<QByteArray> texts;
+        QString message; // empty: read
+    };
+    std::vector<Case> cases = {
+        {"distinct", {shape(id(1)), shape(id(2)), shape("plain"), shape(id(3))}, {}},
+        {"a repeat before a text that does not parse", {shape(id(1)), shape(id(1)), broken, shape(id(2))}, shared.arg(QString::fromUtf8(id(1)))},
+        {"a text that does not parse before a repeat", {shape(id(1)), broken, shape(id(1))}, notParsed},
+        {"a repeat before a text without a tag", {shape(id(4)), shape(id(5)), shape(id(4)), untagged}, shared.arg(QString::fromUtf8(id(4)))},
+        {"a text without a tag before a repeat", {shape(id(4)), untagged, shape(id(4))}, malformed},
+        {"the first of two repeats in order", {shape(id(1)), shape(id(2)), shape(id(2)), shape(id(1))}, shared.arg(QString::fromUtf8(id(2)))},
+        {"the second of three copies counts", {shape(id(7)), shape(id(8)), shape(id(7)), shape(id(8)), shape(id(7))}, shared.arg(QString::fromUtf8(id(7)))},
+        {"a repeated plain name before a repeated identifier", {shape("a"), shape(id(1)), shape("a"), shape(id(1))}, shared.arg(QStringLiteral("a"))},
+        {"a repeated identifier before a repeated plain name", {shape("a"), shape(id(1)), shape(id(1)), shape("a")}, shared.arg(QString::fromUtf8(id(1)))},
+    };
+    // Large batches, whose texts spread over the whole index: the repeat
+    // that comes first in order is named, not the one whose slot comes first.
+    for (const std::uint32_t size : {3000u, 70000u}) {
+        Case large{"a large batch", {}, shared.arg(QString::fromUtf8(id(size - 100)))};
+        for (std::uint32_t n = 0; n < size; ++n) large.texts.push_back(shape(id(n)));
+        large.texts[size - 1] = shape(id(5));
+        large.texts[size - 2] = shape(id(size - 100));
+        cases.push_back(large);
+    }
+    for (const Case &c : cases) {
+        for (const bool byID : {false, true}) {
+            Identifiers byText;
+            AnswersNothingByID byBytes;
+            KesError error;
+            const auto objects = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(c.texts, byID ? static_cast<KesJSONDecoderDelegate *>(&byBytes) : &byText, &error);
+            if (c.message.isEmpty()) {
+                EXPECT_TRUE(objects) << c.what << ": " << error.message.toStdString();
+                continue;
+            }
+            EXPECT_FALSE(objects) << c.what;
+            EXPECT_EQ(error.code, KesCodingError_Malformed) << c.what;
+            EXPECT_EQ(error.message.toStdString(), c.message.toStdString()) << c.what;
+        }
+    }
+}
+
+// A text decoded before its turn hands its object to the batch's result;
+// a later reference to it, which the delegate does not answer, answers the
+// same object.
+TEST(KesJSONDecoder, ATextDecodedBeforeItsTurnIsTheObjectOfLaterReferences)
+{
+    KesRegisterCodableClass<Shape>(QStringLiteral("Shape"));
+    const QByteArray a = identifierText(1), b = identifierText(2), c = identifierText(3);
+    const std::vector<QByteArray> texts = {
+        R"({"#c":"Shape","#r":")" + a + R"(","name":"a","parts":[{"#r":")" + b + R"("}]})",
+        R"({"#c":"Shape","#r":")" + b + R"(","name":"b","parts":[]})",
+        R"({"#c":"Shape","#r":")" + c + R"(","name":"c","parts":[{"#r":")" + b + R"("},{"#r":")" + a + R"("},{"#r":")" + b + R"("}]})",
+    };
+    AnswersNothingByID delegate;
+    KesError error;
+    const auto objects = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(texts, &delegate, &error);
+    ASSERT_TRUE(objects) << error.message.toStdString();
+    ASSERT_EQ(objects->count(), 3u);
+    const auto first = kes_cast<Shape>(objects->objectAtIndex(0)), last = kes_cast<Shape>(objects->objectAtIndex(2));
+    ASSERT_TRUE(first && last);
+    EXPECT_EQ(first->parts.at(0), objects->objectAtIndex(1));
+    ASSERT_EQ(last->parts.size(), 3u);
+    EXPECT_EQ(last->parts[0], objects->objectAtIndex(1));
+    EXPECT_EQ(last->parts[1], objects->objectAtIndex(0));
+    EXPECT_EQ(last->parts[2], objects->objectAtIndex(1));
+}
+
+namespace {
+
 // Reads a key of every kind and keeps a description of what it read, so that
 // two readings of one text can be compared.
 class Reading final : public KesObject, public KesCodable {
