@@ -457,70 +457,153 @@ struct PooledText {
 };
 
 // The first parse of a batch's small texts, kept for the reading that comes
-// later, so that a text is parsed once. Only what the parse used is kept,
-// its tape and its string bytes, which come to about twice the text (the
-// whole documents, sized for the text, were eleven times it); a text beyond
-// kLargestText, or beyond the batch's budget, is parsed again when read.
+// later, so that a text is parsed once. A small text is parsed straight into
+// the batch's memory (a tape block and a string block, with room for what
+// the parse may write), and what the parse used, its tape and its string
+// bytes (about twice the text), is kept in place: the room after it goes to
+// the next text. A text beyond kLargestText, or beyond the batch's budget,
+// is parsed again when read.
 class KeptParses {
 public:
     static constexpr std::size_t kLargestText = std::size_t(64) << 10;
     static constexpr std::size_t kBudget = std::size_t(96) << 20;
 
-    // The copies of the document's parse of a text of textBytes; false
-    // (nothing kept) when beyond the limits.
-    bool keep(const simdjson::dom::document &document, std::size_t textBytes, const std::uint64_t *&tape, const std::uint8_t *&strings)
+    KeptParses()
     {
-        if (textBytes > kLargestText) return false;
-        const std::uint64_t *words = document.tape.get();
-        const std::uint8_t *bytes = document.string_buf.get();
+        // The document only lends its capacity: its buffers are the blocks'
+        // while a text is parsed into them, nil otherwise.
+        if (m_document.allocate(kLargestText) != simdjson::SUCCESS) std::abort();
+        m_document.tape.reset();
+        m_document.string_buf.reset();
+    }
+    ~KeptParses() { unplace(); }
+    KeptParses(const KeptParses &) = delete;
+    KeptParses &operator=(const KeptParses &) = delete;
+
+    // A document over the blocks' next room, where a text of textBytes
+    // parses; nil beyond kLargestText. Until the next place or unplace.
+    simdjson::dom::document *place(std::size_t textBytes)
+    {
+        unplace();
+        if (textBytes > kLargestText) return nullptr;
+        // What the document's own buffers would be for the text.
+        const std::size_t capacity = std::max(textBytes, simdjson::dom::MINIMAL_DOCUMENT_CAPACITY);
+        const std::size_t tapeWords = SIMDJSON_ROUNDUP_N(capacity + 3, 64);
+        const std::size_t stringBytes = SIMDJSON_ROUNDUP_N(5 * capacity / 3 + simdjson::SIMDJSON_PADDING, 64);
+        m_document.tape.reset(m_tapes.room(tapeWords));
+        m_document.string_buf.reset(reinterpret_cast<std::uint8_t *>(m_strings.room(wordsFor(stringBytes))));
+        return &m_document;
+    }
+    void unplace()
+    {
+        (void)m_document.tape.release();
+        (void)m_document.string_buf.release();
+    }
+
+    // Keeps the parse of the placed document; false (nothing kept) beyond the budget.
+    bool keep(const std::uint64_t *&tape, const std::uint8_t *&strings)
+    {
+        const std::uint64_t *words = m_document.tape.get();
+        const std::uint8_t *bytes = m_document.string_buf.get();
         // The root's first word gives the count of words, its last one included.
         const std::size_t wordCount = static_cast<std::size_t>(words[0] & simdjson::internal::JSON_VALUE_MASK);
-        // A string's word gives its place in the string bytes, where its
-        // length, its bytes and a NUL are; a number's second word is raw.
-        std::size_t stringBytes = 0;
-        for (std::size_t i = 1; i + 1 < wordCount;) {
-            const auto type = static_cast<char>(words[i] >> 56);
-            if (type == '"') {
-                const auto at = static_cast<std::size_t>(words[i] & simdjson::internal::JSON_VALUE_MASK);
-                std::uint32_t length;
-                std::memcpy(&length, bytes + at, sizeof length);
-                stringBytes = std::max(stringBytes, at + sizeof length + length + 1);
-            }
-            i += type == 'l' || type == 'u' || type == 'd' ? 2 : 1;
-        }
-        const std::size_t tapeBytes = wordCount * sizeof(std::uint64_t);
-        if (m_total + tapeBytes + stringBytes > kBudget) return false;
-        auto *tapeCopy = static_cast<std::uint64_t *>(take(tapeBytes));
-        std::memcpy(tapeCopy, words, tapeBytes);
-        auto *stringCopy = static_cast<std::uint8_t *>(take(stringBytes));
-        if (stringBytes) std::memcpy(stringCopy, bytes, stringBytes);
-        tape = tapeCopy;
-        strings = stringCopy;
+        const std::size_t stringBytes = usedStringBytes(words, bytes, wordCount);
+        const std::size_t taken = wordCount + wordsFor(stringBytes);
+        if (m_total + taken * sizeof(std::uint64_t) > kBudget) return false;
+        m_total += taken * sizeof(std::uint64_t);
+        tape = m_tapes.take(wordCount);
+        strings = reinterpret_cast<const std::uint8_t *>(m_strings.take(wordsFor(stringBytes)));
         return true;
+    }
+
+    // The string bytes a parse used: up to its last string's NUL (a
+    // string's word gives its place in the string bytes, where its length,
+    // its bytes and a NUL are). The parse writes the strings in the order
+    // of the tape, so the last is the last string word. It is found level
+    // by level: a level's values are walked over (its arrays and objects
+    // skipped whole), and only the last array or object after its last
+    // string, if any, is walked into; when that holds no string at all, the
+    // tape after the last string found is read word by word.
+    static std::size_t usedStringBytes(const std::uint64_t *words, const std::uint8_t *bytes, std::size_t wordCount)
+    {
+        constexpr std::size_t none = std::size_t(-1);
+        const auto typeAt = [words](std::size_t i) { return static_cast<char>(words[i] >> 56); };
+        const auto isNumber = [](char type) { return type == 'l' || type == 'u' || type == 'd'; };
+        std::size_t best = none;
+        // The root's value, between the root's two words.
+        std::size_t begin = 1, end = wordCount - 1;
+        for (;;) {
+            std::size_t last = none, container = none;
+            for (std::size_t i = begin; i < end;) {
+                const char type = typeAt(i);
+                if (type == '"') {
+                    last = i;
+                    container = none;
+                    ++i;
+                } else if (type == '{' || type == '[') {
+                    container = i;
+                    // Its word gives the index after its closing word.
+                    i = static_cast<std::uint32_t>(words[i]);
+                } else {
+                    i += isNumber(type) ? 2 : 1;
+                }
+            }
+            if (last != none) best = last;
+            if (container != none) {
+                begin = container + 1;
+                end = static_cast<std::uint32_t>(words[container]) - 1;
+                continue;
+            }
+            if (last == none) {
+                for (std::size_t i = best == none ? 1 : best + 1; i + 1 < wordCount;) {
+                    const char type = typeAt(i);
+                    if (type == '"') best = i;
+                    i += isNumber(type) ? 2 : 1;
+                }
+            }
+            break;
+        }
+        if (best == none) return 0;
+        const auto at = static_cast<std::size_t>(words[best] & simdjson::internal::JSON_VALUE_MASK);
+        std::uint32_t length;
+        std::memcpy(&length, bytes + at, sizeof length);
+        return at + sizeof length + length + 1;
     }
 
 private:
     static constexpr std::size_t kBlockWords = std::size_t(128) << 10;
+    static std::size_t wordsFor(std::size_t bytes) { return (bytes + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t); }
 
-    void *take(std::size_t bytes)
-    {
-        const std::size_t words = (bytes + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t);
-        if (words > m_room) {
-            const std::size_t blockWords = std::max(kBlockWords, words);
-            m_blocks.push_back(std::make_unique_for_overwrite<std::uint64_t[]>(blockWords));
-            m_next = m_blocks.back().get();
-            m_room = blockWords;
+    // Blocks taken one after the other: a parse writes into the room at
+    // the end, and what it used is taken from there.
+    class Blocks {
+    public:
+        std::uint64_t *room(std::size_t words)
+        {
+            if (words > m_room) {
+                const std::size_t blockWords = std::max(kBlockWords, words);
+                m_blocks.push_back(std::make_unique_for_overwrite<std::uint64_t[]>(blockWords));
+                m_next = m_blocks.back().get();
+                m_room = blockWords;
+            }
+            return m_next;
         }
-        std::uint64_t *p = m_next;
-        m_next += words;
-        m_room -= words;
-        m_total += words * sizeof(std::uint64_t);
-        return p;
-    }
+        const std::uint64_t *take(std::size_t words)
+        {
+            const std::uint64_t *p = m_next;
+            m_next += words;
+            m_room -= words;
+            return p;
+        }
 
-    std::vector<std::unique_ptr<std::uint64_t[]>> m_blocks;
-    std::uint64_t *m_next = nullptr;
-    std::size_t m_room = 0;
+    private:
+        std::vector<std::unique_ptr<std::uint64_t[]>> m_blocks;
+        std::uint64_t *m_next = nullptr;
+        std::size_t m_room = 0;
+    };
+
+    simdjson::dom::document m_document;
+    Blocks m_tapes, m_strings;
     std::size_t m_total = 0;
 };
 
@@ -1702,13 +1785,19 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
         bool shaped = false;
         bool parsed = false;
         {
-            PooledText text(static_cast<std::size_t>(jsons[i].size()));
-            parsed = parseText(jsons[i], text.document, text.root);
-            if (parsed && text.root.type() == element_type::OBJECT) {
+            // A small text parses into the batch's memory, kept when the
+            // text is one of the batch's; a large one into a pooled document.
+            const auto size = static_cast<std::size_t>(jsons[i].size());
+            simdjson::dom::document *placed = batch.kept.place(size);
+            std::optional<PooledText> pooled;
+            if (!placed) pooled.emplace(size);
+            element root;
+            parsed = parseText(jsons[i], placed ? *placed : pooled->document, root);
+            if (parsed && root.type() == element_type::OBJECT) {
                 // The last of each key counts, as when the object is read.
                 element reference, tag;
                 bool hasReference = false, hasTag = false;
-                for (auto field : objectOf(text.root)) {
+                for (auto field : objectOf(root)) {
                     if (field.key.size() != 2 || field.key[0] != '#') continue;
                     if (field.key[1] == 'r') { reference = field.value; hasReference = true; }
                     else if (field.key[1] == 'c') { tag = field.value; hasTag = true; }
@@ -1724,7 +1813,7 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
                     } else {
                         nameText(i, textOf(cosmosID));
                     }
-                    batch.kept.keep(text.document, static_cast<std::size_t>(jsons[i].size()), entry.keptTape, entry.keptStrings);
+                    if (placed) batch.kept.keep(entry.keptTape, entry.keptStrings);
                 }
             }
         }

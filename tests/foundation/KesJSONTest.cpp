@@ -876,6 +876,11 @@ TEST(KesJSONDecoder, KeptFirstParsesReadAsTextsParsedAgain)
         R"({"#c":"Reading","#r":"x","i":1,"o":{"#c":"NSData","data":"AAE="}})",
         R"({"#c":"Reading","#r":"x","":"","i":1,"o":["",""]})",
         R"({"#c":"Reading","#r":"x","i":1,"o":{"#c":"NSDictionary","keys":[],"values":[]},"zz":"last"})",
+        // The last string inside an array or object that an array or object without strings follows.
+        R"({"#c":"Reading","#r":"x","i":1,"o":[["abc"],[1,2.5],[]]})",
+        R"({"#c":"Reading","#r":"x","i":1,"o":[{"#c":"NSSet","values":["a longer string than the others"]},[[],{}],3.5,true]})",
+        R"({"#c":"Reading","#r":"x","o":[{"#c":"NSSet","values":[["deep", [[{"#c":"NSSet","values":["deeper"]}]]]]}],"i":1,"d":[[1],[[2]]]})",
+        R"({"#c":"Reading","#r":"x","i":1,"o":["\u0000a",{"#c":"NSSet","values":[-1,18446744073709551615,2449958197289549858]}]})",
         R"({"#c":"Reading","#r":"","i":1})",
         R"({"#c":"Reading","#r":"x","i":1} )",
         R"([{"#c":"Reading","#r":"x","i":1}])",
@@ -895,7 +900,8 @@ TEST(KesJSONDecoder, KeptFirstParsesReadAsTextsParsedAgain)
             return data;
         };
         Identifiers ids;
-        return KesJSONDecoder::decodeObjectsFromArrayOfJSONs({padded(leaf), padded(row)}, &ids, &error);
+        // The leaf after the row, so that its parse goes where the row's kept parse ends.
+        return KesJSONDecoder::decodeObjectsFromArrayOfJSONs({padded(row), padded(leaf)}, &ids, &error);
     };
     for (const QByteArray &row : rows) {
         KesError kept, again;
@@ -906,7 +912,7 @@ TEST(KesJSONDecoder, KeptFirstParsesReadAsTextsParsedAgain)
         EXPECT_EQ(kept.code, again.code) << trace;
         ASSERT_EQ(!a, !b) << trace;
         if (!a) continue;
-        const auto first = kes_cast<Reading>(a->objectAtIndex(1)), second = kes_cast<Reading>(b->objectAtIndex(1));
+        const auto first = kes_cast<Reading>(a->objectAtIndex(0)), second = kes_cast<Reading>(b->objectAtIndex(0));
         ASSERT_EQ(!first, !second) << trace;
         if (first) {
             EXPECT_EQ(withoutAddresses(first->seen), withoutAddresses(second->seen)) << trace;
