@@ -646,6 +646,10 @@ struct KesJSONDecoder::Batch {
         // Its kept first parse (nil: parsed again when read).
         const std::uint64_t *keptTape = nullptr;
         const std::uint8_t *keptStrings = nullptr;
+        // Its class tag, among the kept string bytes (with a kept parse):
+        // what classTag answers for it, found when the batch was checked.
+        const char *keptTag = nullptr;
+        std::uint32_t keptTagSize = 0;
         // 0 not decoded, 1 in progress, 2 done, 3 done and its object moved
         // to the batch's result, at the text's own index
         std::uint8_t state = 0;
@@ -1411,9 +1415,9 @@ KesObjectPtr KesJSONDecoder::TextReading::batchObject(KesJSONDecoder &decoder, s
     KesObjectPtr object;
     bool read = false;
     if (entry.parsed && entry.keptTape) {
-        const KeptText text(entry.keptTape, entry.keptStrings);
-        const simdjson::dom::object json = objectOf(text.document.root());
-        object = taggedObject(decoder, json, classTag(decoder, json), true);
+        const KeptText kept(entry.keptTape, entry.keptStrings);
+        const simdjson::dom::object json = objectOf(kept.document.root());
+        object = taggedObject(decoder, json, text(decoder, std::string_view(entry.keptTag, entry.keptTagSize)), true);
         read = true;
     } else if (entry.parsed) {
         // The text parsed when the batch was checked, and parses
@@ -1813,7 +1817,12 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
                     } else {
                         nameText(i, textOf(cosmosID));
                     }
-                    if (placed) batch.kept.keep(entry.keptTape, entry.keptStrings);
+                    if (placed && batch.kept.keep(entry.keptTape, entry.keptStrings)) {
+                        // The tag's bytes lie in the kept string bytes.
+                        const std::string_view tagText = stringOf(tag);
+                        entry.keptTag = tagText.data();
+                        entry.keptTagSize = static_cast<std::uint32_t>(tagText.size());
+                    }
                 }
             }
         }
