@@ -696,6 +696,8 @@ struct KesJSONDecoder::Batch {
         const auto it = m_byText.constFind(cosmosID);
         return it == m_byText.constEnd() ? npos : *it;
     }
+    // Asks for the slot where a find of the identifier starts.
+    void prefetch(const KesID &id) const { __builtin_prefetch(&m_byID[tagOf(id) & (m_byID.size() - 1)]); }
     // A named text's entry for addAll: its tag and its index.
     std::uint64_t entryOf(std::size_t text) const { return (std::uint64_t(tagOf(texts[text].id)) << 32) | text; }
     // Names each listed text (entryOf) by its identifier; answers the first
@@ -1078,6 +1080,10 @@ bool KesJSONDecoder::TextReading::elements(KesJSONDecoder &decoder, const elemen
                 if (place < last.objects.size() && last.objects[place] && std::memcmp(last.texts[place].data(), cosmosID.data(), kTextSize) == 0) {
                     asked[count] = kRemembered;
                     current.texts[place] = last.texts[place];
+                    // Its count goes up below, a run from now, and would
+                    // wait on memory: the counts of a make_shared object
+                    // are just before it (for any other the hint is wasted).
+                    __builtin_prefetch(reinterpret_cast<const char *>(last.objects[place].get()) - sizeof(void *), 1);
                     continue;
                 }
                 std::memcpy(current.texts[place].data(), cosmosID.data(), kTextSize);
@@ -1088,6 +1094,11 @@ bool KesJSONDecoder::TextReading::elements(KesJSONDecoder &decoder, const elemen
             }
         }
         if (idCount) decoder.m_delegate->objectsForIDs(decoder, ids, idCount, live);
+        // The references answered nil are read from the batch below, one by
+        // one: their slots are asked for together.
+        if (decoder.m_batch)
+            for (std::size_t k = 0; k < idCount; ++k)
+                if (!live[k]) decoder.m_batch->prefetch(ids[k]);
         for (std::size_t k = 0; k < count; ++k) {
             const std::size_t place = i;
             KesObjectPtr object;
@@ -1380,6 +1391,9 @@ bool KesJSONDecoder::TextReading::asksByID(const KesJSONDecoder &decoder) { retu
 KesObjectPtr KesJSONDecoder::TextReading::reference(KesJSONDecoder &decoder, const KesID &id, std::size_t known)
 {
     KesJSONDecoderDelegate *delegate = decoder.m_delegate;
+    // The batch's slot is asked for while the delegate looks (each waits
+    // on memory, and most references the delegate does not answer go there).
+    if (decoder.m_batch && known == Batch::npos) decoder.m_batch->prefetch(id);
     if (delegate) {
         if (KesObjectPtr live = delegate->objectForID(decoder, id)) return live;
     }
