@@ -1055,14 +1055,23 @@ bool KesJSONDecoder::TextReading::elements(KesJSONDecoder &decoder, const elemen
     constexpr std::size_t kLongArray = 64;
     constexpr std::size_t kTextSize = Batch::kIdentifierTextSize;
     Batch *const batch = elements.size() >= kLongArray ? decoder.m_batch : nullptr;
-    // Taken out for the reading: an array read inside this one (a new
-    // sublayer's own) starts afresh, and this one's places are kept after.
-    Batch::ReferenceRun last, current;
+    // The last long array's places, taken out for the reading (an array
+    // read inside this one, a new sublayer's own, starts afresh) and made
+    // this one's as it is read: a place that repeats the last array's text
+    // keeps its text and object, any other is written anew. The last
+    // array's objects that this one does not repeat are held until it is
+    // read, as the whole last array was.
+    Batch::ReferenceRun places;
+    std::vector<KesObjectPtr> unrepeated;
+    const auto forget = [&](std::size_t place) {
+        if (places.objects[place]) unrepeated.push_back(std::move(places.objects[place]));
+    };
     if (batch) {
-        last = std::move(batch->lastRun);
+        places = std::move(batch->lastRun);
         batch->lastRun = {};
-        current.texts.resize(elements.size());
-        current.objects.resize(elements.size());
+        for (std::size_t place = elements.size(); place < places.objects.size(); ++place) forget(place);
+        places.texts.resize(elements.size());
+        places.objects.resize(elements.size());
     }
     auto it = elements.begin();
     const auto end = elements.end();
@@ -1072,21 +1081,25 @@ bool KesJSONDecoder::TextReading::elements(KesJSONDecoder &decoder, const elemen
             run[count] = *it;
             asked[count] = kRun;
             std::string_view cosmosID;
-            if (!referenceText(run[count], cosmosID)) continue;
             const std::size_t place = i + count;
-            if (batch && cosmosID.size() == kTextSize) {
+            if (!referenceText(run[count], cosmosID)) {
+                if (batch) forget(place);
+                continue;
+            }
+            if (batch) {
                 // Only an identifier text was answered live, so the same
                 // bytes name the same identifier.
-                if (place < last.objects.size() && last.objects[place] && std::memcmp(last.texts[place].data(), cosmosID.data(), kTextSize) == 0) {
+                if (cosmosID.size() == kTextSize && places.objects[place] &&
+                    std::memcmp(places.texts[place].data(), cosmosID.data(), kTextSize) == 0) {
                     asked[count] = kRemembered;
-                    current.texts[place] = last.texts[place];
                     // Its count goes up below, a run from now, and would
                     // wait on memory: the counts of a make_shared object
                     // are just before it (for any other the hint is wasted).
-                    __builtin_prefetch(reinterpret_cast<const char *>(last.objects[place].get()) - sizeof(void *), 1);
+                    __builtin_prefetch(reinterpret_cast<const char *>(places.objects[place].get()) - sizeof(void *), 1);
                     continue;
                 }
-                std::memcpy(current.texts[place].data(), cosmosID.data(), kTextSize);
+                forget(place);
+                if (cosmosID.size() == kTextSize) std::memcpy(places.texts[place].data(), cosmosID.data(), kTextSize);
             }
             if (const std::optional<KesID> id = KesIDFromUTF8StringRepresentation(cosmosID)) {
                 ids[idCount] = *id;
@@ -1103,11 +1116,10 @@ bool KesJSONDecoder::TextReading::elements(KesJSONDecoder &decoder, const elemen
             const std::size_t place = i;
             KesObjectPtr object;
             if (asked[k] == kRemembered) {
-                current.objects[place] = std::move(last.objects[place]);
-                object = current.objects[place];
+                object = places.objects[place];
             } else if (asked[k] < kRun && live[asked[k]]) {
                 object = std::move(live[asked[k]]);
-                if (batch) current.objects[place] = object;
+                if (batch) places.objects[place] = object;
             } else if (asked[k] < kRun) {
                 // What object() does with a reference to an identifier,
                 // from the identifier read above.
@@ -1122,7 +1134,7 @@ bool KesJSONDecoder::TextReading::elements(KesJSONDecoder &decoder, const elemen
         }
         for (std::size_t k = 0; k < idCount; ++k) live[k] = nullptr;
     }
-    if (batch) batch->lastRun = std::move(current);
+    if (batch) batch->lastRun = std::move(places);
     return true;
 }
 
