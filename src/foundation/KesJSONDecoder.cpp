@@ -218,28 +218,43 @@ std::uint64_t keyWord(std::string_view key)
 }
 
 // The word of a key asked for, when it is ASCII (its UTF-8 is its units).
+// Readers ask half a million questions on opening a history: the units are
+// read four at a time, and the first six packed into bytes without a loop.
 std::optional<std::uint64_t> keyWord(const QString &key)
 {
     const char16_t *units = reinterpret_cast<const char16_t *>(key.constData());
     const auto size = static_cast<std::size_t>(key.size());
-    // Four units at a time: none may have a bit above the seventh.
-    std::uint64_t high = 0;
-    std::size_t i = 0;
-    for (; i + 4 <= size; i += 4) {
-        std::uint64_t four;
-        std::memcpy(&four, units + i, sizeof four);
-        high |= four;
+    const auto four = [units](std::size_t at) {
+        std::uint64_t word;
+        std::memcpy(&word, units + at, sizeof word);
+        return word;
+    };
+    // Four units in the low four bytes, once none has a bit above the seventh.
+    const auto packed = [](std::uint64_t word) {
+        return (word & 0xFF) | ((word >> 8) & 0xFF00) | ((word >> 16) & 0xFF0000) | ((word >> 24) & 0xFF000000);
+    };
+    constexpr std::uint64_t kHigh = 0xFF80FF80FF80FF80ull;
+    if (size < 4) {
+        std::uint64_t word = static_cast<std::uint64_t>(size) << 56;
+        if (size == 0) return word;
+        std::uint16_t high = 0;
+        for (std::size_t k = 0; k < size; ++k) {
+            high |= units[k];
+            word |= static_cast<std::uint64_t>(units[k]) << (8 * k);
+        }
+        if (high & 0xFF80) return std::nullopt;
+        return word | static_cast<std::uint64_t>(units[size - 1]) << 48;
     }
-    for (; i < size; ++i) high |= units[i];
-    if (high & 0xFF80FF80FF80FF80ull) return std::nullopt;
+    // None of the units may have a bit above the seventh (the last four
+    // are read again where the size is not a multiple of four).
+    std::uint64_t high = four(size - 4);
+    for (std::size_t i = 0; i + 4 <= size; i += 4) high |= four(i);
+    if (high & kHigh) return std::nullopt;
     std::uint64_t word = static_cast<std::uint64_t>(std::min<std::size_t>(size, 0xFF)) << 56;
-    if (size == 0) return word;
     word |= static_cast<std::uint64_t>(units[size - 1]) << 48;
-    if (size >= 6) {
-        const auto u = [units](int k) { return static_cast<std::uint64_t>(units[k]) << (8 * k); };
-        return word | u(0) | u(1) | u(2) | u(3) | u(4) | u(5);
-    }
-    for (std::size_t k = 0; k < size; ++k) word |= static_cast<std::uint64_t>(units[k]) << (8 * k);
+    word |= packed(four(0));
+    if (size >= 6) return word | packed(four(2)) >> 16 << 32;
+    if (size == 5) return word | static_cast<std::uint64_t>(units[4]) << 32;
     return word;
 }
 

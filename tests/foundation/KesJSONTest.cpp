@@ -781,7 +781,11 @@ QStringList lookAlikeKeys()
             QStringLiteral("layoutY"), QStringLiteral("selectedSublayers"), QStringLiteral("selectedSubLayers"), QStringLiteral("x"),
             QString(), QStringLiteral("ab"), QStringLiteral("abcdefgh"), QStringLiteral("abcdefgx"), QStringLiteral("abcdefxh"),
             QString(70, QLatin1Char('k')), QString(300, QLatin1Char('k')), QString(300, QLatin1Char('k')) + QLatin1Char('m'),
-            QStringLiteral("\u00e9t\u00e9"), QStringLiteral("caf\u00e9s"), QStringLiteral("absent")};
+            QStringLiteral("\u00e9t\u00e9"), QStringLiteral("caf\u00e9s"), QStringLiteral("absent"),
+            // Every length up to a key word's six bytes and one beyond, and
+            // a unit beyond ASCII where each group of four units is read.
+            QStringLiteral("abcd"), QStringLiteral("abcde"), QStringLiteral("abcdef"), QStringLiteral("abcdefg"), QStringLiteral("ab\u00e9d"),
+            QStringLiteral("abcd\u00e9fg"), QStringLiteral("abcdefghi\u00e9k"), QStringLiteral("abcdefghijk\u00e9")};
 }
 
 // Asks for its keys in a given order, each one whether it is there and then
