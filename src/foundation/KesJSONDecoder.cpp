@@ -218,28 +218,43 @@ std::uint64_t keyWord(std::string_view key)
 }
 
 // The word of a key asked for, when it is ASCII (its UTF-8 is its units).
+// Readers ask half a million questions on opening a history: the units are
+// read four at a time, and the first six packed into bytes without a loop.
 std::optional<std::uint64_t> keyWord(const QString &key)
 {
     const char16_t *units = reinterpret_cast<const char16_t *>(key.constData());
     const auto size = static_cast<std::size_t>(key.size());
-    // Four units at a time: none may have a bit above the seventh.
-    std::uint64_t high = 0;
-    std::size_t i = 0;
-    for (; i + 4 <= size; i += 4) {
-        std::uint64_t four;
-        std::memcpy(&four, units + i, sizeof four);
-        high |= four;
+    const auto four = [units](std::size_t at) {
+        std::uint64_t word;
+        std::memcpy(&word, units + at, sizeof word);
+        return word;
+    };
+    // Four units in the low four bytes, once none has a bit above the seventh.
+    const auto packed = [](std::uint64_t word) {
+        return (word & 0xFF) | ((word >> 8) & 0xFF00) | ((word >> 16) & 0xFF0000) | ((word >> 24) & 0xFF000000);
+    };
+    constexpr std::uint64_t kHigh = 0xFF80FF80FF80FF80ull;
+    if (size < 4) {
+        std::uint64_t word = static_cast<std::uint64_t>(size) << 56;
+        if (size == 0) return word;
+        std::uint16_t high = 0;
+        for (std::size_t k = 0; k < size; ++k) {
+            high |= units[k];
+            word |= static_cast<std::uint64_t>(units[k]) << (8 * k);
+        }
+        if (high & 0xFF80) return std::nullopt;
+        return word | static_cast<std::uint64_t>(units[size - 1]) << 48;
     }
-    for (; i < size; ++i) high |= units[i];
-    if (high & 0xFF80FF80FF80FF80ull) return std::nullopt;
+    // None of the units may have a bit above the seventh (the last four
+    // are read again where the size is not a multiple of four).
+    std::uint64_t high = four(size - 4);
+    for (std::size_t i = 0; i + 4 <= size; i += 4) high |= four(i);
+    if (high & kHigh) return std::nullopt;
     std::uint64_t word = static_cast<std::uint64_t>(std::min<std::size_t>(size, 0xFF)) << 56;
-    if (size == 0) return word;
     word |= static_cast<std::uint64_t>(units[size - 1]) << 48;
-    if (size >= 6) {
-        const auto u = [units](int k) { return static_cast<std::uint64_t>(units[k]) << (8 * k); };
-        return word | u(0) | u(1) | u(2) | u(3) | u(4) | u(5);
-    }
-    for (std::size_t k = 0; k < size; ++k) word |= static_cast<std::uint64_t>(units[k]) << (8 * k);
+    word |= packed(four(0));
+    if (size >= 6) return word | packed(four(2)) >> 16 << 32;
+    if (size == 5) return word | static_cast<std::uint64_t>(units[4]) << 32;
     return word;
 }
 
@@ -457,70 +472,153 @@ struct PooledText {
 };
 
 // The first parse of a batch's small texts, kept for the reading that comes
-// later, so that a text is parsed once. Only what the parse used is kept,
-// its tape and its string bytes, which come to about twice the text (the
-// whole documents, sized for the text, were eleven times it); a text beyond
-// kLargestText, or beyond the batch's budget, is parsed again when read.
+// later, so that a text is parsed once. A small text is parsed straight into
+// the batch's memory (a tape block and a string block, with room for what
+// the parse may write), and what the parse used, its tape and its string
+// bytes (about twice the text), is kept in place: the room after it goes to
+// the next text. A text beyond kLargestText, or beyond the batch's budget,
+// is parsed again when read.
 class KeptParses {
 public:
     static constexpr std::size_t kLargestText = std::size_t(64) << 10;
     static constexpr std::size_t kBudget = std::size_t(96) << 20;
 
-    // The copies of the document's parse of a text of textBytes; false
-    // (nothing kept) when beyond the limits.
-    bool keep(const simdjson::dom::document &document, std::size_t textBytes, const std::uint64_t *&tape, const std::uint8_t *&strings)
+    KeptParses()
     {
-        if (textBytes > kLargestText) return false;
-        const std::uint64_t *words = document.tape.get();
-        const std::uint8_t *bytes = document.string_buf.get();
+        // The document only lends its capacity: its buffers are the blocks'
+        // while a text is parsed into them, nil otherwise.
+        if (m_document.allocate(kLargestText) != simdjson::SUCCESS) std::abort();
+        m_document.tape.reset();
+        m_document.string_buf.reset();
+    }
+    ~KeptParses() { unplace(); }
+    KeptParses(const KeptParses &) = delete;
+    KeptParses &operator=(const KeptParses &) = delete;
+
+    // A document over the blocks' next room, where a text of textBytes
+    // parses; nil beyond kLargestText. Until the next place or unplace.
+    simdjson::dom::document *place(std::size_t textBytes)
+    {
+        unplace();
+        if (textBytes > kLargestText) return nullptr;
+        // What the document's own buffers would be for the text.
+        const std::size_t capacity = std::max(textBytes, simdjson::dom::MINIMAL_DOCUMENT_CAPACITY);
+        const std::size_t tapeWords = SIMDJSON_ROUNDUP_N(capacity + 3, 64);
+        const std::size_t stringBytes = SIMDJSON_ROUNDUP_N(5 * capacity / 3 + simdjson::SIMDJSON_PADDING, 64);
+        m_document.tape.reset(m_tapes.room(tapeWords));
+        m_document.string_buf.reset(reinterpret_cast<std::uint8_t *>(m_strings.room(wordsFor(stringBytes))));
+        return &m_document;
+    }
+    void unplace()
+    {
+        (void)m_document.tape.release();
+        (void)m_document.string_buf.release();
+    }
+
+    // Keeps the parse of the placed document; false (nothing kept) beyond the budget.
+    bool keep(const std::uint64_t *&tape, const std::uint8_t *&strings)
+    {
+        const std::uint64_t *words = m_document.tape.get();
+        const std::uint8_t *bytes = m_document.string_buf.get();
         // The root's first word gives the count of words, its last one included.
         const std::size_t wordCount = static_cast<std::size_t>(words[0] & simdjson::internal::JSON_VALUE_MASK);
-        // A string's word gives its place in the string bytes, where its
-        // length, its bytes and a NUL are; a number's second word is raw.
-        std::size_t stringBytes = 0;
-        for (std::size_t i = 1; i + 1 < wordCount;) {
-            const auto type = static_cast<char>(words[i] >> 56);
-            if (type == '"') {
-                const auto at = static_cast<std::size_t>(words[i] & simdjson::internal::JSON_VALUE_MASK);
-                std::uint32_t length;
-                std::memcpy(&length, bytes + at, sizeof length);
-                stringBytes = std::max(stringBytes, at + sizeof length + length + 1);
-            }
-            i += type == 'l' || type == 'u' || type == 'd' ? 2 : 1;
-        }
-        const std::size_t tapeBytes = wordCount * sizeof(std::uint64_t);
-        if (m_total + tapeBytes + stringBytes > kBudget) return false;
-        auto *tapeCopy = static_cast<std::uint64_t *>(take(tapeBytes));
-        std::memcpy(tapeCopy, words, tapeBytes);
-        auto *stringCopy = static_cast<std::uint8_t *>(take(stringBytes));
-        if (stringBytes) std::memcpy(stringCopy, bytes, stringBytes);
-        tape = tapeCopy;
-        strings = stringCopy;
+        const std::size_t stringBytes = usedStringBytes(words, bytes, wordCount);
+        const std::size_t taken = wordCount + wordsFor(stringBytes);
+        if (m_total + taken * sizeof(std::uint64_t) > kBudget) return false;
+        m_total += taken * sizeof(std::uint64_t);
+        tape = m_tapes.take(wordCount);
+        strings = reinterpret_cast<const std::uint8_t *>(m_strings.take(wordsFor(stringBytes)));
         return true;
+    }
+
+    // The string bytes a parse used: up to its last string's NUL (a
+    // string's word gives its place in the string bytes, where its length,
+    // its bytes and a NUL are). The parse writes the strings in the order
+    // of the tape, so the last is the last string word. It is found level
+    // by level: a level's values are walked over (its arrays and objects
+    // skipped whole), and only the last array or object after its last
+    // string, if any, is walked into; when that holds no string at all, the
+    // tape after the last string found is read word by word.
+    static std::size_t usedStringBytes(const std::uint64_t *words, const std::uint8_t *bytes, std::size_t wordCount)
+    {
+        constexpr std::size_t none = std::size_t(-1);
+        const auto typeAt = [words](std::size_t i) { return static_cast<char>(words[i] >> 56); };
+        const auto isNumber = [](char type) { return type == 'l' || type == 'u' || type == 'd'; };
+        std::size_t best = none;
+        // The root's value, between the root's two words.
+        std::size_t begin = 1, end = wordCount - 1;
+        for (;;) {
+            std::size_t last = none, container = none;
+            for (std::size_t i = begin; i < end;) {
+                const char type = typeAt(i);
+                if (type == '"') {
+                    last = i;
+                    container = none;
+                    ++i;
+                } else if (type == '{' || type == '[') {
+                    container = i;
+                    // Its word gives the index after its closing word.
+                    i = static_cast<std::uint32_t>(words[i]);
+                } else {
+                    i += isNumber(type) ? 2 : 1;
+                }
+            }
+            if (last != none) best = last;
+            if (container != none) {
+                begin = container + 1;
+                end = static_cast<std::uint32_t>(words[container]) - 1;
+                continue;
+            }
+            if (last == none) {
+                for (std::size_t i = best == none ? 1 : best + 1; i + 1 < wordCount;) {
+                    const char type = typeAt(i);
+                    if (type == '"') best = i;
+                    i += isNumber(type) ? 2 : 1;
+                }
+            }
+            break;
+        }
+        if (best == none) return 0;
+        const auto at = static_cast<std::size_t>(words[best] & simdjson::internal::JSON_VALUE_MASK);
+        std::uint32_t length;
+        std::memcpy(&length, bytes + at, sizeof length);
+        return at + sizeof length + length + 1;
     }
 
 private:
     static constexpr std::size_t kBlockWords = std::size_t(128) << 10;
+    static std::size_t wordsFor(std::size_t bytes) { return (bytes + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t); }
 
-    void *take(std::size_t bytes)
-    {
-        const std::size_t words = (bytes + sizeof(std::uint64_t) - 1) / sizeof(std::uint64_t);
-        if (words > m_room) {
-            const std::size_t blockWords = std::max(kBlockWords, words);
-            m_blocks.push_back(std::make_unique_for_overwrite<std::uint64_t[]>(blockWords));
-            m_next = m_blocks.back().get();
-            m_room = blockWords;
+    // Blocks taken one after the other: a parse writes into the room at
+    // the end, and what it used is taken from there.
+    class Blocks {
+    public:
+        std::uint64_t *room(std::size_t words)
+        {
+            if (words > m_room) {
+                const std::size_t blockWords = std::max(kBlockWords, words);
+                m_blocks.push_back(std::make_unique_for_overwrite<std::uint64_t[]>(blockWords));
+                m_next = m_blocks.back().get();
+                m_room = blockWords;
+            }
+            return m_next;
         }
-        std::uint64_t *p = m_next;
-        m_next += words;
-        m_room -= words;
-        m_total += words * sizeof(std::uint64_t);
-        return p;
-    }
+        const std::uint64_t *take(std::size_t words)
+        {
+            const std::uint64_t *p = m_next;
+            m_next += words;
+            m_room -= words;
+            return p;
+        }
 
-    std::vector<std::unique_ptr<std::uint64_t[]>> m_blocks;
-    std::uint64_t *m_next = nullptr;
-    std::size_t m_room = 0;
+    private:
+        std::vector<std::unique_ptr<std::uint64_t[]>> m_blocks;
+        std::uint64_t *m_next = nullptr;
+        std::size_t m_room = 0;
+    };
+
+    simdjson::dom::document m_document;
+    Blocks m_tapes, m_strings;
     std::size_t m_total = 0;
 };
 
@@ -563,11 +661,19 @@ struct KesJSONDecoder::Batch {
         // Its kept first parse (nil: parsed again when read).
         const std::uint64_t *keptTape = nullptr;
         const std::uint8_t *keptStrings = nullptr;
-        std::uint8_t state = 0; // 0 not decoded, 1 in progress, 2 done
+        // Its class tag, among the kept string bytes (with a kept parse):
+        // what classTag answers for it, found when the batch was checked.
+        const char *keptTag = nullptr;
+        std::uint32_t keptTagSize = 0;
+        // 0 not decoded, 1 in progress, 2 done, 3 done and its object moved
+        // to the batch's result, at the text's own index
+        std::uint8_t state = 0;
         bool parsed = false;    // whether simdjson accepted the text
         bool named = false;     // whether its "#r" names an identifier
     };
     std::vector<Text> texts; // one per text, made with the batch
+    // The objects answered so far, one per text in order (state 3).
+    const std::vector<KesObjectPtr> *result = nullptr;
     KeptParses kept;
     // The places of the last long array of references read
     // (TextReading::elements): each identifier text the delegate answered
@@ -606,22 +712,46 @@ struct KesJSONDecoder::Batch {
         return it == m_byText.constEnd() ? npos : *it;
     }
     // Asks for the slot where a find of the identifier starts.
-    void prefetch(const KesID &id) const
+    void prefetch(const KesID &id) const { __builtin_prefetch(&m_byID[tagOf(id) & (m_byID.size() - 1)]); }
+    // A named text's entry for addAll: its tag and its index.
+    std::uint64_t entryOf(std::size_t text) const { return (std::uint64_t(tagOf(texts[text].id)) << 32) | text; }
+    // Names each listed text (entryOf) by its identifier; answers the first
+    // text in order whose identifier an earlier text has, or npos. The
+    // slots are taken in the order of their homes, so that the writes
+    // go through the index (larger than the caches) in runs instead of at
+    // random; which text is answered does not depend on that order.
+    std::size_t addAll(const std::vector<std::uint64_t> &entries)
     {
-        __builtin_prefetch(&m_byID[static_cast<std::uint32_t>(KesIDWordHash(id)) & (m_byID.size() - 1)]);
-    }
-    // Names the text by its identifier (texts[text].id); false when another
-    // text has the same "#r".
-    bool add(std::size_t text)
-    {
-        const KesID &id = texts[text].id;
         const std::size_t mask = m_byID.size() - 1;
-        const auto tag = static_cast<std::uint32_t>(KesIDWordHash(id));
-        std::size_t i = tag & mask;
-        for (; m_byID[i] != 0; i = (i + 1) & mask)
-            if (static_cast<std::uint32_t>(m_byID[i] >> 32) == tag && sameID(texts[textOf(m_byID[i])].id, id)) return false;
-        m_byID[i] = (std::uint64_t(tag) << 32) | (text + 1);
-        return true;
+        const int slotBits = std::countr_zero(m_byID.size());
+        constexpr int kBucketBits = 11;
+        const int shift = std::max(0, slotBits - kBucketBits);
+        const auto bucketOf = [&](std::uint64_t entry) { return ((entry >> 32) & mask) >> shift; };
+        std::vector<std::uint32_t> starts((mask >> shift) + 2, 0);
+        for (const std::uint64_t entry : entries) ++starts[bucketOf(entry) + 1];
+        for (std::size_t b = 1; b < starts.size(); ++b) starts[b] += starts[b - 1];
+        std::vector<std::uint64_t> sorted(entries.size());
+        for (const std::uint64_t entry : entries) sorted[starts[bucketOf(entry)]++] = entry;
+        // Of texts that share an identifier, the slot keeps the first; each
+        // meeting of two names the later, and the first text in order to
+        // repeat an earlier one is the earliest so named.
+        std::size_t repeated = npos;
+        for (const std::uint64_t entry : sorted) {
+            const auto tag = static_cast<std::uint32_t>(entry >> 32);
+            const auto text = static_cast<std::uint32_t>(entry);
+            std::size_t i = tag & mask;
+            bool placed = false;
+            for (; m_byID[i] != 0; i = (i + 1) & mask) {
+                if (static_cast<std::uint32_t>(m_byID[i] >> 32) != tag || !sameID(texts[textOf(m_byID[i])].id, texts[text].id)) continue;
+                const std::size_t other = textOf(m_byID[i]);
+                repeated = std::min(repeated, std::max<std::size_t>(other, text));
+                if (text < other) m_byID[i] = slotOf(tag, text);
+                placed = true;
+                break;
+            }
+            if (!placed) m_byID[i] = slotOf(tag, text);
+        }
+        return repeated;
     }
     bool add(const QString &cosmosID, std::size_t text)
     {
@@ -644,6 +774,8 @@ private:
     std::vector<KesObjectPtr> m_trees;
     static bool sameID(const KesID &a, const KesID &b) { return std::memcmp(a.bytes.data(), b.bytes.data(), KES_ID_BYTE_COUNT) == 0; }
     static std::size_t textOf(std::uint64_t slot) { return static_cast<std::uint32_t>(slot) - 1; }
+    static std::uint64_t slotOf(std::uint32_t tag, std::size_t text) { return (std::uint64_t(tag) << 32) | (text + 1); }
+    static std::uint32_t tagOf(const KesID &id) { return static_cast<std::uint32_t>(KesIDWordHash(id)); }
     // Open, at most half full: each slot the low half of the identifier's
     // hash (which gives its home too) and its text's index + 1; 0 is empty.
     std::vector<std::uint64_t> m_byID;
@@ -938,14 +1070,23 @@ bool KesJSONDecoder::TextReading::elements(KesJSONDecoder &decoder, const elemen
     constexpr std::size_t kLongArray = 64;
     constexpr std::size_t kTextSize = Batch::kIdentifierTextSize;
     Batch *const batch = elements.size() >= kLongArray ? decoder.m_batch : nullptr;
-    // Taken out for the reading: an array read inside this one (a new
-    // sublayer's own) starts afresh, and this one's places are kept after.
-    Batch::ReferenceRun last, current;
+    // The last long array's places, taken out for the reading (an array
+    // read inside this one, a new sublayer's own, starts afresh) and made
+    // this one's as it is read: a place that repeats the last array's text
+    // keeps its text and object, any other is written anew. The last
+    // array's objects that this one does not repeat are held until it is
+    // read, as the whole last array was.
+    Batch::ReferenceRun places;
+    std::vector<KesObjectPtr> unrepeated;
+    const auto forget = [&](std::size_t place) {
+        if (places.objects[place]) unrepeated.push_back(std::move(places.objects[place]));
+    };
     if (batch) {
-        last = std::move(batch->lastRun);
+        places = std::move(batch->lastRun);
         batch->lastRun = {};
-        current.texts.resize(elements.size());
-        current.objects.resize(elements.size());
+        for (std::size_t place = elements.size(); place < places.objects.size(); ++place) forget(place);
+        places.texts.resize(elements.size());
+        places.objects.resize(elements.size());
     }
     auto it = elements.begin();
     const auto end = elements.end();
@@ -955,17 +1096,25 @@ bool KesJSONDecoder::TextReading::elements(KesJSONDecoder &decoder, const elemen
             run[count] = *it;
             asked[count] = kRun;
             std::string_view cosmosID;
-            if (!referenceText(run[count], cosmosID)) continue;
             const std::size_t place = i + count;
-            if (batch && cosmosID.size() == kTextSize) {
+            if (!referenceText(run[count], cosmosID)) {
+                if (batch) forget(place);
+                continue;
+            }
+            if (batch) {
                 // Only an identifier text was answered live, so the same
                 // bytes name the same identifier.
-                if (place < last.objects.size() && last.objects[place] && std::memcmp(last.texts[place].data(), cosmosID.data(), kTextSize) == 0) {
+                if (cosmosID.size() == kTextSize && places.objects[place] &&
+                    std::memcmp(places.texts[place].data(), cosmosID.data(), kTextSize) == 0) {
                     asked[count] = kRemembered;
-                    current.texts[place] = last.texts[place];
+                    // Its count goes up below, a run from now, and would
+                    // wait on memory: the counts of a make_shared object
+                    // are just before it (for any other the hint is wasted).
+                    __builtin_prefetch(reinterpret_cast<const char *>(places.objects[place].get()) - sizeof(void *), 1);
                     continue;
                 }
-                std::memcpy(current.texts[place].data(), cosmosID.data(), kTextSize);
+                forget(place);
+                if (cosmosID.size() == kTextSize) std::memcpy(places.texts[place].data(), cosmosID.data(), kTextSize);
             }
             if (const std::optional<KesID> id = KesIDFromUTF8StringRepresentation(cosmosID)) {
                 ids[idCount] = *id;
@@ -973,15 +1122,19 @@ bool KesJSONDecoder::TextReading::elements(KesJSONDecoder &decoder, const elemen
             }
         }
         if (idCount) decoder.m_delegate->objectsForIDs(decoder, ids, idCount, live);
+        // The references answered nil are read from the batch below, one by
+        // one: their slots are asked for together.
+        if (decoder.m_batch)
+            for (std::size_t k = 0; k < idCount; ++k)
+                if (!live[k]) decoder.m_batch->prefetch(ids[k]);
         for (std::size_t k = 0; k < count; ++k) {
             const std::size_t place = i;
             KesObjectPtr object;
             if (asked[k] == kRemembered) {
-                current.objects[place] = std::move(last.objects[place]);
-                object = current.objects[place];
+                object = places.objects[place];
             } else if (asked[k] < kRun && live[asked[k]]) {
                 object = std::move(live[asked[k]]);
-                if (batch) current.objects[place] = object;
+                if (batch) places.objects[place] = object;
             } else if (asked[k] < kRun) {
                 // What object() does with a reference to an identifier,
                 // from the identifier read above.
@@ -996,7 +1149,7 @@ bool KesJSONDecoder::TextReading::elements(KesJSONDecoder &decoder, const elemen
         }
         for (std::size_t k = 0; k < idCount; ++k) live[k] = nullptr;
     }
-    if (batch) batch->lastRun = std::move(current);
+    if (batch) batch->lastRun = std::move(places);
     return true;
 }
 
@@ -1265,6 +1418,9 @@ bool KesJSONDecoder::TextReading::asksByID(const KesJSONDecoder &decoder) { retu
 KesObjectPtr KesJSONDecoder::TextReading::reference(KesJSONDecoder &decoder, const KesID &id, std::size_t known)
 {
     KesJSONDecoderDelegate *delegate = decoder.m_delegate;
+    // The batch's slot is asked for while the delegate looks (each waits
+    // on memory, and most references the delegate does not answer go there).
+    if (decoder.m_batch && known == Batch::npos) decoder.m_batch->prefetch(id);
     if (delegate) {
         if (KesObjectPtr live = delegate->objectForID(decoder, id)) return live;
     }
@@ -1291,6 +1447,7 @@ KesObjectPtr KesJSONDecoder::TextReading::batchObject(KesJSONDecoder &decoder, s
     Batch &batch = *decoder.m_batch;
     Batch::Text &entry = batch.texts[i];
     if (entry.state == 2) return entry.object;
+    if (entry.state == 3) return (*batch.result)[i];
     if (entry.state == 1) {
         decoder.fail(KesCodingError_Reference, KesFormat("The object %@ refers to itself", messageTextOf(cosmosID)));
         return nullptr;
@@ -1299,9 +1456,9 @@ KesObjectPtr KesJSONDecoder::TextReading::batchObject(KesJSONDecoder &decoder, s
     KesObjectPtr object;
     bool read = false;
     if (entry.parsed && entry.keptTape) {
-        const KeptText text(entry.keptTape, entry.keptStrings);
-        const simdjson::dom::object json = objectOf(text.document.root());
-        object = taggedObject(decoder, json, classTag(decoder, json), true);
+        const KeptText kept(entry.keptTape, entry.keptStrings);
+        const simdjson::dom::object json = objectOf(kept.document.root());
+        object = taggedObject(decoder, json, text(decoder, std::string_view(entry.keptTag, entry.keptTagSize)), true);
         read = true;
     } else if (entry.parsed) {
         // The text parsed when the batch was checked, and parses
@@ -1646,6 +1803,16 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
         KesLog("%@: Decoding Error: %@", QStringLiteral("KesJSONDecoder"), refusal.message);
         if (error) *error = refusal;
     };
+    const auto refuseSharedName = [&](const QString &name) {
+        refuse(KesError{KesCodingErrorDomain, KesCodingError_Malformed, KesFormat("Two stored objects share the identifier %@", name), {}});
+    };
+    // The named texts enter the index together after the texts are read
+    // (Batch::addAll); the first text refused otherwise ends the reading,
+    // and is refused unless a named text before it repeats an identifier,
+    // so the first refusal in order is the one given.
+    std::vector<std::uint64_t> named;
+    named.reserve(jsons.size());
+    KesError stopped;
     for (std::size_t i = 0; i < jsons.size(); ++i) {
         // Each text's first read waits on memory (the texts together are
         // larger than the caches): the texts a few ahead are asked for now,
@@ -1663,13 +1830,19 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
         bool shaped = false;
         bool parsed = false;
         {
-            PooledText text(static_cast<std::size_t>(jsons[i].size()));
-            parsed = parseText(jsons[i], text.document, text.root);
-            if (parsed && text.root.type() == element_type::OBJECT) {
+            // A small text parses into the batch's memory, kept when the
+            // text is one of the batch's; a large one into a pooled document.
+            const auto size = static_cast<std::size_t>(jsons[i].size());
+            simdjson::dom::document *placed = batch.kept.place(size);
+            std::optional<PooledText> pooled;
+            if (!placed) pooled.emplace(size);
+            element root;
+            parsed = parseText(jsons[i], placed ? *placed : pooled->document, root);
+            if (parsed && root.type() == element_type::OBJECT) {
                 // The last of each key counts, as when the object is read.
                 element reference, tag;
                 bool hasReference = false, hasTag = false;
-                for (auto field : objectOf(text.root)) {
+                for (auto field : objectOf(root)) {
                     if (field.key.size() != 2 || field.key[0] != '#') continue;
                     if (field.key[1] == 'r') { reference = field.value; hasReference = true; }
                     else if (field.key[1] == 'c') { tag = field.value; hasTag = true; }
@@ -1685,7 +1858,12 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
                     } else {
                         nameText(i, textOf(cosmosID));
                     }
-                    batch.kept.keep(text.document, static_cast<std::size_t>(jsons[i].size()), entry.keptTape, entry.keptStrings);
+                    if (placed && batch.kept.keep(entry.keptTape, entry.keptStrings)) {
+                        // The tag's bytes lie in the kept string bytes.
+                        const std::string_view tagText = stringOf(tag);
+                        entry.keptTag = tagText.data();
+                        entry.keptTagSize = static_cast<std::uint32_t>(tagText.size());
+                    }
                 }
             }
         }
@@ -1706,16 +1884,25 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
             parseError = KesError{KesCodingErrorDomain, KesCodingError_Malformed,
                                   QStringLiteral("A stored object must be a JSON object with a class tag \"#c\" and an identifier \"#r\""), {}};
         if (!parseError.isNull()) {
-            refuse(parseError);
-            return nullptr;
+            stopped = parseError;
+            break;
         }
-        if (entry.named ? !batch.add(i) : !batch.add(nameOf(i), i)) {
-            refuse(KesError{KesCodingErrorDomain, KesCodingError_Malformed,
-                            KesFormat("Two stored objects share the identifier %@", entry.named ? KesIDGetStringRepresentation(entry.id) : nameOf(i)), {}});
-            return nullptr;
+        if (entry.named) {
+            named.push_back(batch.entryOf(i));
+        } else if (!batch.add(nameOf(i), i)) {
+            stopped = KesError{KesCodingErrorDomain, KesCodingError_Malformed, KesFormat("Two stored objects share the identifier %@", nameOf(i)), {}};
+            break;
         }
         if (tree) batch.treeAt(i) = std::move(tree);
         entry.parsed = parsed;
+    }
+    if (const std::size_t repeated = batch.addAll(named); repeated != Batch::npos) {
+        refuseSharedName(KesIDGetStringRepresentation(batch.texts[repeated].id));
+        return nullptr;
+    }
+    if (!stopped.isNull()) {
+        refuse(stopped);
+        return nullptr;
     }
 
     Reading reading(textBytes);
@@ -1724,6 +1911,8 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
     const ReadingScope scope(decoder, reading);
     const bool byID = TextReading::asksByID(decoder);
     auto result = ns::MutableArray::array();
+    result->storage().reserve(jsons.size());
+    batch.result = &result->storage();
     // The texts' live objects are asked for a run ahead, as an array's
     // references are (TextReading::elements); on a first reading few are
     // live, and the others are asked again in turn, from memory now near.
@@ -1735,7 +1924,7 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
     std::size_t asked[kAhead];
     KesObjectPtr live[kAhead];
     for (std::size_t i = 0; i < jsons.size(); ++i) {
-        const Batch::Text &entry = batch.texts[i];
+        Batch::Text &entry = batch.texts[i];
         if (byID && delegate && i % kAhead == 0) {
             KesID run[kAhead];
             std::size_t count = 0;
@@ -1751,7 +1940,11 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
         }
         KesObjectPtr object;
         if (entry.named && byID && ownObjects && entry.state == 2) {
-            object = entry.object;
+            // Moved rather than copied: the object's counts are far from
+            // here by now (a text's references decode most texts before
+            // their turn), and the batch would count it down again when it ends.
+            object = std::move(entry.object);
+            entry.state = 3;
         } else if (entry.named && byID) {
             const std::size_t k = delegate ? asked[i % kAhead] : kAhead;
             // Each text is the only one of its identifier.

@@ -555,6 +555,117 @@ TEST(KesJSONDecoder, AskedIdentifiersComeFirstAndRefusedOnesFailTheBatch)
 
 namespace {
 
+// The identifier text of a number: distinct numbers give distinct identifiers.
+QByteArray identifierText(std::uint32_t n)
+{
+    unsigned char bytes[16] = {};
+    for (int k = 0; k < 4; ++k) bytes[k] = static_cast<unsigned char>(n >> (8 * k));
+    bytes[15] = 0x5A;
+    return KesIDGetStringRepresentation(KesIDFromBytes(bytes, sizeof bytes)).toUtf8();
+}
+
+// A delegate asked by bytes that answers no identifier: every reference
+// goes to the batch's own texts.
+struct AnswersNothingByID final : KesJSONDecoderDelegate {
+    KesObjectPtr objectForCosmosID(KesJSONDecoder &, const QString &) override { return nullptr; }
+    bool answersByIdentifier() const override { return true; }
+    bool answersCreatedObjects() const override { return true; }
+};
+
+} // namespace
+
+// A batch is refused for its first fault in order, whatever kind: a text
+// that does not parse or has no identifier, a text whose identifier or
+// other name an earlier text has. (Named texts enter the batch's index
+// together, after the others are read.)
+TEST(KesJSONDecoder, ABatchIsRefusedForItsFirstFaultInOrder)
+{
+    KesRegisterCodableClass<Shape>(QStringLiteral("Shape"));
+    const auto shape = [](const QByteArray &name) { return R"({"#c":"Shape","#r":")" + name + R"(","name":"s","parts":[]})"; };
+    const auto id = [](std::uint32_t n) { return identifierText(n); };
+    const QByteArray broken = R"({"#c":"Shape","#r":)";
+    const QByteArray untagged = R"({"#r":"x","name":"s"})";
+    const QString shared = QStringLiteral("Two stored objects share the identifier %1");
+    // What each refuses alone.
+    const auto alone = [](const QByteArray &text) {
+        KesError error;
+        Identifiers ids;
+        EXPECT_FALSE(KesJSONDecoder::decodeObjectsFromArrayOfJSONs({text}, &ids, &error));
+        return error.message;
+    };
+    const QString notParsed = alone(broken), malformed = alone(untagged);
+    ASSERT_TRUE(notParsed.contains(QStringLiteral("does not parse")));
+    ASSERT_TRUE(malformed.contains(QStringLiteral("class tag")));
+    struct Case {
+        const char *what;
+        std::vector<QByteArray> texts;
+        QString message; // empty: read
+    };
+    std::vector<Case> cases = {
+        {"distinct", {shape(id(1)), shape(id(2)), shape("plain"), shape(id(3))}, {}},
+        {"a repeat before a text that does not parse", {shape(id(1)), shape(id(1)), broken, shape(id(2))}, shared.arg(QString::fromUtf8(id(1)))},
+        {"a text that does not parse before a repeat", {shape(id(1)), broken, shape(id(1))}, notParsed},
+        {"a repeat before a text without a tag", {shape(id(4)), shape(id(5)), shape(id(4)), untagged}, shared.arg(QString::fromUtf8(id(4)))},
+        {"a text without a tag before a repeat", {shape(id(4)), untagged, shape(id(4))}, malformed},
+        {"the first of two repeats in order", {shape(id(1)), shape(id(2)), shape(id(2)), shape(id(1))}, shared.arg(QString::fromUtf8(id(2)))},
+        {"the second of three copies counts", {shape(id(7)), shape(id(8)), shape(id(7)), shape(id(8)), shape(id(7))}, shared.arg(QString::fromUtf8(id(7)))},
+        {"a repeated plain name before a repeated identifier", {shape("a"), shape(id(1)), shape("a"), shape(id(1))}, shared.arg(QStringLiteral("a"))},
+        {"a repeated identifier before a repeated plain name", {shape("a"), shape(id(1)), shape(id(1)), shape("a")}, shared.arg(QString::fromUtf8(id(1)))},
+    };
+    // Large batches, whose texts spread over the whole index: the repeat
+    // that comes first in order is named, not the one whose slot comes first.
+    for (const std::uint32_t size : {3000u, 70000u}) {
+        Case large{"a large batch", {}, shared.arg(QString::fromUtf8(id(size - 100)))};
+        for (std::uint32_t n = 0; n < size; ++n) large.texts.push_back(shape(id(n)));
+        large.texts[size - 1] = shape(id(5));
+        large.texts[size - 2] = shape(id(size - 100));
+        cases.push_back(large);
+    }
+    for (const Case &c : cases) {
+        for (const bool byID : {false, true}) {
+            Identifiers byText;
+            AnswersNothingByID byBytes;
+            KesError error;
+            const auto objects = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(c.texts, byID ? static_cast<KesJSONDecoderDelegate *>(&byBytes) : &byText, &error);
+            if (c.message.isEmpty()) {
+                EXPECT_TRUE(objects) << c.what << ": " << error.message.toStdString();
+                continue;
+            }
+            EXPECT_FALSE(objects) << c.what;
+            EXPECT_EQ(error.code, KesCodingError_Malformed) << c.what;
+            EXPECT_EQ(error.message.toStdString(), c.message.toStdString()) << c.what;
+        }
+    }
+}
+
+// A text decoded before its turn hands its object to the batch's result;
+// a later reference to it, which the delegate does not answer, answers the
+// same object.
+TEST(KesJSONDecoder, ATextDecodedBeforeItsTurnIsTheObjectOfLaterReferences)
+{
+    KesRegisterCodableClass<Shape>(QStringLiteral("Shape"));
+    const QByteArray a = identifierText(1), b = identifierText(2), c = identifierText(3);
+    const std::vector<QByteArray> texts = {
+        R"({"#c":"Shape","#r":")" + a + R"(","name":"a","parts":[{"#r":")" + b + R"("}]})",
+        R"({"#c":"Shape","#r":")" + b + R"(","name":"b","parts":[]})",
+        R"({"#c":"Shape","#r":")" + c + R"(","name":"c","parts":[{"#r":")" + b + R"("},{"#r":")" + a + R"("},{"#r":")" + b + R"("}]})",
+    };
+    AnswersNothingByID delegate;
+    KesError error;
+    const auto objects = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(texts, &delegate, &error);
+    ASSERT_TRUE(objects) << error.message.toStdString();
+    ASSERT_EQ(objects->count(), 3u);
+    const auto first = kes_cast<Shape>(objects->objectAtIndex(0)), last = kes_cast<Shape>(objects->objectAtIndex(2));
+    ASSERT_TRUE(first && last);
+    EXPECT_EQ(first->parts.at(0), objects->objectAtIndex(1));
+    ASSERT_EQ(last->parts.size(), 3u);
+    EXPECT_EQ(last->parts[0], objects->objectAtIndex(1));
+    EXPECT_EQ(last->parts[1], objects->objectAtIndex(0));
+    EXPECT_EQ(last->parts[2], objects->objectAtIndex(1));
+}
+
+namespace {
+
 // Reads a key of every kind and keeps a description of what it read, so that
 // two readings of one text can be compared.
 class Reading final : public KesObject, public KesCodable {
@@ -670,7 +781,11 @@ QStringList lookAlikeKeys()
             QStringLiteral("layoutY"), QStringLiteral("selectedSublayers"), QStringLiteral("selectedSubLayers"), QStringLiteral("x"),
             QString(), QStringLiteral("ab"), QStringLiteral("abcdefgh"), QStringLiteral("abcdefgx"), QStringLiteral("abcdefxh"),
             QString(70, QLatin1Char('k')), QString(300, QLatin1Char('k')), QString(300, QLatin1Char('k')) + QLatin1Char('m'),
-            QStringLiteral("\u00e9t\u00e9"), QStringLiteral("caf\u00e9s"), QStringLiteral("absent")};
+            QStringLiteral("\u00e9t\u00e9"), QStringLiteral("caf\u00e9s"), QStringLiteral("absent"),
+            // Every length up to a key word's six bytes and one beyond, and
+            // a unit beyond ASCII where each group of four units is read.
+            QStringLiteral("abcd"), QStringLiteral("abcde"), QStringLiteral("abcdef"), QStringLiteral("abcdefg"), QStringLiteral("ab\u00e9d"),
+            QStringLiteral("abcd\u00e9fg"), QStringLiteral("abcdefghi\u00e9k"), QStringLiteral("abcdefghijk\u00e9")};
 }
 
 // Asks for its keys in a given order, each one whether it is there and then
@@ -765,6 +880,11 @@ TEST(KesJSONDecoder, KeptFirstParsesReadAsTextsParsedAgain)
         R"({"#c":"Reading","#r":"x","i":1,"o":{"#c":"NSData","data":"AAE="}})",
         R"({"#c":"Reading","#r":"x","":"","i":1,"o":["",""]})",
         R"({"#c":"Reading","#r":"x","i":1,"o":{"#c":"NSDictionary","keys":[],"values":[]},"zz":"last"})",
+        // The last string inside an array or object that an array or object without strings follows.
+        R"({"#c":"Reading","#r":"x","i":1,"o":[["abc"],[1,2.5],[]]})",
+        R"({"#c":"Reading","#r":"x","i":1,"o":[{"#c":"NSSet","values":["a longer string than the others"]},[[],{}],3.5,true]})",
+        R"({"#c":"Reading","#r":"x","o":[{"#c":"NSSet","values":[["deep", [[{"#c":"NSSet","values":["deeper"]}]]]]}],"i":1,"d":[[1],[[2]]]})",
+        R"({"#c":"Reading","#r":"x","i":1,"o":["\u0000a",{"#c":"NSSet","values":[-1,18446744073709551615,2449958197289549858]}]})",
         R"({"#c":"Reading","#r":"","i":1})",
         R"({"#c":"Reading","#r":"x","i":1} )",
         R"([{"#c":"Reading","#r":"x","i":1}])",
@@ -784,7 +904,8 @@ TEST(KesJSONDecoder, KeptFirstParsesReadAsTextsParsedAgain)
             return data;
         };
         Identifiers ids;
-        return KesJSONDecoder::decodeObjectsFromArrayOfJSONs({padded(leaf), padded(row)}, &ids, &error);
+        // The leaf after the row, so that its parse goes where the row's kept parse ends.
+        return KesJSONDecoder::decodeObjectsFromArrayOfJSONs({padded(row), padded(leaf)}, &ids, &error);
     };
     for (const QByteArray &row : rows) {
         KesError kept, again;
@@ -795,7 +916,7 @@ TEST(KesJSONDecoder, KeptFirstParsesReadAsTextsParsedAgain)
         EXPECT_EQ(kept.code, again.code) << trace;
         ASSERT_EQ(!a, !b) << trace;
         if (!a) continue;
-        const auto first = kes_cast<Reading>(a->objectAtIndex(1)), second = kes_cast<Reading>(b->objectAtIndex(1));
+        const auto first = kes_cast<Reading>(a->objectAtIndex(0)), second = kes_cast<Reading>(b->objectAtIndex(0));
         ASSERT_EQ(!first, !second) << trace;
         if (first) {
             EXPECT_EQ(withoutAddresses(first->seen), withoutAddresses(second->seen)) << trace;

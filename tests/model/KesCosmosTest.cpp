@@ -404,9 +404,12 @@ TEST(KesCosmos, LongRunsOfRepeatedReferencesReadAsAskedByText)
     std::vector<KesVariablePtr> variables;
     for (int i = 0; i < 90; ++i) variables.push_back(KesVariable::variableWithName(QStringLiteral("v%1").arg(i), KesNumber::numberWithValue(i)));
     const std::vector<KesVariablePtr> first(variables.begin(), variables.begin() + 80);
+    // A variable whose text only the batch has (never held before it).
+    const KesVariablePtr unheld = KesVariable::variableWithName(QStringLiteral("unheld"), KesNumber::numberWithValue(-1));
     // Each variable's text once; each library is a stored object of its own.
     std::vector<QByteArray> variableTexts;
     for (const auto &v : variables) variableTexts.push_back(KesTestJSONsOf(KesTestEncodeThroughCosmos(writer, v)).front());
+    const QByteArray unheldText = KesTestJSONsOf(KesTestEncodeThroughCosmos(writer, unheld)).front();
     const auto libraryText = [&](const std::vector<KesVariablePtr> &members) {
         return KesTestJSONsOf(KesTestEncodeThroughCosmos(writer, KesLibrary::libraryWithVariables(members))).front();
     };
@@ -438,6 +441,9 @@ TEST(KesCosmos, LongRunsOfRepeatedReferencesReadAsAskedByText)
         {"the same array three times", true, true, {libraryText(first), libraryText(first), libraryText(first)}},
         {"a place changed to another live variable", true, false, {libraryText(first), libraryText(with(first, 7, variables[1]))}},
         {"a place changed to a variable first read here", false, false, {libraryText(first), libraryText(with(first, 7, variables[88])), libraryText(first)}},
+        {"a place changed to a variable read only here, twice", true, false,
+         {libraryText(first), libraryText(with(first, 7, unheld)), libraryText(with(first, 7, unheld)), unheldText}},
+        {"a shorter array, then a longer one", false, false, {libraryText(first), libraryText(shorter), libraryText(longer), libraryText(first)}},
         {"two places swapped", true, false, {libraryText(first), libraryText(swapped)}},
         {"places shifted by one", true, false, {libraryText(first), libraryText(shifted), libraryText(first)}},
         {"a shorter array between", true, false, {libraryText(first), libraryText(shorter), libraryText(first)}},
