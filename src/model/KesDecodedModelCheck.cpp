@@ -68,6 +68,10 @@ struct LayerCheck {
     // The layer's own walk reported nothing and recorded no reference but
     // its symbol's.
     bool walkClean = false;
+    // Judged without a validator (plainCheckOfLayer): what it found depends
+    // on the classes of the values and their names, not on which objects
+    // they are.
+    bool judgedPlain = false;
     // No attribute value is a provider other than a plain value, so the
     // layer adds nothing to its scene's reference graph.
     bool plainValues = true;
@@ -232,7 +236,7 @@ NameHash hashOfName(const KesAttributeView &attribute)
 std::optional<LayerCheck> plainCheckOfLayer(const KesLayer &layer)
 {
     const KesLayer::Parts &parts = layer.parts();
-    // A member added to KesLayer::Parts may be a part the walk meets (see sameOwnParts).
+    // A member added to KesLayer::Parts may be a part the walk meets (see sameOwnPartsButOpacity).
     static_assert(sizeof(KesLayer::Parts) == 296);
     if (parts.symbol) return std::nullopt;
     LayerCheck check;
@@ -278,6 +282,7 @@ std::optional<LayerCheck> plainCheckOfLayer(const KesLayer &layer)
     check.layouts[0] = parts.geometry->axisLayoutForAxis(KesAxis_X).get();
     check.layouts[1] = parts.geometry->axisLayoutForAxis(KesAxis_Y).get();
     check.walkClean = selectionsAreSublayers(layer);
+    check.judgedPlain = true;
     check.providersRecorded = recordable;
     if (!recordable) check.providers = {};
     return check;
@@ -341,9 +346,11 @@ CheckTable<LayerCheck> &layerChecks()
 }
 
 // Whether two layers hold the same parts but for their sublayers and the
-// selection among them: the same objects, the same values, an identifier of
-// the same bytes. Such layers' own walks meet the same things.
-bool sameOwnParts(const KesLayer::Parts &a, const KesLayer::Parts &b)
+// selection among them, their animation groups (which neither the walk nor
+// the visit meets) and their opacities (compared apart): the same objects,
+// the same values, an identifier of the same bytes. Such layers' own walks
+// meet the same things.
+bool sameOwnPartsButOpacity(const KesLayer::Parts &a, const KesLayer::Parts &b)
 {
     // A member added to KesLayer::Parts must be compared here too.
     static_assert(sizeof(KesLayer::Parts) == 296);
@@ -351,19 +358,43 @@ bool sameOwnParts(const KesLayer::Parts &a, const KesLayer::Parts &b)
            a.name.isNull() == b.name.isNull() &&
            a.behavior == b.behavior && a.geometry == b.geometry && a.fill == b.fill && a.stroke == b.stroke && a.text == b.text &&
            a.outerShadow == b.outerShadow && a.innerShadow == b.innerShadow && a.blur == b.blur && a.symbol == b.symbol &&
-           a.isMask == b.isMask && a.isClipping == b.isClipping && a.opacity == b.opacity && a.isVisible == b.isVisible &&
-           a.isLocked == b.isLocked && a.animationGroup == b.animationGroup;
+           a.isMask == b.isMask && a.isClipping == b.isClipping && a.isVisible == b.isVisible && a.isLocked == b.isLocked;
+}
+
+// The earlier layer's plain check for a layer that differs from it only in
+// its opacity, when the new opacity is of the same class as the old one and
+// as plain: the plain check asks each value only for its class and whether
+// it is a plain value, under the same name ("opacity"). The providers
+// recorded hand the opacity last (the layer's own fields end the visit).
+// Nothing when that cannot be said.
+std::optional<LayerCheck> withOpacityReplaced(const LayerCheck &earlierCheck, const KesValueProvider *old, const KesValueProvider *now)
+{
+    if (!earlierCheck.judgedPlain || !old || !now) return std::nullopt;
+    const KesObject &oldValue = *old, &newValue = *now;
+    if (typeid(oldValue) != typeid(newValue) || old->isKesValue() != now->isKesValue()) return std::nullopt;
+    LayerCheck check = earlierCheck;
+    if (check.providersRecorded) {
+        if (check.providers.empty() || check.providers.back() != old) return std::nullopt;
+        check.providers.back() = now;
+    }
+    return check;
 }
 
 // The check of a layer made from one checked before with other sublayers
-// (a group or root whose member was edited): a clean earlier walk is the
-// layer's own walk too, so only its selection is tested again.
+// (a group or root whose member was edited), or another opacity of its
+// kind (an edited layer, or a root whose default opacity was read anew): a
+// clean earlier walk is the layer's own walk too, so only its selection is
+// tested again.
 LayerCheck checkLayerFrom(const KesLayer &layer, const KesLayer &earlier, const LayerCheck &earlierCheck)
 {
-    if (!earlierCheck.walkClean || !sameOwnParts(layer.parts(), earlier.parts())) return checkLayer(layer);
-    LayerCheck check = earlierCheck;
-    check.walkClean = selectionsAreSublayers(layer);
-    return check;
+    const KesLayer::Parts &now = layer.parts(), &old = earlier.parts();
+    if (!earlierCheck.walkClean || !sameOwnPartsButOpacity(now, old)) return checkLayer(layer);
+    std::optional<LayerCheck> check;
+    if (now.opacity == old.opacity) check = earlierCheck;
+    else check = withOpacityReplaced(earlierCheck, old.opacity.get(), now.opacity.get());
+    if (!check) return checkLayer(layer);
+    check->walkClean = selectionsAreSublayers(layer);
+    return std::move(*check);
 }
 
 bool libraryAddsReferenceNodes(const KesScene &scene)

@@ -453,3 +453,65 @@ TEST(KesDecodedModelCheck, EveryLayerGetsWhatTheWholeChecksGive)
         }
     }
 }
+
+// A layer read again with only another opacity (an edit of its opacity, or a
+// default opacity read anew, as each version's root layer gets) takes the
+// earlier layer's check with the opacity swapped in when the new opacity is
+// of the old one's class; whatever the opacity, the model gets what the whole
+// checks give, and the providers recorded are those a visit hands. The
+// layers have no shadows, so that every other part is read back as the very
+// object the earlier version holds.
+TEST(KesDecodedModelCheck, ALayerGivenAnotherOpacityGetsWhatTheWholeChecksGive)
+{
+    const auto bare = [](const char *name) { return rect(name)->replacingOuterShadow(nullptr)->replacingInnerShadow(nullptr); };
+    const KesLayerPtr one = bare("One"), sibling = bare("Two");
+    ASSERT_TRUE(one->stroke() && one->stroke()->parts().width);
+    const KesValueProviderPtr wrapped = KesParametrizedValueProvider::providerWithParameterName(QStringLiteral("Alpha"), one->opacity());
+    struct Case {
+        const char *what;
+        KesValueProviderPtr opacity;
+        bool reports;
+        // Whether the edited layer's check records its providers.
+        bool recorded;
+    };
+    const Case cases[] = {
+        {"the same opacity", one->opacity(), false, true},
+        {"another number", KesNumber::numberWithValue(0.5), false, true},
+        {"a number equal to the old one", KesNumber::numberWithValue(1), false, true},
+        {"the stroke's width", one->stroke()->parts().width, false, true},
+        {"an opacity the walk does not expect", wrapped, true, false},
+        {"keyframes reading a layer of the scene", reading("Two"), false, false},
+        {"keyframes reading a layer the scene lacks", reading("Gone"), true, true},
+    };
+    const KesScenePtr plain = scene("C", {rect("Five")});
+    const KesScenePtr base = scene("A", {one, sibling});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        // The base scene with its first layer given the opacity, made from parts to keep identities.
+        const KesLayerPtr edited = withOpacity(one, c.opacity);
+        KesLayer::Parts root = base->rootLayer()->parts();
+        root.sublayers = {edited, sibling};
+        KesScene::Parts parts = base->parts();
+        parts.rootLayer = KesLayer::layerWithParts(root);
+        const KesScenePtr followedScene = KesScene::sceneWithParts(parts);
+
+        KesCosmos cosmos;
+        const Read first = readBack(cosmos, modelOf({base, plain}));
+        ASSERT_TRUE(first.model);
+        EXPECT_TRUE(first.log.isEmpty()) << first.log.join('\n').toStdString();
+        const Read followed = readBack(cosmos, modelOf({followedScene, plain}));
+        EXPECT_EQ(followed.refusal, KesModel::evaluationProblemOfScenes({followedScene, plain}));
+        if (!followed.model) continue;
+        const QStringList expected = wholeWalkLog(followed.model);
+        EXPECT_EQ(followed.log, expected);
+        EXPECT_EQ(!expected.isEmpty(), c.reports) << expected.join('\n').toStdString();
+        expectRecordedProvidersAsVisited(followed.model);
+        // The edited layer is the read scene's first layer; the earlier one is the first model's.
+        const KesLayerPtr read = followed.model->scenes().front()->rootLayer()->sublayers().front();
+        const KesLayerPtr earlier = first.model->scenes().front()->rootLayer()->sublayers().front();
+        ASSERT_EQ(read->name(), QStringLiteral("One"));
+        EXPECT_EQ(read->geometry(), earlier->geometry());
+        EXPECT_EQ(read->stroke(), earlier->stroke());
+        EXPECT_EQ(KesDecodedModelCheck::recordedProvidersOfLayer(*read) != nullptr, c.recorded);
+    }
+}
