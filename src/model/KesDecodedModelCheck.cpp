@@ -68,6 +68,10 @@ struct LayerCheck {
     // The layer's own walk reported nothing and recorded no reference but
     // its symbol's.
     bool walkClean = false;
+    // Judged without a validator (plainCheckOfLayer): what it found depends
+    // on the classes of the values and their names, not on which objects
+    // they are.
+    bool judgedPlain = false;
     // No attribute value is a provider other than a plain value, so the
     // layer adds nothing to its scene's reference graph.
     bool plainValues = true;
@@ -232,7 +236,7 @@ NameHash hashOfName(const KesAttributeView &attribute)
 std::optional<LayerCheck> plainCheckOfLayer(const KesLayer &layer)
 {
     const KesLayer::Parts &parts = layer.parts();
-    // A member added to KesLayer::Parts may be a part the walk meets (see sameOwnParts).
+    // A member added to KesLayer::Parts may be a part the walk meets (see sameOwnPartsButShadowsAndOpacity).
     static_assert(sizeof(KesLayer::Parts) == 296);
     if (parts.symbol) return std::nullopt;
     LayerCheck check;
@@ -278,6 +282,7 @@ std::optional<LayerCheck> plainCheckOfLayer(const KesLayer &layer)
     check.layouts[0] = parts.geometry->axisLayoutForAxis(KesAxis_X).get();
     check.layouts[1] = parts.geometry->axisLayoutForAxis(KesAxis_Y).get();
     check.walkClean = selectionsAreSublayers(layer);
+    check.judgedPlain = true;
     check.providersRecorded = recordable;
     if (!recordable) check.providers = {};
     return check;
@@ -341,27 +346,65 @@ CheckTable<LayerCheck> &layerChecks()
 }
 
 // Whether two layers hold the same parts but for their sublayers and the
-// selection among them: the same objects, the same values, an identifier of
-// the same bytes. Such layers' own walks meet the same things.
-bool sameOwnParts(const KesLayer::Parts &a, const KesLayer::Parts &b)
+// selection among them, their animation groups (which neither the walk nor
+// the visit meets), their shadows and their opacities (compared apart): the
+// same objects, the same values, an identifier of the same bytes. Such
+// layers' own walks meet the same things.
+bool sameOwnPartsButShadowsAndOpacity(const KesLayer::Parts &a, const KesLayer::Parts &b)
 {
     // A member added to KesLayer::Parts must be compared here too.
     static_assert(sizeof(KesLayer::Parts) == 296);
     return a.redovovID && b.redovovID && KesIDIsEqual(a.redovovID->id(), b.redovovID->id()) && a.kind == b.kind && a.name == b.name &&
            a.name.isNull() == b.name.isNull() &&
            a.behavior == b.behavior && a.geometry == b.geometry && a.fill == b.fill && a.stroke == b.stroke && a.text == b.text &&
-           a.outerShadow == b.outerShadow && a.innerShadow == b.innerShadow && a.blur == b.blur && a.symbol == b.symbol &&
-           a.isMask == b.isMask && a.isClipping == b.isClipping && a.opacity == b.opacity && a.isVisible == b.isVisible &&
-           a.isLocked == b.isLocked && a.animationGroup == b.animationGroup;
+           a.blur == b.blur && a.symbol == b.symbol && a.isMask == b.isMask && a.isClipping == b.isClipping && a.isVisible == b.isVisible &&
+           a.isLocked == b.isLocked;
+}
+
+// Puts the provider a changed part hands into an earlier plain check, for
+// the one at the same place: the plain check asks a value only for its class
+// and whether it is a plain value, so one of the old one's class and as
+// plain leaves the rest of the check as it was. The recorded providers take
+// it where the old one was, which must be the one place the old one is
+// found. False when that cannot be said.
+bool replaceProvider(LayerCheck &check, const KesValueProvider *old, const KesValueProvider *now)
+{
+    if (old == now) return true;
+    if (!old || !now) return false;
+    const KesObject &oldValue = *old, &newValue = *now;
+    if (typeid(oldValue) != typeid(newValue) || old->isKesValue() != now->isKesValue()) return false;
+    if (!check.providersRecorded) return true;
+    const auto at = std::find(check.providers.begin(), check.providers.end(), old);
+    if (at == check.providers.end() || std::find(at + 1, check.providers.end(), old) != check.providers.end()) return false;
+    *at = now;
+    return true;
+}
+
+// The same for a shadow container read anew (a default one is duplicated
+// for each layer read): one of the same prefix and visibility hands the
+// same names and scalars, and its shadow in the old one's place.
+bool replaceShadow(LayerCheck &check, const KesShadowContainer *old, const KesShadowContainer *now)
+{
+    if (old == now) return true;
+    if (!old || !now || old->attributePrefix() != now->attributePrefix() || old->isVisible() != now->isVisible()) return false;
+    return replaceProvider(check, old->shadow().get(), now->shadow().get());
 }
 
 // The check of a layer made from one checked before with other sublayers
-// (a group or root whose member was edited): a clean earlier walk is the
+// (a group or root whose member was edited), or with other shadows or
+// opacity of their kinds (an edited layer, whose default shadows are read
+// anew; a root, whose default opacity is): a clean earlier walk is the
 // layer's own walk too, so only its selection is tested again.
 LayerCheck checkLayerFrom(const KesLayer &layer, const KesLayer &earlier, const LayerCheck &earlierCheck)
 {
-    if (!earlierCheck.walkClean || !sameOwnParts(layer.parts(), earlier.parts())) return checkLayer(layer);
+    const KesLayer::Parts &now = layer.parts(), &old = earlier.parts();
+    if (!earlierCheck.walkClean || !sameOwnPartsButShadowsAndOpacity(now, old)) return checkLayer(layer);
     LayerCheck check = earlierCheck;
+    const bool same = now.outerShadow == old.outerShadow && now.innerShadow == old.innerShadow && now.opacity == old.opacity;
+    if (!same && (!earlierCheck.judgedPlain || !replaceShadow(check, old.outerShadow.get(), now.outerShadow.get()) ||
+                  !replaceShadow(check, old.innerShadow.get(), now.innerShadow.get()) ||
+                  !replaceProvider(check, old.opacity.get(), now.opacity.get())))
+        return checkLayer(layer);
     check.walkClean = selectionsAreSublayers(layer);
     return check;
 }

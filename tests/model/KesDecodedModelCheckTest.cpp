@@ -453,3 +453,87 @@ TEST(KesDecodedModelCheck, EveryLayerGetsWhatTheWholeChecksGive)
         }
     }
 }
+
+// A layer read again with only other shadows or another opacity (an edit of
+// its opacity; default shadows and opacities, duplicated for each layer
+// read) takes the earlier layer's check with the new providers put in when
+// each is of its old one's class, under the same names; whatever they are,
+// the model gets what the whole checks give, and the providers recorded are
+// those a visit hands. Each case is read from a layer without shadows (every
+// other part is read back as the very object the earlier version holds),
+// from one with the default shadows and from one whose opacity reads another
+// layer.
+TEST(KesDecodedModelCheck, ALayerGivenOtherShadowsOrOpacityGetsWhatTheWholeChecksGive)
+{
+    const auto bare = [](const KesLayerPtr &layer) { return layer->replacingOuterShadow(nullptr)->replacingInnerShadow(nullptr); };
+    const KesLayerPtr shadowed = rect("One");
+    ASSERT_TRUE(shadowed->outerShadow() && shadowed->innerShadow() && shadowed->stroke() && shadowed->stroke()->parts().width);
+    const KesShadowContainerPtr outer = shadowed->outerShadow(), inner = shadowed->innerShadow();
+    const auto shadows = [](const KesLayerPtr &layer, const KesShadowContainerPtr &o, const KesShadowContainerPtr &i) {
+        return layer->replacingOuterShadow(o)->replacingInnerShadow(i);
+    };
+    const KesValueProviderPtr wrapped = KesParametrizedValueProvider::providerWithParameterName(QStringLiteral("Alpha"), shadowed->opacity());
+    // A shadow that is no plain value, as a symbol's parameter wraps one.
+    const KesValueProviderPtr wrappedShadow = KesParametrizedValueProvider::providerWithParameterName(QStringLiteral("Beta"), outer->shadow());
+    const auto container = &KesShadowContainer::containerWithShadow;
+    struct Case {
+        const char *what;
+        std::function<KesLayerPtr(const KesLayerPtr &)> edit;
+        bool reports;
+    };
+    const Case cases[] = {
+        {"nothing changed", [](const KesLayerPtr &l) { return l; }, false},
+        {"another number", [](const KesLayerPtr &l) { return withOpacity(l, KesNumber::numberWithValue(0.5)); }, false},
+        {"a number equal to the old one", [](const KesLayerPtr &l) { return withOpacity(l, KesNumber::numberWithValue(1)); }, false},
+        {"the stroke's width", [](const KesLayerPtr &l) { return withOpacity(l, l->stroke()->parts().width); }, false},
+        {"an opacity the walk does not expect", [&](const KesLayerPtr &l) { return withOpacity(l, wrapped); }, true},
+        {"keyframes reading a layer of the scene", [](const KesLayerPtr &l) { return withOpacity(l, reading("Two")); }, false},
+        {"default shadows", [&](const KesLayerPtr &l) { return shadows(l, outer, inner); }, false},
+        {"a visible outer shadow", [&](const KesLayerPtr &l) { return shadows(l, container(outer->shadow(), true, outer->attributePrefix()), inner); }, false},
+        {"two shadows of one prefix",
+         [&](const KesLayerPtr &l) { return shadows(l, outer, container(inner->shadow(), false, outer->attributePrefix())); }, true},
+        {"one shadow object as both shadows", [&](const KesLayerPtr &l) { return shadows(l, outer, outer); }, false},
+        {"one shadow value in both shadows",
+         [&](const KesLayerPtr &l) { return shadows(l, outer, container(outer->shadow(), false, inner->attributePrefix())); }, false},
+        {"a shadow the walk does not expect",
+         [&](const KesLayerPtr &l) { return shadows(l, container(wrappedShadow, false, outer->attributePrefix()), inner); }, true},
+        {"default shadows and another opacity",
+         [&](const KesLayerPtr &l) { return withOpacity(shadows(l, outer, inner), KesNumber::numberWithValue(0.25)); }, false},
+    };
+    const KesScenePtr plain = scene("C", {rect("Five")});
+    // The last is checked by the validator's walk: its check is never taken with other providers.
+    const KesLayerPtr driven = withOpacity(shadowed, reading("Two"));
+    for (const KesLayerPtr &one : {bare(shadowed), shadowed, driven}) {
+        const KesLayerPtr sibling = one->outerShadow() ? rect("Two") : bare(rect("Two"));
+        const KesScenePtr base = scene("A", {one, sibling});
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(one == driven ? "from a driven layer" : one->outerShadow() ? "from a layer with shadows" : "from a layer without shadows");
+            // The base scene with its first layer edited, made from parts to keep identities.
+            const KesLayerPtr edited = c.edit(one);
+            KesLayer::Parts root = base->rootLayer()->parts();
+            root.sublayers = {edited, sibling};
+            KesScene::Parts parts = base->parts();
+            parts.rootLayer = KesLayer::layerWithParts(root);
+            const KesScenePtr followedScene = KesScene::sceneWithParts(parts);
+
+            KesCosmos cosmos;
+            const Read first = readBack(cosmos, modelOf({base, plain}));
+            ASSERT_TRUE(first.model);
+            EXPECT_TRUE(first.log.isEmpty()) << first.log.join('\n').toStdString();
+            const Read followed = readBack(cosmos, modelOf({followedScene, plain}));
+            EXPECT_EQ(followed.refusal, KesModel::evaluationProblemOfScenes({followedScene, plain}));
+            if (!followed.model) continue;
+            const QStringList expected = wholeWalkLog(followed.model);
+            EXPECT_EQ(followed.log, expected);
+            EXPECT_EQ(!expected.isEmpty(), c.reports) << expected.join('\n').toStdString();
+            EXPECT_GE(expectRecordedProvidersAsVisited(followed.model), 1u);
+            // The edited layer is read with the earlier version's geometry and stroke.
+            const KesLayerPtr read = followed.model->scenes().front()->rootLayer()->sublayers().front();
+            const KesLayerPtr earlier = first.model->scenes().front()->rootLayer()->sublayers().front();
+            ASSERT_EQ(read->name(), QStringLiteral("One"));
+            EXPECT_EQ(read->geometry(), earlier->geometry());
+            EXPECT_EQ(read->stroke(), earlier->stroke());
+        }
+    }
+}
