@@ -43,6 +43,26 @@ protected:
         return result;
     }
 
+    // The rows (identifier and text) a whole-file read gives for the wanted
+    // objects, each checked against the object-by-object road's, which any
+    // held object forces; empty when either read fails.
+    static QStringList wholeReadRowsMatchingStepwise(KesServer &server, const std::vector<KesCosmosIDPtr> &wanted)
+    {
+        const GetResult whole = get(server, 0, wanted, {}, false);
+        const GetResult stepwise = get(server, 0, wanted, {KesCosmosID::random()}, false);
+        EXPECT_EQ(whole.error, nullptr) << errorText(whole.error).toStdString();
+        EXPECT_EQ(stepwise.error, nullptr) << errorText(stepwise.error).toStdString();
+        if (!whole.models || !stepwise.models) {
+            ADD_FAILURE() << "a read gave no models";
+            return {};
+        }
+        QStringList wholeRows, stepwiseRows;
+        for (const auto &m : *whole.models) wholeRows.append(m->cosmosID()->stringRepresentation() + QString::fromUtf8(m->json()));
+        for (const auto &m : *stepwise.models) stepwiseRows.append(m->cosmosID()->stringRepresentation() + QString::fromUtf8(m->json()));
+        EXPECT_EQ(wholeRows, stepwiseRows);
+        return wholeRows;
+    }
+
     struct Batch {
         std::vector<KesServerVersionEntryPtr> versions;
         std::vector<KesServerModelEntryPtr> models;
@@ -385,16 +405,7 @@ TEST_F(LocalServer, TheWholeFileReadTakesRowsAsTheStepwiseReadOnReshapedTables)
         ASSERT_EQ(insert(*server, batch, 0), nullptr);
         run(path(c.name), c.reshape);
 
-        const GetResult whole = get(*server, 0, {root}, {}, false);
-        const GetResult stepwise = get(*server, 0, {root}, {KesCosmosID::random()}, false);
-        ASSERT_EQ(whole.error, nullptr) << errorText(whole.error).toStdString();
-        ASSERT_EQ(stepwise.error, nullptr) << errorText(stepwise.error).toStdString();
-        ASSERT_TRUE(whole.models && stepwise.models);
-        QStringList wholeRows, stepwiseRows;
-        for (const auto &m : *whole.models) wholeRows.append(m->cosmosID()->stringRepresentation() + QString::fromUtf8(m->json()));
-        for (const auto &m : *stepwise.models) stepwiseRows.append(m->cosmosID()->stringRepresentation() + QString::fromUtf8(m->json()));
-        EXPECT_EQ(wholeRows, stepwiseRows);
-        EXPECT_GT(wholeRows.size(), 4);
+        EXPECT_GT(wholeReadRowsMatchingStepwise(*server, {root}).size(), 4);
     }
 }
 
@@ -614,16 +625,7 @@ TEST_F(LocalServer, TheWholeFileReadAnswersAsStepwiseWhateverTheRowOrder)
         run(path(c.name), sql.constData());
 
         const std::vector<KesCosmosIDPtr> wanted = {objects[root].cosmosID};
-        const GetResult whole = get(*server, 0, wanted, {}, false);
-        const GetResult stepwise = get(*server, 0, wanted, {KesCosmosID::random()}, false);
-        ASSERT_EQ(whole.error, nullptr) << errorText(whole.error).toStdString();
-        ASSERT_EQ(stepwise.error, nullptr) << errorText(stepwise.error).toStdString();
-        ASSERT_TRUE(whole.models && stepwise.models);
-        QStringList wholeRows, stepwiseRows;
-        for (const auto &m : *whole.models) wholeRows.append(m->cosmosID()->stringRepresentation() + QString::fromUtf8(m->json()));
-        for (const auto &m : *stepwise.models) stepwiseRows.append(m->cosmosID()->stringRepresentation() + QString::fromUtf8(m->json()));
-        EXPECT_EQ(wholeRows, stepwiseRows);
-        EXPECT_EQ(static_cast<std::size_t>(wholeRows.size()), objects.size() - 1);
+        EXPECT_EQ(static_cast<std::size_t>(wholeReadRowsMatchingStepwise(*server, wanted).size()), objects.size() - 1);
     }
 }
 
