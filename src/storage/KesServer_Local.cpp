@@ -211,7 +211,10 @@ private:
 // texts met a few rows before, still in cache, where a lookup in the index
 // reads a slot anywhere in a table of megabytes and then the text it names.
 // A scan that finds its row elsewhere clears the stack, which so holds no
-// more than the links of the parents met since.
+// more than the links of the parents met since, and never more than
+// kMostPlaces: a damaged file (a row stored twice under a parent linked to
+// itself) could otherwise push the same children again and again. A guess is
+// only ever a hint, so what is dropped costs a lookup, never an answer.
 class ExpectedPlaces {
 public:
     static constexpr std::size_t npos = std::size_t(-1);
@@ -230,11 +233,18 @@ public:
         }
         return npos;
     }
-    void push(const std::uint32_t *begin, const std::uint32_t *end) { m_places.insert(m_places.end(), begin, end); }
+    // The oldest guesses go first: the top is what the next rows ask.
+    void push(const std::uint32_t *begin, const std::uint32_t *end)
+    {
+        const std::size_t count = std::min(static_cast<std::size_t>(end - begin), kMostPlaces);
+        if (m_places.size() + count > kMostPlaces) m_places.clear();
+        m_places.insert(m_places.end(), end - count, end);
+    }
     void clear() { m_places.clear(); }
 
 private:
     static constexpr std::size_t kDepth = 8;
+    static constexpr std::size_t kMostPlaces = std::size_t(1) << 18;
     std::vector<std::uint32_t> m_places;
 };
 
