@@ -26,7 +26,8 @@ bool objectMatchesDefault(const KesObjectPtr &value, const KesObjectPtr &default
 const ns::Number *numberDefault(const KesDefaultProvider &provider, const QString &key, KesObjectPtr &holder)
 {
     holder = defaultFor(provider, key);
-    return dynamic_cast<const ns::Number *>(holder.get());
+    // Number is final: its type identity answers the cast.
+    return kes_isKind<ns::Number>(holder.get()) ? static_cast<const ns::Number *>(holder.get()) : nullptr;
 }
 
 // The default's duplicable interface (nil for a class that does not adopt it).

@@ -84,7 +84,18 @@ KesShadowContainerPtr KesShadowContainer::clone() const
     return make(m_parts);
 }
 
+// Every layer read without its shadows takes duplicates of the defaults, two
+// a layer: the one provider field is duplicated here directly rather than
+// through the table's bound fields, and the parts are made in place.
+// duplicateThroughTable is the general form this short-cuts.
 KesObjectPtr KesShadowContainer::duplicate() const
+{
+    auto shadow = std::static_pointer_cast<const KesValueProvider>(m_parts.shadow->duplicate());
+    return std::make_shared<const KesShadowContainer>(
+        Parts{.shadow = std::move(shadow), .isVisible = m_parts.isVisible, .attributePrefix = m_parts.attributePrefix});
+}
+
+KesShadowContainerPtr KesShadowContainer::duplicateThroughTable() const
 {
     Parts parts = m_parts;
     fieldTable().duplicate(parts);

@@ -47,6 +47,9 @@ public:
 
     KesShadowContainerPtr clone() const;
     KesObjectPtr duplicate() const override;
+    // The duplicate as the field table makes it, field by field; duplicate()
+    // answers the same parts without binding the table.
+    KesShadowContainerPtr duplicateThroughTable() const;
 
     std::vector<KesAttributePtr> attributes() const override;
     void visitAttributes(const KesAttributeVisitor &visitor) const override;

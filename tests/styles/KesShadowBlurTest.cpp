@@ -4,6 +4,9 @@
 #include "styles/KesBlur.h"
 #include "styles/KesShadowContainer.h"
 
+#include "animation/KesTimingFunction_SimpleCurve.h"
+#include "animation/KesValueProvider_Keyframed.h"
+
 #include "platform/core/KesLog.h"
 #include "platform/core/NSScalars.h"
 #include "values/KesColor.h"
@@ -11,6 +14,8 @@
 #include "values/KesShadow.h"
 
 #include <gtest/gtest.h>
+
+#include <typeinfo>
 
 using namespace kes_styles_test;
 
@@ -66,6 +71,65 @@ TEST(KesShadowContainer, DefaultsAttributesAndChanges)
     const KesTransitivePrune noPrune = [](const KesObjectPtr &) { return false; };
     const KesTransitiveMapping identity = [](const KesObjectPtr &, const KesObjectPtr &original) { return original; };
     EXPECT_EQ(outer->replacingObjectsByTransitiveMapping(identity, noPrune).get(), outer.get());
+}
+
+// duplicate() short-cuts the field table's duplicate: both give a container
+// of its own with a shadow of its own (and, for a shadow value, a colour of
+// its own), equal in every part to the original and to each other.
+TEST(KesShadowContainer, DuplicateMatchesTheTablesDuplicate)
+{
+    const auto keyframed = KesValueProvider_Keyframed::keyframeProviderWithValueProviders(
+        {KesShadowContainer::defaultShadow(), KesShadow::shadowWithColor(KesColor::red(), KesVector2D{4, -6}, 2)}, {0, 1},
+        {KesTimingFunction_Linear::timingFunction()});
+    const struct {
+        const char *name;
+        KesShadowContainerPtr container;
+    } cases[] = {
+        {"default outer", KesShadowContainer::defaultOuterShadow()},
+        {"default inner", KesShadowContainer::defaultInnerShadow()},
+        {"visible", KesShadowContainer::containerWithShadow(KesShadowContainer::defaultShadow(), true, KesAttributeOuterShadowPrefix)},
+        {"coloured and offset", KesShadowContainer::containerWithShadow(KesShadow::shadowWithColor(KesColor::colorWithHue(0.3, 0.5, 0.7, 0.25), KesVector2D{-3.5, 8}, 0.5), true,
+                                                                        KesAttributeInnerShadowPrefix)},
+        {"zero, negative blur", KesShadowContainer::containerWithShadow(KesShadow::shadowWithColor(KesColor::zero(), KesVector2D{0, 0}, -1), false,
+                                                                        KesAttributeOuterShadowPrefix)},
+        {"empty prefix", KesShadowContainer::containerWithShadow(KesShadow::zero(), true, QStringLiteral(""))},
+        {"keyframed", KesShadowContainer::containerWithShadow(keyframed, true, KesAttributeOuterShadowPrefix)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto fast = kes_cast<KesShadowContainer>(c.container->duplicate());
+        const auto general = c.container->duplicateThroughTable();
+        ASSERT_TRUE(fast);
+        ASSERT_TRUE(general);
+        for (const auto &copy : {fast, general}) {
+            EXPECT_NE(copy.get(), c.container.get());
+            EXPECT_NE(copy->shadow().get(), c.container->shadow().get());
+            EXPECT_EQ(copy->self().get(), copy.get());
+            EXPECT_EQ(copy->shadow()->self().get(), copy->shadow().get());
+            EXPECT_TRUE(copy->isEqualForCoding(c.container.get()));
+            EXPECT_TRUE(c.container->isEqualForCoding(copy.get()));
+        }
+        EXPECT_NE(fast->shadow().get(), general->shadow().get());
+        EXPECT_EQ(fast->isVisible(), general->isVisible());
+        EXPECT_EQ(fast->attributePrefix(), general->attributePrefix());
+        EXPECT_FALSE(fast->attributePrefix().isNull());
+        EXPECT_EQ(typeid(*fast->shadow()), typeid(*general->shadow()));
+        EXPECT_TRUE(fast->shadow()->isEqualForAnimationTo(general->shadow().get()));
+        EXPECT_EQ(encode(fast), encode(general));
+        if (const auto original = kes_cast<KesShadow>(c.container->shadow())) {
+            const auto fastShadow = kes_cast<KesShadow>(fast->shadow());
+            const auto generalShadow = kes_cast<KesShadow>(general->shadow());
+            ASSERT_TRUE(fastShadow && generalShadow);
+            EXPECT_NE(fastShadow->color().get(), original->color().get());
+            EXPECT_NE(generalShadow->color().get(), original->color().get());
+            EXPECT_EQ(fastShadow->color()->hsb().hue, generalShadow->color()->hsb().hue);
+            EXPECT_EQ(fastShadow->color()->alpha(), generalShadow->color()->alpha());
+            EXPECT_EQ(fastShadow->color()->rgb().red, generalShadow->color()->rgb().red);
+            EXPECT_EQ(fastShadow->offset().x, generalShadow->offset().x);
+            EXPECT_EQ(fastShadow->offset().y, generalShadow->offset().y);
+            EXPECT_EQ(fastShadow->blurRadius(), generalShadow->blurRadius());
+        }
+    }
 }
 
 TEST(KesShadowContainer, StoredForms)
