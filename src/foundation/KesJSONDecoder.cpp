@@ -1803,8 +1803,8 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
         KesLog("%@: Decoding Error: %@", QStringLiteral("KesJSONDecoder"), refusal.message);
         if (error) *error = refusal;
     };
-    const auto refuseSharedName = [&](const QString &name) {
-        refuse(KesError{KesCodingErrorDomain, KesCodingError_Malformed, KesFormat("Two stored objects share the identifier %@", name), {}});
+    const auto sharedName = [](const QString &name) {
+        return KesError{KesCodingErrorDomain, KesCodingError_Malformed, KesFormat("Two stored objects share the identifier %@", name), {}};
     };
     // The named texts enter the index together after the texts are read
     // (Batch::addAll); the first text refused otherwise ends the reading,
@@ -1890,14 +1890,14 @@ ns::ArrayPtr KesJSONDecoder::decodeObjectsFromArrayOfJSONs(const std::vector<QBy
         if (entry.named) {
             named.push_back(batch.entryOf(i));
         } else if (!batch.add(nameOf(i), i)) {
-            stopped = KesError{KesCodingErrorDomain, KesCodingError_Malformed, KesFormat("Two stored objects share the identifier %@", nameOf(i)), {}};
+            stopped = sharedName(nameOf(i));
             break;
         }
         if (tree) batch.treeAt(i) = std::move(tree);
         entry.parsed = parsed;
     }
     if (const std::size_t repeated = batch.addAll(named); repeated != Batch::npos) {
-        refuseSharedName(KesIDGetStringRepresentation(batch.texts[repeated].id));
+        refuse(sharedName(KesIDGetStringRepresentation(batch.texts[repeated].id)));
         return nullptr;
     }
     if (!stopped.isNull()) {

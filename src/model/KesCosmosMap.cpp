@@ -89,6 +89,9 @@ void erase(std::vector<Slot> &table, std::uint32_t tag, std::uint32_t place)
     table[hole] = 0;
 }
 
+// The bit of the identifier among the waiting pairs' tags.
+std::uint64_t waitingBitOf(const KesID &id) { return std::uint64_t(1) << (tagOf(KesIDWordHash(id)) % 64); }
+
 } // namespace
 
 KesCosmosMap::KesCosmosMap() = default;
@@ -318,7 +321,7 @@ void KesCosmosMap::collectGarbage()
 // identifier, and so does its absence.
 void KesCosmosMap::settleIfWaiting(const KesID &id) const
 {
-    if (!m_waitingCount || !(m_waitingTags >> (tagOf(hashOfID(id)) % 64) & 1)) return;
+    if (!m_waitingCount || !(m_waitingTags & waitingBitOf(id))) return;
     for (std::size_t i = 0; i < m_waitingCount; ++i)
         if (sameID(m_waiting[i].id, id)) {
             settle();
@@ -353,7 +356,7 @@ void KesCosmosMap::enterDecodedSoon(const KesID &id, KesObjectPtr object)
         for (std::size_t i = 1; i < kWaiting; ++i) m_waiting[i - 1] = std::move(m_waiting[i]);
         --m_waitingCount;
         m_waitingTags = 0;
-        for (std::size_t i = 0; i < m_waitingCount; ++i) m_waitingTags |= std::uint64_t(1) << (tagOf(hashOfID(m_waiting[i].id)) % 64);
+        for (std::size_t i = 0; i < m_waitingCount; ++i) m_waitingTags |= waitingBitOf(m_waiting[i].id);
         enterNow(oldest.id, oldest.object);
     }
     // What the entry will read: the slots of the identifier and the address.
@@ -362,5 +365,5 @@ void KesCosmosMap::enterDecodedSoon(const KesID &id, KesObjectPtr object)
     if (!m_byAddress.empty())
         __builtin_prefetch(&m_byAddress[tagOf(hashOfAddress(reinterpret_cast<std::uintptr_t>(object.get()))) & (m_byAddress.size() - 1)]);
     m_waiting[m_waitingCount++] = Waiting{id, std::move(object)};
-    m_waitingTags |= std::uint64_t(1) << (tag % 64);
+    m_waitingTags |= waitingBitOf(id);
 }

@@ -50,7 +50,6 @@ struct ReadAheadFile {
     bool mainFile;
     bool wal;
     unsigned char *chunk;
-    int chunkCapacity;
     int chunkBytes;
     sqlite3_int64 chunkOffset;
     sqlite3_int64 lastEnd;
@@ -93,7 +92,6 @@ bool fillChunk(ReadAheadFile *f, sqlite3_int64 offset, int amount)
     if (!f->chunk) {
         f->chunk = static_cast<unsigned char *>(sqlite3_malloc(kMostChunkBytes));
         if (!f->chunk) return false;
-        f->chunkCapacity = kMostChunkBytes;
     }
     if (f->file->pMethods->xRead(f->file, f->chunk, static_cast<int>(bytes), offset) != SQLITE_OK) {
         dropChunk(f);

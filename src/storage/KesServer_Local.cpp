@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -234,11 +235,11 @@ public:
         return npos;
     }
     // The oldest guesses go first: the top is what the next rows ask.
-    void push(const std::uint32_t *begin, const std::uint32_t *end)
+    void push(std::span<const std::uint32_t> places)
     {
-        const std::size_t count = std::min(static_cast<std::size_t>(end - begin), kMostPlaces);
+        const std::size_t count = std::min(places.size(), kMostPlaces);
         if (m_places.size() + count > kMostPlaces) m_places.clear();
-        m_places.insert(m_places.end(), end - count, end);
+        m_places.insert(m_places.end(), places.end() - count, places.end());
     }
     void clear() { m_places.clear(); }
 
@@ -293,7 +294,7 @@ public:
                 // one of the last segment's, or of one before it.
                 if (!segments.empty()) {
                     segments.back().end = m_children.size();
-                    expected.push(m_children.data() + segments.back().begin, m_children.data() + m_children.size());
+                    expected.push(std::span(m_children).subspan(segments.back().begin));
                 }
                 const auto isParent = [&](std::size_t place) { return TextIndex::equal(m_texts.text(place), parent); };
                 std::size_t place = expected.take(isParent);
@@ -356,17 +357,10 @@ public:
     std::size_t placeOf(std::string_view text) const { return m_texts.find(text); }
     std::size_t find(std::string_view text, std::uint64_t hash) const { return m_texts.find(text, hash); }
 
-    // The places of the children of the text at `place`, in stored order:
-    // one by one, or as the range of them.
-    template <class Visit>
-    void forEachRun(std::size_t place, const Visit &visit) const
+    // The places of the children of the text at `place`, in stored order.
+    std::span<const std::uint32_t> childrenOf(std::size_t place) const
     {
-        visit(m_children.data() + m_runs[place].first, m_children.data() + m_runs[place].second);
-    }
-    template <class Visit>
-    void forEachChild(std::size_t place, const Visit &visit) const
-    {
-        for (std::size_t i = m_runs[place].first; i < m_runs[place].second; ++i) visit(static_cast<std::size_t>(m_children[i]));
+        return {m_children.data() + m_runs[place].first, m_runs[place].second - m_runs[place].first};
     }
 
 private:
@@ -575,11 +569,11 @@ Error wholeFileTexts(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &root
         const std::size_t place = placeOfPosition[i];
         if (place == TextIndex::npos) continue;
         fresh.clear();
-        links.forEachChild(place, [&](std::size_t child) {
-            if (positionOfPlace[child] != kUnmet) return;
+        for (const std::uint32_t child : links.childrenOf(place)) {
+            if (positionOfPlace[child] != kUnmet) continue;
             positionOfPlace[child] = kTaken;
-            fresh.emplace_back(prefixOf(links.text(child)), static_cast<std::uint32_t>(child));
-        });
+            fresh.emplace_back(prefixOf(links.text(child)), child);
+        }
         if (fresh.size() > 1)
             std::sort(fresh.begin(), fresh.end(), [&](const auto &a, const auto &b) {
                 return a.first != b.first ? a.first < b.first : links.text(a.second) < links.text(b.second);
@@ -624,7 +618,7 @@ Error wholeFileTexts(KesSQLDatabase &db, const std::vector<KesCosmosIDPtr> &root
         if (place != TextIndex::npos) {
             position = positionOfPlace[place];
             lastPlace = place;
-            links.forEachRun(place, [&](const std::uint32_t *begin, const std::uint32_t *end) { expected.push(begin, end); });
+            expected.push(links.childrenOf(place));
         } else if (const std::size_t other = otherRoots.empty() ? TextIndex::npos : otherRoots.find(id, hash); other != TextIndex::npos)
             position = positionOfOtherRoot[other];
         if (position < 0) return nullptr;

@@ -128,15 +128,24 @@ KesObjectPtr KesNumber::KesJSONPrimitiveRepresentation() const
                                                 {ns::str(JSON_NUMBER_VELOCITY), ns::Number::numberWithDouble(encodedVelocityValue)}});
 }
 
+KesNumberPtr KesNumber::objectWithPlainNumber(double value, KesDecoder &decoder)
+{
+    if (!KesIsReal(value)) {
+        decoder.fail(KesCodingError_Malformed, QStringLiteral("A number must be a finite JSON number."));
+        return nullptr;
+    }
+    return numberWithValue(value, 0);
+}
+
 KesNumberPtr KesNumber::objectWithKesJSONRepresentation(const KesObjectPtr &json, KesDecoder &decoder)
 {
     // Plain JSON numbers where a value provider is read.
     if (const auto plain = kes_cast<ns::Number>(json)) {
-        if (plain->isBoolean() || !KesIsReal(plain->doubleValue())) {
+        if (plain->isBoolean()) {
             decoder.fail(KesCodingError_Malformed, QStringLiteral("A number must be a finite JSON number."));
             return nullptr;
         }
-        return numberWithValue(plain->doubleValue(), 0);
+        return objectWithPlainNumber(plain->doubleValue(), decoder);
     }
     const auto dictionary = kes_cast<ns::Dictionary>(json);
     if (!dictionary) {

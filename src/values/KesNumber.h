@@ -66,6 +66,9 @@ public:
     KesObjectPtr KesJSONPrimitiveRepresentationForCoder(KesJSONCoder &) const override { return KesJSONPrimitiveRepresentation(); }
     void KesJSONGatherReferencesForCoder(KesJSONReferenceCoder &) const override {}
     static KesNumberPtr objectWithKesJSONRepresentation(const KesObjectPtr &json, KesDecoder &decoder);
+    // The number a plain JSON number (not a boolean) of this value reads as; nil and a
+    // malformed failure when it is not finite.
+    static KesNumberPtr objectWithPlainNumber(double value, KesDecoder &decoder);
 
     QString className() const override { return QStringLiteral("KesNumber"); }
     QString description() const override;

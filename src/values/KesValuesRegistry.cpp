@@ -2,7 +2,6 @@
 
 #include "foundation/KesCodingRegistry.h"
 #include "foundation/KesJSONDecoder.h"
-#include "foundation/KesMath.h"
 #include "values/KesColor.h"
 #include "values/KesGradient.h"
 #include "values/KesImage.h"
@@ -21,14 +20,7 @@ void KesRegisterValuesClasses()
         KesCodingRegistry::registerPrimitiveClass(
             QStringLiteral("KesNumber"),
             [](const KesObjectPtr &json, KesJSONDecoder &decoder) -> KesObjectPtr { return KesNumber::objectWithKesJSONRepresentation(json, decoder); },
-            // The reader's road for a plain number, as KesNumber::objectWithKesJSONRepresentation takes it.
-            [](double value, KesJSONDecoder &decoder) -> KesObjectPtr {
-                if (!KesIsReal(value)) {
-                    decoder.fail(KesCodingError_Malformed, QStringLiteral("A number must be a finite JSON number."));
-                    return nullptr;
-                }
-                return KesNumber::numberWithValue(value, 0);
-            });
+            [](double value, KesJSONDecoder &decoder) -> KesObjectPtr { return KesNumber::objectWithPlainNumber(value, decoder); });
         KesRegisterCodableClass<KesString>(QStringLiteral("KesString"));
         KesRegisterCodableClass<KesColor>(QStringLiteral("KesColor"));
         KesRegisterCodableClass<KesShadow>(QStringLiteral("KesShadow"));
