@@ -3,7 +3,7 @@
 #include "foundation/KesBlockArena.h"
 #include "foundation/KesCodingRegistry.h"
 #include "foundation/KesCoderAdditions.h"
-#include "foundation/KesIDWordHash.h"
+#include "foundation/KesIDHasher.h"
 #include "foundation/KesJSONPrimitive.h"
 #include "foundation/KesUniversalID.h"
 #include "platform/core/KesAssert.h"
@@ -698,7 +698,7 @@ struct KesJSONDecoder::Batch {
     std::size_t find(const KesID &id) const
     {
         const std::size_t mask = m_byID.size() - 1;
-        const auto tag = static_cast<std::uint32_t>(KesIDWordHash(id));
+        const auto tag = static_cast<std::uint32_t>(KesIDHasher{}(id));
         for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
             const std::uint64_t slot = m_byID[i];
             if (slot == 0) return npos;
@@ -775,7 +775,7 @@ private:
     static bool sameID(const KesID &a, const KesID &b) { return std::memcmp(a.bytes.data(), b.bytes.data(), KES_ID_BYTE_COUNT) == 0; }
     static std::size_t textOf(std::uint64_t slot) { return static_cast<std::uint32_t>(slot) - 1; }
     static std::uint64_t slotOf(std::uint32_t tag, std::size_t text) { return (std::uint64_t(tag) << 32) | (text + 1); }
-    static std::uint32_t tagOf(const KesID &id) { return static_cast<std::uint32_t>(KesIDWordHash(id)); }
+    static std::uint32_t tagOf(const KesID &id) { return static_cast<std::uint32_t>(KesIDHasher{}(id)); }
     // Open, at most half full: each slot the low half of the identifier's
     // hash (which gives its home too) and its text's index + 1; 0 is empty.
     std::vector<std::uint64_t> m_byID;
