@@ -5,10 +5,11 @@
 // held by pointer) takes KesUniversalIDHasher and KesUniversalIDEqual.
 //
 // Identifiers are random bytes, but a table takes its slot from the hash's
-// low bits, so every byte of the identifier must reach them: the two words
-// are multiplied as 128-bit numbers and the halves of the product folded, so
-// that identifiers differing in any one byte, the last included, spread over
-// the low bits as well as over the high ones. The hash lives only in memory
+// low bits (and a trie its bits from the lowest up), so every byte of the
+// identifier must reach all of them: the two words are multiplied as 128-bit
+// numbers, the halves of the product folded and mixed once more, so that
+// identifiers differing in any one byte, the last included, spread over the
+// low bits as well as over the high ones. The hash lives only in memory
 // (tables and their tags); nothing stores it or sends it to a peer, so it may
 // change. KesIDHash, the identifier object's hash(), is another thing: a
 // fixed fold of the bytes, kept for the objects' hashing.
@@ -34,7 +35,12 @@ struct KesIDHasher {
     {
         __extension__ using Wide = unsigned __int128;
         const Wide product = static_cast<Wide>(low ^ 0x9E3779B97F4A7C15ull) * static_cast<Wide>(high ^ 0xBF58476D1CE4E5B9ull);
-        return static_cast<std::size_t>(static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64));
+        // The folded product still keeps a byte's change out of some bits
+        // (the low bits of its low half move only with the low bytes): one
+        // more multiply and shift spreads it over all of them.
+        std::uint64_t hash = static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+        hash *= 0x94D049BB133111EBull;
+        return static_cast<std::size_t>(hash ^ (hash >> 29));
     }
 };
 

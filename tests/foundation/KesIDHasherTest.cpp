@@ -18,23 +18,26 @@ KesID baseID()
     return id;
 }
 
-// A table takes its slot from the hash's low bits: identifiers that differ
-// in one byte only, whichever, must reach many slots of a table of 1,024.
-// (256 random hashes reach about 226 of 1,024 slots; a hash that leaves a
-// byte out of the low bits reaches one.)
-TEST(KesIDHasherTest, IdentifiersDifferingInOneByteSpreadOverTheLowBits)
+// A table takes its slot from the hash's low bits, and a trie walks the
+// bits from the lowest up: identifiers that differ in one byte only,
+// whichever, must reach many of 1,024 values of the low ten bits and of the
+// high ten. (256 random hashes reach about 226 of 1,024; a hash that leaves a
+// byte out of those bits reaches one, or four.)
+TEST(KesIDHasherTest, IdentifiersDifferingInOneByteSpreadOverTheLowAndHighBits)
 {
     const KesID base = baseID();
     for (std::size_t position = 0; position < KES_ID_BYTE_COUNT; ++position) {
-        std::set<std::size_t> homes, hashes;
+        std::set<std::size_t> homes, tops, hashes;
         for (int value = 0; value < 256; ++value) {
             KesID id = base;
             id.bytes[position] = static_cast<std::uint8_t>(value);
             homes.insert(KesIDHasher{}(id) & 1023);
+            tops.insert(static_cast<std::uint64_t>(KesIDHasher{}(id)) >> 54);
             hashes.insert(KesIDHasher{}(id));
         }
         EXPECT_EQ(hashes.size(), 256u) << "byte " << position;
         EXPECT_GE(homes.size(), 160u) << "byte " << position;
+        EXPECT_GE(tops.size(), 160u) << "byte " << position;
     }
 }
 
