@@ -1,5 +1,75 @@
 #include "foundation/KesJSONDecoder+Batch.h"
 
+// The values' allocator and what makes values with it live here, with internal
+// linkage, so that the readings that make most values compile it in place.
+namespace {
+
+// Allocates from the current arena, which is set whenever this allocator is
+// used; it holds nothing itself, so that a value's block (which keeps a copy
+// of it) grows by nothing.
+template <class T>
+struct ArenaAllocator {
+    using value_type = T;
+    ArenaAllocator() = default;
+    template <class U>
+    ArenaAllocator(const ArenaAllocator<U> &) {}
+    T *allocate(std::size_t n)
+    {
+        static_assert(alignof(T) <= ValueArena::kAlign && sizeof(T) <= ValueArena::kLargestValue);
+        if (n != 1) throw std::bad_alloc();
+        return static_cast<T *>(currentArena->allocate(sizeof(T)));
+    }
+    void deallocate(T *p, std::size_t) { ValueArena::deallocate(p); }
+    template <class U>
+    bool operator==(const ArenaAllocator<U> &) const { return true; }
+};
+
+// A decoded value, made in the reading's arena when it has one.
+template <class T, class... Args>
+std::shared_ptr<T> makeValue(Args &&...args)
+{
+    if (!currentArena) return std::make_shared<T>(std::forward<Args>(args)...);
+    return std::allocate_shared<T>(ArenaAllocator<T>(), std::forward<Args>(args)...);
+}
+
+} // namespace
+
+// The number of a decoded value, as Number's own constructors make it
+// (booleans are its two shared numbers, unsigned values that fit are integers).
+ns::NumberPtr kes_json_decoding::numberOf(const element &value)
+{
+    using Kind = ns::Number::Kind;
+    switch (value.type()) {
+    case element_type::INT64: {
+        const std::int64_t v = scalarOf<std::int64_t>(value);
+        return makeValue<ns::Number>(Kind::Integer, v, static_cast<std::uint64_t>(v), static_cast<double>(v));
+    }
+    case element_type::UINT64: {
+        const std::uint64_t v = scalarOf<std::uint64_t>(value);
+        if (v <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))
+            return makeValue<ns::Number>(Kind::Integer, static_cast<std::int64_t>(v), v, static_cast<double>(v));
+        return makeValue<ns::Number>(Kind::Unsigned, static_cast<std::int64_t>(v), v, static_cast<double>(v));
+    }
+    case element_type::DOUBLE: return makeValue<ns::Number>(Kind::Double, 0, 0, scalarOf<double>(value));
+    case element_type::BOOL: return ns::Number::numberWithBool(scalarOf<bool>(value));
+    default: return nullptr;
+    }
+}
+
+// Short texts shared through the reading's cells.
+ns::StringPtr kes_json_decoding::Reading::string(std::string_view utf8)
+{
+    if (utf8.size() > kShortText) return makeValue<ns::String>(textOf(utf8));
+    if (m_cells.empty()) m_cells.resize(m_cellCount);
+    Cell &cell = m_cells[std::hash<std::string_view>{}(utf8) & (m_cellCount - 1)];
+    if (!cell.string || std::string_view(cell.text, cell.size) != utf8) {
+        cell.string = makeValue<ns::String>(textOf(utf8));
+        std::memcpy(cell.text, utf8.data(), utf8.size());
+        cell.size = static_cast<std::uint8_t>(utf8.size());
+    }
+    return cell.string;
+}
+
 // MARK: Reading parsed texts
 
 namespace {
