@@ -23,7 +23,9 @@ TEST(KesTextArenaTest, CopiesStayInPlaceAcrossBlocks)
     for (std::size_t i = 0; i < texts.size(); ++i) {
         EXPECT_EQ(copies[i], texts[i]);
         EXPECT_NE(copies[i].data(), nullptr);
-        if (!texts[i].empty()) EXPECT_NE(copies[i].data(), texts[i].data());
+        if (!texts[i].empty()) {
+            EXPECT_NE(copies[i].data(), texts[i].data());
+        }
     }
     EXPECT_EQ(arena.bytes(), bytes);
 }
