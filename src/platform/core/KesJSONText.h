@@ -23,8 +23,8 @@ namespace ns { class Number; }
 
 class KesJSONTextWriter {
 public:
-    // The deepest nesting of arrays and objects either side takes: a text the
-    // writer writes can always be read back.
+    // The deepest nesting of arrays and objects the reader takes, and the
+    // writer by default: a text it writes can always be read back.
     static constexpr int MaximumDepth = 512;
 
     struct Options {
@@ -159,7 +159,7 @@ public:
         KesObjectPtr tree; // nullptr when the text is refused
         Failure failure = Failure::None;
         std::size_t position = 0; // the byte where a syntax error was found
-        QString message;          // what was wrong there
+        QString message;          // what was wrong; empty for a syntax error the parser did not explain
     };
 
     // A tree of mutable arrays and dictionaries, strings, numbers and nulls.
