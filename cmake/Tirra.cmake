@@ -89,13 +89,9 @@ endfunction()
 # in "/" keeps that whole folder's target file by file. Listed here once, so
 # that a collision is settled without renaming anything in the sources.
 set(TIRRA_UNITY_SKIP
-  src/artwork/KesArtSheet.cpp             # Index, makePalette, palette, KES_ART_DEFINE_COLOR
-  src/artwork/KesArtSheetCursors.cpp      # Index, makePalette, palette
-  src/artwork/KesArtSheetEditor.cpp       # Index, makePalette, palette
-  src/artwork/KesArtSheetIcons.cpp        # Index, makePalette, palette
-  src/artwork/KesColorsArtSheet.cpp       # Index, makePalette, palette
-  src/artwork/KesInspectorArtSheet.cpp    # Index, makePalette, palette
-  src/artwork/KesMirrorIcons.cpp          # Index, makePalette, palette
+  # Most artwork sources share the drawing vocabulary of kes::art (palette,
+  # makePalette, Index, icon, fit, degrees, imageOf, addCircle): file by file.
+  src/artwork/
   src/foundation/KesEquatableForAnimation.cpp  # classNameOf (KesDuplicable.cpp)
   src/foundation/KesJSONDecoder.cpp       # classNameOf, kReferenceKey (KesJSONCoder.cpp)
   src/geometry/KesGeometryScrollRect.cpp  # noDefault (KesGeometryScene.cpp)

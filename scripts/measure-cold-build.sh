@@ -32,8 +32,15 @@ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >"$dir/conf
     { cat "$dir/configure.log"; exit 1; }
 
 start=$(now)
-taskset -c "$cores" ninja -C "$dir" -j"$jobs" >"$dir/build.log" 2>&1 || { tail -50 "$dir/build.log"; exit 1; }
+# -k 0: a failing step does not hide how long the rest takes.
+build_status=0
+taskset -c "$cores" ninja -C "$dir" -k 0 -j"$jobs" >"$dir/build.log" 2>&1 || build_status=$?
 built=$(now)
+if [ $build_status -ne 0 ]; then
+    grep -A20 '^FAILED' "$dir/build.log" | head -60
+    echo "build FAILED after $(minutes $((built - start))); $(grep -c '^FAILED' "$dir/build.log") steps failed"
+    exit 1
+fi
 suite_status=0
 taskset -c "$cores" ctest --test-dir "$dir" --parallel "$jobs" --timeout 600 --output-on-failure \
     >"$dir/suite.log" 2>&1 || suite_status=$?
