@@ -36,6 +36,9 @@ start=$(now)
 build_status=0
 taskset -c "$cores" ninja -C "$dir" -k 0 -j"$jobs" >"$dir/build.log" 2>&1 || build_status=$?
 built=$(now)
+# CPU time (user, system) of everything run so far: what the build costs
+# whatever else the machine is doing.
+build_cpu=$(times | tail -1)
 if [ $build_status -ne 0 ]; then
     grep -A20 '^FAILED' "$dir/build.log" | head -60
     echo "build FAILED after $(minutes $((built - start))); $(grep -c '^FAILED' "$dir/build.log") steps failed"
@@ -53,7 +56,7 @@ else
 fi
 echo "tree:   $tree"
 echo "steps:  $(steps "$dir/build.log")"
-echo "build:  $(minutes $((built - start)))"
+echo "build:  $(minutes $((built - start))) (cpu, user and system: $build_cpu)"
 echo "suite:  $(minutes $((tested - built))) ($(grep 'tests passed' "$dir/suite.log" || echo 'see suite.log'))"
 echo "total:  $(minutes $((tested - start)))"
 if [ -n "${TIRRA_MEASURE_TOUCH:-}" ]; then
