@@ -124,6 +124,7 @@ set(TIRRA_UNITY_SKIP
   src/styles/KesStroke.cpp
   src/styles/KesStrokePattern.cpp
   src/styles/KesText.cpp
+  src/styles/KesThumbnails.cpp            # relative (KesPaintTextFill.cpp)
   src/values/KesThumbnailDrawing.cpp      # kExtended, pointIn (KesTextFill.cpp)
   tests/animation/KesKeyframedEvaluationTest.cpp   # numbers (KesKeyframedEditingTest.cpp)
   tests/animation/KesTimeIntervalTest.cpp          # expectInterval (KesPreviewTest.cpp)
