@@ -93,7 +93,11 @@ set(TIRRA_UNITY_SKIP
   # makePalette, Index, icon, fit, degrees, imageOf, addCircle): file by file.
   src/artwork/
   src/foundation/KesEquatableForAnimation.cpp  # classNameOf (KesDuplicable.cpp)
-  src/foundation/KesJSONDecoder.cpp       # classNameOf, kReferenceKey (KesJSONCoder.cpp)
+  # KesJSONDecoder+Internals.h brings kes_json_decoding's kReferenceKey and
+  # classNameOf in with a using-directive (KesJSONCoder.cpp, KesDuplicable.cpp).
+  src/foundation/KesJSONDecoder.cpp
+  src/foundation/KesJSONDecoder+Batch.cpp
+  src/foundation/KesJSONDecoder+Texts.cpp
   src/geometry/KesGeometryScrollRect.cpp  # noDefault (KesGeometryScene.cpp)
   src/geometry/KesGeometryShapes.cpp      # kShapeEffect (KesGeometryBezier.cpp)
   src/geometry/KesMagneticField.cpp       # kInfinity (KesMagnet.cpp)
@@ -114,7 +118,7 @@ set(TIRRA_UNITY_SKIP
   src/navigators/KesSceneTransitionNavigator.cpp   # kMiddle (KesSceneNavigator+Timeline.cpp)
   src/platform/ui/KesInputState.cpp       # installedSource (KesEventSource.cpp)
   src/storage/KesFusion.cpp               # pick, sameValue (KesFusion+Properties.cpp)
-  src/storage/KesServer_Local.cpp         # damaged (KesRepository+Sync.cpp)
+  src/storage/KesRepository+Sync.cpp      # damaged (kes_server_local's, KesServer_Local+Internals.h)
   # The field tables: P and fieldTable() of every class with Parts (KesBlur.cpp).
   src/styles/KesFill.cpp
   src/styles/KesPaintColor.cpp
@@ -140,6 +144,7 @@ set(TIRRA_UNITY_SKIP
   tests/canvas/KesEditorViewTest.cpp               # KesTestPlayable (KesCanvasWidgetTest.cpp)
   # KesTestOrigin: tests/geometry's magnet origin, and the event origin of KesEditorTestSupport.h.
   tests/editor/KesInterface_OverlaysTest.cpp
+  tests/foundation/KesSlotPoolTest.cpp             # Counted (KesBlockArenaTest.cpp)
   tests/foundation/KesSetDictionaryTest.cpp        # a, b, c, x (KesArrayAdditionsTest.cpp), caseInsensitive (KesAnimationEqualityTest.cpp)
   tests/geometry/KesGeometryTests.cpp              # decode (KesAxisLayoutModelTests.cpp)
   tests/geometry/KesMagneticFieldTests.cpp         # line (KesMagnetTests.cpp)
