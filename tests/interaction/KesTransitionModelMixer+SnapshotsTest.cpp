@@ -194,7 +194,7 @@ TEST(TransitionModelSnapshots, BothScenesAreRenderedAtTheSourceSize)
     const KesScenePtr source = KesScene::sceneWithName(QStringLiteral("A"), cg::Rect(0, 0, 32, 48), {});
     const KesScenePtr target = KesScene::sceneWithName(QStringLiteral("B"), cg::Rect(0, 0, 64, 10), {});
     const KesModelPtr documentModel = KesModel::modelWithScenes({source, target}, {});
-    const HandedOnContext context;
+    HandedOnContext context;
     const auto effect = KesEffectTransition_Snapshot::transitionWithSourceSceneName(QStringLiteral("A"), QStringLiteral("B"),
                                                                                     KesTransitionSnapshotStyle_SlideFromLeft, 0.5);
     KesModelPtr model;
