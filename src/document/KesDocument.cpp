@@ -2,12 +2,12 @@
 
 #include "model/KesCosmos.h"
 
-#include "editor/KesCommand.h"
 #include "editor/KesSingleEventStream.h"
 #include "editor/KesSystemEvent.h"
 #include "foundation/KesValueBoxing.h"
 #include "foundation/KesWeakTimer.h"
 #include "foundation/WDMNotificationCenter.h"
+#include "model/KesCommand.h"
 #include "model/KesCosmos.h"
 #include "model/KesModel.h"
 #include "model/KesModelSettings.h"

@@ -1,10 +1,10 @@
 #include "editor/KesAction_RepositoryFocusWithCommand.h"
 
-#include "editor/KesCommand.h"
 #include "editor/KesContext.h"
 #include "editor/KesSystemEvent.h"
 #include "editor/KesSystemEventStreamProtocol.h"
 #include "editor/KesUsageEvents.h"
+#include "model/KesCommand.h"
 #include "model/KesModel.h"
 #include "model/KesModelSettings.h"
 #include "platform/core/KesAssert.h"

@@ -277,6 +277,13 @@ KesSize2D KesContext::symbolNativeSizeForSceneName(const QString &sceneName) con
     return {size.width, size.height};
 }
 
+KesScenePtr KesContext::symbolSceneForLayer(const KesLayer &layer, KesSize2D layerSize) const
+{
+    KesScenePtr scene;
+    KesContextPtr sceneContext;
+    return getSymbolScene(&scene, &sceneContext, layer, layerSize) ? scene : nullptr;
+}
+
 bool KesContext::isSymbolRecursiveForLayer(const KesLayer &layer) const
 {
     if (!layer.symbol() || !isValidForLayer(static_cast<const KesLanguageLayer &>(layer))) return false;

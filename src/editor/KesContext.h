@@ -56,8 +56,9 @@ class KesContext final : public KesObject,
                          public KesPreviewEvaluationContext,
                          public KesContextSymbolProvider,
                          public KesSymbolSizeContext,
-                         public KesModelSettingsContext,
+                         public KesModelEvaluationContext,
                          public KesModelReplacingContext,
+                         public KesSymbolSceneContext,
                          public KesProcessingContext {
     struct Key {};
 
@@ -111,6 +112,11 @@ public:
     std::shared_ptr<const KesSceneEvaluationContext> navigatorContextReplacingModel(const KesModelPtr &model) const override;
     bool isEqualModel(const KesModel *a, const KesModel *b) const override;
     KesModelSettingsPtr settingsReplacingIsPlaying(const KesModelSettingsPtr &settings, bool isPlaying) const override;
+
+    // ---- what the transition model mixer, its snapshots and the scene rasterizer ask
+    const KesSceneEvaluationContext &sceneContext() const override { return *this; }
+    KesModelEvaluationContextPtr contextReplacingSettings(const KesModelSettingsPtr &settings) const override { return replacingSettings(settings); }
+    KesModelEvaluationContextPtr contextReplacingModel(const KesModelPtr &model) const override { return replacingModel(model); }
 
     // ---- queries
     // YES only for the context's model object itself.
@@ -170,7 +176,9 @@ public:
     KesSize2D symbolNativeSizeForSceneName(const QString &sceneName) const override;
     // YES when the scene the layer's symbol shows already depends on the
     // scene that holds the layer.
-    bool isSymbolRecursiveForLayer(const KesLayer &layer) const;
+    bool isSymbolRecursiveForLayer(const KesLayer &layer) const override;
+    // The scene of getSymbolScene(…, layer, layerSize); nil when there is none.
+    KesScenePtr symbolSceneForLayer(const KesLayer &layer, KesSize2D layerSize) const override;
     // Scenes of another model answer NO and empty collections; scenes come in model order.
     bool isSceneUsedAsSymbol(const KesObject *scene) const;
     KesSceneArray scenesAffectedBySymbolicatedScene(const KesObject *scene) const;

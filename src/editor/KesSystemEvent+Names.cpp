@@ -1,9 +1,7 @@
-// The event types' conversions to and from the platform's, and the names and
-// glyphs of the event values.
+// The event types' conversions to and from the platform's, and the names of
+// the event values.
 
 #include "editor/KesSystemEvent.h"
-
-#include "platform/core/KesFormat.h"
 
 std::uint64_t KesSystemEventTypeFromNSEventType(unsigned platformType)
 {
@@ -136,46 +134,6 @@ QString NSStringFromKesSystemEventGesturePhase(long phase)
     case KesSystemEventGesturePhase_Instant: return QStringLiteral("Instant");
     default: return QStringLiteral("<phase?>");
     }
-}
-
-QString NSStringFromKesKeyCharacter(char16_t character)
-{
-    if (character >= 0xF704 && character <= 0xF726) return KesFormat("F%d", int(character) - 0xF703);
-    switch (character) {
-    case 0: return QStringLiteral("\u2205");
-    case 3: return QStringLiteral("\u2324");
-    case 8: return QStringLiteral("\u232b");
-    case 9: return QStringLiteral("\u21e5");
-    case 13: return QStringLiteral("\u21b5");
-    case 27: return QStringLiteral("\u238b");
-    case 32: return QStringLiteral("Space");
-    case 0xF700: return QStringLiteral("\u2191");
-    case 0xF701: return QStringLiteral("\u2193");
-    case 0xF702: return QStringLiteral("\u2190");
-    case 0xF703: return QStringLiteral("\u2192");
-    case 0xF728: return QStringLiteral("\u2326");
-    case 0xF729: return QStringLiteral("\u2196\ufe0e");
-    case 0xF72B: return QStringLiteral("\u2198\ufe0e");
-    case 0xF72C: return QStringLiteral("\u21de");
-    case 0xF72D: return QStringLiteral("\u21df");
-    default: return QString(QChar(character)).toUpper();
-    }
-}
-
-QString NSStringFromKesModifierKeys(std::uint64_t flags)
-{
-    QString out;
-    if (flags & (1u << 18)) out += QStringLiteral("^");
-    if (flags & (1u << 19)) out += QStringLiteral("\u2325");
-    if (flags & (1u << 17)) out += QStringLiteral("\u21e7");
-    if (flags & (1u << 20)) out += QStringLiteral("\u2318");
-    return out;
-}
-
-QString NSStringFromKesKeyEquivalent(char16_t key, std::uint64_t flags)
-{
-    if (flags == 0) return NSStringFromKesKeyCharacter(key);
-    return NSStringFromKesModifierKeys(flags) + (key == 0 ? QString() : NSStringFromKesKeyCharacter(key));
 }
 
 bool KesKeyIsDelete(char16_t character) { return character == 8 || character == 127 || character == 0xF728; }

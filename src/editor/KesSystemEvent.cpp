@@ -7,6 +7,7 @@
 #include "platform/core/KesFormat.h"
 #include "platform/core/NSScalars.h"
 #include "platform/ui/KesInputState.h"
+#include "platform/ui/KesKeyGlyphs.h"
 
 namespace {
 

@@ -7,12 +7,12 @@
 // factories, `duplicate` and the streams that re-target a duplicate).
 // Copying answers the event itself.
 
-#include "editor/KesCommand.h"
 #include "editor/KesEditorForward.h"
 #include "editor/KesSystemEventOrigin.h"
 #include "foundation/KesDuplicable.h"
 #include "foundation/KesGeometry2D.h"
 #include "foundation/KesGeometry3D.h"
+#include "model/KesCommand.h"
 #include "model/KesContentObject.h"
 #include "platform/core/KesObject.h"
 #include "platform/core/NSCollections.h"
@@ -185,11 +185,8 @@ unsigned NSEventTypeFromKesSystemEventType(std::uint64_t type);
 KesPlatformEventMask NSEventMaskFromKesSystemEventMask(std::uint64_t mask);
 long KesSystemEventGesturePhaseFromNSEventPhase(unsigned phase, unsigned momentumPhase);
 
-// Names and glyphs for descriptions, keyboard causes and keystroke editors.
+// Names for descriptions (the key glyphs are in platform/ui/KesKeyGlyphs.h).
 QString NSStringFromKesSystemEventType(std::uint64_t type);
 QString NSStringFromKesSystemEventPointerType(long pointerType);
 QString NSStringFromKesSystemEventGesturePhase(long phase);
-QString NSStringFromKesKeyCharacter(char16_t character);
-QString NSStringFromKesModifierKeys(std::uint64_t flags);
-QString NSStringFromKesKeyEquivalent(char16_t key, std::uint64_t flags);
 bool KesKeyIsDelete(char16_t character);

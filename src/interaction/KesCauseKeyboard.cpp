@@ -1,9 +1,9 @@
 #include "interaction/KesCauseKeyboard.h"
 
-#include "editor/KesSystemEvent.h"
 #include "foundation/KesDefaultCoding.h"
 #include "foundation/KesDescription.h"
 #include "platform/core/NSScalars.h"
+#include "platform/ui/KesKeyGlyphs.h"
 
 namespace {
 const QString kKeyKey = QStringLiteral("key");

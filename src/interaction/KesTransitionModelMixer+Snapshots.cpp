@@ -1,8 +1,8 @@
 #include "interaction/KesTransitionModelMixer+Snapshots.h"
 
 #include "animation/KesTimingFunction_SimpleCurve.h"
-#include "editor/KesContext.h"
-#include "interaction/KesSceneRasterizer.h"
+#include "model/KesModelContextRoles.h"
+#include "model/KesSceneRasterizer.h"
 #include "model/KesSceneTransition.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/NSCollections.h"
@@ -59,7 +59,7 @@ KesLayerArray movingLayers(double duration, KesDirection direction, KesSize2D sc
 
 KesModelPtr KesTransitionModelMixerSnapshots::transitionModelFromScene(const KesScenePtr &sourceScene, const KesScenePtr &targetScene,
                                                                        const KesEffectTransition_Snapshot &snapshotTransition, double scale,
-                                                                       const KesContext &context)
+                                                                       const KesModelEvaluationContext &context)
 {
     const cg::Size size = sourceScene->sizeWithoutContext();
     const auto rasterizer = KesSceneRasterizer::rasterizerForSceneSize(size.width, size.height, scale);

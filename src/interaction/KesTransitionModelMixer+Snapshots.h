@@ -17,7 +17,7 @@
 #include "model/KesModel.h"
 #include "platform/geometry/CGGeometry.h"
 
-class KesContext;
+class KesModelEvaluationContext;
 class KesImage;
 using KesImagePtr = std::shared_ptr<const KesImage>;
 
@@ -29,7 +29,8 @@ public:
     // model's one scene is the source scene named "Transition" whose root
     // layer holds the outgoing and the incoming picture layer.
     static KesModelPtr transitionModelFromScene(const KesScenePtr &sourceScene, const KesScenePtr &targetScene,
-                                                const KesEffectTransition_Snapshot &snapshotTransition, double scale, const KesContext &context);
+                                                const KesEffectTransition_Snapshot &snapshotTransition, double scale,
+                                                const KesModelEvaluationContext &context);
     // (outgoing, incoming) for the style; a style outside the nine is a programming error.
     static KesLayerArray transitionLayersFromSceneImage(const KesImagePtr &sourceImage, const KesImagePtr &targetImage,
                                                         KesTransitionSnapshotStyle snapshotStyle, KesSize2D sceneSize, double duration);

@@ -3,10 +3,10 @@
 // enclosing symbol, and the home-scene item. Every item that can be chosen
 // carries the command event the editing commands carry out.
 
-#include "editor/KesCommand.h"
 #include "interaction/KesCauseMessage.h"
 #include "interaction/KesCausePointer.h"
 #include "interaction/KesModelMessages.h"
+#include "model/KesCommand.h"
 #include "model/KesScene.h"
 #include "navigators/KesCauseNavigator.h"
 #include "navigators/KesEventNavigator.h"

@@ -6,9 +6,9 @@
 
 #include "navigators/KesModelNavigator.h"
 
-#include "editor/KesContext.h"
 #include "geometry/KesGeometry.h"
 #include "model/KesLayerKind.h"
+#include "model/KesModelContextRoles.h"
 #include "model/KesParameter.h"
 #include "model/KesSymbol.h"
 #include "navigators/KesLayerNavigator.h"
@@ -26,12 +26,15 @@ namespace {
 
 using ContextPtr = std::shared_ptr<const KesNavigatorContext>;
 
-// The same context for the model an edit just made: the editing context
-// answers one, as do contexts that know how; any other context is taken to
-// be valid for every model.
+// The same context for the model an edit just made: a model's evaluation
+// context answers one with everything else kept, as do contexts that know
+// how; any other context is taken to be valid for every model.
 ContextPtr contextForModel(const ContextPtr &context, const KesModelPtr &model)
 {
-    if (const auto *editing = dynamic_cast<const KesContext *>(context.get())) return editing->replacingModel(model);
+    if (const auto *whole = dynamic_cast<const KesModelEvaluationContext *>(context.get())) {
+        const KesModelEvaluationContextPtr replaced = whole->contextReplacingModel(model);
+        return ContextPtr(replaced, &replaced->sceneContext());
+    }
     if (const auto *replacing = dynamic_cast<const KesModelReplacingContext *>(context.get()))
         if (ContextPtr replaced = replacing->navigatorContextReplacingModel(model)) return replaced;
     return context;
@@ -58,11 +61,9 @@ bool showsHoldingScene(const KesModel &model, const KesScenePtr &shown, const Ke
 KesScenePtr symbolScene(const KesModel &model, const KesScene &holding, const KesLayer &layer, KesSize2D layerSize, const KesNavigatorContext &context,
                         bool *recursive)
 {
-    if (const auto *editing = dynamic_cast<const KesContext *>(&context)) {
-        KesScenePtr scene;
-        KesContextPtr sceneContext;
-        if (!editing->getSymbolScene(&scene, &sceneContext, layer, layerSize)) scene = nullptr;
-        *recursive = editing->isSymbolRecursiveForLayer(layer);
+    if (const auto *symbols = dynamic_cast<const KesSymbolSceneContext *>(&context)) {
+        KesScenePtr scene = symbols->symbolSceneForLayer(layer, layerSize);
+        *recursive = symbols->isSymbolRecursiveForLayer(layer);
         return scene;
     }
     KesScenePtr scene = model.symbolSceneForSymbolLayer(layer);

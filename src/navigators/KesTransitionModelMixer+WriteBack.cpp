@@ -9,6 +9,7 @@
 #include "geometry/KesAxisAttribute.h"
 #include "geometry/KesAxisLayout.h"
 #include "interaction/KesEvent.h"
+#include "model/KesModelSettings.h"
 #include "model/KesSceneTransition.h"
 #include "navigators/KesEventNavigator.h"
 #include "navigators/KesModelNavigator.h"
@@ -65,10 +66,10 @@ void set(KesTransitionModelMixer::ChangesTable &table, const QString &layerName,
 
 } // namespace
 
-KesContextPtr KesTransitionModelMixer::contextWithZeroTime(const KesContext &context, const QString &sourceSceneName, const QString &destinationSceneName)
+KesModelEvaluationContextPtr KesTransitionModelMixer::contextWithZeroTime(const KesModelEvaluationContext &context, const QString &sourceSceneName, const QString &destinationSceneName)
 {
     const KesModelSettingsPtr settings = context.settings()->replacingTime(0, sourceSceneName)->replacingTime(0, destinationSceneName);
-    return context.replacingSettings(settings);
+    return context.contextReplacingSettings(settings);
 }
 
 bool KesTransitionModelMixer::layer(const KesLayer &layer, const QString &supportsAttribute)
@@ -80,25 +81,25 @@ bool KesTransitionModelMixer::layer(const KesLayer &layer, const QString &suppor
 }
 
 void KesTransitionModelMixer::fillMissingLayoutAttributesInto(ChangesTable &changes, const QString &layerName, const KesAxisLayout &sourceLayout,
-                                                              const KesAxisLayout &mixedLayout, const KesContext &transitionContext)
+                                                              const KesAxisLayout &mixedLayout, const KesModelEvaluationContext &transitionContext)
 {
     if (sourceLayout.hasIdenticalFundamentalAttributesAsAxisLayout(mixedLayout)) return;
     for (const KesAxisAttribute attribute : {sourceLayout.fundamentalAttribute1(), sourceLayout.fundamentalAttribute2()}) {
         if (attribute == KesAxisAttribute_NoAttribute) continue;
         set(changes, layerName, KesLayerAttributeFromAxisAttribute(attribute, sourceLayout.axis()),
-            KesNumber::numberWithValue(mixedLayout.valueForAxisAttribute(attribute, transitionContext)));
+            KesNumber::numberWithValue(mixedLayout.valueForAxisAttribute(attribute, transitionContext.sceneContext().layoutContext())));
     }
 }
 
-KesModelPtr KesTransitionModelMixer::modelByApplyingTransitionModel(const KesModelPtr &transitionModel, const KesContext &transitionContext,
-                                                                    const KesModelPtr &model, const KesContext &modelContext)
+KesModelPtr KesTransitionModelMixer::modelByApplyingTransitionModel(const KesModelPtr &transitionModel, const KesModelEvaluationContext &transitionContext,
+                                                                    const KesModelPtr &model, const KesModelEvaluationContext &modelContext)
 {
     // ---- 1. what is written back, and where
     KES_ASSERT(!transitionModel->scenes().empty(), "The mixed transition model holds its scene");
     const KesScenePtr firstScene = transitionModel->scenes().front();
     KES_ASSERT_CLASS(firstScene, KesSceneTransition, "KesSceneTransition");
     const auto transitionScene = std::static_pointer_cast<const KesSceneTransition>(firstScene);
-    KES_ASSERT_TEXT(KesEqual(transitionContext.timeForClient(transitionScene.get()), 0),
+    KES_ASSERT_TEXT(KesEqual(transitionContext.settings()->timeForSceneName(transitionScene->name()), 0),
                     "KesEqual([transitionContext timeForClient: transitionScene], 0)");
     const KesEventNavigatorPtr transition = KesModelNavigator::navigatorWithModel(model)->navigatorToSelectedTransition();
     const KesEventPtr event = transition ? transition->event() : nullptr;
@@ -109,7 +110,7 @@ KesModelPtr KesTransitionModelMixer::modelByApplyingTransitionModel(const KesMod
     const QString targetName = magicMove->targetSceneName();
 
     // ---- 2. and 3.
-    const KesContextPtr zeroContext = contextWithZeroTime(modelContext, sourceName, targetName);
+    const KesModelEvaluationContextPtr zeroContext = contextWithZeroTime(modelContext, sourceName, targetName);
     const KesScenePtr sourceScene = model->sceneWithName(sourceName);
     const KesScenePtr targetScene = model->sceneWithName(targetName);
     const auto sourceLayers = layersByName(sourceScene);
@@ -219,7 +220,7 @@ KesModelPtr KesTransitionModelMixer::modelByApplyingTransitionModel(const KesMod
         const ChangesTable &table = inSource.count(original.get()) ? sourceChanges : targetChanges;
         const auto entry = table.find(originalLayer->name());
         if (entry == table.end() || !entry->second) return mapped;
-        return originalLayer->adjustingAttributes(entry->second->copy(), *zeroContext)->replacingSublayers(mappedLayer->sublayers());
+        return originalLayer->adjustingAttributes(entry->second->copy(), zeroContext->sceneContext())->replacingSublayers(mappedLayer->sublayers());
     };
     const KesModelPtr mappedModel = model->replacingObjectsByTransitiveMapping(mapping, prune);
 

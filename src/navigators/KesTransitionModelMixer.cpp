@@ -42,13 +42,13 @@ KesValueProviderPtr providerOf(const KesAttribute &attribute)
 
 // The provider's value at the context's time, carrying the provider's
 // velocity there when the attribute can hand velocity over.
-KesValuePtr valueOf(const KesValueProvider &provider, bool withVelocity, const KesContext &context)
+KesValuePtr valueOf(const KesValueProvider &provider, bool withVelocity, const KesModelEvaluationContext &context)
 {
-    KesValuePtr value = provider.valueInContext(&context);
+    KesValuePtr value = provider.valueInContext(context.sceneContext().evaluationContext());
     if (!withVelocity) return value;
     const auto number = kes_cast<KesNumber>(value);
     if (!number) return value;
-    const auto velocity = kes_cast<KesNumber>(provider.velocityInContext(&context));
+    const auto velocity = kes_cast<KesNumber>(provider.velocityInContext(context.sceneContext().evaluationContext()));
     return velocity ? KesValuePtr(number->replacingVelocity(velocity->doubleValue())) : value;
 }
 
@@ -100,7 +100,7 @@ KesLayerPtr found(const std::unordered_map<QString, KesLayerPtr> &index, const Q
 
 // ---- the mixed model
 
-KesModelPtr KesTransitionModelMixer::transitionModelWithModel(const KesModelPtr &model, const KesContext &context)
+KesModelPtr KesTransitionModelMixer::transitionModelWithModel(const KesModelPtr &model, const KesModelEvaluationContext &context)
 {
     if (!model) return nullptr;
     const KesEventNavigatorPtr transition = KesModelNavigator::navigatorWithModel(model)->navigatorToSelectedTransition();
@@ -115,7 +115,7 @@ KesModelPtr KesTransitionModelMixer::transitionModelWithModel(const KesModelPtr 
 }
 
 KesModelPtr KesTransitionModelMixer::transitionModelFromScene(const KesScenePtr &sourceScene, const KesScenePtr &targetScene,
-                                                              const KesEffectTransition_MagicMove &magicMove, const KesContext &context)
+                                                              const KesEffectTransition_MagicMove &magicMove, const KesModelEvaluationContext &context)
 {
     const KesLayerArray mixed = transitionLayersFromSourceLayers({sourceScene->rootLayer()}, {targetScene->rootLayer()}, magicMove,
                                                                  magicMove.defaultTimeIntervalProvider(), context);
@@ -136,7 +136,7 @@ KesModelPtr KesTransitionModelMixer::transitionModelFromScene(const KesScenePtr 
 KesLayerArray KesTransitionModelMixer::transitionLayersFromSourceLayers(const KesLayerArray &sourceLayers, const KesLayerArray &destinationLayers,
                                                                         const KesEffectTransition_MagicMove &magicMove,
                                                                         const KesMagicMoveDefaultIntervalProvider &defaultTimeIntervalProvider,
-                                                                        const KesContext &context)
+                                                                        const KesModelEvaluationContext &context)
 {
     const auto sources = byEqualityKey(sourceLayers);
     const auto targets = byEqualityKey(destinationLayers);
@@ -163,7 +163,7 @@ KesLayerArray KesTransitionModelMixer::transitionLayersFromSourceLayers(const Ke
 
 KesLayerPtr KesTransitionModelMixer::transitionLayerForBuildInToLayer(const KesLayerPtr &layer, const KesEffectTransition_MagicMove &magicMove,
                                                                       const KesMagicMoveDefaultIntervalProvider &defaultTimeIntervalProvider,
-                                                                      const KesContext &context)
+                                                                      const KesModelEvaluationContext &context)
 {
     // Everything below a layer that builds in builds in too.
     const KesLayerArray sublayers = transitionLayersFromSourceLayers({}, layer->sublayers(), magicMove, defaultTimeIntervalProvider, context);
@@ -185,7 +185,7 @@ KesLayerPtr KesTransitionModelMixer::transitionLayerForBuildInToLayer(const KesL
 
 KesLayerPtr KesTransitionModelMixer::transitionLayerForBuildOutFromLayer(const KesLayerPtr &layer, const KesEffectTransition_MagicMove &magicMove,
                                                                          const KesMagicMoveDefaultIntervalProvider &defaultTimeIntervalProvider,
-                                                                         const KesContext &context)
+                                                                         const KesModelEvaluationContext &context)
 {
     const KesLayerArray sublayers = transitionLayersFromSourceLayers(layer->sublayers(), {}, magicMove, defaultTimeIntervalProvider, context);
     auto attributes = ns::MutableDictionary::dictionary();
@@ -207,7 +207,7 @@ KesLayerPtr KesTransitionModelMixer::transitionLayerForBuildOutFromLayer(const K
 KesLayerPtr KesTransitionModelMixer::transitionLayerForRebuildFromLayer(const KesLayerPtr &sourceLayer, const KesLayerPtr &targetLayer,
                                                                         const KesEffectTransition_MagicMove &magicMove,
                                                                         const KesMagicMoveDefaultIntervalProvider &defaultTimeIntervalProvider,
-                                                                        const KesContext &context)
+                                                                        const KesModelEvaluationContext &context)
 {
     const KesLayerArray sublayers =
         transitionLayersFromSourceLayers(sourceLayer->sublayers(), targetLayer->sublayers(), magicMove, defaultTimeIntervalProvider, context);
@@ -289,7 +289,7 @@ KesLayerPtr KesTransitionModelMixer::transitionLayerForLayer(const KesLayerPtr &
     return KesLayer::layerWithParts(std::move(parts));
 }
 
-ns::DictionaryPtr KesTransitionModelMixer::missingAttributesOfLayer(const KesLayer &sourceLayer, const KesLayer &targetLayer, const KesContext &context)
+ns::DictionaryPtr KesTransitionModelMixer::missingAttributesOfLayer(const KesLayer &sourceLayer, const KesLayer &targetLayer, const KesModelEvaluationContext &context)
 {
     auto result = ns::MutableDictionary::dictionary();
     for (const KesAxis axis : {KesAxis_X, KesAxis_Y}) {
@@ -303,7 +303,7 @@ ns::DictionaryPtr KesTransitionModelMixer::missingAttributesOfLayer(const KesLay
 }
 
 ns::DictionaryPtr KesTransitionModelMixer::resizableAttributesAxisLayout(const KesAxisLayout *sourceLayout, const KesAxisLayout *targetLayout,
-                                                                         const KesContext &context)
+                                                                         const KesModelEvaluationContext &context)
 {
     auto result = ns::MutableDictionary::dictionary();
     if (!targetLayout) return result;
@@ -311,7 +311,7 @@ ns::DictionaryPtr KesTransitionModelMixer::resizableAttributesAxisLayout(const K
     if (typeid(*sourceLayout) == typeid(*targetLayout)) return result;
     for (const KesAxisAttribute attribute : {targetLayout->fundamentalAttribute1(), targetLayout->fundamentalAttribute2()}) {
         if (attribute == KesAxisAttribute_NoAttribute) continue;
-        result->setObject(KesNumber::numberWithValue(sourceLayout->valueForAxisAttribute(attribute, context)),
+        result->setObject(KesNumber::numberWithValue(sourceLayout->valueForAxisAttribute(attribute, context.sceneContext().layoutContext())),
                           KesLayerAttributeFromAxisAttribute(attribute, targetLayout->axis()));
     }
     return result;

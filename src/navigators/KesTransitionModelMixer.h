@@ -16,11 +16,11 @@
 // interaction model's half (KesTransitionModelMixer+Snapshots.h).
 
 #include "animation/KesAttribute.h"
-#include "editor/KesContext.h"
 #include "interaction/KesEffectTransition_MagicMove.h"
 #include "interaction/KesTransitionModelMixer+Snapshots.h"
 #include "model/KesLayer.h"
 #include "model/KesModel.h"
+#include "model/KesModelContextRoles.h"
 
 #include <vector>
 
@@ -38,26 +38,26 @@ public:
     // ---- the mixed model
     // The mixed model of the model's selected transition; nil when there is
     // none or it is not a magic move.
-    static KesModelPtr transitionModelWithModel(const KesModelPtr &model, const KesContext &context);
+    static KesModelPtr transitionModelWithModel(const KesModelPtr &model, const KesModelEvaluationContext &context);
     // One KesSceneTransition ("#TRANSITION") holding the mixed root layer,
     // selected and edited, and no events.
     static KesModelPtr transitionModelFromScene(const KesScenePtr &sourceScene, const KesScenePtr &targetScene,
-                                                const KesEffectTransition_MagicMove &magicMove, const KesContext &context);
+                                                const KesEffectTransition_MagicMove &magicMove, const KesModelEvaluationContext &context);
     // The layers of both lists paired by equality key, in merge order.
     static KesLayerArray transitionLayersFromSourceLayers(const KesLayerArray &sourceLayers, const KesLayerArray &destinationLayers,
                                                          const KesEffectTransition_MagicMove &magicMove,
                                                          const KesMagicMoveDefaultIntervalProvider &defaultTimeIntervalProvider,
-                                                         const KesContext &context);
+                                                         const KesModelEvaluationContext &context);
     static KesLayerPtr transitionLayerForBuildInToLayer(const KesLayerPtr &layer, const KesEffectTransition_MagicMove &magicMove,
                                                         const KesMagicMoveDefaultIntervalProvider &defaultTimeIntervalProvider,
-                                                        const KesContext &context);
+                                                        const KesModelEvaluationContext &context);
     static KesLayerPtr transitionLayerForBuildOutFromLayer(const KesLayerPtr &layer, const KesEffectTransition_MagicMove &magicMove,
                                                            const KesMagicMoveDefaultIntervalProvider &defaultTimeIntervalProvider,
-                                                           const KesContext &context);
+                                                           const KesModelEvaluationContext &context);
     static KesLayerPtr transitionLayerForRebuildFromLayer(const KesLayerPtr &sourceLayer, const KesLayerPtr &targetLayer,
                                                           const KesEffectTransition_MagicMove &magicMove,
                                                           const KesMagicMoveDefaultIntervalProvider &defaultTimeIntervalProvider,
-                                                          const KesContext &context);
+                                                          const KesModelEvaluationContext &context);
     // The scene layer with the attributes changed, the mixed sublayers, no
     // selection, the magic move's group for the layer (a new group of the
     // build kind when the magic move has none for it), the lock flag and the
@@ -66,9 +66,9 @@ public:
                                                const KesEffectTransition_MagicMove &magicMove, KesBuildKind buildKind, bool isLocked);
     // Attribute name → KesNumber: the start values of the attributes the
     // target's layouts pin and the source's do not.
-    static ns::DictionaryPtr missingAttributesOfLayer(const KesLayer &sourceLayer, const KesLayer &targetLayer, const KesContext &context);
+    static ns::DictionaryPtr missingAttributesOfLayer(const KesLayer &sourceLayer, const KesLayer &targetLayer, const KesModelEvaluationContext &context);
     static ns::DictionaryPtr resizableAttributesAxisLayout(const KesAxisLayout *sourceLayout, const KesAxisLayout *targetLayout,
-                                                           const KesContext &context);
+                                                           const KesModelEvaluationContext &context);
 
     // ---- the layer keys of a pair of layer lists, in tree order (pre-order);
     // the set holds the outermost layer of each subtree that builds in or out.
@@ -82,10 +82,10 @@ public:
     // The document model with the magic move's builds and groups, the source
     // scene's start values and the target scene's end values taken from the
     // mixed model; every event that held the magic move gets the new one.
-    static KesModelPtr modelByApplyingTransitionModel(const KesModelPtr &transitionModel, const KesContext &transitionContext,
-                                                      const KesModelPtr &model, const KesContext &modelContext);
+    static KesModelPtr modelByApplyingTransitionModel(const KesModelPtr &transitionModel, const KesModelEvaluationContext &transitionContext,
+                                                      const KesModelPtr &model, const KesModelEvaluationContext &modelContext);
     // The context with the times of both named scenes set to 0.
-    static KesContextPtr contextWithZeroTime(const KesContext &context, const QString &sourceSceneName, const QString &destinationSceneName);
+    static KesModelEvaluationContextPtr contextWithZeroTime(const KesModelEvaluationContext &context, const QString &sourceSceneName, const QString &destinationSceneName);
     // Whether a scene layer takes the attribute back: the outer shadow only
     // when it shows one, stroke width and colour only when it shows its stroke.
     static bool layer(const KesLayer &layer, const QString &supportsAttribute);
@@ -94,7 +94,7 @@ public:
     // The source layout's own pinned attributes, valued from the mixed layout,
     // when the two layouts pin different attributes.
     static void fillMissingLayoutAttributesInto(ChangesTable &changes, const QString &layerName, const KesAxisLayout &sourceLayout,
-                                                const KesAxisLayout &mixedLayout, const KesContext &transitionContext);
+                                                const KesAxisLayout &mixedLayout, const KesModelEvaluationContext &transitionContext);
 
     // ---- the transition timeline's handles (KesTransitionModelMixer+Gizmos.cpp)
     // Playhead, ruler, keyframes, playhead line, the whole bar, the rows of

@@ -3,9 +3,10 @@
 #include "KesUsageEventRecorder.h"
 
 #include "editor/KesAction_RepositoryFocusWithCommand.h"
-#include "editor/KesCommand.h"
 #include "editor/KesSingleEventStream.h"
 #include "editor/KesSystemEvent.h"
+#include "editor/KesUsageEvents.h"
+#include "model/KesCommand.h"
 #include "platform/core/NSScalars.h"
 
 #include <gtest/gtest.h>

@@ -1,12 +1,16 @@
 // Snapshot transitions as a model of two keyframed picture layers.
 
+#include "KesTestSceneContext.h"
 #include "KesTestSupport.h"
 
 #include "animation/KesTimingFunction_SimpleCurve.h"
-#include "editor/KesContext.h"
-#include "interaction/KesSceneRasterizer.h"
 #include "interaction/KesTransitionModelMixer+Snapshots.h"
+#include "model/KesModelContextRoles.h"
+#include "model/KesModelSettings.h"
+#include "model/KesSceneRasterizer.h"
+#include "model/KesSceneRasterizerFactory.h"
 #include "platform/core/KesAssert.h"
+#include "platform/core/KesInstalled.h"
 #include "values/KesImage.h"
 #include "values/KesNumber.h"
 
@@ -139,43 +143,73 @@ TEST(TransitionModelSnapshots, ANoDurationTransitionHoldsItsStartValues)
     EXPECT_EQ(numberAt(in, 0), 320);
 }
 
+// The model's context the snapshots are made in; they only hand it on.
+struct HandedOnContext final : KesModelEvaluationContext {
+    KesTestSceneContext scene;
+    KesModelSettingsPtr modelSettings = KesModelSettings::modelSettings();
+    const KesModelSettingsPtr &settings() const override { return modelSettings; }
+    const KesSceneEvaluationContext &sceneContext() const override { return scene; }
+    KesModelEvaluationContextPtr contextReplacingSettings(const KesModelSettingsPtr &) const override { return nullptr; }
+    KesModelEvaluationContextPtr contextReplacingModel(const KesModelPtr &) const override { return nullptr; }
+};
+
 // Renders every scene as a blank picture of the size it was made for,
 // recording what it was asked.
 struct RecordingRasterizer final : KesSceneRasterizer {
     double width = 0, height = 0, pictureScale = 0;
     mutable QStringList scenes;
+    mutable std::vector<const KesModelEvaluationContext *> contexts;
     double scale() const override { return pictureScale; }
-    cg::ImagePtr imageOfScene(const KesScenePtr &scene, const KesContext &) const override
+    cg::ImagePtr imageOfScene(const KesScenePtr &scene, const KesModelEvaluationContext &context) const override
     {
         scenes << scene->name();
+        contexts.push_back(&context);
         return cg::Context::createBitmap(static_cast<int>(width * pictureScale), static_cast<int>(height * pictureScale))->createImage();
     }
 };
 
-TEST(TransitionModelSnapshots, BothScenesAreRenderedAtTheSourceSize)
-{
-    std::shared_ptr<RecordingRasterizer> made;
-    KesSceneRasterizer::installFactory([&](double w, double h, double scale) {
+// Makes recording rasterizers and keeps the last one made.
+struct RecordingFactory final : KesSceneRasterizerFactory {
+    mutable std::shared_ptr<RecordingRasterizer> made;
+    std::shared_ptr<const KesSceneRasterizer> rasterizerForSceneSize(double w, double h, double scale) const override
+    {
         made = std::make_shared<RecordingRasterizer>();
         made->width = w;
         made->height = h;
         made->pictureScale = scale;
         return made;
-    });
+    }
+};
+
+// Makes no rasterizer at all.
+struct EmptyFactory final : KesSceneRasterizerFactory {
+    std::shared_ptr<const KesSceneRasterizer> rasterizerForSceneSize(double, double, double) const override { return nullptr; }
+};
+
+using InstalledFactory = KesInstalled<KesSceneRasterizerFactory>;
+
+TEST(TransitionModelSnapshots, BothScenesAreRenderedAtTheSourceSize)
+{
+    const auto factory = std::make_shared<RecordingFactory>();
     const KesScenePtr source = KesScene::sceneWithName(QStringLiteral("A"), cg::Rect(0, 0, 32, 48), {});
     const KesScenePtr target = KesScene::sceneWithName(QStringLiteral("B"), cg::Rect(0, 0, 64, 10), {});
     const KesModelPtr documentModel = KesModel::modelWithScenes({source, target}, {});
-    const KesContextPtr context = KesContext::emptyContext()->replacingModel(documentModel, KesModelSettings::modelSettings(), KesEmptyInterfaceArray());
+    HandedOnContext context;
     const auto effect = KesEffectTransition_Snapshot::transitionWithSourceSceneName(QStringLiteral("A"), QStringLiteral("B"),
                                                                                     KesTransitionSnapshotStyle_SlideFromLeft, 0.5);
-    const KesModelPtr model = Mixer::transitionModelFromScene(documentModel->scenes()[0], documentModel->scenes()[1], *effect, 2, *context);
-    KesSceneRasterizer::installFactory({});
+    KesModelPtr model;
+    {
+        const InstalledFactory::Override installed(factory);
+        model = Mixer::transitionModelFromScene(documentModel->scenes()[0], documentModel->scenes()[1], *effect, 2, context);
+    }
 
+    const std::shared_ptr<RecordingRasterizer> &made = factory->made;
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->width, 32);
     EXPECT_EQ(made->height, 48);
     EXPECT_EQ(made->pictureScale, 2);
     EXPECT_EQ(made->scenes, (QStringList{QStringLiteral("A"), QStringLiteral("B")}));
+    EXPECT_EQ(made->contexts, (std::vector<const KesModelEvaluationContext *>{&context, &context}));
     ASSERT_EQ(model->scenes().size(), 1u);
     const KesScenePtr &scene = model->scenes().front();
     EXPECT_EQ(scene->name(), QStringLiteral("Transition"));
@@ -189,11 +223,12 @@ TEST(TransitionModelSnapshots, BothScenesAreRenderedAtTheSourceSize)
 
 TEST(TransitionModelSnapshots, WithoutARendererThereIsNoSnapshot)
 {
-    KesSceneRasterizer::installFactory({});
-    EXPECT_NE(failureOf([] { KesSceneRasterizer::rasterizerForSceneSize(10, 10, 1); }), "no failure");
-    KesSceneRasterizer::installFactory([](double, double, double) { return std::shared_ptr<const KesSceneRasterizer>(); });
+    {
+        const InstalledFactory::Override none(nullptr);
+        EXPECT_NE(failureOf([] { KesSceneRasterizer::rasterizerForSceneSize(10, 10, 1); }), "no failure");
+    }
+    const InstalledFactory::Override empty(std::make_shared<EmptyFactory>());
     EXPECT_NE(failureOf([] { KesSceneRasterizer::rasterizerForSceneSize(10, 10, 0); }), "no failure") << "a zero scale";
-    KesSceneRasterizer::installFactory({});
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "KesTestParameterScene.h"
 #include "KesTestStoredForms.h"
 #include "KesTestSupport.h"
-#include "editor/KesCommand.h"
+#include "model/KesCommand.h"
 #include "model/KesModelRegistry.h"
 #include "model/KesMenuItem.h"
 #include "model/KesParameter.h"

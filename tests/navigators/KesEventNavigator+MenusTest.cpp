@@ -1,5 +1,5 @@
 #include "KesEventFixtures.h"
-#include "editor/KesCommand.h"
+#include "model/KesCommand.h"
 #include "navigators/KesEventTarget.h"
 #include "platform/core/NSScalars.h"
 #include "platform/defaults/KesDefaults.h"

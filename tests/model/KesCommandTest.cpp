@@ -1,6 +1,6 @@
 #include "KesTestSupport.h"
 
-#include "editor/KesCommand.h"
+#include "model/KesCommand.h"
 
 TEST(KesCommand, NamesWithTheirTwoExceptions)
 {

@@ -2,7 +2,7 @@
 // under which names, with which previews, and the layer keys the updater
 // compares.
 
-#include "KesTransitionFixtures.h"
+#include "KesTransitionMixing.h"
 
 #include "animation/KesValueProvider_Preview.h"
 #include "interaction/KesMagicMoveSceneDiffUpdater.h"

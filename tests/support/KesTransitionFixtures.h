@@ -1,10 +1,10 @@
 #pragma once
 // Two-scene documents joined by a magic move, for the mixer, write-back,
 // updater and timeline suites: source scene "A", target scene "B", the
-// transition's event selected, and the document's context over them.
+// transition's event selected (KesTransitionMixing.h in tests/editor adds
+// the document's editing context and its mixed model).
 
 #include "KesEventFixtures.h"
-#include "editor/KesContext.h"
 #include "animation/KesTimingFunction_SimpleCurve.h"
 #include "interaction/KesMagicMove_Build.h"
 #include "navigators/KesTransitionModelMixer.h"
@@ -28,11 +28,6 @@ inline KesModelPtr transitionModel(const KesLayerArray &sourceLayers, const KesL
 {
     const KesModelPtr model = modelWithEvents({scene("A", sourceLayers), scene("B", targetLayers)}, {event("A", nullptr, effect)});
     return KesModelNavigator::navigatorWithModel(model)->selectEvents({model->events().front()});
-}
-
-inline KesContextPtr contextOf(const KesModelPtr &model)
-{
-    return KesContext::emptyContext()->replacingModel(model, KesModelSettings::modelSettings(), KesEmptyInterfaceArray());
 }
 
 inline KesEffectTransition_MagicMovePtr magicMoveOf(const KesModelPtr &model)
@@ -68,9 +63,6 @@ inline KesEffectTransition_MagicMovePtr magicMoveWithBuilds(const ns::Dictionary
 {
     return KesEffectTransition_MagicMove::transitionFromSceneNamed(qs("A"), qs("B"))->replacingBuilds(builds, groups, qs("A"), qs("B"));
 }
-
-// The mixed model of the document's selected transition.
-inline KesModelPtr mixed(const KesModelPtr &model) { return KesTransitionModelMixer::transitionModelWithModel(model, *contextOf(model)); }
 
 inline KesLayerPtr mixedLayer(const KesModelPtr &mixedModel, const char *name) { return mixedModel->scenes().front()->layerWithName(qs(name)); }
 

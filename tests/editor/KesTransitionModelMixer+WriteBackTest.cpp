@@ -2,7 +2,7 @@
 // target scene, start values to the source scene, flags and plain attributes
 // as a designer expects, and the magic move's builds and groups.
 
-#include "KesTransitionFixtures.h"
+#include "KesTransitionMixing.h"
 
 #include "animation/KesValueProvider_Preview.h"
 #include "interaction/KesMagicMoveSceneDiffUpdater.h"

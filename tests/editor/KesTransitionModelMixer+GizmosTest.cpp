@@ -1,7 +1,7 @@
 // The transition timeline's handles: their order, where the rows start, what
 // each row maker call is told, and the interval of the whole-transition bar.
 
-#include "KesTransitionFixtures.h"
+#include "KesTransitionMixing.h"
 
 #include "navigators/KesAnimationGroupNavigator.h"
 #include "navigators/KesTransitionTimelineGizmoFactory.h"

@@ -1,4 +1,4 @@
-#include "editor/KesCommand.h"
+#include "model/KesCommand.h"
 
 QString NSStringFromKesCommand(long command)
 {
