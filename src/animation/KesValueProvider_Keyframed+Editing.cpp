@@ -24,7 +24,7 @@ ns::IndexSetPtr shiftedForInsertion(const ns::IndexSetPtr &set, std::uint64_t k)
 {
     std::set<std::uint64_t> out;
     for (auto i : indexesOf(set)) out.insert(i >= k ? i + 1 : i);
-    return indexSetOf(std::move(out));
+    return kes_keyframed::indexSetOf(std::move(out));
 }
 
 ns::IndexSetPtr shiftedForRemoval(const ns::IndexSetPtr &set, std::uint64_t k)
@@ -34,7 +34,7 @@ ns::IndexSetPtr shiftedForRemoval(const ns::IndexSetPtr &set, std::uint64_t k)
         if (i == k) continue;
         out.insert(i > k ? i - 1 : i);
     }
-    return indexSetOf(std::move(out));
+    return kes_keyframed::indexSetOf(std::move(out));
 }
 
 } // namespace

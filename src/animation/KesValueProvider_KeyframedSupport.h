@@ -32,6 +32,7 @@ inline KesValueProviderPtr duplicateProvider(const KesValueProviderPtr &value)
     auto copy = std::dynamic_pointer_cast<const KesValueProvider>(value->duplicate());
     KES_ASSERT(copy != nullptr, "The duplicate of %@ is not a value provider", value);
     return copy;
+}
 
 inline const KesNumber *asNumber(const KesObject *object) { return dynamic_cast<const KesNumber *>(object); }
 
