@@ -19,6 +19,7 @@ function(kes_library target)
   add_library(${target} STATIC ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${TIRRA_SOURCE_ROOT})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS})
+  kes_unity(${target})
   if(ARG_QT_PCH)
     kes_reuse_pch(${target} kes_pch_library Qt6::Core
       <QtCore/QString> <QtCore/QByteArray> <memory> <vector> <functional>)
@@ -50,7 +51,11 @@ function(kes_test folder)
   set(target test_${folder})
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE kes_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
+  kes_test_code(${target})
+  kes_unity(${target})
   kes_reuse_pch(${target} kes_pch_test "GTest::gtest;Qt6::Core" <gtest/gtest.h> <QtCore/QString>)
+  # The shared header is compiled as the tests are, so that they accept it.
+  kes_test_code(kes_pch_test)
   gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
@@ -77,4 +82,153 @@ function(kes_add_subfolders)
       list(APPEND added ${child})
     endif()
   endforeach()
+endfunction()
+
+# Sources that cannot share a unity batch with their neighbours, each with the
+# file-local name (or macro, or using-directive) that clashes. A path ending
+# in "/" keeps that whole folder's target file by file. Listed here once, so
+# that a collision is settled without renaming anything in the sources.
+set(TIRRA_UNITY_SKIP
+  # Most artwork sources share the drawing vocabulary of kes::art (palette,
+  # makePalette, Index, icon, fit, degrees, imageOf, addCircle): file by file.
+  src/artwork/
+  src/foundation/KesEquatableForAnimation.cpp  # classNameOf (KesDuplicable.cpp)
+  # KesJSONDecoder+Internals.h brings kes_json_decoding's kReferenceKey and
+  # classNameOf in with a using-directive (KesJSONCoder.cpp, KesDuplicable.cpp).
+  src/foundation/KesJSONDecoder.cpp
+  src/foundation/KesJSONDecoder+Batch.cpp
+  src/foundation/KesJSONDecoder+Texts.cpp
+  src/geometry/KesGeometryScrollRect.cpp  # noDefault (KesGeometryScene.cpp)
+  src/geometry/KesGeometryShapes.cpp      # kShapeEffect (KesGeometryBezier.cpp)
+  src/geometry/KesMagneticField.cpp       # kInfinity (KesMagnet.cpp)
+  src/interaction/KesCausePointer.cpp     # kLayerNameKey (KesCauseMessage.cpp)
+  src/interaction/KesEffectCommand.cpp    # kLayerNameKey, kCommandKey, kNotificationKey (KesCauseMessage.cpp)
+  src/interaction/KesEffectDrag.cpp       # kLayerNameKey (KesCauseMessage.cpp)
+  src/model/KesLayer+Edits.cpp            # number (KesLayer+Defaults.cpp), duplicateOf (KesScene.cpp)
+  src/model/KesModel+Coding.cpp           # defaults (KesLayer+Coding.cpp), setOf (KesModel.cpp)
+  src/model/KesScene+Coding.cpp           # defaults (KesLayer+Coding.cpp)
+  src/model/KesSceneTransition.cpp        # defaults (KesLayer+Coding.cpp)
+  src/navigators/KesLayerNavigator+Styles.cpp      # oneChange (KesLayerNavigator+Changes.cpp)
+  src/navigators/KesLayerNavigator+Sublayers.cpp   # holds (KesLayerNavigator+Selection.cpp)
+  src/navigators/KesLayerNavigator+Transforms.cpp  # kLayerPlane (KesLayerNavigator+Interaction.cpp)
+  src/navigators/KesLayerNavigator.cpp             # kParentKey (KesLayerAttributeNavigator.cpp)
+  src/navigators/KesPathNavigator+Gizmos.cpp       # isZero (KesPathNavigator+Edits.cpp), factory (KesBezierGizmoFactory.cpp)
+  src/navigators/KesPathNavigator.cpp              # kParentKey (KesLayerAttributeNavigator.cpp), isZero
+  src/navigators/KesSceneNavigator+Transfers.cpp   # holds (KesLayerNavigator+Selection.cpp)
+  src/navigators/KesSceneTransitionNavigator.cpp   # kMiddle (KesSceneNavigator+Timeline.cpp)
+  src/platform/ui/KesInputState.cpp       # installedSource (KesEventSource.cpp)
+  src/storage/KesFusion.cpp               # pick, sameValue (KesFusion+Properties.cpp)
+  src/storage/KesRepository+Sync.cpp      # damaged (kes_server_local's, KesServer_Local+Internals.h)
+  # The field tables: P and fieldTable() of every class with Parts (KesBlur.cpp).
+  src/styles/KesFill.cpp
+  src/styles/KesPaintColor.cpp
+  src/styles/KesPaintGradient.cpp
+  src/styles/KesPaintImage.cpp
+  src/styles/KesShadowContainer.cpp
+  src/styles/KesStroke.cpp
+  src/styles/KesStrokePattern.cpp
+  src/styles/KesText.cpp
+  src/styles/KesThumbnails.cpp            # relative (KesPaintTextFill.cpp)
+  src/values/KesThumbnailDrawing.cpp      # kExtended, pointIn (KesTextFill.cpp)
+  tests/animation/KesKeyframedEvaluationTest.cpp   # numbers (KesKeyframedEditingTest.cpp)
+  tests/animation/KesTimeIntervalTest.cpp          # expectInterval (KesPreviewTest.cpp)
+  tests/artwork/KesArtSheet+ButtonsTest.cpp        # exact (KesArtSheet+AppIconsTest.cpp)
+  tests/artwork/KesArtSheet+ChromeTest.cpp         # exact
+  tests/artwork/KesArtSheet+ControlsTest.cpp       # exact
+  tests/artwork/KesArtSheetHistoryTest.cpp         # exact
+  tests/artwork/KesMirrorIconsTest.cpp             # exact
+  tests/artwork/KesArtSheetIcons+BooleanTest.cpp   # pt, pb (KesArtSheetIcons+ArrangeTest.cpp)
+  tests/artwork/KesArtSheetIcons+ShapesTest.cpp    # pt, pb, S
+  tests/artwork/KesArtSheetIcons+WindowsTest.cpp   # wt, wb (KesArtSheetIcons+ArrangeTest.cpp)
+  tests/artwork/KesArtSheetIconsTest.cpp           # Glyph (KesArtSheet+StrokeGlyphsTest.cpp)
+  tests/canvas/KesEditorViewTest.cpp               # KesTestPlayable (KesCanvasWidgetTest.cpp)
+  # KesTestOrigin: tests/geometry's magnet origin, and the event origin of KesEditorTestSupport.h.
+  tests/editor/KesInterface_OverlaysTest.cpp
+  tests/foundation/KesSlotPoolTest.cpp             # Counted (KesBlockArenaTest.cpp)
+  tests/foundation/KesSetDictionaryTest.cpp        # a, b, c, x (KesArrayAdditionsTest.cpp), caseInsensitive (KesAnimationEqualityTest.cpp)
+  tests/geometry/KesGeometryTests.cpp              # decode (KesAxisLayoutModelTests.cpp)
+  tests/geometry/KesMagneticFieldTests.cpp         # line (KesMagnetTests.cpp)
+  tests/geometry/KesResizingConfigurationTests.cpp # Kind (KesAxisLayoutArithmeticTests.cpp)
+  # home, details, scene, key, attributes, number, rebuild, expectInterval: each
+  # file's own, against each other's and those of `using namespace kes_test`.
+  tests/interaction/KesEffectTransitionTest.cpp
+  tests/interaction/KesEffectTransition_MagicMoveTest.cpp
+  tests/interaction/KesEventTest.cpp
+  tests/interaction/KesMagicMoveDefaultIntervalProviderTest.cpp
+  tests/interaction/KesMagicMove_BuildTest.cpp
+  tests/interaction/KesModelMessagesTest.cpp
+  tests/language/LLScannerTest.cpp                 # ErrorCase (LLParserTest.cpp)
+  # Each file's own document builders (rect, scene, group, layer, parameter,
+  # num, numberOf, card, ...), against each other's and kes_layer_context's.
+  tests/model/KesCosmosTest.cpp                    # variable
+  tests/model/KesLayer+GeometryTest.cpp            # group
+  tests/model/KesLayer+OutlinesTest.cpp            # group, num, expectRect
+  tests/model/KesLayer+QueriesTest.cpp             # group
+  tests/model/KesLayerDiffTest.cpp                 # num, rect
+  tests/model/KesLayerTest.cpp                     # rect
+  tests/model/KesModelStatisticsTest.cpp           # layerOfKind
+  tests/model/KesModelTest.cpp                     # rect, scene
+  tests/model/KesParameterTest.cpp                 # parameter
+  tests/model/KesScene+ConvenienceTest.cpp         # layer, rect, scene, parameter
+  tests/model/KesSceneDiffTest.cpp                 # rect, numberOf
+  tests/model/KesSceneTest.cpp                     # rect, parameter, replaced, kFrame
+  tests/model/KesSceneTransitionTest.cpp           # rect, root
+  tests/model/KesSymbolOverrideTest.cpp            # withOpacity, card
+  tests/navigators/KesLayerNavigator+BooleansTest.cpp     # Doc
+  tests/navigators/KesLayerNavigator+PaintsTest.cpp       # Doc, changed
+  tests/navigators/KesLayerNavigator+StylesTest.cpp       # Doc, picture
+  tests/navigators/KesLayerNavigator+SublayersTest.cpp    # Four
+  tests/navigators/KesLayerNavigator+TransformsTest.cpp   # Placed, expectPoint
+  tests/navigators/KesModelNavigator+ScenesTest.cpp       # numberOf
+  tests/navigators/KesModelNavigator+TransferTest.cpp     # navigatorOn
+  tests/navigators/KesNavigatorTest.cpp                   # Document
+  tests/navigators/KesPathNavigator+EditsTest.cpp         # C
+  tests/navigators/KesPathNavigator+GizmosTest.cpp        # C
+  tests/navigators/KesPathNavigatorTest.cpp               # C
+  tests/navigators/KesSceneNavigatorTest.cpp              # hidden
+  tests/navigators/KesSceneTransitionNavigatorTest.cpp    # transitionNavigator, threeRows, transitionModel
+  tests/navigators/KesTransitionModelMixer+GizmosTest.cpp # RecordingFactory
+  tests/styles/KesStrokeTest.cpp                   # num, valueOf (KesPaintGradientTest.cpp)
+  tests/values/KesShadowTest.cpp                   # as (KesGradientTest.cpp)
+)
+
+foreach(path ${TIRRA_UNITY_SKIP})
+  if(NOT EXISTS ${TIRRA_ROOT}/${path})
+    message(AUTHOR_WARNING "TIRRA_UNITY_SKIP names ${path}, which does not exist")
+  endif()
+endforeach()
+
+# kes_unity(<target>): compiles the target's sources in batches when
+# TIRRA_UNITY_BUILD is on, except the sources listed above.
+function(kes_unity target)
+  if(NOT TIRRA_UNITY_BUILD)
+    return()
+  endif()
+  file(RELATIVE_PATH folder ${TIRRA_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
+  if("${folder}/" IN_LIST TIRRA_UNITY_SKIP)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TIRRA_UNITY_BATCH_SIZE})
+  # A source of a batch is an included file to the compiler, so a test
+  # fixture in an anonymous namespace would be reported as if a header held it.
+  target_compile_options(${target} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
+  get_target_property(sources ${target} SOURCES)
+  foreach(source ${sources})
+    get_filename_component(path ${source} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    file(RELATIVE_PATH path ${TIRRA_ROOT} ${path})
+    if(path IN_LIST TIRRA_UNITY_SKIP)
+      set_source_files_properties(${source} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
+  endforeach()
+endfunction()
+
+# kes_test_code(<target>): the test programs' own code is compiled at
+# TIRRA_TEST_OPTIMIZATION in optimised builds (the libraries keep -O2).
+function(kes_test_code target)
+  get_target_property(done ${target} KES_TEST_CODE)
+  if(done)
+    return()
+  endif()
+  set_target_properties(${target} PROPERTIES KES_TEST_CODE ON)
+  target_compile_options(${target} PRIVATE $<$<CONFIG:RelWithDebInfo,Release>:${TIRRA_TEST_OPTIMIZATION}>)
 endfunction()

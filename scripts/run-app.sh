@@ -7,4 +7,4 @@ sh scripts/build.sh
 if [ -x build/src/app/tirra ]; then
   exec build/src/app/tirra "$@"
 fi
-echo "Built every library, test and benchmark into build/; the application window does not exist yet, so there is nothing to launch."
+echo "Built every library and test program into build/; the application window does not exist yet, so there is nothing to launch."

@@ -1,8 +1,9 @@
 #include "foundation/KesJSONCoder.h"
 
+#include "foundation/KesJSONDecoder.h"
 #include "foundation/KesJSONPrimitive.h"
-#include "foundation/KesJSONWriter.h"
 #include "platform/core/KesAssert.h"
+#include "platform/core/KesJSONText.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSIndexSet.h"
 #include "platform/core/NSScalars.h"
@@ -19,6 +20,16 @@ const QString kReferenceKey = QStringLiteral("#r");
 // each value's first line: an array's elements are asked for a few places
 // ahead, a dictionary's values while its keys are written.
 constexpr std::size_t kPrefetchDistance = 4;
+
+static_assert(KesJSONTextWriter::MaximumDepth == KesJSONDecoder::MaximumDepth, "a text the coder writes can always be read back");
+
+// The writer's failure as a coding error: a double JSON cannot hold, or a
+// value of the wrong shape.
+KesError writingError(const KesJSONTextWriter &writer)
+{
+    const long code = writer.failure() == KesJSONTextWriter::Failure::NotFinite ? KesCodingError_NotANumber : KesCodingError_Malformed;
+    return KesError{KesCodingErrorDomain, code, writer.failureMessage(), {}};
+}
 
 } // namespace
 
@@ -326,6 +337,17 @@ void KesJSONCoder::encodeBool(bool value, const QString &key)
     setValue(ns::Number::numberWithBool(value), key);
 }
 
+QByteArray KesJSONCoder::dataWithJSONObject(const KesObjectPtr &json, KesError *error)
+{
+    KesJSONTextWriter writer;
+    writer.writeValue(json.get());
+    if (writer.failed()) {
+        if (error) *error = writingError(writer);
+        return {};
+    }
+    return writer.take();
+}
+
 QByteArray KesJSONCoder::jsonDataForObject(const KesObjectPtr &object, KesError *error, KesJSONCoderDelegate *delegate)
 {
     KesJSONCoder coder(delegate);
@@ -334,7 +356,7 @@ QByteArray KesJSONCoder::jsonDataForObject(const KesObjectPtr &object, KesError 
     coder.writeObject(object);
     coder.m_writer = nullptr;
     if (coder.failed() || writer.failed()) {
-        if (error) *error = coder.failed() ? coder.error() : writer.error();
+        if (error) *error = coder.failed() ? coder.error() : writingError(writer);
         return {};
     }
     return writer.take();
@@ -366,7 +388,7 @@ std::optional<std::vector<KesJSONEncodedObject>> KesJSONCoder::encodedObjects(co
         coder.writeTaggedObject(object, &cosmosID);
         coder.m_writer = nullptr;
         if (coder.failed() || writer.failed()) {
-            if (error) *error = coder.failed() ? coder.error() : writer.error();
+            if (error) *error = coder.failed() ? coder.error() : writingError(writer);
             return std::nullopt;
         }
         result.push_back(KesJSONEncodedObject{cosmosID, coder.m_children, writer.take()});

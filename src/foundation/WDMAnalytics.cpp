@@ -5,6 +5,7 @@
 #include "foundation/KesStringAdditions.h"
 #include "foundation/WDMNotificationCenter.h"
 #include "platform/core/KesAssert.h"
+#include "platform/core/KesJSONText.h"
 #include "platform/core/KesLog.h"
 #include "platform/core/KesPrivateFolder.h"
 #include "platform/core/NSScalars.h"
@@ -22,7 +23,6 @@
 #include <exception>
 #include <limits>
 #include <mutex>
-#include <nlohmann/json.hpp>
 
 const QString WDMAnalytics::kEventsKey = QStringLiteral("WDMAnalyticsEvents");
 const QString WDMAnalytics::kUserIDKey = QStringLiteral("WDMAnalyticsUserID");
@@ -53,32 +53,7 @@ ClassState &state()
 }
 const char kObserverTag = 0;
 
-KesDefaultsPtr defaults() { return KesDefaults::standard(); }
-
-nlohmann::json toJSON(const KesObject *value)
-{
-    if (!value || ns::isNull(value)) return nullptr;
-    if (auto *n = dynamic_cast<const ns::Number *>(value)) {
-        switch (n->kind()) {
-        case ns::Number::Kind::Bool: return n->boolValue();
-        case ns::Number::Kind::Integer: return n->integerValue();
-        case ns::Number::Kind::Unsigned: return n->unsignedIntegerValue();
-        case ns::Number::Kind::Double: return n->doubleValue();
-        }
-    }
-    if (auto *s = dynamic_cast<const ns::String *>(value)) return s->text().toStdString();
-    if (auto *a = dynamic_cast<const ns::Array *>(value)) {
-        nlohmann::json out = nlohmann::json::array();
-        for (const auto &o : *a) out.push_back(toJSON(o.get()));
-        return out;
-    }
-    if (auto *d = dynamic_cast<const ns::Dictionary *>(value)) {
-        nlohmann::json out = nlohmann::json::object();
-        d->forEach([&](const KesObjectPtr &k, const KesObjectPtr &v) { out[k->description().toStdString()] = toJSON(v.get()); });
-        return out;
-    }
-    return value->description().toStdString();
-}
+KesDefaultsPtr defaults() { return KesInstalled<KesDefaults>::current(); }
 
 QUrl endpointURL()
 {
@@ -250,8 +225,18 @@ void WDMAnalytics::reset()
 
 QByteArray WDMAnalytics::formBodyForEvents(const ns::ArrayPtr &events)
 {
-    const std::string json = toJSON(events.get()).dump();
-    return "events=" + kes::stringEncodedForURL(QString::fromStdString(json)).toUtf8();
+    // The text uploads have always had: keys sorted by their UTF-8 bytes,
+    // doubles in fixed form from 1e-4 up to 1e15, null for NaN and the
+    // infinities, the description of anything else (keys included).
+    KesJSONTextWriter::Options options;
+    options.keys = KesJSONTextWriter::Options::KeyOrder::SortedByUTF8;
+    options.doubles = KesJSONTextWriter::Options::Doubles::FixedFrom1eMinus4To1e15;
+    options.nonFiniteAsNull = true;
+    options.othersAsDescription = true;
+    options.maximumDepth = std::numeric_limits<int>::max();
+    KesJSONTextWriter writer(options);
+    writer.writeValue(events.get());
+    return "events=" + kes::stringEncodedForURL(QString::fromUtf8(writer.take())).toUtf8();
 }
 
 void WDMAnalytics::trySendingEvents(const ns::ArrayPtr &events, bool isBackground)

@@ -1,10 +1,9 @@
 #include "foundation/KesLine2D.h"
 
-#include "platform/core/KesLog.h"
-
 #include <QtCore/QStringList>
 
 #include "KesGeometryTestSupport.h"
+#include "KesLogCapture.h"
 #include "KesTestSupport.h"
 
 namespace {
@@ -175,14 +174,12 @@ TEST(KesLine2D, TangentsThroughPoint)
     EXPECT_POINT(p1, 2.5, 5 * std::sqrt(3) / 2);
     EXPECT_POINT(p2, 2.5, -5 * std::sqrt(3) / 2);
 
-    QStringList log;
-    const KesLogSink previous = KesSetLogSink([&](const QString &line) { log << line; });
+    const KesLogCapture capture;
     KesPoint2D q1 = {1, 1}, q2 = {2, 2};
     KesPoint2DIntersectionsOfCircleWithItsTangentsThroughPoint(&q1, &q2, {3, 0}, c);
     KesPoint2DIntersectionsOfCircleWithItsTangentsThroughPoint(&q1, &q2, {5, 0}, c);
-    KesSetLogSink(previous);
     EXPECT_POINT(q1, 1, 1);
     EXPECT_POINT(q2, 2, 2);
-    ASSERT_EQ(log.size(), 2);
-    EXPECT_TRUE(log[0].contains(QStringLiteral("KesPoint2DIntersectionsOfCircleWithItsTangentsThroughPoint: Impossible")));
+    ASSERT_EQ(capture.lines.size(), 2);
+    EXPECT_TRUE(capture.lines[0].contains(QStringLiteral("KesPoint2DIntersectionsOfCircleWithItsTangentsThroughPoint: Impossible")));
 }

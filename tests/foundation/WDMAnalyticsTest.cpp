@@ -1,10 +1,11 @@
+#include "foundation/KesStringAdditions.h"
 #include "foundation/WDMAnalytics.h"
 #include "foundation/WDMNotificationCenter.h"
-#include "platform/core/KesLog.h"
 #include "platform/core/NSScalars.h"
 #include "platform/notification/KesApplicationNotifications.h"
 #include "platform/system/KesBundle.h"
 
+#include "KesLogCapture.h"
 #include "KesLoopbackHTTPServer.h"
 #include "KesServicesTestSupport.h"
 #include "KesTestSupport.h"
@@ -39,7 +40,7 @@ protected:
         qunsetenv("XDG_CACHE_HOME");
         KesServicesTest::TearDown();
     }
-    void useServer() { KesDefaults::standard()->setString(server->url().toString() + "ignored/path?q=1", WDMAnalytics::kEndpointKey); }
+    void useServer() { KesInstalled<KesDefaults>::current()->setString(server->url().toString() + "ignored/path?q=1", WDMAnalytics::kEndpointKey); }
     static QStringList names(const ns::ArrayPtr &events)
     {
         QStringList out;
@@ -86,7 +87,7 @@ TEST_F(AnalyticsTest, RecordsCarryTheSevenFieldsAndNumbersGoOnAcrossRestarts)
     EXPECT_KES_ASSERTION(WDMAnalytics::sendEventWithName(QString()), "eventName must not be nil");
 
     // Plain http to another machine is no endpoint: the events stay.
-    KesDefaults::standard()->setString("http://analytics.example.com/", WDMAnalytics::kEndpointKey);
+    KesInstalled<KesDefaults>::current()->setString("http://analytics.example.com/", WDMAnalytics::kEndpointKey);
     WDMAnalytics::sendEventWithName("crash_report");
     EXPECT_FALSE(WDMAnalytics::isSendingEvents());
     EXPECT_EQ(WDMAnalytics::eventsWaitingToBeSent()->count(), 3u);
@@ -200,7 +201,7 @@ TEST_F(AnalyticsTest, AnUnansweredUploadTimesOutAndKeepsItsEvents)
 TEST_F(AnalyticsTest, EventNumbersSaturateAtTheTopOfTheRange)
 {
     for (const KesObjectPtr &stored : {KesObjectPtr(ns::num(std::numeric_limits<long long>::max())), KesObjectPtr(ns::str("1e300"))}) {
-        KesDefaults::standard()->setObject(stored, WDMAnalytics::kEventNumberKey);
+        KesInstalled<KesDefaults>::current()->setObject(stored, WDMAnalytics::kEventNumberKey);
         EXPECT_EQ(WDMAnalytics::nextEventNumber(), std::numeric_limits<long>::max());
         EXPECT_EQ(WDMAnalytics::nextEventNumber(), std::numeric_limits<long>::max());
     }
@@ -276,19 +277,48 @@ TEST_F(AnalyticsTest, TerminationUploadsFromAPrivateFileThatIsRemovedAfterwards)
 
 TEST_F(AnalyticsTest, EventsWhoseDetailsCannotBeStoredAreDropped)
 {
-    QStringList log;
-    auto previous = KesSetLogSink([&](const QString &line) { log << line; });
+    const KesLogCapture capture;
     WDMAnalytics::sendEventWithName("bad", ns::Dictionary::dictionaryWithPairs({{ns::str("x"), ns::Null::null()}}));
-    KesSetLogSink(previous);
     EXPECT_EQ(WDMAnalytics::eventsWaitingToBeSent()->count(), 0u);
-    ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log[0].startsWith("EXCEPTION: ")) << log[0].toStdString();
+    ASSERT_EQ(capture.lines.size(), 1);
+    EXPECT_TRUE(capture.lines[0].startsWith("EXCEPTION: ")) << capture.lines[0].toStdString();
 }
 
 TEST(AnalyticsBodyTest, FormBodyIsTheEncodedJSONArray)
 {
     auto events = ns::Array::arrayWithObjects({ns::Dictionary::dictionaryWithPairs({{ns::str("name"), ns::str("a b&c")}})});
     EXPECT_EQ(WDMAnalytics::formBodyForEvents(events), "events=%5B%7B%22name%22%3A%22a+b%26c%22%7D%5D");
+}
+
+// The JSON text inside the body, pinned for every kind of value an event can
+// carry: keys sorted by their UTF-8 bytes, doubles in fixed form from 1e-4 up
+// to 1e15 and in scientific form outside, null for what JSON cannot hold, and
+// the description of anything else (a key that is not text included).
+TEST(AnalyticsBodyTest, TheJSONTextKeepsItsExactBytes)
+{
+    using ns::str;
+    const auto number = [](double v) -> KesObjectPtr { return ns::Number::numberWithDouble(v); };
+    const auto event = ns::Dictionary::dictionaryWithPairs({
+        {str("zeta"), ns::Number::numberWithInteger(-7)},
+        {str("Alpha"), ns::Array::arrayWithObjects({ns::Number::numberWithInteger(std::numeric_limits<std::int64_t>::min()),
+                                                    ns::Number::numberWithUnsignedInteger(std::numeric_limits<std::uint64_t>::max()),
+                                                    ns::Number::numberWithBool(true), ns::Number::numberWithBool(false), ns::Null::null(),
+                                                    ns::Array::array(), ns::Dictionary::dictionary()})},
+        {str("doubles"), ns::Array::arrayWithObjects({number(0.1), number(-0.0), number(100.0), number(1e15), number(123456789012345.0),
+                                                      number(1e21), number(1e-4), number(1e-5), number(5e-324), number(1.0 / 3.0),
+                                                      number(NAN), number(INFINITY), number(-INFINITY)})},
+        {str("text"), str(QStringLiteral("q\" b\\ n\n t\t 1\x01 del\x7f /") + QString::fromUtf8("é😀"))},
+        {ns::Number::numberWithInteger(3), str("a number key")},
+        {str("$data"), ns::Data::data("ab")},
+        {str("\xc3\xbc"), ns::Dictionary::dictionaryWithPairs({{str("b"), ns::Array::arrayWithObjects({str("x")})}, {str("a"), str("")}})},
+    });
+    const QByteArray json = "[{\"$data\":\"{length = 2, bytes = 0x6162}\",\"3\":\"a number key\","
+                            "\"Alpha\":[-9223372036854775808,18446744073709551615,true,false,null,[],{}],"
+                            "\"doubles\":[0.1,-0.0,100.0,1e+15,123456789012345.0,1e+21,0.0001,1e-05,5e-324,0.3333333333333333,null,null,null],"
+                            "\"text\":\"q\\\" b\\\\ n\\n t\\t 1\\u0001 del\x7f /\xc3\xa9\xf0\x9f\x98\x80\",\"zeta\":-7,"
+                            "\"\xc3\xbc\":{\"a\":\"\",\"b\":[\"x\"]}},null]";
+    const auto events = ns::Array::arrayWithObjects({event, ns::Null::null()});
+    EXPECT_EQ(WDMAnalytics::formBodyForEvents(events), "events=" + kes::stringEncodedForURL(QString::fromUtf8(json)).toUtf8());
 }
 
 } // namespace

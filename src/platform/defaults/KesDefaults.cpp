@@ -1,6 +1,7 @@
 #include "platform/defaults/KesDefaults.h"
 
 #include "platform/core/KesAssert.h"
+#include "platform/core/KesJSONText.h"
 #include "platform/core/KesLog.h"
 #include "platform/core/KesPrivateFolder.h"
 #include "platform/core/NSScalars.h"
@@ -15,115 +16,118 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <nlohmann/json.hpp>
+#include <limits>
 #include <sys/stat.h>
 #include <unistd.h>
-
-using json = nlohmann::json;
 
 namespace {
 
 // As deep as the document reader goes: the reader walks a value once per
 // level, so a deeper file is damaged rather than a stack overflow at start-up.
 constexpr int kMaximumDepth = 512;
+static_assert(kMaximumDepth == KesJSONTextReader::MaximumDepth);
 
 const char *const kDataTag = "$data";
 const char *const kDoubleTag = "$double";
 
-std::mutex &standardMutex()
-{
-    static std::mutex m;
-    return m;
-}
-KesDefaultsPtr &standardSlot()
-{
-    static KesDefaultsPtr slot;
-    return slot;
-}
-
 // Dictionary keys that begin with "$" get one more "$", so they never read as a tag.
-std::string escapeKey(const QString &key)
+QString escapeKey(const QString &key) { return key.startsWith(QLatin1Char('$')) ? QLatin1Char('$') + key : key; }
+QString unescapeKey(const QString &key) { return key.startsWith(QLatin1Char('$')) ? key.mid(1) : key; }
+
+KesObjectPtr tagged(const char *tag, const QString &text)
 {
-    const std::string k = key.toStdString();
-    return (!k.empty() && k[0] == '$') ? "$" + k : k;
-}
-QString unescapeKey(const std::string &k)
-{
-    return QString::fromStdString((!k.empty() && k[0] == '$') ? k.substr(1) : k);
+    return ns::Dictionary::dictionaryWithPairs({{ns::String::string(QString::fromLatin1(tag)), ns::String::string(text)}});
 }
 
-json toJSON(const KesObject *value)
+// A property-list value in the file's JSON form: data and the doubles JSON
+// cannot hold as one-key dictionaries, keys escaped.
+KesObjectPtr fileForm(const KesObjectPtr &value)
 {
-    if (auto *n = dynamic_cast<const ns::Number *>(value)) {
-        switch (n->kind()) {
-        case ns::Number::Kind::Bool: return n->boolValue();
-        case ns::Number::Kind::Integer: return n->integerValue();
-        case ns::Number::Kind::Unsigned: return n->unsignedIntegerValue();
-        case ns::Number::Kind::Double: {
-            const double d = n->doubleValue();
-            if (std::isfinite(d)) return d;
-            return json{{kDoubleTag, std::isnan(d) ? "nan" : (d > 0 ? "inf" : "-inf")}};
-        }
-        }
+    if (auto n = kes_cast<ns::Number>(value)) {
+        const double d = n->doubleValue();
+        if (n->kind() != ns::Number::Kind::Double || std::isfinite(d)) return value;
+        return tagged(kDoubleTag, QString::fromLatin1(std::isnan(d) ? "nan" : (d > 0 ? "inf" : "-inf")));
     }
-    if (auto *s = dynamic_cast<const ns::String *>(value)) return s->text().toStdString();
-    if (auto *d = dynamic_cast<const ns::Data *>(value)) return json{{kDataTag, d->bytes().toBase64().toStdString()}};
-    if (auto *a = dynamic_cast<const ns::Array *>(value)) {
-        json out = json::array();
-        for (const auto &o : *a) out.push_back(toJSON(o.get()));
-        return out;
+    if (kes_cast<ns::String>(value)) return value;
+    if (auto d = kes_cast<ns::Data>(value)) return tagged(kDataTag, QString::fromLatin1(d->bytes().toBase64()));
+    if (auto a = kes_cast<ns::Array>(value)) {
+        ns::Array::Storage items;
+        for (const auto &o : *a) items.push_back(fileForm(o));
+        return ns::Array::arrayWithObjects(std::move(items));
     }
-    if (auto *dict = dynamic_cast<const ns::Dictionary *>(value)) {
-        json out = json::object();
+    if (auto dict = kes_cast<ns::Dictionary>(value)) {
+        auto out = ns::MutableDictionary::dictionary();
         dict->forEach([&](const KesObjectPtr &k, const KesObjectPtr &v) {
-            out[escapeKey(static_cast<const ns::String *>(k.get())->text())] = toJSON(v.get());
+            out->setObject(fileForm(v), escapeKey(static_cast<const ns::String *>(k.get())->text()));
         });
         return out;
     }
     KES_FAIL("Not a property-list object: %@", value);
 }
 
-KesObjectPtr fromJSON(const json &j, QString *problem)
+// The text preferences have always had: keys sorted by their UTF-8 bytes,
+// doubles in fixed form from 1e-4 up to 1e15, at any depth; the file with a
+// tab per level, a value alone without whitespace.
+QByteArray fileText(const KesObjectPtr &value, int indentTabs)
 {
-    switch (j.type()) {
-    case json::value_t::boolean: return ns::Number::numberWithBool(j.get<bool>());
-    case json::value_t::number_integer: return ns::Number::numberWithInteger(j.get<std::int64_t>());
-    case json::value_t::number_unsigned: return ns::Number::numberWithUnsignedInteger(j.get<std::uint64_t>());
-    case json::value_t::number_float: return ns::Number::numberWithDouble(j.get<double>());
-    case json::value_t::string: return ns::String::string(QString::fromStdString(j.get<std::string>()));
-    case json::value_t::array: {
+    KesJSONTextWriter::Options options;
+    options.keys = KesJSONTextWriter::Options::KeyOrder::SortedByUTF8;
+    options.doubles = KesJSONTextWriter::Options::Doubles::FixedFrom1eMinus4To1e15;
+    options.indentTabs = indentTabs;
+    options.maximumDepth = std::numeric_limits<int>::max();
+    KesJSONTextWriter writer(options);
+    writer.writeValue(fileForm(value).get());
+    KES_ASSERT(!writer.failed(), "%@", writer.failureMessage());
+    return writer.take();
+}
+
+// The value of a tree read from the file, in the tree's order: the first
+// problem met ends the reading.
+KesObjectPtr fromFileForm(const KesObjectPtr &node, QString *problem)
+{
+    switch (node->objectKind()) {
+    case KesObjectKind::Number: return node;
+    case KesObjectKind::String: return ns::String::string(static_cast<const ns::String &>(*node).text());
+    case KesObjectKind::Array: {
         ns::Array::Storage items;
-        for (const auto &e : j) {
-            auto o = fromJSON(e, problem);
+        for (const auto &e : static_cast<const ns::Array &>(*node)) {
+            auto o = fromFileForm(e, problem);
             if (!o) return nullptr;
             items.push_back(std::move(o));
         }
         return ns::Array::arrayWithObjects(std::move(items));
     }
-    case json::value_t::object: {
-        if (j.size() == 1 && j.contains(kDataTag) && j[kDataTag].is_string()) {
-            const QByteArray b64 = QByteArray::fromStdString(j[kDataTag].get<std::string>());
-            auto decoded = QByteArray::fromBase64Encoding(b64, QByteArray::AbortOnBase64DecodingErrors);
-            if (!decoded) {
-                *problem = QStringLiteral("invalid base64 data");
+    case KesObjectKind::Dictionary: {
+        const auto &d = static_cast<const ns::Dictionary &>(*node);
+        if (d.count() == 1) {
+            if (auto b64 = kes_cast<ns::String>(d.objectForKey(QString::fromLatin1(kDataTag)))) {
+                auto decoded = QByteArray::fromBase64Encoding(b64->text().toUtf8(), QByteArray::AbortOnBase64DecodingErrors);
+                if (!decoded) {
+                    *problem = QStringLiteral("invalid base64 data");
+                    return nullptr;
+                }
+                return ns::Data::data(*decoded);
+            }
+            if (auto t = kes_cast<ns::String>(d.objectForKey(QString::fromLatin1(kDoubleTag)))) {
+                if (t->text() == QLatin1String("nan")) return ns::Number::numberWithDouble(NAN);
+                if (t->text() == QLatin1String("inf")) return ns::Number::numberWithDouble(INFINITY);
+                if (t->text() == QLatin1String("-inf")) return ns::Number::numberWithDouble(-INFINITY);
+                *problem = QStringLiteral("invalid double");
                 return nullptr;
             }
-            return ns::Data::data(*decoded);
-        }
-        if (j.size() == 1 && j.contains(kDoubleTag) && j[kDoubleTag].is_string()) {
-            const std::string t = j[kDoubleTag].get<std::string>();
-            if (t == "nan") return ns::Number::numberWithDouble(NAN);
-            if (t == "inf") return ns::Number::numberWithDouble(INFINITY);
-            if (t == "-inf") return ns::Number::numberWithDouble(-INFINITY);
-            *problem = QStringLiteral("invalid double");
-            return nullptr;
         }
         auto dict = ns::MutableDictionary::dictionary();
-        for (auto it = j.begin(); it != j.end(); ++it) {
-            auto o = fromJSON(it.value(), problem);
-            if (!o) return nullptr;
-            dict->setObject(std::move(o), unescapeKey(it.key()));
-        }
+        bool failed = false;
+        d.forEach([&](const KesObjectPtr &k, const KesObjectPtr &v) {
+            if (failed) return;
+            auto o = fromFileForm(v, problem);
+            if (!o) {
+                failed = true;
+                return;
+            }
+            dict->setObject(std::move(o), unescapeKey(static_cast<const ns::String &>(*k).text()));
+        });
+        if (failed) return nullptr;
         return dict->copy();
     }
     default:
@@ -173,7 +177,7 @@ bool KesDefaults::isPropertyList(const KesObject *value)
 QByteArray KesDefaults::encodeValue(const KesObjectPtr &value)
 {
     KES_ASSERT(isPropertyList(value.get()), "Not a property-list object: %@", value);
-    return QByteArray::fromStdString(toJSON(value.get()).dump());
+    return fileText(value, 0);
 }
 
 int KesDefaults::depthOf(const KesObject *value)
@@ -192,24 +196,23 @@ int KesDefaults::depthOf(const KesObject *value)
 
 KesObjectPtr KesDefaults::decodeValue(const QByteArray &text, KesError *error)
 {
-    // nlohmann's parser keeps its own stack; the depth is checked as it goes
-    // so that nothing deeper reaches the recursive conversion below.
-    bool tooDeep = false;
-    const json::parser_callback_t depthCheck = [&tooDeep](int depth, json::parse_event_t event, json &) {
-        if ((event == json::parse_event_t::object_start || event == json::parse_event_t::array_start) && depth >= kMaximumDepth) tooDeep = true;
-        return !tooDeep;
-    };
-    json j = json::parse(text.begin(), text.end(), depthCheck, false);
-    if (tooDeep) {
+    // Read as the file has always been read: keys in the order of their
+    // UTF-8 bytes (a key given twice keeps its last value), and a NUL byte
+    // outside a string ending the text.
+    KesJSONTextReader::Options options;
+    options.keys = KesJSONTextReader::Options::KeyOrder::SortedByUTF8;
+    options.nulEndsTheText = true;
+    const KesJSONTextReader::Result read = KesJSONTextReader::read(text, options);
+    if (read.failure == KesJSONTextReader::Failure::TooDeep) {
         KesSetError(error, QStringLiteral("KesDefaults"), 5, QStringLiteral("The preferences nest deeper than %1 levels.").arg(kMaximumDepth));
         return nullptr;
     }
-    if (j.is_discarded()) {
+    if (!read.tree) {
         KesSetError(error, QStringLiteral("KesDefaults"), 1, QStringLiteral("The preferences are not valid JSON."));
         return nullptr;
     }
     QString problem;
-    auto value = fromJSON(j, &problem);
+    auto value = fromFileForm(read.tree, &problem);
     if (!value) KesSetError(error, QStringLiteral("KesDefaults"), 2, QStringLiteral("The preferences hold %1.").arg(problem));
     return value;
 }
@@ -219,18 +222,7 @@ QString KesDefaults::standardFilePath()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Tirra/preferences.json");
 }
 
-KesDefaultsPtr KesDefaults::standard()
-{
-    std::lock_guard lock(standardMutex());
-    if (!standardSlot()) standardSlot() = std::make_shared<KesDefaults>(standardFilePath());
-    return standardSlot();
-}
-
-void KesDefaults::setStandard(KesDefaultsPtr defaults)
-{
-    std::lock_guard lock(standardMutex());
-    standardSlot() = std::move(defaults);
-}
+KesDefaultsPtr KesDefaults::builtIn() { return std::make_shared<KesDefaults>(standardFilePath()); }
 
 KesDefaults::KesDefaults(QString filePath)
     : m_filePath(std::move(filePath)), m_persistent(ns::MutableDictionary::dictionary()), m_registered(ns::MutableDictionary::dictionary())
@@ -349,11 +341,11 @@ bool KesDefaults::write(KesError *error)
     if (!file.open(QIODevice::WriteOnly))
         return KesSetError(error, QStringLiteral("KesDefaults"), 4, QStringLiteral("Cannot write the preferences: %1").arg(file.errorString()));
     file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    const std::string text = toJSON(m_persistent.get()).dump(1, '\t');
+    const QByteArray text = fileText(m_persistent, 1);
     // A short write (a full disk, a size limit) must not become the file:
     // the old file stays as it was.
-    const qint64 written = file.write(text.data(), static_cast<qint64>(text.size()));
-    if (written != static_cast<qint64>(text.size())) {
+    const qint64 written = file.write(text.constData(), text.size());
+    if (written != text.size()) {
         const QString reason = file.errorString();
         file.cancelWriting(); // the partial copy is discarded; the old file is untouched
         return KesSetError(error, QStringLiteral("KesDefaults"), 4, QStringLiteral("Cannot write the preferences (%1 of %2 bytes written): %3").arg(written).arg(text.size()).arg(reason));

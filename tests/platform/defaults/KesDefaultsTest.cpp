@@ -1,6 +1,7 @@
 #include "platform/defaults/KesDefaults.h"
 
-#include "platform/core/KesLog.h"
+#include "KesLogCapture.h"
+
 #include "platform/core/NSScalars.h"
 
 #include <QtCore/QDir>
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <csignal>
 #include <fcntl.h>
 #include <future>
@@ -23,12 +25,7 @@ namespace {
 
 class DefaultsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        previousSink = KesSetLogSink([this](const QString &line) { log << line; });
-    }
-    void TearDown() override { KesSetLogSink(previousSink); }
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     QString path() const { return dir.filePath(QStringLiteral("preferences.json")); }
     void writeFile(const QByteArray &bytes) const
@@ -55,11 +52,10 @@ protected:
         }
         return made.get();
     }
-    QString logText() const { return log.join(QLatin1Char('\n')); }
+    QString logText() const { return log.lines.join(QLatin1Char('\n')); }
 
     QTemporaryDir dir;
-    QStringList log;
-    KesLogSink previousSink;
+    KesLogCapture log;
 };
 
 // Runs the block as an unprivileged user when the tests run as root, so that
@@ -145,7 +141,7 @@ TEST_F(DefaultsTest, UnusableFilesAreSetAsideUnderTheirOwnNames)
         SCOPED_TRACE(c.name);
         QDir(dir.path()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(dir.path()));
-        log.clear();
+        log.lines.clear();
         c.make();
         std::shared_ptr<KesDefaults> defaults;
         const auto openAndChange = [&] {
@@ -231,6 +227,155 @@ TEST_F(DefaultsTest, IntegersFromTextSaturate)
         defaults->setString(QString::fromLatin1(text), QStringLiteral("n"));
         EXPECT_EQ(defaults->integerForKey(QStringLiteral("n")), expected) << text;
     }
+}
+
+// The bytes of the preferences file and of one encoded value, pinned: files
+// written by earlier runs are read again, and rewriting one changes only what
+// changed. Keys sorted by their UTF-8 bytes ("$" doubled), a tab per level,
+// doubles in fixed form from 1e-4 up to 1e15 and in scientific form outside,
+// Data and non-finite doubles tagged.
+TEST_F(DefaultsTest, TheFileKeepsItsExactBytes)
+{
+    using ns::num;
+    using ns::str;
+    const auto number = [](auto v) -> KesObjectPtr { return ns::Number::numberWithDouble(static_cast<double>(v)); };
+    const auto doubles = ns::Array::arrayWithObjects({number(0.1), number(-0.0), number(0.0), number(1.5), number(100.0), number(1e15),
+                                                      number(123456789012345.0), number(1e16), number(1e21), number(1e-4), number(1e-5),
+                                                      number(-2.5e-7), number(5e-324), number(std::numeric_limits<double>::max()),
+                                                      number(1.0 / 3.0), number(INFINITY), number(-INFINITY)});
+    const auto integers = ns::Array::arrayWithObjects({ns::Number::numberWithInteger(-7), ns::Number::numberWithInteger(std::numeric_limits<std::int64_t>::max()),
+                                                       ns::Number::numberWithInteger(std::numeric_limits<std::int64_t>::min()),
+                                                       ns::Number::numberWithUnsignedInteger(std::numeric_limits<std::uint64_t>::max()),
+                                                       ns::Number::numberWithBool(true), ns::Number::numberWithBool(false), str("")});
+    const auto nested = ns::Dictionary::dictionaryWithPairs({
+        {str("empty array"), ns::Array::array()},
+        {str("empty dictionary"), ns::Dictionary::dictionary()},
+        {str("deep"), ns::Array::arrayWithObjects({ns::Array::arrayWithObjects({num(1), ns::Array::arrayWithObjects({num(2)})}),
+                                                   ns::Dictionary::dictionaryWithPairs({{str("k"), ns::Dictionary::dictionary()}})})},
+    });
+    const QString text = QStringLiteral("q\" b\\ n\n t\t b\b f\f r\r 1\x01 1f\x1f del\x7f /") + QString::fromUtf8("é漢😀");
+    auto defaults = std::make_shared<KesDefaults>(path());
+    defaults->setObject(num(42), QStringLiteral("zeta"));
+    defaults->setObject(integers, QStringLiteral("Alpha"));
+    defaults->setObject(str("x"), QStringLiteral("$tag"));
+    defaults->setObject(number(NAN), QStringLiteral("$data"));
+    defaults->setObject(doubles, QStringLiteral("doubles"));
+    defaults->setObject(nested, QStringLiteral("nested"));
+    defaults->setObject(str(text), QStringLiteral("text"));
+    defaults->setObject(ns::Data::data(QByteArray("\0\xff" "ab", 4)), QString::fromUtf8("ünï"));
+    ASSERT_TRUE(defaults->lastWriteError().message.isEmpty());
+
+    const QByteArray textJSON = "\"q\\\" b\\\\ n\\n t\\t b\\b f\\f r\\r 1\\u0001 1f\\u001f del\x7f /\xc3\xa9\xe6\xbc\xa2\xf0\x9f\x98\x80\"";
+    const QByteArray file = "{\n"
+                            "\t\"$$data\": {\n\t\t\"$double\": \"nan\"\n\t},\n"
+                            "\t\"$$tag\": \"x\",\n"
+                            "\t\"Alpha\": [\n\t\t-7,\n\t\t9223372036854775807,\n\t\t-9223372036854775808,\n\t\t18446744073709551615,\n"
+                            "\t\ttrue,\n\t\tfalse,\n\t\t\"\"\n\t],\n"
+                            "\t\"doubles\": [\n\t\t0.1,\n\t\t-0.0,\n\t\t0.0,\n\t\t1.5,\n\t\t100.0,\n\t\t1e+15,\n\t\t123456789012345.0,\n"
+                            "\t\t1e+16,\n\t\t1e+21,\n\t\t0.0001,\n\t\t1e-05,\n\t\t-2.5e-07,\n\t\t5e-324,\n\t\t1.7976931348623157e+308,\n"
+                            "\t\t0.3333333333333333,\n\t\t{\n\t\t\t\"$double\": \"inf\"\n\t\t},\n\t\t{\n\t\t\t\"$double\": \"-inf\"\n\t\t}\n\t],\n"
+                            "\t\"nested\": {\n"
+                            "\t\t\"deep\": [\n\t\t\t[\n\t\t\t\t1,\n\t\t\t\t[\n\t\t\t\t\t2\n\t\t\t\t]\n\t\t\t],\n"
+                            "\t\t\t{\n\t\t\t\t\"k\": {}\n\t\t\t}\n\t\t],\n"
+                            "\t\t\"empty array\": [],\n\t\t\"empty dictionary\": {}\n\t},\n"
+                            "\t\"text\": " + textJSON + ",\n"
+                            "\t\"zeta\": 42,\n"
+                            "\t\"\xc3\xbcn\xc3\xaf\": {\n\t\t\"$data\": \"AP9hYg==\"\n\t}\n"
+                            "}";
+    EXPECT_EQ(contents(path()), file);
+
+    // One value alone: the same text without indentation.
+    EXPECT_EQ(KesDefaults::encodeValue(nested), QByteArray(R"({"deep":[[1,[2]],{"k":{}}],"empty array":[],"empty dictionary":{}})"));
+    EXPECT_EQ(KesDefaults::encodeValue(doubles),
+              QByteArray(R"([0.1,-0.0,0.0,1.5,100.0,1e+15,123456789012345.0,1e+16,1e+21,0.0001,1e-05,-2.5e-07,5e-324,1.7976931348623157e+308,)"
+                         R"(0.3333333333333333,{"$double":"inf"},{"$double":"-inf"}])"));
+    EXPECT_EQ(KesDefaults::encodeValue(str(text)), textJSON);
+
+    // Read again, the file gives the values back, and written again the same bytes.
+    auto reread = std::make_shared<KesDefaults>(path());
+    EXPECT_TRUE(reread->objectForKey(QStringLiteral("nested"))->isEqual(nested.get()));
+    EXPECT_EQ(reread->stringForKey(QStringLiteral("text")), text);
+    reread->setObject(num(42), QStringLiteral("zeta"));
+    EXPECT_EQ(contents(path()), file);
+}
+
+// What reading a text gives, kind by kind: integers are unsigned only above
+// the signed range, a key written twice keeps its last value, keys come in
+// the order of their UTF-8 bytes, and a NUL byte ends the text.
+TEST_F(DefaultsTest, DecodingKeepsKindsOrderAndTheFirstProblem)
+{
+    struct Row {
+        const char *name;
+        QByteArray text;
+        QString description; // of the value read; empty when the text is refused
+        long code;           // the error's code when refused
+        QString message = {};
+    };
+    const QString deep = QString(513, QLatin1Char('[')) + QString(513, QLatin1Char(']'));
+    const Row rows[] = {
+        {"kinds", R"([5,-5,5.0,-0,18446744073709551615,18446744073709551616,true])", {}, 0},
+        {"order", R"({"b":1,"a":2,"$$x":3,"$y":4,"\u00e9":5,"Z":6,"b":7})", {}, 0},
+        {"tags", R"([{"$data":"AP8="},{"$double":"-inf"},{"$data":1},{"$data":"AA==","x":1},{"$$data":"AA=="}])", {}, 0},
+        {"escapes", R"(["\u00e9\ud83d\ude00\n\"\/"])", {}, 0},
+        {"nul ends the text", QByteArray("[1]\0garbage", 11), {}, 0},
+        {"syntax", "[1,]", {}, 1, QStringLiteral("The preferences are not valid JSON.")},
+        {"empty", "", {}, 1, QStringLiteral("The preferences are not valid JSON.")},
+        {"trailing text", "[1] 2", {}, 1, QStringLiteral("The preferences are not valid JSON.")},
+        {"a double out of range", "[1e400]", {}, 1, QStringLiteral("The preferences are not valid JSON.")},
+        {"null", R"({"a":[1,null]})", {}, 2, QStringLiteral("The preferences hold a value that preferences cannot hold (null or binary).")},
+        {"first problem in key order", R"({"b":null,"a":{"$data":"!!"}})", {}, 2, QStringLiteral("The preferences hold invalid base64 data.")},
+        {"bad double tag", R"({"$double":"big"})", {}, 2, QStringLiteral("The preferences hold invalid double.")},
+        {"too deep", deep.toUtf8(), {}, 5, QStringLiteral("The preferences nest deeper than 512 levels.")},
+        {"too deep before a syntax error", (deep.left(600) + QStringLiteral(",,")).toUtf8(), {}, 5},
+        {"syntax error before too deep", (QStringLiteral("[,") + deep).toUtf8(), {}, 1},
+    };
+    for (const Row &row : rows) {
+        KesError error;
+        const KesObjectPtr value = KesDefaults::decodeValue(row.text, &error);
+        if (row.code == 0) {
+            ASSERT_TRUE(value) << row.name << ": " << error.message.toStdString();
+            continue;
+        }
+        EXPECT_EQ(value, nullptr) << row.name;
+        EXPECT_EQ(error.domain, QStringLiteral("KesDefaults")) << row.name;
+        EXPECT_EQ(error.code, row.code) << row.name;
+        if (!row.message.isEmpty()) EXPECT_EQ(error.message, row.message) << row.name;
+    }
+
+    KesError error;
+    const auto kinds = kes_cast<ns::Array>(KesDefaults::decodeValue(rows[0].text, &error));
+    ASSERT_TRUE(kinds);
+    using Kind = ns::Number::Kind;
+    const Kind expectedKinds[] = {Kind::Integer, Kind::Integer, Kind::Double, Kind::Integer, Kind::Unsigned, Kind::Double, Kind::Bool};
+    ASSERT_EQ(kinds->count(), std::size(expectedKinds));
+    for (std::size_t i = 0; i < kinds->count(); ++i)
+        EXPECT_EQ(kes_cast<ns::Number>(kinds->objectAtIndex(i))->kind(), expectedKinds[i]) << i;
+    EXPECT_EQ(kes_cast<ns::Number>(kinds->objectAtIndex(3))->integerValue(), 0);
+    EXPECT_EQ(kes_cast<ns::Number>(kinds->objectAtIndex(5))->doubleValue(), 18446744073709551616.0);
+
+    const auto ordered = kes_cast<ns::Dictionary>(KesDefaults::decodeValue(rows[1].text, &error));
+    ASSERT_TRUE(ordered);
+    QStringList keys, values;
+    ordered->forEach([&](const KesObjectPtr &k, const KesObjectPtr &v) { keys << k->description(); values << v->description(); });
+    EXPECT_EQ(keys, (QStringList{QStringLiteral("$x"), QStringLiteral("y"), QStringLiteral("Z"), QStringLiteral("a"), QStringLiteral("b"), QString::fromUtf8("é")}));
+    EXPECT_EQ(values, (QStringList{"3", "4", "6", "2", "7", "5"}));
+
+    const auto tags = kes_cast<ns::Array>(KesDefaults::decodeValue(rows[2].text, &error));
+    ASSERT_TRUE(tags);
+    ASSERT_EQ(tags->count(), 5u);
+    EXPECT_EQ(kes_cast<ns::Data>(tags->objectAtIndex(0))->bytes(), QByteArray("\0\xff", 2));
+    EXPECT_EQ(kes_cast<ns::Number>(tags->objectAtIndex(1))->doubleValue(), -INFINITY);
+    EXPECT_TRUE(kes_cast<ns::Number>(kes_cast<ns::Dictionary>(tags->objectAtIndex(2))->objectForKey(QStringLiteral("data"))));
+    const auto notATag = kes_cast<ns::Dictionary>(tags->objectAtIndex(3));
+    ASSERT_TRUE(notATag);
+    EXPECT_EQ(notATag->count(), 2u);
+    EXPECT_TRUE(kes_cast<ns::String>(notATag->objectForKey(QStringLiteral("data"))));
+    EXPECT_TRUE(kes_cast<ns::String>(kes_cast<ns::Dictionary>(tags->objectAtIndex(4))->objectForKey(QStringLiteral("$data"))));
+
+    const auto escaped = kes_cast<ns::Array>(KesDefaults::decodeValue(rows[3].text, &error));
+    ASSERT_TRUE(escaped);
+    EXPECT_EQ(escaped->objectAtIndex(0)->description(), QString::fromUtf8("é😀\n\"/"));
+    EXPECT_EQ(KesDefaults::decodeValue(rows[4].text, &error)->description(), KesDefaults::decodeValue("[1]", &error)->description());
 }
 
 } // namespace

@@ -1,14 +1,10 @@
-// JSON text <-> trees of platform objects. The writer is our own so that the
-// bytes are fully determined (key order as inserted, numbers in their
-// shortest exact form; the object coder writes through it too). The parser
-// here is nlohmann's, driven through its SAX interface so that nesting depth
-// is bounded and no intermediate document is built: the decoder reads texts
-// with simdjson and comes here for the texts simdjson refuses, so that what
-// is accepted and every parse error's message stay this parser's.
+// The writer is our own so that the bytes are fully determined whatever the
+// options; the doubles of the form preferences and uploads have always
+// written come from nlohmann's formatter, the one that wrote them until now.
+// The reader is nlohmann's parser, driven through its SAX interface so that
+// nesting depth is bounded and no intermediate document is built.
 
-#include "foundation/KesJSONCoder.h"
-#include "foundation/KesJSONDecoder.h"
-#include "foundation/KesJSONWriter.h"
+#include "platform/core/KesJSONText.h"
 
 #include "platform/core/KesFormat.h"
 #include "platform/core/NSCollections.h"
@@ -17,34 +13,39 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <cstring>
 #include <limits>
+#include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // MARK: Writing
 
-KesJSONTextWriter::KesJSONTextWriter(qsizetype reserve)
+KesJSONTextWriter::KesJSONTextWriter(qsizetype reserve) : KesJSONTextWriter(Options{}, reserve) {}
+
+KesJSONTextWriter::KesJSONTextWriter(const Options &options, qsizetype reserve)
+    : m_options(options)
 {
     m_data.resize(reserve > 16 ? reserve : 16);
     m_p = m_data.data();
     m_end = m_p + m_data.size();
 }
 
-void KesJSONTextWriter::fail(long code, const QString &message)
+void KesJSONTextWriter::fail(Failure failure, const QString &message)
 {
-    if (m_failed) return;
-    m_failed = true;
-    m_error = KesError{KesCodingErrorDomain, code, message, {}};
+    if (failed()) return;
+    m_failure = failure;
+    m_message = message;
 }
 
 bool KesJSONTextWriter::enter()
 {
-    if (++m_depth > KesJSONDecoder::MaximumDepth)
-        fail(KesCodingError_Malformed, KesFormat("The value nests deeper than %d levels and could not be read back", KesJSONDecoder::MaximumDepth));
-    return !m_failed;
+    if (++m_depth > m_options.maximumDepth)
+        fail(Failure::TooDeep, KesFormat("The value nests deeper than %d levels and could not be read back", m_options.maximumDepth));
+    return !failed();
 }
 
 void KesJSONTextWriter::grow(std::size_t needed)
@@ -65,50 +66,119 @@ QByteArray KesJSONTextWriter::take()
     return out;
 }
 
+void KesJSONTextWriter::newline()
+{
+    // Inside a container, m_depth is the level of its elements.
+    const auto tabs = static_cast<std::size_t>(m_depth) * static_cast<std::size_t>(m_options.indentTabs);
+    if (static_cast<std::size_t>(m_end - m_p) < tabs + 1) grow(tabs + 1);
+    *m_p++ = '\n';
+    std::memset(m_p, '\t', tabs);
+    m_p += tabs;
+}
+
 void KesJSONTextWriter::writeValue(const KesObject *value)
 {
-    if (m_failed) return;
+    if (failed()) return;
     if (!value) { writeNull(); return; }
     switch (value->objectKind()) {
     case KesObjectKind::Null: writeNull(); return;
     case KesObjectKind::String: writeString(static_cast<const ns::String *>(value)->text()); return;
     case KesObjectKind::Number: writeNumber(*static_cast<const ns::Number *>(value)); return;
-    case KesObjectKind::Array: {
-        const bool go = enter();
-        if (!go) { leave(); return; }
-        put('[');
-        bool first = true;
-        for (const auto &element : *static_cast<const ns::Array *>(value)) {
-            if (!first) put(',');
-            first = false;
-            writeValue(element.get());
-        }
-        put(']');
-        leave();
+    case KesObjectKind::Array: writeArray(*value); return;
+    case KesObjectKind::Dictionary:
+        if (m_options.keys == Options::KeyOrder::SortedByUTF8) writeDictionarySorted(*value);
+        else writeDictionary(*value);
         return;
-    }
-    case KesObjectKind::Dictionary: {
-        if (!enter()) { leave(); return; }
-        put('{');
-        bool first = true;
-        static_cast<const ns::Dictionary *>(value)->forEach([&](const KesObjectPtr &key, const KesObjectPtr &v) {
-            if (key->objectKind() != KesObjectKind::String) {
-                fail(KesCodingError_Malformed, KesFormat("JSON object keys must be strings (found %@)", key->className()));
-                return;
-            }
-            if (!first) put(',');
-            first = false;
-            writeString(static_cast<const ns::String *>(key.get())->text());
-            put(':');
-            writeValue(v.get());
-        });
-        put('}');
-        leave();
-        return;
-    }
     default: break;
     }
-    fail(KesCodingError_Malformed, KesFormat("%@ is not a JSON value", value->className()));
+    if (m_options.othersAsDescription) {
+        writeString(value->description());
+        return;
+    }
+    fail(Failure::NotJSON, KesFormat("%@ is not a JSON value", value->className()));
+}
+
+void KesJSONTextWriter::writeArray(const KesObject &array)
+{
+    if (!enter()) { leave(); return; }
+    put('[');
+    bool first = true;
+    for (const auto &element : static_cast<const ns::Array &>(array)) {
+        if (!first) put(',');
+        first = false;
+        if (m_options.indentTabs) newline();
+        writeValue(element.get());
+    }
+    leave();
+    if (m_options.indentTabs && !first) newline();
+    put(']');
+}
+
+bool KesJSONTextWriter::keyText(const KesObject &key, QString *text)
+{
+    if (key.objectKind() == KesObjectKind::String) {
+        *text = static_cast<const ns::String &>(key).text();
+        return true;
+    }
+    if (m_options.othersAsDescription) {
+        *text = key.description();
+        return true;
+    }
+    fail(Failure::NotJSON, KesFormat("JSON object keys must be strings (found %@)", key.className()));
+    return false;
+}
+
+void KesJSONTextWriter::writeDictionary(const KesObject &dictionary)
+{
+    if (!enter()) { leave(); return; }
+    put('{');
+    bool first = true;
+    QString key;
+    static_cast<const ns::Dictionary &>(dictionary).forEach([&](const KesObjectPtr &k, const KesObjectPtr &v) {
+        if (!keyText(*k, &key)) return;
+        if (!first) put(',');
+        first = false;
+        if (m_options.indentTabs) newline();
+        writeString(key);
+        if (m_options.indentTabs) writeLiteral(": ");
+        else put(':');
+        writeValue(v.get());
+    });
+    leave();
+    if (m_options.indentTabs && !first) newline();
+    put('}');
+}
+
+void KesJSONTextWriter::writeDictionarySorted(const KesObject &dictionary)
+{
+    if (!enter()) { leave(); return; }
+    struct Entry {
+        QByteArray key;
+        const KesObject *value;
+    };
+    std::vector<Entry> entries;
+    QString key;
+    static_cast<const ns::Dictionary &>(dictionary).forEach([&](const KesObjectPtr &k, const KesObjectPtr &v) {
+        if (keyText(*k, &key)) entries.push_back(Entry{key.toUtf8(), v.get()});
+    });
+    const auto bytes = [](const QByteArray &b) { return std::string_view(b.constData(), static_cast<std::size_t>(b.size())); };
+    // Equal keys stay in the order given, so the last of them is the one written.
+    std::stable_sort(entries.begin(), entries.end(), [&](const Entry &a, const Entry &b) { return bytes(a.key) < bytes(b.key); });
+    put('{');
+    bool first = true;
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        if (i + 1 < entries.size() && entries[i + 1].key == entries[i].key) continue;
+        if (!first) put(',');
+        first = false;
+        if (m_options.indentTabs) newline();
+        writeUTF8String(entries[i].key.constData(), static_cast<std::size_t>(entries[i].key.size()));
+        if (m_options.indentTabs) writeLiteral(": ");
+        else put(':');
+        writeValue(entries[i].value);
+    }
+    leave();
+    if (m_options.indentTabs && !first) newline();
+    put('}');
 }
 
 void KesJSONTextWriter::writeNumber(const ns::Number &n)
@@ -121,7 +191,8 @@ void KesJSONTextWriter::writeNumber(const ns::Number &n)
     }
     const double d = n.doubleValue();
     if (!std::isfinite(d)) {
-        fail(KesCodingError_NotANumber, KesFormat("The number %g cannot be written as JSON", d));
+        if (m_options.nonFiniteAsNull) writeNull();
+        else fail(Failure::NotFinite, KesFormat("The number %g cannot be written as JSON", d));
         return;
     }
     writeDouble(d);
@@ -225,10 +296,11 @@ char *writeDoubleText(char *p, double d)
 
 void KesJSONTextWriter::writeDouble(double d)
 {
-    // The shortest text that reads back as the same double (a double the
-    // coder narrowed to single precision is written as that double).
+    // The digits that read back as the same double (a double the coder
+    // narrowed to single precision is written as that double).
     if (static_cast<std::size_t>(m_end - m_p) < kNumberRoom) grow(kNumberRoom);
-    m_p = writeDoubleText(m_p, d);
+    if (m_options.doubles == Options::Doubles::Shortest) m_p = writeDoubleText(m_p, d);
+    else m_p = nlohmann::detail::to_chars(m_p, m_end, d);
 }
 
 void KesJSONTextWriter::writeInteger(std::int64_t value)
@@ -293,6 +365,13 @@ void writeEscaped(KesJSONTextWriter &w, unsigned char u)
 
 } // namespace
 
+void KesJSONTextWriter::writeUTF8String(const char *bytes, std::size_t count)
+{
+    put('"');
+    for (std::size_t i = 0; i < count; ++i) writeEscaped(*this, static_cast<unsigned char>(bytes[i]));
+    put('"');
+}
+
 void KesJSONTextWriter::writeString(const QString &text)
 {
     const char16_t *units = reinterpret_cast<const char16_t *>(text.constData());
@@ -312,10 +391,8 @@ void KesJSONTextWriter::writeString(const QString &text)
         if (u >= 0x80) {
             // Not ASCII after all: written again from its UTF-8 bytes.
             truncate(start);
-            put('"');
             const QByteArray utf8 = text.toUtf8();
-            for (char c : utf8) writeEscaped(*this, static_cast<unsigned char>(c));
-            put('"');
+            writeUTF8String(utf8.constData(), static_cast<std::size_t>(utf8.size()));
             return;
         }
         if (u >= 0x20 && u != '"' && u != '\\') {
@@ -328,17 +405,18 @@ void KesJSONTextWriter::writeString(const QString &text)
     *m_p++ = '"';
 }
 
-namespace {
-
 // MARK: Reading
+
+namespace {
 
 class TreeBuilder {
 public:
     using json = nlohmann::json;
 
+    explicit TreeBuilder(const KesJSONTextReader::Options &options) : m_options(options) {}
+
     KesObjectPtr root;
-    bool failed = false;
-    KesError error;
+    KesJSONTextReader::Result result;
 
     bool null() { return add(ns::Null::null()); }
     bool boolean(bool v) { return add(ns::Number::numberWithBool(v)); }
@@ -351,92 +429,100 @@ public:
     }
     bool number_float(json::number_float_t v, const json::string_t &) { return add(ns::Number::numberWithDouble(v)); }
     bool string(json::string_t &v) { return add(std::make_shared<const ns::String>(QString::fromUtf8(v.data(), static_cast<qsizetype>(v.size())))); }
-    bool binary(json::binary_t &) { return fail(QStringLiteral("Binary values are not JSON")); }
+    bool binary(json::binary_t &) { return syntax(0, QStringLiteral("Binary values are not JSON")); }
     bool start_object(std::size_t)
     {
         auto d = ns::MutableDictionary::dictionary();
         ns::MutableDictionary *raw = d.get();
         if (!add(std::move(d))) return false;
-        return push(Frame{nullptr, raw, {}});
+        return push(Frame{nullptr, raw, {}, {}});
     }
     bool key(json::string_t &k)
     {
-        stack.back().key = QString::fromUtf8(k.data(), static_cast<qsizetype>(k.size()));
+        m_stack.back().key = std::move(k);
         return true;
     }
-    bool end_object() { stack.pop_back(); return true; }
+    bool end_object()
+    {
+        Frame &top = m_stack.back();
+        for (auto &[key, value] : top.sorted) top.dictionary->setObject(std::move(value), QString::fromStdString(key));
+        m_stack.pop_back();
+        return true;
+    }
     bool start_array(std::size_t)
     {
         auto a = ns::MutableArray::array();
         ns::MutableArray *raw = a.get();
         if (!add(std::move(a))) return false;
-        return push(Frame{raw, nullptr, {}});
+        return push(Frame{raw, nullptr, {}, {}});
     }
-    bool end_array() { stack.pop_back(); return true; }
+    bool end_array() { m_stack.pop_back(); return true; }
     bool parse_error(std::size_t position, const std::string &, const nlohmann::detail::exception &ex)
     {
-        return fail(KesFormat("The JSON text does not parse at byte %lu: %s", static_cast<unsigned long>(position), ex.what()));
+        return syntax(position, QString::fromUtf8(ex.what()));
+    }
+
+    bool syntax(std::size_t position, const QString &message)
+    {
+        if (result.failure == KesJSONTextReader::Failure::None) {
+            result.failure = KesJSONTextReader::Failure::Syntax;
+            result.position = position;
+            result.message = message;
+        }
+        return false;
     }
 
 private:
     struct Frame {
         ns::MutableArray *array;
         ns::MutableDictionary *dictionary;
-        QString key;
+        std::string key;
+        // The values of a dictionary whose keys are sorted, until it ends.
+        std::map<std::string, KesObjectPtr> sorted;
     };
-    std::vector<Frame> stack;
+    const KesJSONTextReader::Options &m_options;
+    std::vector<Frame> m_stack;
 
-    bool fail(const QString &message)
-    {
-        if (!failed) error = KesError{KesCodingErrorDomain, KesCodingError_Malformed, message, {}};
-        failed = true;
-        return false;
-    }
     bool push(Frame frame)
     {
-        if (stack.size() >= static_cast<std::size_t>(KesJSONDecoder::MaximumDepth))
-            return fail(KesFormat("The JSON text nests deeper than %d levels", KesJSONDecoder::MaximumDepth));
-        stack.push_back(std::move(frame));
+        if (m_stack.size() >= static_cast<std::size_t>(KesJSONTextReader::MaximumDepth)) {
+            if (result.failure == KesJSONTextReader::Failure::None) {
+                result.failure = KesJSONTextReader::Failure::TooDeep;
+                result.message = KesFormat("The JSON text nests deeper than %d levels", KesJSONTextReader::MaximumDepth);
+            }
+            return false;
+        }
+        m_stack.push_back(std::move(frame));
         return true;
     }
     bool add(KesObjectPtr value)
     {
-        if (stack.empty()) { root = std::move(value); return true; }
-        Frame &top = stack.back();
+        if (m_stack.empty()) { root = std::move(value); return true; }
+        Frame &top = m_stack.back();
         if (top.array) top.array->storage().push_back(std::move(value));
-        else top.dictionary->setObject(std::move(value), top.key);
+        else if (m_options.keys == KesJSONTextReader::Options::KeyOrder::SortedByUTF8) top.sorted[top.key] = std::move(value);
+        else top.dictionary->setObject(std::move(value), QString::fromStdString(top.key));
         return true;
     }
 };
 
 } // namespace
 
-QByteArray KesJSONCoder::dataWithJSONObject(const KesObjectPtr &json, KesError *error)
-{
-    KesJSONTextWriter writer;
-    writer.writeValue(json.get());
-    if (writer.failed()) {
-        if (error) *error = writer.error();
-        return {};
-    }
-    return writer.take();
-}
+KesJSONTextReader::Result KesJSONTextReader::read(const QByteArray &text) { return read(text, Options{}); }
 
-KesObjectPtr KesJSONDecoder::JSONTreeWithData(const QByteArray &data, KesError *error)
+KesJSONTextReader::Result KesJSONTextReader::read(const QByteArray &text, const Options &options)
 {
-    // The parser takes a NUL byte for the end of the text, so "123" followed by
-    // NUL would read as 123. A NUL is never JSON (not even inside a string).
-    if (const char *nul = static_cast<const char *>(std::memchr(data.constData(), 0, static_cast<std::size_t>(data.size())))) {
-        if (error)
-            *error = KesError{KesCodingErrorDomain, KesCodingError_Malformed,
-                              KesFormat("The JSON text does not parse at byte %lu: a NUL byte is not JSON", static_cast<unsigned long>(nul - data.constData())), {}};
-        return nullptr;
+    TreeBuilder builder(options);
+    // The parser takes a NUL byte outside a string for the end of the text,
+    // so "123" followed by NUL would read as 123.
+    if (!options.nulEndsTheText) {
+        if (const char *nul = static_cast<const char *>(std::memchr(text.constData(), 0, static_cast<std::size_t>(text.size())))) {
+            builder.syntax(static_cast<std::size_t>(nul - text.constData()), QStringLiteral("a NUL byte is not JSON"));
+            return builder.result;
+        }
     }
-    TreeBuilder builder;
-    const bool ok = nlohmann::json::sax_parse(data.constBegin(), data.constEnd(), &builder, nlohmann::json::input_format_t::json, true);
-    if (!ok || builder.failed) {
-        if (error) *error = builder.failed ? builder.error : KesError{KesCodingErrorDomain, KesCodingError_Malformed, QStringLiteral("The JSON text does not parse"), {}};
-        return nullptr;
-    }
-    return builder.root;
+    const bool ok = nlohmann::json::sax_parse(text.constBegin(), text.constEnd(), &builder, nlohmann::json::input_format_t::json, true);
+    if (ok && builder.result.failure == Failure::None) builder.result.tree = std::move(builder.root);
+    else if (builder.result.failure == Failure::None) builder.syntax(0, QString());
+    return builder.result;
 }
