@@ -1,4 +1,10 @@
+// A keyframed animation: making one, evaluating it at a time (with the
+// plain-number fast path and the segments' velocities), what it holds and
+// refers to, and its identity. Editing and the selection have files of
+// their own (+Editing.cpp, +Selection.cpp), coding too (+Coding.cpp).
+
 #include "animation/KesValueProvider_Keyframed.h"
+#include "animation/KesValueProvider_KeyframedSupport.h"
 #include "platform/core/KesDynamicType.h"
 
 #include "animation/KesTimingFunction_SimpleCurve.h"
@@ -16,79 +22,15 @@
 #include <QtCore/QStringList>
 #include <algorithm>
 #include <cmath>
-#include <deque>
 #include <set>
 #include <typeinfo>
 #include <unordered_set>
 
-
 namespace {
-
-ns::IndexSetPtr emptyIndexSet() { return ns::IndexSet::indexSet(); }
-
-ns::IndexSetPtr indexSetOf(std::set<std::uint64_t> indexes) { return std::make_shared<const ns::IndexSet>(std::move(indexes)); }
-
-const std::set<std::uint64_t> &indexesOf(const ns::IndexSetPtr &set)
-{
-    static const std::set<std::uint64_t> none;
-    return set ? set->indexes() : none;
-}
-
-bool contains(const ns::IndexSetPtr &set, std::uint64_t i) { return set && set->containsIndex(i); }
-
-ns::IndexSetPtr shiftedForInsertion(const ns::IndexSetPtr &set, std::uint64_t k)
-{
-    std::set<std::uint64_t> out;
-    for (auto i : indexesOf(set)) out.insert(i >= k ? i + 1 : i);
-    return indexSetOf(std::move(out));
-}
-
-ns::IndexSetPtr shiftedForRemoval(const ns::IndexSetPtr &set, std::uint64_t k)
-{
-    std::set<std::uint64_t> out;
-    for (auto i : indexesOf(set)) {
-        if (i == k) continue;
-        out.insert(i > k ? i - 1 : i);
-    }
-    return indexSetOf(std::move(out));
-}
-
-void refuseNestedKeyframes(const KesValueProviderPtr &value)
-{
-    KES_ASSERT(!kes_isKind<KesValueProvider_Keyframed>(value.get()), "Make no sense to nest keyframes.");
-}
-
-KesValueProviderPtr duplicateProvider(const KesValueProviderPtr &value)
-{
-    if (!value) return nullptr;
-    auto copy = std::dynamic_pointer_cast<const KesValueProvider>(value->duplicate());
-    KES_ASSERT(copy != nullptr, "The duplicate of %@ is not a value provider", value);
-    return copy;
-}
 
 KesValuePtr duplicateValue(const KesValuePtr &value)
 {
     return value ? std::dynamic_pointer_cast<const KesValue>(value->duplicate()) : nullptr;
-}
-
-const KesNumber *asNumber(const KesObject *object) { return dynamic_cast<const KesNumber *>(object); }
-
-bool sameObjects(const KesValueProvider_Keyframed::Values &a, const KesValueProvider_Keyframed::Values &b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (a[i].get() != b[i].get()) return false;
-    }
-    return true;
-}
-
-bool equalFunctions(const KesValueProvider_Keyframed::TimingFunctions &a, const KesValueProvider_Keyframed::TimingFunctions &b)
-{
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (!KesTimingFunctionEqual(a[i], b[i])) return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -124,8 +66,8 @@ KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::make(KesType type, Tim
     p->m_values = std::move(values);
     p->m_times = std::move(times);
     p->m_timingFunctions = std::move(timingFunctions);
-    p->m_selectedKeyframeIndexes = selectedKeyframeIndexes ? std::move(selectedKeyframeIndexes) : emptyIndexSet();
-    p->m_selectedTimingFunctionIndexes = selectedTimingFunctionIndexes ? std::move(selectedTimingFunctionIndexes) : emptyIndexSet();
+    p->m_selectedKeyframeIndexes = selectedKeyframeIndexes ? std::move(selectedKeyframeIndexes) : kes_keyframed::emptyIndexSet();
+    p->m_selectedTimingFunctionIndexes = selectedTimingFunctionIndexes ? std::move(selectedTimingFunctionIndexes) : kes_keyframed::emptyIndexSet();
     p->m_enteringVelocity = std::move(enteringVelocity);
     p->m_exitingVelocity = std::move(exitingVelocity);
     p->m_count = p->m_values.size();
@@ -170,7 +112,7 @@ KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::keyframeProviderWithVa
 KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::keyframeProviderWithTimeProvider(TimeProvider timeProvider, KesTime time,
                                                                                            const KesValueProviderPtr &value)
 {
-    refuseNestedKeyframes(value);
+    kes_keyframed::refuseNestedKeyframes(value);
     return keyFrameValueProviderWithType(value->type(), std::move(timeProvider), {value}, {time}, {}, nullptr, nullptr);
 }
 
@@ -265,7 +207,7 @@ double KesValueProvider_Keyframed::doubleValueInContext(const KesEvaluationConte
     if (!plain) return KesValueProvider::doubleValueInContext(context);
     if (context)
         if (const KesValuePtr cached = context->valueForProvider(this)) {
-            const KesNumber *number = asNumber(cached.get());
+            const KesNumber *number = kes_keyframed::asNumber(cached.get());
             return number ? number->doubleValue() : 0;
         }
     const KesTime t = timeInContext(context);
@@ -275,7 +217,7 @@ double KesValueProvider_Keyframed::doubleValueInContext(const KesEvaluationConte
     // number reports), valueAtTime itself answers.
     auto general = [&] {
         const KesValuePtr value = valueAtTime(t, context);
-        const KesNumber *number = asNumber(value.get());
+        const KesNumber *number = kes_keyframed::asNumber(value.get());
         return number ? number->doubleValue() : 0;
     };
     auto keyframe = [&](std::size_t index, double *out) {
@@ -313,8 +255,8 @@ std::pair<double, double> KesValueProvider_Keyframed::segmentVelocities(std::siz
 
 double KesValueProvider_Keyframed::valueChange(std::size_t segment, const KesEvaluationContext *context) const
 {
-    const KesNumber *a = asNumber(valueOf(segment, context).get());
-    const KesNumber *b = asNumber(valueOf(segment + 1, context).get());
+    const KesNumber *a = kes_keyframed::asNumber(valueOf(segment, context).get());
+    const KesNumber *b = kes_keyframed::asNumber(valueOf(segment + 1, context).get());
     return a && b ? b->doubleValue() - a->doubleValue() : 0;
 }
 
@@ -333,7 +275,7 @@ double KesValueProvider_Keyframed::normalizedVelocityForAbsoluteVelocity(const K
 {
     KES_ASSERT(m_type == KesTypeNumber, "Only numbers support velocity.");
     KES_ASSERT(segment < m_timingFunctions.size());
-    const KesNumber *number = asNumber(velocity.get());
+    const KesNumber *number = kes_keyframed::asNumber(velocity.get());
     if (!number || number->doubleValue() == 0) return 0;
     const double change = valueChange(segment, context);
     if (change == 0) return 0;
@@ -508,412 +450,9 @@ KesValueProviderPtr KesValueProvider_Keyframed::replacingObjectsByTransitiveMapp
     const KesValuePtr exiting = std::dynamic_pointer_cast<const KesValue>(map(m_exitingVelocity));
     const bool sameTimeProvider = timeProvider.get() == m_timeProvider.get()
                                   || (timeProvider && m_timeProvider && timeProvider->isEqual(m_timeProvider.get()));
-    if (sameTimeProvider && sameObjects(values, m_values)) return copy();
+    if (sameTimeProvider && kes_keyframed::sameObjects(values, m_values)) return copy();
     return make(m_type, timeProvider, std::move(values), m_times, m_timingFunctions, m_selectedKeyframeIndexes, m_selectedTimingFunctionIndexes,
                 entering, exiting);
-}
-
-// ---- Replacing parts
-
-KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::replacingKeyframeValueProvider(const KesValueProviderPtr &value, std::size_t index) const
-{
-    refuseNestedKeyframes(value);
-    KES_ASSERT(index < m_values.size(), "No keyframe %lu", static_cast<unsigned long>(index));
-    Values values = m_values;
-    values[index] = value;
-    return rebuilt(std::move(values), m_times, m_timingFunctions, m_selectedKeyframeIndexes, m_selectedTimingFunctionIndexes);
-}
-
-KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::insertingKeyframeValueProvider(const KesValueProviderPtr &value, KesTime time,
-                                                                                         const KesTimingFunctionPtr &function, std::size_t k) const
-{
-    refuseNestedKeyframes(value);
-    KES_ASSERT(k <= m_values.size(), "Cannot insert a keyframe at %lu", static_cast<unsigned long>(k));
-    Values values = m_values;
-    Times times = m_times;
-    TimingFunctions functions = m_timingFunctions;
-    values.insert(values.begin() + static_cast<long>(k), value);
-    times.insert(times.begin() + static_cast<long>(k), time);
-    const std::size_t f = std::min(k, functions.size());
-    functions.insert(functions.begin() + static_cast<long>(f), function);
-    return rebuilt(std::move(values), std::move(times), std::move(functions), shiftedForInsertion(m_selectedKeyframeIndexes, k),
-                   shiftedForInsertion(m_selectedTimingFunctionIndexes, f));
-}
-
-KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::replacingTimingFunctions(const TimingFunctions &functions) const
-{
-    if (equalFunctions(functions, m_timingFunctions)) return selfKeyframed();
-    return rebuilt(m_values, m_times, functions, m_selectedKeyframeIndexes, m_selectedTimingFunctionIndexes);
-}
-
-KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::replacingTimingFunction(const KesTimingFunctionPtr &function, std::size_t index) const
-{
-    KES_ASSERT(function != nullptr, "Cannot delete timing function.");
-    KES_ASSERT(index < m_timingFunctions.size(), "To insert, use another method.");
-    if (function->isEqual(m_timingFunctions[index].get())) return selfKeyframed();
-    TimingFunctions functions = m_timingFunctions;
-    functions[index] = function;
-    return rebuilt(m_values, m_times, std::move(functions), m_selectedKeyframeIndexes, m_selectedTimingFunctionIndexes);
-}
-
-KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::replacingTimeProvider(const TimeProvider &timeProvider) const
-{
-    if (timeProvider.get() == m_timeProvider.get()) return selfKeyframed();
-    return keyFrameValueProviderWithType(m_type, timeProvider, m_values, m_times, m_timingFunctions, m_selectedKeyframeIndexes,
-                                         m_selectedTimingFunctionIndexes);
-}
-
-KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::replacingEnteringVelocity(const KesValuePtr &entering, const KesValuePtr &exiting) const
-{
-    if (entering.get() == m_enteringVelocity.get() && exiting.get() == m_exitingVelocity.get()) return selfKeyframed();
-    return make(m_type, m_timeProvider, m_values, m_times, m_timingFunctions, m_selectedKeyframeIndexes, m_selectedTimingFunctionIndexes, entering,
-                exiting);
-}
-
-KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::replacingTimingFunctionsWithVelocityAdaptiveFunctions() const
-{
-    TimingFunctions functions;
-    bool changed = false;
-    for (const auto &f : m_timingFunctions) {
-        functions.push_back(f->velocityAdaptingFunction());
-        changed = changed || functions.back().get() != f.get();
-    }
-    if (!changed) return selfKeyframed();
-    return make(m_type, m_timeProvider, m_values, m_times, std::move(functions), m_selectedKeyframeIndexes, m_selectedTimingFunctionIndexes,
-                m_enteringVelocity, m_exitingVelocity);
-}
-
-KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::replacingValues(const Values &values) const
-{
-    KES_ASSERT_TEXT(values.size() == m_values.size(), "self.values.count == newValues.count");
-    if (sameObjects(values, m_values)) return selfKeyframed();
-    return rebuilt(values, m_times, m_timingFunctions, m_selectedKeyframeIndexes, m_selectedTimingFunctionIndexes);
-}
-
-// ---- Keyframes at times
-
-KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::settingNewKeyframeValueProvider(const KesValueProviderPtr &value, KesTime t) const
-{
-    refuseNestedKeyframes(value);
-    const KesValueProviderPtr copy = duplicateProvider(value);
-    for (std::size_t i = 0; i < m_times.size(); ++i) {
-        if (KesTimeLess(t, m_times[i])) {
-            const KesTimingFunctionPtr function = i > 0 ? m_timingFunctions[i - 1] : defaultTimingFunction();
-            return insertingKeyframeValueProvider(copy, t, function, i);
-        }
-        if (KesTimeEqual(t, m_times[i])) return replacingKeyframeValueProvider(copy, i);
-    }
-    const KesTimingFunctionPtr function = m_timingFunctions.empty() ? defaultTimingFunction() : m_timingFunctions.back();
-    return insertingKeyframeValueProvider(copy, t, function, m_values.size());
-}
-
-KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::adjustingWithValueProviderAtTime(const KesValueProviderPtr &value, KesTime t) const
-{
-    refuseNestedKeyframes(value);
-    return settingNewKeyframeValueProvider(value, t);
-}
-
-KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::insertingNewKeyframeAtTime(KesTime t, const KesEvaluationContext *context) const
-{
-    const KesValuePtr value = valueAtTime(t, context);
-    if (!value) return selfKeyframed();
-    return settingNewKeyframeValueProvider(value, t);
-}
-
-KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::removingKeyframeAtTime(KesTime t) const
-{
-    const long found = indexOfTime(t);
-    // The only keyframe stays: an animation keeps at least one, and a whole
-    // animation is removed by deleting all its keyframes.
-    if (found < 0 || m_values.size() == 1) return selfKeyframed();
-    const auto i = static_cast<std::size_t>(found);
-    Values values = m_values;
-    Times times = m_times;
-    TimingFunctions functions = m_timingFunctions;
-    values.erase(values.begin() + found);
-    times.erase(times.begin() + found);
-    const std::size_t f = i < functions.size() ? i : functions.size() - 1;
-    functions.erase(functions.begin() + static_cast<long>(f));
-    return rebuilt(std::move(values), std::move(times), std::move(functions), shiftedForRemoval(m_selectedKeyframeIndexes, i),
-                   shiftedForRemoval(m_selectedTimingFunctionIndexes, f));
-}
-
-KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::togglingKeyframeInContext(const KesEvaluationContext *context) const
-{
-    const KesTime t = timeInContext(context);
-    if (hasKeyframeAtTime(t)) return removingKeyframeAtTime(t);
-    return insertingNewKeyframeAtTime(t, context);
-}
-
-// ---- Values
-
-KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::changingValuesOfKeyframes(const ns::IndexSetPtr &keyframes,
-                                                                                    const KesValueProviderPtr &value) const
-{
-    if (!keyframes || keyframes->isEmpty()) return selfKeyframed();
-    refuseNestedKeyframes(value);
-    Values values = m_values;
-    for (auto i : keyframes->indexes()) {
-        if (i < values.size()) values[i] = duplicateProvider(value);
-    }
-    return replacingValues(values);
-}
-
-KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::addingToAllValues(const KesValuePtr &delta) const
-{
-    Values values;
-    values.reserve(m_values.size());
-    for (const auto &v : m_values) {
-        const auto *value = dynamic_cast<const KesValue *>(v.get());
-        KES_ASSERT(value && value->supportsArithmetics(), "Cannot add to the keyframe value %@", v);
-        values.push_back(value->add(delta));
-    }
-    return replacingValues(values);
-}
-
-KesValueProviderPtr KesValueProvider_Keyframed::adjustingWithValueProvider(const KesValueProviderPtr &newValueProvider,
-                                                                           const KesEvaluationContext *context) const
-{
-    KES_ASSERT_TEXT(newValueProvider && newValueProvider->isKesValue(), "newValueProvider.isKesValue");
-    const KesValuePtr newValue = std::static_pointer_cast<const KesValue>(newValueProvider);
-    const KesValuePtr current = valueInContext(context);
-    if (current && current->isEqualForAnimationTo(newValue.get())) return copy();
-    const bool recording = context && context->recordingMode() != KesRecordingMode_Basic;
-    // Shifting the whole animation needs arithmetic on every keyframe value; a
-    // keyframe that holds a reference has none, so the edit sets a keyframe.
-    bool shiftable = !recording && newValue->supportsArithmetics() && current && KesDynamicType(current) == KesDynamicType(newValue);
-    for (std::size_t i = 0; shiftable && i < m_values.size(); ++i) {
-        const auto *value = dynamic_cast<const KesValue *>(m_values[i].get());
-        shiftable = value && value->supportsArithmetics();
-    }
-    if (shiftable) return addingToAllValues(newValue->subtract(current));
-    return settingNewKeyframeValueProvider(newValue, timeInContext(context));
-}
-
-KesValueProviderPtr KesValueProvider_Keyframed::limitValueForAdjusting(const KesValueProviderPtr &newValueProvider,
-                                                                       const std::shared_ptr<const KesNumber> &min,
-                                                                       const std::shared_ptr<const KesNumber> &max,
-                                                                       const KesEvaluationContext *context) const
-{
-    if (!min && !max) return newValueProvider;
-    const KesNumber *newNumber = asNumber(newValueProvider.get());
-    KES_ASSERT_TEXT(newNumber != nullptr, "[newValueProvider isKindOfClass: KesNumber.class]");
-    const KesNumber *current = asNumber(valueInContext(context).get());
-    if (!current) return newValueProvider;
-    double delta = newNumber->doubleValue() - current->doubleValue();
-    double lo = INFINITY, hi = -INFINITY;
-    for (const auto &v : m_values) {
-        // Keyframes without a number of their own (references) do not limit the shift.
-        if (const KesNumber *number = asNumber(v.get())) {
-            lo = std::fmin(lo, number->doubleValue());
-            hi = std::fmax(hi, number->doubleValue());
-        }
-    }
-    if (lo > hi) return newValueProvider;
-    if (delta > 0 && max) delta = std::fmin(delta, std::fmax(0.0, max->doubleValue() - hi));
-    else if (delta <= 0 && min) delta = std::fmax(delta, std::fmin(0.0, min->doubleValue() - lo));
-    return KesNumber::numberWithValue(current->doubleValue() + delta);
-}
-
-// ---- Selections and retiming
-
-KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::replacingSelectedKeyframeIndexes(const ns::IndexSetPtr &keyframes,
-                                                                                           const ns::IndexSetPtr &segments) const
-{
-    const ns::IndexSetPtr k = keyframes ? keyframes : emptyIndexSet();
-    const ns::IndexSetPtr s = segments ? segments : emptyIndexSet();
-    if (k->isEqual(m_selectedKeyframeIndexes.get()) && s->isEqual(m_selectedTimingFunctionIndexes.get())) return selfKeyframed();
-    return rebuilt(m_values, m_times, m_timingFunctions, k, s);
-}
-
-KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::changingTimes(const TimeMapping &f, bool only) const
-{
-    if (only && m_selectedKeyframeIndexes->isEmpty() && m_selectedTimingFunctionIndexes->isEmpty()) return selfKeyframed();
-    struct Moving {
-        KesTime time;
-        KesValueProviderPtr value;
-        bool segmentMark;
-        bool keyframeMark;
-    };
-    struct Staying {
-        KesTime time;
-        KesValueProviderPtr value;
-    };
-    std::deque<Moving> moving;
-    std::deque<Staying> staying;
-    for (std::size_t i = 0; i < m_values.size(); ++i) {
-        const bool keyframeSelected = contains(m_selectedKeyframeIndexes, i);
-        const bool previousSegmentSelected = i > 0 && contains(m_selectedTimingFunctionIndexes, i - 1);
-        const bool isMoving = !only || keyframeSelected || previousSegmentSelected || contains(m_selectedTimingFunctionIndexes, i);
-        if (isMoving) moving.push_back({f(i, m_times[i]), m_values[i], previousSegmentSelected, keyframeSelected});
-        else staying.push_back({m_times[i], m_values[i]});
-    }
-    std::deque<KesTimingFunctionPtr> functionQueue(m_timingFunctions.begin(), m_timingFunctions.end());
-
-    Values values;
-    Times times;
-    TimingFunctions functions;
-    std::set<std::uint64_t> keyframeSelection, functionSelection;
-    std::size_t a = 0, w = 0;
-    bool s = false;
-    while (!moving.empty() || !staying.empty()) {
-        bool tie = false;
-        if (!moving.empty() && (staying.empty() || !KesTimeMore(moving.front().time, staying.front().time))) {
-            const Moving m = moving.front();
-            tie = !staying.empty() && KesTimeEqual(m.time, staying.front().time);
-            times.push_back(m.time);
-            values.push_back(m.value);
-            if (m.keyframeMark) keyframeSelection.insert(a);
-            moving.pop_front();
-            s = moving.empty() ? false : moving.front().segmentMark;
-            if (tie) staying.pop_front();
-        } else {
-            times.push_back(staying.front().time);
-            values.push_back(staying.front().value);
-            staying.pop_front();
-        }
-        if (!functionQueue.empty()) {
-            if (s) functionSelection.insert(w);
-            functions.push_back(functionQueue.front());
-            functionQueue.pop_front();
-            ++w;
-            if (tie && !functionQueue.empty()) functionQueue.pop_front();
-        }
-        if (times.size() >= 2 && KesTimeEqual(times[times.size() - 1], times[times.size() - 2])) {
-            times.pop_back();
-            values.pop_back();
-            keyframeSelection.erase(a);
-            if (w > 0) {
-                functions.pop_back();
-                functionSelection.erase(w - 1);
-                --w;
-            }
-            --a;
-        }
-        ++a;
-    }
-    KES_ASSERT(functionQueue.empty(), "Timing Functions Queue should be empty by this point.");
-    if (!functions.empty() && functions.size() == times.size()) {
-        functionSelection.erase(functions.size() - 1);
-        functions.pop_back();
-    }
-    return rebuilt(std::move(values), std::move(times), std::move(functions), indexSetOf(std::move(keyframeSelection)),
-                   indexSetOf(std::move(functionSelection)));
-}
-
-KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::offsettingByDelta(KesTime delta, bool only) const
-{
-    if (KesTimeEqual(delta, 0)) return selfKeyframed();
-    return changingTimes([delta](std::size_t, KesTime t) { return t + delta; }, only);
-}
-
-KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::changingStartTimeOfSelection(KesTime t) const
-{
-    if (m_selectedTimingFunctionIndexes->isEmpty()) return selfKeyframed();
-    t = std::fmax(t, 0.0);
-    const std::size_t c = m_selectedTimingFunctionIndexes->firstIndex();
-    if (c >= m_timingFunctions.size()) return selfKeyframed();
-    const KesTime target = c == 0 ? t : std::fmax(t, m_times[c - 1] + 0.05);
-    const KesTime delta = target - m_times[c];
-    return changingTimes([c, delta](std::size_t i, KesTime time) { return i >= c ? time + delta : time; }, false);
-}
-
-KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::changingDurationOfSelection(KesTime d) const
-{
-    if (m_selectedTimingFunctionIndexes->isEmpty()) return selfKeyframed();
-    d = std::fmax(d, 0.05);
-    Times newTimes(m_times.size());
-    KesTime shift = 0;
-    for (std::size_t i = 0; i < m_times.size(); ++i) {
-        if (i > 0 && contains(m_selectedTimingFunctionIndexes, i - 1)) shift += d - (m_times[i] - m_times[i - 1]);
-        newTimes[i] = m_times[i] + shift;
-    }
-    return changingTimes([&newTimes](std::size_t i, KesTime) { return newTimes[i]; }, false);
-}
-
-KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::changingTimeOfSelection(KesTime t) const
-{
-    if (m_selectedKeyframeIndexes->isEmpty()) return selfKeyframed();
-    return changingTimes([t](std::size_t, KesTime) { return t; }, true);
-}
-
-KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::changingTimingFunctionOfSelection(const KesTimingFunctionPtr &function) const
-{
-    if (m_selectedTimingFunctionIndexes->isEmpty()) return selfKeyframed();
-    TimingFunctions functions = m_timingFunctions;
-    for (auto i : m_selectedTimingFunctionIndexes->indexes()) {
-        if (i < functions.size()) functions[i] = function;
-    }
-    return replacingTimingFunctions(functions);
-}
-
-KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::retimingOldTimeInterval(KesTimeInterval oldInterval, KesTimeInterval newInterval) const
-{
-    if (KesTimeIntervalEqualToTimeInterval(oldInterval, newInterval)) return selfKeyframed();
-    const KesTime oldDuration = KesTimeIntervalDuration(oldInterval);
-    if (KesEqual(oldDuration, 0)) return selfKeyframed();
-    const double scale = KesTimeIntervalDuration(newInterval) / oldDuration;
-    Times times;
-    times.reserve(m_times.size());
-    for (KesTime t : m_times) times.push_back(newInterval.min + (t - oldInterval.min) * scale);
-    return rebuilt(m_values, std::move(times), m_timingFunctions, m_selectedKeyframeIndexes, m_selectedTimingFunctionIndexes);
-}
-
-// ---- Deleting
-
-KesValueProviderPtr KesValueProvider_Keyframed::deletingKeyframes(const ns::IndexSetPtr &keyframes, const ns::IndexSetPtr &segments,
-                                                                  const KesEvaluationContext *context) const
-{
-    const bool noKeyframes = !keyframes || keyframes->isEmpty();
-    const bool noSegments = !segments || segments->isEmpty();
-    if (noKeyframes && noSegments) return copy();
-    const std::size_t n = m_values.size();
-    auto segmentDeleted = [&](long j) { return j >= 0 && contains(segments, static_cast<std::uint64_t>(j)); };
-    Values values;
-    Times times;
-    TimingFunctions functions;
-    for (std::size_t j = 0; j < n; ++j) {
-        bool goes;
-        const long sj = static_cast<long>(j);
-        if (contains(keyframes, j)) {
-            goes = true;
-        } else if (segmentDeleted(sj)) {
-            if (n == 2) goes = true;
-            else if (j + 2 == n) goes = segmentDeleted(sj - 1) && j != 1;
-            else goes = true;
-        } else if (segmentDeleted(sj - 1)) {
-            goes = !(j == 1 && n > 2);
-        } else {
-            goes = false;
-        }
-        if (goes) continue;
-        times.push_back(m_times[j]);
-        values.push_back(m_values[j]);
-        if (j < m_timingFunctions.size()) functions.push_back(m_timingFunctions[j]);
-    }
-    if (values.empty()) {
-        if (KesValuePtr value = valueInContext(context)) return value;
-        // No value now (a keyframe that refers to nothing): the first plain keyframe value, never a
-        // stop, since a reference has no value without a context.
-        for (const auto &v : m_values) {
-            if (v->isKesValue()) return std::static_pointer_cast<const KesValue>(v);
-        }
-        return nullptr;
-    }
-    if (values.size() == 1) functions.clear();
-    else if (functions.size() == values.size()) functions.pop_back();
-    return rebuilt(std::move(values), std::move(times), std::move(functions), nullptr, nullptr);
-}
-
-KesValueProviderPtr KesValueProvider_Keyframed::deletingSelectionInContext(const KesEvaluationContext *context) const
-{
-    return deletingKeyframes(m_selectedKeyframeIndexes, m_selectedTimingFunctionIndexes, context);
-}
-
-KesValueProviderPtr KesValueProvider_Keyframed::deletingAllKeyframesInContext(const KesEvaluationContext *context) const
-{
-    return deletingKeyframes(ns::IndexSet::indexSetWithRange({0, m_values.size()}),
-                             ns::IndexSet::indexSetWithRange({0, m_timingFunctions.size()}), context);
 }
 
 // ---- Identity
@@ -921,7 +460,7 @@ KesValueProviderPtr KesValueProvider_Keyframed::deletingAllKeyframesInContext(co
 KesObjectPtr KesValueProvider_Keyframed::duplicate() const
 {
     Values values;
-    for (const auto &v : m_values) values.push_back(duplicateProvider(v));
+    for (const auto &v : m_values) values.push_back(kes_keyframed::duplicateProvider(v));
     TimeProvider timeProvider = m_timeProvider
                                     ? std::dynamic_pointer_cast<const KesValueProvider_LayerAttributeReference>(m_timeProvider->duplicate())
                                     : nullptr;
@@ -948,7 +487,7 @@ bool KesValueProvider_Keyframed::isEqualForAnimationTo(const KesObject *other) c
         if (!m_values[i]->isEqualForAnimationTo(o->m_values[i].get())) return false;
     }
     if (m_times != o->m_times) return false;
-    if (!equalFunctions(m_timingFunctions, o->m_timingFunctions)) return false;
+    if (!kes_keyframed::equalFunctions(m_timingFunctions, o->m_timingFunctions)) return false;
     return velocitiesEqual(m_enteringVelocity, o->m_enteringVelocity) && velocitiesEqual(m_exitingVelocity, o->m_exitingVelocity);
 }
 

@@ -7,7 +7,7 @@
 // (visual, path and geometry IDs) of scenes and layers.
 //
 // A cache is filled once, while its context is made, incrementally from the
-// previous context's cache (KesContextCache+Build.cpp): a scene that did not
+// previous context's cache (KesContextCache+Build.cpp and its two parts): a scene that did not
 // change is carried over by reference, every other one is indexed afresh and
 // its providers are evaluated in dependency order. Each scene's entries are
 // tables of their own, so carrying a scene over shares them whole, and the
@@ -68,7 +68,7 @@ public:
     KesContextCache();
     ~KesContextCache() override;
 
-    // ---- the build (KesContextCache+Build.cpp)
+    // ---- the build (KesContextCache+Build.cpp, +FreshScenes.cpp, +RenderIdentities.cpp)
     // Builds the cache of the new context from this one (which is only read)
     // and hands it to the setter before filling it, so that what is
     // evaluated during the build already reaches it through the new context.

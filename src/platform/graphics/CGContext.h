@@ -7,12 +7,25 @@
 // the miter limit is the ratio of miter length to line width, and shadows
 // are drawn beneath every drawing operation from its blurred alpha mask.
 // Bitmap contexts hold premultiplied RGBA pixels (8 bits each) in sRGB.
+//
+// Every drawing call goes through one step of the context's own (draw),
+// which applies the clip, alpha, blend mode and shadow to the operation the
+// call describes: it blurs shadows (CGBlur.h) and composites the blend
+// modes a backend lacks in software (CGBlendModes.h), over a few private
+// virtual primitives that paint onto the backend's target. The bitmap
+// context is one backend; another (a PDF surface) implements the same
+// primitives and shares the rest.
 
+#include "platform/graphics/CGBlendModes.h"
 #include "platform/graphics/CGPathStroking.h"
 
 #include <QtCore/QByteArray>
 #include <memory>
 #include <vector>
+
+class QImage;
+class QRect;
+class QRectF;
 
 namespace cg {
 
@@ -20,14 +33,6 @@ struct Color;
 struct Gradient;
 class Image;
 using ImagePtr = std::shared_ptr<const Image>;
-
-// The platform's blend-mode numbering.
-enum class BlendMode : int {
-    Normal = 0, Multiply, Screen, Overlay, Darken, Lighten, ColorDodge, ColorBurn, SoftLight, HardLight,
-    Difference, Exclusion, Hue, Saturation, Color, Luminosity,
-    Clear, Copy, SourceIn, SourceOut, SourceAtop, DestinationOver, DestinationIn, DestinationOut,
-    DestinationAtop, XOR, PlusDarker, PlusLighter,
-};
 
 enum class PathDrawingMode : int { Fill = 0, EOFill = 1, Stroke = 2, FillStroke = 3, EOFillStroke = 4 };
 
@@ -91,7 +96,7 @@ public:
     // not a positive number.
     static std::unique_ptr<Context> createBitmap(int width, int height, double baseScale);
     double baseScale() const;
-    ~Context();
+    virtual ~Context();
     Context(const Context &) = delete;
     Context &operator=(const Context &) = delete;
 
@@ -195,11 +200,43 @@ public:
     void beginTransparencyLayer();
     void endTransparencyLayer();
 
+protected:
+    // CGContextState.h: the state, one drawing operation, the rest of a context.
+    struct Paint;
+    struct Shadow;
+    struct State;
+    struct Operation;
     struct Private;
 
-private:
     explicit Context(std::unique_ptr<Private> d);
     std::unique_ptr<Private> d;
+
+private:
+    // The one drawing step: the operation, which can paint within `bounds`
+    // (device pixels; empty for anywhere), drawn with the state's clip,
+    // alpha, blend mode and shadow. Without a shadow, a mode the backend
+    // composites itself is painted straight onto the target; otherwise the
+    // operation is drawn offscreen (covering only what it and its shadow can
+    // reach within the clip), its shadow blurred from that, and both are
+    // composited by the backend or, for a mode it lacks, here in software.
+    void draw(const Operation &operation, const State &state, const QRectF &bounds);
+
+    // ---- the painting primitives of a backend
+    // Whether the backend composites the mode itself.
+    virtual bool compositesBlendMode(BlendMode mode) const = 0;
+    // The operation painted onto the target with the state's clip, alpha and
+    // blend mode (one the backend composites). `painted` is what it can
+    // touch and `visible` what the clip leaves, in device pixels.
+    virtual void paintOperation(const Operation &operation, const State &state, const QRect &painted, const QRect &visible) = 0;
+    // A picture on device pixels (an operation drawn offscreen, or its
+    // shadow) composited at `at` with the state's clip, alpha and blend
+    // mode (one the backend composites); `area` is the part of it the clip
+    // can leave, within `visible`.
+    virtual void compositePicture(const QImage &picture, QPoint at, const State &state, const QRect &area, const QRect &visible) = 0;
+    // A picture on device pixels, already clipped and faded, covering
+    // `area`, to be composited onto the target's pixels by
+    // BlendModeCompositeImage with a mode the backend lacks.
+    virtual void blendPictureInSoftware(const QImage &picture, const QRect &area, BlendMode mode) = 0;
 };
 
 // The processor-side angular gradient of a platform gradient about a centre
