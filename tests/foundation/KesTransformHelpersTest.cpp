@@ -2,7 +2,7 @@
 
 #include "platform/core/KesLog.h"
 
-#include "KesGeometryTestSupport.h"
+#include "KesTestNear.h"
 #include "KesTestSupport.h"
 
 #include <QtCore/QStringList>
@@ -70,7 +70,7 @@ TEST(KesTransformHelpers, EqualityAndDescription)
                              "m23 = 0.000000, m24 = 0.000000, m31 = 0.000000, m32 = 0.000000, m33 = 1.000000, m34 = 0.000000, "
                              "m41 = 1.000000, m42 = 2.000000, m43 = 3.000000, m44 = 1.000000"));
     const KesPoint3D p = KesPoint3DApplyTransform({1, 0, 0}, KesCATransform3DMakeRotationZDegrees(90));
-    EXPECT_POINT3(p, 0, 1, 0);
+    EXPECT_TRUE(kesNear<KesPoint3D>(p, {0, 1, 0}));
 }
 
 TEST(KesTransformHelpers, AffineDecomposition)
@@ -94,8 +94,8 @@ TEST(KesTransformHelpers, AffineDecomposition)
     const cg::Rect unrotated = KesAffineTransformRect(KesAffineTransformWithScale(2, 3), cg::Rect(1, 1, 1, 1));
     const cg::Rect rotated = KesAffineTransformRect(KesAffineTransformWithRotationByDegrees(90), cg::Rect(0, 0, 4, 2));
     KesSetLogSink(previous);
-    EXPECT_RECT(unrotated, 2, 3, 2, 3);
-    EXPECT_RECT(rotated, -2, 0, 2, 4);
+    EXPECT_TRUE(kesNear(unrotated, cg::Rect(2, 3, 2, 3)));
+    EXPECT_TRUE(kesNear(rotated, cg::Rect(-2, 0, 2, 4)));
     ASSERT_EQ(log.size(), 1);
     EXPECT_EQ(log[0], QStringLiteral("PDF Import Error: Rotating a rectangle may have unexpected result."));
 }
