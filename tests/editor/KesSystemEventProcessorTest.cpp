@@ -33,7 +33,7 @@ class KesSystemEventProcessorTest : public KesEventTest, public KesTestCommandHa
 protected:
     std::shared_ptr<KesTestContextBridge> makeBridge()
     {
-        start(KesTestContext(base, KesTestSettings(true)));
+        startWith(KesTestContext(base, KesTestSettings(true)));
         return bridge;
     }
     static Stream commandStream(long command = 54) { return KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(command)); }

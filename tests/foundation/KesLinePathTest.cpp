@@ -32,7 +32,7 @@ void expectPoints(const KesLinePathPtr &line, std::vector<KesPoint2D> want)
 {
     const auto got = points(line);
     ASSERT_EQ(got.size(), want.size());
-    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(kesNear<KesPoint2D>(got[i], {want[i].x, want[i].y}));
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(kesNear(got[i], want[i]));
 }
 
 } // namespace

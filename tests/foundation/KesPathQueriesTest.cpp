@@ -165,7 +165,7 @@ TEST(KesPathQueries, CrossingsWithLines)
     const cg::PathRef square = closedSquare();
     auto expectPoints = [](const std::vector<KesPoint2D> &got, std::vector<KesPoint2D> want) {
         ASSERT_EQ(got.size(), want.size());
-        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(kesNear<KesPoint2D>(got[i], {want[i].x, want[i].y}));
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(kesNear(got[i], want[i]));
     };
     expectPoints(KesCGPathIntersectionsWithLine(square, {{0, 5}, {1, 5}}), {{10, 5}, {0, 5}});
     expectPoints(KesCGPathIntersectionsWithLine(square, {{0, 0}, {1, 0}}), {{10, 0}, {0, 0}});

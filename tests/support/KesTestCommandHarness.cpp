@@ -45,7 +45,7 @@ void KesTestCommandHarness::commandClass(const KesActionClass &actionClass)
         [wrapped](const Stream &s, const KesContext *c, KesActionDelegate &d) { return wrapped->executeEventStream(s, c, d); });
 }
 
-KesTestContextBridge &KesTestCommandHarness::start(const KesProcessingContextPtr &context, Registry which)
+KesTestContextBridge &KesTestCommandHarness::startWith(const KesProcessingContextPtr &context, Registry which)
 {
     bridge = which == Registry::Application ? KesTestContextBridge::make(context) : KesTestContextBridge::make(context, registry);
     return *bridge;

@@ -10,7 +10,7 @@
 //
 //     KesTestCommandHarness harness;
 //     harness.acting("Moves", [&](KesActionDelegate &d) { d.setModel(moved); d.registerUndoWithName("Move"); });
-//     harness.start(KesTestContext(model));
+//     harness.startWith(KesTestContext(model));
 //     harness.process(stream);
 //     EXPECT_EQ(harness.undoTitles(), QStringList{"Move"});
 //
@@ -50,7 +50,7 @@ public:
     // A new processor (and document) on the context with the commands
     // registered so far, or with the application's registry when told.
     enum class Registry { Registered, Application };
-    KesTestContextBridge &start(const KesProcessingContextPtr &context, Registry registry = Registry::Registered);
+    KesTestContextBridge &startWith(const KesProcessingContextPtr &context, Registry registry = Registry::Registered);
     void process(const Stream &stream);
     KesSystemEventProcessor &processor() { return *bridge->processor; }
 

@@ -22,8 +22,8 @@ struct NearCase {
     const char *message; // a part of the failure message, when it fails
 };
 
-constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
+constexpr double infinity = std::numeric_limits<double>::infinity();
 
 ca::Transform3D translated(double tz)
 {
@@ -49,9 +49,9 @@ TEST(KesTestNear, EveryComponentWithinTheToleranceAndNaNNeverNear)
         {"affine off", [] { return kesNear(cg::AffineTransform(), cg::AffineTransform(1, 0, 0, 1, 0, 1)); }, false, "affine transforms differ in ty"},
         {"3D transform", [] { return kesNear(translated(2), translated(2.5), 1e-12); }, false, "3D transforms differ in m43"},
         {"interval", [] { return kesNear(KesTimeInterval{0, 0.3}, {0, 0.3 + 1e-10}); }, true, ""},
-        {"NaN against NaN", [] { return kesNear(cg::Point(nan, 0), cg::Point(nan, 0)); }, false, "differ in x"},
-        {"NaN against a number", [] { return kesNear(cg::Point(0, 0), cg::Point(0, nan), 1e9); }, false, "differ in y"},
-        {"infinity against itself", [] { return kesNear(cg::Point(inf, 0), cg::Point(inf, 0)); }, false, "differ in x"},
+        {"NaN against NaN", [] { return kesNear(cg::Point(notANumber, 0), cg::Point(notANumber, 0)); }, false, "differ in x"},
+        {"NaN against a number", [] { return kesNear(cg::Point(0, 0), cg::Point(0, notANumber), 1e9); }, false, "differ in y"},
+        {"infinity against itself", [] { return kesNear(cg::Point(infinity, 0), cg::Point(infinity, 0)); }, false, "differ in x"},
     };
     for (const NearCase &c : cases) {
         const ::testing::AssertionResult result = c.compare();
@@ -65,8 +65,8 @@ TEST(KesTestNear, AlmostEqualAllowsRoundingOnly)
     const NearCase cases[] = {
         {"rounding", [] { return kesAlmostEqual(KesTimeInterval{0.1 + 0.2, 1}, {0.3, 1}); }, true, ""},
         {"more than rounding", [] { return kesAlmostEqual(KesTimeInterval{0.3 + 1e-12, 1}, {0.3, 1}); }, false, "intervals differ in min (up to rounding)"},
-        {"infinity equals itself", [] { return kesAlmostEqual(KesTimeInterval{-inf, inf}, {-inf, inf}); }, true, ""},
-        {"NaN", [] { return kesAlmostEqual(KesTimeInterval{nan, 1}, {nan, 1}); }, false, "differ in min"},
+        {"infinity equals itself", [] { return kesAlmostEqual(KesTimeInterval{-infinity, infinity}, {-infinity, infinity}); }, true, ""},
+        {"NaN", [] { return kesAlmostEqual(KesTimeInterval{notANumber, 1}, {notANumber, 1}); }, false, "differ in min"},
     };
     for (const NearCase &c : cases) {
         const ::testing::AssertionResult result = c.compare();
