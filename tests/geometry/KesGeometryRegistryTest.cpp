@@ -54,10 +54,7 @@ TEST(KesGeometryCoding, RoundTripsWithDefaultsLeftOut)
         const auto sceneBack = kes_cast<KesGeometryScene>(decode(kesEncodeStored(scene), &error));
         ASSERT_TRUE(sceneBack) << error.message.toStdString();
         EXPECT_EQ(sceneBack->hasPerspective(), scene->hasPerspective());
-        EXPECT_TRUE(kesNear(sceneBack->subgeometryTransformInContext(context), ca::Transform3D[&] {
-            const ca::Transform3D t = scene->subgeometryTransformInContext(context);
-            return std::array<double, 16>{t.m11, t.m12, t.m13, t.m14, t.m21, t.m22, t.m23, t.m24, t.m31, t.m32, t.m33, t.m34, t.m41, t.m42, t.m43, t.m44};
-        }(), 1e-12));
+        EXPECT_TRUE(kesNear(sceneBack->subgeometryTransformInContext(context), scene->subgeometryTransformInContext(context), 1e-12));
         EXPECT_TRUE(kesNear(sceneBack->positionInContext(context), scene->positionInContext(context)));
     }
 }

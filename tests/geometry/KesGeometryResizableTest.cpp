@@ -133,10 +133,7 @@ TEST(KesGeometryResizable, CodingRoundTripsAndRejectsPointLayouts)
     const auto back = kes_cast<KesGeometryRect>(decode(kesEncodeStored(g), &error));
     ASSERT_TRUE(back) << error.message.toStdString();
     EXPECT_DOUBLE_EQ(back->sizeInContext(context).width, 470);
-    EXPECT_TRUE(kesNear(back->transformInContext(context), ca::Transform3D[&] {
-        const ca::Transform3D t = g->transformInContext(context);
-        return std::array<double, 16>{t.m11, t.m12, t.m13, t.m14, t.m21, t.m22, t.m23, t.m24, t.m31, t.m32, t.m33, t.m34, t.m41, t.m42, t.m43, t.m44};
-    }(), 1e-12));
+    EXPECT_TRUE(kesNear(back->transformInContext(context), g->transformInContext(context), 1e-12));
     const QByteArray point = R"({"#r":"lx","#c":"KesAxisPointLayout_AnchoredLeading","axis":1,"leadingPosition":3})";
     const QByteArray sized = R"({"#r":"ly","#c":"KesAxisSizableLayout_AnchoredLeading","axis":2,"anchor":0,"leadingPosition":3,"dimension":5})";
     EXPECT_EQ(decode({R"({"#r":"g","#c":"KesGeometryRect","layoutX":{"#r":"lx"},"layoutY":{"#r":"ly"}})", point, sized}, &error), nullptr);
