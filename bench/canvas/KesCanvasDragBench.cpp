@@ -67,7 +67,7 @@ public:
 void BM_DragStepWithThousandHandles(benchmark::State &state)
 {
     // Modifiers and pointer from a state of our own: no window system needed.
-    KesInputState::setSource(std::make_shared<KesManualInputState>());
+    const KesInstalled<KesInputStateSource>::Override manual(std::make_shared<KesManualInputState>());
 
     std::vector<KesPointerTargetPtr> handles;
     for (int i = 0; i < 1000; ++i) handles.push_back(std::make_shared<const Handle>(i));

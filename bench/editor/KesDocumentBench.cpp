@@ -15,7 +15,7 @@
 #include "document/KesDocument.h"
 #include "editor/KesSingleEventStream.h"
 #include "editor/KesSystemEvent.h"
-#include "editor/KesUsageEvents.h"
+#include "editor/KesUsageEventSink.h"
 #include "platform/core/NSScalars.h"
 
 #include "KesBenchOpeningHistory.h"
@@ -47,9 +47,14 @@ public:
 };
 
 // Usage events would go to the analytics queue (a settings write each).
+class DroppedUsageEvents final : public KesUsageEventSink {
+public:
+    void sendUsageEvent(const QString &, const ns::DictionaryPtr &) override {}
+};
+
 KesDocumentEnvironment benchEnvironment()
 {
-    KesSetUsageEventSink([](const QString &, const ns::DictionaryPtr &) {});
+    static const KesInstalled<KesUsageEventSink>::Override dropped(std::make_shared<DroppedUsageEvents>());
     KesDocumentEnvironment environment;
     environment.actionClasses =
         KesActionClassList{&KesActionClassOf<BenchOpacityCommand>(), &KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};

@@ -9,6 +9,7 @@
 #include "editor/KesContext.h"
 #include "interaction/KesEffectTransition_MagicMove.h"
 #include "interaction/KesEvent.h"
+#include "interaction/KesMagicMoveSceneDiffUpdater.h"
 #include "navigators/KesMagicMoveUpdater.h"
 #include "navigators/KesModelNavigator.h"
 #include "navigators/KesNavigatorsRegistry.h"
@@ -17,6 +18,7 @@
 #include "values/KesNumber.h"
 
 #include <benchmark/benchmark.h>
+#include <optional>
 
 namespace {
 
@@ -69,7 +71,8 @@ BENCHMARK(BM_MixAMagicMoveBetweenTwo500LayerScenes)->Unit(benchmark::kMillisecon
 void BM_WriteOneEditOfTheMixedModelBack(benchmark::State &state)
 {
     const Document d = document();
-    if (state.range(0) == 0) KesEffectTransition_MagicMove::installSceneDiffUpdater({});
+    std::optional<KesInstalled<KesMagicMoveSceneDiffUpdater>::Override> none;
+    if (state.range(0) == 0) none.emplace(nullptr);
     const KesModelPtr mixedModel = KesTransitionModelMixer::transitionModelWithModel(d.model, *d.context);
     const QString edited = QStringLiteral("Shared 25.3###REBUILD");
     const KesModelPtr editedModel = KesModelNavigator::navigatorWithModel(mixedModel)->replaceSublayersByTransitiveMapping(
@@ -90,7 +93,6 @@ void BM_WriteOneEditOfTheMixedModelBack(benchmark::State &state)
     const auto layer = result->sceneWithName(QStringLiteral("B"))->layerWithName(QStringLiteral("Shared 25.3"));
     const auto left = layer ? kes_cast<KesNumber>(layer->attributeValueForName(QStringLiteral("left"))) : nullptr;
     if (!left || left->doubleValue() != 250) state.SkipWithError("the edit did not reach the target scene");
-    KesInstallMagicMoveUpdater();
 }
 BENCHMARK(BM_WriteOneEditOfTheMixedModelBack)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 

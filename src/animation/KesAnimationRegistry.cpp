@@ -1,4 +1,5 @@
 #include "animation/KesAttribute.h"
+#include "animation/KesKeyframedRecorder.h"
 #include "animation/KesParametrizedValueProvider.h"
 #include "animation/KesTimingFunction_Custom.h"
 #include "animation/KesTimingFunction_Jump.h"
@@ -9,6 +10,7 @@
 #include "animation/KesValueProvider_Preview.h"
 #include "animation/KesValueProvider_SceneTime.h"
 #include "foundation/KesCodingRegistry.h"
+#include "platform/core/KesInstalled.h"
 #include "values/KesValuesRegistry.h"
 
 #include <mutex>
@@ -38,6 +40,6 @@ void KesRegisterAnimationClasses()
         KesRegisterCodableClass<KesValueProvider_PreviewBuildOut>(QStringLiteral("KesValueProvider_PreviewBuildOut"));
         KesRegisterCodableClass<KesValueProvider_PreviewRebuild>(QStringLiteral("KesValueProvider_PreviewRebuild"));
         KesRegisterCodableClass<KesAttribute>(QStringLiteral("KesAttribute"));
-        KesValueProvider_Keyframed::installKeyframeRecording();
+        KesInstalled<KesKeyframeRecorder>::install(std::make_shared<KesKeyframedRecorder>());
     });
 }

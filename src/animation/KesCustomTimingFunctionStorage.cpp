@@ -75,7 +75,7 @@ KesObjectPtr KesCustomTimingFunctionStorage::rawDefinitionForFunction(const KesT
 std::vector<KesTimingFunction_CustomPtr> KesCustomTimingFunctionStorage::mutableFunctions() const
 {
     std::vector<KesTimingFunction_CustomPtr> result;
-    const auto array = kes_cast<ns::Array>(KesDefaults::standard()->objectForKey(keyForFunctions()));
+    const auto array = kes_cast<ns::Array>(KesInstalled<KesDefaults>::current()->objectForKey(keyForFunctions()));
     if (!array) return result;
     for (std::size_t i = 0; i < array->count(); ++i) {
         if (auto f = functionFromRawDefinition(array->objectAtIndex(i).get())) result.push_back(std::move(f));
@@ -106,7 +106,7 @@ void KesCustomTimingFunctionStorage::setFunctions(const std::vector<KesTimingFun
     for (const auto &f : functions) {
         if (f) definitions.push_back(rawDefinitionForFunction(*f));
     }
-    KesDefaults::standard()->setObject(ns::Array::arrayWithObjects(std::move(definitions)), keyForFunctions());
+    KesInstalled<KesDefaults>::current()->setObject(ns::Array::arrayWithObjects(std::move(definitions)), keyForFunctions());
 }
 
 long KesCustomTimingFunctionStorage::storeFunctions(const std::vector<KesTimingFunction_CustomPtr> &newFunctions)

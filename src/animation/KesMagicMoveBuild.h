@@ -1,13 +1,13 @@
 #pragma once
 // What the magic-move previews need of a transition's builds. The interaction
 // model's builds (build-in, build-out, rebuild) implement these interfaces and
-// install the factories through which a preview creates a new build.
+// install the KesMagicMoveBuildFactory through which a preview creates a new
+// build.
 
 #include "animation/KesTimeInterval.h"
 #include "animation/KesTimingFunction.h"
 #include "values/KesValue.h"
 
-#include <functional>
 #include <vector>
 
 class KesMagicMoveBuild;
@@ -34,9 +34,7 @@ public:
     virtual KesMagicMoveBuildPtr replacingStartValue(const KesValuePtr &startValue, KesTimeInterval interval) const = 0;
     virtual KesValuePtr valueWithEndValue(const KesValuePtr &endValue, const KesValuePtr &endVelocity, const KesEvaluationContext *context) const = 0;
 
-    using Factory = std::function<KesMagicMoveBuildPtr(const KesTimingFunctionPtr &, const KesValuePtr &startValue, KesTimeInterval,
-                                                       unsigned long selection, bool supportsVelocity)>;
-    static void setFactory(Factory factory);
+    // A new build from the installed factory.
     static KesMagicMoveBuildPtr buildWithTimingFunction(const KesTimingFunctionPtr &function, const KesValuePtr &startValue,
                                                         KesTimeInterval interval, unsigned long selection, bool supportsVelocity);
 };
@@ -49,9 +47,7 @@ public:
     virtual KesValuePtr valueWithStartValue(const KesValuePtr &startValue, const KesValuePtr &startVelocity,
                                             const KesEvaluationContext *context) const = 0;
 
-    using Factory = std::function<KesMagicMoveBuildPtr(const KesTimingFunctionPtr &, const KesValuePtr &endValue, KesTimeInterval,
-                                                       unsigned long selection, bool supportsVelocity)>;
-    static void setFactory(Factory factory);
+    // A new build from the installed factory.
     static KesMagicMoveBuildPtr buildWithTimingFunction(const KesTimingFunctionPtr &function, const KesValuePtr &endValue,
                                                         KesTimeInterval interval, unsigned long selection, bool supportsVelocity);
 };

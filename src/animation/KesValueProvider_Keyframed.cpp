@@ -182,15 +182,6 @@ KesValueProviderPtr KesValueProvider_Keyframed::beginKeyframeRecordingFromOrigin
     return start->adjustingWithValueProviderAtTime(newValueProvider, time);
 }
 
-void KesValueProvider_Keyframed::installKeyframeRecording()
-{
-    KesSetKeyframeRecordingFactory([](const KesValuePtr &original, const KesValueProviderPtr &newValue, const KesValueProviderPtr &timeProvider,
-                                      double time) {
-        return beginKeyframeRecordingFromOriginalValue(original, newValue,
-                                                       std::dynamic_pointer_cast<const KesValueProvider_LayerAttributeReference>(timeProvider), time);
-    });
-}
-
 KesValueProvider_KeyframedPtr KesValueProvider_Keyframed::rebuilt(Values values, Times times, TimingFunctions functions, ns::IndexSetPtr keyframes,
                                                                   ns::IndexSetPtr segments) const
 {

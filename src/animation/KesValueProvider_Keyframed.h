@@ -48,8 +48,6 @@ public:
     static KesValueProviderPtr beginKeyframeRecordingFromOriginalValue(const KesValuePtr &originalValue,
                                                                        const KesValueProviderPtr &newValueProvider,
                                                                        TimeProvider timeProvider, KesTime time);
-    // Makes plain values start recordings through this class.
-    static void installKeyframeRecording();
 
     // ---- Fields
     KesType type() const override { return m_type; }

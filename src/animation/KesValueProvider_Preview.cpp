@@ -1,27 +1,16 @@
 #include "animation/KesValueProvider_Preview.h"
 
+#include "animation/KesMagicMoveBuildFactory.h"
 #include "animation/KesTimingFunction_SimpleCurve.h"
 #include "foundation/KesCoding.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesFormat.h"
+#include "platform/core/KesInstalled.h"
 #include "values/KesEvaluationContext.h"
 
 #include <cmath>
-#include <mutex>
 
 namespace {
-
-std::mutex factoryLock;
-KesMagicMoveBuildIn::Factory &buildInFactory()
-{
-    static KesMagicMoveBuildIn::Factory factory;
-    return factory;
-}
-KesMagicMoveBuildOut::Factory &buildOutFactory()
-{
-    static KesMagicMoveBuildOut::Factory factory;
-    return factory;
-}
 
 KesValuePtr asValue(const KesValueProviderPtr &p) { return std::dynamic_pointer_cast<const KesValue>(p); }
 
@@ -125,40 +114,20 @@ KesValuePtr decodeValue(KesDecoder &decoder, const QString &key)
 
 // ---- Builds
 
-void KesMagicMoveBuildIn::setFactory(Factory factory)
-{
-    std::lock_guard<std::mutex> guard(factoryLock);
-    buildInFactory() = std::move(factory);
-}
-
 KesMagicMoveBuildPtr KesMagicMoveBuildIn::buildWithTimingFunction(const KesTimingFunctionPtr &function, const KesValuePtr &startValue,
                                                                   KesTimeInterval interval, unsigned long selection, bool supportsVelocity)
 {
-    Factory factory;
-    {
-        std::lock_guard<std::mutex> guard(factoryLock);
-        factory = buildInFactory();
-    }
+    const auto factory = KesInstalled<KesMagicMoveBuildFactory>::current();
     KES_ASSERT(static_cast<bool>(factory), "No build-in factory is installed.");
-    return factory(function, startValue, interval, selection, supportsVelocity);
-}
-
-void KesMagicMoveBuildOut::setFactory(Factory factory)
-{
-    std::lock_guard<std::mutex> guard(factoryLock);
-    buildOutFactory() = std::move(factory);
+    return factory->buildIn(function, startValue, interval, selection, supportsVelocity);
 }
 
 KesMagicMoveBuildPtr KesMagicMoveBuildOut::buildWithTimingFunction(const KesTimingFunctionPtr &function, const KesValuePtr &endValue,
                                                                    KesTimeInterval interval, unsigned long selection, bool supportsVelocity)
 {
-    Factory factory;
-    {
-        std::lock_guard<std::mutex> guard(factoryLock);
-        factory = buildOutFactory();
-    }
+    const auto factory = KesInstalled<KesMagicMoveBuildFactory>::current();
     KES_ASSERT(static_cast<bool>(factory), "No build-out factory is installed.");
-    return factory(function, endValue, interval, selection, supportsVelocity);
+    return factory->buildOut(function, endValue, interval, selection, supportsVelocity);
 }
 
 // ---- Base

@@ -4,10 +4,8 @@
 #include "artwork/KesArtSheetEditor.h"
 #include "platform/core/KesAssert.h"
 #include "platform/imageio/CGImage.h"
-#include "platform/ui/KesCursor.h"
 
 #include <QtCore/QHash>
-#include <QtGui/QGuiApplication>
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
 
@@ -83,12 +81,3 @@ std::optional<QCursor> KesArtCursorMakers::qtCursorForCursor(const KesArtCursor 
     return QCursor(pixmap, static_cast<int>(std::lround(cursor.hotSpot().x)), static_cast<int>(std::lround(cursor.hotSpot().y)));
 }
 
-void KesArtCursorMakers::installAsCursorArtwork()
-{
-    KesCursor::setArtworkImageProvider([](const QString &name, double angle) -> std::optional<QCursor> {
-        const KesArtCursorPtr cursor = cursorNamed(name, angle);
-        if (!cursor) return std::nullopt;
-        const auto *app = qobject_cast<QGuiApplication *>(QCoreApplication::instance());
-        return qtCursorForCursor(*cursor, app ? app->devicePixelRatio() : 1);
-    });
-}

@@ -4,8 +4,8 @@
 // views ask for ("kestorCursorRectangle" …; KesCursor::artworkCursor). The
 // tool cursors and the locked arrow are made once; the turned resize and
 // rotate cursors anew for each angle, the artwork turned by the negated
-// angle. Once installed, KesCursor shows these pictures on this system
-// instead of the stand-in cross.
+// angle. KesArtCursorArtwork hands these pictures to KesCursor, which shows
+// them on this system instead of the stand-in cross.
 
 #include "artwork/KesArtCursor.h"
 
@@ -23,9 +23,6 @@ public:
     // The picture rendered at the scale (device pixels per point) as this
     // system's cursor, its hot spot in points; nothing without a picture.
     static std::optional<QCursor> qtCursorForCursor(const KesArtCursor &cursor, double scale);
-    // Makes KesCursor draw its artwork cursors with these makers, at the
-    // screens' largest scale. Needs a GUI application when a cursor is shown.
-    static void installAsCursorArtwork();
 
     KesArtCursorMakers() = delete;
 };

@@ -227,7 +227,7 @@ void KesCanvasWidget::press(QMouseEvent *event)
     }
     event->accept();
     // What the press's tracking loop did not take goes back to the windows.
-    KesEventSource::application()->redeliverPendingEvents();
+    KesInstalled<KesEventSource>::current()->redeliverPendingEvents();
 }
 
 void KesCanvasWidget::mousePressEvent(QMouseEvent *event) { press(event); }
@@ -270,7 +270,7 @@ void KesCanvasWidget::keyPressEvent(QKeyEvent *event)
         return;
     }
     event->accept();
-    KesEventSource::application()->redeliverPendingEvents();
+    KesInstalled<KesEventSource>::current()->redeliverPendingEvents();
 }
 
 void KesCanvasWidget::keyReleaseEvent(QKeyEvent *event)

@@ -138,7 +138,7 @@ void KesEditorView::viewDidMoveToWindow()
 
 void KesEditorView::processWithPeriodicEvents(const KesSystemEventStreamPtr &stream)
 {
-    const KesEventSourcePtr source = KesEventSource::application();
+    const KesEventSourcePtr source = KesInstalled<KesEventSource>::current();
     source->startPeriodicEvents(0, 1.0 / 30);
     process(stream);
     source->stopPeriodicEvents();

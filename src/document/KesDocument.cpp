@@ -223,7 +223,7 @@ KesFocusIntent KesDocument::askFocusIntent(const QString &message, const QString
                                            std::initializer_list<KesFocusIntent> answers)
 {
     const KesAlert alert{message, informative, buttons, KesAlertStyle::Warning};
-    const KesModalResponse response = KesAlertPresenter::shared().runModalSheetForWindow(windowForSheet(), alert);
+    const KesModalResponse response = KesInstalled<KesAlertPresenter>::current()->runModalSheetForWindow(windowForSheet(), alert);
     const std::vector<KesFocusIntent> byButton(answers);
     const long index = response - KesAlertFirstButtonReturn;
     if (index >= 0 && index < static_cast<long>(byButton.size())) return byButton[static_cast<std::size_t>(index)];
@@ -333,7 +333,7 @@ void KesDocument::importContentObjects(const std::vector<KesContentObjectPtr> &c
 void KesDocument::showImportAlertForError(const KesImportErrorPtr &error)
 {
     const KesAlert alert{QStringLiteral("Could not import file."), error ? error->info() : QString(), {QStringLiteral("OK")}, KesAlertStyle::Critical};
-    KesAlertPresenter::shared().beginSheetModalForWindow(windowForSheet(), alert, [](KesModalResponse) {});
+    KesInstalled<KesAlertPresenter>::current()->beginSheetModalForWindow(windowForSheet(), alert, [](KesModalResponse) {});
 }
 
 // ---- actions

@@ -374,7 +374,7 @@ std::int64_t KesCamera::panWithEvent(const KesPlatformEvent &)
                                       KesPlatformEventMaskFromType(KesPlatformEventType_LeftMouseDragged) |
                                       KesPlatformEventMaskFromType(KesPlatformEventType_KeyDown) |
                                       KesPlatformEventMaskFromType(KesPlatformEventType_KeyUp);
-    const KesEventSourcePtr source = KesEventSource::application();
+    const KesEventSourcePtr source = KesInstalled<KesEventSource>::current();
     for (;;) {
         const KesPlatformEvent event = source->nextEventMatchingMask(mask);
         switch (event.type) {

@@ -39,7 +39,7 @@ cg::Color withAlpha(const cg::Color &color, double alpha)
 void installMagnetGuideColors()
 {
     static std::once_flag once;
-    std::call_once(once, [] { KesMagnetGuideColors::install(std::make_shared<ArtworkGuideColors>()); });
+    std::call_once(once, [] { KesInstalled<KesMagnetGuideColors>::install(std::make_shared<ArtworkGuideColors>()); });
 }
 
 } // namespace KesEditorPalette

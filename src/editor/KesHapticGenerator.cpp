@@ -55,7 +55,7 @@ void KesHapticGenerator::performHapticFromOldInterfaces(const KesInterfaceArrayP
         return;
     }
     const auto *haptic = dynamic_cast<const KesHapticInterface *>(added->anyObject().get());
-    KesHapticFeedbackPerformer::defaultPerformer().performFeedbackPattern(haptic->hapticPattern(), 0);
+    KesInstalled<KesHapticFeedbackPerformer>::current()->performFeedbackPattern(haptic->hapticPattern(), 0);
     ++m_hapticsPerformedInSequence;
     if (m_hapticsPerformedInSequence > 3)
         KesLog("Warning: Too many haptics in sequence.\nOld: %@\nNew: %@\nAdded: %@", oldSet, newSet, added);

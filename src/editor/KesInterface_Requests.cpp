@@ -1,9 +1,10 @@
 #include "editor/KesInterface_Requests.h"
 
-#include "artwork/KesArtCursorMakers.h"
+#include "artwork/KesArtCursorArtwork.h"
 #include "editor/KesSystemEvent.h"
 #include "foundation/KesDescription.h"
 #include "platform/core/KesAssert.h"
+#include "platform/core/KesInstalled.h"
 #include "platform/ui/KesCursor.h"
 
 #include <cmath>
@@ -21,7 +22,7 @@ namespace {
 // The artwork cursors the requests hand out show the cursor artwork's pictures.
 KesCursorPtr art(const char *name, double angle = 0)
 {
-    static const bool drawn = (KesArtCursorMakers::installAsCursorArtwork(), true);
+    static const bool drawn = (KesInstalled<KesCursorArtwork>::install(std::make_shared<KesArtCursorArtwork>()), true);
     (void)drawn;
     return KesCursor::artworkCursor(QString::fromLatin1(name), angle);
 }

@@ -53,7 +53,7 @@ KesSystemEventStreamPtr KesSystemEventStream::eventStreamUpdatedForPointerPositi
 KesSystemEventPtr KesSystemEventStream::nextEventMatchingMask(std::uint64_t mask)
 {
     if (auto delegate = m_delegate.lock()) delegate->eventStreamWillWaitForNextEvent(*this);
-    const KesEventSourcePtr source = KesEventSource::application();
+    const KesEventSourcePtr source = KesInstalled<KesEventSource>::current();
     const KesPlatformEventMask platformMask = NSEventMaskFromKesSystemEventMask(mask);
     KesPlatformEvent accepted;
     for (;;) {

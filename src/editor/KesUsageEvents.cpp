@@ -1,22 +1,16 @@
 #include "editor/KesUsageEvents.h"
 
+#include "editor/KesUsageEventSink.h"
 #include "foundation/WDMAnalytics.h"
+#include "platform/core/KesInstalled.h"
 
 namespace {
-KesUsageEventSink &installedSink()
-{
-    static KesUsageEventSink sink;
-    return sink;
-}
+class AnalyticsSink final : public KesUsageEventSink {
+public:
+    void sendUsageEvent(const QString &name, const ns::DictionaryPtr &data) override { WDMAnalytics::sendEventWithName(name, data); }
+};
 } // namespace
 
-void KesSendUsageEvent(const QString &name, const ns::DictionaryPtr &data)
-{
-    if (const KesUsageEventSink &sink = installedSink()) {
-        sink(name, data);
-        return;
-    }
-    WDMAnalytics::sendEventWithName(name, data);
-}
+std::shared_ptr<KesUsageEventSink> KesUsageEventSink::builtIn() { return std::make_shared<AnalyticsSink>(); }
 
-void KesSetUsageEventSink(KesUsageEventSink sink) { installedSink() = std::move(sink); }
+void KesSendUsageEvent(const QString &name, const ns::DictionaryPtr &data) { KesInstalled<KesUsageEventSink>::current()->sendUsageEvent(name, data); }

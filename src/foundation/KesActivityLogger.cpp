@@ -57,7 +57,7 @@ std::vector<KesActivityEntryPtr> KesActivityLogger::entriesForCategory(const QSt
 
 bool KesActivityLogger::shouldLogCategoryToConsole(const QString &category) const
 {
-    auto list = KesDefaults::standard()->arrayForKey(QStringLiteral("KesActivityLoggerNSLog"));
+    auto list = KesInstalled<KesDefaults>::current()->arrayForKey(QStringLiteral("KesActivityLoggerNSLog"));
     return list && list->containsObject(ns::str(category).get());
 }
 

@@ -26,7 +26,7 @@ void KesDesktopNotificationManager::initialize()
 {
     static std::mutex mutex;
     static std::weak_ptr<KesUserNotificationCenter> initialized;
-    auto center = KesUserNotificationCenter::defaultUserNotificationCenter();
+    auto center = KesInstalled<KesUserNotificationCenter>::current();
     std::lock_guard lock(mutex);
     if (initialized.lock() == center) return;
     center->setDelegate(std::make_shared<Delegate>());
@@ -42,7 +42,7 @@ void KesDesktopNotificationManager::showNotification(const KesUserNotificationPt
     info->setObject(ns::num(evenIfAppIsActive), kShowEvenWhenAppIsActiveKey);
     info->setObject(ns::str(revealFileURL.toLocalFile()), kFileToRevealInFinderKey);
     notification->userInfo = info->copy();
-    KesUserNotificationCenter::defaultUserNotificationCenter()->deliverNotification(notification);
+    KesInstalled<KesUserNotificationCenter>::current()->deliverNotification(notification);
 }
 
 bool KesDesktopNotificationManager::shouldPresentNotification(const KesUserNotificationPtr &notification)
@@ -55,6 +55,6 @@ bool KesDesktopNotificationManager::shouldPresentNotification(const KesUserNotif
 void KesDesktopNotificationManager::didActivateNotification(KesUserNotificationCenter &center, const KesUserNotificationPtr &notification)
 {
     auto path = notification && notification->userInfo ? kes_cast<ns::String>(notification->userInfo->objectForKey(kFileToRevealInFinderKey)) : nullptr;
-    if (path && !path->text().isEmpty()) KesFileRevealer::shared()->revealFile(path->text());
+    if (path && !path->text().isEmpty()) KesInstalled<KesFileRevealer>::current()->revealFile(path->text());
     center.removeDeliveredNotification(notification);
 }

@@ -24,7 +24,7 @@ const char kClassTag = 0;
 KesDefaultsPtr defaults()
 {
     KesUserDefaults::registerDefaultsIfNeeded();
-    return KesDefaults::standard();
+    return KesInstalled<KesDefaults>::current();
 }
 
 void setBoolAndPost(const QString &key, bool value)
@@ -41,7 +41,7 @@ void KesUserDefaults::registerDefaultsIfNeeded()
 {
     static std::mutex mutex;
     static std::weak_ptr<KesDefaults> registered;
-    auto current = KesDefaults::standard();
+    auto current = KesInstalled<KesDefaults>::current();
     std::lock_guard lock(mutex);
     if (registered.lock() == current) return;
     current->registerDefaults(ns::Dictionary::dictionaryWithPairs({

@@ -1,6 +1,6 @@
 #pragma once
 // The application's preferences, read and written in the standard user
-// defaults (KesDefaults::standard()). The defaults of the preferences are
+// defaults (KesInstalled<KesDefaults>::current()). The defaults of the preferences are
 // registered on first use; every preference setter posts
 // KesUserDefaultsDidChange with the KesUserDefaults class as object. Each
 // document keeps a dictionary of its own settings (its camera among them)

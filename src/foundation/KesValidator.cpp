@@ -1,6 +1,6 @@
 #include "foundation/KesValidator.h"
 
-#include "foundation/KesIDWordHash.h"
+#include "foundation/KesIDHasher.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesDynamicType.h"
 #include "platform/core/KesFormat.h"
@@ -34,8 +34,6 @@ std::uint8_t findKindBits(const KesObject &object)
 std::uint8_t kindBitsOf(const KesObject &object) { return KesClassFacts<std::uint8_t, findKindBits>(object); }
 
 } // namespace
-
-std::size_t KesValidator::IDHash::operator()(const KesID &id) const { return KesIDWordHash(id); }
 
 void KesValidator::validateChild(const KesObjectPtr &child)
 {

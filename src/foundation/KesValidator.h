@@ -10,6 +10,7 @@
 // Only misuse of the validator itself (an unbalanced stack or namespace, a
 // kind that is neither a class nor a protocol) is a broken invariant.
 
+#include "foundation/KesIDHasher.h"
 #include "foundation/KesUniversalID.h"
 #include "platform/core/KesObject.h"
 
@@ -152,12 +153,6 @@ private:
         KesObjectPtr nameSpace;
         QHash<QString, KesObjectPtr> objects;
     };
-    struct IDHash {
-        std::size_t operator()(const KesID &id) const;
-    };
-    struct IDEqual {
-        bool operator()(const KesID &a, const KesID &b) const { return a.bytes == b.bytes; }
-    };
 
     template <class Block>
     void withObjectOnStack(const KesObjectPtr &object, Block &&block);
@@ -181,6 +176,6 @@ private:
     std::unordered_map<const KesObject *, NameTable> m_namespacesToNamesToObjects;
     std::vector<Referrer> m_referrers;
     std::unordered_map<const KesObject *, std::size_t> m_referrerIndex;
-    std::unordered_map<KesID, KesObjectPtr, IDHash, IDEqual> m_redovovIDsToObjects; // equal identifiers, one entry
+    std::unordered_map<KesID, KesObjectPtr, KesIDHasher, KesIDEqual> m_redovovIDsToObjects; // equal identifiers, one entry
     QStringList m_errorMessages;
 };

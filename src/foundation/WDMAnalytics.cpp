@@ -53,7 +53,7 @@ ClassState &state()
 }
 const char kObserverTag = 0;
 
-KesDefaultsPtr defaults() { return KesDefaults::standard(); }
+KesDefaultsPtr defaults() { return KesInstalled<KesDefaults>::current(); }
 
 nlohmann::json toJSON(const KesObject *value)
 {

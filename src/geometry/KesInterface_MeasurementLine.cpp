@@ -41,7 +41,7 @@ ca::LayerRef KesInterface_MeasurementLine::layerInContext(const KesEvaluationCon
     const double d = std::hypot(b.x - a.x, b.y - a.y);
     const double w = std::min(5.0, d / 3);
     const KesPoint2D m{(a.x + b.x) / 2, (a.y + b.y) / 2};
-    const cg::Color guide = KesMagnetGuideColors::current().guideColor();
+    const cg::Color guide = KesInstalled<KesMagnetGuideColors>::current()->guideColor();
 
     auto container = ca::ShapeLayer::make();
     container->setLineWidth(0);

@@ -68,11 +68,11 @@ ca::LayerRef KesMagnet_Point::layerInContext(const KesEvaluationContext *, const
                                              const ca::LayerRef &recycledLayer) const
 {
     if (status() == KesMagnetStatus_Hidden || !transformer) return nullptr;
-    const auto &colors = KesMagnetGuideColors::current();
+    const auto colors = KesInstalled<KesMagnetGuideColors>::current();
     ca::ShapeLayerRef layer = recycledShape(recycledLayer);
     const bool isNew = !layer;
     if (isNew) layer = ca::ShapeLayer::make();
-    const cg::Color color = status() == KesMagnetStatus_Limiting ? colors.originColor() : colors.guideColor();
+    const cg::Color color = status() == KesMagnetStatus_Limiting ? colors->originColor() : colors->guideColor();
     layer->setStrokeColor(color);
     layer->setFillColor(color);
     layer->setLineWidth(1);
@@ -91,7 +91,7 @@ ca::LayerRef KesMagnet_Line::layerInContext(const KesEvaluationContext *context,
     KesLine2DClipToRect(&clipped1, &clipped2, transformer->interactionRect(), m_line);
     if (KesPoint2DIsBad(clipped1) || KesPoint2DIsBad(clipped2)) return nullptr;
 
-    const auto &colors = KesMagnetGuideColors::current();
+    const auto colors = KesInstalled<KesMagnetGuideColors>::current();
     const bool limiting = status() == KesMagnetStatus_Limiting;
     ca::LayerRef container = recycledLayer;
     const bool isNew = !container;
@@ -100,7 +100,7 @@ ca::LayerRef KesMagnet_Line::layerInContext(const KesEvaluationContext *context,
     applyNewLayerCommon(*container, isNew, isGhost(), transformer);
 
     ca::ShapeLayerRef longLine = shapeSublayer(*container, 0);
-    longLine->setStrokeColor(limiting ? colors.originColor() : colors.faintGuideColor());
+    longLine->setStrokeColor(limiting ? colors->originColor() : colors->faintGuideColor());
     longLine->setLineWidth(1);
     longLine->setPath(segmentPath(sharpenedViewPoint(clipped1, transformer), sharpenedViewPoint(clipped2, transformer)));
     longLine->setContentsScale(transformer->contentsScale());
@@ -110,10 +110,10 @@ ca::LayerRef KesMagnet_Line::layerInContext(const KesEvaluationContext *context,
     const bool drawsOutline = !centreKind || !limiting;
     if (drawsOutline) {
         ca::ShapeLayerRef outline = shapeSublayer(*container, 1);
-        outline->setStrokeColor(colors.guideColor());
+        outline->setStrokeColor(colors->guideColor());
         const bool onlyOutline = origin() && origin()->magnetOriginShouldOnlyHighlightOutline();
         outline->setLineWidth(onlyOutline ? 2 : 1);
-        outline->setFillColor(onlyOutline ? std::nullopt : std::optional<cg::Color>(colors.faintGuideColor()));
+        outline->setFillColor(onlyOutline ? std::nullopt : std::optional<cg::Color>(colors->faintGuideColor()));
         outline->setPath(origin() ? viewOutlinePath(origin()->magnetOriginPathInContext(context, transformer->flatnessScale()),
                                                     transformer)
                                   : nullptr);
@@ -121,8 +121,8 @@ ca::LayerRef KesMagnet_Line::layerInContext(const KesEvaluationContext *context,
     }
     if (!centreKind) {
         ca::ShapeLayerRef matched = shapeSublayer(*container, 2);
-        matched->setStrokeColor(colors.guideColor());
-        matched->setFillColor(colors.guideColor());
+        matched->setStrokeColor(colors->guideColor());
+        matched->setFillColor(colors->guideColor());
         matched->setLineWidth(1);
         matched->setPath(segmentPath(sharpenedViewPoint(m_line.a, transformer), sharpenedViewPoint(m_line.b, transformer)));
         matched->setContentsScale(transformer->contentsScale());

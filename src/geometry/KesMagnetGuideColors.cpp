@@ -11,17 +11,6 @@ public:
     cg::Color faintGuideColor() const override { return ca::ColorMakeSRGB(0.0, 0.55, 1.0, 0.35); }
 };
 
-std::shared_ptr<const KesMagnetGuideColors> &installed()
-{
-    static std::shared_ptr<const KesMagnetGuideColors> colors = std::make_shared<DefaultColors>();
-    return colors;
-}
-
 } // namespace
 
-const KesMagnetGuideColors &KesMagnetGuideColors::current() { return *installed(); }
-
-void KesMagnetGuideColors::install(std::shared_ptr<const KesMagnetGuideColors> colors)
-{
-    installed() = colors ? std::move(colors) : std::make_shared<DefaultColors>();
-}
+std::shared_ptr<KesMagnetGuideColors> KesMagnetGuideColors::builtIn() { return std::make_shared<DefaultColors>(); }

@@ -1,9 +1,11 @@
 #pragma once
 // The colours the magnet guides draw with: magnet origins, guides and faint
-// guides. The canvas artwork installs its own palette; until then these
-// defaults serve (and tests read them).
+// guides, as KesInstalled<KesMagnetGuideColors> holds them. The canvas
+// artwork installs its own palette; until then the built-in defaults serve
+// (and tests read them).
 
 #include "platform/color/CGColorSpace.h"
+#include "platform/core/KesInstalled.h"
 
 #include <memory>
 
@@ -14,8 +16,6 @@ public:
     virtual cg::Color guideColor() const = 0;
     virtual cg::Color faintGuideColor() const = 0;
 
-    // The installed palette (the defaults when none is).
-    static const KesMagnetGuideColors &current();
-    // Installs a palette; nullptr restores the defaults.
-    static void install(std::shared_ptr<const KesMagnetGuideColors> colors);
+    // The defaults.
+    static std::shared_ptr<KesMagnetGuideColors> builtIn();
 };

@@ -41,10 +41,10 @@ ca::LayerRef KesMagnet_Path::layerInContext(const KesEvaluationContext *, const 
                                             const ca::LayerRef &recycledLayer) const
 {
     if (status() == KesMagnetStatus_Hidden || !transformer) return nullptr;
-    const auto &colors = KesMagnetGuideColors::current();
+    const auto colors = KesInstalled<KesMagnetGuideColors>::current();
     ca::ShapeLayerRef layer = std::dynamic_pointer_cast<ca::ShapeLayer>(recycledLayer);
     if (!layer) layer = ca::ShapeLayer::make();
-    layer->setStrokeColor(status() == KesMagnetStatus_Limiting ? colors.originColor() : colors.guideColor());
+    layer->setStrokeColor(status() == KesMagnetStatus_Limiting ? colors->originColor() : colors->guideColor());
     layer->setFillColor(std::nullopt);
     layer->setLineWidth(1);
     layer->setPath(transformer->viewPathForModelPath(m_path));

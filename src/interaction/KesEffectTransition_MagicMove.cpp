@@ -2,10 +2,12 @@
 
 #include "foundation/KesDefaultCoding.h"
 #include "foundation/KesStringAdditions.h"
+#include "interaction/KesMagicMoveSceneDiffUpdater.h"
 #include "interaction/KesMagicMove_Build.h"
 #include "model/KesLayer.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesFormat.h"
+#include "platform/core/KesInstalled.h"
 #include "platform/core/NSScalars.h"
 
 #include <cmath>
@@ -345,20 +347,10 @@ KesEffectTransitionPtr KesEffectTransition_MagicMove::changingDuration(double du
     return replacingDefaultTransitionInterval({m_defaultTransitionInterval.min, m_defaultTransitionInterval.min + d});
 }
 
-namespace {
-KesEffectTransition_MagicMove::SceneDiffUpdater &sceneDiffUpdater()
-{
-    static KesEffectTransition_MagicMove::SceneDiffUpdater updater;
-    return updater;
-}
-} // namespace
-
-void KesEffectTransition_MagicMove::installSceneDiffUpdater(SceneDiffUpdater updater) { sceneDiffUpdater() = std::move(updater); }
-
 KesEffectPtr KesEffectTransition_MagicMove::updatingForSceneDiff(const KesSceneDiff &diff, const KesEvent &event) const
 {
-    if (const SceneDiffUpdater &updater = sceneDiffUpdater())
-        return updater(std::static_pointer_cast<const KesEffectTransition_MagicMove>(self()), diff);
+    if (const auto updater = KesInstalled<KesMagicMoveSceneDiffUpdater>::current())
+        return updater->updatingForSceneDiff(std::static_pointer_cast<const KesEffectTransition_MagicMove>(self()), diff);
     return KesEffectTransition::updatingForSceneDiff(diff, event);
 }
 

@@ -90,14 +90,10 @@ public:
     static QString classInspectorTitle() { return QStringLiteral("Magic Move"); }
     QString inspectorTitle() const override { return classInspectorTitle(); }
     QString transitionDescription() const override { return QStringLiteral("MagicMove"); }
-    // Re-derived by the installed updater; without one the names follow the
-    // scenes as for the other transitions (nil when a scene is gone).
+    // Re-derived by the installed KesMagicMoveSceneDiffUpdater; without one
+    // the names follow the scenes as for the other transitions (nil when a
+    // scene is gone).
     KesEffectPtr updatingForSceneDiff(const KesSceneDiff &diff, const KesEvent &event) const override;
-    // What re-derives the builds for changed scenes (the navigators install
-    // it, since it pairs layers as the mixed transition model does); nil
-    // answered drops the transition. An empty updater removes it.
-    using SceneDiffUpdater = std::function<KesEffectTransition_MagicMovePtr(const KesEffectTransition_MagicMovePtr &, const KesSceneDiff &)>;
-    static void installSceneDiffUpdater(SceneDiffUpdater updater);
 
     void encodeWithCoder(KesCoder &coder) const override;
     // A default interval of negative duration, or builds and groups of another

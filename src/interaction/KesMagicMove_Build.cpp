@@ -1,9 +1,11 @@
 #include "interaction/KesMagicMove_Build.h"
 
+#include "animation/KesMagicMoveBuildFactory.h"
 #include "animation/KesTimingFunction_SimpleCurve.h"
 #include "foundation/KesDefaultCoding.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesFormat.h"
+#include "platform/core/KesInstalled.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
 #include "values/KesEvaluationContext.h"
@@ -343,14 +345,20 @@ QString KesMagicMove_Rebuild::description() const { return partsDescription(clas
 
 // ---- Factories of the previews
 
-void KesInstallMagicMoveBuildFactories()
-{
-    KesMagicMoveBuildIn::setFactory([](const KesTimingFunctionPtr &function, const KesValuePtr &startValue, KesTimeInterval interval,
-                                       unsigned long selection, bool supportsVelocity) -> KesMagicMoveBuildPtr {
+namespace {
+class InteractionBuildFactory final : public KesMagicMoveBuildFactory {
+public:
+    KesMagicMoveBuildPtr buildIn(const KesTimingFunctionPtr &function, const KesValuePtr &startValue, KesTimeInterval interval,
+                                 unsigned long selection, bool supportsVelocity) const override
+    {
         return KesMagicMove_BuildIn::buildWithTimingFunction(function, startValue, interval, selection, supportsVelocity);
-    });
-    KesMagicMoveBuildOut::setFactory([](const KesTimingFunctionPtr &function, const KesValuePtr &endValue, KesTimeInterval interval,
-                                        unsigned long selection, bool supportsVelocity) -> KesMagicMoveBuildPtr {
+    }
+    KesMagicMoveBuildPtr buildOut(const KesTimingFunctionPtr &function, const KesValuePtr &endValue, KesTimeInterval interval,
+                                  unsigned long selection, bool supportsVelocity) const override
+    {
         return KesMagicMove_BuildOut::buildWithTimingFunction(function, endValue, interval, selection, supportsVelocity);
-    });
-}
+    }
+};
+} // namespace
+
+void KesInstallMagicMoveBuildFactories() { KesInstalled<KesMagicMoveBuildFactory>::install(std::make_shared<InteractionBuildFactory>()); }

@@ -90,7 +90,7 @@ void erase(std::vector<Slot> &table, std::uint32_t tag, std::uint32_t place)
 }
 
 // The bit of the identifier among the waiting pairs' tags.
-std::uint64_t waitingBitOf(const KesID &id) { return std::uint64_t(1) << (tagOf(KesIDWordHash(id)) % 64); }
+std::uint64_t waitingBitOf(const KesID &id) { return std::uint64_t(1) << (tagOf(KesIDHasher{}(id)) % 64); }
 
 } // namespace
 

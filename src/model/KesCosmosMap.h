@@ -5,7 +5,7 @@
 // lookups and removed when its ID or address is assigned again, or by
 // collectGarbage. Confined to the main thread (asserted), without a lock.
 
-#include "foundation/KesIDWordHash.h"
+#include "foundation/KesIDHasher.h"
 #include "foundation/KesUniversalID.h"
 #include "model/KesWeakContainer.h"
 
@@ -74,7 +74,7 @@ public:
     }
 
 private:
-    static std::size_t hashOfID(const KesID &id) { return KesIDWordHash(id); }
+    static std::size_t hashOfID(const KesID &id) { return KesIDHasher{}(id); }
     // The pairs themselves lie in blocks that never move, each pair in one
     // cache line; a pair removed leaves its place to the next one entered.
     // Both directions are open tables of eight-byte slots, each a tag of

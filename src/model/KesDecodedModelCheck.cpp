@@ -26,6 +26,7 @@
 
 #include "animation/KesAttribute.h"
 #include "animation/KesAttributeVisit.h"
+#include "foundation/KesIDHasher.h"
 #include "geometry/KesAxisLayout.h"
 #include "geometry/KesGeometry.h"
 #include "model/KesIdentityMemo.h"
@@ -95,7 +96,8 @@ struct IDKey {
 };
 
 struct IDKeyHash {
-    std::size_t operator()(const IDKey &key) const { return static_cast<std::size_t>(key.high ^ (key.low * 0x9e3779b97f4a7c15ULL)); }
+    // The first word holds the first bytes.
+    std::size_t operator()(const IDKey &key) const { return KesIDHasher::ofWords(key.high, key.low); }
 };
 
 IDKey keyOf(const KesRedovovIDPtr &identifier)

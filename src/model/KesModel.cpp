@@ -1,5 +1,6 @@
 #include "model/KesModel.h"
 
+#include "foundation/KesIDHasher.h"
 #include "foundation/KesResourceSet.h"
 #include "model/KesEventDiff.h"
 #include "model/KesIdentityMemo.h"
@@ -224,13 +225,7 @@ KesModelPtr KesModel::replacingScenes(const KesSceneArray &scenes, const KesMode
     // When neither names nor symbols changed, the final scenes are those
     // very scenes.
     if (finalDiff == sceneDiff) return cloningAndEnsuringConsistentSceneDimensionsInTransitionGroupByApplyingSceneDiff(*finalDiff, *eventDiff, groups);
-    struct IDHash {
-        std::size_t operator()(const KesID &id) const { return static_cast<std::size_t>(KesIDHash(id)); }
-    };
-    struct IDEqual {
-        bool operator()(const KesID &a, const KesID &b) const { return KesIDIsEqual(a, b); }
-    };
-    std::unordered_map<KesID, KesScenePtr, IDHash, IDEqual> finalByID;
+    std::unordered_map<KesID, KesScenePtr, KesIDHasher, KesIDEqual> finalByID;
     for (const KesScenePtr &scene : finalDiff->newScenes()) finalByID[scene->redovovID()->id()] = scene;
     SceneGroups finalGroups;
     finalGroups.reserve(groups.size());

@@ -1,9 +1,11 @@
 #pragma once
 // What copying scenes asks of the export library: a scene rendered offscreen
 // and encoded as a PNG image, for the pasteboard items other applications
-// read. The export library implements it and installs it when the
-// application starts; without one installed, copied scenes carry no images.
+// read. The export library implements it and installs it through
+// KesInstalled<KesSceneImageExporter> when the application starts; without
+// one installed, copied scenes carry no images.
 
+#include "platform/core/KesInstalled.h"
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <memory>
@@ -25,8 +27,4 @@ public:
     // when it cannot be rendered.
     virtual QByteArray singleResourceForScene(const KesScene &scene, const Options &options, const KesSceneEvaluationContext &context) const = 0;
 
-    // The installed exporter; nullptr when none is.
-    static std::shared_ptr<const KesSceneImageExporter> installed();
-    // nullptr removes the installed exporter.
-    static void install(std::shared_ptr<const KesSceneImageExporter> exporter);
 };

@@ -2,8 +2,11 @@
 // The on-canvas handles of a bezier path: the path navigator only chooses
 // which handles it shows and in which order; the handle objects, their
 // drawing and hit testing are the scene editor's. The scene-editor handles
-// implement this factory and install it when the application starts.
+// implement this factory and install it through
+// KesInstalled<KesBezierGizmoFactory> when the application starts; asking for
+// handles before one is installed is a programming error.
 
+#include "platform/core/KesInstalled.h"
 #include "foundation/KesCurve.h"
 #include "paths/KesPathPoint.h"
 #include "platform/core/KesObject.h"
@@ -27,9 +30,4 @@ public:
     virtual KesObjectPtr startExtendingGizmo(const KesPathNavigatorPtr &navigator, std::size_t contourIndex, std::size_t pointIndex) const = 0;
     // The handle at the end being extended, which closes the contour or finishes extending.
     virtual KesObjectPtr finishExtendingGizmo(const KesPathNavigatorPtr &navigator, std::size_t contourIndex, std::size_t pointIndex) const = 0;
-
-    // The installed factory; asking for handles before one is installed is a programming error.
-    static std::shared_ptr<const KesBezierGizmoFactory> installed();
-    // nullptr removes the installed factory.
-    static void install(std::shared_ptr<const KesBezierGizmoFactory> factory);
 };

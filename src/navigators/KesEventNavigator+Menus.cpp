@@ -71,7 +71,7 @@ QString KesEventNavigator::documentationURLForPath(const QString &path)
 {
     // The site is a preference; anything but a plain web address falls back
     // to the product's own, so a menu item never opens another kind of URL.
-    QString site = KesDefaults::standard()->stringForKey(QStringLiteral("KesDocumentationSite")).value_or(QString()).trimmed();
+    QString site = KesInstalled<KesDefaults>::current()->stringForKey(QStringLiteral("KesDocumentationSite")).value_or(QString()).trimmed();
     const QUrl url(site, QUrl::StrictMode);
     if (!url.isValid() || (url.scheme() != QLatin1String("https") && url.scheme() != QLatin1String("http")) || url.host().isEmpty())
         site = kDefaultDocumentationSite;

@@ -1,9 +1,11 @@
 #include "navigators/KesMagicMoveUpdater.h"
 
 #include "animation/KesTimingFunction_SimpleCurve.h"
+#include "interaction/KesMagicMoveSceneDiffUpdater.h"
 #include "interaction/KesMagicMove_Build.h"
 #include "navigators/KesTransitionModelMixer.h"
 #include "platform/core/KesAssert.h"
+#include "platform/core/KesInstalled.h"
 #include "platform/core/NSCollections.h"
 #include "values/KesNumber.h"
 
@@ -191,8 +193,14 @@ KesAnimationGroupPtr KesMagicMoveUpdater::findOrCreateAnimationGroupForMagicKey(
     return KesAnimationGroup::animationGroupWithSelection(0, false, key.buildKind());
 }
 
-void KesInstallMagicMoveUpdater()
-{
-    KesEffectTransition_MagicMove::installSceneDiffUpdater(
-        [](const KesEffectTransition_MagicMovePtr &magicMove, const KesSceneDiff &diff) { return KesMagicMoveUpdater::updatedMagicMove(magicMove, diff); });
-}
+namespace {
+class NavigatorsSceneDiffUpdater final : public KesMagicMoveSceneDiffUpdater {
+public:
+    KesEffectTransition_MagicMovePtr updatingForSceneDiff(const KesEffectTransition_MagicMovePtr &magicMove, const KesSceneDiff &diff) const override
+    {
+        return KesMagicMoveUpdater::updatedMagicMove(magicMove, diff);
+    }
+};
+} // namespace
+
+void KesInstallMagicMoveUpdater() { KesInstalled<KesMagicMoveSceneDiffUpdater>::install(std::make_shared<NavigatorsSceneDiffUpdater>()); }

@@ -116,7 +116,7 @@ KesNavigatorWithCopyPastePtr KesModelNavigator::navigatorForCopyPaste() const { 
 std::vector<KesContentObjectPtr> KesModelNavigator::additionalCopyPasteItemsInContext(const KesSceneEvaluationContext &context) const
 {
     assertContext(context);
-    const std::shared_ptr<const KesSceneImageExporter> exporter = KesSceneImageExporter::installed();
+    const std::shared_ptr<const KesSceneImageExporter> exporter = KesInstalled<KesSceneImageExporter>::current();
     if (!exporter) return {};
     // Images at twice the scene's size.
     const KesSceneImageExporter::Options options{QString(), 2.0, 0};

@@ -17,7 +17,7 @@ bool isZero(KesVector2D handle) { return KesVector2DEqual(handle, KesVector2DMak
 
 std::shared_ptr<const KesBezierGizmoFactory> factory()
 {
-    std::shared_ptr<const KesBezierGizmoFactory> installed = KesBezierGizmoFactory::installed();
+    std::shared_ptr<const KesBezierGizmoFactory> installed = KesInstalled<KesBezierGizmoFactory>::current();
     KES_ASSERT(installed != nullptr, "No bezier handle factory is installed");
     return installed;
 }

@@ -41,7 +41,8 @@ void KesTransitionModelMixer::getNavigatorsOfBuildInLayers(KesLayerNavigatorArra
 
 std::vector<KesObjectPtr> KesTransitionModelMixer::gizmosForTransitionModel(const KesModelPtr &transitionModel)
 {
-    const auto factory = KesTransitionTimelineGizmoFactory::installed();
+    const auto factory = KesInstalled<KesTransitionTimelineGizmoFactory>::current();
+    KES_ASSERT(factory != nullptr, "No transition timeline handle factory is installed");
     KesLayerNavigatorArray buildIn, buildOut, rebuild;
     getNavigatorsOfBuildInLayers(&buildIn, &buildOut, &rebuild, transitionModel);
 

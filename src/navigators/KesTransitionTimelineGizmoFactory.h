@@ -4,9 +4,12 @@
 // hit testing and the layout of each layer's rows are the timeline view's.
 // Bars and rows are given the navigators of the transition scene's timeline
 // groups (KesAnimationGroupNavigator), as opaque navigators.
-// The timeline implements this factory and installs it when the application
-// starts; the handles come back as opaque objects.
+// The timeline implements this factory and installs it through
+// KesInstalled<KesTransitionTimelineGizmoFactory> when the application
+// starts; asking for handles before one is installed is a programming error.
+// The handles come back as opaque objects.
 
+#include "platform/core/KesInstalled.h"
 #include "animation/KesTimeInterval.h"
 #include "foundation/KesValueBoxing.h"
 #include "platform/core/KesObject.h"
@@ -48,9 +51,4 @@ public:
     // Whether a handle is a keyframe's (those lead the list, so a keyframe
     // under a row bar wins the hit test).
     virtual bool isKeyframeGizmo(const KesObjectPtr &gizmo) const = 0;
-
-    // The installed factory; asking for handles before one is installed is a programming error.
-    static std::shared_ptr<const KesTransitionTimelineGizmoFactory> installed();
-    // nullptr removes the installed factory.
-    static void install(std::shared_ptr<const KesTransitionTimelineGizmoFactory> factory);
 };

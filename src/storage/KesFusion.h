@@ -22,6 +22,7 @@
 // properties in KesFusion+Properties.cpp. One KesFusion serves one merge on
 // the main thread; the three models are immutable and shared meanwhile.
 
+#include "foundation/KesIDHasher.h"
 #include "model/KesDiff.h"
 #include "model/KesLayer.h"
 #include "model/KesModel.h"
@@ -43,14 +44,8 @@ class KesFusion {
 public:
     // Identifier-keyed tables compare identities by value (the three models
     // hold different instances of one identifier).
-    struct IDHash {
-        std::size_t operator()(const KesObjectPtr &identifier) const { return static_cast<std::size_t>(identifier->hash()); }
-    };
-    struct IDEqual {
-        bool operator()(const KesObjectPtr &x, const KesObjectPtr &y) const { return KesIsEqual(x.get(), y.get()); }
-    };
     template <class V>
-    using IDMap = std::unordered_map<KesObjectPtr, V, IDHash, IDEqual>;
+    using IDMap = std::unordered_map<KesObjectPtr, V, KesUniversalIDHasher, KesUniversalIDEqual>;
     using LayerLookup = IDMap<KesLayerPtr>;
 
     // ---- the merge

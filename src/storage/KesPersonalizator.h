@@ -9,6 +9,7 @@
 // for objects that still exist. Stateless; every operation answers the new
 // object itself when there is nothing to carry over.
 
+#include "foundation/KesIDHasher.h"
 #include "foundation/KesUniversalID.h"
 #include "model/KesLayer.h"
 #include "model/KesModel.h"
@@ -19,14 +20,8 @@
 
 class KesPersonalizator {
 public:
-    struct IDHash {
-        std::size_t operator()(const KesID &id) const { return static_cast<std::size_t>(KesIDHash(id)); }
-    };
-    struct IDEqual {
-        bool operator()(const KesID &a, const KesID &b) const { return KesIDIsEqual(a, b); }
-    };
     template <class T>
-    using Lookup = std::unordered_map<KesID, std::shared_ptr<const T>, IDHash, IDEqual>;
+    using Lookup = std::unordered_map<KesID, std::shared_ptr<const T>, KesIDHasher, KesIDEqual>;
     using SceneLookup = Lookup<KesScene>;
     using LayerLookup = Lookup<KesLayer>;
     using EventLookup = Lookup<KesModelEventSource>;

@@ -11,7 +11,7 @@
 #include "storage/KesServer_Remote.h"
 
 #include "foundation/KesArrayAdditions.h"
-#include "foundation/KesIDWordHash.h"
+#include "foundation/KesIDHasher.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesFormat.h"
 #include "platform/core/KesLog.h"
@@ -69,7 +69,7 @@ private:
     // The identifier's slot, or the free slot where it would go.
     Slot &slotFor(const KesID &id)
     {
-        for (std::size_t i = KesIDWordHash(id) & m_mask;; i = (i + 1) & m_mask) {
+        for (std::size_t i = KesIDHasher{}(id) & m_mask;; i = (i + 1) & m_mask) {
             Slot &slot = m_slots[i];
             if (!slot.used || KesIDIsEqual(slot.id, id)) return slot;
         }
@@ -201,7 +201,7 @@ void KesRepository::receive(const std::shared_ptr<KesServer> &server, bool fresh
                 return;
             }
             {
-                std::unordered_set<KesID, IDHash, IDEqual> seen;
+                std::unordered_set<KesID, KesIDHasher, KesIDEqual> seen;
                 seen.reserve(N.size() + A.size());
                 for (const auto &ids : {&N, &A})
                     for (const KesCosmosIDPtr &id : *ids) {
@@ -331,7 +331,7 @@ KesRepositoryErrorPtr KesRepository::refusalOfReceivedEntries(const std::vector<
                                                               const std::vector<KesServerBranchEntryPtr> &branchEntries, bool fresh) const
 {
     const auto held = [&](const KesVersionIDPtr &id) { return fresh ? nullptr : versionForVersionID(*id); };
-    std::unordered_set<KesID, IDHash, IDEqual> available;
+    std::unordered_set<KesID, KesIDHasher, KesIDEqual> available;
     available.reserve(orderedVersionEntries.size());
     const auto isAvailable = [&](const KesVersionIDPtr &id) { return held(id) != nullptr || available.contains(id->id()); };
     bool hasRoot = !fresh && !m_versionOrder.empty();
@@ -490,7 +490,7 @@ KesRepositoryErrorPtr KesRepository::cosmosIDsToFetch(std::vector<KesCosmosIDPtr
     };
     using OptionalID = std::optional<KesID>;
     const auto set = [&] {
-        std::unordered_set<KesID, IDHash, IDEqual> ids;
+        std::unordered_set<KesID, KesIDHasher, KesIDEqual> ids;
         ids.reserve(versionEntries.size());
         return ids;
     };
@@ -510,7 +510,7 @@ KesRepositoryErrorPtr KesRepository::cosmosIDsToFetch(std::vector<KesCosmosIDPtr
     Versions ancestors;
     for (const KesID &w : W) {
         if (visited.contains(w)) continue;
-        std::unordered_set<KesID, IDHash, IDEqual> chain{w};
+        std::unordered_set<KesID, KesIDHasher, KesIDEqual> chain{w};
         OptionalID x = parentOf.at(w);
         while (x && !visited.contains(*x) && !inRepository(*x)) {
             if (chain.contains(*x)) {

@@ -20,6 +20,7 @@
 // KesRepository.cpp; what the document and the history panels call (adding
 // versions, undo, redo, focus, branches) in KesRepository+Public.cpp.
 
+#include "foundation/KesIDHasher.h"
 #include "model/KesCosmos.h"
 #include "model/KesModel.h"
 #include "platform/core/KesPlatformError.h"
@@ -77,14 +78,8 @@ public:
 
 class KesRepository final : public KesObject {
 public:
-    struct IDHash {
-        std::size_t operator()(const KesID &id) const { return static_cast<std::size_t>(KesIDHash(id)); }
-    };
-    struct IDEqual {
-        bool operator()(const KesID &a, const KesID &b) const { return KesIDIsEqual(a, b); }
-    };
     template <class V>
-    using IDMap = std::unordered_map<KesID, V, IDHash, IDEqual>;
+    using IDMap = std::unordered_map<KesID, V, KesIDHasher, KesIDEqual>;
     using Versions = std::vector<KesVersionPtr>;
     // The three-way model merge (the model merged in, the model merged into,
     // their common ancestor's); the repository's own merges go through it.

@@ -1,5 +1,6 @@
 #include "storage/KesServer.h"
 
+#include "foundation/KesIDHasher.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesFormat.h"
 #include "platform/core/NSScalars.h"
@@ -98,13 +99,7 @@ KesServerModelEntry::KesServerModelEntry(KesCosmosIDPtr cosmosID, std::optional<
 {
     KES_ASSERT(m_cosmosID != nullptr);
     if (m_childrenCosmosIDs) {
-        struct Hash {
-            std::size_t operator()(const KesCosmosIDPtr &id) const { return id ? static_cast<std::size_t>(id->hash()) : 0; }
-        };
-        struct Equal {
-            bool operator()(const KesCosmosIDPtr &a, const KesCosmosIDPtr &b) const { return KesIsEqual(a.get(), b.get()); }
-        };
-        const std::unordered_set<KesCosmosIDPtr, Hash, Equal> distinct(m_childrenCosmosIDs->begin(), m_childrenCosmosIDs->end());
+        const std::unordered_set<KesCosmosIDPtr, KesUniversalIDHasher, KesUniversalIDEqual> distinct(m_childrenCosmosIDs->begin(), m_childrenCosmosIDs->end());
         KES_ASSERT_TEXT(distinct.size() == m_childrenCosmosIDs->size(), "childrenCosmosIDs.count == childrenCosmosIDs.set.count");
     }
     KES_ASSERT_TEXT(m_json.size() > 0, "json.length > 0");

@@ -293,11 +293,11 @@ std::shared_ptr<KesServer_Remote> KesServer_Remote::serverWithPath(const QString
     return std::shared_ptr<KesServer_Remote>(new KesServer_Remote(path));
 }
 
-QString KesServer_Remote::endpointPath() { return KesDefaults::standard()->stringForKey(kEndpointKey).value_or(QString()).trimmed(); }
+QString KesServer_Remote::endpointPath() { return KesInstalled<KesDefaults>::current()->stringForKey(kEndpointKey).value_or(QString()).trimmed(); }
 
 std::int64_t KesServer_Remote::maximumReplyLength()
 {
-    const KesDefaultsPtr defaults = KesDefaults::standard();
+    const KesDefaultsPtr defaults = KesInstalled<KesDefaults>::current();
     const std::int64_t length = defaults->objectForKey(kMaximumReplyLengthKey) ? defaults->integerForKey(kMaximumReplyLengthKey) : 0;
     return length > 0 ? length : DefaultMaximumReplyLength;
 }

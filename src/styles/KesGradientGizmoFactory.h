@@ -2,8 +2,10 @@
 // The on-canvas handles of a gradient paint: the paints only choose which
 // handles they show; the handle objects, their drawing and hit testing are the
 // scene editor's. The scene-editor handles implement this factory and install
-// it when the application starts.
+// it through KesInstalled<KesGradientGizmoFactory> when the application
+// starts; asking for handles before one is installed is a programming error.
 
+#include "platform/core/KesInstalled.h"
 #include "platform/core/KesObject.h"
 
 #include <QtCore/QString>
@@ -32,9 +34,4 @@ public:
     virtual KesObjectPtr gradientRadiusGizmo(const KesGradientHandleNavigatorPtr &navigator, const QString &attributePrefix) const = 0;
     // The guide line or circle.
     virtual KesObjectPtr gradientGuideGizmo(const KesGradientHandleNavigatorPtr &navigator, const QString &attributePrefix) const = 0;
-
-    // The installed factory; asking for handles before one is installed is a programming error.
-    static std::shared_ptr<const KesGradientGizmoFactory> installed();
-    // nullptr removes the installed factory.
-    static void install(std::shared_ptr<const KesGradientGizmoFactory> factory);
 };

@@ -17,17 +17,7 @@
 #include "values/KesStrokeGeometry.h"
 #include "values/KesThumbnailDrawing.h"
 
-#include <mutex>
-
 namespace {
-
-std::mutex badgeLock;
-
-std::shared_ptr<const KesSymbolBadgeDrawer> &badgeDrawer()
-{
-    static std::shared_ptr<const KesSymbolBadgeDrawer> drawer;
-    return drawer;
-}
 
 // A layer without an opacity provider, or one that yields no number, is drawn opaque.
 double opacityInContext(const KesValueProviderPtr &provider, const KesEvaluationContext *context)
@@ -37,25 +27,13 @@ double opacityInContext(const KesValueProviderPtr &provider, const KesEvaluation
 
 } // namespace
 
-std::shared_ptr<const KesSymbolBadgeDrawer> KesSymbolBadgeDrawer::installed()
-{
-    std::lock_guard<std::mutex> guard(badgeLock);
-    return badgeDrawer();
-}
-
-void KesSymbolBadgeDrawer::install(std::shared_ptr<const KesSymbolBadgeDrawer> drawer)
-{
-    std::lock_guard<std::mutex> guard(badgeLock);
-    badgeDrawer() = std::move(drawer);
-}
-
 void KesThumbnailLayer::drawThumbnailWithDimension(double dimension, cg::Context &graphicContext, const KesThumbnailContext *context) const
 {
     KES_ASSERT(context && context->isValidForLayer(*this), "Sending wrong context to this layer.");
     const double d = dimension;
 
     if (kind() == KesLayerKind_Symbol) {
-        const std::shared_ptr<const KesSymbolBadgeDrawer> badge = KesSymbolBadgeDrawer::installed();
+        const std::shared_ptr<const KesSymbolBadgeDrawer> badge = KesInstalled<KesSymbolBadgeDrawer>::current();
         KES_ASSERT(badge != nullptr, "No symbol badge artwork is installed.");
         // The badge keeps its design size whatever the dimension.
         badge->drawSymbolThumbnailWithFrame(graphicContext, cg::Rect(0, 0, 16, 16), KesSymbolBadgeResizingCenter);

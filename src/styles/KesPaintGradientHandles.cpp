@@ -31,7 +31,7 @@ KesPoint2D lineFallback(const KesPaintGradient &paint, cg::Rect bounds, const Ke
 
 std::shared_ptr<const KesGradientGizmoFactory> gizmoFactory()
 {
-    std::shared_ptr<const KesGradientGizmoFactory> factory = KesGradientGizmoFactory::installed();
+    std::shared_ptr<const KesGradientGizmoFactory> factory = KesInstalled<KesGradientGizmoFactory>::current();
     KES_ASSERT(factory != nullptr, "No gradient handle factory is installed.");
     return factory;
 }

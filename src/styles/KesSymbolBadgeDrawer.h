@@ -1,8 +1,11 @@
 #pragma once
 // The badge that stands for a symbol instance in the layer browser. The
 // badge is generated canvas artwork, which implements this drawer and
-// installs it when the application starts.
+// installs it through KesInstalled<KesSymbolBadgeDrawer> when the
+// application starts; drawing a symbol thumbnail before one is installed is
+// a programming error.
 
+#include "platform/core/KesInstalled.h"
 #include <memory>
 
 namespace cg {
@@ -18,9 +21,4 @@ public:
     virtual ~KesSymbolBadgeDrawer() = default;
     // Draws the badge into the context, scaled into the frame by the resizing behaviour.
     virtual void drawSymbolThumbnailWithFrame(cg::Context &context, const cg::Rect &frame, long resizing) const = 0;
-
-    // The installed drawer; drawing a symbol thumbnail before one is installed is a programming error.
-    static std::shared_ptr<const KesSymbolBadgeDrawer> installed();
-    // nullptr removes the installed drawer.
-    static void install(std::shared_ptr<const KesSymbolBadgeDrawer> drawer);
 };

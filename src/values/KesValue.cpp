@@ -1,19 +1,10 @@
 #include "values/KesValue.h"
 
 #include "values/KesEvaluationContext.h"
+#include "values/KesKeyframeRecorder.h"
 
 #include "platform/core/KesAssert.h"
-
-#include <mutex>
-
-namespace {
-std::mutex factoryLock;
-KesKeyframeRecordingFactory &recordingFactory()
-{
-    static KesKeyframeRecordingFactory factory;
-    return factory;
-}
-} // namespace
+#include "platform/core/KesInstalled.h"
 
 bool KesIsValueProvider(const KesObject *object)
 {
@@ -33,12 +24,6 @@ KesValueProviderPtr KesValue::adjustingWithValueProvider(const KesValueProviderP
     return KesValueAdjustedForKeyframe(selfValue(), newValueProvider, context);
 }
 
-void KesSetKeyframeRecordingFactory(KesKeyframeRecordingFactory factory)
-{
-    std::lock_guard<std::mutex> guard(factoryLock);
-    recordingFactory() = std::move(factory);
-}
-
 KesValueProviderPtr KesValueAdjustedForKeyframe(const KesValuePtr &currentValue, const KesValueProviderPtr &newValueProvider,
                                                 const KesEvaluationContext *context)
 {
@@ -48,13 +33,9 @@ KesValueProviderPtr KesValueAdjustedForKeyframe(const KesValuePtr &currentValue,
     if (currentValue->isEqualForAnimationTo(newValueProvider.get())) return currentValue;
     if (!context || context->recordingMode() == KesRecordingMode_Basic) return newValueProvider;
     if (context->timelineMode() == 1) return newValueProvider;
-    KesKeyframeRecordingFactory factory;
-    {
-        std::lock_guard<std::mutex> guard(factoryLock);
-        factory = recordingFactory();
-    }
-    KES_ASSERT(static_cast<bool>(factory), "No keyframe recording is installed.");
-    return factory(currentValue, newValueProvider, nullptr, context->timeForClient(currentValue.get()));
+    const auto recorder = KesInstalled<KesKeyframeRecorder>::current();
+    KES_ASSERT(static_cast<bool>(recorder), "No keyframe recording is installed.");
+    return recorder->beginRecording(currentValue, newValueProvider, nullptr, context->timeForClient(currentValue.get()));
 }
 
 void KesValueAssertKindFailed(const char *file, int line, const char *place, const char *condition, const QString &expected, const KesObject *found)

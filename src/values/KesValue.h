@@ -46,16 +46,9 @@ public:
 // What an attribute holding a plain value holds after the user sets a new
 // value: the current value when nothing changed, the new value outside
 // recording (or in the driver editor), else a keyframed provider that starts
-// recording from the current value.
+// recording from the current value (through the installed KesKeyframeRecorder).
 KesValueProviderPtr KesValueAdjustedForKeyframe(const KesValuePtr &currentValue, const KesValueProviderPtr &newValueProvider,
                                                 const KesEvaluationContext *context);
-
-// The keyframed provider that starts recording: a keyframe of the original
-// value at time 0, then adjusted with the new value at the given time. The
-// animation subsystem installs it; nothing here builds keyframes itself.
-using KesKeyframeRecordingFactory = std::function<KesValueProviderPtr(
-    const KesValuePtr &originalValue, const KesValueProviderPtr &newValueProvider, const KesValueProviderPtr &timeProvider, double time)>;
-void KesSetKeyframeRecordingFactory(KesKeyframeRecordingFactory factory);
 
 // "Object must be of class %@ (is class %@). %@" with the given condition text.
 void KesValueAssertKindFailed(const char *file, int line, const char *place, const char *condition, const QString &expected, const KesObject *found);

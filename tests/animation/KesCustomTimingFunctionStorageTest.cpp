@@ -6,6 +6,7 @@
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -15,14 +16,14 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        KesDefaults::setStandard(std::make_shared<KesDefaults>(path()));
+        installedDefaults.emplace(std::make_shared<KesDefaults>(path()));
     }
-    void TearDown() override { KesDefaults::setStandard(nullptr); }
+    void TearDown() override { installedDefaults.reset(); }
     QString path() const { return dir.path() + QStringLiteral("/preferences.json"); }
-    ns::ArrayPtr stored() const { return KesDefaults::standard()->arrayForKey(QStringLiteral("KesCustomFunctions")); }
+    ns::ArrayPtr stored() const { return KesInstalled<KesDefaults>::current()->arrayForKey(QStringLiteral("KesCustomFunctions")); }
     void storeRaw(ns::Array::Storage entries)
     {
-        KesDefaults::standard()->setObject(ns::Array::arrayWithObjects(std::move(entries)), QStringLiteral("KesCustomFunctions"));
+        KesInstalled<KesDefaults>::current()->setObject(ns::Array::arrayWithObjects(std::move(entries)), QStringLiteral("KesCustomFunctions"));
     }
     static KesObjectPtr num(double v) { return ns::Number::numberWithDouble(v); }
     static KesObjectPtr str(const char *s) { return ns::String::string(QString::fromUtf8(s)); }
@@ -33,6 +34,7 @@ protected:
     static KesObjectPtr pair(KesObjectPtr a, KesObjectPtr b) { return ns::Array::arrayWithObjects({a, b}); }
 
     QTemporaryDir dir;
+    std::optional<KesInstalled<KesDefaults>::Override> installedDefaults;
     KesCustomTimingFunctionStorage &storage = KesCustomTimingFunctionStorage::shared();
 };
 
@@ -52,7 +54,7 @@ TEST_F(CustomStorageTest, SavesRoundedPointsUnderThePreferenceAndReadsThemBack)
     EXPECT_EQ(kes_cast<ns::Number>(cp1->objectAtIndex(1))->doubleValue(), 0.5);
 
     // A fresh defaults object reads the file again: the curve survives.
-    KesDefaults::setStandard(std::make_shared<KesDefaults>(path()));
+    installedDefaults.emplace(std::make_shared<KesDefaults>(path()));
     const auto functions = storage.functions();
     ASSERT_EQ(functions.size(), 1u);
     EXPECT_TRUE(functions[0]->isEqual(curve.get()));
@@ -116,6 +118,6 @@ TEST_F(CustomStorageTest, MalformedEntriesAreSkippedOnRead)
     EXPECT_EQ(functions[0]->name(), QStringLiteral("ok"));
     EXPECT_EQ(functions[1]->name(), QStringLiteral("later"));
 
-    KesDefaults::standard()->setObject(str("junk"), QStringLiteral("KesCustomFunctions"));
+    KesInstalled<KesDefaults>::current()->setObject(str("junk"), QStringLiteral("KesCustomFunctions"));
     EXPECT_TRUE(storage.functions().empty());
 }

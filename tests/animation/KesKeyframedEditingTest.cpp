@@ -1,9 +1,11 @@
+#include "animation/KesKeyframedRecorder.h"
 #include "animation/KesTimingFunction_Jump.h"
 #include "animation/KesTimingFunction_SimpleCurve.h"
 #include "animation/KesValueProvider_Keyframed.h"
 
 #include "KesTestContext.h"
 #include "KesTestSupport.h"
+#include "platform/core/KesInstalled.h"
 #include "values/KesString.h"
 
 #include <gtest/gtest.h>
@@ -93,7 +95,7 @@ TEST(KesKeyframedEditing, RecordingFromAConstant)
     EXPECT_EQ(atTwo->timingFunctions()[0].get(), KesTimingFunction_EaseInEaseOut::timingFunction().get());
 
     // A plain number adjusted while recording turns into this animation.
-    K::installKeyframeRecording();
+    const KesInstalled<KesKeyframeRecorder>::Override keyframed(std::make_shared<KesKeyframedRecorder>());
     KesTestContext recording;
     recording.mode = KesRecordingMode_Recording;
     recording.time = 2;

@@ -1,3 +1,4 @@
+#include "animation/KesMagicMoveBuildFactory.h"
 #include "animation/KesTimingFunction_SimpleCurve.h"
 #include "animation/KesValueProvider_Preview.h"
 
@@ -5,6 +6,7 @@
 #include "KesTestContext.h"
 #include "KesTestSupport.h"
 #include "KesTestNear.h"
+#include "platform/core/KesInstalled.h"
 
 #include <gtest/gtest.h>
 
@@ -91,16 +93,20 @@ struct TransitionContext : KesTestContext, KesPreviewEvaluationContext {
     KesTimeInterval maximalTimeIntervalForNewMagicBuildOfPreview(const KesValueProvider *) const override { return span; }
 };
 
-struct PreviewTest : ::testing::Test {
-    void SetUp() override
+// Makes the test builds, whatever the selection and velocity support.
+struct TestBuildFactory final : KesMagicMoveBuildFactory {
+    KesMagicMoveBuildPtr buildIn(const KesTimingFunctionPtr &f, const KesValuePtr &s, KesTimeInterval i, unsigned long, bool) const override
     {
-        KesMagicMoveBuildIn::setFactory([](const KesTimingFunctionPtr &f, const KesValuePtr &s, KesTimeInterval i, unsigned long, bool) {
-            return TestBuildIn::make(f, s, i);
-        });
-        KesMagicMoveBuildOut::setFactory([](const KesTimingFunctionPtr &f, const KesValuePtr &e, KesTimeInterval i, unsigned long, bool) {
-            return TestBuildOut::make(f, e, i);
-        });
+        return TestBuildIn::make(f, s, i);
     }
+    KesMagicMoveBuildPtr buildOut(const KesTimingFunctionPtr &f, const KesValuePtr &e, KesTimeInterval i, unsigned long, bool) const override
+    {
+        return TestBuildOut::make(f, e, i);
+    }
+};
+
+struct PreviewTest : ::testing::Test {
+    const KesInstalled<KesMagicMoveBuildFactory>::Override factory{std::make_shared<TestBuildFactory>()};
     TransitionContext c;
 };
 

@@ -1,7 +1,7 @@
 #include "animation/KesSpring.h"
 
 #include "platform/core/KesLog.h"
-#include "KesTestLog.h"
+#include "KesLogCapture.h"
 
 #include <gtest/gtest.h>
 

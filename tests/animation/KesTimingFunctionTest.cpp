@@ -5,7 +5,7 @@
 #include "animation/KesTimingFunction_Spring.h"
 
 #include "platform/core/KesLog.h"
-#include "KesTestLog.h"
+#include "KesLogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -22,7 +22,7 @@ public:
     {
         if (posting) ++nested;
         events.push_back(stream->currentEvent());
-        periodic.push_back(KesEventSource::application()->periodicEventsStarted());
+        periodic.push_back(KesInstalled<KesEventSource>::current()->periodicEventsStarted());
     }
     KesProcessingContextPtr context() const override { return current; }
     void publish(KesContextPtr context)

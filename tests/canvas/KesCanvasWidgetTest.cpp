@@ -12,6 +12,7 @@
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
+#include <optional>
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtTest/QTest>
@@ -40,7 +41,7 @@ protected:
     void SetUp() override
     {
         KesEventTest::SetUp();
-        KesDefaults::setStandard(std::make_shared<KesDefaults>(folder.filePath(QStringLiteral("preferences.json"))));
+        installedDefaults.emplace(std::make_shared<KesDefaults>(folder.filePath(QStringLiteral("preferences.json"))));
         widget = std::make_unique<KesCanvasWidget>(KesEditorView::editorViewWithSize({400, 300}));
         widget->resize(400, 300);
         view()->setContextBridge(bridge);
@@ -50,7 +51,7 @@ protected:
     void TearDown() override
     {
         widget.reset();
-        KesDefaults::setStandard(nullptr);
+        installedDefaults.reset();
         KesEventTest::TearDown();
     }
     const KesEditorViewPtr &view() const { return widget->editorView(); }
@@ -79,6 +80,7 @@ protected:
     const KesSystemEventPtr &lastEvent() const { return bridge->events.back(); }
 
     QTemporaryDir folder;
+    std::optional<KesInstalled<KesDefaults>::Override> installedDefaults;
     std::shared_ptr<KesRecordingBridge> bridge = std::make_shared<KesRecordingBridge>();
     const KesModelPtr model = kesModel({kesScene("A", {}, {400, 300}), kesScene("B", {}, {100, 100})});
     std::unique_ptr<KesCanvasWidget> widget;

@@ -1,7 +1,7 @@
 #include "KesContextTestModels.h"
 #include "KesEditorTestSupport.h"
 #include "KesCanvasTestSupport.h"
-#include "KesTestLog.h"
+#include "KesLogCapture.h"
 
 #include "canvas/KesEditorView.h"
 #include "document/KesDocument.h"
@@ -14,6 +14,7 @@
 #include "platform/ui/KesCursor.h"
 
 #include <QtCore/QTemporaryDir>
+#include <optional>
 
 namespace {
 
@@ -49,7 +50,7 @@ protected:
     void SetUp() override
     {
         KesEventTest::SetUp();
-        KesDefaults::setStandard(std::make_shared<KesDefaults>(folder.filePath(QStringLiteral("preferences.json"))));
+        installedDefaults.emplace(std::make_shared<KesDefaults>(folder.filePath(QStringLiteral("preferences.json"))));
         view = KesEditorView::editorViewWithSize({1000, 800}, renderer, std::make_shared<KesPlainComposer>());
         view->setContextBridge(bridge);
         view->setIsActive(true);
@@ -57,7 +58,7 @@ protected:
     void TearDown() override
     {
         view.reset();
-        KesDefaults::setStandard(nullptr);
+        installedDefaults.reset();
         KesEventTest::TearDown();
     }
     KesContextPtr contextWith(const KesModelPtr &model, std::vector<KesInterfacePtr> interfaces = {},
@@ -75,6 +76,7 @@ protected:
     }
 
     QTemporaryDir folder;
+    std::optional<KesInstalled<KesDefaults>::Override> installedDefaults;
     std::shared_ptr<KesRecordingBridge> bridge = std::make_shared<KesRecordingBridge>();
     std::shared_ptr<KesRecordingRenderer> renderer = std::make_shared<KesRecordingRenderer>();
     KesEditorViewPtr view;
@@ -206,7 +208,7 @@ TEST_F(KesEditorViewTest, PeriodicEventsRunOnlyAroundPressesAndNonLetterKeys)
         if (c.streamed) {
             EXPECT_EQ(bridge->periodic.back(), c.periodic) << c.name;
         }
-        EXPECT_FALSE(KesEventSource::application()->periodicEventsStarted()) << c.name;
+        EXPECT_FALSE(KesInstalled<KesEventSource>::current()->periodicEventsStarted()) << c.name;
     }
     // An inactive canvas still takes focus but makes no stream.
     view->setIsActive(false);

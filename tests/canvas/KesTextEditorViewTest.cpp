@@ -1,5 +1,5 @@
+#include "KesLogCapture.h"
 #include "KesTextEditorTestSupport.h"
-#include "KesTestLog.h"
 
 #include "styles/KesPaintColor.h"
 #include "styles/KesPaintGradient.h"

@@ -1,13 +1,14 @@
 #include "KesEditorTestSupport.h"
 #include "KesTestSupport.h"
 #include "KesTestWidgetApplication.h"
+#include "KesTestWindowMaker.h"
+#include "KesUsageEventRecorder.h"
 
 #include "editor/KesAction_RepositoryFocusWithCommand.h"
 #include "document/KesDocument.h"
 #include "model/KesCosmos.h"
 #include "editor/KesSingleEventStream.h"
 #include "editor/KesSystemEvent.h"
-#include "editor/KesUsageEvents.h"
 #include "foundation/KesValueBoxing.h"
 #include "foundation/KesWeakTimer.h"
 #include "foundation/WDMNotificationCenter.h"
@@ -23,6 +24,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <cmath>
+#include <optional>
 
 namespace {
 
@@ -109,8 +111,8 @@ protected:
     void SetUp() override
     {
         KesEventTest::SetUp();
-        KesAlertPresenter::setShared(alerts);
-        KesSetUsageEventSink([this](const QString &name, const ns::DictionaryPtr &) { usageEvents << name; });
+        installedAlerts.emplace(alerts);
+        usageEvents.emplace();
         // The edit command: command 54 with a model makes it the working
         // model and registers the step.
         m_edit = std::make_unique<KesActionClass>(
@@ -162,8 +164,8 @@ protected:
     void TearDown() override
     {
         WDMNotificationCenter::removeObserver(this);
-        KesSetUsageEventSink(nullptr);
-        KesAlertPresenter::setShared(nullptr);
+        usageEvents.reset();
+        installedAlerts.reset();
         KesEventTest::TearDown();
     }
 
@@ -192,9 +194,10 @@ protected:
 
     QTemporaryDir dir;
     std::shared_ptr<KesScriptedAlertPresenter> alerts = std::make_shared<KesScriptedAlertPresenter>();
+    std::optional<KesInstalled<KesAlertPresenter>::Override> installedAlerts;
     KesDocumentEnvironment environment;
     KesDocumentPtr document;
-    QStringList usageEvents;
+    std::optional<KesUsageEventRecorder> usageEvents;
     int focusRuns = 0;
     QList<bool> pausedDuringCommands;
     std::vector<KesNotificationObject> savedObjects;
@@ -252,7 +255,7 @@ TEST_F(KesDocumentTest, ALocalEditMarksTheDocumentChangedWithoutTheFocusCommandA
     EXPECT_EQ(sceneNames(document->documentContext()->model()), QStringList{"Scene 1"});
     EXPECT_EQ(document->eventProcessor()->modelRegisteredForLastUndo(), document->documentContext()->model());
     EXPECT_EQ(mirror->changes, 2);
-    EXPECT_TRUE(usageEvents.contains(QStringLiteral("repository_focus_with_command")));
+    EXPECT_TRUE(usageEvents->names.contains(QStringLiteral("repository_focus_with_command")));
 
     document->redo();
     EXPECT_EQ(focusRuns, 2);
@@ -463,12 +466,13 @@ TEST_F(KesDocumentTest, DuplicatingWithoutHistoryKeepsOnlyThePresentModel)
     document->setDisplayName(QStringLiteral("Mockup.ext"));
     KesTestWidgetApplication();
     std::vector<KesPlatformDocument *> windowsMadeFor;
-    KesPlatformDocument::setWindowMaker([&](KesPlatformDocument &made) {
-        windowsMadeFor.push_back(&made);
-        return std::vector<QWidget *>{new QWidget};
-    });
-    const KesDocumentPtr duplicate = document->duplicateWithoutHistory();
-    KesPlatformDocument::setWindowMaker(nullptr);
+    const KesDocumentPtr duplicate = [&] {
+        const KesInstalled<KesDocumentWindowMaker>::Override maker(std::make_shared<KesTestWindowMaker>([&](KesPlatformDocument &made) {
+            windowsMadeFor.push_back(&made);
+            return std::vector<QWidget *>{new QWidget};
+        }));
+        return document->duplicateWithoutHistory();
+    }();
     EXPECT_EQ(duplicate->displayName(), QStringLiteral("Mockup Without History.ext"));
     // The duplicate's window is made and shown.
     EXPECT_EQ(windowsMadeFor, std::vector<KesPlatformDocument *>{duplicate.get()});

@@ -1,11 +1,11 @@
 #include "KesTestProcessing.h"
 #include "KesTestSupport.h"
+#include "KesUsageEventRecorder.h"
 
 #include "editor/KesAction_RepositoryFocusWithCommand.h"
 #include "editor/KesCommand.h"
 #include "editor/KesSingleEventStream.h"
 #include "editor/KesSystemEvent.h"
-#include "editor/KesUsageEvents.h"
 #include "platform/core/NSScalars.h"
 
 #include <gtest/gtest.h>
@@ -14,12 +14,6 @@ namespace {
 
 class RepositoryFocusCommand : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        KesSetUsageEventSink([this](const QString &name, const ns::DictionaryPtr &) { usageEvents << name; });
-    }
-    void TearDown() override { KesSetUsageEventSink(nullptr); }
-
     std::shared_ptr<KesTestContextBridge> bridgeWith(KesUIMode mode)
     {
         return KesTestContextBridge::make(KesTestContext(shown, KesTestSettings()->replacingUIMode(mode)),
@@ -32,7 +26,7 @@ protected:
 
     const KesModelPtr shown = KesTestModel({"shown"});
     const KesModelPtr focused = KesTestModel({"focused"});
-    QStringList usageEvents;
+    KesUsageEventRecorder usageEvents;
 };
 
 TEST_F(RepositoryFocusCommand, ShowsTheFocusedModelAsTheUndoBaseWithoutAddingAVersion)
@@ -46,7 +40,7 @@ TEST_F(RepositoryFocusCommand, ShowsTheFocusedModelAsTheUndoBaseWithoutAddingAVe
     EXPECT_EQ(KesTestContextOf(bridge->published.back()).model(), focused);
     // The animation mode fits any model and stays.
     EXPECT_EQ(KesTestContextOf(bridge->published.back()).settings()->uiMode(), KesUIMode_Animation);
-    EXPECT_EQ(usageEvents, QStringList{"repository_focus_with_command"});
+    EXPECT_EQ(usageEvents.names, QStringList{"repository_focus_with_command"});
 }
 
 TEST_F(RepositoryFocusCommand, LeavesTheTransitionModeWhenTheModelHasNoSelectedTransition)

@@ -1,4 +1,4 @@
-#include "KesTestLog.h"
+#include "KesLogCapture.h"
 #include "KesTestProcessing.h"
 
 #include "editor/KesHapticGenerator.h"
@@ -34,13 +34,12 @@ public:
 
 class KesHapticGeneratorTest : public ::testing::Test {
 protected:
-    void SetUp() override { KesHapticFeedbackPerformer::install(performer); }
-    void TearDown() override { KesHapticFeedbackPerformer::install(nullptr); }
     // Publishes a context holding the interfaces.
     void publish(std::vector<KesInterfacePtr> interfaces) { bridge->setContext(KesTestContext(nullptr, KesTestSettings(), KesTestInterfaces(std::move(interfaces)))); }
     static KesInterfacePtr snap(int n) { return std::make_shared<const KesTestSnap>(n); }
 
     std::shared_ptr<KesRecordingPerformer> performer = std::make_shared<KesRecordingPerformer>();
+    const KesInstalled<KesHapticFeedbackPerformer>::Override installedPerformer{performer};
     std::shared_ptr<KesTestContextBridge> bridge = KesTestContextBridge::make(KesTestContext(nullptr));
     KesHapticGenerator generator;
 };

@@ -1,7 +1,7 @@
 #include "KesMagnetNavigatorDoubles.h"
+#include "KesLogCapture.h"
 #include "KesTestSupport.h"
 #include "KesTestTransformer.h"
-#include "KesTestLog.h"
 
 #include "editor/KesEditorPalette.h"
 #include "editor/KesInterface_Overlays.h"

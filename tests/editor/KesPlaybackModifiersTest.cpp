@@ -24,13 +24,12 @@ struct PlaybackModifiers : ::testing::Test {
     std::shared_ptr<KesManualInputState> input = std::make_shared<KesManualInputState>();
     std::shared_ptr<Editor> editor = std::make_shared<Editor>();
     std::shared_ptr<KesPlayback> playback = KesPlayback::playbackWithDelegate(editor);
+    const KesInstalled<KesInputStateSource>::Override installedInput{input};
     void SetUp() override
     {
-        KesInputState::setSource(input);
         playback->scheduler = [](double, std::function<void()>) {};
         KesPlaybackReadCurrentModifiers(*playback);
     }
-    void TearDown() override { KesInputState::setSource(nullptr); }
 };
 
 } // namespace

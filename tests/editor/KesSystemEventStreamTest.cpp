@@ -70,7 +70,7 @@ TEST_F(KesSystemEventStreamTest, DragsNearThePressAreDroppedForAFifthOfASecond)
         clock->setNow(start);
         KesRunLoop::main().setClock(clock);
         source = std::make_shared<KesScriptedEventSource>(input);
-        KesEventSource::setApplication(source);
+        const KesInstalled<KesEventSource>::Override installed(source);
         const auto stream = pressStream();
         source->addEvent(at(c.after), kesPlatformEvent(KesPlatformEventType_LeftMouseDragged, screen(c.distance, 0)));
         source->addEvent(at(1), kesPlatformEvent(KesPlatformEventType_LeftMouseUp, screen(c.distance, 0)));

@@ -1,8 +1,8 @@
 #include "foundation/KesActivityLogger.h"
 #include "foundation/WDMNotificationCenter.h"
-#include "platform/core/KesLog.h"
 #include "platform/core/NSScalars.h"
 
+#include "KesLogCapture.h"
 #include "KesServicesTestSupport.h"
 
 #include <QtCore/QRegularExpression>
@@ -117,14 +117,12 @@ TEST_F(ActivityLogTest, ClearKeepsTheCategoryAndDeleteRemovesIt)
 
 TEST_F(ActivityLogTest, ListedCategoriesEchoToTheConsole)
 {
-    KesDefaults::standard()->setObject(ns::Array::arrayWithObjects({ns::str("net")}), "KesActivityLoggerNSLog");
-    QStringList log;
-    auto previous = KesSetLogSink([&](const QString &line) { log << line; });
+    KesInstalled<KesDefaults>::current()->setObject(ns::Array::arrayWithObjects({ns::str("net")}), "KesActivityLoggerNSLog");
+    const KesLogCapture capture;
     logger.logCategory("net", "up");
     logger.logCategory("net", "up");
     logger.logCategory("quiet", "x");
-    KesSetLogSink(previous);
-    EXPECT_EQ(log, (QStringList{"net: up", "net: up"}));
+    EXPECT_EQ(capture.lines, (QStringList{"net: up", "net: up"}));
 }
 
 TEST(ActivityLogFunctionTest, FormatsIntoTheSharedLogger)

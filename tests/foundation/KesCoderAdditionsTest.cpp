@@ -1,6 +1,7 @@
 #include "foundation/KesCoderAdditions.h"
 
-#include "platform/core/KesLog.h"
+#include "KesLogCapture.h"
+
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
 
@@ -72,12 +73,10 @@ TEST(KesCoderAdditions, PointsAndIdentifiers)
     ASSERT_TRUE(back);
     EXPECT_EQ(back->stringRepresentation(), id->stringRepresentation());
 
-    QStringList log;
-    const KesLogSink previous = KesSetLogSink([&](const QString &line) { log.append(line); });
+    const KesLogCapture capture;
     MapCoder old;
     EXPECT_TRUE(kes::decodeRedovovID(old));
-    KesSetLogSink(previous);
-    EXPECT_TRUE(log.join("\n").contains("This migration should only be temporary, remove this condition."));
+    EXPECT_TRUE(capture.lines.join("\n").contains("This migration should only be temporary, remove this condition."));
 
     MapCoder damaged;
     damaged.encodeString("!!", "redovovID");

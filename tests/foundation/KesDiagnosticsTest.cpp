@@ -2,11 +2,11 @@
 #include "foundation/KesBacktrace.h"
 #include "foundation/KesDesktopNotificationManager.h"
 #include "foundation/WDMStopWatch.h"
-#include "platform/core/KesLog.h"
 #include "platform/core/NSScalars.h"
 #include "platform/system/KesBundle.h"
 #include "platform/system/KesCallStack.h"
 
+#include "KesLogCapture.h"
 #include "KesServicesTestSupport.h"
 #include "KesTestSupport.h"
 
@@ -38,13 +38,6 @@ protected:
     void SetUp() override
     {
         center->setApplicationIsActiveProvider([this] { return center->active; });
-        KesUserNotificationCenter::setDefaultUserNotificationCenter(center);
-        KesFileRevealer::setShared(revealer);
-    }
-    void TearDown() override
-    {
-        KesUserNotificationCenter::setDefaultUserNotificationCenter(nullptr);
-        KesFileRevealer::setShared(nullptr);
     }
     static KesUserNotificationPtr make(const QString &title)
     {
@@ -54,6 +47,8 @@ protected:
     }
     std::shared_ptr<FakeCenter> center = std::make_shared<FakeCenter>();
     std::shared_ptr<FakeRevealer> revealer = std::make_shared<FakeRevealer>();
+    KesInstalled<KesUserNotificationCenter>::Override installedCenter{center};
+    KesInstalled<KesFileRevealer>::Override installedRevealer{revealer};
 };
 
 TEST_F(DesktopNotificationTest, ShowsWhileActiveOnlyWhenAskedAndClickRevealsTheFile)
@@ -106,15 +101,9 @@ protected:
     {
         KesServicesTest::SetUp();
         WDMStopWatch::clearMeasurements();
-        previous = KesSetLogSink([this](const QString &line) { log << line; });
     }
-    void TearDown() override
-    {
-        KesSetLogSink(previous);
-        KesServicesTest::TearDown();
-    }
-    QStringList log;
-    KesLogSink previous;
+    KesLogCapture capture;
+    QStringList &log = capture.lines;
 };
 
 TEST_F(StopWatchTest, SumsAveragesAndCounts)

@@ -1,9 +1,8 @@
 #include "foundation/KesLine2D.h"
 
-#include "platform/core/KesLog.h"
-
 #include <QtCore/QStringList>
 
+#include "KesLogCapture.h"
 #include "KesTestNear.h"
 #include "KesTestSupport.h"
 
@@ -175,14 +174,12 @@ TEST(KesLine2D, TangentsThroughPoint)
     EXPECT_TRUE(kesNear<KesPoint2D>(p1, {2.5, 5 * std::sqrt(3) / 2}));
     EXPECT_TRUE(kesNear<KesPoint2D>(p2, {2.5, -5 * std::sqrt(3) / 2}));
 
-    QStringList log;
-    const KesLogSink previous = KesSetLogSink([&](const QString &line) { log << line; });
+    const KesLogCapture capture;
     KesPoint2D q1 = {1, 1}, q2 = {2, 2};
     KesPoint2DIntersectionsOfCircleWithItsTangentsThroughPoint(&q1, &q2, {3, 0}, c);
     KesPoint2DIntersectionsOfCircleWithItsTangentsThroughPoint(&q1, &q2, {5, 0}, c);
-    KesSetLogSink(previous);
     EXPECT_TRUE(kesNear<KesPoint2D>(q1, {1, 1}));
     EXPECT_TRUE(kesNear<KesPoint2D>(q2, {2, 2}));
-    ASSERT_EQ(log.size(), 2);
-    EXPECT_TRUE(log[0].contains(QStringLiteral("KesPoint2DIntersectionsOfCircleWithItsTangentsThroughPoint: Impossible")));
+    ASSERT_EQ(capture.lines.size(), 2);
+    EXPECT_TRUE(capture.lines[0].contains(QStringLiteral("KesPoint2DIntersectionsOfCircleWithItsTangentsThroughPoint: Impossible")));
 }

@@ -1,5 +1,6 @@
 #include "foundation/KesNetwork.h"
 #include "platform/net/KesReachability.h"
+#include "platform/net/KesReachabilityProbe.h"
 
 #include "KesLoopbackHTTPServer.h"
 #include "KesServicesTestSupport.h"
@@ -43,6 +44,18 @@ TEST(KesNetworkTest, SharedObjectsAreMadeOnce)
     EXPECT_EQ(b->delegateQueue(), KesNetwork::sharedNetworkQueue());
 }
 
+namespace {
+// Answers the flags it was made with.
+class FixedProbe final : public KesReachabilityProbe {
+public:
+    explicit FixedProbe(std::optional<std::uint32_t> flags) : m_flags(flags) {}
+    std::optional<std::uint32_t> readFlags() const override { return m_flags; }
+
+private:
+    std::optional<std::uint32_t> m_flags;
+};
+} // namespace
+
 TEST(KesNetworkTest, ReachabilityNeedsTheReachableFlag)
 {
     const std::vector<std::pair<std::optional<std::uint32_t>, bool>> table = {
@@ -53,10 +66,9 @@ TEST(KesNetworkTest, ReachabilityNeedsTheReachableFlag)
         {KesReachabilityFlagsReachable | KesReachabilityFlagsTransientConnection, true},
     };
     for (const auto &[flags, connected] : table) {
-        KesReachability::setProbe([flags = flags] { return flags; });
+        const KesInstalled<KesReachabilityProbe>::Override probe(std::make_shared<FixedProbe>(flags));
         EXPECT_EQ(KesNetwork::isConnectedToInternet(), connected);
     }
-    KesReachability::setProbe(nullptr);
 }
 
 class NetworkTransferTest : public KesServicesTest {

@@ -112,7 +112,7 @@ TEST_F(PreferencesTest, EverySetterPostsOnceAndValuesPersist)
     EXPECT_EQ(received.back().object, KesUserDefaults::classObject());
 
     // A new process reads the same values back from the file.
-    KesDefaults::setStandard(std::make_shared<KesDefaults>(preferencesPath()));
+    defaults.emplace(std::make_shared<KesDefaults>(preferencesPath()));
     EXPECT_TRUE(KesUserDefaults::clickThroughSelection());
     EXPECT_FALSE(KesUserDefaults::isShowingHints());
     EXPECT_EQ(KesUserDefaults::watermarkAuthor(), "Ada");
@@ -120,7 +120,7 @@ TEST_F(PreferencesTest, EverySetterPostsOnceAndValuesPersist)
     // Removing the author brings the empty default back.
     KesUserDefaults::setWatermarkAuthor(std::nullopt);
     EXPECT_EQ(KesUserDefaults::watermarkAuthor(), QString());
-    EXPECT_FALSE(KesDefaults::standard()->hasPersistentValue("WatermarkAuthor"));
+    EXPECT_FALSE(KesInstalled<KesDefaults>::current()->hasPersistentValue("WatermarkAuthor"));
 }
 
 TEST_F(PreferencesTest, PerDocumentSettingsAndCamera)
@@ -150,7 +150,7 @@ TEST_F(PreferencesTest, PerDocumentSettingsAndCamera)
 
 TEST_F(PreferencesTest, DefaultsKeepTypesThroughTheFile)
 {
-    auto defaults = KesDefaults::standard();
+    auto defaults = KesInstalled<KesDefaults>::current();
     auto nested = ns::Dictionary::dictionaryWithPairs({
         {ns::str("$weird key"), ns::num(1)},
         {ns::str("data"), ns::Data::data(QByteArray("\x00\x01\xff", 3))},

@@ -7,23 +7,25 @@
 
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
+#include <optional>
 
 class KesServicesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        KesDefaults::setStandard(std::make_shared<KesDefaults>(preferencesPath()));
+        defaults.emplace(std::make_shared<KesDefaults>(preferencesPath()));
         KesRunLoop::main().reset();
         KesRunLoop::main().setClock(clock);
     }
     void TearDown() override
     {
         KesRunLoop::main().reset();
-        KesDefaults::setStandard(nullptr);
+        defaults.reset();
     }
     QString preferencesPath() const { return dir.path() + QStringLiteral("/config/Tirra/preferences.json"); }
 
     QTemporaryDir dir;
+    std::optional<KesInstalled<KesDefaults>::Override> defaults;
     std::shared_ptr<KesManualTimeSource> clock = std::make_shared<KesManualTimeSource>();
 };

@@ -1,7 +1,6 @@
 #include "foundation/KesTransformHelpers.h"
 
-#include "platform/core/KesLog.h"
-
+#include "KesLogCapture.h"
 #include "KesTestNear.h"
 #include "KesTestSupport.h"
 
@@ -89,13 +88,11 @@ TEST(KesTransformHelpers, AffineDecomposition)
 
     EXPECT_TRUE(KesAffineTransformEnclosingRect(t, cg::Rect::null()).isNull());
     EXPECT_TRUE(KesAffineTransformEnclosingRect(t, cg::Rect::infinite()).isInfinite());
-    QStringList log;
-    const KesLogSink previous = KesSetLogSink([&](const QString &line) { log << line; });
+    const KesLogCapture capture;
     const cg::Rect unrotated = KesAffineTransformRect(KesAffineTransformWithScale(2, 3), cg::Rect(1, 1, 1, 1));
     const cg::Rect rotated = KesAffineTransformRect(KesAffineTransformWithRotationByDegrees(90), cg::Rect(0, 0, 4, 2));
-    KesSetLogSink(previous);
     EXPECT_TRUE(kesNear(unrotated, cg::Rect(2, 3, 2, 3)));
     EXPECT_TRUE(kesNear(rotated, cg::Rect(-2, 0, 2, 4)));
-    ASSERT_EQ(log.size(), 1);
-    EXPECT_EQ(log[0], QStringLiteral("PDF Import Error: Rotating a rectangle may have unexpected result."));
+    ASSERT_EQ(capture.lines.size(), 1);
+    EXPECT_EQ(capture.lines[0], QStringLiteral("PDF Import Error: Rotating a rectangle may have unexpected result."));
 }

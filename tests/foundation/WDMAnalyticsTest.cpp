@@ -1,10 +1,10 @@
 #include "foundation/WDMAnalytics.h"
 #include "foundation/WDMNotificationCenter.h"
-#include "platform/core/KesLog.h"
 #include "platform/core/NSScalars.h"
 #include "platform/notification/KesApplicationNotifications.h"
 #include "platform/system/KesBundle.h"
 
+#include "KesLogCapture.h"
 #include "KesLoopbackHTTPServer.h"
 #include "KesServicesTestSupport.h"
 #include "KesTestSupport.h"
@@ -39,7 +39,7 @@ protected:
         qunsetenv("XDG_CACHE_HOME");
         KesServicesTest::TearDown();
     }
-    void useServer() { KesDefaults::standard()->setString(server->url().toString() + "ignored/path?q=1", WDMAnalytics::kEndpointKey); }
+    void useServer() { KesInstalled<KesDefaults>::current()->setString(server->url().toString() + "ignored/path?q=1", WDMAnalytics::kEndpointKey); }
     static QStringList names(const ns::ArrayPtr &events)
     {
         QStringList out;
@@ -86,7 +86,7 @@ TEST_F(AnalyticsTest, RecordsCarryTheSevenFieldsAndNumbersGoOnAcrossRestarts)
     EXPECT_KES_ASSERTION(WDMAnalytics::sendEventWithName(QString()), "eventName must not be nil");
 
     // Plain http to another machine is no endpoint: the events stay.
-    KesDefaults::standard()->setString("http://analytics.example.com/", WDMAnalytics::kEndpointKey);
+    KesInstalled<KesDefaults>::current()->setString("http://analytics.example.com/", WDMAnalytics::kEndpointKey);
     WDMAnalytics::sendEventWithName("crash_report");
     EXPECT_FALSE(WDMAnalytics::isSendingEvents());
     EXPECT_EQ(WDMAnalytics::eventsWaitingToBeSent()->count(), 3u);
@@ -200,7 +200,7 @@ TEST_F(AnalyticsTest, AnUnansweredUploadTimesOutAndKeepsItsEvents)
 TEST_F(AnalyticsTest, EventNumbersSaturateAtTheTopOfTheRange)
 {
     for (const KesObjectPtr &stored : {KesObjectPtr(ns::num(std::numeric_limits<long long>::max())), KesObjectPtr(ns::str("1e300"))}) {
-        KesDefaults::standard()->setObject(stored, WDMAnalytics::kEventNumberKey);
+        KesInstalled<KesDefaults>::current()->setObject(stored, WDMAnalytics::kEventNumberKey);
         EXPECT_EQ(WDMAnalytics::nextEventNumber(), std::numeric_limits<long>::max());
         EXPECT_EQ(WDMAnalytics::nextEventNumber(), std::numeric_limits<long>::max());
     }
@@ -276,13 +276,11 @@ TEST_F(AnalyticsTest, TerminationUploadsFromAPrivateFileThatIsRemovedAfterwards)
 
 TEST_F(AnalyticsTest, EventsWhoseDetailsCannotBeStoredAreDropped)
 {
-    QStringList log;
-    auto previous = KesSetLogSink([&](const QString &line) { log << line; });
+    const KesLogCapture capture;
     WDMAnalytics::sendEventWithName("bad", ns::Dictionary::dictionaryWithPairs({{ns::str("x"), ns::Null::null()}}));
-    KesSetLogSink(previous);
     EXPECT_EQ(WDMAnalytics::eventsWaitingToBeSent()->count(), 0u);
-    ASSERT_EQ(log.size(), 1);
-    EXPECT_TRUE(log[0].startsWith("EXCEPTION: ")) << log[0].toStdString();
+    ASSERT_EQ(capture.lines.size(), 1);
+    EXPECT_TRUE(capture.lines[0].startsWith("EXCEPTION: ")) << capture.lines[0].toStdString();
 }
 
 TEST(AnalyticsBodyTest, FormBodyIsTheEncodedJSONArray)

@@ -13,8 +13,9 @@
 #include "geometry/KesAxisLayout.h"
 #include "interaction/KesInteractionRegistry.h"
 #include "paths/KesPathsRegistry.h"
-#include "platform/core/KesAssert.h"
-#include "platform/core/KesLog.h"
+#include "platform/core/KesAssertionHandler.h"
+#include "platform/core/KesInstalled.h"
+#include "platform/core/KesLogSink.h"
 #include "platform/core/NSCollections.h"
 #include "styles/KesStylesRegistry.h"
 
@@ -40,6 +41,22 @@ public:
     void encodeWithCoder(KesCoder &coder) const override { coder.encodeObject(value, QStringLiteral("v")); }
     bool hasKesCosmosID() const override { return true; }
     QString className() const override { return QStringLiteral("FuzzRoot"); }
+};
+
+// Decoding errors are logged; the log is noise here.
+class SilentLog final : public KesLogSink {
+public:
+    void logText(const QString &) override {}
+};
+
+// An assertion still aborts (as in a real build), with its summary shown first.
+class AbortWithSummary final : public KesAssertionHandler {
+public:
+    [[noreturn]] void assertionFailed(const KesAssertionFailure &failure) override
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(failure.summary));
+        std::abort();
+    }
 };
 
 [[noreturn]] void fault(const char *what, const KesError &error, const KesObjectPtr &object)
@@ -88,13 +105,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     // The interaction model's classes, with the model's beneath them.
     KesRegisterInteractionClasses();
     KesRegisterCodableClass<FuzzRoot>(QStringLiteral("FuzzRoot"));
-    // Decoding errors are logged; the log is noise here. An assertion still
-    // aborts (as in a real build), with its summary shown first.
-    KesSetLogSink([](const QString &) {});
-    KesSetAssertionHandler([](const KesAssertionFailure &failure) {
-        std::fprintf(stderr, "%s\n", qPrintable(failure.summary));
-        std::abort();
-    });
+    static const KesInstalled<KesLogSink>::Override quiet(std::make_shared<SilentLog>());
+    static const KesInstalled<KesAssertionHandler>::Override aborting(std::make_shared<AbortWithSummary>());
     return 0;
 }
 

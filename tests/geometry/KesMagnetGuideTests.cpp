@@ -47,7 +47,7 @@ TEST(KesMagnetGuide, HiddenMagnetsAndTheGridDrawNothing)
 
 TEST(KesMagnetGuide, EdgeLineDrawsTheLongLineTheOutlineAndTheMatchedEdge)
 {
-    const auto &colors = KesMagnetGuideColors::current();
+    const auto colors = KesInstalled<KesMagnetGuideColors>::current();
     const auto origin = std::make_shared<KesTestOrigin>("layer", cg::Rect(10, 30, 20, 10));
     const auto magnet = KesMagnet_Line::magnetWithLine({{10, 30}, {30, 30}}, KesMagnetLineKind_HorizontalEdge, true, 1, origin,
                                                        KesMagnetStatus_Guide);
@@ -60,7 +60,7 @@ TEST(KesMagnetGuide, EdgeLineDrawsTheLongLineTheOutlineAndTheMatchedEdge)
 
     const auto longLine = std::dynamic_pointer_cast<ca::ShapeLayer>(container->sublayerAtIndex(0));
     ASSERT_TRUE(longLine);
-    EXPECT_TRUE(sameColor(longLine->strokeColor(), colors.faintGuideColor()));
+    EXPECT_TRUE(sameColor(longLine->strokeColor(), colors->faintGuideColor()));
     // Clipped to x 0…100 in model space, then to view (×2 + 10) and sharpened: y 30 → 80.5.
     auto pts = endPoints(longLine->path());
     ASSERT_EQ(pts.size(), 2u);
@@ -72,7 +72,7 @@ TEST(KesMagnetGuide, EdgeLineDrawsTheLongLineTheOutlineAndTheMatchedEdge)
     ASSERT_TRUE(outline);
     EXPECT_EQ(outline->lineWidth(), 2);
     EXPECT_FALSE(outline->fillColor().has_value());
-    EXPECT_TRUE(sameColor(outline->strokeColor(), colors.guideColor()));
+    EXPECT_TRUE(sameColor(outline->strokeColor(), colors->guideColor()));
     pts = endPoints(outline->path());
     ASSERT_FALSE(pts.empty());
     EXPECT_DOUBLE_EQ(pts[0].x, 30.5);
@@ -83,7 +83,7 @@ TEST(KesMagnetGuide, EdgeLineDrawsTheLongLineTheOutlineAndTheMatchedEdge)
     pts = endPoints(matched->path());
     EXPECT_DOUBLE_EQ(pts[0].x, 30.5);
     EXPECT_DOUBLE_EQ(pts[1].x, 70.5);
-    EXPECT_TRUE(sameColor(matched->fillColor(), colors.guideColor()));
+    EXPECT_TRUE(sameColor(matched->fillColor(), colors->guideColor()));
 
     // An origin that highlights more than its outline: width 1, faint fill.
     const auto filled = KesMagnet_Line::magnetWithLine({{10, 30}, {30, 30}}, 1, true, 1,
@@ -91,7 +91,7 @@ TEST(KesMagnetGuide, EdgeLineDrawsTheLongLineTheOutlineAndTheMatchedEdge)
                                                        KesMagnetStatus_Guide);
     const auto filledOutline = std::dynamic_pointer_cast<ca::ShapeLayer>(filled->layerInContext(nullptr, &kView, nullptr)->sublayerAtIndex(1));
     EXPECT_EQ(filledOutline->lineWidth(), 1);
-    EXPECT_TRUE(sameColor(filledOutline->fillColor(), colors.faintGuideColor()));
+    EXPECT_TRUE(sameColor(filledOutline->fillColor(), colors->faintGuideColor()));
 }
 
 TEST(KesMagnetGuide, LimitingCentreLineDrawsOnlyTheLongLineInTheOriginColour)
@@ -101,7 +101,7 @@ TEST(KesMagnetGuide, LimitingCentreLineDrawsOnlyTheLongLineInTheOriginColour)
     ASSERT_TRUE(container);
     ASSERT_EQ(container->sublayerCount(), 1u);
     const auto longLine = std::dynamic_pointer_cast<ca::ShapeLayer>(container->sublayerAtIndex(0));
-    EXPECT_TRUE(sameColor(longLine->strokeColor(), KesMagnetGuideColors::current().originColor()));
+    EXPECT_TRUE(sameColor(longLine->strokeColor(), KesInstalled<KesMagnetGuideColors>::current()->originColor()));
 
     // A status-0 centre line: long line and outline, no matched segment.
     const auto centre = KesMagnet_Line::magnetWithLine({{0, 5}, {1, 5}}, KesMagnetLineKind_HorizontalCenterLine, true, 1, nullptr,

@@ -1,25 +1,15 @@
 #include "interaction/KesEffectDebug.h"
 
+#include "KesBeepCounter.h"
 #include "KesInteractionFixtures.h"
-#include "KesTestLog.h"
+#include "KesLogCapture.h"
 #include "KesTestSupport.h"
-#include "platform/ui/KesAlertSound.h"
 
 using namespace kes_test;
 
-namespace {
-// Counts the beeps while it lives.
-struct BeepRecorder {
-    int beeps = 0;
-    KesBeepSink previous;
-    BeepRecorder() { previous = KesSetBeepSink([this] { ++beeps; }); }
-    ~BeepRecorder() { KesSetBeepSink(previous); }
-};
-} // namespace
-
 TEST(KesEffectDebug, OnlyTheBeepBeeps)
 {
-    BeepRecorder recorder;
+    KesBeepCounter recorder;
     KesLogCapture log;
     static_cast<const KesEffectDebug &>(*KesEffectDebug::effect()).perform();
     EXPECT_EQ(recorder.beeps, 0);

@@ -4,7 +4,7 @@
 
 #include "model/KesDecodedModelCheck.h"
 
-#include "KesTestLog.h"
+#include "KesLogCapture.h"
 #include "KesTestModelCoding.h"
 #include "animation/KesAttributeVisit.h"
 #include "animation/KesParametrizedValueProvider.h"

@@ -1,4 +1,4 @@
-#include "KesTestLog.h"
+#include "KesLogCapture.h"
 #include "KesTestModelCoding.h"
 #include "KesTestParameterScene.h"
 #include "model/KesModel.h"

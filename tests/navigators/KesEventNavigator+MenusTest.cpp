@@ -61,7 +61,7 @@ struct Menus : ::testing::Test {
     KesModelNavigatorPtr root = KesModelNavigator::navigatorWithModel(doc);
     KesLayerNavigatorPtr card = navigatorTo(doc, "Home", "Card");
     KesLayerNavigatorPtr button = navigatorTo(doc, "Home", "Button");
-    void SetUp() override { KesDefaults::standard()->removeObjectForKey(QStringLiteral("KesDocumentationSite")); }
+    void SetUp() override { KesInstalled<KesDefaults>::current()->removeObjectForKey(QStringLiteral("KesDocumentationSite")); }
 };
 
 const std::vector<Line> kPointerItems = {{"Click", 1, 0, true, false},       {"Mouse Down", 1, 0, true, false},   {"Mouse Up", 1, 0, true, false},
@@ -156,13 +156,13 @@ TEST_F(Menus, ACommandMenuWithoutCommandsOpensTheDocumentation)
 TEST_F(Menus, TheDocumentationSiteIsASettingOfWebAddressesOnly)
 {
     const QString key = QStringLiteral("KesDocumentationSite");
-    KesDefaults::standard()->setObject(ns::str("https://docs.example.org/"), key);
+    KesInstalled<KesDefaults>::current()->setObject(ns::str("https://docs.example.org/"), key);
     EXPECT_EQ(KesEventNavigator::documentationURLForPath(qs("/documentation/symbol-commands")), qs("https://docs.example.org/documentation/symbol-commands"));
     for (const char *refused : {"file:///etc/passwd", "javascript:alert(1)", "not a url", ""}) {
-        KesDefaults::standard()->setObject(ns::str(refused), key);
+        KesInstalled<KesDefaults>::current()->setObject(ns::str(refused), key);
         EXPECT_EQ(KesEventNavigator::documentationURLForPath(qs("/x")), qs("https://tirra.app/x")) << refused;
     }
-    KesDefaults::standard()->removeObjectForKey(key);
+    KesInstalled<KesDefaults>::current()->removeObjectForKey(key);
 }
 
 TEST_F(Menus, TheBackgroundOfASymbolSceneOffersItsCommandsAndANewOne)

@@ -4,6 +4,7 @@
 
 #include "KesTransitionFixtures.h"
 
+#include "interaction/KesMagicMoveSceneDiffUpdater.h"
 #include "navigators/KesMagicMoveUpdater.h"
 
 #include <gtest/gtest.h>
@@ -180,6 +181,8 @@ TEST(MagicMoveUpdater, OnlyFadesOfTheirOwnKindAreExpected)
 
 TEST(MagicMoveUpdater, InstalledEveryModelChangeReDerivesTheMagicMoves)
 {
+    // What was installed before comes back after the test.
+    const KesInstalled<KesMagicMoveSceneDiffUpdater>::Override restored(nullptr);
     KesInstallMagicMoveUpdater();
     const KesModelPtr model = transitionModel({rect("Card")}, {rect("Card", 10)});
     // Made through the model's own update: the transition already has its rows.
@@ -206,7 +209,6 @@ TEST(MagicMoveUpdater, InstalledEveryModelChangeReDerivesTheMagicMoves)
 
     const KesModelPtr gone = renamed->replacingScenes({renamed->sceneWithName(qs("A"))});
     EXPECT_TRUE(gone->events().empty());
-    KesEffectTransition_MagicMove::installSceneDiffUpdater({});
 }
 
 } // namespace

@@ -1,3 +1,4 @@
+#include "KesBeepCounter.h"
 #include "KesEventFixtures.h"
 #include "KesPathNavigatorFixtures.h"
 
@@ -5,7 +6,6 @@
 #include "geometry/KesInterface.h"
 #include "model/KesModelSettings.h"
 #include "model/KesParameter.h"
-#include "platform/ui/KesAlertSound.h"
 
 #include <gtest/gtest.h>
 
@@ -29,14 +29,6 @@ KesScenePtr lastScene(const KesModelPtr &model) { return model->scenes().back();
 KesSize2D sizeOf(const KesLayerPtr &layer, const KesTestSceneContext &context) { return layer->sizeInContext(context); }
 
 bool anyScene(const KesRedovovIDPtr &, const std::optional<QString> &) { return true; }
-
-// How many times the alert sounds while the object lives.
-struct BeepCounter {
-    int beeps = 0;
-    KesBeepSink previous;
-    BeepCounter() { previous = KesSetBeepSink([this] { ++beeps; }); }
-    ~BeepCounter() { KesSetBeepSink(previous); }
-};
 
 } // namespace
 
@@ -231,7 +223,7 @@ TEST(ModelNavigatorSymbols, EndlessNestingLeavesTheModelUnchangedWithTheAlert)
     KesTestSceneContext context;
     const KesModelPtr doc = model({scene("Home", {symbolLayer("Start", "Ping")}), scene("Ping", {symbolLayer("To Pong", "Pong")}),
                                    scene("Pong", {symbolLayer("To Ping", "Ping")})});
-    BeepCounter counter;
+    KesBeepCounter counter;
     EXPECT_EQ(navigatorOn(doc)->detachSymbolsMatchingPredicate(anyScene, context, 12), doc);
     EXPECT_EQ(counter.beeps, 1);
     EXPECT_EQ(KesModelNavigator::maximalSymbolNesting, 1000);

@@ -42,8 +42,7 @@ public:
 };
 
 struct InstalledExporter {
-    InstalledExporter() { KesSceneImageExporter::install(std::make_shared<RecordingExporter>()); }
-    ~InstalledExporter() { KesSceneImageExporter::install(nullptr); }
+    const KesInstalled<KesSceneImageExporter>::Override installed{std::make_shared<RecordingExporter>()};
 };
 
 } // namespace

@@ -45,8 +45,7 @@ private:
 
 class PathGizmos : public testing::Test {
 protected:
-    void SetUp() override { KesBezierGizmoFactory::install(std::make_shared<const RecordingFactory>()); }
-    void TearDown() override { KesBezierGizmoFactory::install(nullptr); }
+    const KesInstalled<KesBezierGizmoFactory>::Override installed{std::make_shared<RecordingFactory>()};
 
     static QStringList texts(const std::vector<KesObjectPtr> &gizmos)
     {

@@ -81,8 +81,6 @@ struct RecordingFactory : KesTransitionTimelineGizmoFactory {
 
 class TransitionTimelineHandles : public ::testing::Test {
 protected:
-    void SetUp() override { KesTransitionTimelineGizmoFactory::install(factory); }
-    void TearDown() override { KesTransitionTimelineGizmoFactory::install(nullptr); }
     QStringList handles(const KesModelPtr &mixedModel)
     {
         QStringList texts;
@@ -90,6 +88,7 @@ protected:
         return texts;
     }
     std::shared_ptr<RecordingFactory> factory = std::make_shared<RecordingFactory>();
+    const KesInstalled<KesTransitionTimelineGizmoFactory>::Override installed{factory};
 };
 
 TEST_F(TransitionTimelineHandles, KeyframesLeadAndRowsGoBuildOutRebuildBuildIn)

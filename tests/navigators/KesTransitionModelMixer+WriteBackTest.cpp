@@ -5,6 +5,7 @@
 #include "KesTransitionFixtures.h"
 
 #include "animation/KesValueProvider_Preview.h"
+#include "interaction/KesMagicMoveSceneDiffUpdater.h"
 #include "navigators/KesMagicMoveUpdater.h"
 
 #include <gtest/gtest.h>
@@ -130,7 +131,7 @@ TEST(TransitionModelWriteBack, TheEditSurvivesTheModelsOwnUpdateOfTheMagicMove)
     // As read from a file: the stored default interval is not yet the span of
     // the builds, so the model change of the write-back re-derives the magic
     // move into a new instance; the edit must still reach the event.
-    KesEffectTransition_MagicMove::installSceneDiffUpdater({});
+    const KesInstalled<KesMagicMoveSceneDiffUpdater>::Override none(nullptr);
     const KesModelPtr model = transitionModel({rect("Card")}, {rect("Card", 100)},
                                               magicMoveWithBuilds(buildsTable({{"Card", KesBuildKind_Rebuild, "left", rebuildOver(0, 0.8)}})));
     KesInstallMagicMoveUpdater();
@@ -140,7 +141,7 @@ TEST(TransitionModelWriteBack, TheEditSurvivesTheModelsOwnUpdateOfTheMagicMove)
         return with(layer, {{"left", preview->replacingMagicBuild(retimed)}});
     });
     const KesModelPtr result = writtenBack(m, model);
-    KesEffectTransition_MagicMove::installSceneDiffUpdater({});
+    const KesInstalled<KesMagicMoveSceneDiffUpdater>::Override noneAgain(nullptr);
     EXPECT_EQ(magicMoveOf(result)->magicBuildForLayerName(qs("Card"), KesBuildKind_Rebuild, qs("left")), retimed);
 }
 

@@ -5,6 +5,7 @@
 #include "KesTransitionFixtures.h"
 
 #include "animation/KesValueProvider_Preview.h"
+#include "interaction/KesMagicMoveSceneDiffUpdater.h"
 #include "model/KesSceneTransition.h"
 #include "values/KesShadow.h"
 
@@ -150,7 +151,7 @@ TEST(TransitionModelMixer, ALayerWithoutItsGroupGetsANewGroupOfItsKind)
     // A text that kept builds but no layer groups: the mixed layers are made
     // anyway, each with a new group of its build kind. (As read, before any
     // update re-derived the transition.)
-    KesEffectTransition_MagicMove::installSceneDiffUpdater({});
+    const KesInstalled<KesMagicMoveSceneDiffUpdater>::Override none(nullptr);
     const auto effect = magicMoveWithBuilds(buildsTable({{"New", KesBuildKind_BuildIn, "opacity", buildInFrom(0, 0, 0.3)}}));
     ASSERT_TRUE(effect->layerAnimationGroups()->isEmpty());
     const KesModelPtr model = transitionModel({}, {rect("New")}, effect);

@@ -7,8 +7,8 @@
 #include "storage/KesFusion.h"
 #include "values/KesNumber.h"
 
+#include "KesLogCapture.h"
 #include "KesRepositoryFixture.h"
-#include "KesTestLog.h"
 
 #include <QtCore/QTemporaryDir>
 #include <deque>

@@ -5,8 +5,8 @@
 #include "animation/KesValueProvider_Keyframed.h"
 #include "values/KesNumber.h"
 
+#include "KesLogCapture.h"
 #include "KesRepositoryFixture.h"
-#include "KesTestLog.h"
 #include "KesTestSupport.h"
 
 #include <algorithm>

@@ -8,11 +8,12 @@
 #include "storage/KesRepository.h"
 #include "storage/KesServer_Local.h"
 
+#include "KesLogCapture.h"
 #include "KesLoopbackHTTPServer.h"
 #include "KesRepositoryFixture.h"
-#include "KesTestLog.h"
 
 #include <QtCore/QTemporaryDir>
+#include <optional>
 #include <deque>
 
 namespace {
@@ -75,7 +76,7 @@ protected:
     {
         KesEnsureTestApplication();
         ASSERT_TRUE(dir.isValid());
-        KesDefaults::setStandard(std::make_shared<KesDefaults>(dir.filePath(QStringLiteral("preferences.json"))));
+        installedDefaults.emplace(std::make_shared<KesDefaults>(dir.filePath(QStringLiteral("preferences.json"))));
         KesRunLoop::main().reset();
         // The session's time-out runs on this clock: it never passes by itself.
         KesRunLoop::main().setClock(clock);
@@ -96,7 +97,7 @@ protected:
     {
         http.reset();
         KesRunLoop::main().reset();
-        KesDefaults::setStandard(nullptr);
+        installedDefaults.reset();
     }
     std::shared_ptr<KesServer_Remote> client(const QString &path = {}) { return KesServer_Remote::serverWithPath(path.isEmpty() ? endpoint : path); }
     void answer(const QByteArray &body, int status = 200) { answers.push_back({status, body}); }
@@ -124,6 +125,7 @@ protected:
     }
 
     QTemporaryDir dir;
+    std::optional<KesInstalled<KesDefaults>::Override> installedDefaults;
     std::shared_ptr<KesManualTimeSource> clock = std::make_shared<KesManualTimeSource>();
     std::unique_ptr<KesLoopbackHTTPServer> http;
     QString endpoint;
@@ -314,7 +316,7 @@ TEST_F(RemoteServer, DocumentsTravelOverHttpsOnlyExceptToThisMachine)
 
 TEST_F(RemoteServer, AReplyOverTheSizeSettingIsDroppedAsItArrives)
 {
-    KesDefaults::standard()->setInteger(4096, KesServer_Remote::kMaximumReplyLengthKey);
+    KesInstalled<KesDefaults>::current()->setInteger(4096, KesServer_Remote::kMaximumReplyLengthKey);
     EXPECT_EQ(KesServer_Remote::maximumReplyLength(), 4096);
     handler = [](QTcpSocket *socket, const KesLoopbackHTTPServer::Request &) {
         // Without a length the body can only be refused as it comes.
@@ -324,7 +326,7 @@ TEST_F(RemoteServer, AReplyOverTheSizeSettingIsDroppedAsItArrives)
     ASSERT_NE(result.error, nullptr);
     EXPECT_EQ(result.error->kind(), KesServerErrorKind_Connection);
     EXPECT_TRUE(result.error->info().contains(QStringLiteral("longer than 4096 bytes"))) << result.error->info().toStdString();
-    KesDefaults::standard()->removeObjectForKey(KesServer_Remote::kMaximumReplyLengthKey);
+    KesInstalled<KesDefaults>::current()->removeObjectForKey(KesServer_Remote::kMaximumReplyLengthKey);
     EXPECT_EQ(KesServer_Remote::maximumReplyLength(), std::int64_t(2) << 30);
 }
 
@@ -527,7 +529,7 @@ TEST_F(RemoteServer, ARepositoryClosedWithARequestOutFreesItsServer)
     handler = [this](QTcpSocket *socket, const KesLoopbackHTTPServer::Request &request) {
         if (requests.size() == 1) KesLoopbackHTTPServer::reply(socket, 200, "Content-Type: application/json\r\n", QByteArray("{}"));
     };
-    KesDefaults::standard()->setString(endpoint, KesServer_Remote::kEndpointKey);
+    KesInstalled<KesDefaults>::current()->setString(endpoint, KesServer_Remote::kEndpointKey);
     std::weak_ptr<KesServer_Remote> answered, unanswered;
     {
         RemoteCopy ada("ada");
@@ -554,7 +556,7 @@ TEST_F(RemoteServer, TwoCopiesMeetThroughTheRepositoryServer)
         KesLoopbackHTTPServer::reply(socket, 200, "Content-Type: application/json\r\n", store.answer(request.body));
     };
     // Every repository's server is made for the endpoint setting.
-    KesDefaults::standard()->setString(endpoint, KesServer_Remote::kEndpointKey);
+    KesInstalled<KesDefaults>::current()->setString(endpoint, KesServer_Remote::kEndpointKey);
     RemoteCopy ada("ada");
     ASSERT_EQ(ada.repository->remoteServer()->remotePath(), endpoint);
     ada.repository->addInitialModelVersion(KesTestStateModel(QStringLiteral("start")));
@@ -600,7 +602,7 @@ TEST_F(RemoteServer, AnEmptyModelTextFailsTheImportWithNothingApplied)
         KesLoopbackHTTPServer::reply(socket, 200, "Content-Type: application/json\r\n",
                                      getReply([](QByteArray &r) { r.replace("\"json\":\"{\\\"#c\\\":\\\"D\\\"}\"", "\"json\":\"\""); }));
     };
-    KesDefaults::standard()->setString(endpoint, KesServer_Remote::kEndpointKey);
+    KesInstalled<KesDefaults>::current()->setString(endpoint, KesServer_Remote::kEndpointKey);
     RemoteCopy ada("ada");
     const KesLogCapture log;
     const KesRepositoryErrorPtr error = ada.sync();

@@ -1,7 +1,7 @@
 #include "storage/KesVersion.h"
 
+#include "KesLogCapture.h"
 #include "KesRepositoryFixture.h"
-#include "KesTestLog.h"
 #include "KesTestSupport.h"
 
 namespace {

@@ -48,8 +48,7 @@ struct Navigator : KesGradientHandleNavigator {
 };
 
 struct InstalledFactory {
-    InstalledFactory() { KesGradientGizmoFactory::install(std::make_shared<RecordingFactory>()); }
-    ~InstalledFactory() { KesGradientGizmoFactory::install(nullptr); }
+    const KesInstalled<KesGradientGizmoFactory>::Override installed{std::make_shared<RecordingFactory>()};
 };
 
 QStringList labels(const std::vector<KesObjectPtr> &handles)
@@ -90,7 +89,7 @@ TEST(KesGradientGizmos, EachKindShowsItsHandlesInOrder)
 
 TEST(KesGradientGizmos, GradientsNeedTheInstalledFactory)
 {
-    KesGradientGizmoFactory::install(nullptr);
+    const KesInstalled<KesGradientGizmoFactory>::Override none(nullptr);
     const auto navigator = std::make_shared<Navigator>();
     EXPECT_KES_ASSERTION(KesPaintGradientAxial::defaultPaintWithAttributePrefix(QStringLiteral("fill_"))->gizmosForLayerNavigator(navigator, "fill_"),
                          "No gradient handle factory is installed.");

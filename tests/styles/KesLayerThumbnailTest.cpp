@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 // A layer as the thumbnail reads it: an ordinary layer answers `bounds`, the root its geometry's `geometryBounds`.
@@ -234,7 +236,7 @@ TEST(KesLayerThumbnail, TextLayersDrawTheirSymbol)
 TEST(KesLayerThumbnail, SymbolsDrawOnlyTheBadge)
 {
     const auto badge = std::make_shared<Badge>();
-    KesSymbolBadgeDrawer::install(badge);
+    std::optional<KesInstalled<KesSymbolBadgeDrawer>::Override> installed(std::in_place, badge);
     Layer symbol;
     symbol.layerKind = KesLayerKind_Symbol;
     symbol.layerFill = fillOf(KesColor::red());
@@ -245,7 +247,7 @@ TEST(KesLayerThumbnail, SymbolsDrawOnlyTheBadge)
     EXPECT_NEAR(coverage(*bitmap), 1, 0.01); // the badge's mark and nothing of the fill
     EXPECT_EQ(symbol.flatnessAsked, 0);
 
-    KesSymbolBadgeDrawer::install(nullptr);
+    installed.reset();
     Context context;
     context.model = &symbol;
     auto other = cg::Context::createBitmap(16, 16);

@@ -1,9 +1,9 @@
+#include "KesLogCapture.h"
 #include "KesStylesTestSupport.h"
 #include "KesTestSupport.h"
 
 #include "styles/KesPaintImage.h"
 
-#include "platform/core/KesLog.h"
 #include "platform/core/NSScalars.h"
 #include "values/KesColor.h"
 #include "values/KesImage.h"
@@ -81,13 +81,11 @@ TEST(KesPaintImage, StoredForms)
     // A mode beyond the range from a damaged document is reported and read as the default.
     QByteArray damaged = texts[0];
     damaged.replace(R"("mode":0)", R"("mode":9)");
-    QString logged;
-    const KesLogSink old = KesSetLogSink([&](const QString &text) { logged += text; });
+    const KesLogCapture capture;
     const auto clamped = std::dynamic_pointer_cast<const KesPaintImage>(decode(std::vector<QByteArray>{damaged}, &error));
-    KesSetLogSink(old);
     ASSERT_TRUE(clamped) << error.message.toStdString();
     EXPECT_EQ(clamped->mode(), KesPaintFitMode_AspectFit);
-    EXPECT_TRUE(logged.contains(QStringLiteral("Unexpected enum"))) << logged.toStdString();
+    EXPECT_TRUE(capture.text().contains(QStringLiteral("Unexpected enum"))) << capture.text().toStdString();
 
     QByteArray noMode = texts[0];
     noMode.replace(R"(,"mode":0)", "");

@@ -1,3 +1,4 @@
+#include "KesLogCapture.h"
 #include "KesStylesTestSupport.h"
 #include "KesTestSupport.h"
 
@@ -7,7 +8,6 @@
 #include "animation/KesTimingFunction_SimpleCurve.h"
 #include "animation/KesValueProvider_Keyframed.h"
 
-#include "platform/core/KesLog.h"
 #include "platform/core/NSScalars.h"
 #include "values/KesColor.h"
 #include "values/KesNumber.h"
@@ -181,13 +181,11 @@ TEST(KesBlur, DefaultsChangesAndStoredForms)
     ASSERT_TRUE(back) << error.message.toStdString();
     EXPECT_EQ(encode(back), texts);
 
-    QString logged;
-    const KesLogSink old = KesSetLogSink([&](const QString &text) { logged += text; });
+    const KesLogCapture capture;
     const auto clamped = kes_cast<KesBlur>(decode({R"({"#c":"KesBlur","#r":"b","radius":2,"kind":5})"}, &error));
-    KesSetLogSink(old);
     ASSERT_TRUE(clamped) << error.message.toStdString();
     EXPECT_EQ(clamped->kind(), KesBlurKind_Layer);
-    EXPECT_TRUE(logged.contains(QStringLiteral("kind: Unexpected enum KesBlurKind value of 5"))) << logged.toStdString();
+    EXPECT_TRUE(capture.text().contains(QStringLiteral("kind: Unexpected enum KesBlurKind value of 5"))) << capture.text().toStdString();
 
     EXPECT_EQ(decode({R"({"#c":"KesBlur","#r":"b","radius":2})"}, &error), nullptr);
     EXPECT_TRUE(error.message.contains(QStringLiteral("No JSON object for key: kind"))) << error.message.toStdString();

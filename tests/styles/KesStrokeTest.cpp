@@ -1,3 +1,4 @@
+#include "KesLogCapture.h"
 #include "KesStylesTestSupport.h"
 #include "KesTestSupport.h"
 
@@ -5,7 +6,6 @@
 #include "styles/KesStroke.h"
 #include "styles/KesStrokePattern.h"
 
-#include "platform/core/KesLog.h"
 #include "platform/core/NSScalars.h"
 #include "platform/graphics/CGContext.h"
 #include "values/KesColor.h"
@@ -189,18 +189,16 @@ TEST(KesStroke, StoredForms)
     const auto stored = [&](const char *fields) { return std::vector<QByteArray>{QByteArray(R"({"#c":"KesStroke","#r":"s",)") + fields + "}", paint}; };
 
     // Out-of-range enumerations from a document are reported and read as the defaults.
-    QString logged;
-    const KesLogSink old = KesSetLogSink([&](const QString &text) { logged += text; });
+    const KesLogCapture capture;
     const auto clamped = kes_cast<KesStroke>(decode(
         stored(R"("attributePrefix":"stroke_","paint":{"#r":"p"},"pattern":null,"width":1,"miterLimit":4,"placement":7,"join":-1,"cap":3,"isVisible":true)"),
         &error));
-    KesSetLogSink(old);
     ASSERT_TRUE(clamped) << error.message.toStdString();
     EXPECT_EQ(clamped->placement(), KesStrokePlacement_Inside);
     EXPECT_EQ(clamped->join(), KesStrokeJoin_Miter);
     EXPECT_EQ(clamped->cap(), KesStrokeCap_Butt);
     EXPECT_EQ(clamped->pattern(), nullptr);
-    EXPECT_TRUE(logged.contains("Unexpected enum")) << logged.toStdString();
+    EXPECT_TRUE(capture.text().contains("Unexpected enum")) << capture.text().toStdString();
 
     struct Case { const char *name; const char *fields; const char *message; };
     const Case cases[] = {

@@ -1,6 +1,7 @@
 // Every stored style, with each of its keys removed or replaced by a value of
 // another shape, must decode or be refused with an error: never an assertion.
 
+#include "KesLogCapture.h"
 #include "KesStylesTestSupport.h"
 
 #include "styles/KesBlur.h"
@@ -12,7 +13,6 @@
 #include "styles/KesStrokePattern.h"
 #include "styles/KesText.h"
 
-#include "platform/core/KesLog.h"
 #include "platform/core/NSScalars.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +35,7 @@ TEST(KesStylesCoding, DamagedKeysNeverAssert)
     };
     const std::vector<KesObjectPtr> replacements{ns::String::string("x"), ns::Null::null(), ns::Number::numberWithDouble(1e300),
                                                  ns::Number::numberWithInteger(-7), ns::Array::array(), ns::Dictionary::dictionary()};
-    const KesLogSink old = KesSetLogSink([](const QString &) {});
+    const KesLogCapture quiet;
     int refused = 0, decoded = 0;
     for (const KesObjectPtr &root : roots) {
         const std::vector<QByteArray> texts = encode(root);
@@ -78,7 +78,6 @@ TEST(KesStylesCoding, DamagedKeysNeverAssert)
             }
         }
     }
-    KesSetLogSink(old);
     EXPECT_GT(refused, 0);
     EXPECT_GT(decoded, 0);
 }

@@ -1,9 +1,9 @@
+#include "KesLogCapture.h"
 #include "KesStylesTestSupport.h"
 #include "KesTestSupport.h"
 
 #include "styles/KesText.h"
 
-#include "platform/core/KesLog.h"
 #include "platform/core/NSScalars.h"
 #include "values/KesColor.h"
 #include "values/KesNumber.h"
@@ -92,14 +92,12 @@ TEST(KesText, StoredForms)
 
     QByteArray damaged = texts[0];
     damaged.replace(R"("horizontalAlignmentMode":3)", R"("horizontalAlignmentMode":12)").replace(R"("truncationMode":2)", R"("truncationMode":-4)");
-    QString logged;
-    const KesLogSink old = KesSetLogSink([&](const QString &t) { logged += t; });
+    const KesLogCapture capture;
     const auto clamped = kes_cast<KesText>(decode(std::vector<QByteArray>{damaged}, &error));
-    KesSetLogSink(old);
     ASSERT_TRUE(clamped) << error.message.toStdString();
     EXPECT_EQ(clamped->horizontalAlignmentMode(), KesTextHorizontalAlignmentMode_Center);
     EXPECT_EQ(clamped->truncationMode(), KesTextTruncationMode_End);
-    EXPECT_TRUE(logged.contains("horizontalAlignmentMode: Unexpected enum KesTextHorizontalAlignmentMode value of 12")) << logged.toStdString();
+    EXPECT_TRUE(capture.text().contains("horizontalAlignmentMode: Unexpected enum KesTextHorizontalAlignmentMode value of 12")) << capture.text().toStdString();
 
     QByteArray noString = texts[0];
     const int start = noString.indexOf(R"("string":)");

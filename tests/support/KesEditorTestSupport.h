@@ -14,6 +14,7 @@
 #include "platform/ui/KesScriptedEventSource.h"
 
 #include <gtest/gtest.h>
+#include <optional>
 
 // A handle that covers a rectangle of model space.
 class KesTestGizmo final : public KesPointerTarget {
@@ -64,13 +65,13 @@ protected:
     {
         KesRunLoop::main().reset();
         KesRunLoop::main().setClock(clock);
-        KesInputState::setSource(input);
-        KesEventSource::setApplication(source);
+        installedInput.emplace(input);
+        installedSource.emplace(source);
     }
     void TearDown() override
     {
-        KesEventSource::setApplication(nullptr);
-        KesInputState::setSource(nullptr);
+        installedSource.reset();
+        installedInput.reset();
         KesRunLoop::main().reset();
     }
     // Seconds after the start of the test on the manual clock.
@@ -83,4 +84,6 @@ protected:
     std::shared_ptr<KesTestOrigin> origin = std::make_shared<KesTestOrigin>();
     // view = 2 × model + (10, 20); the screen is the view.
     std::shared_ptr<const KesTestTransformer> transformer = std::make_shared<KesTestTransformer>(2, KesVector2D{10, 20});
+    std::optional<KesInstalled<KesInputStateSource>::Override> installedInput;
+    std::optional<KesInstalled<KesEventSource>::Override> installedSource;
 };

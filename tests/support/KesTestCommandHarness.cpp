@@ -1,14 +1,5 @@
 #include "KesTestCommandHarness.h"
 
-#include "editor/KesUsageEvents.h"
-
-KesTestCommandHarness::KesTestCommandHarness()
-{
-    KesSetUsageEventSink([this](const QString &name, const ns::DictionaryPtr &) { usageEvents << name; });
-}
-
-KesTestCommandHarness::~KesTestCommandHarness() { KesSetUsageEventSink(nullptr); }
-
 void KesTestCommandHarness::command(const QString &name, CanExecute canExecute, Execute execute)
 {
     m_classes.push_back(std::make_unique<KesActionClass>(

@@ -19,6 +19,7 @@
 // versions or wants the context before a version.
 
 #include "KesTestProcessing.h"
+#include "KesUsageEventRecorder.h"
 
 #include "editor/KesAction.h"
 
@@ -35,8 +36,8 @@ public:
     using CanExecute = KesActionClass::CanExecute;
     using Execute = KesActionClass::Execute;
 
-    KesTestCommandHarness();
-    virtual ~KesTestCommandHarness();
+    KesTestCommandHarness() = default;
+    virtual ~KesTestCommandHarness() = default;
     KesTestCommandHarness(const KesTestCommandHarness &) = delete;
     KesTestCommandHarness &operator=(const KesTestCommandHarness &) = delete;
 
@@ -65,7 +66,7 @@ public:
     KesActionClassList registry;
     QStringList asked, ran;
     std::vector<Stream> returned; // the stream each run returned, in the order of `ran`
-    QStringList usageEvents;
+    KesUsageEventRecorder usageEvents; // .names, in the order sent
 
 private:
     std::deque<std::unique_ptr<KesActionClass>> m_classes;

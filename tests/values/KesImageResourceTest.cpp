@@ -8,7 +8,7 @@
 #include "foundation/KesJSONCoder.h"
 #include "foundation/KesJSONDecoder.h"
 #include "platform/core/KesLog.h"
-#include "KesTestLog.h"
+#include "KesLogCapture.h"
 
 #include <QtCore/QBuffer>
 #include <QtCore/QDir>

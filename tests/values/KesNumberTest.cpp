@@ -2,10 +2,13 @@
 
 #include "KesTestSupport.h"
 #include "KesValuesTestSupport.h"
+#include "platform/core/KesInstalled.h"
+#include "values/KesKeyframeRecorder.h"
 #include "values/KesString.h"
 
 #include <cfloat>
 #include <cmath>
+#include <optional>
 
 namespace {
 KesNumberPtr n(double v, double velocity = 0) { return KesNumber::numberWithValue(v, velocity); }
@@ -118,10 +121,15 @@ TEST(KesNumber, AdjustingRecordsKeyframesOnlyWhenRecording)
         KesObjectPtr duplicate() const override { return nullptr; }
         void encodeWithCoder(KesCoder &) const override {}
     };
-    KesSetKeyframeRecordingFactory([](const KesValuePtr &original, const KesValueProviderPtr &next, const KesValueProviderPtr &timeProvider, double time) {
-        EXPECT_EQ(timeProvider, nullptr);
-        return std::make_shared<const Recorded>(original, next, time);
-    });
+    struct Recorder final : KesKeyframeRecorder {
+        KesValueProviderPtr beginRecording(const KesValuePtr &original, const KesValueProviderPtr &next, const KesValueProviderPtr &timeProvider,
+                                           double time) const override
+        {
+            EXPECT_EQ(timeProvider, nullptr);
+            return std::make_shared<const Recorded>(original, next, time);
+        }
+    };
+    std::optional<KesInstalled<KesKeyframeRecorder>::Override> recorder(std::in_place, std::make_shared<Recorder>());
     const KesNumberPtr five = n(5), seven = n(7);
     KesTestContext context;
     EXPECT_EQ(five->adjustingWithValueProvider(n(5.00001), &context).get(), five.get());
@@ -137,7 +145,7 @@ TEST(KesNumber, AdjustingRecordsKeyframesOnlyWhenRecording)
     EXPECT_EQ(recorded->original.get(), five.get());
     EXPECT_EQ(recorded->next.get(), seven.get());
     EXPECT_EQ(recorded->time, 2.5);
-    KesSetKeyframeRecordingFactory({});
+    recorder.reset();
     EXPECT_KES_ASSERTION(five->adjustingWithValueProvider(KesValueProviderPtr(), &context), "newValueProvider.isKesValue");
 }
 

@@ -1,6 +1,6 @@
 #include "values/KesPaintFitMode.h"
 
-#include "platform/core/KesLog.h"
+#include "KesLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -32,12 +32,10 @@ TEST(KesPaintFitMode, PlacesThePictureByTheFourModes)
 
 TEST(KesPaintFitMode, AModeOutOfRangeIsReportedAndPlacedAsAspectFit)
 {
-    QStringList lines;
-    const KesLogSink previous = KesSetLogSink([&](const QString &line) { lines << line; });
+    const KesLogCapture capture;
     EXPECT_TRUE(KesPaintFitModeApply(7, cg::Size(100, 50), cg::Rect(0, 0, 200, 200)).equalTo(cg::Rect(0, 50, 200, 100)));
     EXPECT_EQ(KesPaintFitModeFromStoredValue(-1), KesPaintFitMode_AspectFit);
     EXPECT_EQ(KesPaintFitModeFromStoredValue(3), KesPaintFitMode_AspectFill);
-    KesSetLogSink(previous);
-    ASSERT_EQ(lines.size(), 2);
-    EXPECT_TRUE(lines[0].contains(QStringLiteral("mode: Unexpected enum KesPaintFitMode value of 7.")));
+    ASSERT_EQ(capture.lines.size(), 2);
+    EXPECT_TRUE(capture.lines[0].contains(QStringLiteral("mode: Unexpected enum KesPaintFitMode value of 7.")));
 }

@@ -1,6 +1,7 @@
 #include "values/KesStrokeGeometry.h"
 
-#include "platform/core/KesLog.h"
+#include "KesLogCapture.h"
+
 #include "platform/graphics/CGContext.h"
 
 #include <gtest/gtest.h>
@@ -109,17 +110,15 @@ TEST(KesStrokeGeometry, NamesAndOutOfRangeValues)
     EXPECT_EQ(KesStrokeDescriptionOfPlacement(3), QStringLiteral("<placement?>"));
     EXPECT_EQ(KesStrokeDescriptionOfJoin(-1), QStringLiteral("<join?>"));
     EXPECT_EQ(KesStrokeDescriptionOfCap(9), QStringLiteral("<cap?>"));
-    QStringList lines;
-    const KesLogSink previous = KesSetLogSink([&](const QString &line) { lines << line; });
+    const KesLogCapture capture;
     EXPECT_EQ(CGLineCapFromKesStrokeCap(7), cg::LineCap::Butt);
     EXPECT_EQ(CGLineJoinFromKesStrokeJoin(-2), cg::LineJoin::Miter);
     EXPECT_EQ(KesStrokePlacementFromStoredValue(5), KesStrokePlacement_Inside);
     EXPECT_EQ(KesStrokeJoinFromStoredValue(1), KesStrokeJoin_Round);
     // Drawing with damaged values goes on.
     EXPECT_FALSE(KesStrokeOutlinePath(line100(), 2, KesStrokePlacement_Center, 9, 9, 10, std::nullopt)->isEmpty());
-    KesSetLogSink(previous);
-    ASSERT_GE(lines.size(), 3);
-    EXPECT_TRUE(lines[0].contains(QStringLiteral("cap: Unexpected enum KesStrokeCap value of 7.")));
-    EXPECT_TRUE(lines[1].contains(QStringLiteral("join: Unexpected enum KesStrokeJoin value of -2.")));
+    ASSERT_GE(capture.lines.size(), 3);
+    EXPECT_TRUE(capture.lines[0].contains(QStringLiteral("cap: Unexpected enum KesStrokeCap value of 7.")));
+    EXPECT_TRUE(capture.lines[1].contains(QStringLiteral("join: Unexpected enum KesStrokeJoin value of -2.")));
     EXPECT_EQ(CGLineCapFromKesStrokeCap(2), cg::LineCap::Square);
 }

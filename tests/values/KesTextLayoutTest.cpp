@@ -2,7 +2,7 @@
 
 #include "platform/core/KesLog.h"
 #include "platform/text/CTFont.h"
-#include "KesTestLog.h"
+#include "KesLogCapture.h"
 
 #include <gtest/gtest.h>
 

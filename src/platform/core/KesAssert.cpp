@@ -1,28 +1,17 @@
 #include "platform/core/KesAssert.h"
 
+#include "platform/core/KesAssertionHandler.h"
+#include "platform/core/KesInstalled.h"
 #include "platform/core/KesLog.h"
 
 #include <QtCore/QFileInfo>
 #include <cstdlib>
-#include <mutex>
 
 namespace {
-std::mutex handlerMutex;
-KesAssertionHandler &currentHandler()
-{
-    static KesAssertionHandler handler;
-    return handler;
-}
-
 [[noreturn]] void deliver(KesAssertionFailure failure)
 {
     KesLogText(failure.report);
-    KesAssertionHandler handler;
-    {
-        std::lock_guard lock(handlerMutex);
-        handler = currentHandler();
-    }
-    if (handler) handler(failure);
+    if (const auto handler = KesInstalled<KesAssertionHandler>::current()) handler->assertionFailed(failure);
     // A handler that returns does not resume the failed operation.
     KesLogText(failure.summary);
     std::abort();
@@ -32,18 +21,6 @@ KesAssertionHandler &currentHandler()
 KesAssertionError::KesAssertionError(KesAssertionFailure f)
     : std::runtime_error(f.summary.toStdString()), failure(std::move(f))
 {
-}
-
-KesAssertionHandler KesSetAssertionHandler(KesAssertionHandler handler)
-{
-    std::lock_guard lock(handlerMutex);
-    std::swap(currentHandler(), handler);
-    return handler;
-}
-
-KesAssertionHandler KesThrowingAssertionHandler()
-{
-    return [](const KesAssertionFailure &f) { throw KesAssertionError(f); };
 }
 
 void KesAssertionFailed(const char *file, int line, const QString &place, const char *condition, const QString &message)

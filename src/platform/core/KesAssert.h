@@ -1,7 +1,7 @@
 #pragma once
 // The one assertion facility for internal invariants. A failed assertion logs
-// the standard report and hands a one-line summary to the installed handler;
-// the default handler aborts. Tests install a throwing handler instead of
+// the standard report and hands a one-line summary to the installed
+// KesAssertionHandler; without one the process aborts. Tests install a throwing handler instead of
 // writing death tests. Conditions reachable from files, the clipboard, the
 // network or the user are never asserted: they are refused with a KesError.
 
@@ -9,7 +9,6 @@
 #include "platform/core/KesObject.h"
 
 #include <QtCore/QString>
-#include <functional>
 #include <stdexcept>
 
 struct KesAssertionFailure {
@@ -27,13 +26,6 @@ public:
     explicit KesAssertionError(KesAssertionFailure f);
     const KesAssertionFailure failure;
 };
-
-using KesAssertionHandler = std::function<void(const KesAssertionFailure &)>;
-
-// Installs a handler and answers the previous one. An empty handler restores abort.
-KesAssertionHandler KesSetAssertionHandler(KesAssertionHandler handler);
-// A handler that throws KesAssertionError (for tests).
-KesAssertionHandler KesThrowingAssertionHandler();
 
 // Conditional failure: "\nFile:    %@:%d\nPlace:   %@\nFailed:  %@\nMessage: %@" is
 // logged, "[%@:%d] FAILED: (%@) %@" goes to the handler.

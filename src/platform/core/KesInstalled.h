@@ -20,9 +20,9 @@
 // given alive for as long as it holds the pointer, even when another thread
 // installs a new one meanwhile.
 
-#include <concepts>
 #include <memory>
 #include <mutex>
+#include <type_traits>
 #include <utility>
 
 template <class Role>
@@ -83,7 +83,9 @@ private:
 
     static Pointer builtIn()
     {
-        if constexpr (requires { { Role::builtIn() } -> std::convertible_to<Pointer>; }) {
+        // A trait rather than std::convertible_to: moc cannot read <concepts>,
+        // and headers that moc reads include this one.
+        if constexpr (requires { requires std::is_convertible_v<decltype(Role::builtIn()), Pointer>; }) {
             static const Pointer made = Role::builtIn();
             return made;
         } else {

@@ -1,32 +1,21 @@
 #include "platform/core/KesLog.h"
 
+#include "platform/core/KesInstalled.h"
+#include "platform/core/KesLogSink.h"
+
 #include <cstdio>
-#include <mutex>
 
 namespace {
-std::mutex sinkMutex;
-KesLogSink &currentSink()
-{
-    static KesLogSink sink;
-    return sink;
-}
+class StandardErrorSink final : public KesLogSink {
+public:
+    void logText(const QString &text) override
+    {
+        const QByteArray utf8 = text.toUtf8();
+        std::fprintf(stderr, "%s\n", utf8.constData());
+    }
+};
 } // namespace
 
-void KesLogText(const QString &text)
-{
-    KesLogSink sink;
-    {
-        std::lock_guard lock(sinkMutex);
-        sink = currentSink();
-    }
-    if (sink) { sink(text); return; }
-    const QByteArray utf8 = text.toUtf8();
-    std::fprintf(stderr, "%s\n", utf8.constData());
-}
+std::shared_ptr<KesLogSink> KesLogSink::builtIn() { return std::make_shared<StandardErrorSink>(); }
 
-KesLogSink KesSetLogSink(KesLogSink sink)
-{
-    std::lock_guard lock(sinkMutex);
-    std::swap(currentSink(), sink);
-    return sink;
-}
+void KesLogText(const QString &text) { KesInstalled<KesLogSink>::current()->logText(text); }

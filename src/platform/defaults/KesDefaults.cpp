@@ -30,17 +30,6 @@ constexpr int kMaximumDepth = 512;
 const char *const kDataTag = "$data";
 const char *const kDoubleTag = "$double";
 
-std::mutex &standardMutex()
-{
-    static std::mutex m;
-    return m;
-}
-KesDefaultsPtr &standardSlot()
-{
-    static KesDefaultsPtr slot;
-    return slot;
-}
-
 // Dictionary keys that begin with "$" get one more "$", so they never read as a tag.
 std::string escapeKey(const QString &key)
 {
@@ -219,18 +208,7 @@ QString KesDefaults::standardFilePath()
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/Tirra/preferences.json");
 }
 
-KesDefaultsPtr KesDefaults::standard()
-{
-    std::lock_guard lock(standardMutex());
-    if (!standardSlot()) standardSlot() = std::make_shared<KesDefaults>(standardFilePath());
-    return standardSlot();
-}
-
-void KesDefaults::setStandard(KesDefaultsPtr defaults)
-{
-    std::lock_guard lock(standardMutex());
-    standardSlot() = std::move(defaults);
-}
+KesDefaultsPtr KesDefaults::builtIn() { return std::make_shared<KesDefaults>(standardFilePath()); }
 
 KesDefaults::KesDefaults(QString filePath)
     : m_filePath(std::move(filePath)), m_persistent(ns::MutableDictionary::dictionary()), m_registered(ns::MutableDictionary::dictionary())

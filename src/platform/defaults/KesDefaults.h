@@ -6,11 +6,13 @@
 // once and atomically (a temporary file renamed over the old one), so a crash
 // never loses the preferences. Keys are any text ("/" and "+" included).
 //
-// The standard defaults live in the XDG config directory,
-// ~/.config/Tirra/preferences.json; tests install their own with setStandard().
+// The defaults in use are KesInstalled<KesDefaults>::current(): the built-in
+// ones live in the XDG config directory, ~/.config/Tirra/preferences.json;
+// tests install their own, kept in a temporary directory.
 // Thread-safe: readable and writable from any thread.
 
 #include "platform/core/KesError.h"
+#include "platform/core/KesInstalled.h"
 #include "platform/core/NSCollections.h"
 
 #include <QtCore/QString>
@@ -23,9 +25,8 @@ using KesDefaultsPtr = std::shared_ptr<KesDefaults>;
 
 class KesDefaults {
 public:
-    static KesDefaultsPtr standard();
-    // nullptr goes back to the file in the XDG config directory.
-    static void setStandard(KesDefaultsPtr defaults);
+    // The defaults kept in the file in the XDG config directory.
+    static KesDefaultsPtr builtIn();
     static QString standardFilePath();
 
     // Reads the file when it exists (a regular file only: a pipe or a device

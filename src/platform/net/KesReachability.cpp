@@ -1,17 +1,19 @@
 #include "platform/net/KesReachability.h"
 
+#include "platform/core/KesInstalled.h"
+#include "platform/net/KesReachabilityProbe.h"
+
 #include <QtCore/QCoreApplication>
 #include <QtNetwork/QNetworkInformation>
-#include <mutex>
 
 namespace {
-std::mutex probeMutex;
-KesReachability::Probe &probeSlot()
-{
-    static KesReachability::Probe probe;
-    return probe;
-}
+class NetworkInformationProbe final : public KesReachabilityProbe {
+public:
+    std::optional<std::uint32_t> readFlags() const override { return KesReachability::systemFlags(); }
+};
 } // namespace
+
+std::shared_ptr<KesReachabilityProbe> KesReachabilityProbe::builtIn() { return std::make_shared<NetworkInformationProbe>(); }
 
 std::optional<std::uint32_t> KesReachability::systemFlags()
 {
@@ -29,18 +31,4 @@ std::optional<std::uint32_t> KesReachability::systemFlags()
     return std::nullopt;
 }
 
-std::optional<std::uint32_t> KesReachability::readFlags()
-{
-    Probe probe;
-    {
-        std::lock_guard lock(probeMutex);
-        probe = probeSlot();
-    }
-    return probe ? probe() : systemFlags();
-}
-
-void KesReachability::setProbe(Probe probe)
-{
-    std::lock_guard lock(probeMutex);
-    probeSlot() = std::move(probe);
-}
+std::optional<std::uint32_t> KesReachability::readFlags() { return KesInstalled<KesReachabilityProbe>::current()->readFlags(); }

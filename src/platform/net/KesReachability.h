@@ -2,10 +2,10 @@
 // Whether a route to the internet exists, in the platform's reachability
 // flags. The answer comes from QNetworkInformation; when no backend answers
 // (none installed, no application object, state unknown) there is no reading
-// and the internet counts as unreachable. Tests install their own probe.
+// and the internet counts as unreachable. Tests install their own
+// KesReachabilityProbe.
 
 #include <cstdint>
-#include <functional>
 #include <optional>
 
 enum KesReachabilityFlags : std::uint32_t {
@@ -17,11 +17,9 @@ enum KesReachabilityFlags : std::uint32_t {
 
 class KesReachability {
 public:
-    using Probe = std::function<std::optional<std::uint32_t>()>;
-
-    // The flags of a route to any internet address, or nothing when they cannot be read.
+    // The flags of a route to any internet address as the installed probe
+    // reads them, or nothing when they cannot be read.
     static std::optional<std::uint32_t> readFlags();
-    // nullptr restores the QNetworkInformation probe.
-    static void setProbe(Probe probe);
+    // QNetworkInformation's reading (the built-in probe's).
     static std::optional<std::uint32_t> systemFlags();
 };

@@ -99,17 +99,6 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kFileManagerService = QStringLiteral("org.freedesktop.FileManager1");
 const QString kFileManagerPath = QStringLiteral("/org/freedesktop/FileManager1");
 
-std::mutex sharedMutex;
-std::shared_ptr<KesUserNotificationCenter> &centerSlot()
-{
-    static std::shared_ptr<KesUserNotificationCenter> slot;
-    return slot;
-}
-std::shared_ptr<KesFileRevealer> &revealerSlot()
-{
-    static std::shared_ptr<KesFileRevealer> slot;
-    return slot;
-}
 } // namespace
 
 KesDBusNotificationCenter::KesDBusNotificationCenter()
@@ -150,18 +139,7 @@ void KesDBusNotificationCenter::actionInvoked(uint serverID, const QString &acti
     if (auto n = deliveredWithServerID(serverID)) activateNotification(n);
 }
 
-std::shared_ptr<KesUserNotificationCenter> KesUserNotificationCenter::defaultUserNotificationCenter()
-{
-    std::lock_guard lock(sharedMutex);
-    if (!centerSlot()) centerSlot() = std::make_shared<KesDBusNotificationCenter>();
-    return centerSlot();
-}
-
-void KesUserNotificationCenter::setDefaultUserNotificationCenter(std::shared_ptr<KesUserNotificationCenter> center)
-{
-    std::lock_guard lock(sharedMutex);
-    centerSlot() = std::move(center);
-}
+std::shared_ptr<KesUserNotificationCenter> KesUserNotificationCenter::builtIn() { return std::make_shared<KesDBusNotificationCenter>(); }
 
 void KesDBusFileRevealer::revealFile(const QString &path)
 {
@@ -177,15 +155,4 @@ void KesDBusFileRevealer::revealFile(const QString &path)
     QProcess::startDetached(QStringLiteral("xdg-open"), {QFileInfo(path).absolutePath()});
 }
 
-std::shared_ptr<KesFileRevealer> KesFileRevealer::shared()
-{
-    std::lock_guard lock(sharedMutex);
-    if (!revealerSlot()) revealerSlot() = std::make_shared<KesDBusFileRevealer>();
-    return revealerSlot();
-}
-
-void KesFileRevealer::setShared(std::shared_ptr<KesFileRevealer> revealer)
-{
-    std::lock_guard lock(sharedMutex);
-    revealerSlot() = std::move(revealer);
-}
+std::shared_ptr<KesFileRevealer> KesFileRevealer::builtIn() { return std::make_shared<KesDBusFileRevealer>(); }

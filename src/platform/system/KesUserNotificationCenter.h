@@ -1,15 +1,17 @@
 #pragma once
 // Desktop notifications in the shape of the platform's user-notification
-// centre. The default centre talks to the freedesktop notification service
-// over the session bus (org.freedesktop.Notifications); clicking a
-// notification's body activates it. Tests install a centre of their own, so
-// they need no session bus.
+// centre. The centre in use is KesInstalled<KesUserNotificationCenter>'s: the
+// built-in one talks to the freedesktop notification service over the
+// session bus (org.freedesktop.Notifications); clicking a notification's
+// body activates it. Tests install a centre of their own, so they need no
+// session bus.
 //
 // The platform asks the delegate whether to present a notification only while
 // the application is frontmost; otherwise it is presented anyway. Whether the
 // application is frontmost is told to the centre by the interface layer
 // (setApplicationIsActiveProvider); without a provider it is not.
 
+#include "platform/core/KesInstalled.h"
 #include "platform/core/NSCollections.h"
 
 #include <QtCore/QString>
@@ -41,9 +43,8 @@ class KesUserNotificationCenter {
 public:
     virtual ~KesUserNotificationCenter();
 
-    static std::shared_ptr<KesUserNotificationCenter> defaultUserNotificationCenter();
-    // nullptr restores the session-bus centre.
-    static void setDefaultUserNotificationCenter(std::shared_ptr<KesUserNotificationCenter> center);
+    // The session-bus centre.
+    static std::shared_ptr<KesUserNotificationCenter> builtIn();
 
     void setDelegate(std::shared_ptr<KesUserNotificationCenterDelegate> delegate);
     std::shared_ptr<KesUserNotificationCenterDelegate> delegate() const;
@@ -71,15 +72,16 @@ private:
     std::vector<KesUserNotificationPtr> m_delivered;
 };
 
-// Shows the file in the file browser, selected. The default asks the file
-// manager over the session bus (org.freedesktop.FileManager1 ShowItems) and
-// falls back to opening the folder that holds the file.
+// Shows the file in the file browser, selected. Installed through
+// KesInstalled<KesFileRevealer> (tests record the paths instead); the
+// built-in one asks the file manager over the session bus
+// (org.freedesktop.FileManager1 ShowItems) and falls back to opening the
+// folder that holds the file.
 class KesFileRevealer {
 public:
     virtual ~KesFileRevealer();
     virtual void revealFile(const QString &path) = 0;
 
-    static std::shared_ptr<KesFileRevealer> shared();
-    // nullptr restores the default.
-    static void setShared(std::shared_ptr<KesFileRevealer> revealer);
+    // The session-bus revealer.
+    static std::shared_ptr<KesFileRevealer> builtIn();
 };

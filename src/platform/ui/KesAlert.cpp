@@ -8,12 +8,6 @@
 #include <QtWidgets/QPushButton>
 
 namespace {
-std::shared_ptr<KesAlertPresenter> &sharedPresenter()
-{
-    static std::shared_ptr<KesAlertPresenter> presenter;
-    return presenter;
-}
-
 QMessageBox::Icon iconForStyle(KesAlertStyle style)
 {
     switch (style) {
@@ -45,13 +39,7 @@ KesModalResponse responseForButton(const std::vector<QAbstractButton *> &buttons
 }
 } // namespace
 
-KesAlertPresenter &KesAlertPresenter::shared()
-{
-    if (!sharedPresenter()) sharedPresenter() = std::make_shared<KesMessageBoxAlertPresenter>();
-    return *sharedPresenter();
-}
-
-void KesAlertPresenter::setShared(std::shared_ptr<KesAlertPresenter> presenter) { sharedPresenter() = std::move(presenter); }
+std::shared_ptr<KesAlertPresenter> KesAlertPresenter::builtIn() { return std::make_shared<KesMessageBoxAlertPresenter>(); }
 
 void KesMessageBoxAlertPresenter::beginSheetModalForWindow(QWidget *window, const KesAlert &alert, std::function<void(KesModalResponse)> completion)
 {

@@ -1,9 +1,12 @@
 #pragma once
 // Alerts shown as window-modal sheets: a message, an informative text and
 // buttons in order, answered with the response of the button chosen (1000
-// for the first, 1001 for the second, …). The presenter is an interface so
-// that tests answer the questions themselves; the application's presenter
-// shows a QMessageBox.
+// for the first, 1001 for the second, …). Alerts go to the presenter
+// installed through KesInstalled<KesAlertPresenter>: the built-in one shows
+// a QMessageBox; tests install a KesScriptedAlertPresenter that answers the
+// questions itself.
+
+#include "platform/core/KesInstalled.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -39,10 +42,8 @@ public:
     // modal-panel mode.
     virtual KesModalResponse runModalSheetForWindow(QWidget *window, const KesAlert &alert) = 0;
 
-    // The presenter alerts go to; the message-box one unless replaced
-    // (nullptr restores it).
-    static KesAlertPresenter &shared();
-    static void setShared(std::shared_ptr<KesAlertPresenter> presenter);
+    // The message-box presenter.
+    static std::shared_ptr<KesAlertPresenter> builtIn();
 };
 
 class KesMessageBoxAlertPresenter final : public KesAlertPresenter {

@@ -1,30 +1,21 @@
 #include "platform/ui/KesAlertSound.h"
 
+#include "platform/core/KesInstalled.h"
+#include "platform/ui/KesBeepSink.h"
+
 #include <QtWidgets/QApplication>
 
 namespace {
-
-KesBeepSink &currentSink()
-{
-    static KesBeepSink sink;
-    return sink;
-}
-
+class ApplicationBeep final : public KesBeepSink {
+public:
+    void beep() override
+    {
+        // QApplication::beep needs a widget application; a headless process stays silent.
+        if (qobject_cast<QApplication *>(QCoreApplication::instance())) QApplication::beep();
+    }
+};
 } // namespace
 
-void KesBeep()
-{
-    if (const KesBeepSink &sink = currentSink()) {
-        sink();
-        return;
-    }
-    // QApplication::beep needs a widget application; a headless process stays silent.
-    if (qobject_cast<QApplication *>(QCoreApplication::instance())) QApplication::beep();
-}
+std::shared_ptr<KesBeepSink> KesBeepSink::builtIn() { return std::make_shared<ApplicationBeep>(); }
 
-KesBeepSink KesSetBeepSink(KesBeepSink sink)
-{
-    KesBeepSink previous = std::move(currentSink());
-    currentSink() = std::move(sink);
-    return previous;
-}
+void KesBeep() { KesInstalled<KesBeepSink>::current()->beep(); }

@@ -1,11 +1,5 @@
 #pragma once
-// The system alert beep. With a GUI running it is the application's beep;
-// without one it makes no sound. Tests install a sink that records it.
-
-#include <functional>
+// The system alert beep: the installed KesBeepSink's, the application's when
+// none is.
 
 void KesBeep();
-
-// Redirects the beep; an empty sink restores the application's. Answers the previous sink.
-using KesBeepSink = std::function<void()>;
-KesBeepSink KesSetBeepSink(KesBeepSink sink);

@@ -1,6 +1,8 @@
 #include "platform/ui/KesCursor.h"
 
 #include "platform/core/KesFormat.h"
+#include "platform/core/KesInstalled.h"
+#include "platform/ui/KesCursorArtwork.h"
 
 #include <QtCore/QHash>
 
@@ -11,12 +13,6 @@ namespace {
 KesCursorPtr systemCursor(KesCursor::System system, const char *name)
 {
     return std::make_shared<KesCursor>(system, QString::fromLatin1(name), 0);
-}
-
-KesCursor::ArtworkImageProvider &provider()
-{
-    static KesCursor::ArtworkImageProvider p;
-    return p;
 }
 
 } // namespace
@@ -68,12 +64,10 @@ QCursor KesCursor::qtCursor() const
     case System::IBeam: return QCursor(Qt::IBeamCursor);
     case System::None: break;
     }
-    if (provider())
-        if (std::optional<QCursor> drawn = provider()(m_name, m_angle)) return *drawn;
+    if (const auto artwork = KesInstalled<KesCursorArtwork>::current())
+        if (std::optional<QCursor> drawn = artwork->cursorForArtwork(m_name, m_angle)) return *drawn;
     return QCursor(Qt::CrossCursor);
 }
-
-void KesCursor::setArtworkImageProvider(ArtworkImageProvider p) { provider() = std::move(p); }
 
 bool KesCursor::isEqual(const KesObject *other) const
 {

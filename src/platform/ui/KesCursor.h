@@ -5,15 +5,14 @@
 // Cursors are immutable values; two are equal when they name the same
 // cursor at the same angle, so a view sets the same cursor only once.
 // `qtCursor` is the cursor shown on this system: the platform's shapes map
-// to Qt's, and an artwork cursor shows its image once the artwork provides
-// one (`setArtworkImageProvider`), else the cross.
+// to Qt's, and an artwork cursor shows the image of the installed
+// KesCursorArtwork, else the cross.
 
 #include "platform/core/KesObject.h"
 
 #include <QtCore/QString>
 #include <QtGui/QCursor>
 
-#include <functional>
 #include <optional>
 
 class KesCursor;
@@ -42,9 +41,6 @@ public:
     bool isArtwork() const { return m_system == System::None; }
 
     QCursor qtCursor() const;
-    // What draws the artwork cursors on this system (name and angle to a cursor).
-    using ArtworkImageProvider = std::function<std::optional<QCursor>(const QString &, double)>;
-    static void setArtworkImageProvider(ArtworkImageProvider provider);
 
     QString className() const override { return QStringLiteral("NSCursor"); }
     bool isEqual(const KesObject *other) const override;

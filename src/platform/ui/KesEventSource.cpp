@@ -4,44 +4,13 @@
 #include "platform/ui/KesApplicationEventSource.h"
 
 #include <algorithm>
-#include <mutex>
 
 KesEventSource::~KesEventSource()
 {
     if (m_periodicTimer) m_periodicTimer->invalidate();
 }
 
-namespace {
-std::mutex &sourceMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-KesEventSourcePtr &installedSource()
-{
-    static KesEventSourcePtr source;
-    return source;
-}
-} // namespace
-
-KesEventSourcePtr KesEventSource::application()
-{
-    std::lock_guard lock(sourceMutex());
-    KesEventSourcePtr &source = installedSource();
-    if (!source) source = std::make_shared<KesApplicationEventSource>();
-    return source;
-}
-
-void KesEventSource::setApplication(KesEventSourcePtr source)
-{
-    KesEventSourcePtr previous;
-    {
-        std::lock_guard lock(sourceMutex());
-        previous = std::move(installedSource());
-        installedSource() = std::move(source);
-    }
-    // `previous` goes away here, outside the lock.
-}
+KesEventSourcePtr KesEventSource::builtIn() { return std::make_shared<KesApplicationEventSource>(); }
 
 KesPlatformEvent KesEventSource::nextEventMatchingMask(KesPlatformEventMask mask)
 {

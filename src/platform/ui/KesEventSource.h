@@ -6,10 +6,13 @@
 // started, are synthesised into the queue at their period (one at most is
 // waiting at any time, as on the platform).
 //
-// The application's source (KesApplicationEventSource) waits in a nested Qt
-// event loop; headless tests install a KesScriptedEventSource that plays a
-// script of timed events on a manual clock.
+// The event streams read the source installed through
+// KesInstalled<KesEventSource>. The built-in one, the application's
+// (KesApplicationEventSource), waits in a nested Qt event loop; headless
+// tests install a KesScriptedEventSource that plays a script of timed events
+// on a manual clock.
 
+#include "platform/core/KesInstalled.h"
 #include "platform/runloop/KesRunLoop.h"
 #include "platform/ui/KesPlatformEvent.h"
 
@@ -27,10 +30,8 @@ class KesEventSource {
 public:
     virtual ~KesEventSource();
 
-    // The source the event streams read; the application's by default.
-    static KesEventSourcePtr application();
-    // nullptr restores the application's source.
-    static void setApplication(KesEventSourcePtr source);
+    // The application's source.
+    static KesEventSourcePtr builtIn();
 
     // Waits, without a time limit and in the event-tracking run-loop mode,
     // for the first queued event whose type is in the mask, and removes it

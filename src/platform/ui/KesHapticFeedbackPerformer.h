@@ -1,7 +1,10 @@
 #pragma once
 // The trackpad's haptic feedback. This system has no force-feedback
-// trackpad, so the default performer does nothing; tests install one that
-// records each request.
+// trackpad, so the built-in performer does nothing; tests install one that
+// records each request. Installed through
+// KesInstalled<KesHapticFeedbackPerformer>.
+
+#include "platform/core/KesInstalled.h"
 
 #include <memory>
 
@@ -12,8 +15,6 @@ public:
     // performance times (0 default, 1 now, 2 when the drawing is done).
     virtual void performFeedbackPattern(long pattern, long performanceTime) = 0;
 
-    // The performer in use (the no-op one unless another is installed).
-    static KesHapticFeedbackPerformer &defaultPerformer();
-    // nullptr restores the no-op performer.
-    static void install(std::shared_ptr<KesHapticFeedbackPerformer> performer);
+    // The no-op performer.
+    static std::shared_ptr<KesHapticFeedbackPerformer> builtIn();
 };

@@ -4,7 +4,6 @@
 
 #include <QtGui/QCursor>
 #include <QtGui/QGuiApplication>
-#include <mutex>
 
 KesInputStateSource::~KesInputStateSource() = default;
 
@@ -33,33 +32,10 @@ cg::Point KesWindowSystemInputState::pointerLocation() const
     return {double(p.x()), double(p.y())};
 }
 
-namespace {
-std::mutex &stateMutex()
-{
-    static std::mutex mutex;
-    return mutex;
-}
-KesInputStateSourcePtr &installedSource()
-{
-    static KesInputStateSourcePtr source = std::make_shared<KesWindowSystemInputState>();
-    return source;
-}
-} // namespace
+KesInputStateSourcePtr KesInputStateSource::builtIn() { return std::make_shared<KesWindowSystemInputState>(); }
 
-const KesInputStateSourcePtr &KesInputState::source()
-{
-    std::lock_guard lock(stateMutex());
-    return installedSource();
-}
-
-void KesInputState::setSource(KesInputStateSourcePtr source)
-{
-    std::lock_guard lock(stateMutex());
-    installedSource() = source ? std::move(source) : std::make_shared<KesWindowSystemInputState>();
-}
-
-std::uint64_t KesInputState::modifierFlags() { return source()->modifierFlags(); }
-cg::Point KesInputState::pointerLocation() { return source()->pointerLocation(); }
+std::uint64_t KesInputState::modifierFlags() { return KesInstalled<KesInputStateSource>::current()->modifierFlags(); }
+cg::Point KesInputState::pointerLocation() { return KesInstalled<KesInputStateSource>::current()->pointerLocation(); }
 bool KesInputState::isShiftPressed() { return modifierFlags() & KesPlatformModifierFlag_Shift; }
 bool KesInputState::isControlPressed() { return modifierFlags() & KesPlatformModifierFlag_Control; }
 bool KesInputState::isOptionPressed() { return modifierFlags() & KesPlatformModifierFlag_Option; }

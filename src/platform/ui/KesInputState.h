@@ -3,14 +3,19 @@
 // recorded: the modifier keys held (the platform's class-level modifier
 // flags) and the pointer's screen location. Conversions of events read the
 // modifiers here at conversion time; periodic events read the pointer here.
-// The state comes from an installable source: the window system's by
-// default, a KesManualInputState in tests.
+// The state comes from the source installed through
+// KesInstalled<KesInputStateSource>: the window system's when none is, a
+// KesManualInputState in tests.
 
+#include "platform/core/KesInstalled.h"
 #include "platform/geometry/CGGeometry.h"
 
 #include <QtCore/Qt>
 #include <cstdint>
 #include <memory>
+
+class KesInputStateSource;
+using KesInputStateSourcePtr = std::shared_ptr<KesInputStateSource>;
 
 class KesInputStateSource {
 public:
@@ -19,8 +24,10 @@ public:
     virtual std::uint64_t modifierFlags() const = 0;
     // The pointer now, in screen coordinates.
     virtual cg::Point pointerLocation() const = 0;
+
+    // The window system's state.
+    static KesInputStateSourcePtr builtIn();
 };
-using KesInputStateSourcePtr = std::shared_ptr<KesInputStateSource>;
 
 // Reads the window system: the keyboard modifiers it reports now (with the
 // conventions' key table) and the cursor position. Without a GUI application
@@ -47,10 +54,6 @@ private:
 
 class KesInputState {
 public:
-    static const KesInputStateSourcePtr &source();
-    // nullptr restores the window system's state.
-    static void setSource(KesInputStateSourcePtr source);
-
     static std::uint64_t modifierFlags();
     static cg::Point pointerLocation();
     static bool isShiftPressed();

@@ -1,5 +1,8 @@
 #include "platform/ui/KesPlatformDocument.h"
 
+#include "platform/core/KesInstalled.h"
+#include "platform/ui/KesDocumentWindowMaker.h"
+
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -40,21 +43,13 @@ KesPlatformDocument::~KesPlatformDocument()
     for (const QPointer<QWidget> &window : m_windows) delete window.data();
 }
 
-namespace {
-KesPlatformDocument::WindowMaker &installedWindowMaker()
-{
-    static KesPlatformDocument::WindowMaker maker;
-    return maker;
-}
-} // namespace
-
-void KesPlatformDocument::setWindowMaker(WindowMaker maker) { installedWindowMaker() = std::move(maker); }
-
 void KesPlatformDocument::makeWindowControllers()
 {
-    if (m_madeWindows || !installedWindowMaker()) return;
+    if (m_madeWindows) return;
+    const auto maker = KesInstalled<KesDocumentWindowMaker>::current();
+    if (!maker) return;
     m_madeWindows = true;
-    for (QWidget *window : installedWindowMaker()(*this))
+    for (QWidget *window : maker->makeWindows(*this))
         if (window) m_windows.emplace_back(window);
     if (!m_windowForSheet && !m_windows.empty()) m_windowForSheet = m_windows.front();
 }

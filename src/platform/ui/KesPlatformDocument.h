@@ -87,11 +87,9 @@ public:
     // ---- windows
     QWidget *windowForSheet() const { return m_windowForSheet; }
     void setWindowForSheet(QWidget *window) { m_windowForSheet = window; }
-    // What makes a document's windows: the application's shell installs it;
-    // without one a document has no windows. The document owns what it makes.
-    using WindowMaker = std::function<std::vector<QWidget *>(KesPlatformDocument &)>;
-    static void setWindowMaker(WindowMaker maker);
-    // Makes the document's windows, once; the first is the one sheets go to.
+    // Makes the document's windows, once, through the installed
+    // KesDocumentWindowMaker (none without one); the first is the one sheets
+    // go to.
     virtual void makeWindowControllers();
     // Shows every window made, the first in front.
     void showWindows();

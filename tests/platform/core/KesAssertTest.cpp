@@ -1,6 +1,6 @@
 #include "platform/core/KesAssert.h"
-#include "platform/core/KesLog.h"
 
+#include "KesLogCapture.h"
 #include "KesTestSupport.h"
 
 namespace {
@@ -10,8 +10,7 @@ void failingUnconditionally() { KES_FAIL("This resource set mode is not handled"
 
 TEST(KesAssert, ConditionalReportAndSummaryFormats)
 {
-    QString logged;
-    auto oldSink = KesSetLogSink([&](const QString &t) { logged += t; });
+    const KesLogCapture capture;
     try {
         failingCheck(-2);
         FAIL() << "expected an assertion";
@@ -23,14 +22,13 @@ TEST(KesAssert, ConditionalReportAndSummaryFormats)
         EXPECT_EQ(f.summary, KesFormat("[KesAssertTest.cpp:%d] FAILED: (value > 0) value was -2", f.line));
         EXPECT_EQ(f.report, KesFormat("\nFile:    KesAssertTest.cpp:%d\nPlace:   %@\nFailed:  value > 0\nMessage: value was -2", f.line, f.place));
         EXPECT_TRUE(f.place.contains(QStringLiteral("failingCheck")));
-        EXPECT_TRUE(logged.contains(f.report));
+        EXPECT_TRUE(capture.text().contains(f.report));
     }
-    KesSetLogSink(oldSink);
 }
 
 TEST(KesAssert, UnconditionalReportFormat)
 {
-    auto oldSink = KesSetLogSink([](const QString &) {});
+    const KesLogCapture quiet;
     try {
         failingUnconditionally();
         FAIL() << "expected a failure";
@@ -39,15 +37,13 @@ TEST(KesAssert, UnconditionalReportFormat)
         EXPECT_EQ(f.summary, KesFormat("[Line %d] This resource set mode is not handled", f.line));
         EXPECT_EQ(f.report, KesFormat("\nFile:    KesAssertTest.cpp  [Line %d]\nPlace:   %@\nMessage: This resource set mode is not handled", f.line, f.place));
     }
-    KesSetLogSink(oldSink);
 }
 
 TEST(KesAssert, EnumAndClassMessages)
 {
-    auto oldSink = KesSetLogSink([](const QString &) {});
+    const KesLogCapture quiet;
     EXPECT_KES_ASSERTION(KES_FAIL_ENUM("kind", "KesPaintKind", 9), "kind: Unexpected enum KesPaintKind value of 9. ");
     KesObjectPtr object = std::make_shared<const KesObject>();
     EXPECT_KES_ASSERTION(KES_ASSERT_CLASS(object, KesAssertionError, "KesOptional"),
                          "Object must be of class KesOptional (is class NSObject). ");
-    KesSetLogSink(oldSink);
 }

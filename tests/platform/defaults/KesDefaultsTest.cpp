@@ -1,6 +1,7 @@
 #include "platform/defaults/KesDefaults.h"
 
-#include "platform/core/KesLog.h"
+#include "KesLogCapture.h"
+
 #include "platform/core/NSScalars.h"
 
 #include <QtCore/QDir>
@@ -23,12 +24,7 @@ namespace {
 
 class DefaultsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(dir.isValid());
-        previousSink = KesSetLogSink([this](const QString &line) { log << line; });
-    }
-    void TearDown() override { KesSetLogSink(previousSink); }
+    void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
     QString path() const { return dir.filePath(QStringLiteral("preferences.json")); }
     void writeFile(const QByteArray &bytes) const
@@ -55,11 +51,10 @@ protected:
         }
         return made.get();
     }
-    QString logText() const { return log.join(QLatin1Char('\n')); }
+    QString logText() const { return log.lines.join(QLatin1Char('\n')); }
 
     QTemporaryDir dir;
-    QStringList log;
-    KesLogSink previousSink;
+    KesLogCapture log;
 };
 
 // Runs the block as an unprivileged user when the tests run as root, so that
@@ -145,7 +140,7 @@ TEST_F(DefaultsTest, UnusableFilesAreSetAsideUnderTheirOwnNames)
         SCOPED_TRACE(c.name);
         QDir(dir.path()).removeRecursively();
         ASSERT_TRUE(QDir().mkpath(dir.path()));
-        log.clear();
+        log.lines.clear();
         c.make();
         std::shared_ptr<KesDefaults> defaults;
         const auto openAndChange = [&] {

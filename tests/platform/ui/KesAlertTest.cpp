@@ -42,17 +42,19 @@ TEST_F(Alerts, TheMessageBoxAnswersTheButtonsInOrderFromOneThousand)
 TEST_F(Alerts, AScriptedPresenterRecordsTheAlertsAndAnswersInTurn)
 {
     auto presenter = std::make_shared<KesScriptedAlertPresenter>();
-    KesAlertPresenter::setShared(presenter);
-    presenter->answerWith({1001});
-    KesModalResponse late = -1;
-    EXPECT_EQ(KesAlertPresenter::shared().runModalSheetForWindow(nullptr, KesAlert{QStringLiteral("A"), {}, {}, KesAlertStyle::Critical}), 1001);
-    KesAlertPresenter::shared().beginSheetModalForWindow(nullptr, KesAlert{QStringLiteral("B"), {}, {}, KesAlertStyle::Warning},
-                                                         [&](KesModalResponse response) { late = response; });
-    EXPECT_EQ(late, KesModalResponseCancel);
-    ASSERT_EQ(presenter->shownAlerts().size(), 2u);
-    EXPECT_EQ(presenter->shownAlerts()[1].messageText, QStringLiteral("B"));
-    KesAlertPresenter::setShared(nullptr);
-    EXPECT_NE(dynamic_cast<KesMessageBoxAlertPresenter *>(&KesAlertPresenter::shared()), nullptr);
+    {
+        const KesInstalled<KesAlertPresenter>::Override scripted(presenter);
+        presenter->answerWith({1001});
+        KesModalResponse late = -1;
+        const auto shared = KesInstalled<KesAlertPresenter>::current();
+        EXPECT_EQ(shared->runModalSheetForWindow(nullptr, KesAlert{QStringLiteral("A"), {}, {}, KesAlertStyle::Critical}), 1001);
+        shared->beginSheetModalForWindow(nullptr, KesAlert{QStringLiteral("B"), {}, {}, KesAlertStyle::Warning},
+                                         [&](KesModalResponse response) { late = response; });
+        EXPECT_EQ(late, KesModalResponseCancel);
+        ASSERT_EQ(presenter->shownAlerts().size(), 2u);
+        EXPECT_EQ(presenter->shownAlerts()[1].messageText, QStringLiteral("B"));
+    }
+    EXPECT_NE(dynamic_cast<KesMessageBoxAlertPresenter *>(KesInstalled<KesAlertPresenter>::current().get()), nullptr);
 }
 
 } // namespace

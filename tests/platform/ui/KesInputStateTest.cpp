@@ -29,8 +29,8 @@ TEST_F(KesInputTest, QueriesReadTheInstalledSource)
     EXPECT_FALSE(KesInputState::isCommandPressed());
     EXPECT_FALSE(KesInputState::isControlPressed());
     EXPECT_EQ(KesInputState::pointerLocation().x, 12);
-    KesInputState::setSource(nullptr);
-    EXPECT_NE(dynamic_cast<KesWindowSystemInputState *>(KesInputState::source().get()), nullptr);
+    const KesInstalled<KesInputStateSource>::Override none(nullptr);
+    EXPECT_NE(dynamic_cast<KesWindowSystemInputState *>(KesInstalled<KesInputStateSource>::current().get()), nullptr);
     // The offscreen window system holds no key.
     EXPECT_EQ(KesInputState::modifierFlags(), 0u);
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/KesPlatformDocument.h"
 
+#include "KesTestWindowMaker.h"
 #include "KesUiTestSupport.h"
 
 #include <QtCore/QDir>
@@ -159,16 +160,17 @@ TEST_F(PlatformDocument, MakesItsWindowsOnceWithTheInstalledMakerShowsAndFreesTh
     document.makeWindowControllers();
     EXPECT_TRUE(document.windows().empty());
     int made = 0;
-    KesPlatformDocument::setWindowMaker([&](KesPlatformDocument &madeFor) {
-        EXPECT_EQ(&madeFor, &document);
-        ++made;
-        auto *closable = new QWidget;
-        closable->setAttribute(Qt::WA_DeleteOnClose);
-        return std::vector<QWidget *>{new QWidget, nullptr, closable};
-    });
-    document.makeWindowControllers();
-    document.makeWindowControllers();
-    KesPlatformDocument::setWindowMaker(nullptr);
+    {
+        const KesInstalled<KesDocumentWindowMaker>::Override maker(std::make_shared<KesTestWindowMaker>([&](KesPlatformDocument &madeFor) {
+            EXPECT_EQ(&madeFor, &document);
+            ++made;
+            auto *closable = new QWidget;
+            closable->setAttribute(Qt::WA_DeleteOnClose);
+            return std::vector<QWidget *>{new QWidget, nullptr, closable};
+        }));
+        document.makeWindowControllers();
+        document.makeWindowControllers();
+    }
     EXPECT_EQ(made, 1);
     ASSERT_EQ(document.windows().size(), 2u);
     EXPECT_EQ(document.windowForSheet(), document.windows().front());
@@ -183,9 +185,11 @@ TEST_F(PlatformDocument, MakesItsWindowsOnceWithTheInstalledMakerShowsAndFreesTh
     QPointer<QWidget> window;
     {
         TextDocument other;
-        KesPlatformDocument::setWindowMaker([](KesPlatformDocument &) { return std::vector<QWidget *>{new QWidget}; });
-        other.makeWindowControllers();
-        KesPlatformDocument::setWindowMaker(nullptr);
+        {
+            const KesInstalled<KesDocumentWindowMaker>::Override maker(
+                std::make_shared<KesTestWindowMaker>([](KesPlatformDocument &) { return std::vector<QWidget *>{new QWidget}; }));
+            other.makeWindowControllers();
+        }
         ASSERT_EQ(other.windows().size(), 1u);
         window = other.windows().front();
     }

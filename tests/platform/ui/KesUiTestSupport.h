@@ -12,6 +12,7 @@
 
 #include <QtWidgets/QApplication>
 #include <gtest/gtest.h>
+#include <optional>
 
 inline QApplication &kesTestApplication() { return KesTestWidgetApplication(); }
 
@@ -23,14 +24,14 @@ protected:
     {
         KesRunLoop::main().reset();
         KesRunLoop::main().setClock(clock);
-        KesInputState::setSource(input);
+        installedInput.emplace(input);
     }
     void TearDown() override
     {
-        KesEventSource::setApplication(nullptr);
-        KesInputState::setSource(nullptr);
+        installedInput.reset();
         KesRunLoop::main().reset();
     }
     std::shared_ptr<KesManualTimeSource> clock = std::make_shared<KesManualTimeSource>(1000.0);
     std::shared_ptr<KesManualInputState> input = std::make_shared<KesManualInputState>();
+    std::optional<KesInstalled<KesInputStateSource>::Override> installedInput;
 };

@@ -2,14 +2,16 @@
 // An immutable hash map whose copies share structure: a trie of 64-way nodes
 // over the keys' 64-bit hashes. A copy costs one reference; a change copies
 // only the nodes on its key's path, so two maps that differ in a few keys
-// share everything else. The context cache keeps its document-wide indexes
-// in these, so that a cache built from the previous one pays for the scenes
-// that changed and not for the whole document.
+// share everything else. For caches rebuilt from their previous state: the
+// context cache keeps its document-wide indexes in these, so that a cache
+// built from the previous one pays for the scenes that changed and not for
+// the whole document. The hash must spread keys over all 64 bits (the trie
+// takes six bits a level from the lowest up).
 //
 // A map being filled carries an edit token: nodes made under that token are
 // changed in place by later edits under the same token, nodes shared with
 // other maps are copied first. Once filled (the token dropped), a map is only
-// read, and may be read from any thread. Internal to the context cache.
+// read, and may be read from any thread.
 
 #include <algorithm>
 #include <atomic>

@@ -1,0 +1,19 @@
+#pragma once
+// What draws the artwork cursors (KesCursor::artworkCursor) on this system.
+// The cursor artwork implements it and the interface installs it through
+// KesInstalled<KesCursorArtwork> on first use; without one, or when it has
+// no picture for a cursor, the cursor shows as the cross.
+
+#include "platform/core/KesInstalled.h"
+
+#include <QtCore/QString>
+#include <QtGui/QCursor>
+#include <optional>
+
+class KesCursorArtwork {
+public:
+    virtual ~KesCursorArtwork() = default;
+    // The cursor drawn for the artwork name at the angle (degrees); nothing
+    // when there is no picture for it.
+    virtual std::optional<QCursor> cursorForArtwork(const QString &name, double angle) const = 0;
+};
