@@ -74,6 +74,9 @@ endfunction()
 function(kes_add_subfolders)
   file(GLOB children RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*)
   list(SORT children)
+  # A call from a subfolder added by an outer call would otherwise see the
+  # outer call's list and skip its own folders of the same names.
+  set(added "")
   foreach(child ${ARGN} ${children})
     if(IS_DIRECTORY ${CMAKE_CURRENT_SOURCE_DIR}/${child}
        AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt

@@ -5,6 +5,7 @@
 #include "KesImageFixtures.h"
 #include "KesTestContext.h"
 #include "KesTestSupport.h"
+#include "KesTestNear.h"
 #include "platform/core/KesInstalled.h"
 
 #include <gtest/gtest.h>
@@ -114,12 +115,6 @@ KesTimeInterval intervalOf(const KesValueProviderPtr &p)
     return std::dynamic_pointer_cast<const KesValueProvider_Preview>(p)->animationTimeInterval();
 }
 
-void expectInterval(KesTimeInterval i, double min, double max)
-{
-    EXPECT_DOUBLE_EQ(i.min, min);
-    EXPECT_DOUBLE_EQ(i.max, max);
-}
-
 } // namespace
 
 TEST_F(PreviewTest, BuildInWithoutBuildShowsItsEndValue)
@@ -130,7 +125,7 @@ TEST_F(PreviewTest, BuildInWithoutBuildShowsItsEndValue)
         c.time = t;
         EXPECT_EQ(p->valueInContext(&c).get(), end.get());
     }
-    expectInterval(p->animationTimeInterval(), 1e6, -1e6);
+    EXPECT_TRUE(kesAlmostEqual(p->animationTimeInterval(), {1e6, -1e6}));
     EXPECT_EQ(p->adjustingWithValueProvider(kesNumber(40.00001), &c).get(), p.get());
     EXPECT_KES_ASSERTION(p->hashForAnimation(), "This provider should not be compared");
     EXPECT_KES_ASSERTION(p->velocityInContext(&c), "This method should never be called for value provider previews.");
@@ -142,16 +137,16 @@ TEST_F(PreviewTest, NewBuildsArePlacedAtThePlayhead)
     struct Case { double t, min, max; };
     for (const Case &k : {Case{0.25, 0.25, 1}, Case{1.2, 1.2, 1.5}, Case{-0.5, 0, 1}}) {
         c.time = k.t;
-        expectInterval(intervalOf(in->adjustingWithValueProvider(kesNumber(10), &c)), k.min, k.max);
+        EXPECT_TRUE(kesAlmostEqual(intervalOf(in->adjustingWithValueProvider(kesNumber(10), &c)), {k.min, k.max}));
     }
     const auto out = KesValueProvider_PreviewBuildOut::previewWithType(KesTypeNumber, nullptr, kesNumber(40), false);
     c.time = 0.5;
-    expectInterval(intervalOf(out->adjustingWithValueProvider(kesNumber(10), &c)), 0, 0.5);
+    EXPECT_TRUE(kesAlmostEqual(intervalOf(out->adjustingWithValueProvider(kesNumber(10), &c)), {0, 0.5}));
     c.span = {0.4, 1};
     c.time = 0.3;
-    expectInterval(intervalOf(out->adjustingWithValueProvider(kesNumber(10), &c)), 0, 0.3);
+    EXPECT_TRUE(kesAlmostEqual(intervalOf(out->adjustingWithValueProvider(kesNumber(10), &c)), {0, 0.3}));
     c.time = 0.5;
-    expectInterval(intervalOf(out->adjustingWithValueProvider(kesNumber(10), &c)), 0.4, 0.5);
+    EXPECT_TRUE(kesAlmostEqual(intervalOf(out->adjustingWithValueProvider(kesNumber(10), &c)), {0.4, 0.5}));
 
     // At the start a build-out without a build changes its start value instead.
     c.time = 0;
@@ -168,11 +163,11 @@ TEST_F(PreviewTest, BuildValuesAndKeyframes)
     c.time = 0.25;
     EXPECT_DOUBLE_EQ(kesDouble(in->valueInContext(&c)), 25);
     const auto changed = in->changingKeyframeValues({kesNumber(50), kesNumber(60)});
-    expectInterval(changed->animationTimeInterval(), 0, 1);
+    EXPECT_TRUE(kesAlmostEqual(changed->animationTimeInterval(), {0, 1}));
     EXPECT_EQ(changed->magicBuild()->timingFunction().get(), KesTimingFunction_Linear::timingFunction().get());
     EXPECT_EQ(kesDouble(changed->keyframeValues()[0]), 50);
     EXPECT_EQ(in->retimingOldTimeInterval({0, 1}, {0, 1.000001}).get(), in.get());
-    expectInterval(in->retimingOldTimeInterval({0, 1}, {0, 2})->animationTimeInterval(), 0, 2);
+    EXPECT_TRUE(kesAlmostEqual(in->retimingOldTimeInterval({0, 1}, {0, 2})->animationTimeInterval(), {0, 2}));
     EXPECT_FALSE(in->deletingMagicBuild()->magicBuild());
     EXPECT_KES_ASSERTION(in->changingKeyframeValues({kesNumber(1)}), "newKeyframeValues.count == 2");
 }

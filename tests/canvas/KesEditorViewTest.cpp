@@ -1,5 +1,5 @@
-#include "../editor/KesContextTestModels.h"
-#include "../editor/KesEditorTestSupport.h"
+#include "KesContextTestModels.h"
+#include "KesEditorTestSupport.h"
 #include "KesCanvasTestSupport.h"
 #include "KesLogCapture.h"
 

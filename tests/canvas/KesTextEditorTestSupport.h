@@ -5,8 +5,8 @@
 // reaches it and whether it came while the bridge was posting its change, and
 // a fixture wiring canvas, container, editor and controller.
 
-#include "../editor/KesContextTestModels.h"
-#include "../editor/KesEditorTestSupport.h"
+#include "KesContextTestModels.h"
+#include "KesEditorTestSupport.h"
 #include "KesCanvasTestSupport.h"
 
 #include "canvas/KesEditorView.h"

@@ -1,4 +1,4 @@
-#include "../editor/KesEditorTestSupport.h"
+#include "KesEditorTestSupport.h"
 #include "KesTestSupport.h"
 #include "KesTestWidgetApplication.h"
 #include "KesTestWindowMaker.h"

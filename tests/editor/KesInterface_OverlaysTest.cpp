@@ -1,4 +1,4 @@
-#include "../geometry/KesMagnetNavigatorDoubles.h"
+#include "KesMagnetNavigatorDoubles.h"
 #include "KesLogCapture.h"
 #include "KesTestSupport.h"
 #include "KesTestTransformer.h"

@@ -1,11 +1,10 @@
 #include "KesEditorTestSupport.h"
+#include "KesTestCommandHarness.h"
 #include "KesTestProcessing.h"
 
 #include "editor/KesSingleEventStream.h"
 #include "editor/KesSystemEventProcessor.h"
 #include "editor/KesSystemEventStream.h"
-
-#include <deque>
 
 namespace {
 
@@ -30,54 +29,18 @@ private:
     QString m_object;
 };
 
-class KesSystemEventProcessorTest : public KesEventTest {
+class KesSystemEventProcessorTest : public KesEventTest, public KesTestCommandHarness {
 protected:
-    using CanExecute = std::function<bool(const Stream &, const KesContext *, KesActionDelegate &)>;
-    using Execute = std::function<Stream(const Stream &, const KesContext *, KesActionDelegate &)>;
-
-    // A command class of the test's registry; what it was asked goes to `asked` and `ran`.
-    void command(const QString &name, CanExecute canExecute, Execute execute)
-    {
-        m_classes.push_back(std::make_unique<KesActionClass>(
-            name,
-            [this, name, canExecute](const Stream &stream, const KesContext *context, KesActionDelegate &delegate) {
-                asked << name;
-                return canExecute(stream, context, delegate);
-            },
-            [this, name, execute](const Stream &stream, const KesContext *context, KesActionDelegate &delegate) {
-                ran << name;
-                return execute(stream, context, delegate);
-            }));
-        registry.push_back(m_classes.back().get());
-    }
-    // A command that accepts every stream and runs the block, handing the stream on.
-    void acting(const QString &name, std::function<void(KesActionDelegate &)> block)
-    {
-        command(
-            name, [](const Stream &, const KesContext *, KesActionDelegate &) { return true; },
-            [block](const Stream &stream, const KesContext *, KesActionDelegate &delegate) {
-                block(delegate);
-                return stream;
-            });
-    }
-
     std::shared_ptr<KesTestContextBridge> makeBridge()
     {
-        bridge = KesTestContextBridge::make(KesTestContext(base, KesTestSettings(true)), registry);
+        startWith(KesTestContext(base, KesTestSettings(true)));
         return bridge;
     }
     static Stream commandStream(long command = 54) { return KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(command)); }
-    void process(const Stream &stream = commandStream()) { bridge->processEventStream(stream); }
-    KesSystemEventProcessor &processor() { return *bridge->processor; }
+    void process(const Stream &stream = commandStream()) { KesTestCommandHarness::process(stream); }
 
     const KesModelPtr base = KesTestModel({"a", "b"});
     const KesModelPtr edited = KesTestModel({"a"});
-    KesActionClassList registry;
-    std::shared_ptr<KesTestContextBridge> bridge;
-    QStringList asked, ran;
-
-private:
-    std::deque<std::unique_ptr<KesActionClass>> m_classes;
 };
 
 } // namespace

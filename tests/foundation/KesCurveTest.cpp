@@ -1,6 +1,6 @@
 #include "foundation/KesCurve.h"
 
-#include "KesGeometryTestSupport.h"
+#include "KesTestNear.h"
 #include "KesTestSupport.h"
 
 #include <random>
@@ -41,19 +41,19 @@ struct PathPointStub {
 TEST(KesCurve, MakingAndHandles)
 {
     const KesCurve c = KesCurveMakeWithHandles({0, 0}, {1, 2}, {-1, 0}, {5, 5});
-    EXPECT_POINT(c.controlPoint1, 1, 2);
-    EXPECT_POINT(c.controlPoint2, 4, 5);
+    EXPECT_TRUE(kesNear<KesPoint2D>(c.controlPoint1, {1, 2}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(c.controlPoint2, {4, 5}));
     const KesCurve fromPoints = KesCurveFromPathPoints(PathPointStub{{0, 0}, {9, 9}, {1, 2}}, PathPointStub{{5, 5}, {-1, 0}, {9, 9}});
     EXPECT_TRUE(KesCurveEqual(c, fromPoints));
-    EXPECT_POINT(KesPoint2DFromVector2D(KesCurveGetEndHandle(c)), -1, 0);
-    EXPECT_POINT(KesCurveReplacingStartHandle(c, {0, 3}).controlPoint1, 0, 3);
-    EXPECT_POINT(KesCurveReversed(c).controlPoint1, 4, 5);
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DFromVector2D(KesCurveGetEndHandle(c)), {-1, 0}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesCurveReplacingStartHandle(c, {0, 3}).controlPoint1, {0, 3}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesCurveReversed(c).controlPoint1, {4, 5}));
     EXPECT_TRUE(KesCurveIsBad({{NAN, 0}, {0, 0}, {0, 0}, {1, 1}}));
     EXPECT_FALSE(KesCurveIsBad({{0, 0}, {NAN, 0}, {0, 0}, {1, 1}}));
     const cg::PathRef path = KesCurveCreateCGPath(c);
     ASSERT_EQ(path->elementCount(), 2u);
     EXPECT_EQ(path->elements()[1].type, cg::PathElementType::AddCurveToPoint);
-    EXPECT_POINT(KesCurveFirstNonEqualPoint({0, 0}, {0, 0}, {0.42, 0}, {1, 1}), 0.42, 0);
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesCurveFirstNonEqualPoint({0, 0}, {0, 0}, {0.42, 0}, {1, 1}), {0.42, 0}));
     EXPECT_KES_ASSERTION(KesCurveFirstNonEqualPoint({1, 1}, {1, 1}, {1, 1}, {1, 1}), "You provided 4 equal points.");
 }
 
@@ -63,7 +63,7 @@ TEST(KesCurve, SplittingAndEvaluating)
     KesCurveSplit({{0, 0}, {0, 1}, {1, 1}, {1, 0}}, 0.5, &a, &b);
     EXPECT_TRUE(KesCurveEqual(a, {{0, 0}, {0, 0.5}, {0.25, 0.75}, {0.5, 0.75}}));
     EXPECT_TRUE(KesCurveEqual(b, {{0.5, 0.75}, {0.75, 0.75}, {1, 0.5}, {1, 0}}));
-    EXPECT_POINT(KesCurveGetPointAtParameter({{0, 0}, {0, 1}, {1, 1}, {1, 0}}, 0.5), 0.5, 0.75);
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesCurveGetPointAtParameter({{0, 0}, {0, 1}, {1, 1}, {1, 0}}, 0.5), {0.5, 0.75}));
 }
 
 TEST(KesCurve, TimingCurves)
@@ -111,9 +111,9 @@ TEST(KesCurve, PolynomialsAndVelocities)
     }
     KesCurve a, b;
     KesCurveFromVelocities(&a, &b, 0, 0, 1, 0, 1);
-    EXPECT_POINT(a.endPoint, 0.5, 0.5);
-    EXPECT_POINT(b.startPoint, 0.5, 0.5);
-    EXPECT_POINT(b.endPoint, 1, 1);
+    EXPECT_TRUE(kesNear<KesPoint2D>(a.endPoint, {0.5, 0.5}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(b.startPoint, {0.5, 0.5}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(b.endPoint, {1, 1}));
     // Accelerations 4 and −4: y = 2t² on the first half.
     EXPECT_NEAR(KesCurveValueAtX(a, 0.25), 2 * 0.25 * 0.25, 1e-9);
     EXPECT_NEAR(KesCurveSlopeAtX(b, 1), 0, 1e-9);
@@ -150,7 +150,7 @@ TEST(KesCurve, LengthAndParameterAtLength)
     // A straight curve answers the parameter of the point at that distance (its
     // handles sit on the ends, so the parameter is not proportional to length).
     const KesCurve s = straight({0, 0}, {10, 0});
-    EXPECT_POINT_TOL(KesCurveGetPointAtParameter(s, KesCurveParameterAtLength(s, 2.5)), 2.5, 0, 1e-9);
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesCurveGetPointAtParameter(s, KesCurveParameterAtLength(s, 2.5)), {2.5, 0}, 1e-9));
     EXPECT_TRUE(std::isnan(KesCurveParameterAtLength(straight({1, 1}, {1, 1}), 2)));
     // Lengths that are not finite end the search at once.
     const double inf = KesCurveParameterAtLength(arch, INFINITY);
@@ -170,12 +170,12 @@ TEST(KesCurve, NearestPointAgainstSampling)
         EXPECT_NEAR(KesCurveDistanceToPoint(c, p), expected, 1e-6);
     }
     // Beyond the end of a straight curve: the end point.
-    EXPECT_POINT(KesCurveClosestPointToPoint(straight({0, 0}, {10, 0}), {15, 3}), 10, 0);
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesCurveClosestPointToPoint(straight({0, 0}, {10, 0}), {15, 3}), {10, 0}));
     // Equally far from both ends of a symmetric arch, with no nearer root: the start wins.
     const KesCurve arch = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
-    EXPECT_POINT(KesCurveClosestPointToPoint(arch, {5, -100}), 0, 0);
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesCurveClosestPointToPoint(arch, {5, -100}), {0, 0}));
     // Degenerate input answers without hanging.
-    EXPECT_POINT(KesCurveClosestPointToPoint(straight({2, 2}, {2, 2}), {5, 5}), 2, 2);
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesCurveClosestPointToPoint(straight({2, 2}, {2, 2}), {5, 5}), {2, 2}));
     EXPECT_EQ(KesCurveParameterForPoint(arch, {NAN, 0}), 0);
 }
 
@@ -206,10 +206,10 @@ TEST(KesCurve, CrossingsWithLines)
     // Straight segments stored as cubics (evenly spaced controls: no cubic term) still cross.
     const KesCurve thirds = {{0, -1}, {1, 0}, {2, 1}, {3, 2}};
     ASSERT_EQ(KesCurveIntersectionsWithLine(out, thirds, {{0, 0}, {10, 0}}), 1);
-    EXPECT_POINT(out[0], 1, 0);
+    EXPECT_TRUE(kesNear<KesPoint2D>(out[0], {1, 0}));
     const KesCurve segment = straight({0, -5}, {0, 5});
     ASSERT_EQ(KesCurveIntersectionsWithLine(out, segment, {{-1, 1}, {1, 1}}), 1);
-    EXPECT_POINT(out[0], 0, 1);
+    EXPECT_TRUE(kesNear<KesPoint2D>(out[0], {0, 1}));
     // A line through the curve's chord where the cubic term nearly vanishes by rounding.
     const KesCurve rounded = {{0.1, 0.1}, {0.1 + 0.7 / 3, 0.1}, {0.1 + 1.4 / 3, 0.1}, {0.8, 0.1 + 1e-17}};
     EXPECT_EQ(KesCurveIntersectionsWithLine(out, rounded, {{0.5, -1}, {0.5, 1}}), 1);

@@ -1,6 +1,6 @@
 #include "foundation/KesGeometry2D.h"
 
-#include "KesGeometryTestSupport.h"
+#include "KesTestNear.h"
 #include "KesTestSupport.h"
 
 TEST(KesGeometry2D, TolerantAndExactEquality)
@@ -34,12 +34,12 @@ TEST(KesGeometry2D, RectangleRelativePoints)
     const cg::Rect r(10, 20, 100, 50);
     struct Row { KesRectPoint rp; double x, y; };
     const Row rows[] = {{{-1, -1}, 10, 20}, {{0, 0}, 60, 45}, {{1, 1}, 110, 70}, {{1, -1}, 110, 20}};
-    for (const Row &row : rows) EXPECT_POINT(KesCGRectPointAtRectPoint(row.rp, r), row.x, row.y);
-    EXPECT_POINT(KesCGRectPointAtRelativePoint({0.5, 0.5}, r), 60, 45);
-    EXPECT_POINT(KesCGRectPointAtUnitPoint({1, 0}, r), 110, 20);
-    EXPECT_POINT(KesPoint2DNormalizedInRect({5, 5}, cg::Rect(0, 0, 0, 10)), 0, 0.5);
+    for (const Row &row : rows) EXPECT_TRUE(kesNear<KesPoint2D>(KesCGRectPointAtRectPoint(row.rp, r), {row.x, row.y}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesCGRectPointAtRelativePoint({0.5, 0.5}, r), {60, 45}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesCGRectPointAtUnitPoint({1, 0}, r), {110, 20}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DNormalizedInRect({5, 5}, cg::Rect(0, 0, 0, 10)), {0, 0.5}));
     const KesRelativePoint rel = KesRelativePointFromPointInRect({60, 45}, r);
-    EXPECT_POINT(KesPoint2DMake(rel.x, rel.y), 0.5, 0.5);
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DMake(rel.x, rel.y), {0.5, 0.5}));
     const KesScale2D s = KesScale2DFromPointInRect({5, 5}, cg::Rect(0, 0, 0, 10));
     EXPECT_TRUE(std::isinf(s.x));
 }
@@ -67,13 +67,13 @@ TEST(KesGeometry2D, VectorAnglesAndRotations)
     const Row rows[] = {{{1, 0}, 0}, {{0, 1}, 90}, {{-1, 0}, 180}, {{0, -1}, -90}, {{1, 1}, 45}};
     for (const Row &row : rows) EXPECT_NEAR(KesVector2DAngle(row.v), row.angle, 1e-12);
     const KesVector2D r = KesVector2DRotate({1, 0}, M_PI / 2);
-    EXPECT_POINT(KesPoint2DFromVector2D(r), 0, 1);
-    EXPECT_POINT(KesPoint2DFromVector2D(KesVector2DRotateClockwise90({1, 2})), 2, -1);
-    EXPECT_POINT(KesPoint2DFromVector2D(KesVector2DRotateCounterClockwise90({1, 2})), -2, 1);
-    EXPECT_POINT(KesPoint2DFromVector2D(KesVector2DMakeWithAngle(90, 2)), 0, 2);
-    EXPECT_POINT(KesPoint2DFromVector2D(KesVector2DNormalize({3, 4})), 0.6, 0.8);
-    EXPECT_POINT(KesPoint2DFromVector2D(KesVector2DWithLength({3, 4}, 10)), 6, 8);
-    EXPECT_POINT(KesPoint2DFromVector2D(KesVector2DFromPoints({5, 5}, {1, 2})), 4, 3);
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DFromVector2D(r), {0, 1}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DFromVector2D(KesVector2DRotateClockwise90({1, 2})), {2, -1}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DFromVector2D(KesVector2DRotateCounterClockwise90({1, 2})), {-2, 1}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DFromVector2D(KesVector2DMakeWithAngle(90, 2)), {0, 2}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DFromVector2D(KesVector2DNormalize({3, 4})), {0.6, 0.8}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DFromVector2D(KesVector2DWithLength({3, 4}, 10)), {6, 8}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DFromVector2D(KesVector2DFromPoints({5, 5}, {1, 2})), {4, 3}));
     EXPECT_NEAR(KesAngleAtVertex(true, {1, 0}, {0, 0}, {0, 1}), 90, 1e-12);
     EXPECT_NEAR(KesAngleAtVertex(false, {1, 0}, {0, 0}, {0, 1}), 270, 1e-12);
     EXPECT_NEAR(KesAngleAtVertex(true, {1, 0}, {0, 0}, {1, 0}), 0, 1e-12);
@@ -97,27 +97,27 @@ TEST(KesGeometry2D, PixelSnappingPerLineWidth)
         {true, {10.3, 10.7}, 0.5, 10.25, 10.75},
         {true, {10.3, 10.7}, 1.5, 10.3, 10.7}, // other widths stay
     };
-    for (const Row &row : rows) EXPECT_POINT(KesPoint2DPixelAligned(row.align, row.p, row.width), row.x, row.y);
-    EXPECT_POINT(KesPoint2DFloor({1.99995, -0.5}), 2, -1);
-    EXPECT_POINT(KesPoint2DCeil({1.00005, 0.5}), 1, 1);
+    for (const Row &row : rows) EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DPixelAligned(row.align, row.p, row.width), {row.x, row.y}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DFloor({1.99995, -0.5}), {2, -1}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DCeil({1.00005, 0.5}), {1, 1}));
 }
 
 TEST(KesGeometry2D, RectangleHelpers)
 {
-    EXPECT_RECT(KesCGRectRound(cg::Rect(0.4, 0.4, 1.2, 1.2)), 0, 0, 2, 2);
-    EXPECT_RECT(KesCGRectRound(cg::Rect(-0.5, 0.5, 1, 1)), -1, 1, 2, 1); // halves away from zero
-    EXPECT_RECT(KesCGRectIntegralAtScale(cg::Rect(0.3, 0.3, 1, 1), 2), 0, 0, 1.5, 1.5);
+    EXPECT_TRUE(kesNear(KesCGRectRound(cg::Rect(0.4, 0.4, 1.2, 1.2)), cg::Rect(0, 0, 2, 2)));
+    EXPECT_TRUE(kesNear(KesCGRectRound(cg::Rect(-0.5, 0.5, 1, 1)), cg::Rect(-1, 1, 2, 1))); // halves away from zero
+    EXPECT_TRUE(kesNear(KesCGRectIntegralAtScale(cg::Rect(0.3, 0.3, 1, 1), 2), cg::Rect(0, 0, 1.5, 1.5)));
     EXPECT_TRUE(KesCGRectIntegralAtScale(cg::Rect::null(), 2).isNull());
-    EXPECT_RECT(KesCGRectUnionWithPoint(cg::Rect(0, 0, 1, 1), {3, -2}), 0, -2, 3, 3);
-    EXPECT_RECT(KesCGRectUnionWithPoint(cg::Rect::null(), {3, -2}), 3, -2, 0, 0);
-    EXPECT_RECT(KesCGRectCenteredSizeInRect(cg::Size(2, 4), cg::Rect(0, 0, 10, 10)), 4, 3, 2, 4);
-    EXPECT_RECT(KesCGRectIntegralCenteredInRect(cg::Rect(50, 50, 3, 3), cg::Rect(100, 100, 10, 10)), 3, 3, 4, 4);
-    EXPECT_RECT(KesCGRectResizedAroundPoint(cg::Size(20, 20), {10, 0}, cg::Rect(0, 0, 10, 10)), -10, 0, 20, 20);
-    EXPECT_RECT(KesCGRectFromPoints({5, 1}, {2, 7}), 2, 1, 3, 6);
-    EXPECT_RECT(KesCGRectReplacingVerticalSpan(cg::Rect(1, 2, 3, 4), 9, 8), 1, 9, 3, 8);
+    EXPECT_TRUE(kesNear(KesCGRectUnionWithPoint(cg::Rect(0, 0, 1, 1), {3, -2}), cg::Rect(0, -2, 3, 3)));
+    EXPECT_TRUE(kesNear(KesCGRectUnionWithPoint(cg::Rect::null(), {3, -2}), cg::Rect(3, -2, 0, 0)));
+    EXPECT_TRUE(kesNear(KesCGRectCenteredSizeInRect(cg::Size(2, 4), cg::Rect(0, 0, 10, 10)), cg::Rect(4, 3, 2, 4)));
+    EXPECT_TRUE(kesNear(KesCGRectIntegralCenteredInRect(cg::Rect(50, 50, 3, 3), cg::Rect(100, 100, 10, 10)), cg::Rect(3, 3, 4, 4)));
+    EXPECT_TRUE(kesNear(KesCGRectResizedAroundPoint(cg::Size(20, 20), {10, 0}, cg::Rect(0, 0, 10, 10)), cg::Rect(-10, 0, 20, 20)));
+    EXPECT_TRUE(kesNear(KesCGRectFromPoints({5, 1}, {2, 7}), cg::Rect(2, 1, 3, 6)));
+    EXPECT_TRUE(kesNear(KesCGRectReplacingVerticalSpan(cg::Rect(1, 2, 3, 4), 9, 8), cg::Rect(1, 9, 3, 8)));
     const cg::Rect negative(10, 10, -10, -5);
-    EXPECT_POINT(KesCGRectGetMinXMinY(negative), 0, 5);
-    EXPECT_POINT(KesCGRectGetMaxXMaxY(negative), 10, 10);
-    EXPECT_POINT(KesCGRectGetCenterPoint2D(negative), 5, 7.5);
-    EXPECT_POINT(KesPoint2DFromCGPoint(KesCGRectGetCenter(negative)), 5, 7.5);
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesCGRectGetMinXMinY(negative), {0, 5}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesCGRectGetMaxXMaxY(negative), {10, 10}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesCGRectGetCenterPoint2D(negative), {5, 7.5}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DFromCGPoint(KesCGRectGetCenter(negative)), {5, 7.5}));
 }

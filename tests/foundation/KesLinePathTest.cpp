@@ -2,7 +2,7 @@
 #include "KesTestTransformer.h"
 #include "foundation/KesLinePath.h"
 
-#include "KesGeometryTestSupport.h"
+#include "KesTestNear.h"
 #include "KesTestSupport.h"
 
 using cg::PathElementType;
@@ -32,7 +32,7 @@ void expectPoints(const KesLinePathPtr &line, std::vector<KesPoint2D> want)
 {
     const auto got = points(line);
     ASSERT_EQ(got.size(), want.size());
-    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_POINT(got[i], want[i].x, want[i].y);
+    for (std::size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(kesNear(got[i], want[i]));
 }
 
 } // namespace
@@ -42,7 +42,7 @@ TEST(KesLinePath, FactoriesAndChecks)
     const KesLinePathPtr rect = KesLinePath::linePathWithRect(cg::Rect(1, 2, 3, 4));
     expectPoints(rect, {{1, 2}, {4, 2}, {4, 6}, {1, 6}});
     EXPECT_EQ(rect->path()->elements().back().type, PathElementType::CloseSubpath);
-    EXPECT_RECT(rect->boundingBox(), 1, 2, 3, 4);
+    EXPECT_TRUE(kesNear(rect->boundingBox(), cg::Rect(1, 2, 3, 4)));
     const cg::PathRef curve = KesCurveCreateCGPath({{0, 0}, {1, 1}, {2, 1}, {3, 0}});
     EXPECT_KES_ASSERTION(KesLinePath::linePathWithPath(curve), "KesCGPathConsistsOfLines(path)");
     EXPECT_EQ(KesLinePath::linePathSkippingCheckWithPath(curve)->path().get(), curve.get());
@@ -140,10 +140,10 @@ TEST(KesLinePath, PixelSnapping)
     const auto run = points(KesLinePath::linePathWithPath(polyline({{0.2, 0}, {0.2, 4.1}, {3, 7}, {3.1, 11}, {6.4, 14}, {6.4, 18}}))
                                 ->sharpenedForLineWidth(2));
     ASSERT_EQ(run.size(), 6u);
-    EXPECT_POINT(run[1], 0, 4.1);
-    EXPECT_POINT_TOL(run[2], 3 - 0.2 - 0.2 * std::hypot(2.8, 2.9) / (std::hypot(2.8, 2.9) + std::hypot(0.1, 4)), 7, 1e-9);
-    EXPECT_POINT_TOL(run[3], 2.7, 11, 1e-3);
-    EXPECT_POINT(run[4], 6, 14);
+    EXPECT_TRUE(kesNear<KesPoint2D>(run[1], {0, 4.1}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(run[2], {3 - 0.2 - 0.2 * std::hypot(2.8, 2.9) / (std::hypot(2.8, 2.9) + std::hypot(0.1, 4)), 7}, 1e-9));
+    EXPECT_TRUE(kesNear<KesPoint2D>(run[3], {2.7, 11}, 1e-3));
+    EXPECT_TRUE(kesNear<KesPoint2D>(run[4], {6, 14}));
     // Repeated points merge; single-point contours vanish; a lone line-to starts at the origin.
     cg::MutablePath m;
     m.moveTo(cg::Point(9, 9));

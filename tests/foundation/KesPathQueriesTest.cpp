@@ -1,7 +1,7 @@
 #include "foundation/CGPath+KestorAdditions.h"
 #include "KesTestTransformer.h"
 
-#include "KesGeometryTestSupport.h"
+#include "KesTestNear.h"
 #include "KesTestSupport.h"
 
 #include <random>
@@ -84,11 +84,11 @@ TEST(KesPathQueries, BoundsOfMoveTosAndNoPath)
     cg::MutablePath m;
     m.moveTo(cg::Point(-10, -20));
     m.moveTo(cg::Point(-5, -8));
-    EXPECT_RECT(KesCGPathGetBoundingBox(m.copy()), -10, -20, 5, 12);
-    EXPECT_RECT(KesCGPathGetPathBoundingBox(m.copy()), -10, -20, 5, 12);
+    EXPECT_TRUE(kesNear(KesCGPathGetBoundingBox(m.copy()), cg::Rect(-10, -20, 5, 12)));
+    EXPECT_TRUE(kesNear(KesCGPathGetPathBoundingBox(m.copy()), cg::Rect(-10, -20, 5, 12)));
     cg::MutablePath one;
     one.moveTo(cg::Point(3, 4));
-    EXPECT_RECT(KesCGPathGetBoundingBox(one.copy()), 3, 4, 0, 0);
+    EXPECT_TRUE(kesNear(KesCGPathGetBoundingBox(one.copy()), cg::Rect(3, 4, 0, 0)));
     EXPECT_TRUE(KesCGPathGetBoundingBox(nullptr).isNull());
     EXPECT_TRUE(KesCGPathGetBoundingBox(cg::MutablePath().copy()).isNull());
     EXPECT_TRUE(KesCGPathHasOnlyMoveTos(m.copy()));
@@ -98,14 +98,14 @@ TEST(KesPathQueries, BoundsOfMoveTosAndNoPath)
     cg::MutablePath closed;
     closed.moveTo(cg::Point(2, 2));
     closed.closeSubpath();
-    EXPECT_RECT(KesCGPathGetBoundingBox(closed.copy()), 2, 2, 0, 0);
+    EXPECT_TRUE(kesNear(KesCGPathGetBoundingBox(closed.copy()), cg::Rect(2, 2, 0, 0)));
     EXPECT_KES_ASSERTION(KesCGPathGetCorrectBoundsOfPathConstructedFromMoveTos(closed.copy()), "Weird CGPath:");
     // Control points count in one box and not in the other.
     cg::MutablePath arch;
     arch.moveTo(cg::Point(0, 0));
     arch.curveTo(cg::Point(0, 10), cg::Point(10, 10), cg::Point(10, 0));
-    EXPECT_RECT(KesCGPathGetBoundingBox(arch.copy()), 0, 0, 10, 10);
-    EXPECT_RECT(KesCGPathGetPathBoundingBox(arch.copy()), 0, 0, 10, 7.5);
+    EXPECT_TRUE(kesNear(KesCGPathGetBoundingBox(arch.copy()), cg::Rect(0, 0, 10, 10)));
+    EXPECT_TRUE(kesNear(KesCGPathGetPathBoundingBox(arch.copy()), cg::Rect(0, 0, 10, 7.5)));
 }
 
 TEST(KesPathQueries, ElementChecks)
@@ -132,14 +132,14 @@ TEST(KesPathQueries, ClosestPointOnSquare)
     const Row rows[] = {
         {{5, -3}, {5, 0}}, {{-1, 5}, {0, 5}}, {{12, 12}, {10, 10}}, {{5, 5}, {5, 0}}, // centre: the first segment in element order wins
     };
-    for (const Row &r : rows) EXPECT_POINT(KesCGPathClosestPointToPoint(square, r.query), r.closest.x, r.closest.y);
+    for (const Row &r : rows) EXPECT_TRUE(kesNear<KesPoint2D>(KesCGPathClosestPointToPoint(square, r.query), {r.closest.x, r.closest.y}));
     EXPECT_NEAR(KesCGPathDistanceToPoint(square, {5, -3}), 3, 1e-12);
     EXPECT_TRUE(KesCGPathPassesThroughPoint(square, {10, 4.00001}));
     EXPECT_FALSE(KesCGPathPassesThroughPoint(square, {9, 4}));
-    EXPECT_POINT(KesCGPathClosestPointToPoint(nullptr, {5, 5}), 0, 0);
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesCGPathClosestPointToPoint(nullptr, {5, 5}), {0, 0}));
     cg::MutablePath moves;
     moves.moveTo(cg::Point(7, 7));
-    EXPECT_POINT(KesCGPathClosestPointToPoint(moves.copy(), {5, 5}), 0, 0);
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesCGPathClosestPointToPoint(moves.copy(), {5, 5}), {0, 0}));
 }
 
 TEST(KesPathQueries, ClosestPointAgainstSampling)
@@ -165,7 +165,7 @@ TEST(KesPathQueries, CrossingsWithLines)
     const cg::PathRef square = closedSquare();
     auto expectPoints = [](const std::vector<KesPoint2D> &got, std::vector<KesPoint2D> want) {
         ASSERT_EQ(got.size(), want.size());
-        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_POINT(got[i], want[i].x, want[i].y);
+        for (std::size_t i = 0; i < got.size(); ++i) EXPECT_TRUE(kesNear(got[i], want[i]));
     };
     expectPoints(KesCGPathIntersectionsWithLine(square, {{0, 5}, {1, 5}}), {{10, 5}, {0, 5}});
     expectPoints(KesCGPathIntersectionsWithLine(square, {{0, 0}, {1, 0}}), {{10, 0}, {0, 0}});
@@ -243,33 +243,33 @@ TEST(KesPathQueries, MappingAndSnapping)
     m.curveTo(cg::Point(1, 2), cg::Point(3, 2), cg::Point(4, 0));
     const cg::PathRef cubic = m.copy();
     const cg::PathRef moved = KesCGPathMappingPoints(cubic, [](KesPoint2D p) { return KesPoint2D{p.x + 5, p.y + 1}; });
-    EXPECT_POINT(KesPoint2DFromCGPoint(moved->elements()[1].points[0]), 6, 3);
-    EXPECT_POINT(KesPoint2DFromCGPoint(moved->elements()[1].points[2]), 9, 1);
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DFromCGPoint(moved->elements()[1].points[0]), {6, 3}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DFromCGPoint(moved->elements()[1].points[2]), {9, 1}));
     const cg::PathRef scaled = KesCGPathMappingPoints(cubic, [](KesPoint2D p) { return KesPoint2D{p.x * 2, p.y}; });
     // Only the end point's displacement (4, 0) moves the controls.
-    EXPECT_POINT(KesPoint2DFromCGPoint(scaled->elements()[1].points[0]), 5, 2);
-    EXPECT_POINT(KesPoint2DFromCGPoint(scaled->elements()[1].points[1]), 7, 2);
-    EXPECT_POINT(KesPoint2DFromCGPoint(scaled->elements()[1].points[2]), 8, 0);
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DFromCGPoint(scaled->elements()[1].points[0]), {5, 2}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DFromCGPoint(scaled->elements()[1].points[1]), {7, 2}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DFromCGPoint(scaled->elements()[1].points[2]), {8, 0}));
     EXPECT_EQ(KesCGPathMappingPoints(nullptr, [](KesPoint2D p) { return p; }), nullptr);
 
     const cg::PathRef unit = KesCGPathCopyMappingUnitSquareToRect(closedSquare(1), cg::Rect(10, 20, 100, 50));
-    EXPECT_RECT(KesCGPathGetBoundingBox(unit), 10, 20, 100, 50);
+    EXPECT_TRUE(kesNear(KesCGPathGetBoundingBox(unit), cg::Rect(10, 20, 100, 50)));
     EXPECT_EQ(KesCGPathCopyMappingUnitSquareToRect(nullptr, cg::Rect(0, 0, 1, 1)), nullptr);
 
     cg::MutablePath line;
     line.moveTo(cg::Point(0.3, 0.3));
     line.lineTo(cg::Point(10.6, 4.2));
     const cg::PathRef sharp = KesCGPathSharpenedForLineWidth(line.copy(), 1);
-    EXPECT_POINT(KesPoint2DFromCGPoint(sharp->elements()[0].points[0]), 0.5, 0.5);
-    EXPECT_POINT(KesPoint2DFromCGPoint(sharp->elements()[1].points[0]), 10.5, 4.5);
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DFromCGPoint(sharp->elements()[0].points[0]), {0.5, 0.5}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DFromCGPoint(sharp->elements()[1].points[0]), {10.5, 4.5}));
 
     // In a layer shifted by 0.1 and shown at twice the size: snapped on the view's half-pixel grid.
     // Twice the model in the view; curves flattened at twice the tolerance.
     const KesTestTransformer transformer(2, {0, 0}, cg::Rect(-1000, -1000, 2000, 2000), 2);
     const Layer layer;
     const cg::PathRef inLayer = KesCGPathSharpenedInLayerForLineWidth(line.copy(), layer, nullptr, transformer, 1);
-    EXPECT_POINT(KesPoint2DFromCGPoint(inLayer->elements()[0].points[0]), 0.25, 0.25);
-    EXPECT_POINT(KesPoint2DFromCGPoint(inLayer->elements()[1].points[0]), 10.75, 4.25);
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DFromCGPoint(inLayer->elements()[0].points[0]), {0.25, 0.25}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DFromCGPoint(inLayer->elements()[1].points[0]), {10.75, 4.25}));
 }
 
 TEST(KesPathQueries, HashAndTextForms)

@@ -1,7 +1,7 @@
 #include "foundation/CGPath+KestorAdditions.h"
 #include "foundation/CGRect+KestorAdditions.h"
 
-#include "KesGeometryTestSupport.h"
+#include "KesTestNear.h"
 #include "KesTestSupport.h"
 
 using cg::PathElementType;
@@ -59,12 +59,12 @@ TEST(KesShapePaths, StarAndPolygonVertices)
     const auto v = vertices(star);
     ASSERT_EQ(v.size(), 10u);
     EXPECT_EQ(count(star, PathElementType::CloseSubpath), 1);
-    EXPECT_POINT(v[0], 60, 20);
+    EXPECT_TRUE(kesNear<KesPoint2D>(v[0], {60, 20}));
     for (std::size_t i = 0; i < v.size(); ++i) {
         // Outer and inner vertices on their ellipses, angles π/2 + i·π/5 measured with y reversed.
         const double theta = M_PI / 2 + i * M_PI / 5;
         const double k = i % 2 ? 0.4 : 1;
-        EXPECT_POINT(v[i], 60 + std::cos(theta) * 50 * k, 50 - std::sin(theta) * 30 * k);
+        EXPECT_TRUE(kesNear<KesPoint2D>(v[i], {60 + std::cos(theta) * 50 * k, 50 - std::sin(theta) * 30 * k}));
     }
     const auto regular = vertices(KesCGPathForStarInRect(cg::Rect(0, 0, 2, 2), 5, 1));
     for (std::size_t i = 0; i < regular.size(); ++i)
@@ -72,8 +72,8 @@ TEST(KesShapePaths, StarAndPolygonVertices)
 
     const auto hexagon = vertices(KesCGPathForPolygonInRect(cg::Rect(0, 0, 2, 2), 6));
     ASSERT_EQ(hexagon.size(), 6u);
-    EXPECT_POINT(hexagon[0], 1, 0);
-    EXPECT_POINT(hexagon[1], 1 + std::cos(M_PI / 2 + M_PI / 3), 1 - std::sin(M_PI / 2 + M_PI / 3));
+    EXPECT_TRUE(kesNear<KesPoint2D>(hexagon[0], {1, 0}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(hexagon[1], {1 + std::cos(M_PI / 2 + M_PI / 3), 1 - std::sin(M_PI / 2 + M_PI / 3)}));
     EXPECT_KES_ASSERTION(KesCGPathForStarInRect(rect, 2, 0.5), "Star must have more than 2 sides");
     EXPECT_KES_ASSERTION(KesCGPathForPolygonInRect(rect, 2), "numberOfSides > 2");
 }
@@ -85,25 +85,25 @@ TEST(KesShapePaths, OvalsArcsAndSlices)
     for (const Row &r : {Row{0, 2 * M_PI}, Row{1, 1}, Row{0.5, 0.50001}, Row{-2 * M_PI, 0}}) {
         const cg::PathRef full = KesCGPathForOvalInRect(rect, r.start, r.end, false);
         EXPECT_EQ(full->elementCount(), 6u) << r.start << " " << r.end;
-        EXPECT_RECT(full->pathBoundingBox(), 0, 0, 40, 20);
+        EXPECT_TRUE(kesNear(full->pathBoundingBox(), cg::Rect(0, 0, 40, 20)));
     }
     const cg::PathRef arc = KesCGPathForOvalInRect(rect, 0, M_PI / 2, false);
     EXPECT_EQ(count(arc, PathElementType::CloseSubpath), 0);
     for (const KesPoint2D p : vertices(arc)) EXPECT_NEAR(std::pow((p.x - 20) / 20, 2) + std::pow((p.y - 10) / 10, 2), 1, 1e-12);
-    EXPECT_POINT(vertices(arc).front(), 40, 10);
-    EXPECT_POINT(vertices(arc).back(), 20, 20);
+    EXPECT_TRUE(kesNear<KesPoint2D>(vertices(arc).front(), {40, 10}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(vertices(arc).back(), {20, 20}));
     const cg::PathRef slice = KesCGPathForOvalInRect(rect, 0, M_PI / 2, true);
     ASSERT_GE(slice->elementCount(), 3u);
     const auto &e = slice->elements();
     EXPECT_EQ(e[e.size() - 2].type, PathElementType::AddLineToPoint);
-    EXPECT_POINT(KesPoint2DFromCGPoint(e[e.size() - 2].points[0]), 20, 10);
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DFromCGPoint(e[e.size() - 2].points[0]), {20, 10}));
     EXPECT_EQ(e.back().type, PathElementType::CloseSubpath);
     // −π and π reduce to different angles: a whole open turn, not the closed ellipse.
     EXPECT_EQ(KesCGPathForOvalInRect(rect, -M_PI, M_PI, false)->elementCount(), 5u);
     // An oval without width stays on its centre line instead of turning into NaN.
     const cg::PathRef thin = KesCGPathForOvalInRect(cg::Rect(5, 0, 0, 10), 0, M_PI, false);
     EXPECT_TRUE(KesCGPathHasOnlyRealValues(thin));
-    EXPECT_RECT(thin->pathBoundingBox(), 5, 5, 0, 5);
+    EXPECT_TRUE(kesNear(thin->pathBoundingBox(), cg::Rect(5, 5, 0, 5)));
 }
 
 TEST(KesShapePaths, ContinuousCornerRoundedRectangle)
@@ -114,12 +114,12 @@ TEST(KesShapePaths, ContinuousCornerRoundedRectangle)
     ASSERT_EQ(square->elementCount(), 6u);
     const auto v = vertices(square);
     const KesPoint2D expected[] = {{10, 20}, {110, 20}, {110, 80}, {10, 80}, {10, 20}};
-    for (int i = 0; i < 5; ++i) EXPECT_POINT(v[i], expected[i].x, expected[i].y);
+    for (int i = 0; i < 5; ++i) EXPECT_TRUE(kesNear<KesPoint2D>(v[i], {expected[i].x, expected[i].y}));
     EXPECT_EQ(count(square, PathElementType::AddLineToPoint), 4);
 
     // A pill: circular quarter arcs (smoothing 0), every curve point on a circle of radius 30.
     const cg::PathRef pill = KesCGPathForContinuousRoundRect(rect, 30, 30, 30, 30);
-    EXPECT_RECT(pill->pathBoundingBox(), 10, 20, 100, 60);
+    EXPECT_TRUE(kesNear(pill->pathBoundingBox(), cg::Rect(10, 20, 100, 60)));
     const KesPoint2D centers[2] = {{40, 50}, {80, 50}};
     for (const auto &el : pill->elements()) {
         if (el.type != PathElementType::AddCurveToPoint) continue;
@@ -132,9 +132,9 @@ TEST(KesShapePaths, ContinuousCornerRoundedRectangle)
 
     // A quarter of the shorter side: smoothing 0.6, the straight runs stop 1.6·r before each corner.
     const cg::PathRef smooth = KesCGPathForContinuousRoundRect(rect, 15, 15, 15, 15);
-    EXPECT_POINT(KesPoint2DFromCGPoint(smooth->elements()[0].points[0]), 10 + 24, 20);
-    EXPECT_POINT(KesPoint2DFromCGPoint(smooth->elements()[1].points[0]), 110 - 24, 20);
-    EXPECT_RECT(smooth->pathBoundingBox(), 10, 20, 100, 60);
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DFromCGPoint(smooth->elements()[0].points[0]), {10 + 24, 20}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DFromCGPoint(smooth->elements()[1].points[0]), {110 - 24, 20}));
+    EXPECT_TRUE(kesNear(smooth->pathBoundingBox(), cg::Rect(10, 20, 100, 60)));
     // Tangent-continuous all the way round, every corner the same shape.
     for (const cg::PathRef &p : {pill, smooth}) {
         const auto ps = pieces(p);
@@ -142,19 +142,19 @@ TEST(KesShapePaths, ContinuousCornerRoundedRectangle)
     }
     // Mixed radii: the corner with radius 0 is a sharp vertex, the others stay inside the rectangle.
     const cg::PathRef mixed = KesCGPathForContinuousRoundRect(rect, 5, 12, 0, 27);
-    EXPECT_RECT(mixed->pathBoundingBox(), 10, 20, 100, 60);
+    EXPECT_TRUE(kesNear(mixed->pathBoundingBox(), cg::Rect(10, 20, 100, 60)));
     EXPECT_TRUE(KesCGPathPassesThroughPoint(mixed, {110, 80}));
     EXPECT_FALSE(KesCGPathPassesThroughPoint(mixed, {10, 20}));
 
     // Negative sizes mirror the positive outline; radii stay at their rect points.
     const cg::PathRef negative = KesCGPathForContinuousRoundRect(cg::Rect(110, 20, -100, 60), 0, 30, 30, 30);
-    EXPECT_RECT(negative->pathBoundingBox(), 10, 20, 100, 60);
+    EXPECT_TRUE(kesNear(negative->pathBoundingBox(), cg::Rect(10, 20, 100, 60)));
     EXPECT_TRUE(KesCGPathPassesThroughPoint(negative, {110, 20})); // rect point (−1, −1) is sharp
     EXPECT_FALSE(KesCGPathPassesThroughPoint(negative, {10, 20}));
     // No area: the degenerate rectangle, without NaN.
     const cg::PathRef flat = KesCGPathForContinuousRoundRect(cg::Rect(0, 0, 10, 0), 3, 3, 3, 3);
     EXPECT_TRUE(KesCGPathHasOnlyRealValues(flat));
-    EXPECT_RECT(flat->boundingBox(), 0, 0, 10, 0);
+    EXPECT_TRUE(kesNear(flat->boundingBox(), cg::Rect(0, 0, 10, 0)));
 }
 
 TEST(KesShapePaths, CornerAndRepeatedLineTos)
@@ -165,7 +165,7 @@ TEST(KesShapePaths, CornerAndRepeatedLineTos)
     KesCGPathAddContinuousCorner(m, &current, {0, 0}, 0, 0, -90); // at the corner already: nothing
     EXPECT_EQ(m.elements().size(), 1u);
     KesCGPathAddContinuousCorner(m, &current, {5, 0}, 0, 0, -90);
-    EXPECT_POINT(current, 5, 0);
+    EXPECT_TRUE(kesNear<KesPoint2D>(current, {5, 0}));
     KesCGPathAddContinuousCorner(m, &current, {5, 0}, 2, 0.3, -90); // no incoming edge: nothing
     EXPECT_EQ(m.elements().size(), 2u);
 
@@ -193,11 +193,11 @@ TEST(KesShapePaths, Arrows)
     const auto &e = m.elements();
     ASSERT_EQ(e.size(), 5u);
     EXPECT_EQ(e[2].type, PathElementType::MoveToPoint);
-    EXPECT_POINT(KesPoint2DFromCGPoint(e[3].points[0]), 10, 10);
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DFromCGPoint(e[3].points[0]), {10, 10}));
     // The two strokes lean back along the direction from the last control point (straight down) by ±45°.
     const KesPoint2D a = KesPoint2DFromCGPoint(e[2].points[0]), b = KesPoint2DFromCGPoint(e[4].points[0]);
-    EXPECT_POINT(a, 10 + std::sqrt(2), 10 - std::sqrt(2));
-    EXPECT_POINT(b, 10 - std::sqrt(2), 10 - std::sqrt(2));
+    EXPECT_TRUE(kesNear<KesPoint2D>(a, {10 + std::sqrt(2), 10 - std::sqrt(2)}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(b, {10 - std::sqrt(2), 10 - std::sqrt(2)}));
 
     cg::MutablePath lonely;
     lonely.moveTo(cg::Point(3, 3));
@@ -213,10 +213,10 @@ TEST(KesShapePaths, Arrows)
     KesCGPathAddArrowBetweenPoints(outline, {0, 0}, {0, 10}, 2, 6, 3);
     const auto v = vertices(outline.copy());
     ASSERT_EQ(v.size(), 7u);
-    EXPECT_POINT(v[0], -1, 0);
-    EXPECT_POINT(v[2], -3, 7);
-    EXPECT_POINT(v[3], 0, 10);
-    EXPECT_POINT(v[6], 1, 0);
+    EXPECT_TRUE(kesNear<KesPoint2D>(v[0], {-1, 0}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(v[2], {-3, 7}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(v[3], {0, 10}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(v[6], {1, 0}));
     cg::MutablePath none;
     KesCGPathAddArrowBetweenPoints(none, {1, 1}, {1, 1}, 2, 6, 3);
     EXPECT_TRUE(none.isEmpty());
@@ -231,8 +231,8 @@ TEST(KesShapePaths, ElementAdders)
     KesCGPathAddCurveOrLineToPoint(m, {1, 2}, {-1, 0}, {9, 9});
     const auto &c = m.elements().back();
     EXPECT_EQ(c.type, PathElementType::AddCurveToPoint);
-    EXPECT_POINT(KesPoint2DFromCGPoint(c.points[0]), 6, 3);
-    EXPECT_POINT(KesPoint2DFromCGPoint(c.points[1]), 8, 9);
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DFromCGPoint(c.points[0]), {6, 3}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DFromCGPoint(c.points[1]), {8, 9}));
 }
 
 TEST(KesRectHelpers, SpansFillAndContentModes)
@@ -242,13 +242,13 @@ TEST(KesRectHelpers, SpansFillAndContentModes)
     EXPECT_EQ(x.max, 10);
     EXPECT_EQ(KesCGRectGetSpan(cg::Rect(10, 0, -4, 2), KesAxis_Y).max, 2);
     EXPECT_KES_ASSERTION(KesCGRectGetSpan(cg::Rect(0, 0, 1, 1), static_cast<KesAxis>(3)), "axis == KesAxis_X");
-    EXPECT_RECT(KesCGRectAspectFill(cg::Rect(0, 0, 200, 100), cg::Rect(0, 0, 100, 100)), -50, 0, 200, 100);
-    EXPECT_RECT(KesCGRectAspectFill(cg::Rect(7, 7, 50, 100), cg::Rect(0, 0, 100, 100)), 0, -50, 100, 200);
+    EXPECT_TRUE(kesNear(KesCGRectAspectFill(cg::Rect(0, 0, 200, 100), cg::Rect(0, 0, 100, 100)), cg::Rect(-50, 0, 200, 100)));
+    EXPECT_TRUE(kesNear(KesCGRectAspectFill(cg::Rect(7, 7, 50, 100), cg::Rect(0, 0, 100, 100)), cg::Rect(0, -50, 100, 200)));
     struct Row { long mode; double x, y, w, h; };
     const Row rows[] = {{0, 0, 25, 100, 50}, {1, -50, 0, 200, 100}, {2, 0, 0, 100, 100}, {3, -50, 0, 200, 100}};
-    for (const Row &r : rows) EXPECT_RECT(KesCGRectApplyContentMode(cg::Rect(0, 0, 200, 100), cg::Rect(0, 0, 100, 100), r.mode), r.x, r.y, r.w, r.h);
-    EXPECT_RECT(KesCGRectApplyContentMode(cg::Rect(1, 2, 3, 4), cg::Rect::zero(), 0), 1, 2, 3, 4);
-    EXPECT_RECT(KesCGRectApplyContentMode(cg::Rect(0, 0, -200, 100), cg::Rect(0, 0, 100, 100), 0), 0, 25, 100, 50);
-    EXPECT_RECT(KesCGRectWithSizeAndCenter(cg::Size(4, 2), cg::Point(10, 10)), 8, 9, 4, 2);
-    EXPECT_RECT(KesCGRectWithSize(3, 4), 0, 0, 3, 4);
+    for (const Row &r : rows) EXPECT_TRUE(kesNear(KesCGRectApplyContentMode(cg::Rect(0, 0, 200, 100), cg::Rect(0, 0, 100, 100), r.mode), cg::Rect(r.x, r.y, r.w, r.h)));
+    EXPECT_TRUE(kesNear(KesCGRectApplyContentMode(cg::Rect(1, 2, 3, 4), cg::Rect::zero(), 0), cg::Rect(1, 2, 3, 4)));
+    EXPECT_TRUE(kesNear(KesCGRectApplyContentMode(cg::Rect(0, 0, -200, 100), cg::Rect(0, 0, 100, 100), 0), cg::Rect(0, 25, 100, 50)));
+    EXPECT_TRUE(kesNear(KesCGRectWithSizeAndCenter(cg::Size(4, 2), cg::Point(10, 10)), cg::Rect(8, 9, 4, 2)));
+    EXPECT_TRUE(kesNear(KesCGRectWithSize(3, 4), cg::Rect(0, 0, 3, 4)));
 }

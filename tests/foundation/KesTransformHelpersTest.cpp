@@ -1,7 +1,7 @@
 #include "foundation/KesTransformHelpers.h"
 
-#include "KesGeometryTestSupport.h"
 #include "KesLogCapture.h"
+#include "KesTestNear.h"
 #include "KesTestSupport.h"
 
 #include <QtCore/QStringList>
@@ -69,7 +69,7 @@ TEST(KesTransformHelpers, EqualityAndDescription)
                              "m23 = 0.000000, m24 = 0.000000, m31 = 0.000000, m32 = 0.000000, m33 = 1.000000, m34 = 0.000000, "
                              "m41 = 1.000000, m42 = 2.000000, m43 = 3.000000, m44 = 1.000000"));
     const KesPoint3D p = KesPoint3DApplyTransform({1, 0, 0}, KesCATransform3DMakeRotationZDegrees(90));
-    EXPECT_POINT3(p, 0, 1, 0);
+    EXPECT_TRUE(kesNear<KesPoint3D>(p, {0, 1, 0}));
 }
 
 TEST(KesTransformHelpers, AffineDecomposition)
@@ -91,8 +91,8 @@ TEST(KesTransformHelpers, AffineDecomposition)
     const KesLogCapture capture;
     const cg::Rect unrotated = KesAffineTransformRect(KesAffineTransformWithScale(2, 3), cg::Rect(1, 1, 1, 1));
     const cg::Rect rotated = KesAffineTransformRect(KesAffineTransformWithRotationByDegrees(90), cg::Rect(0, 0, 4, 2));
-    EXPECT_RECT(unrotated, 2, 3, 2, 3);
-    EXPECT_RECT(rotated, -2, 0, 2, 4);
+    EXPECT_TRUE(kesNear(unrotated, cg::Rect(2, 3, 2, 3)));
+    EXPECT_TRUE(kesNear(rotated, cg::Rect(-2, 0, 2, 4)));
     ASSERT_EQ(capture.lines.size(), 1);
     EXPECT_EQ(capture.lines[0], QStringLiteral("PDF Import Error: Rotating a rectangle may have unexpected result."));
 }

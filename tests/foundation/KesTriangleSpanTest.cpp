@@ -1,7 +1,7 @@
 #include "foundation/KesSpan.h"
 #include "foundation/KesTriangle.h"
 
-#include "KesGeometryTestSupport.h"
+#include "KesTestNear.h"
 #include "KesTestSupport.h"
 
 TEST(KesTriangle, ClockwiseOrderIsRequired)
@@ -10,7 +10,7 @@ TEST(KesTriangle, ClockwiseOrderIsRequired)
     EXPECT_KES_ASSERTION(KesTriangleMake({0, 0}, {1, 0}, {1, 1}), "Points in KesTriangle must be in clockwise order");
     EXPECT_KES_ASSERTION(KesTriangleMake({0, 0}, {1, 1}, {2, 2}), "angle > 0 && angle < 180");
     const KesTriangle moved = KesTriangleOffset(KesTriangleMake({1, 1}, {1, 0}, {0, 0}), {5, 5});
-    EXPECT_POINT(moved.c, 5, 5);
+    EXPECT_TRUE(kesNear<KesPoint2D>(moved.c, {5, 5}));
 }
 
 TEST(KesTriangle, RelativeCoordinates)
@@ -18,8 +18,8 @@ TEST(KesTriangle, RelativeCoordinates)
     const KesTriangle t = KesTriangleMake({1, 1}, {1, 0}, {0, 0});
     EXPECT_NEAR(KesTriangleRelativeDistanceFromBase(t, {0, 0}), 0, 1e-12);
     for (double y : {0.0, 0.3, 1.0}) EXPECT_NEAR(KesTriangleRelativeDistanceFromBase(t, {1, y}), 1, 1e-12);
-    EXPECT_POINT(KesTrianglePointForRelativeCoordinates(t, 1, 0.5), 1, 0.5);
-    EXPECT_POINT(KesTrianglePointForRelativeCoordinates(t, 0, 0.7), 0, 0);
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesTrianglePointForRelativeCoordinates(t, 1, 0.5), {1, 0.5}));
+    EXPECT_TRUE(kesNear<KesPoint2D>(KesTrianglePointForRelativeCoordinates(t, 0, 0.7), {0, 0}));
     EXPECT_NEAR(KesTriangleRelativePositionAlongBase(t, {0, 0}), 0, 1e-12);
     // The three vertices' coordinates invert each other across the interior.
     for (double d : {0.25, 0.5, 0.9})
@@ -39,7 +39,7 @@ TEST(KesTriangle, RelativeCoordinates)
     EXPECT_NEAR(KesTriangleAltitudeA(t), 1, 1e-12);
     EXPECT_NEAR(KesTriangleAltitudeB(t), std::sqrt(0.5), 1e-12);
     const KesLine2D parallel = KesTriangleLineThroughCParallelToAB(t);
-    EXPECT_POINT(parallel.b, 0, 1);
+    EXPECT_TRUE(kesNear<KesPoint2D>(parallel.b, {0, 1}));
 }
 
 TEST(KesTriangle, Clamping)
@@ -54,7 +54,7 @@ TEST(KesTriangle, Clamping)
         {{0, 1}, {0.5, 0.5}},   // beyond c→a
         {{3, 3}, {1, 1}},
     };
-    for (const Row &r : rows) EXPECT_POINT(KesTriangleClampPoint(t, r.p), r.clamped.x, r.clamped.y);
+    for (const Row &r : rows) EXPECT_TRUE(kesNear<KesPoint2D>(KesTriangleClampPoint(t, r.p), {r.clamped.x, r.clamped.y}));
     EXPECT_TRUE(KesTriangleContainsPoint(t, {1, 1}));
     EXPECT_TRUE(KesTriangleContainsPoint(t, {0.5, 0}));
     EXPECT_FALSE(KesTriangleContainsPoint(t, {0.5, -0.01}));

@@ -8,6 +8,7 @@
 
 #include "KesTestModelCoding.h"
 #include "KesTestSupport.h"
+#include "KesTestNear.h"
 
 #include <gtest/gtest.h>
 
@@ -49,12 +50,6 @@ KesEffectTransition_MagicMovePtr withBuilds(const ns::DictionaryPtr &b)
     return MagicMove::transitionFromSceneNamed(home, details)->replacingBuilds(b);
 }
 
-void expectInterval(KesTimeInterval actual, KesTimeInterval expected)
-{
-    EXPECT_NEAR(actual.min, expected.min, 1e-9);
-    EXPECT_NEAR(actual.max, expected.max, 1e-9);
-}
-
 KesTimeInterval buildInterval(const KesEffectTransitionPtr &t, const char *layer, KesBuildKind kind, const char *attribute)
 {
     const auto magic = std::dynamic_pointer_cast<const MagicMove>(t);
@@ -69,7 +64,7 @@ TEST(KesEffectTransitionMagicMove, ANewEffectHasNoBuildsAndLastsItsDefaultInterv
     const auto magic = MagicMove::transitionFromSceneNamed(home, details);
     EXPECT_TRUE(magic->builds()->isEmpty());
     EXPECT_TRUE(magic->layerAnimationGroups()->isEmpty());
-    expectInterval(magic->calculateTimeInterval(), {0, 0.3});
+    EXPECT_TRUE(kesNear(magic->calculateTimeInterval(), {0, 0.3}));
     EXPECT_EQ(magic->animationGroupBuildOut()->buildKind(), KesBuildKind_BuildOut);
     EXPECT_TRUE(magic->animationGroupRebuild()->isExpanded());
     EXPECT_EQ(magic->inspectorTitle(), QStringLiteral("Magic Move"));
@@ -78,13 +73,13 @@ TEST(KesEffectTransitionMagicMove, ANewEffectHasNoBuildsAndLastsItsDefaultInterv
 
     const auto longer = std::dynamic_pointer_cast<const MagicMove>(magic->changingDuration(2));
     ASSERT_TRUE(longer);
-    expectInterval(longer->defaultTransitionInterval(), {0, 2});
+    EXPECT_TRUE(kesNear(longer->defaultTransitionInterval(), {0, 2}));
     EXPECT_TRUE(longer->builds()->isEmpty());
     // A negative duration counts as 0 rather than inverting the interval.
-    expectInterval(std::dynamic_pointer_cast<const MagicMove>(magic->changingDuration(-1))->defaultTransitionInterval(), {0, 0});
+    EXPECT_TRUE(kesNear(std::dynamic_pointer_cast<const MagicMove>(magic->changingDuration(-1))->defaultTransitionInterval(), {0, 0}));
 
     // A key without attributes is a participating layer with no builds.
-    expectInterval(withBuilds(builds({{key("Card", KesBuildKind_Rebuild), attributes({})}}))->calculateTimeInterval(), {0, 0.3});
+    EXPECT_TRUE(kesNear(withBuilds(builds({{key("Card", KesBuildKind_Rebuild), attributes({})}}))->calculateTimeInterval(), {0, 0.3}));
     EXPECT_KES_ASSERTION(magic->replacingDefaultTransitionInterval({1, 0.5}), "KesTimeIntervalDuration(defaultTransitionInterval) >= 0");
     EXPECT_EQ(magic->replacingDefaultTransitionInterval({0, 0.300001}).get(), magic.get());
 }
@@ -92,14 +87,14 @@ TEST(KesEffectTransitionMagicMove, ANewEffectHasNoBuildsAndLastsItsDefaultInterv
 TEST(KesEffectTransitionMagicMove, ChangingTheDurationRetimesEveryBuildFromZero)
 {
     const auto magic = withBuilds(builds({{key("Card", KesBuildKind_Rebuild), attributes({{"left", rebuild({0.1, 0.4})}, {"top", rebuild({0.2, 0.6})}})}}));
-    expectInterval(magic->calculateTimeInterval(), {0.1, 0.6});
+    EXPECT_TRUE(kesNear(magic->calculateTimeInterval(), {0.1, 0.6}));
     const KesEffectTransitionPtr longer = magic->changingDuration(1.2);
-    expectInterval(buildInterval(longer, "Card", KesBuildKind_Rebuild, "left"), {0.2, 0.8});
-    expectInterval(buildInterval(longer, "Card", KesBuildKind_Rebuild, "top"), {0.4, 1.2});
+    EXPECT_TRUE(kesNear(buildInterval(longer, "Card", KesBuildKind_Rebuild, "left"), {0.2, 0.8}));
+    EXPECT_TRUE(kesNear(buildInterval(longer, "Card", KesBuildKind_Rebuild, "top"), {0.4, 1.2}));
     EXPECT_EQ(magic->changingDuration(0.600004).get(), magic.get());
 
     const auto instantaneous = withBuilds(builds({{key("Card", KesBuildKind_BuildIn), attributes({{"opacity", buildIn({0, 0})}})}}));
-    expectInterval(buildInterval(instantaneous->changingDuration(0.7), "Card", KesBuildKind_BuildIn, "opacity"), {0, 0.7});
+    EXPECT_TRUE(kesNear(buildInterval(instantaneous->changingDuration(0.7), "Card", KesBuildKind_BuildIn, "opacity"), {0, 0.7}));
 }
 
 TEST(KesEffectTransitionMagicMove, ReplacingAndMergingBuilds)
@@ -113,7 +108,7 @@ TEST(KesEffectTransitionMagicMove, ReplacingAndMergingBuilds)
     EXPECT_NE(other.get(), magic.get());
     EXPECT_EQ(other->sourceSceneName(), home);
     EXPECT_EQ(other->animationGroupTransition().get(), magic->animationGroupTransition().get());
-    expectInterval(other->defaultTransitionInterval(), {0, 0.5});
+    EXPECT_TRUE(kesNear(other->defaultTransitionInterval(), {0, 0.5}));
 
     // Merging adds an attribute to a key and keeps the key's others.
     const KesMagicMoveBuildPtr top = rebuild({0.1, 0.2});
@@ -155,7 +150,7 @@ TEST(KesEffectTransitionMagicMove, QueriesOverTheBuilds)
     EXPECT_TRUE(magic->layerKeysThatBelongToBuilds({rebuild({0.2, 0.5})}).empty());
     ASSERT_EQ(magic->allTransitiveValueProviders().size(), 1u);
     EXPECT_EQ(magic->allTransitiveValueProviders()[0].get(), kes_cast<KesMagicMove_BuildIn>(fade)->startValue().get());
-    expectInterval(magic->defaultTimeIntervalProvider().defaultTimeIntervalForMagicMoveKey(*key("New", KesBuildKind_BuildOut)), {0.1, 0.5});
+    EXPECT_TRUE(kesNear(magic->defaultTimeIntervalProvider().defaultTimeIntervalForMagicMoveKey(*key("New", KesBuildKind_BuildOut)), {0.1, 0.5}));
     EXPECT_FALSE(magic->magicBuildForLayerName(QStringLiteral("Card"), KesBuildKind_BuildIn, QStringLiteral("left")));
     EXPECT_TRUE(magic->description().contains(QStringLiteral("“Card” Rebuild: left"))) << magic->description().toStdString();
     EXPECT_FALSE(magic->description().contains(QStringLiteral("Gone")));
@@ -166,7 +161,7 @@ TEST(KesEffectTransitionMagicMove, QueriesOverTheBuilds)
     EXPECT_TRUE(duplicate->layerKeysThatBelongToBuilds({fade, move}).empty());
     EXPECT_NE(duplicate->animationGroupBuildIn().get(), magic->animationGroupBuildIn().get());
     EXPECT_NE(duplicate->builds()->allKeys()[0].get(), magic->builds()->allKeys()[0].get());
-    expectInterval(duplicate->calculateTimeInterval(), {0.1, 0.5});
+    EXPECT_TRUE(kesNear(duplicate->calculateTimeInterval(), {0.1, 0.5}));
 }
 
 TEST(KesEffectTransitionMagicMove, StoredFormAndTheFormsOfOlderDocuments)
@@ -177,8 +172,8 @@ TEST(KesEffectTransitionMagicMove, StoredFormAndTheFormsOfOlderDocuments)
                            ->replacingDefaultTransitionInterval({0, 0.8});
     const auto back = kes_cast<MagicMove>(KesTestExpectStableRoundTrip(magic));
     ASSERT_TRUE(back);
-    expectInterval(buildInterval(back, "Card", KesBuildKind_Rebuild, "left"), {0.1, 0.4});
-    expectInterval(back->defaultTransitionInterval(), {0, 0.8});
+    EXPECT_TRUE(kesNear(buildInterval(back, "Card", KesBuildKind_Rebuild, "left"), {0.1, 0.4}));
+    EXPECT_TRUE(kesNear(back->defaultTransitionInterval(), {0, 0.8}));
     EXPECT_TRUE(back->animationGroupBuildIn()->isEqualForCoding(magic->animationGroupBuildIn().get()));
 
     // The four default groups are left out of the text.
@@ -215,7 +210,7 @@ TEST(KesEffectTransitionMagicMove, StoredFormAndTheFormsOfOlderDocuments)
             continue;
         }
         ASSERT_TRUE(read) << error.message.toStdString();
-        expectInterval(buildInterval(read, "Badge", KesBuildKind_BuildIn, "opacity"), {0, 0.2});
-        if (std::string(c.name) == "no default interval") expectInterval(read->defaultTransitionInterval(), {0, 0.3});
+        EXPECT_TRUE(kesNear(buildInterval(read, "Badge", KesBuildKind_BuildIn, "opacity"), {0, 0.2}));
+        if (std::string(c.name) == "no default interval") EXPECT_TRUE(kesNear(read->defaultTransitionInterval(), {0, 0.3}));
     }
 }

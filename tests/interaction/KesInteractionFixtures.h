@@ -3,6 +3,7 @@
 // with a rectangle "Card" and a symbol layer "Button", edits that rename or
 // remove one of its layers, and the events of a model as interaction events.
 
+#include "KesTestDocument.h"
 #include "KesTestStoredForms.h"
 #include "interaction/KesEvent.h"
 #include "interaction/KesInteractionRegistry.h"
@@ -13,7 +14,7 @@
 
 namespace kes_test {
 
-inline KesLayerPtr layer(KesLayerKind kind, const char *name) { return KesLayer::layerForKind(kind, QString::fromUtf8(name), {}, nullptr); }
+using kes_test_document::layer;
 
 inline KesScenePtr scene(const char *name, const KesLayerArray &layers)
 {

@@ -3,6 +3,7 @@
 #include "animation/KesTimingFunction_SimpleCurve.h"
 #include "interaction/KesMagicMoveLayerKey.h"
 #include "interaction/KesMagicMove_Build.h"
+#include "KesTestNear.h"
 
 #include <gtest/gtest.h>
 
@@ -24,12 +25,6 @@ ns::DictionaryPtr attributes(std::initializer_list<std::pair<const char *, KesTi
     return d;
 }
 
-void expectInterval(KesTimeInterval actual, KesTimeInterval expected)
-{
-    EXPECT_NEAR(actual.min, expected.min, 1e-12);
-    EXPECT_NEAR(actual.max, expected.max, 1e-12);
-}
-
 } // namespace
 
 TEST(KesMagicMoveDefaultIntervalProvider, SpansOfEachKindAndOfTheWholeTransition)
@@ -40,12 +35,12 @@ TEST(KesMagicMoveDefaultIntervalProvider, SpansOfEachKindAndOfTheWholeTransition
     builds->setObject(attributes({}), key("Empty", KesBuildKind_Rebuild));
     builds->setObject(attributes({{"opacity", {3, 4}}}), key("Whole", KesBuildKind_None));
     const KesMagicMoveDefaultIntervalProvider provider(*builds, {0, 0.3});
-    expectInterval(provider.buildInTimeInterval(), {0.1, 0.5});
-    expectInterval(provider.buildOutTimeInterval(), {0, 0.2});
+    EXPECT_TRUE(kesNear(provider.buildInTimeInterval(), {0.1, 0.5}, 1e-12));
+    EXPECT_TRUE(kesNear(provider.buildOutTimeInterval(), {0, 0.2}, 1e-12));
     EXPECT_TRUE(KesTimeIntervalIsEmpty(provider.rebuildTimeInterval()));
-    expectInterval(provider.transitionTimeInterval(), {0, 0.5});
-    expectInterval(provider.defaultTimeIntervalForMagicMoveKey(*key("New", KesBuildKind_Rebuild)), {0, 0.5});
-    expectInterval(provider.defaultTimeIntervalForMagicMoveKey(*key("New", KesBuildKind_BuildIn)), {0.1, 0.5});
+    EXPECT_TRUE(kesNear(provider.transitionTimeInterval(), {0, 0.5}, 1e-12));
+    EXPECT_TRUE(kesNear(provider.defaultTimeIntervalForMagicMoveKey(*key("New", KesBuildKind_Rebuild)), {0, 0.5}, 1e-12));
+    EXPECT_TRUE(kesNear(provider.defaultTimeIntervalForMagicMoveKey(*key("New", KesBuildKind_BuildIn)), {0.1, 0.5}, 1e-12));
 }
 
 TEST(KesMagicMoveDefaultIntervalProvider, WithoutBuildsTheDefaultOrAThirdOfASecond)
@@ -54,11 +49,11 @@ TEST(KesMagicMoveDefaultIntervalProvider, WithoutBuildsTheDefaultOrAThirdOfASeco
     for (KesTimeInterval fallback : {KesTimeInterval{0, 0.3}, KesTimeIntervalNull(), KesTimeInterval{1, 0}}) {
         const KesMagicMoveDefaultIntervalProvider provider(*none, fallback);
         for (KesBuildKind kind : {KesBuildKind_None, KesBuildKind_BuildIn, KesBuildKind_BuildOut, KesBuildKind_Rebuild})
-            expectInterval(provider.defaultTimeIntervalForMagicMoveKey(*key("Any", kind)), {0, 0.3});
+            EXPECT_TRUE(kesNear(provider.defaultTimeIntervalForMagicMoveKey(*key("Any", kind)), {0, 0.3}, 1e-12));
     }
     const KesMagicMoveDefaultIntervalProvider given(*none, {0.5, 2});
-    expectInterval(given.defaultTimeIntervalForMagicMoveKey(*key("Any", KesBuildKind_BuildOut)), {0.5, 2});
+    EXPECT_TRUE(kesNear(given.defaultTimeIntervalForMagicMoveKey(*key("Any", KesBuildKind_BuildOut)), {0.5, 2}, 1e-12));
     const KesMagicMoveDefaultIntervalProvider stored({0, 1}, {0, 2}, KesTimeIntervalEmptySeed, {1, 3});
-    expectInterval(stored.rebuildTimeInterval(), {1, 3});
-    expectInterval(stored.defaultTimeIntervalForMagicMoveKey(*key("Any", KesBuildKind_BuildOut)), {0, 1});
+    EXPECT_TRUE(kesNear(stored.rebuildTimeInterval(), {1, 3}, 1e-12));
+    EXPECT_TRUE(kesNear(stored.defaultTimeIntervalForMagicMoveKey(*key("Any", KesBuildKind_BuildOut)), {0, 1}, 1e-12));
 }

@@ -8,6 +8,7 @@
 #include "KesTestEvaluationContext.h"
 #include "KesTestModelCoding.h"
 #include "KesTestSupport.h"
+#include "KesTestNear.h"
 
 #include <gtest/gtest.h>
 
@@ -50,11 +51,10 @@ std::shared_ptr<const KesMagicMove_Rebuild> rebuild(KesTimeInterval i, unsigned 
     return KesMagicMove_Rebuild::buildWithTimingFunction(linear(), i, selection, false);
 }
 
-void expectInterval(const KesMagicMoveBuildPtr &build, KesTimeInterval expected)
+void expectBuildInterval(const KesMagicMoveBuildPtr &build, KesTimeInterval expected)
 {
     ASSERT_TRUE(build);
-    EXPECT_NEAR(build->timeInterval().min, expected.min, 1e-9);
-    EXPECT_NEAR(build->timeInterval().max, expected.max, 1e-9);
+    EXPECT_TRUE(kesNear(build->timeInterval(), expected));
 }
 
 } // namespace
@@ -130,7 +130,7 @@ TEST(KesMagicMoveBuild, MovingAndOffsettingTheSelection)
         SCOPED_TRACE(c.name);
         const auto build = rebuild({1, 2}, c.selection);
         const KesMagicMoveBuildPtr moved = build->offsettingBy(c.delta, c.onlySelection);
-        expectInterval(moved, c.expected);
+        expectBuildInterval(moved, c.expected);
         if (c.selection == 0 && c.onlySelection) {
             EXPECT_EQ(moved.get(), build.get());
         }
@@ -142,19 +142,19 @@ TEST(KesMagicMoveBuild, SelectionEditsAnswerNothingWhereTheBarWouldInvertOrEmpty
 {
     constexpr unsigned long start = KesTimeIntervalSelection_Start, end = KesTimeIntervalSelection_End, middle = KesTimeIntervalSelection_Middle;
     EXPECT_FALSE(rebuild({1, 2}, start)->changingSelectionTime(3));
-    expectInterval(rebuild({1, 2}, end)->changingSelectionTime(3), {1, 3});
+    expectBuildInterval(rebuild({1, 2}, end)->changingSelectionTime(3), {1, 3});
     EXPECT_FALSE(rebuild({1, 2}, start | end)->changingSelectionTime(1.5));
-    expectInterval(rebuild({1, 2}, start)->changingSelectionTime(-4), {0, 2});
-    expectInterval(rebuild({1, 2}, start)->changingSelectionTime(NAN), {0, 2});
+    expectBuildInterval(rebuild({1, 2}, start)->changingSelectionTime(-4), {0, 2});
+    expectBuildInterval(rebuild({1, 2}, start)->changingSelectionTime(NAN), {0, 2});
     EXPECT_FALSE(rebuild({1, 2}, end)->changingSelectionTime(1.000001));
     const auto unselected = rebuild({1, 2});
     EXPECT_EQ(unselected->changingSelectionTime(5).get(), unselected.get());
 
     EXPECT_FALSE(rebuild({1, 2}, middle)->changingSelectionDuration(-1));
-    expectInterval(rebuild({1, 2}, middle)->changingSelectionDuration(0.5), {1, 1.5});
+    expectBuildInterval(rebuild({1, 2}, middle)->changingSelectionDuration(0.5), {1, 1.5});
     EXPECT_EQ(rebuild({1, 2}, start)->changingSelectionDuration(0.5)->timeInterval().max, 2);
-    expectInterval(rebuild({1, 2}, middle)->changingSelectionStartTime(-3), {0, 1});
-    expectInterval(rebuild({1, 2}, middle)->changingSelectionStartTime(4), {4, 5});
+    expectBuildInterval(rebuild({1, 2}, middle)->changingSelectionStartTime(-3), {0, 1});
+    expectBuildInterval(rebuild({1, 2}, middle)->changingSelectionStartTime(4), {4, 5});
 
     const auto easing = KesTimingFunction_EaseIn::timingFunction();
     EXPECT_EQ(rebuild({1, 2}, middle)->changingSelectionTimingFunction(easing)->timingFunction().get(), easing.get());
@@ -174,12 +174,12 @@ TEST(KesMagicMoveBuild, ReplacingAnswersTheReceiverWhenNothingChanges)
     ASSERT_TRUE(moved);
     EXPECT_EQ(moved->selection(), 4u);
     EXPECT_EQ(valueOf(moved->startValue()), 2);
-    expectInterval(moved, {0.2, 0.6});
+    expectBuildInterval(moved, {0.2, 0.6});
     EXPECT_KES_ASSERTION(build->replacingTimeInterval({-0.1, 0.4}), "timeInterval.min >= 0");
 
     // Retiming maps linearly; from a zero span every build takes the new span.
-    expectInterval(build->retimingOldInterval({0, 0.4}, {0, 0.8}), {0.2, 0.8});
-    expectInterval(rebuild({0, 0})->retimingOldInterval({0, 0}, {0, 2}), {0, 2});
+    expectBuildInterval(build->retimingOldInterval({0, 0.4}, {0, 0.8}), {0.2, 0.8});
+    expectBuildInterval(rebuild({0, 0})->retimingOldInterval({0, 0}, {0, 2}), {0, 2});
     EXPECT_EQ(build->retimingOldInterval({0, 0.4}, {0, 0.400001}).get(), build.get());
 }
 

@@ -17,14 +17,15 @@
 #include "styles/KesShadowContainer.h"
 #include "styles/KesStroke.h"
 #include "values/KesNumber.h"
+#include "KesTestDocument.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 
-namespace {
+using kes_test_document::rect;
 
-KesLayerPtr rect(const char *name) { return KesLayer::layerForKind(KesLayerKind_Rectangle, QString::fromUtf8(name), {}, nullptr); }
+namespace {
 
 KesScenePtr scene(const char *name, KesLayerArray layers) { return KesScene::sceneWithName(QString::fromUtf8(name), cg::Rect(0, 0, 100, 200), layers); }
 

@@ -17,10 +17,15 @@
 #include "styles/KesFill.h"
 #include "styles/KesStroke.h"
 #include "values/KesNumber.h"
+#include "KesTestNear.h"
+#include "KesTestDocument.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+
+using kes_test_document::group;
+using kes_test_document::numberOf;
 
 namespace {
 
@@ -30,12 +35,6 @@ KesValueProviderPtr num(double value) { return KesNumber::numberWithValue(value)
 KesValueProviderPtr keyframed(double from, double to)
 {
     return KesValueProvider_Keyframed::keyframeProviderWithValueProviders({num(from), num(to)}, {0, 1}, {KesTimingFunction_Linear::timingFunction()});
-}
-
-double numberOf(const KesObjectPtr &object)
-{
-    const auto number = kes_cast<KesNumber>(object);
-    return number ? number->doubleValue() : NAN;
 }
 
 ns::DictionaryPtr values(std::initializer_list<std::pair<const char *, double>> pairs)
@@ -60,11 +59,6 @@ KesLayerPtr lineFrom(const char *name, KesPoint2D from, KesPoint2D to, double ro
                                   ->replacingGeometry(KesGeometryFactories::geometryBezier(num(0), num(0), KesPath::pathWithLineFromPoint(from, to),
                                                                                            KesWindingRule_EvenOdd));
     return rotationZ == 0 ? layer : layer->changingAttributes(values({{"rotationZ", rotationZ}}));
-}
-
-KesLayerPtr group(const char *name, KesLayerArray sublayers)
-{
-    return KesLayer::layerForKind(KesLayerKind_Group, QString::fromUtf8(name), sublayers, nullptr);
 }
 
 // A stand-in for the interaction model's build-in: only its interval matters here.
@@ -113,14 +107,6 @@ protected:
     KesSize2D sizeOf(const KesLayerPtr &layer) const { return layer->geometry()->sizeInContext(context); }
 };
 
-void expectRect(const cg::Rect &rect, double x, double y, double width, double height)
-{
-    EXPECT_NEAR(rect.origin.x, x, 1e-9);
-    EXPECT_NEAR(rect.origin.y, y, 1e-9);
-    EXPECT_NEAR(rect.size.width, width, 1e-9);
-    EXPECT_NEAR(rect.size.height, height, 1e-9);
-}
-
 } // namespace
 
 // ---- resizing
@@ -129,13 +115,13 @@ TEST_F(LayerEdits, AGroupHoldingATurnedLayerResizesUniformly)
 {
     // 100 × 50: a square at the origin and one turned half round about its corner at (100, 50).
     const KesLayerPtr g = group("G", {rectAt("A", 0, 0, 50, 50), rectAt("B", 100, 50, 50, 50, 180)});
-    expectRect(boundsOfGroup(*g), 0, 0, 100, 50);
+    EXPECT_TRUE(kesNear(boundsOfGroup(*g), cg::Rect(0, 0, 100, 50)));
 
     const KesLayerPtr resized = g->adjustingPosition({0, 0, 0}, KesSize2D{200, 50}, context, 1);
-    expectRect(boundsOfGroup(*resized), 0, 0, 200, 100);
+    EXPECT_TRUE(kesNear(boundsOfGroup(*resized), cg::Rect(0, 0, 200, 100)));
     // Asking for the height instead keeps the ratio through the width.
     const KesLayerPtr taller = g->adjustingPosition({0, 0, 0}, KesSize2D{100, 100}, context, 1);
-    expectRect(boundsOfGroup(*taller), 0, 0, 200, 100);
+    EXPECT_TRUE(kesNear(boundsOfGroup(*taller), cg::Rect(0, 0, 200, 100)));
     EXPECT_TRUE(KesIsEqual(resized->redovovID(), g->redovovID()));
 }
 
@@ -143,8 +129,8 @@ TEST_F(LayerEdits, AGroupOfUnturnedLayersStretchesOnOneAxis)
 {
     const KesLayerPtr g = group("G", {rectAt("A", 0, 0, 50, 50), rectAt("B", 50, 0, 50, 50)});
     const KesLayerPtr resized = g->adjustingPosition({0, 0, 0}, KesSize2D{200, 50}, context, 1);
-    expectRect(boundsOfGroup(*resized), 0, 0, 200, 50);
-    expectRect(frameOf(*resized->sublayers()[1]), 100, 0, 100, 50);
+    EXPECT_TRUE(kesNear(boundsOfGroup(*resized), cg::Rect(0, 0, 200, 50)));
+    EXPECT_TRUE(kesNear(frameOf(*resized->sublayers()[1]), cg::Rect(100, 0, 100, 50)));
 }
 
 TEST_F(LayerEdits, RequestedSizesAreClampedAgainstTheContent)
@@ -167,7 +153,7 @@ TEST_F(LayerEdits, RequestedSizesAreClampedAgainstTheContent)
     // A path without height keeps none, whatever is asked.
     const KesLayerPtr line = lineFrom("L", {0, 0}, {100, 0});
     const KesLayerPtr resized = line->adjustingPosition({0, 0, 0}, KesSize2D{30, 30}, context, 1);
-    expectRect(resized->geometry()->contentBoundsInContext(context), 0, 0, 30, 0);
+    EXPECT_TRUE(kesNear(resized->geometry()->contentBoundsInContext(context), cg::Rect(0, 0, 30, 0)));
 }
 
 TEST_F(LayerEdits, UniformResizingOfContentWithoutWidthKeepsTheClampedSizes)
@@ -194,7 +180,7 @@ TEST_F(LayerEdits, ResizingKeepsTheAnchorPointInPlace)
     // Resized about its centre, a 100 × 50 rectangle at (0, 0) grows equally on both sides.
     const KesLayerPtr layer = rectAt("R", 0, 0, 100, 50);
     const KesLayerPtr resized = layer->adjustingPosition({0, 0, 0}, KesSize2D{200, 100}, KesScale2D{0.5, 0.5}, ca::Transform3D::identity(), context, 1);
-    expectRect(frameOf(*resized), -50, -25, 200, 100);
+    EXPECT_TRUE(kesNear(frameOf(*resized), cg::Rect(-50, -25, 200, 100)));
 }
 
 TEST_F(LayerEdits, ResizingRefusesWrongContextsAnd3DContent)
@@ -214,7 +200,7 @@ TEST_F(LayerEdits, MovingSublayersMovesEachDirectSublayer)
     const KesLayerPtr inner = rectAt("I", 5, 5, 10, 10);
     const KesLayerPtr g = group("G", {rectAt("A", 0, 0, 10, 10), group("H", {inner})});
     const KesLayerPtr moved = g->movingSublayersBy({10, 20, 0}, context);
-    expectRect(frameOf(*moved->sublayers()[0]), 10, 20, 10, 10);
+    EXPECT_TRUE(kesNear(frameOf(*moved->sublayers()[0]), cg::Rect(10, 20, 10, 10)));
     // Only the direct sublayers move; what they hold goes with them.
     EXPECT_EQ(moved->sublayers()[1]->sublayers()[0].get(), inner.get());
     const KesPoint3D position = moved->sublayers()[1]->geometry()->positionInContext(context);
@@ -258,7 +244,7 @@ TEST_F(LayerEdits, FlippingOnlySelectedLeavesTheOthersAlone)
     const KesLayerPtr parent = group("P", {left, other})->replacingSelectedSublayers({left}, nullptr);
     const KesLayerPtr flipped = parent->flippingOnlySelected(true, KesAxis_Y, KesPlane3DMake({50, 0, 0}, {1, 0, 0}), context, 1);
     EXPECT_EQ(flipped->sublayers()[1].get(), other.get());
-    expectRect(frameOf(*flipped->sublayers()[0]), 80, 0, 20, 10);
+    EXPECT_TRUE(kesNear(frameOf(*flipped->sublayers()[0]), cg::Rect(80, 0, 20, 10)));
     ASSERT_EQ(flipped->selectedSublayers().size(), 1u);
     EXPECT_EQ(flipped->selectedSublayers()[0].get(), flipped->sublayers()[0].get());
 }
@@ -269,8 +255,8 @@ TEST_F(LayerEdits, AFlippedGroupMirrorsItsChildrenAboutItsOwnCentre)
     const KesLayerArray flipped = group("P", {g})->sublayersByFlippingOnlySelected(false, KesAxis_Y, KesPlane3DMake({100, 0, 0}, {1, 0, 0}), context, 1);
     const KesLayerPtr children = flipped[0];
     // The group's bounds run from 0 to 40, so its children swap sides about x = 20.
-    expectRect(frameOf(*children->sublayers()[0]), 30, 0, 10, 10);
-    expectRect(frameOf(*children->sublayers()[1]), 0, 0, 10, 10);
+    EXPECT_TRUE(kesNear(frameOf(*children->sublayers()[0]), cg::Rect(30, 0, 10, 10)));
+    EXPECT_TRUE(kesNear(frameOf(*children->sublayers()[1]), cg::Rect(0, 0, 10, 10)));
 }
 
 // ---- retiming
@@ -381,7 +367,7 @@ TEST_F(LayerEdits, DetachingASymbolGivesARectangleInItsPlace)
     EXPECT_EQ(detached->name(), QStringLiteral("S"));
     EXPECT_FALSE(KesIsEqual(detached->redovovID(), symbol->redovovID()));
     EXPECT_EQ(detached->symbol(), nullptr);
-    expectRect(frameOf(*detached), 10, 20, 30, 40);
+    EXPECT_TRUE(kesNear(frameOf(*detached), cg::Rect(10, 20, 30, 40)));
     const auto geometry = kes_cast<KesGeometryRoundRect>(detached->geometry());
     ASSERT_TRUE(geometry);
     EXPECT_NE(geometry->layoutX().get(), kes_cast<KesGeometryRect>(symbol->geometry())->layoutX().get());

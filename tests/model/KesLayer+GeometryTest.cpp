@@ -5,6 +5,7 @@
 #include "foundation/CGPath+KestorAdditions.h"
 #include "geometry/KesGeometryScene.h"
 #include "platform/core/KesDynamicType.h"
+#include "KesTestNear.h"
 
 #include <gtest/gtest.h>
 
@@ -13,14 +14,6 @@
 using namespace kes_layer_context;
 
 namespace {
-
-void expectRect(cg::Rect actual, cg::Rect expected, double tolerance = 1e-9)
-{
-    EXPECT_NEAR(actual.origin.x, expected.origin.x, tolerance);
-    EXPECT_NEAR(actual.origin.y, expected.origin.y, tolerance);
-    EXPECT_NEAR(actual.size.width, expected.size.width, tolerance);
-    EXPECT_NEAR(actual.size.height, expected.size.height, tolerance);
-}
 
 class KesLayerGeometry : public ::testing::Test {
 protected:
@@ -45,9 +38,9 @@ TEST_F(KesLayerGeometry, GroupBoundsUniteTheSublayersPlacedInTheGroup)
     // 40 × 20 at (10, 10) and 10 × 30 at (−20, 5).
     const KesLayerPtr a = rectangle("A", 10, 10, 40, 20), b = rectangle("B", -20, 5, 10, 30);
     const KesLayerPtr g = group("G", {a, b});
-    expectRect(g->contentBoundsInContext(context, 1), cg::Rect(-20, 5, 70, 30));
-    for (double flatness : {0.1, 1.0, 10.0}) expectRect(g->contentBoundsInContext(context, flatness), cg::Rect(-20, 5, 70, 30));
-    expectRect(g->boundsOfSublayers({a}, context, 1), cg::Rect(10, 10, 40, 20));
+    EXPECT_TRUE(kesNear(g->contentBoundsInContext(context, 1), cg::Rect(-20, 5, 70, 30)));
+    for (double flatness : {0.1, 1.0, 10.0}) EXPECT_TRUE(kesNear(g->contentBoundsInContext(context, flatness), cg::Rect(-20, 5, 70, 30)));
+    EXPECT_TRUE(kesNear(g->boundsOfSublayers({a}, context, 1), cg::Rect(10, 10, 40, 20)));
     // Planar sublayers at z = 0: the box has no depth.
     const KesBox box = g->contentBoxInContext(context, 1);
     EXPECT_NEAR(box.origin.x, -20, 1e-9);
@@ -59,7 +52,7 @@ TEST_F(KesLayerGeometry, GroupBoundsUniteTheSublayersPlacedInTheGroup)
     EXPECT_NEAR(normalized.x, 20.0 / 70.0, 1e-9);
     EXPECT_NEAR(normalized.y, -5.0 / 30.0, 1e-9);
     // Other kinds answer their geometry's bounds and their anchor.
-    expectRect(a->contentBoundsInContext(context, 1), cg::Rect(0, 0, 40, 20));
+    EXPECT_TRUE(kesNear(a->contentBoundsInContext(context, 1), cg::Rect(0, 0, 40, 20)));
     const KesPoint2D anchor = rectangle("C", 0, 0, 10, 10, {{"anchorX", 0.25}, {"anchorY", 0.75}})->normalizedPositionInLayerSpaceInContext(context, 1);
     EXPECT_EQ(anchor.x, 0.25);
     EXPECT_EQ(anchor.y, 0.75);
@@ -84,7 +77,7 @@ TEST_F(KesLayerGeometry, SelectedSublayerBoundsCoverTheSelectionOnly)
 {
     const KesLayerPtr a = rectangle("A", 0, 0, 10, 10), b = rectangle("B", 100, 0, 10, 10);
     const KesLayerPtr g = group("G", {a, b})->replacingSelectedSublayers({b}, nullptr);
-    expectRect(g->selectedSublayerBoundsInContext(context, 1), cg::Rect(100, 0, 10, 10));
+    EXPECT_TRUE(kesNear(g->selectedSublayerBoundsInContext(context, 1), cg::Rect(100, 0, 10, 10)));
 }
 
 TEST_F(KesLayerGeometry, AQuarterTurnAboutYTurnsWidthIntoDepth)
@@ -146,14 +139,14 @@ TEST_F(KesLayerGeometry, ProjectionOnASiblingIsTheOutlineInTheSiblingsAnchorSpac
     // In B's anchor-centred space: B's position and scale are undone.
     const KesPoint3D anchor = b->positionInContext(context);
     const cg::Rect projected = KesCGPathGetPathBoundingBox(a->projectionOnSiblingLayer(*b, context));
-    expectRect(projected, cg::Rect((20 - anchor.x) / 2, (30 - anchor.y) / 2, 5, 5));
+    EXPECT_TRUE(kesNear(projected, cg::Rect((20 - anchor.x) / 2, (30 - anchor.y) / 2, 5, 5)));
 }
 
 TEST_F(KesLayerGeometry, FrameAndVanishingPointBelongToRootLayers)
 {
     const KesLayerPtr root = KesLayer::layerForKind(KesLayerKind_Root, QStringLiteral("Root"), {rectangle("Far", 500, 500, 10, 10)}, nullptr)
                                  ->replacingGeometry(KesGeometryFactories::geometryScene(100, 200, 320, 480));
-    expectRect(root->frameInContext(context), cg::Rect(100, 200, 320, 480));
+    EXPECT_TRUE(kesNear(root->frameInContext(context), cg::Rect(100, 200, 320, 480)));
     const KesLayerPtr plain = rectangle("R", 0, 0, 10, 10);
     EXPECT_FALSE(plain->hasPerspective());
     EXPECT_KES_ASSERTION(plain->frameInContext(context), "This makes sens only on scenes.");

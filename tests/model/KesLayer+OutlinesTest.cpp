@@ -15,6 +15,7 @@
 #include "styles/KesStroke.h"
 #include "values/KesColor.h"
 #include "values/KesStrokeGeometry.h"
+#include "KesTestNear.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +24,6 @@ using namespace kes_layer_context;
 namespace {
 
 KesValueProviderPtr num(double value) { return KesNumber::numberWithValue(value); }
-
-void expectRect(cg::Rect actual, cg::Rect expected, double tolerance = 1e-6)
-{
-    EXPECT_NEAR(actual.origin.x, expected.origin.x, tolerance);
-    EXPECT_NEAR(actual.origin.y, expected.origin.y, tolerance);
-    EXPECT_NEAR(actual.size.width, expected.size.width, tolerance);
-    EXPECT_NEAR(actual.size.height, expected.size.height, tolerance);
-}
 
 KesStrokePtr strokeWith(const KesPaintPtr &paint, double width, KesStrokePlacement placement, bool visible = true, const KesStrokePatternPtr &pattern = nullptr)
 {
@@ -94,9 +87,9 @@ TEST_F(KesLayerOutlines, BoundsPathsOfGroupsAndShapes)
     EXPECT_EQ(empty[0].type, cg::PathElementType::MoveToPoint);
     EXPECT_EQ(empty[0].points[0], cg::Point(0, 0));
     const KesLayerPtr g = group("G", {rectangle("A", 10, 10, 40, 20)});
-    expectRect(KesCGPathGetPathBoundingBox(g->boundsPathInContext(context, 1)), cg::Rect(10, 10, 40, 20));
+    EXPECT_TRUE(kesNear(KesCGPathGetPathBoundingBox(g->boundsPathInContext(context, 1)), cg::Rect(10, 10, 40, 20), 1e-6));
     const KesLayerPtr oval = layerOfKind(KesLayerKind_Oval, "O", {{"width", 60}, {"height", 30}});
-    expectRect(KesCGPathGetPathBoundingBox(oval->boundsPathInContext(context, 1)), cg::Rect(0, 0, 60, 30));
+    EXPECT_TRUE(kesNear(KesCGPathGetPathBoundingBox(oval->boundsPathInContext(context, 1)), cg::Rect(0, 0, 60, 30), 1e-6));
 }
 
 TEST_F(KesLayerOutlines, OutlinesFollowTheTransformAndTheSublayers)
@@ -104,18 +97,17 @@ TEST_F(KesLayerOutlines, OutlinesFollowTheTransformAndTheSublayers)
     const KesLayerPtr a = rectangle("A", 10, 10, 40, 20), b = rectangle("B", 100, 0, 10, 10);
     const KesLayerPtr g = group("G", {a, b});
     const ca::Transform3D shift = ca::Transform3D::makeTranslation(5, 7, 0);
-    expectRect(a->outlinePathWithTransform(shift, 1, context)->boundingBox(), cg::Rect(5, 7, 40, 20));
-    expectRect(g->outlinePathWithTransform(shift, 1, context)->boundingBox(), cg::Rect(15, 7, 100, 30));
+    EXPECT_TRUE(kesNear(a->outlinePathWithTransform(shift, 1, context)->boundingBox(), cg::Rect(5, 7, 40, 20), 1e-6));
+    EXPECT_TRUE(kesNear(g->outlinePathWithTransform(shift, 1, context)->boundingBox(), cg::Rect(15, 7, 100, 30), 1e-6));
     // Only sublayers of this layer count, in sublayer order.
-    expectRect(g->outlinePathOfCustomSublayers({b, rectangle("Stranger", -500, -500, 1, 1)}, shift, 1, context)->boundingBox(),
-               cg::Rect(105, 7, 10, 10));
+    EXPECT_TRUE(kesNear(g->outlinePathOfCustomSublayers({b, rectangle("Stranger", -500, -500, 1, 1)}, shift, 1, context)->boundingBox(), cg::Rect(105, 7, 10, 10), 1e-6));
     // No sublayers: a single point at the layer's own position, the transform not applied.
     const KesLayerPtr placed = group("P", {a}, {{"left", 30}, {"top", 40}});
     const KesPoint3D position = placed->positionInContext(context);
     const auto point = elementsOf(placed->outlinePathOfCustomSublayers({}, shift, 1, context)->path());
     ASSERT_EQ(point.size(), 1u);
     EXPECT_EQ(point[0].points[0], cg::Point(position.x, position.y));
-    expectRect(g->outlinePathOfRectangle(cg::Rect(0, 0, 2, 3), shift, context)->boundingBox(), cg::Rect(5, 7, 2, 3));
+    EXPECT_TRUE(kesNear(g->outlinePathOfRectangle(cg::Rect(0, 0, 2, 3), shift, context)->boundingBox(), cg::Rect(5, 7, 2, 3), 1e-6));
 }
 
 TEST_F(KesLayerOutlines, PagesGiveGuideLinesBeforeTheContentRectangle)
@@ -123,7 +115,7 @@ TEST_F(KesLayerOutlines, PagesGiveGuideLinesBeforeTheContentRectangle)
     const KesLayerPtr three = pagingScrollArea(3, true);
     EXPECT_TRUE(three->isPagingX());
     const cg::Rect content = three->scrollContentRectInContext(context);
-    expectRect(content, cg::Rect(0, 0, 900, 200));
+    EXPECT_TRUE(kesNear(content, cg::Rect(0, 0, 900, 200), 1e-6));
     const auto elements = elementsOf(three->scrollContentRectWithTransform(ca::Transform3D::identity(), context)->path());
     // Two vertical lines at one and two thirds, then the rectangle (move, three lines, close).
     ASSERT_EQ(elements.size(), 4u + 5u);
@@ -163,15 +155,12 @@ TEST_F(KesLayerOutlines, NonColourStrokeRectanglesByPlacement)
     // Inside: the fill path's box; outside the grown bounds move by the stroke path's origin.
     const cg::PathRef fillPath = cg::Path::makeRect(cg::Rect(2, 3, 90, 40));
     const KesLayerPtr outside = base->replacingStroke(strokeWith(gradientStrokePaint(), 4, KesStrokePlacement_Outside));
-    expectRect(outside->rectOfStrokeForLayerBounds(cg::Rect(0, 0, 100, 50), fillPath, cg::Rect(-3, -2, 1, 1), KesStrokePlacement_Inside, context),
-               cg::Rect(2, 3, 90, 40));
-    expectRect(outside->rectOfStrokeForLayerBounds(cg::Rect(0, 0, 100, 50), fillPath, cg::Rect(-3, -2, 1, 1), KesStrokePlacement_Outside, context),
-               cg::Rect(-1, -2, 108, 58));
+    EXPECT_TRUE(kesNear(outside->rectOfStrokeForLayerBounds(cg::Rect(0, 0, 100, 50), fillPath, cg::Rect(-3, -2, 1, 1), KesStrokePlacement_Inside, context), cg::Rect(2, 3, 90, 40), 1e-6));
+    EXPECT_TRUE(kesNear(outside->rectOfStrokeForLayerBounds(cg::Rect(0, 0, 100, 50), fillPath, cg::Rect(-3, -2, 1, 1), KesStrokePlacement_Outside, context), cg::Rect(-1, -2, 108, 58), 1e-6));
     // A colour stroke is laid out in the layer bounds.
     const KesLayerPtr coloured = base->replacingStroke(strokeWith(KesPaintColor::defaultPaintWithAttributePrefix(KesAttributeStrokePrefix), 4,
                                                                   KesStrokePlacement_Outside));
-    expectRect(coloured->rectOfStrokeForLayerBounds(cg::Rect(0, 0, 100, 50), fillPath, cg::Rect(-4, -4, 108, 58), KesStrokePlacement_Outside, context),
-               cg::Rect(0, 0, 100, 50));
+    EXPECT_TRUE(kesNear(coloured->rectOfStrokeForLayerBounds(cg::Rect(0, 0, 100, 50), fillPath, cg::Rect(-4, -4, 108, 58), KesStrokePlacement_Outside, context), cg::Rect(0, 0, 100, 50), 1e-6));
 }
 
 TEST_F(KesLayerOutlines, OtherShapesUseTheStrokePathOrTheUndashedStroke)
@@ -180,14 +169,13 @@ TEST_F(KesLayerOutlines, OtherShapesUseTheStrokePathOrTheUndashedStroke)
     const cg::PathRef fillPath = star->boundsPathInContext(context, 1);
     const cg::Rect fillBounds = KesCGPathGetPathBoundingBox(fillPath);
     const KesLayerPtr solid = star->replacingStroke(strokeWith(gradientStrokePaint(), 4, KesStrokePlacement_Center));
-    expectRect(solid->rectOfStrokeForLayerBounds(cg::Rect(0, 0, 100, 100), fillPath, cg::Rect(1, 2, 3, 4), KesStrokePlacement_Center, context),
-               cg::Rect(1, 2, 3, 4));
-    expectRect(solid->rectOfStrokeForLayerBounds(cg::Rect(0, 0, 100, 100), fillPath, cg::Rect::null(), KesStrokePlacement_Center, context), fillBounds);
+    EXPECT_TRUE(kesNear(solid->rectOfStrokeForLayerBounds(cg::Rect(0, 0, 100, 100), fillPath, cg::Rect(1, 2, 3, 4), KesStrokePlacement_Center, context), cg::Rect(1, 2, 3, 4), 1e-6));
+    EXPECT_TRUE(kesNear(solid->rectOfStrokeForLayerBounds(cg::Rect(0, 0, 100, 100), fillPath, cg::Rect::null(), KesStrokePlacement_Center, context), fillBounds, 1e-6));
     // A dashed stroke covers the whole undashed outline.
     const KesLayerPtr dashed = star->replacingStroke(strokeWith(gradientStrokePaint(), 4, KesStrokePlacement_Center, true,
                                                                 KesStrokePatternDashed::defaultPattern()));
     const cg::Rect undashed = KesCGPathGetPathBoundingBox(dashed->stroke()->strokePathFromPath(fillPath, 4, KesStrokePlacement_Center, nullptr, &context));
-    expectRect(dashed->rectOfStrokeForLayerBounds(cg::Rect(0, 0, 100, 100), fillPath, cg::Rect(1, 2, 3, 4), KesStrokePlacement_Center, context), undashed);
+    EXPECT_TRUE(kesNear(dashed->rectOfStrokeForLayerBounds(cg::Rect(0, 0, 100, 100), fillPath, cg::Rect(1, 2, 3, 4), KesStrokePlacement_Center, context), undashed, 1e-6));
     EXPECT_GT(undashed.size.width, fillBounds.size.width);
 }
 
@@ -196,13 +184,13 @@ TEST_F(KesLayerOutlines, ImageFillsAreLaidOutByShape)
     const KesFillPtr image = KesFill::fillWithPaint(KesPaintImage::defaultPaintWithAttributePrefix(KesAttributeFillPrefix), true, KesAttributeFillPrefix);
     const cg::Rect layerBounds(0, 0, 100, 80), pathBounds(5, 6, 70, 60);
     const KesLayerPtr star = layerOfKind(KesLayerKind_Star, "S")->replacingFill(image);
-    expectRect(star->rectOfFillForLayerBounds(layerBounds, pathBounds, context), cg::Rect(0, 0, 70, 60));
+    EXPECT_TRUE(kesNear(star->rectOfFillForLayerBounds(layerBounds, pathBounds, context), cg::Rect(0, 0, 70, 60), 1e-6));
     const KesLayerPtr oval = layerOfKind(KesLayerKind_Oval, "O")->replacingFill(image);
-    expectRect(oval->rectOfFillForLayerBounds(layerBounds, pathBounds, context), cg::Rect(-5, -6, 100, 80));
+    EXPECT_TRUE(kesNear(oval->rectOfFillForLayerBounds(layerBounds, pathBounds, context), cg::Rect(-5, -6, 100, 80), 1e-6));
     const KesLayerPtr plain = layerOfKind(KesLayerKind_Rectangle, "R")->replacingFill(image);
-    expectRect(plain->rectOfFillForLayerBounds(layerBounds, pathBounds, context), layerBounds);
+    EXPECT_TRUE(kesNear(plain->rectOfFillForLayerBounds(layerBounds, pathBounds, context), layerBounds, 1e-6));
     // Any other paint fills the layer bounds.
-    expectRect(layerOfKind(KesLayerKind_Star, "S")->rectOfFillForLayerBounds(layerBounds, pathBounds, context), layerBounds);
+    EXPECT_TRUE(kesNear(layerOfKind(KesLayerKind_Star, "S")->rectOfFillForLayerBounds(layerBounds, pathBounds, context), layerBounds, 1e-6));
 }
 
 TEST_F(KesLayerOutlines, SharpeningFollowsTheVisibleStroke)
@@ -231,8 +219,8 @@ TEST_F(KesLayerOutlines, SharpeningFollowsTheVisibleStroke)
 TEST_F(KesLayerOutlines, ConversionPathsOfShapesAndTheirRefusals)
 {
     const KesLayerPtr r = rectangle("R", 0, 0, 40, 20, {{"anchorX", 0.5}, {"anchorY", 0.5}});
-    expectRect(KesCGPathGetPathBoundingBox(r->pathForConversionApplyingAnchor(true, context)), cg::Rect(-20, -10, 40, 20));
-    expectRect(KesCGPathGetPathBoundingBox(r->pathForConversionApplyingAnchor(false, context)), cg::Rect(0, 0, 40, 20));
+    EXPECT_TRUE(kesNear(KesCGPathGetPathBoundingBox(r->pathForConversionApplyingAnchor(true, context)), cg::Rect(-20, -10, 40, 20), 1e-6));
+    EXPECT_TRUE(kesNear(KesCGPathGetPathBoundingBox(r->pathForConversionApplyingAnchor(false, context)), cg::Rect(0, 0, 40, 20), 1e-6));
     // A text's glyphs are laid out in its rectangle moved so that the centred anchor sits at (0, 0).
     const KesLayerPtr text = layerOfKind(KesLayerKind_Text, "T", {{"width", 200}, {"height", 60}, {"anchorX", 0.5}, {"anchorY", 0.5}});
     const cg::Rect placed = KesCGPathGetPathBoundingBox(text->pathForConversionApplyingAnchor(true, context));
@@ -255,13 +243,12 @@ TEST_F(KesLayerOutlines, TheThumbnailAndTheMagnetsReadTheLayerThroughItsContext)
     const KesLayerPtr g = group("G", {a, b})->replacingSelectedSublayers({b}, nullptr);
     const KesThumbnailLayer &thumbnail = *g;
     ThumbnailContext thumbnailContext;
-    expectRect(KesCGPathGetPathBoundingBox(thumbnail.boundsPathInContext(thumbnailContext, 1)), cg::Rect(10, 0, 100, 30));
-    expectRect(KesCGPathGetPathBoundingBox(static_cast<const KesThumbnailLayer &>(*a).geometryBoundsPathInContext(thumbnailContext)),
-               cg::Rect(0, 0, 40, 20));
+    EXPECT_TRUE(kesNear(KesCGPathGetPathBoundingBox(thumbnail.boundsPathInContext(thumbnailContext, 1)), cg::Rect(10, 0, 100, 30), 1e-6));
+    EXPECT_TRUE(kesNear(KesCGPathGetPathBoundingBox(static_cast<const KesThumbnailLayer &>(*a).geometryBoundsPathInContext(thumbnailContext)), cg::Rect(0, 0, 40, 20), 1e-6));
     const KesMagnetLayer &magnet = *g;
     const KesEvaluationContext *evaluation = &context;
-    expectRect(magnet.contentBoundsInContext(evaluation, 1), cg::Rect(10, 0, 100, 30));
-    expectRect(magnet.selectedSublayerBoundsInContext(evaluation, 1), cg::Rect(100, 0, 10, 10));
+    EXPECT_TRUE(kesNear(magnet.contentBoundsInContext(evaluation, 1), cg::Rect(10, 0, 100, 30), 1e-6));
+    EXPECT_TRUE(kesNear(magnet.selectedSublayerBoundsInContext(evaluation, 1), cg::Rect(100, 0, 10, 10), 1e-6));
     ASSERT_EQ(magnet.magnetSelectedSublayers().size(), 1u);
     EXPECT_EQ(magnet.magnetSelectedSublayers()[0], static_cast<const KesMagnetLayer *>(b.get()));
     EXPECT_EQ(static_cast<const KesMagnetLayer &>(*a).positionInContext(evaluation).x, 10);

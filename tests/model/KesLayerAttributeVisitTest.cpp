@@ -16,6 +16,7 @@
 #include "styles/KesShadowContainer.h"
 #include "styles/KesStroke.h"
 #include "styles/KesStrokePattern.h"
+#include "KesTestDocument.h"
 
 #include <functional>
 #include <gtest/gtest.h>
@@ -26,9 +27,7 @@ namespace {
 
 KesLayerPtr withValue(const KesLayerPtr &layer, const char *name, const KesObjectPtr &value)
 {
-    auto changes = ns::MutableDictionary::dictionary();
-    changes->setObject(value, QString::fromUtf8(name));
-    return layer->changingAttributes(changes);
+    return layer->changingAttributes(kes_test_document::changes({{name, value}}));
 }
 
 KesValueProviderPtr keyframed(bool driven)

@@ -3,6 +3,7 @@
 // with numeric attributes (positions, sizes, rotations, z), and a context
 // that is also the thumbnail's and the editing model's.
 
+#include "KesTestDocument.h"
 #include "KesTestLayerContext.h"
 #include "model/KesLayer.h"
 #include "platform/core/NSCollections.h"
@@ -14,13 +15,12 @@
 
 namespace kes_layer_context {
 
-using Numbers = std::initializer_list<std::pair<const char *, double>>;
+using kes_test_document::group;
+using kes_test_document::Numbers;
 
 inline KesLayerPtr layerOfKind(KesLayerKind kind, const char *name, Numbers numbers = {}, const KesLayerArray &sublayers = {})
 {
-    auto attributes = ns::MutableDictionary::dictionary();
-    for (const auto &entry : numbers) attributes->setObject(KesNumber::numberWithValue(entry.second), QString::fromUtf8(entry.first));
-    return KesLayer::layerForKind(kind, QString::fromUtf8(name), sublayers, attributes);
+    return kes_test_document::layer(kind, name, numbers, sublayers);
 }
 
 // A rectangle by its top-left corner and size (anchored there, as new
@@ -28,15 +28,7 @@ inline KesLayerPtr layerOfKind(KesLayerKind kind, const char *name, Numbers numb
 inline KesLayerPtr rectangle(const char *name, double left, double top, double width, double height, Numbers more = {})
 {
     KesLayerPtr layer = layerOfKind(KesLayerKind_Rectangle, name, {{"left", left}, {"top", top}, {"width", width}, {"height", height}});
-    if (more.size() == 0) return layer;
-    auto attributes = ns::MutableDictionary::dictionary();
-    for (const auto &entry : more) attributes->setObject(KesNumber::numberWithValue(entry.second), QString::fromUtf8(entry.first));
-    return layer->changingAttributes(attributes);
-}
-
-inline KesLayerPtr group(const char *name, const KesLayerArray &sublayers, Numbers numbers = {})
-{
-    return layerOfKind(KesLayerKind_Group, name, numbers, sublayers);
+    return more.size() == 0 ? layer : layer->changingAttributes(kes_test_document::numbers(more));
 }
 
 // Valid for every layer (or for the listed ones), and editing the layer it is told.

@@ -7,14 +7,15 @@
 #include "model/KesParameter.h"
 #include "platform/core/KesDynamicType.h"
 #include "values/KesNumber.h"
+#include "KesTestDocument.h"
 
 #include <gtest/gtest.h>
+
+using kes_test_document::rect;
 
 namespace {
 
 KesValueProviderPtr num(double value) { return KesNumber::numberWithValue(value); }
-
-KesLayerPtr rect(const char *name) { return KesLayer::layerForKind(KesLayerKind_Rectangle, QString::fromUtf8(name)); }
 
 // The opacity of the layer driven by the named layer's attribute, from 0.25 to 1.
 KesLayerPtr drivenBy(const char *name, const char *driver, const char *attribute = "opacity")

@@ -14,21 +14,12 @@
 #include "styles/KesStroke.h"
 #include "styles/KesText.h"
 #include "values/KesNumber.h"
+#include "KesTestDocument.h"
 
 #include <gtest/gtest.h>
 
-namespace {
-
-KesLayerPtr rect(const char *name, KesLayerArray sublayers = {}) { return KesLayer::layerForKind(KesLayerKind_Rectangle, QString::fromUtf8(name), sublayers, nullptr); }
-
-ns::DictionaryPtr changes(std::initializer_list<std::pair<const char *, KesObjectPtr>> pairs)
-{
-    auto d = ns::MutableDictionary::dictionary();
-    for (const auto &[key, value] : pairs) d->setObject(value, QString::fromUtf8(key));
-    return d;
-}
-
-} // namespace
+using kes_test_document::changes;
+using kes_test_document::rect;
 
 TEST(KesLayer, EqualityKeyFollowsTheNameAndKind)
 {

@@ -3,6 +3,7 @@
 #include "KesTestInteractionEvents.h"
 #include "KesTestSupport.h"
 #include "values/KesNumber.h"
+#include "KesTestNear.h"
 
 namespace {
 KesScenePtr scene(const char *name, cg::Rect frame) { return KesScene::sceneWithName(QString::fromUtf8(name), frame, {}); }
@@ -20,11 +21,7 @@ KesScenePtr resized(const KesScenePtr &s, cg::Rect frame)
 void expectFrame(const KesScenePtr &s, cg::Rect frame)
 {
     SCOPED_TRACE(s->name().toStdString());
-    const cg::Rect f = s->frameWithoutContext();
-    EXPECT_NEAR(f.origin.x, frame.origin.x, 1e-9);
-    EXPECT_NEAR(f.origin.y, frame.origin.y, 1e-9);
-    EXPECT_NEAR(f.size.width, frame.size.width, 1e-9);
-    EXPECT_NEAR(f.size.height, frame.size.height, 1e-9);
+    EXPECT_TRUE(kesNear(s->frameWithoutContext(), frame));
 }
 
 // A, B and C linked A -> B -> C, each 100 by 200, 300 apart.

@@ -3,19 +3,17 @@
 #include "KesTestSupport.h"
 #include "model/KesModelSettings.h"
 #include "platform/core/NSScalars.h"
+#include "KesTestDocument.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
+using kes_test_document::layer;
+
 namespace {
 
 using Settings = KesModelSettingsPtr;
-
-KesLayerPtr layer(KesLayerKind kind, const char *name, KesLayerArray sublayers = {})
-{
-    return KesLayer::layerForKind(kind, QString::fromUtf8(name), sublayers, nullptr);
-}
 
 ns::DictionaryPtr times(std::initializer_list<std::pair<const char *, double>> entries)
 {

@@ -12,17 +12,18 @@
 #include "model/KesVariable.h"
 #include "platform/core/NSScalars.h"
 #include "values/KesNumber.h"
+#include "KesTestDocument.h"
 
 #include <algorithm>
 #include <functional>
+
+using kes_test_document::rect;
 
 namespace {
 KesScenePtr scene(const char *name, cg::Rect frame = cg::Rect(0, 0, 100, 200), KesLayerArray layers = {})
 {
     return KesScene::sceneWithName(QString::fromUtf8(name), frame, layers);
 }
-
-KesLayerPtr rect(const char *name) { return KesLayer::layerForKind(KesLayerKind_Rectangle, QString::fromUtf8(name), {}, nullptr); }
 
 KesModelPtr modelOf(KesSceneArray scenes, KesSceneArray selectedScenes = {}, KesScenePtr editedScene = nullptr,
                     KesModelEventSourceArray events = {}, KesModelEventSourceArray selectedEvents = {})

@@ -9,16 +9,15 @@
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
 #include "values/KesNumber.h"
+#include "KesTestDocument.h"
 
 #include <gtest/gtest.h>
 
-namespace {
+using kes_test_document::layer;
+using kes_test_document::numberOf;
+using kes_test_document::rect;
 
-KesLayerPtr layer(KesLayerKind kind, const char *name, KesLayerArray sublayers = {})
-{
-    return KesLayer::layerForKind(kind, QString::fromUtf8(name), sublayers, nullptr);
-}
-KesLayerPtr rect(const char *name, KesLayerArray sublayers = {}) { return layer(KesLayerKind_Rectangle, name, std::move(sublayers)); }
+namespace {
 
 // The layer with its opacity animated by keyframes at the times.
 KesLayerPtr animated(const char *name, std::vector<double> times)
@@ -127,7 +126,6 @@ KesLayerPtr withOpacity(const char *name, double opacity)
     changes->setObject(KesNumber::numberWithValue(opacity), QStringLiteral("opacity"));
     return rect(name)->changingAttributes(changes);
 }
-double numberOf(const KesAttributePtr &argument) { return kes_cast<KesNumber>(argument->value())->doubleValue(); }
 } // namespace
 
 TEST(KesSceneQueries, DefaultArgumentsComeFromTheExposedAttributes)

@@ -6,9 +6,12 @@
 #include "model/KesParameter.h"
 #include "model/KesSymbol.h"
 #include "values/KesNumber.h"
+#include "KesTestDocument.h"
+
+using kes_test_document::numberOf;
+using kes_test_document::rect;
 
 namespace {
-KesLayerPtr rect(const char *name) { return KesLayer::layerForKind(KesLayerKind_Rectangle, QString::fromUtf8(name), {}, nullptr); }
 
 // A scene "Card" whose layer "Title" exposes its opacity as "Alpha".
 KesScenePtr card(const char *name = "Card", const char *parameterName = "Alpha")
@@ -37,12 +40,6 @@ KesScenePtr withButton(const KesScenePtr &scene, const KesLayerPtr &button)
 KesSymbolPtr symbolOf(const KesModelPtr &model)
 {
     return model->sceneWithName(QStringLiteral("Home"))->layerWithName(QStringLiteral("Button"))->symbol();
-}
-
-double numberOf(const KesAttributePtr &argument)
-{
-    const auto number = kes_cast<KesNumber>(argument->value());
-    return number ? number->doubleValue() : -1;
 }
 
 KesScenePtr withTitleOpacity(const KesScenePtr &scene, double opacity)

@@ -8,12 +8,13 @@
 #include "foundation/KesValidator.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
+#include "KesTestDocument.h"
 
 #include <gtest/gtest.h>
 
-namespace {
+using kes_test_document::rect;
 
-KesLayerPtr rect(const char *name, KesLayerArray sublayers = {}) { return KesLayer::layerForKind(KesLayerKind_Rectangle, QString::fromUtf8(name), sublayers, nullptr); }
+namespace {
 
 KesParameterPtr parameter(const char *name, const char *layerName, const char *attributeName)
 {

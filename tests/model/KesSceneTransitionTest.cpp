@@ -7,12 +7,13 @@
 #include "model/KesSceneTransition.h"
 #include "platform/core/NSCollections.h"
 #include "values/KesNumber.h"
+#include "KesTestDocument.h"
 
 #include <gtest/gtest.h>
 
-namespace {
+using kes_test_document::rect;
 
-KesLayerPtr rect(const char *name) { return KesLayer::layerForKind(KesLayerKind_Rectangle, QString::fromUtf8(name), {}, nullptr); }
+namespace {
 
 KesLayerPtr root(KesLayerArray layers)
 {

@@ -2,6 +2,7 @@
 
 #include "foundation/CGPath+KestorAdditions.h"
 #include "platform/core/KesAssert.h"
+#include "KesTestNear.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -27,13 +28,6 @@ struct Placed {
     KesLayerNavigatorPtr at(const char *name) const { return navigatorTo(model, "Home", name); }
 };
 
-void expectPoint(KesPoint3D actual, KesPoint3D expected)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-9);
-    EXPECT_NEAR(actual.y, expected.y, 1e-9);
-    EXPECT_NEAR(actual.z, expected.z, 1e-9);
-}
-
 } // namespace
 
 TEST(LayerNavigatorInteraction, OutlineAndAnchorInModelSpace)
@@ -47,7 +41,7 @@ TEST(LayerNavigatorInteraction, OutlineAndAnchorInModelSpace)
     EXPECT_DOUBLE_EQ(box.size.width, 50);
     EXPECT_DOUBLE_EQ(box.size.height, 50);
     // New rectangles are anchored at their top-left corner.
-    expectPoint(doc.at("Button")->anchorPointInRootParentSpaceInContext(doc.context), {110, 70, 0});
+    EXPECT_TRUE(kesNear(doc.at("Button")->anchorPointInRootParentSpaceInContext(doc.context), {110, 70, 0}));
     // Without a parent there is no space to carry the anchor into.
     EXPECT_TRUE(KesPoint3DIsBad(KesLayerNavigator::navigatorWithLayer(rect("Free"), nullptr)->anchorPointInRootParentSpaceInContext(doc.context)));
 }
@@ -55,15 +49,14 @@ TEST(LayerNavigatorInteraction, OutlineAndAnchorInModelSpace)
 TEST(LayerNavigatorInteraction, RayCastsMeetTheLayersPlaneInTheChosenSpace)
 {
     Placed doc;
-    expectPoint(doc.at("Button")->intersectionPointWithRayCastThroughRootParentSpacePoint({115, 75, 0}, doc.context), {5, 5, 0});
+    EXPECT_TRUE(kesNear(doc.at("Button")->intersectionPointWithRayCastThroughRootParentSpacePoint({115, 75, 0}, doc.context), {5, 5, 0}));
     // The scroller's content sits 200 higher than its own space.
     const KesPoint3D own = doc.at("Scroller")->intersectionPointWithRayCastThroughRootParentSpacePoint({110, 360, 0}, KesLayerSpace_Layer, doc.context);
     const KesPoint3D content = doc.at("Scroller")->intersectionPointWithRayCastThroughRootParentSpacePoint({110, 360, 0}, KesLayerSpace_Sublayers, doc.context);
-    expectPoint(own, {10, 10, 0});
-    expectPoint(content, {10, 210, 0});
+    EXPECT_TRUE(kesNear(own, {10, 10, 0}));
+    EXPECT_TRUE(kesNear(content, {10, 210, 0}));
     // No symbol: the symbol content space is the layer's own.
-    expectPoint(doc.at("Button")->intersectionPointWithRayCastThroughRootParentSpacePoint({115, 75, 0}, KesLayerSpace_SymbolContent, doc.context),
-                {5, 5, 0});
+    EXPECT_TRUE(kesNear(doc.at("Button")->intersectionPointWithRayCastThroughRootParentSpacePoint({115, 75, 0}, KesLayerSpace_SymbolContent, doc.context), {5, 5, 0}));
     // A ray along z runs parallel to a layer turned a quarter about y (in a
     // group standing alone, so no perspective bends the ray).
     const KesLayerNavigatorPtr holder = KesLayerNavigator::navigatorWithLayer(group("Holder", {doc.at("Turned")->layer()}), nullptr);
@@ -79,7 +72,7 @@ TEST(LayerNavigatorInteraction, SnappingGradientHandlesAndPixelSnappingReadTheSa
     const KesMagnetLayerNavigator &magnets = *button;
     EXPECT_EQ(magnets.magnetLayer(), button->layer().get());
     EXPECT_EQ(magnets.layerEqualityKey(), button->layerEqualityKey());
-    expectPoint(magnets.anchorPointInRootParentSpaceInContext(context), {110, 70, 0});
+    EXPECT_TRUE(kesNear(magnets.anchorPointInRootParentSpaceInContext(context), {110, 70, 0}));
     EXPECT_EQ(magnets.transformToRootParentInContext(context), button->transformToRootParentInContext(doc.context));
     EXPECT_TRUE(magnets.magnetNavigatorsToSublayers().empty());
     EXPECT_EQ(magnets.magnetNavigatorToParentLayer(), std::static_pointer_cast<const KesMagnetLayerNavigator>(button->navigatorToParentLayer()));
@@ -100,7 +93,7 @@ TEST(LayerNavigatorInteraction, SnappingGradientHandlesAndPixelSnappingReadTheSa
     EXPECT_DOUBLE_EQ(back.y, 5);
 
     const KesLayerSpaceNavigating &pixels = *button;
-    expectPoint(pixels.intersectionPointWithRayCastThroughRootParentSpacePoint({115, 75, 0}, context), {5, 5, 0});
+    EXPECT_TRUE(kesNear(pixels.intersectionPointWithRayCastThroughRootParentSpacePoint({115, 75, 0}, context), {5, 5, 0}));
 
     // An evaluation context that is no navigator context was made for something else.
     KesTestContext plain;

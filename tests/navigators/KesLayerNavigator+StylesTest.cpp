@@ -16,6 +16,7 @@
 #include "values/KesImage.h"
 #include "values/KesShadow.h"
 #include "values/KesString.h"
+#include "KesTestDocument.h"
 
 #include <QtGui/QImage>
 #include <gtest/gtest.h>
@@ -26,9 +27,7 @@ namespace {
 
 KesLayerPtr changed(const KesLayerPtr &layer, const char *name, const KesObjectPtr &value)
 {
-    auto changes = ns::MutableDictionary::dictionary();
-    changes->setObject(value, QString::fromUtf8(name));
-    return layer->changingAttributes(changes);
+    return layer->changingAttributes(kes_test_document::changes({{name, value}}));
 }
 
 // A new picture object over a resource of the given bytes: pictures of equal bytes are equal in content.

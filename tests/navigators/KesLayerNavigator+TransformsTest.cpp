@@ -1,6 +1,7 @@
 #include "KesNavigatorFixtures.h"
 
 #include "platform/core/KesAssert.h"
+#include "KesTestNear.h"
 
 #include <gtest/gtest.h>
 #include <cmath>
@@ -30,28 +31,21 @@ struct Placed {
     KesPoint3D toRoot(const char *name, KesPoint3D p) const { return KesPoint3DApplyTransform(p, at(name)->transformToRootParentInContext(context)); }
 };
 
-void expectPoint(KesPoint3D actual, KesPoint3D expected)
-{
-    EXPECT_NEAR(actual.x, expected.x, 1e-9);
-    EXPECT_NEAR(actual.y, expected.y, 1e-9);
-    EXPECT_NEAR(actual.z, expected.z, 1e-9);
-}
-
 } // namespace
 
 TEST(LayerNavigatorTransforms, ALayerUnderTheRootIsPressedIntoItAndPlacedWithTheScene)
 {
     Placed doc;
     // The scene's place is the root layer's step; depth is dropped by the flattening root layer.
-    expectPoint(doc.toRoot("Button", {0, 0, 0}), {110, 70, 0});
+    EXPECT_TRUE(kesNear(doc.toRoot("Button", {0, 0, 0}), {110, 70, 0}));
     EXPECT_EQ(doc.toRoot("Lifted", {0, 0, 0}).z, 0);
-    expectPoint(doc.toRoot("Button", {50, 50, 0}), {160, 120, 0});
-    expectPoint(doc.toRoot("Scene Background", {0, 0, 0}), {100, 50, 0});
-    expectPoint(doc.toRoot("Title", {1, 2, 0}), {306, 157, 0});
+    EXPECT_TRUE(kesNear(doc.toRoot("Button", {50, 50, 0}), {160, 120, 0}));
+    EXPECT_TRUE(kesNear(doc.toRoot("Scene Background", {0, 0, 0}), {100, 50, 0}));
+    EXPECT_TRUE(kesNear(doc.toRoot("Title", {1, 2, 0}), {306, 157, 0}));
     // The invertible form keeps depth.
-    expectPoint(KesPoint3DApplyTransform({0, 0, 0}, doc.at("Lifted")->invertableTransformToRootParentInContext(doc.context)), {110, 70, 30});
+    EXPECT_TRUE(kesNear(KesPoint3DApplyTransform({0, 0, 0}, doc.at("Lifted")->invertableTransformToRootParentInContext(doc.context)), {110, 70, 30}));
     // The step into the parent alone.
-    expectPoint(KesPoint3DApplyTransform({0, 0, 0}, doc.at("Title")->transformFromLayerToParentInContext(doc.context)), {5, 5, 0});
+    EXPECT_TRUE(kesNear(KesPoint3DApplyTransform({0, 0, 0}, doc.at("Title")->transformFromLayerToParentInContext(doc.context)), {5, 5, 0}));
 }
 
 TEST(LayerNavigatorTransforms, AScrollLayerMovesItsContentByMinusItsOffset)
@@ -59,8 +53,8 @@ TEST(LayerNavigatorTransforms, AScrollLayerMovesItsContentByMinusItsOffset)
     Placed doc;
     const KesPoint3D scroller = doc.toRoot("Scroller", {0, 0, 0});
     const KesPoint3D row = doc.toRoot("Row", {0, 0, 0});
-    expectPoint(scroller, {100, 350, 0});
-    expectPoint(row, {100, 150, 0});
+    EXPECT_TRUE(kesNear(scroller, {100, 350, 0}));
+    EXPECT_TRUE(kesNear(row, {100, 150, 0}));
 }
 
 TEST(LayerNavigatorTransforms, ScalesDropDepthUnderFlatteningParents)
@@ -80,19 +74,19 @@ TEST(LayerNavigatorTransforms, RaysDescendThePathAndMeetFlatteningPlanes)
     // Two rays of different slant meeting the root layer's plane at (20, 20) reach Button alike.
     const KesLine3D straight = root->transformRayToSublayer(KesLine3DMake({20, 20, 0}, {20, 20, 1}), button, doc.context);
     const KesLine3D slanted = root->transformRayToSublayer(KesLine3DMake({10, 10, -10}, {20, 20, 0}), button, doc.context);
-    expectPoint(straight.a, {10, 0, 0});
-    expectPoint(slanted.a, straight.a);
-    expectPoint(slanted.b, straight.b);
+    EXPECT_TRUE(kesNear(straight.a, {10, 0, 0}));
+    EXPECT_TRUE(kesNear(slanted.a, straight.a));
+    EXPECT_TRUE(kesNear(slanted.b, straight.b));
     // A ray parallel to the plane meets it nowhere.
     EXPECT_TRUE(KesLine3DIsBad(root->transformRayToSublayer(KesLine3DMake({0, 0, 5}, {1, 0, 5}), button, doc.context)));
     // A group keeps depth: the slant stays.
     const KesLayer &title = *doc.at("Title")->layer();
     const KesLine3D inGroup = doc.at("Card")->transformRayToSublayer(KesLine3DMake({10, 10, -10}, {20, 20, 0}), title, doc.context);
-    expectPoint(inGroup.a, {5, 5, -10});
+    EXPECT_TRUE(kesNear(inGroup.a, {5, 5, -10}));
 
     // From model space down to Title: (306, 157) is Title's (1, 2).
     const KesLine3D ray = doc.at("Title")->transformRayFromRootParentInContext(KesLine3DMake({306, 157, 0}, {306, 157, 1}), doc.context);
-    expectPoint(ray.a, {1, 2, 0});
+    EXPECT_TRUE(kesNear(ray.a, {1, 2, 0}));
 }
 
 TEST(LayerNavigatorTransforms, ADetachedNavigatorStandsAtTheRootOfItsSpace)
@@ -105,6 +99,6 @@ TEST(LayerNavigatorTransforms, ADetachedNavigatorStandsAtTheRootOfItsSpace)
     EXPECT_EQ(scale.x + scale.y + scale.z, 3);
     const KesLine3D ray = KesLine3DMake({1, 2, 3}, {4, 5, 6});
     const KesLine3D same = detached->transformRayFromRootParentInContext(ray, context);
-    expectPoint(same.a, ray.a);
-    expectPoint(same.b, ray.b);
+    EXPECT_TRUE(kesNear(same.a, ray.a));
+    EXPECT_TRUE(kesNear(same.b, ray.b));
 }

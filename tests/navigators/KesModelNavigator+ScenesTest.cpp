@@ -1,8 +1,11 @@
 #include "KesNavigatorFixtures.h"
 #include "platform/core/NSScalars.h"
 #include "styles/KesFill.h"
+#include "KesTestDocument.h"
 
 #include <gtest/gtest.h>
+
+using kes_test_document::numberOf;
 
 using namespace kes_navigators;
 
@@ -14,12 +17,6 @@ struct Places : ::testing::Test {
     KesModelNavigatorPtr root = KesModelNavigator::navigatorWithModel(doc);
     KesTestSceneContext context;
 };
-
-double numberOf(const KesLayerPtr &layer, const char *attribute)
-{
-    const auto number = kes_cast<KesNumber>(layer->attributeValueForName(QString::fromUtf8(attribute)));
-    return number ? number->doubleValue() : -1;
-}
 
 } // namespace
 

@@ -56,7 +56,7 @@ TEST(PathEdits, DeletingTheSelectionMovesItToANeighbour)
         EXPECT_EQ(selectionsOf(result), c.selections) << c.what;
     }
     const KesPathPtr zeroed = asPath(freeNavigator(cases[4].contours)->deleteSelection());
-    EXPECT_TRUE(near(zeroed->contours()[0]->points()[0]->exitingHandle(), {0, 0}));
+    EXPECT_TRUE(kesNear(zeroed->contours()[0]->points()[0]->exitingHandle(), {0, 0}));
     // Nothing selected: the path replaces itself.
     const KesPathNavigatorPtr unselected = freeNavigator({row(3, false)});
     EXPECT_EQ(unselected->deleteSelection(), unselected->path());
@@ -71,8 +71,8 @@ TEST(PathEdits, DeletingPointsHandlesAndContours)
     EXPECT_EQ(shapeOf(asPath(navigator->deletePathPointAtIndex(1, C, 0))), (Shape{{0, 2}, {0, 1}}));
     EXPECT_EQ(shapeOf(asPath(navigator->deletePathPointAtIndex(0, C, 1))), (Shape{{0, 1, 2}, {}}));
     const KesPathPointPtr entering = asPath(navigator->deletePathPointAtIndex(1, KesPathPointSelection_Entering, 0))->contours()[0]->points()[1];
-    EXPECT_TRUE(near(entering->enteringHandle(), {0, 0}));
-    EXPECT_TRUE(near(entering->exitingHandle(), {1, 1}));
+    EXPECT_TRUE(kesNear(entering->enteringHandle(), {0, 0}));
+    EXPECT_TRUE(kesNear(entering->exitingHandle(), {1, 1}));
     EXPECT_EQ(entering->selection(), 4u);
     const KesPathPointPtr both = asPath(navigator->deletePathPointAtIndex(1, 6, 0))->contours()[0]->points()[1];
     EXPECT_EQ(both->selection(), 1u);
@@ -113,9 +113,9 @@ TEST(PathEdits, RemovingASegmentOpensOrSplitsTheContour)
 TEST(PathEdits, InsertingAPointKeepsTheShapeAndSelectsIt)
 {
     const KesPathNavigatorPtr navigator = freeNavigator({contour({pt(0, 0, C), pt(10, 0), pt(10, 10)})});
-    EXPECT_TRUE(near(navigator->positionOfInsertionAtIndex(0, 0, 0.5), {5, 0}));
+    EXPECT_TRUE(kesNear(navigator->positionOfInsertionAtIndex(0, 0, 0.5), {5, 0}));
     const KesCurve segment = navigator->segmentInContour(0, 2);
-    EXPECT_TRUE(near(segment.startPoint, {10, 10}) && near(segment.endPoint, {0, 0}));
+    EXPECT_TRUE(kesNear(segment.startPoint, {10, 10}) && kesNear(segment.endPoint, {0, 0}));
     const KesPathPtr inserted = asPath(navigator->insertPointAtIndex(1, 0, 0.5));
     EXPECT_EQ(shapeOf(inserted), (Shape{{0, 10, 10, 10}}));
     EXPECT_EQ(selectionsOf(inserted), (std::vector<std::uint64_t>{0, 0, 1, 0}));
@@ -127,8 +127,8 @@ TEST(PathEdits, DraggingASegmentPassesItThroughThePointer)
     // A straight segment moves with the pointer's offset from its point at t.
     const KesPathNavigatorPtr straight = freeNavigator({contour({pt(0, 0), pt(10, 0), pt(20, 20)})});
     const KesPathPtr moved = asPath(straight->editSegmentInContour(0, 0, 0.5, {5, 4}));
-    EXPECT_TRUE(near(moved->contours()[0]->points()[0]->position(), {0, 4}));
-    EXPECT_TRUE(near(moved->contours()[0]->points()[1]->position(), {10, 4}));
+    EXPECT_TRUE(kesNear(moved->contours()[0]->points()[0]->position(), {0, 4}));
+    EXPECT_TRUE(kesNear(moved->contours()[0]->points()[1]->position(), {10, 4}));
     EXPECT_EQ(moved->contours()[0]->points()[2], straight->path()->contours()[0]->points()[2]);
 
     // A curve at t = 0.5: both control points move by (M − Q) × 4/3, and the curve passes M.
@@ -140,9 +140,9 @@ TEST(PathEdits, DraggingASegmentPassesItThroughThePointer)
     const KesPathNavigator &result = *resultNavigator;
     const KesCurve before = curved->segmentInContour(0, 0), after = result.segmentInContour(0, 0);
     const KesVector2D expected{3 * 4.0 / 3, -1.5 * 4.0 / 3};
-    EXPECT_TRUE(near(KesVector2DFromPoints(after.controlPoint1, before.controlPoint1), expected, 1e-9));
-    EXPECT_TRUE(near(KesVector2DFromPoints(after.controlPoint2, before.controlPoint2), expected, 1e-9));
-    EXPECT_TRUE(near(result.positionOfInsertionAtIndex(0, 0, 0.5), target, 1e-9));
+    EXPECT_TRUE(kesNear(KesVector2DFromPoints(after.controlPoint1, before.controlPoint1), expected, 1e-9));
+    EXPECT_TRUE(kesNear(KesVector2DFromPoints(after.controlPoint2, before.controlPoint2), expected, 1e-9));
+    EXPECT_TRUE(kesNear(result.positionOfInsertionAtIndex(0, 0, 0.5), target, 1e-9));
     // The entering handle of P0 kept its opposite relation to the moved exiting handle.
     const KesPathPointPtr newP0 = result.path()->contours()[0]->points()[0];
     EXPECT_TRUE(newP0->areHandlesOpposite());
@@ -161,17 +161,17 @@ TEST(PathEdits, MovingTheSelectionByPartsAndSettingAPoint)
     const KesPathNavigatorPtr navigator = freeNavigator(
         {contour({hp(0, 0, {-1, 0}, {1, 0}, C), hp(10, 0, {-1, 0}, {1, 0}, 6), hp(20, 0, {-1, 0}, {1, 0}, 4), hp(30, 0, {-1, 0}, {1, 0})})});
     const KesPathPointArray points = asPath(navigator->moveSelectionByOffset({0, 5}, KesSymmetryIntent_Break))->contours()[0]->points();
-    EXPECT_TRUE(near(points[0]->position(), {0, 5}));
-    EXPECT_TRUE(near(points[0]->exitingHandle(), {1, 0}));
-    EXPECT_TRUE(near(points[1]->position(), {10, 0}));
-    EXPECT_TRUE(near(points[1]->enteringHandle(), {-1, 5}));
-    EXPECT_TRUE(near(points[1]->exitingHandle(), {1, 5}));
-    EXPECT_TRUE(near(points[2]->exitingHandle(), {1, 5}));
-    EXPECT_TRUE(near(points[2]->enteringHandle(), {-1, 0}));
+    EXPECT_TRUE(kesNear(points[0]->position(), {0, 5}));
+    EXPECT_TRUE(kesNear(points[0]->exitingHandle(), {1, 0}));
+    EXPECT_TRUE(kesNear(points[1]->position(), {10, 0}));
+    EXPECT_TRUE(kesNear(points[1]->enteringHandle(), {-1, 5}));
+    EXPECT_TRUE(kesNear(points[1]->exitingHandle(), {1, 5}));
+    EXPECT_TRUE(kesNear(points[2]->exitingHandle(), {1, 5}));
+    EXPECT_TRUE(kesNear(points[2]->enteringHandle(), {-1, 0}));
     EXPECT_EQ(points[3], navigator->path()->contours()[0]->points()[3]);
 
     const KesPathPointPtr set = asPath(navigator->setPathPointAtIndex(3, 0, {7, 7}, {1, 2}, {3, 4}))->contours()[0]->points()[3];
-    EXPECT_TRUE(near(set->position(), {7, 7}) && near(set->enteringHandle(), {1, 2}) && near(set->exitingHandle(), {3, 4}));
+    EXPECT_TRUE(kesNear(set->position(), {7, 7}) && kesNear(set->enteringHandle(), {1, 2}) && kesNear(set->exitingHandle(), {3, 4}));
 }
 
 TEST(PathEdits, RoundingAndSharpeningPoints)
@@ -192,21 +192,21 @@ TEST(PathEdits, RoundingAndSharpeningPoints)
     for (const Case &c : cases) {
         const KesPathNavigatorPtr navigator = freeNavigator({contour(c.points)});
         const KesPathPointPtr rounded = navigator->roundedPoint(navigator->path()->contours()[0]->points()[c.index]);
-        EXPECT_TRUE(near(rounded->enteringHandle(), c.entering)) << c.what << ": " << rounded->enteringHandle().x << "," << rounded->enteringHandle().y;
-        EXPECT_TRUE(near(rounded->exitingHandle(), c.exiting)) << c.what;
+        EXPECT_TRUE(kesNear(rounded->enteringHandle(), c.entering)) << c.what << ": " << rounded->enteringHandle().x << "," << rounded->enteringHandle().y;
+        EXPECT_TRUE(kesNear(rounded->exitingHandle(), c.exiting)) << c.what;
     }
 
     const KesPathNavigatorPtr navigator = freeNavigator({contour({pt(0, 0), pt(4, 0, C), hp(8, 0, {1, 1}, {2, 2})})});
     const KesPathPointPtr round = asPath(navigator->makeSelectedPointsRound())->contours()[0]->points()[1];
-    EXPECT_TRUE(near(round->exitingHandle(), {10, 0}));
+    EXPECT_TRUE(kesNear(round->exitingHandle(), {10, 0}));
     const KesPathNavigatorPtr roundNavigator = KesPathNavigatorOfPath(asPath(navigator->makeSelectedPointsRound()));
     EXPECT_TRUE(roundNavigator->areSelectedPointsRound());
     EXPECT_TRUE(KesPathNavigatorOfPath(asPath(roundNavigator->makeSelectedPointsSharp()))->areSelectedPointsSharp());
     // Toggling sharpens opposite handles and rounds the rest.
     const KesPathPointPtr opposite = roundNavigator->path()->contours()[0]->points()[1];
-    EXPECT_TRUE(near(asPath(roundNavigator->togglePoint(opposite))->contours()[0]->points()[1]->exitingHandle(), {0, 0}));
+    EXPECT_TRUE(kesNear(asPath(roundNavigator->togglePoint(opposite))->contours()[0]->points()[1]->exitingHandle(), {0, 0}));
     const KesPathPointPtr last = navigator->path()->contours()[0]->points()[2];
-    EXPECT_TRUE(near(asPath(navigator->togglePoint(last))->contours()[0]->points()[2]->exitingHandle(), {-1, -1}));
+    EXPECT_TRUE(kesNear(asPath(navigator->togglePoint(last))->contours()[0]->points()[2]->exitingHandle(), {-1, -1}));
 }
 
 TEST(PathEdits, MergingSelectedPoints)
@@ -225,8 +225,8 @@ TEST(PathEdits, MergingSelectedPoints)
     ASSERT_EQ(joined->contours().size(), 1u);
     EXPECT_EQ(xsOf(joined->contours()[0]), (std::vector<double>{0, 15, 30}));
     const KesPathPointPtr merged = joined->contours()[0]->points()[1];
-    EXPECT_TRUE(near(merged->enteringHandle(), {-1, 0}));
-    EXPECT_TRUE(near(merged->exitingHandle(), {1, 0}));
+    EXPECT_TRUE(kesNear(merged->enteringHandle(), {-1, 0}));
+    EXPECT_TRUE(kesNear(merged->exitingHandle(), {1, 0}));
     EXPECT_EQ(merged->selection(), 1u);
 
     // A run inside a contour becomes one point in its place.
@@ -275,8 +275,8 @@ TEST(PathEdits, DuplicatingInAnOpenContourMakesTwoEndsOfTheirOwn)
     const KesPathPtr selected = asPath(navigator->updateSelectionUsingPoint(start, KesPathPointType_Center, false));
     EXPECT_EQ(selected->numberOfSelectedPoints(), 1u);
     const KesPathPtr moved = asPath(KesPathNavigatorOfPath(selected)->moveSelectionByOffset({0, 5}, KesSymmetryIntent_Keep));
-    EXPECT_TRUE(near(moved->contours()[0]->points().back()->position(), {2, 0}));
-    EXPECT_TRUE(near(moved->contours()[1]->points().front()->position(), {2, 5}));
+    EXPECT_TRUE(kesNear(moved->contours()[0]->points().back()->position(), {2, 0}));
+    EXPECT_TRUE(kesNear(moved->contours()[1]->points().front()->position(), {2, 5}));
 }
 
 TEST(PathEdits, AddingAndExtendingContours)
@@ -286,7 +286,7 @@ TEST(PathEdits, AddingAndExtendingContours)
     EXPECT_TRUE(added->isBeingExtended());
     ASSERT_EQ(added->contours().size(), 2u);
     EXPECT_EQ(selectionsOf(added), (std::vector<std::uint64_t>{0, 0, 1}));
-    EXPECT_TRUE(near(added->contours()[1]->points()[0]->enteringHandle(), {-3, 0}));
+    EXPECT_TRUE(kesNear(added->contours()[1]->points()[0]->enteringHandle(), {-3, 0}));
     std::size_t c = 9, p = 9;
     EXPECT_TRUE(KesPathNavigatorOfPath(added)->getPathExtensionContourIndex(&c, &p) == false);
     EXPECT_EQ(c, 0u);
@@ -295,7 +295,7 @@ TEST(PathEdits, AddingAndExtendingContours)
     const KesPathPtr extending = asPath(navigator->startExtendingFromPoint(last));
     EXPECT_TRUE(extending->isBeingExtended());
     EXPECT_EQ(selectionsOf(extending), (std::vector<std::uint64_t>{0, 1}));
-    EXPECT_TRUE(near(extending->contours()[0]->points()[1]->exitingHandle(), {2, 0}));
+    EXPECT_TRUE(kesNear(extending->contours()[0]->points()[1]->exitingHandle(), {2, 0}));
     EXPECT_TRUE(KesPathNavigatorOfPath(extending)->getPathExtensionContourIndex(&c, &p));
     EXPECT_EQ(c, 0u);
     EXPECT_EQ(p, 1u);

@@ -124,11 +124,11 @@ TEST(PathMagnets, EachVisiblePointGivesTwoAxesAndAPoint)
         EXPECT_EQ(line(all[3 * i])->kind(), horizontalCenterLine);
         EXPECT_EQ(line(all[3 * i + 1])->kind(), horizontalCenterLine);
         EXPECT_TRUE(line(all[3 * i])->isInfinite());
-        EXPECT_TRUE(near(line(all[3 * i])->line().a, p) && near(line(all[3 * i])->line().b, {p.x + 1, p.y}));
-        EXPECT_TRUE(near(line(all[3 * i + 1])->line().b, {p.x, p.y + 1}));
+        EXPECT_TRUE(kesNear(line(all[3 * i])->line().a, p) && kesNear(line(all[3 * i])->line().b, {p.x + 1, p.y}));
+        EXPECT_TRUE(kesNear(line(all[3 * i + 1])->line().b, {p.x, p.y + 1}));
         const auto *point = dynamic_cast<const KesMagnet_Point *>(all[3 * i + 2].get());
         ASSERT_TRUE(point);
-        EXPECT_TRUE(near(point->position(), p));
+        EXPECT_TRUE(kesNear(point->position(), p));
         EXPECT_TRUE(point->parentMagnets().empty());
         for (std::size_t k = 0; k < 3; ++k) {
             const KesMagnetPtr &magnet = all[3 * i + k];
@@ -138,7 +138,7 @@ TEST(PathMagnets, EachVisiblePointGivesTwoAxesAndAPoint)
             ASSERT_TRUE(origin);
             EXPECT_EQ(origin->pointIndex(), long(i));
             EXPECT_EQ(origin->contourIndex(), 0);
-            EXPECT_TRUE(near(origin->position(), p));
+            EXPECT_TRUE(kesNear(origin->position(), p));
             EXPECT_EQ(origin->parent(), navigator);
         }
     }
@@ -157,7 +157,7 @@ TEST(PathMagnets, AStraightLineWithOneSelectedEndAddsItsDirection)
     ASSERT_TRUE(line(magnets[3]));
     EXPECT_EQ(line(magnets[3])->kind(), KesMagnetLineKind(32));
     EXPECT_FALSE(magnets[3]->origin());
-    EXPECT_TRUE(near(line(magnets[3])->line().b, {30, 40}));
+    EXPECT_TRUE(kesNear(line(magnets[3])->line().b, {30, 40}));
     EXPECT_EQ(navigator->magnetsForVisibleRect(visible, false, false, true, nullptr, &context).size(), 3u);
     // Two equal ends have no direction.
     EXPECT_EQ(freeNavigator({contour({pt(5, 5, C), pt(5, 5)})})->magnetsForVisibleRect(visible, false, false, false, nullptr, &context).size(), 3u);
@@ -176,7 +176,7 @@ TEST(PathMagnets, AMovedTangentSnapsToItsPointItsAxesAndItsDirection)
         EXPECT_EQ(magnets[i]->status(), KesMagnetStatus_Limiting);
         EXPECT_FALSE(magnets[i]->origin());
     }
-    EXPECT_TRUE(near(line(magnets[3])->line().b, {-3, 4}));
+    EXPECT_TRUE(kesNear(line(magnets[3])->line().b, {-3, 4}));
     // A zero tangent has no direction of its own.
     EXPECT_EQ(freeNavigator({contour({pt(0, 0, 4), pt(5, 5)})})->magnetsForMovingSelectedHandleInContext(&context).size(), 3u);
 }

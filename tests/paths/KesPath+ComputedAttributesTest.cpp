@@ -50,11 +50,11 @@ TEST(KesPathComputedAttributes, WritingPlacesEachSelectedPartOnTheValue)
                                                                       {QStringLiteral("computedPathPointCorner"), 3}}));
     const auto &p = changed->contours()[0]->points();
     // The point moves to x 40 and its selected exiting handle lands on 40 as well.
-    EXPECT_TRUE(near(p[0]->position(), {40, double(0.1f)}));
-    EXPECT_TRUE(near(p[0]->exitingHandle(), {0, 0}));
-    EXPECT_TRUE(near(p[0]->enteringHandle(), {-1, 0}));
-    EXPECT_TRUE(near(p[1]->position(), {20, 5}));
-    EXPECT_TRUE(near(p[1]->enteringHandle(), {20, double(0.1f) - 5}));
+    EXPECT_TRUE(kesNear(p[0]->position(), {40, double(0.1f)}, 1e-6));
+    EXPECT_TRUE(kesNear(p[0]->exitingHandle(), {0, 0}, 1e-6));
+    EXPECT_TRUE(kesNear(p[0]->enteringHandle(), {-1, 0}, 1e-6));
+    EXPECT_TRUE(kesNear(p[1]->position(), {20, 5}, 1e-6));
+    EXPECT_TRUE(kesNear(p[1]->enteringHandle(), {20, double(0.1f) - 5}, 1e-6));
     EXPECT_EQ(p[0]->radius(), 3.0);
     EXPECT_EQ(p[1]->radius(), 3.0);
     EXPECT_EQ(p[2].get(), idle.get());
@@ -65,6 +65,6 @@ TEST(KesPathComputedAttributes, WritingPlacesEachSelectedPartOnTheValue)
     const auto cornered = unedited->changingComputedAttributes(
         *changes({{QStringLiteral("computedPathPointCorner"), 6}, {QStringLiteral("computedPathPointX"), 40}}));
     for (const auto &point : cornered->contours()[0]->points()) EXPECT_EQ(point->radius(), 6.0);
-    EXPECT_TRUE(near(cornered->contours()[0]->points()[0]->position(), {10, 5}));
+    EXPECT_TRUE(kesNear(cornered->contours()[0]->points()[0]->position(), {10, 5}, 1e-6));
     EXPECT_EQ(unedited->changingComputedAttributes(*changes({{QStringLiteral("computedPathPointX"), 40}})).get(), unedited.get());
 }

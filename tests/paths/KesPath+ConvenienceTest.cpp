@@ -129,7 +129,7 @@ TEST(KesPathConvenience, ConnectingEnds)
         std::vector<KesPoint2D> positions;
         for (const auto &p : joined->contours()[0]->points()) positions.push_back(p->position());
         ASSERT_EQ(positions.size(), c.expected.size()) << c.name;
-        for (std::size_t i = 0; i < positions.size(); ++i) EXPECT_TRUE(near(positions[i], c.expected[i])) << c.name << " " << i;
+        for (std::size_t i = 0; i < positions.size(); ++i) EXPECT_TRUE(kesNear(positions[i], c.expected[i], 1e-6)) << c.name << " " << i;
         EXPECT_FALSE(joined->contours()[0]->isClosed()) << c.name;
     }
 
@@ -158,9 +158,9 @@ TEST(KesPathConvenience, AppendingPointsAtTheSelectedEnd)
         const auto appended = path->appendingPoint({50, 50}, {3, 4});
         const auto &points = appended->contours()[0]->points();
         ASSERT_EQ(points.size(), 3u) << c.name;
-        EXPECT_TRUE(near(points[c.newIndex]->position(), {50, 50})) << c.name;
-        EXPECT_TRUE(near(points[c.newIndex]->enteringHandle(), c.entering)) << c.name;
-        EXPECT_TRUE(near(points[c.newIndex]->exitingHandle(), c.exiting)) << c.name;
+        EXPECT_TRUE(kesNear(points[c.newIndex]->position(), {50, 50}, 1e-6)) << c.name;
+        EXPECT_TRUE(kesNear(points[c.newIndex]->enteringHandle(), c.entering, 1e-6)) << c.name;
+        EXPECT_TRUE(kesNear(points[c.newIndex]->exitingHandle(), c.exiting, 1e-6)) << c.name;
         EXPECT_EQ(appended->numberOfSelectedPoints(), 1u) << c.name;
         EXPECT_EQ(points[c.newIndex]->selection(), KesPathPointSelection_Center) << c.name;
         EXPECT_TRUE(appended->canBeExtended()) << c.name;
@@ -198,29 +198,29 @@ TEST(KesPathConvenience, MovingResizingAndMirroring)
     const auto path = KesPath::pathWithContours({openContour({handled(10, 5, {0, 0}, {4, 2}), handled(30, 15, {-2, 0}, {0, 0})})});
     ASSERT_TRUE(path->bounds().equalTo(cg::Rect(10, 5, 20, 10)));
     const auto moved = path->movingByOffset({1, -1});
-    EXPECT_TRUE(near(moved->contours()[0]->points()[1]->position(), {31, 14}));
-    EXPECT_TRUE(near(moved->contours()[0]->points()[0]->exitingHandle(), {4, 2}));
+    EXPECT_TRUE(kesNear(moved->contours()[0]->points()[1]->position(), {31, 14}, 1e-6));
+    EXPECT_TRUE(kesNear(moved->contours()[0]->points()[0]->exitingHandle(), {4, 2}, 1e-6));
 
     EXPECT_EQ(path->resizingToBounds(path->bounds()).get(), path.get());
     const auto wider = path->resizingToBounds(cg::Rect(0, 0, 40, 10));
-    EXPECT_TRUE(near(wider->contours()[0]->points()[0]->position(), {0, 0}));
-    EXPECT_TRUE(near(wider->contours()[0]->points()[1]->position(), {40, 10}));
-    EXPECT_TRUE(near(wider->contours()[0]->points()[0]->exitingHandle(), {8, 2}));
-    EXPECT_TRUE(near(wider->contours()[0]->points()[1]->enteringHandle(), {-4, 0}));
+    EXPECT_TRUE(kesNear(wider->contours()[0]->points()[0]->position(), {0, 0}, 1e-6));
+    EXPECT_TRUE(kesNear(wider->contours()[0]->points()[1]->position(), {40, 10}, 1e-6));
+    EXPECT_TRUE(kesNear(wider->contours()[0]->points()[0]->exitingHandle(), {8, 2}, 1e-6));
+    EXPECT_TRUE(kesNear(wider->contours()[0]->points()[1]->enteringHandle(), {-4, 0}, 1e-6));
 
     const auto mirrored = path->flippingAboutAxis(KesAxis_Y);
     EXPECT_TRUE(mirrored->bounds().equalTo(cg::Rect(-30, 5, 20, 10)));
-    EXPECT_TRUE(near(mirrored->contours()[0]->points()[0]->position(), {-10, 5}));
-    EXPECT_TRUE(near(mirrored->contours()[0]->points()[0]->exitingHandle(), {-4, 2}));
+    EXPECT_TRUE(kesNear(mirrored->contours()[0]->points()[0]->position(), {-10, 5}, 1e-6));
+    EXPECT_TRUE(kesNear(mirrored->contours()[0]->points()[0]->exitingHandle(), {-4, 2}, 1e-6));
     const auto flippedX = path->flippingAboutAxis(KesAxis_X);
-    EXPECT_TRUE(near(flippedX->contours()[0]->points()[1]->position(), {30, -15}));
-    EXPECT_TRUE(near(flippedX->contours()[0]->points()[1]->enteringHandle(), {-2, 0}));
+    EXPECT_TRUE(kesNear(flippedX->contours()[0]->points()[1]->position(), {30, -15}, 1e-6));
+    EXPECT_TRUE(kesNear(flippedX->contours()[0]->points()[1]->enteringHandle(), {-2, 0}, 1e-6));
 
     // A line without height: mirrored about Y the zero-size axis gives r 0.
     const auto flat = KesPath::pathWithLineFromPoint({10, 5}, {30, 5});
     const auto flatMirrored = flat->flippingAboutAxis(KesAxis_Y);
-    EXPECT_TRUE(near(flatMirrored->contours()[0]->points()[0]->position(), {-10, 0}));
-    EXPECT_TRUE(near(flatMirrored->contours()[0]->points()[1]->position(), {-30, 0}));
+    EXPECT_TRUE(kesNear(flatMirrored->contours()[0]->points()[0]->position(), {-10, 0}, 1e-6));
+    EXPECT_TRUE(kesNear(flatMirrored->contours()[0]->points()[1]->position(), {-30, 0}, 1e-6));
     EXPECT_EQ(flat->flippingAboutAxis(KesAxis_X).get(), flat.get());
 }
 
@@ -230,12 +230,12 @@ TEST(KesPathConvenience, ResizingAPathWithoutExtentOnAnAxisMovesItThereWithoutSc
     const auto vertical = KesPath::pathWithContours({openContour({handled(30, 0, {0, 0}, {0, 5}), handled(30, 40, {0, -5}, {0, 0})})});
     const auto resized = vertical->resizingToBounds(cg::Rect(0, 0, 10, 80));
     const auto &points = resized->contours()[0]->points();
-    EXPECT_TRUE(near(points[0]->position(), {0, 0}));
-    EXPECT_TRUE(near(points[1]->position(), {0, 80}));
-    EXPECT_TRUE(near(points[0]->exitingHandle(), {0, 10}));
+    EXPECT_TRUE(kesNear(points[0]->position(), {0, 0}, 1e-6));
+    EXPECT_TRUE(kesNear(points[1]->position(), {0, 80}, 1e-6));
+    EXPECT_TRUE(kesNear(points[0]->exitingHandle(), {0, 10}, 1e-6));
     EXPECT_TRUE(KesIsReal(resized->bounds().origin.x) && KesIsReal(resized->bounds().size.width));
     EXPECT_EQ(resized->bounds().size.width, 0);
     // A single point has no extent at all.
     const auto dot = KesPath::pathWithContours({openContour({sharp(3, 4)})});
-    EXPECT_TRUE(near(dot->resizingToBounds(cg::Rect(10, 20, 5, 5))->contours()[0]->points()[0]->position(), {10, 20}));
+    EXPECT_TRUE(kesNear(dot->resizingToBounds(cg::Rect(10, 20, 5, 5))->contours()[0]->points()[0]->position(), {10, 20}, 1e-6));
 }

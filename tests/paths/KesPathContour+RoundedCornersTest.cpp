@@ -25,10 +25,10 @@ TEST(KesPathContourRoundedCorners, TheEffectiveRadiusIsLimitedBySegmentsAndNeigh
         // A: on the arriving segment (from (0, side)), its exiting handle towards the corner.
         const auto &a = *rounded->points()[0];
         const auto &b = *rounded->points()[1];
-        EXPECT_TRUE(near(a.position(), {0, c.expected})) << c.name;
-        EXPECT_TRUE(near(b.position(), {c.expected, 0})) << c.name;
-        EXPECT_TRUE(near(a.exitingHandle(), {0, -0.552275 * c.expected})) << c.name;
-        EXPECT_TRUE(near(b.enteringHandle(), {-0.552275 * c.expected, 0})) << c.name;
+        EXPECT_TRUE(kesNear(a.position(), {0, c.expected}, 1e-6)) << c.name;
+        EXPECT_TRUE(kesNear(b.position(), {c.expected, 0}, 1e-6)) << c.name;
+        EXPECT_TRUE(kesNear(a.exitingHandle(), {0, -0.552275 * c.expected}, 1e-6)) << c.name;
+        EXPECT_TRUE(kesNear(b.enteringHandle(), {-0.552275 * c.expected, 0}, 1e-6)) << c.name;
         for (const auto &p : rounded->points()) {
             EXPECT_EQ(p->radius(), 0.0) << c.name;
             EXPECT_EQ(p->selection(), 0u) << c.name;
@@ -38,7 +38,7 @@ TEST(KesPathContourRoundedCorners, TheEffectiveRadiusIsLimitedBySegmentsAndNeigh
         for (KesPoint2D p : {remaining.controlPoint1, remaining.controlPoint2, remaining.endPoint}) EXPECT_NEAR(p.y, 0, 1e-9) << c.name;
         // The second cut of a segment measures a piece that is no longer straight in parameter: the length
         // search stops at pieces below 0.1 long.
-        EXPECT_TRUE(near(remaining.endPoint, {c.side - c.expected, 0}, 0.1)) << c.name;
+        EXPECT_TRUE(kesNear(remaining.endPoint, {c.side - c.expected, 0}, 0.1)) << c.name;
         // Rounding again changes nothing.
         EXPECT_EQ(rounded->applyingRoundedCorners().get(), rounded.get()) << c.name;
     }
@@ -51,13 +51,13 @@ TEST(KesPathContourRoundedCorners, OnlyInnerPointsOfOpenContoursRound)
     ASSERT_EQ(rounded->points().size(), 4u);
     EXPECT_EQ(rounded->points()[0].get(), open->points()[0].get());
     EXPECT_EQ(rounded->points()[3].get(), open->points()[2].get());
-    EXPECT_TRUE(near(rounded->points()[1]->position(), {90, 0}));
-    EXPECT_TRUE(near(rounded->points()[2]->position(), {100, 10}));
+    EXPECT_TRUE(kesNear(rounded->points()[1]->position(), {90, 0}, 1e-6));
+    EXPECT_TRUE(kesNear(rounded->points()[2]->position(), {100, 10}, 1e-6));
     EXPECT_FALSE(rounded->isClosed());
 
     // The end points' requests still limit the middle one: 20 - 15 < 0.5 × 20, so 10 - 1.
     const auto tight = KesPathContour::contourWithPoints({sharp(0, 0, 15), sharp(20, 0, 30), sharp(20, 20, 15)}, false);
-    EXPECT_TRUE(near(tight->applyingRoundedCorners()->points()[1]->position(), {11, 0}));
+    EXPECT_TRUE(kesNear(tight->applyingRoundedCorners()->points()[1]->position(), {11, 0}, 1e-6));
 }
 
 TEST(KesPathContourRoundedCorners, DegenerateCornersStaySharp)
@@ -85,7 +85,7 @@ TEST(KesPathContourRoundedCorners, CurvedSegmentsKeepTheirShapeWhenCut)
     const auto rounded = contour->applyingRoundedCorners();
     ASSERT_EQ(rounded->points().size(), 4u);
     const KesCurve remaining = rounded->segmentAtIndex(0);
-    EXPECT_TRUE(near(remaining.startPoint, before.startPoint));
+    EXPECT_TRUE(kesNear(remaining.startPoint, before.startPoint, 1e-6));
     EXPECT_NEAR(KesCurveDistanceToPoint(before, KesCurveGetPointAtParameter(remaining, 0.5)), 0, 1e-3);
     EXPECT_NEAR(KesCurveLength(before) - KesCurveLength(remaining), 15, 0.05);
     EXPECT_TRUE(rounded->selectedPoints().isEmpty());

@@ -42,14 +42,14 @@ TEST(KesPathContour, SegmentsOfOpenAndClosedContours)
 {
     const auto open = KesPathContour::contourWithPoints({handled(0, 0, {0, 0}, {5, 0}), sharp(10, 0), handled(10, 10, {0, -5}, {0, 0})}, false);
     const KesCurve first = open->segmentAtIndex(0);
-    EXPECT_TRUE(near(first.controlPoint1, {5, 0}));
-    EXPECT_TRUE(near(first.controlPoint2, {10, 0}));
-    EXPECT_TRUE(near(open->segmentAtIndex(1).controlPoint2, {10, 5}));
+    EXPECT_TRUE(kesNear(first.controlPoint1, {5, 0}, 1e-6));
+    EXPECT_TRUE(kesNear(first.controlPoint2, {10, 0}, 1e-6));
+    EXPECT_TRUE(kesNear(open->segmentAtIndex(1).controlPoint2, {10, 5}, 1e-6));
     EXPECT_TRUE(isNullCurve(open->segmentAtIndex(2)));
     const auto closed = open->replacingIsClosed(true);
     const KesCurve closing = closed->segmentAtIndex(2);
-    EXPECT_TRUE(near(closing.startPoint, {10, 10}));
-    EXPECT_TRUE(near(closing.endPoint, {0, 0}));
+    EXPECT_TRUE(kesNear(closing.startPoint, {10, 10}, 1e-6));
+    EXPECT_TRUE(kesNear(closing.endPoint, {0, 0}, 1e-6));
     EXPECT_TRUE(isNullCurve(closed->segmentAtIndex(3)));
     EXPECT_TRUE(isNullCurve(KesPathContour::contourWithPoints({}, true)->segmentAtIndex(0)));
 }
@@ -70,8 +70,8 @@ TEST(KesPathContour, ExtensionAndSimpleLineQueries)
 
     const auto end = handled(10, 0, {-1, 0}, {2, 0});
     const auto ends = KesPathContour::contourWithPoints({handled(0, 0, {-3, 0}, {0, 0}), end}, false);
-    EXPECT_TRUE(near(ends->stickingControlPointOfPoint(*end), {2, 0}));
-    EXPECT_TRUE(near(ends->stickingControlPointOfPoint(*ends->points()[0]), {-3, 0}));
+    EXPECT_TRUE(kesNear(ends->stickingControlPointOfPoint(*end), {2, 0}, 1e-6));
+    EXPECT_TRUE(kesNear(ends->stickingControlPointOfPoint(*ends->points()[0]), {-3, 0}, 1e-6));
 
     // The outer handles do not matter; the angle runs from the first array element to the second.
     const auto backwards = KesPathContour::contourWithPoints({handled(10, 10, {4, 4}, {0, 0}), sharp(0, 0, 0, 1)}, false);
@@ -105,11 +105,11 @@ TEST(KesPathContour, FlippingReversesPointsHandlesAndHandleSelections)
     ASSERT_EQ(flipped->points().size(), 2u);
     const auto &a = *flipped->points()[0];
     const auto &b = *flipped->points()[1];
-    EXPECT_TRUE(near(a.position(), {20, 0}));
+    EXPECT_TRUE(kesNear(a.position(), {20, 0}, 1e-6));
     EXPECT_EQ(a.selection(), 4u);
     EXPECT_EQ(a.radius(), 4.0);
-    EXPECT_TRUE(near(b.enteringHandle(), {10, 0}));
-    EXPECT_TRUE(near(b.exitingHandle(), {0, 0}));
+    EXPECT_TRUE(kesNear(b.enteringHandle(), {10, 0}, 1e-6));
+    EXPECT_TRUE(kesNear(b.exitingHandle(), {0, 0}, 1e-6));
     EXPECT_EQ(b.selection(), 5u);
     EXPECT_FALSE(flipped->isClosed());
     EXPECT_EQ(flipped->selectedPoints().count(), 2u);
@@ -121,27 +121,27 @@ TEST(KesPathContour, InsertingAPointSplitsTheSegmentWithoutChangingTheShape)
     const auto line = KesPathContour::contourWithPoints({sharp(0, 0, 2, 1), sharp(100, 0, 0, 1)}, false);
     const auto split = line->insertingPointAtIndex(0, 0.5);
     ASSERT_EQ(split->points().size(), 3u);
-    EXPECT_TRUE(near(split->points()[1]->position(), {50, 0}));
-    EXPECT_TRUE(near(split->points()[1]->enteringHandle(), {0, 0}));
+    EXPECT_TRUE(kesNear(split->points()[1]->position(), {50, 0}, 1e-6));
+    EXPECT_TRUE(kesNear(split->points()[1]->enteringHandle(), {0, 0}, 1e-6));
     EXPECT_EQ(split->points()[1]->selection(), KesPathPointSelection_Center);
     EXPECT_EQ(split->points()[0]->selection(), 0u);
     EXPECT_EQ(split->points()[0]->radius(), 2.0);
     EXPECT_EQ(split->selectedPoints(), KesPathPointSet({split->points()[1]}));
-    EXPECT_TRUE(near(line->insertingPointAtIndex(0, 0.25)->points()[1]->position(), {15.625, 0}));
+    EXPECT_TRUE(kesNear(line->insertingPointAtIndex(0, 0.25)->points()[1]->position(), {15.625, 0}, 1e-6));
 
     // On a curve the pieces keep the curve: each half lies on the original.
     const auto curve = KesPathContour::contourWithPoints({handled(0, 0, {-7, 0}, {0, 40}), handled(100, 0, {0, 40}, {3, 3}), sharp(50, -50)}, true);
     const KesCurve original = curve->segmentAtIndex(0);
     const auto cut = curve->insertingPointAtIndex(0, 0.3);
     ASSERT_EQ(cut->points().size(), 4u);
-    EXPECT_TRUE(near(cut->segmentAtIndex(0).endPoint, KesCurveGetPointAtParameter(original, 0.3)));
-    EXPECT_TRUE(near(KesCurveGetPointAtParameter(cut->segmentAtIndex(1), 0.5), KesCurveGetPointAtParameter(original, 0.65)));
-    EXPECT_TRUE(near(cut->points()[0]->enteringHandle(), {-7, 0}));
-    EXPECT_TRUE(near(cut->points()[2]->exitingHandle(), {3, 3}));
+    EXPECT_TRUE(kesNear(cut->segmentAtIndex(0).endPoint, KesCurveGetPointAtParameter(original, 0.3), 1e-6));
+    EXPECT_TRUE(kesNear(KesCurveGetPointAtParameter(cut->segmentAtIndex(1), 0.5), KesCurveGetPointAtParameter(original, 0.65), 1e-6));
+    EXPECT_TRUE(kesNear(cut->points()[0]->enteringHandle(), {-7, 0}, 1e-6));
+    EXPECT_TRUE(kesNear(cut->points()[2]->exitingHandle(), {3, 3}, 1e-6));
     // The closing segment puts the new point at the end of the array.
     const auto closing = curve->insertingPointAtIndex(2, 0.5);
     ASSERT_EQ(closing->points().size(), 4u);
-    EXPECT_TRUE(near(closing->points()[3]->position(), KesCurveGetPointAtParameter(curve->segmentAtIndex(2), 0.5)));
+    EXPECT_TRUE(kesNear(closing->points()[3]->position(), KesCurveGetPointAtParameter(curve->segmentAtIndex(2), 0.5), 1e-6));
 }
 
 TEST(KesPathContour, StoredFormsReadBackWithTheSamePointObjectsInTheSelection)

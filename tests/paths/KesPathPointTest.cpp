@@ -33,9 +33,9 @@ TEST(KesPathPoint, MovingAHandleFollowsTheSymmetryIntent)
     for (const Case &c : cases) {
         const auto point = KesPathPoint::pointWithPosition({1, 2}, c.entering, c.exiting, 4.0, KesPathPointSelection_Exiting);
         const auto moved = point->movingHandleBy(c.offset, c.moveEntering, c.intent);
-        EXPECT_TRUE(near(moved->enteringHandle(), c.expectedEntering)) << c.name;
-        EXPECT_TRUE(near(moved->exitingHandle(), c.expectedExiting)) << c.name;
-        EXPECT_TRUE(near(moved->position(), {1, 2})) << c.name;
+        EXPECT_TRUE(kesNear(moved->enteringHandle(), c.expectedEntering, 1e-6)) << c.name;
+        EXPECT_TRUE(kesNear(moved->exitingHandle(), c.expectedExiting, 1e-6)) << c.name;
+        EXPECT_TRUE(kesNear(moved->position(), {1, 2}, 1e-6)) << c.name;
         EXPECT_EQ(moved->radius(), 4.0) << c.name;
         EXPECT_EQ(moved->selection(), KesPathPointSelection_Exiting) << c.name;
     }
@@ -71,7 +71,7 @@ TEST(KesPathPoint, ReplacingAnswersTheReceiverOnlyWhenNothingChanged)
         ASSERT_TRUE(p);
         EXPECT_NE(p.get(), point.get());
         EXPECT_FALSE(p->isEqual(point.get())); // points have no value equality
-        EXPECT_TRUE(near(p->enteringHandle(), {-1, 0}));
+        EXPECT_TRUE(kesNear(p->enteringHandle(), {-1, 0}, 1e-6));
         EXPECT_EQ(p->radius(), 3.0);
         EXPECT_EQ(p->selection(), 1u);
     }
@@ -126,8 +126,8 @@ TEST(KesPathPoint, StoredFormsKeepDefaultsOutAndReadBackUnchanged)
     KesError error;
     const auto read = readBack<KesPathPoint>(texts, &error);
     ASSERT_TRUE(read) << error.message.toStdString();
-    EXPECT_TRUE(near(read->position(), {1.5, -2}));
-    EXPECT_TRUE(near(read->exitingHandle(), {3, 4}));
+    EXPECT_TRUE(kesNear(read->position(), {1.5, -2}, 1e-6));
+    EXPECT_TRUE(kesNear(read->exitingHandle(), {3, 4}, 1e-6));
     EXPECT_EQ(read->selection(), 5u);
     EXPECT_EQ(storedTexts(read), texts);
 
@@ -140,9 +140,9 @@ TEST(KesPathPoint, APointStoredWithoutOptionalKeysIsSharpAndUnselected)
     KesError error;
     const auto read = readBack<KesPathPoint>({QByteArray(R"({"#c":"KesPathPoint","#r":"p","position":"{3, 4}"})")}, &error);
     ASSERT_TRUE(read) << error.message.toStdString();
-    EXPECT_TRUE(near(read->position(), {3, 4}));
-    EXPECT_TRUE(near(read->enteringHandle(), {0, 0}));
-    EXPECT_TRUE(near(read->exitingHandle(), {0, 0}));
+    EXPECT_TRUE(kesNear(read->position(), {3, 4}, 1e-6));
+    EXPECT_TRUE(kesNear(read->enteringHandle(), {0, 0}, 1e-6));
+    EXPECT_TRUE(kesNear(read->exitingHandle(), {0, 0}, 1e-6));
     EXPECT_EQ(read->radius(), 0.0);
     EXPECT_EQ(read->selection(), 0u);
 

@@ -46,7 +46,7 @@ TEST(KesPath, BuildsItsPlatformPathFromTheContoursWithRoundedCorners)
     const auto elements = elementsOf(path->cgPath());
     ASSERT_EQ(elements.size(), 5u);
     EXPECT_EQ(typesOf(path->cgPath()), (std::vector<T>{T::MoveToPoint, T::AddLineToPoint, T::AddLineToPoint, T::AddLineToPoint, T::CloseSubpath}));
-    EXPECT_TRUE(near(KesPoint2DFromCGPoint(elements[3].points[0]), {0, 0}));
+    EXPECT_TRUE(kesNear(KesPoint2DFromCGPoint(elements[3].points[0]), {0, 0}, 1e-6));
     EXPECT_TRUE(path->bounds().equalTo(cg::Rect(0, 0, 10, 10)));
 
     // A radius rounds that corner in the drawing only.
@@ -63,8 +63,8 @@ TEST(KesPath, BuildsItsPlatformPathFromTheContoursWithRoundedCorners)
     const auto openElements = elementsOf(open->cgPath());
     ASSERT_EQ(openElements.size(), 3u);
     EXPECT_EQ(openElements[1].type, T::AddCurveToPoint);
-    EXPECT_TRUE(near(KesPoint2DFromCGPoint(openElements[1].points[0]), {5, 5}));
-    EXPECT_TRUE(near(KesPoint2DFromCGPoint(openElements[1].points[1]), {20, 0}));
+    EXPECT_TRUE(kesNear(KesPoint2DFromCGPoint(openElements[1].points[0]), {5, 5}, 1e-6));
+    EXPECT_TRUE(kesNear(KesPoint2DFromCGPoint(openElements[1].points[1]), {20, 0}, 1e-6));
     EXPECT_EQ(openElements[2].type, T::MoveToPoint);
 }
 
@@ -82,8 +82,8 @@ TEST(KesPath, ReadsPlatformPaths)
     EXPECT_TRUE(read->contours()[0]->isClosed());
     ASSERT_EQ(read->contours()[0]->points().size(), 4u);
     for (const auto &p : read->contours()[0]->points()) {
-        EXPECT_TRUE(near(p->enteringHandle(), {0, 0}));
-        EXPECT_TRUE(near(p->exitingHandle(), {0, 0}));
+        EXPECT_TRUE(kesNear(p->enteringHandle(), {0, 0}, 1e-6));
+        EXPECT_TRUE(kesNear(p->exitingHandle(), {0, 0}, 1e-6));
         EXPECT_EQ(p->selection(), 0u);
     }
     EXPECT_FALSE(read->isEdited());
@@ -100,7 +100,7 @@ TEST(KesPath, ReadsPlatformPaths)
     EXPECT_TRUE(ring->contours()[0]->isClosed());
     EXPECT_GT(KesVector2DLength(points[0]->enteringHandle()), 1);
     EXPECT_GT(KesVector2DLength(points[0]->exitingHandle()), 1);
-    EXPECT_TRUE(ring->bounds().equalTo(cg::Rect(-10, -10, 20, 20)) || near(KesPoint2DFromCGPoint(ring->bounds().origin), {-10, -10}, 1e-6));
+    EXPECT_TRUE(ring->bounds().equalTo(cg::Rect(-10, -10, 20, 20)) || kesNear(KesPoint2DFromCGPoint(ring->bounds().origin), {-10, -10}, 1e-6));
 
     // A quadratic from the origin is raised to a cubic; points after a move start a new open contour.
     cg::MutablePath quad;
@@ -112,8 +112,8 @@ TEST(KesPath, ReadsPlatformPaths)
     ASSERT_EQ(curves->contours().size(), 2u);
     const auto &q = curves->contours()[0]->points();
     ASSERT_EQ(q.size(), 2u);
-    EXPECT_TRUE(near(KesPoint2DAddVector(q[0]->position(), q[0]->exitingHandle()), {2, 2}));
-    EXPECT_TRUE(near(KesPoint2DAddVector(q[1]->position(), q[1]->enteringHandle()), {4, 2}));
+    EXPECT_TRUE(kesNear(KesPoint2DAddVector(q[0]->position(), q[0]->exitingHandle()), {2, 2}, 1e-6));
+    EXPECT_TRUE(kesNear(KesPoint2DAddVector(q[1]->position(), q[1]->enteringHandle()), {4, 2}, 1e-6));
     EXPECT_FALSE(curves->contours()[1]->isClosed());
 }
 
@@ -140,9 +140,9 @@ TEST(KesPath, FactoriesFlagsAndReplacing)
     EXPECT_TRUE(drawing->isEdited());
     EXPECT_TRUE(drawing->isBeingExtended());
     const auto &first = *drawing->contours()[0]->points()[0];
-    EXPECT_TRUE(near(first.position(), {0, 0}));
-    EXPECT_TRUE(near(first.enteringHandle(), {-10, 0}));
-    EXPECT_TRUE(near(first.exitingHandle(), {10, 0}));
+    EXPECT_TRUE(kesNear(first.position(), {0, 0}, 1e-6));
+    EXPECT_TRUE(kesNear(first.enteringHandle(), {-10, 0}, 1e-6));
+    EXPECT_TRUE(kesNear(first.exitingHandle(), {10, 0}, 1e-6));
     EXPECT_EQ(drawing->selectedContours(), KesPathContourSet({drawing->contours()[0]}));
 
     EXPECT_EQ(line->replacingIsEdited(false, false).get(), line.get());

@@ -10,6 +10,7 @@
 #include "foundation/KesJSONCoder.h"
 #include "foundation/KesJSONDecoder.h"
 #include "platform/core/NSScalars.h"
+#include "KesTestNear.h"
 
 #include <gtest/gtest.h>
 
@@ -30,9 +31,6 @@ inline KesPathContourPtr square(double side, double radius = 0)
 {
     return KesPathContour::contourWithPoints({sharp(0, 0, radius), sharp(side, 0, radius), sharp(side, side, radius), sharp(0, side, radius)}, true);
 }
-
-inline bool near(KesPoint2D a, KesPoint2D b, double tolerance = 1e-6) { return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance; }
-inline bool near(KesVector2D a, KesVector2D b, double tolerance = 1e-6) { return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance; }
 
 // The single double of a multivalue; NaN when it is not Single.
 inline double singleValue(const KesMultivaluePtr &value)

@@ -15,8 +15,11 @@
 #include "values/KesColor.h"
 #include "values/KesGradient.h"
 #include "values/KesNumber.h"
+#include "KesTestDocument.h"
 
 #include <gtest/gtest.h>
+
+using kes_test_document::numberOf;
 
 using namespace fusion_test;
 
@@ -25,11 +28,6 @@ namespace {
 KesValueProviderPtr number(double value) { return KesNumber::numberWithValue(value); }
 KesValueProviderPtr color(double r, double g, double b) { return KesColor::colorWithRed(r, g, b, 1); }
 
-double numberOf(const KesObjectPtr &value)
-{
-    const auto n = kes_cast<KesNumber>(value);
-    return n ? n->doubleValue() : -1;
-}
 bool same(const KesObjectPtr &x, const KesObjectPtr &y) { return x && y && KesIsEqualForAnimation(x, y); }
 
 KesLayerPtr withFill(const KesLayerPtr &l, const KesPaintPtr &paint) { return l->replacingFill(KesFill::fillWithPaint(paint, true, KesAttributeFillPrefix)); }

@@ -4,6 +4,7 @@
 // another parent, an added or deleted layer, a reordering), each side given
 // its own time stamp so that the side made earlier is known.
 
+#include "KesTestDocument.h"
 #include "model/KesLayer.h"
 #include "model/KesModel.h"
 #include "model/KesScene.h"
@@ -17,29 +18,12 @@
 
 namespace fusion_test {
 
-inline ns::DictionaryPtr changes(std::initializer_list<std::pair<const char *, KesObjectPtr>> pairs)
-{
-    auto d = ns::MutableDictionary::dictionary();
-    for (const auto &[key, value] : pairs) d->setObject(value, QString::fromUtf8(key));
-    return d;
-}
-
-inline KesLayerPtr layer(KesLayerKind kind, const char *name, KesLayerArray sublayers = {})
-{
-    return KesLayer::layerForKind(kind, QString::fromUtf8(name), sublayers, nullptr);
-}
-inline KesLayerPtr rect(const char *name) { return layer(KesLayerKind_Rectangle, name); }
-inline KesLayerPtr group(const char *name, KesLayerArray sublayers) { return layer(KesLayerKind_Group, name, std::move(sublayers)); }
-
-inline KesScenePtr scene(const char *name, const KesLayerArray &layers)
-{
-    return KesScene::sceneWithName(QString::fromUtf8(name), cg::Rect(0, 0, 320, 480), layers);
-}
-
-inline KesModelPtr model(const KesSceneArray &scenes, const KesModelEventSourceArray &events = {})
-{
-    return KesModel::modelWithScenes(scenes, events);
-}
+using kes_test_document::changes;
+using kes_test_document::group;
+using kes_test_document::layer;
+using kes_test_document::model;
+using kes_test_document::rect;
+using kes_test_document::scene;
 
 // The model with every layer of every scene rebuilt bottom-up through the
 // block (which gets the layer with its rebuilt sublayers).

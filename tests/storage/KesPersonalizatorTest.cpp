@@ -3,12 +3,13 @@
 #include "platform/core/NSScalars.h"
 
 #include "KesTestSupport.h"
+#include "KesTestDocument.h"
 
 #include <gtest/gtest.h>
 
-namespace {
+using kes_test_document::rect;
 
-KesLayerPtr layer(const char *name) { return KesLayer::layerForKind(KesLayerKind_Rectangle, QString::fromUtf8(name)); }
+namespace {
 
 KesLayerPtr line(const char *name, double length)
 {
@@ -45,9 +46,9 @@ struct Versions {
 
 Versions versions()
 {
-    const KesScenePtr home = scene("Home", {layer("Card"), line("Line", 10)});
-    const KesScenePtr detail = scene("Detail", {layer("Title"), layer("Body")});
-    const KesScenePtr old = scene("Old", {layer("Note")});
+    const KesScenePtr home = scene("Home", {rect("Card"), line("Line", 10)});
+    const KesScenePtr detail = scene("Detail", {rect("Title"), rect("Body")});
+    const KesScenePtr old = scene("Old", {rect("Note")});
     Versions v;
     v.base = KesModel::modelWithScenes({home, detail, old}, {});
 
@@ -65,7 +66,7 @@ Versions versions()
     const KesScenePtr newDetail = withSublayer(detail, 1, sublayer(detail, 1)->replacingName(QStringLiteral("Text")));
     const KesScenePtr newHome = withSublayer(home, 1, sublayer(home, 1)->changingAttributes(ns::Dictionary::dictionaryWithPairs(
                                                           {{ns::str("path"), KesPath::pathWithLineFromPoint({0, 0}, {40, 0})}})));
-    const KesScenePtr added = scene("Added", {layer("Badge")});
+    const KesScenePtr added = scene("Added", {rect("Badge")});
     const KesScenePtr addedSelecting = withRootSelection(added, {sublayer(added, 0)}, nullptr);
     const KesModelPtr focused = v.base->replacingScenes({newDetail, newHome, addedSelecting});
     v.focused = focused->replacingSelectedScenes({focused->scenes()[1]}, nullptr, {}, nullptr);
@@ -112,14 +113,14 @@ TEST(KesPersonalizatorTest, NothingToCarryOverAnswersTheNewObject)
 
 TEST(KesPersonalizatorTest, LookupsKeepTheLaterObjectOfAnIdentity)
 {
-    const KesLayerPtr card = layer("Card");
+    const KesLayerPtr card = rect("Card");
     const KesLayerPtr renamed = card->replacingName(QStringLiteral("Renamed"));
     const auto lookup = KesPersonalizator::layersByIDs({card, renamed});
     ASSERT_EQ(lookup.size(), 1u);
     EXPECT_EQ(lookup.begin()->second, renamed);
     EXPECT_EQ(KesPersonalizator::updateEditedLayer(card, lookup), renamed);
-    EXPECT_EQ(KesPersonalizator::updateEditedLayer(layer("Other"), lookup), nullptr);
-    EXPECT_EQ(KesPersonalizator::updateSelectedLayers({layer("Other"), card}, lookup), KesLayerArray{renamed});
+    EXPECT_EQ(KesPersonalizator::updateEditedLayer(rect("Other"), lookup), nullptr);
+    EXPECT_EQ(KesPersonalizator::updateSelectedLayers({rect("Other"), card}, lookup), KesLayerArray{renamed});
 }
 
 } // namespace

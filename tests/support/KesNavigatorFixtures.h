@@ -4,6 +4,7 @@
 // context valid for every scene; layer names; and the message of a failed
 // internal assertion.
 
+#include "KesTestDocument.h"
 #include "KesTestSceneContext.h"
 #include "KesTestSupport.h"
 #include "model/KesModel.h"
@@ -20,32 +21,17 @@
 
 namespace kes_navigators {
 
-using Numbers = std::initializer_list<std::pair<const char *, double>>;
-
-inline KesLayerPtr layer(KesLayerKind kind, const char *name, Numbers numbers = {}, const KesLayerArray &sublayers = {})
-{
-    auto attributes = ns::MutableDictionary::dictionary();
-    for (const auto &entry : numbers) attributes->setObject(KesNumber::numberWithValue(entry.second), QString::fromUtf8(entry.first));
-    return KesLayer::layerForKind(kind, QString::fromUtf8(name), sublayers, attributes);
-}
+using kes_test_document::group;
+using kes_test_document::layer;
+using kes_test_document::model;
+using kes_test_document::Numbers;
+using kes_test_document::scene;
 
 // A rectangle by its top-left corner and size.
 inline KesLayerPtr rect(const char *name, double left = 0, double top = 0, double width = 50, double height = 50)
 {
     return layer(KesLayerKind_Rectangle, name, {{"left", left}, {"top", top}, {"width", width}, {"height", height}});
 }
-
-inline KesLayerPtr group(const char *name, const KesLayerArray &sublayers, Numbers numbers = {})
-{
-    return layer(KesLayerKind_Group, name, numbers, sublayers);
-}
-
-inline KesScenePtr scene(const char *name, const KesLayerArray &layers = {}, cg::Rect frame = cg::Rect(cg::Point(0, 0), cg::Size(320, 480)))
-{
-    return KesScene::sceneWithName(QString::fromUtf8(name), frame, layers);
-}
-
-inline KesModelPtr model(const KesSceneArray &scenes) { return KesModel::modelWithScenes(scenes, {}); }
 
 inline KesModelPtr modelOf(const KesObjectPtr &object)
 {

@@ -9,6 +9,7 @@
 #include "geometry/KesGeometryTransformable.h"
 #include "navigators/KesPathNavigator.h"
 #include "platform/core/KesAssert.h"
+#include "KesTestNear.h"
 
 #include <functional>
 #include <string>
@@ -89,15 +90,6 @@ inline std::vector<std::uint64_t> selectionsOf(const KesPathPtr &path)
     for (const KesPathContourPtr &c : path->contours())
         for (const KesPathPointPtr &p : c->points()) selections.push_back(p->selection());
     return selections;
-}
-
-inline bool near(KesPoint2D a, KesPoint2D b, double tolerance = 1e-9)
-{
-    return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance;
-}
-inline bool near(KesVector2D a, KesVector2D b, double tolerance = 1e-9)
-{
-    return std::abs(a.x - b.x) <= tolerance && std::abs(a.y - b.y) <= tolerance;
 }
 
 } // namespace kes_path_navigators

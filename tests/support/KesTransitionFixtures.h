@@ -68,11 +68,7 @@ inline KesLayerPtr mixedLayer(const KesModelPtr &mixedModel, const char *name) {
 
 inline KesObjectPtr attributeValue(const KesLayerPtr &layer, const char *name) { return layer ? layer->attributeValueForName(qs(name)) : nullptr; }
 
-inline double numberOf(const KesObjectPtr &value)
-{
-    const auto number = kes_cast<KesNumber>(value);
-    return number ? number->doubleValue() : NAN;
-}
+using kes_test_document::numberOf;
 
 inline bool flagOf(const KesObjectPtr &value)
 {

@@ -1,18 +1,11 @@
 #include "values/KesGradientGeometry.h"
 
 #include "KesTestSupport.h"
+#include "KesTestNear.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-
-namespace {
-void expectPoint(KesPoint2D p, double x, double y, double tol = 1e-9)
-{
-    EXPECT_NEAR(p.x, x, tol);
-    EXPECT_NEAR(p.y, y, tol);
-}
-} // namespace
 
 TEST(KesGradientGeometry, PlacementInBounds)
 {
@@ -20,7 +13,7 @@ TEST(KesGradientGeometry, PlacementInBounds)
     EXPECT_EQ(KesPaintGradientRadiusMultiplierForBoundingBox(cg::Rect(0, 0, 80, 50)), 80);
     EXPECT_EQ(KesPaintGradientRadiusMultiplierForBoundingBox(cg::Rect(0, 0, 30, 30)), 30);
     const KesCircle2D c = KesPaintGradientAbsoluteCircle(KesCircle2D{{0.5, 0.5}, 0.5}, cg::Rect(10, 20, 200, 100));
-    expectPoint(c.center, 110, 70);
+    EXPECT_TRUE(kesNear(c.center, KesPoint2D{110, 70}));
     EXPECT_EQ(c.radius, 100);
 }
 
@@ -48,7 +41,7 @@ TEST(KesGradientGeometry, FlipsMirrorTheRightCoordinates)
     for (double t : {0.1, 0.3, 0.6}) {
         const KesPoint2D before = KesGradientAngularStopPosition(center, t);
         const KesPoint2D after = KesGradientAngularStopPosition(mirroredCenter, 1 - t);
-        expectPoint(after, 100 - before.x, before.y, 1e-9);
+        EXPECT_TRUE(kesNear(after, KesPoint2D{100 - before.x, before.y}, 1e-9));
     }
     EXPECT_KES_ASSERTION(KesGradientFlipAboutAxis(KesGradientKind_Axial, 0), "axis == 1 || axis == 2");
 }
@@ -57,7 +50,7 @@ TEST(KesGradientGeometry, AxialAndRadialHandles)
 {
     const cg::Rect bounds(0, 0, 100, 50);
     const KesLine2D line = KesGradientAxialLine(KesCGRectPointAtRelativePoint({0, 0.5}, bounds), KesCGRectPointAtRelativePoint({1, 0.5}, bounds));
-    expectPoint(KesGradientStopPositionOnLine(line, line.a, 0.25), 25, 25);
+    EXPECT_TRUE(kesNear(KesGradientStopPositionOnLine(line, line.a, 0.25), KesPoint2D{25, 25}));
     EXPECT_EQ(KesGradientStopAngleOnLine(line, bounds), 0);
     EXPECT_NEAR(KesGradientLocationOnLine(line, KesPoint2D{80, 10}), 0.8, 1e-9);
     EXPECT_EQ(KesGradientLocationOnLine(line, KesPoint2D{120, 10}), 1);
@@ -66,15 +59,15 @@ TEST(KesGradientGeometry, AxialAndRadialHandles)
     const KesPoint2D p{20, 20};
     const KesLine2D bad = KesGradientAxialLine(p, p);
     EXPECT_TRUE(KesLine2DIsBad(bad));
-    expectPoint(KesGradientStopPositionOnLine(bad, p, 0.7), 20, 20);
+    EXPECT_TRUE(kesNear(KesGradientStopPositionOnLine(bad, p, 0.7), KesPoint2D{20, 20}));
     EXPECT_EQ(KesGradientStopAngleOnLine(bad, cg::Rect(0, 0, 10, 20)), 90);
     EXPECT_EQ(KesGradientStopAngleOnLine(bad, cg::Rect(0, 0, 20, 10)), 0);
     EXPECT_TRUE(std::isnan(KesGradientLocationOnLine(bad, KesPoint2D{1, 1})));
     // A radial paint of radius 0 keeps every stop at its centre.
     const KesCircle2D dot{{30, 30}, 0};
-    expectPoint(KesGradientStopPositionOnLine(KesGradientRadialLine(dot), dot.center, 0.5), 30, 30);
+    EXPECT_TRUE(kesNear(KesGradientStopPositionOnLine(KesGradientRadialLine(dot), dot.center, 0.5), KesPoint2D{30, 30}));
     const KesLine2D radial = KesGradientRadialLine(KesCircle2D{{30, 30}, 10});
-    expectPoint(KesGradientStopPositionOnLine(radial, KesPoint2D{30, 30}, 0.5), 35, 30);
+    EXPECT_TRUE(kesNear(KesGradientStopPositionOnLine(radial, KesPoint2D{30, 30}, 0.5), KesPoint2D{35, 30}));
     // The view-space guide: pixel centres, half a pixel shorter at each end; none when the ends meet.
     const cg::PathRef guide = KesGradientGuidePathForViewPoints(KesPoint2D{10.2, 20.7}, KesPoint2D{50.9, 20.1});
     ASSERT_TRUE(guide);
@@ -87,9 +80,9 @@ TEST(KesGradientGeometry, AxialAndRadialHandles)
 TEST(KesGradientGeometry, AngularHandles)
 {
     const KesPoint2D center{50, 50};
-    expectPoint(KesGradientAngularStopPosition(center, 0), 50, -50);
-    expectPoint(KesGradientAngularStopPosition(center, 0.25), 150, 50);
-    expectPoint(KesGradientAngularStopPosition(center, 0.5), 50, 150);
+    EXPECT_TRUE(kesNear(KesGradientAngularStopPosition(center, 0), KesPoint2D{50, -50}));
+    EXPECT_TRUE(kesNear(KesGradientAngularStopPosition(center, 0.25), KesPoint2D{150, 50}));
+    EXPECT_TRUE(kesNear(KesGradientAngularStopPosition(center, 0.5), KesPoint2D{50, 150}));
     EXPECT_NEAR(KesGradientAngularStopAngle(center, 0.25), 90, 1e-9);
     EXPECT_NEAR(KesGradientAngularStopAngle(center, 0), 0, 1e-9);
     // The pointer mapping inverts the positions.

@@ -1,6 +1,7 @@
 #include "platform/geometry/CATransform3D.h"
 #include "platform/geometry/CGAffineTransform.h"
 #include "platform/geometry/CGGeometry.h"
+#include "KesTestNear.h"
 
 #include <gtest/gtest.h>
 
@@ -8,21 +9,6 @@
 
 using cg::Point;
 using cg::Rect;
-
-namespace {
-void expectRect(const Rect &r, double x, double y, double w, double h)
-{
-    EXPECT_NEAR(r.origin.x, x, 1e-9);
-    EXPECT_NEAR(r.origin.y, y, 1e-9);
-    EXPECT_NEAR(r.size.width, w, 1e-9);
-    EXPECT_NEAR(r.size.height, h, 1e-9);
-}
-void expectPoint(Point p, double x, double y)
-{
-    EXPECT_NEAR(p.x, x, 1e-9);
-    EXPECT_NEAR(p.y, y, 1e-9);
-}
-} // namespace
 
 TEST(CGRect, NullRectangleIsNoRectangle)
 {
@@ -37,16 +23,16 @@ TEST(CGRect, NullRectangleIsNoRectangle)
     EXPECT_FALSE(Rect::zero().isNull());
     EXPECT_TRUE(Rect::zero().isEmpty());
     // Union ignores the null rectangle, but a zero-size rectangle adds its point.
-    expectRect(null.unionWith(Rect(1, 2, 3, 4)), 1, 2, 3, 4);
-    expectRect(Rect(1, 2, 3, 4).unionWith(null), 1, 2, 3, 4);
-    expectRect(Rect(1, 1, 1, 1).unionWith(Rect(5, 6, 0, 0)), 1, 1, 4, 5);
+    EXPECT_TRUE(kesNear(null.unionWith(Rect(1, 2, 3, 4)), Rect(1, 2, 3, 4)));
+    EXPECT_TRUE(kesNear(Rect(1, 2, 3, 4).unionWith(null), Rect(1, 2, 3, 4)));
+    EXPECT_TRUE(kesNear(Rect(1, 1, 1, 1).unionWith(Rect(5, 6, 0, 0)), Rect(1, 1, 4, 5)));
     EXPECT_TRUE(null.unionWith(null).isNull());
 }
 
 TEST(CGRect, NegativeSizesStandardise)
 {
     const Rect r(10, 10, -4, -6);
-    expectRect(r.standardized(), 6, 4, 4, 6);
+    EXPECT_TRUE(kesNear(r.standardized(), Rect(6, 4, 4, 6)));
     EXPECT_EQ(r.minX(), 6);
     EXPECT_EQ(r.maxX(), 10);
     EXPECT_EQ(r.minY(), 4);
@@ -55,8 +41,8 @@ TEST(CGRect, NegativeSizesStandardise)
     EXPECT_EQ(r.midX(), 8);
     EXPECT_TRUE(r.equalTo(Rect(6, 4, 4, 6)));
     EXPECT_FALSE(r == Rect(6, 4, 4, 6));
-    expectRect(r.unionWith(Rect(0, 0, 1, 1)), 0, 0, 10, 10);
-    expectRect(r.insetBy(1, 1), 7, 5, 2, 4);
+    EXPECT_TRUE(kesNear(r.unionWith(Rect(0, 0, 1, 1)), Rect(0, 0, 10, 10)));
+    EXPECT_TRUE(kesNear(r.insetBy(1, 1), Rect(7, 5, 2, 4)));
     EXPECT_TRUE(r.insetBy(3, 0).isNull()); // negative width
 }
 
@@ -76,37 +62,37 @@ TEST(CGRect, HalfOpenContainment)
 
 TEST(CGRect, IntegralRoundsOutwards)
 {
-    expectRect(Rect(0.3, 0.6, 1, 1).integral(), 0, 0, 2, 2);
-    expectRect(Rect(-0.5, -0.5, 1, 1).integral(), -1, -1, 2, 2);
-    expectRect(Rect(1, 2, 3, 4).integral(), 1, 2, 3, 4);
-    expectRect(Rect(2.5, 2.5, -1, -1).integral(), 1, 1, 2, 2);
+    EXPECT_TRUE(kesNear(Rect(0.3, 0.6, 1, 1).integral(), Rect(0, 0, 2, 2)));
+    EXPECT_TRUE(kesNear(Rect(-0.5, -0.5, 1, 1).integral(), Rect(-1, -1, 2, 2)));
+    EXPECT_TRUE(kesNear(Rect(1, 2, 3, 4).integral(), Rect(1, 2, 3, 4)));
+    EXPECT_TRUE(kesNear(Rect(2.5, 2.5, -1, -1).integral(), Rect(1, 1, 2, 2)));
     EXPECT_TRUE(Rect::null().integral().isNull());
     EXPECT_TRUE(Rect::infinite().integral().isInfinite());
 }
 
 TEST(CGRect, IntersectionAndTransform)
 {
-    expectRect(Rect(0, 0, 10, 10).intersection(Rect(5, 5, 10, 10)), 5, 5, 5, 5);
+    EXPECT_TRUE(kesNear(Rect(0, 0, 10, 10).intersection(Rect(5, 5, 10, 10)), Rect(5, 5, 5, 5)));
     EXPECT_TRUE(Rect(0, 0, 1, 1).intersection(Rect(2, 2, 1, 1)).isNull());
-    expectRect(Rect(0, 0, 1, 1).intersection(Rect(1, 0, 1, 1)), 1, 0, 0, 1); // touching
+    EXPECT_TRUE(kesNear(Rect(0, 0, 1, 1).intersection(Rect(1, 0, 1, 1)), Rect(1, 0, 0, 1))); // touching
     const Rect rotated = Rect(0, 0, 4, 2).applying(cg::AffineTransform::makeRotation(M_PI / 2));
-    expectRect(rotated, -2, 0, 2, 4);
+    EXPECT_TRUE(kesNear(rotated, Rect(-2, 0, 2, 4)));
 }
 
 TEST(CGAffineTransform, RowVectorsAndComposition)
 {
     using cg::AffineTransform;
     // A positive rotation turns the x axis towards the y axis.
-    expectPoint(AffineTransform::makeRotation(M_PI / 2).apply(Point(1, 0)), 0, 1);
+    EXPECT_TRUE(kesNear(AffineTransform::makeRotation(M_PI / 2).apply(Point(1, 0)), Point(0, 1)));
     // concatenating: the receiver first, then the argument.
     const AffineTransform scaleThenMove = AffineTransform::makeScale(2, 2).concatenating(AffineTransform::makeTranslation(10, 0));
-    expectPoint(scaleThenMove.apply(Point(1, 1)), 12, 2);
+    EXPECT_TRUE(kesNear(scaleThenMove.apply(Point(1, 1)), Point(12, 2)));
     // translatedBy puts the translation first, in the receiver's space.
     const AffineTransform moveThenScale = AffineTransform::makeScale(2, 2).translatedBy(10, 0);
-    expectPoint(moveThenScale.apply(Point(1, 1)), 22, 2);
-    expectPoint(AffineTransform::identity().rotatedBy(M_PI).scaledBy(1, 2).apply(Point(1, 1)), -1, -2);
+    EXPECT_TRUE(kesNear(moveThenScale.apply(Point(1, 1)), Point(22, 2)));
+    EXPECT_TRUE(kesNear(AffineTransform::identity().rotatedBy(M_PI).scaledBy(1, 2).apply(Point(1, 1)), Point(-1, -2)));
     const AffineTransform t(2, 1, -1, 3, 5, 7);
-    expectPoint(t.inverted().apply(t.apply(Point(3, -4))), 3, -4);
+    EXPECT_TRUE(kesNear(t.inverted().apply(t.apply(Point(3, -4))), Point(3, -4)));
     const AffineTransform singular(1, 2, 2, 4, 1, 1);
     EXPECT_TRUE(singular.inverted() == singular);
     EXPECT_TRUE(AffineTransform().isIdentity());

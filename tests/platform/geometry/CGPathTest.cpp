@@ -1,4 +1,5 @@
 #include "platform/geometry/CGPath.h"
+#include "KesTestNear.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +12,6 @@ using cg::Point;
 using cg::Rect;
 
 namespace {
-void expectRect(const Rect &r, double x, double y, double w, double h, double tol = 1e-9)
-{
-    EXPECT_NEAR(r.origin.x, x, tol);
-    EXPECT_NEAR(r.origin.y, y, tol);
-    EXPECT_NEAR(r.size.width, w, tol);
-    EXPECT_NEAR(r.size.height, h, tol);
-}
-
 Point cubicAt(Point a, Point b, Point c, Point d, double t)
 {
     const double u = 1 - t;
@@ -78,13 +71,13 @@ TEST(CGPath, ControlPointAndTightBounds)
     m.moveTo(Point(0, 0));
     m.curveTo(Point(0, 10), Point(10, 10), Point(10, 0));
     const cg::PathRef p = m.copy();
-    expectRect(p->boundingBox(), 0, 0, 10, 10);
-    expectRect(p->pathBoundingBox(), 0, 0, 10, 7.5); // the peak of the arch at t = 0.5
+    EXPECT_TRUE(kesNear(p->boundingBox(), Rect(0, 0, 10, 10)));
+    EXPECT_TRUE(kesNear(p->pathBoundingBox(), Rect(0, 0, 10, 7.5))); // the peak of the arch at t = 0.5
     // A quadratic's peak is half way to its control point.
     MutablePath q;
     q.moveTo(Point(0, 0));
     q.quadTo(Point(5, 10), Point(10, 0));
-    expectRect(q.copy()->pathBoundingBox(), 0, 0, 10, 5);
+    EXPECT_TRUE(kesNear(q.copy()->pathBoundingBox(), Rect(0, 0, 10, 5)));
     // Move-tos alone draw nothing; a dangling move-to after a drawn subpath is ignored.
     MutablePath moves;
     moves.moveTo(Point(3, 4));
@@ -95,7 +88,7 @@ TEST(CGPath, ControlPointAndTightBounds)
     dangling.moveTo(Point(0, 0));
     dangling.lineTo(Point(1, 1));
     dangling.moveTo(Point(50, 50));
-    expectRect(dangling.copy()->boundingBox(), 0, 0, 1, 1);
+    EXPECT_TRUE(kesNear(dangling.copy()->boundingBox(), Rect(0, 0, 1, 1)));
     EXPECT_TRUE(MutablePath().copy()->boundingBox().isNull());
 }
 
@@ -114,7 +107,7 @@ TEST(CGPath, RectEllipseAndArcs)
     ASSERT_EQ(ellipse->elementCount(), 6u);
     EXPECT_EQ(ellipse->elements()[0].points[0], Point(20, 5));
     EXPECT_EQ(ellipse->elements()[1].points[2], Point(10, 10)); // towards increasing angle
-    expectRect(ellipse->pathBoundingBox(), 0, 0, 20, 10, 1e-9);
+    EXPECT_TRUE(kesNear(ellipse->pathBoundingBox(), Rect(0, 0, 20, 10), 1e-9));
     // Every point of the cubic approximation lies within 0.03 % of the radius of the circle.
     MutablePath circle;
     circle.addArc(Point(0, 0), 100, 0.3, 0.3 + 2 * M_PI, false);
@@ -162,7 +155,7 @@ TEST(CGPath, TransformedCopyAndContainment)
 {
     const cg::PathRef square = cg::Path::makeRect(Rect(0, 0, 10, 10));
     const cg::PathRef moved = square->copyByTransforming(cg::AffineTransform::makeTranslation(5, 0).scaledBy(2, 1));
-    expectRect(moved->boundingBox(), 5, 0, 20, 10);
+    EXPECT_TRUE(kesNear(moved->boundingBox(), Rect(5, 0, 20, 10)));
     EXPECT_TRUE(square->containsPoint(Point(5, 5)));
     EXPECT_FALSE(square->containsPoint(Point(15, 5)));
     const cg::AffineTransform t = cg::AffineTransform::makeTranslation(100, 0);

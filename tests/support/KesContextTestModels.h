@@ -4,6 +4,7 @@
 // into a model that are found again in a newer one by layer identity (the
 // settings keep the edited text as one).
 
+#include "KesTestDocument.h"
 #include "KesTestEvents.h"
 #include "KesTestModelNavigators.h"
 
@@ -15,7 +16,7 @@
 
 inline KesLayerPtr kesLayer(KesLayerKind kind, const char *name, KesLayerArray sublayers = {})
 {
-    return KesLayer::layerForKind(kind, QString::fromUtf8(name), sublayers, nullptr);
+    return kes_test_document::layer(kind, name, std::move(sublayers));
 }
 
 // The same logical layer with another opacity provider.
@@ -33,14 +34,15 @@ inline KesLayerPtr kesSymbolLayer(const char *name, const char *sceneName, KesSy
     return kesLayer(KesLayerKind_Symbol, name)->replacingSymbol(symbol);
 }
 
+// Scenes here are small unless a test says otherwise.
 inline KesScenePtr kesScene(const char *name, const KesLayerArray &layers = {}, cg::Size size = {100, 50})
 {
-    return KesScene::sceneWithName(QString::fromUtf8(name), cg::Rect{{0, 0}, size}, layers);
+    return kes_test_document::scene(name, layers, cg::Rect{{0, 0}, size});
 }
 
 inline KesModelPtr kesModel(const KesSceneArray &scenes, const KesModelEventSourceArray &events = {})
 {
-    return KesModel::modelWithScenes(scenes, events);
+    return kes_test_document::model(scenes, events);
 }
 
 // The model with one scene replaced by another (the same scene, edited).

@@ -1,4 +1,5 @@
 #include "KesFoundationFixtures.h"
+#include "KesJSONTestSupport.h"
 
 #include "foundation/KesCodingRegistry.h"
 #include "foundation/KesJSONCoder.h"
@@ -23,346 +24,7 @@
 using ns::num;
 using ns::str;
 
-namespace {
-
-QByteArray write(const KesObjectPtr &object)
-{
-    KesError error;
-    QByteArray data = KesJSONCoder::jsonDataForObject(object, &error);
-    EXPECT_TRUE(error.isNull()) << error.message.toStdString();
-    return data;
-}
-
-KesObjectPtr read(const QByteArray &data)
-{
-    KesError error;
-    KesObjectPtr object = KesJSONDecoder::objectFromJSONData(data, &error);
-    EXPECT_TRUE(error.isNull()) << data.toStdString() << ": " << error.message.toStdString();
-    return object;
-}
-
-} // namespace
-
-TEST(KesJSONPrimitive, FormsAreByteExact)
-{
-    auto set = ns::Set::setWithObjects({num(1), num(2)});
-    struct Row { KesObjectPtr value; const char *json; };
-    const Row rows[] = {
-        {str("a\"b\\c\n\x01"), R"("a\"b\\c\n\u0001")"},
-        {str("\u00e9\u6f22"), "\"\u00e9\u6f22\""},
-        {str("a\"\t\u00e9"), "\"a\\\"\\t\u00e9\""}, // escapes before the first non-ASCII unit
-        {num(1e21), "1e+21"},
-        {num(-1e300 * 1e8), "-1e+308"},
-        {num(42), "42"},
-        {num(-7), "-7"},
-        {num(2.5), "2.5"},
-        {num(2.0), "2.0"},
-        {num(0.1), "0.1"},
-        {num(true), "true"},
-        {ns::Array::array(), "[]"},
-        {ns::Array::arrayWithObjects({num(1), str("x"), num(false)}), R"([1,"x",false])"},
-        {ns::Set::set(), R"({"#c":"NSSet","values":[]})"},
-        {set, R"({"#c":"NSSet","values":[1,2]})"},
-        {ns::Dictionary::dictionary(), R"({"#c":"NSDictionary","keys":[],"values":[]})"},
-        {ns::Dictionary::dictionaryWithPairs({{str("a"), set}}), R"({"#c":"NSDictionary","keys":["a"],"values":[{"#c":"NSSet","values":[1,2]}]})"},
-        {ns::Dictionary::dictionaryWithPairs({{num(3), str("three")}}), R"({"#c":"NSDictionary","keys":[3],"values":["three"]})"},
-        {ns::Data::data(QByteArray("\x00\x01\x02", 3)), R"({"#c":"NSData","data":"AAEC"})"},
-        {ns::Data::data(QByteArray()), R"({"#c":"NSData","data":""})"},
-        {ns::Data::data(QByteArray("\xfb\xff", 2)), R"({"#c":"NSData","data":"+/8="})"},
-        {ns::IndexSet::indexSetWithIndexes({6, 0, 5}), R"({"#c":"NSIndexSet","indexes":[0,5,6]})"},
-        {ns::Array::arrayWithObjects({ns::Array::arrayWithObjects({ns::Set::setWithObjects({str("deep")})})}), R"([[{"#c":"NSSet","values":["deep"]}]])"},
-    };
-    for (const auto &row : rows) {
-        const QByteArray json = write(row.value);
-        EXPECT_EQ(json, QByteArray(row.json)) << KesDescribe(row.value).toStdString();
-        // Round trip: equal values; writing again gives the same bytes.
-        KesObjectPtr back = read(json);
-        EXPECT_TRUE(KesIsEqual(back, row.value)) << row.json;
-        EXPECT_EQ(write(back), json) << row.json;
-    }
-}
-
-TEST(KesJSONPrimitive, RoundTripKinds)
-{
-    // A boolean stays a boolean; number keys stay numbers; sets come back
-    // immutable and plain, arrays and index sets mutable.
-    auto b = kes_cast<ns::Array>(read("[true,1]"));
-    ASSERT_TRUE(b);
-    EXPECT_TRUE(kes_cast<ns::Number>(b->objectAtIndex(0))->isBoolean());
-    EXPECT_FALSE(kes_cast<ns::Number>(b->objectAtIndex(1))->isBoolean());
-    EXPECT_TRUE(b->isMutable());
-
-    auto d = kes_cast<ns::Dictionary>(read(R"({"#c":"NSDictionary","keys":[1,"1"],"values":["n","s"]})"));
-    ASSERT_TRUE(d);
-    EXPECT_TRUE(KesIsEqual(d->objectForKey(num(1).get()), str("n")));
-    EXPECT_TRUE(KesIsEqual(d->objectForKey(QStringLiteral("1")), str("s")));
-    EXPECT_FALSE(d->isMutable());
-
-    auto s = kes_cast<ns::Set>(read(R"({"#c":"NSSet","values":["x","x"]})"));
-    ASSERT_TRUE(s);
-    EXPECT_EQ(s->count(), 1u);
-    EXPECT_FALSE(s->isMutable());
-
-    auto i = kes_cast<ns::IndexSet>(read(R"({"#c":"NSIndexSet","indexes":[3,1]})"));
-    ASSERT_TRUE(i);
-    EXPECT_TRUE(i->isEqual(ns::IndexSet::indexSetWithIndexes({1, 3}).get()));
-    EXPECT_EQ(i->className(), QStringLiteral("NSMutableIndexSet"));
-}
-
-TEST(KesJSONPrimitive, DoublesAreDeterministic)
-{
-    // Coded doubles are narrowed to single precision and written in the
-    // shortest text that reads back as the same float.
-    struct Level final : KesObject, KesCodable {
-        double v;
-        explicit Level(double v) : v(v) {}
-        void encodeWithCoder(KesCoder &coder) const override { coder.encodeDouble(v, QStringLiteral("v")); }
-        QString className() const override { return QStringLiteral("Level"); }
-    };
-    EXPECT_EQ(write(std::make_shared<Level>(0.1)), QByteArray(R"({"#c":"Level","v":0.10000000149011612})"));
-    EXPECT_EQ(write(std::make_shared<Level>(1.0 / 3.0)), QByteArray(R"({"#c":"Level","v":0.3333333432674408})"));
-    EXPECT_EQ(write(std::make_shared<Level>(1e300)), QByteArray(R"({"#c":"Level","v":3.4028234663852886e+38})"));
-
-    // Non-finite doubles cannot be written as JSON: an error, not invalid text.
-    for (double bad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()}) {
-        KesError error;
-        EXPECT_TRUE(KesJSONCoder::jsonDataForObject(std::make_shared<Level>(bad), &error).isEmpty());
-        EXPECT_EQ(error.code, KesCodingError_NotANumber);
-        error = {};
-        EXPECT_TRUE(KesJSONCoder::jsonDataForObject(ns::Array::arrayWithObjects({num(bad)}), &error).isEmpty());
-        EXPECT_EQ(error.code, KesCodingError_NotANumber);
-    }
-}
-
-TEST(KesJSONTextWriter, DoublesAreTheStandardShortestText)
-{
-    // Stored texts hold doubles as std::to_chars writes them (plus ".0" when
-    // that reads as an integer); the writer's own formatting must give the
-    // same bytes for every double, not just for typical ones.
-    const auto expected = [](double d) {
-        char buffer[64];
-        char *end = std::to_chars(buffer, buffer + sizeof buffer, d).ptr;
-        QByteArray text(buffer, end - buffer);
-        if (!text.contains('.') && !text.contains('e')) text += ".0";
-        return text;
-    };
-    const auto written = [](double d) {
-        KesJSONTextWriter writer(16);
-        writer.writeDouble(d);
-        return writer.take();
-    };
-    const double special[] = {0.0, -0.0, 1.0, -1.0, 0.1, 0.5, 1.0 / 3.0, 100.0, 1e4, 1e5, 1e15, 1e16, 1e17, 1e20, 1e21, 1e22,
-                              123456789012345680.0, 9007199254740992.0, 9007199254740993.0, 1e-4, 1e-5, 1.5e-5, 0.001234, 1e-7,
-                              1e-99, 1e-100, 1e100, 1e99, 5e-324, 2.2250738585072014e-308, 2.2250738585072009e-308,
-                              std::numeric_limits<double>::max(), std::numeric_limits<double>::lowest(), 12.5, 1234.5678, 2.0e-3};
-    for (double d : special) EXPECT_EQ(written(d), expected(d)) << d;
-
-    // Random bit patterns reach every exponent; short decimals and integers
-    // are the values documents hold most, where fixed and scientific forms
-    // are closest in length.
-    std::mt19937_64 random(20261216);
-    int mismatches = 0;
-    for (int i = 0; i < 300000 && mismatches < 5; ++i) {
-        const std::uint64_t bits = random();
-        double d;
-        std::memcpy(&d, &bits, sizeof d);
-        if (!std::isfinite(d)) continue;
-        const double decimal = static_cast<double>(static_cast<std::int64_t>(random() % 2000001) - 1000000) /
-                               std::pow(10.0, static_cast<int>(random() % 12));
-        const double integer = static_cast<double>(random() % 100000) * std::pow(10.0, static_cast<int>(random() % 25));
-        for (double value : {d, decimal, integer}) {
-            const QByteArray got = written(value), want = expected(value);
-            if (got != want) {
-                ++mismatches;
-                ADD_FAILURE() << "bits " << std::hex << bits << ": " << got.constData() << " instead of " << want.constData();
-            }
-        }
-    }
-}
-
-TEST(KesJSONPrimitive, MalformedInputIsADecodingError)
-{
-    struct Row { const char *json; const char *message; };
-    const Row rows[] = {
-        {R"([1,2)", "does not parse"},
-        {R"({"#c":"NSSet","values":[1,)", "does not parse"},
-        {"", "does not parse"},
-        {"\xff", "does not parse"},
-        {R"({"values":[1]})", "no class tag"},
-        {R"({"#c":7})", "class tag \"#c\" must be a string"},
-        {R"({"#c":"NSSet"})", "A JSON array is missing"},
-        {R"({"#c":"NSSet","values":{"a":1}})", "Expected a JSON array"},
-        {R"({"#c":"NSSet","values":[{"a":1}]})", "A JSON object has no class tag"},
-        {R"({"#c":"NSSet","values":"x"})", "Expected a JSON array"},
-        {R"({"#c":"NSSet","values":[1,null]})", "Unexpected null at index 1"},
-        {R"({"#c":"NSDictionary","keys":["a","b"],"values":[1]})", "2 keys but 1 values"},
-        {R"({"#c":"NSDictionary","keys":["a"]})", "A JSON array is missing"},
-        {R"({"#c":"NSDictionary","keys":[null],"values":[1]})", "Unexpected null"},
-        {R"({"#c":"NSData"})", "has no \"data\""},
-        {R"({"#c":"NSData","data":5})", "must be a string"},
-        {R"({"#c":"NSData","data":"AAE"})", "not valid Base64"},
-        {R"({"#c":"NSData","data":"AA\nEC"})", "not valid Base64"},
-        {R"({"#c":"NSData","data":"AA*C"})", "not valid Base64"},
-        {R"({"#c":"NSIndexSet"})", "has no \"indexes\""},
-        {R"({"#c":"NSIndexSet","indexes":5})", "must be an array"},
-        {R"({"#c":"NSIndexSet","indexes":["1"]})", "not an index"},
-        {R"({"#c":"NSIndexSet","indexes":[-1]})", "not an index"},
-        {R"({"#c":"NSIndexSet","indexes":[1.5]})", "not an index"},
-        {R"({"#c":"NSString"})", "Expected a JSON string"},
-        {R"({"#c":"NSArray"})", "Expected a JSON array"},
-        {R"({"#r":"AAAA"})", "No object for the reference AAAA"},
-        {R"({"#r":3})", "reference must be a string"},
-        {R"({"#c":"Swatch","tag":3})", "Object for key tag must be of class NSString"},
-    };
-    KesRegisterCodableClass<Swatch>(QStringLiteral("Swatch"));
-    for (const auto &row : rows) {
-        KesError error;
-        EXPECT_FALSE(KesJSONDecoder::objectFromJSONData(QByteArray(row.json), &error)) << row.json;
-        EXPECT_EQ(error.domain, KesCodingErrorDomain) << row.json;
-        EXPECT_TRUE(error.message.contains(QString::fromUtf8(row.message))) << row.json << " -> " << error.message.toStdString();
-    }
-
-    // Nesting is bounded.
-    KesError error;
-    const QByteArray deep = QByteArray(100000, '[') + QByteArray(100000, ']');
-    EXPECT_FALSE(KesJSONDecoder::objectFromJSONData(deep, &error));
-    EXPECT_TRUE(error.message.contains(QStringLiteral("deeper than"))) << error.message.toStdString();
-}
-
-namespace {
-
-// A model object stored under an identifier of its own.
-class Shape final : public KesObject, public KesCodable {
-public:
-    Shape(QString name, std::vector<KesObjectPtr> parts) : name(std::move(name)), parts(std::move(parts)) {}
-    const QString name;
-    const std::vector<KesObjectPtr> parts;
-    bool hasKesCosmosID() const override { return true; }
-    void encodeWithCoder(KesCoder &coder) const override
-    {
-        coder.encodeString(name, QStringLiteral("name"));
-        coder.encodeObject(ns::Array::arrayWithObjects(parts), QStringLiteral("parts"));
-    }
-    static std::shared_ptr<const Shape> initWithCoder(KesDecoder &decoder)
-    {
-        auto name = decoder.decodeObjectOfClass<ns::String>(QStringLiteral("name"), QStringLiteral("NSString"));
-        auto parts = decoder.decodeObjectOfClass<ns::Array>(QStringLiteral("parts"), QStringLiteral("NSArray"));
-        if (!name || !parts) return nullptr;
-        return std::make_shared<const Shape>(name->text(), parts->objects());
-    }
-    QString className() const override { return QStringLiteral("Shape"); }
-};
-
-struct Identifiers final : KesJSONCoderDelegate, KesJSONReferenceCoderDelegate, KesJSONDecoderDelegate {
-    QString idOf(const KesObjectPtr &o) { return static_cast<const Shape &>(*o).name; }
-    QString cosmosIDForObject(KesJSONCoder &, const KesObjectPtr &o) override { return idOf(o); }
-    QString cosmosIDForObject(KesJSONReferenceCoder &, const KesObjectPtr &o) override { return idOf(o); }
-    KesObjectPtr objectForCosmosID(KesJSONDecoder &, const QString &id) override { return known.value(id); }
-    void didCreateObject(KesJSONDecoder &, const KesObjectPtr &, const QString &id) override { created << id; }
-    QHash<QString, KesObjectPtr> known;
-    QStringList created;
-};
-
-} // namespace
-
-TEST(KesJSONCoder, ReferencesBetweenStoredObjects)
-{
-    KesRegisterCodableClass<Shape>(QStringLiteral("Shape"));
-    auto leaf = std::make_shared<const Shape>(QStringLiteral("leaf"), std::vector<KesObjectPtr>{});
-    auto mid = std::make_shared<const Shape>(QStringLiteral("mid"), std::vector<KesObjectPtr>{ns::Set::setWithObjects({leaf}), str("x")});
-    auto root = std::make_shared<const Shape>(QStringLiteral("root"), std::vector<KesObjectPtr>{mid, leaf});
-
-    Identifiers ids;
-    KesError error;
-    auto encoded = KesJSONCoder::encodedObjects({root}, &ids, &error);
-    ASSERT_TRUE(encoded) << error.message.toStdString();
-    ASSERT_EQ(encoded->size(), 3u);
-    EXPECT_EQ((*encoded)[0].json, QByteArray(R"({"#c":"Shape","#r":"root","name":"root","parts":[{"#r":"mid"},{"#r":"leaf"}]})"));
-    EXPECT_EQ((*encoded)[0].children, QStringList({"mid", "leaf"}));
-    // Objects wait on a stack: the last one met is written next.
-    EXPECT_EQ((*encoded)[1].cosmosID, QStringLiteral("leaf"));
-    EXPECT_EQ((*encoded)[2].json, QByteArray(R"({"#c":"Shape","#r":"mid","name":"mid","parts":[{"#c":"NSSet","values":[{"#r":"leaf"}]},"x"]})"));
-
-    auto references = KesJSONReferenceCoder::cosmosIDsToUsedCosmosIDsForObjects({root}, &ids);
-    EXPECT_EQ(references.value(QStringLiteral("root")), QStringList({"mid", "leaf"}));
-    EXPECT_EQ(references.value(QStringLiteral("mid")), QStringList({"leaf"}));
-    EXPECT_EQ(references.value(QStringLiteral("leaf")), QStringList());
-    EXPECT_EQ(references.size(), 3);
-
-    // Decoding in any order resolves references among the texts, sharing instances.
-    std::vector<QByteArray> texts{(*encoded)[1].json, (*encoded)[0].json, (*encoded)[2].json};
-    auto objects = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(texts, &ids, &error);
-    ASSERT_TRUE(objects) << error.message.toStdString();
-    auto leafBack = kes_cast<Shape>(objects->objectAtIndex(0));
-    auto rootBack = kes_cast<Shape>(objects->objectAtIndex(1));
-    auto midBack = kes_cast<Shape>(objects->objectAtIndex(2));
-    ASSERT_TRUE(leafBack && rootBack && midBack);
-    EXPECT_EQ(rootBack->parts[0], midBack);
-    EXPECT_EQ(rootBack->parts[1], leafBack);
-    EXPECT_EQ(kes_cast<ns::Set>(midBack->parts[0])->anyObject(), leafBack);
-    EXPECT_EQ(ids.created.size(), 3);
-
-    // A reference outside the texts goes to the delegate; a missing one is an error.
-    ids.known.insert(QStringLiteral("leaf"), leaf);
-    objects = KesJSONDecoder::decodeObjectsFromArrayOfJSONs({(*encoded)[2].json}, &ids, &error);
-    ASSERT_TRUE(objects) << error.message.toStdString();
-    EXPECT_EQ(kes_cast<ns::Set>(kes_cast<Shape>(objects->objectAtIndex(0))->parts[0])->anyObject(), leaf);
-    ids.known.clear();
-    EXPECT_FALSE(KesJSONDecoder::decodeObjectsFromArrayOfJSONs({(*encoded)[2].json}, &ids, &error));
-    EXPECT_EQ(error.code, KesCodingError_Reference);
-
-    // A truncated text refuses the whole batch.
-    EXPECT_FALSE(KesJSONDecoder::decodeObjectsFromArrayOfJSONs({(*encoded)[1].json, (*encoded)[0].json.left(20)}, &ids, &error));
-    EXPECT_EQ(error.code, KesCodingError_Malformed);
-    // Texts that refer to each other in a cycle are refused.
-    EXPECT_FALSE(KesJSONDecoder::decodeObjectsFromArrayOfJSONs(
-        {R"({"#c":"Shape","#r":"a","name":"a","parts":[{"#r":"b"}]})", R"({"#c":"Shape","#r":"b","name":"b","parts":[{"#r":"a"}]})"}, &ids, &error));
-    EXPECT_EQ(error.code, KesCodingError_Reference);
-}
-
-// Each text of a batch is read while its object is decoded, and texts that
-// refer to later ones are read inside one another: every name and string is
-// the one its own text holds, however many texts came before it.
-TEST(KesJSONCoder, ManyStoredObjectsKeepTheirOwnStrings)
-{
-    KesRegisterCodableClass<Shape>(QStringLiteral("Shape"));
-    constexpr int count = 300;
-    std::vector<QByteArray> texts;
-    // Each text names the next three of its group of ten, so that decoding
-    // the group's first nests ten deep.
-    const auto end = [](int i) { return std::min(i + 4, (i / 10 + 1) * 10); };
-    for (int i = 0; i < count; ++i) {
-        QByteArray parts = QByteArrayLiteral("\"s") + QByteArray::number(i % 97) + '"';
-        for (int next = i + 1; next < end(i); ++next) parts += QByteArrayLiteral(",{\"#r\":\"r") + QByteArray::number(next) + "\"}";
-        texts.push_back(QByteArrayLiteral(R"({"#c":"Shape","#r":"r)") + QByteArray::number(i) + R"(","name":"n)" + QByteArray::number(i) +
-                        R"(","parts":[)" + parts + "]}");
-    }
-    Identifiers ids;
-    KesError error;
-    const auto objects = KesJSONDecoder::decodeObjectsFromArrayOfJSONs(texts, &ids, &error);
-    ASSERT_TRUE(objects) << error.message.toStdString();
-    ASSERT_EQ(objects->count(), static_cast<std::size_t>(count));
-    for (int i = 0; i < count; ++i) {
-        const auto shape = kes_cast<Shape>(objects->objectAtIndex(static_cast<std::size_t>(i)));
-        ASSERT_TRUE(shape) << i;
-        EXPECT_EQ(shape->name, QStringLiteral("n%1").arg(i));
-        ASSERT_EQ(shape->parts.size(), static_cast<std::size_t>(end(i) - i)) << i;
-        EXPECT_EQ(kes_cast<ns::String>(shape->parts[0])->text(), QStringLiteral("s%1").arg(i % 97)) << i;
-        for (std::size_t k = 1; k < shape->parts.size(); ++k)
-            EXPECT_EQ(shape->parts[k], objects->objectAtIndex(static_cast<std::size_t>(i) + k)) << i;
-    }
-    EXPECT_EQ(ids.created.size(), count);
-}
-
-TEST(KesJSONCoder, EncodingIsDeterministic)
-{
-    auto build = [] {
-        auto d = ns::MutableDictionary::dictionary();
-        for (int i = 0; i < 50; ++i) d->setObject(ns::Set::setWithObjects({num(i), str(QString::number(i * 7).toUtf8().constData())}), str(QString::number(i).toUtf8().constData()));
-        return d;
-    };
-    EXPECT_EQ(write(build()), write(build()));
-}
+using namespace kes_json_test;
 
 namespace {
 
@@ -412,6 +74,82 @@ public:
     QString className() const override { return QStringLiteral("Mover"); }
 };
 
+// The identifier text of a number: distinct numbers give distinct identifiers.
+QByteArray identifierText(std::uint32_t n)
+{
+    unsigned char bytes[16] = {};
+    for (int k = 0; k < 4; ++k) bytes[k] = static_cast<unsigned char>(n >> (8 * k));
+    bytes[15] = 0x5A;
+    return KesIDGetStringRepresentation(KesIDFromBytes(bytes, sizeof bytes)).toUtf8();
+}
+
+// A delegate asked by bytes that answers no identifier: every reference
+// goes to the batch's own texts.
+struct AnswersNothingByID final : KesJSONDecoderDelegate {
+    KesObjectPtr objectForCosmosID(KesJSONDecoder &, const QString &) override { return nullptr; }
+    bool answersByIdentifier() const override { return true; }
+    bool answersCreatedObjects() const override { return true; }
+};
+
+// Reads a key of every kind and keeps a description of what it read, so that
+// two readings of one text can be compared.
+class Reading final : public KesObject, public KesCodable {
+public:
+    QString seen;
+    void encodeWithCoder(KesCoder &) const override {}
+    static std::shared_ptr<const Reading> initWithCoder(KesDecoder &decoder)
+    {
+        auto reading = std::make_shared<Reading>();
+        const KesObjectPtr object = decoder.decodeObjectForKey(QStringLiteral("o"));
+        const double d = decoder.decodeDoubleForKey(QStringLiteral("d"));
+        const long i = static_cast<long>(decoder.decodeIntegerForKey(QStringLiteral("i")));
+        const bool b = decoder.decodeBoolForKey(QStringLiteral("b"));
+        const cg::Point p = decoder.decodeCGPointForKey(QStringLiteral("p"));
+        const bool c = decoder.containsValueForKey(QStringLiteral("c"));
+        reading->seen = KesFormat("%@ %g %ld %d {%g, %g} %d", object, d, i, b ? 1 : 0, p.x, p.y, c ? 1 : 0);
+        return decoder.failed() ? nullptr : reading;
+    }
+    QString className() const override { return QStringLiteral("Reading"); }
+};
+
+// Keys a reader asks for that look alike to a quick comparison: one stem with
+// other last letters, one length with other middles, the empty key, keys of
+// more than one word and beyond a byte's count, non-ASCII keys.
+QStringList lookAlikeKeys()
+{
+    return {QStringLiteral("rotationX"), QStringLiteral("rotationY"), QStringLiteral("rotationZ"), QStringLiteral("layoutX"),
+            QStringLiteral("layoutY"), QStringLiteral("selectedSublayers"), QStringLiteral("selectedSubLayers"), QStringLiteral("x"),
+            QString(), QStringLiteral("ab"), QStringLiteral("abcdefgh"), QStringLiteral("abcdefgx"), QStringLiteral("abcdefxh"),
+            QString(70, QLatin1Char('k')), QString(300, QLatin1Char('k')), QString(300, QLatin1Char('k')) + QLatin1Char('m'),
+            QStringLiteral("\u00e9t\u00e9"), QStringLiteral("caf\u00e9s"), QStringLiteral("absent"),
+            // Every length up to a key word's six bytes and one beyond, and
+            // a unit beyond ASCII where each group of four units is read.
+            QStringLiteral("abcd"), QStringLiteral("abcde"), QStringLiteral("abcdef"), QStringLiteral("abcdefg"), QStringLiteral("ab\u00e9d"),
+            QStringLiteral("abcd\u00e9fg"), QStringLiteral("abcdefghi\u00e9k"), QStringLiteral("abcdefghijk\u00e9")};
+}
+
+// Asks for its keys in a given order, each one whether it is there and then
+// its value, and keeps what it found.
+class Asking final : public KesObject, public KesCodable {
+public:
+    QString seen;
+    void encodeWithCoder(KesCoder &) const override {}
+    static std::shared_ptr<const Asking> initWithCoder(KesDecoder &decoder)
+    {
+        auto asking = std::make_shared<Asking>();
+        const QStringList keys = lookAlikeKeys();
+        const auto ask = [&](const QString &key) {
+            const bool there = decoder.containsValueForKey(key);
+            asking->seen += KesFormat("%@=%d:%@ ", key.left(3), there ? 1 : 0, decoder.decodeObjectForKey(key));
+        };
+        for (const QString &key : keys) ask(key);
+        for (auto it = keys.rbegin(); it != keys.rend(); ++it) ask(*it);
+        for (qsizetype i = 0; i < keys.size(); i += 2) ask(keys[i]);
+        return decoder.failed() ? nullptr : asking;
+    }
+    QString className() const override { return QStringLiteral("Asking"); }
+};
+
 } // namespace
 
 TEST(KesJSONDecoder, NumbersAndValueProvidersGoToTheRegisteredNumberClass)
@@ -438,72 +176,6 @@ TEST(KesJSONDecoder, NumbersAndValueProvidersGoToTheRegisteredNumberClass)
     EXPECT_EQ(error.message, QStringLiteral("No JSON object for key: speed"));
     EXPECT_FALSE(KesJSONDecoder::objectFromJSONData(R"({"#c":"Mover","speed":1,"keys":[1,null]})", &error));
     EXPECT_TRUE(error.message.contains(QStringLiteral("Unexpected null"))) << error.message.toStdString();
-}
-
-namespace {
-
-// A stored object holding a point and a retired-name's worth of parts.
-class Pin final : public KesObject, public KesCodable {
-public:
-    explicit Pin(cg::Point at) : at(at) {}
-    const cg::Point at;
-    bool hasKesCosmosID() const override { return true; }
-    void encodeWithCoder(KesCoder &coder) const override { coder.encodeCGPoint(at, QStringLiteral("at")); }
-    static std::shared_ptr<const Pin> initWithCoder(KesDecoder &decoder)
-    {
-        const cg::Point at = decoder.decodeCGPointForKey(QStringLiteral("at"));
-        return decoder.failed() ? nullptr : std::make_shared<const Pin>(at);
-    }
-    QString className() const override { return QStringLiteral("Pin"); }
-};
-
-} // namespace
-
-TEST(KesJSONCoder, RootsWaitOnAStackAndAreListedOnce)
-{
-    KesRegisterCodableClass<Shape>(QStringLiteral("Shape"));
-    auto a = std::make_shared<const Shape>(QStringLiteral("a"), std::vector<KesObjectPtr>{});
-    auto b = std::make_shared<const Shape>(QStringLiteral("b"), std::vector<KesObjectPtr>{a});
-    auto twice = std::make_shared<const Shape>(QStringLiteral("twice"), std::vector<KesObjectPtr>{a, a});
-    Identifiers ids;
-    KesError error;
-    // The last root first; an object reached from two roots is written once.
-    auto encoded = KesJSONCoder::encodedObjects({a, b}, &ids, &error);
-    ASSERT_TRUE(encoded);
-    ASSERT_EQ(encoded->size(), 2u);
-    EXPECT_EQ((*encoded)[0].cosmosID, QStringLiteral("b"));
-    EXPECT_EQ((*encoded)[1].cosmosID, QStringLiteral("a"));
-    // Two references to one object: one child, one text.
-    encoded = KesJSONCoder::encodedObjects({twice}, &ids, &error);
-    ASSERT_EQ(encoded->size(), 2u);
-    EXPECT_EQ((*encoded)[0].children, QStringList{QStringLiteral("a")});
-    EXPECT_KES_ASSERTION(KesJSONCoder::encodedObjects({a, a}, &ids, &error), "objects.count == objects.set.count");
-    EXPECT_EQ(KesJSONCoder::encodedDataForObject(b, &ids, &error), QByteArray(R"({"#c":"Shape","#r":"b","name":"b","parts":[{"#r":"a"}]})"));
-}
-
-TEST(KesJSONCoder, PointsAreStoredObjectsOfTheirOwnForm)
-{
-    KesRegisterCodableClass<Pin>(QStringLiteral("Pin"));
-    KesTestIdentifiers ids;
-    KesError error;
-    auto encoded = KesJSONCoder::encodedObjects({std::make_shared<const Pin>(cg::Point(0.1, -123456.123456789))}, &ids, &error);
-    ASSERT_TRUE(encoded);
-    EXPECT_EQ((*encoded)[0].json, QByteArray(R"({"#c":"Pin","#r":"id0","at":{"#c":"KesPoint2D","x":0.10000000149011612,"y":-123456.125}})"));
-    auto back = KesJSONDecoder::decodeObjectsFromArrayOfJSONs({(*encoded)[0].json}, &ids, &error);
-    ASSERT_TRUE(back) << error.message.toStdString();
-    const auto pin = kes_cast<Pin>(back->objectAtIndex(0));
-    // The text reads back as what was stored.
-    EXPECT_EQ(KesRoundDoubleForCoding(pin->at.x), KesRoundDoubleForCoding(0.1));
-    EXPECT_EQ(pin->at.y, -123456.125);
-
-    EXPECT_FALSE(KesJSONCoder::encodedObjects({std::make_shared<const Pin>(cg::Point(NAN, 0))}, &ids, &error));
-    EXPECT_EQ(error.code, KesCodingError_NotANumber);
-    for (const char *bad : {R"({"#c":"Pin","#r":"p","at":{"#c":"KesPoint3D","x":1,"y":2}})", R"({"#c":"Pin","#r":"p","at":{"#c":"KesPoint2D","x":1}})",
-                            R"({"#c":"Pin","#r":"p","at":"{nan, 2}"})"}) {
-        KesError badError;
-        EXPECT_FALSE(KesJSONDecoder::decodeObjectsFromArrayOfJSONs({QByteArray(bad)}, &ids, &badError)) << bad;
-        EXPECT_EQ(badError.code, KesCodingError_Malformed) << bad;
-    }
 }
 
 TEST(KesJSONDecoder, RetiredNamesApplyWhereTheirScopeSays)
@@ -552,27 +224,6 @@ TEST(KesJSONDecoder, AskedIdentifiersComeFirstAndRefusedOnesFailTheBatch)
         EXPECT_EQ(badError.code, KesCodingError_Malformed) << bad;
     }
 }
-
-namespace {
-
-// The identifier text of a number: distinct numbers give distinct identifiers.
-QByteArray identifierText(std::uint32_t n)
-{
-    unsigned char bytes[16] = {};
-    for (int k = 0; k < 4; ++k) bytes[k] = static_cast<unsigned char>(n >> (8 * k));
-    bytes[15] = 0x5A;
-    return KesIDGetStringRepresentation(KesIDFromBytes(bytes, sizeof bytes)).toUtf8();
-}
-
-// A delegate asked by bytes that answers no identifier: every reference
-// goes to the batch's own texts.
-struct AnswersNothingByID final : KesJSONDecoderDelegate {
-    KesObjectPtr objectForCosmosID(KesJSONDecoder &, const QString &) override { return nullptr; }
-    bool answersByIdentifier() const override { return true; }
-    bool answersCreatedObjects() const override { return true; }
-};
-
-} // namespace
 
 // A batch is refused for its first fault in order, whatever kind: a text
 // that does not parse or has no identifier, a text whose identifier or
@@ -664,52 +315,6 @@ TEST(KesJSONDecoder, ATextDecodedBeforeItsTurnIsTheObjectOfLaterReferences)
     EXPECT_EQ(last->parts[2], objects->objectAtIndex(1));
 }
 
-namespace {
-
-// Reads a key of every kind and keeps a description of what it read, so that
-// two readings of one text can be compared.
-class Reading final : public KesObject, public KesCodable {
-public:
-    QString seen;
-    void encodeWithCoder(KesCoder &) const override {}
-    static std::shared_ptr<const Reading> initWithCoder(KesDecoder &decoder)
-    {
-        auto reading = std::make_shared<Reading>();
-        const KesObjectPtr object = decoder.decodeObjectForKey(QStringLiteral("o"));
-        const double d = decoder.decodeDoubleForKey(QStringLiteral("d"));
-        const long i = static_cast<long>(decoder.decodeIntegerForKey(QStringLiteral("i")));
-        const bool b = decoder.decodeBoolForKey(QStringLiteral("b"));
-        const cg::Point p = decoder.decodeCGPointForKey(QStringLiteral("p"));
-        const bool c = decoder.containsValueForKey(QStringLiteral("c"));
-        reading->seen = KesFormat("%@ %g %ld %d {%g, %g} %d", object, d, i, b ? 1 : 0, p.x, p.y, c ? 1 : 0);
-        return decoder.failed() ? nullptr : reading;
-    }
-    QString className() const override { return QStringLiteral("Reading"); }
-};
-
-// A stored object that writes one key twice, the first time with a reference.
-class Twice final : public KesObject, public KesCodable {
-public:
-    explicit Twice(KesObjectPtr first) : first(std::move(first)) {}
-    const KesObjectPtr first;
-    bool hasKesCosmosID() const override { return true; }
-    void encodeWithCoder(KesCoder &coder) const override
-    {
-        coder.encodeObject(first, QStringLiteral("a"));
-        coder.encodeInteger(1, QStringLiteral("b"));
-        coder.encodeInteger(2, QStringLiteral("a"));
-    }
-    QString className() const override { return QStringLiteral("Twice"); }
-};
-
-KesObjectPtr nested(int levels, KesObjectPtr inner)
-{
-    for (int i = 0; i < levels; ++i) inner = ns::Array::arrayWithObjects({inner});
-    return inner;
-}
-
-} // namespace
-
 // A text is read in place when the fast parser takes it and from its tree
 // when only the reference parser does (a byte order mark is one such case):
 // both readings give the same objects, the same errors and the same messages.
@@ -769,48 +374,6 @@ TEST(KesJSONDecoder, ReadingInPlaceAndFromTheTreeAgree)
         }
     }
 }
-
-namespace {
-
-// Keys a reader asks for that look alike to a quick comparison: one stem with
-// other last letters, one length with other middles, the empty key, keys of
-// more than one word and beyond a byte's count, non-ASCII keys.
-QStringList lookAlikeKeys()
-{
-    return {QStringLiteral("rotationX"), QStringLiteral("rotationY"), QStringLiteral("rotationZ"), QStringLiteral("layoutX"),
-            QStringLiteral("layoutY"), QStringLiteral("selectedSublayers"), QStringLiteral("selectedSubLayers"), QStringLiteral("x"),
-            QString(), QStringLiteral("ab"), QStringLiteral("abcdefgh"), QStringLiteral("abcdefgx"), QStringLiteral("abcdefxh"),
-            QString(70, QLatin1Char('k')), QString(300, QLatin1Char('k')), QString(300, QLatin1Char('k')) + QLatin1Char('m'),
-            QStringLiteral("\u00e9t\u00e9"), QStringLiteral("caf\u00e9s"), QStringLiteral("absent"),
-            // Every length up to a key word's six bytes and one beyond, and
-            // a unit beyond ASCII where each group of four units is read.
-            QStringLiteral("abcd"), QStringLiteral("abcde"), QStringLiteral("abcdef"), QStringLiteral("abcdefg"), QStringLiteral("ab\u00e9d"),
-            QStringLiteral("abcd\u00e9fg"), QStringLiteral("abcdefghi\u00e9k"), QStringLiteral("abcdefghijk\u00e9")};
-}
-
-// Asks for its keys in a given order, each one whether it is there and then
-// its value, and keeps what it found.
-class Asking final : public KesObject, public KesCodable {
-public:
-    QString seen;
-    void encodeWithCoder(KesCoder &) const override {}
-    static std::shared_ptr<const Asking> initWithCoder(KesDecoder &decoder)
-    {
-        auto asking = std::make_shared<Asking>();
-        const QStringList keys = lookAlikeKeys();
-        const auto ask = [&](const QString &key) {
-            const bool there = decoder.containsValueForKey(key);
-            asking->seen += KesFormat("%@=%d:%@ ", key.left(3), there ? 1 : 0, decoder.decodeObjectForKey(key));
-        };
-        for (const QString &key : keys) ask(key);
-        for (auto it = keys.rbegin(); it != keys.rend(); ++it) ask(*it);
-        for (qsizetype i = 0; i < keys.size(); i += 2) ask(keys[i]);
-        return decoder.failed() ? nullptr : asking;
-    }
-    QString className() const override { return QStringLiteral("Asking"); }
-};
-
-} // namespace
 
 // The in-place reading finds fields by the words of their keys and from
 // where the last question was answered; it answers as the tree does for
@@ -983,53 +546,6 @@ TEST(KesJSONDecoder, TextsWithANulAreRefusedByTheReferenceParser)
     }
 }
 
-TEST(KesJSONCoder, TextWrittenStraightIsTheTreesText)
-{
-    // A key written twice keeps its first place and its last value; what the
-    // first value referred to is still written and listed.
-    Identifiers ids;
-    KesRegisterCodableClass<Shape>(QStringLiteral("Shape"));
-    struct Named final : KesJSONCoderDelegate {
-        QString cosmosIDForObject(KesJSONCoder &, const KesObjectPtr &o) override
-        {
-            return kes_isKind<Shape>(o.get()) ? static_cast<const Shape &>(*o).name : QStringLiteral("t");
-        }
-    } named;
-    auto leaf = std::make_shared<const Shape>(QStringLiteral("leaf"), std::vector<KesObjectPtr>{});
-    KesError error;
-    auto encoded = KesJSONCoder::encodedObjects({std::make_shared<const Twice>(leaf)}, &named, &error);
-    ASSERT_TRUE(encoded) << error.message.toStdString();
-    ASSERT_EQ(encoded->size(), 2u);
-    EXPECT_EQ((*encoded)[0].json, QByteArray(R"({"#c":"Twice","#r":"t","a":2,"b":1})"));
-    EXPECT_EQ((*encoded)[0].children, QStringList{QStringLiteral("leaf")});
-    EXPECT_EQ((*encoded)[1].cosmosID, QStringLiteral("leaf"));
-
-    // Every array and object counts towards the depth a reader takes.
-    KesRegisterCodableClass<Swatch>(QStringLiteral("Swatch"));
-    struct Row { KesObjectPtr value; bool writes; };
-    const Row rows[] = {
-        {nested(512, str("x")), true},
-        {nested(513, str("x")), false},
-        {nested(511, Swatch::make(1)), true},
-        {nested(512, Swatch::make(1)), false},
-        {nested(510, ns::Set::setWithObjects({num(1)})), true},
-        {nested(511, ns::Set::setWithObjects({num(1)})), false},
-        {nested(510, ns::Dictionary::dictionaryWithPairs({{str("k"), num(1)}})), true},
-        {nested(511, ns::Dictionary::dictionaryWithPairs({{str("k"), num(1)}})), false},
-        {nested(511, ns::Data::data("ab")), true},
-        {nested(512, ns::Data::data("ab")), false},
-    };
-    for (const Row &row : rows) {
-        KesError rowError;
-        const QByteArray json = KesJSONCoder::jsonDataForObject(row.value, &rowError);
-        EXPECT_EQ(!json.isEmpty(), row.writes) << json.left(40).toStdString();
-        if (!row.writes) {
-            EXPECT_EQ(rowError.domain, KesCodingErrorDomain);
-            EXPECT_TRUE(rowError.message.contains(QStringLiteral("could not be read back"))) << rowError.message.toStdString();
-        }
-    }
-}
-
 // Base64 of a parsed text is taken exactly when encoding the bytes it stands
 // for gives the very text back: every other spelling is refused.
 TEST(KesJSONDecoder, DataTakesOnlyTheTextItsBytesEncodeTo)
@@ -1093,26 +609,6 @@ TEST(KesJSONDecoder, RepeatedShortTextsReadAsThemselves)
     ASSERT_EQ(members.count(), 2u);
     EXPECT_EQ(KesDescribe(members.allObjects()[0]), QStringLiteral("k"));
     EXPECT_EQ(KesDescribe(members.allObjects()[1]), QStringLiteral("j"));
-}
-
-// Data of every length modulo three, and every byte value, is written as
-// the platform's standard Base64 with padding.
-TEST(KesJSONCoder, DataIsWrittenAsStandardBase64)
-{
-    for (int length = 0; length < 70; ++length) {
-        QByteArray bytes;
-        for (int i = 0; i < length; ++i) bytes.append(static_cast<char>((i * 97 + length * 31) & 0xFF));
-        if (length == 69) {
-            bytes.clear();
-            for (int b = 0; b < 256; ++b) bytes.append(static_cast<char>(b));
-        }
-        SCOPED_TRACE(length);
-        EXPECT_EQ(write(ns::Data::data(bytes)), QByteArray(R"({"#c":"NSData","data":")") + bytes.toBase64() + QByteArray(R"("})"));
-        const KesObjectPtr decoded = read(write(ns::Data::data(bytes)));
-        const auto *back = dynamic_cast<const ns::Data *>(decoded.get());
-        ASSERT_TRUE(back);
-        EXPECT_EQ(back->bytes(), bytes);
-    }
 }
 
 // The values of a large text are made together; each must live exactly as
