@@ -107,6 +107,9 @@ set(TIRRA_UNITY_SKIP
   src/interaction/KesCausePointer.cpp     # kLayerNameKey (KesCauseMessage.cpp)
   src/interaction/KesEffectCommand.cpp    # kLayerNameKey, kCommandKey, kNotificationKey (KesCauseMessage.cpp)
   src/interaction/KesEffectDrag.cpp       # kLayerNameKey (KesCauseMessage.cpp)
+  # Not a clash: batched with its neighbours, g++ 12 reports the program's
+  # stack as maybe-uninitialized (-Wmaybe-uninitialized), as it does not alone.
+  src/language/LLNode+Interpreting.cpp
   src/model/KesLayer+Edits.cpp            # number (KesLayer+Defaults.cpp), duplicateOf (KesScene.cpp)
   src/model/KesModel+Coding.cpp           # defaults (KesLayer+Coding.cpp), setOf (KesModel.cpp)
   src/model/KesScene+Coding.cpp           # defaults (KesLayer+Coding.cpp)
