@@ -152,7 +152,6 @@ set(TIRRA_UNITY_SKIP
   tests/editor/KesInterface_OverlaysTest.cpp
   tests/foundation/KesSlotPoolTest.cpp             # Counted (KesBlockArenaTest.cpp)
   tests/foundation/KesSetDictionaryTest.cpp        # a, b, c, x (KesArrayAdditionsTest.cpp), caseInsensitive (KesAnimationEqualityTest.cpp)
-  tests/geometry/KesGeometryTests.cpp              # decode (KesAxisLayoutModelTests.cpp)
   tests/geometry/KesMagneticFieldTests.cpp         # line (KesMagnetTests.cpp)
   tests/geometry/KesResizingConfigurationTests.cpp # Kind (KesAxisLayoutArithmeticTests.cpp)
   # home, details, scene, key, attributes, number, rebuild, expectInterval: each
@@ -193,7 +192,9 @@ set(TIRRA_UNITY_SKIP
   tests/navigators/KesPathNavigatorTest.cpp               # C
   tests/navigators/KesSceneNavigatorTest.cpp              # hidden
   tests/navigators/KesSceneTransitionNavigatorTest.cpp    # transitionNavigator, threeRows, transitionModel
-  tests/navigators/KesTransitionModelMixer+GizmosTest.cpp # RecordingFactory
+  tests/editor/KesTransitionModelMixer+GizmosTest.cpp     # RecordingFactory
+  tests/storage/KesFusionTest.cpp                  # opacity, ancestor (KesFusion+LayersTest.cpp)
+  tests/storage/KesServer_RemoteTest.cpp           # GetResult (KesServer_LocalTest.cpp)
   tests/styles/KesStrokeTest.cpp                   # num, valueOf (KesPaintGradientTest.cpp)
   tests/values/KesShadowTest.cpp                   # as (KesGradientTest.cpp)
 )

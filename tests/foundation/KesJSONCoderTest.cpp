@@ -6,7 +6,7 @@
 #include "foundation/KesJSONDecoder.h"
 #include "foundation/KesJSONPrimitive.h"
 #include "foundation/KesJSONReferenceCoder.h"
-#include "foundation/KesJSONWriter.h"
+#include "platform/core/KesJSONText.h"
 #include "platform/core/NSIndexSet.h"
 #include "platform/geometry/CGGeometry.h"
 

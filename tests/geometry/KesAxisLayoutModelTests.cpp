@@ -162,7 +162,7 @@ TEST(KesAxisLayoutModel, ValidityAndConstruction)
 
 // ---- coding
 
-KesAxisLayoutPtr decode(const std::vector<QByteArray> &texts, KesError *error) { return kesDecodeFirst<KesAxisLayout>(texts, error); }
+KesAxisLayoutPtr decodeLayout(const std::vector<QByteArray> &texts, KesError *error) { return kesDecodeFirst<KesAxisLayout>(texts, error); }
 
 TEST(KesAxisLayoutCoding, EveryKindRoundTrips)
 {
@@ -184,7 +184,7 @@ TEST(KesAxisLayoutCoding, EveryKindRoundTrips)
         const auto texts = kesEncodeStored(layout);
         ASSERT_FALSE(texts.empty());
         KesError error;
-        const KesAxisLayoutPtr back = decode(texts, &error);
+        const KesAxisLayoutPtr back = decodeLayout(texts, &error);
         ASSERT_TRUE(back) << error.message.toStdString();
         EXPECT_EQ(back->className(), layout->className());
         EXPECT_EQ(back->axis(), layout->axis());
@@ -200,7 +200,7 @@ TEST(KesAxisLayoutCoding, EveryKindRoundTrips)
     const QByteArray all = fpText.front();
     for (const char *key : {"\"axis\"", "\"anchor\"", "\"relativePosition\"", "\"dimension\""}) EXPECT_TRUE(all.contains(key)) << all.toStdString();
     KesError error;
-    const auto fp = kes_cast<FP>(decode(fpText, &error));
+    const auto fp = kes_cast<FP>(decodeLayout(fpText, &error));
     ASSERT_TRUE(fp);
     EXPECT_TRUE(kes_isKind<KesNumber>(fp->dimension().get()));
     EXPECT_DOUBLE_EQ(numberOf(fp->dimension()), 40);
@@ -211,12 +211,12 @@ TEST(KesAxisLayoutCoding, ASmallStoredWidthReadsAndWritesAsStored)
     KesRegisterGeometryClasses();
     const QByteArray stored(R"({"#r":"id0","#c":"KesAxisSizableLayout_AnchoredLeading","axis":1,"anchor":0,"leadingPosition":3,"dimension":0.05})");
     KesError error;
-    const auto layout = kes_cast<AL>(decode({stored}, &error));
+    const auto layout = kes_cast<AL>(decodeLayout({stored}, &error));
     ASSERT_TRUE(layout) << error.message.toStdString();
     EXPECT_DOUBLE_EQ(numberOf(layout->dimension()), 0.05);
     const std::vector<QByteArray> written = kesEncodeStored(layout);
     ASSERT_EQ(written.size(), 1u);
-    const auto back = decode(written, &error);
+    const auto back = decodeLayout(written, &error);
     ASSERT_TRUE(back) << error.message.toStdString();
     EXPECT_EQ(kesEncodeStored(back), written);
     EXPECT_TRUE(written.front().contains("\"dimension\":0.05")) << written.front().toStdString();
@@ -244,13 +244,13 @@ TEST(KesAxisLayoutCoding, MalformedLayoutsAreErrors)
     for (const char *text : texts) {
         SCOPED_TRACE(text);
         KesError error;
-        EXPECT_EQ(decode({QByteArray(text)}, &error), nullptr);
+        EXPECT_EQ(decodeLayout({QByteArray(text)}, &error), nullptr);
         EXPECT_EQ(error.domain, KesCodingErrorDomain);
         EXPECT_FALSE(error.message.isEmpty());
     }
     // The same shape, well formed, decodes.
     KesError error;
-    EXPECT_TRUE(decode({QByteArray(R"({"#r":"id0","#c":"KesAxisSizableLayout_FixedMargins","axis":1,"anchor":0.5,"leadingMargin":3,"trailingMargin":-2})")},
+    EXPECT_TRUE(decodeLayout({QByteArray(R"({"#r":"id0","#c":"KesAxisSizableLayout_FixedMargins","axis":1,"anchor":0.5,"leadingMargin":3,"trailingMargin":-2})")},
                        &error))
         << error.message.toStdString();
 }
