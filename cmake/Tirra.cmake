@@ -148,8 +148,6 @@ set(TIRRA_UNITY_SKIP
   tests/artwork/KesArtSheetIcons+WindowsTest.cpp   # wt, wb (KesArtSheetIcons+ArrangeTest.cpp)
   tests/artwork/KesArtSheetIconsTest.cpp           # Glyph (KesArtSheet+StrokeGlyphsTest.cpp)
   tests/canvas/KesEditorViewTest.cpp               # KesTestPlayable (KesCanvasWidgetTest.cpp)
-  # KesTestOrigin: tests/geometry's magnet origin, and the event origin of KesEditorTestSupport.h.
-  tests/editor/KesInterface_OverlaysTest.cpp
   tests/foundation/KesSlotPoolTest.cpp             # Counted (KesBlockArenaTest.cpp)
   tests/foundation/KesSetDictionaryTest.cpp        # a, b, c, x (KesArrayAdditionsTest.cpp), caseInsensitive (KesAnimationEqualityTest.cpp)
   tests/geometry/KesMagneticFieldTests.cpp         # line (KesMagnetTests.cpp)

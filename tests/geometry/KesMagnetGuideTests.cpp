@@ -48,7 +48,7 @@ TEST(KesMagnetGuide, HiddenMagnetsAndTheGridDrawNothing)
 TEST(KesMagnetGuide, EdgeLineDrawsTheLongLineTheOutlineAndTheMatchedEdge)
 {
     const auto colors = KesInstalled<KesMagnetGuideColors>::current();
-    const auto origin = std::make_shared<KesTestOrigin>("layer", cg::Rect(10, 30, 20, 10));
+    const auto origin = std::make_shared<KesTestMagnetOrigin>("layer", cg::Rect(10, 30, 20, 10));
     const auto magnet = KesMagnet_Line::magnetWithLine({{10, 30}, {30, 30}}, KesMagnetLineKind_HorizontalEdge, true, 1, origin,
                                                        KesMagnetStatus_Guide);
     const auto container = magnet->layerInContext(nullptr, &kView, nullptr);
@@ -87,7 +87,7 @@ TEST(KesMagnetGuide, EdgeLineDrawsTheLongLineTheOutlineAndTheMatchedEdge)
 
     // An origin that highlights more than its outline: width 1, faint fill.
     const auto filled = KesMagnet_Line::magnetWithLine({{10, 30}, {30, 30}}, 1, true, 1,
-                                                       std::make_shared<KesTestOrigin>("p", cg::Rect(10, 30, 20, 10), false),
+                                                       std::make_shared<KesTestMagnetOrigin>("p", cg::Rect(10, 30, 20, 10), false),
                                                        KesMagnetStatus_Guide);
     const auto filledOutline = std::dynamic_pointer_cast<ca::ShapeLayer>(filled->layerInContext(nullptr, &kView, nullptr)->sublayerAtIndex(1));
     EXPECT_EQ(filledOutline->lineWidth(), 1);
@@ -139,7 +139,7 @@ TEST(KesMagnetGuide, PointGuideIsADotAndRecyclingKeepsTheLayer)
 
 TEST(KesMagnetGuide, GhostsGetTheirOwnFaintLayer)
 {
-    const auto origin = std::make_shared<KesTestOrigin>("layer", cg::Rect(0, 0, 10, 10));
+    const auto origin = std::make_shared<KesTestMagnetOrigin>("layer", cg::Rect(0, 0, 10, 10));
     const auto magnet = KesMagnet_Line::magnetWithLine({{0, 0}, {1, 0}}, 1, true, 1, origin, KesMagnetStatus_Limiting);
     const auto ghost = magnet->ghost();
     EXPECT_TRUE(ghost->isGhost());
@@ -150,10 +150,10 @@ TEST(KesMagnetGuide, GhostsGetTheirOwnFaintLayer)
 
     // Equal keys from different origin objects still recycle; another key does not.
     const auto sameKey = KesMagnet_Line::magnetWithLine({{0, 0}, {1, 0}}, 1, true, 1,
-                                                        std::make_shared<KesTestOrigin>("layer", cg::Rect(5, 5, 1, 1)),
+                                                        std::make_shared<KesTestMagnetOrigin>("layer", cg::Rect(5, 5, 1, 1)),
                                                         KesMagnetStatus_Limiting);
     const auto otherKey = KesMagnet_Line::magnetWithLine({{0, 0}, {1, 0}}, 1, true, 1,
-                                                         std::make_shared<KesTestOrigin>("other", cg::Rect(0, 0, 10, 10)),
+                                                         std::make_shared<KesTestMagnetOrigin>("other", cg::Rect(0, 0, 10, 10)),
                                                          KesMagnetStatus_Limiting);
     EXPECT_TRUE(sameKey->isEqualForLayerRecyclation(magnet.get()));
     EXPECT_EQ(sameKey->hashForLayerRecyclation(), magnet->hashForLayerRecyclation());

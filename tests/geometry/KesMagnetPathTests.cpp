@@ -50,7 +50,7 @@ TEST(KesMagnetPath, IntersectionsWithPointsAndLines)
 TEST(KesMagnetPath, GuideAndRecycling)
 {
     const KesTestTransformer t(2);
-    const auto origin = std::make_shared<KesTestOrigin>("bezier", cg::Rect(0, 0, 100, 100));
+    const auto origin = std::make_shared<KesTestMagnetOrigin>("bezier", cg::Rect(0, 0, 100, 100));
     const auto magnet = KesMagnet_Path::magnetWithPath(square(), 1, origin, KesMagnetStatus_Guide);
     const auto layer = std::dynamic_pointer_cast<ca::ShapeLayer>(magnet->layerInContext(nullptr, &t, nullptr));
     ASSERT_TRUE(layer);

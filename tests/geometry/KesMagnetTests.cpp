@@ -169,8 +169,8 @@ TEST(KesMagnet, IntersectionRules)
 
 TEST(KesMagnet, EquivalentInterfaceFollowsItsOriginAndVanishesWithIt)
 {
-    const auto kept = std::make_shared<KesTestOrigin>("layer-1", cg::Rect(0, 0, 10, 10));
-    const auto gone = std::make_shared<KesTestOrigin>("layer-2", cg::Rect(0, 0, 10, 10), true, false);
+    const auto kept = std::make_shared<KesTestMagnetOrigin>("layer-1", cg::Rect(0, 0, 10, 10));
+    const auto gone = std::make_shared<KesTestMagnetOrigin>("layer-2", cg::Rect(0, 0, 10, 10), true, false);
     const auto m1 = line({0, 0}, {1, 0}, 1, true, KesMagnetStatus_Guide, 1, kept);
     const auto m2 = line({0, 0}, {1, 0}, 1, true, KesMagnetStatus_Guide, 1, gone);
     const auto p2 = KesMagnet_Point::magnetWithPosition({1, 1}, 1, gone, KesMagnetStatus_Guide);

@@ -176,8 +176,8 @@ TEST(KesMagneticField, GridRoundsPointsAndRectanglesByTheirCorners)
 TEST(KesMagneticField, MeasurementLinesToTheNearestNeighbourOnEachSide)
 {
     // The dragged rectangle's top edge snaps to y = 100, shared by two layers to its left at different gaps.
-    const auto farLayer = std::make_shared<KesTestOrigin>("far", cg::Rect(0, 100, 20, 30));
-    const auto nearLayer = std::make_shared<KesTestOrigin>("near", cg::Rect(40, 100, 30, 30));
+    const auto farLayer = std::make_shared<KesTestMagnetOrigin>("far", cg::Rect(0, 100, 20, 30));
+    const auto nearLayer = std::make_shared<KesTestMagnetOrigin>("near", cg::Rect(40, 100, 30, 30));
     const auto farTop = horizontal(100, 1, KesMagnetStatus_Guide, 1, farLayer);
     const auto nearTop = horizontal(100, 1, KesMagnetStatus_Guide, 1, nearLayer);
     const auto direction = line({0, 0}, {1, 1}, KesMagnetLineKind_Direction);
@@ -429,7 +429,7 @@ TEST(KesMagneticField, AnswersAsTheLiteralStepOnRandomFieldsFullOfEqualLines)
     for (int run = 0; run < 150; ++run) {
         std::vector<KesMagnetOriginPtr> origins = {nullptr};
         for (int i = 0; i < 6; ++i)
-            origins.push_back(std::make_shared<KesTestOrigin>(QString::number(i), cg::Rect(coordinate() - 15, coordinate() - 15, pick({5, 8, 12}), pick({4, 9}))));
+            origins.push_back(std::make_shared<KesTestMagnetOrigin>(QString::number(i), cg::Rect(coordinate() - 15, coordinate() - 15, pick({5, 8, 12}), pick({4, 9}))));
         // A few distinct lines and points, each repeated with other origins
         // (an axis line through other points), shuffled into one field.
         std::vector<std::function<KesMagnetPtr(KesMagnetOriginPtr)>> kinds;

@@ -263,9 +263,11 @@ TEST(KesCosmosMap, EnteringADecodedObjectAnswersAsTheGeneralRoad)
             const bool identified = general.cosmosIDForCosmosObject(object) != nullptr;
             if (!identified) general.setCosmosID(id, object);
             bool made = false;
+            // clang 14 cannot capture a structured binding in a lambda.
+            const bool isLazy = lazy;
             const bool entered = shortCut.enterUnlessIdentified(id->id(), object, [&] {
                 made = true;
-                return lazy ? KesCosmosIDPtr() : id;
+                return isLazy ? KesCosmosIDPtr() : id;
             });
             EXPECT_EQ(entered, !identified);
             EXPECT_EQ(made, !identified);

@@ -6,9 +6,9 @@
 #include "geometry/KesMagnetOrigin.h"
 
 // A rectangle-shaped origin that can disappear from newer models.
-class KesTestOrigin final : public KesMagnetOrigin {
+class KesTestMagnetOrigin final : public KesMagnetOrigin {
 public:
-    KesTestOrigin(QString key, cg::Rect rect, bool onlyOutline = true, bool survives = true)
+    KesTestMagnetOrigin(QString key, cg::Rect rect, bool onlyOutline = true, bool survives = true)
         : m_key(std::move(key)), m_rect(rect), m_onlyOutline(onlyOutline), m_survives(survives) {}
     cg::PathRef magnetOriginPathInContext(const KesEvaluationContext *, double) const override { return cg::Path::makeRect(m_rect); }
     cg::Rect magnetOriginBoundsInContext(const KesEvaluationContext *, double) const override { return m_rect; }
@@ -17,7 +17,7 @@ public:
     bool isValidForModel(const KesModel *) const override { return m_survives; }
     KesMagnetOriginPtr equivalentOriginForModel(const KesModel *) const override
     {
-        return m_survives ? std::make_shared<KesTestOrigin>(m_key, m_rect, m_onlyOutline, true) : nullptr;
+        return m_survives ? std::make_shared<KesTestMagnetOrigin>(m_key, m_rect, m_onlyOutline, true) : nullptr;
     }
 
 private:
