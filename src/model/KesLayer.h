@@ -225,7 +225,7 @@ public:
     std::vector<KesAttributePtr> attributes() const override;
     // What attributes() lists, in its order, read in place
     // (animation/KesAttributeVisit.h): no descriptor is made.
-    void visitAttributes(const KesAttributeVisitor &visitor) const;
+    void visitAttributes(const KesAttributeVisitor &visitor) const override;
     KesObjectPtr attributeValueForName(const QString &name) const override;
     // The context must be valid for the layer; a provider is evaluated there.
     KesObjectPtr valueForAttribute(const QString &name, const KesLayerEvaluationContext &context) const;
