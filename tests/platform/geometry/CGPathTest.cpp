@@ -214,7 +214,9 @@ TEST(CGPath, FlatteningStaysWithinTolerance)
     quad.moveTo(Point(0, 0));
     quad.quadTo(Point(50, 100), Point(100, 0));
     std::vector<Point> poly = {Point(0, 0)};
-    for (const auto &e : quad.copy()->copyByFlattening(0.1)->elements())
+    // The flattened path must outlive the loop over its elements.
+    const cg::PathRef flatQuad = quad.copy()->copyByFlattening(0.1);
+    for (const auto &e : flatQuad->elements())
         if (e.type == PathElementType::AddLineToPoint) poly.push_back(e.points[0]);
     for (double t = 0; t <= 1; t += 0.01) {
         const Point q((1 - t) * (1 - t) * 0 + 2 * (1 - t) * t * 50 + t * t * 100, 2 * (1 - t) * t * 100);
