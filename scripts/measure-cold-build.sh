@@ -37,8 +37,10 @@ build_status=0
 taskset -c "$cores" ninja -C "$dir" -k 0 -j"$jobs" >"$dir/build.log" 2>&1 || build_status=$?
 built=$(now)
 # CPU time (user, system) of everything run so far: what the build costs
-# whatever else the machine is doing.
-build_cpu=$(times | tail -1)
+# whatever else the machine is doing. Asked in this shell: inside $(...)
+# times would count the subshell's children, which are none.
+times >"$dir/times.txt"
+build_cpu=$(tail -1 "$dir/times.txt")
 if [ $build_status -ne 0 ]; then
     grep -A20 '^FAILED' "$dir/build.log" | head -60
     echo "build FAILED after $(minutes $((built - start))); $(grep -c '^FAILED' "$dir/build.log") steps failed"
