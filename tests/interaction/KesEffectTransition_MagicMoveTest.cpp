@@ -211,6 +211,8 @@ TEST(KesEffectTransitionMagicMove, StoredFormAndTheFormsOfOlderDocuments)
         }
         ASSERT_TRUE(read) << error.message.toStdString();
         EXPECT_TRUE(kesNear(buildInterval(read, "Badge", KesBuildKind_BuildIn, "opacity"), {0, 0.2}));
-        if (std::string(c.name) == "no default interval") EXPECT_TRUE(kesNear(read->defaultTransitionInterval(), {0, 0.3}));
+        if (std::string(c.name) == "no default interval") {
+            EXPECT_TRUE(kesNear(read->defaultTransitionInterval(), {0, 0.3}));
+        }
     }
 }

@@ -339,7 +339,9 @@ TEST_F(DefaultsTest, DecodingKeepsKindsOrderAndTheFirstProblem)
         EXPECT_EQ(value, nullptr) << row.name;
         EXPECT_EQ(error.domain, QStringLiteral("KesDefaults")) << row.name;
         EXPECT_EQ(error.code, row.code) << row.name;
-        if (!row.message.isEmpty()) EXPECT_EQ(error.message, row.message) << row.name;
+        if (!row.message.isEmpty()) {
+            EXPECT_EQ(error.message, row.message) << row.name;
+        }
     }
 
     KesError error;
