@@ -20,6 +20,7 @@
 #include "animation/KesAttributeVisit.h"
 
 #include "foundation/KesFlatMap.h"
+#include "foundation/KesHashMixBits.h"
 #include "foundation/KesIDHasher.h"
 #include "foundation/KesPersistentMap.h"
 #include "foundation/KesUniversalID.h"
@@ -37,22 +38,14 @@ using KesValuePtr = std::shared_ptr<const KesValue>;
 
 namespace kes_context_cache {
 
-// Spreads every input bit over the 64 bits the tries walk six at a time.
-inline std::uint64_t mixedBits(std::uint64_t x)
-{
-    x ^= x >> 30;
-    x *= 0xbf58476d1ce4e5b9ULL;
-    x ^= x >> 27;
-    x *= 0x94d049bb133111ebULL;
-    x ^= x >> 31;
-    return x;
-}
+// Hashes are mixed (KesHashMixBits) so that every input bit reaches the
+// 64 bits the tries walk six at a time.
 struct PointerHash {
     // Objects are aligned, so a pointer's low bits say little: mix them.
-    std::uint64_t operator()(const void *pointer) const { return mixedBits(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer))); }
+    std::uint64_t operator()(const void *pointer) const { return KesHashMixBits(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer))); }
 };
 struct NameHash {
-    std::uint64_t operator()(const QString &name) const { return mixedBits(static_cast<std::uint64_t>(qHash(name))); }
+    std::uint64_t operator()(const QString &name) const { return KesHashMixBits(static_cast<std::uint64_t>(qHash(name))); }
 };
 // Layer identities hash as every identifier table does.
 using IDHash = KesIDHasher;

@@ -3,6 +3,8 @@
 // (KesPersistentMap, KesFlatMap), which compare each table against the
 // standard one it stands for.
 
+#include "foundation/KesHashMixBits.h"
+
 #include <cstdint>
 #include <random>
 #include <unordered_map>
@@ -10,16 +12,8 @@
 
 namespace kes_hash_table_test {
 
-// A bijective mix of the key (the splitmix64 finaliser): well-spread hashes.
-inline std::uint64_t spread(std::uint64_t x)
-{
-    x ^= x >> 30;
-    x *= 0xbf58476d1ce4e5b9ULL;
-    x ^= x >> 27;
-    x *= 0x94d049bb133111ebULL;
-    x ^= x >> 31;
-    return x;
-}
+// Well-spread hashes: a bijective mix of the key.
+inline std::uint64_t spread(std::uint64_t x) { return KesHashMixBits(x); }
 
 // Hashes of every shape the trie meets: well spread, sharing their low
 // digits (so nodes nest deep), and colliding whole (lists below 64 bits).
