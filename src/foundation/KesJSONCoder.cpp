@@ -72,7 +72,7 @@ QString KesJSONCoder::referenceForObject(const KesObjectPtr &object)
 {
     addObjectForWriting(object);
     const QString cosmosID = m_delegate->cosmosIDForObject(*this, object);
-    if (!m_children.contains(cosmosID)) m_children << cosmosID;
+    if (m_childSet.insert(cosmosID).second) m_children << cosmosID;
     return cosmosID;
 }
 
@@ -261,7 +261,10 @@ void KesJSONCoder::writeTaggedObject(const KesObjectPtr &object, const QString *
     w.truncate(start);
     for (std::size_t i = queued; i < m_queue.size(); ++i) m_added.erase(m_queue[i].get());
     m_queue.resize(queued);
-    while (m_children.size() > children) m_children.removeLast();
+    while (m_children.size() > children) {
+        m_childSet.erase(m_children.last());
+        m_children.removeLast();
+    }
     w.writeValue(encodeTaggedObject(object, cosmosID).get());
 }
 
@@ -383,6 +386,7 @@ std::optional<std::vector<KesJSONEncodedObject>> KesJSONCoder::encodedObjects(co
         KES_ASSERT(codable != nullptr, "Object must conform to %@ (is class %@). %@", QStringLiteral("KesCodable"), object->className(), QString());
         const QString cosmosID = delegate->cosmosIDForObject(coder, object);
         coder.m_children.clear();
+        coder.m_childSet.clear();
         KesJSONTextWriter writer(256);
         coder.m_writer = &writer;
         coder.writeTaggedObject(object, &cosmosID);

@@ -8,6 +8,7 @@
 #include "foundation/KesCoding.h"
 
 #include <QtCore/QByteArray>
+#include <QtCore/QHashFunctions>
 #include <QtCore/QStringList>
 #include <optional>
 #include <unordered_set>
@@ -93,7 +94,10 @@ private:
     ns::MutableDictionary *m_current = nullptr;
     KesJSONTextWriter *m_writer = nullptr;
     TextFrame *m_frame = nullptr;
+    // The identifiers the object being written references, in the order first
+    // met, and the same as a set: an object may reference thousands.
     QStringList m_children;
+    std::unordered_set<QString> m_childSet;
     std::vector<KesObjectPtr> m_queue;
     std::unordered_set<const KesObject *> m_added;
     bool m_failed = false;

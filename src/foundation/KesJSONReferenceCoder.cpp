@@ -13,7 +13,7 @@ void KesJSONReferenceCoder::gatherReferencesFromObject(const KesObjectPtr &objec
     const KesCodable *codable = KesAsCodable(object.get());
     if (codable && codable->hasKesCosmosID()) {
         const QString cosmosID = m_delegate->cosmosIDForObject(*this, object);
-        if (!m_children.contains(cosmosID)) m_children << cosmosID;
+        if (m_childSet.insert(cosmosID).second) m_children << cosmosID;
         m_queue.push_back(object);
         return;
     }
@@ -35,6 +35,7 @@ QMap<QString, QStringList> KesJSONReferenceCoder::cosmosIDsToUsedCosmosIDsForObj
         const KesObjectPtr object = coder.m_queue[next];
         if (!object || !seen.insert(object.get()).second) continue;
         coder.m_children.clear();
+        coder.m_childSet.clear();
         if (const KesCodable *codable = KesAsCodable(object.get())) codable->encodeWithCoder(coder);
         else if (KesIsJSONPrimitive(object.get())) KesJSONGatherReferences(*object, coder);
         result.insert(delegate->cosmosIDForObject(coder, object), coder.m_children);

@@ -5,8 +5,10 @@
 
 #include "foundation/KesCoding.h"
 
+#include <QtCore/QHashFunctions>
 #include <QtCore/QMap>
 #include <QtCore/QStringList>
+#include <unordered_set>
 #include <vector>
 
 class KesJSONReferenceCoder;
@@ -40,6 +42,9 @@ public:
 
 private:
     KesJSONReferenceCoderDelegate *m_delegate;
+    // The identifiers the object being gathered references, in the order
+    // first met, and the same as a set: an object may reference thousands.
     QStringList m_children;
+    std::unordered_set<QString> m_childSet;
     std::vector<KesObjectPtr> m_queue;
 };

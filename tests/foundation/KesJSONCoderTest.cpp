@@ -121,6 +121,38 @@ TEST(KesJSONCoder, ReferencesBetweenStoredObjects)
     EXPECT_EQ(error.code, KesCodingError_Reference);
 }
 
+// An object that references thousands of others, many of them more than
+// once and some through a set written inline: both coders list each child
+// once, in the order first met, whatever the count.
+TEST(KesJSONCoder, ChildrenOfAWideObjectAreListedOnceInTheOrderFirstMet)
+{
+    KesRegisterCodableClass<Shape>(QStringLiteral("Shape"));
+    std::vector<KesObjectPtr> leaves;
+    for (int i = 0; i < 2000; ++i) leaves.push_back(std::make_shared<const Shape>(QStringLiteral("leaf%1").arg(i), std::vector<KesObjectPtr>{}));
+    std::mt19937 random(51);
+    std::vector<KesObjectPtr> parts;
+    QStringList expected;
+    for (int n = 0; n < 6000; ++n) {
+        const KesObjectPtr &leaf = leaves[random() % leaves.size()];
+        parts.push_back(n % 7 == 0 ? ns::Set::setWithObjects({leaf}) : leaf);
+        const QString name = static_cast<const Shape &>(*leaf).name;
+        if (!expected.contains(name)) expected << name;
+    }
+    const auto root = std::make_shared<const Shape>(QStringLiteral("root"), parts);
+
+    Identifiers ids;
+    KesError error;
+    const auto encoded = KesJSONCoder::encodedObjects({root}, &ids, &error);
+    ASSERT_TRUE(encoded) << error.message.toStdString();
+    ASSERT_EQ(encoded->size(), static_cast<std::size_t>(expected.size()) + 1);
+    EXPECT_EQ((*encoded)[0].children, expected);
+    // The next object's list starts empty: a leaf lists nothing.
+    EXPECT_EQ((*encoded)[1].children, QStringList());
+    const auto references = KesJSONReferenceCoder::cosmosIDsToUsedCosmosIDsForObjects({root}, &ids);
+    EXPECT_EQ(references.value(QStringLiteral("root")), expected);
+    EXPECT_EQ(references.value(expected.front()), QStringList());
+}
+
 // Each text of a batch is read while its object is decoded, and texts that
 // refer to later ones are read inside one another: every name and string is
 // the one its own text holds, however many texts came before it.
