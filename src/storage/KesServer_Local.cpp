@@ -3,6 +3,7 @@
 #include "platform/core/KesFormat.h"
 #include "storage/KesServer_Local+Internals.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 
@@ -333,15 +334,24 @@ KesSQLDatabaseErrorPtr KesServer_Local::writeEntries(const std::vector<KesServer
                                                        });
     };
     const auto writeChildren = [&] {
-        std::vector<std::pair<KesCosmosIDPtr, KesCosmosIDPtr>> links;
+        // In the order of the table's primary key (the identifiers' texts,
+        // compared byte by byte as SQLite compares them): each row then goes
+        // next to the one before in the table and its index, where rows in
+        // the objects' order would land on a page of their own each.
+        using Link = std::pair<QByteArray, QByteArray>;
+        const auto text = [](const KesCosmosIDPtr &id) { return id ? KesIDGetData(id->id()).toBase64() : QByteArray(); };
+        std::vector<Link> links;
         for (const KesServerModelEntryPtr &entry : modelEntries)
-            if (entry->childrenCosmosIDs())
-                for (const KesCosmosIDPtr &child : *entry->childrenCosmosIDs()) links.emplace_back(entry->cosmosID(), child);
-        return db.runInsertSQL<std::pair<KesCosmosIDPtr, KesCosmosIDPtr>>(
-            QStringLiteral("REPLACE INTO ModelChild (cosmosID, childCosmosID) VALUES (?, ?)"), links,
-            [](Input &s, const std::pair<KesCosmosIDPtr, KesCosmosIDPtr> &link) {
-                return firstError([&] { return bindID(s, link.first, 0); }, [&] { return bindID(s, link.second, 1); });
-            });
+            if (entry->childrenCosmosIDs()) {
+                const QByteArray parent = text(entry->cosmosID());
+                for (const KesCosmosIDPtr &child : *entry->childrenCosmosIDs()) links.emplace_back(parent, text(child));
+            }
+        std::sort(links.begin(), links.end());
+        const auto bindText = [](Input &s, const QByteArray &id, int parameter) { return id.isNull() ? s.setNull(parameter) : s.setUTF8Text(id, parameter); };
+        return db.runInsertSQL<Link>(QStringLiteral("REPLACE INTO ModelChild (cosmosID, childCosmosID) VALUES (?, ?)"), links,
+                                     [&](Input &s, const Link &link) {
+                                         return firstError([&] { return bindText(s, link.first, 0); }, [&] { return bindText(s, link.second, 1); });
+                                     });
     };
     const auto writeBranches = [&] {
         return db.runInsertSQL<KesServerBranchEntryPtr>(
