@@ -8,58 +8,66 @@
 #include "model/KesModel.h"
 
 #include "animation/KesAttribute.h"
+#include "animation/KesAttributeVisit.h"
 #include "animation/KesValueProviderReference.h"
 #include "geometry/KesAxisLayout.h"
 #include "geometry/KesGeometry.h"
 #include "model/KesLayer.h"
 #include "model/KesLibrary.h"
+#include "foundation/KesIDHasher.h"
 #include "platform/core/KesFormat.h"
 
 #include <QtCore/QHash>
+#include <optional>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace {
 
-const KesValueProvider *providerOf(const KesObjectPtr &value) { return dynamic_cast<const KesValueProvider *>(value.get()); }
+const KesValueProvider *providerOf(const KesObject *value) { return dynamic_cast<const KesValueProvider *>(value); }
 
 // One value that references may read: an attribute (the first of its name on
 // its layer) or a variable, with the references inside its provider tree.
+// What it is, for a message, is written only for a problem reported.
 struct Node {
-    QString description;
+    const KesLayer *layer; // nil for a variable
+    QString name;
     std::vector<const KesValueProviderReference *> references;
     std::vector<std::size_t> targets;
+
+    QString description() const
+    {
+        return layer ? KesFormat("the attribute '%@' of the layer '%@'", name, layer->name()) : KesFormat("the variable '%@'", name);
+    }
 };
 
+// A check runs over every model read or merged, so its cost is what the
+// references need: most layers hold plain values only, which no read can
+// start a loop from, and such a layer is looked at again only when a
+// reference names it.
 class SceneReferences {
 public:
-    explicit SceneReferences(const KesScene &scene) : m_scene(scene)
-    {
-        for (const KesLayerPtr &layer : scene.allTransitiveLayers()) m_layersByName.insert(layer->name(), layer.get());
-    }
+    SceneReferences(const KesScene &scene, const KesLayerArray &layers) : m_scene(scene), m_layers(layers) {}
 
     // The first problem of the scene, empty when none.
     QString problem()
     {
-        for (const KesLayerPtr &layer : m_scene.allTransitiveLayers()) {
-            QSet<QString> seen;
-            for (const KesAttributePtr &attribute : layer->attributes()) {
-                const KesValueProvider *provider = providerOf(attribute->value());
-                if (!provider || seen.contains(attribute->name())) continue;
-                seen.insert(attribute->name());
-                addNode(provider, KesFormat("the attribute '%@' of the layer '%@'", attribute->name(), layer->name()),
-                        m_attributeNodes[layer.get()][attribute->name()]);
-            }
+        for (const KesLayerPtr &layer : m_layers) {
+            bool reads = false;
+            layer->visitAttributes([&](const KesAttributeView &attribute) {
+                const KesValueProvider *provider = providerOf(attribute.object());
+                if (provider && !provider->isKesValue()) reads = true;
+            });
+            if (reads) addLayerNodes(*layer);
         }
         if (m_scene.library())
             for (const KesVariablePtr &variable : m_scene.library()->variables())
-                if (variable->valueProvider())
-                    addNode(variable->valueProvider().get(), KesFormat("the variable '%@'", variable->name()), m_variableNodes[variable->name()]);
+                if (variable->valueProvider()) addNode(variable->valueProvider().get(), nullptr, variable->name(), m_variableNodes[variable->name()]);
         for (Node &node : m_nodes)
             for (const KesValueProviderReference *reference : node.references) {
                 std::size_t target = 0;
-                if (const QString missing = resolve(*reference, target); !missing.isEmpty())
-                    return KesFormat("In scene '%@', %@ refers to %@, which the scene does not have", m_scene.name(), node.description, missing);
+                if (const std::optional<QString> missing = resolve(*reference, target))
+                    return KesFormat("In scene '%@', %@ refers to %@, which the scene does not have", m_scene.name(), node.description(), *missing);
                 if (target != kLeaf) node.targets.push_back(target);
             }
         return loop();
@@ -68,40 +76,67 @@ public:
 private:
     static constexpr std::size_t kLeaf = static_cast<std::size_t>(-1);
 
-    void addNode(const KesValueProvider *provider, const QString &description, std::size_t &index)
+    // Every provider attribute of a layer that reads, under the first of its name.
+    void addLayerNodes(const KesLayer &layer)
+    {
+        QHash<QString, std::size_t> &nodes = m_attributeNodes[&layer];
+        for (const KesAttributePtr &attribute : layer.attributes()) {
+            const KesValueProvider *provider = providerOf(attribute->value().get());
+            if (!provider || nodes.contains(attribute->name())) continue;
+            addNode(provider, &layer, attribute->name(), nodes[attribute->name()]);
+        }
+    }
+
+    void addNode(const KesValueProvider *provider, const KesLayer *layer, const QString &name, std::size_t &index)
     {
         index = kLeaf;
         if (provider->isKesValue()) return;
-        Node node{description, {}, {}};
+        Node node{layer, name, {}, {}};
         for (const KesObjectPtr &reference : provider->allTransitiveReferencesAndSelf())
             if (const auto *typed = dynamic_cast<const KesValueProviderReference *>(reference.get())) node.references.push_back(typed);
         index = m_nodes.size();
         m_nodes.push_back(std::move(node));
     }
 
-    // The description of a missing target (empty when found), else the node read.
-    QString resolve(const KesValueProviderReference &reference, std::size_t &target) const
+    // The last layer of each name, as a reference finds it.
+    const KesLayer *layerNamed(const QString &name)
+    {
+        if (m_layersByName.isEmpty())
+            for (const KesLayerPtr &layer : m_layers) m_layersByName.insert(layer->name(), layer.get());
+        return m_layersByName.value(name);
+    }
+
+    // The description of a missing target, else nothing and the node read.
+    std::optional<QString> resolve(const KesValueProviderReference &reference, std::size_t &target)
     {
         target = kLeaf;
         if (const auto *attribute = dynamic_cast<const KesValueProvider_LayerAttributeReference *>(&reference)) {
             const QString layerName = attribute->layerName().value_or(QString());
             const QString attributeName = attribute->attributeName().value_or(QString());
-            const QString what = KesFormat("the attribute '%@' of the layer '%@'", attributeName, layerName);
-            const KesLayer *layer = m_layersByName.value(layerName);
-            if (!layer) return what;
+            const auto missing = [&] { return KesFormat("the attribute '%@' of the layer '%@'", attributeName, layerName); };
+            const KesLayer *layer = layerNamed(layerName);
+            if (!layer) return missing();
             const auto nodes = m_attributeNodes.find(layer);
-            if (nodes == m_attributeNodes.end()) return what;
+            if (nodes == m_attributeNodes.end()) {
+                // A layer of plain values: the attribute is read when it holds a provider.
+                bool found = false;
+                layer->visitAttributes([&](const KesAttributeView &view) {
+                    if (!found && providerOf(view.object()) && view.hasName(attributeName)) found = true;
+                });
+                if (!found) return missing();
+                return std::nullopt;
+            }
             const auto node = nodes->second.constFind(attributeName);
-            if (node == nodes->second.constEnd()) return what;
+            if (node == nodes->second.constEnd()) return missing();
             target = *node;
-            return QString();
+            return std::nullopt;
         }
         if (const auto *variable = dynamic_cast<const KesValueProvider_VariableReference *>(&reference)) {
             const QString name = variable->variableName().value_or(QString());
             const auto node = m_variableNodes.constFind(name);
             if (node == m_variableNodes.constEnd()) return KesFormat("the variable '%@'", name);
             target = *node;
-            return QString();
+            return std::nullopt;
         }
         return KesFormat("a reference of the unknown kind %@", reference.className());
     }
@@ -124,7 +159,7 @@ private:
                 }
                 const std::size_t target = m_nodes[node].targets[next++];
                 if (state[target] == OnPath)
-                    return KesFormat("In scene '%@', references form a loop through %@", m_scene.name(), m_nodes[target].description);
+                    return KesFormat("In scene '%@', references form a loop through %@", m_scene.name(), m_nodes[target].description());
                 if (state[target] == Unseen) {
                     state[target] = OnPath;
                     stack.push_back({target, 0});
@@ -135,6 +170,7 @@ private:
     }
 
     const KesScene &m_scene;
+    const KesLayerArray &m_layers;
     QHash<QString, const KesLayer *> m_layersByName;
     std::unordered_map<const KesLayer *, QHash<QString, std::size_t>> m_attributeNodes;
     QHash<QString, std::size_t> m_variableNodes;
@@ -147,20 +183,21 @@ QString KesModel::evaluationProblemOfScenes(const KesSceneArray &scenes)
 {
     std::unordered_set<const KesLayer *> layers;
     std::unordered_set<const KesAxisLayout *> layouts;
-    QHash<QString, QString> layerIDs;
+    std::unordered_map<KesID, const KesLayer *, KesIDHasher, KesIDEqual> layerIDs;
     for (const KesScenePtr &scene : scenes) {
-        for (const KesLayerPtr &layer : scene->allTransitiveLayers()) {
+        const KesLayerArray sceneLayers = scene->allTransitiveLayers();
+        for (const KesLayerPtr &layer : sceneLayers) {
             if (!layers.insert(layer.get()).second) return KesFormat("The layer '%@' is used on multiple places in the model", layer->name());
-            const QString identifier = layer->redovovID()->stringRepresentation();
-            if (layerIDs.contains(identifier))
-                return KesFormat("Layers '%@' and '%@' have the same identifier %@", layerIDs.value(identifier), layer->name(), identifier);
-            layerIDs.insert(identifier, layer->name());
+            const auto [first, added] = layerIDs.emplace(layer->redovovID()->id(), layer.get());
+            if (!added)
+                return KesFormat("Layers '%@' and '%@' have the same identifier %@", first->second->name(), layer->name(),
+                                 layer->redovovID()->stringRepresentation());
             if (const KesGeometryPtr &geometry = layer->geometry())
                 for (KesAxis axis : {KesAxis_X, KesAxis_Y})
                     if (const KesAxisLayoutPtr layout = geometry->axisLayoutForAxis(axis); layout && !layouts.insert(layout.get()).second)
                         return KesFormat("The layer '%@' shares its layout with another layer", layer->name());
         }
-        if (const QString problem = SceneReferences(*scene).problem(); !problem.isEmpty()) return problem;
+        if (const QString problem = SceneReferences(*scene, sceneLayers).problem(); !problem.isEmpty()) return problem;
     }
     return QString();
 }

@@ -6,6 +6,7 @@
 #include "model/KesEventDiff.h"
 #include "model/KesSceneDiff.h"
 #include "model/KesSymbol.h"
+#include "animation/KesAttribute.h"
 #include "animation/KesValueProviderReference.h"
 #include "animation/KesValueProvider_Keyframed.h"
 #include "model/KesLibrary.h"
@@ -373,11 +374,12 @@ TEST(KesModelCoding, RefusesModelsThatBreakWhatLaterEditsAssert)
 TEST(KesModelCoding, RefusesModelsNoEvaluationContextCanBeBuiltOver)
 {
     // Driven by the other layer's opacity (the stored form of a reference).
-    const auto reading = [](const char *layer) -> KesValueProviderPtr {
+    const auto readingAttribute = [](const char *layer, const char *attribute) -> KesValueProviderPtr {
         return KesValueProvider_Keyframed::keyframeProviderWithTimeProvider(
-            KesValueProvider_LayerAttributeReference::layerAttributeWithLayerName(QString::fromUtf8(layer), QStringLiteral("opacity")), 0,
+            KesValueProvider_LayerAttributeReference::layerAttributeWithLayerName(QString::fromUtf8(layer), QString::fromUtf8(attribute)), 0,
             KesNumber::numberWithValue(1));
     };
+    const auto reading = [&](const char *layer) { return readingAttribute(layer, "opacity"); };
     const KesValueProviderPtr speed = KesValueProvider_VariableReference::variableReferenceWithName(QStringLiteral("Speed"));
     const auto withOpacity = [](const KesLayerPtr &layer, const KesValueProviderPtr &opacity) {
         KesLayer::Parts parts = layer->parts();
@@ -390,6 +392,12 @@ TEST(KesModelCoding, RefusesModelsNoEvaluationContextCanBeBuiltOver)
         return KesScene::sceneWithParts(parts);
     };
     const KesLayerPtr one = rect("One");
+    // A provider attribute of a plain layer other than its opacity (its geometry's first).
+    QByteArray geometryAttribute;
+    for (const KesAttributePtr &attribute : rect("Two")->attributes())
+        if (geometryAttribute.isEmpty() && dynamic_cast<const KesValueProvider *>(attribute->value().get()) && attribute->name() != QStringLiteral("opacity"))
+            geometryAttribute = attribute->name().toUtf8();
+    ASSERT_FALSE(geometryAttribute.isEmpty());
     struct Case {
         const char *what;
         KesSceneArray scenes;
@@ -401,6 +409,15 @@ TEST(KesModelCoding, RefusesModelsNoEvaluationContextCanBeBuiltOver)
          "In scene 'A', the attribute 'opacity' of the layer 'One' refers to the attribute 'opacity' of the layer 'Gone', which the scene does not have"},
         {"a loop", {scene("A", cg::Rect(0, 0, 100, 200), {withOpacity(rect("One"), reading("Two")), withOpacity(rect("Two"), reading("One"))})},
          "In scene 'A', references form a loop through the attribute 'opacity' of the layer '"},
+        // A layer of plain values is read by the name of any of its provider attributes.
+        {"a plain layer's geometry read", {scene("A", cg::Rect(0, 0, 100, 200), {withOpacity(rect("One"), readingAttribute("Two", geometryAttribute.constData())), rect("Two")})}, nullptr},
+        {"an attribute a plain layer does not have",
+         {scene("A", cg::Rect(0, 0, 100, 200), {withOpacity(rect("One"), readingAttribute("Two", "speed")), rect("Two")})},
+         "In scene 'A', the attribute 'opacity' of the layer 'One' refers to the attribute 'speed' of the layer 'Two', which the scene does not have"},
+        // The first problem in the order the scene walks its layers (a later sibling first) is the one reported.
+        {"two missing targets",
+         {scene("A", cg::Rect(0, 0, 100, 200), {withOpacity(rect("One"), reading("Gone")), withOpacity(rect("Two"), reading("Lost"))})},
+         "the attribute 'opacity' of the layer 'Two' refers to the attribute 'opacity' of the layer 'Lost'"},
         {"a layer reading itself", {scene("A", cg::Rect(0, 0, 100, 200), {withOpacity(rect("One"), reading("One"))})},
          "In scene 'A', references form a loop through the attribute 'opacity' of the layer 'One'"},
         {"one identity in two scenes", {scene("A", cg::Rect(0, 0, 100, 200), {one}), scene("B", cg::Rect(0, 0, 100, 200), {one->clone()})},
