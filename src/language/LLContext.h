@@ -5,6 +5,7 @@
 
 #include "language/LLNode.h"
 
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -28,6 +29,16 @@ public:
     // calls for the identifier, for a checked tree to resolve its calls once;
     // nullptr where the context keeps no records (its calls go by name).
     virtual KesObjectPtr functionRecordForIdentifier(const QString &identifier) const { (void)identifier; return nullptr; }
+    // A variable that is a number held in place: the address of its double,
+    // which always holds what LLDoubleValue(valueForVariable(name)) gives,
+    // and stays so until variablesGeneration() changes; nullptr for any
+    // other variable. A checked tree reads such a variable from its slot
+    // instead of asking for its value at every evaluation.
+    virtual const double *numberSlotForVariable(const QString &name) const { (void)name; return nullptr; }
+    // Changes whenever a slot the context answered may no longer be the
+    // variable's (a variable added, removed or standing for another value):
+    // a tree checked before evaluates its variables by name again.
+    virtual std::uint64_t variablesGeneration() const { return 0; }
     virtual bool hasProperty(const QString &name, LLType type) const = 0;
     virtual LLType typeOfProperty(const QString &name, LLType type) const = 0;
     virtual KesObjectPtr valueOfProperty(const QString &name, const KesObjectPtr &value, LLType type) const = 0;

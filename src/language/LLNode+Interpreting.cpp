@@ -14,8 +14,6 @@
 
 namespace {
 
-QString nameOf(const KesObjectPtr &value) { return KesDescribe(value); }
-
 LLError errorAt(const LLNode &node, QString message)
 {
     return LLError::errorAtPosition(node.positionWithSubnodes(), node.source(), std::move(message));
@@ -37,12 +35,14 @@ KesObjectPtr integerBool(bool v) { return ns::Number::numberWithInteger(v ? 1 : 
 // A number-typed tree as plain doubles: the steps push the double of each
 // subtree in turn (what LLDoubleValue of its value would give), so only the
 // result is boxed. Calls are resolved to their function records and the
-// static types of additions are fixed when the tree is checked; subtrees of
-// other types are evaluated node by node.
+// static types of additions are fixed when the tree is checked; number
+// variables the context holds in place are read from their slots; subtrees
+// of other types are evaluated node by node.
 struct LLNode::Program {
     struct Step {
-        enum Kind : std::uint8_t { Constant, Node, Add, Subtract, Multiply, Divide, Modulo, Negate, Unary, Binary } kind;
+        enum Kind : std::uint8_t { Constant, Slot, Node, Add, Subtract, Multiply, Divide, Modulo, Negate, Unary, Binary } kind;
         double constant = 0;
+        const double *slot = nullptr; // a number variable's, held by the context
         const LLNode *node = nullptr;
         KesLanguageFunction::Unary unary = nullptr;
         KesLanguageFunction::Binary binary = nullptr;
@@ -51,6 +51,9 @@ struct LLNode::Program {
     const LLContext *context = nullptr;
     std::weak_ptr<const KesObject> sharedContext;
     bool contextWasShared = false;
+    // Slots are the context's until its variables change.
+    bool readsSlots = false;
+    std::uint64_t variablesGeneration = 0;
     std::vector<Step> steps;
     std::vector<KesObjectPtr> functions; // the resolved records, kept alive
     std::size_t depth = 0;
@@ -58,7 +61,10 @@ struct LLNode::Program {
     // nullptr when the root is no number operation of its own.
     static const Program *make(const LLNode &root, const LLContext &context);
 
-    bool isFor(const LLContext &c) const { return &c == context && (!contextWasShared || !sharedContext.expired()); }
+    bool isFor(const LLContext &c) const
+    {
+        return &c == context && (!contextWasShared || !sharedContext.expired()) && (!readsSlots || c.variablesGeneration() == variablesGeneration);
+    }
     double run(const LLContext &c) const;
 
 private:
@@ -91,6 +97,7 @@ private:
     {
         switch (kind) {
         case Step::Constant:
+        case Step::Slot:
         case Step::Node: return 0;
         case Step::Negate:
         case Step::Unary: return 1;
@@ -112,6 +119,7 @@ public:
         case Step::Unary: return step.unary(a);
         case Step::Binary: return step.binary(a, b);
         case Step::Constant:
+        case Step::Slot:
         case Step::Node: break;
         }
         return step.constant;
@@ -124,6 +132,7 @@ const LLNode::Program *LLNode::Program::make(const LLNode &root, const LLContext
     program->context = &context;
     program->sharedContext = context.weak_from_this();
     program->contextWasShared = !program->sharedContext.expired();
+    program->variablesGeneration = context.variablesGeneration();
     if (!program->emitOperation(root, 1)) return nullptr;
     return program.release();
 }
@@ -131,7 +140,7 @@ const LLNode::Program *LLNode::Program::make(const LLNode &root, const LLContext
 const KesLanguageFunction *LLNode::Program::numberFunction(const LLNode &call, std::size_t arity)
 {
     if (call.m_subnodes.size() != arity + 1 || !call.m_subnodes[0]) return nullptr;
-    const KesObjectPtr record = context->functionRecordForIdentifier(nameOf(call.m_subnodes[0]->value()));
+    const KesObjectPtr record = context->functionRecordForIdentifier(call.m_subnodes[0]->nameText());
     const auto *function = dynamic_cast<const KesLanguageFunction *>(record.get());
     if (!function || function->returnType() != LLTypeNumber) return nullptr;
     if (arity == 1 ? !function->unaryFunction() : !function->binaryFunction()) return nullptr;
@@ -146,9 +155,9 @@ bool LLNode::Program::typeIsResolved(const LLNode *node) const
         switch (node->m_tag) {
         case LLTagConditional: node = sub(1); break;
         case LLTagAdd: node = sub(0); break;
-        case LLTagVariable:
+        case LLTagVariable: return context->numberSlotForVariable(node->m_name) != nullptr; // a slot holds a number
         case LLTagPropertyAccess: return false; // what a name stands for may change
-        case LLTagFunctionCall: return sub(0) && context->functionRecordForIdentifier(nameOf(sub(0)->value())) != nullptr;
+        case LLTagFunctionCall: return sub(0) && context->functionRecordForIdentifier(sub(0)->nameText()) != nullptr;
         default: return true;
         }
     }
@@ -205,6 +214,15 @@ void LLNode::Program::compile(const LLNode *node, std::size_t height)
 {
     if (!node) { push({Step::Constant, 0}, height); return; }
     if (node->m_tag == LLTagNumber) { push({Step::Constant, LLDoubleValue(node->m_value.get())}, height); return; }
+    if (node->m_tag == LLTagVariable) {
+        if (const double *slot = context->numberSlotForVariable(node->m_name)) {
+            Step step{Step::Slot};
+            step.slot = slot;
+            push(step, height);
+            readsSlots = true;
+            return;
+        }
+    }
     if (emitOperation(*node, height)) return;
     Step step{Step::Node};
     step.node = node;
@@ -224,6 +242,7 @@ double LLNode::Program::run(const LLContext &c) const
     for (const Step &step : steps) {
         switch (step.kind) {
         case Step::Constant: stack[top++] = step.constant; break;
+        case Step::Slot: stack[top++] = *step.slot; break;
         case Step::Node: stack[top++] = LLDoubleValue(step.node->evaluateNode(c).get()); break;
         case Step::Negate:
         case Step::Unary: stack[top - 1] = apply(step, stack[top - 1], 0); break;
@@ -239,7 +258,7 @@ void LLNode::getReturnType(LLType *returnType, std::size_t *arity, std::optional
                            const LLContext &context) const
 {
     KES_ASSERT(this->nodeTag() == LLTagFunctionCall, "This node is not a function call.");
-    const QString identifier = m_subnodes.empty() || !m_subnodes[0] ? QString() : nameOf(m_subnodes[0]->value());
+    const QString identifier = m_subnodes.empty() || !m_subnodes[0] ? QString() : m_subnodes[0]->nameText();
     std::optional<std::vector<LLType>> types = context.argumentTypesForFunction(identifier);
     if (returnType) *returnType = context.typeForFunction(identifier);
     if (arity) *arity = types ? types->size() : 0;
@@ -263,7 +282,7 @@ LLType LLNode::typeInContext(const LLContext &context) const
     LLType type = LLTypeUnknown;
     if (node) {
         switch (node->m_tag) {
-        case LLTagVariable: type = context.typeForVariable(nameOf(node->m_value)); break;
+        case LLTagVariable: type = context.typeForVariable(node->nameText()); break;
         case LLTagFunctionCall: node->getReturnType(&type, nullptr, nullptr, context); break;
         case LLTagFunctionName: type = LLTypeUnknown; break;
         case LLTagString: type = LLTypeString; break;
@@ -281,7 +300,7 @@ LLType LLNode::typeInContext(const LLContext &context) const
         default: type = LLTypeNumber; break;
         }
     }
-    for (auto it = accesses.rbegin(); it != accesses.rend(); ++it) type = context.typeOfProperty(nameOf((*it)->m_value), type);
+    for (auto it = accesses.rbegin(); it != accesses.rend(); ++it) type = context.typeOfProperty((*it)->nameText(), type);
     return type;
 }
 
@@ -291,7 +310,7 @@ std::optional<LLError> LLNode::checkStructureInContext(const LLContext &context)
         LLType returnType = LLTypeUnknown;
         std::size_t arity = 0;
         getReturnType(&returnType, &arity, nullptr, context);
-        const QString identifier = m_subnodes.empty() || !m_subnodes[0] ? QString() : nameOf(m_subnodes[0]->value());
+        const QString identifier = m_subnodes.empty() || !m_subnodes[0] ? QString() : m_subnodes[0]->nameText();
         const QString suggestion = context.closestAvailableFunctionIdentifierForIdentifier(identifier);
         if (returnType != LLTypeUnknown) {
             if (m_subnodes.size() != arity + 1)
@@ -350,7 +369,7 @@ std::optional<LLError> LLNode::checkTypesOfNode(const LLContext &context) const
 
     switch (m_tag) {
     case LLTagVariable: {
-        const QString name = nameOf(m_value);
+        const QString name = nameText();
         if (context.hasFunction(name))
             return errorAt(*this, KesFormat("'%@' is a function, you cannot use it as a variable", name));
         if (context.hasVariable(name)) return std::nullopt;
@@ -424,7 +443,7 @@ std::optional<LLError> LLNode::checkTypesOfNode(const LLContext &context) const
     case LLTagNot: return operandsOfType(1, LLTypeBoolean, booleanMessage);
     case LLTagPropertyAccess: {
         if (!hasOperands(1)) return std::nullopt;
-        const QString name = nameOf(m_value);
+        const QString name = nameText();
         if (!context.hasProperty(name, typeOf(0)))
             return errorAt(*sub(0), KesFormat("This value doesn't have '%@' property.", name));
         return std::nullopt;
@@ -449,13 +468,13 @@ KesObjectPtr LLNode::evaluateNode(const LLContext &context) const
     auto number = [&](std::size_t i) { return LLDoubleValue(eval(i)); };
 
     switch (m_tag) {
-    case LLTagVariable: return context.valueForVariable(nameOf(m_value));
+    case LLTagVariable: return context.valueForVariable(m_name);
     case LLTagFunctionCall: {
         if (!sub(0)) return nullptr;
         std::vector<KesObjectPtr> arguments;
         arguments.reserve(m_subnodes.size() - 1);
         for (std::size_t i = 1; i < m_subnodes.size(); ++i) arguments.push_back(eval(i));
-        return context.valueForFunction(nameOf(sub(0)->value()), arguments);
+        return context.valueForFunction(sub(0)->nameText(), arguments);
     }
     case LLTagConditional: return LLBoolValue(eval(0)) ? eval(1) : eval(2);
     case LLTagNumber:
@@ -503,7 +522,7 @@ KesObjectPtr LLNode::evaluateNode(const LLContext &context) const
     case LLTagPropertyAccess: {
         if (!sub(0)) return nullptr;
         const KesObjectPtr base = eval(0);
-        return context.valueOfProperty(nameOf(m_value), base, sub(0)->typeInContext(context));
+        return context.valueOfProperty(m_name, base, sub(0)->typeInContext(context));
     }
     default: return nullptr;
     }
@@ -511,7 +530,7 @@ KesObjectPtr LLNode::evaluateNode(const LLContext &context) const
 
 bool LLNode::dependsOnObjectWithName(const QString &name) const
 {
-    if (m_tag == LLTagVariable && m_value && KesDescribe(m_value) == name) return true;
+    if (m_tag == LLTagVariable && m_value && m_name == name) return true;
     for (const LLNodePtr &subnode : m_subnodes)
         if (subnode && subnode->dependsOnObjectWithName(name)) return true;
     return false;

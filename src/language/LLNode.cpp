@@ -10,6 +10,10 @@
 #include <cmath>
 #include <mutex>
 
+namespace {
+bool standsForName(long tag) { return tag == LLTagVariable || tag == LLTagFunctionName || tag == LLTagPropertyAccess; }
+} // namespace
+
 LLNode::LLNode(long tag, KesObjectPtr value, LLNodeArray subnodes, LLRange position, KesObjectPtr source)
     : m_tag(tag), m_value(std::move(value)), m_subnodes(std::move(subnodes)), m_position(position),
       m_source(std::move(source))
@@ -18,7 +22,10 @@ LLNode::LLNode(long tag, KesObjectPtr value, LLNodeArray subnodes, LLRange posit
     for (const LLNodePtr &subnode : m_subnodes)
         if (subnode) height = std::max(height, subnode->height());
     m_height = height + 1;
+    if (standsForName(m_tag)) m_name = KesDescribe(m_value);
 }
+
+QString LLNode::nameText() const { return standsForName(m_tag) ? m_name : KesDescribe(m_value); }
 
 // LLNode::~LLNode is with the evaluation, which owns the node's program.
 

@@ -75,6 +75,10 @@ public:
 
     long nodeTag() const { return m_tag; }
     const KesObjectPtr &value() const { return m_value; }
+    // The text of the value as a name (its description): made once for the
+    // nodes that stand for names (variables, function names, property
+    // accesses), which evaluation looks up at every run.
+    QString nameText() const;
     const LLNodeArray &subnodes() const { return m_subnodes; }
     LLRange position() const { return m_position; }
     const KesObjectPtr &source() const { return m_source; }
@@ -135,6 +139,7 @@ private:
     LLRange m_position;
     KesObjectPtr m_source;
     std::size_t m_height;
+    QString m_name; // the value's text, for the tags that stand for names
     // Made by the first type check of the tree that passes, for the context it
     // checked in, and kept for the life of the tree.
     mutable std::atomic<const Program *> m_program{nullptr};

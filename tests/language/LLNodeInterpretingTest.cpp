@@ -3,6 +3,7 @@
 #include "KesTestSupport.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -233,6 +234,82 @@ TEST(LLNodeEvaluation, ConstantPartsAroundEvaluatedPartsKeepTheirValues)
         ASSERT_TRUE(unchecked.node) << text;
         const double x = doubleOf(checked), y = doubleOf(unchecked.node->evaluateInContext(*context));
         EXPECT_EQ(std::memcmp(&x, &y, sizeof x), 0) << text << ": " << x << " vs " << y;
+    }
+}
+
+// Number variables held in place by the context (x, y, z; w only as a
+// value, never in a slot). Changing a value in place is read by a checked
+// tree; changing what the names stand for moves the generation on.
+class SlotContext final : public KesLanguageContext {
+public:
+    double values[3] = {2.5, -4, 0.1};
+    bool offersSlots = true;
+    std::uint64_t generation = 0;
+
+    KesObjectPtr valueForVariable(const QString &name) const override
+    {
+        if (name == QStringLiteral("w")) return ns::Number::numberWithDouble(7);
+        const int i = indexOf(name);
+        return i < 0 ? nullptr : ns::Number::numberWithDouble(values[i]);
+    }
+    LLType typeForVariable(const QString &name) const override { return valueForVariable(name) ? LLTypeNumber : LLTypeUnknown; }
+    bool hasVariable(const QString &name) const override { return valueForVariable(name) != nullptr; }
+    const double *numberSlotForVariable(const QString &name) const override
+    {
+        const int i = indexOf(name);
+        return offersSlots && i >= 0 ? &values[i] : nullptr;
+    }
+    std::uint64_t variablesGeneration() const override { return generation; }
+
+private:
+    static int indexOf(const QString &name)
+    {
+        if (name == QStringLiteral("x")) return 0;
+        if (name == QStringLiteral("y")) return 1;
+        if (name == QStringLiteral("z")) return 2;
+        return -1;
+    }
+};
+
+// A checked tree reads number variables from the context's slots: bit for
+// bit the values of the tree evaluated node by node, a value changed in
+// place is read at the next evaluation, and after the variables change
+// (another generation) the tree asks the context by name again.
+TEST(LLNodeEvaluation, NumberVariablesAreReadFromTheirSlots)
+{
+    const char *texts[] = {
+        "(x + y) * z - max(x, y) / z + sin(x) * abs(-y) + round(z) % x - y + PI * x",
+        "x + 1", "(x + y) + z", "x * w - y", "x % y + z / 0", "-x", "atan2(y, x) + w", "x > y ? x : y", "x + 'a'.length",
+    };
+    for (const char *text : texts) {
+        SCOPED_TRACE(text);
+        SlotContext context;
+        ParseResult tree = parse(QString::fromUtf8(text));
+        ASSERT_TRUE(tree.node);
+        ASSERT_FALSE(tree.node->checkStructureInContext(context));
+        ASSERT_FALSE(tree.node->checkTypesInContext(context));
+        const auto same = [&] {
+            const ParseResult unchecked = parse(QString::fromUtf8(text));
+            const double x = doubleOf(tree.node->evaluateInContext(context)), y = doubleOf(unchecked.node->evaluateInContext(context));
+            return std::memcmp(&x, &y, sizeof x) == 0 || (std::isnan(x) && std::isnan(y));
+        };
+        EXPECT_TRUE(same());
+        context.values[0] = 9.75;
+        context.values[2] = -0.3;
+        EXPECT_TRUE(same());
+        // The names stand for other values now, and no slot holds them.
+        context.offersSlots = false;
+        context.values[1] = 123;
+        ++context.generation;
+        EXPECT_TRUE(same());
+    }
+    // Each evaluation reads the slot as it is then.
+    SlotContext context;
+    ParseResult tree = parse(QStringLiteral("x + 0.5"));
+    ASSERT_FALSE(tree.node->checkTypesInContext(context));
+    for (const double value : {1.0, -2.0, 1e300}) {
+        context.values[0] = value;
+        EXPECT_EQ(doubleOf(tree.node->evaluateInContext(context)), value + 0.5);
     }
 }
 
