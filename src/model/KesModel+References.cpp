@@ -25,6 +25,12 @@
 namespace {
 
 const KesValueProvider *providerOf(const KesObject *value) { return dynamic_cast<const KesValueProvider *>(value); }
+// A provider field hands its provider as it is; only other values need the cast.
+const KesValueProvider *providerOf(const KesAttributeView &attribute)
+{
+    if (const KesValueProviderPtr *field = attribute.providerField()) return field->get();
+    return providerOf(attribute.object());
+}
 
 // One value that references may read: an attribute (the first of its name on
 // its layer) or a variable, with the references inside its provider tree.
@@ -55,7 +61,7 @@ public:
         for (const KesLayerPtr &layer : m_layers) {
             bool reads = false;
             layer->visitAttributes([&](const KesAttributeView &attribute) {
-                const KesValueProvider *provider = providerOf(attribute.object());
+                const KesValueProvider *provider = providerOf(attribute);
                 if (provider && !provider->isKesValue()) reads = true;
             });
             if (reads) addLayerNodes(*layer);
@@ -121,7 +127,7 @@ private:
                 // A layer of plain values: the attribute is read when it holds a provider.
                 bool found = false;
                 layer->visitAttributes([&](const KesAttributeView &view) {
-                    if (!found && providerOf(view.object()) && view.hasName(attributeName)) found = true;
+                    if (!found && providerOf(view) && view.hasName(attributeName)) found = true;
                 });
                 if (!found) return missing();
                 return std::nullopt;
