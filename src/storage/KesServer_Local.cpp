@@ -4,8 +4,10 @@
 #include "storage/KesServer_Local+Internals.h"
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -44,6 +46,32 @@ const char *const settingsScript =
 Error bindID(KesSQLDatabaseInputStatement &statement, const KesUniversalIDPtr &id, int parameter)
 {
     return id ? statement.setText(id->stringRepresentation(), parameter) : statement.setNull(parameter);
+}
+
+// An identifier's text as stringRepresentation() gives it (its 16 bytes in
+// standard base64: 22 characters and two of padding), made in place; all
+// zero for nil, which binds as null.
+using LinkIDText = std::array<char, 24>;
+LinkIDText linkIDText(const KesUniversalIDPtr &id)
+{
+    static constexpr char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+    LinkIDText text{};
+    if (!id) return text;
+    static_assert(sizeof(id->id().bytes) == 16);
+    const auto *bytes = reinterpret_cast<const unsigned char *>(id->id().bytes.data());
+    char *out = text.data();
+    for (std::size_t i = 0; i < 15; i += 3) {
+        const unsigned triple = (unsigned(bytes[i]) << 16) | (unsigned(bytes[i + 1]) << 8) | unsigned(bytes[i + 2]);
+        *out++ = alphabet[(triple >> 18) & 63];
+        *out++ = alphabet[(triple >> 12) & 63];
+        *out++ = alphabet[(triple >> 6) & 63];
+        *out++ = alphabet[triple & 63];
+    }
+    *out++ = alphabet[bytes[15] >> 2];
+    *out++ = alphabet[(bytes[15] & 3) << 4];
+    *out++ = '=';
+    *out = '=';
+    return text;
 }
 
 // Runs the steps in order and answers the first error.
@@ -337,20 +365,33 @@ KesSQLDatabaseErrorPtr KesServer_Local::writeEntries(const std::vector<KesServer
         // In the order of the table's primary key (the identifiers' texts,
         // compared byte by byte as SQLite compares them): each row then goes
         // next to the one before in the table and its index, where rows in
-        // the objects' order would land on a page of their own each.
-        using Link = std::pair<QByteArray, QByteArray>;
-        const auto text = [](const KesCosmosIDPtr &id) { return id ? KesIDGetData(id->id()).toBase64() : QByteArray(); };
+        // the objects' order would land on a page of their own each. A save
+        // as writes hundreds of thousands: the texts are made in place.
+        struct Link {
+            LinkIDText parent, child;
+            bool operator<(const Link &other) const
+            {
+                const int first = std::memcmp(parent.data(), other.parent.data(), parent.size());
+                return first != 0 ? first < 0 : std::memcmp(child.data(), other.child.data(), child.size()) < 0;
+            }
+        };
+        std::size_t count = 0;
+        for (const KesServerModelEntryPtr &entry : modelEntries)
+            if (entry->childrenCosmosIDs()) count += entry->childrenCosmosIDs()->size();
         std::vector<Link> links;
+        links.reserve(count);
         for (const KesServerModelEntryPtr &entry : modelEntries)
             if (entry->childrenCosmosIDs()) {
-                const QByteArray parent = text(entry->cosmosID());
-                for (const KesCosmosIDPtr &child : *entry->childrenCosmosIDs()) links.emplace_back(parent, text(child));
+                const LinkIDText parent = linkIDText(entry->cosmosID());
+                for (const KesCosmosIDPtr &child : *entry->childrenCosmosIDs()) links.push_back({parent, linkIDText(child)});
             }
         std::sort(links.begin(), links.end());
-        const auto bindText = [](Input &s, const QByteArray &id, int parameter) { return id.isNull() ? s.setNull(parameter) : s.setUTF8Text(id, parameter); };
+        const auto bindText = [](Input &s, const LinkIDText &text, int parameter) {
+            return text[0] ? s.setUTF8Text(QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())), parameter) : s.setNull(parameter);
+        };
         return db.runInsertSQL<Link>(QStringLiteral("REPLACE INTO ModelChild (cosmosID, childCosmosID) VALUES (?, ?)"), links,
                                      [&](Input &s, const Link &link) {
-                                         return firstError([&] { return bindText(s, link.first, 0); }, [&] { return bindText(s, link.second, 1); });
+                                         return firstError([&] { return bindText(s, link.parent, 0); }, [&] { return bindText(s, link.child, 1); });
                                      });
     };
     const auto writeBranches = [&] {

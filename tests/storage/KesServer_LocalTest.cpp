@@ -254,6 +254,38 @@ TEST_F(LocalServer, WhatIsInsertedReadsBackAndWritesTheSameFile)
     EXPECT_TRUE(dump(path("first.tirra")).contains(QStringLiteral("Grüße")));
 }
 
+// The link rows hold each identifier's text as the identifier gives it,
+// one row per link, over enough random identifiers that every character of
+// the text form appears in them.
+TEST_F(LocalServer, LinkRowsHoldTheIdentifiersTexts)
+{
+    std::vector<KesCosmosIDPtr> children;
+    for (int i = 0; i < 400; ++i) children.push_back(KesCosmosID::random());
+    const KesCosmosIDPtr root = KesCosmosID::random(), other = KesCosmosID::random();
+    Batch batch;
+    batch.models = {model(root, children, "{\"#c\":\"R\"}"), model(other, {children[7], children[3]}, "{\"#c\":\"O\"}")};
+    for (const KesCosmosIDPtr &child : children) batch.models.push_back(model(child, {}, "{\"#c\":\"L\"}"));
+    batch.versions = {version(v1, root, nullptr, "Created")};
+    auto server = KesServer_Local::serverWithURL(url("links.tirra"));
+    ASSERT_EQ(insert(*server, batch, 0), nullptr);
+
+    QStringList expected;
+    for (const KesCosmosIDPtr &child : children) expected << root->stringRepresentation() + QLatin1Char('|') + child->stringRepresentation();
+    for (const KesCosmosIDPtr &child : {children[7], children[3]})
+        expected << other->stringRepresentation() + QLatin1Char('|') + child->stringRepresentation();
+    expected.sort();
+    KesSQLDatabase db(path("links.tirra"));
+    ASSERT_EQ(db.openExisting(), nullptr);
+    QStringList rows;
+    ASSERT_EQ(db.runSelectSQL(QStringLiteral("SELECT cosmosID, childCosmosID FROM ModelChild ORDER BY cosmosID, childCosmosID"),
+                              [&](KesSQLDatabaseOutputStatement &row) -> KesSQLDatabaseErrorPtr {
+                                  rows << row.textForColumn(0) + QLatin1Char('|') + row.textForColumn(1);
+                                  return nullptr;
+                              }),
+              nullptr);
+    EXPECT_EQ(rows, expected);
+}
+
 TEST_F(LocalServer, ReadsOnlyRowsNewerThanTheTimeAndLeavesOutWhatTheCallerHolds)
 {
     auto server = KesServer_Local::serverWithURL(url("times.tirra"));
