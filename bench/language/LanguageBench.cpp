@@ -1,15 +1,20 @@
 // Evaluations per second of a typical long number-field expression through
 // the whole road (scan, parse, check, evaluate), and of its stages alone,
-// with muparser on the same expression as the peer in the same program.
+// with muparser on the same expression as the peer in the same program; and
+// the same expression with a variable in place of every literal, against
+// muparser with the same variables.
 
 #include "language/KesLanguageContext.h"
 #include "language/KesLanguageEvaluator.h"
 #include "language/LLParser.h"
 #include "language/LLScanner.h"
+#include "language/LLValues.h"
+#include "platform/core/NSScalars.h"
 
 #include <benchmark/benchmark.h>
 #include <muParser.h>
 
+#include <array>
 #include <cmath>
 
 namespace {
@@ -127,6 +132,82 @@ void BM_MuparserParseAndEvaluate(benchmark::State &state)
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_MuparserParseAndEvaluate);
+
+// ---- names in place of the literals
+
+// The same expression with a variable for every literal, and its values.
+const QString variableExpression = QStringLiteral("(a + b) * c - max(d, e) / f + sin(g) * abs(-h) + round(i) % j - k + PI * l");
+constexpr std::array<std::pair<const char *, double>, 12> variableValues = {{
+    {"a", 3}, {"b", 4}, {"c", 2}, {"d", 10}, {"e", 20}, {"f", 5}, {"g", 90}, {"h", 3}, {"i", 2.5}, {"j", 4}, {"k", 1.25}, {"l", 2},
+}};
+
+// A context whose variables are numbers held in place; without slots, the
+// same variables are only answered as values (the road every context had).
+class NumberVariables final : public KesLanguageContext {
+public:
+    explicit NumberVariables(bool useSlots) : m_slots(useSlots)
+    {
+        for (std::size_t i = 0; i < variableValues.size(); ++i) m_values[i] = variableValues[i].second;
+    }
+    KesObjectPtr valueForVariable(const QString &name) const override
+    {
+        const double *value = find(name);
+        return value ? ns::Number::numberWithDouble(*value) : nullptr;
+    }
+    LLType typeForVariable(const QString &name) const override { return find(name) ? LLTypeNumber : LLTypeUnknown; }
+    bool hasVariable(const QString &name) const override { return find(name) != nullptr; }
+    const double *numberSlotForVariable(const QString &name) const override { return m_slots ? find(name) : nullptr; }
+    // The calls are this class's own: they resolve to its records.
+    KesObjectPtr functionRecordForIdentifier(const QString &identifier) const override { return classFunctionWithIdentifier(identifier); }
+
+private:
+    const double *find(const QString &name) const
+    {
+        for (std::size_t i = 0; i < variableValues.size(); ++i)
+            if (name == QLatin1String(variableValues[i].first)) return &m_values[i];
+        return nullptr;
+    }
+    bool m_slots;
+    std::array<double, variableValues.size()> m_values{};
+};
+
+void evaluateParsedVariables(benchmark::State &state, bool useSlots)
+{
+    LLError error;
+    const auto tokens = *LLScanner::tokensByScanningCode(variableExpression, nullptr, false, false, &error);
+    const LLNodePtr tree = LLParser::nodeByParsingTokens(tokens, &error);
+    const auto context = std::make_shared<NumberVariables>(useSlots);
+    if (tree->checkStructureInContext(*context) || tree->checkTypesInContext(*context)) state.SkipWithError("the expression does not check");
+    const double expected = LLDoubleValue(KesLanguageEvaluator::evaluateExpression(expression));
+    if (LLDoubleValue(tree->evaluateInContext(*context)) != expected) state.SkipWithError("the variables give another value");
+    for (auto _ : state) benchmark::DoNotOptimize(tree->evaluateInContext(*context));
+    state.SetItemsProcessed(state.iterations());
+}
+
+// Variables read through the slots the check resolved.
+void BM_EvaluateParsedVariables(benchmark::State &state) { evaluateParsedVariables(state, true); }
+BENCHMARK(BM_EvaluateParsedVariables);
+
+// The same variables answered as values, node by node.
+void BM_EvaluateParsedVariablesAsValues(benchmark::State &state) { evaluateParsedVariables(state, false); }
+BENCHMARK(BM_EvaluateParsedVariablesAsValues);
+
+// The peer: muparser with the same variables defined on its doubles.
+void BM_MuparserEvaluateVariables(benchmark::State &state)
+{
+    std::array<double, variableValues.size()> values{};
+    mu::Parser parser;
+    defineMuparser(parser);
+    for (std::size_t i = 0; i < variableValues.size(); ++i) {
+        values[i] = variableValues[i].second;
+        parser.DefineVar(variableValues[i].first, &values[i]);
+    }
+    parser.SetExpr(variableExpression.toStdString());
+    benchmark::DoNotOptimize(parser.Eval());
+    for (auto _ : state) benchmark::DoNotOptimize(parser.Eval());
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_MuparserEvaluateVariables);
 
 } // namespace
 

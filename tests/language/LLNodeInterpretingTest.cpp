@@ -245,21 +245,25 @@ public:
     double values[3] = {2.5, -4, 0.1};
     bool offersSlots = true;
     std::uint64_t generation = 0;
+    mutable int valuesAsked = 0;
 
     KesObjectPtr valueForVariable(const QString &name) const override
     {
+        ++valuesAsked;
         if (name == QStringLiteral("w")) return ns::Number::numberWithDouble(7);
         const int i = indexOf(name);
         return i < 0 ? nullptr : ns::Number::numberWithDouble(values[i]);
     }
-    LLType typeForVariable(const QString &name) const override { return valueForVariable(name) ? LLTypeNumber : LLTypeUnknown; }
-    bool hasVariable(const QString &name) const override { return valueForVariable(name) != nullptr; }
+    LLType typeForVariable(const QString &name) const override { return hasVariable(name) ? LLTypeNumber : LLTypeUnknown; }
+    bool hasVariable(const QString &name) const override { return name == QStringLiteral("w") || indexOf(name) >= 0; }
     const double *numberSlotForVariable(const QString &name) const override
     {
         const int i = indexOf(name);
         return offersSlots && i >= 0 ? &values[i] : nullptr;
     }
     std::uint64_t variablesGeneration() const override { return generation; }
+    // The calls are this class's own: they resolve to its records.
+    KesObjectPtr functionRecordForIdentifier(const QString &identifier) const override { return classFunctionWithIdentifier(identifier); }
 
 private:
     static int indexOf(const QString &name)
@@ -302,6 +306,15 @@ TEST(LLNodeEvaluation, NumberVariablesAreReadFromTheirSlots)
         context.values[1] = 123;
         ++context.generation;
         EXPECT_TRUE(same());
+    }
+    // A tree of number operations asks for no value: every variable is read from its slot.
+    {
+        SlotContext context;
+        ParseResult tree = parse(QString::fromUtf8(texts[0]));
+        ASSERT_FALSE(tree.node->checkTypesInContext(context));
+        context.valuesAsked = 0;
+        (void)tree.node->evaluateInContext(context);
+        EXPECT_EQ(context.valuesAsked, 0);
     }
     // Each evaluation reads the slot as it is then.
     SlotContext context;
