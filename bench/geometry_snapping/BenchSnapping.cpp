@@ -1,10 +1,13 @@
 // One snapping step of a dragged rectangle against the edge and centre-line
 // magnets of 1,000 (and 10,000) layers laid out on a grid (6 magnets each), at
-// zoom 1, and the building of such a field.
+// zoom 1, and the building of such a field; and the step among layers at
+// random places in one area.
 
 #include "geometry/KesMagneticField.h"
 
 #include <benchmark/benchmark.h>
+#include <cmath>
+#include <random>
 
 namespace {
 
@@ -34,11 +37,16 @@ private:
     QString m_key;
 };
 
-std::vector<KesMagnetPtr> makeMagnets(int layers)
+// The layers on a grid, or at random places (with random sizes) in one
+// 4,000 × 4,000 area, where ten times the layers make the area ten times as dense.
+std::vector<KesMagnetPtr> makeMagnets(int layers, bool scattered = false)
 {
     std::vector<KesMagnetPtr> magnets;
+    std::mt19937 random(51);
+    std::uniform_real_distribution<double> place(0, 4000), size(10, 200);
     for (int i = 0; i < layers; ++i) {
-        const cg::Rect r((i % 40) * 97.0, (i / 40) * 83.0, 60, 40);
+        const cg::Rect r = scattered ? cg::Rect(std::round(place(random)), std::round(place(random)), std::round(size(random)), std::round(size(random)))
+                                     : cg::Rect((i % 40) * 97.0, (i / 40) * 83.0, 60, 40);
         const auto origin = std::make_shared<Origin>(r, i);
         auto add = [&](KesPoint2D a, KesPoint2D b, KesMagnetLineKind kind) {
             magnets.push_back(KesMagnet_Line::magnetWithLine({a, b}, kind, true, 1, origin, KesMagnetStatus_Guide));
@@ -53,9 +61,9 @@ std::vector<KesMagnetPtr> makeMagnets(int layers)
     return magnets;
 }
 
-KesMagneticFieldPtr makeField(int layers)
+KesMagneticFieldPtr makeField(int layers, bool scattered = false)
 {
-    return KesMagneticField::magneticFieldWithMagnets(makeMagnets(layers), KesMagnet_Grid::magnetWithSize({1, 1}, {0, 0}),
+    return KesMagneticField::magneticFieldWithMagnets(makeMagnets(layers, scattered), KesMagnet_Grid::magnetWithSize({1, 1}, {0, 0}),
                                                       std::make_shared<Transformer>(), nullptr);
 }
 
@@ -76,6 +84,25 @@ void BM_SnapRect(benchmark::State &state)
     state.SetLabel(std::to_string(field->magnets().size()) + " magnets");
 }
 BENCHMARK(BM_SnapRect)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same step among layers at random places: a rectangle dragged across
+// the middle of the area, in reach of many layers' edges at once.
+void BM_SnapRectScattered(benchmark::State &state)
+{
+    const auto field = makeField(static_cast<int>(state.range(0)), true);
+    double x = 0;
+    for (auto _ : state) {
+        KesVector2D offset;
+        std::vector<KesInterfacePtr> interfaces;
+        field->getMagnetizedOffsetOfRect(&offset, &interfaces, cg::Rect(1801.3 + x, 1902.7, 50, 30),
+                                         KesMagnetSettings_Guides | KesMagnetSettings_Grid, 3);
+        benchmark::DoNotOptimize(offset);
+        benchmark::DoNotOptimize(interfaces.data());
+        x = x > 390 ? 0 : x + 1.7;
+    }
+    state.SetLabel(std::to_string(field->magnets().size()) + " magnets");
+}
+BENCHMARK(BM_SnapRectScattered)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 void BM_SnapPointAgainst1000Layers(benchmark::State &state)
 {

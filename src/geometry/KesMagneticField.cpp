@@ -1,5 +1,6 @@
 #include "geometry/KesMagneticField.h"
 
+#include "foundation/KesLine2D.h"
 #include "geometry/KesInterface_MeasurementLine.h"
 #include "values/KesStrokeGeometry.h"
 
@@ -225,8 +226,28 @@ void KesMagneticField::getMagnetizedOffset(KesVector2D *outOffset, std::vector<K
     // Two lines may meet in either order, and the crossing is computed from
     // the first, so both orders are taken when their members interleave.
     // Parallel lines never cross: such pairs are skipped before intersecting.
+    // Two lines cross at one point, which attracts the iron only when it lies
+    // within a point magnet's reach of the iron's bounds (every point of the
+    // iron lies inside them): a crossing farther out is never made. The
+    // margin is well beyond the points' own test, which decides the rest.
+    const cg::Rect ironBounds = iron->bounds().standardized();
+    const double pointReach = reach.modelDistance(KesMagnet_Point::pointViewSnapDistance());
+    const bool boundedCrossings = std::isfinite(pointReach) && std::isfinite(ironBounds.minX()) && std::isfinite(ironBounds.maxX())
+        && std::isfinite(ironBounds.minY()) && std::isfinite(ironBounds.maxY());
+    const double crossingMargin = pointReach * (1 + 1e-6) + 1e-6
+        + 1e-9 * std::max({std::fabs(ironBounds.minX()), std::fabs(ironBounds.maxX()), std::fabs(ironBounds.minY()), std::fabs(ironBounds.maxY())});
+    const auto outOfReach = [&](const KesMagnet_Line &l1, const KesMagnet_Line &l2) {
+        if (!boundedCrossings) return false;
+        // The point the lines' intersection takes, from the same lines in the same order.
+        const KesPoint2D p = KesLine2DIntersection(l1.stepLine(), l2.stepLine());
+        if (KesPoint2DIsBad(p)) return false; // left to the intersection's own refusal
+        return p.x < ironBounds.minX() - crossingMargin || p.x > ironBounds.maxX() + crossingMargin || p.y < ironBounds.minY() - crossingMargin
+            || p.y > ironBounds.maxY() + crossingMargin;
+    };
     std::vector<Crossing> crossings;
     const auto cross = [&](std::size_t i, std::size_t j) {
+        const KesMagnet_Line *l1 = m_magnets[i]->asLine(), *l2 = m_magnets[j]->asLine();
+        if (l1 && l2 && outOfReach(*l1, *l2)) return;
         for (KesMagnet_PointPtr &point : m_magnets[i]->intersection(m_magnets[j]))
             if (point->attractsIronGivenParentsAttract(*iron, reach)) crossings.push_back({i, j, std::move(point)});
     };
