@@ -152,8 +152,7 @@ KesMagnet_PointPtr KesMagnet_Point::magnetWithPosition(KesPoint2D position, doub
     return std::make_shared<KesMagnet_Point>(position, priority, std::move(origin), status, std::move(parentMagnets), false);
 }
 
-double KesMagnet_Point::pointViewSnapDistance() { return kPointViewSnapDistance; }
-double KesMagnet_Point::viewSnapDistance() const { return pointViewSnapDistance(); }
+double KesMagnet_Point::viewSnapDistance() const { return kPointViewSnapDistance; }
 double KesMagnet_Point::distanceFromPoint(KesPoint2D point) const { return KesPoint2DDistance(point, m_position); }
 KesVector2D KesMagnet_Point::attractionOffsetOfPoint(KesPoint2D point) const { return KesVector2DFromPoints(m_position, point); }
 

@@ -114,8 +114,6 @@ public:
     const std::vector<KesMagnetPtr> &parentMagnets() const { return m_parentMagnets; }
 
     double viewSnapDistance() const override;
-    // The reach of every point magnet, in view units (its viewSnapDistance).
-    static double pointViewSnapDistance();
     double distanceFromPoint(KesPoint2D point) const override;
     KesVector2D attractionOffsetOfPoint(KesPoint2D point) const override;
     cg::Rect bounds() const override { return cg::Rect(m_position.x, m_position.y, 0, 0); }

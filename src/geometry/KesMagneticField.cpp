@@ -231,7 +231,9 @@ void KesMagneticField::getMagnetizedOffset(KesVector2D *outOffset, std::vector<K
     // iron lies inside them): a crossing farther out is never made. The
     // margin is well beyond the points' own test, which decides the rest.
     const cg::Rect ironBounds = iron->bounds().standardized();
-    const double pointReach = reach.modelDistance(KesMagnet_Point::pointViewSnapDistance());
+    // Every point magnet has the same reach.
+    static const double pointViewDistance = KesMagnet_Point::magnetWithPosition({0, 0}, 0, nullptr, KesMagnetStatus_Guide, {})->viewSnapDistance();
+    const double pointReach = reach.modelDistance(pointViewDistance);
     const bool boundedCrossings = std::isfinite(pointReach) && std::isfinite(ironBounds.minX()) && std::isfinite(ironBounds.maxX())
         && std::isfinite(ironBounds.minY()) && std::isfinite(ironBounds.maxY());
     const double crossingMargin = pointReach * (1 + 1e-6) + 1e-6
