@@ -108,7 +108,7 @@ KesObjectPtr KesLayer::initWithCoder(KesDecoder &decoder)
         for (const KesObjectPtr &element : elements) {
             // The class is final, so a type test stands in for a cast for each of a root's hundreds of sublayers.
             KesLayerPtr layer =
-                element && typeid(*element) == typeid(KesLayer) ? std::static_pointer_cast<const KesLayer>(element) : kes_cast<KesLayer>(element);
+                element && KesDynamicType(element) == typeid(KesLayer) ? std::static_pointer_cast<const KesLayer>(element) : kes_cast<KesLayer>(element);
             if (!layer) {
                 decoder.fail(KesCodingError_Malformed, KesFormat("A layer's %@ must hold only layers (found class %@)", key,
                                                                  element ? element->className() : QStringLiteral("nil")));

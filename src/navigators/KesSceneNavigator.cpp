@@ -5,6 +5,7 @@
 #include "navigators/KesSceneTransitionNavigator.h"
 #include "values/KesEvaluationContext.h"
 #include "platform/core/KesAssert.h"
+#include "platform/core/KesDynamicType.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,7 @@ KesSceneNavigatorPtr KesSceneNavigator::navigatorWithScene(const KesScenePtr &sc
 {
     KES_ASSERT_CLASS(scene, KesScene, QStringLiteral("KesScene"));
     // A transition being edited gets the navigator of its own class.
-    if (typeid(*scene) == typeid(KesSceneTransition)) return KesSceneTransitionNavigator::navigatorWithScene(scene, parent);
+    if (KesDynamicType(scene) == typeid(KesSceneTransition)) return KesSceneTransitionNavigator::navigatorWithScene(scene, parent);
     KES_ASSERT(!parent || parent->indexOfScene(scene.get()) != KesModelNavigator::notFound, "Parent model of navigator doesn't contain scene %@",
                scene->name());
     return std::make_shared<const KesSceneNavigator>(Key{}, scene, parent);

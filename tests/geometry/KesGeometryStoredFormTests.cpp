@@ -11,6 +11,7 @@
 #include "geometry/KesGeometryShapes.h"
 #include "KesGeometryTestSupport.h"
 #include "KesTestSupport.h"
+#include "platform/core/KesDynamicType.h"
 
 #include <gtest/gtest.h>
 
@@ -238,8 +239,8 @@ TEST(KesGeometryStoredForms, ResizableGeometriesReadEverySizedKindAsItself)
         ASSERT_TRUE(read) << error.message.toStdString();
         const auto back = kes_cast<KesGeometryOval>(read->objectAtIndex(0));
         ASSERT_TRUE(back && back->layoutX() && back->layoutY());
-        EXPECT_EQ(typeid(*back->layoutX()), typeid(*layout));
-        EXPECT_EQ(typeid(*back->layoutY()), typeid(SAL));
+        EXPECT_EQ(KesDynamicType(back->layoutX()), KesDynamicType(layout));
+        EXPECT_EQ(KesDynamicType(back->layoutY()), typeid(SAL));
         EXPECT_EQ(shown(kesEncodeStored(back, &error)), shown(texts));
 
         // The same stored layout under a point layout's class is refused, not read as a sized one.
