@@ -271,8 +271,14 @@ KesObjectPtr KesSceneNavigator::initWithCoder(KesDecoder &decoder)
         decoder.fail(1, QStringLiteral("A scene navigator without its scene"));
         return nullptr;
     }
-    // A stored navigator whose scene is not in its stored model would fail the invariant at its first edit.
-    if (parent && parent->indexOfScene(scene.get()) == KesModelNavigator::notFound) {
+    // A stored navigator is a copy to paste, which reaches its model through
+    // it; one whose scene is not in its stored model would fail the
+    // invariant at its first edit.
+    if (!parent) {
+        decoder.fail(1, QStringLiteral("A scene navigator without its model"));
+        return nullptr;
+    }
+    if (parent->indexOfScene(scene.get()) == KesModelNavigator::notFound) {
         decoder.fail(1, QStringLiteral("A scene navigator whose scene is not in its model"));
         return nullptr;
     }
