@@ -62,7 +62,9 @@ TEST(KesKeyframedCoding, NumbersBeyondTheStoredRangeAreRefused)
         KesError error;
         const auto provider = kesDecodeFirst<KesValueProvider_Keyframed>({c.text}, &error);
         EXPECT_EQ(provider != nullptr, c.read) << error.message.toStdString();
-        if (!c.read) EXPECT_FALSE(error.message.isEmpty());
+        if (!c.read) {
+            EXPECT_FALSE(error.message.isEmpty());
+        }
         if (!provider) continue;
         for (double t : {-1.0, 0.0, 0.001, 0.25, 0.5, 0.999, 1.0, 1.5, 2.0, 1e30, 4e38}) {
             KesTestContext context;

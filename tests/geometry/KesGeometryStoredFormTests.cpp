@@ -287,6 +287,8 @@ TEST(KesGeometryStoredForms, LayoutNumbersBeyondTheStoredRangeAreRefused)
         KesError error;
         const ns::ArrayPtr read = kesDecodeStored(layouts(c.anchor, c.position), &error);
         EXPECT_EQ(read != nullptr, c.read) << error.message.toStdString();
-        if (!c.read) EXPECT_TRUE(error.message.contains(QStringLiteral("3.4e38"))) << error.message.toStdString();
+        if (!c.read) {
+            EXPECT_TRUE(error.message.contains(QStringLiteral("3.4e38"))) << error.message.toStdString();
+        }
     }
 }

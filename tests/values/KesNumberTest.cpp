@@ -259,7 +259,9 @@ TEST(KesNumber, NumbersBeyondTheStoredRangeAreRefused)
         KesError error;
         const KesObjectPtr holder = KesJSONDecoder::objectFromJSONData(QByteArray(R"({"#c":"KesTestHolder","v":)") + c.stored + "}", &error);
         EXPECT_EQ(holder != nullptr, c.read) << error.message.toStdString();
-        if (!c.read) EXPECT_EQ(error.domain, KesCodingErrorDomain);
+        if (!c.read) {
+            EXPECT_EQ(error.domain, KesCodingErrorDomain);
+        }
         if (holder) read.push_back(asNumber(kes_cast<KesTestHolder>(holder)->value));
     }
     // What is read stays finite under the arithmetic that animations and edits do.
