@@ -2,8 +2,10 @@
 # Builds the tree with clang, AddressSanitizer and UndefinedBehaviorSanitizer
 # into build-asan/ (the libFuzzer harnesses included), runs the whole test
 # suite there, and then runs each fuzzer once over every seed of its corpus.
-# Any sanitizer report stops the run with a failure. Outside CI: a cold
-# build takes several times the normal one.
+# Any sanitizer report stops the run with a failure, and so does any
+# compiler warning: this build treats clang's warnings as errors, so the
+# tree stays warning-free under clang as under g++. A cold build takes
+# several times the normal one.
 #
 #   sh scripts/run-sanitizers.sh            # build, tests, fuzz seeds
 #   TIRRA_JOBS=2 sh scripts/run-sanitizers.sh
@@ -18,7 +20,7 @@ export CCACHE_DIR
 flags="-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 CC=clang CXX=clang++ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DTIRRA_BUILD_BENCH=OFF -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" \
-    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined"
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" -DCMAKE_COMPILE_WARNING_AS_ERROR=ON
 cmake --build build-asan --parallel "$TIRRA_JOBS"
 
 # AddressSanitizer keeps its default options (a report ends the program with

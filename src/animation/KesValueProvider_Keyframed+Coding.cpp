@@ -1,6 +1,7 @@
 #include "animation/KesValueProvider_Keyframed.h"
 
 #include "foundation/KesCoding.h"
+#include "foundation/KesStoredRange.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
 
@@ -82,7 +83,10 @@ KesObjectPtr KesValueProvider_Keyframed::initWithCoder(KesDecoder &decoder)
     Times times;
     for (std::size_t i = 0; i < timeArray->count(); ++i) {
         const auto number = kes_cast<ns::Number>(timeArray->objectAtIndex(i));
-        if (!number || !std::isfinite(number->doubleValue())) return malformed(QStringLiteral("a keyframe time is not a number."));
+        // Within the stored range, as every number: the durations between
+        // keyframes and the times the timeline computes stay finite.
+        if (!number || !KesIsWithinStoredRange(number->doubleValue()))
+            return malformed(QStringLiteral("a keyframe time is not a number within ±3.4e38."));
         if (!times.empty() && !(number->doubleValue() > times.back())) return malformed(QStringLiteral("its keyframe times do not grow."));
         times.push_back(number->doubleValue());
     }

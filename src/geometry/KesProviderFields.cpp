@@ -4,6 +4,7 @@
 #include "foundation/KesCoding.h"
 #include "foundation/KesDefaultCoding.h"
 #include "platform/core/KesAssert.h"
+#include "platform/core/KesDynamicType.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
 #include "values/KesNumber.h"
@@ -14,7 +15,7 @@ KesValueProviderPtr KesAsValueProvider(const KesObjectPtr &object)
 {
     // Nearly every stored provider is a plain number: its exact type stands
     // in for the cast across the hierarchy that reading each field would take.
-    if (object && typeid(*object) == typeid(KesNumber)) return std::static_pointer_cast<const KesNumber>(object);
+    if (object && KesDynamicType(object) == typeid(KesNumber)) return std::static_pointer_cast<const KesNumber>(object);
     return std::dynamic_pointer_cast<const KesValueProvider>(object);
 }
 

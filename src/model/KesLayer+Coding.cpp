@@ -108,7 +108,7 @@ KesObjectPtr KesLayer::initWithCoder(KesDecoder &decoder)
         for (const KesObjectPtr &element : elements) {
             // The class is final, so a type test stands in for a cast for each of a root's hundreds of sublayers.
             KesLayerPtr layer =
-                element && typeid(*element) == typeid(KesLayer) ? std::static_pointer_cast<const KesLayer>(element) : kes_cast<KesLayer>(element);
+                element && KesDynamicType(element) == typeid(KesLayer) ? std::static_pointer_cast<const KesLayer>(element) : kes_cast<KesLayer>(element);
             if (!layer) {
                 decoder.fail(KesCodingError_Malformed, KesFormat("A layer's %@ must hold only layers (found class %@)", key,
                                                                  element ? element->className() : QStringLiteral("nil")));
@@ -156,6 +156,11 @@ KesObjectPtr KesLayer::initWithCoder(KesDecoder &decoder)
     // Every question about scrolling reads a scroll layer's scrolls from its geometry.
     if (parts.kind == KesLayerKind_Scroll && !kes_isKind<KesGeometryScrollRect>(parts.geometry.get()))
         return fail(KesFormat("The scroll layer \"%@\" has no scroll area geometry (is class %@)", parts.name, parts.geometry->className()));
+    // The two shadow containers share a class: each must name its attributes
+    // for its own place, or the layer has two attributes of one name.
+    if ((parts.outerShadow && parts.outerShadow->attributePrefix() != KesAttributeOuterShadowPrefix) ||
+        (parts.innerShadow && parts.innerShadow->attributePrefix() != KesAttributeInnerShadowPrefix))
+        return fail(KesFormat("The layer \"%@\" holds a shadow container under the other shadow's prefix", parts.name));
     if (const auto failure = validityFailure(parts, hasSublayers, hasSelection))
         return fail(KesFormat("The layer \"%@\" is not valid: %@", parts.name, failure->message));
     return std::make_shared<const KesLayer>(std::move(parts));

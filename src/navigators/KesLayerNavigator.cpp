@@ -8,6 +8,7 @@
 #include "navigators/KesSceneNavigator.h"
 #include "paths/KesPath.h"
 #include "platform/core/KesAssert.h"
+#include "platform/core/KesFormat.h"
 #include "values/KesNumber.h"
 
 #include <algorithm>
@@ -80,8 +81,18 @@ KesObjectPtr KesLayerNavigator::initWithCoder(KesDecoder &decoder)
     }
     KesNavigatorPtr parent = kes_cast<KesNavigator>(parentObject);
     // Only a scene or layer navigator can hold a layer; anything else is a damaged archive.
-    if (parentObject && (!parent || !dynamic_cast<const KesNavigatorWithSublayers *>(parent.get()))) {
+    const auto *holder = dynamic_cast<const KesNavigatorWithSublayers *>(parent.get());
+    if (!holder) {
         decoder.fail(KesCodingError_Malformed, QStringLiteral("A layer navigator's parent must be a scene or layer navigator"));
+        return nullptr;
+    }
+    // A stored navigator is a copy to paste: reducing and pasting it walk
+    // its chain up through its scene to its model, so each level must hold
+    // the layer below it (the parent, decoded first, answers for the rest).
+    bool held = false;
+    for (long i = 0, n = holder->sublayerCount(); i < n && !held; ++i) held = holder->sublayerAtIndex(i) == layer;
+    if (!held) {
+        decoder.fail(KesCodingError_Malformed, KesFormat("A layer navigator's parent does not hold its layer \"%@\"", layer->name()));
         return nullptr;
     }
     return navigatorWithLayer(layer, parent);

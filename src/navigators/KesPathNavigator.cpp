@@ -127,6 +127,14 @@ KesObjectPtr KesPathNavigator::initWithCoder(KesDecoder &decoder)
         decoder.fail(KesCodingError_Malformed, QStringLiteral("A path navigator's parent must be a layer navigator"));
         return nullptr;
     }
+    // A free-standing path has no parent; under a layer, the chain (decoded
+    // first) leads through its scene to its model, and the layer must hold
+    // the very path.
+    const KesPathNavigatorPtr held = parent ? parent->navigatorToPath() : nullptr;
+    if (parent && (!held || held->path() != path)) {
+        decoder.fail(KesCodingError_Malformed, QStringLiteral("A path navigator's layer does not hold its path"));
+        return nullptr;
+    }
     return navigatorWithPath(path, parent);
 }
 

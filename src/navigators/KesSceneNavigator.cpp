@@ -5,6 +5,7 @@
 #include "navigators/KesSceneTransitionNavigator.h"
 #include "values/KesEvaluationContext.h"
 #include "platform/core/KesAssert.h"
+#include "platform/core/KesDynamicType.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,7 @@ KesSceneNavigatorPtr KesSceneNavigator::navigatorWithScene(const KesScenePtr &sc
 {
     KES_ASSERT_CLASS(scene, KesScene, QStringLiteral("KesScene"));
     // A transition being edited gets the navigator of its own class.
-    if (typeid(*scene) == typeid(KesSceneTransition)) return KesSceneTransitionNavigator::navigatorWithScene(scene, parent);
+    if (KesDynamicType(scene) == typeid(KesSceneTransition)) return KesSceneTransitionNavigator::navigatorWithScene(scene, parent);
     KES_ASSERT(!parent || parent->indexOfScene(scene.get()) != KesModelNavigator::notFound, "Parent model of navigator doesn't contain scene %@",
                scene->name());
     return std::make_shared<const KesSceneNavigator>(Key{}, scene, parent);
@@ -270,8 +271,14 @@ KesObjectPtr KesSceneNavigator::initWithCoder(KesDecoder &decoder)
         decoder.fail(1, QStringLiteral("A scene navigator without its scene"));
         return nullptr;
     }
-    // A stored navigator whose scene is not in its stored model would fail the invariant at its first edit.
-    if (parent && parent->indexOfScene(scene.get()) == KesModelNavigator::notFound) {
+    // A stored navigator is a copy to paste, which reaches its model through
+    // it; one whose scene is not in its stored model would fail the
+    // invariant at its first edit.
+    if (!parent) {
+        decoder.fail(1, QStringLiteral("A scene navigator without its model"));
+        return nullptr;
+    }
+    if (parent->indexOfScene(scene.get()) == KesModelNavigator::notFound) {
         decoder.fail(1, QStringLiteral("A scene navigator whose scene is not in its model"));
         return nullptr;
     }

@@ -4,6 +4,7 @@
 #include "interaction/KesMagicMove_Build.h"
 #include "navigators/KesModelNavigator.h"
 #include "platform/core/KesAssert.h"
+#include "platform/core/KesDynamicType.h"
 #include "platform/core/NSIndexSet.h"
 
 #include <algorithm>
@@ -79,7 +80,7 @@ bool equalForAnimation(const KesValuePtr &a, const KesValuePtr &b)
 
 KesSceneTransitionNavigatorPtr KesSceneTransitionNavigator::navigatorWithScene(const KesScenePtr &scene, const KesModelNavigatorPtr &parent)
 {
-    KES_ASSERT_AT(QStringLiteral("KesSceneTransitionNavigator"), scene && typeid(*scene) == typeid(KesSceneTransition),
+    KES_ASSERT_AT(QStringLiteral("KesSceneTransitionNavigator"), scene && KesDynamicType(scene) == typeid(KesSceneTransition),
                   "KesSceneTransitionNavigator can only navigate KesSceneTransitions - attempt to navigate %@", KesDescribe(scene));
     KES_ASSERT(!parent || parent->indexOfScene(scene.get()) != KesModelNavigator::notFound, "Parent model of navigator doesn't contain scene %@",
                scene->name());

@@ -2,6 +2,7 @@
 
 #include "animation/KesAttributeVisit.h"
 #include "styles/KesPaintColor.h"
+#include "styles/KesStoredPrefix.h"
 
 #include "animation/KesFieldTable.h"
 
@@ -203,9 +204,11 @@ KesObjectPtr KesFill::initWithCoder(KesDecoder &decoder)
         decoder.fail(KesCodingError_Malformed, KesFormat("No JSON object for key: %@", PaintKey));
         return nullptr;
     }
-    const std::optional<QString> prefix = kes_styles::decodeString(decoder, AttributePrefixKey);
+    const std::optional<QString> prefix = kes_styles::decodeOwnPrefix(decoder, AttributePrefixKey, {KesAttributeFillPrefix}, "fill");
     if (!prefix) return nullptr;
     parts.attributePrefix = *prefix;
+    // The paint's attributes are the fill's, under its prefix.
+    if (!kes_styles::partHasPrefix(decoder, parts.paint->attributePrefix(), parts.attributePrefix, "paint", "fill")) return nullptr;
     return makeStored(parts);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/core/KesFormat.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
+#include "styles/KesStoredPrefix.h"
 #include "values/KesColor.h"
 #include "values/KesShadow.h"
 
@@ -158,7 +159,8 @@ KesObjectPtr KesShadowContainer::initWithCoder(KesDecoder &decoder)
 {
     Parts parts;
     if (!fieldTable().decode(parts, decoder)) return nullptr;
-    const std::optional<QString> prefix = kes_styles::decodeString(decoder, AttributePrefixKey);
+    const std::optional<QString> prefix = kes_styles::decodeOwnPrefix(
+        decoder, AttributePrefixKey, {KesAttributeOuterShadowPrefix, KesAttributeInnerShadowPrefix}, "shadow container");
     if (!prefix) return nullptr;
     parts.attributePrefix = *prefix;
     return make(parts);

@@ -2,6 +2,7 @@
 
 #include "animation/KesAttributeVisit.h"
 #include "styles/KesPaintColor.h"
+#include "styles/KesStoredPrefix.h"
 
 #include "animation/KesFieldTable.h"
 
@@ -289,7 +290,7 @@ void KesStroke::encodeWithCoder(KesCoder &coder) const
 KesObjectPtr KesStroke::initWithCoder(KesDecoder &decoder)
 {
     Parts parts;
-    const std::optional<QString> prefix = kes_styles::decodeString(decoder, AttributePrefixKey);
+    const std::optional<QString> prefix = kes_styles::decodeOwnPrefix(decoder, AttributePrefixKey, {KesAttributeStrokePrefix}, "stroke");
     if (!prefix) return nullptr;
     parts.attributePrefix = *prefix;
     // A stroke without its paint cannot be drawn or edited: it is refused rather than repaired.
@@ -315,6 +316,10 @@ KesObjectPtr KesStroke::initWithCoder(KesDecoder &decoder)
             }
         }
     }
+    // The paint's and the pattern's attributes are the stroke's, under its prefix.
+    if (!kes_styles::partHasPrefix(decoder, parts.paint->attributePrefix(), parts.attributePrefix, "paint", "stroke") ||
+        (parts.pattern && !kes_styles::partHasPrefix(decoder, parts.pattern->attributePrefix(), parts.attributePrefix, "pattern", "stroke")))
+        return nullptr;
     if (!fieldTable().decode(parts, decoder)) return nullptr;
     return makeUnchecked(parts);
 }

@@ -3,6 +3,7 @@
 #include "foundation/KesDefaultCoding.h"
 #include "foundation/KesDescription.h"
 #include "foundation/KesHash.h"
+#include "foundation/KesStoredRange.h"
 #include "foundation/KesMath.h"
 #include "platform/color/CGColorSpace.h"
 #include "platform/core/KesAssert.h"
@@ -217,8 +218,8 @@ KesColorPtr KesColor::initWithCoder(KesDecoder &decoder)
     // Numbers are bounded by the single-precision range; a component beyond
     // it would overflow when animated (the difference of two such colours is
     // no longer finite).
-    const auto usable = [](double c) { return KesIsReal(c) && std::fabs(c) <= double(FLT_MAX); };
-    if (!usable(hue) || !usable(saturation) || !usable(brightness) || !usable(alpha)) {
+    if (!KesIsWithinStoredRange(hue) || !KesIsWithinStoredRange(saturation) || !KesIsWithinStoredRange(brightness) ||
+        !KesIsWithinStoredRange(alpha)) {
         decoder.fail(KesCodingError_Malformed, QStringLiteral("A colour needs finite components within ±3.4e38."));
         return nullptr;
     }

@@ -2,6 +2,7 @@
 
 #include "foundation/KesDescription.h"
 #include "foundation/KesHash.h"
+#include "foundation/KesStoredRange.h"
 #include "foundation/KesMath.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/NSCollections.h"
@@ -109,8 +110,8 @@ KesNumberPtr KesNumber::initWithCoder(KesDecoder &decoder)
     const double value = decoder.decodeDoubleForKey(QStringLiteral("value"));
     const double velocity = decoder.containsValueForKey(QStringLiteral("velocity")) ? decoder.decodeDoubleForKey(QStringLiteral("velocity")) : 0;
     if (decoder.failed()) return nullptr;
-    if (!KesIsReal(value)) {
-        decoder.fail(KesCodingError_Malformed, KesFormat("A number must be finite (is %g).", value));
+    if (!KesIsWithinStoredRange(value) || !KesIsWithinStoredRange(velocity)) {
+        decoder.fail(KesCodingError_Malformed, KesFormat("A number must be finite and within ±3.4e38 (is %g, velocity %g).", value, velocity));
         return nullptr;
     }
     return numberWithValue(value, velocity);
@@ -128,10 +129,13 @@ KesObjectPtr KesNumber::KesJSONPrimitiveRepresentation() const
                                                 {ns::str(JSON_NUMBER_VELOCITY), ns::Number::numberWithDouble(encodedVelocityValue)}});
 }
 
+// Stored numbers are read as the coder writes them: within the single-
+// precision range, so that no sum, difference or product of two of them,
+// and no animation between them, leaves the finite range.
 KesNumberPtr KesNumber::objectWithPlainNumber(double value, KesDecoder &decoder)
 {
-    if (!KesIsReal(value)) {
-        decoder.fail(KesCodingError_Malformed, QStringLiteral("A number must be a finite JSON number."));
+    if (!KesIsWithinStoredRange(value)) {
+        decoder.fail(KesCodingError_Malformed, QStringLiteral("A number must be a finite JSON number within ±3.4e38."));
         return nullptr;
     }
     return numberWithValue(value, 0);
@@ -155,9 +159,10 @@ KesNumberPtr KesNumber::objectWithKesJSONRepresentation(const KesObjectPtr &json
     const auto value = kes_cast<ns::Number>(dictionary->objectForKey(JSON_NUMBER_VALUE));
     const KesObjectPtr velocityObject = dictionary->objectForKey(JSON_NUMBER_VELOCITY);
     const auto velocity = kes_cast<ns::Number>(velocityObject);
-    if (!value || value->isBoolean() || (velocityObject && (!velocity || velocity->isBoolean())) || !KesIsReal(value->doubleValue()) ||
-        (velocity && !KesIsReal(velocity->doubleValue()))) {
-        decoder.fail(KesCodingError_Malformed, QStringLiteral("A number object needs a finite \"#n\" and, if any, a finite \"#nv\"."));
+    if (!value || value->isBoolean() || (velocityObject && (!velocity || velocity->isBoolean())) || !KesIsWithinStoredRange(value->doubleValue()) ||
+        (velocity && !KesIsWithinStoredRange(velocity->doubleValue()))) {
+        decoder.fail(KesCodingError_Malformed,
+                     QStringLiteral("A number object needs a finite \"#n\" and, if any, a finite \"#nv\", each within ±3.4e38."));
         return nullptr;
     }
     return numberWithValue(value->doubleValue(), velocity ? velocity->doubleValue() : 0);

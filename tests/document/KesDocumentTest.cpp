@@ -18,6 +18,8 @@
 #include "navigators/KesSceneNavigator.h"
 #include "platform/core/NSScalars.h"
 #include "platform/ui/KesAlert.h"
+#include "model/KesLayer.h"
+#include "storage/KesSQLDatabase.h"
 #include "storage/KesServer_Local.h"
 
 #include <QtCore/QDir>
@@ -405,6 +407,77 @@ TEST_F(KesDocumentTest, TheFileStoreFollowsTheSavedFileTheMomentItIsInPlace)
 
     ASSERT_EQ(save(url("a.tirra"), KesSaveOperation::AutosaveInPlace), nullptr);
     EXPECT_EQ(storePath(), url("a.tirra").toLocalFile());
+}
+
+TEST_F(KesDocumentTest, OpeningADocumentRemovesTheCopiesOfItThatInterruptedSavesLeft)
+{
+    untitled();
+    edit(modelOfScenes({"saved"}));
+    ASSERT_EQ(save(url("a.tirra"), KesSaveOperation::SaveAs), nullptr);
+    // A save killed before its rename leaves a whole copy of the file under
+    // a hidden name, and the journal of the transaction it was in.
+    const QString copy = dir.filePath(QStringLiteral(".a.tirra.6c1f0e9a-2b7d-4e35-8a41-93d0c5b7e218.saving"));
+    ASSERT_TRUE(QFile::copy(url("a.tirra").toLocalFile(), copy));
+    QFile journal(copy + QStringLiteral("-journal"));
+    ASSERT_TRUE(journal.open(QIODevice::WriteOnly));
+    journal.write(QByteArray(512, '\0'));
+    journal.close();
+
+    KesPlatformErrorPtr error;
+    const KesDocumentPtr opened = KesDocument::documentForURL(url("a.tirra"), KesDocument::documentType(), &error, environment);
+    ASSERT_NE(opened, nullptr) << error->localizedFailureReason.toStdString();
+    EXPECT_EQ(sceneNames(opened->documentContext()->model()), QStringList{"saved"});
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.tirra"});
+}
+
+// A style stored under another prefix than its own would give its layer two
+// attributes of one name ("width" of the layer and of a stroke without a
+// prefix): the file is refused with the reason, and left as it was.
+TEST_F(KesDocumentTest, OpeningRefusesStylesStoredUnderAnotherPrefix)
+{
+    untitled();
+    edit(KesModel::modelWithScenes(
+        {KesScene::sceneWithName(QStringLiteral("Scene 1"), cg::Rect(0, 0, 100, 50), {KesLayer::layerForKind(KesLayerKind_Rectangle, QStringLiteral("Box"))})},
+        {}));
+    ASSERT_EQ(save(url("saved.tirra"), KesSaveOperation::SaveAs), nullptr);
+    // Closed, so that opening decodes the file's objects instead of finding
+    // them in the identity map.
+    document.reset();
+    struct Case {
+        const char *name, *sql;
+    };
+    const Case cases[] = {
+        {"a stroke without its prefix",
+         R"(UPDATE Model SET json = replace(json, '"attributePrefix":"stroke_"', '"attributePrefix":""') WHERE json LIKE '{"#c":"KesStroke"%';)"},
+        {"a fill's paint under the stroke's prefix",
+         R"(UPDATE Model SET json = replace(json, '"attributePrefix":"fill_"', '"attributePrefix":"stroke_"') WHERE json LIKE '{"#c":"KesPaint%"fill_"%';)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-')) + QStringLiteral(".tirra"));
+        ASSERT_TRUE(QFile::copy(url("saved.tirra").toLocalFile(), path));
+        {
+            KesSQLDatabase db(path);
+            ASSERT_EQ(db.openExisting(), nullptr);
+            ASSERT_EQ(db.runSQL(QString::fromUtf8(c.sql)), nullptr);
+            ASSERT_EQ(db.close(), nullptr);
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray damaged = file.readAll();
+        file.close();
+        ASSERT_NE(damaged, [&] {
+            QFile saved(url("saved.tirra").toLocalFile());
+            return saved.open(QIODevice::ReadOnly) ? saved.readAll() : QByteArray();
+        }()) << "the statement changed nothing";
+
+        KesPlatformErrorPtr error;
+        EXPECT_EQ(KesDocument::documentForURL(QUrl::fromLocalFile(path), KesDocument::documentType(), &error, environment), nullptr);
+        ASSERT_NE(error, nullptr);
+        EXPECT_FALSE(error->localizedFailureReason.isEmpty());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), damaged);
+    }
 }
 
 TEST_F(KesDocumentTest, OpeningRefusesFilesItCannotRead)

@@ -552,7 +552,7 @@ TEST(KesJSONDecoder, DataTakesOnlyTheTextItsBytesEncodeTo)
 {
     const char *texts[] = {"",     "AA==", "AQ==", "AR==", "AB==", "AAA=", "AAE=", "AAF=", "AAEC", "AQ=",  "AQ",   "A===", "====",
                            "=AAA", "A=AA", "AA=A", "QUJD", "QUJDRA==", "QUJDRB==", " QUJD", "QUJD ", "QUJD QUJD", "QU-D", "QU_D",
-                           "+/8=", "+/9=", "////", "\xc3\xa9" "AA", "QUJDRA==QUJD", "AA==AA=="};
+                           "+/8=", "+/9=", "////", "\xc3\xa9\x41\x41" /* é, then AA */, "QUJDRA==QUJD", "AA==AA=="};
     for (const char *text : texts) {
         SCOPED_TRACE(text);
         const QByteArray encoded(text);

@@ -11,6 +11,7 @@
 #include "geometry/KesGeometryShapes.h"
 #include "KesGeometryTestSupport.h"
 #include "KesTestSupport.h"
+#include "platform/core/KesDynamicType.h"
 
 #include <gtest/gtest.h>
 
@@ -238,8 +239,8 @@ TEST(KesGeometryStoredForms, ResizableGeometriesReadEverySizedKindAsItself)
         ASSERT_TRUE(read) << error.message.toStdString();
         const auto back = kes_cast<KesGeometryOval>(read->objectAtIndex(0));
         ASSERT_TRUE(back && back->layoutX() && back->layoutY());
-        EXPECT_EQ(typeid(*back->layoutX()), typeid(*layout));
-        EXPECT_EQ(typeid(*back->layoutY()), typeid(SAL));
+        EXPECT_EQ(KesDynamicType(back->layoutX()), KesDynamicType(layout));
+        EXPECT_EQ(KesDynamicType(back->layoutY()), typeid(SAL));
         EXPECT_EQ(shown(kesEncodeStored(back, &error)), shown(texts));
 
         // The same stored layout under a point layout's class is refused, not read as a sized one.
@@ -252,5 +253,42 @@ TEST(KesGeometryStoredForms, ResizableGeometriesReadEverySizedKindAsItself)
         const QString expected = refused ? QStringLiteral("The \"layoutX\" of a resizable geometry is not a sized layout on its axis")
                                          : QStringLiteral("Unknown class KesAxisPointLayout_");
         EXPECT_TRUE(refusal.message.startsWith(expected)) << refusal.message.toStdString();
+    }
+}
+
+// Layout numbers beyond the single-precision range that the coder writes
+// are refused: positions and anchors at ±DBL_MAX overflow as soon as a
+// layout adds or subtracts them. At the edge of the range they are read.
+TEST(KesGeometryStoredForms, LayoutNumbersBeyondTheStoredRangeAreRefused)
+{
+    KesRegisterGeometryClasses();
+    const QByteArray oval = R"({"#c":"KesGeometryOval","#r":"id0","z":0.0,"rotationX":0.0,"rotationY":0.0,"rotationZ":0.0,"scale":1.0,"layoutX":{"#r":"id1"},"layoutY":{"#r":"id2"}})";
+    const auto layouts = [&](const char *anchor, const char *position) {
+        return std::vector<QByteArray>{
+            oval,
+            QByteArray(R"({"#c":"KesAxisSizableLayout_AnchoredLeading","#r":"id1","axis":1,"anchor":)") + anchor + R"(,"leadingPosition":)" +
+                position + R"(,"dimension":120.0})",
+            R"({"#c":"KesAxisSizableLayout_AnchoredLeading","#r":"id2","axis":2,"anchor":0.0,"leadingPosition":20.0,"dimension":80.0})",
+        };
+    };
+    struct Case {
+        const char *name, *anchor, *position;
+        bool read;
+    };
+    const Case cases[] = {
+        {"at the edge of the range", "3.4028234663852886e38", "-3.4028234663852886e38", true},
+        {"anchor at the largest double", "1.7976931348623157e308", "10.0", false},
+        {"anchor at the most negative double", "-1.7976931348623157e308", "10.0", false},
+        {"position at the largest double", "0.0", "1.7976931348623157e308", false},
+        {"position in long form beyond the range", "0.0", R"({"#n":-1e300})", false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KesError error;
+        const ns::ArrayPtr read = kesDecodeStored(layouts(c.anchor, c.position), &error);
+        EXPECT_EQ(read != nullptr, c.read) << error.message.toStdString();
+        if (!c.read) {
+            EXPECT_TRUE(error.message.contains(QStringLiteral("3.4e38"))) << error.message.toStdString();
+        }
     }
 }

@@ -3,6 +3,7 @@
 #include "KesInteractionFixtures.h"
 #include "KesTestSupport.h"
 #include "interaction/KesEffectNull.h"
+#include "platform/core/KesDynamicType.h"
 
 using namespace kes_test;
 
@@ -20,7 +21,7 @@ TEST(KesCausePointer, ReplacingTheLayerNameKeepsTheKind)
     EXPECT_EQ(cause->replacingLayerName(QStringLiteral("Card")), cause) << "an equal name, another string";
     const KesCausePointerPtr renamed = cause->replacingLayerName(QStringLiteral("Photo"));
     ASSERT_NE(renamed, cause);
-    EXPECT_EQ(typeid(*renamed), typeid(KesCausePointerDoubleClick));
+    EXPECT_EQ(KesDynamicType(renamed), typeid(KesCausePointerDoubleClick));
     EXPECT_EQ(renamed->layerName(), QStringLiteral("Photo"));
     EXPECT_EQ(cause->layerName(), QStringLiteral("Card"));
     const auto duplicate = kes_cast<KesCausePointerDoubleClick>(cause->duplicate());
@@ -48,7 +49,7 @@ TEST(KesCausePointer, FollowsARenamedLayerAndGoesWithADeletedOne)
     ASSERT_TRUE(renamed);
     EXPECT_EQ(renamed->redovovID(), event->redovovID());
     EXPECT_EQ(renamed->cause()->layerName(), QStringLiteral("Photo"));
-    EXPECT_EQ(typeid(*renamed->cause()), typeid(KesCausePointerClick));
+    EXPECT_EQ(KesDynamicType(renamed->cause()), typeid(KesCausePointerClick));
 
     EXPECT_FALSE(eventAfterEdit(event, [](const KesScenePtr &s) { return removing(s, "Card"); }));
     // Another kind of layer under the same name still takes clicks.

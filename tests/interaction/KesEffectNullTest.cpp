@@ -3,6 +3,7 @@
 #include "KesInteractionFixtures.h"
 #include "KesTestSupport.h"
 #include "interaction/KesCauseTimer.h"
+#include "platform/core/KesDynamicType.h"
 
 using namespace kes_test;
 
@@ -12,11 +13,11 @@ TEST(KesEffectNull, MarkersStayMarkersThroughDuplicatesAndStorage)
     for (const KesEffectPtr &effect : kinds) {
         const std::string kind = effect->className().toStdString();
         const KesEffectPtr duplicate = effect->duplicateEffect();
-        EXPECT_EQ(typeid(*duplicate), typeid(*effect)) << kind;
+        EXPECT_EQ(KesDynamicType(duplicate), KesDynamicType(effect)) << kind;
         const StoredForm s = storedForm(effect);
         EXPECT_EQ(s.text, QByteArray(R"({"#c":")") + effect->className().toUtf8() + QByteArray(R"(","#r":"id0"})")) << kind;
         ASSERT_TRUE(s.readBack) << kind << s.error.message.toStdString();
-        EXPECT_EQ(typeid(*s.readBack), typeid(*effect)) << kind;
+        EXPECT_EQ(KesDynamicType(s.readBack), KesDynamicType(effect)) << kind;
         EXPECT_EQ(s.textAgain, s.text) << kind;
     }
 }

@@ -38,6 +38,7 @@ TEST(KesEffect, SharingCallbacksTakeOnlyEffects)
 #include "interaction/KesEffectDebug.h"
 #include "interaction/KesEffectDrag.h"
 #include "interaction/KesEffectNull.h"
+#include "platform/core/KesDynamicType.h"
 
 namespace {
 struct EffectTexts {
@@ -76,7 +77,7 @@ TEST(KesEffect, EveryKindHasItsTitleAndDescription)
         EXPECT_TRUE(KesIsEqualForEffectInstanceSharing(c.effect.get(), c.effect.get())) << kind.toStdString();
         const KesEffectPtr duplicate = c.effect->duplicateEffect();
         EXPECT_NE(duplicate, c.effect) << kind.toStdString();
-        EXPECT_EQ(typeid(*duplicate), typeid(*c.effect)) << kind.toStdString();
+        EXPECT_EQ(KesDynamicType(duplicate), KesDynamicType(c.effect)) << kind.toStdString();
     }
     EXPECT_EQ(KesEffectCommand::classInspectorTitle(), QStringLiteral("Send Command"));
     EXPECT_EQ(KesEffectNotification::classInspectorTitle(), QStringLiteral("Send Notification To Enclosing Symbol"));

@@ -16,6 +16,7 @@
 #include "values/KesGradient.h"
 #include "values/KesNumber.h"
 #include "KesTestDocument.h"
+#include "platform/core/KesDynamicType.h"
 
 #include <gtest/gtest.h>
 
@@ -177,7 +178,7 @@ TEST(KesFusionProperties, GeometriesMergeByClassThenValueByValue)
     // A changes the horizontal resizing (another layout class), B the height.
     const KesGeometryPtr resized = o->replacingAxisLayoutX(trailingX(20, 100), o->axisLayoutForAxis(KesAxis_Y));
     const KesGeometryPtr both = KesFusion::mergeGeometryO(o, resized, rectGeometry(0, 0, 100, 80));
-    EXPECT_EQ(typeid(*both->axisLayoutForAxis(KesAxis_X)), typeid(KesAxisSizableLayout_AnchoredTrailing));
+    EXPECT_EQ(KesDynamicType(both->axisLayoutForAxis(KesAxis_X)), typeid(KesAxisSizableLayout_AnchoredTrailing));
     EXPECT_DOUBLE_EQ(numberOf(both->attributeValueForName(QStringLiteral("right"))), 20);
     EXPECT_DOUBLE_EQ(numberOf(both->attributeValueForName(QStringLiteral("height"))), 80);
 }

@@ -16,6 +16,9 @@
 #include "KesLoopbackHTTPServer.h"
 
 #include <QtCore/QCborArray>
+#include <QtCore/QJsonArray>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QRegularExpression>
@@ -547,6 +550,82 @@ TEST_F(KesPastePackNavigatorTest, ForeignPackThatRepeatsAnIdentifierStillPastes)
     const KesModelPtr result = target->importSelectedLayersFromLayerNavigator(*pasted, 100, true);
     ASSERT_TRUE(result);
     EXPECT_EQ(sublayerNames(result, "Target"), QStringList({"Rectangle 1", "Rectangle 2", "Rectangle 3", "Button"}));
+}
+
+// A layers pack from elsewhere whose navigator is cut loose from its scene
+// or model, or whose stroke would give its layer two attributes of one name,
+// reads as nothing: pasting it would stop at reducing the copy or leave a
+// damaged layer in the document.
+TEST_F(KesPastePackNavigatorTest, DamagedLayerPacksReadAsNothing)
+{
+    const KesLayerNavigatorPtr source = rootSelecting(document, "Source", {"Rectangle 1", "Button"});
+    const QHash<QString, QByteArray> contents = copiedElsewhere(source);
+    const QString type = KesPastePack_Layers::serializedUTI();
+    const QCborMap serialized = KesPasteboard::propertyListWithData(contents.value(type)).toMap();
+    const QJsonArray texts = QJsonDocument::fromJson(serialized.value(QStringLiteral("data")).toByteArray()).array();
+    ASSERT_FALSE(texts.isEmpty());
+    const auto classOf = [](const QJsonObject &text) { return text.value(QStringLiteral("#c")).toString(); };
+    // Each object of the class, in a text of its own or inside one, changed.
+    using Change = std::function<void(QJsonObject &)>;
+    std::function<QJsonValue(const QJsonValue &, const char *, const Change &, int *)> changing =
+        [&](const QJsonValue &value, const char *className, const Change &change, int *count) -> QJsonValue {
+        if (value.isArray()) {
+            QJsonArray array;
+            for (const QJsonValue &element : value.toArray()) array.append(changing(element, className, change, count));
+            return array;
+        }
+        if (!value.isObject()) return value;
+        QJsonObject object = value.toObject();
+        for (auto it = object.begin(); it != object.end(); ++it) *it = changing(*it, className, change, count);
+        if (classOf(object) == QLatin1String(className)) {
+            change(object);
+            ++*count;
+        }
+        return object;
+    };
+    const auto idOf = [&](const char *className) {
+        int count = 0;
+        changing(texts, className, [](QJsonObject &) {}, &count);
+        return count;
+    };
+    ASSERT_EQ(classOf(texts.first().toObject()), QStringLiteral("KesLayerNavigator"));
+    const QJsonValue aLayer = [&] {
+        for (const QJsonValue &text : texts)
+            if (classOf(text.toObject()) == QStringLiteral("KesLayer") && text.toObject().value(QStringLiteral("name")) == QStringLiteral("Button"))
+                return QJsonValue(QJsonObject{{QStringLiteral("#r"), text.toObject().value(QStringLiteral("#r"))}});
+        return QJsonValue();
+    }();
+    ASSERT_FALSE(aLayer.isNull());
+    for (const char *held : {"KesSceneNavigator", "KesStroke", "KesFill", "KesPaintColor"}) ASSERT_GT(idOf(held), 0) << held;
+
+    // The archive with each text of the class changed.
+    const auto changed = [&](const char *className, const Change &change) {
+        int count = 0;
+        QCborMap pack = serialized;
+        pack.insert(QStringLiteral("data"), QJsonDocument(changing(texts, className, change, &count).toArray()).toJson(QJsonDocument::Compact));
+        return pack.toCborValue().toCbor();
+    };
+    const std::vector<std::pair<const char *, QByteArray>> cases = {
+        {"the layer navigator has no parent", changed("KesLayerNavigator", [](QJsonObject &o) { o.insert(QStringLiteral("parent"), QJsonValue()); })},
+        {"the scene navigator has no model", changed("KesSceneNavigator", [](QJsonObject &o) { o.insert(QStringLiteral("parent"), QJsonValue()); })},
+        {"the navigator's layer is not its scene's root", changed("KesLayerNavigator", [&](QJsonObject &o) { o.insert(QStringLiteral("layer"), aLayer); })},
+        {"a stroke without its prefix", changed("KesStroke", [](QJsonObject &o) { o.insert(QStringLiteral("attributePrefix"), QString()); })},
+        {"a fill under the stroke's prefix", changed("KesFill", [](QJsonObject &o) { o.insert(QStringLiteral("attributePrefix"), QStringLiteral("stroke_")); })},
+        {"a stroke's paint under the fill's prefix",
+         changed("KesPaintColor", [](QJsonObject &o) {
+             if (o.value(QStringLiteral("attributePrefix")) == QStringLiteral("stroke_")) o.insert(QStringLiteral("attributePrefix"), QStringLiteral("fill_"));
+         })},
+    };
+    for (const auto &[name, bytes] : cases) {
+        SCOPED_TRACE(name);
+        KesTestPasteboard elsewhere;
+        elsewhere.takeOverWithData({{type, bytes}});
+        EXPECT_FALSE(KesPastePack_Layers::readFromPasteboard(elsewhere));
+    }
+    // Unchanged, the same archive pastes.
+    KesTestPasteboard elsewhere;
+    elsewhere.takeOverWithData({{type, changed("", [](QJsonObject &) {})}});
+    EXPECT_TRUE(KesPastePack_Layers::readFromPasteboard(elsewhere));
 }
 
 TEST_F(KesPastePackNavigatorTest, ScenesCopiedInOneProcessArriveInAnother)

@@ -201,7 +201,13 @@ TEST(KesStylesCoding, PaintsAndFillsRoundTripByteExact)
 TEST(KesStylesCoding, DamagedInputIsAnError)
 {
     const char *paint = R"({"#c":"KesPaintColor","#r":"p","attributePrefix":"fill_","color":{"#c":"KesColor","hue":0,"saturation":0,"brightness":0,"alpha":1}})";
-    struct Case { const char *name; std::vector<const char *> texts; const char *message; };
+    const char *strokePaint = R"({"#c":"KesPaintColor","#r":"p","attributePrefix":"stroke_","color":{"#c":"KesColor","hue":0,"saturation":0,"brightness":0,"alpha":1}})";
+    // The pattern's text is handed in beside the stroke's when it has one.
+    const auto stroke = [](const char *prefix, const char *pattern = "") {
+        return std::string(R"({"#c":"KesStroke","#r":"s","attributePrefix":")") + prefix + R"(","paint":{"#r":"p"})" + pattern +
+               R"(,"width":2,"miterLimit":10,"placement":1,"join":0,"cap":0,"isVisible":true})";
+    };
+    struct Case { const char *name; std::vector<std::string> texts; const char *message; };
     const Case cases[] = {
         {"no prefix", {R"({"#c":"KesPaintColor","#r":"p","color":{"#c":"KesColor","hue":0,"saturation":0,"brightness":0,"alpha":1}})"},
          "No JSON object for key: attributePrefix"},
@@ -212,11 +218,25 @@ TEST(KesStylesCoding, DamagedInputIsAnError)
         {"fill with a colour as paint", {R"({"#c":"KesFill","#r":"f","paint":{"#c":"KesColor","hue":0,"saturation":0,"brightness":0,"alpha":1},"attributePrefix":"fill_"})"}, "paint"},
         {"fill without prefix", {R"({"#c":"KesFill","#r":"f","paint":{"#r":"p"}})", paint}, "No JSON object for key: attributePrefix"},
         {"visibility not a number", {R"({"#c":"KesFill","#r":"f","paint":{"#r":"p"},"isVisible":"yes","attributePrefix":"fill_"})", paint}, "isVisible"},
+        // A style under another prefix than its own would give its layer two
+        // attributes of one name ("width" of the layer and of the stroke).
+        {"fill under the stroke's prefix", {R"({"#c":"KesFill","#r":"f","paint":{"#r":"p"},"attributePrefix":"stroke_"})", paint},
+         R"(The attribute prefix of a fill must be "fill_" (is "stroke_"))"},
+        {"fill whose paint has another prefix", {R"({"#c":"KesFill","#r":"f","paint":{"#r":"p"},"attributePrefix":"fill_"})", strokePaint},
+         R"(The paint of a fill must have the prefix "fill_" (has "stroke_"))"},
+        {"stroke without its prefix", {stroke(""), strokePaint}, R"(The attribute prefix of a stroke must be "stroke_" (is ""))"},
+        {"stroke whose paint has another prefix", {stroke("stroke_"), paint}, R"(The paint of a stroke must have the prefix "stroke_" (has "fill_"))"},
+        {"stroke whose pattern has another prefix",
+         {stroke("stroke_", R"(,"pattern":{"#r":"d"})"), strokePaint, R"({"#c":"KesStrokePatternDashed","#r":"d","attributePrefix":"","dash":10,"gap":10,"phase":0})"},
+         R"(The pattern of a stroke must have the prefix "stroke_" (has ""))"},
+        {"shadow container under another prefix",
+         {R"({"#c":"KesShadowContainer","#r":"s","shadow":{"#c":"KesShadow","color":{"#c":"KesColor","hue":0,"saturation":0,"brightness":0,"alpha":1},"offsetX":0,"offsetY":1,"blurRadius":2},"isVisible":true,"attributePrefix":"shadow_"})"},
+         R"(The attribute prefix of a shadow container must be "outerShadow_" or "innerShadow_" (is "shadow_"))"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<QByteArray> texts;
-        for (const char *t : c.texts) texts.emplace_back(t);
+        for (const std::string &t : c.texts) texts.push_back(QByteArray::fromStdString(t));
         KesError error;
         EXPECT_EQ(decode(texts, &error), nullptr);
         EXPECT_TRUE(error.message.contains(QString::fromUtf8(c.message))) << error.message.toStdString();

@@ -12,6 +12,7 @@
 #include "values/KesColor.h"
 #include "values/KesNumber.h"
 #include "values/KesShadow.h"
+#include "platform/core/KesDynamicType.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ TEST(KesShadowContainer, DuplicateMatchesTheTablesDuplicate)
         EXPECT_EQ(fast->isVisible(), general->isVisible());
         EXPECT_EQ(fast->attributePrefix(), general->attributePrefix());
         EXPECT_FALSE(fast->attributePrefix().isNull());
-        EXPECT_EQ(typeid(*fast->shadow()), typeid(*general->shadow()));
+        EXPECT_EQ(KesDynamicType(fast->shadow()), KesDynamicType(general->shadow()));
         EXPECT_TRUE(fast->shadow()->isEqualForAnimationTo(general->shadow().get()));
         EXPECT_EQ(encode(fast), encode(general));
         if (const auto original = kes_cast<KesShadow>(c.container->shadow())) {

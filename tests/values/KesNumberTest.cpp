@@ -231,6 +231,58 @@ TEST(KesNumber, PlainNumbersReadInPlaceAsFromTheTree)
     }
 }
 
+// Stored numbers are written within the single-precision range; one beyond it
+// is refused in every stored form, so that no difference, sum, product or
+// animation of stored numbers leaves the finite range.
+TEST(KesNumber, NumbersBeyondTheStoredRangeAreRefused)
+{
+    KesRegisterValuesClasses();
+    KesRegisterCodableClass<KesTestHolder>(QStringLiteral("KesTestHolder"));
+    struct Case {
+        const char *stored;
+        bool read;
+    };
+    const Case cases[] = {
+        {"3.4028234663852886e38", true},
+        {"-3.4028234663852886e38", true},
+        {R"({"#n":3.4028234663852886e38,"#nv":-3.4028234663852886e38})", true},
+        {"1.7976931348623157e308", false},
+        {"-1.7976931348623157e308", false},
+        {"1e300", false},
+        {"3.4028236e38", false},
+        {R"({"#n":1.7976931348623157e308})", false},
+        {R"({"#n":1,"#nv":-1e300})", false},
+    };
+    std::vector<KesNumberPtr> read;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        KesError error;
+        const KesObjectPtr holder = KesJSONDecoder::objectFromJSONData(QByteArray(R"({"#c":"KesTestHolder","v":)") + c.stored + "}", &error);
+        EXPECT_EQ(holder != nullptr, c.read) << error.message.toStdString();
+        if (!c.read) {
+            EXPECT_EQ(error.domain, KesCodingErrorDomain);
+        }
+        if (holder) read.push_back(asNumber(kes_cast<KesTestHolder>(holder)->value));
+    }
+    // What is read stays finite under the arithmetic that animations and edits do.
+    ASSERT_EQ(read.size(), 3u);
+    const KesNumberPtr &top = read[0], &bottom = read[1];
+    EXPECT_TRUE(std::isfinite(asNumber(top->subtract(bottom))->doubleValue()));
+    EXPECT_TRUE(std::isfinite(asNumber(bottom->interpolateToValue(top, 2.5))->doubleValue()));
+    EXPECT_TRUE(std::isfinite(asNumber(top->multiply(top))->doubleValue()));
+
+    // The keyed form refuses the same values and velocities.
+    for (const auto &[value, velocity] : {std::pair{1e300, 0.0}, std::pair{1.0, -1.7976931348623157e308}}) {
+        auto archive = ns::MutableDictionary::dictionary();
+        archive->setObject(ns::str("KesNumber"), QStringLiteral("$class"));
+        archive->setObject(ns::num(value), QStringLiteral("value"));
+        archive->setObject(ns::num(velocity), QStringLiteral("velocity"));
+        KesError error;
+        EXPECT_FALSE(KesTestKeyedDecoder::unarchiveObject(archive->copy(), &error)) << value << " " << velocity;
+        EXPECT_EQ(error.domain, KesCodingErrorDomain);
+    }
+}
+
 TEST(KesNumber, MalformedJSONIsAnError)
 {
     for (const char *bad : {"{\"#n\": \"3\"}", "{\"#n\": 3, \"#nv\": \"fast\"}", "{\"#n\": null}", "{\"#n\": true}", "{\"#n\": 1e999}"}) {

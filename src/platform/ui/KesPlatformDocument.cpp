@@ -12,12 +12,49 @@
 #include <cstring>
 
 namespace {
+const QString kSavingSuffix = QStringLiteral(".saving");
+
 // A path in the destination's folder that nothing uses yet: the rename that
 // replaces the destination must not cross file systems.
 QString pathBeside(const QString &destination)
 {
     const QFileInfo info(destination);
-    return info.dir().filePath(QStringLiteral(".%1.%2.saving").arg(info.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)));
+    return info.dir().filePath(QStringLiteral(".%1.%2").arg(info.fileName(), QUuid::createUuid().toString(QUuid::WithoutBraces)) + kSavingSuffix);
+}
+
+// The files a database leaves beside itself while it writes: its rollback
+// journal, or its write-ahead log and the log's index.
+const QString kSideFileSuffixes[] = {QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm")};
+
+// The copy a save wrote and the files its database left beside it.
+void removeCopy(const QString &copy)
+{
+    QFile::remove(copy);
+    for (const QString &suffix : kSideFileSuffixes) QFile::remove(copy + suffix);
+}
+
+// Copies of the document that a save interrupted before its rename left
+// beside it (".<name>.<uuid>.saving" and their journals): each is a whole
+// copy of the file, so they would fill the folder one kill at a time. Only
+// names of exactly that form, for this document's name, are removed.
+void removeStaleCopiesOf(const QString &path)
+{
+    if (path.isEmpty()) return;
+    const QFileInfo info(path);
+    const QString lead = QStringLiteral(".") + info.fileName() + QStringLiteral(".");
+    QDir folder = info.dir();
+    // Compared as text: a document's name may hold wildcard characters.
+    const QStringList names = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &name : names) {
+        if (!name.startsWith(lead)) continue;
+        QString rest = name.mid(lead.size());
+        for (const QString &suffix : kSideFileSuffixes)
+            if (rest.endsWith(suffix)) rest.chop(suffix.size());
+        if (!rest.endsWith(kSavingSuffix)) continue;
+        rest.chop(kSavingSuffix.size());
+        if (QUuid::fromString(rest).isNull() || rest.size() != 36) continue;
+        folder.remove(name);
+    }
 }
 
 KesPlatformErrorPtr renameError(const QString &destination, int code)
@@ -82,6 +119,7 @@ QString KesPlatformDocument::displayName() const
 bool KesPlatformDocument::initForURL(const QUrl &url, const QString &type, KesPlatformErrorPtr *outError)
 {
     if (!readFromURL(url, type, outError)) return false;
+    if (url.isLocalFile()) removeStaleCopiesOf(url.toLocalFile());
     m_fileURL = url;
     m_fileType = type;
     return true;
@@ -90,11 +128,12 @@ bool KesPlatformDocument::initForURL(const QUrl &url, const QString &type, KesPl
 void KesPlatformDocument::saveToURL(const QUrl &url, const QString &type, KesSaveOperation operation, SaveCompletion completion)
 {
     const QString destination = url.toLocalFile();
+    removeStaleCopiesOf(destination);
     const QString temporary = pathBeside(destination);
     const std::int64_t countAtStart = m_changeCount;
     KesPlatformErrorPtr error;
     if (!writeToURL(QUrl::fromLocalFile(temporary), type, operation, m_fileURL, &error)) {
-        QFile::remove(temporary);
+        removeCopy(temporary);
         if (completion) completion(error);
         return;
     }
@@ -102,7 +141,7 @@ void KesPlatformDocument::saveToURL(const QUrl &url, const QString &type, KesSav
     // file or the new one, never one half written.
     if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(destination).constData()) != 0) {
         const int code = errno;
-        QFile::remove(temporary);
+        removeCopy(temporary);
         if (completion) completion(renameError(destination, code));
         return;
     }

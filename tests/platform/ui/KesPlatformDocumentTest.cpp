@@ -9,7 +9,9 @@
 
 namespace {
 
-// Contents are one text; a write can be made to fail half-way.
+// Contents are one text; a write can be made to fail half-way. A write
+// keeps a journal beside the file while it runs, as the document database
+// does, and leaves it behind when it fails.
 class TextDocument final : public KesPlatformDocument {
 public:
     QByteArray text = "first";
@@ -29,13 +31,17 @@ public:
     bool writeToURL(const QUrl &url, const QString &, KesSaveOperation operation, const QUrl &, KesPlatformErrorPtr *outError) override
     {
         writes.emplace_back(url.toLocalFile(), operation);
+        QFile journal(url.toLocalFile() + QStringLiteral("-journal"));
         QFile file(url.toLocalFile());
-        if (!file.open(QIODevice::WriteOnly)) return false;
+        if (!journal.open(QIODevice::WriteOnly) || !file.open(QIODevice::WriteOnly)) return false;
+        journal.write("journal");
+        journal.close();
         file.write(failWrites ? text.left(2) : text);
         if (failWrites) {
             *outError = std::make_shared<const KesPlatformError>(KesPlatformError{QStringLiteral("test"), 2, {}, QStringLiteral("disk full"), {}});
             return false;
         }
+        journal.remove();
         return true;
     }
 };
@@ -60,6 +66,12 @@ protected:
         return result;
     }
     QStringList filesInFolder() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+    void makeFile(const QString &name, const QByteArray &contents = "copy") const
+    {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
 
     QTemporaryDir dir;
     TextDocument document;
@@ -88,6 +100,72 @@ TEST_F(PlatformDocument, SavesBesideTheDestinationAndReplacesItInOneRename)
     ASSERT_EQ(save("a.tirra", KesSaveOperation::Save), nullptr);
     EXPECT_EQ(contents("a.tirra"), "second");
     EXPECT_EQ(filesInFolder(), QStringList{QStringLiteral("a.tirra")});
+}
+
+TEST_F(PlatformDocument, ARenameThatFailsLeavesNothingBesideTheDestination)
+{
+    // A folder in the file's place: the copy is written, the rename refused.
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("a.tirra/inside")));
+    const KesPlatformErrorPtr error = save("a.tirra", KesSaveOperation::SaveAs);
+    ASSERT_NE(error, nullptr);
+    EXPECT_TRUE(error->localizedFailureReason.startsWith(QStringLiteral("Could not replace"))) << error->localizedFailureReason.toStdString();
+    EXPECT_EQ(filesInFolder(), QStringList{});
+    EXPECT_TRUE(document.fileURL().isEmpty());
+}
+
+// What a save that was interrupted before its rename leaves: a whole copy of
+// the file under a hidden name and its database's journal. Opening or saving
+// the document removes those of this document and nothing else.
+TEST_F(PlatformDocument, OpeningAndSavingRemoveTheCopiesInterruptedSavesLeft)
+{
+    const QString uuid = QStringLiteral("0f8e4a0c-5d43-4c52-9d0e-3f8b6a1e2c77");
+    struct Leftover {
+        QString name;
+        bool removed;
+    };
+    const Leftover leftovers[] = {
+        {QStringLiteral(".a.tirra.%1.saving").arg(uuid), true},
+        {QStringLiteral(".a.tirra.%1.saving-journal").arg(uuid), true},
+        {QStringLiteral(".a.tirra.%1.saving-wal").arg(uuid), true},
+        {QStringLiteral(".a.tirra.%1.saving-shm").arg(uuid), true},
+        {QStringLiteral(".[a]*.tirra.%1.saving").arg(uuid), false},       // another document, whose name is a wildcard pattern
+        {QStringLiteral(".b.tirra.%1.saving").arg(uuid), false},          // another document
+        {QStringLiteral(".a.tirra.b.tirra.%1.saving").arg(uuid), false},  // another document's name continues this one's
+        {QStringLiteral(".a.tirra.not-a-uuid.saving"), false},
+        {QStringLiteral(".a.tirra.{%1}.saving").arg(uuid), false},
+        {QStringLiteral(".a.tirra.%1.saving.kept").arg(uuid), false},
+        {QStringLiteral("a.tirra.%1.saving").arg(uuid), false},           // not hidden: not a name a save writes
+    };
+    const auto expectRemoved = [&] {
+        QStringList left = filesInFolder();
+        for (const Leftover &leftover : leftovers) {
+            SCOPED_TRACE(leftover.name.toStdString());
+            EXPECT_NE(left.contains(leftover.name), leftover.removed);
+        }
+        EXPECT_TRUE(left.contains(QStringLiteral("a.tirra")));
+    };
+    const auto makeLeftovers = [&] {
+        for (const Leftover &leftover : leftovers) makeFile(leftover.name);
+    };
+
+    makeFile(QStringLiteral("a.tirra"), "first");
+    makeLeftovers();
+    KesPlatformErrorPtr error;
+    ASSERT_TRUE(document.initForURL(QUrl::fromLocalFile(path("a.tirra")), QStringLiteral("org.tirra.document"), &error));
+    expectRemoved();
+
+    makeLeftovers();
+    document.text = "second";
+    ASSERT_EQ(save("a.tirra", KesSaveOperation::Save), nullptr);
+    EXPECT_EQ(contents("a.tirra"), "second");
+    expectRemoved();
+
+    // A failed save removes them too, and keeps the file.
+    makeLeftovers();
+    document.failWrites = true;
+    ASSERT_NE(save("a.tirra", KesSaveOperation::Save), nullptr);
+    EXPECT_EQ(contents("a.tirra"), "second");
+    expectRemoved();
 }
 
 TEST_F(PlatformDocument, OnlySaveSaveAsAndTheirAutosavesMoveTheDocumentsFile)
