@@ -4,6 +4,7 @@
 #include "geometry/KesGeometryScene.h"
 #include "geometry/KesGeometryTransformable.h"
 #include "model/KesAnimationGroup.h"
+#include "model/KesIdentityMemo.h"
 #include "model/KesLayerContextCheck.h"
 #include "model/KesLayerDiff.h"
 #include "model/KesLayerEvaluationContext.h"
@@ -11,6 +12,7 @@
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesFormat.h"
 #include "foundation/KesDescription.h"
+#include "foundation/KesIDHasher.h"
 #include "foundation/KesStringAdditions.h"
 #include "platform/core/KesDynamicType.h"
 #include "platform/core/NSScalars.h"
@@ -55,6 +57,39 @@ bool hasDistinctLayers(const KesLayerArray &layers)
         if (ids[i - 1].bytes == ids[i].bytes) return false;
     std::sort(names.begin(), names.end());
     return std::adjacent_find(names.begin(), names.end()) == names.end();
+}
+
+// hasDistinctLayers of a layer's sublayers, remembered per layer object.
+KesIdentityMemo<bool> &distinctSublayerLists()
+{
+    static KesIdentityMemo<bool> known;
+    return known;
+}
+
+bool hasDistinctSublayers(const KesLayer &layer)
+{
+    if (const std::optional<bool> answer = distinctSublayerLists().find(layer)) return *answer;
+    const bool distinct = hasDistinctLayers(layer.sublayers());
+    distinctSublayerLists().store(layer, distinct);
+    return distinct;
+}
+
+// hasDistinctLayers of a list made from a distinct one: where each layer is
+// the one at its place before or bears that one's identity and name, the
+// identities and names are those of the distinct list; otherwise asked.
+bool staysDistinct(const KesLayerArray &before, const KesLayerArray &after)
+{
+    if (before.size() == after.size()) {
+        bool inPlace = true;
+        for (std::size_t i = 0; inPlace && i < after.size(); ++i) {
+            if (before[i].get() == after[i].get()) continue;
+            if (!after[i]) return false;
+            const KesLayer::Parts &a = before[i]->parts(), &b = after[i]->parts();
+            inPlace = a.redovovID && b.redovovID && KesIDEqual{}(a.redovovID->id(), b.redovovID->id()) && a.name == b.name;
+        }
+        if (inPlace) return true;
+    }
+    return hasDistinctLayers(after);
 }
 
 // Equal element by element, as the lists' arrays compare.
@@ -302,7 +337,7 @@ KesLayerPtr KesLayer::replacingSelectedSublayers(const KesLayerArray &selectedSu
 KesLayerPtr KesLayer::replacingSublayers(const KesLayerArray &sublayers) const
 {
     if (sameInstances(sublayers, m_parts.sublayers)) return me();
-    if (m_parts.selectedSublayers.empty() && !m_parts.editedSublayer && hasDistinctLayers(m_parts.sublayers) && hasDistinctLayers(sublayers)) {
+    if (m_parts.selectedSublayers.empty() && !m_parts.editedSublayer && hasDistinctSublayers(*this) && staysDistinct(m_parts.sublayers, sublayers)) {
         // With nothing selected or edited the diff only says whether the
         // lists differ, and with distinct layers none of its checks fails:
         // the common edit (one sublayer replaced) need not build it.
@@ -311,7 +346,9 @@ KesLayerPtr KesLayer::replacingSublayers(const KesLayerArray &sublayers) const
         parts.sublayers = sublayers;
         parts.selectedSublayers = {};
         parts.editedSublayer = nullptr;
-        return withParts(std::move(parts));
+        KesLayerPtr layer = withParts(std::move(parts));
+        distinctSublayerLists().store(*layer, true);
+        return layer;
     }
     const auto diff = KesLayerDiff::diffFromOldLayers(m_parts.sublayers, sublayers);
     if (!diff->hasChanges()) return me();
