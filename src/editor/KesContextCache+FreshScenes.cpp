@@ -62,8 +62,12 @@ void KesContextCacheBuild::indexScene(const KesScenePtr &scene, std::uint32_t sl
         tables->attributes[l] = attributes ? std::move(attributes) : attributeListOf(layer);
         for (const KesLayerPtr &sublayer : layer->sublayers()) addParent(*tables, l, sublayer.get());
         addAxisLayouts(*tables, l);
-        if (const KesSymbolPtr &symbol = layer->symbol())
+        if (const KesSymbolPtr &symbol = layer->symbol()) {
             if (const std::optional<QString> name = symbol->sceneName()) tables->symbolSceneNames.push_back(*name);
+            ++tables->specialLayers;
+        } else if (layer->hasAutomaticVideoPaint()) {
+            ++tables->specialLayers;
+        }
     }
 }
 

@@ -185,10 +185,23 @@ const KesLayer *SceneTables::layerForName(const QString &name) const
     return m_layersByName.value(name);
 }
 
+const std::vector<const KesValueProvider *> &SceneTables::providerList() const
+{
+    if (providersListedLater)
+        std::call_once(m_providersListed, [&] {
+            // A patched scene holds plain values only, each given in layer
+            // and attribute order.
+            for (const KesLayerPtr &layer : *layers)
+                for (const KesValueProvider *value : attributes.at(layer.get())->providers)
+                    if (value) providers.push_back(value);
+        });
+    return providers;
+}
+
 bool SceneTables::hasPlainValue(const KesValueProvider *provider) const
 {
     std::call_once(m_plainValuesMade, [&] {
-        for (const KesValueProvider *given : providers)
+        for (const KesValueProvider *given : providerList())
             if (given->isKesValue()) m_plainValues.push_back(given);
         std::sort(m_plainValues.begin(), m_plainValues.end(), std::less<>());
         m_plainValues.erase(std::unique(m_plainValues.begin(), m_plainValues.end()), m_plainValues.end());
@@ -408,7 +421,7 @@ const KesNaiveDictionary *KesContextCache::scenesForProviders() const
         for (const auto &[scene, entry] : m_state->scenes) layers += entry.tables->layers->size();
         m_state->pairs = KesNaiveDictionary::dictionaryWithInitialCapacity(8 * std::max<std::uint64_t>(1, layers));
         for (const SceneTables *tables : m_state->providerOrder)
-            for (const KesValueProvider *provider : tables->providers) m_state->pairs->addObject(tables->scene.get(), provider);
+            for (const KesValueProvider *provider : tables->providerList()) m_state->pairs->addObject(tables->scene.get(), provider);
     });
     return m_state->pairs.get();
 }

@@ -132,7 +132,18 @@ struct SceneTables {
     Map<const KesAxisLayout *, const KesLayer *> layersForAxisLayouts;
     FlatMap<KesID, const KesLayer *, IDHash, IDEqual> layersByRedovovID;
     // Every provider given this scene, in the order given, repeats included.
-    std::vector<const KesValueProvider *> providers;
+    // Read through providerList: a patched scene's list is made from its
+    // layers on the first request, in the order a full indexing gives.
+    mutable std::vector<const KesValueProvider *> providers;
+    bool providersListedLater = false;
+    const std::vector<const KesValueProvider *> &providerList() const;
+    // Layers that hold a symbol or play a video by themselves, whose render
+    // identities follow more than their own values.
+    std::size_t specialLayers = 0;
+    // Entries a patch left in the maps for the layers it replaced; the
+    // object index no longer names this scene for those layers, so no
+    // lookup reaches them.
+    std::size_t staleEntries = 0;
     // Whether a plain value is among them: a plain value may sit in several
     // scenes, so the document-wide index does not hold them. Most attributes
     // hold plain values and few are ever asked for their scene, so their
@@ -157,6 +168,7 @@ struct SceneTables {
 private:
     mutable std::once_flag m_layersByNameMade;
     mutable QHash<QString, const KesLayer *> m_layersByName;
+    mutable std::once_flag m_providersListed;
     // The plain values among the providers, sorted and each once.
     mutable std::once_flag m_plainValuesMade;
     mutable std::vector<const KesValueProvider *> m_plainValues;
