@@ -3,7 +3,8 @@
 // One edit step: a stream reaches the document, a command of the benchmark's
 // own switches one layer's opacity and registers the step, the repository
 // adds the version, and the processor publishes the new context (its cache
-// rebuilt for the edited scene). Documents of S scenes of 100 layers.
+// rebuilt for the edited scene). Documents of S scenes of 100 layers, one
+// scene of 1,000 or 10,000 layers, and the opened history below.
 //
 // Opening: a document file of 5,000 layers (10 scenes of 500) with 1,000
 // versions, each changing one layer, opened into a new document (format
@@ -106,6 +107,48 @@ void BM_DocumentEditStep200(benchmark::State &state)
 }
 BENCHMARK(BM_DocumentEditStep200)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
 
+// One scene of N layers (N = 1,000 and 10,000), all under its root layer:
+// the same step, one layer's opacity, in a single large scene. Every other
+// layer of the scene stays the same object, so the step should cost what
+// the changed layer and its ancestors cost, not N. The landed floor beside
+// it is BM_DocumentEditStep (scenes of 100 layers) in the same run.
+void BM_DocumentEditStepOneScene(benchmark::State &state)
+{
+    const int layers = static_cast<int>(state.range(0));
+    const KesDocumentPtr document =
+        KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(KesBenchDocumentModel(1, layers)), benchEnvironment());
+    const KesSystemEventStreamPtr streams[] = {
+        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.5))),
+        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.25))),
+    };
+    std::size_t step = 0;
+    const std::size_t versionsBefore = document->repository()->allVersions().size();
+    for (auto _ : state) document->processEventStream(streams[step++ % 2]);
+    if (document->repository()->allVersions().size() != versionsBefore + step) state.SkipWithError("an edit added no version");
+    state.counters["layers"] = static_cast<double>(layers);
+    state.counters["versions"] = static_cast<double>(document->repository()->allVersions().size());
+}
+BENCHMARK(BM_DocumentEditStepOneScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The step against the depth of the history: 1,000 layers (10 scenes of
+// 100), a history of H versions made before the clock starts, then 200
+// measured steps, so each size is measured at the same depth.
+void BM_DocumentEditStepAfterHistory(benchmark::State &state)
+{
+    const int history = static_cast<int>(state.range(0));
+    const KesDocumentPtr document =
+        KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(KesBenchDocumentModel(10, 100)), benchEnvironment());
+    const KesSystemEventStreamPtr streams[] = {
+        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.5))),
+        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.25))),
+    };
+    std::size_t step = 0;
+    for (int v = 0; v < history; ++v) document->processEventStream(streams[step++ % 2]);
+    for (auto _ : state) document->processEventStream(streams[step++ % 2]);
+    state.counters["versions"] = static_cast<double>(document->repository()->allVersions().size());
+}
+BENCHMARK(BM_DocumentEditStepAfterHistory)->Arg(0)->Arg(500)->Iterations(200)->Unit(benchmark::kMicrosecond);
+
 // The saved history of the opening benchmarks, made once.
 struct SavedHistory {
     QTemporaryDir dir;
@@ -147,6 +190,29 @@ void BM_OpenDocument(benchmark::State &state)
     state.counters["versions"] = static_cast<double>(versions);
 }
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond);
+
+// The step in the opened history (10 scenes of 500 layers, 1,000 versions):
+// the document as a user gets it from the file, one layer's opacity at a time.
+void BM_DocumentEditStepOpenedHistory(benchmark::State &state)
+{
+    SavedHistory &history = savedHistory();
+    KesPlatformErrorPtr error;
+    const KesDocumentPtr document = KesDocument::documentForURL(history.url, KesDocument::documentType(), &error, benchEnvironment());
+    if (!document) {
+        state.SkipWithError("the file did not open");
+        return;
+    }
+    const KesSystemEventStreamPtr streams[] = {
+        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.5))),
+        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.25))),
+    };
+    std::size_t step = 0;
+    const std::size_t versionsBefore = document->repository()->allVersions().size();
+    for (auto _ : state) document->processEventStream(streams[step++ % 2]);
+    if (document->repository()->allVersions().size() != versionsBefore + step) state.SkipWithError("an edit added no version");
+    state.counters["versions"] = static_cast<double>(document->repository()->allVersions().size());
+}
+BENCHMARK(BM_DocumentEditStepOpenedHistory)->Unit(benchmark::kMicrosecond);
 
 // The rows opening reads, with SQLite alone: every version, branch and tag,
 // every stored object and every reference between objects, each row's
