@@ -215,19 +215,24 @@ void KesContextCacheBuild::run()
             continue;
         }
         if (recycled.count(scene.get()) && entry.ids) {
-            ids->visual = entry.ids->visual;
-            ids->path = entry.ids->path;
+            if (entry.ids->base) {
+                entry.ids->flattenInto(*ids);
+                ids->geometry = {};
+            } else {
+                ids->visual = entry.ids->visual;
+                ids->path = entry.ids->path;
+            }
         }
         // Every layer takes one identity of each kind: no table grows twice.
-        const std::size_t layers = entry.tables->layers->size();
+        const std::size_t layers = entry.tables->layerCount;
         ids->visual.reserve(layers);
         ids->path.reserve(layers);
         ids->geometry.reserve(layers);
         ids->scene = KesVisualID::random();
         entry.ids = ids;
         addTransitiveVisualIDs(*ids, *scene->rootLayer());
-        addPathIDs(*ids, *entry.tables->layers);
-        addGeometryIDs(*ids, *entry.tables->layers);
+        addPathIDs(*ids, entry.tables->layerList());
+        addGeometryIDs(*ids, entry.tables->layerList());
     }
 }
 
@@ -273,14 +278,18 @@ void KesContextCacheBuild::forgetScene(const SceneTables &tables)
     const auto release = [&](const void *object) {
         if (S.tablesForObject(object) == &tables) S.objects.erase(object, m_token);
     };
-    for (const KesLayerPtr &layer : *tables.layers) release(static_cast<const KesObject *>(layer.get()));
-    for (const auto &[layout, layer] : tables.layersForAxisLayouts) release(layout);
+    for (const KesLayerPtr &layer : tables.layerList()) release(static_cast<const KesObject *>(layer.get()));
+    // A patched scene's own entries and its base's (the stale ones are held by no one).
+    for (const SceneTables *level : {&tables, tables.base.get()}) {
+        if (!level) continue;
+        for (const auto &[layout, layer] : level->layersForAxisLayouts) release(layout);
+        for (const auto &[id, layer] : level->layersByRedovovID) {
+            const KesLayer *const *held = S.layerIDs.find(id);
+            if (held && *held == layer) S.layerIDs.erase(id, m_token);
+        }
+    }
     for (const KesValueProvider *provider : tables.providerList())
         if (!provider->isKesValue()) release(provider);
-    for (const auto &[id, layer] : tables.layersByRedovovID) {
-        const KesLayer *const *held = S.layerIDs.find(id);
-        if (held && *held == layer) S.layerIDs.erase(id, m_token);
-    }
 }
 
 void KesContextCacheBuild::releaseSlot(std::uint32_t slot)
@@ -300,15 +309,18 @@ void KesContextCacheBuild::forgetLeftEntries()
             const std::uint32_t *held = S.objects.find(object);
             if (held && *held == slot) S.objects.erase(object, m_token);
         };
-        for (const KesLayerPtr &layer : *tables->layers) release(static_cast<const KesObject *>(layer.get()));
-        for (const auto &[layout, layer] : tables->layersForAxisLayouts) release(layout);
+        for (const KesLayerPtr &layer : tables->layerList()) release(static_cast<const KesObject *>(layer.get()));
+        for (const SceneTables *level : {tables, tables->base.get()}) {
+            if (!level) continue;
+            for (const auto &[layout, layer] : level->layersForAxisLayouts) release(layout);
+            for (const auto &[id, layer] : level->layersByRedovovID) {
+                if (m_claimedIDs.count(id)) continue;
+                const KesLayer *const *held = S.layerIDs.find(id);
+                if (held && *held == layer) S.layerIDs.erase(id, m_token);
+            }
+        }
         for (const KesValueProvider *provider : tables->providerList())
             if (!provider->isKesValue()) release(provider);
-        for (const auto &[id, layer] : tables->layersByRedovovID) {
-            if (m_claimedIDs.count(id)) continue;
-            const KesLayer *const *held = S.layerIDs.find(id);
-            if (held && *held == layer) S.layerIDs.erase(id, m_token);
-        }
     }
     m_inherited.clear();
     m_claimed.clear();

@@ -47,9 +47,10 @@ bool KesContextCacheBuild::canPatchScene(const KesScene &scene, Patch &patch) co
             if (variable->valueProvider()) return false;
     if (!C.settings() || !X.settings() || !C.settings()->isEquivalentForValueProviderEvaluationOfScene(&scene, scene.name(), *X.settings())) return false;
 
-    // The layers replaced where they stand, parents first; a patch of more
-    // than a quarter of the scene (stale entries included) is not worth it.
-    const std::size_t limit = tables.layers->size() / 4;
+    // The layers replaced where they stand, parents first. What the patches
+    // changed is copied from cache to cache, so once it comes to a sixteenth
+    // of the scene (or 32 layers) the scene is indexed in full again.
+    const std::size_t limit = std::max<std::size_t>(32, tables.layerCount / 16);
     patch.old = entry;
     patch.replaced.clear();
     struct Walk {
@@ -76,8 +77,7 @@ bool KesContextCacheBuild::canPatchScene(const KesScene &scene, Patch &patch) co
             for (KesAxis axis : {KesAxis_X, KesAxis_Y}) {
                 const KesAxisLayoutPtr layout = geometry->axisLayoutForAxis(axis);
                 if (!layout || !S.objects.find(layout.get())) continue;
-                const auto owner = tables.layersForAxisLayouts.find(layout.get());
-                if (owner == tables.layersForAxisLayouts.end() || owner->second != &o || OS.tablesForObject(layout.get()) != &tables) return false;
+                if (tables.layerForAxisLayout(layout.get()) != &o || OS.tablesForObject(layout.get()) != &tables) return false;
             }
         patch.replaced.push_back({&o, &n, next.parent, *next.layer, std::move(list)});
         for (std::size_t i = a.sublayers.size(); i-- > 0;) {
@@ -90,31 +90,23 @@ bool KesContextCacheBuild::canPatchScene(const KesScene &scene, Patch &patch) co
 
 void KesContextCacheBuild::patchScene(const KesScenePtr &scene, std::uint32_t slot, const Patch &patch)
 {
-    const SceneTables &old = *patch.old->tables;
+    const std::shared_ptr<const SceneTables> &oldTables = patch.old->tables;
+    const SceneTables &old = *oldTables;
     auto tables = std::make_shared<SceneTables>();
     tables->scene = scene;
     tables->slot = slot;
     S.slotTables[slot] = tables.get();
-
-    // The layers in the same order, each replaced one in its old place.
-    auto layers = std::make_shared<KesLayerArray>(*old.layers);
-    std::unordered_map<const KesLayer *, const KesLayerPtr *> replacing;
-    replacing.reserve(patch.replaced.size());
-    for (const Replaced &r : patch.replaced) replacing.emplace(r.old, &r.pointer);
-    std::size_t left = patch.replaced.size();
-    for (KesLayerPtr &layer : *layers) {
-        const auto found = replacing.find(layer.get());
-        if (found == replacing.end()) continue;
-        layer = *found->second;
-        if (--left == 0) break;
+    // The layer list is made from the scene when first asked for; the maps
+    // hold what the patches changed over the base.
+    tables->layerCount = old.layerCount;
+    tables->base = old.base ? old.base : oldTables;
+    if (old.base) {
+        tables->parents = old.parents;
+        tables->attributes = old.attributes;
+        tables->layersForAxisLayouts = old.layersForAxisLayouts;
+        tables->layersByRedovovID = old.layersByRedovovID;
+        tables->replacedBy = old.replacedBy;
     }
-    KES_ASSERT(left == 0, "A replaced layer is missing from its scene's layers: %@", static_cast<const KesObject *>(scene.get()));
-    tables->layers = std::move(layers);
-
-    tables->parents = old.parents;
-    tables->attributes = old.attributes;
-    tables->layersForAxisLayouts = old.layersForAxisLayouts;
-    tables->layersByRedovovID = old.layersByRedovovID;
     tables->symbolSceneNames = old.symbolSceneNames;
     tables->providersListedLater = true;
     tables->staleEntries = old.staleEntries + patch.replaced.size();
@@ -122,10 +114,17 @@ void KesContextCacheBuild::patchScene(const KesScenePtr &scene, std::uint32_t sl
     m_fresh.push_back(tables);
     m_patched.emplace(tables.get(), &patch);
 
+    // What stood for a layer replaced now stands for its replacement.
+    std::unordered_map<const KesObject *, const KesObject *> replacing;
+    replacing.reserve(patch.replaced.size());
+    for (const Replaced &r : patch.replaced) replacing.emplace(r.old, r.layer);
+    for (auto &[before, now] : tables->replacedBy)
+        if (const auto found = replacing.find(now); found != replacing.end()) now = found->second;
+    for (const auto &[before, now] : replacing) tables->replacedBy[before] = now;
+
     for (const Replaced &r : patch.replaced) {
         const KesObject *key = r.layer, *oldKey = r.old;
         tables->parents[key] = r.parent;
-        for (const KesLayerPtr &sublayer : r.layer->sublayers()) tables->parents[sublayer.get()] = key;
         tables->attributes[key] = r.list;
         const KesID &id = r.layer->parts().redovovID->id();
         const KesLayer *const *held = S.layerIDs.find(id);
@@ -150,7 +149,6 @@ void KesContextCacheBuild::patchScene(const KesScenePtr &scene, std::uint32_t sl
             for (KesAxis axis : {KesAxis_X, KesAxis_Y}) {
                 const KesAxisLayoutPtr layout = oldGeometry->axisLayoutForAxis(axis);
                 if (!layout || layout == kept[0] || layout == kept[1]) continue;
-                ++tables->staleEntries;
                 if (const std::uint32_t *at = S.objects.find(layout.get()); at && *at == slot) S.objects.erase(layout.get(), m_token);
             }
     }
@@ -170,9 +168,18 @@ bool KesContextCacheBuild::patchRenderIdentities(SceneIDs &ids, const Patch &pat
             break;
         }
     }
-    ids.visual = old.visual;
-    ids.path = old.path;
-    ids.geometry = old.geometry;
+    // The replaced layers' identities go into tables of their own over the
+    // old ones, until those tables have grown to an eighth of the scene.
+    if (!old.base) {
+        ids.base = patch.old->ids;
+    } else if (8 * old.visual.size() < patch.old->tables->layerCount) {
+        ids.base = old.base;
+        ids.visual = old.visual;
+        ids.path = old.path;
+        ids.geometry = old.geometry;
+    } else {
+        old.flattenInto(ids);
+    }
     for (const Replaced &r : patch.replaced) {
         const KesObject *key = r.layer;
         // A new layer object, or the ancestor of one: a new visual identity.

@@ -316,12 +316,12 @@ private:
                                 const KesContext &context)
     {
         const SceneTables *tables = state.tablesForObject(static_cast<const KesObject *>(layer));
-        const auto parent = tables ? tables->parents.find(layer) : decltype(tables->parents.end())();
-        if (!tables || parent == tables->parents.end()) return kes_context_cache::parentSizeForSublayers(cache, layer, context);
-        const auto known = sizes.find(parent->second);
+        const KesObject *parent = tables ? tables->parentOf(layer) : nullptr;
+        if (!parent) return kes_context_cache::parentSizeForSublayers(cache, layer, context);
+        const auto known = sizes.find(parent);
         if (known != sizes.end()) return known->second;
         const KesSize2D size = kes_context_cache::parentSizeForSublayers(cache, layer, context);
-        sizes.emplace(parent->second, size);
+        sizes.emplace(parent, size);
         return size;
     }
     KesSize2D oldParentSize(const KesLayer *layer) { return parentSize(m_oldParentSizes, O, OS, layer, C); }
