@@ -81,6 +81,7 @@ bool KesContextCacheBuild::canPatchScene(const KesScene &scene, Patch &patch) co
             }
         patch.replaced.push_back({&o, &n, next.parent, *next.layer, std::move(list)});
         for (std::size_t i = a.sublayers.size(); i-- > 0;) {
+            if (a.sublayers[i] == b.sublayers[i]) continue;
             if (!a.sublayers[i] || !b.sublayers[i]) return false;
             walk.push_back({&a.sublayers[i], &b.sublayers[i], &n});
         }

@@ -444,9 +444,12 @@ KesAnimationGroupPtr KesLayer::animationGroupEquivalentToAnimationGroup(const Ke
 
 bool KesLayer::isStructurallyEquivalentTo(const KesLayer &other) const
 {
+    // Names and the shape of the tree only: a layer is equivalent to itself,
+    // so the subtrees two versions share are not walked.
+    if (this == &other) return true;
     if (m_parts.sublayers.size() != other.m_parts.sublayers.size() || m_parts.name != other.m_parts.name) return false;
     for (std::size_t i = 0; i < m_parts.sublayers.size(); ++i)
-        if (!m_parts.sublayers[i]->isStructurallyEquivalentTo(*other.m_parts.sublayers[i])) return false;
+        if (m_parts.sublayers[i] != other.m_parts.sublayers[i] && !m_parts.sublayers[i]->isStructurallyEquivalentTo(*other.m_parts.sublayers[i])) return false;
     return true;
 }
 

@@ -67,6 +67,17 @@ KesParameterArray parametersFollowingLayers(const KesLayerDiff &diff, const KesP
     return result;
 }
 
+// Whether a layer replaced where it stands (the trees pair in place) holds a symbol.
+bool replacedLayersHoldSymbol(const KesLayer &old, const KesLayer &layer)
+{
+    if (&old == &layer) return false;
+    if (layer.symbol()) return true;
+    const KesLayerArray &before = old.sublayers(), &after = layer.sublayers();
+    for (std::size_t i = 0; i < after.size(); ++i)
+        if (before[i] != after[i] && replacedLayersHoldSymbol(*before[i], *after[i])) return true;
+    return false;
+}
+
 // Equal element by element (parameters have value equality).
 bool parameterArraysEqual(const KesParameterArray &a, const KesParameterArray &b)
 {
@@ -227,7 +238,11 @@ KesScenePtr KesScene::replacingRootLayer(const KesLayerPtr &rootLayer, const Kes
         parts.rootLayer = rootLayer;
         parts.animationGroup = animationGroup;
         parts.parameters = {};
-        return withParts(std::move(parts));
+        KesScenePtr scene = withParts(std::move(parts));
+        // Without a symbol layer before, there is one now only among the replaced layers.
+        if (m_holdsSymbolLayer.load(std::memory_order_relaxed) == 0 && !replacedLayersHoldSymbol(*m_parts.rootLayer, *rootLayer))
+            scene->m_holdsSymbolLayer.store(0, std::memory_order_relaxed);
+        return scene;
     }
     KesLayerDiff::ReferenceIDs references;
     references.layerAttributeReferenceIDs = layerAttributeReferenceIDs;
