@@ -59,6 +59,38 @@ bool hasDistinctLayers(const KesLayerArray &layers)
     return std::adjacent_find(names.begin(), names.end()) == names.end();
 }
 
+// The parts with another sublayer list: every other field copied, the old
+// list not (a long list costs two counts on each of its layers to copy and
+// drop). A field added to the parts must be added here, which the size
+// check below asks for.
+static_assert(sizeof(KesLayer::Parts) == 296, "a field was added to KesLayer::Parts: copy it in partsWithSublayers");
+KesLayer::Parts partsWithSublayers(const KesLayer::Parts &from, const KesLayerArray &sublayers)
+{
+    KesLayer::Parts parts;
+    parts.redovovID = from.redovovID;
+    parts.kind = from.kind;
+    parts.name = from.name;
+    parts.behavior = from.behavior;
+    parts.sublayers = sublayers;
+    parts.selectedSublayers = from.selectedSublayers;
+    parts.editedSublayer = from.editedSublayer;
+    parts.geometry = from.geometry;
+    parts.fill = from.fill;
+    parts.stroke = from.stroke;
+    parts.text = from.text;
+    parts.outerShadow = from.outerShadow;
+    parts.innerShadow = from.innerShadow;
+    parts.blur = from.blur;
+    parts.symbol = from.symbol;
+    parts.isMask = from.isMask;
+    parts.isClipping = from.isClipping;
+    parts.opacity = from.opacity;
+    parts.isVisible = from.isVisible;
+    parts.isLocked = from.isLocked;
+    parts.animationGroup = from.animationGroup;
+    return parts;
+}
+
 // hasDistinctLayers of a layer's sublayers, remembered per layer object.
 KesIdentityMemo<bool> &distinctSublayerLists()
 {
@@ -342,8 +374,7 @@ KesLayerPtr KesLayer::replacingSublayers(const KesLayerArray &sublayers) const
         // lists differ, and with distinct layers none of its checks fails:
         // the common edit (one sublayer replaced) need not build it.
         if (equalLayers(m_parts.sublayers, sublayers)) return me();
-        Parts parts = m_parts;
-        parts.sublayers = sublayers;
+        Parts parts = partsWithSublayers(m_parts, sublayers);
         parts.selectedSublayers = {};
         parts.editedSublayer = nullptr;
         KesLayerPtr layer = withParts(std::move(parts));
