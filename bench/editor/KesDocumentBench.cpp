@@ -47,6 +47,49 @@ public:
     }
 };
 
+constexpr long groupedOpacityCommand = 55;
+
+// Command 55 with a number: the last layer of the last group of the first
+// scene takes it as its opacity (the scene's layers sit in groups).
+class BenchGroupedOpacityCommand final : public KesAction {
+public:
+    static QString className() { return QStringLiteral("BenchGroupedOpacityCommand"); }
+    static bool canExecuteEventStream(const KesSystemEventStreamPtr &stream, const KesContext *, KesActionDelegate &)
+    {
+        return stream->currentEvent()->isCommand<ns::Number>(groupedOpacityCommand);
+    }
+    static KesSystemEventStreamPtr executeEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context, KesActionDelegate &delegate)
+    {
+        const double opacity = kes_cast<ns::Number>(stream->currentEvent()->commandData())->doubleValue();
+        const KesModelPtr &model = context->model();
+        const KesScenePtr &scene = model->scenes().front();
+        KesLayerArray groups = scene->rootLayer()->sublayers();
+        KesLayerArray layers = groups.back()->sublayers();
+        KesLayer::Parts parts = layers.back()->parts();
+        parts.opacity = KesNumber::numberWithValue(opacity);
+        layers.back() = KesLayer::layerWithParts(parts);
+        groups.back() = groups.back()->replacingSublayers(layers);
+        KesSceneArray scenes = model->scenes();
+        scenes.front() = scene->replacingRootLayer(scene->rootLayer()->replacingSublayers(groups));
+        delegate.setModel(model->replacingScenes(scenes));
+        delegate.registerUndoWithName(QStringLiteral("Opacity"));
+        return nullptr;
+    }
+};
+
+// One scene of N layers in groups of 100 under its root layer.
+KesModelPtr groupedSceneModel(int layers)
+{
+    KesLayerArray groups;
+    for (int g = 0; g * 100 < layers; ++g) {
+        KesLayerArray members;
+        for (int i = 0; i < 100; ++i)
+            members.push_back(KesLayer::layerForKind(i % 2 ? KesLayerKind_Oval : KesLayerKind_Rectangle, QStringLiteral("Layer %1.%2").arg(g).arg(i), {}, nullptr));
+        groups.push_back(KesLayer::layerForKind(KesLayerKind_Group, QStringLiteral("Group %1").arg(g), members, nullptr));
+    }
+    return KesModel::modelWithScenes({KesScene::sceneWithName(QStringLiteral("Scene 0"), cg::Rect{{0, 0}, {375, 667}}, groups)}, {});
+}
+
 // Usage events would go to the analytics queue (a settings write each).
 class DroppedUsageEvents final : public KesUsageEventSink {
 public:
@@ -58,7 +101,8 @@ KesDocumentEnvironment benchEnvironment()
     static const KesInstalled<KesUsageEventSink>::Override dropped(std::make_shared<DroppedUsageEvents>());
     KesDocumentEnvironment environment;
     environment.actionClasses =
-        KesActionClassList{&KesActionClassOf<BenchOpacityCommand>(), &KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};
+        KesActionClassList{&KesActionClassOf<BenchOpacityCommand>(), &KesActionClassOf<BenchGroupedOpacityCommand>(),
+                           &KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};
     environment.prepareRepository = [](KesRepository &repository) {
         repository.setUsageEventSink([](const QString &) {});
         repository.setUserNameSource([] { return QStringLiteral("bench"); });
@@ -83,6 +127,8 @@ void BM_DocumentEditStep(benchmark::State &state)
     state.counters["versions"] = static_cast<double>(document->repository()->allVersions().size());
 }
 BENCHMARK(BM_DocumentEditStep)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+// The landed floor over the same 300 steps from a new document.
+BENCHMARK(BM_DocumentEditStep)->Name("BM_DocumentEditStep300")->Arg(10)->Arg(100)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // The same with a history of a fixed length, so the two sizes are compared
 // at equal depth: each repetition starts a new document and makes 200 steps.
@@ -128,7 +174,28 @@ void BM_DocumentEditStepOneScene(benchmark::State &state)
     state.counters["layers"] = static_cast<double>(layers);
     state.counters["versions"] = static_cast<double>(document->repository()->allVersions().size());
 }
-BENCHMARK(BM_DocumentEditStepOneScene)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// 300 steps from a new document, so both sizes are measured over the same history.
+BENCHMARK(BM_DocumentEditStepOneScene)->Arg(1000)->Arg(10000)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// The same scene sizes with the layers in groups of 100, a layer of the
+// last group changed: the changed layer's ancestors hold 100 and N / 100
+// sublayers, where the flat scene's root holds N.
+void BM_DocumentEditStepOneSceneInGroups(benchmark::State &state)
+{
+    const int layers = static_cast<int>(state.range(0));
+    const KesDocumentPtr document = KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(groupedSceneModel(layers)), benchEnvironment());
+    const KesSystemEventStreamPtr streams[] = {
+        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(groupedOpacityCommand, ns::Number::numberWithDouble(0.5))),
+        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(groupedOpacityCommand, ns::Number::numberWithDouble(0.25))),
+    };
+    std::size_t step = 0;
+    const std::size_t versionsBefore = document->repository()->allVersions().size();
+    for (auto _ : state) document->processEventStream(streams[step++ % 2]);
+    if (document->repository()->allVersions().size() != versionsBefore + step) state.SkipWithError("an edit added no version");
+    state.counters["layers"] = static_cast<double>(layers);
+    state.counters["versions"] = static_cast<double>(document->repository()->allVersions().size());
+}
+BENCHMARK(BM_DocumentEditStepOneSceneInGroups)->Arg(1000)->Arg(10000)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // The step against the depth of the history: 1,000 layers (10 scenes of
 // 100), a history of H versions made before the clock starts, then 200
