@@ -49,7 +49,8 @@ bool KesContextCacheBuild::canPatchScene(const KesScene &scene, Patch &patch) co
 
     // The layers replaced where they stand, parents first. What the patches
     // changed is copied from cache to cache, so once it comes to a sixteenth
-    // of the scene (or 32 layers) the scene is indexed in full again.
+    // of the scene (or 32 layers) the scene is indexed in full again; a
+    // layer replaced again leaves the copy.
     const std::size_t limit = std::max<std::size_t>(32, tables.layerCount / 16);
     patch.old = entry;
     patch.replaced.clear();
@@ -66,7 +67,7 @@ bool KesContextCacheBuild::canPatchScene(const KesScene &scene, Patch &patch) co
         if (&o == &n) continue;
         const KesLayer::Parts &a = o.parts(), &b = n.parts();
         if (!b.redovovID || !KesIDEqual{}(a.redovovID->id(), b.redovovID->id()) || a.sublayers.size() != b.sublayers.size()) return false;
-        if (patch.replaced.size() + tables.staleEntries >= limit) return false;
+        if (patch.replaced.size() + tables.patchedLayers >= limit) return false;
         // The new layer must be new to the model, hold plain values only and
         // neither a symbol nor a video that plays by itself.
         if (S.objects.find(static_cast<const KesObject *>(&n)) || b.symbol || n.hasAutomaticVideoPaint()) return false;
@@ -101,27 +102,35 @@ void KesContextCacheBuild::patchScene(const KesScenePtr &scene, std::uint32_t sl
     // hold what the patches changed over the base.
     tables->layerCount = old.layerCount;
     tables->base = old.base ? old.base : oldTables;
-    if (old.base) {
-        tables->parents = old.parents;
-        tables->attributes = old.attributes;
-        tables->layersForAxisLayouts = old.layersForAxisLayouts;
-        tables->layersByRedovovID = old.layersByRedovovID;
-        tables->replacedBy = old.replacedBy;
-    }
-    tables->symbolSceneNames = old.symbolSceneNames;
-    tables->providersListedLater = true;
-    tables->staleEntries = old.staleEntries + patch.replaced.size();
-    S.scenes[scene.get()] = SceneEntry{tables, nullptr};
-    m_fresh.push_back(tables);
-    m_patched.emplace(tables.get(), &patch);
-
+    const SceneTables &base = *tables->base;
     // What stood for a layer replaced now stands for its replacement.
     std::unordered_map<const KesObject *, const KesObject *> replacing;
     replacing.reserve(patch.replaced.size());
     for (const Replaced &r : patch.replaced) replacing.emplace(r.old, r.layer);
-    for (auto &[before, now] : tables->replacedBy)
-        if (const auto found = replacing.find(now); found != replacing.end()) now = found->second;
-    for (const auto &[before, now] : replacing) tables->replacedBy[before] = now;
+    const auto now = [&](const KesObject *layer) {
+        const auto found = replacing.find(layer);
+        return found == replacing.end() ? layer : found->second;
+    };
+    if (old.base) {
+        // The earlier patches' entries but those of the layers replaced now,
+        // their parents as they stand now; only the base's layers need to be
+        // followed to what replaced them.
+        for (const auto &[layer, parent] : old.parents)
+            if (!replacing.count(layer)) tables->parents[layer] = now(parent);
+        for (const auto &[layer, list] : old.attributes)
+            if (!replacing.count(layer)) tables->attributes[layer] = list;
+        for (const auto &[layout, layer] : old.layersForAxisLayouts)
+            if (!replacing.count(layer)) tables->layersForAxisLayouts[layout] = layer;
+        tables->layersByRedovovID = old.layersByRedovovID;
+        for (const auto &[before, current] : old.replacedBy) tables->replacedBy[before] = now(current);
+    }
+    for (const auto &[before, current] : replacing)
+        if (base.parents.count(before)) tables->replacedBy[before] = current;
+    tables->symbolSceneNames = old.symbolSceneNames;
+    tables->providersListedLater = true;
+    S.scenes[scene.get()] = SceneEntry{tables, nullptr};
+    m_fresh.push_back(tables);
+    m_patched.emplace(tables.get(), &patch);
 
     for (const Replaced &r : patch.replaced) {
         const KesObject *key = r.layer, *oldKey = r.old;
@@ -153,6 +162,7 @@ void KesContextCacheBuild::patchScene(const KesScenePtr &scene, std::uint32_t sl
                 if (const std::uint32_t *at = S.objects.find(layout.get()); at && *at == slot) S.objects.erase(layout.get(), m_token);
             }
     }
+    tables->patchedLayers = tables->attributes.size();
 }
 
 bool KesContextCacheBuild::patchRenderIdentities(SceneIDs &ids, const Patch &patch)
@@ -170,16 +180,19 @@ bool KesContextCacheBuild::patchRenderIdentities(SceneIDs &ids, const Patch &pat
         }
     }
     // The replaced layers' identities go into tables of their own over the
-    // old ones, until those tables have grown to an eighth of the scene.
+    // base, with the earlier patches' but those of the layers replaced now.
     if (!old.base) {
         ids.base = patch.old->ids;
-    } else if (8 * old.visual.size() < patch.old->tables->layerCount) {
-        ids.base = old.base;
-        ids.visual = old.visual;
-        ids.path = old.path;
-        ids.geometry = old.geometry;
     } else {
-        old.flattenInto(ids);
+        ids.base = old.base;
+        std::unordered_set<const KesObject *> replacing;
+        for (const Replaced &r : patch.replaced) replacing.insert(r.old);
+        for (const auto &[layer, id] : old.visual)
+            if (!replacing.count(layer)) ids.visual[layer] = id;
+        for (const auto &[layer, id] : old.path)
+            if (!replacing.count(layer)) ids.path[layer] = id;
+        for (const auto &[layer, id] : old.geometry)
+            if (!replacing.count(layer)) ids.geometry[layer] = id;
     }
     for (const Replaced &r : patch.replaced) {
         const KesObject *key = r.layer;

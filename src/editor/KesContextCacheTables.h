@@ -187,10 +187,8 @@ struct SceneTables {
     // Layers that hold a symbol or play a video by themselves, whose render
     // identities follow more than their own values.
     std::size_t specialLayers = 0;
-    // Entries a patch left in the maps for the layers it replaced; the
-    // object index no longer names this scene for those layers, so no
-    // lookup reaches them.
-    std::size_t staleEntries = 0;
+    // A patched scene's layers with entries of their own over the base.
+    std::size_t patchedLayers = 0;
     // Whether a plain value is among them: a plain value may sit in several
     // scenes, so the document-wide index does not hold them. Most attributes
     // hold plain values and few are ever asked for their scene, so their
