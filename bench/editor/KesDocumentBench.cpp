@@ -3,7 +3,8 @@
 // One edit step: a stream reaches the document, a command of the benchmark's
 // own switches one layer's opacity and registers the step, the repository
 // adds the version, and the processor publishes the new context (its cache
-// rebuilt for the edited scene). Documents of S scenes of 100 layers.
+// rebuilt for the edited scene). Documents of S scenes of 100 layers, one
+// scene of 1,000 or 10,000 layers, and the opened history below.
 //
 // Opening: a document file of 5,000 layers (10 scenes of 500) with 1,000
 // versions, each changing one layer, opened into a new document (format
@@ -46,6 +47,49 @@ public:
     }
 };
 
+constexpr long groupedOpacityCommand = 55;
+
+// Command 55 with a number: the last layer of the last group of the first
+// scene takes it as its opacity (the scene's layers sit in groups).
+class BenchGroupedOpacityCommand final : public KesAction {
+public:
+    static QString className() { return QStringLiteral("BenchGroupedOpacityCommand"); }
+    static bool canExecuteEventStream(const KesSystemEventStreamPtr &stream, const KesContext *, KesActionDelegate &)
+    {
+        return stream->currentEvent()->isCommand<ns::Number>(groupedOpacityCommand);
+    }
+    static KesSystemEventStreamPtr executeEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context, KesActionDelegate &delegate)
+    {
+        const double opacity = kes_cast<ns::Number>(stream->currentEvent()->commandData())->doubleValue();
+        const KesModelPtr &model = context->model();
+        const KesScenePtr &scene = model->scenes().front();
+        KesLayerArray groups = scene->rootLayer()->sublayers();
+        KesLayerArray layers = groups.back()->sublayers();
+        KesLayer::Parts parts = layers.back()->parts();
+        parts.opacity = KesNumber::numberWithValue(opacity);
+        layers.back() = KesLayer::layerWithParts(parts);
+        groups.back() = groups.back()->replacingSublayers(layers);
+        KesSceneArray scenes = model->scenes();
+        scenes.front() = scene->replacingRootLayer(scene->rootLayer()->replacingSublayers(groups));
+        delegate.setModel(model->replacingScenes(scenes));
+        delegate.registerUndoWithName(QStringLiteral("Opacity"));
+        return nullptr;
+    }
+};
+
+// One scene of N layers in groups of 100 under its root layer.
+KesModelPtr groupedSceneModel(int layers)
+{
+    KesLayerArray groups;
+    for (int g = 0; g * 100 < layers; ++g) {
+        KesLayerArray members;
+        for (int i = 0; i < 100; ++i)
+            members.push_back(KesLayer::layerForKind(i % 2 ? KesLayerKind_Oval : KesLayerKind_Rectangle, QStringLiteral("Layer %1.%2").arg(g).arg(i), {}, nullptr));
+        groups.push_back(KesLayer::layerForKind(KesLayerKind_Group, QStringLiteral("Group %1").arg(g), members, nullptr));
+    }
+    return KesModel::modelWithScenes({KesScene::sceneWithName(QStringLiteral("Scene 0"), cg::Rect{{0, 0}, {375, 667}}, groups)}, {});
+}
+
 // Usage events would go to the analytics queue (a settings write each).
 class DroppedUsageEvents final : public KesUsageEventSink {
 public:
@@ -57,7 +101,8 @@ KesDocumentEnvironment benchEnvironment()
     static const KesInstalled<KesUsageEventSink>::Override dropped(std::make_shared<DroppedUsageEvents>());
     KesDocumentEnvironment environment;
     environment.actionClasses =
-        KesActionClassList{&KesActionClassOf<BenchOpacityCommand>(), &KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};
+        KesActionClassList{&KesActionClassOf<BenchOpacityCommand>(), &KesActionClassOf<BenchGroupedOpacityCommand>(),
+                           &KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};
     environment.prepareRepository = [](KesRepository &repository) {
         repository.setUsageEventSink([](const QString &) {});
         repository.setUserNameSource([] { return QStringLiteral("bench"); });
@@ -82,6 +127,8 @@ void BM_DocumentEditStep(benchmark::State &state)
     state.counters["versions"] = static_cast<double>(document->repository()->allVersions().size());
 }
 BENCHMARK(BM_DocumentEditStep)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+// The landed floor over the same 300 steps from a new document.
+BENCHMARK(BM_DocumentEditStep)->Name("BM_DocumentEditStep300")->Arg(10)->Arg(100)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // The same with a history of a fixed length, so the two sizes are compared
 // at equal depth: each repetition starts a new document and makes 200 steps.
@@ -105,6 +152,77 @@ void BM_DocumentEditStep200(benchmark::State &state)
     state.counters["layers"] = static_cast<double>(scenes * 100);
 }
 BENCHMARK(BM_DocumentEditStep200)->Arg(10)->Arg(100)->Unit(benchmark::kMillisecond);
+
+// One scene of N layers (N = 1,000 and 10,000), all under its root layer:
+// the same step, one layer's opacity, in a single large scene. Every other
+// layer of the scene stays the same object, so the step should cost what
+// the changed layer and its ancestors cost, not N. The landed floor beside
+// it is BM_DocumentEditStep (scenes of 100 layers) in the same run.
+void BM_DocumentEditStepOneScene(benchmark::State &state)
+{
+    const int layers = static_cast<int>(state.range(0));
+    const KesDocumentPtr document =
+        KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(KesBenchDocumentModel(1, layers)), benchEnvironment());
+    const KesSystemEventStreamPtr streams[] = {
+        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.5))),
+        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.25))),
+    };
+    std::size_t step = 0;
+    // The first edits of a scene fill the answers remembered per layer
+    // (distinct names, hooks, symbol layers) and index it once: made before
+    // the clock starts, as in an editor whose document is open.
+    for (int warm = 0; warm < 10; ++warm) document->processEventStream(streams[step++ % 2]);
+    const std::size_t versionsBefore = document->repository()->allVersions().size(), stepsBefore = step;
+    for (auto _ : state) document->processEventStream(streams[step++ % 2]);
+    if (document->repository()->allVersions().size() != versionsBefore + step - stepsBefore) state.SkipWithError("an edit added no version");
+    state.counters["layers"] = static_cast<double>(layers);
+    state.counters["versions"] = static_cast<double>(document->repository()->allVersions().size());
+}
+// 300 steps from a new document, so both sizes are measured over the same history.
+BENCHMARK(BM_DocumentEditStepOneScene)->Arg(1000)->Arg(10000)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// The same scene sizes with the layers in groups of 100, a layer of the
+// last group changed: the changed layer's ancestors hold 100 and N / 100
+// sublayers, where the flat scene's root holds N.
+void BM_DocumentEditStepOneSceneInGroups(benchmark::State &state)
+{
+    const int layers = static_cast<int>(state.range(0));
+    const KesDocumentPtr document = KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(groupedSceneModel(layers)), benchEnvironment());
+    const KesSystemEventStreamPtr streams[] = {
+        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(groupedOpacityCommand, ns::Number::numberWithDouble(0.5))),
+        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(groupedOpacityCommand, ns::Number::numberWithDouble(0.25))),
+    };
+    std::size_t step = 0;
+    // The first edits of a scene fill the answers remembered per layer
+    // (distinct names, hooks, symbol layers) and index it once: made before
+    // the clock starts, as in an editor whose document is open.
+    for (int warm = 0; warm < 10; ++warm) document->processEventStream(streams[step++ % 2]);
+    const std::size_t versionsBefore = document->repository()->allVersions().size(), stepsBefore = step;
+    for (auto _ : state) document->processEventStream(streams[step++ % 2]);
+    if (document->repository()->allVersions().size() != versionsBefore + step - stepsBefore) state.SkipWithError("an edit added no version");
+    state.counters["layers"] = static_cast<double>(layers);
+    state.counters["versions"] = static_cast<double>(document->repository()->allVersions().size());
+}
+BENCHMARK(BM_DocumentEditStepOneSceneInGroups)->Arg(1000)->Arg(10000)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// The step against the depth of the history: 1,000 layers (10 scenes of
+// 100), a history of H versions made before the clock starts, then 200
+// measured steps, so each size is measured at the same depth.
+void BM_DocumentEditStepAfterHistory(benchmark::State &state)
+{
+    const int history = static_cast<int>(state.range(0));
+    const KesDocumentPtr document =
+        KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(KesBenchDocumentModel(10, 100)), benchEnvironment());
+    const KesSystemEventStreamPtr streams[] = {
+        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.5))),
+        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.25))),
+    };
+    std::size_t step = 0;
+    for (int v = 0; v < history; ++v) document->processEventStream(streams[step++ % 2]);
+    for (auto _ : state) document->processEventStream(streams[step++ % 2]);
+    state.counters["versions"] = static_cast<double>(document->repository()->allVersions().size());
+}
+BENCHMARK(BM_DocumentEditStepAfterHistory)->Arg(0)->Arg(500)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 // The saved history of the opening benchmarks, made once.
 struct SavedHistory {
@@ -147,6 +265,29 @@ void BM_OpenDocument(benchmark::State &state)
     state.counters["versions"] = static_cast<double>(versions);
 }
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond);
+
+// The step in the opened history (10 scenes of 500 layers, 1,000 versions):
+// the document as a user gets it from the file, one layer's opacity at a time.
+void BM_DocumentEditStepOpenedHistory(benchmark::State &state)
+{
+    SavedHistory &history = savedHistory();
+    KesPlatformErrorPtr error;
+    const KesDocumentPtr document = KesDocument::documentForURL(history.url, KesDocument::documentType(), &error, benchEnvironment());
+    if (!document) {
+        state.SkipWithError("the file did not open");
+        return;
+    }
+    const KesSystemEventStreamPtr streams[] = {
+        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.5))),
+        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.25))),
+    };
+    std::size_t step = 0;
+    const std::size_t versionsBefore = document->repository()->allVersions().size();
+    for (auto _ : state) document->processEventStream(streams[step++ % 2]);
+    if (document->repository()->allVersions().size() != versionsBefore + step) state.SkipWithError("an edit added no version");
+    state.counters["versions"] = static_cast<double>(document->repository()->allVersions().size());
+}
+BENCHMARK(BM_DocumentEditStepOpenedHistory)->Unit(benchmark::kMicrosecond);
 
 // The rows opening reads, with SQLite alone: every version, branch and tag,
 // every stored object and every reference between objects, each row's

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -81,10 +82,24 @@ void KesContextCacheBuild::run()
         } else {
             fresh.push_back(scene);
         }
+    // A fresh scene that only replaces some layers of the scene of its name
+    // where they stand takes that scene's tables, patched.
+    std::vector<Patch> patches(fresh.size());
+    std::vector<char> patching(fresh.size(), 0);
+    std::unordered_set<const SceneTables *> patchedOld;
+    for (std::size_t i = 0; i < fresh.size(); ++i)
+        if (canPatchScene(*fresh[i], patches[i])) {
+            patching[i] = 1;
+            patchedOld.insert(patches[i].old->tables.get());
+        }
     // A fresh scene taking the name of a dropped one takes its slot too;
     // the other dropped scenes leave the indexes now and free theirs.
     std::vector<std::int64_t> freshSlots(fresh.size(), -1);
     for (std::size_t i = 0; i < fresh.size(); ++i) {
+        if (patching[i]) {
+            freshSlots[i] = patches[i].old->tables->slot;
+            continue;
+        }
         const KesScenePtr *old = OS.names.find(fresh[i]->name());
         if (!old || !*old || recycled.count(old->get())) continue;
         const SceneEntry *entry = OS.entryForScene(old->get());
@@ -98,7 +113,8 @@ void KesContextCacheBuild::run()
     for (const auto &[scene, entry] : OS.scenes)
         if (!recycled.count(entry.tables->scene.get())) {
             const SceneTables *tables = entry.tables.get();
-            if (std::none_of(m_inherited.begin(), m_inherited.end(), [&](const auto &inherited) { return inherited.first == tables; })) {
+            if (!patchedOld.count(tables)
+                && std::none_of(m_inherited.begin(), m_inherited.end(), [&](const auto &inherited) { return inherited.first == tables; })) {
                 forgetScene(*tables);
                 releaseSlot(tables->slot);
             }
@@ -130,7 +146,8 @@ void KesContextCacheBuild::run()
             slot = static_cast<std::uint32_t>(S.slotTables.size());
             S.slotTables.push_back(nullptr);
         }
-        indexScene(fresh[i], slot);
+        if (patching[i]) patchScene(fresh[i], slot, patches[i]);
+        else indexScene(fresh[i], slot);
     }
     if (m_pending) {
         S.objects = kes_context_cache::ObjectIndex::withEntries(m_pending->entries(), m_token);
@@ -157,6 +174,11 @@ void KesContextCacheBuild::run()
 
     // 9. Overrides and dependencies of the fresh scenes.
     for (const std::shared_ptr<SceneTables> &tables : m_fresh) {
+        if (m_patched.count(tables.get())) {
+            // Plain values only: nothing to override, depend on or evaluate.
+            S.providerOrder.push_back(tables.get());
+            continue;
+        }
         cacheOverrides(*tables);
         S.providerOrder.push_back(tables.get());
         findDependencies(*tables);
@@ -187,20 +209,30 @@ void KesContextCacheBuild::run()
         if (!refreshed.count(scene.get())) continue;
         SceneEntry &entry = S.scenes.at(scene.get());
         auto ids = std::make_shared<SceneIDs>();
+        if (const auto patched = m_patched.find(entry.tables.get()); patched != m_patched.end() && patchRenderIdentities(*ids, *patched->second)) {
+            ids->scene = KesVisualID::random();
+            entry.ids = ids;
+            continue;
+        }
         if (recycled.count(scene.get()) && entry.ids) {
-            ids->visual = entry.ids->visual;
-            ids->path = entry.ids->path;
+            if (entry.ids->base) {
+                entry.ids->flattenInto(*ids);
+                ids->geometry = {};
+            } else {
+                ids->visual = entry.ids->visual;
+                ids->path = entry.ids->path;
+            }
         }
         // Every layer takes one identity of each kind: no table grows twice.
-        const std::size_t layers = entry.tables->layers->size();
+        const std::size_t layers = entry.tables->layerCount;
         ids->visual.reserve(layers);
         ids->path.reserve(layers);
         ids->geometry.reserve(layers);
         ids->scene = KesVisualID::random();
         entry.ids = ids;
         addTransitiveVisualIDs(*ids, *scene->rootLayer());
-        addPathIDs(*ids, *entry.tables->layers);
-        addGeometryIDs(*ids, *entry.tables->layers);
+        addPathIDs(*ids, entry.tables->layerList());
+        addGeometryIDs(*ids, entry.tables->layerList());
     }
 }
 
@@ -229,7 +261,7 @@ void KesContextCacheBuild::recycleScene(const KesScene &scene)
     // plain values.
     if (!OS.plainOverrideOrder.empty()) {
         auto carried = std::make_shared<kes_context_cache::Map<const KesValueProvider *, KesValuePtr>>();
-        for (const KesValueProvider *provider : tables.providers) {
+        for (const KesValueProvider *provider : tables.providerList()) {
             if (!provider->isKesValue()) continue;
             const KesValuePtr value = O.valueForProvider(provider);
             if (static_cast<const KesObject *>(value.get()) != static_cast<const KesObject *>(provider)) (*carried)[provider] = value;
@@ -246,14 +278,18 @@ void KesContextCacheBuild::forgetScene(const SceneTables &tables)
     const auto release = [&](const void *object) {
         if (S.tablesForObject(object) == &tables) S.objects.erase(object, m_token);
     };
-    for (const KesLayerPtr &layer : *tables.layers) release(static_cast<const KesObject *>(layer.get()));
-    for (const auto &[layout, layer] : tables.layersForAxisLayouts) release(layout);
-    for (const KesValueProvider *provider : tables.providers)
-        if (!provider->isKesValue()) release(provider);
-    for (const auto &[id, layer] : tables.layersByRedovovID) {
-        const KesLayer *const *held = S.layerIDs.find(id);
-        if (held && *held == layer) S.layerIDs.erase(id, m_token);
+    for (const KesLayerPtr &layer : tables.layerList()) release(static_cast<const KesObject *>(layer.get()));
+    // A patched scene's own entries and its base's (the stale ones are held by no one).
+    for (const SceneTables *level : {&tables, tables.base.get()}) {
+        if (!level) continue;
+        for (const auto &[layout, layer] : level->layersForAxisLayouts) release(layout);
+        for (const auto &[id, layer] : level->layersByRedovovID) {
+            const KesLayer *const *held = S.layerIDs.find(id);
+            if (held && *held == layer) S.layerIDs.erase(id, m_token);
+        }
     }
+    for (const KesValueProvider *provider : tables.providerList())
+        if (!provider->isKesValue()) release(provider);
 }
 
 void KesContextCacheBuild::releaseSlot(std::uint32_t slot)
@@ -273,15 +309,18 @@ void KesContextCacheBuild::forgetLeftEntries()
             const std::uint32_t *held = S.objects.find(object);
             if (held && *held == slot) S.objects.erase(object, m_token);
         };
-        for (const KesLayerPtr &layer : *tables->layers) release(static_cast<const KesObject *>(layer.get()));
-        for (const auto &[layout, layer] : tables->layersForAxisLayouts) release(layout);
-        for (const KesValueProvider *provider : tables->providers)
-            if (!provider->isKesValue()) release(provider);
-        for (const auto &[id, layer] : tables->layersByRedovovID) {
-            if (m_claimedIDs.count(id)) continue;
-            const KesLayer *const *held = S.layerIDs.find(id);
-            if (held && *held == layer) S.layerIDs.erase(id, m_token);
+        for (const KesLayerPtr &layer : tables->layerList()) release(static_cast<const KesObject *>(layer.get()));
+        for (const SceneTables *level : {tables, tables->base.get()}) {
+            if (!level) continue;
+            for (const auto &[layout, layer] : level->layersForAxisLayouts) release(layout);
+            for (const auto &[id, layer] : level->layersByRedovovID) {
+                if (m_claimedIDs.count(id)) continue;
+                const KesLayer *const *held = S.layerIDs.find(id);
+                if (held && *held == layer) S.layerIDs.erase(id, m_token);
+            }
         }
+        for (const KesValueProvider *provider : tables->providerList())
+            if (!provider->isKesValue()) release(provider);
     }
     m_inherited.clear();
     m_claimed.clear();

@@ -21,6 +21,7 @@ void KesContextCacheBuild::indexScene(const KesScenePtr &scene, std::uint32_t sl
     S.slotTables[slot] = tables.get();
     tables->layers = std::make_shared<const KesLayerArray>(scene->allTransitiveLayers());
     const KesLayerArray &layers = *tables->layers;
+    tables->layerCount = layers.size();
     tables->parents.reserve(layers.size());
     tables->attributes.reserve(layers.size());
     tables->layersByRedovovID.reserve(layers.size());
@@ -56,14 +57,17 @@ void KesContextCacheBuild::indexScene(const KesScenePtr &scene, std::uint32_t sl
         // An unchanged layer object keeps the attribute list the previous cache made for it.
         kes_context_cache::AttributeListPtr attributes;
         if (const SceneTables *old = OS.tablesForObject(static_cast<const KesObject *>(l))) {
-            const auto it = old->attributes.find(l);
-            if (it != old->attributes.end()) attributes = it->second;
+            if (const kes_context_cache::AttributeListPtr *list = old->attributeListOf(l)) attributes = *list;
         }
         tables->attributes[l] = attributes ? std::move(attributes) : attributeListOf(layer);
         for (const KesLayerPtr &sublayer : layer->sublayers()) addParent(*tables, l, sublayer.get());
         addAxisLayouts(*tables, l);
-        if (const KesSymbolPtr &symbol = layer->symbol())
+        if (const KesSymbolPtr &symbol = layer->symbol()) {
             if (const std::optional<QString> name = symbol->sceneName()) tables->symbolSceneNames.push_back(*name);
+            ++tables->specialLayers;
+        } else if (layer->hasAutomaticVideoPaint()) {
+            ++tables->specialLayers;
+        }
     }
 }
 

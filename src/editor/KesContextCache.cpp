@@ -45,7 +45,9 @@ const KesContextCache::SceneSet &scenesIn(const std::shared_ptr<const KesContext
 template <class Table>
 typename Table::mapped_type idIn(const SceneIDs *ids, Table SceneIDs::*table, const KesObject *object)
 {
-    const auto *id = ids ? entryIn(ids->*table, object) : nullptr;
+    if (!ids) return nullptr;
+    const auto *id = entryIn(ids->*table, object);
+    if (!id && ids->base) id = entryIn(ids->base.get()->*table, object);
     return id ? *id : nullptr;
 }
 
@@ -179,16 +181,36 @@ const std::vector<KesAttributePtr> &AttributeList::descriptors() const
 const KesLayer *SceneTables::layerForName(const QString &name) const
 {
     std::call_once(m_layersByNameMade, [&] {
-        m_layersByName.reserve(static_cast<qsizetype>(layers->size()));
-        for (const KesLayerPtr &layer : *layers) m_layersByName.insert(layer->name(), layer.get());
+        m_layersByName.reserve(static_cast<qsizetype>(layerCount));
+        for (const KesLayerPtr &layer : layerList()) m_layersByName.insert(layer->name(), layer.get());
     });
     return m_layersByName.value(name);
+}
+
+const std::vector<const KesValueProvider *> &SceneTables::providerList() const
+{
+    if (providersListedLater)
+        std::call_once(m_providersListed, [&] {
+            // A patched scene holds plain values only, each given in layer
+            // and attribute order.
+            for (const KesLayerPtr &layer : layerList())
+                for (const KesValueProvider *value : attributesOf(layer.get())->providers)
+                    if (value) providers.push_back(value);
+        });
+    return providers;
+}
+
+const KesLayerArray &SceneTables::layerList() const
+{
+    if (layers) return *layers;
+    std::call_once(m_layersListed, [&] { m_listedLayers = scene->allTransitiveLayers(); });
+    return m_listedLayers;
 }
 
 bool SceneTables::hasPlainValue(const KesValueProvider *provider) const
 {
     std::call_once(m_plainValuesMade, [&] {
-        for (const KesValueProvider *given : providers)
+        for (const KesValueProvider *given : providerList())
             if (given->isKesValue()) m_plainValues.push_back(given);
         std::sort(m_plainValues.begin(), m_plainValues.end(), std::less<>());
         m_plainValues.erase(std::unique(m_plainValues.begin(), m_plainValues.end()), m_plainValues.end());
@@ -210,14 +232,14 @@ bool KesContextCache::hasLayer(const KesObject *layer) const
 {
     if (m_building) return true;
     const SceneTables *tables = m_state->tablesForObject(layer);
-    return tables && tables->parents.count(layer) > 0;
+    return tables && tables->parentOf(layer);
 }
 
 bool KesContextCache::hasAxisLayout(const KesAxisLayout *layout) const
 {
     if (m_building) return true;
     const SceneTables *tables = m_state->tablesForObject(layout);
-    return tables && tables->layersForAxisLayouts.count(layout) > 0;
+    return tables && tables->layerForAxisLayout(layout);
 }
 
 const KesContext &KesContextCache::context() const
@@ -230,24 +252,24 @@ const KesLayerArray &KesContextCache::layersForScene(const KesObject *scene) con
 {
     const kes_context_cache::SceneEntry *entry = m_state->entryForScene(scene);
     KES_ASSERT(entry != nullptr, "This context doesn’t have layers for scene: %@", scene);
-    return *entry->tables->layers;
+    return entry->tables->layerList();
 }
 
 KesLayerPtr KesContextCache::parentLayerForLayer(const KesObject *layer) const
 {
     const SceneTables *tables = m_state->tablesForObject(layer);
-    const KesObject *const *parent = tables ? entryIn(tables->parents, layer) : nullptr;
+    const KesObject *parent = tables ? tables->parentOf(layer) : nullptr;
     KES_ASSERT(parent != nullptr, "This context doesn’t have layer: %@", layer);
-    if (const auto *parentLayer = dynamic_cast<const KesLayer *>(*parent)) return std::static_pointer_cast<const KesLayer>(parentLayer->self());
-    if (dynamic_cast<const KesScene *>(*parent)) return nullptr;
-    KES_ASSERT_CLASS((*parent)->self(), KesLayer, "KesLayer");
+    if (const auto *parentLayer = dynamic_cast<const KesLayer *>(parent)) return std::static_pointer_cast<const KesLayer>(parentLayer->self());
+    if (dynamic_cast<const KesScene *>(parent)) return nullptr;
+    KES_ASSERT_CLASS(parent->self(), KesLayer, "KesLayer");
     return nullptr;
 }
 
 const KesScene *KesContextCache::sceneForLayer(const KesObject *layer) const
 {
     const SceneTables *tables = m_state->tablesForObject(layer);
-    KES_ASSERT(tables && tables->parents.count(layer) > 0, "This context doesn't have a scene for layer: %@", layer);
+    KES_ASSERT(tables && tables->parentOf(layer), "This context doesn't have a scene for layer: %@", layer);
     return tables->scene.get();
 }
 
@@ -261,9 +283,9 @@ const std::vector<KesAttributePtr> &KesContextCache::attributesForLayer(const Ke
 double KesContextCache::parentDimensionForAxisLayout(const KesAxisLayout *layout, const KesContext &context) const
 {
     const SceneTables *tables = m_state->tablesForObject(layout);
-    const KesLayer *const *owner = tables ? entryIn(tables->layersForAxisLayouts, layout) : nullptr;
+    const KesLayer *owner = tables ? tables->layerForAxisLayout(layout) : nullptr;
     KES_ASSERT(owner != nullptr, "This Axis Layout has no owner layer in this context: %@", layout);
-    const KesLayerPtr parent = parentLayerForLayer(*owner);
+    const KesLayerPtr parent = parentLayerForLayer(owner);
     if (!parent) return 0;
     const KesSize2D size = parent->geometry()->sizeForSublayersInContext(context);
     switch (layout->axis()) {
@@ -319,9 +341,8 @@ const KesValueProvider *KesContextCache::providerForAttributeName(const QString 
     const SceneTables *tables = tablesForSceneName(scene);
     const KesLayer *owner = tables ? tables->layerForName(layer) : nullptr;
     if (owner) {
-        const auto it = tables->attributes.find(owner);
-        if (it != tables->attributes.end()) {
-            const kes_context_cache::AttributeList &list = *it->second;
+        if (const kes_context_cache::AttributeList *found = tables->attributesOf(owner)) {
+            const kes_context_cache::AttributeList &list = *found;
             for (std::size_t i = 0; i < list.size(); ++i)
                 if (list.hasName(i, attribute)) {
                     if (const KesValueProvider *provider = list.providers[i]) return provider;
@@ -405,10 +426,10 @@ const KesNaiveDictionary *KesContextCache::scenesForProviders() const
 {
     std::call_once(m_state->pairsMade, [this] {
         std::uint64_t layers = 0;
-        for (const auto &[scene, entry] : m_state->scenes) layers += entry.tables->layers->size();
+        for (const auto &[scene, entry] : m_state->scenes) layers += entry.tables->layerCount;
         m_state->pairs = KesNaiveDictionary::dictionaryWithInitialCapacity(8 * std::max<std::uint64_t>(1, layers));
         for (const SceneTables *tables : m_state->providerOrder)
-            for (const KesValueProvider *provider : tables->providers) m_state->pairs->addObject(tables->scene.get(), provider);
+            for (const KesValueProvider *provider : tables->providerList()) m_state->pairs->addObject(tables->scene.get(), provider);
     });
     return m_state->pairs.get();
 }

@@ -32,6 +32,7 @@
 #include <algorithm>
 #include <optional>
 #include <typeinfo>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace kes_context_cache {
@@ -315,16 +316,37 @@ private:
                                 const KesContext &context)
     {
         const SceneTables *tables = state.tablesForObject(static_cast<const KesObject *>(layer));
-        const auto parent = tables ? tables->parents.find(layer) : decltype(tables->parents.end())();
-        if (!tables || parent == tables->parents.end()) return kes_context_cache::parentSizeForSublayers(cache, layer, context);
-        const auto known = sizes.find(parent->second);
+        const KesObject *parent = tables ? tables->parentOf(layer) : nullptr;
+        if (!parent) return kes_context_cache::parentSizeForSublayers(cache, layer, context);
+        const auto known = sizes.find(parent);
         if (known != sizes.end()) return known->second;
         const KesSize2D size = kes_context_cache::parentSizeForSublayers(cache, layer, context);
-        sizes.emplace(parent->second, size);
+        sizes.emplace(parent, size);
         return size;
     }
     KesSize2D oldParentSize(const KesLayer *layer) { return parentSize(m_oldParentSizes, O, OS, layer, C); }
     KesSize2D newParentSize(const KesLayer *layer) { return parentSize(m_newParentSizes, N, S, layer, X); }
+
+    // ---- patching: a fresh scene that replaces the scene of its name with
+    // some layers replaced where they stand (KesContextCache+Patch.cpp)
+    struct Replaced {
+        const KesLayer *old;
+        const KesLayer *layer;
+        // The new parent: the new scene for the root layer.
+        const KesObject *parent;
+        KesLayerPtr pointer;
+        kes_context_cache::AttributeListPtr list;
+    };
+    struct Patch {
+        const SceneEntry *old = nullptr;
+        // Every layer of the new tree that is not the old tree's layer at its
+        // place, parents before their sublayers.
+        std::vector<Replaced> replaced;
+    };
+    bool canPatchScene(const KesScene &scene, Patch &patch) const;
+    void patchScene(const KesScenePtr &scene, std::uint32_t slot, const Patch &patch);
+    // False when the render identities must be worked out in full.
+    bool patchRenderIdentities(SceneIDs &ids, const Patch &patch);
 
     // ---- steps
     bool canRecycleScene(const KesScene &scene) const;
@@ -360,6 +382,8 @@ private:
     const std::uint64_t m_token;
     // The tables of the scenes indexed afresh by this build, in model order.
     std::vector<std::shared_ptr<SceneTables>> m_fresh;
+    // The fresh scenes' tables made by patching the old ones, with their patches.
+    std::unordered_map<const SceneTables *, const Patch *> m_patched;
     // The providers of the fresh scenes other than plain values, in the
     // order given: those waiting for a value.
     struct Waiting {

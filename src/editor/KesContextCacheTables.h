@@ -125,14 +125,70 @@ struct SceneTables {
     KesScenePtr scene;
     // The scene's place in the cache's slots (see State).
     std::uint32_t slot = 0;
+    // The scene's layers in the order of its allTransitiveLayers; read
+    // through layerList (a patched scene lists them on the first request).
     KesContextCache::Layers layers;
+    std::size_t layerCount = 0;
+    const KesLayerArray &layerList() const;
     // Parent: the scene for the root layer, else the parent layer.
     Map<const KesObject *, const KesObject *> parents;
     Map<const KesObject *, AttributeListPtr> attributes;
     Map<const KesAxisLayout *, const KesLayer *> layersForAxisLayouts;
     FlatMap<KesID, const KesLayer *, IDHash, IDEqual> layersByRedovovID;
+    // A patched scene's four maps above hold only what its patches changed,
+    // over the maps of the tables first patched (base, which has no base of
+    // its own); a layer a patch replaced is named in replacedBy with the
+    // layer that stands in its place now, so that a parent found in the base
+    // is the parent of today. Read the maps through these:
+    std::shared_ptr<const SceneTables> base;
+    Map<const KesObject *, const KesObject *> replacedBy;
+    const KesObject *parentOf(const KesObject *layer) const
+    {
+        const auto own = parents.find(layer);
+        const KesObject *parent = nullptr;
+        if (own != parents.end()) parent = own->second;
+        else if (base) {
+            const auto below = base->parents.find(layer);
+            if (below == base->parents.end()) return nullptr;
+            parent = below->second;
+        } else {
+            return nullptr;
+        }
+        const auto now = replacedBy.find(parent);
+        return now == replacedBy.end() ? parent : now->second;
+    }
+    const AttributeListPtr *attributeListOf(const KesObject *layer) const
+    {
+        const auto own = attributes.find(layer);
+        if (own != attributes.end()) return &own->second;
+        if (!base) return nullptr;
+        const auto below = base->attributes.find(layer);
+        return below == base->attributes.end() ? nullptr : &below->second;
+    }
+    const AttributeList *attributesOf(const KesObject *layer) const
+    {
+        const AttributeListPtr *list = attributeListOf(layer);
+        return list ? list->get() : nullptr;
+    }
+    const KesLayer *layerForAxisLayout(const KesAxisLayout *layout) const
+    {
+        const auto own = layersForAxisLayouts.find(layout);
+        if (own != layersForAxisLayouts.end()) return own->second;
+        if (!base) return nullptr;
+        const auto below = base->layersForAxisLayouts.find(layout);
+        return below == base->layersForAxisLayouts.end() ? nullptr : below->second;
+    }
     // Every provider given this scene, in the order given, repeats included.
-    std::vector<const KesValueProvider *> providers;
+    // Read through providerList: a patched scene's list is made from its
+    // layers on the first request, in the order a full indexing gives.
+    mutable std::vector<const KesValueProvider *> providers;
+    bool providersListedLater = false;
+    const std::vector<const KesValueProvider *> &providerList() const;
+    // Layers that hold a symbol or play a video by themselves, whose render
+    // identities follow more than their own values.
+    std::size_t specialLayers = 0;
+    // A patched scene's layers with entries of their own over the base.
+    std::size_t patchedLayers = 0;
     // Whether a plain value is among them: a plain value may sit in several
     // scenes, so the document-wide index does not hold them. Most attributes
     // hold plain values and few are ever asked for their scene, so their
@@ -157,18 +213,38 @@ struct SceneTables {
 private:
     mutable std::once_flag m_layersByNameMade;
     mutable QHash<QString, const KesLayer *> m_layersByName;
+    mutable std::once_flag m_providersListed;
+    mutable std::once_flag m_layersListed;
+    mutable KesLayerArray m_listedLayers;
     // The plain values among the providers, sorted and each once.
     mutable std::once_flag m_plainValuesMade;
     mutable std::vector<const KesValueProvider *> m_plainValues;
 };
 using SceneTablesPtr = std::shared_ptr<const SceneTables>;
 
-// A scene's render identities.
+// A scene's render identities. A patched scene's tables hold the
+// identities of the layers the patch replaced and share the rest with the
+// identities they were patched from (base, which has no base of its own):
+// a layer is looked up here first, then there.
 struct SceneIDs {
     KesVisualIDPtr scene;
     Map<const KesObject *, KesVisualIDPtr> visual;
     Map<const KesObject *, KesPathIDPtr> path;
     Map<const KesObject *, KesGeometryIDPtr> geometry;
+    std::shared_ptr<const SceneIDs> base;
+
+    // The same identities in tables of their own (no base).
+    void flattenInto(SceneIDs &ids) const
+    {
+        if (base) {
+            ids.visual = base->visual;
+            ids.path = base->path;
+            ids.geometry = base->geometry;
+        }
+        for (const auto &[key, id] : visual) ids.visual[key] = id;
+        for (const auto &[key, id] : path) ids.path[key] = id;
+        for (const auto &[key, id] : geometry) ids.geometry[key] = id;
+    }
 };
 using SceneIDsPtr = std::shared_ptr<const SceneIDs>;
 
@@ -226,8 +302,7 @@ struct State {
     {
         const SceneTables *tables = tablesForObject(layer);
         if (!tables) return nullptr;
-        const auto it = tables->attributes.find(layer);
-        return it == tables->attributes.end() ? nullptr : it->second.get();
+        return tables->attributesOf(layer);
     }
     const SceneIDs *idsForTables(const SceneTables *tables) const
     {

@@ -4,6 +4,7 @@
 #include "geometry/KesGeometryScene.h"
 #include "geometry/KesGeometryTransformable.h"
 #include "model/KesAnimationGroup.h"
+#include "model/KesIdentityMemo.h"
 #include "model/KesLayerContextCheck.h"
 #include "model/KesLayerDiff.h"
 #include "model/KesLayerEvaluationContext.h"
@@ -13,6 +14,7 @@
 #include "platform/core/KesFormat.h"
 #include "platform/core/KesInstalled.h"
 #include "foundation/KesDescription.h"
+#include "foundation/KesIDHasher.h"
 #include "foundation/KesStringAdditions.h"
 #include "platform/core/KesDynamicType.h"
 #include "platform/core/NSScalars.h"
@@ -57,6 +59,71 @@ bool hasDistinctLayers(const KesLayerArray &layers)
         if (ids[i - 1].bytes == ids[i].bytes) return false;
     std::sort(names.begin(), names.end());
     return std::adjacent_find(names.begin(), names.end()) == names.end();
+}
+
+// The parts with another sublayer list: every other field copied, the old
+// list not (a long list costs two counts on each of its layers to copy and
+// drop). A field added to the parts must be added here, which the size
+// check below asks for.
+static_assert(sizeof(KesLayer::Parts) == 296, "a field was added to KesLayer::Parts: copy it in partsWithSublayers");
+KesLayer::Parts partsWithSublayers(const KesLayer::Parts &from, const KesLayerArray &sublayers)
+{
+    KesLayer::Parts parts;
+    parts.redovovID = from.redovovID;
+    parts.kind = from.kind;
+    parts.name = from.name;
+    parts.behavior = from.behavior;
+    parts.sublayers = sublayers;
+    parts.selectedSublayers = from.selectedSublayers;
+    parts.editedSublayer = from.editedSublayer;
+    parts.geometry = from.geometry;
+    parts.fill = from.fill;
+    parts.stroke = from.stroke;
+    parts.text = from.text;
+    parts.outerShadow = from.outerShadow;
+    parts.innerShadow = from.innerShadow;
+    parts.blur = from.blur;
+    parts.symbol = from.symbol;
+    parts.isMask = from.isMask;
+    parts.isClipping = from.isClipping;
+    parts.opacity = from.opacity;
+    parts.isVisible = from.isVisible;
+    parts.isLocked = from.isLocked;
+    parts.animationGroup = from.animationGroup;
+    return parts;
+}
+
+// hasDistinctLayers of a layer's sublayers, remembered per layer object.
+KesIdentityMemo<bool> &distinctSublayerLists()
+{
+    static KesIdentityMemo<bool> known;
+    return known;
+}
+
+bool hasDistinctSublayers(const KesLayer &layer)
+{
+    if (const std::optional<bool> answer = distinctSublayerLists().find(layer)) return *answer;
+    const bool distinct = hasDistinctLayers(layer.sublayers());
+    distinctSublayerLists().store(layer, distinct);
+    return distinct;
+}
+
+// hasDistinctLayers of a list made from a distinct one: where each layer is
+// the one at its place before or bears that one's identity and name, the
+// identities and names are those of the distinct list; otherwise asked.
+bool staysDistinct(const KesLayerArray &before, const KesLayerArray &after)
+{
+    if (before.size() == after.size()) {
+        bool inPlace = true;
+        for (std::size_t i = 0; inPlace && i < after.size(); ++i) {
+            if (before[i].get() == after[i].get()) continue;
+            if (!after[i]) return false;
+            const KesLayer::Parts &a = before[i]->parts(), &b = after[i]->parts();
+            inPlace = a.redovovID && b.redovovID && KesIDEqual{}(a.redovovID->id(), b.redovovID->id()) && a.name == b.name;
+        }
+        if (inPlace) return true;
+    }
+    return hasDistinctLayers(after);
 }
 
 // Equal element by element, as the lists' arrays compare.
@@ -304,16 +371,17 @@ KesLayerPtr KesLayer::replacingSelectedSublayers(const KesLayerArray &selectedSu
 KesLayerPtr KesLayer::replacingSublayers(const KesLayerArray &sublayers) const
 {
     if (sameInstances(sublayers, m_parts.sublayers)) return me();
-    if (m_parts.selectedSublayers.empty() && !m_parts.editedSublayer && hasDistinctLayers(m_parts.sublayers) && hasDistinctLayers(sublayers)) {
+    if (m_parts.selectedSublayers.empty() && !m_parts.editedSublayer && hasDistinctSublayers(*this) && staysDistinct(m_parts.sublayers, sublayers)) {
         // With nothing selected or edited the diff only says whether the
         // lists differ, and with distinct layers none of its checks fails:
         // the common edit (one sublayer replaced) need not build it.
         if (equalLayers(m_parts.sublayers, sublayers)) return me();
-        Parts parts = m_parts;
-        parts.sublayers = sublayers;
+        Parts parts = partsWithSublayers(m_parts, sublayers);
         parts.selectedSublayers = {};
         parts.editedSublayer = nullptr;
-        return withParts(std::move(parts));
+        KesLayerPtr layer = withParts(std::move(parts));
+        distinctSublayerLists().store(*layer, true);
+        return layer;
     }
     const auto diff = KesLayerDiff::diffFromOldLayers(m_parts.sublayers, sublayers);
     if (!diff->hasChanges()) return me();
@@ -409,9 +477,12 @@ KesAnimationGroupPtr KesLayer::animationGroupEquivalentToAnimationGroup(const Ke
 
 bool KesLayer::isStructurallyEquivalentTo(const KesLayer &other) const
 {
+    // Names and the shape of the tree only: a layer is equivalent to itself,
+    // so the subtrees two versions share are not walked.
+    if (this == &other) return true;
     if (m_parts.sublayers.size() != other.m_parts.sublayers.size() || m_parts.name != other.m_parts.name) return false;
     for (std::size_t i = 0; i < m_parts.sublayers.size(); ++i)
-        if (!m_parts.sublayers[i]->isStructurallyEquivalentTo(*other.m_parts.sublayers[i])) return false;
+        if (m_parts.sublayers[i] != other.m_parts.sublayers[i] && !m_parts.sublayers[i]->isStructurallyEquivalentTo(*other.m_parts.sublayers[i])) return false;
     return true;
 }
 

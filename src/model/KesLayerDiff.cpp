@@ -7,8 +7,11 @@
 #include "model/KesParameter.h"
 #include "platform/core/KesDynamicType.h"
 
+#include "foundation/KesIDHasher.h"
+
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -153,33 +156,117 @@ KesLayerDiff::updateLayerAttributeReference(const KesValueProvider_LayerAttribut
 
 namespace {
 
+KesIdentityMemo<bool> &hookMemo()
+{
+    static KesIdentityMemo<bool> known;
+    return known;
+}
+
+// Whether a driven (hooked) keyframed value lies in the layer's own parts
+// (its sublayers aside), through the same walk the driver updates take.
+bool ownPartsHoldHook(const KesLayer &layer)
+{
+    const KesLayerArray &sublayers = layer.sublayers();
+    std::vector<const KesObject *> below;
+    below.reserve(sublayers.size());
+    for (const KesLayerPtr &sublayer : sublayers) below.push_back(sublayer.get());
+    std::sort(below.begin(), below.end());
+    bool holds = false;
+    const KesTransitiveMapping look = [&holds](const KesObjectPtr &mapped, const KesObjectPtr &) -> KesObjectPtr {
+        if (const auto *keyframed = dynamic_cast<const KesValueProvider_Keyframed *>(mapped.get()); keyframed && keyframed->isHooked()) holds = true;
+        return mapped;
+    };
+    const KesTransitivePrune ownPartsOnly = [&below, &holds](const KesObjectPtr &object) {
+        return holds || std::binary_search(below.begin(), below.end(), object.get());
+    };
+    (void)layer.replacingObjectsByTransitiveMapping(look, ownPartsOnly);
+    return holds;
+}
+
 // Whether a driven (hooked) keyframed value lies anywhere in the layer or
 // below it; worked out once per layer object, from its own parts and its
 // sublayers' answers, so an edit asks only the new layers on its path.
 bool holdsHookInSubtree(const KesLayer &layer)
 {
-    static KesIdentityMemo<bool> known;
-    if (const std::optional<bool> answer = known.find(layer)) return *answer;
+    if (const std::optional<bool> answer = hookMemo().find(layer)) return *answer;
     const KesLayerArray &sublayers = layer.sublayers();
-    bool holds = std::any_of(sublayers.begin(), sublayers.end(), [](const KesLayerPtr &sublayer) { return holdsHookInSubtree(*sublayer); });
-    if (!holds) {
-        // The layer's own parts, through the same walk the driver updates
-        // take; the sublayers answered above.
-        std::vector<const KesObject *> below;
-        below.reserve(sublayers.size());
-        for (const KesLayerPtr &sublayer : sublayers) below.push_back(sublayer.get());
-        std::sort(below.begin(), below.end());
-        const KesTransitiveMapping look = [&holds](const KesObjectPtr &mapped, const KesObjectPtr &) -> KesObjectPtr {
-            if (const auto *keyframed = dynamic_cast<const KesValueProvider_Keyframed *>(mapped.get()); keyframed && keyframed->isHooked()) holds = true;
-            return mapped;
-        };
-        const KesTransitivePrune ownPartsOnly = [&below, &holds](const KesObjectPtr &object) {
-            return holds || std::binary_search(below.begin(), below.end(), object.get());
-        };
-        (void)layer.replacingObjectsByTransitiveMapping(look, ownPartsOnly);
-    }
-    known.store(layer, holds);
+    const bool holds = std::any_of(sublayers.begin(), sublayers.end(), [](const KesLayerPtr &sublayer) { return holdsHookInSubtree(*sublayer); })
+                       || ownPartsHoldHook(layer);
+    hookMemo().store(layer, holds);
     return holds;
+}
+
+// Whether two layers hold the same parts, their sublayer lists aside.
+// (Every field of KesLayer::Parts but the three sublayer fields.)
+bool sameOwnParts(const KesLayer::Parts &a, const KesLayer::Parts &b)
+{
+    return a.redovovID == b.redovovID && a.kind == b.kind && a.name == b.name && a.name.isNull() == b.name.isNull() && a.behavior == b.behavior
+           && a.geometry == b.geometry && a.fill == b.fill && a.stroke == b.stroke && a.text == b.text && a.outerShadow == b.outerShadow
+           && a.innerShadow == b.innerShadow && a.blur == b.blur && a.symbol == b.symbol && a.isMask == b.isMask && a.isClipping == b.isClipping
+           && a.opacity == b.opacity && a.isVisible == b.isVisible && a.isLocked == b.isLocked && a.animationGroup == b.animationGroup;
+}
+
+// The hook answer of a layer that replaces `old` in place, where `old`
+// holds none (so neither does anything below it): the layers kept below
+// hold none, and a replaced layer with the old one's own parts holds one
+// only below.
+bool replacedHoldsHook(const KesLayer &old, const KesLayer &layer)
+{
+    if (&old == &layer) return false;
+    if (const std::optional<bool> answer = hookMemo().find(layer)) return *answer;
+    bool holds = !sameOwnParts(old.parts(), layer.parts()) && ownPartsHoldHook(layer);
+    const KesLayerArray &before = old.sublayers(), &after = layer.sublayers();
+    for (std::size_t i = 0; !holds && i < after.size(); ++i) holds = replacedHoldsHook(*before[i], *after[i]);
+    hookMemo().store(layer, holds);
+    return holds;
+}
+
+// Identity and name as the diff reads them.
+bool sameIdentityAndName(const KesLayer::Parts &a, const KesLayer::Parts &b)
+{
+    return a.redovovID && b.redovovID && KesIDEqual{}(a.redovovID->id(), b.redovovID->id()) && a.name == b.name;
+}
+
+bool pairsInPlace(const KesLayer &old, const KesLayer &layer)
+{
+    if (&old == &layer) return true;
+    const KesLayer::Parts &a = old.parts(), &b = layer.parts();
+    if (!sameIdentityAndName(a, b) || a.sublayers.size() != b.sublayers.size()) return false;
+    for (std::size_t i = 0; i < a.sublayers.size(); ++i)
+        if (!a.sublayers[i] || !b.sublayers[i] || !pairsInPlace(*a.sublayers[i], *b.sublayers[i])) return false;
+    return true;
+}
+
+// Per root layer: whether the tree's layers bear distinct identities and
+// distinct non-empty names, which are the checks a diff of its layers makes.
+KesIdentityMemo<bool> &distinctTrees()
+{
+    static KesIdentityMemo<bool> known;
+    return known;
+}
+
+bool hasDistinctTree(const KesLayer &root)
+{
+    if (const std::optional<bool> answer = distinctTrees().find(root)) return *answer;
+    std::unordered_set<KesID, KesIDHasher, KesIDEqual> ids;
+    QSet<QString> names;
+    bool distinct = true;
+    for (const KesLayerPtr &layer : root.allTransitiveLayers()) {
+        const KesLayer::Parts &parts = layer->parts();
+        if (!parts.redovovID || !ids.insert(parts.redovovID->id()).second) {
+            distinct = false;
+            break;
+        }
+        if (parts.name.isEmpty()) continue;
+        const qsizetype before = names.size();
+        names.insert(parts.name);
+        if (names.size() == before) {
+            distinct = false;
+            break;
+        }
+    }
+    distinctTrees().store(root, distinct);
+    return distinct;
 }
 
 } // namespace
@@ -200,6 +287,23 @@ KesLayerPtr KesLayerDiff::updateReferencesInLayerTree(const KesLayerPtr &rootLay
         const auto *layer = dynamic_cast<const KesLayer *>(object.get());
         return layer && !holdsHookInSubtree(*layer);
     });
+}
+
+// ---- trees edited in place
+
+bool KesLayerDiff::isTreeEditedInPlace(const KesLayer &oldRoot, const KesLayer &newRoot)
+{
+    if (!pairsInPlace(oldRoot, newRoot) || !hasDistinctTree(oldRoot)) return false;
+    // The same identities and names stand in the new tree.
+    if (&oldRoot != &newRoot) distinctTrees().store(newRoot, true);
+    return true;
+}
+
+bool KesLayerDiff::treeHoldsHooks(const KesLayer &oldRoot, const KesLayer &newRoot)
+{
+    const std::optional<bool> before = hookMemo().find(oldRoot);
+    if (!before || *before || !pairsInPlace(oldRoot, newRoot)) return holdsHookInSubtree(newRoot);
+    return replacedHoldsHook(oldRoot, newRoot);
 }
 
 // ---- parameters of a symbol scene

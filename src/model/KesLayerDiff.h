@@ -88,6 +88,22 @@ public:
     // The model's rule for a free name.
     static QString firstAvailableNameForName(const QString &name, const QSet<QString> &takenNames);
 
+    // ---- trees edited in place
+    // Whether the new tree is the old one with some layers replaced where
+    // they stand: every layer of the new tree is either the old tree's layer
+    // at its place, or another object bearing that layer's identity and
+    // name with as many sublayers, and the old tree's layers bear distinct
+    // identities and distinct non-empty names. Such a pair's diff adds,
+    // deletes and renames nothing and none of its checks fails, so what
+    // follows from it can be had without building it. Worked out from the
+    // replaced layers and their sublayer lists only (the old tree's
+    // distinctness is remembered per root, and follows to the new one).
+    static bool isTreeEditedInPlace(const KesLayer &oldRoot, const KesLayer &newRoot);
+    // Whether a driven (hooked) keyframed value lies anywhere in the tree,
+    // as updateReferencesInLayerTree asks; for a tree edited in place from
+    // one whose answer is known, found from the replaced layers.
+    static bool treeHoldsHooks(const KesLayer &oldRoot, const KesLayer &newRoot);
+
 private:
     std::optional<QString> resolve(const ns::DictionaryPtr &ids, const KesObjectPtr &reference, const std::optional<QString> &layerName) const;
 

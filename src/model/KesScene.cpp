@@ -67,6 +67,17 @@ KesParameterArray parametersFollowingLayers(const KesLayerDiff &diff, const KesP
     return result;
 }
 
+// Whether a layer replaced where it stands (the trees pair in place) holds a symbol.
+bool replacedLayersHoldSymbol(const KesLayer &old, const KesLayer &layer)
+{
+    if (&old == &layer) return false;
+    if (layer.symbol()) return true;
+    const KesLayerArray &before = old.sublayers(), &after = layer.sublayers();
+    for (std::size_t i = 0; i < after.size(); ++i)
+        if (before[i] != after[i] && replacedLayersHoldSymbol(*before[i], *after[i])) return true;
+    return false;
+}
+
 // Equal element by element (parameters have value equality).
 bool parameterArraysEqual(const KesParameterArray &a, const KesParameterArray &b)
 {
@@ -217,6 +228,22 @@ KesScenePtr KesScene::replacingRootLayer(const KesLayerPtr &rootLayer, const Kes
     const bool sameParameters = &parameters == &m_parts.parameters || parameterArraysEqual(parameters, m_parts.parameters);
     if (unchanged(m_parts.rootLayer, rootLayer) && unchanged(m_parts.animationGroup, animationGroup) && sameParameters) return me();
     KES_ASSERT(rootLayer != nullptr);
+    if (!layerAttributeReferenceIDs && parameters.empty() && KesLayerDiff::isTreeEditedInPlace(*m_parts.rootLayer, *rootLayer)
+        && !KesLayerDiff::treeHoldsHooks(*m_parts.rootLayer, *rootLayer)) {
+        // Layers replaced where they stand, under the same identities and
+        // names, in a tree without hooks: the diff would rename, add and
+        // delete nothing, leave the tree as it is and find no parameter to
+        // follow or to add, so it is not built.
+        Parts parts = clonedParts();
+        parts.rootLayer = rootLayer;
+        parts.animationGroup = animationGroup;
+        parts.parameters = {};
+        KesScenePtr scene = withParts(std::move(parts));
+        // Without a symbol layer before, there is one now only among the replaced layers.
+        if (m_holdsSymbolLayer.load(std::memory_order_relaxed) == 0 && !replacedLayersHoldSymbol(*m_parts.rootLayer, *rootLayer))
+            scene->m_holdsSymbolLayer.store(0, std::memory_order_relaxed);
+        return scene;
+    }
     KesLayerDiff::ReferenceIDs references;
     references.layerAttributeReferenceIDs = layerAttributeReferenceIDs;
     const KesLayerArray newLayers = rootLayer->allTransitiveLayers();

@@ -18,6 +18,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+#include <random>
+
 namespace {
 
 KesLayerPtr withID(const KesLayerPtr &layer, const KesRedovovIDPtr &id)
@@ -660,4 +664,158 @@ TEST(KesContextCacheScenes, NamesGroupsAndSymbolLinksFollowEachRebuild)
     const KesContextPtr again = unshown->replacingModel(kesReplacing(unshown->model(), newA, newA->replacingRootLayer(newA->rootLayer()->replacingSublayers({}))));
     EXPECT_TRUE(again->cache()->scenesTransitivelyAffectingScene(again->cache()->sceneForName(QStringLiteral("C")).get()).empty());
     again->cache()->validateInContext(again.get());
+}
+
+// One large scene edited at random, mostly by layers replaced where they
+// stand (the scene's tables are then patched rather than indexed again),
+// now and then by a resize, a rename, a layer added, removed or given a new
+// identity, or a reference: after each edit the rebuilt cache answers as a
+// cache built from nothing, and its render identities are kept or renewed
+// as by a rebuild that indexes the scene in full (the same edit with an
+// override that changes nothing, which is never patched).
+TEST(KesContextCacheLargeScene, RandomEditsAnswerAsABuildFromNothingAndKeepIdentitiesAsAFullRebuild)
+{
+    using Path = std::vector<std::size_t>;
+    KesLayerArray groups;
+    for (int g = 0; g < 6; ++g) {
+        KesLayerArray children;
+        for (int i = 0; i < 8; ++i) children.push_back(kesLayer(i % 2 ? KesLayerKind_Oval : KesLayerKind_Rectangle, qPrintable(QStringLiteral("L%1.%2").arg(g).arg(i))));
+        if (g % 2) children.push_back(kes_test_document::group(qPrintable(QStringLiteral("Inner %1").arg(g)), {kesLayer(KesLayerKind_Star, qPrintable(QStringLiteral("S%1").arg(g)))}));
+        groups.push_back(kes_test_document::group(qPrintable(QStringLiteral("G%1").arg(g)), children));
+    }
+    KesModelPtr model = kesModel({kesScene("Big", groups, {400, 800}), kesScene("Small", {kesLayer(KesLayerKind_Oval, "Alone")})});
+    KesContextPtr context = contextOf(model);
+    const auto nothing = std::make_shared<const OpacityOverride>("No scene", "No layer", 0);
+
+    // The layer at a path below the root, and the tree with it replaced.
+    const std::function<KesLayerPtr(const KesLayerPtr &, const Path &, std::size_t, const std::function<KesLayerPtr(const KesLayerPtr &)> &)> replaceAt =
+        [&](const KesLayerPtr &layer, const Path &path, std::size_t depth, const std::function<KesLayerPtr(const KesLayerPtr &)> &edit) -> KesLayerPtr {
+        if (depth == path.size()) return edit(layer);
+        KesLayerArray sublayers = layer->sublayers();
+        sublayers[path[depth]] = replaceAt(sublayers[path[depth]], path, depth + 1, edit);
+        KesLayer::Parts parts = layer->parts();
+        parts.sublayers = sublayers;
+        return KesLayer::layerWithParts(parts);
+    };
+    std::mt19937 random(51);
+    const auto pick = [&](std::size_t n) { return static_cast<std::size_t>(random() % n); };
+    // A random path to a layer below the root; `groupsOnly` stops at a layer with sublayers.
+    const auto randomPath = [&](const KesLayerPtr &root, bool groupsOnly) {
+        Path path;
+        KesLayerPtr at = root;
+        do {
+            path.push_back(pick(at->sublayers().size()));
+            at = at->sublayers()[path.back()];
+        } while (!at->sublayers().empty() && (groupsOnly ? pick(3) != 0 : pick(2) != 0) && !at->sublayers().empty());
+        if (groupsOnly && at->sublayers().empty()) path.pop_back();
+        return path;
+    };
+    int serial = 0;
+    for (int step = 0; step < 80; ++step) {
+        const KesScenePtr scene = model->scenes()[0];
+        const KesLayerPtr &root = scene->rootLayer();
+        const int kind = static_cast<int>(pick(20));
+        KesLayerPtr newRoot;
+        std::string what;
+        if (kind < 12) {
+            what = "an opacity";
+            const double opacity = static_cast<double>(pick(100)) / 100;
+            newRoot = replaceAt(root, randomPath(root, false), 0, [&](const KesLayerPtr &l) { return kesWithOpacity(l, number(opacity)); });
+        } else if (kind == 12) {
+            what = "a group resized";
+            const Path path = randomPath(root, true);
+            if (path.empty()) continue;
+            const double width = 50 + static_cast<double>(pick(100));
+            newRoot = replaceAt(root, path, 0, [&](const KesLayerPtr &l) {
+                KesLayer::Parts parts = l->parts();
+                parts.geometry = kes_test_document::group("Sized", {}, {{"width", width}})->geometry();
+                return KesLayer::layerWithParts(parts);
+            });
+        } else if (kind == 13) {
+            what = "a rename";
+            newRoot = replaceAt(root, randomPath(root, false), 0, [&](const KesLayerPtr &l) { return l->replacingName(QStringLiteral("Renamed %1").arg(++serial)); });
+        } else if (kind == 14) {
+            what = "a layer added";
+            newRoot = replaceAt(root, randomPath(root, true), 0, [&](const KesLayerPtr &l) {
+                KesLayerArray sublayers = l->sublayers();
+                sublayers.push_back(kesLayer(KesLayerKind_Rectangle, qPrintable(QStringLiteral("New %1").arg(++serial))));
+                return l->replacingSublayers(sublayers);
+            });
+        } else if (kind == 15) {
+            what = "a layer removed";
+            const Path path = randomPath(root, true);
+            newRoot = replaceAt(root, path, 0, [&](const KesLayerPtr &l) {
+                KesLayerArray sublayers = l->sublayers();
+                if (sublayers.size() > 1) sublayers.erase(sublayers.begin() + static_cast<std::ptrdiff_t>(pick(sublayers.size())));
+                return l->replacingSublayers(sublayers);
+            });
+        } else if (kind == 16) {
+            what = "a new identity";
+            newRoot = replaceAt(root, randomPath(root, false), 0, [&](const KesLayerPtr &l) { return withID(l, KesRedovovID::random()); });
+        } else if (kind == 17) {
+            what = "a reference";
+            const QString target = root->name();
+            newRoot = replaceAt(root, randomPath(root, false), 0, [&](const KesLayerPtr &l) {
+                if (l->name() == target) return l;
+                return kesWithOpacity(l, KesValueProvider_LayerAttributeReference::layerAttributeWithLayerName(target, QStringLiteral("opacity")));
+            });
+        } else {
+            what = "the other scene";
+            const KesScenePtr &small = model->scenes()[1];
+            model = kesReplacing(model, small, small->replacingRootLayer(replaceAt(small->rootLayer(), {0}, 0, [&](const KesLayerPtr &l) {
+                return kesWithOpacity(l, number(static_cast<double>(pick(100)) / 100));
+            })));
+            newRoot = root;
+        }
+        SCOPED_TRACE(std::to_string(step) + ": " + what);
+        const KesModelPtr edited = newRoot == root ? model : kesReplacing(model, scene, scene->replacingRootLayer(newRoot));
+        const KesContextPtr built = context->replacingModel(edited);
+        const KesContextPtr full = context->replacingModel(edited, context->settings(), context->interfaces(), nothing);
+        const KesContextPtr scratch = contextOf(edited);
+        const KesContextCache &n = *built->cache(), &f = *full->cache(), &s = *scratch->cache(), &p = *context->cache();
+        n.validateInContext(built.get());
+        const KesScenePtr &edited0 = edited->scenes()[0];
+        ASSERT_EQ(n.layersForScene(edited0.get()), edited0->allTransitiveLayers());
+        for (const KesScenePtr &each : edited->scenes())
+            for (const KesLayerPtr &layer : each->allTransitiveLayers()) {
+                SCOPED_TRACE(layer->name().toStdString());
+                const KesObject *l = layer.get();
+                ASSERT_TRUE(n.hasLayer(l));
+                EXPECT_EQ(n.layerForRedovovID(*layer->redovovID()), s.layerForRedovovID(*layer->redovovID()));
+                EXPECT_EQ(n.sceneForLayer(l), s.sceneForLayer(l));
+                EXPECT_EQ(n.parentLayerForLayer(l), s.parentLayerForLayer(l));
+                for (KesAxis axis : {KesAxis_X, KesAxis_Y}) {
+                    if (const KesAxisLayoutPtr layout = layer->geometry()->axisLayoutForAxis(axis)) {
+                        EXPECT_TRUE(n.hasAxisLayout(layout.get()));
+                    }
+                }
+                const std::vector<KesAttributePtr> &na = n.attributesForLayer(l), &sa = s.attributesForLayer(l);
+                ASSERT_EQ(na.size(), sa.size());
+                for (std::size_t i = 0; i < na.size(); ++i) {
+                    EXPECT_EQ(na[i]->name(), sa[i]->name());
+                    if (const auto *provider = dynamic_cast<const KesValueProvider *>(na[i]->value().get())) {
+                        EXPECT_TRUE(KesIsEqual(n.valueForProvider(provider), s.valueForProvider(provider)));
+                        EXPECT_EQ(n.sceneForProvider(provider), s.sceneForProvider(provider));
+                    }
+                }
+                // Kept or renewed as by the full rebuild, against the previous context.
+                const KesLayerPtr before = p.layerForRedovovID(*layer->redovovID());
+                const auto kept = [&](const KesContextCache &c) {
+                    return std::array<bool, 3>{KesIsEqual(c.visualIDForObject(l), p.visualIDForObject(l)),
+                                               before && KesIsEqual(c.pathIDForLayer(l), p.pathIDForLayer(before.get())),
+                                               before && KesIsEqual(c.geometryIDForLayer(l), p.geometryIDForLayer(before.get()))};
+                };
+                EXPECT_EQ(kept(n), kept(f));
+            }
+        // Every layer of the model before that is gone is gone from the cache too.
+        for (const KesLayerPtr &layer : model->scenes()[0]->allTransitiveLayers())
+            EXPECT_EQ(n.hasLayer(layer.get()), s.hasLayer(layer.get())) << layer->name().toStdString();
+        EXPECT_EQ(n.scenesForProviders()->allKeysMutable(), f.scenesForProviders()->allKeysMutable());
+        EXPECT_EQ(n.refreshedScenes(), f.refreshedScenes());
+        for (const KesScenePtr &each : edited->scenes())
+            EXPECT_EQ(KesIsEqual(n.visualIDForObject(each.get()), p.visualIDForObject(each.get())),
+                      KesIsEqual(f.visualIDForObject(each.get()), p.visualIDForObject(each.get())));
+        model = edited;
+        context = built;
+    }
 }

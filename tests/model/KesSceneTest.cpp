@@ -1,5 +1,9 @@
 #include "KesTestModelCoding.h"
 #include "KesTestSupport.h"
+#include "animation/KesTimingFunction_SimpleCurve.h"
+#include "animation/KesValueProviderReference.h"
+#include "animation/KesValueProvider_Keyframed.h"
+#include "values/KesNumber.h"
 #include "model/KesAnimationGroup.h"
 #include "model/KesAvailableName.h"
 #include "model/KesLibrary.h"
@@ -85,6 +89,92 @@ TEST(KesScene, ReplacingAnswersTheReceiverWhenNothingChanges)
     EXPECT_KES_ASSERTION(scene->changingAttributes(flagChange(ns::String::string(QStringLiteral("NO")))), "[number isKindOfClass: [NSNumber class]]");
     // Scenes are equal only to themselves.
     EXPECT_FALSE(scene->clone()->isEqual(scene.get()));
+}
+
+namespace {
+
+// The same logical layer with other opacity and sublayers.
+KesLayerPtr withOpacity(const KesLayerPtr &layer, KesValueProviderPtr opacity, std::optional<KesLayerArray> sublayers = std::nullopt)
+{
+    KesLayer::Parts parts = layer->parts();
+    parts.opacity = std::move(opacity);
+    if (sublayers) parts.sublayers = *sublayers;
+    return KesLayer::layerWithParts(parts);
+}
+
+// An opacity driven by the named layer's opacity, from 0.25 to 1.
+KesValueProviderPtr drivenBy(const char *driver)
+{
+    const auto reference = KesValueProvider_LayerAttributeReference::layerAttributeWithLayerName(QString::fromUtf8(driver), QStringLiteral("opacity"));
+    return KesValueProvider_Keyframed::keyFrameValueProviderWithType(KesTypeNumber, reference, {KesNumber::numberWithValue(0.25), KesNumber::numberWithValue(1)},
+                                                                      {0, 1}, {KesTimingFunction_Linear::timingFunction()}, nullptr, nullptr);
+}
+
+} // namespace
+
+// A tree whose layers are replaced where they stand (same identities, names
+// and sublayer counts) is taken without its diff where that diff could
+// change nothing; where it could (a hook in the new tree, whose driver the
+// diff looks up), the answer is the diff's. Each row first makes an edit in
+// place that the scene remembers its tree's answers for, then its own.
+TEST(KesScene, LayersReplacedWhereTheyStandAnswerAsThroughTheDiff)
+{
+    const KesLayerPtr a = rect("A"), b = rect("B"), c = rect("C"), group = rect("Group", {b, c});
+    const KesScenePtr scene = KesScene::sceneWithName(QStringLiteral("Home"), kFrame, {a, group});
+    const KesLayerPtr &root = scene->rootLayer();
+    const auto number = [](double value) { return KesValueProviderPtr(KesNumber::numberWithValue(value)); };
+    const auto tree = [&](KesLayerPtr newA, KesLayerPtr newGroup) { return root->replacingSublayers({std::move(newA), std::move(newGroup)}); };
+    struct Row {
+        const char *why;
+        std::function<KesLayerPtr(const KesLayerPtr &)> edit; // the first edit's tree -> the row's tree
+        // The opacity of the row's edited layer afterwards: 0 for a hook kept, else the constant.
+        double opacity;
+        std::function<KesLayerPtr(const KesLayerPtr &)> edited;
+    };
+    const auto second = [](const KesLayerPtr &r) { return r->sublayers()[1]; };
+    const Row rows[] = {
+        {"a plain opacity", [&](const KesLayerPtr &r) { return r->replacingSublayers({withOpacity(r->sublayers()[0], number(0.5)), r->sublayers()[1]}); }, 0.5,
+         [](const KesLayerPtr &r) { return r->sublayers()[0]; }},
+        {"a replaced sublayer brings a hook without its driver",
+         [&](const KesLayerPtr &r) {
+             const KesLayerPtr g = r->sublayers()[1];
+             return r->replacingSublayers({r->sublayers()[0], g->replacingSublayers({withOpacity(g->sublayers()[0], drivenBy("Nobody")), g->sublayers()[1]})});
+         },
+         0.25, [&](const KesLayerPtr &r) { return second(r)->sublayers()[0]; }},
+        {"a replaced sublayer brings a hook to a present driver",
+         [&](const KesLayerPtr &r) {
+             const KesLayerPtr g = r->sublayers()[1];
+             return r->replacingSublayers({r->sublayers()[0], g->replacingSublayers({withOpacity(g->sublayers()[0], drivenBy("A")), g->sublayers()[1]})});
+         },
+         0, [&](const KesLayerPtr &r) { return second(r)->sublayers()[0]; }},
+        {"a replaced group's own parts bring a hook without its driver",
+         [&](const KesLayerPtr &r) { return r->replacingSublayers({r->sublayers()[0], withOpacity(r->sublayers()[1], drivenBy("Nobody"))}); }, 0.25, second},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.why);
+        const KesLayerPtr firstTree = tree(withOpacity(a, number(0.75)), group);
+        const KesScenePtr first = scene->replacingRootLayer(firstTree);
+        ASSERT_EQ(first->rootLayer(), firstTree) << "no hook: the tree as given";
+        const KesLayerPtr given = row.edit(first->rootLayer());
+        const KesScenePtr edited = first->replacingRootLayer(given);
+        const KesLayerPtr layer = row.edited(edited->rootLayer());
+        if (row.opacity == 0) {
+            const auto hook = kes_cast<KesValueProvider_Keyframed>(layer->opacity());
+            ASSERT_TRUE(hook && hook->isHooked());
+        } else {
+            const auto constant = kes_cast<KesNumber>(layer->opacity());
+            ASSERT_TRUE(constant);
+            EXPECT_DOUBLE_EQ(constant->doubleValue(), row.opacity);
+        }
+        EXPECT_TRUE(edited->parameters().empty());
+        EXPECT_TRUE(KesIsEqual(edited->redovovID(), scene->redovovID()));
+    }
+
+    // The diff refuses a tree whose layers share a name; so does the short cut.
+    const KesScenePtr twins = KesScene::sceneWithName(QStringLiteral("Twins"), kFrame, {rect("Twin"), rect("Twin")});
+    const KesLayerPtr &twin = twins->rootLayer()->sublayers()[0];
+    EXPECT_KES_ASSERTION(twins->replacingRootLayer(twins->rootLayer()->replacingSublayers({withOpacity(twin, number(0.5)), twins->rootLayer()->sublayers()[1]})),
+                         "self->_oldNamesToObjects[name] == nil");
 }
 
 TEST(KesScene, InvariantsAreAsserted)
