@@ -229,6 +229,8 @@ public:
 
     // Whether the focused version is not the focused branch's head.
     bool isFocusOnPastVersion() const;
+    // Whether the version is the head of a branch other than the focused one.
+    bool headsAnotherBranch(const KesVersionPtr &version) const;
     // One undo step from the version for the undo user (null: every user):
     // the result, with the versions passed (newest first) in the list.
     KesVersionPtr versionAfterUndoFromVersion(const KesVersionPtr &version, const QString &undoUser, Versions *undoStackVersions) const;
@@ -256,8 +258,11 @@ public:
     }
     // The merge of the first version into the second, inside the caller's
     // bracket; with reuse, one of the two when the merge is simply that one.
+    // A merge that is not to continue the second version's line (which heads
+    // a branch that stays where it is) starts a branch of its own.
     KesVersionPtr addVersionByMergingVersion(const KesVersionPtr &version, const KesVersionPtr &intoVersion, KesVersionKind kind,
-                                             const QString &info, bool returnExistingVersionIfPossible);
+                                             const QString &info, bool returnExistingVersionIfPossible,
+                                             bool isInitialVersionOfNewBranch = false);
 
     QString className() const override { return QStringLiteral("KesRepository"); }
 
