@@ -335,6 +335,16 @@ private:
     // The first thing in the received records (versions parents first) this repository cannot take.
     KesRepositoryErrorPtr refusalOfReceivedEntries(const std::vector<KesServerVersionEntryPtr> &orderedVersionEntries,
                                                    const std::vector<KesServerBranchEntryPtr> &branchEntries, bool fresh) const;
+    // The first thing in the graph the received records would leave that the
+    // repository's operations cannot work on (KesRepository+Received.cpp):
+    // a line continued twice, a head continued or shared, internal or
+    // deleted, a deleted version coming back, a tag on no version, nothing
+    // to focus in a history opened afresh.
+    KesRepositoryErrorPtr refusalOfReceivedGraph(const Received &received, bool fresh) const;
+    // A server time after which no send could answer the next.
+    static KesRepositoryErrorPtr refusalOfReceivedTime(std::int64_t serverTime);
+    // Which received version's object, once imported, is no model (empty when none).
+    QString problemOfReceivedModels(const std::vector<KesServerVersionEntryPtr> &versionEntries, bool fresh) const;
     // What no evaluation context could be built over among the merges that
     // applying the received records would make (empty when none); the
     // merged models are kept for the apply. The versions come as received
