@@ -259,15 +259,24 @@ namespace {
 // through SQLite, and opened by a second copy of the application.
 class DamagedFiles : public RepositoryFiles {
 protected:
+    // Written by a copy that is gone before the file is opened, so that the
+    // opening reads every object from the file's texts.
     QString save(const char *name)
     {
-        if (repository->allVersions().empty()) {
-            start();
-            edit("one");
-            repository->addBranchFromVersion(repository->allVersions().front(), QStringLiteral("Idea"));
-            edit("two");
-        }
-        EXPECT_EQ(repository->exportAsURL(url(name), QUrl()), nullptr);
+        // Its delegate keeps the versions it was told of: it goes too.
+        const auto writerDelegate = std::make_shared<KesTestRepositoryDelegate>();
+        const auto writer = KesRepository::repositoryWithDelegate(writerDelegate);
+        writer->setUsageEventSink([](const QString &) {});
+        writer->setUserNameSource([] { return QStringLiteral("ada"); });
+        writer->setModelMerge(&KesTestStandInMerge);
+        writer->addInitialModelVersion(KesTestStateModel(QStringLiteral("start")));
+        const auto editing = [&](const char *info) {
+            writer->addNewVersionOfFocusedVersionWithModel(KesTestStateModel(QString::fromUtf8(info)), QString::fromUtf8(info));
+        };
+        editing("one");
+        writer->addBranchFromVersion(writer->allVersions().front(), QStringLiteral("Idea"));
+        editing("two");
+        EXPECT_EQ(writer->exportAsURL(url(name), QUrl()), nullptr);
         return dir.filePath(QString::fromLatin1(name));
     }
     static void run(const QString &file, const char *sql)
@@ -308,6 +317,11 @@ TEST_F(DamagedFiles, EachDamagedShapeIsRefusedWithItsReasonAndTheFileStaysAsItWa
         {"a version on a scene's object",
          "UPDATE Version SET cosmosID = (SELECT childCosmosID FROM ModelChild WHERE ModelChild.cosmosID = Version.cosmosID LIMIT 1) WHERE info = 'two';",
          1, "is no model"},
+        // A text that does not decode at all is the import's failure (kind 3).
+        {"another class tag", "UPDATE Model SET json = replace(json, '\"#c\":\"KesModel\"', '\"#c\":\"KesScene\"') WHERE cosmosID = (SELECT cosmosID FROM Version WHERE info = 'two');",
+         3, "Could not import model JSONs"},
+        {"one flipped byte", "UPDATE Model SET json = replace(json, '\"scenes\":[', '\"scenes\":{') WHERE cosmosID = (SELECT cosmosID FROM Version WHERE info = 'two');",
+         3, "Could not import model JSONs"},
         {"a number column holding a blob", "UPDATE Version SET format = CAST('1000000' AS BLOB) WHERE info = 'one';", 1,
          "has a number column that holds no integer"},
         {"a clock that cannot advance", "UPDATE Settings SET time = 9223372036854775807;", 1, "cannot advance"},
@@ -340,7 +354,7 @@ TEST_F(DamagedFiles, EachDamagedShapeIsRefusedWithItsReasonAndTheFileStaysAsItWa
         ASSERT_NE(error, nullptr);
         EXPECT_EQ(error->code, c.code);
         EXPECT_TRUE(error->localizedFailureReason.contains(QStringLiteral("damaged")) ||
-                    error->localizedFailureReason.contains(QStringLiteral("cannot be read")))
+                    error->localizedFailureReason.contains(QStringLiteral("cannot be read")) || c.code == 3)
             << error->localizedFailureReason.toStdString();
         EXPECT_TRUE(error->localizedFailureReason.contains(QString::fromUtf8(c.message))) << error->localizedFailureReason.toStdString();
         EXPECT_TRUE(reader->allVersions().empty());
