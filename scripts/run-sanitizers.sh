@@ -39,4 +39,9 @@ for fuzzer in language stored-forms; do
     "build-asan/tests/fuzz/fuzz_$target" -timeout=30 -rss_limit_mb=4096 -dict="tests/fuzz/$fuzzer.dict" \
         "tests/fuzz/corpus/$fuzzer"/*
 done
+# Opening a document: the harness writes its seed documents into the folder
+# first, then opens each once.
+seeds=$(mktemp -d)
+FUZZ_OPEN_DOCUMENT_SEEDS="$seeds" build-asan/tests/fuzz/fuzz_open_document -runs=0 -timeout=30 -rss_limit_mb=4096 "$seeds"
+rm -rf "$seeds"
 echo "sanitizer run: no reports"

@@ -25,7 +25,10 @@ QString contactSuggestion() { return QStringLiteral("Please contact us on ") + K
 
 KesPlatformErrorPtr KesRepository::NSErrorForRepositoryError(const KesRepositoryError &error)
 {
-    return documentError(error.kind(), error.info(), QString());
+    // A version from a newer program asks for the update, as a newer file does.
+    return documentError(error.kind(), error.info(),
+                         error.kind() == KesRepositoryErrorKind_FutureDocumentFormat ? QStringLiteral("Please update Tirra to open this document.")
+                                                                                     : QString());
 }
 
 bool KesRepository::canOpenDocumentFromServer(KesServer_Local &server, KesPlatformErrorPtr *outError)

@@ -155,13 +155,19 @@ void KesRepository::commitPendingUndoIfNeededWithUndoStack(const Versions &undoS
 {
     if (undoStack.empty() && !m_pendingFocusedBranchVersion) return;
     KesVersionPtr result;
+    // The focus may lie below the focused branch's start, on the head of the
+    // branch it started from (an undo from a branch's first version lands
+    // there): that branch stays where it is, so what is made on the focus
+    // starts the focused branch anew instead of continuing the other one.
+    const bool elsewhere = headsAnotherBranch(m_focusedVersion);
     if (undoStack.empty()) {
         // Nothing to undo: only the newer head that arrived is merged in.
-        result = addVersionByMergingVersion(m_pendingFocusedBranchVersion, m_focusedVersion, KesVersionKind_Normal, QStringLiteral("Undo"), true);
+        result = addVersionByMergingVersion(m_pendingFocusedBranchVersion, m_focusedVersion, KesVersionKind_Normal, QStringLiteral("Undo"),
+                                            !elsewhere, elsewhere);
     } else {
         const KesVersionPtr clean = splitOffUndoneVersions(undoStack);
         const KesVersionPtr first =
-            addVersionByMergingVersion(clean, m_focusedVersion, KesVersionKind_Internal, QStringLiteral("Undo"), false);
+            addVersionByMergingVersion(clean, m_focusedVersion, KesVersionKind_Internal, QStringLiteral("Undo"), false, elsewhere);
         const KesVersionPtr latest = m_pendingFocusedBranchVersion ? m_pendingFocusedBranchVersion : m_focusedBranch->version();
         result = addVersionByMergingVersion(latest, first, KesVersionKind_Normal, QStringLiteral("Undo"), true);
     }
@@ -310,10 +316,14 @@ KesVersionPtr KesRepository::addNewVersionOfFocusedVersionWithModel(const KesMod
         if (leftHead != waitingHead) m_focusedBranch->updateToVersion(addVersionByMergingRemoteVersion(leftHead, waitingHead), m_time);
         m_pendingFocusedBranchVersion = nullptr;
     }
+    // An undo-first edit on the head of another branch (where an undo from
+    // the focused branch's first version lands) starts the focused branch
+    // anew: the other branch's head keeps no ordinary child.
     const KesVersionPtr edit = addNewVersion({.model = model,
                                               .info = info,
                                               .parentVersion = focused,
-                                              .isInitialVersionOfNewBranch = mode == Mode::NewBranch,
+                                              .isInitialVersionOfNewBranch =
+                                                  mode == Mode::NewBranch || (mode == Mode::UndoFirst && headsAnotherBranch(focused)),
                                               .kind = mode == Mode::UndoFirst ? KesVersionKind_Internal : KesVersionKind_Normal,
                                               .time = m_time});
     KesVersionPtr merged; // what is merged into the edit, if anything

@@ -195,6 +195,8 @@ void KesRepository::receive(const std::shared_ptr<KesServer> &server, bool fresh
                 received.orderedVersions = topologicallyOrderedVersionEntries(received.versions);
                 refusal = self->refusalOfReceivedEntries(received.orderedVersions, received.branches, fresh);
             }
+            if (!refusal) refusal = refusalOfReceivedTime(received.serverTime);
+            if (!refusal) refusal = self->refusalOfReceivedGraph(received, fresh);
             if (refusal) {
                 KesLog("Sync Error %@", refusal->info());
                 fail(refusal);
@@ -278,8 +280,13 @@ KesRepositoryErrorPtr KesRepository::applyReceived(KesServer &server, bool fresh
     Graph previous;
     bool swapped = false;
     KesError importError;
-    QString mergeProblem;
+    QString mergeProblem, modelProblem;
     const bool imported = m_cosmos->importCosmosObjectsFromJSONs(jsons, [&] {
+        // A version's object that decoded to something else is refused
+        // before any version is made of it.
+        modelProblem = problemOfReceivedModels(V, fresh);
+        if (!modelProblem.isEmpty()) return;
+
         if (fresh) {
             // The old graph keeps the models the new one
             // takes from the cosmos alive until it is built.
@@ -293,6 +300,11 @@ KesRepositoryErrorPtr KesRepository::applyReceived(KesServer &server, bool fresh
         }
         updateVersionsWithEntries(received.orderedVersions);
     }, &importError);
+    if (imported && !modelProblem.isEmpty()) {
+        KesLog("Sync Error %@", modelProblem);
+        endChanges();
+        return damaged(modelProblem);
+    }
     if (imported && !mergeProblem.isEmpty()) {
         m_checkedMerges.clear();
         KesLog("Sync Error %@", mergeProblem);

@@ -234,6 +234,12 @@ bool KesRepository::isFocusOnPastVersion() const
     return m_focusedBranch && m_focusedVersion && m_focusedBranch->version() != m_focusedVersion;
 }
 
+bool KesRepository::headsAnotherBranch(const KesVersionPtr &version) const
+{
+    return std::any_of(m_branches.begin(), m_branches.end(),
+                       [&](const KesBranchPtr &branch) { return branch != m_focusedBranch && branch->version() == version; });
+}
+
 // ---- validation
 
 void KesRepository::validate()
@@ -318,7 +324,8 @@ KesVersionPtr KesRepository::youngestCommonAncestorOfVersion(const KesVersionPtr
 }
 
 KesVersionPtr KesRepository::addVersionByMergingVersion(const KesVersionPtr &version, const KesVersionPtr &intoVersion, KesVersionKind kind,
-                                                        const QString &info, bool returnExistingVersionIfPossible)
+                                                        const QString &info, bool returnExistingVersionIfPossible,
+                                                        bool isInitialVersionOfNewBranch)
 {
     const KesVersionPtr base = bestParentVersionForMergingVersion(version, intoVersion);
     const KesModelPtr merged = mergeModels(version->model(), intoVersion->model(), mergeBaseModel(base));
@@ -330,7 +337,7 @@ KesVersionPtr KesRepository::addVersionByMergingVersion(const KesVersionPtr &ver
                           .info = info,
                           .parentVersion = intoVersion,
                           .secondaryParentVersion = version,
-                          .isInitialVersionOfNewBranch = false,
+                          .isInitialVersionOfNewBranch = isInitialVersionOfNewBranch,
                           .kind = kind,
                           .time = m_time + 1});
 }

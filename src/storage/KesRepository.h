@@ -229,6 +229,8 @@ public:
 
     // Whether the focused version is not the focused branch's head.
     bool isFocusOnPastVersion() const;
+    // Whether the version is the head of a branch other than the focused one.
+    bool headsAnotherBranch(const KesVersionPtr &version) const;
     // One undo step from the version for the undo user (null: every user):
     // the result, with the versions passed (newest first) in the list.
     KesVersionPtr versionAfterUndoFromVersion(const KesVersionPtr &version, const QString &undoUser, Versions *undoStackVersions) const;
@@ -256,8 +258,11 @@ public:
     }
     // The merge of the first version into the second, inside the caller's
     // bracket; with reuse, one of the two when the merge is simply that one.
+    // A merge that is not to continue the second version's line (which heads
+    // a branch that stays where it is) starts a branch of its own.
     KesVersionPtr addVersionByMergingVersion(const KesVersionPtr &version, const KesVersionPtr &intoVersion, KesVersionKind kind,
-                                             const QString &info, bool returnExistingVersionIfPossible);
+                                             const QString &info, bool returnExistingVersionIfPossible,
+                                             bool isInitialVersionOfNewBranch = false);
 
     QString className() const override { return QStringLiteral("KesRepository"); }
 
@@ -330,6 +335,16 @@ private:
     // The first thing in the received records (versions parents first) this repository cannot take.
     KesRepositoryErrorPtr refusalOfReceivedEntries(const std::vector<KesServerVersionEntryPtr> &orderedVersionEntries,
                                                    const std::vector<KesServerBranchEntryPtr> &branchEntries, bool fresh) const;
+    // The first thing in the graph the received records would leave that the
+    // repository's operations cannot work on (KesRepository+Received.cpp):
+    // a line continued twice, a head continued or shared, internal or
+    // deleted, a deleted version coming back, a tag on no version, nothing
+    // to focus in a history opened afresh.
+    KesRepositoryErrorPtr refusalOfReceivedGraph(const Received &received, bool fresh) const;
+    // A server time after which no send could answer the next.
+    static KesRepositoryErrorPtr refusalOfReceivedTime(std::int64_t serverTime);
+    // Which received version's object, once imported, is no model (empty when none).
+    QString problemOfReceivedModels(const std::vector<KesServerVersionEntryPtr> &versionEntries, bool fresh) const;
     // What no evaluation context could be built over among the merges that
     // applying the received records would make (empty when none); the
     // merged models are kept for the apply. The versions come as received

@@ -13,6 +13,13 @@ namespace {
 
 const char *const notOpened = "SQL Error: Database is not opened.";
 
+// The progress handler runs once per this many virtual machine instructions.
+constexpr int instructionsPerTick = 1000;
+// A statement may run this many ticks, plus one per this many bytes of the
+// file: a hundred times and more what a scan or the object closure needs.
+constexpr std::int64_t baseTickBudget = 20'000;
+constexpr std::int64_t fileBytesPerTick = 4;
+
 KesSQLDatabaseErrorPtr codeError(int code, sqlite3 *database)
 {
     return KesSQLDatabaseError::errorWithInfo(KesFormat("SQL Error: %d message: %@", code, QString::fromUtf8(sqlite3_errmsg(database))));
@@ -201,7 +208,16 @@ KesSQLDatabaseErrorPtr KesSQLDatabase::openWithFlags(int flags)
         return KesSQLDatabaseError::errorWithInfo(KesFormat("SQL Error: %d Unable to open database", code));
     }
     m_database = database;
+    m_progressTickBudget = baseTickBudget + QFileInfo(m_databasePath).size() / fileBytesPerTick;
+    startBoundedWork();
+    sqlite3_progress_handler(m_database, instructionsPerTick, &KesSQLDatabase::progressTick, this);
     return nullptr;
+}
+
+int KesSQLDatabase::progressTick(void *database)
+{
+    auto *self = static_cast<KesSQLDatabase *>(database);
+    return ++self->m_progressTicks > self->m_progressTickBudget ? 1 : 0;
 }
 
 KesSQLDatabaseErrorPtr KesSQLDatabase::close()
@@ -216,6 +232,7 @@ KesSQLDatabaseErrorPtr KesSQLDatabase::runSQL(const QString &sql)
 {
     if (!m_database) return KesSQLDatabaseError::errorWithInfo(QString::fromUtf8(notOpened));
     char *message = nullptr;
+    startBoundedWork();
     const int code = sqlite3_exec(m_database, sql.toUtf8().constData(), nullptr, nullptr, &message);
     if (code == SQLITE_OK) return nullptr;
     const QString info = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(code));
@@ -229,6 +246,7 @@ KesSQLDatabaseErrorPtr KesSQLDatabase::runPrepared(const QString &sql, const Run
     if (!m_database) return KesSQLDatabaseError::errorWithInfo(QString::fromUtf8(notOpened));
     const QByteArray text = sql.toUtf8();
     sqlite3_stmt *statement = nullptr;
+    startBoundedWork();
     const int prepared = sqlite3_prepare_v2(m_database, text.constData(), static_cast<int>(text.size()), &statement, nullptr);
     if (prepared != SQLITE_OK) {
         sqlite3_finalize(statement);
@@ -245,6 +263,7 @@ KesSQLDatabaseErrorPtr KesSQLDatabase::runPrepared(const QString &sql, const Run
 KesSQLDatabaseErrorPtr KesSQLDatabase::stepRows(sqlite3_stmt *statement, const RowCallback &callback)
 {
     for (;;) {
+        startBoundedWork();
         const int code = sqlite3_step(statement);
         if (code == SQLITE_ROW) {
             KesSQLDatabaseOutputStatement row(statement);
@@ -282,6 +301,7 @@ KesSQLDatabaseErrorPtr KesSQLDatabase::runInsertSQL(const QString &sql, std::siz
         for (std::size_t i = 0; i < entryCount; ++i) {
             KesSQLDatabaseInputStatement input(statement, m_database);
             if (KesSQLDatabaseErrorPtr error = inputCallback(input, i)) return error;
+            startBoundedWork();
             const int step = sqlite3_step(statement);
             if (step != SQLITE_DONE) return codeError(step, m_database);
             const int reset = sqlite3_reset(statement);

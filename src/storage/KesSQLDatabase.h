@@ -210,7 +210,17 @@ private:
     template <class Run>
     KesSQLDatabaseErrorPtr runPrepared(const QString &sql, const Run &run);
     KesSQLDatabaseErrorPtr stepRows(sqlite3_stmt *statement, const RowCallback &callback);
+    // Every step of a statement (and every script) runs under SQLite's
+    // progress handler with a budget of work: a fixed part and a part
+    // proportional to the file's size when it was opened, far above what any
+    // statement of the document file needs, so that no schema object or
+    // content a file brings makes a statement run without end. Over it the
+    // statement is interrupted and fails.
+    void startBoundedWork() { m_progressTicks = 0; }
+    static int progressTick(void *database);
 
     QString m_databasePath;
     sqlite3 *m_database = nullptr;
+    std::int64_t m_progressTicks = 0;
+    std::int64_t m_progressTickBudget = 0;
 };

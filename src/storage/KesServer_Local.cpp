@@ -3,6 +3,9 @@
 #include "platform/core/KesFormat.h"
 #include "storage/KesServer_Local+Internals.h"
 
+#include <QtCore/QHash>
+#include <QtCore/QSet>
+#include <QtCore/QStringList>
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -137,13 +140,122 @@ KesSQLDatabaseErrorPtr KesServer_Local::migrateToNewestDatabaseVersionIfNeeded()
     KesSQLDatabase &db = *m_database;
     std::int64_t version = 0;
     if (Error error = getCurrentDatabaseVersion(&version, db)) return error;
-    if (version <= 0) {
+    // Each column is added when the file lacks it, whatever its version
+    // says: a current file labelled older would otherwise fail every save
+    // on the column it already has.
+    QStringList columns;
+    if (Error error = readSettingsColumns(&columns)) return error;
+    if (!columns.contains(QStringLiteral("lastFocusedBranchID"))) {
         if (Error error = db.runSQL(KesFormat("ALTER TABLE Settings ADD lastFocusedBranchID CHAR(24) NULL; PRAGMA user_version = %ld;",
                                               KesServer_LocalDatabaseVersion)))
             return error;
     }
-    if (version <= 8)
+    if (!columns.contains(QStringLiteral("documentFormat")))
         return db.runSQL(KesFormat("ALTER TABLE Settings ADD documentFormat INTEGER NOT NULL DEFAULT %ld;", KesDocumentFormat_Current));
+    return nullptr;
+}
+
+KesSQLDatabaseErrorPtr KesServer_Local::readSettingsColumns(QStringList *columns)
+{
+    columns->clear();
+    return m_database->runSelectSQL(QStringLiteral("SELECT name FROM pragma_table_info('Settings')"), [&](KesSQLDatabaseOutputStatement &row) {
+        columns->append(row.textForColumn(0));
+        return Error();
+    });
+}
+
+KesSQLDatabaseErrorPtr KesServer_Local::checkSchema()
+{
+    KesSQLDatabase &db = *m_database;
+    struct Column {
+        const char *name, *type;
+        bool notNull;
+        int primaryKey;
+        bool optional;
+    };
+    struct Table {
+        const char *name;
+        std::vector<Column> columns;
+    };
+    static const std::vector<Table> tables = {
+        {"Model", {{"cosmosID", "CHAR(24)", true, 1, false}, {"json", "TEXT", true, 0, false}}},
+        {"Version",
+         {{"versionID", "CHAR(24)", true, 1, false},
+          {"cosmosID", "CHAR(24)", false, 0, false},
+          {"parentVersionID", "CHAR(24)", false, 0, false},
+          {"secondaryParentVersionID", "CHAR(24)", false, 0, false},
+          {"isInitialVersionOfNewBranch", "INTEGER", true, 0, false},
+          {"info", "TEXT", true, 0, false},
+          {"user", "TEXT", true, 0, false},
+          {"isDeleted", "INTEGER", true, 0, false},
+          {"time", "INTEGER", true, 0, false},
+          {"kind", "INTEGER", true, 0, false},
+          {"format", "INTEGER", true, 0, false}}},
+        {"Tag", {{"time", "INTEGER", true, 0, false}, {"versionID", "CHAR(24)", true, 1, false}, {"name", "TEXT", false, 0, false}}},
+        {"Branch",
+         {{"time", "INTEGER", true, 0, false},
+          {"branchID", "CHAR(24)", true, 1, false},
+          {"versionID", "CHAR(24)", true, 0, false},
+          {"name", "TEXT", false, 0, false},
+          {"kind", "INTEGER", true, 0, false},
+          {"isDeleted", "INTEGER", true, 0, false}}},
+        {"ModelChild", {{"cosmosID", "CHAR(24)", true, 1, false}, {"childCosmosID", "CHAR(24)", true, 2, false}}},
+        // Older files lack the two later columns until their first save adds them.
+        {"Settings",
+         {{"time", "INTEGER", false, 0, false}, {"lastFocusedBranchID", "CHAR(24)", false, 0, true}, {"documentFormat", "INTEGER", true, 0, true}}},
+    };
+    // The indexes as the creation script words them, and the ones SQLite
+    // makes for the primary keys.
+    QHash<QString, QString> indexes;
+    for (const QString &statement : QString::fromLatin1(creationScript).split(QLatin1Char(';'), Qt::SkipEmptyParts))
+        if (statement.startsWith(QLatin1String("CREATE INDEX `")))
+            indexes.insert(statement.section(QLatin1Char('`'), 1, 1), statement);
+    QSet<QString> automatic;
+    for (const Table &table : tables)
+        if (std::any_of(table.columns.begin(), table.columns.end(), [](const Column &c) { return c.primaryKey > 0; }))
+            automatic.insert(QStringLiteral("sqlite_autoindex_%1_1").arg(QLatin1String(table.name)));
+
+    QStringList problems;
+    QSet<QString> seen;
+    Error error = db.runSelectSQL(QStringLiteral("SELECT type, name, sql FROM sqlite_master"), [&](KesSQLDatabaseOutputStatement &row) -> Error {
+        const QString type = row.textForColumn(0), name = row.textForColumn(1), sql = row.textForColumn(2);
+        seen.insert(name);
+        if (type == QLatin1String("table") &&
+            std::any_of(tables.begin(), tables.end(), [&](const Table &t) { return name == QLatin1String(t.name); }))
+            return nullptr;
+        if (type == QLatin1String("index") && ((indexes.contains(name) && indexes.value(name) == sql) || (automatic.contains(name) && sql.isNull())))
+            return nullptr;
+        problems.append(KesFormat("it holds the %@ %@, which is no part of a document.", type, name));
+        return nullptr;
+    });
+    if (error) return error;
+    if (!problems.isEmpty()) return failure(damaged(problems.front()));
+    for (const Table &table : tables)
+        if (!seen.contains(QLatin1String(table.name))) return failure(damaged(KesFormat("it has no table %s.", table.name)));
+    for (auto index = indexes.constBegin(); index != indexes.constEnd(); ++index)
+        if (!seen.contains(index.key())) return failure(damaged(KesFormat("it has no index %@.", index.key())));
+
+    for (const Table &table : tables) {
+        std::size_t next = 0;
+        error = db.runSelectSQL(
+            QStringLiteral("SELECT name, type, \"notnull\", pk, hidden FROM pragma_table_xinfo(?)"), 1,
+            [&](KesSQLDatabaseInputStatement &s, std::size_t) { return s.setText(QLatin1String(table.name), 0); },
+            [&](KesSQLDatabaseOutputStatement &row) -> Error {
+                const QString name = row.textForColumn(0);
+                // A later column may be missing from an older file, never out of place.
+                while (next < table.columns.size() && table.columns[next].optional && name != QLatin1String(table.columns[next].name)) ++next;
+                const Column *expected = next < table.columns.size() ? &table.columns[next] : nullptr;
+                ++next;
+                if (!expected || name != QLatin1String(expected->name) ||
+                    row.textForColumn(1).compare(QLatin1String(expected->type), Qt::CaseInsensitive) != 0 ||
+                    (row.int64ForColumn(2) != 0) != expected->notNull || row.int64ForColumn(3) != expected->primaryKey || row.int64ForColumn(4) != 0)
+                    return failure(damaged(KesFormat("its table %s has the column %@ of another kind.", table.name, name)));
+                return nullptr;
+            });
+        if (error) return error;
+        for (; next < table.columns.size(); ++next)
+            if (!table.columns[next].optional) return failure(damaged(KesFormat("its table %s lacks a column.", table.name)));
+    }
     return nullptr;
 }
 
@@ -203,7 +315,20 @@ KesSQLDatabaseErrorPtr KesServer_Local::checkWholeFile()
         return db.runSelectSQL(QStringLiteral("SELECT 1 WHERE EXISTS (SELECT 1 FROM Version) AND NOT EXISTS (SELECT 1 FROM Branch)"),
                                report([](KesSQLDatabaseOutputStatement &) { return QStringLiteral("it holds versions but no branch to focus."); }));
     };
-    return firstError(unknownFormat, secondRoot, unknownHead, missingModel, noBranch);
+    // A number column holding a text or blob would be read as SQLite's
+    // conversion of it, another value than the one stored.
+    const auto notIntegers = [&] {
+        return db.runSelectSQL(
+            QStringLiteral("SELECT 'version', versionID FROM Version WHERE typeof(format) != 'integer' OR typeof(kind) != 'integer' OR "
+                           "typeof(isDeleted) != 'integer' OR typeof(isInitialVersionOfNewBranch) != 'integer' OR typeof(time) != 'integer' "
+                           "UNION ALL SELECT 'branch', branchID FROM Branch WHERE typeof(kind) != 'integer' OR typeof(isDeleted) != 'integer' OR "
+                           "typeof(time) != 'integer' UNION ALL SELECT 'tag', versionID FROM Tag WHERE typeof(time) != 'integer' "
+                           "UNION ALL SELECT 'settings', 'row' FROM Settings WHERE typeof(time) NOT IN ('integer', 'null') LIMIT 1"),
+            report([](KesSQLDatabaseOutputStatement &row) {
+                return KesFormat("the %@ %@ has a number column that holds no integer.", row.textForColumn(0), row.textForColumn(1));
+            }));
+    };
+    return firstError(notIntegers, unknownFormat, secondRoot, unknownHead, missingModel, noBranch);
 }
 
 void KesServer_Local::getVersionEntries(bool versionEntries, const std::vector<KesCosmosIDPtr> &modelEntriesForCosmosIDs,
@@ -234,6 +359,7 @@ void KesServer_Local::getVersionEntries(bool versionEntries, const std::vector<K
             fromFutureFile = databaseVersion > KesServer_LocalDatabaseVersion;
             return fromFutureFile ? failure(QString::fromLatin1(::fromFuture)) : nullptr;
         },
+        [&] { return checkSchema(); },
         [&]() -> Error { return versionEntries || branchEntries ? checkWholeFile() : nullptr; },
         [&]() -> Error {
             if (!branchEntries) return nullptr;
@@ -471,7 +597,7 @@ void KesServer_Local::insertVersionEntries(const std::vector<KesServerVersionEnt
         fail(KesServerError::errorWithKind(KesServerErrorKind_DatabaseFromFuture, QString::fromLatin1(fromFuture)));
         return;
     }
-    if (Error error = firstError([&] { return migrateToNewestDatabaseVersionIfNeeded(); },
+    if (Error error = firstError([&] { return checkSchema(); }, [&] { return migrateToNewestDatabaseVersionIfNeeded(); },
                                  [&] { return writeEntries(versionEntries, modelEntries, branchEntries, tagEntries, lastFocusedBranchID, current + 1); },
                                  [&] { return db.runSQL(QStringLiteral("COMMIT;")); })) {
         fail(databaseError(error));
@@ -493,10 +619,17 @@ KesServerErrorPtr KesServer_Local::getDocumentFormat(std::int64_t *format)
         return databaseError(error);
     }
     std::int64_t version = 0;
-    if (getCurrentDatabaseVersion(&version, db)) version = 0;
+    // A file whose schema version cannot be read counts as one of the
+    // oldest; reading its history is what refuses it.
+    const bool readable = getCurrentDatabaseVersion(&version, db) == nullptr;
+    if (!readable) version = 0;
     if (version > KesServer_LocalDatabaseVersion) {
         db.close();
         return KesServerError::errorWithKind(KesServerErrorKind_DatabaseFromFuture, QString::fromLatin1(fromFuture));
+    }
+    if (Error error = readable ? checkSchema() : nullptr) {
+        db.close();
+        return databaseError(error);
     }
     std::int64_t read = KesDocumentFormat_Invalid;
     if (version == KesServer_LocalDatabaseVersion) {

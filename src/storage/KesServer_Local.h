@@ -59,6 +59,13 @@ public:
 private:
     KesSQLDatabaseErrorPtr readTime(std::int64_t *time);
     KesSQLDatabaseErrorPtr checkWholeFile();
+    // Refuses a file whose schema holds anything but the document's tables
+    // (with the columns of its schema version or an older one) and their
+    // indexes: a view, a trigger, another table or index, a changed column,
+    // which SQLite would run or keep up to date with every statement.
+    KesSQLDatabaseErrorPtr checkSchema();
+    // The names of the settings table's columns.
+    KesSQLDatabaseErrorPtr readSettingsColumns(QStringList *columns);
     KesSQLDatabaseErrorPtr writeEntries(const std::vector<KesServerVersionEntryPtr> &versionEntries,
                                         const std::vector<KesServerModelEntryPtr> &modelEntries,
                                         const std::vector<KesServerBranchEntryPtr> &branchEntries,

@@ -225,8 +225,10 @@ KesServer_RemoteTask::Callback KesServer_RemoteTaskGet::callbackForResponse(cons
             callback(reader->versions, reader->models, reader->branches, reader->tags, reader->lastFocusedBranchID, reader->time, nullptr);
         };
     }
-    message.clear();
-    if (KesJSONValidator::doesJSONObjectConformToSchema(reply, getErrorReplySchema(), &message))
+    // A reply that is neither is refused with what the get schema found:
+    // the error schema's complaint would describe a reply nobody expected.
+    QString errorSchemaMessage;
+    if (KesJSONValidator::doesJSONObjectConformToSchema(reply, getErrorReplySchema(), &errorSchemaMessage))
         return callbackForError(connectionError(textOf(dictionaryOf(reply).objectForKey(QStringLiteral("message")))));
     return callbackForError(connectionError(message));
 }

@@ -2,6 +2,7 @@
 #include "storage/KesRepository.h"
 
 #include "animation/KesValueProviderReference.h"
+#include "foundation/KesValidator.h"
 #include "animation/KesValueProvider_Keyframed.h"
 #include "values/KesNumber.h"
 
@@ -9,8 +10,11 @@
 #include "KesRepositoryFixture.h"
 #include "KesTestSupport.h"
 
+#include <deque>
 #include <functional>
+#include <initializer_list>
 #include <ostream>
+#include <random>
 #include <string>
 
 namespace {
@@ -544,5 +548,214 @@ INSTANTIATE_TEST_SUITE_P(
                        return repository.mergeVersion(other->version(), repository.allBranches().front()) != nullptr;
                    }}),
     [](const ::testing::TestParamInfo<LocalMerge> &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Starting a branch from the head and undoing from its first version lands
+// on the head of the branch it started from; what is made there next must
+// leave that head without an ordinary child.
+struct BranchPointSequence {
+    const char *name;
+    // After the branch "Idea" was started from B, the head of "Main".
+    std::function<void(KesRepository &, const KesVersionPtr &b)> afterBranching;
+};
+void PrintTo(const BranchPointSequence &sequence, std::ostream *os) { *os << sequence.name; }
+
+class KesRepositoryBranchPoint : public KesRepositoryEditing, public ::testing::WithParamInterface<BranchPointSequence> {};
+
+TEST_P(KesRepositoryBranchPoint, WorkOnTheHeadOfTheBranchStartedFromStartsTheFocusedBranchAnew)
+{
+    start();
+    const KesVersionPtr b = edit("B");
+    repository->addBranchFromVersion(repository->focusedVersion(), QStringLiteral("Idea"));
+    const KesBranchPtr idea = repository->focusedBranch();
+    ASSERT_NE(idea, mainBranch());
+    delegate->answers = {KesFocusIntent_UndoFirst, KesFocusIntent_UndoFirst};
+    ASSERT_NO_THROW(GetParam().afterBranching(*repository, b));
+    const KesVersionPtr after = edit("After");
+    ASSERT_NE(after, nullptr);
+    EXPECT_NO_THROW(repository->validate());
+    // "Main" is where it was; the work went on "Idea", which now starts on B.
+    EXPECT_EQ(mainBranch()->version(), b);
+    EXPECT_EQ(repository->focusedBranch(), idea);
+    EXPECT_EQ(idea->version(), after);
+    for (const KesVersionPtr &child : b->children()) EXPECT_TRUE(child->isInitialVersionOfNewBranch()) << child->info().toStdString();
+    EXPECT_NE(idea->version()->initialBranchVersion(), mainBranch()->version()->initialBranchVersion());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sequences, KesRepositoryBranchPoint,
+    ::testing::Values(BranchPointSequence{"Undo", [](KesRepository &repository, const KesVersionPtr &) { repository.undo(); }},
+                      BranchPointSequence{"RevertToTheBranchPoint",
+                                          [](KesRepository &repository, const KesVersionPtr &b) { repository.revertToVersion(b); }},
+                      BranchPointSequence{"AnEditOnTheBranchThenUndoToTheBranchPoint",
+                                          [](KesRepository &repository, const KesVersionPtr &b) {
+                                              repository.addNewVersionOfFocusedVersionWithModel(KesTestStateModel(QStringLiteral("On Idea")),
+                                                                                                QStringLiteral("On Idea"));
+                                              repository.undoToVersion(b);
+                                          }}),
+    [](const ::testing::TestParamInfo<BranchPointSequence> &info) { return std::string(info.param.name); });
+
+} // namespace
+
+namespace {
+
+// Answers each question with one of the answers the document can give.
+struct KesRandomAnswers final : KesRepositoryDelegate {
+    std::mt19937 *random = nullptr;
+
+    KesFocusIntent pick(std::initializer_list<KesFocusIntent> answers)
+    {
+        return answers.begin()[std::uniform_int_distribution<std::size_t>(0, answers.size() - 1)(*random)];
+    }
+    void repositoryDidChangeFocusedVersion(KesRepository &, const KesVersionPtr &) override {}
+    std::int64_t documentFormatForRepository(const KesRepository &) override { return KesDocumentFormat_Current; }
+    KesFocusIntent focusIntentForAddingNewVersion() override
+    {
+        return pick({KesFocusIntent_UndoFirst, KesFocusIntent_NewBranch, KesFocusIntent_Cancel});
+    }
+    KesFocusIntent focusIntentForChangingBranch() override { return pick({KesFocusIntent_JustDoIt, KesFocusIntent_UndoFirst, KesFocusIntent_Cancel}); }
+    KesFocusIntent focusIntentForClosingDocument() override { return pick({KesFocusIntent_JustDoIt, KesFocusIntent_UndoFirst}); }
+    KesFocusIntent focusIntentForAddingNewBranch() override { return pick({KesFocusIntent_UndoFirst, KesFocusIntent_NewBranch}); }
+};
+
+// Edits (and other users' edits arriving), undo, redo, undo to and revert to a version, branches
+// started from any version, focus changes, merges of any version into any
+// branch and closing, in a seeded random order over the real model merge:
+// every step keeps the graph valid, and every head holds a valid model.
+class KesRepositoryRandomOperations : public ::testing::TestWithParam<unsigned> {
+protected:
+    void SetUp() override
+    {
+        random.seed(GetParam());
+        answers = std::make_shared<KesRandomAnswers>();
+        answers->random = &random;
+        repository = KesRepository::repositoryWithDelegate(answers);
+        repository->setUsageEventSink([](const QString &) {});
+        repository->setUserNameSource([this] { return currentUser; });
+        repository->setModelMerge(&KesFusion::mergeModel);
+        repository->addInitialModelVersion(KesModel::modelWithScenes({scene()}, {}));
+    }
+
+    std::size_t below(std::size_t count) { return std::uniform_int_distribution<std::size_t>(0, count - 1)(random); }
+    KesScenePtr scene() { return KesScene::sceneWithName(QStringLiteral("S%1").arg(++names), cg::Rect(0, 0, 100, 100), {}); }
+
+    // A change of the focused model: a scene added, renamed or removed.
+    KesModelPtr changedModel()
+    {
+        KesSceneArray scenes = repository->focusedVersion()->model()->scenes();
+        const std::size_t which = scenes.empty() ? 0 : below(scenes.size());
+        switch (scenes.empty() ? 0 : below(3)) {
+        case 0: scenes.push_back(scene()); break;
+        case 1: scenes[which] = scenes[which]->replacingName(QStringLiteral("S%1").arg(++names)); break;
+        default:
+            if (scenes.size() > 1) scenes.erase(scenes.begin() + static_cast<std::ptrdiff_t>(which));
+            else scenes.push_back(scene());
+        }
+        return repository->focusedVersion()->model()->replacingScenes(scenes);
+    }
+    // A version the history list of the branch offers: one on the user's
+    // chain below its head that the focus may rest on.
+    KesVersionPtr versionOnChain(const KesBranchPtr &branch)
+    {
+        KesRepository::Versions chain;
+        for (KesVersionPtr v = branch->version(); v; v = repository->userChainParentVersionForVersion(v))
+            if (v->kind() != KesVersionKind_Internal) chain.push_back(v);
+        return chain.empty() ? nullptr : chain[below(chain.size())];
+    }
+    KesVersionPtr anyShownVersion()
+    {
+        KesRepository::Versions shown;
+        for (const KesVersionPtr &v : repository->allVersions())
+            if (v->kind() != KesVersionKind_Internal && v->model()) shown.push_back(v);
+        return shown[below(shown.size())];
+    }
+    KesBranchPtr anyBranch() { return repository->allBranches()[below(repository->allBranches().size())]; }
+
+    // One operation; its name for the trace.
+    const char *step()
+    {
+        switch (below(12)) {
+        case 0:
+        case 1:
+        case 2: repository->addNewVersionOfFocusedVersionWithModel(changedModel(), QStringLiteral("Edit")); return "edit";
+        case 3: repository->undo(); return "undo";
+        case 4: repository->redo(); return "redo";
+        case 5:
+            if (const KesVersionPtr v = versionOnChain(repository->focusedBranch())) repository->undoToVersion(v);
+            return "undo to";
+        case 6:
+            if (const KesVersionPtr v = versionOnChain(repository->focusedBranch())) repository->revertToVersion(v);
+            return "revert to";
+        case 7: repository->addBranchFromVersion(anyShownVersion(), QStringLiteral("Idea")); return "branch from";
+        case 8: repository->focusOnBranch(anyBranch()); return "focus on branch";
+        case 9: {
+            const KesBranchPtr branch = anyBranch();
+            if (const KesVersionPtr v = versionOnChain(branch)) repository->focusOnBranch(branch, v);
+            return "focus on version";
+        }
+        case 10: repository->mergeVersion(anyShownVersion(), anyBranch()); return "merge";
+        default:
+            if (below(2) == 0) {
+                arriveFromBob();
+                return "Bob's edit arrives";
+            }
+            repository->commitPendingBranchUndoIfNeeded();
+            return "close";
+        }
+    }
+    // An edit of another user continuing the focused head, as a receive
+    // applies one while the focus is on the head.
+    void arriveFromBob()
+    {
+        if (repository->isFocusOnPastVersion()) return;
+        repository->beginChanges();
+        const KesVersionPtr head = repository->focusedBranch()->version();
+        const KesModelPtr model = changedModel();
+        const KesVersionPtr v = KesVersion::versionWithModel({.model = model,
+                                                             .versionID = KesVersionID::random(),
+                                                             .info = QStringLiteral("Bob's"),
+                                                             .user = QStringLiteral("bob"),
+                                                             .cosmosID = repository->cosmos()->cosmosIDForCosmosObject(model),
+                                                             .parentVersion = head,
+                                                             .kind = KesVersionKind_Normal,
+                                                             .time = repository->time()});
+        repository->addVersion(v);
+        repository->focusedBranch()->updateToVersion(v, repository->time());
+        repository->setFocusedVersion(v);
+        repository->endChanges();
+    }
+
+    std::mt19937 random;
+    std::shared_ptr<KesRandomAnswers> answers;
+    KesRepositoryPtr repository;
+    QString currentUser = QStringLiteral("ada");
+    int names = 0;
+};
+
+TEST_P(KesRepositoryRandomOperations, KeepTheGraphAndTheModelsValid)
+{
+    std::deque<std::string> trace;
+    for (int i = 0; i < 800; ++i) {
+        try {
+            trace.push_back(step());
+            if (trace.size() > 12) trace.pop_front();
+            repository->validate();
+        } catch (const std::exception &e) {
+            std::string steps;
+            for (const std::string &s : trace) steps += s + "; ";
+            FAIL() << "step " << i << " (" << steps << "): " << e.what();
+        }
+    }
+    for (const KesBranchPtr &branch : repository->allBranches()) {
+        KesValidator validator;
+        validator.validateChild(branch->version()->model());
+        EXPECT_TRUE(validator.isValid()) << branch->name().toStdString() << ": " << validator.errorMessages().join('\n').toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, KesRepositoryRandomOperations, ::testing::Values(1u, 2u, 3u, 5u, 8u));
 
 } // namespace

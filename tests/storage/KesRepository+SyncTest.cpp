@@ -12,6 +12,7 @@
 
 #include <QtCore/QTemporaryDir>
 #include <deque>
+#include <limits>
 #include <set>
 
 namespace {
@@ -152,9 +153,23 @@ KesServerVersionEntryPtr entry(const KesVersionIDPtr &id, const KesCosmosIDPtr &
                                                             QStringLiteral("eve"), false, KesVersionKind_Normal, format);
 }
 
+// A version of Eve's with the given flags.
+KesServerVersionEntryPtr flagged(const KesVersionIDPtr &id, const KesCosmosIDPtr &cosmos, const KesVersionIDPtr &parent, bool initial = false,
+                                 bool deleted = false, KesVersionKind kind = KesVersionKind_Normal)
+{
+    return KesServerVersionEntry::versionEntryWithVersionID(id, cosmos, parent, nullptr, initial, QStringLiteral("x"), QStringLiteral("eve"), deleted, kind,
+                                                            KesDocumentFormat_Current);
+}
+
 KesServerBranchEntryPtr branchEntry(const KesBranchIDPtr &id, const KesVersionIDPtr &head, const char *name = "Main")
 {
     return KesServerBranchEntry::branchEntryWithBranchID(id, head, QString::fromUtf8(name), KesBranchKind_Normal, false);
+}
+
+// The main branch of a copy moved to the version, as a server sends it with a version continuing it.
+KesServerBranchEntryPtr mainMovedTo(const KesBranchPtr &main, const KesVersionIDPtr &head)
+{
+    return KesServerBranchEntry::branchEntryWithBranchID(main->branchID(), head, main->name(), main->kind(), false);
 }
 
 // The file's clock, read with a get of nothing.
@@ -477,8 +492,9 @@ TEST_F(RepositorySync, DamagedOrNewerRepliesAreRefusedWithNothingApplied)
          }},
         {"a version without its model", KesRepositoryErrorKind_Server, "no model",
          [](RepositorySync &, Copy &c) {
+             const KesVersionIDPtr m = KesVersionID::random();
              return std::vector<ScriptedServer::Reply>{
-                 {.versions = {entry(KesVersionID::random(), KesCosmosID::random(), c.main()->version()->versionID(), "m")}, .time = 2},
+                 {.versions = {entry(m, KesCosmosID::random(), c.main()->version()->versionID(), "m")}, .branches = {mainMovedTo(c.main(), m)}, .time = 2},
                  {.time = 2}};
          }},
         {"a held version with another parent", KesRepositoryErrorKind_Server, "differs from the one held",
@@ -487,6 +503,37 @@ TEST_F(RepositorySync, DamagedOrNewerRepliesAreRefusedWithNothingApplied)
              return std::vector<ScriptedServer::Reply>{
                  {.versions = {entry(head->versionID(), head->cosmosID(), KesVersionID::random(), "h")}, .time = 2}};
          }},
+        // Graphs the repository's operations cannot work on.
+        {"a head continued", KesRepositoryErrorKind_Server, "continues",
+         [](RepositorySync &t, Copy &c) {
+             return std::vector<ScriptedServer::Reply>{
+                 {.versions = {flagged(KesVersionID::random(), t.live(KesTestStateModel(QStringLiteral("x"))), c.main()->version()->versionID())},
+                  .time = 2}};
+         }},
+        {"two branches on one head", KesRepositoryErrorKind_Server, "two branches are on version",
+         [](RepositorySync &, Copy &c) {
+             return std::vector<ScriptedServer::Reply>{{.branches = {branchEntry(KesBranchID::random(), c.main()->version()->versionID(), "Other")}, .time = 2}};
+         }},
+        {"an internal head", KesRepositoryErrorKind_Server, "is on the internal version",
+         [](RepositorySync &t, Copy &c) {
+             const KesVersionIDPtr x = KesVersionID::random();
+             return std::vector<ScriptedServer::Reply>{
+                 {.versions = {flagged(x, t.live(KesTestStateModel(QStringLiteral("x"))), c.main()->version()->versionID(), false, false, KesVersionKind_Internal)},
+                  .branches = {KesServerBranchEntry::branchEntryWithBranchID(c.main()->branchID(), x, QStringLiteral("Main"), KesBranchKind_Normal, false)},
+                  .time = 2}};
+         }},
+        {"the focused head sent again deleted", KesRepositoryErrorKind_Server, "is on the deleted version",
+         [](RepositorySync &, Copy &c) {
+             const KesVersionPtr head = c.main()->version();
+             return std::vector<ScriptedServer::Reply>{
+                 {.versions = {flagged(head->versionID(), head->cosmosID(), head->parentVersion()->versionID(), false, true)}, .time = 2}};
+         }},
+        {"a tag on an unknown version", KesRepositoryErrorKind_Server, "a tag names an unknown version",
+         [unknown](RepositorySync &, Copy &) {
+             return std::vector<ScriptedServer::Reply>{{.tags = {KesServerTagEntry::tagEntryWithVersionID(unknown, QStringLiteral("Lost"))}, .time = 2}};
+         }},
+        {"a time that cannot advance", KesRepositoryErrorKind_Server, "cannot advance",
+         [](RepositorySync &, Copy &) { return std::vector<ScriptedServer::Reply>{{.time = std::numeric_limits<std::int64_t>::max()}}; }},
         {"a newer format", KesRepositoryErrorKind_FutureDocumentFormat, "This document was created in newer version of Tirra.",
          [](RepositorySync &t, Copy &c) {
              return std::vector<ScriptedServer::Reply>{{.versions = {entry(KesVersionID::random(), t.live(KesTestStateModel(QStringLiteral("n"))),
@@ -516,6 +563,29 @@ TEST_F(RepositorySync, DamagedOrNewerRepliesAreRefusedWithNothingApplied)
         EXPECT_FALSE(server->isSyncing);
         EXPECT_TRUE(server->inserts.empty());
     }
+}
+
+// A version whose object decodes to something other than a model is refused
+// inside the import, before any version is made of it.
+TEST_F(RepositorySync, AVersionWhoseObjectIsNoModelIsRefusedWithNothingApplied)
+{
+    Copy ada("ada");
+    ada.repository->addInitialModelVersion(KesTestStateModel(QStringLiteral("start")));
+    ada.edit("one");
+    const KesScenePtr scene = KesScene::sceneWithName(QStringLiteral("Not a model"), cg::Rect(0, 0, 10, 10), {});
+    const KesVersionIDPtr x = KesVersionID::random();
+    const auto server = std::make_shared<ScriptedServer>();
+    server->replies = {{.versions = {flagged(x, KesCosmos::sharedCosmos()->cosmosIDForCosmosObject(scene), ada.main()->version()->versionID(), true)},
+                        .branches = {branchEntry(KesBranchID::random(), x, "Other")},
+                        .time = 2}};
+    const KesRepositoryErrorPtr error = ada.sync(server);
+    ASSERT_NE(error, nullptr);
+    EXPECT_EQ(error->kind(), KesRepositoryErrorKind_Server);
+    EXPECT_TRUE(error->info().contains(QStringLiteral("is no model"))) << error->info().toStdString();
+    EXPECT_EQ(infos(*ada.repository), (QStringList{"New Document", "one"}));
+    EXPECT_EQ(ada.repository->allBranches().size(), 1u);
+    EXPECT_EQ(server->lastServerTimeReceived, 0);
+    EXPECT_TRUE(server->inserts.empty());
 }
 
 // A reply carries every object of the models it sends, most of them not
@@ -549,7 +619,7 @@ TEST_F(RepositorySync, EveryModelAskedForMustComeAmongTheOtherObjectsSent)
             if (i != c.missing) sent.push_back(KesServerModelEntry::modelEntryWithCosmosID(asked[i], {}, QByteArray("not json")));
         }
         const auto server = std::make_shared<ScriptedServer>();
-        server->replies = {{.versions = chain, .time = 2}, {.models = sent, .time = 2}};
+        server->replies = {{.versions = chain, .branches = {mainMovedTo(ada.main(), chain.back()->versionID())}, .time = 2}, {.models = sent, .time = 2}};
         const KesRepositoryErrorPtr error = ada.sync(server);
         ASSERT_NE(error, nullptr);
         if (c.missing < 0) {
@@ -586,7 +656,7 @@ TEST_F(RepositorySync, ReceiveFailuresAndWhatTheyLeave)
     // A text that does not decode: kind 3, the bracket closed, the same
     // records asked again next time.
     server = std::make_shared<ScriptedServer>();
-    server->replies = {{.versions = {entry(x, missingModel, head, "x")}, .time = 3},
+    server->replies = {{.versions = {entry(x, missingModel, head, "x")}, .branches = {mainMovedTo(ada.main(), x)}, .time = 3},
                        {.models = {KesServerModelEntry::modelEntryWithCosmosID(missingModel, {}, QByteArray("not json"))}, .time = 3}};
     error = ada.sync(server);
     ASSERT_NE(error, nullptr);
@@ -608,7 +678,7 @@ TEST_F(RepositorySync, ReceiveFailuresAndWhatTheyLeave)
         if (failing == 0)
             server->replies = {{.error = down}};
         else
-            server->replies = {{.versions = {entry(x, missingModel, head, "x")}, .time = 3}, {.error = down}};
+            server->replies = {{.versions = {entry(x, missingModel, head, "x")}, .branches = {mainMovedTo(ada.main(), x)}, .time = 3}, {.error = down}};
         error = ada.sync(server);
         ASSERT_NE(error, nullptr);
         EXPECT_EQ(error->kind(), KesRepositoryErrorKind_Server);

@@ -54,6 +54,34 @@ TEST_F(SQLDatabase, StatementsOnAClosedDatabaseFailAndLeaveTheFileAlone)
     EXPECT_EQ(file.readAll(), before);
 }
 
+// A statement without end (a file may bring one as a view or trigger) is
+// interrupted in each way a statement runs; the connection serves the next.
+TEST_F(SQLDatabase, AStatementWithoutEndIsInterruptedAndTheNextRuns)
+{
+    auto db = openDatabase("endless.sqlite");
+    const char *const endless = "WITH RECURSIVE r(n) AS (SELECT 1 UNION ALL SELECT n + 1 FROM r) SELECT count(*) FROM r";
+    const auto noRows = [](KesSQLDatabaseOutputStatement &) -> KesSQLDatabaseErrorPtr { return nullptr; };
+    const KesSQLDatabaseErrorPtr errors[] = {
+        db->runSelectSQL(QString::fromLatin1(endless), noRows),
+        db->runSQL(QString::fromLatin1(endless)),
+        db->runInsertSQL(QStringLiteral("INSERT INTO T (b) %1").arg(QString::fromLatin1(endless).replace(QStringLiteral("count(*)"), QStringLiteral("n"))), 1,
+                         [](KesSQLDatabaseInputStatement &, std::size_t) { return KesSQLDatabaseErrorPtr(); }),
+    };
+    for (const KesSQLDatabaseErrorPtr &error : errors) {
+        ASSERT_NE(error, nullptr);
+        EXPECT_TRUE(error->info().contains(QStringLiteral("interrupt"))) << error->info().toStdString();
+    }
+    std::int64_t one = 0;
+    EXPECT_EQ(db->runSelectSQL(QStringLiteral("SELECT 1"),
+                               [&](KesSQLDatabaseOutputStatement &row) {
+                                   one = row.int64ForColumn(0);
+                                   return KesSQLDatabaseErrorPtr();
+                               }),
+              nullptr);
+    EXPECT_EQ(one, 1);
+    EXPECT_EQ(db->close(), nullptr);
+}
+
 TEST_F(SQLDatabase, SyntaxErrorsReportSQLitesMessageWithOrWithoutTheCode)
 {
     auto db = openDatabase("syntax.sqlite");

@@ -438,12 +438,11 @@ TEST_F(LocalServer, ObjectsComeInTheOrderAndNumberOfOneRecursiveQuery)
     }
 }
 
-// The whole-file read hands out what the object-by-object road does, row
-// order included, on files whose tables are not as this system makes them:
-// an object table without its key that holds one object twice (each row its
-// own text) and links stored twice, and tables replaced by views, one of them
-// ordered.
-TEST_F(LocalServer, TheWholeFileReadTakesRowsAsTheStepwiseReadOnReshapedTables)
+// Files whose tables are not as this system makes them (an object table
+// without its key that holds one object twice, each row its own text, and
+// links stored twice; tables replaced by views, one of them ordered) are
+// refused before either road reads an object, with one reason.
+TEST_F(LocalServer, ReshapedTablesAreRefusedByTheWholeFileAndTheStepwiseRead)
 {
     const struct {
         const char *name, *reshape;
@@ -469,7 +468,13 @@ TEST_F(LocalServer, TheWholeFileReadTakesRowsAsTheStepwiseReadOnReshapedTables)
         ASSERT_EQ(insert(*server, batch, 0), nullptr);
         run(path(c.name), c.reshape);
 
-        EXPECT_GT(wholeReadRowsMatchingStepwise(*server, {root}).size(), 4);
+        const GetResult whole = get(*server, 0, {root}, {}, false);
+        const GetResult stepwise = get(*server, 0, {root}, {KesCosmosID::random()}, false);
+        ASSERT_NE(whole.error, nullptr);
+        ASSERT_NE(stepwise.error, nullptr);
+        EXPECT_TRUE(whole.error->info().startsWith(QStringLiteral("The document file is damaged: "))) << whole.error->info().toStdString();
+        EXPECT_EQ(whole.error->info(), stepwise.error->info());
+        EXPECT_FALSE(whole.models || stepwise.models);
     }
 }
 
