@@ -2,25 +2,9 @@
 
 #include "platform/core/NSScalars.h"
 
-#include <QtCore/QRegularExpression>
-#include <cmath>
-
 namespace kes {
 
 void encodeCGPoint(KesCoder &coder, cg::Point point, const QString &key) { coder.encodeCGPoint(point, key); }
-
-bool CGPointFromString(const QString &text, cg::Point *point)
-{
-    static const QRegularExpression pattern(QStringLiteral("^\\{\\s*([-+0-9.eE]+)\\s*,\\s*([-+0-9.eE]+)\\s*\\}$"));
-    const QRegularExpressionMatch m = pattern.match(text);
-    if (!m.hasMatch()) return false;
-    bool okX = false, okY = false;
-    const double x = m.captured(1).toDouble(&okX);
-    const double y = m.captured(2).toDouble(&okY);
-    if (!okX || !okY || !std::isfinite(x) || !std::isfinite(y)) return false;
-    *point = cg::Point(x, y);
-    return true;
-}
 
 cg::Point decodeCGPointForKey(KesDecoder &decoder, const QString &key) { return decoder.decodeCGPointForKey(key); }
 

@@ -18,8 +18,6 @@ namespace kes {
 // The coders' own point and identifier operations (KesCoder, KesDecoder).
 void encodeCGPoint(KesCoder &coder, cg::Point point, const QString &key);
 cg::Point decodeCGPointForKey(KesDecoder &decoder, const QString &key);
-// Reads the "{x, y}" text of a point; NO when the text is not one.
-bool CGPointFromString(const QString &text, cg::Point *point);
 
 void encodeRedovovIDOfObject(KesCoder &coder, const KesRedovovIdentity &object);
 // The stored identifier; an archive from before identities were stored gets a

@@ -204,13 +204,7 @@ cg::Point KesJSONDecoder::decodeCGPointForKey(const QString &key)
     if (m_currentText) {
         element value;
         if (!TextReading::lookUpField(*m_currentText, key, value)) return cg::Point(0, 0);
-        // Texts written before points had their own form hold the keyed-archive text "{x, y}".
-        if (value.type() == element_type::STRING) {
-            cg::Point stored(0, 0);
-            if (kes::CGPointFromString(textOf(stringOf(value)), &stored)) return stored;
-            fail(KesCodingError_Malformed, KesFormat("The point for key %@ is not the text of a finite point", key));
-            return cg::Point(0, 0);
-        }
+        // Only the point's object form is a point here; the keyed archivers' "{x, y}" text is not.
         element x, y;
         if (value.type() == element_type::OBJECT) {
             const simdjson::dom::object point = objectOf(value);
@@ -226,13 +220,6 @@ cg::Point KesJSONDecoder::decodeCGPointForKey(const QString &key)
     }
     const KesObjectPtr value = valueForKey(key);
     if (!value) return cg::Point(0, 0);
-    // Texts written before points had their own form hold the keyed-archive text "{x, y}".
-    if (const auto *text = dynamic_cast<const ns::String *>(value.get())) {
-        cg::Point stored(0, 0);
-        if (kes::CGPointFromString(text->text(), &stored)) return stored;
-        fail(KesCodingError_Malformed, KesFormat("The point for key %@ is not the text of a finite point", key));
-        return cg::Point(0, 0);
-    }
     const auto *point = dynamic_cast<const ns::Dictionary *>(value.get());
     const auto *x = point ? dynamic_cast<const ns::Number *>(point->objectForKey(QStringLiteral("x")).get()) : nullptr;
     const auto *y = point ? dynamic_cast<const ns::Number *>(point->objectForKey(QStringLiteral("y")).get()) : nullptr;

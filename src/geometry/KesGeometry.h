@@ -39,6 +39,7 @@ using KesAxisLayoutPtr = std::shared_ptr<const KesAxisLayout>;
 class KesGeometry;
 using KesGeometryPtr = std::shared_ptr<const KesGeometry>;
 
+// A stored rule other than these two is kept as stored and fills non-zero.
 enum KesWindingRule : long { KesWindingRule_NonZero = 0, KesWindingRule_EvenOdd = 1 };
 
 // What a parent applies to the layers it carries: the parent layer's

@@ -19,7 +19,9 @@ const QString kPath = QStringLiteral("path");
 const QString kWindingRule = QStringLiteral("windingRule");
 constexpr unsigned long kShapeEffect = KesAttributeEffect_Path | KesAttributeEffect_Geometry;
 
-KesWindingRule ruleOf(std::int64_t value) { return value == KesWindingRule_EvenOdd ? KesWindingRule_EvenOdd : KesWindingRule_NonZero; }
+// The rule is kept as stored, so that reading and writing change nothing;
+// where it fills, every value but even-odd fills non-zero.
+KesWindingRule ruleOf(std::int64_t value) { return static_cast<KesWindingRule>(value); }
 
 // The path and its winding rule, after the movable geometry's attributes.
 std::vector<KesAttributePtr> shapeAttributes(const KesGeometryPathSourcePtr &path, KesWindingRule windingRule)

@@ -251,7 +251,7 @@ KesObjectPtr KesLanguageContext::valueOfProperty(const QString &name, const KesO
         const auto layer = kes_cast<KesLanguageLayer>(value);
         if (!layer) return nullptr;
         const KesLanguageEvaluationContextPtr evaluationContext = this->evaluationContext();
-        return layer->valueForAttribute(name, evaluationContext.get());
+        return layer->languageValueForAttribute(name, evaluationContext.get());
     }
     return nullptr;
 }

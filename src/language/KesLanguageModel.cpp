@@ -8,6 +8,11 @@ KesObjectPtr KesLanguageLayer::valueForAttribute(const QString &attribute, const
     return attributeValue(attribute, *context);
 }
 
+KesObjectPtr KesLanguageLayer::languageValueForAttribute(const QString &attribute, const KesLanguageEvaluationContext *context) const
+{
+    return languageValue(valueForAttribute(attribute, context));
+}
+
 std::vector<KesLanguageLayerPtr> KesLanguageLayer::allTransitiveLayers() const
 {
     std::vector<KesLanguageLayerPtr> result{std::static_pointer_cast<const KesLanguageLayer>(shared_from_this())};

@@ -26,6 +26,10 @@ public:
     // when the layer has no such attribute. The context must be valid for
     // the layer ("Sending wrong context to this layer.").
     KesObjectPtr valueForAttribute(const QString &attribute, const KesLanguageEvaluationContext *context) const;
+    // The same value as an expression reads it: a number of the layer's own
+    // kind becomes the platform's number holding its double value, which is
+    // what the language computes with; other values are answered unchanged.
+    KesObjectPtr languageValueForAttribute(const QString &attribute, const KesLanguageEvaluationContext *context) const;
 
     // The receiver, then every layer below it, depth first, the children of
     // each layer from the last to the first.
@@ -33,6 +37,9 @@ public:
 
 protected:
     virtual KesObjectPtr attributeValue(const QString &attribute, const KesLanguageEvaluationContext &context) const = 0;
+    // An attribute's value in the language's forms; the value itself unless
+    // the layer's values have forms of their own.
+    virtual KesObjectPtr languageValue(const KesObjectPtr &value) const { return value; }
 };
 
 class KesLanguageScene : public KesObject {

@@ -185,6 +185,13 @@ KesObjectPtr KesLayer::attributeValue(const QString &attribute, const KesLanguag
     return provider->valueInContext(layerContext ? layerContext->evaluationContext() : nullptr);
 }
 
+// Expressions compute with the platform's numbers: a layer's number is read as its double value.
+KesObjectPtr KesLayer::languageValue(const KesObjectPtr &value) const
+{
+    if (const auto number = kes_cast<KesNumber>(value)) return number->NSNumber();
+    return value;
+}
+
 KesLayerPtr KesLayer::changingAttributes(const ns::DictionaryPtr &changes) const
 {
     if (!changes || changes->isEmpty()) return me();

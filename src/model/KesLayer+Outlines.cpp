@@ -216,29 +216,16 @@ double KesLayer::effectiveStrokeWidthForSharpeningGridInContext(const KesLayerEv
 
 // ---- the thumbnail's and the magnet sources' readings
 
-namespace {
-
-// Their contexts are the model's evaluation context, which is also the layers' context.
-template <typename Context>
-const KesLayerEvaluationContext &layerContextOf(const Context *context)
-{
-    const auto *layerContext = dynamic_cast<const KesLayerEvaluationContext *>(context);
-    KES_ASSERT_TEXT(layerContext != nullptr, "[context isValidForLayer: self]", "Sending wrong context to this layer.");
-    return *layerContext;
-}
-
-} // namespace
-
 cg::PathRef KesLayer::geometryBoundsPathInContext(const KesThumbnailContext &context) const
 {
-    const KesLayerEvaluationContext &layerContext = layerContextOf(&context);
+    const KesLayerEvaluationContext &layerContext = kesLayerContextOf(&context);
     KES_ASSERT_LAYER_CONTEXT(layerContext);
     return m_parts.geometry->boundsPathInContext(layerContext.layoutContext());
 }
 
 cg::PathRef KesLayer::boundsPathInContext(const KesThumbnailContext &context, double flatnessScale) const
 {
-    return boundsPathInContext(layerContextOf(&context), flatnessScale);
+    return boundsPathInContext(kesLayerContextOf(&context), flatnessScale);
 }
 
 KesMagnetLayerSet KesLayer::magnetSelectedSublayers() const
@@ -251,26 +238,26 @@ KesMagnetLayerSet KesLayer::magnetSelectedSublayers() const
 
 cg::Rect KesLayer::contentBoundsInContext(const KesEvaluationContext *context, double flatnessScale) const
 {
-    return contentBoundsInContext(layerContextOf(context), flatnessScale);
+    return contentBoundsInContext(kesLayerContextOf(context), flatnessScale);
 }
 
 cg::Rect KesLayer::selectedSublayerBoundsInContext(const KesEvaluationContext *context, double flatness) const
 {
-    return selectedSublayerBoundsInContext(layerContextOf(context), flatness);
+    return selectedSublayerBoundsInContext(kesLayerContextOf(context), flatness);
 }
 
-KesPoint3D KesLayer::positionInContext(const KesEvaluationContext *context) const { return positionInContext(layerContextOf(context)); }
-KesSize2D KesLayer::sizeInContext(const KesEvaluationContext *context) const { return sizeInContext(layerContextOf(context)); }
-KesScale2D KesLayer::anchorInContext(const KesEvaluationContext *context) const { return anchorInContext(layerContextOf(context)); }
+KesPoint3D KesLayer::positionInContext(const KesEvaluationContext *context) const { return positionInContext(kesLayerContextOf(context)); }
+KesSize2D KesLayer::sizeInContext(const KesEvaluationContext *context) const { return sizeInContext(kesLayerContextOf(context)); }
+KesScale2D KesLayer::anchorInContext(const KesEvaluationContext *context) const { return anchorInContext(kesLayerContextOf(context)); }
 
 double KesLayer::effectiveStrokeWidthForSharpeningGridInContext(const KesEvaluationContext *context) const
 {
-    return effectiveStrokeWidthForSharpeningGridInContext(layerContextOf(context));
+    return effectiveStrokeWidthForSharpeningGridInContext(kesLayerContextOf(context));
 }
 
 KesPoint2D KesLayer::gradientCenterPointWithAttributePrefix(const QString &prefix, const KesEvaluationContext *context) const
 {
-    const KesLayerEvaluationContext &layerContext = layerContextOf(context);
+    const KesLayerEvaluationContext &layerContext = kesLayerContextOf(context);
     KES_ASSERT_LAYER_CONTEXT(layerContext);
     const cg::Rect bounds = m_parts.geometry->contentBoundsInContext(layerContext.layoutContext());
     const KesPaint *paint = nullptr;

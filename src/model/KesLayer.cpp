@@ -7,9 +7,11 @@
 #include "model/KesLayerContextCheck.h"
 #include "model/KesLayerDiff.h"
 #include "model/KesLayerEvaluationContext.h"
+#include "model/KesLayerNavigatorProvider.h"
 #include "model/KesSymbol.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesFormat.h"
+#include "platform/core/KesInstalled.h"
 #include "foundation/KesDescription.h"
 #include "foundation/KesStringAdditions.h"
 #include "platform/core/KesDynamicType.h"
@@ -413,16 +415,24 @@ bool KesLayer::isStructurallyEquivalentTo(const KesLayer &other) const
     return true;
 }
 
+KesObjectPtr KesLayer::navigator() const
+{
+    const auto provider = KesInstalled<KesLayerNavigatorProvider>::current();
+    return provider ? provider->navigatorWithLayer(me()) : nullptr;
+}
+
 std::vector<KesLanguageLayerPtr> KesLayer::languageSublayers() const { return {m_parts.sublayers.begin(), m_parts.sublayers.end()}; }
 
 // ---- the geometry as parent
 
 ca::Transform3D KesLayer::subgeometryTransformInContext(const KesLayoutContext &context) const
 {
+    KES_ASSERT_LAYER_CONTEXT(kesLayerContextOf(&context));
     return m_parts.geometry->subgeometryTransformInContext(context);
 }
 ca::Transform3D KesLayer::invertableSubgeometryTransformInContext(const KesLayoutContext &context) const
 {
+    KES_ASSERT_LAYER_CONTEXT(kesLayerContextOf(&context));
     return m_parts.geometry->invertableSubgeometryTransformInContext(context);
 }
 bool KesLayer::flattens3DContent() const { return m_parts.geometry->flattens3DContent(); }

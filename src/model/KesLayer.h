@@ -221,6 +221,13 @@ public:
     // Same names and, recursively, structurally equivalent sublayers at each index.
     bool isStructurallyEquivalentTo(const KesLayer &other) const;
 
+    // ---- navigation
+    // The class of the navigator that edits layers, by name.
+    static QString navigatorClass() { return QStringLiteral("KesLayerNavigator"); }
+    // A navigator of that class on the layer, without a parent (through the
+    // installed KesLayerNavigatorProvider; nullptr while none is installed).
+    KesObjectPtr navigator() const;
+
     // ---- attributes (KesLayer+Attributes.cpp)
     std::vector<KesAttributePtr> attributes() const override;
     // What attributes() lists, in its order, read in place
@@ -436,6 +443,7 @@ public:
 
 protected:
     KesObjectPtr attributeValue(const QString &attribute, const KesLanguageEvaluationContext &context) const override;
+    KesObjectPtr languageValue(const KesObjectPtr &value) const override;
 
 private:
     KesLayerPtr me() const { return std::static_pointer_cast<const KesLayer>(self()); }

@@ -2,6 +2,7 @@
 
 #include "foundation/KesCodingRegistry.h"
 #include "interaction/KesInteractionRegistry.h"
+#include "model/KesLayerNavigatorProvider.h"
 #include "model/KesModelRegistry.h"
 #include "navigators/KesLayerAttributeNavigator.h"
 #include "navigators/KesLayerNavigator.h"
@@ -10,7 +11,18 @@
 #include "navigators/KesPathNavigator.h"
 #include "navigators/KesSceneNavigator.h"
 
+#include "platform/core/KesInstalled.h"
+
 #include <mutex>
+
+namespace {
+
+class LayerNavigators final : public KesLayerNavigatorProvider {
+public:
+    KesObjectPtr navigatorWithLayer(const KesLayerPtr &layer) const override { return KesLayerNavigator::navigatorWithLayer(layer, nullptr); }
+};
+
+} // namespace
 
 void KesRegisterNavigatorsClasses()
 {
@@ -29,4 +41,7 @@ void KesRegisterNavigatorsClasses()
     });
     // Every later scene change re-derives the magic moves.
     KesInstallMagicMoveUpdater();
+    KesInstallLayerNavigatorProvider();
 }
+
+void KesInstallLayerNavigatorProvider() { KesInstalled<KesLayerNavigatorProvider>::install(std::make_shared<LayerNavigators>()); }

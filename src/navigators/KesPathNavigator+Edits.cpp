@@ -195,8 +195,9 @@ KesObjectPtr KesPathNavigator::editSegmentInContour(std::size_t contourIndex, st
         newP0 = p0->replacingPosition(KesPoint2DAddVector(p0->position(), d));
         newP3 = p3 == p0 ? newP0 : p3->replacingPosition(KesPoint2DAddVector(p3->position(), d));
     } else {
-        // Both weights vanish at the ends, where no reshaping passes the curve through the target.
-        if (KesEqual(t, 0) || KesEqual(t, 1) || t < 0 || t > 1) return replaceWith(m_path);
+        // Both weights vanish at the ends, where no reshaping passes the curve through the target;
+        // beyond them (or at no parameter at all) the target is off the segment that is drawn.
+        if (KesEqual(t, 0) || KesEqual(t, 1) || !(t >= 0 && t <= 1)) return replaceWith(m_path);
         const double u = 1 - t;
         const double A = 3 * t * u * u;
         const double B = 3 * t * t * u;

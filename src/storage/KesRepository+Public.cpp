@@ -146,8 +146,8 @@ KesVersionPtr KesRepository::splitOffUndoneVersions(const Versions &undoStack)
     const KesVersionPtr &head = undoStack.front();
     const KesVersionPtr copy = addNewVersion({.model = head->model(), .info = QStringLiteral("Undone"), .parentVersion = head, .time = m_time});
     m_lastAddedUndoBranch = addNewBranch(copy, QStringLiteral("Undone"), KesBranchKind_Undone);
-    // An edit's new version may already have split the line off.
-    if (!undoStack.back()->isInitialVersionOfNewBranch()) undoStack.back()->updateWithIsInitialVersionOfNewBranch(true, m_time);
+    // An edit's new version may already have split the line off; the version then logs that nothing changed.
+    undoStack.back()->updateWithIsInitialVersionOfNewBranch(true, m_time);
     return addCleanUndoVersionForUser(user(), undoStack);
 }
 

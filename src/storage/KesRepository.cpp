@@ -337,5 +337,6 @@ KesVersionPtr KesRepository::addVersionByMergingVersion(const KesVersionPtr &ver
 
 void KesRepository::makeNormal(const KesVersionPtr &version)
 {
-    if (version->kind() != KesVersionKind_Normal) version->updateWithKind(KesVersionKind_Normal, m_time);
+    // Also when the merge reused a version that is normal already: the version then logs that nothing changed.
+    version->updateWithKind(KesVersionKind_Normal, m_time);
 }

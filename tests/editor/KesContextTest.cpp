@@ -1,5 +1,9 @@
 #include "KesContextTestModels.h"
 #include "KesTestSupport.h"
+#include "language/KesLanguageContext.h"
+#include "language/LLNode.h"
+#include "language/LLParser.h"
+#include "language/LLScanner.h"
 #include "navigators/KesLayerNavigator.h"
 #include "navigators/KesModelNavigator.h"
 #include "navigators/KesSceneNavigator.h"
@@ -382,4 +386,41 @@ TEST_F(ContextFixture, NavigatorEditsReadTheSettingsAndGetTheContextForTheModelT
     EXPECT_DOUBLE_EQ(replaced->settings()->timeForSceneName(QStringLiteral("A")), 1);
     ASSERT_EQ(replaced->interfaces()->size(), 1u);
     EXPECT_EQ(replaced->interfaces()->front(), interface);
+}
+
+// An expression over a scene of a real document, read in the editor's
+// context: the layers' numbers are the document's numbers, not 0.
+TEST(KesContextLanguage, ExpressionsReadALayersNumbersAsTheirValues)
+{
+    const KesLayerPtr card = kes_test_document::layer(KesLayerKind_Rectangle, "Card", {{"left", 10}, {"width", 80}, {"height", 30}, {"opacity", 0.5}});
+    const KesModelPtr model = kesModel({kesScene("Home", {card})});
+    const KesContextPtr context = KesContext::emptyContext()->replacingModel(model, KesModelSettings::modelSettings(), kesInterfaces({}));
+    const KesLanguageContextPtr language = KesLanguageContext::contextWithModel(model, model->scenes()[0], context);
+    ASSERT_EQ(language->typeForVariable(QStringLiteral("card")), LLTypeLayer);
+
+    const auto evaluate = [&](const char *text) -> KesObjectPtr {
+        LLError error;
+        const auto tokens = LLScanner::tokensByScanningCode(QString::fromUtf8(text), nullptr, false, false, &error);
+        const LLNodePtr node = tokens ? LLParser::nodeByParsingTokens(*tokens, &error) : nullptr;
+        EXPECT_TRUE(node) << text << ": " << error.message().toStdString();
+        if (!node) return nullptr;
+        auto failure = node->checkStructureInContext(*language);
+        if (!failure) failure = node->checkTypesInContext(*language);
+        EXPECT_FALSE(failure) << text << ": " << (failure ? failure->message().toStdString() : std::string());
+        return failure ? nullptr : node->evaluateInContext(*language);
+    };
+    const struct {
+        const char *text;
+        double value;
+    } cases[] = {
+        {"card.width", 80}, {"card.height", 30}, {"card.opacity", 0.5}, {"card.width / 2 + card.height", 70}, {"max(card.width, 100) - 20", 80},
+        {"card.width == 80 ? 1 : 0", 1},
+    };
+    for (const auto &c : cases) {
+        const auto number = kes_cast<ns::Number>(evaluate(c.text));
+        ASSERT_TRUE(number) << c.text;
+        EXPECT_DOUBLE_EQ(number->doubleValue(), c.value) << c.text;
+    }
+    // The model's own reading still answers the model's number.
+    EXPECT_TRUE(kes_cast<KesNumber>(card->valueForAttribute(QStringLiteral("width"), *context)));
 }

@@ -39,6 +39,21 @@ TEST_F(KesOverlaysTest, SelectionRectangleIsIntegralInsetByHalfAPoint)
     EXPECT_NE(band->layerInContext(nullptr, &fractional, nullptr), layer); // a new layer every time
 }
 
+// A band of no height or width (a drag along one axis) has nothing left
+// inside its half-point inset: it draws nothing, neither fails nor draws the
+// null rectangle.
+TEST_F(KesOverlaysTest, ARubberBandThinnerThanItsInsetDrawsNothing)
+{
+    const KesTestTransformer plain{1, {0, 0}, cg::Rect(0, 0, 400, 300)};
+    for (const cg::Rect thin : {cg::Rect(2, 3, 10, 0), cg::Rect(2, 3, 0, 10), cg::Rect(2, 3, 0, 0)}) {
+        const auto band = KesInterface_SelectionRectangle::selectionRectangleWithRect(thin);
+        const auto layer = std::dynamic_pointer_cast<ca::ShapeLayer>(band->layerInContext(nullptr, &plain, nullptr));
+        ASSERT_TRUE(layer);
+        ASSERT_TRUE(layer->path());
+        EXPECT_TRUE(layer->path()->elements().empty()) << thin.size.width << " x " << thin.size.height;
+    }
+}
+
 TEST_F(KesOverlaysTest, TimelineRubberBandStaysOffTheCanvas)
 {
     const auto band = KesInterface_TimelineSelectionRectangle::selectionRectangleWithRect(cg::Rect(0, 0, 1, 1));

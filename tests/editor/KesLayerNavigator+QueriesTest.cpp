@@ -1,4 +1,5 @@
 #include "KesNavigatorFixtures.h"
+#include "KesPathNavigatorFixtures.h"
 #include "KesTestInteractionEvents.h"
 
 #include "editor/KesContext.h"
@@ -131,6 +132,26 @@ TEST(LayerNavigatorQueries, StrokesAreHitOnTheirOuterPartUnlessInside)
         EXPECT_EQ(navigator->containsPoint({13, 70, 0}, 1, context, false, false), c.at7Outside);
         EXPECT_EQ(navigator->containsPoint({23, 70, 0}, 1, context, false, false), c.at3Inside);
         EXPECT_FALSE(navigator->containsPoint({2, 70, 0}, 1, context, false, false));
+    }
+}
+
+// Two squares wound the same way, one inside the other: the non-zero rule
+// fills the inner one, even-odd leaves it a hole. A stored rule that is
+// neither reads as non-zero.
+TEST(LayerNavigatorQueries, EveryWindingRuleButEvenOddHitsAsNonZero)
+{
+    using namespace kes_path_navigators;
+    KesTestSceneContext context;
+    const KesPathPtr nested = pathOf({contour({pt(0, 0), pt(100, 0), pt(100, 100), pt(0, 100)}, true),
+                                      contour({pt(25, 25), pt(75, 25), pt(75, 75), pt(25, 75)}, true)});
+    for (const long rule : {0L, 1L, 2L, -1L}) {
+        auto changes = ns::MutableDictionary::dictionary();
+        changes->setObject(ns::Number::numberWithInteger(rule), QStringLiteral("windingRule"));
+        const KesLayerPtr shape = bezier("Shape", nested)->changingAttributes(changes);
+        ASSERT_EQ(shape->geometry()->windingRule(), rule);
+        const KesLayerNavigatorPtr navigator = navigatorTo(KesModel::modelWithScenes({scene("Home", {shape})}, {}), "Home", "Shape");
+        EXPECT_EQ(navigator->containsPoint({50, 50, 0}, 1, context, false, false), rule != KesWindingRule_EvenOdd) << rule;
+        EXPECT_TRUE(navigator->containsPoint({10, 50, 0}, 1, context, false, false)) << rule;
     }
 }
 

@@ -187,6 +187,27 @@ TEST_F(KesSystemEventProcessorTest, ARefusedVersionRestoresTheUndoBase)
     EXPECT_EQ(bridge->published.back()->model(), base);
 }
 
+// Before any focus of the repository there is no undo base to go back to:
+// a refused version keeps the working model rather than leaving none.
+TEST_F(KesSystemEventProcessorTest, ARefusedVersionWithoutAnUndoBaseKeepsTheWorkingModel)
+{
+    bool answer = true;
+    acting("Edits", [&](KesActionDelegate &delegate) {
+        delegate.setModel(edited);
+        answer = delegate.registerUndoWithName("Move");
+    });
+    makeBridge();
+    bridge->acceptsVersions = false;
+    ASSERT_EQ(processor().modelRegisteredForLastUndo(), nullptr);
+    process();
+    EXPECT_FALSE(answer);
+    EXPECT_TRUE(bridge->versions.empty());
+    EXPECT_EQ(processor().modelRegisteredForLastUndo(), nullptr);
+    EXPECT_EQ(processor().model(), edited);
+    ASSERT_FALSE(bridge->published.empty());
+    EXPECT_EQ(bridge->published.back()->model(), edited);
+}
+
 TEST_F(KesSystemEventProcessorTest, TheBaseOutlivesTheStreamAndTheContextGoesFirstWhereTheBridgeNeedsIt)
 {
     struct Case {

@@ -324,7 +324,7 @@ TEST(KesJSONDecoder, ReadingInPlaceAndFromTheTreeAgree)
     const QByteArray rows[] = {
         R"({"#c":"Reading","o":[1,"x",{"#c":"NSSet","values":[2,2]}],"d":2.5,"i":7,"b":true,"p":{"#c":"KesPoint2D","x":1,"y":2.5},"c":null})",
         R"({"#c":"Reading","o":{"#c":"NSDictionary","keys":["k",3],"values":[{"#c":"NSData","data":"AAEC"},{"#c":"NSIndexSet","indexes":[1.0,4]}]},"i":-3})",
-        R"({"#c":"Reading","o":1,"o":[2],"i":7.9,"d":3,"b":2,"p":"{1, 2}"})",
+        R"({"#c":"Reading","o":1,"o":[2],"i":7.9,"d":3,"b":2,"p":{"#c":"KesPoint2D","x":1,"y":2}})",
         R"({"#c":"Reading","i":true,"d":true,"b":0.0,"p":{"#c":"KesPoint2D","x":true,"y":1},"o":18446744073709551615})",
         R"({"#c":"Reading","i":9223372036854775807,"d":-0.0,"o":"\u00e9\ud83d\ude00\"\\","\u00e9":1})",
         R"({"#c":"Reading","i":"7"})",
@@ -333,7 +333,7 @@ TEST(KesJSONDecoder, ReadingInPlaceAndFromTheTreeAgree)
         R"({"#c":"Reading","i":1,"b":[]})",
         R"({"#c":"Reading","i":1,"p":{"#c":"KesPoint2D","x":1}})",
         R"({"#c":"Reading","i":1,"p":{"#c":"KesPoint3D","x":1,"y":2}})",
-        R"({"#c":"Reading","i":1,"p":"{nan, 1}"})",
+        R"({"#c":"Reading","i":1,"p":"{1, 2}"})",
         R"({"#c":"Reading","i":1,"o":{"#c":"NSIndexSet","indexes":[9223372036854775807]}})",
         R"({"#c":"Reading","i":1,"o":{"#c":"NSIndexSet","indexes":[true]}})",
         R"({"#c":"Reading","i":1,"o":{"#c":"NSIndexSet","indexes":[18446744073709551615]}})",
@@ -424,7 +424,7 @@ TEST(KesJSONDecoder, KeptFirstParsesReadAsTextsParsedAgain)
     manyStrings += R"(],"c":"end"})";
     const QByteArray rows[] = {
         R"({"#c":"Reading","#r":"x","o":[1,"x",{"#c":"NSSet","values":[2,2]}],"d":2.5,"i":7,"b":true,"p":{"#c":"KesPoint2D","x":1,"y":2.5},"c":null})",
-        R"({"#c":"Reading","#r":"x","o":1,"o":[2],"i":7.9,"i":3,"d":3,"b":2,"p":"{1, 2}"})",
+        R"({"#c":"Reading","#r":"x","o":1,"o":[2],"i":7.9,"i":3,"d":3,"b":2,"p":{"#c":"KesPoint2D","x":1,"y":2}})",
         R"({"i":1,"#r":"x","#c":"Nowhere","#c":"Reading"})",
         R"({"#r":"x","i":1,"#c":"Reading","#r":"x2"})",
         R"({"#c":"Reading","#r":"x","i":1,"o":"\u00e9\ud83d\ude00\"\\\/\b\f\n\r\t","\u00e9":1,"\u0023r":"y"})",

@@ -93,3 +93,35 @@ TEST(KesGeometryBezier, StoredPathsMustBePaths)
     EXPECT_EQ(empty->boundsPathInContext(context), nullptr);
     EXPECT_DOUBLE_EQ(empty->sizeInContext(context).width, 0);
 }
+
+// The rule is read and changed as stored: a rule that is neither of the two
+// named ones is kept through reading, writing and changing, so opening and
+// saving a document leaves its bytes alone.
+TEST(KesGeometryBezier, TheWindingRuleIsKeptAsStored)
+{
+    KesRegisterGeometryClasses();
+    const QByteArray lx = R"({"#r":"lx","#c":"KesAxisPointLayout_AnchoredLeading","axis":1,"leadingPosition":3})";
+    const QByteArray ly = R"({"#r":"ly","#c":"KesAxisPointLayout_AnchoredLeading","axis":2,"leadingPosition":4})";
+    for (const long stored : {0L, 1L, 2L, -1L, 7L}) {
+        const QByteArray text = R"({"#r":"g","#c":"KesGeometryBezier","layoutX":{"#r":"lx"},"layoutY":{"#r":"ly"},"windingRule":)" +
+                                QByteArray::number(static_cast<qlonglong>(stored)) + "}";
+        KesError error;
+        const auto read = kes_cast<KesGeometryBezier>(decode({text, lx, ly}, &error));
+        ASSERT_TRUE(read) << stored << ": " << error.message.toStdString();
+        EXPECT_EQ(read->windingRule(), stored);
+        const auto attribute = kes_cast<ns::Number>(read->attributeValueForName(QStringLiteral("windingRule")));
+        ASSERT_TRUE(attribute);
+        EXPECT_EQ(attribute->integerValue(), stored);
+        const std::vector<QByteArray> written = kesEncodeStored(read, &error);
+        ASSERT_FALSE(written.empty()) << stored << ": " << error.message.toStdString();
+        EXPECT_TRUE(written.front().contains("\"windingRule\":" + QByteArray::number(static_cast<qlonglong>(stored)))) << written.front().toStdString();
+        const auto again = kes_cast<KesGeometryBezier>(decode(written, &error));
+        ASSERT_TRUE(again) << error.message.toStdString();
+        EXPECT_EQ(kesEncodeStored(again), written) << stored;
+
+        // Changing to the rule it holds changes nothing; to another stores that one as given.
+        EXPECT_EQ(read->changingAttributes(dict({{"windingRule", ns::Number::numberWithInteger(stored)}})).get(), read.get()) << stored;
+        const auto changed = read->changingAttributes(dict({{"windingRule", ns::Number::numberWithInteger(stored + 10)}}));
+        EXPECT_EQ(changed->windingRule(), stored + 10);
+    }
+}

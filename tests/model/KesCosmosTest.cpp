@@ -1,5 +1,6 @@
 #include "model/KesCosmos.h"
 
+#include "foundation/KesCodingRegistry.h"
 #include "geometry/KesGeometryScrollRect.h"
 #include "model/KesLibrary.h"
 #include "KesTestModelCoding.h"
@@ -9,6 +10,20 @@
 namespace {
 
 KesVariablePtr variable(const char *name) { return KesVariable::variableWithName(QString::fromLatin1(name), KesNumber::numberWithValue(1)); }
+
+// A stored object whose class answers one instance to every reader.
+class SharedReading final : public KesObject, public KesCodable {
+public:
+    static KesObjectPtr instance()
+    {
+        static const KesObjectPtr shared = std::make_shared<SharedReading>();
+        return shared;
+    }
+    static KesObjectPtr initWithCoder(KesDecoder &) { return instance(); }
+    void encodeWithCoder(KesCoder &) const override {}
+    bool hasKesCosmosID() const override { return true; }
+    QString className() const override { return QStringLiteral("SharedReading"); }
+};
 
 } // namespace
 
@@ -85,6 +100,29 @@ TEST(KesCosmos, ImportingTextsOfLiveObjectsAnswersThoseObjects)
     EXPECT_TRUE(third.cosmosObjectForCosmosID(*bID)); // held by the kept library
     kept.reset();
     EXPECT_FALSE(third.cosmosObjectForCosmosID(*libraryID));
+}
+
+// Texts stored under two identifiers that a class reads as its one shared
+// instance: the instance keeps the identifier it was first entered under,
+// and the second reading is no error (the instance cannot take a second one).
+TEST(KesCosmos, ASharedInstanceReadAgainKeepsItsIdentifier)
+{
+    KesRegisterCodableClass<SharedReading>(QStringLiteral("SharedReading"));
+    KesCosmos cosmos;
+    const KesCosmosIDPtr first = KesCosmosID::random(), second = KesCosmosID::random();
+    const auto text = [](const KesCosmosIDPtr &id) { return QByteArray(R"({"#c":"SharedReading","#r":")") + id->stringRepresentation().toUtf8() + "\"}"; };
+    KesObjectPtr read;
+    ASSERT_TRUE(cosmos.importCosmosObjectsFromJSONs({text(first)}, [&] { read = cosmos.cosmosObjectForCosmosID(*first); }));
+    ASSERT_EQ(read, SharedReading::instance());
+    for (const bool inOneBatch : {false, true}) {
+        SCOPED_TRACE(inOneBatch ? "both in one batch" : "in a batch of its own");
+        const std::vector<QByteArray> texts = inOneBatch ? std::vector<QByteArray>{text(first), text(second)} : std::vector<QByteArray>{text(second)};
+        KesObjectPtr again;
+        ASSERT_TRUE(cosmos.importCosmosObjectsFromJSONs(texts, [&] { again = cosmos.cosmosObjectForCosmosID(*first); }));
+        EXPECT_EQ(again, SharedReading::instance());
+        EXPECT_TRUE(cosmos.cosmosIDForCosmosObject(SharedReading::instance())->isEqual(first.get()));
+        EXPECT_FALSE(cosmos.cosmosObjectForCosmosID(*second));
+    }
 }
 
 // The decoder asks whether a text is an identifier and then for its live

@@ -20,6 +20,14 @@ protected:
     Context context;
 };
 
+// A context that lays geometries out but belongs to no model of layers.
+class LayoutOnlyContext final : public KesLayoutContext, public KesTestContext {
+public:
+    bool isValidForAxisLayout(const KesAxisLayout *) const override { return true; }
+    double parentDimensionForAxisLayout(const KesAxisLayout *) const override { return 0; }
+    const KesEvaluationContext *evaluationContext() const override { return this; }
+};
+
 } // namespace
 
 TEST_F(KesLayerGeometry, AnEmptyGroupHasTheNullRectangleAndTheNullBox)
@@ -162,6 +170,21 @@ TEST_F(KesLayerGeometry, FrameAndVanishingPointBelongToRootLayers)
     EXPECT_EQ(deepRoot->vanishingPointInContext(context).y, 0.75);
 }
 
+// A sublayer brought nearer than the viewer by the scene's perspective has no
+// outline; it adds nothing to its parent's bounds (were its missing outline
+// read as the zero rectangle, the bounds would reach out to the origin).
+TEST_F(KesLayerGeometry, AnOutlineWhollyBehindTheViewerAddsNothingToTheBounds)
+{
+    const KesLayerPtr front = rectangle("Front", 50, 60, 10, 10);
+    const KesLayerPtr behind = rectangle("Behind", 200, 300, 10, 10, {{"z", 10000}});
+    const KesLayerPtr root = KesLayer::layerForKind(KesLayerKind_Root, QStringLiteral("Root"), {front, behind}, nullptr)
+                                 ->replacingGeometry(KesGeometryFactories::geometryScene(0, 0, 320, 480));
+    ASSERT_TRUE(root->hasPerspective());
+    EXPECT_EQ(behind->outlinePathWithTransform(behind->transformFromLayerToParent(*root, context), 1, context), nullptr);
+    EXPECT_TRUE(kesNear(root->sublayerBoundsInContext(context, 1), cg::Rect(50, 60, 10, 10), 1e-9));
+    EXPECT_TRUE(root->boundsOfSublayers({behind}, context, 1).isNull());
+}
+
 TEST_F(KesLayerGeometry, EveryOperationWithAContextRefusesAWrongOne)
 {
     const KesLayerPtr g = group("G", {rectangle("A", 0, 0, 10, 10)});
@@ -169,6 +192,15 @@ TEST_F(KesLayerGeometry, EveryOperationWithAContextRefusesAWrongOne)
     EXPECT_KES_ASSERTION(g->positionInContext(context), "Sending wrong context to this layer.");
     EXPECT_KES_ASSERTION(g->contentBoundsInContext(context, 1), "Sending wrong context to this layer.");
     EXPECT_KES_ASSERTION(g->contentBoxInContext(context, 1), "Sending wrong context to this layer.");
+    // Asked as the parent of a geometry, through the layout context.
+    const KesLayoutContext &layout = context;
+    EXPECT_KES_ASSERTION(g->subgeometryTransformInContext(layout), "Sending wrong context to this layer.");
+    EXPECT_KES_ASSERTION(g->invertableSubgeometryTransformInContext(layout), "Sending wrong context to this layer.");
+    EXPECT_KES_ASSERTION(g->sublayers().front()->geometry()->transformFromLayerToParent(*g, layout), "Sending wrong context to this layer.");
+    // A layout context that is no layer's context is wrong for every layer.
+    const LayoutOnlyContext layoutOnly;
+    EXPECT_KES_ASSERTION(g->subgeometryTransformInContext(layoutOnly), "Sending wrong context to this layer.");
+    EXPECT_KES_ASSERTION(g->invertableSubgeometryTransformInContext(layoutOnly), "Sending wrong context to this layer.");
     // Valid for the group but not for its sublayer: the walk into the sublayer refuses.
     context.inner.layers.insert(g.get());
     EXPECT_KES_ASSERTION(g->contentBoundsInContext(context, 1), "Sending wrong context to this layer.");

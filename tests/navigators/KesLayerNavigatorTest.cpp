@@ -1,7 +1,10 @@
 #include "KesNavigatorFixtures.h"
 
+#include "model/KesLayerNavigatorProvider.h"
 #include "model/KesScene.h"
+#include "navigators/KesNavigatorsRegistry.h"
 #include "platform/core/KesAssert.h"
+#include "platform/core/KesInstalled.h"
 
 #include <gtest/gtest.h>
 #include <map>
@@ -97,6 +100,22 @@ TEST(LayerNavigatorKeys, ADetachedNavigatorHasNoKeysNoParentsAndAnswersTheReplac
     EXPECT_EQ(detached->replaceWith(other), other);
     EXPECT_EQ(detached->description(), QStringLiteral(" >> LAYER Card"));
     EXPECT_EQ(detached->copy(), detached);
+}
+
+// The layer answers the same detached navigator: its class, its layer, no parent.
+TEST(LayerNavigatorKeys, ALayersOwnNavigatorIsADetachedLayerNavigator)
+{
+    const KesLayerPtr card = group("Card", {rect("Title")});
+    const KesInstalled<KesLayerNavigatorProvider>::Override none(nullptr);
+    EXPECT_EQ(card->navigator(), nullptr);
+    KesInstallLayerNavigatorProvider();
+    const auto navigator = kes_cast<KesLayerNavigator>(card->navigator());
+    ASSERT_TRUE(navigator);
+    EXPECT_EQ(navigator->className(), KesLayer::navigatorClass());
+    EXPECT_EQ(navigator->layer(), card);
+    EXPECT_EQ(navigator->parent(), nullptr);
+    EXPECT_TRUE(navigator->layerEqualityKey().isNull());
+    EXPECT_EQ(navigator->description(), KesLayerNavigator::navigatorWithLayer(card, nullptr)->description());
 }
 
 TEST(LayerNavigatorKeys, OnlyLayersCanBeNavigated)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace kes_path_navigators;
 
 namespace {
@@ -147,8 +149,10 @@ TEST(PathEdits, DraggingASegmentPassesItThroughThePointer)
     const KesPathPointPtr newP0 = result.path()->contours()[0]->points()[0];
     EXPECT_TRUE(newP0->areHandlesOpposite());
 
-    // At the ends a curve's weights vanish: the path replaces itself, whatever the target.
-    for (const double t : {0.0, 1.0, 1e-5, 1 - 1e-5}) {
+    // At the ends a curve's weights vanish, and beyond them the reshaped curve
+    // would pass the target off the segment that is drawn: the path replaces
+    // itself, whatever the target.
+    for (const double t : {0.0, 1.0, 1e-5, 1 - 1e-5, -0.5, 1.5, 2.0, std::nan("")}) {
         EXPECT_EQ(curved->editSegmentInContour(0, 0, t, target), curved->path()) << t;
         const KesModelPtr m = nestedModel(curved->path());
         const KesModelPtr after = modelOf(pathNavigatorTo(m)->editSegmentInContour(0, 0, t, target));

@@ -138,7 +138,7 @@ TEST(KesPathPoint, StoredFormsKeepDefaultsOutAndReadBackUnchanged)
 TEST(KesPathPoint, APointStoredWithoutOptionalKeysIsSharpAndUnselected)
 {
     KesError error;
-    const auto read = readBack<KesPathPoint>({QByteArray(R"({"#c":"KesPathPoint","#r":"p","position":"{3, 4}"})")}, &error);
+    const auto read = readBack<KesPathPoint>({QByteArray(R"({"#c":"KesPathPoint","#r":"p","position":{"#c":"KesPoint2D","x":3,"y":4}})")}, &error);
     ASSERT_TRUE(read) << error.message.toStdString();
     EXPECT_TRUE(kesNear(read->position(), {3, 4}, 1e-6));
     EXPECT_TRUE(kesNear(read->enteringHandle(), {0, 0}, 1e-6));
@@ -149,8 +149,10 @@ TEST(KesPathPoint, APointStoredWithoutOptionalKeysIsSharpAndUnselected)
     EXPECT_EQ(KesPathPoint::defaultValueForKey(QStringLiteral("position"), 0), nullptr);
     EXPECT_EQ(KesPathPoint::defaultValueForKey(QStringLiteral("radius"), 3).get(), KesPathPoint::defaultValueForKey(QStringLiteral("radius"), 0).get());
 
-    // A point text that names no finite point is refused, not read as the origin.
-    for (const char *damaged : {R"({"#c":"KesPathPoint","#r":"p","position":"{nan, 1}"})", R"({"#c":"KesPathPoint","#r":"p","position":"{1e999, 1}"})",
+    // A point is stored only as its object: the keyed archivers' "{x, y}"
+    // text, a point of another kind or a number is refused, not read as the origin.
+    for (const char *damaged : {R"({"#c":"KesPathPoint","#r":"p","position":"{3, 4}"})", R"({"#c":"KesPathPoint","#r":"p","position":"{1e999, 1}"})",
+                                R"({"#c":"KesPathPoint","#r":"p","position":{"#c":"KesPoint3D","x":3,"y":4}})",
                                 R"({"#c":"KesPathPoint","#r":"p","position":7})"}) {
         KesError e;
         EXPECT_FALSE(readBack<KesPathPoint>({QByteArray(damaged)}, &e)) << damaged;

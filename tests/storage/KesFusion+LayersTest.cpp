@@ -86,6 +86,26 @@ TEST(KesFusionLayers, AddedLayersStandWhereTheirSideAddedThemInItsOrder)
     EXPECT_TRUE(card.contains(QStringLiteral("X")) && card.contains(QStringLiteral("Y")));
 }
 
+// One layer (one identity) that both sides added, under different parents:
+// it stands once, where the earlier side put it; standing under both parents
+// it would be two layers of one identity in one document.
+TEST(KesFusionLayers, ALayerBothSidesAddedStandsOnceWhereTheEarlierSidePutIt)
+{
+    const KesLayerPtr badge = rect("Badge");
+    const auto intoCard = [&](auto m) { return inserting(m, "Card", badge); };
+    const auto intoList = [&](auto m) { return inserting(m, "List", badge, 0); };
+    for (bool cardFirst : {true, false}) {
+        SCOPED_TRACE(cardFirst ? "Card on the earlier side" : "List on the earlier side");
+        const KesModelPtr merged = cardFirst ? merge(intoCard, intoList) : merge(intoList, intoCard);
+        EXPECT_EQ(childNames(merged, "Card"), cardFirst ? (QStringList{"Photo", "Caption", "Badge"}) : (QStringList{"Photo", "Caption"}));
+        EXPECT_EQ(childNames(merged, "List"), cardFirst ? (QStringList{"One", "Two", "Three"}) : (QStringList{"Badge", "One", "Two", "Three"}));
+        int standing = 0;
+        for (const auto &layer : merged->scenes()[0]->rootLayer()->allTransitiveLayers())
+            if (layer->name().startsWith(QStringLiteral("Badge"))) ++standing;
+        EXPECT_EQ(standing, 1);
+    }
+}
+
 TEST(KesFusionLayers, ReorderingsOfEachSideMerge)
 {
     // One side reorders: that order, whatever the other side edits.

@@ -5,6 +5,7 @@
 #include "animation/KesValueProvider_Keyframed.h"
 #include "values/KesNumber.h"
 
+#include "KesLogCapture.h"
 #include "KesRepositoryFixture.h"
 #include "KesTestSupport.h"
 
@@ -114,7 +115,14 @@ TEST_F(KesRepositoryEditing, AnEditAfterAnUndoSplitsTheUndoneLineOff)
     const KesVersionPtr a = start(), b = edit("B"), c = edit("C");
     repository->undo();
     merges.clear();
-    const KesVersionPtr result = edit("Edit");
+    KesVersionPtr result;
+    {
+        // The edit's own version already split C's line off, so making C a
+        // branch start changes nothing, and the version says so.
+        KesLogCapture log;
+        result = edit("Edit");
+        EXPECT_EQ(log.lines.filter(QStringLiteral("No change in version.")).size(), 1) << log.text().toStdString();
+    }
     EXPECT_TRUE(delegate->questions.isEmpty());
     ASSERT_EQ(repository->allBranches().size(), 2u);
     const KesBranchPtr undone = repository->allBranches().back();
@@ -145,6 +153,37 @@ TEST_F(KesRepositoryEditing, AnEditAfterAnUndoSplitsTheUndoneLineOff)
     repository->undo();
     EXPECT_EQ(repository->focusedVersion(), b);
     (void)a;
+}
+
+// The server's newer head already holds all the edit brings, so the last
+// merge answers that head itself, which is normal already: its kind is still
+// set, and the version says that nothing changed.
+TEST_F(KesRepositoryEditing, AnEditMergedIntoANewerHeadThatHoldsItAlreadyAnswersThatHead)
+{
+    start();
+    const KesVersionPtr b = edit("B");
+    repository->beginChanges();
+    const KesModelPtr model = KesTestStateModel(QStringLiteral("R"));
+    const KesVersionPtr r = KesVersion::versionWithModel({.model = model,
+                                                         .versionID = KesVersionID::random(),
+                                                         .info = QStringLiteral("R"),
+                                                         .user = QStringLiteral("bob"),
+                                                         .cosmosID = repository->cosmos()->cosmosIDForCosmosObject(model),
+                                                         .parentVersion = b,
+                                                         .isInitialVersionOfNewBranch = true,
+                                                         .time = repository->time()});
+    repository->addVersion(r);
+    repository->setPendingFocusedBranchVersion(r);
+    repository->endChanges();
+    repository->setModelMerge([](const KesModelPtr &merged, const KesModelPtr &, const KesModelPtr &) { return merged; });
+
+    KesLogCapture log;
+    const KesVersionPtr result = edit("D");
+    EXPECT_EQ(result, r);
+    EXPECT_EQ(r->kind(), KesVersionKind_Normal);
+    EXPECT_EQ(log.lines.filter(QStringLiteral("No change in version.")).size(), 1) << log.text().toStdString();
+    EXPECT_EQ(mainBranch()->version(), r);
+    EXPECT_EQ(repository->pendingFocusedBranchVersion(), nullptr);
 }
 
 TEST_F(KesRepositoryEditing, EditingAPastVersionFromTheHistoryAsks)

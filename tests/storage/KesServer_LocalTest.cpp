@@ -7,9 +7,11 @@
 #include <QtCore/QTemporaryDir>
 #include <algorithm>
 #include <array>
+#include <csignal>
 #include <optional>
 #include <gtest/gtest.h>
 #include <random>
+#include <sys/resource.h>
 
 namespace {
 
@@ -220,6 +222,36 @@ TEST_F(LocalServer, ANewFileHasTheSchemaOneSettingsRowAndTheCurrentFormat)
     EXPECT_FALSE(empty.models.has_value());
     EXPECT_EQ(empty.lastFocusedBranchID, nullptr);
     EXPECT_FALSE(server->database()->isOpen());
+}
+
+// A disk that fills while a new file is made (here: writes past three pages
+// fail, as the process's file size limit makes them): the whole schema goes
+// with the failure, so no file holds some tables and no settings row.
+TEST_F(LocalServer, AFileWhoseCreationFailsHoldsNoPartOfTheSchema)
+{
+    rlimit saved{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    rlimit small = saved;
+    small.rlim_cur = 3 * 4096 + 100;
+    if (saved.rlim_max != RLIM_INFINITY && saved.rlim_max < small.rlim_cur) GTEST_SKIP() << "the file size limit is lower already";
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const auto server = KesServer_Local::serverWithURL(url("full.tirra"));
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous);
+
+    KesSQLDatabase db(path("full.tirra"));
+    ASSERT_EQ(db.openExisting(), nullptr);
+    QStringList tables;
+    ASSERT_EQ(db.runSelectSQL(QStringLiteral("SELECT name FROM sqlite_master"),
+                              [&](KesSQLDatabaseOutputStatement &row) {
+                                  tables.append(row.textForColumn(0));
+                                  return KesSQLDatabaseErrorPtr();
+                              }),
+              nullptr);
+    ASSERT_EQ(db.close(), nullptr);
+    EXPECT_EQ(tables, QStringList()) << tables.join(QStringLiteral(", ")).toStdString();
+    EXPECT_NE(get(*server, 0).error, nullptr);
 }
 
 TEST_F(LocalServer, WhatIsInsertedReadsBackAndWritesTheSameFile)

@@ -58,6 +58,28 @@ TEST(KesVersionTest, DistancesCountTheLongerLineOfParents)
     EXPECT_EQ(merge->copy(), merge);
 }
 
+// A merge of an ancestor of its own line (the usual merge of an older version
+// into a newer edit): holding the merged version from the merge would close
+// a loop of ownership through the children, and the history would never be freed.
+TEST(KesVersionTest, AMergeDoesNotKeepTheVersionItMergedAlive)
+{
+    KesVersionPtr root = version("root", nullptr, true);
+    std::vector<KesVersionWeakPtr> watched{root};
+    KesVersionWeakPtr merge;
+    {
+        const KesVersionPtr older = version("older", root, false);
+        const KesVersionPtr edit = version("edit", older, false);
+        const KesVersionPtr merged = version("merge", edit, false, 1, older);
+        watched.insert(watched.end(), {older, edit, merged});
+        merge = merged;
+    }
+    // While the history holds its root, the merge still reaches what it merged.
+    ASSERT_FALSE(merge.expired());
+    EXPECT_EQ(merge.lock()->secondaryParentVersion(), watched[1].lock());
+    root.reset();
+    for (std::size_t i = 0; i < watched.size(); ++i) EXPECT_TRUE(watched[i].expired()) << i;
+}
+
 TEST(KesVersionTest, ANewerOrdinaryChildTakesOverTheLineAndTheOldOneBranchesOff)
 {
     const KesVersionPtr root = version("root", nullptr, true);
