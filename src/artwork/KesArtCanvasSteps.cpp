@@ -25,7 +25,7 @@ void drawLinearGradient(KesArtContext &context, const KesArtGradient &gradient, 
     if (const cg::DrawingGradientRef ramp = gradient.drawingGradient()) context.cg().drawLinearGradient(*ramp, from, to, options);
     KesArtRecord record;
     record.kind = KesArtRecord::Kind::Gradient;
-    record.gradient = &gradient;
+    if (context.isRecording()) record.gradient = gradient;
     record.angle = std::atan2(to.y - from.y, to.x - from.x) * 180 / M_PI;
     context.report(record, context.cg().clipBoundingBox());
 }

@@ -154,9 +154,11 @@ void KesArtContext::fillGradient(const KesArtGradient &gradient, const cg::Path 
     m_context.restoreGState();
     KesArtRecord record;
     record.kind = KesArtRecord::Kind::Gradient;
-    record.gradient = &gradient;
     record.angle = angle;
-    if (m_recorder) record.elements = path.elements();
+    if (m_recorder) {
+        record.gradient = gradient;
+        record.elements = path.elements();
+    }
     report(record, box);
 }
 

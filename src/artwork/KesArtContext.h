@@ -9,6 +9,7 @@
 // context of its own.
 
 #include "artwork/KesArtColor.h"
+#include "artwork/KesArtGradient.h"
 #include "platform/text/CTAttributedString.h"
 
 #include <functional>
@@ -34,7 +35,9 @@ struct KesArtRecord {
     cg::RGBA shadowColor{0, 0, 0, 0};
     // The path filled, stroked or painted with a gradient, element by element.
     std::vector<cg::PathElement> elements;
-    const KesArtGradient *gradient = nullptr;
+    // A copy of the gradient painted: the record owns what it reports, so it
+    // reads the same after the drawing's own gradient is gone.
+    std::optional<KesArtGradient> gradient;
     double angle = 0;
     // Text: the string, its box and the rectangle it was drawn into.
     std::optional<ct::AttributedString> text;
@@ -51,6 +54,8 @@ public:
     bool isFlipped() const { return m_flipped; }
 
     void setRecorder(std::function<void(const KesArtRecord &)> recorder) { m_recorder = std::move(recorder); }
+    // Whether a recorder is set: what only a record needs is made only then.
+    bool isRecording() const { return static_cast<bool>(m_recorder); }
 
     // The graphics state, colours in force included.
     void save();

@@ -5,7 +5,6 @@
 #include "artwork/KesArtSheetIconsSteps.h"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace {
@@ -56,33 +55,19 @@ KesArtShadowPtr KesArtSheetIcons::highlightShadow()
     return KesArtShadow::shadowWithColor(KesArtColor::white()->withAlpha(0.44), cg::Size(0, -1), 1);
 }
 
-namespace {
-// The glyphs make their gradients per call and a recording hook reports
-// them by address; the last ones made are kept a while, so what a hook was
-// told of a drawing (a whole preview sheet's worth) stays readable after it
-// returns. Bounded, per thread.
-KesArtGradientPtr keptAWhile(KesArtGradientPtr gradient)
-{
-    thread_local std::array<KesArtGradientPtr, 256> recent;
-    thread_local std::size_t next = 0;
-    recent[next++ % recent.size()] = gradient;
-    return gradient;
-}
-} // namespace
-
 KesArtGradientPtr KesArtSheetIcons::primaryGradient(const KesArtColorPtr &top, const KesArtColorPtr &bottom)
 {
-    return keptAWhile(KesArtGradient::gradientWithStops({{top, 0.0}, {bottom, 1.0}}));
+    return KesArtGradient::gradientWithStops({{top, 0.0}, {bottom, 1.0}});
 }
 
 KesArtGradientPtr KesArtSheetIcons::secondaryGradient(const KesArtColorPtr &start, const KesArtColorPtr &end)
 {
-    return keptAWhile(KesArtGradient::gradientWithColors(start, end));
+    return KesArtGradient::gradientWithColors(start, end);
 }
 
 KesArtGradientPtr kes::icons::gradientWithStops(std::vector<KesArtGradient::Stop> stops)
 {
-    return keptAWhile(KesArtGradient::gradientWithStops(std::move(stops)));
+    return KesArtGradient::gradientWithStops(std::move(stops));
 }
 
 void KesArtSheetIcons::drawGradientFill(KesArtContext &context, const KesArtGradient &gradient, const cg::Path &path)
@@ -98,7 +83,7 @@ void KesArtSheetIcons::drawGradientFill(KesArtContext &context, const KesArtGrad
     context.restore();
     KesArtRecord record;
     record.kind = KesArtRecord::Kind::Gradient;
-    record.gradient = &gradient;
+    if (context.isRecording()) record.gradient = gradient;
     record.angle = -90;
     context.report(record, box);
 }
@@ -197,7 +182,7 @@ void linearGradient(KesArtContext &context, const KesArtGradient &gradient, cons
     context.restore();
     KesArtRecord record;
     record.kind = KesArtRecord::Kind::Gradient;
-    record.gradient = &gradient;
+    if (context.isRecording()) record.gradient = gradient;
     record.angle = std::atan2(end.y - start.y, end.x - start.x) * 180 / M_PI;
     context.report(record, clip.pathBoundingBox());
 }

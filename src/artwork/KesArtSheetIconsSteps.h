@@ -26,7 +26,7 @@ void designForm(KesArtContext &context, std::initializer_list<const Color *> col
 // An unflipped image of the size whose handler runs the drawing.
 KesArtImagePtr imageOf(cg::Size size, std::function<void(KesArtContext &context)> draw);
 
-// A gradient of the glyphs' own (the cloud's three stops), kept a while as the primary and secondary ones are.
+// A gradient of the glyphs' own (the cloud's three stops), made per call as the primary and secondary ones are.
 KesArtGradientPtr gradientWithStops(std::vector<KesArtGradient::Stop> stops);
 
 // The gradient fill, then the highlight inside the same path.

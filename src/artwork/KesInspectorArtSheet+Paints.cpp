@@ -128,7 +128,7 @@ void KesInspectorArtSheetDrawings::drawRadialGradientButton(KesArtContext &conte
                                     cg::GradientDrawsBeforeStartLocation | cg::GradientDrawsAfterEndLocation);
         KesArtRecord record;
         record.kind = KesArtRecord::Kind::Gradient;
-        record.gradient = gradient.get();
+        if (art.isRecording()) record.gradient = *gradient;
         art.report(record, inner->boundingBox());
         art.restore();
     });

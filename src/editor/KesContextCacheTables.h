@@ -44,8 +44,13 @@ struct PointerHash {
     // Objects are aligned, so a pointer's low bits say little: mix them.
     std::uint64_t operator()(const void *pointer) const { return KesHashMixBits(static_cast<std::uint64_t>(reinterpret_cast<std::uintptr_t>(pointer))); }
 };
+// Names are a file's: Qt's per-process seed, so that no file can pick names
+// that share a trie's path.
 struct NameHash {
-    std::uint64_t operator()(const QString &name) const { return KesHashMixBits(static_cast<std::uint64_t>(qHash(name))); }
+    std::uint64_t operator()(const QString &name) const
+    {
+        return KesHashMixBits(static_cast<std::uint64_t>(qHash(name, QHashSeed::globalSeed())));
+    }
 };
 // Layer identities hash as every identifier table does.
 using IDHash = KesIDHasher;

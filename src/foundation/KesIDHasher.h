@@ -4,21 +4,26 @@
 // table keyed by an identifier object (a KesUniversalID or any kind of it,
 // held by pointer) takes KesUniversalIDHasher and KesUniversalIDEqual.
 //
-// Identifiers are random bytes, but a table takes its slot from the hash's
-// low bits (and a trie its bits from the lowest up), so every byte of the
-// identifier must reach all of them: the two words are multiplied as 128-bit
-// numbers, the halves of the product folded and mixed once more, so that
-// identifiers differing in any one byte, the last included, spread over the
-// low bits as well as over the high ones. The hash lives only in memory
-// (tables and their tags); nothing stores it or sends it to a peer, so it may
-// change. KesIDHash, the identifier object's hash(), is another thing: a
-// fixed fold of the bytes, kept for the objects' hashing.
+// Identifiers come from files and peers as well as from the random source,
+// so a table's hash of them is seeded (platform/core/KesSeededHash.h): a
+// file cannot hold identifiers picked to share a slot. A table takes its
+// slot from the hash's low bits (and a trie its bits from the lowest up), so
+// every byte of the identifier reaches all of them: the two words, each
+// XORed with a secret, are multiplied as 128-bit numbers, the halves of the
+// product folded and multiplied by a secret once more. The hash lives only
+// in memory (tables and their tags); nothing stores it or sends it to a
+// peer, and it changes from one process to the next. KesIDHash, the
+// identifier object's hash(), is another thing: a fixed fold of the bytes,
+// kept for the objects' hashing; no table of identifiers takes its slot
+// from it.
 
 #include "foundation/KesUniversalID.h"
+#include "platform/core/KesSeededHash.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <type_traits>
 
 struct KesIDHasher {
     std::size_t operator()(const KesID &id) const noexcept
@@ -33,14 +38,7 @@ struct KesIDHasher {
     // table that keeps identifiers as words.
     static std::size_t ofWords(std::uint64_t low, std::uint64_t high) noexcept
     {
-        __extension__ using Wide = unsigned __int128;
-        const Wide product = static_cast<Wide>(low ^ 0x9E3779B97F4A7C15ull) * static_cast<Wide>(high ^ 0xBF58476D1CE4E5B9ull);
-        // The folded product still keeps a byte's change out of some bits
-        // (the low bits of its low half move only with the low bytes): one
-        // more multiply and shift spreads it over all of them.
-        std::uint64_t hash = static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
-        hash *= 0x94D049BB133111EBull;
-        return static_cast<std::size_t>(hash ^ (hash >> 29));
+        return static_cast<std::size_t>(KesSeededHashOfWords(low, high));
     }
 };
 
@@ -48,13 +46,20 @@ struct KesIDEqual {
     bool operator()(const KesID &a, const KesID &b) const noexcept { return a.bytes == b.bytes; }
 };
 
-// An identifier object's own hash (its class's hash of the bytes); a null
-// pointer hashes as 0.
+// The seeded hash of an identifier object's bytes; a null pointer, or an
+// object that is no identifier, hashes as its own hash() (0 for null).
 struct KesUniversalIDHasher {
     template <class Pointer>
     std::size_t operator()(const Pointer &identifier) const
     {
-        return identifier ? static_cast<std::size_t>(identifier->hash()) : 0;
+        using Element = std::remove_cv_t<std::remove_reference_t<decltype(*identifier)>>;
+        if constexpr (std::is_base_of_v<KesUniversalID, Element>) {
+            return identifier ? KesIDHasher{}(identifier->id()) : 0;
+        } else {
+            if (!identifier) return 0;
+            if (const auto *universal = dynamic_cast<const KesUniversalID *>(&*identifier)) return KesIDHasher{}(universal->id());
+            return static_cast<std::size_t>(identifier->hash());
+        }
     }
 };
 

@@ -9,13 +9,124 @@
 #include "platform/core/NSCollections.h"
 #include "values/KesNumber.h"
 
+#include <array>
 #include <cmath>
+#include <memory>
 
 namespace {
 const QString kOpacity = QStringLiteral("opacity");
 constexpr double kIntervalTolerance = 1e-5;
 
 KesLayerArray layersOf(const KesScenePtr &scene) { return scene ? scene->allTransitiveLayers() : KesLayerArray{}; }
+
+// Whether two scenes hold the same layers (by identity) under the same
+// names in the same order, as after an edit of attribute values: their
+// layer diff renames nobody, so the key a layer had is its key now.
+bool sameLayersUnderSameNames(const KesLayerArray &oldLayers, const KesLayerArray &newLayers)
+{
+    if (oldLayers.size() != newLayers.size()) return false;
+    for (std::size_t i = 0; i < oldLayers.size(); ++i) {
+        const KesLayer &a = *oldLayers[i], &b = *newLayers[i];
+        if (&a == &b) continue;
+        if (!KesIsEqual(a.redovovID(), b.redovovID()) || a.name() != b.name()) return false;
+    }
+    return true;
+}
+
+// Whether two layer trees give the same magic keys: the keys are made from
+// the layers' names and equality keys (name and kind) and their nesting
+// alone.
+bool sameMagicKeyLayout(const KesLayer &a, const KesLayer &b)
+{
+    if (&a == &b) return true;
+    if (a.name() != b.name() || a.equalityKey() != b.equalityKey()) return false;
+    const KesLayerArray &as = a.sublayers(), &bs = b.sublayers();
+    if (as.size() != bs.size()) return false;
+    for (std::size_t i = 0; i < as.size(); ++i)
+        if (!sameMagicKeyLayout(*as[i], *bs[i])) return false;
+    return true;
+}
+
+bool sameMagicKeyLayout(const KesScenePtr &a, const KesScenePtr &b)
+{
+    if (a == b) return true;
+    return a && b && a->rootLayer() && b->rootLayer() && sameMagicKeyLayout(*a->rootLayer(), *b->rootLayer());
+}
+
+// The layer diff between two versions of a scene, or nil where it could only
+// answer each name with itself.
+std::shared_ptr<const KesLayerDiff> layerDiffOf(const KesScenePtr &oldScene, const KesScenePtr &newScene)
+{
+    if (oldScene == newScene) return nullptr;
+    KesLayerArray oldLayers = layersOf(oldScene), newLayers = layersOf(newScene);
+    if (sameLayersUnderSameNames(oldLayers, newLayers)) return nullptr;
+    return KesLayerDiff::diffFromOldLayers(std::move(oldLayers), std::move(newLayers));
+}
+} // namespace
+
+namespace {
+// The keys gathered last for a few pairs of scenes, per thread: an edit's
+// new scenes are the next edit's old ones, so an update of a magic move
+// gathers the keys of one pair, not two. The scenes are held weakly (an
+// entry whose scene is gone matches nothing) and the entries are few.
+struct GatheredKeys {
+    const KesScene *source = nullptr, *target = nullptr;
+    std::weak_ptr<const KesScene> sourceHeld, targetHeld;
+    KesMagicMoveUpdater::LayerNames names;
+};
+
+std::array<GatheredKeys, 64> &gatheredKeys()
+{
+    thread_local std::array<GatheredKeys, 64> entries;
+    return entries;
+}
+
+const KesMagicMoveUpdater::LayerNames *gatheredKeysFor(const KesScenePtr &source, const KesScenePtr &target)
+{
+    for (const GatheredKeys &entry : gatheredKeys())
+        if (entry.source == source.get() && entry.target == target.get() && entry.sourceHeld.lock() == source && entry.targetHeld.lock() == target)
+            return &entry.names;
+    return nullptr;
+}
+
+void rememberGatheredKeys(const KesScenePtr &source, const KesScenePtr &target, const KesMagicMoveUpdater::LayerNames &names)
+{
+    if (!source || !target || gatheredKeysFor(source, target)) return;
+    thread_local std::size_t next = 0;
+    GatheredKeys &entry = gatheredKeys()[next++ % gatheredKeys().size()];
+    entry = GatheredKeys{source.get(), target.get(), source, target, names};
+}
+} // namespace
+
+namespace {
+// Whether a table (the builds, or the animation groups) holds exactly one
+// entry per key of the names, in the order the updater would make them
+// (build-ins, build-outs, rebuilds), each value of the kind it would keep.
+template <class Value>
+bool holdsEntriesInOrder(const ns::DictionaryPtr &table, const KesMagicMoveUpdater::LayerNames &names)
+{
+    if (!table) return false;
+    const std::pair<const QStringList *, KesBuildKind> runs[] = {
+        {&names.buildIn.ordered, KesBuildKind_BuildIn}, {&names.buildOut.ordered, KesBuildKind_BuildOut}, {&names.rebuild.ordered, KesBuildKind_Rebuild}};
+    std::size_t expected = 0;
+    for (const auto &[ordered, kind] : runs) expected += static_cast<std::size_t>(ordered->size());
+    if (table->count() != expected) return false;
+    std::size_t run = 0;
+    qsizetype index = 0;
+    bool holds = true;
+    table->forEach([&](const KesObjectPtr &key, const KesObjectPtr &value) {
+        if (!holds) return;
+        while (run < 3 && index >= runs[run].first->size()) {
+            ++run;
+            index = 0;
+        }
+        const auto *layerKey = dynamic_cast<const KesMagicMoveLayerKey *>(key.get());
+        holds = run < 3 && layerKey && layerKey->buildKind() == runs[run].second && layerKey->layerName() == (*runs[run].first)[index] &&
+                dynamic_cast<const Value *>(value.get());
+        ++index;
+    });
+    return holds;
+}
 } // namespace
 
 KesEffectTransition_MagicMovePtr KesMagicMoveUpdater::updatedMagicMove(const KesEffectTransition_MagicMovePtr &magicMove, const KesSceneDiff &sceneDiff)
@@ -36,9 +147,22 @@ KesEffectTransition_MagicMovePtr KesMagicMoveUpdater::buildNewMagicMove()
 {
     if (!findAllParticipatingScenes()) return nullptr;
     gatherOldMagicKeys();
-    gatherNewMagicKeys();
-    const ns::DictionaryPtr builds = constructNewBuildsForAllNewLayers();
-    const ns::DictionaryPtr groups = constructNewAnimationGroups();
+    // Scenes that keep their layers' names, kinds and nesting give the keys they gave.
+    const bool keysUnchanged = sameMagicKeyLayout(m_oldSourceScene, m_newSourceScene) && sameMagicKeyLayout(m_oldTargetScene, m_newTargetScene);
+    if (keysUnchanged) {
+        m_new = m_old;
+        rememberGatheredKeys(m_newSourceScene, m_newTargetScene, m_new);
+    } else {
+        gatherNewMagicKeys();
+    }
+    // Scenes that keep their layers' keys and names leave every key its old
+    // builds and group (a new magic move aside, which takes default fades):
+    // when the old tables hold just those, in order, they are the answer.
+    const bool keysStand = !m_isMagicMoveNewlyCreated && !m_sourceLayerDiff && !m_targetLayerDiff && keysUnchanged &&
+                           holdsEntriesInOrder<ns::Dictionary>(m_oldMagicMove->builds(), m_new) &&
+                           holdsEntriesInOrder<KesAnimationGroup>(m_oldMagicMove->layerAnimationGroups(), m_new);
+    const ns::DictionaryPtr builds = keysStand ? m_oldMagicMove->builds() : constructNewBuildsForAllNewLayers();
+    const ns::DictionaryPtr groups = keysStand ? m_oldMagicMove->layerAnimationGroups() : constructNewAnimationGroups();
     // The transition keeps its length when all its builds go.
     return m_oldMagicMove->replacingBuilds(builds, groups, m_newSourceScene->name(), m_newTargetScene->name())
         ->replacingDefaultTransitionInterval(m_oldMagicMove->calculateTimeInterval());
@@ -58,13 +182,17 @@ bool KesMagicMoveUpdater::findAllParticipatingScenes()
     if (!m_oldSourceScene) m_oldSourceScene = m_newSourceScene;
     m_oldTargetScene = kes_cast<KesScene>(m_sceneDiff.oldObjectForOldName(m_oldMagicMove->targetSceneName()));
     if (!m_oldTargetScene) m_oldTargetScene = m_newTargetScene;
-    m_sourceLayerDiff = KesLayerDiff::diffFromOldLayers(layersOf(m_oldSourceScene), layersOf(m_newSourceScene));
-    m_targetLayerDiff = KesLayerDiff::diffFromOldLayers(layersOf(m_oldTargetScene), layersOf(m_newTargetScene));
+    // An edit mostly changes values: the scenes keep their layers and names,
+    // and the diffs would only answer each name with itself.
+    m_sourceLayerDiff = layerDiffOf(m_oldSourceScene, m_newSourceScene);
+    m_targetLayerDiff = layerDiffOf(m_oldTargetScene, m_newTargetScene);
     return true;
 }
 
+
 KesMagicMoveUpdater::LayerNames KesMagicMoveUpdater::gatherMagicKeys(const KesScenePtr &source, const KesScenePtr &target)
 {
+    if (const LayerNames *known = gatheredKeysFor(source, target)) return *known;
     KesMagicMoveLayerKeyArray buildIn, buildOut, rebuild;
     ns::SetPtr fades;
     KesTransitionModelMixer::getMagicMoveKeysOfBuildInLayers(&buildIn, &buildOut, &rebuild, &fades, {source->rootLayer()}, {target->rootLayer()});
@@ -73,6 +201,7 @@ KesMagicMoveUpdater::LayerNames KesMagicMoveUpdater::gatherMagicKeys(const KesSc
     for (const KesMagicMoveLayerKeyPtr &key : buildOut) names.buildOut.insert(key->layerName());
     for (const KesMagicMoveLayerKeyPtr &key : rebuild) names.rebuild.insert(key->layerName());
     fades->forEach([&](const KesObjectPtr &key) { names.autoFade.insert(static_cast<const KesMagicMoveLayerKey &>(*key).layerName()); });
+    rememberGatheredKeys(source, target, names);
     return names;
 }
 

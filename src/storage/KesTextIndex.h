@@ -8,7 +8,10 @@
 // within a megabyte; a text whose tag matches is compared through its
 // place's view. The texts themselves stay with the caller, who keeps them in
 // place while the index is used (a KesTextArena, or the caller's own
-// copies). No removal: an index is filled, read and dropped whole.
+// copies). No removal: an index is filled, read and dropped whole. The
+// hash is seeded per process, and lives only in memory.
+
+#include "platform/core/KesSeededHash.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,21 +23,9 @@ class KesTextIndex {
 public:
     static constexpr std::size_t npos = std::size_t(-1);
 
-    static std::uint64_t hashOf(std::string_view text)
-    {
-        std::uint64_t hash = 0x9E3779B97F4A7C15ull ^ text.size();
-        std::size_t i = 0;
-        for (; i + 8 <= text.size(); i += 8) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + i, 8);
-            hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
-            hash ^= hash >> 31;
-        }
-        std::uint64_t tail = 0;
-        std::memcpy(&tail, text.data() + i, text.size() - i);
-        hash = (hash ^ tail) * 0x94D049BB133111EBull;
-        return hash ^ (hash >> 29);
-    }
+    // Seeded: the texts are a file's, which must not be able to pick texts
+    // that share a slot.
+    static std::uint64_t hashOf(std::string_view text) { return KesSeededHashOfBytes(text.data(), text.size()); }
 
     // Equal texts; an identifier's compared in a few words, without a call.
     static bool equal(std::string_view a, std::string_view b)

@@ -149,7 +149,8 @@ TEST(KesArtSheetButtons, KnobDiscsAndTheRoundedBurn)
         const KesArtRecord *ramp = r.first(K::Gradient);
         ASSERT_TRUE(ramp);
         kesExpectRect(ramp->bounds, 2, 2, row.size - 4, row.size - 4, "gradient disc", exact);
-        EXPECT_EQ(ramp->gradient, S::inspectorButtonGradient().get());
+        ASSERT_TRUE(ramp->gradient);
+        EXPECT_EQ(ramp->gradient->drawingGradient().get(), S::inspectorButtonGradient()->drawingGradient().get());
         kesExpectRect(fills[1].bounds, 1, 1, row.burnt, row.burnt, "burnt disc", exact);
         EXPECT_EQ(fills[1].color, KesArtColor::lightGrayColor()->rgba());
         EXPECT_EQ(r.of(K::BeginLayer).at(0).blendMode, cg::BlendMode::ColorBurn);
@@ -170,7 +171,8 @@ TEST(KesArtSheetButtons, ZoomGlyphsShareTheGlassAndDifferInTheSymbol)
             const std::string name = std::string(zoomIn ? "in" : "out") + (highlighted ? " highlighted" : "");
             const KesArtRecord *glass = r.first(K::Gradient);
             ASSERT_TRUE(glass) << name;
-            EXPECT_EQ(glass->gradient, S::inspectorButtonStrokeGradient().get()) << name;
+            ASSERT_TRUE(glass->gradient) << name;
+            EXPECT_EQ(glass->gradient->drawingGradient().get(), S::inspectorButtonStrokeGradient()->drawingGradient().get()) << name;
             EXPECT_EQ(glass->angle, 90) << name;
             // Control points never leave the outermost points.
             kesExpectRect(glass->bounds, 3, 3, 19.05 - 3, 18.68 - 3, name + " glass", 1e-9);

@@ -60,7 +60,10 @@ TEST(KesArtSheetControls, ChainButtonAndEventButtonGeometry)
     KesArtSheet::drawButton(*button.context, cg::Rect(10, 5, 80, 30), std::nullopt, true);
     kesExpectRect(button.of(KesArtRecord::Kind::Fill).front().bounds, 10, 15, 80, 20, "button", exact);
     EXPECT_TRUE(button.of(KesArtRecord::Kind::Text).empty());
-    EXPECT_EQ(button.of(KesArtRecord::Kind::Gradient).back().gradient, KesArtSheet::inspectorButtonStrokeGradient().get());
+    // The record's copy of the gradient shares the palette gradient's ramp.
+    const std::optional<KesArtGradient> stroke = button.of(KesArtRecord::Kind::Gradient).back().gradient;
+    ASSERT_TRUE(stroke);
+    EXPECT_EQ(stroke->drawingGradient().get(), KesArtSheet::inspectorButtonStrokeGradient()->drawingGradient().get());
     KesArtRecording titled(200, 60);
     KesArtSheet::drawButton(*titled.context, cg::Rect(10, 5, 80, 20), QStringLiteral("OK"), false);
     ASSERT_EQ(titled.of(KesArtRecord::Kind::Text).size(), 1u);

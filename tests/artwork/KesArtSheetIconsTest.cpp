@@ -3,6 +3,10 @@
 #include "KesArtPaletteTable.h"
 #include "artwork/KesArtContext.h"
 #include "artwork/KesArtResizing.h"
+#include "artwork/KesArtSheetIconsSteps.h"
+
+#include <functional>
+#include <memory>
 
 TEST(KesArtSheetIconsPalette, SixteenOpaqueColoursInCreationOrder)
 {
@@ -314,4 +318,54 @@ TEST(KesArtSheetIcons, TheGradientSpansTheDrawnOutlineNotItsControlPoints)
     kesExpectRect(g->bounds, 0, 0, 32, 30, "tight bounds");
     EXPECT_GT(r.at(16, 29).r, 0.95); // the top colour at the drawn top
     EXPECT_GT(r.at(1, 0).b, 0.95);   // the bottom colour at the bottom
+}
+
+// The icons make a gradient per call and keep none of them; what the
+// recording reports of a gradient is its own copy, read the same after the
+// drawing's gradient is gone: for each way a drawing reports one (the icons'
+// fill, the linear steps, the context's own fill).
+TEST(KesArtSheetIcons, ARecordedGradientReadsTheSameAfterTheGradientIsGone)
+{
+    const KesArtColorPtr top = KesArtSheetIcons::hookColorTop(), bottom = KesArtColor::colorWithRGBA(0.2, 0.4, 0.6, 1);
+    const struct {
+        const char *name;
+        std::function<KesArtGradientPtr()> make;
+        std::function<void(KesArtContext &, const KesArtGradient &)> draw;
+    } cases[] = {
+        {"icon fill", [&] { return KesArtSheetIcons::primaryGradient(top, bottom); },
+         [](KesArtContext &c, const KesArtGradient &g) { KesArtSheetIcons::drawGradientFill(c, g, *KesArtRectangle(cg::Rect(2, 2, 20, 20))); }},
+        {"icon steps", [&] { return kes::icons::gradientWithStops({{top, 0}, {bottom, 0.5}, {top, 1}}); },
+         [](KesArtContext &c, const KesArtGradient &g) {
+             KesArtSheetIcons::drawDropShadowedFill(c, g, *KesArtRectangle(cg::Rect(2, 2, 20, 20)), *KesArtSheetIcons::highlightShadow(), 1, false);
+         }},
+        {"context fill", [&] { return KesArtSheetIcons::secondaryGradient(top, bottom); },
+         [](KesArtContext &c, const KesArtGradient &g) { g.drawInPath(c, *KesArtRectangle(cg::Rect(2, 2, 20, 20)), 90); }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto bitmap = cg::Context::createBitmap(24, 24);
+        KesArtContext context(*bitmap);
+        std::vector<KesArtRecord> records;
+        context.setRecorder([&](const KesArtRecord &r) { records.push_back(r); });
+        std::weak_ptr<const KesArtGradient> made;
+        std::vector<KesArtGradient::Stop> stops;
+        {
+            const KesArtGradientPtr gradient = c.make();
+            made = gradient;
+            stops = gradient->stops();
+            c.draw(context, *gradient);
+        }
+        EXPECT_TRUE(made.expired()) << "a gradient is kept alive after its drawing";
+        const KesArtRecord *recorded = nullptr;
+        for (const KesArtRecord &r : records)
+            if (r.kind == KesArtRecord::Kind::Gradient) recorded = &r;
+        ASSERT_NE(recorded, nullptr);
+        ASSERT_TRUE(recorded->gradient);
+        ASSERT_EQ(recorded->gradient->stops().size(), stops.size());
+        for (std::size_t i = 0; i < stops.size(); ++i) {
+            EXPECT_EQ(recorded->gradient->stops()[i].color.get(), stops[i].color.get()) << i;
+            EXPECT_EQ(recorded->gradient->stops()[i].location, stops[i].location) << i;
+        }
+        EXPECT_EQ(recorded->gradient->interpolatedColorAtLocation(1), stops.back().color->rgba());
+    }
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <set>
 
@@ -41,6 +42,27 @@ TEST(KesIDHasherTest, IdentifiersDifferingInOneByteSpreadOverTheLowAndHighBits)
     }
 }
 
+// Identifiers come from files: a file can hold identifiers picked for an
+// unseeded hash. Those whose first word cancels the old fixed constant all
+// hashed alike (its product was 0), which made every insertion into a table
+// of them walk all the others; the table's hash and the identifier objects'
+// must still spread them over the low bits.
+TEST(KesIDHasherTest, IdentifiersCraftedToShareAnUnseededHashSpreadOverTheLowBits)
+{
+    std::mt19937_64 random(5);
+    std::set<std::size_t> homes, objectHomes;
+    for (int i = 0; i < 1024; ++i) {
+        const std::uint64_t low = 0x9E3779B97F4A7C15ull, high = random();
+        KesID id;
+        std::memcpy(id.bytes.data(), &low, sizeof low);
+        std::memcpy(id.bytes.data() + sizeof low, &high, sizeof high);
+        homes.insert(KesIDHasher{}(id) & 1023);
+        objectHomes.insert(KesUniversalIDHasher{}(std::make_shared<const KesCosmosID>(id)) & 1023);
+    }
+    EXPECT_GE(homes.size(), 500u);
+    EXPECT_GE(objectHomes.size(), 500u);
+}
+
 TEST(KesIDHasherTest, EqualityIsOfTheBytesAndForObjectsOfTheClassToo)
 {
     const KesID a = baseID();
@@ -56,7 +78,9 @@ TEST(KesIDHasherTest, EqualityIsOfTheBytesAndForObjectsOfTheClassToo)
     const KesObjectPtr none;
     EXPECT_TRUE(KesUniversalIDEqual{}(redovov, sameRedovov));
     EXPECT_EQ(KesUniversalIDHasher{}(redovov), KesUniversalIDHasher{}(sameRedovov));
-    EXPECT_EQ(KesUniversalIDHasher{}(redovov), static_cast<std::size_t>(KesIDHash(a)));
+    // Any kind of pointer to an identifier: the table's hash of its bytes.
+    EXPECT_EQ(KesUniversalIDHasher{}(redovov), KesIDHasher{}(a));
+    EXPECT_EQ(KesUniversalIDHasher{}(std::make_shared<const KesCosmosID>(a)), KesIDHasher{}(a));
     EXPECT_FALSE(KesUniversalIDEqual{}(redovov, cosmos));
     EXPECT_FALSE(KesUniversalIDEqual{}(redovov, none));
     EXPECT_TRUE(KesUniversalIDEqual{}(none, none));

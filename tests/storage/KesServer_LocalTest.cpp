@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <csignal>
+#include <optional>
 #include <gtest/gtest.h>
 #include <random>
 #include <sys/resource.h>
@@ -696,6 +697,60 @@ TEST_F(LocalServer, TheWholeFileReadAnswersAsStepwiseWhateverTheRowOrder)
         const std::vector<KesCosmosIDPtr> wanted = {objects[root].cosmosID};
         EXPECT_EQ(static_cast<std::size_t>(wholeReadRowsMatchingStepwise(*server, wanted).size()), objects.size() - 1);
     }
+}
+
+// The peak of the process's resident memory since the last reset, in bytes
+// (nothing when the system keeps none), and the reset, which answers the
+// peak it starts from: the memory resident then.
+std::optional<std::int64_t> peakResidentBytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return std::nullopt;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:")) return line.mid(6).trimmed().split(' ').value(0).toLongLong() * 1024;
+    return std::nullopt;
+}
+std::optional<std::int64_t> resetPeakResidentBytes()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    if (!clear.open(QIODevice::WriteOnly) || clear.write("5") != 1) return std::nullopt;
+    clear.close();
+    return peakResidentBytes();
+}
+
+// A damaged file whose object links to itself among 16,384 children and
+// whose row is stored 8,192 times makes the whole-file read expect the same
+// children again at every one of those rows. Its guesses of where the next
+// rows lie are bounded (2^18 places), so such a file reads as the stepwise
+// road reads it, within the 256 MB the read holds at most: guesses kept
+// without the bound would be 2^27 places, 512 MB.
+TEST_F(LocalServer, AnObjectLinkedToItselfAndStoredOverAndOverReadsWithinTheReadsMemory)
+{
+    auto server = KesServer_Local::serverWithURL(url("looped.tirra"));
+    Batch batch;
+    batch.models = {model(a, {}, "{\"#c\":\"Loop\"}")};
+    batch.versions = {version(v1, a, nullptr)};
+    batch.branches = {KesServerBranchEntry::branchEntryWithBranchID(trunk, v1, QStringLiteral("Trunk"), KesBranchKind_Normal, false)};
+    ASSERT_EQ(insert(*server, batch, 0), nullptr);
+    const QByteArray id = a->stringRepresentation().toUtf8();
+    run(path("looped.tirra"),
+        ("BEGIN; CREATE TABLE M2 (cosmosID, json); "
+         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 8192) INSERT INTO M2 SELECT cosmosID, json FROM Model, n; "
+         "DROP TABLE Model; ALTER TABLE M2 RENAME TO Model; CREATE INDEX M2Index ON Model (cosmosID); "
+         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 16384) "
+         "INSERT INTO ModelChild SELECT '" + id + "', printf('child %05d', i) FROM n; "
+         "INSERT INTO ModelChild VALUES ('" + id + "', '" + id + "'); COMMIT;")
+            .constData());
+
+    const std::optional<std::int64_t> before = resetPeakResidentBytes();
+    const GetResult whole = get(*server, 0, {a}, {}, false);
+    const std::optional<std::int64_t> peak = peakResidentBytes();
+    ASSERT_EQ(whole.error, nullptr) << errorText(whole.error).toStdString();
+    ASSERT_TRUE(whole.models);
+    EXPECT_EQ(whole.models->size(), 8192u);
+    if (before && peak) EXPECT_LT(*peak - *before, std::int64_t(256) << 20);
+    else ADD_FAILURE() << "no peak of resident memory to read";
+    EXPECT_EQ(wholeReadRowsMatchingStepwise(*server, {a}).size(), 8192);
 }
 
 // The whole-file read makes its entries, their identifiers and their texts

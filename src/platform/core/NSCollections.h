@@ -7,6 +7,7 @@
 // replaces its members' own identity; mutable copies keep it.
 
 #include "platform/core/KesObject.h"
+#include "platform/core/KesSeededHash.h"
 
 #include <functional>
 #include <initializer_list>
@@ -122,7 +123,9 @@ private:
     KesCollectionBehaviorPtr m_behavior;
     std::vector<KesObjectPtr> m_keys; // nullptr marks a removed slot
     std::vector<KesObjectPtr> m_values;
-    std::unordered_multimap<KesHashValue, std::size_t> m_index;
+    // By the keys' hashes, seeded: a decoded dictionary's keys and a decoded
+    // set's members come from the file, and their own hashes are fixed.
+    std::unordered_multimap<KesHashValue, std::size_t, KesSeededValueHasher> m_index;
     std::size_t m_count = 0;
 };
 
