@@ -106,15 +106,18 @@ TEST_F(Navigators, RetargetingAMagicMoveStartsAFreshOneOrSharesAnother)
     const auto toOther = KesEffectTransition_MagicMove::transitionFromSceneNamed(QStringLiteral("Home"), QStringLiteral("Other"));
     const KesModelPtr m = modelWithEvents({home(), scene("Details"), scene("Other"), scene("Third")},
                                           {event("Home", click("Card"), magic->changingDuration(0.9)), event("Home", click("Button"), toOther)});
+    // The model's own instance: with the magic-move updater installed (once any test registers the navigators'
+    // classes) the model holds the move with its builds derived, not the bare one made above.
+    const KesEffectPtr held = eventAt(m, 1)->effect();
     const KesModelPtr retargeted = modelOf(eventNavigator(m, 0)->changeTransitionEffectTargetSceneName(QStringLiteral("Other")));
-    EXPECT_EQ(eventAt(retargeted, 1)->effect(), toOther) << "the instance another event already holds";
+    EXPECT_EQ(eventAt(retargeted, 1)->effect(), held) << "the instance another event already holds";
 
     const KesModelPtr fresh = modelOf(eventNavigator(m, 0)->changeTransitionEffectTargetSceneName(QStringLiteral("Third")));
     const auto newMagic = std::dynamic_pointer_cast<const KesEffectTransition_MagicMove>(eventAt(fresh, 1)->effect());
     ASSERT_TRUE(newMagic);
     EXPECT_EQ(newMagic->targetSceneName(), QStringLiteral("Third"));
     EXPECT_NEAR(newMagic->calculateTimeInterval().max, 0.3, 1e-9) << "a fresh magic move: the old timing is not carried over";
-    EXPECT_EQ(eventAt(fresh, 0)->effect(), toOther);
+    EXPECT_EQ(eventAt(fresh, 0)->effect(), held);
 
     EXPECT_KES_ASSERTION(eventNavigator(doc, 2)->changeTransitionEffectTargetSceneName(QStringLiteral("Other")), "KesEffectTransition");
 }
