@@ -718,13 +718,13 @@ std::optional<std::int64_t> resetPeakResidentBytes()
     return peakResidentBytes();
 }
 
-// A damaged file whose object links to itself among 16,384 children and
-// whose row is stored 8,192 times makes the whole-file read expect the same
-// children again at every one of those rows. Its guesses of where the next
-// rows lie are bounded (2^18 places), so such a file reads as the stepwise
-// road reads it, within the 256 MB the read holds at most: guesses kept
-// without the bound would be 2^27 places, 512 MB.
-TEST_F(LocalServer, AnObjectLinkedToItselfAndStoredOverAndOverReadsWithinTheReadsMemory)
+// An object linked to itself among 16,384 children, whose row is stored
+// 8,192 times, would make the whole-file read expect the same children again
+// at every one of those rows. A Model table that can hold a row twice has lost
+// its primary key, so the file is refused before anything is read: the
+// refusal comes with its reason and costs none of the read's memory (guesses
+// of where rows lie are bounded besides, at 2^18 places).
+TEST_F(LocalServer, AnObjectLinkedToItselfAndStoredOverAndOverIsRefusedWithinTheReadsMemory)
 {
     auto server = KesServer_Local::serverWithURL(url("looped.tirra"));
     Batch batch;
@@ -733,24 +733,29 @@ TEST_F(LocalServer, AnObjectLinkedToItselfAndStoredOverAndOverReadsWithinTheRead
     batch.branches = {KesServerBranchEntry::branchEntryWithBranchID(trunk, v1, QStringLiteral("Trunk"), KesBranchKind_Normal, false)};
     ASSERT_EQ(insert(*server, batch, 0), nullptr);
     const QByteArray id = a->stringRepresentation().toUtf8();
-    run(path("looped.tirra"),
-        ("BEGIN; CREATE TABLE M2 (cosmosID, json); "
-         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 8192) INSERT INTO M2 SELECT cosmosID, json FROM Model, n; "
-         "DROP TABLE Model; ALTER TABLE M2 RENAME TO Model; CREATE INDEX M2Index ON Model (cosmosID); "
-         "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 16384) "
-         "INSERT INTO ModelChild SELECT '" + id + "', printf('child %05d', i) FROM n; "
-         "INSERT INTO ModelChild VALUES ('" + id + "', '" + id + "'); COMMIT;")
-            .constData());
-
-    const std::optional<std::int64_t> before = resetPeakResidentBytes();
-    const GetResult whole = get(*server, 0, {a}, {}, false);
-    const std::optional<std::int64_t> peak = peakResidentBytes();
-    ASSERT_EQ(whole.error, nullptr) << errorText(whole.error).toStdString();
-    ASSERT_TRUE(whole.models);
-    EXPECT_EQ(whole.models->size(), 8192u);
-    if (before && peak) EXPECT_LT(*peak - *before, std::int64_t(256) << 20);
-    else ADD_FAILURE() << "no peak of resident memory to read";
-    EXPECT_EQ(wholeReadRowsMatchingStepwise(*server, {a}).size(), 8192);
+    for (const char *keyed : {"", "CREATE INDEX M2Index ON Model (cosmosID); "}) {
+        SCOPED_TRACE(keyed);
+        const char *name = *keyed ? "looped-indexed.tirra" : "looped-plain.tirra";
+        ASSERT_TRUE(QFile::copy(path("looped.tirra"), path(name)));
+        run(path(name),
+            ("BEGIN; CREATE TABLE M2 (cosmosID CHAR(24) NOT NULL, json TEXT NOT NULL); "
+             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 8192) INSERT INTO M2 SELECT cosmosID, json FROM Model, n; "
+             "DROP TABLE Model; ALTER TABLE M2 RENAME TO Model; " +
+             QByteArray(keyed) +
+             "WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i + 1 < 16384) "
+             "INSERT INTO ModelChild SELECT '" + id + "', printf('child %05d', i) FROM n; "
+             "INSERT INTO ModelChild VALUES ('" + id + "', '" + id + "'); COMMIT;")
+                .constData());
+        auto looped = KesServer_Local::serverWithExistingURL(url(name));
+        const std::optional<std::int64_t> before = resetPeakResidentBytes();
+        const GetResult whole = get(*looped, 0, {a}, {}, false);
+        const std::optional<std::int64_t> peak = peakResidentBytes();
+        ASSERT_NE(whole.error, nullptr);
+        EXPECT_TRUE(errorText(whole.error).contains(QStringLiteral("The document file is damaged"))) << errorText(whole.error).toStdString();
+        EXPECT_FALSE(whole.models);
+        if (before && peak) EXPECT_LT(*peak - *before, std::int64_t(256) << 20);
+        else ADD_FAILURE() << "no peak of resident memory to read";
+    }
 }
 
 // The whole-file read makes its entries, their identifiers and their texts
