@@ -123,7 +123,7 @@ void KesInspectorArtSheetDrawings::drawRadialGradientButton(KesArtContext &conte
         art.save();
         const cg::PathRef inner = innerSquare();
         art.clip(*inner);
-        // From the large circle (p_one) in to the small one (p_two), extended both ways.
+        // From the outer circle (radius 9.71) in to the inner one (1.37), extended past both.
         art.cg().drawRadialGradient(*gradient->drawingGradient(), cg::Point(12, 12), 9.71, cg::Point(12, 12), 1.37,
                                     cg::GradientDrawsBeforeStartLocation | cg::GradientDrawsAfterEndLocation);
         KesArtRecord record;

@@ -15,11 +15,11 @@
 cmake_minimum_required(VERSION 3.25)
 
 # The order, lowest first: a library may link its own place and the places
-# before it. Each entry is a folder of src/ and the place that the order of
-# building gives its subsystem. Every platform area shares the first place.
+# before it. Each entry is a folder of src/ and its place in the order the
+# libraries build in. Every platform area shares the first place.
 # language and artwork need only the foundation (and the platform's drawing),
-# so they come right after it; the layer styles are subsystem 2's but are
-# built over the animated values; the document and the canvas sit above the
+# so they come right after it; the layer styles belong with the values but
+# are built over the animated values; the document and the canvas sit above the
 # editor's pipeline.
 set(KES_ORDER_OF_BUILDING
   platform    "platform"
