@@ -19,6 +19,7 @@
 #include "editor/KesUsageEventSink.h"
 #include "platform/core/NSScalars.h"
 
+#include "KesBenchEditSteps.h"
 #include "KesBenchOpeningHistory.h"
 #include "KesBenchRawSQLite.h"
 
@@ -27,25 +28,7 @@
 
 namespace {
 
-constexpr long opacityCommand = 54;
-
-// Command 54 with a number: the last layer of the first scene takes it as its opacity.
-class BenchOpacityCommand final : public KesAction {
-public:
-    static QString className() { return QStringLiteral("BenchOpacityCommand"); }
-    static bool canExecuteEventStream(const KesSystemEventStreamPtr &stream, const KesContext *, KesActionDelegate &)
-    {
-        return stream->currentEvent()->isCommand<ns::Number>(opacityCommand);
-    }
-    static KesSystemEventStreamPtr executeEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context, KesActionDelegate &delegate)
-    {
-        const double opacity = kes_cast<ns::Number>(stream->currentEvent()->commandData())->doubleValue();
-        const KesModelPtr &model = context->model();
-        delegate.setModel(KesBenchWithOpacity(model, model->scenes().front()->rootLayer()->sublayers().size() - 1, opacity));
-        delegate.registerUndoWithName(QStringLiteral("Opacity"));
-        return nullptr;
-    }
-};
+constexpr long opacityCommand = KesBenchOpacityCommandNumber;
 
 constexpr long groupedOpacityCommand = 55;
 
@@ -90,24 +73,10 @@ KesModelPtr groupedSceneModel(int layers)
     return KesModel::modelWithScenes({KesScene::sceneWithName(QStringLiteral("Scene 0"), cg::Rect{{0, 0}, {375, 667}}, groups)}, {});
 }
 
-// Usage events would go to the analytics queue (a settings write each).
-class DroppedUsageEvents final : public KesUsageEventSink {
-public:
-    void sendUsageEvent(const QString &, const ns::DictionaryPtr &) override {}
-};
-
 KesDocumentEnvironment benchEnvironment()
 {
-    static const KesInstalled<KesUsageEventSink>::Override dropped(std::make_shared<DroppedUsageEvents>());
-    KesDocumentEnvironment environment;
-    environment.actionClasses =
-        KesActionClassList{&KesActionClassOf<BenchOpacityCommand>(), &KesActionClassOf<BenchGroupedOpacityCommand>(),
-                           &KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};
-    environment.prepareRepository = [](KesRepository &repository) {
-        repository.setUsageEventSink([](const QString &) {});
-        repository.setUserNameSource([] { return QStringLiteral("bench"); });
-    };
-    return environment;
+    return KesBenchDocumentEnvironment({&KesActionClassOf<KesBenchOpacityCommand>(), &KesActionClassOf<BenchGroupedOpacityCommand>(),
+                                        &KesActionClassOf<KesAction_RepositoryFocusWithCommand>()});
 }
 
 void BM_DocumentEditStep(benchmark::State &state)
@@ -115,16 +84,8 @@ void BM_DocumentEditStep(benchmark::State &state)
     const int scenes = static_cast<int>(state.range(0));
     const KesDocumentPtr document =
         KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(KesBenchDocumentModel(scenes, 100)), benchEnvironment());
-    const KesSystemEventStreamPtr streams[] = {
-        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.5))),
-        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.25))),
-    };
-    std::size_t step = 0;
-    const std::size_t versionsBefore = document->repository()->allVersions().size();
-    for (auto _ : state) document->processEventStream(streams[step++ % 2]);
-    if (document->repository()->allVersions().size() != versionsBefore + step) state.SkipWithError("an edit added no version");
+    KesBenchTimeEditSteps(state, *document, opacityCommand);
     state.counters["layers"] = static_cast<double>(scenes * 100);
-    state.counters["versions"] = static_cast<double>(document->repository()->allVersions().size());
 }
 BENCHMARK(BM_DocumentEditStep)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 // The landed floor over the same 300 steps from a new document.
@@ -163,20 +124,11 @@ void BM_DocumentEditStepOneScene(benchmark::State &state)
     const int layers = static_cast<int>(state.range(0));
     const KesDocumentPtr document =
         KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(KesBenchDocumentModel(1, layers)), benchEnvironment());
-    const KesSystemEventStreamPtr streams[] = {
-        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.5))),
-        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.25))),
-    };
-    std::size_t step = 0;
     // The first edits of a scene fill the answers remembered per layer
     // (distinct names, hooks, symbol layers) and index it once: made before
     // the clock starts, as in an editor whose document is open.
-    for (int warm = 0; warm < 10; ++warm) document->processEventStream(streams[step++ % 2]);
-    const std::size_t versionsBefore = document->repository()->allVersions().size(), stepsBefore = step;
-    for (auto _ : state) document->processEventStream(streams[step++ % 2]);
-    if (document->repository()->allVersions().size() != versionsBefore + step - stepsBefore) state.SkipWithError("an edit added no version");
+    KesBenchTimeEditSteps(state, *document, opacityCommand, 10);
     state.counters["layers"] = static_cast<double>(layers);
-    state.counters["versions"] = static_cast<double>(document->repository()->allVersions().size());
 }
 // 300 steps from a new document, so both sizes are measured over the same history.
 BENCHMARK(BM_DocumentEditStepOneScene)->Arg(1000)->Arg(10000)->Iterations(300)->Unit(benchmark::kMicrosecond);
@@ -188,20 +140,11 @@ void BM_DocumentEditStepOneSceneInGroups(benchmark::State &state)
 {
     const int layers = static_cast<int>(state.range(0));
     const KesDocumentPtr document = KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(groupedSceneModel(layers)), benchEnvironment());
-    const KesSystemEventStreamPtr streams[] = {
-        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(groupedOpacityCommand, ns::Number::numberWithDouble(0.5))),
-        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(groupedOpacityCommand, ns::Number::numberWithDouble(0.25))),
-    };
-    std::size_t step = 0;
     // The first edits of a scene fill the answers remembered per layer
     // (distinct names, hooks, symbol layers) and index it once: made before
     // the clock starts, as in an editor whose document is open.
-    for (int warm = 0; warm < 10; ++warm) document->processEventStream(streams[step++ % 2]);
-    const std::size_t versionsBefore = document->repository()->allVersions().size(), stepsBefore = step;
-    for (auto _ : state) document->processEventStream(streams[step++ % 2]);
-    if (document->repository()->allVersions().size() != versionsBefore + step - stepsBefore) state.SkipWithError("an edit added no version");
+    KesBenchTimeEditSteps(state, *document, groupedOpacityCommand, 10);
     state.counters["layers"] = static_cast<double>(layers);
-    state.counters["versions"] = static_cast<double>(document->repository()->allVersions().size());
 }
 BENCHMARK(BM_DocumentEditStepOneSceneInGroups)->Arg(1000)->Arg(10000)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
@@ -277,15 +220,7 @@ void BM_DocumentEditStepOpenedHistory(benchmark::State &state)
         state.SkipWithError("the file did not open");
         return;
     }
-    const KesSystemEventStreamPtr streams[] = {
-        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.5))),
-        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.25))),
-    };
-    std::size_t step = 0;
-    const std::size_t versionsBefore = document->repository()->allVersions().size();
-    for (auto _ : state) document->processEventStream(streams[step++ % 2]);
-    if (document->repository()->allVersions().size() != versionsBefore + step) state.SkipWithError("an edit added no version");
-    state.counters["versions"] = static_cast<double>(document->repository()->allVersions().size());
+    KesBenchTimeEditSteps(state, *document, opacityCommand);
 }
 BENCHMARK(BM_DocumentEditStepOpenedHistory)->Unit(benchmark::kMicrosecond);
 

@@ -22,49 +22,14 @@
 #include "navigators/KesMagicMoveUpdater.h"
 #include "platform/core/NSScalars.h"
 
+#include "KesBenchEditSteps.h"
 #include "KesBenchOpeningHistory.h"
 
 #include <benchmark/benchmark.h>
 
 namespace {
 
-constexpr long opacityCommand = 55;
 constexpr int kScenes = 100, kLayers = 100;
-
-// Command 55 with a number: the last layer of the first scene takes it as its opacity.
-class MagicMoveBenchOpacityCommand final : public KesAction {
-public:
-    static QString className() { return QStringLiteral("MagicMoveBenchOpacityCommand"); }
-    static bool canExecuteEventStream(const KesSystemEventStreamPtr &stream, const KesContext *, KesActionDelegate &)
-    {
-        return stream->currentEvent()->isCommand<ns::Number>(opacityCommand);
-    }
-    static KesSystemEventStreamPtr executeEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context, KesActionDelegate &delegate)
-    {
-        const double opacity = kes_cast<ns::Number>(stream->currentEvent()->commandData())->doubleValue();
-        const KesModelPtr &model = context->model();
-        delegate.setModel(KesBenchWithOpacity(model, model->scenes().front()->rootLayer()->sublayers().size() - 1, opacity));
-        delegate.registerUndoWithName(QStringLiteral("Opacity"));
-        return nullptr;
-    }
-};
-
-class DroppedUsageEvents final : public KesUsageEventSink {
-public:
-    void sendUsageEvent(const QString &, const ns::DictionaryPtr &) override {}
-};
-
-KesDocumentEnvironment benchEnvironment()
-{
-    static const KesInstalled<KesUsageEventSink>::Override dropped(std::make_shared<DroppedUsageEvents>());
-    KesDocumentEnvironment environment;
-    environment.actionClasses = KesActionClassList{&KesActionClassOf<MagicMoveBenchOpacityCommand>()};
-    environment.prepareRepository = [](KesRepository &repository) {
-        repository.setUsageEventSink([](const QString &) {});
-        repository.setUserNameSource([] { return QStringLiteral("bench"); });
-    };
-    return environment;
-}
 
 // The document's model: the scenes, and with `transitions` the magic moves,
 // each with the builds an update over its unchanged scenes gives it.
@@ -91,15 +56,9 @@ void BM_EditStepWithMagicMoves(benchmark::State &state)
 {
     const bool transitions = state.range(0) != 0;
     const KesModelPtr model = benchModel(transitions);
-    const KesDocumentPtr document = KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(model), benchEnvironment());
-    const KesSystemEventStreamPtr streams[] = {
-        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.5))),
-        KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(opacityCommand, ns::Number::numberWithDouble(0.25))),
-    };
-    std::size_t step = 0;
-    const std::size_t versionsBefore = document->repository()->allVersions().size();
-    for (auto _ : state) document->processEventStream(streams[step++ % 2]);
-    if (document->repository()->allVersions().size() != versionsBefore + step) state.SkipWithError("an edit added no version");
+    const KesDocumentPtr document = KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(model),
+                                                                     KesBenchDocumentEnvironment({&KesActionClassOf<KesBenchOpacityCommand>()}));
+    KesBenchTimeEditSteps(state, *document, KesBenchOpacityCommandNumber);
     state.counters["events"] = static_cast<double>(document->documentContext()->model()->events().size());
     state.counters["layers"] = static_cast<double>(kScenes * kLayers);
 }
