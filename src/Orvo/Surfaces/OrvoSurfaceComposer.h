@@ -28,6 +28,7 @@
 #include "foundation/KesGeometry2D.h"
 #include "foundation/KesIDHasher.h"
 
+#include <optional>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -150,4 +151,6 @@ private:
     InfoTable m_oldInfoForSurfaceID;
     InfoTable m_infoForSurfaceID;
     KesSceneArray m_usedSymbols;
+    // The offset of the last composition.
+    std::optional<KesVector2D> m_lastOffset;
 };
