@@ -45,8 +45,13 @@ OrvoFloat2 orvoComposerFloat2(KesPoint2D point) { return OrvoFloat2Make(float(po
 
 } // namespace
 
-OrvoSurfacePtr OrvoSurfaceComposer::emojiSurface(const cg::Rect &fitted, const QByteArray &data, const OrvoSurfaceIDPtr &textSurfaceID) const
+OrvoSurfacePtr OrvoSurfaceComposer::emojiImageSubsurface(const KesTextEmojiInfo &emoji, const OrvoSurfaceIDPtr &textSurfaceID)
 {
+    // A square of the shorter side, centred in the glyph's rectangle.
+    const cg::Rect fitted = KesPaintFitModeApply(KesPaintFitMode_AspectFit, cg::Size(kOrvoEmojiContentSize, kOrvoEmojiContentSize), emoji.rect());
+    // An emoji without bitmap, or laid out in a rectangle of no area, gets no surface.
+    const QByteArray data = KesEmojiImageDataForGlyph(emoji.glyph());
+    if (!OrvoPaintCanShowData(data, fitted)) return nullptr;
     const cg::Rect rect(0, 0, fitted.size.width, fitted.size.height);
     return OrvoSurface::surfaceWithParts({
         .name = QStringLiteral("emoji"),
@@ -92,13 +97,8 @@ OrvoSurfaceComposer::LayerContent OrvoSurfaceComposer::getFillPaths(const KesLay
         const std::vector<cg::PathRef> glyphs = layer.text() ? layer.text()->glyphPathsInRect(contentBounds, &context, &emoji) : std::vector<cg::PathRef>{};
         for (const cg::PathRef &glyph : glyphs)
             if (OrvoPathPtr path = OrvoPath::pathFromCGPath(glyph, false)) content.fillPaths.push_back(std::move(path));
-        for (const KesTextEmojiInfoPtr &info : emoji) {
-            // A square of the shorter side, centred in the glyph's rectangle.
-            const cg::Rect fitted = KesPaintFitModeApply(KesPaintFitMode_AspectFit, cg::Size(kOrvoEmojiContentSize, kOrvoEmojiContentSize), info->rect());
-            // An emoji without bitmap, or laid out in a rectangle of no area, gets no surface.
-            const QByteArray data = KesEmojiImageDataForGlyph(info->glyph());
-            if (OrvoPaintCanShowData(data, fitted)) content.imageSubsurfaces.push_back(emojiSurface(fitted, data, surfaceID));
-        }
+        for (const KesTextEmojiInfoPtr &info : emoji)
+            if (OrvoSurfacePtr surface = emojiImageSubsurface(*info, surfaceID)) content.imageSubsurfaces.push_back(std::move(surface));
         content.fillBounds = content.strokeBounds = contentBounds;
         return content;
     }

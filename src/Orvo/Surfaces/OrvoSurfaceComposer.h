@@ -34,6 +34,7 @@
 #include <vector>
 
 class KesPaint;
+class KesTextEmojiInfo;
 
 // The change record of one surface of a composition.
 class OrvoSurfaceComposerLayerInfo final : public KesObject {
@@ -121,6 +122,10 @@ public:
     OrvoPaintPtr strokePaintForLayer(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const cg::Rect &bounds, const KesContext &context) const;
     // One model paint for a rectangle; nil for no paint, a missing resource,
     // an image or video without data or whose fitted rectangle has no area.
+    // The image surface of one emoji of a text layer: its bitmap as a square
+    // of the glyph rectangle's shorter side, centred in it; nil when the font
+    // has no bitmap for the glyph or the rectangle has no area.
+    static OrvoSurfacePtr emojiImageSubsurface(const KesTextEmojiInfo &emoji, const OrvoSurfaceIDPtr &textSurfaceID);
     static OrvoPaintPtr orvoPaintForKesPaint(const KesPaint *paint, const cg::Rect &bounds, bool isFill, const OrvoSurfaceIDPtr &surfaceID,
                                              const KesContext &context);
 
@@ -146,7 +151,6 @@ private:
     bool isUsedSymbol(const KesScene &scene) const;
     // Storing nil removes the entry.
     void addNewInfo(OrvoSurfaceComposerLayerInfoPtr info, const OrvoSurfaceIDPtr &surfaceID);
-    OrvoSurfacePtr emojiSurface(const cg::Rect &fitted, const QByteArray &data, const OrvoSurfaceIDPtr &textSurfaceID) const;
 
     InfoTable m_oldInfoForSurfaceID;
     InfoTable m_infoForSurfaceID;

@@ -1,6 +1,7 @@
 #include "Orvo/Surfaces/OrvoSurfaceComposer.h"
 
 #include "KesContextTestModels.h"
+#include "OrvoComposerTestScenes.h"
 #include "KesTestSupport.h"
 
 #include "animation/KesValueProvider_SceneTime.h"
@@ -13,15 +14,9 @@
 #include <QtCore/QSet>
 
 using namespace kes_test_document;
+using namespace orvo_composer_test;
 
 namespace {
-
-KesContextPtr contextOf(const KesModelPtr &model) { return KesContext::emptyContext()->replacingModel(model); }
-
-KesLayerPtr box(const char *name, double x, double y, double width, double height, KesLayerArray sublayers = {})
-{
-    return layer(KesLayerKind_Rectangle, name, {{"left", x}, {"top", y}, {"width", width}, {"height", height}}, std::move(sublayers));
-}
 
 // The surfaces of the tree by name (the first of each name in walking order).
 std::map<QString, const OrvoSurface *> surfacesByName(const OrvoSurface &root)
