@@ -21,16 +21,8 @@
 #include <QtCore/QByteArray>
 #include <QtCore/QString>
 #include <memory>
-#include <typeindex>
 
 class KesColor;
-
-// The hash of a class, the same for every object of it within one run.
-template <class T>
-KesHashValue OrvoClassHash()
-{
-    return KesHashValue(std::type_index(typeid(T)).hash_code());
-}
 
 // Whether encoded bytes placed in a fitted rect give an image or video paint:
 // the bytes are not empty and width × height > 0. A layer narrowed to a line
