@@ -20,6 +20,7 @@
 #include <QtCore/QString>
 #include <cstdint>
 #include <limits>
+#include <typeindex>
 #include <vector>
 
 class KesColor;
@@ -79,6 +80,14 @@ struct OrvoBounds {
 struct OrvoMatrix {
     OrvoFloat4 columns[4];
 };
+
+// The hash of a class, the same for every object of it within one run: the
+// seed of the renderer's hashes of paints, paths and keys.
+template <class T>
+KesHashValue OrvoClassHash()
+{
+    return KesHashValue(std::type_index(typeid(T)).hash_code());
+}
 
 // The type tag of a boxed OrvoIntegralRect.
 inline const QString OrvoIntegralRectObjCType = QStringLiteral("{?=iiii}");

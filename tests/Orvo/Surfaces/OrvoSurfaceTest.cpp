@@ -130,7 +130,8 @@ TEST(OrvoSurface, InvariantsWalksAndPaints)
     const OrvoSurfaceIDPtr id = OrvoSurfaceID::empty()->addingRandom();
     const QByteArray movie("movie bytes");
     const auto video = [&](bool isFill) {
-        return OrvoPaint_Video::paintWithVideoData(movie, QStringLiteral("public.mpeg-4"), cg::Rect(0, 0, 10, 10), 0, id, 1, 1, true, isFill, false);
+        return OrvoPaint_Video::paintWithVideoData({.isAutomatic = true, .isFill = isFill, .data = movie, .UTI = QStringLiteral("public.mpeg-4"),
+                                                    .speed = 1, .volume = 1, .surfaceID = id, .rect = cg::Rect(0, 0, 10, 10)});
     };
     const OrvoPaint_VideoPtr fill = video(true), stroke = video(false);
     const OrvoSurfacePtr both = OrvoSurface::surfaceWithParts(
