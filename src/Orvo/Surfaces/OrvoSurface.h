@@ -17,7 +17,6 @@
 // Surfaces compare by identity (their lasting identity is the surface ID).
 
 #include "Orvo/Paints/OrvoPaint.h"
-#include "Orvo/Paints/OrvoVideoPaint.h"
 #include "Orvo/Paths/OrvoPath.h"
 #include "Orvo/Surfaces/OrvoSurfaceID.h"
 #include "Orvo/Surfaces/OrvoUtilities.h"

@@ -194,19 +194,25 @@ OrvoPaintPtr OrvoSurfaceComposer::orvoPaintForKesPaint(const KesPaint *paint, co
         const KesSize2D size = resource->pointSize();
         const cg::Rect rect = KesPaintFitModeApply(videoPaint->mode(), cg::Size(size.width, size.height), bounds);
         if (!OrvoPaintCanShowData(resource->data(), rect)) return nullptr;
+        OrvoPaint_Video::Parts parts{.isTransparent = false,
+                                     .isFill = isFill,
+                                     .data = resource->data(),
+                                     .UTI = resource->UTI(),
+                                     .surfaceID = surfaceID,
+                                     .rect = rect};
         if (videoPaint->videoKind() == KesVideoKind_Manual) {
             // The manual time is a fraction of the movie.
-            const double fraction = kes_styles::numberOf(static_cast<const KesPaintVideoManual *>(paint)->time(), evaluation);
-            return OrvoPaint_Video::paintWithVideoData(resource->data(), resource->UTI(), rect, resource->duration() * fraction, surfaceID, 0, 0,
-                                                       false, isFill, false);
+            parts.time = resource->duration() * kes_styles::numberOf(static_cast<const KesPaintVideoManual *>(paint)->time(), evaluation);
+            return OrvoPaint_Video::paintWithVideoData(std::move(parts));
         }
         const auto *automatic = static_cast<const KesPaintVideoAutomatic *>(paint);
         const double sceneTime = kes_styles::numberOf(automatic->time(), evaluation);
-        const double time = automatic->effectiveVideoTimeForTime(sceneTime);
+        parts.time = automatic->effectiveVideoTimeForTime(sceneTime);
         // Past its end the movie no longer plays but shows its clamped frame.
-        const bool isAutomatic = KesTimeEqual(time, automatic->unclampedEffectiveVideoTimeForTime(sceneTime));
-        return OrvoPaint_Video::paintWithVideoData(resource->data(), resource->UTI(), rect, time, surfaceID, automatic->speed(),
-                                                   kes_styles::numberOf(automatic->volume(), evaluation), isAutomatic, isFill, false);
+        parts.isAutomatic = KesTimeEqual(parts.time, automatic->unclampedEffectiveVideoTimeForTime(sceneTime));
+        parts.speed = automatic->speed();
+        parts.volume = kes_styles::numberOf(automatic->volume(), evaluation);
+        return OrvoPaint_Video::paintWithVideoData(std::move(parts));
     }
     default:
         return nullptr;
