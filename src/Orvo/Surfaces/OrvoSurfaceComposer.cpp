@@ -106,6 +106,19 @@ void OrvoSurfaceComposer::addNewInfo(OrvoSurfaceComposerLayerInfoPtr info, const
     m_infoForSurfaceID.insert_or_assign(surfaceID, std::move(info));
 }
 
+// Walks the subtree as transitiveApplyBlock does. Each record moves from the
+// old table into the new one as it is (the table's node with it, so nothing
+// is allocated or freed): a surface ID occurs once per composition.
+void OrvoSurfaceComposer::carryOverRecords(const OrvoSurface &surface)
+{
+    auto node = m_oldInfoForSurfaceID.extract(surface.surfaceID());
+    if (!node.empty()) m_infoForSurfaceID.insert(std::move(node));
+    surface.setCanDrawFromCache(true);
+    for (const OrvoSurfacePtr &child : surface.subsurfaces()) carryOverRecords(*child);
+    for (const OrvoSurfacePtr &child : surface.maskSubsurfaces()) carryOverRecords(*child);
+    for (const OrvoSurfacePtr &child : surface.imageSubsurfaces()) carryOverRecords(*child);
+}
+
 // ---- change tests
 
 namespace {
@@ -163,11 +176,7 @@ OrvoSurfacePtr OrvoSurfaceComposer::surfaceForLayer(const KesLayer &layer, const
         if (old && OrvoFloatEqual(opacity, old->surface()->opacity())) {
             // The whole subtree is handed on, with its records.
             const OrvoSurfacePtr surface = old->surface();
-            surface->transitiveApplyBlock([this](const OrvoSurface &s) {
-                const auto found = m_oldInfoForSurfaceID.find(s.surfaceID());
-                if (found != m_oldInfoForSurfaceID.end()) addNewInfo(found->second, s.surfaceID());
-                s.setCanDrawFromCache(true);
-            });
+            carryOverRecords(*surface);
             return surface;
         }
     }

@@ -149,6 +149,8 @@ private:
                         const OrvoMatrix &transformToParentSurfaceFromParentLayer, double parentOpacity, bool parentDidChangeGeometry,
                         const KesContext &context);
     bool isUsedSymbol(const KesScene &scene) const;
+    // Hands the records of a reused subtree on and marks it drawable from the cache.
+    void carryOverRecords(const OrvoSurface &surface);
     // Storing nil removes the entry.
     void addNewInfo(OrvoSurfaceComposerLayerInfoPtr info, const OrvoSurfaceIDPtr &surfaceID);
 
