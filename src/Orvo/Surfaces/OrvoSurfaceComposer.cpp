@@ -1,0 +1,323 @@
+#include "Orvo/Surfaces/OrvoSurfaceComposer.h"
+
+#include "model/KesLayer.h"
+#include "model/KesScene.h"
+#include "model/KesSymbol.h"
+#include "platform/core/KesAssert.h"
+#include "platform/core/KesFormat.h"
+#include "styles/KesAttributeContainer.h"
+#include "styles/KesBlur.h"
+#include "styles/KesFill.h"
+#include "styles/KesShadowContainer.h"
+#include "styles/KesStroke.h"
+#include "values/KesShadow.h"
+
+#include <QtCore/QStringList>
+
+// ---- records
+
+std::shared_ptr<const OrvoSurfaceComposerLayerInfo> OrvoSurfaceComposerLayerInfo::infoWithParts(Parts parts)
+{
+    return std::make_shared<const OrvoSurfaceComposerLayerInfo>(Key{}, std::move(parts));
+}
+
+KesGeometryIDPtr OrvoSurfaceComposerLayerInfo::geometryIDForRedovovLayerID(const KesRedovovIDPtr &layerID) const
+{
+    for (const auto &[id, geometryID] : m_parts.geometryIDForRedovovLayerID)
+        if (KesIsEqual(id.get(), layerID.get())) return geometryID;
+    return nullptr;
+}
+
+QString OrvoSurfaceComposerLayerInfo::description() const
+{
+    QStringList geometryIDs;
+    for (const auto &[id, geometryID] : m_parts.geometryIDForRedovovLayerID)
+        geometryIDs.append(KesFormat("%@ = %@", id, geometryID));
+    return KesFormat("[OrvoSurfaceComposerLayerInfo name: %@ visualID: %@ geometryID: %@ hasFill: %d hasStroke: %d]",
+                     m_parts.surface ? m_parts.surface->name() : QString(), m_parts.visualID,
+                     QStringLiteral("{") + geometryIDs.join(QStringLiteral("; ")) + QStringLiteral("}"), int(m_parts.hasFill),
+                     int(m_parts.hasStroke));
+}
+
+// ---- compositions
+
+OrvoSurfaceArray OrvoSurfaceComposer::surfacesForScenes(const KesSceneArray &scenes, KesVector2D offset, bool drawBackground,
+                                                        const KesContext &context)
+{
+    m_infoForSurfaceID = InfoTable();
+    m_infoForSurfaceID.reserve(m_oldInfoForSurfaceID.size());
+    m_usedSymbols.clear();
+    OrvoSurfaceArray surfaces;
+    surfaces.reserve(scenes.size());
+    const OrvoMatrix moved = OrvoMatrixFromCATransform3D(ca::Transform3D::makeTranslation(offset.x, offset.y, 0));
+    // No key follows the offset: a scene composed at another offset than the
+    // last one cannot hand its old root surface on, which sits at the old place.
+    const bool offsetChanged = m_lastOffset && (m_lastOffset->x != offset.x || m_lastOffset->y != offset.y);
+    m_lastOffset = offset;
+    for (const KesScenePtr &scene : scenes) {
+        m_usedSymbols.push_back(scene);
+        surfaces.push_back(surfaceForLayer(*scene->rootLayer(), moved, drawBackground, 1.0, OrvoSurfaceID::empty(), offsetChanged, context));
+        m_usedSymbols.pop_back();
+    }
+    // Records of surfaces this composition did not produce are dropped with the old table.
+    m_oldInfoForSurfaceID = std::move(m_infoForSurfaceID);
+    m_infoForSurfaceID = InfoTable();
+    KES_ASSERT(m_usedSymbols.empty(), "self.usedSymbols.isEmpty");
+    return surfaces;
+}
+
+OrvoSurfaceArray OrvoSurfaceComposer::surfacesForScenes(const KesSceneArray &scenes, const KesContext &context)
+{
+    return surfacesForScenes(scenes, KesVector2D{0, 0}, true, context);
+}
+
+OrvoSurfacePtr OrvoSurfaceComposer::surfaceForScene(const KesScenePtr &scene, KesPoint2D origin, bool drawBackground, const KesContext &context)
+{
+    KES_ASSERT(scene != nullptr, "scene != nil");
+    const cg::Rect frame = scene->frameWithoutContext();
+    return surfacesForScenes({scene}, KesVector2D{origin.x - frame.origin.x, origin.y - frame.origin.y}, drawBackground, context).front();
+}
+
+void OrvoSurfaceComposer::optimizeSurfacesForReuse(const OrvoSurfaceArray &surfaces)
+{
+    for (const OrvoSurfacePtr &surface : surfaces) surface->transitiveApplyBlock([](const OrvoSurface &s) { s.setCanDrawFromCache(true); });
+}
+
+// ---- records of the last composition
+
+const OrvoSurfaceComposerLayerInfo *OrvoSurfaceComposer::oldInfoForSurfaceID(const OrvoSurfaceIDPtr &surfaceID) const
+{
+    const auto found = m_oldInfoForSurfaceID.find(surfaceID);
+    return found == m_oldInfoForSurfaceID.end() ? nullptr : found->second.get();
+}
+
+const OrvoSurface *OrvoSurfaceComposer::oldSurfaceForSurfaceID(const OrvoSurfaceIDPtr &surfaceID) const
+{
+    const OrvoSurfaceComposerLayerInfo *info = oldInfoForSurfaceID(surfaceID);
+    return info ? info->surface().get() : nullptr;
+}
+
+void OrvoSurfaceComposer::addNewInfo(OrvoSurfaceComposerLayerInfoPtr info, const OrvoSurfaceIDPtr &surfaceID)
+{
+    if (!info) {
+        m_infoForSurfaceID.erase(surfaceID);
+        return;
+    }
+    m_infoForSurfaceID.insert_or_assign(surfaceID, std::move(info));
+}
+
+// Walks the subtree as transitiveApplyBlock does. Each record moves from the
+// old table into the new one as it is (the table's node with it, so nothing
+// is allocated or freed): a surface ID occurs once per composition.
+void OrvoSurfaceComposer::carryOverRecords(const OrvoSurface &surface)
+{
+    auto node = m_oldInfoForSurfaceID.extract(surface.surfaceID());
+    if (!node.empty()) m_infoForSurfaceID.insert(std::move(node));
+    surface.setCanDrawFromCache(true);
+    for (const OrvoSurfacePtr &child : surface.subsurfaces()) carryOverRecords(*child);
+    for (const OrvoSurfacePtr &child : surface.maskSubsurfaces()) carryOverRecords(*child);
+    for (const OrvoSurfacePtr &child : surface.imageSubsurfaces()) carryOverRecords(*child);
+}
+
+// ---- change tests
+
+namespace {
+
+// Not changed when they are the same object; changed when there is no current ID; else changed when not equal.
+bool orvoComposerIDChanged(const KesObject *old, const KesObject *current)
+{
+    if (old == current) return false;
+    if (!current) return true;
+    return !current->isEqual(old);
+}
+
+} // namespace
+
+bool OrvoSurfaceComposer::didLayerChangeVisually(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const KesContext &context) const
+{
+    KES_ASSERT(surfaceID->endsWithLayer(layer), "[surfaceID endsWithLayer: layer]");
+    const OrvoSurfaceComposerLayerInfo *info = oldInfoForSurfaceID(surfaceID);
+    if (!info) return true;
+    return orvoComposerIDChanged(info->visualID().get(), context.visualIDForLayer(&layer).get());
+}
+
+bool OrvoSurfaceComposer::didLayerChangeGeometry(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const KesContext &context) const
+{
+    const OrvoSurfaceComposerLayerInfo *info = oldInfoForSurfaceID(surfaceID);
+    if (!info) return true;
+    return orvoComposerIDChanged(info->geometryIDForRedovovLayerID(layer.redovovID()).get(), context.geometryIDForLayer(&layer).get());
+}
+
+bool OrvoSurfaceComposer::didLayerChangeGlyphs(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const KesContext &context) const
+{
+    KES_ASSERT(surfaceID->endsWithLayer(layer), "[surfaceID endsWithLayer: layer]");
+    const OrvoSurfaceComposerLayerInfo *info = oldInfoForSurfaceID(surfaceID);
+    if (!info) return true;
+    const KesPathIDPtr current = context.pathIDForLayer(&layer);
+    if (info->pathID() != current && !(info->pathID() && KesIsEqual(info->pathID().get(), current.get()))) return true;
+    const bool hasFill = layer.fill() && layer.fill()->isVisible();
+    const bool hasStroke = layer.stroke() && layer.stroke()->isVisible();
+    return info->hasFill() != hasFill || info->hasStroke() != hasStroke;
+}
+
+// ---- one layer
+
+OrvoSurfacePtr OrvoSurfaceComposer::surfaceForLayer(const KesLayer &layer, const OrvoMatrix &transformToParentSurfaceFromParentLayer,
+                                                    bool allowsFill, double parentOpacity, const OrvoSurfaceIDPtr &parentSurfaceID,
+                                                    bool parentDidChangeGeometry, const KesContext &context)
+{
+    const OrvoSurfaceIDPtr surfaceID = parentSurfaceID->addingLayer(layer);
+    // The text editor shows the text it edits.
+    const float opacity = context.isEditingTextOfLayer(&layer) ? 0.0f : float(kes_styles::numberOf(layer.opacity(), &context, 1) * parentOpacity);
+
+    const bool changedVisually = didLayerChangeVisually(layer, surfaceID, context);
+    if (!parentDidChangeGeometry && !changedVisually && !didLayerChangeGeometry(layer, surfaceID, context)) {
+        const OrvoSurfaceComposerLayerInfo *old = oldInfoForSurfaceID(surfaceID);
+        if (old && OrvoFloatEqual(opacity, old->surface()->opacity())) {
+            // The whole subtree is handed on, with its records.
+            const OrvoSurfacePtr surface = old->surface();
+            carryOverRecords(*surface);
+            return surface;
+        }
+    }
+
+    const OrvoMatrix transform = OrvoMatrixFromCATransform3D(layer.transformInContext(context));
+    const OrvoMatrix subgeometry = OrvoMatrixFromCATransform3D(layer.subgeometryTransformInContext(context));
+    const cg::Rect contentRect = layer.contentBoundsInContext(context, 1.0);
+
+    Children children;
+    getSubsurfaces(&children, layer, surfaceID, contentRect, transformToParentSurfaceFromParentLayer, parentOpacity, parentDidChangeGeometry, context);
+
+    OrvoColor shadowColor = OrvoFloat4Make(1, 1, 1, 0);
+    float shadowBlurRadius = 0;
+    OrvoFloat2 shadowOffset = OrvoFloat2Make(0, 0);
+    if (layer.outerShadow() && layer.outerShadow()->isVisible()) {
+        if (const auto shadow = kes_styles::valueOf<KesShadow>(layer.outerShadow()->shadow(), &context)) {
+            shadowColor = OrvoColorFromKesColor(shadow->color().get());
+            shadowBlurRadius = float(shadow->blurRadius());
+            shadowOffset = OrvoFloat2Make(float(shadow->offset().x), float(shadow->offset().y));
+        }
+    }
+
+    LayerContent content = getFillPaths(layer, surfaceID, context);
+    OrvoPaintPtr fill = allowsFill ? fillPaintForLayer(layer, surfaceID, content.fillBounds, context) : nullptr;
+    OrvoPaintPtr stroke = strokePaintForLayer(layer, surfaceID, content.strokeBounds, context);
+    if (children.isInvalidSymbol) fill = OrvoPaint_Invalid::paint();
+
+    const bool isRoot = layer.kind() == KesLayerKind_Root;
+    std::uint64_t mask = 0;
+    if (layer.kind() == KesLayerKind_Text) mask |= OrvoSurfaceMask_ClipsToBounds;
+    if (layer.isClipping() && !isRoot) mask |= OrvoSurfaceMask_ClipsToFillPaths;
+
+    std::int64_t blur = OrvoSurfaceBlur_None;
+    float blurRadius = 0;
+    if (const KesBlurPtr &layerBlur = layer.blur()) {
+        blur = layerBlur->kind() == KesBlurKind_Background ? OrvoSurfaceBlur_Background : OrvoSurfaceBlur_Layer;
+        blurRadius = float(kes_styles::numberOf(layerBlur->radius(), &context));
+    }
+
+    const OrvoSurfacePtr surface = OrvoSurface::surfaceWithParts({
+        .name = layer.name(),
+        .surfaceID = surfaceID,
+        .bounds = OrvoBoundsFromCGRect(contentRect),
+        .subsurfaces = std::move(children.subsurfaces),
+        .imageSubsurfaces = content.imageSubsurfaces,
+        .maskSubsurfaces = std::move(children.maskSubsurfaces),
+        .mask = mask,
+        .transformToParentSurfaceFromSurface = OrvoMatrixMultiply(transformToParentSurfaceFromParentLayer, transform),
+        // Children of an ordinary layer are flattened into its plane; a scene keeps the depth of its layers.
+        .transformToSurfaceFromSubsurfaces = isRoot ? subgeometry : OrvoMatrixMultiply(OrvoMatrixFlatten(), subgeometry),
+        .opacity = opacity,
+        .blur = blur,
+        .blurRadius = blurRadius,
+        .fillPaths = std::move(content.fillPaths),
+        .fill = std::move(fill),
+        .strokePaths = std::move(content.strokePaths),
+        .stroke = std::move(stroke),
+        .strokePlacement = std::int64_t(layer.effectiveStrokePlacement()),
+        .shadowColor = shadowColor,
+        .shadowBlurRadius = shadowBlurRadius,
+        .shadowOffset = shadowOffset,
+        .shouldAntialias = !isRoot,
+        .canDrawFromCache = !parentDidChangeGeometry && !changedVisually,
+    });
+
+    OrvoSurfaceComposerLayerInfo::GeometryIDs geometryIDs;
+    geometryIDs.reserve(1 + children.groupLayers.size());
+    geometryIDs.emplace_back(layer.redovovID(), context.geometryIDForLayer(&layer));
+    for (const KesLayer *group : children.groupLayers) geometryIDs.emplace_back(group->redovovID(), context.geometryIDForLayer(group));
+    addNewInfo(OrvoSurfaceComposerLayerInfo::infoWithParts({
+                   .surface = surface,
+                   .visualID = context.visualIDForLayer(&layer),
+                   .pathID = context.pathIDForLayer(&layer),
+                   .geometryIDForRedovovLayerID = std::move(geometryIDs),
+                   .fillBounds = content.fillBounds,
+                   .strokeBounds = content.strokeBounds,
+                   .imageSubsurfaces = std::move(content.imageSubsurfaces),
+                   .hasFill = layer.fill() && layer.fill()->isVisible(),
+                   .hasStroke = layer.stroke() && layer.stroke()->isVisible(),
+               }),
+               surfaceID);
+    return surface;
+}
+
+// ---- children and symbol content
+
+bool OrvoSurfaceComposer::isUsedSymbol(const KesScene &scene) const
+{
+    // By logical identity: a symbol scene handed out as a new version of a
+    // scene on the path still contains itself.
+    for (const KesScenePtr &used : m_usedSymbols)
+        if (used.get() == &scene || KesIsEqual(used->redovovID().get(), scene.redovovID().get())) return true;
+    return false;
+}
+
+void OrvoSurfaceComposer::getSubsurfaces(Children *children, const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const cg::Rect &bounds,
+                                         const OrvoMatrix &transformToParentSurfaceFromParentLayer, double parentOpacity,
+                                         bool parentDidChangeGeometry, const KesContext &context)
+{
+    const bool isGroup = layer.kind() == KesLayerKind_Group;
+    // Where a group's children land in the enclosing surface.
+    OrvoMatrix groupTransform = OrvoMatrixIdentity();
+    if (isGroup) {
+        const OrvoMatrix transform = OrvoMatrixFromCATransform3D(layer.transformInContext(context));
+        const OrvoMatrix subgeometry = OrvoMatrixFromCATransform3D(layer.subgeometryTransformInContext(context));
+        groupTransform = OrvoMatrixMultiply(OrvoMatrixMultiply(transformToParentSurfaceFromParentLayer, transform), subgeometry);
+    }
+    const double groupOpacity = isGroup ? kes_styles::numberOf(layer.opacity(), &context, 1) * parentOpacity : 1.0;
+    const bool childGeometryChanged = parentDidChangeGeometry || didLayerChangeGeometry(layer, surfaceID, context);
+
+    for (const KesLayerPtr &sublayer : layer.sublayers()) {
+        if (!sublayer->isVisible()) continue;
+        if (sublayer->kind() == KesLayerKind_Group) {
+            children->groupLayers.push_back(sublayer.get());
+            const bool invalid = children->isInvalidSymbol;
+            getSubsurfaces(children, *sublayer, surfaceID, cg::Rect(), groupTransform, groupOpacity, childGeometryChanged, context);
+            children->isInvalidSymbol = invalid; // a group's own symbol result is not used
+            continue;
+        }
+        OrvoSurfacePtr surface = surfaceForLayer(*sublayer, groupTransform, true, groupOpacity, surfaceID, childGeometryChanged, context);
+        (sublayer->isMask() ? children->maskSubsurfaces : children->subsurfaces).push_back(std::move(surface));
+    }
+
+    if (layer.kind() != KesLayerKind_Symbol) return;
+    KesScenePtr scene;
+    KesContextPtr symbolContext;
+    if (!context.getSymbolScene(&scene, &symbolContext, layer, KesSize2D{bounds.size.width, bounds.size.height}) || (scene && isUsedSymbol(*scene))) {
+        children->isInvalidSymbol = true;
+        return;
+    }
+    if (!scene) return;
+    m_usedSymbols.push_back(scene);
+    const cg::Size sceneSize = scene->frameWithoutContext().size;
+    OrvoMatrix placement = OrvoMatrixIdentity();
+    if (layer.symbol()->contentMode() != KesSymbolContentMode_Resize) {
+        const cg::Rect rect = KesSymbolContentModeGetRenderingRect(layer.symbol()->contentMode(), sceneSize, bounds);
+        const float k = float(rect.size.width / sceneSize.width);
+        placement = OrvoMatrixScale(OrvoMatrixTranslate(OrvoMatrixIdentity(), float(rect.origin.x - bounds.origin.x), float(rect.origin.y - bounds.origin.y), 0),
+                                    k, k, k);
+    }
+    children->subsurfaces.push_back(
+        surfaceForLayer(*scene->rootLayer(), placement, false, groupOpacity, surfaceID, childGeometryChanged, symbolContext ? *symbolContext : context));
+    m_usedSymbols.pop_back();
+}

@@ -1,0 +1,162 @@
+#pragma once
+// Turns the scenes of a context into surface trees for the GPU renderer.
+// Every rendering target owns one composer. It keeps, for every surface of
+// its last composition, a change record under the surface's ID; the next
+// composition compares each layer's render-cache keys (the visual, path and
+// geometry IDs the context hands out, which change whenever that part of
+// the layer changes) with the record, and either hands the old surface
+// subtree on unchanged (marked drawable from the cache) or builds a new
+// surface that keeps the old paths and paints where they are still valid.
+//
+// Per layer kind: a scene's root layer becomes its root surface (its fill,
+// the background, only when asked); groups get no surface, their visible
+// children are flattened into the nearest enclosing surface with the group's
+// transforms and opacity multiplied in; mask layers become mask subsurfaces;
+// a symbol layer gets its symbol scene's root surface, fitted by the content
+// mode (an unresolved or self-containing symbol is filled with the invalid
+// paint instead); a text layer's fill paths are its glyph outlines, its emoji
+// image subsurfaces, and it is clipped to its bounds; hidden layers produce
+// nothing. The layer's own content (OrvoSurfaceComposer+LayerContent.cpp):
+// fill and stroke outlines as render paths, the rectangles the paints cover,
+// emoji surfaces and the paints converted from the model's.
+//
+// Main thread only, one composition at a time.
+
+#include "Orvo/Surfaces/OrvoSurface.h"
+
+#include "editor/KesContext.h"
+#include "foundation/KesGeometry2D.h"
+#include "foundation/KesIDHasher.h"
+
+#include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+class KesPaint;
+class KesTextEmojiInfo;
+
+// The change record of one surface of a composition.
+class OrvoSurfaceComposerLayerInfo final : public KesObject {
+    struct Key {};
+
+public:
+    // Geometry IDs of the layer and of every group flattened into its surface, in the order met.
+    using GeometryIDs = std::vector<std::pair<KesRedovovIDPtr, KesGeometryIDPtr>>;
+    struct Parts {
+        OrvoSurfacePtr surface{};
+        KesVisualIDPtr visualID{};
+        KesPathIDPtr pathID{};
+        GeometryIDs geometryIDForRedovovLayerID{};
+        // The rectangles handed to the fill and stroke paints.
+        cg::Rect fillBounds{};
+        cg::Rect strokeBounds{};
+        // The emoji surfaces of a text layer.
+        OrvoSurfaceArray imageSubsurfaces{};
+        bool hasFill = false;
+        bool hasStroke = false;
+    };
+    static std::shared_ptr<const OrvoSurfaceComposerLayerInfo> infoWithParts(Parts parts);
+    OrvoSurfaceComposerLayerInfo(Key, Parts parts) : m_parts(std::move(parts)) {}
+
+    const OrvoSurfacePtr &surface() const { return m_parts.surface; }
+    const KesVisualIDPtr &visualID() const { return m_parts.visualID; }
+    const KesPathIDPtr &pathID() const { return m_parts.pathID; }
+    const GeometryIDs &geometryIDForRedovovLayerID() const { return m_parts.geometryIDForRedovovLayerID; }
+    // The geometry ID recorded for the layer identifier, nil when none is.
+    KesGeometryIDPtr geometryIDForRedovovLayerID(const KesRedovovIDPtr &layerID) const;
+    const cg::Rect &fillBounds() const { return m_parts.fillBounds; }
+    const cg::Rect &strokeBounds() const { return m_parts.strokeBounds; }
+    const OrvoSurfaceArray &imageSubsurfaces() const { return m_parts.imageSubsurfaces; }
+    bool hasFill() const { return m_parts.hasFill; }
+    bool hasStroke() const { return m_parts.hasStroke; }
+
+    QString className() const override { return QStringLiteral("OrvoSurfaceComposerLayerInfo"); }
+    // "[OrvoSurfaceComposerLayerInfo name: %@ visualID: %@ geometryID: %@ hasFill: %d hasStroke: %d]"
+    QString description() const override;
+
+private:
+    Parts m_parts;
+};
+using OrvoSurfaceComposerLayerInfoPtr = std::shared_ptr<const OrvoSurfaceComposerLayerInfo>;
+
+class OrvoSurfaceComposer {
+public:
+    using InfoTable = std::unordered_map<OrvoSurfaceIDPtr, OrvoSurfaceComposerLayerInfoPtr, OrvoSurfaceIDHasher, OrvoSurfaceIDEqual>;
+
+    OrvoSurfaceComposer() = default;
+    OrvoSurfaceComposer(const OrvoSurfaceComposer &) = delete;
+    OrvoSurfaceComposer &operator=(const OrvoSurfaceComposer &) = delete;
+
+    // One root surface per scene, in the scenes' order, moved by the offset.
+    OrvoSurfaceArray surfacesForScenes(const KesSceneArray &scenes, KesVector2D offset, bool drawBackground, const KesContext &context);
+    // The canvas: no offset, backgrounds drawn.
+    OrvoSurfaceArray surfacesForScenes(const KesSceneArray &scenes, const KesContext &context);
+    // The scene's root surface moved so that its frame's origin lands on the origin.
+    OrvoSurfacePtr surfaceForScene(const KesScenePtr &scene, KesPoint2D origin, bool drawBackground, const KesContext &context);
+    // Every surface of the trees may be drawn from the cache (once they were drawn in best quality).
+    static void optimizeSurfacesForReuse(const OrvoSurfaceArray &surfaces);
+
+    // The scenes being composed on the current path (a scene and the symbol
+    // scenes entered); empty between compositions.
+    const KesSceneArray &usedSymbols() const { return m_usedSymbols; }
+    // The records of the last composition.
+    const InfoTable &oldInfoForSurfaceID() const { return m_oldInfoForSurfaceID; }
+    // The record of the last composition for the ID, or nil.
+    const OrvoSurfaceComposerLayerInfo *oldInfoForSurfaceID(const OrvoSurfaceIDPtr &surfaceID) const;
+    const OrvoSurface *oldSurfaceForSurfaceID(const OrvoSurfaceIDPtr &surfaceID) const;
+
+    // ---- the layer's own content (OrvoSurfaceComposer+LayerContent.cpp)
+    struct LayerContent {
+        OrvoPathArray fillPaths;
+        OrvoPathArray strokePaths;
+        cg::Rect fillBounds = cg::Rect::null();
+        cg::Rect strokeBounds = cg::Rect::null();
+        OrvoSurfaceArray imageSubsurfaces;
+    };
+    // The fill and stroke outlines, the rectangles they cover and the emoji
+    // surfaces, taken over from the last composition while the layer's
+    // paths are unchanged.
+    LayerContent getFillPaths(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const KesContext &context) const;
+    OrvoPaintPtr fillPaintForLayer(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const cg::Rect &bounds, const KesContext &context) const;
+    OrvoPaintPtr strokePaintForLayer(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const cg::Rect &bounds, const KesContext &context) const;
+    // One model paint for a rectangle; nil for no paint, a missing resource,
+    // an image or video without data or whose fitted rectangle has no area.
+    // The image surface of one emoji of a text layer: its bitmap as a square
+    // of the glyph rectangle's shorter side, centred in it; nil when the font
+    // has no bitmap for the glyph or the rectangle has no area.
+    static OrvoSurfacePtr emojiImageSubsurface(const KesTextEmojiInfo &emoji, const OrvoSurfaceIDPtr &textSurfaceID);
+    static OrvoPaintPtr orvoPaintForKesPaint(const KesPaint *paint, const cg::Rect &bounds, bool isFill, const OrvoSurfaceIDPtr &surfaceID,
+                                             const KesContext &context);
+
+    // ---- change tests against the last record of the ID (no record: changed)
+    bool didLayerChangeVisually(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const KesContext &context) const;
+    // Against the record of the enclosing surface for a group.
+    bool didLayerChangeGeometry(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const KesContext &context) const;
+    bool didLayerChangeGlyphs(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const KesContext &context) const;
+
+private:
+    OrvoSurfacePtr surfaceForLayer(const KesLayer &layer, const OrvoMatrix &transformToParentSurfaceFromParentLayer, bool allowsFill,
+                                   double parentOpacity, const OrvoSurfaceIDPtr &parentSurfaceID, bool parentDidChangeGeometry,
+                                   const KesContext &context);
+    struct Children {
+        OrvoSurfaceArray subsurfaces;
+        OrvoSurfaceArray maskSubsurfaces;
+        bool isInvalidSymbol = false;
+        std::vector<const KesLayer *> groupLayers;
+    };
+    void getSubsurfaces(Children *children, const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const cg::Rect &bounds,
+                        const OrvoMatrix &transformToParentSurfaceFromParentLayer, double parentOpacity, bool parentDidChangeGeometry,
+                        const KesContext &context);
+    bool isUsedSymbol(const KesScene &scene) const;
+    // Hands the records of a reused subtree on and marks it drawable from the cache.
+    void carryOverRecords(const OrvoSurface &surface);
+    // Storing nil removes the entry.
+    void addNewInfo(OrvoSurfaceComposerLayerInfoPtr info, const OrvoSurfaceIDPtr &surfaceID);
+
+    InfoTable m_oldInfoForSurfaceID;
+    InfoTable m_infoForSurfaceID;
+    KesSceneArray m_usedSymbols;
+    // The offset of the last composition.
+    std::optional<KesVector2D> m_lastOffset;
+};
