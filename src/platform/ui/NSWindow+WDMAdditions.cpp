@@ -1,7 +1,11 @@
 #include "platform/ui/NSWindow+WDMAdditions.h"
 
+#include "platform/color/CGColorSpace.h"
 #include "platform/core/KesLog.h"
+#include "platform/imageio/CGImage.h"
 
+#include <QtGui/QImage>
+#include <QtGui/QPixmap>
 #include <QtWidgets/QWidget>
 #include <unordered_set>
 
@@ -33,6 +37,23 @@ cg::Rect KesWindowConvertRectToScreen(const QWidget *window, const cg::Rect &rec
     const cg::Rect r = rect.standardized();
     const cg::Point topLeft = KesWindowConvertPointToScreen(window, {r.minX(), r.maxY()});
     return cg::Rect(topLeft.x, topLeft.y, r.size.width, r.size.height);
+}
+
+cg::ImagePtr KesWindowImageShot(QWidget *window)
+{
+    QWidget *top = window->window();
+    const QImage picture = top->grab().toImage();
+    if (picture.isNull()) return nullptr;
+    return std::make_shared<cg::Image>(picture.convertToFormat(QImage::Format_RGBA8888_Premultiplied),
+                                       cg::ColorSpaceGetNamed(cg::ColorSpaceName::SRGB));
+}
+
+ns::ImagePtr KesWindowImage(QWidget *window)
+{
+    const cg::ImagePtr shot = KesWindowImageShot(window);
+    if (!shot) return nullptr;
+    const QWidget *top = window->window();
+    return ns::Image::imageWithCGImage(shot, cg::Size(top->width(), top->height()));
 }
 
 bool KesWindowMakeFirstResponder(QWidget *window, QWidget *responder)

@@ -7,6 +7,7 @@
 // key-view loop (Qt's focus chain).
 
 #include "platform/geometry/CGGeometry.h"
+#include "platform/graphics/NSImage.h"
 
 #include <QtCore/QString>
 
@@ -18,6 +19,13 @@ cg::Point KesWindowConvertPointFromScreen(const QWidget *window, cg::Point point
 cg::Point KesWindowConvertPointToScreen(const QWidget *window, cg::Point point);
 cg::Rect KesWindowConvertRectFromScreen(const QWidget *window, const cg::Rect &rect);
 cg::Rect KesWindowConvertRectToScreen(const QWidget *window, const cg::Rect &rect);
+
+// A picture of the window alone (its widget rendered at its device pixel
+// ratio, so 2 × its points at scale 2); nullptr when it cannot be taken.
+cg::ImagePtr KesWindowImageShot(QWidget *window);
+// That picture as an image of the window's size in points, whatever the
+// screen's scale.
+ns::ImagePtr KesWindowImage(QWidget *window);
 
 // Gives the widget the window's focus; nullptr takes the focus away from the
 // focus widget (so an editor there ends its editing). Answers whether the

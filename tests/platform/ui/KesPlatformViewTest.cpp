@@ -1,6 +1,7 @@
 #include "KesUiTestSupport.h"
 
 #include "platform/graphics/CGContext.h"
+#include "platform/imageio/CGImage.h"
 #include "platform/ui/KesPlatformView.h"
 #include "platform/ui/NSWindow+WDMAdditions.h"
 
@@ -8,6 +9,7 @@
 #include "KesTestNear.h"
 
 #include <QtGui/QImage>
+#include <QtCore/QProcess>
 #include <QtWidgets/QLineEdit>
 
 namespace {
@@ -248,4 +250,53 @@ TEST_F(KesPlatformViewTest, KeyViewLoopFollowsTheFocusChain)
     EXPECT_EQ(log.lines[1], QString::asprintf("  QLineEdit::%p (Current)", static_cast<const void *>(&first)));
     EXPECT_EQ(log.lines[2], QString::asprintf("  QLineEdit::%p", static_cast<const void *>(&second)));
     EXPECT_EQ(log.lines[3], QStringLiteral(" Closed"));
+}
+
+namespace {
+// A window of 400 × 300 points with a red view in its bottom-left corner, as
+// a child process at scale 2 shoots it.
+void shootWindow(const char *path)
+{
+    QWidget window;
+    window.resize(400, 300);
+    RecordingView view(&window);
+    view.setGeometry(0, 290, 400, 10); // red at its own bottom-left 10 × 10
+    window.show();
+    const ns::ImagePtr image = KesWindowImage(&window);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), cg::Size(400, 300));
+    const cg::ImagePtr picture = image->CGImageForScale(window.devicePixelRatioF());
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->width(), std::size_t(400 * window.devicePixelRatioF()));
+    EXPECT_EQ(picture->height(), std::size_t(300 * window.devicePixelRatioF()));
+    const QImage pixels = picture->qImage();
+    const double s = window.devicePixelRatioF();
+    EXPECT_EQ(pixels.pixelColor(int(2 * s), int(298 * s)), QColor(255, 0, 0));
+    EXPECT_NE(pixels.pixelColor(int(20 * s), int(298 * s)), QColor(255, 0, 0));
+    if (path) pixels.save(QString::fromLocal8Bit(path));
+}
+} // namespace
+
+TEST_F(KesPlatformViewTest, WindowImagesAreTheWindowsSizeInPoints)
+{
+    shootWindow(nullptr);
+    // At scale 2 in a process of its own (the scale is the application's).
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
+    environment.insert(QStringLiteral("KES_WINDOW_IMAGE_CHILD"), QStringLiteral("1"));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=KesWindowImageAtScale.Child")});
+    ASSERT_TRUE(child.waitForFinished(60000));
+    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
+    EXPECT_TRUE(child.readAllStandardOutput().contains("[  PASSED  ] 1 test"));
+}
+
+TEST(KesWindowImageAtScale, Child)
+{
+    if (qEnvironmentVariableIsEmpty("KES_WINDOW_IMAGE_CHILD")) GTEST_SKIP() << "run by WindowImagesAreTheWindowsSizeInPoints";
+    kesTestApplication();
+    ASSERT_EQ(qApp->devicePixelRatio(), 2);
+    shootWindow(qgetenv("KES_WINDOW_IMAGE_PATH").isEmpty() ? nullptr : qgetenv("KES_WINDOW_IMAGE_PATH").constData());
 }
