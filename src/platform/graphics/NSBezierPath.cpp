@@ -1,5 +1,7 @@
 #include "platform/graphics/NSBezierPath.h"
 
+#include "platform/graphics/CGPath+Qt.h"
+
 namespace ns {
 
 void BezierPath::moveToPoint(cg::Point p) { m_elements.push_back({BezierPathElement::MoveTo, {p, p, p}}); }
@@ -89,3 +91,5 @@ BezierPathPtr BezierPath::bezierPathByFlatteningPath() const
 }
 
 } // namespace ns
+
+QPainterPath cg::QPainterPathFromBezierPath(const ns::BezierPath &path) { return QPainterPathFromPath(*path.toPath(), path.fillRule()); }

@@ -1,5 +1,7 @@
 #include "platform/graphics/NSBezierPath+KestorAdditions.h"
 
+#include "platform/graphics/CGPath+Qt.h"
+
 #include "KesTestNear.h"
 
 #include <gtest/gtest.h>
@@ -145,7 +147,9 @@ TEST(NSBezierPathKestorAdditions, DashPatternAndWindingRule)
         }
     }
     EXPECT_TRUE(nested->containsPoint({5, 5}));
+    EXPECT_TRUE(cg::QPainterPathFromBezierPath(*nested).contains(QPointF(5, 5))); // Qt's path takes the rule over
     nested->setWindingRule(WindingRule::EvenOdd);
     EXPECT_FALSE(nested->containsPoint({5, 5}));
+    EXPECT_FALSE(cg::QPainterPathFromBezierPath(*nested).contains(QPointF(5, 5)));
     EXPECT_TRUE(nested->containsPoint({1, 1}));
 }

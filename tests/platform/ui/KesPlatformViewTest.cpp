@@ -279,24 +279,24 @@ void shootWindow(const char *path)
 
 TEST_F(KesPlatformViewTest, WindowImagesAreTheWindowsSizeInPoints)
 {
+    // The same test run again in a process of its own at scale 2 (the scale
+    // is the application's), which shoots the window there.
+    if (!qEnvironmentVariableIsEmpty("KES_WINDOW_IMAGE_AT_SCALE_2")) {
+        ASSERT_EQ(qApp->devicePixelRatio(), 2);
+        const QByteArray path = qgetenv("KES_WINDOW_IMAGE_PATH");
+        shootWindow(path.isEmpty() ? nullptr : path.constData());
+        return;
+    }
     shootWindow(nullptr);
-    // At scale 2 in a process of its own (the scale is the application's).
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2"));
-    environment.insert(QStringLiteral("KES_WINDOW_IMAGE_CHILD"), QStringLiteral("1"));
+    environment.insert(QStringLiteral("KES_WINDOW_IMAGE_AT_SCALE_2"), QStringLiteral("1"));
     child.setProcessEnvironment(environment);
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=KesWindowImageAtScale.Child")});
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=KesPlatformViewTest.WindowImagesAreTheWindowsSizeInPoints")});
     ASSERT_TRUE(child.waitForFinished(60000));
-    EXPECT_EQ(child.exitCode(), 0) << child.readAllStandardOutput().toStdString();
-    EXPECT_TRUE(child.readAllStandardOutput().contains("[  PASSED  ] 1 test"));
-}
-
-TEST(KesWindowImageAtScale, Child)
-{
-    if (qEnvironmentVariableIsEmpty("KES_WINDOW_IMAGE_CHILD")) GTEST_SKIP() << "run by WindowImagesAreTheWindowsSizeInPoints";
-    kesTestApplication();
-    ASSERT_EQ(qApp->devicePixelRatio(), 2);
-    shootWindow(qgetenv("KES_WINDOW_IMAGE_PATH").isEmpty() ? nullptr : qgetenv("KES_WINDOW_IMAGE_PATH").constData());
+    const QByteArray output = child.readAllStandardOutput();
+    EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
+    EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
 }
