@@ -52,7 +52,17 @@ void KesPlatformView::setFrame(const cg::Rect &frameRect)
     // share an edge keep sharing it.
     const int left = int(std::lround(r.minX())), top = int(std::lround(qtY));
     const int right = int(std::lround(r.maxX())), bottom = int(std::lround(qtY + r.height()));
+    const QSize old = size();
     setGeometry(left, top, right - left, bottom - top);
+    noteSuperviewSize();
+    // A hidden widget hears of its resize only when shown: its subviews
+    // follow now, as on the platform.
+    if (testAttribute(Qt::WA_PendingResizeEvent) && old != size() && m_autoresizesSubviews) resizeSubviewsWithOldSize(old);
+}
+
+void KesPlatformView::noteSuperviewSize()
+{
+    if (const QWidget *parent = parentWidget()) m_superviewSizeAtLayout = parent->size();
 }
 
 void KesPlatformView::setFrameSize(cg::Size size)
@@ -209,15 +219,23 @@ void KesPlatformView::resizeWithOldSuperviewSize(cg::Size oldSize)
     setFrame(f);
 }
 
+void KesPlatformView::resizeSubviewsWithOldSize(QSize oldSize)
+{
+    for (QObject *child : children()) {
+        auto *view = dynamic_cast<KesPlatformView *>(child);
+        if (!view || view->isWindow()) continue;
+        // Qt joins the resizes of a hidden widget into one event without
+        // the old size: each subview knows the size it was laid out in.
+        const QSize old = view->m_superviewSizeAtLayout.isValid() ? view->m_superviewSizeAtLayout : oldSize;
+        if (old.isValid() && old != size()) view->resizeWithOldSuperviewSize(cg::Size(old.width(), old.height()));
+    }
+}
+
 void KesPlatformView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    const QSize old = event->oldSize();
-    if (m_autoresizesSubviews && old.isValid()) {
-        const cg::Size oldSize(old.width(), old.height());
-        for (QObject *child : children())
-            if (auto *view = dynamic_cast<KesPlatformView *>(child); view && !view->isWindow()) view->resizeWithOldSuperviewSize(oldSize);
-    }
+    noteSuperviewSize();
+    if (m_autoresizesSubviews) resizeSubviewsWithOldSize(event->oldSize());
     m_cursorRectsValid = false;
     resyncTrackingAreas();
 }
@@ -225,6 +243,7 @@ void KesPlatformView::resizeEvent(QResizeEvent *event)
 void KesPlatformView::moveEvent(QMoveEvent *event)
 {
     QWidget::moveEvent(event);
+    noteSuperviewSize();
     resyncTrackingAreas();
 }
 

@@ -126,6 +126,10 @@ public:
     void setAutoresizesSubviews(bool on) { m_autoresizesSubviews = on; }
     // What the superview's resize from `oldSize` does to this view's frame.
     void resizeWithOldSuperviewSize(cg::Size oldSize);
+    // Applies the subviews' masks for a change from the size each was laid
+    // out in (the old size for those that never were). A resize event runs
+    // it; setFrame runs it at once on a widget Qt tells no resize (hidden).
+    void resizeSubviewsWithOldSize(QSize oldSize);
 
     // ---- Backing scale (device pixels per point)
     double backingScaleFactor() const { return m_backingScale; }
@@ -174,6 +178,9 @@ private:
     void trackPointer(cg::Point screenPoint, bool moved);
     void updateCursorForPoint(cg::Point point);
 
+    // The superview's size when this view's frame was last set or laid out.
+    void noteSuperviewSize();
+    QSize m_superviewSizeAtLayout;
     unsigned m_autoresizingMask = KesViewNotSizable;
     bool m_autoresizesSubviews = true;
     double m_backingScale = 1;

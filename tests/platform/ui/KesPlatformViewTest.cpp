@@ -86,6 +86,9 @@ TEST_F(KesPlatformViewTest, AutoresizingFollowsTheSuperviewsYSense)
         bool superFlipped;
         unsigned mask;
         cg::Rect expected; // in the superview's coordinates, after 200 × 100 → 300 × 160
+        // How the superview is resized: shown, or hidden and resized by its
+        // frame, or hidden and resized by Qt, then shown.
+        enum { Shown, HiddenByFrame, HiddenThenShown } how = Shown;
     } cases[] = {
         {"fixed, unflipped: keeps its bottom margin", false, 0, cg::Rect(10, 20, 50, 30)},
         {"fixed, flipped: keeps its top margin", true, 0, cg::Rect(10, 20, 50, 30)},
@@ -93,6 +96,9 @@ TEST_F(KesPlatformViewTest, AutoresizingFollowsTheSuperviewsYSense)
         {"flexible minimum-y margin, unflipped: moves up", false, KesViewMinYMargin, cg::Rect(10, 80, 50, 30)},
         {"flexible maximum-x and minimum-y", true, KesViewMaxXMargin | KesViewMinYMargin, cg::Rect(10, 80, 50, 30)},
         {"flexible margins share by length", false, KesViewMinXMargin | KesViewMaxXMargin, cg::Rect(10 + 100.0 * 10 / 150, 20, 50, 30)},
+        {"a hidden superview resized by its frame", false, KesViewMinYMargin | KesViewWidthSizable, cg::Rect(10, 80, 150, 30), Case::HiddenByFrame},
+        {"a hidden superview shown after Qt's resize", false, KesViewMinYMargin | KesViewWidthSizable, cg::Rect(10, 80, 150, 30),
+         Case::HiddenThenShown},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,8 +108,12 @@ TEST_F(KesPlatformViewTest, AutoresizingFollowsTheSuperviewsYSense)
         child.setFrame(cg::Rect(10, 20, 50, 30));
         child.setAutoresizingMask(c.mask);
         window.show();
-        superview->show();
-        superview->setGeometry(0, 0, 300, 160);
+        if (c.how == Case::Shown) superview->show();
+        if (c.how == Case::HiddenByFrame)
+            superview->setFrame(cg::Rect(0, 0, 300, 160)); // the window counts as flipped: the same Qt geometry
+        else
+            superview->setGeometry(0, 0, 300, 160);
+        if (c.how == Case::HiddenThenShown) superview->show(); // Qt tells the resize now, without its old size
         const cg::Rect f = child.frame();
         EXPECT_NEAR(f.origin.x, std::round(c.expected.origin.x), 1e-9);
         EXPECT_NEAR(f.origin.y, c.expected.origin.y, 1e-9);
