@@ -8,5 +8,5 @@
 
 class KesArtCursorArtwork final : public KesCursorArtwork {
 public:
-    std::optional<QCursor> cursorForArtwork(const QString &name, double angle) const override;
+    std::optional<QCursor> cursorForArtwork(const QString &name, double angle, double detail) const override;
 };

@@ -4,6 +4,7 @@
 #include "artwork/KesArtSheetEditor.h"
 #include "platform/core/KesAssert.h"
 #include "platform/imageio/CGImage.h"
+#include "platform/ui/NSCursor+KestorAdditions.h"
 
 #include <QtCore/QHash>
 #include <QtGui/QImage>
@@ -16,58 +17,70 @@ namespace {
 
 using ImageMaker = KesArtImagePtr (*)();
 
-struct Fixed {
-    ImageMaker image;
-    cg::Point hotSpot;
-};
-
-// The cursors made once: the badge centre of the plus-badged tools, the nib
-// of the pens, the locked arrow's tip.
-const QHash<QString, Fixed> &fixedCursors()
+// The cursors with a fixed picture, made once; their hot spots are the
+// interface's table (KesArtworkCursorFactsForName).
+const QHash<QString, ImageMaker> &fixedCursors()
 {
-    static const QHash<QString, Fixed> table = {
-        {QStringLiteral("kestorCursorRectangle"), {&KesArtSheetCursors::imageOfCursorRectangle, {6, 6}}},
-        {QStringLiteral("kestorCursorType"), {&KesArtSheetCursors::imageOfCursorType, {6, 6}}},
-        {QStringLiteral("kestorCursorOval"), {&KesArtSheetCursors::imageOfCursorOval, {6, 6}}},
-        {QStringLiteral("kestorCursorPolygon"), {&KesArtSheetCursors::imageOfCursorPolygon, {6, 6}}},
-        {QStringLiteral("kestorCursorStar"), {&KesArtSheetCursors::imageOfCursorStar, {6, 6}}},
-        {QStringLiteral("kestorCursorScene"), {&KesArtSheetCursors::imageOfCursorScene, {6, 6}}},
-        {QStringLiteral("kestorCursorScroll"), {&KesArtSheetCursors::imageOfCursorScroll, {6, 6}}},
-        {QStringLiteral("kestorCursorZoomIn"), {&KesArtSheetCursors::imageOfCursorZoomIn, {6, 6}}},
-        {QStringLiteral("kestorCursorZoomOut"), {&KesArtSheetCursors::imageOfCursorZoomOut, {6, 6}}},
-        {QStringLiteral("kestorCursorSymbol"), {&KesArtSheetCursors::imageOfCursorSymbol, {6, 6}}},
-        {QStringLiteral("kestorCursorBezier"), {&KesArtSheetCursors::imageOfCursorBezier, {7, 4}}},
-        {QStringLiteral("kestorCursorBezierClose"), {&KesArtSheetCursors::imageOfCursorBezierClose, {7, 4}}},
-        {QStringLiteral("kestorCursorBezierAdd"), {&KesArtSheetCursors::imageOfCursorBezierAdd, {7, 4}}},
-        {QStringLiteral("kestorCursorIBeamWhite"), {&KesArtSheetCursors::imageOfCursorIBeamWhite, {9, 13}}},
+    static const QHash<QString, ImageMaker> table = {
+        {QStringLiteral("kestorCursorRectangle"), &KesArtSheetCursors::imageOfCursorRectangle},
+        {QStringLiteral("kestorCursorType"), &KesArtSheetCursors::imageOfCursorType},
+        {QStringLiteral("kestorCursorOval"), &KesArtSheetCursors::imageOfCursorOval},
+        {QStringLiteral("kestorCursorPolygon"), &KesArtSheetCursors::imageOfCursorPolygon},
+        {QStringLiteral("kestorCursorStar"), &KesArtSheetCursors::imageOfCursorStar},
+        {QStringLiteral("kestorCursorScene"), &KesArtSheetCursors::imageOfCursorScene},
+        {QStringLiteral("kestorCursorScroll"), &KesArtSheetCursors::imageOfCursorScroll},
+        {QStringLiteral("kestorCursorZoomIn"), &KesArtSheetCursors::imageOfCursorZoomIn},
+        {QStringLiteral("kestorCursorZoomOut"), &KesArtSheetCursors::imageOfCursorZoomOut},
+        {QStringLiteral("kestorCursorSymbol"), &KesArtSheetCursors::imageOfCursorSymbol},
+        {QStringLiteral("kestorCursorBezier"), &KesArtSheetCursors::imageOfCursorBezier},
+        {QStringLiteral("kestorCursorBezierClose"), &KesArtSheetCursors::imageOfCursorBezierClose},
+        {QStringLiteral("kestorCursorBezierAdd"), &KesArtSheetCursors::imageOfCursorBezierAdd},
+        {QStringLiteral("kestorCursorIBeamWhite"), &KesArtSheetCursors::imageOfCursorIBeamWhite},
         {QStringLiteral("kestorCursorArrowLocked"),
-         {[] { return KesArtSheetCursors::imageOfArrowCursorLocked(KesArtSheetEditor::subselectionColor()); }, {4, 4}}},
+         [] { return KesArtSheetCursors::imageOfArrowCursorLocked(KesArtSheetEditor::subselectionColor()); }},
     };
     return table;
 }
 
-KesArtCursorPtr madeOnce(const QString &name, const Fixed &fixed)
+cg::Point hotSpotNamed(const QString &name)
+{
+    const std::optional<KesArtworkCursorFacts> facts = KesArtworkCursorFactsForName(name);
+    KES_ASSERT(facts.has_value(), "No cursor facts for %@.", name);
+    return facts->hotSpot;
+}
+
+KesArtCursorPtr madeOnce(const QString &name, ImageMaker image)
 {
     static std::mutex lock;
     static QHash<QString, KesArtCursorPtr> made;
     const std::lock_guard guard(lock);
     KesArtCursorPtr &cursor = made[name];
-    if (!cursor) cursor = KesArtCursor::cursorWithImage(fixed.image(), fixed.hotSpot);
+    if (!cursor) cursor = KesArtCursor::cursorWithImage(image(), hotSpotNamed(name));
     return cursor;
 }
 
 } // namespace
 
-KesArtCursorPtr KesArtCursorMakers::cursorNamed(const QString &name, double angle)
+KesArtCursorPtr KesArtCursorMakers::cursorNamed(const QString &name, double angle, double detail)
 {
     if (const auto fixed = fixedCursors().constFind(name); fixed != fixedCursors().constEnd()) return madeOnce(name, *fixed);
+    // The turned cursors turn their artwork by the negated angle.
+    KesArtImagePtr image;
     if (name == QLatin1String("kestorCursorResizeWithAngle")) {
         KES_ASSERT(std::isfinite(angle), "The resize cursor's angle must be finite (is %g).", angle);
-        return KesArtCursor::cursorWithImage(KesArtSheetCursors::imageOfCursorResizeAngled(-angle), cg::Point(11, 11));
+        image = KesArtSheetCursors::imageOfCursorResizeAngled(-angle);
+    } else if (name == QLatin1String("kestorCursorRotateWithAngle")) {
+        image = KesArtSheetCursors::imageOfCursorRotate(-angle);
+    } else if (name == QLatin1String("kestorCursorValueChangeAngledWithAngle")) {
+        image = KesArtSheetCursors::imageOfCursorValueChangeAngled(-angle, detail != 0);
+    } else if (name == QLatin1String("kestorCursorValueChangeDragWithAngle")) {
+        image = KesArtSheetCursors::imageOfCursorValueChangeDrag(-angle);
+    } else if (name == QLatin1String("kestorTouchCursorWithPressedPhase")) {
+        image = KesArtSheetCursors::imageOfTouchCursor(detail);
+    } else {
+        return nullptr;
     }
-    if (name == QLatin1String("kestorCursorRotateWithAngle"))
-        return KesArtCursor::cursorWithImage(KesArtSheetCursors::imageOfCursorRotate(-angle), cg::Point(11, 11));
-    return nullptr;
+    return KesArtCursor::cursorWithImage(image, hotSpotNamed(name));
 }
 
 std::optional<QCursor> KesArtCursorMakers::qtCursorForCursor(const KesArtCursor &cursor, double scale)

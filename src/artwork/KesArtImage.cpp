@@ -27,6 +27,17 @@ cg::ImagePtr KesArtImage::bitmapForScale(double scale) const
     return picture;
 }
 
+ns::ImagePtr KesArtImage::nsImage(const KesArtImagePtr &image)
+{
+    if (!image) return nullptr;
+    return ns::Image::imageWithSize(image->size(), false, [image](cg::Context &context, const cg::Rect &rect) {
+        const cg::ImagePtr picture = image->bitmapForScale(context.baseScale());
+        if (!picture) return false;
+        context.drawImage(rect, picture);
+        return true;
+    });
+}
+
 void KesArtImage::drawInRect(KesArtContext &context, const cg::Rect &rect) const
 {
     if (!KesArtIsFinite(rect)) return;

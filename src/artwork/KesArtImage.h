@@ -5,6 +5,7 @@
 // image runs its handler with y growing downwards from the top.
 
 #include "artwork/KesArtContext.h"
+#include "platform/graphics/NSImage.h"
 
 #include <map>
 #include <mutex>
@@ -24,6 +25,9 @@ public:
     // The picture at the scale: ceil(width × scale) × ceil(height × scale)
     // pixels, shadows in points. Null for an empty or non-finite size or scale.
     cg::ImagePtr bitmapForScale(double scale) const;
+    // The platform image of it: a drawing handler that draws the picture
+    // rendered at the scale the image is drawn at (pictures kept per scale here).
+    static ns::ImagePtr nsImage(const KesArtImagePtr &image);
     // Draws the picture into the rectangle, rendered at the context's base scale.
     void drawInRect(KesArtContext &context, const cg::Rect &rect) const;
 

@@ -1,6 +1,7 @@
 #include "foundation/KesLine2D.h"
 
 #include "platform/core/KesLog.h"
+#include "platform/geometry/CGSegments.h"
 
 KesLine2D KesLine2DMakeWithAngle(KesPoint2D p, KesDouble angle)
 {
@@ -100,15 +101,11 @@ KesPoint2D KesCGRectClosestPointOnEdges(KesPoint2D p, cg::Rect rect)
 }
 
 namespace {
-struct Crossing { KesDouble t, u; bool parallel; };
-
-Crossing crossing(KesLine2D l1, KesLine2D l2)
+// The crossing of the two lines, by the platform's one definition.
+cg::SegmentCrossing crossing(KesLine2D l1, KesLine2D l2)
 {
-    const KesVector2D d1 = KesVector2DFromLine2D(l1), d2 = KesVector2DFromLine2D(l2);
-    const KesVector2D w = KesVector2DFromPoints(l1.a, l2.a);
-    const KesDouble den = d1.x * d2.y - d1.y * d2.x;
-    if (den == 0) return {NAN, NAN, true};
-    return {(d2.x * w.y - d2.y * w.x) / den, (d1.x * w.y - d1.y * w.x) / den, false};
+    return cg::SegmentCrossingOfLines(CGPointFromKesPoint2D(l1.a), CGPointFromKesPoint2D(l1.b), CGPointFromKesPoint2D(l2.a),
+                                      CGPointFromKesPoint2D(l2.b));
 }
 } // namespace
 
@@ -116,7 +113,7 @@ KesDouble KesLine2DIntersectionParameter(KesLine2D l1, KesLine2D l2) { return cr
 
 KesPoint2D KesLine2DIntersection(KesLine2D l1, KesLine2D l2)
 {
-    const Crossing c = crossing(l1, l2);
+    const cg::SegmentCrossing c = crossing(l1, l2);
     if (c.parallel) return KesPoint2DBad;
     return KesLine2DPointAtParameter(c.t, l1);
 }
@@ -138,13 +135,13 @@ KesPoint2D KesLine2DIntersectionWithSegment(KesLine2D line, KesLine2D segment)
 
 bool KesLine2DSegmentsIntersect(KesLine2D l1, KesLine2D l2)
 {
-    const Crossing c = crossing(l1, l2);
-    return !c.parallel && c.t >= 0 && c.t <= 1 && c.u >= 0 && c.u <= 1;
+    return cg::SegmentsIntersect(CGPointFromKesPoint2D(l1.a), CGPointFromKesPoint2D(l1.b), CGPointFromKesPoint2D(l2.a),
+                                 CGPointFromKesPoint2D(l2.b));
 }
 
 bool KesLine2DSegmentCrossesLine(KesLine2D segment, KesLine2D line)
 {
-    const Crossing c = crossing(segment, line);
+    const cg::SegmentCrossing c = crossing(segment, line);
     return !c.parallel && c.t >= 0 && c.t <= 1;
 }
 

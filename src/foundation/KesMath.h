@@ -4,23 +4,17 @@
 // is equal by these rules: doubles within 1e-4, strictly.
 
 #include "platform/core/KesAssert.h"
+#include "platform/geometry/CGSegments.h"
 
 #include <cmath>
 #include <cstdint>
 
 using KesDouble = double;
 
-inline constexpr KesDouble KesTolerance = 1e-4;
+inline constexpr KesDouble KesTolerance = cg::CoordinateTolerance;
 
-inline bool KesEqual(KesDouble a, KesDouble b)
-{
-    if (std::isnan(a)) return std::isnan(b);
-    if (a == b) return true;
-    // Written as two bounds rather than |a − b| < tolerance so that values
-    // exactly one tolerance apart (1.0 and 1.0001) are unequal despite the
-    // rounding of the subtraction.
-    return a < b + KesTolerance && b < a + KesTolerance;
-}
+// The platform's one definition of the tolerance (cg::CoordinatesEqual).
+inline bool KesEqual(KesDouble a, KesDouble b) { return cg::CoordinatesEqual(a, b); }
 inline bool KesMore(KesDouble a, KesDouble b) { return a > b && !KesEqual(a, b); }
 inline bool KesLess(KesDouble a, KesDouble b) { return a < b && !KesEqual(a, b); }
 inline bool KesMoreOrEqual(KesDouble a, KesDouble b) { return a > b || KesEqual(a, b); }

@@ -31,6 +31,17 @@ KesImagePtr KesImage::imageWithResource(const KesImageResourcePtr &resource)
 
 KesImagePtr KesImage::imageWithResources(const KesImageResourceArray &resources) { return std::make_shared<const KesImage>(resources); }
 
+ns::ImagePtr KesImage::nsImage() const
+{
+    if (m_resources.empty()) return nullptr;
+    const KesSize2D points = m_resources.front()->pointSize();
+    std::vector<ns::BitmapImageRepPtr> bitmaps;
+    for (const KesImageResourcePtr &resource : m_resources)
+        if (resource->CGImage())
+            if (ns::BitmapImageRepPtr bitmap = ns::BitmapImageRep::fromImage(*resource->CGImage())) bitmaps.push_back(bitmap);
+    return ns::Image::imageWithBitmaps(cg::Size(points.width, points.height), std::move(bitmaps));
+}
+
 ns::MutableSetPtr KesImage::allTransitiveResourcesWithMode(KesResourceSetMode mode) const
 {
     ns::MutableSetPtr set = KesResourceSetForMode(mode);

@@ -8,6 +8,7 @@
 #include "values/KesValue.h"
 
 #include "foundation/KesResourceContainer.h"
+#include "platform/graphics/NSImage.h"
 
 #include <vector>
 
@@ -26,6 +27,10 @@ public:
     explicit KesImage(const KesImageResourceArray &resources);
 
     const KesImageResourceArray &resources() const { return m_resources; }
+    // The platform image of the pictures: the first resource's size in
+    // points, one bitmap per resource with a picture (its scale its pixel
+    // width over that size); nullptr without resources.
+    ns::ImagePtr nsImage() const;
     KesImagePtr replacingResources(const KesImageResourceArray &resources) const { return imageWithResources(resources); }
     // The first resource's duration; 0 without resources.
     double duration() const { return m_resources.empty() ? 0 : m_resources.front()->duration(); }

@@ -4,6 +4,7 @@
 #include "artwork/KesArtSheetEditor.h"
 #include "platform/core/KesAssert.h"
 #include "platform/imageio/CGImage.h"
+#include "platform/ui/NSCursor+KestorAdditions.h"
 
 #include <QtGui/QImage>
 #include <gtest/gtest.h>
@@ -66,4 +67,35 @@ TEST(KesArtCursorMakers, TurnedCursorsTurnTheArtworkTheOtherWay)
     EXPECT_NE(KesArtCursorMakers::cursorNamed(QStringLiteral("kestorCursorResizeWithAngle"), 30).get(), resize.get());
     EXPECT_THROW(KesArtCursorMakers::cursorNamed(QStringLiteral("kestorCursorResizeWithAngle"), std::numeric_limits<double>::infinity()),
                  KesAssertionError);
+}
+
+TEST(KesArtCursorMakers, EveryPictureHasTheSizeOfTheInterfacesTable)
+{
+    const struct {
+        const char *name;
+        double angle, detail;
+    } cases[] = {
+        {"kestorCursorRectangle", 0, 0}, {"kestorCursorScene", 0, 0}, {"kestorCursorBezierAdd", 0, 0}, {"kestorCursorIBeamWhite", 0, 0},
+        {"kestorCursorArrowLocked", 0, 0}, {"kestorCursorResizeWithAngle", 30, 0}, {"kestorCursorRotateWithAngle", 30, 0},
+        {"kestorCursorValueChangeAngledWithAngle", 30, 1}, {"kestorCursorValueChangeDragWithAngle", 90, 0},
+        {"kestorTouchCursorWithPressedPhase", 0, 0.5},
+    };
+    for (const auto &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        const KesArtCursorPtr cursor = KesArtCursorMakers::cursorNamed(name, c.angle, c.detail);
+        const auto facts = KesArtworkCursorFactsForName(name);
+        ASSERT_TRUE(cursor && facts) << c.name;
+        EXPECT_EQ(cursor->image()->size(), facts->imageSize) << c.name;
+        EXPECT_EQ(cursor->hotSpot(), facts->hotSpot) << c.name;
+    }
+    using C = KesArtSheetCursors;
+    // The value-change and touch cursors hand their flag and phase to the artwork unchanged.
+    EXPECT_TRUE(samePicture(KesArtCursorMakers::cursorNamed(QStringLiteral("kestorCursorValueChangeAngledWithAngle"), 30, 1)->image(),
+                            C::imageOfCursorValueChangeAngled(-30, true)));
+    EXPECT_TRUE(samePicture(KesArtCursorMakers::cursorNamed(QStringLiteral("kestorCursorValueChangeDragWithAngle"), 90)->image(),
+                            C::imageOfCursorValueChangeDrag(-90)));
+    EXPECT_FALSE(samePicture(KesArtCursorMakers::cursorNamed(QStringLiteral("kestorCursorValueChangeDragWithAngle"), 90)->image(),
+                             C::imageOfCursorValueChangeDrag(0)));
+    EXPECT_TRUE(samePicture(KesArtCursorMakers::cursorNamed(QStringLiteral("kestorTouchCursorWithPressedPhase"), 0, 0.5)->image(),
+                            C::imageOfTouchCursor(0.5)));
 }

@@ -2,6 +2,9 @@
 
 #include "platform/imageio/CGImage.h"
 
+#include <QtGui/QColor>
+#include <QtGui/QImage>
+
 #include <gtest/gtest.h>
 
 TEST(KesArtImage, HandlersRunAtRenderingOncePerScaleFlippedImagesFromTheTop)
@@ -52,4 +55,23 @@ TEST(KesArtImage, HandlersRunAtRenderingOncePerScaleFlippedImagesFromTheTop)
     auto back = cg::Context::createBitmap(20, 20);
     back->drawImage(cg::Rect(0, 0, 20, 20), plain->bitmapForScale(1));
     EXPECT_NEAR(back->pixelAt(10, 2).a, 1, 0.02);
+}
+
+TEST(KesArtImage, ThePlatformImageDrawsThePictureAtItsScale)
+{
+    const KesArtImagePtr art = KesArtImage::imageWithSize(cg::Size(10, 5), false, [](KesArtContext &context, const cg::Rect &rect) {
+        context.setFill(KesArtColor::colorWithRGBA(0, 0, 1, 1));
+        context.fillRect(cg::Rect(0, 0, rect.size.width / 2, rect.size.height));
+        return true;
+    });
+    const ns::ImagePtr image = KesArtImage::nsImage(art);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->size(), cg::Size(10, 5));
+    EXPECT_TRUE(image->hasDrawingHandler());
+    const cg::ImagePtr picture = image->CGImageForScale(2);
+    ASSERT_TRUE(picture);
+    ASSERT_EQ(picture->width(), 20u);
+    EXPECT_EQ(picture->qImage().pixelColor(2, 5), QColor(0, 0, 255));
+    EXPECT_EQ(picture->qImage().pixelColor(15, 5).alpha(), 0);
+    EXPECT_EQ(KesArtImage::nsImage(nullptr), nullptr);
 }

@@ -331,3 +331,19 @@ TEST(KesImage, StoredForms)
     ASSERT_TRUE(empty);
     EXPECT_TRUE(empty->resources().empty());
 }
+
+TEST(KesImageNSImage, ResourcesBecomeBitmapsOfThePointSize)
+{
+    const auto picture = [](std::size_t w, std::size_t h) {
+        return cg::ImageCreateWithRGBAData(QByteArray(int(w * h * 4), char(255)), nullptr, cg::ImageAlphaInfo::Last, w, h);
+    };
+    const KesImagePtr image = KesImage::imageWithResources({KesImageResource::imageResourceFromCGImage(picture(8, 4), 1),
+                                                            KesImageResource::imageResourceFromCGImage(picture(16, 8), 2)});
+    const ns::ImagePtr platform = image->nsImage();
+    ASSERT_TRUE(platform);
+    EXPECT_EQ(platform->size(), cg::Size(8, 4));
+    ASSERT_EQ(platform->representations().size(), 2u);
+    EXPECT_EQ(platform->representations()[1]->pixelsWide(), 16);
+    EXPECT_EQ(platform->CGImageForScale(2)->width(), 16u);
+    EXPECT_EQ(KesImage::zero()->nsImage(), nullptr);
+}

@@ -58,6 +58,11 @@ Spaces &spaces()
         cmsToneCurve *gray = cmsBuildGamma(nullptr, 1.0);
         add(ColorSpaceName::DeviceGray, ColorSpaceModel::Gray, T::SRGB, cmsCreateGrayProfile(&white, gray));
         cmsFreeToneCurve(gray);
+        cmsCIEXYZ labWhiteXYZ{0.95, 1.0, 1.089};
+        cmsCIExyY labWhite;
+        cmsXYZ2xyY(&labWhite, &labWhiteXYZ);
+        add(ColorSpaceName::Lab, ColorSpaceModel::Lab, T::Linear, cmsCreateLab4Profile(&labWhite));
+        add(ColorSpaceName::Pattern, ColorSpaceModel::Pattern, T::Linear, nullptr);
         return result;
     }();
     return *s;
@@ -87,7 +92,10 @@ cmsHTRANSFORM transformFor(const ColorSpace *source, const ColorSpace *target)
     // No optimisation: the optimiser may replace the analytic curves by
     // sampled tables, which would clip wide colours. No cache: the one-pixel
     // cache is not safe across threads.
-    cmsHTRANSFORM t = cmsCreateTransform(source->profile(), TYPE_RGBA_FLT, target->profile(), TYPE_RGBA_FLT, INTENT_PERCEPTUAL,
+    const auto format = [](const ColorSpace *space) -> cmsUInt32Number {
+        return space->model() == ColorSpaceModel::Lab ? TYPE_LabA_FLT : TYPE_RGBA_FLT;
+    };
+    cmsHTRANSFORM t = cmsCreateTransform(source->profile(), format(source), target->profile(), format(target), INTENT_PERCEPTUAL,
                                          cmsFLAGS_NOOPTIMIZE | cmsFLAGS_NOCACHE | cmsFLAGS_COPY_ALPHA);
     s.transforms.emplace(key, t);
     return t;
@@ -110,6 +118,8 @@ QString ColorSpace::description() const
     case ColorSpaceName::LinearSRGB: return QStringLiteral("sRGB IEC61966-2.1 Linear");
     case ColorSpaceName::ExtendedSRGB: return QStringLiteral("Extended sRGB");
     case ColorSpaceName::DeviceGray: return QStringLiteral("Device Gray");
+    case ColorSpaceName::Lab: return QStringLiteral("Lab");
+    case ColorSpaceName::Pattern: return QStringLiteral("Pattern");
     }
     return QString();
 }
@@ -121,7 +131,10 @@ const ColorSpace *ColorSpaceGetNamed(ColorSpaceName name)
 
 bool ColorConvertRGBAPixels(const ColorSpace *source, const ColorSpace *target, float *pixels, std::size_t count)
 {
-    if (!source || !target || source->model() != ColorSpaceModel::RGB || target->model() != ColorSpaceModel::RGB) return false;
+    const auto convertible = [](const ColorSpace *space) {
+        return space && (space->model() == ColorSpaceModel::RGB || space->model() == ColorSpaceModel::Lab);
+    };
+    if (!convertible(source) || !convertible(target)) return false;
     if (source == target) return true;
     cmsHTRANSFORM t = transformFor(source, target);
     if (!t) return false;

@@ -14,18 +14,32 @@
 
 namespace cg {
 
-enum class ColorSpaceModel { RGB, Gray };
+// Lab components are L (0 … 100), a and b (−128 … 128); a pattern space has
+// no components (its colours paint with a picture).
+enum class ColorSpaceModel { RGB, Gray, Lab, Pattern };
 
 enum class ColorTransfer { SRGB, Linear };
 
-enum class ColorSpaceName { DeviceRGB, GenericRGB, SRGB, DisplayP3, LinearSRGB, ExtendedSRGB, DeviceGray };
+// Lab is the shared CIE Lab space (white point X 0.95, Y 1.0, Z 1.089, black
+// point 0, a and b over −128 … 128) that Lab colours are made in; Pattern is
+// the pattern space without a base.
+enum class ColorSpaceName { DeviceRGB, GenericRGB, SRGB, DisplayP3, LinearSRGB, ExtendedSRGB, DeviceGray, Lab, Pattern };
 
 class ColorSpace {
 public:
     ColorSpaceModel model() const { return m_model; }
     ColorSpaceName name() const { return m_name; }
     // The number of colour components without alpha (3 for RGB, 1 for grey).
-    std::size_t numberOfComponents() const { return m_model == ColorSpaceModel::RGB ? 3 : 1; }
+    std::size_t numberOfComponents() const
+    {
+        switch (m_model) {
+        case ColorSpaceModel::RGB:
+        case ColorSpaceModel::Lab: return 3;
+        case ColorSpaceModel::Gray: return 1;
+        case ColorSpaceModel::Pattern: return 0;
+        }
+        return 0;
+    }
     QString description() const;
 
     ColorSpace(ColorSpaceName name, ColorSpaceModel model, ColorTransfer transfer, void *profile)
@@ -48,7 +62,8 @@ const ColorSpace *ColorSpaceGetNamed(ColorSpaceName name);
 
 // Converts one RGBA pixel of four floats (alpha last) from one RGB space into
 // another with the default rendering intent (perceptual; matrix-shaper
-// profiles make it colorimetric). Both spaces must be RGB. The transform for
+// profiles make it colorimetric). Both spaces must be RGB, or one of them the
+// Lab space (its pixel is L, a, b and alpha). The transform for
 // a pair of spaces is built once and cached. Answers false, leaving the pixel
 // untouched, when no transform can be made.
 bool ColorConvertRGBA(const ColorSpace *source, const ColorSpace *target, float pixel[4]);

@@ -6,8 +6,14 @@
 #include <QtGui/QPainterPath>
 #include <QtGui/QTransform>
 
+namespace ns {
+class BezierPath;
+}
+
 namespace cg {
 
+// A bezier path's elements with its winding rule (Qt's default is odd-even).
+QPainterPath QPainterPathFromBezierPath(const ns::BezierPath &path);
 QPainterPath QPainterPathFromPath(const Path &path, FillRule rule = FillRule::Winding);
 // Qt's curve triples become cubics; every subpath that Qt closed (or that a
 // stroker made) ends with a close when `closeSubpaths` is set.

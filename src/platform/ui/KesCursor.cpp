@@ -5,8 +5,10 @@
 #include "platform/ui/KesCursorArtwork.h"
 
 #include <QtCore/QHash>
+#include <QtGui/QGuiApplication>
 
 #include <optional>
+#include <vector>
 
 namespace {
 
@@ -48,9 +50,9 @@ KesCursorPtr KesCursor::IBeamCursor()
     return c;
 }
 
-KesCursorPtr KesCursor::artworkCursor(const QString &name, double angle)
+KesCursorPtr KesCursor::artworkCursor(const QString &name, double angle, double detail)
 {
-    return std::make_shared<KesCursor>(System::None, name, angle);
+    return std::make_shared<KesCursor>(System::None, name, angle, detail);
 }
 
 QCursor KesCursor::qtCursor() const
@@ -65,19 +67,45 @@ QCursor KesCursor::qtCursor() const
     case System::None: break;
     }
     if (const auto artwork = KesInstalled<KesCursorArtwork>::current())
-        if (std::optional<QCursor> drawn = artwork->cursorForArtwork(m_name, m_angle)) return *drawn;
+        if (std::optional<QCursor> drawn = artwork->cursorForArtwork(m_name, m_angle, m_detail)) return *drawn;
     return QCursor(Qt::CrossCursor);
 }
 
 bool KesCursor::isEqual(const KesObject *other) const
 {
     const auto *o = dynamic_cast<const KesCursor *>(other);
-    return o && o->m_system == m_system && o->m_name == m_name && o->m_angle == m_angle;
+    return o && o->m_system == m_system && o->m_name == m_name && o->m_angle == m_angle && o->m_detail == m_detail;
 }
 
 KesHashValue KesCursor::hash() const { return static_cast<KesHashValue>(qHash(m_name)) ^ static_cast<KesHashValue>(m_angle * 1000); }
 
 QString KesCursor::description() const
 {
+    if (m_detail != 0) return KesFormat("<NSCursor %@ %g %g>", m_name, m_angle, m_detail);
     return m_angle == 0 ? KesFormat("<NSCursor %@>", m_name) : KesFormat("<NSCursor %@ %g>", m_name, m_angle);
 }
+
+namespace {
+std::vector<KesCursorPtr> &kesCursorStack()
+{
+    static std::vector<KesCursorPtr> stack; // the main thread's
+    return stack;
+}
+bool kesHasGuiApplication() { return qobject_cast<QGuiApplication *>(QCoreApplication::instance()) != nullptr; }
+} // namespace
+
+void KesCursor::push(const KesCursorPtr &cursor)
+{
+    if (!cursor) return;
+    kesCursorStack().push_back(cursor);
+    if (kesHasGuiApplication()) QGuiApplication::setOverrideCursor(cursor->qtCursor());
+}
+
+void KesCursor::pop()
+{
+    if (kesCursorStack().empty()) return;
+    kesCursorStack().pop_back();
+    if (kesHasGuiApplication()) QGuiApplication::restoreOverrideCursor();
+}
+
+KesCursorPtr KesCursor::currentPushed() { return kesCursorStack().empty() ? nullptr : kesCursorStack().back(); }

@@ -28,19 +28,33 @@ public:
     static KesCursorPtr pointingHandCursor();
     static KesCursorPtr dragCopyCursor();
     static KesCursorPtr IBeamCursor();
-    // An artwork cursor: its name and, for the turned ones, the angle in degrees.
-    static KesCursorPtr artworkCursor(const QString &name, double angle = 0);
+    // An artwork cursor: its name and, for the turned ones, the angle in
+    // degrees; `detail` is the snap flag (1) of the angled value-change
+    // cursor or the pressed phase of the touch cursor.
+    static KesCursorPtr artworkCursor(const QString &name, double angle = 0, double detail = 0);
 
-    KesCursor(System system, QString name, double angle) : m_system(system), m_name(std::move(name)), m_angle(angle) {}
+    KesCursor(System system, QString name, double angle, double detail = 0)
+        : m_system(system), m_name(std::move(name)), m_angle(angle), m_detail(detail)
+    {
+    }
 
     // None for an artwork cursor.
     System system() const { return m_system; }
     // "arrowCursor" … for the platform's cursors; the artwork name otherwise.
     const QString &name() const { return m_name; }
     double angle() const { return m_angle; }
+    double detail() const { return m_detail; }
     bool isArtwork() const { return m_system == System::None; }
 
     QCursor qtCursor() const;
+
+    // The cursor stack: pushing shows the cursor over the whole application
+    // (Qt's override cursor is application-wide, not a view's) until it is
+    // popped, when the one pushed before shows again.
+    static void push(const KesCursorPtr &cursor);
+    static void pop();
+    // The cursor on top of the stack, or nullptr.
+    static KesCursorPtr currentPushed();
 
     QString className() const override { return QStringLiteral("NSCursor"); }
     bool isEqual(const KesObject *other) const override;
@@ -51,4 +65,5 @@ private:
     System m_system;
     QString m_name;
     double m_angle;
+    double m_detail;
 };

@@ -13,7 +13,7 @@
 class KesCursorArtwork {
 public:
     virtual ~KesCursorArtwork() = default;
-    // The cursor drawn for the artwork name at the angle (degrees); nothing
-    // when there is no picture for it.
-    virtual std::optional<QCursor> cursorForArtwork(const QString &name, double angle) const = 0;
+    // The cursor drawn for the artwork name at the angle (degrees) with the
+    // detail (KesCursor::detail); nothing when there is no picture for it.
+    virtual std::optional<QCursor> cursorForArtwork(const QString &name, double angle, double detail) const = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/runloop/KesRunLoop.h"
 #include "platform/ui/KesInputState.h"
+#include "platform/ui/KesKeyboardLayout.h"
 
 #include <QtGui/QGuiApplication>
 #include <QtGui/QKeyEvent>
@@ -73,22 +74,77 @@ KesInputConverter &KesInputConverter::shared()
 
 double KesInputConverter::now() const { return m_clock ? m_clock->now() : KesRunLoop::main().now(); }
 
+namespace {
+
+// This machine's keys: Qt's key, the platform's character of a key that
+// types none (0 for the others) and the platform's virtual key code (the
+// code of the key at that place of a US keyboard). Keypad keys are those
+// Qt marks with the keypad modifier.
+struct KesKeyTableEntry {
+    int qtKey;
+    char16_t functionCharacter;
+    unsigned short keyCode;
+};
+
+constexpr KesKeyTableEntry kesKeyTable[] = {
+    {Qt::Key_A, 0, 0}, {Qt::Key_S, 0, 1}, {Qt::Key_D, 0, 2}, {Qt::Key_F, 0, 3}, {Qt::Key_H, 0, 4}, {Qt::Key_G, 0, 5},
+    {Qt::Key_Z, 0, 6}, {Qt::Key_X, 0, 7}, {Qt::Key_C, 0, 8}, {Qt::Key_V, 0, 9}, {Qt::Key_B, 0, 11}, {Qt::Key_Q, 0, 12},
+    {Qt::Key_W, 0, 13}, {Qt::Key_E, 0, 14}, {Qt::Key_R, 0, 15}, {Qt::Key_Y, 0, 16}, {Qt::Key_T, 0, 17}, {Qt::Key_1, 0, 18},
+    {Qt::Key_2, 0, 19}, {Qt::Key_3, 0, 20}, {Qt::Key_4, 0, 21}, {Qt::Key_6, 0, 22}, {Qt::Key_5, 0, 23}, {Qt::Key_Equal, 0, 24},
+    {Qt::Key_9, 0, 25}, {Qt::Key_7, 0, 26}, {Qt::Key_Minus, 0, 27}, {Qt::Key_8, 0, 28}, {Qt::Key_0, 0, 29},
+    {Qt::Key_BracketRight, 0, 30}, {Qt::Key_O, 0, 31}, {Qt::Key_U, 0, 32}, {Qt::Key_BracketLeft, 0, 33}, {Qt::Key_I, 0, 34},
+    {Qt::Key_P, 0, 35}, {Qt::Key_Return, 0, 36}, {Qt::Key_L, 0, 37}, {Qt::Key_J, 0, 38}, {Qt::Key_Apostrophe, 0, 39},
+    {Qt::Key_K, 0, 40}, {Qt::Key_Semicolon, 0, 41}, {Qt::Key_Backslash, 0, 42}, {Qt::Key_Comma, 0, 43}, {Qt::Key_Slash, 0, 44},
+    {Qt::Key_N, 0, 45}, {Qt::Key_M, 0, 46}, {Qt::Key_Period, 0, 47}, {Qt::Key_Tab, 0, 48}, {Qt::Key_Backtab, 0, 48},
+    {Qt::Key_Space, 0, 49}, {Qt::Key_QuoteLeft, 0, 50}, {Qt::Key_Backspace, 0, 51}, {Qt::Key_Escape, 0, 53},
+    {Qt::Key_Control, 0, 55}, {Qt::Key_Shift, 0, 56}, {Qt::Key_CapsLock, 0, 57}, {Qt::Key_Alt, 0, 58}, {Qt::Key_AltGr, 0, 61},
+    {Qt::Key_Meta, 0, 59}, {Qt::Key_Super_L, 0, 59}, {Qt::Key_Super_R, 0, 62}, {Qt::Key_Enter, 0, 76},
+    {Qt::Key_F1, KesPlatformKey_F1, 122}, {Qt::Key_F2, KesPlatformKey_F1 + 1, 120}, {Qt::Key_F3, KesPlatformKey_F1 + 2, 99},
+    {Qt::Key_F4, KesPlatformKey_F1 + 3, 118}, {Qt::Key_F5, KesPlatformKey_F1 + 4, 96}, {Qt::Key_F6, KesPlatformKey_F1 + 5, 97},
+    {Qt::Key_F7, KesPlatformKey_F1 + 6, 98}, {Qt::Key_F8, KesPlatformKey_F1 + 7, 100}, {Qt::Key_F9, KesPlatformKey_F1 + 8, 101},
+    {Qt::Key_F10, KesPlatformKey_F1 + 9, 109}, {Qt::Key_F11, KesPlatformKey_F1 + 10, 103}, {Qt::Key_F12, KesPlatformKey_F1 + 11, 111},
+    {Qt::Key_F13, KesPlatformKey_F1 + 12, 105}, {Qt::Key_F14, KesPlatformKey_F1 + 13, 107}, {Qt::Key_F15, KesPlatformKey_F1 + 14, 113},
+    {Qt::Key_F16, KesPlatformKey_F1 + 15, 106}, {Qt::Key_F17, KesPlatformKey_F1 + 16, 64}, {Qt::Key_F18, KesPlatformKey_F1 + 17, 79},
+    {Qt::Key_F19, KesPlatformKey_F1 + 18, 80}, {Qt::Key_F20, KesPlatformKey_F1 + 19, 90},
+    {Qt::Key_Insert, KesPlatformKey_Insert, 114}, {Qt::Key_Help, 0, 114}, {Qt::Key_Home, KesPlatformKey_Home, 115},
+    {Qt::Key_PageUp, KesPlatformKey_PageUp, 116}, {Qt::Key_Delete, KesPlatformKey_Delete, 117}, {Qt::Key_End, KesPlatformKey_End, 119},
+    {Qt::Key_PageDown, KesPlatformKey_PageDown, 121}, {Qt::Key_Left, KesPlatformKey_LeftArrow, 123},
+    {Qt::Key_Right, KesPlatformKey_RightArrow, 124}, {Qt::Key_Down, KesPlatformKey_DownArrow, 125},
+    {Qt::Key_Up, KesPlatformKey_UpArrow, 126},
+};
+
+// The keypad's keys by Qt's key (with the keypad modifier set).
+constexpr KesKeyTableEntry kesKeypadTable[] = {
+    {Qt::Key_Period, 0, 65}, {Qt::Key_Asterisk, 0, 67}, {Qt::Key_Plus, 0, 69}, {Qt::Key_Clear, 0, 71}, {Qt::Key_NumLock, 0, 71},
+    {Qt::Key_Slash, 0, 75}, {Qt::Key_Enter, 0, 76}, {Qt::Key_Minus, 0, 78}, {Qt::Key_Equal, 0, 81}, {Qt::Key_0, 0, 82},
+    {Qt::Key_1, 0, 83}, {Qt::Key_2, 0, 84}, {Qt::Key_3, 0, 85}, {Qt::Key_4, 0, 86}, {Qt::Key_5, 0, 87}, {Qt::Key_6, 0, 88},
+    {Qt::Key_7, 0, 89}, {Qt::Key_8, 0, 91}, {Qt::Key_9, 0, 92},
+};
+
+const KesKeyTableEntry *kesFindKey(int key, bool keypad)
+{
+    if (keypad)
+        for (const KesKeyTableEntry &entry : kesKeypadTable)
+            if (entry.qtKey == key) return &entry;
+    for (const KesKeyTableEntry &entry : kesKeyTable)
+        if (entry.qtKey == key) return &entry;
+    return nullptr;
+}
+
+} // namespace
+
 char16_t KesInputConverter::functionKeyCharacter(int key)
 {
-    if (key >= Qt::Key_F1 && key <= Qt::Key_F35) return char16_t(KesPlatformKey_F1 + (key - Qt::Key_F1));
-    switch (key) {
-    case Qt::Key_Up: return KesPlatformKey_UpArrow;
-    case Qt::Key_Down: return KesPlatformKey_DownArrow;
-    case Qt::Key_Left: return KesPlatformKey_LeftArrow;
-    case Qt::Key_Right: return KesPlatformKey_RightArrow;
-    case Qt::Key_Insert: return KesPlatformKey_Insert;
-    case Qt::Key_Delete: return KesPlatformKey_Delete;
-    case Qt::Key_Home: return KesPlatformKey_Home;
-    case Qt::Key_End: return KesPlatformKey_End;
-    case Qt::Key_PageUp: return KesPlatformKey_PageUp;
-    case Qt::Key_PageDown: return KesPlatformKey_PageDown;
-    default: return 0;
-    }
+    // F21 to F35 have no place on the platform's keyboard but keep their characters.
+    if (key >= Qt::Key_F21 && key <= Qt::Key_F35) return char16_t(KesPlatformKey_F1 + (key - Qt::Key_F1));
+    const KesKeyTableEntry *entry = kesFindKey(key, false);
+    return entry ? entry->functionCharacter : char16_t(0);
+}
+
+unsigned short KesInputConverter::virtualKeyCode(int key, bool keypad)
+{
+    const KesKeyTableEntry *entry = kesFindKey(key, keypad);
+    return entry ? entry->keyCode : KesPlatformKeyCodeUnknown;
 }
 
 long KesInputConverter::countPress(int button, cg::Point location)
@@ -162,6 +218,7 @@ KesPlatformEvent KesInputConverter::convertKey(const QKeyEvent *event)
     }
     out.type = press ? KesPlatformEventType_KeyDown : KesPlatformEventType_KeyUp;
     out.isARepeat = event->isAutoRepeat();
+    out.keyCode = virtualKeyCode(key, event->modifiers() & Qt::KeypadModifier);
 
     char16_t layout = 0;   // what the key types without modifiers
     char16_t ignoring = 0; // what it types ignoring the modifiers but Shift
@@ -190,6 +247,12 @@ KesPlatformEvent KesInputConverter::convertKey(const QKeyEvent *event)
     out.characters = event->text();
     if (out.characters.isEmpty() && ignoring) out.characters = QString(QChar(ignoring));
     out.charactersIgnoringModifiers = ignoring ? QString(QChar(ignoring)) : QString();
+    // Where the window system tells the key's place, the keyboard layout
+    // says what it types without modifiers (Shift-1 is "1", not Qt's "!").
+    if (const KesKeyboardLayoutPtr keyboard = KesInstalled<KesKeyboardLayout>::current(); keyboard && event->nativeScanCode()) {
+        const char32_t typed = keyboard->characterOfKey(event->nativeScanCode());
+        if (typed && typed < 0x10000) layout = char16_t(typed);
+    }
     out.characterIgnoringAllModifiers = KesCharacterIgnoringAllModifiers(layout, out.charactersIgnoringModifiers);
     return out;
 }

@@ -52,6 +52,10 @@ public:
     // The platform character of a Qt key that types no text (arrows, F1 to
     // F35, insert, forward delete, home, end, page up and down), else 0.
     static char16_t functionKeyCharacter(int qtKey);
+    // The platform's virtual key code of a Qt key (the keypad's keys when
+    // `keypad`), from the same key table; KesPlatformKeyCodeUnknown for a
+    // key the table lacks.
+    static unsigned short virtualKeyCode(int qtKey, bool keypad = false);
 
 private:
     double now() const;

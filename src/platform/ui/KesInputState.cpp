@@ -1,5 +1,6 @@
 #include "platform/ui/KesInputState.h"
 
+#include "platform/ui/KesKeyboardLayout.h"
 #include "platform/ui/KesPlatformEvent.h"
 
 #include <QtGui/QCursor>
@@ -22,7 +23,11 @@ std::uint64_t KesWindowSystemInputState::modifierFlags() const
 {
     if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) return 0;
     // The keypad flag belongs to key events, not to the keyboard's state.
-    return KesModifierFlagsFromQt(QGuiApplication::queryKeyboardModifiers() & ~Qt::KeypadModifier);
+    std::uint64_t flags = KesModifierFlagsFromQt(QGuiApplication::queryKeyboardModifiers() & ~Qt::KeypadModifier);
+    // Qt reports no caps lock; the keyboard layout's state does.
+    if (const KesKeyboardLayoutPtr keyboard = KesInstalled<KesKeyboardLayout>::current(); keyboard && keyboard->isCapsLockOn())
+        flags |= KesPlatformModifierFlag_CapsLock;
+    return flags;
 }
 
 cg::Point KesWindowSystemInputState::pointerLocation() const

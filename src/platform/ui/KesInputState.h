@@ -31,8 +31,9 @@ public:
 
 // Reads the window system: the keyboard modifiers it reports now (with the
 // conventions' key table) and the cursor position. Without a GUI application
-// no key is held and the pointer is at the origin. The window system reports
-// no caps-lock state, so that bit is never set here.
+// no key is held and the pointer is at the origin. Qt reports no caps-lock
+// state: that bit comes from the keyboard layout (KesKeyboardLayout), where
+// there is one.
 class KesWindowSystemInputState final : public KesInputStateSource {
 public:
     std::uint64_t modifierFlags() const override;

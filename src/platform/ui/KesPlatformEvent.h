@@ -92,6 +92,9 @@ enum KesPlatformKeyCharacter : char16_t {
     KesPlatformKey_PageDown = 0xF72D,
 };
 
+// The key code of an event without a key, or of a key the key table lacks.
+inline constexpr unsigned short KesPlatformKeyCodeUnknown = 0xFFFF;
+
 struct KesPlatformEvent {
     KesPlatformEventType type = KesPlatformEventType_None;
     // When the event happened, on the main run loop's clock.
@@ -110,6 +113,9 @@ struct KesPlatformEvent {
     QString characters;
     QString charactersIgnoringModifiers;
     char16_t characterIgnoringAllModifiers = 0;
+    // The platform's virtual key code of the key (Escape 53, Return 36 …),
+    // the code documents store for keys.
+    unsigned short keyCode = KesPlatformKeyCodeUnknown;
     bool isARepeat = false;
     // Scrolling: the deltas (points for precise devices, lines for wheels).
     double scrollingDeltaX = 0;

@@ -1,6 +1,7 @@
 #include "KesUiTestSupport.h"
 
 #include "platform/ui/KesInputConverter.h"
+#include "platform/ui/KesKeyboardLayout.h"
 
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
@@ -102,34 +103,37 @@ TEST_F(KesInputConverterTest, KeysGetThePlatformCharacters)
         QString text;
         char16_t ignoringAll;
         QString ignoring;
+        unsigned short keyCode; // the platform's virtual key code
     };
     const Case cases[] = {
-        {Qt::Key_S, Qt::NoModifier, QStringLiteral("s"), u's', QStringLiteral("s")},
-        {Qt::Key_S, Qt::ShiftModifier | Qt::ControlModifier, QString(QChar(0x13)), u's', QStringLiteral("S")},
-        {Qt::Key_Up, Qt::NoModifier, QString(), 0xF700, QString(QChar(0xF700))},
-        {Qt::Key_Right, Qt::NoModifier, QString(), 0xF703, QString(QChar(0xF703))},
-        {Qt::Key_F1, Qt::NoModifier, QString(), 0xF704, QString(QChar(0xF704))},
-        {Qt::Key_F35, Qt::NoModifier, QString(), 0xF726, QString(QChar(0xF726))},
-        {Qt::Key_Insert, Qt::NoModifier, QString(), 0xF727, QString(QChar(0xF727))},
-        {Qt::Key_Delete, Qt::NoModifier, QString(), 0xF728, QString(QChar(0xF728))},
-        {Qt::Key_Home, Qt::NoModifier, QString(), 0xF729, QString(QChar(0xF729))},
-        {Qt::Key_End, Qt::NoModifier, QString(), 0xF72B, QString(QChar(0xF72B))},
-        {Qt::Key_PageUp, Qt::NoModifier, QString(), 0xF72C, QString(QChar(0xF72C))},
-        {Qt::Key_PageDown, Qt::NoModifier, QString(), 0xF72D, QString(QChar(0xF72D))},
-        {Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)), 8, QString(QChar(127))},
-        {Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), 13, QStringLiteral("\r")},
-        {Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"), 3, QString(QChar(3))},
-        {Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"), 9, QStringLiteral("\t")},
-        {Qt::Key_Backtab, Qt::ShiftModifier, QString(), 25, QString(QChar(25))}, // below 32: the shifted character
-        {Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)), 27, QString(QChar(27))},
-        {Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), 32, QStringLiteral(" ")},
-        {Qt::Key_7, Qt::NoModifier, QStringLiteral("7"), u'7', QStringLiteral("7")},
+        {Qt::Key_S, Qt::NoModifier, QStringLiteral("s"), u's', QStringLiteral("s"), 1},
+        {Qt::Key_S, Qt::ShiftModifier | Qt::ControlModifier, QString(QChar(0x13)), u's', QStringLiteral("S"), 1},
+        {Qt::Key_Up, Qt::NoModifier, QString(), 0xF700, QString(QChar(0xF700)), 126},
+        {Qt::Key_Right, Qt::NoModifier, QString(), 0xF703, QString(QChar(0xF703)), 124},
+        {Qt::Key_F1, Qt::NoModifier, QString(), 0xF704, QString(QChar(0xF704)), 122},
+        {Qt::Key_F35, Qt::NoModifier, QString(), 0xF726, QString(QChar(0xF726)), 65535},
+        {Qt::Key_Insert, Qt::NoModifier, QString(), 0xF727, QString(QChar(0xF727)), 114},
+        {Qt::Key_Delete, Qt::NoModifier, QString(), 0xF728, QString(QChar(0xF728)), 117},
+        {Qt::Key_Home, Qt::NoModifier, QString(), 0xF729, QString(QChar(0xF729)), 115},
+        {Qt::Key_End, Qt::NoModifier, QString(), 0xF72B, QString(QChar(0xF72B)), 119},
+        {Qt::Key_PageUp, Qt::NoModifier, QString(), 0xF72C, QString(QChar(0xF72C)), 116},
+        {Qt::Key_PageDown, Qt::NoModifier, QString(), 0xF72D, QString(QChar(0xF72D)), 121},
+        {Qt::Key_Backspace, Qt::NoModifier, QString(QChar(8)), 8, QString(QChar(127)), 51},
+        {Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), 13, QStringLiteral("\r"), 36},
+        {Qt::Key_Enter, Qt::KeypadModifier, QStringLiteral("\r"), 3, QString(QChar(3)), 76},
+        {Qt::Key_Tab, Qt::NoModifier, QStringLiteral("\t"), 9, QStringLiteral("\t"), 48},
+        {Qt::Key_Backtab, Qt::ShiftModifier, QString(), 25, QString(QChar(25)), 48}, // below 32: the shifted character
+        {Qt::Key_Escape, Qt::NoModifier, QString(QChar(27)), 27, QString(QChar(27)), 53},
+        {Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "), 32, QStringLiteral(" "), 49},
+        {Qt::Key_7, Qt::NoModifier, QStringLiteral("7"), u'7', QStringLiteral("7"), 26},
+        {Qt::Key_7, Qt::KeypadModifier, QStringLiteral("7"), u'7', QStringLiteral("7"), 89},
     };
     for (const Case &c : cases) {
         const KesPlatformEvent e = key(QEvent::KeyPress, c.qtKey, c.modifiers, c.text);
         EXPECT_EQ(e.type, KesPlatformEventType_KeyDown) << c.qtKey;
         EXPECT_EQ(e.characterIgnoringAllModifiers, c.ignoringAll) << std::hex << c.qtKey;
         EXPECT_EQ(e.charactersIgnoringModifiers, c.ignoring) << std::hex << c.qtKey;
+        EXPECT_EQ(e.keyCode, c.keyCode) << std::hex << c.qtKey;
     }
     const KesPlatformEvent repeated = key(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"), true);
     EXPECT_EQ(repeated.type, KesPlatformEventType_KeyUp);
@@ -231,4 +235,36 @@ TEST_F(KesInputConverterTest, OnlyInputIsConverted)
     ASSERT_TRUE(exited.has_value());
     EXPECT_EQ(exited->type, KesPlatformEventType_MouseExited);
     EXPECT_EQ(exited->locationOnScreen.y, 6);
+}
+
+TEST_F(KesInputConverterTest, TheKeyboardLayoutSaysWhatAKeyTypesWithoutModifiers)
+{
+    // X keycodes: 10 is the key of 1, 29 the key right of T (Y on a US
+    // keyboard, Z on a German one).
+    const KesKeyboardLayoutPtr us = KesKeyboardLayout::fromNames(QStringLiteral("us"));
+    const KesKeyboardLayoutPtr german = KesKeyboardLayout::fromNames(QStringLiteral("de"));
+    ASSERT_TRUE(us && german);
+    EXPECT_EQ(us->characterOfKey(29), U'y');
+    EXPECT_EQ(german->characterOfKey(29), U'z');
+    EXPECT_EQ(us->characterOfKey(10), U'1');
+    EXPECT_EQ(us->characterOfKey(0), 0u); // no key of the keymap
+    struct Case {
+        const char *name;
+        KesKeyboardLayoutPtr layout;
+        int qtKey;
+        Qt::KeyboardModifiers modifiers;
+        quint32 scanCode;
+        char16_t expected;
+    } cases[] = {
+        {"Shift-1 reads 1", us, Qt::Key_Exclam, Qt::ShiftModifier, 10, u'1'},
+        {"the layout wins over the place", german, Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier, 29, u'z'},
+        {"no place: Qt's key", us, Qt::Key_Exclam, Qt::ShiftModifier, 0, u'!'},
+        {"delete reads 8", us, Qt::Key_Backspace, Qt::NoModifier, 22, 8},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KesInstalled<KesKeyboardLayout>::Override layout(c.layout);
+        QKeyEvent event(QEvent::KeyPress, c.qtKey, c.modifiers, c.scanCode, 0, 0, QString());
+        EXPECT_EQ(converter.convertKey(&event).characterIgnoringAllModifiers, c.expected);
+    }
 }
