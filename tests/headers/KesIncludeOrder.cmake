@@ -36,6 +36,7 @@ set(KES_ORDER_OF_BUILDING
   navigators  8
   storage     9
   editor      10
+  handles     11
   document    "above 10"
   canvas      "above the document")
 
