@@ -1,4 +1,5 @@
 #include "handles/KesGizmo.h"
+#include "handles/KesGizmo_LayerAnchor.h"
 #include "handles/KesGizmo_LayerResize.h"
 #include "handles/KesGizmo_LayerRotate.h"
 
@@ -49,6 +50,8 @@ const std::vector<FamilyCase> &familyCases()
          [](const KesNavigatorGizmoPtr &g) { return hoverCopy(g); }},
         {"LayerRotate_Multiple",
          [](const KesModelPtr &m) { return KesGizmo_LayerRotate_Multiple::gizmoWithParentLayerNavigator(navigatorTo(m, "S", "R")); },
+         [](const KesNavigatorGizmoPtr &g) { return hoverCopy(g); }},
+        {"LayerAnchor", [](const KesModelPtr &m) { return KesGizmo_LayerAnchor::gizmoWithLayerNavigator(navigatorTo(m, "S", "R")); },
          [](const KesNavigatorGizmoPtr &g) { return hoverCopy(g); }},
     };
     return cases;
