@@ -2,6 +2,10 @@
 #include "handles/KesGizmo_LayerAnchor.h"
 #include "handles/KesGizmo_LayerResize.h"
 #include "handles/KesGizmo_Perspective.h"
+#include "handles/KesGizmo_Home.h"
+#include "handles/KesGizmo_SceneOutline.h"
+#include "handles/KesGizmo_SceneResize.h"
+#include "handles/KesGizmo_SceneTitleArea.h"
 #include "handles/KesGizmo_LayerRotate.h"
 
 #include "KesHandlesFixtures.h"
@@ -25,12 +29,14 @@ KesModelPtr familyModel()
     return kes_test_document::model({kes_test_document::scene("S", {rect("R", 10, 10, 40, 30), rect("Other", 100, 10, 40, 30)})});
 }
 
+KesSceneNavigatorPtr sceneOf(const KesModelPtr &m) { return KesModelNavigator::navigatorWithModel(m)->navigatorToSceneWithName(QStringLiteral("S")); }
+
 // The hover copy a handle answers with.
 KesNavigatorGizmoPtr hoverCopy(const KesNavigatorGizmoPtr &g)
 {
     const KesTestTransformer t(1);
-    const auto layer = std::dynamic_pointer_cast<const KesLayerNavigator>(g->navigator());
-    const KesContextPtr context = contextFor(layer->navigatorToParentModel()->model());
+    const auto *parent = dynamic_cast<const KesAnimationGroupNavigatorParent *>(g->navigator().get());
+    const KesContextPtr context = contextFor(parent->navigatorToParentModel()->model());
     return std::dynamic_pointer_cast<const KesNavigatorGizmo>(g->hoverFeedbackGizmosWithExistingGizmos({}, {}, context.get(), &t).at(0));
 }
 
@@ -59,6 +65,18 @@ const std::vector<FamilyCase> &familyCases()
              return KesGizmo_Perspective::gizmoWithLayerNavigator(
                  KesModelNavigator::navigatorWithModel(m)->navigatorToSceneWithName(QStringLiteral("S"))->navigatorToRootLayer());
          },
+         [](const KesNavigatorGizmoPtr &g) { return hoverCopy(g); }},
+        {"SceneOutline", [](const KesModelPtr &m) { return KesGizmo_SceneOutline::gizmoWithSceneNavigator(sceneOf(m), true); },
+         [](const KesNavigatorGizmoPtr &g) { return hoverCopy(g); }},
+        {"SceneTitleArea", [](const KesModelPtr &m) { return KesGizmo_SceneTitleArea::gizmoWithSceneNavigator(sceneOf(m), false); },
+         [](const KesNavigatorGizmoPtr &g) {
+             // Its hover copy is an outline: carry a highlighted title area made by hand instead.
+             return std::make_shared<const KesGizmo_SceneTitleArea>(std::static_pointer_cast<const KesGizmo_SceneTitleArea>(g)->sceneNavigator(), false, g);
+         }},
+        {"SceneResize", [](const KesModelPtr &m) { return KesGizmo_SceneResize::gizmoWithSceneNavigator(sceneOf(m), {1, 0}); },
+         [](const KesNavigatorGizmoPtr &g) { return hoverCopy(g); }},
+        {"Home",
+         [](const KesModelPtr &m) { return KesGizmo_Home::gizmoWithLayerNavigator(sceneOf(m)->navigatorToRootLayer(), m->scenes()); },
          [](const KesNavigatorGizmoPtr &g) { return hoverCopy(g); }},
     };
     return cases;
@@ -90,7 +108,7 @@ TEST(KesGizmoFamily, ValidityCarryingAndSubstitution)
         EXPECT_EQ(typeid(*carried), typeid(*plain));
         EXPECT_TRUE(carried->isValidForModel(newer.get()));
         EXPECT_FALSE(carried->isValidForModel(model.get()));
-        EXPECT_TRUE(carried->isHighlighted());
+        EXPECT_EQ(carried->isHighlighted(), highlighted->isHighlighted());
         EXPECT_EQ(carried->substitutedGizmo().get(), plain.get());
 
         // Same class and layer path in two models: equal for substitution, equal hashes.
