@@ -193,17 +193,22 @@ ca::LayerRef KesGizmo_LayerResize::layerInContext(const KesEvaluationContext *ev
     }
     const KesLine2D edge = edgeLineInViewSpaceInContext(context, transformer);
     if (KesLine2DIsBad(edge)) return nullptr;
+    return edgeLayerAlongViewLine(recycledLayer, edge, isHighlighted() ? 3.0 : 1.0, transformer->contentsScale());
+}
+
+ca::LayerRef KesGizmo_LayerResize::edgeLayerAlongViewLine(const ca::LayerRef &recycledLayer, KesLine2D viewLine, double lineWidth,
+                                                          double contentsScale)
+{
     ca::ShapeLayerRef shape = recycledLayer ? std::dynamic_pointer_cast<ca::ShapeLayer>(recycledLayer) : ca::ShapeLayer::make();
     KES_ASSERT(shape != nullptr, "A resize edge recycles a shape layer.");
-    // A recycled edge animates its width when the highlight changes.
-    ca::TransactionRun(true, [&] { shape->setLineWidth(isHighlighted() ? 3.0 : 1.0); });
+    ca::TransactionRun(true, [&] { shape->setLineWidth(lineWidth); });
     shape->setZPosition(400);
     shape->setStrokeColor(KesEditorPalette::selectionColor());
     cg::MutablePath path;
-    path.moveTo(CGPointFromKesPoint2D(KesPoint2DPixelAligned(true, edge.a, 1)));
-    path.lineTo(CGPointFromKesPoint2D(KesPoint2DPixelAligned(true, edge.b, 1)));
+    path.moveTo(CGPointFromKesPoint2D(KesPoint2DPixelAligned(true, viewLine.a, 1)));
+    path.lineTo(CGPointFromKesPoint2D(KesPoint2DPixelAligned(true, viewLine.b, 1)));
     shape->setPath(path.copy());
-    shape->setContentsScale(transformer->contentsScale());
+    shape->setContentsScale(contentsScale);
     return shape;
 }
 

@@ -54,6 +54,11 @@ public:
     // The edge of the rect at an edge rect point (x or y 0); the bad line for a zero extent.
     static KesLine2D edgeLineForEdgeRectPoint(KesRectPoint edgeRectPoint, cg::Rect rect);
     KesLine2D edgeLineInViewSpaceInContext(const KesContext &context, const KesInteractionSpaceTransformer *transformer) const;
+    // The drawn edge, shared with the scene's resize handles: the recycled
+    // shape layer (or a new one) stroked in the selection colour along the
+    // view line with both ends pixel-aligned, z 400; the line width is set
+    // with implicit animations, so a recycled edge animates it.
+    static ca::LayerRef edgeLayerAlongViewLine(const ca::LayerRef &recycledLayer, KesLine2D viewLine, double lineWidth, double contentsScale);
     // The inner 80 % × 80 % of the selection in view space.
     cg::PathRef invalidManipulationPathInViewSpaceWithContext(const KesContext &context, const KesInteractionSpaceTransformer *transformer) const;
     // The rotate cursor a corner shows while Command is held.

@@ -311,13 +311,9 @@ void KesGizmo_LayerRotate::addBuildOutAnimationToLayer(const ca::LayerRef &layer
 
 KesGizmo_LayerRotatePtr KesGizmo_LayerRotate_Single::gizmoWithLayerNavigator(const KesLayerNavigatorPtr &navigator)
 {
-    return std::make_shared<const KesGizmo_LayerRotate_Single>(Parts{.layerNavigator = navigator,
-                                                                     .isHighlighted = false,
-                                                                     .pointerLocation = KesPoint3DBad,
-                                                                     .specialRotationAnchor = KesPoint3DBad,
-                                                                     .accumulatedAngle = 0,
-                                                                     .initialAngle = 0,
-                                                                     .substitutedGizmo = nullptr});
+    Parts parts; // the defaults: a plain handle at rest
+    parts.layerNavigator = navigator;
+    return std::make_shared<const KesGizmo_LayerRotate_Single>(parts);
 }
 
 KesInterfacePtr KesGizmo_LayerRotate_Single::makeWithParts(const Parts &parts) const
@@ -345,13 +341,9 @@ bool KesGizmo_LayerRotate_Single::shouldBeVisibleInContext(const KesContext &con
 
 KesGizmo_LayerRotatePtr KesGizmo_LayerRotate_Multiple::gizmoWithParentLayerNavigator(const KesLayerNavigatorPtr &navigator)
 {
-    return std::make_shared<const KesGizmo_LayerRotate_Multiple>(Parts{.layerNavigator = navigator,
-                                                                       .isHighlighted = false,
-                                                                       .pointerLocation = KesPoint3DBad,
-                                                                       .specialRotationAnchor = KesPoint3DBad,
-                                                                       .accumulatedAngle = 0,
-                                                                       .initialAngle = 0,
-                                                                       .substitutedGizmo = nullptr});
+    Parts parts; // the defaults: a plain handle at rest
+    parts.layerNavigator = navigator;
+    return std::make_shared<const KesGizmo_LayerRotate_Multiple>(parts);
 }
 
 KesInterfacePtr KesGizmo_LayerRotate_Multiple::makeWithParts(const Parts &parts) const

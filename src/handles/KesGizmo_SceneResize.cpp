@@ -1,7 +1,6 @@
 #include "handles/KesGizmo_SceneResize.h"
 
 #include "artwork/KesArtSheetEditor.h"
-#include "editor/KesEditorPalette.h"
 #include "editor/KesInterface_Requests.h"
 #include "foundation/KesGeometry3D.h"
 #include "handles/KesGizmo_LayerResize.h"
@@ -151,15 +150,5 @@ ca::LayerRef KesGizmo_SceneResize::layerInContext(const KesEvaluationContext *ev
     }
     const KesLine2D edge = edgeLineWithOffset(offset(), context, transformer);
     if (KesLine2DIsBad(edge)) return nullptr;
-    ca::ShapeLayerRef shape = recycledLayer ? std::dynamic_pointer_cast<ca::ShapeLayer>(recycledLayer) : ca::ShapeLayer::make();
-    KES_ASSERT(shape != nullptr, "A scene resize edge recycles a shape layer.");
-    ca::TransactionRun(true, [&] { shape->setLineWidth(isHighlighted() ? 3 : 0); });
-    shape->setZPosition(400);
-    shape->setStrokeColor(KesEditorPalette::selectionColor());
-    cg::MutablePath path;
-    path.moveTo(CGPointFromKesPoint2D(KesPoint2DPixelAligned(true, edge.a, 1)));
-    path.lineTo(CGPointFromKesPoint2D(KesPoint2DPixelAligned(true, edge.b, 1)));
-    shape->setPath(path.copy());
-    shape->setContentsScale(scale);
-    return shape;
+    return KesGizmo_LayerResize::edgeLayerAlongViewLine(recycledLayer, edge, isHighlighted() ? 3 : 0, scale);
 }

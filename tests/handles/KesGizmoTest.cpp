@@ -9,8 +9,11 @@
 #include "handles/KesGizmo_LayerRotate.h"
 
 #include "KesHandlesFixtures.h"
+#include "editor/KesInterfacesManager.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace kes_handles_test;
 
@@ -157,4 +160,100 @@ TEST_F(HandleClock, TheVisibilitySwitchAnimatesOnlyOnChange)
     KesGizmo::setVisibility(false, layer);
     EXPECT_EQ(layer->animationForKey(QStringLiteral("opacity"))->fromValue, ca::AnimationValue(1.0));
     EXPECT_EQ(layer->opacity(), 0);
+}
+
+TEST(KesGizmoFamily, WhichHandlesLeaveWhilePlayingOrInAnotherRunLoop)
+{
+    struct Expected {
+        const char *name;
+        bool whilePlaying, inAnotherRunLoop;
+    };
+    const Expected expected[] = {
+        {"LayerResize_Single", true, true}, {"LayerResize_Multiple", true, true}, {"LayerRotate_Single", true, false},
+        {"LayerRotate_Multiple", true, false}, {"LayerAnchor", true, false}, {"Perspective", false, false},
+        {"SceneOutline", false, false}, {"SceneTitleArea", false, false}, {"SceneResize", false, false},
+        {"Home", false, false},
+    };
+    const KesModelSettingsPtr still = KesModelSettings::modelSettings();
+    const KesModelSettingsPtr playing = still->replacingIsPlaying(true);
+    ASSERT_EQ(std::size(expected), familyCases().size());
+    for (std::size_t i = 0; i < familyCases().size(); ++i) {
+        const FamilyCase &c = familyCases()[i];
+        ASSERT_STREQ(c.name, expected[i].name);
+        const KesNavigatorGizmoPtr plain = c.make(familyModel());
+        EXPECT_FALSE(plain->isHiddenInRunloop(0, still.get())) << c.name;
+        EXPECT_EQ(plain->isHiddenInRunloop(0, playing.get()), expected[i].whilePlaying) << c.name;
+        EXPECT_EQ(plain->isHiddenInRunloop(1, playing.get()), expected[i].whilePlaying || expected[i].inAnotherRunLoop) << c.name;
+        EXPECT_EQ(plain->isHiddenInRunloop(1, still.get()), expected[i].inAnotherRunLoop) << c.name;
+    }
+}
+
+namespace {
+
+// The canvas's side of the interfaces manager: the handles of a context at zoom 1.
+class HandlesClient final : public KesInterfacesManagerClient {
+public:
+    KesInterfaceProtocol interfaceProtocol() const override { return KesInterfaceProtocol::SceneEditor; }
+    bool wantsInterface(const KesInterfacePtr &) const override { return true; }
+    std::vector<KesInterfacePtr> additionalInterfacesForInterface(const KesInterfacePtr &) const override { return {}; }
+    KesContextPtr context() const override { return shownContext; }
+    std::vector<KesInterfacePtr> gizmos() const override { return shownGizmos; }
+    KesCursorPtr cursor() const override { return nullptr; }
+    void setCursor(const KesCursorPtr &) override {}
+    KesPoint3D viewPointForModelPoint(KesPoint3D p) const override { return t.viewPointForModelPoint(p); }
+    KesPoint3D modelPointForViewPoint(KesPoint3D p) const override { return t.modelPointForViewPoint(p); }
+    cg::PathRef viewPathForModelPath(const cg::PathRef &path) const override { return t.viewPathForModelPath(path); }
+    cg::PathRef modelPathForViewPath(const cg::PathRef &path) const override { return t.modelPathForViewPath(path); }
+    cg::Rect interactionRect() const override { return t.interactionRect(); }
+    double contentsScale() const override { return t.contentsScale(); }
+    double flatnessScale() const override { return t.flatnessScale(); }
+
+    KesTestTransformer t{1};
+    KesContextPtr shownContext;
+    std::vector<KesInterfacePtr> shownGizmos;
+};
+
+} // namespace
+
+// Through the interfaces manager: a new handle fades in once, a recycled one
+// keeps its layer without a second fade, and a handle that leaves while the
+// prototype plays goes at once.
+TEST_F(HandleClock, TheManagerFadesNewHandlesInAndPlayingHandlesOutAtOnce)
+{
+    const KesModelPtr model = familyModel();
+    HandlesClient client;
+    KesInterfacesManager manager(&client);
+    auto show = [&](const KesModelPtr &m, const KesModelSettingsPtr &settings, std::vector<KesInterfacePtr> gizmos) {
+        client.shownContext = contextFor(m, settings);
+        client.shownGizmos = std::move(gizmos);
+        manager.update();
+        return manager.interfacesLayer()->sublayers();
+    };
+    const KesModelSettingsPtr still = KesModelSettings::modelSettings();
+    const KesInterfacePtr corner = KesGizmo_LayerResize_Single::gizmoWithSelectedLayerNavigator(navigatorTo(model, "S", "R"), {1, 1});
+    const auto first = show(model, still, {corner});
+    ASSERT_EQ(first.size(), 1u);
+    // A corner's build-in: the fade and its growth, once.
+    QStringList built;
+    for (const AnimationFacts &a : animationsOf(first[0])) built << a.keyPath + QLatin1Char(' ') + QString::number(a.to.number());
+    built.sort();
+    EXPECT_EQ(built, (QStringList{"opacity 1", "transform.scale 1"}));
+
+    // The same handle of a newer model: the same layer, no new fade.
+    for (const QString &key : first[0]->animationKeys()) first[0]->removeAnimationForKey(key);
+    const KesModelPtr newer = kes_navigators::modelOf(navigatorTo(model, "S", "Other")->changeAttributes(kes_test_document::numbers({{"left", 120}})));
+    const KesInterfacePtr again = KesGizmo_LayerResize_Single::gizmoWithSelectedLayerNavigator(navigatorTo(newer, "S", "R"), {1, 1});
+    const auto second = show(newer, still, {again});
+    ASSERT_EQ(second.size(), 1u);
+    EXPECT_EQ(second[0], first[0]);
+    EXPECT_TRUE(second[0]->animationKeys().empty());
+
+    // Playing: the handle lists leave it out, and its layer goes without a build-out.
+    EXPECT_TRUE(show(newer, still->replacingIsPlaying(true), {}).empty());
+    // Not playing, it stays to fade out.
+    show(newer, still, {again});
+    const auto leaving = show(newer, still, {});
+    ASSERT_EQ(leaving.size(), 1u);
+    const auto out = animationsOf(leaving[0]);
+    EXPECT_TRUE(std::any_of(out.begin(), out.end(), [](const AnimationFacts &a) { return a.keyPath == QLatin1String("opacity") && a.to == ca::AnimationValue(0.0); }));
 }

@@ -52,16 +52,14 @@ TEST(KesGizmo_LayerResize, HitsInViewPointsAtEveryZoom)
             double dx, dy;
             bool hits;
         };
-        const double edgeY = c.y + 20 * zoom; // the left edge's middle
         const Case cases[] = {
             {corner.get(), -5.0, 0, false}, {corner.get(), -4.99, 0, true}, {corner.get(), 3, 4, false}, {corner.get(), 2.9, 3.9, true},
-            {left.get(), -5.0, 20 * zoom, true}, {left.get(), -5.01, 20 * zoom, false},
+            {left.get(), -5.0, 20 * zoom, true} /* the left edge's middle */, {left.get(), -5.01, 20 * zoom, false},
         };
         for (const Case &k : cases) {
             EXPECT_EQ(k.handle->containsPoint(modelAt(t, c.x + k.dx, c.y + k.dy), doc.context.get(), &t), k.hits)
                 << NSStringFromKesRectPoint(k.handle->rectPoint()).toStdString() << " " << k.dx << "," << k.dy;
         }
-        (void)edgeY;
     }
 }
 
