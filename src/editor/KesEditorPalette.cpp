@@ -22,6 +22,8 @@ public:
 
 namespace KesEditorPalette {
 
+cg::Color colorOfArtwork(const KesArtColorPtr &color) { return fromArt(color); }
+
 cg::Color selectionColor() { return fromArt(KesArtSheetEditor::selectionColor()); }
 cg::Color guideColor() { return fromArt(KesArtSheetEditor::guideColor()); }
 cg::Color recordColor() { return fromArt(KesArtSheetEditor::recordColor()); }

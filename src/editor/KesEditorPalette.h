@@ -5,7 +5,14 @@
 
 #include "platform/color/CGColorSpace.h"
 
+#include <memory>
+
+class KesArtColor;
+
 namespace KesEditorPalette {
+
+// Any colour of the artwork as the overlay layers take it (sRGB).
+cg::Color colorOfArtwork(const std::shared_ptr<const KesArtColor> &color);
 
 cg::Color selectionColor();
 cg::Color guideColor();

@@ -1,5 +1,7 @@
 #include "foundation/KesCurve.h"
 
+#include "platform/geometry/CGCubicSolver.h"
+
 #include <array>
 
 cg::PathRef KesCurveCreateCGPath(const KesCurve &c)
@@ -41,26 +43,18 @@ void KesCurveSplit(const KesCurve &c, KesDouble t, KesCurve *first, KesCurve *se
 
 namespace {
 
-// t with x(t) = x by Newton's method, at most 13 steps, unclamped.
-KesDouble solveForX(const KesCurve &c, KesDouble x)
+cg::CubicPoints curveCubicPoints(const KesCurve &c)
 {
-    const KesDouble x0 = c.startPoint.x, x1 = c.controlPoint1.x, x2 = c.controlPoint2.x, x3 = c.endPoint.x;
-    const KesDouble A = -x0 + 3 * x1 - 3 * x2 + x3, B = 3 * (x0 - 2 * x1 + x2), C = 3 * (x1 - x0);
-    KesDouble t = (x - x0) / (x3 - x0);
-    for (int i = 0; i < 13; ++i) {
-        const KesDouble r = x0 + t * (C + t * (B + t * A)) - x;
-        if (r == 0) break;
-        t -= r / (3 * A * t * t + 2 * B * t + C);
-    }
-    return t;
+    return {CGPointFromKesPoint2D(c.startPoint), CGPointFromKesPoint2D(c.controlPoint1), CGPointFromKesPoint2D(c.controlPoint2),
+            CGPointFromKesPoint2D(c.endPoint)};
 }
+
+// t with x(t) = x: the platform's one cubic solver (unclamped).
+KesDouble solveForX(const KesCurve &c, KesDouble x) { return cg::CubicParameterForX(curveCubicPoints(c), x); }
 
 } // namespace
 
-KesDouble KesCurveValueAtX(const KesCurve &c, KesDouble x)
-{
-    return KesCurveGetPointAtParameter(c, solveForX(c, x)).y;
-}
+KesDouble KesCurveValueAtX(const KesCurve &c, KesDouble x) { return cg::CubicValueAtX(curveCubicPoints(c), x); }
 
 KesDouble KesCurveSlopeAtX(const KesCurve &c, KesDouble x)
 {

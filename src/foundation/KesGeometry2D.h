@@ -13,6 +13,7 @@
 #include <QtCore/QString>
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 struct KesPoint2D { KesDouble x, y; };
 struct KesVector2D { KesDouble x, y; };
@@ -196,6 +197,30 @@ inline KesPoint2D KesCGRectPointAtRectPoint(KesRectPoint rp, cg::Rect rect)
     const KesDouble hw = rect.size.width * 0.5, hh = rect.size.height * 0.5;
     return {rp.x * hw + (rect.origin.x + hw), rp.y * hh + (rect.origin.y + hh)};
 }
+
+// ---- Rect points: -1 at the minimum edge, 0 at the centre, +1 at the
+// maximum edge of each axis (y grows downward, so y = -1 is the top)
+inline KesRectPoint KesRectPointMake(KesDouble x, KesDouble y) { return {x, y}; }
+// The point in half-extents from the rectangle's centre; a component whose
+// half-extent is exactly 0 is NaN.
+inline KesRectPoint KesRectPointForPointInRect(KesPoint2D p, cg::Rect rect)
+{
+    const KesDouble hw = rect.size.width / 2, hh = rect.size.height / 2;
+    const KesDouble nan = std::numeric_limits<KesDouble>::quiet_NaN();
+    return {hw == 0 ? nan : (p.x - rect.origin.x - hw) / hw, hh == 0 ? nan : (p.y - rect.origin.y - hh) / hh};
+}
+inline KesRectPoint KesRectPointGetOpposite(KesRectPoint p) { return {-p.x, -p.y}; }
+inline bool KesRectPointEqualToRectPoint(KesRectPoint a, KesRectPoint b) { return KesEqual(a.x, b.x) && KesEqual(a.y, b.y); }
+inline bool KesRectPointIsCorner(KesRectPoint p) { return KesEqual(std::fabs(p.x), 1) && KesEqual(std::fabs(p.y), 1); }
+// NaN or infinite in either component.
+inline bool KesRectPointIsNull(KesRectPoint p) { return !KesIsReal(p.x) || !KesIsReal(p.y); }
+inline KesHashValue KesHashForRectPoint(KesRectPoint p)
+{
+    const KesHashValue hashes[2] = {KesHashForDouble(p.x), KesHashForDouble(p.y)};
+    return _KesHashCombine(hashes, 2);
+}
+// "TopLeft" … "Center" for the nine points of -1, 0 and 1, else "[%g,%g]".
+QString NSStringFromKesRectPoint(KesRectPoint p);
 
 // ---- Helpers on the platform's point and rectangle
 

@@ -211,6 +211,14 @@ bool KesSceneNavigator::isSelected() const
     return std::find(selected.begin(), selected.end(), m_scene) != selected.end();
 }
 
+bool KesSceneNavigator::isOutlineVisible() const
+{
+    if (!isSelected()) return false;
+    const KesLayerPtr &root = m_scene->rootLayer();
+    const KesLayerNavigatorPtr deepest = navigatorToDeepestEditedLayer();
+    return root && deepest && deepest->layer() == root && root->selectedSublayers().empty();
+}
+
 bool KesSceneNavigator::isEdited() const { return m_parentModel && m_parentModel->model()->editedScene() == m_scene; }
 
 std::size_t KesSceneNavigator::index() const { return m_parentModel ? m_parentModel->indexOfScene(m_scene.get()) : KesModelNavigator::notFound; }

@@ -116,6 +116,10 @@ public:
     // NaN coordinates for a centre behind the viewer.
     KesPoint2D centerInRootParentSpaceInContext(const KesNavigatorContext &context) const;
     bool isSelected() const;
+    // The scene's outline shows with its offset and resize handles: the scene
+    // is selected, its deepest edited layer is its root layer and none of the
+    // root's sublayers is selected.
+    bool isOutlineVisible() const;
     // The model's edited scene is this very scene object.
     bool isEdited() const;
     // The scene's position (identity) in the model's scenes.

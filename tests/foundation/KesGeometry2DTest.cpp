@@ -121,3 +121,35 @@ TEST(KesGeometry2D, RectangleHelpers)
     EXPECT_TRUE(kesNear<KesPoint2D>(KesCGRectGetCenterPoint2D(negative), {5, 7.5}));
     EXPECT_TRUE(kesNear<KesPoint2D>(KesPoint2DFromCGPoint(KesCGRectGetCenter(negative)), {5, 7.5}));
 }
+
+TEST(KesGeometry2D, RectPointsNameCompareAndLocate)
+{
+    struct Named {
+        KesRectPoint point;
+        const char *name;
+    };
+    const Named names[] = {{{-1, -1}, "TopLeft"}, {{-1, 0}, "Left"},     {{-1, 1}, "BottomLeft"}, {{0, -1}, "Top"},
+                           {{0, 0}, "Center"},    {{0, 1}, "Bottom"},    {{1, -1}, "TopRight"},   {{1, 0}, "Right"},
+                           {{1, 1}, "BottomRight"}, {{0.5, -1}, "[0.5,-1]"}, {{2, 3}, "[2,3]"}};
+    for (const Named &n : names) EXPECT_EQ(NSStringFromKesRectPoint(n.point), QString::fromLatin1(n.name)) << n.name;
+
+    EXPECT_TRUE(KesRectPointIsCorner({-1, 1}));
+    EXPECT_FALSE(KesRectPointIsCorner({0, 1}));
+    EXPECT_TRUE(KesRectPointEqualToRectPoint({1, 0}, {1 + 1e-12, 0}));
+    EXPECT_EQ(KesHashForRectPoint({1, 0}), KesHashForRectPoint({1, 0}));
+    EXPECT_NE(KesHashForRectPoint({1, 0}), KesHashForRectPoint({0, 1}));
+    const KesRectPoint opposite = KesRectPointGetOpposite({1, -1});
+    EXPECT_EQ(opposite.x, -1);
+    EXPECT_EQ(opposite.y, 1);
+
+    const KesRectPoint inside = KesRectPointForPointInRect({15, 40}, cg::Rect(10, 20, 20, 40));
+    EXPECT_EQ(inside.x, -0.5);
+    EXPECT_EQ(inside.y, 0);
+    const KesRectPoint flat = KesRectPointForPointInRect({10, 30}, cg::Rect(10, 20, 0, 40));
+    EXPECT_TRUE(std::isnan(flat.x));
+    EXPECT_EQ(flat.y, -0.5);
+    EXPECT_TRUE(KesRectPointIsNull(flat));
+    EXPECT_TRUE(KesRectPointIsNull({INFINITY, 0}));
+    EXPECT_TRUE(KesRectPointIsNull({0, -INFINITY}));
+    EXPECT_FALSE(KesRectPointIsNull({1e300, 0}));
+}

@@ -37,6 +37,7 @@ set(KES_ORDER_OF_BUILDING
   navigators  8
   storage     9
   editor      10
+  handles     11
   Orvo        "above the editor"
   document    "above 10"
   canvas      "above the document")

@@ -1,22 +1,91 @@
 #pragma once
-// Explicit layer animations: a key path ("opacity" or "path") animated from
-// one value to another over a duration, after an optional delay, shaped by a
-// cubic timing curve. Times are seconds on the main run loop's clock
+// Layer animations: a key path animated from one value to another over a
+// duration, after an optional delay, shaped by a cubic timing curve or by a
+// spring's motion. The values are typed (AnimationValue: a number, point,
+// rectangle, 3D transform, colour or path), so every animatable key path of
+// the layers ("opacity", "position", "bounds", "transform",
+// "transform.scale", "transform.rotation", "lineWidth", "borderWidth",
+// "borderColor", "backgroundColor", "strokeColor", "fillColor", "path")
+// animates the same way. Times are seconds on the main run loop's clock
 // (CurrentMediaTime), so tests move a manual clock instead of waiting. Fill
 // modes say what shows outside the active time: backwards shows the start
 // value during the delay, forwards the end value afterwards, until the
 // animation is removed (on completion, by default).
+//
+// The timing curves evaluate through the platform's one cubic solver
+// (CGCubicSolver.h), the same that the foundation's curves use. A spring
+// animation carries its motion as a progress function, so this area needs
+// no spring solver of its own: the animation library hands it one
+// (KesSpringAnimation.h).
 
+#include "platform/color/CGColorSpace.h"
+#include "platform/geometry/CATransform3D.h"
 #include "platform/geometry/CGPath.h"
 
 #include <QtCore/QString>
 
+#include <functional>
 #include <optional>
+#include <variant>
 
 namespace ca {
 
 // The present moment of every layer animation.
 double CurrentMediaTime();
+
+// The value of an animatable key path: none (the platform's nil), a number,
+// a point, a rectangle, a 3D transform, a colour or a path. Numbers convert
+// implicitly, so AddAnimationForKeyPath(layer, "opacity", 0, 1, …) reads as
+// on the platform.
+class AnimationValue {
+public:
+    AnimationValue() = default;
+    AnimationValue(double number) : m_value(number) {}
+    AnimationValue(cg::Point point) : m_value(point) {}
+    AnimationValue(cg::Rect rect) : m_value(rect) {}
+    AnimationValue(const Transform3D &transform) : m_value(transform) {}
+    AnimationValue(const cg::Color &color) : m_value(color) {}
+    AnimationValue(const std::optional<cg::Color> &color);
+    AnimationValue(cg::PathRef path);
+
+    bool isNil() const { return std::holds_alternative<std::monostate>(m_value); }
+    // Which of the kinds above the value is (0 for none, in that order).
+    std::size_t kind() const { return m_value.index(); }
+    bool isNumber() const { return std::holds_alternative<double>(m_value); }
+    // The number; NaN for any other value.
+    double number() const;
+    // The value of the kind; nullptr when the value is of another kind.
+    template <class T> const T *get() const { return std::get_if<T>(&m_value); }
+    // A colour value, or none (also for a value of another kind).
+    std::optional<cg::Color> color() const;
+    // A path value, or nullptr.
+    cg::PathRef path() const;
+
+    // Same kind and the same components (paths compare their elements).
+    friend bool operator==(const AnimationValue &a, const AnimationValue &b);
+
+private:
+    std::variant<std::monostate, double, cg::Point, cg::Rect, Transform3D, cg::Color, cg::PathRef> m_value;
+};
+
+// The value at the fraction t between two values of one kind: numbers,
+// points and rectangles by their components, colours by their sRGB
+// components and alpha, transforms by a decomposition into scale, rotation
+// about z and translation (so a turning layer keeps its size half-way;
+// transforms with perspective or a turn out of the plane mix their
+// matrices), paths point by point when both have the same elements. Values
+// that cannot be mixed show the end value. t may leave 0 … 1 (a spring
+// overshoots).
+AnimationValue AnimationValueMix(const AnimationValue &from, const AnimationValue &to, double t);
+
+// A transform's planar parts: it is the scale, then the turn about z, then the translation.
+struct TransformDecomposition {
+    double scaleX = 1, scaleY = 1, scaleZ = 1;
+    double rotation = 0; // radians about z
+    double translationX = 0, translationY = 0, translationZ = 0;
+};
+TransformDecomposition TransformDecompose(const Transform3D &transform);
+Transform3D TransformRecompose(const TransformDecomposition &parts);
 
 // A cubic curve from (0, 0) to (1, 1) through two control points.
 struct MediaTimingFunction {
@@ -24,8 +93,10 @@ struct MediaTimingFunction {
     static MediaTimingFunction linear() { return {0, 0, 1, 1}; }
     static MediaTimingFunction easeIn() { return {0.42, 0, 1, 1}; }
     static MediaTimingFunction easeOut() { return {0, 0, 0.58, 1}; }
-    static MediaTimingFunction easeInEaseOut() { return {0.42, 0, 0.58, 1}; }
-    // The curve's y at the time fraction x (0 … 1).
+    static MediaTimingFunction easeInOut() { return {0.42, 0, 0.58, 1}; }
+    // The platform's "default" curve, which implicit animations use.
+    static MediaTimingFunction defaultFunction() { return {0.25, 0.1, 0.25, 1}; }
+    // The curve's y at the phase x, clamped to 0 … 1 first.
     double valueAt(double x) const;
     friend bool operator==(const MediaTimingFunction &, const MediaTimingFunction &) = default;
 };
@@ -34,10 +105,8 @@ enum class FillMode { Removed, Forwards, Backwards, Both };
 
 struct Animation {
     QString keyPath;
-    // Opacity animations.
-    double fromValue = 0, toValue = 0;
-    // Path animations.
-    cg::PathRef fromPath, toPath;
+    // None (nil) in an action's animation means: from the value shown, to the value set.
+    AnimationValue fromValue, toValue;
     // Absolute start on the clock; 0 means "when added" (plus the delay).
     double beginTime = 0;
     double delay = 0;
@@ -46,22 +115,50 @@ struct Animation {
     MediaTimingFunction timingFunction = MediaTimingFunction::linear();
     bool removedOnCompletion = true;
 
-    // The shaped progress (0 … 1) shown at the time, none when the animation
-    // shows nothing then (before its start without backwards fill, after its
-    // end without forwards fill).
+    // Spring animations: the physics (the platform's defaults) and the
+    // initial velocity in the value's units per second.
+    double damping = 10, stiffness = 100, mass = 1, initialVelocity = 0;
+    // The spring's unit motion (0 at the start, settling at 1) at the time
+    // since the start for a relative initial velocity; set only on spring
+    // animations, which then ignore the timing curve.
+    std::function<double(const Animation &animation, double elapsed, double relativeVelocity)> springProgress;
+
+    // A basic animation shaped by the curve.
+    static Animation animationWithTiming(const MediaTimingFunction &timing);
+
+    bool isSpring() const { return static_cast<bool>(springProgress); }
+    // Whether both end values are numbers.
+    bool isNumeric() const { return fromValue.isNumber() && toValue.isNumber(); }
+    // The spring's initial velocity relative to the distance (0 for values that are not numbers).
+    double relativeInitialVelocity() const;
+    // The shaped progress (0 at the start value, 1 at the end value) shown at
+    // the time, none when the animation shows nothing then (before its start
+    // without backwards fill, after its end without forwards fill).
     std::optional<double> progressAt(double now) const;
+    // The value shown at the time, none when the animation shows nothing then.
+    std::optional<AnimationValue> presentationValueAt(double now) const;
+    // A numeric animation's value at any time (NaN when not numeric): the
+    // timing curve at the phase, clamped, or the spring's motion until the
+    // duration and the end value from then on.
+    double valueAtTime(double time) const;
     bool isFinishedAt(double now) const { return now >= beginTime + duration; }
 };
 
 class Layer;
 class ShapeLayer;
 
-// Sets the key path's value to the target ("opacity" is the one number key
-// path layers have), then adds an animation from the start value to it under
-// the key path as key, beginning the delay after now, filling both ways,
-// removed on completion.
-void AddAnimationForKeyPath(Layer &layer, const QString &keyPath, double from, double to, double delay, double duration,
+// Sets the key path's value to the target without implicit animation, then
+// adds an animation from the start value to it under the key path as key
+// (replacing a running one), beginning the delay after now, filling both
+// ways, removed on completion.
+void AddAnimationForKeyPath(Layer &layer, const QString &keyPath, const AnimationValue &from, const AnimationValue &to, double delay,
+                            double duration, const MediaTimingFunction &timing);
+void AddAnimationForKeyPath(Layer &layer, const QString &keyPath, const AnimationValue &from, const AnimationValue &to, double duration,
                             const MediaTimingFunction &timing);
+// Sets the value with implicit animations on, the animation given (if any)
+// standing as the layer's action for the key path during the change; the
+// layer's own actions are put back afterwards. The key path must not be empty.
+void AddAnimationForKeyPathToValue(Layer &layer, const Animation *animation, const QString &keyPath, const AnimationValue &value);
 // Sets the shape layer's path, animated from the path shown now (ease-out
 // or the given curve) under the key "path".
 void AddPathAnimationToValue(ShapeLayer &layer, const cg::PathRef &path, double duration, const MediaTimingFunction &timing);

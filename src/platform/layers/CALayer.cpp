@@ -20,22 +20,21 @@ std::vector<bool> &transactionFlags()
     return flags;
 }
 
-double mix(double a, double b, double t) { return a + (b - a) * t; }
-
-// The two paths mixed point by point when they have the same elements, else none.
-cg::PathRef mixPaths(const cg::PathRef &from, const cg::PathRef &to, double t)
+std::uint64_t &transactionGeneration()
 {
-    if (!from || !to || from->elementCount() != to->elementCount()) return nullptr;
-    std::vector<cg::PathElement> elements = from->elements();
-    for (std::size_t i = 0; i < elements.size(); ++i) {
-        const cg::PathElement &b = to->elements()[i];
-        if (b.type != elements[i].type) return nullptr;
-        for (int k = 0; k < elements[i].pointCount() && elements[i].type != cg::PathElementType::CloseSubpath; ++k) {
-            elements[i].points[k] = cg::Point(mix(elements[i].points[k].x, b.points[k].x, t), mix(elements[i].points[k].y, b.points[k].y, t));
-        }
-    }
-    return std::make_shared<const cg::Path>(std::move(elements));
+    static std::uint64_t generation = 0;
+    return generation;
 }
+
+bool transactionAnimatesChanges() { return !transactionFlags().empty() && !transactionFlags().back(); }
+
+const QString &keyOpacity()
+{
+    static const QString key = QStringLiteral("opacity");
+    return key;
+}
+
+bool isColorOrNil(const AnimationValue &value) { return value.isNil() || value.get<cg::Color>(); }
 
 } // namespace
 
@@ -46,7 +45,8 @@ void TransactionRun(bool enableImplicitAnimations, const std::function<void()> &
     struct Pop {
         ~Pop()
         {
-            --transactionDepth();
+            // The outermost transaction's end commits the layers made so far.
+            if (--transactionDepth() == 0) ++transactionGeneration();
             transactionFlags().pop_back();
         }
     } pop;
@@ -56,6 +56,154 @@ void TransactionRun(bool enableImplicitAnimations, const std::function<void()> &
 bool TransactionDisablesActions() { return !transactionFlags().empty() && transactionFlags().back(); }
 
 LayerRef Layer::make() { return std::make_shared<Layer>(); }
+
+Layer::Layer()
+    : m_madeInGeneration(transactionGeneration())
+{
+}
+
+LayerRef SublayerWithName(Layer &layer, const QString &name)
+{
+    const bool matches = name.isNull() ? layer.name().isNull() : !layer.name().isNull() && layer.name() == name;
+    if (matches) return layer.shared_from_this();
+    for (const LayerRef &sublayer : layer.sublayers())
+        if (LayerRef hit = SublayerWithName(*sublayer, name)) return hit;
+    return nullptr;
+}
+
+// ---- Animatable properties
+
+void Layer::setBounds(cg::Rect bounds)
+{
+    runActionForKeyPath(QStringLiteral("bounds"), m_bounds, bounds);
+    m_bounds = bounds;
+}
+
+void Layer::setPosition(cg::Point position)
+{
+    runActionForKeyPath(QStringLiteral("position"), m_position, position);
+    m_position = position;
+}
+
+void Layer::setTransform(const Transform3D &transform)
+{
+    runActionForKeyPath(QStringLiteral("transform"), m_transform, transform);
+    m_transform = transform;
+}
+
+void Layer::setOpacity(float opacity)
+{
+    runActionForKeyPath(keyOpacity(), static_cast<double>(m_opacity), static_cast<double>(opacity));
+    m_opacity = opacity;
+}
+
+void Layer::setBackgroundColor(std::optional<cg::Color> color)
+{
+    runActionForKeyPath(QStringLiteral("backgroundColor"), m_backgroundColor, color);
+    m_backgroundColor = std::move(color);
+}
+
+void Layer::setBorderColor(std::optional<cg::Color> color)
+{
+    runActionForKeyPath(QStringLiteral("borderColor"), m_borderColor, color);
+    m_borderColor = std::move(color);
+}
+
+void Layer::setBorderWidth(double width)
+{
+    runActionForKeyPath(QStringLiteral("borderWidth"), m_borderWidth, width);
+    m_borderWidth = width;
+}
+
+void Layer::runActionForKeyPath(const QString &keyPath, const AnimationValue &oldValue, const AnimationValue &newValue)
+{
+    // A layer made in this update is not on screen yet: it shows its values at once.
+    if (!transactionAnimatesChanges() || m_madeInGeneration == transactionGeneration() || oldValue == newValue) return;
+    const auto own = m_actions.find(keyPath);
+    Animation action;
+    if (own != m_actions.end()) {
+        action = own->second;
+    } else {
+        action.duration = 0.25;
+        action.timingFunction = MediaTimingFunction::defaultFunction();
+    }
+    action.keyPath = keyPath;
+    if (action.fromValue.isNil()) action.fromValue = presentationValueForKeyPath(keyPath);
+    if (action.toValue.isNil()) action.toValue = newValue;
+    addAnimation(action, keyPath);
+}
+
+AnimationValue Layer::valueForKeyPath(const QString &keyPath) const
+{
+    if (keyPath == keyOpacity()) return static_cast<double>(m_opacity);
+    if (keyPath == QLatin1String("position")) return m_position;
+    if (keyPath == QLatin1String("bounds")) return m_bounds;
+    if (keyPath == QLatin1String("transform")) return m_transform;
+    if (keyPath == QLatin1String("transform.scale")) {
+        const TransformDecomposition parts = TransformDecompose(m_transform);
+        return (parts.scaleX + parts.scaleY) / 2;
+    }
+    if (keyPath == QLatin1String("transform.rotation")) return TransformDecompose(m_transform).rotation;
+    if (keyPath == QLatin1String("borderWidth")) return m_borderWidth;
+    if (keyPath == QLatin1String("borderColor")) return m_borderColor;
+    if (keyPath == QLatin1String("backgroundColor")) return m_backgroundColor;
+    return ownValueForKeyPath(keyPath);
+}
+
+void Layer::setValueForKeyPath(const QString &keyPath, const AnimationValue &value)
+{
+    if (keyPath == keyOpacity() && value.isNumber()) return setOpacity(static_cast<float>(value.number()));
+    if (keyPath == QLatin1String("position") && value.get<cg::Point>()) return setPosition(*value.get<cg::Point>());
+    if (keyPath == QLatin1String("bounds") && value.get<cg::Rect>()) return setBounds(*value.get<cg::Rect>());
+    if (keyPath == QLatin1String("transform") && value.get<Transform3D>()) return setTransform(*value.get<Transform3D>());
+    if ((keyPath == QLatin1String("transform.scale") || keyPath == QLatin1String("transform.rotation")) && value.isNumber()) {
+        // One part of the transform changes (and animates) on its own.
+        runActionForKeyPath(keyPath, valueForKeyPath(keyPath), value);
+        TransformDecomposition parts = TransformDecompose(m_transform);
+        if (keyPath == QLatin1String("transform.scale")) parts.scaleX = parts.scaleY = parts.scaleZ = value.number();
+        else parts.rotation = value.number();
+        m_transform = TransformRecompose(parts);
+        return;
+    }
+    if (keyPath == QLatin1String("borderWidth") && value.isNumber()) return setBorderWidth(value.number());
+    if (keyPath == QLatin1String("borderColor") && isColorOrNil(value)) return setBorderColor(value.color());
+    if (keyPath == QLatin1String("backgroundColor") && isColorOrNil(value)) return setBackgroundColor(value.color());
+    setOwnValueForKeyPath(keyPath, value);
+}
+
+AnimationValue Layer::ownValueForKeyPath(const QString &) const { return {}; }
+
+bool Layer::setOwnValueForKeyPath(const QString &, const AnimationValue &) { return false; }
+
+AnimationValue Layer::presentationValueForKeyPath(const QString &keyPath) const
+{
+    return presentationValueForKeyPath(keyPath, CurrentMediaTime());
+}
+
+AnimationValue Layer::presentationValueForKeyPath(const QString &keyPath, double time) const
+{
+    if (const Animation *animation = activeAnimationForKeyPath(keyPath, time)) {
+        // An animation whose values are of another kind than the key path's shows nothing.
+        AnimationValue shown = *animation->presentationValueAt(time);
+        const AnimationValue model = valueForKeyPath(keyPath);
+        if (!shown.isNil() && (model.isNil() || shown.kind() == model.kind())) return shown;
+        return model;
+    }
+    if (keyPath == QLatin1String("transform")) {
+        const Animation *scale = activeAnimationForKeyPath(QStringLiteral("transform.scale"), time);
+        const Animation *rotation = activeAnimationForKeyPath(QStringLiteral("transform.rotation"), time);
+        if (!scale && !rotation) return m_transform;
+        TransformDecomposition parts = TransformDecompose(m_transform);
+        if (scale) parts.scaleX = parts.scaleY = parts.scaleZ = scale->presentationValueAt(time)->number();
+        if (rotation) parts.rotation = rotation->presentationValueAt(time)->number();
+        return TransformRecompose(parts);
+    }
+    if (keyPath == QLatin1String("transform.scale") || keyPath == QLatin1String("transform.rotation")) {
+        const TransformDecomposition parts = TransformDecompose(*presentationValueForKeyPath(QStringLiteral("transform"), time).get<Transform3D>());
+        return keyPath == QLatin1String("transform.scale") ? (parts.scaleX + parts.scaleY) / 2 : parts.rotation;
+    }
+    return valueForKeyPath(keyPath);
+}
 
 Layer::~Layer()
 {
@@ -119,14 +267,27 @@ void Layer::setFrame(cg::Rect frame)
     m_position = cg::Point(frame.origin.x + m_anchorPoint.x * frame.size.width, frame.origin.y + m_anchorPoint.y * frame.size.height);
 }
 
-cg::AffineTransform Layer::transformToSuperlayer() const
+namespace {
+
+cg::AffineTransform layerToSuperlayer(cg::Rect bounds, cg::Point anchorPoint, cg::Point position, const Transform3D &transform)
 {
     // Own coordinates → bounds-relative → about the anchor → the superlayer.
-    const double ax = m_bounds.origin.x + m_anchorPoint.x * m_bounds.size.width;
-    const double ay = m_bounds.origin.y + m_anchorPoint.y * m_bounds.size.height;
+    const double ax = bounds.origin.x + anchorPoint.x * bounds.size.width;
+    const double ay = bounds.origin.y + anchorPoint.y * bounds.size.height;
     const cg::AffineTransform toAnchor(1, 0, 0, 1, -ax, -ay);
-    const cg::AffineTransform toPosition(1, 0, 0, 1, m_position.x, m_position.y);
-    return toAnchor.concatenating(m_transform.affineTransform()).concatenating(toPosition);
+    const cg::AffineTransform toPosition(1, 0, 0, 1, position.x, position.y);
+    return toAnchor.concatenating(transform.affineTransform()).concatenating(toPosition);
+}
+
+} // namespace
+
+cg::AffineTransform Layer::transformToSuperlayer() const { return layerToSuperlayer(m_bounds, m_anchorPoint, m_position, m_transform); }
+
+cg::AffineTransform Layer::presentationTransformToSuperlayer(double time) const
+{
+    return layerToSuperlayer(*presentationValueForKeyPath(QStringLiteral("bounds"), time).get<cg::Rect>(), m_anchorPoint,
+                             *presentationValueForKeyPath(QStringLiteral("position"), time).get<cg::Point>(),
+                             *presentationValueForKeyPath(QStringLiteral("transform"), time).get<Transform3D>());
 }
 
 KesObjectPtr Layer::valueForKey(const QString &key) const
@@ -191,22 +352,55 @@ const Animation *Layer::activeAnimationForKeyPath(const QString &keyPath, double
 
 float Layer::presentationOpacity() const
 {
-    const double now = CurrentMediaTime();
-    const Animation *animation = activeAnimationForKeyPath(QStringLiteral("opacity"), now);
-    if (!animation) return m_opacity;
-    return static_cast<float>(mix(animation->fromValue, animation->toValue, *animation->progressAt(now)));
+    const AnimationValue shown = presentationValueForKeyPath(keyOpacity());
+    return shown.isNumber() ? static_cast<float>(shown.number()) : m_opacity;
 }
 
 LayerRef TransformLayer::make() { return std::make_shared<TransformLayer>(); }
 
-cg::PathRef ShapeLayer::presentationPath() const
+cg::PathRef ShapeLayer::presentationPath() const { return presentationValueForKeyPath(QStringLiteral("path")).path(); }
+
+void ShapeLayer::setPath(cg::PathRef path)
 {
-    const double now = CurrentMediaTime();
-    const Animation *animation = activeAnimationForKeyPath(QStringLiteral("path"), now);
-    if (!animation) return m_path;
-    const double t = *animation->progressAt(now);
-    if (cg::PathRef mixed = mixPaths(animation->fromPath, animation->toPath, t)) return mixed;
-    return t < 1 && animation->fromPath ? animation->fromPath : animation->toPath;
+    runActionForKeyPath(QStringLiteral("path"), m_path, path);
+    m_path = std::move(path);
+}
+
+void ShapeLayer::setStrokeColor(std::optional<cg::Color> color)
+{
+    runActionForKeyPath(QStringLiteral("strokeColor"), m_strokeColor, color);
+    m_strokeColor = std::move(color);
+}
+
+void ShapeLayer::setFillColor(std::optional<cg::Color> color)
+{
+    runActionForKeyPath(QStringLiteral("fillColor"), m_fillColor, color);
+    m_fillColor = std::move(color);
+}
+
+void ShapeLayer::setLineWidth(double width)
+{
+    runActionForKeyPath(QStringLiteral("lineWidth"), m_lineWidth, width);
+    m_lineWidth = width;
+}
+
+AnimationValue ShapeLayer::ownValueForKeyPath(const QString &keyPath) const
+{
+    if (keyPath == QLatin1String("path")) return m_path;
+    if (keyPath == QLatin1String("lineWidth")) return m_lineWidth;
+    if (keyPath == QLatin1String("strokeColor")) return m_strokeColor;
+    if (keyPath == QLatin1String("fillColor")) return m_fillColor;
+    return Layer::ownValueForKeyPath(keyPath);
+}
+
+bool ShapeLayer::setOwnValueForKeyPath(const QString &keyPath, const AnimationValue &value)
+{
+    if (keyPath == QLatin1String("path") && (value.isNil() || value.path())) setPath(value.path());
+    else if (keyPath == QLatin1String("lineWidth") && value.isNumber()) setLineWidth(value.number());
+    else if (keyPath == QLatin1String("strokeColor") && isColorOrNil(value)) setStrokeColor(value.color());
+    else if (keyPath == QLatin1String("fillColor") && isColorOrNil(value)) setFillColor(value.color());
+    else return Layer::setOwnValueForKeyPath(keyPath, value);
+    return true;
 }
 
 TextLayerRef TextLayer::make() { return std::make_shared<TextLayer>(); }

@@ -3,24 +3,34 @@
 // indexed sublayers, geometry as on the platform (bounds, position, anchor
 // point and a transform about the anchor; the frame is derived from them and
 // its origin offsets the sublayers' coordinates), z order, opacity, hidden
-// flag, backing scale, background, border and corner radius, key-value
-// entries, and explicit animations of opacity and path evaluated on the
-// main run loop's clock; shape layers stroke and fill a path, text layers
-// draw a plain or attributed string, transform layers only group. Layers are
-// mutable objects owned by their superlayer; the superlayer link is weak. As
-// on the platform, a new shape layer fills in opaque black, strokes nothing
-// and has a line width of 1. Nothing animates implicitly: a property set is
-// shown as set, so a transaction only groups changes.
+// flag, backing scale, background, border and corner radius, contents
+// images, key-value entries, and animations of every animatable key path
+// evaluated on the main run loop's clock; shape layers stroke and fill a
+// path, text layers draw a plain or attributed string, transform layers only
+// group. Layers are mutable objects owned by their superlayer; the
+// superlayer link is weak. As on the platform, a new shape layer fills in
+// opaque black, strokes nothing and has a line width of 1.
+//
+// Implicit animations: inside TransactionRun(true, …) a changed animatable
+// property animates from the value shown to the new one, with the layer's
+// own action for the key path (setActions) or else the default action
+// (0.25 s on the default timing curve). A layer made since the last
+// outermost transaction ended takes its values at once, as a layer not yet
+// on screen does, so a new layer never flashes in from its defaults. With
+// actions off, and outside any transaction, values are set at once.
 
 #include "platform/color/CGColorSpace.h"
 #include "platform/core/KesObject.h"
 #include "platform/geometry/CATransform3D.h"
 #include "platform/geometry/CGPath.h"
+#include "platform/imageio/CGImage.h"
 #include "platform/layers/CAAnimation.h"
 #include "platform/text/CTAttributedString.h"
 
 #include <QtCore/QString>
 
+#include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -37,7 +47,7 @@ using LayerRef = std::shared_ptr<Layer>;
 class Layer : public std::enable_shared_from_this<Layer> {
 public:
     static LayerRef make();
-    Layer() = default;
+    Layer();
     Layer(const Layer &) = delete;
     Layer &operator=(const Layer &) = delete;
     virtual ~Layer();
@@ -63,36 +73,42 @@ public:
     // Keeps the anchor point: sets the bounds size and the position that puts the frame there.
     void setFrame(cg::Rect frame);
     cg::Rect bounds() const { return m_bounds; }
-    void setBounds(cg::Rect bounds) { m_bounds = bounds; }
+    void setBounds(cg::Rect bounds);
     cg::Point position() const { return m_position; }
-    void setPosition(cg::Point position) { m_position = position; }
+    void setPosition(cg::Point position);
     // Unit coordinates of the bounds; (0.5, 0.5) by default.
     cg::Point anchorPoint() const { return m_anchorPoint; }
     void setAnchorPoint(cg::Point anchor) { m_anchorPoint = anchor; }
     // Applied about the anchor point.
     const Transform3D &transform() const { return m_transform; }
-    void setTransform(const Transform3D &transform) { m_transform = transform; }
+    void setTransform(const Transform3D &transform);
     // The mapping from the layer's own coordinates to its superlayer's
     // (the 2D part of the transform).
     cg::AffineTransform transformToSuperlayer() const;
+    // The same mapping for the geometry shown at the time (animations applied).
+    cg::AffineTransform presentationTransformToSuperlayer(double time) const;
 
     // ---- Properties
     double zPosition() const { return m_zPosition; }
     void setZPosition(double z) { m_zPosition = z; }
     float opacity() const { return m_opacity; }
-    void setOpacity(float opacity) { m_opacity = opacity; }
+    void setOpacity(float opacity);
     bool isHidden() const { return m_hidden; }
     void setHidden(bool hidden) { m_hidden = hidden; }
     double contentsScale() const { return m_contentsScale; }
     void setContentsScale(double scale) { m_contentsScale = scale; }
     const std::optional<cg::Color> &backgroundColor() const { return m_backgroundColor; }
-    void setBackgroundColor(std::optional<cg::Color> color) { m_backgroundColor = std::move(color); }
+    void setBackgroundColor(std::optional<cg::Color> color);
     const std::optional<cg::Color> &borderColor() const { return m_borderColor; }
-    void setBorderColor(std::optional<cg::Color> color) { m_borderColor = std::move(color); }
+    void setBorderColor(std::optional<cg::Color> color);
     double borderWidth() const { return m_borderWidth; }
-    void setBorderWidth(double width) { m_borderWidth = width; }
+    void setBorderWidth(double width);
     double cornerRadius() const { return m_cornerRadius; }
     void setCornerRadius(double radius) { m_cornerRadius = radius; }
+    // An image drawn into the bounds (stretched to them), under the sublayers.
+    const cg::ImagePtr &contents() const { return m_contents; }
+    void setContents(cg::ImagePtr image) { m_contents = std::move(image); }
+    // The null string (the platform's nil) by default.
     const QString &name() const { return m_name; }
     void setName(const QString &name) { m_name = name; }
     bool shouldRasterize() const { return m_shouldRasterize; }
@@ -108,6 +124,23 @@ public:
     // ---- Key-value entries (nullptr for a key never set)
     KesObjectPtr valueForKey(const QString &key) const;
     void setValueForKey(const QString &key, KesObjectPtr value);
+
+    // ---- Key paths
+    // The model value of an animatable key path; none for a key path the layer lacks.
+    virtual AnimationValue valueForKeyPath(const QString &keyPath) const;
+    // Sets the key path's model value (a value of the wrong kind is ignored);
+    // inside a transaction with actions on it animates as the class comment says.
+    virtual void setValueForKeyPath(const QString &keyPath, const AnimationValue &value);
+    // The value shown now, or at the time: the model value, or what a
+    // running or filling animation of the key path makes of it. A running
+    // "transform.scale" or "transform.rotation" animation replaces that part
+    // of the transform shown.
+    AnimationValue presentationValueForKeyPath(const QString &keyPath) const;
+    AnimationValue presentationValueForKeyPath(const QString &keyPath, double time) const;
+
+    // ---- Actions: the animations the layer runs for changes of a key path in an animating transaction
+    const std::map<QString, Animation> &actions() const { return m_actions; }
+    void setActions(std::map<QString, Animation> actions) { m_actions = std::move(actions); }
 
     // ---- Animations
     // Replaces an animation under the same key; the animation starts at its
@@ -127,6 +160,13 @@ public:
 protected:
     // The value an animation of the key path shows at the present moment, if any.
     const Animation *activeAnimationForKeyPath(const QString &keyPath, double now) const;
+    // Called by every animatable setter before it stores the new value: adds
+    // the action's animation when the transaction animates changes.
+    void runActionForKeyPath(const QString &keyPath, const AnimationValue &oldValue, const AnimationValue &newValue);
+    // The model value as the subclasses' key paths see it (none when unknown).
+    virtual AnimationValue ownValueForKeyPath(const QString &keyPath) const;
+    // Stores a value of a subclass's own key path; false when it has none of that name and kind.
+    virtual bool setOwnValueForKeyPath(const QString &keyPath, const AnimationValue &value);
 
 private:
     std::vector<LayerRef> m_sublayers;
@@ -147,8 +187,12 @@ private:
     bool m_shouldRasterize = false;
     double m_rasterizationScale = 1;
     bool m_needsDisplay = false;
+    cg::ImagePtr m_contents;
     std::map<QString, KesObjectPtr> m_values;
     std::vector<std::pair<QString, Animation>> m_animations;
+    std::map<QString, Animation> m_actions;
+    // The transaction generation the layer was made in (see the class comment).
+    std::uint64_t m_madeInGeneration;
 };
 
 // A layer that groups its sublayers and draws nothing itself.
@@ -166,14 +210,14 @@ public:
     static ShapeLayerRef make();
 
     const cg::PathRef &path() const { return m_path; }
-    void setPath(cg::PathRef path) { m_path = std::move(path); }
+    void setPath(cg::PathRef path);
     // No colour (std::nullopt) paints nothing.
     const std::optional<cg::Color> &strokeColor() const { return m_strokeColor; }
-    void setStrokeColor(std::optional<cg::Color> color) { m_strokeColor = std::move(color); }
+    void setStrokeColor(std::optional<cg::Color> color);
     const std::optional<cg::Color> &fillColor() const { return m_fillColor; }
-    void setFillColor(std::optional<cg::Color> color) { m_fillColor = std::move(color); }
+    void setFillColor(std::optional<cg::Color> color);
     double lineWidth() const { return m_lineWidth; }
-    void setLineWidth(double width) { m_lineWidth = width; }
+    void setLineWidth(double width);
     cg::FillRule fillRule() const { return m_fillRule; }
     void setFillRule(cg::FillRule rule) { m_fillRule = rule; }
     // The path as shown now (a running path animation interpolates
@@ -181,6 +225,10 @@ public:
     cg::PathRef presentationPath() const;
 
     static cg::Color black();
+
+protected:
+    AnimationValue ownValueForKeyPath(const QString &keyPath) const override;
+    bool setOwnValueForKeyPath(const QString &keyPath, const AnimationValue &value) override;
 
 private:
     cg::PathRef m_path;
@@ -232,12 +280,25 @@ private:
     TextTruncation m_truncation = TextTruncation::None;
 };
 
-// Runs the block as one transaction; with implicit animations off nothing
-// the block sets is animated (here nothing ever is, so both ways run the
-// block as it is; the flag is kept for callers that read it).
+// Runs the block as one transaction: with implicit animations on, the
+// animatable properties the block changes animate (see Layer); with them off
+// they are set at once. The end of the outermost transaction commits the
+// layers made so far, so later changes to them may animate.
 void TransactionRun(bool enableImplicitAnimations, const std::function<void()> &block);
 // Whether the innermost running transaction has implicit animations off.
 bool TransactionDisablesActions();
+
+// The layer itself when its name is the name (two null names included; a
+// non-null name must be equal), else the first such layer below it, depth
+// first in sublayer order; nullptr when none is.
+LayerRef SublayerWithName(Layer &layer, const QString &name);
+// A new layer of the class with the name.
+template <class LayerClass = Layer> auto NewWithName(const QString &name)
+{
+    auto layer = LayerClass::make();
+    layer->setName(name);
+    return layer;
+}
 
 // The colour's red, green, blue and alpha in sRGB (grey spread to the three).
 void ColorGetSRGB(const cg::Color &color, double rgba[4]);

@@ -2,6 +2,7 @@
 
 #include "platform/layers/CALayer.h"
 
+#include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <algorithm>
@@ -39,15 +40,28 @@ QPainterPath toQPainterPath(const cg::Path &path, cg::FillRule rule)
     return q;
 }
 
-void paintShape(const ShapeLayer &shape, QPainter &painter)
+double shownNumber(const Layer &layer, const QString &keyPath, double time)
 {
-    const cg::PathRef shown = shape.presentationPath();
+    return layer.presentationValueForKeyPath(keyPath, time).number();
+}
+
+std::optional<cg::Color> shownColor(const Layer &layer, const QString &keyPath, double time)
+{
+    return layer.presentationValueForKeyPath(keyPath, time).color();
+}
+
+void paintShape(const ShapeLayer &shape, QPainter &painter, double time)
+{
+    const cg::PathRef shown = shape.presentationValueForKeyPath(QStringLiteral("path"), time).path();
     if (!shown || shown->isEmpty()) return;
     const QPainterPath path = toQPainterPath(*shown, shape.fillRule());
-    if (shape.fillColor() && shape.fillColor()->alpha > 0) painter.fillPath(path, toQColor(*shape.fillColor()));
-    if (shape.strokeColor() && shape.lineWidth() > 0) {
-        QPen pen(toQColor(*shape.strokeColor()));
-        pen.setWidthF(shape.lineWidth());
+    const std::optional<cg::Color> fill = shownColor(shape, QStringLiteral("fillColor"), time);
+    const std::optional<cg::Color> stroke = shownColor(shape, QStringLiteral("strokeColor"), time);
+    const double lineWidth = shownNumber(shape, QStringLiteral("lineWidth"), time);
+    if (fill && fill->alpha > 0) painter.fillPath(path, toQColor(*fill));
+    if (stroke && lineWidth > 0) {
+        QPen pen(toQColor(*stroke));
+        pen.setWidthF(lineWidth);
         pen.setCapStyle(Qt::FlatCap);
         pen.setJoinStyle(Qt::MiterJoin);
         painter.strokePath(path, pen);
@@ -62,21 +76,27 @@ QColor toQColor(const cg::RGBA &rgba)
     return q;
 }
 
-void paintBackgroundAndBorder(const Layer &layer, QPainter &painter)
+void paintBackgroundAndBorder(const Layer &layer, QPainter &painter, double time)
 {
-    const cg::Rect b = layer.bounds();
+    const cg::Rect b = *layer.presentationValueForKeyPath(QStringLiteral("bounds"), time).get<cg::Rect>();
     if (b.size.width <= 0 || b.size.height <= 0) return;
     QPainterPath box;
     box.addRoundedRect(QRectF(b.origin.x, b.origin.y, b.size.width, b.size.height), layer.cornerRadius(), layer.cornerRadius());
-    if (layer.backgroundColor() && layer.backgroundColor()->alpha > 0) painter.fillPath(box, toQColor(*layer.backgroundColor()));
-    if (layer.borderWidth() > 0 && layer.borderColor()) {
+    const std::optional<cg::Color> background = shownColor(layer, QStringLiteral("backgroundColor"), time);
+    if (background && background->alpha > 0) painter.fillPath(box, toQColor(*background));
+    if (layer.contents()) {
+        painter.drawImage(QRectF(b.origin.x, b.origin.y, b.size.width, b.size.height), layer.contents()->qImage());
+    }
+    const double borderWidth = shownNumber(layer, QStringLiteral("borderWidth"), time);
+    const std::optional<cg::Color> borderColor = shownColor(layer, QStringLiteral("borderColor"), time);
+    if (borderWidth > 0 && borderColor) {
         // The border lies inside the bounds.
-        const double inset = layer.borderWidth() / 2;
+        const double inset = borderWidth / 2;
         QPainterPath inner;
         const double radius = std::max(0.0, layer.cornerRadius() - inset);
         inner.addRoundedRect(QRectF(b.origin.x + inset, b.origin.y + inset, b.size.width - 2 * inset, b.size.height - 2 * inset), radius, radius);
-        QPen pen(toQColor(*layer.borderColor()));
-        pen.setWidthF(layer.borderWidth());
+        QPen pen(toQColor(*borderColor));
+        pen.setWidthF(borderWidth);
         painter.strokePath(inner, pen);
     }
 }
@@ -126,14 +146,16 @@ void paintText(const TextLayer &text, QPainter &painter)
 
 void LayerRenderInPainter(const Layer &layer, QPainter &painter)
 {
-    const float opacity = layer.presentationOpacity();
-    if (layer.isHidden() || opacity <= 0) return;
+    // Every property is read as shown at one moment.
+    const double time = CurrentMediaTime();
+    const float opacity = static_cast<float>(shownNumber(layer, QStringLiteral("opacity"), time));
+    if (layer.isHidden() || !(opacity > 0)) return;
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
-    const cg::AffineTransform t = layer.transformToSuperlayer();
+    const cg::AffineTransform t = layer.presentationTransformToSuperlayer(time);
     painter.setTransform(QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty), true);
-    if (!layer.isTransformLayer()) paintBackgroundAndBorder(layer, painter);
-    if (const auto *shape = dynamic_cast<const ShapeLayer *>(&layer)) paintShape(*shape, painter);
+    if (!layer.isTransformLayer()) paintBackgroundAndBorder(layer, painter, time);
+    if (const auto *shape = dynamic_cast<const ShapeLayer *>(&layer)) paintShape(*shape, painter, time);
     if (const auto *text = dynamic_cast<const TextLayer *>(&layer)) paintText(*text, painter);
     for (const LayerRef &sublayer : layer.sublayersInDrawingOrder()) LayerRenderInPainter(*sublayer, painter);
     painter.restore();

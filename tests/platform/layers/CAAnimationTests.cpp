@@ -1,7 +1,9 @@
 #include "platform/layers/CAAnimation.h"
 #include "platform/layers/CALayer.h"
 #include "platform/core/NSScalars.h"
+#include "platform/geometry/CGCubicSolver.h"
 #include "platform/runloop/KesRunLoop.h"
+#include "KesTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -15,6 +17,36 @@ protected:
 };
 
 } // namespace
+
+TEST(CAMediaTimingFunction, NamedCurvesAndTheirValuesThroughTheOneSolver)
+{
+    struct Case {
+        const char *name;
+        ca::MediaTimingFunction function;
+        ca::MediaTimingFunction points;
+    };
+    const Case cases[] = {
+        {"linear", ca::MediaTimingFunction::linear(), {0, 0, 1, 1}},
+        {"easeIn", ca::MediaTimingFunction::easeIn(), {0.42, 0, 1, 1}},
+        {"easeOut", ca::MediaTimingFunction::easeOut(), {0, 0, 0.58, 1}},
+        {"easeInOut", ca::MediaTimingFunction::easeInOut(), {0.42, 0, 0.58, 1}},
+        {"default", ca::MediaTimingFunction::defaultFunction(), {0.25, 0.1, 0.25, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.function, c.points);
+        for (double x : {0.0, 0.1, 0.37, 0.5, 0.9, 1.0}) {
+            const cg::CubicPoints curve{cg::Point(0, 0), cg::Point(c.points.c1x, c.points.c1y), cg::Point(c.points.c2x, c.points.c2y),
+                                        cg::Point(1, 1)};
+            EXPECT_EQ(c.function.valueAt(x), cg::CubicValueAtX(curve, x));
+        }
+        // Phases outside the unit interval are clamped first.
+        EXPECT_EQ(c.function.valueAt(-3), c.function.valueAt(0));
+        EXPECT_EQ(c.function.valueAt(7), c.function.valueAt(1));
+    }
+    // The default curve at a quarter: y where x(s) = 0.25 (s ≈ 0.4093 by bisection).
+    EXPECT_NEAR(ca::MediaTimingFunction::defaultFunction().valueAt(0.25), 0.4085, 1e-3);
+}
 
 TEST(CAMediaTimingFunction, EaseOutRisesFastThenSettles)
 {
@@ -109,4 +141,186 @@ TEST(CATransaction, RunsTheBlockAndTellsWhetherActionsAreOff)
     EXPECT_TRUE(ran);
     EXPECT_FALSE(inner);
     EXPECT_FALSE(ca::TransactionDisablesActions());
+}
+
+TEST_F(CAAnimationClock, ExplicitOpacityLeavesTheModelAtTheTargetAndShowsTheCurve)
+{
+    auto layer = ca::Layer::make();
+    layer->setOpacity(0.3f);
+    ca::AddAnimationForKeyPath(*layer, QStringLiteral("opacity"), 0, 1, 0.2, ca::MediaTimingFunction::easeOut());
+    EXPECT_FLOAT_EQ(layer->opacity(), 1);
+    EXPECT_EQ(layer->presentationValueForKeyPath(QStringLiteral("opacity")).number(), 0);
+    const ca::Animation *animation = layer->animationForKey(QStringLiteral("opacity"));
+    ASSERT_NE(animation, nullptr);
+    EXPECT_EQ(animation->fillMode, ca::FillMode::Both);
+    EXPECT_EQ(animation->duration, 0.2);
+    EXPECT_EQ(animation->timingFunction, ca::MediaTimingFunction::easeOut());
+    clock->advance(0.1);
+    EXPECT_NEAR(layer->presentationValueForKeyPath(QStringLiteral("opacity")).number(), ca::MediaTimingFunction::easeOut().valueAt(0.5), 1e-12);
+    EXPECT_GT(layer->presentationOpacity(), 0.5f);
+    // Any time can be asked, before or after the present.
+    EXPECT_EQ(layer->presentationValueForKeyPath(QStringLiteral("opacity"), 100).number(), 0);
+    EXPECT_EQ(layer->presentationValueForKeyPath(QStringLiteral("opacity"), 100.2).number(), 1);
+}
+
+TEST(CABasicAnimation, ValueAtTimeFollowsBeginDurationAndTiming)
+{
+    ca::Animation animation = ca::Animation::animationWithTiming(ca::MediaTimingFunction::linear());
+    animation.fromValue = 10;
+    animation.toValue = 20;
+    animation.beginTime = 1;
+    animation.duration = 2;
+    EXPECT_EQ(animation.valueAtTime(0), 10);
+    EXPECT_EQ(animation.valueAtTime(2), 15);
+    EXPECT_EQ(animation.valueAtTime(5), 20);
+    animation.timingFunction = ca::MediaTimingFunction::easeIn();
+    EXPECT_LT(animation.valueAtTime(2), 15);
+    // Values that are not numbers have no numeric value.
+    animation.fromValue = cg::Point(1, 2);
+    EXPECT_TRUE(std::isnan(animation.valueAtTime(2)));
+}
+
+TEST(CAAnimationValue, EveryKindMixesByItsComponents)
+{
+    const auto red = ca::ColorMakeSRGB(1, 0, 0, 1), blue = ca::ColorMakeSRGB(0, 0, 1, 0);
+    const ca::AnimationValue colour = ca::AnimationValueMix(red, blue, 0.25);
+    ASSERT_TRUE(colour.color());
+    EXPECT_EQ(colour.color()->components, (std::vector<double>{0.75, 0, 0.25}));
+    EXPECT_EQ(colour.color()->alpha, 0.75);
+    EXPECT_EQ(*ca::AnimationValueMix(cg::Point(0, 10), cg::Point(10, 20), 0.5).get<cg::Point>(), cg::Point(5, 15));
+    EXPECT_EQ(*ca::AnimationValueMix(cg::Rect(0, 0, 10, 10), cg::Rect(10, 20, 30, 50), 0.5).get<cg::Rect>(), cg::Rect(5, 10, 20, 30));
+    EXPECT_EQ(ca::AnimationValueMix(2.0, 4.0, 1.5).number(), 5); // a spring overshoots
+    // Values of two kinds show the end value.
+    EXPECT_EQ(ca::AnimationValueMix(2.0, cg::Point(1, 1), 0.1), ca::AnimationValue(cg::Point(1, 1)));
+}
+
+TEST(CAAnimationValue, TransformsMixTheirScaleTurnAndShift)
+{
+    // A quarter turn half-way is an eighth turn of the same size, not a matrix mix that shrinks it.
+    const ca::Transform3D turned = ca::Transform3D::makeRotation(M_PI / 2, 0, 0, 1).concatenating(ca::Transform3D::makeTranslation(10, 0, 0));
+    const ca::Transform3D half = *ca::AnimationValueMix(ca::Transform3D::identity(), turned, 0.5).get<ca::Transform3D>();
+    const ca::TransformDecomposition parts = ca::TransformDecompose(half);
+    EXPECT_NEAR(parts.rotation, M_PI / 4, 1e-12);
+    EXPECT_NEAR(parts.scaleX, 1, 1e-12);
+    EXPECT_NEAR(parts.scaleY, 1, 1e-12);
+    EXPECT_NEAR(parts.translationX, 5, 1e-12);
+    EXPECT_NEAR(half.determinant(), 1, 1e-12);
+    // Scale (0, 0, 1) at rest: half-way to it is half the size.
+    const ca::Transform3D shrunk = *ca::AnimationValueMix(ca::Transform3D::identity(), ca::Transform3D::makeScale(0, 0, 1), 0.5).get<ca::Transform3D>();
+    EXPECT_NEAR(shrunk.m11, 0.5, 1e-12);
+    EXPECT_NEAR(shrunk.m22, 0.5, 1e-12);
+    EXPECT_NEAR(shrunk.m33, 1, 1e-12);
+}
+
+TEST(CAAnimationValue, PathsMixPointByPointOrShowTheEnd)
+{
+    const cg::PathRef a = cg::Path::makeRect(cg::Rect(0, 0, 10, 10)), b = cg::Path::makeRect(cg::Rect(10, 0, 10, 10));
+    EXPECT_EQ(ca::AnimationValueMix(a, b, 0.5).path()->boundingBox(), cg::Rect(5, 0, 10, 10));
+    const cg::PathRef ellipse = cg::Path::makeEllipseInRect(cg::Rect(0, 0, 4, 4));
+    EXPECT_EQ(ca::AnimationValueMix(a, ellipse, 0.1).path(), ellipse);
+}
+
+TEST_F(CAAnimationClock, EveryAnimatableKeyPathIsShownAsAnimated)
+{
+    struct Case {
+        const char *keyPath;
+        ca::AnimationValue from, to, half;
+    };
+    const auto black = ca::ColorMakeSRGB(0, 0, 0, 1), white = ca::ColorMakeSRGB(1, 1, 1, 1), grey = ca::ColorMakeSRGB(0.5, 0.5, 0.5, 1);
+    const Case cases[] = {
+        {"opacity", 0.0, 1.0, 0.5},
+        {"position", cg::Point(0, 0), cg::Point(10, 4), cg::Point(5, 2)},
+        {"bounds", cg::Rect(0, 0, 2, 2), cg::Rect(0, 0, 4, 6), cg::Rect(0, 0, 3, 4)},
+        {"transform.scale", 0.0, 1.0, 0.5},
+        {"transform.rotation", 0.0, 1.0, 0.5},
+        {"lineWidth", 0.0, 3.0, 1.5},
+        {"borderWidth", 0.0, 2.0, 1.0},
+        {"borderColor", black, white, grey},
+        {"backgroundColor", black, white, grey},
+        {"strokeColor", black, white, grey},
+        {"fillColor", black, white, grey},
+        {"path", cg::Path::makeRect(cg::Rect(0, 0, 2, 2)), cg::Path::makeRect(cg::Rect(2, 0, 2, 2)), cg::Path::makeRect(cg::Rect(1, 0, 2, 2))},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.keyPath);
+        auto layer = ca::ShapeLayer::make();
+        const QString keyPath = QString::fromLatin1(c.keyPath);
+        ca::AddAnimationForKeyPath(*layer, keyPath, c.from, c.to, 1, ca::MediaTimingFunction::linear());
+        EXPECT_EQ(layer->valueForKeyPath(keyPath), c.to);
+        EXPECT_EQ(layer->presentationValueForKeyPath(keyPath), c.from);
+        EXPECT_EQ(layer->presentationValueForKeyPath(keyPath, clock->now() + 0.5), c.half);
+        EXPECT_EQ(layer->presentationValueForKeyPath(keyPath, clock->now() + 1), c.to);
+    }
+}
+
+TEST_F(CAAnimationClock, APartOfTheTransformAnimatesWithinTheRest)
+{
+    auto layer = ca::Layer::make();
+    layer->setTransform(ca::Transform3D::makeRotation(M_PI / 2, 0, 0, 1));
+    ca::AddAnimationForKeyPath(*layer, QStringLiteral("transform.scale"), 0, 1, 0.2, ca::MediaTimingFunction::linear());
+    clock->advance(0.1);
+    const ca::TransformDecomposition shown =
+        ca::TransformDecompose(*layer->presentationValueForKeyPath(QStringLiteral("transform")).get<ca::Transform3D>());
+    EXPECT_NEAR(shown.scaleX, 0.5, 1e-12);
+    EXPECT_NEAR(shown.rotation, M_PI / 2, 1e-12);
+    // The model keeps its turn at full size.
+    EXPECT_NEAR(layer->valueForKeyPath(QStringLiteral("transform.scale")).number(), 1, 1e-12);
+    EXPECT_NEAR(layer->valueForKeyPath(QStringLiteral("transform.rotation")).number(), M_PI / 2, 1e-12);
+}
+
+TEST_F(CAAnimationClock, ChangesAnimateOnlyInsideAnAnimatingTransactionOnACommittedLayer)
+{
+    auto layer = ca::Layer::make();
+    ca::TransactionRun(true, [&] { layer->setOpacity(0.5f); }); // made in this update: at once
+    EXPECT_TRUE(layer->animationKeys().empty());
+    EXPECT_FLOAT_EQ(layer->presentationOpacity(), 0.5f);
+
+    layer->setOpacity(0.2f); // outside any transaction: at once
+    ca::TransactionRun(false, [&] { layer->setOpacity(0.4f); });
+    EXPECT_TRUE(layer->animationKeys().empty());
+
+    ca::TransactionRun(true, [&] {
+        layer->setOpacity(0.4f); // unchanged: nothing to animate
+        layer->setPosition(cg::Point(10, 0));
+    });
+    const ca::Animation *move = layer->animationForKey(QStringLiteral("position"));
+    ASSERT_NE(move, nullptr);
+    EXPECT_EQ(layer->animationKeys(), std::vector<QString>{QStringLiteral("position")});
+    EXPECT_EQ(move->duration, 0.25);
+    EXPECT_EQ(move->timingFunction, ca::MediaTimingFunction::defaultFunction());
+    EXPECT_EQ(move->fromValue, ca::AnimationValue(cg::Point(0, 0)));
+    EXPECT_EQ(layer->position(), cg::Point(10, 0));
+    clock->advance(0.1);
+    // A second change starts where the first is shown.
+    const ca::AnimationValue shown = layer->presentationValueForKeyPath(QStringLiteral("position"));
+    ca::TransactionRun(true, [&] { layer->setPosition(cg::Point(0, 0)); });
+    EXPECT_EQ(layer->animationForKey(QStringLiteral("position"))->fromValue, shown);
+
+    // A layer made inside the update takes its values at once, also when added to a committed one.
+    ca::TransactionRun(true, [&] {
+        auto edge = ca::ShapeLayer::make();
+        edge->setLineWidth(3);
+        layer->addSublayer(edge);
+        EXPECT_TRUE(edge->animationKeys().empty());
+    });
+}
+
+TEST_F(CAAnimationClock, AnActionGivenForOneChangeRunsThenTheLayersOwnComeBack)
+{
+    auto layer = ca::Layer::make();
+    ca::TransactionRun(false, [] {});
+    ca::Animation slow = ca::Animation::animationWithTiming(ca::MediaTimingFunction::easeIn());
+    slow.duration = 2;
+    ca::AddAnimationForKeyPathToValue(*layer, &slow, QStringLiteral("opacity"), 0.0);
+    const ca::Animation *fade = layer->animationForKey(QStringLiteral("opacity"));
+    ASSERT_NE(fade, nullptr);
+    EXPECT_EQ(fade->duration, 2);
+    EXPECT_EQ(fade->timingFunction, ca::MediaTimingFunction::easeIn());
+    EXPECT_EQ(fade->fromValue, ca::AnimationValue(1.0));
+    EXPECT_EQ(fade->toValue, ca::AnimationValue(0.0));
+    EXPECT_TRUE(layer->actions().empty());
+    // Without an animation the default action runs.
+    ca::AddAnimationForKeyPathToValue(*layer, nullptr, QStringLiteral("borderWidth"), 2.0);
+    EXPECT_EQ(layer->animationForKey(QStringLiteral("borderWidth"))->duration, 0.25);
+    EXPECT_KES_ASSERTION(ca::AddAnimationForKeyPathToValue(*layer, nullptr, QString(), 2.0), "keyPath.length != 0");
 }

@@ -165,3 +165,47 @@ TEST(CALayerPainting, BackgroundCornersTextAndTransformLayers)
     EXPECT_GT(red, 10);                                             // the glyphs, upright, at the top
     EXPECT_EQ(image.pixelColor(5, 35).alpha(), 0);
 }
+
+TEST(CALayerNames, SublayerWithNameLooksAtTheLayerThenDepthFirst)
+{
+    auto a = ca::NewWithName(QStringLiteral("A"));
+    auto b = ca::NewWithName<ca::ShapeLayer>(QStringLiteral("B"));
+    auto d = ca::NewWithName(QStringLiteral("D"));
+    auto c = ca::NewWithName(QStringLiteral("C"));
+    auto unnamed = ca::Layer::make();
+    auto deepC = ca::NewWithName(QStringLiteral("C"));
+    b->addSublayer(d);
+    d->addSublayer(deepC);
+    a->addSublayer(b);
+    a->addSublayer(c);
+    c->addSublayer(unnamed);
+    EXPECT_EQ(b->name(), QStringLiteral("B"));
+    EXPECT_EQ(ca::SublayerWithName(*a, QStringLiteral("A")), a);
+    EXPECT_EQ(ca::SublayerWithName(*a, QStringLiteral("B")), b);
+    EXPECT_EQ(ca::SublayerWithName(*a, QStringLiteral("C")), deepC); // depth first: B's tree before C
+    EXPECT_EQ(ca::SublayerWithName(*a, QStringLiteral("E")), nullptr);
+    // The null name finds the first unnamed layer, the receiver itself when it has none.
+    EXPECT_EQ(ca::SublayerWithName(*a, QString()), unnamed);
+    EXPECT_EQ(ca::SublayerWithName(*unnamed, QString()), unnamed);
+    // An empty name is a name: the null name does not match it.
+    auto empty = ca::NewWithName(QStringLiteral(""));
+    EXPECT_EQ(ca::SublayerWithName(*empty, QString()), nullptr);
+    EXPECT_EQ(ca::SublayerWithName(*unnamed, QStringLiteral("")), nullptr);
+}
+
+TEST(CALayerPainting, ContentsImageFillsTheBounds)
+{
+    QImage pixels(2, 2, QImage::Format_ARGB32_Premultiplied);
+    pixels.fill(QColor(255, 0, 0));
+    pixels.setPixelColor(1, 1, QColor(0, 0, 255));
+    auto root = ca::Layer::make();
+    auto layer = ca::Layer::make();
+    layer->setFrame(cg::Rect(2, 2, 10, 10));
+    layer->setContentsScale(2);
+    layer->setContents(std::make_shared<const cg::Image>(pixels));
+    root->addSublayer(layer);
+    const QImage image = render(*root);
+    EXPECT_EQ(image.pixelColor(4, 4), QColor(255, 0, 0));   // top left quarter
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(0, 0, 255)); // bottom right quarter, not flipped
+    EXPECT_EQ(image.pixelColor(13, 13).alpha(), 0);         // nothing outside the bounds
+}

@@ -1,0 +1,94 @@
+// A few overlays painted as the canvas paints them and compared with the
+// pictures in images/: a single selection's resize and rotate handles at
+// zoom 1 and 4, and a selected scene's outline with its title, all at
+// contents scale 2. A failing comparison writes the drawn picture beside
+// the expected one (see tests/support/KesTestImageComparison.h); a changed
+// look is accepted by copying its actual.png over the picture here.
+#include "handles/KesGizmo_LayerResize.h"
+#include "handles/KesGizmo_LayerRotate.h"
+#include "handles/KesGizmo_SceneOutline.h"
+
+#include "KesHandlesFixtures.h"
+#include "KesTestImageComparison.h"
+#include "model/KesModelSettings.h"
+#include "platform/layers/CALayerPainting.h"
+
+#include <QtCore/QDir>
+#include <QtGui/QPainter>
+#include <gtest/gtest.h>
+
+using namespace kes_handles_test;
+
+namespace {
+
+// Antialiased edges differ by a level or two between rasterisers.
+constexpr KesImageTolerance kTolerance{.channelTolerance = 8, .pixelBudget = 40};
+
+// Compares with the named picture; a missing picture fails with the drawn one written out to be looked at.
+::testing::AssertionResult matchesPicture(const QImage &drawn, const char *name)
+{
+    const QImage expected(QDir(QStringLiteral(KES_HANDLES_IMAGES)).filePath(QString::fromLatin1(name)));
+    if (!expected.isNull()) return kesImagesMatch(drawn, expected, kTolerance);
+    const QString folder = kesImageComparisonFolder();
+    QDir().mkpath(folder);
+    drawn.save(QDir(folder).filePath(QString::fromLatin1(name)));
+    return ::testing::AssertionFailure() << "no picture " << name << "; the drawn one is in " << folder.toStdString();
+}
+
+// The handles' layers under one root, painted over white at the transformer's contents scale.
+QImage paint(const std::vector<KesInterfacePtr> &gizmos, const KesContextPtr &context, const KesTestTransformer &t, QSize viewSize)
+{
+    const double scale = t.contentsScale();
+    QImage image(viewSize * scale, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    ca::LayerRef root = ca::Layer::make();
+    ca::TransactionRun(false, [&] {
+        root->setBounds(cg::Rect(0, 0, viewSize.width(), viewSize.height()));
+        root->setAnchorPoint({0, 0});
+        for (const KesInterfacePtr &gizmo : gizmos)
+            if (ca::LayerRef layer = gizmo->layerInContext(context.get(), &t, nullptr)) root->addSublayer(layer);
+    });
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    ca::LayerRenderInPainter(*root, painter);
+    painter.end();
+    return image;
+}
+
+} // namespace
+
+class KesGizmoScreenshot : public HandleClock {};
+
+TEST_F(KesGizmoScreenshot, ASelectedLayersResizeAndRotateHandles)
+{
+    const KesModelPtr model = kes_test_document::model({kes_test_document::scene("S", {rect("R", 30, 30, 60, 40)})});
+    // The rotate handle shows with the Transform section open.
+    const KesContextPtr context = contextFor(model, KesModelSettings::modelSettings()->replacingDisclosedSections(KesDisclosedSection_Transform));
+    const KesLayerNavigatorPtr navigator = navigatorTo(model, "S", "R");
+    std::vector<KesInterfacePtr> gizmos;
+    for (const auto &handle : KesGizmo_LayerResize_Single::gizmosForAllRectPointsOfSelectedLayerNavigator(navigator)) gizmos.push_back(handle);
+    gizmos.push_back(KesGizmo_LayerRotate_Single::gizmoWithLayerNavigator(navigator));
+
+    struct Case {
+        double zoom;
+        KesVector2D shift;
+        QSize viewSize;
+        const char *picture;
+    };
+    for (const Case &k : {Case{1, {0, 0}, {120, 100}, "resize-rotate-zoom1.png"}, Case{4, {-100, -100}, {280, 200}, "resize-rotate-zoom4.png"}}) {
+        SCOPED_TRACE(k.picture);
+        const KesTestTransformer t(k.zoom, k.shift);
+        EXPECT_TRUE(matchesPicture(paint(gizmos, context, t, k.viewSize), k.picture));
+    }
+}
+
+TEST_F(KesGizmoScreenshot, ASelectedScenesOutlineWithItsTitle)
+{
+    const KesModelPtr model = kes_test_document::model({kes_test_document::scene("Home", {}, cg::Rect(0, 0, 160, 100))});
+    const KesContextPtr context = contextFor(model);
+    const auto scene = KesModelNavigator::navigatorWithModel(model)->navigatorToSceneWithName(QStringLiteral("Home"));
+    const KesTestTransformer t(1, {20, 40});
+    const QImage drawn = paint({KesGizmo_SceneOutline::gizmoWithSceneNavigator(scene, true)}, context, t, {200, 160});
+    EXPECT_TRUE(matchesPicture(drawn, "scene-outline-title.png"));
+}

@@ -1,0 +1,52 @@
+#pragma once
+// Small documents and the overlay's clock for the handle suites: a model of
+// scenes, the context over it, navigators by scene and layer name, the
+// camera double at a zoom, and a manual clock installed for the test's life.
+
+#include "KesNavigatorFixtures.h"
+#include "KesTestTransformer.h"
+#include "editor/KesContext.h"
+#include "model/KesModelSettings.h"
+#include "platform/runloop/KesRunLoop.h"
+
+#include <gtest/gtest.h>
+
+namespace kes_handles_test {
+
+using kes_navigators::navigatorTo;
+using kes_navigators::rect;
+
+inline KesContextPtr contextFor(const KesModelPtr &model, KesModelSettingsPtr settings = nullptr)
+{
+    if (!settings) settings = KesModelSettings::modelSettings();
+    // The cache built for the model, as the event processor builds it.
+    return std::dynamic_pointer_cast<const KesContext>(KesContext::emptyContext()->contextReplacingModel(model, settings, nullptr));
+}
+
+// Installs a manual clock on the main run loop for the test's life.
+class HandleClock : public ::testing::Test {
+protected:
+    void SetUp() override { KesRunLoop::main().setClock(clock); }
+    void TearDown() override { KesRunLoop::main().setClock(nullptr); }
+    std::shared_ptr<KesManualTimeSource> clock = std::make_shared<KesManualTimeSource>(1000);
+};
+
+// The key paths of a layer's animations with their ends, durations and curves.
+struct AnimationFacts {
+    QString keyPath;
+    ca::AnimationValue from, to;
+    double duration;
+    ca::MediaTimingFunction timing;
+};
+
+inline std::vector<AnimationFacts> animationsOf(const ca::LayerRef &layer)
+{
+    std::vector<AnimationFacts> facts;
+    for (const QString &key : layer->animationKeys()) {
+        const ca::Animation *a = layer->animationForKey(key);
+        facts.push_back({a->keyPath, a->fromValue, a->toValue, a->duration, a->timingFunction});
+    }
+    return facts;
+}
+
+} // namespace kes_handles_test
