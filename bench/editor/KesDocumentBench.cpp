@@ -51,9 +51,9 @@ public:
         KesLayer::Parts parts = layers.back()->parts();
         parts.opacity = KesNumber::numberWithValue(opacity);
         layers.back() = KesLayer::layerWithParts(parts);
-        groups.back() = groups.back()->replacingSublayers(layers);
+        groups.back() = groups.back()->replacingSublayers(std::move(layers));
         KesSceneArray scenes = model->scenes();
-        scenes.front() = scene->replacingRootLayer(scene->rootLayer()->replacingSublayers(groups));
+        scenes.front() = scene->replacingRootLayer(scene->rootLayer()->replacingSublayers(std::move(groups)));
         delegate.setModel(model->replacingScenes(scenes));
         delegate.registerUndoWithName(QStringLiteral("Opacity"));
         return nullptr;

@@ -57,7 +57,7 @@ inline KesModelPtr KesBenchWithOpacity(const KesModelPtr &model, std::size_t lay
     parts.opacity = KesNumber::numberWithValue(opacity);
     sublayers[layer] = KesLayer::layerWithParts(parts);
     KesSceneArray scenes = model->scenes();
-    scenes.front() = scene->replacingRootLayer(scene->rootLayer()->replacingSublayers(sublayers));
+    scenes.front() = scene->replacingRootLayer(scene->rootLayer()->replacingSublayers(std::move(sublayers)));
     return model->replacingScenes(scenes);
 }
 

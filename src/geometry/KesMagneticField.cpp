@@ -55,12 +55,132 @@ std::uint64_t hashOf(const KesMagnet_Line &line)
     return h;
 }
 
+// A distance test of a snapping step, std::hypot(dx, dy) < reach, answered
+// from the squared length where it lies far enough from the squared reach
+// that no rounding of either could change the answer (std::hypot is within
+// an ulp, the square within three), and from std::hypot in the narrow band
+// between. Reaches far from 1 (whose squares could leave the range of
+// doubles) always take std::hypot.
+class SquaredReach {
+public:
+    explicit SquaredReach(double reach)
+        : m_reach(reach), m_usable(reach >= 1e-100 && reach <= 1e100), m_low(reach * reach * (1 - 1e-9)),
+          m_high(reach * reach * (1 + 1e-9)) {}
+    double reach() const { return m_reach; }
+    bool isUnbounded() const { return m_reach == kInfinity; }
+    bool contains(double dx, double dy) const
+    {
+        if (m_usable) {
+            const double s = dx * dx + dy * dy;
+            if (s < m_low) return true;
+            if (s > m_high) return false;
+        }
+        return std::hypot(dx, dy) < m_reach;
+    }
+
+private:
+    double m_reach;
+    bool m_usable;
+    double m_low, m_high;
+};
+
+// Whether a vector of squared length s is surely longer than length, so that
+// its std::hypot could neither be shorter nor equal (the same margins).
+bool surelyLongerThan(double s, double length) { return length >= 1e-100 && length <= 1e100 && s > length * length * (1 + 1e-9); }
+
+// The points of an iron a crossing's point magnet is tested against: the
+// iron's own point, or a rectangle's nine important points, in their order.
+struct StepIron {
+    bool isRect = false;
+    std::size_t count = 0;
+    KesPoint2D points[9];
+
+    explicit StepIron(const KesIron &iron)
+    {
+        if (iron.shape() == KesIron::Shape::Point) {
+            points[count++] = static_cast<const KesIron_Point &>(iron).position();
+            return;
+        }
+        isRect = true;
+        for (const KesIron_PointPtr &p : static_cast<const KesIron_Rect &>(iron).importantIronPoints()) {
+            KES_ASSERT(count < 9);
+            points[count++] = p->position();
+        }
+    }
+
+    // As a point magnet at the position attracts the iron, its parents aside.
+    bool isAttractedBy(KesPoint2D position, const SquaredReach &reach) const
+    {
+        if (isRect && reach.isUnbounded()) return true;
+        for (std::size_t k = 0; k < count; ++k)
+            if (reach.contains(points[k].x - position.x, points[k].y - position.y)) return true;
+        return false;
+    }
+
+    // The squared length of the shortest offset a point magnet at the
+    // position gives the iron, for comparisons that can skip the exact one.
+    double shortestSquaredOffset(KesPoint2D position, const SquaredReach &reach) const
+    {
+        double shortest = kInfinity;
+        for (std::size_t k = 0; k < count; ++k) {
+            const double dx = position.x - points[k].x, dy = position.y - points[k].y;
+            if (isRect && !reach.isUnbounded() && !reach.contains(-dx, -dy)) continue;
+            shortest = std::min(shortest, dx * dx + dy * dy);
+        }
+        return shortest;
+    }
+
+    // The offset a point magnet at the position gives the iron, exactly as
+    // the magnet's own attraction offset.
+    KesVector2D offset(KesPoint2D position, const SquaredReach &reach) const
+    {
+        if (!isRect) return KesVector2DFromPoints(position, points[0]);
+        KesVector2D best = {0, 0};
+        double bestLength = kInfinity;
+        for (std::size_t k = 0; k < count; ++k) {
+            if (!reach.isUnbounded() && !reach.contains(points[k].x - position.x, points[k].y - position.y)) continue;
+            const KesVector2D o = KesVector2DFromPoints(position, points[k]);
+            const double length = KesVector2DLength(o);
+            if (length < bestLength) {
+                best = o;
+                bestLength = length;
+            }
+        }
+        return best;
+    }
+
+    // Whether a point magnet at the position could give the iron a zero
+    // offset: one of the points lies on it within the tolerance.
+    bool mayTouch(KesPoint2D position) const
+    {
+        for (std::size_t k = 0; k < count; ++k)
+            if (KesVector2DEqual(KesVector2DFromPoints(position, points[k]), {0, 0})) return true;
+        return false;
+    }
+};
+
 // An intersection of two attracting units, at the first pair of their
-// members (i before j, by field index) that the pairwise walk would meet.
+// members (i before j, by field index) that the pairwise walk would meet,
+// kept as the point magnet it makes would be (position, the sum of the
+// parents' priorities, the larger status) without making it. Points and
+// paths among the pair keep the point their own intersection made.
 struct Crossing {
     std::size_t i, j;
-    KesMagnet_PointPtr point;
+    KesPoint2D position;
+    double priority;
+    KesMagnetStatus status;
+    KesMagnet_PointPtr point; // only where a point or path is a parent
+
+    bool isMandatory() const { return status == KesMagnetStatus_Limiting || status == KesMagnetStatus_Hidden; }
 };
+
+// The order of the step's walk over crossings: by their parents, then as made.
+bool precedes(const Crossing &x, std::size_t xIndex, const Crossing &y, std::size_t yIndex)
+{
+    if (x.i != y.i) return x.i < y.i;
+    if (x.j != y.j) return x.j < y.j;
+    return xIndex < yIndex;
+}
 } // namespace
 
 KesMagneticField::KesMagneticField(std::vector<KesMagnetPtr> magnets, std::shared_ptr<const KesMagnet_Grid> grid,
@@ -226,32 +346,29 @@ void KesMagneticField::getMagnetizedOffset(KesVector2D *outOffset, std::vector<K
     // Two lines may meet in either order, and the crossing is computed from
     // the first, so both orders are taken when their members interleave.
     // Parallel lines never cross: such pairs are skipped before intersecting.
-    // Two lines cross at one point, which attracts the iron only when it lies
-    // within a point magnet's reach of the iron's bounds (every point of the
-    // iron lies inside them): a crossing farther out is never made. The
-    // margin is well beyond the points' own test, which decides the rest.
-    const cg::Rect ironBounds = iron->bounds().standardized();
+    // A crossing of two lines is kept as a record; its point magnet is made
+    // only if the moved iron touches it, the one case where it is listed.
+    const StepIron ironPoints(*iron);
     // Every point magnet has the same reach.
     static const double pointViewDistance = KesMagnet_Point::magnetWithPosition({0, 0}, 0, nullptr, KesMagnetStatus_Guide, {})->viewSnapDistance();
-    const double pointReach = reach.modelDistance(pointViewDistance);
-    const bool boundedCrossings = std::isfinite(pointReach) && std::isfinite(ironBounds.minX()) && std::isfinite(ironBounds.maxX())
-        && std::isfinite(ironBounds.minY()) && std::isfinite(ironBounds.maxY());
-    const double crossingMargin = pointReach * (1 + 1e-6) + 1e-6
-        + 1e-9 * std::max({std::fabs(ironBounds.minX()), std::fabs(ironBounds.maxX()), std::fabs(ironBounds.minY()), std::fabs(ironBounds.maxY())});
-    const auto outOfReach = [&](const KesMagnet_Line &l1, const KesMagnet_Line &l2) {
-        if (!boundedCrossings) return false;
-        // The point the lines' intersection takes, from the same lines in the same order.
-        const KesPoint2D p = KesLine2DIntersection(l1.stepLine(), l2.stepLine());
-        if (KesPoint2DIsBad(p)) return false; // left to the intersection's own refusal
-        return p.x < ironBounds.minX() - crossingMargin || p.x > ironBounds.maxX() + crossingMargin || p.y < ironBounds.minY() - crossingMargin
-            || p.y > ironBounds.maxY() + crossingMargin;
-    };
+    const SquaredReach pointReach(reach.modelDistance(pointViewDistance));
     std::vector<Crossing> crossings;
     const auto cross = [&](std::size_t i, std::size_t j) {
-        const KesMagnet_Line *l1 = m_magnets[i]->asLine(), *l2 = m_magnets[j]->asLine();
-        if (l1 && l2 && outOfReach(*l1, *l2)) return;
-        for (KesMagnet_PointPtr &point : m_magnets[i]->intersection(m_magnets[j]))
-            if (point->attractsIronGivenParentsAttract(*iron, reach)) crossings.push_back({i, j, std::move(point)});
+        const KesMagnetPtr &a = m_magnets[i], &b = m_magnets[j];
+        const KesMagnet_Line *l1 = a->asLine(), *l2 = b->asLine();
+        if (l1 && l2 && a != b) {
+            // As the lines' own intersection finds it.
+            if (l1->status() == KesMagnetStatus_Limiting && l2->status() == KesMagnetStatus_Limiting) return;
+            const KesPoint2D p = KesLine2DIntersection(l1->stepLine(), l2->stepLine());
+            if (KesPoint2DIsBad(p)) return;
+            if (!l1->isInfinite() && !KesLine2DSegmentContainsPoint(p, l1->line())) return;
+            if (!l2->isInfinite() && !KesLine2DSegmentContainsPoint(p, l2->line())) return;
+            if (ironPoints.isAttractedBy(p, pointReach)) crossings.push_back({i, j, p, a->priority() + b->priority(), std::max(a->status(), b->status()), nullptr});
+            return;
+        }
+        for (KesMagnet_PointPtr &point : a->intersection(b))
+            if (point->attractsIronGivenParentsAttract(*iron, reach))
+                crossings.push_back({i, j, point->position(), point->priority(), point->status(), std::move(point)});
     };
     for (std::size_t a = 0; a < attracting.size(); ++a) {
         const Unit &first = m_units[attracting[a]];
@@ -268,37 +385,59 @@ void KesMagneticField::getMagnetizedOffset(KesVector2D *outOffset, std::vector<K
             }
         }
     }
-    std::stable_sort(crossings.begin(), crossings.end(), [](const Crossing &x, const Crossing &y) { return x.i != y.i ? x.i < y.i : x.j < y.j; });
 
-    // Candidates: the attracting units, then their intersections. The best of
-    // the top-priority pool: the shortest offset, the first of equals (a
-    // unit's later members only repeat its offset).
-    const auto forEachCandidate = [&](const auto &visit) {
-        for (const std::size_t u : attracting) visit(*m_magnets[m_units[u].first]);
-        for (const Crossing &c : crossings) visit(*c.point);
-    };
+    // Candidates: the attracting units, then their intersections in the
+    // walk's order. The best of the top-priority pool: the shortest offset,
+    // the first of equals (a unit's later members only repeat its offset).
+    // Crossings are visited as made, so among equals the one the walk meets
+    // first wins; one surely longer than the best so far is passed over
+    // without its exact length.
     double topPriority = 0;
-    forEachCandidate([&](const KesMagnet &c) {
+    for (const std::size_t u : attracting) {
+        const KesMagnet &c = *m_magnets[m_units[u].first];
         if ((!mandatoryInForce || c.isMandatory()) && c.priority() > topPriority) topPriority = c.priority();
-    });
+    }
+    for (const Crossing &c : crossings)
+        if ((!mandatoryInForce || c.isMandatory()) && c.priority > topPriority) topPriority = c.priority;
     KesVector2D best = {0, 0};
     double bestLength = kInfinity;
-    forEachCandidate([&](const KesMagnet &c) {
-        if (mandatoryInForce && !c.isMandatory()) return;
-        if (!KesEqual(c.priority(), topPriority)) return;
+    for (const std::size_t u : attracting) {
+        const KesMagnet &c = *m_magnets[m_units[u].first];
+        if (mandatoryInForce && !c.isMandatory()) continue;
+        if (!KesEqual(c.priority(), topPriority)) continue;
         const KesVector2D offset = c.attractionOffsetOfIron(*iron, reach);
         const double length = KesVector2DLength(offset);
         if (length < bestLength) {
             best = offset;
             bestLength = length;
         }
-    });
+    }
+    constexpr std::size_t kNone = std::numeric_limits<std::size_t>::max();
+    std::size_t bestCrossing = kNone;
+    for (std::size_t k = 0; k < crossings.size(); ++k) {
+        const Crossing &c = crossings[k];
+        if (mandatoryInForce && !c.isMandatory()) continue;
+        if (!KesEqual(c.priority, topPriority)) continue;
+        KesVector2D offset;
+        if (c.point) {
+            offset = c.point->attractionOffsetOfIron(*iron, reach);
+        } else {
+            if (surelyLongerThan(ironPoints.shortestSquaredOffset(c.position, pointReach), bestLength)) continue;
+            offset = ironPoints.offset(c.position, pointReach);
+        }
+        const double length = KesVector2DLength(offset);
+        if (length < bestLength || (length == bestLength && bestCrossing != kNone && precedes(c, k, crossings[bestCrossing], bestCrossing))) {
+            best = offset;
+            bestLength = length;
+            bestCrossing = k;
+        }
+    }
 
     const KesIronPtr moved = guidesOnly ? iron : iron->ironByApplyingOffset(best);
 
     // The ghosts of the mandatory magnets in force, then the magnets the
     // moved iron touches exactly: every member of a touching unit, in the
-    // field's order, then the touching intersections.
+    // field's order, then the touching intersections in the walk's order.
     std::vector<KesMagnetPtr> attracted;
     attracted.reserve(mandatoryMembers.size());
     for (const std::size_t i : mandatoryMembers) attracted.push_back(m_magnets[i]->ghost());
@@ -309,8 +448,21 @@ void KesMagneticField::getMagnetizedOffset(KesVector2D *outOffset, std::vector<K
             touching.insert(touching.end(), m_members.begin() + m_units[u].memberBegin, m_members.begin() + m_units[u].memberEnd);
     std::sort(touching.begin(), touching.end());
     for (const std::size_t i : touching) attracted.push_back(m_magnets[i]);
-    for (const Crossing &c : crossings)
-        if (touches(*c.point)) attracted.push_back(c.point);
+    // Within a bounded reach an attracting point magnet's offset is that of
+    // one of the iron's points, so a crossing no moved point lies on cannot touch.
+    const StepIron movedPoints(*moved);
+    std::vector<std::size_t> touchingCrossings;
+    for (std::size_t k = 0; k < crossings.size(); ++k) {
+        Crossing &c = crossings[k];
+        if (!c.point) {
+            if (!pointReach.isUnbounded() && !movedPoints.mayTouch(c.position)) continue;
+            c.point = KesMagnet_Point::magnetWithPosition(c.position, c.priority, nullptr, c.status, {m_magnets[c.i], m_magnets[c.j]});
+        }
+        if (touches(*c.point)) touchingCrossings.push_back(k);
+    }
+    std::sort(touchingCrossings.begin(), touchingCrossings.end(),
+              [&](std::size_t x, std::size_t y) { return precedes(crossings[x], x, crossings[y], y); });
+    for (const std::size_t k : touchingCrossings) attracted.push_back(crossings[k].point);
 
     KesVector2D gridOffset = {0, 0};
     if ((e & KesMagnetSettings_Grid) && m_grid) gridOffset = m_grid->attractionOffsetOfIron(*moved, transformer);

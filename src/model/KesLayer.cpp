@@ -66,14 +66,14 @@ bool hasDistinctLayers(const KesLayerArray &layers)
 // drop). A field added to the parts must be added here, which the size
 // check below asks for.
 static_assert(sizeof(KesLayer::Parts) == 296, "a field was added to KesLayer::Parts: copy it in partsWithSublayers");
-KesLayer::Parts partsWithSublayers(const KesLayer::Parts &from, const KesLayerArray &sublayers)
+KesLayer::Parts partsWithSublayers(const KesLayer::Parts &from, KesLayerArray sublayers)
 {
     KesLayer::Parts parts;
     parts.redovovID = from.redovovID;
     parts.kind = from.kind;
     parts.name = from.name;
     parts.behavior = from.behavior;
-    parts.sublayers = sublayers;
+    parts.sublayers = std::move(sublayers);
     parts.selectedSublayers = from.selectedSublayers;
     parts.editedSublayer = from.editedSublayer;
     parts.geometry = from.geometry;
@@ -368,15 +368,21 @@ KesLayerPtr KesLayer::replacingSelectedSublayers(const KesLayerArray &selectedSu
     return withParts(std::move(parts));
 }
 
-KesLayerPtr KesLayer::replacingSublayers(const KesLayerArray &sublayers) const
+KesLayerPtr KesLayer::replacingSublayers(const KesLayerArray &sublayers) const { return replacingSublayersTaking(sublayers, nullptr); }
+
+KesLayerPtr KesLayer::replacingSublayers(KesLayerArray &&sublayers) const { return replacingSublayersTaking(sublayers, &sublayers); }
+
+// The list is copied into the new layer, or moved from `movable` (the list itself) when given.
+KesLayerPtr KesLayer::replacingSublayersTaking(const KesLayerArray &sublayers, KesLayerArray *movable) const
 {
+    const auto taken = [&] { return movable ? std::move(*movable) : sublayers; };
     if (sameInstances(sublayers, m_parts.sublayers)) return me();
     if (m_parts.selectedSublayers.empty() && !m_parts.editedSublayer && hasDistinctSublayers(*this) && staysDistinct(m_parts.sublayers, sublayers)) {
         // With nothing selected or edited the diff only says whether the
         // lists differ, and with distinct layers none of its checks fails:
         // the common edit (one sublayer replaced) need not build it.
         if (equalLayers(m_parts.sublayers, sublayers)) return me();
-        Parts parts = partsWithSublayers(m_parts, sublayers);
+        Parts parts = partsWithSublayers(m_parts, taken());
         parts.selectedSublayers = {};
         parts.editedSublayer = nullptr;
         KesLayerPtr layer = withParts(std::move(parts));
@@ -385,8 +391,7 @@ KesLayerPtr KesLayer::replacingSublayers(const KesLayerArray &sublayers) const
     }
     const auto diff = KesLayerDiff::diffFromOldLayers(m_parts.sublayers, sublayers);
     if (!diff->hasChanges()) return me();
-    Parts parts = m_parts;
-    parts.sublayers = sublayers;
+    Parts parts = partsWithSublayers(m_parts, taken());
     parts.selectedSublayers = diff->updateSelectedLayers(m_parts.selectedSublayers);
     parts.editedSublayer = diff->updateEditedLayer(m_parts.editedSublayer);
     return withParts(std::move(parts));
@@ -450,7 +455,7 @@ KesLayerPtr KesLayer::replacingSublayerWithRedovovID(const KesRedovovIDPtr &redo
                static_cast<unsigned long>(index), static_cast<unsigned long>(m_parts.sublayers.size()));
     KesLayerArray sublayers = m_parts.sublayers;
     sublayers[index] = layer;
-    return replacingSublayers(sublayers);
+    return replacingSublayers(std::move(sublayers));
 }
 
 KesLayerPtr KesLayer::replacingSublayersByMapping(const SublayerMapping &mapping, bool transitive) const

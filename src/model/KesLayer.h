@@ -157,8 +157,11 @@ public:
     KesLayerPtr replacingBehavior(KesLayerBehavior behavior) const;
     KesLayerPtr replacingGeometry(const KesGeometryPtr &geometry) const;
     KesLayerPtr replacingSelectedSublayers(const KesLayerArray &selectedSublayers, const KesLayerPtr &editedSublayer) const;
-    // Selection and edited sublayer follow their layers by redovovID.
+    // Selection and edited sublayer follow their layers by redovovID. The
+    // second takes the list over instead of copying it (a list of thousands
+    // of layers, copied on every edit, is most of an edit's cost).
     KesLayerPtr replacingSublayers(const KesLayerArray &sublayers) const;
+    KesLayerPtr replacingSublayers(KesLayerArray &&sublayers) const;
     KesLayerPtr replacingAnimationGroup(const KesAnimationGroupPtr &animationGroup) const;
     KesLayerPtr replacingFill(const KesFillPtr &fill) const;
     KesLayerPtr replacingStroke(const KesStrokePtr &stroke) const;
@@ -449,6 +452,7 @@ private:
     KesLayerPtr me() const { return std::static_pointer_cast<const KesLayer>(self()); }
     // A new instance of the parts (same redovovID), validity checked.
     static KesLayerPtr withParts(Parts parts);
+    KesLayerPtr replacingSublayersTaking(const KesLayerArray &sublayers, KesLayerArray *movable) const;
 
     Parts m_parts;
     QString m_equalityKey;

@@ -299,6 +299,8 @@ bool KesLayerDiff::isTreeEditedInPlace(const KesLayer &oldRoot, const KesLayer &
     return true;
 }
 
+bool KesLayerDiff::subtreeHoldsHooks(const KesLayer &layer) { return holdsHookInSubtree(layer); }
+
 bool KesLayerDiff::treeHoldsHooks(const KesLayer &oldRoot, const KesLayer &newRoot)
 {
     const std::optional<bool> before = hookMemo().find(oldRoot);

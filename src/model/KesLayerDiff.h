@@ -103,6 +103,9 @@ public:
     // as updateReferencesInLayerTree asks; for a tree edited in place from
     // one whose answer is known, found from the replaced layers.
     static bool treeHoldsHooks(const KesLayer &oldRoot, const KesLayer &newRoot);
+    // The same for one layer's subtree, remembered per layer: when it
+    // answers no, no walk of the layer's own parts can meet a driven value.
+    static bool subtreeHoldsHooks(const KesLayer &layer);
 
 private:
     std::optional<QString> resolve(const ns::DictionaryPtr &ids, const KesObjectPtr &reference, const std::optional<QString> &layerName) const;

@@ -11,7 +11,7 @@
 
 namespace {
 
-using IDSet = std::unordered_set<KesObjectPtr, KesUniversalIDHasher, KesUniversalIDEqual>;
+using IDSet = std::unordered_set<KesObjectPtr, KesFusion::IDHasher, KesUniversalIDEqual>;
 
 // Child identifier -> parent identifier, over the sublayers of every layer.
 KesFusion::IDMap<KesObjectPtr> parentMap(const KesLayerArray &layers)

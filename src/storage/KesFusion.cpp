@@ -105,6 +105,9 @@ const std::vector<KesValueProvider_LayerAttributeReferencePtr> &hooksOfLayer(con
     const auto found = cache.find(&layer);
     if (found != cache.end()) return found->second;
     std::vector<KesValueProvider_LayerAttributeReferencePtr> hooks;
+    // Most layers hold no driven value anywhere below them, which the edits
+    // that made them have usually found out already: nothing to walk.
+    if (!KesLayerDiff::subtreeHoldsHooks(layer)) return cache.emplace(&layer, std::move(hooks)).first->second;
     // The layer's own values (not its sublayers'), walked as the layer diff
     // walks them when it brings hooks up to date; nothing is rebuilt.
     const KesTransitiveMapping collect = [&](const KesObjectPtr &mapped, const KesObjectPtr &) {

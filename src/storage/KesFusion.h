@@ -43,9 +43,14 @@ using KesStrokePatternPtr = std::shared_ptr<const KesStrokePattern>;
 class KesFusion {
 public:
     // Identifier-keyed tables compare identities by value (the three models
-    // hold different instances of one identifier).
+    // hold different instances of one identifier). They hash by the
+    // identifier's own hash, which agrees with its equality, without first
+    // finding out its class; no table is walked, so only lookups depend on it.
+    struct IDHasher {
+        std::size_t operator()(const KesObjectPtr &identifier) const { return identifier ? static_cast<std::size_t>(identifier->hash()) : 0; }
+    };
     template <class V>
-    using IDMap = std::unordered_map<KesObjectPtr, V, KesUniversalIDHasher, KesUniversalIDEqual>;
+    using IDMap = std::unordered_map<KesObjectPtr, V, IDHasher, KesUniversalIDEqual>;
     using LayerLookup = IDMap<KesLayerPtr>;
 
     // ---- the merge

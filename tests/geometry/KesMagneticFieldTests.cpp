@@ -418,6 +418,22 @@ void expectSameInterface(const KesInterfacePtr &got, const KesInterfacePtr &want
         << KesDescribe(got).toStdString() << " vs " << KesDescribe(want).toStdString();
 }
 
+// The field's answer against the literal step's, bit for bit; answers the
+// number of repeated crossings the field lists once.
+std::size_t expectAnswerOfTheLiteralStep(const KesMagneticField &f, const KesIronPtr &iron, KesMagnetSettings settings, KesSnapSettings snap)
+{
+    Snap got;
+    f.getMagnetizedOffset(&got.offset, &got.interfaces, iron, settings, snap);
+    const Snap literal = literalSnap(f, iron, settings, snap);
+    EXPECT_EQ(bits(got.offset.x), bits(literal.offset.x));
+    EXPECT_EQ(bits(got.offset.y), bits(literal.offset.y));
+    const std::vector<KesInterfacePtr> want = withoutRepeatedCrossings(literal.interfaces, f);
+    EXPECT_EQ(got.interfaces.size(), want.size());
+    if (got.interfaces.size() != want.size()) return 0;
+    for (std::size_t i = 0; i < want.size(); ++i) expectSameInterface(got.interfaces[i], want[i], f);
+    return literal.interfaces.size() - want.size();
+}
+
 } // namespace
 
 TEST(KesMagneticField, AnswersAsTheLiteralStepOnRandomFieldsFullOfEqualLines)
@@ -462,17 +478,78 @@ TEST(KesMagneticField, AnswersAsTheLiteralStepOnRandomFieldsFullOfEqualLines)
             const KesIronPtr iron = random() % 2 ? KesIronPtr(KesIron_Point::ironPointWithPosition({x, y}, pick({63, 1, 2, 3, 12})))
                                                  : KesIronPtr(KesIron_Rect::ironRectWithRect(cg::Rect(x, y, pick({10, -6, 0.5}), pick({5, 20}))));
             SCOPED_TRACE(testing::Message() << "run " << run << " step " << step << " " << KesDescribe(iron).toStdString());
-            Snap got;
-            f->getMagnetizedOffset(&got.offset, &got.interfaces, iron, settings, snap);
-            const Snap literal = literalSnap(*f, iron, settings, snap);
-            EXPECT_EQ(bits(got.offset.x), bits(literal.offset.x));
-            EXPECT_EQ(bits(got.offset.y), bits(literal.offset.y));
-            const std::vector<KesInterfacePtr> want = withoutRepeatedCrossings(literal.interfaces, *f);
-            merged += literal.interfaces.size() - want.size();
-            ASSERT_EQ(got.interfaces.size(), want.size());
-            for (std::size_t i = 0; i < want.size(); ++i) expectSameInterface(got.interfaces[i], want[i], *f);
+            merged += expectAnswerOfTheLiteralStep(*f, iron, settings, snap);
+            if (testing::Test::HasFatalFailure()) return;
         }
     }
     // The fields were full enough that repeated crossings were met.
     EXPECT_GT(merged, 0u);
+}
+
+// Layers at whole-number places crowded in one area, as a canvas full of
+// scattered layers gives them: hundreds of crossings attract at once, and a
+// rectangle at half-pixel places lies at equal distances from several of
+// them, so the walk's order breaks the ties. Every reach is taken: one whose
+// square leaves the range of doubles, and an unbounded one.
+TEST(KesMagneticField, AnswersAsTheLiteralStepAmongCrowdedLayersAtEveryReach)
+{
+    struct Case {
+        int layers;
+        double area, zoom;
+    };
+    const Case cases[] = {{60, 120, 1}, {60, 120, 0.2}, {40, 60, 2}, {20, 400, 1e-120}, {8, 100, 1e-320}};
+    std::mt19937 random(51);
+    for (const Case &c : cases) {
+        std::vector<KesMagnetPtr> magnets;
+        for (int i = 0; i < c.layers; ++i) {
+            const double x = static_cast<double>(random() % static_cast<unsigned>(c.area)), y = static_cast<double>(random() % static_cast<unsigned>(c.area));
+            const double w = static_cast<double>(2 + random() % 20) * 2, h = static_cast<double>(2 + random() % 20) * 2;
+            const auto origin = std::make_shared<KesTestMagnetOrigin>(QString::number(i), cg::Rect(x, y, w, h));
+            const KesMagnetStatus status = random() % 25 == 0 ? KesMagnetStatus_Limiting : KesMagnetStatus_Guide;
+            const double priority = random() % 10 == 0 ? 2 : 1;
+            magnets.push_back(KesMagnet_Line::magnetWithLine({{x, y}, {x, y + h}}, 2, true, priority, origin, status));
+            magnets.push_back(KesMagnet_Line::magnetWithLine({{x + w, y}, {x + w, y + h}}, 2, true, priority, origin, status));
+            magnets.push_back(KesMagnet_Line::magnetWithLine({{x, y}, {x + w, y}}, 1, true, priority, origin, status));
+            magnets.push_back(KesMagnet_Line::magnetWithLine({{x, y + h}, {x + w, y + h}}, 1, true, priority, origin, status));
+            magnets.push_back(KesMagnet_Line::magnetWithLine({{x + w / 2, y}, {x + w / 2, y + h}}, 8, true, priority, origin, status));
+            magnets.push_back(KesMagnet_Line::magnetWithLine({{x, y + h / 2}, {x + w, y + h / 2}}, 4, true, priority, origin, status));
+            if (i % 7 == 0) magnets.push_back(KesMagnet_Line::magnetWithLine({{x, y}, {x + w, y + h}}, 16, false, 1, origin, KesMagnetStatus_Guide));
+            if (i % 11 == 0) magnets.push_back(KesMagnet_Point::magnetWithPosition({x + w, y}, 1, origin, KesMagnetStatus_Guide));
+        }
+        const auto f = KesMagneticField::magneticFieldWithMagnets(magnets, KesMagnet_Grid::magnetWithSize({1, 1}, {0, 0}),
+                                                                  std::make_shared<KesTestTransformer>(c.zoom), nullptr);
+        for (int step = 0; step < 40; ++step) {
+            const double x = static_cast<double>(random() % static_cast<unsigned>(c.area)) + (random() % 2 ? 0.5 : 0.25);
+            const double y = static_cast<double>(random() % static_cast<unsigned>(c.area)) + (random() % 2 ? 0.5 : 0.75);
+            const KesIronPtr iron = step % 4 == 3 ? KesIronPtr(KesIron_Point::ironPointWithPosition({x, y}, 63))
+                                                  : KesIronPtr(KesIron_Rect::ironRectWithRect(cg::Rect(x, y, 11, 7)));
+            const KesMagnetSettings settings = step % 5 == 4 ? KesMagnetSettings_Guides | KesMagnetSettings_Limiting : kGuidesAndGrid;
+            SCOPED_TRACE(testing::Message() << c.layers << " layers at zoom " << c.zoom << ", step " << step << " " << KesDescribe(iron).toStdString());
+            expectAnswerOfTheLiteralStep(*f, iron, settings, 3);
+            if (testing::Test::HasFatalFailure()) return;
+        }
+    }
+}
+
+// A crossing exactly a point's reach from the iron (7.0710678118654755, the
+// length of (5, 5) and of (1, 7), whose squares round below the reach's)
+// attracts nothing; a hair nearer it attracts and wins on priority.
+TEST(KesMagneticField, CrossingsAtExactlyAPointsReachDoNotAttract)
+{
+    struct Case {
+        double x, y;
+        bool attracts;
+    };
+    const Case cases[] = {{5, 5, false}, {1, 7, false}, {7, 1, false}, {5, 4.999999999, true}, {-1, -7, false}};
+    for (const Case &c : cases) {
+        // Mandatory lines reach without bound, so both attract the point and their crossing is tested alone.
+        const auto f = field({vertical(c.x, 2, KesMagnetStatus_Limiting), horizontal(c.y, 1, KesMagnetStatus_Hidden)});
+        const KesIronPtr iron = KesIron_Point::ironPointWithPosition({0, 0}, 63);
+        SCOPED_TRACE(testing::Message() << c.x << ", " << c.y);
+        expectAnswerOfTheLiteralStep(*f, iron, KesMagnetSettings_Guides | KesMagnetSettings_Limiting, 3);
+        Snap s;
+        f->getMagnetizedOffset(&s.offset, &s.interfaces, iron, KesMagnetSettings_Guides | KesMagnetSettings_Limiting, 3);
+        if (c.attracts) EXPECT_TRUE(s.offset.x == c.x && s.offset.y == c.y);
+        else EXPECT_TRUE((s.offset.x == c.x && s.offset.y == 0) || (s.offset.x == 0 && s.offset.y == c.y)) << s.offset.x << " " << s.offset.y;
+    }
 }

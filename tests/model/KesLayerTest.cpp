@@ -71,10 +71,16 @@ TEST(KesLayer, ReplacingSublayersCarriesSelectionByIdentity)
     const KesLayerPtr a = rect("A"), b = rect("B");
     const KesLayerPtr parent = rect("P", {a, b})->replacingSelectedSublayers({b}, b);
     const KesLayerPtr edited = b->replacingIsLocked(true);
+    for (const bool handedOver : {false, true}) {
+        const KesLayerArray list = {a, edited};
+        const KesLayerPtr next = handedOver ? parent->replacingSublayers(KesLayerArray(list)) : parent->replacingSublayers(list);
+        ASSERT_EQ(next->sublayers().size(), 2u);
+        EXPECT_EQ(next->sublayers()[1].get(), edited.get());
+        ASSERT_EQ(next->selectedSublayers().size(), 1u);
+        EXPECT_EQ(next->selectedSublayers()[0].get(), edited.get());
+        EXPECT_EQ(next->editedSublayer().get(), edited.get());
+    }
     const KesLayerPtr next = parent->replacingSublayers({a, edited});
-    ASSERT_EQ(next->selectedSublayers().size(), 1u);
-    EXPECT_EQ(next->selectedSublayers()[0].get(), edited.get());
-    EXPECT_EQ(next->editedSublayer().get(), edited.get());
     const KesLayerPtr removed = next->replacingSublayers({a});
     EXPECT_TRUE(removed->selectedSublayers().empty());
     EXPECT_EQ(removed->editedSublayer(), nullptr);
@@ -118,18 +124,24 @@ TEST(KesLayer, ReplacingUnselectedSublayersAnswersAsTheirDiff)
         }
         const auto diff = KesLayerDiff::diffFromOldLayers(parent->sublayers(), test.sublayers);
         const KesLayerPtr next = parent->replacingSublayers(test.sublayers);
+        // A list handed over answers as the list copied.
+        KesLayerArray handedOver = test.sublayers;
+        const KesLayerPtr taken = parent->replacingSublayers(std::move(handedOver));
         if (!diff->hasChanges()) {
             EXPECT_EQ(next.get(), parent.get());
+            EXPECT_EQ(taken.get(), parent.get());
             continue;
         }
-        ASSERT_EQ(next->sublayers().size(), test.sublayers.size());
-        for (std::size_t i = 0; i < test.sublayers.size(); ++i) EXPECT_EQ(next->sublayers()[i].get(), test.sublayers[i].get());
-        EXPECT_TRUE(next->selectedSublayers().empty());
-        EXPECT_EQ(next->editedSublayer(), nullptr);
-        EXPECT_EQ(next->redovovID(), parent->redovovID());
-        EXPECT_EQ(next->name(), parent->name());
-        EXPECT_EQ(next->geometry(), parent->geometry());
-        EXPECT_EQ(next->opacity(), parent->opacity());
+        for (const KesLayerPtr &result : {next, taken}) {
+            ASSERT_EQ(result->sublayers().size(), test.sublayers.size());
+            for (std::size_t i = 0; i < test.sublayers.size(); ++i) EXPECT_EQ(result->sublayers()[i].get(), test.sublayers[i].get());
+            EXPECT_TRUE(result->selectedSublayers().empty());
+            EXPECT_EQ(result->editedSublayer(), nullptr);
+            EXPECT_EQ(result->redovovID(), parent->redovovID());
+            EXPECT_EQ(result->name(), parent->name());
+            EXPECT_EQ(result->geometry(), parent->geometry());
+            EXPECT_EQ(result->opacity(), parent->opacity());
+        }
     }
     // The old list is checked too: a parent holding a name twice fails as before.
     const KesLayerPtr twice = rect("Q", {a, rect("A")});

@@ -1,8 +1,11 @@
 #include "KesFusionFixtures.h"
 #include "KesTestEvents.h"
 #include "KesTestSupport.h"
+#include "animation/KesValueProviderReference.h"
+#include "animation/KesValueProvider_Keyframed.h"
 #include "foundation/KesEquatableForAnimation.h"
 #include "model/KesAnimationGroup.h"
+#include "model/KesLayerDiff.h"
 #include "model/KesLibrary.h"
 #include "model/KesSceneTransition.h"
 #include "storage/KesFusion.h"
@@ -12,6 +15,9 @@
 #include "values/KesNumber.h"
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <random>
 
 using namespace fusion_test;
 
@@ -257,4 +263,100 @@ TEST(KesFusion, ATransitionSceneChangedOnBothSidesStaysATransition)
     EXPECT_EQ(merged->animationGroupRebuild().get(), o->animationGroupRebuild().get());
     EXPECT_EQ(merged->sourceSceneName(), QStringLiteral("Home"));
     EXPECT_EQ(merged->rootLayer().get(), o->rootLayer().get());
+}
+
+namespace {
+
+// The driven-attribute table as the merge built it before it asked the
+// layers' remembered answers: every layer's own parts walked, each driven
+// value's time provider tied to the first layer of its name in the scene.
+ns::MutableDictionaryPtr layerAttributeReferencesByWalkingEveryLayer(const std::vector<KesModelPtr> &models)
+{
+    auto references = ns::MutableDictionary::dictionary(KesCollectionBehaviorForAnimation());
+    for (const KesModelPtr &m : models)
+        for (const KesScenePtr &s : m->scenes()) {
+            const KesLayerArray layers = s->rootLayer()->allTransitiveLayers();
+            for (const KesLayerPtr &l : layers) {
+                std::vector<KesValueProvider_LayerAttributeReferencePtr> hooks;
+                const KesTransitiveMapping collect = [&](const KesObjectPtr &mapped, const KesObjectPtr &) {
+                    const auto *keyframed = dynamic_cast<const KesValueProvider_Keyframed *>(mapped.get());
+                    if (keyframed && keyframed->isHooked() && keyframed->timeProvider()->layerName()) hooks.push_back(keyframed->timeProvider());
+                    return mapped;
+                };
+                l->replacingObjectsByTransitiveMapping(collect, [](const KesObjectPtr &child) { return kes_isKind<KesLayer>(child.get()); });
+                for (const KesValueProvider_LayerAttributeReferencePtr &hook : hooks) {
+                    const auto driver = std::find_if(layers.begin(), layers.end(), [&](const KesLayerPtr &d) { return d->name() == *hook->layerName(); });
+                    if (driver == layers.end()) continue;
+                    const KesObjectPtr found = references->objectForKey(hook.get());
+                    ns::MutableSetPtr set = found ? std::const_pointer_cast<ns::MutableSet>(std::static_pointer_cast<const ns::MutableSet>(found)) : ns::MutableSet::set();
+                    set->addObject((*driver)->redovovID());
+                    if (!found) references->setObject(set, hook);
+                }
+            }
+        }
+    return references;
+}
+
+QStringList describedReferences(const ns::Dictionary &references)
+{
+    QStringList out;
+    references.forEach([&](const KesObjectPtr &key, const KesObjectPtr &value) {
+        QStringList ids;
+        static_cast<const ns::Set &>(*value).forEach([&](const KesObjectPtr &id) { ids << KesDescribe(id); });
+        out << KesDescribe(key) + QStringLiteral(" -> ") + ids.join(QLatin1Char(','));
+    });
+    out.sort();
+    return out;
+}
+
+// A layer whose opacity is driven by the named layer's.
+KesLayerPtr driven(const KesLayerPtr &layer, const QString &driver)
+{
+    KesLayer::Parts parts = layer->parts();
+    parts.opacity = KesValueProvider_Keyframed::keyframeProviderWithTimeProvider(
+        KesValueProvider_LayerAttributeReference::layerAttributeWithLayerName(driver, QStringLiteral("opacity")), 0, KesNumber::numberWithValue(1));
+    return KesLayer::layerWithParts(parts);
+}
+
+} // namespace
+
+// The table of driven attributes skips the layers known to hold none below
+// them, and answers as the walk over every layer did: over random trees with
+// driven values at any depth (or none), whether the layers' answers were
+// known before the merge (as after edits) or not.
+TEST(KesFusion, DrivenAttributeTablesAnswerAsAWalkOverEveryLayer)
+{
+    std::mt19937 random(51);
+    for (int run = 0; run < 24; ++run) {
+        int next = 0;
+        const auto name = [&] { return QStringLiteral("L%1").arg(next++); };
+        std::function<KesLayerPtr(int)> tree = [&](int depth) -> KesLayerPtr {
+            const QString n = name();
+            if (depth == 0 || random() % 3 == 0) {
+                const KesLayerPtr leaf = rect(qPrintable(n));
+                return random() % 9 == 0 ? driven(leaf, QStringLiteral("L%1").arg(random() % 40)) : leaf;
+            }
+            KesLayerArray children;
+            for (int i = 0, count = 1 + static_cast<int>(random() % 4); i < count; ++i) children.push_back(tree(depth - 1));
+            const KesLayerPtr g = group(qPrintable(n), children);
+            return random() % 12 == 0 ? driven(g, QStringLiteral("L%1").arg(random() % 40)) : g;
+        };
+        std::vector<KesScenePtr> scenes;
+        for (int s = 0; s < 3; ++s) {
+            KesLayerArray top;
+            for (int i = 0; i < 3; ++i) top.push_back(tree(3));
+            scenes.push_back(scene(qPrintable(QStringLiteral("S%1").arg(s)), top));
+        }
+        const KesModelPtr o = model(scenes);
+        // Half the runs ask the trees' answers first, as the edits that made them would have.
+        if (run % 2)
+            for (const KesScenePtr &s : o->scenes()) KesLayerDiff::treeHoldsHooks(*s->rootLayer(), *s->rootLayer());
+        const KesModelPtr a = stamped(changing(o, "L1", changes({{"opacity", KesNumber::numberWithValue(0.5)}})), 1);
+        const KesModelPtr b = stamped(edit(o, "L2", [&](const KesLayerPtr &l) { return driven(l, QStringLiteral("L0")); }), 2);
+        KesFusion fusion(o, a, b);
+        fusion.precacheAllLayers();
+        SCOPED_TRACE(testing::Message() << "run " << run);
+        EXPECT_EQ(describedReferences(*fusion.layerAttributeReferenceIDs()), describedReferences(*layerAttributeReferencesByWalkingEveryLayer({a, b, o})));
+        EXPECT_FALSE(fusion.layerAttributeReferenceIDs()->count() == 0);
+    }
 }
