@@ -19,8 +19,9 @@ cmake_minimum_required(VERSION 3.25)
 # libraries build in. Every platform area shares the first place.
 # language and artwork need only the foundation (and the platform's drawing),
 # so they come right after it; the layer styles belong with the values but
-# are built over the animated values; the document and the canvas sit above the
-# editor's pipeline.
+# are built over the animated values; the GPU renderer (src/Orvo) plans its
+# surfaces over the editor's context; the document and the canvas sit above
+# the editor's pipeline.
 set(KES_ORDER_OF_BUILDING
   platform    "platform"
   foundation  1
@@ -36,6 +37,7 @@ set(KES_ORDER_OF_BUILDING
   navigators  8
   storage     9
   editor      10
+  Orvo        "above the editor"
   document    "above 10"
   canvas      "above the document")
 

@@ -110,3 +110,35 @@ TEST(CGImage, FromRGBAData)
     EXPECT_EQ(image->qImage().pixelColor(0, 0), QColor(255, 0, 0));
     EXPECT_FALSE(cg::ImageCreateWithRGBAData(QByteArray(3, 0), nullptr, cg::ImageAlphaInfo::PremultipliedLast, 1, 1));
 }
+
+TEST(CGImage, FromBitmapInfo)
+{
+    // One pixel of red 10, green 20, blue 30, alpha 255 in each layout.
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        std::uint32_t info;
+    } cases[] = {
+        {"default order, alpha last", QByteArray("\x0a\x14\x1e\xff", 4), 1},
+        {"big-endian words, alpha first", QByteArray("\xff\x0a\x14\x1e", 4), cg::BitmapByteOrder32Big | 2},
+        {"little-endian words, alpha first", QByteArray("\x1e\x14\x0a\xff", 4), cg::BitmapByteOrder32Little | 2},
+        {"little-endian words, alpha last", QByteArray("\xff\x1e\x14\x0a", 4), cg::BitmapByteOrder32Little | 3},
+        {"little-endian words, no alpha", QByteArray("\x1e\x14\x0a\x00", 4), cg::BitmapByteOrder32Little | 6},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const cg::ImagePtr image = cg::ImageCreateWithBitmapInfo(c.bytes, nullptr, c.info, 1, 1);
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->qImage().pixelColor(0, 0), QColor(10, 20, 30));
+    }
+    const cg::ImagePtr little = cg::ImageCreateWithBitmapInfo(QByteArray("\x1e\x14\x0a\xff", 4), nullptr, 0x2002, 1, 1);
+    EXPECT_EQ(little->bitmapInfo(), 0x2002u);
+    EXPECT_EQ(little->data(), QByteArray("\x1e\x14\x0a\xff", 4));
+    const cg::ImagePtr redrawn = cg::ImageCreateRedrawn(*little, nullptr, 1);
+    ASSERT_TRUE(redrawn);
+    EXPECT_EQ(redrawn->data(), QByteArray("\x0a\x14\x1e\xff", 4));
+    // 16-bit word orders and unknown alpha layouts are refused.
+    EXPECT_FALSE(cg::ImageCreateWithBitmapInfo(QByteArray(4, 0), nullptr, 0x1002, 1, 1));
+    EXPECT_FALSE(cg::ImageCreateWithBitmapInfo(QByteArray(4, 0), nullptr, 7, 1, 1));
+    EXPECT_FALSE(cg::ImageCreateRedrawn(*little, nullptr, 0x1002));
+}
