@@ -2,6 +2,7 @@
 
 #include "KesGPUTestShaders.h"
 #include "KesTestGPU.h"
+#include "platform/gpu/CVMetalTextureCache.h"
 
 #include <QtCore/QByteArray>
 
@@ -126,4 +127,26 @@ TEST_F(MTLDeviceTest, LibraryFindsItsFunctionsByName)
     descriptor.fragmentFunction = library->newFunction(QStringLiteral("gpuTestColor"));
     EXPECT_FALSE(device->newRenderPipelineState(descriptor, &error));
     EXPECT_EQ(error.code, mtl::GPUErrorPipeline);
+}
+
+TEST_F(MTLDeviceTest, FrameTexturesAreReusedOnlyWhenNobodyHoldsThem)
+{
+    const cv::MetalTextureCachePtr cache = cv::MetalTextureCache::create(device);
+    ASSERT_TRUE(cache);
+    const std::uint8_t red[16] = {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    const std::uint8_t blue[16] = {255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255};
+    mtl::TexturePtr first = cache->textureFromImage(red, 8, 2, 2);
+    ASSERT_TRUE(first);
+    const mtl::TexturePtr second = cache->textureFromImage(blue, 8, 2, 2);
+    EXPECT_NE(first, second);
+    std::uint8_t back[16] = {};
+    first->getBytes(back, 8, mtl::Region::make2D(0, 0, 2, 2), 0);
+    EXPECT_EQ(0, std::memcmp(back, red, 16)); // the held frame is left alone
+    const mtl::Texture *address = first.get();
+    first.reset();
+    EXPECT_EQ(cache->textureFromImage(blue, 8, 2, 2).get(), address);
+    EXPECT_EQ(cache->numberOfCachedTextures(), 2u);
+    cache->flush();
+    EXPECT_EQ(cache->numberOfCachedTextures(), 1u); // `second` is still held
+    EXPECT_FALSE(cv::MetalTextureCache::create(nullptr));
 }
