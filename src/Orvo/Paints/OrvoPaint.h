@@ -13,6 +13,7 @@
 // live) and read it only through constData(): a detached copy would be a
 // second image with a second texture.
 
+#include "Orvo/Surfaces/OrvoSurfaceID.h"
 #include "Orvo/Surfaces/OrvoUtilities.h"
 #include "platform/core/KesObject.h"
 #include "platform/geometry/CGGeometry.h"
@@ -219,6 +220,86 @@ public:
     QString className() const override { return QStringLiteral("OrvoPaint_Invalid"); }
     bool isEqual(const KesObject *other) const override;
     KesHashValue hash() const override { return OrvoClassHash<OrvoPaint_Invalid>(); }
+};
+
+class OrvoPaint_Video;
+using OrvoPaint_VideoPtr = std::shared_ptr<const OrvoPaint_Video>;
+
+// A video fill or stroke: which movie, where its frame lies on the surface,
+// which movie time to show and whether the movie may play by itself. Drawn
+// with the image paint's pipelines. Video paints compare by identity; the
+// renderer keeps a layer's player from frame to frame under its OrvoVideoKey.
+class OrvoPaint_Video final : public OrvoPaint {
+public:
+    struct Parts {
+        bool isTransparent = false;
+        // The movie plays by itself now: an automatic video within its played range.
+        bool isAutomatic = false;
+        // The layer's fill (true) or stroke (false).
+        bool isFill = true;
+        // The movie bytes, never empty: the model's resource buffer, shared.
+        QByteArray data;
+        QString UTI;
+        // The movie time to show, in seconds.
+        double time = 0;
+        // Of an automatic video; 0 for a manual one.
+        double speed = 0;
+        double volume = 0;
+        // The surface (layer path) that shows the video.
+        OrvoSurfaceIDPtr surfaceID;
+        // Where the frame lies in surface space, already fitted; never without area.
+        cg::Rect rect;
+    };
+    // Asserts "data.length > 0" and "rect.size.width * rect.size.height > 0".
+    explicit OrvoPaint_Video(Parts parts);
+    static OrvoPaint_VideoPtr paintWithVideoData(Parts parts) { return std::make_shared<const OrvoPaint_Video>(std::move(parts)); }
+    // The paint, or nullptr when the bytes are empty or the fitted rect has no
+    // area (a layer of zero width or height): such a video shows nothing.
+    static OrvoPaint_VideoPtr drawablePaintWithVideoData(Parts parts);
+
+    bool isAutomatic() const { return m_parts.isAutomatic; }
+    bool isFill() const { return m_parts.isFill; }
+    const QByteArray &data() const { return m_parts.data; }
+    const QString &UTI() const { return m_parts.UTI; }
+    double time() const { return m_parts.time; }
+    double speed() const { return m_parts.speed; }
+    double volume() const { return m_parts.volume; }
+    const OrvoSurfaceIDPtr &surfaceID() const { return m_parts.surfaceID; }
+    const cg::Rect &rect() const { return m_parts.rect; }
+
+    // The image paint's pipelines draw the frame texture.
+    QString shaderPaint() const override { return QStringLiteral("Image"); }
+    QString className() const override { return QStringLiteral("OrvoPaint_Video"); }
+
+private:
+    Parts m_parts;
+};
+
+class OrvoVideoKey;
+using OrvoVideoKeyPtr = std::shared_ptr<const OrvoVideoKey>;
+
+// The key of one video player: the movie's bytes (by address and length, not
+// contents), the surface and fill or stroke. Time, speed, volume, rect and
+// whether it plays take no part, so a paint whose time changed finds the same
+// player, and two layers with equal but separately loaded movies have two.
+// The key keeps the paint, and with it the bytes' address, while it lives.
+class OrvoVideoKey final : public KesObject {
+public:
+    explicit OrvoVideoKey(OrvoPaint_VideoPtr videoPaint);
+    static OrvoVideoKeyPtr videoKeyWithVideoPaint(OrvoPaint_VideoPtr videoPaint)
+    {
+        return std::make_shared<const OrvoVideoKey>(std::move(videoPaint));
+    }
+
+    const OrvoPaint_VideoPtr &videoPaint() const { return m_videoPaint; }
+
+    QString className() const override { return QStringLiteral("OrvoVideoKey"); }
+    KesHashValue hash() const override { return m_hash; }
+    bool isEqual(const KesObject *other) const override;
+
+private:
+    OrvoPaint_VideoPtr m_videoPaint;
+    KesHashValue m_hash;
 };
 
 // The hash of encoded bytes as the platform's data object gives it: their

@@ -5,12 +5,14 @@
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_OUTLINE_H
+#include FT_TRUETYPE_TABLES_H
 #include <hb-ot.h>
 #include <hb.h>
 
 #include <QtCore/QHash>
 
 #include <cmath>
+#include <limits>
 #include <mutex>
 
 namespace ct {
@@ -43,6 +45,13 @@ hb_face_t *hbFaceFor(const FontMember &member)
     if (blob) hb_blob_destroy(blob);
     cache.faces.insert(key, face);
     return face;
+}
+
+// FreeType faces are not to be used from two threads at once.
+std::mutex &ctFontFreeTypeFaceLock()
+{
+    static std::mutex lock;
+    return lock;
 }
 
 } // namespace
@@ -151,8 +160,7 @@ cg::PathRef Font::createPathForGlyph(Glyph glyph, const cg::AffineTransform *tra
     if (m_member->isColor) return nullptr;
     FT_Face face = CTFontCatalogOpenFace(*m_member);
     if (!face) return nullptr;
-    static std::mutex lock; // FreeType faces are not to be used from two threads at once
-    std::lock_guard<std::mutex> guard(lock);
+    std::lock_guard<std::mutex> guard(ctFontFreeTypeFaceLock());
     if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) return nullptr;
     if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE || face->glyph->outline.n_contours <= 0) return nullptr;
     OutlineSink sink;
@@ -174,6 +182,19 @@ QString Font::nameOfGlyph(Glyph glyph) const
     if (hb_font_get_glyph_name(static_cast<hb_font_t *>(m_hbFont), glyph, name, sizeof name) && name[0])
         return QString::fromLatin1(name);
     return QString();
+}
+
+QByteArray Font::copyTable(std::uint32_t tag) const
+{
+    FT_Face face = CTFontCatalogOpenFace(*m_member);
+    if (!face || !FT_IS_SFNT(face)) return QByteArray();
+    std::lock_guard<std::mutex> guard(ctFontFreeTypeFaceLock());
+    FT_ULong length = 0;
+    if (FT_Load_Sfnt_Table(face, FT_ULong(tag), 0, nullptr, &length) != 0 || length == 0) return QByteArray();
+    if (length > FT_ULong(std::numeric_limits<int>::max())) return QByteArray();
+    QByteArray table(qsizetype(length), Qt::Uninitialized);
+    if (FT_Load_Sfnt_Table(face, FT_ULong(tag), 0, reinterpret_cast<FT_Byte *>(table.data()), &length) != 0) return QByteArray();
+    return table;
 }
 
 } // namespace ct

@@ -5,6 +5,7 @@
 
 #include "platform/geometry/CGPath.h"
 
+#include <QtCore/QByteArray>
 #include <QtCore/QString>
 
 #include <cstdint>
@@ -17,6 +18,14 @@ class Font;
 using FontRef = std::shared_ptr<const Font>;
 
 using Glyph = std::uint16_t;
+
+// The four-character tag of an sfnt table ("sbix", "CBDT"), big-endian as
+// the font file stores it.
+constexpr std::uint32_t FontTableTag(const char (&tag)[5])
+{
+    return std::uint32_t(std::uint8_t(tag[0])) << 24 | std::uint32_t(std::uint8_t(tag[1])) << 16 |
+           std::uint32_t(std::uint8_t(tag[2])) << 8 | std::uint32_t(std::uint8_t(tag[3]));
+}
 
 class Font {
 public:
@@ -55,6 +64,9 @@ public:
     cg::PathRef createPathForGlyph(Glyph glyph, const cg::AffineTransform *transform = nullptr) const;
     // The glyph's name in the face, empty when the face has no names.
     QString nameOfGlyph(Glyph glyph) const;
+    // A copy of the face's table with the tag, as the file stores it; empty
+    // when the face has no such table (or is not an sfnt face).
+    QByteArray copyTable(std::uint32_t tag) const;
 
     // The HarfBuzz font at 1 unit per font unit (private to the layout).
     void *hbFont() const { return m_hbFont; }

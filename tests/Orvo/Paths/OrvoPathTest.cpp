@@ -15,28 +15,28 @@ cg::PathRef orvoCGPath(const std::function<void(cg::MutablePath &)> &build)
     return path.copy();
 }
 
-std::vector<std::int64_t> typesOf(const OrvoPath &path)
+std::vector<std::int64_t> orvoTypesOf(const OrvoPath &path)
 {
     std::vector<std::int64_t> types;
     for (const OrvoPathElement &e : path.elementsData()) types.push_back(e.type);
     return types;
 }
 
-OrvoFloat2 quadAt(OrvoFloat2 p0, OrvoFloat2 c, OrvoFloat2 p1, float t)
+OrvoFloat2 orvoQuadAt(OrvoFloat2 p0, OrvoFloat2 c, OrvoFloat2 p1, float t)
 {
     const float u = 1 - t;
     return {u * u * p0.x + 2 * u * t * c.x + t * t * p1.x, u * u * p0.y + 2 * u * t * c.y + t * t * p1.y};
 }
 
-OrvoFloat2 cubicAt(OrvoFloat2 p0, OrvoFloat2 c1, OrvoFloat2 c2, OrvoFloat2 p1, float t)
+OrvoFloat2 orvoCubicAt(OrvoFloat2 p0, OrvoFloat2 c1, OrvoFloat2 c2, OrvoFloat2 p1, float t)
 {
     const float u = 1 - t;
     const auto mix = [&](float a, float b, float c, float d) { return u * u * u * a + 3 * u * u * t * b + 3 * u * t * t * c + t * t * t * d; };
     return {mix(p0.x, c1.x, c2.x, p1.x), mix(p0.y, c1.y, c2.y, p1.y)};
 }
 
-constexpr std::int64_t M = OrvoPathElementType_Move, L = OrvoPathElementType_Line, Q = OrvoPathElementType_QuadCurve,
-                       C = OrvoPathElementType_CubicCurve, Z = OrvoPathElementType_Close;
+constexpr std::int64_t kOrvoMove = OrvoPathElementType_Move, kOrvoLine = OrvoPathElementType_Line, kOrvoQuad = OrvoPathElementType_QuadCurve,
+                       kOrvoCubic = OrvoPathElementType_CubicCurve, kOrvoClose = OrvoPathElementType_Close;
 
 } // namespace
 
@@ -51,22 +51,22 @@ TEST(OrvoPath, FromPlatformPaths)
         std::function<void(cg::MutablePath &)> build;
         std::vector<std::int64_t> types;
     } cases[] = {
-        {"a move and a line are closed", [](cg::MutablePath &p) { p.moveTo({0, 0}), p.lineTo({5, 5}); }, {M, L, Z}},
+        {"a move and a line are closed", [](cg::MutablePath &p) { p.moveTo({0, 0}), p.lineTo({5, 5}); }, {kOrvoMove, kOrvoLine, kOrvoClose}},
         {"an open subpath is closed before the next",
          [](cg::MutablePath &p) {
              p.moveTo({0, 0}), p.lineTo({5, 0}), p.moveTo({10, 0}), p.quadTo({12, 4}, {14, 0}), p.closeSubpath();
          },
-         {M, L, Z, M, Q, Z}},
+         {kOrvoMove, kOrvoLine, kOrvoClose, kOrvoMove, kOrvoQuad, kOrvoClose}},
         {"a closed subpath gets no second close",
-         [](cg::MutablePath &p) { p.moveTo({0, 0}), p.curveTo({1, 1}, {2, 1}, {3, 0}), p.closeSubpath(); }, {M, C, Z}},
+         [](cg::MutablePath &p) { p.moveTo({0, 0}), p.curveTo({1, 1}, {2, 1}, {3, 0}), p.closeSubpath(); }, {kOrvoMove, kOrvoCubic, kOrvoClose}},
         {"what comes before the first move draws nothing",
-         [](cg::MutablePath &p) { p.lineTo({9, 9}), p.moveTo({0, 0}), p.lineTo({5, 5}); }, {M, L, Z}},
+         [](cg::MutablePath &p) { p.lineTo({9, 9}), p.moveTo({0, 0}), p.lineTo({5, 5}); }, {kOrvoMove, kOrvoLine, kOrvoClose}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const OrvoPathPtr path = OrvoPath::pathFromCGPath(orvoCGPath(c.build), true);
         ASSERT_TRUE(path);
-        EXPECT_EQ(typesOf(*path), c.types);
+        EXPECT_EQ(orvoTypesOf(*path), c.types);
         EXPECT_TRUE(path->isEvenOdd());
         EXPECT_TRUE(path->isClosed());
     }
@@ -100,7 +100,7 @@ TEST(OrvoPath, QuantisedAndPlaceIndependent)
 
     const OrvoPathPtr a = OrvoPath::pathFromRect(cg::Rect(0, 0, 10, 20));
     const OrvoPathPtr b = OrvoPath::pathFromRect(cg::Rect(37, 12, 10, 20));
-    EXPECT_EQ(typesOf(*a), (std::vector<std::int64_t>{M, L, L, L, Z}));
+    EXPECT_EQ(orvoTypesOf(*a), (std::vector<std::int64_t>{kOrvoMove, kOrvoLine, kOrvoLine, kOrvoLine, kOrvoClose}));
     EXPECT_FALSE(a->isCurved());
     EXPECT_TRUE(KesIsEqual(a, b));
     EXPECT_EQ(a->hash(), b->hash());
@@ -184,7 +184,7 @@ TEST(OrvoFlattening, CurvesFollowTheirPolynomials)
     EXPECT_TRUE(OrvoFloat2Equal(quad[0], p0));
     EXPECT_TRUE(OrvoFloat2Equal(quad[25], p1));
     for (std::size_t i = 1; i < 25; ++i) {
-        const OrvoFloat2 exact = quadAt(p0, c, p1, float(i) / 25);
+        const OrvoFloat2 exact = orvoQuadAt(p0, c, p1, float(i) / 25);
         EXPECT_NEAR(quad[i].x, exact.x, 1e-3) << i;
         EXPECT_NEAR(quad[i].y, exact.y, 1e-3) << i;
     }
@@ -198,7 +198,7 @@ TEST(OrvoFlattening, CurvesFollowTheirPolynomials)
     ASSERT_EQ(cubic.count(), 31u); // 120 long: 30 segments
     EXPECT_TRUE(OrvoFloat2Equal(cubic[30], q1));
     for (std::size_t i = 1; i < 30; ++i) {
-        const OrvoFloat2 exact = cubicAt(q0, c1, c2, q1, float(i) / 30);
+        const OrvoFloat2 exact = orvoCubicAt(q0, c1, c2, q1, float(i) / 30);
         EXPECT_NEAR(cubic[i].x, exact.x, 1e-3) << i;
         EXPECT_NEAR(cubic[i].y, exact.y, 1e-3) << i;
     }

@@ -20,7 +20,7 @@ QByteArray orvoTestPNG()
     return imageio::DataFromImage(*image, QStringLiteral("public.png"), &error);
 }
 
-QByteArray bytesOf(std::initializer_list<int> values)
+QByteArray orvoBytesOf(std::initializer_list<int> values)
 {
     QByteArray bytes;
     for (int v : values) bytes.append(char(v));
@@ -38,7 +38,7 @@ TEST(OrvoImages, DecodedPicturesHoldPremultipliedBGRA)
     EXPECT_EQ(image->bitmapInfo(), 0x2002u);
     EXPECT_EQ(image->colorSpace(), WDMRGBSpaceGetCGColorSpace(WDMRGBSpace_SRGB));
     // Blue, green, red, alpha; green at alpha 128 premultiplied to 128.
-    EXPECT_EQ(image->data(), bytesOf({0, 0, 255, 255, 0, 128, 0, 128}));
+    EXPECT_EQ(image->data(), orvoBytesOf({0, 0, 255, 255, 0, 128, 0, 128}));
 
     EXPECT_FALSE(KesCGImageCreateFromImageData(QByteArray()));
     EXPECT_FALSE(KesCGImageCreateFromImageData(QByteArray("not a picture")));
@@ -47,7 +47,7 @@ TEST(OrvoImages, DecodedPicturesHoldPremultipliedBGRA)
 TEST(OrvoImages, PicturesOverPixelBytes)
 {
     // The same bytes read in the two layouts the renderer meets.
-    const QByteArray pixel = bytesOf({10, 20, 30, 255});
+    const QByteArray pixel = orvoBytesOf({10, 20, 30, 255});
     const cg::ImagePtr bgra = KesCGImageCreateWithRGBAData(pixel, WDMRGBSpace_SRGB, OrvoBitmapInfoBGRAPremultiplied, cg::Size(1, 1));
     ASSERT_TRUE(bgra);
     EXPECT_EQ(bgra->bitmapInfo(), 0x2002u);
@@ -71,7 +71,7 @@ TEST(OrvoImages, CopyToPixelBuffer)
     EXPECT_FALSE(buffer.isLocked());
 
     // A picture of another layout leaves the buffer as it was.
-    const cg::ImagePtr rgba = cg::ImageCreateWithRGBAData(bytesOf({1, 2, 3, 4, 5, 6, 7, 8}), nullptr, cg::ImageAlphaInfo::Last, 2, 1);
+    const cg::ImagePtr rgba = cg::ImageCreateWithRGBAData(orvoBytesOf({1, 2, 3, 4, 5, 6, 7, 8}), nullptr, cg::ImageAlphaInfo::Last, 2, 1);
     cv::PixelBuffer untouched(2, 1, 8);
     KesLogCapture log;
     OrvoCopyCGImageToPixelBuffer(*rgba, untouched);

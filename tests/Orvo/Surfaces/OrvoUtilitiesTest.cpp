@@ -8,18 +8,18 @@
 
 namespace {
 
-constexpr float kInf = std::numeric_limits<float>::infinity();
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr std::int32_t kMax = std::numeric_limits<std::int32_t>::max();
-constexpr std::int32_t kMin = std::numeric_limits<std::int32_t>::min();
+constexpr float kOrvoTestInf = std::numeric_limits<float>::infinity();
+constexpr float kOrvoTestNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr std::int32_t kOrvoTestMax = std::numeric_limits<std::int32_t>::max();
+constexpr std::int32_t kOrvoTestMin = std::numeric_limits<std::int32_t>::min();
 
-OrvoIntegralRect R(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) { return OrvoIntegralRectMake(a, b, c, d); }
+OrvoIntegralRect orvoRect(std::int32_t a, std::int32_t b, std::int32_t c, std::int32_t d) { return OrvoIntegralRectMake(a, b, c, d); }
 
-std::string shown(OrvoIntegralRect r) { return NSStringFromOrvoIntegralRect(r).toStdString(); }
+std::string orvoShownRect(OrvoIntegralRect r) { return NSStringFromOrvoIntegralRect(r).toStdString(); }
 
-#define EXPECT_RECT(actual, expected) EXPECT_EQ(shown(actual), shown(expected))
+#define EXPECT_ORVO_RECT(actual, expected) EXPECT_EQ(orvoShownRect(actual), orvoShownRect(expected))
 
-void expectMatrixNear(const OrvoMatrix &actual, const OrvoMatrix &expected)
+void expectOrvoMatrixNear(const OrvoMatrix &actual, const OrvoMatrix &expected)
 {
     for (int c = 0; c < 4; ++c) {
         const OrvoFloat4 &a = actual.columns[c], &e = expected.columns[c];
@@ -30,7 +30,7 @@ void expectMatrixNear(const OrvoMatrix &actual, const OrvoMatrix &expected)
     }
 }
 
-OrvoMatrix diagonal(float a, float b, float c, float d) { return OrvoMatrix{{{a, 0, 0, 0}, {0, b, 0, 0}, {0, 0, c, 0}, {0, 0, 0, d}}}; }
+OrvoMatrix orvoDiagonal(float a, float b, float c, float d) { return OrvoMatrix{{{a, 0, 0, 0}, {0, b, 0, 0}, {0, 0, c, 0}, {0, 0, 0, d}}}; }
 
 } // namespace
 
@@ -42,7 +42,7 @@ TEST(OrvoUtilities, VectorLayout)
     EXPECT_EQ(sizeof(OrvoMatrix), 64u);
     EXPECT_EQ(sizeof(OrvoIntegralRect), 16u);
     EXPECT_FLOAT_EQ(OrvoFloat3Length(OrvoFloat3Make(2, 3, 6)), 7);
-    EXPECT_FALSE(OrvoFloat2Equal(OrvoFloat2Make(kNaN, 0), OrvoFloat2Make(kNaN, 0)));
+    EXPECT_FALSE(OrvoFloat2Equal(OrvoFloat2Make(kOrvoTestNaN, 0), OrvoFloat2Make(kOrvoTestNaN, 0)));
     EXPECT_TRUE(OrvoFloat2Equal(OrvoFloat2Make(1, -0.0f), OrvoFloat2Make(1, 0)));
 }
 
@@ -80,7 +80,7 @@ TEST(OrvoUtilities, TolerantRounding)
 TEST(OrvoIntegralRect, NullEmptyAndArea)
 {
     const OrvoIntegralRect null = OrvoIntegralRectNull();
-    EXPECT_RECT(null, R(kMax, kMax, kMin, kMin));
+    EXPECT_ORVO_RECT(null, orvoRect(kOrvoTestMax, kOrvoTestMax, kOrvoTestMin, kOrvoTestMin));
     EXPECT_TRUE(OrvoIntegralRectIsNull(null));
     EXPECT_TRUE(OrvoIntegralRectIsEmpty(null));
     EXPECT_EQ(OrvoIntegralRectArea(null), 0);
@@ -88,31 +88,31 @@ TEST(OrvoIntegralRect, NullEmptyAndArea)
     EXPECT_EQ(OrvoIntegralRectWidth(null), 1);
     EXPECT_EQ(OrvoIntegralRectHeight(null), 1);
 
-    const OrvoIntegralRect a = R(0, 0, 10, 10);
-    EXPECT_RECT(OrvoIntegralRectUnion(a, null), a);
-    EXPECT_RECT(OrvoIntegralRectUnion(null, a), a);
-    EXPECT_RECT(OrvoIntegralRectIntersection(a, null), null);
-    EXPECT_RECT(OrvoIntegralRectUnion(a, R(20, -5, 30, 3)), R(0, -5, 30, 10));
-    EXPECT_RECT(OrvoIntegralRectIntersection(a, R(5, -5, 30, 3)), R(5, 0, 10, 3));
-    EXPECT_RECT(OrvoIntegralRectIntersection(a, R(20, 20, 30, 30)), null);
-    EXPECT_EQ(OrvoIntegralRectArea(R(1, 2, 4, 6)), 12);
-    EXPECT_TRUE(OrvoSizeEqual(OrvoIntegralRectGetSize(R(1, 2, 4, 6)), OrvoSizeMake(3, 4)));
+    const OrvoIntegralRect a = orvoRect(0, 0, 10, 10);
+    EXPECT_ORVO_RECT(OrvoIntegralRectUnion(a, null), a);
+    EXPECT_ORVO_RECT(OrvoIntegralRectUnion(null, a), a);
+    EXPECT_ORVO_RECT(OrvoIntegralRectIntersection(a, null), null);
+    EXPECT_ORVO_RECT(OrvoIntegralRectUnion(a, orvoRect(20, -5, 30, 3)), orvoRect(0, -5, 30, 10));
+    EXPECT_ORVO_RECT(OrvoIntegralRectIntersection(a, orvoRect(5, -5, 30, 3)), orvoRect(5, 0, 10, 3));
+    EXPECT_ORVO_RECT(OrvoIntegralRectIntersection(a, orvoRect(20, 20, 30, 30)), null);
+    EXPECT_EQ(OrvoIntegralRectArea(orvoRect(1, 2, 4, 6)), 12);
+    EXPECT_TRUE(OrvoSizeEqual(OrvoIntegralRectGetSize(orvoRect(1, 2, 4, 6)), OrvoSizeMake(3, 4)));
 
     // Rects that only touch along an edge share a rect without area.
-    const OrvoIntegralRect touching = R(10, 0, 20, 10);
+    const OrvoIntegralRect touching = orvoRect(10, 0, 20, 10);
     const OrvoIntegralRect edge = OrvoIntegralRectIntersection(a, touching);
     EXPECT_FALSE(OrvoIntegralRectIsNull(edge));
     EXPECT_TRUE(OrvoIntegralRectIsEmpty(edge));
     EXPECT_FALSE(OrvoIntegralRectIntersects(a, touching));
-    EXPECT_TRUE(OrvoIntegralRectIntersects(a, R(9, 9, 20, 20)));
-    EXPECT_TRUE(OrvoIntegralRectContains(a, R(2, 2, 10, 10)));
-    EXPECT_FALSE(OrvoIntegralRectContains(a, R(2, 2, 11, 10)));
+    EXPECT_TRUE(OrvoIntegralRectIntersects(a, orvoRect(9, 9, 20, 20)));
+    EXPECT_TRUE(OrvoIntegralRectContains(a, orvoRect(2, 2, 10, 10)));
+    EXPECT_FALSE(OrvoIntegralRectContains(a, orvoRect(2, 2, 11, 10)));
 
     // Widths and areas past 32 bits wrap instead of overflowing.
-    EXPECT_EQ(OrvoIntegralRectWidth(R(kMin, 0, kMax, 1)), -1);
-    EXPECT_EQ(OrvoIntegralRectArea(R(0, 0, 65536, 65536)), 0);
-    EXPECT_TRUE(OrvoIntegralRectIsEmpty(R(0, 0, 65536, 65536)));
-    EXPECT_EQ(OrvoIntegralRectArea(R(0, 0, 65536, 32769)), std::int32_t(std::uint32_t(65536) * 32769u));
+    EXPECT_EQ(OrvoIntegralRectWidth(orvoRect(kOrvoTestMin, 0, kOrvoTestMax, 1)), -1);
+    EXPECT_EQ(OrvoIntegralRectArea(orvoRect(0, 0, 65536, 65536)), 0);
+    EXPECT_TRUE(OrvoIntegralRectIsEmpty(orvoRect(0, 0, 65536, 65536)));
+    EXPECT_EQ(OrvoIntegralRectArea(orvoRect(0, 0, 65536, 32769)), std::int32_t(std::uint32_t(65536) * 32769u));
 }
 
 TEST(OrvoIntegralRect, FromBoundsAndCGRect)
@@ -122,14 +122,14 @@ TEST(OrvoIntegralRect, FromBoundsAndCGRect)
         OrvoBounds bounds;
         OrvoIntegralRect expected;
     } fromBounds[] = {
-        {"within 1e-6 of whole pixels, grown outward otherwise", {{0.0000004f, 2.5f}, {9.9999996f, 7.5f}}, R(0, 2, 10, 8)},
-        {"negative edges", {{-1.5f, -0.0000004f}, {-0.5f, 3.2f}}, R(-2, 0, 0, 4)},
-        {"infinite edges saturate", {{-kInf, -1e20f}, {kInf, 3e9f}}, R(kMin, kMin, kMax, kMax)},
-        {"a NaN edge gives the null rect", {{0, kNaN}, {10, 10}}, OrvoIntegralRectNull()},
+        {"within 1e-6 of whole pixels, grown outward otherwise", {{0.0000004f, 2.5f}, {9.9999996f, 7.5f}}, orvoRect(0, 2, 10, 8)},
+        {"negative edges", {{-1.5f, -0.0000004f}, {-0.5f, 3.2f}}, orvoRect(-2, 0, 0, 4)},
+        {"infinite edges saturate", {{-kOrvoTestInf, -1e20f}, {kOrvoTestInf, 3e9f}}, orvoRect(kOrvoTestMin, kOrvoTestMin, kOrvoTestMax, kOrvoTestMax)},
+        {"a NaN edge gives the null rect", {{0, kOrvoTestNaN}, {10, 10}}, OrvoIntegralRectNull()},
     };
     for (const Case &c : fromBounds) {
         SCOPED_TRACE(c.name);
-        EXPECT_RECT(OrvoIntegralRectFromBounds(c.bounds), c.expected);
+        EXPECT_ORVO_RECT(OrvoIntegralRectFromBounds(c.bounds), c.expected);
     }
 
     struct RectCase {
@@ -137,38 +137,38 @@ TEST(OrvoIntegralRect, FromBoundsAndCGRect)
         cg::Rect rect;
         OrvoIntegralRect expected;
     } fromRects[] = {
-        {"truncated toward zero", cg::Rect(-1.7, 2.9, 5.5, 1.2), R(-1, 2, 3, 4)},
+        {"truncated toward zero", cg::Rect(-1.7, 2.9, 5.5, 1.2), orvoRect(-1, 2, 3, 4)},
         {"the null rectangle", cg::Rect::null(), OrvoIntegralRectNull()},
-        {"the infinite rectangle saturates", cg::Rect::infinite(), R(kMin, kMin, kMax, kMax)},
+        {"the infinite rectangle saturates", cg::Rect::infinite(), orvoRect(kOrvoTestMin, kOrvoTestMin, kOrvoTestMax, kOrvoTestMax)},
         {"a NaN size gives the null rect", cg::Rect(0, 0, std::nan(""), 4), OrvoIntegralRectNull()},
     };
     for (const RectCase &c : fromRects) {
         SCOPED_TRACE(c.name);
-        EXPECT_RECT(OrvoIntegralRectFromCGRect(c.rect), c.expected);
+        EXPECT_ORVO_RECT(OrvoIntegralRectFromCGRect(c.rect), c.expected);
     }
-    EXPECT_EQ(OrvoIntegralRectToCGRect(R(1, 2, 4, 8)), cg::Rect(1, 2, 3, 6));
+    EXPECT_EQ(OrvoIntegralRectToCGRect(orvoRect(1, 2, 4, 8)), cg::Rect(1, 2, 3, 6));
 }
 
 TEST(OrvoIntegralRect, Subtract)
 {
-    const OrvoIntegralRect a = R(0, 0, 10, 10);
+    const OrvoIntegralRect a = orvoRect(0, 0, 10, 10);
     struct Case {
         const char *name;
         OrvoIntegralRect b;
         std::vector<OrvoIntegralRect> pieces;
     } cases[] = {
-        {"the left half leaves the right half", R(-5, -5, 5, 15), {R(5, 0, 10, 10)}},
-        {"a hole: top, right, bottom, left", R(3, 4, 6, 7), {R(0, 0, 6, 4), R(6, 0, 10, 7), R(3, 7, 10, 10), R(0, 4, 3, 10)}},
-        {"disjoint gives a itself", R(20, 20, 30, 30), {a}},
-        {"touching gives a itself", R(10, 0, 20, 10), {a}},
-        {"covering gives nothing", R(-1, -1, 11, 11), {}},
-        {"the lower right corner", R(5, 5, 15, 15), {R(0, 0, 10, 5), R(0, 5, 5, 10)}},
+        {"the left half leaves the right half", orvoRect(-5, -5, 5, 15), {orvoRect(5, 0, 10, 10)}},
+        {"a hole: top, right, bottom, left", orvoRect(3, 4, 6, 7), {orvoRect(0, 0, 6, 4), orvoRect(6, 0, 10, 7), orvoRect(3, 7, 10, 10), orvoRect(0, 4, 3, 10)}},
+        {"disjoint gives a itself", orvoRect(20, 20, 30, 30), {a}},
+        {"touching gives a itself", orvoRect(10, 0, 20, 10), {a}},
+        {"covering gives nothing", orvoRect(-1, -1, 11, 11), {}},
+        {"the lower right corner", orvoRect(5, 5, 15, 15), {orvoRect(0, 0, 10, 5), orvoRect(0, 5, 5, 10)}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const std::vector<OrvoIntegralRect> pieces = OrvoIntegralRectSubtract(a, c.b);
         ASSERT_EQ(pieces.size(), c.pieces.size());
-        for (std::size_t i = 0; i < pieces.size(); ++i) EXPECT_RECT(pieces[i], c.pieces[i]);
+        for (std::size_t i = 0; i < pieces.size(); ++i) EXPECT_ORVO_RECT(pieces[i], c.pieces[i]);
     }
 }
 
@@ -177,36 +177,36 @@ TEST(OrvoIntegralRect, TargetSourceClip)
     OrvoIntegralRect target, source;
     // A source partly left of the bounds and a target partly below them: both
     // lose the same columns and rows, so pixels stay paired.
-    OrvoIntegralRectTargetSourceClip(R(30, 45, 40, 55), R(-4, 0, 6, 10), R(0, 0, 50, 50), &target, &source);
-    EXPECT_RECT(source, R(0, 0, 6, 5));
-    EXPECT_RECT(target, R(34, 45, 40, 50));
-    OrvoIntegralRectTargetSourceClip(R(45, 45, 55, 55), R(0, 0, 10, 10), R(0, 0, 50, 50), &target, &source);
-    EXPECT_RECT(source, R(0, 0, 5, 5));
-    EXPECT_RECT(target, R(45, 45, 50, 50));
+    OrvoIntegralRectTargetSourceClip(orvoRect(30, 45, 40, 55), orvoRect(-4, 0, 6, 10), orvoRect(0, 0, 50, 50), &target, &source);
+    EXPECT_ORVO_RECT(source, orvoRect(0, 0, 6, 5));
+    EXPECT_ORVO_RECT(target, orvoRect(34, 45, 40, 50));
+    OrvoIntegralRectTargetSourceClip(orvoRect(45, 45, 55, 55), orvoRect(0, 0, 10, 10), orvoRect(0, 0, 50, 50), &target, &source);
+    EXPECT_ORVO_RECT(source, orvoRect(0, 0, 5, 5));
+    EXPECT_ORVO_RECT(target, orvoRect(45, 45, 50, 50));
 
-    OrvoIntegralRectTargetSourceClip(OrvoIntegralRectNull(), R(0, 0, 10, 10), R(0, 0, 50, 50), &target, &source);
+    OrvoIntegralRectTargetSourceClip(OrvoIntegralRectNull(), orvoRect(0, 0, 10, 10), orvoRect(0, 0, 50, 50), &target, &source);
     EXPECT_TRUE(OrvoIntegralRectIsNull(target) && OrvoIntegralRectIsNull(source));
-    OrvoIntegralRectTargetSourceClip(R(0, 0, 10, 10), R(0, 0, 0, 10), R(0, 0, 50, 50), &target, &source);
+    OrvoIntegralRectTargetSourceClip(orvoRect(0, 0, 10, 10), orvoRect(0, 0, 0, 10), orvoRect(0, 0, 50, 50), &target, &source);
     EXPECT_TRUE(OrvoIntegralRectIsNull(target) && OrvoIntegralRectIsNull(source));
     // Callers pass rects that overlap the bounds; one outside them inverts the result.
-    EXPECT_KES_ASSERTION(OrvoIntegralRectTargetSourceClip(R(0, 0, 10, 10), R(100, 0, 110, 10), R(0, 0, 50, 50), &target, &source),
+    EXPECT_KES_ASSERTION(OrvoIntegralRectTargetSourceClip(orvoRect(0, 0, 10, 10), orvoRect(100, 0, 110, 10), orvoRect(0, 0, 50, 50), &target, &source),
                          "newSourceRect->minX <= newSourceRect->maxX");
 }
 
 TEST(OrvoIntegralRect, OffsetExpandTextAndBoxing)
 {
-    EXPECT_RECT(OrvoIntegralRectOffset(R(1, 2, 3, 4), 10, -20), R(11, -18, 13, -16));
-    EXPECT_RECT(OrvoIntegralRectOffset(R(0, 0, kMax, 1), 1, 0), R(1, 0, kMin, 1));
-    EXPECT_RECT(OrvoIntegralRectExpand(R(1, 2, 3, 4), 2), R(-1, 0, 5, 6));
-    EXPECT_RECT(OrvoIntegralRectExpand(OrvoIntegralRectNull(), 5), OrvoIntegralRectNull());
-    EXPECT_KES_ASSERTION(OrvoIntegralRectExpand(R(1, 2, 3, 4), -1), "amount >= 0");
+    EXPECT_ORVO_RECT(OrvoIntegralRectOffset(orvoRect(1, 2, 3, 4), 10, -20), orvoRect(11, -18, 13, -16));
+    EXPECT_ORVO_RECT(OrvoIntegralRectOffset(orvoRect(0, 0, kOrvoTestMax, 1), 1, 0), orvoRect(1, 0, kOrvoTestMin, 1));
+    EXPECT_ORVO_RECT(OrvoIntegralRectExpand(orvoRect(1, 2, 3, 4), 2), orvoRect(-1, 0, 5, 6));
+    EXPECT_ORVO_RECT(OrvoIntegralRectExpand(OrvoIntegralRectNull(), 5), OrvoIntegralRectNull());
+    EXPECT_KES_ASSERTION(OrvoIntegralRectExpand(orvoRect(1, 2, 3, 4), -1), "amount >= 0");
 
-    EXPECT_EQ(NSStringFromOrvoIntegralRect(R(1, 2, 3, 4)), QStringLiteral("[1 3 2 4]"));
+    EXPECT_EQ(NSStringFromOrvoIntegralRect(orvoRect(1, 2, 3, 4)), QStringLiteral("[1 3 2 4]"));
 
-    const ns::ValuePtr box = valueWithOrvoIntegralRect(R(-1, 2, 3, 40));
+    const ns::ValuePtr box = valueWithOrvoIntegralRect(orvoRect(-1, 2, 3, 40));
     EXPECT_EQ(box->objCType(), QStringLiteral("{?=iiii}"));
-    EXPECT_RECT(OrvoIntegralRectValue(*box), R(-1, 2, 3, 40));
-    const ns::ValuePtr other = ns::Value::valueWithRecord(R(1, 2, 3, 4), QStringLiteral("{CGRect={CGPoint=dd}{CGSize=dd}}"));
+    EXPECT_ORVO_RECT(OrvoIntegralRectValue(*box), orvoRect(-1, 2, 3, 40));
+    const ns::ValuePtr other = ns::Value::valueWithRecord(orvoRect(1, 2, 3, 4), QStringLiteral("{CGRect={CGPoint=dd}{CGSize=dd}}"));
     EXPECT_KES_ASSERTION(OrvoIntegralRectValue(*other), "Wrong type.");
 }
 
@@ -273,16 +273,16 @@ TEST(OrvoMatrix, ConversionAndProducts)
 
     // Translate and scale apply before the matrix, as the 3D transform's own do.
     const ca::Transform3D rotation = ca::Transform3D::makeRotation(0.3, 0, 0, 1);
-    expectMatrixNear(OrvoMatrixTranslate(OrvoMatrixFromCATransform3D(rotation), 3, 4, 5),
+    expectOrvoMatrixNear(OrvoMatrixTranslate(OrvoMatrixFromCATransform3D(rotation), 3, 4, 5),
                      OrvoMatrixFromCATransform3D(rotation.translatedBy(3, 4, 5)));
-    expectMatrixNear(OrvoMatrixScale(OrvoMatrixFromCATransform3D(rotation), 2, 3, 4),
+    expectOrvoMatrixNear(OrvoMatrixScale(OrvoMatrixFromCATransform3D(rotation), 2, 3, 4),
                      OrvoMatrixFromCATransform3D(rotation.scaledBy(2, 3, 4)));
     // In a product the right matrix applies first.
     const ca::Transform3D shift = ca::Transform3D::makeTranslation(7, 0, 0);
-    expectMatrixNear(OrvoMatrixMultiply(OrvoMatrixFromCATransform3D(rotation), OrvoMatrixFromCATransform3D(shift)),
+    expectOrvoMatrixNear(OrvoMatrixMultiply(OrvoMatrixFromCATransform3D(rotation), OrvoMatrixFromCATransform3D(shift)),
                      OrvoMatrixFromCATransform3D(shift.concatenating(rotation)));
     EXPECT_FLOAT_EQ(OrvoMatrixGetScale(OrvoMatrixScale(OrvoMatrixFromCATransform3D(rotation), 2.5f, 1, 1)), 2.5f);
-    expectMatrixNear(OrvoMatrixFlatten(), diagonal(1, 1, 0, 1));
+    expectOrvoMatrixNear(OrvoMatrixFlatten(), orvoDiagonal(1, 1, 0, 1));
     const OrvoFloat4 p = OrvoMatrixTransformPoint3D(OrvoFloat3Make(1, 2, 3), OrvoMatrixFlatten());
     EXPECT_EQ(p.z, 0);
     EXPECT_EQ(p.w, 1);
@@ -321,8 +321,8 @@ TEST(OrvoMatrix, Projections)
     const OrvoFloat2 unit[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const OrvoFloat2 doubled[4] = {{0, 0}, {2, 0}, {2, 2}, {0, 2}};
     const OrvoFloat2 quad[4] = {{10, 5}, {50, 0}, {60, 40}, {0, 30}};
-    expectMatrixNear(OrvoMatrixMappingQuad(quad, quad), OrvoMatrixIdentity());
-    expectMatrixNear(OrvoMatrixMappingQuad(unit, doubled), diagonal(2, 2, 1, 1));
+    expectOrvoMatrixNear(OrvoMatrixMappingQuad(quad, quad), OrvoMatrixIdentity());
+    expectOrvoMatrixNear(OrvoMatrixMappingQuad(unit, doubled), orvoDiagonal(2, 2, 1, 1));
     const OrvoMatrix projective = OrvoMatrixMappingQuad(unit, quad);
     for (int i = 0; i < 4; ++i) {
         const OrvoFloat4 p = OrvoMatrixTransformPoint(unit[i], projective);

@@ -122,6 +122,31 @@ TEST(CTFont, MetricsAndOutlines)
     EXPECT_EQ(emoji->createPathForGlyph(emoji->glyphForCharacter(U'\U0001F600')), nullptr);
 }
 
+TEST(CTFont, TablesCopiedByTag)
+{
+    const auto word = [](const QByteArray &table, int offset) {
+        return quint32(quint8(table[offset])) << 24 | quint32(quint8(table[offset + 1])) << 16 |
+               quint32(quint8(table[offset + 2])) << 8 | quint32(quint8(table[offset + 3]));
+    };
+    EXPECT_EQ(FontTableTag("sbix"), 0x73626978u);
+    // The "head" table as stored: 54 bytes, the magic number at byte 12.
+    const FontRef inter = Font::create(QStringLiteral("DejaVuSans"), 12);
+    ASSERT_TRUE(inter);
+    const QByteArray head = inter->copyTable(FontTableTag("head"));
+    ASSERT_EQ(head.size(), 54);
+    EXPECT_EQ(word(head, 12), 0x5F0F3CF5u);
+    EXPECT_TRUE(inter->copyTable(FontTableTag("sbix")).isEmpty());
+    EXPECT_TRUE(inter->copyTable(FontTableTag("zzzz")).isEmpty());
+    // The colour font keeps its bitmaps in CBLC/CBDT (major version 2 or 3); the size does not matter.
+    const FontRef emoji = Font::create(QStringLiteral("AppleColorEmoji"), 1);
+    ASSERT_TRUE(emoji);
+    const QByteArray cblc = emoji->copyTable(FontTableTag("CBLC"));
+    ASSERT_GE(cblc.size(), 8);
+    EXPECT_GE(word(cblc, 0) >> 16, 2u);
+    EXPECT_GE(word(cblc, 4), 1u); // strikes
+    EXPECT_EQ(emoji->copyWithSize(40)->copyTable(FontTableTag("CBDT")), emoji->copyTable(FontTableTag("CBDT")));
+}
+
 TEST(CTTextLayout, WrappingClippingAndSuggestedSize)
 {
     const QString text = QStringLiteral("The quick brown fox jumps over the lazy dog");

@@ -1,0 +1,143 @@
+#include "Orvo/Surfaces/OrvoSurface.h"
+
+#include "KesTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+OrvoPathArray rectPaths(double x, double y, double width, double height) { return {OrvoPath::pathFromRect(cg::Rect(x, y, width, height))}; }
+
+OrvoPaintPtr opaque() { return std::make_shared<const OrvoPaint_Color>(OrvoFloat4Make(1, 0, 0, 1)); }
+
+// A filled rectangle moved into its parent by (dx, dy).
+OrvoSurfacePtr filled(double x, double y, double width, double height, float dx = 0, float dy = 0, QString name = QString())
+{
+    return OrvoSurface::surfaceWithParts({.name = std::move(name),
+                                          .surfaceID = OrvoSurfaceID::empty()->addingRandom(),
+                                          .transformToParentSurfaceFromSurface = OrvoMatrixTranslate(OrvoMatrixIdentity(), dx, dy, 0),
+                                          .fillPaths = rectPaths(x, y, width, height),
+                                          .fill = opaque(),
+                                          .strokePaths = OrvoPathArray{}});
+}
+
+OrvoBounds boundsOf(float minX, float minY, float maxX, float maxY) { return OrvoBounds{{minX, minY}, {maxX, maxY}}; }
+
+::testing::AssertionResult boundsNear(OrvoBounds actual, OrvoBounds expected)
+{
+    if (OrvoBoundsEqual(actual, expected) || (OrvoBoundsIsNull(actual) && OrvoBoundsIsNull(expected))) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "(" << actual.min.x << ", " << actual.min.y << ")–(" << actual.max.x << ", " << actual.max.y
+                                         << "), expected (" << expected.min.x << ", " << expected.min.y << ")–(" << expected.max.x << ", "
+                                         << expected.max.y << ")";
+}
+
+} // namespace
+
+TEST(OrvoSurface, ContentBounds)
+{
+    const OrvoColor shadow = OrvoFloat4Make(0, 0, 0, 0.5f);
+    struct Case {
+        const char *name;
+        OrvoSurface::Parts parts;
+        OrvoBounds withBlurs, withoutBlurs;
+    } cases[] = {
+        {"a hidden fill is ignored",
+         {.subsurfaces = {filled(0, 0, 20, 20, 10, 10)}, .fillPaths = rectPaths(0, 0, 100, 100)},
+         boundsOf(10, 10, 30, 30), boundsOf(10, 10, 30, 30)},
+        {"a visible fill counts",
+         {.subsurfaces = {filled(0, 0, 20, 20, 10, 10)}, .fillPaths = rectPaths(0, 0, 100, 100), .fill = opaque()},
+         boundsOf(0, 0, 100, 100), boundsOf(0, 0, 100, 100)},
+        {"nothing drawn", {.fillPaths = rectPaths(0, 0, 100, 100)}, OrvoBoundsNull(), OrvoBoundsNull()},
+        {"a clipping surface equals its fill paths",
+         {.subsurfaces = {filled(-100, -100, 400, 400)}, .mask = OrvoSurfaceMask_ClipsToFillPaths, .fillPaths = rectPaths(0, 0, 50, 40)},
+         boundsOf(0, 0, 50, 40), boundsOf(0, 0, 50, 40)},
+        {"a mask bounds the children",
+         {.subsurfaces = {filled(0, 0, 200, 200)}, .maskSubsurfaces = {filled(10, 10, 20, 20)}, .fillPaths = rectPaths(0, 0, 5, 5), .fill = opaque()},
+         boundsOf(0, 0, 30, 30), boundsOf(0, 0, 30, 30)},
+        {"children through both transforms (the child's applies first)",
+         {.subsurfaces = {filled(0, 0, 10, 10, 5, 0)},
+          .transformToSurfaceFromSubsurfaces = OrvoMatrixScale(OrvoMatrixIdentity(), 2, 2, 1),
+          .fillPaths = OrvoPathArray{}},
+         boundsOf(10, 0, 30, 20), boundsOf(10, 0, 30, 20)},
+        {"text overflowing its bounds is cut",
+         {.bounds = boundsOf(0, 0, 50, 20), .mask = OrvoSurfaceMask_ClipsToBounds, .fillPaths = rectPaths(0, 0, 80, 30), .fill = opaque()},
+         boundsOf(0, 0, 50, 20), boundsOf(0, 0, 50, 20)},
+        {"text that fits is left",
+         {.bounds = boundsOf(0, 0, 50, 20), .mask = OrvoSurfaceMask_ClipsToBounds, .fillPaths = rectPaths(2, 3, 30, 10), .fill = opaque()},
+         boundsOf(2, 3, 32, 13), boundsOf(2, 3, 32, 13)},
+        {"a stroke counts",
+         {.fillPaths = rectPaths(0, 0, 10, 10), .strokePaths = rectPaths(-1, -1, 12, 12), .stroke = opaque()},
+         boundsOf(-1, -1, 11, 11), boundsOf(-1, -1, 11, 11)},
+        {"images count under a clip",
+         {.imageSubsurfaces = {filled(0, 0, 20, 20, 60, 0)}, .mask = OrvoSurfaceMask_ClipsToFillPaths, .fillPaths = rectPaths(0, 0, 10, 10)},
+         boundsOf(0, 0, 80, 20), boundsOf(0, 0, 80, 20)},
+        {"a shadow moved by (4, 6) with blur radius 2 grows by 7.4",
+         {.fillPaths = rectPaths(0, 0, 10, 10), .fill = opaque(), .shadowColor = shadow, .shadowBlurRadius = 2, .shadowOffset = {4, 6}},
+         boundsOf(-3.4f, -1.4f, 21.4f, 23.4f), boundsOf(0, 0, 14, 16)},
+        {"a shadow casts a hidden fill",
+         {.fillPaths = rectPaths(0, 0, 10, 10), .shadowColor = shadow, .shadowOffset = {4, 6}},
+         boundsOf(0, 0, 14, 16), boundsOf(0, 0, 14, 16)},
+        {"a layer blur grows the content",
+         {.blur = OrvoSurfaceBlur_Layer, .blurRadius = 2, .fillPaths = rectPaths(0, 0, 10, 10), .fill = opaque()},
+         boundsOf(-7.4f, -7.4f, 17.4f, 17.4f), boundsOf(0, 0, 10, 10)},
+        {"a background blur does not",
+         {.blur = OrvoSurfaceBlur_Background, .blurRadius = 20, .fillPaths = rectPaths(0, 0, 10, 10), .fill = opaque()},
+         boundsOf(0, 0, 10, 10), boundsOf(0, 0, 10, 10)},
+        {"a child's blur reaches its parent only with blurs",
+         {.subsurfaces = {OrvoSurface::surfaceWithParts(
+              {.blur = OrvoSurfaceBlur_Layer, .blurRadius = 1, .fillPaths = rectPaths(0, 0, 10, 10), .fill = opaque()})},
+          .fillPaths = OrvoPathArray{}},
+         boundsOf(-3.7f, -3.7f, 13.7f, 13.7f), boundsOf(0, 0, 10, 10)},
+    };
+    for (Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.parts.surfaceID = OrvoSurfaceID::empty();
+        const OrvoSurfacePtr surface = OrvoSurface::surfaceWithParts(c.parts);
+        EXPECT_TRUE(boundsNear(surface->contentBounds(), c.withBlurs));
+        EXPECT_TRUE(boundsNear(surface->contentBoundsWithoutBlurs(), c.withoutBlurs));
+        EXPECT_TRUE(boundsNear(surface->contentBoundsWithIncludeBlurs(true), c.withBlurs));
+        EXPECT_TRUE(boundsNear(surface->contentBoundsWithBounds(c.parts.bounds, c.parts.mask, c.parts.transformToSurfaceFromSubsurfaces, false),
+                               c.withoutBlurs));
+    }
+}
+
+TEST(OrvoSurface, InvariantsWalksAndPaints)
+{
+    EXPECT_KES_ASSERTION(OrvoSurface::surfaceWithParts({.surfaceID = OrvoSurfaceID::empty()}), "self.fillPaths != nil");
+    EXPECT_KES_ASSERTION(OrvoSurface::surfaceWithParts({.surfaceID = OrvoSurfaceID::empty(), .fillPaths = OrvoPathArray{}, .stroke = opaque()}),
+                         "self.stroke == nil || self.strokePaths != nil");
+
+    // Pre-order: the surface, A and its child A1, then the mask M, then the image I.
+    const OrvoSurfacePtr a = OrvoSurface::surfaceWithParts(
+        {.name = QStringLiteral("A"), .surfaceID = OrvoSurfaceID::empty(), .subsurfaces = {filled(0, 0, 1, 1, 0, 0, QStringLiteral("A1"))},
+         .fillPaths = OrvoPathArray{}});
+    const OrvoSurfacePtr root = OrvoSurface::surfaceWithParts({.name = QStringLiteral("S"),
+                                                               .surfaceID = OrvoSurfaceID::empty(),
+                                                               .subsurfaces = {a},
+                                                               .imageSubsurfaces = {filled(0, 0, 1, 1, 0, 0, QStringLiteral("I"))},
+                                                               .maskSubsurfaces = {filled(0, 0, 1, 1, 0, 0, QStringLiteral("M"))},
+                                                               .fillPaths = OrvoPathArray{},
+                                                               .canDrawFromCache = true});
+    QStringList visited;
+    root->transitiveApplyBlock([&](const OrvoSurface &surface) { visited.append(surface.name()); });
+    EXPECT_EQ(visited.join(QLatin1Char(' ')), QStringLiteral("S A A1 M I"));
+    EXPECT_EQ(root->description(), QStringLiteral("[OrvoSurface S]"));
+    EXPECT_TRUE(root->canDrawFromCache());
+    root->setCanDrawFromCache(false);
+    EXPECT_FALSE(root->canDrawFromCache());
+
+    // Video paints of the surface itself, fill first.
+    const OrvoSurfaceIDPtr id = OrvoSurfaceID::empty()->addingRandom();
+    const QByteArray movie("movie bytes");
+    const auto video = [&](bool isFill) {
+        return OrvoPaint_Video::paintWithVideoData({.isAutomatic = true, .isFill = isFill, .data = movie, .UTI = QStringLiteral("public.mpeg-4"),
+                                                    .speed = 1, .volume = 1, .surfaceID = id, .rect = cg::Rect(0, 0, 10, 10)});
+    };
+    const OrvoPaint_VideoPtr fill = video(true), stroke = video(false);
+    const OrvoSurfacePtr both = OrvoSurface::surfaceWithParts(
+        {.surfaceID = id, .subsurfaces = {root}, .fillPaths = rectPaths(0, 0, 10, 10), .fill = fill, .strokePaths = rectPaths(0, 0, 10, 10), .stroke = stroke});
+    ASSERT_EQ(both->allVideoPaints().size(), 2u);
+    EXPECT_EQ(both->allVideoPaints()[0], fill);
+    EXPECT_EQ(both->allVideoPaints()[1], stroke);
+    EXPECT_TRUE(filled(0, 0, 1, 1)->allVideoPaints().empty());
+}
