@@ -189,6 +189,8 @@ Device::Private::~Private()
 {
     if (device) {
         vkDeviceWaitIdle(device);
+        if (stagingBuffer) vkDestroyBuffer(device, stagingBuffer, nullptr);
+        if (stagingMemory) vkFreeMemory(device, stagingMemory, nullptr);
         if (immediateFence) vkDestroyFence(device, immediateFence, nullptr);
         if (immediatePool) vkDestroyCommandPool(device, immediatePool, nullptr);
         vkDestroyDevice(device, nullptr);

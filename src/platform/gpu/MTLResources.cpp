@@ -34,25 +34,31 @@ VkSamplerAddressMode gpuAddressMode(SamplerAddressMode mode)
 
 VkFilter gpuFilter(SamplerMinMagFilter filter) { return filter == SamplerMinMagFilter::Linear ? VK_FILTER_LINEAR : VK_FILTER_NEAREST; }
 
-// A host-visible buffer for one upload or readback.
+// The device's host-visible staging buffer, held for one upload or readback
+// and grown when it is too small.
 struct GPUStaging {
     Device::Private *device;
+    std::unique_lock<std::mutex> hold;
     VkBuffer buffer = VK_NULL_HANDLE;
-    VkDeviceMemory memory = VK_NULL_HANDLE;
     void *mapped = nullptr;
 
-    GPUStaging(Device::Private *owner, std::size_t length) : device(owner)
+    GPUStaging(Device::Private *owner, std::size_t length) : device(owner), hold(owner->stagingLock)
     {
-        const bool made = device->makeBuffer(length, VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT,
-                                             VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT, &buffer, &memory);
-        KES_ASSERT(made, "Unable to allocate %ld bytes of staging memory", long(length));
-        vkMapMemory(device->device, memory, 0, VK_WHOLE_SIZE, 0, &mapped);
-    }
-    ~GPUStaging()
-    {
-        vkUnmapMemory(device->device, memory);
-        vkDestroyBuffer(device->device, buffer, nullptr);
-        vkFreeMemory(device->device, memory, nullptr);
+        if (device->stagingSize < length) {
+            if (device->stagingBuffer) vkDestroyBuffer(device->device, device->stagingBuffer, nullptr);
+            if (device->stagingMemory) vkFreeMemory(device->device, device->stagingMemory, nullptr);
+            device->stagingBuffer = VK_NULL_HANDLE;
+            device->stagingMemory = VK_NULL_HANDLE;
+            device->stagingSize = 0;
+            const bool made = device->makeBuffer(length, VK_BUFFER_USAGE_TRANSFER_SRC_BIT | VK_BUFFER_USAGE_TRANSFER_DST_BIT,
+                                                 VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT, &device->stagingBuffer,
+                                                 &device->stagingMemory);
+            KES_ASSERT(made, "Unable to allocate %ld bytes of staging memory", long(length));
+            vkMapMemory(device->device, device->stagingMemory, 0, VK_WHOLE_SIZE, 0, &device->stagingMapped);
+            device->stagingSize = length;
+        }
+        buffer = device->stagingBuffer;
+        mapped = device->stagingMapped;
     }
 };
 

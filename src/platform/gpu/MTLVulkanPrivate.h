@@ -32,6 +32,13 @@ struct Device::Private {
     std::mutex immediateLock;
     VkCommandPool immediatePool = VK_NULL_HANDLE;
     VkFence immediateFence = VK_NULL_HANDLE;
+    // The host-visible buffer of uploads and readbacks, kept at the largest
+    // size asked for so that a frame's readback allocates nothing.
+    std::mutex stagingLock;
+    VkBuffer stagingBuffer = VK_NULL_HANDLE;
+    VkDeviceMemory stagingMemory = VK_NULL_HANDLE;
+    void *stagingMapped = nullptr;
+    std::size_t stagingSize = 0;
 
     ~Private();
     // A memory type with the flags among the allowed bits, or UINT32_MAX.
