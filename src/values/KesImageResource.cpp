@@ -10,7 +10,7 @@
 #include "platform/core/KesLog.h"
 #include "platform/core/NSScalars.h"
 #include "platform/imageio/CGImageSource.h"
-#include "platform/media/KesVideoPlayer.h"
+#include "platform/media/KesMovieReader.h"
 #include "platform/uti/UTType.h"
 #include "values/WDMRGB.h"
 
@@ -108,12 +108,12 @@ KesImageResourcePtr KesImageResource::imageResourceWithMovieUTI(const QString &u
 {
     KES_ASSERT(kes::conformsToUTI(uti, KesUTI_Movie));
     KesError cause;
-    const auto player = KesVideoPlayer::videoPlayerWithData(data, uti, &cause);
-    if (!player) return forward(error, cause, NoFrame, QStringLiteral("The movie cannot be read.")), nullptr;
-    cg::ImagePtr frame = player->copyCGImageAtTime(0, &cause);
+    const auto reader = KesMovieReader::movieReaderWithData(data, uti, &cause);
+    if (!reader) return forward(error, cause, NoFrame, QStringLiteral("The movie cannot be read.")), nullptr;
+    cg::ImagePtr frame = reader->copyCGImageAtTime(0, &cause);
     if (!frame) return forward(error, cause, NoFrame, QStringLiteral("The movie has no first frame.")), nullptr;
     const KesSize2D size{double(frame->width()), double(frame->height())};
-    return std::make_shared<const KesImageResource>(uti, data, scale == 0 ? 1 : scale, size, std::move(frame), player->duration());
+    return std::make_shared<const KesImageResource>(uti, data, scale == 0 ? 1 : scale, size, std::move(frame), reader->duration());
 }
 
 KesImageResourcePtr KesImageResource::imageResourceWithURL(const QUrl &url, double scale, KesError *error)
@@ -290,10 +290,10 @@ KesImageResourcePtr KesImageResource::initWithCoder(KesDecoder &decoder)
     double duration = 0;
     KesError cause;
     if (kes::conformsToUTI(uti->text(), KesUTI_Movie)) {
-        const auto player = KesVideoPlayer::videoPlayerWithData(data->bytes(), uti->text(), &cause);
-        if (player) {
-            image = player->copyCGImageAtTime(0, &cause);
-            duration = player->duration();
+        const auto reader = KesMovieReader::movieReaderWithData(data->bytes(), uti->text(), &cause);
+        if (reader) {
+            image = reader->copyCGImageAtTime(0, &cause);
+            duration = reader->duration();
         }
     } else if (kes::isEqualToUTI(uti->text(), KesUTI_MetalTexture)) {
         if (data->length() >= 4)

@@ -2,7 +2,7 @@
 
 #include "foundation/KesMath.h"
 #include "foundation/KesTime.h"
-#include "platform/media/KesVideoPlayer.h"
+#include "platform/media/KesMovieReader.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,6 +50,6 @@ double KesVideoTiming::timeForEffectiveVideoTime(double v) const
 cg::ImagePtr KesVideoFirstFrameForTextFill(const QByteArray &movie)
 {
     if (movie.isEmpty()) return nullptr;
-    const std::unique_ptr<KesVideoPlayer> player = KesVideoPlayer::videoPlayerWithData(movie, QString());
-    return player ? player->copyCGImageAtTime(0) : nullptr;
+    const std::unique_ptr<KesMovieReader> reader = KesMovieReader::movieReaderWithData(movie, QString());
+    return reader ? reader->copyCGImageAtTime(0) : nullptr;
 }

@@ -9,6 +9,8 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <cmath>
+
 namespace {
 
 void fillYUV(AVFrame *frame, unsigned rgb)
@@ -66,6 +68,24 @@ QByteArray KesMakeTestMovie(const KesTestMovieOptions &o, QString *message)
     if (avcodec_open2(codec, encoder, nullptr) < 0) return failed("encoder does not open");
     avcodec_parameters_from_context(stream->codecpar, codec);
     stream->time_base = codec->time_base;
+
+    AVCodecContext *sound = nullptr;
+    AVStream *soundStream = nullptr;
+    if (o.soundSampleRate > 0) {
+        const AVCodec *soundEncoder = avcodec_find_encoder(AV_CODEC_ID_AAC);
+        if (!soundEncoder) return failed("no sound encoder");
+        soundStream = avformat_new_stream(format, nullptr);
+        sound = avcodec_alloc_context3(soundEncoder);
+        sound->sample_fmt = AV_SAMPLE_FMT_FLTP;
+        sound->sample_rate = o.soundSampleRate;
+        av_channel_layout_default(&sound->ch_layout, 1);
+        sound->time_base = AVRational{1, o.soundSampleRate};
+        sound->bit_rate = 64000;
+        if (format->oformat->flags & AVFMT_GLOBALHEADER) sound->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        if (avcodec_open2(sound, soundEncoder, nullptr) < 0) return failed("sound encoder does not open");
+        avcodec_parameters_from_context(soundStream->codecpar, sound);
+        soundStream->time_base = sound->time_base;
+    }
     if (avio_open(&format->pb, pathBytes.constData(), AVIO_FLAG_WRITE) < 0) return failed("cannot write");
     if (avformat_write_header(format, nullptr) < 0) return failed("header");
 
@@ -85,6 +105,27 @@ QByteArray KesMakeTestMovie(const KesTestMovieOptions &o, QString *message)
     }
     avcodec_send_frame(codec, nullptr);
     ok = ok && drain(codec, format, stream, packet);
+    if (sound) {
+        AVFrame *samples = av_frame_alloc();
+        samples->format = sound->sample_fmt;
+        samples->nb_samples = sound->frame_size;
+        samples->sample_rate = sound->sample_rate;
+        av_channel_layout_copy(&samples->ch_layout, &sound->ch_layout);
+        av_frame_get_buffer(samples, 0);
+        const int total = int(o.seconds * o.soundSampleRate);
+        for (int start = 0; start < total && ok; start += sound->frame_size) {
+            av_frame_make_writable(samples);
+            samples->nb_samples = std::min(sound->frame_size, total - start);
+            auto *data = reinterpret_cast<float *>(samples->data[0]);
+            for (int i = 0; i < samples->nb_samples; ++i) data[i] = 0.5f * float(std::sin(2 * M_PI * 440 * (start + i) / o.soundSampleRate));
+            samples->pts = start;
+            ok = avcodec_send_frame(sound, samples) >= 0 && drain(sound, format, soundStream, packet);
+        }
+        avcodec_send_frame(sound, nullptr);
+        ok = ok && drain(sound, format, soundStream, packet);
+        av_frame_free(&samples);
+        avcodec_free_context(&sound);
+    }
     av_write_trailer(format);
     avio_closep(&format->pb);
     av_packet_free(&packet);

@@ -1,0 +1,29 @@
+#include "Orvo/Buffers/OrvoBuffer.h"
+
+#include "platform/core/KesAssert.h"
+
+OrvoBuffer::OrvoBuffer(mtl::TexturePtr texture, OrvoIntegralRect usedRect)
+    : m_size(OrvoSizeMake(std::int32_t(texture->width()), std::int32_t(texture->height()))), m_texture(std::move(texture)), m_usedRect(usedRect)
+{
+}
+
+OrvoBuffer::~OrvoBuffer() = default;
+
+void OrvoBuffer::setUsedRect(OrvoIntegralRect usedRect)
+{
+    KES_ASSERT_TEXT(OrvoIntegralRectIsNull(usedRect) || OrvoIntegralRectEqual(OrvoIntegralRectIntersection(usedRect, totalRect()), usedRect),
+                    "OrvoIntegralRectIsNull(usedRect) || OrvoIntegralRectEqual(OrvoIntegralRectIntersection(usedRect, self.totalRect), usedRect)");
+    m_usedRect = usedRect;
+}
+
+std::shared_ptr<OrvoBuffer_Color> OrvoBuffer_Color::bufferWithTexture(mtl::TexturePtr texture, OrvoIntegralRect usedRect)
+{
+    KES_ASSERT_TEXT(texture && texture->pixelFormat() == mtl::PixelFormat::BGRA8Unorm, "texture.pixelFormat == MTLPixelFormatBGRA8Unorm");
+    return std::shared_ptr<OrvoBuffer_Color>(new OrvoBuffer_Color(std::move(texture), usedRect));
+}
+
+std::shared_ptr<OrvoBuffer_Depth> OrvoBuffer_Depth::bufferWithTexture(mtl::TexturePtr texture, OrvoIntegralRect usedRect)
+{
+    KES_ASSERT_TEXT(texture && texture->pixelFormat() == mtl::PixelFormat::R32Float, "texture.pixelFormat == MTLPixelFormatR32Float");
+    return std::shared_ptr<OrvoBuffer_Depth>(new OrvoBuffer_Depth(std::move(texture), usedRect));
+}

@@ -1,0 +1,83 @@
+#pragma once
+// The pool of a renderer's textures: it makes them on demand, lends them to
+// a client and takes them back for reuse, and never frees one; the whole pool
+// goes when the renderer replaces its lender after a size change. Textures
+// are grouped by class and exact size and scanned in the order they were
+// last returned, choosing the one that costs the least clearing for a clean
+// borrower and the dirtiest for one that does not care. A texture the device
+// cannot make (memory exhausted, a size past its limit) is logged and the
+// borrow answers nullptr; the next borrow tries again.
+
+#include "Orvo/Buffers/OrvoBuffer.h"
+#include "platform/core/NSValue.h"
+#include "platform/gpu/MTLDevice.h"
+
+#include <map>
+#include <mutex>
+#include <vector>
+
+// Whoever borrows: the renderer (its pass context, atlas and cache borrow on
+// its behalf). Clients are held weakly and told apart by identity.
+class OrvoBufferLenderClient {
+public:
+    virtual ~OrvoBufferLenderClient();
+};
+
+using OrvoBufferLenderClientPtr = std::shared_ptr<OrvoBufferLenderClient>;
+
+// Sizes boxed with the type "{?=ii}"; an empty box reads as (0, 0).
+inline const QString OrvoSizeObjCType = QStringLiteral("{?=ii}");
+ns::ValuePtr OrvoSizeToValue(OrvoSize size);
+OrvoSize OrvoSizeFromValue(const ns::ValuePtr &value);
+
+class OrvoBufferLender {
+public:
+    static std::shared_ptr<OrvoBufferLender> bufferLenderWithDevice(mtl::DevicePtr device);
+    explicit OrvoBufferLender(mtl::DevicePtr device);
+    OrvoBufferLender(const OrvoBufferLender &) = delete;
+    OrvoBufferLender &operator=(const OrvoBufferLender &) = delete;
+
+    mtl::DevicePtr device() const;
+    std::uint64_t numberOfAllocatedBuffers() const;
+
+    OrvoBuffer_ColorPtr borrowColorBufferWithSize(OrvoSize size, std::uint32_t sampleCount, bool renderTarget, bool preferDirty,
+                                                  const OrvoBufferLenderClientPtr &client);
+    OrvoBuffer_DepthPtr borrowDepthBufferWithSize(OrvoSize size, bool preferDirty, const OrvoBufferLenderClientPtr &client);
+    OrvoBufferPtr borrowBufferWithClass(OrvoBufferClass bufferClass, OrvoSize size, std::uint32_t sampleCount, bool renderTarget, bool preferDirty,
+                                        const OrvoBufferLenderClientPtr &client);
+    void returnBuffer(const OrvoBufferPtr &buffer, const OrvoBufferLenderClientPtr &client);
+    std::int64_t numberOfBorrowedBuffersForClient(const OrvoBufferLenderClientPtr &client) const;
+    bool isBufferBorrowedToClient(const OrvoBufferPtr &buffer, const OrvoBufferLenderClientPtr &client) const;
+    void borrowBuffer(const OrvoBufferPtr &buffer, const OrvoBufferLenderClientPtr &client);
+
+    // A buffer around a drawable's texture, null used rect: not pooled, not
+    // lent, not counted.
+    OrvoBuffer_ColorPtr colorBufferWithDrawable(const mtl::TexturePtr &drawableTexture) const;
+
+    // Texture creation; nullptr (logged) when the device refuses.
+    OrvoBufferPtr addBufferWithClass(OrvoBufferClass bufferClass, OrvoSize size, std::uint32_t sampleCount, bool renderTarget);
+    OrvoBuffer_ColorPtr newColorBufferWithSize(OrvoSize size, std::uint32_t sampleCount, bool renderTarget);
+    OrvoBuffer_DepthPtr newDepthBufferWithSize(OrvoSize size);
+
+    // "<OrvoBufferLender allocated: %ld>"
+    QString description() const;
+
+private:
+    struct ClientEntry {
+        std::weak_ptr<OrvoBufferLenderClient> client;
+        std::vector<OrvoBufferPtr> buffers;
+    };
+    ClientEntry *entryFor(const OrvoBufferLenderClient *client);
+    const ClientEntry *entryFor(const OrvoBufferLenderClient *client) const;
+    OrvoBufferPtr addBufferLocked(OrvoBufferClass bufferClass, OrvoSize size, std::uint32_t sampleCount, bool renderTarget);
+    void borrowLocked(const OrvoBufferPtr &buffer, const OrvoBufferLenderClientPtr &client);
+
+    mutable std::recursive_mutex m_lock;
+    mtl::DevicePtr m_device;
+    std::uint64_t m_numberOfAllocatedBuffers = 0;
+    // class -> (width, height) -> buffers, in scan order
+    std::map<OrvoBufferClass, std::map<std::pair<std::int32_t, std::int32_t>, std::vector<OrvoBufferPtr>>> m_buffers;
+    std::map<const OrvoBufferLenderClient *, ClientEntry> m_borrowedBuffers;
+};
+
+using OrvoBufferLenderPtr = std::shared_ptr<OrvoBufferLender>;

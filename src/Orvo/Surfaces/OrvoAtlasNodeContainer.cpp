@@ -1,0 +1,60 @@
+#include "Orvo/Surfaces/OrvoAtlasNodeContainer.h"
+
+#include "platform/core/KesFormat.h"
+
+std::int64_t OrvoAtlasInsert(std::vector<OrvoAtlasNode> &nodes, std::uint64_t &nodeCount, std::uint64_t &nodeCapacity, std::int64_t index,
+                             OrvoSize size)
+{
+    const OrvoAtlasNode node = nodes[std::size_t(index)];
+    if (node.first != -1 || node.second != -1) {
+        const std::int64_t placed = OrvoAtlasInsert(nodes, nodeCount, nodeCapacity, node.first, size);
+        if (placed != -1) return placed;
+        return OrvoAtlasInsert(nodes, nodeCount, nodeCapacity, node.second, size);
+    }
+    const OrvoIntegralRect r = node.rect;
+    const std::int32_t width = OrvoIntegralRectWidth(r);
+    const std::int32_t height = OrvoIntegralRectHeight(r);
+    if (width < size.width || height < size.height) return -1;
+    if (nodeCount + 2 > nodeCapacity) {
+        nodeCapacity = 2 * nodeCount + 4;
+        nodes.reserve(std::size_t(nodeCapacity));
+    }
+    const std::int32_t x1 = r.minX + size.width;
+    const std::int32_t y1 = r.minY + size.height;
+    OrvoAtlasNode first, second;
+    if (width - size.width > height - size.height) {
+        // More room across: the strip below as wide as the placed rect, and
+        // the strip to its right over the whole height.
+        first.rect = OrvoIntegralRectMake(r.minX, y1, x1, r.maxY);
+        second.rect = OrvoIntegralRectMake(x1, r.minY, r.maxX, r.maxY);
+    } else {
+        // More room down: the strip to the right as high as the placed rect,
+        // and the strip below over the whole width.
+        first.rect = OrvoIntegralRectMake(x1, r.minY, r.maxX, y1);
+        second.rect = OrvoIntegralRectMake(r.minX, y1, r.maxX, r.maxY);
+    }
+    const std::int64_t firstIndex = std::int64_t(nodeCount);
+    nodes.resize(std::size_t(nodeCount + 2));
+    nodes[std::size_t(firstIndex)] = first;
+    nodes[std::size_t(firstIndex + 1)] = second;
+    nodeCount += 2;
+    OrvoAtlasNode &placed = nodes[std::size_t(index)];
+    placed.first = firstIndex;
+    placed.second = firstIndex + 1;
+    placed.rect = OrvoIntegralRectMake(r.minX, r.minY, x1, y1);
+    return index;
+}
+
+OrvoAtlasNodeContainer::OrvoAtlasNodeContainer(OrvoSize size)
+{
+    nodes.reserve(1);
+    nodes.push_back(OrvoAtlasNode{-1, -1, OrvoIntegralRectMake(0, 0, size.width, size.height)});
+}
+
+QString OrvoAtlasNodeContainer::descriptionForNode(std::int64_t index, const QString &indent) const
+{
+    const OrvoAtlasNode &node = nodes[std::size_t(index)];
+    if (node.first == -1 && node.second == -1) return indent + QStringLiteral(".");
+    const QString inner = indent + QStringLiteral("  ");
+    return KesFormat("%@(%ld\n%@\n%@\n%@)", indent, long(index), descriptionForNode(node.first, inner), descriptionForNode(node.second, inner), indent);
+}
