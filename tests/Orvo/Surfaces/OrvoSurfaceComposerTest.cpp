@@ -279,6 +279,44 @@ TEST(OrvoSurfaceComposer, SymbolsPlacedByContentModeOrInvalid)
     }
 }
 
+namespace {
+
+// Hands out a new copy of one scene (same identity, same layers) at every request.
+class CopyingSceneProvider final : public KesContextSymbolProvider {
+public:
+    explicit CopyingSceneProvider(KesScenePtr scene) : m_scene(std::move(scene)) {}
+    bool getSymbolScene(KesScenePtr *scene, KesContextPtr *, const QString &, const KesRedovovIDPtr &) const override
+    {
+        if (scene) *scene = m_scene->clone();
+        return true;
+    }
+    bool shouldRespectBaseContextTime() const override { return false; }
+    bool isEqualToSymbolProvider(const KesContextSymbolProvider *other) const override { return other == this; }
+
+private:
+    KesScenePtr m_scene;
+};
+
+} // namespace
+
+// A symbol scene is matched to the scenes on the path by identity as well as
+// by object: a supplier that hands out copies of the scene holding the symbol
+// would otherwise nest it without end.
+TEST(OrvoSurfaceComposer, ASymbolShowingACopyOfItsOwnSceneIsInvalid)
+{
+    const KesModelPtr model = kesModel({kesScene("Home", {kesSymbolLayer("S", "Home")})});
+    const KesScenePtr &home = model->scenes()[0];
+    const KesContextPtr base = contextOf(model);
+    const KesContextPtr context = base->replacingModel(model, base->settings(), nullptr, nullptr, std::make_shared<const CopyingSceneProvider>(home));
+    ASSERT_NE(home->clone(), home);
+    OrvoSurfaceComposer composer;
+    const OrvoSurfacePtr root = composer.surfacesForScenes(model->scenes(), *context).front();
+    const OrvoSurface &s = *root->subsurfaces().front();
+    EXPECT_TRUE(kes_isKind<OrvoPaint_Invalid>(s.fill().get()));
+    EXPECT_TRUE(s.subsurfaces().empty());
+    EXPECT_TRUE(composer.usedSymbols().empty());
+}
+
 TEST(OrvoSurfaceComposer, BackgroundOffsetsAndEditedText)
 {
     const KesLayerPtr text = layer(KesLayerKind_Text, "T");
