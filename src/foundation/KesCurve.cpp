@@ -49,28 +49,11 @@ cg::CubicPoints curveCubicPoints(const KesCurve &c)
             CGPointFromKesPoint2D(c.endPoint)};
 }
 
-// t with x(t) = x: the platform's one cubic solver (unclamped).
-KesDouble solveForX(const KesCurve &c, KesDouble x) { return cg::CubicParameterForX(curveCubicPoints(c), x); }
-
 } // namespace
 
 KesDouble KesCurveValueAtX(const KesCurve &c, KesDouble x) { return cg::CubicValueAtX(curveCubicPoints(c), x); }
 
-KesDouble KesCurveSlopeAtX(const KesCurve &c, KesDouble x)
-{
-    const KesDouble t = solveForX(c, x);
-    if (KesEqual(t, 0)) {
-        const KesPoint2D q = KesCurveFirstNonEqualPoint(c.startPoint, c.controlPoint1, c.controlPoint2, c.endPoint);
-        return (q.y - c.startPoint.y) / (q.x - c.startPoint.x);
-    }
-    if (KesEqual(t, 1)) {
-        const KesPoint2D q = KesCurveFirstNonEqualPoint(c.endPoint, c.controlPoint2, c.controlPoint1, c.startPoint);
-        return (c.endPoint.y - q.y) / (c.endPoint.x - q.x);
-    }
-    KesCurve second;
-    KesCurveSplit(c, t, nullptr, &second);
-    return (second.controlPoint1.y - second.startPoint.y) / (second.controlPoint1.x - second.startPoint.x);
-}
+KesDouble KesCurveSlopeAtX(const KesCurve &c, KesDouble x) { return cg::CubicSlopeAtX(curveCubicPoints(c), x); }
 
 KesDouble KesCurveCriticalParameter(const KesCurve &c)
 {

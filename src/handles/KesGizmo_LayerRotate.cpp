@@ -1,6 +1,6 @@
 #include "handles/KesGizmo_LayerRotate.h"
 
-#include "animation/KesSpringAnimation.h"
+#include "animation/CASpringAnimation+Kestor.h"
 #include "artwork/KesArtSheetEditor.h"
 #include "editor/KesEditorPalette.h"
 #include "foundation/KesGeometry3D.h"

@@ -1,4 +1,4 @@
-#include "animation/KesSpringAnimation.h"
+#include "animation/CASpringAnimation+Kestor.h"
 
 #include "platform/layers/CALayer.h"
 #include "platform/runloop/KesRunLoop.h"
@@ -62,4 +62,65 @@ TEST(KesSpringAnimation, LayersShowTheSpringOnTheirClock)
     clock->advance(0.25);
     EXPECT_NEAR(layer->presentationValueForKeyPath(QStringLiteral("transform.rotation")).number(), 1, 1e-12);
     KesRunLoop::main().setClock(nullptr);
+}
+
+TEST(KesSpringAnimation, VelocityAndExtremesFollowTheSolver)
+{
+    const KesSpring designed = KesSpringMakeTimed(0.5, 0.25);
+    ca::Animation rise = KesSpringAnimationWithSpring(designed);
+    rise.fromValue = 0;
+    rise.toValue = 100;
+    rise.beginTime = 2;
+    const KesSpring spring = KesSpringAnimationGetSpring(rise);
+    EXPECT_EQ(rise.className(), QStringLiteral("CASpringAnimation"));
+    EXPECT_EQ(rise.velocityAtTime(2), 0);
+    EXPECT_EQ(rise.initialVelocityAtBegin(), 0);
+    EXPECT_EQ(rise.velocityAtTime(1.5), 0);
+    EXPECT_EQ(rise.finalVelocity(), 0);
+    EXPECT_EQ(rise.velocityAtTime(9), 0);
+    for (double t : {0.05, 0.1, 0.3}) EXPECT_DOUBLE_EQ(rise.velocityAtTime(2 + t), 100 * KesSpringGetVelocity(spring, t, 0));
+    // The value leaves F flat: a numeric slope near the begin is small against the average speed.
+    EXPECT_LT(rise.valueAtTime(2.001), 1);
+    EXPECT_GT(rise.maximumValue(), 100);
+    EXPECT_DOUBLE_EQ(rise.maximumValue(), 100 * KesSpringGetValue(spring, spring.damped.period, 0));
+    EXPECT_EQ(rise.minimumValue(), 0);
+
+    ca::Animation fall = rise;
+    fall.fromValue = 100;
+    fall.toValue = 0;
+    EXPECT_LT(fall.minimumValue(), 0);
+    EXPECT_EQ(fall.maximumValue(), 100);
+
+    // With an initial velocity in the value's units it moves off at once.
+    ca::Animation thrown = rise;
+    thrown.initialVelocity = 400;
+    EXPECT_NEAR(thrown.velocityAtTime(2), 400, 1e-9);
+
+    // F = T: the relative velocity is not finite; the solver replaces it and says so.
+    ca::Animation still = rise;
+    still.toValue = 0;
+    {
+        KesLogCapture log;
+        EXPECT_EQ(still.valueAtTime(2.1), 0);
+        EXPECT_EQ(still.velocityAtTime(2.1), 0);
+        EXPECT_TRUE(log.contains("WARNING"));
+    }
+
+    ca::Animation eased = rise;
+    eased.timingFunction = ca::MediaTimingFunction::easeIn();
+    EXPECT_KES_ASSERTION(eased.valueAtTime(2.1), "(self.isLinear) What?! Non-linear spring?!");
+    EXPECT_KES_ASSERTION(eased.maximumValue(), "What?! Non-linear spring?!");
+}
+
+TEST(KesTimingFunctionWithCurve, NormalisesIntoTheUnitSquareInSinglePrecision)
+{
+    const KesCurve curve{KesPoint2DMake(10, 5), KesPoint2DMake(12, 5), KesPoint2DMake(14, 9), KesPoint2DMake(20, 9)};
+    const ca::MediaTimingFunction function = KesTimingFunctionWithCurve(curve);
+    EXPECT_EQ(function.controlPointAtIndex(1), cg::Point(double(0.2f), 0));
+    EXPECT_EQ(function.controlPointAtIndex(2), cg::Point(double(0.4f), 1));
+    // Values that single precision cannot hold are rounded to it.
+    const ca::MediaTimingFunction third =
+        KesTimingFunctionWithCurve({KesPoint2DMake(0, 0), KesPoint2DMake(1.0 / 3, 0.1), KesPoint2DMake(0.7, 1), KesPoint2DMake(1, 1)});
+    EXPECT_EQ(third.controlPointAtIndex(1).x, double(float(1.0 / 3)));
+    EXPECT_NE(third.controlPointAtIndex(1).x, 1.0 / 3);
 }

@@ -1,7 +1,7 @@
 #include "handles/KesGizmo_LayerRotate.h"
 
 #include "KesHandlesFixtures.h"
-#include "animation/KesSpringAnimation.h"
+#include "animation/CASpringAnimation+Kestor.h"
 #include "model/KesModelSettings.h"
 
 #include <gtest/gtest.h>

@@ -23,5 +23,11 @@ double CubicParameterForX(const CubicPoints &curve, double x);
 Point CubicPointAtParameter(const CubicPoints &curve, double s);
 // The curve's y at the parameter solved for x.
 double CubicValueAtX(const CubicPoints &curve, double x);
+// The slope dy/dx at the parameter solved for x, from the same solve: the
+// curve is split there and the tangent of the second half's first control
+// is read. At either end (within the coordinate tolerance) the tangent goes
+// to the first point that differs from the end point; four equal points
+// fail ("You provided 4 equal points.").
+double CubicSlopeAtX(const CubicPoints &curve, double x);
 
 } // namespace cg

@@ -174,12 +174,6 @@ AnimationValue AnimationValueMix(const AnimationValue &from, const AnimationValu
 
 // ---- Timing
 
-double MediaTimingFunction::valueAt(double x) const
-{
-    x = std::clamp(x, 0.0, 1.0);
-    return cg::CubicValueAtX({cg::Point(0, 0), cg::Point(c1x, c1y), cg::Point(c2x, c2y), cg::Point(1, 1)}, x);
-}
-
 Animation Animation::animationWithTiming(const MediaTimingFunction &timing)
 {
     Animation animation;
@@ -220,18 +214,6 @@ std::optional<AnimationValue> Animation::presentationValueAt(double now) const
     const std::optional<double> progress = progressAt(now);
     if (!progress) return std::nullopt;
     return AnimationValueMix(fromValue, toValue, *progress);
-}
-
-double Animation::valueAtTime(double time) const
-{
-    if (!isNumeric()) return std::numeric_limits<double>::quiet_NaN();
-    const double from = fromValue.number(), to = toValue.number();
-    if (isSpring()) {
-        const double elapsed = time - beginTime;
-        if (elapsed >= duration) return to;
-        return from + (to - from) * springProgress(*this, elapsed, relativeInitialVelocity());
-    }
-    return from + (to - from) * timingFunction.valueAt((time - beginTime) / duration);
 }
 
 // ---- Adding animations

@@ -16,7 +16,7 @@
 // (CGCubicSolver.h), the same that the foundation's curves use. A spring
 // animation carries its motion as a progress function, so this area needs
 // no spring solver of its own: the animation library hands it one
-// (KesSpringAnimation.h).
+// (CASpringAnimation+Kestor.h).
 
 #include "platform/color/CGColorSpace.h"
 #include "platform/geometry/CATransform3D.h"
@@ -88,32 +88,80 @@ struct TransformDecomposition {
 TransformDecomposition TransformDecompose(const Transform3D &transform);
 Transform3D TransformRecompose(const TransformDecomposition &parts);
 
+enum class FillMode { Removed, Forwards, Backwards, Both };
+
 // A cubic curve from (0, 0) to (1, 1) through two control points.
 struct MediaTimingFunction {
-    double c1x = 0, c1y = 0, c2x = 1, c2y = 1;
+    // Single precision, as the platform keeps a timing function's points.
+    float c1x = 0, c1y = 0, c2x = 1, c2y = 1;
     static MediaTimingFunction linear() { return {0, 0, 1, 1}; }
     static MediaTimingFunction easeIn() { return {0.42, 0, 1, 1}; }
     static MediaTimingFunction easeOut() { return {0, 0, 0.58, 1}; }
     static MediaTimingFunction easeInOut() { return {0.42, 0, 0.58, 1}; }
     // The platform's "default" curve, which implicit animations use.
     static MediaTimingFunction defaultFunction() { return {0.25, 0.1, 0.25, 1}; }
+    // A curve of the two control points, kept in single precision as the
+    // platform keeps them.
+    static MediaTimingFunction functionWithControlPoints(float c1x, float c1y, float c2x, float c2y);
+    // The point at the index: 0 is (0, 0), 1 and 2 the controls, 3 is (1, 1);
+    // any other index reads (0, 0).
+    cg::Point controlPointAtIndex(long index) const;
     // The curve's y at the phase x, clamped to 0 … 1 first.
     double valueAt(double x) const;
+    double valueAtPhase(double phase) const { return valueAt(phase); }
+    // The slope dy/dx at the phase, clamped to 0 … 1 first; solved with the
+    // same solver as the value, so value and slope belong to one point.
+    double velocityAtPhase(double phase) const;
     friend bool operator==(const MediaTimingFunction &, const MediaTimingFunction &) = default;
 };
 
-enum class FillMode { Removed, Forwards, Backwards, Both };
+// What every animation kind answers when it is evaluated without running
+// (CAAnimation+Kestor.h): the platform's plain animation, which animates
+// nothing, answers NaN for values and fails on extremes. Times are on the
+// same clock as the begin time; the speed is not taken into account.
+struct AnimationBase {
+    AnimationBase() = default;
+    AnimationBase(const AnimationBase &) = default;
+    AnimationBase &operator=(const AnimationBase &) = default;
+    virtual ~AnimationBase() = default;
 
-struct Animation {
+    // Absolute start on the clock; 0 means "when added" (plus the delay).
+    double beginTime = 0;
+    double duration = 0.25;
+    double speed = 1;
+    FillMode fillMode = FillMode::Removed;
+    MediaTimingFunction timingFunction = MediaTimingFunction::linear();
+
+    // The platform class the animation stands for ("CAAnimation", …).
+    virtual QString className() const { return QStringLiteral("CAAnimation"); }
+    // The key path the animation's values belong to (the null string for none).
+    virtual QString animatedKeyPath() const { return QString(); }
+    double endTime() const { return beginTime + duration; }
+    // Whether the timing function is the linear one.
+    virtual bool isLinear() const;
+    virtual bool isNumeric() const { return false; }
+    const MediaTimingFunction &nonnullTimingFunction() const { return timingFunction; }
+    virtual AnimationValue initialValue() const { return AnimationValue(); }
+    virtual AnimationValue finalValue() const { return AnimationValue(); }
+    virtual double valueAtTime(double time) const;
+    virtual double velocityAtTime(double time) const;
+    // The velocity at the begin time and at the end time.
+    double initialVelocityAtBegin() const { return velocityAtTime(beginTime); }
+    double finalVelocity() const { return velocityAtTime(endTime()); }
+    // The largest and smallest value the animation takes (abstract here).
+    virtual double maximumValue() const;
+    virtual double minimumValue() const;
+};
+
+// A basic animation of a key path from one value to another; with a spring
+// motion it is the platform's spring animation.
+struct Animation : AnimationBase {
     QString keyPath;
     // None (nil) in an action's animation means: from the value shown, to the value set.
     AnimationValue fromValue, toValue;
-    // Absolute start on the clock; 0 means "when added" (plus the delay).
-    double beginTime = 0;
+    // Not supported in evaluation (an assertion fails where it is set).
+    AnimationValue byValue;
     double delay = 0;
-    double duration = 0.25;
-    FillMode fillMode = FillMode::Removed;
-    MediaTimingFunction timingFunction = MediaTimingFunction::linear();
     bool removedOnCompletion = true;
     // How many times the duration runs; 0 and 1 run it once, repeatForever
     // never ends (the animation then never finishes, so it is never removed).
@@ -127,13 +175,15 @@ struct Animation {
     // since the start for a relative initial velocity; set only on spring
     // animations, which then ignore the timing curve.
     std::function<double(const Animation &animation, double elapsed, double relativeVelocity)> springProgress;
+    // The same motion's velocity (per second, of the unit motion).
+    std::function<double(const Animation &animation, double elapsed, double relativeVelocity)> springVelocity;
+    // The damped oscillation's half cycle: the time of the first overshoot.
+    std::function<double(const Animation &animation)> springHalfPeriod;
 
     // A basic animation shaped by the curve.
     static Animation animationWithTiming(const MediaTimingFunction &timing);
 
     bool isSpring() const { return static_cast<bool>(springProgress); }
-    // Whether both end values are numbers.
-    bool isNumeric() const { return fromValue.isNumber() && toValue.isNumber(); }
     // The spring's initial velocity relative to the distance (0 for values that are not numbers).
     double relativeInitialVelocity() const;
     // The shaped progress (0 at the start value, 1 at the end value) shown at
@@ -142,10 +192,29 @@ struct Animation {
     std::optional<double> progressAt(double now) const;
     // The value shown at the time, none when the animation shows nothing then.
     std::optional<AnimationValue> presentationValueAt(double now) const;
+    bool isFinishedAt(double now) const { return now >= beginTime + duration; }
+
+    // ---- Evaluation (CAAnimation+Kestor.cpp)
+    QString className() const override;
+    QString animatedKeyPath() const override { return keyPath; }
+    // The from and to values as numbers (NaN when not numbers).
+    double numericFromValue() const { return fromValue.number(); }
+    double numericToValue() const { return toValue.number(); }
+    // Both end values are numbers (and not NaN); a by value fails.
+    bool isNumeric() const override;
+    // The from and to values; a by value or a fill mode other than both fails.
+    AnimationValue initialValue() const override;
+    AnimationValue finalValue() const override;
     // A numeric animation's value at any time (NaN when not numeric): the
     // timing curve at the phase, clamped, or the spring's motion until the
     // duration and the end value from then on.
-    double valueAtTime(double time) const;
+    double valueAtTime(double time) const override;
+    // The slope of the value; 0 outside the active time.
+    double velocityAtTime(double time) const override;
+    // The larger and smaller of the end values; a spring's also reach its
+    // first overshoot and swing back.
+    double maximumValue() const override;
+    double minimumValue() const override;
     // The duration times the repeat count (infinite when repeating forever).
     double activeDuration() const;
     bool isFinishedAt(double now) const { return now >= beginTime + activeDuration(); }

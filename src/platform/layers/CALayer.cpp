@@ -1,5 +1,6 @@
 #include "platform/layers/CALayer.h"
 
+#include "platform/geometry/CGAutoresizing.h"
 #include "platform/layers/CAAnimation.h"
 
 #include <algorithm>
@@ -76,7 +77,25 @@ LayerRef SublayerWithName(Layer &layer, const QString &name)
 void Layer::setBounds(cg::Rect bounds)
 {
     runActionForKeyPath(QStringLiteral("bounds"), m_bounds, bounds);
+    const cg::Size old = m_bounds.size;
     m_bounds = bounds;
+    resizeSublayersWithOldSize(old);
+}
+
+void Layer::resizeSublayersWithOldSize(cg::Size old)
+{
+    const cg::Size now = m_bounds.size;
+    if (old.width == now.width && old.height == now.height) return;
+    for (const LayerRef &sublayer : m_sublayers) {
+        const unsigned mask = sublayer->m_autoresizingMask;
+        if (mask == LayerNotSizable) continue;
+        cg::Rect f = sublayer->frame();
+        cg::AutoresizeAxis(&f.origin.x, &f.size.width, old.width, now.width, mask & LayerMinXMargin, mask & LayerWidthSizable,
+                           mask & LayerMaxXMargin);
+        cg::AutoresizeAxis(&f.origin.y, &f.size.height, old.height, now.height, mask & LayerMinYMargin, mask & LayerHeightSizable,
+                           mask & LayerMaxYMargin);
+        sublayer->setFrame(f);
+    }
 }
 
 void Layer::setPosition(cg::Point position)
@@ -263,8 +282,10 @@ void Layer::setFrame(cg::Rect frame)
 {
     if (frame.isNull()) return;
     frame = frame.standardized();
+    const cg::Size old = m_bounds.size;
     m_bounds.size = frame.size;
     m_position = cg::Point(frame.origin.x + m_anchorPoint.x * frame.size.width, frame.origin.y + m_anchorPoint.y * frame.size.height);
+    resizeSublayersWithOldSize(old);
 }
 
 namespace {

@@ -44,6 +44,19 @@ cg::Color ColorMakeSRGB(double red, double green, double blue, double alpha = 1)
 class Layer;
 using LayerRef = std::shared_ptr<Layer>;
 
+// The platform's layer autoresizing bits: which margins and lengths of a
+// layer follow a change of its superlayer's bounds (minimum y is the small
+// y of the superlayer's coordinates).
+enum LayerAutoresizingMask : unsigned {
+    LayerNotSizable = 0,
+    LayerMinXMargin = 1,
+    LayerWidthSizable = 2,
+    LayerMaxXMargin = 4,
+    LayerMinYMargin = 8,
+    LayerHeightSizable = 16,
+    LayerMaxYMargin = 32,
+};
+
 class Layer : public std::enable_shared_from_this<Layer> {
 public:
     static LayerRef make();
@@ -51,6 +64,9 @@ public:
     Layer(const Layer &) = delete;
     Layer &operator=(const Layer &) = delete;
     virtual ~Layer();
+
+    // The platform class the layer stands for ("CALayer", …), as descriptions name it.
+    virtual QString className() const { return QStringLiteral("CALayer"); }
 
     // ---- The tree
     const std::vector<LayerRef> &sublayers() const { return m_sublayers; }
@@ -73,7 +89,14 @@ public:
     // Keeps the anchor point: sets the bounds size and the position that puts the frame there.
     void setFrame(cg::Rect frame);
     cg::Rect bounds() const { return m_bounds; }
+    // A change of size resizes the sublayers by their autoresizing masks.
     void setBounds(cg::Rect bounds);
+    unsigned autoresizingMask() const { return m_autoresizingMask; }
+    void setAutoresizingMask(unsigned mask) { m_autoresizingMask = mask; }
+    // Whether the layer's content counts y downwards from its top edge, as
+    // the painter draws it; layouts bound to an edge (the hairlines) read it.
+    bool isGeometryFlipped() const { return m_geometryFlipped; }
+    void setGeometryFlipped(bool flipped) { m_geometryFlipped = flipped; }
     cg::Point position() const { return m_position; }
     void setPosition(cg::Point position);
     // Unit coordinates of the bounds; (0.5, 0.5) by default.
@@ -96,7 +119,7 @@ public:
     bool isHidden() const { return m_hidden; }
     void setHidden(bool hidden) { m_hidden = hidden; }
     double contentsScale() const { return m_contentsScale; }
-    void setContentsScale(double scale) { m_contentsScale = scale; }
+    virtual void setContentsScale(double scale) { m_contentsScale = scale; }
     const std::optional<cg::Color> &backgroundColor() const { return m_backgroundColor; }
     void setBackgroundColor(std::optional<cg::Color> color);
     const std::optional<cg::Color> &borderColor() const { return m_borderColor; }
@@ -184,9 +207,14 @@ protected:
     virtual bool setOwnValueForKeyPath(const QString &keyPath, const AnimationValue &value);
 
 private:
+    // Applies the sublayers' autoresizing masks after the bounds changed from the size.
+    void resizeSublayersWithOldSize(cg::Size oldSize);
+
     std::vector<LayerRef> m_sublayers;
     Layer *m_superlayer = nullptr;
     cg::Rect m_bounds = cg::Rect::zero();
+    unsigned m_autoresizingMask = LayerNotSizable;
+    bool m_geometryFlipped = false;
     cg::Point m_position;
     cg::Point m_anchorPoint{0.5, 0.5};
     Transform3D m_transform;
@@ -219,6 +247,7 @@ private:
 class TransformLayer : public Layer {
 public:
     static LayerRef make();
+    QString className() const override { return QStringLiteral("CATransformLayer"); }
     bool isTransformLayer() const override { return true; }
 };
 
@@ -231,6 +260,7 @@ enum class LineJoin { Miter, Round, Bevel };
 class ShapeLayer : public Layer {
 public:
     static ShapeLayerRef make();
+    QString className() const override { return QStringLiteral("CAShapeLayer"); }
 
     const cg::PathRef &path() const { return m_path; }
     void setPath(cg::PathRef path);
@@ -296,6 +326,7 @@ using TextLayerRef = std::shared_ptr<TextLayer>;
 class TextLayer : public Layer {
 public:
     static TextLayerRef make();
+    QString className() const override { return QStringLiteral("CATextLayer"); }
 
     const QString &string() const { return m_string; }
     // Makes the layer draw a plain string (the attributed one is dropped).

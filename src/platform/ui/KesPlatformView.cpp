@@ -1,5 +1,6 @@
 #include "platform/ui/KesPlatformView.h"
 
+#include "platform/geometry/CGAutoresizing.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/imageio/CGImage.h"
 #include "platform/ui/KesInputState.h"
@@ -184,25 +185,6 @@ void KesPlatformView::showToolTip(const QString &text)
 
 // ---- Autoresizing
 
-namespace {
-// One axis of the platform's autoresizing: the change of the superview's
-// length goes to the flexible parts (minimum margin, length, maximum
-// margin) in proportion to their lengths, evenly when they have none.
-void kesResizeAxis(double *min, double *length, double oldSuperLength, double newSuperLength, bool flexMin, bool flexLength, bool flexMax)
-{
-    const double delta = newSuperLength - oldSuperLength;
-    if (delta == 0 || !(flexMin || flexLength || flexMax)) return;
-    const double maxMargin = oldSuperLength - *min - *length;
-    double parts[3] = {flexMin ? std::max(0.0, *min) : 0, flexLength ? std::max(0.0, *length) : 0, flexMax ? std::max(0.0, maxMargin) : 0};
-    double total = parts[0] + parts[1] + parts[2];
-    if (total <= 0) {
-        parts[0] = flexMin, parts[1] = flexLength, parts[2] = flexMax;
-        total = parts[0] + parts[1] + parts[2];
-    }
-    *min += delta * parts[0] / total;
-    *length += delta * parts[1] / total;
-}
-} // namespace
 
 void KesPlatformView::resizeWithOldSuperviewSize(cg::Size oldSize)
 {
@@ -212,9 +194,9 @@ void KesPlatformView::resizeWithOldSuperviewSize(cg::Size oldSize)
     // superview's y counts from the bottom edge it had then.
     cg::Rect f = kesFrameInParent(geometry(), oldSize.height, KesWidgetIsFlipped(parent));
     const unsigned mask = m_autoresizingMask;
-    kesResizeAxis(&f.origin.x, &f.size.width, oldSize.width, parent->width(), mask & KesViewMinXMargin, mask & KesViewWidthSizable,
+    cg::AutoresizeAxis(&f.origin.x, &f.size.width, oldSize.width, parent->width(), mask & KesViewMinXMargin, mask & KesViewWidthSizable,
                   mask & KesViewMaxXMargin);
-    kesResizeAxis(&f.origin.y, &f.size.height, oldSize.height, parent->height(), mask & KesViewMinYMargin, mask & KesViewHeightSizable,
+    cg::AutoresizeAxis(&f.origin.y, &f.size.height, oldSize.height, parent->height(), mask & KesViewMinYMargin, mask & KesViewHeightSizable,
                   mask & KesViewMaxYMargin);
     setFrame(f);
 }

@@ -1,4 +1,4 @@
-#include "animation/KesSpringAnimation.h"
+#include "animation/CASpringAnimation+Kestor.h"
 
 #include "platform/core/KesAssert.h"
 
@@ -19,10 +19,21 @@ void KesSpringAnimationSetSpring(ca::Animation &animation, const KesSpring &spri
     animation.springProgress = [](const ca::Animation &shaped, double elapsed, double relativeVelocity) {
         return KesSpringGetValue(KesSpringAnimationGetSpring(shaped), elapsed, relativeVelocity);
     };
+    animation.springVelocity = [](const ca::Animation &shaped, double elapsed, double relativeVelocity) {
+        return KesSpringGetVelocity(KesSpringAnimationGetSpring(shaped), elapsed, relativeVelocity);
+    };
+    animation.springHalfPeriod = [](const ca::Animation &shaped) { return KesSpringAnimationGetSpring(shaped).damped.period; };
 }
 
 KesSpring KesSpringAnimationGetSpring(const ca::Animation &animation)
 {
     KES_ASSERT_TEXT(animation.timingFunction == ca::MediaTimingFunction::linear(), "self.isLinear", "What?! Non-linear spring?!");
     return KesSpringMakePhysical(animation.damping, animation.stiffness, animation.mass);
+}
+
+ca::MediaTimingFunction KesTimingFunctionWithCurve(const KesCurve &curve)
+{
+    const KesCurve unit = KesCurveNormalizedToUnitSquare(curve);
+    return ca::MediaTimingFunction::functionWithControlPoints(static_cast<float>(unit.controlPoint1.x), static_cast<float>(unit.controlPoint1.y),
+                                                             static_cast<float>(unit.controlPoint2.x), static_cast<float>(unit.controlPoint2.y));
 }
