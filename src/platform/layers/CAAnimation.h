@@ -192,7 +192,6 @@ struct Animation : AnimationBase {
     std::optional<double> progressAt(double now) const;
     // The value shown at the time, none when the animation shows nothing then.
     std::optional<AnimationValue> presentationValueAt(double now) const;
-    bool isFinishedAt(double now) const { return now >= beginTime + duration; }
 
     // ---- Evaluation (CAAnimation+Kestor.cpp)
     QString className() const override;
