@@ -52,6 +52,9 @@ void OrvoContext::useWithRenderer(const OrvoRendererPtr &renderer, const OrvoMat
     const std::int64_t oldCacheBufferCount = std::int64_t(renderer->cache()->bufferCount());
     const std::int64_t oldBorrowedBufferCount = context.numberOfBorrowedBuffers();
     renderer->atlas()->removeAllRects();
+    // One moment per pass: triangles and gradients unread for many passes
+    // can go once their caches pass their bound.
+    renderer->resourceContext()->incrementMomentAndResetStats();
     if (context.hasItsBuffers()) {
         block(context);
     } else {

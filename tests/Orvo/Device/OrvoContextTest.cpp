@@ -36,6 +36,7 @@ void drawRect(mtl::RenderCommandEncoder &encoder, OrvoIntegralRect r, OrvoColor 
 TEST_F(OrvoContextTest, AnEmptyPassCommitsAndBalancesItsBorrows)
 {
     mtl::CommandBufferPtr commandBuffer;
+    const std::uint64_t moment = renderer->resourceContext()->triangleCache().currentMoment();
     pass([&](OrvoContext &context) {
         commandBuffer = context.commandBuffer();
         EXPECT_EQ(commandBuffer->label(), "OrvoCommandBuffer");
@@ -44,6 +45,7 @@ TEST_F(OrvoContextTest, AnEmptyPassCommitsAndBalancesItsBorrows)
         EXPECT_TRUE(OrvoIntegralRectEqual(context.zeroColorBuffer()->usedRect(), context.zeroColorBuffer()->totalRect()));
     });
     EXPECT_EQ(commandBuffer->status(), mtl::CommandBufferStatus::Completed);
+    EXPECT_EQ(renderer->resourceContext()->triangleCache().currentMoment(), moment + 1);
     EXPECT_EQ(renderer->bufferLender()->numberOfBorrowedBuffersForClient(renderer), 2);
     const OrvoBuffer_ColorPtr zeroColor = renderer->zeroColorBuffer();
     EXPECT_TRUE(kesImagesMatch(kesReadTexture(zeroColor->texture()), picture({})));
