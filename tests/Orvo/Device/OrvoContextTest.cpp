@@ -9,27 +9,6 @@
 
 using OrvoContextTest = OrvoRendererTest;
 
-namespace {
-
-// Two triangles covering a rect, in pixels, with the vertex settings of an
-// identity placement: the draw of a solid rect.
-void drawRect(mtl::RenderCommandEncoder &encoder, OrvoIntegralRect r, OrvoColor premultiplied, OrvoSize size)
-{
-    const float minX = float(r.minX), minY = float(r.minY), maxX = float(r.maxX), maxY = float(r.maxY);
-    const float triangles[12] = {minX, minY, minX, maxY, maxX, minY, maxX, maxY, minX, maxY, maxX, minY};
-    struct {
-        OrvoMatrix projection, viewFromSurface, surfaceFromPath, planeMapping;
-        float paintBounds[4];
-    } settings{OrvoMatrixOrthographic(0, float(size.width), 0, float(size.height), -10000, 10000), OrvoMatrixIdentity(), OrvoMatrix{},
-               OrvoMatrixIdentity(), {0, 0, 100, 100}};
-    static_assert(sizeof settings == 272);
-    encoder.setFragmentBytes(&premultiplied, sizeof premultiplied, 0);
-    encoder.setVertexBytes(triangles, sizeof triangles, 0);
-    encoder.setVertexBytes(&settings, sizeof settings, 1);
-    encoder.drawPrimitives(mtl::PrimitiveType::Triangle, 0, 6);
-}
-
-} // namespace
 
 // An empty pass commits its command buffer, makes the zero buffers once and
 // gives back everything else it borrowed; the next pass reuses them.
@@ -65,7 +44,7 @@ TEST_F(OrvoContextTest, TwoRendersIntoOneAtlasTextureShareOnePrefixEncoder)
         for (const auto &[rect, color] : {std::pair{OrvoIntegralRectMake(4, 4, 20, 12), OrvoFloat4Make(1, 0, 0, 1)},
                                           std::pair{OrvoIntegralRectMake(30, 40, 50, 60), OrvoFloat4Make(0, 0.5f, 0, 0.5f)}}) {
             context.render(QStringLiteral("operationRenderColor"), target, rect,
-                           [&](mtl::RenderCommandEncoder &encoder) { drawRect(encoder, rect, color, renderer->size()); });
+                           [&](mtl::RenderCommandEncoder &encoder) { orvoTestDrawRect(encoder, rect, color, renderer->size()); });
         }
         EXPECT_EQ(context.numberOfPrefixRenderCommandBuffers(), 1u);
         EXPECT_EQ(renderer->atlas()->bufferCount(), 1u);
@@ -94,7 +73,7 @@ TEST_F(OrvoContextTest, ARenderWithoutAtlasRoomGoesToTheMainCommandBuffer)
         }
         const OrvoIntegralRect rect = OrvoIntegralRectMake(8, 8, 24, 24);
         context.render(QStringLiteral("operationRenderColorJitter"), target, rect,
-                       [&](mtl::RenderCommandEncoder &encoder) { drawRect(encoder, rect, OrvoFloat4Make(0, 0, 1, 1), renderer->size()); });
+                       [&](mtl::RenderCommandEncoder &encoder) { orvoTestDrawRect(encoder, rect, OrvoFloat4Make(0, 0, 1, 1), renderer->size()); });
         EXPECT_EQ(context.numberOfPrefixRenderCommandBuffers(), 0u);
         EXPECT_EQ(context.numberOfBorrowedBuffers(), before + 10);
     });

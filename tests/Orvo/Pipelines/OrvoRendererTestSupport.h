@@ -9,6 +9,28 @@
 
 #include <QtGui/QPainter>
 
+#include <optional>
+
+// Two triangles covering a rect in pixels, drawn with an identity placement:
+// the vertex settings of a path at the origin; the colour as fragment bytes
+// unless the caller binds its own.
+inline void orvoTestDrawRect(mtl::RenderCommandEncoder &encoder, OrvoIntegralRect r, std::optional<OrvoColor> premultiplied, OrvoSize size,
+                             OrvoBounds paintBounds = OrvoBounds{{0, 0}, {100, 100}})
+{
+    const float minX = float(r.minX), minY = float(r.minY), maxX = float(r.maxX), maxY = float(r.maxY);
+    const float triangles[12] = {minX, minY, minX, maxY, maxX, minY, maxX, maxY, minX, maxY, maxX, minY};
+    struct {
+        OrvoMatrix projection, viewFromSurface, surfaceFromPath, planeMapping;
+        OrvoBounds paintBounds;
+    } settings{OrvoMatrixOrthographic(0, float(size.width), 0, float(size.height), -10000, 10000), OrvoMatrixIdentity(), OrvoMatrix{},
+               OrvoMatrixIdentity(), paintBounds};
+    static_assert(sizeof settings == 272);
+    if (premultiplied) encoder.setFragmentBytes(&*premultiplied, sizeof *premultiplied, 0);
+    encoder.setVertexBytes(triangles, sizeof triangles, 0);
+    encoder.setVertexBytes(&settings, sizeof settings, 1);
+    encoder.drawPrimitives(mtl::PrimitiveType::Triangle, 0, 6);
+}
+
 class OrvoRendererTest : public KesGPUTest {
 protected:
     void SetUp() override
