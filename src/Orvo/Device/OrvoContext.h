@@ -1,0 +1,129 @@
+#pragma once
+// One render pass of the GPU renderer. The pass makes the context, hands it
+// to a block that encodes the frame, then commits the command buffers in a
+// fixed order: triangle uploads, the prefix render passes (regions of the
+// scratch atlas, one encoder per atlas texture), then the main command buffer
+// with every copy and kernel. The context lends renderer-sized scratch
+// buffers for the pass and routes each piece of work to its encoder. When
+// the device cannot make a texture the pass needs, the pass is logged and
+// draws nothing; the next pass tries again. Main thread only.
+
+#include "Orvo/Pipelines/OrvoRenderer.h"
+#include "platform/gpu/MTLCommandBuffer.h"
+
+#include <functional>
+#include <set>
+#include <unordered_map>
+
+enum OrvoAntialiasing : std::int64_t {
+    OrvoAntialiasingNone = 0,
+    OrvoAntialiasingMultisample4x = 1,
+    OrvoAntialiasingMultisample8x = 2,
+    OrvoAntialiasingJitter = 3,
+};
+
+class OrvoContext {
+public:
+    using Block = std::function<void(OrvoContext &context)>;
+    using ComputeBlock = std::function<void(mtl::ComputeCommandEncoder &encoder)>;
+    using RenderBlock = std::function<void(mtl::RenderCommandEncoder &encoder)>;
+
+    // Runs one pass: the block encodes the frame through the context.
+    static void useWithRenderer(const OrvoRendererPtr &renderer, const OrvoMatrix &transformToViewFromModel, std::int64_t antialiasing,
+                                std::int64_t minimumQuality, std::int64_t videoQuality, bool waitUntilCompleted, const Block &block);
+    ~OrvoContext();
+    OrvoContext(const OrvoContext &) = delete;
+    OrvoContext &operator=(const OrvoContext &) = delete;
+
+    const mtl::CommandBufferPtr &commandBuffer() const { return m_commandBuffer; }
+    const OrvoRendererPtr &renderer() const { return m_renderer; }
+    std::int64_t antialiasing() const { return m_antialiasing; }
+    std::int64_t minimumQuality() const { return m_minimumQuality; }
+    void setMinimumQuality(std::int64_t quality) { m_minimumQuality = quality; }
+    std::int64_t resultQuality() const { return m_resultQuality; }
+    void setResultQuality(std::int64_t quality) { m_resultQuality = quality; }
+    std::int64_t videoQuality() const { return m_videoQuality; }
+    void setVideoQuality(std::int64_t quality) { m_videoQuality = quality; }
+    const OrvoMatrix &transformToViewFromModel() const { return m_transformToViewFromModel; }
+    const OrvoBuffer_ColorPtr &colorScratchBuffer() const { return m_colorScratchBuffer; }
+    const OrvoBuffer_DepthPtr &depthScratchBuffer() const { return m_depthScratchBuffer; }
+    const OrvoBuffer_ColorPtr &zeroColorBuffer() const { return m_renderer->zeroColorBuffer(); }
+    const OrvoBuffer_DepthPtr &zeroDepthBuffer() const { return m_renderer->zeroDepthBuffer(); }
+    std::set<KesVideoPlayerPtr> &usedVideoPlayers() { return m_usedVideoPlayers; }
+    const std::vector<OrvoIntegralRect> &rectsUsedFromCache() const { return m_rectsUsedFromCache; }
+    const std::vector<OrvoIntegralRect> &rectsNotUsedFromCache() const { return m_rectsNotUsedFromCache; }
+    const std::shared_ptr<mtl::CommandEncoder> &currentCommandEncoder() const { return m_currentCommandEncoder; }
+    // Prefix render passes, by descriptor (compared by attachment, load and store).
+    std::size_t numberOfPrefixRenderCommandBuffers() const { return m_prefixRenderCommandBuffers.size(); }
+    const std::set<OrvoBufferPtr> &borrowedDirtyBuffers() const { return m_borrowedDirtyBuffers; }
+
+    // Buffers of the renderer's size; nullptr (logged by the lender) when
+    // the device cannot make one.
+    OrvoBuffer_ColorPtr borrowColorBuffer();
+    OrvoBuffer_DepthPtr borrowDepthBuffer();
+    OrvoBuffer_ColorPtr borrowDirtyColorBuffer();
+    OrvoBuffer_ColorPtr borrowDirtyColorBufferCapableOfBeingRenderTarget();
+    OrvoBuffer_DepthPtr borrowDirtyDepthBuffer();
+    OrvoBuffer_ColorPtr borrowDirtyColorMultisampledBuffer();
+    void returnBuffer(const OrvoBufferPtr &buffer);
+    std::int64_t numberOfBorrowedBuffers() const;
+    OrvoBuffer_ColorPtr colorBufferWithDrawable(const mtl::TexturePtr &drawableTexture) const;
+    std::uint32_t multisampledBufferSampleCount() const;
+
+    mtl::ComputeCommandEncoderPtr computeCommandEncoder();
+    mtl::BlitCommandEncoderPtr blitCommandEncoder();
+    mtl::RenderCommandEncoderPtr renderCommandEncoder(const mtl::RenderPassDescriptor &descriptor, bool shouldCommitBeforeAllComputeAndBlitCommands);
+    void endEncodingOfCurrentCommandEncoder();
+    mtl::BlitCommandEncoderPtr triangleBlitCommandEncoder();
+
+    // Runs the kernel over the compute rect clipped to the target; nothing
+    // at all when that is empty. Grows the target's used rect by it.
+    void compute(const QString &operation, const OrvoBufferPtr &target, OrvoIntegralRect computeRect, const ComputeBlock &block);
+    // Renders triangles into a scratch region of the rect and copies the
+    // region into the target.
+    void render(const QString &operation, const OrvoBuffer_ColorPtr &target, OrvoIntegralRect trianglesRect, const RenderBlock &block);
+    void render(const QString &operation, const OrvoBuffer_ColorPtr &target, OrvoIntegralRect trianglesRect, bool multisampled, const RenderBlock &block);
+    void blitTargetTexture(const mtl::TexturePtr &targetTexture, OrvoIntegralRect targetRect, const mtl::TexturePtr &sourceTexture,
+                           OrvoIntegralRect sourceRect);
+    void blitAndSynchronizeTargetTexture(const mtl::TexturePtr &targetTexture, const mtl::TexturePtr &sourceTexture);
+    void triangleBlitTargetBuffer(const mtl::BufferPtr &targetBuffer, const mtl::BufferPtr &sourceBuffer, std::uint64_t bytes);
+
+    void didUseCacheAtWrongResolution();
+    void didUseRectFromCache(OrvoIntegralRect rect) { m_rectsUsedFromCache.push_back(rect); }
+    void didNotUseRectFromCache(OrvoIntegralRect rect) { m_rectsNotUsedFromCache.push_back(rect); }
+
+private:
+    OrvoContext(const OrvoRendererPtr &renderer, const OrvoMatrix &transformToViewFromModel, std::int64_t antialiasing, std::int64_t minimumQuality,
+                std::int64_t videoQuality);
+    // Whether every buffer the pass needs from the start could be made.
+    bool hasItsBuffers() const;
+    void commit(bool waitUntilCompleted);
+    OrvoBuffer_ColorPtr borrowDirtyColor(std::uint32_t sampleCount, bool renderTarget);
+
+    struct PrefixPass {
+        mtl::CommandBufferPtr commandBuffer;
+        mtl::RenderCommandEncoderPtr encoder;
+    };
+
+    mtl::CommandBufferPtr m_commandBuffer;
+    OrvoRendererPtr m_renderer;
+    std::int64_t m_antialiasing = 0;
+    std::int64_t m_minimumQuality = 0;
+    std::int64_t m_resultQuality = 1;
+    std::int64_t m_videoQuality = 0;
+    OrvoBuffer_ColorPtr m_colorScratchBuffer;
+    OrvoBuffer_DepthPtr m_depthScratchBuffer;
+    std::set<KesVideoPlayerPtr> m_usedVideoPlayers;
+    std::vector<OrvoIntegralRect> m_rectsUsedFromCache;
+    std::vector<OrvoIntegralRect> m_rectsNotUsedFromCache;
+    std::shared_ptr<mtl::CommandEncoder> m_currentCommandEncoder;
+    bool m_hasCurrentRenderPassDescriptor = false;
+    mtl::RenderPassDescriptor m_currentRenderPassDescriptor;
+    // In the order the descriptors were first used, which is the commit order.
+    std::vector<mtl::RenderPassDescriptor> m_prefixOrder;
+    std::unordered_map<mtl::RenderPassDescriptor, PrefixPass, mtl::RenderPassDescriptorHash> m_prefixRenderCommandBuffers;
+    mtl::CommandBufferPtr m_triangleBlitCommandBuffer;
+    mtl::BlitCommandEncoderPtr m_triangleBlitCommandEncoder;
+    std::set<OrvoBufferPtr> m_borrowedDirtyBuffers;
+    OrvoMatrix m_transformToViewFromModel;
+};

@@ -1,0 +1,108 @@
+#include "Orvo/Operations/OrvoOperations.h"
+
+#include "platform/core/KesAssert.h"
+
+#include <cmath>
+
+OrvoKernelBytes &OrvoKernelBytes::append(const void *bytes, std::size_t length)
+{
+    KES_ASSERT(m_length + length <= sizeof m_bytes, "Kernel bytes past %ld", long(sizeof m_bytes));
+    std::memcpy(m_bytes + m_length, bytes, length);
+    m_length += length;
+    return *this;
+}
+
+void COPY_RECT(const OrvoBuffer_ColorPtr &target, OrvoIntegralRect targetRect, const OrvoBuffer_ColorPtr &source, OrvoIntegralRect sourceRect,
+               OrvoContext &context)
+{
+    KES_ASSERT_TEXT(target->texture() != source->texture(), "target.texture != source.texture");
+    OrvoIntegralRect t;
+    OrvoIntegralRect s;
+    OrvoIntegralRectTargetSourceClip(targetRect, sourceRect, target->totalRect(), &t, &s);
+    if (OrvoIntegralRectIsEmpty(t)) return;
+    if (context.renderer()->shouldCopyWithComputeShadersInsteadOfBlitting()) {
+        context.compute(QStringLiteral("operationCopyRect"), target, t, [&](mtl::ComputeCommandEncoder &encoder) {
+            encoder.setTexture(target->texture(), 0);
+            encoder.setTexture(source->texture(), 1);
+            OrvoKernelBytes().rect(t).rect(s).setOn(encoder);
+        });
+        return;
+    }
+    target->setUsedRect(OrvoIntegralRectUnion(target->usedRect(), t));
+    context.blitTargetTexture(target->texture(), t, source->texture(), s);
+}
+
+void COPY_STRETCH_RECT(const OrvoBuffer_ColorPtr &target, OrvoIntegralRect targetRect, const OrvoBuffer_ColorPtr &source, OrvoIntegralRect sourceRect,
+                       OrvoContext &context)
+{
+    const OrvoIntegralRect t = OrvoIntegralRectIntersection(targetRect, target->totalRect());
+    const OrvoIntegralRect s = OrvoIntegralRectIntersection(sourceRect, source->totalRect());
+    if (OrvoIntegralRectIsEmpty(t) || OrvoIntegralRectIsEmpty(s)) return;
+    context.compute(QStringLiteral("operationCopyStretchRect"), target, t, [&](mtl::ComputeCommandEncoder &encoder) {
+        encoder.setTexture(target->texture(), 0);
+        encoder.setTexture(source->texture(), 1);
+        OrvoKernelBytes().rect(t).rect(s).setOn(encoder);
+        encoder.setSamplerState(context.renderer()->samplerStateForStretchCopy(), 0);
+    });
+}
+
+void COPY_DEPTH_RECT(const OrvoBuffer_DepthPtr &target, const OrvoBuffer_DepthPtr &source, OrvoIntegralRect rect, OrvoContext &context)
+{
+    const OrvoIntegralRect r = OrvoIntegralRectIntersection(rect, target->totalRect());
+    if (OrvoIntegralRectIsEmpty(r)) return;
+    if (context.renderer()->shouldCopyWithComputeShadersInsteadOfBlitting()) {
+        context.compute(QStringLiteral("operationCopyDepthRect"), target, r, [&](mtl::ComputeCommandEncoder &encoder) {
+            encoder.setTexture(target->texture(), 0);
+            encoder.setTexture(source->texture(), 1);
+            OrvoKernelBytes().rect(source->usedRect()).rect(r).setOn(encoder);
+        });
+        return;
+    }
+    target->setUsedRect(OrvoIntegralRectUnion(target->usedRect(), r));
+    context.blitTargetTexture(target->texture(), r, source->texture(), r);
+}
+
+void FILL_RECT(const OrvoBuffer_ColorPtr &target, OrvoIntegralRect rect, OrvoColor color, OrvoContext &context)
+{
+    const OrvoIntegralRect r = OrvoIntegralRectIntersection(rect, target->totalRect());
+    if (OrvoIntegralRectIsEmpty(r)) return;
+    const bool transparent = color.x == 0 && color.y == 0 && color.z == 0 && color.w == 0;
+    if (!context.renderer()->shouldCopyWithComputeShadersInsteadOfBlitting() && transparent && context.zeroColorBuffer()
+        && context.zeroColorBuffer() != target) {
+        COPY_RECT(target, r, context.zeroColorBuffer(), r, context);
+        return;
+    }
+    context.compute(QStringLiteral("operationFillRect"), target, r, [&](mtl::ComputeCommandEncoder &encoder) {
+        encoder.setTexture(target->texture(), 0);
+        OrvoKernelBytes().rect(r).color(color).setOn(encoder);
+    });
+}
+
+void BLEND_RECT(const OrvoBuffer_ColorPtr &target, OrvoIntegralRect rect, OrvoColor color, OrvoContext &context)
+{
+    const OrvoIntegralRect r = OrvoIntegralRectIntersection(rect, target->totalRect());
+    if (OrvoIntegralRectIsEmpty(r)) return;
+    const OrvoBuffer_ColorPtr &scratch = context.colorScratchBuffer();
+    scratch->setUsedRect(OrvoIntegralRectNull());
+    COPY_RECT(scratch, r, target, r, context);
+    context.compute(QStringLiteral("operationBlendRect"), target, r, [&](mtl::ComputeCommandEncoder &encoder) {
+        encoder.setTexture(scratch->texture(), 0);
+        encoder.setTexture(target->texture(), 1);
+        OrvoKernelBytes().rect(r).color(color).setOn(encoder);
+    });
+}
+
+void FILL_DEPTH_RECT(const OrvoBuffer_DepthPtr &target, OrvoIntegralRect rect, float depth, OrvoContext &context)
+{
+    const OrvoIntegralRect r = OrvoIntegralRectIntersection(rect, target->totalRect());
+    if (OrvoIntegralRectIsEmpty(r)) return;
+    if (!context.renderer()->shouldCopyWithComputeShadersInsteadOfBlitting() && std::isinf(depth) && depth < 0 && context.zeroDepthBuffer()
+        && context.zeroDepthBuffer() != target) {
+        COPY_DEPTH_RECT(target, context.zeroDepthBuffer(), r, context);
+        return;
+    }
+    context.compute(QStringLiteral("operationFillDepthRect"), target, r, [&](mtl::ComputeCommandEncoder &encoder) {
+        encoder.setTexture(target->texture(), 0);
+        OrvoKernelBytes().rect(r).scalar(depth).setOn(encoder);
+    });
+}

@@ -1,0 +1,96 @@
+#pragma once
+// The renderer: everything the GPU renderer keeps between frames for one
+// drawing target. The device and a queue of its own, the lender of colour and
+// depth textures of the renderer's size, the scratch atlas, the surface cache,
+// the resource context, every compute and render pipeline by name, four
+// samplers, the two persistent zero buffers and the frame-texture cache of
+// video. It is the client its buffers are lent to. Main thread only.
+
+#include "Orvo/Buffers/OrvoAtlas.h"
+#include "Orvo/Buffers/OrvoCache.h"
+#include "Orvo/Device/OrvoResourceContext.h"
+#include "platform/gpu/CVMetalTextureCache.h"
+#include "platform/gpu/MTLDevice.h"
+
+#include <QtCore/QHash>
+#include <QtCore/QStringList>
+
+class OrvoRenderer final : public OrvoAtlasOwner, public std::enable_shared_from_this<OrvoRenderer> {
+public:
+    // The kernels and the render pipelines, in the order they are made.
+    static const QStringList &computeKernelNames();
+    static const QStringList &renderPipelineNames();
+
+    static std::shared_ptr<OrvoRenderer> rendererWithDevice(mtl::DevicePtr device, OrvoSize size);
+    OrvoRenderer(const OrvoRenderer &) = delete;
+    OrvoRenderer &operator=(const OrvoRenderer &) = delete;
+    ~OrvoRenderer() override;
+
+    const mtl::DevicePtr &device() const { return m_device; }
+    OrvoSize size() const override { return m_size; }
+    // Only between passes: returns the persistent buffers and replaces the
+    // lender (and every texture of the old one) by one for the new size.
+    void setSize(OrvoSize size);
+    const mtl::CommandQueuePtr &commandQueue() const { return m_commandQueue; }
+    mtl::CaptureScope &captureScope() { return m_captureScope; }
+    OrvoBufferLenderPtr bufferLender() const override { return m_bufferLender; }
+    const OrvoResourceContextPtr &resourceContext() const { return m_resourceContext; }
+    const OrvoAtlasPtr &atlas() const { return m_atlas; }
+    const std::shared_ptr<OrvoCache> &cache() const { return m_cache; }
+
+    mtl::ComputePipelineStatePtr computePipelineStateForOperation(const QString &name) const { return m_computePipelineStates.value(name); }
+    mtl::RenderPipelineStatePtr renderPipelineStateForOperation(const QString &name) const { return m_renderPipelineStates.value(name); }
+
+    const mtl::SamplerStatePtr &samplerStateForMotionBlur() const { return m_samplerStateForMotionBlur; }
+    const mtl::SamplerStatePtr &samplerStateForGradient() const { return m_samplerStateForGradient; }
+    const mtl::SamplerStatePtr &samplerStateForImage() const { return m_samplerStateForImage; }
+    const mtl::SamplerStatePtr &samplerStateForStretchCopy() const { return m_samplerStateForStretchCopy; }
+
+    const OrvoBuffer_ColorPtr &zeroColorBuffer() const { return m_zeroColorBuffer; }
+    void setZeroColorBuffer(OrvoBuffer_ColorPtr buffer) { m_zeroColorBuffer = std::move(buffer); }
+    const OrvoBuffer_DepthPtr &zeroDepthBuffer() const { return m_zeroDepthBuffer; }
+    void setZeroDepthBuffer(OrvoBuffer_DepthPtr buffer) { m_zeroDepthBuffer = std::move(buffer); }
+    const cv::MetalTextureCachePtr &coreVideoMetalTextureCache() const { return m_coreVideoMetalTextureCache; }
+
+    // Hands the zero buffers back, empties the atlas and the cache.
+    void returnPersistentBuffers();
+    void precacheImageTexture(const mtl::TexturePtr &texture, const OrvoImageKeyPtr &key);
+    // Drops the image textures of other keys and the frame textures nobody holds.
+    void keepOnlyImageTexturesForKeys(const std::vector<OrvoImageKeyPtr> &keys);
+    void stopAllVideos();
+    // Rect copies between colour buffers go through the copy kernel.
+    bool shouldCopyWithComputeShadersInsteadOfBlitting() const { return true; }
+
+    mtl::SamplerStatePtr newSamplerState(mtl::SamplerAddressMode addressMode, mtl::SamplerMinMagFilter magFilter) const;
+    mtl::ComputePipelineStatePtr newComputePipelineState(const QString &label, const QString &function, const mtl::Library &library) const;
+    mtl::RenderPipelineStatePtr newRenderPipelineState(const QString &label, bool useAdditiveBlending, bool useJitterAntialiasing,
+                                                       const QString &vertexShader, const QString &fragmentShader, const mtl::Library &library) const;
+    void addNewRenderPipelineState(const QString &name, bool useAdditiveBlending, bool useJitterAntialiasing, const QString &vertexShader,
+                                   const QString &fragmentShader, const mtl::Library &library);
+    void addNewRenderPipelineState(const QString &name, bool useAdditiveBlending, bool useJitterAntialiasing, const QString &fragmentShader,
+                                   const mtl::Library &library);
+
+private:
+    OrvoRenderer() = default;
+    void initWithDevice(mtl::DevicePtr device, OrvoSize size);
+
+    mtl::DevicePtr m_device;
+    OrvoSize m_size = OrvoSizeMake(0, 0);
+    mtl::CommandQueuePtr m_commandQueue;
+    mtl::CaptureScope m_captureScope;
+    OrvoBufferLenderPtr m_bufferLender;
+    OrvoResourceContextPtr m_resourceContext;
+    OrvoAtlasPtr m_atlas;
+    std::shared_ptr<OrvoCache> m_cache;
+    QHash<QString, mtl::ComputePipelineStatePtr> m_computePipelineStates;
+    QHash<QString, mtl::RenderPipelineStatePtr> m_renderPipelineStates;
+    mtl::SamplerStatePtr m_samplerStateForMotionBlur;
+    mtl::SamplerStatePtr m_samplerStateForGradient;
+    mtl::SamplerStatePtr m_samplerStateForImage;
+    mtl::SamplerStatePtr m_samplerStateForStretchCopy;
+    OrvoBuffer_ColorPtr m_zeroColorBuffer;
+    OrvoBuffer_DepthPtr m_zeroDepthBuffer;
+    cv::MetalTextureCachePtr m_coreVideoMetalTextureCache;
+};
+
+using OrvoRendererPtr = std::shared_ptr<OrvoRenderer>;

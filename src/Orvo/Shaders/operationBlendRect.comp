@@ -1,0 +1,14 @@
+#version 450
+#extension GL_GOOGLE_include_directive : require
+// The colour composited over the old pixels (read from the scratch copy).
+#include "OrvoShaderCommon.glsl"
+layout(set = 0, binding = 8, rgba8) uniform readonly image2D scratch;
+layout(set = 0, binding = 9, rgba8) uniform writeonly image2D target;
+layout(push_constant) uniform Settings { ORVO_RECT(rect); vec4 color; } settings;
+
+void main()
+{
+    ivec2 p;
+    if (!orvoComputePixel(ORVO_RECT_VALUE(rect), p)) return;
+    imageStore(target, p, orvoSourceOver(settings.color, imageLoad(scratch, p)));
+}

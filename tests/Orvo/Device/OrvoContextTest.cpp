@@ -1,0 +1,156 @@
+#include "Orvo/Device/OrvoContext.h"
+
+#include "../Pipelines/OrvoRendererTestSupport.h"
+#include "KesLogCapture.h"
+#include "KesTestImageComparison.h"
+#include "KesTestSupport.h"
+
+#include <limits>
+
+using OrvoContextTest = OrvoRendererTest;
+
+
+// An empty pass commits its command buffer, makes the zero buffers once and
+// gives back everything else it borrowed; the next pass reuses them.
+TEST_F(OrvoContextTest, AnEmptyPassCommitsAndBalancesItsBorrows)
+{
+    mtl::CommandBufferPtr commandBuffer;
+    const std::uint64_t moment = renderer->resourceContext()->triangleCache().currentMoment();
+    pass([&](OrvoContext &context) {
+        commandBuffer = context.commandBuffer();
+        EXPECT_EQ(commandBuffer->label(), "OrvoCommandBuffer");
+        EXPECT_EQ(context.numberOfBorrowedBuffers(), 4); // two scratch, two zero buffers
+        EXPECT_EQ(context.borrowedDirtyBuffers().size(), 2u);
+        EXPECT_TRUE(OrvoIntegralRectEqual(context.zeroColorBuffer()->usedRect(), context.zeroColorBuffer()->totalRect()));
+    });
+    EXPECT_EQ(commandBuffer->status(), mtl::CommandBufferStatus::Completed);
+    EXPECT_EQ(renderer->resourceContext()->triangleCache().currentMoment(), moment + 1);
+    EXPECT_EQ(renderer->bufferLender()->numberOfBorrowedBuffersForClient(renderer), 2);
+    const OrvoBuffer_ColorPtr zeroColor = renderer->zeroColorBuffer();
+    EXPECT_TRUE(kesImagesMatch(kesReadTexture(zeroColor->texture()), picture({})));
+    EXPECT_EQ(readDepths(renderer->zeroDepthBuffer()), std::vector<float>(64 * 64, -std::numeric_limits<float>::infinity()));
+    pass([](OrvoContext &) {});
+    EXPECT_EQ(renderer->zeroColorBuffer(), zeroColor);
+    EXPECT_EQ(renderer->bufferLender()->numberOfBorrowedBuffersForClient(renderer), 2);
+    EXPECT_EQ(renderer->bufferLender()->numberOfAllocatedBuffers(), 4u);
+}
+
+// Small renders share an atlas texture and so one prefix render pass; each
+// is copied into the target in the main command buffer, after the prefix.
+TEST_F(OrvoContextTest, TwoRendersIntoOneAtlasTextureShareOnePrefixEncoder)
+{
+    const OrvoBuffer_ColorPtr target = colorBufferHolding(picture({{QRect(0, 0, 64, 64), qRgba(0, 0, 255, 255)}}));
+    pass([&](OrvoContext &context) {
+        for (const auto &[rect, color] : {std::pair{OrvoIntegralRectMake(4, 4, 20, 12), OrvoFloat4Make(1, 0, 0, 1)},
+                                          std::pair{OrvoIntegralRectMake(30, 40, 50, 60), OrvoFloat4Make(0, 0.5f, 0, 0.5f)}}) {
+            context.render(QStringLiteral("operationRenderColor"), target, rect,
+                           [&](mtl::RenderCommandEncoder &encoder) { orvoTestDrawRect(encoder, rect, color, renderer->size()); });
+        }
+        EXPECT_EQ(context.numberOfPrefixRenderCommandBuffers(), 1u);
+        EXPECT_EQ(renderer->atlas()->bufferCount(), 1u);
+    });
+    // The copy writes the region as rendered (transparent where nothing was drawn).
+    EXPECT_TRUE(kesImagesMatch(kesReadTexture(target->texture()),
+                               picture({{QRect(0, 0, 64, 64), qRgba(0, 0, 255, 255)},
+                                        {QRect(4, 4, 16, 8), qRgba(255, 0, 0, 255)},
+                                        {QRect(30, 40, 20, 20), qRgba(0, 128, 0, 128)}}),
+                               {.channelTolerance = 1}));
+}
+
+// With the atlas full, a render borrows a whole buffer and renders on the
+// main command buffer, which is returned at once.
+TEST_F(OrvoContextTest, ARenderWithoutAtlasRoomGoesToTheMainCommandBuffer)
+{
+    const OrvoBuffer_ColorPtr target = colorBufferHolding(picture({}));
+    pass([&](OrvoContext &context) {
+        const std::int64_t before = context.numberOfBorrowedBuffers();
+        // Fill every atlas texture: each takes one whole-size region.
+        for (std::uint64_t i = 0; i < renderer->atlas()->maxBufferCount(); ++i) {
+            OrvoBuffer_ColorPtr buffer;
+            OrvoIntegralRect rect;
+            renderer->atlas()->addRect(OrvoIntegralRectMake(0, 0, 64, 64), &buffer, &rect);
+            ASSERT_NE(buffer, nullptr);
+        }
+        const OrvoIntegralRect rect = OrvoIntegralRectMake(8, 8, 24, 24);
+        context.render(QStringLiteral("operationRenderColorJitter"), target, rect,
+                       [&](mtl::RenderCommandEncoder &encoder) { orvoTestDrawRect(encoder, rect, OrvoFloat4Make(0, 0, 1, 1), renderer->size()); });
+        EXPECT_EQ(context.numberOfPrefixRenderCommandBuffers(), 0u);
+        EXPECT_EQ(context.numberOfBorrowedBuffers(), before + 10);
+    });
+    EXPECT_TRUE(kesImagesMatch(kesReadTexture(target->texture()), picture({{QRect(8, 8, 16, 16), qRgba(0, 0, 255, 255)}})));
+}
+
+TEST_F(OrvoContextTest, ComputeOutsideTheTargetCallsNothingAndLeavesTheUsedRect)
+{
+    const OrvoBuffer_ColorPtr target = colorBufferHolding(picture({}));
+    target->setUsedRect(OrvoIntegralRectMake(1, 2, 3, 4));
+    pass([&](OrvoContext &context) {
+        bool called = false;
+        const std::shared_ptr<mtl::CommandEncoder> encoderBefore = context.currentCommandEncoder();
+        for (const OrvoIntegralRect rect : {OrvoIntegralRectMake(64, 0, 80, 10), OrvoIntegralRectMake(-20, -20, 0, 0), OrvoIntegralRectNull()}) {
+            context.compute(QStringLiteral("operationFillRect"), target, rect, [&](mtl::ComputeCommandEncoder &) { called = true; });
+        }
+        EXPECT_FALSE(called);
+        EXPECT_EQ(context.currentCommandEncoder(), encoderBefore);
+        // Inside, the dispatch covers the clipped rect and grows the used rect by it.
+        context.compute(QStringLiteral("operationFillRect"), target, OrvoIntegralRectMake(60, 60, 70, 70), [&](mtl::ComputeCommandEncoder &encoder) {
+            called = true;
+            encoder.setTexture(target->texture(), 0);
+            OrvoKernelBytes().rect(OrvoIntegralRectMake(60, 60, 64, 64)).color(OrvoFloat4Make(1, 1, 1, 1)).setOn(encoder);
+        });
+        EXPECT_TRUE(called);
+    });
+    EXPECT_TRUE(OrvoIntegralRectEqual(target->usedRect(), OrvoIntegralRectMake(1, 2, 64, 64)));
+    EXPECT_TRUE(kesImagesMatch(kesReadTexture(target->texture()), picture({{QRect(60, 60, 4, 4), qRgba(255, 255, 255, 255)}})));
+}
+
+TEST_F(OrvoContextTest, ABufferBorrowedDirtyComesBackWholeAndOneBorrowedCleanAsItIs)
+{
+    pass([&](OrvoContext &context) {
+        const OrvoBuffer_ColorPtr dirty = context.borrowDirtyColorBuffer();
+        EXPECT_TRUE(OrvoIntegralRectIsNull(dirty->usedRect()));
+        FILL_RECT(dirty, OrvoIntegralRectMake(0, 0, 5, 5), OrvoFloat4Make(1, 0, 0, 1), context);
+        context.returnBuffer(dirty);
+        EXPECT_TRUE(OrvoIntegralRectEqual(dirty->usedRect(), dirty->totalRect()));
+        EXPECT_EQ(context.borrowedDirtyBuffers().count(dirty), 0u);
+
+        // The next clean borrower gets it cleared, with a null used rect.
+        const OrvoBuffer_ColorPtr clean = context.borrowColorBuffer();
+        EXPECT_EQ(clean, dirty);
+        EXPECT_TRUE(OrvoIntegralRectIsNull(clean->usedRect()));
+        FILL_RECT(clean, OrvoIntegralRectMake(2, 2, 4, 4), OrvoFloat4Make(0, 1, 0, 1), context);
+        context.returnBuffer(clean);
+        EXPECT_TRUE(OrvoIntegralRectEqual(clean->usedRect(), OrvoIntegralRectMake(2, 2, 4, 4)));
+        EXPECT_KES_ASSERTION(context.returnBuffer(nullptr), "buffer != nil");
+    });
+}
+
+TEST_F(OrvoContextTest, MultisampledBufferSampleCountFollowsTheMode)
+{
+    for (const auto &[mode, count] : {std::pair{OrvoAntialiasingMultisample4x, 4u}, std::pair{OrvoAntialiasingMultisample8x, 8u}}) {
+        OrvoContext::useWithRenderer(renderer, OrvoMatrixIdentity(), mode, 1, 0, true,
+                                     [&](OrvoContext &context) { EXPECT_EQ(context.multisampledBufferSampleCount(), count); });
+    }
+    OrvoContext::useWithRenderer(renderer, OrvoMatrixIdentity(), OrvoAntialiasingNone, 1, 0, true, [&](OrvoContext &context) {
+        EXPECT_KES_ASSERTION(context.multisampledBufferSampleCount(), "Multisampled buffers are only supported");
+    });
+}
+
+// A pass whose textures the device cannot make draws nothing and does not
+// crash; a later pass that can make them draws.
+TEST_F(OrvoContextTest, APassWithoutItsTexturesDrawsNothingAndTheNextTriesAgain)
+{
+    const std::int32_t tooLarge = std::int32_t(device->maxTextureSize()) + 1;
+    renderer->setSize(OrvoSizeMake(tooLarge, 8));
+    bool called = false;
+    {
+        KesLogCapture log;
+        pass([&](OrvoContext &) { called = true; });
+        EXPECT_TRUE(log.contains("Unable to render"));
+    }
+    EXPECT_FALSE(called);
+    EXPECT_EQ(renderer->bufferLender()->numberOfBorrowedBuffersForClient(renderer), 0);
+    renderer->setSize(OrvoSizeMake(64, 64));
+    pass([&](OrvoContext &) { called = true; });
+    EXPECT_TRUE(called);
+}
