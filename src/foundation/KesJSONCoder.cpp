@@ -68,11 +68,21 @@ KesObjectPtr KesJSONCoder::jsonRepresentationForObject(const KesObjectPtr &objec
     return encodeTaggedObject(object, nullptr);
 }
 
+QString KesJSONCoder::identifierForObject(const KesObjectPtr &object, KesCosmosIDPtr *identifier)
+{
+    *identifier = m_delegate->cosmosIDObjectForObject(*this, object);
+    return *identifier ? (*identifier)->stringRepresentation() : m_delegate->cosmosIDForObject(*this, object);
+}
+
 QString KesJSONCoder::referenceForObject(const KesObjectPtr &object)
 {
     addObjectForWriting(object);
-    const QString cosmosID = m_delegate->cosmosIDForObject(*this, object);
-    if (m_childSet.insert(cosmosID).second) m_children << cosmosID;
+    KesCosmosIDPtr identifier;
+    const QString cosmosID = identifierForObject(object, &identifier);
+    if (m_childSet.insert(cosmosID).second) {
+        m_children << cosmosID;
+        if (identifier) m_childObjects.push_back(std::move(identifier));
+    }
     return cosmosID;
 }
 
@@ -265,6 +275,7 @@ void KesJSONCoder::writeTaggedObject(const KesObjectPtr &object, const QString *
         m_childSet.erase(m_children.last());
         m_children.removeLast();
     }
+    if (m_childObjects.size() > static_cast<std::size_t>(children)) m_childObjects.resize(static_cast<std::size_t>(children));
     w.writeValue(encodeTaggedObject(object, cosmosID).get());
 }
 
@@ -384,8 +395,10 @@ std::optional<std::vector<KesJSONEncodedObject>> KesJSONCoder::encodedObjects(co
         coder.m_queue.pop_back();
         const KesCodable *codable = KesAsCodable(object.get());
         KES_ASSERT(codable != nullptr, "Object must conform to %@ (is class %@). %@", QStringLiteral("KesCodable"), object->className(), QString());
-        const QString cosmosID = delegate->cosmosIDForObject(coder, object);
+        KesCosmosIDPtr identifier;
+        const QString cosmosID = coder.identifierForObject(object, &identifier);
         coder.m_children.clear();
+        coder.m_childObjects.clear();
         coder.m_childSet.clear();
         KesJSONTextWriter writer(256);
         coder.m_writer = &writer;
@@ -395,7 +408,9 @@ std::optional<std::vector<KesJSONEncodedObject>> KesJSONCoder::encodedObjects(co
             if (error) *error = coder.failed() ? coder.error() : writingError(writer);
             return std::nullopt;
         }
-        result.push_back(KesJSONEncodedObject{cosmosID, coder.m_children, writer.take()});
+        // A delegate answers objects for every identifier or for none.
+        KES_ASSERT(coder.m_childObjects.empty() || coder.m_childObjects.size() == static_cast<std::size_t>(coder.m_children.size()));
+        result.push_back(KesJSONEncodedObject{cosmosID, coder.m_children, writer.take(), std::move(identifier), coder.m_childObjects});
     }
     return result;
 }

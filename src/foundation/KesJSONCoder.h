@@ -6,6 +6,7 @@
 // the order written, sets and dictionaries in their insertion order).
 
 #include "foundation/KesCoding.h"
+#include "foundation/KesUniversalID.h"
 
 #include <QtCore/QByteArray>
 #include <QtCore/QHashFunctions>
@@ -23,6 +24,11 @@ class KesJSONCoderDelegate {
 public:
     virtual ~KesJSONCoderDelegate() = default;
     virtual QString cosmosIDForObject(KesJSONCoder &coder, const KesObjectPtr &object) = 0;
+    // The identifier itself, for a delegate that keeps it as an object (its
+    // text is then cosmosIDForObject's): the written objects hand it over, and
+    // a store needs not read hundreds of thousands of texts back. Nil when
+    // the delegate has only texts.
+    virtual KesCosmosIDPtr cosmosIDObjectForObject(KesJSONCoder &coder, const KesObjectPtr &object) { (void)coder; (void)object; return nullptr; }
     virtual bool shouldEncodeCosmosObject(KesJSONCoder &coder, const KesObjectPtr &object) { (void)coder; (void)object; return true; }
 };
 
@@ -30,6 +36,10 @@ struct KesJSONEncodedObject {
     QString cosmosID;
     QStringList children; // identifiers it references, each once, in the order first met
     QByteArray json;      // its JSON text (UTF-8)
+    // The same identifiers as objects, when the delegate answers them
+    // (cosmosIDObjectForObject); else nil and empty.
+    KesCosmosIDPtr cosmosIDObject;
+    std::vector<KesCosmosIDPtr> childObjects;
 };
 
 class KesJSONCoder final : public KesCoder {
@@ -81,6 +91,8 @@ private:
     void addObjectForWriting(const KesObjectPtr &object);
     // The reference {"#r": identifier} of a cosmos object, queued for its own text.
     QString referenceForObject(const KesObjectPtr &object);
+    // The delegate's identifier of an object, as text and (when it has one) object.
+    QString identifierForObject(const KesObjectPtr &object, KesCosmosIDPtr *identifier);
     void setValue(KesObjectPtr value, const QString &key);
 
     // Writing straight to text: the bytes the tree of jsonRepresentationForObject
@@ -97,6 +109,7 @@ private:
     // The identifiers the object being written references, in the order first
     // met, and the same as a set: an object may reference thousands.
     QStringList m_children;
+    std::vector<KesCosmosIDPtr> m_childObjects; // beside m_children when the delegate answers objects
     std::unordered_set<QString> m_childSet;
     std::vector<KesObjectPtr> m_queue;
     std::unordered_set<const KesObject *> m_added;

@@ -172,6 +172,11 @@ QString KesCosmosCoderExcluder::cosmosIDForObject(KesJSONCoder &, const KesObjec
     return m_cosmos.cosmosIDForCosmosObject(object)->stringRepresentation();
 }
 
+KesCosmosIDPtr KesCosmosCoderExcluder::cosmosIDObjectForObject(KesJSONCoder &, const KesObjectPtr &object)
+{
+    return m_cosmos.cosmosIDForCosmosObject(object);
+}
+
 bool KesCosmosCoderExcluder::shouldEncodeCosmosObject(KesJSONCoder &, const KesObjectPtr &object)
 {
     return !m_excluded.contains(m_cosmos.cosmosIDForCosmosObject(object)->stringRepresentation());

@@ -99,6 +99,7 @@ public:
 
     const QSet<QString> &excludedCosmosIDs() const { return m_excluded; }
     QString cosmosIDForObject(KesJSONCoder &coder, const KesObjectPtr &object) override;
+    KesCosmosIDPtr cosmosIDObjectForObject(KesJSONCoder &coder, const KesObjectPtr &object) override;
     bool shouldEncodeCosmosObject(KesJSONCoder &coder, const KesObjectPtr &object) override;
 
 private:

@@ -715,15 +715,14 @@ KesRepository::missingModelEntriesForServer(const KesServer &, const std::vector
     }
     std::vector<KesServerModelEntryPtr> entries;
     if (wanted.empty()) return entries;
-    const auto encoded = m_cosmos->jsonEncodedCosmosObjects(wanted, excluded, error);
+    auto encoded = m_cosmos->jsonEncodedCosmosObjects(wanted, excluded, error);
     if (!encoded) return std::nullopt;
     entries.reserve(encoded->size());
-    for (const KesJSONEncodedObject &object : *encoded) {
-        std::vector<KesCosmosIDPtr> children;
-        children.reserve(object.children.size());
-        for (const QString &child : object.children) children.push_back(KesCosmosID::cosmosIDFromStringRepresentation(child));
-        entries.push_back(KesServerModelEntry::modelEntryWithCosmosID(KesCosmosID::cosmosIDFromStringRepresentation(object.cosmosID),
-                                                                      std::move(children), object.json));
+    // The cosmos hands its identifiers over as objects: reading hundreds of
+    // thousands of texts back was a tenth of a save as.
+    for (KesJSONEncodedObject &object : *encoded) {
+        KES_ASSERT(object.cosmosIDObject && object.childObjects.size() == static_cast<std::size_t>(object.children.size()));
+        entries.push_back(KesServerModelEntry::modelEntryWithCosmosID(std::move(object.cosmosIDObject), std::move(object.childObjects), object.json));
     }
     return entries;
 }

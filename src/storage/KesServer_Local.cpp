@@ -1,5 +1,6 @@
 #include "storage/KesServer_Local.h"
 
+#include "foundation/KesIDHasher.h"
 #include "platform/core/KesFormat.h"
 #include "storage/KesServer_Local+Internals.h"
 
@@ -11,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <unordered_map>
 
 namespace {
 
@@ -463,13 +465,21 @@ KesSQLDatabaseErrorPtr KesServer_Local::writeEntries(const std::vector<KesServer
     const auto checkModels = [&]() -> Error {
         // One insert naming one object with two texts would otherwise keep
         // whichever came last.
-        QHash<QString, const QByteArray *> texts;
+        std::unordered_map<KesCosmosIDPtr, const QByteArray *, KesUniversalIDHasher, KesUniversalIDEqual> texts;
+        texts.reserve(modelEntries.size());
         for (const KesServerModelEntryPtr &entry : modelEntries) {
-            const QString id = entry->cosmosID()->stringRepresentation();
-            const auto found = texts.constFind(id);
-            if (found == texts.constEnd()) texts.insert(id, &entry->json());
-            else if (**found != entry->json()) return changedText(entry, **found);
+            const auto [found, added] = texts.emplace(entry->cosmosID(), &entry->json());
+            if (!added && *found->second != entry->json()) return changedText(entry, *found->second);
         }
+        // A file holding no object yet (a save as) has no stored text to
+        // differ from: one query per object would find nothing.
+        bool holdsObjects = false;
+        if (Error e = db.runSelectSQL(QStringLiteral("SELECT 1 FROM Model LIMIT 1"), [&](KesSQLDatabaseOutputStatement &) -> Error {
+                holdsObjects = true;
+                return nullptr;
+            }))
+            return e;
+        if (!holdsObjects) return nullptr;
         std::size_t index = 0;
         return db.runSelectSQL(
             QStringLiteral("SELECT cosmosID, json FROM Model WHERE cosmosID = ? AND json != ?"), modelEntries.size(),

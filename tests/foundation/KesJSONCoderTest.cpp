@@ -17,6 +17,7 @@
 #include <QtCore/QRegularExpression>
 #include <charconv>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <random>
 #include <thread>
@@ -151,6 +152,62 @@ TEST(KesJSONCoder, ChildrenOfAWideObjectAreListedOnceInTheOrderFirstMet)
     const auto references = KesJSONReferenceCoder::cosmosIDsToUsedCosmosIDsForObjects({root}, &ids);
     EXPECT_EQ(references.value(QStringLiteral("root")), expected);
     EXPECT_EQ(references.value(expected.front()), QStringList());
+}
+
+// A delegate that keeps its identifiers as objects gets them back beside the
+// texts, with the same texts, children and JSON as a delegate of texts alone,
+// also where an object written twice takes back what it listed.
+TEST(KesJSONCoder, IdentifierObjectsAreHandedOverBesideTheirTexts)
+{
+    KesRegisterCodableClass<Shape>(QStringLiteral("Shape"));
+    const auto nameOf = [](const KesObjectPtr &o) { return kes_isKind<Shape>(o.get()) ? static_cast<const Shape &>(*o).name : QStringLiteral("t"); };
+    struct Texts final : KesJSONCoderDelegate {
+        std::function<QString(const KesObjectPtr &)> name;
+        QHash<QString, KesCosmosIDPtr> made;
+        QString cosmosIDForObject(KesJSONCoder &, const KesObjectPtr &o) override { return object(o)->stringRepresentation(); }
+        KesCosmosIDPtr object(const KesObjectPtr &o)
+        {
+            KesCosmosIDPtr &id = made[name(o)];
+            if (!id) id = KesCosmosID::random();
+            return id;
+        }
+    };
+    struct Objects final : KesJSONCoderDelegate {
+        Texts *texts;
+        QString cosmosIDForObject(KesJSONCoder &coder, const KesObjectPtr &o) override { return texts->cosmosIDForObject(coder, o); }
+        KesCosmosIDPtr cosmosIDObjectForObject(KesJSONCoder &, const KesObjectPtr &o) override { return texts->object(o); }
+    };
+    std::vector<KesObjectPtr> leaves, parts;
+    for (int i = 0; i < 300; ++i) leaves.push_back(std::make_shared<const Shape>(QStringLiteral("leaf%1").arg(i), std::vector<KesObjectPtr>{}));
+    std::mt19937 random(52);
+    for (int n = 0; n < 900; ++n) parts.push_back(n % 5 == 0 ? ns::Set::setWithObjects({leaves[random() % 300]}) : leaves[random() % 300]);
+    const std::vector<KesObjectPtr> roots[] = {
+        {std::make_shared<const Shape>(QStringLiteral("root"), parts)},
+        {std::make_shared<const Twice>(leaves[3]), std::make_shared<const Shape>(QStringLiteral("other"), std::vector<KesObjectPtr>{leaves[3], leaves[4]})},
+    };
+    for (const auto &row : roots) {
+        Texts texts;
+        texts.name = nameOf;
+        Objects objects;
+        objects.texts = &texts;
+        KesError error;
+        const auto byText = KesJSONCoder::encodedObjects(row, &texts, &error);
+        const auto byObject = KesJSONCoder::encodedObjects(row, &objects, &error);
+        ASSERT_TRUE(byText && byObject) << error.message.toStdString();
+        ASSERT_EQ(byObject->size(), byText->size());
+        for (std::size_t i = 0; i < byText->size(); ++i) {
+            const KesJSONEncodedObject &old = (*byText)[i], &now = (*byObject)[i];
+            EXPECT_EQ(now.json, old.json);
+            EXPECT_EQ(now.children, old.children);
+            EXPECT_FALSE(old.cosmosIDObject);
+            EXPECT_TRUE(old.childObjects.empty());
+            ASSERT_TRUE(now.cosmosIDObject);
+            EXPECT_EQ(now.cosmosIDObject->stringRepresentation(), old.cosmosID);
+            QStringList handed;
+            for (const KesCosmosIDPtr &child : now.childObjects) handed << child->stringRepresentation();
+            EXPECT_EQ(handed, old.children);
+        }
+    }
 }
 
 // Each text of a batch is read while its object is decoded, and texts that

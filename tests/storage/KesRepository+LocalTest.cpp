@@ -1,14 +1,19 @@
 #include "storage/KesRepository.h"
 
+#include "model/KesLayer.h"
 #include "model/KesModelStatistics.h"
+#include "model/KesScene.h"
 #include "platform/core/NSScalars.h"
 #include "platform/system/KesBundle.h"
 #include "storage/KesRepositoryError.h"
 #include "storage/KesSQLDatabase.h"
 #include "storage/KesServer_Local.h"
+#include "values/KesNumber.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QHash>
+#include <QtCore/QRegularExpression>
 #include <QtCore/QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -210,6 +215,113 @@ TEST_F(RepositoryFiles, SavingInPlaceFromAMissingFileFailsWithTheCopyError)
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->code, 1);
     EXPECT_TRUE(error->localizedFailureReason.startsWith(QStringLiteral("[KesServerError 'database backup' "))) << error->localizedFailureReason.toStdString();
+}
+
+// A save as into a new file skips the per-object check against stored texts
+// (there are none) and takes the links from the identifiers the coder hands
+// over. The file it writes holds, table by table and row by row, what a file
+// already holding an object gets through the check; every object's link rows
+// are the identifiers its text references.
+TEST_F(RepositoryFiles, ASaveAsIntoANewFileWritesTheRowsTheCheckedPathWrites)
+{
+    struct Size {
+        int scenes, layers, versions;
+    };
+    const Size sizes[] = {{1, 3, 2}, {3, 300, 40}};
+    const auto rowsOf = [&](const QString &file) {
+        KesSQLDatabase db(dir.filePath(file));
+        EXPECT_EQ(db.openExisting(), nullptr);
+        QStringList tables;
+        EXPECT_EQ(db.runSelectSQL(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' ORDER BY name"),
+                                  [&](KesSQLDatabaseOutputStatement &row) -> KesSQLDatabaseErrorPtr {
+                                      tables << row.textForColumn(0);
+                                      return nullptr;
+                                  }),
+                  nullptr);
+        QHash<QString, QStringList> rows;
+        for (const QString &table : tables) {
+            // In the table's own order, every column's value and kind.
+            EXPECT_EQ(db.runSelectSQL(QStringLiteral("SELECT * FROM %1").arg(table),
+                                      [&](KesSQLDatabaseOutputStatement &row) -> KesSQLDatabaseErrorPtr {
+                                          QStringList columns;
+                                          for (int c = 0; c < row.columnCount(); ++c)
+                                              columns << (row.isNullColumn(c) ? QStringLiteral("<null>") : row.textForColumn(c));
+                                          rows[table] << columns.join(QLatin1Char('|'));
+                                          return nullptr;
+                                      }),
+                      nullptr);
+        }
+        EXPECT_EQ(db.close(), nullptr);
+        return rows;
+    };
+    int index = 0;
+    for (const Size &size : sizes) {
+        SCOPED_TRACE(size.layers);
+        KesSceneArray scenes;
+        for (int s = 0; s < size.scenes; ++s) {
+            KesLayerArray layers;
+            for (int l = 0; l < size.layers; ++l)
+                layers.push_back(KesLayer::layerForKind(l % 2 ? KesLayerKind_Oval : KesLayerKind_Rectangle, QStringLiteral("Layer %1").arg(l), {}, nullptr));
+            scenes.push_back(KesScene::sceneWithName(QStringLiteral("Scene %1").arg(s), cg::Rect(0, 0, 375, 667), layers));
+        }
+        KesModelPtr model = KesModel::modelWithScenes(scenes, {});
+        repository = KesRepository::repositoryWithDelegate(delegate);
+        repository->setUsageEventSink([](const QString &) {});
+        repository->addInitialModelVersion(model);
+        for (int v = 1; v < size.versions; ++v) {
+            const KesScenePtr &scene = model->scenes().front();
+            KesLayerArray layers = scene->rootLayer()->sublayers();
+            KesLayer::Parts parts = layers[static_cast<std::size_t>(v * 37 % size.layers)]->parts();
+            parts.opacity = KesNumber::numberWithValue(v % 2 ? 0.5 : 0.75);
+            layers[static_cast<std::size_t>(v * 37 % size.layers)] = KesLayer::layerWithParts(parts);
+            KesSceneArray changed = model->scenes();
+            changed.front() = scene->replacingRootLayer(scene->rootLayer()->replacingSublayers(std::move(layers)));
+            model = model->replacingScenes(changed);
+            ASSERT_NE(repository->addNewVersionOfFocusedVersionWithModel(model, QStringLiteral("Edit %1").arg(v)), nullptr);
+        }
+        const QString fresh = QStringLiteral("fresh%1.tirra").arg(index), checked = QStringLiteral("checked%1.tirra").arg(index);
+        // The checked file holds one object before the save, taken out after.
+        KesServer_Local::serverWithURL(QUrl::fromLocalFile(dir.filePath(checked)));
+        const auto runOn = [&](const QString &file, const char *sql) {
+            KesSQLDatabase db(dir.filePath(file));
+            ASSERT_EQ(db.openExisting(), nullptr);
+            ASSERT_EQ(db.runSQL(QString::fromLatin1(sql)), nullptr);
+            ASSERT_EQ(db.close(), nullptr);
+        };
+        runOn(checked, "INSERT INTO Model (cosmosID, json) VALUES ('stand-in', '{}');");
+        // The focused branch is written only to the first file saved to:
+        // both compared files come after it.
+        ASSERT_EQ(repository->saveAsURL(QUrl::fromLocalFile(dir.filePath(QStringLiteral("first%1.tirra").arg(index))), QUrl()), nullptr);
+        ASSERT_EQ(repository->saveAsURL(QUrl::fromLocalFile(dir.filePath(fresh)), QUrl()), nullptr);
+        ASSERT_EQ(repository->saveAsURL(QUrl::fromLocalFile(dir.filePath(checked)), QUrl()), nullptr);
+        runOn(checked, "DELETE FROM Model WHERE cosmosID = 'stand-in';");
+        ++index;
+
+        const QHash<QString, QStringList> rows = rowsOf(fresh);
+        EXPECT_EQ(rows, rowsOf(checked));
+        EXPECT_EQ(rows.value(QStringLiteral("Version")).size(), size.versions);
+
+        // Each object's links: the references in its text after its own.
+        static const QRegularExpression reference(QStringLiteral("\"#r\":\"([^\"]*)\""));
+        QStringList expected;
+        for (const QString &row : rows.value(QStringLiteral("Model"))) {
+            const QString id = row.section(QLatin1Char('|'), 0, 0);
+            QStringList children;
+            auto match = reference.globalMatch(row.section(QLatin1Char('|'), 1));
+            ASSERT_TRUE(match.hasNext());
+            EXPECT_EQ(match.next().captured(1), id);
+            while (match.hasNext()) {
+                const QString child = match.next().captured(1);
+                if (!children.contains(child)) children << child;
+            }
+            for (const QString &child : children) expected << id + QLatin1Char('|') + child;
+        }
+        QStringList links = rows.value(QStringLiteral("ModelChild"));
+        expected.sort();
+        links.sort();
+        EXPECT_EQ(links, expected);
+        EXPECT_GT(links.size(), size.scenes * size.layers);
+    }
 }
 
 TEST_F(RepositoryFiles, OpeningRefusesWhatItCannotReadAndNeverCreatesAFile)
