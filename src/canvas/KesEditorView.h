@@ -202,7 +202,7 @@ public:
     void scrollVertically(double value);
 
     // ---- the mapping
-    ca::Transform3D viewFromModelTransform() const;
+    ca::Transform3D viewFromModelTransform() const override;
     KesPoint3D viewPointForModelPoint(KesPoint3D point) const override;
     KesPoint3D modelPointForViewPoint(KesPoint3D point) const override;
     KesPoint3D viewPointForScreenPoint(KesPoint3D point) const override;

@@ -6,7 +6,7 @@
 #include "foundation/KesHash.h"
 #include "model/KesModelSettings.h"
 #include "platform/core/KesAssert.h"
-#include "platform/core/NSCollections.h"
+#include "platform/core/NSScalars.h"
 #include "platform/ui/KesInputState.h"
 #include "handles/KesGizmo_Gradient.h"
 

@@ -7,7 +7,7 @@
 #include "handles/KesGizmo_Gradient.h"
 #include "model/KesModelSettings.h"
 #include "platform/core/KesAssert.h"
-#include "platform/core/NSCollections.h"
+#include "platform/core/NSScalars.h"
 
 #include <algorithm>
 #include <cmath>

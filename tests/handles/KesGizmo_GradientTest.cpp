@@ -73,13 +73,7 @@ struct OptionKey {
     const KesInstalled<KesInputStateSource>::Override installed{input};
 };
 
-// The model point shown at a view offset from a view point.
-KesPoint3D modelAt(const KesTestTransformer &t, KesPoint2D view, double dx, double dy)
-{
-    return t.modelPointForViewPoint({view.x + dx, view.y + dy, 0});
-}
 
-const double zooms[] = {0.5, 1, 2, 4};
 
 // sRGB components and alpha of a layer colour.
 std::vector<double> rgba(const std::optional<cg::Color> &color)
@@ -90,12 +84,6 @@ std::vector<double> rgba(const std::optional<cg::Color> &color)
     return out;
 }
 
-ca::LayerRef draw(const KesGizmo &gizmo, const KesContextPtr &context, const KesInteractionSpaceTransformer &t, const ca::LayerRef &recycled = nullptr)
-{
-    ca::LayerRef layer;
-    ca::TransactionRun(false, [&] { layer = gizmo.layerInContext(context.get(), &t, recycled); });
-    return layer;
-}
 
 } // namespace
 
@@ -133,21 +121,21 @@ TEST(KesGizmo_Gradient, StopsHitStrictlyWithinTenAndHideOnTheEndsUnlessOptionIsH
     EXPECT_FALSE(stops->isStopVisibleInContext(0, ctx));
     EXPECT_TRUE(stops->isStopVisibleInContext(1, ctx));
     EXPECT_FALSE(stops->isStopVisibleInContext(2, ctx));
-    for (double zoom : zooms) {
+    for (double zoom : hitTableZooms) {
         SCOPED_TRACE(zoom);
         const KesTestTransformer t(zoom, {7, 3});
         const KesPoint2D middle = stops->positionOfColorStopInViewSpace(1, ctx, &t);
-        EXPECT_TRUE(stops->containsPoint(modelAt(t, middle, 9.99, 0), ctx, &t));
-        EXPECT_FALSE(stops->containsPoint(modelAt(t, middle, 10, 0), ctx, &t));
-        EXPECT_FALSE(stops->containsPoint(modelAt(t, middle, 0, -10), ctx, &t));
+        EXPECT_TRUE(stops->containsPoint(modelAtViewOffset(t, middle, 9.99, 0), ctx, &t));
+        EXPECT_FALSE(stops->containsPoint(modelAtViewOffset(t, middle, 10, 0), ctx, &t));
+        EXPECT_FALSE(stops->containsPoint(modelAtViewOffset(t, middle, 0, -10), ctx, &t));
         // The first stop lies on the start point: the point handle takes the press, with Option the stop.
         const KesPoint2D first = stops->positionOfColorStopInViewSpace(0, ctx, &t);
         option.press(false);
-        EXPECT_FALSE(stops->containsPoint(modelAt(t, first, 0, 0), ctx, &t));
-        EXPECT_TRUE(start->containsPoint(modelAt(t, first, 0, 0), ctx, &t));
+        EXPECT_FALSE(stops->containsPoint(modelAtViewOffset(t, first, 0, 0), ctx, &t));
+        EXPECT_TRUE(start->containsPoint(modelAtViewOffset(t, first, 0, 0), ctx, &t));
         option.press(true);
-        EXPECT_TRUE(stops->containsPoint(modelAt(t, first, 0, 0), ctx, &t));
-        EXPECT_EQ(stops->closestStopToPositionInModelSpace(modelAt(t, first, 1, 0), ctx), 0u);
+        EXPECT_TRUE(stops->containsPoint(modelAtViewOffset(t, first, 0, 0), ctx, &t));
+        EXPECT_EQ(stops->closestStopToPositionInModelSpace(modelAtViewOffset(t, first, 1, 0), ctx), 0u);
         option.press(false);
     }
 }
@@ -172,7 +160,7 @@ TEST(KesGizmo_Gradient, DrawsOneDiscPerStopAndFollowsRemovedStops)
     const KesTestTransformer t(1);
     const GradientDocument three(axial({0, 0.5, 1}));
     const auto stops = three.handle<KesGizmo_Gradient>(0);
-    const ca::LayerRef layer = draw(*stops, three.context, t);
+    const ca::LayerRef layer = drawnLayer(*stops, three.context, t);
     ASSERT_TRUE(layer);
     EXPECT_EQ(layer->zPosition(), 500);
     EXPECT_EQ(layer->opacity(), 1);
@@ -188,7 +176,7 @@ TEST(KesGizmo_Gradient, DrawsOneDiscPerStopAndFollowsRemovedStops)
     EXPECT_EQ(middle.x - std::floor(middle.x), 0.5); // on the pixel grid
 
     const GradientDocument two(axial({0.2, 0.7}));
-    const ca::LayerRef recycled = draw(*two.handle<KesGizmo_Gradient>(0), two.context, t, layer);
+    const ca::LayerRef recycled = drawnLayer(*two.handle<KesGizmo_Gradient>(0), two.context, t, layer);
     EXPECT_EQ(recycled.get(), layer.get());
     EXPECT_EQ(recycled->sublayerCount(), 2u);
 }
@@ -202,7 +190,7 @@ TEST(KesGizmo_Gradient, OnlyTheMatchingPopoverShowsAndHits)
             const auto &gizmo = dynamic_cast<const KesGradientGizmo &>(*h);
             const KesPoint3D centre = doc.handle<KesGizmo_GradientPoint>(1)->positionInModelSpaceInContext(doc.context.get());
             EXPECT_FALSE(gizmo.containsPoint(centre, doc.context.get(), &t));
-            EXPECT_EQ(draw(gizmo, doc.context, t)->opacity(), 0);
+            EXPECT_EQ(drawnLayer(gizmo, doc.context, t)->opacity(), 0);
         }
     }
 }
@@ -225,12 +213,12 @@ TEST(KesGizmo_GradientPoint, HitRadiusFollowsTheStopOnThePointAndOption)
         const auto start = doc.handle<KesGizmo_GradientPoint>(1);
         const KesContext *ctx = doc.context.get();
         EXPECT_EQ(start->radiusInContext(ctx), c.radius);
-        for (double zoom : zooms) {
+        for (double zoom : hitTableZooms) {
             const KesTestTransformer t(zoom, {5, 9});
             const KesPoint2D p = start->positionInViewSpaceInContext(ctx, &t);
             EXPECT_EQ(p.y - std::floor(p.y), 0.5);
-            EXPECT_TRUE(start->containsPoint(modelAt(t, p, 0, c.radius), ctx, &t)) << zoom; // the rim hits
-            EXPECT_FALSE(start->containsPoint(modelAt(t, p, 0, c.radius + 0.01), ctx, &t)) << zoom;
+            EXPECT_TRUE(start->containsPoint(modelAtViewOffset(t, p, 0, c.radius), ctx, &t)) << zoom; // the rim hits
+            EXPECT_FALSE(start->containsPoint(modelAtViewOffset(t, p, 0, c.radius + 0.01), ctx, &t)) << zoom;
         }
     }
 }
@@ -239,17 +227,17 @@ TEST(KesGizmo_GradientPoint, DrawsTheStopOnItOrItsTurnedGlyph)
 {
     const KesTestTransformer t(1);
     const GradientDocument onStart(axial({0, 0.6}));
-    const ca::LayerRef disc = draw(*onStart.handle<KesGizmo_GradientPoint>(1), onStart.context, t);
+    const ca::LayerRef disc = drawnLayer(*onStart.handle<KesGizmo_GradientPoint>(1), onStart.context, t);
     EXPECT_EQ(disc->bounds(), cg::Rect(0, 0, 19, 19));
     EXPECT_TRUE(disc->transform().isIdentity());
     EXPECT_EQ(disc->zPosition(), 500);
-    const ca::LayerRef glyph = draw(*onStart.handle<KesGizmo_GradientPoint>(2), onStart.context, t);
+    const ca::LayerRef glyph = drawnLayer(*onStart.handle<KesGizmo_GradientPoint>(2), onStart.context, t);
     EXPECT_EQ(glyph->bounds(), cg::Rect(0, 0, 9, 9));
 
     // A layer turned by 30°: the end glyphs turn with it; the centre of an angular gradient never shows a stop.
     const GradientDocument turned(axial({0.2, 0.6}), 30);
     EXPECT_NEAR(turned.handle<KesGizmo_GradientPoint>(2)->radiansInContext(turned.context.get()), M_PI / 6, 1e-9);
-    EXPECT_NEAR(draw(*turned.handle<KesGizmo_GradientPoint>(1), turned.context, t)->valueForKeyPath("transform.rotation").number(), M_PI / 6, 1e-9);
+    EXPECT_NEAR(drawnLayer(*turned.handle<KesGizmo_GradientPoint>(1), turned.context, t)->valueForKeyPath("transform.rotation").number(), M_PI / 6, 1e-9);
     const GradientDocument round(angular({0, 1}));
     EXPECT_EQ(round.handle<KesGizmo_GradientPoint>(1)->stopOverPointInContext(round.context.get()), -1);
     const GradientDocument radialEnds(radial({0, 1}));
@@ -285,7 +273,7 @@ TEST(KesGizmo_GradientGuide, HitsWithinThreeAndStopsHalfAPointShort)
     const GradientDocument doc(axial({0.2, 0.6}));
     const auto guide = doc.handle<KesGizmo_GradientGuide>(3);
     const KesContext *ctx = doc.context.get();
-    for (double zoom : zooms) {
+    for (double zoom : hitTableZooms) {
         SCOPED_TRACE(zoom);
         const KesTestTransformer t(zoom, {4, 2});
         const cg::PathRef path = guide->pathInViewSpaceInContext(ctx, &t);
@@ -296,16 +284,16 @@ TEST(KesGizmo_GradientGuide, HitsWithinThreeAndStopsHalfAPointShort)
         EXPECT_NEAR(box.minX(), start.x + 0.5, 1e-9);
         EXPECT_NEAR(box.maxX(), end.x - 0.5, 1e-9);
         const KesPoint2D mid{(box.minX() + box.maxX()) / 2, box.minY()};
-        EXPECT_TRUE(guide->containsPoint(modelAt(t, mid, 0, 2.9), ctx, &t));
-        EXPECT_FALSE(guide->containsPoint(modelAt(t, mid, 0, 3), ctx, &t));
+        EXPECT_TRUE(guide->containsPoint(modelAtViewOffset(t, mid, 0, 2.9), ctx, &t));
+        EXPECT_FALSE(guide->containsPoint(modelAtViewOffset(t, mid, 0, 3), ctx, &t));
     }
     const KesTestTransformer t(1);
-    const ca::LayerRef layer = draw(*guide, doc.context, t);
+    const ca::LayerRef layer = drawnLayer(*guide, doc.context, t);
     EXPECT_EQ(layer->zPosition(), 400);
     EXPECT_EQ(rgba(layer->valueForKeyPath("strokeColor").color()), rgba(ca::ColorMakeSRGB(0, 0, 0, 0.5)));
     const auto hover = guide->hoverFeedbackGizmosWithExistingGizmos({}, {}, ctx, &t);
     ASSERT_EQ(hover.size(), 1u);
-    EXPECT_EQ(rgba(draw(dynamic_cast<const KesGizmo &>(*hover[0]), doc.context, t)->valueForKeyPath("strokeColor").color()), rgba(ca::ColorMakeSRGB(0, 0, 0, 1)));
+    EXPECT_EQ(rgba(drawnLayer(dynamic_cast<const KesGizmo &>(*hover[0]), doc.context, t)->valueForKeyPath("strokeColor").color()), rgba(ca::ColorMakeSRGB(0, 0, 0, 1)));
 
     // Degenerate lines are never hit: ends on one pixel, or start on end.
     const KesPaintPtr flat = KesPaintGradientAxial::paintGradientAxialWithGradient(stopsAt({0.2, 0.6}), num(0.5), num(0.5), num(0.5), num(0.5), "fill_");
@@ -331,17 +319,17 @@ TEST(KesGizmo_GradientRadius, KnobAndCircleHits)
         const GradientDocument doc(radial(c.locations));
         const auto radius = doc.handle<KesGizmo_GradientRadius>(2);
         const KesContext *ctx = doc.context.get();
-        for (double zoom : zooms) {
+        for (double zoom : hitTableZooms) {
             SCOPED_TRACE(testing::Message() << c.knob << " zoom " << zoom);
             const KesTestTransformer t(zoom, {3, 8});
             const KesPoint2D knob = radius->gizmoPointInViewSpaceInContext(ctx, &t);
-            EXPECT_TRUE(radius->gizmoPointContainsPoint(modelAt(t, knob, -c.knob + 0.01, 0), ctx, &t));
-            EXPECT_FALSE(radius->gizmoPointContainsPoint(modelAt(t, knob, 0, c.knob), ctx, &t));
+            EXPECT_TRUE(radius->gizmoPointContainsPoint(modelAtViewOffset(t, knob, -c.knob + 0.01, 0), ctx, &t));
+            EXPECT_FALSE(radius->gizmoPointContainsPoint(modelAtViewOffset(t, knob, 0, c.knob), ctx, &t));
             // The circle's lowest point, well away from the knob.
             const KesPoint2D centre = t.viewPoint2DForModelPoint(KesPoint2DFromPoint3D(radius->positionInModelSpaceInContext(ctx)));
             const double r = knob.x - centre.x;
-            EXPECT_TRUE(radius->containsPoint(modelAt(t, centre, 0, r + 2.5), ctx, &t));
-            EXPECT_FALSE(radius->containsPoint(modelAt(t, centre, 0, r + 2.6), ctx, &t));
+            EXPECT_TRUE(radius->containsPoint(modelAtViewOffset(t, centre, 0, r + 2.5), ctx, &t));
+            EXPECT_FALSE(radius->containsPoint(modelAtViewOffset(t, centre, 0, r + 2.6), ctx, &t));
         }
     }
 }
@@ -352,7 +340,7 @@ TEST(KesGizmo_GradientRadius, DrawsTheCircleTheKnobStopAndAnimatesTheHover)
     const GradientDocument doc(radial({0.2, 1}, 1));
     const auto radius = doc.handle<KesGizmo_GradientRadius>(2);
     EXPECT_NEAR(radius->circleInLayerSpaceInContext(doc.context.get()).radius, 200, 1e-9);
-    const ca::LayerRef layer = draw(*radius, doc.context, t);
+    const ca::LayerRef layer = drawnLayer(*radius, doc.context, t);
     auto shape = std::dynamic_pointer_cast<ca::ShapeLayer>(layer);
     ASSERT_TRUE(shape && shape->path());
     EXPECT_NEAR(shape->path()->pathBoundingBox().size.width, 400, 0.5);
@@ -362,7 +350,7 @@ TEST(KesGizmo_GradientRadius, DrawsTheCircleTheKnobStopAndAnimatesTheHover)
     EXPECT_TRUE(layer->sublayers()[0]->contents());
     EXPECT_TRUE(animationsOf(layer).empty());
 
-    const ca::LayerRef hovered = draw(*radius->highlightedGizmo(), doc.context, t, layer);
+    const ca::LayerRef hovered = drawnLayer(*radius->highlightedGizmo(), doc.context, t, layer);
     const auto facts = animationsOf(hovered);
     ASSERT_EQ(facts.size(), 1u);
     EXPECT_EQ(facts[0].keyPath, "strokeColor");
@@ -372,5 +360,5 @@ TEST(KesGizmo_GradientRadius, DrawsTheCircleTheKnobStopAndAnimatesTheHover)
     EXPECT_EQ(facts[0].timing, ca::MediaTimingFunction::easeOut());
 
     const GradientDocument short_(radial({0.2, 0.9}));
-    EXPECT_FALSE(draw(*short_.handle<KesGizmo_GradientRadius>(2), short_.context, t)->sublayers()[0]->contents());
+    EXPECT_FALSE(drawnLayer(*short_.handle<KesGizmo_GradientRadius>(2), short_.context, t)->sublayers()[0]->contents());
 }

@@ -49,4 +49,22 @@ inline std::vector<AnimationFacts> animationsOf(const ca::LayerRef &layer)
     return facts;
 }
 
+// The model point shown at a view offset from a view point.
+inline KesPoint3D modelAtViewOffset(const KesTestTransformer &t, KesPoint2D view, double dx, double dy)
+{
+    return t.modelPointForViewPoint({view.x + dx, view.y + dy, 0});
+}
+
+// The zooms the hit tables run at.
+inline constexpr double hitTableZooms[] = {0.5, 1, 2, 4};
+
+// A handle's layer tree, made or recycled with implicit animations off.
+inline ca::LayerRef drawnLayer(const KesInterface &gizmo, const KesContextPtr &context, const KesInteractionSpaceTransformer &t,
+                               const ca::LayerRef &recycled = nullptr)
+{
+    ca::LayerRef layer;
+    ca::TransactionRun(false, [&] { layer = gizmo.layerInContext(context.get(), &t, recycled); });
+    return layer;
+}
+
 } // namespace kes_handles_test
