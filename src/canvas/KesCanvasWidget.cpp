@@ -30,14 +30,6 @@ constexpr int scrollerRange = 10000;
 const QString tiffType = QStringLiteral("image/tiff");
 
 // Whether a layer of the tree still animates (a build-in or build-out in flight).
-bool isAnimating(const ca::LayerRef &layer, double now)
-{
-    for (const QString &key : layer->animationKeys())
-        if (const ca::Animation *animation = layer->animationForKey(key); animation && !animation->isFinishedAt(now)) return true;
-    for (const ca::LayerRef &sublayer : layer->sublayers())
-        if (isAnimating(sublayer, now)) return true;
-    return false;
-}
 
 void setScroller(QScrollBar *bar, const KesCanvasScroller &scroller)
 {
@@ -387,7 +379,7 @@ void KesCanvasWidget::paintEvent(QPaintEvent *)
     }
     ca::LayerRenderInPainter(*m_view->layer(), painter);
     // Build-ins and build-outs run on the layers' clock: keep painting while one does.
-    if (!m_animationRepaintPending && isAnimating(m_view->layer(), ca::CurrentMediaTime())) {
+    if (!m_animationRepaintPending && ca::LayerTreeIsAnimatingVisibly(*m_view->layer(), ca::CurrentMediaTime())) {
         m_animationRepaintPending = true;
         QTimer::singleShot(16, this, [this] {
             m_animationRepaintPending = false;

@@ -193,18 +193,26 @@ double Animation::relativeInitialVelocity() const
     return initialVelocity / (toValue.number() - fromValue.number());
 }
 
+double Animation::activeDuration() const
+{
+    if (duration <= 0) return 0;
+    return repeatCount > 1 ? duration * repeatCount : duration;
+}
+
 std::optional<double> Animation::progressAt(double now) const
 {
     if (now < beginTime) {
         if (fillMode == FillMode::Backwards || fillMode == FillMode::Both) return isSpring() ? 0.0 : timingFunction.valueAt(0);
         return std::nullopt;
     }
-    if (duration <= 0 || now >= beginTime + duration) {
+    if (duration <= 0 || now >= beginTime + activeDuration()) {
         if (fillMode == FillMode::Forwards || fillMode == FillMode::Both) return isSpring() ? 1.0 : timingFunction.valueAt(1);
         return std::nullopt;
     }
-    if (isSpring()) return springProgress(*this, now - beginTime, relativeInitialVelocity());
-    return timingFunction.valueAt((now - beginTime) / duration);
+    // A repeating animation starts over at every multiple of its duration.
+    const double elapsed = repeatCount > 1 ? std::fmod(now - beginTime, duration) : now - beginTime;
+    if (isSpring()) return springProgress(*this, elapsed, relativeInitialVelocity());
+    return timingFunction.valueAt(elapsed / duration);
 }
 
 std::optional<AnimationValue> Animation::presentationValueAt(double now) const

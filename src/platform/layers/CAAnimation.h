@@ -6,7 +6,7 @@
 // the layers ("opacity", "position", "bounds", "transform",
 // "transform.scale", "transform.rotation", "lineWidth", "borderWidth",
 // "borderColor", "backgroundColor", "strokeColor", "fillColor", "path")
-// animates the same way. Times are seconds on the main run loop's clock
+// animates the same way; shape layers add "lineDashPhase". Times are seconds on the main run loop's clock
 // (CurrentMediaTime), so tests move a manual clock instead of waiting. Fill
 // modes say what shows outside the active time: backwards shows the start
 // value during the delay, forwards the end value afterwards, until the
@@ -25,6 +25,7 @@
 #include <QtCore/QString>
 
 #include <functional>
+#include <limits>
 #include <optional>
 #include <variant>
 
@@ -114,6 +115,10 @@ struct Animation {
     FillMode fillMode = FillMode::Removed;
     MediaTimingFunction timingFunction = MediaTimingFunction::linear();
     bool removedOnCompletion = true;
+    // How many times the duration runs; 0 and 1 run it once, repeatForever
+    // never ends (the animation then never finishes, so it is never removed).
+    double repeatCount = 0;
+    static constexpr double repeatForever = std::numeric_limits<double>::infinity();
 
     // Spring animations: the physics (the platform's defaults) and the
     // initial velocity in the value's units per second.
@@ -141,7 +146,9 @@ struct Animation {
     // timing curve at the phase, clamped, or the spring's motion until the
     // duration and the end value from then on.
     double valueAtTime(double time) const;
-    bool isFinishedAt(double now) const { return now >= beginTime + duration; }
+    // The duration times the repeat count (infinite when repeating forever).
+    double activeDuration() const;
+    bool isFinishedAt(double now) const { return now >= beginTime + activeDuration(); }
 };
 
 class Layer;

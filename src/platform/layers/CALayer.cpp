@@ -384,9 +384,16 @@ void ShapeLayer::setLineWidth(double width)
     m_lineWidth = width;
 }
 
+void ShapeLayer::setLineDashPhase(double phase)
+{
+    runActionForKeyPath(QStringLiteral("lineDashPhase"), m_lineDashPhase, phase);
+    m_lineDashPhase = phase;
+}
+
 AnimationValue ShapeLayer::ownValueForKeyPath(const QString &keyPath) const
 {
     if (keyPath == QLatin1String("path")) return m_path;
+    if (keyPath == QLatin1String("lineDashPhase")) return m_lineDashPhase;
     if (keyPath == QLatin1String("lineWidth")) return m_lineWidth;
     if (keyPath == QLatin1String("strokeColor")) return m_strokeColor;
     if (keyPath == QLatin1String("fillColor")) return m_fillColor;
@@ -397,6 +404,7 @@ bool ShapeLayer::setOwnValueForKeyPath(const QString &keyPath, const AnimationVa
 {
     if (keyPath == QLatin1String("path") && (value.isNil() || value.path())) setPath(value.path());
     else if (keyPath == QLatin1String("lineWidth") && value.isNumber()) setLineWidth(value.number());
+    else if (keyPath == QLatin1String("lineDashPhase") && value.isNumber()) setLineDashPhase(value.number());
     else if (keyPath == QLatin1String("strokeColor") && isColorOrNil(value)) setStrokeColor(value.color());
     else if (keyPath == QLatin1String("fillColor") && isColorOrNil(value)) setFillColor(value.color());
     else return Layer::setOwnValueForKeyPath(keyPath, value);
@@ -452,6 +460,31 @@ void ColorGetSRGB(const cg::Color &color, double rgba[4])
                        color.space->name() == cg::ColorSpaceName::GenericRGB;
     if (!plain && color.space->model() == cg::ColorSpaceModel::RGB) cg::ColorConvertRGBA(color.space, srgb, pixel);
     for (int i = 0; i < 3; ++i) rgba[i] = pixel[i];
+}
+
+bool LayerTreeIsAnimatingVisibly(Layer &layer, double now)
+{
+    if (layer.isHidden()) return false;
+    const std::vector<QString> keys = layer.animationKeys();
+    const auto running = [&](const QString &key) {
+        const Animation *animation = layer.animationForKey(key);
+        return animation && !animation->isFinishedAt(now);
+    };
+    const bool opacityAnimates = std::any_of(keys.begin(), keys.end(), [&](const QString &key) {
+        const Animation *animation = layer.animationForKey(key);
+        return running(key) && animation->keyPath == QLatin1String("opacity");
+    });
+    if (!opacityAnimates && !(layer.presentationValueForKeyPath(QStringLiteral("opacity"), now).number() > 0)) return false;
+    bool drawsNothing = false;
+    if (const auto *shape = dynamic_cast<const ShapeLayer *>(&layer)) {
+        const cg::PathRef shown = shape->presentationValueForKeyPath(QStringLiteral("path"), now).path();
+        drawsNothing = (!shown || shown->isEmpty()) && !layer.backgroundColor() && !layer.contents() && !(layer.borderWidth() > 0)
+                       && layer.sublayers().empty();
+    }
+    if (!drawsNothing && std::any_of(keys.begin(), keys.end(), running)) return true;
+    for (const LayerRef &sublayer : layer.sublayers())
+        if (LayerTreeIsAnimatingVisibly(*sublayer, now)) return true;
+    return false;
 }
 
 } // namespace ca

@@ -108,6 +108,21 @@ public:
     // An image drawn into the bounds (stretched to them), under the sublayers.
     const cg::ImagePtr &contents() const { return m_contents; }
     void setContents(cg::ImagePtr image) { m_contents = std::move(image); }
+    // The shadow under the layer's content and sublayers: their alpha (or the
+    // shadow path's, when set) blurred by the radius, moved by the offset (in
+    // the layer's own y-down space, so a positive y lies below), painted in
+    // the colour at the opacity. Opacity 0 (the default) draws none; the
+    // other defaults are the platform's: black, (0, −3), radius 3.
+    const std::optional<cg::Color> &shadowColor() const { return m_shadowColor; }
+    void setShadowColor(std::optional<cg::Color> color) { m_shadowColor = std::move(color); }
+    float shadowOpacity() const { return m_shadowOpacity; }
+    void setShadowOpacity(float opacity) { m_shadowOpacity = opacity; }
+    cg::Size shadowOffset() const { return m_shadowOffset; }
+    void setShadowOffset(cg::Size offset) { m_shadowOffset = offset; }
+    double shadowRadius() const { return m_shadowRadius; }
+    void setShadowRadius(double radius) { m_shadowRadius = radius; }
+    const cg::PathRef &shadowPath() const { return m_shadowPath; }
+    void setShadowPath(cg::PathRef path) { m_shadowPath = std::move(path); }
     // The null string (the platform's nil) by default.
     const QString &name() const { return m_name; }
     void setName(const QString &name) { m_name = name; }
@@ -188,6 +203,11 @@ private:
     double m_rasterizationScale = 1;
     bool m_needsDisplay = false;
     cg::ImagePtr m_contents;
+    std::optional<cg::Color> m_shadowColor = ColorMakeSRGB(0, 0, 0, 1);
+    float m_shadowOpacity = 0;
+    cg::Size m_shadowOffset{0, -3};
+    double m_shadowRadius = 3;
+    cg::PathRef m_shadowPath;
     std::map<QString, KesObjectPtr> m_values;
     std::vector<std::pair<QString, Animation>> m_animations;
     std::map<QString, Animation> m_actions;
@@ -205,6 +225,9 @@ public:
 class ShapeLayer;
 using ShapeLayerRef = std::shared_ptr<ShapeLayer>;
 
+enum class LineCap { Butt, Round, Square };
+enum class LineJoin { Miter, Round, Bevel };
+
 class ShapeLayer : public Layer {
 public:
     static ShapeLayerRef make();
@@ -220,6 +243,25 @@ public:
     void setLineWidth(double width);
     cg::FillRule fillRule() const { return m_fillRule; }
     void setFillRule(cg::FillRule rule) { m_fillRule = rule; }
+    // Butt and miter by default.
+    LineCap lineCap() const { return m_lineCap; }
+    void setLineCap(LineCap cap) { m_lineCap = cap; }
+    LineJoin lineJoin() const { return m_lineJoin; }
+    void setLineJoin(LineJoin join) { m_lineJoin = join; }
+    // Dash lengths and the phase in points (not in line widths), on and off
+    // alternately, an odd count repeated once; empty draws a solid line.
+    // The phase ("lineDashPhase", animatable) is how far into the pattern
+    // the stroke starts.
+    const std::vector<double> &lineDashPattern() const { return m_lineDashPattern; }
+    void setLineDashPattern(std::vector<double> pattern) { m_lineDashPattern = std::move(pattern); }
+    double lineDashPhase() const { return m_lineDashPhase; }
+    void setLineDashPhase(double phase);
+    // A picture that fills the path instead of the fill colour, tiled from
+    // the layer's own origin at the contents scale (a picture of w × h
+    // pixels covers w / scale × h / scale points), so the tiles of
+    // neighbouring rows join.
+    const cg::ImagePtr &fillPatternImage() const { return m_fillPattern; }
+    void setFillPatternImage(cg::ImagePtr image) { m_fillPattern = std::move(image); }
     // The path as shown now (a running path animation interpolates
     // between paths of the same elements, else shows its end).
     cg::PathRef presentationPath() const;
@@ -236,6 +278,11 @@ private:
     std::optional<cg::Color> m_fillColor = black();
     double m_lineWidth = 1;
     cg::FillRule m_fillRule = cg::FillRule::Winding;
+    LineCap m_lineCap = LineCap::Butt;
+    LineJoin m_lineJoin = LineJoin::Miter;
+    std::vector<double> m_lineDashPattern;
+    double m_lineDashPhase = 0;
+    cg::ImagePtr m_fillPattern;
 };
 
 enum class TextAlignment { Natural, Left, Right, Center, Justified };
@@ -258,6 +305,10 @@ public:
     // Makes the layer draw the attributed string in its own fonts and colours.
     void setAttributedString(const ct::AttributedString &attributed);
     bool isAttributed() const { return m_attributed.has_value(); }
+    // A font object, drawn at the layer's font size (its own size is
+    // ignored, as on the platform); when set it stands for the font name.
+    const ct::FontRef &font() const { return m_font; }
+    void setFont(ct::FontRef font) { m_font = std::move(font); }
     // The PostScript name of the font ("Helvetica" by default, as on the platform).
     const QString &fontName() const { return m_fontName; }
     void setFontName(const QString &name) { m_fontName = name; }
@@ -273,6 +324,7 @@ public:
 private:
     QString m_string;
     std::optional<ct::AttributedString> m_attributed;
+    ct::FontRef m_font;
     QString m_fontName = QStringLiteral("Helvetica");
     double m_fontSize = 36;
     cg::Color m_foregroundColor = ColorMakeSRGB(1, 1, 1, 1);
@@ -299,6 +351,15 @@ template <class LayerClass = Layer> auto NewWithName(const QString &name)
     layer->setName(name);
     return layer;
 }
+
+// Whether the tree shows an animation now, so the view must keep painting:
+// a running animation counts only on a layer that is shown (not hidden, no
+// opacity 0 on the way up unless the opacity itself animates) and draws
+// something or holds sublayers; a shape layer with no path and no
+// background, border or contents draws nothing, whatever it animates (a
+// repeating dash phase on a cable that has no path yet). Finished
+// animations are removed on the way.
+bool LayerTreeIsAnimatingVisibly(Layer &layer, double now);
 
 // The colour's red, green, blue and alpha in sRGB (grey spread to the three).
 void ColorGetSRGB(const cg::Color &color, double rgba[4]);

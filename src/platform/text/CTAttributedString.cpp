@@ -25,6 +25,12 @@ FontRef BoldSystemFontOfSize(double size)
     return Font::createSystemFont(size);
 }
 
+FontRef SemiboldSystemFontOfSize(double size)
+{
+    if (FontRef font = Font::create(QStringLiteral("Inter-SemiBold"), size)) return font;
+    return Font::createSystemFont(size);
+}
+
 AttributedString::AttributedString(const QString &string, FontRef font, std::optional<cg::RGBA> color)
 {
     appendString(string, font, color);

@@ -41,6 +41,8 @@ double MiniSystemFontSize();  // 9
 // system font.
 FontRef SystemFontOfSize(double size);
 FontRef BoldSystemFontOfSize(double size);
+// The system font's semibold face (Inter SemiBold; the fallback face when missing).
+FontRef SemiboldSystemFontOfSize(double size);
 
 struct AttributedRun {
     int location = 0, length = 0;

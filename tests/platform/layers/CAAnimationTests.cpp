@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 class CAAnimationClock : public ::testing::Test {
@@ -323,4 +325,78 @@ TEST_F(CAAnimationClock, AnActionGivenForOneChangeRunsThenTheLayersOwnComeBack)
     ca::AddAnimationForKeyPathToValue(*layer, nullptr, QStringLiteral("borderWidth"), 2.0);
     EXPECT_EQ(layer->animationForKey(QStringLiteral("borderWidth"))->duration, 0.25);
     EXPECT_KES_ASSERTION(ca::AddAnimationForKeyPathToValue(*layer, nullptr, QString(), 2.0), "keyPath.length != 0");
+}
+
+TEST_F(CAAnimationClock, ADashPhaseRepeatingForeverStartsOverAndNeverFinishes)
+{
+    auto cable = ca::ShapeLayer::make();
+    ca::Animation dash = ca::Animation::animationWithTiming(ca::MediaTimingFunction::linear());
+    dash.keyPath = QStringLiteral("lineDashPhase");
+    dash.fromValue = 10;
+    dash.toValue = -30;
+    dash.duration = 1;
+    dash.repeatCount = ca::Animation::repeatForever;
+    cable->addAnimation(dash, QStringLiteral("dash"));
+    clock->advance(0.25);
+    EXPECT_NEAR(cable->presentationValueForKeyPath(QStringLiteral("lineDashPhase")).number(), 0, 1e-9);
+    clock->advance(1000);                 // a thousand cycles later, a quarter into one again
+    EXPECT_NEAR(cable->presentationValueForKeyPath(QStringLiteral("lineDashPhase")).number(), 0, 1e-6);
+    EXPECT_EQ(cable->animationKeys(), std::vector<QString>{QStringLiteral("dash")});
+
+    // A count of 3 runs three durations, then is removed.
+    dash.repeatCount = 3;
+    cable->addAnimation(dash, QStringLiteral("dash"));
+    clock->advance(2.5);
+    EXPECT_NEAR(cable->presentationValueForKeyPath(QStringLiteral("lineDashPhase")).number(), -10, 1e-6);
+    clock->advance(0.5);
+    EXPECT_TRUE(cable->animationKeys().empty());
+}
+
+TEST_F(CAAnimationClock, OnlyAnimationsThatShowKeepTheViewPainting)
+{
+    ca::Animation dash = ca::Animation::animationWithTiming(ca::MediaTimingFunction::easeInOut());
+    dash.keyPath = QStringLiteral("lineDashPhase");
+    dash.fromValue = 10;
+    dash.toValue = -100;
+    dash.duration = 1;
+    dash.repeatCount = ca::Animation::repeatForever;
+    struct Case {
+        const char *name;
+        std::function<void(ca::Layer &root, ca::ShapeLayer &cable)> setUp;
+        bool animating;
+    };
+    const Case cases[] = {
+        {"a cable with no path", [](ca::Layer &, ca::ShapeLayer &) {}, false},
+        {"a cable with a path", [](ca::Layer &, ca::ShapeLayer &c) { c.setPath(cg::Path::makeRect(cg::Rect(0, 0, 10, 1))); }, true},
+        {"an empty path", [](ca::Layer &, ca::ShapeLayer &c) { c.setPath(cg::MutablePath().copy()); }, false},
+        {"a pathless cable with a background",
+         [](ca::Layer &, ca::ShapeLayer &c) { c.setBackgroundColor(ca::ColorMakeSRGB(1, 0, 0)); }, true},
+        {"a hidden cable",
+         [](ca::Layer &, ca::ShapeLayer &c) {
+             c.setPath(cg::Path::makeRect(cg::Rect(0, 0, 10, 1)));
+             c.setHidden(true);
+         },
+         false},
+        {"inside a transparent root",
+         [](ca::Layer &r, ca::ShapeLayer &c) {
+             c.setPath(cg::Path::makeRect(cg::Rect(0, 0, 10, 1)));
+             r.setOpacity(0);
+         },
+         false},
+        {"inside a root fading in",
+         [](ca::Layer &r, ca::ShapeLayer &c) {
+             c.setPath(cg::Path::makeRect(cg::Rect(0, 0, 10, 1)));
+             ca::AddAnimationForKeyPath(r, QStringLiteral("opacity"), 0, 0, 0.2, ca::MediaTimingFunction::linear());
+         },
+         true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = ca::Layer::make();
+        auto cable = ca::ShapeLayer::make();
+        root->addSublayer(cable);
+        cable->addAnimation(dash, QStringLiteral("dash"));
+        c.setUp(*root, *cable);
+        EXPECT_EQ(ca::LayerTreeIsAnimatingVisibly(*root, ca::CurrentMediaTime()), c.animating);
+    }
 }

@@ -5,6 +5,8 @@
 #include <QtGui/QPainter>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 cg::PathRef rectPath(double x, double y, double w, double h) { return cg::Path::makeRect(cg::Rect(x, y, w, h)); }
@@ -208,4 +210,133 @@ TEST(CALayerPainting, ContentsImageFillsTheBounds)
     EXPECT_EQ(image.pixelColor(4, 4), QColor(255, 0, 0));   // top left quarter
     EXPECT_EQ(image.pixelColor(10, 10), QColor(0, 0, 255)); // bottom right quarter, not flipped
     EXPECT_EQ(image.pixelColor(13, 13).alpha(), 0);         // nothing outside the bounds
+}
+
+TEST(CALayerPainting, DashesAndTheirPhaseAreInPointsWhateverTheLineWidth)
+{
+    // Qt counts dashes in pen widths: a 12-point dash of a 6-wide line is 2 widths.
+    auto root = ca::Layer::make();
+    auto line = ca::ShapeLayer::make();
+    cg::MutablePath path;
+    path.moveTo(cg::Point(0, 10));
+    path.lineTo(cg::Point(60, 10));
+    line->setPath(path.copy());
+    line->setFillColor(std::nullopt);
+    line->setStrokeColor(ca::ColorMakeSRGB(0, 0, 0));
+    line->setLineWidth(6);
+    line->setLineDashPattern({12, 8});
+    root->addSublayer(line);
+    QImage image = render(*root, 60, 20);
+    for (int x : {1, 11, 21, 31}) EXPECT_EQ(image.pixelColor(x, 10).alpha(), 255) << x;
+    for (int x : {13, 18, 33, 38}) EXPECT_EQ(image.pixelColor(x, 10).alpha(), 0) << x;
+    // A phase of 4 points starts the pattern 4 points in; a negative phase is a cycle on.
+    for (double phase : {4.0, -16.0}) {
+        line->setLineDashPhase(phase);
+        image = render(*root, 60, 20);
+        for (int x : {1, 7, 17}) EXPECT_EQ(image.pixelColor(x, 10).alpha(), 255) << phase << " " << x;
+        for (int x : {9, 14}) EXPECT_EQ(image.pixelColor(x, 10).alpha(), 0) << phase << " " << x;
+    }
+    EXPECT_EQ(line->valueForKeyPath(QStringLiteral("lineDashPhase")).number(), -16);
+}
+
+TEST(CALayerPainting, RoundCapsReachPastTheEndAndBevelJoinsCutTheCorner)
+{
+    auto root = ca::Layer::make();
+    auto corner = ca::ShapeLayer::make();
+    cg::MutablePath path;
+    path.moveTo(cg::Point(4, 30));
+    path.lineTo(cg::Point(30, 30));
+    path.lineTo(cg::Point(30, 4));
+    corner->setPath(path.copy());
+    corner->setFillColor(std::nullopt);
+    corner->setStrokeColor(ca::ColorMakeSRGB(0, 0, 0));
+    corner->setLineWidth(8);
+    root->addSublayer(corner);
+    QImage image = render(*root, 40, 40);
+    EXPECT_EQ(image.pixelColor(33, 33).alpha(), 255); // the miter fills the outer corner
+    EXPECT_EQ(image.pixelColor(2, 30).alpha(), 0);    // a butt end stops at the point
+    corner->setLineCap(ca::LineCap::Round);
+    corner->setLineJoin(ca::LineJoin::Bevel);
+    image = render(*root, 40, 40);
+    EXPECT_EQ(image.pixelColor(33, 33).alpha(), 0);   // the bevel cuts it
+    EXPECT_EQ(image.pixelColor(2, 30).alpha(), 255);  // the round cap reaches half the width past the end
+}
+
+TEST(CALayerPainting, APatternImageTilesFromTheLayersOriginAtTheContentsScale)
+{
+    // A 10 × 10 point tile at scale 2: its top half dark, so the stripes are 5 points high.
+    QImage tile(20, 20, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) tile.setPixelColor(x, y, QColor(0, 0, 255));
+    auto root = ca::Layer::make();
+    auto hatch = ca::ShapeLayer::make();
+    hatch->setContentsScale(2);
+    hatch->setFrame(cg::Rect(3, 3, 40, 40));
+    hatch->setPath(rectPath(7, 7, 30, 30));
+    hatch->setFillPatternImage(std::make_shared<const cg::Image>(tile));
+    root->addSublayer(hatch);
+    const QImage image = render(*root, 50, 50);
+    // Layer y 10 … 15 is dark, 15 … 20 clear, whatever the path's own origin.
+    EXPECT_EQ(image.pixelColor(3 + 12, 3 + 12), QColor(0, 0, 255));
+    EXPECT_EQ(image.pixelColor(3 + 30, 3 + 17).alpha(), 0);
+    EXPECT_EQ(image.pixelColor(3 + 20, 3 + 22), QColor(0, 0, 255));
+    EXPECT_EQ(image.pixelColor(3 + 8, 3 + 8).alpha(), 0); // 5 … 10 clear
+    EXPECT_EQ(image.pixelColor(2, 2).alpha(), 0);         // nothing outside the path
+}
+
+TEST(CALayerPainting, AShadowFallsByItsOffsetFromTheBlurredContent)
+{
+    auto root = ca::Layer::make();
+    auto label = ca::Layer::make();
+    label->setFrame(cg::Rect(10, 10, 30, 10));
+    label->setBackgroundColor(ca::ColorMakeSRGB(1, 1, 1));
+    label->setShadowOpacity(1);
+    label->setShadowOffset(cg::Size(0, 3));
+    label->setShadowRadius(2);
+    root->addSublayer(label);
+    const QImage image = render(*root, 50, 40);
+    EXPECT_EQ(image.pixelColor(25, 15), QColor(255, 255, 255)); // the content over its shadow
+    const int below = image.pixelColor(25, 21).alpha(), above = image.pixelColor(25, 8).alpha();
+    EXPECT_GT(below, 100);                                      // under the bottom edge
+    EXPECT_LT(above, below / 4);                                // only a faint blur above
+    EXPECT_EQ(image.pixelColor(25, 21).red(), 0);               // black
+    EXPECT_EQ(image.pixelColor(25, 32).alpha(), 0);
+
+    // A shadow path replaces the content's alpha; opacity 0 draws none.
+    label->setShadowPath(cg::Path::makeRect(cg::Rect(0, 20, 4, 4)));
+    QImage pathShadow = render(*root, 50, 40);
+    EXPECT_EQ(pathShadow.pixelColor(25, 21).alpha(), 0);
+    EXPECT_GT(pathShadow.pixelColor(12, 34).alpha(), 100);
+    label->setShadowOpacity(0);
+    pathShadow = render(*root, 50, 40);
+    EXPECT_EQ(pathShadow.pixelColor(12, 34).alpha(), 0);
+}
+
+TEST(CALayerPainting, ATextLayersFontObjectDrawsAtTheLayersSize)
+{
+    auto drawn = [](const std::function<void(ca::TextLayer &)> &setUp) {
+        auto root = ca::Layer::make();
+        auto text = ca::TextLayer::make();
+        text->setAnchorPoint(cg::Point(0, 0));
+        text->setBounds(cg::Rect(0, 0, 150, 16));
+        text->setString(QStringLiteral("Rectangle 12 with a long name"));
+        text->setForegroundColor(ca::ColorMakeSRGB(0, 0, 0));
+        text->setFontSize(11);
+        text->setAlignmentMode(ca::TextAlignment::Center);
+        text->setTruncationMode(ca::TextTruncation::End);
+        setUp(*text);
+        root->addSublayer(text);
+        return render(*root, 150, 32);
+    };
+    const QImage byName = drawn([](ca::TextLayer &t) { t.setFontName(QStringLiteral("Inter-SemiBold")); });
+    const QImage byObject = drawn([](ca::TextLayer &t) { t.setFont(ct::SemiboldSystemFontOfSize(30)); });
+    const QImage bold = drawn([](ca::TextLayer &t) { t.setFont(ct::BoldSystemFontOfSize(11)); });
+    EXPECT_TRUE(byObject == byName); // the object's own size (30) gives way to the layer's
+    EXPECT_FALSE(bold == byName);
+    EXPECT_EQ(ct::SemiboldSystemFontOfSize(11)->postScriptName(), QStringLiteral("Inter-SemiBold"));
+    EXPECT_EQ(ct::Font::create(QStringLiteral("AvenirNext-DemiBold"), 12)->postScriptName(), QStringLiteral("Inter-SemiBold"));
+    // One line, nothing below it.
+    for (int y = 17; y < 32; ++y)
+        for (int x = 0; x < 150; ++x) ASSERT_EQ(byName.pixelColor(x, y).alpha(), 0) << x << "," << y;
 }
