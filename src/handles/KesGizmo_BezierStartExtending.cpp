@@ -103,7 +103,7 @@ ca::LayerRef KesGizmo_BezierStartExtending::layerInContext(const KesEvaluationCo
     image->setAnchorPoint(cg::Point(0.5, 0.5));
     image->setPosition(cg::Point(offset.x, offset.y));
     image->setContents(KesArtSheetEditor::imageOfBezierExtensionPointStart(isHighlighted())->bitmapForScale(scale));
-    // The dash pattern [1, 3] comes with the overlay engine's dashes, which are not in place yet.
+    line->setLineDashPattern({1, 3});
     line->setLineWidth(1);
     line->setFillColor(std::nullopt);
     line->setStrokeColor(KesEditorPalette::selectionColor());

@@ -13,6 +13,7 @@
 #include "handles/KesGizmo_LayerAnchor.h"
 #include "handles/KesGizmo_LayerResize.h"
 #include "handles/KesGizmo_LayerRotate.h"
+#include "handles/KesGizmo_LayerScroll.h"
 #include "handles/KesGizmo_Perspective.h"
 #include "handles/KesGizmo_SceneOutline.h"
 #include "handles/KesGizmo_SceneResize.h"
@@ -71,15 +72,15 @@ void moveGizmosOfPriorityClassesToFront(KesGizmoList &gizmos)
 {
     // Compared by exact class. The selection handles, the perspective handle,
     // the box and the layer outlines are not among them: what they overlap is
-    // hit first. Still to come with their classes: the scroll content and
-    // scroll bar handles (after the single resize handles) and the event
-    // button (after the gradient stops).
+    // hit first. Still to come with its class: the event button (after the
+    // gradient stops).
     static const std::type_index priority[] = {
-        typeid(KesGizmo_LayerResize_Multiple), typeid(KesGizmo_LayerRotate_Multiple), typeid(KesGizmo_LayerResize_Single),
-        typeid(KesGizmo_LayerRotate_Single),   typeid(KesGizmo_LayerAnchor),          typeid(KesGizmo_GradientRadius),
-        typeid(KesGizmo_GradientPoint),        typeid(KesGizmo_GradientGuide),        typeid(KesGizmo_Gradient),
-        typeid(KesGizmo_Home),                 typeid(KesGizmo_BezierOutline),        typeid(KesGizmo_BezierSegment),
-        typeid(KesGizmo_BezierControlPoint),   typeid(KesGizmo_BezierStartExtending), typeid(KesGizmo_BezierFinishExtending),
+        typeid(KesGizmo_LayerResize_Multiple),  typeid(KesGizmo_LayerRotate_Multiple), typeid(KesGizmo_LayerResize_Single),
+        typeid(KesGizmo_LayerScrollContent),    typeid(KesGizmo_LayerScroll),          typeid(KesGizmo_LayerRotate_Single),
+        typeid(KesGizmo_LayerAnchor),           typeid(KesGizmo_GradientRadius),       typeid(KesGizmo_GradientPoint),
+        typeid(KesGizmo_GradientGuide),         typeid(KesGizmo_Gradient),             typeid(KesGizmo_Home),
+        typeid(KesGizmo_BezierOutline),         typeid(KesGizmo_BezierSegment),        typeid(KesGizmo_BezierControlPoint),
+        typeid(KesGizmo_BezierStartExtending),  typeid(KesGizmo_BezierFinishExtending),
     };
     std::stable_partition(gizmos.begin(), gizmos.end(), [](const KesPointerTargetPtr &g) {
         const std::type_index type(typeid(*g));
@@ -178,7 +179,13 @@ KesGizmoList gizmosWhenLayerIsSelected(const KesLayerNavigatorPtr &navigator, bo
             appendGizmo(list, KesGizmo_LayerRotate_Single::gizmoWithLayerNavigator(navigator));
             // The selection handle (KesGizmo_LayerSelection_Single) comes here once its class lands.
         }
-        // The scroll handles of a single scroll layer come here once their classes land.
+        if (single && layer->kind() == KesLayerKind_Scroll) {
+            appendGizmo(list, KesGizmo_LayerScrollContent::gizmoWithLayerNavigator(navigator));
+            if (!navigator->isEdited()) {
+                if (layer->isScrollableX()) appendGizmo(list, KesGizmo_LayerScroll::gizmoWithLayerNavigator(navigator, true));
+                if (layer->isScrollableY()) appendGizmo(list, KesGizmo_LayerScroll::gizmoWithLayerNavigator(navigator, false));
+            }
+        }
     }
     if (n) {
         const bool pathEdited = path && path->isEdited();

@@ -222,6 +222,7 @@ TEST(KesGizmo_BezierStartExtending, StandsThirtyViewPointsOutAtEveryZoom)
     ASSERT_TRUE(layer && layer->sublayerCount() == 2);
     EXPECT_EQ(layer->sublayers()[0]->bounds(), cg::Rect(0, 0, 13, 13));
     EXPECT_EQ(layer->sublayers()[0]->zPosition(), 475);
+    EXPECT_EQ(std::dynamic_pointer_cast<ca::ShapeLayer>(layer->sublayers()[1])->lineDashPattern(), (std::vector<double>{1, 3}));
     EXPECT_FALSE(drawnLayer(*start->hidden(), doc.context, t));
 }
 

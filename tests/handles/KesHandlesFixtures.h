@@ -9,6 +9,9 @@
 #include "model/KesModelSettings.h"
 #include "platform/runloop/KesRunLoop.h"
 
+// The suites paint overlays into images.
+#include <QtGui/QImage>
+
 #include <gtest/gtest.h>
 
 namespace kes_handles_test {
