@@ -1,14 +1,21 @@
 // One drag step on the canvas: a dragged-pointer event becomes a stream, the
 // bridge publishes the context the step made (a moved rubber band and a
 // hint), the canvas rebuilds its overlay of 1,000 handles and 2 interfaces,
-// and the whole layer tree is painted.
+// and the whole layer tree is painted. The same step runs on the real
+// handle lists of a scene of 1,000 rectangles with one selected.
 
 #include "canvas/KesEditorView.h"
+#include "editor/KesGizmoListSource.h"
 #include "editor/KesInterface_Hint.h"
 #include "editor/KesInterface_Overlays.h"
 #include "editor/KesSystemEvent.h"
+#include "model/KesLayer.h"
 #include "model/KesModel.h"
+#include "handles/KesGizmoFactory_Bezier.h"
+#include "handles/KesGizmoFactory_Gradient.h"
+#include "handles/KesNavigator+Gizmos.h"
 #include "model/KesScene.h"
+#include "navigators/KesModelNavigator.h"
 #include "platform/layers/CALayerPainting.h"
 #include "platform/runloop/KesRunLoop.h"
 
@@ -64,18 +71,16 @@ public:
     KesInterfacePtr hint = KesInterface_Hint::hintForMoveLayerWithSnapSettings(3, 0);
 };
 
-void BM_DragStepWithThousandHandles(benchmark::State &state)
+void runDragSteps(benchmark::State &state, const KesModelPtr &model, const std::vector<KesPointerTargetPtr> *handles)
 {
     // Modifiers and pointer from a state of our own: no window system needed.
     const KesInstalled<KesInputStateSource>::Override manual(std::make_shared<KesManualInputState>());
 
-    std::vector<KesPointerTargetPtr> handles;
-    for (int i = 0; i < 1000; ++i) handles.push_back(std::make_shared<const Handle>(i));
-    const KesModelPtr model = KesModel::modelWithScenes({KesScene::sceneWithName(QStringLiteral("A"), cg::Rect(0, 0, 480, 300), {})}, {});
     auto bridge = std::make_shared<DragBridge>();
     bridge->current = std::dynamic_pointer_cast<const KesContext>(KesContext::emptyContext()->replacingModel(model));
     const KesEditorViewPtr view = KesEditorView::editorViewWithSize({1000, 800});
-    view->setGizmoSource([handles](const KesModelPtr &, const KesModelSettingsPtr &) { return handles; });
+    // Without a source of its own the view asks the installed handle lists.
+    if (handles) view->setGizmoSource([list = *handles](const KesModelPtr &, const KesModelSettingsPtr &) { return list; });
     view->setContextBridge(bridge);
     view->setIsActive(true);
     QImage image(1000, 800, QImage::Format_ARGB32_Premultiplied);
@@ -94,7 +99,29 @@ void BM_DragStepWithThousandHandles(benchmark::State &state)
         benchmark::DoNotOptimize(image.constBits());
     }
 }
+void BM_DragStepWithThousandHandles(benchmark::State &state)
+{
+    std::vector<KesPointerTargetPtr> handles;
+    for (int i = 0; i < 1000; ++i) handles.push_back(std::make_shared<const Handle>(i));
+    runDragSteps(state, KesModel::modelWithScenes({KesScene::sceneWithName(QStringLiteral("A"), cg::Rect(0, 0, 480, 300), {})}, {}), &handles);
+}
 BENCHMARK(BM_DragStepWithThousandHandles)->Unit(benchmark::kMillisecond);
+
+void BM_DragStepWithTheRealHandleList(benchmark::State &state)
+{
+    const KesInstalled<KesGizmoListSource>::Override lists(std::make_shared<KesNavigatorGizmoLists>());
+    const KesInstalled<KesGradientGizmoFactory>::Override gradients(std::make_shared<KesGizmoFactory_Gradient>());
+    const KesInstalled<KesBezierGizmoFactory>::Override beziers(std::make_shared<KesGizmoFactory_Bezier>());
+    KesLayerArray layers;
+    for (int i = 0; i < 1000; ++i)
+        layers.push_back(KesLayer::layerForKind(KesLayerKind_Rectangle, QStringLiteral("R%1").arg(i)));
+    KesModelPtr model = KesModel::modelWithScenes({KesScene::sceneWithName(QStringLiteral("A"), cg::Rect(0, 0, 480, 300), layers)}, {});
+    const KesLayerNavigatorPtr root = KesModelNavigator::navigatorWithModel(model)->navigatorToSceneWithIndex(0)->navigatorToRootLayer();
+    model = std::dynamic_pointer_cast<const KesModel>(root->selectSublayers({root->layer()->sublayers().front()}));
+    const KesScenePtr scene = model->scenes().front();
+    runDragSteps(state, model->replacingSelectedScenes({scene}, scene, {}, nullptr), nullptr);
+}
+BENCHMARK(BM_DragStepWithTheRealHandleList)->Unit(benchmark::kMillisecond);
 
 void BM_OverlayUpdateWithThousandHandles(benchmark::State &state)
 {

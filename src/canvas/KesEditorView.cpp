@@ -1,6 +1,7 @@
 #include "canvas/KesEditorView.h"
 
 #include "document/KesDocument.h"
+#include "editor/KesGizmoListSource.h"
 #include "editor/KesGizmoUtilities.h"
 #include "editor/KesInterface_Requests.h"
 #include "editor/KesSystemEvent.h"
@@ -289,7 +290,15 @@ std::vector<KesPointerTargetPtr> KesEditorView::gizmosForContext(const KesContex
     if (context->model() == m_cachedModel && context->settings() == m_cachedSettings && (m_cachedModel || m_cachedSettings)) return m_cachedGizmos;
     m_cachedModel = context->model();
     m_cachedSettings = context->settings();
-    m_cachedGizmos = m_gizmoSource && m_cachedModel ? m_gizmoSource(m_cachedModel, m_cachedSettings) : std::vector<KesPointerTargetPtr>{};
+    m_cachedGizmos.clear();
+    if (m_cachedModel) {
+        if (m_gizmoSource) {
+            m_cachedGizmos = m_gizmoSource(m_cachedModel, m_cachedSettings);
+        } else if (const auto installed = KesInstalled<KesGizmoListSource>::current()) {
+            // Without a source of its own the canvas shows the installed handle lists.
+            m_cachedGizmos = installed->gizmosWithSettings(m_cachedModel, m_cachedSettings);
+        }
+    }
     return m_cachedGizmos;
 }
 

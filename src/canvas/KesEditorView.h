@@ -127,7 +127,8 @@ public:
     void setEventGrabbingOverlays(std::vector<std::shared_ptr<const KesGrabsEvent>> overlays) { m_overlays = std::move(overlays); }
     void setPlayableController(const std::shared_ptr<KesPlayable> &playable) { m_playable = playable; }
     void setCameraDelegate(const std::shared_ptr<KesEditorViewCameraDelegate> &delegate) { m_cameraDelegate = delegate; }
-    // The handles of a model and its settings (the scene editor's handles).
+    // The handles of a model and its settings; without one, the installed
+    // KesGizmoListSource (the scene editor's handle lists).
     void setGizmoSource(GizmoSource source) { m_gizmoSource = std::move(source); }
     // The host is not owned; it unsets itself before it goes.
     void setHost(KesEditorViewHost *host) { m_host = host; }
@@ -202,7 +203,7 @@ public:
     void scrollVertically(double value);
 
     // ---- the mapping
-    ca::Transform3D viewFromModelTransform() const;
+    ca::Transform3D viewFromModelTransform() const override;
     KesPoint3D viewPointForModelPoint(KesPoint3D point) const override;
     KesPoint3D modelPointForViewPoint(KesPoint3D point) const override;
     KesPoint3D viewPointForScreenPoint(KesPoint3D point) const override;

@@ -38,3 +38,11 @@ KesSize2D KesInteractionSpaceTransformer::size() const
     const cg::Rect view = viewRectForModelRect(interactionRect());
     return {view.size.width, view.size.height};
 }
+
+ca::Transform3D KesInteractionSpaceTransformer::viewFromModelTransform() const
+{
+    const KesPoint2D origin = viewPoint2DForModelPoint({0, 0});
+    const KesPoint2D x = viewPoint2DForModelPoint({1, 0});
+    const KesPoint2D y = viewPoint2DForModelPoint({0, 1});
+    return ca::Transform3D::makeAffineTransform(cg::AffineTransform(x.x - origin.x, x.y - origin.y, y.x - origin.x, y.y - origin.y, origin.x, origin.y));
+}

@@ -50,4 +50,8 @@ public:
     virtual KesDouble contentsScale() const = 0;
     // The factor for the flattening tolerance of curves.
     virtual KesDouble flatnessScale() const = 0;
+    // The model-to-view mapping as one transform, which caches of view-space
+    // drawings key on (it changes with every pan and zoom). By default the
+    // affine map through the view points of the model's origin and unit axes.
+    virtual ca::Transform3D viewFromModelTransform() const;
 };

@@ -5,6 +5,7 @@
 
 #include "canvas/KesEditorView.h"
 #include "document/KesDocument.h"
+#include "editor/KesGizmoListSource.h"
 #include "editor/KesInterface_Requests.h"
 #include "foundation/KesUserDefaults.h"
 #include "foundation/WDMNotificationCenter.h"
@@ -307,4 +308,36 @@ TEST_F(KesEditorViewTest, TheCameraIsStoredForTheModelAfterASave)
     reopened->setContextBridge(bridge);
     reopened->viewDidMoveToWindow();
     EXPECT_EQ(reopened->zoom(), 2);
+}
+
+namespace {
+
+// A list source that counts its calls and answers one handle per scene.
+class CountingGizmoLists final : public KesGizmoListSource {
+public:
+    std::vector<KesPointerTargetPtr> gizmosWithSettings(const KesModelPtr &m, const KesModelSettingsPtr &) const override
+    {
+        ++calls;
+        std::vector<KesPointerTargetPtr> out;
+        for (std::size_t i = 0; i < m->scenes().size(); ++i) out.push_back(KesTestGizmo::make(cg::Rect(0, 0, 10, 10)));
+        return out;
+    }
+    mutable int calls = 0;
+};
+
+} // namespace
+
+TEST_F(KesEditorViewTest, WithoutASourceOfItsOwnTheCanvasAsksTheInstalledHandleLists)
+{
+    const KesContextPtr context = contextWith(model);
+    EXPECT_TRUE(view->gizmosForContext(context.get()).empty()); // none installed
+    const auto lists = std::make_shared<CountingGizmoLists>();
+    const KesInstalled<KesGizmoListSource>::Override installed(lists);
+    const KesContextPtr next = contextWith(model, {}, KesModelSettings::modelSettings()->replacingIsPlaying(true));
+    EXPECT_EQ(view->gizmosForContext(next.get()).size(), 2u);
+    EXPECT_EQ(view->gizmosForContext(next.get()).size(), 2u); // cached for the same model and settings
+    EXPECT_EQ(lists->calls, 1);
+    // A source of its own wins.
+    view->setGizmoSource([](const KesModelPtr &, const KesModelSettingsPtr &) { return std::vector<KesPointerTargetPtr>{}; });
+    EXPECT_TRUE(view->gizmosForContext(contextWith(model).get()).empty());
 }

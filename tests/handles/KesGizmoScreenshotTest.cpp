@@ -1,19 +1,29 @@
 // A few overlays painted as the canvas paints them and compared with the
 // pictures in images/: a single selection's resize and rotate handles at
-// zoom 1 and 4, and a selected scene's outline with its title, all at
+// zoom 1 and 4, a selected scene's outline with its title, and an axial
+// gradient's handles beside a path in point editing, all at
 // contents scale 2. A failing comparison writes the drawn picture beside
 // the expected one (see tests/support/KesTestImageComparison.h); a changed
 // look is accepted by copying its actual.png over the picture here.
+#include "handles/KesGizmoFactory_Bezier.h"
+#include "handles/KesGizmoFactory_Gradient.h"
 #include "handles/KesGizmo_LayerResize.h"
 #include "handles/KesGizmo_LayerRotate.h"
 #include "handles/KesGizmo_SceneOutline.h"
 
 #include "KesHandlesFixtures.h"
+#include "KesPathNavigatorFixtures.h"
 #include "KesTestImageComparison.h"
 #include "model/KesModelSettings.h"
 #include "platform/layers/CALayerPainting.h"
+#include "styles/KesFill.h"
+#include "styles/KesPaintGradient.h"
+#include "values/KesColor.h"
+#include "values/KesGradient.h"
+#include "values/KesNumber.h"
 
 #include <QtCore/QDir>
+#include <algorithm>
 #include <QtGui/QPainter>
 #include <gtest/gtest.h>
 
@@ -91,4 +101,29 @@ TEST_F(KesGizmoScreenshot, ASelectedScenesOutlineWithItsTitle)
     const KesTestTransformer t(1, {20, 40});
     const QImage drawn = paint({KesGizmo_SceneOutline::gizmoWithSceneNavigator(scene, true)}, context, t, {200, 160});
     EXPECT_TRUE(matchesPicture(drawn, "scene-outline-title.png"));
+}
+
+TEST_F(KesGizmoScreenshot, AnAxialGradientsHandlesAndAPathInPointEditing)
+{
+    const KesInstalled<KesGradientGizmoFactory>::Override gradients(std::make_shared<KesGizmoFactory_Gradient>());
+    const KesInstalled<KesBezierGizmoFactory>::Override beziers(std::make_shared<KesGizmoFactory_Bezier>());
+    const auto n = [](double v) { return KesNumber::numberWithValue(v); };
+    const KesPaintPtr axial = KesPaintGradientAxial::paintGradientAxialWithGradient(
+        KesGradient::gradientWithColors({KesColor::red(), KesColor::green(), KesColor::blue()}, std::vector<double>{0, 0.5, 0.8}), n(0), n(0.5), n(1),
+        n(0.5), "fill_");
+    using namespace kes_path_navigators;
+    const KesPathPtr path = pathOf({contour({pt(0, 40), hp(50, 0, {-20, 0}, {20, 0}, 1), pt(100, 40)})}, true);
+    const KesModelPtr model = kes_test_document::model({kes_test_document::scene(
+        "S", {rect("R", 20, 20, 160, 60)->replacingFill(KesFill::fillWithPaint(axial, true, "fill_")), bezier("B", path, 40, 110)},
+        cg::Rect(0, 0, 400, 400))});
+    const KesContextPtr context = contextFor(model, KesModelSettings::modelSettings()->replacingVisiblePopover(KesVisiblePopover_Fill));
+    const KesLayerNavigatorPtr filled = navigatorTo(model, "S", "R");
+    std::vector<KesInterfacePtr> gizmos;
+    const auto fillPaint = std::dynamic_pointer_cast<const KesPaintGradient>(filled->layer()->fill()->paint());
+    for (const KesObjectPtr &h : fillPaint->gizmosForLayerNavigator(filled, "fill_")) gizmos.push_back(std::dynamic_pointer_cast<const KesInterface>(h));
+    for (const KesObjectPtr &h : navigatorTo(model, "S", "B")->navigatorToPath()->bezierGizmos())
+        gizmos.push_back(std::dynamic_pointer_cast<const KesInterface>(h));
+    std::reverse(gizmos.begin(), gizmos.end()); // the first of a list lies on top
+    const KesTestTransformer t(1);
+    EXPECT_TRUE(matchesPicture(paint(gizmos, context, t, {200, 170}), "gradient-and-bezier-handles.png"));
 }

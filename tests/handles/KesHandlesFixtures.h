@@ -9,6 +9,9 @@
 #include "model/KesModelSettings.h"
 #include "platform/runloop/KesRunLoop.h"
 
+// The suites paint overlays into images.
+#include <QtGui/QImage>
+
 #include <gtest/gtest.h>
 
 namespace kes_handles_test {
@@ -47,6 +50,24 @@ inline std::vector<AnimationFacts> animationsOf(const ca::LayerRef &layer)
         facts.push_back({a->keyPath, a->fromValue, a->toValue, a->duration, a->timingFunction});
     }
     return facts;
+}
+
+// The model point shown at a view offset from a view point.
+inline KesPoint3D modelAtViewOffset(const KesTestTransformer &t, KesPoint2D view, double dx, double dy)
+{
+    return t.modelPointForViewPoint({view.x + dx, view.y + dy, 0});
+}
+
+// The zooms the hit tables run at.
+inline constexpr double hitTableZooms[] = {0.5, 1, 2, 4};
+
+// A handle's layer tree, made or recycled with implicit animations off.
+inline ca::LayerRef drawnLayer(const KesInterface &gizmo, const KesContextPtr &context, const KesInteractionSpaceTransformer &t,
+                               const ca::LayerRef &recycled = nullptr)
+{
+    ca::LayerRef layer;
+    ca::TransactionRun(false, [&] { layer = gizmo.layerInContext(context.get(), &t, recycled); });
+    return layer;
 }
 
 } // namespace kes_handles_test

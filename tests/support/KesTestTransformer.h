@@ -22,6 +22,10 @@ public:
     cg::Rect interactionRect() const override { return m_interaction; }
     double contentsScale() const override { return 2; }
     double flatnessScale() const override { return m_flatness; }
+    ca::Transform3D viewFromModelTransform() const override
+    {
+        return ca::Transform3D::makeScale(m_zoom, m_zoom, 1).concatenating(ca::Transform3D::makeTranslation(m_shift.x, m_shift.y, 0));
+    }
 
 private:
     double m_zoom;

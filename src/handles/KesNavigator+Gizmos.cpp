@@ -1,0 +1,229 @@
+#include "handles/KesNavigator+Gizmos.h"
+
+#include "handles/KesGizmo_BezierControlPoint.h"
+#include "handles/KesGizmo_BezierFinishExtending.h"
+#include "handles/KesGizmo_BezierOutline.h"
+#include "handles/KesGizmo_BezierSegment.h"
+#include "handles/KesGizmo_BezierStartExtending.h"
+#include "handles/KesGizmo_Gradient.h"
+#include "handles/KesGizmo_GradientGuide.h"
+#include "handles/KesGizmo_GradientPoint.h"
+#include "handles/KesGizmo_GradientRadius.h"
+#include "handles/KesGizmo_Home.h"
+#include "handles/KesGizmo_LayerAnchor.h"
+#include "handles/KesGizmo_LayerResize.h"
+#include "handles/KesGizmo_LayerRotate.h"
+#include "handles/KesGizmo_LayerScroll.h"
+#include "handles/KesGizmo_Perspective.h"
+#include "handles/KesGizmo_SceneOutline.h"
+#include "handles/KesGizmo_SceneResize.h"
+#include "handles/KesGizmo_SceneTitleArea.h"
+#include "model/KesModel.h"
+#include "model/KesSceneTransition.h"
+#include "navigators/KesPathNavigator.h"
+#include "paths/KesPath.h"
+#include "styles/KesFill.h"
+#include "styles/KesPaintGradient.h"
+#include "styles/KesStroke.h"
+
+#include <algorithm>
+#include <typeindex>
+#include <unordered_map>
+
+namespace {
+
+template <class Range> void appendGizmos(KesGizmoList &list, const Range &gizmos)
+{
+    for (const auto &gizmo : gizmos)
+        if (auto target = std::dynamic_pointer_cast<const KesPointerTarget>(gizmo)) list.push_back(std::move(target));
+}
+
+void appendGizmo(KesGizmoList &list, const KesPointerTargetPtr &gizmo)
+{
+    if (gizmo) list.push_back(gizmo);
+}
+
+bool containsLayer(const KesLayerArray &layers, const KesLayer *layer)
+{
+    return std::any_of(layers.begin(), layers.end(), [&](const KesLayerPtr &l) { return l.get() == layer; });
+}
+
+// A bezier layer's path, or nullptr.
+KesPathPtr bezierPathOf(const KesLayerNavigatorPtr &navigator)
+{
+    if (navigator->layer()->kind() != KesLayerKind_Bezier) return nullptr;
+    const KesPathNavigatorPtr path = navigator->navigatorToPath();
+    return path ? path->path() : nullptr;
+}
+
+void appendGradientGizmos(KesGizmoList &list, const KesLayerNavigatorPtr &navigator)
+{
+    const KesLayerPtr &layer = navigator->layer();
+    if (layer->fill() && layer->fill()->visiblePaintKind() == KesPaintKind_Gradient)
+        appendGizmos(list, std::dynamic_pointer_cast<const KesPaintGradient>(layer->fill()->paint())->gizmosForLayerNavigator(navigator, "fill_"));
+    if (layer->stroke() && layer->stroke()->visiblePaintKind() == KesPaintKind_Gradient)
+        appendGizmos(list,
+                     std::dynamic_pointer_cast<const KesPaintGradient>(layer->stroke()->paint())->gizmosForLayerNavigator(navigator, "stroke_"));
+}
+
+} // namespace
+
+void moveGizmosOfPriorityClassesToFront(KesGizmoList &gizmos)
+{
+    // Compared by exact class. The selection handles, the perspective handle,
+    // the box and the layer outlines are not among them: what they overlap is
+    // hit first. Still to come with its class: the event button (after the
+    // gradient stops).
+    static const std::type_index priority[] = {
+        typeid(KesGizmo_LayerResize_Multiple),  typeid(KesGizmo_LayerRotate_Multiple), typeid(KesGizmo_LayerResize_Single),
+        typeid(KesGizmo_LayerScrollContent),    typeid(KesGizmo_LayerScroll),          typeid(KesGizmo_LayerRotate_Single),
+        typeid(KesGizmo_LayerAnchor),           typeid(KesGizmo_GradientRadius),       typeid(KesGizmo_GradientPoint),
+        typeid(KesGizmo_GradientGuide),         typeid(KesGizmo_Gradient),             typeid(KesGizmo_Home),
+        typeid(KesGizmo_BezierOutline),         typeid(KesGizmo_BezierSegment),        typeid(KesGizmo_BezierControlPoint),
+        typeid(KesGizmo_BezierStartExtending),  typeid(KesGizmo_BezierFinishExtending),
+    };
+    std::stable_partition(gizmos.begin(), gizmos.end(), [](const KesPointerTargetPtr &g) {
+        const std::type_index type(typeid(*g));
+        return std::find(std::begin(priority), std::end(priority), type) != std::end(priority);
+    });
+}
+
+KesGizmoList gizmosWithSettings(const KesModelNavigator &modelNavigator, const KesModelSettings &settings)
+{
+    const KesModelPtr &model = modelNavigator.model();
+    // Scenes are values: the map keys on the scene objects of this model.
+    std::unordered_map<const KesScene *, const KesSceneArray *> groupOfScene;
+    const std::vector<KesSceneArray> groups = model->orderedSceneTransitionGroups();
+    for (const KesSceneArray &group : groups)
+        for (const KesScenePtr &scene : group) groupOfScene[scene.get()] = &group;
+    const KesModelNavigatorPtr parent = KesModelNavigator::navigatorWithModel(model);
+    KesGizmoList list;
+    static const KesSceneArray noGroup;
+    for (const KesScenePtr &scene : model->prioritySceneList()) {
+        const auto found = groupOfScene.find(scene.get());
+        const KesSceneNavigatorPtr navigator = KesSceneNavigator::navigatorWithScene(scene, parent);
+        const KesGizmoList sceneList = sceneGizmosWithTransitionGroup(*navigator, found == groupOfScene.end() ? noGroup : *found->second);
+        list.insert(list.end(), sceneList.begin(), sceneList.end());
+    }
+    // The transition cables come after every scene's handles once their class lands.
+    const long runloop = settings.runloopType();
+    std::erase_if(list, [&](const KesPointerTargetPtr &g) { return g->isHiddenInRunloop(runloop, &settings); });
+    return list;
+}
+
+KesGizmoList sceneGizmosWithTransitionGroup(const KesSceneNavigator &sceneNavigator, const KesSceneArray &transitionGroup)
+{
+    const KesScenePtr &scene = sceneNavigator.scene();
+    const KesModelNavigatorPtr model = sceneNavigator.navigatorToParentModel();
+    const bool edited = model && model->model()->editedScene().get() == scene.get();
+    const bool selected = sceneNavigator.isSelected();
+    const bool transition = dynamic_cast<const KesSceneTransition *>(scene.get()) != nullptr;
+    const KesSceneNavigatorPtr self = std::static_pointer_cast<const KesSceneNavigator>(sceneNavigator.self());
+    const KesLayerNavigatorPtr root = sceneNavigator.navigatorToRootLayer();
+    KesGizmoList list;
+    if (selected) {
+        const KesLayerNavigatorPtr deepest = sceneNavigator.navigatorToDeepestEditedLayer();
+        if (deepest && deepest->layer()->selectedSublayers().size() > 1) {
+            // Resize before rotate, so a resize corner wins where the two overlap.
+            appendGizmos(list, KesGizmo_LayerResize_Multiple::gizmosForAllRectPointsOfEditedParentNavigator(deepest));
+            appendGizmo(list, KesGizmo_LayerRotate_Multiple::gizmoWithParentLayerNavigator(deepest));
+            // The shared selection handle (KesGizmo_LayerSelection_Multiple) comes here once its class lands.
+        }
+    }
+    if (transitionGroup.size() >= 2 && transitionGroup.front().get() == scene.get() && root)
+        appendGizmo(list, KesGizmo_Home::gizmoWithLayerNavigator(root, transitionGroup));
+    if (root) {
+        const KesGizmoList layers = gizmosWhenLayerIsSelected(root, edited, false, edited, true, !transition);
+        list.insert(list.end(), layers.begin(), layers.end());
+        const KesGizmoList outlines = layerOutlineGizmosWhenLayerIsSelected(root, edited, edited);
+        list.insert(list.end(), outlines.begin(), outlines.end());
+    }
+    moveGizmosOfPriorityClassesToFront(list);
+    appendGizmo(list, KesGizmo_SceneTitleArea::gizmoWithSceneNavigator(self, selected));
+    if (!transition && selected && model && model->model()->selectedScenes().size() == 1)
+        appendGizmos(list, KesGizmo_SceneResize::gizmosForAllRectPointsOfSceneNavigator(self));
+    appendGizmo(list, KesGizmo_SceneOutline::gizmoWithSceneNavigator(self, selected));
+    return list;
+}
+
+KesGizmoList gizmosWhenLayerIsSelected(const KesLayerNavigatorPtr &navigator, bool s, bool m, bool e, bool n, bool b)
+{
+    KesGizmoList list;
+    const KesLayerPtr &layer = navigator->layer();
+    if (!layer->isVisible()) return list;
+    const bool hasParentLayer = navigator->navigatorToParentLayer() != nullptr;
+    const bool editsSublayer = layer->editedSublayer() != nullptr;
+    const bool isRoot = layer->kind() == KesLayerKind_Root;
+    if (s && isRoot && layer->hasPerspective() && navigator->navigatorToDeepestEditedLayer()->layer().get() == layer.get() &&
+        layer->selectedSublayers().empty())
+        appendGizmo(list, KesGizmo_Perspective::gizmoWithLayerNavigator(navigator));
+    bool hasBezierPoints = false;
+    const KesPathPtr path = bezierPathOf(navigator);
+    if (s) {
+        if (path && (path->isSimpleLine() || e)) {
+            const auto points = navigator->navigatorToPath()->bezierGizmos();
+            hasBezierPoints = !points.empty();
+            appendGizmos(list, points);
+        }
+        if (!m && (!e || (isRoot && layer->selectedSublayers().empty()))) appendGradientGizmos(list, navigator);
+    }
+    const bool single = s && !m;
+    // The event button (KesGizmo_AddEvent) for a single selection comes here once its class lands.
+    (void)b;
+    if (!(e && editsSublayer)) {
+        // The box of a selected group (KesGizmo_Box) comes here once its class lands.
+        if (hasParentLayer && single && !(e && !layer->isContentEdited())) appendGizmo(list, KesGizmo_LayerAnchor::gizmoWithLayerNavigator(navigator));
+        if (hasParentLayer && !e && single && !hasBezierPoints) {
+            // Resize before rotate, so a resize corner wins where the two overlap.
+            appendGizmos(list, KesGizmo_LayerResize_Single::gizmosForAllRectPointsOfSelectedLayerNavigator(navigator));
+            appendGizmo(list, KesGizmo_LayerRotate_Single::gizmoWithLayerNavigator(navigator));
+            // The selection handle (KesGizmo_LayerSelection_Single) comes here once its class lands.
+        }
+        if (single && layer->kind() == KesLayerKind_Scroll) {
+            appendGizmo(list, KesGizmo_LayerScrollContent::gizmoWithLayerNavigator(navigator));
+            if (!navigator->isEdited()) {
+                if (layer->isScrollableX()) appendGizmo(list, KesGizmo_LayerScroll::gizmoWithLayerNavigator(navigator, true));
+                if (layer->isScrollableY()) appendGizmo(list, KesGizmo_LayerScroll::gizmoWithLayerNavigator(navigator, false));
+            }
+        }
+    }
+    if (n) {
+        const bool pathEdited = path && path->isEdited();
+        const KesLayerArray &sublayers = layer->sublayers();
+        const bool several = layer->selectedSublayers().size() > 1;
+        for (long k = static_cast<long>(sublayers.size()) - 1; k >= 0; --k) {
+            const KesLayerPtr &child = sublayers[static_cast<std::size_t>(k)];
+            const bool isEditedChild = child.get() == layer->editedSublayer().get();
+            if (editsSublayer && !isEditedChild) continue;
+            const bool childSelected = !pathEdited && e && containsLayer(layer->selectedSublayers(), child.get());
+            const KesGizmoList nested = gizmosWhenLayerIsSelected(navigator->navigatorToSublayerAtIndex(k), childSelected, several,
+                                                                  isEditedChild && e, isEditedChild, b);
+            list.insert(list.end(), nested.begin(), nested.end());
+        }
+    }
+    return list;
+}
+
+KesGizmoList layerOutlineGizmosWhenLayerIsSelected(const KesLayerNavigatorPtr &navigator, bool selected, bool edited)
+{
+    KesGizmoList list;
+    const KesLayerPtr &layer = navigator->layer();
+    if (!layer->isVisible()) return list;
+    const KesLayerNavigatorArray children = navigator->navigatorsToSublayers();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) {
+        const KesLayerPtr &child = (*it)->layer();
+        const bool childEdited = edited && layer->editedSublayer().get() == child.get();
+        const bool childSelected = edited && !childEdited && containsLayer(layer->selectedSublayers(), child.get());
+        const KesGizmoList nested = layerOutlineGizmosWhenLayerIsSelected(*it, childSelected, childEdited);
+        list.insert(list.end(), nested.begin(), nested.end());
+    }
+    // The layer's own outline (KesGizmo_LayerOutline) when not selected comes here once its class lands.
+    return list;
+}
+
+std::vector<KesPointerTargetPtr> KesNavigatorGizmoLists::gizmosWithSettings(const KesModelPtr &model, const KesModelSettingsPtr &settings) const
+{
+    if (!model) return {};
+    const KesModelSettingsPtr used = settings ? settings : KesModelSettings::modelSettings();
+    return ::gizmosWithSettings(*KesModelNavigator::navigatorWithModel(model), *used);
+}
