@@ -123,7 +123,7 @@ void KesInspectorArtSheetDrawings::drawRadialGradientButton(KesArtContext &conte
         art.save();
         const cg::PathRef inner = innerSquare();
         art.clip(*inner);
-        // From the outer circle (radius 9.71) in to the inner one (1.37), extended past both.
+        // From the outer circle in to the inner one, extended past both.
         art.cg().drawRadialGradient(*gradient->drawingGradient(), cg::Point(12, 12), 9.71, cg::Point(12, 12), 1.37,
                                     cg::GradientDrawsBeforeStartLocation | cg::GradientDrawsAfterEndLocation);
         KesArtRecord record;

@@ -96,16 +96,16 @@ ca::LayerRef KesGizmo_Perspective::layerInContext(const KesEvaluationContext *ev
         for (int i = 0; i < 6; ++i) root->addSublayer(ca::ShapeLayer::make());
     }
     updateVisibilityOfLayer(root, visible, root != recycledLayer);
-    std::vector<ca::ShapeLayerRef> parts;
-    for (const ca::LayerRef &sublayer : root->sublayers()) parts.push_back(std::dynamic_pointer_cast<ca::ShapeLayer>(sublayer));
-    KES_ASSERT(parts.size() == 6, "The perspective tree holds six shape layers.");
+    std::vector<ca::ShapeLayerRef> shapes;
+    for (const ca::LayerRef &sublayer : root->sublayers()) shapes.push_back(std::dynamic_pointer_cast<ca::ShapeLayer>(sublayer));
+    KES_ASSERT(shapes.size() == 6, "The perspective tree holds six shape layers.");
     root->setContentsScale(scale);
-    for (const ca::ShapeLayerRef &part : parts) part->setContentsScale(scale);
+    for (const ca::ShapeLayerRef &shape : shapes) shape->setContentsScale(scale);
 
     const KesPoint2D vanishing = KesPoint2DPixelAligned(
         true, transformer->viewPoint2DForModelPoint(KesPoint2DApplyTransform3D(geometry.absoluteVanishingPointInContext(context.layoutContext()), toRoot)),
         9);
-    const ca::ShapeLayerRef &marker = parts[5];
+    const ca::ShapeLayerRef &marker = shapes[5];
     marker->setPosition(CGPointFromKesPoint2D(vanishing));
     marker->setBounds(cg::Rect(0, 0, 9, 9));
     marker->setContents(KesArtSheetEditor::imageOfVanishingPoint(isHighlighted())->bitmapForScale(scale));
@@ -113,7 +113,7 @@ ca::LayerRef KesGizmo_Perspective::layerInContext(const KesEvaluationContext *ev
     const cg::Rect bounds = layer->contentBoundsInContext(context, 1.0);
     const KesPoint2D corners[4] = {{bounds.minX(), bounds.minY()}, {bounds.minX(), bounds.maxY()}, {bounds.maxX(), bounds.minY()}, {bounds.maxX(), bounds.maxY()}};
     for (int i = 0; i < 4; ++i)
-        updateLineLayer(parts[static_cast<std::size_t>(i) + 1], vanishing, transformer->viewPoint2DForModelPoint(KesPoint2DApplyTransform3D(corners[i], toRoot)));
+        updateLineLayer(shapes[static_cast<std::size_t>(i) + 1], vanishing, transformer->viewPoint2DForModelPoint(KesPoint2DApplyTransform3D(corners[i], toRoot)));
 
     const ca::Transform3D toBox = layer->subgeometryTransformInContext(context.layoutContext()).concatenating(toRoot);
     cg::MutablePath box;
@@ -123,7 +123,7 @@ ca::LayerRef KesGizmo_Perspective::layerInContext(const KesEvaluationContext *ev
         box.moveTo(cg::Point(mapped.a.x, mapped.a.y));
         box.lineTo(cg::Point(mapped.b.x, mapped.b.y));
     }
-    const ca::ShapeLayerRef &outline = parts[0];
+    const ca::ShapeLayerRef &outline = shapes[0];
     outline->setPath(transformer->viewPathForModelPath(box.copy()));
     outline->setStrokeColor(KesEditorPalette::withAlpha(perspectiveColor(), 0.5));
     outline->setLineWidth(1.0);

@@ -4,7 +4,7 @@
 // and the outline of the content's 3D box as the perspective projects it
 // (shown only while some content stands out of the scene's plane). Drawn
 // only while the inspector's Projection section is open, fading in and out
-// as it opens and closes, yet hit within 4.5 view points (strictly) whatever
+// as it opens and closes, yet hit strictly within `hitRadius` view points whatever
 // the inspector shows. While the drawing stays hidden its tree is not
 // recomputed. The navigator is the scene's Root layer.
 
@@ -30,7 +30,7 @@ public:
     // Bit 0 (the Projection section) of the settings' disclosed sections.
     static bool isVisibleInContext(const KesContext &context);
     KesPoint2D vanishingPointInModelSpaceInContext(const KesContext &context) const;
-    // A guide from start to end: 0.5 wide in the perspective colour, no fill.
+    // A guide from start to end: half a point wide in the perspective colour, no fill.
     static void updateLineLayer(const ca::ShapeLayerRef &layer, KesPoint2D start, KesPoint2D end);
 
     bool containsPoint(KesPoint3D point, const KesContext *context, const KesInteractionSpaceTransformer *transformer) const override;

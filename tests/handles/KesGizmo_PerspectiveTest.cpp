@@ -57,24 +57,24 @@ TEST_F(HandleClock, TheTreeShowsWithTheProjectionSectionAndRestsWhileHidden)
     EXPECT_EQ(root->opacity(), 1);
     EXPECT_EQ(root->zPosition(), 500);
     EXPECT_TRUE(KesGizmo::wasVisible(root));
-    const auto part = [&](std::size_t i) { return std::dynamic_pointer_cast<ca::ShapeLayer>(root->sublayerAtIndex(i)); };
+    const auto shape = [&](std::size_t i) { return std::dynamic_pointer_cast<ca::ShapeLayer>(root->sublayerAtIndex(i)); };
     // All content lies in the scene's plane: no box outline.
-    EXPECT_EQ(part(0)->opacity(), 0);
-    EXPECT_EQ(part(0)->lineWidth(), 1);
-    const cg::Point v = part(5)->position();
-    EXPECT_EQ(part(5)->bounds(), cg::Rect(0, 0, 9, 9));
-    EXPECT_NE(part(5)->contents(), nullptr);
+    EXPECT_EQ(shape(0)->opacity(), 0);
+    EXPECT_EQ(shape(0)->lineWidth(), 1);
+    const cg::Point v = shape(5)->position();
+    EXPECT_EQ(shape(5)->bounds(), cg::Rect(0, 0, 9, 9));
+    EXPECT_NE(shape(5)->contents(), nullptr);
     EXPECT_EQ(v.x - std::floor(v.x), 0.5);
     const cg::Rect content = doc.root->layer()->contentBoundsInContext(*doc.context(true), 1);
     const cg::Point corners[4] = {{content.minX(), content.minY()}, {content.minX(), content.maxY()}, {content.maxX(), content.minY()},
                                   {content.maxX(), content.maxY()}};
     for (std::size_t i = 1; i <= 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(part(i)->lineWidth(), 0.5);
-        EXPECT_FALSE(part(i)->fillColor().has_value());
-        ASSERT_EQ(part(i)->path()->elementCount(), 2u);
-        EXPECT_EQ(part(i)->path()->elements()[0].points[0], v);
-        const cg::Point end = part(i)->path()->elements()[1].points[0];
+        EXPECT_EQ(shape(i)->lineWidth(), 0.5);
+        EXPECT_FALSE(shape(i)->fillColor().has_value());
+        ASSERT_EQ(shape(i)->path()->elementCount(), 2u);
+        EXPECT_EQ(shape(i)->path()->elements()[0].points[0], v);
+        const cg::Point end = shape(i)->path()->elements()[1].points[0];
         EXPECT_NEAR(end.x, corners[i - 1].x, 1e-9);
         EXPECT_NEAR(end.y, corners[i - 1].y, 1e-9);
     }
@@ -87,9 +87,9 @@ TEST_F(HandleClock, TheTreeShowsWithTheProjectionSectionAndRestsWhileHidden)
     EXPECT_EQ(fade->fromValue, ca::AnimationValue(1.0));
     EXPECT_EQ(fade->toValue, ca::AnimationValue(0.0));
     EXPECT_EQ(fade->duration, 0.2);
-    part(5)->setPosition(cg::Point(-7, -7));
+    shape(5)->setPosition(cg::Point(-7, -7));
     EXPECT_EQ(drawPerspective(*gizmo, doc.context(false), t, root), root);
-    EXPECT_EQ(part(5)->position(), cg::Point(-7, -7));
+    EXPECT_EQ(shape(5)->position(), cg::Point(-7, -7));
     // Hidden layers build out without a fade; opening again fades in with fresh geometry.
     gizmo->addBuildOutAnimationToLayer(root, doc.context(false).get(), &t);
     EXPECT_EQ(root->animationForKey(QStringLiteral("opacity"))->toValue, ca::AnimationValue(0.0));
@@ -98,7 +98,7 @@ TEST_F(HandleClock, TheTreeShowsWithTheProjectionSectionAndRestsWhileHidden)
     gizmo->addBuildOutAnimationToLayer(root, doc.context(false).get(), &t);
     EXPECT_TRUE(root->animationKeys().empty());
     EXPECT_EQ(drawPerspective(*gizmo, doc.context(true), t, root), root);
-    EXPECT_EQ(part(5)->position(), v);
+    EXPECT_EQ(shape(5)->position(), v);
     EXPECT_EQ(root->animationForKey(QStringLiteral("opacity"))->toValue, ca::AnimationValue(1.0));
 }
 
