@@ -250,6 +250,19 @@ const VersionRows &versionRows()
     return rows;
 }
 
+// One new version's rows written straight through SQLite in one transaction.
+void insertVersionRows(sqlite3 *db, const VersionRows &rows)
+{
+    execute(db, "BEGIN;");
+    insertRows(db, "INSERT INTO Version (versionID, cosmosID, parentVersionID, secondaryParentVersionID, isInitialVersionOfNewBranch, info, "
+                   "user, isDeleted, time, kind, format) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+               rows.versions);
+    insertRows(db, "INSERT INTO Model (cosmosID, json) VALUES (?, ?)", rows.models);
+    insertRows(db, "INSERT INTO ModelChild (cosmosID, childCosmosID) VALUES (?, ?)", rows.links);
+    insertRows(db, "REPLACE INTO Branch (branchID, versionID, name, time, kind, isDeleted) VALUES (?, ?, ?, ?, ?, ?)", rows.branches);
+    execute(db, "COMMIT;");
+}
+
 void BM_SaveInPlaceRawInsert(benchmark::State &state)
 {
     const VersionRows &rows = versionRows();
@@ -260,14 +273,7 @@ void BM_SaveInPlaceRawInsert(benchmark::State &state)
         state.ResumeTiming();
         sqlite3 *db = nullptr;
         sqlite3_open_v2(QFile::encodeName(target).constData(), &db, SQLITE_OPEN_READWRITE, nullptr);
-        execute(db, "BEGIN;");
-        insertRows(db, "INSERT INTO Version (versionID, cosmosID, parentVersionID, secondaryParentVersionID, isInitialVersionOfNewBranch, info, "
-                       "user, isDeleted, time, kind, format) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                   rows.versions);
-        insertRows(db, "INSERT INTO Model (cosmosID, json) VALUES (?, ?)", rows.models);
-        insertRows(db, "INSERT INTO ModelChild (cosmosID, childCosmosID) VALUES (?, ?)", rows.links);
-        insertRows(db, "REPLACE INTO Branch (branchID, versionID, name, time, kind, isDeleted) VALUES (?, ?, ?, ?, ?, ?)", rows.branches);
-        execute(db, "COMMIT;");
+        insertVersionRows(db, rows);
         sqlite3_close(db);
     }
     state.counters["objects"] = static_cast<double>(rows.models.size());
@@ -290,14 +296,7 @@ void BM_SaveInPlaceRawBackupAndInsert(benchmark::State &state)
         sqlite3_backup_step(backup, -1);
         sqlite3_backup_finish(backup);
         sqlite3_close(source);
-        execute(db, "BEGIN;");
-        insertRows(db, "INSERT INTO Version (versionID, cosmosID, parentVersionID, secondaryParentVersionID, isInitialVersionOfNewBranch, info, "
-                       "user, isDeleted, time, kind, format) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
-                   rows.versions);
-        insertRows(db, "INSERT INTO Model (cosmosID, json) VALUES (?, ?)", rows.models);
-        insertRows(db, "INSERT INTO ModelChild (cosmosID, childCosmosID) VALUES (?, ?)", rows.links);
-        insertRows(db, "REPLACE INTO Branch (branchID, versionID, name, time, kind, isDeleted) VALUES (?, ?, ?, ?, ?, ?)", rows.branches);
-        execute(db, "COMMIT;");
+        insertVersionRows(db, rows);
         sqlite3_close(db);
     }
 }

@@ -46,24 +46,30 @@ GPUBench &gpuBench()
     return bench;
 }
 
+// The copy kernel over the whole target, committed and waited for.
+void copyWholeSourceAndWait(GPUBench &bench)
+{
+    const std::int32_t rects[8] = {0, 0, std::int32_t(kBenchWidth), std::int32_t(kBenchHeight), 0, 0, std::int32_t(kBenchWidth),
+                                   std::int32_t(kBenchHeight)};
+    const mtl::CommandBufferPtr commandBuffer = bench.queue->commandBuffer();
+    const mtl::ComputeCommandEncoderPtr encoder = commandBuffer->computeCommandEncoder();
+    encoder->setComputePipelineState(bench.copy);
+    encoder->setTexture(bench.target, 0);
+    encoder->setTexture(bench.source, 1);
+    encoder->setBytes(rects, sizeof rects, 0);
+    encoder->dispatchThreads({kBenchWidth, kBenchHeight, 1});
+    encoder->endEncoding();
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+}
+
 void BM_GPUCopyRectReadBack(benchmark::State &state)
 {
     GPUBench &bench = gpuBench();
     if (!bench.device) return state.SkipWithError("no GPU device");
     std::vector<std::uint8_t> back(std::size_t(kBenchWidth) * kBenchHeight * 4);
-    const std::int32_t rects[8] = {0, 0, std::int32_t(kBenchWidth), std::int32_t(kBenchHeight), 0, 0, std::int32_t(kBenchWidth),
-                                   std::int32_t(kBenchHeight)};
     for (auto _ : state) {
-        const mtl::CommandBufferPtr commandBuffer = bench.queue->commandBuffer();
-        const mtl::ComputeCommandEncoderPtr encoder = commandBuffer->computeCommandEncoder();
-        encoder->setComputePipelineState(bench.copy);
-        encoder->setTexture(bench.target, 0);
-        encoder->setTexture(bench.source, 1);
-        encoder->setBytes(rects, sizeof rects, 0);
-        encoder->dispatchThreads({kBenchWidth, kBenchHeight, 1});
-        encoder->endEncoding();
-        commandBuffer->commit();
-        commandBuffer->waitUntilCompleted();
+        copyWholeSourceAndWait(bench);
         bench.target->getBytes(back.data(), kBenchWidth * 4, mtl::Region::make2D(0, 0, kBenchWidth, kBenchHeight), 0);
         benchmark::DoNotOptimize(back.data());
     }
@@ -76,19 +82,8 @@ void BM_GPUCopyRectOnly(benchmark::State &state)
 {
     GPUBench &bench = gpuBench();
     if (!bench.device) return state.SkipWithError("no GPU device");
-    const std::int32_t rects[8] = {0, 0, std::int32_t(kBenchWidth), std::int32_t(kBenchHeight), 0, 0, std::int32_t(kBenchWidth),
-                                   std::int32_t(kBenchHeight)};
     for (auto _ : state) {
-        const mtl::CommandBufferPtr commandBuffer = bench.queue->commandBuffer();
-        const mtl::ComputeCommandEncoderPtr encoder = commandBuffer->computeCommandEncoder();
-        encoder->setComputePipelineState(bench.copy);
-        encoder->setTexture(bench.target, 0);
-        encoder->setTexture(bench.source, 1);
-        encoder->setBytes(rects, sizeof rects, 0);
-        encoder->dispatchThreads({kBenchWidth, kBenchHeight, 1});
-        encoder->endEncoding();
-        commandBuffer->commit();
-        commandBuffer->waitUntilCompleted();
+        copyWholeSourceAndWait(bench);
     }
 }
 BENCHMARK(BM_GPUCopyRectOnly)->Unit(benchmark::kMillisecond);
