@@ -5,7 +5,7 @@
 // start of the next pass; textures the last pass did not use go back after it.
 
 #include "Orvo/Buffers/OrvoBufferLender.h"
-#include "Orvo/Surfaces/OrvoAtlasNodeContainer.h"
+#include "Orvo/Buffers/Scene/OrvoAtlasNodeContainer.h"
 
 #include <utility>
 #include <vector>

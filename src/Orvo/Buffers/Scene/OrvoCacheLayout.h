@@ -11,7 +11,7 @@
 // bounds) and the requested bounds (the part needed now). An entry's cache
 // rect, where its pixels lie in its texture, has its available bounds' size.
 
-#include "Orvo/Surfaces/OrvoAtlasNodeContainer.h"
+#include "Orvo/Buffers/Scene/OrvoAtlasNodeContainer.h"
 #include "Orvo/Surfaces/OrvoSurfaceID.h"
 #include "Orvo/Surfaces/OrvoUtilities.h"
 

@@ -1,4 +1,4 @@
-#include "Orvo/Surfaces/OrvoAtlasNodeContainer.h"
+#include "Orvo/Buffers/Scene/OrvoAtlasNodeContainer.h"
 
 #include "platform/core/KesFormat.h"
 
