@@ -59,13 +59,13 @@ std::optional<std::size_t> kesArcPathIndexOfName(const QStringList &names, const
 // Pairs the ports of one orientation greedily (each first-side port with
 // the remaining partner of its connection at the smallest direction angle)
 // and makes the bundle of each pair.
-std::vector<KesArcPathCable> kesArcPathCablesForPorts(const std::vector<KesCablePort> &ports1, const std::vector<KesCablePort> &ports2,
+std::vector<KesGizmo_SceneTransitionPtr> kesArcPathCablesForPorts(const std::vector<KesCablePort> &ports1, const std::vector<KesCablePort> &ports2,
                                                       const std::vector<KesArcPathConnection> &connections, const KesArcPathRouting &routing,
                                                       const KesModel &model)
 {
     std::vector<KesCablePort> remainingPorts = ports2;
     std::vector<KesArcPathConnection> remaining = connections;
-    std::vector<KesArcPathCable> cables;
+    std::vector<KesGizmo_SceneTransitionPtr> cables;
     for (const KesCablePort &a : ports1) {
         double bestAngle = INFINITY;
         std::size_t best = 0;
@@ -86,18 +86,14 @@ std::vector<KesArcPathCable> kesArcPathCablesForPorts(const std::vector<KesCable
             for (std::size_t j = 0; j < entries->second.size(); ++j) {
                 const KesArcPathEntryPtr &entry = entries->second[j];
                 const bool reverse = routing.reversed.count(entry.get()) == (a.sceneIndex() < b.sceneIndex() ? 1u : 0u);
-                KesArcPathCable cable{entry->eventNavigatorOrNil(), reverse ? b : a, reverse ? a : b};
-                cable.multicableIndex = j;
-                cable.multicableCount = entries->second.size();
-                cable.multicableReverse = reverse;
+                bool selected = true; // the event being added
                 if (entry->isEventNavigator()) {
                     const KesEventPtr &event = entry->eventNavigatorOrNil()->event();
-                    cable.selected = std::any_of(model.selectedEvents().begin(), model.selectedEvents().end(),
-                                                 [&](const KesModelEventSourcePtr &selected) { return selected.get() == event.get(); });
-                } else {
-                    cable.selected = true;
+                    selected = std::any_of(model.selectedEvents().begin(), model.selectedEvents().end(),
+                                           [&](const KesModelEventSourcePtr &s) { return s.get() == event.get(); });
                 }
-                cables.push_back(std::move(cable));
+                cables.push_back(KesGizmo_SceneTransition::gizmoWithEventNavigator(entry->eventNavigatorOrNil(), reverse ? b : a, reverse ? a : b, j,
+                                                                                   entries->second.size(), reverse, 13, 13, selected));
             }
         }
         remaining.erase(std::find(remaining.begin(), remaining.end(), KesArcPathConnection(a.sceneIndex(), b.sceneIndex(), a.side())));
@@ -143,7 +139,7 @@ void KesArcPathRemoveConnectionsBetween(std::size_t index1, std::size_t index2, 
                       connections.end());
 }
 
-std::vector<KesArcPathCable> KesArcPathCablesForModel(const KesModelPtr &model, const KesModelSettingsPtr &settings)
+std::vector<KesGizmo_SceneTransitionPtr> KesArcPathGizmosForModel(const KesModelPtr &model, const KesModelSettingsPtr &settings)
 {
     const KesSceneArray &scenes = model->scenes();
     if (scenes.empty()) return {};
@@ -221,8 +217,8 @@ std::vector<KesArcPathCable> KesArcPathCablesForModel(const KesModelPtr &model, 
         std::stable_sort(portsAt[slot].begin(), portsAt[slot].end(),
                          [&](const KesCablePort &a, const KesCablePort &b) { return before(a.position().y, b.position().y); });
 
-    std::vector<KesArcPathCable> cables = kesArcPathCablesForPorts(portsAt[right], portsAt[left], horizontal, routing, *model);
-    std::vector<KesArcPathCable> verticalCables = kesArcPathCablesForPorts(portsAt[top], portsAt[bottom], vertical, routing, *model);
+    std::vector<KesGizmo_SceneTransitionPtr> cables = kesArcPathCablesForPorts(portsAt[right], portsAt[left], horizontal, routing, *model);
+    std::vector<KesGizmo_SceneTransitionPtr> verticalCables = kesArcPathCablesForPorts(portsAt[top], portsAt[bottom], vertical, routing, *model);
     cables.insert(cables.end(), verticalCables.begin(), verticalCables.end());
     return cables;
 }

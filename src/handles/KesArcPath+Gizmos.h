@@ -13,10 +13,11 @@
 // imaginary 1 × 1 target at the pointer or to the target scene.
 //
 // Geometry is model space, each scene's constant frame (no context: the
-// routing ignores animation and drivers). The cable handles are made from
-// the routed cables by the cable handle's own list.
+// routing ignores animation and drivers). The answer is the cable handles
+// themselves (KesGizmo_SceneTransition), with stubs of 13 at both ends.
 
 #include "handles/KesCablePort.h"
+#include "handles/KesGizmo_SceneTransition.h"
 #include "model/KesModel.h"
 #include "model/KesModelSettings.h"
 #include "navigators/KesEventNavigator.h"
@@ -55,18 +56,6 @@ private:
     KesCablePortSide m_startSide;
 };
 
-// One cable as the routing decides it: the arguments of the cable handle.
-struct KesArcPathCable {
-    KesEventNavigatorPtr eventNavigator; // nullptr: the event being added
-    KesCablePort startPort;
-    KesCablePort endPort;
-    std::size_t multicableIndex = 0;
-    std::size_t multicableCount = 1;
-    bool multicableReverse = false;
-    double startLine = 13, endLine = 13; // the straight stubs at both ends
-    bool selected = false;
-};
-
 // The event key of an unordered scene pair: "%lu - %lu", the smaller index first.
 QString KesArcPathEventKey(std::size_t index1, std::size_t index2);
 
@@ -75,7 +64,7 @@ QString KesArcPathEventKey(std::size_t index1, std::size_t index2);
 // ports from left to right), within a pair by the events' order with the
 // imaginary cable last. No scenes: none. An event whose scene or target
 // names no scene of the model gets no cable.
-std::vector<KesArcPathCable> KesArcPathCablesForModel(const KesModelPtr &model, const KesModelSettingsPtr &settings);
+std::vector<KesGizmo_SceneTransitionPtr> KesArcPathGizmosForModel(const KesModelPtr &model, const KesModelSettingsPtr &settings);
 
 // Removes every connection that joins both indexes.
 void KesArcPathRemoveConnectionsBetween(std::size_t index1, std::size_t index2, std::vector<KesArcPathConnection> &connections);

@@ -4,6 +4,7 @@
 #include "editor/KesEditorPalette.h"
 #include "editor/KesInterface_Requests.h"
 #include "foundation/KesGeometry3D.h"
+#include "handles/KesSelectedSublayersGeometry.h"
 #include "model/KesModelSettings.h"
 #include "platform/core/NSScalars.h"
 
@@ -287,15 +288,11 @@ cg::Rect KesGizmo_LayerResize_Multiple::selectionContentBoundsInContext(const Ke
 {
     const KesLayerPtr &parent = layerNavigator()->layer();
     if (!parent) return cg::Rect::zero();
-    const KesLinePathPtr outline = parent->outlinePathOfCustomSublayers(parent->selectedSublayers(), ca::Transform3D::identity(), flatness, context);
-    return outline ? outline->boundingBox() : cg::Rect::zero();
+    return KesSelectedSublayersGeometryOf(parent, context, flatness).outlineBounds;
 }
 
 bool KesGizmo_LayerResize_Multiple::shouldBeVisibleInContext(const KesContext &context, double flatness) const
 {
     if (resizeIsFlat(selectionContentBoundsInContext(context, flatness))) return false;
-    const KesLayerPtr &parent = layerNavigator()->layer();
-    for (const KesLayerPtr &sublayer : parent->selectedSublayers())
-        if (!sublayer->isCoplanarWithParentInContext(context, true)) return false;
-    return true;
+    return KesSelectedSublayersGeometryOf(layerNavigator()->layer(), context, flatness).isCoplanar;
 }

@@ -5,6 +5,7 @@
 #include "editor/KesEditorPalette.h"
 #include "foundation/KesGeometry3D.h"
 #include "foundation/KesLinePath.h"
+#include "handles/KesSelectedSublayersGeometry.h"
 #include "model/KesModelSettings.h"
 #include "platform/core/KesFormat.h"
 #include "platform/core/NSScalars.h"
@@ -355,6 +356,6 @@ KesPoint3D KesGizmo_LayerRotate_Multiple::anchorInLayerSpace(const KesContext &c
 {
     const KesPoint3D special = specialRotationAnchor();
     if (KesIsReal(special.x) && KesIsReal(special.y) && KesIsReal(special.z)) return special;
-    const cg::Rect bounds = layerNavigator()->layer()->selectedSublayerBoundsInContext(context, flatness);
+    const cg::Rect bounds = KesSelectedSublayersGeometryOf(layerNavigator()->layer(), context, flatness).sublayerBounds;
     return {bounds.midX(), bounds.midY(), 0};
 }

@@ -62,20 +62,20 @@ TEST(KesArcPathRouting, ABundleSharesOnePortPairAndRunsInEventOrder)
     const KesModelPtr plain = modelWithEvents({scene("A", {}, cg::Rect(0, 0, 100, 100)), scene("B", {}, cg::Rect(300, 0, 100, 100))},
                                               {transition("A", "B"), transition("A", "B"), transition("B", "A")});
     const KesModelPtr model = KesModelNavigator::navigatorWithModel(plain)->selectEvents({plain->events()[1]});
-    const std::vector<KesArcPathCable> cables = KesArcPathCablesForModel(model, KesModelSettings::modelSettings());
+    const std::vector<KesGizmo_SceneTransitionPtr> cables = KesArcPathGizmosForModel(model, KesModelSettings::modelSettings());
     ASSERT_EQ(cables.size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(cables[i].multicableIndex, i);
-        EXPECT_EQ(cables[i].multicableCount, 3u);
-        EXPECT_EQ(cables[i].eventNavigator->event(), model->events()[i]);
-        EXPECT_EQ(cables[i].selected, i == 1);
-        EXPECT_EQ(cables[i].startLine, 13);
-        EXPECT_EQ(cables[i].endLine, 13);
+        EXPECT_EQ(cables[i]->multicableIndex(), i);
+        EXPECT_EQ(cables[i]->multicableCount(), 3u);
+        EXPECT_EQ(cables[i]->eventNavigator()->event(), model->events()[i]);
+        EXPECT_EQ(cables[i]->isSelected(), i == 1);
+        EXPECT_EQ(cables[i]->startLine(), 13);
+        EXPECT_EQ(cables[i]->endLine(), 13);
         const bool backwards = i == 2;
-        EXPECT_EQ(cables[i].multicableReverse, backwards);
-        expectPort(backwards ? cables[i].endPort : cables[i].startPort, 0, KesCablePortSide_Right, {100, 50});
-        expectPort(backwards ? cables[i].startPort : cables[i].endPort, 1, KesCablePortSide_Left, {300, 50});
+        EXPECT_EQ(cables[i]->multicableReverse(), backwards);
+        expectPort(backwards ? cables[i]->endPort() : cables[i]->startPort(), 0, KesCablePortSide_Right, {100, 50});
+        expectPort(backwards ? cables[i]->startPort() : cables[i]->endPort(), 1, KesCablePortSide_Left, {300, 50});
     }
 }
 
@@ -98,11 +98,11 @@ TEST(KesArcPathRouting, SidesFollowHowTheFramesLie)
         SCOPED_TRACE(c.name);
         const KesModelPtr model =
             modelWithEvents({scene("A", {}, cg::Rect(0, 0, 100, 100)), scene("B", {}, c.b)}, {transition("A", "B")});
-        const std::vector<KesArcPathCable> cables = KesArcPathCablesForModel(model, KesModelSettings::modelSettings());
+        const std::vector<KesGizmo_SceneTransitionPtr> cables = KesArcPathGizmosForModel(model, KesModelSettings::modelSettings());
         ASSERT_EQ(cables.size(), 1u);
-        EXPECT_EQ(cables[0].startPort.sceneIndex(), 0u);
-        EXPECT_EQ(cables[0].startPort.side(), c.start);
-        EXPECT_EQ(cables[0].endPort.side(), c.end);
+        EXPECT_EQ(cables[0]->startPort().sceneIndex(), 0u);
+        EXPECT_EQ(cables[0]->startPort().side(), c.start);
+        EXPECT_EQ(cables[0]->endPort().side(), c.end);
     }
 }
 
@@ -112,14 +112,14 @@ TEST(KesArcPathRouting, PartnersOnOneSidePairInTheOrderTheyLie)
     const KesModelPtr model = modelWithEvents({scene("S", {}, cg::Rect(0, 0, 100, 300)), scene("T1", {}, cg::Rect(1000, -700, 100, 300)),
                                                scene("T2", {}, cg::Rect(1000, 0, 100, 300)), scene("T3", {}, cg::Rect(1000, 700, 100, 300))},
                                               {transition("S", "T3"), transition("S", "T1"), transition("S", "T2")});
-    const std::vector<KesArcPathCable> cables = KesArcPathCablesForModel(model, KesModelSettings::modelSettings());
+    const std::vector<KesGizmo_SceneTransitionPtr> cables = KesArcPathGizmosForModel(model, KesModelSettings::modelSettings());
     ASSERT_EQ(cables.size(), 3u);
     // Ordered by the Right ports from the top down: T1, T2, T3.
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
-        expectPort(cables[i].startPort, 0, KesCablePortSide_Right, {100, 75.0 * double(i + 1)});
-        expectPort(cables[i].endPort, i + 1, KesCablePortSide_Left, {1000, -550 + 700.0 * double(i)});
-        EXPECT_EQ(cables[i].multicableCount, 1u);
+        expectPort(cables[i]->startPort(), 0, KesCablePortSide_Right, {100, 75.0 * double(i + 1)});
+        expectPort(cables[i]->endPort(), i + 1, KesCablePortSide_Left, {1000, -550 + 700.0 * double(i)});
+        EXPECT_EQ(cables[i]->multicableCount(), 1u);
     }
 }
 
@@ -129,27 +129,27 @@ TEST(KesArcPathRouting, OrderAndTheImaginaryCable)
                                   scene("C", {}, cg::Rect(300, 0, 100, 100))};
     const KesModelPtr model = modelWithEvents(scenes, {transition("A", "B"), transition("A", "C"), event("A", click("X"), command("X", "go")),
                                                        transition("A", "Missing"), transition("Ghost", "A")});
-    const std::vector<KesArcPathCable> cables = KesArcPathCablesForModel(model, imagining("A", nullptr, {50, 1000}));
+    const std::vector<KesGizmo_SceneTransitionPtr> cables = KesArcPathGizmosForModel(model, imagining("A", nullptr, {50, 1000}));
     ASSERT_EQ(cables.size(), 3u); // no cable for the command or for the names of no scene
-    EXPECT_EQ(cables[0].eventNavigator->event(), model->events()[1]); // horizontal first
-    EXPECT_EQ(cables[0].endPort.side(), KesCablePortSide_Left);
-    EXPECT_EQ(cables[1].eventNavigator->event(), model->events()[0]);
+    EXPECT_EQ(cables[0]->eventNavigator()->event(), model->events()[1]); // horizontal first
+    EXPECT_EQ(cables[0]->endPort().side(), KesCablePortSide_Left);
+    EXPECT_EQ(cables[1]->eventNavigator()->event(), model->events()[0]);
     // The imaginary cable: last, selected, without an event, to a 1 × 1 target at the point.
-    EXPECT_EQ(cables[2].eventNavigator, nullptr);
-    EXPECT_TRUE(cables[2].selected);
-    expectPort(cables[2].startPort, 0, KesCablePortSide_Bottom, {200 / 3.0, 100}); // A's second Bottom port
-    expectPort(cables[2].endPort, 3, KesCablePortSide_Top, {50.5, 1000});
-    EXPECT_EQ(cables[2].endPort.rect(), cg::Rect(50, 1000, 1, 1));
+    EXPECT_EQ(cables[2]->eventNavigator(), nullptr);
+    EXPECT_TRUE(cables[2]->isSelected());
+    expectPort(cables[2]->startPort(), 0, KesCablePortSide_Bottom, {200 / 3.0, 100}); // A's second Bottom port
+    expectPort(cables[2]->endPort(), 3, KesCablePortSide_Top, {50.5, 1000});
+    EXPECT_EQ(cables[2]->endPort().rect(), cg::Rect(50, 1000, 1, 1));
 
     // To a named target scene, the imaginary cable joins that scene's bundle, last.
-    const std::vector<KesArcPathCable> toC = KesArcPathCablesForModel(model, imagining("A", "C", {0, 0}));
+    const std::vector<KesGizmo_SceneTransitionPtr> toC = KesArcPathGizmosForModel(model, imagining("A", "C", {0, 0}));
     ASSERT_EQ(toC.size(), 3u);
-    EXPECT_EQ(toC[1].eventNavigator, nullptr);
-    EXPECT_EQ(toC[1].multicableIndex, 1u);
-    EXPECT_EQ(toC[1].multicableCount, 2u);
+    EXPECT_EQ(toC[1]->eventNavigator(), nullptr);
+    EXPECT_EQ(toC[1]->multicableIndex(), 1u);
+    EXPECT_EQ(toC[1]->multicableCount(), 2u);
 
     // No scenes: no cables, imaginary event or not.
-    EXPECT_TRUE(KesArcPathCablesForModel(KesModel::modelWithScenes({}, {}), imagining("A", nullptr, {0, 0})).empty());
+    EXPECT_TRUE(KesArcPathGizmosForModel(KesModel::modelWithScenes({}, {}), imagining("A", nullptr, {0, 0})).empty());
 }
 
 // A scene's transition to itself runs from its own port to its opposite one,
@@ -168,15 +168,15 @@ TEST(KesArcPathRouting, ATransitionToItselfPairsTheScenesOwnPorts)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.frame.size.width);
         const KesModelPtr model = modelWithEvents({scene("S", {}, c.frame)}, {transition("S", "S")});
-        std::vector<KesArcPathCable> cables;
-        EXPECT_EQ(failureOf([&] { cables = KesArcPathCablesForModel(model, KesModelSettings::modelSettings()); }), "no failure");
-        const auto own = std::find_if(cables.begin(), cables.end(), [&](const KesArcPathCable &cable) {
-            return cable.eventNavigator && cable.eventNavigator->event() == model->events()[0];
+        std::vector<KesGizmo_SceneTransitionPtr> cables;
+        EXPECT_EQ(failureOf([&] { cables = KesArcPathGizmosForModel(model, KesModelSettings::modelSettings()); }), "no failure");
+        const auto own = std::find_if(cables.begin(), cables.end(), [&](const KesGizmo_SceneTransitionPtr &cable) {
+            return cable->eventNavigator() && cable->eventNavigator()->event() == model->events()[0];
         });
         ASSERT_NE(own, cables.end());
-        EXPECT_TRUE(own->multicableReverse);
-        expectPort(own->startPort, 0, c.start, c.startPosition);
-        expectPort(own->endPort, 0, c.end, c.endPosition);
+        EXPECT_TRUE((*own)->multicableReverse());
+        expectPort((*own)->startPort(), 0, c.start, c.startPosition);
+        expectPort((*own)->endPort(), 0, c.end, c.endPosition);
         EXPECT_EQ(cables.size(), 1u);
     }
 }
@@ -187,8 +187,8 @@ TEST(KesArcPathRouting, AScenesNameNeverCapturesTheImaginaryTarget)
 {
     const KesModelPtr model = modelWithEvents(
         {scene("A", {}, cg::Rect(0, 0, 100, 100)), scene("#ImaginaryTargetScene", {}, cg::Rect(300, 0, 100, 100))}, {});
-    const std::vector<KesArcPathCable> cables = KesArcPathCablesForModel(model, imagining("A", nullptr, {50, 500}));
+    const std::vector<KesGizmo_SceneTransitionPtr> cables = KesArcPathGizmosForModel(model, imagining("A", nullptr, {50, 500}));
     ASSERT_EQ(cables.size(), 1u);
-    expectPort(cables[0].endPort, 2, KesCablePortSide_Top, {50.5, 500});
-    expectPort(cables[0].startPort, 0, KesCablePortSide_Bottom, {50, 100});
+    expectPort(cables[0]->endPort(), 2, KesCablePortSide_Top, {50.5, 500});
+    expectPort(cables[0]->startPort(), 0, KesCablePortSide_Bottom, {50, 100});
 }

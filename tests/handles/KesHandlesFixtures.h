@@ -6,6 +6,7 @@
 #include "KesNavigatorFixtures.h"
 #include "KesTestTransformer.h"
 #include "editor/KesContext.h"
+#include "editor/KesEditorPalette.h"
 #include "model/KesModelSettings.h"
 #include "platform/runloop/KesRunLoop.h"
 
@@ -13,6 +14,8 @@
 #include <QtGui/QImage>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace kes_handles_test {
 
@@ -68,6 +71,18 @@ inline ca::LayerRef drawnLayer(const KesInterface &gizmo, const KesContextPtr &c
     ca::LayerRef layer;
     ca::TransactionRun(false, [&] { layer = gizmo.layerInContext(context.get(), &t, recycled); });
     return layer;
+}
+
+// Whether the layer colour is the artwork colour (sRGB components within 1e-6).
+inline bool sameArtColor(const std::optional<cg::Color> &color, const std::shared_ptr<const KesArtColor> &art)
+{
+    if (!color) return false;
+    double x[4], y[4];
+    ca::ColorGetSRGB(*color, x);
+    ca::ColorGetSRGB(KesEditorPalette::colorOfArtwork(art), y);
+    for (int i = 0; i < 4; ++i)
+        if (std::fabs(x[i] - y[i]) > 1e-6) return false;
+    return true;
 }
 
 } // namespace kes_handles_test
