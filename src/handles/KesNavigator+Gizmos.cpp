@@ -1,19 +1,23 @@
 #include "handles/KesNavigator+Gizmos.h"
 
+#include "handles/KesArcPath+Gizmos.h"
 #include "handles/KesGizmo_BezierControlPoint.h"
 #include "handles/KesGizmo_BezierFinishExtending.h"
 #include "handles/KesGizmo_BezierOutline.h"
 #include "handles/KesGizmo_BezierSegment.h"
 #include "handles/KesGizmo_BezierStartExtending.h"
+#include "handles/KesGizmo_Box.h"
 #include "handles/KesGizmo_Gradient.h"
 #include "handles/KesGizmo_GradientGuide.h"
 #include "handles/KesGizmo_GradientPoint.h"
 #include "handles/KesGizmo_GradientRadius.h"
 #include "handles/KesGizmo_Home.h"
 #include "handles/KesGizmo_LayerAnchor.h"
+#include "handles/KesGizmo_LayerOutline.h"
 #include "handles/KesGizmo_LayerResize.h"
 #include "handles/KesGizmo_LayerRotate.h"
 #include "handles/KesGizmo_LayerScroll.h"
+#include "handles/KesGizmo_LayerSelection.h"
 #include "handles/KesGizmo_Perspective.h"
 #include "handles/KesGizmo_SceneOutline.h"
 #include "handles/KesGizmo_SceneResize.h"
@@ -105,7 +109,8 @@ KesGizmoList gizmosWithSettings(const KesModelNavigator &modelNavigator, const K
         const KesGizmoList sceneList = sceneGizmosWithTransitionGroup(*navigator, found == groupOfScene.end() ? noGroup : *found->second);
         list.insert(list.end(), sceneList.begin(), sceneList.end());
     }
-    // The transition cables come after every scene's handles once their class lands.
+    // The transition cables come after every scene's handles: a cable is hit only where nothing of a scene is.
+    appendGizmos(list, KesArcPathGizmosForModel(model, std::static_pointer_cast<const KesModelSettings>(settings.self())));
     const long runloop = settings.runloopType();
     std::erase_if(list, [&](const KesPointerTargetPtr &g) { return g->isHiddenInRunloop(runloop, &settings); });
     return list;
@@ -127,7 +132,7 @@ KesGizmoList sceneGizmosWithTransitionGroup(const KesSceneNavigator &sceneNaviga
             // Resize before rotate, so a resize corner wins where the two overlap.
             appendGizmos(list, KesGizmo_LayerResize_Multiple::gizmosForAllRectPointsOfEditedParentNavigator(deepest));
             appendGizmo(list, KesGizmo_LayerRotate_Multiple::gizmoWithParentLayerNavigator(deepest));
-            // The shared selection handle (KesGizmo_LayerSelection_Multiple) comes here once its class lands.
+            appendGizmo(list, KesGizmo_LayerSelection_Multiple::gizmoWithParentLayerNavigator(deepest));
         }
     }
     if (transitionGroup.size() >= 2 && transitionGroup.front().get() == scene.get() && root)
@@ -171,13 +176,13 @@ KesGizmoList gizmosWhenLayerIsSelected(const KesLayerNavigatorPtr &navigator, bo
     // The event button (KesGizmo_AddEvent) for a single selection comes here once its class lands.
     (void)b;
     if (!(e && editsSublayer)) {
-        // The box of a selected group (KesGizmo_Box) comes here once its class lands.
+        if (hasParentLayer && s && layer->kind() == KesLayerKind_Group) appendGizmo(list, KesGizmo_Box::gizmoWithLayerNavigator(navigator));
         if (hasParentLayer && single && !(e && !layer->isContentEdited())) appendGizmo(list, KesGizmo_LayerAnchor::gizmoWithLayerNavigator(navigator));
         if (hasParentLayer && !e && single && !hasBezierPoints) {
             // Resize before rotate, so a resize corner wins where the two overlap.
             appendGizmos(list, KesGizmo_LayerResize_Single::gizmosForAllRectPointsOfSelectedLayerNavigator(navigator));
             appendGizmo(list, KesGizmo_LayerRotate_Single::gizmoWithLayerNavigator(navigator));
-            // The selection handle (KesGizmo_LayerSelection_Single) comes here once its class lands.
+            appendGizmo(list, KesGizmo_LayerSelection_Single::gizmoWithLayerNavigator(navigator));
         }
         if (single && layer->kind() == KesLayerKind_Scroll) {
             appendGizmo(list, KesGizmo_LayerScrollContent::gizmoWithLayerNavigator(navigator));
@@ -217,7 +222,7 @@ KesGizmoList layerOutlineGizmosWhenLayerIsSelected(const KesLayerNavigatorPtr &n
         const KesGizmoList nested = layerOutlineGizmosWhenLayerIsSelected(*it, childSelected, childEdited);
         list.insert(list.end(), nested.begin(), nested.end());
     }
-    // The layer's own outline (KesGizmo_LayerOutline) when not selected comes here once its class lands.
+    if (!selected) appendGizmo(list, KesGizmo_LayerOutline::gizmoWithLayerNavigator(navigator));
     return list;
 }
 

@@ -2,14 +2,21 @@
 #include "handles/KesGizmoFactory_Gradient.h"
 #include "handles/KesGizmo_BezierControlPoint.h"
 #include "handles/KesGizmo_Gradient.h"
+#include "handles/KesGizmo_Home.h"
 #include "handles/KesGizmo_LayerAnchor.h"
+#include "handles/KesGizmo_LayerOutline.h"
 #include "handles/KesGizmo_LayerResize.h"
 #include "handles/KesGizmo_LayerRotate.h"
 #include "handles/KesNavigator+Gizmos.h"
 
+#include "KesEventFixtures.h"
 #include "KesHandlesFixtures.h"
 #include "KesPathNavigatorFixtures.h"
+#include "geometry/KesGeometryFactories.h"
+#include "model/KesAnimationGroup.h"
+#include "model/KesLibrary.h"
 #include "model/KesModelSettings.h"
+#include "model/KesSceneTransition.h"
 #include "styles/KesFill.h"
 #include "styles/KesPaintGradient.h"
 #include "values/KesColor.h"
@@ -103,6 +110,10 @@ TEST(KesNavigatorGizmos, ASelectedRectangleHitsItsResizeHandlesFirst)
     const long lastResize = classes.lastIndexOf("KesGizmo_LayerResize_Single");
     ASSERT_EQ(classes.count("KesGizmo_LayerResize_Single"), 8);
     EXPECT_LT(lastResize, classes.indexOf("KesGizmo_LayerRotate_Single"));
+    // The selection frame comes after the handles it overlaps; the scene's root, which is edited, has no hover outline.
+    EXPECT_LT(classes.indexOf("KesGizmo_LayerRotate_Single"), classes.indexOf("KesGizmo_LayerSelection_Single"));
+    EXPECT_EQ(classes.count("KesGizmo_LayerSelection_Single"), 1);
+    EXPECT_EQ(classes.count("KesGizmo_LayerOutline"), 0);
     const KesContextPtr context = contextFor(model, KesModelSettings::modelSettings()->replacingDisclosedSections(KesDisclosedSection_Transform));
     const KesTestTransformer t(1);
     const auto hit = std::dynamic_pointer_cast<const KesGizmo_LayerResize_Single>(hitIn(list, {100, 25, 0}, context, t));
@@ -111,9 +122,14 @@ TEST(KesNavigatorGizmos, ASelectedRectangleHitsItsResizeHandlesFirst)
 
     // While playing no resize, rotate or anchor handle is left; the scene's own handles remain.
     const QStringList playing = classesOf(listOf(model, KesModelSettings::modelSettings()->replacingIsPlaying(true)));
-    for (const char *gone : {"KesGizmo_LayerResize_Single", "KesGizmo_LayerRotate_Single", "KesGizmo_LayerAnchor"}) EXPECT_FALSE(playing.contains(gone));
+    for (const char *gone : {"KesGizmo_LayerResize_Single", "KesGizmo_LayerRotate_Single", "KesGizmo_LayerAnchor", "KesGizmo_LayerSelection_Single"})
+        EXPECT_FALSE(playing.contains(gone));
     EXPECT_TRUE(playing.contains("KesGizmo_SceneOutline"));
     EXPECT_TRUE(playing.contains("KesGizmo_SceneTitleArea"));
+    // Another run loop keeps the rotate handle but no selection, outline or resize handle.
+    const QStringList running = classesOf(listOf(model, KesModelSettings::modelSettings()->replacingRunloopType(1)));
+    for (const char *gone : {"KesGizmo_LayerResize_Single", "KesGizmo_LayerSelection_Single"}) EXPECT_FALSE(running.contains(gone));
+    EXPECT_TRUE(running.contains("KesGizmo_LayerRotate_Single"));
 }
 
 TEST(KesNavigatorGizmos, TheStableOrderKeepsStopsBeforeTheGuideAndPointsBeforeSegments)
@@ -171,4 +187,110 @@ TEST(KesNavigatorGizmos, HiddenLayersAndSimpleLines)
         kes_navigators::modelOf(navigatorTo(shown, "S", "Three")->changeIsVisible(false, *contextFor(shown)));
     ASSERT_TRUE(classesOf(listOf(shown)).contains("KesGizmo_LayerRotate_Single"));
     EXPECT_FALSE(classesOf(listOf(hidden)).contains("KesGizmo_LayerRotate_Single"));
+    // A hidden group gives no outline, not even of its visible sublayers; an unselected visible one outlines itself after its sublayers.
+    const KesModelPtr groups = kes_test_document::model({kes_test_document::scene(
+        "S", {kes_test_document::group("Shown", {kes_navigators::rect("A")}), kes_test_document::group("Hidden", {kes_navigators::rect("B")})})});
+    const KesModelPtr hiddenGroup = kes_navigators::modelOf(navigatorTo(groups, "S", "Hidden")->changeIsVisible(false, *contextFor(groups)));
+    QStringList outlined;
+    for (const KesPointerTargetPtr &g : listOf(hiddenGroup))
+        if (const auto outline = std::dynamic_pointer_cast<const KesGizmo_LayerOutline>(g)) outlined << outline->layerNavigator()->layer()->name();
+    EXPECT_EQ(outlined.mid(0, 2), (QStringList{"A", "Shown"}));
+    EXPECT_FALSE(outlined.contains("B"));
+    EXPECT_FALSE(outlined.contains("Hidden"));
+}
+
+// In a selected scene whose entered group has two selected sublayers, the
+// shared handles of the group lead the list, the group gets its box only
+// while it is itself selected in its parent, and nothing gets an anchor.
+TEST(KesNavigatorGizmos, AnEnteredGroupWithTwoSelectedSublayers)
+{
+    const KesModelPtr plain = kes_test_document::model({kes_test_document::scene(
+        "S", {kes_test_document::group("G", {kes_navigators::rect("C1", 0, 0, 40, 40), kes_navigators::rect("C2", 60, 0, 40, 40)})},
+        cg::Rect(0, 0, 600, 600))});
+    const KesLayerNavigatorPtr group = navigatorTo(plain, "S", "G");
+    const KesModelPtr entered = kes_navigators::modelOf(group->editAllParentsAndSelectSublayers(group->layer()->sublayers()));
+    const KesLayerNavigatorPtr root = KesModelNavigator::navigatorWithModel(entered)->navigatorToSceneWithName("S")->navigatorToRootLayer();
+    for (const bool groupSelected : {true, false}) {
+        SCOPED_TRACE(groupSelected);
+        const KesModelPtr model =
+            kes_navigators::modelOf(root->selectSublayers(groupSelected ? KesLayerArray{navigatorTo(entered, "S", "G")->layer()} : KesLayerArray{}));
+        ASSERT_EQ(KesModelNavigator::navigatorWithModel(model)->navigatorToSceneWithName("S")->navigatorToDeepestEditedLayer()->layer()->name(), "G");
+        const QStringList classes = classesOf(listOf(model));
+        QStringList lead(8, "KesGizmo_LayerResize_Multiple");
+        lead << "KesGizmo_LayerRotate_Multiple";
+        EXPECT_EQ(classes.mid(0, 9), lead);
+        // The shared selection frame follows the priority handles.
+        EXPECT_EQ(classes.count("KesGizmo_LayerSelection_Multiple"), 1);
+        EXPECT_EQ(classes.count("KesGizmo_LayerSelection_Single"), 0);
+        EXPECT_EQ(classes.count("KesGizmo_Box"), groupSelected ? 1 : 0);
+        EXPECT_FALSE(classes.contains("KesGizmo_LayerAnchor"));
+        EXPECT_FALSE(classes.contains("KesGizmo_LayerResize_Single"));
+    }
+}
+
+TEST(KesNavigatorGizmos, OnlyTheFirstSceneOfAGroupOfTwoOrMoreGetsTheHomeMarker)
+{
+    using namespace kes_navigators;
+    const KesModelPtr model = modelWithEvents({scene("A", {}, cg::Rect(0, 0, 100, 100)), scene("B", {}, cg::Rect(300, 0, 100, 100)),
+                                               scene("Alone", {}, cg::Rect(0, 300, 100, 100))},
+                                              {event("A", click("Scene Background"), snapshot("A", "B"))});
+    std::vector<std::shared_ptr<const KesGizmo_Home>> homes;
+    for (const KesPointerTargetPtr &g : listOf(model))
+        if (auto home = std::dynamic_pointer_cast<const KesGizmo_Home>(g)) homes.push_back(home);
+    ASSERT_EQ(homes.size(), 1u);
+    const KesSceneArray first = model->orderedSceneTransitionGroups().front();
+    EXPECT_EQ(first.size(), 2u);
+    EXPECT_TRUE(homes[0]->layerEqualityKey().startsWith(first.front()->name()));
+    // The cable comes after every scene's handles.
+    EXPECT_EQ(classOf(listOf(model).back()), "KesGizmo_SceneTransition");
+    EXPECT_TRUE(std::none_of(homes.begin(), homes.end(), [](const auto &h) { return h->layerEqualityKey().startsWith("Alone"); }));
+}
+
+TEST(KesNavigatorGizmos, ATransitionPseudoSceneGetsNoSceneResizeHandles)
+{
+    KesSceneTransition::TransitionParts parts;
+    parts.rootLayer = KesScene::sceneWithName(QStringLiteral("S"), cg::Rect(0, 0, 200, 200), {kes_navigators::rect("R")})->rootLayer();
+    parts.sourceSceneName = QStringLiteral("A");
+    parts.destinationSceneName = QStringLiteral("B");
+    parts.library = KesLibrary::emptyLibrary();
+    parts.animationGroup = KesAnimationGroup::animationGroupWithBuildKind(KesBuildKind_None);
+    parts.animationGroupBuildIn = KesAnimationGroup::animationGroupWithSelection(1, true, KesBuildKind_BuildIn);
+    parts.animationGroupBuildOut = KesAnimationGroup::animationGroupWithSelection(2, false, KesBuildKind_BuildOut);
+    parts.animationGroupRebuild = KesAnimationGroup::animationGroupWithSelection(4, true, KesBuildKind_Rebuild);
+    const KesScenePtr pseudo = KesSceneTransition::sceneWithParts(std::move(parts));
+    const KesModelPtr model = KesModel::modelWithScenes({pseudo}, {});
+    const KesScenePtr scene = model->scenes().front();
+    const KesModelPtr selected = model->replacingSelectedScenes({scene}, scene, {}, nullptr);
+    const KesSceneNavigatorPtr navigator = KesModelNavigator::navigatorWithModel(selected)->navigatorToScene(selected->scenes().front().get());
+    ASSERT_TRUE(navigator->isSelected());
+    const QStringList classes = classesOf(sceneGizmosWithTransitionGroup(*navigator, {}));
+    EXPECT_FALSE(classes.contains("KesGizmo_SceneResize"));
+    EXPECT_TRUE(classes.contains("KesGizmo_SceneOutline"));
+    EXPECT_TRUE(classes.contains("KesGizmo_LayerOutline")); // its layers are outlined as in any scene
+}
+
+// A single selected Scroll layer: its content handle and one bar per
+// scrolling axis, ahead of the selection frame; while the layer is entered
+// its bars go and the content handle stays.
+TEST(KesNavigatorGizmos, AScrollLayersHandles)
+{
+    const auto number = [](double v) { return KesNumber::numberWithValue(v); };
+    const KesLayerPtr scroll = kes_test_document::layer(KesLayerKind_Scroll, "Scroll")
+                                   ->replacingGeometry(KesGeometryFactories::geometryScrollRect(number(100), number(100), number(100), number(100), true, true));
+    const KesModelPtr model = editedWithSelection(kes_test_document::model({kes_test_document::scene("S", {scroll}, cg::Rect(0, 0, 600, 600))}), {"Scroll"});
+    const QStringList classes = classesOf(listOf(model));
+    EXPECT_EQ(classes.count("KesGizmo_LayerScroll"), 2);
+    EXPECT_EQ(classes.count("KesGizmo_LayerScrollContent"), 1);
+    // Priority handles in the order the layer made them: resize, rotate, content, bars; the frame after them.
+    EXPECT_LT(classes.indexOf("KesGizmo_LayerRotate_Single"), classes.indexOf("KesGizmo_LayerScrollContent"));
+    EXPECT_LT(classes.indexOf("KesGizmo_LayerScrollContent"), classes.indexOf("KesGizmo_LayerScroll"));
+    EXPECT_LT(classes.lastIndexOf("KesGizmo_LayerScroll"), classes.indexOf("KesGizmo_LayerSelection_Single"));
+
+    // Entered while still selected in its parent.
+    const KesModelPtr entered = kes_navigators::modelOf(navigatorTo(model, "S", "Scroll")->edit());
+    const KesLayerNavigatorPtr root = KesModelNavigator::navigatorWithModel(entered)->navigatorToSceneWithName("S")->navigatorToRootLayer();
+    const KesModelPtr selectedAndEntered = kes_navigators::modelOf(root->selectSublayers({navigatorTo(entered, "S", "Scroll")->layer()}));
+    const QStringList inside = classesOf(listOf(selectedAndEntered));
+    EXPECT_EQ(inside.count("KesGizmo_LayerScroll"), 0);
+    EXPECT_EQ(inside.count("KesGizmo_LayerScrollContent"), 1);
 }
