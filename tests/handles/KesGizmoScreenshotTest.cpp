@@ -1,16 +1,20 @@
 // A few overlays painted as the canvas paints them and compared with the
 // pictures in images/: a single selection's resize and rotate handles at
-// zoom 1 and 4, a selected scene's outline with its title, and an axial
-// gradient's handles beside a path in point editing, all at
-// contents scale 2. A failing comparison writes the drawn picture beside
+// zoom 1 and 4, a selected scene's outline with its title, an axial
+// gradient's handles beside a path in point editing, a hovered layer's
+// outline with its name and a bundle of three cables between two scenes,
+// all at contents scale 2. A failing comparison writes the drawn picture beside
 // the expected one (see tests/support/KesTestImageComparison.h); a changed
 // look is accepted by copying its actual.png over the picture here.
 #include "handles/KesGizmoFactory_Bezier.h"
+#include "handles/KesArcPath+Gizmos.h"
 #include "handles/KesGizmoFactory_Gradient.h"
+#include "handles/KesGizmo_LayerOutline.h"
 #include "handles/KesGizmo_LayerResize.h"
 #include "handles/KesGizmo_LayerRotate.h"
 #include "handles/KesGizmo_SceneOutline.h"
 
+#include "KesEventFixtures.h"
 #include "KesHandlesFixtures.h"
 #include "KesPathNavigatorFixtures.h"
 #include "KesTestImageComparison.h"
@@ -126,4 +130,31 @@ TEST_F(KesGizmoScreenshot, AnAxialGradientsHandlesAndAPathInPointEditing)
     std::reverse(gizmos.begin(), gizmos.end()); // the first of a list lies on top
     const KesTestTransformer t(1);
     EXPECT_TRUE(matchesPicture(paint(gizmos, context, t, {200, 170}), "gradient-and-bezier-handles.png"));
+}
+
+TEST_F(KesGizmoScreenshot, AHoveredLayersOutlineWithItsName)
+{
+    const KesModelPtr model = kes_test_document::model({kes_test_document::scene("S", {rect("Profile Card", 30, 40, 120, 60)})});
+    const KesTestTransformer t(1, {10, 10});
+    const auto outline = KesGizmo_LayerOutline::gizmoWithLayerNavigator(navigatorTo(model, "S", "Profile Card"))->highlightedGizmo();
+    EXPECT_TRUE(matchesPicture(paint({outline}, contextFor(model), t, {200, 130}), "hovered-layer-outline.png"));
+}
+
+TEST_F(KesGizmoScreenshot, ABundleOfThreeCables)
+{
+    using namespace kes_navigators;
+    // Two transitions from A to B and one back share one port on each scene; the middle one is selected.
+    const KesEffectTransitionPtr there = snapshot("A", "B"), back = snapshot("B", "A");
+    const KesModelPtr plain = modelWithEvents({scene("A", {rect("Card", 10, 10, 40, 40)}, cg::Rect(0, 0, 100, 100)), scene("B", {}, cg::Rect(260, 70, 100, 100))},
+                                              {event("A", click("Card"), there), event("A", click("Scene Background"), there),
+                                               event("B", click("Scene Background"), back)});
+    const KesModelPtr model = KesModelNavigator::navigatorWithModel(plain)->selectEvents({plain->events()[1]});
+    const KesContextPtr context = contextFor(model);
+    std::vector<KesInterfacePtr> gizmos;
+    for (const auto &cable : KesArcPathGizmosForModel(model, KesModelSettings::modelSettings())) gizmos.push_back(cable);
+    ASSERT_EQ(gizmos.size(), 3u);
+    for (const char *name : {"A", "B"})
+        gizmos.push_back(KesGizmo_SceneOutline::gizmoWithSceneNavigator(KesModelNavigator::navigatorWithModel(model)->navigatorToSceneWithName(qs(name)), true));
+    const KesTestTransformer t(1, {20, 40});
+    EXPECT_TRUE(matchesPicture(paint(gizmos, context, t, {400, 230}), "cable-bundle.png"));
 }
