@@ -72,6 +72,17 @@ KesNavigatorGizmo::KesNavigatorGizmo(KesNavigatorPtr navigator, bool isHighlight
     KES_ASSERT(m_keyed && m_modelParent, "A handle navigates a layer or a scene of a model.");
 }
 
+KesNavigatorGizmo::KesNavigatorGizmo(KesLayerNavigatorPtr navigator, bool isHighlighted, KesInterfacePtr substitutedGizmo,
+                                     const char *conditionText, const char *nilNavigatorMessage)
+    : m_navigator(navigator)
+    , m_keyed(navigator.get())
+    , m_modelParent(navigator.get())
+    , m_isHighlighted(isHighlighted)
+    , m_substitutedGizmo(std::move(substitutedGizmo))
+{
+    KES_ASSERT_TEXT(m_navigator != nullptr, conditionText, "%@", QString::fromUtf8(nilNavigatorMessage));
+}
+
 QString KesNavigatorGizmo::layerEqualityKey() const { return m_keyed->layerEqualityKey(); }
 
 bool KesNavigatorGizmo::isValidForModel(const KesModel *model) const

@@ -21,6 +21,7 @@
 
 #include "editor/KesContext.h"
 #include "editor/KesPointerTarget.h"
+#include "navigators/KesLayerNavigator.h"
 #include "navigators/KesNavigator.h"
 #include "platform/layers/CALayer.h"
 
@@ -81,6 +82,9 @@ protected:
     KesInterfacePtr selfInterface() const;
     // The navigator must not be nil (the condition and message of the class: "layerNavigator != nil").
     KesNavigatorGizmo(KesNavigatorPtr navigator, bool isHighlighted, KesInterfacePtr substitutedGizmo, const char *conditionText,
+                      const char *nilNavigatorMessage);
+    // The same on a layer navigator, whose roles are known without a cast at run time (the lists make one per layer).
+    KesNavigatorGizmo(KesLayerNavigatorPtr navigator, bool isHighlighted, KesInterfacePtr substitutedGizmo, const char *conditionText,
                       const char *nilNavigatorMessage);
 
     // A handle of the receiver's own class with the navigator and every other field of the receiver.

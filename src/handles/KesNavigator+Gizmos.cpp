@@ -33,6 +33,7 @@
 #include <algorithm>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 
 namespace {
 
@@ -47,10 +48,25 @@ void appendGizmo(KesGizmoList &list, const KesPointerTargetPtr &gizmo)
     if (gizmo) list.push_back(gizmo);
 }
 
-bool containsLayer(const KesLayerArray &layers, const KesLayer *layer)
-{
-    return std::any_of(layers.begin(), layers.end(), [&](const KesLayerPtr &l) { return l.get() == layer; });
-}
+// Which of a layer's sublayers are selected, asked once per sublayer: a set
+// once the selection is large, so a selection of n sublayers costs n, not n².
+class KesSelectedSublayerSet {
+public:
+    explicit KesSelectedSublayerSet(const KesLayerArray &selected) : m_selected(selected)
+    {
+        if (selected.size() > 16)
+            for (const KesLayerPtr &layer : selected) m_set.insert(layer.get());
+    }
+    bool contains(const KesLayer *layer) const
+    {
+        if (!m_set.empty()) return m_set.count(layer) > 0;
+        return std::any_of(m_selected.begin(), m_selected.end(), [&](const KesLayerPtr &l) { return l.get() == layer; });
+    }
+
+private:
+    const KesLayerArray &m_selected;
+    std::unordered_set<const KesLayer *> m_set;
+};
 
 // A bezier layer's path, or nullptr.
 KesPathPtr bezierPathOf(const KesLayerNavigatorPtr &navigator)
@@ -86,9 +102,15 @@ void moveGizmosOfPriorityClassesToFront(KesGizmoList &gizmos)
         typeid(KesGizmo_BezierOutline),         typeid(KesGizmo_BezierSegment),        typeid(KesGizmo_BezierControlPoint),
         typeid(KesGizmo_BezierStartExtending),  typeid(KesGizmo_BezierFinishExtending),
     };
-    std::stable_partition(gizmos.begin(), gizmos.end(), [](const KesPointerTargetPtr &g) {
-        const std::type_index type(typeid(*g));
-        return std::find(std::begin(priority), std::end(priority), type) != std::end(priority);
+    // Each class is looked up in the table once (a list holds thousands of outlines of one class).
+    std::unordered_map<const std::type_info *, bool> isPriority;
+    std::stable_partition(gizmos.begin(), gizmos.end(), [&](const KesPointerTargetPtr &g) {
+        const std::type_info &type = typeid(*g);
+        const auto known = isPriority.find(&type);
+        if (known != isPriority.end()) return known->second;
+        const bool found = std::find(std::begin(priority), std::end(priority), std::type_index(type)) != std::end(priority);
+        isPriority.emplace(&type, found);
+        return found;
     });
 }
 
@@ -196,11 +218,14 @@ KesGizmoList gizmosWhenLayerIsSelected(const KesLayerNavigatorPtr &navigator, bo
         const bool pathEdited = path && path->isEdited();
         const KesLayerArray &sublayers = layer->sublayers();
         const bool several = layer->selectedSublayers().size() > 1;
+        const KesSelectedSublayerSet selectedChildren(layer->selectedSublayers());
         for (long k = static_cast<long>(sublayers.size()) - 1; k >= 0; --k) {
             const KesLayerPtr &child = sublayers[static_cast<std::size_t>(k)];
             const bool isEditedChild = child.get() == layer->editedSublayer().get();
             if (editsSublayer && !isEditedChild) continue;
-            const bool childSelected = !pathEdited && e && containsLayer(layer->selectedSublayers(), child.get());
+            const bool childSelected = !pathEdited && e && selectedChildren.contains(child.get());
+            // Neither selected nor on the editing path: the sublayer would answer nothing, so no navigator is made for it.
+            if (!childSelected && !isEditedChild) continue;
             const KesGizmoList nested = gizmosWhenLayerIsSelected(navigator->navigatorToSublayerAtIndex(k), childSelected, several,
                                                                   isEditedChild && e, isEditedChild, b);
             list.insert(list.end(), nested.begin(), nested.end());
@@ -209,20 +234,32 @@ KesGizmoList gizmosWhenLayerIsSelected(const KesLayerNavigatorPtr &navigator, bo
     return list;
 }
 
+namespace {
+
+// The outlines of the layer's tree appended to one list (a document has one per visible layer).
+void kesAppendLayerOutlineGizmos(KesGizmoList &list, const KesLayerNavigatorPtr &navigator, bool selected, bool edited)
+{
+    const KesLayerPtr &layer = navigator->layer();
+    if (!layer->isVisible()) return;
+    const KesLayerArray &sublayers = layer->sublayers();
+    const KesSelectedSublayerSet selectedChildren(layer->selectedSublayers());
+    for (long k = static_cast<long>(sublayers.size()) - 1; k >= 0; --k) {
+        const KesLayerPtr &child = sublayers[static_cast<std::size_t>(k)];
+        const bool childEdited = edited && layer->editedSublayer().get() == child.get();
+        const bool childSelected = edited && !childEdited && selectedChildren.contains(child.get());
+        // A hidden sublayer, or a selected one without sublayers, outlines nothing: no navigator is made for it.
+        if (!child->isVisible() || (childSelected && child->sublayers().empty())) continue;
+        kesAppendLayerOutlineGizmos(list, navigator->navigatorToSublayerAtIndex(k), childSelected, childEdited);
+    }
+    if (!selected) appendGizmo(list, KesGizmo_LayerOutline::gizmoWithLayerNavigator(navigator));
+}
+
+} // namespace
+
 KesGizmoList layerOutlineGizmosWhenLayerIsSelected(const KesLayerNavigatorPtr &navigator, bool selected, bool edited)
 {
     KesGizmoList list;
-    const KesLayerPtr &layer = navigator->layer();
-    if (!layer->isVisible()) return list;
-    const KesLayerNavigatorArray children = navigator->navigatorsToSublayers();
-    for (auto it = children.rbegin(); it != children.rend(); ++it) {
-        const KesLayerPtr &child = (*it)->layer();
-        const bool childEdited = edited && layer->editedSublayer().get() == child.get();
-        const bool childSelected = edited && !childEdited && containsLayer(layer->selectedSublayers(), child.get());
-        const KesGizmoList nested = layerOutlineGizmosWhenLayerIsSelected(*it, childSelected, childEdited);
-        list.insert(list.end(), nested.begin(), nested.end());
-    }
-    if (!selected) appendGizmo(list, KesGizmo_LayerOutline::gizmoWithLayerNavigator(navigator));
+    kesAppendLayerOutlineGizmos(list, navigator, selected, edited);
     return list;
 }
 
