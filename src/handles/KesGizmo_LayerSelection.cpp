@@ -169,6 +169,13 @@ KesGizmo_LayerSelectionPtr KesGizmo_LayerSelection_Multiple::makeCopy(const KesL
 bool KesGizmo_LayerSelection_Multiple::containsPoint(KesPoint3D point, const KesContext *context, const KesInteractionSpaceTransformer *transformer) const
 {
     const KesContext &kesContext = contextOf(context);
+    // Far from every selected layer (the common miss of a large selection) no layer need be asked.
+    if (const std::optional<cg::Rect> box = KesSelectedSublayersHitBox(layerNavigator(), kesContext, transformer->flatnessScale())) {
+        constexpr double margin = 1; // flattening and the edges of the paths
+        if (box->isNull() || point.x < box->minX() - margin || point.x > box->maxX() + margin || point.y < box->minY() - margin ||
+            point.y > box->maxY() + margin)
+            return false;
+    }
     const KesLayerNavigatorArray selected = layerNavigator()->navigatorsToSelectedSublayers();
     return std::any_of(selected.begin(), selected.end(), [&](const KesLayerNavigatorPtr &sublayer) {
         return sublayer->containsPoint(point, transformer->flatnessScale(), kesContext, true, false);

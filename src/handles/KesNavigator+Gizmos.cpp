@@ -224,8 +224,10 @@ KesGizmoList gizmosWhenLayerIsSelected(const KesLayerNavigatorPtr &navigator, bo
             const bool isEditedChild = child.get() == layer->editedSublayer().get();
             if (editsSublayer && !isEditedChild) continue;
             const bool childSelected = !pathEdited && e && selectedChildren.contains(child.get());
-            // Neither selected nor on the editing path: the sublayer would answer nothing, so no navigator is made for it.
+            // No navigator for a sublayer that would answer nothing: one neither selected nor on the editing path, and
+            // one of several selected that is neither a group (its box) nor a bezier layer (the points of a simple line).
             if (!childSelected && !isEditedChild) continue;
+            if (several && !isEditedChild && child->kind() != KesLayerKind_Group && child->kind() != KesLayerKind_Bezier) continue;
             const KesGizmoList nested = gizmosWhenLayerIsSelected(navigator->navigatorToSublayerAtIndex(k), childSelected, several,
                                                                   isEditedChild && e, isEditedChild, b);
             list.insert(list.end(), nested.begin(), nested.end());

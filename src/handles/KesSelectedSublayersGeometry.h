@@ -10,6 +10,9 @@
 
 #include "editor/KesContext.h"
 #include "model/KesLayer.h"
+#include "navigators/KesLayerNavigator.h"
+
+#include <optional>
 
 struct KesSelectedSublayersGeometry {
     // The selected sublayers' outline bounding box in the parent's space (zero for none).
@@ -22,3 +25,12 @@ struct KesSelectedSublayersGeometry {
 
 // Main thread only, as every handle.
 const KesSelectedSublayersGeometry &KesSelectedSublayersGeometryOf(const KesLayerPtr &parent, const KesContext &context, double flatness);
+
+// A box in the scene's space outside which no selected sublayer of the
+// parent contains a point (its fill or stroke): the pointer's ray along z
+// meets a layer at a point of the same x and y, so the layer's hit region
+// lies within the box of its test path's and stroke outline's corners
+// carried into the scene. None when it cannot be told cheaply: a selected
+// sublayer with sublayers of its own, one out of the parent's plane, or a
+// corner behind the viewer. Kept as the geometry is.
+std::optional<cg::Rect> KesSelectedSublayersHitBox(const KesLayerNavigatorPtr &parent, const KesContext &context, double flatness);

@@ -9,6 +9,10 @@
 #include "model/KesModelSettings.h"
 #include "navigators/KesEditedTextSettingsEntry.h"
 #include "platform/ui/KesCursor.h"
+#include "styles/KesPaintColor.h"
+#include "styles/KesStroke.h"
+#include "values/KesColor.h"
+#include "values/KesNumber.h"
 
 #include <gtest/gtest.h>
 
@@ -270,6 +274,46 @@ TEST_F(KesGizmo_LayerSelectionTest, HoverTheICursorAndTheOutlinesLayerTakenOver)
     EXPECT_EQ(KesGizmo_LayerSelection_Single::gizmoWithLayerNavigator(title)->cursorInContext(editing.get(), &t), KesCursor::IBeamCursor());
     EXPECT_EQ(KesGizmo_LayerSelection_Single::gizmoWithLayerNavigator(navigatorTo(texts, "A", "Card"))->cursorInContext(editing.get(), &t), nullptr);
     EXPECT_EQ(KesGizmo_LayerSelection_Single::gizmoWithLayerNavigator(title)->cursorInContext(contextFor(texts).get(), &t), nullptr);
+}
+
+// The multiple frame answers exactly as its selected layers do, wherever the
+// pointer is: inside a turned layer, on a wide outside stroke, at a layer
+// with sublayers of its own, and far from all of them.
+TEST_F(KesGizmo_LayerSelectionTest, AMultipleFrameHitsWhereItsSelectedLayersDo)
+{
+    KesStroke::Parts stroke;
+    stroke.paint = KesPaintColor::paintColorWithColor(KesColor::colorWithRed(0, 0, 0, 1), KesAttributeStrokePrefix);
+    stroke.width = KesNumber::numberWithValue(16);
+    stroke.miterLimit = KesNumber::numberWithValue(10);
+    stroke.placement = KesStrokePlacement_Outside;
+    stroke.isVisible = true;
+    using kes_test_document::layer;
+    const KesLayerPtr framed = rect("Framed", 20, 20, 60, 40)->replacingStroke(std::make_shared<const KesStroke>(std::move(stroke)));
+    const KesLayerPtr turned = layer(KesLayerKind_Rectangle, "Turned", {{"left", 150}, {"top", 20}, {"width", 80}, {"height", 20}, {"rotationZ", 45}});
+    const KesLayerPtr holder = layer(KesLayerKind_Rectangle, "Holder", {{"left", 20}, {"top", 150}, {"width", 40}, {"height", 40}}, {rect("Inner", 100, 0, 30, 30)});
+    for (const bool withHolder : {false, true}) {
+        SCOPED_TRACE(withHolder);
+        const KesModelPtr base = modelWithEvents({scene("A", {framed, turned, holder}, cg::Rect(0, 0, 400, 400))}, {});
+        const KesModelPtr model = withHolder ? withSelectionInA(base, {"Framed", "Turned", "Holder"}) : withSelectionInA(base, {"Framed", "Turned"});
+        const KesContextPtr context = contextFor(model);
+        const KesTestTransformer t(1);
+        const KesLayerNavigatorPtr root = KesModelNavigator::navigatorWithModel(model)->navigatorToSceneWithName(qs("A"))->navigatorToRootLayer();
+        const auto multiple = KesGizmo_LayerSelection_Multiple::gizmoWithParentLayerNavigator(root);
+        long hits = 0;
+        for (double x = -20; x <= 300; x += 7)
+            for (double y = -20; y <= 300; y += 7) {
+                const KesPoint3D p{x, y, 0};
+                bool expected = false;
+                for (const KesLayerNavigatorPtr &sublayer : root->navigatorsToSelectedSublayers())
+                    expected = expected || sublayer->containsPoint(p, 1, *context, true, false);
+                ASSERT_EQ(multiple->containsPoint(p, context.get(), &t), expected) << x << ", " << y;
+                hits += expected;
+            }
+        EXPECT_GT(hits, 50);
+        // The outside stroke reaches 16 points out of the layer's left edge.
+        EXPECT_TRUE(multiple->containsPoint({10, 40, 0}, context.get(), &t));
+        EXPECT_EQ(multiple->containsPoint({135, 165, 0}, context.get(), &t), withHolder); // the holder's sublayer
+    }
 }
 
 class KesGizmo_BoxTest : public HandleClock {};

@@ -294,3 +294,21 @@ TEST(KesNavigatorGizmos, AScrollLayersHandles)
     EXPECT_EQ(inside.count("KesGizmo_LayerScroll"), 0);
     EXPECT_EQ(inside.count("KesGizmo_LayerScrollContent"), 1);
 }
+
+// Of several selected layers, only groups (their boxes) and simple lines (their points) have handles of their own.
+TEST(KesNavigatorGizmos, SeveralSelectedLayersKeepTheBoxesOfGroupsAndThePointsOfSimpleLines)
+{
+    const InstalledHandleFactories factories;
+    using namespace kes_path_navigators;
+    const KesLayerPtr line = bezier("Line", pathOf({contour({pt(0, 0), pt(50, 0)})}), 10, 10);
+    const KesModelPtr model = editedWithSelection(
+        kes_test_document::model({kes_test_document::scene(
+            "S", {line, kes_test_document::group("G", {kes_navigators::rect("C", 100, 100, 40, 40)}), kes_navigators::rect("R", 200, 0, 40, 40)},
+            cg::Rect(0, 0, 600, 600))}),
+        {"Line", "G", "R"});
+    const QStringList classes = classesOf(listOf(model));
+    EXPECT_EQ(classes.count("KesGizmo_Box"), 1);
+    EXPECT_EQ(classes.count("KesGizmo_BezierControlPoint"), 2);
+    EXPECT_EQ(classes.count("KesGizmo_LayerSelection_Multiple"), 1);
+    for (const char *none : {"KesGizmo_LayerSelection_Single", "KesGizmo_LayerAnchor", "KesGizmo_LayerRotate_Single"}) EXPECT_FALSE(classes.contains(none));
+}
