@@ -21,6 +21,7 @@
 #include "handles/KesGizmo.h"
 #include "navigators/KesEventNavigator.h"
 
+#include <cmath>
 #include <cstddef>
 #include <vector>
 
