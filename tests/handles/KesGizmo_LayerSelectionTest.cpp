@@ -345,5 +345,13 @@ TEST_F(KesGizmo_BoxTest, AFlatGroupDrawsNoBoxAndADeepOneItsEdges)
     for (const cg::PathElement &e : deep->path()->elements()) edges += e.type == cg::PathElementType::MoveToPoint;
     EXPECT_EQ(edges, 12);
     EXPECT_FALSE(deepBox->containsPoint({20, 20, 0}, context.get(), &t));
+
+    // Content reaching past the scene's eye: the edges with an end behind the viewer go, the face at z 0 stays.
+    const KesModelPtr reaching = modelWithEvents({scene("A", {group("Near", {sized("N1", 0), sized("N2", 5000)})}, cg::Rect(0, 0, 300, 300))}, {});
+    const ca::ShapeLayerRef near =
+        shapeOf(drawnLayer(*KesGizmo_Box::gizmoWithLayerNavigator(navigatorTo(reaching, "A", "Near")), contextFor(reaching), t));
+    long front = 0;
+    for (const cg::PathElement &e : near->path()->elements()) front += e.type == cg::PathElementType::MoveToPoint;
+    EXPECT_EQ(front, 4);
     EXPECT_TRUE(deepBox->hoverFeedbackGizmosWithExistingGizmos({}, {20, 20, 0}, context.get(), &t).empty());
 }
