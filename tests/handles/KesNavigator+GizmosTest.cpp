@@ -241,8 +241,9 @@ TEST(KesNavigatorGizmos, OnlyTheFirstSceneOfAGroupOfTwoOrMoreGetsTheHomeMarker)
     const KesSceneArray first = model->orderedSceneTransitionGroups().front();
     EXPECT_EQ(first.size(), 2u);
     EXPECT_TRUE(homes[0]->layerEqualityKey().startsWith(first.front()->name()));
-    // The cable comes after every scene's handles.
+    // The cable comes after every scene's handles, and stays while playing.
     EXPECT_EQ(classOf(listOf(model).back()), "KesGizmo_SceneTransition");
+    EXPECT_EQ(classOf(listOf(model, KesModelSettings::modelSettings()->replacingIsPlaying(true)).back()), "KesGizmo_SceneTransition");
     EXPECT_TRUE(std::none_of(homes.begin(), homes.end(), [](const auto &h) { return h->layerEqualityKey().startsWith("Alone"); }));
 }
 
