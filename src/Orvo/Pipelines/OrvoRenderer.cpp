@@ -83,6 +83,7 @@ void OrvoRenderer::initWithDevice(mtl::DevicePtr device, OrvoSize size)
     m_atlas = OrvoAtlas::atlasWithRenderer(self, 10);
     m_cache = OrvoCache::cacheWithRenderer(self, 5);
     setSize(size);
+    m_textureLoader = std::make_shared<mtk::TextureLoader>(m_device);
 
     const mtl::LibraryPtr library = m_device->newLibrary(OrvoShaderLibrary());
     for (const QString &name : computeKernelNames()) {
