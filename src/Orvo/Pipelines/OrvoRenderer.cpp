@@ -47,6 +47,8 @@ const QStringList &OrvoRenderer::computeKernelNames()
         QStringLiteral("operationMaskBlend"),          QStringLiteral("operationBlendContent"),
         QStringLiteral("operationBlendContentWithMask"), QStringLiteral("operationResolveMultisample"),
         QStringLiteral("operationMotionBlur"),
+        // The Gaussian blur's two directions.
+        QStringLiteral("operationGaussianBlurHorizontal"), QStringLiteral("operationGaussianBlurVertical"),
     };
     return names;
 }
