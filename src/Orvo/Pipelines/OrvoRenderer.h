@@ -10,6 +10,7 @@
 #include "Orvo/Buffers/OrvoCache.h"
 #include "Orvo/Device/OrvoResourceContext.h"
 #include "Orvo/Device/OrvoTriangles.h"
+#include "Orvo/Surfaces/OrvoSurface.h"
 #include "platform/gpu/CVMetalTextureCache.h"
 #include "platform/gpu/MTKTextureLoader.h"
 #include "platform/gpu/MTLDevice.h"
@@ -24,6 +25,20 @@ public:
     // The kernels and the render pipelines, in the order they are made.
     static const QStringList &computeKernelNames();
     static const QStringList &renderPipelineNames();
+
+    // Depth order of 3D siblings (OrvoRenderer+DepthOrder.cpp). Adds the
+    // votes of A's corners against B's plane, along rays parallel to z: one
+    // for more where B's plane lies more than 0.1 farther along z than the
+    // corner, one for less where it lies more than 0.1 nearer; corners
+    // whose ray runs parallel to the plane (or that are not finite) abstain.
+    static void compareRectangle(OrvoBounds a, const OrvoMatrix &transformA, OrvoBounds b, const OrvoMatrix &transformB,
+                                 std::int64_t *votesForLess, std::int64_t *votesForMore);
+    // The siblings in drawing order, back (smaller z in the parent's space)
+    // to front, where the votes between two of them all point one way; in
+    // their given order otherwise. Depth testing is needed when one of them
+    // leaves the plane of its own transform at more than one depth.
+    static OrvoSurfaceArray depthOrderedSurfaces(const OrvoSurfaceArray &surfaces, const OrvoMatrix &transformToSurfaceFromSubsurfaces,
+                                                 bool *needsDepthTesting);
 
     static std::shared_ptr<OrvoRenderer> rendererWithDevice(mtl::DevicePtr device, OrvoSize size);
     OrvoRenderer(const OrvoRenderer &) = delete;
