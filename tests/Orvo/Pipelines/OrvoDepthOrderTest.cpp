@@ -27,13 +27,13 @@ OrvoMatrix depthOrderRotatedAboutY(float radians)
     return m;
 }
 
-// A sibling whose content is the rectangle (0, 0)-(10, 10), placed by the matrix.
-OrvoSurfacePtr depthOrderSibling(const QString &name, const OrvoMatrix &placement)
+// A sibling whose content is the square (0, 0)-(side, side), placed by the matrix.
+OrvoSurfacePtr depthOrderSibling(const QString &name, const OrvoMatrix &placement, double side = 10)
 {
     return OrvoSurface::surfaceWithParts({.name = name,
                                           .surfaceID = OrvoSurfaceID::empty()->addingRandom(),
                                           .transformToParentSurfaceFromSurface = placement,
-                                          .fillPaths = OrvoPathArray{OrvoPath::pathFromRect(cg::Rect(0, 0, 10, 10))},
+                                          .fillPaths = OrvoPathArray{OrvoPath::pathFromRect(cg::Rect(0, 0, side, side))},
                                           .fill = std::make_shared<const OrvoPaint_Color>(OrvoFloat4Make(1, 0, 0, 1)),
                                           .strokePaths = OrvoPathArray{}});
 }
@@ -109,5 +109,40 @@ TEST(OrvoDepthOrder, SiblingsGoBackToFront)
         const OrvoSurfaceArray ordered = OrvoRenderer::depthOrderedSurfaces(c.siblings, c.parent, &needsDepthTesting);
         EXPECT_EQ(depthOrderNames(ordered), c.order);
         EXPECT_EQ(needsDepthTesting, c.needsDepthTesting);
+    }
+}
+
+// Three unit squares at (0, 0), (20, 0) and (10, 20) on the planes z = 0,
+// z = 1 − y / 10 and z = −1 + 0.15 x − 0.05 y: A lies behind B, B behind C
+// and C behind A, every vote of each pair pointing one way. No order fits
+// such answers; the sort still ends with each sibling once.
+TEST(OrvoDepthOrder, CircularVotesStillGiveEverySiblingOnce)
+{
+    const auto onPlane = [](float x, float y, float z0, float slopeX, float slopeY) {
+        OrvoMatrix m = OrvoMatrixIdentity();
+        m.columns[0] = OrvoFloat4Make(1, 0, slopeX, 0);
+        m.columns[1] = OrvoFloat4Make(0, 1, slopeY, 0);
+        m.columns[3] = OrvoFloat4Make(x, y, z0 + slopeX * x + slopeY * y, 1);
+        return m;
+    };
+    const OrvoSurfacePtr a = depthOrderSibling(QStringLiteral("A"), onPlane(0, 0, 0, 0, 0), 1);
+    const OrvoSurfacePtr b = depthOrderSibling(QStringLiteral("B"), onPlane(20, 0, 1, 0, -0.1f), 1);
+    const OrvoSurfacePtr c = depthOrderSibling(QStringLiteral("C"), onPlane(10, 20, -1, 0.15f, -0.05f), 1);
+    const std::pair<OrvoSurfacePtr, OrvoSurfacePtr> behindInFront[] = {{a, b}, {b, c}, {c, a}};
+    for (const auto &[behind, inFront] : behindInFront) {
+        std::int64_t less = 0, more = 0;
+        OrvoRenderer::compareRectangle(behind->contentBounds(), behind->transformToParentSurfaceFromSurface(), inFront->contentBounds(),
+                                       inFront->transformToParentSurfaceFromSurface(), &less, &more);
+        OrvoRenderer::compareRectangle(inFront->contentBounds(), inFront->transformToParentSurfaceFromSurface(), behind->contentBounds(),
+                                       behind->transformToParentSurfaceFromSurface(), &more, &less);
+        EXPECT_EQ(less, 0) << behind->name().toStdString();
+        EXPECT_EQ(more, 8) << behind->name().toStdString();
+    }
+    for (const OrvoSurfaceArray &given : {OrvoSurfaceArray{a, b, c}, OrvoSurfaceArray{c, b, a}, OrvoSurfaceArray{b, a, c}}) {
+        bool needsDepthTesting = false;
+        QStringList names = depthOrderNames(OrvoRenderer::depthOrderedSurfaces(given, OrvoMatrixIdentity(), &needsDepthTesting));
+        EXPECT_TRUE(needsDepthTesting);
+        names.sort();
+        EXPECT_EQ(names, (QStringList{"A", "B", "C"}));
     }
 }
