@@ -8,7 +8,20 @@
 
 namespace {
 
+// Beyond a million pixels every tap lies outside any texture.
+constexpr std::int32_t kOrvoBlurLongest = 1 << 20;
+
 OrvoFloat3 orvoBlurAxis(OrvoFloat4 from, OrvoFloat4 to) { return OrvoFloat3Make(to.x - from.x, to.y - from.y, to.z - from.z); }
+
+// The whole pixels a blur reaches, saturated: converting a float beyond the
+// int range (a huge radius under a deep zoom, or a length that is not a
+// number) would be undefined. A negative length stays negative, for the
+// rect expansion's own check.
+std::int32_t orvoBlurPixels(float length)
+{
+    if (std::isnan(length)) return 0;
+    return std::int32_t(std::min(length, float(kOrvoBlurLongest)));
+}
 
 } // namespace
 
@@ -26,8 +39,8 @@ void RENDER_FAST_BLUR(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorP
                       OrvoContext &context)
 {
     KES_ASSERT_TEXT(target != source, "target != source");
-    sigma = std::max(sigma, 0.0f);
-    const std::int32_t radius = std::int32_t(OrvoBlurExtent(sigma));
+    if (!(sigma > 0)) sigma = 0;
+    const std::int32_t radius = orvoBlurPixels(OrvoBlurExtent(sigma));
     const OrvoIntegralRect r = OrvoIntegralRectIntersection(
         OrvoIntegralRectIntersection(OrvoIntegralRectExpand(source->usedRect(), radius), rect), target->totalRect());
     if (OrvoIntegralRectIsEmpty(r)) return;
@@ -55,7 +68,7 @@ void RENDER_MOTION_BLUR(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_Colo
 {
     KES_ASSERT_TEXT(target != source, "target != source");
     const OrvoIntegralRect r = OrvoIntegralRectIntersection(
-        OrvoIntegralRectIntersection(OrvoIntegralRectExpand(source->usedRect(), std::int32_t(length)), target->totalRect()), rect);
+        OrvoIntegralRectIntersection(OrvoIntegralRectExpand(source->usedRect(), orvoBlurPixels(length)), target->totalRect()), rect);
     context.compute(QStringLiteral("operationMotionBlur"), target, r, [&](mtl::ComputeCommandEncoder &encoder) {
         encoder.setTexture(source->texture(), 0);
         encoder.setTexture(target->texture(), 1);

@@ -171,6 +171,7 @@ bool blitRegionInside(const TexturePtr &texture, std::uint32_t level, Origin ori
 } // namespace
 
 BlitCommandEncoder::BlitCommandEncoder(std::unique_ptr<Private> p) : d(std::move(p)) {}
+BlitCommandEncoder::~BlitCommandEncoder() = default;
 
 bool BlitCommandEncoder::canCopyFromTexture(const TexturePtr &source, Origin sourceOrigin, Size sourceSize, const TexturePtr &destination,
                                             Origin destinationOrigin)
@@ -178,7 +179,6 @@ bool BlitCommandEncoder::canCopyFromTexture(const TexturePtr &source, Origin sou
     return source && destination && source->pixelFormat() == destination->pixelFormat() && source->sampleCount() == destination->sampleCount()
         && blitRegionInside(source, 0, sourceOrigin, sourceSize) && blitRegionInside(destination, 0, destinationOrigin, sourceSize);
 }
-BlitCommandEncoder::~BlitCommandEncoder() = default;
 
 void BlitCommandEncoder::copyFromTexture(const TexturePtr &source, std::uint32_t sourceSlice, std::uint32_t sourceLevel, Origin sourceOrigin,
                                          Size sourceSize, const TexturePtr &destination, std::uint32_t destinationSlice,
@@ -189,7 +189,8 @@ void BlitCommandEncoder::copyFromTexture(const TexturePtr &source, std::uint32_t
     KES_ASSERT(sourceSlice == 0 && destinationSlice == 0, "Textures here have one slice");
     KES_ASSERT(source->pixelFormat() == destination->pixelFormat() && source->sampleCount() == destination->sampleCount(),
                "A texture copy needs textures of one format and sample count");
-    KES_ASSERT(blitRegionInside(source, sourceLevel, sourceOrigin, sourceSize) && blitRegionInside(destination, destinationLevel, destinationOrigin, sourceSize),
+    KES_ASSERT(blitRegionInside(source, sourceLevel, sourceOrigin, sourceSize)
+                   && blitRegionInside(destination, destinationLevel, destinationOrigin, sourceSize),
                "A texture copy of %d × %d pixels reaches outside a texture", int(sourceSize.width), int(sourceSize.height));
     if (sourceSize.width == 0 || sourceSize.height == 0) return;
     CommandBuffer::Private *commandBuffer = d->commandBuffer.get();

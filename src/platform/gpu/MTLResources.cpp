@@ -35,8 +35,9 @@ void gpuCopyRow(std::uint8_t *to, const std::uint8_t *from, std::size_t pixels, 
     const __m128i lowByte = _mm_set1_epi32(0xFF);
     for (; i + 4 <= pixels; i += 4) {
         const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 4 * i));
-        const __m128i swapped = _mm_or_si128(_mm_and_si128(four, greenAndAlpha),
-                                             _mm_or_si128(_mm_and_si128(_mm_srli_epi32(four, 16), lowByte), _mm_slli_epi32(_mm_and_si128(four, lowByte), 16)));
+        const __m128i blueOrRed = _mm_and_si128(_mm_srli_epi32(four, 16), lowByte);
+        const __m128i redOrBlue = _mm_slli_epi32(_mm_and_si128(four, lowByte), 16);
+        const __m128i swapped = _mm_or_si128(_mm_and_si128(four, greenAndAlpha), _mm_or_si128(blueOrRed, redOrBlue));
         _mm_storeu_si128(reinterpret_cast<__m128i *>(to + 4 * i), swapped);
     }
 #endif

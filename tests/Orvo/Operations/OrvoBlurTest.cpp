@@ -98,8 +98,9 @@ TEST(OrvoBlur, ConstantDepth)
 }
 
 // The Gaussian reaches the source's used rect grown by the truncated
-// extent (σ 0.2: 3 pixels, σ 2: 7, a negative σ: none), within the rect and
-// the target; a rect beside everything encodes nothing.
+// extent (σ 0.2: 3 pixels, σ 2: 7, a negative σ or none at all: no halo,
+// the source copied), within the rect and the target; a rect beside
+// everything encodes nothing.
 TEST_F(OrvoBlurTest, FastBlurReservesItsHalo)
 {
     struct Case {
@@ -111,6 +112,7 @@ TEST_F(OrvoBlurTest, FastBlurReservesItsHalo)
         {0.2f, whole, OrvoIntegralRectMake(27, 27, 34, 34)},
         {2, whole, OrvoIntegralRectMake(23, 23, 38, 38)},
         {-1, whole, OrvoIntegralRectMake(30, 30, 31, 31)},
+        {std::nanf(""), whole, OrvoIntegralRectMake(30, 30, 31, 31)},
         {2, OrvoIntegralRectMake(0, 0, 31, 100), OrvoIntegralRectMake(23, 23, 31, 38)},
         {2, OrvoIntegralRectMake(50, 0, 64, 64), OrvoIntegralRectNull()},
     };
@@ -127,7 +129,7 @@ TEST_F(OrvoBlurTest, FastBlurReservesItsHalo)
             }
         });
         EXPECT_TRUE(OrvoIntegralRectEqual(target->usedRect(), c.used)) << NSStringFromOrvoIntegralRect(target->usedRect()).toStdString();
-        if (c.sigma < 0) {
+        if (!(c.sigma > 0)) {
             EXPECT_TRUE(kesImagesMatch(kesReadTexture(target->texture()), picture({{QRect(30, 30, 1, 1), qRgba(255, 255, 255, 255)}})));
         }
     }
@@ -258,5 +260,42 @@ TEST_F(OrvoBlurTest, ShadowGoesBehindTheContent)
             }
         EXPECT_TRUE(kesImagesMatch(kesReadTexture(target->texture()), expected, {.channelTolerance = 1}));
         EXPECT_TRUE(kesImagesMatch(kesReadTexture(source->texture()), tilted ? shadow : silhouette));
+    }
+}
+
+// A motion blur spreads a line across its length along its angle only: the
+// profile is symmetric about the line, keeps the line's coverage (the
+// samples are averaged) and reaches no farther than half the length (and
+// the filter's pixel) on each side.
+TEST_F(OrvoBlurTest, MotionBlurSpreadsAlongItsAngle)
+{
+    const OrvoIntegralRect whole = OrvoIntegralRectMake(0, 0, 64, 64);
+    for (const bool vertical : {false, true}) {
+        SCOPED_TRACE(vertical ? "along y" : "along x");
+        // A line across the blur's direction, through pixel 32.
+        const QRect line = vertical ? QRect(8, 32, 48, 1) : QRect(32, 8, 1, 48);
+        const OrvoBuffer_ColorPtr source = colorBufferHolding(picture({{line, qRgba(255, 255, 255, 255)}}));
+        source->setUsedRect(OrvoIntegralRectMake(line.left(), line.top(), line.right() + 1, line.bottom() + 1));
+        const OrvoBuffer_ColorPtr target = colorBufferHolding(picture({}));
+        target->setUsedRect(OrvoIntegralRectNull());
+        pass([&](OrvoContext &context) { RENDER_MOTION_BLUR(target, source, 8, vertical ? float(M_PI / 2) : 0, whole, context); });
+        const QImage blurred = kesReadTexture(target->texture());
+        const auto alphaAt = [&](int along, int across) { return qAlpha(vertical ? blurred.pixel(across, along) : blurred.pixel(along, across)); };
+        for (int across = 0; across < 64; ++across) {
+            int total = 0;
+            for (int along = 0; along < 64; ++along) {
+                const int alpha = alphaAt(along, across);
+                total += alpha;
+                if (std::abs(along - 32) > 5) {
+                    EXPECT_EQ(alpha, 0) << along << ", " << across;
+                } else {
+                    EXPECT_NEAR(alpha, alphaAt(64 - along, across), 1) << along << ", " << across;
+                }
+            }
+            const int expected = across >= 8 && across < 56 ? 255 : 0;
+            EXPECT_NEAR(total, expected, 4) << across;
+        }
+        EXPECT_TRUE(OrvoIntegralRectEqual(target->usedRect(), OrvoIntegralRectExpand(OrvoIntegralRectMake(line.left(), line.top(), line.right() + 1,
+                                                                                                           line.bottom() + 1), 8)));
     }
 }
