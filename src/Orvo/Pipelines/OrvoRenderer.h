@@ -79,7 +79,8 @@ public:
     // Drops the image textures of other keys and the frame textures nobody holds.
     void keepOnlyImageTexturesForKeys(const std::vector<OrvoImageKeyPtr> &keys);
     void stopAllVideos();
-    // Rect copies between colour buffers go through the copy kernel.
+    // Rect copies between colour buffers do the copy kernel's work (by a
+    // transfer copy wherever one gives the kernel's pixels), not the blit path.
     bool shouldCopyWithComputeShadersInsteadOfBlitting() const { return true; }
 
     // Resource upload (OrvoRenderer+Resources.cpp): what a paint draw needs
