@@ -1,7 +1,7 @@
 // The renderer's per-frame costs on the machine's device (lavapipe without a
 // GPU): COPY_RECT of a 1920 × 1080 region in a pass that waits, read back,
-// against a memcpy of the same bytes in the same process; and an empty pass
-// waited for, the floor of every frame.
+// against a memcpy of the same bytes in the same process, and the copy's pass
+// alone; and an empty pass waited for, the floor of every frame.
 
 #include "Orvo/Device/OrvoContext.h"
 #include "Orvo/Device/OrvoDevice.h"
@@ -57,6 +57,20 @@ void BM_OrvoCopyRectReadBack(benchmark::State &state)
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(back.size()));
 }
 BENCHMARK(BM_OrvoCopyRectReadBack)->Unit(benchmark::kMillisecond);
+
+// The copy's pass alone, waited for: the readback's share is the difference.
+void BM_OrvoCopyRectWaited(benchmark::State &state)
+{
+    OrvoCopyBench &bench = orvoCopyBench();
+    if (!bench.renderer) return state.SkipWithError("no GPU device");
+    const OrvoIntegralRect whole = bench.target->totalRect();
+    for (auto _ : state) {
+        OrvoContext::useWithRenderer(bench.renderer, OrvoMatrixIdentity(), OrvoAntialiasingJitter, 1, 0, true,
+                                     [&](OrvoContext &context) { COPY_RECT(bench.target, whole, bench.source, whole, context); });
+    }
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(kOrvoBenchBytes));
+}
+BENCHMARK(BM_OrvoCopyRectWaited)->Unit(benchmark::kMillisecond);
 
 void BM_OrvoMemcpySameBytes(benchmark::State &state)
 {

@@ -4,6 +4,27 @@
 
 #include <cmath>
 
+namespace {
+
+// The copy kernel's work done by a transfer copy where one can take it: two
+// textures of one format with both rects inside them. A transfer moves the
+// stored bits, so the pixels are the kernel's to the bit, at a fraction of
+// its cost where the device runs kernels on the CPU. The caller grows the
+// target's used rect as the kernel's dispatch would.
+bool orvoCopyByTransfer(const mtl::TexturePtr &targetTexture, OrvoIntegralRect t, const mtl::TexturePtr &sourceTexture, OrvoIntegralRect s,
+                        OrvoContext &context)
+{
+    if (t.minX < 0 || t.minY < 0 || s.minX < 0 || s.minY < 0) return false;
+    const mtl::Origin targetOrigin{std::uint32_t(t.minX), std::uint32_t(t.minY), 0};
+    const mtl::Origin sourceOrigin{std::uint32_t(s.minX), std::uint32_t(s.minY), 0};
+    const mtl::Size size{std::uint32_t(OrvoIntegralRectWidth(t)), std::uint32_t(OrvoIntegralRectHeight(t)), 1};
+    if (!mtl::BlitCommandEncoder::canCopyFromTexture(sourceTexture, sourceOrigin, size, targetTexture, targetOrigin)) return false;
+    context.blitCommandEncoder()->copyFromTexture(sourceTexture, 0, 0, sourceOrigin, size, targetTexture, 0, 0, targetOrigin);
+    return true;
+}
+
+} // namespace
+
 OrvoKernelBytes &OrvoKernelBytes::append(const void *bytes, std::size_t length)
 {
     KES_ASSERT(m_length + length <= sizeof m_bytes, "Kernel bytes past %ld", long(sizeof m_bytes));
@@ -21,6 +42,10 @@ void COPY_RECT(const OrvoBuffer_ColorPtr &target, OrvoIntegralRect targetRect, c
     OrvoIntegralRectTargetSourceClip(targetRect, sourceRect, target->totalRect(), &t, &s);
     if (OrvoIntegralRectIsEmpty(t)) return;
     if (context.renderer()->shouldCopyWithComputeShadersInsteadOfBlitting()) {
+        if (orvoCopyByTransfer(target->texture(), t, source->texture(), s, context)) {
+            target->setUsedRect(OrvoIntegralRectUnion(target->usedRect(), t));
+            return;
+        }
         context.compute(QStringLiteral("operationCopyRect"), target, t, [&](mtl::ComputeCommandEncoder &encoder) {
             encoder.setTexture(target->texture(), 0);
             encoder.setTexture(source->texture(), 1);
@@ -51,6 +76,12 @@ void COPY_DEPTH_RECT(const OrvoBuffer_DepthPtr &target, const OrvoBuffer_DepthPt
     const OrvoIntegralRect r = OrvoIntegralRectIntersection(rect, target->totalRect());
     if (OrvoIntegralRectIsEmpty(r)) return;
     if (context.renderer()->shouldCopyWithComputeShadersInsteadOfBlitting()) {
+        // Inside the source's used rect the kernel copies what is stored;
+        // only a rect reaching past it needs the kernel's empty depths.
+        if (OrvoIntegralRectContains(source->usedRect(), r) && orvoCopyByTransfer(target->texture(), r, source->texture(), r, context)) {
+            target->setUsedRect(OrvoIntegralRectUnion(target->usedRect(), r));
+            return;
+        }
         context.compute(QStringLiteral("operationCopyDepthRect"), target, r, [&](mtl::ComputeCommandEncoder &encoder) {
             encoder.setTexture(target->texture(), 0);
             encoder.setTexture(source->texture(), 1);

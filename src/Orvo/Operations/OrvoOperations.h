@@ -20,6 +20,7 @@ public:
     OrvoKernelBytes &color(OrvoColor color) { return append(&color, sizeof color); }
     OrvoKernelBytes &matrix(const OrvoMatrix &matrix) { return append(&matrix, sizeof matrix); }
     OrvoKernelBytes &scalar(float value) { return append(&value, sizeof value); }
+    OrvoKernelBytes &integer(std::int32_t value) { return append(&value, sizeof value); }
     OrvoKernelBytes &flag(bool value)
     {
         const std::uint8_t byte = value ? 1 : 0;

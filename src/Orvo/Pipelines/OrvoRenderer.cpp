@@ -47,6 +47,8 @@ const QStringList &OrvoRenderer::computeKernelNames()
         QStringLiteral("operationMaskBlend"),          QStringLiteral("operationBlendContent"),
         QStringLiteral("operationBlendContentWithMask"), QStringLiteral("operationResolveMultisample"),
         QStringLiteral("operationMotionBlur"),
+        // The Gaussian blur's two directions.
+        QStringLiteral("operationGaussianBlurHorizontal"), QStringLiteral("operationGaussianBlurVertical"),
     };
     return names;
 }
@@ -83,6 +85,7 @@ void OrvoRenderer::initWithDevice(mtl::DevicePtr device, OrvoSize size)
     m_atlas = OrvoAtlas::atlasWithRenderer(self, 10);
     m_cache = OrvoCache::cacheWithRenderer(self, 5);
     setSize(size);
+    m_textureLoader = std::make_shared<mtk::TextureLoader>(m_device);
 
     const mtl::LibraryPtr library = m_device->newLibrary(OrvoShaderLibrary());
     for (const QString &name : computeKernelNames()) {

@@ -9,17 +9,36 @@
 #include "Orvo/Buffers/OrvoAtlas.h"
 #include "Orvo/Buffers/OrvoCache.h"
 #include "Orvo/Device/OrvoResourceContext.h"
+#include "Orvo/Device/OrvoTriangles.h"
+#include "Orvo/Surfaces/OrvoSurface.h"
 #include "platform/gpu/CVMetalTextureCache.h"
+#include "platform/gpu/MTKTextureLoader.h"
 #include "platform/gpu/MTLDevice.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
+
+class OrvoContext;
 
 class OrvoRenderer final : public OrvoAtlasOwner, public std::enable_shared_from_this<OrvoRenderer> {
 public:
     // The kernels and the render pipelines, in the order they are made.
     static const QStringList &computeKernelNames();
     static const QStringList &renderPipelineNames();
+
+    // Depth order of 3D siblings (OrvoRenderer+DepthOrder.cpp). Adds the
+    // votes of A's corners against B's plane, along rays parallel to z: one
+    // for more where B's plane lies more than 0.1 farther along z than the
+    // corner, one for less where it lies more than 0.1 nearer; corners
+    // whose ray runs parallel to the plane (or that are not finite) abstain.
+    static void compareRectangle(OrvoBounds a, const OrvoMatrix &transformA, OrvoBounds b, const OrvoMatrix &transformB,
+                                 std::int64_t *votesForLess, std::int64_t *votesForMore);
+    // The siblings in drawing order, back (smaller z in the parent's space)
+    // to front, where the votes between two of them all point one way; in
+    // their given order otherwise. Depth testing is needed when one of them
+    // leaves the plane of its own transform at more than one depth.
+    static OrvoSurfaceArray depthOrderedSurfaces(const OrvoSurfaceArray &surfaces, const OrvoMatrix &transformToSurfaceFromSubsurfaces,
+                                                 bool *needsDepthTesting);
 
     static std::shared_ptr<OrvoRenderer> rendererWithDevice(mtl::DevicePtr device, OrvoSize size);
     OrvoRenderer(const OrvoRenderer &) = delete;
@@ -37,6 +56,8 @@ public:
     const OrvoResourceContextPtr &resourceContext() const { return m_resourceContext; }
     const OrvoAtlasPtr &atlas() const { return m_atlas; }
     const std::shared_ptr<OrvoCache> &cache() const { return m_cache; }
+    // Loads the gradient strips and image textures.
+    const mtk::TextureLoaderPtr &textureLoader() const { return m_textureLoader; }
 
     mtl::ComputePipelineStatePtr computePipelineStateForOperation(const QString &name) const { return m_computePipelineStates.value(name); }
     mtl::RenderPipelineStatePtr renderPipelineStateForOperation(const QString &name) const { return m_renderPipelineStates.value(name); }
@@ -58,8 +79,42 @@ public:
     // Drops the image textures of other keys and the frame textures nobody holds.
     void keepOnlyImageTexturesForKeys(const std::vector<OrvoImageKeyPtr> &keys);
     void stopAllVideos();
-    // Rect copies between colour buffers go through the copy kernel.
+    // Rect copies between colour buffers do the copy kernel's work (by a
+    // transfer copy wherever one gives the kernel's pixels), not the blit path.
     bool shouldCopyWithComputeShadersInsteadOfBlitting() const { return true; }
+
+    // Resource upload (OrvoRenderer+Resources.cpp): what a paint draw needs
+    // on the GPU, made on the first draw that needs it and kept in the
+    // resource context under its key, and the paint's fragment settings.
+    //
+    // The triangles of the path at the flattening scale of the transform
+    // (surface to model) and camera (view from model), or nullptr.
+    OrvoTrianglesPtr trianglesForPath(const OrvoPathPtr &path, const OrvoMatrix &transformToModelFromSurface, const OrvoMatrix &camera);
+    // Flattens, triangulates and stores them when missing; the camera is the
+    // context's. The vertices always go to a device buffer.
+    void addTrianglesIfMissingForPath(const OrvoPathPtr &path, const OrvoMatrix &transformToModelFromSurface, OrvoContext &context);
+    mtl::TexturePtr gradientTextureForGradient(const KesGradientPtr &gradient);
+    // The gradient drawn into a 444 × 16 strip, first stop at the left edge,
+    // last at the right, nothing beyond them.
+    void addGradientTextureIfMissingForGradient(const KesGradientPtr &gradient, OrvoContext &context);
+    mtl::TexturePtr imageTextureForImageData(const QByteArray &data);
+    // Decodes the bytes into a mipmapped texture when missing. Null bytes
+    // log "[Vulkan] Image fill data is nil.", bytes that do not load log
+    // "[Vulkan] Unsupported image fill data (error %@)"; neither stores
+    // anything, so the next pass tries again.
+    void addImageTextureIfMissingForImageData(const QByteArray &data, OrvoContext *context);
+    KesVideoPlayerPtr videoPlayerForVideoPaint(const OrvoPaint_VideoPtr &paint);
+    // Finds the paint's player, or takes one of the same movie no other
+    // paint of the pass uses (preferring one that last showed a frame within
+    // 1/30 s of the paint's time), or makes one; marks it used in the pass.
+    void addVideoPlayerIfMissingForVideoPaint(const OrvoPaint_VideoPtr &paint, OrvoContext *context);
+    // The frame to draw now, or nullptr.
+    mtl::TexturePtr videoTextureForVideoPaint(const OrvoPaint_VideoPtr &paint, OrvoContext &context);
+    // Binds the paint's fragment bytes, texture and sampler at index 0;
+    // false (binding nothing) for a video paint without a frame, which then
+    // draws nothing.
+    bool encodeFragmentSettingsForPaint(const OrvoPaintPtr &paint, const OrvoMatrix &viewModelMatrix, OrvoBounds surfaceBounds,
+                                        mtl::RenderCommandEncoder &encoder, OrvoContext &context);
 
     mtl::SamplerStatePtr newSamplerState(mtl::SamplerAddressMode addressMode, mtl::SamplerMinMagFilter magFilter) const;
     mtl::ComputePipelineStatePtr newComputePipelineState(const QString &label, const QString &function, const mtl::Library &library) const;
@@ -82,6 +137,7 @@ private:
     OrvoResourceContextPtr m_resourceContext;
     OrvoAtlasPtr m_atlas;
     std::shared_ptr<OrvoCache> m_cache;
+    mtk::TextureLoaderPtr m_textureLoader;
     QHash<QString, mtl::ComputePipelineStatePtr> m_computePipelineStates;
     QHash<QString, mtl::RenderPipelineStatePtr> m_renderPipelineStates;
     mtl::SamplerStatePtr m_samplerStateForMotionBlur;

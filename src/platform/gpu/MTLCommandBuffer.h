@@ -83,6 +83,12 @@ public:
     ~BlitCommandEncoder() override;
     void copyFromTexture(const TexturePtr &source, std::uint32_t sourceSlice, std::uint32_t sourceLevel, Origin sourceOrigin, Size sourceSize,
                          const TexturePtr &destination, std::uint32_t destinationSlice, std::uint32_t destinationLevel, Origin destinationOrigin);
+    // Whether copyFromTexture takes these level-0 regions: textures of one
+    // pixel format and sample count, the region inside both. The copy moves
+    // the stored bits, so it gives exactly what a kernel that loads and stores
+    // each pixel of the same format gives.
+    static bool canCopyFromTexture(const TexturePtr &source, Origin sourceOrigin, Size sourceSize, const TexturePtr &destination,
+                                   Origin destinationOrigin);
     void copyFromBuffer(const BufferPtr &source, std::size_t sourceOffset, const BufferPtr &destination, std::size_t destinationOffset,
                         std::size_t size);
     // Fills levels 1… of the texture from level 0, each from the one above.

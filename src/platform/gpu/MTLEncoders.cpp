@@ -156,8 +156,29 @@ void ComputeCommandEncoder::endEncoding()
 
 // MARK: - Blit
 
+namespace {
+
+// Whether a region lies inside one level of the texture (sums in 64 bits, so
+// that an origin near the top of the range does not wrap).
+bool blitRegionInside(const TexturePtr &texture, std::uint32_t level, Origin origin, Size size)
+{
+    if (level >= texture->mipmapLevelCount()) return false;
+    const std::uint64_t width = std::max<std::uint32_t>(1, texture->width() >> level);
+    const std::uint64_t height = std::max<std::uint32_t>(1, texture->height() >> level);
+    return std::uint64_t(origin.x) + size.width <= width && std::uint64_t(origin.y) + size.height <= height;
+}
+
+} // namespace
+
 BlitCommandEncoder::BlitCommandEncoder(std::unique_ptr<Private> p) : d(std::move(p)) {}
 BlitCommandEncoder::~BlitCommandEncoder() = default;
+
+bool BlitCommandEncoder::canCopyFromTexture(const TexturePtr &source, Origin sourceOrigin, Size sourceSize, const TexturePtr &destination,
+                                            Origin destinationOrigin)
+{
+    return source && destination && source->pixelFormat() == destination->pixelFormat() && source->sampleCount() == destination->sampleCount()
+        && blitRegionInside(source, 0, sourceOrigin, sourceSize) && blitRegionInside(destination, 0, destinationOrigin, sourceSize);
+}
 
 void BlitCommandEncoder::copyFromTexture(const TexturePtr &source, std::uint32_t sourceSlice, std::uint32_t sourceLevel, Origin sourceOrigin,
                                          Size sourceSize, const TexturePtr &destination, std::uint32_t destinationSlice,
@@ -168,12 +189,8 @@ void BlitCommandEncoder::copyFromTexture(const TexturePtr &source, std::uint32_t
     KES_ASSERT(sourceSlice == 0 && destinationSlice == 0, "Textures here have one slice");
     KES_ASSERT(source->pixelFormat() == destination->pixelFormat() && source->sampleCount() == destination->sampleCount(),
                "A texture copy needs textures of one format and sample count");
-    const auto inside = [](const TexturePtr &texture, std::uint32_t level, Origin origin, Size size) {
-        const std::uint32_t width = std::max<std::uint32_t>(1, texture->width() >> level);
-        const std::uint32_t height = std::max<std::uint32_t>(1, texture->height() >> level);
-        return level < texture->mipmapLevelCount() && origin.x + size.width <= width && origin.y + size.height <= height;
-    };
-    KES_ASSERT(inside(source, sourceLevel, sourceOrigin, sourceSize) && inside(destination, destinationLevel, destinationOrigin, sourceSize),
+    KES_ASSERT(blitRegionInside(source, sourceLevel, sourceOrigin, sourceSize)
+                   && blitRegionInside(destination, destinationLevel, destinationOrigin, sourceSize),
                "A texture copy of %d × %d pixels reaches outside a texture", int(sourceSize.width), int(sourceSize.height));
     if (sourceSize.width == 0 || sourceSize.height == 0) return;
     CommandBuffer::Private *commandBuffer = d->commandBuffer.get();

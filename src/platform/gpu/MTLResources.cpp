@@ -6,6 +6,10 @@
 #include <algorithm>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 namespace mtl {
 
 namespace {
@@ -15,9 +19,34 @@ bool gpuFail(KesError *error, long code, const QString &message) { return KesSet
 std::uint32_t gpuLevelExtent(std::uint32_t extent, std::uint32_t level) { return std::max<std::uint32_t>(1, extent >> level); }
 
 // Bytes at the boundary are blue, green, red, alpha; inside, red first.
-void gpuSwapRedAndBlue(std::uint8_t *row, std::size_t pixels)
+// One row between the CPU's blue, green, red, alpha and the texture's red,
+// green, blue, alpha (the same swap both ways) in one pass, four pixels at a
+// time where SSE2 is there (a byte-wise swap costs several times a copy of
+// the row); rows of other formats are copied.
+void gpuCopyRow(std::uint8_t *to, const std::uint8_t *from, std::size_t pixels, std::size_t rowBytes, bool swapRedAndBlue)
 {
-    for (std::size_t i = 0; i < pixels; ++i) std::swap(row[4 * i], row[4 * i + 2]);
+    if (!swapRedAndBlue) {
+        std::memcpy(to, from, rowBytes);
+        return;
+    }
+    std::size_t i = 0;
+#ifdef __SSE2__
+    const __m128i greenAndAlpha = _mm_set1_epi32(int(0xFF00FF00u));
+    const __m128i lowByte = _mm_set1_epi32(0xFF);
+    for (; i + 4 <= pixels; i += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i *>(from + 4 * i));
+        const __m128i blueOrRed = _mm_and_si128(_mm_srli_epi32(four, 16), lowByte);
+        const __m128i redOrBlue = _mm_slli_epi32(_mm_and_si128(four, lowByte), 16);
+        const __m128i swapped = _mm_or_si128(_mm_and_si128(four, greenAndAlpha), _mm_or_si128(blueOrRed, redOrBlue));
+        _mm_storeu_si128(reinterpret_cast<__m128i *>(to + 4 * i), swapped);
+    }
+#endif
+    for (; i < pixels; ++i) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, from + 4 * i, 4);
+        pixel = (pixel & 0xFF00FF00u) | ((pixel >> 16) & 0xFFu) | ((pixel & 0xFFu) << 16);
+        std::memcpy(to + 4 * i, &pixel, 4);
+    }
 }
 
 VkSamplerAddressMode gpuAddressMode(SamplerAddressMode mode)
@@ -293,9 +322,8 @@ void Texture::replaceRegion(const Region &region, std::uint32_t level, const voi
     Device::Private *device = d->owner->handle();
     GPUStaging staging(device, rowBytes * region.size.height);
     for (std::uint32_t y = 0; y < region.size.height; ++y) {
-        auto *row = static_cast<std::uint8_t *>(staging.mapped) + y * rowBytes;
-        std::memcpy(row, static_cast<const std::uint8_t *>(bytes) + y * bytesPerRow, rowBytes);
-        if (pixelFormat() == PixelFormat::BGRA8Unorm) gpuSwapRedAndBlue(row, region.size.width);
+        gpuCopyRow(static_cast<std::uint8_t *>(staging.mapped) + y * rowBytes, static_cast<const std::uint8_t *>(bytes) + y * bytesPerRow,
+                   region.size.width, rowBytes, pixelFormat() == PixelFormat::BGRA8Unorm);
     }
     const VkImage image = d->image;
     device->immediate([&](VkCommandBuffer commandBuffer) {
@@ -317,9 +345,8 @@ void Texture::getBytes(void *bytes, std::size_t bytesPerRow, const Region &regio
         vkCmdCopyImageToBuffer(commandBuffer, image, VK_IMAGE_LAYOUT_GENERAL, staging.buffer, 1, &copy);
     });
     for (std::uint32_t y = 0; y < region.size.height; ++y) {
-        auto *row = static_cast<std::uint8_t *>(bytes) + y * bytesPerRow;
-        std::memcpy(row, static_cast<const std::uint8_t *>(staging.mapped) + y * rowBytes, rowBytes);
-        if (pixelFormat() == PixelFormat::BGRA8Unorm) gpuSwapRedAndBlue(row, region.size.width);
+        gpuCopyRow(static_cast<std::uint8_t *>(bytes) + y * bytesPerRow, static_cast<const std::uint8_t *>(staging.mapped) + y * rowBytes,
+                   region.size.width, rowBytes, pixelFormat() == PixelFormat::BGRA8Unorm);
     }
 }
 

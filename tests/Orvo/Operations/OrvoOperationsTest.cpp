@@ -55,6 +55,28 @@ TEST_F(OrvoOperationsTest, CopyRectClipsBothRectsAlike)
     });
 }
 
+// Copies from a texture of another size (the atlas's and the cache's): a
+// region inside both moves exactly; a source rect reaching past the smaller
+// texture still copies what lies inside it.
+TEST_F(OrvoOperationsTest, CopyRectFromATextureOfAnotherSize)
+{
+    const OrvoBuffer_ColorPtr small = renderer->bufferLender()->borrowColorBufferWithSize(OrvoSizeMake(32, 32), 1, true, false, renderer);
+    held.push_back(small);
+    kesWriteTexture(small->texture(), gradientPicture().copy(0, 0, 32, 32));
+    for (const bool reachingPast : {false, true}) {
+        SCOPED_TRACE(reachingPast ? "reaching past the source" : "inside both");
+        const OrvoBuffer_ColorPtr target = colorBufferHolding(picture({}));
+        target->setUsedRect(OrvoIntegralRectNull());
+        const OrvoIntegralRect targetRect = reachingPast ? OrvoIntegralRectMake(16, 16, 64, 64) : OrvoIntegralRectMake(40, 36, 64, 60);
+        const OrvoIntegralRect sourceRect = reachingPast ? OrvoIntegralRectMake(0, 0, 48, 48) : OrvoIntegralRectMake(8, 4, 32, 28);
+        pass([&](OrvoContext &context) { COPY_RECT(target, targetRect, small, sourceRect, context); });
+        EXPECT_TRUE(OrvoIntegralRectEqual(target->usedRect(), targetRect));
+        const QImage expected = reachingPast ? shifted(QRect(16, 16, 32, 32), -16, -16) : shifted(QRect(40, 36, 24, 24), -32, -32);
+        const QRect inside = reachingPast ? QRect(0, 0, 48, 48) : QRect(0, 0, 64, 64);
+        EXPECT_TRUE(kesImagesMatch(kesReadTexture(target->texture()).copy(inside), expected.copy(inside)));
+    }
+}
+
 // Each rect of a stretching copy is clipped on its own: a target rect cut
 // at the edge still receives the whole source rect, squeezed.
 TEST_F(OrvoOperationsTest, CopyStretchRectClipsItsRectsIndependently)
@@ -115,11 +137,14 @@ TEST_F(OrvoOperationsTest, CopyDepthRectIsEmptyOutsideTheSourcesUsedRect)
         source->setUsedRect(OrvoIntegralRectMake(0, 0, 32, 64));
         FILL_DEPTH_RECT(target, OrvoIntegralRectMake(0, 0, 64, 64), 1.0f, context);
         COPY_DEPTH_RECT(target, source, OrvoIntegralRectMake(16, 0, 48, 1), context);
+        // Wholly inside the used rect: the stored depths.
+        COPY_DEPTH_RECT(target, source, OrvoIntegralRectMake(4, 2, 32, 3), context);
     });
     const std::vector<float> depths = readDepths(target);
     for (int x = 0; x < 64; ++x) {
         const float expected = x < 16 || x >= 48 ? 1.0f : x < 32 ? 3.0f : -std::numeric_limits<float>::infinity();
         EXPECT_EQ(depths[std::size_t(x)], expected) << x;
+        EXPECT_EQ(depths[std::size_t(2 * 64 + x)], x >= 4 && x < 32 ? 3.0f : 1.0f) << x;
     }
     EXPECT_EQ(depths[64 + 20], 1.0f);
 }

@@ -1,0 +1,217 @@
+#include "Orvo/Operations/OrvoCompositing.h"
+
+#include "Orvo/Pipelines/OrvoRenderer+Resources.h"
+#include "platform/core/KesAssert.h"
+
+namespace {
+
+// The target's old pixels over the rect, in the pass's colour scratch buffer
+// (its used rect reset first, so it covers exactly what was copied).
+const OrvoBuffer_ColorPtr &orvoCompositingScratchCopy(const OrvoBuffer_ColorPtr &target, OrvoIntegralRect rect, OrvoContext &context)
+{
+    const OrvoBuffer_ColorPtr &scratch = context.colorScratchBuffer();
+    scratch->setUsedRect(OrvoIntegralRectNull());
+    COPY_RECT(scratch, rect, target, rect, context);
+    return scratch;
+}
+
+// Both scratch copies of a depth-tested target over the rect.
+const OrvoBuffer_ColorPtr &orvoCompositingDepthScratchCopies(const OrvoBuffer_ColorPtr &targetColor, const OrvoBuffer_DepthPtr &targetDepth,
+                                                             OrvoIntegralRect rect, OrvoContext &context)
+{
+    const OrvoBuffer_ColorPtr &scratch = orvoCompositingScratchCopy(targetColor, rect, context);
+    const OrvoBuffer_DepthPtr &depthScratch = context.depthScratchBuffer();
+    depthScratch->setUsedRect(OrvoIntegralRectNull());
+    COPY_DEPTH_RECT(depthScratch, targetDepth, rect, context);
+    return scratch;
+}
+
+} // namespace
+
+void BLEND(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr &source, OrvoIntegralRect rect, OrvoContext &context)
+{
+    const OrvoIntegralRect r = OrvoIntegralRectIntersection(rect, target->totalRect());
+    if (OrvoIntegralRectIsEmpty(source->usedRect())) return;
+    if (OrvoIntegralRectIsEmpty(target->usedRect())) {
+        COPY_RECT(target, r, source, r, context);
+        return;
+    }
+    const OrvoBuffer_ColorPtr &scratch = orvoCompositingScratchCopy(target, r, context);
+    context.compute(QStringLiteral("operationBlend"), target, r, [&](mtl::ComputeCommandEncoder &encoder) {
+        encoder.setTexture(scratch->texture(), 0);
+        encoder.setTexture(source->texture(), 1);
+        encoder.setTexture(target->texture(), 2);
+        OrvoKernelBytes().rect(scratch->usedRect()).rect(source->usedRect()).rect(r).setOn(encoder);
+    });
+}
+
+void BLEND_WITH_OPACITY(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr &source, float opacity, OrvoIntegralRect rect,
+                        OrvoContext &context)
+{
+    if (OrvoIntegralRectIsEmpty(source->usedRect()) || OrvoFloatEqual(opacity, 0)) return;
+    const OrvoIntegralRect r = OrvoIntegralRectIntersection(rect, target->totalRect());
+    if (OrvoFloatEqual(opacity, 1)) {
+        if (OrvoIntegralRectIsEmpty(target->usedRect()))
+            COPY_RECT(target, r, source, r, context);
+        else
+            BLEND(target, source, r, context);
+        return;
+    }
+    const OrvoBuffer_ColorPtr &scratch = orvoCompositingScratchCopy(target, r, context);
+    context.compute(QStringLiteral("operationBlendWithOpacity"), target, r, [&](mtl::ComputeCommandEncoder &encoder) {
+        encoder.setTexture(scratch->texture(), 0);
+        encoder.setTexture(source->texture(), 1);
+        encoder.setTexture(target->texture(), 2);
+        OrvoKernelBytes().rect(scratch->usedRect()).rect(source->usedRect()).rect(r).scalar(opacity).setOn(encoder);
+    });
+}
+
+void BLEND_CONTENT(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr &source, bool maskByTarget, OrvoContext &context)
+{
+    const OrvoIntegralRect used = source->usedRect();
+    const OrvoBuffer_ColorPtr &scratch = orvoCompositingScratchCopy(target, used, context);
+    context.compute(QStringLiteral("operationBlendContent"), target, used, [&](mtl::ComputeCommandEncoder &encoder) {
+        encoder.setTexture(scratch->texture(), 0);
+        encoder.setTexture(source->texture(), 1);
+        encoder.setTexture(target->texture(), 2);
+        OrvoKernelBytes().rect(scratch->usedRect()).rect(used).flag(maskByTarget).setOn(encoder);
+    });
+}
+
+void BLEND_CONTENT_WITH_MASK(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr &source, const OrvoBuffer_ColorPtr &mask,
+                             bool maskByTarget, OrvoContext &context)
+{
+    const OrvoIntegralRect used = source->usedRect();
+    const OrvoBuffer_ColorPtr &scratch = orvoCompositingScratchCopy(target, used, context);
+    context.compute(QStringLiteral("operationBlendContentWithMask"), target, used, [&](mtl::ComputeCommandEncoder &encoder) {
+        encoder.setTexture(scratch->texture(), 0);
+        encoder.setTexture(source->texture(), 1);
+        encoder.setTexture(mask->texture(), 2);
+        encoder.setTexture(target->texture(), 3);
+        OrvoKernelBytes().rect(target->usedRect()).rect(used).rect(mask->usedRect()).flag(maskByTarget).setOn(encoder);
+    });
+}
+
+void BLEND_MASK_WITH_COLOR(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr &mask, OrvoColor color, OrvoContext &context)
+{
+    const OrvoColor premultiplied = OrvoColorPremultiplied(color);
+    const OrvoIntegralRect used = mask->usedRect();
+    const OrvoBuffer_ColorPtr &scratch = orvoCompositingScratchCopy(target, used, context);
+    context.compute(QStringLiteral("operationBlendMaskWithColor"), target, used, [&](mtl::ComputeCommandEncoder &encoder) {
+        encoder.setTexture(scratch->texture(), 0);
+        encoder.setTexture(mask->texture(), 1);
+        encoder.setTexture(target->texture(), 2);
+        OrvoKernelBytes().rect(scratch->usedRect()).rect(used).color(premultiplied).setOn(encoder);
+    });
+}
+
+void MASK_BLEND(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr &source, const OrvoBuffer_ColorPtr &mask,
+                const OrvoSurfacePtr &surface, OrvoContext &context)
+{
+    if (OrvoIntegralRectIsEmpty(OrvoIntegralRectIntersection(source->usedRect(), mask->usedRect()))) return;
+    const OrvoIntegralRect used = source->usedRect();
+    const OrvoBuffer_ColorPtr &scratch = orvoCompositingScratchCopy(target, used, context);
+    context.compute(QStringLiteral("operationMaskBlend"), target, used, [&](mtl::ComputeCommandEncoder &encoder) {
+        encoder.setTexture(scratch->texture(), 0);
+        encoder.setTexture(source->texture(), 1);
+        encoder.setTexture(mask->texture(), 2);
+        encoder.setTexture(target->texture(), 3);
+        OrvoKernelBytes().rect(scratch->usedRect()).rect(used).rect(mask->usedRect()).scalar(surface->opacity()).setOn(encoder);
+    });
+}
+
+void COPY_AND_MASK(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr &mask, const OrvoBuffer_ColorPtr &source, OrvoContext &context)
+{
+    const OrvoIntegralRect used = source->usedRect();
+    context.compute(QStringLiteral("operationCopyAndMask"), target, used, [&](mtl::ComputeCommandEncoder &encoder) {
+        encoder.setTexture(mask->texture(), 0);
+        encoder.setTexture(source->texture(), 1);
+        encoder.setTexture(target->texture(), 2);
+        OrvoKernelBytes().rect(mask->usedRect()).rect(used).setOn(encoder);
+    });
+}
+
+void MASK_OPERATION(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr &mask, const OrvoBuffer_ColorPtr &source, const QString &kernel,
+                    OrvoContext &context)
+{
+    const OrvoIntegralRect used = source->usedRect();
+    const OrvoBuffer_ColorPtr &scratch = orvoCompositingScratchCopy(target, used, context);
+    // The kernel writes the target, so a target that is its own mask is
+    // read from the copy of its old pixels.
+    const OrvoBuffer_ColorPtr &maskRead = mask == target ? scratch : mask;
+    context.compute(kernel, target, used, [&](mtl::ComputeCommandEncoder &encoder) {
+        encoder.setTexture(scratch->texture(), 0);
+        encoder.setTexture(maskRead->texture(), 1);
+        encoder.setTexture(source->texture(), 2);
+        encoder.setTexture(target->texture(), 3);
+        OrvoKernelBytes().rect(target->usedRect()).rect(maskRead->usedRect()).rect(used).setOn(encoder);
+    });
+}
+
+void BLEND_AND_MASK(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr &mask, const OrvoBuffer_ColorPtr &source, OrvoContext &context)
+{
+    if (OrvoIntegralRectIsEmpty(target->usedRect())) {
+        COPY_AND_MASK(target, mask, source, context);
+        return;
+    }
+    MASK_OPERATION(target, mask, source, QStringLiteral("operationBlendAndMask"), context);
+}
+
+void BLEND_AND_UNMASK(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr &mask, const OrvoBuffer_ColorPtr &source,
+                      OrvoContext &context)
+{
+    MASK_OPERATION(target, mask, source, QStringLiteral("operationBlendAndUnmask"), context);
+}
+
+OrvoMatrix OrvoSurfacePlacementMatrix(const OrvoSurfacePtr &surface, const OrvoMatrix &transformToModelFromSurface, const OrvoContext &context)
+{
+    const OrvoMatrix viewFromSurface = OrvoMatrixMultiply(context.transformToViewFromModel(), transformToModelFromSurface);
+    return OrvoMatrixMultiply(surface->transformToParentSurfaceFromSurface(),
+                              OrvoMatrixMultiply(OrvoMatrixFlatten(), OrvoMatrixPlaneMapping(viewFromSurface)));
+}
+
+void SURFACE_BLEND(const OrvoBuffer_ColorPtr &targetColor, const OrvoBuffer_DepthPtr &targetDepth, const OrvoBuffer_ColorPtr &source,
+                   const OrvoSurfacePtr &surface, const OrvoMatrix &transformToModelFromSurface, OrvoContext &context)
+{
+    const OrvoIntegralRect used = source->usedRect();
+    if (OrvoIntegralRectIsEmpty(used)) return;
+    KES_ASSERT_TEXT(OrvoIntegralRectEqual(targetColor->totalRect(), targetDepth->totalRect()),
+                    "OrvoIntegralRectEqual(targetColor.totalRect, targetDepth.totalRect)");
+    const OrvoBuffer_ColorPtr &scratch = orvoCompositingDepthScratchCopies(targetColor, targetDepth, used, context);
+    const OrvoBuffer_DepthPtr &depthScratch = context.depthScratchBuffer();
+    const OrvoMatrix placement = OrvoSurfacePlacementMatrix(surface, transformToModelFromSurface, context);
+    context.compute(QStringLiteral("operationSurfaceBlend"), targetColor, used, [&](mtl::ComputeCommandEncoder &encoder) {
+        encoder.setTexture(scratch->texture(), 0);
+        encoder.setTexture(depthScratch->texture(), 1);
+        encoder.setTexture(source->texture(), 2);
+        encoder.setTexture(targetColor->texture(), 3);
+        encoder.setTexture(targetDepth->texture(), 4);
+        OrvoKernelBytes().rect(scratch->usedRect()).rect(used).matrix(placement).scalar(surface->opacity()).setOn(encoder);
+    });
+    targetDepth->setUsedRect(targetColor->usedRect());
+}
+
+void SURFACE_MASK_BLEND(const OrvoBuffer_ColorPtr &targetColor, const OrvoBuffer_DepthPtr &targetDepth, const OrvoBuffer_ColorPtr &source,
+                        const OrvoBuffer_ColorPtr &mask, const OrvoSurfacePtr &surface, const OrvoMatrix &transformToModelFromSurface,
+                        OrvoContext &context)
+{
+    const OrvoIntegralRect used = source->usedRect();
+    if (OrvoIntegralRectIsEmpty(OrvoIntegralRectIntersection(used, mask->usedRect()))) return;
+    KES_ASSERT_TEXT(OrvoIntegralRectEqual(targetColor->usedRect(), targetDepth->usedRect()),
+                    "OrvoIntegralRectEqual(targetColor.usedRect, targetDepth.usedRect)");
+    KES_ASSERT_TEXT(OrvoIntegralRectEqual(targetColor->totalRect(), targetDepth->totalRect()),
+                    "OrvoIntegralRectEqual(targetColor.totalRect, targetDepth.totalRect)");
+    const OrvoBuffer_ColorPtr &scratch = orvoCompositingDepthScratchCopies(targetColor, targetDepth, used, context);
+    const OrvoBuffer_DepthPtr &depthScratch = context.depthScratchBuffer();
+    const OrvoMatrix placement = OrvoSurfacePlacementMatrix(surface, transformToModelFromSurface, context);
+    context.compute(QStringLiteral("operationSurfaceMaskBlend"), targetColor, used, [&](mtl::ComputeCommandEncoder &encoder) {
+        encoder.setTexture(scratch->texture(), 0);
+        encoder.setTexture(depthScratch->texture(), 1);
+        encoder.setTexture(source->texture(), 2);
+        encoder.setTexture(mask->texture(), 3);
+        encoder.setTexture(targetColor->texture(), 4);
+        encoder.setTexture(targetDepth->texture(), 5);
+        OrvoKernelBytes().rect(scratch->usedRect()).rect(used).rect(mask->usedRect()).matrix(placement).scalar(surface->opacity()).setOn(encoder);
+    });
+    targetDepth->setUsedRect(targetColor->usedRect());
+}

@@ -1,0 +1,144 @@
+#include "Orvo/Operations/OrvoRenderPaths.h"
+
+#include "Orvo/Pipelines/OrvoRenderer+Resources.h"
+#include "platform/core/KesAssert.h"
+
+#include <typeinfo>
+
+namespace {
+
+OrvoMatrix renderPathsProjection(const OrvoContext &context)
+{
+    const OrvoSize size = context.renderer()->size();
+    return OrvoMatrixOrthographic(0, float(size.width), 0, float(size.height), -10000, 10000);
+}
+
+OrvoMatrix renderPathsTranslation(const OrvoPath &path)
+{
+    return OrvoMatrixTranslate(OrvoMatrixIdentity(), path.bounds().min.x, path.bounds().min.y, 0);
+}
+
+} // namespace
+
+QString OrvoRenderOperationName(std::int64_t antialiasing, const OrvoPaintPtr &paint)
+{
+    // By exact class, in this order: a subclass of a listed class is not it.
+    static const std::pair<const std::type_info *, const char *> families[] = {
+        {&typeid(OrvoPaint_Color), "Color"},           {&typeid(OrvoPaint_GradientLinear), "GradientLinear"},
+        {&typeid(OrvoPaint_GradientRadial), "GradientRadial"}, {&typeid(OrvoPaint_GradientAngular), "GradientAngular"},
+        {&typeid(OrvoPaint_Image), "Image"},           {&typeid(OrvoPaint_Video), "Image"},
+        {&typeid(OrvoPaint_Invalid), "Invalid"},
+    };
+    static const char *const suffixes[] = {"", "Multisample4x", "Multisample8x", "Jitter"};
+    const char *family = nullptr;
+    if (paint) {
+        const OrvoPaint &object = *paint;
+        for (const auto &[type, name] : families) {
+            if (typeid(object) == *type) {
+                family = name;
+                break;
+            }
+        }
+    }
+    if (!family || antialiasing < 0 || antialiasing > 3) KES_FAIL("Unknown Orvo rendering operation");
+    return QStringLiteral("operationRender") + QLatin1String(family) + QLatin1String(suffixes[antialiasing]);
+}
+
+void RENDER_PATHS(const OrvoBuffer_ColorPtr &target, const std::vector<OrvoPathPtr> &paths, const OrvoPaintPtr &paint, const OrvoMatrix &M,
+                  OrvoIntegralRect clipRect, std::int64_t antialiasing, OrvoContext &context)
+{
+    KES_ASSERT_TEXT(OrvoIntegralRectContains(target->totalRect(), clipRect), "OrvoIntegralRectContains(target.totalRect, clipRect)");
+    const OrvoRendererPtr &renderer = context.renderer();
+    const OrvoMatrix V = OrvoMatrixMultiply(context.transformToViewFromModel(), M);
+
+    // A cheap estimate from the bounds turns away what misses the clip
+    // before anything is triangulated, decoded or played.
+    OrvoIntegralRect pixelRect = OrvoIntegralRectNull();
+    OrvoBounds surfaceBounds = OrvoBoundsNull();
+    for (const OrvoPathPtr &path : paths) {
+        const OrvoBounds b = path->bounds();
+        pixelRect = OrvoIntegralRectUnion(pixelRect, OrvoIntegralRectExpand(OrvoIntegralRectFromBounds(OrvoBoundsTransform(b, V)), 1));
+        surfaceBounds = OrvoBoundsUnion(surfaceBounds, b);
+    }
+    const OrvoIntegralRect clip = OrvoIntegralRectIntersection(target->totalRect(), clipRect);
+    if (!OrvoIntegralRectIntersects(pixelRect, clip)) return;
+    if (const auto color = std::dynamic_pointer_cast<const OrvoPaint_Color>(paint); color && color->color().w == 0.0f) return;
+
+    for (const OrvoPathPtr &path : paths) renderer->addTrianglesIfMissingForPath(path, M, context);
+    if (const auto gradient = std::dynamic_pointer_cast<const OrvoPaint_Gradient>(paint)) {
+        renderer->addGradientTextureIfMissingForGradient(gradient->gradient(), context);
+    } else if (const auto image = std::dynamic_pointer_cast<const OrvoPaint_Image>(paint)) {
+        renderer->addImageTextureIfMissingForImageData(image->data(), &context);
+    } else if (const auto video = std::dynamic_pointer_cast<const OrvoPaint_Video>(paint)) {
+        renderer->addVideoPlayerIfMissingForVideoPaint(video, &context);
+    }
+
+    OrvoIntegralRect triRect = TRIANGLES_RECT(paths, context, M);
+    const bool multisampled = antialiasing == OrvoAntialiasingMultisample4x || antialiasing == OrvoAntialiasingMultisample8x;
+    if (antialiasing == OrvoAntialiasingJitter) triRect = OrvoIntegralRectExpand(triRect, 1);
+    const QString name = OrvoRenderOperationName(antialiasing, paint);
+    const OrvoIntegralRect drawRect = OrvoIntegralRectIntersection(triRect, clip);
+
+    context.render(name, target, drawRect, multisampled, [&](mtl::RenderCommandEncoder &encoder) {
+        OrvoBounds paintBounds = OrvoBoundsZero();
+        if (const auto image = std::dynamic_pointer_cast<const OrvoPaint_Image>(paint)) paintBounds = OrvoBoundsFromCGRect(image->rect());
+        else if (const auto video = std::dynamic_pointer_cast<const OrvoPaint_Video>(paint)) paintBounds = OrvoBoundsFromCGRect(video->rect());
+        if (!renderer->encodeFragmentSettingsForPaint(paint, V, surfaceBounds, encoder, context)) return;
+        OrvoVertexSettings settings{renderPathsProjection(context), V, OrvoMatrixIdentity(), OrvoMatrixPlaneMapping(V), paintBounds};
+        for (const OrvoPathPtr &path : paths) {
+            const OrvoTrianglesPtr triangles = renderer->trianglesForPath(path, M, context.transformToViewFromModel());
+            if (!triangles || triangles->count() == 0) continue;
+            triangles->encodeBufferWithEncoder(encoder, 0);
+            settings.transformToSurfaceFromPath = renderPathsTranslation(*path);
+            encoder.setVertexBytes(&settings, sizeof settings, 1);
+            encoder.drawPrimitives(mtl::PrimitiveType::Triangle, 0, std::uint32_t(triangles->count()));
+        }
+    });
+}
+
+OrvoIntegralRect TRIANGLES_RECT(const std::vector<OrvoPathPtr> &paths, OrvoContext &context, const OrvoMatrix &M)
+{
+    const OrvoRendererPtr &renderer = context.renderer();
+    const OrvoMatrix V = OrvoMatrixMultiply(context.transformToViewFromModel(), M);
+    OrvoIntegralRect rect = OrvoIntegralRectNull();
+    for (const OrvoPathPtr &path : paths) {
+        const OrvoTrianglesPtr triangles = renderer->trianglesForPath(path, M, context.transformToViewFromModel());
+        if (!triangles) continue;
+        rect = OrvoIntegralRectUnion(rect, triangles->boundsWithTransform(OrvoMatrixMultiply(V, renderPathsTranslation(*path))));
+    }
+    return rect;
+}
+
+void FILL_MULTISAMPLE_RECT(const OrvoBuffer_ColorPtr &multisampleTarget, OrvoIntegralRect rect, OrvoColor color, OrvoContext &context)
+{
+    const OrvoIntegralRect R = OrvoIntegralRectIntersection(rect, multisampleTarget->totalRect());
+    KES_ASSERT_TEXT(multisampleTarget->texture()->sampleCount() > 1, "multisampleTarget.texture.sampleCount > 1");
+    QString name;
+    if (context.antialiasing() == OrvoAntialiasingMultisample8x) name = QStringLiteral("operationRenderColorMultisample8x");
+    else if (context.antialiasing() == OrvoAntialiasingMultisample4x) name = QStringLiteral("operationRenderColorMultisample4x");
+    else KES_FAIL("Unsupported antialiasing mode for this operation function.");
+    context.render(name, multisampleTarget, R, false, [&](mtl::RenderCommandEncoder &encoder) {
+        const OrvoColor premultiplied = OrvoColorPremultiplied(color);
+        encoder.setFragmentBytes(&premultiplied, sizeof premultiplied, 0);
+        const float minX = float(R.minX), minY = float(R.minY), maxX = float(R.maxX), maxY = float(R.maxY);
+        const float corners[12] = {minX, minY, minX, maxY, maxX, minY, maxX, maxY, minX, maxY, maxX, minY};
+        encoder.setVertexBytes(corners, sizeof corners, 0);
+        // Absolute pixel positions: no translation from a path's bounds.
+        const OrvoVertexSettings settings{renderPathsProjection(context), OrvoMatrixIdentity(), OrvoMatrix{}, OrvoMatrixIdentity(),
+                                          OrvoBounds{{0, 0}, {100, 100}}};
+        encoder.setVertexBytes(&settings, sizeof settings, 1);
+        encoder.drawPrimitives(mtl::PrimitiveType::Triangle, 0, 6);
+    });
+}
+
+void RESOLVE_MULTISAMPLE(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr &source, OrvoContext &context)
+{
+    KES_ASSERT_TEXT(source->texture()->sampleCount() > 1, "source.texture.sampleCount > 1");
+    const OrvoIntegralRect targetUsedRect = target->usedRect();
+    const OrvoIntegralRect sourceUsedRect = source->usedRect();
+    context.compute(QStringLiteral("operationResolveMultisample"), target, sourceUsedRect, [&](mtl::ComputeCommandEncoder &encoder) {
+        encoder.setTexture(target->texture(), 0);
+        encoder.setTexture(source->texture(), 1);
+        OrvoKernelBytes().rect(targetUsedRect).rect(sourceUsedRect).setOn(encoder);
+    });
+}

@@ -1,0 +1,95 @@
+#include "Orvo/Operations/OrvoBlur.h"
+#include "Orvo/Pipelines/OrvoRenderer.h"
+#include "foundation/KesGeometry3D.h"
+#include "foundation/KesMath.h"
+
+#include <cmath>
+
+namespace {
+
+// The depth votes need corners farther apart than this (in the parent's units).
+constexpr double kOrvoDepthVoteTolerance = 0.1;
+
+KesPoint3D orvoDepthCorner(OrvoFloat2 corner, const OrvoMatrix &m)
+{
+    const OrvoFloat4 p = OrvoMatrixTransformPoint(corner, m);
+    return KesPoint3DMake(p.x, p.y, p.z);
+}
+
+KesVector3D orvoDepthEdge(KesPoint3D from, KesPoint3D to) { return KesVector3DMake(to.x - from.x, to.y - from.y, to.z - from.z); }
+
+} // namespace
+
+void OrvoRenderer::compareRectangle(OrvoBounds a, const OrvoMatrix &transformA, OrvoBounds b, const OrvoMatrix &transformB,
+                                    std::int64_t *votesForLess, std::int64_t *votesForMore)
+{
+    const KesPoint3D corners[4] = {
+        orvoDepthCorner(OrvoFloat2Make(a.min.x, a.min.y), transformA),
+        orvoDepthCorner(OrvoFloat2Make(a.min.x, a.max.y), transformA),
+        orvoDepthCorner(OrvoFloat2Make(a.max.x, a.min.y), transformA),
+        orvoDepthCorner(OrvoFloat2Make(a.max.x, a.max.y), transformA),
+    };
+    const KesPoint3D b0 = orvoDepthCorner(OrvoFloat2Make(b.min.x, b.min.y), transformB);
+    const KesPoint3D b1 = orvoDepthCorner(OrvoFloat2Make(b.min.x, b.max.y), transformB);
+    const KesPoint3D b2 = orvoDepthCorner(OrvoFloat2Make(b.max.x, b.min.y), transformB);
+    const KesPlane3D plane = KesPlane3DMake(b0, KesVector3DCrossProduct(orvoDepthEdge(b0, b1), orvoDepthEdge(b0, b2)));
+    std::int64_t less = 0;
+    std::int64_t more = 0;
+    for (const KesPoint3D &corner : corners) {
+        const KesPoint3D hit = KesPlane3DIntersectionWithLine(KesLine3DMakeZRay(corner.x, corner.y), plane);
+        if (KesPoint3DIsBad(hit) || KesPoint3DIsBad(corner)) continue;
+        if (!(std::abs(hit.z - corner.z) > kOrvoDepthVoteTolerance)) continue;
+        if (KesMore(hit.z, corner.z))
+            ++more;
+        else
+            ++less;
+    }
+    *votesForLess += less;
+    *votesForMore += more;
+}
+
+OrvoSurfaceArray OrvoRenderer::depthOrderedSurfaces(const OrvoSurfaceArray &surfaces, const OrvoMatrix &transformToSurfaceFromSubsurfaces,
+                                                    bool *needsDepthTesting)
+{
+    *needsDepthTesting = false;
+    struct Placed {
+        OrvoSurfacePtr surface;
+        OrvoMatrix transform;
+        std::size_t position;
+    };
+    std::vector<Placed> placed;
+    placed.reserve(surfaces.size());
+    for (std::size_t i = 0; i < surfaces.size(); ++i) {
+        const OrvoSurfacePtr &surface = surfaces[i];
+        if (!HAS_CONSTANT_DEPTH(surface->transformToParentSurfaceFromSurface())) *needsDepthTesting = true;
+        placed.push_back({surface, OrvoMatrixMultiply(transformToSurfaceFromSubsurfaces, surface->transformToParentSurfaceFromSurface()), i});
+    }
+    // Whether p is drawn before q: p lies behind q by every vote, or the
+    // votes say nothing one way and p came first.
+    const auto before = [](const Placed &p, const Placed &q) {
+        std::int64_t pBehind = 0;
+        std::int64_t qBehind = 0;
+        compareRectangle(p.surface->contentBounds(), p.transform, q.surface->contentBounds(), q.transform, &qBehind, &pBehind);
+        compareRectangle(q.surface->contentBounds(), q.transform, p.surface->contentBounds(), p.transform, &pBehind, &qBehind);
+        if (pBehind > 0 && qBehind == 0) return true;
+        if (qBehind > 0 && pBehind == 0) return false;
+        return p.position <= q.position;
+    };
+    // The votes of three surfaces can go round in a circle, which no strict
+    // ordering allows (std::sort with such a comparator is undefined). An
+    // insertion sort stays defined for any answers: each surface moves back
+    // past those it must be drawn before, and stops at the first it need not.
+    for (std::size_t i = 1; i < placed.size(); ++i) {
+        Placed moving = std::move(placed[i]);
+        std::size_t j = i;
+        while (j > 0 && !before(placed[j - 1], moving)) {
+            placed[j] = std::move(placed[j - 1]);
+            --j;
+        }
+        placed[j] = std::move(moving);
+    }
+    OrvoSurfaceArray ordered;
+    ordered.reserve(placed.size());
+    for (Placed &p : placed) ordered.push_back(std::move(p.surface));
+    return ordered;
+}
