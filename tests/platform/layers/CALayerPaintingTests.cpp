@@ -234,7 +234,7 @@ TEST(CALayerDrawing, BackingStoreIsDrawnAtTheContentsScaleYDown)
     ASSERT_TRUE(layer->contents());
     EXPECT_EQ(layer->contents()->width(), 21u);
     EXPECT_EQ(layer->contents()->height(), 8u);
-    const QImage &drawn = layer->contents()->qImage();
+    const QImage drawn = layer->contents()->qImage();
     EXPECT_EQ(qRed(drawn.pixel(0, 0)), 255);
     EXPECT_EQ(qAlpha(drawn.pixel(9, 3)), 255);
     EXPECT_EQ(qAlpha(drawn.pixel(11, 3)), 0);
@@ -245,7 +245,7 @@ TEST(CALayerDrawing, BackingStoreIsDrawnAtTheContentsScaleYDown)
     layer->display();
     EXPECT_FALSE(layer->contents());
     auto plain = ca::Layer::make();
-    plain->setContents(drawn.isNull() ? nullptr : std::make_shared<cg::Image>(drawn));
+    plain->setContents(std::make_shared<cg::Image>(drawn));
     plain->setNeedsDisplay();
     plain->displayIfNeeded();
     EXPECT_TRUE(plain->contents());
