@@ -174,6 +174,24 @@ TEST(CALayerPainting, ThreeDimensionalTransformsProjectOntoThePlane)
     }
 }
 
+TEST(CALayerPainting, ZPositionMovesALayerTowardsTheViewer)
+{
+    // Half-way to the eye (z 50 under a perspective of 100) doubles the size about the anchor.
+    ca::Transform3D perspective;
+    perspective.m34 = -1.0 / 100;
+    auto root = ca::Layer::make();
+    auto container = ca::Layer::make();
+    container->setFrame(cg::Rect(0, 0, 60, 60));
+    container->setSublayerTransform(perspective);
+    auto square = filled(cg::Rect(20, 20, 20, 20), 1, 0, 0);
+    square->setZPosition(50);
+    container->addSublayer(square);
+    root->addSublayer(container);
+    const QImage image = paintTree(*root, 60, 60);
+    EXPECT_EQ(redCount(image, 30), 40);
+    EXPECT_EQ(redRows(image, 30), 40);
+}
+
 TEST(CALayerPainting, TransformLayerComposesItsSublayersIn3D)
 {
     // A group turned one way holding a layer turned back: in a transform
