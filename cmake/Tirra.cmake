@@ -7,6 +7,7 @@
 # another CMake tree (add_subdirectory).
 get_filename_component(TIRRA_ROOT "${CMAKE_CURRENT_LIST_DIR}/.." ABSOLUTE)
 set(TIRRA_SOURCE_ROOT ${TIRRA_ROOT}/src)
+include(${TIRRA_ROOT}/cmake/KesGTestSuites.cmake)
 
 # kes_library(<target> [SOURCES ...] [DEPS ...] [QT_PCH]): without SOURCES,
 # every .cpp of the folder (subfolders included) is compiled, so adding a
@@ -56,8 +57,7 @@ function(kes_test folder)
   kes_reuse_pch(${target} kes_pch_test "GTest::gtest;Qt6::Core" <gtest/gtest.h> <QtCore/QString>)
   # The shared header is compiled as the tests are, so that they accept it.
   kes_test_code(kes_pch_test)
-  gtest_discover_tests(${target} DISCOVERY_MODE PRE_TEST
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  kes_gtest_suites(${target})
 endfunction()
 
 # kes_bench(<name> SOURCES ... DEPS ...)
