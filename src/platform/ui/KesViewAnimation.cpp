@@ -180,7 +180,8 @@ void KesViewAnimator::setFrame(QWidget *view, const cg::Rect &qtGeometry)
     animation.fromValue = cg::Rect(view->x(), view->y(), view->width(), view->height());
     animation.toValue = qtGeometry;
     QPointer<QWidget> weak = view;
-    kesStartViewAnimation(view, view, animation.keyPath, std::move(animation), [weak](const ca::AnimationValue &shown) {
+    const QString key = animation.keyPath;
+    kesStartViewAnimation(view, view, key, std::move(animation), [weak](const ca::AnimationValue &shown) {
         if (const cg::Rect *r = shown.get<cg::Rect>(); r && weak)
             weak->setGeometry(int(std::lround(r->origin.x)), int(std::lround(r->origin.y)), int(std::lround(r->size.width)),
                               int(std::lround(r->size.height)));
@@ -195,7 +196,8 @@ void KesViewAnimator::setAlphaValue(QWidget *view, double alpha)
     animation.fromValue = alphaValue(view);
     animation.toValue = alpha;
     QPointer<QWidget> weak = view;
-    kesStartViewAnimation(view, view, animation.keyPath, std::move(animation), [weak](const ca::AnimationValue &shown) {
+    const QString key = animation.keyPath;
+    kesStartViewAnimation(view, view, key, std::move(animation), [weak](const ca::AnimationValue &shown) {
         if (weak) kesApplyAlpha(weak, shown.number());
     });
 }
