@@ -116,7 +116,10 @@ void kesStartViewAnimation(const void *view, QWidget *widget, const QString &key
         ++record->group->running;
     }
     state.running.push_back(record);
-    if (!state.timer) {
+    // The first running animation starts a fresh ticker on the clock of now
+    // (a run loop that was reset, between tests, forgot the last one).
+    if (state.running.size() == 1 || !state.timer || !state.timer->isValid()) {
+        if (state.timer) state.timer->invalidate();
         state.timer = KesRunLoopTimer::timer(1.0 / 60, true, [](KesRunLoopTimer &) { kesTickViewAnimations(); });
         KesRunLoop::main().addTimer(state.timer, KesRunLoopCommonModes);
     }
