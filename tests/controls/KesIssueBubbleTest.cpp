@@ -64,6 +64,10 @@ TEST_F(KesIssueBubbleTest, TheTextSitsInsideTheFirstFrame)
     const QRect qt = view.textView()->geometry();
     EXPECT_EQ(qt, QRect(20, 100 - 77, 60, 80));
     EXPECT_TRUE(view.textView()->isReadOnly());
+    // It grows with the view, keeping its margins.
+    view.show();
+    view.setFrame(cg::Rect(0, 0, 290, 58));
+    EXPECT_EQ(view.textView()->geometry(), QRect(20, 23, 250, 38));
     view.setError(QStringLiteral("Update the app"));
     EXPECT_EQ(view.textView()->toPlainText(), QStringLiteral("Update the app"));
 }

@@ -53,6 +53,9 @@ protected:
     }
     std::shared_ptr<KesManualInputState> input = std::make_shared<KesManualInputState>();
     std::optional<KesInstalled<KesInputStateSource>::Override> installedInput;
+    struct Application {
+        Application() { KesTestWidgetApplication(); }
+    } application;
     KesScrollView scroll;
     QWidget *document = nullptr;
 };

@@ -30,7 +30,9 @@ protected:
 
 class KesViewControllerTest : public ::testing::Test {
 protected:
-    void SetUp() override { KesTestWidgetApplication(); }
+    struct Application {
+        Application() { KesTestWidgetApplication(); }
+    } application;
     // A 400 × 300 window with a placeholder at (10, 20, 100, 200), flexible in both directions.
     KesPlatformView window;
     KesPlatformView *placeholder = nullptr;

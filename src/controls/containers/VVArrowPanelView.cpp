@@ -15,6 +15,7 @@ struct VVArrowPanelView::Private {
     cg::Point arrowPoint;
     long arrowPosition = 0;
     QTextEdit *textView = nullptr;
+    QMargins textMargins;
     QString error;
 };
 
@@ -38,11 +39,29 @@ VVArrowPanelView::VVArrowPanelView(QWidget *parent) : KesPlatformView(parent), d
         QFont qtFont(face->familyName());
         qtFont.setPixelSize(int(std::lround(face->size())));
         qtFont.setWeight(QFont::Medium);
+        // Unhinted, as the measurement lays the text out: hinted advances
+        // are wider at this size and would wrap the message sooner.
+        qtFont.setHintingPreference(QFont::PreferNoHinting);
+        qtFont.setKerning(true);
         text->setFont(qtFont);
     }
-    const double qtY = f.size.height - textFrame.maxY();
-    text->setGeometry(int(textFrame.origin.x), int(qtY), int(textFrame.size.width), int(textFrame.size.height));
     d->textView = text;
+    d->textMargins = QMargins(int(textFrame.origin.x), int(f.size.height - textFrame.maxY()), int(f.size.width - textFrame.maxX()),
+                              int(textFrame.origin.y));
+    placeTextView();
+}
+
+void VVArrowPanelView::placeTextView()
+{
+    // Margins (left, top, right, bottom) in Qt's sense; the bottom one is negative.
+    const QMargins m = d->textMargins;
+    d->textView->setGeometry(m.left(), m.top(), width() - m.left() - m.right(), height() - m.top() - m.bottom());
+}
+
+void VVArrowPanelView::resizeEvent(QResizeEvent *event)
+{
+    KesPlatformView::resizeEvent(event);
+    placeTextView();
 }
 
 VVArrowPanelView::~VVArrowPanelView() = default;

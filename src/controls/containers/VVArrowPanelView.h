@@ -38,8 +38,11 @@ public:
 
 protected:
     void drawRect(cg::Context &context, const cg::Rect &dirtyRect) override;
+    // The text view is width- and height-sizable: it keeps its margins.
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     struct Private;
     std::unique_ptr<Private> d;
+    void placeTextView();
 };
