@@ -67,6 +67,38 @@ TEST(KesAuxiliaryTablesTest, AnInactiveSelectionDrawsAtFortyPercent)
     EXPECT_NEAR(kesSelectionAlpha(false), 0.4 * 255, 1.5);
 }
 
+// A plain header drawn as a flipped view draws it, 120 × 20.
+QImage kesPlainHeader(bool topLine, bool bottomLine)
+{
+    const auto context = cg::Context::createBitmap(120, 20);
+    context->translateCTM(0, 20);
+    context->scaleCTM(1, -1);
+    KesArtContext art(*context, true);
+    VVArtSheet::drawPlainHeaderWithFrame(art, cg::Rect(0, 0, 120, 20), QStringLiteral("Devices"), topLine, bottomLine);
+    return context->createImage()->qImage();
+}
+
+TEST(KesAuxiliaryTablesTest, APlainHeaderHasItsLinesWhereAskedAndItsTitleInside)
+{
+    const QImage both = kesPlainHeader(true, true), neither = kesPlainHeader(false, false);
+    const QColor separator = QColor::fromRgbF(0.757f, 0.757f, 0.757f);
+    for (const int row : {0, 19}) {
+        SCOPED_TRACE(row);
+        const QColor line = both.pixelColor(110, row);
+        EXPECT_NEAR(line.red(), separator.red(), 3);
+        EXPECT_NE(neither.pixelColor(110, row), line);
+    }
+    // The title's dark glyphs sit inside the 5-point inset, vertically centred.
+    int dark = 0, outside = 0;
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 120; ++x) {
+            const QColor c = both.pixelColor(x, y);
+            if (c.alpha() > 128 && qGray(c.rgb()) < 128) (x < 5 || y < 2 || y > 17 ? outside : dark)++;
+        }
+    EXPECT_GT(dark, 20);
+    EXPECT_EQ(outside, 0);
+}
+
 TEST(KesAuxiliaryTablesTest, ATableDrawsItsSelectedRowWithTheArtworkUnlessItsStyleIsNone)
 {
     KesTestWidgetApplication();

@@ -61,9 +61,9 @@ double KesSplitView::dividerPosition() const { return d->top ? d->top->height() 
 
 void KesSplitView::setDividerPosition(double position)
 {
+    // Each view keeps its origin and width; the split view then stacks them.
     const double h = bounds().size.height;
-    const int width = this->width();
-    if (d->top) d->top->setGeometry(d->top->x(), d->top->y(), width ? d->top->width() : 0, int(std::lround(position)));
+    if (d->top) d->top->setGeometry(d->top->x(), d->top->y(), d->top->width(), int(std::lround(position)));
     if (d->bottom) d->bottom->setGeometry(d->bottom->x(), d->bottom->y(), d->bottom->width(), int(std::lround(h - position)));
     adjustSubviews();
 }
