@@ -10,13 +10,14 @@
 // gives the view its size, screen position and backing scale, carries the
 // two scrollers bound to the camera, and paints the workspace, the scenes
 // (through a painter the GPU renderer provides, when there is one) and the
-// layer tree with its overlay.
+// layer tree with its overlay. It counts as one panel for keyboard focus.
 //
 // Qt repeats a held key as release-press pairs; the platform repeats
 // presses only, so repeated releases never reach the view (a held Space or
 // Z would otherwise toggle playback or leave the Zoom tool on every repeat).
 
 #include "canvas/KesEditorView.h"
+#include "platform/ui/KesGrabsEvent.h"
 
 #include <QtWidgets/QWidget>
 
@@ -33,7 +34,7 @@ public:
     virtual void paintScenes(QPainter &painter, const QRectF &bounds) = 0;
 };
 
-class KesCanvasWidget final : public QWidget, public KesEditorViewHost {
+class KesCanvasWidget final : public QWidget, public KesEditorViewHost, public KesFocusableUIPart {
 public:
     // A null view makes one of the widget's size.
     explicit KesCanvasWidget(KesEditorViewPtr view = nullptr, QWidget *parent = nullptr);

@@ -23,6 +23,7 @@
 #include "editor/KesSystemEventOrigin.h"
 #include "editor/KesSystemEventStreamProtocol.h"
 #include "platform/layers/CALayer.h"
+#include "platform/ui/KesGrabsEvent.h"
 #include "platform/ui/KesPlatformEvent.h"
 
 #include <functional>
@@ -62,13 +63,6 @@ public:
 
 private:
     bool m_spacePressed = false;
-};
-
-// Views laid over the canvas that may claim pointer events first.
-class KesGrabsEvent {
-public:
-    virtual ~KesGrabsEvent() = default;
-    virtual bool grabsEvent(const KesPlatformEvent &event) const = 0;
 };
 
 // The playback switch a Space tap toggles.

@@ -301,7 +301,7 @@ void KesDocument::importContentObjects(const std::vector<KesContentObjectPtr> &c
 
     const std::weak_ptr<KesDocument> weak = weak_from_this();
     const std::weak_ptr<KesImportController> weakController = controller;
-    const KesProgressPtr progress =
+    const KesProgressSourcePtr progress =
         controller->beginImportingAllObjectsWithCompletion([weak, weakController, sceneNavigator, point, deleteInitialScene](
                                                                const KesModelPtr &model, const KesImportErrorPtr &error) {
             const KesDocumentPtr document = weak.lock();
@@ -322,7 +322,7 @@ void KesDocument::importContentObjects(const std::vector<KesContentObjectPtr> &c
             document->processEventStream(KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(KesCommand_Import, data)));
         });
     if (panel && progress)
-        progress->addCallback([panel, weakController](const KesProgress &node, double) {
+        progress->addCallback([panel, weakController](const KesProgressSource &node, double) {
             panel->updateProgress(node.progress(), node.titleWithCount());
             if (node.isFinished()) panel->hideProgressPanel();
             if (panel->didClickCancel())

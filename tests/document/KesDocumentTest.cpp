@@ -53,7 +53,7 @@ public:
 };
 
 // An import the test finishes by hand.
-class ScriptedProgress final : public KesProgress {
+class ScriptedProgress final : public KesProgressSource {
 public:
     double progress() const override { return m_progress; }
     QString titleWithCount() const override { return QStringLiteral("Importing %1 of 2").arg(m_progress < 1 ? 1 : 2); }
@@ -85,7 +85,7 @@ public:
 class ScriptedImporter final : public KesImportController {
 public:
     ScriptedImporter(bool createLayers, bool showsProgress) : createLayers(createLayers), showsProgress(showsProgress) {}
-    KesProgressPtr beginImportingAllObjectsWithCompletion(Completion done) override
+    KesProgressSourcePtr beginImportingAllObjectsWithCompletion(Completion done) override
     {
         completion = std::move(done);
         return progress;

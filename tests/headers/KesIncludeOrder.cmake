@@ -21,7 +21,8 @@ cmake_minimum_required(VERSION 3.25)
 # so they come right after it; the layer styles belong with the values but
 # are built over the animated values; the GPU renderer (src/Orvo) plans its
 # surfaces over the editor's context; the document and the canvas sit above
-# the editor's pipeline.
+# the editor's pipeline; the controls sit above the model and the artwork,
+# below the shell (the canvas never includes them).
 set(KES_ORDER_OF_BUILDING
   platform    "platform"
   foundation  1
@@ -41,7 +42,8 @@ set(KES_ORDER_OF_BUILDING
   Orvo        "above the editor"
   rendering   "above the editor"
   document    "above 10"
-  canvas      "above the document")
+  canvas      "above the document"
+  controls    18)
 
 if(NOT KES_SOURCE_ROOT OR NOT KES_LIBRARY_LINKS)
   message(FATAL_ERROR "KesIncludeOrder.cmake needs -DKES_SOURCE_ROOT=… and -DKES_LIBRARY_LINKS=…")

@@ -14,6 +14,7 @@
 #include "platform/core/KesAssert.h"
 
 #include "KesLoopbackHTTPServer.h"
+#include "KesTestPeer.h"
 #include "KesTestXServer.h"
 
 #include <QtCore/QCborArray>
@@ -672,68 +673,18 @@ TEST_F(KesPastePackNavigatorTest, SameProcessPasteHandsBackTheReducedNavigator)
 
 // ---- between processes, through the real X clipboard
 
-// The peer's report lines ("key value") read so far.
-class KesTestPeer {
-public:
-    KesTestPeer(const KesTestXServer &server, const QString &mode)
-    {
-        m_process.setProcessEnvironment(server.clientEnvironment());
-        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        m_process.start(QStringLiteral(KES_PASTE_PACK_PEER), {mode});
-    }
-    ~KesTestPeer()
-    {
-        if (m_process.state() == QProcess::NotRunning) return;
-        m_process.kill();
-        m_process.waitForFinished(10000);
-    }
-
-    // Reads until the key has been reported or the peer ends (the guard is
-    // against hanging, not a timing); answers the key's value.
-    QString waitFor(const QString &key)
-    {
-        while (!m_values.contains(key)) {
-            readLines();
-            if (m_values.contains(key)) break;
-            if (m_process.state() == QProcess::NotRunning || !m_process.waitForReadyRead(60000)) {
-                readLines();
-                break;
-            }
-        }
-        return m_values.value(key);
-    }
-    int exitCode()
-    {
-        m_process.waitForFinished(60000);
-        return m_process.exitStatus() == QProcess::NormalExit ? m_process.exitCode() : -1;
-    }
-
-private:
-    void readLines()
-    {
-        while (m_process.canReadLine()) {
-            const QString line = QString::fromUtf8(m_process.readLine()).trimmed();
-            const qsizetype space = line.indexOf(QLatin1Char(' '));
-            m_values.insert(line.left(space), space < 0 ? QString() : line.mid(space + 1));
-        }
-    }
-
-    QProcess m_process;
-    QHash<QString, QString> m_values;
-};
-
 TEST(KesPastePackCrossProcessTest, AnotherProcessRebuildsThePackFromTheClipboardAndTakesItOver)
 {
     KesEnsureTestApplication();
     KesTestXServer server;
     ASSERT_EQ(server.problem, nullptr) << server.problem;
 
-    KesTestPeer writer(server, QStringLiteral("write"));
+    KesTestPeer writer(server, QStringLiteral(KES_PASTE_PACK_PEER), {QStringLiteral("write")});
     const QString written = writer.waitFor(QStringLiteral("written"));
     ASSERT_FALSE(written.isEmpty());
     EXPECT_EQ(writer.waitFor(QStringLiteral("live-same")), QStringLiteral("1"));
 
-    KesTestPeer reader(server, QStringLiteral("read"));
+    KesTestPeer reader(server, QStringLiteral(KES_PASTE_PACK_PEER), {QStringLiteral("read")});
     const QString read = reader.waitFor(QStringLiteral("read"));
     EXPECT_EQ(reader.exitCode(), 0);
     ASSERT_FALSE(read.isEmpty());

@@ -1,0 +1,142 @@
+// Screenshots of the controls in real windows (on an X server of the test's
+// own), compared with what the same widgets render; and the contact sheet of
+// every control in its states, written for people to look at.
+#include "controls/containers/KesLeftSplitView.h"
+#include "controls/containers/KesSectionView.h"
+#include "controls/containers/KesSplitView.h"
+#include "controls/containers/VVArrowPanelView.h"
+#include "controls/containers/VVAuxiliaryTableView.h"
+
+#include "KesControlsTestSupport.h"
+#include "KesTestImageComparison.h"
+#include "KesTestPeer.h"
+#include "KesTestWidgetApplication.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QPainter>
+#include <QtGui/QStandardItemModel>
+#include <QtWidgets/QHeaderView>
+#include <gtest/gtest.h>
+#include <iostream>
+
+namespace {
+
+// How many pixels of the picture are the colour, within a channel tolerance.
+int kesCountNear(const QImage &picture, QColor color, int tolerance)
+{
+    int count = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            count += std::abs(c.red() - color.red()) <= tolerance && std::abs(c.green() - color.green()) <= tolerance &&
+                     std::abs(c.blue() - color.blue()) <= tolerance;
+        }
+    return count;
+}
+
+TEST(KesControlsScreenshotTest, TheBubbleWithTwoLinesOnScreen)
+{
+    KesTestXServer server;
+    if (server.problem) GTEST_SKIP() << server.problem;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    KesTestPeer peer(server, QStringLiteral(KES_CONTROLS_SCREENSHOT_PEER), {QStringLiteral("bubble"), folder.path()});
+    const QString screenPath = peer.waitFor(QStringLiteral("screen"));
+    const QString widgetPath = peer.waitFor(QStringLiteral("widget"));
+    ASSERT_EQ(peer.exitCode(), 0);
+    const QImage screen(screenPath), widget(widgetPath);
+    ASSERT_FALSE(screen.isNull());
+    ASSERT_EQ(screen.size(), QSize(310, 200));
+    // The screen shows what the widgets render.
+    EXPECT_TRUE(kesImagesMatch(screen, widget, {.channelTolerance = 2, .pixelBudget = 0}));
+    // Not a blank window: the dark backdrop and a bubble body of the utility colours above the target.
+    EXPECT_GT(kesCountNear(screen, QColor(40, 40, 40), 0), 20000);
+    int bright = 0;
+    for (int y = 0; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x) bright += qGray(screen.pixel(x, y)) > 120;
+    EXPECT_GT(bright, 5000);
+    // The bubble stands above the target: nothing bright below the target's top (y up 50 → Qt 150).
+    int brightBelow = 0;
+    for (int y = 160; y < screen.height(); ++y)
+        for (int x = 0; x < screen.width(); ++x) brightBelow += qGray(screen.pixel(x, y)) > 120;
+    EXPECT_EQ(brightBelow, 0);
+    const QString kept = QStringLiteral(KES_CONTROLS_CONTACT_SHEET).replace(QStringLiteral("controls-contact-sheet"), QStringLiteral("bubble-screenshot"));
+    screen.save(kept);
+    std::cout << "Bubble screenshot: " << kept.toStdString() << "\n";
+}
+
+// One captioned cell of the contact sheet.
+struct KesSheetCell {
+    QString caption;
+    QImage picture;
+};
+
+TEST(KesControlsScreenshotTest, TheContactSheetShowsEveryControlInItsStates)
+{
+    KesTestWidgetApplication();
+    std::vector<KesSheetCell> cells;
+    {
+        VVArrowPanelView bubble;
+        bubble.setError(QStringLiteral("The new magic drag has no shape to move. Add one in both scenes."));
+        const cg::Size size = bubble.errorSize();
+        bubble.setFrame(cg::Rect(0, 0, size.width, size.height));
+        cells.push_back({QStringLiteral("Issue bubble, two lines"), kesPainted(bubble)});
+    }
+    {
+        KesSectionView section;
+        section.setFrame(cg::Rect(0, 0, 200, 40));
+        cells.push_back({QStringLiteral("Section view with separator"), kesPainted(section)});
+    }
+    {
+        KesLeftSplitView split;
+        split.setGeometry(0, 0, 240, 80);
+        split.setLeftView(new QWidget());
+        split.setRightView(new QWidget());
+        split.setPositionOfDivider(100);
+        cells.push_back({QStringLiteral("Left split view, divider"), kesPainted(split)});
+    }
+    for (const bool focused : {true, false}) {
+        QStandardItemModel model(3, 1);
+        for (int row = 0; row < 3; ++row) model.setItem(row, 0, new QStandardItem(QStringLiteral("Device %1").arg(row + 1)));
+        VVAuxiliaryTableView table;
+        table.setModel(&model);
+        table.horizontalHeader()->hide();
+        table.verticalHeader()->hide();
+        table.horizontalHeader()->setStretchLastSection(true);
+        table.resize(200, 80);
+        table.selectRow(1);
+        table.show();
+        table.activateWindow();
+        if (focused)
+            table.setFocus();
+        else
+            table.clearFocus();
+        QApplication::processEvents();
+        cells.push_back({focused ? QStringLiteral("Table, selection emphasized") : QStringLiteral("Table, selection not emphasized"),
+                         kesPainted(*table.viewport())});
+    }
+
+    // Cells in one column, each under its caption, on a mid grey.
+    int width = 0, height = 0;
+    for (const KesSheetCell &cell : cells) {
+        width = std::max(width, cell.picture.width() + 20);
+        height += cell.picture.height() + 40;
+    }
+    QImage sheet(width, height, QImage::Format_RGB32);
+    sheet.fill(QColor(128, 128, 128));
+    QPainter painter(&sheet);
+    int y = 0;
+    for (const KesSheetCell &cell : cells) {
+        painter.setPen(Qt::black);
+        painter.drawText(QRect(10, y + 4, width - 20, 20), Qt::AlignLeft | Qt::AlignVCenter, cell.caption);
+        painter.drawImage(QPoint(10, y + 28), cell.picture);
+        y += cell.picture.height() + 40;
+    }
+    painter.end();
+    const QString path = QStringLiteral(KES_CONTROLS_CONTACT_SHEET);
+    ASSERT_TRUE(sheet.save(path));
+    std::cout << "Contact sheet: " << path.toStdString() << "\n";
+    for (const KesSheetCell &cell : cells) EXPECT_FALSE(cell.picture.isNull()) << cell.caption.toStdString();
+}
+
+} // namespace

@@ -1,0 +1,69 @@
+// Runs on a test's own X server: shows a control in a real window, then
+// writes what the screen shows and what the widgets render into the folder
+// given, and reports both paths ("screen <path>", "widget <path>").
+//
+//   kes_controls_screenshot_peer bubble <folder>
+#include "controls/containers/VVErrorController.h"
+#include "controls/containers/VVErrorPanel.h"
+#include "platform/runloop/KesRunLoop.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
+#include <QtGui/QScreen>
+#include <QtGui/QWindow>
+#include <QtWidgets/QApplication>
+#include <cstdio>
+
+namespace {
+
+// Turns the event loop until the window is on screen and painted (the
+// guard is against hanging, not a timing the picture depends on).
+void kesWaitUntilShown(QWidget &window)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while ((!window.windowHandle() || !window.windowHandle()->isExposed()) && guard.elapsed() < 20000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+int kesReport(QWidget &window, const QString &folder, const QString &name)
+{
+    kesWaitUntilShown(window);
+    const QImage screen = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage widget = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QString screenPath = QDir(folder).filePath(name + QStringLiteral("-screen.png"));
+    const QString widgetPath = QDir(folder).filePath(name + QStringLiteral("-widget.png"));
+    if (!screen.save(screenPath) || !widget.save(widgetPath)) return 2;
+    std::printf("screen %s\nwidget %s\n", qPrintable(screenPath), qPrintable(widgetPath));
+    std::fflush(stdout);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication application(argc, argv);
+    if (argc < 3) return 1;
+    const QString mode = QString::fromUtf8(argv[1]);
+    const QString folder = QString::fromUtf8(argv[2]);
+    if (mode == QStringLiteral("bubble")) {
+        KesPlatformView window;
+        window.setWindowFlags(Qt::FramelessWindowHint);
+        window.setGeometry(0, 0, 310, 200);
+        QPalette dark = window.palette();
+        dark.setColor(QPalette::Window, QColor(40, 40, 40));
+        window.setPalette(dark);
+        window.setAutoFillBackground(true);
+        auto *target = new KesPlatformView(&window);
+        target->setFrame(cg::Rect(115, 20, 80, 30));
+        window.show();
+        kesWaitUntilShown(window);
+        VVErrorController controller;
+        controller.showError(QStringLiteral("The new magic drag has no shape to move. Add one in both scenes."),
+                             cg::Rect(0, 0, 80, 30), target, 2);
+        return kesReport(window, folder, QStringLiteral("bubble"));
+    }
+    return 1;
+}
