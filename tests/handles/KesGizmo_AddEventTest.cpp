@@ -278,10 +278,10 @@ TEST_F(KesGizmo_AddEventTest, TheCableRunsBetweenTheOutlinesAndItsDashKeepsRunni
         EXPECT_EQ(phase->timingFunction, ca::MediaTimingFunction::easeInOut());
         EXPECT_EQ(phase->repeatCount, ca::Animation::repeatForever);
 
-        // Rebuilt at the same length (the pointer moved along the target) the dash runs on; a new length restarts it.
+        // Rebuilt at a length within 1e-4 (a zoom a millionth larger) the dash runs on; a new length restarts it.
         const double began = phase->beginTime;
         clock->advance(0.3);
-        drawnLayer(*dragged({60, 3}, {120, 68}, layerTarget(c.target)), context, t, tree);
+        drawnLayer(*dragged({60, 3}, {120, 68}, layerTarget(c.target)), context, KesTestTransformer(1 + 1e-7), tree);
         EXPECT_EQ(dash->animationForKey(QStringLiteral("lineDashPhase"))->beginTime, began);
         drawnLayer(*dragged({60, 0}, {120, 65}, layerTarget(c.target == QStringLiteral("T") ? "F" : "T")), context, t, tree);
         EXPECT_NE(dash->animationForKey(QStringLiteral("lineDashPhase"))->beginTime, began);
@@ -434,6 +434,10 @@ TEST_F(KesGizmo_AddEventTest, ATreeFirstDrawnDraggedFadesItsHighlightsInOnTheNex
         ASSERT_NE(fadeOf(sublayer(tree, name)), nullptr);
         EXPECT_EQ(fadeOf(sublayer(tree, name))->toValue, ca::AnimationValue(0.0));
     }
+    // The dash keeps its endless animation on a cable without a path, which keeps no idle canvas repainting.
+    clock->advance(1);
+    EXPECT_NE(shape(tree, "targetConnectionLayer")->animationForKey(QStringLiteral("lineDashPhase")), nullptr);
+    EXPECT_FALSE(ca::LayerTreeIsAnimatingVisibly(*tree, clock->now()));
 }
 
 TEST_F(KesGizmo_AddEventTest, WhenADragEndsTheImageSlidesBackOnlyOnASelectedLayer)
