@@ -229,7 +229,10 @@ cg::Rect KesGizmo_AddEvent::viewRectForContextualMenuWithContext(const KesContex
 
 // ---- Colours
 
-cg::Color KesGizmo_AddEvent::connectionStrokeColor() const
+// A layer target in the origin colour, the enclosing symbol in the selection
+// colour, a scene or nothing in the subselection colour stroked and the time
+// colour filled.
+cg::Color KesGizmo_AddEvent::connectionColor(bool isStroke) const
 {
     switch (targetKind()) {
     case TargetKind::Layer:
@@ -240,27 +243,14 @@ cg::Color KesGizmo_AddEvent::connectionStrokeColor() const
     case TargetKind::None:
         break;
     }
-    return KesEditorPalette::colorOfArtwork(KesArtSheetEditor::subselectionColor());
+    return KesEditorPalette::colorOfArtwork(isStroke ? KesArtSheetEditor::subselectionColor() : KesArtSheetEditor::timeColor());
 }
 
-cg::Color KesGizmo_AddEvent::connectionFillColor() const
-{
-    return KesEditorPalette::withAlpha(connectionTextColor(), 0.2);
-}
+cg::Color KesGizmo_AddEvent::connectionStrokeColor() const { return connectionColor(true); }
 
-cg::Color KesGizmo_AddEvent::connectionTextColor() const
-{
-    switch (targetKind()) {
-    case TargetKind::Layer:
-        return KesEditorPalette::colorOfArtwork(KesArtSheetEditor::originColor());
-    case TargetKind::EnclosingSymbol:
-        return KesEditorPalette::colorOfArtwork(KesArtSheetEditor::selectionColor());
-    case TargetKind::Scene:
-    case TargetKind::None:
-        break;
-    }
-    return KesEditorPalette::colorOfArtwork(KesArtSheetEditor::timeColor());
-}
+cg::Color KesGizmo_AddEvent::connectionFillColor() const { return KesEditorPalette::withAlpha(connectionColor(false), 0.2); }
+
+cg::Color KesGizmo_AddEvent::connectionTextColor() const { return connectionColor(false); }
 
 // ---- Fades
 

@@ -145,6 +145,7 @@ protected:
 private:
     enum class TargetKind { None, Scene, Layer, EnclosingSymbol };
     TargetKind targetKind() const;
+    cg::Color connectionColor(bool isStroke) const;
     KesGizmo_AddEventPtr copyWithParts(const Parts &parts) const;
 
     ca::LayerRef imageLayerWithScale(double scale, const KesContext &context, const KesInteractionSpaceTransformer *transformer,
