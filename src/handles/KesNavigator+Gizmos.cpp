@@ -1,6 +1,7 @@
 #include "handles/KesNavigator+Gizmos.h"
 
 #include "handles/KesArcPath+Gizmos.h"
+#include "handles/KesGizmo_AddEvent.h"
 #include "handles/KesGizmo_BezierControlPoint.h"
 #include "handles/KesGizmo_BezierFinishExtending.h"
 #include "handles/KesGizmo_BezierOutline.h"
@@ -92,13 +93,13 @@ void moveGizmosOfPriorityClassesToFront(KesGizmoList &gizmos)
 {
     // Compared by exact class. The selection handles, the perspective handle,
     // the box and the layer outlines are not among them: what they overlap is
-    // hit first. Still to come with its class: the event button (after the
-    // gradient stops).
+    // hit first.
     static const std::type_index priority[] = {
         typeid(KesGizmo_LayerResize_Multiple),  typeid(KesGizmo_LayerRotate_Multiple), typeid(KesGizmo_LayerResize_Single),
         typeid(KesGizmo_LayerScrollContent),    typeid(KesGizmo_LayerScroll),          typeid(KesGizmo_LayerRotate_Single),
         typeid(KesGizmo_LayerAnchor),           typeid(KesGizmo_GradientRadius),       typeid(KesGizmo_GradientPoint),
-        typeid(KesGizmo_GradientGuide),         typeid(KesGizmo_Gradient),             typeid(KesGizmo_Home),
+        typeid(KesGizmo_GradientGuide),         typeid(KesGizmo_Gradient),             typeid(KesGizmo_AddEvent),
+        typeid(KesGizmo_Home),
         typeid(KesGizmo_BezierOutline),         typeid(KesGizmo_BezierSegment),        typeid(KesGizmo_BezierControlPoint),
         typeid(KesGizmo_BezierStartExtending),  typeid(KesGizmo_BezierFinishExtending),
     };
@@ -195,8 +196,10 @@ KesGizmoList gizmosWhenLayerIsSelected(const KesLayerNavigatorPtr &navigator, bo
         if (!m && (!e || (isRoot && layer->selectedSublayers().empty()))) appendGradientGizmos(list, navigator);
     }
     const bool single = s && !m;
-    // The event button (KesGizmo_AddEvent) for a single selection comes here once its class lands.
-    (void)b;
+    // The event button of a single selection; an edited root carries it only
+    // while nothing inside it is selected or entered.
+    if (single && !(e && hasParentLayer) && b && (!e || (layer->selectedSublayers().empty() && !editsSublayer)))
+        appendGizmo(list, KesGizmo_AddEvent::gizmoWithLayerNavigator(navigator));
     if (!(e && editsSublayer)) {
         if (hasParentLayer && s && layer->kind() == KesLayerKind_Group) appendGizmo(list, KesGizmo_Box::gizmoWithLayerNavigator(navigator));
         if (hasParentLayer && single && !(e && !layer->isContentEdited())) appendGizmo(list, KesGizmo_LayerAnchor::gizmoWithLayerNavigator(navigator));

@@ -15,62 +15,20 @@
 #include "handles/KesGizmo_SceneOutline.h"
 
 #include "KesEventFixtures.h"
+#include "KesHandleScreenshots.h"
 #include "KesHandlesFixtures.h"
 #include "KesPathNavigatorFixtures.h"
-#include "KesTestImageComparison.h"
 #include "model/KesModelSettings.h"
-#include "platform/layers/CALayerPainting.h"
 #include "styles/KesFill.h"
 #include "styles/KesPaintGradient.h"
 #include "values/KesColor.h"
 #include "values/KesGradient.h"
 #include "values/KesNumber.h"
 
-#include <QtCore/QDir>
 #include <algorithm>
-#include <QtGui/QPainter>
 #include <gtest/gtest.h>
 
 using namespace kes_handles_test;
-
-namespace {
-
-// Antialiased edges differ by a level or two between rasterisers.
-constexpr KesImageTolerance kTolerance{.channelTolerance = 8, .pixelBudget = 40};
-
-// Compares with the named picture; a missing picture fails with the drawn one written out to be looked at.
-::testing::AssertionResult matchesPicture(const QImage &drawn, const char *name)
-{
-    const QImage expected(QDir(QStringLiteral(KES_HANDLES_IMAGES)).filePath(QString::fromLatin1(name)));
-    if (!expected.isNull()) return kesImagesMatch(drawn, expected, kTolerance);
-    const QString folder = kesImageComparisonFolder();
-    QDir().mkpath(folder);
-    drawn.save(QDir(folder).filePath(QString::fromLatin1(name)));
-    return ::testing::AssertionFailure() << "no picture " << name << "; the drawn one is in " << folder.toStdString();
-}
-
-// The handles' layers under one root, painted over white at the transformer's contents scale.
-QImage paint(const std::vector<KesInterfacePtr> &gizmos, const KesContextPtr &context, const KesTestTransformer &t, QSize viewSize)
-{
-    const double scale = t.contentsScale();
-    QImage image(viewSize * scale, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    ca::LayerRef root = ca::Layer::make();
-    ca::TransactionRun(false, [&] {
-        root->setBounds(cg::Rect(0, 0, viewSize.width(), viewSize.height()));
-        root->setAnchorPoint({0, 0});
-        for (const KesInterfacePtr &gizmo : gizmos)
-            if (ca::LayerRef layer = gizmo->layerInContext(context.get(), &t, nullptr)) root->addSublayer(layer);
-    });
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(scale, scale);
-    ca::LayerRenderInPainter(*root, painter);
-    painter.end();
-    return image;
-}
-
-} // namespace
 
 class KesGizmoScreenshot : public HandleClock {};
 

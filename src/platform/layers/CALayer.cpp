@@ -5,6 +5,8 @@
 #include "platform/graphics/CGContext.h"
 #include "platform/layers/CAAnimation.h"
 
+#include <QtCore/QStringList>
+
 #include <algorithm>
 #include <cmath>
 
@@ -589,13 +591,22 @@ bool LayerTreeIsAnimatingVisibly(Layer &layer, double now)
         return running(key) && animation->keyPath == QLatin1String("opacity");
     });
     if (!opacityAnimates && !(layer.presentationValueForKeyPath(QStringLiteral("opacity"), now).number() > 0)) return false;
+    // A shape that draws nothing itself shows no change of what only its own
+    // drawing is made of (its path, paints and stroke); any other animation,
+    // such as opacity or transform, still moves what its sublayers draw, if any.
     bool drawsNothing = false;
     if (const auto *shape = dynamic_cast<const ShapeLayer *>(&layer)) {
         const cg::PathRef shown = shape->presentationValueForKeyPath(QStringLiteral("path"), now).path();
-        drawsNothing = (!shown || shown->isEmpty()) && !layer.backgroundColor() && !layer.contents() && !(layer.borderWidth() > 0)
-                       && layer.sublayers().empty();
+        drawsNothing = (!shown || shown->isEmpty()) && !layer.backgroundColor() && !layer.contents() && !(layer.borderWidth() > 0);
     }
-    if (!drawsNothing && std::any_of(keys.begin(), keys.end(), running)) return true;
+    static const QStringList ownDrawingKeyPaths = {QStringLiteral("path"),        QStringLiteral("fillColor"),     QStringLiteral("strokeColor"),
+                                                   QStringLiteral("lineWidth"),   QStringLiteral("lineDashPhase"), QStringLiteral("strokeStart"),
+                                                   QStringLiteral("strokeEnd"),   QStringLiteral("miterLimit")};
+    const auto shows = [&](const QString &key) {
+        if (!running(key)) return false;
+        return !drawsNothing || (!layer.sublayers().empty() && !ownDrawingKeyPaths.contains(layer.animationForKey(key)->keyPath));
+    };
+    if (std::any_of(keys.begin(), keys.end(), shows)) return true;
     for (const LayerRef &sublayer : layer.sublayers())
         if (LayerTreeIsAnimatingVisibly(*sublayer, now)) return true;
     return false;

@@ -486,10 +486,11 @@ template <class LayerClass = Layer> auto NewWithName(const QString &name)
 // Whether the tree shows an animation now, so the view must keep painting:
 // a running animation counts only on a layer that is shown (not hidden, no
 // opacity 0 on the way up unless the opacity itself animates) and draws
-// something or holds sublayers; a shape layer with no path and no
-// background, border or contents draws nothing, whatever it animates (a
-// repeating dash phase on a cable that has no path yet). Finished
-// animations are removed on the way.
+// something; a shape layer with no path and no background, border or
+// contents draws nothing itself, so its path, paint and stroke animations
+// show nothing (a repeating dash phase on a cable that has no path yet,
+// even over a drawn sublayer), and its other animations show only through
+// its sublayers. Finished animations are removed on the way.
 bool LayerTreeIsAnimatingVisibly(Layer &layer, double now);
 
 // The colour's red, green, blue and alpha in sRGB (grey spread to the three).

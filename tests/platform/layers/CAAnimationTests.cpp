@@ -369,6 +369,22 @@ TEST_F(CAAnimationClock, OnlyAnimationsThatShowKeepTheViewPainting)
         {"a cable with no path", [](ca::Layer &, ca::ShapeLayer &) {}, false},
         {"a cable with a path", [](ca::Layer &, ca::ShapeLayer &c) { c.setPath(cg::Path::makeRect(cg::Rect(0, 0, 10, 1))); }, true},
         {"an empty path", [](ca::Layer &, ca::ShapeLayer &c) { c.setPath(cg::MutablePath().copy()); }, false},
+        // The dash phase changes only the cable's own stroke, never what its sublayers draw.
+        {"a pathless cable over a drawn track",
+         [](ca::Layer &, ca::ShapeLayer &c) {
+             auto track = ca::ShapeLayer::make();
+             track->setPath(cg::Path::makeRect(cg::Rect(0, 0, 10, 1)));
+             c.addSublayer(track);
+         },
+         false},
+        {"a pathless cable fading over a drawn track",
+         [](ca::Layer &, ca::ShapeLayer &c) {
+             auto track = ca::ShapeLayer::make();
+             track->setPath(cg::Path::makeRect(cg::Rect(0, 0, 10, 1)));
+             c.addSublayer(track);
+             ca::AddAnimationForKeyPath(c, QStringLiteral("opacity"), 0, 1, 0.2, ca::MediaTimingFunction::linear());
+         },
+         true},
         {"a pathless cable with a background",
          [](ca::Layer &, ca::ShapeLayer &c) { c.setBackgroundColor(ca::ColorMakeSRGB(1, 0, 0)); }, true},
         {"a hidden cable",
