@@ -27,13 +27,15 @@ OrvoTrianglesPtr OrvoTriangles::trianglesWithBuffer(OrvoPoint2DBuffer buffer, Or
     return triangles;
 }
 
-void OrvoTriangles::encodeBufferWithEncoder(mtl::RenderCommandEncoder &encoder, std::uint32_t index) const
+bool OrvoTriangles::encodeBufferWithEncoder(mtl::RenderCommandEncoder &encoder, std::uint32_t index) const
 {
     if (m_metalBuffer) {
         encoder.setVertexBuffer(m_metalBuffer, 0, index);
-    } else if (sizeInBytes() <= mtl::kMaxVertexBytes) {
-        encoder.setVertexBytes(m_pointBuffer.points(), std::size_t(sizeInBytes()), index);
+        return true;
     }
+    if (sizeInBytes() > mtl::kMaxVertexBytes) return false;
+    encoder.setVertexBytes(m_pointBuffer.points(), std::size_t(sizeInBytes()), index);
+    return true;
 }
 
 OrvoIntegralRect OrvoTriangles::boundsWithTransform(const OrvoMatrix &transform) const

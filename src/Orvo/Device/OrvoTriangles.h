@@ -24,8 +24,7 @@ public:
     // No device buffer for an empty set, nor without force for one of at
     // most kOrvoInlineTriangleBytes; otherwise the copy is recorded into the
     // context's triangle uploads. A buffer the device cannot make is logged
-    // and the vertices go inline when they fit (otherwise the set draws
-    // nothing).
+    // and the vertices go inline when they fit.
     static OrvoTrianglesPtr trianglesWithBuffer(OrvoPoint2DBuffer buffer, OrvoContext &context, bool forceMetalBuffer);
     explicit OrvoTriangles(OrvoPoint2DBuffer buffer);
 
@@ -35,8 +34,10 @@ public:
     const OrvoPoint2DBuffer &pointBuffer() const { return m_pointBuffer; }
 
     // Binds the vertices at the index: the device buffer from offset 0, or
-    // the points as inline vertex bytes.
-    void encodeBufferWithEncoder(mtl::RenderCommandEncoder &encoder, std::uint32_t index) const;
+    // the points as inline vertex bytes. False, binding nothing, for a set
+    // too large to go inline whose device buffer could not be made: it is
+    // not drawn.
+    bool encodeBufferWithEncoder(mtl::RenderCommandEncoder &encoder, std::uint32_t index) const;
     // The pixel rect covering every vertex transformed (with division by w):
     // floor of the smallest x and y, ceil of the largest; the null rect
     // without vertices.

@@ -87,8 +87,7 @@ void RENDER_PATHS(const OrvoBuffer_ColorPtr &target, const std::vector<OrvoPathP
         OrvoVertexSettings settings{renderPathsProjection(context), V, OrvoMatrixIdentity(), OrvoMatrixPlaneMapping(V), paintBounds};
         for (const OrvoPathPtr &path : paths) {
             const OrvoTrianglesPtr triangles = renderer->trianglesForPath(path, M, context.transformToViewFromModel());
-            if (!triangles || triangles->count() == 0) continue;
-            triangles->encodeBufferWithEncoder(encoder, 0);
+            if (!triangles || triangles->count() == 0 || !triangles->encodeBufferWithEncoder(encoder, 0)) continue;
             settings.transformToSurfaceFromPath = renderPathsTranslation(*path);
             encoder.setVertexBytes(&settings, sizeof settings, 1);
             encoder.drawPrimitives(mtl::PrimitiveType::Triangle, 0, std::uint32_t(triangles->count()));

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <optional>
 
 namespace {
 
@@ -230,6 +231,8 @@ TEST_F(OrvoRenderPathsTest, EveryPaintDrawsItsGolden)
         OrvoPaintPtr paint;
         std::function<QRgb(double, double)> expected;
         KesImageTolerance tolerance;
+        // A path besides the square whose triangulation is empty.
+        std::optional<cg::Rect> emptyPath = std::nullopt;
     };
     const Case cases[] = {
         {"linear", OrvoPaint_GradientLinear::paintWithKesGradient(gradient, {0, 0}, {24, 0}),
@@ -257,12 +260,22 @@ TEST_F(OrvoRenderPathsTest, EveryPaintDrawsItsGolden)
              return t - std::floor(t) < 0.5 ? qRgba(255, 0, 0, 255) : qRgba(255, 255, 255, 255);
          },
          {}},
+        // The empty path draws nothing but counts in the surface bounds,
+        // whose first corner is now (-3, -1), in view (2, 6).
+        {"invalid, with an empty path", OrvoPaint_Invalid::paint(),
+         [&](double x, double y) {
+             const double t = (x - 2 + y - 6) / 16;
+             return t - std::floor(t) < 0.5 ? qRgba(255, 0, 0, 255) : qRgba(255, 255, 255, 255);
+         },
+         {}, cg::Rect(-3, -1, 0, 0)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const OrvoBuffer_ColorPtr target = emptyTarget();
         passWith(camera, [&](OrvoContext &context) {
-            RENDER_PATHS(target, {OrvoPath::pathFromRect(cg::Rect(0, 0, 24, 24))}, c.paint, M, kWhole, OrvoAntialiasingNone, context);
+            std::vector<OrvoPathPtr> paths = {OrvoPath::pathFromRect(cg::Rect(0, 0, 24, 24))};
+            if (c.emptyPath) paths.insert(paths.begin(), OrvoPath::pathFromRect(*c.emptyPath));
+            RENDER_PATHS(target, paths, c.paint, M, kWhole, OrvoAntialiasingNone, context);
         });
         EXPECT_TRUE(kesImagesMatch(kesReadTexture(target->texture()), renderPathsExpected(square, c.expected), c.tolerance));
     }

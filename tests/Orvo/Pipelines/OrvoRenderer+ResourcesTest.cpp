@@ -168,8 +168,9 @@ TEST_F(OrvoRendererResourcesTest, GradientStripRunsFromTheFirstStopToTheLast)
 }
 
 // Image bytes decode into a mipmapped texture holding their pixels, once per
-// bytes. Null bytes and bytes that do not decode are logged and leave
-// nothing, so every later pass tries again; without a pass it is a fault.
+// bytes. Null bytes (and no video paint) and bytes that do not decode are
+// logged and leave nothing, so every later pass tries again; without a pass
+// it is a fault.
 TEST_F(OrvoRendererResourcesTest, ImageBytesDecodeOnceAndRefusedOnesAreTriedAgain)
 {
     QImage picture(8, 4, QImage::Format_ARGB32);
@@ -181,9 +182,10 @@ TEST_F(OrvoRendererResourcesTest, ImageBytesDecodeOnceAndRefusedOnesAreTriedAgai
     for (int frame = 0; frame < 2; ++frame) {
         pass([&](OrvoContext &context) {
             for (const QByteArray &data : {png, garbage, QByteArray()}) renderer->addImageTextureIfMissingForImageData(data, &context);
+            renderer->addVideoPlayerIfMissingForVideoPaint(nullptr, &context);
         });
     }
-    EXPECT_EQ(log.lines.count(QStringLiteral("[Vulkan] Image fill data is nil.")), 2);
+    EXPECT_EQ(log.lines.count(QStringLiteral("[Vulkan] Image fill data is nil.")), 4);
     EXPECT_EQ(std::count_if(log.lines.begin(), log.lines.end(),
                             [](const QString &line) { return line.startsWith(QStringLiteral("[Vulkan] Unsupported image fill data (error ")); }),
               2);
@@ -234,7 +236,7 @@ TEST_F(OrvoRendererResourcesTest, VideoPaintsShareAMovieOnlyAcrossPasses)
 
 // The frame shown: the paint's time, except that a paused automatic video
 // keeps the frame its player showed last; none without a player or a frame,
-// and the settings then bind nothing.
+// and the settings then bind nothing. A paint of no known class is a fault.
 TEST_F(OrvoRendererResourcesTest, VideoFramesFollowThePaintUnlessPaused)
 {
     const QByteArray movie = KesMakeTestMovie({});
@@ -260,6 +262,9 @@ TEST_F(OrvoRendererResourcesTest, VideoFramesFollowThePaintUnlessPaused)
         renderer->addVideoPlayerIfMissingForVideoPaint(broken, &context);
         context.render(QStringLiteral("operationRenderImage"), target, OrvoIntegralRectMake(0, 0, 8, 8), [&](mtl::RenderCommandEncoder &encoder) {
             EXPECT_FALSE(renderer->encodeFragmentSettingsForPaint(broken, OrvoMatrixIdentity(), OrvoBounds{{0, 0}, {8, 8}}, encoder, context));
+            EXPECT_KES_ASSERTION(renderer->encodeFragmentSettingsForPaint(std::make_shared<const OrvoPaint_Gradient>(KesGradient::random()), OrvoMatrixIdentity(),
+                                                                          OrvoBounds{{0, 0}, {8, 8}}, encoder, context),
+                                 "Unsupported paint: ");
         });
     });
 }
