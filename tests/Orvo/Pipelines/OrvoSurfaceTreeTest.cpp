@@ -5,6 +5,7 @@
 #include "OrvoRendererTestSupport.h"
 #include "platform/geometry/CGPath.h"
 
+#include <cmath>
 #include <initializer_list>
 
 namespace {
@@ -332,4 +333,61 @@ TEST_F(OrvoSurfaceTreeTest, EntriesOfAnotherZoomServeOnlyPassesThatMayLowerTheir
         for (const QPoint p : {QPoint(0, 0), QPoint(15, 15), QPoint(28, 28)}) EXPECT_EQ(drawn.pixel(p), c.inside) << p.x() << ", " << p.y();
         EXPECT_EQ(drawn.pixel(33, 33), kTreeNone);
     }
+}
+
+// Siblings of which one tilts out of the parent's plane are drawn with the
+// per-pixel depth test: the tilted square shows where it lies in front of
+// its flat sibling and hides behind it where it leans back, whichever
+// order they are listed in.
+TEST_F(OrvoSurfaceTreeTest, TiltedSiblingsAreDepthTestedPerPixel)
+{
+    OrvoMatrix tilt = OrvoMatrixIdentity();
+    tilt.columns[0] = OrvoFloat4Make(std::cos(0.5f), 0, -std::sin(0.5f), 0);
+    tilt.columns[2] = OrvoFloat4Make(std::sin(0.5f), 0, std::cos(0.5f), 0);
+    OrvoSurface::Parts leaning = treeParts(QStringLiteral("Leaning"), treeBounds(-16, 16, 32, 32), OrvoPaint_Color::blue());
+    // Turned about the vertical line x = 32: its left half comes forward.
+    leaning.transformToParentSurfaceFromSurface = OrvoMatrixMultiply(OrvoMatrixTranslate(OrvoMatrixIdentity(), 32, 0, 0), tilt);
+    const OrvoSurfacePtr tilted = treeSurface(std::move(leaning));
+    const OrvoSurfacePtr flat = treeSurface(treeParts(QStringLiteral("Flat"), treeBounds(8, 8, 48, 48), OrvoPaint_Color::red()));
+    bool needsDepthTesting = false;
+    OrvoRenderer::depthOrderedSurfaces({flat, tilted}, OrvoMatrixIdentity(), &needsDepthTesting);
+    ASSERT_TRUE(needsDepthTesting);
+
+    for (const OrvoSurfaceArray &children : {OrvoSurfaceArray{flat, tilted}, OrvoSurfaceArray{tilted, flat}}) {
+        SCOPED_TRACE(children.front()->name().toStdString());
+        OrvoSurface::Parts group = treeParts(QStringLiteral("Group"), treeBounds(0, 0, 0, 0), nullptr);
+        group.subsurfaces = children;
+        const QImage drawn = draw(treeSurface(std::move(group)));
+        EXPECT_EQ(drawn.pixel(24, 32), kTreeBlue);
+        EXPECT_EQ(drawn.pixel(40, 32), kTreeRed);
+        EXPECT_EQ(drawn.pixel(24, 12), kTreeRed);
+        EXPECT_EQ(drawn.pixel(60, 32), kTreeNone);
+    }
+}
+
+// During a pass the cache fills its new textures and copies surfaces in
+// through the pass, in order with the drawing before them; compaction
+// moves the kept entry into the spare the same way.
+TEST_F(OrvoSurfaceTreeTest, TheCacheStoresAndCompactsThroughThePass)
+{
+    const OrvoCachePtr &cache = renderer->cache();
+    const OrvoSurfacePtr kept = treeSurface(treeParts(QStringLiteral("Kept"), treeBounds(0, 0, 1, 1), nullptr));
+    const OrvoSurfacePtr gone = treeSurface(treeParts(QStringLiteral("Gone"), treeBounds(0, 0, 1, 1), nullptr));
+    const OrvoIntegralRect content = kAll;
+    const OrvoBuffer_ColorPtr source = emptyTarget();
+    OrvoContext::useWithRenderer(renderer, OrvoMatrixIdentity(), OrvoAntialiasingNone, 1, 0, true, [&](OrvoContext &context) {
+        // Drawn in this pass: the copies must see it.
+        FILL_RECT(source, kAll, OrvoFloat4Make(0, 1, 0, 1), context);
+        ASSERT_TRUE(cache->addSurface(*gone, content, OrvoIntegralRectMake(0, 0, kTreeWidth, 48), source, context));
+        ASSERT_TRUE(cache->addSurface(*kept, content, OrvoIntegralRectMake(0, 48, kTreeWidth, 72), source, context));
+        EXPECT_EQ(cache->getSurface(*kept, content, OrvoIntegralRectMake(0, 48, kTreeWidth, 72), nullptr, nullptr, nullptr), OrvoCacheLookup_Hit);
+        cache->removeSurface(gone->surfaceID());
+        cache->compact(context);
+    });
+    ASSERT_EQ(cache->buffers().size(), 1u);
+    const QImage pixels = kesReadTexture(cache->buffers().front()->texture());
+    EXPECT_EQ(pixels.pixel(0, 0), kTreeGreen);
+    EXPECT_EQ(pixels.pixel(kTreeWidth - 1, 23), kTreeGreen);
+    EXPECT_EQ(pixels.pixel(0, 24), qRgba(255, 0, 255, 255));
+    EXPECT_EQ(pixels.pixel(kTreeWidth - 1, kTreeHeight - 1), qRgba(255, 0, 255, 255));
 }
