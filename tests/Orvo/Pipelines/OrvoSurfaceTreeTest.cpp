@@ -391,3 +391,16 @@ TEST_F(OrvoSurfaceTreeTest, TheCacheStoresAndCompactsThroughThePass)
     EXPECT_EQ(pixels.pixel(0, 24), qRgba(255, 0, 255, 255));
     EXPECT_EQ(pixels.pixel(kTreeWidth - 1, kTreeHeight - 1), qRgba(255, 0, 255, 255));
 }
+
+// A cacheable surface wholly outside R draws nothing there, and nothing is
+// stored for it: its drawn rect is null, and an entry of a null rect would
+// claim a pixel of the cache and copy from outside the target.
+TEST_F(OrvoSurfaceTreeTest, ASurfaceOutsideTheRequestedRectIsNotStored)
+{
+    const OrvoSurfacePtr off = treeSurface(treeParts(QStringLiteral("Off"), treeBounds(80, 60, 20, 20), OrvoPaint_Color::red()));
+    off->setCanDrawFromCache(true);
+    EXPECT_TRUE(kesImagesMatch(draw(off, OrvoIntegralRectMake(0, 0, 64, 48)), treePicture({})));
+    EXPECT_EQ(renderer->cache()->bufferCount(), 0u);
+    EXPECT_EQ(renderer->cache()->getSurface(*off, OrvoIntegralRectMake(80, 60, 100, 80), OrvoIntegralRectMake(80, 60, 100, 80), nullptr, nullptr, nullptr),
+              OrvoCacheLookup_Miss);
+}
