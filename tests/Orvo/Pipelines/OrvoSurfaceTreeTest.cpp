@@ -208,6 +208,21 @@ TEST_F(OrvoSurfaceTreeTest, BodiesDrawInOrderInsideTheirMasksAndBounds)
         EXPECT_TRUE(kesImagesMatch(draw(raised, OrvoIntegralRectMake(0, 0, 32, kTreeHeight)),
                                    treePicture({{QRect(26, 26, 6, 20), kTreeBlue}, {QRect(20, 20, 12, 20), kTreeRed}})));
     }
+    {
+        // The shadow of a surface without paint is its fill paths' shape; of
+        // an unpainted group, its children's.
+        SCOPED_TRACE("shadows of unpainted surfaces");
+        OrvoSurface::Parts bare = treeParts(QStringLiteral("Bare"), treeBounds(20, 20, 20, 20), nullptr);
+        bare.shadowColor = OrvoFloat4Make(0, 0, 1, 1);
+        bare.shadowOffset = OrvoFloat2Make(6, 6);
+        EXPECT_TRUE(kesImagesMatch(draw(treeSurface(bare)), treePicture({{QRect(26, 26, 20, 20), kTreeBlue}})));
+        OrvoSurface::Parts group = treeParts(QStringLiteral("Group"), treeBounds(0, 0, 0, 0), nullptr);
+        group.shadowColor = bare.shadowColor;
+        group.shadowOffset = bare.shadowOffset;
+        group.subsurfaces = {treeSurface(treeParts(QStringLiteral("Child"), treeBounds(10, 10, 10, 30), OrvoPaint_Color::red()))};
+        EXPECT_TRUE(kesImagesMatch(draw(treeSurface(std::move(group))),
+                                   treePicture({{QRect(16, 16, 10, 30), kTreeBlue}, {QRect(10, 10, 10, 30), kTreeRed}})));
+    }
 }
 
 // A background-blurred child sees what its earlier siblings drew, blurred,
