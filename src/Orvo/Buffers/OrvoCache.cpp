@@ -1,5 +1,7 @@
 #include "Orvo/Buffers/OrvoCache.h"
 
+#include "Orvo/Device/OrvoContext.h"
+#include "Orvo/Operations/OrvoOperations.h"
 #include "platform/core/KesAssert.h"
 
 namespace {
@@ -25,6 +27,26 @@ private:
     OrvoBuffer_ColorPtr &m_source;
 };
 
+// Holds the call's pass (and source) for the layout's requests.
+class OrvoCachePassRecording {
+public:
+    OrvoCachePassRecording(OrvoContext *&slot, OrvoContext &context, OrvoBuffer_ColorPtr &source, const OrvoBuffer_ColorPtr &from)
+        : m_slot(slot), m_source(source)
+    {
+        m_slot = &context;
+        m_source = from;
+    }
+    ~OrvoCachePassRecording()
+    {
+        m_slot = nullptr;
+        m_source = nullptr;
+    }
+
+private:
+    OrvoContext *&m_slot;
+    OrvoBuffer_ColorPtr &m_source;
+};
+
 } // namespace
 
 std::shared_ptr<OrvoCache> OrvoCache::cacheWithRenderer(const std::shared_ptr<OrvoAtlasOwner> &renderer, std::uint64_t maxBufferCount)
@@ -43,6 +65,13 @@ bool OrvoCache::addSurface(const OrvoSurface &surface, OrvoIntegralRect viewCont
                            const OrvoBuffer_ColorPtr &fromBuffer, const mtl::CommandBufferPtr &commandBuffer)
 {
     const OrvoCacheRecording recording(m_commandBuffer, commandBuffer, m_source, fromBuffer);
+    return m_layout.addSurface(surface.name(), surface.surfaceID(), viewContentBounds, viewAvailableBounds);
+}
+
+bool OrvoCache::addSurface(const OrvoSurface &surface, OrvoIntegralRect viewContentBounds, OrvoIntegralRect viewAvailableBounds,
+                           const OrvoBuffer_ColorPtr &fromBuffer, OrvoContext &context)
+{
+    const OrvoCachePassRecording recording(m_context, context, m_source, fromBuffer);
     return m_layout.addSurface(surface.name(), surface.surfaceID(), viewContentBounds, viewAvailableBounds);
 }
 
@@ -71,6 +100,18 @@ void OrvoCache::compact(const mtl::CommandBufferPtr &commandBuffer)
     m_layout.compact();
 }
 
+bool OrvoCache::fastCompact(OrvoContext &context)
+{
+    const OrvoCachePassRecording recording(m_context, context, m_source, nullptr);
+    return m_layout.fastCompact();
+}
+
+void OrvoCache::compact(OrvoContext &context)
+{
+    const OrvoCachePassRecording recording(m_context, context, m_source, nullptr);
+    m_layout.compact();
+}
+
 std::vector<OrvoBuffer_ColorPtr> OrvoCache::buffers() const
 {
     std::vector<OrvoBuffer_ColorPtr> buffers;
@@ -94,7 +135,12 @@ bool OrvoCache::borrowCacheTexture(OrvoCacheTextureID texture, const QString &la
 
 void OrvoCache::fillCacheTexture(OrvoCacheTextureID texture)
 {
-    KES_ASSERT(m_commandBuffer, "a cache texture is filled within a call that records");
+    KES_ASSERT(m_commandBuffer || m_context, "a cache texture is filled within a call that records");
+    if (m_context) {
+        const OrvoBuffer_ColorPtr &buffer = m_textures.at(texture);
+        FILL_RECT(buffer, buffer->totalRect(), OrvoFloat4Make(1, 0, 1, 1), *m_context);
+        return;
+    }
     mtl::RenderPassDescriptor descriptor;
     descriptor.colorAttachment.texture = m_textures.at(texture)->texture();
     descriptor.colorAttachment.loadAction = mtl::LoadAction::Clear;
@@ -105,12 +151,16 @@ void OrvoCache::fillCacheTexture(OrvoCacheTextureID texture)
 
 void OrvoCache::copyIntoCacheTexture(const OrvoCacheSource &source, OrvoCacheTextureID texture, OrvoIntegralRect rect)
 {
-    KES_ASSERT(m_commandBuffer, "a surface is copied within a call that records");
+    KES_ASSERT(m_commandBuffer || m_context, "a surface is copied within a call that records");
     const OrvoBuffer_ColorPtr &from = source.texture ? m_textures.at(source.texture) : m_source;
     KES_ASSERT(from, "the surface's source buffer is given");
     KES_ASSERT(OrvoIntegralRectContains(from->totalRect(), source.rect), "the stored bounds lie within the source buffer");
     const OrvoSize size = OrvoIntegralRectGetSize(source.rect);
     if (size.width <= 0 || size.height <= 0) return; // nothing to copy
+    if (m_context) {
+        COPY_RECT(m_textures.at(texture), rect, from, source.rect, *m_context);
+        return;
+    }
     const mtl::BlitCommandEncoderPtr blit = m_commandBuffer->blitCommandEncoder();
     blit->copyFromTexture(from->texture(), 0, 0, mtl::Origin{std::uint32_t(source.rect.minX), std::uint32_t(source.rect.minY), 0},
                           mtl::Size{std::uint32_t(size.width), std::uint32_t(size.height), 1}, m_textures.at(texture)->texture(), 0, 0,

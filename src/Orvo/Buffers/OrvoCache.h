@@ -3,9 +3,11 @@
 // a few renderer-sized colour textures borrowed from the renderer's lender
 // and found again by surface ID. The bookkeeping (where each surface lies,
 // the lookup answers, compaction) is OrvoCacheLayout, headless; this class
-// owns the textures and records the pixel work into the command buffer of
-// the call: new and emptied textures are filled with opaque magenta, the
-// mark of space that holds no surface, and stored surfaces are copied in.
+// owns the textures and records the pixel work, into the render pass's
+// context during a pass (in order with the drawing around it) or into a
+// command buffer of the caller's outside one: new and emptied textures are
+// filled with opaque magenta, the mark of space that holds no surface, and
+// stored surfaces are copied in.
 
 #include "Orvo/Buffers/OrvoAtlas.h"
 #include "Orvo/Buffers/Scene/OrvoCacheLayout.h"
@@ -15,6 +17,8 @@
 #include <map>
 #include <memory>
 #include <vector>
+
+class OrvoContext;
 
 class OrvoCache final : private OrvoCacheTextures {
 public:
@@ -30,6 +34,9 @@ public:
     // the buffer; false when the cache is full.
     bool addSurface(const OrvoSurface &surface, OrvoIntegralRect viewContentBounds, OrvoIntegralRect viewAvailableBounds,
                     const OrvoBuffer_ColorPtr &fromBuffer, const mtl::CommandBufferPtr &commandBuffer);
+    // As above, the copies and fills encoded through the pass.
+    bool addSurface(const OrvoSurface &surface, OrvoIntegralRect viewContentBounds, OrvoIntegralRect viewAvailableBounds,
+                    const OrvoBuffer_ColorPtr &fromBuffer, OrvoContext &context);
     // OrvoCacheLayout::getSurface with the texture itself.
     OrvoCacheLookupResult getSurface(const OrvoSurface &surface, OrvoIntegralRect viewContentBounds, OrvoIntegralRect viewRequestedBounds,
                                      OrvoIntegralRect *toAvailableBounds, OrvoIntegralRect *cacheReadBounds, OrvoBuffer_ColorPtr *cacheBuffer);
@@ -38,6 +45,8 @@ public:
     void clear() { m_layout.clear(); }
     bool fastCompact(const mtl::CommandBufferPtr &commandBuffer);
     void compact(const mtl::CommandBufferPtr &commandBuffer);
+    bool fastCompact(OrvoContext &context);
+    void compact(OrvoContext &context);
     bool canCompact() const { return m_layout.canCompact(); }
 
     std::uint64_t bufferCount() const { return m_layout.bufferCount(); }
@@ -58,8 +67,9 @@ private:
     std::weak_ptr<OrvoAtlasOwner> m_renderer;
     OrvoSize m_size;
     std::map<OrvoCacheTextureID, OrvoBuffer_ColorPtr> m_textures;
-    // The call's command buffer and source, while a call records.
+    // The call's command buffer or pass, and its source, while a call records.
     mtl::CommandBufferPtr m_commandBuffer;
+    OrvoContext *m_context = nullptr;
     OrvoBuffer_ColorPtr m_source;
     OrvoCacheLayout m_layout; // last: clearing it on destruction returns the textures
 };

@@ -1,0 +1,311 @@
+#include "Orvo/Pipelines/OrvoRenderer+SurfaceTree.h"
+
+#include "Orvo/Operations/OrvoBlur.h"
+#include "Orvo/Operations/OrvoCompositing.h"
+#include "Orvo/Operations/OrvoRenderPaths.h"
+#include "platform/core/KesAssert.h"
+
+namespace {
+
+// A scratch buffer of the pass, handed back when the operation that
+// borrowed it ends, however it ends.
+template <typename Buffer>
+class OrvoSurfaceTreeScratch {
+public:
+    OrvoSurfaceTreeScratch(OrvoContext &context, Buffer buffer) : m_context(context), m_buffer(std::move(buffer)) {}
+    ~OrvoSurfaceTreeScratch()
+    {
+        if (m_buffer) m_context.returnBuffer(m_buffer);
+    }
+    OrvoSurfaceTreeScratch(const OrvoSurfaceTreeScratch &) = delete;
+    OrvoSurfaceTreeScratch &operator=(const OrvoSurfaceTreeScratch &) = delete;
+
+    const Buffer &get() const { return m_buffer; }
+    explicit operator bool() const { return m_buffer != nullptr; }
+
+private:
+    OrvoContext &m_context;
+    Buffer m_buffer;
+};
+
+using OrvoSurfaceTreeColor = OrvoSurfaceTreeScratch<OrvoBuffer_ColorPtr>;
+using OrvoSurfaceTreeDepth = OrvoSurfaceTreeScratch<OrvoBuffer_DepthPtr>;
+
+std::int64_t surfaceTreeAntialiasing(const OrvoSurface &surface, const OrvoContext &context)
+{
+    return surface.shouldAntialias() ? context.antialiasing() : OrvoAntialiasingNone;
+}
+
+// The view pixels of surface-space bounds under M.
+OrvoIntegralRect surfaceTreeViewRect(OrvoBounds bounds, const OrvoMatrix &M, const OrvoContext &context)
+{
+    if (OrvoBoundsIsNull(bounds)) return OrvoIntegralRectNull();
+    return OrvoIntegralRectFromBounds(OrvoBoundsTransform(bounds, OrvoMatrixMultiply(context.transformToViewFromModel(), M)));
+}
+
+bool surfaceTreeFillIsOpaque(const OrvoSurface &surface) { return surface.fill() && !surface.fill()->isTransparent(); }
+
+// The transform of a child of the parent under M.
+OrvoMatrix surfaceTreeChildMatrix(const OrvoMatrix &M, const OrvoMatrix &transformToSurfaceFromSubsurfaces, const OrvoSurface &child)
+{
+    return OrvoMatrixMultiply(OrvoMatrixMultiply(M, transformToSurfaceFromSubsurfaces), child.transformToParentSurfaceFromSurface());
+}
+
+} // namespace
+
+std::int32_t OrvoSurfaceTreeBlurReach(float radius, const OrvoContext &context)
+{
+    return std::int32_t(OrvoBlurExtent(OrvoMatrixGetScale(context.transformToViewFromModel()) * radius));
+}
+
+void RENDER_SURFACE(const OrvoBuffer_ColorPtr &target, const OrvoSurfacePtr &surface, const OrvoMatrix &M, OrvoIntegralRect requestedRect,
+                    bool store, OrvoContext &context)
+{
+    const OrvoIntegralRect contentRect = surfaceTreeViewRect(surface->contentBounds(), M, context);
+    const OrvoIntegralRect drawRect = OrvoIntegralRectIntersection(contentRect, requestedRect);
+    const OrvoCachePtr &cache = context.renderer()->cache();
+
+    bool drawAnew = true;
+    if (surface->canDrawFromCache()) {
+        OrvoIntegralRect available = OrvoIntegralRectNull(), read = OrvoIntegralRectNull();
+        OrvoBuffer_ColorPtr cacheBuffer;
+        switch (cache->getSurface(*surface, contentRect, drawRect, &available, &read, &cacheBuffer)) {
+        case OrvoCacheLookup_Hit:
+            KES_ASSERT_TEXT(OrvoIntegralRectWidth(drawRect) == OrvoIntegralRectWidth(read),
+                            "OrvoIntegralRectWidth(requestedBounds) == OrvoIntegralRectWidth(cacheReadBounds)");
+            KES_ASSERT_TEXT(OrvoIntegralRectHeight(drawRect) == OrvoIntegralRectHeight(read),
+                            "OrvoIntegralRectHeight(requestedBounds) == OrvoIntegralRectHeight(cacheReadBounds)");
+            COPY_RECT(target, drawRect, cacheBuffer, read, context);
+            context.didUseRectFromCache(drawRect);
+            return;
+        case OrvoCacheLookup_PartialHit:
+            // The pieces around the stored part can be drawn on their own
+            // only where blurs do not reach into them from outside R.
+            if (OrvoBoundsEqual(surface->contentBoundsWithoutBlurs(), surface->contentBounds())
+                || OrvoIntegralRectContains(requestedRect, surfaceTreeViewRect(surface->contentBoundsWithoutBlurs(), M, context))) {
+                KES_ASSERT_TEXT(!OrvoIntegralRectIsEmpty(available), "!OrvoIntegralRectIsEmpty(availableBounds)");
+                KES_ASSERT_TEXT(OrvoIntegralRectWidth(available) == OrvoIntegralRectWidth(read) && OrvoIntegralRectHeight(available) == OrvoIntegralRectHeight(read),
+                                "OrvoIntegralRectWidth(availableBounds) == OrvoIntegralRectWidth(cacheReadBounds) && "
+                                "OrvoIntegralRectHeight(availableBounds) == OrvoIntegralRectHeight(cacheReadBounds)");
+                COPY_RECT(target, available, cacheBuffer, read, context);
+                context.didUseRectFromCache(available);
+                for (const OrvoIntegralRect &piece : OrvoIntegralRectSubtract(drawRect, available)) {
+                    context.didNotUseRectFromCache(piece);
+                    RENDER_SURFACE_CONTENT(target, surface, M, piece, false, context);
+                }
+                drawAnew = false;
+            }
+            break;
+        case OrvoCacheLookup_ScaledPartialHit:
+        case OrvoCacheLookup_ScaledHit:
+            // A rendering of another zoom, good enough for a pass that may
+            // lower its quality.
+            if (context.minimumQuality() <= 0) {
+                COPY_STRETCH_RECT(target, available, cacheBuffer, read, context);
+                context.didUseRectFromCache(available);
+                context.didUseCacheAtWrongResolution();
+                return;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (drawAnew) {
+        context.didNotUseRectFromCache(drawRect);
+        RENDER_SURFACE_CONTENT(target, surface, M, requestedRect, store, context);
+    }
+    // Nothing drawn inside R leaves nothing worth storing.
+    if (store && surface->canDrawFromCache() && !OrvoIntegralRectIsEmpty(drawRect))
+        cache->addSurface(*surface, contentRect, drawRect, target, context);
+}
+
+void RENDER_SURFACE_CONTENT(const OrvoBuffer_ColorPtr &target, const OrvoSurfacePtr &surface, const OrvoMatrix &M, OrvoIntegralRect requestedRect,
+                            bool store, OrvoContext &context)
+{
+    if (OrvoIntegralRectIsEmpty(requestedRect)) return;
+    if (surface->mask() & OrvoSurfaceMask_ClipsToBounds) {
+        // Null bounds clip everything away.
+        if (!OrvoBoundsIsNull(surface->bounds())) {
+            const OrvoSurfaceTreeColor clip(context, context.borrowDirtyColorBuffer());
+            const OrvoSurfaceTreeColor body(context, context.borrowColorBuffer());
+            if (clip && body) {
+                RENDER_PATHS(clip.get(), {OrvoPath::pathFromRect(OrvoBoundsToCGRect(surface->bounds()))}, OrvoPaint_Color::white(), M, requestedRect,
+                             surfaceTreeAntialiasing(*surface, context), context);
+                RENDER_SURFACE_BODY(body.get(), surface, M, OrvoIntegralRectIntersection(clip.get()->usedRect(), requestedRect), false, store, context);
+                BLEND_AND_MASK(target, clip.get(), body.get(), context);
+            }
+        }
+    } else {
+        RENDER_SURFACE_BODY(target, surface, M, requestedRect, false, store, context);
+    }
+
+    if (surface->hasShadow()) {
+        const OrvoMatrix shadowMatrix = OrvoMatrixTranslate(M, surface->shadowOffset().x, surface->shadowOffset().y, 0);
+        const OrvoSurfaceTreeColor shape(context, context.borrowColorBuffer());
+        if (shape) {
+            const OrvoIntegralRect shadowRect = OrvoIntegralRectIntersection(
+                shape.get()->totalRect(), OrvoIntegralRectExpand(requestedRect, OrvoSurfaceTreeBlurReach(surface->shadowBlurRadius(), context)));
+            RENDER_SURFACE_BODY(shape.get(), surface, shadowMatrix, shadowRect, true, store, context);
+            RENDER_SHADOW(target, shape.get(), surface->shadowColor(), surface->shadowBlurRadius(), M, requestedRect, context);
+        }
+    }
+
+    if (surface->blur() == OrvoSurfaceBlur_Layer) RENDER_BLUR(target, target, surface->blurRadius(), M, requestedRect, context);
+}
+
+void RENDER_SURFACE_BODY(const OrvoBuffer_ColorPtr &target, const OrvoSurfacePtr &surface, const OrvoMatrix &M, OrvoIntegralRect requestedRect,
+                         bool shadowMode, bool store, OrvoContext &context)
+{
+    if (OrvoIntegralRectIsEmpty(requestedRect)) return;
+    const std::size_t subsurfaceCount = surface->subsurfaces().size();
+    const std::size_t maskCount = surface->maskSubsurfaces().size();
+    const bool painted = surface->fill() || surface->stroke();
+    if (!painted && subsurfaceCount == 0 && !shadowMode) return;
+
+    RENDER_FILL_AND_STROKE(target, surface, M, requestedRect, shadowMode && subsurfaceCount == 0, context);
+    if (!surface->imageSubsurfaces().empty())
+        RENDER_SUBSURFACES(target, surface->imageSubsurfaces(), nullptr, false, requestedRect, M, surface->transformToSurfaceFromSubsurfaces(), store,
+                           context);
+    if (subsurfaceCount == 0) return;
+    const bool clips = surface->mask() & OrvoSurfaceMask_ClipsToFillPaths;
+    // The shadow of a painted clipping surface is its own shape.
+    if (clips && shadowMode && painted) return;
+
+    const std::int64_t antialiasing = surfaceTreeAntialiasing(*surface, context);
+    bool maskByTarget = false;
+    std::optional<OrvoSurfaceTreeColor> shape;
+    if (clips) {
+        if (!shadowMode && surfaceTreeFillIsOpaque(*surface) && !surface->stroke()) {
+            // The opaque fill already in the target is the shape.
+            maskByTarget = true;
+        } else {
+            shape.emplace(context, context.borrowColorBuffer());
+            if (*shape) {
+                RENDER_PATHS(shape->get(), surface->fillPaths(), OrvoPaint_Color::white(), M, requestedRect, antialiasing, context);
+                if (surface->stroke()) {
+                    const OrvoSurfaceTreeColor stroke(context, context.borrowColorBuffer());
+                    if (stroke) {
+                        RENDER_PATHS(stroke.get(), *surface->strokePaths(), OrvoPaint_Color::white(), M, requestedRect, antialiasing, context);
+                        BLEND_STROKE(shape->get(), shape->get(), stroke.get(), surface->strokePlacement(), context);
+                    }
+                }
+            }
+        }
+    }
+    const OrvoBuffer_ColorPtr shapeBuffer = shape ? shape->get() : nullptr;
+    // A clipping surface whose shape could not be drawn shows no children
+    // rather than unclipped ones.
+    if (shape && !shapeBuffer) return;
+
+    std::optional<OrvoSurfaceTreeColor> masks;
+    if (maskCount > 0) {
+        masks.emplace(context, context.borrowColorBuffer());
+        if (!*masks) return;
+        RENDER_SUBSURFACES(masks->get(), surface->maskSubsurfaces(), shapeBuffer, false, requestedRect, M, surface->transformToSurfaceFromSubsurfaces(),
+                           store, context);
+    }
+    RENDER_SUBSURFACES(target, surface->subsurfaces(), masks ? masks->get() : shapeBuffer, maskByTarget, requestedRect, M,
+                       surface->transformToSurfaceFromSubsurfaces(), store, context);
+}
+
+void RENDER_FILL_AND_STROKE(const OrvoBuffer_ColorPtr &target, const OrvoSurfacePtr &surface, const OrvoMatrix &M, OrvoIntegralRect requestedRect,
+                            bool bareShape, OrvoContext &context)
+{
+    const std::int64_t antialiasing = surfaceTreeAntialiasing(*surface, context);
+    const OrvoPaintPtr &fill = surface->fill();
+    const OrvoPaintPtr &stroke = surface->stroke();
+    // An opaque fill in the target masks an inside or outside stroke itself.
+    const bool needsFillMask = !surfaceTreeFillIsOpaque(*surface) && stroke && surface->strokePlacement() != 0;
+
+    if (fill) RENDER_PATHS(target, surface->fillPaths(), fill, M, requestedRect, antialiasing, context);
+    std::optional<OrvoSurfaceTreeColor> fillMask;
+    if (needsFillMask) {
+        fillMask.emplace(context, context.borrowDirtyColorBuffer());
+        if (*fillMask) RENDER_PATHS(fillMask->get(), surface->fillPaths(), OrvoPaint_Color::white(), M, requestedRect, antialiasing, context);
+    }
+    if (!fill && !stroke && bareShape) RENDER_PATHS(target, surface->fillPaths(), OrvoPaint_Color::white(), M, requestedRect, antialiasing, context);
+    if (stroke) {
+        const OrvoSurfaceTreeColor strokeBuffer(context, context.borrowDirtyColorBuffer());
+        if (!strokeBuffer || (fillMask && !*fillMask)) return;
+        RENDER_PATHS(strokeBuffer.get(), *surface->strokePaths(), stroke, M, requestedRect, antialiasing, context);
+        BLEND_STROKE(target, fillMask ? fillMask->get() : target, strokeBuffer.get(), surface->strokePlacement(), context);
+    }
+}
+
+void BLEND_STROKE(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorPtr &mask, const OrvoBuffer_ColorPtr &stroke, std::int64_t placement,
+                  OrvoContext &context)
+{
+    switch (placement) {
+    case 0:
+        BLEND(target, stroke, stroke->usedRect(), context);
+        break;
+    case 1:
+        BLEND_AND_MASK(target, mask, stroke, context);
+        break;
+    case 2:
+        BLEND_AND_UNMASK(target, mask, stroke, context);
+        break;
+    default:
+        break;
+    }
+}
+
+void RENDER_SUBSURFACES(const OrvoBuffer_ColorPtr &target, const OrvoSurfaceArray &surfaces, const OrvoBuffer_ColorPtr &mask, bool maskByTarget,
+                        OrvoIntegralRect requestedRect, const OrvoMatrix &M, const OrvoMatrix &transformToSurfaceFromSubsurfaces, bool store,
+                        OrvoContext &context)
+{
+    bool needsDepthTesting = false;
+    const OrvoSurfaceArray ordered = OrvoRenderer::depthOrderedSurfaces(surfaces, transformToSurfaceFromSubsurfaces, &needsDepthTesting);
+    const OrvoIntegralRect clipRect = mask ? OrvoIntegralRectIntersection(mask->usedRect(), requestedRect) : requestedRect;
+    bool anyBackgroundBlur = false;
+    for (const OrvoSurfacePtr &surface : ordered) anyBackgroundBlur = anyBackgroundBlur || surface->blur() == OrvoSurfaceBlur_Background;
+
+    // Siblings go straight into the target unless something has to act on
+    // all of them together.
+    const bool accumulates = needsDepthTesting || maskByTarget || mask || anyBackgroundBlur;
+    std::optional<OrvoSurfaceTreeColor> accumulation;
+    std::optional<OrvoSurfaceTreeDepth> depth;
+    if (accumulates) {
+        accumulation.emplace(context, context.borrowColorBuffer());
+        if (!*accumulation) return;
+    }
+    if (needsDepthTesting) {
+        depth.emplace(context, context.borrowDepthBuffer());
+        if (!*depth) return;
+    }
+    const OrvoBuffer_ColorPtr &destination = accumulation ? accumulation->get() : target;
+
+    for (const OrvoSurfacePtr &surface : ordered) {
+        const OrvoMatrix surfaceMatrix = surfaceTreeChildMatrix(M, transformToSurfaceFromSubsurfaces, *surface);
+        if (OrvoBoundsIsNull(surface->contentBounds())) continue;
+        if (!OrvoIntegralRectIntersects(surfaceTreeViewRect(surface->contentBounds(), surfaceMatrix, context), clipRect)) continue;
+        const OrvoSurfaceTreeColor rendered(context, context.borrowColorBuffer());
+        if (!rendered) continue;
+        RENDER_SURFACE(rendered.get(), surface, surfaceMatrix, clipRect, store, context);
+        if (surface->blur() == OrvoSurfaceBlur_Background) {
+            // What the earlier siblings drew, blurred, seen through this one.
+            const OrvoIntegralRect backdropRect =
+                OrvoIntegralRectExpand(rendered.get()->usedRect(), OrvoSurfaceTreeBlurReach(surface->blurRadius(), context));
+            const OrvoSurfaceTreeColor backdrop(context, context.borrowColorBuffer());
+            if (!backdrop) continue;
+            COPY_RECT(backdrop.get(), backdropRect, destination, backdropRect, context);
+            RENDER_BLUR(backdrop.get(), backdrop.get(), surface->blurRadius(), surfaceMatrix, requestedRect, context);
+            if (needsDepthTesting)
+                SURFACE_MASK_BLEND(destination, depth->get(), backdrop.get(), rendered.get(), surface, surfaceMatrix, context);
+            else
+                MASK_BLEND(destination, backdrop.get(), rendered.get(), surface, context);
+        } else if (needsDepthTesting) {
+            SURFACE_BLEND(destination, depth->get(), rendered.get(), surface, surfaceMatrix, context);
+        } else {
+            BLEND_WITH_OPACITY(destination, rendered.get(), surface->opacity(), rendered.get()->usedRect(), context);
+        }
+    }
+
+    if (accumulation) {
+        if (mask)
+            BLEND_CONTENT_WITH_MASK(target, accumulation->get(), mask, maskByTarget, context);
+        else
+            BLEND_CONTENT(target, accumulation->get(), maskByTarget, context);
+    }
+}

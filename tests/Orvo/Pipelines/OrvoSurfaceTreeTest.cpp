@@ -1,0 +1,421 @@
+#include "Orvo/Pipelines/OrvoRenderer+SurfaceTree.h"
+
+#include "KesTestImageComparison.h"
+#include "KesTestSupport.h"
+#include "OrvoRendererTestSupport.h"
+#include "platform/geometry/CGPath.h"
+
+#include <cmath>
+#include <initializer_list>
+
+namespace {
+
+constexpr int kTreeWidth = 128, kTreeHeight = 96;
+
+// What a pass reported of its use of the cache.
+struct OrvoTreePassRecord {
+    std::vector<OrvoIntegralRect> used, notUsed;
+    std::int64_t quality = 1;
+};
+
+// Surface trees drawn into a 128 × 96 target without antialiasing, so that
+// edges on whole pixels give exact pictures.
+class OrvoSurfaceTreeTest : public OrvoRendererTest {
+protected:
+    void SetUp() override
+    {
+        OrvoRendererTest::SetUp();
+        if (!device) return;
+        renderer = OrvoRenderer::rendererWithDevice(device, OrvoSizeMake(kTreeWidth, kTreeHeight));
+    }
+
+    // A transparent target with nothing used yet.
+    OrvoBuffer_ColorPtr emptyTarget()
+    {
+        const OrvoBuffer_ColorPtr target = colorBufferHolding(treePicture({}));
+        target->setUsedRect(OrvoIntegralRectNull());
+        return target;
+    }
+
+    // One pass drawing the surface as a root surface into a new target.
+    QImage draw(const OrvoSurfacePtr &surface, OrvoIntegralRect requested = kAll, const OrvoMatrix &camera = OrvoMatrixIdentity(),
+                std::int64_t minimumQuality = 1, OrvoTreePassRecord *record = nullptr)
+    {
+        const OrvoBuffer_ColorPtr target = emptyTarget();
+        OrvoContext::useWithRenderer(renderer, camera, OrvoAntialiasingNone, minimumQuality, 0, true, [&](OrvoContext &context) {
+            RENDER_SURFACE(target, surface, OrvoMatrixIdentity(), requested, true, context);
+            if (record) *record = {context.rectsUsedFromCache(), context.rectsNotUsedFromCache(), context.resultQuality()};
+        });
+        return kesReadTexture(target->texture());
+    }
+
+    // A picture of rects of premultiplied colours over transparent, later
+    // rects over earlier ones.
+    static QImage treePicture(std::initializer_list<std::pair<QRect, QRgb>> rects)
+    {
+        QImage image(kTreeWidth, kTreeHeight, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        for (const auto &[rect, color] : rects) {
+            for (int y = std::max(rect.top(), 0); y <= std::min(rect.bottom(), kTreeHeight - 1); ++y)
+                for (int x = std::max(rect.left(), 0); x <= std::min(rect.right(), kTreeWidth - 1); ++x) image.setPixel(x, y, color);
+        }
+        return image;
+    }
+
+    static inline const OrvoIntegralRect kAll = OrvoIntegralRectMake(0, 0, kTreeWidth, kTreeHeight);
+};
+
+// The ring between the rect grown and shrunk by the half width: a stroke's
+// outline as a filled shape.
+OrvoPathPtr treeRing(cg::Rect rect, double half)
+{
+    cg::MutablePath path;
+    path.addRect(cg::Rect(rect.origin.x - half, rect.origin.y - half, rect.size.width + 2 * half, rect.size.height + 2 * half));
+    path.addRect(cg::Rect(rect.origin.x + half, rect.origin.y + half, rect.size.width - 2 * half, rect.size.height - 2 * half));
+    return OrvoPath::pathFromCGPath(path.copy(), true);
+}
+
+OrvoSurface::Parts treeParts(const QString &name, OrvoBounds bounds, OrvoPaintPtr fill)
+{
+    return OrvoSurface::Parts{.name = name,
+                              .surfaceID = OrvoSurfaceID::empty()->addingRandom(),
+                              .bounds = bounds,
+                              // A group without a shape of its own has no fill paths.
+                              .fillPaths = bounds.max.x > bounds.min.x ? OrvoPathArray{OrvoPath::pathFromRect(OrvoBoundsToCGRect(bounds))} : OrvoPathArray{},
+                              .fill = std::move(fill)};
+}
+
+OrvoBounds treeBounds(float x, float y, float w, float h) { return OrvoBounds{{x, y}, {x + w, y + h}}; }
+
+OrvoSurfacePtr treeSurface(OrvoSurface::Parts parts) { return OrvoSurface::surfaceWithParts(std::move(parts)); }
+
+constexpr QRgb kTreeRed = 0xffff0000, kTreeGreen = 0xff00ff00, kTreeBlue = 0xff0000ff, kTreeNone = 0;
+
+} // namespace
+
+// A 100 × 60 rectangle with a stroke of width 4: centred it shows 2 units on
+// each side of the outline; inside and outside strokes (outlines of width 8,
+// half of them masked away) show 4 units on their side only, masked by the
+// opaque fill in the target or, without a fill, by the fill paths drawn
+// into a mask of their own.
+TEST_F(OrvoSurfaceTreeTest, StrokePlacementsShowTheirSideOfTheOutline)
+{
+    const cg::Rect outline(10, 10, 100, 60);
+    struct Case {
+        const char *name;
+        std::int64_t placement;
+        bool filled;
+        QImage expected;
+    };
+    const QRect inner(10, 10, 100, 60);
+    const Case cases[] = {
+        {"centre", 0, true, treePicture({{QRect(8, 8, 104, 64), kTreeBlue}, {QRect(12, 12, 96, 56), kTreeRed}})},
+        {"inside", 1, true, treePicture({{inner, kTreeBlue}, {QRect(14, 14, 92, 52), kTreeRed}})},
+        {"outside", 2, true, treePicture({{QRect(6, 6, 108, 68), kTreeBlue}, {inner, kTreeRed}})},
+        {"centre, no fill", 0, false, treePicture({{QRect(8, 8, 104, 64), kTreeBlue}, {QRect(12, 12, 96, 56), kTreeNone}})},
+        {"inside, no fill", 1, false, treePicture({{inner, kTreeBlue}, {QRect(14, 14, 92, 52), kTreeNone}})},
+        {"outside, no fill", 2, false, treePicture({{QRect(6, 6, 108, 68), kTreeBlue}, {inner, kTreeNone}})},
+        {"unknown placement", 3, true, treePicture({{inner, kTreeRed}})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OrvoSurface::Parts parts = treeParts(QStringLiteral("Box"), OrvoBoundsFromCGRect(outline), c.filled ? OrvoPaint_Color::red() : nullptr);
+        parts.stroke = OrvoPaint_Color::blue();
+        parts.strokePaths = OrvoPathArray{treeRing(outline, c.placement == 0 ? 2 : 4)};
+        parts.strokePlacement = c.placement;
+        EXPECT_TRUE(kesImagesMatch(draw(treeSurface(std::move(parts))), c.expected));
+    }
+}
+
+// A clipping surface keeps its children inside its shape: with an opaque
+// fill and no stroke the fill in the target is the shape; with a
+// see-through fill or a stroke a white shape mask of the fill paths plus
+// the visible stroke is drawn.
+TEST_F(OrvoSurfaceTreeTest, ClippingSurfacesClipTheirChildrenToTheirShape)
+{
+    const QRgb halfRed = qRgba(128, 0, 0, 128);
+    struct Case {
+        const char *name;
+        OrvoPaintPtr fill;
+        bool stroked;
+        QImage expected;
+    };
+    const Case cases[] = {
+        {"opaque fill", OrvoPaint_Color::red(), false, treePicture({{QRect(10, 10, 40, 40), kTreeRed}, {QRect(30, 30, 20, 20), kTreeBlue}})},
+        {"see-through fill", OrvoPaint_Color::paintWithColor({1, 0, 0, 0.5f}), false,
+         treePicture({{QRect(10, 10, 40, 40), halfRed}, {QRect(30, 30, 20, 20), kTreeBlue}})},
+        // The centred stroke reaches 2 beyond the fill; the child fills it there.
+        {"opaque fill and stroke", OrvoPaint_Color::red(), true,
+         treePicture({{QRect(8, 8, 44, 44), kTreeGreen}, {QRect(12, 12, 36, 36), kTreeRed}, {QRect(30, 30, 22, 22), kTreeBlue}})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        OrvoSurface::Parts parts = treeParts(QStringLiteral("Clip"), treeBounds(10, 10, 40, 40), c.fill);
+        parts.mask = OrvoSurfaceMask_ClipsToFillPaths;
+        if (c.stroked) {
+            parts.stroke = OrvoPaint_Color::green();
+            parts.strokePaths = OrvoPathArray{treeRing(cg::Rect(10, 10, 40, 40), 2)};
+        }
+        parts.subsurfaces = {treeSurface(treeParts(QStringLiteral("Child"), treeBounds(30, 30, 60, 60), OrvoPaint_Color::blue()))};
+        EXPECT_TRUE(kesImagesMatch(draw(treeSurface(std::move(parts))), c.expected, {.channelTolerance = 1}));
+    }
+}
+
+// The order of one surface: its fill, its image subsurfaces, then its
+// children with their opacity, all of it inside its mask subsurfaces and
+// its bounds; then the drop shadow beneath. A surface with neither fill,
+// stroke nor children draws nothing, its image subsurfaces included.
+TEST_F(OrvoSurfaceTreeTest, BodiesDrawInOrderInsideTheirMasksAndBounds)
+{
+    const OrvoSurfacePtr image = treeSurface(treeParts(QStringLiteral("emoji"), treeBounds(0, 0, 8, 8), OrvoPaint_Color::green()));
+    {
+        SCOPED_TRACE("unpainted, childless");
+        OrvoSurface::Parts parts = treeParts(QStringLiteral("Empty"), treeBounds(0, 0, 40, 40), nullptr);
+        parts.imageSubsurfaces = {image};
+        EXPECT_TRUE(kesImagesMatch(draw(treeSurface(std::move(parts))), treePicture({})));
+    }
+    {
+        SCOPED_TRACE("fill, image, half-opaque child");
+        OrvoSurface::Parts parts = treeParts(QStringLiteral("Card"), treeBounds(0, 0, 40, 40), OrvoPaint_Color::red());
+        parts.imageSubsurfaces = {image};
+        OrvoSurface::Parts child = treeParts(QStringLiteral("Child"), treeBounds(4, 4, 20, 20), OrvoPaint_Color::blue());
+        child.opacity = 0.5f;
+        child.transformToParentSurfaceFromSurface = OrvoMatrixTranslate(OrvoMatrixIdentity(), 30, 30, 0);
+        parts.subsurfaces = {treeSurface(std::move(child))};
+        EXPECT_TRUE(kesImagesMatch(draw(treeSurface(std::move(parts))),
+                                   treePicture({{QRect(0, 0, 40, 40), kTreeRed},
+                                                {QRect(0, 0, 8, 8), kTreeGreen},
+                                                {QRect(34, 34, 20, 20), qRgba(0, 0, 128, 128)},
+                                                {QRect(34, 34, 6, 6), qRgba(128, 0, 128, 255)}}),
+                                   {.channelTolerance = 1}));
+    }
+    {
+        SCOPED_TRACE("mask subsurface and bounds clip");
+        OrvoSurface::Parts parts = treeParts(QStringLiteral("Group"), treeBounds(8, 8, 48, 48), nullptr);
+        parts.mask = OrvoSurfaceMask_ClipsToBounds;
+        parts.subsurfaces = {treeSurface(treeParts(QStringLiteral("Child"), treeBounds(0, 0, 100, 90), OrvoPaint_Color::blue()))};
+        parts.maskSubsurfaces = {treeSurface(treeParts(QStringLiteral("Mask"), treeBounds(0, 0, 32, 96), OrvoPaint_Color::white()))};
+        EXPECT_TRUE(kesImagesMatch(draw(treeSurface(std::move(parts))), treePicture({{QRect(8, 8, 24, 48), kTreeBlue}})));
+    }
+    {
+        // A shadow of blur radius 0 reaches nothing beyond R.
+        SCOPED_TRACE("shadow beneath, inside R");
+        OrvoSurface::Parts parts = treeParts(QStringLiteral("Raised"), treeBounds(20, 20, 20, 20), OrvoPaint_Color::red());
+        parts.shadowColor = OrvoFloat4Make(0, 0, 1, 1);
+        parts.shadowOffset = OrvoFloat2Make(6, 6);
+        const OrvoSurfacePtr raised = treeSurface(std::move(parts));
+        EXPECT_TRUE(kesImagesMatch(draw(raised), treePicture({{QRect(26, 26, 20, 20), kTreeBlue}, {QRect(20, 20, 20, 20), kTreeRed}})));
+        EXPECT_TRUE(kesImagesMatch(draw(raised, OrvoIntegralRectMake(0, 0, 32, kTreeHeight)),
+                                   treePicture({{QRect(26, 26, 6, 20), kTreeBlue}, {QRect(20, 20, 12, 20), kTreeRed}})));
+    }
+    {
+        // The shadow of a surface without paint is its fill paths' shape; of
+        // an unpainted group, its children's.
+        SCOPED_TRACE("shadows of unpainted surfaces");
+        OrvoSurface::Parts bare = treeParts(QStringLiteral("Bare"), treeBounds(20, 20, 20, 20), nullptr);
+        bare.shadowColor = OrvoFloat4Make(0, 0, 1, 1);
+        bare.shadowOffset = OrvoFloat2Make(6, 6);
+        EXPECT_TRUE(kesImagesMatch(draw(treeSurface(bare)), treePicture({{QRect(26, 26, 20, 20), kTreeBlue}})));
+        OrvoSurface::Parts group = treeParts(QStringLiteral("Group"), treeBounds(0, 0, 0, 0), nullptr);
+        group.shadowColor = bare.shadowColor;
+        group.shadowOffset = bare.shadowOffset;
+        group.subsurfaces = {treeSurface(treeParts(QStringLiteral("Child"), treeBounds(10, 10, 10, 30), OrvoPaint_Color::red()))};
+        EXPECT_TRUE(kesImagesMatch(draw(treeSurface(std::move(group))),
+                                   treePicture({{QRect(16, 16, 10, 30), kTreeBlue}, {QRect(10, 10, 10, 30), kTreeRed}})));
+    }
+}
+
+// A background-blurred child sees what its earlier siblings drew, blurred,
+// through its own shape; first in its list it blurs an empty backdrop and
+// only its own content is composited.
+TEST_F(OrvoSurfaceTreeTest, BackgroundBlurSeesOnlyEarlierSiblings)
+{
+    const auto frosted = [] {
+        OrvoSurface::Parts parts = treeParts(QStringLiteral("Frost"), treeBounds(20, 20, 40, 40), OrvoPaint_Color::paintWithColor({1, 1, 1, 0.5f}));
+        parts.blur = OrvoSurfaceBlur_Background;
+        parts.blurRadius = 2;
+        return treeSurface(std::move(parts));
+    };
+    OrvoSurface::Parts alone = treeParts(QStringLiteral("Group"), treeBounds(0, 0, 0, 0), nullptr);
+    alone.subsurfaces = {frosted()};
+    EXPECT_TRUE(kesImagesMatch(draw(treeSurface(std::move(alone))), treePicture({{QRect(20, 20, 40, 40), qRgba(128, 128, 128, 128)}}),
+                               {.channelTolerance = 1}));
+
+    OrvoSurface::Parts behind = treeParts(QStringLiteral("Group"), treeBounds(0, 0, 0, 0), nullptr);
+    behind.subsurfaces = {treeSurface(treeParts(QStringLiteral("Red"), treeBounds(0, 0, 40, 96), OrvoPaint_Color::red())), frosted()};
+    const QImage drawn = draw(treeSurface(std::move(behind)));
+    // Deep inside the red: red under half white; outside the frost the
+    // red's edge stays sharp; under the frost it is spread past x = 40.
+    EXPECT_EQ(drawn.pixel(30, 40), qRgba(255, 128, 128, 255));
+    EXPECT_EQ(drawn.pixel(40, 10), kTreeNone);
+    EXPECT_EQ(drawn.pixel(39, 10), kTreeRed);
+    const QRgb spread = drawn.pixel(40, 40);
+    EXPECT_GT(qRed(spread), qGreen(spread));
+    EXPECT_LT(qAlpha(spread), 255);
+    EXPECT_EQ(drawn.pixel(50, 40), qRgba(128, 128, 128, 128));
+}
+
+// The cache across passes. A second surface object of the same ID and
+// another colour tells which pixels came from the cache and which were drawn.
+TEST_F(OrvoSurfaceTreeTest, PartialHitsDrawOnlyTheMissingPiecesAndStoreTheWhole)
+{
+    OrvoSurface::Parts parts = treeParts(QStringLiteral("Panel"), treeBounds(0, 0, 64, 64), OrvoPaint_Color::red());
+    const OrvoSurfacePtr red = treeSurface(parts);
+    parts.fill = OrvoPaint_Color::green();
+    const OrvoSurfacePtr green = treeSurface(parts);
+    red->setCanDrawFromCache(true);
+    green->setCanDrawFromCache(true);
+
+    OrvoTreePassRecord record;
+    draw(red, OrvoIntegralRectMake(0, 0, 64, 32), OrvoMatrixIdentity(), 1, &record);
+    ASSERT_EQ(record.notUsed.size(), 1u);
+    EXPECT_TRUE(OrvoIntegralRectEqual(record.notUsed[0], OrvoIntegralRectMake(0, 0, 64, 32)));
+
+    const QImage expected = treePicture({{QRect(0, 0, 64, 32), kTreeRed}, {QRect(0, 32, 64, 32), kTreeGreen}});
+    EXPECT_TRUE(kesImagesMatch(draw(green, kAll, OrvoMatrixIdentity(), 1, &record), expected));
+    ASSERT_EQ(record.used.size(), 1u);
+    EXPECT_TRUE(OrvoIntegralRectEqual(record.used[0], OrvoIntegralRectMake(0, 0, 64, 32)));
+    ASSERT_EQ(record.notUsed.size(), 1u);
+    EXPECT_TRUE(OrvoIntegralRectEqual(record.notUsed[0], OrvoIntegralRectMake(0, 32, 64, 64)));
+
+    // Stored as a whole: now a full hit by one copy.
+    EXPECT_TRUE(kesImagesMatch(draw(red, kAll, OrvoMatrixIdentity(), 1, &record), expected));
+    ASSERT_EQ(record.used.size(), 1u);
+    EXPECT_TRUE(OrvoIntegralRectEqual(record.used[0], OrvoIntegralRectMake(0, 0, 64, 64)));
+    EXPECT_TRUE(record.notUsed.empty());
+}
+
+// A surface whose blur makes its content bounds larger than its unblurred
+// content, and whose unblurred content crosses the edge of R, cannot be
+// pieced together: it is drawn anew over all of R and stored again.
+TEST_F(OrvoSurfaceTreeTest, APartialHitOfABlurredSurfaceCrossingRIsDrawnAnew)
+{
+    OrvoSurface::Parts parts = treeParts(QStringLiteral("Soft"), treeBounds(8, 8, 48, 48), OrvoPaint_Color::red());
+    parts.blur = OrvoSurfaceBlur_Layer;
+    parts.blurRadius = 1;
+    const OrvoSurfacePtr red = treeSurface(parts);
+    parts.fill = OrvoPaint_Color::green();
+    const OrvoSurfacePtr green = treeSurface(parts);
+    red->setCanDrawFromCache(true);
+    green->setCanDrawFromCache(true);
+    // Content bounds grown by the blur's 3.7: (4.3, 4.3)-(59.7, 59.7).
+    const OrvoIntegralRect requested = OrvoIntegralRectMake(0, 0, kTreeWidth, 40), drawRect = OrvoIntegralRectMake(4, 4, 60, 40);
+
+    OrvoTreePassRecord record;
+    draw(red, OrvoIntegralRectMake(0, 0, kTreeWidth, 32), OrvoMatrixIdentity(), 1, &record);
+    const QImage anew = draw(green, requested, OrvoMatrixIdentity(), 1, &record);
+    EXPECT_TRUE(record.used.empty());
+    ASSERT_EQ(record.notUsed.size(), 1u);
+    EXPECT_TRUE(OrvoIntegralRectEqual(record.notUsed[0], drawRect));
+    // Green all over (the blur's 8-bit rows pass may lose a level).
+    for (const QPoint p : {QPoint(30, 20), QPoint(30, 36)}) {
+        EXPECT_EQ(qRed(anew.pixel(p)), 0);
+        EXPECT_GE(qGreen(anew.pixel(p)), 254);
+    }
+
+    EXPECT_TRUE(kesImagesMatch(draw(red, requested, OrvoMatrixIdentity(), 1, &record), anew));
+    ASSERT_EQ(record.used.size(), 1u);
+    EXPECT_TRUE(OrvoIntegralRectEqual(record.used[0], drawRect));
+}
+
+// An entry stored at another zoom: ignored at minimum quality 1 (drawn
+// anew), stretched at 0, where the pass reports quality 0.
+TEST_F(OrvoSurfaceTreeTest, EntriesOfAnotherZoomServeOnlyPassesThatMayLowerTheirQuality)
+{
+    OrvoSurface::Parts parts = treeParts(QStringLiteral("Tile"), treeBounds(0, 0, 16, 16), OrvoPaint_Color::red());
+    const OrvoSurfacePtr red = treeSurface(parts);
+    parts.fill = OrvoPaint_Color::green();
+    const OrvoSurfacePtr green = treeSurface(parts);
+    red->setCanDrawFromCache(true);
+    green->setCanDrawFromCache(true);
+    const OrvoMatrix zoomed = OrvoMatrixScale(OrvoMatrixIdentity(), 2, 2, 1);
+
+    struct Case {
+        std::int64_t minimumQuality;
+        QRgb inside;
+        bool fromCache;
+        std::int64_t quality;
+    };
+    for (const Case &c : {Case{1, kTreeGreen, false, 1}, Case{0, kTreeRed, true, 0}}) {
+        SCOPED_TRACE(c.minimumQuality);
+        renderer->cache()->clear();
+        OrvoTreePassRecord record;
+        draw(red, kAll, OrvoMatrixIdentity(), 1, &record);
+        const QImage drawn = draw(green, kAll, zoomed, c.minimumQuality, &record);
+        EXPECT_EQ(record.quality, c.quality);
+        EXPECT_EQ(record.used.size(), c.fromCache ? 1u : 0u);
+        EXPECT_EQ(record.notUsed.size(), c.fromCache ? 0u : 1u);
+        for (const QPoint p : {QPoint(0, 0), QPoint(15, 15), QPoint(28, 28)}) EXPECT_EQ(drawn.pixel(p), c.inside) << p.x() << ", " << p.y();
+        EXPECT_EQ(drawn.pixel(33, 33), kTreeNone);
+    }
+}
+
+// Siblings of which one tilts out of the parent's plane are drawn with the
+// per-pixel depth test: the tilted square shows where it lies in front of
+// its flat sibling and hides behind it where it leans back, whichever
+// order they are listed in.
+TEST_F(OrvoSurfaceTreeTest, TiltedSiblingsAreDepthTestedPerPixel)
+{
+    OrvoMatrix tilt = OrvoMatrixIdentity();
+    tilt.columns[0] = OrvoFloat4Make(std::cos(0.5f), 0, -std::sin(0.5f), 0);
+    tilt.columns[2] = OrvoFloat4Make(std::sin(0.5f), 0, std::cos(0.5f), 0);
+    OrvoSurface::Parts leaning = treeParts(QStringLiteral("Leaning"), treeBounds(-16, 16, 32, 32), OrvoPaint_Color::blue());
+    // Turned about the vertical line x = 32: its left half comes forward.
+    leaning.transformToParentSurfaceFromSurface = OrvoMatrixMultiply(OrvoMatrixTranslate(OrvoMatrixIdentity(), 32, 0, 0), tilt);
+    const OrvoSurfacePtr tilted = treeSurface(std::move(leaning));
+    const OrvoSurfacePtr flat = treeSurface(treeParts(QStringLiteral("Flat"), treeBounds(8, 8, 48, 48), OrvoPaint_Color::red()));
+    bool needsDepthTesting = false;
+    OrvoRenderer::depthOrderedSurfaces({flat, tilted}, OrvoMatrixIdentity(), &needsDepthTesting);
+    ASSERT_TRUE(needsDepthTesting);
+
+    for (const OrvoSurfaceArray &children : {OrvoSurfaceArray{flat, tilted}, OrvoSurfaceArray{tilted, flat}}) {
+        SCOPED_TRACE(children.front()->name().toStdString());
+        OrvoSurface::Parts group = treeParts(QStringLiteral("Group"), treeBounds(0, 0, 0, 0), nullptr);
+        group.subsurfaces = children;
+        const QImage drawn = draw(treeSurface(std::move(group)));
+        EXPECT_EQ(drawn.pixel(24, 32), kTreeBlue);
+        EXPECT_EQ(drawn.pixel(40, 32), kTreeRed);
+        EXPECT_EQ(drawn.pixel(24, 12), kTreeRed);
+        EXPECT_EQ(drawn.pixel(60, 32), kTreeNone);
+    }
+}
+
+// During a pass the cache fills its new textures and copies surfaces in
+// through the pass, in order with the drawing before them; compaction
+// moves the kept entry into the spare the same way.
+TEST_F(OrvoSurfaceTreeTest, TheCacheStoresAndCompactsThroughThePass)
+{
+    const OrvoCachePtr &cache = renderer->cache();
+    const OrvoSurfacePtr kept = treeSurface(treeParts(QStringLiteral("Kept"), treeBounds(0, 0, 1, 1), nullptr));
+    const OrvoSurfacePtr gone = treeSurface(treeParts(QStringLiteral("Gone"), treeBounds(0, 0, 1, 1), nullptr));
+    const OrvoIntegralRect content = kAll;
+    const OrvoBuffer_ColorPtr source = emptyTarget();
+    OrvoContext::useWithRenderer(renderer, OrvoMatrixIdentity(), OrvoAntialiasingNone, 1, 0, true, [&](OrvoContext &context) {
+        // Drawn in this pass: the copies must see it.
+        FILL_RECT(source, kAll, OrvoFloat4Make(0, 1, 0, 1), context);
+        ASSERT_TRUE(cache->addSurface(*gone, content, OrvoIntegralRectMake(0, 0, kTreeWidth, 48), source, context));
+        ASSERT_TRUE(cache->addSurface(*kept, content, OrvoIntegralRectMake(0, 48, kTreeWidth, 72), source, context));
+        EXPECT_EQ(cache->getSurface(*kept, content, OrvoIntegralRectMake(0, 48, kTreeWidth, 72), nullptr, nullptr, nullptr), OrvoCacheLookup_Hit);
+        cache->removeSurface(gone->surfaceID());
+        cache->compact(context);
+    });
+    ASSERT_EQ(cache->buffers().size(), 1u);
+    const QImage pixels = kesReadTexture(cache->buffers().front()->texture());
+    EXPECT_EQ(pixels.pixel(0, 0), kTreeGreen);
+    EXPECT_EQ(pixels.pixel(kTreeWidth - 1, 23), kTreeGreen);
+    EXPECT_EQ(pixels.pixel(0, 24), qRgba(255, 0, 255, 255));
+    EXPECT_EQ(pixels.pixel(kTreeWidth - 1, kTreeHeight - 1), qRgba(255, 0, 255, 255));
+}
+
+// A cacheable surface wholly outside R draws nothing there, and nothing is
+// stored for it: its drawn rect is null, and an entry of a null rect would
+// claim a pixel of the cache and copy from outside the target.
+TEST_F(OrvoSurfaceTreeTest, ASurfaceOutsideTheRequestedRectIsNotStored)
+{
+    const OrvoSurfacePtr off = treeSurface(treeParts(QStringLiteral("Off"), treeBounds(80, 60, 20, 20), OrvoPaint_Color::red()));
+    off->setCanDrawFromCache(true);
+    EXPECT_TRUE(kesImagesMatch(draw(off, OrvoIntegralRectMake(0, 0, 64, 48)), treePicture({})));
+    EXPECT_EQ(renderer->cache()->bufferCount(), 0u);
+    EXPECT_EQ(renderer->cache()->getSurface(*off, OrvoIntegralRectMake(80, 60, 100, 80), OrvoIntegralRectMake(80, 60, 100, 80), nullptr, nullptr, nullptr),
+              OrvoCacheLookup_Miss);
+}
