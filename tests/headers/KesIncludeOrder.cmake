@@ -39,6 +39,7 @@ set(KES_ORDER_OF_BUILDING
   editor      10
   handles     11
   Orvo        "above the editor"
+  rendering   "above the editor"
   document    "above 10"
   canvas      "above the document")
 

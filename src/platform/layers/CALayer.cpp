@@ -1,9 +1,12 @@
 #include "platform/layers/CALayer.h"
 
+#include "platform/core/NSScalars.h"
 #include "platform/geometry/CGAutoresizing.h"
+#include "platform/graphics/CGContext.h"
 #include "platform/layers/CAAnimation.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace ca {
 
@@ -76,10 +79,15 @@ LayerRef SublayerWithName(Layer &layer, const QString &name)
 
 void Layer::setBounds(cg::Rect bounds)
 {
-    runActionForKeyPath(QStringLiteral("bounds"), m_bounds, bounds);
-    const cg::Size old = m_bounds.size;
+    const QString key = QStringLiteral("bounds");
+    runActionForKeyPath(key, m_bounds, bounds);
+    const cg::Rect old = m_bounds;
     m_bounds = bounds;
-    resizeSublayersWithOldSize(old);
+    if (!(old == bounds)) {
+        if (m_needsDisplayOnBoundsChange) setNeedsDisplay();
+        valueDidChangeForKey(key);
+    }
+    resizeSublayersWithOldSize(old.size);
 }
 
 void Layer::resizeSublayersWithOldSize(cg::Size old)
@@ -138,14 +146,9 @@ void Layer::runActionForKeyPath(const QString &keyPath, const AnimationValue &ol
 {
     // A layer made in this update is not on screen yet: it shows its values at once.
     if (!transactionAnimatesChanges() || m_madeInGeneration == transactionGeneration() || oldValue == newValue) return;
-    const auto own = m_actions.find(keyPath);
-    Animation action;
-    if (own != m_actions.end()) {
-        action = own->second;
-    } else {
-        action.duration = 0.25;
-        action.timingFunction = MediaTimingFunction::defaultFunction();
-    }
+    std::optional<Animation> found = actionForKey(keyPath);
+    if (!found) return;
+    Animation action = std::move(*found);
     action.keyPath = keyPath;
     if (action.fromValue.isNil()) action.fromValue = presentationValueForKeyPath(keyPath);
     if (action.toValue.isNil()) action.toValue = newValue;
@@ -188,6 +191,16 @@ void Layer::setValueForKeyPath(const QString &keyPath, const AnimationValue &val
     if (keyPath == QLatin1String("borderColor") && isColorOrNil(value)) return setBorderColor(value.color());
     if (keyPath == QLatin1String("backgroundColor") && isColorOrNil(value)) return setBackgroundColor(value.color());
     setOwnValueForKeyPath(keyPath, value);
+}
+
+std::optional<Animation> Layer::actionForKey(const QString &key) const
+{
+    const auto own = m_actions.find(key);
+    if (own != m_actions.end()) return own->second;
+    Animation action;
+    action.duration = 0.25;
+    action.timingFunction = MediaTimingFunction::defaultFunction();
+    return action;
 }
 
 AnimationValue Layer::ownValueForKeyPath(const QString &) const { return {}; }
@@ -285,6 +298,10 @@ void Layer::setFrame(cg::Rect frame)
     const cg::Size old = m_bounds.size;
     m_bounds.size = frame.size;
     m_position = cg::Point(frame.origin.x + m_anchorPoint.x * frame.size.width, frame.origin.y + m_anchorPoint.y * frame.size.height);
+    if (!(old == frame.size)) {
+        if (m_needsDisplayOnBoundsChange) setNeedsDisplay();
+        valueDidChangeForKey(QStringLiteral("bounds"));
+    }
     resizeSublayersWithOldSize(old);
 }
 
@@ -301,6 +318,15 @@ cg::AffineTransform layerToSuperlayer(cg::Rect bounds, cg::Point anchorPoint, cg
 }
 
 } // namespace
+
+Transform3D Layer::presentationTransform3DToSuperlayer(double time) const
+{
+    const cg::Rect b = *presentationValueForKeyPath(QStringLiteral("bounds"), time).get<cg::Rect>();
+    const cg::Point p = *presentationValueForKeyPath(QStringLiteral("position"), time).get<cg::Point>();
+    const Transform3D t = *presentationValueForKeyPath(QStringLiteral("transform"), time).get<Transform3D>();
+    const double ax = b.origin.x + m_anchorPoint.x * b.size.width, ay = b.origin.y + m_anchorPoint.y * b.size.height;
+    return Transform3D::makeTranslation(-ax, -ay, 0).concatenating(t).concatenating(Transform3D::makeTranslation(p.x, p.y, m_zPosition));
+}
 
 cg::AffineTransform Layer::transformToSuperlayer() const { return layerToSuperlayer(m_bounds, m_anchorPoint, m_position, m_transform); }
 
@@ -319,8 +345,70 @@ KesObjectPtr Layer::valueForKey(const QString &key) const
 
 void Layer::setValueForKey(const QString &key, KesObjectPtr value)
 {
-    if (value) m_values[key] = std::move(value);
-    else m_values.erase(key);
+    const auto it = m_values.find(key);
+    const KesObjectPtr old = it == m_values.end() ? nullptr : it->second;
+    if (value) m_values[key] = value;
+    else if (it != m_values.end()) m_values.erase(it);
+    if (!KesIsEqual(old, value)) valueDidChangeForKey(key);
+}
+
+bool Layer::boolValueForKey(const QString &key) const
+{
+    const auto number = kes_cast<ns::Number>(valueForKey(key));
+    return number && number->boolValue();
+}
+
+void Layer::valueDidChangeForKey(const QString &key)
+{
+    if (needsDisplayForKey(key)) setNeedsDisplay();
+}
+
+bool Layer::needsDisplayForKey(const QString &) const { return false; }
+
+void Layer::drawInContext(cg::Context &) {}
+
+void Layer::setMask(LayerRef mask)
+{
+    if (mask.get() == this) return;
+    if (mask) mask->removeFromSuperlayer();
+    m_mask = std::move(mask);
+}
+
+void Layer::displayIfNeeded()
+{
+    if (m_needsDisplay) display();
+}
+
+void Layer::display()
+{
+    m_needsDisplay = false;
+    if (!drawsContent()) return;
+    const double scale = m_contentsScale > 0 && std::isfinite(m_contentsScale) ? m_contentsScale : 1;
+    const cg::Rect b = m_bounds.standardized();
+    const double w = std::ceil(b.size.width * scale), h = std::ceil(b.size.height * scale);
+    cg::ImagePtr drawn;
+    if (w >= 1 && h >= 1 && w <= 16384 && h <= 16384) {
+        if (const auto context = cg::Context::createBitmap(int(w), int(h), scale)) {
+            // The bounds space, y down from the bounds' origin at the bitmap's top.
+            context->translateCTM(0, h / scale);
+            context->scaleCTM(1, -1);
+            context->translateCTM(-b.origin.x, -b.origin.y);
+            drawInContext(*context);
+            drawn = context->createImage();
+        }
+    }
+    const cg::ImagePtr old = m_contents;
+    m_contents = drawn;
+    // Contents that were on screen fade into the new ones, unless the class has no action for them.
+    if (!old || !drawn || TransactionDisablesActions() || m_madeInGeneration == transactionGeneration()) return;
+    const QString key = QStringLiteral("contents");
+    std::optional<Animation> fade = actionForKey(key);
+    if (!fade) return;
+    fade->keyPath = key;
+    fade->fromValue = AnimationValue();
+    fade->toValue = AnimationValue();
+    addAnimation(*fade, key);
+    m_contentsBeforeDisplay = old;
 }
 
 void Layer::addAnimation(const Animation &animation, const QString &key)
@@ -335,11 +423,16 @@ void Layer::addAnimation(const Animation &animation, const QString &key)
 
 void Layer::removeAnimationForKey(const QString &key)
 {
+    if (key == QLatin1String("contents")) m_contentsBeforeDisplay.reset();
     m_animations.erase(std::remove_if(m_animations.begin(), m_animations.end(), [&](const auto &entry) { return entry.first == key; }),
                        m_animations.end());
 }
 
-void Layer::removeAllAnimations() { m_animations.clear(); }
+void Layer::removeAllAnimations()
+{
+    m_animations.clear();
+    m_contentsBeforeDisplay.reset();
+}
 
 std::vector<QString> Layer::animationKeys()
 {

@@ -17,7 +17,18 @@
 // (0.25 s on the default timing curve). A layer made since the last
 // outermost transaction ended takes its values at once, as a layer not yet
 // on screen does, so a new layer never flashes in from its defaults. With
-// actions off, and outside any transaction, values are set at once.
+// actions off, and outside any transaction, values are set at once. A
+// class can answer no action for a key (actionForKey), which then changes
+// at once everywhere.
+//
+// Drawing layers: a class that draws itself (drawsContent, drawInContext)
+// gets a backing store at the contents scale, drawn when the layer needs
+// display and painted, and that store becomes the layer's contents. A
+// change of a key the class names in needsDisplayForKey, or of the bounds
+// while needsDisplayOnBoundsChange is on, marks the layer for display.
+// When a redraw replaces contents that were shown and the class's action
+// for "contents" is not none, the old contents cross-fade into the new on
+// the layers' clock, as an animation under the key "contents".
 
 #include "platform/color/CGColorSpace.h"
 #include "platform/core/KesObject.h"
@@ -36,7 +47,17 @@
 #include <optional>
 #include <vector>
 
+namespace cg {
+class Context;
+}
+
 namespace ca {
+
+// The resampling filters of contents and rasterised bitmaps.
+inline const QString FilterLinear = QStringLiteral("linear");
+inline const QString FilterNearest = QStringLiteral("nearest");
+// Drawn as linear: the painter keeps no mipmaps.
+inline const QString FilterTrilinear = QStringLiteral("trilinear");
 
 // An sRGB colour of the given components.
 cg::Color ColorMakeSRGB(double red, double green, double blue, double alpha = 1);
@@ -110,6 +131,27 @@ public:
     cg::AffineTransform transformToSuperlayer() const;
     // The same mapping for the geometry shown at the time (animations applied).
     cg::AffineTransform presentationTransformToSuperlayer(double time) const;
+    // The whole mapping shown at the time into the superlayer's space, z
+    // position and perspective included (the superlayer's sublayer
+    // transform is not part of it).
+    Transform3D presentationTransform3DToSuperlayer(double time) const;
+    // Applied to every sublayer about the anchor point (the point of the
+    // bounds the anchor names), after the sublayer's own transform: a
+    // perspective here shows the sublayers' 3D transforms through it.
+    const Transform3D &sublayerTransform() const { return m_sublayerTransform; }
+    void setSublayerTransform(const Transform3D &transform) { m_sublayerTransform = transform; }
+
+    // ---- Clipping and masks
+    // Whether the layer's drawing, sublayers and shadow are clipped to its
+    // bounds (rounded by the corner radius).
+    bool masksToBounds() const { return m_masksToBounds; }
+    void setMasksToBounds(bool masks) { m_masksToBounds = masks; }
+    // A layer whose alpha masks everything this layer draws (its shadow
+    // and sublayers included); it lies in this layer's own space, placed by
+    // its own geometry, and belongs to no superlayer. A layer that was a
+    // sublayer leaves its superlayer.
+    const LayerRef &mask() const { return m_mask; }
+    void setMask(LayerRef mask);
 
     // ---- Properties
     double zPosition() const { return m_zPosition; }
@@ -149,19 +191,62 @@ public:
     // The null string (the platform's nil) by default.
     const QString &name() const { return m_name; }
     void setName(const QString &name) { m_name = name; }
+    // A rasterising layer is drawn, with its sublayers, mask and shadow,
+    // into a bitmap of its own space at the rasterisation scale (pixels per
+    // unit), which is then painted through the layer's transform at its
+    // opacity, resampled by the filters.
     bool shouldRasterize() const { return m_shouldRasterize; }
     void setShouldRasterize(bool rasterize) { m_shouldRasterize = rasterize; }
     double rasterizationScale() const { return m_rasterizationScale; }
     void setRasterizationScale(double scale) { m_rasterizationScale = scale; }
+    // The filter of contents and the rasterised bitmap when they are shown
+    // larger than their pixels (magnification) or smaller (minification):
+    // FilterLinear (the default) or FilterNearest.
+    const QString &magnificationFilter() const { return m_magnificationFilter; }
+    void setMagnificationFilter(const QString &filter) { m_magnificationFilter = filter; }
+    const QString &minificationFilter() const { return m_minificationFilter; }
+    void setMinificationFilter(const QString &filter) { m_minificationFilter = filter; }
+
+    // ---- Drawing its own content
     bool needsDisplay() const { return m_needsDisplay; }
     void setNeedsDisplay() { m_needsDisplay = true; }
     void clearNeedsDisplay() { m_needsDisplay = false; }
+    // Whether any change of the bounds marks the layer for display.
+    bool needsDisplayOnBoundsChange() const { return m_needsDisplayOnBoundsChange; }
+    void setNeedsDisplayOnBoundsChange(bool on) { m_needsDisplayOnBoundsChange = on; }
+    // Whether a change of the key's value marks the layer for display (none
+    // here; a drawing class names its own keys, "bounds" among them if it likes).
+    virtual bool needsDisplayForKey(const QString &key) const;
+    // Whether the class draws its own content with drawInContext (which a
+    // class answering YES overrides); other layers keep their contents image
+    // whatever marks them for display.
+    virtual bool drawsContent() const { return false; }
+    // Draws the layer's content into its backing store: the context's user
+    // space is the layer's bounds space, y down from the bounds' origin as
+    // the painting runs (the context's transform flips its y-up space), at
+    // the contents scale.
+    virtual void drawInContext(cg::Context &context);
+    // Draws the backing store now: a bitmap of ceil(bounds size × contents
+    // scale) pixels (none for an empty size) that becomes the contents,
+    // cross-fading from the old contents as the class comment says. Clears
+    // the mark; a layer that does not draw only loses the mark.
+    void display();
+    // display() when the layer is marked; painting calls it for every layer it paints.
+    void displayIfNeeded();
+    // The contents shown before the last redraw that cross-faded, which the
+    // "contents" animation fades out while it runs; removing that animation
+    // drops it.
+    const cg::ImagePtr &contentsBeforeDisplay() const { return m_contentsBeforeDisplay; }
     // A transform layer only groups its sublayers: it draws no content of its own.
     virtual bool isTransformLayer() const { return false; }
 
     // ---- Key-value entries (nullptr for a key never set)
     KesObjectPtr valueForKey(const QString &key) const;
+    // A nullptr value removes the entry, as setNilValueForKey does.
     void setValueForKey(const QString &key, KesObjectPtr value);
+    void setNilValueForKey(const QString &key) { setValueForKey(key, nullptr); }
+    // Whether the entry is a number that is true (the marks layers carry).
+    bool boolValueForKey(const QString &key) const;
 
     // ---- Key paths
     // The model value of an animatable key path; none for a key path the layer lacks.
@@ -179,6 +264,11 @@ public:
     // ---- Actions: the animations the layer runs for changes of a key path in an animating transaction
     const std::map<QString, Animation> &actions() const { return m_actions; }
     void setActions(std::map<QString, Animation> actions) { m_actions = std::move(actions); }
+    // The animation a change of the key runs in an animating transaction:
+    // the layer's own action for it, or else the default action (0.25 s on
+    // the default curve); none (std::nullopt) for a change shown at once. A
+    // class overrides it to answer none for its keys.
+    virtual std::optional<Animation> actionForKey(const QString &key) const;
 
     // ---- Animations
     // Replaces an animation under the same key; the animation starts at its
@@ -205,6 +295,9 @@ protected:
     virtual AnimationValue ownValueForKeyPath(const QString &keyPath) const;
     // Stores a value of a subclass's own key path; false when it has none of that name and kind.
     virtual bool setOwnValueForKeyPath(const QString &keyPath, const AnimationValue &value);
+    // A subclass's setter calls it after a property's value changed: marks
+    // the layer for display when the class's needsDisplayForKey says so.
+    void valueDidChangeForKey(const QString &key);
 
 private:
     // Applies the sublayers' autoresizing masks after the bounds changed from the size.
@@ -229,8 +322,15 @@ private:
     QString m_name;
     bool m_shouldRasterize = false;
     double m_rasterizationScale = 1;
+    QString m_magnificationFilter = FilterLinear;
+    QString m_minificationFilter = FilterLinear;
     bool m_needsDisplay = false;
+    bool m_needsDisplayOnBoundsChange = false;
+    bool m_masksToBounds = false;
+    LayerRef m_mask;
+    Transform3D m_sublayerTransform;
     cg::ImagePtr m_contents;
+    cg::ImagePtr m_contentsBeforeDisplay;
     std::optional<cg::Color> m_shadowColor = ColorMakeSRGB(0, 0, 0, 1);
     float m_shadowOpacity = 0;
     cg::Size m_shadowOffset{0, -3};

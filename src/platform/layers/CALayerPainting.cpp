@@ -128,6 +128,60 @@ QColor toQColor(const cg::RGBA &rgba)
     return q;
 }
 
+// Device pixels per unit of the painter's present space (its mean scale).
+double deviceScaleOf(const QPainter &painter)
+{
+    const QTransform world = painter.worldTransform();
+    const double deviceRatio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+    return std::sqrt(std::abs(world.m11() * world.m22() - world.m12() * world.m21())) * deviceRatio;
+}
+
+// A picture of pixelsPerUnit pixels per unit of the painter's space is
+// smoothed by the layer's magnification filter when the device shows it
+// larger, by its minification filter otherwise.
+bool smoothsPicture(const Layer &layer, const QPainter &painter, double pixelsPerUnit)
+{
+    const bool magnified = deviceScaleOf(painter) > pixelsPerUnit * (1 + 1e-6);
+    return (magnified ? layer.magnificationFilter() : layer.minificationFilter()) != FilterNearest;
+}
+
+// The contents stretched into the rectangle; while a redraw's cross-fade
+// runs, the old contents and the new summed in proportion to its progress.
+void paintContents(const Layer &layer, QPainter &painter, const QRectF &into, double time)
+{
+    const QImage &picture = layer.contents()->qImage();
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform,
+                          smoothsPicture(layer, painter, into.width() > 0 ? picture.width() / into.width() : 1));
+    const Animation *fade = layer.animationForKey(QStringLiteral("contents"));
+    const std::optional<double> progress = fade && layer.contentsBeforeDisplay() ? fade->progressAt(time) : std::nullopt;
+    if (progress && *progress < 1) {
+        const double p = std::clamp(*progress, 0.0, 1.0);
+        // The old contents at the new one's size, then both mixed pixel by pixel.
+        QImage mixed(picture.size(), QImage::Format_ARGB32_Premultiplied);
+        mixed.fill(Qt::transparent);
+        {
+            QPainter scaler(&mixed);
+            scaler.setRenderHint(QPainter::SmoothPixmapTransform);
+            scaler.drawImage(QRectF(QPointF(0, 0), QSizeF(mixed.size())), layer.contentsBeforeDisplay()->qImage());
+        }
+        const QImage now = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < mixed.height(); ++y) {
+            QRgb *row = reinterpret_cast<QRgb *>(mixed.scanLine(y));
+            const QRgb *newRow = reinterpret_cast<const QRgb *>(now.constScanLine(y));
+            for (int x = 0; x < mixed.width(); ++x) {
+                const auto mix = [&](int from, int to) { return int(std::lround(from * (1 - p) + to * p)); };
+                row[x] = qRgba(mix(qRed(row[x]), qRed(newRow[x])), mix(qGreen(row[x]), qGreen(newRow[x])), mix(qBlue(row[x]), qBlue(newRow[x])),
+                               mix(qAlpha(row[x]), qAlpha(newRow[x])));
+            }
+        }
+        painter.drawImage(into, mixed);
+    } else {
+        painter.drawImage(into, picture);
+    }
+    painter.restore();
+}
+
 void paintBackgroundAndBorder(const Layer &layer, QPainter &painter, double time)
 {
     const cg::Rect b = *layer.presentationValueForKeyPath(QStringLiteral("bounds"), time).get<cg::Rect>();
@@ -136,9 +190,7 @@ void paintBackgroundAndBorder(const Layer &layer, QPainter &painter, double time
     box.addRoundedRect(QRectF(b.origin.x, b.origin.y, b.size.width, b.size.height), layer.cornerRadius(), layer.cornerRadius());
     const std::optional<cg::Color> background = shownColor(layer, QStringLiteral("backgroundColor"), time);
     if (background && background->alpha > 0) painter.fillPath(box, toQColor(*background));
-    if (layer.contents()) {
-        painter.drawImage(QRectF(b.origin.x, b.origin.y, b.size.width, b.size.height), layer.contents()->qImage());
-    }
+    if (layer.contents()) paintContents(layer, painter, QRectF(b.origin.x, b.origin.y, b.size.width, b.size.height), time);
     const double borderWidth = shownNumber(layer, QStringLiteral("borderWidth"), time);
     const std::optional<cg::Color> borderColor = shownColor(layer, QStringLiteral("borderColor"), time);
     if (borderWidth > 0 && borderColor) {
@@ -196,7 +248,67 @@ void paintText(const TextLayer &text, QPainter &painter)
     }
 }
 
-void renderLayerInPainter(const Layer &layer, QPainter &painter, double time);
+void renderLayerInPainter(const Layer &layer, QPainter &painter, double time, const Transform3D &placement);
+
+// The painter's form of a 3D transform of the plane: the row vector
+// (x, y, 0, 1) mapped, z dropped and the perspective kept, so a turned or
+// tilted layer is drawn flattened onto its superlayer's plane.
+QTransform projectedOntoPlane(const Transform3D &t) { return QTransform(t.m11, t.m12, t.m14, t.m21, t.m22, t.m24, t.m41, t.m42, t.m44); }
+
+// What follows every sublayer's own placement: the sublayer transform about the anchor point.
+Transform3D sublayerPlacement(const Layer &layer, double time)
+{
+    const Transform3D &sublayer = layer.sublayerTransform();
+    if (sublayer.isIdentity()) return Transform3D::identity();
+    const cg::Rect b = *layer.presentationValueForKeyPath(QStringLiteral("bounds"), time).get<cg::Rect>();
+    const double ax = b.origin.x + layer.anchorPoint().x * b.size.width, ay = b.origin.y + layer.anchorPoint().y * b.size.height;
+    return Transform3D::makeTranslation(-ax, -ay, 0).concatenating(sublayer).concatenating(Transform3D::makeTranslation(ax, ay, 0));
+}
+
+QRectF shownBounds(const Layer &layer, double time)
+{
+    const cg::Rect b = *layer.presentationValueForKeyPath(QStringLiteral("bounds"), time).get<cg::Rect>();
+    return QRectF(b.origin.x, b.origin.y, b.size.width, b.size.height).normalized();
+}
+
+// The area the layer can paint in its own space: its bounds, a shape's
+// stroked path, its sublayers' areas unless it clips them, and its shadow's reach.
+QRectF layerExtent(const Layer &layer, double time)
+{
+    QRectF area = shownBounds(layer, time);
+    if (const auto *shape = dynamic_cast<const ShapeLayer *>(&layer)) {
+        if (const cg::PathRef shown = shape->presentationPath(); shown && !shown->isEmpty()) {
+            const cg::Rect r = shown->boundingBox();
+            // Room for miters and square caps beyond half the width.
+            const double reach = std::max(0.0, shape->lineWidth()) * 2;
+            area = area.united(QRectF(r.origin.x - reach, r.origin.y - reach, r.size.width + 2 * reach, r.size.height + 2 * reach));
+        }
+    }
+    if (!layer.masksToBounds() || layer.isTransformLayer()) {
+        const Transform3D inner = sublayerPlacement(layer, time);
+        for (const LayerRef &sublayer : layer.sublayers()) {
+            if (sublayer->isHidden()) continue;
+            const QRectF own = layerExtent(*sublayer, time);
+            if (own.isEmpty() && own.isNull()) continue;
+            area = area.united(projectedOntoPlane(sublayer->presentationTransform3DToSuperlayer(time).concatenating(inner)).mapRect(own));
+        }
+    }
+    if (layer.shadowOpacity() > 0 && layer.shadowColor()) {
+        const double radius = std::isfinite(layer.shadowRadius()) ? std::max(0.0, layer.shadowRadius()) : 0;
+        const double reach = 1.5 * radius + 1;
+        const cg::Size offset = layer.shadowOffset();
+        area = area.united(area.translated(offset.width, offset.height).adjusted(-reach, -reach, reach, reach));
+    }
+    return area;
+}
+
+// The bounds' outline, rounded by the corner radius: what masksToBounds keeps.
+QPainterPath boundsOutline(const Layer &layer, double time)
+{
+    QPainterPath outline;
+    outline.addRoundedRect(shownBounds(layer, time), layer.cornerRadius(), layer.cornerRadius());
+    return outline;
+}
 
 // The layer's own drawing and its sublayers, in the layer's own space.
 void paintLayerContent(const Layer &layer, QPainter &painter, double time)
@@ -204,7 +316,8 @@ void paintLayerContent(const Layer &layer, QPainter &painter, double time)
     if (!layer.isTransformLayer()) paintBackgroundAndBorder(layer, painter, time);
     if (const auto *shape = dynamic_cast<const ShapeLayer *>(&layer)) paintShape(*shape, painter, time);
     if (const auto *text = dynamic_cast<const TextLayer *>(&layer)) paintText(*text, painter);
-    for (const LayerRef &sublayer : layer.sublayersInDrawingOrder()) renderLayerInPainter(*sublayer, painter, time);
+    const Transform3D inner = sublayerPlacement(layer, time);
+    for (const LayerRef &sublayer : layer.sublayersInDrawingOrder()) renderLayerInPainter(*sublayer, painter, time, inner);
 }
 
 // The area the shadow's source covers in the layer's own space: the shadow
@@ -234,9 +347,7 @@ void paintShadow(const Layer &layer, QPainter &painter, double time)
 {
     const std::optional<cg::Color> &colour = layer.shadowColor();
     if (!colour || !(layer.shadowOpacity() > 0)) return;
-    const QTransform world = painter.worldTransform();
-    const double deviceRatio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
-    const double scale = std::sqrt(std::abs(world.m11() * world.m22() - world.m12() * world.m21())) * deviceRatio;
+    const double scale = deviceScaleOf(painter);
     if (!(scale > 1e-6) || !std::isfinite(scale)) return;
     const double radius = std::isfinite(layer.shadowRadius()) ? std::max(0.0, layer.shadowRadius()) : 0;
     // The same deviation as the drawing contexts' shadows: half the blur radius.
@@ -268,16 +379,136 @@ void paintShadow(const Layer &layer, QPainter &painter, double time)
     painter.restore();
 }
 
-void renderLayerInPainter(const Layer &layer, QPainter &painter, double time)
+// Everything the layer draws in its own space, clipped to its bounds when it masks to them.
+void paintLayerBody(const Layer &layer, QPainter &painter, double time)
+{
+    painter.save();
+    if (layer.masksToBounds()) painter.setClipPath(boundsOutline(layer, time), Qt::IntersectClip);
+    paintShadow(layer, painter, time);
+    paintLayerContent(layer, painter, time);
+    painter.restore();
+}
+
+// An image over the part of the painter's device that the rectangle of its
+// present space covers (within the clip), painted in the same space.
+struct DeviceOffscreen {
+    QRectF area; // in the painter's device coordinates
+    QImage image;
+
+    DeviceOffscreen(const QPainter &painter, const QRectF &rect)
+    {
+        QRectF device = painter.worldTransform().mapRect(rect);
+        if (painter.hasClipping()) device = device.intersected(painter.worldTransform().mapRect(painter.clipBoundingRect()));
+        device = device.intersected(QRectF(painter.viewport()));
+        area = QRectF(device.toAlignedRect());
+        const double ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1;
+        constexpr double largestSide = 8192;
+        if (area.isEmpty() || area.width() * ratio > largestSide || area.height() * ratio > largestSide) return;
+        image = QImage(int(std::ceil(area.width() * ratio)), int(std::ceil(area.height() * ratio)), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(Qt::transparent);
+    }
+
+    // A painter on the image with the painter's transform and hints.
+    void begin(QPainter &offscreen, const QPainter &painter)
+    {
+        offscreen.begin(&image);
+        offscreen.setRenderHints(painter.renderHints());
+        offscreen.setWorldTransform(painter.worldTransform() * QTransform::fromTranslate(-area.x(), -area.y()));
+    }
+
+    void drawInto(QPainter &painter) const
+    {
+        painter.save();
+        painter.resetTransform();
+        painter.drawImage(area.topLeft(), image);
+        painter.restore();
+    }
+};
+
+// The layer's body masked by its mask layer's alpha (the mask drawn in the layer's own space).
+void paintMasked(const Layer &layer, QPainter &painter, double time)
+{
+    const Layer &mask = *layer.mask();
+    const QRectF maskArea = projectedOntoPlane(mask.presentationTransform3DToSuperlayer(time)).mapRect(layerExtent(mask, time));
+    DeviceOffscreen body(painter, maskArea.intersected(layerExtent(layer, time)));
+    if (body.image.isNull()) return;
+    DeviceOffscreen alpha = body;
+    alpha.image = QImage(body.image.size(), QImage::Format_ARGB32_Premultiplied);
+    alpha.image.setDevicePixelRatio(body.image.devicePixelRatio());
+    alpha.image.fill(Qt::transparent);
+    {
+        QPainter offscreen;
+        body.begin(offscreen, painter);
+        paintLayerBody(layer, offscreen, time);
+    }
+    {
+        QPainter offscreen;
+        alpha.begin(offscreen, painter);
+        renderLayerInPainter(mask, offscreen, time, Transform3D::identity());
+    }
+    {
+        QPainter combine(&body.image);
+        combine.setCompositionMode(QPainter::CompositionMode_DestinationIn);
+        combine.drawImage(QPointF(0, 0), alpha.image);
+    }
+    body.drawInto(painter);
+}
+
+void paintComposited(const Layer &layer, QPainter &painter, double time)
+{
+    if (layer.mask()) paintMasked(layer, painter, time);
+    else paintLayerBody(layer, painter, time);
+}
+
+// The layer drawn into a bitmap of its own space at the rasterisation
+// scale, its pixels on whole multiples of 1 / scale, then painted through
+// the filters.
+void paintRasterized(const Layer &layer, QPainter &painter, double time)
+{
+    const double scale = layer.rasterizationScale() > 0 && std::isfinite(layer.rasterizationScale()) ? layer.rasterizationScale() : 1;
+    const QRectF extent = layerExtent(layer, time);
+    const double left = std::floor(extent.left() * scale), top = std::floor(extent.top() * scale);
+    const double width = std::ceil(extent.right() * scale) - left, height = std::ceil(extent.bottom() * scale) - top;
+    if (!(width >= 1) || !(height >= 1)) return;
+    constexpr double largestSide = 8192;
+    if (width > largestSide || height > largestSide) return paintComposited(layer, painter, time);
+    QImage bitmap(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
+    bitmap.fill(Qt::transparent);
+    {
+        QPainter offscreen(&bitmap);
+        offscreen.setRenderHints(painter.renderHints());
+        offscreen.translate(-left, -top);
+        offscreen.scale(scale, scale);
+        paintComposited(layer, offscreen, time);
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smoothsPicture(layer, painter, scale));
+    painter.drawImage(QRectF(left / scale, top / scale, width / scale, height / scale), bitmap);
+    painter.restore();
+}
+
+void renderLayerInPainter(const Layer &layer, QPainter &painter, double time, const Transform3D &placement)
 {
     const float opacity = static_cast<float>(shownNumber(layer, QStringLiteral("opacity"), time));
     if (layer.isHidden() || !(opacity > 0)) return;
+    // A drawing layer marked for display redraws its backing store before it
+    // shows: the store is the layer's drawing kept, not a value painting sets.
+    const_cast<Layer &>(layer).displayIfNeeded();
     painter.save();
     painter.setOpacity(painter.opacity() * opacity);
-    const cg::AffineTransform t = layer.presentationTransformToSuperlayer(time);
-    painter.setTransform(QTransform(t.a, t.b, t.c, t.d, t.tx, t.ty), true);
-    paintShadow(layer, painter, time);
-    paintLayerContent(layer, painter, time);
+    const Transform3D toPlane = layer.presentationTransform3DToSuperlayer(time).concatenating(placement);
+    if (layer.isTransformLayer()) {
+        // The sublayers share the group's 3D space: their transforms compose
+        // with the group's before the painter projects them, and they draw in
+        // z and index order (no depth sorting).
+        const Transform3D inner = sublayerPlacement(layer, time).concatenating(toPlane);
+        for (const LayerRef &sublayer : layer.sublayersInDrawingOrder()) renderLayerInPainter(*sublayer, painter, time, inner);
+    } else {
+        painter.setTransform(projectedOntoPlane(toPlane), true);
+        if (layer.shouldRasterize()) paintRasterized(layer, painter, time);
+        else paintComposited(layer, painter, time);
+    }
     painter.restore();
 }
 
@@ -286,7 +517,7 @@ void renderLayerInPainter(const Layer &layer, QPainter &painter, double time)
 void LayerRenderInPainter(const Layer &layer, QPainter &painter)
 {
     // Every property is read as shown at one moment.
-    renderLayerInPainter(layer, painter, CurrentMediaTime());
+    renderLayerInPainter(layer, painter, CurrentMediaTime(), Transform3D::identity());
 }
 
 } // namespace ca

@@ -1,0 +1,344 @@
+#include "platform/layers/CALayerPainting.h"
+
+#include "platform/core/NSScalars.h"
+#include "platform/graphics/CGContext.h"
+#include "platform/layers/CALayer.h"
+#include "platform/runloop/KesRunLoop.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+QImage paintTree(const ca::Layer &root, int w, int h, double scale = 1)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.scale(scale, scale);
+    ca::LayerRenderInPainter(root, painter);
+    painter.end();
+    return image;
+}
+
+ca::LayerRef filled(cg::Rect frame, double r, double g, double b)
+{
+    auto layer = ca::Layer::make();
+    layer->setFrame(frame);
+    layer->setBackgroundColor(ca::ColorMakeSRGB(r, g, b, 1));
+    return layer;
+}
+
+int redCount(const QImage &image, int row)
+{
+    int count = 0;
+    for (int x = 0; x < image.width(); ++x) count += qRed(image.pixel(x, row)) > 128 && qAlpha(image.pixel(x, row)) > 128;
+    return count;
+}
+
+int redRows(const QImage &image, int column)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y) count += qRed(image.pixel(column, y)) > 128 && qAlpha(image.pixel(column, y)) > 128;
+    return count;
+}
+
+// Fills the top-left quarter of its bounds (y down) in the colour it holds.
+class QuarterLayer : public ca::Layer {
+public:
+    static std::shared_ptr<QuarterLayer> make() { return std::make_shared<QuarterLayer>(); }
+    bool drawsContent() const override { return true; }
+    bool needsDisplayForKey(const QString &key) const override { return key.startsWith(QLatin1String("shape")); }
+    void drawInContext(cg::Context &context) override
+    {
+        ++draws;
+        const cg::Rect b = bounds();
+        context.setRGBFillColor(red, 0, 1 - red, 1);
+        context.fillRect(cg::Rect(b.origin.x, b.origin.y, b.size.width / 2, b.size.height / 2));
+    }
+    std::optional<ca::Animation> actionForKey(const QString &key) const override
+    {
+        if (noActions) return std::nullopt;
+        return ca::Layer::actionForKey(key);
+    }
+    void setShapeRed(double value)
+    {
+        red = value;
+        valueDidChangeForKey(QStringLiteral("shapeRed"));
+    }
+
+    double red = 1;
+    int draws = 0;
+    bool noActions = false;
+};
+
+class CALayerPaintingClock : public ::testing::Test {
+protected:
+    void SetUp() override { KesRunLoop::main().setClock(clock); }
+    void TearDown() override { KesRunLoop::main().setClock(nullptr); }
+    // The layers made before a transaction ended are on screen.
+    static void commit() { ca::TransactionRun(false, [] {}); }
+    std::shared_ptr<KesManualTimeSource> clock = std::make_shared<KesManualTimeSource>(100);
+};
+
+} // namespace
+
+TEST(CALayerPainting, MasksToBoundsClipsSublayersAndShadow)
+{
+    for (const bool masks : {false, true}) {
+        SCOPED_TRACE(masks ? "masks to bounds" : "draws past its bounds");
+        auto root = ca::Layer::make();
+        auto clipping = ca::Layer::make();
+        clipping->setFrame(cg::Rect(0, 0, 10, 10));
+        clipping->setMasksToBounds(masks);
+        clipping->addSublayer(filled(cg::Rect(5, 5, 10, 10), 1, 0, 0));
+        root->addSublayer(clipping);
+        auto shadowed = filled(cg::Rect(20, 0, 5, 5), 0, 0, 1);
+        shadowed->setShadowOpacity(1);
+        shadowed->setShadowRadius(0);
+        shadowed->setShadowOffset(cg::Size(0, 6));
+        shadowed->setMasksToBounds(masks);
+        root->addSublayer(shadowed);
+        const QImage image = paintTree(*root, 30, 20);
+        EXPECT_EQ(qRed(image.pixel(7, 7)), 255);
+        EXPECT_EQ(qAlpha(image.pixel(12, 12)), masks ? 0 : 255);
+        EXPECT_EQ(qAlpha(image.pixel(22, 8)), masks ? 0 : 255);
+    }
+}
+
+TEST(CALayerPainting, MaskLayerKeepsWhatItsAlphaCovers)
+{
+    auto root = ca::Layer::make();
+    auto masked = filled(cg::Rect(0, 0, 20, 20), 1, 0, 0);
+    masked->addSublayer(filled(cg::Rect(0, 10, 20, 10), 0, 0, 1));
+    auto mask = filled(cg::Rect(0, 0, 10, 20), 0, 1, 0);
+    auto faint = filled(cg::Rect(10, 0, 5, 20), 0, 1, 0);
+    faint->setOpacity(0.5);
+    mask->addSublayer(faint);
+    auto formerParent = ca::Layer::make();
+    formerParent->addSublayer(mask);
+    masked->setMask(mask);
+    EXPECT_EQ(mask->superlayer(), nullptr);
+    EXPECT_EQ(formerParent->sublayerCount(), 0u);
+    root->addSublayer(masked);
+    const QImage image = paintTree(*root, 20, 20);
+    EXPECT_EQ(image.pixel(5, 5), qRgba(255, 0, 0, 255));
+    // Sublayers are masked too, and the mask's colour does not show.
+    EXPECT_EQ(image.pixel(5, 15), qRgba(0, 0, 255, 255));
+    EXPECT_NEAR(qAlpha(image.pixel(12, 5)), 128, 2);
+    EXPECT_EQ(qAlpha(image.pixel(17, 5)), 0);
+}
+
+TEST(CALayerPainting, SublayerTransformAppliesAboutTheAnchor)
+{
+    auto root = ca::Layer::make();
+    auto container = ca::Layer::make();
+    container->setFrame(cg::Rect(0, 0, 20, 20));
+    container->setSublayerTransform(ca::Transform3D::makeScale(0.5, 0.5, 1));
+    container->addSublayer(filled(cg::Rect(0, 0, 20, 20), 1, 0, 0));
+    root->addSublayer(container);
+    const QImage image = paintTree(*root, 20, 20);
+    EXPECT_EQ(qAlpha(image.pixel(3, 3)), 0);
+    EXPECT_EQ(image.pixel(10, 10), qRgba(255, 0, 0, 255));
+    EXPECT_EQ(qAlpha(image.pixel(16, 16)), 0);
+    EXPECT_EQ(redCount(image, 10), 10);
+}
+
+TEST(CALayerPainting, ThreeDimensionalTransformsProjectOntoThePlane)
+{
+    // A square turned about its vertical axis, seen through a perspective:
+    // the near edge is taller than the far one; without the perspective the
+    // turn only narrows it.
+    ca::Transform3D perspective;
+    perspective.m34 = -1.0 / 60;
+    for (const bool withPerspective : {false, true}) {
+        SCOPED_TRACE(withPerspective ? "perspective" : "flat");
+        auto root = ca::Layer::make();
+        auto container = ca::Layer::make();
+        container->setFrame(cg::Rect(0, 0, 60, 60));
+        if (withPerspective) container->setSublayerTransform(perspective);
+        auto square = filled(cg::Rect(10, 10, 40, 40), 1, 0, 0);
+        square->setTransform(ca::Transform3D::makeRotation(0.6, 0, 1, 0));
+        container->addSublayer(square);
+        root->addSublayer(container);
+        const QImage image = paintTree(*root, 60, 60);
+        const int width = redCount(image, 30);
+        EXPECT_NEAR(width, 40 * std::cos(0.6), withPerspective ? 6 : 1.5);
+        const int left = redRows(image, 30 - width / 2 + 2), right = redRows(image, 30 + width / 2 - 3);
+        if (withPerspective) EXPECT_GT(std::abs(left - right), 4) << left << " " << right;
+        else EXPECT_EQ(left, right);
+    }
+}
+
+TEST(CALayerPainting, TransformLayerComposesItsSublayersIn3D)
+{
+    // A group turned one way holding a layer turned back: in a transform
+    // layer the turns cancel; a plain layer flattens the child first.
+    for (const bool group : {true, false}) {
+        SCOPED_TRACE(group ? "transform layer" : "plain layer");
+        auto root = ca::Layer::make();
+        ca::LayerRef holder = group ? ca::TransformLayer::make() : ca::Layer::make();
+        holder->setFrame(cg::Rect(0, 0, 40, 40));
+        holder->setTransform(ca::Transform3D::makeRotation(0.8, 0, 1, 0));
+        auto child = filled(cg::Rect(0, 0, 40, 40), 1, 0, 0);
+        child->setTransform(ca::Transform3D::makeRotation(-0.8, 0, 1, 0));
+        holder->addSublayer(child);
+        root->addSublayer(holder);
+        const QImage image = paintTree(*root, 40, 40);
+        EXPECT_NEAR(redCount(image, 20), group ? 40 : 40 * std::cos(0.8) * std::cos(0.8), 1.5);
+    }
+}
+
+TEST(CALayerPainting, RasterisedLayerIsResampledByItsFilters)
+{
+    struct Case {
+        const char *name;
+        bool rasterize;
+        QString filter;
+        bool hardEdge;
+    } cases[] = {
+        {"drawn directly", false, ca::FilterLinear, true},
+        {"rasterised, nearest", true, ca::FilterNearest, true},
+        {"rasterised, linear", true, ca::FilterLinear, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto root = ca::Layer::make();
+        auto layer = filled(cg::Rect(0, 0, 4, 4), 1, 0, 0);
+        layer->addSublayer(filled(cg::Rect(2, 0, 2, 4), 0, 0, 1));
+        layer->setShouldRasterize(c.rasterize);
+        layer->setMagnificationFilter(c.filter);
+        root->addSublayer(layer);
+        // Four device pixels per unit: the 1× bitmap is magnified.
+        const QImage image = paintTree(*root, 16, 16, 4);
+        const QRgb beside = image.pixel(7, 8);
+        EXPECT_EQ(beside == qRgba(255, 0, 0, 255), c.hardEdge) << std::hex << beside;
+        EXPECT_EQ(image.pixel(2, 8), qRgba(255, 0, 0, 255));
+        EXPECT_EQ(image.pixel(13, 8), qRgba(0, 0, 255, 255));
+    }
+}
+
+TEST(CALayerDrawing, BackingStoreIsDrawnAtTheContentsScaleYDown)
+{
+    auto layer = QuarterLayer::make();
+    layer->setBounds(cg::Rect(0, 0, 10.5, 4));
+    layer->setContentsScale(2);
+    EXPECT_FALSE(layer->needsDisplay());
+    layer->setNeedsDisplay();
+    layer->displayIfNeeded();
+    EXPECT_FALSE(layer->needsDisplay());
+    ASSERT_TRUE(layer->contents());
+    EXPECT_EQ(layer->contents()->width(), 21u);
+    EXPECT_EQ(layer->contents()->height(), 8u);
+    const QImage &drawn = layer->contents()->qImage();
+    EXPECT_EQ(qRed(drawn.pixel(0, 0)), 255);
+    EXPECT_EQ(qAlpha(drawn.pixel(9, 3)), 255);
+    EXPECT_EQ(qAlpha(drawn.pixel(11, 3)), 0);
+    EXPECT_EQ(qAlpha(drawn.pixel(0, 4)), 0);
+
+    // An empty size leaves no contents; a layer that does not draw keeps its picture.
+    layer->setBounds(cg::Rect(0, 0, 0, 4));
+    layer->display();
+    EXPECT_FALSE(layer->contents());
+    auto plain = ca::Layer::make();
+    plain->setContents(drawn.isNull() ? nullptr : std::make_shared<cg::Image>(drawn));
+    plain->setNeedsDisplay();
+    plain->displayIfNeeded();
+    EXPECT_TRUE(plain->contents());
+    EXPECT_FALSE(plain->needsDisplay());
+}
+
+TEST(CALayerDrawing, KeysAndBoundsMarkForDisplay)
+{
+    struct Case {
+        const char *name;
+        bool onBoundsChange;
+        std::function<void(QuarterLayer &)> change;
+        bool marks;
+    } cases[] = {
+        {"a key the class names", false, [](QuarterLayer &l) { l.setShapeRed(0); }, true},
+        {"a key-value entry of such a key", false, [](QuarterLayer &l) { l.setValueForKey(QStringLiteral("shapeMark"), ns::Number::numberWithBool(true)); }, true},
+        {"another key", false, [](QuarterLayer &l) { l.setValueForKey(QStringLiteral("KesContentLayer"), ns::Number::numberWithBool(true)); }, false},
+        {"bounds, redrawn on their change", true, [](QuarterLayer &l) { l.setBounds(cg::Rect(0, 0, 8, 8)); }, true},
+        {"frame size, redrawn on bounds change", true, [](QuarterLayer &l) { l.setFrame(cg::Rect(3, 3, 9, 9)); }, true},
+        {"the same bounds", true, [](QuarterLayer &l) { l.setBounds(cg::Rect(0, 0, 4, 4)); }, false},
+        {"bounds, not redrawn on their change", false, [](QuarterLayer &l) { l.setBounds(cg::Rect(0, 0, 8, 8)); }, false},
+        {"position", true, [](QuarterLayer &l) { l.setPosition(cg::Point(30, 30)); }, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto layer = QuarterLayer::make();
+        layer->setBounds(cg::Rect(0, 0, 4, 4));
+        layer->setNeedsDisplayOnBoundsChange(c.onBoundsChange);
+        layer->display();
+        c.change(*layer);
+        EXPECT_EQ(layer->needsDisplay(), c.marks);
+    }
+}
+
+TEST(CALayerDrawing, MarksAreBooleanEntries)
+{
+    auto layer = ca::Layer::make();
+    const QString key = QStringLiteral("KesContentLayer");
+    EXPECT_FALSE(layer->boolValueForKey(key));
+    layer->setValueForKey(key, ns::Number::numberWithBool(true));
+    EXPECT_TRUE(layer->boolValueForKey(key));
+    layer->setValueForKey(key, ns::Number::numberWithBool(false));
+    EXPECT_FALSE(layer->boolValueForKey(key));
+    layer->setValueForKey(key, ns::String::string(QStringLiteral("YES")));
+    EXPECT_FALSE(layer->boolValueForKey(key));
+    layer->setNilValueForKey(key);
+    EXPECT_EQ(layer->valueForKey(key), nullptr);
+}
+
+TEST_F(CALayerPaintingClock, ActionForKeyDecidesImplicitAnimations)
+{
+    auto animated = QuarterLayer::make();
+    auto instant = QuarterLayer::make();
+    instant->noActions = true;
+    commit();
+    ca::TransactionRun(true, [&] {
+        animated->setOpacity(0.5);
+        instant->setOpacity(0.5);
+    });
+    EXPECT_EQ(animated->animationKeys(), std::vector<QString>{QStringLiteral("opacity")});
+    EXPECT_TRUE(instant->animationKeys().empty());
+    EXPECT_EQ(instant->presentationOpacity(), 0.5f);
+}
+
+TEST_F(CALayerPaintingClock, RedrawCrossFadesContentsThatWereShown)
+{
+    auto root = ca::Layer::make();
+    auto layer = QuarterLayer::make();
+    layer->setFrame(cg::Rect(0, 0, 8, 8));
+    root->addSublayer(layer);
+    layer->setNeedsDisplay();
+    // Drawn for the first time: nothing to fade from.
+    paintTree(*root, 8, 8);
+    EXPECT_EQ(layer->draws, 1);
+    EXPECT_EQ(layer->animationForKey(QStringLiteral("contents")), nullptr);
+    commit();
+
+    layer->setShapeRed(0);
+    const QImage start = paintTree(*root, 8, 8);
+    EXPECT_EQ(layer->draws, 2);
+    ASSERT_NE(layer->animationForKey(QStringLiteral("contents")), nullptr);
+    EXPECT_EQ(start.pixel(1, 1), qRgba(255, 0, 0, 255));
+    clock->advance(0.125);
+    const QRgb halfway = paintTree(*root, 8, 8).pixel(1, 1);
+    EXPECT_GT(qRed(halfway), 30);
+    EXPECT_GT(qBlue(halfway), 30);
+    EXPECT_EQ(qAlpha(halfway), 255);
+    clock->advance(0.2);
+    EXPECT_EQ(paintTree(*root, 8, 8).pixel(1, 1), qRgba(0, 0, 255, 255));
+
+    // Without an action for "contents" the redraw shows at once.
+    layer->noActions = true;
+    layer->setShapeRed(1);
+    EXPECT_EQ(paintTree(*root, 8, 8).pixel(1, 1), qRgba(255, 0, 0, 255));
+    EXPECT_TRUE(layer->animationKeys().empty());
+}
