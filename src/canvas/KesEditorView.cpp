@@ -459,6 +459,8 @@ void KesEditorView::updateModelCALayer()
             if (!layer) continue;
             layer->setName(scene->name());
             layer->setShouldRasterize(true);
+            layer->setMagnificationFilter(ca::FilterNearest);
+            layer->setMinificationFilter(ca::FilterLinear);
             // Earlier scenes lie above later ones, all from 350 up to 399.
             layer->setZPosition(300 + (100 * (n - i)) / (n + 1 - i));
             layers.push_back(layer);

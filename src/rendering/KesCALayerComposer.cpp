@@ -10,11 +10,7 @@
 
 namespace {
 
-bool kesComposerIsMarked(const ca::LayerRef &layer, const QString &key)
-{
-    const auto number = layer ? kes_cast<ns::Number>(layer->valueForKey(key)) : nullptr;
-    return number && number->boolValue();
-}
+bool kesComposerIsMarked(const ca::LayerRef &layer, const QString &key) { return layer && layer->boolValueForKey(key); }
 
 // Sets the sublayers unless they are these already (a set that moves
 // nothing leaves the tree and its drawing order untouched).
@@ -61,7 +57,7 @@ void KesSetContentCALayerForMainCALayer(const ca::LayerRef &content, const ca::L
     const ca::LayerRef current = KesFindContentCALayerInMainCALayer(mainLayer);
     if (current == content) return;
     if (current) {
-        current->setValueForKey(KesContentLayerKey, nullptr);
+        current->setNilValueForKey(KesContentLayerKey);
         if (current != mainLayer) current->removeFromSuperlayer();
     }
     if (!content) return;
@@ -74,7 +70,7 @@ void KesSetContainerCALayerForMainCALayer(const ca::LayerRef &container, const c
     const ca::LayerRef current = KesFindContainerCALayerInMainCALayer(mainLayer);
     if (current == container) return;
     if (current) {
-        current->setValueForKey(KesContainerLayerKey, nullptr);
+        current->setNilValueForKey(KesContainerLayerKey);
         if (current != mainLayer) current->removeFromSuperlayer();
     }
     if (!container) return;

@@ -128,7 +128,7 @@ void kesAlignContentCALayer(KesCALayer &content, const ca::Layer &mainLayer)
     r.origin.y -= KesFrac(position.y - anchorOffset.y);
     r.size.width = KesCeil(r.size.width);
     r.size.height = KesCeil(r.size.height);
-    content.setDrawingBounds(r);
+    content.setBounds(r);
     content.setPosition(r.origin);
 }
 

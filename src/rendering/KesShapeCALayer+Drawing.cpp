@@ -10,6 +10,7 @@
 #include "foundation/KesMath.h"
 #include "platform/color/CGGradient.h"
 #include "platform/core/KesAssert.h"
+#include "rendering/KesGradientDrawing.h"
 #include "values/KesGradient.h"
 #include "values/KesPaintFitMode.h"
 
@@ -258,9 +259,8 @@ void KesShapeCALayer::drawRadialGradient(const cg::Gradient &gradient, cg::Point
 
 void KesShapeCALayer::drawAngularGradient(const cg::Gradient &gradient, cg::Point center, cg::Rect bounds, cg::Context &context)
 {
-    const cg::DrawingGradientRef ramp = cg::DrawingGradient::createWithGradient(gradient);
-    if (!ramp) return;
-    context.drawAngularGradient(*ramp, kesShapeAbsolutePoint(center, bounds), 0);
+    const cg::Point c = kesShapeAbsolutePoint(center, bounds);
+    KesContextDrawAngularGradientCI(context, gradient, c.x, c.y);
 }
 
 void KesShapeCALayer::drawImage(const cg::ImagePtr &image, double scale, long mode, double insets, cg::Rect bounds, cg::Context &context)

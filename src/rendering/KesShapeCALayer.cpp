@@ -58,13 +58,6 @@ cg::Rect KesCALayer::shapeBounds() const
 
 void KesCALayer::drawInContext(cg::Context &) {}
 
-void KesCALayer::setDrawingBounds(cg::Rect bounds)
-{
-    if (bounds == this->bounds()) return;
-    setBounds(bounds);
-    if (m_needsDisplayOnBoundsChange) setNeedsDisplay();
-}
-
 // ---- shape layers
 
 cg::PathRef KesShapeCALayer::shapePath() const
@@ -79,12 +72,16 @@ cg::Rect KesShapeCALayer::shapeBounds() const
     return cg::Rect::zero();
 }
 
-bool KesShapeCALayer::needsDisplayForKey(const QString &key)
+bool KesShapeCALayer::needsDisplayForKey(const QString &key) const
 {
     return key.startsWith(QLatin1String("shape")) || key == QLatin1String("bounds");
 }
 
-bool KesShapeCALayer::hasNoActionForKey(const QString &key) const { return key == QLatin1String("contents") && m_didChangeGeometry; }
+std::optional<ca::Animation> KesShapeCALayer::actionForKey(const QString &key) const
+{
+    if (key == QLatin1String("contents") && m_didChangeGeometry) return std::nullopt;
+    return KesCALayer::actionForKey(key);
+}
 
 void KesShapeCALayer::setShapeStrokeColor(std::optional<cg::Color> color)
 {

@@ -121,14 +121,9 @@ public:
     virtual double strokeBorder() const { return 0; }
     // The rectangle the layer draws in, in its own drawing space; abstract here.
     virtual cg::Rect shapeBounds() const;
-    // Draws the layer's content into the context, in the layer's drawing
-    // space (the context's user space is the layer's bounds space, y up).
-    virtual void drawInContext(cg::Context &context);
-    // Whether the layer redraws when its bounds change.
-    bool needsDisplayOnBoundsChange() const { return m_needsDisplayOnBoundsChange; }
-    void setNeedsDisplayOnBoundsChange(bool on) { m_needsDisplayOnBoundsChange = on; }
-    // Sets the bounds and marks the layer for display when they changed and it redraws on a bounds change.
-    void setDrawingBounds(cg::Rect bounds);
+    // Drawing layers draw their own content into their backing store.
+    bool drawsContent() const override { return true; }
+    void drawInContext(cg::Context &context) override;
 
 protected:
     template <class T> void setShapeProperty(T &field, T value)
@@ -137,9 +132,6 @@ protected:
         field = std::move(value);
         setNeedsDisplay();
     }
-
-private:
-    bool m_needsDisplayOnBoundsChange = false;
 };
 
 class KesShapeCALayer;
@@ -159,11 +151,11 @@ public:
     bool shapeDidChangeGeometry() const { return m_didChangeGeometry; }
     void setShapeDidChangeGeometry(bool changed) { m_didChangeGeometry = changed; }
 
-    // Whether a change of the key is drawn again: every "shape" key and "bounds".
-    static bool needsDisplayForKey(const QString &key);
-    // Whether the key's change is shown without an animation: new contents
-    // after a change of geometry are. Other keys have the layer tree's own action.
-    bool hasNoActionForKey(const QString &key) const;
+    // Every "shape" key and "bounds" is drawn again.
+    bool needsDisplayForKey(const QString &key) const override;
+    // New contents after a change of geometry are shown at once; those after
+    // a change of paints alone cross-fade with the layer tree's own action.
+    std::optional<ca::Animation> actionForKey(const QString &key) const override;
 
     // A layer tree fill rule name (kCAFillRuleNonZero or kCAFillRuleEvenOdd).
     const QString &shapeFillWindingRule() const { return m_fillWindingRule; }
@@ -230,7 +222,7 @@ public:
     double shapePathLength() const;
 
     // ---- drawing (KesShapeCALayer+Drawing.cpp)
-    // The fill, then the stroke.
+    // The fill, then the stroke, in the layer's bounds space (y down).
     void drawInContext(cg::Context &context) override;
     void drawFillInContext(cg::Context &context) const;
     void drawStrokeInContext(cg::Context &context) const;

@@ -19,7 +19,7 @@ KesTextCALayerRef KesTextCALayer::make()
     return layer;
 }
 
-bool KesTextCALayer::needsDisplayForKey(const QString &key)
+bool KesTextCALayer::needsDisplayForKey(const QString &key) const
 {
     return key.startsWith(QLatin1String("shape")) || key == QLatin1String("bounds");
 }

@@ -20,9 +20,9 @@ public:
     cg::Rect shapeBounds() const override { return cg::Rect(0, 0, m_width, m_height); }
 
     // Every "shape" key and "bounds".
-    static bool needsDisplayForKey(const QString &key);
+    bool needsDisplayForKey(const QString &key) const override;
     // The text layer shows every change at once.
-    bool hasNoActionForKey(const QString &) const { return true; }
+    std::optional<ca::Animation> actionForKey(const QString &) const override { return std::nullopt; }
 
     double shapeWidth() const { return m_width; }
     void setShapeWidth(double width) { setShapeProperty(m_width, width); }

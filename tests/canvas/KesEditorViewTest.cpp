@@ -15,6 +15,7 @@
 #include "platform/defaults/KesDefaults.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/ui/KesCursor.h"
+#include "rendering/KesCALayerComposer.h"
 #include "styles/KesFill.h"
 #include "styles/KesPaintImage.h"
 #include "values/KesImage.h"
@@ -180,6 +181,25 @@ TEST_F(KesEditorViewTest, LayerRendererScaleFollowsTheZoomAndScenesStackByPriori
     view->setRenderer(2);
     EXPECT_TRUE(view->modelCALayer()->sublayers().empty());
     EXPECT_EQ(renderer->log.back(), QStringLiteral("clear"));
+}
+
+TEST_F(KesEditorViewTest, TheLayerRendererShowsEachScenesTreeRasterisedUnderItsName)
+{
+    const auto real = KesEditorView::editorViewWithSize({1000, 800}, renderer, KesCALayerComposer::composer());
+    real->setContextBridge(bridge);
+    real->setRenderer(0);
+    bridge->publish(contextWith(kesModel({kesScene("A", {kes_test_document::rect("Box")})})));
+    ASSERT_EQ(real->modelCALayer()->sublayerCount(), 1u);
+    const ca::LayerRef scene = real->modelCALayer()->sublayerAtIndex(0);
+    EXPECT_EQ(scene->className(), QStringLiteral("KesRectCALayer"));
+    EXPECT_EQ(scene->name(), QStringLiteral("A"));
+    EXPECT_TRUE(scene->shouldRasterize());
+    EXPECT_EQ(scene->magnificationFilter(), ca::FilterNearest);
+    EXPECT_EQ(scene->minificationFilter(), ca::FilterLinear);
+    // The root's container holds the box's layer, its content drawing a rectangle.
+    ASSERT_EQ(scene->sublayerCount(), 1u);
+    ASSERT_EQ(scene->sublayerAtIndex(0)->sublayerCount(), 1u);
+    EXPECT_EQ(scene->sublayerAtIndex(0)->sublayerAtIndex(0)->sublayerAtIndex(0)->className(), QStringLiteral("KesRectCALayer"));
 }
 
 TEST_F(KesEditorViewTest, OnlyAnInterfaceChangeReusesTheComposedScenes)

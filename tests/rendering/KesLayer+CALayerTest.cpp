@@ -67,7 +67,7 @@ TEST(KesLayerCALayer, OnlyChangesOfGeometryAreMarkedAsSuch)
         const auto shape = KesFindShapeCALayerInMainCALayer(main);
         ASSERT_TRUE(shape) << c.name;
         EXPECT_EQ(shape->shapeDidChangeGeometry(), c.geometry) << c.name;
-        EXPECT_EQ(shape->hasNoActionForKey(QStringLiteral("contents")), c.geometry) << c.name;
+        EXPECT_EQ(!shape->actionForKey(QStringLiteral("contents")), c.geometry) << c.name;
         // Composing the same layer again changes nothing.
         fixture.compose(c.edited);
         EXPECT_FALSE(shape->shapeDidChangeGeometry()) << c.name;

@@ -5,6 +5,7 @@
 #include "foundation/CGPath+KestorAdditions.h"
 #include "foundation/KesMath.h"
 #include "rendering/KesSizedCALayer.h"
+#include "rendering/KesTextCALayer.h"
 
 #include <gtest/gtest.h>
 
@@ -76,21 +77,22 @@ TEST(KesShapeCALayer, OnlyAChangedDrawingPropertyAsksForDisplay)
     rect->setShapeFillColor(ca::ColorMakeSRGB(1, 0, 0));
     EXPECT_FALSE(rect->needsDisplay());
     // The bounds count too, for a layer that redraws on their change.
-    rect->setDrawingBounds(cg::Rect(0, 0, 5, 5));
+    rect->setBounds(cg::Rect(0, 0, 5, 5));
     EXPECT_TRUE(rect->needsDisplay());
 
-    EXPECT_TRUE(KesShapeCALayer::needsDisplayForKey(QStringLiteral("shapeStrokeWidth")));
-    EXPECT_TRUE(KesShapeCALayer::needsDisplayForKey(QStringLiteral("bounds")));
-    EXPECT_FALSE(KesShapeCALayer::needsDisplayForKey(QStringLiteral("opacity")));
+    EXPECT_TRUE(rect->needsDisplayForKey(QStringLiteral("shapeStrokeWidth")));
+    EXPECT_TRUE(rect->needsDisplayForKey(QStringLiteral("bounds")));
+    EXPECT_FALSE(rect->needsDisplayForKey(QStringLiteral("opacity")));
 }
 
 TEST(KesShapeCALayer, NewContentsAfterAGeometryChangeAreShownAtOnce)
 {
     const auto rect = KesRectCALayer::make();
-    EXPECT_FALSE(rect->hasNoActionForKey(QStringLiteral("contents")));
+    EXPECT_TRUE(rect->actionForKey(QStringLiteral("contents")));
     rect->setShapeDidChangeGeometry(true);
-    EXPECT_TRUE(rect->hasNoActionForKey(QStringLiteral("contents")));
-    EXPECT_FALSE(rect->hasNoActionForKey(QStringLiteral("opacity")));
+    EXPECT_FALSE(rect->actionForKey(QStringLiteral("contents")));
+    EXPECT_TRUE(rect->actionForKey(QStringLiteral("opacity")));
+    EXPECT_FALSE(KesTextCALayer::make()->actionForKey(QStringLiteral("contents")));
 }
 
 TEST(KesShapeCALayer, TheBaseClassesHaveNoShape)

@@ -1,0 +1,84 @@
+// Scenes composed into layer trees and painted as the canvas paints them.
+#include "rendering/KesCALayerComposer.h"
+
+#include "KesContextTestModels.h"
+#include "KesTestSupport.h"
+
+#include "platform/layers/CALayerPainting.h"
+#include "values/KesColor.h"
+#include "values/KesNumber.h"
+
+#include <QtCore/QDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <gtest/gtest.h>
+
+using namespace kes_test_document;
+
+namespace {
+
+QImage kesPaintScene(KesCALayerComposer &composer, const KesScenePtr &scene, QSize size)
+{
+    const KesModelPtr model = kesModel({scene});
+    const KesContextPtr context = KesContext::emptyContext()->replacingModel(model);
+    const ca::LayerRef root = composer.CALayerForScene(*model->scenes()[0], *context);
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    if (root) ca::LayerRenderInPainter(*root, painter);
+    painter.end();
+    return image;
+}
+
+KesLayerPtr kesBox(const char *name, double x, double y, double w, double h)
+{
+    return layer(KesLayerKind_Rectangle, name, {{"left", x}, {"top", y}, {"width", w}, {"height", h}});
+}
+
+} // namespace
+
+// A 40 × 20 red box at (10.5, 5) on a white 100 × 50 scene, with a 4-unit blue
+// stroke inside it; the box's layer is at a fractional place.
+TEST(KesCALayerComposerPainting, AShapeIsDrawnWhereTheSceneHasItWithItsStroke)
+{
+    KesCALayerComposer composer;
+    const KesLayerPtr box = kesBox("Box", 10, 5, 40, 20)
+                                ->changingAttributes(changes({{"fill_color", KesColor::red()},
+                                                              {"stroke_isVisible", ns::Number::numberWithBool(true)},
+                                                              {"stroke_color", KesColor::blue()},
+                                                              {"stroke_width", KesNumber::numberWithValue(4)},
+                                                              {"stroke_placement", ns::Number::numberWithInteger(1)}}));
+    const QImage image = kesPaintScene(composer, kesScene("Home", {box}), QSize(100, 50));
+    image.save(QDir::temp().filePath(QStringLiteral("KesCALayerComposerPaintingTest-box.png")));
+    const auto at = [&](int x, int y) { return QColor::fromRgba(image.pixel(x, y)); };
+    // The scene's fill around the box, the stroke inside its edge, the fill within.
+    EXPECT_EQ(at(5, 2), QColor(Qt::white));
+    EXPECT_EQ(at(30, 15), QColor(Qt::red));
+    EXPECT_EQ(at(11, 15), QColor(Qt::blue));
+    EXPECT_EQ(at(48, 15), QColor(Qt::blue));
+    EXPECT_EQ(at(30, 6), QColor(Qt::blue));
+    EXPECT_EQ(at(30, 23), QColor(Qt::blue));
+    EXPECT_EQ(at(9, 15), QColor(Qt::white));
+    EXPECT_EQ(at(51, 15), QColor(Qt::white));
+    EXPECT_EQ(at(30, 26), QColor(Qt::white));
+
+    // Only the colour changes: the same layers draw the new colour.
+    const ca::LayerRef main = composer.cachedCALayerForRedovovID(box->redovovID());
+    const QImage green = kesPaintScene(composer, kesScene("Home", {box->changingAttributes(changes({{"fill_color", KesColor::green()}}))}),
+                                       QSize(100, 50));
+    EXPECT_EQ(composer.cachedCALayerForRedovovID(box->redovovID()), main);
+    EXPECT_EQ(QColor::fromRgba(green.pixel(48, 15)), QColor(Qt::blue));
+}
+
+TEST(KesCALayerComposerPainting, AMaskChildShowsItsParentOnlyWhereItIs)
+{
+    KesCALayerComposer composer;
+    const KesLayerPtr mask = kesBox("Mask", 0, 0, 20, 20)->replacingIsMask(true);
+    const KesLayerPtr holder = kesBox("Holder", 10, 10, 60, 30)->changingAttributes(changes({{"fill_color", KesColor::red()}}));
+    const KesLayerPtr masked = holder->replacingSublayers(KesLayerArray{mask});
+    const QImage image = kesPaintScene(composer, kesScene("Home", {masked}), QSize(100, 50));
+    image.save(QDir::temp().filePath(QStringLiteral("KesCALayerComposerPaintingTest-mask.png")));
+    const auto at = [&](int x, int y) { return QColor::fromRgba(image.pixel(x, y)); };
+    EXPECT_EQ(at(15, 15), QColor(Qt::red));
+    EXPECT_EQ(at(50, 20), QColor(Qt::white));
+}
