@@ -4,9 +4,15 @@
 #include "KesContextTestModels.h"
 #include "KesTestSupport.h"
 
+#include "platform/graphics/CGContext.h"
 #include "platform/layers/CALayerPainting.h"
+#include "styles/KesFill.h"
+#include "styles/KesPaintImage.h"
 #include "values/KesColor.h"
+#include "values/KesImage.h"
+#include "values/KesImageResource.h"
 #include "values/KesNumber.h"
+#include "values/KesPaintFitMode.h"
 
 #include <QtCore/QDir>
 #include <QtGui/QImage>
@@ -81,4 +87,36 @@ TEST(KesCALayerComposerPainting, AMaskChildShowsItsParentOnlyWhereItIs)
     const auto at = [&](int x, int y) { return QColor::fromRgba(image.pixel(x, y)); };
     EXPECT_EQ(at(15, 15), QColor(Qt::red));
     EXPECT_EQ(at(50, 20), QColor(Qt::white));
+}
+
+// A picture red on its top half and blue below fills a 40 × 20 box at
+// (10, 10) stretched; a text layer below it draws its string in black.
+TEST(KesCALayerComposerPainting, PicturesAndTextAreUprightInTheScene)
+{
+    auto picture = cg::Context::createBitmap(4, 4);
+    picture->setRGBFillColor(0, 0, 1, 1);
+    picture->fillRect(cg::Rect(0, 0, 4, 2));
+    picture->setRGBFillColor(1, 0, 0, 1);
+    picture->fillRect(cg::Rect(0, 2, 4, 2));
+    const KesImageResourcePtr resource = KesImageResource::imageResourceFromCGImage(picture->createImage(), 1);
+    ASSERT_TRUE(resource);
+    const KesFillPtr fill = KesFill::fillWithPaint(
+        KesPaintImage::paintImageWithImage(KesImage::imageWithResource(resource), KesPaintFitMode_Stretch, KesAttributeFillPrefix), true,
+        KesAttributeFillPrefix);
+    const KesLayerPtr photo = kesBox("Photo", 10, 10, 40, 20)->replacingFill(fill);
+    const KesLayerPtr title = layer(KesLayerKind_Text, "Title", {{"left", 10}, {"top", 40}, {"width", 80}, {"height", 30}});
+    KesCALayerComposer composer;
+    const QImage image = kesPaintScene(composer, kesScene("Home", {photo, title}, {100, 80}), QSize(100, 80));
+    image.save(QDir::temp().filePath(QStringLiteral("KesCALayerComposerPaintingTest-upright.png")));
+    EXPECT_EQ(QColor::fromRgba(image.pixel(30, 13)), QColor(Qt::red));
+    EXPECT_EQ(QColor::fromRgba(image.pixel(30, 27)), QColor(Qt::blue));
+    // Some ink of the text within its rectangle, none below it.
+    int ink = 0, below = 0;
+    for (int y = 40; y < 80; ++y)
+        for (int x = 0; x < 100; ++x) {
+            const QColor c = QColor::fromRgba(image.pixel(x, y));
+            if (c.lightness() < 128) (y < 70 ? ink : below)++;
+        }
+    EXPECT_GT(ink, 20);
+    EXPECT_EQ(below, 0);
 }

@@ -4,6 +4,7 @@
 #include "KesTestSupport.h"
 
 #include "foundation/CGPath+KestorAdditions.h"
+#include "geometry/KesGeometryShapes.h"
 #include "geometry/KesGeometryTransformable.h"
 #include "paths/KesPath.h"
 #include "paths/KesPathContour.h"
@@ -209,4 +210,21 @@ TEST(KesLayerCALayer, TheTextLayerTakesTheTextStyle)
     EXPECT_FALSE(text->shapeTruncationMode().isNull());
     EXPECT_GT(text->shapeFontSize(), 0);
     EXPECT_FALSE(text->isHidden());
+}
+
+// A document may hold a polygon of fewer than three sides (a count below 0
+// reads as 0); it is drawn as the triangle the model draws, not failed.
+TEST(KesLayerCALayer, APolygonOfTooFewSidesIsDrawnAsATriangle)
+{
+    for (KesLayerKind kind : {KesLayerKind_Polygon, KesLayerKind_Star}) {
+        KesLayerFixture fixture;
+        const KesLayerPtr polygon = kesChanged(layer(kind, "Shape", {{"width", 40}, {"height", 40}}), "numberOfSides", ns::Number::numberWithInteger(2));
+        ASSERT_EQ(dynamic_cast<const KesGeometryPolygon &>(*polygon->geometry()).numberOfSides(), 2u);
+        const auto shape = KesFindShapeCALayerInMainCALayer(fixture.compose(polygon));
+        ASSERT_TRUE(shape);
+        const unsigned long sides = kind == KesLayerKind_Star ? static_cast<KesStarCALayer &>(*shape).shapeNumberOfSides()
+                                                              : static_cast<KesPolygonCALayer &>(*shape).shapeNumberOfSides();
+        EXPECT_EQ(sides, 3u) << kind;
+        EXPECT_TRUE(shape->shapePath()) << kind;
+    }
 }
