@@ -134,6 +134,25 @@ void BM_LayerRendererAfterOneLayerMoved(benchmark::State &state)
 }
 BENCHMARK(BM_LayerRendererAfterOneLayerMoved)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The composition alone after one layer moved (no painting), to tell the model side's share.
+void BM_LayerRendererComposeAfterOneLayerMoved(benchmark::State &state)
+{
+    const int layers = static_cast<int>(state.range(0));
+    const KesModelPtr model = kesBenchModelOfLayers(layers);
+    KesContextPtr contexts[2];
+    contexts[0] = KesContext::emptyContext()->replacingModel(model);
+    contexts[1] = contexts[0]->replacingModel(kesBenchWithOneLayerMoved(model));
+    KesCALayerComposer composer;
+    composer.CALayerForScene(*contexts[0]->model()->scenes().front(), *contexts[0]);
+    int next = 1;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(composer.CALayerForScene(*contexts[next]->model()->scenes().front(), *contexts[next]).get());
+        next = 1 - next;
+    }
+    state.counters["layers"] = layers;
+}
+BENCHMARK(BM_LayerRendererComposeAfterOneLayerMoved)->Arg(1000)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
 BENCHMARK_MAIN();

@@ -5,6 +5,7 @@
 #include "KesTestSupport.h"
 
 #include "platform/graphics/CGContext.h"
+#include "platform/layers/CALayer+KestorAdditions.h"
 #include "platform/layers/CALayerPainting.h"
 #include "styles/KesFill.h"
 #include "styles/KesPaintImage.h"
@@ -119,4 +120,23 @@ TEST(KesCALayerComposerPainting, PicturesAndTextAreUprightInTheScene)
         }
     EXPECT_GT(ink, 20);
     EXPECT_EQ(below, 0);
+}
+
+// Composing a scene again after it was painted redraws only what changed.
+TEST(KesCALayerComposerPainting, AnUpdateThatChangesNothingRedrawsNothing)
+{
+    KesCALayerComposer composer;
+    const KesLayerPtr card = kesBox("Card", 10.5, 5, 40, 30)->changingAttributes(changes({{"stroke_isVisible", ns::Number::numberWithBool(true)}}));
+    const KesLayerPtr text = layer(KesLayerKind_Text, "Title", {{"left", 10}, {"top", 40}, {"width", 80}, {"height", 30}});
+    const KesLayerPtr oval = layer(KesLayerKind_Oval, "Oval", {{"left", 60}, {"top", 5}, {"width", 20}, {"height", 20}});
+    const KesScenePtr scene = kesScene("Home", {card, text, oval}, {100, 80});
+    kesPaintScene(composer, scene, QSize(100, 80));
+    const KesModelPtr model = kesModel({scene});
+    const KesContextPtr context = KesContext::emptyContext()->replacingModel(model);
+    const ca::LayerRef root = composer.CALayerForScene(*model->scenes()[0], *context);
+    std::vector<QString> redrawn;
+    ca::TraverseAllSublayers(*root, [&](ca::Layer &layer, bool *) {
+        if (layer.needsDisplay()) redrawn.push_back(layer.className());
+    });
+    EXPECT_TRUE(redrawn.empty()) << redrawn.size();
 }
