@@ -75,6 +75,21 @@ TEST(KesGradientDrawing, RampIsTheGradientDrawnAcrossItsEntries)
     }
 }
 
+TEST(KesGradientDrawing, RampIsMadeInTheRGBSpaceItIsGiven)
+{
+    const cg::Gradient red = gradientOf({gradientTestColor(1, 0, 0), gradientTestColor(1, 0, 0)}, {0, 1});
+    EXPECT_EQ(KesGradientRampCreate(red)[300], 0xFF0000FFu);
+    // sRGB's red lies inside the wider space: less than full red there, some green.
+    const color32_t wide = KesGradientRampCreate(red, cg::ColorSpaceGetNamed(cg::ColorSpaceName::DisplayP3))[300];
+    EXPECT_LT(channel(wide, 0), 245);
+    EXPECT_GT(channel(wide, 1), 20);
+    EXPECT_EQ(channel(wide, 3), 255);
+    EXPECT_KES_ASSERTION(KesGradientRampCreate(red, cg::ColorSpaceGetNamed(cg::ColorSpaceName::DeviceGray)),
+                         "CGColorSpaceGetModel(colorSpace) == kCGColorSpaceModelRGB");
+    EXPECT_KES_ASSERTION(KesCIImageOfAngularGradient(red, cg::ColorSpaceGetNamed(cg::ColorSpaceName::Lab), 0, 0, cg::Rect(0, 0, 4, 4)),
+                         "CGColorSpaceGetModel(colorSpace) == kCGColorSpaceModelRGB");
+}
+
 TEST(KesGradientDrawing, SamplesCoverTheClipBoxRoundedUpFromItsOrigin)
 {
     auto context = cg::Context::createBitmap(32, 16);
