@@ -13,11 +13,13 @@
 #include "navigators/KesSceneNavigator.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesLog.h"
+#include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
 #include "platform/runloop/KesRunLoop.h"
 #include "platform/ui/KesCursor.h"
 #include "platform/ui/KesEventSource.h"
 #include "platform/ui/KesInputState.h"
+#include "values/KesImageResource.h"
 
 #include <QtCore/QStringList>
 
@@ -353,6 +355,7 @@ void KesEditorView::contextDidChange()
         updateModelCALayer();
         updateModelCALayerScale();
     }
+    if (modelChanged) clearImageCache();
     if (interfacesChanged || settingsChanged || modelChanged) m_interfacesManager->update();
     // A context accepted again (the bridge posts after every stream, also
     // when nothing changed) has had its camera request carried out already.
@@ -456,6 +459,8 @@ void KesEditorView::updateModelCALayer()
             if (!layer) continue;
             layer->setName(scene->name());
             layer->setShouldRasterize(true);
+            layer->setMagnificationFilter(ca::FilterNearest);
+            layer->setMinificationFilter(ca::FilterLinear);
             // Earlier scenes lie above later ones, all from 350 up to 399.
             layer->setZPosition(300 + (100 * (n - i)) / (n + 1 - i));
             layers.push_back(layer);
@@ -464,6 +469,16 @@ void KesEditorView::updateModelCALayer()
         m_modelCALayer->removeAllSublayers();
         for (const ca::LayerRef &layer : layers) m_modelCALayer->addSublayer(layer);
     });
+}
+
+void KesEditorView::clearImageCache()
+{
+    if (!m_orvoLayer) return;
+    std::vector<QByteArray> imageData;
+    if (const KesModelPtr model = m_context ? m_context->model() : nullptr)
+        for (const KesObjectPtr &resource : model->allTransitiveResourcesWithMode(KesResourceSetMode_Identity)->allObjects())
+            if (const auto image = kes_cast<KesImageResource>(resource)) imageData.push_back(image->data());
+    m_orvoLayer->keepOnlyImageTexturesForKeys(imageData);
 }
 
 void KesEditorView::documentHasBeenSaved()

@@ -16,6 +16,8 @@
 // widget calls them); tests call them with synthetic events.
 
 #include "editor/KesCamera.h"
+#include "editor/KesCanvasLayerComposer.h"
+#include "editor/KesCanvasRenderer.h"
 #include "editor/KesContext.h"
 #include "editor/KesContextBridge.h"
 #include "editor/KesInterfacesManager.h"
@@ -32,27 +34,6 @@
 
 class KesEditorView;
 using KesEditorViewPtr = std::shared_ptr<KesEditorView>;
-
-// What draws the scenes (the GPU renderer's layer): the canvas hands it the
-// camera and the scenes to compose, or asks it to draw what it has again.
-class KesCanvasRenderer {
-public:
-    virtual ~KesCanvasRenderer() = default;
-    virtual void setDrawSceneBorders(bool draw) = 0;
-    virtual void setRenderingScale(double scale) = 0;
-    virtual void setCameraTransform(const ca::Transform3D &transform) = 0;
-    virtual void scheduleDisplayOfScenes(const KesSceneArray &scenes, const KesContextPtr &context) = 0;
-    virtual void scheduleDisplayOfReusedScenes() = 0;
-    virtual void scheduleClearDisplay() = 0;
-    virtual void setHidden(bool hidden) = 0;
-};
-
-// Builds the layer tree of a scene for the layer renderer.
-class KesCanvasLayerComposer {
-public:
-    virtual ~KesCanvasLayerComposer() = default;
-    virtual ca::LayerRef layerForScene(const KesScenePtr &scene, const KesContextPtr &context) = 0;
-};
 
 // The document window's side: whether Space is held (the window owns it).
 class KesCanvasWindow {
@@ -183,6 +164,8 @@ public:
     static void setTransitiveContentsScale(double scale, const ca::LayerRef &layer);
     void updateModelOrvoLayerWithNewContent(bool newContent);
     void updateModelCALayer();
+    // Tells the renderer which pictures the model still uses, so it drops the textures of the others.
+    void clearImageCache();
     void documentHasBeenSaved();
 
     // ---- camera commands

@@ -2,6 +2,7 @@
 #include "KesEditorTestSupport.h"
 #include "KesCanvasTestSupport.h"
 #include "KesLogCapture.h"
+#include "KesTestDocument.h"
 
 #include "canvas/KesEditorView.h"
 #include "document/KesDocument.h"
@@ -12,7 +13,13 @@
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
 #include "platform/defaults/KesDefaults.h"
+#include "platform/graphics/CGContext.h"
 #include "platform/ui/KesCursor.h"
+#include "rendering/KesCALayerComposer.h"
+#include "styles/KesFill.h"
+#include "styles/KesPaintImage.h"
+#include "values/KesImage.h"
+#include "values/KesImageResource.h"
 
 #include <QtCore/QTemporaryDir>
 #include <optional>
@@ -28,7 +35,9 @@ public:
     void scheduleDisplayOfReusedScenes() override { log << QStringLiteral("reused"); }
     void scheduleClearDisplay() override { log << QStringLiteral("clear"); }
     void setHidden(bool h) override { hidden = h; }
+    void keepOnlyImageTexturesForKeys(const std::vector<QByteArray> &data) override { keptImages.push_back(data); }
     QStringList log;
+    std::vector<std::vector<QByteArray>> keptImages;
     double renderingScale = 0;
     ca::Transform3D cameraTransform;
     bool hidden = false;
@@ -174,6 +183,25 @@ TEST_F(KesEditorViewTest, LayerRendererScaleFollowsTheZoomAndScenesStackByPriori
     EXPECT_EQ(renderer->log.back(), QStringLiteral("clear"));
 }
 
+TEST_F(KesEditorViewTest, TheLayerRendererShowsEachScenesTreeRasterisedUnderItsName)
+{
+    const auto real = KesEditorView::editorViewWithSize({1000, 800}, renderer, KesCALayerComposer::composer());
+    real->setContextBridge(bridge);
+    real->setRenderer(0);
+    bridge->publish(contextWith(kesModel({kesScene("A", {kes_test_document::rect("Box")})})));
+    ASSERT_EQ(real->modelCALayer()->sublayerCount(), 1u);
+    const ca::LayerRef scene = real->modelCALayer()->sublayerAtIndex(0);
+    EXPECT_EQ(scene->className(), QStringLiteral("KesRectCALayer"));
+    EXPECT_EQ(scene->name(), QStringLiteral("A"));
+    EXPECT_TRUE(scene->shouldRasterize());
+    EXPECT_EQ(scene->magnificationFilter(), ca::FilterNearest);
+    EXPECT_EQ(scene->minificationFilter(), ca::FilterLinear);
+    // The root's container holds the box's layer, its content drawing a rectangle.
+    ASSERT_EQ(scene->sublayerCount(), 1u);
+    ASSERT_EQ(scene->sublayerAtIndex(0)->sublayerCount(), 1u);
+    EXPECT_EQ(scene->sublayerAtIndex(0)->sublayerAtIndex(0)->sublayerAtIndex(0)->className(), QStringLiteral("KesRectCALayer"));
+}
+
 TEST_F(KesEditorViewTest, OnlyAnInterfaceChangeReusesTheComposedScenes)
 {
     bridge->publish(contextWith(model));
@@ -183,6 +211,33 @@ TEST_F(KesEditorViewTest, OnlyAnInterfaceChangeReusesTheComposedScenes)
     bridge->publish(hover);
     EXPECT_EQ(renderer->log.back(), QStringLiteral("reused"));
     EXPECT_EQ(view->cursor(), KesCursor::openHandCursor()); // the overlay was rebuilt
+}
+
+TEST_F(KesEditorViewTest, AModelChangeTellsTheRendererWhichPicturesItStillUses)
+{
+    auto red = cg::Context::createBitmap(2, 2);
+    red->setRGBFillColor(1, 0, 0, 1);
+    red->fillRect(cg::Rect(0, 0, 2, 2));
+    const KesImageResourcePtr resource = KesImageResource::imageResourceFromCGImage(red->createImage(), 1);
+    ASSERT_TRUE(resource);
+    const KesFillPtr fill = KesFill::fillWithPaint(
+        KesPaintImage::paintImageWithImage(KesImage::imageWithResource(resource), KesPaintFitMode_AspectFill, KesAttributeFillPrefix), true,
+        KesAttributeFillPrefix);
+    const KesModelPtr pictured = kesModel({kesScene("A", {kes_test_document::rect("Photo")->replacingFill(fill)})});
+    bridge->publish(contextWith(pictured));
+    ASSERT_EQ(renderer->keptImages.size(), 1u);
+    ASSERT_EQ(renderer->keptImages.back().size(), 1u);
+    // The very buffer of the resource, which the renderer's keys compare by address.
+    EXPECT_EQ(renderer->keptImages.back().front().constData(), resource->data().constData());
+
+    // Only the interfaces changed: the model's pictures are the same.
+    bridge->publish(std::dynamic_pointer_cast<const KesContext>(
+        bridge->current->replacingModel(pictured, bridge->current->settings(), kesInterfaces({KesInterface_Cursor::interfaceWithCursorOpenHand()}))));
+    EXPECT_EQ(renderer->keptImages.size(), 1u);
+
+    bridge->publish(contextWith(kesModel({kesScene("A")})));
+    ASSERT_EQ(renderer->keptImages.size(), 2u);
+    EXPECT_TRUE(renderer->keptImages.back().empty());
 }
 
 TEST_F(KesEditorViewTest, PeriodicEventsRunOnlyAroundPressesAndNonLetterKeys)

@@ -252,6 +252,7 @@ TEST(CALayerDrawing, BackingStoreIsDrawnAtTheContentsScaleYDown)
     ASSERT_TRUE(layer->contents());
     EXPECT_EQ(layer->contents()->width(), 21u);
     EXPECT_EQ(layer->contents()->height(), 8u);
+    // A copy: the display below replaces the contents that hold the picture.
     const QImage drawn = layer->contents()->qImage();
     EXPECT_EQ(qRed(drawn.pixel(0, 0)), 255);
     EXPECT_EQ(qAlpha(drawn.pixel(9, 3)), 255);

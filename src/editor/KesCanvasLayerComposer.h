@@ -1,0 +1,15 @@
+#pragma once
+// Builds the layer tree of a scene for the layer renderer, the canvas's
+// other renderer: the canvas asks it for each scene's root layer and shows
+// those layers under its own. The layer renderer implements it below the
+// canvas, so it lives here, with the context its scenes are evaluated in.
+
+#include "editor/KesContext.h"
+#include "platform/layers/CALayer.h"
+
+class KesCanvasLayerComposer {
+public:
+    virtual ~KesCanvasLayerComposer() = default;
+    // The scene's root layer, nullptr when the scene shows nothing.
+    virtual ca::LayerRef layerForScene(const KesScenePtr &scene, const KesContextPtr &context) = 0;
+};

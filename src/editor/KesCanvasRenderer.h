@@ -1,0 +1,30 @@
+#pragma once
+// What draws the scenes of a canvas (the GPU renderer's layer): the canvas
+// hands it the camera and the scenes to compose, or asks it to draw what it
+// has again. Each canvas, scene view and transition editor has its own. The
+// renderer libraries implement it below the canvas, so it lives here, with
+// the context its scenes are evaluated in.
+
+#include "editor/KesContext.h"
+#include "platform/geometry/CATransform3D.h"
+
+#include <QtCore/QByteArray>
+
+#include <vector>
+
+class KesCanvasRenderer {
+public:
+    virtual ~KesCanvasRenderer() = default;
+    virtual void setDrawSceneBorders(bool draw) = 0;
+    virtual void setRenderingScale(double scale) = 0;
+    virtual void setCameraTransform(const ca::Transform3D &transform) = 0;
+    virtual void scheduleDisplayOfScenes(const KesSceneArray &scenes, const KesContextPtr &context) = 0;
+    virtual void scheduleDisplayOfReusedScenes() = 0;
+    virtual void scheduleClearDisplay() = 0;
+    virtual void setHidden(bool hidden) = 0;
+    // Drops the cached textures of every picture whose bytes are not among
+    // these (the image data of the model's image resources): what the canvas
+    // says after a model change. An image's key is its data's buffer, so the
+    // renderer keys its textures by the very QByteArrays given.
+    virtual void keepOnlyImageTexturesForKeys(const std::vector<QByteArray> &imageData) = 0;
+};

@@ -1,0 +1,155 @@
+// Building and reusing the layer renderer's tree, and the lookups of a main
+// layer's content and container layers.
+#include "rendering/KesCALayerComposer.h"
+
+#include "model/KesScene.h"
+#include "platform/core/NSScalars.h"
+#include "rendering/KesLayer+CALayer.h"
+
+#include <unordered_set>
+
+namespace {
+
+bool kesComposerIsMarked(const ca::LayerRef &layer, const QString &key) { return layer && layer->boolValueForKey(key); }
+
+// Sets the sublayers unless they are these already (a set that moves
+// nothing leaves the tree and its drawing order untouched).
+void kesComposerSetSublayers(ca::Layer &layer, const std::vector<ca::LayerRef> &sublayers)
+{
+    if (layer.sublayers() == sublayers) return;
+    layer.removeAllSublayers();
+    for (const ca::LayerRef &sublayer : sublayers) layer.addSublayer(sublayer);
+}
+
+} // namespace
+
+// ---- the roles of a main layer's layers
+
+ca::LayerRef KesFindContentCALayerInMainCALayer(const ca::LayerRef &mainLayer)
+{
+    if (!mainLayer) return nullptr;
+    if (kesComposerIsMarked(mainLayer, KesContentLayerKey)) return mainLayer;
+    const ca::LayerRef first = mainLayer->sublayerAtIndex(0);
+    return kesComposerIsMarked(first, KesContentLayerKey) ? first : nullptr;
+}
+
+ca::LayerRef KesFindContainerCALayerInMainCALayer(const ca::LayerRef &mainLayer)
+{
+    if (!mainLayer) return nullptr;
+    if (kesComposerIsMarked(mainLayer, KesContainerLayerKey)) return mainLayer;
+    const ca::LayerRef last = mainLayer->sublayers().empty() ? nullptr : mainLayer->sublayers().back();
+    return kesComposerIsMarked(last, KesContainerLayerKey) ? last : nullptr;
+}
+
+std::shared_ptr<KesShapeCALayer> KesFindShapeCALayerInMainCALayer(const ca::LayerRef &mainLayer)
+{
+    if (auto shape = std::dynamic_pointer_cast<KesShapeCALayer>(KesFindContentCALayerInMainCALayer(mainLayer))) return shape;
+    return std::dynamic_pointer_cast<KesShapeCALayer>(mainLayer);
+}
+
+KesTextCALayerRef KesFindTextCALayerInMainCALayer(const ca::LayerRef &mainLayer)
+{
+    return std::dynamic_pointer_cast<KesTextCALayer>(KesFindContentCALayerInMainCALayer(mainLayer));
+}
+
+void KesSetContentCALayerForMainCALayer(const ca::LayerRef &content, const ca::LayerRef &mainLayer)
+{
+    const ca::LayerRef current = KesFindContentCALayerInMainCALayer(mainLayer);
+    if (current == content) return;
+    if (current) {
+        current->setNilValueForKey(KesContentLayerKey);
+        if (current != mainLayer) current->removeFromSuperlayer();
+    }
+    if (!content) return;
+    content->setValueForKey(KesContentLayerKey, ns::Number::numberWithBool(true));
+    if (content != mainLayer) mainLayer->insertSublayer(content, 0);
+}
+
+void KesSetContainerCALayerForMainCALayer(const ca::LayerRef &container, const ca::LayerRef &mainLayer)
+{
+    const ca::LayerRef current = KesFindContainerCALayerInMainCALayer(mainLayer);
+    if (current == container) return;
+    if (current) {
+        current->setNilValueForKey(KesContainerLayerKey);
+        if (current != mainLayer) current->removeFromSuperlayer();
+    }
+    if (!container) return;
+    container->setValueForKey(KesContainerLayerKey, ns::Number::numberWithBool(true));
+    if (container != mainLayer) mainLayer->addSublayer(container);
+}
+
+// ---- the composer
+
+ca::LayerRef KesCALayerComposer::cachedCALayerForRedovovID(const KesRedovovIDPtr &redovovID) const
+{
+    const auto found = m_layers.find(redovovID);
+    return found == m_layers.end() ? nullptr : found->second;
+}
+
+ca::LayerRef KesCALayerComposer::layerForScene(const KesScenePtr &scene, const KesContextPtr &context)
+{
+    if (!scene || !context) return nullptr;
+    return CALayerForScene(*scene, *context);
+}
+
+ca::LayerRef KesCALayerComposer::CALayerForScene(const KesScene &scene, const KesContext &context)
+{
+    const KesLayerPtr &root = scene.rootLayer();
+    ca::LayerRef layer = root ? CALayerForLayer(*root, scene, context) : nullptr;
+    // A hidden root shows nothing: no layer of the scene stays cached.
+    removeCALayersNotUsedByCALayer(layer, scene);
+    return layer;
+}
+
+ca::LayerRef KesCALayerComposer::CALayerForLayer(const KesLayer &layer, const KesScene &scene, const KesContext &context)
+{
+    if (!layer.isVisible()) return nullptr;
+    ca::LayerRef &cached = m_layers[layer.redovovID()];
+    if (!cached) cached = KesLayerCALayer(layer);
+    const ca::LayerRef mainLayer = cached;
+    ca::TransactionRun(false, [&] {
+        KesLayerUpdateCALayer(layer, mainLayer, context);
+        const ca::LayerRef content = KesFindContentCALayerInMainCALayer(mainLayer);
+        const ca::LayerRef container = KesFindContainerCALayerInMainCALayer(mainLayer);
+        KES_ASSERT(container != nullptr, "containerCALayer != nil");
+        const bool separateContent = content && content != mainLayer;
+        std::vector<ca::LayerRef> sublayers, masks;
+        if (container != mainLayer) {
+            kesComposerSetSublayers(*mainLayer, separateContent ? std::vector<ca::LayerRef>{content, container} : std::vector<ca::LayerRef>{container});
+        } else if (separateContent) {
+            sublayers.push_back(content);
+        }
+        for (const KesLayerPtr &child : layer.sublayers()) {
+            ca::LayerRef childLayer = CALayerForLayer(*child, scene, context);
+            if (!childLayer) continue;
+            (child->isMask() ? masks : sublayers).push_back(std::move(childLayer));
+        }
+        container->setMask(buildMaskForCALayer(*container, masks));
+        kesComposerSetSublayers(*container, sublayers);
+    });
+    return mainLayer;
+}
+
+ca::LayerRef KesCALayerComposer::buildMaskForCALayer(ca::Layer &container, const std::vector<ca::LayerRef> &maskLayers)
+{
+    if (maskLayers.empty()) return nullptr;
+    ca::LayerRef mask = container.mask() ? container.mask() : ca::Layer::make();
+    kesComposerSetSublayers(*mask, maskLayers);
+    return mask;
+}
+
+void KesCALayerComposer::removeCALayersNotUsedByCALayer(const ca::LayerRef &layer, const KesScene &)
+{
+    std::unordered_set<const ca::Layer *> used;
+    std::vector<const ca::Layer *> stack;
+    if (layer) stack.push_back(layer.get());
+    while (!stack.empty()) {
+        const ca::Layer *next = stack.back();
+        stack.pop_back();
+        used.insert(next);
+        for (const ca::LayerRef &sublayer : next->sublayers()) stack.push_back(sublayer.get());
+        if (next->mask())
+            for (const ca::LayerRef &sublayer : next->mask()->sublayers()) stack.push_back(sublayer.get());
+    }
+    std::erase_if(m_layers, [&](const auto &entry) { return !used.contains(entry.second.get()); });
+}
