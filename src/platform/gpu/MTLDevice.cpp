@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <unistd.h>
 #include <vector>
 
 namespace mtl {
@@ -66,6 +67,29 @@ bool gpuHasDeviceExtension(VkPhysicalDevice physical, const char *name)
         if (std::strcmp(extension.extensionName, name) == 0) return true;
     }
     return false;
+}
+
+// The alignment of caller memory the device can import as a transfer
+// destination, or 0 when it cannot (readbacks then go through staging). Only
+// alignments within one page are used: rounding a caller's range out to them
+// never leaves the pages the caller's bytes lie in.
+VkDeviceSize gpuHostImportAlignment(VkPhysicalDevice physical)
+{
+    if (!gpuHasDeviceExtension(physical, VK_EXT_EXTERNAL_MEMORY_HOST_EXTENSION_NAME)) return 0;
+    VkPhysicalDeviceExternalMemoryHostPropertiesEXT host{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_EXTERNAL_MEMORY_HOST_PROPERTIES_EXT};
+    VkPhysicalDeviceProperties2 properties{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_PROPERTIES_2};
+    properties.pNext = &host;
+    vkGetPhysicalDeviceProperties2(physical, &properties);
+    const VkDeviceSize alignment = host.minImportedHostPointerAlignment;
+    const long page = sysconf(_SC_PAGESIZE);
+    if (alignment == 0 || (alignment & (alignment - 1)) != 0 || page <= 0 || alignment > VkDeviceSize(page)) return 0;
+    VkPhysicalDeviceExternalBufferInfo bufferInfo{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_EXTERNAL_BUFFER_INFO};
+    bufferInfo.usage = VK_BUFFER_USAGE_TRANSFER_DST_BIT;
+    bufferInfo.handleType = VK_EXTERNAL_MEMORY_HANDLE_TYPE_HOST_ALLOCATION_BIT_EXT;
+    VkExternalBufferProperties bufferProperties{VK_STRUCTURE_TYPE_EXTERNAL_BUFFER_PROPERTIES};
+    vkGetPhysicalDeviceExternalBufferProperties(physical, &bufferInfo, &bufferProperties);
+    if (!(bufferProperties.externalMemoryProperties.externalMemoryFeatures & VK_EXTERNAL_MEMORY_FEATURE_IMPORTABLE_BIT)) return 0;
+    return alignment;
 }
 
 // Real GPUs first, then virtual ones, then the CPU; CPU first when asked.
@@ -162,17 +186,24 @@ std::unique_ptr<Device::Private> gpuCreateDevice()
     features13.maintenance4 = VK_TRUE; // local sizes given by constants (SPIR-V 1.6)
     VkPhysicalDeviceFeatures2 features{VK_STRUCTURE_TYPE_PHYSICAL_DEVICE_FEATURES_2};
     features.pNext = &features13;
-    const char *deviceExtensions[] = {VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME};
+    std::vector<const char *> deviceExtensions = {VK_KHR_PUSH_DESCRIPTOR_EXTENSION_NAME};
+    const VkDeviceSize hostAlignment = gpuHostImportAlignment(p->physical);
+    if (hostAlignment) deviceExtensions.push_back(VK_EXT_EXTERNAL_MEMORY_HOST_EXTENSION_NAME);
     VkDeviceCreateInfo deviceInfo{VK_STRUCTURE_TYPE_DEVICE_CREATE_INFO};
     deviceInfo.pNext = &features;
     deviceInfo.queueCreateInfoCount = 1;
     deviceInfo.pQueueCreateInfos = &queueInfo;
-    deviceInfo.enabledExtensionCount = 1;
-    deviceInfo.ppEnabledExtensionNames = deviceExtensions;
+    deviceInfo.enabledExtensionCount = std::uint32_t(deviceExtensions.size());
+    deviceInfo.ppEnabledExtensionNames = deviceExtensions.data();
     if (vkCreateDevice(p->physical, &deviceInfo, nullptr, &p->device) != VK_SUCCESS) return nullptr;
     vkGetDeviceQueue(p->device, p->queueFamily, 0, &p->queue);
     p->cmdPushDescriptorSet = reinterpret_cast<PFN_vkCmdPushDescriptorSetKHR>(vkGetDeviceProcAddr(p->device, "vkCmdPushDescriptorSetKHR"));
     if (!p->cmdPushDescriptorSet) return nullptr;
+    if (hostAlignment) {
+        p->getMemoryHostPointerProperties = reinterpret_cast<PFN_vkGetMemoryHostPointerPropertiesEXT>(
+            vkGetDeviceProcAddr(p->device, "vkGetMemoryHostPointerPropertiesEXT"));
+        if (p->getMemoryHostPointerProperties) p->hostImportAlignment = hostAlignment;
+    }
 
     VkCommandPoolCreateInfo poolInfo{VK_STRUCTURE_TYPE_COMMAND_POOL_CREATE_INFO};
     poolInfo.flags = VK_COMMAND_POOL_CREATE_RESET_COMMAND_BUFFER_BIT;

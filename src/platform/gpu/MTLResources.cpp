@@ -91,6 +91,81 @@ struct GPUStaging {
     }
 };
 
+// The caller's memory of one readback imported as a transfer destination, so
+// that the image-to-buffer copy writes it directly instead of the staging
+// buffer (one CPU copy fewer). The imported range is the caller's rounded out
+// to the device's alignment, which stays within the pages the caller's bytes
+// lie in; the copy writes only the region's texels. `buffer` stays null, and
+// the readback goes through staging, where the device cannot import, the
+// destination's address or row length is not a whole number of texels, or the
+// import is refused.
+struct GPUImportedHostBuffer {
+    Device::Private *device;
+    VkBuffer buffer = VK_NULL_HANDLE;
+    VkDeviceMemory memory = VK_NULL_HANDLE;
+    VkDeviceSize offset = 0; // of the caller's first byte in the buffer
+
+    GPUImportedHostBuffer(Device::Private *owner, void *bytes, std::size_t length, std::size_t bytesPerRow, std::size_t rowBytes,
+                          std::size_t texelBytes)
+        : device(owner)
+    {
+        const VkDeviceSize alignment = device->hostImportAlignment;
+        const auto address = reinterpret_cast<std::uintptr_t>(bytes);
+        if (!alignment || address % texelBytes != 0 || bytesPerRow % texelBytes != 0 || bytesPerRow < rowBytes
+            || bytesPerRow / texelBytes > UINT32_MAX)
+            return;
+        const std::uintptr_t base = address & ~std::uintptr_t(alignment - 1);
+        const std::uintptr_t end = (address + length + alignment - 1) & ~std::uintptr_t(alignment - 1);
+        VkMemoryHostPointerPropertiesEXT pointerProperties{VK_STRUCTURE_TYPE_MEMORY_HOST_POINTER_PROPERTIES_EXT};
+        if (device->getMemoryHostPointerProperties(device->device, VK_EXTERNAL_MEMORY_HANDLE_TYPE_HOST_ALLOCATION_BIT_EXT,
+                                                   reinterpret_cast<void *>(base), &pointerProperties)
+            != VK_SUCCESS)
+            return;
+        VkExternalMemoryBufferCreateInfo external{VK_STRUCTURE_TYPE_EXTERNAL_MEMORY_BUFFER_CREATE_INFO};
+        external.handleTypes = VK_EXTERNAL_MEMORY_HANDLE_TYPE_HOST_ALLOCATION_BIT_EXT;
+        VkBufferCreateInfo info{VK_STRUCTURE_TYPE_BUFFER_CREATE_INFO};
+        info.pNext = &external;
+        info.size = end - base;
+        info.usage = VK_BUFFER_USAGE_TRANSFER_DST_BIT;
+        info.sharingMode = VK_SHARING_MODE_EXCLUSIVE;
+        if (vkCreateBuffer(device->device, &info, nullptr, &buffer) != VK_SUCCESS) {
+            buffer = VK_NULL_HANDLE;
+            return;
+        }
+        VkMemoryRequirements requirements;
+        vkGetBufferMemoryRequirements(device->device, buffer, &requirements);
+        // Coherent memory only: the bytes are read as soon as the fence has
+        // signalled, with nothing to invalidate.
+        const std::uint32_t type = device->memoryType(requirements.memoryTypeBits & pointerProperties.memoryTypeBits,
+                                                      VK_MEMORY_PROPERTY_HOST_VISIBLE_BIT | VK_MEMORY_PROPERTY_HOST_COHERENT_BIT);
+        VkImportMemoryHostPointerInfoEXT import{VK_STRUCTURE_TYPE_IMPORT_MEMORY_HOST_POINTER_INFO_EXT};
+        import.handleType = VK_EXTERNAL_MEMORY_HANDLE_TYPE_HOST_ALLOCATION_BIT_EXT;
+        import.pHostPointer = reinterpret_cast<void *>(base);
+        VkMemoryAllocateInfo allocateInfo{VK_STRUCTURE_TYPE_MEMORY_ALLOCATE_INFO};
+        allocateInfo.pNext = &import;
+        allocateInfo.allocationSize = end - base;
+        allocateInfo.memoryTypeIndex = type;
+        if (type == UINT32_MAX || requirements.size > allocateInfo.allocationSize
+            || vkAllocateMemory(device->device, &allocateInfo, nullptr, &memory) != VK_SUCCESS
+            || vkBindBufferMemory(device->device, buffer, memory, 0) != VK_SUCCESS) {
+            release();
+            return;
+        }
+        offset = address - base;
+    }
+    ~GPUImportedHostBuffer() { release(); }
+    GPUImportedHostBuffer(const GPUImportedHostBuffer &) = delete;
+    GPUImportedHostBuffer &operator=(const GPUImportedHostBuffer &) = delete;
+
+    void release()
+    {
+        if (buffer) vkDestroyBuffer(device->device, buffer, nullptr);
+        if (memory) vkFreeMemory(device->device, memory, nullptr);
+        buffer = VK_NULL_HANDLE;
+        memory = VK_NULL_HANDLE;
+    }
+};
+
 VkBufferImageCopy gpuImageCopy(const Region &region, std::uint32_t level)
 {
     VkBufferImageCopy copy{};
@@ -336,17 +411,37 @@ void Texture::getBytes(void *bytes, std::size_t bytesPerRow, const Region &regio
 {
     gpuCheckRegion(*this, region, level);
     if (region.size.width == 0 || region.size.height == 0) return;
-    const std::size_t rowBytes = std::size_t(region.size.width) * bytesPerPixel(pixelFormat());
+    const std::size_t texelBytes = bytesPerPixel(pixelFormat());
+    const std::size_t rowBytes = std::size_t(region.size.width) * texelBytes;
+    const bool swapRedAndBlue = pixelFormat() == PixelFormat::BGRA8Unorm;
     Device::Private *device = d->owner->handle();
-    GPUStaging staging(device, rowBytes * region.size.height);
     const VkImage image = d->image;
+    {
+        const std::size_t length = bytesPerRow * (region.size.height - 1) + rowBytes;
+        const GPUImportedHostBuffer imported(device, bytes, length, bytesPerRow, rowBytes, texelBytes);
+        if (imported.buffer) {
+            device->immediate([&](VkCommandBuffer commandBuffer) {
+                VkBufferImageCopy copy = gpuImageCopy(region, level);
+                copy.bufferOffset = imported.offset;
+                copy.bufferRowLength = std::uint32_t(bytesPerRow / texelBytes);
+                vkCmdCopyImageToBuffer(commandBuffer, image, VK_IMAGE_LAYOUT_GENERAL, imported.buffer, 1, &copy);
+            });
+            // The swap in place: one pass over bytes the copy just wrote.
+            for (std::uint32_t y = 0; swapRedAndBlue && y < region.size.height; ++y) {
+                std::uint8_t *row = static_cast<std::uint8_t *>(bytes) + y * bytesPerRow;
+                gpuCopyRow(row, row, region.size.width, rowBytes, true);
+            }
+            return;
+        }
+    }
+    GPUStaging staging(device, rowBytes * region.size.height);
     device->immediate([&](VkCommandBuffer commandBuffer) {
         const VkBufferImageCopy copy = gpuImageCopy(region, level);
         vkCmdCopyImageToBuffer(commandBuffer, image, VK_IMAGE_LAYOUT_GENERAL, staging.buffer, 1, &copy);
     });
     for (std::uint32_t y = 0; y < region.size.height; ++y) {
         gpuCopyRow(static_cast<std::uint8_t *>(bytes) + y * bytesPerRow, static_cast<const std::uint8_t *>(staging.mapped) + y * rowBytes,
-                   region.size.width, rowBytes, pixelFormat() == PixelFormat::BGRA8Unorm);
+                   region.size.width, rowBytes, swapRedAndBlue);
     }
 }
 

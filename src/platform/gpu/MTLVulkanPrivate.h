@@ -39,6 +39,10 @@ struct Device::Private {
     VkDeviceMemory stagingMemory = VK_NULL_HANDLE;
     void *stagingMapped = nullptr;
     std::size_t stagingSize = 0;
+    // Readbacks write the caller's memory directly where the device can
+    // import it (VK_EXT_external_memory_host); 0 when it cannot.
+    VkDeviceSize hostImportAlignment = 0;
+    PFN_vkGetMemoryHostPointerPropertiesEXT getMemoryHostPointerProperties = nullptr;
 
     ~Private();
     // A memory type with the flags among the allowed bits, or UINT32_MAX.

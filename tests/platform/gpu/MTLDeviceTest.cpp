@@ -6,6 +6,7 @@
 
 #include <QtCore/QByteArray>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <thread>
@@ -88,6 +89,49 @@ TEST_F(MTLDeviceTest, PixelsKeepTheirByteOrderAtTheBoundary)
     float read[3] = {};
     depth->getBytes(read, sizeof read, mtl::Region::make2D(0, 0, 3, 1), 0);
     EXPECT_EQ(0, std::memcmp(read, values, sizeof values));
+}
+
+TEST_F(MTLDeviceTest, ReadbackWritesOnlyTheRegionWhereverTheDestinationLies)
+{
+    // Readbacks write the caller's memory directly where the device can
+    // import it and go through staging where the address or row length is
+    // not a whole number of pixels; either way the region's rows come out in
+    // the boundary's byte order and no byte beside them changes. An odd width
+    // leaves pixels after the last group of four the swap takes at once.
+    struct Case {
+        mtl::PixelFormat format;
+        std::size_t offset;   // of the destination in its allocation
+        std::size_t padding;  // bytes per row beyond the region's
+    };
+    const Case cases[] = {
+        {mtl::PixelFormat::BGRA8Unorm, 0, 0},  {mtl::PixelFormat::BGRA8Unorm, 4, 12}, {mtl::PixelFormat::BGRA8Unorm, 1, 0},
+        {mtl::PixelFormat::BGRA8Unorm, 0, 3},  {mtl::PixelFormat::BGRA8Unorm, 4092, 4}, {mtl::PixelFormat::R32Float, 8, 4},
+        {mtl::PixelFormat::R32Float, 2, 0},
+    };
+    constexpr std::uint32_t width = 301, height = 40;
+    const mtl::Region region = mtl::Region::make2D(3, 1, 297, 38);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "format " << int(c.format) << ", offset " << c.offset << ", padding " << c.padding);
+        const mtl::TexturePtr texture = device->newTexture(gpuTestTexture(width, height, c.format));
+        ASSERT_TRUE(texture);
+        std::vector<std::uint8_t> pixels(std::size_t(width) * height * 4);
+        for (std::size_t i = 0; i < pixels.size(); ++i) pixels[i] = std::uint8_t(i * 7 + i / 251);
+        texture->replaceRegion(mtl::Region::make2D(0, 0, width, height), 0, pixels.data(), width * 4);
+
+        const std::size_t rowBytes = std::size_t(region.size.width) * 4;
+        const std::size_t bytesPerRow = rowBytes + c.padding;
+        constexpr std::uint8_t untouched = 0xA5;
+        std::vector<std::uint8_t> destination(c.offset + bytesPerRow * region.size.height + 64, untouched);
+        texture->getBytes(destination.data() + c.offset, bytesPerRow, region, 0);
+        std::vector<std::uint8_t> expected(destination.size(), untouched);
+        for (std::uint32_t y = 0; y < region.size.height; ++y) {
+            const std::size_t from = (std::size_t(region.origin.y + y) * width + region.origin.x) * 4;
+            std::memcpy(expected.data() + c.offset + y * bytesPerRow, pixels.data() + from, rowBytes);
+        }
+        const auto wrong = std::mismatch(destination.begin(), destination.end(), expected.begin()).first;
+        const std::size_t firstWrongByte = std::size_t(wrong - destination.begin());
+        EXPECT_EQ(firstWrongByte, destination.size());
+    }
 }
 
 TEST_F(MTLDeviceTest, LabelsStayWithTheirObjects)
