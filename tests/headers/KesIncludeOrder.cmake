@@ -38,6 +38,7 @@ set(KES_ORDER_OF_BUILDING
   storage     9
   editor      10
   handles     11
+  commands    12
   Orvo        "above the editor"
   document    "above 10"
   canvas      "above the document")

@@ -1,0 +1,12 @@
+#include "commands/KesCommandClasses.h"
+
+#include "editor/KesAction_RepositoryFocusWithCommand.h"
+
+KesActionClassList KesCommandClasses()
+{
+    // A new class is added at the end; its place in the walk is its name's
+    // place in the registry, not its place here.
+    return {
+        &KesActionClassOf<KesAction_RepositoryFocusWithCommand>(),
+    };
+}
