@@ -1,5 +1,7 @@
 #include "commands/KesCommandClasses.h"
 
+#include "commands/transform/KesAction_MoveLayerSelection.h"
+#include "commands/transform/KesAction_MoveLayerSelectionWithKeyboard.h"
 #include "editor/KesAction_RepositoryFocusWithCommand.h"
 
 KesActionClassList KesCommandClasses()
@@ -8,5 +10,7 @@ KesActionClassList KesCommandClasses()
     // place in the registry, not its place here.
     return {
         &KesActionClassOf<KesAction_RepositoryFocusWithCommand>(),
+        &KesActionClassOf<KesAction_MoveLayerSelection>(),
+        &KesActionClassOf<KesAction_MoveLayerSelectionWithKeyboard>(),
     };
 }

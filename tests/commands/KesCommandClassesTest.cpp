@@ -13,6 +13,8 @@ struct BuiltEntry {
     const char *name;
 };
 const BuiltEntry kBuiltEntries[] = {
+    {78, "KesAction_MoveLayerSelection"},
+    {79, "KesAction_MoveLayerSelectionWithKeyboard"},
     {156, "KesAction_RepositoryFocusWithCommand"},
 };
 
