@@ -1,5 +1,10 @@
 #include "commands/KesCommandClasses.h"
 
+#include "commands/selection/KesAction_SelectAllLayers.h"
+#include "commands/selection/KesAction_SelectAllScenes.h"
+#include "commands/selection/KesAction_SelectLayer.h"
+#include "commands/selection/KesAction_SelectLayersWithCommand.h"
+#include "commands/selection/KesAction_ToggleClickThroughSelection.h"
 #include "commands/transform/KesAction_MoveLayerSelection.h"
 #include "commands/transform/KesAction_MoveLayerSelectionWithKeyboard.h"
 #include "editor/KesAction_RepositoryFocusWithCommand.h"
@@ -12,5 +17,10 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_RepositoryFocusWithCommand>(),
         &KesActionClassOf<KesAction_MoveLayerSelection>(),
         &KesActionClassOf<KesAction_MoveLayerSelectionWithKeyboard>(),
+        &KesActionClassOf<KesAction_SelectLayer>(),
+        &KesActionClassOf<KesAction_ToggleClickThroughSelection>(),
+        &KesActionClassOf<KesAction_SelectLayersWithCommand>(),
+        &KesActionClassOf<KesAction_SelectAllScenes>(),
+        &KesActionClassOf<KesAction_SelectAllLayers>(),
     };
 }

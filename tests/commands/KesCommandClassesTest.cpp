@@ -13,8 +13,13 @@ struct BuiltEntry {
     const char *name;
 };
 const BuiltEntry kBuiltEntries[] = {
+    {73, "KesAction_SelectLayer"},
     {78, "KesAction_MoveLayerSelection"},
     {79, "KesAction_MoveLayerSelectionWithKeyboard"},
+    {85, "KesAction_ToggleClickThroughSelection"},
+    {87, "KesAction_SelectLayersWithCommand"},
+    {89, "KesAction_SelectAllScenes"},
+    {90, "KesAction_SelectAllLayers"},
     {156, "KesAction_RepositoryFocusWithCommand"},
 };
 

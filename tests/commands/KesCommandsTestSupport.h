@@ -10,6 +10,7 @@
 #include "KesTestCommandHarness.h"
 
 #include "commands/KesCommandClasses.h"
+#include "editor/KesAction_RepositoryFocusWithCommand.h"
 #include "editor/KesContext.h"
 #include "editor/KesInterface_Requests.h"
 #include "editor/KesSingleEventStream.h"
@@ -31,6 +32,12 @@ using kes_test_document::scene;
 
 inline constexpr std::uint64_t kShift = 1u << 17, kControl = 1u << 18, kOption = 1u << 19, kCommand = 1u << 20;
 
+// The scene's root layer.
+inline KesLayerNavigatorPtr rootOf(const KesModelPtr &model, const char *sceneName)
+{
+    return KesModelNavigator::navigatorWithModel(model)->navigatorToSceneWithName(QString::fromUtf8(sceneName))->navigatorToRootLayer();
+}
+
 // The model with the named layers of one scene selected, their parent edited.
 inline KesModelPtr selecting(const KesModelPtr &model, const char *sceneName, std::initializer_list<const char *> layerNames)
 {
@@ -41,13 +48,9 @@ inline KesModelPtr selecting(const KesModelPtr &model, const char *sceneName, st
         parent = navigator->navigatorToParentLayer();
         layers.push_back(navigator->layer());
     }
+    // Nothing named: the scene's root edited with nothing selected.
+    if (!parent) parent = rootOf(model, sceneName);
     return modelOf(parent->editAllParentsAndSelectSublayers(layers));
-}
-
-// The scene's root layer.
-inline KesLayerNavigatorPtr rootOf(const KesModelPtr &model, const char *sceneName)
-{
-    return KesModelNavigator::navigatorWithModel(model)->navigatorToSceneWithName(QString::fromUtf8(sceneName))->navigatorToRootLayer();
 }
 
 inline KesContextPtr contextFor(const KesModelPtr &model, KesModelSettingsPtr settings = nullptr)
@@ -83,9 +86,16 @@ protected:
     // A processor on the registry showing the model as a document does after
     // opening it: the model is the undo base, so a run that changes nothing
     // adds no version. What the showing recorded is cleared.
-    void startOn(const KesModelPtr &model, KesModelSettingsPtr settings = nullptr)
+    // With classes given, the processor offers streams to those alone (and
+    // to the showing command first).
+    void startOn(const KesModelPtr &model, KesModelSettingsPtr settings = nullptr, std::initializer_list<const KesActionClass *> classes = {})
     {
-        startWith(contextFor(model, std::move(settings)), Registry::Application);
+        registry.clear();
+        if (classes.size() != 0) {
+            commandClass(KesActionClassOf<KesAction_RepositoryFocusWithCommand>());
+            for (const KesActionClass *actionClass : classes) commandClass(*actionClass);
+        }
+        startWith(contextFor(model, std::move(settings)), classes.size() != 0 ? Registry::Registered : Registry::Application);
         process(KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(KesCommand_RepositoryFocus, model)));
         bridge->published.clear();
         bridge->log.clear();

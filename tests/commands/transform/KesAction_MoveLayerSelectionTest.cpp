@@ -27,6 +27,13 @@ struct Position {
 
 class KesMoveLayerSelectionTest : public KesCommandTest {
 protected:
+    // The two move commands alone, so that what the selection command before
+    // them does to a press stays out of these tables.
+    void startMoving(const KesModelPtr &model, KesModelSettingsPtr settings = nullptr)
+    {
+        startOn(model, std::move(settings),
+                {&KesActionClassOf<KesAction_MoveLayerSelection>(), &KesActionClassOf<KesAction_MoveLayerSelectionWithKeyboard>()});
+    }
     void expectPositions(const KesModelPtr &model, std::initializer_list<Position> positions)
     {
         for (const Position &p : positions) {
@@ -86,7 +93,7 @@ TEST_F(KesMoveLayerSelectionTest, DragsMoveDuplicateAndCarryTheSelection)
         SCOPED_TRACE(c.name);
         SetUp();
         const KesModelPtr start = selecting(twoScenes(), "Home", c.selected);
-        startOn(start);
+        startMoving(start);
         input->setModifierFlags(c.modifiers);
         drag(0.3, (c.press.x + c.to.x) / 2, (c.press.y + c.to.y) / 2);
         drag(0.4, c.to.x, c.to.y);
@@ -115,7 +122,7 @@ TEST_F(KesMoveLayerSelectionTest, ADragStepStartsAgainFromTheStartingModel)
 {
     // Back to the start: the layer ends where it began and no version is added.
     const KesModelPtr start = selecting(twoScenes(), "Home", {"A"});
-    startOn(start);
+    startMoving(start);
     drag(0.3, 60, 60);
     drag(0.4, 80, 20);
     drag(0.5, 20, 20);
@@ -144,7 +151,7 @@ TEST_F(KesMoveLayerSelectionTest, AClickWithoutDragSelectsTheLayerUnderThePointe
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        startOn(selecting(twoScenes(), "Home", {"A", "B"}),
+        startMoving(selecting(twoScenes(), "Home", {"A", "B"}),
                                      KesModelSettings::modelSettings()->replacingClickThroughSelection(c.clickThrough));
         input->setModifierFlags(c.modifiers);
         release(0.1, 210.5, 310);
@@ -178,13 +185,13 @@ TEST_F(KesMoveLayerSelectionTest, TheTriggerNeedsAPressOnASelectedLayerWithTheSe
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const KesContextPtr context = contextFor(start, KesModelSettings::modelSettings()->replacingTool(c.tool));
-        startOn(start);
+        startMoving(start);
         EXPECT_EQ(KesActionClassOf<KesAction_MoveLayerSelection>().canExecuteEventStream(streamOf(eventAt(c.type, c.press.x, c.press.y)),
                                                                                           context.get(), processor()),
                   c.accepted);
     }
     // A NaN start ends the walk at once with nothing registered.
-    startOn(start);
+    startMoving(start);
     const auto nan = eventAt(KesSystemEventType_PointerDown, NAN, NAN);
     EXPECT_EQ(KesAction_MoveLayerSelection::executeEventStream(streamOf(nan), contextFor(start).get(), processor()), nullptr);
     EXPECT_TRUE(bridge->versions.empty());
@@ -270,7 +277,7 @@ TEST_F(KesMoveLayerSelectionWithKeyboardTest, ArrowGesturesNudgeTheSelectionAsOn
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        startOn(selecting(twoScenes(), "Home", {"A"}));
+        startMoving(selecting(twoScenes(), "Home", {"A"}));
         input->setModifierFlags(c.modifiers);
         for (const Scripted &s : c.script) source->addEvent(at(s.at), s.event);
         process(keyDown(c.key, c.modifiers));
@@ -291,7 +298,7 @@ TEST_F(KesMoveLayerSelectionWithKeyboardTest, TheTriggerNeedsAnArrowAndASelectio
 {
     const KesModelPtr selected = selecting(twoScenes(), "Home", {"A"});
     const KesModelPtr unselected = modelOf(rootOf(selected, "Home")->selectSublayers({}));
-    startOn(selected);
+    startMoving(selected);
     const KesActionClass &keyboard = KesActionClassOf<KesAction_MoveLayerSelectionWithKeyboard>();
     EXPECT_TRUE(keyboard.canExecuteEventStream(keyDown(kRightArrow), contextFor(selected).get(), processor()));
     EXPECT_FALSE(keyboard.canExecuteEventStream(keyDown(u'a'), contextFor(selected).get(), processor()));
