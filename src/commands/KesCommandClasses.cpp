@@ -5,8 +5,12 @@
 #include "commands/selection/KesAction_SelectLayer.h"
 #include "commands/selection/KesAction_SelectLayersWithCommand.h"
 #include "commands/selection/KesAction_ToggleClickThroughSelection.h"
+#include "commands/transform/KesAction_MoveAnchorToCenter.h"
+#include "commands/transform/KesAction_MoveLayerAnchor.h"
 #include "commands/transform/KesAction_MoveLayerSelection.h"
 #include "commands/transform/KesAction_MoveLayerSelectionWithKeyboard.h"
+#include "commands/transform/KesAction_ResizeLayer.h"
+#include "commands/transform/KesAction_RotateLayer.h"
 #include "editor/KesAction_RepositoryFocusWithCommand.h"
 
 KesActionClassList KesCommandClasses()
@@ -22,5 +26,9 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_SelectLayersWithCommand>(),
         &KesActionClassOf<KesAction_SelectAllScenes>(),
         &KesActionClassOf<KesAction_SelectAllLayers>(),
+        &KesActionClassOf<KesAction_RotateLayer>(),
+        &KesActionClassOf<KesAction_ResizeLayer>(),
+        &KesActionClassOf<KesAction_MoveLayerAnchor>(),
+        &KesActionClassOf<KesAction_MoveAnchorToCenter>(),
     };
 }

@@ -13,6 +13,9 @@ struct BuiltEntry {
     const char *name;
 };
 const BuiltEntry kBuiltEntries[] = {
+    {56, "KesAction_RotateLayer"},
+    {57, "KesAction_ResizeLayer"},
+    {58, "KesAction_MoveLayerAnchor"},
     {73, "KesAction_SelectLayer"},
     {78, "KesAction_MoveLayerSelection"},
     {79, "KesAction_MoveLayerSelectionWithKeyboard"},
@@ -20,6 +23,7 @@ const BuiltEntry kBuiltEntries[] = {
     {87, "KesAction_SelectLayersWithCommand"},
     {89, "KesAction_SelectAllScenes"},
     {90, "KesAction_SelectAllLayers"},
+    {99, "KesAction_MoveAnchorToCenter"},
     {156, "KesAction_RepositoryFocusWithCommand"},
 };
 
