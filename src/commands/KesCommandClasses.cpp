@@ -5,6 +5,7 @@
 #include "commands/selection/KesAction_SelectLayer.h"
 #include "commands/selection/KesAction_SelectLayersWithCommand.h"
 #include "commands/selection/KesAction_ToggleClickThroughSelection.h"
+#include "commands/structure/KesAction_CreateLayer.h"
 #include "commands/transform/KesAction_MoveAnchorToCenter.h"
 #include "commands/transform/KesAction_MoveLayerAnchor.h"
 #include "commands/transform/KesAction_MoveLayerSelection.h"
@@ -30,5 +31,6 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_ResizeLayer>(),
         &KesActionClassOf<KesAction_MoveLayerAnchor>(),
         &KesActionClassOf<KesAction_MoveAnchorToCenter>(),
+        &KesActionClassOf<KesAction_CreateLayer>(),
     };
 }

@@ -13,6 +13,7 @@ struct BuiltEntry {
     const char *name;
 };
 const BuiltEntry kBuiltEntries[] = {
+    {26, "KesAction_CreateLayer"},
     {56, "KesAction_RotateLayer"},
     {57, "KesAction_ResizeLayer"},
     {58, "KesAction_MoveLayerAnchor"},

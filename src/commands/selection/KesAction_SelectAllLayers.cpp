@@ -6,6 +6,7 @@
 #include "editor/KesUsageEvents.h"
 #include "model/KesCommand.h"
 #include "model/KesModel.h"
+#include "navigators/KesLayerNavigator.h"
 #include "navigators/KesModelNavigator.h"
 #include "platform/core/KesAssert.h"
 
