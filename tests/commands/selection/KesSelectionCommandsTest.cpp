@@ -3,6 +3,8 @@
 
 #include "../KesCommandsTestSupport.h"
 
+#include "commands/selection/KesAction_SelectAllLayers.h"
+#include "commands/selection/KesAction_SelectAllScenes.h"
 #include "commands/selection/KesAction_SelectLayer.h"
 #include "editor/KesInterface_Overlays.h"
 #include "editor/KesInterface_Requests.h"
@@ -172,6 +174,16 @@ TEST_F(KesCommandTest, SelectAllPicksScenesOrTheSelectableLayers)
     EXPECT_EQ(usageEvents.names, QStringList{"select_all_layers"});
     EXPECT_TRUE(undoTitles().isEmpty());
     EXPECT_EQ(processor().modelRegisteredForLastUndo(), finalModel());
+    // A path in point editing: neither runs, the points' own command takes it.
+    const KesLayerNavigatorPtr home = rootOf(selecting(withHidden, "Home", {"A"}), "Home");
+    const KesModelPtr pointEditing = modelOf(home->addNewBezierSublayer(home->newBezierSublayerWithProposedName(QString(), 20, 20, {0, 0}), {0, 0}));
+    const KesLayerNavigatorPtr edited = KesModelNavigator::navigatorWithModel(pointEditing)->navigatorToDeepestEditedLayer();
+    ASSERT_NE(edited, nullptr);
+    ASSERT_TRUE(edited->layer()->isContentEdited());
+    startOn(pointEditing);
+    const KesSystemEventStreamPtr selectAll = KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(KesCommand_SelectAll));
+    EXPECT_FALSE(KesActionClassOf<KesAction_SelectAllLayers>().canExecuteEventStream(selectAll, contextFor(pointEditing).get(), processor()));
+    EXPECT_FALSE(KesActionClassOf<KesAction_SelectAllScenes>().canExecuteEventStream(selectAll, contextFor(pointEditing).get(), processor()));
 }
 
 TEST_F(KesCommandTest, SelectingLayersByCommandNeedsItsData)

@@ -5,6 +5,7 @@
 #include "editor/KesInterface_Hint.h"
 #include "editor/KesInterface_Requests.h"
 #include "editor/KesSingleEventStream.h"
+#include "KesTestInteractionEvents.h"
 
 #include <functional>
 
@@ -60,6 +61,7 @@ TEST_F(KesMoveLayerSelectionTest, DragsMoveDuplicateAndCarryTheSelection)
         KesPoint2D press, to;
         QString title, usageEvent;
         std::function<void(const KesModelPtr &)> check;
+        KesUIMode uiMode = KesUIMode_Normal;
     };
     const Case cases[] = {
         {"one layer", {"A"}, 0, {20, 20}, {50, 40}, "Move A", "move_layer_selection",
@@ -81,6 +83,12 @@ TEST_F(KesMoveLayerSelectionTest, DragsMoveDuplicateAndCarryTheSelection)
              EXPECT_EQ(numberOf(copy, "top"), 30);
              EXPECT_EQ(m->sceneWithName("Home")->rootLayer()->sublayers().size(), 3u);
          }},
+        {"Option in the transition mode only moves", {"A"}, kOption, {20, 20}, {50, 40}, "Move A", "move_layer_selection",
+         [&](const KesModelPtr &m) {
+             expectPositions(m, {{"Home", "A", 40, 30}});
+             EXPECT_EQ(m->sceneWithName("Home")->rootLayer()->sublayers().size(), 2u);
+         },
+         KesUIMode_Transition},
         {"over another scene: into its root, selected, edited, under the pointer", {"A"}, 0, {20, 20}, {450, 40}, "Move A", "move_layer_selection",
          [&](const KesModelPtr &m) {
              EXPECT_EQ(navigatorTo(m, "Home", "A"), nullptr);
@@ -92,8 +100,14 @@ TEST_F(KesMoveLayerSelectionTest, DragsMoveDuplicateAndCarryTheSelection)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
-        const KesModelPtr start = selecting(twoScenes(), "Home", c.selected);
-        startMoving(start);
+        KesModelPtr start = selecting(twoScenes(), "Home", c.selected);
+        if (c.uiMode == KesUIMode_Transition) {
+            // The transition mode needs a selected transition.
+            const KesModelPtr withEvent = start->replacingEvents({kes_test::jumpEvent(QStringLiteral("Home"), QStringLiteral("Other"))});
+            start = withEvent->replacingSelectedScenes({}, withEvent->editedScene(), {withEvent->events().front()}, nullptr);
+        }
+        startMoving(start, KesModelSettings::modelSettings()->replacingUIMode(c.uiMode));
+        ASSERT_EQ(bridge->current->settings()->uiMode(), c.uiMode);
         input->setModifierFlags(c.modifiers);
         drag(0.3, (c.press.x + c.to.x) / 2, (c.press.y + c.to.y) / 2);
         drag(0.4, c.to.x, c.to.y);
@@ -108,7 +122,7 @@ TEST_F(KesMoveLayerSelectionTest, DragsMoveDuplicateAndCarryTheSelection)
         ASSERT_GE(bridge->published.size(), 3u);
         bool copyCursorShown = false;
         for (const auto &published : bridge->published) copyCursorShown = copyCursorShown || showsDragCopyCursor(published->interfaces());
-        EXPECT_EQ(copyCursorShown, (c.modifiers & kOption) != 0);
+        EXPECT_EQ(copyCursorShown, c.title.startsWith("Move & Duplicate"));
         EXPECT_TRUE(finalInterfaces()->empty());
         EXPECT_EQ(finalModel().get(), bridge->versions.back().get());
         EXPECT_EQ(bridge->current->settings()->runloopType(), 0);

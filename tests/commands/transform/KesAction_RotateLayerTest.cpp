@@ -117,3 +117,48 @@ TEST_F(KesRotateLayerTest, TheTriggerTakesTheRotateHandleOrACommandCorner)
             << c.name;
     }
 }
+
+TEST_F(KesRotateLayerTest, ACommandCornerTurnsAboutTheCentreUnlessTheAnchorIsShown)
+{
+    // Box's anchor at its top-left, the layer where it was.
+    KesModelPtr start = rotateDocument();
+    start = modelOf(navigatorTo(start, "Home", "Box")->setUniversalAnchorWhileKeepingPositionTo({0, 0}, *contextFor(start), 1));
+    start = selecting(start, "Home", {"Box"});
+    struct Case {
+        const char *name;
+        std::uint64_t disclosedSections;
+        double degrees;
+        double anchor;
+        QStringList titles;
+    };
+    const Case cases[] = {
+        {"a turn: the anchor centred first", 0, 90, 0.5, {"Rotate Layer"}},
+        {"a click: the anchor goes back, nothing registered", 0, 0, 0, {}},
+        {"the Transform section open: the anchor stays", 1u << 1, 90, 0, {"Rotate Layer"}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        startOn(start, KesModelSettings::modelSettings()->replacingDisclosedSections(c.disclosedSections), {&KesActionClassOf<KesAction_RotateLayer>()});
+        const KesGizmo_LayerResizePtr corner = KesGizmo_LayerResize_Single::gizmoWithSelectedLayerNavigator(navigatorTo(start, "Home", "Box"), {1, 1});
+        const KesPoint3D handle = corner->positionInRootParentSpaceInContext(*contextFor(start), 1);
+        input->setModifierFlags(kCommand);
+        if (c.degrees != 0) {
+            // Round the pivot the command uses: the centre, or the top-left.
+            const KesPoint2D pivot = c.anchor == 0.5 ? KesPoint2D{150, 125} : KesPoint2D{100, 100};
+            const double r = c.degrees * M_PI / 180, dx = handle.x - pivot.x, dy = handle.y - pivot.y;
+            drag(0.3, pivot.x + dx * std::cos(r / 2) - dy * std::sin(r / 2), pivot.y + dx * std::sin(r / 2) + dy * std::cos(r / 2));
+            drag(0.4, pivot.x + dx * std::cos(r) - dy * std::sin(r), pivot.y + dx * std::sin(r) + dy * std::cos(r));
+        }
+        release(0.5, handle.x, handle.y);
+        auto press = eventAt(KesSystemEventType_PointerDown, handle.x, handle.y, kCommand);
+        press->setGizmo(corner);
+        process(streamOf(press));
+        const KesLayerPtr box = navigatorTo(finalModel(), "Home", "Box")->layer();
+        EXPECT_NEAR(numberOf(box, "anchorX"), c.anchor, 1e-6);
+        EXPECT_NEAR(numberOf(box, "anchorY"), c.anchor, 1e-6);
+        EXPECT_NEAR(std::abs(numberOf(box, "rotationZ")), c.degrees, 1e-6);
+        EXPECT_EQ(undoTitles(), c.titles);
+        TearDown();
+    }
+}
