@@ -180,6 +180,15 @@ TEST_F(KesCreateLayerTest, APressOverAnotherSceneCreatesThere)
     EXPECT_EQ(star->kind(), KesLayerKind_Star);
     EXPECT_NEAR(numberOf(star, "left"), 75, 1e-9); // in the scene's own space
     EXPECT_EQ(created("Home")->name(), "Card");
+
+    // A Shift drag there squares in that scene's own space: the drag field
+    // stands on the layer that receives the new one.
+    create(createDocument(), KesTool_Rectangle, {500, 200}, {{530, 260}, {550, 230}}, false, kShift);
+    const CreatedFrame square = frameOf(created("Other"));
+    EXPECT_NEAR(square.left, 100, 1e-9);
+    EXPECT_NEAR(square.top, 200, 1e-9);
+    EXPECT_NEAR(square.width, square.height, 1e-9);
+    EXPECT_GT(square.width, 1);
 }
 
 TEST_F(KesCreateLayerTest, TheParentOfANewLayerIsBesideAPathInPointEditing)
