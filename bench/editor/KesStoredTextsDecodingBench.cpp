@@ -9,6 +9,7 @@
 // benchmark; 10,500,1 is the base alone.
 
 #include "document/KesDocument.h"
+#include "editor/KesAction_RepositoryFocusWithCommand.h"
 #include "model/KesCosmos.h"
 #include "model/KesModelRegistry.h"
 
@@ -32,6 +33,8 @@ StoredTexts storedTexts()
     QTemporaryDir dir;
     const QUrl url = QUrl::fromLocalFile(dir.filePath(QStringLiteral("bench.tirra")));
     KesDocumentEnvironment environment;
+    // Opening shows the focused version through the pipeline's own command.
+    environment.actionClasses = KesActionClassList{&KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};
     environment.prepareRepository = [](KesRepository &repository) {
         repository.setUsageEventSink([](const QString &) {});
         repository.setUserNameSource([] { return QStringLiteral("bench"); });

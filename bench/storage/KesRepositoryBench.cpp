@@ -18,6 +18,7 @@
 // the three models alone; the merged model's check apart.
 
 #include "document/KesDocument.h"
+#include "editor/KesAction_RepositoryFocusWithCommand.h"
 #include "storage/KesBranch.h"
 #include "storage/KesFusion.h"
 #include "storage/KesRepository.h"
@@ -40,6 +41,8 @@ namespace {
 KesDocumentEnvironment benchEnvironment()
 {
     KesDocumentEnvironment environment;
+    // Opening shows the focused version through the pipeline's own command.
+    environment.actionClasses = KesActionClassList{&KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};
     environment.prepareRepository = [](KesRepository &repository) {
         repository.setUsageEventSink([](const QString &) {});
         repository.setUserNameSource([] { return QStringLiteral("bench"); });

@@ -9,9 +9,9 @@
 //
 // A command class is a C++ class deriving from KesAction with the static
 // members `className`, `canExecuteEventStream` and `executeEventStream`;
-// KesActionClassOf<T>() is its class reference, and KES_ACTION_CLASS(T) in
-// its source file adds it to the application's command classes, where the
-// registry finds it by name.
+// KesActionClassOf<T>() is its class reference. The application's classes
+// reach the registry in one explicit list (KesCommandRegistry.h), where the
+// registry finds each by name.
 
 #include "editor/KesEditorForward.h"
 #include "editor/KesProcessingContext.h"
@@ -82,12 +82,3 @@ const KesActionClass &KesActionClassOf()
     static const KesActionClass actionClass(Action::className(), &Action::canExecuteEventStream, &Action::executeEventStream);
     return actionClass;
 }
-
-// Adds a command class to the application's command classes (KesCommandRegistry.h).
-bool KesAddApplicationActionClass(const KesActionClass &actionClass);
-
-// In the command's source file, at namespace scope. The library holding it
-// must be linked whole into the application (a static initialiser nobody
-// refers to is otherwise left out by the linker).
-#define KES_ACTION_CLASS(Action) \
-    [[maybe_unused]] static const bool kesActionClassAdded_##Action = ::KesAddApplicationActionClass(::KesActionClassOf<Action>())

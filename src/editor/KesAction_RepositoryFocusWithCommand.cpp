@@ -31,5 +31,3 @@ KesSystemEventStreamPtr KesAction_RepositoryFocusWithCommand::executeEventStream
     KesSendUsageEvent(QStringLiteral("repository_focus_with_command"));
     return nullptr;
 }
-
-KES_ACTION_CLASS(KesAction_RepositoryFocusWithCommand);

@@ -7,6 +7,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 namespace {
 
@@ -182,10 +183,10 @@ constexpr std::array<const char *, KesCommandRegistry::entryCount> kEntryNames =
     "KesAction_RefreshHovers",
 };
 
-// The application's classes, and whether the registry was made of them.
+// The application's classes as handed over, and whether the registry was made of them.
 struct ApplicationClasses {
     std::mutex mutex;
-    KesActionClassList classes;
+    std::optional<KesActionClassList> classes;
     bool registryMade = false;
 };
 
@@ -258,33 +259,46 @@ const KesActionClassList &KesCommandRegistry::actionClasses()
         KesActionClassList classes;
         {
             std::lock_guard lock(state.mutex);
+            KES_ASSERT(state.classes.has_value(), "The command classes were not handed to the registry before its first use");
             state.registryMade = true;
-            classes = state.classes;
+            classes = *state.classes;
         }
         return actionClassesForNames(names, classes);
     }();
     return registry;
 }
 
+bool KesCommandRegistry::hasApplicationClasses()
+{
+    ApplicationClasses &state = applicationClassState();
+    std::lock_guard lock(state.mutex);
+    return state.classes.has_value();
+}
+
 KesActionClassList KesCommandRegistry::applicationClasses()
 {
     ApplicationClasses &state = applicationClassState();
     std::lock_guard lock(state.mutex);
-    return state.classes;
+    return state.classes.value_or(KesActionClassList{});
 }
 
-bool KesCommandRegistry::addApplicationClass(const KesActionClass &actionClass)
+void KesCommandRegistry::setApplicationClasses(const KesActionClassList &classes)
 {
     ApplicationClasses &state = applicationClassState();
     std::lock_guard lock(state.mutex);
-    KES_ASSERT(!state.registryMade, "Command class %@ joined after the registry was made", actionClass.className());
-    for (const KesActionClass *present : state.classes)
-        KES_ASSERT(present->className() != actionClass.className(), "Two command classes named %@", actionClass.className());
-    state.classes.push_back(&actionClass);
-    return true;
+    QSet<QString> names;
+    for (const KesActionClass *actionClass : classes) {
+        KES_ASSERT(actionClass != nullptr, "actionClass != nil");
+        KES_ASSERT(!names.contains(actionClass->className()), "Two command classes named %@", actionClass->className());
+        names.insert(actionClass->className());
+    }
+    if (state.classes) {
+        // Handing the same list again (each test of a program may) changes nothing.
+        KES_ASSERT(*state.classes == classes, "The command classes were handed to the registry twice");
+        return;
+    }
+    state.classes = classes;
 }
-
-bool KesAddApplicationActionClass(const KesActionClass &actionClass) { return KesCommandRegistry::addApplicationClass(actionClass); }
 
 void KesCommandRegistry::verifyClassesAreRegistered(const KesActionClassList &classes, const KesActionClassList &registry)
 {

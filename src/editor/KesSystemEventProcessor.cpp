@@ -51,7 +51,10 @@ void KesSystemEventProcessor::processEventStream(const KesSystemEventStreamPtr &
     for (const KesActionClass *actionClass : m_actionClasses) {
         if (!actionClass->canExecuteEventStream(stream, context()->eventContext(), *this)) continue;
         m_runningAction = actionClass;
-        stream = actionClass->executeEventStream(stream, context()->eventContext(), *this);
+        // A drag replaces the working context at every wait: the one the
+        // command was handed stays alive until it returns.
+        const KesProcessingContextPtr running = context();
+        stream = actionClass->executeEventStream(stream, running->eventContext(), *this);
         if (!stream) break;
     }
 

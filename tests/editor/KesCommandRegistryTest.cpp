@@ -18,16 +18,6 @@ public:
     static KesSystemEventStreamPtr executeEventStream(const KesSystemEventStreamPtr &, const KesContext *, KesActionDelegate &) { return nullptr; }
 };
 
-// A class that joins this program's command classes through the macro; its
-// name is not a command class's, so the registry and the check pass it by.
-class KesTestJoinedCommand final : public KesAction {
-public:
-    static QString className() { return QStringLiteral("KesTestJoinedCommand"); }
-    static bool canExecuteEventStream(const KesSystemEventStreamPtr &, const KesContext *, KesActionDelegate &) { return false; }
-    static KesSystemEventStreamPtr executeEventStream(const KesSystemEventStreamPtr &s, const KesContext *, KesActionDelegate &) { return s; }
-};
-KES_ACTION_CLASS(KesTestJoinedCommand);
-
 KesActionClass makeClass(const char *name)
 {
     return KesActionClass(QString::fromLatin1(name), [](auto &&...) { return true; }, [](auto &&...) { return KesSystemEventStreamPtr(); });
@@ -37,6 +27,7 @@ KesActionClass makeClass(const char *name)
 
 TEST(KesCommandRegistry, HoldsItsEntriesInOrderWithOneClassTwice)
 {
+    KesTestHandOverCommandClasses();
     const KesActionClassList &registry = KesCommandRegistry::actionClasses();
     ASSERT_EQ(registry.size(), 169u);
     EXPECT_EQ(&KesCommandRegistry::actionClasses(), &registry); // made once
@@ -56,8 +47,12 @@ TEST(KesCommandRegistry, HoldsItsEntriesInOrderWithOneClassTwice)
 
 TEST(KesCommandRegistry, EntriesNotBuiltYetAcceptNoStream)
 {
-    // Every entry whose class has not joined this program is a stand-in.
+    // Every entry whose class was not handed over is a stand-in; the one handed over takes its place.
+    KesTestHandOverCommandClasses();
     const KesActionClassList joined = KesCommandRegistry::applicationClasses();
+    ASSERT_EQ(joined, KesActionClassList{&KesActionClassOf<KesAction_RepositoryFocusWithCommand>()});
+    EXPECT_EQ(KesCommandRegistry::actionClasses()[155], joined[0]);
+    EXPECT_FALSE(KesCommandRegistry::isStandIn(joined[0]));
     const auto bridge = KesTestContextBridge::make(KesTestContext(KesTestModel()));
     const KesSystemEventStreamPtr streams[] = {
         KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(150)),
@@ -80,6 +75,7 @@ TEST(KesCommandRegistry, ABuiltClassTakesEveryEntryOfItsName)
     EXPECT_EQ(registry, (KesActionClassList{&hovers, &selectLayer, registry[2], &hovers}));
     EXPECT_FALSE(KesCommandRegistry::isStandIn(registry[1]));
     // The stand-in is the application registry's one of that name.
+    KesTestHandOverCommandClasses();
     EXPECT_EQ(registry[2], KesCommandRegistry::actionClasses()[167]);
     EXPECT_TRUE(KesCommandRegistry::isStandIn(registry[2]));
 }
@@ -94,15 +90,27 @@ TEST(KesCommandRegistry, TheCheckFindsEveryCommandClassLeftOutOfTheRegistry)
     EXPECT_KES_ASSERTION(KesCommandRegistry::verifyClassesAreRegistered({&listed, &forgotten, &helper}, registry),
                          "LOL you forgot to add KesAction_Forgotten to the list of processed KesActions");
     // This program's own classes: none forgotten.
+    KesTestHandOverCommandClasses();
     KesCommandRegistry::verifyAllKesActionClassesAreRegistered();
 }
 
-TEST(KesCommandRegistry, ClassesJoinOnlyBeforeTheRegistryIsMade)
+TEST(KesCommandRegistry, TheClassesAreHandedOverOnceAsOneList)
 {
-    KesCommandRegistry::actionClasses();
-    const KesActionClass &late = makeClass("KesAction_Late");
-    EXPECT_KES_ASSERTION(KesCommandRegistry::addApplicationClass(late), "Command class KesAction_Late joined after the registry was made");
-    const KesActionClassList joined = KesCommandRegistry::applicationClasses();
-    EXPECT_EQ(std::count(joined.begin(), joined.end(), &late), 0);
-    EXPECT_EQ(std::count(joined.begin(), joined.end(), &KesActionClassOf<KesTestJoinedCommand>()), 1);
+    KesTestHandOverCommandClasses();
+    const KesActionClassList handed = KesCommandRegistry::applicationClasses();
+    KesCommandRegistry::setApplicationClasses(handed); // the same list again changes nothing
+    EXPECT_EQ(KesCommandRegistry::applicationClasses(), handed);
+    const KesActionClass &other = makeClass("KesAction_Other");
+    EXPECT_KES_ASSERTION(KesCommandRegistry::setApplicationClasses({&other}), "The command classes were handed to the registry twice");
+    EXPECT_EQ(KesCommandRegistry::applicationClasses(), handed);
+    const KesActionClass &twin = makeClass("KesAction_Other");
+    EXPECT_KES_ASSERTION(KesCommandRegistry::setApplicationClasses({&other, &twin}), "Two command classes named KesAction_Other");
+}
+
+TEST(KesCommandRegistry, UsingTheRegistryBeforeTheHandOverIsAnInternalError)
+{
+    if (KesCommandRegistry::hasApplicationClasses()) GTEST_SKIP() << "an earlier test of this process handed the classes over";
+    EXPECT_KES_ASSERTION(KesCommandRegistry::actionClasses(), "The command classes were not handed to the registry before its first use");
+    KesTestHandOverCommandClasses();
+    EXPECT_EQ(KesCommandRegistry::actionClasses().size(), 169u); // made once handed over
 }

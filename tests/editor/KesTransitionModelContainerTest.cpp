@@ -36,6 +36,7 @@ TEST(KesTransitionModelContainer, ANilContextIsAnInternalError)
 TEST(KesTransitionModelContainer, EverySettingPostsAndTheContextGoesFirst)
 {
     const KesContextPtr context = KesTestContext(KesTestModel());
+    KesTestHandOverCommandClasses();
     const auto container = KesTransitionModelContainer::transitionModelContainerWithContext(context, nullptr);
     ASSERT_NE(container->eventProcessor(), nullptr);
     EXPECT_EQ(container->eventProcessor()->delegate().get(), static_cast<KesSystemEventProcessorDelegate *>(container.get()));
@@ -55,6 +56,7 @@ TEST(KesTransitionModelContainer, EverySettingPostsAndTheContextGoesFirst)
 TEST(KesTransitionModelContainer, VersionsAreTheDelegatesToRecord)
 {
     const auto delegate = std::make_shared<RecordingDelegate>();
+    KesTestHandOverCommandClasses();
     const auto container = KesTransitionModelContainer::transitionModelContainerWithContext(KesTestContext(KesTestModel()), delegate);
     EXPECT_TRUE(container->addNewVersionForModel(KesTestModel(), QStringLiteral("Move")));
     delegate->accepts = false;
@@ -72,6 +74,7 @@ TEST(KesTransitionModelContainer, ARefusedVersionRestoresTheNestedUndoBase)
     const KesModelPtr edited = KesTestModel({"a"});
     const auto delegate = std::make_shared<RecordingDelegate>();
     delegate->accepts = false;
+    KesTestHandOverCommandClasses();
     const auto container = KesTransitionModelContainer::transitionModelContainerWithContext(KesTestContext(base), delegate);
 
     std::deque<std::unique_ptr<KesActionClass>> classes;

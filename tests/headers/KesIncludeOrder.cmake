@@ -39,6 +39,7 @@ set(KES_ORDER_OF_BUILDING
   storage     9
   editor      10
   handles     11
+  commands    12
   Orvo        "above the editor"
   rendering   "above the editor"
   document    "above 10"

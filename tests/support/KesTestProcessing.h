@@ -4,6 +4,8 @@
 // document double) that records what it was sent and accepts or refuses new
 // versions.
 
+#include "editor/KesAction_RepositoryFocusWithCommand.h"
+#include "editor/KesCommandRegistry.h"
 #include "editor/KesContext.h"
 #include "editor/KesContextBridge.h"
 #include "editor/KesSystemEventProcessor.h"
@@ -73,7 +75,17 @@ inline KesContextPtr KesTestContext(const KesModelPtr &model, const KesModelSett
 }
 inline const KesContext &KesTestContextOf(const KesProcessingContextPtr &context) { return dynamic_cast<const KesContext &>(*context); }
 
-// A document: it owns a processor, records every context it was sent and
+// Hands the registry this program's command classes, as the application's
+// start-up does: the pipeline's own class, unless the program handed a list
+// of its own first (the commands' suites hand the commands library's list).
+inline void KesTestHandOverCommandClasses()
+{
+    if (!KesCommandRegistry::hasApplicationClasses())
+        KesCommandRegistry::setApplicationClasses({&KesActionClassOf<KesAction_RepositoryFocusWithCommand>()});
+}
+
+// A document: it owns a processor (on the registry unless given classes, the
+// program's classes handed over first), records every context it was sent and
 // every version it was asked to add (in one log, in order), and accepts or
 // refuses versions as told.
 class KesTestContextBridge final : public KesSystemEventProcessorDelegate,
@@ -85,6 +97,7 @@ public:
                                                       std::optional<KesActionClassList> actionClasses = std::nullopt)
     {
         auto bridge = std::make_shared<KesTestContextBridge>(std::move(context));
+        if (!actionClasses) KesTestHandOverCommandClasses();
         bridge->processor = actionClasses ? KesSystemEventProcessor::eventProcessorWithDelegate(bridge, *actionClasses)
                                           : KesSystemEventProcessor::eventProcessorWithDelegate(bridge);
         return bridge;

@@ -1,5 +1,5 @@
 #pragma once
-// Records the names of the editor's usage events while it lives, instead of
+// Records the names and data of the editor's usage events while it lives, instead of
 // sending them to the analytics service: it installs itself through
 // KesInstalled<KesUsageEventSink>::Override and puts the previous sink back
 // when it goes away.
@@ -9,6 +9,7 @@
 
 #include <QtCore/QStringList>
 #include <memory>
+#include <vector>
 
 class KesUsageEventRecorder {
 public:
@@ -16,18 +17,24 @@ public:
     KesUsageEventRecorder(const KesUsageEventRecorder &) = delete;
     KesUsageEventRecorder &operator=(const KesUsageEventRecorder &) = delete;
 
-    // The events' names, in the order sent.
+    // The events' names and data (null when none), in the order sent.
     QStringList names;
+    std::vector<ns::DictionaryPtr> data;
 
 private:
     class Sink final : public KesUsageEventSink {
     public:
-        explicit Sink(QStringList &names) : m_names(names) {}
-        void sendUsageEvent(const QString &name, const ns::DictionaryPtr &) override { m_names << name; }
+        Sink(QStringList &names, std::vector<ns::DictionaryPtr> &data) : m_names(names), m_data(data) {}
+        void sendUsageEvent(const QString &name, const ns::DictionaryPtr &data) override
+        {
+            m_names << name;
+            m_data.push_back(data);
+        }
 
     private:
         QStringList &m_names;
+        std::vector<ns::DictionaryPtr> &m_data;
     };
     // After `names`, so that it goes away first.
-    KesInstalled<KesUsageEventSink>::Override m_override{std::make_shared<Sink>(names)};
+    KesInstalled<KesUsageEventSink>::Override m_override{std::make_shared<Sink>(names, data)};
 };
