@@ -11,6 +11,7 @@
 #include "editor/KesInterface_Overlays.h"
 #include "editor/KesInterface_Requests.h"
 #include "handles/KesGizmo_BezierControlPoint.h"
+#include "handles/KesGizmo_BezierSegment.h"
 #include "handles/KesGizmo_LayerOutline.h"
 #include "handles/KesGizmo_LayerResize.h"
 #include "handles/KesGizmo_SceneOutline.h"
@@ -273,4 +274,47 @@ TEST_F(KesHoverTest, TheReleaseOfADragRefreshesTheHoverAtOnce)
     process(streamOf(press));
     EXPECT_EQ(undoTitles(), QStringList{"Resize Box"});
     EXPECT_EQ(outlinedNames(finalInterfaces()), QStringList{"Other"});
+}
+
+TEST_F(KesHoverTest, APathInPointEditingShowsItsHintAndAddsPointsWithOption)
+{
+    using kes_path_navigators::pt;
+    // P: an open contour (0, 0) → (100, 0) → (100, 100), edited, not extended.
+    const KesPathPtr path = kes_path_navigators::pathOf({kes_path_navigators::contour({pt(0, 0), pt(100, 0), pt(100, 100)})}, true, false);
+    const KesModelPtr base = model({scene("Home", {kes_path_navigators::bezier("P", path, 0, 0)})});
+    const KesModelPtr doc = modelOf(navigatorTo(base, "Home", "P")->editAllParentsAndSelectSublayers({}));
+    const KesPathNavigatorPtr P = navigatorTo(doc, "Home", "P")->navigatorToPath();
+    const KesContextPtr context = contextFor(doc);
+    const auto segment = KesGizmo_BezierSegment::gizmoWithPathNavigator(P, P->path()->contours()[0]->segmentAtIndex(0), 0, 0);
+    const auto along = KesInterface_Cursor::interfaceWithCursorResizeWithAngle(segment->tangentAngleAtPoint({50, 1, 0}, context.get()));
+
+    struct Case {
+        const char *name;
+        KesPointerTargetPtr gizmo;
+        std::uint64_t modifiers;
+        bool addCursor, marker, alongCursor;
+        double markerY; // the marker snaps onto the hovered segment
+    };
+    const Case cases[] = {
+        {"a move shows the hint alone", nullptr, 0, false, false, false, 0},
+        {"Option shows where a point would be added", nullptr, kOption, true, true, false, 1},
+        {"over a segment the cursor lies along the curve", segment, 0, false, false, true, 0},
+        {"Option over a segment inserts into it", segment, kOption, true, true, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        startHovering(doc);
+        hover(50, 1, c.modifiers, c.gizmo);
+        EXPECT_TRUE(firstOf<KesInterface_Hint>(finalInterfaces()));
+        EXPECT_EQ(KesShowsCursorLike(finalInterfaces(), KesInterface_Cursor::interfaceWithCursorBezierAdd()), c.addCursor);
+        EXPECT_EQ(KesShowsCursorLike(finalInterfaces(), along), c.alongCursor);
+        const auto marker = firstOf<KesInterface_BezierInsertionPoint>(finalInterfaces());
+        ASSERT_EQ(marker != nullptr, c.marker);
+        if (marker) {
+            EXPECT_NEAR(marker->position().x, 50, 1e-9);
+            EXPECT_NEAR(marker->position().y, c.markerY, 1e-9);
+        }
+        TearDown();
+    }
 }
