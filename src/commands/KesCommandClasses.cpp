@@ -1,5 +1,7 @@
 #include "commands/KesCommandClasses.h"
 
+#include "commands/selection/KesAction_RefreshDefaultCursor.h"
+#include "commands/selection/KesAction_RefreshHovers.h"
 #include "commands/selection/KesAction_SelectAllLayers.h"
 #include "commands/selection/KesAction_SelectAllScenes.h"
 #include "commands/selection/KesAction_SelectLayer.h"
@@ -32,5 +34,7 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_MoveLayerAnchor>(),
         &KesActionClassOf<KesAction_MoveAnchorToCenter>(),
         &KesActionClassOf<KesAction_CreateLayer>(),
+        &KesActionClassOf<KesAction_RefreshDefaultCursor>(),
+        &KesActionClassOf<KesAction_RefreshHovers>(),
     };
 }

@@ -13,6 +13,8 @@ struct BuiltEntry {
     const char *name;
 };
 const BuiltEntry kBuiltEntries[] = {
+    {2, "KesAction_RefreshDefaultCursor"},
+    {4, "KesAction_RefreshHovers"},
     {26, "KesAction_CreateLayer"},
     {56, "KesAction_RotateLayer"},
     {57, "KesAction_ResizeLayer"},
@@ -26,6 +28,7 @@ const BuiltEntry kBuiltEntries[] = {
     {90, "KesAction_SelectAllLayers"},
     {99, "KesAction_MoveAnchorToCenter"},
     {156, "KesAction_RepositoryFocusWithCommand"},
+    {169, "KesAction_RefreshHovers"},
 };
 
 } // namespace
