@@ -9,6 +9,7 @@
 #include "editor/KesUsageEvents.h"
 #include "foundation/KesInteractionSpaceTransformer.h"
 #include "foundation/KesLinePath.h"
+#include "handles/KesGizmo_LayerOutline.h"
 #include "model/KesModel.h"
 #include "model/KesModelSettings.h"
 #include "model/KesTool.h"
@@ -106,8 +107,12 @@ KesSystemEventStreamPtr KesAction_SelectLayer::executeEventStream(const KesSyste
         KesSendUsageEvent(QStringLiteral("select_layer_by_clicking"));
     } else {
         const KesInterfaceArrayPtr I0 = context->interfaces();
-        // A hidden or locked layer: the locked arrow while the button is down.
-        if (target.layer) delegate.setInterfaces(selectLayerInterfacesWith(I0, {KesInterface_Cursor::interfaceWithCursorArrowLocked()}));
+        // A hidden or locked layer: the locked arrow and the layer's outline in
+        // the subselection colour while the button is down.
+        if (target.layer)
+            delegate.setInterfaces(selectLayerInterfacesWith(
+                I0, {KesInterface_Cursor::interfaceWithCursorArrowLocked(),
+                     KesGizmo_LayerOutlineSecondary::gizmoWithLayerNavigator(target.layer)->highlightedGizmo()}));
         const KesLayerArray before = X->layer()->selectedSublayers();
         if (!additive) delegate.setModel(kes_cast<KesModel>(X->selectSublayers({})));
         if (event->type() == KesSystemEventType_SecondaryPointerDown) {

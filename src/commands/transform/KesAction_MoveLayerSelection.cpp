@@ -12,6 +12,8 @@
 #include "foundation/KesLinePath.h"
 #include "geometry/KesMagneticField.h"
 #include "handles/KesGizmo.h"
+#include "handles/KesGizmo_AddEvent.h"
+#include "handles/KesGizmo_LayerSelection.h"
 #include "handles/KesGizmo_SceneOutline.h"
 #include "model/KesModel.h"
 #include "model/KesModelSettings.h"
@@ -84,20 +86,18 @@ KesLayerNavigatorPtr KesAction_MoveLayerSelection::layerNavigatorForEvent(const 
 {
     const double flatness = moveSelectionFlatnessOf(event);
     const KesLayerNavigatorPtr parent = KesModelNavigator::navigatorWithModel(context.model())->navigatorToDeepestEditedLayer();
-    if (const auto *navigatorGizmo = dynamic_cast<const KesNavigatorGizmo *>(event.gizmo().get())) {
-        if (const auto *sceneOutline = dynamic_cast<const KesGizmo_SceneOutline *>(navigatorGizmo)) {
-            const KesSceneNavigatorPtr scene = sceneOutline->sceneNavigator();
-            const KesLayerNavigatorPtr root = scene ? scene->navigatorToRootLayer() : nullptr;
-            return root ? root->navigatorToSublayerAtPoint(event.pointerPosition(), false, flatness, context) : nullptr;
-        }
-        // The selection frames: the frame of several layers stands on their
-        // edited parent, so the layer under the pointer is searched there;
-        // the frame of one layer stands on that layer.
-        if (const auto layerNavigator = std::dynamic_pointer_cast<const KesLayerNavigator>(navigatorGizmo->navigator())) {
-            if (parent && layerNavigator->layer() == parent->layer())
-                return layerNavigator->navigatorToSublayerAtPoint(event.pointerPosition(), false, flatness, context);
-            return layerNavigator;
-        }
+    const KesInterface *gizmo = event.gizmo().get();
+    // The frame of several layers stands on their edited parent: the grabbed
+    // layer is the one under the pointer there.
+    if (const auto *multiple = dynamic_cast<const KesGizmo_LayerSelection_Multiple *>(gizmo)) {
+        const KesLayerNavigatorPtr frameParent = multiple->layerNavigator();
+        return frameParent ? frameParent->navigatorToSublayerAtPoint(event.pointerPosition(), false, flatness, context) : nullptr;
+    }
+    if (const auto *single = dynamic_cast<const KesGizmo_LayerSelection *>(gizmo)) return single->layerNavigator();
+    if (const auto *sceneOutline = dynamic_cast<const KesGizmo_SceneOutline *>(gizmo)) {
+        const KesSceneNavigatorPtr scene = sceneOutline->sceneNavigator();
+        const KesLayerNavigatorPtr root = scene ? scene->navigatorToRootLayer() : nullptr;
+        return root ? root->navigatorToSublayerAtPoint(event.pointerPosition(), false, flatness, context) : nullptr;
     }
     if (!parent) return nullptr;
     const KesLayerArray ordered = parent->layer()->orderedSelectedSublayers();
@@ -280,7 +280,12 @@ KesSystemEventStreamPtr KesAction_MoveLayerSelection::executeEventStreamWithHook
         std::vector<KesInterfacePtr> extra;
         if (duplicate) extra.push_back(KesInterface_Cursor::interfaceWithCursorDragCopy());
         const KesVector3D offset{Q.x - X0.x, Q.y - X0.y, Q.z - X0.z};
-        delegate.setModel(modelByMovingSelection(B, T, &preparedSource, &preparedTarget, offset, duplicate, start));
+        const KesModelPtr stepModel = modelByMovingSelection(B, T, &preparedSource, &preparedTarget, offset, duplicate, start);
+        delegate.setModel(stepModel);
+        // The add-event button of a single moving layer fades out while it moves.
+        if (const KesLayerNavigatorPtr edited = KesModelNavigator::navigatorWithModel(stepModel)->navigatorToDeepestEditedLayer())
+            if (edited->layer()->selectedSublayers().size() == 1)
+                extra.push_back(KesGizmo_AddEvent::gizmoWithLayerNavigator(edited->navigatorToSublayer(edited->layer()->selectedSublayers().front()))->hidden());
         delegate.setInterfaces(moveSelectionInterfaces(
             I0, extra, magnets, KesInterface_Hint::hintForMoveLayerWithSnapSettings(settings->snapSettings(), event->modifierKeysPressed())));
     }

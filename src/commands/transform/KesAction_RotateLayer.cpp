@@ -11,6 +11,7 @@
 #include "foundation/KesInteractionSpaceTransformer.h"
 #include "foundation/KesMath.h"
 #include "geometry/KesMagneticField.h"
+#include "handles/KesGizmo_AddEvent.h"
 #include "handles/KesGizmo_LayerResize.h"
 #include "handles/KesGizmo_LayerRotate.h"
 #include "model/KesModel.h"
@@ -150,7 +151,9 @@ KesSystemEventStreamPtr KesAction_RotateLayer::executeEventStream(const KesSyste
         delegate.setModel(model);
         delegate.setInterfaces(rotateInterfaces(I0,
                                                 {updated ? shown->draggedGizmo(updated, onPlane, pivot, accumulated, initialAngle) : nullptr,
-                                                 KesInterface_Hint::hintForRotateLayerWithModifierKeys(event->modifierKeysPressed())},
+                                                 KesInterface_Hint::hintForRotateLayerWithModifierKeys(event->modifierKeysPressed()),
+                                                 // The add-event button of a single layer fades out while it turns.
+                                                 updated && !isMultiple ? KesGizmo_AddEvent::gizmoWithLayerNavigator(updated)->hidden() : nullptr},
                                                 guides));
     }
     delegate.setInterfaces(I0);

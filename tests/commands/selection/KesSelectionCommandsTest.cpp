@@ -9,6 +9,7 @@
 #include "editor/KesInterface_Overlays.h"
 #include "editor/KesInterface_Requests.h"
 #include "editor/KesSingleEventStream.h"
+#include "handles/KesGizmo_LayerOutline.h"
 #include "model/KesCommand.h"
 #include "platform/core/NSScalars.h"
 
@@ -98,8 +99,17 @@ TEST_F(KesSelectLayerTest, ALockedLayerShowsTheLockedArrowWhileTheButtonIsDown)
     release(0.1, 110, 110);
     process(streamOf(eventAt(KesSystemEventType_PointerDown, 110, 110)));
     ASSERT_GE(bridge->published.size(), 2u);
-    EXPECT_TRUE(KesShowsCursorLike(bridge->published.front()->interfaces(), KesInterface_Cursor::interfaceWithCursorArrowLocked()));
+    const KesInterfaceArrayPtr down = bridge->published.front()->interfaces();
+    EXPECT_TRUE(KesShowsCursorLike(down, KesInterface_Cursor::interfaceWithCursorArrowLocked()));
+    // The locked layer's outline in the subselection colour, highlighted so it draws.
+    KesGizmo_LayerOutlinePtr outline;
+    for (const KesInterfacePtr &i : *down)
+        if (const auto secondary = kes_cast<KesGizmo_LayerOutlineSecondary>(i)) outline = secondary;
+    ASSERT_NE(outline, nullptr);
+    EXPECT_EQ(outline->layerNavigator()->layer()->name(), QStringLiteral("C"));
+    EXPECT_TRUE(outline->isHighlighted());
     EXPECT_FALSE(KesShowsCursorLike(finalInterfaces(), KesInterface_Cursor::interfaceWithCursorArrowLocked()));
+    EXPECT_FALSE(holdsInterfaceOf<KesGizmo_LayerOutlineSecondary>(finalInterfaces()));
 }
 
 TEST_F(KesSelectLayerTest, AClickOnEmptyCanvasLeavesAnEnteredGroupKeepingItsSelection)

@@ -5,6 +5,10 @@
 #include "editor/KesInterface_Hint.h"
 #include "editor/KesInterface_Requests.h"
 #include "editor/KesSingleEventStream.h"
+#include "handles/KesGizmo_AddEvent.h"
+#include "handles/KesGizmo_LayerOutline.h"
+#include "handles/KesGizmo_LayerSelection.h"
+#include "handles/KesGizmo_SceneOutline.h"
 #include "KesTestInteractionEvents.h"
 
 #include <functional>
@@ -123,12 +127,58 @@ TEST_F(KesMoveLayerSelectionTest, DragsMoveDuplicateAndCarryTheSelection)
         bool copyCursorShown = false;
         for (const auto &published : bridge->published) copyCursorShown = copyCursorShown || showsDragCopyCursor(published->interfaces());
         EXPECT_EQ(copyCursorShown, c.title.startsWith("Move & Duplicate"));
+        // A single moving layer's add-event button is shown hidden, on the
+        // layer selected in the step's model; several layers have none.
+        bool hiddenButtonShown = false;
+        for (const auto &published : bridge->published)
+            for (const KesInterfacePtr &i : *published->interfaces())
+                if (const auto button = kes_cast<KesGizmo_AddEvent>(i)) {
+                    EXPECT_TRUE(button->isHidden());
+                    EXPECT_EQ(button->layerNavigator()->navigatorToParentLayer()->layer()->selectedSublayers(),
+                              KesLayerArray{button->layerNavigator()->layer()});
+                    hiddenButtonShown = true;
+                }
+        EXPECT_EQ(hiddenButtonShown, c.selected.size() == 1);
         EXPECT_TRUE(finalInterfaces()->empty());
         EXPECT_EQ(finalModel().get(), bridge->versions.back().get());
         EXPECT_EQ(bridge->current->settings()->runloopType(), 0);
         TearDown();
         usageEvents.names.clear();
         usageEvents.data.clear();
+    }
+}
+
+TEST_F(KesMoveLayerSelectionTest, TheGrabbedLayerComesFromTheHandleUnderThePress)
+{
+    const KesModelPtr start = selecting(twoScenes(), "Home", {"A", "B"});
+    const KesContextPtr context = contextFor(start);
+    const KesLayerNavigatorPtr home = rootOf(start, "Home");
+    struct Case {
+        const char *name;
+        KesPointerTargetPtr gizmo;
+        KesPoint2D pointer;
+        const char *grabbed;
+    };
+    const Case cases[] = {
+        {"the frame of several layers: the one under the pointer", KesGizmo_LayerSelection_Multiple::gizmoWithParentLayerNavigator(home),
+         {210, 310}, "B"},
+        {"the frame of several layers, over the other", KesGizmo_LayerSelection_Multiple::gizmoWithParentLayerNavigator(home), {20, 20}, "A"},
+        {"the frame of one layer: that layer wherever the pointer is", KesGizmo_LayerSelection_Single::gizmoWithLayerNavigator(navigatorTo(start, "Home", "B")),
+         {20, 20}, "B"},
+        {"a scene outline: the layer under the pointer in its root",
+         KesGizmo_SceneOutline::gizmoWithSceneNavigator(home->navigatorToParentScene(), true), {210, 310}, "B"},
+        // Another handle on a layer is no selection frame.
+        {"another handle: the first selected layer", KesGizmo_LayerOutline::gizmoWithLayerNavigator(navigatorTo(start, "Home", "B")),
+         {210, 310}, "A"},
+        {"no handle: the first selected layer", nullptr, {210, 310}, "A"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto event = eventAt(KesSystemEventType_PointerDown, c.pointer.x, c.pointer.y);
+        event->setGizmo(c.gizmo);
+        const KesLayerNavigatorPtr grabbed = KesAction_MoveLayerSelection::layerNavigatorForEvent(*event, *context);
+        ASSERT_NE(grabbed, nullptr);
+        EXPECT_EQ(grabbed->layer()->name(), QString::fromUtf8(c.grabbed));
     }
 }
 

@@ -1,8 +1,10 @@
 #include "../KesCommandsTestSupport.h"
 
 #include "commands/transform/KesAction_RotateLayer.h"
+#include "handles/KesGizmo_AddEvent.h"
 #include "handles/KesGizmo_LayerResize.h"
 #include "handles/KesGizmo_LayerRotate.h"
+#include "navigators/KesNavigatorChains.h"
 
 #include <cmath>
 
@@ -16,11 +18,13 @@ class KesRotateLayerTest : public KesCommandTest {
 protected:
     // Drags the rotate handle around the pivot by the angles (degrees, from
     // the handle's direction), then releases.
-    void turn(const KesModelPtr &model, std::vector<double> angles, std::uint64_t modifiers = 0)
+    // With several layers selected, by the handle of the selection.
+    void turn(const KesModelPtr &model, std::vector<double> angles, std::uint64_t modifiers = 0, bool multiple = false)
     {
         startOn(model, nullptr, {&KesActionClassOf<KesAction_RotateLayer>()});
         const KesContextPtr context = contextFor(model);
-        const KesGizmo_LayerRotatePtr gizmo = KesGizmo_LayerRotate_Single::gizmoWithLayerNavigator(navigatorTo(model, "Home", "Box"));
+        const KesGizmo_LayerRotatePtr gizmo = multiple ? KesGizmo_LayerRotate_Multiple::gizmoWithParentLayerNavigator(rootOf(model, "Home"))
+                                                       : KesGizmo_LayerRotate_Single::gizmoWithLayerNavigator(navigatorTo(model, "Home", "Box"));
         const KesPoint3D handle = gizmo->finalHandleInModelSpace(*context, transformer.get());
         const KesPoint3D pivot = gizmo->anchorInModelSpace(*context, 1);
         input->setModifierFlags(modifiers);
@@ -71,6 +75,37 @@ TEST_F(KesRotateLayerTest, TheLayerFollowsThePointerOverSeveralTurns)
         EXPECT_NEAR(std::abs(rotationOf(finalModel())), c.magnitude, 1e-6);
         EXPECT_EQ(undoTitles(), QStringList{"Rotate Layer"});
         EXPECT_EQ(usageEvents.names, QStringList{"rotate_layer"});
+        EXPECT_TRUE(finalInterfaces()->empty());
+        TearDown();
+    }
+}
+
+TEST_F(KesRotateLayerTest, ASingleLayerHidesItsAddEventButtonWhileItTurns)
+{
+    struct Case {
+        const char *name;
+        bool multiple;
+    };
+    const Case cases[] = {{"one layer", false}, {"several layers: no button", true}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        const KesModelPtr start =
+            c.multiple ? selecting(model({scene("Home", {rect("Box", 100, 100, 100, 50), rect("Other", 300, 100)})}), "Home", {"Box", "Other"})
+                       : rotateDocument();
+        turn(start, {45, 90}, 0, c.multiple);
+        ASSERT_EQ(undoTitles(), QStringList{"Rotate Layer"});
+        // Each step's button stands on the layer of that step's model.
+        int shown = 0;
+        for (const auto &published : bridge->published)
+            for (const KesInterfacePtr &i : *published->interfaces())
+                if (const auto button = kes_cast<KesGizmo_AddEvent>(i)) {
+                    EXPECT_TRUE(button->isHidden());
+                    EXPECT_EQ(KesRootObjectOfNavigator(button->layerNavigator()), published->model());
+                    EXPECT_EQ(button->layerNavigator()->layer()->name(), QStringLiteral("Box"));
+                    ++shown;
+                }
+        EXPECT_EQ(shown > 0, !c.multiple);
         EXPECT_TRUE(finalInterfaces()->empty());
         TearDown();
     }
