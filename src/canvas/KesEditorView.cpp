@@ -4,11 +4,17 @@
 #include "editor/KesGizmoListSource.h"
 #include "editor/KesGizmoUtilities.h"
 #include "editor/KesInterface_Requests.h"
+#include "editor/KesLayerCreationPlacement.h"
 #include "editor/KesSystemEvent.h"
 #include "editor/KesSystemEventStream.h"
 #include "foundation/KesMath.h"
 #include "foundation/KesUserDefaults.h"
 #include "foundation/WDMNotificationCenter.h"
+#include "model/KesModel.h"
+#include "model/KesModelSettings.h"
+#include "model/KesScene.h"
+#include "model/KesTool.h"
+#include "navigators/KesLayerNavigator.h"
 #include "navigators/KesModelNavigator.h"
 #include "navigators/KesSceneNavigator.h"
 #include "platform/core/KesAssert.h"
@@ -442,8 +448,40 @@ void KesEditorView::updateModelOrvoLayerWithNewContent(bool newContent)
         m_orvoLayer->scheduleDisplayOfReusedScenes();
         return;
     }
-    const KesModelPtr model = m_context ? m_context->model() : nullptr;
-    m_orvoLayer->scheduleDisplayOfScenes(model ? model->scenes() : KesSceneArray{}, m_context);
+    KesContextPtr context = m_context;
+    if (symbolTool)
+        if (KesContextPtr preview = symbolPreviewContext()) context = std::move(preview);
+    const KesModelPtr model = context ? context->model() : nullptr;
+    m_orvoLayer->scheduleDisplayOfScenes(model ? model->scenes() : KesSceneArray{}, context);
+}
+
+KesContextPtr KesEditorView::symbolPreviewContext()
+{
+    const auto placement = KesInstalled<KesLayerCreationPlacement>::current();
+    const KesModelSettingsPtr &settings = m_context->settings();
+    if (!placement || !m_context->model()) return nullptr;
+    const cg::Point screen = KesInputState::pointerLocation();
+    const KesPoint3D view = viewPointForScreenPoint({screen.x, screen.y, 0});
+    const KesPoint3D p = modelPointForViewPoint({view.x, view.y, 0});
+    const KesLayerNavigatorPtr parent = placement->navigatorToParentLayerOfNewlyCreatedLayerInContext(*m_context, p);
+    if (!parent) return nullptr;
+    const KesPoint3D snapped = placement->magnetizedPointerPosition(nullptr, p, parent, KesTool_Symbol, *m_context, p, shared_from_this());
+    const KesPoint3D point = parent->intersectionPointWithRayCastThroughRootParentSpacePoint(snapped, KesLayerSpace_Layer, *m_context);
+    const KesScenePtr scene = settings->symbolToolSceneID() ? m_context->model()->sceneWithID(settings->symbolToolSceneID()) : nullptr;
+    if (!scene || KesPoint3DIsBad(point)) return nullptr;
+    const cg::Size size = scene->sizeWithoutContext();
+    const KesLayerPtr instance = parent->newSymbolSublayerForSceneName(scene->name(), true, *m_context);
+    const KesModelPtr model =
+        kes_cast<KesModel>(parent->addNewSublayer(instance, cg::Rect(point.x - size.width / 2, point.y - size.height / 2, size.width, size.height)));
+    if (!model) return nullptr;
+    auto interfaces = std::make_shared<std::vector<KesInterfacePtr>>();
+    if (const KesInterfaceArrayPtr &shown = m_context->interfaces())
+        for (const KesInterfacePtr &interface : *shown) {
+            const KesInterfacePtr newInterface = interface->equivalentInterfaceForModel(model.get());
+            KES_ASSERT(newInterface == nullptr || newInterface->isValidForModel(model.get()), "newInterface == nil || [newInterface isValidForModel: model]");
+            if (newInterface) interfaces->push_back(newInterface);
+        }
+    return m_context->replacingModel(model, settings, interfaces);
 }
 
 void KesEditorView::updateModelCALayer()

@@ -163,6 +163,10 @@ public:
     void updateModelCALayerScale();
     static void setTransitiveContentsScale(double scale, const ca::LayerRef &layer);
     void updateModelOrvoLayerWithNewContent(bool newContent);
+    // The view's context with the Symbol tool's instance placed under the
+    // pointer, as a click would create it; nullptr when there is no preview
+    // (no placement installed, no parent there, no scene for the tool).
+    KesContextPtr symbolPreviewContext();
     void updateModelCALayer();
     // Tells the renderer which pictures the model still uses, so it drops the textures of the others.
     void clearImageCache();

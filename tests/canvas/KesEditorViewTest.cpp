@@ -8,8 +8,12 @@
 #include "document/KesDocument.h"
 #include "editor/KesGizmoListSource.h"
 #include "editor/KesInterface_Requests.h"
+#include "editor/KesLayerCreationPlacement.h"
 #include "foundation/KesUserDefaults.h"
 #include "foundation/WDMNotificationCenter.h"
+#include "navigators/KesLayerNavigator.h"
+#include "navigators/KesModelNavigator.h"
+#include "navigators/KesSceneNavigator.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
 #include "platform/defaults/KesDefaults.h"
@@ -31,13 +35,18 @@ public:
     void setDrawSceneBorders(bool) override {}
     void setRenderingScale(double scale) override { renderingScale = scale; }
     void setCameraTransform(const ca::Transform3D &t) override { cameraTransform = t; }
-    void scheduleDisplayOfScenes(const KesSceneArray &scenes, const KesContextPtr &) override { log << QStringLiteral("scenes:%1").arg(scenes.size()); }
+    void scheduleDisplayOfScenes(const KesSceneArray &scenes, const KesContextPtr &context) override
+    {
+        log << QStringLiteral("scenes:%1").arg(scenes.size());
+        drawnContext = context;
+    }
     void scheduleDisplayOfReusedScenes() override { log << QStringLiteral("reused"); }
     void scheduleClearDisplay() override { log << QStringLiteral("clear"); }
     void setHidden(bool h) override { hidden = h; }
     void keepOnlyImageTexturesForKeys(const std::vector<QByteArray> &data) override { keptImages.push_back(data); }
     QStringList log;
     std::vector<std::vector<QByteArray>> keptImages;
+    KesContextPtr drawnContext;
     double renderingScale = 0;
     ca::Transform3D cameraTransform;
     bool hidden = false;
@@ -395,4 +404,73 @@ TEST_F(KesEditorViewTest, WithoutASourceOfItsOwnTheCanvasAsksTheInstalledHandleL
     // A source of its own wins.
     view->setGizmoSource([](const KesModelPtr &, const KesModelSettingsPtr &) { return std::vector<KesPointerTargetPtr>{}; });
     EXPECT_TRUE(view->gizmosForContext(contextWith(model).get()).empty());
+}
+
+namespace {
+
+// Places a new layer in the root of scene A, the first point snapped 3 to
+// the right and 4 down; records what it was asked.
+class KesRecordingPlacement final : public KesLayerCreationPlacement {
+public:
+    KesLayerNavigatorPtr navigatorToParentLayerOfNewlyCreatedLayerInContext(const KesContext &context, KesPoint3D pointerPosition) const override
+    {
+        askedAt = pointerPosition;
+        return KesModelNavigator::navigatorWithModel(context.model())->navigatorToSceneWithName(QStringLiteral("A"))->navigatorToRootLayer();
+    }
+    KesPoint3D magnetizedPointerPosition(std::vector<KesInterfacePtr> *, KesPoint3D, const KesLayerNavigatorPtr &, KesTool tool, const KesContext &,
+                                         KesPoint3D pointerPosition, const KesTransformerPtr &transformer) const override
+    {
+        askedTool = tool;
+        hadTransformer = transformer != nullptr;
+        return {pointerPosition.x + 3, pointerPosition.y + 4, pointerPosition.z};
+    }
+    mutable KesPoint3D askedAt{NAN, NAN, NAN};
+    mutable long askedTool = -1;
+    mutable bool hadTransformer = false;
+};
+
+} // namespace
+
+TEST_F(KesEditorViewTest, TheSymbolToolDrawsAPreviewInstanceUnderThePointer)
+{
+    const KesModelSettingsPtr symbolTool =
+        KesModelSettings::modelSettings()->replacingTool(KesTool_Symbol)->replacingSymbolToolSceneID(model->sceneWithName("B")->redovovID());
+    input->setPointerLocation({500, 400});
+    // None installed: the view's own model is drawn.
+    bridge->publish(contextWith(model, {}, symbolTool));
+    ASSERT_NE(renderer->drawnContext, nullptr);
+    EXPECT_EQ(renderer->drawnContext->model(), model);
+
+    const auto placement = std::make_shared<KesRecordingPlacement>();
+    const KesInstalled<KesLayerCreationPlacement>::Override installed(placement);
+    // Each hover (a context change) draws the preview again at the pointer.
+    for (const cg::Point pointer : {cg::Point(500, 400), cg::Point(560, 430)}) {
+        SCOPED_TRACE(pointer.x);
+        input->setPointerLocation(pointer);
+        const KesPoint3D v = view->viewPointForScreenPoint({pointer.x, pointer.y, 0});
+        const KesPoint3D at = view->modelPointForViewPoint({v.x, v.y, 0});
+        bridge->publish(contextWith(model, {}, symbolTool));
+        EXPECT_NEAR(placement->askedAt.x, at.x, 1e-9);
+        EXPECT_NEAR(placement->askedAt.y, at.y, 1e-9);
+        EXPECT_EQ(placement->askedTool, KesTool_Symbol);
+        EXPECT_TRUE(placement->hadTransformer);
+        const KesModelPtr drawn = renderer->drawnContext->model();
+        ASSERT_NE(drawn, model);
+        // The instance of B (100 × 100), centred on the snapped point, in A's root.
+        const KesLayerArray &sublayers = drawn->sceneWithName("A")->rootLayer()->sublayers();
+        ASSERT_EQ(sublayers.size(), 1u);
+        const KesLayerPtr instance = sublayers.front();
+        EXPECT_EQ(kes_test_document::numberOf(instance, "width"), 100);
+        EXPECT_EQ(kes_test_document::numberOf(instance, "height"), 100);
+        EXPECT_NEAR(kes_test_document::numberOf(instance, "left") + 50, at.x + 3, 1e-9);
+        EXPECT_NEAR(kes_test_document::numberOf(instance, "top") + 50, at.y + 4, 1e-9);
+        EXPECT_EQ(renderer->drawnContext->settings()->tool(), KesTool_Symbol);
+        // The document's model is unchanged.
+        EXPECT_EQ(bridge->current->model(), model);
+        EXPECT_TRUE(model->sceneWithName("A")->rootLayer()->sublayers().empty());
+    }
+
+    // Another tool: no preview.
+    bridge->publish(contextWith(model, {}, KesModelSettings::modelSettings()));
+    EXPECT_EQ(renderer->drawnContext->model(), model);
 }

@@ -1,6 +1,7 @@
 #include "../KesCommandsTestSupport.h"
 
 #include "commands/structure/KesAction_CreateLayer.h"
+#include "commands/structure/KesCreateLayerPlacement.h"
 #include "paths/KesPath.h"
 #include "paths/KesPathContour.h"
 #include "paths/KesPathPoint.h"
@@ -202,4 +203,35 @@ TEST_F(KesCreateLayerTest, TheParentOfANewLayerIsBesideAPathInPointEditing)
     EXPECT_KES_ASSERTION(KesAction_CreateLayer::getMagnetizedPointerPosition(nullptr, nullptr, {0, 0, 0}, parent, KesTool_Rectangle,
                                                                              *contextFor(editing), {0, 0, 0}, transformer),
                          "outMagnetizedPointerPosition != NULL");
+}
+
+TEST_F(KesCreateLayerTest, TheInstalledPlacementAnswersWhereAClickWouldCreate)
+{
+    // What the canvas's Symbol preview asks, through the role it sees.
+    const KesInstalled<KesLayerCreationPlacement>::Override installed(std::make_shared<KesCreateLayerPlacement>());
+    const auto placement = KesInstalled<KesLayerCreationPlacement>::current();
+    const KesModelPtr start = createDocument();
+    const KesContextPtr context = contextFor(start, KesModelSettings::modelSettings()->replacingTool(KesTool_Rectangle));
+    struct Case {
+        const char *name;
+        KesPoint3D at;
+        const char *scene;
+    };
+    const Case cases[] = {{"over the edited scene", {100.3, 200.6, 0}, "Home"}, {"over another scene", {500.2, 100.7, 0}, "Other"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const KesLayerNavigatorPtr parent = placement->navigatorToParentLayerOfNewlyCreatedLayerInContext(*context, c.at);
+        ASSERT_NE(parent, nullptr);
+        EXPECT_EQ(parent->layer(), rootOf(start, c.scene)->layer());
+        KesPoint3D expected{NAN, NAN, NAN};
+        std::vector<KesInterfacePtr> expectedGuides, guides;
+        KesAction_CreateLayer::getMagnetizedPointerPosition(&expected, &expectedGuides, c.at, parent, KesTool_Rectangle, *context, c.at, transformer);
+        const KesPoint3D snapped = placement->magnetizedPointerPosition(&guides, c.at, parent, KesTool_Rectangle, *context, c.at, transformer);
+        EXPECT_EQ(snapped.x, expected.x);
+        EXPECT_EQ(snapped.y, expected.y);
+        EXPECT_EQ(guides.size(), expectedGuides.size());
+        EXPECT_FALSE(guides.empty()); // the creation marker at least
+        // Without guides wanted the point is the same.
+        EXPECT_EQ(placement->magnetizedPointerPosition(nullptr, c.at, parent, KesTool_Rectangle, *context, c.at, transformer).x, expected.x);
+    }
 }
