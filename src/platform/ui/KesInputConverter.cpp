@@ -147,12 +147,24 @@ unsigned short KesInputConverter::virtualKeyCode(int key, bool keypad)
     return entry ? entry->keyCode : KesPlatformKeyCodeUnknown;
 }
 
+bool KesInputConverter::withinClickDistance(cg::Point location) const
+{
+    return std::hypot(location.x - m_lastPress.location.x, location.y - m_lastPress.location.y) <= m_clickDistance;
+}
+
 long KesInputConverter::countPress(int button, cg::Point location)
 {
     const double time = now();
-    const bool continues = m_lastPress.count > 0 && m_lastPress.button == button && time - m_lastPress.time <= m_clickInterval &&
-                           std::hypot(location.x - m_lastPress.location.x, location.y - m_lastPress.location.y) <= m_clickDistance;
-    m_lastPress = {button, time, location, continues ? m_lastPress.count + 1 : 1};
+    const bool continues =
+        m_lastPress.count > 0 && m_lastPress.button == button && time - m_lastPress.time <= m_clickInterval && withinClickDistance(location);
+    m_lastPress = {button, time, location, continues ? m_lastPress.count + 1 : 1, false};
+    return m_lastPress.count;
+}
+
+long KesInputConverter::releaseCount(cg::Point location) const
+{
+    // A release that ends a drag, or comes too late, is no click.
+    if (m_lastPress.leftClickDistance || !withinClickDistance(location) || now() - m_lastPress.time > m_clickInterval) return 0;
     return m_lastPress.count;
 }
 
@@ -177,7 +189,7 @@ KesPlatformEvent KesInputConverter::convertMouse(const QMouseEvent *event)
         out.type = button == 0 ? KesPlatformEventType_LeftMouseUp
                  : button == 1 ? KesPlatformEventType_RightMouseUp
                                : KesPlatformEventType_OtherMouseUp;
-        out.clickCount = m_lastPress.button == button ? m_lastPress.count : 1;
+        out.clickCount = m_lastPress.button == button ? releaseCount(out.locationOnScreen) : 1;
         break;
     default: { // a move, a drag while a button is held
         const Qt::MouseButtons held = event->buttons();
@@ -193,8 +205,10 @@ KesPlatformEvent KesInputConverter::convertMouse(const QMouseEvent *event)
         } else {
             out.type = KesPlatformEventType_MouseMoved;
         }
-        if (out.type != KesPlatformEventType_MouseMoved)
+        if (out.type != KesPlatformEventType_MouseMoved) {
             out.clickCount = m_lastPress.button == out.buttonNumber ? m_lastPress.count : 1;
+            if (m_lastPress.button == out.buttonNumber && !withinClickDistance(out.locationOnScreen)) m_lastPress.leftClickDistance = true;
+        }
         break;
     }
     }

@@ -4,7 +4,10 @@
 // a flags-changed event), the modifier bits through the conventions' key
 // table, the platform's characters of the function keys (0xF700 up), scroll
 // deltas in points (trackpads) or lines (wheels) with their phases, and a
-// click count of its own, since Qt only tells single from double clicks.
+// click count of its own, since Qt only tells single from double clicks. A
+// release carries its press's count, or 0 when it ends a drag (the pointer
+// left the click distance while the button was held) or comes after the
+// multiple-click interval: only a click that stays a click counts.
 
 #include "platform/runloop/KesTimeSource.h"
 #include "platform/ui/KesPlatformEvent.h"
@@ -60,12 +63,17 @@ public:
 private:
     double now() const;
     long countPress(int button, cg::Point location);
+    bool withinClickDistance(cg::Point location) const;
+    // The press's count, or 0 when the release comes after the interval or
+    // the pointer left the click distance while the button was held.
+    long releaseCount(cg::Point location) const;
 
     struct Press {
         int button = -1;
         double time = 0;
         cg::Point location;
         long count = 0;
+        bool leftClickDistance = false; // dragged beyond the click distance
     };
     KesTimeSourcePtr m_clock;
     double m_clickInterval = 0.4;

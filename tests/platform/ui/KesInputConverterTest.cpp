@@ -95,6 +95,51 @@ TEST_F(KesInputConverterTest, OwnClickCounterCountsSeriesOfPresses)
     }
 }
 
+TEST_F(KesInputConverterTest, AReleaseIsAClickOnlyWithinTheIntervalAndDistanceOfItsPress)
+{
+    converter.setMultipleClickInterval(0.5);
+    converter.setMultipleClickDistance(4);
+    struct Drag {
+        double advance;
+        QPointF where;
+    };
+    struct Case {
+        const char *name;
+        std::vector<Drag> drags;
+        double releaseAfter;
+        QPointF releaseAt;
+        long expected;
+    };
+    const Case cases[] = {
+        {"a quick click", {}, 0.1, {10, 10}, 1},
+        {"a small wobble", {{0.05, {12, 12}}}, 0.1, {11, 10}, 1},
+        {"a quick drag", {{0.05, {30, 10}}}, 0.05, {30, 10}, 0},
+        {"a drag that comes back", {{0.05, {30, 10}}, {0.05, {10, 10}}}, 0.05, {10, 10}, 0},
+        {"a release far from the press", {}, 0.1, {30, 10}, 0},
+        {"a slow press", {}, 0.6, {10, 10}, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        converter.resetClickCount();
+        clock->advance(10);
+        EXPECT_EQ(mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {10, 10}).clickCount, 1);
+        for (const Drag &d : c.drags) {
+            clock->advance(d.advance);
+            EXPECT_EQ(mouse(QEvent::MouseMove, Qt::NoButton, Qt::LeftButton, d.where).clickCount, 1);
+        }
+        clock->advance(c.releaseAfter);
+        EXPECT_EQ(mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, c.releaseAt).clickCount, c.expected);
+    }
+    // The second release of a double click carries 2.
+    converter.resetClickCount();
+    clock->advance(10);
+    mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {10, 10});
+    mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {10, 10});
+    clock->advance(0.1);
+    EXPECT_EQ(mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, {10, 10}).clickCount, 2);
+    EXPECT_EQ(mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton, {10, 10}).clickCount, 2);
+}
+
 TEST_F(KesInputConverterTest, KeysGetThePlatformCharacters)
 {
     struct Case {
