@@ -3,6 +3,7 @@
 #include "KesCanvasTestSupport.h"
 #include "KesLogCapture.h"
 #include "KesTestDocument.h"
+#include "KesTestProcessing.h"
 
 #include "canvas/KesEditorView.h"
 #include "document/KesDocument.h"
@@ -473,4 +474,22 @@ TEST_F(KesEditorViewTest, TheSymbolToolDrawsAPreviewInstanceUnderThePointer)
     // Another tool: no preview.
     bridge->publish(contextWith(model, {}, KesModelSettings::modelSettings()));
     EXPECT_EQ(renderer->drawnContext->model(), model);
+}
+
+TEST_F(KesEditorViewTest, TheSymbolPreviewCarriesTheInterfacesOverToItsModel)
+{
+    const KesModelSettingsPtr symbolTool =
+        KesModelSettings::modelSettings()->replacingTool(KesTool_Symbol)->replacingSymbolToolSceneID(model->sceneWithName("B")->redovovID());
+    const KesInstalled<KesLayerCreationPlacement>::Override installed(std::make_shared<KesRecordingPlacement>());
+    input->setPointerLocation({500, 400});
+    // Each is replaced by its equivalent for the preview model.
+    const KesInterfacePtr renewed = KesTestModelInterface::make(QStringLiteral("A"), KesTestModelInterface::Renews);
+    const KesInterfacePtr kept = KesTestModelInterface::make(QStringLiteral("B"), KesTestModelInterface::Stays);
+    bridge->publish(contextWith(model, {renewed, kept}, symbolTool));
+    ASSERT_NE(renderer->drawnContext->model(), model);
+    const KesInterfaceArrayPtr carried = renderer->drawnContext->interfaces();
+    ASSERT_EQ(carried->size(), 2u);
+    EXPECT_NE(carried->front(), renewed);
+    EXPECT_EQ(kes_cast<KesTestModelInterface>(carried->front())->object(), QStringLiteral("A"));
+    EXPECT_EQ(carried->back(), kept);
 }

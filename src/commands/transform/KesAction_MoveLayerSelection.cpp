@@ -283,9 +283,10 @@ KesSystemEventStreamPtr KesAction_MoveLayerSelection::executeEventStreamWithHook
         const KesModelPtr stepModel = modelByMovingSelection(B, T, &preparedSource, &preparedTarget, offset, duplicate, start);
         delegate.setModel(stepModel);
         // The add-event button of a single moving layer fades out while it moves.
-        if (const KesLayerNavigatorPtr edited = KesModelNavigator::navigatorWithModel(stepModel)->navigatorToDeepestEditedLayer())
-            if (edited->layer()->selectedSublayers().size() == 1)
-                extra.push_back(KesGizmo_AddEvent::gizmoWithLayerNavigator(edited->navigatorToSublayer(edited->layer()->selectedSublayers().front()))->hidden());
+        if (const KesLayerNavigatorPtr edited = KesModelNavigator::navigatorWithModel(stepModel)->navigatorToDeepestEditedLayer()) {
+            const KesLayerArray &moving = edited->layer()->selectedSublayers();
+            if (moving.size() == 1) extra.push_back(KesGizmo_AddEvent::gizmoWithLayerNavigator(edited->navigatorToSublayer(moving.front()))->hidden());
+        }
         delegate.setInterfaces(moveSelectionInterfaces(
             I0, extra, magnets, KesInterface_Hint::hintForMoveLayerWithSnapSettings(settings->snapSettings(), event->modifierKeysPressed())));
     }
