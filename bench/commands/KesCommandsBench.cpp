@@ -205,6 +205,9 @@ void BM_MoveLayerSelectionRelease(benchmark::State &state)
     state.counters["layers"] = static_cast<double>(layers);
 }
 BENCHMARK(BM_MoveLayerSelectionRelease)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// The history deepens by a version a release: 300 releases from a new
+// document, so both sizes are measured over the same history.
+BENCHMARK(BM_MoveLayerSelectionRelease)->Name("BM_MoveLayerSelectionRelease300")->Arg(1000)->Arg(10000)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // The pipeline's floor: the landed edit step, one opacity change in S scenes
 // of 100 layers.
@@ -213,6 +216,8 @@ void BM_DocumentEditStep(benchmark::State &state)
     KesBenchDocumentEditStep(state, {&KesActionClassOf<KesBenchOpacityCommand>()});
 }
 BENCHMARK(BM_DocumentEditStep)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+// The same over 300 steps from a new document, the peer of the 300 releases.
+BENCHMARK(BM_DocumentEditStep)->Name("BM_DocumentEditStep300")->Arg(10)->Arg(100)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 // The rubber band over 10,000 rectangles in a 100 × 100 grid under the
 // edited root: pressed between the first layers, dragged to cover 10 × 10
