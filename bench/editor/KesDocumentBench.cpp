@@ -81,11 +81,7 @@ KesDocumentEnvironment benchEnvironment()
 
 void BM_DocumentEditStep(benchmark::State &state)
 {
-    const int scenes = static_cast<int>(state.range(0));
-    const KesDocumentPtr document =
-        KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(KesBenchDocumentModel(scenes, 100)), benchEnvironment());
-    KesBenchTimeEditSteps(state, *document, opacityCommand);
-    state.counters["layers"] = static_cast<double>(scenes * 100);
+    KesBenchDocumentEditStep(state, *benchEnvironment().actionClasses);
 }
 BENCHMARK(BM_DocumentEditStep)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
 // The landed floor over the same 300 steps from a new document.

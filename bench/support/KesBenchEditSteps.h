@@ -4,7 +4,9 @@
 // of the first scene (KesBenchOpacityCommand), a document environment that
 // drops usage events and names the user, and the timed loop that alternates
 // two opacities so each step is a real change and checks that each one added
-// a version.
+// a version; and the landed step itself (BM_DocumentEditStep), one layer's
+// opacity in S scenes of 100 layers, so every program that compares against
+// it times the same document.
 
 #include "document/KesDocument.h"
 #include "editor/KesAction.h"
@@ -72,4 +74,15 @@ inline void KesBenchTimeEditSteps(benchmark::State &state, KesDocument &document
     for (auto _ : state) document.processEventStream(streams[step++ % 2]);
     if (document.repository()->allVersions().size() != versionsBefore + step - stepsBefore) state.SkipWithError("an edit added no version");
     state.counters["versions"] = static_cast<double>(document.repository()->allVersions().size());
+}
+
+// The landed edit step: a document of S scenes of 100 layers (state.range(0)
+// scenes) on the classes given, one opacity step per iteration.
+inline void KesBenchDocumentEditStep(benchmark::State &state, KesActionClassList actionClasses)
+{
+    const int scenes = static_cast<int>(state.range(0));
+    const KesDocumentPtr document = KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(KesBenchDocumentModel(scenes, 100)),
+                                                                     KesBenchDocumentEnvironment(std::move(actionClasses)));
+    KesBenchTimeEditSteps(state, *document, KesBenchOpacityCommandNumber);
+    state.counters["layers"] = static_cast<double>(scenes * 100);
 }

@@ -1,0 +1,245 @@
+// The canvas commands' drag steps as a designer waits on them, through the
+// document, its processor and the application's registry.
+//
+// Moving: one drag step of KesAction_MoveLayerSelection (a dragged-pointer
+// event reaching the command's loop, the step's model made from the starting
+// model, the context published before the loop waits again), and the release
+// (the one version added), with one layer selected in a document of 1,000 or
+// 10,000 layers (scenes of 100 rectangles side by side). The landed edit
+// step, BM_DocumentEditStep, runs in the same program as the pipeline's floor.
+//
+// Rubber band: one drag step of KesAction_SelectLayer's selection rectangle
+// over the edited root of a scene of 10,000 rectangles.
+//
+// The events come from a source of this program that hands the loop one
+// event each time it waits and counts the benchmark's iterations there, so
+// an iteration is exactly one step of the loop; the clock is a manual one.
+
+#include "commands/KesCommandClasses.h"
+#include "document/KesDocument.h"
+#include "editor/KesCommandRegistry.h"
+#include "editor/KesSystemEvent.h"
+#include "editor/KesSystemEventStream.h"
+#include "navigators/KesLayerNavigator.h"
+#include "navigators/KesModelNavigator.h"
+#include "navigators/KesSceneNavigator.h"
+#include "platform/runloop/KesRunLoop.h"
+#include "platform/runloop/KesTimeSource.h"
+#include "platform/ui/KesEventSource.h"
+#include "platform/ui/KesInputState.h"
+
+#include "KesBenchEditSteps.h"
+#include "KesEditorTestSupport.h"
+#include "KesTestDocument.h"
+#include "KesTestTransformer.h"
+
+#include <benchmark/benchmark.h>
+
+#include <functional>
+
+namespace {
+
+// The rectangles' grid: 20 × 20 at a pitch of 30, so a point at 25 in
+// either direction from a grid corner lies between layers.
+constexpr double benchPitch = 30, benchSide = 20;
+
+KesLayerArray benchGridOfRectangles(int sceneIndex, int count, int columns)
+{
+    KesLayerArray layers;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = QStringLiteral("Layer %1.%2").arg(sceneIndex).arg(i).toUtf8();
+        layers.push_back(kes_test_document::layer(
+            KesLayerKind_Rectangle, name.constData(),
+            {{"left", (i % columns) * benchPitch}, {"top", (i / columns) * benchPitch}, {"width", benchSide}, {"height", benchSide}}));
+    }
+    return layers;
+}
+
+// S scenes of 100 rectangles in a 10 × 10 grid, side by side 400 apart.
+KesModelPtr benchScenesOfHundred(int scenes)
+{
+    KesSceneArray all;
+    for (int s = 0; s < scenes; ++s) {
+        const QByteArray name = QStringLiteral("Scene %1").arg(s).toUtf8();
+        all.push_back(kes_test_document::scene(name.constData(), benchGridOfRectangles(s, 100, 10), cg::Rect(s * 400.0, 0, 320, 480)));
+    }
+    return kes_test_document::model(all);
+}
+
+// The model with scene 0's root edited and its layer of that index selected
+// (none for a negative index).
+KesModelPtr benchSelecting(const KesModelPtr &model, int layerIndex)
+{
+    const KesLayerNavigatorPtr root = KesModelNavigator::navigatorWithModel(model)->navigatorToSceneWithName(QStringLiteral("Scene 0"))->navigatorToRootLayer();
+    KesLayerArray selected;
+    if (layerIndex >= 0) selected.push_back(root->layer()->sublayers()[static_cast<std::size_t>(layerIndex)]);
+    return kes_cast<KesModel>(root->editAllParentsAndSelectSublayers(selected));
+}
+
+// Hands the waiting loop the event `next` posts, on the manual clock.
+class BenchStepSource final : public KesEventSource {
+public:
+    std::function<void()> next;
+
+protected:
+    void waitForEvents(KesPlatformEventMask) override
+    {
+        next();
+        KesRunLoop::main().runOnce();
+    }
+};
+
+// A document on the model with the application's registry, the manual clock,
+// input state and the step source installed, and a camera of zoom 1.
+class BenchCanvas {
+public:
+    explicit BenchCanvas(const KesModelPtr &model)
+    {
+        if (!KesCommandRegistry::hasApplicationClasses()) KesCommandRegistry::setApplicationClasses(KesCommandClasses());
+        KesRunLoop::main().reset();
+        KesRunLoop::main().setClock(clock);
+        document = KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(model),
+                                                    KesBenchDocumentEnvironment(KesCommandRegistry::actionClasses()));
+    }
+    ~BenchCanvas() { KesRunLoop::main().reset(); }
+
+    // Posts a pointer event at the model point, 50 ms after the one before.
+    void post(KesPlatformEventType type, double x, double y, long clicks = 0)
+    {
+        clock->advance(0.05);
+        const cg::Point where = {x, y};
+        KesPlatformEvent event = kesPlatformEvent(type, where, clicks);
+        event.timestamp = clock->now();
+        input->setPointerLocation(where);
+        source->postEvent(event);
+    }
+    // A press at the model point, processed until the command's loop ends.
+    void press(double x, double y)
+    {
+        clock->advance(0.05);
+        input->setPointerLocation({x, y});
+        auto event = KesSystemEvent::eventWithType(KesSystemEventType_PointerDown, origin, transformer);
+        event->setPointerPosition({x, y, 0});
+        document->processEventStream(KesSystemEventStream::eventStreamWithCurrentEvent(event, transformer, nullptr));
+    }
+    std::size_t versions() const { return document->repository()->allVersions().size(); }
+
+    std::shared_ptr<KesManualTimeSource> clock = std::make_shared<KesManualTimeSource>(1000.0);
+    std::shared_ptr<KesManualInputState> input = std::make_shared<KesManualInputState>();
+    std::shared_ptr<BenchStepSource> source = std::make_shared<BenchStepSource>();
+    std::shared_ptr<KesTestOrigin> origin = std::make_shared<KesTestOrigin>();
+    std::shared_ptr<const KesTestTransformer> transformer = std::make_shared<KesTestTransformer>(1, KesVector2D{0, 0}, cg::Rect(-1000, -1000, 4000, 4000));
+    KesInstalled<KesInputStateSource>::Override installedInput{input};
+    KesInstalled<KesEventSource>::Override installedSource{source};
+    KesDocumentPtr document;
+};
+
+// Untimed steps first: the first steps of a drag prepare what every later
+// step reuses.
+constexpr int benchWarmSteps = 3;
+
+// Runs one gesture from the press, each drag step one iteration: the pointer
+// goes to `pointAt(step)`; the release comes once the benchmark is done.
+void benchTimeDragSteps(benchmark::State &state, BenchCanvas &canvas, cg::Point press, const std::function<cg::Point(int)> &pointAt)
+{
+    int step = 0;
+    canvas.source->next = [&] {
+        ++step;
+        const bool more = step <= benchWarmSteps || state.KeepRunning();
+        const cg::Point p = pointAt(step);
+        canvas.post(more ? KesPlatformEventType_LeftMouseDragged : KesPlatformEventType_LeftMouseUp, p.x, p.y, more ? 0 : 1);
+    };
+    canvas.press(press.x, press.y);
+    if (step <= benchWarmSteps) state.SkipWithError(QStringLiteral("the press ended after %1 steps").arg(step).toUtf8().constData());
+}
+
+// The selected layer: the middle of scene 0's grid, its centre at (160, 160).
+constexpr int benchMovedLayer = 55;
+constexpr double benchMovedCentre = 5 * benchPitch + benchSide / 2;
+
+void BM_MoveLayerSelectionDragStep(benchmark::State &state)
+{
+    const int layers = static_cast<int>(state.range(0));
+    BenchCanvas canvas(benchSelecting(benchScenesOfHundred(layers / 100), benchMovedLayer));
+    const std::size_t versionsBefore = canvas.versions();
+    // Two places by turns, so every step makes another model.
+    benchTimeDragSteps(state, canvas, {benchMovedCentre, benchMovedCentre}, [](int step) {
+        const double d = step % 2 ? 13 : 7;
+        return cg::Point{benchMovedCentre + d, benchMovedCentre + d};
+    });
+    if (canvas.versions() != versionsBefore + 1) state.SkipWithError("the drag added no version");
+    state.counters["layers"] = static_cast<double>(layers);
+}
+BENCHMARK(BM_MoveLayerSelectionDragStep)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The release: each iteration is a whole gesture (press and drags untimed)
+// whose release is timed, the layer going 20 units right and back by turns.
+void BM_MoveLayerSelectionRelease(benchmark::State &state)
+{
+    const int layers = static_cast<int>(state.range(0));
+    BenchCanvas canvas(benchSelecting(benchScenesOfHundred(layers / 100), benchMovedLayer));
+    const std::size_t versionsBefore = canvas.versions();
+    std::size_t gestures = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        const double from = benchMovedCentre + (gestures % 2 ? 20 : 0), to = benchMovedCentre + (gestures % 2 ? 0 : 20);
+        int step = 0;
+        canvas.source->next = [&] {
+            ++step;
+            const double x = from + (to - from) * step / benchWarmSteps;
+            if (step < benchWarmSteps) {
+                canvas.post(KesPlatformEventType_LeftMouseDragged, x, benchMovedCentre);
+                return;
+            }
+            if (step == benchWarmSteps) {
+                canvas.post(KesPlatformEventType_LeftMouseDragged, to, benchMovedCentre);
+                return;
+            }
+            state.ResumeTiming();
+            canvas.post(KesPlatformEventType_LeftMouseUp, to, benchMovedCentre, 1);
+        };
+        canvas.press(from, benchMovedCentre);
+        ++gestures;
+    }
+    if (canvas.versions() != versionsBefore + gestures) state.SkipWithError("a release added no version");
+    state.counters["layers"] = static_cast<double>(layers);
+}
+BENCHMARK(BM_MoveLayerSelectionRelease)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+// The history deepens by a version a release: 300 releases from a new
+// document, so both sizes are measured over the same history.
+BENCHMARK(BM_MoveLayerSelectionRelease)->Name("BM_MoveLayerSelectionRelease300")->Arg(1000)->Arg(10000)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// The pipeline's floor: the landed edit step, one opacity change in S scenes
+// of 100 layers.
+void BM_DocumentEditStep(benchmark::State &state)
+{
+    KesBenchDocumentEditStep(state, {&KesActionClassOf<KesBenchOpacityCommand>()});
+}
+BENCHMARK(BM_DocumentEditStep)->Arg(10)->Arg(100)->Unit(benchmark::kMicrosecond);
+// The same over 300 steps from a new document, the peer of the 300 releases.
+BENCHMARK(BM_DocumentEditStep)->Name("BM_DocumentEditStep300")->Arg(10)->Arg(100)->Iterations(300)->Unit(benchmark::kMicrosecond);
+
+// The rubber band over 10,000 rectangles in a 100 × 100 grid under the
+// edited root: pressed between the first layers, dragged to cover 10 × 10
+// and 11 × 11 of them by turns, so every step selects another set.
+void BM_SelectLayerRubberBandStep(benchmark::State &state)
+{
+    const int layers = static_cast<int>(state.range(0));
+    const KesModelPtr model = kes_test_document::model(
+        {kes_test_document::scene("Scene 0", benchGridOfRectangles(0, layers, 100), cg::Rect(0, 0, 100 * benchPitch, 100 * benchPitch))});
+    BenchCanvas canvas(benchSelecting(model, -1));
+    benchTimeDragSteps(state, canvas, {25, 25}, [](int step) {
+        const double d = step % 2 ? 10 * benchPitch : 11 * benchPitch;
+        return cg::Point{d, d};
+    });
+    // What the last band selected (10 × 10 or 11 × 11 rectangles).
+    const KesModelPtr selected = kes_cast<KesModel>(canvas.document->documentContext()->model());
+    state.counters["selected"] = static_cast<double>(
+        KesModelNavigator::navigatorWithModel(selected)->navigatorToDeepestEditedLayer()->layer()->orderedSelectedSublayers().size());
+    state.counters["layers"] = static_cast<double>(layers);
+}
+BENCHMARK(BM_SelectLayerRubberBandStep)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();
