@@ -228,9 +228,19 @@ KesSystemEventStreamPtr KesAction_MoveLayerSelection::executeEventStreamWithHook
     const cg::Rect R = selectionOutline ? selectionOutline->boundingBox() : cg::Rect();
     const ca::Transform3D toRootParent = B->transformToRootParentInContext(start);
 
+    // The hint's text is measured when it is made: make it again only when
+    // the modifier keys change (the snap settings stay for the gesture).
+    KesInterfacePtr hint;
+    std::uint64_t hintModifiers = 0;
+    const auto hintForModifiers = [&](std::uint64_t modifiers) {
+        if (!hint || modifiers != hintModifiers) {
+            hint = KesInterface_Hint::hintForMoveLayerWithSnapSettings(settings->snapSettings(), modifiers);
+            hintModifiers = modifiers;
+        }
+        return hint;
+    };
     const KesInterfaceArrayPtr I0 = start.interfaces();
-    delegate.setInterfaces(moveSelectionInterfaces(I0, {}, {}, KesInterface_Hint::hintForMoveLayerWithSnapSettings(settings->snapSettings(),
-                                                                                                                     event->modifierKeysPressed())));
+    delegate.setInterfaces(moveSelectionInterfaces(I0, {}, {}, hintForModifiers(event->modifierKeysPressed())));
     const KesAction_Keyboard_AccumulatorPtr accumulator = Hooks::emptyAccumulator();
     Hooks::updateAccumulator(accumulator, *event);
 
@@ -238,6 +248,13 @@ KesSystemEventStreamPtr KesAction_MoveLayerSelection::executeEventStreamWithHook
     bool iterationRan = false;
     bool duplicate = false;
     const KesSceneNavigatorPtr S0 = B->navigatorToParentScene();
+    // The resting layers do not move during the gesture, so the field is
+    // gathered from the starting model once per target scene, duplication
+    // and transformer, and reused by the steps that share them.
+    KesMagneticFieldPtr field;
+    const KesScene *fieldScene = nullptr;
+    bool fieldDuplicates = false;
+    KesTransformerPtr fieldTransformer;
     for (bool first = true;; first = false) {
         if (!first || Hooks::shouldRequestNewEventInActionLoopIteration()) {
             KesSystemEventPtr next = stream->nextEventMatchingMask(Hooks::actionLoopEventMask());
@@ -267,8 +284,12 @@ KesSystemEventStreamPtr KesAction_MoveLayerSelection::executeEventStreamWithHook
 
         std::vector<KesInterfacePtr> magnets;
         if (coplanar) {
-            const KesMagneticFieldPtr field =
-                KesMagneticField::magneticFieldForMovingSelectionInLayerNavigator(T, R, otherScene, duplicate, event->transformer(), &start);
+            if (!field || fieldScene != S->scene().get() || fieldDuplicates != duplicate || fieldTransformer != event->transformer()) {
+                field = KesMagneticField::magneticFieldForMovingSelectionInLayerNavigator(T, R, otherScene, duplicate, event->transformer(), &start);
+                fieldScene = S->scene().get();
+                fieldDuplicates = duplicate;
+                fieldTransformer = event->transformer();
+            }
             P = field->magnetizedPositionWhenMovingRect(R, P0, P, &magnets, Hooks::magnetSettingsForEvent(*event), settings->snapSettings());
         }
         iterationRan = true;
@@ -288,7 +309,7 @@ KesSystemEventStreamPtr KesAction_MoveLayerSelection::executeEventStreamWithHook
             if (moving.size() == 1) extra.push_back(KesGizmo_AddEvent::gizmoWithLayerNavigator(edited->navigatorToSublayer(moving.front()))->hidden());
         }
         delegate.setInterfaces(moveSelectionInterfaces(
-            I0, extra, magnets, KesInterface_Hint::hintForMoveLayerWithSnapSettings(settings->snapSettings(), event->modifierKeysPressed())));
+            I0, extra, magnets, hintForModifiers(event->modifierKeysPressed())));
     }
 
     delegate.setSettings(settings->replacingRunloopType(0));

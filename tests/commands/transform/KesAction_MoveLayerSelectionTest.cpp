@@ -197,6 +197,31 @@ TEST_F(KesMoveLayerSelectionTest, ADragStepStartsAgainFromTheStartingModel)
     EXPECT_EQ(usageEvents.names, QStringList{"move_layer_selection"});
 }
 
+TEST_F(KesMoveLayerSelectionTest, SnappingFollowsTheSceneUnderThePointerWhenItComesBack)
+{
+    // A ends 2 points right of B's edges and snaps onto them, whether the
+    // drag went there straight or by way of the other scene.
+    struct Case {
+        const char *name;
+        std::vector<KesPoint2D> steps;
+    };
+    const Case cases[] = {
+        {"straight", {{120, 100}, {212, 170}}},
+        {"by way of the other scene", {{500, 100}, {600, 200}, {212, 170}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        startMoving(selecting(twoScenes(), "Home", {"A"}));
+        double time = 0.3;
+        for (const KesPoint2D &p : c.steps) drag(time += 0.1, p.x, p.y);
+        release(time + 0.1, 212, 170);
+        process(streamOf(eventAt(KesSystemEventType_PointerDown, 20, 20)));
+        expectPositions(finalModel(), {{"Home", "A", 200, 160}});
+        TearDown();
+    }
+}
+
 TEST_F(KesMoveLayerSelectionTest, AClickWithoutDragSelectsTheLayerUnderThePointer)
 {
     struct Case {
