@@ -19,6 +19,8 @@
 #include "platform/graphics/CGPath+Intersection.h"
 
 #include <algorithm>
+#include <cmath>
+#include <vector>
 
 namespace {
 
@@ -61,6 +63,49 @@ SelectLayerTarget selectLayerTargetAtPoint(const KesModelNavigator &modelNavigat
     const auto step = std::dynamic_pointer_cast<const KesLayerNavigator>(KesNavigatorStepTowardNavigator(X, D));
     const bool directSublayer = step && step->parent() && step->parent()->navigatedObject() == X->navigatedObject();
     return {directSublayer ? step : nullptr, X};
+}
+
+// A sublayer the rubber band can select, with its bounds path in root-parent
+// space and the box of all the path's points, made once when the band
+// starts: the band changes only the selection, never the layers.
+struct SelectLayerBandCandidate {
+    KesLayerPtr layer;
+    cg::PathRef bounds;
+    double minX = 0, minY = 0, maxX = 0, maxY = 0;
+};
+
+std::vector<SelectLayerBandCandidate> selectLayerBandCandidates(const KesLayerNavigatorArray &sublayers, const KesContext &context, double f)
+{
+    std::vector<SelectLayerBandCandidate> candidates;
+    candidates.reserve(sublayers.size());
+    for (const KesLayerNavigatorPtr &sublayer : sublayers) {
+        if (!sublayer->layer()->isSelectableInEditor()) continue;
+        const KesLinePathPtr bounds = sublayer->boundsPathInRootParentSpaceInContext(context, f);
+        if (!bounds || !bounds->path() || bounds->path()->isEmpty()) continue;
+        // Every point counts, move-tos included, as in the path test's own
+        // first check, so a box that misses the band means the path misses it.
+        double x0 = INFINITY, y0 = INFINITY, x1 = -INFINITY, y1 = -INFINITY;
+        for (const cg::PathElement &e : bounds->path()->elements()) {
+            if (e.type == cg::PathElementType::CloseSubpath) continue;
+            for (int i = 0; i < e.pointCount(); ++i) {
+                x0 = std::min(x0, e.points[i].x);
+                y0 = std::min(y0, e.points[i].y);
+                x1 = std::max(x1, e.points[i].x);
+                y1 = std::max(y1, e.points[i].y);
+            }
+        }
+        if (x0 > x1 || y0 > y1) continue;
+        // The far edges as the path test computes them (origin plus extent).
+        candidates.push_back({sublayer->layer(), bounds->path(), x0, y0, x0 + (x1 - x0), y0 + (y1 - y0)});
+    }
+    return candidates;
+}
+
+// Edges that touch count, as in the path test; NaN falls through to it.
+bool selectLayerBandMissesBox(const SelectLayerBandCandidate &candidate, const cg::Rect &R)
+{
+    const double left = R.origin.x, top = R.origin.y, right = R.origin.x + R.size.width, bottom = R.origin.y + R.size.height;
+    return left > candidate.maxX || candidate.minX > right || top > candidate.maxY || candidate.minY > bottom;
 }
 
 KesInterfaceArrayPtr selectLayerInterfacesWith(const KesInterfaceArrayPtr &base, std::initializer_list<KesInterfacePtr> added)
@@ -126,18 +171,16 @@ KesSystemEventStreamPtr KesAction_SelectLayer::executeEventStream(const KesSyste
                 if (const KesLayerNavigatorPtr parent = X->navigatorToParentLayer())
                     delegate.setModel(kes_cast<KesModel>(parent->editSublayer(nullptr)));
             } else {
-                const KesLayerNavigatorArray sublayers = X->navigatorsToSublayers();
+                const std::vector<SelectLayerBandCandidate> candidates = selectLayerBandCandidates(X->navigatorsToSublayers(), *context, f);
                 while (next && next->type() != KesSystemEventType_PointerUp) {
                     const KesPoint3D q = next->pointerPosition();
                     const cg::Rect R(std::min(p.x, q.x), std::min(p.y, q.y), std::abs(q.x - p.x), std::abs(q.y - p.y));
                     delegate.setInterfaces(selectLayerInterfacesWith(I0, {KesInterface_SelectionRectangle::selectionRectangleWithRect(R)}));
                     KesLayerArray selection = additive ? before : KesLayerArray{};
-                    for (const KesLayerNavigatorPtr &sublayer : sublayers) {
-                        if (!sublayer->layer()->isSelectableInEditor()) continue;
-                        const KesLinePathPtr bounds = sublayer->boundsPathInRootParentSpaceInContext(*context, f);
-                        if (!bounds || !cg::PathIntersectsRect(*bounds->path(), R)) continue;
-                        if (additive) selection = selectLayerToggled(selection, sublayer->layer());
-                        else selection.push_back(sublayer->layer());
+                    for (const SelectLayerBandCandidate &candidate : candidates) {
+                        if (selectLayerBandMissesBox(candidate, R) || !cg::PathIntersectsRect(*candidate.bounds, R)) continue;
+                        if (additive) selection = selectLayerToggled(selection, candidate.layer);
+                        else selection.push_back(candidate.layer);
                     }
                     delegate.setModel(kes_cast<KesModel>(X->selectSublayers(selection)));
                     next = stream->nextEventMatchingMask(mask);
