@@ -284,7 +284,7 @@ cg::PathRef centerHover()
     return std::move(p).copy();
 }
 
-// For fill the caps are the circle's (centre (15, 14), radius 11.5) between x 7.25 and 22.75.
+// The fill icon's caps are arcs of its big circle, cut where the circle leaves the frame's top and bottom edges.
 cg::PathRef fillHover()
 {
     const double r = 11.5, cy = 14, dx = std::sqrt(r * r - 8.5 * 8.5), a = std::atan2(8.5, dx) / degrees;

@@ -90,7 +90,7 @@ ca::LayerRef KesGizmo_Perspective::layerInContext(const KesEvaluationContext *ev
     const bool visible = isVisibleInContext(context);
 
     ca::LayerRef root = recycledLayer;
-    if (root && !visible && !wasVisible(root)) return root; // hidden and staying hidden: nothing to recompute
+    if (root && !visible && !wasVisible(root)) return root; // nobody sees it: skip the geometry work
     if (!root) {
         root = ca::ShapeLayer::make();
         for (int i = 0; i < 6; ++i) root->addSublayer(ca::ShapeLayer::make());

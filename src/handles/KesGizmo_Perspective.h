@@ -1,12 +1,12 @@
 #pragma once
-// The vanishing point of a scene whose geometry has a perspective: a small
-// marker, four thin guides from it to the corners of the scene's content,
-// and the outline of the content's 3D box as the perspective projects it
-// (shown only while some content stands out of the scene's plane). Drawn
-// only while the inspector's Projection section is open, fading in and out
-// as it opens and closes, yet hit strictly within `hitRadius` view points whatever
-// the inspector shows. While the drawing stays hidden its tree is not
-// recomputed. The navigator is the scene's Root layer.
+// Lets the designer grab and see a perspective scene's vanishing point: a
+// marker at the point, thin guides running out to the content's corners, and
+// the projected outline of the content's box, which only appears once some
+// layer leaves the scene's plane. The drawing fades in and out with the
+// inspector's Projection box so it does not clutter the canvas otherwise, but
+// the point can be grabbed either way (within `hitRadius` view points). A
+// drawing that is hidden and stays hidden is left as it was, since nobody
+// sees it. Made on the scene's Root layer.
 
 #include "handles/KesGizmo.h"
 #include "navigators/KesLayerNavigator.h"
@@ -27,10 +27,10 @@ public:
     KesLayerNavigatorPtr layerNavigator() const;
     KesInterfacePtr highlightedGizmo() const;
 
-    // Bit 0 (the Projection section) of the settings' disclosed sections.
+    // Whether the inspector's Projection box is open in the model settings.
     static bool isVisibleInContext(const KesContext &context);
     KesPoint2D vanishingPointInModelSpaceInContext(const KesContext &context) const;
-    // A guide from start to end: half a point wide in the perspective colour, no fill.
+    // Makes the layer one hairline guide between the two view points.
     static void updateLineLayer(const ca::ShapeLayerRef &layer, KesPoint2D start, KesPoint2D end);
 
     bool containsPoint(KesPoint3D point, const KesContext *context, const KesInteractionSpaceTransformer *transformer) const override;
@@ -39,7 +39,7 @@ public:
                                                                        const KesInteractionSpaceTransformer *transformer) const override;
     ca::LayerRef layerInContext(const KesEvaluationContext *context, const KesInteractionSpaceTransformer *transformer,
                                 const ca::LayerRef &recycledLayer) const override;
-    // The visibility switch, only for a drawing that was visible.
+    // Fade in or out only a drawing that was showing; a hidden one stays put.
     void addBuildInAnimationToLayer(const ca::LayerRef &layer, const KesEvaluationContext *context,
                                     const KesInteractionSpaceTransformer *transformer) const override;
     void addBuildOutAnimationToLayer(const ca::LayerRef &layer, const KesEvaluationContext *context,

@@ -20,8 +20,8 @@ double KesInspectorWidthForScrollerStyle(KesScrollerStyle style) { return style 
 double KesInspectorWidth() { return KesInspectorWidthForScrollerStyle(KesPreferredScrollerStyle()); }
 
 namespace {
-// Every widget hears of a new application style; the notification goes out
-// once per change of the preference.
+// Qt tells every widget of a new style, so the watcher compares with the last
+// kind it saw and notifies only when the kind of scroll bar really changes.
 class KesScrollerStyleWatcher final : public QObject {
 public:
     KesScrollerStyle last = KesPreferredScrollerStyle();

@@ -1,13 +1,13 @@
 #pragma once
-// What the window's layout needs to know of the attribute inspector before
-// the inspector exists: its width, which follows the preferred scroller
-// style (legacy scroll bars take room, overlay ones do not), and the names of
-// the two notifications the inspector posts around each update.
+// The attribute inspector's measurements that the window's split views lay
+// out by, kept apart from the inspector's widgets so the layout code needs
+// none of them: the inspector's width, wider when scroll bars take room of
+// their own, and the notifications sent before and after it updates.
 //
-// The preferred scroller style is the application style's transient
-// scroll-bar hint (overlay when set). A change of the application's style
-// that changes the hint posts "NSPreferredScrollerStyleDidChangeNotification"
-// (globally) once KesWatchPreferredScrollerStyle has run.
+// Scroll bars float over the content when the Qt style asks for transient
+// ones; otherwise they take room. Once KesWatchPreferredScrollerStyle has run,
+// switching the application's style between the two sends the global
+// scroller-style notification, so the window can lay out again.
 
 #include <QtCore/QString>
 
@@ -18,7 +18,7 @@ extern const QString KesInspectorDidUpdateNotification;
 extern const QString KesPreferredScrollerStyleDidChangeNotification;
 
 KesScrollerStyle KesPreferredScrollerStyle();
-// 194 points with legacy scroll bars, 180 with overlay ones.
+// The inspector's width in points for the current scroll-bar kind.
 double KesInspectorWidth();
 double KesInspectorWidthForScrollerStyle(KesScrollerStyle style);
 // Starts watching the application's style (once per process; needs a widget application).
