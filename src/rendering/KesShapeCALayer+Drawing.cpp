@@ -151,21 +151,9 @@ void KesShapeCALayer::drawFillInContext(cg::Context &context) const
     case 2: {
         clipToFillPathInContext(context);
         const cg::Gradient gradient = KesCGGradientCreateWithColorsAndLocations(shapeFillGradientColors(), shapeFillGradientLocations());
-        const cg::Point center(shapeFillGradientCenterPointX(), shapeFillGradientCenterPointY());
-        switch (shapeFillGradientKind()) {
-        case 0:
-            drawAxialGradient(gradient, cg::Point(shapeFillGradientStartPointX(), shapeFillGradientStartPointY()),
-                              cg::Point(shapeFillGradientEndPointX(), shapeFillGradientEndPointY()), bounds, context);
-            break;
-        case 1:
-            drawRadialGradient(gradient, center, 0, center, shapeFillGradientRadius(), bounds, context);
-            break;
-        case 2:
-            drawAngularGradient(gradient, center, bounds, context);
-            break;
-        default:
-            break;
-        }
+        drawGradientOfKind(shapeFillGradientKind(), gradient, cg::Point(shapeFillGradientStartPointX(), shapeFillGradientStartPointY()),
+                           cg::Point(shapeFillGradientEndPointX(), shapeFillGradientEndPointY()),
+                           cg::Point(shapeFillGradientCenterPointX(), shapeFillGradientCenterPointY()), shapeFillGradientRadius(), bounds, context);
         break;
     }
     case 3:
@@ -176,6 +164,24 @@ void KesShapeCALayer::drawFillInContext(cg::Context &context) const
         break;
     }
     context.restoreGState();
+}
+
+void KesShapeCALayer::drawGradientOfKind(long kind, const cg::Gradient &gradient, cg::Point start, cg::Point end, cg::Point center, double radius,
+                                         cg::Rect bounds, cg::Context &context)
+{
+    switch (kind) {
+    case 0:
+        drawAxialGradient(gradient, start, end, bounds, context);
+        break;
+    case 1:
+        drawRadialGradient(gradient, center, 0, center, radius, bounds, context);
+        break;
+    case 2:
+        drawAngularGradient(gradient, center, bounds, context);
+        break;
+    default:
+        break;
+    }
 }
 
 void KesShapeCALayer::drawStrokeInContext(cg::Context &context) const
@@ -211,21 +217,9 @@ void KesShapeCALayer::drawStrokeInContext(cg::Context &context) const
     case 2: {
         clipToStrokePathInContext(context);
         const cg::Gradient gradient = KesCGGradientCreateWithColorsAndLocations(shapeStrokeGradientColors(), shapeStrokeGradientLocations());
-        const cg::Point center(shapeStrokeGradientCenterPointX(), shapeStrokeGradientCenterPointY());
-        switch (shapeStrokeGradientKind()) {
-        case 0:
-            drawAxialGradient(gradient, cg::Point(shapeStrokeGradientStartPointX(), shapeStrokeGradientStartPointY()),
-                              cg::Point(shapeStrokeGradientEndPointX(), shapeStrokeGradientEndPointY()), bounds, context);
-            break;
-        case 1:
-            drawRadialGradient(gradient, center, 0, center, shapeStrokeGradientRadius(), bounds, context);
-            break;
-        case 2:
-            drawAngularGradient(gradient, center, bounds, context);
-            break;
-        default:
-            break;
-        }
+        drawGradientOfKind(shapeStrokeGradientKind(), gradient, cg::Point(shapeStrokeGradientStartPointX(), shapeStrokeGradientStartPointY()),
+                           cg::Point(shapeStrokeGradientEndPointX(), shapeStrokeGradientEndPointY()),
+                           cg::Point(shapeStrokeGradientCenterPointX(), shapeStrokeGradientCenterPointY()), shapeStrokeGradientRadius(), bounds, context);
         break;
     }
     case 3:

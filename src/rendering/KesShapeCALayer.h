@@ -243,6 +243,10 @@ public:
     static void drawRadialGradient(const cg::Gradient &gradient, cg::Point startCenter, double startRadius, cg::Point endCenter, double endRadius,
                                    cg::Rect bounds, cg::Context &context);
     static void drawAngularGradient(const cg::Gradient &gradient, cg::Point center, cg::Rect bounds, cg::Context &context);
+    // A fill's or a stroke's gradient of its kind (0 axial from start to end,
+    // 1 radial about the centre, 2 angular about it; others draw nothing).
+    static void drawGradientOfKind(long kind, const cg::Gradient &gradient, cg::Point start, cg::Point end, cg::Point center, double radius,
+                                   cg::Rect bounds, cg::Context &context);
     // The picture fitted by the mode (a KesPaintFitMode) into the bounds
     // inset by the insets on every side (a negative value grows them), its
     // first row at the bounds' minimum y; its size in points is its pixel
