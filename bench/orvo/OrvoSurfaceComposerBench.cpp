@@ -15,6 +15,8 @@
 #include "platform/core/NSCollections.h"
 #include "values/KesNumber.h"
 
+#include "KesBenchMovedLayer.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -40,20 +42,6 @@ KesModelPtr modelOfLayers(int layers)
     }
     const KesScenePtr scene = KesScene::sceneWithName(QStringLiteral("Home"), cg::Rect{{0, 0}, {400, 40.0 * (layers / 100 + 1)}}, cards);
     return KesModel::modelWithScenes({scene}, {});
-}
-
-// The model with the middle card's first child moved by 2 points.
-KesModelPtr withOneLayerMoved(const KesModelPtr &model)
-{
-    const KesScenePtr &scene = model->scenes().front();
-    KesLayerArray cards = scene->rootLayer()->sublayers();
-    KesLayerPtr &card = cards[cards.size() / 2];
-    KesLayerArray children = card->sublayers();
-    auto moved = ns::MutableDictionary::dictionary();
-    moved->setObject(KesNumber::numberWithValue(6), QStringLiteral("left"));
-    children.front() = children.front()->changingAttributes(moved);
-    card = card->replacingSublayers(children);
-    return model->replacingScenes({scene->replacingRootLayer(scene->rootLayer()->replacingSublayers(cards))});
 }
 
 std::size_t surfaceCount(const OrvoSurface &root)
@@ -85,7 +73,7 @@ void BM_ComposeAfterOneLayerMoved(benchmark::State &state)
     const KesModelPtr model = modelOfLayers(layers);
     KesContextPtr contexts[2];
     contexts[0] = KesContext::emptyContext()->replacingModel(model);
-    contexts[1] = contexts[0]->replacingModel(withOneLayerMoved(model));
+    contexts[1] = contexts[0]->replacingModel(kesBenchWithOneLayerMoved(model));
     OrvoSurfaceComposer composer;
     OrvoSurfacePtr last = composer.surfacesForScenes(contexts[0]->model()->scenes(), *contexts[0]).front();
     int next = 1;

@@ -25,6 +25,8 @@
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include "KesBenchMovedLayer.h"
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -73,20 +75,6 @@ KesModelPtr kesBenchModelOfLayers(int layers)
     }
     const KesScenePtr scene = KesScene::sceneWithName(QStringLiteral("Home"), cg::Rect{{0, 0}, {1920, 1080}}, cards);
     return KesModel::modelWithScenes({scene}, {});
-}
-
-// The model with the middle card's oval moved by 2 points.
-KesModelPtr kesBenchWithOneLayerMoved(const KesModelPtr &model)
-{
-    const KesScenePtr &scene = model->scenes().front();
-    KesLayerArray cards = scene->rootLayer()->sublayers();
-    KesLayerPtr &card = cards[cards.size() / 2];
-    KesLayerArray children = card->sublayers();
-    auto moved = ns::MutableDictionary::dictionary();
-    moved->setObject(KesNumber::numberWithValue(6), QStringLiteral("left"));
-    children.front() = children.front()->changingAttributes(moved);
-    card = card->replacingSublayers(children);
-    return model->replacingScenes({scene->replacingRootLayer(scene->rootLayer()->replacingSublayers(cards))});
 }
 
 // One frame: compose the scene, show it rasterised as the canvas does, paint it.

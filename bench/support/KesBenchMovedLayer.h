@@ -1,0 +1,23 @@
+#pragma once
+// The one-layer change the "after one layer moved" benchmarks make: in a
+// scene of cards under its root, the middle card's first child moves to
+// x = 6, so every program compares the same kind of edit.
+
+#include "model/KesLayer.h"
+#include "model/KesModel.h"
+#include "model/KesScene.h"
+#include "platform/core/NSCollections.h"
+#include "values/KesNumber.h"
+
+inline KesModelPtr kesBenchWithOneLayerMoved(const KesModelPtr &model)
+{
+    const KesScenePtr &scene = model->scenes().front();
+    KesLayerArray cards = scene->rootLayer()->sublayers();
+    KesLayerPtr &card = cards[cards.size() / 2];
+    KesLayerArray children = card->sublayers();
+    auto moved = ns::MutableDictionary::dictionary();
+    moved->setObject(KesNumber::numberWithValue(6), QStringLiteral("left"));
+    children.front() = children.front()->changingAttributes(moved);
+    card = card->replacingSublayers(children);
+    return model->replacingScenes({scene->replacingRootLayer(scene->rootLayer()->replacingSublayers(cards))});
+}
