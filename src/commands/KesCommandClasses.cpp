@@ -1,5 +1,11 @@
 #include "commands/KesCommandClasses.h"
 
+#include "commands/clipboard/KesAction_Copy.h"
+#include "commands/clipboard/KesAction_Cut.h"
+#include "commands/clipboard/KesAction_Duplicate.h"
+#include "commands/clipboard/KesAction_Import.h"
+#include "commands/clipboard/KesAction_Paste.h"
+#include "commands/clipboard/KesAction_PasteStyle.h"
 #include "commands/selection/KesAction_RefreshDefaultCursor.h"
 #include "commands/selection/KesAction_RefreshHovers.h"
 #include "commands/selection/KesAction_SelectAllLayers.h"
@@ -8,6 +14,9 @@
 #include "commands/selection/KesAction_SelectLayersWithCommand.h"
 #include "commands/selection/KesAction_ToggleClickThroughSelection.h"
 #include "commands/structure/KesAction_CreateLayer.h"
+#include "commands/structure/KesAction_DeleteSelectionInSceneEditor.h"
+#include "commands/structure/KesAction_DeleteSymbolScenes.h"
+#include "commands/structure/KesAction_DetachSymbol.h"
 #include "commands/transform/KesAction_MoveAnchorToCenter.h"
 #include "commands/transform/KesAction_MoveLayerAnchor.h"
 #include "commands/transform/KesAction_MoveLayerSelection.h"
@@ -36,5 +45,14 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_CreateLayer>(),
         &KesActionClassOf<KesAction_RefreshDefaultCursor>(),
         &KesActionClassOf<KesAction_RefreshHovers>(),
+        &KesActionClassOf<KesAction_DeleteSelectionInSceneEditor>(),
+        &KesActionClassOf<KesAction_DeleteSymbolScenes>(),
+        &KesActionClassOf<KesAction_DetachSymbol>(),
+        &KesActionClassOf<KesAction_Copy>(),
+        &KesActionClassOf<KesAction_Cut>(),
+        &KesActionClassOf<KesAction_Paste>(),
+        &KesActionClassOf<KesAction_PasteStyle>(),
+        &KesActionClassOf<KesAction_Duplicate>(),
+        &KesActionClassOf<KesAction_Import>(),
     };
 }

@@ -27,7 +27,16 @@ const BuiltEntry kBuiltEntries[] = {
     {89, "KesAction_SelectAllScenes"},
     {90, "KesAction_SelectAllLayers"},
     {99, "KesAction_MoveAnchorToCenter"},
+    {127, "KesAction_DeleteSelectionInSceneEditor"},
     {156, "KesAction_RepositoryFocusWithCommand"},
+    {157, "KesAction_Copy"},
+    {158, "KesAction_Cut"},
+    {159, "KesAction_Paste"},
+    {160, "KesAction_PasteStyle"},
+    {161, "KesAction_Duplicate"},
+    {162, "KesAction_Import"},
+    {165, "KesAction_DeleteSymbolScenes"},
+    {166, "KesAction_DetachSymbol"},
     {169, "KesAction_RefreshHovers"},
 };
 
