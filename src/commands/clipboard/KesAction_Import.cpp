@@ -60,7 +60,8 @@ KesSystemEventStreamPtr KesAction_Import::executeEventStream(const KesSystemEven
     // The first scene's layers into the destination scene, its origin at the point.
     KesModelPtr m1 = m0;
     if (destination && firstLayers > 0) {
-        const KesLayerNavigatorPtr from = selection->navigatorToSceneWithRedovovID(first->redovovID())->navigatorToRootLayer();
+        // The layer selection as the import made it: selecting scenes resets it.
+        const KesLayerNavigatorPtr from = sourceNavigator->navigatorToScene(first.get())->navigatorToRootLayer();
         const KesLayerNavigatorPtr into = destination->navigatorToRootLayer();
         m1 = kes_cast<KesModel>(into->importSelectedLayersFromLayerNavigator(*from, into->layer()->indexForInsertingPastedSublayers(), true));
         if (!badPoint)

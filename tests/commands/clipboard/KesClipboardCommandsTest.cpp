@@ -73,6 +73,14 @@ KesFillPtr colourFill(double red)
                                   KesAttributeFillPrefix);
 }
 
+// Fills compare by their paint's colour: each layer gets its own duplicate.
+bool sameColourFill(const KesFillPtr &a, const KesFillPtr &b)
+{
+    const auto pa = a ? kes_cast<KesPaintColor>(a->paint()) : nullptr;
+    const auto pb = b ? kes_cast<KesPaintColor>(b->paint()) : nullptr;
+    return pa && pb && a->isVisible() == b->isVisible() && pa->color()->isEqualForAnimationTo(pb->color().get());
+}
+
 KesModelPtr editingPath(const KesModelPtr &model, const char *name)
 {
     return modelOf(navigatorTo(model, "Home", name)->navigatorToPath()->edit());
@@ -136,7 +144,7 @@ TEST_F(KesClipboardCommandsTest, CopyWritesTheActiveSelectionOrEmptiesThePastebo
         EXPECT_TRUE(bridge->versions.empty());
     }
     // Nothing to copy: the pasteboard is emptied and the beep sounds.
-    runOn(selecting(doc, "Home", {}), KesCommand_Copy);
+    runOn(KesModelNavigator::navigatorWithModel(doc)->selectScenes({}), KesCommand_Copy);
     EXPECT_TRUE(pasteboard->types().isEmpty());
     EXPECT_EQ(beeps.beeps, 1);
     EXPECT_TRUE(usageEvents.names.isEmpty());
@@ -177,7 +185,7 @@ TEST_F(KesClipboardCommandsTest, CutRemovesWhatItCopied)
     // The two selected corners are gone from the cut path.
     EXPECT_EQ(navigatorTo(finalModel(), "Home", "P")->navigatorToPath()->numberOfPathPointsInAllContours(), 2u);
     // No active selection: nothing at all.
-    runOn(selecting(doc, "Home", {}), KesCommand_Cut);
+    runOn(KesModelNavigator::navigatorWithModel(doc)->selectScenes({}), KesCommand_Cut);
     EXPECT_TRUE(undoTitles().isEmpty());
     EXPECT_EQ(beeps.beeps, 0);
 }
@@ -194,13 +202,13 @@ TEST_F(KesClipboardCommandsTest, PasteStyleLendsTheCopiedStyle)
     for (const char *name : {"A", "B"}) {
         SCOPED_TRACE(name);
         const KesLayerPtr layer = navigatorTo(finalModel(), "Home", name)->layer();
-        EXPECT_TRUE(layer->fill()->isEqual(sceneFill.get()));
+        EXPECT_TRUE(sameColourFill(layer->fill(), sceneFill));
         // Nothing but the fill: the stroke, shadow and blur stay the rectangle's own.
         const KesLayerPtr before = navigatorTo(doc, "Home", name)->layer();
         EXPECT_TRUE(layer->stroke()->isEqual(before->stroke().get()));
         EXPECT_EQ(layer->outerShadow() == nullptr, before->outerShadow() == nullptr);
     }
-    EXPECT_FALSE(navigatorTo(finalModel(), "Home", "C")->layer()->fill()->isEqual(sceneFill.get()));
+    EXPECT_FALSE(sameColourFill(navigatorTo(finalModel(), "Home", "C")->layer()->fill(), sceneFill));
     EXPECT_EQ(undoTitles(), QStringList{"Paste Style"});
     EXPECT_EQ(usageEvents.names, QStringList{"paste_layers"});
 
@@ -208,8 +216,8 @@ TEST_F(KesClipboardCommandsTest, PasteStyleLendsTheCopiedStyle)
     const KesModelPtr withSource = modelOf(rootOf(selecting(doc, "Home", {"C"}), "Home")->applyFillOnSelectedSublayers(colourFill(0.1)));
     runOn(selecting(withSource, "Home", {"C"}), KesCommand_Copy);
     runOn(withScenesSelected(withSource, {"Red"}), KesCommand_PasteStyle);
-    EXPECT_TRUE(KesModelNavigator::navigatorWithModel(finalModel())->navigatorToSceneWithName("Red")->scene()->rootLayer()->fill()->isEqual(
-        colourFill(0.1).get()));
+    EXPECT_TRUE(sameColourFill(KesModelNavigator::navigatorWithModel(finalModel())->navigatorToSceneWithName("Red")->scene()->rootLayer()->fill(),
+                               colourFill(0.1)));
 
     // No pack: no step, the usage event all the same.
     pasteboard->clearContents();
@@ -451,7 +459,8 @@ TEST_F(KesClipboardCommandsTest, ImportMergesLayersIntoTheSceneAndScenesBesideTh
 {
     // What the import front end made: a first scene of layers (selected), and a second scene.
     const KesModelPtr withLogo = selecting(model({scene("Imported", {rect("Logo", 20, 30, 10, 10)}), scene("Extra", {rect("E")})}), "Imported", {"Logo"});
-    const KesModelPtr source = KesModelNavigator::navigatorWithModel(withLogo)->selectScenes({withLogo->scenes()[0], withLogo->scenes()[1]});
+    const KesModelPtr source =
+        KesModelNavigator::navigatorWithModel(withLogo)->replaceSelectedScenes({withLogo->scenes()[0], withLogo->scenes()[1]}, nullptr, {}, nullptr, false);
     const KesModelPtr doc = model({scene("Home", {rect("A")}, cg::Rect(100, 200, 320, 480))});
     const KesSceneNavigatorPtr home = KesModelNavigator::navigatorWithModel(doc)->navigatorToSceneWithName("Home");
 

@@ -265,9 +265,9 @@ TEST_F(KesDeleteCommandsTest, TheDialogsAnswersDeleteOrDetachFirst)
         EXPECT_TRUE(usageEvents.names.isEmpty());
         const KesLayerPtr b = navigatorTo(finalModel(), "Screen", "B")->layer();
         EXPECT_EQ(b->kind() != KesLayerKind_Symbol, c.instancesDetached);
-        if (c.instancesDetached) {
-            EXPECT_EQ(kes_navigators::namesOf(b->sublayers()), QStringList{"Dot"});
-        }
+        // The detached instance holds a copy of the deleted scene's content.
+        const KesScenePtr screen = KesModelNavigator::navigatorWithModel(finalModel())->navigatorToSceneWithName("Screen")->scene();
+        EXPECT_EQ(screen->layerWithName("Dot") != nullptr, c.instancesDetached);
     }
     // Without an array of names the answer is not taken.
     EXPECT_FALSE(KesActionClassOf<KesAction_DeleteSymbolScenes>().canExecuteEventStream(
