@@ -314,6 +314,12 @@ TEST_F(KesClipboardCommandsTest, ScenesPasteBesideTheSelectionAndBeforeAnyImage)
     EXPECT_EQ(usageEvents.names, QStringList{"duplicate_scenes"});
     runOn(withScenesSelected(doc, {"Home", "Next"}), KesCommand_Duplicate);
     EXPECT_EQ(undoTitles(), QStringList{"Duplicate 2 Scenes"});
+    runOn(withScenesSelected(doc, {"Home", "Next"}), KesCommand_Copy);
+    runOn(withScenesSelected(doc, {"Home"}), KesCommand_Paste);
+    EXPECT_EQ(undoTitles(), QStringList{"Paste 2 Scenes"});
+    // The copies' names, in the copied order, after the selected scene.
+    EXPECT_EQ(finalModel()->scenes().size(), 4u);
+    EXPECT_EQ(finalModel()->scenes()[3]->name(), "Next");
 }
 
 TEST_F(KesClipboardCommandsTest, DuplicatesStepUnlessShiftIsHeld)
