@@ -33,6 +33,7 @@
 
 using namespace kes_commands_test;
 using kes_navigators::namesOf;
+using kes_test_document::group;
 using kes_test_document::layer;
 
 namespace {
@@ -256,6 +257,28 @@ TEST_F(KesClipboardCommandsTest, PastedLayersStepDiagonallyOverTheSelection)
     const cg::Rect spanned = boxOf(finalModel(), "Home", pair[0]).unionWith(boxOf(finalModel(), "Home", pair[1]));
     EXPECT_DOUBLE_EQ(spanned.midX(), 215 + 10);
     EXPECT_DOUBLE_EQ(spanned.midY(), 115 + 10);
+}
+
+TEST_F(KesClipboardCommandsTest, LayersPastedIntoAGroupLoseTheirMaskFlag)
+{
+    const KesModelPtr doc = model({scene("Home", {rect("M", 10, 10, 20, 20)->replacingIsMask(true), group("G", {rect("Inside", 0, 0, 80, 80)})})});
+    runOn(selecting(doc, "Home", {"M"}), KesCommand_Copy);
+    const struct {
+        const char *name;
+        KesModelPtr start;
+        bool mask;
+    } cases[] = {
+        {"into the scene", selecting(doc, "Home", {}), true},
+        {"into a group", modelOf(navigatorTo(doc, "Home", "G")->editAllParentsAndSelectSublayers({})), false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        runOn(c.start, KesCommand_Paste);
+        const KesLayerNavigatorPtr edited = KesModelNavigator::navigatorWithModel(finalModel())->navigatorToDeepestEditedLayer();
+        const KesLayerArray pasted = edited->layer()->orderedSelectedSublayers();
+        ASSERT_EQ(pasted.size(), 1u);
+        EXPECT_EQ(pasted.front()->isMask(), c.mask);
+    }
 }
 
 TEST_F(KesClipboardCommandsTest, PastedLayersWithoutASelectionKeepTheirPlaceOrComeIntoView)
