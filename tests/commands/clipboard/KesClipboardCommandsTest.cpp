@@ -526,7 +526,9 @@ TEST_F(KesClipboardCommandsTest, ImportMergesLayersIntoTheSceneAndScenesBesideTh
     runImport(doc, importData(source, KesModelNavigator::navigatorWithModel(doc), kNoPoint, true));
     EXPECT_EQ(sceneNamesIn(finalModel()), (QStringList{"Imported", "Extra"}));
     // Only layers into the scene: the single scene stays.
-    runImport(doc, importData(withLogo, home, kNoPoint, true));
+    runImport(withScenesSelected(doc, {"Home"}), importData(withLogo, home, kNoPoint, true));
     EXPECT_EQ(sceneNamesIn(finalModel()), QStringList{"Home"});
+    // No scene came in, so none is placed: the destination stays where it is.
+    EXPECT_EQ(finalModel()->scenes()[0]->frameWithoutContext(), cg::Rect(100, 200, 320, 480));
     EXPECT_EQ(namesOf(rootOf(finalModel(), "Home")->layer()->sublayers()), (QStringList{"A", "Logo"}));
 }
