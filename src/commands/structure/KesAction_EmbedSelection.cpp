@@ -5,7 +5,6 @@
 #include "editor/KesSystemEvent.h"
 #include "editor/KesSystemEventStreamProtocol.h"
 #include "model/KesCommand.h"
-#include "platform/core/KesAssert.h"
 #include "platform/core/NSScalars.h"
 
 bool KesAction_EmbedSelection::canExecuteEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context, KesActionDelegate &)
@@ -18,8 +17,7 @@ KesSystemEventStreamPtr KesAction_EmbedSelection::executeEventStream(const KesSy
                                                                      KesActionDelegate &delegate)
 {
     const KesSystemEvent &event = *stream->currentEvent();
-    const KesLayerNavigatorPtr edited = kes_edited_layer::deepestEditedLayerOf(context);
-    KES_ASSERT(edited != nullptr, "navigator != nil");
+    const KesLayerNavigatorPtr edited = kes_edited_layer::editedLayerOf(context);
     const auto kind = static_cast<KesLayerKind>(kes_edited_layer::integerDataOf(event));
     kes_edited_layer::finishEdit(delegate, edited->embedSelectionInNewLayerOfKind(kind, *context, kes_edited_layer::commandFlatnessOf(event)),
                                  QStringLiteral("Embed Layers"), QStringLiteral("embed_layers"));

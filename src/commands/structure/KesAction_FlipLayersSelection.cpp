@@ -5,7 +5,6 @@
 #include "editor/KesSystemEvent.h"
 #include "editor/KesSystemEventStreamProtocol.h"
 #include "model/KesCommand.h"
-#include "platform/core/KesAssert.h"
 
 bool KesAction_FlipLayersSelection::canExecuteEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context, KesActionDelegate &)
 {
@@ -16,8 +15,7 @@ KesSystemEventStreamPtr KesAction_FlipLayersSelection::executeEventStream(const 
                                                                           KesActionDelegate &delegate)
 {
     const KesSystemEvent &event = *stream->currentEvent();
-    const KesLayerNavigatorPtr edited = kes_edited_layer::deepestEditedLayerOf(context);
-    KES_ASSERT(edited != nullptr, "navigator != nil");
+    const KesLayerNavigatorPtr edited = kes_edited_layer::editedLayerOf(context);
     const auto axis = static_cast<KesAxis>(kes_edited_layer::integerDataOf(event));
     kes_edited_layer::finishEdit(delegate, edited->flipSublayersAbout(axis, *context, kes_edited_layer::commandFlatnessOf(event)),
                                  QStringLiteral("Flip Selected Layers"), QStringLiteral("flip_selected_layers"));

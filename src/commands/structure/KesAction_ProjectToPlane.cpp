@@ -5,7 +5,6 @@
 #include "editor/KesSystemEvent.h"
 #include "editor/KesSystemEventStreamProtocol.h"
 #include "model/KesCommand.h"
-#include "platform/core/KesAssert.h"
 
 bool KesAction_ProjectToPlane::canExecuteEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context, KesActionDelegate &)
 {
@@ -15,8 +14,7 @@ bool KesAction_ProjectToPlane::canExecuteEventStream(const KesSystemEventStreamP
 KesSystemEventStreamPtr KesAction_ProjectToPlane::executeEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context,
                                                                      KesActionDelegate &delegate)
 {
-    const KesLayerNavigatorPtr edited = kes_edited_layer::deepestEditedLayerOf(context);
-    KES_ASSERT(edited != nullptr, "navigator != nil");
+    const KesLayerNavigatorPtr edited = kes_edited_layer::editedLayerOf(context);
     kes_edited_layer::finishEdit(delegate, edited->projectSelectionToCommonPlaneInContext(*context), QStringLiteral("Project Layers To Common Plane"),
                                  QStringLiteral("project_layers_to_common_plane"));
     return nullptr;

@@ -18,8 +18,7 @@ bool KesAction_UnembedSelection::canExecuteEventStream(const KesSystemEventStrea
 KesSystemEventStreamPtr KesAction_UnembedSelection::executeEventStream(const KesSystemEventStreamPtr &, const KesContext *context,
                                                                        KesActionDelegate &delegate)
 {
-    KesLayerNavigatorPtr edited = kes_edited_layer::deepestEditedLayerOf(context);
-    KES_ASSERT(edited != nullptr, "navigator != nil");
+    KesLayerNavigatorPtr edited = kes_edited_layer::editedLayerOf(context);
     KesContextPtr current = std::static_pointer_cast<const KesContext>(context->shared_from_this());
     if (edited->layer()->kind() == KesLayerKind_Group) {
         const auto model = kes_cast<KesModel>(edited->makeSublayersOfSelectedLayersSuitableFor3DGroupsInContext(*current));

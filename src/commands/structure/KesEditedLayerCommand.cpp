@@ -7,6 +7,7 @@
 #include "foundation/KesInteractionSpaceTransformer.h"
 #include "model/KesModel.h"
 #include "navigators/KesModelNavigator.h"
+#include "platform/core/KesAssert.h"
 #include "platform/core/NSScalars.h"
 
 namespace kes_edited_layer {
@@ -15,6 +16,13 @@ KesLayerNavigatorPtr deepestEditedLayerOf(const KesContext *context)
 {
     if (!context || !context->model()) return nullptr;
     return KesModelNavigator::navigatorWithModel(context->model())->navigatorToDeepestEditedLayer();
+}
+
+KesLayerNavigatorPtr editedLayerOf(const KesContext *context)
+{
+    KesLayerNavigatorPtr edited = deepestEditedLayerOf(context);
+    KES_ASSERT(edited != nullptr, "navigator != nil");
+    return edited;
 }
 
 bool isCommandEvent(const KesSystemEventStreamPtr &stream, long command)

@@ -14,6 +14,8 @@ namespace kes_edited_layer {
 // The deepest edited layer of the context's model; null without a model or
 // an edited scene.
 KesLayerNavigatorPtr deepestEditedLayerOf(const KesContext *context);
+// The deepest edited layer, which the command's trigger made sure of (asserted).
+KesLayerNavigatorPtr editedLayerOf(const KesContext *context);
 // The stream's current event is a command event of that number (its data not
 // examined), the context's model has an edited layer and that layer has at
 // least `atLeastSelected` selected sublayers.

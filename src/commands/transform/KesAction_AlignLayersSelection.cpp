@@ -5,7 +5,6 @@
 #include "editor/KesSystemEvent.h"
 #include "editor/KesSystemEventStreamProtocol.h"
 #include "model/KesCommand.h"
-#include "platform/core/KesAssert.h"
 
 bool KesAction_AlignLayersSelection::canExecuteEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context, KesActionDelegate &)
 {
@@ -15,8 +14,7 @@ bool KesAction_AlignLayersSelection::canExecuteEventStream(const KesSystemEventS
 KesSystemEventStreamPtr KesAction_AlignLayersSelection::executeEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context,
                                                                            KesActionDelegate &delegate)
 {
-    const KesLayerNavigatorPtr edited = kes_edited_layer::deepestEditedLayerOf(context);
-    KES_ASSERT(edited != nullptr, "navigator != nil");
+    const KesLayerNavigatorPtr edited = kes_edited_layer::editedLayerOf(context);
     const long alignment = kes_edited_layer::integerDataOf(*stream->currentEvent());
     kes_edited_layer::finishEdit(delegate, edited->alignSublayersTo(alignment, *context, 1.0), QStringLiteral("Align Selected Layers"),
                                  QStringLiteral("align_selected_layers"));

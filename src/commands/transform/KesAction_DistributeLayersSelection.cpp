@@ -5,7 +5,6 @@
 #include "editor/KesSystemEvent.h"
 #include "editor/KesSystemEventStreamProtocol.h"
 #include "model/KesCommand.h"
-#include "platform/core/KesAssert.h"
 
 bool KesAction_DistributeLayersSelection::canExecuteEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context, KesActionDelegate &)
 {
@@ -15,8 +14,7 @@ bool KesAction_DistributeLayersSelection::canExecuteEventStream(const KesSystemE
 KesSystemEventStreamPtr KesAction_DistributeLayersSelection::executeEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context,
                                                                                 KesActionDelegate &delegate)
 {
-    const KesLayerNavigatorPtr edited = kes_edited_layer::deepestEditedLayerOf(context);
-    KES_ASSERT(edited != nullptr, "navigator != nil");
+    const KesLayerNavigatorPtr edited = kes_edited_layer::editedLayerOf(context);
     const KesSystemEvent &event = *stream->currentEvent();
     const auto axis = static_cast<KesAxis>(kes_edited_layer::integerDataOf(event));
     kes_edited_layer::finishEdit(delegate, edited->distributeSublayersAlong(axis, *context, kes_edited_layer::commandFlatnessOf(event)),

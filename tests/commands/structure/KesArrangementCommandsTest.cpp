@@ -8,6 +8,7 @@
 
 #include "commands/structure/KesAction_EmbedSelection.h"
 #include "commands/structure/KesAction_ProjectToPlane.h"
+#include "commands/structure/KesAction_RearrangeLayersWithCommand.h"
 #include "editor/KesSingleEventStream.h"
 #include "handles/KesGizmo_LayerOutline.h"
 #include "handles/KesGizmo_SceneOutline.h"
@@ -167,6 +168,11 @@ TEST_F(KesArrangementCommandsTest, BrowserDropsReorderMoveOrCopy)
     EXPECT_EQ(kes_navigators::namesOf(rootOf(finalModel(), "Other")->layer()->selectedSublayers()), QStringList{"A"});
     EXPECT_EQ(undoTitles(), QStringList{"Import Layers"});
     EXPECT_EQ(usageEvents.names, QStringList{"import_layers_in_rearrange_layers_with_command"});
+
+    // Data that is no dictionary is the browser's fault, an internal error.
+    EXPECT_KES_ASSERTION(KesActionClassOf<KesAction_RearrangeLayersWithCommand>().executeEventStream(
+                             commandStream(KesCommand_RearrangeLayers, ns::String::string("A")), contextFor(start).get(), processor()),
+                         "Object must be of class NSDictionary (is class NSString)");
 }
 
 TEST_F(KesArrangementCommandsTest, LayersDroppedIntoAGroupLoseTheirLayoutsAndMaskFlag)
