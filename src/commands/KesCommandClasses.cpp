@@ -1,8 +1,10 @@
 #include "commands/KesCommandClasses.h"
 
+#include "commands/clipboard/KesAction_AcceptDrop.h"
 #include "commands/clipboard/KesAction_Copy.h"
 #include "commands/clipboard/KesAction_Cut.h"
 #include "commands/clipboard/KesAction_Duplicate.h"
+#include "commands/clipboard/KesAction_HoverDragged.h"
 #include "commands/clipboard/KesAction_Import.h"
 #include "commands/clipboard/KesAction_Paste.h"
 #include "commands/clipboard/KesAction_PasteStyle.h"
@@ -13,10 +15,26 @@
 #include "commands/selection/KesAction_SelectLayer.h"
 #include "commands/selection/KesAction_SelectLayersWithCommand.h"
 #include "commands/selection/KesAction_ToggleClickThroughSelection.h"
+#include "commands/structure/KesAction_AdjustAttributeValue.h"
+#include "commands/structure/KesAction_BringLayersForward.h"
+#include "commands/structure/KesAction_BringLayersToFront.h"
+#include "commands/structure/KesAction_ChangeLayerIsLocked.h"
 #include "commands/structure/KesAction_CreateLayer.h"
 #include "commands/structure/KesAction_DeleteSelectionInSceneEditor.h"
 #include "commands/structure/KesAction_DeleteSymbolScenes.h"
+#include "commands/structure/KesAction_DeselectEverything.h"
 #include "commands/structure/KesAction_DetachSymbol.h"
+#include "commands/structure/KesAction_EmbedSelection.h"
+#include "commands/structure/KesAction_FlipLayersSelection.h"
+#include "commands/structure/KesAction_HoverWithCommand.h"
+#include "commands/structure/KesAction_ProjectToPlane.h"
+#include "commands/structure/KesAction_RearrangeLayersWithCommand.h"
+#include "commands/structure/KesAction_RenameObject.h"
+#include "commands/structure/KesAction_SendLayersBackward.h"
+#include "commands/structure/KesAction_SendLayersToBack.h"
+#include "commands/structure/KesAction_UnembedSelection.h"
+#include "commands/transform/KesAction_AlignLayersSelection.h"
+#include "commands/transform/KesAction_DistributeLayersSelection.h"
 #include "commands/transform/KesAction_MoveAnchorToCenter.h"
 #include "commands/transform/KesAction_MoveLayerAnchor.h"
 #include "commands/transform/KesAction_MoveLayerSelection.h"
@@ -54,5 +72,23 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_PasteStyle>(),
         &KesActionClassOf<KesAction_Duplicate>(),
         &KesActionClassOf<KesAction_Import>(),
+        &KesActionClassOf<KesAction_BringLayersForward>(),
+        &KesActionClassOf<KesAction_SendLayersToBack>(),
+        &KesActionClassOf<KesAction_AlignLayersSelection>(),
+        &KesActionClassOf<KesAction_DistributeLayersSelection>(),
+        &KesActionClassOf<KesAction_SendLayersBackward>(),
+        &KesActionClassOf<KesAction_BringLayersToFront>(),
+        &KesActionClassOf<KesAction_FlipLayersSelection>(),
+        &KesActionClassOf<KesAction_ProjectToPlane>(),
+        &KesActionClassOf<KesAction_EmbedSelection>(),
+        &KesActionClassOf<KesAction_UnembedSelection>(),
+        &KesActionClassOf<KesAction_RearrangeLayersWithCommand>(),
+        &KesActionClassOf<KesAction_DeselectEverything>(),
+        &KesActionClassOf<KesAction_HoverWithCommand>(),
+        &KesActionClassOf<KesAction_RenameObject>(),
+        &KesActionClassOf<KesAction_ChangeLayerIsLocked>(),
+        &KesActionClassOf<KesAction_AdjustAttributeValue>(),
+        &KesActionClassOf<KesAction_HoverDragged>(),
+        &KesActionClassOf<KesAction_AcceptDrop>(),
     };
 }
