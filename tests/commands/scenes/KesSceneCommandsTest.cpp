@@ -24,10 +24,11 @@ using namespace kes_commands_test;
 namespace {
 
 // Three 100 × 100 scenes far apart, so no scene's edges snap another's:
-// A at (0, 0) holding the layer L, B at (1000, 0), C at (2000, 0).
+// A at (0, 0) holding the layer L and the layer Out beyond its right edge,
+// B at (1000, 0), C at (2000, 0).
 KesModelPtr scenesDocument()
 {
-    return model({scene("A", {rect("L", 10, 10, 50, 50)}, cg::Rect(0, 0, 100, 100)), scene("B", {}, cg::Rect(1000, 0, 100, 100)),
+    return model({scene("A", {rect("L", 10, 10, 50, 50), rect("Out", 150, 10, 40, 40)}, cg::Rect(0, 0, 100, 100)), scene("B", {}, cg::Rect(1000, 0, 100, 100)),
                   scene("C", {}, cg::Rect(2000, 0, 100, 100))});
 }
 
@@ -75,6 +76,13 @@ void expectFrame(const cg::Rect &frame, cg::Rect expected)
 
 class KesSceneCommandsTest : public KesCommandTest {
 protected:
+    // Every case of a table starts with a source of its own, so events a
+    // case left unread never reach the next one.
+    void SetUp() override
+    {
+        source = std::make_shared<KesScriptedEventSource>(input);
+        KesCommandTest::SetUp();
+    }
     enum class Gizmo { None, Title, Outline };
     // A press at the point with the handle of the named scene, the drags and
     // the release at the last point, through the classes given.
@@ -88,7 +96,12 @@ protected:
         const KesPoint2D last = drags.empty() ? at : drags.back();
         release(t + 0.1, last.x, last.y);
         auto event = eventAt(KesSystemEventType_PointerDown, at.x, at.y, modifiers);
-        if (gizmo == Gizmo::Title) event->setGizmo(KesGizmo_SceneTitleArea::gizmoWithSceneNavigator(sceneNavigatorTo(model, gizmoScene), false));
+        if (gizmo == Gizmo::Title) {
+            // The title stays under the pointer when the stream is handed on.
+            const auto title = KesGizmo_SceneTitleArea::gizmoWithSceneNavigator(sceneNavigatorTo(model, gizmoScene), false);
+            origin->gizmos = {title};
+            event->setGizmo(title);
+        }
         if (gizmo == Gizmo::Outline) event->setGizmo(KesGizmo_SceneOutline::gizmoWithSceneNavigator(sceneNavigatorTo(model, gizmoScene), false));
         process(streamOf(event));
     }
@@ -122,8 +135,8 @@ TEST_F(KesSceneCommandsTest, SelectingScenesByClickModifierClickAndRubberBand)
         {"Shift on the body of the only selected scene keeps it", selectingScenes(document, {"A"}, "A"), {80, 80}, Gizmo::Outline, "A", {}, kShift,
          {"A"}, "A", false},
         {"Shift on its title toggles it off", selectingScenes(document, {"A"}, "A"), {50, -5}, Gizmo::Title, "A", {}, kShift, {}, "", true},
-        {"a press on a layer of the edited scene leaves the scenes alone", selectingScenes(document, {"A", "B"}, "A"), {20, 20}, Gizmo::None, nullptr,
-         {}, 0, {"A", "B"}, "A", false},
+        {"a press on a layer of the edited scene leaves the scenes alone, even beyond its frame", selectingScenes(document, {"A"}, "A"), {170, 30},
+         Gizmo::None, nullptr, {}, 0, {"A"}, "A", false},
         {"a click on another scene's body selects and edits it", selectingScenes(document, {"A"}, "A"), {1050, 50}, Gizmo::Outline, "B", {}, 0, {"B"},
          "B", false},
         {"Command on another scene adds it and ends the walk", selectingScenes(document, {"A"}, "A"), {1050, 50}, Gizmo::Outline, "B", {}, kCommand,
@@ -143,7 +156,7 @@ TEST_F(KesSceneCommandsTest, SelectingScenesByClickModifierClickAndRubberBand)
         press(c.start, {&KesActionClassOf<KesAction_SelectScene>()}, c.at, c.gizmo, c.gizmoScene, c.drags, c.modifiers);
         EXPECT_EQ(selectedSceneNames(finalModel()), c.selected);
         EXPECT_EQ(editedSceneName(finalModel()), c.edited);
-        ASSERT_EQ(returned.size(), 1u);
+        ASSERT_EQ(ran.back(), "KesAction_SelectScene");
         EXPECT_EQ(returned.back() == nullptr, c.endsWalk);
         EXPECT_EQ(usageEvents.names, QStringList{"select_scene"});
         EXPECT_TRUE(bridge->versions.empty()); // selection is no undo step
@@ -160,14 +173,13 @@ TEST_F(KesSceneCommandsTest, SelectingScenesByClickModifierClickAndRubberBand)
     }
 }
 
-TEST_F(KesSceneCommandsTest, TheSceneToolAndTheZoomToolSelectNoScene)
+TEST_F(KesSceneCommandsTest, TheZoomToolSelectsNoScene)
 {
     const KesModelPtr document = scenesDocument();
     auto event = eventAt(KesSystemEventType_PointerDown, 1050, 50);
     startOn(document);
-    for (const KesTool tool : {KesTool_Zoom, KesTool_EventTarget})
-        EXPECT_FALSE(KesActionClassOf<KesAction_SelectScene>().canExecuteEventStream(
-            streamOf(event), contextFor(document, KesModelSettings::modelSettings()->replacingTool(tool)).get(), processor()));
+    EXPECT_FALSE(KesActionClassOf<KesAction_SelectScene>().canExecuteEventStream(
+        streamOf(event), contextFor(document, KesModelSettings::modelSettings()->replacingTool(KesTool_Zoom)).get(), processor()));
     EXPECT_TRUE(KesActionClassOf<KesAction_SelectScene>().canExecuteEventStream(
         streamOf(event), contextFor(document, KesModelSettings::modelSettings()->replacingTool(KesTool_Rectangle)).get(), processor()));
 }

@@ -76,6 +76,13 @@ KesModelPtr pagingDocument()
 
 class KesViewAndScrollDragsTest : public KesCommandTest {
 protected:
+    // Every case of a table starts with a source of its own, so events a
+    // case left unread never reach the next one.
+    void SetUp() override
+    {
+        source = std::make_shared<KesScriptedEventSource>(input);
+        KesCommandTest::SetUp();
+    }
     // Releases with the click count given (0: the release of a drag).
     void releaseWithClicks(double t, double x, double y, long clicks, KesPlatformEventType type = KesPlatformEventType_LeftMouseUp)
     {
@@ -140,6 +147,7 @@ TEST_F(KesViewAndScrollDragsTest, TheZoomToolClicksAndDrags)
         SetUp();
         origin = std::make_shared<KesTestOrigin>(c.origin);
         startOn(document, zoomTool, {&KesActionClassOf<KesAction_ZoomWithTool>()});
+        input->setModifierFlags(c.modifiers);
         double t = 0.2;
         for (const KesPoint2D &p : c.drags) drag(t += 0.1, p.x, p.y);
         releaseWithClicks(t + 0.1, c.release.x, c.release.y, c.release.clicks, c.release.type);
@@ -147,7 +155,7 @@ TEST_F(KesViewAndScrollDragsTest, TheZoomToolClicksAndDrags)
             eventAt(c.secondary ? KesSystemEventType_SecondaryPointerDown : KesSystemEventType_PointerDown, c.press.x, c.press.y, c.modifiers);
         EXPECT_TRUE(KesActionClassOf<KesAction_ZoomWithTool>().canExecuteEventStream(streamOf(press), contextFor(document, zoomTool).get(), processor()));
         process(streamOf(press));
-        ASSERT_EQ(returned.size(), 1u);
+        ASSERT_EQ(ran.back(), "KesAction_ZoomWithTool");
         EXPECT_EQ(returned.back(), nullptr);
         const KesInterfaceArrayPtr interfaces = finalInterfaces();
         EXPECT_EQ(findInterface<KesInterface_CameraZoomIn>(interfaces) != nullptr, c.camera == Camera::In);
@@ -244,7 +252,9 @@ TEST_F(KesViewAndScrollDragsTest, TheKnobMovesTheOffsetAlongItsBar)
         event->setGizmo(KesGizmo_LayerScroll::gizmoWithLayerNavigator(navigatorTo(c.document, "Home", "Scroll"), c.horizontalBar));
         process(streamOf(event));
         EXPECT_NEAR(number(c.attribute), c.expected, 1e-9);
-        if (c.horizontalBar && std::string(c.attribute) == "scrollOffsetY") EXPECT_NEAR(number("scrollOffsetX"), 70, 1e-9);
+        if (c.horizontalBar && std::string(c.attribute) == "scrollOffsetY") {
+            EXPECT_NEAR(number("scrollOffsetX"), 70, 1e-9);
+        }
         EXPECT_EQ(undoTitles(), QStringList{"Move Scroll Offset"});
         EXPECT_EQ(usageEvents.names, QStringList{"move_layer_scroll_offset"});
         EXPECT_TRUE(finalInterfaces()->empty());
