@@ -108,11 +108,7 @@ KesSystemEventStreamPtr KesAction_SelectScene::executeEventStream(const KesSyste
     const bool rubberBand = !N;
     if (!N) N = KesSceneArray{};
 
-    // A press that leaves several scenes (or none) selected as they were
-    // keeps the model: the edited layers and their selection stay for the
-    // commands after this one.
-    const bool unchanged = isSameSceneSet(*N, start);
-    KesModelPtr model = unchanged && N->size() != 1 ? context->model() : selectSceneModelSelecting(*modelNavigator, *N, !unchanged);
+    KesModelPtr model = selectSceneModelSelecting(*modelNavigator, *N, !isSameSceneSet(*N, start));
     if (rubberBand) {
         constexpr std::uint64_t mask = KesSystemEventType_PointerUp | KesSystemEventType_PointerDragged;
         KesSystemEventPtr next = stream->nextEventMatchingMask(mask);
