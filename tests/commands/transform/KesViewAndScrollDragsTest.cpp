@@ -151,6 +151,8 @@ TEST_F(KesViewAndScrollDragsTest, TheZoomToolClicksAndDrags)
         double t = 0.2;
         for (const KesPoint2D &p : c.drags) drag(t += 0.1, p.x, p.y);
         releaseWithClicks(t + 0.1, c.release.x, c.release.y, c.release.clicks, c.release.type);
+        // A click after the gesture, which a loop still waiting would take as a zoom.
+        releaseWithClicks(t + 0.2, c.release.x, c.release.y, 1, up);
         const auto press =
             eventAt(c.secondary ? KesSystemEventType_SecondaryPointerDown : KesSystemEventType_PointerDown, c.press.x, c.press.y, c.modifiers);
         EXPECT_TRUE(KesActionClassOf<KesAction_ZoomWithTool>().canExecuteEventStream(streamOf(press), contextFor(document, zoomTool).get(), processor()));
