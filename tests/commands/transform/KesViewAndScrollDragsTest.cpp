@@ -182,6 +182,19 @@ TEST_F(KesViewAndScrollDragsTest, TheZoomToolClicksAndDrags)
     // Only the Zoom tool zooms.
     const auto press = eventAt(KesSystemEventType_PointerDown, 100, 100);
     EXPECT_FALSE(KesActionClassOf<KesAction_ZoomWithTool>().canExecuteEventStream(streamOf(press), contextFor(document).get(), processor()));
+
+    // Through the application's registry the Zoom tool takes the press before
+    // any selecting command sees it.
+    SetUp();
+    origin = std::make_shared<KesTestOrigin>();
+    startOn(document, zoomTool);
+    releaseWithClicks(0.3, 100, 100, 1);
+    process(streamOf(eventAt(KesSystemEventType_PointerDown, 100, 100)));
+    EXPECT_TRUE(findInterface<KesInterface_CameraZoomIn>(finalInterfaces()));
+    EXPECT_TRUE(ran.contains("KesAction_ZoomWithTool"));
+    EXPECT_FALSE(ran.contains("KesAction_SelectScene"));
+    EXPECT_FALSE(ran.contains("KesAction_SelectLayer"));
+    EXPECT_EQ(finalModel(), document);
 }
 
 TEST_F(KesViewAndScrollDragsTest, ContentHandlesResizeAlongTheirAxesFromTheStartingModel)
