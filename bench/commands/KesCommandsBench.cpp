@@ -66,11 +66,13 @@ KesModelPtr benchScenesOfHundred(int scenes)
     return kes_test_document::model(all);
 }
 
-// The model with scene 0's root edited and its layer of that index selected
-// (none for a negative index).
+// The model with scene 0 selected and edited, its root edited and its layer
+// of that index selected (none for a negative index).
 KesModelPtr benchSelecting(const KesModelPtr &model, int layerIndex)
 {
-    const KesLayerNavigatorPtr root = KesModelNavigator::navigatorWithModel(model)->navigatorToSceneWithName(QStringLiteral("Scene 0"))->navigatorToRootLayer();
+    const KesModelNavigatorPtr scenes = KesModelNavigator::navigatorWithModel(model);
+    const KesModelPtr edited = scenes->selectAndEditScene(scenes->navigatorToSceneWithName(QStringLiteral("Scene 0"))->scene(), false);
+    const KesLayerNavigatorPtr root = KesModelNavigator::navigatorWithModel(edited)->navigatorToSceneWithName(QStringLiteral("Scene 0"))->navigatorToRootLayer();
     KesLayerArray selected;
     if (layerIndex >= 0) selected.push_back(root->layer()->sublayers()[static_cast<std::size_t>(layerIndex)]);
     return kes_cast<KesModel>(root->editAllParentsAndSelectSublayers(selected));

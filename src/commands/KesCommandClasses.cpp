@@ -8,6 +8,13 @@
 #include "commands/clipboard/KesAction_Import.h"
 #include "commands/clipboard/KesAction_Paste.h"
 #include "commands/clipboard/KesAction_PasteStyle.h"
+#include "commands/scenes/KesAction_CreateScene.h"
+#include "commands/scenes/KesAction_CreateSceneWithCommand.h"
+#include "commands/scenes/KesAction_MoveScene.h"
+#include "commands/scenes/KesAction_RearrangeScenesWithCommand.h"
+#include "commands/scenes/KesAction_ResizeScene.h"
+#include "commands/scenes/KesAction_SelectScene.h"
+#include "commands/scenes/KesAction_SelectScenesWithCommand.h"
 #include "commands/selection/KesAction_RefreshDefaultCursor.h"
 #include "commands/selection/KesAction_RefreshHovers.h"
 #include "commands/selection/KesAction_SelectAllLayers.h"
@@ -37,10 +44,14 @@
 #include "commands/transform/KesAction_DistributeLayersSelection.h"
 #include "commands/transform/KesAction_MoveAnchorToCenter.h"
 #include "commands/transform/KesAction_MoveLayerAnchor.h"
+#include "commands/transform/KesAction_MoveLayerScrollOffset.h"
 #include "commands/transform/KesAction_MoveLayerSelection.h"
 #include "commands/transform/KesAction_MoveLayerSelectionWithKeyboard.h"
+#include "commands/transform/KesAction_MoveVanishingPoint.h"
 #include "commands/transform/KesAction_ResizeLayer.h"
+#include "commands/transform/KesAction_ResizeScrollLayerContent.h"
 #include "commands/transform/KesAction_RotateLayer.h"
+#include "commands/transform/KesAction_ZoomWithTool.h"
 #include "editor/KesAction_RepositoryFocusWithCommand.h"
 
 KesActionClassList KesCommandClasses()
@@ -90,5 +101,16 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_AdjustAttributeValue>(),
         &KesActionClassOf<KesAction_HoverDragged>(),
         &KesActionClassOf<KesAction_AcceptDrop>(),
+        &KesActionClassOf<KesAction_CreateScene>(),
+        &KesActionClassOf<KesAction_CreateSceneWithCommand>(),
+        &KesActionClassOf<KesAction_SelectScene>(),
+        &KesActionClassOf<KesAction_MoveScene>(),
+        &KesActionClassOf<KesAction_ResizeScene>(),
+        &KesActionClassOf<KesAction_SelectScenesWithCommand>(),
+        &KesActionClassOf<KesAction_RearrangeScenesWithCommand>(),
+        &KesActionClassOf<KesAction_ZoomWithTool>(),
+        &KesActionClassOf<KesAction_ResizeScrollLayerContent>(),
+        &KesActionClassOf<KesAction_MoveLayerScrollOffset>(),
+        &KesActionClassOf<KesAction_MoveVanishingPoint>(),
     };
 }

@@ -15,6 +15,7 @@
 #include "handles/KesGizmo_LayerOutline.h"
 #include "handles/KesGizmo_LayerResize.h"
 #include "handles/KesGizmo_SceneOutline.h"
+#include "handles/KesNavigator+Gizmos.h"
 
 using namespace kes_commands_test;
 
@@ -265,13 +266,27 @@ TEST_F(KesHoverTest, ACreatingToolShowsTheCreationMarkerInsteadOfOutlines)
 TEST_F(KesHoverTest, TheReleaseOfADragRefreshesTheHoverAtOnce)
 {
     // The application's registry: the resize hands its release on to the last place.
-    const KesModelPtr doc = selecting(model({scene("Home", {rect("Box", 100, 100, 100, 50), rect("Other", 300, 100, 50, 50)})}), "Home", {"Box"});
+    // Home is the selected and edited scene, as a press inside it leaves it.
+    const KesModelPtr base = model({scene("Home", {rect("Box", 100, 100, 100, 50), rect("Other", 300, 100, 50, 50)})});
+    const KesModelPtr doc = selecting(KesModelNavigator::navigatorWithModel(base)->selectAndEditScene(base->scenes().front(), false), "Home", {"Box"});
     startOn(doc);
     drag(0.3, 250, 120);
     release(0.4, 310, 120);
     auto press = eventAt(KesSystemEventType_PointerDown, 200, 125);
-    press->setGizmo(KesGizmo_LayerResize_Single::gizmoWithSelectedLayerNavigator(navigatorTo(doc, "Home", "Box"), {1, 0.5}));
-    process(streamOf(press));
+    // The canvas's own handles of each context, as the scene selection and
+    // the resize hand the stream on with the handle under the pointer found again.
+    class LiveHandles final : public KesSystemEventOrigin {
+    public:
+        KesSystemEventOriginKind originKind() const override { return KesSystemEventOriginKind_SceneEditor; }
+        std::vector<KesPointerTargetPtr> gizmosForContext(const KesContext *context) const override
+        {
+            return gizmosWithSettings(*KesModelNavigator::navigatorWithModel(context->model()), *context->settings());
+        }
+    };
+    auto event = KesSystemEvent::eventWithType(KesSystemEventType_PointerDown, std::make_shared<LiveHandles>(), transformer);
+    event->setPointerPosition(press->pointerPosition());
+    event->setGizmo(KesGizmo_LayerResize_Single::gizmoWithSelectedLayerNavigator(navigatorTo(doc, "Home", "Box"), {1, 0}));
+    process(streamOf(event));
     EXPECT_EQ(undoTitles(), QStringList{"Resize Box"});
     EXPECT_EQ(outlinedNames(finalInterfaces()), QStringList{"Other"});
 }

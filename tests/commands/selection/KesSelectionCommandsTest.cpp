@@ -244,5 +244,5 @@ TEST_F(KesCommandTest, APressSelectsALayerAndTheMoveDragsItInTheSamePress)
     EXPECT_NEAR(numberOf(navigatorTo(finalModel(), "Home", "B")->layer(), "left"), 220, 1e-9);
     EXPECT_NEAR(numberOf(navigatorTo(finalModel(), "Home", "B")->layer(), "top"), 310, 1e-9);
     EXPECT_EQ(undoTitles(), QStringList{"Move B"});
-    EXPECT_EQ(usageEvents.names, (QStringList{"select_layer_by_clicking", "move_layer_selection"}));
+    EXPECT_EQ(usageEvents.names, (QStringList{"select_scene", "select_layer_by_clicking", "move_layer_selection"}));
 }
