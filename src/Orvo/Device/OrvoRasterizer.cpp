@@ -142,6 +142,7 @@ cg::ImagePtr OrvoRasterizer::imageOfScene(const KesScenePtr &scene, double scale
     // Tiles step by the renderer's size, so that a renderer smaller than the
     // picture leaves no undrawn stripes between them.
     const OrvoSize tileSize = m_renderer->size();
+    if (!m_texture || tileSize.width <= 0 || tileSize.height <= 0) return nullptr;
     QByteArray picture(qsizetype(size.width) * size.height * 4, '\0');
     for (double x = ox; x < size.width; x += tileSize.width) {
         for (double y = oy; y < size.height; y += tileSize.height) {
@@ -171,11 +172,12 @@ QByteArray OrvoRasterizer::dataForPrecachedTextureOfScene(const KesScenePtr &sce
     const cg::Size sceneSize = scene->sizeWithoutContext();
     const OrvoSize size = orvoRasterizerPixelSize(sceneSize.width * m_scale, sceneSize.height * m_scale);
     const mtl::TexturePtr texture = textureOfSize(size, m_renderer->device());
-    if (!texture) return {};
+    if (!texture || !m_texture) return {};
 
     // A snapshot larger than the renderer is drawn in tiles of the renderer's
     // size, each copied into its place in the texture.
     const OrvoSize tileSize = m_renderer->size();
+    if (tileSize.width <= 0 || tileSize.height <= 0) return {};
     for (std::int32_t x = 0; x < size.width; x += tileSize.width) {
         for (std::int32_t y = 0; y < size.height; y += tileSize.height) {
             renderTile(root, m_scale, -x, -y, 1);

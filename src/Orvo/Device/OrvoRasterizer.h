@@ -48,6 +48,9 @@ public:
     const mtl::TexturePtr &texture() const { return m_texture; }
     KesSize2D sceneSize() const { return m_sceneSize; }
 
+    // Pictures answer nullptr, and tokens are empty, when the device could
+    // not make a texture they need.
+    //
     // The scene at the rasterizer's scale with its background. The context
     // must be the editor's, whose render keys and symbol scenes the composer reads.
     cg::ImagePtr imageOfScene(const KesScenePtr &scene, const KesModelEvaluationContext &context) const override;
