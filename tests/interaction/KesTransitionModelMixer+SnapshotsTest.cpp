@@ -246,7 +246,8 @@ TEST_F(TransitionModelSnapshotsOnTheGPU, TheRenderersRasterizerPicturesBothScene
                                                                                     KesTransitionSnapshotStyle_SlideFromLeft, 0.5);
     KesModelPtr model;
     {
-        const InstalledFactory::Override installed(std::make_shared<OrvoRasterizerFactory>());
+        const InstalledFactory::Override restored(nullptr);
+        OrvoInstallSceneRasterizerFactory();
         model = Mixer::transitionModelFromScene(documentModel->scenes()[0], documentModel->scenes()[1], *effect, 2, *context);
     }
     ASSERT_EQ(model->scenes().size(), 1u);

@@ -6,6 +6,7 @@
 #include "editor/KesContext.h"
 #include "model/KesScene.h"
 #include "platform/core/KesAssert.h"
+#include "platform/core/KesInstalled.h"
 
 #include <algorithm>
 #include <atomic>
@@ -204,3 +205,5 @@ std::shared_ptr<const KesSceneRasterizer> OrvoRasterizerFactory::rasterizerForSc
 {
     return OrvoRasterizer::rasterizerForSceneSize(KesSize2D{width, height}, scale);
 }
+
+void OrvoInstallSceneRasterizerFactory() { KesInstalled<KesSceneRasterizerFactory>::install(std::make_shared<OrvoRasterizerFactory>()); }

@@ -83,9 +83,13 @@ private:
 
 using OrvoRasterizerPtr = std::shared_ptr<OrvoRasterizer>;
 
-// The factory the application installs as KesInstalled<KesSceneRasterizerFactory>:
+// The factory of KesInstalled<KesSceneRasterizerFactory>:
 // a new rasterizer for every job.
 class OrvoRasterizerFactory final : public KesSceneRasterizerFactory {
 public:
     std::shared_ptr<const KesSceneRasterizer> rasterizerForSceneSize(double width, double height, double scale) const override;
 };
+
+// Installs OrvoRasterizerFactory as the process's scene rasterizer factory
+// (what the application does when it starts).
+void OrvoInstallSceneRasterizerFactory();

@@ -144,14 +144,16 @@ TEST_F(OrvoRendererFrameTest, RootSurfacesMoveOntoWholePixels)
 }
 
 // Borders lie on the outermost pixels of the visible rect, clipped to the
-// frame with it; what a root's tree draws outside the root's bounds is not
+// frame with it, and a visible rect without area has none; what a root's tree draws outside the root's bounds is not
 // drawn.
 TEST_F(OrvoRendererFrameTest, BordersFrameTheVisiblePartOfEachRoot)
 {
     const OrvoSurfacePtr hanging = frameBox(OrvoBounds{{8, 8}, {30, 30}}, OrvoPaint_Color::green(), 0, 0);
     const OrvoSurfacePtr clipped = frameBox(frameBounds(16, 12), OrvoPaint_Color::red(), 2, 2, false, OrvoSurfaceID::empty()->addingRandom(), {hanging});
     const OrvoSurfacePtr overTheEdge = frameBox(frameBounds(40, 30), OrvoPaint_Color::red(), 30, 20);
-    const QImage frame = frameIntoTexture({clipped, overTheEdge}, {.drawBorders = true});
+    // A root without width has no visible pixels, so no border either.
+    const OrvoSurfacePtr line = frameBox(OrvoBounds{{0, 0}, {0, 8}}, OrvoPaint_Color::red(), 50, 2);
+    const QImage frame = frameIntoTexture({clipped, overTheEdge, line}, {.drawBorders = true});
     const QImage expected = framePicture({
         {QRect(2, 2, 16, 12), kFrameBlack},
         {QRect(3, 3, 14, 10), kFrameRed},
