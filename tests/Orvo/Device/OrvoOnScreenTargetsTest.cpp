@@ -218,6 +218,19 @@ TEST_F(OrvoOnScreenTargetsTest, ALayerWithoutWidthRendersNothingUntilItGetsOne)
     EXPECT_FALSE(layer->needsSurfaceRendering());
 }
 
+TEST_F(OrvoOnScreenTargetsTest, TheCanvasKeepsOnlyTheTexturesOfThePicturesItIsGiven)
+{
+    if (!device) return;
+    const QByteArray kept("kept picture"), dropped("dropped picture");
+    mtl::TextureDescriptor descriptor;
+    descriptor.width = descriptor.height = 2;
+    for (const QByteArray &data : {kept, dropped})
+        layer->renderer()->precacheImageTexture(device->newTexture(descriptor), OrvoImageKey::imageKeyWithData(data));
+    layer->keepOnlyImageTexturesForKeys({kept});
+    EXPECT_TRUE(layer->renderer()->imageTextureForImageData(kept));
+    EXPECT_FALSE(layer->renderer()->imageTextureForImageData(dropped));
+}
+
 TEST_F(OrvoOnScreenTargetsTest, FramesShowOnceTheirReadbackCompletesAtTheRenderingScale)
 {
     if (!device) return;
