@@ -146,19 +146,19 @@ void OrvoCALayer::display()
     const ca::Transform3D camera = m_cameraTransform.concatenating(ca::Transform3D::makeScale(m_renderingScale, m_renderingScale, m_renderingScale));
     if (!m_needsSurfaceRendering && !m_needsRerenderingInBestQuality) return;
 
-    OrvoRenderTargetFrame frame;
-    frame.surfaces = m_surfaces;
-    frame.fillBackground = true;
-    frame.backgroundColor = orvoBackgroundColor();
-    frame.drawBorders = m_drawSceneBorders;
-    frame.camera = OrvoMatrixFromCATransform3D(camera);
-    frame.antialiasing = OrvoAntialiasingJitter;
-    frame.minimumQuality = m_needsSurfaceRendering ? 0 : 1;
-    frame.videoQuality = 1;
-    const std::optional<std::int64_t> renderQuality = m_target.renderFrame(frame, m_renderingScale);
+    OrvoFrameSettings settings;
+    settings.fillBackground = true;
+    settings.backgroundColor = orvoBackgroundColor();
+    settings.drawBorders = m_drawSceneBorders;
+    settings.camera = OrvoMatrixFromCATransform3D(camera);
+    settings.antialiasing = OrvoAntialiasingJitter;
+    settings.minimumQuality = m_needsSurfaceRendering ? 0 : 1;
+    // The nearest frame, by seeking.
+    settings.videoQuality = 1;
+    const std::optional<std::int64_t> renderQuality = m_target.renderFrame(m_surfaces, settings, m_renderingScale);
     // A frame that could not be read back is skipped: the flags stay, so the next display tries again.
     if (!renderQuality) return;
-    KES_ASSERT_TEXT(*renderQuality >= frame.minimumQuality, "renderQuality >= minimumQuality", "The frame's quality is below its minimum");
+    KES_ASSERT_TEXT(*renderQuality >= settings.minimumQuality, "renderQuality >= minimumQuality", "The frame's quality is below its minimum");
     m_needsRerenderingInBestQuality = *renderQuality == 0;
     m_needsSurfaceRendering = false;
     if (m_needsRerenderingInBestQuality) {

@@ -70,15 +70,15 @@ void OrvoMTKView::drawRect()
     if (!OrvoSizeEqual(size, renderer()->size())) renderer()->setSize(size);
     const ca::Transform3D camera = m_cameraTransform.concatenating(ca::Transform3D::makeScale(m_renderingScale, m_renderingScale, m_renderingScale));
     if (!m_needsSurfaceRendering) return;
-    OrvoRenderTargetFrame frame;
-    frame.surfaces = m_surfaces;
-    frame.fillBackground = shouldFillBackgroundForSurfaces(m_surfaces);
-    frame.backgroundColor = OrvoColor{0, 0, 0, 0};
-    frame.drawBorders = false;
-    frame.camera = OrvoMatrixFromCATransform3D(camera);
-    frame.antialiasing = OrvoAntialiasingJitter;
-    frame.minimumQuality = 1;
-    frame.videoQuality = 2;
+    OrvoFrameSettings settings;
+    settings.fillBackground = shouldFillBackgroundForSurfaces(m_surfaces);
+    settings.backgroundColor = OrvoColor{0, 0, 0, 0};
+    settings.drawBorders = false;
+    settings.camera = OrvoMatrixFromCATransform3D(camera);
+    settings.antialiasing = OrvoAntialiasingJitter;
+    settings.minimumQuality = 1;
+    // Video plays on freely.
+    settings.videoQuality = 2;
     // A frame that could not be read back keeps the flag and is tried at the next tick.
-    if (m_target.renderFrame(frame, m_renderingScale)) m_needsSurfaceRendering = false;
+    if (m_target.renderFrame(m_surfaces, settings, m_renderingScale)) m_needsSurfaceRendering = false;
 }

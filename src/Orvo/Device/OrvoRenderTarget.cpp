@@ -13,6 +13,19 @@ constexpr double kOrvoRenderTargetPollInterval = 1.0 / 500;
 
 } // namespace
 
+// The result texture as a drawable: presenting it marks the frame as one to read back.
+class OrvoRenderTargetDrawable final : public OrvoRendererDrawable {
+public:
+    explicit OrvoRenderTargetDrawable(mtl::TexturePtr texture) : m_texture(std::move(texture)) {}
+    mtl::TexturePtr texture() const override { return m_texture; }
+    void presentWithCommandBuffer(const mtl::CommandBufferPtr &) override { m_presented = true; }
+    bool isPresented() const { return m_presented; }
+
+private:
+    mtl::TexturePtr m_texture;
+    bool m_presented = false;
+};
+
 OrvoRenderTarget::OrvoRenderTarget(OrvoRendererPtr renderer) : m_renderer(std::move(renderer)), m_frameRendering(rendererFrameRendering())
 {
     KES_ASSERT(m_renderer, "A render target needs a renderer");
@@ -23,7 +36,15 @@ OrvoRenderTarget::~OrvoRenderTarget()
     if (m_pollTimer) m_pollTimer->invalidate();
 }
 
-mtl::TexturePtr OrvoRenderTarget::nextDrawable()
+OrvoRendererDrawablePtr OrvoRenderTarget::nextDrawable()
+{
+    mtl::TexturePtr texture = resultTexture();
+    if (!texture) return nullptr;
+    m_drawables.push_back(std::make_shared<OrvoRenderTargetDrawable>(std::move(texture)));
+    return m_drawables.back();
+}
+
+mtl::TexturePtr OrvoRenderTarget::resultTexture()
 {
     const OrvoSize size = m_renderer->size();
     if (size.width <= 0 || size.height <= 0) return nullptr;
@@ -49,20 +70,30 @@ mtl::BufferPtr OrvoRenderTarget::readbackBuffer(std::size_t length)
         m_spareBuffers.erase(it);
         return buffer;
     }
+    // The size changed: the spares are of no more use.
+    m_spareBuffers.clear();
     KesError error;
     mtl::BufferPtr buffer = m_renderer->device()->newBuffer(length, mtl::StorageMode::Shared, &error);
     if (!buffer) KesLog("Unable to make the readback buffer of a render target: %@", error.message);
     return buffer;
 }
 
-std::optional<std::int64_t> OrvoRenderTarget::renderFrame(const OrvoRenderTargetFrame &frame, double pixelRatio)
+std::optional<std::int64_t> OrvoRenderTarget::renderFrame(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, double pixelRatio)
 {
-    const mtl::TexturePtr texture = nextDrawable();
+    const mtl::TexturePtr texture = resultTexture();
     if (!texture) return std::nullopt;
     const OrvoSize size{std::int32_t(texture->width()), std::int32_t(texture->height())};
     mtl::BufferPtr buffer = readbackBuffer(std::size_t(size.width) * std::size_t(size.height) * 4);
     if (!buffer) return std::nullopt;
-    const std::int64_t quality = m_frameRendering(*m_renderer, frame, texture);
+    m_drawables.clear();
+    const std::int64_t quality = m_frameRendering(*m_renderer, surfaces, settings, *this);
+    bool presented = false;
+    for (const auto &drawable : m_drawables) presented = presented || drawable->isPresented();
+    m_drawables.clear();
+    if (!presented) {
+        m_spareBuffers.push_back(std::move(buffer));
+        return std::nullopt;
+    }
     // The frame's command buffers are committed: the copy queued after them
     // sees what they drew.
     const mtl::CommandBufferPtr commandBuffer = m_renderer->commandQueue()->commandBuffer();
@@ -129,7 +160,7 @@ void OrvoRenderTarget::schedulePolling()
 
 OrvoRenderTarget::FrameRendering OrvoRenderTarget::rendererFrameRendering()
 {
-    return [](OrvoRenderer &, const OrvoRenderTargetFrame &, const mtl::TexturePtr &) -> std::int64_t {
-        KES_FAIL("Frame rendering is not there yet");
+    return [](OrvoRenderer &renderer, const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, OrvoRendererDrawableProvider &provider) {
+        return renderer.renderSurfaces(surfaces, settings, provider);
     };
 }

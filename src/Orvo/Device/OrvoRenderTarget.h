@@ -10,6 +10,7 @@
 // Main thread only.
 
 #include "Orvo/Device/OrvoContext.h"
+#include "Orvo/Pipelines/OrvoRenderer.h"
 #include "platform/runloop/KesRunLoop.h"
 
 #include <QtGui/QImage>
@@ -19,44 +20,36 @@
 #include <functional>
 #include <optional>
 
-// The renderer's settings of one frame of a target.
-struct OrvoRenderTargetFrame {
-    OrvoSurfaceArray surfaces;
-    bool fillBackground = true;
-    OrvoColor backgroundColor{0, 0, 0, 0};
-    bool drawBorders = false;
-    OrvoMatrix camera = OrvoMatrixIdentity();
-    std::int64_t antialiasing = OrvoAntialiasingJitter;
-    std::int64_t minimumQuality = 0;
-    std::int64_t videoQuality = 1;
-};
-
-class OrvoRenderTarget {
+class OrvoRenderTarget final : public OrvoRendererDrawableProvider {
 public:
-    // Renders one frame into the result texture (of the renderer's size) and
-    // answers the result quality. The renderer's drawable entry point, with
-    // the texture as the drawable; tests put a double in its place.
-    using FrameRendering = std::function<std::int64_t(OrvoRenderer &renderer, const OrvoRenderTargetFrame &frame, const mtl::TexturePtr &texture)>;
+    // Renders one frame into the provider's next drawable and answers the
+    // result quality: the renderer's drawable entry point, which tests
+    // replace by a double.
+    using FrameRendering = std::function<std::int64_t(OrvoRenderer &renderer, const OrvoSurfaceArray &surfaces,
+                                                      const OrvoFrameSettings &settings, OrvoRendererDrawableProvider &provider)>;
     static FrameRendering rendererFrameRendering();
 
     explicit OrvoRenderTarget(OrvoRendererPtr renderer);
-    ~OrvoRenderTarget();
+    ~OrvoRenderTarget() override;
     OrvoRenderTarget(const OrvoRenderTarget &) = delete;
     OrvoRenderTarget &operator=(const OrvoRenderTarget &) = delete;
 
     const OrvoRendererPtr &renderer() const { return m_renderer; }
     void setFrameRendering(FrameRendering rendering) { m_frameRendering = std::move(rendering); }
 
-    // The texture the next frame is rendered into: the renderer's size,
-    // made again when that changed; nullptr for a size without pixels or
-    // when the device cannot make it.
-    mtl::TexturePtr nextDrawable();
+    // The result texture the next frame is rendered into: the renderer's
+    // size, made again when that changed; nullptr for a size without pixels
+    // or when the device cannot make it.
+    mtl::TexturePtr resultTexture();
+    // The result texture as the frame's drawable.
+    OrvoRendererDrawablePtr nextDrawable() override;
 
     // Renders the frame and queues its readback; the picture shows at the
     // pixel ratio given. Answers the result quality, or nothing when the
     // frame was skipped because its texture or readback buffer could not be
-    // made (the caller keeps its flags, so the frame is tried again).
-    std::optional<std::int64_t> renderFrame(const OrvoRenderTargetFrame &frame, double pixelRatio);
+    // made, or the frame presented nothing (the caller keeps its flags, so
+    // the frame is tried again).
+    std::optional<std::int64_t> renderFrame(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, double pixelRatio);
 
     // The newest frame whose readback completed: premultiplied, of the
     // renderer's size when it was rendered, with its pixel ratio; null
@@ -88,6 +81,8 @@ private:
     OrvoRendererPtr m_renderer;
     FrameRendering m_frameRendering;
     mtl::TexturePtr m_resultTexture;
+    // The drawables handed out during the current frame, whether presented.
+    std::vector<std::shared_ptr<class OrvoRenderTargetDrawable>> m_drawables;
     std::deque<Readback> m_inFlight;
     // Buffers of finished readbacks, reused while the size stays.
     std::vector<mtl::BufferPtr> m_spareBuffers;

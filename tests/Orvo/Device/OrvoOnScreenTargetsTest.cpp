@@ -16,15 +16,18 @@ namespace {
 // the qualities it was given (then 1), and fills the texture with a colour
 // so that the readback has something to show.
 struct RecordedFrames {
-    std::vector<OrvoRenderTargetFrame> frames;
+    std::vector<OrvoFrameSettings> frames;
     std::deque<std::int64_t> qualities;
     QRgb color = 0xff3366ccu;
 
     OrvoRenderTarget::FrameRendering rendering()
     {
-        return [this](OrvoRenderer &, const OrvoRenderTargetFrame &frame, const mtl::TexturePtr &texture) {
-            frames.push_back(frame);
+        return [this](OrvoRenderer &, const OrvoSurfaceArray &, const OrvoFrameSettings &settings, OrvoRendererDrawableProvider &provider) {
+            frames.push_back(settings);
+            const OrvoRendererDrawablePtr drawable = provider.nextDrawable();
+            const mtl::TexturePtr texture = drawable->texture();
             kesWriteTexture(texture, kesSolidImage(int(texture->width()), int(texture->height()), color));
+            drawable->presentWithCommandBuffer(nullptr);
             if (qualities.empty()) return std::int64_t(1);
             const std::int64_t quality = qualities.front();
             qualities.pop_front();
@@ -34,7 +37,7 @@ struct RecordedFrames {
     std::vector<std::int64_t> minimumQualities() const
     {
         std::vector<std::int64_t> minimums;
-        for (const OrvoRenderTargetFrame &frame : frames) minimums.push_back(frame.minimumQuality);
+        for (const OrvoFrameSettings &frame : frames) minimums.push_back(frame.minimumQuality);
         return minimums;
     }
 };
@@ -96,7 +99,7 @@ TEST_F(OrvoOnScreenTargetsTest, TheCanvasRendersOnChangeWithItsSettingsAtItsDraw
     EXPECT_EQ(layer->drawableSize().width, 60);
     EXPECT_EQ(layer->drawableSize().height, 45);
     EXPECT_TRUE(OrvoSizeEqual(layer->renderer()->size(), OrvoSizeMake(60, 45)));
-    const OrvoRenderTargetFrame &frame = recorded.frames[0];
+    const OrvoFrameSettings &frame = recorded.frames[0];
     EXPECT_TRUE(frame.fillBackground);
     const cg::RGBA workspace = KesArtSheetEditor::workspaceColor()->rgba();
     EXPECT_FLOAT_EQ(frame.backgroundColor.x, float(workspace.r));
@@ -261,12 +264,44 @@ TEST_F(OrvoOnScreenTargetsTest, ReadbacksCompleteBehindTheirFencesWhileTheLoopRu
     target.setFrameRendering(own.rendering());
     for (QRgb color : {0xff0000ffu, 0xff00ff00u}) {
         own.color = color;
-        ASSERT_TRUE(target.renderFrame({}, 1));
+        ASSERT_TRUE(target.renderFrame({}, {}, 1));
     }
     // The poll timer takes them in order as their fences signal: the newest shows.
     for (int i = 0; i < 10000 && target.numberOfReadbacksInFlight() > 0; ++i) after(0.01);
     EXPECT_EQ(target.numberOfReadbacksInFlight(), 0u);
     EXPECT_EQ(target.newestFrame().pixel(3, 3), 0xff00ff00u);
+    // A frame that presented nothing is skipped, and the canvas keeps its flags.
+    const auto presentsNothing = [](OrvoRenderer &, const OrvoSurfaceArray &, const OrvoFrameSettings &, OrvoRendererDrawableProvider &) {
+        return std::int64_t(1);
+    };
+    target.setFrameRendering(presentsNothing);
+    EXPECT_FALSE(target.renderFrame({}, {}, 1));
+    EXPECT_EQ(target.numberOfReadbacksInFlight(), 0u);
+    layer->renderTarget().setFrameRendering(presentsNothing);
+    moveCamera(3);
+    turn();
+    EXPECT_TRUE(layer->needsSurfaceRendering());
+}
+
+TEST_F(OrvoOnScreenTargetsTest, TheRenderersFrameShowsTheSurfacesOverTheWorkspaceColour)
+{
+    if (!device) return;
+    layer->renderTarget().setFrameRendering(OrvoRenderTarget::rendererFrameRendering());
+    layer->setSurfaces({targetsSurface(OrvoPaint_Color::red())});
+    moveCamera(4); // the surface covers pixels 6 to 21 across and 0 to 15 down at scale 1.5
+    turn();
+    layer->renderTarget().waitForReadbacks();
+    const QImage frame = layer->newestFrame();
+    ASSERT_EQ(frame.size(), QSize(60, 45));
+    const cg::RGBA workspace = KesArtSheetEditor::workspaceColor()->rgba();
+    const QColor background = QColor::fromRgbF(float(workspace.r), float(workspace.g), float(workspace.b));
+    for (const QPoint inside : {QPoint(7, 1), QPoint(20, 14)}) EXPECT_EQ(frame.pixelColor(inside), QColor(Qt::red)) << inside.x();
+    for (const QPoint outside : {QPoint(4, 4), QPoint(23, 10), QPoint(10, 17), QPoint(59, 44)}) {
+        const QColor pixel = frame.pixelColor(outside);
+        EXPECT_NEAR(pixel.red(), background.red(), 1) << outside.x();
+        EXPECT_NEAR(pixel.blue(), background.blue(), 1) << outside.x();
+        EXPECT_EQ(pixel.alpha(), 255);
+    }
 }
 
 TEST_F(OrvoOnScreenTargetsTest, ThePlayerFillsTheBackgroundUnlessItsOneSurfaceIsOpaque)
@@ -300,7 +335,7 @@ TEST_F(OrvoOnScreenTargetsTest, ThePlayerDrawsSixtyTimesASecondAndRendersOnlyAft
     tick();
     ASSERT_EQ(recorded.frames.size(), 1u);
     EXPECT_TRUE(OrvoSizeEqual(view->renderer()->size(), OrvoSizeMake(32, 24)));
-    const OrvoRenderTargetFrame &frame = recorded.frames[0];
+    const OrvoFrameSettings &frame = recorded.frames[0];
     EXPECT_FALSE(frame.fillBackground);
     EXPECT_FLOAT_EQ(frame.backgroundColor.w, 0);
     EXPECT_FALSE(frame.drawBorders);
