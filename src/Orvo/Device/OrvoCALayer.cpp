@@ -90,17 +90,17 @@ void OrvoCALayer::setNeedsDisplay()
 
 void OrvoCALayer::scheduleDisplayOfScenes(const KesSceneArray &scenes, const KesContextPtr &context)
 {
-    KES_ASSERT(context, "Scenes are composed in a context");
     m_shouldImmediatelyOptimizeSurfacesForReuseAfterRendering = false;
-    setSurfaces(m_composer.surfacesForScenes(scenes, *context));
+    // A canvas without a context yet shows no scenes.
+    setSurfaces(context ? m_composer.surfacesForScenes(scenes, *context) : OrvoSurfaceArray{});
     m_didRenderCurrentSurfacesInBestQuality = false;
 }
 
 void OrvoCALayer::scheduleDisplayOfScene(const KesScenePtr &scene, KesPoint2D origin, bool drawBackground, const KesContextPtr &context)
 {
-    KES_ASSERT(context, "Scenes are composed in a context");
     OrvoSurfaceArray surfaces;
-    if (OrvoSurfacePtr surface = m_composer.surfaceForScene(scene, origin, drawBackground, *context)) surfaces.push_back(std::move(surface));
+    if (context && scene)
+        if (OrvoSurfacePtr surface = m_composer.surfaceForScene(scene, origin, drawBackground, *context)) surfaces.push_back(std::move(surface));
     setSurfaces(std::move(surfaces));
 }
 

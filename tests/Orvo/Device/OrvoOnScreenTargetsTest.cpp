@@ -3,6 +3,7 @@
 
 #include "KesContextTestModels.h"
 #include "KesTestGPU.h"
+#include "KesTestSupport.h"
 #include "artwork/KesArtSheetEditor.h"
 #include "platform/runloop/KesTimeSource.h"
 
@@ -302,6 +303,21 @@ TEST_F(OrvoOnScreenTargetsTest, TheRenderersFrameShowsTheSurfacesOverTheWorkspac
         EXPECT_NEAR(pixel.blue(), background.blue(), 1) << outside.x();
         EXPECT_EQ(pixel.alpha(), 255);
     }
+}
+
+TEST_F(OrvoOnScreenTargetsTest, AFrameBelowItsMinimumQualityOrASecondPlayerRootFailsAnAssertion)
+{
+    if (!device) return;
+    recorded.qualities = {0, 0};
+    moveCamera(1);
+    turn();
+    ASSERT_TRUE(layer->needsRerenderingInBestQuality());
+    EXPECT_KES_ASSERTION(layer->display(), "renderQuality >= minimumQuality");
+    layer.reset();
+    const OrvoMTKViewPtr view = OrvoMTKView::view();
+    view->renderTarget().setFrameRendering(recorded.rendering());
+    view->setSurfaces({targetsSurface(nullptr), targetsSurface(nullptr)});
+    EXPECT_KES_ASSERTION(view->drawRect(), "Currently we assume there is at most one root surface being rendered");
 }
 
 TEST_F(OrvoOnScreenTargetsTest, ThePlayerFillsTheBackgroundUnlessItsOneSurfaceIsOpaque)
