@@ -1,6 +1,7 @@
 #include "canvas/KesCanvasWidget.h"
 
 #include "artwork/KesArtSheet.h"
+#include "canvas/KesCanvasRendererPainter.h"
 #include "model/KesContentObject.h"
 #include "platform/layers/CAAnimation.h"
 #include "platform/layers/CALayerPainting.h"
@@ -89,6 +90,7 @@ KesCanvasWidget::KesCanvasWidget(KesEditorViewPtr view, QWidget *parent)
     if (view) resize(static_cast<int>(std::lround(m_view->frameSize().width)), static_cast<int>(std::lround(m_view->frameSize().height)));
     syncGeometry();
     if (m_view->cursor()) editorViewDidSetCursor(m_view->cursor());
+    if (m_view->canvasRenderer()) m_scenePainter = std::make_shared<KesCanvasRendererPainter>(m_view->canvasRenderer(), [this] { update(); });
 }
 
 KesCanvasWidget::~KesCanvasWidget()

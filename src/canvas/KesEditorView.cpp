@@ -67,8 +67,13 @@ KesEditorViewPtr KesEditorView::editorViewWithSize(cg::Size size, std::shared_pt
     view->m_layer->setBounds(cg::Rect(0, 0, size.width, size.height));
     view->m_interfacesManager = KesInterfacesManager::interfacesManagerWithClient(view.get());
     view->m_modelCALayer = ca::TransformLayer::make();
+    if (!renderer)
+        if (const auto factory = KesInstalled<KesCanvasRendererFactory>::current()) renderer = factory->makeCanvasRenderer();
     view->m_orvoLayer = std::move(renderer);
-    if (view->m_orvoLayer) view->m_orvoLayer->setDrawSceneBorders(true);
+    if (view->m_orvoLayer) {
+        view->m_orvoLayer->setDrawSceneBorders(true);
+        view->m_orvoLayer->setBounds(cg::Rect(0, 0, size.width, size.height));
+    }
     // The GPU renderer draws beside the layer tree; its place in the tree keeps the order of the three.
     view->m_orvoPlaceholder = ca::Layer::make();
     view->m_camera = KesCamera::cameraWithClient(view.get(), cg::Rect(0, 0, 1, 1), {0, 0}, 1);
@@ -115,6 +120,7 @@ void KesEditorView::setFrameSize(cg::Size size)
 {
     m_size = size;
     m_layer->setBounds(cg::Rect(0, 0, size.width, size.height));
+    if (m_orvoLayer) m_orvoLayer->setBounds(cg::Rect(0, 0, size.width, size.height));
     // The frame-change notification's reaction.
     cameraDidMove(m_camera.get());
 }

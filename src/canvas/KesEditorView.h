@@ -87,7 +87,8 @@ public:
     using GizmoSource = std::function<std::vector<KesPointerTargetPtr>(const KesModelPtr &, const KesModelSettingsPtr &)>;
 
     KesEditorView(Key, cg::Size size);
-    // Sets up the layers, the overlay manager, the camera (frame {0, 0, 1, 1}, focus (0, 0), zoom 1) and the GPU renderer.
+    // Sets up the layers, the overlay manager, the camera (frame {0, 0, 1, 1}, focus (0, 0), zoom 1) and the GPU renderer
+    // (without one given, the installed KesCanvasRendererFactory's, when there is one).
     static KesEditorViewPtr editorViewWithSize(cg::Size size, std::shared_ptr<KesCanvasRenderer> renderer = nullptr,
                                                std::shared_ptr<KesCanvasLayerComposer> composer = nullptr);
     ~KesEditorView() override;
@@ -108,6 +109,8 @@ public:
     // The host is not owned; it unsets itself before it goes.
     void setHost(KesEditorViewHost *host) { m_host = host; }
     long renderer() const { return m_renderer; }
+    // The GPU renderer's layer, or nullptr.
+    const std::shared_ptr<KesCanvasRenderer> &canvasRenderer() const { return m_orvoLayer; }
     void setRenderer(long renderer);
     // The view's size, and where its origin lies on the screen.
     cg::Size frameSize() const { return m_size; }

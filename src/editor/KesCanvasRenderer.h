@@ -3,13 +3,20 @@
 // hands it the camera and the scenes to compose, or asks it to draw what it
 // has again. Each canvas, scene view and transition editor has its own. The
 // renderer libraries implement it below the canvas, so it lives here, with
-// the context its scenes are evaluated in.
+// the context its scenes are evaluated in. What the application installs
+// is a factory (KesInstalled<KesCanvasRendererFactory>), since every canvas
+// makes its own renderer.
 
 #include "editor/KesContext.h"
+#include "platform/core/KesInstalled.h"
 #include "platform/geometry/CATransform3D.h"
+#include "platform/geometry/CGGeometry.h"
 
 #include <QtCore/QByteArray>
+#include <QtGui/QImage>
 
+#include <functional>
+#include <memory>
 #include <vector>
 
 class KesCanvasRenderer {
@@ -27,4 +34,21 @@ public:
     // says after a model change. An image's key is its data's buffer, so the
     // renderer keys its textures by the very QByteArrays given.
     virtual void keepOnlyImageTexturesForKeys(const std::vector<QByteArray> &imageData) = 0;
+
+    // What the canvas widget shows: the renderer covers the view's bounds
+    // (in points), and paints its newest completed frame, a picture of its
+    // pixels whose device pixel ratio is the rendering scale (null before
+    // the first frame and while hidden). The observer hears of each newer
+    // frame. A renderer that draws elsewhere need not answer these.
+    virtual void setBounds(const cg::Rect &bounds) { (void)bounds; }
+    virtual QImage newestFrame() const { return {}; }
+    virtual void setFrameObserver(std::function<void()> observer) { (void)observer; }
+};
+
+// Makes the renderer of one canvas, scene view or transition editor;
+// nullptr where there is no GPU to render with.
+class KesCanvasRendererFactory {
+public:
+    virtual ~KesCanvasRendererFactory() = default;
+    virtual std::shared_ptr<KesCanvasRenderer> makeCanvasRenderer() const = 0;
 };

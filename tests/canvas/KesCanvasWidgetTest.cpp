@@ -2,6 +2,8 @@
 #include "KesEditorTestSupport.h"
 #include "KesCanvasTestSupport.h"
 
+#include "KesTestGPU.h"
+#include "Orvo/Device/OrvoCALayer.h"
 #include "canvas/KesCanvasWidget.h"
 #include "editor/KesInterface_Overlays.h"
 #include "editor/KesInterface_Requests.h"
@@ -9,6 +11,10 @@
 #include "platform/defaults/KesDefaults.h"
 #include "platform/layers/CALayer.h"
 #include "platform/ui/KesCursor.h"
+#include "rendering/KesCALayerComposer.h"
+#include "styles/KesFill.h"
+#include "styles/KesPaintColor.h"
+#include "values/KesColor.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QTemporaryDir>
@@ -391,6 +397,60 @@ TEST_F(KesCanvasWidgetTest, PaintsTheWorkspaceTheScenesAndTheLayersOverThem)
     view()->setRenderer(0);                                              // the layer renderer: no GPU scenes
     widget->render(&image);
     EXPECT_NE(image.pixelColor(105, 105), QColor(Qt::blue));
+}
+
+// The red pixels' bounding box.
+QRect kesCanvasRedPixels(const QImage &image)
+{
+    QRect box;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == qRgb(255, 0, 0)) box = box.united(QRect(x, y, 1, 1));
+    return box;
+}
+
+TEST_F(KesCanvasWidgetTest, TheGPURenderersNewestFrameShowsWhereTheLayerRendererDrawsTheScene)
+{
+    if (!kesTestGPUDevice()) GTEST_SKIP() << "No GPU device on this machine";
+    const KesFillPtr red = KesFill::fillWithPaint(KesPaintColor::paintColorWithColor(KesColor::colorWithRed(1, 0, 0, 1), KesAttributeFillPrefix),
+                                                  true, KesAttributeFillPrefix);
+    const KesModelPtr boxed = kesModel({kesScene(
+        "A", {kes_test_document::layer(KesLayerKind_Rectangle, "Box", {{"left", 20}, {"top", 30}, {"width", 50}, {"height", 40}})->replacingFill(red)},
+        {200, 150})});
+    std::optional<KesInstalled<KesCanvasRendererFactory>::Override> factory(std::in_place, OrvoCanvasRendererFactory());
+    KesCanvasWidget gpu(KesEditorView::editorViewWithSize({400, 300}, nullptr, KesCALayerComposer::composer()));
+    factory.reset();
+    const auto orvoLayer = std::dynamic_pointer_cast<OrvoCALayer>(gpu.editorView()->canvasRenderer());
+    ASSERT_TRUE(orvoLayer);
+    gpu.resize(400, 300);
+    gpu.show();
+    gpu.editorView()->setContextBridge(bridge);
+    bridge->publish(contextWith(boxed));
+    // The overlay's marker over the box's left part.
+    const ca::LayerRef marker = ca::Layer::make();
+    gpu.editorView()->layer()->addSublayer(marker);
+
+    KesRunLoop::main().runUntilIdle();           // the frame goes to the GPU
+    orvoLayer->renderTarget().waitForReadbacks(); // and comes back
+    ASSERT_FALSE(orvoLayer->newestFrame().isNull());
+    QImage shown(400, 300, QImage::Format_RGB32);
+    gpu.render(&shown);
+    const QRect onGPU = kesCanvasRedPixels(shown);
+    ASSERT_TRUE(onGPU.isValid()) << "the scene's box is not on screen";
+    marker->setFrame(cg::Rect(onGPU.x(), onGPU.y(), 10, 10));
+    marker->setBackgroundColor(ca::ColorMakeSRGB(0, 0, 1));
+    gpu.render(&shown);
+    EXPECT_EQ(shown.pixel(onGPU.x() + 2, onGPU.y() + 2), qRgb(0, 0, 255)); // the overlay lies above the frame
+    EXPECT_EQ(shown.pixel(onGPU.x() + 20, onGPU.y() + 20), qRgb(255, 0, 0));
+    marker->removeFromSuperlayer();
+
+    gpu.editorView()->setRenderer(0);
+    KesRunLoop::main().runUntilIdle();
+    EXPECT_TRUE(orvoLayer->newestFrame().isNull()); // hidden
+    gpu.render(&shown);
+    const QRect onLayers = kesCanvasRedPixels(shown);
+    EXPECT_EQ(onGPU, onLayers);
+    EXPECT_EQ(onGPU.size(), QSize(50, 40));
 }
 
 TEST_F(KesCanvasWidgetTest, SizeAndScrollersFollowTheCamera)

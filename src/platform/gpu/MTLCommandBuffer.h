@@ -91,6 +91,13 @@ public:
                                    Origin destinationOrigin);
     void copyFromBuffer(const BufferPtr &source, std::size_t sourceOffset, const BufferPtr &destination, std::size_t destinationOffset,
                         std::size_t size);
+    // Copies a level-0 region of a colour texture into a buffer, rows
+    // bytesPerRow apart, without waiting: read the buffer once the command
+    // buffer has completed. A transfer moves the stored bits and cannot swap
+    // channels, so a BGRA8Unorm texture arrives as red, green, blue, alpha
+    // (premultiplied), unlike Texture::getBytes.
+    void copyFromTexture(const TexturePtr &source, Origin sourceOrigin, Size sourceSize, const BufferPtr &destination,
+                         std::size_t destinationOffset, std::size_t destinationBytesPerRow);
     // Fills levels 1… of the texture from level 0, each from the one above.
     void generateMipmapsForTexture(const TexturePtr &texture);
     // Managed resources are always in step here: nothing to do.

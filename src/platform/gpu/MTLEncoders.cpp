@@ -223,6 +223,35 @@ void BlitCommandEncoder::copyFromBuffer(const BufferPtr &source, std::size_t sou
     vkCmdCopyBuffer(commandBuffer->commandBuffer, source->handle()->buffer, destination->handle()->buffer, 1, &copy);
 }
 
+void BlitCommandEncoder::copyFromTexture(const TexturePtr &source, Origin sourceOrigin, Size sourceSize, const BufferPtr &destination,
+                                         std::size_t destinationOffset, std::size_t destinationBytesPerRow)
+{
+    encoderCheckOpen(*this);
+    KES_ASSERT(source && destination, "A texture readback needs a texture and a buffer");
+    KES_ASSERT(source->pixelFormat() == PixelFormat::BGRA8Unorm && source->sampleCount() == 1,
+               "A texture readback reads single-sample BGRA8Unorm textures");
+    KES_ASSERT(blitRegionInside(source, 0, sourceOrigin, sourceSize), "A texture readback of %d × %d pixels reaches outside the texture",
+               int(sourceSize.width), int(sourceSize.height));
+    if (sourceSize.width == 0 || sourceSize.height == 0) return;
+    const std::size_t rowBytes = std::size_t(sourceSize.width) * 4;
+    KES_ASSERT(destinationBytesPerRow >= rowBytes && destinationBytesPerRow % 4 == 0 && destinationOffset % 4 == 0,
+               "A texture readback needs whole pixels per row");
+    KES_ASSERT(destinationOffset + destinationBytesPerRow * (sourceSize.height - 1) + rowBytes <= destination->length(),
+               "A texture readback of %d × %d pixels reaches outside the buffer", int(sourceSize.width), int(sourceSize.height));
+    CommandBuffer::Private *commandBuffer = d->commandBuffer.get();
+    commandBuffer->retain(source);
+    commandBuffer->retain(destination);
+    commandBuffer->use({{source->handle(), false}, {destination->handle(), true}});
+    VkBufferImageCopy copy{};
+    copy.bufferOffset = destinationOffset;
+    copy.bufferRowLength = std::uint32_t(destinationBytesPerRow / 4);
+    copy.imageSubresource = {VK_IMAGE_ASPECT_COLOR_BIT, 0, 0, 1};
+    copy.imageOffset = {std::int32_t(sourceOrigin.x), std::int32_t(sourceOrigin.y), 0};
+    copy.imageExtent = {sourceSize.width, sourceSize.height, 1};
+    vkCmdCopyImageToBuffer(commandBuffer->commandBuffer, source->handle()->image, VK_IMAGE_LAYOUT_GENERAL, destination->handle()->buffer, 1,
+                           &copy);
+}
+
 void BlitCommandEncoder::generateMipmapsForTexture(const TexturePtr &texture)
 {
     encoderCheckOpen(*this);

@@ -7,6 +7,7 @@
 
 #include <QtGui/QPainter>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -303,6 +304,31 @@ TEST_F(MTLCommandBufferTest, BlitsCopyBuffersAndMakeMipmaps)
     commandBuffer->waitUntilCompleted();
     EXPECT_EQ(0, std::memcmp(back->contents(), bytes + 2, 6));
     EXPECT_TRUE(kesImagesMatch(kesReadTexture(texture, 2), kesSolidImage(1, 1, 0x80402010), {.channelTolerance = 1}));
+}
+
+TEST_F(MTLCommandBufferTest, ATextureReadbackFillsTheBufferOnlyOnceTheCommandBufferCompletes)
+{
+    const mtl::TexturePtr texture = target(4);
+    QImage image = kesSolidImage(4, 4, 0x80402010);
+    image.setPixel(3, 2, 0xff0000ffu);
+    kesWriteTexture(texture, image);
+    // Rows of 3 pixels padded to 4, after 8 bytes of something else.
+    const mtl::BufferPtr buffer = device->newBuffer(8 + 16 * 2, mtl::StorageMode::Shared);
+    std::memset(buffer->contents(), 0xee, buffer->length());
+    const mtl::CommandBufferPtr commandBuffer = queue->commandBuffer();
+    const mtl::BlitCommandEncoderPtr blit = commandBuffer->blitCommandEncoder();
+    blit->copyFromTexture(texture, {1, 1, 0}, {3, 2, 1}, buffer, 8, 16);
+    blit->endEncoding();
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+    EXPECT_EQ(commandBuffer->status(), mtl::CommandBufferStatus::Completed);
+    const auto *bytes = static_cast<const std::uint8_t *>(buffer->contents());
+    EXPECT_EQ(bytes[7], 0xee);
+    // Red, green, blue, alpha: the stored order.
+    EXPECT_EQ((std::vector<int>{bytes[8], bytes[9], bytes[10], bytes[11]}), (std::vector<int>{0x40, 0x20, 0x10, 0x80}));
+    EXPECT_EQ(bytes[8 + 12], 0xee);
+    const std::uint8_t *blue = bytes + 8 + 16 + 2 * 4;
+    EXPECT_EQ((std::vector<int>{blue[0], blue[1], blue[2], blue[3]}), (std::vector<int>{0, 0, 0xff, 0xff}));
 }
 
 TEST_F(MTLCommandBufferTest, RenderPassDescriptorsCompareByTextureLoadAndStore)

@@ -1,0 +1,197 @@
+#include "Orvo/Device/OrvoCALayer.h"
+
+#include "Orvo/Device/OrvoDevice.h"
+#include "artwork/KesArtSheetEditor.h"
+#include "foundation/KesMath.h"
+#include "platform/core/KesAssert.h"
+
+#include <cmath>
+
+namespace {
+
+// The best-quality repeat follows the last quick frame by a frame of 30 Hz.
+constexpr double kOrvoCALayerRerenderingDelay = 1.0 / 30;
+
+class OrvoCALayerFactory final : public KesCanvasRendererFactory {
+public:
+    std::shared_ptr<KesCanvasRenderer> makeCanvasRenderer() const override { return OrvoCALayer::layer(); }
+};
+
+} // namespace
+
+OrvoCALayerPtr OrvoCALayer::layer()
+{
+    const mtl::DevicePtr device = OrvoDevice::device();
+    if (!device) return nullptr;
+    return std::make_shared<OrvoCALayer>(Key{}, OrvoRenderer::rendererWithDevice(device, OrvoSizeMake(100, 100)));
+}
+
+OrvoCALayer::OrvoCALayer(Key, OrvoRendererPtr renderer) : m_target(std::move(renderer))
+{
+    m_target.setFrameObserver([this](bool completed) { frameDidFinish(completed); });
+}
+
+OrvoCALayer::~OrvoCALayer()
+{
+    if (m_rerenderingTimer) m_rerenderingTimer->invalidate();
+}
+
+void OrvoCALayer::setRenderingScale(double scale)
+{
+    m_renderingScale = scale;
+    setNeedsSurfaceRendering();
+}
+
+void OrvoCALayer::setSurfaces(OrvoSurfaceArray surfaces)
+{
+    m_surfaces = std::move(surfaces);
+    setNeedsSurfaceRendering();
+}
+
+void OrvoCALayer::setCameraTransform(const ca::Transform3D &transform)
+{
+    m_cameraTransform = transform;
+    setNeedsSurfaceRendering();
+}
+
+void OrvoCALayer::setBounds(const cg::Rect &bounds)
+{
+    if (bounds == m_bounds) return;
+    m_bounds = bounds;
+    // A layer displays again when its bounds change; the size check of the
+    // next frame decides whether the surfaces must be drawn again.
+    setNeedsDisplay();
+}
+
+void OrvoCALayer::setHidden(bool hidden)
+{
+    m_hidden = hidden;
+    if (m_frameObserver) m_frameObserver();
+}
+
+void OrvoCALayer::setNeedsSurfaceRendering()
+{
+    m_needsSurfaceRendering = true;
+    setNeedsDisplay();
+}
+
+void OrvoCALayer::setNeedsDisplay()
+{
+    if (m_displayRequested) return;
+    m_displayRequested = true;
+    const std::weak_ptr<OrvoCALayer> weak = weak_from_this();
+    KesRunLoop::main().perform([weak] {
+        if (const OrvoCALayerPtr layer = weak.lock()) {
+            layer->m_displayRequested = false;
+            layer->display();
+        }
+    });
+}
+
+void OrvoCALayer::scheduleDisplayOfScenes(const KesSceneArray &scenes, const KesContextPtr &context)
+{
+    m_shouldImmediatelyOptimizeSurfacesForReuseAfterRendering = false;
+    // A canvas without a context yet shows no scenes.
+    setSurfaces(context ? m_composer.surfacesForScenes(scenes, *context) : OrvoSurfaceArray{});
+    m_didRenderCurrentSurfacesInBestQuality = false;
+}
+
+void OrvoCALayer::scheduleDisplayOfScene(const KesScenePtr &scene, KesPoint2D origin, bool drawBackground, const KesContextPtr &context)
+{
+    OrvoSurfaceArray surfaces;
+    if (context && scene)
+        if (OrvoSurfacePtr surface = m_composer.surfaceForScene(scene, origin, drawBackground, *context)) surfaces.push_back(std::move(surface));
+    setSurfaces(std::move(surfaces));
+}
+
+void OrvoCALayer::scheduleDisplayOfReusedScenes()
+{
+    if (m_didRenderCurrentSurfacesInBestQuality) OrvoSurfaceComposer::optimizeSurfacesForReuse(m_surfaces);
+    else m_shouldImmediatelyOptimizeSurfacesForReuseAfterRendering = true;
+}
+
+void OrvoCALayer::scheduleClearDisplay() { setSurfaces({}); }
+
+void OrvoCALayer::keepOnlyImageTexturesForKeys(const std::vector<QByteArray> &imageData)
+{
+    std::vector<OrvoImageKeyPtr> keys;
+    keys.reserve(imageData.size());
+    for (const QByteArray &data : imageData) keys.push_back(OrvoImageKey::imageKeyWithData(data));
+    renderer()->keepOnlyImageTexturesForKeys(keys);
+}
+
+OrvoColor OrvoCALayer::orvoBackgroundColor()
+{
+    // Artwork colours are sRGB components already.
+    const cg::RGBA rgba = KesArtSheetEditor::workspaceColor()->rgba();
+    return OrvoColor{float(rgba.r), float(rgba.g), float(rgba.b), 1};
+}
+
+void OrvoCALayer::updateDrawableSize()
+{
+    const OrvoSize size{std::int32_t(std::trunc(std::trunc(m_bounds.size.width) * m_renderingScale)),
+                        std::int32_t(std::trunc(std::trunc(m_bounds.size.height) * m_renderingScale))};
+    if (OrvoSizeEqual(size, renderer()->size())) return;
+    m_drawableSize = size;
+    renderer()->setSize(size);
+    m_needsSurfaceRendering = true;
+}
+
+void OrvoCALayer::display()
+{
+    if (m_hidden) return;
+    updateDrawableSize();
+    const OrvoSize size = renderer()->size();
+    if (KesEqual(size.width, 0) || KesEqual(size.height, 0)) return;
+    const ca::Transform3D camera = m_cameraTransform.concatenating(ca::Transform3D::makeScale(m_renderingScale, m_renderingScale, m_renderingScale));
+    if (!m_needsSurfaceRendering && !m_needsRerenderingInBestQuality) return;
+
+    OrvoFrameSettings settings;
+    settings.fillBackground = true;
+    settings.backgroundColor = orvoBackgroundColor();
+    settings.drawBorders = m_drawSceneBorders;
+    settings.camera = OrvoMatrixFromCATransform3D(camera);
+    settings.antialiasing = OrvoAntialiasingJitter;
+    settings.minimumQuality = m_needsSurfaceRendering ? 0 : 1;
+    // The nearest frame, by seeking.
+    settings.videoQuality = 1;
+    const std::optional<std::int64_t> renderQuality = m_target.renderFrame(m_surfaces, settings, m_renderingScale);
+    // A frame that could not be read back is skipped: the flags stay, so the next display tries again.
+    if (!renderQuality) return;
+    KES_ASSERT_TEXT(*renderQuality >= settings.minimumQuality, "renderQuality >= minimumQuality", "The frame's quality is below its minimum");
+    m_needsRerenderingInBestQuality = *renderQuality == 0;
+    m_needsSurfaceRendering = false;
+    if (m_needsRerenderingInBestQuality) {
+        scheduleRerendering();
+    } else {
+        if (m_shouldImmediatelyOptimizeSurfacesForReuseAfterRendering) OrvoSurfaceComposer::optimizeSurfacesForReuse(m_surfaces);
+        m_didRenderCurrentSurfacesInBestQuality = true;
+        m_shouldImmediatelyOptimizeSurfacesForReuseAfterRendering = false;
+    }
+}
+
+void OrvoCALayer::scheduleRerendering()
+{
+    if (m_rerenderingTimer) m_rerenderingTimer->invalidate();
+    const std::weak_ptr<OrvoCALayer> weak = weak_from_this();
+    m_rerenderingTimer = KesRunLoopTimer::timer(kOrvoCALayerRerenderingDelay, false, [weak](KesRunLoopTimer &) {
+        if (const OrvoCALayerPtr layer = weak.lock()) {
+            layer->m_rerenderingTimer = nullptr;
+            layer->setNeedsDisplay();
+        }
+    });
+    KesRunLoop::main().addTimer(m_rerenderingTimer, KesRunLoopDefaultMode);
+}
+
+void OrvoCALayer::frameDidFinish(bool completed)
+{
+    // A frame lost on the GPU is drawn again with the next display.
+    if (!completed) m_needsSurfaceRendering = true;
+    else if (m_frameObserver && !m_hidden) m_frameObserver();
+}
+
+QImage OrvoCALayer::newestFrame() const { return m_hidden ? QImage() : m_target.newestFrame(); }
+
+std::shared_ptr<KesCanvasRendererFactory> OrvoCanvasRendererFactory() { return std::make_shared<OrvoCALayerFactory>(); }
+
+void OrvoInstallCanvasRendererFactory() { KesInstalled<KesCanvasRendererFactory>::install(OrvoCanvasRendererFactory()); }

@@ -1,0 +1,92 @@
+#pragma once
+// What the two on-screen targets (the canvas's OrvoCALayer and the player's
+// OrvoMTKView) share: their renderer, the result texture every frame is
+// rendered into, and the readback of each frame into a picture the widgets
+// paint. Frames do not wait for the GPU: a frame's readback is a copy into a
+// buffer the CPU can read, committed after the frame on the renderer's queue,
+// and it completes behind that command buffer's fence. A run-loop timer polls
+// the fences of the readbacks in flight (in every mode, so frames show during
+// drags); the newest completed frame is kept, and the observer hears of it.
+// Main thread only.
+
+#include "Orvo/Device/OrvoContext.h"
+#include "Orvo/Pipelines/OrvoRenderer.h"
+#include "platform/runloop/KesRunLoop.h"
+
+#include <QtGui/QImage>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <optional>
+
+class OrvoRenderTarget final : public OrvoRendererDrawableProvider {
+public:
+    // Renders one frame into the provider's next drawable and answers the
+    // result quality: the renderer's drawable entry point, which tests
+    // replace by a double.
+    using FrameRendering = std::function<std::int64_t(OrvoRenderer &renderer, const OrvoSurfaceArray &surfaces,
+                                                      const OrvoFrameSettings &settings, OrvoRendererDrawableProvider &provider)>;
+    static FrameRendering rendererFrameRendering();
+
+    explicit OrvoRenderTarget(OrvoRendererPtr renderer);
+    ~OrvoRenderTarget() override;
+    OrvoRenderTarget(const OrvoRenderTarget &) = delete;
+    OrvoRenderTarget &operator=(const OrvoRenderTarget &) = delete;
+
+    const OrvoRendererPtr &renderer() const { return m_renderer; }
+    void setFrameRendering(FrameRendering rendering) { m_frameRendering = std::move(rendering); }
+
+    // The result texture the next frame is rendered into: the renderer's
+    // size, made again when that changed; nullptr for a size without pixels
+    // or when the device cannot make it.
+    mtl::TexturePtr resultTexture();
+    // The result texture as the frame's drawable.
+    OrvoRendererDrawablePtr nextDrawable() override;
+
+    // Renders the frame and queues its readback; the picture shows at the
+    // pixel ratio given. Answers the result quality, or nothing when the
+    // frame was skipped because its texture or readback buffer could not be
+    // made, or the frame presented nothing (the caller keeps its flags, so
+    // the frame is tried again).
+    std::optional<std::int64_t> renderFrame(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, double pixelRatio);
+
+    // The newest frame whose readback completed: premultiplied, of the
+    // renderer's size when it was rendered, with its pixel ratio; null
+    // before the first.
+    const QImage &newestFrame() const { return m_newestFrame; }
+    // Called when a newer frame completed, or with false when a readback
+    // failed on the GPU (that frame never shows).
+    void setFrameObserver(std::function<void(bool completed)> observer) { m_observer = std::move(observer); }
+
+    std::size_t numberOfReadbacksInFlight() const { return m_inFlight.size(); }
+    // Takes the readbacks whose fences have signalled, in order, without
+    // waiting; answers whether a newer frame arrived.
+    bool collectCompletedReadbacks();
+    // Waits for every readback in flight and takes them (tests, and the end
+    // of a target's life).
+    void waitForReadbacks();
+
+private:
+    struct Readback {
+        mtl::CommandBufferPtr commandBuffer;
+        mtl::BufferPtr buffer;
+        OrvoSize size;
+        double pixelRatio;
+    };
+    mtl::BufferPtr readbackBuffer(std::size_t length);
+    void finishReadback(Readback &readback, bool *newer, bool *failed);
+    void schedulePolling();
+
+    OrvoRendererPtr m_renderer;
+    FrameRendering m_frameRendering;
+    mtl::TexturePtr m_resultTexture;
+    // The drawables handed out during the current frame, whether presented.
+    std::vector<std::shared_ptr<class OrvoRenderTargetDrawable>> m_drawables;
+    std::deque<Readback> m_inFlight;
+    // Buffers of finished readbacks, reused while the size stays.
+    std::vector<mtl::BufferPtr> m_spareBuffers;
+    QImage m_newestFrame;
+    std::function<void(bool)> m_observer;
+    KesRunLoopTimerPtr m_pollTimer;
+};

@@ -1,0 +1,374 @@
+#include "Orvo/Device/OrvoCALayer.h"
+#include "Orvo/Device/OrvoMTKView.h"
+
+#include "KesContextTestModels.h"
+#include "KesTestGPU.h"
+#include "KesTestSupport.h"
+#include "artwork/KesArtSheetEditor.h"
+#include "platform/runloop/KesTimeSource.h"
+
+#include <deque>
+
+using namespace kes_test_document;
+
+namespace {
+
+// Stands in for the renderer's frame: records each frame's settings, answers
+// the qualities it was given (then 1), and fills the texture with a colour
+// so that the readback has something to show.
+struct RecordedFrames {
+    std::vector<OrvoFrameSettings> frames;
+    std::deque<std::int64_t> qualities;
+    QRgb color = 0xff3366ccu;
+
+    OrvoRenderTarget::FrameRendering rendering()
+    {
+        return [this](OrvoRenderer &, const OrvoSurfaceArray &, const OrvoFrameSettings &settings, OrvoRendererDrawableProvider &provider) {
+            frames.push_back(settings);
+            const OrvoRendererDrawablePtr drawable = provider.nextDrawable();
+            const mtl::TexturePtr texture = drawable->texture();
+            kesWriteTexture(texture, kesSolidImage(int(texture->width()), int(texture->height()), color));
+            drawable->presentWithCommandBuffer(nullptr);
+            if (qualities.empty()) return std::int64_t(1);
+            const std::int64_t quality = qualities.front();
+            qualities.pop_front();
+            return quality;
+        };
+    }
+    std::vector<std::int64_t> minimumQualities() const
+    {
+        std::vector<std::int64_t> minimums;
+        for (const OrvoFrameSettings &frame : frames) minimums.push_back(frame.minimumQuality);
+        return minimums;
+    }
+};
+
+OrvoSurfacePtr targetsSurface(OrvoPaintPtr fill)
+{
+    const OrvoBounds bounds{{0, 0}, {10, 10}};
+    return OrvoSurface::surfaceWithParts({.name = QStringLiteral("root"),
+                                          .surfaceID = OrvoSurfaceID::empty()->addingRandom(),
+                                          .bounds = bounds,
+                                          .fillPaths = OrvoPathArray{OrvoPath::pathFromRect(OrvoBoundsToCGRect(bounds))},
+                                          .fill = std::move(fill)});
+}
+
+class OrvoOnScreenTargetsTest : public KesGPUTest {
+protected:
+    void SetUp() override
+    {
+        KesGPUTest::SetUp();
+        KesRunLoop::main().reset();
+        KesRunLoop::main().setClock(clock);
+        if (!device) return;
+        layer = OrvoCALayer::layer();
+        layer->renderTarget().setFrameRendering(recorded.rendering());
+        layer->setBounds(cg::Rect(0, 0, 40.7, 30.2));
+        layer->setRenderingScale(1.5);
+    }
+    void TearDown() override
+    {
+        layer.reset();
+        KesRunLoop::main().reset();
+        KesGPUTest::TearDown();
+    }
+    // The main loop's turns until nothing more is due now.
+    static void turn() { KesRunLoop::main().runUntilIdle(); }
+    // Advances the clock and lets what came due run.
+    void after(double seconds)
+    {
+        clock->advance(seconds);
+        turn();
+    }
+    void moveCamera(double x) { layer->setCameraTransform(ca::Transform3D::makeTranslation(x, 0, 0)); }
+
+    std::shared_ptr<KesManualTimeSource> clock = std::make_shared<KesManualTimeSource>();
+    RecordedFrames recorded;
+    OrvoCALayerPtr layer;
+};
+
+TEST_F(OrvoOnScreenTargetsTest, TheCanvasRendersOnChangeWithItsSettingsAtItsDrawableSize)
+{
+    if (!device) return;
+    layer->setDrawSceneBorders(true);
+    moveCamera(10);
+    EXPECT_TRUE(layer->needsDisplay());
+    EXPECT_TRUE(recorded.frames.empty()); // nothing renders inside the call
+    turn();
+    ASSERT_EQ(recorded.frames.size(), 1u);
+    // trunc(trunc(40.7) × 1.5) × trunc(trunc(30.2) × 1.5).
+    EXPECT_EQ(layer->drawableSize().width, 60);
+    EXPECT_EQ(layer->drawableSize().height, 45);
+    EXPECT_TRUE(OrvoSizeEqual(layer->renderer()->size(), OrvoSizeMake(60, 45)));
+    const OrvoFrameSettings &frame = recorded.frames[0];
+    EXPECT_TRUE(frame.fillBackground);
+    const cg::RGBA workspace = KesArtSheetEditor::workspaceColor()->rgba();
+    EXPECT_FLOAT_EQ(frame.backgroundColor.x, float(workspace.r));
+    EXPECT_FLOAT_EQ(frame.backgroundColor.z, float(workspace.b));
+    EXPECT_FLOAT_EQ(frame.backgroundColor.w, 1);
+    EXPECT_TRUE(frame.drawBorders);
+    EXPECT_EQ(frame.antialiasing, OrvoAntialiasingJitter);
+    EXPECT_EQ(frame.videoQuality, 1);
+    EXPECT_EQ(frame.minimumQuality, 0);
+    // The camera in pixels: the translation of 10 points, then the scale.
+    const OrvoFloat4 p = OrvoMatrixTransformPoint(OrvoFloat2{2, 4}, frame.camera);
+    EXPECT_FLOAT_EQ(p.x, 18);
+    EXPECT_FLOAT_EQ(p.y, 6);
+    // Nothing changed: a display request renders nothing.
+    layer->setNeedsDisplay();
+    turn();
+    EXPECT_EQ(recorded.frames.size(), 1u);
+    // A hidden layer renders nothing until shown and asked again.
+    layer->setHidden(true);
+    moveCamera(20);
+    turn();
+    EXPECT_EQ(recorded.frames.size(), 1u);
+    layer->setHidden(false);
+    layer->setNeedsDisplay();
+    turn();
+    EXPECT_EQ(recorded.frames.size(), 2u);
+}
+
+TEST_F(OrvoOnScreenTargetsTest, AQuickFrameIsRepeatedOnceInBestQualityAThirtiethOfASecondLater)
+{
+    if (!device) return;
+    recorded.qualities = {0, 1};
+    moveCamera(1);
+    turn();
+    EXPECT_TRUE(layer->needsRerenderingInBestQuality());
+    EXPECT_FALSE(layer->needsSurfaceRendering());
+    EXPECT_FALSE(layer->didRenderCurrentSurfacesInBestQuality());
+    ASSERT_TRUE(layer->rerenderingTimer());
+    EXPECT_NEAR(layer->rerenderingTimer()->fireDate() - clock->now(), 1.0 / 30, 1e-9);
+    after(1.0 / 30 - 0.001);
+    EXPECT_EQ(recorded.frames.size(), 1u);
+    after(0.0011);
+    EXPECT_EQ(recorded.minimumQualities(), (std::vector<std::int64_t>{0, 1}));
+    EXPECT_FALSE(layer->needsRerenderingInBestQuality());
+    EXPECT_TRUE(layer->didRenderCurrentSurfacesInBestQuality());
+    // A frame of quality 1 schedules nothing more.
+    EXPECT_FALSE(layer->rerenderingTimer());
+    after(1);
+    EXPECT_EQ(recorded.frames.size(), 2u);
+}
+
+TEST_F(OrvoOnScreenTargetsTest, ACameraChangeBeforeTheRepeatCancelsItAndOnlyTheLastFrameIsRepeated)
+{
+    if (!device) return;
+    recorded.qualities = {0, 0, 1};
+    moveCamera(1);
+    turn();
+    const KesRunLoopTimerPtr first = layer->rerenderingTimer();
+    after(0.02);
+    moveCamera(2);
+    turn();
+    EXPECT_FALSE(first->isValid());
+    after(1.0 / 30 - 0.02 + 0.001); // the first repeat's date has passed
+    EXPECT_EQ(recorded.minimumQualities(), (std::vector<std::int64_t>{0, 0}));
+    after(0.02);
+    EXPECT_EQ(recorded.minimumQualities(), (std::vector<std::int64_t>{0, 0, 1}));
+    after(1);
+    EXPECT_EQ(recorded.frames.size(), 3u);
+}
+
+TEST_F(OrvoOnScreenTargetsTest, ReusedScenesAreOptimisedOnlyOnceDrawnInBestQuality)
+{
+    if (!device) return;
+    const KesModelPtr model = kesModel({kesScene("Home", {kes_test_document::layer(KesLayerKind_Rectangle, "A", {{"width", 10}, {"height", 10}})})});
+    const KesContextPtr context = KesContext::emptyContext()->replacingModel(model);
+    const auto cacheable = [&] {
+        std::vector<bool> flags;
+        for (const OrvoSurfacePtr &surface : layer->surfaces())
+            surface->transitiveApplyBlock([&](const OrvoSurface &s) { flags.push_back(s.canDrawFromCache()); });
+        return flags;
+    };
+    recorded.qualities = {0, 1};
+    layer->scheduleDisplayOfScenes(model->scenes(), context);
+    ASSERT_FALSE(layer->surfaces().empty());
+    EXPECT_TRUE(layer->needsSurfaceRendering());
+    layer->scheduleDisplayOfReusedScenes();
+    EXPECT_TRUE(layer->shouldImmediatelyOptimizeSurfacesForReuseAfterRendering());
+    turn(); // quality 0: still waiting
+    EXPECT_EQ(cacheable(), std::vector<bool>(cacheable().size(), false));
+    EXPECT_TRUE(layer->shouldImmediatelyOptimizeSurfacesForReuseAfterRendering());
+    after(1.0 / 30 + 1e-6); // the best-quality repeat optimises
+    EXPECT_EQ(cacheable(), std::vector<bool>(cacheable().size(), true));
+    EXPECT_FALSE(layer->shouldImmediatelyOptimizeSurfacesForReuseAfterRendering());
+    EXPECT_TRUE(layer->didRenderCurrentSurfacesInBestQuality());
+    // New surfaces clear the mark; after a best-quality frame the optimisation is immediate.
+    layer->scheduleDisplayOfScenes(model->scenes(), context);
+    EXPECT_FALSE(layer->didRenderCurrentSurfacesInBestQuality());
+    turn();
+    layer->surfaces().front()->setCanDrawFromCache(false);
+    layer->scheduleDisplayOfReusedScenes();
+    EXPECT_TRUE(layer->surfaces().front()->canDrawFromCache());
+    EXPECT_FALSE(layer->shouldImmediatelyOptimizeSurfacesForReuseAfterRendering());
+}
+
+TEST_F(OrvoOnScreenTargetsTest, ALayerWithoutWidthRendersNothingUntilItGetsOne)
+{
+    if (!device) return;
+    layer->setBounds(cg::Rect(0, 0, 0.6, 30));
+    moveCamera(1);
+    turn();
+    EXPECT_TRUE(recorded.frames.empty());
+    EXPECT_EQ(layer->drawableSize().width, 0);
+    EXPECT_EQ(layer->renderer()->size().width, 0);
+    EXPECT_TRUE(layer->needsSurfaceRendering());
+    layer->setBounds(cg::Rect(0, 0, 20, 30));
+    turn();
+    ASSERT_EQ(recorded.frames.size(), 1u);
+    EXPECT_EQ(layer->renderer()->size().width, 30);
+    EXPECT_FALSE(layer->needsSurfaceRendering());
+}
+
+TEST_F(OrvoOnScreenTargetsTest, TheCanvasKeepsOnlyTheTexturesOfThePicturesItIsGiven)
+{
+    if (!device) return;
+    const QByteArray kept("kept picture"), dropped("dropped picture");
+    mtl::TextureDescriptor descriptor;
+    descriptor.width = descriptor.height = 2;
+    for (const QByteArray &data : {kept, dropped})
+        layer->renderer()->precacheImageTexture(device->newTexture(descriptor), OrvoImageKey::imageKeyWithData(data));
+    layer->keepOnlyImageTexturesForKeys({kept});
+    EXPECT_TRUE(layer->renderer()->imageTextureForImageData(kept));
+    EXPECT_FALSE(layer->renderer()->imageTextureForImageData(dropped));
+}
+
+TEST_F(OrvoOnScreenTargetsTest, FramesShowOnceTheirReadbackCompletesAtTheRenderingScale)
+{
+    if (!device) return;
+    int frames = 0;
+    layer->setFrameObserver([&] { ++frames; });
+    moveCamera(1);
+    turn();
+    // The frame went to the GPU; the layer did not wait for it.
+    EXPECT_TRUE(layer->newestFrame().isNull());
+    EXPECT_EQ(frames, 0);
+    layer->renderTarget().waitForReadbacks();
+    EXPECT_EQ(frames, 1);
+    const QImage frame = layer->newestFrame();
+    ASSERT_EQ(frame.size(), QSize(60, 45));
+    EXPECT_DOUBLE_EQ(frame.devicePixelRatio(), 1.5);
+    EXPECT_EQ(frame.pixel(59, 44), 0xff3366ccu);
+    EXPECT_EQ(frame.pixel(0, 0), 0xff3366ccu);
+    // A hidden layer shows nothing.
+    layer->setHidden(true);
+    EXPECT_TRUE(layer->newestFrame().isNull());
+}
+
+TEST_F(OrvoOnScreenTargetsTest, ReadbacksCompleteBehindTheirFencesWhileTheLoopRuns)
+{
+    if (!device) return;
+    RecordedFrames own;
+    OrvoRenderTarget target(OrvoRenderer::rendererWithDevice(device, OrvoSizeMake(8, 8)));
+    target.setFrameRendering(own.rendering());
+    for (QRgb color : {0xff0000ffu, 0xff00ff00u}) {
+        own.color = color;
+        ASSERT_TRUE(target.renderFrame({}, {}, 1));
+    }
+    // The poll timer takes them in order as their fences signal: the newest shows.
+    for (int i = 0; i < 10000 && target.numberOfReadbacksInFlight() > 0; ++i) after(0.01);
+    EXPECT_EQ(target.numberOfReadbacksInFlight(), 0u);
+    EXPECT_EQ(target.newestFrame().pixel(3, 3), 0xff00ff00u);
+    // A frame that presented nothing is skipped, and the canvas keeps its flags.
+    const auto presentsNothing = [](OrvoRenderer &, const OrvoSurfaceArray &, const OrvoFrameSettings &, OrvoRendererDrawableProvider &) {
+        return std::int64_t(1);
+    };
+    target.setFrameRendering(presentsNothing);
+    EXPECT_FALSE(target.renderFrame({}, {}, 1));
+    EXPECT_EQ(target.numberOfReadbacksInFlight(), 0u);
+    layer->renderTarget().setFrameRendering(presentsNothing);
+    moveCamera(3);
+    turn();
+    EXPECT_TRUE(layer->needsSurfaceRendering());
+}
+
+TEST_F(OrvoOnScreenTargetsTest, TheRenderersFrameShowsTheSurfacesOverTheWorkspaceColour)
+{
+    if (!device) return;
+    layer->renderTarget().setFrameRendering(OrvoRenderTarget::rendererFrameRendering());
+    layer->setSurfaces({targetsSurface(OrvoPaint_Color::red())});
+    moveCamera(4); // the surface covers pixels 6 to 21 across and 0 to 15 down at scale 1.5
+    turn();
+    layer->renderTarget().waitForReadbacks();
+    const QImage frame = layer->newestFrame();
+    ASSERT_EQ(frame.size(), QSize(60, 45));
+    const cg::RGBA workspace = KesArtSheetEditor::workspaceColor()->rgba();
+    const QColor background = QColor::fromRgbF(float(workspace.r), float(workspace.g), float(workspace.b));
+    for (const QPoint inside : {QPoint(7, 1), QPoint(20, 14)}) EXPECT_EQ(frame.pixelColor(inside), QColor(Qt::red)) << inside.x();
+    for (const QPoint outside : {QPoint(4, 4), QPoint(23, 10), QPoint(10, 17), QPoint(59, 44)}) {
+        const QColor pixel = frame.pixelColor(outside);
+        EXPECT_NEAR(pixel.red(), background.red(), 1) << outside.x();
+        EXPECT_NEAR(pixel.blue(), background.blue(), 1) << outside.x();
+        EXPECT_EQ(pixel.alpha(), 255);
+    }
+}
+
+TEST_F(OrvoOnScreenTargetsTest, AFrameBelowItsMinimumQualityOrASecondPlayerRootFailsAnAssertion)
+{
+    if (!device) return;
+    recorded.qualities = {0, 0};
+    moveCamera(1);
+    turn();
+    ASSERT_TRUE(layer->needsRerenderingInBestQuality());
+    EXPECT_KES_ASSERTION(layer->display(), "renderQuality >= minimumQuality");
+    layer.reset();
+    const OrvoMTKViewPtr view = OrvoMTKView::view();
+    view->renderTarget().setFrameRendering(recorded.rendering());
+    view->setSurfaces({targetsSurface(nullptr), targetsSurface(nullptr)});
+    EXPECT_KES_ASSERTION(view->drawRect(), "Currently we assume there is at most one root surface being rendered");
+}
+
+TEST_F(OrvoOnScreenTargetsTest, ThePlayerFillsTheBackgroundUnlessItsOneSurfaceIsOpaque)
+{
+    if (!device) return;
+    const struct {
+        const char *what;
+        OrvoSurfaceArray surfaces;
+        bool fillsBackground;
+    } cases[] = {
+        {"an opaque colour", {targetsSurface(OrvoPaint_Color::red())}, false},
+        {"a transparent colour", {targetsSurface(OrvoPaint_Color::paintWithColor({1, 0, 0, 0}))}, true},
+        {"no fill", {targetsSurface(nullptr)}, true},
+        {"no surface", {}, true},
+    };
+    for (const auto &c : cases) EXPECT_EQ(OrvoMTKView::shouldFillBackgroundForSurfaces(c.surfaces), c.fillsBackground) << c.what;
+}
+
+TEST_F(OrvoOnScreenTargetsTest, ThePlayerDrawsSixtyTimesASecondAndRendersOnlyAfterAChange)
+{
+    if (!device) return;
+    layer.reset(); // only the player draws here
+    const OrvoMTKViewPtr view = OrvoMTKView::view();
+    view->renderTarget().setFrameRendering(recorded.rendering());
+    const auto tick = [&] { after(1.0 / 60 + 1e-6); };
+    view->setDrawableSize(32.9, 24);
+    view->setRenderingScale(2);
+    ASSERT_TRUE(view->frameTimer());
+    EXPECT_DOUBLE_EQ(view->frameTimer()->interval(), 1.0 / 60);
+    view->setSurfaces({targetsSurface(OrvoPaint_Color::red())});
+    tick();
+    ASSERT_EQ(recorded.frames.size(), 1u);
+    EXPECT_TRUE(OrvoSizeEqual(view->renderer()->size(), OrvoSizeMake(32, 24)));
+    const OrvoFrameSettings &frame = recorded.frames[0];
+    EXPECT_FALSE(frame.fillBackground);
+    EXPECT_FLOAT_EQ(frame.backgroundColor.w, 0);
+    EXPECT_FALSE(frame.drawBorders);
+    EXPECT_EQ(frame.minimumQuality, 1);
+    EXPECT_EQ(frame.videoQuality, 2);
+    EXPECT_FLOAT_EQ(OrvoMatrixGetScale(frame.camera), 2);
+    tick();
+    EXPECT_EQ(recorded.frames.size(), 1u);
+    view->setCameraTransform(ca::Transform3D::makeTranslation(1, 0, 0));
+    tick();
+    EXPECT_EQ(recorded.frames.size(), 2u);
+    // A drawable without pixels skips the tick and keeps the change.
+    view->setDrawableSize(0.5, 24);
+    view->setSurfaces({});
+    tick();
+    EXPECT_EQ(recorded.frames.size(), 2u);
+    EXPECT_TRUE(view->needsSurfaceRendering());
+}
+
+} // namespace
