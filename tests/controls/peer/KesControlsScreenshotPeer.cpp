@@ -2,7 +2,8 @@
 // writes what the screen shows and what the widgets render into the folder
 // given, and reports both paths ("screen <path>", "widget <path>").
 //
-//   kes_controls_screenshot_peer bubble <folder>
+//   kes_controls_screenshot_peer bubble|transport <folder>
+#include "../KesTransportPanel.h"
 #include "controls/containers/VVErrorController.h"
 #include "controls/containers/VVErrorPanel.h"
 #include "platform/runloop/KesRunLoop.h"
@@ -64,6 +65,14 @@ int main(int argc, char **argv)
         controller.showError(QStringLiteral("The new magic drag has no shape to move. Add one in both scenes."),
                              cg::Rect(0, 0, 80, 30), target, 2);
         return kesReport(window, folder, QStringLiteral("bubble"));
+    }
+    if (mode == QStringLiteral("transport")) {
+        // A still moment: both pictures show the same frame of the animations.
+        auto clock = std::make_shared<KesManualTimeSource>(1000);
+        KesRunLoop::main().setClock(clock);
+        const auto panel = kesMakeTransportPanel(*clock);
+        panel->show();
+        return kesReport(*panel, folder, QStringLiteral("transport"));
     }
     return 1;
 }
