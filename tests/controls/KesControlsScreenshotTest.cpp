@@ -145,8 +145,9 @@ TEST(KesControlsScreenshotTest, TheContactSheetShowsEveryControlInItsStates)
     {
         auto clock = std::make_shared<KesManualTimeSource>(1000);
         KesRunLoop::main().setClock(clock);
-        const auto panel = kesMakeTransportPanel(*clock);
-        cells.push_back({QStringLiteral("Transport: play, loop, record off, hovered, on, pressed; slider, timeline hovered, zoom"),
+        const auto panel = kesMakeTransportPanel();
+        kesPoseTransportPanel(*panel, *clock);
+        cells.push_back({QStringLiteral("Transport: off, hovered, on, pressed; sliders"),
                          kesPainted(*panel)});
         KesRunLoop::main().reset();
     }

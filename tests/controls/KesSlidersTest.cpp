@@ -5,6 +5,7 @@
 #include "artwork/KesArtSheetEditor.h"
 #include "controls/transport/KesSlider.h"
 #include "controls/transport/KesSliderTimeline.h"
+#include "controls/transport/KesZoomButton.h"
 #include "controls/transport/KesZoomSlider.h"
 #include "foundation/NSKeyValueBinding+Kestor.h"
 #include "platform/core/NSScalars.h"
@@ -189,6 +190,11 @@ TEST_F(KesSliderTest, TheTimelineSliderPreviewsUnderThePointerAndKeepsOnlyAClick
     const auto movedTo = [&](double x) {
         timeline.mouseMovedInArea(eventAt(KesPlatformEventType_MouseMoved, timeline, {x, 10}), 0);
     };
+    // The first exit of an area that assumed the pointer inside has no
+    // time to go back to: the document's time stays.
+    timeline.mouseExited(crossing, 0);
+    EXPECT_EQ(timeline.doubleValue(), 2);
+    EXPECT_TRUE(values->values.empty());
     // Across and out again: the time is back where it was.
     timeline.mouseEntered(crossing, 0);
     EXPECT_FALSE(timeline.ghostPlayhead()->isHidden());
@@ -280,4 +286,38 @@ TEST_F(KesSliderTest, TheZoomSliderTrackKnobAndDot)
     zoom->updateTrackingAreas();
     ASSERT_EQ(zoom->trackingAreas().size(), 1u);
     EXPECT_EQ(zoom->trackingAreas()[0].options, 0x24u);
+
+    // The platform's own tracking: the knob's middle under the pointer, the action at every change and the release.
+    zoom->setAction(QStringLiteral("zoom:"));
+    zoom->setTarget(values);
+    dragTo(*zoom, {10.5, 10});
+    dragTo(*zoom, {500, 10});
+    releaseAt(*zoom, {500, 10});
+    pressAt(*zoom, {60.5, 10});
+    EXPECT_EQ(values->values, (std::vector<double>{-1, 3, 3})); // the press lands on the value it had: no action
+    EXPECT_FALSE(zoom->isHighlighted());
+}
+
+TEST_F(KesSliderTest, TheZoomButtonIsAPushButtonAndTheTimelineTracksOnceWhileEnabled)
+{
+    auto *button = new KesZoomButton(&window);
+    button->setFrame(cg::Rect(0, 0, 20, 20));
+    auto clicks = std::make_shared<KesRecordingTarget>();
+    button->setAction(QStringLiteral("zoomIn:"));
+    button->setTarget(clicks);
+    releaseAt(*button, {10, 10});
+    pressAt(*button, {10, 10});
+    EXPECT_EQ(clicks->actions, (std::vector<QString>{QStringLiteral("zoomIn:")}));
+    EXPECT_EQ(button->state(), 0);
+
+    KesSliderTimeline &timeline = make<KesSliderTimeline>(0, 10, 2);
+    timeline.awakeFromNib();
+    timeline.updateTrackingAreas();
+    timeline.updateTrackingAreas();
+    ASSERT_EQ(timeline.trackingAreas().size(), 1u);
+    EXPECT_EQ(timeline.trackingAreas()[0].options, 0x143u);
+    auto *disabled = new KesSliderTimeline(&window);
+    disabled->setEnabled(false);
+    disabled->updateTrackingAreas();
+    EXPECT_TRUE(disabled->trackingAreas().empty());
 }

@@ -225,38 +225,59 @@ TEST_F(KesTransportButtonTest, RecordingOnTwiceStartsOnePulseAndOffLeavesTheStea
     record.setState(1);
     record.setState(1);
     ASSERT_EQ(record.animationGroups().size(), 2u);
-    const KesRecordButton::AnimationGroup &lead = record.animationGroups()[0], &pulse = record.animationGroups()[1];
-    EXPECT_EQ(lead.name, QStringLiteral("RecordAnimationLead"));
+    const ca::AnimationGroup &lead = record.animationGroups()[0], &pulse = record.animationGroups()[1];
+    const auto step = [](const ca::AnimationGroup &group, std::size_t i) -> const ca::Animation & {
+        return static_cast<const ca::Animation &>(*group.animations.at(i));
+    };
+    EXPECT_EQ(lead.valueForKey(QStringLiteral("name")).toString(), QStringLiteral("RecordAnimationLead"));
     EXPECT_EQ(lead.duration, 1);
-    EXPECT_EQ(lead.timing, ca::MediaTimingFunction::easeOut());
+    EXPECT_EQ(lead.timingFunction, ca::MediaTimingFunction::easeOut());
+    EXPECT_LE(lead.repeatCount, 1);
     ASSERT_EQ(lead.animations.size(), 2u);
-    EXPECT_NEAR(lead.animations[0].fromValue.number(), 0.3, 1e-12); // the scale shown
-    EXPECT_EQ(lead.animations[0].toValue.number(), 0.3);
-    EXPECT_EQ(lead.animations[0].timingFunction, ca::MediaTimingFunction::defaultFunction());
-    EXPECT_EQ(lead.animations[1].keyPath, QStringLiteral("opacity"));
-    EXPECT_EQ(lead.animations[1].duration, 0);
-    EXPECT_EQ(lead.animations[1].toValue.number(), 1);
+    EXPECT_EQ(step(lead, 0).keyPath, QStringLiteral("transform.scale"));
+    EXPECT_NEAR(step(lead, 0).fromValue.number(), 0.3, 1e-12); // the scale shown
+    EXPECT_EQ(step(lead, 0).toValue.number(), 0.3);
+    EXPECT_EQ(step(lead, 0).timingFunction, ca::MediaTimingFunction::defaultFunction());
+    EXPECT_EQ(step(lead, 1).keyPath, QStringLiteral("opacity"));
+    EXPECT_EQ(step(lead, 1).duration, 0);
+    EXPECT_EQ(step(lead, 1).toValue.number(), 1);
 
-    EXPECT_EQ(pulse.name, QStringLiteral("RecordAnimation"));
+    EXPECT_EQ(pulse.valueForKey(QStringLiteral("name")).toString(), QStringLiteral("RecordAnimation"));
     EXPECT_EQ(pulse.duration, 1);
-    EXPECT_EQ(pulse.timing, ca::MediaTimingFunction::easeOut());
+    EXPECT_EQ(pulse.timingFunction, ca::MediaTimingFunction::easeOut());
     EXPECT_EQ(pulse.repeatCount, ca::Animation::repeatForever);
     ASSERT_EQ(pulse.animations.size(), 2u);
-    EXPECT_EQ(pulse.animations[0].keyPath, QStringLiteral("transform.scale"));
-    EXPECT_EQ(pulse.animations[0].fromValue.number(), 0.3);
-    EXPECT_EQ(pulse.animations[0].toValue.number(), 0.7);
-    EXPECT_EQ(pulse.animations[0].timingFunction, ca::MediaTimingFunction::defaultFunction());
-    EXPECT_EQ(pulse.animations[1].fromValue.number(), 1);
-    EXPECT_EQ(pulse.animations[1].toValue.number(), 0);
-    EXPECT_EQ(pulse.animations[1].duration, 1);
-    // The pulse runs on for good: still there ten seconds later.
-    clock->advance(10);
-    EXPECT_EQ(record.pulseLayer().animationKeys(),
-              (std::vector<QString>{QStringLiteral("RecordAnimation.transform.scale"), QStringLiteral("RecordAnimation.opacity")}));
+    EXPECT_EQ(step(pulse, 0).keyPath, QStringLiteral("transform.scale"));
+    EXPECT_EQ(step(pulse, 0).fromValue.number(), 0.3);
+    EXPECT_EQ(step(pulse, 0).toValue.number(), 0.7);
+    EXPECT_EQ(step(pulse, 0).duration, 1);
+    EXPECT_EQ(step(pulse, 0).timingFunction, ca::MediaTimingFunction::defaultFunction());
+    EXPECT_EQ(step(pulse, 1).fromValue.number(), 1);
+    EXPECT_EQ(step(pulse, 1).toValue.number(), 0);
+    EXPECT_EQ(step(pulse, 1).duration, 1);
+    // The model holds the targets; the pulse shows on the layer, beat after beat.
+    EXPECT_NEAR(scaleOf(record.pulseLayer()), 0.7, 1e-12);
+    EXPECT_EQ(record.pulseLayer().opacity(), 0);
+    const QString scale = QStringLiteral("transform.scale");
+    for (const double at : {0.5, 10.5}) {
+        SCOPED_TRACE(at);
+        const double shown = record.pulseLayer().presentationValueForKeyPath(scale, start + at).number();
+        EXPECT_GT(shown, 0.31);
+        EXPECT_LT(shown, 0.69);
+        const double fade = record.pulseLayer().presentationValueForKeyPath(QStringLiteral("opacity"), start + at).number();
+        EXPECT_GT(fade, 0.01);
+        EXPECT_LT(fade, 0.99);
+    }
+    // One pulse, not two: the same moment of each beat shows the same.
+    EXPECT_NEAR(record.pulseLayer().presentationValueForKeyPath(scale, start + 3.25).number(),
+                record.pulseLayer().presentationValueForKeyPath(scale, start + 7.25).number(), 1e-9);
 
+    clock->advance(10);
     record.setState(0);
     EXPECT_FALSE(record.isAnimating());
-    EXPECT_TRUE(record.pulseLayer().animationKeys().empty());
+    EXPECT_TRUE(record.animationGroups().empty());
+    EXPECT_NEAR(record.pulseLayer().presentationValueForKeyPath(QStringLiteral("transform.scale")).number(), 0.3, 1e-12);
+    EXPECT_EQ(record.pulseLayer().presentationOpacity(), 1);
     EXPECT_NEAR(scaleOf(record.pulseLayer()), 0.3, 1e-12);
     EXPECT_EQ(record.pulseLayer().opacity(), 1);
     kesExpectColor(record.centerSolidLayer()->fillColor(), *KesArtSheetEditor::recordColor(), "steady dot");

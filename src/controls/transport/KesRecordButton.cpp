@@ -17,6 +17,18 @@ ca::Animation kesRecordStep(const QString &keyPath, const ca::AnimationValue &fr
     step.duration = duration;
     return step;
 }
+
+// A group of one second, eased out, named, of the steps.
+ca::AnimationGroup kesRecordGroup(const QString &name, std::vector<ca::Animation> steps, double repeatCount)
+{
+    ca::AnimationGroup group;
+    group.duration = 1;
+    group.timingFunction = ca::MediaTimingFunction::easeOut();
+    group.repeatCount = repeatCount;
+    group.setValueForKey(QStringLiteral("name"), name);
+    for (ca::Animation &step : steps) group.animations.push_back(std::make_shared<ca::Animation>(std::move(step)));
+    return group;
+}
 } // namespace
 
 void KesRecordButton::awakeFromNib()
@@ -78,43 +90,31 @@ void KesRecordButton::setState(int state)
     }
 }
 
-void KesRecordButton::addGroup(AnimationGroup group)
+void KesRecordButton::addGroup(ca::AnimationGroup group)
 {
-    for (ca::Animation child : group.animations) {
-        // Each target is the model's value too.
-        pulseLayer().setValueForKeyPath(child.keyPath, child.toValue);
-        child.duration = group.duration;
-        child.repeatCount = group.repeatCount;
-        pulseLayer().addAnimation(child, group.name + QLatin1Char('.') + child.keyPath);
+    // Each target is the model's value too.
+    for (const ca::AnimationBaseRef &child : group.animations) {
+        const auto &step = static_cast<const ca::Animation &>(*child);
+        pulseLayer().setValueForKeyPath(step.keyPath, step.toValue);
     }
+    pulseLayer().addAnimation(group);
     m_groups.push_back(std::move(group));
 }
 
 void KesRecordButton::animatationLead()
 {
     const QString scale = QStringLiteral("transform.scale"), opacity = QStringLiteral("opacity");
-    AnimationGroup lead;
-    lead.name = QStringLiteral("RecordAnimationLead");
-    lead.duration = 1;
-    lead.timing = ca::MediaTimingFunction::easeOut();
-    lead.animations = {
-        kesRecordStep(scale, pulseLayer().presentationValueForKeyPath(scale), kesRecordDotScale, 1,
-                      ca::MediaTimingFunction::defaultFunction()),
-        kesRecordStep(opacity, pulseLayer().presentationValueForKeyPath(opacity), 1.0, 0, ca::MediaTimingFunction::linear()),
-    };
-    addGroup(std::move(lead));
+    addGroup(kesRecordGroup(QStringLiteral("RecordAnimationLead"),
+                            {kesRecordStep(scale, pulseLayer().presentationValueForKeyPath(scale), kesRecordDotScale, 1,
+                                           ca::MediaTimingFunction::defaultFunction()),
+                             kesRecordStep(opacity, pulseLayer().presentationValueForKeyPath(opacity), 1.0, 0, ca::MediaTimingFunction::linear())},
+                            0));
 }
 
 void KesRecordButton::animatation()
 {
-    AnimationGroup pulse;
-    pulse.name = QStringLiteral("RecordAnimation");
-    pulse.duration = 1;
-    pulse.timing = ca::MediaTimingFunction::easeOut();
-    pulse.repeatCount = ca::Animation::repeatForever;
-    pulse.animations = {
-        kesRecordStep(QStringLiteral("transform.scale"), kesRecordDotScale, 0.7, 1, ca::MediaTimingFunction::defaultFunction()),
-        kesRecordStep(QStringLiteral("opacity"), 1.0, 0.0, 1, ca::MediaTimingFunction::linear()),
-    };
-    addGroup(std::move(pulse));
+    addGroup(kesRecordGroup(QStringLiteral("RecordAnimation"),
+                            {kesRecordStep(QStringLiteral("transform.scale"), kesRecordDotScale, 0.7, 1, ca::MediaTimingFunction::defaultFunction()),
+                             kesRecordStep(QStringLiteral("opacity"), 1.0, 0.0, 1, ca::MediaTimingFunction::linear())},
+                            ca::Animation::repeatForever));
 }

@@ -6,24 +6,13 @@
 
 #include "controls/transport/KesTransportButton.h"
 
-#include "platform/layers/CAAnimation.h"
+#include "platform/layers/CAAnimationGroup+Kestor.h"
 
 #include <vector>
 
 class KesRecordButton : public KesTransportButton {
 public:
     using KesTransportButton::KesTransportButton;
-
-    // A group of animations as the button adds it to the pulse layer: its
-    // children run on the layer under the keys "<name>.<key path>", each
-    // taking the group's duration and repeat count.
-    struct AnimationGroup {
-        QString name;
-        double duration = 0;
-        ca::MediaTimingFunction timing;
-        double repeatCount = 0;
-        std::vector<ca::Animation> animations;
-    };
 
     void awakeFromNib() override;
     void setState(int state) override;
@@ -34,8 +23,9 @@ public:
     ca::ShapeLayer &pulseLayer() const { return static_cast<ca::ShapeLayer &>(*centerLayer()); }
     const std::shared_ptr<ca::ShapeLayer> &centerSolidLayer() const { return m_centerSolidLayer; }
     bool isAnimating() const { return m_isAnimating; }
-    // The groups added to the pulse layer since it last stopped, in order.
-    const std::vector<AnimationGroup> &animationGroups() const { return m_groups; }
+    // The groups added to the pulse layer (without a key) since it last
+    // stopped, in order, as they were added.
+    const std::vector<ca::AnimationGroup> &animationGroups() const { return m_groups; }
 
     // The dot shrinks back to 0.3 and shows fully ("RecordAnimationLead").
     void animatationLead();
@@ -43,10 +33,10 @@ public:
     void animatation();
 
 private:
-    void addGroup(AnimationGroup group);
+    void addGroup(ca::AnimationGroup group);
     void setDotColor(const KesArtColorPtr &color);
 
     std::shared_ptr<ca::ShapeLayer> m_centerSolidLayer;
     bool m_isAnimating = false;
-    std::vector<AnimationGroup> m_groups;
+    std::vector<ca::AnimationGroup> m_groups;
 };

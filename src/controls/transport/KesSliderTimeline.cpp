@@ -10,19 +10,17 @@
 namespace {
 constexpr int kesTimelineTrackingTag = 0x7c;
 
-// A playhead part: showing, hiding and moving it never animates.
-class KesPlayheadLayer final : public ca::Layer {
-public:
-    std::optional<ca::Animation> actionForKey(const QString &key) const override
-    {
-        if (key == QLatin1String("hidden") || key == QLatin1String("position")) return std::nullopt;
-        return ca::Layer::actionForKey(key);
-    }
-};
+// The actions of every playhead part: showing, hiding and moving them never animates.
+const ca::ActionTable &kesPlayheadActions()
+{
+    static const ca::ActionTable actions{{QStringLiteral("hidden"), std::nullopt}, {QStringLiteral("position"), std::nullopt}};
+    return actions;
+}
 
 ca::LayerRef kesTimelineLine(ca::Layer &parent, const cg::Rect &frame, bool hidden)
 {
-    auto line = std::make_shared<KesPlayheadLayer>();
+    auto line = ca::Layer::make();
+    line->setActions(kesPlayheadActions());
     line->setAnchorPoint(cg::Point(0, 0));
     line->setFrame(frame);
     line->setHidden(hidden);
@@ -32,7 +30,8 @@ ca::LayerRef kesTimelineLine(ca::Layer &parent, const cg::Rect &frame, bool hidd
 
 ca::LayerRef kesTimelineHandle(ca::Layer &line)
 {
-    auto handle = std::make_shared<KesPlayheadLayer>();
+    auto handle = ca::Layer::make();
+    handle->setActions(kesPlayheadActions());
     handle->setFrame(cg::Rect(-3, line.bounds().height() - 4, 7, 4));
     handle->setCornerRadius(1);
     line.addSublayer(handle);
@@ -127,6 +126,7 @@ void KesSliderTimeline::mouseEntered(const KesPlatformEvent &, int)
     m_lastPlayheadRect = m_playhead->frame();
     m_ghostPlayhead->setHidden(false);
     m_oldValue = doubleValue();
+    m_isHovering = true;
 }
 
 void KesSliderTimeline::mouseMovedInArea(const KesPlatformEvent &event, int)
@@ -138,6 +138,8 @@ void KesSliderTimeline::mouseMovedInArea(const KesPlatformEvent &event, int)
 void KesSliderTimeline::mouseExited(const KesPlatformEvent &, int)
 {
     if (m_ghostPlayhead) m_ghostPlayhead->setHidden(true);
+    if (!m_isHovering) return;
+    m_isHovering = false;
     propagateValue(m_oldValue);
 }
 

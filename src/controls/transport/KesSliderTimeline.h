@@ -72,6 +72,9 @@ private:
     ca::LayerRef m_ghostPlayhead;
     ca::LayerRef m_ghostPlayheadHandle;
     bool m_hasTrackingArea = false;
+    // Between an enter and an exit. An area that assumes the pointer inside
+    // sends an exit first when it is not: that exit has no time to restore.
+    bool m_isHovering = false;
     double m_oldValue = 0;
     cg::Rect m_lastPlayheadRect;
     std::unique_ptr<KesViewLayerHost> m_host;

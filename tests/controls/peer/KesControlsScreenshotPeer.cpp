@@ -10,6 +10,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtGui/QCursor>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
@@ -70,8 +71,12 @@ int main(int argc, char **argv)
         // A still moment: both pictures show the same frame of the animations.
         auto clock = std::make_shared<KesManualTimeSource>(1000);
         KesRunLoop::main().setClock(clock);
-        const auto panel = kesMakeTransportPanel(*clock);
+        const auto panel = kesMakeTransportPanel();
+        // The pointer rests over the timeline slider at 7: the hover it shows is the real one.
+        QCursor::setPos(kesTransportPanelTimelinePointer);
         panel->show();
+        kesWaitUntilShown(*panel);
+        kesPoseTransportPanel(*panel, *clock);
         return kesReport(*panel, folder, QStringLiteral("transport"));
     }
     return 1;
