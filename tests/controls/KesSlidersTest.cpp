@@ -136,6 +136,7 @@ TEST_F(KesSliderTest, AClickReportsAtThePressTheReleaseAndOnceMoreAfterTheEnd)
     pressAt(slider, {57, 10});
     EXPECT_EQ(recorder->log, (std::vector<QString>{"begin", "50", "50", "end", "50"}));
     EXPECT_TRUE(values->values.empty()); // bound: no action
+    EXPECT_TRUE(slider.isFirstResponder());
     // A click on the value it has: nothing after the end.
     recorder->log.clear();
     releaseAt(slider, {57, 10});
@@ -155,6 +156,7 @@ TEST_F(KesSliderTest, ADisabledSliderChangesNothingBoundToIt)
     auto recorder = std::make_shared<KesSliderRecorder>();
     slider.bind(NSValueBinding, recorder.get(), QStringLiteral("value"));
     slider.setEnabled(false);
+    EXPECT_FALSE(slider.isFirstResponder());
     dragTo(slider, {90, 10});
     releaseAt(slider, {90, 10});
     pressAt(slider, {57, 10});
@@ -164,6 +166,7 @@ TEST_F(KesSliderTest, ADisabledSliderChangesNothingBoundToIt)
     pressAt(slider, {57, 10});
     EXPECT_TRUE(values->values.empty());
     EXPECT_FALSE(slider.isHighlighted());
+    EXPECT_FALSE(slider.isFirstResponder());
 }
 
 TEST_F(KesSliderTest, ADisabledSliderDrawsAtHalfOpacity)

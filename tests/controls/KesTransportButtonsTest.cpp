@@ -141,11 +141,19 @@ TEST_F(KesTransportButtonTest, AClickTogglesOnlyWhenReleasedInside)
     EXPECT_EQ(button.state(), 0);
     EXPECT_TRUE(target->actions.empty());
     EXPECT_FALSE(button.isHighlighted());
-    // Out and back in before the release: a click.
+    // Out and back in before the release: a click. The highlight follows
+    // the pointer meanwhile (looked at between the tracked events).
     dragTo(button, {60, 20});
     dragTo(button, {22, 18});
     releaseAt(button, {22, 18});
+    std::vector<bool> highlighted;
+    // The drags are due at 0.15 (out) and 0.2 (in), the release at 0.25.
+    for (const double at : {0.175, 0.225}) {
+        KesRunLoop::main().addTimer(KesRunLoopTimer::timer(start + at - clock->now(), false, [&](KesRunLoopTimer &) { highlighted.push_back(button.isHighlighted()); }),
+                                    KesRunLoopCommonModes);
+    }
     pressAt(button, {20, 20});
+    EXPECT_EQ(highlighted, (std::vector<bool>{false, true}));
     EXPECT_EQ(button.state(), 1);
     ASSERT_EQ(target->actions.size(), 1u);
     EXPECT_EQ(target->actions[0], QStringLiteral("toggle:"));
