@@ -6,8 +6,10 @@
 #include "controls/containers/KesSplitView.h"
 #include "controls/containers/VVArrowPanelView.h"
 #include "controls/containers/VVAuxiliaryTableView.h"
+#include "artwork/KesArtSheetEditor.h"
 
 #include "KesControlsTestSupport.h"
+#include "KesTransportPanel.h"
 #include "KesTestImageComparison.h"
 #include "KesTestPeer.h"
 #include "KesTestWidgetApplication.h"
@@ -65,6 +67,31 @@ TEST(KesControlsScreenshotTest, TheBubbleWithTwoLinesOnScreen)
     std::cout << "Bubble screenshot: " << kept.toStdString() << "\n";
 }
 
+TEST(KesControlsScreenshotTest, TheTransportButtonsAndSlidersOnScreen)
+{
+    KesTestXServer server;
+    if (server.problem) GTEST_SKIP() << server.problem;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    KesTestPeer peer(server, QStringLiteral(KES_CONTROLS_SCREENSHOT_PEER), {QStringLiteral("transport"), folder.path()});
+    const QString screenPath = peer.waitFor(QStringLiteral("screen"));
+    const QString widgetPath = peer.waitFor(QStringLiteral("widget"));
+    ASSERT_EQ(peer.exitCode(), 0);
+    const QImage screen(screenPath), widget(widgetPath);
+    ASSERT_FALSE(screen.isNull());
+    ASSERT_EQ(screen.size(), QSize(kesTransportPanelWidth, kesTransportPanelHeight));
+    EXPECT_TRUE(kesImagesMatch(screen, widget, {.channelTolerance = 2, .pixelBudget = 0}));
+    // Not blank: the white play discs and the record rings show on the dark panel.
+    const QColor white(255, 255, 255);
+    // Each play disc is about 25 points across, and the on and pressed ones are whole.
+    EXPECT_GT(kesCountNear(screen.copy(0, 0, 200, 55), white, 8), 4 * 300);
+    const cg::RGBA record = KesArtSheetEditor::recordColor()->rgba();
+    EXPECT_GT(kesCountNear(screen.copy(0, 100, 200, 50), QColor::fromRgbF(record.r, record.g, record.b), 10), 200);
+    const QString kept = QStringLiteral(KES_CONTROLS_CONTACT_SHEET).replace(QStringLiteral("controls-contact-sheet"), QStringLiteral("transport-screenshot"));
+    screen.save(kept);
+    std::cout << "Transport screenshot: " << kept.toStdString() << "\n";
+}
+
 // One captioned cell of the contact sheet.
 struct KesSheetCell {
     QString caption;
@@ -114,6 +141,15 @@ TEST(KesControlsScreenshotTest, TheContactSheetShowsEveryControlInItsStates)
         QApplication::processEvents();
         cells.push_back({focused ? QStringLiteral("Table, selection emphasized") : QStringLiteral("Table, selection not emphasized"),
                          kesPainted(*table.viewport())});
+    }
+    {
+        auto clock = std::make_shared<KesManualTimeSource>(1000);
+        KesRunLoop::main().setClock(clock);
+        const auto panel = kesMakeTransportPanel();
+        kesPoseTransportPanel(*panel, *clock);
+        cells.push_back({QStringLiteral("Transport: off, hovered, on, pressed; sliders"),
+                         kesPainted(*panel)});
+        KesRunLoop::main().reset();
     }
 
     // Cells in one column, each under its caption, on a mid grey.

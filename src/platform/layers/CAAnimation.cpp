@@ -195,6 +195,12 @@ double Animation::activeDuration() const
 
 std::optional<double> Animation::progressAt(double now) const
 {
+    if (groupRun) {
+        // An animation of a group sees the group's time, and nothing when the group shows nothing.
+        const std::optional<double> local = groupRun->localTime(now);
+        if (!local) return std::nullopt;
+        now = *local;
+    }
     if (now < beginTime) {
         if (fillMode == FillMode::Backwards || fillMode == FillMode::Both) return isSpring() ? 0.0 : timingFunction.valueAt(0);
         return std::nullopt;
@@ -243,9 +249,9 @@ void AddAnimationForKeyPath(Layer &layer, const QString &keyPath, const Animatio
 void AddAnimationForKeyPathToValue(Layer &layer, const Animation *animation, const QString &keyPath, const AnimationValue &value)
 {
     KES_ASSERT_TEXT(!keyPath.isEmpty(), "keyPath.length != 0", "");
-    const std::map<QString, Animation> remembered = layer.actions();
+    const ActionTable remembered = layer.actions();
     if (animation) {
-        std::map<QString, Animation> actions = remembered;
+        ActionTable actions = remembered;
         actions[keyPath] = *animation;
         layer.setActions(std::move(actions));
     }

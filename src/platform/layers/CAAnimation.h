@@ -26,6 +26,7 @@
 
 #include <functional>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <variant>
 
@@ -153,6 +154,25 @@ struct AnimationBase {
     virtual double minimumValue() const;
 };
 
+struct AnimationGroup;
+
+// A group running on a layer (CALayer's addAnimation of a group): its
+// animations read the group's own time line, which the layer's clock maps
+// to through the group's begin time, repeats, timing curve and fill mode.
+// The layer's entries of the group share one run, which also remembers
+// whether the group's delegate heard of its start and stop.
+struct AnimationGroupRun {
+    // The group as added, its begin time on the layers' clock.
+    std::shared_ptr<const AnimationGroup> group;
+    bool started = false;
+    bool stopped = false;
+    // The group's local time at the layer's time: the shaped phase of the
+    // current repeat times the duration; none when the group shows nothing.
+    std::optional<double> localTime(double now) const;
+    // The layer's time at which the group's last repeat ends (infinite when repeating forever).
+    double endTime() const;
+};
+
 // A basic animation of a key path from one value to another; with a spring
 // motion it is the platform's spring animation.
 struct Animation : AnimationBase {
@@ -179,6 +199,10 @@ struct Animation : AnimationBase {
     std::function<double(const Animation &animation, double elapsed, double relativeVelocity)> springVelocity;
     // The damped oscillation's half cycle: the time of the first overshoot.
     std::function<double(const Animation &animation)> springHalfPeriod;
+
+    // Set on the layer's entries of a running group: the begin time then
+    // counts on the group's local time line, from 0 at the group's start.
+    std::shared_ptr<AnimationGroupRun> groupRun;
 
     // A basic animation shaped by the curve.
     static Animation animationWithTiming(const MediaTimingFunction &timing);
@@ -216,7 +240,8 @@ struct Animation : AnimationBase {
     double minimumValue() const override;
     // The duration times the repeat count (infinite when repeating forever).
     double activeDuration() const;
-    bool isFinishedAt(double now) const { return now >= beginTime + activeDuration(); }
+    // Inside a running group, when the group ends.
+    bool isFinishedAt(double now) const { return now >= (groupRun ? groupRun->endTime() : beginTime + activeDuration()); }
 };
 
 class Layer;

@@ -4,6 +4,7 @@
 #include "platform/geometry/CGAutoresizing.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/layers/CAAnimation.h"
+#include "platform/layers/CAAnimationGroup+Kestor.h"
 
 #include <QtCore/QStringList>
 
@@ -413,6 +414,28 @@ void Layer::display()
     m_contentsBeforeDisplay = old;
 }
 
+void Layer::addAnimation(const AnimationGroup &group, const QString &key)
+{
+    if (!key.isEmpty()) removeAnimationForKey(key);
+    for (Animation &entry : AnimationGroupBeginRun(*this, group)) m_animations.emplace_back(key, std::move(entry));
+}
+
+const AnimationGroup *Layer::animationGroupForKey(const QString &key) const
+{
+    for (const auto &entry : m_animations)
+        if (entry.first == key && entry.second.groupRun) return entry.second.groupRun->group.get();
+    return nullptr;
+}
+
+cg::Rect Layer::contentsFrameInBounds(const cg::Rect &bounds) const
+{
+    if (m_contentsGravity != GravityCenter || !m_contents) return bounds;
+    const double scale = m_contentsScale > 0 && std::isfinite(m_contentsScale) ? m_contentsScale : 1;
+    const cg::Size size(double(m_contents->width()) / scale, double(m_contents->height()) / scale);
+    return cg::Rect(bounds.origin.x + (bounds.size.width - size.width) / 2, bounds.origin.y + (bounds.size.height - size.height) / 2,
+                    size.width, size.height);
+}
+
 void Layer::addAnimation(const Animation &animation, const QString &key)
 {
     Animation added = animation;
@@ -426,14 +449,21 @@ void Layer::addAnimation(const Animation &animation, const QString &key)
 void Layer::removeAnimationForKey(const QString &key)
 {
     if (key == QLatin1String("contents")) m_contentsBeforeDisplay.reset();
-    m_animations.erase(std::remove_if(m_animations.begin(), m_animations.end(), [&](const auto &entry) { return entry.first == key; }),
-                       m_animations.end());
+    const auto removed = std::stable_partition(m_animations.begin(), m_animations.end(), [&](const auto &entry) { return entry.first != key; });
+    std::vector<std::pair<QString, Animation>> gone(std::make_move_iterator(removed), std::make_move_iterator(m_animations.end()));
+    m_animations.erase(removed, m_animations.end());
+    // A group's delegate hears of it once, whichever of its entries goes first.
+    for (auto &entry : gone)
+        if (entry.second.groupRun) AnimationGroupRunWasRemoved(*entry.second.groupRun);
 }
 
 void Layer::removeAllAnimations()
 {
-    m_animations.clear();
+    std::vector<std::pair<QString, Animation>> gone;
+    gone.swap(m_animations);
     m_contentsBeforeDisplay.reset();
+    for (auto &entry : gone)
+        if (entry.second.groupRun) AnimationGroupRunWasRemoved(*entry.second.groupRun);
 }
 
 std::vector<QString> Layer::animationKeys()
@@ -444,7 +474,11 @@ std::vector<QString> Layer::animationKeys()
                        m_animations.end());
     std::vector<QString> keys;
     keys.reserve(m_animations.size());
-    for (const auto &entry : m_animations) keys.push_back(entry.first);
+    for (const auto &entry : m_animations) {
+        // A group is one key, and one added without a key is not listed.
+        if (entry.second.groupRun && (entry.first.isEmpty() || std::find(keys.begin(), keys.end(), entry.first) != keys.end())) continue;
+        keys.push_back(entry.first);
+    }
     return keys;
 }
 

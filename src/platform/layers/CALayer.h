@@ -21,6 +21,11 @@
 // class can answer no action for a key (actionForKey), which then changes
 // at once everywhere.
 //
+// Groups run on the layer as the animation group header says: the layer
+// keeps an entry for the group and one for each of its animations under
+// the group's key; a group added without a key replaces nothing and is not
+// listed among the keys.
+//
 // Drawing layers: a class that draws itself (drawsContent, drawInContext)
 // gets a backing store at the contents scale, drawn when the layer needs
 // display and painted, and that store becomes the layer's contents. A
@@ -58,6 +63,17 @@ inline const QString FilterLinear = QStringLiteral("linear");
 inline const QString FilterNearest = QStringLiteral("nearest");
 // Drawn as linear: the painter keeps no mipmaps.
 inline const QString FilterTrilinear = QStringLiteral("trilinear");
+
+// How contents sit in the bounds: stretched to them (the default), or at
+// the picture's own size (its pixels over the contents scale) about their centre.
+inline const QString GravityResize = QStringLiteral("resize");
+inline const QString GravityCenter = QStringLiteral("center");
+
+struct AnimationGroup;
+
+// The layer's own actions by key: an animation, or none (std::nullopt) for
+// a change that shows at once, as the platform's null action does.
+using ActionTable = std::map<QString, std::optional<Animation>>;
 
 // An sRGB colour of the given components.
 cg::Color ColorMakeSRGB(double red, double green, double blue, double alpha = 1);
@@ -173,6 +189,11 @@ public:
     // An image drawn into the bounds (stretched to them), under the sublayers.
     const cg::ImagePtr &contents() const { return m_contents; }
     void setContents(cg::ImagePtr image) { m_contents = std::move(image); }
+    // GravityResize or GravityCenter (any other value stretches).
+    const QString &contentsGravity() const { return m_contentsGravity; }
+    void setContentsGravity(const QString &gravity) { m_contentsGravity = gravity; }
+    // Where the contents are drawn within the bounds given (the ones shown), by the gravity.
+    cg::Rect contentsFrameInBounds(const cg::Rect &bounds) const;
     // The shadow under the layer's content and sublayers: their alpha (or the
     // shadow path's, when set) blurred by the radius, moved by the offset (in
     // the layer's own y-down space, so a positive y lies below), painted in
@@ -262,18 +283,25 @@ public:
     AnimationValue presentationValueForKeyPath(const QString &keyPath, double time) const;
 
     // ---- Actions: the animations the layer runs for changes of a key path in an animating transaction
-    const std::map<QString, Animation> &actions() const { return m_actions; }
-    void setActions(std::map<QString, Animation> actions) { m_actions = std::move(actions); }
+    const ActionTable &actions() const { return m_actions; }
+    void setActions(ActionTable actions) { m_actions = std::move(actions); }
     // The animation a change of the key runs in an animating transaction:
-    // the layer's own action for it, or else the default action (0.25 s on
-    // the default curve); none (std::nullopt) for a change shown at once. A
-    // class overrides it to answer none for its keys.
+    // the layer's own action for it (none when the table maps the key to
+    // none), or else the default action (0.25 s on the default curve); none
+    // (std::nullopt) for a change shown at once. A class overrides it to
+    // answer none for its keys.
     virtual std::optional<Animation> actionForKey(const QString &key) const;
 
     // ---- Animations
     // Replaces an animation under the same key; the animation starts at its
     // begin time, or at the clock's present when it has none.
     void addAnimation(const Animation &animation, const QString &key);
+    // Runs the group on the layers' clock (see the class comment); under a
+    // key it replaces what ran under it.
+    void addAnimation(const AnimationGroup &group, const QString &key = QString());
+    // The group running under the key, as it was added (its begin time
+    // resolved); nullptr when the key holds no group.
+    const AnimationGroup *animationGroupForKey(const QString &key) const;
     void removeAnimationForKey(const QString &key);
     void removeAllAnimations();
     // The keys of the animations still running (finished ones are removed
@@ -330,6 +358,7 @@ private:
     LayerRef m_mask;
     Transform3D m_sublayerTransform;
     cg::ImagePtr m_contents;
+    QString m_contentsGravity = GravityResize;
     cg::ImagePtr m_contentsBeforeDisplay;
     std::optional<cg::Color> m_shadowColor = ColorMakeSRGB(0, 0, 0, 1);
     float m_shadowOpacity = 0;
@@ -338,7 +367,7 @@ private:
     cg::PathRef m_shadowPath;
     std::map<QString, KesObjectPtr> m_values;
     std::vector<std::pair<QString, Animation>> m_animations;
-    std::map<QString, Animation> m_actions;
+    ActionTable m_actions;
     // The transaction generation the layer was made in (see the class comment).
     std::uint64_t m_madeInGeneration;
 };

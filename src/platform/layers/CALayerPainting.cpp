@@ -190,7 +190,10 @@ void paintBackgroundAndBorder(const Layer &layer, QPainter &painter, double time
     box.addRoundedRect(QRectF(b.origin.x, b.origin.y, b.size.width, b.size.height), layer.cornerRadius(), layer.cornerRadius());
     const std::optional<cg::Color> background = shownColor(layer, QStringLiteral("backgroundColor"), time);
     if (background && background->alpha > 0) painter.fillPath(box, toQColor(*background));
-    if (layer.contents()) paintContents(layer, painter, QRectF(b.origin.x, b.origin.y, b.size.width, b.size.height), time);
+    if (layer.contents()) {
+        const cg::Rect into = layer.contentsFrameInBounds(b);
+        paintContents(layer, painter, QRectF(into.origin.x, into.origin.y, into.size.width, into.size.height), time);
+    }
     const double borderWidth = shownNumber(layer, QStringLiteral("borderWidth"), time);
     const std::optional<cg::Color> borderColor = shownColor(layer, QStringLiteral("borderColor"), time);
     if (borderWidth > 0 && borderColor) {

@@ -2,13 +2,15 @@
 // writes what the screen shows and what the widgets render into the folder
 // given, and reports both paths ("screen <path>", "widget <path>").
 //
-//   kes_controls_screenshot_peer bubble <folder>
+//   kes_controls_screenshot_peer bubble|transport <folder>
+#include "../KesTransportPanel.h"
 #include "controls/containers/VVErrorController.h"
 #include "controls/containers/VVErrorPanel.h"
 #include "platform/runloop/KesRunLoop.h"
 
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
+#include <QtGui/QCursor>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
@@ -64,6 +66,18 @@ int main(int argc, char **argv)
         controller.showError(QStringLiteral("The new magic drag has no shape to move. Add one in both scenes."),
                              cg::Rect(0, 0, 80, 30), target, 2);
         return kesReport(window, folder, QStringLiteral("bubble"));
+    }
+    if (mode == QStringLiteral("transport")) {
+        // A still moment: both pictures show the same frame of the animations.
+        auto clock = std::make_shared<KesManualTimeSource>(1000);
+        KesRunLoop::main().setClock(clock);
+        const auto panel = kesMakeTransportPanel();
+        // The pointer rests over the timeline slider at 7: the hover it shows is the real one.
+        QCursor::setPos(kesTransportPanelTimelinePointer);
+        panel->show();
+        kesWaitUntilShown(*panel);
+        kesPoseTransportPanel(*panel, *clock);
+        return kesReport(*panel, folder, QStringLiteral("transport"));
     }
     return 1;
 }

@@ -1,0 +1,39 @@
+#pragma once
+// The platform's button: a state (0 off, 1 on, -1 mixed), a title and the
+// press the platform tracks. A press of an enabled button highlights it
+// while the pointer is inside, through the drag loop, and a release inside
+// clicks it: a toggle button switches its state (0 to 1, anything else to
+// 0), and the action goes to the target. A release outside does nothing.
+
+#include "platform/ui/KesPlatformControl.h"
+
+enum class KesButtonType {
+    MomentaryPush, // the state stays; only the action goes out
+    Toggle,        // a click switches the state first
+};
+
+class KesPlatformButton : public KesPlatformControl {
+public:
+    explicit KesPlatformButton(QWidget *parent = nullptr);
+    ~KesPlatformButton() override;
+
+    int state() const { return m_state; }
+    // Records the state and marks the button for display.
+    virtual void setState(int state);
+    // The state a click leaves: 1 from 0, 0 from any other.
+    int nextState() const { return m_state == 0 ? 1 : 0; }
+
+    const QString &title() const { return m_title; }
+    void setTitle(const QString &title);
+
+    KesButtonType buttonType() const { return m_type; }
+    void setButtonType(KesButtonType type) { m_type = type; }
+
+    // The platform's handling of a press (see the file comment).
+    void mouseDown(const KesPlatformEvent &event) override;
+
+private:
+    int m_state = 0;
+    QString m_title;
+    KesButtonType m_type = KesButtonType::MomentaryPush;
+};
