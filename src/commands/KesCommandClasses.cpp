@@ -1,5 +1,12 @@
 #include "commands/KesCommandClasses.h"
 
+#include "commands/paths/KesAction_BezierAddContour.h"
+#include "commands/paths/KesAction_BezierAppendControlPoint.h"
+#include "commands/paths/KesAction_BezierFinishExtending.h"
+#include "commands/paths/KesAction_BezierMoveControlPoint.h"
+#include "commands/paths/KesAction_BezierSelectControlPoint.h"
+#include "commands/paths/KesAction_StartEditingLayerPath.h"
+#include "commands/paths/KesAction_StopEditingLayerPath.h"
 #include "commands/selection/KesAction_RefreshDefaultCursor.h"
 #include "commands/selection/KesAction_RefreshHovers.h"
 #include "commands/selection/KesAction_SelectAllLayers.h"
@@ -36,5 +43,12 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_CreateLayer>(),
         &KesActionClassOf<KesAction_RefreshDefaultCursor>(),
         &KesActionClassOf<KesAction_RefreshHovers>(),
+        &KesActionClassOf<KesAction_StartEditingLayerPath>(),
+        &KesActionClassOf<KesAction_StopEditingLayerPath>(),
+        &KesActionClassOf<KesAction_BezierSelectControlPoint>(),
+        &KesActionClassOf<KesAction_BezierMoveControlPoint>(),
+        &KesActionClassOf<KesAction_BezierFinishExtending>(),
+        &KesActionClassOf<KesAction_BezierAppendControlPoint>(),
+        &KesActionClassOf<KesAction_BezierAddContour>(),
     };
 }
