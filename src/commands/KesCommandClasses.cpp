@@ -5,6 +5,10 @@
 #include "commands/paths/KesAction_BezierFinishExtending.h"
 #include "commands/paths/KesAction_BezierMoveControlPoint.h"
 #include "commands/paths/KesAction_BezierSelectControlPoint.h"
+#include "commands/paths/KesAction_DuplicatePointAndOpenPath.h"
+#include "commands/paths/KesAction_MakePointsRound.h"
+#include "commands/paths/KesAction_RemovePointAndOpenPath.h"
+#include "commands/paths/KesAction_SelectAllControlPointsInContourWithCommand.h"
 #include "commands/paths/KesAction_StartEditingLayerPath.h"
 #include "commands/paths/KesAction_StopEditingLayerPath.h"
 #include "commands/selection/KesAction_RefreshDefaultCursor.h"
@@ -50,5 +54,9 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_BezierFinishExtending>(),
         &KesActionClassOf<KesAction_BezierAppendControlPoint>(),
         &KesActionClassOf<KesAction_BezierAddContour>(),
+        &KesActionClassOf<KesAction_SelectAllControlPointsInContourWithCommand>(),
+        &KesActionClassOf<KesAction_MakePointsRound>(),
+        &KesActionClassOf<KesAction_RemovePointAndOpenPath>(),
+        &KesActionClassOf<KesAction_DuplicatePointAndOpenPath>(),
     };
 }
