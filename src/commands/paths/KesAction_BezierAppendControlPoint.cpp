@@ -58,7 +58,7 @@ KesSystemEventStreamPtr KesAction_BezierAppendControlPoint::executeEventStream(c
         if (P && C->isFirstOrLastPoint(P.get())) {
             KesModelPtr model = kes_cast<KesModel>(N->connectToControlPoint(P));
             const KesPathContourSet &selected = N->path()->selectedContours();
-            const bool onlySelected = selected.size() == 1 && selected.count(C) == 1;
+            const bool onlySelected = selected.count() == 1 && selected.contains(C);
             const auto connected = std::dynamic_pointer_cast<const KesPathNavigator>(N->equivalentNavigatorWithNewRootObject(model));
             const KesPathContourArray &after = connected ? connected->path()->contours() : KesPathContourArray{};
             // A one-point contour joined to itself stays open: no fill for it.

@@ -11,6 +11,7 @@
 #include "handles/KesGizmo_BezierControlPoint.h"
 #include "handles/KesGizmo_BezierFinishExtending.h"
 #include "platform/core/NSCollections.h"
+#include "styles/KesFill.h"
 
 using namespace kes_commands_test;
 using kes_path_navigators::bezier;
@@ -154,7 +155,9 @@ TEST_F(KesPathDrawingTest, APressOnAnEndPointConnectsAndOnlyClosingShowsTheFill)
         EXPECT_EQ(path->contours()[0]->points().size(), c.firstContourPoints);
         EXPECT_EQ(path->contours()[0]->isClosed(), c.closed);
         EXPECT_EQ(path->isBeingExtended(), c.extended);
-        EXPECT_EQ(numberOf(navigatorTo(finalModel(), "Home", "P")->layer(), "fill_isVisible"), c.fill ? 1 : 0);
+        const KesLayerPtr layer = navigatorTo(finalModel(), "Home", "P")->layer();
+        ASSERT_TRUE(layer->fill());
+        EXPECT_EQ(layer->fill()->isVisible(), c.fill);
         EXPECT_EQ(undoTitles(), QStringList{c.undo});
         TearDown();
     }

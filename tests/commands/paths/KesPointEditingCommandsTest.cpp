@@ -105,11 +105,14 @@ protected:
         press->setGizmo(KesGizmoUtilities::gizmoAtPoint({x, y, 0}, pointEditing->gizmosForContext(context.get()), transformer.get(), context.get()));
         process(streamOf(press));
     }
+    // A drag with the keys held from just before it (a timer of the script's clock changes them).
     void dragWith(double t, double x, double y, std::uint64_t modifiers)
     {
-        KesPlatformEvent e = kesPlatformEvent(KesPlatformEventType_LeftMouseDragged, screen(x, y));
-        e.modifierFlags = modifiers;
-        source->addEvent(at(t), e);
+        const std::shared_ptr<KesManualInputState> keys = input;
+        KesRunLoop::main().addTimer(KesRunLoopTimer::timer(at(t - 0.05) - clock->now(), false,
+                                                           [keys, modifiers](KesRunLoopTimer &) { keys->setModifierFlags(modifiers); }),
+                                    KesRunLoopCommonModes);
+        drag(t, x, y);
     }
     void startOnPointEditing(const KesModelPtr &model)
     {
@@ -124,7 +127,7 @@ protected:
 
 TEST_F(KesPointEditingTest, ADoubleClickOnADirectBezierSublayerStartsPointEditing)
 {
-    const KesModelPtr doc = pointEditingDocument(pointEditingSquare());
+    const KesModelPtr doc = selecting(pointEditingDocument(pointEditingSquare()), "Home", {});
     struct Case {
         const char *name;
         KesTool tool;
@@ -148,7 +151,9 @@ TEST_F(KesPointEditingTest, ADoubleClickOnADirectBezierSublayerStartsPointEditin
         EXPECT_FALSE(pathOfLayer(navigatorTo(finalModel(), "Home", "Deep")->layer())->isEdited());
         if (c.edits) {
             // P is the deepest edited layer now; entering adds no version.
-            EXPECT_EQ(KesModelNavigator::navigatorWithModel(finalModel())->navigatorToDeepestEditedLayer()->layer()->name(), QStringLiteral("P"));
+            const KesLayerNavigatorPtr deepest = KesModelNavigator::navigatorWithModel(finalModel())->navigatorToDeepestEditedLayer();
+            ASSERT_TRUE(deepest);
+            EXPECT_EQ(deepest->layer()->name(), QStringLiteral("P"));
             EXPECT_EQ(usageEvents.names, QStringList{"start_editing_layer_path"});
         } else {
             EXPECT_EQ(finalModel(), doc);
@@ -327,7 +332,7 @@ TEST_F(KesPointEditingTest, APressBesideThePathClearsThePointsAndEndsEditingOrDr
         EXPECT_EQ(selectionsOf(path), c.after);
         EXPECT_EQ(path->isEdited(), c.edited);
         // P stays selected either way.
-        EXPECT_EQ(selectionNamesOf(finalModel(), "Home"), QStringList{"P"});
+        EXPECT_EQ(kes_navigators::namesOf(rootOf(finalModel(), "Home")->layer()->orderedSelectedSublayers()), QStringList{"P"});
         EXPECT_EQ(usageEvents.names, c.usage);
         EXPECT_TRUE(bridge->versions.empty());
         EXPECT_TRUE(finalInterfaces()->empty());
@@ -357,7 +362,7 @@ TEST_F(KesPointEditingTest, TheOppositeTangentFollowsTheSymmetryChosenDuringTheD
         {"symmetric tangents stay mirrored", {-20, 0}, {{{120, 20}, 0}}, {-20, -20}},
         {"Command once breaks the symmetry for the rest of the drag", {-20, 0}, {{{120, 20}, kCommand}, {{120, 30}, 0}}, {-20, 0}},
         {"Option makes the tangents symmetric", {-10, 0}, {{{120, 20}, kOption}}, {-20, -20}},
-        {"Control keeps them in line with the length", {-10, 0}, {{{120, 20}, kControl}}, {-10 / std::sqrt(2.0), -10 / std::sqrt(2.0)}},
+        {"Control turns the opposite tangent into line, keeping its length", {0, -10}, {{{120, 20}, kControl}}, {-10 / std::sqrt(2.0), -10 / std::sqrt(2.0)}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
