@@ -384,3 +384,23 @@ TEST_F(KesPointEditingTest, TheOppositeTangentFollowsTheSymmetryChosenDuringTheD
         TearDown();
     }
 }
+
+TEST_F(KesPointEditingTest, ThroughTheWholeRegistryAPressSelectsAndDragsAPointAndAClickBesideEndsEditing)
+{
+    const KesModelPtr doc = pointEditingFourPoints({0, 0, 1, 0});
+    startOn(doc, KesModelSettings::modelSettings()->replacingSnapSettings(0));
+    drag(0.3, 137, 23);
+    release(0.4, 137, 23);
+    pressOn(doc, 100, 0);
+    pointEditingExpectPositions(pointEditingPathOfP(finalModel()), {{0, 0}, {137, 23}, {100, 100}, {0, 100}});
+    EXPECT_EQ(undoTitles(), QStringList{"Move Bezier Control Point"});
+    EXPECT_EQ(usageEvents.names, (QStringList{"select_bezier_control_point", "move_bezier_control_point"}));
+
+    SetUp();
+    startOn(doc, KesModelSettings::modelSettings()->replacingSnapSettings(0));
+    release(0.3, 300, 200);
+    pressOn(doc, 300, 200);
+    EXPECT_FALSE(pointEditingPathOfP(finalModel())->isEdited());
+    EXPECT_EQ(kes_navigators::namesOf(rootOf(finalModel(), "Home")->layer()->orderedSelectedSublayers()), QStringList{"P"});
+    EXPECT_TRUE(undoTitles().isEmpty());
+}
