@@ -13,6 +13,8 @@
 #include "platform/core/NSCollections.h"
 #include "styles/KesFill.h"
 
+#include <cmath>
+
 using namespace kes_commands_test;
 using kes_path_navigators::bezier;
 using kes_path_navigators::contour;
@@ -123,6 +125,24 @@ TEST_F(KesPathDrawingTest, ADragAfterThePressPullsOutSymmetricTangents)
     EXPECT_NEAR(added->enteringHandle().x, -20, 1e-6);
     EXPECT_NEAR(added->enteringHandle().y, 0, 1e-6);
     EXPECT_EQ(undoTitles(), QStringList{"Add Bezier Control Point"});
+
+    // Shift held while dragging locks the tangent's direction; without it
+    // the tangent follows the pointer exactly.
+    for (const bool shift : {false, true}) {
+        SCOPED_TRACE(shift);
+        SetUp();
+        startDrawing(pathDrawingDocument({pathDrawingOpenEnd()}, true));
+        input->setModifierFlags(shift ? kShift : 0);
+        click(237, 163, 0, {{257, 166}});
+        const KesPathPointPtr pulled = pathDrawingPathOfP(finalModel())->contours()[0]->points().back();
+        EXPECT_NEAR(pulled->position().x, 237, 1e-6);
+        EXPECT_NEAR(pulled->position().y, 163, 1e-6);
+        const bool follows = std::abs(pulled->exitingHandle().x - 20) < 1e-6 && std::abs(pulled->exitingHandle().y - 3) < 1e-6;
+        EXPECT_EQ(follows, !shift);
+        EXPECT_NEAR(pulled->enteringHandle().x, -pulled->exitingHandle().x, 1e-6);
+        EXPECT_NEAR(pulled->enteringHandle().y, -pulled->exitingHandle().y, 1e-6);
+        TearDown();
+    }
 }
 
 TEST_F(KesPathDrawingTest, APressOnAnEndPointConnectsAndOnlyClosingShowsTheFill)

@@ -191,6 +191,8 @@ TEST_F(KesPointEditingTest, CommandTwentyOneEditsTheFirstSelectedLayerOrLogs)
             EXPECT_FALSE(pathOfLayer(navigatorTo(finalModel(), "Home", "Q")->layer())->isEdited());
             EXPECT_EQ(usageEvents.names, QStringList{"start_editing_layer_path"});
             EXPECT_FALSE(log.contains("Bad, debug this"));
+            // The edited model is the undo base: a step registered now adds no version.
+            processor().registerUndoWithName(QStringLiteral("Nothing"));
         } else {
             EXPECT_EQ(finalModel(), doc);
             EXPECT_TRUE(usageEvents.names.isEmpty());
