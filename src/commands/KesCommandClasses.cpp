@@ -8,6 +8,17 @@
 #include "commands/clipboard/KesAction_Import.h"
 #include "commands/clipboard/KesAction_Paste.h"
 #include "commands/clipboard/KesAction_PasteStyle.h"
+#include "commands/paths/KesAction_BezierAddContour.h"
+#include "commands/paths/KesAction_BezierAppendControlPoint.h"
+#include "commands/paths/KesAction_BezierFinishExtending.h"
+#include "commands/paths/KesAction_BezierMoveControlPoint.h"
+#include "commands/paths/KesAction_BezierSelectControlPoint.h"
+#include "commands/paths/KesAction_DuplicatePointAndOpenPath.h"
+#include "commands/paths/KesAction_MakePointsRound.h"
+#include "commands/paths/KesAction_RemovePointAndOpenPath.h"
+#include "commands/paths/KesAction_SelectAllControlPointsInContourWithCommand.h"
+#include "commands/paths/KesAction_StartEditingLayerPath.h"
+#include "commands/paths/KesAction_StopEditingLayerPath.h"
 #include "commands/scenes/KesAction_CreateScene.h"
 #include "commands/scenes/KesAction_CreateSceneWithCommand.h"
 #include "commands/scenes/KesAction_MoveScene.h"
@@ -112,5 +123,16 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_ResizeScrollLayerContent>(),
         &KesActionClassOf<KesAction_MoveLayerScrollOffset>(),
         &KesActionClassOf<KesAction_MoveVanishingPoint>(),
+        &KesActionClassOf<KesAction_StartEditingLayerPath>(),
+        &KesActionClassOf<KesAction_StopEditingLayerPath>(),
+        &KesActionClassOf<KesAction_BezierSelectControlPoint>(),
+        &KesActionClassOf<KesAction_BezierMoveControlPoint>(),
+        &KesActionClassOf<KesAction_BezierFinishExtending>(),
+        &KesActionClassOf<KesAction_BezierAppendControlPoint>(),
+        &KesActionClassOf<KesAction_BezierAddContour>(),
+        &KesActionClassOf<KesAction_SelectAllControlPointsInContourWithCommand>(),
+        &KesActionClassOf<KesAction_MakePointsRound>(),
+        &KesActionClassOf<KesAction_RemovePointAndOpenPath>(),
+        &KesActionClassOf<KesAction_DuplicatePointAndOpenPath>(),
     };
 }
