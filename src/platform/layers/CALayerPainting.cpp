@@ -2,6 +2,7 @@
 
 #include "platform/graphics/CGBlur.h"
 #include "platform/layers/CALayer.h"
+#include "platform/text/CTColorGlyph.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
@@ -244,6 +245,18 @@ void paintText(const TextLayer &text, QPainter &painter)
             for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
                 const cg::AffineTransform place(1, 0, 0, -1, b.origin.x + line.origin.x + run.positions[i].x,
                                                 b.origin.y - (line.origin.y + run.positions[i].y));
+                if (run.font->isColor()) {
+                    // A colour glyph (an emoji) has no outline: its picture, in its own colours.
+                    const ct::ColorGlyphPicture glyph = ct::CreateColorGlyphPicture(*run.font, run.glyphs[i], deviceScaleOf(painter));
+                    if (glyph.picture.isNull()) continue;
+                    painter.save();
+                    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                    painter.drawImage(QRectF(place.tx + glyph.rect.origin.x, place.ty - (glyph.rect.origin.y + glyph.rect.size.height),
+                                             glyph.rect.size.width, glyph.rect.size.height),
+                                      glyph.picture);
+                    painter.restore();
+                    continue;
+                }
                 const cg::PathRef glyph = run.font->createPathForGlyph(run.glyphs[i], &place);
                 if (glyph) painter.fillPath(toQPainterPath(*glyph, cg::FillRule::Winding), colour);
             }

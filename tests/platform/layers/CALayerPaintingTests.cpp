@@ -449,3 +449,22 @@ TEST(CALayerPainting, KeptShadowsAndBitmapsShowEveryChange)
         EXPECT_EQ(before == expected, std::string(c.name) == "nothing changes");
     }
 }
+
+TEST(CALayerPainting, TextLayersDrawEmojiInTheirOwnColours)
+{
+    auto root = ca::Layer::make();
+    auto text = ca::TextLayer::make();
+    text->setFrame(cg::Rect(0, 0, 60, 30));
+    text->setString(QStringLiteral("\U0001F600"));
+    text->setFontSize(20);
+    text->setForegroundColor(ca::ColorMakeSRGB(0, 0, 0, 1));
+    root->addSublayer(text);
+    const QImage image = paintTree(*root, 60, 30, 2);
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = QColor::fromRgba(image.pixel(x, y));
+            coloured += c.alpha() > 200 && c.hsvSaturation() > 150 && c.value() > 150;
+        }
+    EXPECT_GT(coloured, 400);
+}
