@@ -1,0 +1,194 @@
+// Small scenes through both renderers: the GPU renderer draws the scene's
+// surface tree offscreen on the test device, the layer renderer paints the
+// scene's layer tree as the canvas does; each picture must show the scene's
+// pixels, and the two pictures must agree.
+#include "Orvo/Device/OrvoContext.h"
+#include "Orvo/Pipelines/OrvoRenderer+SurfaceTree.h"
+#include "Orvo/Pipelines/OrvoRenderer.h"
+#include "Orvo/Surfaces/OrvoSurfaceComposer.h"
+#include "rendering/KesCALayerComposer.h"
+
+#include "KesContextTestModels.h"
+#include "KesTestGPU.h"
+#include "KesTestImageComparison.h"
+#include "KesTestSupport.h"
+
+#include "platform/layers/CALayerPainting.h"
+#include "styles/KesFill.h"
+#include "styles/KesPaintGradient.h"
+#include "styles/KesText.h"
+#include "values/KesColor.h"
+#include "values/KesGradient.h"
+#include "values/KesNumber.h"
+#include "values/KesString.h"
+
+#include <QtCore/QDir>
+#include <optional>
+#include <QtGui/QPainter>
+#include <gtest/gtest.h>
+
+using namespace kes_test_document;
+
+namespace {
+
+constexpr int kBothWidth = 96, kBothHeight = 64;
+
+KesLayerPtr kesBothBox(KesLayerKind kind, const char *name, double x, double y, double w, double h)
+{
+    return layer(kind, name, {{"left", x}, {"top", y}, {"width", w}, {"height", h}});
+}
+
+KesLayerPtr kesBothStroked(std::int64_t placement)
+{
+    return kesBothBox(KesLayerKind_Rectangle, "Stroked", 20, 12, 56, 40)
+        ->changingAttributes(changes({{"fill_color", KesColor::red()},
+                                      {"stroke_isVisible", ns::Number::numberWithBool(true)},
+                                      {"stroke_color", KesColor::blue()},
+                                      {"stroke_width", KesNumber::numberWithValue(6)},
+                                      {"stroke_placement", ns::Number::numberWithInteger(placement)}}))
+        // A clipping rectangle's layer masks to its bounds, its own outer
+        // stroke included, where the GPU renderer clips only the children.
+        ->replacingIsClipping(false);
+}
+
+KesFillPtr kesBothAxialFill()
+{
+    return KesFill::fillWithPaint(
+        KesPaintGradientAxial::paintGradientAxialWithGradient(KesGradient::gradientWithColors({KesColor::red(), KesColor::blue()}),
+                                                              KesNumber::numberWithValue(0), KesNumber::numberWithValue(0.5),
+                                                              KesNumber::numberWithValue(1), KesNumber::numberWithValue(0.5), KesAttributeFillPrefix),
+        true, KesAttributeFillPrefix);
+}
+
+// A point of the picture and the colour it must show there (opaque, as
+// every scene here has its white background).
+struct KesBothProbe {
+    int x, y;
+    QColor color;
+    int tolerance = 0;
+};
+
+struct KesBothScene {
+    const char *name;
+    KesLayerArray layers;
+    std::vector<KesBothProbe> probes;
+    // The pixels where the renderers' antialiasing may differ; none when
+    // the renderers are known to draw the scene differently.
+    std::optional<KesImageTolerance> agreement = KesImageTolerance{.channelTolerance = 12, .pixelBudget = 400};
+};
+
+std::vector<KesBothScene> kesBothScenes()
+{
+    const QColor white(Qt::white), red(Qt::red), blue(Qt::blue);
+    return {
+        {"rectangle", {kesBothBox(KesLayerKind_Rectangle, "Box", 20, 12, 56, 40)->changingAttributes(changes({{"fill_color", KesColor::red()}}))},
+         {{48, 32, red}, {10, 32, white}, {21, 13, red}, {18, 32, white}, {48, 10, white}}},
+        {"oval", {kesBothBox(KesLayerKind_Oval, "Oval", 20, 12, 56, 40)->changingAttributes(changes({{"fill_color", KesColor::red()}}))},
+         {{48, 32, red}, {22, 14, white}, {73, 49, white}, {48, 14, red}}},
+        {"centred stroke", {kesBothStroked(0)}, {{48, 32, red}, {18, 32, blue}, {22, 32, blue}, {15, 32, white}, {25, 32, red}}},
+        {"inside stroke", {kesBothStroked(1)}, {{48, 32, red}, {18, 32, white}, {22, 32, blue}, {27, 32, red}}},
+        {"outside stroke", {kesBothStroked(2)}, {{48, 32, red}, {16, 32, blue}, {21, 32, red}, {12, 32, white}}},
+        {"axial gradient", {kesBothBox(KesLayerKind_Rectangle, "Gradient", 16, 12, 64, 40)->replacingFill(kesBothAxialFill())},
+         {{17, 32, red, 12}, {78, 32, blue, 12}, {48, 32, QColor(128, 0, 128), 12}, {8, 32, white}},
+         // The GPU ramp eases in and out where the layer renderer's is
+         // linear: up to 25 levels apart a quarter of the way along.
+         KesImageTolerance{.channelTolerance = 26, .pixelBudget = 400}},
+        {"shadow",
+         {kesBothBox(KesLayerKind_Rectangle, "Card", 24, 12, 40, 30)
+              ->changingAttributes(changes({{"fill_color", KesColor::red()}, {"outerShadow_isVisible", ns::Number::numberWithBool(true)}}))
+              ->replacingIsClipping(false)},
+         {{44, 27, red}, {93, 4, white, 4}},
+         // The GPU blurs the shadow about twice as wide (its deviation the
+         // radius, the layer renderer's half of it).
+         std::nullopt},
+        {"text with an emoji",
+         {layer(KesLayerKind_Text, "Title", {{"left", 8}, {"top", 8}, {"width", 80}, {"height", 40}})
+              ->replacingText(KesText::textWithString({.string = KesString::stringWithValue(QStringLiteral("H\U0001F600")),
+                                                       .fontName = KesString::stringWithValue(QStringLiteral("Inter-Regular")),
+                                                       .fontSize = KesNumber::numberWithValue(24),
+                                                       .characterSpacing = KesNumber::numberWithValue(0),
+                                                       .lineSpacing = KesNumber::numberWithValue(0)}))},
+         {{4, 4, white}, {90, 60, white}}},
+    };
+}
+
+QImage kesBothOpaque(const QImage &image)
+{
+    QImage flat(image.size(), QImage::Format_ARGB32_Premultiplied);
+    flat.fill(Qt::white);
+    QPainter painter(&flat);
+    painter.drawImage(0, 0, image);
+    return flat;
+}
+
+class KesBothRenderersTest : public KesGPUTest {
+protected:
+    void SetUp() override
+    {
+        KesGPUTest::SetUp();
+        if (!device) return;
+        renderer = OrvoRenderer::rendererWithDevice(device, OrvoSizeMake(kBothWidth, kBothHeight));
+    }
+
+    QImage gpuPicture(const KesScenePtr &scene, const KesContext &context)
+    {
+        OrvoSurfaceComposer composer;
+        const OrvoSurfacePtr surface = composer.surfaceForScene(scene, KesPoint2D{0, 0}, true, context);
+        const OrvoBuffer_ColorPtr target = renderer->bufferLender()->borrowColorBufferWithSize(renderer->size(), 1, true, false, renderer);
+        kesWriteTexture(target->texture(), kesSolidImage(kBothWidth, kBothHeight, 0));
+        target->setUsedRect(OrvoIntegralRectNull());
+        OrvoContext::useWithRenderer(renderer, OrvoMatrixIdentity(), OrvoAntialiasingJitter, 1, 0, true, [&](OrvoContext &pass) {
+            RENDER_SURFACE(target, surface, OrvoMatrixIdentity(), OrvoIntegralRectMake(0, 0, kBothWidth, kBothHeight), false, pass);
+        });
+        QImage picture = kesReadTexture(target->texture());
+        renderer->bufferLender()->returnBuffer(target, renderer);
+        return kesBothOpaque(picture);
+    }
+
+    static QImage layerPicture(const KesScenePtr &scene, const KesContext &context)
+    {
+        KesCALayerComposer composer;
+        const ca::LayerRef root = composer.CALayerForScene(*scene, context);
+        QImage picture(kBothWidth, kBothHeight, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::transparent);
+        QPainter painter(&picture);
+        if (root) ca::LayerRenderInPainter(*root, painter);
+        painter.end();
+        return kesBothOpaque(picture);
+    }
+
+    OrvoRendererPtr renderer;
+};
+
+::testing::AssertionResult kesBothShows(const QImage &picture, const std::vector<KesBothProbe> &probes)
+{
+    for (const KesBothProbe &probe : probes) {
+        const QColor shown = QColor::fromRgba(picture.pixel(probe.x, probe.y));
+        const int off = std::max({std::abs(shown.red() - probe.color.red()), std::abs(shown.green() - probe.color.green()),
+                                  std::abs(shown.blue() - probe.color.blue())});
+        if (off > probe.tolerance)
+            return ::testing::AssertionFailure() << "(" << probe.x << ", " << probe.y << ") shows " << shown.name().toStdString() << ", not "
+                                                 << probe.color.name().toStdString();
+    }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+TEST_F(KesBothRenderersTest, EachSceneShowsItsPixelsInBothRenderersAlike)
+{
+    for (const KesBothScene &c : kesBothScenes()) {
+        SCOPED_TRACE(c.name);
+        const KesModelPtr model = kesModel({kesScene("Home", c.layers, {kBothWidth, kBothHeight})});
+        const KesContextPtr context = KesContext::emptyContext()->replacingModel(model);
+        const KesScenePtr scene = model->scenes().front();
+        const QImage gpu = gpuPicture(scene, *context);
+        const QImage layers = layerPicture(scene, *context);
+        const QString stem = QDir::temp().filePath(QStringLiteral("KesBothRenderersTest-%1").arg(QString::fromUtf8(c.name).replace(' ', '-')));
+        gpu.save(stem + QStringLiteral("-gpu.png"));
+        layers.save(stem + QStringLiteral("-layers.png"));
+        EXPECT_TRUE(kesBothShows(gpu, c.probes)) << "GPU renderer";
+        EXPECT_TRUE(kesBothShows(layers, c.probes)) << "layer renderer";
+        if (c.agreement) EXPECT_TRUE(kesImagesMatch(gpu, layers, *c.agreement));
+    }
+}
