@@ -284,14 +284,6 @@ public:
     // The values as shown now: the model values, or what a running or
     // filling animation makes of them.
     float presentationOpacity() const;
-    // Whether any animation is attached (finished ones included until they are listed).
-    bool hasAnimations() const { return !m_animations.empty(); }
-
-    // What painting keeps of the layer between paints (a blurred shadow, a
-    // rasterised bitmap), owned by the painting and checked against what the
-    // layer shows on every paint.
-    struct PaintingCache;
-    std::shared_ptr<PaintingCache> &paintingCache() const { return m_paintingCache; }
 
 protected:
     // The value an animation of the key path shows at the present moment, if any.
@@ -349,7 +341,6 @@ private:
     std::map<QString, Animation> m_actions;
     // The transaction generation the layer was made in (see the class comment).
     std::uint64_t m_madeInGeneration;
-    mutable std::shared_ptr<PaintingCache> m_paintingCache;
 };
 
 // A layer that groups its sublayers and draws nothing itself.

@@ -275,8 +275,8 @@ QRectF shownBounds(const Layer &layer, double time)
 //
 // A layer keeps its blurred shadow and, when it rasterises, its bitmap. Both
 // are checked on every paint against a digest of everything they were drawn
-// from, so a change of any property shown redraws them; a layer with an
-// animation digests the moment too, so it draws again on every paint.
+// from, every value read as shown at the moment, so a change of any property
+// shown, or an animation running, draws them again.
 
 // A 64-bit digest mixed value by value.
 class PaintDigest {
@@ -361,28 +361,51 @@ struct RasterRecord {
     QRectF area; // in the rasterising layer's own space
 };
 
-} // namespace
-
-struct Layer::PaintingCache {
+struct PaintingCache {
+    // The layer it belongs to: an entry whose layer is gone is dropped.
+    std::weak_ptr<const Layer> owner;
     // The blurred shadow and the digest of what it was blurred from.
     std::uint64_t shadowDigest = 0;
     QImage shadow;
-    // The rasterised bitmap, where it lies on the pixel grid, and what each
-    // layer drawn into it showed.
+    // The rasterised bitmap and what each layer drawn into it showed.
     std::uint64_t bitmapDigest = 0;
     QImage bitmap;
-    QRect bitmapPlace;
     std::unordered_map<const Layer *, RasterRecord> records;
 };
 
-namespace {
+// What painting keeps, by layer, for each thread that paints. The entries
+// of layers that are gone are dropped now and then; an entry left by a
+// freed layer at the address of a new one is found stale by its owner.
+struct PaintingCaches {
+    std::unordered_map<const Layer *, PaintingCache> entries;
+    std::size_t sizeAtLastSweep = 0;
 
-Layer::PaintingCache &paintingCacheOf(const Layer &layer)
+    PaintingCache &of(const Layer &layer)
+    {
+        PaintingCache &cache = entries[&layer];
+        if (cache.owner.expired()) {
+            cache = PaintingCache();
+            cache.owner = layer.weak_from_this();
+        }
+        return cache;
+    }
+
+    // Drops the entries of layers that are gone, once the table has doubled since the last sweep.
+    void sweep()
+    {
+        if (entries.size() < 2 * sizeAtLastSweep + 16) return;
+        std::erase_if(entries, [](const auto &entry) { return entry.second.owner.expired(); });
+        sizeAtLastSweep = entries.size();
+    }
+};
+
+PaintingCaches &paintingCaches()
 {
-    std::shared_ptr<Layer::PaintingCache> &cache = layer.paintingCache();
-    if (!cache) cache = std::make_shared<Layer::PaintingCache>();
-    return *cache;
+    thread_local PaintingCaches caches;
+    return caches;
 }
+
+PaintingCache &paintingCacheOf(const Layer &layer) { return paintingCaches().of(layer); }
 
 bool showsShadow(const Layer &layer) { return layer.shadowOpacity() > 0 && layer.shadowColor(); }
 
@@ -401,7 +424,12 @@ std::uint64_t ownDigest(const Layer &layer, double time)
     const_cast<Layer &>(layer).displayIfNeeded();
     PaintDigest digest;
     digest.bits(typeid(layer).hash_code());
-    if (layer.hasAnimations()) digest.number(time);
+    // Animated values are digested as shown at the moment; the contents'
+    // cross-fade by its progress.
+    if (const Animation *fade = layer.animationForKey(QStringLiteral("contents")); fade && layer.contentsBeforeDisplay()) {
+        const std::optional<double> progress = fade->progressAt(time);
+        digest.number(progress ? *progress : -1);
+    }
     digest.rect(shownBounds(layer, time));
     digest.number(layer.cornerRadius());
     digest.bits(layer.masksToBounds());
@@ -606,7 +634,7 @@ void paintShadow(const Layer &layer, QPainter &painter, PaintPass &pass)
     digest.color(colour);
     digest.number(layer.shadowOpacity());
     digest.bits(static_cast<std::uint64_t>(painter.renderHints().toInt()));
-    Layer::PaintingCache &cache = paintingCacheOf(layer);
+    PaintingCache &cache = paintingCacheOf(layer);
     if (cache.shadow.isNull() || cache.shadowDigest != digest.value()) {
         QImage content(width, height, QImage::Format_ARGB32_Premultiplied);
         content.fill(Qt::transparent);
@@ -830,7 +858,7 @@ void paintRasterized(const Layer &layer, QPainter &painter, PaintPass &pass)
     digest.bits(static_cast<std::uint64_t>(painter.renderHints().toInt()));
     if (drawnWhole) digest.bits(contentDigest(layer, pass));
 
-    Layer::PaintingCache &cache = paintingCacheOf(layer);
+    PaintingCache &cache = paintingCacheOf(layer);
     const QRect pixels(0, 0, int(width), int(height));
     std::optional<std::vector<QRect>> changed;
     if (!cache.bitmap.isNull() && cache.bitmapDigest == digest.value()) changed = drawnWhole ? std::vector<QRect>{} : changedPixels(cache.records, records.records, pixels);
@@ -909,6 +937,7 @@ void LayerRenderInPainter(const Layer &layer, QPainter &painter)
     PaintPass pass;
     pass.time = CurrentMediaTime();
     renderLayerInPainter(layer, painter, pass, Transform3D::identity());
+    paintingCaches().sweep();
 }
 
 } // namespace ca

@@ -189,6 +189,8 @@ TEST_F(KesBothRenderersTest, EachSceneShowsItsPixelsInBothRenderersAlike)
         layers.save(stem + QStringLiteral("-layers.png"));
         EXPECT_TRUE(kesBothShows(gpu, c.probes)) << "GPU renderer";
         EXPECT_TRUE(kesBothShows(layers, c.probes)) << "layer renderer";
-        if (c.agreement) EXPECT_TRUE(kesImagesMatch(gpu, layers, *c.agreement));
+        if (c.agreement) {
+            EXPECT_TRUE(kesImagesMatch(gpu, layers, *c.agreement));
+        }
     }
 }
