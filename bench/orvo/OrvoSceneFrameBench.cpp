@@ -8,6 +8,7 @@
 // cache. The peer: rsvg-convert rendering the equivalent SVG, which the
 // benchmark writes, to a PNG of the same size, in the same run (the
 // process's start and the PNG's encoding are part of its figure).
+// Wall-clock times: the device works on threads of its own.
 
 #include "Orvo/Device/OrvoContext.h"
 #include "Orvo/Device/OrvoDevice.h"
@@ -96,8 +97,11 @@ QString orvoSceneSVG(int layers)
     QTextStream out(&svg);
     out << "<svg xmlns='http://www.w3.org/2000/svg' width='1920' height='1080' viewBox='0 0 1920 1080'>\n"
         << "<defs><linearGradient id='g' x1='0' y1='0' x2='1' y2='1'><stop offset='0' stop-color='red'/><stop offset='1' stop-color='blue'/>"
-        << "</linearGradient><filter id='s' x='-50%' y='-50%' width='200%' height='200%'>"
-        << "<feDropShadow dx='0' dy='2' stdDeviation='2' flood-opacity='0.5'/></filter></defs>\n<rect width='1920' height='1080' fill='white'/>\n";
+        << "</linearGradient><filter id='s' x='-20%' y='-20%' width='140%' height='140%'>"
+        // The shadow as a chain of the basic filters (the peer draws no element of a drop-shadow filter).
+        << "<feGaussianBlur in='SourceAlpha' stdDeviation='2'/><feOffset dy='2' result='b'/><feFlood flood-opacity='0.5'/>"
+        << "<feComposite in2='b' operator='in'/><feMerge><feMergeNode/><feMergeNode in='SourceGraphic'/></feMerge></filter></defs>\n"
+        << "<rect width='1920' height='1080' fill='white'/>\n";
     constexpr int perRow = 1920 / 64;
     for (int card = 0; card < layers / 6; ++card) {
         const double x = 2 + 64 * (card % perRow) * 0.999, y = 2 + 60 * (card / perRow);
@@ -133,7 +137,9 @@ void BM_RsvgConvertSceneFrame(benchmark::State &state)
     }
     state.counters["layers"] = double(state.range(0));
 }
-BENCHMARK(BM_RsvgConvertSceneFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// At 1,000 layers a frame takes the peer about a minute (its filters work on
+// surfaces of the whole canvas), so 10,000 are not run.
+BENCHMARK(BM_RsvgConvertSceneFrame)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace
 

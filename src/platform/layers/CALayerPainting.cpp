@@ -390,10 +390,11 @@ struct PaintingCaches {
         return cache;
     }
 
-    // Drops the entries of layers that are gone, once the table has doubled since the last sweep.
+    // Drops the entries of layers that are gone once the table grew since
+    // the last sweep, so their pictures are freed soon after the layers.
     void sweep()
     {
-        if (entries.size() < 2 * sizeAtLastSweep + 16) return;
+        if (entries.size() <= sizeAtLastSweep) return;
         std::erase_if(entries, [](const auto &entry) { return entry.second.owner.expired(); });
         sizeAtLastSweep = entries.size();
     }
