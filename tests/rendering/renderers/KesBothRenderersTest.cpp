@@ -85,6 +85,26 @@ std::vector<KesBothScene> kesBothScenes()
          {{48, 32, red}, {10, 32, white}, {21, 13, red}, {18, 32, white}, {48, 10, white}}},
         {"oval", {kesBothBox(KesLayerKind_Oval, "Oval", 20, 12, 56, 40)->changingAttributes(changes({{"fill_color", KesColor::red()}}))},
          {{48, 32, red}, {22, 14, white}, {73, 49, white}, {48, 14, red}}},
+        {"star", {kesBothBox(KesLayerKind_Star, "Star", 28, 12, 40, 40)->changingAttributes(changes({{"fill_color", KesColor::red()}}))},
+         {{48, 34, red}, {30, 14, white}, {66, 50, white}}},
+        {"polygon", {kesBothBox(KesLayerKind_Polygon, "Polygon", 28, 12, 40, 40)->changingAttributes(changes({{"fill_color", KesColor::red()}}))},
+         {{48, 38, red}, {30, 14, white}, {66, 14, white}}},
+        {"clipping group",
+         {kesBothBox(KesLayerKind_Rectangle, "Clip", 16, 12, 40, 40)
+              ->changingAttributes(changes({{"fill_color", KesColor::red()}}))
+              ->replacingSublayers(KesLayerArray{
+                  kesBothBox(KesLayerKind_Rectangle, "Child", 20, 10, 40, 20)->changingAttributes(changes({{"fill_color", KesColor::blue()}}))})},
+         {{20, 40, red}, {40, 30, blue}, {54, 30, blue}, {62, 30, white}}},
+        // A mask child shows its unfilled holder's other children only where
+        // it is (a filled holder's own fill is masked by the layer renderer
+        // too, while the GPU renderer draws it whole).
+        {"mask",
+         {kesBothBox(KesLayerKind_Rectangle, "Holder", 0, 0, 96, 64)
+              ->changingAttributes(changes({{"fill_isVisible", ns::Number::numberWithBool(false)}}))
+              ->replacingSublayers(KesLayerArray{
+                  kesBothBox(KesLayerKind_Oval, "Mask", 16, 12, 30, 40)->replacingIsMask(true),
+                  kesBothBox(KesLayerKind_Rectangle, "Masked", 16, 12, 60, 40)->changingAttributes(changes({{"fill_color", KesColor::red()}}))})},
+         {{31, 32, red}, {60, 32, white}, {17, 13, white}}},
         {"centred stroke", {kesBothStroked(0)}, {{48, 32, red}, {18, 32, blue}, {22, 32, blue}, {15, 32, white}, {25, 32, red}}},
         {"inside stroke", {kesBothStroked(1)}, {{48, 32, red}, {18, 32, white}, {22, 32, blue}, {27, 32, red}}},
         {"outside stroke", {kesBothStroked(2)}, {{48, 32, red}, {16, 32, blue}, {21, 32, red}, {12, 32, white}}},
