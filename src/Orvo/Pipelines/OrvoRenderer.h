@@ -18,7 +18,47 @@
 #include <QtCore/QHash>
 #include <QtCore/QStringList>
 
+#include <functional>
+
 class OrvoContext;
+
+// What every frame of the renderer is drawn with (OrvoRenderer+Frame.cpp).
+struct OrvoFrameSettings {
+    // Fill the result buffer with the background colour before anything is
+    // drawn; the colour is written as it is, not premultiplied.
+    bool fillBackground = false;
+    OrvoColor backgroundColor = OrvoFloat4Make(0, 0, 0, 0);
+    // A one-pixel black frame on the outermost pixels of each root
+    // surface's visible rect.
+    bool drawBorders = false;
+    // Model to view pixels.
+    OrvoMatrix camera = OrvoMatrixIdentity();
+    std::int64_t antialiasing = 0;
+    // 0: cached surfaces of another zoom may be stretched; 1: best quality.
+    std::int64_t minimumQuality = 1;
+    std::int64_t videoQuality = 0;
+};
+
+// A texture an on-screen target shows once the frame drawn into it has
+// completed on the GPU.
+class OrvoRendererDrawable {
+public:
+    virtual ~OrvoRendererDrawable() = default;
+    // A colour texture (pixel format 80) of the renderer's size.
+    virtual mtl::TexturePtr texture() const = 0;
+    // Called once the frame is encoded, before its command buffer is
+    // committed: the drawable shows the frame when that buffer has completed.
+    virtual void presentWithCommandBuffer(const mtl::CommandBufferPtr &commandBuffer) = 0;
+};
+
+using OrvoRendererDrawablePtr = std::shared_ptr<OrvoRendererDrawable>;
+
+class OrvoRendererDrawableProvider {
+public:
+    virtual ~OrvoRendererDrawableProvider() = default;
+    // The texture of the next frame, or nullptr when there is none now.
+    virtual OrvoRendererDrawablePtr nextDrawable() = 0;
+};
 
 class OrvoRenderer final : public OrvoAtlasOwner, public std::enable_shared_from_this<OrvoRenderer> {
 public:
@@ -72,6 +112,31 @@ public:
     const OrvoBuffer_DepthPtr &zeroDepthBuffer() const { return m_zeroDepthBuffer; }
     void setZeroDepthBuffer(OrvoBuffer_DepthPtr buffer) { m_zeroDepthBuffer = std::move(buffer); }
     const cv::MetalTextureCachePtr &coreVideoMetalTextureCache() const { return m_coreVideoMetalTextureCache; }
+
+    // Frames (OrvoRenderer+Frame.cpp): the root surfaces, each placed in
+    // model space by its transformToParentSurfaceFromSurface and moved by
+    // less than a pixel so that its view-space minimum corner falls on a
+    // whole pixel, drawn within its bounds into one result buffer of the
+    // renderer's size in one pass. Surfaces that may not come from the cache
+    // lose their entries first, drawn or not; video players no surface of
+    // the frame shows stop. Each answers the pass's quality: 1 when all was
+    // drawn at full quality, 0 when a cached surface was stretched or
+    // nothing could be drawn (the caller draws again at minimum quality 1).
+    using GetResultBuffer = std::function<OrvoBuffer_ColorPtr(OrvoContext &context)>;
+    using UseResultBuffer = std::function<void(OrvoContext &context, const OrvoBuffer_ColorPtr &resultBuffer)>;
+    // The general frame: the result buffer comes from getResultBuffer when
+    // first needed (nullptr: the frame draws nothing) and goes to
+    // useResultBuffer once every surface is encoded. A buffer of another size
+    // than the renderer fails "Drawable has different size than renderer.".
+    std::int64_t renderSurfaces(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, bool waitUntilCompleted,
+                                const GetResultBuffer &getResultBuffer, const UseResultBuffer &useResultBuffer);
+    // Into the provider's next drawable, presented with the pass; without a
+    // drawable the frame is skipped and "Drawable is nil in OrvoRenderer"
+    // logged. Returns once the pass is submitted.
+    std::int64_t renderSurfaces(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, OrvoRendererDrawableProvider &drawableProvider);
+    // Into a colour texture of at most the renderer's size, over transparent
+    // black; returns once the GPU has finished, so the texture can be read.
+    std::int64_t renderSurfaces(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, const mtl::TexturePtr &texture);
 
     // Hands the zero buffers back, empties the atlas and the cache.
     void returnPersistentBuffers();

@@ -1,0 +1,179 @@
+#include "Orvo/Device/OrvoRasterizer.h"
+
+#include "Orvo/Surfaces/OrvoUtilities+Images.h"
+
+#include "KesContextTestModels.h"
+#include "KesTestGPU.h"
+#include "KesTestSupport.h"
+#include "values/KesColor.h"
+
+#include <set>
+
+using namespace kes_test_document;
+
+namespace {
+
+constexpr std::uint32_t kRasterRed = 0xffff0000, kRasterWhite = 0xffffffff, kRasterBlue = 0xff0000ff;
+
+// A white scene of the size with red boxes (left, top, width, height).
+KesScenePtr rasterScene(cg::Size size, std::initializer_list<cg::Rect> boxes)
+{
+    KesLayerArray layers;
+    for (const cg::Rect &r : boxes) {
+        layers.push_back(layer(KesLayerKind_Rectangle, "Box",
+                               {{"left", r.origin.x}, {"top", r.origin.y}, {"width", r.size.width}, {"height", r.size.height}})
+                             ->changingAttributes(changes({{"fill_color", KesColor::red()}})));
+    }
+    return kesScene("Home", layers, size);
+}
+
+// Rasterizes scenes of the editor's context.
+class OrvoRasterizerTest : public KesGPUTest {
+protected:
+    // The scene in a context of a model of its own, as the composer reads it.
+    const KesContext &contextFor(const KesScenePtr &scene)
+    {
+        contexts.push_back(KesContext::emptyContext()->replacingModel(kesModel({scene})));
+        return *contexts.back();
+    }
+    KesScenePtr placed(const KesScenePtr &scene) { return contexts.back()->model()->scenes().front(); }
+
+    std::vector<KesContextPtr> contexts;
+};
+
+// The pixel of a 0x2002 picture's bytes as 0xAARRGGBB.
+std::uint32_t rasterPixel(const QByteArray &data, std::size_t width, int x, int y)
+{
+    const auto *p = reinterpret_cast<const std::uint8_t *>(data.constData()) + (std::size_t(y) * width + std::size_t(x)) * 4;
+    return std::uint32_t(p[3]) << 24 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[1]) << 8 | p[0];
+}
+
+std::uint32_t rasterPixel(const cg::Image &image, int x, int y) { return rasterPixel(image.data(), image.width(), x, y); }
+
+// Every pixel of the rows (top inclusive, bottom exclusive) has the colour.
+::testing::AssertionResult rasterRowsAre(const cg::Image &image, int top, int bottom, std::uint32_t color)
+{
+    const QByteArray data = image.data();
+    for (int y = top; y < bottom; ++y)
+        for (int x = 0; x < int(image.width()); ++x) {
+            const std::uint32_t pixel = rasterPixel(data, image.width(), x, y);
+            if (pixel != color) return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << std::hex << pixel;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// Renderers are at most 2048 pixels a side and at least one.
+TEST(OrvoRasterizerSize, RenderersOfScaledScenesAreTruncatedAndBounded)
+{
+    struct Case {
+        KesSize2D scene;
+        double scale;
+        OrvoSize expected;
+    };
+    for (const Case &c : {Case{{375, 812}, 3, {1125, 2048}}, Case{{100.9, 50.5}, 1, {100, 50}}, Case{{100, 100}, 0.004, {1, 1}},
+                          Case{{3000, 10}, 1, {2048, 10}}}) {
+        SCOPED_TRACE(c.scene.width);
+        EXPECT_TRUE(OrvoSizeEqual(OrvoRasterizer::textureSizeForSceneSize(c.scene, c.scale), c.expected));
+    }
+    EXPECT_KES_ASSERTION(OrvoRasterizer::rasterizerForSceneSize({10, 10}, 0), "scale != 0");
+}
+
+// A 375 × 812 scene at scale 3 is two tiles of a 1125 × 2048 renderer, rows
+// 0–2047 and 2048–2435, with no seam between them.
+TEST_F(OrvoRasterizerTest, TallScenesAreComposedOfTilesWithoutASeam)
+{
+    if (!device) return;
+    const KesScenePtr scene = rasterScene({375, 812}, {cg::Rect(0, 600, 375, 200)});
+    const KesContext &context = contextFor(scene);
+    const OrvoRasterizerPtr rasterizer = OrvoRasterizer::rasterizerForSceneSize({375, 812}, 3);
+    ASSERT_TRUE(rasterizer);
+    EXPECT_TRUE(OrvoSizeEqual(rasterizer->renderer()->size(), OrvoSizeMake(1125, 2048)));
+    const cg::ImagePtr image = rasterizer->imageOfScene(placed(scene), context);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width(), 1125u);
+    EXPECT_EQ(image->height(), 2436u);
+    EXPECT_EQ(image->bitmapInfo(), OrvoBitmapInfoBGRAPremultiplied);
+    EXPECT_TRUE(rasterRowsAre(*image, 0, 1800, kRasterWhite));
+    EXPECT_TRUE(rasterRowsAre(*image, 1800, 2400, kRasterRed)) << "across the tiles' edge at row 2048";
+    EXPECT_TRUE(rasterRowsAre(*image, 2400, 2436, kRasterWhite));
+}
+
+// A renderer smaller than the picture still covers all of it: tiles step by
+// the renderer's size, so no stripes are left between them.
+TEST_F(OrvoRasterizerTest, TilesStepByTheRenderersSize)
+{
+    if (!device) return;
+    const KesScenePtr scene = rasterScene({100, 90}, {cg::Rect(0, 0, 100, 90)});
+    const KesContext &context = contextFor(scene);
+    const OrvoRasterizerPtr rasterizer = OrvoRasterizer::rasterizerWithRenderer(OrvoRenderer::rendererWithDevice(device, OrvoSizeMake(48, 40)), 1);
+    EXPECT_EQ(rasterizer->sceneSize().width, 48);
+    EXPECT_EQ(rasterizer->sceneSize().height, 40);
+    const cg::ImagePtr image = rasterizer->imageOfScene(placed(scene), 1, context, cg::Rect::null(), false, nullptr);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->width(), 100u);
+    EXPECT_EQ(image->height(), 90u);
+    EXPECT_TRUE(rasterRowsAre(*image, 0, 90, kRasterRed));
+}
+
+// An extent picks scaled scene pixels from its origin on; a scene scaled
+// below a pixel still gives one; the drawing goes on top, once, over the
+// picture's rect.
+TEST_F(OrvoRasterizerTest, ExtentsSmallScalesAndCustomDrawing)
+{
+    if (!device) return;
+    const KesScenePtr scene = rasterScene({100, 100}, {cg::Rect(5, 10, 1, 1)});
+    const KesContext &context = contextFor(scene);
+    const OrvoRasterizerPtr rasterizer = OrvoRasterizer::rasterizerForSceneSize({100, 100}, 2);
+    ASSERT_TRUE(rasterizer);
+
+    std::vector<cg::Rect> drawnIn;
+    const cg::ImagePtr part = rasterizer->imageOfScene(placed(scene), 2, context, cg::Rect(10, 20, 50, 40), false,
+                                                       [&](cg::Context &bitmap, const cg::Rect &rect) {
+                                                           drawnIn.push_back(rect);
+                                                           bitmap.setRGBFillColor(0, 0, 1, 1);
+                                                           bitmap.fillRect(cg::Rect(40, 0, 10, 10));
+                                                       });
+    ASSERT_TRUE(part);
+    EXPECT_EQ(part->width(), 50u);
+    EXPECT_EQ(part->height(), 40u);
+    EXPECT_EQ(part->bitmapInfo(), OrvoBitmapInfoBGRAPremultiplied);
+    EXPECT_EQ(drawnIn, std::vector<cg::Rect>{cg::Rect(0, 0, 50, 40)});
+    EXPECT_EQ(rasterPixel(*part, 0, 0), kRasterRed) << "scaled scene pixel (10, 20)";
+    EXPECT_EQ(rasterPixel(*part, 1, 1), kRasterRed);
+    EXPECT_EQ(rasterPixel(*part, 2, 2), 0u);
+    EXPECT_EQ(rasterPixel(*part, 45, 35), kRasterBlue) << "drawn at the bottom, y up";
+    EXPECT_EQ(rasterPixel(*part, 45, 5), 0u);
+
+    const cg::ImagePtr tiny = rasterizer->imageOfScene(placed(scene), 0.004, true, context);
+    ASSERT_TRUE(tiny);
+    EXPECT_EQ(tiny->width(), 1u);
+    EXPECT_EQ(tiny->height(), 1u);
+}
+
+// Each precached texture gets a token of its own under which the renderer
+// finds it; a snapshot larger than the renderer is drawn whole, in tiles.
+TEST_F(OrvoRasterizerTest, PrecachedTexturesAreFoundByTheirTokens)
+{
+    if (!device) return;
+    const KesScenePtr scene = rasterScene({100, 90}, {cg::Rect(0, 0, 100, 90)});
+    const KesContext &context = contextFor(scene);
+    const OrvoRasterizerPtr rasterizer = OrvoRasterizer::rasterizerWithRenderer(OrvoRenderer::rendererWithDevice(device, OrvoSizeMake(48, 40)), 1);
+    const QByteArray first = rasterizer->dataForPrecachedTextureOfScene(placed(scene), false, context);
+    const QByteArray second = rasterizer->dataForPrecachedTextureOfScene(placed(scene), false, context);
+    EXPECT_EQ(first.size(), 8);
+    EXPECT_EQ(second.size(), 8);
+    EXPECT_NE(first, second);
+    const mtl::TexturePtr firstTexture = rasterizer->renderer()->imageTextureForImageData(first);
+    const mtl::TexturePtr secondTexture = rasterizer->renderer()->imageTextureForImageData(second);
+    ASSERT_TRUE(firstTexture && secondTexture);
+    EXPECT_NE(firstTexture, secondTexture);
+    EXPECT_EQ(firstTexture->width(), 100u);
+    EXPECT_EQ(firstTexture->height(), 90u);
+    const QImage pixels = kesReadTexture(firstTexture);
+    std::set<QRgb> colors;
+    for (int y = 0; y < pixels.height(); ++y)
+        for (int x = 0; x < pixels.width(); ++x) colors.insert(reinterpret_cast<const QRgb *>(pixels.constScanLine(y))[x]);
+    EXPECT_EQ(colors, std::set<QRgb>{kRasterRed});
+}

@@ -1,0 +1,250 @@
+#include "Orvo/Pipelines/OrvoRenderer.h"
+
+#include "KesLogCapture.h"
+#include "KesTestImageComparison.h"
+#include "KesTestMovie.h"
+#include "KesTestSupport.h"
+#include "OrvoRendererTestSupport.h"
+
+#include <initializer_list>
+
+namespace {
+
+constexpr int kFrameWidth = 64, kFrameHeight = 48;
+constexpr QRgb kFrameRed = 0xffff0000, kFrameGreen = 0xff00ff00, kFrameBlack = 0xff000000;
+
+// A drawable of its own texture that records how it was presented.
+class FrameRecordingDrawable final : public OrvoRendererDrawable {
+public:
+    explicit FrameRecordingDrawable(mtl::TexturePtr texture) : m_texture(std::move(texture)) {}
+    mtl::TexturePtr texture() const override { return m_texture; }
+    void presentWithCommandBuffer(const mtl::CommandBufferPtr &commandBuffer) override { presentedWith.push_back(commandBuffer); }
+    std::vector<mtl::CommandBufferPtr> presentedWith;
+
+private:
+    mtl::TexturePtr m_texture;
+};
+
+class FrameDrawableProvider final : public OrvoRendererDrawableProvider {
+public:
+    OrvoRendererDrawablePtr nextDrawable() override
+    {
+        ++requests;
+        return drawable;
+    }
+    std::shared_ptr<FrameRecordingDrawable> drawable;
+    int requests = 0;
+};
+
+// Frames of a 64 × 48 renderer.
+class OrvoRendererFrameTest : public OrvoRendererTest {
+protected:
+    void SetUp() override
+    {
+        OrvoRendererTest::SetUp();
+        if (!device) return;
+        renderer = OrvoRenderer::rendererWithDevice(device, OrvoSizeMake(kFrameWidth, kFrameHeight));
+    }
+
+    // A colour texture of the size that shaders may write, holding the image.
+    mtl::TexturePtr frameTexture(int width, int height, QRgb fill = 0)
+    {
+        mtl::TextureDescriptor descriptor;
+        descriptor.width = std::uint32_t(width);
+        descriptor.height = std::uint32_t(height);
+        descriptor.usage = mtl::TextureUsageShaderRead | mtl::TextureUsageShaderWrite | mtl::TextureUsageRenderTarget;
+        const mtl::TexturePtr texture = device->newTexture(descriptor);
+        kesWriteTexture(texture, kesSolidImage(width, height, fill));
+        return texture;
+    }
+
+    // The frame drawn into a texture that held opaque blue before.
+    QImage frameIntoTexture(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, std::int64_t *quality = nullptr)
+    {
+        const mtl::TexturePtr texture = frameTexture(kFrameWidth, kFrameHeight, 0xff0000ff);
+        const std::int64_t result = renderer->renderSurfaces(surfaces, settings, texture);
+        if (quality) *quality = result;
+        return kesReadTexture(texture);
+    }
+
+    // A picture of rects of premultiplied colours over transparent, later
+    // rects over earlier ones.
+    static QImage framePicture(std::initializer_list<std::pair<QRect, QRgb>> rects)
+    {
+        QImage image(kFrameWidth, kFrameHeight, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        for (const auto &[rect, color] : rects) painter.fillRect(rect, QColor::fromRgba(color));
+        return image;
+    }
+};
+
+OrvoSurfacePtr frameBox(OrvoBounds bounds, OrvoPaintPtr fill, float tx, float ty, bool cacheable = false,
+                        OrvoSurfaceIDPtr surfaceID = OrvoSurfaceID::empty()->addingRandom(), OrvoSurfaceArray subsurfaces = {})
+{
+    return OrvoSurface::surfaceWithParts({.name = QStringLiteral("Box"),
+                                          .surfaceID = std::move(surfaceID),
+                                          .bounds = bounds,
+                                          .subsurfaces = std::move(subsurfaces),
+                                          .transformToParentSurfaceFromSurface = OrvoMatrixTranslate(OrvoMatrixIdentity(), tx, ty, 0),
+                                          .fillPaths = OrvoPathArray{OrvoPath::pathFromRect(OrvoBoundsToCGRect(bounds))},
+                                          .fill = std::move(fill),
+                                          .canDrawFromCache = cacheable});
+}
+
+OrvoBounds frameBounds(float w, float h) { return OrvoBounds{{0, 0}, {w, h}}; }
+
+OrvoMatrix frameZoom(float scale) { return OrvoMatrixScale(OrvoMatrixIdentity(), scale, scale, 1); }
+
+} // namespace
+
+// Without surfaces the frame is the background, written as it is (not
+// premultiplied), or transparent over whatever the texture held.
+TEST_F(OrvoRendererFrameTest, AFrameWithoutSurfacesIsTheBackgroundOrTransparent)
+{
+    const OrvoColor background = OrvoFloat4Make(0.2f, 0.4f, 0.6f, 0.6f);
+    const QRgb stored = qRgba(51, 102, 153, 153);
+
+    FrameDrawableProvider provider;
+    provider.drawable = std::make_shared<FrameRecordingDrawable>(frameTexture(kFrameWidth, kFrameHeight));
+    EXPECT_EQ(renderer->renderSurfaces({}, {.fillBackground = true, .backgroundColor = background}, provider), 1);
+    ASSERT_EQ(provider.drawable->presentedWith.size(), 1u);
+    provider.drawable->presentedWith.front()->waitUntilCompleted();
+    EXPECT_TRUE(kesImagesMatch(kesReadTexture(provider.drawable->texture()), kesSolidImage(kFrameWidth, kFrameHeight, stored)));
+
+    EXPECT_TRUE(kesImagesMatch(frameIntoTexture({}, {}), kesSolidImage(kFrameWidth, kFrameHeight, 0)));
+    EXPECT_TRUE(kesImagesMatch(frameIntoTexture({}, {.fillBackground = true, .backgroundColor = background}),
+                               kesSolidImage(kFrameWidth, kFrameHeight, stored)));
+}
+
+// The root's view-space minimum corner moves onto the whole pixel at or below
+// it, by less than a pixel (a corner within 1e-6 of a whole pixel goes to
+// that pixel), so that its edges are sharp even with antialiasing.
+TEST_F(OrvoRendererFrameTest, RootSurfacesMoveOntoWholePixels)
+{
+    struct Case {
+        const char *name;
+        float x;
+        float zoom;
+        int firstColumn;
+    };
+    for (const Case &c : {
+             Case{"at 10.3 drawn 0.3 to the left", 10.3f, 1, 10},
+             Case{"at 9.9999995 drawn at exactly 10", 9.9999995f, 1, 10},
+             Case{"at 10.7 drawn 0.7 to the left", 10.7f, 1, 10},
+             Case{"at 5.15 zoomed twice drawn from 10", 5.15f, 2, 10},
+         }) {
+        SCOPED_TRACE(c.name);
+        const OrvoSurfacePtr box = frameBox(frameBounds(10 / c.zoom, 8 / c.zoom), OrvoPaint_Color::red(), c.x, 2.5f / c.zoom);
+        const QImage frame = frameIntoTexture({box}, {.camera = frameZoom(c.zoom), .antialiasing = OrvoAntialiasingJitter});
+        const int top = 2;
+        EXPECT_TRUE(kesImagesMatch(frame, framePicture({{QRect(c.firstColumn, top, 10, 8), kFrameRed}})));
+    }
+}
+
+// Borders lie on the outermost pixels of the visible rect, clipped to the
+// frame with it, and a visible rect without area has none; what a root's tree draws outside the root's bounds is not
+// drawn.
+TEST_F(OrvoRendererFrameTest, BordersFrameTheVisiblePartOfEachRoot)
+{
+    const OrvoSurfacePtr hanging = frameBox(OrvoBounds{{8, 8}, {30, 30}}, OrvoPaint_Color::green(), 0, 0);
+    const OrvoSurfacePtr clipped = frameBox(frameBounds(16, 12), OrvoPaint_Color::red(), 2, 2, false, OrvoSurfaceID::empty()->addingRandom(), {hanging});
+    const OrvoSurfacePtr overTheEdge = frameBox(frameBounds(40, 30), OrvoPaint_Color::red(), 30, 20);
+    // A root without width has no visible pixels, so no border either.
+    const OrvoSurfacePtr line = frameBox(OrvoBounds{{0, 0}, {0, 8}}, OrvoPaint_Color::red(), 50, 2);
+    const QImage frame = frameIntoTexture({clipped, overTheEdge, line}, {.drawBorders = true});
+    const QImage expected = framePicture({
+        {QRect(2, 2, 16, 12), kFrameBlack},
+        {QRect(3, 3, 14, 10), kFrameRed},
+        {QRect(10, 10, 7, 3), kFrameGreen},
+        {QRect(30, 20, 34, 28), kFrameBlack},
+        {QRect(31, 21, 32, 26), kFrameRed},
+    });
+    EXPECT_TRUE(kesImagesMatch(frame, expected));
+}
+
+// A root entirely outside the frame is neither drawn nor bordered, yet an
+// uncacheable tree still loses its cache entry (so the stale pixels are not
+// used when it comes back), and the players of its videos keep running
+// while others stop.
+TEST_F(OrvoRendererFrameTest, ARootOutsideIsNotDrawnButItsCacheAndPlayersAreKeptUpToDate)
+{
+    const OrvoSurfaceIDPtr id = OrvoSurfaceID::empty()->addingRandom();
+    const QImage redBox = framePicture({{QRect(10, 10, 20, 20), kFrameRed}});
+    const QImage greenBox = framePicture({{QRect(10, 10, 20, 20), kFrameGreen}});
+    EXPECT_TRUE(kesImagesMatch(frameIntoTexture({frameBox(frameBounds(20, 20), OrvoPaint_Color::red(), 10, 10, true, id)}, {}), redBox));
+    // The cache answers for the ID while the tree arrives cacheable: the
+    // stored red stands for a tree that is green now.
+    EXPECT_TRUE(kesImagesMatch(frameIntoTexture({frameBox(frameBounds(20, 20), OrvoPaint_Color::green(), 10, 10, true, id)}, {}), redBox));
+
+    QString message;
+    const QByteArray movie = KesMakeTestMovie({}, &message);
+    ASSERT_FALSE(movie.isEmpty()) << message.toStdString();
+    const auto video = [&] {
+        return OrvoPaint_Video::paintWithVideoData({.data = movie, .UTI = QStringLiteral("public.mpeg-4"),
+                                                    .surfaceID = OrvoSurfaceID::empty()->addingRandom(), .rect = cg::Rect(0, 0, 20, 20)});
+    };
+    const OrvoPaint_VideoPtr shown = video(), gone = video();
+    std::vector<KesVideoPlayerPtr> players;
+    for (const OrvoPaint_VideoPtr &paint : {shown, gone}) {
+        players.push_back(KesVideoPlayer::videoPlayerWithData(movie, QStringLiteral("public.mpeg-4")));
+        renderer->resourceContext()->storeVideoPlayer(players.back(), OrvoVideoKey::videoKeyWithVideoPaint(paint));
+        players.back()->playAtSpeed(1, 0, 0);
+    }
+
+    const OrvoSurfacePtr outside = frameBox(frameBounds(20, 20), shown, 100, 10, false, id);
+    EXPECT_TRUE(kesImagesMatch(frameIntoTexture({outside}, {.drawBorders = true}), framePicture({})));
+    EXPECT_TRUE(players[0]->isPlaying());
+    EXPECT_FALSE(players[1]->isPlaying());
+
+    EXPECT_TRUE(kesImagesMatch(frameIntoTexture({frameBox(frameBounds(20, 20), OrvoPaint_Color::green(), 10, 10, true, id)}, {}), greenBox));
+    EXPECT_FALSE(players[0]->isPlaying()) << "a frame without its paint stops it";
+}
+
+// A pass that stretched a cache entry of another zoom reports 0; best quality
+// draws anew and reports 1.
+TEST_F(OrvoRendererFrameTest, StretchedCacheEntriesReportLowQuality)
+{
+    const OrvoSurfacePtr box = frameBox(frameBounds(10, 10), OrvoPaint_Color::red(), 4, 4, true);
+    struct Step {
+        const char *name;
+        float zoom;
+        std::int64_t minimumQuality;
+        std::int64_t quality;
+    };
+    for (const Step &s : {Step{"drawn and stored", 1, 1, 1}, Step{"stretched", 2, 0, 0}, Step{"drawn anew", 2, 1, 1}}) {
+        SCOPED_TRACE(s.name);
+        std::int64_t quality = -1;
+        frameIntoTexture({box}, {.camera = frameZoom(s.zoom), .minimumQuality = s.minimumQuality}, &quality);
+        EXPECT_EQ(quality, s.quality);
+    }
+}
+
+// The drawable variant presents its drawable with the pass's command buffer;
+// without a drawable it draws nothing, says so and asks to be drawn again;
+// one of another size than the renderer is a fault.
+TEST_F(OrvoRendererFrameTest, FramesGoIntoTheProvidersDrawable)
+{
+    const OrvoSurfacePtr box = frameBox(frameBounds(20, 10), OrvoPaint_Color::red(), 5, 6);
+    FrameDrawableProvider provider;
+    provider.drawable = std::make_shared<FrameRecordingDrawable>(frameTexture(kFrameWidth, kFrameHeight));
+    EXPECT_EQ(renderer->renderSurfaces({box}, {}, provider), 1);
+    EXPECT_EQ(provider.requests, 1);
+    ASSERT_EQ(provider.drawable->presentedWith.size(), 1u);
+    ASSERT_TRUE(provider.drawable->presentedWith.front());
+    provider.drawable->presentedWith.front()->waitUntilCompleted();
+    EXPECT_TRUE(kesImagesMatch(kesReadTexture(provider.drawable->texture()), framePicture({{QRect(5, 6, 20, 10), kFrameRed}})));
+
+    FrameDrawableProvider none;
+    {
+        KesLogCapture log;
+        EXPECT_EQ(renderer->renderSurfaces({box}, {.fillBackground = true}, none), 0);
+        EXPECT_TRUE(log.contains("Drawable is nil in OrvoRenderer"));
+    }
+    EXPECT_EQ(none.requests, 1);
+
+    FrameDrawableProvider wrong;
+    wrong.drawable = std::make_shared<FrameRecordingDrawable>(frameTexture(32, 32));
+    EXPECT_KES_ASSERTION(renderer->renderSurfaces({box}, {}, wrong), "Drawable has different size than renderer.");
+}
