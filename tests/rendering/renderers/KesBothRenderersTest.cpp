@@ -1,11 +1,8 @@
-// Small scenes through both renderers: the GPU renderer draws the scene's
-// surface tree offscreen on the test device, the layer renderer paints the
+// Small scenes through both renderers: the GPU renderer's rasterizer draws
+// the scene offscreen on the test device, the layer renderer paints the
 // scene's layer tree as the canvas does; each picture must show the scene's
 // pixels, and the two pictures must agree.
-#include "Orvo/Device/OrvoContext.h"
-#include "Orvo/Pipelines/OrvoRenderer+SurfaceTree.h"
-#include "Orvo/Pipelines/OrvoRenderer.h"
-#include "Orvo/Surfaces/OrvoSurfaceComposer.h"
+#include "Orvo/Device/OrvoRasterizer.h"
 #include "rendering/KesCALayerComposer.h"
 
 #include "KesContextTestModels.h"
@@ -143,26 +140,13 @@ QImage kesBothOpaque(const QImage &image)
 
 class KesBothRenderersTest : public KesGPUTest {
 protected:
-    void SetUp() override
+    // The GPU renderer's offscreen picture of the scene, with its background.
+    static QImage gpuPicture(const KesScenePtr &scene, const KesContext &context)
     {
-        KesGPUTest::SetUp();
-        if (!device) return;
-        renderer = OrvoRenderer::rendererWithDevice(device, OrvoSizeMake(kBothWidth, kBothHeight));
-    }
-
-    QImage gpuPicture(const KesScenePtr &scene, const KesContext &context)
-    {
-        OrvoSurfaceComposer composer;
-        const OrvoSurfacePtr surface = composer.surfaceForScene(scene, KesPoint2D{0, 0}, true, context);
-        const OrvoBuffer_ColorPtr target = renderer->bufferLender()->borrowColorBufferWithSize(renderer->size(), 1, true, false, renderer);
-        kesWriteTexture(target->texture(), kesSolidImage(kBothWidth, kBothHeight, 0));
-        target->setUsedRect(OrvoIntegralRectNull());
-        OrvoContext::useWithRenderer(renderer, OrvoMatrixIdentity(), OrvoAntialiasingJitter, 1, 0, true, [&](OrvoContext &pass) {
-            RENDER_SURFACE(target, surface, OrvoMatrixIdentity(), OrvoIntegralRectMake(0, 0, kBothWidth, kBothHeight), false, pass);
-        });
-        QImage picture = kesReadTexture(target->texture());
-        renderer->bufferLender()->returnBuffer(target, renderer);
-        return kesBothOpaque(picture);
+        const std::shared_ptr<OrvoRasterizer> rasterizer = OrvoRasterizer::rasterizerForSceneSize(KesSize2D{kBothWidth, kBothHeight}, 1);
+        if (!rasterizer) return QImage();
+        const cg::ImagePtr picture = rasterizer->imageOfScene(scene, context);
+        return picture ? kesBothOpaque(picture->qImage()) : QImage();
     }
 
     static QImage layerPicture(const KesScenePtr &scene, const KesContext &context)
@@ -176,8 +160,6 @@ protected:
         painter.end();
         return kesBothOpaque(picture);
     }
-
-    OrvoRendererPtr renderer;
 };
 
 ::testing::AssertionResult kesBothShows(const QImage &picture, const std::vector<KesBothProbe> &probes)
@@ -203,6 +185,7 @@ TEST_F(KesBothRenderersTest, EachSceneShowsItsPixelsInBothRenderersAlike)
         const KesContextPtr context = KesContext::emptyContext()->replacingModel(model);
         const KesScenePtr scene = model->scenes().front();
         const QImage gpu = gpuPicture(scene, *context);
+        ASSERT_FALSE(gpu.isNull());
         const QImage layers = layerPicture(scene, *context);
         const QString stem = QDir::temp().filePath(QStringLiteral("KesBothRenderersTest-%1").arg(QString::fromUtf8(c.name).replace(' ', '-')));
         gpu.save(stem + QStringLiteral("-gpu.png"));
