@@ -50,12 +50,15 @@ public:
     }
 };
 
-// Home: the bezier P (its path as given, at the scene's origin), a group G
-// holding the closed bezier Deep, and the rectangle R.
+// Home, selected and edited as the scene a designer edits points in: the
+// bezier P (its path as given, at the scene's origin), a group G holding the
+// closed bezier Deep, and the rectangle R.
 KesModelPtr pointEditingDocument(const KesPathPtr &path)
 {
     const KesPathPtr square = pathOf({contour({pt(0, 0), pt(40, 0), pt(40, 40), pt(0, 40)}, true)});
-    return model({scene("Home", {bezier("P", path), kes_navigators::group("G", {bezier("Deep", square, 400, 400)}), rect("R", 300, 300, 50, 50)})});
+    const KesModelPtr doc =
+        model({scene("Home", {bezier("P", path), kes_navigators::group("G", {bezier("Deep", square, 400, 400)}), rect("R", 300, 300, 50, 50)})});
+    return KesModelNavigator::navigatorWithModel(doc)->selectAndEditScene(doc->scenes().front(), false);
 }
 
 // A closed square P of side 100, not edited.
@@ -396,7 +399,8 @@ TEST_F(KesPointEditingTest, ThroughTheWholeRegistryAPressSelectsAndDragsAPointAn
     pressOn(doc, 100, 0);
     pointEditingExpectPositions(pointEditingPathOfP(finalModel()), {{0, 0}, {137, 23}, {100, 100}, {0, 100}});
     EXPECT_EQ(undoTitles(), QStringList{"Move Bezier Control Point"});
-    EXPECT_EQ(usageEvents.names, (QStringList{"select_bezier_control_point", "move_bezier_control_point"}));
+    // The scene commands see every press first and keep the edited scene.
+    EXPECT_EQ(usageEvents.names, (QStringList{"select_scene", "select_bezier_control_point", "move_bezier_control_point"}));
 
     SetUp();
     startOn(doc, KesModelSettings::modelSettings()->replacingSnapSettings(0));
