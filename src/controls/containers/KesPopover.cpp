@@ -23,6 +23,8 @@
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QLayout>
 
+#include <algorithm>
+
 namespace {
 
 const QString kesPopoverBoundsDidChange = QStringLiteral("NSViewBoundsDidChangeNotification");
@@ -331,6 +333,9 @@ void KesPopover::updatePositionWithAnimation(bool animated)
     const cg::Rect ghostFrame(origin.x - kesGhostMargin, origin.y - kesGhostMargin, windowSize.width + 2 * kesGhostMargin,
                               windowSize.height + 2 * kesGhostMargin);
     if (animated && wasInitialized) {
+        // The window takes the pointer over the larger of the two heights while the drawn part moves.
+        d->window->setDrawnHeight(std::max(desired.height, frameView ? frameView->visualHeight() : 0.0));
+        const QPointer<KesPopoverWindow> window = d->window;
         KesAnimationContext::runAnimationGroup([&](KesAnimationContext &context) {
             context.allowsImplicitAnimation = true;
             context.duration = kesPopoverAnimationDuration;
@@ -341,8 +346,12 @@ void KesPopover::updatePositionWithAnimation(bool animated)
             }
             if (frameView) KesViewAnimator::setAnimatableValue(frameView, QStringLiteral("visualHeight"), desired.height);
             if (clip) KesViewAnimator::setFrame(clip, cg::Rect(0, 0, desired.width, desired.height - 10));
+        },
+        [window, height = desired.height] {
+            if (window) window->setDrawnHeight(height);
         });
     } else {
+        d->window->setDrawnHeight(desired.height);
         d->window->setWindowFrame(cg::Rect(origin, windowSize));
         if (d->ghostWindow) d->ghostWindow->setWindowFrame(ghostFrame);
         if (frameView) frameView->setVisualHeight(desired.height);
@@ -459,9 +468,11 @@ void KesPopover::close()
             if (d->state == KesPopoverState_Opening) {
                 animateImageLayer(*d->animLayer, false);
             } else {
+                // The snapshot first: the window's own picture, before its alpha hides it.
+                const cg::ImagePtr snapshot = KesWindowImageShot(d->window);
                 d->window->setAlphaValue(0);
                 if (d->ghostWindow) d->ghostWindow->setAlphaValue(1);
-                d->animLayer->setContents(KesWindowImageShot(d->window));
+                d->animLayer->setContents(snapshot);
                 animateImageLayer(*d->animLayer, false);
             }
             KesViewAnimator::setAlphaValue(d->window, 0);

@@ -6,6 +6,8 @@
 #include <QtCore/QCoreApplication>
 #include <QtCore/QPointer>
 #include <QtGui/QWheelEvent>
+#include <QtGui/QRegion>
+#include <algorithm>
 #include <cmath>
 
 struct KesPopoverWindow::Private {
@@ -83,6 +85,11 @@ void KesPopoverWindow::attachAbove(QWidget *view)
 }
 
 void KesPopoverWindow::orderOut() { hide(); }
+
+void KesPopoverWindow::setDrawnHeight(double height)
+{
+    setMask(QRegion(0, 0, width(), int(std::ceil(std::max(0.0, height)))));
+}
 
 double KesPopoverWindow::alphaValue() const { return KesViewAnimator::alphaValue(this); }
 void KesPopoverWindow::setAlphaValue(double alpha) { KesViewAnimator::setAlphaValueAtOnce(this, alpha); }

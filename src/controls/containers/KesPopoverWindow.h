@@ -51,6 +51,10 @@ public:
     double alphaValue() const;
     void setAlphaValue(double alpha);
 
+    // Only the drawn part, from the top down to the height, shows and takes
+    // the pointer: the rest of the tall window lets clicks reach the inspector.
+    void setDrawnHeight(double height);
+
     // The Qt geometry the frame takes in the parent (the frame itself without one).
     QRect qtGeometryForFrame(const cg::Rect &frame) const;
 
