@@ -188,6 +188,7 @@ TEST_F(KesPopoverTest, OpeningGrowsTheSnapshotForPointTwoSecondsAndClosingEndsIn
     ca::Layer &layer = *popover->animLayer();
     EXPECT_EQ(popover->window()->alphaValue(), 0);
     ASSERT_TRUE(layer.contents());
+    // Over the window's place in the ghost, the anchor at the arrow.
     EXPECT_EQ(layer.frame(), cg::Rect(60, 60, 220, 700));
     EXPECT_EQ(layer.anchorPoint(), cg::Point(170.0 / 220, 15.0 / 700));
     EXPECT_EQ(layer.contentsGravity(), ca::GravityCenter);
@@ -201,6 +202,19 @@ TEST_F(KesPopoverTest, OpeningGrowsTheSnapshotForPointTwoSecondsAndClosingEndsIn
     EXPECT_NEAR(layer.presentationValueForKeyPath(QStringLiteral("transform.scale")).number(), half, 1e-9);
     EXPECT_NEAR(layer.presentationOpacity(), 0.5, 1e-6);
     EXPECT_EQ(popover->state(), KesPopoverState_Opening);
+    {
+        // The snapshot grows from the arrow's place (the ghost's (235, 75)): at this scale
+        // its drawn part reaches from the arrow down about 0.8 × 300 and across 0.8 × 220.
+        const QImage ghost = kesPainted(*popover->ghostWindow());
+        int inside = 0, outside = 0;
+        for (int y = 0; y < ghost.height(); ++y)
+            for (int x = 0; x < ghost.width(); ++x) {
+                if (qAlpha(ghost.pixel(x, y)) < 16) continue;
+                (x >= 95 && x <= 280 && y >= 55 && y <= 320 ? inside : outside) += 1;
+            }
+        EXPECT_GT(inside, 25000);
+        EXPECT_EQ(outside, 0);
+    }
     advance(0.1);
     EXPECT_EQ(popover->state(), KesPopoverState_Ready);
     EXPECT_EQ(popover->window()->alphaValue(), 1);

@@ -7,14 +7,15 @@
 #include "foundation/KesMath.h"
 #include "foundation/KesOperationQueue+Delay.h"
 #include "foundation/WDMNotificationCenter.h"
+#include "platform/color/CGColorSpace.h"
 #include "platform/core/KesAssert.h"
+#include "platform/imageio/CGImage.h"
 #include "platform/layers/CAAnimationGroup+Kestor.h"
 #include "platform/layers/CALayer.h"
 #include "platform/layers/CALayerPainting.h"
 #include "platform/runloop/KesRunLoop.h"
 #include "platform/ui/KesInputConverter.h"
 #include "platform/ui/KesViewAnimation.h"
-#include "platform/ui/NSWindow+WDMAdditions.h"
 
 #include <QtCore/QPointer>
 #include <QtGui/QKeyEvent>
@@ -79,6 +80,16 @@ QAbstractScrollArea *kesPopoverEnclosingScrollView(QWidget *view)
     for (QWidget *w = view ? view->parentWidget() : nullptr; w; w = w->parentWidget())
         if (auto *scroll = qobject_cast<QAbstractScrollArea *>(w)) return scroll;
     return nullptr;
+}
+
+// The overlay's own pixels (the window's snapshot: the overlay is no window of its own, so the
+// window picture of the platform layer would show the whole top-level widget).
+cg::ImagePtr kesPopoverSnapshot(QWidget *overlay)
+{
+    const QImage picture = overlay->grab().toImage();
+    if (picture.isNull()) return nullptr;
+    return std::make_shared<cg::Image>(picture.convertToFormat(QImage::Format_RGBA8888_Premultiplied),
+                                       cg::ColorSpaceGetNamed(cg::ColorSpaceName::SRGB));
 }
 
 // A view's rectangle in its window's base coordinates (y up from the top-level widget's bottom).
@@ -389,18 +400,21 @@ void KesPopover::grabAndAnimate()
 {
     // A popover closed before its snapshot was taken has nothing left to open.
     if (d->state != KesPopoverState_Opening || !d->ghostWindow) return;
-    const cg::ImagePtr image = KesWindowImageShot(d->window);
+    const cg::ImagePtr image = kesPopoverSnapshot(d->window);
     d->window->orderOut();
     const double p = (d->popoverFrameView ? d->popoverFrameView->pointerXPosition() : 0) + 5;
     const cg::Size size = d->window->windowFrame().size;
+    // The picture is in device pixels; the layer lies exactly over the window's place.
+    const double scale = d->window->devicePixelRatioF() > 0 ? d->window->devicePixelRatioF() : 1;
+    const cg::Size shot = image ? cg::Size(image->width() / scale, image->height() / scale) : size;
     ca::Layer &layer = *d->animLayer;
     ca::TransactionRun(false, [&] {
-        if (image && size.width > 0) layer.setContentsScale(double(image->width()) / size.width);
-        layer.setFrame(cg::Rect(kesGhostMargin, kesGhostMargin, size.width, size.height));
+        layer.setContentsScale(scale);
+        layer.setFrame(cg::Rect(kesGhostMargin, kesGhostMargin, shot.width, shot.height));
         layer.setContents(image);
         // The arrow's place, 15 points below the top (the layers here count y down, so the
         // platform's y-up anchor 1 - 15 / h is 15 / h), and the position that leaves the layer where it is.
-        layer.setAnchorPoint(cg::Point(p / size.width, 15 / size.height));
+        if (shot.width > 0 && shot.height > 0) layer.setAnchorPoint(cg::Point(p / shot.width, 15 / shot.height));
         layer.setPosition(cg::Point(p + kesGhostMargin, kesGhostMargin + 15));
     });
     d->window->setWindowFrame(cg::Rect(d->lastOrigin, size));
@@ -469,7 +483,7 @@ void KesPopover::close()
                 animateImageLayer(*d->animLayer, false);
             } else {
                 // The snapshot first: the window's own picture, before its alpha hides it.
-                const cg::ImagePtr snapshot = KesWindowImageShot(d->window);
+                const cg::ImagePtr snapshot = kesPopoverSnapshot(d->window);
                 d->window->setAlphaValue(0);
                 if (d->ghostWindow) d->ghostWindow->setAlphaValue(1);
                 d->animLayer->setContents(snapshot);
