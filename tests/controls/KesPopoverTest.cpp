@@ -249,6 +249,17 @@ TEST_F(KesPopoverTest, AClosingDuringTheOpeningShrinksFromFullSize)
     EXPECT_EQ(popover->state(), KesPopoverState_Closed);
 }
 
+TEST_F(KesPopoverTest, AClosingBeforeTheSnapshotLeavesNothingToOpen)
+{
+    popover->updatePositionWithAnimation(false);
+    popover->open();
+    popover->close(); // the snapshot step is still queued
+    advance(0.2);
+    EXPECT_EQ(popover->state(), KesPopoverState_Closed);
+    EXPECT_EQ(popover->ghostWindow(), nullptr);
+    EXPECT_FALSE(popover->window()->isVisible());
+}
+
 TEST_F(KesPopoverTest, ItFollowsTheInspectorsScrollingAndUpdatesAndTheWindowsResize)
 {
     openUntilReady();
