@@ -2,6 +2,7 @@
 // own), compared with what the same widgets render; and the contact sheet of
 // every control in its states, written for people to look at.
 #include "controls/containers/KesLeftSplitView.h"
+#include "controls/containers/KesPopoverFrameView.h"
 #include "controls/containers/KesSectionView.h"
 #include "controls/containers/KesSplitView.h"
 #include "controls/containers/VVArrowPanelView.h"
@@ -92,6 +93,37 @@ TEST(KesControlsScreenshotTest, TheTransportButtonsAndSlidersOnScreen)
     std::cout << "Transport screenshot: " << kept.toStdString() << "\n";
 }
 
+TEST(KesControlsScreenshotTest, ThePopoverOpenBesideARowWithItsArrow)
+{
+    KesTestXServer server;
+    if (server.problem) GTEST_SKIP() << server.problem;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    KesTestPeer peer(server, QStringLiteral(KES_CONTROLS_SCREENSHOT_PEER), {QStringLiteral("popover"), folder.path()});
+    const QString screenPath = peer.waitFor(QStringLiteral("screen"));
+    const QString widgetPath = peer.waitFor(QStringLiteral("widget"));
+    ASSERT_EQ(peer.exitCode(), 0);
+    const QImage screen(screenPath), widget(widgetPath);
+    ASSERT_EQ(screen.size(), QSize(320, 240));
+    EXPECT_TRUE(kesImagesMatch(screen, widget, {.channelTolerance = 2, .pixelBudget = 0}));
+    // The popover hangs 9 below the row's centre (Qt (160, 50)): the window's top at 59, the
+    // content 11 in (its box 10 lower still), the arrow's tip over the row's middle.
+    const QColor box(90, 160, 230);
+    EXPECT_GT(kesCountNear(screen, box, 3), 198 * 108 * 9 / 10);
+    EXPECT_EQ(kesCountNear(screen.copy(0, 0, 320, 80), box, 3), 0);
+    EXPECT_EQ(kesCountNear(screen.copy(31, 80, 198, 1), box, 3), 198);
+    // Above the tip and beside the arrow the backdrop shows (lit a little by the glow); the
+    // arrow and the strip of body above the box are black.
+    const auto nearBackground = [&](int x, int y) { return kesCountNear(screen.copy(x, y, 1, 1), QColor(40, 40, 40), 8) == 1; };
+    EXPECT_TRUE(nearBackground(160, 64));
+    EXPECT_TRUE(nearBackground(100, 70));
+    EXPECT_LT(qGray(screen.pixel(160, 73)), 30);
+    EXPECT_LT(qGray(screen.pixel(100, 77)), 30);
+    const QString kept = QStringLiteral(KES_CONTROLS_CONTACT_SHEET).replace(QStringLiteral("controls-contact-sheet"), QStringLiteral("popover-screenshot"));
+    screen.save(kept);
+    std::cout << "Popover screenshot: " << kept.toStdString() << "\n";
+}
+
 // One captioned cell of the contact sheet.
 struct KesSheetCell {
     QString caption;
@@ -121,6 +153,13 @@ TEST(KesControlsScreenshotTest, TheContactSheetShowsEveryControlInItsStates)
         split.setRightView(new QWidget());
         split.setPositionOfDivider(100);
         cells.push_back({QStringLiteral("Left split view, divider"), kesPainted(split)});
+    }
+    for (const bool arrow : {true, false}) {
+        KesPopoverFrameView frame(cg::Rect(0, 0, 220, 160));
+        frame.setVisualHeight(150);
+        frame.setPointerXPosition(140);
+        frame.setArrowVisible(arrow);
+        cells.push_back({arrow ? QStringLiteral("Popover frame, arrow at x 140") : QStringLiteral("Popover frame, arrow hidden"), kesPainted(frame)});
     }
     for (const bool focused : {true, false}) {
         QStandardItemModel model(3, 1);

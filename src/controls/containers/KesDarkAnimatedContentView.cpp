@@ -23,7 +23,13 @@ KesDarkAnimatedContentView::~KesDarkAnimatedContentView() = default;
 
 void KesDarkAnimatedContentView::viewDidMoveToWindow()
 {
+    // An overlay window (the popover's) stands for the window itself.
     QWidget *frameView = window();
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget())
+        if (w->property("kesOverlayWindow").toBool()) {
+            frameView = w;
+            break;
+        }
     if (!frameView || frameView == this) return;
     auto *backdrop = new KesDarkBackdropView(frameView);
     backdrop->setObjectName(QStringLiteral("KesDarkBackdrop"));

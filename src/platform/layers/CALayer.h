@@ -308,6 +308,8 @@ public:
     // here first, as the platform removes them on completion), in the order
     // they were added.
     std::vector<QString> animationKeys();
+    // Under a group's key, the entry that stands for the group (no key path;
+    // animationGroupForKey answers the group itself).
     const Animation *animationForKey(const QString &key) const;
     // The values as shown now: the model values, or what a running or
     // filling animation makes of them.

@@ -99,6 +99,14 @@ void kesStartViewAnimation(const void *view, QWidget *widget, const QString &key
                            std::function<void(const ca::AnimationValue &value)> apply)
 {
     KesViewAnimationState &state = kesViewAnimationState();
+    // Animations of views that are gone end here, so that a ticker a reset run loop forgot starts again below.
+    std::vector<std::shared_ptr<KesRunningViewAnimation>> orphans;
+    std::erase_if(state.running, [&](const std::shared_ptr<KesRunningViewAnimation> &record) {
+        if (record->widget) return false;
+        orphans.push_back(record);
+        return true;
+    });
+    for (const auto &record : orphans) kesEndAnimation(record, false);
     // A new animation of the key takes over from where the old one stands.
     std::erase_if(state.running, [&](const std::shared_ptr<KesRunningViewAnimation> &record) {
         if (record->view != view || record->key != key) return false;
@@ -203,6 +211,19 @@ void KesViewAnimator::setAlphaValue(QWidget *view, double alpha)
     kesStartViewAnimation(view, view, key, std::move(animation), [weak](const ca::AnimationValue &shown) {
         if (weak) kesApplyAlpha(weak, shown.number());
     });
+}
+
+void KesViewAnimator::setAlphaValueAtOnce(QWidget *view, double alpha)
+{
+    if (!view) return;
+    std::vector<std::shared_ptr<KesRunningViewAnimation>> ended;
+    std::erase_if(kesViewAnimationState().running, [&](const std::shared_ptr<KesRunningViewAnimation> &record) {
+        if (record->view != view || record->key != QLatin1String("alphaValue")) return false;
+        ended.push_back(record);
+        return true;
+    });
+    for (const auto &record : ended) kesEndAnimation(record, false);
+    kesApplyAlpha(view, alpha);
 }
 
 double KesViewAnimator::alphaValue(const QWidget *view)

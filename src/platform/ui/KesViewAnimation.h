@@ -55,6 +55,9 @@ public:
     // The widget's frame (its Qt geometry, in its parent's coordinates) and its window opacity stand-in.
     static void setFrame(QWidget *view, const cg::Rect &qtGeometry);
     static void setAlphaValue(QWidget *view, double alpha);
+    // The alpha without animation (a window's own setter): a running alpha
+    // animation of the view ends where it stands.
+    static void setAlphaValueAtOnce(QWidget *view, double alpha);
     // The view's alpha as the animator sets it (1 until set).
     static double alphaValue(const QWidget *view);
 

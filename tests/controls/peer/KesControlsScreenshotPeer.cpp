@@ -2,8 +2,11 @@
 // writes what the screen shows and what the widgets render into the folder
 // given, and reports both paths ("screen <path>", "widget <path>").
 //
-//   kes_controls_screenshot_peer bubble|transport <folder>
+//   kes_controls_screenshot_peer bubble|transport|popover <folder>
 #include "../KesTransportPanel.h"
+#include "controls/containers/KesAnimatedContentView.h"
+#include "controls/containers/KesPopover.h"
+#include "controls/containers/KesScrollView.h"
 #include "controls/containers/VVErrorController.h"
 #include "controls/containers/VVErrorPanel.h"
 #include "platform/runloop/KesRunLoop.h"
@@ -11,6 +14,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QElapsedTimer>
 #include <QtGui/QCursor>
+#include <QtGui/QPainter>
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
@@ -41,6 +45,19 @@ int kesReport(QWidget &window, const QString &folder, const QString &name)
     std::fflush(stdout);
     return 0;
 }
+
+// The popover's content in the screenshot: a pale box below a clear strip, so the arrow shows above it.
+class KesScreenshotEditorView final : public KesAnimatedContentView {
+public:
+    using KesAnimatedContentView::KesAnimatedContentView;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect().adjusted(0, 10, 0, 0), QColor(90, 160, 230));
+    }
+};
 
 } // namespace
 
@@ -78,6 +95,35 @@ int main(int argc, char **argv)
         kesWaitUntilShown(*panel);
         kesPoseTransportPanel(*panel, *clock);
         return kesReport(*panel, folder, QStringLiteral("transport"));
+    }
+    if (mode == QStringLiteral("popover")) {
+        // An inspector row in a scroll view, the popover open beside it, its arrow pointing up at the row.
+        KesPlatformView window;
+        window.setWindowFlags(Qt::FramelessWindowHint);
+        window.setGeometry(0, 0, 320, 240);
+        QPalette dark = window.palette();
+        dark.setColor(QPalette::Window, QColor(40, 40, 40));
+        window.setPalette(dark);
+        window.setAutoFillBackground(true);
+        auto *scroll = new KesScrollView(&window);
+        scroll->setGeometry(40, 0, 240, 240);
+        auto *document = new QWidget();
+        document->resize(240, 1000);
+        scroll->setDocumentView(document);
+        auto *row = new KesPlatformView(document);
+        row->setGeometry(80, 40, 80, 20);
+        auto *editor = new KesScreenshotEditorView();
+        editor->setFrame(cg::Rect(0, 0, 198, 118));
+        window.show();
+        kesWaitUntilShown(window);
+        const auto popover = KesPopover::popoverWithView(editor, cg::Rect::zero(), row, 150 - (80 + 40), nullptr);
+        editor->setDesiredSize(cg::Size(198, 118));
+        popover->updatePositionWithAnimation(false);
+        popover->open();
+        QElapsedTimer guard;
+        guard.start();
+        while (popover->state() != KesPopoverState_Ready && guard.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
+        return kesReport(window, folder, QStringLiteral("popover"));
     }
     return 1;
 }
