@@ -362,3 +362,56 @@ TEST_F(KesBothRenderersTest, EachSceneShowsItsPixelsInBothRenderersAlike)
         }
     }
 }
+
+namespace {
+
+// Each pixel as the background, the fill or the stroke of a stroked
+// rectangle (white, red, blue), whichever it is nearest.
+int kesBothStrokeClass(QRgb pixel)
+{
+    const QColor c = QColor::fromRgba(pixel);
+    const int toWhite = std::max({255 - c.red(), 255 - c.green(), 255 - c.blue()});
+    const int toRed = std::max({255 - c.red(), c.green(), c.blue()});
+    const int toBlue = std::max({c.red(), c.green(), 255 - c.blue()});
+    if (toWhite <= toRed && toWhite <= toBlue) return 0;
+    return toRed <= toBlue ? 1 : 2;
+}
+
+// Every pixel's class in one picture is found within one pixel of it in
+// the other: the edges of the fill and the stroke lie at most a pixel apart.
+::testing::AssertionResult kesBothCoverageWithinAPixel(const QImage &a, const QImage &b)
+{
+    const auto near = [](const QImage &in, int x, int y, int wanted) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx >= 0 && ny >= 0 && nx < in.width() && ny < in.height() && kesBothStrokeClass(in.pixel(nx, ny)) == wanted) return true;
+            }
+        return false;
+    };
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (!near(b, x, y, kesBothStrokeClass(a.pixel(x, y))))
+                return ::testing::AssertionFailure() << "the GPU's (" << x << ", " << y << ") is further than a pixel from its like";
+            if (!near(a, x, y, kesBothStrokeClass(b.pixel(x, y))))
+                return ::testing::AssertionFailure() << "the layer renderer's (" << x << ", " << y << ") is further than a pixel from its like";
+        }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// A stroked rectangle's fill and stroke cover the same pixels in both
+// renderers, to within a pixel at their edges, for each placement.
+TEST_F(KesBothRenderersTest, StrokedRectanglesCoverTheSamePixelsWithinAPixel)
+{
+    for (const auto &[name, placement] : {std::pair{"centred", 0}, std::pair{"inside", 1}, std::pair{"outside", 2}}) {
+        SCOPED_TRACE(name);
+        const KesModelPtr model = kesModel({kesScene("Home", {kesBothStroked(placement)}, {kBothWidth, kBothHeight})});
+        const KesContextPtr context = KesContext::emptyContext()->replacingModel(model);
+        const KesScenePtr scene = model->scenes().front();
+        const QImage gpu = gpuPicture(scene, *context);
+        ASSERT_FALSE(gpu.isNull());
+        EXPECT_TRUE(kesBothCoverageWithinAPixel(gpu, layerPicture(scene, *context)));
+    }
+}
