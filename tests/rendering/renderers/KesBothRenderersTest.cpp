@@ -10,12 +10,18 @@
 #include "KesTestImageComparison.h"
 #include "KesTestSupport.h"
 
+#include "paths/KesPath.h"
+#include "platform/graphics/CGContext.h"
 #include "platform/layers/CALayerPainting.h"
+#include "styles/KesBlur.h"
 #include "styles/KesFill.h"
 #include "styles/KesPaintGradient.h"
+#include "styles/KesPaintImage.h"
 #include "styles/KesText.h"
 #include "values/KesColor.h"
 #include "values/KesGradient.h"
+#include "values/KesImage.h"
+#include "values/KesImageResource.h"
 #include "values/KesNumber.h"
 #include "values/KesString.h"
 
@@ -57,6 +63,68 @@ KesFillPtr kesBothAxialFill()
         true, KesAttributeFillPrefix);
 }
 
+KesGradientPtr kesBothRedToBlue()
+{
+    return KesGradient::gradientWithColors({KesColor::red(), KesColor::blue()});
+}
+
+KesFillPtr kesBothRadialFill()
+{
+    return KesFill::fillWithPaint(KesPaintGradientRadial::paintGradientRadialWithGradient(kesBothRedToBlue(), KesNumber::numberWithValue(0.5),
+                                                                                          KesNumber::numberWithValue(0.5), KesNumber::numberWithValue(0.5),
+                                                                                          KesAttributeFillPrefix),
+                                  true, KesAttributeFillPrefix);
+}
+
+KesFillPtr kesBothAngularFill()
+{
+    return KesFill::fillWithPaint(KesPaintGradientAngular::paintGradientAngularWithGradient(kesBothRedToBlue(), KesNumber::numberWithValue(0.5),
+                                                                                            KesNumber::numberWithValue(0.5), KesAttributeFillPrefix),
+                                  true, KesAttributeFillPrefix);
+}
+
+// A 4 × 4 picture, red on its top half and blue below, stretched over the box.
+KesFillPtr kesBothImageFill()
+{
+    auto picture = cg::Context::createBitmap(4, 4);
+    picture->setRGBFillColor(0, 0, 1, 1);
+    picture->fillRect(cg::Rect(0, 0, 4, 2));
+    picture->setRGBFillColor(1, 0, 0, 1);
+    picture->fillRect(cg::Rect(0, 2, 4, 2));
+    const KesImageResourcePtr resource = KesImageResource::imageResourceFromCGImage(picture->createImage(), 1);
+    KES_ASSERT(resource);
+    return KesFill::fillWithPaint(
+        KesPaintImage::paintImageWithImage(KesImage::imageWithResource(resource), KesPaintFitMode_Stretch, KesAttributeFillPrefix), true,
+        KesAttributeFillPrefix);
+}
+
+// A 56 × 40 square ring: the outer square clockwise, the inner one the
+// other way round, so that either fill rule leaves the hole open.
+KesLayerPtr kesBothRing()
+{
+    cg::MutablePath ring;
+    ring.moveTo(cg::Point(0, 0));
+    ring.lineTo(cg::Point(56, 0));
+    ring.lineTo(cg::Point(56, 40));
+    ring.lineTo(cg::Point(0, 40));
+    ring.closeSubpath();
+    ring.moveTo(cg::Point(18, 10));
+    ring.lineTo(cg::Point(18, 30));
+    ring.lineTo(cg::Point(38, 30));
+    ring.lineTo(cg::Point(38, 10));
+    ring.closeSubpath();
+    return kesBothBox(KesLayerKind_Bezier, "Ring", 20, 12, 56, 40)
+        ->changingAttributes(changes({{"path", KesPath::pathFromCGPath(ring.copy())},
+                                      {"fill_isVisible", ns::Number::numberWithBool(true)},
+                                      {"fill_color", KesColor::red()},
+                                      {"stroke_isVisible", ns::Number::numberWithBool(false)}}));
+}
+
+KesLayerPtr kesBothRedBox(const char *name, double x, double y, double w, double h)
+{
+    return kesBothBox(KesLayerKind_Rectangle, name, x, y, w, h)->changingAttributes(changes({{"fill_color", KesColor::red()}}));
+}
+
 // A point of the picture and the colour it must show there (opaque, as
 // every scene here has its white background).
 struct KesBothProbe {
@@ -72,6 +140,14 @@ struct KesBothScene {
     // The pixels where the renderers' antialiasing may differ; none when
     // the renderers are known to draw the scene differently.
     std::optional<KesImageTolerance> agreement = KesImageTolerance{.channelTolerance = 12, .pixelBudget = 400};
+    // Where the renderers are meant to differ, what each alone must show.
+    std::vector<KesBothProbe> gpuProbes = {}, layerProbes = {};
+    // Drawn by the GPU renderer only (the layer renderer flattens depth).
+    bool gpuOnly = false;
+    // The model's other scenes, after the one drawn (a symbol's scene).
+    KesSceneArray otherScenes = {};
+    // Where the pictures are compared; null for the whole of them.
+    QRect agreementArea = {};
 };
 
 std::vector<KesBothScene> kesBothScenes()
@@ -126,6 +202,89 @@ std::vector<KesBothScene> kesBothScenes()
                                                        .characterSpacing = KesNumber::numberWithValue(0),
                                                        .lineSpacing = KesNumber::numberWithValue(0)}))},
          {{4, 4, white}, {90, 60, white}}},
+        {"bezier with a hole", {kesBothRing()}, {{24, 32, red}, {48, 32, white}, {72, 32, red}, {48, 16, red}, {48, 48, red}, {10, 32, white}}},
+        // Red at the centre to blue on the circle touching the square's sides.
+        // Beyond the circle, in the square's corners, the layer renderer
+        // continues the end colour as its shape drawing asks, while the GPU
+        // renderer's gradient strip has nothing beyond its ends: the two
+        // pictures are compared within the circle only, where the GPU ramp's
+        // easing keeps them up to 25 levels apart.
+        {"radial gradient",
+         {kesBothBox(KesLayerKind_Rectangle, "Radial", 28, 12, 40, 40)->replacingFill(kesBothRadialFill())},
+         {{48, 32, red, 12}, {58, 32, QColor(128, 0, 128), 16}, {67, 32, blue, 8}, {20, 32, white}},
+         KesImageTolerance{.channelTolerance = 26, .pixelBudget = 40},
+         {{30, 14, white}},
+         {{30, 14, blue}},
+         false,
+         {},
+         QRect(34, 18, 28, 28)},
+        // A turn from red upwards through the right, the bottom and the left.
+        // (The GPU ramp eases as for the axial gradient.)
+        {"angular gradient",
+         {kesBothBox(KesLayerKind_Rectangle, "Angular", 28, 12, 40, 40)->replacingFill(kesBothAngularFill())},
+         {{48, 47, QColor(128, 0, 128), 16}, {63, 32, QColor(191, 0, 64), 30}, {33, 32, QColor(64, 0, 191), 30}, {20, 32, white}},
+         KesImageTolerance{.channelTolerance = 26, .pixelBudget = 400}},
+        // Both renderers sample the picture smoothly; the GPU's image sampler
+        // reads transparent past the picture's edges, so its outer half
+        // pixel of the picture fades over the box's border, where the layer
+        // renderer's stays whole: the pictures are compared inside that band.
+        {"image",
+         {kesBothBox(KesLayerKind_Rectangle, "Photo", 20, 12, 56, 40)->replacingFill(kesBothImageFill())},
+         {{48, 22, red}, {48, 42, blue}, {18, 32, white}, {48, 10, white}},
+         KesImageTolerance{.channelTolerance = 12, .pixelBudget = 40},
+         {{20, 22, QColor(255, 128, 128), 24}},
+         {{20, 22, red}, {75, 51, blue}},
+         false,
+         {},
+         QRect(27, 17, 42, 30)},
+        // The layer renderer draws no blur: its box keeps hard edges where
+        // the GPU's fades out on both sides of them.
+        {"blur",
+         {kesBothRedBox("Blurred", 28, 16, 40, 32)->replacingBlur(KesBlur::blurWithKind(KesBlurKind_Layer, 4))},
+         {{48, 32, red, 4}, {5, 5, white, 4}},
+         std::nullopt,
+         {{28, 32, QColor(255, 128, 128), 48}, {25, 32, QColor(255, 187, 187), 40}, {48, 14, QColor(255, 165, 165), 40}},
+         {{28, 32, red}, {27, 32, white}}},
+        // A frosted box, white at a quarter, over a red and blue backdrop.
+        // The GPU keeps the blurred backdrop as far as the box's rendering
+        // covers, here a quarter, under that rendering, over the sharp
+        // backdrop: 1/4 white + 3/16 blurred + 9/16 sharp, so that next to
+        // the boundary the other side's colour leaks in (the blurred
+        // backdrop there about half red, half blue). The layer renderer
+        // draws no blur, only the fill over the sharp backdrop.
+        {"background blur",
+         {kesBothRedBox("Red", 0, 0, 48, 64),
+          kesBothBox(KesLayerKind_Rectangle, "Blue", 48, 0, 48, 64)->changingAttributes(changes({{"fill_color", KesColor::blue()}})),
+          kesBothBox(KesLayerKind_Rectangle, "Frost", 24, 16, 48, 32)
+              ->changingAttributes(changes({{"fill_color", KesColor::colorWithRed(1, 1, 1, 0.25)}}))
+              ->replacingBlur(KesBlur::blurWithKind(KesBlurKind_Background, 6))},
+         {{10, 8, red}, {86, 56, blue}, {26, 32, QColor(255, 64, 64), 8}, {70, 32, QColor(64, 64, 255), 8}},
+         std::nullopt,
+         {{47, 32, QColor(231, 64, 88), 10}, {49, 32, QColor(88, 64, 231), 10}},
+         {{47, 32, QColor(255, 64, 64), 4}, {49, 32, QColor(64, 64, 255), 4}}},
+        // Through the GPU the symbol shows its scene, a red box on a blue
+        // ground, fitted into the symbol's square. The layer renderer mirrors
+        // the model's own layers only, and a symbol layer has none: it draws
+        // the symbol's rectangle, unfilled.
+        {"symbol",
+         {kesBothBox(KesLayerKind_Symbol, "Badge", 28, 12, 40, 40)->replacingSymbol(kesSymbolLayer("Badge", "Card")->symbol())},
+         {{20, 32, white}, {48, 8, white}},
+         std::nullopt,
+         {{48, 32, red}, {30, 14, blue}, {66, 50, blue}},
+         {{48, 32, white}, {30, 14, white}},
+         false,
+         {kesScene("Card", {kesBothBox(KesLayerKind_Rectangle, "Ground", 0, 0, 20, 20)->changingAttributes(changes({{"fill_color", KesColor::blue()}})),
+                            kesBothRedBox("Centre", 5, 5, 10, 10)},
+                   {20, 20})}},
+        // Turned 60° about its left edge the box shows half its width, its
+        // far edge shorter than the near one.
+        {"turned in depth",
+         {kesBothRedBox("Turned", 20, 12, 56, 40)->changingAttributes(changes({{"rotationY", KesNumber::numberWithValue(60)}}))},
+         {{34, 32, red}, {22, 13, red}, {46, 17, red}, {46, 13, white}, {52, 32, white}, {18, 32, white}},
+         std::nullopt,
+         {},
+         {},
+         true},
     };
 }
 
@@ -181,19 +340,78 @@ TEST_F(KesBothRenderersTest, EachSceneShowsItsPixelsInBothRenderersAlike)
 {
     for (const KesBothScene &c : kesBothScenes()) {
         SCOPED_TRACE(c.name);
-        const KesModelPtr model = kesModel({kesScene("Home", c.layers, {kBothWidth, kBothHeight})});
+        KesSceneArray scenes{kesScene("Home", c.layers, {kBothWidth, kBothHeight})};
+        scenes.insert(scenes.end(), c.otherScenes.begin(), c.otherScenes.end());
+        const KesModelPtr model = kesModel(scenes);
         const KesContextPtr context = KesContext::emptyContext()->replacingModel(model);
         const KesScenePtr scene = model->scenes().front();
         const QImage gpu = gpuPicture(scene, *context);
         ASSERT_FALSE(gpu.isNull());
-        const QImage layers = layerPicture(scene, *context);
         const QString stem = QDir::temp().filePath(QStringLiteral("KesBothRenderersTest-%1").arg(QString::fromUtf8(c.name).replace(' ', '-')));
         gpu.save(stem + QStringLiteral("-gpu.png"));
-        layers.save(stem + QStringLiteral("-layers.png"));
         EXPECT_TRUE(kesBothShows(gpu, c.probes)) << "GPU renderer";
+        EXPECT_TRUE(kesBothShows(gpu, c.gpuProbes)) << "GPU renderer";
+        if (c.gpuOnly) continue;
+        const QImage layers = layerPicture(scene, *context);
+        layers.save(stem + QStringLiteral("-layers.png"));
         EXPECT_TRUE(kesBothShows(layers, c.probes)) << "layer renderer";
+        EXPECT_TRUE(kesBothShows(layers, c.layerProbes)) << "layer renderer";
         if (c.agreement) {
-            EXPECT_TRUE(kesImagesMatch(gpu, layers, *c.agreement));
+            const QRect area = c.agreementArea.isNull() ? gpu.rect() : c.agreementArea;
+            EXPECT_TRUE(kesImagesMatch(gpu.copy(area), layers.copy(area), *c.agreement));
         }
+    }
+}
+
+namespace {
+
+// Each pixel as the background, the fill or the stroke of a stroked
+// rectangle (white, red, blue), whichever it is nearest.
+int kesBothStrokeClass(QRgb pixel)
+{
+    const QColor c = QColor::fromRgba(pixel);
+    const int toWhite = std::max({255 - c.red(), 255 - c.green(), 255 - c.blue()});
+    const int toRed = std::max({255 - c.red(), c.green(), c.blue()});
+    const int toBlue = std::max({c.red(), c.green(), 255 - c.blue()});
+    if (toWhite <= toRed && toWhite <= toBlue) return 0;
+    return toRed <= toBlue ? 1 : 2;
+}
+
+// Every pixel's class in one picture is found within one pixel of it in
+// the other: the edges of the fill and the stroke lie at most a pixel apart.
+::testing::AssertionResult kesBothCoverageWithinAPixel(const QImage &a, const QImage &b)
+{
+    const auto near = [](const QImage &in, int x, int y, int wanted) {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) {
+                const int nx = x + dx, ny = y + dy;
+                if (nx >= 0 && ny >= 0 && nx < in.width() && ny < in.height() && kesBothStrokeClass(in.pixel(nx, ny)) == wanted) return true;
+            }
+        return false;
+    };
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            if (!near(b, x, y, kesBothStrokeClass(a.pixel(x, y))))
+                return ::testing::AssertionFailure() << "the GPU's (" << x << ", " << y << ") is further than a pixel from its like";
+            if (!near(a, x, y, kesBothStrokeClass(b.pixel(x, y))))
+                return ::testing::AssertionFailure() << "the layer renderer's (" << x << ", " << y << ") is further than a pixel from its like";
+        }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// A stroked rectangle's fill and stroke cover the same pixels in both
+// renderers, to within a pixel at their edges, for each placement.
+TEST_F(KesBothRenderersTest, StrokedRectanglesCoverTheSamePixelsWithinAPixel)
+{
+    for (const auto &[name, placement] : {std::pair{"centred", 0}, std::pair{"inside", 1}, std::pair{"outside", 2}}) {
+        SCOPED_TRACE(name);
+        const KesModelPtr model = kesModel({kesScene("Home", {kesBothStroked(placement)}, {kBothWidth, kBothHeight})});
+        const KesContextPtr context = KesContext::emptyContext()->replacingModel(model);
+        const KesScenePtr scene = model->scenes().front();
+        const QImage gpu = gpuPicture(scene, *context);
+        ASSERT_FALSE(gpu.isNull());
+        EXPECT_TRUE(kesBothCoverageWithinAPixel(gpu, layerPicture(scene, *context)));
     }
 }
