@@ -14,6 +14,7 @@
 #include "commands/paths/KesAction_MakePointsSharp.h"
 #include "commands/paths/KesAction_MergePoints.h"
 #include "commands/paths/KesAction_SelectAllControlPoints.h"
+#include "editor/KesGizmoUtilities.h"
 #include "editor/KesInterface_Hint.h"
 #include "editor/KesInterface_Overlays.h"
 #include "foundation/KesCurve.h"
@@ -38,7 +39,22 @@ constexpr char16_t kPathDownArrow = 0xF701, kPathRightArrow = 0xF703, kPathUpArr
 class PathEditingOrigin final : public KesSystemEventOrigin {
 public:
     KesSystemEventOriginKind originKind() const override { return KesSystemEventOriginKind_SceneEditor; }
-    std::vector<KesPointerTargetPtr> gizmosForContext(const KesContext *) const override { return {}; }
+    // The points of the edited path above its segments, as the canvas stacks them.
+    std::vector<KesPointerTargetPtr> gizmosForContext(const KesContext *context) const override
+    {
+        std::vector<KesPointerTargetPtr> gizmos;
+        const KesLayerNavigatorPtr edited =
+            context && context->model() ? KesModelNavigator::navigatorWithModel(context->model())->navigatorToDeepestEditedLayer() : nullptr;
+        const KesPathNavigatorPtr N = edited ? edited->navigatorToPath() : nullptr;
+        if (!N || !N->path()->isEdited()) return gizmos;
+        for (std::size_t c = 0; c < N->path()->contours().size(); ++c)
+            for (std::size_t i = 0; i < N->path()->contours()[c]->points().size(); ++i)
+                gizmos.push_back(KesGizmo_BezierControlPoint::gizmoWithPathNavigator(N, c, i, KesPathPointType_Center));
+        for (std::size_t c = 0; c < N->path()->contours().size(); ++c)
+            for (std::size_t i = 0; i + 1 < N->path()->contours()[c]->points().size(); ++i)
+                gizmos.push_back(KesGizmo_BezierSegment::gizmoWithPathNavigator(N, N->segmentInContour(c, i), c, i));
+        return gizmos;
+    }
 };
 
 // Home: the bezier P of the contours in point editing (or only selected), and the rectangle R.
@@ -352,4 +368,29 @@ TEST_F(KesPathEditingTest, SelectAllOutsidePointEditingIsLeftToTheLayerCommands)
     process(KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(KesCommand_SelectAll, nullptr)));
     EXPECT_EQ(finalModel(), doc);
     EXPECT_TRUE(usageEvents.names.isEmpty());
+}
+
+TEST_F(KesPathEditingTest, ThroughTheWholeRegistryAnOptionClickGoesOnToTheInsertedPointAndADoubleClickEndsTheWalk)
+{
+    const KesModelPtr doc = pathEditingDocument({pathEditingLine()});
+    for (const std::uint64_t clicks : {1u, 2u}) {
+        SCOPED_TRACE(clicks);
+        SetUp();
+        startOn(doc, KesModelSettings::modelSettings()->replacingSnapSettings(0));
+        release(0.1, 150, 0);
+        const std::uint64_t modifiers = clicks == 1 ? kOption : 0;
+        const KesContextPtr context = contextFor(doc);
+        pressOn(KesGizmoUtilities::gizmoAtPoint({150, 0, 0}, editing->gizmosForContext(context.get()), transformer.get(), context.get()), 150, 0,
+                clicks, modifiers);
+        const KesPathPtr path = pathEditingPathOfP(finalModel());
+        ASSERT_EQ(path->contours().size(), 1u);
+        EXPECT_EQ(path->contours()[0]->points().size(), 4u);
+        EXPECT_EQ(selectionsOf(path), (std::vector<std::uint64_t>{0, 0, 1, 0}));
+        // After the Option-click the press goes on to the new point under the
+        // pointer (selected, then clicked); after the double click nothing follows.
+        EXPECT_EQ(usageEvents.names, clicks == 1 ? (QStringList{"insert_point_into_bezier", "select_bezier_control_point", "move_bezier_control_point"})
+                                                 : QStringList{"insert_point_into_bezier"});
+        EXPECT_EQ(bridge->current->settings()->tool(), KesTool_Select);
+        TearDown();
+    }
 }
