@@ -264,6 +264,13 @@ TEST_F(KesPathEditingTest, ArrowKeysNudgeTheSelectedPointsAsOneStep)
         EXPECT_EQ(points[0]->position().x, 0);
         EXPECT_EQ(undoTitles(), QStringList{"Move Bezier Control Point"});
         EXPECT_EQ(usageEvents.names, QStringList{"move_bezier_control_point_with_keyboard"});
+        // The hint shows while the keys move the points, and goes after.
+        bool hinted = false;
+        for (const KesInterfaceArrayPtr &shown : publishedInterfaces())
+            for (const KesInterfacePtr &i : shown ? *shown : std::vector<KesInterfacePtr>{})
+                if (const auto hint = kes_cast<KesInterface_Hint>(i)) hinted = hinted || hint->attributedMessage().string() == "Hold Shift to increase speed.";
+        EXPECT_TRUE(hinted);
+        for (const KesInterfacePtr &i : *finalInterfaces()) EXPECT_EQ(kes_cast<KesInterface_Hint>(i), nullptr);
         TearDown();
     }
 }
