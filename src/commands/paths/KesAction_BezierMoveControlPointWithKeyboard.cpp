@@ -65,7 +65,8 @@ KesSystemEventStreamPtr KesAction_BezierMoveControlPointWithKeyboard::executeEve
         std::vector<KesInterfacePtr> guides;
         if (field) {
             // The guides show; the points move by the plain offset.
-            const KesMagnetSettings flags = KesMagnetSettings_GuidesOnly | (event->isCommandPressed() ? KesMagnetSettings(0) : KesMagnetSettings(KesMagnetSettings_Guides));
+            const KesMagnetSettings flags =
+                KesMagnetSettings_GuidesOnly | (event->isCommandPressed() ? KesMagnetSettings(0) : KesMagnetSettings(KesMagnetSettings_Guides));
             field->magnetizedPositionWhenMovingRect(R, {0, 0, 0}, {offset.x, offset.y, 0}, &guides, flags, snapSettings);
         }
         if (event->isControlPressed()) intent = KesSymmetryIntent_Smooth;

@@ -8,13 +8,15 @@
 #include "navigators/KesLayerNavigator.h"
 #include "platform/core/KesAssert.h"
 
-bool KesAction_ConvertStrokeToBezier::canExecuteEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context, KesActionDelegate &)
+bool KesAction_ConvertStrokeToBezier::canExecuteEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context,
+                                                            KesActionDelegate &)
 {
     const KesSystemEventPtr event = stream ? stream->currentEvent() : nullptr;
     return event && context && KesIsCommandEventNumbered(*event, KesCommand_ConvertStrokeToBezier) && KesDeepestEditedLayerHasSelectedSublayers(*context, 1);
 }
 
-KesSystemEventStreamPtr KesAction_ConvertStrokeToBezier::executeEventStream(const KesSystemEventStreamPtr &, const KesContext *context, KesActionDelegate &delegate)
+KesSystemEventStreamPtr KesAction_ConvertStrokeToBezier::executeEventStream(const KesSystemEventStreamPtr &, const KesContext *context,
+                                                                            KesActionDelegate &delegate)
 {
     KES_ASSERT(context != nullptr, "context != nil");
     const KesContext &current = *context;

@@ -8,13 +8,15 @@
 #include "navigators/KesLayerNavigator.h"
 #include "platform/core/KesAssert.h"
 
-bool KesAction_Difference::canExecuteEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context, KesActionDelegate &)
+bool KesAction_Difference::canExecuteEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context,
+                                                 KesActionDelegate &)
 {
     const KesSystemEventPtr event = stream ? stream->currentEvent() : nullptr;
     return event && context && KesIsCommandEventNumbered(*event, KesCommand_Difference) && KesDeepestEditedLayerHasSelectedSublayers(*context, 2);
 }
 
-KesSystemEventStreamPtr KesAction_Difference::executeEventStream(const KesSystemEventStreamPtr &, const KesContext *context, KesActionDelegate &delegate)
+KesSystemEventStreamPtr KesAction_Difference::executeEventStream(const KesSystemEventStreamPtr &, const KesContext *context,
+                                                                 KesActionDelegate &delegate)
 {
     KES_ASSERT(context != nullptr, "context != nil");
     const KesContext &current = *context;

@@ -8,13 +8,15 @@
 #include "navigators/KesLayerNavigator.h"
 #include "platform/core/KesAssert.h"
 
-bool KesAction_MakePointsSharp::canExecuteEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context, KesActionDelegate &)
+bool KesAction_MakePointsSharp::canExecuteEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context,
+                                                      KesActionDelegate &)
 {
     const KesSystemEventPtr event = stream ? stream->currentEvent() : nullptr;
     return event && context && KesIsCommandEventNumbered(*event, KesCommand_MakePointsSharp) && KesEditedPathNavigatorInContext(*context);
 }
 
-KesSystemEventStreamPtr KesAction_MakePointsSharp::executeEventStream(const KesSystemEventStreamPtr &, const KesContext *context, KesActionDelegate &delegate)
+KesSystemEventStreamPtr KesAction_MakePointsSharp::executeEventStream(const KesSystemEventStreamPtr &, const KesContext *context,
+                                                                      KesActionDelegate &delegate)
 {
     KES_ASSERT(context != nullptr, "context != nil");
     KesRunPathPointOperation(*context, delegate, [](const KesPathNavigator &N) { return N.makeSelectedPointsSharp(); }, QStringLiteral("Make Points Sharp"),
