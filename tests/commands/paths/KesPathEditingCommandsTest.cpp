@@ -136,6 +136,7 @@ TEST_F(KesPathEditingTest, OptionClickAndPlainDoubleClickInsertAPointOnASegment)
         {"a plain double click", 2, 0, true},
         {"a double click with Option", 2, kOption, false},
         {"a plain click (a segment press without a drag)", 1, 0, false},
+        {"a triple click is not held back", 3, 0, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -183,6 +184,17 @@ TEST_F(KesPathEditingTest, ASegmentDragBendsTheCurveThroughThePointerAtThePressP
     bool highlighted = false;
     for (const KesInterfacePtr &i : *finalInterfaces()) highlighted = highlighted || kes_cast<KesInterface_BezierSegment>(i) != nullptr;
     EXPECT_TRUE(highlighted);
+}
+
+TEST_F(KesPathEditingTest, ASegmentDragWithCommandBendsNothing)
+{
+    const KesModelPtr doc = pathEditingDocument({pathEditingLine()});
+    startEditing(doc);
+    drag(0.1, 25, 40);
+    release(0.2, 25, 40);
+    pressOn(segment(0, 0), 25, 0, 1, kCommand);
+    EXPECT_EQ(finalModel(), doc);
+    EXPECT_TRUE(usageEvents.names.isEmpty());
 }
 
 TEST_F(KesPathEditingTest, ADoubleClickOnAPointTogglesItWithTheSelectOrBezierTool)
