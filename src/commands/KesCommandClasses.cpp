@@ -10,15 +10,29 @@
 #include "commands/clipboard/KesAction_PasteStyle.h"
 #include "commands/paths/KesAction_BezierAddContour.h"
 #include "commands/paths/KesAction_BezierAppendControlPoint.h"
+#include "commands/paths/KesAction_BezierEditSegment.h"
 #include "commands/paths/KesAction_BezierFinishExtending.h"
+#include "commands/paths/KesAction_BezierInsertPoint.h"
 #include "commands/paths/KesAction_BezierMoveControlPoint.h"
+#include "commands/paths/KesAction_BezierMoveControlPointWithKeyboard.h"
+#include "commands/paths/KesAction_BezierRemoveSegment.h"
 #include "commands/paths/KesAction_BezierSelectControlPoint.h"
+#include "commands/paths/KesAction_BezierStartExtending.h"
+#include "commands/paths/KesAction_BezierToggleControlPoint.h"
+#include "commands/paths/KesAction_ConvertStrokeToBezier.h"
+#include "commands/paths/KesAction_ConvertToBezier.h"
+#include "commands/paths/KesAction_Difference.h"
 #include "commands/paths/KesAction_DuplicatePointAndOpenPath.h"
+#include "commands/paths/KesAction_Intersection.h"
 #include "commands/paths/KesAction_MakePointsRound.h"
+#include "commands/paths/KesAction_MakePointsSharp.h"
+#include "commands/paths/KesAction_MergePoints.h"
 #include "commands/paths/KesAction_RemovePointAndOpenPath.h"
+#include "commands/paths/KesAction_SelectAllControlPoints.h"
 #include "commands/paths/KesAction_SelectAllControlPointsInContourWithCommand.h"
 #include "commands/paths/KesAction_StartEditingLayerPath.h"
 #include "commands/paths/KesAction_StopEditingLayerPath.h"
+#include "commands/paths/KesAction_Union.h"
 #include "commands/scenes/KesAction_CreateScene.h"
 #include "commands/scenes/KesAction_CreateSceneWithCommand.h"
 #include "commands/scenes/KesAction_MoveScene.h"
@@ -134,5 +148,19 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_MakePointsRound>(),
         &KesActionClassOf<KesAction_RemovePointAndOpenPath>(),
         &KesActionClassOf<KesAction_DuplicatePointAndOpenPath>(),
+        &KesActionClassOf<KesAction_BezierStartExtending>(),
+        &KesActionClassOf<KesAction_BezierInsertPoint>(),
+        &KesActionClassOf<KesAction_BezierEditSegment>(),
+        &KesActionClassOf<KesAction_BezierRemoveSegment>(),
+        &KesActionClassOf<KesAction_BezierToggleControlPoint>(),
+        &KesActionClassOf<KesAction_BezierMoveControlPointWithKeyboard>(),
+        &KesActionClassOf<KesAction_SelectAllControlPoints>(),
+        &KesActionClassOf<KesAction_MakePointsSharp>(),
+        &KesActionClassOf<KesAction_MergePoints>(),
+        &KesActionClassOf<KesAction_ConvertToBezier>(),
+        &KesActionClassOf<KesAction_Difference>(),
+        &KesActionClassOf<KesAction_ConvertStrokeToBezier>(),
+        &KesActionClassOf<KesAction_Union>(),
+        &KesActionClassOf<KesAction_Intersection>(),
     };
 }
