@@ -1,0 +1,71 @@
+#include "controls/text/KesTextFieldEditor.h"
+
+#include "controls/text/KesTextField.h"
+
+#include <QtGui/QKeyEvent>
+
+KesTextFieldEditor::KesTextFieldEditor(KesTextField *field) : KesPlatformTextView(field), m_field(field)
+{
+    setUndoRedoEnabled(true);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, QColor::fromRgbF(1, 1, 1));
+    colours.setColor(QPalette::Highlight, QColor::fromRgbF(1, 1, 1, 0.8));
+    colours.setColor(QPalette::HighlightedText, QColor::fromRgbF(0, 0, 0));
+    setPalette(colours);
+}
+
+KesTextFieldEditor::~KesTextFieldEditor() = default;
+
+void KesTextFieldEditor::keyDown(QKeyEvent *event)
+{
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+    const bool alt = event->modifiers() & Qt::AltModifier;
+    const char *selector = nullptr;
+    if (event->key() == Qt::Key_Up) selector = alt && shift ? "moveParagraphBackwardAndModifySelection:" : shift ? "moveUpAndModifySelection:" : "moveUp:";
+    if (event->key() == Qt::Key_Down)
+        selector = alt && shift ? "moveParagraphForwardAndModifySelection:" : shift ? "moveDownAndModifySelection:" : "moveDown:";
+    if (selector && m_field->controlTextViewDoCommandBySelector(selector)) return;
+    KesPlatformTextView::keyDown(event);
+}
+
+bool KesTextFieldEditor::doCommandBySelector(const char *selector)
+{
+    if (m_field->controlTextViewDoCommandBySelector(selector)) return true;
+    if (qstrcmp(selector, "insertNewline:") == 0) {
+        m_field->commitEditing();
+        selectAll();
+        return true;
+    }
+    return false;
+}
+
+void KesTextFieldEditor::textDidChange()
+{
+    // The formatter's correction replaces the typed text in the same undo step.
+    const KesNumberFormatter *formatter = m_field->numberFormatter();
+    if (m_validating || !formatter || !formatter->isPartialStringValidationEnabled()) return;
+    QString text = string();
+    const Range range = selectedRange();
+    int location = int(range.location), length = int(range.length);
+    if (formatter->isPartialStringValid(text, location, length, m_lastText, location, length)) {
+        m_lastText = text;
+        return;
+    }
+    m_validating = true;
+    QTextCursor cursor = textCursor();
+    cursor.joinPreviousEditBlock();
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    cursor.endEditBlock();
+    setSelectedRange({location, length});
+    m_lastText = text;
+    m_validating = false;
+}
+
+void KesTextFieldEditor::resignFirstResponder()
+{
+    // Hiding the editor at the end of an edit takes the focus too: committed already.
+    if (isHidden()) return;
+    m_field->commitEditing();
+    m_field->endEditing();
+}
