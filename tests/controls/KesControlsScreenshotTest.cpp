@@ -6,6 +6,7 @@
 #include "controls/containers/KesSplitView.h"
 #include "controls/containers/VVArrowPanelView.h"
 #include "controls/containers/VVAuxiliaryTableView.h"
+#include "controls/text/KesTextField.h"
 #include "artwork/KesArtSheetEditor.h"
 
 #include "KesControlsTestSupport.h"
@@ -150,6 +151,29 @@ TEST(KesControlsScreenshotTest, TheContactSheetShowsEveryControlInItsStates)
         cells.push_back({QStringLiteral("Transport: off, hovered, on, pressed; sliders"),
                          kesPainted(*panel)});
         KesRunLoop::main().reset();
+    }
+    {
+        // Numeric fields on the inspector's dark ground: plain, hovered, mixed, disabled, editing.
+        KesPlatformView panel;
+        panel.resize(330, 31);
+        QPalette dark = panel.palette();
+        dark.setColor(QPalette::Window, QColor(40, 40, 40));
+        panel.setPalette(dark);
+        panel.setAutoFillBackground(true);
+        for (int i = 0; i < 5; ++i) {
+            auto *field = new KesTextField(&panel);
+            field->setFrame(cg::Rect(5 + 65 * i, 5, 60, 21));
+            field->awakeFromNib();
+            field->updateSettingsForAttributeKind(KesAttributeKind_Scale);
+            field->setDoubleValue(0.25 * (i + 1));
+            if (i == 1) field->setMouseOver(true);
+            if (i == 2) field->setIsMultiple(true);
+            if (i == 3) field->setEnabled(false);
+        }
+        panel.show();
+        dynamic_cast<KesTextField *>(panel.children().back())->beginEditing();
+        QApplication::processEvents();
+        cells.push_back({QStringLiteral("Numeric field: plain, hovered, mixed, disabled, editing"), kesPainted(panel)});
     }
 
     // Cells in one column, each under its caption, on a mid grey.

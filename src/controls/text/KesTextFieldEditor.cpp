@@ -2,14 +2,30 @@
 
 #include "controls/text/KesTextField.h"
 
+#include "artwork/KesArtSheet.h"
+#include "artwork/KesInspectorArtSheet.h"
+#include "platform/text/CTFont.h"
+
 #include <QtGui/QKeyEvent>
 
 KesTextFieldEditor::KesTextFieldEditor(KesTextField *field) : KesPlatformTextView(field), m_field(field)
 {
     setUndoRedoEnabled(true);
+    setLineWrapMode(QTextEdit::NoWrap);
+    // The field's font and accent colour; selected text black on the accent colour.
+    const ct::FontRef font = KesArtSheet::inspectorFont();
+    const cg::RGBA accent = KesInspectorArtSheet::accentColor()->rgba();
+    const QColor accentColour = QColor::fromRgbF(float(accent.r), float(accent.g), float(accent.b), float(accent.a));
+    QTextCharFormat characters;
+    if (font) {
+        characters.setFontFamilies({font->familyName()});
+        characters.setFontPointSize(font->size());
+    }
+    characters.setForeground(accentColour);
+    setTextAttributes(characters, QTextBlockFormat());
     QPalette colours = palette();
-    colours.setColor(QPalette::Text, QColor::fromRgbF(1, 1, 1));
-    colours.setColor(QPalette::Highlight, QColor::fromRgbF(1, 1, 1, 0.8));
+    colours.setColor(QPalette::Text, accentColour);
+    colours.setColor(QPalette::Highlight, accentColour);
     colours.setColor(QPalette::HighlightedText, QColor::fromRgbF(0, 0, 0));
     setPalette(colours);
 }
