@@ -160,6 +160,10 @@ TEST_F(KesTextFieldTest, ARatioClampsOnEveryRoadAndAPageCountDraggedToZeroShowsO
     typeInto(ratio, QStringLiteral("150"));
     EXPECT_EQ(ratio.doubleValue(), 1.0);
     EXPECT_EQ(ratio.fieldEditor()->string(), QStringLiteral("100%"));
+    // The line sits at a fixed place: the caret from y 4, 13 high, whatever the font.
+    EXPECT_EQ(ratio.fieldEditor()->caretRect().top(), 4);
+    EXPECT_EQ(ratio.fieldEditor()->caretRect().height(), 13);
+    EXPECT_EQ(ratio.fieldEditor()->geometry(), QRect(0, 0, 60, 21));
     ratio.endEditing();
 
     ratio.setDoubleValue(0.99995);
@@ -231,7 +235,17 @@ TEST_F(KesTextFieldTest, AClickEditsPushingOnceUnlessTheValueIsMixed)
     pressAt(field, {20, 10});
     EXPECT_EQ(recorder->log, (std::vector<QString>{"begin", "end"}));
     EXPECT_TRUE(field.isEditing());
-    // The press pushed its cursor and took only that one away.
+    // The press pushed its cursor and took only that one away; re-layouts
+    // under the pointer and an exit push none.
+    EXPECT_EQ(KesCursor::currentPushed(), nullptr);
+    const KesCursorPtr other = KesCursor::arrowCursor();
+    KesCursor::push(other);
+    releaseAt(field, {20, 10});
+    pressAt(field, {20, 10});
+    for (int i = 0; i < 10; ++i) field.resyncTrackingAreas();
+    field.setMouseOver(false);
+    EXPECT_EQ(KesCursor::currentPushed(), other);
+    KesCursor::pop();
     EXPECT_EQ(KesCursor::currentPushed(), nullptr);
 }
 

@@ -7,6 +7,9 @@
 #include "platform/text/CTFont.h"
 
 #include <QtGui/QKeyEvent>
+#include <QtGui/QPainter>
+#include <QtGui/QTextBlock>
+#include <QtGui/QTextLayout>
 
 KesTextFieldEditor::KesTextFieldEditor(KesTextField *field) : KesPlatformTextView(field), m_field(field)
 {
@@ -22,7 +25,14 @@ KesTextFieldEditor::KesTextFieldEditor(KesTextField *field) : KesPlatformTextVie
         characters.setFontPointSize(font->size());
     }
     characters.setForeground(accentColour);
-    setTextAttributes(characters, QTextBlockFormat());
+    // One line at a fixed place whatever the font's metrics: from y 4, 13 high.
+    QTextBlockFormat line;
+    line.setLineHeight(fixedLineHeight, QTextBlockFormat::FixedHeight);
+    setTextAttributes(characters, line);
+    // The text's top edge: the document's own margins do not survive a new text.
+    setViewportMargins(0, int(fixedLineTop), 0, 0);
+    // Qt draws the caret in the text colour: it is painted white instead.
+    setCursorWidth(0);
     QPalette colours = palette();
     colours.setColor(QPalette::Text, accentColour);
     colours.setColor(QPalette::Highlight, accentColour);
@@ -31,6 +41,21 @@ KesTextFieldEditor::KesTextFieldEditor(KesTextField *field) : KesPlatformTextVie
 }
 
 KesTextFieldEditor::~KesTextFieldEditor() = default;
+
+void KesTextFieldEditor::paintEvent(QPaintEvent *event)
+{
+    KesPlatformTextView::paintEvent(event);
+    if (!hasFocus() || textCursor().hasSelection()) return;
+    QPainter painter(viewport());
+    painter.fillRect(caretRect().translated(-viewport()->geometry().topLeft()), Qt::white);
+}
+
+QRectF KesTextFieldEditor::caretRect() const
+{
+    const QTextBlock block = textCursor().block();
+    const QPoint origin = viewport()->geometry().topLeft();
+    return QRectF(origin.x() + cursorRect().left(), origin.y() + block.layout()->position().y(), 1, fixedLineHeight);
+}
 
 void KesTextFieldEditor::keyDown(QKeyEvent *event)
 {

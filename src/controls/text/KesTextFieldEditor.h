@@ -13,7 +13,13 @@ public:
     explicit KesTextFieldEditor(KesTextField *field);
     ~KesTextFieldEditor() override;
 
+    static constexpr double fixedLineTop = 4;
+    static constexpr double fixedLineHeight = 13;
+    // The white caret this editor paints: one point wide over the fixed line.
+    QRectF caretRect() const;
+
 protected:
+    void paintEvent(QPaintEvent *event) override;
     void keyDown(QKeyEvent *event) override;
     bool doCommandBySelector(const char *selector) override;
     void textDidChange() override;
