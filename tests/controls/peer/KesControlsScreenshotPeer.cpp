@@ -2,7 +2,8 @@
 // writes what the screen shows and what the widgets render into the folder
 // given, and reports both paths ("screen <path>", "widget <path>").
 //
-//   kes_controls_screenshot_peer bubble|transport <folder>
+//   kes_controls_screenshot_peer bubble|transport|numbers <folder>
+#include "../KesNumericFieldPanel.h"
 #include "../KesTransportPanel.h"
 #include "controls/containers/VVErrorController.h"
 #include "controls/containers/VVErrorPanel.h"
@@ -78,6 +79,16 @@ int main(int argc, char **argv)
         kesWaitUntilShown(*panel);
         kesPoseTransportPanel(*panel, *clock);
         return kesReport(*panel, folder, QStringLiteral("transport"));
+    }
+    if (mode == QStringLiteral("numbers")) {
+        const auto panel = kesMakeNumericFieldPanel();
+        // The pointer away from the fields: the hover shown is the posed one.
+        QCursor::setPos(QPoint(600, 400));
+        panel->show();
+        kesWaitUntilShown(*panel);
+        panel->activateWindow();
+        kesPoseNumericFieldPanel(*panel);
+        return kesReport(*panel, folder, QStringLiteral("numbers"));
     }
     return 1;
 }
