@@ -146,6 +146,16 @@ TEST_F(KesTextFieldTest, AScaleFieldShowsPercentsAndStepsByTheIncrementOverTheMu
     input->setModifierFlags(0);
     EXPECT_FALSE(field.controlTextViewDoCommandBySelector("insertTab:"));
     EXPECT_EQ(target->actions.size(), 2u);
+    // The editor's keys: Up and Meta-B raise, Down and Meta-F lower, and the text follows.
+    field.beginEditing();
+    QTest::keyClick(field.fieldEditor(), Qt::Key_Up);
+    QTest::keyClick(field.fieldEditor(), Qt::Key_B, Qt::MetaModifier);
+    EXPECT_NEAR(field.doubleValue(), 0.4993, 1e-12);
+    QTest::keyClick(field.fieldEditor(), Qt::Key_Down);
+    QTest::keyClick(field.fieldEditor(), Qt::Key_F, Qt::MetaModifier);
+    EXPECT_NEAR(field.doubleValue(), 0.4991, 1e-12);
+    EXPECT_EQ(field.fieldEditor()->string(), QStringLiteral("50%"));
+    field.endEditing();
     // Without value change by mouse, and disabled, the arrows are the text view's.
     field.setCanChangeValueWithMouse(false);
     EXPECT_FALSE(field.controlTextViewDoCommandBySelector("moveUp:"));

@@ -65,6 +65,9 @@ void KesTextFieldEditor::keyDown(QKeyEvent *event)
     if (event->key() == Qt::Key_Up) selector = alt && shift ? "moveParagraphBackwardAndModifySelection:" : shift ? "moveUpAndModifySelection:" : "moveUp:";
     if (event->key() == Qt::Key_Down)
         selector = alt && shift ? "moveParagraphForwardAndModifySelection:" : shift ? "moveDownAndModifySelection:" : "moveDown:";
+    // Control-B and Control-F of the platform arrive here with Meta.
+    if (event->modifiers() == Qt::MetaModifier && event->key() == Qt::Key_B) selector = "moveBackward:";
+    if (event->modifiers() == Qt::MetaModifier && event->key() == Qt::Key_F) selector = "moveForward:";
     if (selector && m_field->controlTextViewDoCommandBySelector(selector)) return;
     KesPlatformTextView::keyDown(event);
 }
