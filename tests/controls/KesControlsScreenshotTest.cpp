@@ -10,6 +10,7 @@
 #include "artwork/KesArtSheetEditor.h"
 
 #include "KesControlsTestSupport.h"
+#include "KesNumericFieldPanel.h"
 #include "KesTransportPanel.h"
 #include "KesTestImageComparison.h"
 #include "KesTestPeer.h"
@@ -124,6 +125,36 @@ TEST(KesControlsScreenshotTest, ThePopoverOpenBesideARowWithItsArrow)
     std::cout << "Popover screenshot: " << kept.toStdString() << "\n";
 }
 
+TEST(KesControlsScreenshotTest, TheNumericFieldsHoveredAndEditingOnScreen)
+{
+    KesTestXServer server;
+    if (server.problem) GTEST_SKIP() << server.problem;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    KesTestPeer peer(server, QStringLiteral(KES_CONTROLS_SCREENSHOT_PEER), {QStringLiteral("numbers"), folder.path()});
+    const QString screenPath = peer.waitFor(QStringLiteral("screen"));
+    const QString widgetPath = peer.waitFor(QStringLiteral("widget"));
+    ASSERT_EQ(peer.exitCode(), 0);
+    const QImage screen(screenPath), widget(widgetPath);
+    ASSERT_FALSE(screen.isNull());
+    ASSERT_EQ(screen.size(), QSize(kesNumericFieldPanelWidth, kesNumericFieldPanelHeight));
+    EXPECT_TRUE(kesImagesMatch(screen, widget, {.channelTolerance = 2, .pixelBudget = 0}));
+    // Not blank: the values in the accent colour, the hover's highlight and the edit's selection.
+    const cg::RGBA accent = KesInspectorArtSheet::accentColor()->rgba();
+    const QColor accentColour = QColor::fromRgbF(accent.r, accent.g, accent.b);
+    const QColor ground(40, 40, 40);
+    const auto cell = [&](int i) { return screen.copy(5 + 62 * i, 0, 60, 31); };
+    EXPECT_GT(kesCountNear(cell(0), accentColour, 40), 10);
+    EXPECT_GT(kesCountNear(cell(4), accentColour, 10), 150); // the selection
+    // The hover's rounded highlight covers most of its field; the plain field keeps the ground.
+    const int cellPixels = 60 * 31;
+    EXPECT_GT(cellPixels - kesCountNear(cell(1), ground, 4), 700);
+    EXPECT_LT(cellPixels - kesCountNear(cell(0), ground, 4), 200);
+    const QString kept = QStringLiteral(KES_CONTROLS_CONTACT_SHEET).replace(QStringLiteral("controls-contact-sheet"), QStringLiteral("numbers-screenshot"));
+    screen.save(kept);
+    std::cout << "Numeric field screenshot: " << kept.toStdString() << "\n";
+}
+
 // One captioned cell of the contact sheet.
 struct KesSheetCell {
     QString caption;
@@ -189,6 +220,13 @@ TEST(KesControlsScreenshotTest, TheContactSheetShowsEveryControlInItsStates)
         cells.push_back({QStringLiteral("Transport: off, hovered, on, pressed; sliders"),
                          kesPainted(*panel)});
         KesRunLoop::main().reset();
+    }
+    {
+        const auto panel = kesMakeNumericFieldPanel();
+        panel->show();
+        kesPoseNumericFieldPanel(*panel);
+        QApplication::processEvents();
+        cells.push_back({QStringLiteral("Numeric field: plain, hovered, mixed, disabled, editing"), kesPainted(*panel)});
     }
 
     // Cells in one column, each under its caption, on a mid grey.

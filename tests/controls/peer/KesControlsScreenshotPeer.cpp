@@ -2,7 +2,8 @@
 // writes what the screen shows and what the widgets render into the folder
 // given, and reports both paths ("screen <path>", "widget <path>").
 //
-//   kes_controls_screenshot_peer bubble|transport|popover <folder>
+//   kes_controls_screenshot_peer bubble|transport|popover|numbers <folder>
+#include "../KesNumericFieldPanel.h"
 #include "../KesTransportPanel.h"
 #include "controls/containers/KesAnimatedContentView.h"
 #include "controls/containers/KesPopover.h"
@@ -124,6 +125,16 @@ int main(int argc, char **argv)
         guard.start();
         while (popover->state() != KesPopoverState_Ready && guard.elapsed() < 20000) QApplication::processEvents(QEventLoop::AllEvents, 20);
         return kesReport(window, folder, QStringLiteral("popover"));
+    }
+    if (mode == QStringLiteral("numbers")) {
+        const auto panel = kesMakeNumericFieldPanel();
+        // The pointer away from the fields: the hover shown is the posed one.
+        QCursor::setPos(QPoint(600, 400));
+        panel->show();
+        kesWaitUntilShown(*panel);
+        panel->activateWindow();
+        kesPoseNumericFieldPanel(*panel);
+        return kesReport(*panel, folder, QStringLiteral("numbers"));
     }
     return 1;
 }

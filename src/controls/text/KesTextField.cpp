@@ -1,0 +1,291 @@
+#include "controls/text/KesTextField.h"
+
+#include "controls/text/KesTextFieldEditor.h"
+#include "controls/text/KesValueTransformers.h"
+
+#include "artwork/KesArtContext.h"
+#include "artwork/KesArtSheet.h"
+#include "artwork/KesInspectorArtSheet.h"
+#include "foundation/KesMath.h"
+#include "foundation/NSKeyValueBinding+Kestor.h"
+#include "platform/core/NSScalars.h"
+#include "platform/text/CTAttributedString.h"
+#include "platform/ui/KesCursor.h"
+#include "platform/ui/NSCursor+KestorAdditions.h"
+#include "platform/ui/NSEvent+KestorAdditions.h"
+
+#include <QtGui/QFocusEvent>
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+namespace {
+constexpr int kesTextFieldTrackingTag = 0x7e1d;
+} // namespace
+
+KesTextField::KesTextField(QWidget *parent) : KesPlatformControl(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    m_formatter = KesNumberFormatter::numberFormatterWithFractions(2);
+}
+
+KesTextField::~KesTextField() = default;
+
+void KesTextField::awakeFromNib()
+{
+    // Reading the step once stores the defaults where they are 0.
+    if (increment() == 0) m_increment = 1;
+    setNeedsDisplay();
+}
+
+void KesTextField::setDoubleValue(double value)
+{
+    m_value = value;
+    setNeedsDisplay();
+}
+
+void KesTextField::setFormatter(std::shared_ptr<KesObject> formatter)
+{
+    m_formatter = std::move(formatter);
+    setNeedsDisplay();
+}
+
+KesNumberFormatter *KesTextField::numberFormatter() const { return dynamic_cast<KesNumberFormatter *>(m_formatter.get()); }
+
+QString KesTextField::stringValue() const
+{
+    if (const KesNumberFormatter *formatter = numberFormatter())
+        return formatter->stringForObjectValue(ns::Number::numberWithDouble(m_value));
+    return ns::Number::numberWithDouble(m_value)->description();
+}
+
+void KesTextField::updateSettingsForAttributeKind(KesAttributeKind kind)
+{
+    KES_ASSERT(kind >= KesAttributeKind_Other && kind <= KesAttributeKind_Time, "Unexpected attribute kind %ld", long(kind));
+    m_increment = KesAttributeDefaultStep(kind);
+    KesNumberFormatter *formatter = numberFormatter();
+    if (!formatter) return;
+    formatter->setMinimum(KesAttributeKindMinimum(kind));
+    formatter->setMaximum(KesAttributeKindMaximum(kind));
+    formatter->setSuffix(KesUnitStringFromAttributeKind(kind));
+    switch (kind) {
+    case KesAttributeKind_NormalizedPosition:
+    case KesAttributeKind_NormalizedDimension:
+    case KesAttributeKind_Scale:
+    case KesAttributeKind_Ratio:
+        formatter->setMaximumFractionDigits(0);
+        formatter->setMultiplier(100.0);
+        break;
+    case KesAttributeKind_Angle: formatter->setMaximumFractionDigits(1); break;
+    case KesAttributeKind_Time: formatter->setMaximumFractionDigits(2); break;
+    default: break;
+    }
+    setNeedsDisplay();
+}
+
+double KesTextField::increment()
+{
+    if (KesEqual(m_increment, 0)) m_increment = 1;
+    if (KesEqual(m_shiftIncrement, 0)) m_shiftIncrement = 10;
+    const bool option = KesEventIsOptionPressed(), shift = KesEventIsShiftPressed();
+    if (option && shift) return m_shiftIncrement * 0.5 * m_increment;
+    if (option) return m_increment == 0.1 ? 0.01 : m_increment * 0.5;
+    if (shift) return m_shiftIncrement * m_increment;
+    return m_increment;
+}
+
+double KesTextField::formatterMultiplier() const
+{
+    const KesNumberFormatter *formatter = numberFormatter();
+    if (!formatter) return 1;
+    const double m = formatter->multiplier().value_or(0);
+    return m == 0 ? 1 : m;
+}
+
+double KesTextField::step() { return increment() / formatterMultiplier(); }
+
+double KesTextField::clampToValidValue(double value) const
+{
+    const KesNumberFormatter *formatter = numberFormatter();
+    if (!formatter) return value;
+    const double inf = std::numeric_limits<double>::infinity();
+    return KesClampTo(value, formatter->minimum().value_or(-inf), formatter->maximum().value_or(inf));
+}
+
+void KesTextField::updateDoubleValue(double value)
+{
+    setDoubleValue(clampToValidValue(value));
+    if (kes::kestor_hasBinding(*this, NSValueBinding))
+        kes::kestor_propagateValue(*this, ns::Number::numberWithDouble(m_value), NSValueBinding);
+    else
+        notifyTarget();
+}
+
+void KesTextField::notifyTarget() { sendActionTo(action(), target()); }
+
+void KesTextField::setIsMultiple(bool isMultiple)
+{
+    m_isMultiple = isMultiple;
+    setNeedsDisplay();
+}
+
+void KesTextField::setMouseOver(bool over)
+{
+    m_mouseOver = over;
+    setNeedsDisplay();
+}
+
+cg::Rect KesTextField::tightTrackingRect() const
+{
+    const cg::Rect b = bounds();
+    return cg::Rect(b.minX() + 2, b.minY() + 1, b.width() - 2, b.height() - 4);
+}
+
+KesCursorPtr KesTextField::resizeCursor() const
+{
+    return m_dragHorizontal ? KesCursorAdditions::kestorCursorResizeWithAngle(90) : KesCursorAdditions::kestorCursorResizeUpDown();
+}
+
+void KesTextField::mouseDown(const KesPlatformEvent &event)
+{
+    const cg::Point p0 = KesEventMouseLocationInView(event, this);
+    m_isTracking = true;
+    KesBindingDelegate *delegate = kes::kestor_delegateForBinding(*this, NSValueBinding);
+    if (delegate) delegate->controlDidBeginTracking(this);
+    const bool wasEditing = isEditing();
+    if (!wasEditing) endEditing();
+    const double start = m_value;
+    const double fixedStep = step();
+    // A cursor pushed here is the one popped at the end: another view's stays.
+    const bool pushed = m_canChangeValueWithMouse;
+    if (pushed) KesCursor::push(resizeCursor());
+
+    const double sign = m_invertVerticalDrag ? -1 : 1;
+    const KesPlatformEvent last = KesEventTrackMouseDragging([&](const KesPlatformEvent &tracked) {
+        const cg::Point p = KesEventMouseLocationInView(tracked, this);
+        const double offset = m_dragHorizontal ? -KesRound(p0.x - p.x) : KesRound(p0.y - p.y);
+        const double value = start + offset * fixedStep * sign;
+        // A mixed field shows one of several values: only a real change is
+        // pushed, so a click that starts typing overwrites none of them.
+        if (!m_isMultiple || !KesEqual(clampToValidValue(value), m_value)) updateDoubleValue(value);
+        return true;
+    });
+
+    m_isTracking = false;
+    if (delegate) delegate->controlDidEndTracking(this);
+    if (!KesEqual(m_value, start)) updateDoubleValue(m_value);
+    const cg::Point end = KesEventMouseLocationInView(last, this);
+    if (bounds().contains(end) && !wasEditing) beginEditing();
+    m_mouseOver = !bounds().contains(p0);
+    if (pushed) KesCursor::pop();
+    invalidateCursorRects();
+    setNeedsDisplay();
+}
+
+bool KesTextField::controlTextViewDoCommandBySelector(const char *selector)
+{
+    if (!m_canChangeValueWithMouse || !isEnabled()) return false;
+    static const char *const up[] = {"moveUp:", "moveUpAndModifySelection:", "moveBackward:", "moveParagraphBackwardAndModifySelection:"};
+    static const char *const down[] = {"moveDown:", "moveDownAndModifySelection:", "moveForward:", "moveParagraphForwardAndModifySelection:"};
+    double direction = 0;
+    for (const char *name : up)
+        if (std::strcmp(selector, name) == 0) direction = 1;
+    for (const char *name : down)
+        if (std::strcmp(selector, name) == 0) direction = -1;
+    if (direction == 0) return false;
+    updateDoubleValue(m_value + direction * step());
+    if (isEditing()) {
+        m_editor->setString(stringValue());
+        m_editor->selectAll();
+    }
+    return true;
+}
+
+// Losing the focus ends the edit and hides the editor, so a shown editor is an edit under way.
+bool KesTextField::isEditing() const { return m_editor && !m_editor->isHidden(); }
+
+void KesTextField::beginEditing()
+{
+    if (!m_editor) m_editor = new KesTextFieldEditor(this);
+    const cg::Rect frame = editorFrame();
+    m_editor->setGeometry(QRect(int(frame.minX()), int(frame.minY()), int(frame.width()), int(frame.height())));
+    m_editor->setString(stringValue());
+    m_editor->show();
+    m_editor->setFocus(Qt::MouseFocusReason);
+    m_editor->selectAll();
+    setNeedsDisplay();
+}
+
+void KesTextField::commitEditing()
+{
+    if (!m_editor) return;
+    KesObjectPtr value;
+    if (const KesNumberFormatter *formatter = numberFormatter()) {
+        formatter->getObjectValue(value, m_editor->string());
+    } else {
+        bool ok = false;
+        const double typed = m_editor->string().trimmed().toDouble(&ok);
+        value = ns::Number::numberWithDouble(ok ? typed : m_value);
+    }
+    updateDoubleValue(std::static_pointer_cast<const ns::Number>(value)->doubleValue());
+    m_editor->setString(stringValue());
+}
+
+void KesTextField::endEditing()
+{
+    if (!isEditing()) return;
+    m_editor->hide();
+    setNeedsDisplay();
+}
+
+void KesTextField::resetCursorRects()
+{
+    addCursorRect(tightTrackingRect(), isEditing() ? KesCursorAdditions::kestorCursorIBeamWhite() : resizeCursor());
+}
+
+void KesTextField::updateTrackingArea()
+{
+    removeTrackingAreasWithTag(kesTextFieldTrackingTag);
+    addTrackingArea({tightTrackingRect(), KesTrackingMouseEnteredAndExited | KesTrackingActiveInActiveApp | KesTrackingAssumeInside,
+                     kesTextFieldTrackingTag});
+}
+
+void KesTextField::resizeEvent(QResizeEvent *event)
+{
+    KesPlatformControl::resizeEvent(event);
+    updateTrackingArea();
+}
+
+void KesTextField::mouseEntered(const KesPlatformEvent &, int trackingTag)
+{
+    if (trackingTag != kesTextFieldTrackingTag) return;
+    setMouseOver(true);
+    if (isEnabled() && !isEditing()) invalidateCursorRects();
+}
+
+void KesTextField::mouseExited(const KesPlatformEvent &, int trackingTag)
+{
+    if (trackingTag != kesTextFieldTrackingTag) return;
+    setMouseOver(false);
+}
+
+void KesTextField::drawRect(cg::Context &context, const cg::Rect &)
+{
+    context.saveGState();
+    context.setAlpha(isEnabled() ? 1.0 : 0.5);
+    KesArtContext art(context, isFlipped());
+    const bool editing = isEditing();
+    if (editing || m_mouseOver) {
+        art.setFill(KesInspectorArtSheet::textFieldFocus());
+        art.fill(*KesArtRoundedRect(tightTrackingRect(), 3));
+    }
+    if (!editing) {
+        const cg::Rect b = bounds();
+        const ct::FontRef font = m_isMultiple ? KesMultipleToFontValueTransformer::fontForMultiple(ns::Number::numberWithBool(true))
+                                              : KesArtSheet::inspectorFont();
+        const KesArtColorPtr color = KesMultipleToColorValueTransformer::colorForMultiple(ns::Number::numberWithBool(m_isMultiple));
+        const ct::AttributedString text(stringValue(), font, color->rgba());
+        ct::AttributedStringDrawInRect(context, text, cg::Rect(b.minX() + 4, b.minY() - 1, b.width() - 4, b.height()), isFlipped());
+    }
+    context.restoreGState();
+}
