@@ -47,7 +47,7 @@ QStringList sceneNamesOf(const KesModelPtr &model)
     return names;
 }
 
-KesModelPtr selectingScenes(const KesModelPtr &model, std::initializer_list<const char *> names)
+KesModelPtr deleteTestSelectingScenes(const KesModelPtr &model, std::initializer_list<const char *> names)
 {
     const KesModelNavigatorPtr navigator = KesModelNavigator::navigatorWithModel(model);
     KesSceneArray scenes;
@@ -199,8 +199,8 @@ TEST_F(KesDeleteCommandsTest, ScenesGoAndTheFirstSurvivesDeletingThemAll)
         int beeps;
     } cases[] = {
         {"a scene edited with nothing selected inside", selecting(doc, "Second", {}), {"Home", "Third"}, "Delete Scene", 0},
-        {"two scenes", selectingScenes(doc, {"Third", "Home"}), {"Second"}, "Delete 2 Scenes", 0},
-        {"every scene", selectingScenes(doc, {"Home", "Second", "Third"}), {"Home"}, "Delete 2 Scenes", 1},
+        {"two scenes", deleteTestSelectingScenes(doc, {"Third", "Home"}), {"Second"}, "Delete 2 Scenes", 0},
+        {"every scene", deleteTestSelectingScenes(doc, {"Home", "Second", "Third"}), {"Home"}, "Delete 2 Scenes", 1},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -219,7 +219,7 @@ TEST_F(KesDeleteCommandsTest, ScenesShownAsSymbolsElsewhereAreLeftToTheDialog)
     // "Used" and "Badge" appear in "Screen" through Symbol instances; "Plain" nowhere.
     const KesModelPtr doc =
         model({scene("Badge"), scene("Plain"), scene("Used"), scene("Screen", {symbolLayer("U", "Used"), symbolLayer("B", "Badge")})});
-    deleteIn(selectingScenes(doc, {"Used", "Plain", "Badge"}));
+    deleteIn(deleteTestSelectingScenes(doc, {"Used", "Plain", "Badge"}));
     EXPECT_EQ(sceneNamesOf(finalModel()), (QStringList{"Badge", "Used", "Screen"}));
     EXPECT_EQ(undoTitles(), QStringList{"Delete Scene"});
     const auto dialog = finalInterface<KesInterface_DeleteSymbolicatedSceneDialog>();
@@ -228,12 +228,12 @@ TEST_F(KesDeleteCommandsTest, ScenesShownAsSymbolsElsewhereAreLeftToTheDialog)
     EXPECT_EQ(dialog->sceneNames(), (QStringList{"Badge", "Used"}));
 
     // The scene showing them selected too: nothing is withheld.
-    deleteIn(selectingScenes(doc, {"Used", "Screen"}));
+    deleteIn(deleteTestSelectingScenes(doc, {"Used", "Screen"}));
     EXPECT_EQ(sceneNamesOf(finalModel()), (QStringList{"Badge", "Plain"}));
     EXPECT_FALSE(finalInterface<KesInterface_DeleteSymbolicatedSceneDialog>());
 
     // Only withheld scenes: nothing changes but the dialog.
-    deleteIn(selectingScenes(doc, {"Used"}));
+    deleteIn(deleteTestSelectingScenes(doc, {"Used"}));
     EXPECT_EQ(sceneNamesOf(finalModel()), sceneNamesOf(doc));
     EXPECT_TRUE(bridge->versions.empty());
     ASSERT_TRUE(finalInterface<KesInterface_DeleteSymbolicatedSceneDialog>());
@@ -280,7 +280,7 @@ TEST_F(KesDeleteCommandsTest, DeletingTheSceneJumpedIntoShowsTheSceneJumpedFrom)
     const KesRedovovIDPtr home = doc->scenes()[0]->redovovID();
     const KesRedovovIDPtr symbol = doc->scenes()[2]->redovovID();
     const KesModelSettingsPtr jumped = KesModelSettings::modelSettings()->pushingToJumpStack(symbol, home);
-    const KesModelPtr start = selectingScenes(doc, {"Symbol"});
+    const KesModelPtr start = deleteTestSelectingScenes(doc, {"Symbol"});
     deleteIn(start, jumped);
     // Symbol is used by Home, which is not selected: withheld. Answer the dialog.
     ASSERT_TRUE(finalInterface<KesInterface_DeleteSymbolicatedSceneDialog>());
@@ -299,7 +299,7 @@ TEST_F(KesDeleteCommandsTest, DeletingTheSceneJumpedIntoShowsTheSceneJumpedFrom)
 
     // The Delete key does the same for a scene nobody shows.
     const KesModelPtr plain = model({scene("Home"), scene("Other"), scene("Target")});
-    deleteIn(selectingScenes(plain, {"Target"}),
+    deleteIn(deleteTestSelectingScenes(plain, {"Target"}),
              KesModelSettings::modelSettings()->pushingToJumpStack(plain->scenes()[2]->redovovID(), plain->scenes()[1]->redovovID()));
     EXPECT_EQ(finalModel()->editedScene()->name(), "Other");
     EXPECT_TRUE(finalInterface<KesInterface_CameraFocusRect>());
