@@ -57,10 +57,12 @@ public:
     }
 };
 
-// Home: the bezier P of the contours in point editing (or only selected), and the rectangle R.
+// Home, selected and edited: the bezier P of the contours in point editing (or only selected), and
+// the rectangle R.
 KesModelPtr pathEditingDocument(const KesPathContourArray &contours, bool edited = true)
 {
-    const KesModelPtr plain = model({scene("Home", {bezier("P", pathOf(contours)), rect("R", 300, 300, 50, 50)})});
+    const KesModelPtr bare = model({scene("Home", {bezier("P", pathOf(contours)), rect("R", 300, 300, 50, 50)})});
+    const KesModelPtr plain = KesModelNavigator::navigatorWithModel(bare)->selectAndEditScene(bare->scenes().front(), false);
     return edited ? modelOf(navigatorTo(plain, "Home", "P")->navigatorToPath()->edit()) : selecting(plain, "Home", {"P"});
 }
 
@@ -405,9 +407,10 @@ TEST_F(KesPathEditingTest, ThroughTheWholeRegistryAnOptionClickGoesOnToTheInsert
         ASSERT_EQ(path->contours().size(), 1u);
         EXPECT_EQ(path->contours()[0]->points().size(), 4u);
         EXPECT_EQ(selectionsOf(path), (std::vector<std::uint64_t>{0, 0, 1, 0}));
-        // After the Option-click the press goes on to the new point under the
-        // pointer (selected, then clicked); after the double click nothing follows.
-        EXPECT_EQ(usageEvents.names, clicks == 1 ? (QStringList{"insert_point_into_bezier", "select_bezier_control_point", "move_bezier_control_point"})
+        // After the Option-click the press goes on, past the scene commands that
+        // keep the edited scene, to the new point under the pointer (selected,
+        // then clicked); after the double click nothing follows.
+        EXPECT_EQ(usageEvents.names, clicks == 1 ? (QStringList{"insert_point_into_bezier", "select_scene", "select_bezier_control_point", "move_bezier_control_point"})
                                                  : QStringList{"insert_point_into_bezier"});
         EXPECT_EQ(bridge->current->settings()->tool(), KesTool_Select);
         TearDown();
