@@ -7,6 +7,14 @@
 #include "commands/scenes/KesAction_ResizeScene.h"
 #include "commands/scenes/KesAction_SelectScene.h"
 #include "commands/scenes/KesAction_SelectScenesWithCommand.h"
+#include "commands/settings/KesAction_ChangeCollapsedLayersWithCommand.h"
+#include "commands/settings/KesAction_CleanupAfterFloatingMenuWithCommand.h"
+#include "commands/settings/KesAction_ClosePopovers.h"
+#include "commands/settings/KesAction_CloseSection.h"
+#include "commands/settings/KesAction_DiscloseSection.h"
+#include "commands/settings/KesAction_ReplaceRunloopTypeWithCommand.h"
+#include "commands/settings/KesAction_ToggleIsShowingHintsWithCommand.h"
+#include "commands/settings/KesAction_ToggleSnapSettingWithCommand.h"
 #include "commands/selection/KesAction_RefreshDefaultCursor.h"
 #include "commands/selection/KesAction_RefreshHovers.h"
 #include "commands/selection/KesAction_SelectAllLayers.h"
@@ -58,5 +66,13 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_ResizeScrollLayerContent>(),
         &KesActionClassOf<KesAction_MoveLayerScrollOffset>(),
         &KesActionClassOf<KesAction_MoveVanishingPoint>(),
+        &KesActionClassOf<KesAction_CleanupAfterFloatingMenuWithCommand>(),
+        &KesActionClassOf<KesAction_CloseSection>(),
+        &KesActionClassOf<KesAction_DiscloseSection>(),
+        &KesActionClassOf<KesAction_ChangeCollapsedLayersWithCommand>(),
+        &KesActionClassOf<KesAction_ReplaceRunloopTypeWithCommand>(),
+        &KesActionClassOf<KesAction_ToggleSnapSettingWithCommand>(),
+        &KesActionClassOf<KesAction_ToggleIsShowingHintsWithCommand>(),
+        &KesActionClassOf<KesAction_ClosePopovers>(),
     };
 }

@@ -16,6 +16,7 @@ const BuiltEntry kBuiltEntries[] = {
     {2, "KesAction_RefreshDefaultCursor"},
     {4, "KesAction_RefreshHovers"},
     {5, "KesAction_ZoomWithTool"},
+    {17, "KesAction_CleanupAfterFloatingMenuWithCommand"},
     {19, "KesAction_CreateScene"},
     {20, "KesAction_CreateSceneWithCommand"},
     {24, "KesAction_SelectScene"},
@@ -38,7 +39,14 @@ const BuiltEntry kBuiltEntries[] = {
     {90, "KesAction_SelectAllLayers"},
     {94, "KesAction_RearrangeScenesWithCommand"},
     {99, "KesAction_MoveAnchorToCenter"},
+    {140, "KesAction_CloseSection"},
+    {141, "KesAction_DiscloseSection"},
+    {148, "KesAction_ChangeCollapsedLayersWithCommand"},
+    {149, "KesAction_ReplaceRunloopTypeWithCommand"},
+    {150, "KesAction_ToggleSnapSettingWithCommand"},
+    {151, "KesAction_ToggleIsShowingHintsWithCommand"},
     {156, "KesAction_RepositoryFocusWithCommand"},
+    {168, "KesAction_ClosePopovers"},
     {169, "KesAction_RefreshHovers"},
 };
 
