@@ -7,14 +7,6 @@
 #include "commands/scenes/KesAction_ResizeScene.h"
 #include "commands/scenes/KesAction_SelectScene.h"
 #include "commands/scenes/KesAction_SelectScenesWithCommand.h"
-#include "commands/settings/KesAction_ChangeCollapsedLayersWithCommand.h"
-#include "commands/settings/KesAction_CleanupAfterFloatingMenuWithCommand.h"
-#include "commands/settings/KesAction_ClosePopovers.h"
-#include "commands/settings/KesAction_CloseSection.h"
-#include "commands/settings/KesAction_DiscloseSection.h"
-#include "commands/settings/KesAction_ReplaceRunloopTypeWithCommand.h"
-#include "commands/settings/KesAction_ToggleIsShowingHintsWithCommand.h"
-#include "commands/settings/KesAction_ToggleSnapSettingWithCommand.h"
 #include "commands/selection/KesAction_RefreshDefaultCursor.h"
 #include "commands/selection/KesAction_RefreshHovers.h"
 #include "commands/selection/KesAction_SelectAllLayers.h"
@@ -22,6 +14,21 @@
 #include "commands/selection/KesAction_SelectLayer.h"
 #include "commands/selection/KesAction_SelectLayersWithCommand.h"
 #include "commands/selection/KesAction_ToggleClickThroughSelection.h"
+#include "commands/settings/KesAction_ChangeCollapsedLayersWithCommand.h"
+#include "commands/settings/KesAction_ChangeLayerIsVisible.h"
+#include "commands/settings/KesAction_ChangeTool.h"
+#include "commands/settings/KesAction_ChangeUIModeWithCommand.h"
+#include "commands/settings/KesAction_CleanupAfterFloatingMenuWithCommand.h"
+#include "commands/settings/KesAction_ClosePopovers.h"
+#include "commands/settings/KesAction_CloseSection.h"
+#include "commands/settings/KesAction_DiscloseSection.h"
+#include "commands/settings/KesAction_ReplaceRunloopTypeWithCommand.h"
+#include "commands/settings/KesAction_ToggleBlurWithCommand.h"
+#include "commands/settings/KesAction_ToggleIsShowingHintsWithCommand.h"
+#include "commands/settings/KesAction_TogglePerspectiveWithCommand.h"
+#include "commands/settings/KesAction_ToggleResizing.h"
+#include "commands/settings/KesAction_ToggleScrolling.h"
+#include "commands/settings/KesAction_ToggleSnapSettingWithCommand.h"
 #include "commands/structure/KesAction_CreateLayer.h"
 #include "commands/transform/KesAction_MoveAnchorToCenter.h"
 #include "commands/transform/KesAction_MoveLayerAnchor.h"
@@ -74,5 +81,12 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_ToggleSnapSettingWithCommand>(),
         &KesActionClassOf<KesAction_ToggleIsShowingHintsWithCommand>(),
         &KesActionClassOf<KesAction_ClosePopovers>(),
+        &KesActionClassOf<KesAction_TogglePerspectiveWithCommand>(),
+        &KesActionClassOf<KesAction_ToggleBlurWithCommand>(),
+        &KesActionClassOf<KesAction_ChangeLayerIsVisible>(),
+        &KesActionClassOf<KesAction_ToggleResizing>(),
+        &KesActionClassOf<KesAction_ChangeTool>(),
+        &KesActionClassOf<KesAction_ToggleScrolling>(),
+        &KesActionClassOf<KesAction_ChangeUIModeWithCommand>(),
     };
 }

@@ -22,7 +22,7 @@ KesModelPtr popoverDocument()
                   scene("Other")});
 }
 
-KesSystemEventStreamPtr commandStream(long command, KesObjectPtr data = nullptr)
+KesSystemEventStreamPtr settingCommand(long command, KesObjectPtr data = nullptr)
 {
     return KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(command, std::move(data)));
 }
@@ -39,7 +39,7 @@ protected:
         commandClass(KesActionClassOf<KesAction_ClosePopovers>());
         acting(QStringLiteral("After"), [](KesActionDelegate &) {});
         startWith(contextFor(model, settings));
-        process(commandStream(KesCommand_RepositoryFocus, model));
+        process(settingCommand(KesCommand_RepositoryFocus, model));
         ran.clear();
     }
 };
@@ -61,7 +61,7 @@ TEST_F(KesSettingsCommandsTest, SnappingFlipsOnlyTheBitsTheCommandCarries)
     };
     for (const Case &c : cases) {
         startOn(popoverDocument(), KesModelSettings::modelSettings()->replacingSnapSettings(c.start));
-        for (long data : c.data) process(commandStream(KesCommand_ToggleSnapSetting, ns::num(data)));
+        for (long data : c.data) process(settingCommand(KesCommand_ToggleSnapSetting, ns::num(data)));
         EXPECT_EQ(finalSettings()->snapSettings(), c.after) << c.start << " " << c.data.size();
         EXPECT_TRUE(undoTitles().isEmpty());
         EXPECT_TRUE(usageEvents.names.isEmpty());
@@ -73,11 +73,11 @@ TEST_F(KesSettingsCommandsTest, HintsAndTheRunLoopTypeTakeTheValueTheyCarry)
     for (const bool before : {false, true})
         for (const bool data : {false, true}) {
             startOn(popoverDocument(), KesModelSettings::modelSettings()->replacingIsShowingHints(before));
-            process(commandStream(KesCommand_ToggleIsShowingHints, ns::num(data)));
+            process(settingCommand(KesCommand_ToggleIsShowingHints, ns::num(data)));
             EXPECT_EQ(finalSettings()->isShowingHints(), data) << before << data;
         }
     startOn(popoverDocument());
-    process(commandStream(KesCommand_ReplaceRunloopType, ns::num(2)));
+    process(settingCommand(KesCommand_ReplaceRunloopType, ns::num(2)));
     EXPECT_EQ(finalSettings()->runloopType(), 2);
     EXPECT_TRUE(undoTitles().isEmpty());
     EXPECT_TRUE(usageEvents.names.isEmpty());
@@ -100,7 +100,7 @@ TEST_F(KesSettingsCommandsTest, SectionsOpenAndCloseByNumberOnly)
     };
     for (const Case &c : cases) {
         startOn(popoverDocument(), KesModelSettings::modelSettings()->replacingDisclosedSections(start));
-        process(commandStream(c.command, c.data));
+        process(settingCommand(c.command, c.data));
         EXPECT_EQ(finalSettings()->disclosedSections(), c.after) << c.command;
         EXPECT_TRUE(undoTitles().isEmpty());
         if (!c.usageEvent) {
@@ -120,23 +120,23 @@ TEST_F(KesSettingsCommandsTest, TheCollapsedRowsAreReplacedByTheSetSent)
     const KesLayerPtr r = navigatorTo(document, "Home", "R")->layer(), g = navigatorTo(document, "Home", "G")->layer();
     startOn(document, KesModelSettings::modelSettings()->replacingCollapsedLayersRedovovIDs(ns::Set::setWithObjects({r->redovovID()})));
     const ns::SetPtr sent = ns::Set::setWithObjects({g->redovovID()});
-    process(commandStream(KesCommand_ChangeCollapsedLayers, sent));
+    process(settingCommand(KesCommand_ChangeCollapsedLayers, sent));
     const ns::SetPtr collapsed = finalSettings()->collapsedLayersRedovovIDs();
     ASSERT_NE(collapsed, nullptr);
     EXPECT_TRUE(collapsed->isEqual(sent.get())) << collapsed->description().toStdString();
     EXPECT_TRUE(undoTitles().isEmpty());
 
     startOn(document);
-    EXPECT_KES_ASSERTION(process(commandStream(KesCommand_ChangeCollapsedLayers, ns::Set::setWithObjects({ns::num(1)}))),
+    EXPECT_KES_ASSERTION(process(settingCommand(KesCommand_ChangeCollapsedLayers, ns::Set::setWithObjects({ns::num(1)}))),
                          "[layerID isKindOfClass: KesRedovovID.class]");
     startOn(document);
-    EXPECT_KES_ASSERTION(process(commandStream(KesCommand_ChangeCollapsedLayers, ns::num(1))), "[newCollapsedLayersRedovovIDs isKindOfClass: NSSet.class]");
+    EXPECT_KES_ASSERTION(process(settingCommand(KesCommand_ChangeCollapsedLayers, ns::num(1))), "[newCollapsedLayersRedovovIDs isKindOfClass: NSSet.class]");
 }
 
 TEST_F(KesSettingsCommandsTest, TheFloatingMenusCloseForgetsTheEventBeingDrawn)
 {
     startOn(popoverDocument(), KesModelSettings::modelSettings()->replacingImaginaryEvent(QStringLiteral("Home"), QStringLiteral("Other"), {12, 30}));
-    process(commandStream(KesCommand_CleanupAfterFloatingMenu));
+    process(settingCommand(KesCommand_CleanupAfterFloatingMenu));
     EXPECT_TRUE(finalSettings()->imaginaryEventSourceScene().isNull());
     EXPECT_TRUE(finalSettings()->imaginaryEventTargetScene().isNull());
     EXPECT_TRUE(undoTitles().isEmpty());
