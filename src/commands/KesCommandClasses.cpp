@@ -47,6 +47,21 @@
 #include "commands/selection/KesAction_SelectLayer.h"
 #include "commands/selection/KesAction_SelectLayersWithCommand.h"
 #include "commands/selection/KesAction_ToggleClickThroughSelection.h"
+#include "commands/settings/KesAction_ChangeCollapsedLayersWithCommand.h"
+#include "commands/settings/KesAction_ChangeLayerIsVisible.h"
+#include "commands/settings/KesAction_ChangeTool.h"
+#include "commands/settings/KesAction_ChangeUIModeWithCommand.h"
+#include "commands/settings/KesAction_CleanupAfterFloatingMenuWithCommand.h"
+#include "commands/settings/KesAction_ClosePopovers.h"
+#include "commands/settings/KesAction_CloseSection.h"
+#include "commands/settings/KesAction_DiscloseSection.h"
+#include "commands/settings/KesAction_ReplaceRunloopTypeWithCommand.h"
+#include "commands/settings/KesAction_ToggleBlurWithCommand.h"
+#include "commands/settings/KesAction_ToggleIsShowingHintsWithCommand.h"
+#include "commands/settings/KesAction_TogglePerspectiveWithCommand.h"
+#include "commands/settings/KesAction_ToggleResizing.h"
+#include "commands/settings/KesAction_ToggleScrolling.h"
+#include "commands/settings/KesAction_ToggleSnapSettingWithCommand.h"
 #include "commands/structure/KesAction_AdjustAttributeValue.h"
 #include "commands/structure/KesAction_BringLayersForward.h"
 #include "commands/structure/KesAction_BringLayersToFront.h"
@@ -162,5 +177,20 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_ConvertStrokeToBezier>(),
         &KesActionClassOf<KesAction_Union>(),
         &KesActionClassOf<KesAction_Intersection>(),
+        &KesActionClassOf<KesAction_CleanupAfterFloatingMenuWithCommand>(),
+        &KesActionClassOf<KesAction_CloseSection>(),
+        &KesActionClassOf<KesAction_DiscloseSection>(),
+        &KesActionClassOf<KesAction_ChangeCollapsedLayersWithCommand>(),
+        &KesActionClassOf<KesAction_ReplaceRunloopTypeWithCommand>(),
+        &KesActionClassOf<KesAction_ToggleSnapSettingWithCommand>(),
+        &KesActionClassOf<KesAction_ToggleIsShowingHintsWithCommand>(),
+        &KesActionClassOf<KesAction_ClosePopovers>(),
+        &KesActionClassOf<KesAction_TogglePerspectiveWithCommand>(),
+        &KesActionClassOf<KesAction_ToggleBlurWithCommand>(),
+        &KesActionClassOf<KesAction_ChangeLayerIsVisible>(),
+        &KesActionClassOf<KesAction_ToggleResizing>(),
+        &KesActionClassOf<KesAction_ChangeTool>(),
+        &KesActionClassOf<KesAction_ToggleScrolling>(),
+        &KesActionClassOf<KesAction_ChangeUIModeWithCommand>(),
     };
 }
