@@ -6,6 +6,15 @@
 #include "commands/clipboard/KesAction_Import.h"
 #include "commands/clipboard/KesAction_Paste.h"
 #include "commands/clipboard/KesAction_PasteStyle.h"
+#include "commands/gradients/KesAction_AddGradientStop.h"
+#include "commands/gradients/KesAction_AddGradientStopAtPosition.h"
+#include "commands/gradients/KesAction_ApplyFill.h"
+#include "commands/gradients/KesAction_ApplyStroke.h"
+#include "commands/gradients/KesAction_ChangeGradientRadius.h"
+#include "commands/gradients/KesAction_ChangeSelectedGradientStop.h"
+#include "commands/gradients/KesAction_MoveGradientPoint.h"
+#include "commands/gradients/KesAction_MoveGradientStop.h"
+#include "commands/gradients/KesAction_ReverseGradient.h"
 #include "commands/selection/KesAction_RefreshDefaultCursor.h"
 #include "commands/selection/KesAction_RefreshHovers.h"
 #include "commands/selection/KesAction_SelectAllLayers.h"
@@ -54,5 +63,14 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_PasteStyle>(),
         &KesActionClassOf<KesAction_Duplicate>(),
         &KesActionClassOf<KesAction_Import>(),
+        &KesActionClassOf<KesAction_MoveGradientPoint>(),
+        &KesActionClassOf<KesAction_MoveGradientStop>(),
+        &KesActionClassOf<KesAction_ChangeGradientRadius>(),
+        &KesActionClassOf<KesAction_ChangeSelectedGradientStop>(),
+        &KesActionClassOf<KesAction_ApplyStroke>(),
+        &KesActionClassOf<KesAction_ApplyFill>(),
+        &KesActionClassOf<KesAction_AddGradientStop>(),
+        &KesActionClassOf<KesAction_AddGradientStopAtPosition>(),
+        &KesActionClassOf<KesAction_ReverseGradient>(),
     };
 }
