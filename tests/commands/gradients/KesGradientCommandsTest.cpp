@@ -52,10 +52,11 @@ KesPaintPtr pointAxisPaint()
 
 // A 200 × 100 rectangle "G" at (100, 100) in "Home" filled with the paint,
 // selected; beside it "Other".
-KesModelPtr gradientDocument(const KesPaintPtr &fill, const KesPaintPtr &stroke = nullptr, double rotationY = 0)
+// A scale of 0 leaves the layer no plane a ray could meet.
+KesModelPtr gradientDocument(const KesPaintPtr &fill, const KesPaintPtr &stroke = nullptr, double scale = 1)
 {
     KesLayerPtr g = kes_test_document::layer(KesLayerKind_Rectangle, "G",
-                                             {{"left", 100}, {"top", 100}, {"width", 200}, {"height", 100}, {"rotationY", rotationY}})
+                                             {{"left", 100}, {"top", 100}, {"width", 200}, {"height", 100}, {"scale", scale}})
                         ->replacingFill(KesFill::fillWithPaint(fill, true, "fill_"));
     if (stroke) {
         KesStroke::Parts parts;
@@ -203,7 +204,7 @@ TEST_F(KesGradientCommandsTest, APointDragStoresRelativeCoordinatesAndSelectsThe
     EXPECT_EQ(selectionNamesOf(finalModel(), "Home"), QStringList{"G"});
 }
 
-TEST_F(KesGradientCommandsTest, TheRadiusFollowsTheGrabbedCirclePoint)
+TEST_F(KesGradientCommandsTest, TheRadiusFollowsTheGrabbedCirclePointAndSkipsAMissedPlane)
 {
     const auto paint = KesPaintGradientRadial::paintGradientRadialWithGradient(gradientStops({0, 1}), gradientNumber(0.5), gradientNumber(0.5),
                                                                               gradientNumber(0.25), "fill_");
@@ -219,6 +220,22 @@ TEST_F(KesGradientCommandsTest, TheRadiusFollowsTheGrabbedCirclePoint)
     EXPECT_EQ(undoTitles(), QStringList{"Edit Gradient"});
     EXPECT_EQ(usageEvents.names, QStringList{"change_gradient_radius"});
 
+    // Every step misses the layer's plane: no radius is written.
+    const KesModelPtr flat = gradientDocument(paint, nullptr, 0);
+    dragHandle(flat, KesGizmo_GradientRadius::gizmoWithLayerNavigator(navigatorTo(flat, "Home", "G"), "fill_"), {200, 150},
+               {{210, 150}, {230, 150}});
+    EXPECT_EQ(finalModel(), flat);
+    EXPECT_TRUE(bridge->versions.empty());
+}
+
+TEST_F(KesGradientCommandsTest, AStopPressThatMissesTheLayersPlaneStartsNothing)
+{
+    const KesModelPtr flat = gradientDocument(axialPaint({0, 0.5, 1}), nullptr, 0);
+    dragHandle(flat, KesGizmo_Gradient::gizmoWithLayerNavigator(navigatorTo(flat, "Home", "G"), "fill_"), {200, 150}, {{230, 150}});
+    EXPECT_EQ(finalModel(), flat);
+    EXPECT_EQ(selectedStop(), 0u); // the middle stop under the press was not selected
+    EXPECT_TRUE(undoTitles().isEmpty());
+    EXPECT_TRUE(usageEvents.names.isEmpty());
 }
 
 TEST_F(KesGradientCommandsTest, CommandOneHundredTwoSelectsAnyStopWithoutAStep)
