@@ -288,6 +288,8 @@ TEST_F(KesGradientCommandsTest, AddingAtAPositionAndReversingEditTheOpenPopovers
     const KesModelPtr colourFill = selecting(
         model({scene("Home", {rect("G", 100, 100, 200, 100)->replacingFill(KesFill::defaultFill())}, cg::Rect(0, 0, 600, 600))}), "Home", {"G"});
     const KesModelPtr nothingSelected = selecting(both, "Home", {});
+    // "Other", selected last, stands after "G" in the sublayers.
+    const KesModelPtr twoSelected = selecting(both, "Home", {"Other", "G"});
     const ns::ValuePtr at = kes::valueWithKesPoint3D({250, 150, 0});
     const struct {
         const char *name;
@@ -304,6 +306,8 @@ TEST_F(KesGradientCommandsTest, AddingAtAPositionAndReversingEditTheOpenPopovers
          "Add Gradient Color Stop", "add_gradient_stop_with_command"},
         {"add, Stroke open", both, KesVisiblePopover_Stroke, KesCommand_AddGradientStopAtPosition, at, {0, 0.2}, {0, 0.3, 0.75},
          "Add Gradient Color Stop", "add_gradient_stop_with_command"},
+        {"reverse, two selected", twoSelected, KesVisiblePopover_Fill, KesCommand_ReverseGradient, nullptr, {0.8, 1}, {0, 0.3}, "Reverse Gradient",
+         "reverse_gradient"},
         {"reverse, no popover", both, KesVisiblePopover_None, KesCommand_ReverseGradient, nullptr, {}, {}, nullptr, nullptr},
         {"add, no selected layer", nothingSelected, KesVisiblePopover_Fill, KesCommand_AddGradientStopAtPosition, at, {}, {}, nullptr, nullptr},
         {"add on an axis shrunk to a point", gradientDocument(pointAxisPaint()), KesVisiblePopover_Fill, KesCommand_AddGradientStopAtPosition, at,
