@@ -28,7 +28,8 @@ KesSystemEventStreamPtr KesAction_ApplyFill::executeEventStream(const KesSystemE
     KES_ASSERT(context != nullptr, "context != nil");
     const KesSystemEventPtr event = stream->currentEvent();
     const auto fills = kes_cast<ns::Array>(event->commandData());
-    KES_ASSERT_TEXT(fills == nullptr || kes::containsOnlyInstancesOfClass<KesFill>(*fills), "fills == nil || [fills containsOnlyInstancesOfClass: KesFill.class]");
+    KES_ASSERT_TEXT(fills == nullptr || kes::containsOnlyInstancesOfClass<KesFill>(*fills),
+                    "fills == nil || [fills containsOnlyInstancesOfClass: KesFill.class]");
     const KesModelNavigatorPtr modelNavigator = KesModelNavigator::navigatorWithModel(context->model());
     KesLayerNavigatorPtr edited = modelNavigator->navigatorToDeepestEditedLayer();
     // A path in point editing: the fills go to the selection it stands in.

@@ -28,7 +28,8 @@ KesSystemEventStreamPtr KesAction_ApplyStroke::executeEventStream(const KesSyste
     KES_ASSERT(context != nullptr, "context != nil");
     const KesSystemEventPtr event = stream->currentEvent();
     const auto strokes = kes_cast<ns::Array>(event->commandData());
-    KES_ASSERT_TEXT(strokes == nullptr || kes::containsOnlyInstancesOfClass<KesStroke>(*strokes), "strokes == nil || [strokes containsOnlyInstancesOfClass: KesStroke.class]");
+    KES_ASSERT_TEXT(strokes == nullptr || kes::containsOnlyInstancesOfClass<KesStroke>(*strokes),
+                    "strokes == nil || [strokes containsOnlyInstancesOfClass: KesStroke.class]");
     KesLayerNavigatorPtr editedLayerNavigator = KesModelNavigator::navigatorWithModel(context->model())->navigatorToDeepestEditedLayer();
     // A path in point editing: the strokes go to the selection it stands in.
     if (editedLayerNavigator && editedLayerNavigator->layer()->isContentEdited()) editedLayerNavigator = editedLayerNavigator->navigatorToParentLayer();

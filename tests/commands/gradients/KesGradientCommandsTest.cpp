@@ -111,7 +111,10 @@ protected:
         press->setGizmo(handle);
         process(streamOf(press));
     }
-    void runCommand(long command, const KesObjectPtr &data = nullptr) { process(KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(command, data))); }
+    void runCommand(long command, const KesObjectPtr &data = nullptr)
+    {
+        process(KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(command, data)));
+    }
     std::uint64_t selectedStop() const { return bridge->current->settings()->selectedGradientStop(); }
 };
 
@@ -300,7 +303,8 @@ TEST_F(KesGradientCommandsTest, AddingAtAPositionAndReversingEditTheOpenPopovers
         std::vector<double> fill, stroke; // afterwards; empty: no change expected
         const char *title, *usage;
     } cases[] = {
-        {"reverse, Stroke open", both, KesVisiblePopover_Stroke, KesCommand_ReverseGradient, nullptr, {0, 0.2}, {0.7, 1}, "Reverse Gradient", "reverse_gradient"},
+        {"reverse, Stroke open", both, KesVisiblePopover_Stroke, KesCommand_ReverseGradient, nullptr, {0, 0.2}, {0.7, 1}, "Reverse Gradient",
+         "reverse_gradient"},
         {"reverse, Fill open", both, KesVisiblePopover_Fill, KesCommand_ReverseGradient, nullptr, {0.8, 1}, {0, 0.3}, "Reverse Gradient", "reverse_gradient"},
         {"add, Fill open", both, KesVisiblePopover_Fill, KesCommand_AddGradientStopAtPosition, at, {0, 0.2, 0.75}, {0, 0.3},
          "Add Gradient Color Stop", "add_gradient_stop_with_command"},
