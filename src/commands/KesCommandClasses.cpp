@@ -8,6 +8,15 @@
 #include "commands/clipboard/KesAction_Import.h"
 #include "commands/clipboard/KesAction_Paste.h"
 #include "commands/clipboard/KesAction_PasteStyle.h"
+#include "commands/gradients/KesAction_AddGradientStop.h"
+#include "commands/gradients/KesAction_AddGradientStopAtPosition.h"
+#include "commands/gradients/KesAction_ApplyFill.h"
+#include "commands/gradients/KesAction_ApplyStroke.h"
+#include "commands/gradients/KesAction_ChangeGradientRadius.h"
+#include "commands/gradients/KesAction_ChangeSelectedGradientStop.h"
+#include "commands/gradients/KesAction_MoveGradientPoint.h"
+#include "commands/gradients/KesAction_MoveGradientStop.h"
+#include "commands/gradients/KesAction_ReverseGradient.h"
 #include "commands/paths/KesAction_BezierAddContour.h"
 #include "commands/paths/KesAction_BezierAppendControlPoint.h"
 #include "commands/paths/KesAction_BezierEditSegment.h"
@@ -192,5 +201,14 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_ChangeTool>(),
         &KesActionClassOf<KesAction_ToggleScrolling>(),
         &KesActionClassOf<KesAction_ChangeUIModeWithCommand>(),
+        &KesActionClassOf<KesAction_MoveGradientPoint>(),
+        &KesActionClassOf<KesAction_MoveGradientStop>(),
+        &KesActionClassOf<KesAction_ChangeGradientRadius>(),
+        &KesActionClassOf<KesAction_ChangeSelectedGradientStop>(),
+        &KesActionClassOf<KesAction_ApplyStroke>(),
+        &KesActionClassOf<KesAction_ApplyFill>(),
+        &KesActionClassOf<KesAction_AddGradientStop>(),
+        &KesActionClassOf<KesAction_AddGradientStopAtPosition>(),
+        &KesActionClassOf<KesAction_ReverseGradient>(),
     };
 }

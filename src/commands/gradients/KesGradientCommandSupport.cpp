@@ -1,0 +1,45 @@
+#include "commands/gradients/KesGradientCommandSupport.h"
+
+#include "editor/KesSystemEvent.h"
+#include "editor/KesSystemEventOrigin.h"
+#include "editor/KesSystemEventStreamProtocol.h"
+#include "model/KesLayer.h"
+#include "platform/core/KesDynamicType.h"
+#include "styles/KesFill.h"
+#include "styles/KesPaintGradient.h"
+#include "styles/KesStroke.h"
+
+namespace kes_gradient_commands {
+
+bool isPressOnGradientHandle(const KesSystemEventStreamPtr &stream, const std::type_info &handleType)
+{
+    const KesSystemEventPtr event = stream ? stream->currentEvent() : nullptr;
+    if (!event || !event->origin() || event->origin()->originKind() != KesSystemEventOriginKind_SceneEditor) return false;
+    return event->type() == KesSystemEventType_PointerDown && event->gizmo() && KesDynamicType(event->gizmo()) == handleType;
+}
+
+KesInterfaceArrayPtr interfacesAfter(const KesInterfaceArrayPtr &base, const std::vector<KesInterfacePtr> &guides,
+                                     std::initializer_list<KesInterfacePtr> added)
+{
+    auto list = std::make_shared<std::vector<KesInterfacePtr>>(base ? *base : std::vector<KesInterfacePtr>{});
+    list->insert(list->end(), guides.begin(), guides.end());
+    for (const KesInterfacePtr &interface : added)
+        if (interface) list->push_back(interface);
+    return list;
+}
+
+std::shared_ptr<const KesPaintGradient> popoverGradientPaint(const KesLayer &layer, KesVisiblePopover popover, QString *prefix)
+{
+    KesPaintPtr paint;
+    if (popover == KesVisiblePopover_Fill && layer.fill()) {
+        paint = layer.fill()->paint();
+        *prefix = QStringLiteral("fill_");
+    } else if (popover == KesVisiblePopover_Stroke && layer.stroke()) {
+        paint = layer.stroke()->paint();
+        *prefix = QStringLiteral("stroke_");
+    }
+    if (!paint || paint->paintKind() != KesPaintKind_Gradient) return nullptr;
+    return std::dynamic_pointer_cast<const KesPaintGradient>(paint);
+}
+
+} // namespace kes_gradient_commands
