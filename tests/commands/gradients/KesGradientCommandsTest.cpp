@@ -98,7 +98,11 @@ protected:
     void dragHandle(const KesModelPtr &model, const KesPointerTargetPtr &handle, KesPoint2D from, std::vector<KesPoint2D> drags,
                     std::uint64_t modifiers = 0, KesModelSettingsPtr settings = nullptr)
     {
-        startOn(model, settings ? settings : fillOpen());
+        // The gradient drags alone: in the whole registry the scene commands see the
+        // press first and hand it on with the handle found again in the canvas's list.
+        startOn(model, settings ? settings : fillOpen(),
+                {&KesActionClassOf<KesAction_MoveGradientPoint>(), &KesActionClassOf<KesAction_MoveGradientStop>(),
+                 &KesActionClassOf<KesAction_ChangeGradientRadius>()});
         input->setModifierFlags(modifiers);
         double t = 0.2;
         for (const KesPoint2D &p : drags) {
