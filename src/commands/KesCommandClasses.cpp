@@ -24,6 +24,13 @@
 #include "commands/structure/KesAction_SendLayersBackward.h"
 #include "commands/structure/KesAction_SendLayersToBack.h"
 #include "commands/structure/KesAction_UnembedSelection.h"
+#include "commands/text/KesAction_ChangeString.h"
+#include "commands/text/KesAction_EscapeEditingContent.h"
+#include "commands/text/KesAction_StartEditingLayer.h"
+#include "commands/text/KesAction_StartEditingLayerText.h"
+#include "commands/text/KesAction_StopEditingLayerText.h"
+#include "commands/text/KesAction_ToggleBold.h"
+#include "commands/text/KesAction_ToggleItalic.h"
 #include "commands/transform/KesAction_AlignLayersSelection.h"
 #include "commands/transform/KesAction_DistributeLayersSelection.h"
 #include "commands/transform/KesAction_MoveAnchorToCenter.h"
@@ -72,5 +79,12 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_AdjustAttributeValue>(),
         &KesActionClassOf<KesAction_HoverDragged>(),
         &KesActionClassOf<KesAction_AcceptDrop>(),
+        &KesActionClassOf<KesAction_StartEditingLayerText>(),
+        &KesActionClassOf<KesAction_ChangeString>(),
+        &KesActionClassOf<KesAction_ToggleBold>(),
+        &KesActionClassOf<KesAction_StopEditingLayerText>(),
+        &KesActionClassOf<KesAction_StartEditingLayer>(),
+        &KesActionClassOf<KesAction_EscapeEditingContent>(),
+        &KesActionClassOf<KesAction_ToggleItalic>(),
     };
 }

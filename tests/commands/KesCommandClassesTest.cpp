@@ -13,6 +13,7 @@ struct BuiltEntry {
     const char *name;
 };
 const BuiltEntry kBuiltEntries[] = {
+    {1, "KesAction_StopEditingLayerText"},
     {2, "KesAction_RefreshDefaultCursor"},
     {4, "KesAction_RefreshHovers"},
     {6, "KesAction_HoverDragged"},
@@ -21,6 +22,9 @@ const BuiltEntry kBuiltEntries[] = {
     {56, "KesAction_RotateLayer"},
     {57, "KesAction_ResizeLayer"},
     {58, "KesAction_MoveLayerAnchor"},
+    {68, "KesAction_StartEditingLayerText"},
+    {69, "KesAction_StartEditingLayer"},
+    {70, "KesAction_ChangeString"},
     {73, "KesAction_SelectLayer"},
     {75, "KesAction_RenameObject"},
     {77, "KesAction_ChangeLayerIsLocked"},
@@ -44,7 +48,10 @@ const BuiltEntry kBuiltEntries[] = {
     {101, "KesAction_BringLayersToFront"},
     {102, "KesAction_SendLayersBackward"},
     {103, "KesAction_SendLayersToBack"},
+    {126, "KesAction_EscapeEditingContent"},
     {132, "KesAction_ProjectToPlane"},
+    {136, "KesAction_ToggleBold"},
+    {137, "KesAction_ToggleItalic"},
     {156, "KesAction_RepositoryFocusWithCommand"},
     {169, "KesAction_RefreshHovers"},
 };
