@@ -9,18 +9,25 @@
 #include "commands/selection/KesAction_SelectLayer.h"
 #include "commands/selection/KesAction_SelectLayersWithCommand.h"
 #include "commands/selection/KesAction_ToggleClickThroughSelection.h"
+#include "commands/structure/KesAction_AddParameterWithCommand.h"
 #include "commands/structure/KesAction_AdjustAttributeValue.h"
 #include "commands/structure/KesAction_BringLayersForward.h"
 #include "commands/structure/KesAction_BringLayersToFront.h"
 #include "commands/structure/KesAction_ChangeLayerIsLocked.h"
+#include "commands/structure/KesAction_ChangeVisiblePopover.h"
 #include "commands/structure/KesAction_CreateLayer.h"
+#include "commands/structure/KesAction_DeleteParameterWithCommand.h"
 #include "commands/structure/KesAction_DeselectEverything.h"
 #include "commands/structure/KesAction_EmbedSelection.h"
+#include "commands/structure/KesAction_ExtractSymbol.h"
 #include "commands/structure/KesAction_FlipLayersSelection.h"
 #include "commands/structure/KesAction_HoverWithCommand.h"
+#include "commands/structure/KesAction_OpenURLWithCommand.h"
 #include "commands/structure/KesAction_ProjectToPlane.h"
 #include "commands/structure/KesAction_RearrangeLayersWithCommand.h"
 #include "commands/structure/KesAction_RenameObject.h"
+#include "commands/structure/KesAction_ReplaceParameterWithCommand.h"
+#include "commands/structure/KesAction_ResetSymbolWithCommand.h"
 #include "commands/structure/KesAction_SendLayersBackward.h"
 #include "commands/structure/KesAction_SendLayersToBack.h"
 #include "commands/structure/KesAction_UnembedSelection.h"
@@ -86,5 +93,12 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_StartEditingLayer>(),
         &KesActionClassOf<KesAction_EscapeEditingContent>(),
         &KesActionClassOf<KesAction_ToggleItalic>(),
+        &KesActionClassOf<KesAction_OpenURLWithCommand>(),
+        &KesActionClassOf<KesAction_AddParameterWithCommand>(),
+        &KesActionClassOf<KesAction_DeleteParameterWithCommand>(),
+        &KesActionClassOf<KesAction_ReplaceParameterWithCommand>(),
+        &KesActionClassOf<KesAction_ChangeVisiblePopover>(),
+        &KesActionClassOf<KesAction_ExtractSymbol>(),
+        &KesActionClassOf<KesAction_ResetSymbolWithCommand>(),
     };
 }

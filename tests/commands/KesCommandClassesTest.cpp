@@ -18,7 +18,11 @@ const BuiltEntry kBuiltEntries[] = {
     {4, "KesAction_RefreshHovers"},
     {6, "KesAction_HoverDragged"},
     {7, "KesAction_AcceptDrop"},
+    {18, "KesAction_OpenURLWithCommand"},
     {26, "KesAction_CreateLayer"},
+    {45, "KesAction_AddParameterWithCommand"},
+    {46, "KesAction_DeleteParameterWithCommand"},
+    {47, "KesAction_ReplaceParameterWithCommand"},
     {56, "KesAction_RotateLayer"},
     {57, "KesAction_ResizeLayer"},
     {58, "KesAction_MoveLayerAnchor"},
@@ -52,7 +56,10 @@ const BuiltEntry kBuiltEntries[] = {
     {132, "KesAction_ProjectToPlane"},
     {136, "KesAction_ToggleBold"},
     {137, "KesAction_ToggleItalic"},
+    {139, "KesAction_ChangeVisiblePopover"},
     {156, "KesAction_RepositoryFocusWithCommand"},
+    {163, "KesAction_ExtractSymbol"},
+    {167, "KesAction_ResetSymbolWithCommand"},
     {169, "KesAction_RefreshHovers"},
 };
 

@@ -1,5 +1,6 @@
 #include "commands/text/KesAction_StartEditingLayerText.h"
 
+#include "commands/structure/KesEditedLayerCommand.h"
 #include "commands/text/KesTextEditingCommand.h"
 #include "editor/KesContext.h"
 #include "editor/KesInterface_Requests.h"
@@ -32,9 +33,7 @@ KesSystemEventStreamPtr KesAction_StartEditingLayerText::executeEventStream(cons
         delegate.setSettings(context->settings()->replacingEditedText(KesEditedTextSettingsEntry::entryWithNavigator(target)));
     } else {
         // The double click of the same gesture opened the editor already.
-        auto interfaces = std::make_shared<std::vector<KesInterfacePtr>>(context->interfaces() ? *context->interfaces() : std::vector<KesInterfacePtr>{});
-        interfaces->push_back(KesInterface_SelectAllInTextEditor::interface());
-        delegate.setInterfaces(interfaces);
+        kes_edited_layer::appendInterface(context, delegate, KesInterface_SelectAllInTextEditor::interface());
     }
     stream->nextEventMatchingMask(KesSystemEventType_PointerUp);
     KesSendUsageEvent(QStringLiteral("start_editing_layer_text"));
