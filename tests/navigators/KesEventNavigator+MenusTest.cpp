@@ -148,7 +148,7 @@ TEST_F(Menus, ACommandMenuWithoutCommandsOpensTheDocumentation)
     const std::vector<Line> expectedTail = {{"-", 0, 0, false, false}, {"Notification Received:", 1, 0, false, false},
                                             {"No Notifications Available. Learn More...", 1, 2, true, false}};
     EXPECT_EQ(tail, expectedTail);
-    EXPECT_EQ(kes_cast<ns::String>(causes.back()->event()->data)->text(), qs("https://tirra.app/documentation/symbol-notifications"));
+    EXPECT_EQ(kes_cast<ns::URL>(causes.back()->event()->data)->url().toString(), qs("https://tirra.app/documentation/symbol-notifications"));
     EXPECT_EQ(causes.back()->explanation(),
               qs("Scenes displayed inside this symbol do not send any Notifications to this enclosing symbol. To learn how to add these Notifications, "
                  "please click and read our documentation."));
