@@ -71,24 +71,38 @@
 #include "commands/settings/KesAction_ToggleResizing.h"
 #include "commands/settings/KesAction_ToggleScrolling.h"
 #include "commands/settings/KesAction_ToggleSnapSettingWithCommand.h"
+#include "commands/structure/KesAction_AddParameterWithCommand.h"
 #include "commands/structure/KesAction_AdjustAttributeValue.h"
 #include "commands/structure/KesAction_BringLayersForward.h"
 #include "commands/structure/KesAction_BringLayersToFront.h"
 #include "commands/structure/KesAction_ChangeLayerIsLocked.h"
+#include "commands/structure/KesAction_ChangeVisiblePopover.h"
 #include "commands/structure/KesAction_CreateLayer.h"
+#include "commands/structure/KesAction_DeleteParameterWithCommand.h"
 #include "commands/structure/KesAction_DeleteSelectionInSceneEditor.h"
 #include "commands/structure/KesAction_DeleteSymbolScenes.h"
 #include "commands/structure/KesAction_DeselectEverything.h"
 #include "commands/structure/KesAction_DetachSymbol.h"
 #include "commands/structure/KesAction_EmbedSelection.h"
+#include "commands/structure/KesAction_ExtractSymbol.h"
 #include "commands/structure/KesAction_FlipLayersSelection.h"
 #include "commands/structure/KesAction_HoverWithCommand.h"
+#include "commands/structure/KesAction_OpenURLWithCommand.h"
 #include "commands/structure/KesAction_ProjectToPlane.h"
 #include "commands/structure/KesAction_RearrangeLayersWithCommand.h"
 #include "commands/structure/KesAction_RenameObject.h"
+#include "commands/structure/KesAction_ReplaceParameterWithCommand.h"
+#include "commands/structure/KesAction_ResetSymbolWithCommand.h"
 #include "commands/structure/KesAction_SendLayersBackward.h"
 #include "commands/structure/KesAction_SendLayersToBack.h"
 #include "commands/structure/KesAction_UnembedSelection.h"
+#include "commands/text/KesAction_ChangeString.h"
+#include "commands/text/KesAction_EscapeEditingContent.h"
+#include "commands/text/KesAction_StartEditingLayer.h"
+#include "commands/text/KesAction_StartEditingLayerText.h"
+#include "commands/text/KesAction_StopEditingLayerText.h"
+#include "commands/text/KesAction_ToggleBold.h"
+#include "commands/text/KesAction_ToggleItalic.h"
 #include "commands/transform/KesAction_AlignLayersSelection.h"
 #include "commands/transform/KesAction_DistributeLayersSelection.h"
 #include "commands/transform/KesAction_MoveAnchorToCenter.h"
@@ -210,5 +224,19 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_AddGradientStop>(),
         &KesActionClassOf<KesAction_AddGradientStopAtPosition>(),
         &KesActionClassOf<KesAction_ReverseGradient>(),
+        &KesActionClassOf<KesAction_StartEditingLayerText>(),
+        &KesActionClassOf<KesAction_ChangeString>(),
+        &KesActionClassOf<KesAction_ToggleBold>(),
+        &KesActionClassOf<KesAction_StopEditingLayerText>(),
+        &KesActionClassOf<KesAction_StartEditingLayer>(),
+        &KesActionClassOf<KesAction_EscapeEditingContent>(),
+        &KesActionClassOf<KesAction_ToggleItalic>(),
+        &KesActionClassOf<KesAction_OpenURLWithCommand>(),
+        &KesActionClassOf<KesAction_AddParameterWithCommand>(),
+        &KesActionClassOf<KesAction_DeleteParameterWithCommand>(),
+        &KesActionClassOf<KesAction_ReplaceParameterWithCommand>(),
+        &KesActionClassOf<KesAction_ChangeVisiblePopover>(),
+        &KesActionClassOf<KesAction_ExtractSymbol>(),
+        &KesActionClassOf<KesAction_ResetSymbolWithCommand>(),
     };
 }

@@ -16,6 +16,7 @@
 #include "navigators/KesSceneNavigator.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/NSScalars.h"
+#include "platform/core/NSURL.h"
 #include "platform/defaults/KesDefaults.h"
 
 #include <QtCore/QSet>
@@ -42,7 +43,7 @@ KesMenuItemPtr item(const QString &title, const std::optional<QString> &explanat
 
 KesMenuCommandEvent openDocumentation(const QString &page)
 {
-    return KesMenuCommandEvent{KesCommand_OpenURL, ns::str(KesEventNavigator::documentationURLForPath(page)), nullptr, nullptr};
+    return KesMenuCommandEvent{KesCommand_OpenURL, ns::URL::URLWithString(KesEventNavigator::documentationURLForPath(page)), nullptr, nullptr};
 }
 
 QString sceneNameOf(const KesLayerNavigatorPtr &layer)

@@ -2,6 +2,7 @@
 #include "model/KesCommand.h"
 #include "navigators/KesEventTarget.h"
 #include "platform/core/NSScalars.h"
+#include "platform/core/NSURL.h"
 #include "platform/defaults/KesDefaults.h"
 
 #include <gtest/gtest.h>
@@ -138,7 +139,7 @@ TEST_F(Menus, ACommandMenuWithoutCommandsOpensTheDocumentation)
     EXPECT_EQ(items[1]->explanation(), qs("Scenes displayed inside this symbol do not listen to any Commands. To learn how to add these Commands, please "
                                           "click and read our documentation."));
     EXPECT_EQ(items[1]->event()->command, KesCommand_OpenURL);
-    EXPECT_EQ(kes_cast<ns::String>(items[1]->event()->data)->text(), qs("https://tirra.app/documentation/symbol-commands"));
+    EXPECT_EQ(kes_cast<ns::URL>(items[1]->event()->data)->url().toString(), qs("https://tirra.app/documentation/symbol-commands"));
 
     // The cause list of that symbol layer ends with the notifications placeholder.
     const std::vector<KesMenuItemPtr> causes = KesEventNavigator::menuItemsForAddEventsForLayer(target, nullptr, true, nullptr, nullptr);
@@ -147,7 +148,7 @@ TEST_F(Menus, ACommandMenuWithoutCommandsOpensTheDocumentation)
     const std::vector<Line> expectedTail = {{"-", 0, 0, false, false}, {"Notification Received:", 1, 0, false, false},
                                             {"No Notifications Available. Learn More...", 1, 2, true, false}};
     EXPECT_EQ(tail, expectedTail);
-    EXPECT_EQ(kes_cast<ns::String>(causes.back()->event()->data)->text(), qs("https://tirra.app/documentation/symbol-notifications"));
+    EXPECT_EQ(kes_cast<ns::URL>(causes.back()->event()->data)->url().toString(), qs("https://tirra.app/documentation/symbol-notifications"));
     EXPECT_EQ(causes.back()->explanation(),
               qs("Scenes displayed inside this symbol do not send any Notifications to this enclosing symbol. To learn how to add these Notifications, "
                  "please click and read our documentation."));

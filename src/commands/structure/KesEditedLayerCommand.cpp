@@ -64,4 +64,11 @@ void reorderSelection(const KesContext *context, KesActionDelegate &delegate, Se
     finishEdit(delegate, ((*edited).*edit)(), count < 2 ? singularTitle : pluralTitle, usageEvent);
 }
 
+void appendInterface(const KesContext *context, KesActionDelegate &delegate, KesInterfacePtr request)
+{
+    auto interfaces = std::make_shared<std::vector<KesInterfacePtr>>(context && context->interfaces() ? *context->interfaces() : std::vector<KesInterfacePtr>{});
+    interfaces->push_back(std::move(request));
+    delegate.setInterfaces(interfaces);
+}
+
 } // namespace kes_edited_layer

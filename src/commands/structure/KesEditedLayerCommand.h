@@ -40,5 +40,7 @@ void reorderSelection(const KesContext *context, KesActionDelegate &delegate, Se
                       const QString &pluralTitle, const QString &usageEvent);
 // A command event of that number, whatever its data.
 bool isCommandEvent(const KesSystemEventStreamPtr &stream, long command);
+// The context's interfaces with the request added at the end are handed over.
+void appendInterface(const KesContext *context, KesActionDelegate &delegate, KesInterfacePtr request);
 
 } // namespace kes_edited_layer
