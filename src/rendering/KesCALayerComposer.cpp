@@ -141,6 +141,7 @@ ca::LayerRef KesCALayerComposer::buildMaskForCALayer(ca::Layer &container, const
 void KesCALayerComposer::removeCALayersNotUsedByCALayer(const ca::LayerRef &layer, const KesScene &)
 {
     std::unordered_set<const ca::Layer *> used;
+    used.reserve(m_layers.size() * 2);
     std::vector<const ca::Layer *> stack;
     if (layer) stack.push_back(layer.get());
     while (!stack.empty()) {

@@ -2,15 +2,19 @@
 // or a picture of the gradient or image tiled at its pixel size), the text
 // layout lays the string out with the layer's font, spacing, alignment,
 // wrapping and truncation, and the block is placed by the vertical
-// coefficient in the layer's rectangle. Nothing is cached between draws.
+// coefficient in the layer's rectangle; colour glyphs (emoji) are drawn as
+// pictures in their own colours. Nothing is cached between draws.
 #include "rendering/KesTextCALayer.h"
 
 #include "foundation/KesMath.h"
 #include "platform/core/KesAssert.h"
+#include "platform/imageio/CGImage.h"
+#include "platform/text/CTColorGlyph.h"
 #include "platform/text/CTFont.h"
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 KesTextCALayerRef KesTextCALayer::make()
 {
@@ -132,13 +136,29 @@ void KesTextCALayer::drawInContext(cg::Context &context)
     context.translateCTM(0, shapeHeight());
     context.scaleCTM(1, -1);
     const ct::TextFrame frame = ct::TextFrame::create(shapeString(), attributes, frameRect);
+    const double deviceScale = std::sqrt(std::fabs(context.getCTM().a * context.getCTM().d - context.getCTM().b * context.getCTM().c));
+    // Colour glyphs (emoji) have no outline: they are pictures in their own
+    // colours, drawn after the outlines took the paint.
+    struct PlacedColorGlyph {
+        cg::Rect rect;
+        cg::ImagePtr picture;
+    };
+    std::vector<PlacedColorGlyph> colorGlyphs;
     context.beginPath();
     for (const ct::TextLine &line : frame.lines()) {
         const double x = frameRect.origin.x + line.origin.x, y = frameRect.origin.y + line.origin.y;
         for (const ct::GlyphRun &run : line.runs) {
             if (!run.font) continue;
             for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
-                const cg::AffineTransform place = cg::AffineTransform::makeTranslation(x + run.positions[i].x, y + run.positions[i].y);
+                const double gx = x + run.positions[i].x, gy = y + run.positions[i].y;
+                if (run.font->isColor()) {
+                    const ct::ColorGlyphPicture glyph = ct::CreateColorGlyphPicture(*run.font, run.glyphs[i], deviceScale > 0 ? deviceScale : 1);
+                    if (!glyph.picture.isNull())
+                        colorGlyphs.push_back({cg::Rect(gx + glyph.rect.origin.x, gy + glyph.rect.origin.y, glyph.rect.size.width, glyph.rect.size.height),
+                                               std::make_shared<cg::Image>(glyph.picture)});
+                    continue;
+                }
+                const cg::AffineTransform place = cg::AffineTransform::makeTranslation(gx, gy);
                 if (const cg::PathRef glyph = run.font->createPathForGlyph(run.glyphs[i], &place)) context.addPath(*glyph);
             }
         }
@@ -153,5 +173,6 @@ void KesTextCALayer::drawInContext(cg::Context &context)
         context.setFillPattern(pattern.image, cg::Rect(0, 0, pattern.tile.size.width * unit, pattern.tile.size.height * unit));
     }
     if (!context.isPathEmpty()) context.fillPath();
+    for (const PlacedColorGlyph &glyph : colorGlyphs) context.drawImage(glyph.rect, glyph.picture);
     context.restoreGState();
 }

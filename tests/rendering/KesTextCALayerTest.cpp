@@ -155,3 +155,37 @@ TEST(KesTextCALayer, AHiddenFillDrawsNothingAndAColourFillDrawsTheText)
         EXPECT_EQ(kesInkRows(kesDrawText(*text, 100, 40)).first, -1) << kind;
     }
 }
+
+TEST(KesTextCALayer, EmojiAreDrawnInTheirOwnColoursOnTheLine)
+{
+    const KesTextCALayerRef text = kesTextLayer(QStringLiteral("H\U0001F600"), 100, 40);
+    for (const double scale : {1.0, 2.0}) {
+        SCOPED_TRACE(scale);
+        auto context = cg::Context::createBitmap(int(100 * scale), int(40 * scale), scale);
+        context->translateCTM(0, 40);
+        context->scaleCTM(1, -1);
+        text->drawInContext(*context);
+        const QImage drawn = context->createImage()->qImage();
+        drawn.save(QDir::temp().filePath(QStringLiteral("KesTextCALayerTest-emoji-%1x.png").arg(scale)));
+        // The letter keeps the black fill; the emoji beside it shows strong colours.
+        int coloured = 0, colouredTop = drawn.height(), colouredBottom = -1, letterTop = drawn.height(), letterBottom = -1, letterRight = -1;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QColor c = QColor::fromRgba(drawn.pixel(x, y));
+                if (c.alpha() < 200) continue;
+                if (c.hsvSaturation() > 150 && c.value() > 150) {
+                    ++coloured;
+                    colouredTop = std::min(colouredTop, y);
+                    colouredBottom = std::max(colouredBottom, y);
+                } else if (c.value() < 40) {
+                    if (x < 16 * scale) letterRight = std::max(letterRight, x), letterTop = std::min(letterTop, y), letterBottom = std::max(letterBottom, y);
+                }
+            }
+        EXPECT_GT(coloured, 100 * scale * scale);
+        ASSERT_GE(letterRight, 0);
+        // On the letter's line: the emoji's middle lies within the letter's height.
+        const double middle = 0.5 * (colouredTop + colouredBottom);
+        EXPECT_GT(middle, letterTop);
+        EXPECT_LT(middle, letterBottom + 2 * scale);
+    }
+}

@@ -2,12 +2,17 @@
 
 #include "platform/graphics/CGBlur.h"
 #include "platform/layers/CALayer.h"
+#include "platform/text/CTColorGlyph.h"
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
+#include <QtGui/QRegion>
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <typeinfo>
+#include <unordered_map>
 
 namespace ca {
 namespace {
@@ -240,6 +245,18 @@ void paintText(const TextLayer &text, QPainter &painter)
             for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
                 const cg::AffineTransform place(1, 0, 0, -1, b.origin.x + line.origin.x + run.positions[i].x,
                                                 b.origin.y - (line.origin.y + run.positions[i].y));
+                if (run.font->isColor()) {
+                    // A colour glyph (an emoji) has no outline: its picture, in its own colours.
+                    const ct::ColorGlyphPicture glyph = ct::CreateColorGlyphPicture(*run.font, run.glyphs[i], deviceScaleOf(painter));
+                    if (glyph.picture.isNull()) continue;
+                    painter.save();
+                    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+                    painter.drawImage(QRectF(place.tx + glyph.rect.origin.x, place.ty - (glyph.rect.origin.y + glyph.rect.size.height),
+                                             glyph.rect.size.width, glyph.rect.size.height),
+                                      glyph.picture);
+                    painter.restore();
+                    continue;
+                }
                 const cg::PathRef glyph = run.font->createPathForGlyph(run.glyphs[i], &place);
                 if (glyph) painter.fillPath(toQPainterPath(*glyph, cg::FillRule::Winding), colour);
             }
@@ -248,7 +265,249 @@ void paintText(const TextLayer &text, QPainter &painter)
     }
 }
 
-void renderLayerInPainter(const Layer &layer, QPainter &painter, double time, const Transform3D &placement);
+QRectF shownBounds(const Layer &layer, double time)
+{
+    const cg::Rect b = *layer.presentationValueForKeyPath(QStringLiteral("bounds"), time).get<cg::Rect>();
+    return QRectF(b.origin.x, b.origin.y, b.size.width, b.size.height).normalized();
+}
+
+// ---- What painting keeps between paints
+//
+// A layer keeps its blurred shadow and, when it rasterises, its bitmap. Both
+// are checked on every paint against a digest of everything they were drawn
+// from, every value read as shown at the moment, so a change of any property
+// shown, or an animation running, draws them again.
+
+// A 64-bit digest mixed value by value.
+class PaintDigest {
+public:
+    void bits(std::uint64_t value)
+    {
+        m_value = (std::rotl(m_value, 27) ^ value) * 0x9E3779B97F4A7C15ULL;
+        m_value ^= m_value >> 31;
+    }
+    void number(double value) { bits(std::bit_cast<std::uint64_t>(value == 0 ? 0.0 : value)); }
+    void pointer(const void *address) { bits(reinterpret_cast<std::uintptr_t>(address)); }
+    void string(const QString &text)
+    {
+        bits(static_cast<std::uint64_t>(text.size()));
+        bits(qHash(text));
+    }
+    void color(const std::optional<cg::Color> &color)
+    {
+        bits(color.has_value());
+        if (!color) return;
+        double rgba[4];
+        ColorGetSRGB(*color, rgba);
+        for (double component : rgba) number(component);
+    }
+    void rgba(const std::optional<cg::RGBA> &color)
+    {
+        bits(color.has_value());
+        if (color) {
+            number(color->r);
+            number(color->g);
+            number(color->b);
+            number(color->a);
+        }
+    }
+    void rect(const QRectF &rect)
+    {
+        number(rect.x());
+        number(rect.y());
+        number(rect.width());
+        number(rect.height());
+    }
+    void transform(const Transform3D &t)
+    {
+        for (double m : {t.m11, t.m12, t.m13, t.m14, t.m21, t.m22, t.m23, t.m24, t.m31, t.m32, t.m33, t.m34, t.m41, t.m42, t.m43, t.m44}) number(m);
+    }
+    void transform(const QTransform &t)
+    {
+        for (double m : {t.m11(), t.m12(), t.m13(), t.m21(), t.m22(), t.m23(), t.m31(), t.m32(), t.m33()}) number(m);
+    }
+    void path(const cg::PathRef &path)
+    {
+        bits(path != nullptr);
+        if (!path) return;
+        bits(path->elements().size());
+        for (const cg::PathElement &e : path->elements()) {
+            bits(static_cast<std::uint64_t>(e.type));
+            for (const cg::Point &point : e.points) {
+                number(point.x);
+                number(point.y);
+            }
+        }
+    }
+    std::uint64_t value() const { return m_value; }
+
+private:
+    std::uint64_t m_value = 0x84222325CBF29CE4ULL;
+};
+
+// One paint of a tree: the moment every property is read at, the digests
+// worked out so far, and the area a repaint of part of a bitmap is clipped
+// to (layers wholly outside it are skipped).
+struct PaintPass {
+    double time = 0;
+    std::unordered_map<const Layer *, std::uint64_t> contentDigests;
+    std::unordered_map<const Layer *, QRectF> extents;
+    const QPainter *culledPainter = nullptr;
+    QRectF culledArea; // in the culled painter's device pixels
+};
+
+struct RasterRecord {
+    std::uint64_t digest = 0;
+    QRectF area; // in the rasterising layer's own space
+};
+
+struct PaintingCache {
+    // The layer it belongs to: an entry whose layer is gone is dropped.
+    std::weak_ptr<const Layer> owner;
+    // The blurred shadow and the digest of what it was blurred from.
+    std::uint64_t shadowDigest = 0;
+    QImage shadow;
+    // The rasterised bitmap and what each layer drawn into it showed.
+    std::uint64_t bitmapDigest = 0;
+    QImage bitmap;
+    std::unordered_map<const Layer *, RasterRecord> records;
+};
+
+// What painting keeps, by layer, for each thread that paints. The entries
+// of layers that are gone are dropped now and then; an entry left by a
+// freed layer at the address of a new one is found stale by its owner.
+struct PaintingCaches {
+    std::unordered_map<const Layer *, PaintingCache> entries;
+    std::size_t sizeAtLastSweep = 0;
+
+    PaintingCache &of(const Layer &layer)
+    {
+        PaintingCache &cache = entries[&layer];
+        if (cache.owner.expired()) {
+            cache = PaintingCache();
+            cache.owner = layer.weak_from_this();
+        }
+        return cache;
+    }
+
+    // Drops the entries of layers that are gone once the table grew since
+    // the last sweep, so their pictures are freed soon after the layers.
+    void sweep()
+    {
+        if (entries.size() <= sizeAtLastSweep) return;
+        std::erase_if(entries, [](const auto &entry) { return entry.second.owner.expired(); });
+        sizeAtLastSweep = entries.size();
+    }
+};
+
+PaintingCaches &paintingCaches()
+{
+    thread_local PaintingCaches caches;
+    return caches;
+}
+
+PaintingCache &paintingCacheOf(const Layer &layer) { return paintingCaches().of(layer); }
+
+bool showsShadow(const Layer &layer) { return layer.shadowOpacity() > 0 && layer.shadowColor(); }
+
+// Where the layer sits in its superlayer and how much of it shows.
+void digestPlacement(PaintDigest &digest, const Layer &layer, double time)
+{
+    digest.bits(layer.isHidden());
+    digest.number(shownNumber(layer, QStringLiteral("opacity"), time));
+    digest.transform(layer.presentationTransform3DToSuperlayer(time));
+}
+
+// What the layer draws itself, sublayers aside. A drawing layer marked for
+// display draws its backing store first, so the digest sees the new one.
+std::uint64_t ownDigest(const Layer &layer, double time)
+{
+    const_cast<Layer &>(layer).displayIfNeeded();
+    PaintDigest digest;
+    digest.bits(typeid(layer).hash_code());
+    // Animated values are digested as shown at the moment; the contents'
+    // cross-fade by its progress.
+    if (const Animation *fade = layer.animationForKey(QStringLiteral("contents")); fade && layer.contentsBeforeDisplay()) {
+        const std::optional<double> progress = fade->progressAt(time);
+        digest.number(progress ? *progress : -1);
+    }
+    digest.rect(shownBounds(layer, time));
+    digest.number(layer.cornerRadius());
+    digest.bits(layer.masksToBounds());
+    digest.color(shownColor(layer, QStringLiteral("backgroundColor"), time));
+    digest.number(shownNumber(layer, QStringLiteral("borderWidth"), time));
+    digest.color(shownColor(layer, QStringLiteral("borderColor"), time));
+    digest.pointer(layer.contents().get());
+    digest.pointer(layer.contentsBeforeDisplay().get());
+    digest.string(layer.magnificationFilter());
+    digest.string(layer.minificationFilter());
+    digest.number(layer.contentsScale());
+    digest.color(layer.shadowColor());
+    digest.number(layer.shadowOpacity());
+    digest.number(layer.shadowOffset().width);
+    digest.number(layer.shadowOffset().height);
+    digest.number(layer.shadowRadius());
+    digest.path(layer.shadowPath());
+    digest.bits(layer.shouldRasterize());
+    digest.number(layer.rasterizationScale());
+    digest.transform(layer.sublayerTransform());
+    digest.number(layer.anchorPoint().x);
+    digest.number(layer.anchorPoint().y);
+    if (const auto *shape = dynamic_cast<const ShapeLayer *>(&layer)) {
+        digest.path(shape->presentationValueForKeyPath(QStringLiteral("path"), time).path());
+        digest.color(shownColor(*shape, QStringLiteral("fillColor"), time));
+        digest.color(shownColor(*shape, QStringLiteral("strokeColor"), time));
+        digest.number(shownNumber(*shape, QStringLiteral("lineWidth"), time));
+        digest.number(shownNumber(*shape, QStringLiteral("lineDashPhase"), time));
+        digest.bits(static_cast<std::uint64_t>(shape->fillRule()));
+        digest.bits(static_cast<std::uint64_t>(shape->lineCap()));
+        digest.bits(static_cast<std::uint64_t>(shape->lineJoin()));
+        for (double length : shape->lineDashPattern()) digest.number(length);
+        digest.pointer(shape->fillPatternImage().get());
+    }
+    if (const auto *text = dynamic_cast<const TextLayer *>(&layer)) {
+        digest.string(text->string());
+        if (const std::optional<ct::AttributedString> &attributed = text->attributedString()) {
+            digest.string(attributed->string());
+            for (const ct::AttributedRun &run : attributed->runs()) {
+                digest.bits(static_cast<std::uint64_t>(run.location) << 32 | static_cast<std::uint32_t>(run.length));
+                digest.pointer(run.font.get());
+                digest.rgba(run.color);
+            }
+            digest.bits(static_cast<std::uint64_t>(attributed->paragraphStyle().alignment));
+            digest.bits(static_cast<std::uint64_t>(attributed->paragraphStyle().lineBreakMode));
+            digest.number(attributed->paragraphStyle().lineHeightMultiple);
+        }
+        digest.pointer(text->font().get());
+        digest.string(text->fontName());
+        digest.number(text->fontSize());
+        digest.color(text->foregroundColor());
+        digest.bits(static_cast<std::uint64_t>(text->alignmentMode()));
+        digest.bits(static_cast<std::uint64_t>(text->truncationMode()));
+    }
+    return digest.value();
+}
+
+// Everything the layer draws in its own space: its own drawing, its mask
+// and its sublayers with their placements.
+std::uint64_t contentDigest(const Layer &layer, PaintPass &pass)
+{
+    if (const auto found = pass.contentDigests.find(&layer); found != pass.contentDigests.end()) return found->second;
+    PaintDigest digest;
+    digest.bits(ownDigest(layer, pass.time));
+    if (const LayerRef &mask = layer.mask()) {
+        digestPlacement(digest, *mask, pass.time);
+        digest.bits(contentDigest(*mask, pass));
+    }
+    for (const LayerRef &sublayer : layer.sublayersInDrawingOrder()) {
+        digestPlacement(digest, *sublayer, pass.time);
+        if (!sublayer->isHidden()) digest.bits(contentDigest(*sublayer, pass));
+    }
+    pass.contentDigests.emplace(&layer, digest.value());
+    return digest.value();
+}
+
+void renderLayerInPainter(const Layer &layer, QPainter &painter, PaintPass &pass, const Transform3D &placement);
 
 // The painter's form of a 3D transform of the plane: the row vector
 // (x, y, 0, 1) mapped, z dropped and the perspective kept, so a turned or
@@ -265,15 +524,8 @@ Transform3D sublayerPlacement(const Layer &layer, double time)
     return Transform3D::makeTranslation(-ax, -ay, 0).concatenating(sublayer).concatenating(Transform3D::makeTranslation(ax, ay, 0));
 }
 
-QRectF shownBounds(const Layer &layer, double time)
-{
-    const cg::Rect b = *layer.presentationValueForKeyPath(QStringLiteral("bounds"), time).get<cg::Rect>();
-    return QRectF(b.origin.x, b.origin.y, b.size.width, b.size.height).normalized();
-}
-
-// The area the layer can paint in its own space: its bounds, a shape's
-// stroked path, its sublayers' areas unless it clips them, and its shadow's reach.
-QRectF layerExtent(const Layer &layer, double time)
+// The area the layer's own drawing covers in its own space: its bounds and a shape's stroked path.
+QRectF ownExtent(const Layer &layer, double time)
 {
     QRectF area = shownBounds(layer, time);
     if (const auto *shape = dynamic_cast<const ShapeLayer *>(&layer)) {
@@ -284,6 +536,14 @@ QRectF layerExtent(const Layer &layer, double time)
             area = area.united(QRectF(r.origin.x - reach, r.origin.y - reach, r.size.width + 2 * reach, r.size.height + 2 * reach));
         }
     }
+    return area;
+}
+
+// The area the layer can paint in its own space: its own drawing, its
+// sublayers' areas unless it clips them, and its shadow's reach.
+QRectF layerExtent(const Layer &layer, double time)
+{
+    QRectF area = ownExtent(layer, time);
     if (!layer.masksToBounds() || layer.isTransformLayer()) {
         const Transform3D inner = sublayerPlacement(layer, time);
         for (const LayerRef &sublayer : layer.sublayers()) {
@@ -310,14 +570,21 @@ QPainterPath boundsOutline(const Layer &layer, double time)
     return outline;
 }
 
-// The layer's own drawing and its sublayers, in the layer's own space.
-void paintLayerContent(const Layer &layer, QPainter &painter, double time)
+QRectF extentOf(const Layer &layer, PaintPass &pass)
 {
+    if (const auto found = pass.extents.find(&layer); found != pass.extents.end()) return found->second;
+    return pass.extents.emplace(&layer, layerExtent(layer, pass.time)).first->second;
+}
+
+// The layer's own drawing and its sublayers, in the layer's own space.
+void paintLayerContent(const Layer &layer, QPainter &painter, PaintPass &pass)
+{
+    const double time = pass.time;
     if (!layer.isTransformLayer()) paintBackgroundAndBorder(layer, painter, time);
     if (const auto *shape = dynamic_cast<const ShapeLayer *>(&layer)) paintShape(*shape, painter, time);
     if (const auto *text = dynamic_cast<const TextLayer *>(&layer)) paintText(*text, painter);
     const Transform3D inner = sublayerPlacement(layer, time);
-    for (const LayerRef &sublayer : layer.sublayersInDrawingOrder()) renderLayerInPainter(*sublayer, painter, time, inner);
+    for (const LayerRef &sublayer : layer.sublayersInDrawingOrder()) renderLayerInPainter(*sublayer, painter, pass, inner);
 }
 
 // The area the shadow's source covers in the layer's own space: the shadow
@@ -342,9 +609,11 @@ QRectF shadowSourceRect(const Layer &layer, double time)
 
 // Draws the shadow under the layer: the source's alpha drawn offscreen at
 // the device scale, blurred by the platform's shadow blur, then placed at
-// the offset. The painter is already in the layer's own space.
-void paintShadow(const Layer &layer, QPainter &painter, double time)
+// the offset. The painter is already in the layer's own space. The blurred
+// image is kept while what it was blurred from stays the same.
+void paintShadow(const Layer &layer, QPainter &painter, PaintPass &pass)
 {
+    const double time = pass.time;
     const std::optional<cg::Color> &colour = layer.shadowColor();
     if (!colour || !(layer.shadowOpacity() > 0)) return;
     const double scale = deviceScaleOf(painter);
@@ -358,20 +627,33 @@ void paintShadow(const Layer &layer, QPainter &painter, double time)
     const int height = static_cast<int>(std::ceil(source.height() * scale));
     constexpr int largestSide = 4096;
     if (width <= 0 || height <= 0 || width > largestSide || height > largestSide) return;
-    QImage content(width, height, QImage::Format_ARGB32_Premultiplied);
-    content.fill(Qt::transparent);
-    {
-        QPainter offscreen(&content);
-        offscreen.setRenderHints(painter.renderHints());
-        offscreen.scale(scale, scale);
-        offscreen.translate(-source.x(), -source.y());
-        if (layer.shadowPath()) offscreen.fillPath(toQPainterPath(*layer.shadowPath(), cg::FillRule::Winding), Qt::black);
-        else paintLayerContent(layer, offscreen, time);
+    PaintDigest digest;
+    if (layer.shadowPath()) digest.path(layer.shadowPath());
+    else digest.bits(contentDigest(layer, pass));
+    digest.rect(source);
+    digest.number(scale);
+    digest.color(colour);
+    digest.number(layer.shadowOpacity());
+    digest.bits(static_cast<std::uint64_t>(painter.renderHints().toInt()));
+    PaintingCache &cache = paintingCacheOf(layer);
+    if (cache.shadow.isNull() || cache.shadowDigest != digest.value()) {
+        QImage content(width, height, QImage::Format_ARGB32_Premultiplied);
+        content.fill(Qt::transparent);
+        {
+            QPainter offscreen(&content);
+            offscreen.setRenderHints(painter.renderHints());
+            offscreen.scale(scale, scale);
+            offscreen.translate(-source.x(), -source.y());
+            if (layer.shadowPath()) offscreen.fillPath(toQPainterPath(*layer.shadowPath(), cg::FillRule::Winding), Qt::black);
+            else paintLayerContent(layer, offscreen, pass);
+        }
+        double rgba[4];
+        ColorGetSRGB(*colour, rgba);
+        const cg::RGBA shade{rgba[0], rgba[1], rgba[2], rgba[3] * std::clamp(double(layer.shadowOpacity()), 0.0, 1.0)};
+        cache.shadow = cg::ShadowImageOfContent(content, shade, sigma, 0, 0);
+        cache.shadowDigest = digest.value();
     }
-    double rgba[4];
-    ColorGetSRGB(*colour, rgba);
-    const cg::RGBA shade{rgba[0], rgba[1], rgba[2], rgba[3] * std::clamp(double(layer.shadowOpacity()), 0.0, 1.0)};
-    const QImage shadow = cg::ShadowImageOfContent(content, shade, sigma, 0, 0);
+    const QImage &shadow = cache.shadow;
     const cg::Size offset = layer.shadowOffset();
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
@@ -380,12 +662,12 @@ void paintShadow(const Layer &layer, QPainter &painter, double time)
 }
 
 // Everything the layer draws in its own space, clipped to its bounds when it masks to them.
-void paintLayerBody(const Layer &layer, QPainter &painter, double time)
+void paintLayerBody(const Layer &layer, QPainter &painter, PaintPass &pass)
 {
     painter.save();
-    if (layer.masksToBounds()) painter.setClipPath(boundsOutline(layer, time), Qt::IntersectClip);
-    paintShadow(layer, painter, time);
-    paintLayerContent(layer, painter, time);
+    if (layer.masksToBounds()) painter.setClipPath(boundsOutline(layer, pass.time), Qt::IntersectClip);
+    paintShadow(layer, painter, pass);
+    paintLayerContent(layer, painter, pass);
     painter.restore();
 }
 
@@ -427,8 +709,9 @@ struct DeviceOffscreen {
 };
 
 // The layer's body masked by its mask layer's alpha (the mask drawn in the layer's own space).
-void paintMasked(const Layer &layer, QPainter &painter, double time)
+void paintMasked(const Layer &layer, QPainter &painter, PaintPass &pass)
 {
+    const double time = pass.time;
     const Layer &mask = *layer.mask();
     const QRectF maskArea = projectedOntoPlane(mask.presentationTransform3DToSuperlayer(time)).mapRect(layerExtent(mask, time));
     DeviceOffscreen body(painter, maskArea.intersected(layerExtent(layer, time)));
@@ -440,12 +723,12 @@ void paintMasked(const Layer &layer, QPainter &painter, double time)
     {
         QPainter offscreen;
         body.begin(offscreen, painter);
-        paintLayerBody(layer, offscreen, time);
+        paintLayerBody(layer, offscreen, pass);
     }
     {
         QPainter offscreen;
         alpha.begin(offscreen, painter);
-        renderLayerInPainter(mask, offscreen, time, Transform3D::identity());
+        renderLayerInPainter(mask, offscreen, pass, Transform3D::identity());
     }
     {
         QPainter combine(&body.image);
@@ -455,41 +738,167 @@ void paintMasked(const Layer &layer, QPainter &painter, double time)
     body.drawInto(painter);
 }
 
-void paintComposited(const Layer &layer, QPainter &painter, double time)
+void paintComposited(const Layer &layer, QPainter &painter, PaintPass &pass)
 {
-    if (layer.mask()) paintMasked(layer, painter, time);
-    else paintLayerBody(layer, painter, time);
+    if (layer.mask()) paintMasked(layer, painter, pass);
+    else paintLayerBody(layer, painter, pass);
+}
+
+// The pixels a rasterised bitmap keeps track of for each layer drawn into
+// it: a digest of what the layer shows there and the area it covers, in
+// the bitmap's pixels. A layer whose drawing depends on its whole subtree
+// (a mask, a shadow, a bitmap of its own, a 3D group, a projective
+// placement) is one record of its subtree; the others record their own
+// drawing and their sublayers are visited. The placement, the opacity and
+// the clip come down from above, and the drawing order as a digest of the
+// indices on the way.
+struct RasterRecords {
+    std::unordered_map<const Layer *, RasterRecord> records;
+    // Text can draw outside its bounds, so a bitmap holding text layers is
+    // drawn whole whenever anything in it changes.
+    bool holdsText = false;
+};
+
+void collectRasterRecords(const Layer &layer, const QTransform &toRaster, std::optional<QRectF> clip, double opacity, std::uint64_t order,
+                          PaintPass &pass, RasterRecords &into)
+{
+    const double time = pass.time;
+    if (layer.masksToBounds()) {
+        const QRectF bounds = toRaster.mapRect(shownBounds(layer, time));
+        clip = clip ? clip->intersected(bounds) : bounds;
+    }
+    const Transform3D inner = sublayerPlacement(layer, time);
+    std::uint64_t index = 0;
+    for (const LayerRef &sublayer : layer.sublayersInDrawingOrder()) {
+        ++index;
+        const double shown = opacity * shownNumber(*sublayer, QStringLiteral("opacity"), time);
+        if (sublayer->isHidden() || !(shown > 0)) continue;
+        const QTransform toSublayer = projectedOntoPlane(sublayer->presentationTransform3DToSuperlayer(time).concatenating(inner)) * toRaster;
+        const bool whole = sublayer->mask() || sublayer->shouldRasterize() || showsShadow(*sublayer) || sublayer->isTransformLayer() ||
+                           !toSublayer.isAffine();
+        if (dynamic_cast<const TextLayer *>(sublayer.get())) into.holdsText = true;
+        PaintDigest place;
+        place.bits(order);
+        place.bits(index);
+        PaintDigest digest;
+        digest.bits(place.value());
+        digest.transform(toSublayer);
+        digest.number(shown);
+        digest.bits(clip.has_value());
+        if (clip) digest.rect(*clip);
+        digest.bits(whole ? contentDigest(*sublayer, pass) : ownDigest(*sublayer, time));
+        QRectF area = toSublayer.mapRect(whole ? extentOf(*sublayer, pass) : ownExtent(*sublayer, time));
+        if (clip) area = area.intersected(*clip);
+        into.records[sublayer.get()] = RasterRecord{digest.value(), area};
+        if (!whole) collectRasterRecords(*sublayer, toSublayer, clip, shown, place.value(), pass, into);
+    }
+}
+
+// Device pixels around a changed area that are drawn again too: the
+// smoothing of pictures and the tail of a blur reach that far past the areas.
+constexpr int kDamageMargin = 3;
+
+// The parts of the bitmap that changed since its last paint; none at all
+// when too much changed to be worth drawing piece by piece.
+std::optional<std::vector<QRect>> changedPixels(const std::unordered_map<const Layer *, RasterRecord> &was,
+                                                const std::unordered_map<const Layer *, RasterRecord> &now, const QRect &bitmap)
+{
+    std::vector<QRect> changed;
+    qint64 changedArea = 0;
+    const auto add = [&](const QRectF &area) {
+        if (area.isEmpty()) return;
+        const QRect pixels = area.toAlignedRect().adjusted(-kDamageMargin, -kDamageMargin, kDamageMargin, kDamageMargin).intersected(bitmap);
+        if (pixels.isEmpty()) return;
+        changed.push_back(pixels);
+        changedArea += qint64(pixels.width()) * pixels.height();
+    };
+    for (const auto &[layer, record] : now) {
+        const auto found = was.find(layer);
+        if (found == was.end()) {
+            add(record.area);
+        } else if (found->second.digest != record.digest) {
+            add(found->second.area);
+            add(record.area);
+        }
+    }
+    for (const auto &[layer, record] : was)
+        if (!now.contains(layer)) add(record.area);
+    constexpr std::size_t mostPieces = 64;
+    if (changed.size() > mostPieces || changedArea * 2 > qint64(bitmap.width()) * bitmap.height()) return std::nullopt;
+    return changed;
 }
 
 // The layer drawn into a bitmap of its own space at the rasterisation
 // scale, its pixels on whole multiples of 1 / scale, then painted through
-// the filters.
-void paintRasterized(const Layer &layer, QPainter &painter, double time)
+// the filters. The bitmap is kept: a later paint draws again only the
+// parts where something changed, or all of it when its place, its scale
+// or too much of it changed.
+void paintRasterized(const Layer &layer, QPainter &painter, PaintPass &pass)
 {
+    const double time = pass.time;
     const double scale = layer.rasterizationScale() > 0 && std::isfinite(layer.rasterizationScale()) ? layer.rasterizationScale() : 1;
-    const QRectF extent = layerExtent(layer, time);
+    const QRectF extent = extentOf(layer, pass);
     const double left = std::floor(extent.left() * scale), top = std::floor(extent.top() * scale);
     const double width = std::ceil(extent.right() * scale) - left, height = std::ceil(extent.bottom() * scale) - top;
     if (!(width >= 1) || !(height >= 1)) return;
     constexpr double largestSide = 8192;
-    if (width > largestSide || height > largestSide) return paintComposited(layer, painter, time);
-    QImage bitmap(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
-    bitmap.fill(Qt::transparent);
-    {
-        QPainter offscreen(&bitmap);
+    if (width > largestSide || height > largestSide) return paintComposited(layer, painter, pass);
+
+    const QTransform toRaster = QTransform::fromScale(scale, scale) * QTransform::fromTranslate(-left, -top);
+    RasterRecords records;
+    records.records[&layer] = RasterRecord{ownDigest(layer, time), toRaster.mapRect(ownExtent(layer, time))};
+    collectRasterRecords(layer, toRaster, std::nullopt, 1, 0, pass, records);
+    // A shadow or a mask of the layer itself depends on all of it.
+    const bool drawnWhole = records.holdsText || layer.mask() || showsShadow(layer);
+    PaintDigest digest;
+    digest.number(left);
+    digest.number(top);
+    digest.number(width);
+    digest.number(height);
+    digest.number(scale);
+    digest.bits(static_cast<std::uint64_t>(painter.renderHints().toInt()));
+    if (drawnWhole) digest.bits(contentDigest(layer, pass));
+
+    PaintingCache &cache = paintingCacheOf(layer);
+    const QRect pixels(0, 0, int(width), int(height));
+    std::optional<std::vector<QRect>> changed;
+    if (!cache.bitmap.isNull() && cache.bitmapDigest == digest.value()) changed = drawnWhole ? std::vector<QRect>{} : changedPixels(cache.records, records.records, pixels);
+    if (!changed || !changed->empty()) {
+        if (!changed) {
+            cache.bitmap = QImage(int(width), int(height), QImage::Format_ARGB32_Premultiplied);
+            cache.bitmap.fill(Qt::transparent);
+        }
+        QPainter offscreen(&cache.bitmap);
+        const QPainter *culledBefore = pass.culledPainter;
+        const QRectF culledAreaBefore = pass.culledArea;
+        if (changed) {
+            QRegion region;
+            for (const QRect &piece : *changed) region += piece;
+            offscreen.setCompositionMode(QPainter::CompositionMode_Source);
+            for (const QRect &piece : region) offscreen.fillRect(piece, Qt::transparent);
+            offscreen.setCompositionMode(QPainter::CompositionMode_SourceOver);
+            offscreen.setClipRegion(region);
+            pass.culledPainter = &offscreen;
+            pass.culledArea = QRectF(region.boundingRect());
+        }
         offscreen.setRenderHints(painter.renderHints());
         offscreen.translate(-left, -top);
         offscreen.scale(scale, scale);
-        paintComposited(layer, offscreen, time);
+        paintComposited(layer, offscreen, pass);
+        pass.culledPainter = culledBefore;
+        pass.culledArea = culledAreaBefore;
     }
+    cache.bitmapDigest = digest.value();
+    cache.records = std::move(records.records);
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smoothsPicture(layer, painter, scale));
-    painter.drawImage(QRectF(left / scale, top / scale, width / scale, height / scale), bitmap);
+    painter.drawImage(QRectF(left / scale, top / scale, width / scale, height / scale), cache.bitmap);
     painter.restore();
 }
 
-void renderLayerInPainter(const Layer &layer, QPainter &painter, double time, const Transform3D &placement)
+void renderLayerInPainter(const Layer &layer, QPainter &painter, PaintPass &pass, const Transform3D &placement)
 {
+    const double time = pass.time;
     const float opacity = static_cast<float>(shownNumber(layer, QStringLiteral("opacity"), time));
     if (layer.isHidden() || !(opacity > 0)) return;
     // A drawing layer marked for display redraws its backing store before it
@@ -503,11 +912,20 @@ void renderLayerInPainter(const Layer &layer, QPainter &painter, double time, co
         // with the group's before the painter projects them, and they draw in
         // z and index order (no depth sorting).
         const Transform3D inner = sublayerPlacement(layer, time).concatenating(toPlane);
-        for (const LayerRef &sublayer : layer.sublayersInDrawingOrder()) renderLayerInPainter(*sublayer, painter, time, inner);
+        for (const LayerRef &sublayer : layer.sublayersInDrawingOrder()) renderLayerInPainter(*sublayer, painter, pass, inner);
     } else {
         painter.setTransform(projectedOntoPlane(toPlane), true);
-        if (layer.shouldRasterize()) paintRasterized(layer, painter, time);
-        else paintComposited(layer, painter, time);
+        // A repaint of part of a bitmap skips the layers wholly outside it.
+        if (&painter == pass.culledPainter && painter.worldTransform().isAffine() &&
+            !painter.worldTransform()
+                 .mapRect(extentOf(layer, pass))
+                 .adjusted(-kDamageMargin, -kDamageMargin, kDamageMargin, kDamageMargin)
+                 .intersects(pass.culledArea)) {
+            painter.restore();
+            return;
+        }
+        if (layer.shouldRasterize()) paintRasterized(layer, painter, pass);
+        else paintComposited(layer, painter, pass);
     }
     painter.restore();
 }
@@ -517,7 +935,10 @@ void renderLayerInPainter(const Layer &layer, QPainter &painter, double time, co
 void LayerRenderInPainter(const Layer &layer, QPainter &painter)
 {
     // Every property is read as shown at one moment.
-    renderLayerInPainter(layer, painter, CurrentMediaTime(), Transform3D::identity());
+    PaintPass pass;
+    pass.time = CurrentMediaTime();
+    renderLayerInPainter(layer, painter, pass, Transform3D::identity());
+    paintingCaches().sweep();
 }
 
 } // namespace ca

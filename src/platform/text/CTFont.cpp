@@ -1,5 +1,7 @@
 #include "platform/text/CTFont.h"
 
+#include "platform/text/CTColorGlyph.h"
+
 #include "platform/text/CTFontCatalog.h"
 
 #include <ft2build.h>
@@ -10,7 +12,9 @@
 #include <hb.h>
 
 #include <QtCore/QHash>
+#include <QtGui/QImage>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <mutex>
@@ -195,6 +199,43 @@ QByteArray Font::copyTable(std::uint32_t tag) const
     QByteArray table(qsizetype(length), Qt::Uninitialized);
     if (FT_Load_Sfnt_Table(face, FT_ULong(tag), 0, reinterpret_cast<FT_Byte *>(table.data()), &length) != 0) return QByteArray();
     return table;
+}
+
+ColorGlyphPicture CreateColorGlyphPicture(const Font &font, Glyph glyph, double pixelsPerPoint)
+{
+    const double wanted = font.size() * pixelsPerPoint;
+    if (!font.isColor() || !(wanted > 0) || !std::isfinite(wanted)) return {};
+    FT_Face face = CTFontCatalogOpenFace(font.member());
+    if (!face) return {};
+    std::lock_guard<std::mutex> guard(ctFontFreeTypeFaceLock());
+    if (FT_HAS_FIXED_SIZES(face) && face->num_fixed_sizes > 0) {
+        // The smallest strike that holds the pixels wanted, else the largest.
+        int best = 0;
+        for (int i = 1; i < face->num_fixed_sizes; ++i) {
+            const double size = face->available_sizes[i].y_ppem / 64.0, bestSize = face->available_sizes[best].y_ppem / 64.0;
+            if ((size >= wanted && (bestSize < wanted || size < bestSize)) || (bestSize < wanted && size > bestSize)) best = i;
+        }
+        if (FT_Select_Size(face, best) != 0) return {};
+    } else {
+        constexpr double largestPixelSize = 2048;
+        if (FT_Set_Pixel_Sizes(face, 0, FT_UInt(std::clamp(std::ceil(wanted), 1.0, largestPixelSize))) != 0) return {};
+    }
+    if (FT_Load_Glyph(face, glyph, FT_LOAD_COLOR) != 0) return {};
+    if (face->glyph->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(face->glyph, FT_RENDER_MODE_NORMAL) != 0) return {};
+    const FT_Bitmap &bitmap = face->glyph->bitmap;
+    if (bitmap.pixel_mode != FT_PIXEL_MODE_BGRA || bitmap.width == 0 || bitmap.rows == 0) return {};
+    // FreeType's colour pixels are premultiplied B, G, R, A bytes: the
+    // premultiplied ARGB words of a little-endian machine.
+    QImage picture(int(bitmap.width), int(bitmap.rows), QImage::Format_ARGB32_Premultiplied);
+    for (unsigned row = 0; row < bitmap.rows; ++row) {
+        const unsigned char *from = bitmap.buffer + std::ptrdiff_t(row) * bitmap.pitch;
+        QRgb *to = reinterpret_cast<QRgb *>(picture.scanLine(int(row)));
+        for (unsigned x = 0; x < bitmap.width; ++x) to[x] = qRgba(from[4 * x + 2], from[4 * x + 1], from[4 * x], from[4 * x + 3]);
+    }
+    const double ppem = face->size->metrics.y_ppem > 0 ? face->size->metrics.y_ppem : wanted;
+    const double unit = font.size() / ppem; // points per pixel of the picture
+    return ColorGlyphPicture{picture, cg::Rect(face->glyph->bitmap_left * unit, (face->glyph->bitmap_top - double(bitmap.rows)) * unit,
+                                               bitmap.width * unit, bitmap.rows * unit)};
 }
 
 } // namespace ct

@@ -361,3 +361,110 @@ TEST_F(CALayerPaintingClock, RedrawCrossFadesContentsThatWereShown)
     EXPECT_EQ(paintTree(*root, 8, 8).pixel(1, 1), qRgba(255, 0, 0, 255));
     EXPECT_TRUE(layer->animationKeys().empty());
 }
+
+namespace {
+
+// A rasterised tree of cards (a shadow, a rounded clip, a stroked shape,
+// a drawing layer, text) over a background, with its layers at hand.
+struct PaintingCacheScene {
+    ca::LayerRef root, plain, clipped, inner, shadowed;
+    std::shared_ptr<QuarterLayer> drawn;
+    ca::ShapeLayerRef shape;
+    ca::TextLayerRef text;
+
+    PaintingCacheScene()
+    {
+        root = filled(cg::Rect(0, 0, 120, 80), 1, 1, 1);
+        root->setShouldRasterize(true);
+        plain = filled(cg::Rect(4, 4, 20, 20), 1, 0, 0);
+        clipped = filled(cg::Rect(30, 4, 30, 30), 0, 0.5, 0);
+        clipped->setMasksToBounds(true);
+        clipped->setCornerRadius(6);
+        inner = filled(cg::Rect(18, 18, 20, 20), 0, 0, 1);
+        clipped->addSublayer(inner);
+        shadowed = filled(cg::Rect(70, 4, 24, 24), 1, 1, 0);
+        shadowed->setShadowOpacity(0.8);
+        shadowed->setShadowRadius(4);
+        shadowed->setShadowOffset(cg::Size(2, 3));
+        drawn = QuarterLayer::make();
+        drawn->setFrame(cg::Rect(2, 2, 12, 12));
+        drawn->setNeedsDisplay();
+        shadowed->addSublayer(drawn);
+        shape = ca::ShapeLayer::make();
+        shape->setFrame(cg::Rect(10, 44, 40, 30));
+        shape->setPath(cg::Path::makeEllipseInRect(cg::Rect(0, 0, 40, 30)));
+        shape->setStrokeColor(ca::ColorMakeSRGB(0, 0, 0, 1));
+        shape->setLineWidth(3);
+        text = ca::TextLayer::make();
+        text->setFrame(cg::Rect(60, 44, 56, 30));
+        text->setString(QStringLiteral("Cache"));
+        text->setFontSize(14);
+        text->setForegroundColor(ca::ColorMakeSRGB(0, 0, 0, 1));
+        for (const ca::LayerRef &card : {plain, clipped, shadowed, ca::LayerRef(shape)}) root->addSublayer(card);
+    }
+};
+
+} // namespace
+
+// A tree painted again after a change shows exactly what a new tree with
+// the same change shows, whatever painting kept of the first paint.
+TEST(CALayerPainting, KeptShadowsAndBitmapsShowEveryChange)
+{
+    struct Case {
+        const char *name;
+        std::function<void(PaintingCacheScene &)> change;
+        bool withText = false;
+    } cases[] = {
+        {"nothing changes", [](PaintingCacheScene &) {}},
+        {"a layer moves", [](PaintingCacheScene &s) { s.plain->setPosition(cg::Point(40, 60)); }},
+        {"a clipped sublayer moves", [](PaintingCacheScene &s) { s.inner->setPosition(cg::Point(12, 12)); }},
+        {"the clip changes its corners", [](PaintingCacheScene &s) { s.clipped->setCornerRadius(0); }},
+        {"a sublayer of a shadowed layer moves", [](PaintingCacheScene &s) { s.drawn->setPosition(cg::Point(18, 18)); }},
+        {"a drawing layer draws anew", [](PaintingCacheScene &s) { s.drawn->setShapeRed(0); }},
+        {"the shadow changes", [](PaintingCacheScene &s) { s.shadowed->setShadowOffset(cg::Size(-3, 6)); }},
+        {"a colour changes", [](PaintingCacheScene &s) { s.shape->setStrokeColor(ca::ColorMakeSRGB(1, 0, 1, 1)); }},
+        {"a layer is hidden", [](PaintingCacheScene &s) { s.clipped->setHidden(true); }},
+        {"a layer is removed", [](PaintingCacheScene &s) { s.plain->removeFromSuperlayer(); }},
+        {"a layer is added", [](PaintingCacheScene &s) { s.root->addSublayer(filled(cg::Rect(100, 60, 10, 10), 0, 1, 1)); }},
+        {"a layer comes to the front", [](PaintingCacheScene &s) {
+             s.plain->setZPosition(1);
+             s.plain->setPosition(cg::Point(40, 20));
+         }},
+        {"the opacity of a group changes", [](PaintingCacheScene &s) { s.clipped->setOpacity(0.5); }},
+        {"the bitmap's own background changes", [](PaintingCacheScene &s) { s.root->setBackgroundColor(ca::ColorMakeSRGB(0.2, 0.2, 0.2, 1)); }},
+        {"text changes", [](PaintingCacheScene &s) { s.text->setString(QStringLiteral("Kept")); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PaintingCacheScene kept;
+        if (c.withText) kept.root->addSublayer(kept.text);
+        const QImage before = paintTree(*kept.root, 130, 90);
+        c.change(kept);
+        const QImage again = paintTree(*kept.root, 130, 90);
+        PaintingCacheScene fresh;
+        if (c.withText) fresh.root->addSublayer(fresh.text);
+        c.change(fresh);
+        const QImage expected = paintTree(*fresh.root, 130, 90);
+        EXPECT_TRUE(again == expected);
+        EXPECT_EQ(before == expected, std::string(c.name) == "nothing changes");
+    }
+}
+
+TEST(CALayerPainting, TextLayersDrawEmojiInTheirOwnColours)
+{
+    auto root = ca::Layer::make();
+    auto text = ca::TextLayer::make();
+    text->setFrame(cg::Rect(0, 0, 60, 30));
+    text->setString(QStringLiteral("\U0001F600"));
+    text->setFontSize(20);
+    text->setForegroundColor(ca::ColorMakeSRGB(0, 0, 0, 1));
+    root->addSublayer(text);
+    const QImage image = paintTree(*root, 60, 30, 2);
+    int coloured = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = QColor::fromRgba(image.pixel(x, y));
+            coloured += c.alpha() > 200 && c.hsvSaturation() > 150 && c.value() > 150;
+        }
+    EXPECT_GT(coloured, 400);
+}
