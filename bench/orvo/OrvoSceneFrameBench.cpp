@@ -1,20 +1,21 @@
 // Whole frames of the GPU renderer on the machine's device (lavapipe
 // without a GPU): the 1920 × 1080 card scene of L layers (bench/support)
-// composed into surfaces and drawn offscreen into a colour buffer in a pass
-// that waits. Cold: a new composer and a new renderer (empty caches) for
-// every frame. After one layer moved: the composer and renderer of the last
-// frame see one card's oval at another place (the contexts alternate
-// between two models one move apart), unchanged surfaces drawn from the
-// cache. The peer: rsvg-convert rendering the equivalent SVG, which the
-// benchmark writes, to a PNG of the same size, in the same run (the
-// process's start and the PNG's encoding are part of its figure).
-// Wall-clock times: the device works on threads of its own.
+// rendered offscreen by the rasterizer into a picture (composed into
+// surfaces, drawn into the rasterizer's texture in a pass that waits, read
+// back). Cold: the renderer's caches emptied (surface cache and atlas,
+// triangles, gradient and image textures) and a new rasterizer on it (a new
+// composer), so the pipelines made once are not counted. After one layer
+// moved: the rasterizer of the last frames sees one card's oval at another
+// place (the contexts alternate between two models one move apart, two
+// frames drawn before the timing), unchanged surfaces drawn from the cache. The peer: rsvg-convert rendering
+// the equivalent SVG, which the benchmark writes, to a PNG of the same size,
+// in the same run (the process's start and the PNG's encoding are part of
+// its figure). Wall-clock times: the device works on threads of its own.
 
-#include "Orvo/Device/OrvoContext.h"
 #include "Orvo/Device/OrvoDevice.h"
-#include "Orvo/Pipelines/OrvoRenderer+SurfaceTree.h"
+#include "Orvo/Device/OrvoRasterizer.h"
+#include "Orvo/Device/OrvoResourceContext.h"
 #include "Orvo/Pipelines/OrvoRenderer.h"
-#include "Orvo/Surfaces/OrvoSurfaceComposer.h"
 
 #include "editor/KesContext.h"
 
@@ -32,38 +33,43 @@ namespace {
 
 constexpr std::int32_t kOrvoFrameWidth = 1920, kOrvoFrameHeight = 1080;
 
-struct OrvoFrame {
-    OrvoRendererPtr renderer;
-    OrvoBuffer_ColorPtr target;
+// Renders the context's first scene into a picture, failing the benchmark
+// when there is none.
+bool orvoFrameRender(benchmark::State &state, const OrvoRasterizer &rasterizer, const KesContext &context)
+{
+    const cg::ImagePtr picture = rasterizer.imageOfScene(context.model()->scenes().front(), 1, true, context);
+    benchmark::DoNotOptimize(picture);
+    if (picture && std::int64_t(picture->width()) == kOrvoFrameWidth && std::int64_t(picture->height()) == kOrvoFrameHeight) return true;
+    state.SkipWithError("the rasterizer made no 1920 × 1080 picture");
+    return false;
+}
 
-    explicit OrvoFrame(const mtl::DevicePtr &device)
-    {
-        renderer = OrvoRenderer::rendererWithDevice(device, OrvoSizeMake(kOrvoFrameWidth, kOrvoFrameHeight));
-        target = renderer->bufferLender()->borrowColorBufferWithSize(renderer->size(), 1, true, false, renderer);
-    }
-    ~OrvoFrame() { renderer->bufferLender()->returnBuffer(target, renderer); }
+// Everything a frame leaves in the renderer for the next one.
+void orvoFrameEmptyCaches(OrvoRenderer &renderer)
+{
+    renderer.returnPersistentBuffers();
+    const auto none = [](const KesKeyedCacheEntry &) { return false; };
+    renderer.resourceContext()->triangleCache().filterObjectsUsingPredicate(none);
+    renderer.resourceContext()->gradientCache().filterObjectsUsingPredicate(none);
+    renderer.keepOnlyImageTexturesForKeys({});
+}
 
-    // Composes the scene and draws it into the target, waiting for the device.
-    void draw(OrvoSurfaceComposer &composer, const KesContext &context)
-    {
-        const OrvoSurfacePtr surface = composer.surfaceForScene(context.model()->scenes().front(), KesPoint2D{0, 0}, true, context);
-        OrvoSurfaceComposer::optimizeSurfacesForReuse({surface});
-        target->setUsedRect(OrvoIntegralRectNull());
-        OrvoContext::useWithRenderer(renderer, OrvoMatrixIdentity(), OrvoAntialiasingJitter, 1, 0, true, [&](OrvoContext &pass) {
-            RENDER_SURFACE(target, surface, OrvoMatrixIdentity(), OrvoIntegralRectMake(0, 0, kOrvoFrameWidth, kOrvoFrameHeight), true, pass);
-        });
-    }
-};
+OrvoRendererPtr orvoFrameRenderer(benchmark::State &state)
+{
+    const mtl::DevicePtr device = OrvoDevice::device();
+    if (!device) state.SkipWithError("no GPU device");
+    return device ? OrvoRenderer::rendererWithDevice(device, OrvoSizeMake(kOrvoFrameWidth, kOrvoFrameHeight)) : nullptr;
+}
 
 void BM_OrvoSceneFrameCold(benchmark::State &state)
 {
-    const mtl::DevicePtr device = OrvoDevice::device();
-    if (!device) return state.SkipWithError("no GPU device");
+    const OrvoRendererPtr renderer = orvoFrameRenderer(state);
+    if (!renderer) return;
     const KesContextPtr context = KesContext::emptyContext()->replacingModel(kesBenchModelOfLayers(int(state.range(0))));
     for (auto _ : state) {
-        OrvoFrame frame(device);
-        OrvoSurfaceComposer composer;
-        frame.draw(composer, *context);
+        orvoFrameEmptyCaches(*renderer);
+        const OrvoRasterizerPtr rasterizer = OrvoRasterizer::rasterizerWithRenderer(renderer, 1);
+        if (!orvoFrameRender(state, *rasterizer, *context)) return;
     }
     state.counters["layers"] = double(state.range(0));
 }
@@ -71,18 +77,19 @@ BENCHMARK(BM_OrvoSceneFrameCold)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillis
 
 void BM_OrvoSceneFrameAfterOneLayerMoved(benchmark::State &state)
 {
-    const mtl::DevicePtr device = OrvoDevice::device();
-    if (!device) return state.SkipWithError("no GPU device");
+    const OrvoRendererPtr renderer = orvoFrameRenderer(state);
+    if (!renderer) return;
     const KesModelPtr model = kesBenchModelOfLayers(int(state.range(0)));
     KesContextPtr contexts[2];
     contexts[0] = KesContext::emptyContext()->replacingModel(model);
     contexts[1] = contexts[0]->replacingModel(kesBenchWithOneLayerMoved(model));
-    OrvoFrame frame(device);
-    OrvoSurfaceComposer composer;
-    frame.draw(composer, *contexts[0]);
-    int next = 1;
+    const OrvoRasterizerPtr rasterizer = OrvoRasterizer::rasterizerWithRenderer(renderer, 1);
+    // The first composition's surfaces may not be drawn from the cache; the
+    // second hands the unmoved ones on as cacheable, and draws them into it.
+    if (!orvoFrameRender(state, *rasterizer, *contexts[0]) || !orvoFrameRender(state, *rasterizer, *contexts[1])) return;
+    int next = 0;
     for (auto _ : state) {
-        frame.draw(composer, *contexts[next]);
+        if (!orvoFrameRender(state, *rasterizer, *contexts[next])) return;
         next = 1 - next;
     }
     state.counters["layers"] = double(state.range(0));

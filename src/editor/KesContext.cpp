@@ -210,6 +210,14 @@ bool KesContext::isEqualToSymbolProvider(const KesContextSymbolProvider *other) 
         && context->m_symbolProvider == m_symbolProvider;
 }
 
+bool KesContext::getSymbolSceneToRender(KesScenePtr *scene, KesSceneRenderContextPtr *context, const KesLayer &layer, KesSize2D layerSize) const
+{
+    KesContextPtr symbolContext;
+    if (!getSymbolScene(scene, context ? &symbolContext : nullptr, layer, layerSize)) return false;
+    if (context) *context = std::move(symbolContext);
+    return true;
+}
+
 bool KesContext::getSymbolScene(KesScenePtr *scene, KesContextPtr *context, const KesLayer &layer, KesSize2D layerSize) const
 {
     // 1.–2. The scene the symbol shows, and the context that shows it.

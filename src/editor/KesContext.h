@@ -51,7 +51,7 @@ class KesContext final : public KesObject,
                          public KesEvaluationContext,
                          public KesLayoutContext,
                          public KesEditedLayerContext,
-                         public KesSceneEvaluationContext,
+                         public KesSceneRenderContext,
                          public KesThumbnailContext,
                          public KesPreviewEvaluationContext,
                          public KesContextSymbolProvider,
@@ -114,7 +114,7 @@ public:
     KesModelSettingsPtr settingsReplacingIsPlaying(const KesModelSettingsPtr &settings, bool isPlaying) const override;
 
     // ---- what the transition model mixer, its snapshots and the scene rasterizer ask
-    const KesSceneEvaluationContext &sceneContext() const override { return *this; }
+    const KesSceneRenderContext &sceneContext() const override { return *this; }
     KesModelEvaluationContextPtr contextReplacingSettings(const KesModelSettingsPtr &settings) const override { return replacingSettings(settings); }
     KesModelEvaluationContextPtr contextReplacingModel(const KesModelPtr &model) const override { return replacingModel(model); }
 
@@ -134,16 +134,16 @@ public:
     double timeForClient(const KesValueProvider *client) const override;
     double timeForClient(const KesObject *client) const;
     // YES for the very layer object the edited text's navigator points to.
-    bool isEditingTextOfLayer(const KesLayer *layer) const;
+    bool isEditingTextOfLayer(const KesLayer *layer) const override;
     // The layer at the end of the model's chain of edited layers.
     const KesLayer *deepestEditedLayer() const override;
     double parentDimensionForAxisLayout(const KesAxisLayout *layout) const override { return m_cache->parentDimensionForAxisLayout(layout, *this); }
     // Nil for a scene's root layer.
     KesLayerPtr parentLayerForLayer(const KesObject *layer) const { return m_cache->parentLayerForLayer(layer); }
     // The render identities; the cache must hold the layer (asserted).
-    KesVisualIDPtr visualIDForLayer(const KesObject *layer) const;
-    KesPathIDPtr pathIDForLayer(const KesObject *layer) const;
-    KesGeometryIDPtr geometryIDForLayer(const KesObject *layer) const;
+    KesVisualIDPtr visualIDForLayer(const KesObject *layer) const override;
+    KesPathIDPtr pathIDForLayer(const KesObject *layer) const override;
+    KesGeometryIDPtr geometryIDForLayer(const KesObject *layer) const override;
     // A scene's or layer's visual ID, nil when there is none.
     KesVisualIDPtr visualIDForObject(const KesObject *object) const { return m_cache->visualIDForObject(object); }
     // YES when making the provider read the attribute would close a loop:
@@ -163,6 +163,7 @@ public:
     // (else to the scene), with the symbol's arguments as override ahead of
     // the base context's own. NO for a layer without a symbol or scene.
     bool getSymbolScene(KesScenePtr *scene, KesContextPtr *context, const KesLayer &layer, KesSize2D layerSize) const;
+    bool getSymbolSceneToRender(KesScenePtr *scene, KesSceneRenderContextPtr *context, const KesLayer &layer, KesSize2D layerSize) const override;
     // 0 unless symbol animations are allowed and the symbol plays them; NaN
     // when the supplier keeps the base context's time; else the time of the
     // scene that holds the layer.

@@ -59,10 +59,15 @@ KesLayerArray movingLayers(double duration, KesDirection direction, KesSize2D sc
 
 KesModelPtr KesTransitionModelMixerSnapshots::transitionModelFromScene(const KesScenePtr &sourceScene, const KesScenePtr &targetScene,
                                                                        const KesEffectTransition_Snapshot &snapshotTransition, double scale,
-                                                                       const KesModelEvaluationContext &context)
+                                                                       const KesModelEvaluationContext &context, KesError *error)
 {
     const cg::Size size = sourceScene->sizeWithoutContext();
     const auto rasterizer = KesSceneRasterizer::rasterizerForSceneSize(size.width, size.height, scale);
+    if (!rasterizer) {
+        KesSetError(error, KesSnapshotTransitionErrorDomain, KesSnapshotTransitionErrorNoRasterizer,
+                    QStringLiteral("The transition's pictures cannot be made: no renderer is available."));
+        return nullptr;
+    }
     const cg::ImagePtr sourcePicture = rasterizer->imageOfScene(sourceScene, context);
     const cg::ImagePtr targetPicture = rasterizer->imageOfScene(targetScene, context);
     // A picture that makes no image resource (none, or one that cannot be

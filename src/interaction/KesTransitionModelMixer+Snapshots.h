@@ -15,11 +15,16 @@
 #include "interaction/KesEffectTransition.h"
 #include "model/KesLayer.h"
 #include "model/KesModel.h"
+#include "platform/core/KesError.h"
 #include "platform/geometry/CGGeometry.h"
 
 class KesModelEvaluationContext;
 class KesImage;
 using KesImagePtr = std::shared_ptr<const KesImage>;
+
+inline const QString KesSnapshotTransitionErrorDomain = QStringLiteral("KesSnapshotTransitionErrorDomain");
+// The installed rasterizer factory made no rasterizer (no GPU device).
+constexpr long KesSnapshotTransitionErrorNoRasterizer = 1;
 
 class KesTransitionModelMixerSnapshots {
 public:
@@ -27,10 +32,11 @@ public:
 
     // Both scenes rendered at the source scene's size and the scale; the
     // model's one scene is the source scene named "Transition" whose root
-    // layer holds the outgoing and the incoming picture layer.
+    // layer holds the outgoing and the incoming picture layer. Nil, with
+    // the error filled, when no rasterizer can be made to take the pictures.
     static KesModelPtr transitionModelFromScene(const KesScenePtr &sourceScene, const KesScenePtr &targetScene,
                                                 const KesEffectTransition_Snapshot &snapshotTransition, double scale,
-                                                const KesModelEvaluationContext &context);
+                                                const KesModelEvaluationContext &context, KesError *error = nullptr);
     // (outgoing, incoming) for the style; a style outside the nine is a programming error.
     static KesLayerArray transitionLayersFromSceneImage(const KesImagePtr &sourceImage, const KesImagePtr &targetImage,
                                                         KesTransitionSnapshotStyle snapshotStyle, KesSize2D sceneSize, double duration);

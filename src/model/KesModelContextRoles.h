@@ -9,6 +9,8 @@
 // the model. The transition model mixer, its snapshot transitions and the
 // scene rasterizer take a KesModelEvaluationContext.
 
+#include "model/KesSceneRenderContext.h"
+
 #include <memory>
 
 class KesLayer;
@@ -41,8 +43,9 @@ using KesModelEvaluationContextPtr = std::shared_ptr<const KesModelEvaluationCon
 // with other settings or for another model.
 class KesModelEvaluationContext : public KesModelSettingsContext {
 public:
-    // The receiver seen as the context of its scenes (values, layouts, the language).
-    virtual const KesSceneEvaluationContext &sceneContext() const = 0;
+    // The receiver seen as the context of its scenes (values, layouts, the
+    // language, and what a renderer asks of them).
+    virtual const KesSceneRenderContext &sceneContext() const = 0;
     // The receiver with other settings; everything else kept.
     virtual KesModelEvaluationContextPtr contextReplacingSettings(const KesModelSettingsPtr &settings) const = 0;
     // The receiver for another model; everything else kept as it is.

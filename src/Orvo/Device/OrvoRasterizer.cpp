@@ -3,7 +3,7 @@
 #include "Orvo/Device/OrvoContext.h"
 #include "Orvo/Device/OrvoDevice.h"
 #include "Orvo/Device/OrvoUtilities+Textures.h"
-#include "editor/KesContext.h"
+#include "model/KesModelContextRoles.h"
 #include "model/KesScene.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesInstalled.h"
@@ -39,13 +39,6 @@ void orvoRasterizerPlaceTile(QByteArray &picture, OrvoSize pictureSize, const QB
         char *to = picture.data() + (row * pictureSize.width + left) * 4;
         std::memcpy(to, from, std::size_t(right - left) * 4);
     }
-}
-
-const KesContext &orvoRasterizerEditorContext(const KesModelEvaluationContext &context)
-{
-    const auto *editorContext = dynamic_cast<const KesContext *>(&context);
-    KES_ASSERT(editorContext != nullptr, "Scenes are rasterized in the editor's context");
-    return *editorContext;
 }
 
 } // namespace
@@ -98,15 +91,10 @@ mtl::TexturePtr OrvoRasterizer::textureOfSize(OrvoSize size, const mtl::DevicePt
 
 cg::ImagePtr OrvoRasterizer::imageOfScene(const KesScenePtr &scene, const KesModelEvaluationContext &context) const
 {
-    return imageOfScene(scene, orvoRasterizerEditorContext(context));
+    return imageOfScene(scene, m_scale, true, context.sceneContext());
 }
 
-cg::ImagePtr OrvoRasterizer::imageOfScene(const KesScenePtr &scene, const KesContext &context) const
-{
-    return imageOfScene(scene, m_scale, true, context);
-}
-
-cg::ImagePtr OrvoRasterizer::imageOfScene(const KesScenePtr &scene, double scale, bool drawBackground, const KesContext &context) const
+cg::ImagePtr OrvoRasterizer::imageOfScene(const KesScenePtr &scene, double scale, bool drawBackground, const KesSceneRenderContext &context) const
 {
     return imageOfScene(scene, scale, context, cg::Rect::null(), drawBackground, nullptr);
 }
@@ -124,7 +112,7 @@ void OrvoRasterizer::renderTile(const OrvoSurfacePtr &root, double scale, double
                                m_texture);
 }
 
-cg::ImagePtr OrvoRasterizer::imageOfScene(const KesScenePtr &scene, double scale, const KesContext &context, const cg::Rect &extent,
+cg::ImagePtr OrvoRasterizer::imageOfScene(const KesScenePtr &scene, double scale, const KesSceneRenderContext &context, const cg::Rect &extent,
                                           bool drawBackground, const CustomDrawing &customDrawing) const
 {
     const OrvoSurfacePtr root = m_composer->surfaceForScene(scene, KesPoint2D{0, 0}, drawBackground, context);
@@ -167,7 +155,7 @@ cg::ImagePtr OrvoRasterizer::imageOfScene(const KesScenePtr &scene, double scale
     return drawn ? cg::ImageCreateRedrawn(*drawn, image->colorSpace(), OrvoBitmapInfoBGRAPremultiplied) : image;
 }
 
-QByteArray OrvoRasterizer::dataForPrecachedTextureOfScene(const KesScenePtr &scene, bool drawBackground, const KesContext &context) const
+QByteArray OrvoRasterizer::dataForPrecachedTextureOfScene(const KesScenePtr &scene, bool drawBackground, const KesSceneRenderContext &context) const
 {
     const OrvoSurfacePtr root = m_composer->surfaceForScene(scene, KesPoint2D{0, 0}, drawBackground, context);
     const cg::Size sceneSize = scene->sizeWithoutContext();

@@ -17,12 +17,11 @@
 #include "foundation/KesGeometry2D.h"
 #include "model/KesSceneRasterizer.h"
 #include "model/KesSceneRasterizerFactory.h"
+#include "model/KesSceneRenderContext.h"
 #include "platform/graphics/CGContext.h"
 
 #include <functional>
 #include <memory>
-
-class KesContext;
 
 class OrvoRasterizer final : public KesSceneRasterizer {
 public:
@@ -51,16 +50,15 @@ public:
     // Pictures answer nullptr, and tokens are empty, when the device could
     // not make a texture they need.
     //
-    // The scene at the rasterizer's scale with its background. The context
-    // must be the editor's, whose render keys and symbol scenes the composer reads.
+    // The scene at the rasterizer's scale with its background, drawn in the
+    // model context's scene context.
     cg::ImagePtr imageOfScene(const KesScenePtr &scene, const KesModelEvaluationContext &context) const override;
-    cg::ImagePtr imageOfScene(const KesScenePtr &scene, const KesContext &context) const;
-    cg::ImagePtr imageOfScene(const KesScenePtr &scene, double scale, bool drawBackground, const KesContext &context) const;
+    cg::ImagePtr imageOfScene(const KesScenePtr &scene, double scale, bool drawBackground, const KesSceneRenderContext &context) const;
     // The scaled scene, or with an extent (scaled pixels; the null rect for
     // none) that part of it: picture pixel (u, v) shows scaled scene pixel
     // (u + extent x, v + extent y). Without an extent each side is at least
     // one pixel. The drawing, when given, is called once after all tiles.
-    cg::ImagePtr imageOfScene(const KesScenePtr &scene, double scale, const KesContext &context, const cg::Rect &extent, bool drawBackground,
+    cg::ImagePtr imageOfScene(const KesScenePtr &scene, double scale, const KesSceneRenderContext &context, const cg::Rect &extent, bool drawBackground,
                               const CustomDrawing &customDrawing) const;
     // Renders the scene at the rasterizer's scale into a texture of its own
     // (each side at least one pixel, no size limit: larger than the renderer
@@ -68,7 +66,7 @@ public:
     // renderer's image cache and answers its token: 8 bytes, distinct for
     // every texture made in the process. An image paint of these bytes
     // finds the texture instead of decoding them.
-    QByteArray dataForPrecachedTextureOfScene(const KesScenePtr &scene, bool drawBackground, const KesContext &context) const;
+    QByteArray dataForPrecachedTextureOfScene(const KesScenePtr &scene, bool drawBackground, const KesSceneRenderContext &context) const;
 
 private:
     // Renders the root at the camera's tile (x, y) into the tile texture.

@@ -70,7 +70,7 @@ OrvoSurfacePtr OrvoSurfaceComposer::emojiImageSubsurface(const KesTextEmojiInfo 
 }
 
 OrvoSurfaceComposer::LayerContent OrvoSurfaceComposer::getFillPaths(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID,
-                                                                    const KesContext &context) const
+                                                                    const KesSceneRenderContext &context) const
 {
     LayerContent content;
     // Unchanged paths keep their objects, so their flattened triangles stay cached.
@@ -89,12 +89,12 @@ OrvoSurfaceComposer::LayerContent OrvoSurfaceComposer::getFillPaths(const KesLay
     }
 
     const KesGeometry *geometry = layer.geometry().get();
-    const cg::Rect contentBounds = geometry ? geometry->contentBoundsInContext(context) : cg::Rect::zero();
+    const cg::Rect contentBounds = geometry ? geometry->contentBoundsInContext(context.layoutContext()) : cg::Rect::zero();
     const bool evenOdd = geometry && geometry->windingRule() == KesWindingRule_EvenOdd;
 
     if (layer.kind() == KesLayerKind_Text) {
         std::vector<KesTextEmojiInfoPtr> emoji;
-        const std::vector<cg::PathRef> glyphs = layer.text() ? layer.text()->glyphPathsInRect(contentBounds, &context, &emoji) : std::vector<cg::PathRef>{};
+        const std::vector<cg::PathRef> glyphs = layer.text() ? layer.text()->glyphPathsInRect(contentBounds, context.evaluationContext(), &emoji) : std::vector<cg::PathRef>{};
         for (const cg::PathRef &glyph : glyphs)
             if (OrvoPathPtr path = OrvoPath::pathFromCGPath(glyph, false)) content.fillPaths.push_back(std::move(path));
         for (const KesTextEmojiInfoPtr &info : emoji)
@@ -103,14 +103,14 @@ OrvoSurfaceComposer::LayerContent OrvoSurfaceComposer::getFillPaths(const KesLay
         return content;
     }
 
-    const cg::PathRef outline = geometry ? geometry->boundsPathInContext(context) : nullptr;
+    const cg::PathRef outline = geometry ? geometry->boundsPathInContext(context.layoutContext()) : nullptr;
     const cg::PathRef fillOutline = orvoComposerDrawnOutline(outline);
     const KesStroke *stroke = layer.stroke().get();
     const KesStrokePlacement placement = layer.effectiveStrokePlacement();
     cg::PathRef strokeOutline;
     if (stroke && stroke->isVisible() && fillOutline)
         strokeOutline = orvoComposerDrawnOutline(
-            stroke->strokePathFromPath(fillOutline, stroke->widthInContext(&context), placement, stroke->pattern(), &context));
+            stroke->strokePathFromPath(fillOutline, stroke->widthInContext(context.evaluationContext()), placement, stroke->pattern(), context.evaluationContext()));
     content.fillPaths = orvoComposerPathsOf(fillOutline, evenOdd);
     content.strokePaths = orvoComposerPathsOf(strokeOutline, false);
     // The paints' rectangles come from the layer even when its outline draws nothing.
@@ -121,7 +121,7 @@ OrvoSurfaceComposer::LayerContent OrvoSurfaceComposer::getFillPaths(const KesLay
 }
 
 OrvoPaintPtr OrvoSurfaceComposer::fillPaintForLayer(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const cg::Rect &bounds,
-                                                    const KesContext &context) const
+                                                    const KesSceneRenderContext &context) const
 {
     if (!didLayerChangeVisually(layer, surfaceID, context)) {
         const OrvoSurface *old = oldSurfaceForSurfaceID(surfaceID);
@@ -133,7 +133,7 @@ OrvoPaintPtr OrvoSurfaceComposer::fillPaintForLayer(const KesLayer &layer, const
 }
 
 OrvoPaintPtr OrvoSurfaceComposer::strokePaintForLayer(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const cg::Rect &bounds,
-                                                      const KesContext &context) const
+                                                      const KesSceneRenderContext &context) const
 {
     if (!didLayerChangeVisually(layer, surfaceID, context)) {
         const OrvoSurface *old = oldSurfaceForSurfaceID(surfaceID);
@@ -145,10 +145,10 @@ OrvoPaintPtr OrvoSurfaceComposer::strokePaintForLayer(const KesLayer &layer, con
 }
 
 OrvoPaintPtr OrvoSurfaceComposer::orvoPaintForKesPaint(const KesPaint *paint, const cg::Rect &bounds, bool isFill, const OrvoSurfaceIDPtr &surfaceID,
-                                                       const KesContext &context)
+                                                       const KesSceneRenderContext &context)
 {
     if (!paint) return nullptr;
-    const KesEvaluationContext *evaluation = &context;
+    const KesEvaluationContext *evaluation = context.evaluationContext();
     switch (paint->paintKind()) {
     case KesPaintKind_Color: {
         const auto color = kes_styles::valueOf<KesColor>(static_cast<const KesPaintColor *>(paint)->color(), evaluation);

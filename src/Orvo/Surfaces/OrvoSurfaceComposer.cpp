@@ -42,7 +42,7 @@ QString OrvoSurfaceComposerLayerInfo::description() const
 // ---- compositions
 
 OrvoSurfaceArray OrvoSurfaceComposer::surfacesForScenes(const KesSceneArray &scenes, KesVector2D offset, bool drawBackground,
-                                                        const KesContext &context)
+                                                        const KesSceneRenderContext &context)
 {
     m_infoForSurfaceID = InfoTable();
     m_infoForSurfaceID.reserve(m_oldInfoForSurfaceID.size());
@@ -66,12 +66,12 @@ OrvoSurfaceArray OrvoSurfaceComposer::surfacesForScenes(const KesSceneArray &sce
     return surfaces;
 }
 
-OrvoSurfaceArray OrvoSurfaceComposer::surfacesForScenes(const KesSceneArray &scenes, const KesContext &context)
+OrvoSurfaceArray OrvoSurfaceComposer::surfacesForScenes(const KesSceneArray &scenes, const KesSceneRenderContext &context)
 {
     return surfacesForScenes(scenes, KesVector2D{0, 0}, true, context);
 }
 
-OrvoSurfacePtr OrvoSurfaceComposer::surfaceForScene(const KesScenePtr &scene, KesPoint2D origin, bool drawBackground, const KesContext &context)
+OrvoSurfacePtr OrvoSurfaceComposer::surfaceForScene(const KesScenePtr &scene, KesPoint2D origin, bool drawBackground, const KesSceneRenderContext &context)
 {
     KES_ASSERT(scene != nullptr, "scene != nil");
     const cg::Rect frame = scene->frameWithoutContext();
@@ -133,7 +133,7 @@ bool orvoComposerIDChanged(const KesObject *old, const KesObject *current)
 
 } // namespace
 
-bool OrvoSurfaceComposer::didLayerChangeVisually(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const KesContext &context) const
+bool OrvoSurfaceComposer::didLayerChangeVisually(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const KesSceneRenderContext &context) const
 {
     KES_ASSERT(surfaceID->endsWithLayer(layer), "[surfaceID endsWithLayer: layer]");
     const OrvoSurfaceComposerLayerInfo *info = oldInfoForSurfaceID(surfaceID);
@@ -141,14 +141,14 @@ bool OrvoSurfaceComposer::didLayerChangeVisually(const KesLayer &layer, const Or
     return orvoComposerIDChanged(info->visualID().get(), context.visualIDForLayer(&layer).get());
 }
 
-bool OrvoSurfaceComposer::didLayerChangeGeometry(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const KesContext &context) const
+bool OrvoSurfaceComposer::didLayerChangeGeometry(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const KesSceneRenderContext &context) const
 {
     const OrvoSurfaceComposerLayerInfo *info = oldInfoForSurfaceID(surfaceID);
     if (!info) return true;
     return orvoComposerIDChanged(info->geometryIDForRedovovLayerID(layer.redovovID()).get(), context.geometryIDForLayer(&layer).get());
 }
 
-bool OrvoSurfaceComposer::didLayerChangeGlyphs(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const KesContext &context) const
+bool OrvoSurfaceComposer::didLayerChangeGlyphs(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const KesSceneRenderContext &context) const
 {
     KES_ASSERT(surfaceID->endsWithLayer(layer), "[surfaceID endsWithLayer: layer]");
     const OrvoSurfaceComposerLayerInfo *info = oldInfoForSurfaceID(surfaceID);
@@ -164,11 +164,11 @@ bool OrvoSurfaceComposer::didLayerChangeGlyphs(const KesLayer &layer, const Orvo
 
 OrvoSurfacePtr OrvoSurfaceComposer::surfaceForLayer(const KesLayer &layer, const OrvoMatrix &transformToParentSurfaceFromParentLayer,
                                                     bool allowsFill, double parentOpacity, const OrvoSurfaceIDPtr &parentSurfaceID,
-                                                    bool parentDidChangeGeometry, const KesContext &context)
+                                                    bool parentDidChangeGeometry, const KesSceneRenderContext &context)
 {
     const OrvoSurfaceIDPtr surfaceID = parentSurfaceID->addingLayer(layer);
     // The text editor shows the text it edits.
-    const float opacity = context.isEditingTextOfLayer(&layer) ? 0.0f : float(kes_styles::numberOf(layer.opacity(), &context, 1) * parentOpacity);
+    const float opacity = context.isEditingTextOfLayer(&layer) ? 0.0f : float(kes_styles::numberOf(layer.opacity(), context.evaluationContext(), 1) * parentOpacity);
 
     const bool changedVisually = didLayerChangeVisually(layer, surfaceID, context);
     if (!parentDidChangeGeometry && !changedVisually && !didLayerChangeGeometry(layer, surfaceID, context)) {
@@ -182,7 +182,7 @@ OrvoSurfacePtr OrvoSurfaceComposer::surfaceForLayer(const KesLayer &layer, const
     }
 
     const OrvoMatrix transform = OrvoMatrixFromCATransform3D(layer.transformInContext(context));
-    const OrvoMatrix subgeometry = OrvoMatrixFromCATransform3D(layer.subgeometryTransformInContext(context));
+    const OrvoMatrix subgeometry = OrvoMatrixFromCATransform3D(layer.subgeometryTransformInContext(context.layoutContext()));
     const cg::Rect contentRect = layer.contentBoundsInContext(context, 1.0);
 
     Children children;
@@ -192,7 +192,7 @@ OrvoSurfacePtr OrvoSurfaceComposer::surfaceForLayer(const KesLayer &layer, const
     float shadowBlurRadius = 0;
     OrvoFloat2 shadowOffset = OrvoFloat2Make(0, 0);
     if (layer.outerShadow() && layer.outerShadow()->isVisible()) {
-        if (const auto shadow = kes_styles::valueOf<KesShadow>(layer.outerShadow()->shadow(), &context)) {
+        if (const auto shadow = kes_styles::valueOf<KesShadow>(layer.outerShadow()->shadow(), context.evaluationContext())) {
             shadowColor = OrvoColorFromKesColor(shadow->color().get());
             shadowBlurRadius = float(shadow->blurRadius());
             shadowOffset = OrvoFloat2Make(float(shadow->offset().x), float(shadow->offset().y));
@@ -213,7 +213,7 @@ OrvoSurfacePtr OrvoSurfaceComposer::surfaceForLayer(const KesLayer &layer, const
     float blurRadius = 0;
     if (const KesBlurPtr &layerBlur = layer.blur()) {
         blur = layerBlur->kind() == KesBlurKind_Background ? OrvoSurfaceBlur_Background : OrvoSurfaceBlur_Layer;
-        blurRadius = float(kes_styles::numberOf(layerBlur->radius(), &context));
+        blurRadius = float(kes_styles::numberOf(layerBlur->radius(), context.evaluationContext()));
     }
 
     const OrvoSurfacePtr surface = OrvoSurface::surfaceWithParts({
@@ -274,17 +274,17 @@ bool OrvoSurfaceComposer::isUsedSymbol(const KesScene &scene) const
 
 void OrvoSurfaceComposer::getSubsurfaces(Children *children, const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const cg::Rect &bounds,
                                          const OrvoMatrix &transformToParentSurfaceFromParentLayer, double parentOpacity,
-                                         bool parentDidChangeGeometry, const KesContext &context)
+                                         bool parentDidChangeGeometry, const KesSceneRenderContext &context)
 {
     const bool isGroup = layer.kind() == KesLayerKind_Group;
     // Where a group's children land in the enclosing surface.
     OrvoMatrix groupTransform = OrvoMatrixIdentity();
     if (isGroup) {
         const OrvoMatrix transform = OrvoMatrixFromCATransform3D(layer.transformInContext(context));
-        const OrvoMatrix subgeometry = OrvoMatrixFromCATransform3D(layer.subgeometryTransformInContext(context));
+        const OrvoMatrix subgeometry = OrvoMatrixFromCATransform3D(layer.subgeometryTransformInContext(context.layoutContext()));
         groupTransform = OrvoMatrixMultiply(OrvoMatrixMultiply(transformToParentSurfaceFromParentLayer, transform), subgeometry);
     }
-    const double groupOpacity = isGroup ? kes_styles::numberOf(layer.opacity(), &context, 1) * parentOpacity : 1.0;
+    const double groupOpacity = isGroup ? kes_styles::numberOf(layer.opacity(), context.evaluationContext(), 1) * parentOpacity : 1.0;
     const bool childGeometryChanged = parentDidChangeGeometry || didLayerChangeGeometry(layer, surfaceID, context);
 
     for (const KesLayerPtr &sublayer : layer.sublayers()) {
@@ -302,8 +302,8 @@ void OrvoSurfaceComposer::getSubsurfaces(Children *children, const KesLayer &lay
 
     if (layer.kind() != KesLayerKind_Symbol) return;
     KesScenePtr scene;
-    KesContextPtr symbolContext;
-    if (!context.getSymbolScene(&scene, &symbolContext, layer, KesSize2D{bounds.size.width, bounds.size.height}) || (scene && isUsedSymbol(*scene))) {
+    KesSceneRenderContextPtr symbolContext;
+    if (!context.getSymbolSceneToRender(&scene, &symbolContext, layer, KesSize2D{bounds.size.width, bounds.size.height}) || (scene && isUsedSymbol(*scene))) {
         children->isInvalidSymbol = true;
         return;
     }

@@ -24,9 +24,9 @@
 
 #include "Orvo/Surfaces/OrvoSurface.h"
 
-#include "editor/KesContext.h"
 #include "foundation/KesGeometry2D.h"
 #include "foundation/KesIDHasher.h"
+#include "model/KesSceneRenderContext.h"
 
 #include <optional>
 #include <unordered_map>
@@ -89,11 +89,11 @@ public:
     OrvoSurfaceComposer &operator=(const OrvoSurfaceComposer &) = delete;
 
     // One root surface per scene, in the scenes' order, moved by the offset.
-    OrvoSurfaceArray surfacesForScenes(const KesSceneArray &scenes, KesVector2D offset, bool drawBackground, const KesContext &context);
+    OrvoSurfaceArray surfacesForScenes(const KesSceneArray &scenes, KesVector2D offset, bool drawBackground, const KesSceneRenderContext &context);
     // The canvas: no offset, backgrounds drawn.
-    OrvoSurfaceArray surfacesForScenes(const KesSceneArray &scenes, const KesContext &context);
+    OrvoSurfaceArray surfacesForScenes(const KesSceneArray &scenes, const KesSceneRenderContext &context);
     // The scene's root surface moved so that its frame's origin lands on the origin.
-    OrvoSurfacePtr surfaceForScene(const KesScenePtr &scene, KesPoint2D origin, bool drawBackground, const KesContext &context);
+    OrvoSurfacePtr surfaceForScene(const KesScenePtr &scene, KesPoint2D origin, bool drawBackground, const KesSceneRenderContext &context);
     // Every surface of the trees may be drawn from the cache (once they were drawn in best quality).
     static void optimizeSurfacesForReuse(const OrvoSurfaceArray &surfaces);
 
@@ -117,9 +117,9 @@ public:
     // The fill and stroke outlines, the rectangles they cover and the emoji
     // surfaces, taken over from the last composition while the layer's
     // paths are unchanged.
-    LayerContent getFillPaths(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const KesContext &context) const;
-    OrvoPaintPtr fillPaintForLayer(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const cg::Rect &bounds, const KesContext &context) const;
-    OrvoPaintPtr strokePaintForLayer(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const cg::Rect &bounds, const KesContext &context) const;
+    LayerContent getFillPaths(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const KesSceneRenderContext &context) const;
+    OrvoPaintPtr fillPaintForLayer(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const cg::Rect &bounds, const KesSceneRenderContext &context) const;
+    OrvoPaintPtr strokePaintForLayer(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const cg::Rect &bounds, const KesSceneRenderContext &context) const;
     // One model paint for a rectangle; nil for no paint, a missing resource,
     // an image or video without data or whose fitted rectangle has no area.
     // The image surface of one emoji of a text layer: its bitmap as a square
@@ -127,18 +127,18 @@ public:
     // has no bitmap for the glyph or the rectangle has no area.
     static OrvoSurfacePtr emojiImageSubsurface(const KesTextEmojiInfo &emoji, const OrvoSurfaceIDPtr &textSurfaceID);
     static OrvoPaintPtr orvoPaintForKesPaint(const KesPaint *paint, const cg::Rect &bounds, bool isFill, const OrvoSurfaceIDPtr &surfaceID,
-                                             const KesContext &context);
+                                             const KesSceneRenderContext &context);
 
     // ---- change tests against the last record of the ID (no record: changed)
-    bool didLayerChangeVisually(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const KesContext &context) const;
+    bool didLayerChangeVisually(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const KesSceneRenderContext &context) const;
     // Against the record of the enclosing surface for a group.
-    bool didLayerChangeGeometry(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const KesContext &context) const;
-    bool didLayerChangeGlyphs(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const KesContext &context) const;
+    bool didLayerChangeGeometry(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const KesSceneRenderContext &context) const;
+    bool didLayerChangeGlyphs(const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const KesSceneRenderContext &context) const;
 
 private:
     OrvoSurfacePtr surfaceForLayer(const KesLayer &layer, const OrvoMatrix &transformToParentSurfaceFromParentLayer, bool allowsFill,
                                    double parentOpacity, const OrvoSurfaceIDPtr &parentSurfaceID, bool parentDidChangeGeometry,
-                                   const KesContext &context);
+                                   const KesSceneRenderContext &context);
     struct Children {
         OrvoSurfaceArray subsurfaces;
         OrvoSurfaceArray maskSubsurfaces;
@@ -147,7 +147,7 @@ private:
     };
     void getSubsurfaces(Children *children, const KesLayer &layer, const OrvoSurfaceIDPtr &surfaceID, const cg::Rect &bounds,
                         const OrvoMatrix &transformToParentSurfaceFromParentLayer, double parentOpacity, bool parentDidChangeGeometry,
-                        const KesContext &context);
+                        const KesSceneRenderContext &context);
     bool isUsedSymbol(const KesScene &scene) const;
     // Hands the records of a reused subtree on and marks it drawable from the cache.
     void carryOverRecords(const OrvoSurface &surface);

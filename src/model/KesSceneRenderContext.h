@@ -1,0 +1,33 @@
+#pragma once
+// What a renderer asks of the context a scene is drawn in besides
+// evaluating it: the layers' render-cache keys, which change whenever a
+// layer's look, path or geometry does and so tell a renderer what it may
+// keep, whether a layer's text is being edited (drawn by the editor, not the
+// renderer), and the scene a Symbol layer shows with the context to draw it
+// in. The editing context (KesContext) implements it; a model's evaluation
+// context hands it to the rasterizer as its scene context.
+
+#include "foundation/KesUniversalID.h"
+#include "model/KesScene.h"
+
+#include <memory>
+
+class KesLayer;
+class KesObject;
+class KesSceneRenderContext;
+struct KesSize2D;
+using KesSceneRenderContextPtr = std::shared_ptr<const KesSceneRenderContext>;
+
+class KesSceneRenderContext : public KesSceneEvaluationContext {
+public:
+    // The layer's render-cache keys; the context must know the layer.
+    virtual KesVisualIDPtr visualIDForLayer(const KesObject *layer) const = 0;
+    virtual KesPathIDPtr pathIDForLayer(const KesObject *layer) const = 0;
+    virtual KesGeometryIDPtr geometryIDForLayer(const KesObject *layer) const = 0;
+    // YES while the layer's text is open in the text editor.
+    virtual bool isEditingTextOfLayer(const KesLayer *layer) const = 0;
+    // YES with the scene the Symbol layer shows at the size and the context
+    // to draw it in (each out-parameter filled when given); NO when it shows none.
+    virtual bool getSymbolSceneToRender(KesScenePtr *scene, KesSceneRenderContextPtr *context, const KesLayer &layer,
+                                        KesSize2D layerSize) const = 0;
+};
