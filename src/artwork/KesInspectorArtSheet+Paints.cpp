@@ -1,7 +1,6 @@
-// The paint-kind buttons (solid colour, linear, radial and angular
-// gradient, image), the angular gradient icon image, the flower icon of
-// the image kind; the image fill-mode icons and the drop well of the image
-// and movie editors.
+// Drawings of the fill editors: the buttons that pick what a fill paints
+// with, the icon that stands for an image, the buttons that choose how an
+// image fits its layer, and the well that pictures and movies are dropped on.
 
 #include "artwork/KesArtDrawingSteps.h"
 #include "artwork/KesInspectorArtSheet.h"
@@ -77,7 +76,7 @@ cg::ImagePtr angularIconResource()
     return picture;
 }
 
-// The petal pointing up: a capsule from 11 to 75 units out of the flower's centre.
+// One petal of the image icon, pointing up away from the centre; the others are turned copies of it.
 cg::PathRef petal() { return KesArtRoundedRect(cg::Rect(-19, 11, 38, 64), 19); }
 
 } // namespace
@@ -123,7 +122,7 @@ void KesInspectorArtSheetDrawings::drawRadialGradientButton(KesArtContext &conte
         art.save();
         const cg::PathRef inner = innerSquare();
         art.clip(*inner);
-        // From the outer circle in to the inner one, extended past both.
+        // Painted inwards and continued past both circles, so the whole face is covered.
         art.cg().drawRadialGradient(*gradient->drawingGradient(), cg::Point(12, 12), 9.71, cg::Point(12, 12), 1.37,
                                     cg::GradientDrawsBeforeStartLocation | cg::GradientDrawsAfterEndLocation);
         KesArtRecord record;
@@ -166,7 +165,7 @@ void KesInspectorArtSheetDrawings::drawImageFillButton(KesArtContext &context, c
 {
     paintKindButton(context, frame, resizing, isSelected, isHighlighted, 0.5, [](KesArtContext &art) {
         fillWith(art, *innerSquare(), KIS::p_one());
-        // The flower fills (4, 4, 16, 16) upside down.
+        // The image icon, mirrored top to bottom within the inner square.
         art.save();
         art.clipToRect(cg::Rect(4, 4, 16, 16));
         art.translate(4, 20);
@@ -261,7 +260,7 @@ using P = cg::Point;
 
 cg::PathRef frameRect() { return KesArtRoundedRect(cg::Rect(2.5, 5.5, 25, 17), 1); }
 
-// The frame's outline with the circle's caps where it juts out above and below.
+// The hover highlight has to cover the circle where it leaves the frame, so it follows both outlines.
 cg::PathRef centerHover()
 {
     cg::MutablePath p;
@@ -284,7 +283,7 @@ cg::PathRef centerHover()
     return std::move(p).copy();
 }
 
-// The fill icon's caps are arcs of its big circle, cut where the circle leaves the frame's top and bottom edges.
+// Worked out from the circle rather than written as fixed points, so the arcs meet the frame's edges exactly.
 cg::PathRef fillHover()
 {
     const double r = 11.5, cy = 14, dx = std::sqrt(r * r - 8.5 * 8.5), a = std::atan2(8.5, dx) / degrees;

@@ -1,6 +1,6 @@
 #pragma once
-// Command 170 with a boolean switches perspective of the selected scenes on or
-// off: "Toggle Perspective", no usage event.
+// Turns the selected scenes' perspective on or off, by the boolean the
+// command carries; one undo step, and nothing recorded for usage.
 
 #include "editor/KesAction.h"
 

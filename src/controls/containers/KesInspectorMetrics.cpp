@@ -20,8 +20,9 @@ double KesInspectorWidthForScrollerStyle(KesScrollerStyle style) { return style 
 double KesInspectorWidth() { return KesInspectorWidthForScrollerStyle(KesPreferredScrollerStyle()); }
 
 namespace {
-// Qt tells every widget of a new style, so the watcher compares with the last
-// kind it saw and notifies only when the kind of scroll bar really changes.
+// A style change reaches every widget, one event each; remembering the last
+// kind turns that flood into a single notification, and none at all when the
+// new style uses the same kind of scroll bar.
 class KesScrollerStyleWatcher final : public QObject {
 public:
     KesScrollerStyle last = KesPreferredScrollerStyle();

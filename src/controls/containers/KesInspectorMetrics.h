@@ -1,13 +1,13 @@
 #pragma once
-// The attribute inspector's measurements that the window's split views lay
-// out by, kept apart from the inspector's widgets so the layout code needs
-// none of them: the inspector's width, wider when scroll bars take room of
-// their own, and the notifications sent before and after it updates.
+// Sizes and notification names shared by the window's layout and the
+// inspector panel. They live here, without widgets, so that the split views
+// can size themselves, and the popover follow the panel's updates, without
+// linking the panel.
 //
-// Scroll bars float over the content when the Qt style asks for transient
-// ones; otherwise they take room. Once KesWatchPreferredScrollerStyle has run,
-// switching the application's style between the two sends the global
-// scroller-style notification, so the window can lay out again.
+// Qt styles with transient scroll bars draw them over the content; the rest
+// give them a strip of their own, and the panel must be wide enough for it.
+// After KesWatchPreferredScrollerStyle, a style switch that changes which
+// kind is in use is posted globally, so open windows lay out again.
 
 #include <QtCore/QString>
 
@@ -18,7 +18,7 @@ extern const QString KesInspectorDidUpdateNotification;
 extern const QString KesPreferredScrollerStyleDidChangeNotification;
 
 KesScrollerStyle KesPreferredScrollerStyle();
-// The inspector's width in points for the current scroll-bar kind.
+// In points; the layout asks again whenever the scroll-bar kind changes.
 double KesInspectorWidth();
 double KesInspectorWidthForScrollerStyle(KesScrollerStyle style);
 // Starts watching the application's style (once per process; needs a widget application).
