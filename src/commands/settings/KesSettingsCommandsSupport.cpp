@@ -3,7 +3,6 @@
 #include "editor/KesUsageEvents.h"
 #include "model/KesModel.h"
 #include "navigators/KesLayerNavigator.h"
-#include "navigators/KesModelNavigator.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
 
@@ -26,13 +25,6 @@ std::int64_t integerDataForKey(const KesSystemEventStreamPtr &stream, const QStr
     const auto data = kes_cast<ns::Dictionary>(stream->currentEvent()->commandData());
     const auto number = data ? kes_cast<ns::Number>(data->objectForKey(key)) : nullptr;
     return number ? number->integerValue() : 0;
-}
-
-KesLayerNavigatorPtr deepestEditedLayerOf(const KesContext *context)
-{
-    KES_ASSERT(context != nullptr, "context != nil");
-    if (!context->model()) return nullptr;
-    return KesModelNavigator::navigatorWithModel(context->model())->navigatorToDeepestEditedLayer();
 }
 
 void registerEdit(KesActionDelegate &delegate, const KesObjectPtr &model, const QString &undoTitle, const QString &usageEvent)

@@ -2,6 +2,7 @@
 // What the settings commands share: the command event test and the settings
 // of the context, which every editing context carries.
 
+#include "commands/structure/KesEditedLayerCommand.h"
 #include "editor/KesAction.h"
 #include "editor/KesContext.h"
 #include "editor/KesSystemEvent.h"
@@ -40,8 +41,7 @@ bool boolDataOf(const KesSystemEventStreamPtr &stream);
 // The integer under the key of the command data's dictionary (0 without one).
 std::int64_t integerDataForKey(const KesSystemEventStreamPtr &stream, const QString &key);
 
-// The edited scene's deepest edited layer, or null.
-KesLayerNavigatorPtr deepestEditedLayerOf(const KesContext *context);
+using kes_edited_layer::deepestEditedLayerOf;
 // Hands the model of an edit to the delegate with one undo step and, when
 // named, one usage event. A null model (no edit made) changes nothing.
 void registerEdit(KesActionDelegate &delegate, const KesObjectPtr &model, const QString &undoTitle, const QString &usageEvent = QString());
