@@ -1,5 +1,6 @@
 #include "commands/scenes/KesAction_ResizeScene.h"
 
+#include "commands/KesCommandInterfaces.h"
 #include "commands/scenes/KesAction_MoveScene.h"
 #include "commands/transform/KesAction_ResizeLayer.h"
 #include "editor/KesContext.h"
@@ -20,19 +21,6 @@
 #include "platform/core/KesAssert.h"
 
 #include <algorithm>
-
-namespace {
-
-KesInterfaceArrayPtr resizeSceneInterfaces(const KesInterfaceArrayPtr &base, std::initializer_list<const std::vector<KesInterfacePtr> *> parts,
-                                           const KesInterfacePtr &hint)
-{
-    auto list = std::make_shared<std::vector<KesInterfacePtr>>(base ? *base : std::vector<KesInterfacePtr>{});
-    for (const std::vector<KesInterfacePtr> *part : parts) list->insert(list->end(), part->begin(), part->end());
-    if (hint) list->push_back(hint);
-    return list;
-}
-
-} // namespace
 
 bool KesAction_ResizeScene::canExecuteEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context, KesActionDelegate &)
 {
@@ -60,7 +48,8 @@ KesSystemEventStreamPtr KesAction_ResizeScene::executeEventStream(const KesSyste
     const KesInterfaceArrayPtr I0 = context->interfaces();
     const KesModelSettingsPtr &settings = context->settings();
     const std::vector<KesInterfacePtr> feedback = gizmo->hoverFeedbackGizmosWithExistingGizmos(G, P0, context, event->transformer().get());
-    delegate.setInterfaces(resizeSceneInterfaces(I0, {&feedback}, KesInterface_Hint::hintForResizeSceneWithModifierKeys(event->modifierKeysPressed())));
+    delegate.setInterfaces(
+        KesInterfacesAfter(I0, {&feedback}, {KesInterface_Hint::hintForResizeSceneWithModifierKeys(event->modifierKeysPressed())}));
     const cg::Rect frame0 = S->frameInContext(context);
     const KesSize2D size0{frame0.size.width, frame0.size.height};
 
@@ -96,8 +85,8 @@ KesSystemEventStreamPtr KesAction_ResizeScene::executeEventStream(const KesSyste
         if (S)
             if (const auto updated = std::dynamic_pointer_cast<const KesGizmo>(gizmo->gizmoWithUpdatedSceneNavigator(S)))
                 updatedFeedback = updated->hoverFeedbackGizmosWithExistingGizmos(G, event->pointerPosition(), current.get(), event->transformer().get());
-        delegate.setInterfaces(resizeSceneInterfaces(I0, {&guides, &updatedFeedback},
-                                                     KesInterface_Hint::hintForResizeSceneWithModifierKeys(event->modifierKeysPressed())));
+        delegate.setInterfaces(KesInterfacesAfter(I0, {&guides, &updatedFeedback},
+                                                  {KesInterface_Hint::hintForResizeSceneWithModifierKeys(event->modifierKeysPressed())}));
         delegate.setSettings(settings->replacingRunloopType(3));
         delegate.setModel(model);
         if (!S) break;

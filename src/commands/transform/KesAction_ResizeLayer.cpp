@@ -1,5 +1,6 @@
 #include "commands/transform/KesAction_ResizeLayer.h"
 
+#include "commands/KesCommandInterfaces.h"
 #include "editor/KesContext.h"
 #include "editor/KesInterface_Hint.h"
 #include "editor/KesSystemEvent.h"
@@ -18,19 +19,6 @@
 #include "platform/core/KesAssert.h"
 
 #include <cmath>
-
-namespace {
-
-KesInterfaceArrayPtr resizeLayerInterfaces(const KesInterfaceArrayPtr &base, std::initializer_list<const std::vector<KesInterfacePtr> *> parts,
-                                           const KesInterfacePtr &hint)
-{
-    auto list = std::make_shared<std::vector<KesInterfacePtr>>(base ? *base : std::vector<KesInterfacePtr>{});
-    for (const std::vector<KesInterfacePtr> *part : parts) list->insert(list->end(), part->begin(), part->end());
-    if (hint) list->push_back(hint);
-    return list;
-}
-
-} // namespace
 
 double KesAction_ResizeLayer::differenceMultiplierForResizingAnchor(double anchor, double draggedRectPointComponent)
 {
@@ -88,8 +76,8 @@ KesSystemEventStreamPtr KesAction_ResizeLayer::executeEventStream(const KesSyste
         for (const KesPointerTargetPtr &target : event->origin()->gizmosForContext(&start)) existing.push_back(target);
     const std::vector<KesInterfacePtr> feedback = gizmo->hoverFeedbackGizmosWithExistingGizmos(existing, event->pointerPosition(), &start,
                                                                                                  event->transformer().get());
-    delegate.setInterfaces(resizeLayerInterfaces(I0, {&feedback}, KesInterface_Hint::hintForResizeLayerWithSnapSettings(settings->snapSettings(),
-                                                                                                                        event->modifierKeysPressed())));
+    delegate.setInterfaces(KesInterfacesAfter(I0, {&feedback}, {KesInterface_Hint::hintForResizeLayerWithSnapSettings(settings->snapSettings(),
+                                                                                                                        event->modifierKeysPressed())}));
     const KesLayerPtr &layer = navigator->layer();
     cg::Rect startBounds;
     if (layer) startBounds = isMultiple ? layer->selectedSublayerBoundsInContext(start, flatness) : layer->contentBoundsInContext(start, flatness);
@@ -147,8 +135,8 @@ KesSystemEventStreamPtr KesAction_ResizeLayer::executeEventStream(const KesSyste
                                                                                  event->transformer().get());
         }
         delegate.setModel(model);
-        delegate.setInterfaces(resizeLayerInterfaces(I0, {&guides, &updatedFeedback}, KesInterface_Hint::hintForResizeLayerWithSnapSettings(
-                                                                                           settings->snapSettings(), event->modifierKeysPressed())));
+        delegate.setInterfaces(KesInterfacesAfter(I0, {&guides, &updatedFeedback}, {KesInterface_Hint::hintForResizeLayerWithSnapSettings(
+                                                                                           settings->snapSettings(), event->modifierKeysPressed())}));
     }
     delegate.setSettings(settings->replacingRunloopType(0));
     delegate.setInterfaces(I0);
