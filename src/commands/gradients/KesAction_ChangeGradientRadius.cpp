@@ -1,5 +1,6 @@
 #include "commands/gradients/KesAction_ChangeGradientRadius.h"
 
+#include "commands/KesCommandInterfaces.h"
 #include "commands/gradients/KesGradientCommandSupport.h"
 #include "editor/KesContext.h"
 #include "editor/KesSystemEvent.h"
@@ -31,7 +32,7 @@ KesSystemEventStreamPtr KesAction_ChangeGradientRadius::executeEventStream(const
     const KesPoint2D A = gizmo->positionOnGizmoNearPoint({P0.x, P0.y}, &start, press->transformer().get());
     const KesVector3D grab{A.x - P0.x, A.y - P0.y, -P0.z};
     const KesInterfaceArrayPtr I0 = start.interfaces();
-    delegate.setInterfaces(kes_gradient_commands::interfacesAfter(I0, {}, {gizmo->highlightedGizmo()}));
+    delegate.setInterfaces(KesInterfacesAfter(I0, {}, {gizmo->highlightedGizmo()}));
     if (gizmo->stopOverPointInContext(&start) >= 0 && gizmo->gizmoPointContainsPoint(P0, &start, press->transformer().get())) {
         const KesGradientPtr gradient = gizmo->gradientInContext(&start);
         if (gradient && gradient->count() > 0) delegate.setSettings(start.settings()->replacingSelectedGradientStop(gradient->count() - 1));
@@ -52,7 +53,7 @@ KesSystemEventStreamPtr KesAction_ChangeGradientRadius::executeEventStream(const
         const auto updated = std::dynamic_pointer_cast<const KesLayerNavigator>(navigator->equivalentNavigatorWithNewRootObject(model));
         const KesContextPtr now = start.replacingModel(model);
         const auto shown = updated ? KesGizmo_GradientRadius::gizmoWithLayerNavigator(updated, gizmo->attributePrefix()) : nullptr;
-        delegate.setInterfaces(kes_gradient_commands::interfacesAfter(
+        delegate.setInterfaces(KesInterfacesAfter(
             I0, {}, {shown ? shown->highlightedGizmo() : nullptr, shown ? shown->resizingCursorForPointerPosition(T, now.get()) : nullptr}));
     }
     delegate.setInterfaces(I0);

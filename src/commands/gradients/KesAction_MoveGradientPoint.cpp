@@ -1,5 +1,6 @@
 #include "commands/gradients/KesAction_MoveGradientPoint.h"
 
+#include "commands/KesCommandInterfaces.h"
 #include "commands/gradients/KesGradientCommandSupport.h"
 #include "editor/KesContext.h"
 #include "editor/KesInterface_Requests.h"
@@ -38,7 +39,7 @@ KesSystemEventStreamPtr KesAction_MoveGradientPoint::executeEventStream(const Ke
     const KesPoint3D P0 = press->pointerPosition();
     const KesInterfaceArrayPtr I0 = start.interfaces();
     const auto closedHand = KesInterface_Cursor::interfaceWithCursorClosedHand();
-    delegate.setInterfaces(kes_gradient_commands::interfacesAfter(I0, {}, {gizmo->highlightedGizmo(), closedHand}));
+    delegate.setInterfaces(KesInterfacesAfter(I0, {}, {gizmo->highlightedGizmo(), closedHand}));
 
     const KesMagneticFieldPtr field = KesMagneticField::magneticFieldForMovingGradientPointInLayerNavigator(navigator, press->transformer(), &start);
     updateSelectedGradientStopForGizmo(*gizmo, start, delegate);
@@ -68,7 +69,7 @@ KesSystemEventStreamPtr KesAction_MoveGradientPoint::executeEventStream(const Ke
         delegate.setModel(model);
         const auto updated = std::dynamic_pointer_cast<const KesLayerNavigator>(navigator->equivalentNavigatorWithNewRootObject(model));
         const auto shown = updated ? KesGizmo_GradientPoint::gizmoWithLayerNavigator(updated, gizmo->pointType(), gizmo->attributePrefix()) : nullptr;
-        delegate.setInterfaces(kes_gradient_commands::interfacesAfter(I0, guides, {shown ? shown->highlightedGizmo() : nullptr, closedHand}));
+        delegate.setInterfaces(KesInterfacesAfter(I0, {&guides}, {shown ? shown->highlightedGizmo() : nullptr, closedHand}));
     }
     delegate.setInterfaces(I0);
     delegate.registerUndoWithName(QStringLiteral("Edit Gradient"));

@@ -1,5 +1,6 @@
 #include "commands/gradients/KesAction_MoveGradientStop.h"
 
+#include "commands/KesCommandInterfaces.h"
 #include "commands/gradients/KesGradientCommandSupport.h"
 #include "editor/KesContext.h"
 #include "editor/KesSystemEvent.h"
@@ -41,8 +42,7 @@ KesSystemEventStreamPtr KesAction_MoveGradientStop::executeEventStream(const Kes
     delegate.setSettings(start.settings()->replacingSelectedGradientStop(i0));
     const KesPoint2D S = gizmo->positionOfColorStopInModelSpace(i0, &start);
     const KesInterfaceArrayPtr I0 = start.interfaces();
-    delegate.setInterfaces(kes_gradient_commands::interfacesAfter(I0, {}, {gizmo->gizmoWithHighlightedIndex(static_cast<long>(i0)),
-                                                                           gizmo->cursorForIndex(i0, &start)}));
+    delegate.setInterfaces(KesInterfacesAfter(I0, {}, {gizmo->gizmoWithHighlightedIndex(static_cast<long>(i0)), gizmo->cursorForIndex(i0, &start)}));
     const bool angular = gizmo->paintGradient()->gradientKind() == KesGradientKind_Angular;
     const KesMagneticFieldPtr field =
         angular ? KesMagneticField::magneticFieldForAngularGradientStopsInLayerNavigator(navigator, gizmo->attributePrefix(), press->transformer(), &start)
@@ -70,7 +70,7 @@ KesSystemEventStreamPtr KesAction_MoveGradientStop::executeEventStream(const Kes
         const KesContextPtr now = start.replacingModel(model);
         delegate.setSettings(start.settings()->replacingSelectedGradientStop(k));
         const auto dragged = updated ? gizmo->draggedGizmoWithLayerNavigator(updated, static_cast<long>(k)) : nullptr;
-        delegate.setInterfaces(kes_gradient_commands::interfacesAfter(I0, guides, {dragged, dragged ? dragged->cursorForIndex(k, now.get()) : nullptr}));
+        delegate.setInterfaces(KesInterfacesAfter(I0, {&guides}, {dragged, dragged ? dragged->cursorForIndex(k, now.get()) : nullptr}));
     }
     delegate.setInterfaces(I0);
     delegate.registerUndoWithName(QStringLiteral("Edit Gradient"));

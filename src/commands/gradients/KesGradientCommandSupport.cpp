@@ -18,16 +18,6 @@ bool isPressOnGradientHandle(const KesSystemEventStreamPtr &stream, const std::t
     return event->type() == KesSystemEventType_PointerDown && event->gizmo() && KesDynamicType(event->gizmo()) == handleType;
 }
 
-KesInterfaceArrayPtr interfacesAfter(const KesInterfaceArrayPtr &base, const std::vector<KesInterfacePtr> &guides,
-                                     std::initializer_list<KesInterfacePtr> added)
-{
-    auto list = std::make_shared<std::vector<KesInterfacePtr>>(base ? *base : std::vector<KesInterfacePtr>{});
-    list->insert(list->end(), guides.begin(), guides.end());
-    for (const KesInterfacePtr &interface : added)
-        if (interface) list->push_back(interface);
-    return list;
-}
-
 std::shared_ptr<const KesPaintGradient> popoverGradientPaint(const KesLayer &layer, KesVisiblePopover popover, QString *prefix)
 {
     KesPaintPtr paint;

@@ -1,16 +1,13 @@
 #pragma once
-// What the gradient commands share: the press a handle drag starts from, the
-// interface list of the context at the press with the dragged handle, its
-// cursor and any guides after it, and the gradient paint an open inspector
-// popover edits.
+// What the gradient commands share: the press a handle drag starts from and
+// the gradient paint an open inspector popover edits. Their drag feedback is
+// the commands' common KesInterfacesAfter.
 
 #include "editor/KesAction.h"
 #include "editor/KesProcessingContext.h"
-#include "geometry/KesInterface.h"
 #include "model/KesModelSettings.h"
 
 #include <QtCore/QString>
-#include <initializer_list>
 #include <typeinfo>
 #include <vector>
 
@@ -21,9 +18,6 @@ namespace kes_gradient_commands {
 
 // Scene editor, pointer down, a handle of exactly that class.
 bool isPressOnGradientHandle(const KesSystemEventStreamPtr &stream, const std::type_info &handleType);
-
-KesInterfaceArrayPtr interfacesAfter(const KesInterfaceArrayPtr &base, const std::vector<KesInterfacePtr> &guides,
-                                     std::initializer_list<KesInterfacePtr> added);
 
 // The layer's gradient paint that the open popover edits (Fill: the fill's,
 // Stroke: the stroke's) and its attribute prefix; null when neither popover

@@ -1,5 +1,6 @@
 #include "commands/scenes/KesAction_CreateScene.h"
 
+#include "commands/KesCommandInterfaces.h"
 #include "editor/KesContext.h"
 #include "editor/KesInterface_Requests.h"
 #include "editor/KesSystemEvent.h"
@@ -20,13 +21,6 @@ namespace {
 constexpr KesMagnetLineKind kCreateSceneFirstPointLines = 63;
 constexpr KesMagnetLineKind kCreateSceneEdgeLines = 3;
 constexpr KesMagnetSettings kCreateSceneFirstPointSettings = KesMagnetSettings_Guides | KesMagnetSettings_Grid;
-
-KesInterfaceArrayPtr createSceneInterfaces(const KesInterfaceArrayPtr &base, const std::vector<KesInterfacePtr> &added)
-{
-    auto list = std::make_shared<std::vector<KesInterfacePtr>>(base ? *base : std::vector<KesInterfacePtr>{});
-    list->insert(list->end(), added.begin(), added.end());
-    return list;
-}
 
 } // namespace
 
@@ -53,7 +47,7 @@ KesSystemEventStreamPtr KesAction_CreateScene::executeEventStream(const KesSyste
     const KesMagneticFieldPtr first = KesMagneticField::magneticFieldForInitialCreationPointInModelNavigator(navigator, press->transformer(), context);
     const KesPoint3D P0 = first->magnetizedPoint(press->pointerPosition(), kCreateSceneFirstPointLines, &guides, kCreateSceneFirstPointSettings,
                                                  settings->snapSettings());
-    delegate.setInterfaces(createSceneInterfaces(I0, guides));
+    delegate.setInterfaces(KesInterfacesAfter(I0, {&guides}));
     const KesMagneticFieldPtr dragField = KesMagneticField::magneticFieldForFinalCreationPointInModelNavigator(navigator, P0, press->transformer(), context);
 
     constexpr std::uint64_t mask = KesSystemEventType_PointerUp | KesSystemEventType_PointerDragged | KesSystemEventType_FlagsChanged;
@@ -71,10 +65,10 @@ KesSystemEventStreamPtr KesAction_CreateScene::executeEventStream(const KesSyste
             const KesPoint3D P = dragField->magnetizedPoint(event->pointerPosition(), kCreateSceneEdgeLines, &guides, magnetSettings, settings->snapSettings());
             const cg::Rect frame = cg::Rect(P0.x, P0.y, std::max(1.0, P.x - P0.x), std::max(1.0, P.y - P0.y)).standardized();
             delegate.setModel(navigator->addSceneWithProposedName(name, frame));
-            delegate.setInterfaces(createSceneInterfaces(I0, guides));
+            delegate.setInterfaces(KesInterfacesAfter(I0, {&guides}));
         }
     }
-    delegate.setInterfaces(createSceneInterfaces(I0, {KesInterface_Cursor::interfaceWithCursorForTool(KesTool_Select)}));
+    delegate.setInterfaces(KesInterfacesAfter(I0, {}, {KesInterface_Cursor::interfaceWithCursorForTool(KesTool_Select)}));
     delegate.setSettings(settings->replacingTool(KesTool_Select));
     delegate.registerUndoWithName(QStringLiteral("Create Scene"));
     KesSendUsageEvent(QStringLiteral("create_scene"));

@@ -1,5 +1,6 @@
 #include "commands/scenes/KesAction_MoveScene.h"
 
+#include "commands/KesCommandInterfaces.h"
 #include "editor/KesContext.h"
 #include "editor/KesInterface_Hint.h"
 #include "editor/KesInterface_Requests.h"
@@ -16,20 +17,6 @@
 #include "navigators/KesModelNavigator.h"
 #include "navigators/KesSceneNavigator.h"
 #include "platform/core/KesAssert.h"
-
-namespace {
-
-KesInterfaceArrayPtr moveSceneInterfaces(const KesInterfaceArrayPtr &base, const std::vector<KesInterfacePtr> &guides,
-                                         std::initializer_list<KesInterfacePtr> added)
-{
-    auto list = std::make_shared<std::vector<KesInterfacePtr>>(base ? *base : std::vector<KesInterfacePtr>{});
-    list->insert(list->end(), guides.begin(), guides.end());
-    for (const KesInterfacePtr &interface : added)
-        if (interface) list->push_back(interface);
-    return list;
-}
-
-} // namespace
 
 KesMagnetSettings KesAction_MoveScene::magnetSettingsWithModifierKeys(std::uint64_t modifierKeys)
 {
@@ -67,7 +54,7 @@ KesSystemEventStreamPtr KesAction_MoveScene::executeEventStream(const KesSystemE
     const KesPoint3D P0 = press->pointerPosition();
     const KesInterfaceArrayPtr I0 = start.interfaces();
     const auto closedHand = KesInterface_Cursor::interfaceWithCursorClosedHand();
-    delegate.setInterfaces(moveSceneInterfaces(
+    delegate.setInterfaces(KesInterfacesAfter(
         I0, {}, {hover, closedHand, KesInterface_Hint::hintForMoveSceneWithSelectedSceneCount(sceneCount, press->modifierKeysPressed())}));
 
     // Made once per gesture: the copies of the scenes at the insertion index,
@@ -101,8 +88,8 @@ KesSystemEventStreamPtr KesAction_MoveScene::executeEventStream(const KesSystemE
         const KesModelNavigator &from = duplicate ? *duplicatedNavigator : *modelNavigator;
         const KesContext &fromContext = duplicate ? *duplicatedContext : start;
         delegate.setModel(from.moveSelectedScenesByOffset(offset, fromContext));
-        delegate.setInterfaces(moveSceneInterfaces(
-            nullptr, guides, {hover, closedHand, KesInterface_Hint::hintForMoveSceneWithSelectedSceneCount(sceneCount, event->modifierKeysPressed())}));
+        delegate.setInterfaces(KesInterfacesAfter(
+            nullptr, {&guides}, {hover, closedHand, KesInterface_Hint::hintForMoveSceneWithSelectedSceneCount(sceneCount, event->modifierKeysPressed())}));
         delegate.setSettings(settings->replacingRunloopType(5));
     }
     delegate.setSettings(settings->replacingRunloopType(0));
@@ -115,7 +102,7 @@ KesSystemEventStreamPtr KesAction_MoveScene::executeEventStream(const KesSystemE
             undoTitle = QStringLiteral("Select Scene");
         }
     }
-    delegate.setInterfaces(moveSceneInterfaces(I0, {}, {hover}));
+    delegate.setInterfaces(KesInterfacesAfter(I0, {}, {hover}));
     delegate.registerUndoWithName(undoTitle);
     KesSendUsageEvent(QStringLiteral("move_scene"));
     return nullptr;

@@ -1,5 +1,6 @@
 #include "commands/scenes/KesAction_SelectScene.h"
 
+#include "commands/KesCommandInterfaces.h"
 #include "editor/KesContext.h"
 #include "editor/KesInterface_Overlays.h"
 #include "editor/KesSystemEvent.h"
@@ -36,13 +37,6 @@ KesModelPtr selectSceneModelSelecting(const KesModelNavigator &navigator, const 
 {
     if (scenes.size() == 1) return navigator.selectAndEditScene(scenes.front(), resetLayerSelection);
     return navigator.selectScenes(scenes);
-}
-
-KesInterfaceArrayPtr selectSceneInterfacesWith(const KesInterfaceArrayPtr &base, const KesInterfacePtr &added)
-{
-    auto list = std::make_shared<std::vector<KesInterfacePtr>>(base ? *base : std::vector<KesInterfacePtr>{});
-    list->push_back(added);
-    return list;
 }
 
 } // namespace
@@ -121,7 +115,7 @@ KesSystemEventStreamPtr KesAction_SelectScene::executeEventStream(const KesSyste
             while (next && next->type() != KesSystemEventType_PointerUp) {
                 const KesPoint3D q = next->pointerPosition();
                 const cg::Rect R(std::min(p.x, q.x), std::min(p.y, q.y), std::abs(q.x - p.x), std::abs(q.y - p.y));
-                delegate.setInterfaces(selectSceneInterfacesWith(I0, KesInterface_SelectionRectangle::selectionRectangleWithRect(R)));
+                delegate.setInterfaces(KesInterfacesAfter(I0, {}, {KesInterface_SelectionRectangle::selectionRectangleWithRect(R)}));
                 KesSceneArray B;
                 for (const auto &[scene, frame] : frames)
                     if (frame && cg::PathIntersectsRect(*frame, R)) B.push_back(scene);

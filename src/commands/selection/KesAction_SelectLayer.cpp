@@ -1,5 +1,6 @@
 #include "commands/selection/KesAction_SelectLayer.h"
 
+#include "commands/KesCommandInterfaces.h"
 #include "editor/KesContext.h"
 #include "editor/KesInterface_Overlays.h"
 #include "editor/KesInterface_Requests.h"
@@ -108,13 +109,6 @@ bool selectLayerBandMissesBox(const SelectLayerBandCandidate &candidate, const c
     return left > candidate.maxX || candidate.minX > right || top > candidate.maxY || candidate.minY > bottom;
 }
 
-KesInterfaceArrayPtr selectLayerInterfacesWith(const KesInterfaceArrayPtr &base, std::initializer_list<KesInterfacePtr> added)
-{
-    auto list = std::make_shared<std::vector<KesInterfacePtr>>(base ? *base : std::vector<KesInterfacePtr>{});
-    list->insert(list->end(), added.begin(), added.end());
-    return list;
-}
-
 } // namespace
 
 bool KesAction_SelectLayer::canExecuteEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context, KesActionDelegate &)
@@ -155,8 +149,8 @@ KesSystemEventStreamPtr KesAction_SelectLayer::executeEventStream(const KesSyste
         // A hidden or locked layer: the locked arrow and the layer's outline in
         // the subselection colour while the button is down.
         if (target.layer)
-            delegate.setInterfaces(selectLayerInterfacesWith(
-                I0, {KesInterface_Cursor::interfaceWithCursorArrowLocked(),
+            delegate.setInterfaces(KesInterfacesAfter(
+                I0, {}, {KesInterface_Cursor::interfaceWithCursorArrowLocked(),
                      KesGizmo_LayerOutlineSecondary::gizmoWithLayerNavigator(target.layer)->highlightedGizmo()}));
         const KesLayerArray before = X->layer()->selectedSublayers();
         if (!additive) delegate.setModel(kes_cast<KesModel>(X->selectSublayers({})));
@@ -175,7 +169,7 @@ KesSystemEventStreamPtr KesAction_SelectLayer::executeEventStream(const KesSyste
                 while (next && next->type() != KesSystemEventType_PointerUp) {
                     const KesPoint3D q = next->pointerPosition();
                     const cg::Rect R(std::min(p.x, q.x), std::min(p.y, q.y), std::abs(q.x - p.x), std::abs(q.y - p.y));
-                    delegate.setInterfaces(selectLayerInterfacesWith(I0, {KesInterface_SelectionRectangle::selectionRectangleWithRect(R)}));
+                    delegate.setInterfaces(KesInterfacesAfter(I0, {}, {KesInterface_SelectionRectangle::selectionRectangleWithRect(R)}));
                     KesLayerArray selection = additive ? before : KesLayerArray{};
                     for (const SelectLayerBandCandidate &candidate : candidates) {
                         if (selectLayerBandMissesBox(candidate, R) || !cg::PathIntersectsRect(*candidate.bounds, R)) continue;

@@ -1,5 +1,6 @@
 #include "commands/structure/KesAction_CreateLayer.h"
 
+#include "commands/KesCommandInterfaces.h"
 #include "editor/KesContext.h"
 #include "editor/KesInterface_Overlays.h"
 #include "editor/KesInterface_Requests.h"
@@ -58,15 +59,6 @@ bool createLayerSceneHasResizingLayouts(const KesScenePtr &scene)
     for (const KesLayerPtr &layer : scene->rootLayer()->allTransitiveLayers())
         if (layer != scene->rootLayer() && layer->containsResizableLayers()) return true;
     return false;
-}
-
-KesInterfaceArrayPtr createLayerInterfaces(const KesInterfaceArrayPtr &base, const std::vector<KesInterfacePtr> &a,
-                                           const std::vector<KesInterfacePtr> &b = {})
-{
-    auto list = std::make_shared<std::vector<KesInterfacePtr>>(base ? *base : std::vector<KesInterfacePtr>{});
-    list->insert(list->end(), a.begin(), a.end());
-    list->insert(list->end(), b.begin(), b.end());
-    return list;
 }
 
 } // namespace
@@ -184,7 +176,7 @@ KesSystemEventStreamPtr KesAction_CreateLayer::executeEventStream(const KesSyste
     const KesMagneticFieldPtr dragField =
         KesMagneticField::magneticFieldForFinalCreationPointInLayerNavigator(parentLayerNavigator, tool, startPoint, transformer, &start);
     delegate.setSettings(settings->replacingTool(KesTool_Select)->replacingSymbolToolSceneID(nullptr));
-    delegate.setInterfaces(createLayerInterfaces(I0, firstPointInterfaces));
+    delegate.setInterfaces(KesInterfacesAfter(I0, {&firstPointInterfaces}));
 
     const unsigned long colorIndex = createLayerColorIndex.load();
     KesModelPtr current = start.model();
@@ -232,7 +224,7 @@ KesSystemEventStreamPtr KesAction_CreateLayer::executeEventStream(const KesSyste
             }
             current = model;
             delegate.setModel(model);
-            delegate.setInterfaces(createLayerInterfaces(I0, guides, preview));
+            delegate.setInterfaces(KesInterfacesAfter(I0, {&guides, &preview}));
         }
         event = stream->nextEventMatchingMask(mask);
     }
@@ -250,7 +242,7 @@ KesSystemEventStreamPtr KesAction_CreateLayer::executeEventStream(const KesSyste
         delegate.setModel(model);
     }
     createLayerColorIndex.store((colorIndex + 1) % kCreateLayerColorCount);
-    delegate.setInterfaces(createLayerInterfaces(I0, {KesInterface_Cursor::interfaceWithCursorForTool(KesTool_Select)}));
+    delegate.setInterfaces(KesInterfacesAfter(I0, {}, {KesInterface_Cursor::interfaceWithCursorForTool(KesTool_Select)}));
 
     // The new layer is the one name the parent did not have before; without
     // one (a slow press without a drag) nothing was added and no text opens.

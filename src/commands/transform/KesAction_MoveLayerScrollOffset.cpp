@@ -1,5 +1,6 @@
 #include "commands/transform/KesAction_MoveLayerScrollOffset.h"
 
+#include "commands/KesCommandInterfaces.h"
 #include "editor/KesContext.h"
 #include "editor/KesSystemEvent.h"
 #include "editor/KesSystemEventOrigin.h"
@@ -15,17 +16,6 @@
 #include "platform/core/KesAssert.h"
 
 #include <cmath>
-
-namespace {
-
-KesInterfaceArrayPtr scrollOffsetInterfaces(const KesInterfaceArrayPtr &base, const KesInterfacePtr &bar)
-{
-    auto list = std::make_shared<std::vector<KesInterfacePtr>>(base ? *base : std::vector<KesInterfacePtr>{});
-    list->push_back(bar);
-    return list;
-}
-
-} // namespace
 
 bool KesAction_MoveLayerScrollOffset::canExecuteEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context, KesActionDelegate &)
 {
@@ -51,7 +41,7 @@ KesSystemEventStreamPtr KesAction_MoveLayerScrollOffset::executeEventStream(cons
     if (KesPoint3DIsBad(startPoint)) return nullptr;
 
     const KesInterfaceArrayPtr I0 = start.interfaces();
-    delegate.setInterfaces(scrollOffsetInterfaces(I0, bar));
+    delegate.setInterfaces(KesInterfacesAfter(I0, {}, {bar}));
     const ca::Transform3D toScene = N->transformToRootParentInContext(start);
     const KesSize2D content = N->layer()->scrollSizeInContext(start);
     const KesSize2D size = N->layer()->sizeInContext(start);
@@ -69,7 +59,7 @@ KesSystemEventStreamPtr KesAction_MoveLayerScrollOffset::executeEventStream(cons
         // A layer without size along the bar gives no finite change.
         if (!std::isfinite(change.x) || !std::isfinite(change.y)) continue;
         if (const KesModelPtr model = kes_cast<KesModel>(N->adjustScrollOffsetBy(change, start))) delegate.setModel(model);
-        delegate.setInterfaces(scrollOffsetInterfaces(I0, bar));
+        delegate.setInterfaces(KesInterfacesAfter(I0, {}, {bar}));
     }
     delegate.setInterfaces(I0);
     delegate.registerUndoWithName(QStringLiteral("Move Scroll Offset"));

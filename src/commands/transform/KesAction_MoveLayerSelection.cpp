@@ -1,5 +1,6 @@
 #include "commands/transform/KesAction_MoveLayerSelection.h"
 
+#include "commands/KesCommandInterfaces.h"
 #include "commands/transform/KesAction_MoveLayerSelectionWithKeyboard.h"
 #include "editor/KesContext.h"
 #include "editor/KesInterface_Hint.h"
@@ -39,16 +40,6 @@ std::shared_ptr<const Navigator> moveSelectionRefound(const std::shared_ptr<cons
 KesModelPtr moveSelectionModelOf(const KesNavigatorPtr &navigator) { return kes_cast<KesModel>(KesRootObjectOfNavigator(navigator)); }
 
 double moveSelectionFlatnessOf(const KesSystemEvent &event) { return event.transformer() ? event.transformer()->flatnessScale() : 1; }
-
-KesInterfaceArrayPtr moveSelectionInterfaces(const KesInterfaceArrayPtr &base, const std::vector<KesInterfacePtr> &extra,
-                                             const std::vector<KesInterfacePtr> &magnets, const KesInterfacePtr &hint)
-{
-    auto list = std::make_shared<std::vector<KesInterfacePtr>>(base ? *base : std::vector<KesInterfacePtr>{});
-    list->insert(list->end(), extra.begin(), extra.end());
-    list->insert(list->end(), magnets.begin(), magnets.end());
-    if (hint) list->push_back(hint);
-    return list;
-}
 
 bool moveSelectionIsFromSceneEditor(const KesSystemEvent &event)
 {
@@ -240,7 +231,7 @@ KesSystemEventStreamPtr KesAction_MoveLayerSelection::executeEventStreamWithHook
         return hint;
     };
     const KesInterfaceArrayPtr I0 = start.interfaces();
-    delegate.setInterfaces(moveSelectionInterfaces(I0, {}, {}, hintForModifiers(event->modifierKeysPressed())));
+    delegate.setInterfaces(KesInterfacesAfter(I0, {}, {hintForModifiers(event->modifierKeysPressed())}));
     const KesAction_Keyboard_AccumulatorPtr accumulator = Hooks::emptyAccumulator();
     Hooks::updateAccumulator(accumulator, *event);
 
@@ -308,8 +299,7 @@ KesSystemEventStreamPtr KesAction_MoveLayerSelection::executeEventStreamWithHook
             const KesLayerArray &moving = edited->layer()->selectedSublayers();
             if (moving.size() == 1) extra.push_back(KesGizmo_AddEvent::gizmoWithLayerNavigator(edited->navigatorToSublayer(moving.front()))->hidden());
         }
-        delegate.setInterfaces(moveSelectionInterfaces(
-            I0, extra, magnets, hintForModifiers(event->modifierKeysPressed())));
+        delegate.setInterfaces(KesInterfacesAfter(I0, {&extra, &magnets}, {hintForModifiers(event->modifierKeysPressed())}));
     }
 
     delegate.setSettings(settings->replacingRunloopType(0));

@@ -1,5 +1,6 @@
 #include "commands/transform/KesAction_MoveVanishingPoint.h"
 
+#include "commands/KesCommandInterfaces.h"
 #include "editor/KesContext.h"
 #include "editor/KesSystemEvent.h"
 #include "editor/KesSystemEventOrigin.h"
@@ -13,18 +14,6 @@
 #include "model/KesModelSettings.h"
 #include "navigators/KesLayerNavigator.h"
 #include "platform/core/KesAssert.h"
-
-namespace {
-
-KesInterfaceArrayPtr vanishingPointInterfaces(const KesInterfaceArrayPtr &base, const std::vector<KesInterfacePtr> &guides, const KesInterfacePtr &marker)
-{
-    auto list = std::make_shared<std::vector<KesInterfacePtr>>(base ? *base : std::vector<KesInterfacePtr>{});
-    list->insert(list->end(), guides.begin(), guides.end());
-    if (marker) list->push_back(marker);
-    return list;
-}
-
-} // namespace
 
 KesMagnetSettings KesAction_MoveVanishingPoint::magnetSettingsWithModifierKeys(std::uint64_t modifierKeys)
 {
@@ -56,7 +45,7 @@ KesSystemEventStreamPtr KesAction_MoveVanishingPoint::executeEventStream(const K
     if (KesPoint3DIsBad(X0)) return nullptr;
 
     const KesInterfaceArrayPtr I0 = start.interfaces();
-    delegate.setInterfaces(vanishingPointInterfaces(I0, {}, gizmo->highlightedGizmo()));
+    delegate.setInterfaces(KesInterfacesAfter(I0, {}, {gizmo->highlightedGizmo()}));
     const KesMagneticFieldPtr field = KesMagneticField::magneticFieldForMovingVanishingPointOfLayerNavigator(N, press->transformer(), &start);
     const KesPoint2D V = gizmo->vanishingPointInModelSpaceInContext(start);
     const KesSnapSettings snapSettings = start.settings() ? start.settings()->snapSettings() : KesSnapSettings_Default;
@@ -76,7 +65,7 @@ KesSystemEventStreamPtr KesAction_MoveVanishingPoint::executeEventStream(const K
         KesInterfacePtr marker;
         if (const auto moved = std::dynamic_pointer_cast<const KesLayerNavigator>(N->equivalentNavigatorWithNewRootObject(model)))
             marker = KesGizmo_Perspective::gizmoWithLayerNavigator(moved)->highlightedGizmo();
-        delegate.setInterfaces(vanishingPointInterfaces(I0, guides, marker));
+        delegate.setInterfaces(KesInterfacesAfter(I0, {&guides}, {marker}));
     }
     delegate.setInterfaces(I0);
     delegate.registerUndoWithName(QStringLiteral("Move Vanishing Point"));

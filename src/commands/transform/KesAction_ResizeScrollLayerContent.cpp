@@ -1,5 +1,6 @@
 #include "commands/transform/KesAction_ResizeScrollLayerContent.h"
 
+#include "commands/KesCommandInterfaces.h"
 #include "editor/KesContext.h"
 #include "editor/KesSystemEvent.h"
 #include "editor/KesSystemEventOrigin.h"
@@ -16,17 +17,6 @@
 #include "platform/core/KesAssert.h"
 
 #include <cmath>
-
-namespace {
-
-KesInterfaceArrayPtr scrollContentInterfaces(const KesInterfaceArrayPtr &base, const std::vector<KesInterfacePtr> &added)
-{
-    auto list = std::make_shared<std::vector<KesInterfacePtr>>(base ? *base : std::vector<KesInterfacePtr>{});
-    list->insert(list->end(), added.begin(), added.end());
-    return list;
-}
-
-} // namespace
 
 bool KesAction_ResizeScrollLayerContent::canExecuteEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context, KesActionDelegate &)
 {
@@ -58,8 +48,9 @@ KesSystemEventStreamPtr KesAction_ResizeScrollLayerContent::executeEventStream(c
     if (press->origin())
         for (const KesPointerTargetPtr &target : press->origin()->gizmosForContext(&start)) G.push_back(target);
     const KesInterfaceArrayPtr I0 = start.interfaces();
-    delegate.setInterfaces(
-        scrollContentInterfaces(I0, gizmo->hoverFeedbackGizmosWithExistingGizmos(G, press->pointerPosition(), &start, press->transformer().get())));
+    const std::vector<KesInterfacePtr> pressFeedback =
+        gizmo->hoverFeedbackGizmosWithExistingGizmos(G, press->pointerPosition(), &start, press->transformer().get());
+    delegate.setInterfaces(KesInterfacesAfter(I0, {&pressFeedback}));
 
     const ca::Transform3D toScene = N->transformToRootParentInContext(start);
     constexpr std::uint64_t mask = KesSystemEventType_PointerUp | KesSystemEventType_PointerDragged | KesSystemEventType_FlagsChanged;
@@ -79,7 +70,7 @@ KesSystemEventStreamPtr KesAction_ResizeScrollLayerContent::executeEventStream(c
             const KesContextPtr stepContext = start.replacingModel(model, start.settings(), I0);
             feedback = carried->hoverFeedbackGizmosWithExistingGizmos(G, event->pointerPosition(), stepContext.get(), event->transformer().get());
         }
-        delegate.setInterfaces(scrollContentInterfaces(I0, feedback));
+        delegate.setInterfaces(KesInterfacesAfter(I0, {&feedback}));
     }
     delegate.setInterfaces(I0);
     delegate.registerUndoWithName(QStringLiteral("Resize Scroll Content"));

@@ -1,5 +1,6 @@
 #include "commands/transform/KesAction_ZoomWithTool.h"
 
+#include "commands/KesCommandInterfaces.h"
 #include "editor/KesContext.h"
 #include "editor/KesInterface_Overlays.h"
 #include "editor/KesInterface_Requests.h"
@@ -18,13 +19,6 @@
 #include "platform/core/KesAssert.h"
 
 namespace {
-
-KesInterfaceArrayPtr zoomInterfacesWith(const KesInterfaceArrayPtr &base, const KesInterfacePtr &added)
-{
-    auto list = std::make_shared<std::vector<KesInterfacePtr>>(base ? *base : std::vector<KesInterfacePtr>{});
-    if (added) list->push_back(added);
-    return list;
-}
 
 // What a Shift-click frames: the visible layer under the point (not a
 // scene's root), else the scene there, else every scene.
@@ -65,13 +59,13 @@ KesSystemEventStreamPtr KesAction_ZoomWithTool::executeEventStream(const KesSyst
                 delegate.setInterfaces(I0);
                 break;
             }
-            delegate.setInterfaces(zoomInterfacesWith(
-                I0, KesInterface_SelectionRectangle::selectionRectangleWithRect(rectFromPoint(event->pointerPosition(), F->pointerPosition()))));
+            delegate.setInterfaces(KesInterfacesAfter(
+                I0, {}, {KesInterface_SelectionRectangle::selectionRectangleWithRect(rectFromPoint(event->pointerPosition(), F->pointerPosition()))}));
             continue;
         }
         if (event->type() == KesSystemEventType_SecondaryPointerUp) {
             // A secondary release after a drag ends without zooming.
-            delegate.setInterfaces(zoomInterfacesWith(I0, isClick ? KesInterface_Camera::interfaceForZoomOut() : nullptr));
+            delegate.setInterfaces(KesInterfacesAfter(I0, {}, {isClick ? KesInterface_Camera::interfaceForZoomOut() : nullptr}));
             break;
         }
         KesInterfacePtr request;
@@ -86,7 +80,7 @@ KesSystemEventStreamPtr KesAction_ZoomWithTool::executeEventStream(const KesSyst
             const cg::Rect band = rectFromPoint(event->pointerPosition(), F->pointerPosition());
             if (band.size.width >= 1 && band.size.height >= 1) request = KesInterface_Camera::interfaceForFocusingRect(band, false);
         }
-        delegate.setInterfaces(zoomInterfacesWith(I0, request));
+        delegate.setInterfaces(KesInterfacesAfter(I0, {}, {request}));
         break;
     }
     return nullptr;
