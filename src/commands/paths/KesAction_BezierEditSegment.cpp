@@ -1,5 +1,6 @@
 #include "commands/paths/KesAction_BezierEditSegment.h"
 
+#include "commands/KesCommandInterfaces.h"
 #include "commands/paths/KesEditedPath.h"
 #include "editor/KesContext.h"
 #include "editor/KesInterface_Overlays.h"
@@ -39,10 +40,7 @@ KesSystemEventStreamPtr KesAction_BezierEditSegment::executeEventStream(const Ke
 
     const KesInterfaceArrayPtr I0 = start.interfaces();
     const auto show = [&](const KesInterfacePtr &cursor, const KesInterfacePtr &highlight) {
-        auto interfaces = std::make_shared<std::vector<KesInterfacePtr>>(I0 ? *I0 : std::vector<KesInterfacePtr>{});
-        interfaces->push_back(cursor);
-        interfaces->push_back(highlight);
-        delegate.setInterfaces(interfaces);
+        delegate.setInterfaces(KesInterfacesAfter(I0, {}, {cursor, highlight}));
     };
     // The parameter under the press is kept for the whole drag.
     const double t = H->getParameterForPoint(press->pointerPosition(), context);

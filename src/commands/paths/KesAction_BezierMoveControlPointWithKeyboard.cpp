@@ -1,5 +1,6 @@
 #include "commands/paths/KesAction_BezierMoveControlPointWithKeyboard.h"
 
+#include "commands/KesCommandInterfaces.h"
 #include "commands/paths/KesEditedPath.h"
 #include "commands/transform/KesAction_Keyboard_Accumulator.h"
 #include "commands/transform/KesAction_MoveLayerSelectionWithKeyboard.h"
@@ -40,10 +41,8 @@ KesSystemEventStreamPtr KesAction_BezierMoveControlPointWithKeyboard::executeEve
     const KesInterfaceArrayPtr I0 = start.interfaces();
     const bool singleHandle = P->isSelectedAHandleThatCanHaveOppositeHandle();
     const auto show = [&](const std::vector<KesInterfacePtr> &guides, std::uint64_t modifiers, long symmetry) {
-        auto interfaces = std::make_shared<std::vector<KesInterfacePtr>>(I0 ? *I0 : std::vector<KesInterfacePtr>{});
-        interfaces->insert(interfaces->end(), guides.begin(), guides.end());
-        interfaces->push_back(KesInterface_Hint::hintForMovingControlPointsWithKeyboard(modifiers, singleHandle, symmetry));
-        delegate.setInterfaces(interfaces);
+        delegate.setInterfaces(
+            KesInterfacesAfter(I0, {&guides}, {KesInterface_Hint::hintForMovingControlPointsWithKeyboard(modifiers, singleHandle, symmetry)}));
     };
     show({}, event->modifierKeysPressed(), KesSymmetryIntent_Keep);
 

@@ -1,5 +1,6 @@
 #include "commands/paths/KesAction_BezierSelectControlPoint.h"
 
+#include "commands/KesCommandInterfaces.h"
 #include "commands/paths/KesAction_StopEditingLayerPath.h"
 #include "commands/paths/KesEditedPath.h"
 #include "editor/KesContext.h"
@@ -72,9 +73,7 @@ KesSystemEventStreamPtr KesAction_BezierSelectControlPoint::executeEventStream(c
         while (next && next->type() != KesSystemEventType_PointerUp) {
             const KesPoint3D q = next->pointerPosition();
             const cg::Rect R(std::min(p.x, q.x), std::min(p.y, q.y), std::abs(q.x - p.x), std::abs(q.y - p.y));
-            auto interfaces = std::make_shared<std::vector<KesInterfacePtr>>(I0 ? *I0 : std::vector<KesInterfacePtr>{});
-            interfaces->push_back(KesInterface_SelectionRectangle::selectionRectangleWithRect(R));
-            delegate.setInterfaces(interfaces);
+            delegate.setInterfaces(KesInterfacesAfter(I0, {}, {KesInterface_SelectionRectangle::selectionRectangleWithRect(R)}));
             const KesObjectPtr selected = N->updateSelectionUsingPoints(N->pathPointsInRect(R, *context), shift);
             KES_ASSERT_CLASS(selected, KesModel, "KesModel");
             delegate.setModel(kes_cast<KesModel>(selected));

@@ -1,5 +1,6 @@
 #include "commands/transform/KesAction_MoveLayerAnchor.h"
 
+#include "commands/KesCommandInterfaces.h"
 #include "editor/KesContext.h"
 #include "editor/KesSystemEvent.h"
 #include "editor/KesSystemEventOrigin.h"
@@ -59,9 +60,7 @@ KesSystemEventStreamPtr KesAction_MoveLayerAnchor::executeEventStream(const KesS
         if (KesPoint3DIsBad(end)) continue;
         const KesVector3D offset{end.x - startPoint.x, end.y - startPoint.y, end.z - startPoint.z};
         delegate.setModel(kes_cast<KesModel>(navigator->moveUniversalAnchorWhileKeepingPositionBy(offset, start, flatness)));
-        auto interfaces = std::make_shared<std::vector<KesInterfacePtr>>(I0 ? *I0 : std::vector<KesInterfacePtr>{});
-        interfaces->insert(interfaces->end(), guides.begin(), guides.end());
-        delegate.setInterfaces(interfaces);
+        delegate.setInterfaces(KesInterfacesAfter(I0, {&guides}));
     }
     delegate.setInterfaces(I0);
     delegate.registerUndoWithName(QStringLiteral("Move %1 Anchor").arg(navigator->layer()->displayName()));
