@@ -43,8 +43,6 @@
 #include <limits>
 #include <unordered_set>
 
-using Self = KesAction_ShowContextualMenuForSceneEditorSelection;
-
 namespace {
 
 // Menus show the artwork's icons mirrored top to bottom, so every icon goes
@@ -64,7 +62,7 @@ ns::ImagePtr contextMenuToolIcon(AlignIconMaker maker)
 }
 
 using TwoToneIconMaker = KesArtImagePtr (*)(const KesArtColorPtr &, const KesArtColorPtr &, const KesArtColorPtr &, const KesArtColorPtr &,
-                                             const KesArtColorPtr &);
+                                            const KesArtColorPtr &);
 ns::ImagePtr contextMenuBooleanIcon(TwoToneIconMaker maker)
 {
     return contextMenuIcon(maker(KesArtSheetIcons::toolColorTop(), KesArtSheetIcons::toolColorBottom(), KesArtSheetIcons::iconNeutralTopColor(),
@@ -129,13 +127,15 @@ struct ContextMenuPointSelection {
     KesModelPtr selected;
 };
 
-ContextMenuPointSelection contextMenuSelectClickedPoint(const KesPathNavigatorPtr &navigator, const KesSystemEvent &event, KesActionDelegate &delegate)
+ContextMenuPointSelection contextMenuSelectClickedPoint(const KesPathNavigatorPtr &navigator, const KesSystemEvent &event,
+                                                        KesActionDelegate &delegate)
 {
     if (!navigator) return {};
     const auto handle = std::dynamic_pointer_cast<const KesGizmo_BezierControlPoint>(event.gizmo());
     if (!handle) return {true, nullptr};
     const KesPathContourArray &contours = navigator->path()->contours();
-    if (handle->contourIndex() >= contours.size() || handle->pointIndex() >= contours[handle->contourIndex()]->points().size()) return {true, nullptr};
+    if (handle->contourIndex() >= contours.size() || handle->pointIndex() >= contours[handle->contourIndex()]->points().size())
+        return {true, nullptr};
     const KesPathPointPtr &point = contours[handle->contourIndex()]->points()[handle->pointIndex()];
     if (point->selection() != 0) return {true, nullptr};
     const auto model = kes_cast<KesModel>(navigator->updateSelectionUsingPoint(point, KesPathPointType_Center, false));
@@ -146,7 +146,8 @@ ContextMenuPointSelection contextMenuSelectClickedPoint(const KesPathNavigatorPt
 
 } // namespace
 
-bool Self::canExecuteEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context, KesActionDelegate &)
+bool KesAction_ShowContextualMenuForSceneEditorSelection::canExecuteEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context,
+                                                                                KesActionDelegate &)
 {
     const KesSystemEventPtr event = stream ? stream->currentEvent() : nullptr;
     if (!event) return false;
@@ -154,7 +155,9 @@ bool Self::canExecuteEventStream(const KesSystemEventStreamPtr &stream, const Ke
     return contextMenuIsSecondaryClickInSceneEditor(*event, context);
 }
 
-KesSystemEventStreamPtr Self::executeEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context, KesActionDelegate &delegate)
+KesSystemEventStreamPtr KesAction_ShowContextualMenuForSceneEditorSelection::executeEventStream(const KesSystemEventStreamPtr &stream,
+                                                                                                const KesContext *context,
+                                                                                                KesActionDelegate &delegate)
 {
     KES_ASSERT(context != nullptr && context->model() != nullptr, "context.model != nil");
     const KesSystemEventPtr event = stream->currentEvent();
@@ -193,13 +196,13 @@ KesSystemEventStreamPtr Self::executeEventStream(const KesSystemEventStreamPtr &
     return nullptr;
 }
 
-bool Self::isGradientGizmo(const KesPointerTarget *gizmo)
+bool KesAction_ShowContextualMenuForSceneEditorSelection::isGradientGizmo(const KesPointerTarget *gizmo)
 {
     return dynamic_cast<const KesGizmo_GradientGuide *>(gizmo) || dynamic_cast<const KesGizmo_GradientPoint *>(gizmo) ||
            dynamic_cast<const KesGizmo_Gradient *>(gizmo);
 }
 
-std::vector<KesMenuItemPtr> Self::menuItemsForGradientSelectionForEvent(const KesSystemEvent &event)
+std::vector<KesMenuItemPtr> KesAction_ShowContextualMenuForSceneEditorSelection::menuItemsForGradientSelectionForEvent(const KesSystemEvent &event)
 {
     std::vector<KesMenuItemPtr> items;
     if (!dynamic_cast<const KesGizmo_Gradient *>(event.gizmo().get()))
@@ -209,36 +212,42 @@ std::vector<KesMenuItemPtr> Self::menuItemsForGradientSelectionForEvent(const Ke
     return items;
 }
 
-bool Self::isSceneTitleGizmo(const KesPointerTarget *gizmo) { return dynamic_cast<const KesGizmo_SceneTitleArea *>(gizmo) != nullptr; }
+bool KesAction_ShowContextualMenuForSceneEditorSelection::isSceneTitleGizmo(const KesPointerTarget *gizmo)
+{
+    return dynamic_cast<const KesGizmo_SceneTitleArea *>(gizmo) != nullptr;
+}
 
-std::vector<KesMenuItemPtr> Self::menuItemsForSceneGizmo(const KesGizmo_SceneTitleArea &gizmo)
+std::vector<KesMenuItemPtr> KesAction_ShowContextualMenuForSceneEditorSelection::menuItemsForSceneGizmo(const KesGizmo_SceneTitleArea &gizmo)
 {
     std::vector<KesMenuItemPtr> items;
     const KesSceneNavigatorPtr sceneNavigator = gizmo.sceneNavigator();
     if (!sceneNavigator) return items;
     const KesScenePtr &scene = sceneNavigator->scene();
     if (scene->canBeUsedAsSymbol())
-        items.push_back(contextMenuItem(QStringLiteral("Place as Symbol"),
-                                        contextMenuCommand(KesCommand_ActivateSymbolTool, ns::String::string(scene->name()))));
+        items.push_back(
+            contextMenuItem(QStringLiteral("Place as Symbol"), contextMenuCommand(KesCommand_ActivateSymbolTool, ns::String::string(scene->name()))));
     const KesModelNavigatorPtr modelNavigator = sceneNavigator->navigatorToParentModel();
     if (modelNavigator && modelNavigator->model()->transitionGroupForScene(scene).size() >= 2)
         items.push_back(contextMenuItem(QStringLiteral("Make Home Scene"), contextMenuCommand(KesCommand_ChangeHomeScene, scene)));
     return items;
 }
 
-bool Self::isEditingBezier(const KesLayerNavigator &navigator)
+bool KesAction_ShowContextualMenuForSceneEditorSelection::isEditingBezier(const KesLayerNavigator &navigator)
 {
     if (navigator.layer()->kind() != KesLayerKind_Bezier) return false;
     const KesPathNavigatorPtr path = navigator.navigatorToPath();
     return path && path->path()->isEdited();
 }
 
-bool Self::selectClickedBezierPointInNavigator(const KesPathNavigatorPtr &navigator, const KesSystemEvent &event, KesActionDelegate &delegate)
+bool KesAction_ShowContextualMenuForSceneEditorSelection::selectClickedBezierPointInNavigator(const KesPathNavigatorPtr &navigator,
+                                                                                              const KesSystemEvent &event,
+                                                                                              KesActionDelegate &delegate)
 {
     return contextMenuSelectClickedPoint(navigator, event, delegate).succeeded;
 }
 
-std::vector<KesMenuItemPtr> Self::menuItemsForBezierEditing(const KesLayerNavigator &navigator, const KesSystemEvent &event)
+std::vector<KesMenuItemPtr> KesAction_ShowContextualMenuForSceneEditorSelection::menuItemsForBezierEditing(const KesLayerNavigator &navigator,
+                                                                                                           const KesSystemEvent &event)
 {
     std::vector<KesMenuItemPtr> items;
     if (!isEditingBezier(navigator)) return items;
@@ -277,15 +286,17 @@ std::vector<KesMenuItemPtr> Self::menuItemsForBezierEditing(const KesLayerNaviga
     return items;
 }
 
-std::vector<KesMenuItemPtr> Self::menuItemsForLayerSelectionInNavigator(const KesLayerNavigator &navigator, const KesSystemEvent &event,
-                                                                        const KesContext &context)
+std::vector<KesMenuItemPtr>
+KesAction_ShowContextualMenuForSceneEditorSelection::menuItemsForLayerSelectionInNavigator(const KesLayerNavigator &navigator,
+                                                                                           const KesSystemEvent &event, const KesContext &context)
 {
     KesLayerNavigatorArray underPointer;
     if (event.type() == KesSystemEventType_Command && event.command() == KesCommand_ShowContextualMenuForSceneEditorSelection) {
         underPointer = navigator.navigatorsToSelectedSublayers();
     } else {
         const KesPoint3D point = navigator.intersectionPointWithRayCastThroughRootParentSpacePoint(event.pointerPosition(), context);
-        underPointer = navigator.navigatorsToAllTransitiveSublayersAtPointInLayerSpace(point, kes_edited_layer::commandFlatnessOf(event), false, context);
+        underPointer =
+            navigator.navigatorsToAllTransitiveSublayersAtPointInLayerSpace(point, kes_edited_layer::commandFlatnessOf(event), false, context);
     }
     const KesLayerArray &selection = navigator.layer()->selectedSublayers();
 
@@ -313,7 +324,7 @@ std::vector<KesMenuItemPtr> Self::menuItemsForLayerSelectionInNavigator(const Ke
     return items;
 }
 
-KesMenuItemPtr Self::menuItemForSelectingLayers(const KesLayerNavigatorArray &navigators)
+KesMenuItemPtr KesAction_ShowContextualMenuForSceneEditorSelection::menuItemForSelectingLayers(const KesLayerNavigatorArray &navigators)
 {
     if (navigators.size() < 2) return nullptr;
     std::vector<KesMenuItemPtr> items;
@@ -325,17 +336,18 @@ KesMenuItemPtr Self::menuItemForSelectingLayers(const KesLayerNavigatorArray &na
     return KesMenuItemSubmenu::itemWithSubitems(std::move(items), QStringLiteral("Select Layer"), std::nullopt, std::nullopt);
 }
 
-KesMenuItemPtr Self::menuItemForUnlockingLayers(const KesLayerNavigatorArray &navigators)
+KesMenuItemPtr KesAction_ShowContextualMenuForSceneEditorSelection::menuItemForUnlockingLayers(const KesLayerNavigatorArray &navigators)
 {
     return contextMenuLockItem(navigators, false, "Unlock %@", QStringLiteral("Unlock Layer"));
 }
 
-KesMenuItemPtr Self::menuItemForLockingLayers(const KesLayerNavigatorArray &navigators)
+KesMenuItemPtr KesAction_ShowContextualMenuForSceneEditorSelection::menuItemForLockingLayers(const KesLayerNavigatorArray &navigators)
 {
     return contextMenuLockItem(navigators, true, "Lock %@", QStringLiteral("Lock Layer"));
 }
 
-std::vector<KesMenuItemPtr> Self::menuItemsForActionsOnLayers(const KesLayerArray &layers, const KesContext &context)
+std::vector<KesMenuItemPtr> KesAction_ShowContextualMenuForSceneEditorSelection::menuItemsForActionsOnLayers(const KesLayerArray &layers,
+                                                                                                             const KesContext &context)
 {
     std::vector<KesMenuItemPtr> items;
     if (layers.empty()) return items;
@@ -350,9 +362,9 @@ std::vector<KesMenuItemPtr> Self::menuItemsForActionsOnLayers(const KesLayerArra
                 const double width = layer.sizeInContext(&context).width;
                 const cg::Size fitted = layer.text()->fittingSizeForSize(cg::Size(width, std::numeric_limits<double>::infinity()), &context);
                 const double height = KesCeil(fitted.height);
-                items.push_back(contextMenuItem(KesFormat("Fit Height to Text (%.lf pt)", height),
-                                                contextMenuEventOf(KesSystemEvent::eventWithAttributeName(QStringLiteral("height"),
-                                                                                                          KesNumber::numberWithValue(height)))));
+                items.push_back(contextMenuItem(
+                    KesFormat("Fit Height to Text (%.lf pt)", height),
+                    contextMenuEventOf(KesSystemEvent::eventWithAttributeName(QStringLiteral("height"), KesNumber::numberWithValue(height)))));
             }
             break;
         case KesLayerKind_Symbol: {
@@ -372,8 +384,9 @@ std::vector<KesMenuItemPtr> Self::menuItemsForActionsOnLayers(const KesLayerArra
             if (!std::isnan(native.width) && !std::isnan(native.height)) {
                 const ns::DictionaryPtr attributes = contextMenuDictionary(
                     {{"width", KesNumber::numberWithValue(native.width)}, {"height", KesNumber::numberWithValue(native.height)}});
-                items.push_back(contextMenuItem(KesFormat("Fit to Native Size (%.lf×%.lf)", native.width, native.height),
-                                                contextMenuEventOf(KesSystemEvent::eventWithAttributes(attributes, QStringLiteral("Size Symbol To Fit")))));
+                items.push_back(
+                    contextMenuItem(KesFormat("Fit to Native Size (%.lf×%.lf)", native.width, native.height),
+                                    contextMenuEventOf(KesSystemEvent::eventWithAttributes(attributes, QStringLiteral("Size Symbol To Fit")))));
             }
             break;
         }
@@ -382,7 +395,8 @@ std::vector<KesMenuItemPtr> Self::menuItemsForActionsOnLayers(const KesLayerArra
         }
     }
     contextMenuAddSeparatorIfNeeded(items);
-    items.push_back(contextMenuItem(QStringLiteral("Embed in Rectangle"), contextMenuCommand(KesCommand_Embed, ns::num(long(KesLayerKind_Rectangle)))));
+    items.push_back(
+        contextMenuItem(QStringLiteral("Embed in Rectangle"), contextMenuCommand(KesCommand_Embed, ns::num(long(KesLayerKind_Rectangle)))));
     items.push_back(contextMenuItem(QStringLiteral("Embed in Scroll"), contextMenuCommand(KesCommand_Embed, ns::num(long(KesLayerKind_Scroll)))));
     items.push_back(contextMenuItem(QStringLiteral("Embed in Group"), contextMenuCommand(KesCommand_Embed, ns::num(long(KesLayerKind_Group)))));
     for (const KesLayerPtr &layer : layers) {
@@ -418,7 +432,7 @@ std::vector<KesMenuItemPtr> Self::menuItemsForActionsOnLayers(const KesLayerArra
     return items;
 }
 
-KesMenuItemPtr Self::menuItemForAlignmentOfLayers(const KesLayerArray &layers)
+KesMenuItemPtr KesAction_ShowContextualMenuForSceneEditorSelection::menuItemForAlignmentOfLayers(const KesLayerArray &layers)
 {
     const bool toScene = layers.size() == 1;
     const auto align = [&](const char *sceneTitle, const char *title, long data, AlignIconMaker icon) {
@@ -445,7 +459,7 @@ KesMenuItemPtr Self::menuItemForAlignmentOfLayers(const KesLayerArray &layers)
                                                 std::nullopt);
 }
 
-KesMenuItemPtr Self::menuItemForAddingParametersOnLayer(const KesLayer &layer, const KesScene &scene)
+KesMenuItemPtr KesAction_ShowContextualMenuForSceneEditorSelection::menuItemForAddingParametersOnLayer(const KesLayer &layer, const KesScene &scene)
 {
     std::unordered_set<QString> used;
     for (const KesParameterPtr &parameter : scene.parameters())
@@ -454,7 +468,7 @@ KesMenuItemPtr Self::menuItemForAddingParametersOnLayer(const KesLayer &layer, c
     return KesMenuItemSubmenu::itemWithSubitems(std::move(items), QStringLiteral("Add Parameter"), std::nullopt, std::nullopt);
 }
 
-std::vector<KesMenuItemPtr> Self::menuItemsForBooleanOperationsOnLayers(const KesLayerArray &layers)
+std::vector<KesMenuItemPtr> KesAction_ShowContextualMenuForSceneEditorSelection::menuItemsForBooleanOperationsOnLayers(const KesLayerArray &layers)
 {
     std::size_t count = 0;
     for (const KesLayerPtr &layer : layers) count += KesLayerKindSupportsBooleanOperations(layer->kind()) ? 1 : 0;

@@ -41,7 +41,7 @@ using kes_path_navigators::selectionsOf;
 
 namespace {
 
-using Menu = KesAction_ShowContextualMenuForSceneEditorSelection;
+using ContextualMenuCommand = KesAction_ShowContextualMenuForSceneEditorSelection;
 
 KesLayerPtr menuTextLayer(const char *name, double left, double top, double fontSize = 17)
 {
@@ -138,7 +138,10 @@ QStringList alignmentLines(std::size_t selected)
                       one ? "  Align To Scene Left #17 1 [icon]" : "  Align To Left #17 1 [icon]",
                       one ? "  Align To Scene Center #17 5 [icon]" : "  Align To Center #17 5 [icon]",
                       one ? "  Align To Scene Right #17 2 [icon]" : "  Align To Right #17 2 [icon]"};
-    if (selected >= 3) lines << "  —" << "  Distribute Vertically #18 2 [icon]" << "  Distribute Horizontally #18 1 [icon]";
+    if (selected >= 3)
+        lines << "  —"
+              << "  Distribute Vertically #18 2 [icon]"
+              << "  Distribute Horizontally #18 1 [icon]";
     return lines;
 }
 
@@ -189,13 +192,19 @@ protected:
         return items;
     }
     QStringList shownTree() const { return menuTreeOf(shownItems()); }
+    // The index of the first line after the separator that closes the lock
+    // items (the second top-level separator); the list's size without one.
+    qsizetype afterLockItems() const
+    {
+        const QStringList tree = shownTree();
+        const qsizetype first = tree.indexOf(QStringLiteral("—"));
+        const qsizetype second = first < 0 ? -1 : tree.indexOf(QStringLiteral("—"), first + 1);
+        return second < 0 ? tree.size() : second + 1;
+    }
 };
 
 // Home: the rectangle Back (0, 0, 200, 200) under the text T (10, 10, 80, 30), T selected.
-KesModelPtr oneTextDocument()
-{
-    return selecting(model({scene("Home", {rect("Back", 0, 0, 200, 200), menuTextLayer("T", 10, 10)})}), "Home", {"T"});
-}
+KesModelPtr oneTextDocument() { return selecting(model({scene("Home", {rect("Back", 0, 0, 200, 200), menuTextLayer("T", 10, 10)})}), "Home", {"T"}); }
 
 } // namespace
 
@@ -215,7 +224,12 @@ TEST_F(KesContextualMenuTest, OneSelectedTextOverAnotherLayerGetsEverySectionInO
                          "—",
                          "Fit Height to Text (" + height + " pt) #105 {attributes: {height: n" + height + "}}",
                          "—"};
-    expected << kEmbedLines << "—" << "Convert To Bezier #41" << "Create Symbol #221" << "—" << alignmentLines(1) << "—" << "Add Parameter > …" << "—";
+    expected << kEmbedLines << "—"
+             << "Convert To Bezier #41"
+             << "Create Symbol #221"
+             << "—" << alignmentLines(1) << "—"
+             << "Add Parameter > …"
+             << "—";
     EXPECT_EQ(shownTree(), expected);
     EXPECT_EQ(usageEvents.names, QStringList{"show_contextual_menu_for_scene_editor_selection"});
     // Showing a menu changes nothing.
@@ -261,33 +275,25 @@ TEST_F(KesContextualMenuTest, TheSelectionDecidesTheAlignmentUnembedConversionAn
     struct Case {
         const char *name;
         std::initializer_list<const char *> selected;
-        QStringList actions; // from the first embedding item to the alignment submenu
-        QStringList tail;    // after the alignment submenu
+        QStringList actions; // everything after the lock items' separator
     };
     const QStringList afterEmbed{"—", "Convert To Bezier #41", "Create Symbol #221", "—"};
+    const QStringList booleans{"—", "Intersection #31 [icon]", "Union #32 [icon]", "Difference #33 [icon]"};
     const Case cases[] = {
-        {"two rectangles align among themselves and combine",
-         {"A", "B"},
-         kEmbedLines + afterEmbed + alignmentLines(2),
-         {"—", "Intersection #31 [icon]", "Union #32 [icon]", "Difference #33 [icon]"}},
-        {"three add the distribution",
-         {"A", "B", "S"},
-         kEmbedLines + afterEmbed + alignmentLines(3),
-         {"—", "Intersection #31 [icon]", "Union #32 [icon]", "Difference #33 [icon]"}},
+        {"two rectangles align among themselves and combine", {"A", "B"}, kEmbedLines + afterEmbed + alignmentLines(2) + booleans},
+        {"three add the distribution", {"A", "B", "S"}, kEmbedLines + afterEmbed + alignmentLines(3) + booleans},
         {"an even-odd path offers only the other rule (its default stroke shows)",
          {"P"},
-         QStringList{"Edit Bezier #21", "—"} + kEmbedLines + QStringList{"—", "Convert Stroke To Bezier #42", "Use Non-Zero Winding Rule #105 {attributes: {windingRule: 0}}",
-                                                                           "Create Symbol #221", "—"} +
-             alignmentLines(1),
-         {"—", "Add Parameter > …", "—"}},
+         QStringList{"Edit Bezier #21", "—"} + kEmbedLines +
+             QStringList{"—", "Convert Stroke To Bezier #42", "Use Non-Zero Winding Rule #105 {attributes: {windingRule: 0}}", "Create Symbol #221",
+                         "—"} +
+             alignmentLines(1) + QStringList{"—", "Add Parameter > …", "—"}},
         {"a group and a rectangle with sublayers give one unembed item, the first in the selection's order",
          {"G", "H"},
-         kEmbedLines + QStringList{"Ungroup #4", "—", "Convert To Bezier #41", "Create Symbol #221", "—"} + alignmentLines(2),
-         {"—"}},
+         kEmbedLines + QStringList{"Ungroup #4", "—", "Convert To Bezier #41", "Create Symbol #221", "—"} + alignmentLines(2) + QStringList{"—"}},
         {"the same the other way round",
          {"H", "G"},
-         kEmbedLines + QStringList{"Unembed #4", "—", "Convert To Bezier #41", "Create Symbol #221", "—"} + alignmentLines(2),
-         {"—"}},
+         kEmbedLines + QStringList{"Unembed #4", "—", "Convert To Bezier #41", "Create Symbol #221", "—"} + alignmentLines(2) + QStringList{"—"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -295,13 +301,7 @@ TEST_F(KesContextualMenuTest, TheSelectionDecidesTheAlignmentUnembedConversionAn
         KesLayerArray layers;
         for (const char *name : c.selected) layers.push_back(layerNamed(doc, name));
         command140(modelOf(rootOf(doc, "Home")->editAllParentsAndSelectSublayers(layers)));
-        const QStringList tree = shownTree();
-        const qsizetype begin = tree.indexOf(QStringLiteral("Embed in Rectangle #3 0"));
-        ASSERT_GE(begin, 0) << tree.join('\n').toStdString();
-        const QStringList fromEmbed = tree.mid(begin);
-        const QStringList actions = c.actions.startsWith(QStringLiteral("Edit Bezier #21")) ? tree.mid(begin - 2, c.actions.size()) : fromEmbed.mid(0, c.actions.size());
-        EXPECT_EQ(actions, c.actions);
-        EXPECT_EQ(tree.mid(tree.indexOf(c.actions.back()) + 1), c.tail);
+        EXPECT_EQ(shownTree().mid(afterLockItems()), c.actions);
         TearDown();
     }
 }
@@ -316,16 +316,20 @@ TEST_F(KesContextualMenuTest, TheLayersUnderThePointerGiveTheSelectAndLockItems)
         QStringList head; // up to the second separator
     };
     const Case cases[] = {
-        {"one layer: no choice to make, its lock item alone", {rect("Back", 0, 0, 200, 200)}, {"—", "Lock Back #110 {isLocked: YES, navigator: @Back}", "—"}},
+        {"one layer: no choice to make, its lock item alone",
+         {rect("Back", 0, 0, 200, 200)},
+         {"—", "Lock Back #110 {isLocked: YES, navigator: @Back}", "—"}},
         {"one locked layer is unlocked by name", {lockedBack}, {"—", "Unlock Back #110 {isLocked: NO, navigator: @Back}", "—"}},
         {"two locked layers",
          {lockedBack, lockedFront},
-         {"Select Layer >", "  Front #7 {parentNavigator: @Scene Background, selectedLayers: {Front}}", "  Back #7 {parentNavigator: @Scene Background, selectedLayers: {Back}}",
-          "—", "Unlock Layer >", "  Front #110 {isLocked: NO, navigator: @Front}", "  Back #110 {isLocked: NO, navigator: @Back}", "—"}},
+         {"Select Layer >", "  Front #7 {parentNavigator: @Scene Background, selectedLayers: {Front}}",
+          "  Back #7 {parentNavigator: @Scene Background, selectedLayers: {Back}}", "—", "Unlock Layer >",
+          "  Front #110 {isLocked: NO, navigator: @Front}", "  Back #110 {isLocked: NO, navigator: @Back}", "—"}},
         {"one of each",
          {lockedBack, rect("Front", 10, 10, 50, 50)},
-         {"Select Layer >", "  Front #7 {parentNavigator: @Scene Background, selectedLayers: {Front}}", "  Back #7 {parentNavigator: @Scene Background, selectedLayers: {Back}}",
-          "—", "Unlock Back #110 {isLocked: NO, navigator: @Back}", "Lock Front #110 {isLocked: YES, navigator: @Front}", "—"}},
+         {"Select Layer >", "  Front #7 {parentNavigator: @Scene Background, selectedLayers: {Front}}",
+          "  Back #7 {parentNavigator: @Scene Background, selectedLayers: {Back}}", "—", "Unlock Back #110 {isLocked: NO, navigator: @Back}",
+          "Lock Front #110 {isLocked: YES, navigator: @Front}", "—"}},
         {"nothing under the pointer", {rect("Elsewhere", 250, 250, 20, 20)}, {"—", "—"}},
     };
     for (const Case &c : cases) {
@@ -334,7 +338,8 @@ TEST_F(KesContextualMenuTest, TheLayersUnderThePointerGiveTheSelectAndLockItems)
         // Nothing selected: the scene's root offers its parameters after the separators.
         click(selecting(model({scene("Home", c.layers)}), "Home", {}), 20, 20);
         QStringList expected = c.head;
-        expected << "Add Parameter > …" << "—";
+        expected << "Add Parameter > …"
+                 << "—";
         EXPECT_EQ(shownTree(), expected);
         TearDown();
     }
@@ -364,9 +369,9 @@ TEST_F(KesContextualMenuTest, CommandFortyAsksForTheSelectionAndTheRootOffersIts
 
 TEST_F(KesContextualMenuTest, TheParameterItemsLeaveOutWhatTheSceneAlreadyExposes)
 {
-    const KesScenePtr home = scene("Home", {rect("Back", 0, 0, 200, 200)})
-                                 ->replacingParameters({KesParameter::parameterWithLayerName(QStringLiteral("Back"), QStringLiteral("opacity"),
-                                                                                             QStringLiteral("Fade"))});
+    const KesScenePtr home =
+        scene("Home", {rect("Back", 0, 0, 200, 200)})
+            ->replacingParameters({KesParameter::parameterWithLayerName(QStringLiteral("Back"), QStringLiteral("opacity"), QStringLiteral("Fade"))});
     const KesModelPtr doc = selecting(model({home}), "Home", {"Back"});
     command140(doc);
     std::vector<KesMenuItemPtr> parameterItems;
@@ -395,19 +400,21 @@ TEST_F(KesContextualMenuTest, ASymbolShowsItsErrorsAsLabelsAndStillOffersTheJump
         {"no scene", std::nullopt, {"Error: No scene (disabled)", "—"}},
         {"a name no scene answers", QStringLiteral("Nowhere"), {"Error: “Nowhere” is missing (disabled)", "—"}},
         {"a scene that cannot be a symbol is missing too", QStringLiteral("Hidden"), {"Error: “Hidden” is missing (disabled)", "—"}},
-        {"the scene it stands in", QStringLiteral("Home"),
+        {"the scene it stands in",
+         QStringLiteral("Home"),
          {"Error: Recursive Symbol (disabled)", "Jump to “Home” #223 \"Home\"",
           "Fit to Native Size (320×480) #105 {actionName: \"Size Symbol To Fit\", attributes: {height: n480, width: n320}}", "—"}},
-        {"a working symbol", QStringLiteral("Face"),
-         {"Jump to “Face” #223 \"Face\"", "Fit to Native Size (120×90) #105 {actionName: \"Size Symbol To Fit\", attributes: {height: n90, width: n120}}",
-          "—"}},
+        {"a working symbol",
+         QStringLiteral("Face"),
+         {"Jump to “Face” #223 \"Face\"",
+          "Fit to Native Size (120×90) #105 {actionName: \"Size Symbol To Fit\", attributes: {height: n90, width: n120}}", "—"}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();
         command140(selecting(model({scene("Home", {menuSymbolLayer("Button", c.sceneName)}), face, hidden}), "Home", {"Button"}));
         const QStringList tree = shownTree();
-        const qsizetype begin = tree.indexOf(QStringLiteral("—"), 1) + 1;
+        const qsizetype begin = afterLockItems();
         const qsizetype end = tree.indexOf(kEmbedLines.front());
         EXPECT_EQ(tree.mid(begin, end - begin), c.head);
         EXPECT_TRUE(tree.contains(QStringLiteral("Detach From Symbol #222")));
@@ -427,7 +434,8 @@ TEST_F(KesContextualMenuTest, GradientHandlesOfferTheirOwnItemsOnly)
     const Case cases[] = {
         {"the axis", KesGizmo_Gradient::gizmoWithLayerNavigator(back, "fill_"), {"Reverse Gradient #104"}},
         {"the guide", KesGizmo_GradientGuide::gizmoWithLayerNavigator(back, "fill_"), {"Add Color #103 (30, 40, 0)", "Reverse Gradient #104"}},
-        {"a point", KesGizmo_GradientPoint::gizmoWithLayerNavigator(back, KesGradientPointType_End, "fill_"),
+        {"a point",
+         KesGizmo_GradientPoint::gizmoWithLayerNavigator(back, KesGradientPointType_End, "fill_"),
          {"Add Color #103 (30, 40, 0)", "Reverse Gradient #104"}},
     };
     for (const Case &c : cases) {
@@ -480,10 +488,15 @@ TEST_F(KesContextualMenuTest, PathPointsInEditingGetThePointItems)
     };
     const QStringList headTwo{"Stop Editing Path #22 [icon]", "Select All Points #9 [icon]", "—"};
     const Case cases[] = {
-        {"one selected point", {square(1, 0, 0)}, {"Make Point Round #23 [icon]", "Remove and Open Path #27 [icon]", "Duplicate and Open Path #28 [icon]"}, false},
+        {"one selected point",
+         {square(1, 0, 0)},
+         {"Make Point Round #23 [icon]", "Remove and Open Path #27 [icon]", "Duplicate and Open Path #28 [icon]"},
+         false},
         {"two selected points", {square(1, 1, 0)}, {"Make Points Round #23 [icon]", "Merge Selected Points #26 [icon]"}, false},
-        {"two contours", {square(1, 0, 0), contour({pt(300, 300), pt(400, 300)})},
-         {"Make Point Round #23 [icon]", "Remove and Open Path #27 [icon]", "Duplicate and Open Path #28 [icon]"}, true},
+        {"two contours",
+         {square(1, 0, 0), contour({pt(300, 300), pt(400, 300)})},
+         {"Make Point Round #23 [icon]", "Remove and Open Path #27 [icon]", "Duplicate and Open Path #28 [icon]"},
+         true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -494,7 +507,8 @@ TEST_F(KesContextualMenuTest, PathPointsInEditingGetThePointItems)
         click(doc, 0, 0, KesGizmo_BezierControlPoint::gizmoWithPathNavigator(path, 0, 0, KesPathPointType_Center));
         QStringList expected{"Stop Editing Path #22 [icon]"};
         if (c.multipleContours) expected << "Select All Points In Contour #34 0 [icon]";
-        expected << "Select All Points #9 [icon]" << "—" << c.pointItems;
+        expected << "Select All Points #9 [icon]"
+                 << "—" << c.pointItems;
         EXPECT_EQ(shownTree(), expected);
         // The point was selected already: no step.
         EXPECT_TRUE(undoTitles().isEmpty());
@@ -506,7 +520,8 @@ TEST_F(KesContextualMenuTest, PathPointsInEditingGetThePointItems)
     const KesPathContourPtr round = contour({kes_path_navigators::hp(0, 0, {0, -20}, {0, 20}, 1), pt(100, 0), pt(50, 80)}, true);
     const KesModelPtr plain = model({scene("Home", {bezier("P", pathOf({round}))})});
     const KesModelPtr doc = modelOf(navigatorTo(plain, "Home", "P")->navigatorToPath()->edit());
-    click(doc, 0, 0, KesGizmo_BezierControlPoint::gizmoWithPathNavigator(navigatorTo(doc, "Home", "P")->navigatorToPath(), 0, 0, KesPathPointType_Center));
+    click(doc, 0, 0,
+          KesGizmo_BezierControlPoint::gizmoWithPathNavigator(navigatorTo(doc, "Home", "P")->navigatorToPath(), 0, 0, KesPathPointType_Center));
     const QStringList tree = shownTree();
     EXPECT_FALSE(tree.contains(QStringLiteral("Make Point Round #23 [icon]"))) << tree.join('\n').toStdString();
     EXPECT_TRUE(tree.contains(QStringLiteral("Make Point Sharp #24 [icon]"))) << tree.join('\n').toStdString();
@@ -519,7 +534,8 @@ TEST_F(KesContextualMenuTest, AClickOnAnUnselectedPointSelectsItFirstAndTheItems
     const KesPathContourPtr before = contour({roundAt(0, 0), roundAt(100, 0), pt(100, 100), pt(0, 100)}, true);
     const KesModelPtr plain = model({scene("Home", {bezier("P", pathOf({before}))})});
     const KesModelPtr doc = modelOf(navigatorTo(plain, "Home", "P")->navigatorToPath()->edit());
-    click(doc, 100, 100, KesGizmo_BezierControlPoint::gizmoWithPathNavigator(navigatorTo(doc, "Home", "P")->navigatorToPath(), 0, 2, KesPathPointType_Center));
+    click(doc, 100, 100,
+          KesGizmo_BezierControlPoint::gizmoWithPathNavigator(navigatorTo(doc, "Home", "P")->navigatorToPath(), 0, 2, KesPathPointType_Center));
     EXPECT_EQ(selectionsOf(pathOfLayer(layerNamed(finalModel(), "P"))), (std::vector<std::uint64_t>{0, 0, 1, 0}));
     EXPECT_EQ(undoTitles(), QStringList{"Select Point"});
     // One sharp point is selected now: singular titles, and it can be made round.
@@ -557,7 +573,8 @@ TEST_F(KesContextualMenuTest, OnlyASecondaryPressWithTheSelectToolOrCommandForty
     };
     const Case cases[] = {
         {"a secondary press on the canvas", KesSystemEventType_SecondaryPointerDown, KesSystemEventOriginKind_SceneEditor, KesTool_Select, true},
-        {"in the transition's scene editor", KesSystemEventType_SecondaryPointerDown, KesSystemEventOriginKind_SceneTransitionEditor, KesTool_Select, true},
+        {"in the transition's scene editor", KesSystemEventType_SecondaryPointerDown, KesSystemEventOriginKind_SceneTransitionEditor, KesTool_Select,
+         true},
         {"with the Rectangle tool", KesSystemEventType_SecondaryPointerDown, KesSystemEventOriginKind_SceneEditor, KesTool_Rectangle, false},
         {"with the Zoom tool", KesSystemEventType_SecondaryPointerDown, KesSystemEventOriginKind_SceneEditor, KesTool_Zoom, false},
         {"a primary press", KesSystemEventType_PointerDown, KesSystemEventOriginKind_SceneEditor, KesTool_Select, false},
@@ -568,11 +585,11 @@ TEST_F(KesContextualMenuTest, OnlyASecondaryPressWithTheSelectToolOrCommandForty
         const KesContextPtr context = contextFor(doc, KesModelSettings::modelSettings()->replacingTool(c.tool));
         auto event = KesSystemEvent::eventWithType(c.type, std::make_shared<KesTestOrigin>(c.origin), transformer);
         event->setPointerPosition({20, 20, 0});
-        EXPECT_EQ(KesActionClassOf<Menu>().canExecuteEventStream(streamOf(event), context.get(), processor()), c.takes);
+        EXPECT_EQ(KesActionClassOf<ContextualMenuCommand>().canExecuteEventStream(streamOf(event), context.get(), processor()), c.takes);
     }
     // Command 140 with any tool.
     const KesContextPtr zooming = contextFor(doc, KesModelSettings::modelSettings()->replacingTool(KesTool_Zoom));
-    EXPECT_TRUE(KesActionClassOf<Menu>().canExecuteEventStream(
+    EXPECT_TRUE(KesActionClassOf<ContextualMenuCommand>().canExecuteEventStream(
         KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(KesCommand_ShowContextualMenuForSceneEditorSelection)),
         zooming.get(), processor()));
 
@@ -591,7 +608,12 @@ TEST_F(KesContextualMenuTest, ThroughTheWholeRegistryTheMenuFollowsTheSelectionT
     process(streamOf(secondaryClick(150, 150)));
     EXPECT_EQ(selectionNamesOf(finalModel(), "Home"), QStringList{"Back"});
     QStringList expected{"—", "Lock Back #110 {isLocked: YES, navigator: @Back}", "—"};
-    expected << kEmbedLines << "—" << "Convert To Bezier #41" << "Create Symbol #221" << "—" << alignmentLines(1) << "—" << "Add Parameter > …" << "—";
+    expected << kEmbedLines << "—"
+             << "Convert To Bezier #41"
+             << "Create Symbol #221"
+             << "—" << alignmentLines(1) << "—"
+             << "Add Parameter > …"
+             << "—";
     EXPECT_EQ(shownTree(), expected);
     EXPECT_TRUE(usageEvents.names.contains(QStringLiteral("show_contextual_menu_for_scene_editor_selection")));
 }
@@ -600,7 +622,8 @@ TEST_F(KesContextualMenuTest, CommandFortyOneShowsTheItemsItCarries)
 {
     const KesModelPtr doc = oneTextDocument();
     const auto chosen = KesMenuItem::itemWithTitle(QStringLiteral("On Tap"), std::nullopt, nullptr, KesMenuCommandEvent{KesCommand_AddParameter});
-    const auto items = ns::Array::arrayWithObjects({chosen, KesMenuItem::itemSeparator(), KesMenuItem::itemWithTitle(QStringLiteral("Label"), std::nullopt, std::nullopt)});
+    const auto items = ns::Array::arrayWithObjects(
+        {chosen, KesMenuItem::itemSeparator(), KesMenuItem::itemWithTitle(QStringLiteral("Label"), std::nullopt, std::nullopt)});
     startMenus(doc);
     process(KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(KesCommand_ShowMenu, items)));
     EXPECT_EQ(shownTree(), (QStringList{"On Tap #230", "—", "Label (disabled)"}));
@@ -683,7 +706,8 @@ TEST_F(KesContextualMenuTest, ItemIconsAreTheArtworkMirroredTopToBottom)
     SetUp();
     const KesModelPtr plain = model({scene("Home", {bezier("P", pathOf({contour({pt(0, 0, 1), pt(100, 0), pt(100, 100), pt(0, 100)}, true)}))})});
     const KesModelPtr editing = modelOf(navigatorTo(plain, "Home", "P")->navigatorToPath()->edit());
-    click(editing, 0, 0, KesGizmo_BezierControlPoint::gizmoWithPathNavigator(navigatorTo(editing, "Home", "P")->navigatorToPath(), 0, 0, KesPathPointType_Center));
+    click(editing, 0, 0,
+          KesGizmo_BezierControlPoint::gizmoWithPathNavigator(navigatorTo(editing, "Home", "P")->navigatorToPath(), 0, 0, KesPathPointType_Center));
     const std::vector<KesMenuItemPtr> pathItems = shownItems();
     ASSERT_GE(pathItems.size(), 4u);
     EXPECT_LE(largestDifference(pixels(pathItems[0]->image()), mirroredArt(KesArtSheetIcons::imageOfBezierIconBlank())), 2);
