@@ -211,8 +211,8 @@ KesModelPtr oneTextDocument() { return selecting(model({scene("Home", {rect("Bac
 TEST_F(KesContextualMenuTest, OneSelectedTextOverAnotherLayerGetsEverySectionInOrder)
 {
     const KesModelPtr doc = oneTextDocument();
-    const double fitted = std::ceil(menuFittedHeight(doc, "T") - 1e-4);
-    const QString height = QString::number(fitted);
+    // Whatever the font's metrics, the title shows the fitted height rounded up.
+    const QString height = QString::number(std::ceil(menuFittedHeight(doc, "T") - 1e-4));
     click(doc, 20, 20);
     QStringList expected{"Select Layer >",
                          "  T #7 {parentNavigator: @Scene Background, selectedLayers: {T}}",
@@ -241,25 +241,34 @@ TEST_F(KesContextualMenuTest, OneSelectedTextOverAnotherLayerGetsEverySectionInO
 
 TEST_F(KesContextualMenuTest, TheFittedHeightIsRoundedUpToAWholePoint)
 {
-    // Font sizes whose line heights are not whole numbers: the menu shows and
-    // sets the next whole number, never the nearest.
-    for (const double fontSize : {13.0, 17.0, 21.0, 26.0}) {
-        SCOPED_TRACE(fontSize);
+    // The line spacing scales every line's height, so it sets the fitted
+    // height to the value wanted; a hair above a whole number counts as it.
+    const auto spaced = [](double lineSpacing) {
+        const KesLayerPtr plain = menuTextLayer("T", 10, 10);
+        return selecting(
+            model(
+                {scene("Home", {plain->changingAttributes(kes_test_document::changes({{"lineSpacing", KesNumber::numberWithValue(lineSpacing)}}))})}),
+            "Home", {"T"});
+    };
+    const double unspaced = menuFittedHeight(spaced(0), "T");
+    ASSERT_GT(unspaced, 0);
+    struct Case {
+        double fitted;
+        const char *item;
+    };
+    const Case cases[] = {
+        {20.3, "Fit Height to Text (21 pt) #105 {attributes: {height: n21}}"},
+        {20.00005, "Fit Height to Text (20 pt) #105 {attributes: {height: n20}}"},
+        {20.0002, "Fit Height to Text (21 pt) #105 {attributes: {height: n21}}"},
+        {33, "Fit Height to Text (33 pt) #105 {attributes: {height: n33}}"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.fitted);
         SetUp();
-        const KesModelPtr doc = selecting(model({scene("Home", {menuTextLayer("T", 10, 10, fontSize)})}), "Home", {"T"});
-        const double fitted = menuFittedHeight(doc, "T");
+        const KesModelPtr doc = spaced(c.fitted / unspaced - 1);
+        ASSERT_NEAR(menuFittedHeight(doc, "T"), c.fitted, 1e-9);
         command140(doc);
-        const QStringList tree = shownTree();
-        const auto line = std::find_if(tree.begin(), tree.end(), [](const QString &l) { return l.startsWith(QStringLiteral("Fit Height")); });
-        ASSERT_NE(line, tree.end());
-        const QString shown = line->section(QLatin1Char('('), 1).section(QLatin1Char(' '), 0, 0);
-        bool isNumber = false;
-        const double value = shown.toDouble(&isNumber);
-        ASSERT_TRUE(isNumber) << line->toStdString();
-        EXPECT_EQ(value, std::floor(value));
-        EXPECT_GE(value + 1e-4, fitted);
-        EXPECT_LT(value - 1, fitted);
-        EXPECT_TRUE(line->endsWith("{attributes: {height: n" + shown + "}}")) << line->toStdString();
+        EXPECT_TRUE(shownTree().contains(QString::fromUtf8(c.item))) << shownTree().join('\n').toStdString();
         TearDown();
     }
 }
