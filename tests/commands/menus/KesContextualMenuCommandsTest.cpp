@@ -157,6 +157,15 @@ double menuFittedHeight(const KesModelPtr &model, const char *layerName)
     return layer->text()->fittingSizeForSize(cg::Size(width, std::numeric_limits<double>::infinity()), context.get()).height;
 }
 
+// A text layer whose fitted height is the value given: the line spacing
+// scales the height of every line, so it is set from the unspaced height.
+KesLayerPtr menuTextLayerFitting(const char *name, double left, double top, double fitted)
+{
+    const KesLayerPtr plain = menuTextLayer(name, left, top);
+    const double unspaced = menuFittedHeight(model({scene("Home", {plain})}), name);
+    return plain->changingAttributes(kes_test_document::changes({{"lineSpacing", KesNumber::numberWithValue(fitted / unspaced - 1)}}));
+}
+
 class KesContextualMenuTest : public KesCommandTest {
 protected:
     // The two menu commands alone, so the handle set on an event stays as set.
@@ -203,16 +212,18 @@ protected:
     }
 };
 
-// Home: the rectangle Back (0, 0, 200, 200) under the text T (10, 10, 80, 30), T selected.
-KesModelPtr oneTextDocument() { return selecting(model({scene("Home", {rect("Back", 0, 0, 200, 200), menuTextLayer("T", 10, 10)})}), "Home", {"T"}); }
+// Home: the rectangle Back (0, 0, 200, 200) under the text T (10, 10, 80, 30)
+// whose text fits a height of 20.3, T selected.
+KesModelPtr oneTextDocument()
+{
+    return selecting(model({scene("Home", {rect("Back", 0, 0, 200, 200), menuTextLayerFitting("T", 10, 10, 20.3)})}), "Home", {"T"});
+}
 
 } // namespace
 
 TEST_F(KesContextualMenuTest, OneSelectedTextOverAnotherLayerGetsEverySectionInOrder)
 {
     const KesModelPtr doc = oneTextDocument();
-    // Whatever the font's metrics, the title shows the fitted height rounded up.
-    const QString height = QString::number(std::ceil(menuFittedHeight(doc, "T") - 1e-4));
     click(doc, 20, 20);
     QStringList expected{"Select Layer >",
                          "  T #7 {parentNavigator: @Scene Background, selectedLayers: {T}}",
@@ -222,7 +233,7 @@ TEST_F(KesContextualMenuTest, OneSelectedTextOverAnotherLayerGetsEverySectionInO
                          "  T #110 {isLocked: YES, navigator: @T}",
                          "  Back #110 {isLocked: YES, navigator: @Back}",
                          "—",
-                         "Fit Height to Text (" + height + " pt) #105 {attributes: {height: n" + height + "}}",
+                         "Fit Height to Text (21 pt) #105 {attributes: {height: n21}}",
                          "—"};
     expected << kEmbedLines << "—"
              << "Convert To Bezier #41"
@@ -241,17 +252,6 @@ TEST_F(KesContextualMenuTest, OneSelectedTextOverAnotherLayerGetsEverySectionInO
 
 TEST_F(KesContextualMenuTest, TheFittedHeightIsRoundedUpToAWholePoint)
 {
-    // The line spacing scales every line's height, so it sets the fitted
-    // height to the value wanted; a hair above a whole number counts as it.
-    const auto spaced = [](double lineSpacing) {
-        const KesLayerPtr plain = menuTextLayer("T", 10, 10);
-        return selecting(
-            model(
-                {scene("Home", {plain->changingAttributes(kes_test_document::changes({{"lineSpacing", KesNumber::numberWithValue(lineSpacing)}}))})}),
-            "Home", {"T"});
-    };
-    const double unspaced = menuFittedHeight(spaced(0), "T");
-    ASSERT_GT(unspaced, 0);
     struct Case {
         double fitted;
         const char *item;
@@ -265,7 +265,8 @@ TEST_F(KesContextualMenuTest, TheFittedHeightIsRoundedUpToAWholePoint)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.fitted);
         SetUp();
-        const KesModelPtr doc = spaced(c.fitted / unspaced - 1);
+        // A hair above a whole number counts as that number.
+        const KesModelPtr doc = selecting(model({scene("Home", {menuTextLayerFitting("T", 10, 10, c.fitted)})}), "Home", {"T"});
         ASSERT_NEAR(menuFittedHeight(doc, "T"), c.fitted, 1e-9);
         command140(doc);
         EXPECT_TRUE(shownTree().contains(QString::fromUtf8(c.item))) << shownTree().join('\n').toStdString();
