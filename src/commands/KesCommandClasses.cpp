@@ -17,6 +17,8 @@
 #include "commands/gradients/KesAction_MoveGradientPoint.h"
 #include "commands/gradients/KesAction_MoveGradientStop.h"
 #include "commands/gradients/KesAction_ReverseGradient.h"
+#include "commands/menus/KesAction_ShowContextualMenuForSceneEditorSelection.h"
+#include "commands/menus/KesAction_ShowMenu.h"
 #include "commands/paths/KesAction_BezierAddContour.h"
 #include "commands/paths/KesAction_BezierAppendControlPoint.h"
 #include "commands/paths/KesAction_BezierEditSegment.h"
@@ -238,5 +240,7 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_ChangeVisiblePopover>(),
         &KesActionClassOf<KesAction_ExtractSymbol>(),
         &KesActionClassOf<KesAction_ResetSymbolWithCommand>(),
+        &KesActionClassOf<KesAction_ShowMenu>(),
+        &KesActionClassOf<KesAction_ShowContextualMenuForSceneEditorSelection>(),
     };
 }

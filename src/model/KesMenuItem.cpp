@@ -15,6 +15,19 @@ KesMenuItemPtr KesMenuItem::itemWithTitle(const QString &title, const std::optio
                                                      .decoration = decoration});
 }
 
+KesMenuItemPtr KesMenuItem::itemWithTitle(const QString &title, const std::optional<QString> &explanation, const ns::ImagePtr &image,
+                                          const std::optional<KesMenuCommandEvent> &event)
+{
+    return std::make_shared<const KesMenuItem>(Parts{.title = title, .explanation = explanation, .image = image, .event = event});
+}
+
+KesMenuItemPtr KesMenuItem::replacingTitle(const QString &title) const
+{
+    Parts parts = m_parts;
+    parts.title = title;
+    return std::make_shared<const KesMenuItem>(std::move(parts));
+}
+
 KesMenuItemPtr KesMenuItem::itemSeparator() { return std::make_shared<const KesMenuItem>(Parts{}); }
 
 QString KesMenuItem::description() const

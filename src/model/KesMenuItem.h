@@ -1,12 +1,13 @@
 #pragma once
 // The immutable model of a menu entry, as commands, navigators and the
-// window controller build menus: a title, a tool tip, the command it sends
-// when chosen, its indentation, tick and decoration; a separator has neither
-// title nor command. Entries with subitems open a submenu and may send
+// window controller build menus: a title, a tool tip, an image, the command
+// it sends when chosen, its indentation, tick and decoration; a separator
+// has neither title nor command. Entries with subitems open a submenu and may send
 // commands while it opens and closes. The window turns these into platform
 // menus and the commands into command events of the event pipeline.
 
 #include "platform/core/KesObject.h"
+#include "platform/graphics/NSImage.h"
 
 #include <QtCore/QString>
 
@@ -51,6 +52,8 @@ public:
         std::optional<QString> title;
         // The tool tip.
         std::optional<QString> explanation;
+        // Shown beside the title as it is (nullptr for none).
+        ns::ImagePtr image;
         // Without one the entry cannot be chosen and serves as a label.
         std::optional<KesMenuCommandEvent> event;
         long indentationLevel = 0;
@@ -61,10 +64,16 @@ public:
     explicit KesMenuItem(Parts parts) : m_parts(std::move(parts)) {}
     static KesMenuItemPtr itemWithTitle(const QString &title, const std::optional<QString> &explanation, const std::optional<KesMenuCommandEvent> &event,
                                         long indentationLevel = 0, bool checked = false, KesMenuItemDecoration decoration = KesMenuItemDecoration_Plain);
+    // An enabled entry with an image and nothing else set.
+    static KesMenuItemPtr itemWithTitle(const QString &title, const std::optional<QString> &explanation, const ns::ImagePtr &image,
+                                        const std::optional<KesMenuCommandEvent> &event);
     static KesMenuItemPtr itemSeparator();
+    // A plain entry like the receiver with another title (a submenu's subitems are not carried over).
+    KesMenuItemPtr replacingTitle(const QString &title) const;
 
     const std::optional<QString> &title() const { return m_parts.title; }
     const std::optional<QString> &explanation() const { return m_parts.explanation; }
+    const ns::ImagePtr &image() const { return m_parts.image; }
     const std::optional<KesMenuCommandEvent> &event() const { return m_parts.event; }
     long indentationLevel() const { return m_parts.indentationLevel; }
     bool isChecked() const { return m_parts.isChecked; }

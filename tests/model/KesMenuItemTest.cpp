@@ -45,3 +45,20 @@ TEST(KesMenuItem, SubmenusCarryTheirItemsAndOpenAndCloseCommands)
     EXPECT_EQ(submenu->closeEvent()->data, nullptr);
     EXPECT_TRUE(submenu->description().contains(QStringLiteral("Card")));
 }
+
+TEST(KesMenuItem, AnImageTravelsWithTheItemAndARetitledCopy)
+{
+    const ns::ImagePtr image = ns::Image::imageWithSize({16, 16}, false, [](cg::Context &, const cg::Rect &) { return true; });
+    const KesMenuItemPtr item = KesMenuItem::itemWithTitle(QStringLiteral("Back"), std::nullopt, image, KesMenuCommandEvent{110, nullptr});
+    EXPECT_EQ(item->image(), image);
+    EXPECT_EQ(item->indentationLevel(), 0);
+    EXPECT_FALSE(item->isChecked());
+    const KesMenuItemPtr retitled = item->replacingTitle(QStringLiteral("Unlock Back"));
+    EXPECT_EQ(retitled->title(), QStringLiteral("Unlock Back"));
+    EXPECT_EQ(retitled->image(), image);
+    ASSERT_TRUE(retitled->event());
+    EXPECT_EQ(retitled->event()->command, 110);
+    EXPECT_EQ(item->title(), QStringLiteral("Back"));
+    // The entries made without one have none.
+    EXPECT_EQ(KesMenuItem::itemWithTitle(QStringLiteral("Plain"), std::nullopt, std::nullopt)->image(), nullptr);
+}
