@@ -188,10 +188,6 @@ namespace {
 const std::pair<std::size_t, std::size_t> kTimelineAndEventPlaces[] = {
     {3, 3}, {8, 8}, {23, 23}, {28, 44}, {64, 66}, {71, 72}, {81, 81}, {104, 119}, {144, 144}, {146, 147}, {152, 155}, {164, 164},
 };
-// The contextual-menu classes (the floating menu and the canvas selection's
-// menu) join the list on another branch; until they land here their two
-// places are still stand-ins. Empty this list when they land.
-const std::size_t kContextualMenuPlacesNotYetBuilt[] = {16, 74};
 
 } // namespace
 
@@ -203,15 +199,10 @@ TEST(KesCommandClasses, OnlyTheTimelineAndEventCommandsAreStillStandIns)
     for (const auto &[first, last] : kTimelineAndEventPlaces)
         for (std::size_t place = first; place <= last; ++place) timeline.insert(place);
     EXPECT_EQ(timeline.size(), 50u);
-    QSet<std::size_t> expected = timeline;
-    for (const std::size_t place : kContextualMenuPlacesNotYetBuilt) {
-        EXPECT_FALSE(timeline.contains(place)) << place;
-        expected.insert(place);
-    }
     QSet<std::size_t> standIns;
     for (std::size_t place = 1; place <= registry.size(); ++place)
         if (KesCommandRegistry::isStandIn(registry[place - 1])) standIns.insert(place);
     // Every place outside the timeline and event group holds a real class.
-    for (const std::size_t place : standIns - expected) ADD_FAILURE() << "stand-in at " << place << ": " << registry[place - 1]->className().toStdString();
-    for (const std::size_t place : expected - standIns) ADD_FAILURE() << "real class at " << place << ": " << registry[place - 1]->className().toStdString();
+    for (const std::size_t place : standIns - timeline) ADD_FAILURE() << "stand-in at " << place << ": " << registry[place - 1]->className().toStdString();
+    for (const std::size_t place : timeline - standIns) ADD_FAILURE() << "real class at " << place << ": " << registry[place - 1]->className().toStdString();
 }
