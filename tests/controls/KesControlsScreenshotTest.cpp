@@ -10,6 +10,7 @@
 #include "artwork/KesArtSheetEditor.h"
 
 #include "KesControlsTestSupport.h"
+#include "KesNameFieldPanel.h"
 #include "KesNumericFieldPanel.h"
 #include "KesTransportPanel.h"
 #include "KesTestImageComparison.h"
@@ -155,6 +156,38 @@ TEST(KesControlsScreenshotTest, TheNumericFieldsHoveredAndEditingOnScreen)
     std::cout << "Numeric field screenshot: " << kept.toStdString() << "\n";
 }
 
+TEST(KesControlsScreenshotTest, TheNameFieldsWithThePlaceholderOnScreen)
+{
+    KesTestXServer server;
+    if (server.problem) GTEST_SKIP() << server.problem;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    KesTestPeer peer(server, QStringLiteral(KES_CONTROLS_SCREENSHOT_PEER), {QStringLiteral("names"), folder.path()});
+    const QString screenPath = peer.waitFor(QStringLiteral("screen"));
+    const QString widgetPath = peer.waitFor(QStringLiteral("widget"));
+    ASSERT_EQ(peer.exitCode(), 0);
+    const QImage screen(screenPath), widget(widgetPath);
+    ASSERT_FALSE(screen.isNull());
+    ASSERT_EQ(screen.size(), QSize(kesNameFieldPanelWidth, kesNameFieldPanelHeight));
+    EXPECT_TRUE(kesImagesMatch(screen, widget, {.channelTolerance = 2, .pixelBudget = 0}));
+    // Not blank: the names in the accent colour, the placeholder in the primary
+    // colour, and the edit's selection.
+    const auto colour = [](const KesArtColorPtr &color) {
+        const cg::RGBA c = color->rgba();
+        return QColor::fromRgbF(c.r, c.g, c.b);
+    };
+    const auto cell = [&](int i) { return screen.copy(5 + 105 * (i % 3), 5 + 35 * (i / 3), 100, 30); };
+    EXPECT_GT(kesCountNear(cell(0), colour(KesInspectorArtSheet::accentColor()), 40), 10);
+    EXPECT_GT(kesCountNear(cell(2), colour(KesInspectorArtSheet::primaryColor()), 40), 10);
+    EXPECT_EQ(kesCountNear(cell(2), colour(KesInspectorArtSheet::accentColor()), 10), 0);
+    EXPECT_GT(kesCountNear(cell(4), colour(KesInspectorArtSheet::accentColor()), 10), 150);
+    // The hovered field is lit: brighter than the plain one behind its text.
+    EXPECT_GT(qGray(cell(1).pixel(95, 22)), qGray(cell(0).pixel(95, 22)));
+    const QString kept = QStringLiteral(KES_CONTROLS_CONTACT_SHEET).replace(QStringLiteral("controls-contact-sheet"), QStringLiteral("names-screenshot"));
+    screen.save(kept);
+    std::cout << "Name field screenshot: " << kept.toStdString() << "\n";
+}
+
 // One captioned cell of the contact sheet.
 struct KesSheetCell {
     QString caption;
@@ -227,6 +260,13 @@ TEST(KesControlsScreenshotTest, TheContactSheetShowsEveryControlInItsStates)
         kesPoseNumericFieldPanel(*panel);
         QApplication::processEvents();
         cells.push_back({QStringLiteral("Numeric field: plain, hovered, mixed, disabled, editing"), kesPainted(*panel)});
+    }
+    {
+        const auto panel = kesMakeNameFieldPanel();
+        panel->show();
+        kesPoseNameFieldPanel(*panel);
+        QApplication::processEvents();
+        cells.push_back({QStringLiteral("Name field: plain, hovered, placeholder, not editable, editing"), kesPainted(*panel)});
     }
 
     // Cells in one column, each under its caption, on a mid grey.

@@ -2,7 +2,8 @@
 // writes what the screen shows and what the widgets render into the folder
 // given, and reports both paths ("screen <path>", "widget <path>").
 //
-//   kes_controls_screenshot_peer bubble|transport|popover|numbers <folder>
+//   kes_controls_screenshot_peer bubble|transport|popover|numbers|names <folder>
+#include "../KesNameFieldPanel.h"
 #include "../KesNumericFieldPanel.h"
 #include "../KesTransportPanel.h"
 #include "controls/containers/KesAnimatedContentView.h"
@@ -135,6 +136,15 @@ int main(int argc, char **argv)
         panel->activateWindow();
         kesPoseNumericFieldPanel(*panel);
         return kesReport(*panel, folder, QStringLiteral("numbers"));
+    }
+    if (mode == QStringLiteral("names")) {
+        const auto panel = kesMakeNameFieldPanel();
+        QCursor::setPos(QPoint(600, 400));
+        panel->show();
+        kesWaitUntilShown(*panel);
+        panel->activateWindow();
+        kesPoseNameFieldPanel(*panel);
+        return kesReport(*panel, folder, QStringLiteral("names"));
     }
     return 1;
 }
