@@ -9,6 +9,7 @@
 // the action to the target and the editing delegate, and the owner decides.
 // Its cell gives it one editor of its own at a fixed frame.
 
+#include "controls/text/KesTextFieldCell.h"
 #include "controls/text/KesTextFieldEditor.h"
 
 #include "platform/bindings/KesKeyValueBinding.h"
@@ -27,13 +28,6 @@ public:
     virtual void controlTextDidBeginEditing(KesNameTextField *field);
     // The editor went away; the field's value is the committed text.
     virtual void controlTextDidEndEditing(KesNameTextField *field);
-};
-
-// What edits and lays out a text field's text.
-class KesTextFieldCell {
-public:
-    virtual ~KesTextFieldCell();
-    virtual QString className() const { return QStringLiteral("NSTextFieldCell"); }
 };
 
 class KesNameTextFieldCell : public KesTextFieldCell {
