@@ -7,7 +7,14 @@
 #include "controls/containers/KesSplitView.h"
 #include "controls/containers/VVArrowPanelView.h"
 #include "controls/containers/VVAuxiliaryTableView.h"
+#include "controls/text/KesInspectorTextView.h"
+#include "controls/text/KesLinkTextView.h"
+#include "controls/text/KesVerticallyCenteredTextfieldCell.h"
+#include "controls/text/KesZoomLabel.h"
+#include "platform/ui/KesViewAnimation.h"
+#include "artwork/KesArtSheet.h"
 #include "artwork/KesArtSheetEditor.h"
+#include "artwork/KesInspectorArtSheet.h"
 
 #include "KesControlsTestSupport.h"
 #include "KesNameFieldPanel.h"
@@ -188,6 +195,27 @@ TEST(KesControlsScreenshotTest, TheNameFieldsWithThePlaceholderOnScreen)
     std::cout << "Name field screenshot: " << kept.toStdString() << "\n";
 }
 
+// A view that draws a vertically centred cell over its bounds.
+class KesSheetCentredCellView final : public KesPlatformView {
+public:
+    KesVerticallyCenteredTextfieldCell cell;
+
+protected:
+    void drawRect(cg::Context &context, const cg::Rect &) override { cell.drawWithFrame(context, bounds(), isFlipped()); }
+};
+
+// A view on the inspector's dark ground, for the contact sheet.
+std::unique_ptr<KesPlatformView> kesSheetDarkGround(int width, int height)
+{
+    auto ground = std::make_unique<KesPlatformView>();
+    ground->resize(width, height);
+    QPalette dark = ground->palette();
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    ground->setPalette(dark);
+    ground->setAutoFillBackground(true);
+    return ground;
+}
+
 // One captioned cell of the contact sheet.
 struct KesSheetCell {
     QString caption;
@@ -267,6 +295,56 @@ TEST(KesControlsScreenshotTest, TheContactSheetShowsEveryControlInItsStates)
         kesPoseNameFieldPanel(*panel);
         QApplication::processEvents();
         cells.push_back({QStringLiteral("Name field: plain, hovered, placeholder, not editable, editing"), kesPainted(*panel)});
+    }
+    {
+        // The inspector's text view plain and hovered, the link view, a centred cell and the zoom badge lit and plain.
+        const auto ground = kesSheetDarkGround(320, 150);
+        for (int i = 0; i < 2; ++i) {
+            auto *zoom = new KesZoomLabel(ground.get());
+            zoom->setGeometry(170 + 70 * i, 90, 60, 22);
+            zoom->setZoom(i == 0 ? 1.0 : 1.25);
+            zoom->showAnimated(false);
+            zoom->show();
+        }
+        for (int i = 0; i < 2; ++i) {
+            auto *view = new KesInspectorTextView(ground.get());
+            view->setGeometry(5 + 155 * i, 5, 150, 40);
+            view->setString(i == 0 ? QStringLiteral("Text argument") : QStringLiteral("Hovered text,\nsecond line"));
+            view->show();
+            if (i == 1) view->mouseEntered();
+        }
+        auto *link = new KesLinkTextView(ground.get());
+        link->setGeometry(5, 55, 310, 20);
+        link->setString(QStringLiteral("Read the guide for more."));
+        link->setLinkName(QStringLiteral("guide"));
+        link->setUrl(QStringLiteral("https://example.org/guide"));
+        QPalette light = link->palette();
+        light.setColor(QPalette::Link, QColor(120, 180, 255));
+        link->setPalette(light);
+        link->show();
+        link->awakeFromNib();
+        auto *centred = new KesSheetCentredCellView();
+        centred->setParent(ground.get());
+        centred->setGeometry(5, 85, 150, 30);
+        centred->cell.setAttributedStringValue(ct::AttributedString(QStringLiteral("Centred"), KesArtSheet::inspectorFont(),
+                                                                   KesInspectorArtSheet::accentColor()->rgba()));
+        centred->setAutoFillBackground(true);
+        QPalette cellGround = centred->palette();
+        cellGround.setColor(QPalette::Window, QColor(70, 70, 70));
+        centred->setPalette(cellGround);
+        ground->show();
+        QApplication::processEvents();
+        // The window's activation gave the first text view the focus: the plain look has none.
+        ground->setFocus();
+        QApplication::processEvents();
+        // Offscreen, the parent's render leaves out a child with an opacity effect placed lower
+        // down (the badges' alpha is one): the badges are painted in by themselves.
+        QImage picture = kesPainted(*ground);
+        QPainter badges(&picture);
+        for (QObject *child : ground->children())
+            if (auto *zoom = dynamic_cast<KesZoomLabel *>(child)) badges.drawImage(zoom->geometry().topLeft(), kesPainted(*zoom));
+        badges.end();
+        cells.push_back({QStringLiteral("Text views plain, hovered; link; centred cell; zoom 100% and 125%"), picture});
     }
 
     // Cells in one column, each under its caption, on a mid grey.

@@ -49,9 +49,12 @@ void KesLinkTextView::awakeFromNib()
     }
     cursor.setPosition(location);
     cursor.setPosition(location + length, QTextCursor::KeepAnchor);
+    // Drawn as links are: underlined in the palette's link colour.
     QTextCharFormat link;
     link.setAnchor(true);
     link.setAnchorHref(m_url);
+    link.setFontUnderline(true);
+    link.setForeground(palette().color(QPalette::Link));
     link.setProperty(kesLinkCursorProperty, KesCursor::pointingHandCursor()->name());
     cursor.mergeCharFormat(link);
     cursor.endEditBlock();
