@@ -195,6 +195,32 @@ TEST(KesControlsScreenshotTest, TheNameFieldsWithThePlaceholderOnScreen)
     std::cout << "Name field screenshot: " << kept.toStdString() << "\n";
 }
 
+TEST(KesControlsScreenshotTest, TheZoomBadgesLowInTheirWindowOnScreen)
+{
+    KesTestXServer server;
+    if (server.problem) GTEST_SKIP() << server.problem;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    KesTestPeer peer(server, QStringLiteral(KES_CONTROLS_SCREENSHOT_PEER), {QStringLiteral("zoom"), folder.path()});
+    const QString screenPath = peer.waitFor(QStringLiteral("screen"));
+    ASSERT_EQ(peer.exitCode(), 0);
+    const QImage screen(screenPath);
+    ASSERT_FALSE(screen.isNull());
+    ASSERT_EQ(screen.size(), QSize(160, 60));
+    // The lit badge's fill on the left, the plain one's white rim and text on the right.
+    const cg::RGBA guide = KesArtSheetEditor::guideColor()->rgba();
+    EXPECT_GT(kesCountNear(screen.copy(10, 30, 60, 22), QColor::fromRgbF(guide.r, guide.g, guide.b), 10), 400);
+    EXPECT_EQ(kesCountNear(screen.copy(80, 30, 60, 22), QColor::fromRgbF(guide.r, guide.g, guide.b), 10), 0);
+    int bright = 0;
+    const QImage plain = screen.copy(80, 30, 60, 22);
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) bright += qGray(plain.pixel(x, y)) > 110;
+    EXPECT_GT(bright, 40);
+    const QString kept = QStringLiteral(KES_CONTROLS_CONTACT_SHEET).replace(QStringLiteral("controls-contact-sheet"), QStringLiteral("zoom-screenshot"));
+    screen.save(kept);
+    std::cout << "Zoom badge screenshot: " << kept.toStdString() << "\n";
+}
+
 // A view that draws a vertically centred cell over its bounds.
 class KesSheetCentredCellView final : public KesPlatformView {
 public:
