@@ -7,9 +7,17 @@
 #include "controls/containers/KesSplitView.h"
 #include "controls/containers/VVArrowPanelView.h"
 #include "controls/containers/VVAuxiliaryTableView.h"
+#include "controls/text/KesInspectorTextView.h"
+#include "controls/text/KesLinkTextView.h"
+#include "controls/text/KesVerticallyCenteredTextfieldCell.h"
+#include "controls/text/KesZoomLabel.h"
+#include "platform/ui/KesViewAnimation.h"
+#include "artwork/KesArtSheet.h"
 #include "artwork/KesArtSheetEditor.h"
+#include "artwork/KesInspectorArtSheet.h"
 
 #include "KesControlsTestSupport.h"
+#include "KesNameFieldPanel.h"
 #include "KesNumericFieldPanel.h"
 #include "KesTransportPanel.h"
 #include "KesTestImageComparison.h"
@@ -155,6 +163,85 @@ TEST(KesControlsScreenshotTest, TheNumericFieldsHoveredAndEditingOnScreen)
     std::cout << "Numeric field screenshot: " << kept.toStdString() << "\n";
 }
 
+TEST(KesControlsScreenshotTest, TheNameFieldsWithThePlaceholderOnScreen)
+{
+    KesTestXServer server;
+    if (server.problem) GTEST_SKIP() << server.problem;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    KesTestPeer peer(server, QStringLiteral(KES_CONTROLS_SCREENSHOT_PEER), {QStringLiteral("names"), folder.path()});
+    const QString screenPath = peer.waitFor(QStringLiteral("screen"));
+    const QString widgetPath = peer.waitFor(QStringLiteral("widget"));
+    ASSERT_EQ(peer.exitCode(), 0);
+    const QImage screen(screenPath), widget(widgetPath);
+    ASSERT_FALSE(screen.isNull());
+    ASSERT_EQ(screen.size(), QSize(kesNameFieldPanelWidth, kesNameFieldPanelHeight));
+    EXPECT_TRUE(kesImagesMatch(screen, widget, {.channelTolerance = 2, .pixelBudget = 0}));
+    // Not blank: the names in the accent colour, the placeholder in the primary
+    // colour, and the edit's selection.
+    const auto colour = [](const KesArtColorPtr &color) {
+        const cg::RGBA c = color->rgba();
+        return QColor::fromRgbF(c.r, c.g, c.b);
+    };
+    const auto cell = [&](int i) { return screen.copy(5 + 105 * (i % 3), 5 + 35 * (i / 3), 100, 30); };
+    EXPECT_GT(kesCountNear(cell(0), colour(KesInspectorArtSheet::accentColor()), 40), 10);
+    EXPECT_GT(kesCountNear(cell(2), colour(KesInspectorArtSheet::primaryColor()), 40), 10);
+    EXPECT_EQ(kesCountNear(cell(2), colour(KesInspectorArtSheet::accentColor()), 10), 0);
+    EXPECT_GT(kesCountNear(cell(4), colour(KesInspectorArtSheet::accentColor()), 10), 150);
+    // The hovered field is lit: brighter than the plain one behind its text.
+    EXPECT_GT(qGray(cell(1).pixel(95, 22)), qGray(cell(0).pixel(95, 22)));
+    const QString kept = QStringLiteral(KES_CONTROLS_CONTACT_SHEET).replace(QStringLiteral("controls-contact-sheet"), QStringLiteral("names-screenshot"));
+    screen.save(kept);
+    std::cout << "Name field screenshot: " << kept.toStdString() << "\n";
+}
+
+TEST(KesControlsScreenshotTest, TheZoomBadgesLowInTheirWindowOnScreen)
+{
+    KesTestXServer server;
+    if (server.problem) GTEST_SKIP() << server.problem;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    KesTestPeer peer(server, QStringLiteral(KES_CONTROLS_SCREENSHOT_PEER), {QStringLiteral("zoom"), folder.path()});
+    const QString screenPath = peer.waitFor(QStringLiteral("screen"));
+    ASSERT_EQ(peer.exitCode(), 0);
+    const QImage screen(screenPath);
+    ASSERT_FALSE(screen.isNull());
+    ASSERT_EQ(screen.size(), QSize(160, 60));
+    // The lit badge's fill on the left, the plain one's white rim and text on the right.
+    const cg::RGBA guide = KesArtSheetEditor::guideColor()->rgba();
+    EXPECT_GT(kesCountNear(screen.copy(10, 30, 60, 22), QColor::fromRgbF(guide.r, guide.g, guide.b), 10), 400);
+    EXPECT_EQ(kesCountNear(screen.copy(80, 30, 60, 22), QColor::fromRgbF(guide.r, guide.g, guide.b), 10), 0);
+    int bright = 0;
+    const QImage plain = screen.copy(80, 30, 60, 22);
+    for (int y = 0; y < plain.height(); ++y)
+        for (int x = 0; x < plain.width(); ++x) bright += qGray(plain.pixel(x, y)) > 110;
+    EXPECT_GT(bright, 40);
+    const QString kept = QStringLiteral(KES_CONTROLS_CONTACT_SHEET).replace(QStringLiteral("controls-contact-sheet"), QStringLiteral("zoom-screenshot"));
+    screen.save(kept);
+    std::cout << "Zoom badge screenshot: " << kept.toStdString() << "\n";
+}
+
+// A view that draws a vertically centred cell over its bounds.
+class KesSheetCentredCellView final : public KesPlatformView {
+public:
+    KesVerticallyCenteredTextfieldCell cell;
+
+protected:
+    void drawRect(cg::Context &context, const cg::Rect &) override { cell.drawWithFrame(context, bounds(), isFlipped()); }
+};
+
+// A view on the inspector's dark ground, for the contact sheet.
+std::unique_ptr<KesPlatformView> kesSheetDarkGround(int width, int height)
+{
+    auto ground = std::make_unique<KesPlatformView>();
+    ground->resize(width, height);
+    QPalette dark = ground->palette();
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    ground->setPalette(dark);
+    ground->setAutoFillBackground(true);
+    return ground;
+}
+
 // One captioned cell of the contact sheet.
 struct KesSheetCell {
     QString caption;
@@ -227,6 +314,63 @@ TEST(KesControlsScreenshotTest, TheContactSheetShowsEveryControlInItsStates)
         kesPoseNumericFieldPanel(*panel);
         QApplication::processEvents();
         cells.push_back({QStringLiteral("Numeric field: plain, hovered, mixed, disabled, editing"), kesPainted(*panel)});
+    }
+    {
+        const auto panel = kesMakeNameFieldPanel();
+        panel->show();
+        kesPoseNameFieldPanel(*panel);
+        QApplication::processEvents();
+        cells.push_back({QStringLiteral("Name field: plain, hovered, placeholder, not editable, editing"), kesPainted(*panel)});
+    }
+    {
+        // The inspector's text view plain and hovered, the link view, a centred cell and the zoom badge lit and plain.
+        const auto ground = kesSheetDarkGround(320, 150);
+        for (int i = 0; i < 2; ++i) {
+            auto *zoom = new KesZoomLabel(ground.get());
+            zoom->setGeometry(170 + 70 * i, 90, 60, 22);
+            zoom->setZoom(i == 0 ? 1.0 : 1.25);
+            zoom->showAnimated(false);
+            zoom->show();
+        }
+        for (int i = 0; i < 2; ++i) {
+            auto *view = new KesInspectorTextView(ground.get());
+            view->setGeometry(5 + 155 * i, 5, 150, 40);
+            view->setString(i == 0 ? QStringLiteral("Text argument") : QStringLiteral("Hovered text,\nsecond line"));
+            view->show();
+            if (i == 1) view->mouseEntered();
+        }
+        auto *link = new KesLinkTextView(ground.get());
+        link->setGeometry(5, 55, 310, 20);
+        link->setString(QStringLiteral("Read the guide for more."));
+        link->setLinkName(QStringLiteral("guide"));
+        link->setUrl(QStringLiteral("https://example.org/guide"));
+        QPalette light = link->palette();
+        light.setColor(QPalette::Link, QColor(120, 180, 255));
+        link->setPalette(light);
+        link->show();
+        link->awakeFromNib();
+        auto *centred = new KesSheetCentredCellView();
+        centred->setParent(ground.get());
+        centred->setGeometry(5, 85, 150, 30);
+        centred->cell.setAttributedStringValue(ct::AttributedString(QStringLiteral("Centred"), KesArtSheet::inspectorFont(),
+                                                                   KesInspectorArtSheet::accentColor()->rgba()));
+        centred->setAutoFillBackground(true);
+        QPalette cellGround = centred->palette();
+        cellGround.setColor(QPalette::Window, QColor(70, 70, 70));
+        centred->setPalette(cellGround);
+        ground->show();
+        QApplication::processEvents();
+        // The window's activation gave the first text view the focus: the plain look has none.
+        ground->setFocus();
+        QApplication::processEvents();
+        // Offscreen, the parent's render leaves out a child with an opacity effect placed lower
+        // down (the badges' alpha is one): the badges are painted in by themselves.
+        QImage picture = kesPainted(*ground);
+        QPainter badges(&picture);
+        for (QObject *child : ground->children())
+            if (auto *zoom = dynamic_cast<KesZoomLabel *>(child)) badges.drawImage(zoom->geometry().topLeft(), kesPainted(*zoom));
+        badges.end();
+        cells.push_back({QStringLiteral("Text views plain, hovered; link; centred cell; zoom 100% and 125%"), picture});
     }
 
     // Cells in one column, each under its caption, on a mid grey.

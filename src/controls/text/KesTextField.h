@@ -9,6 +9,7 @@
 // without motion starts editing.
 
 #include "controls/text/KesNumberFormatter.h"
+#include "controls/text/KesTextFieldEditor.h"
 
 #include "animation/KesAttributeKind.h"
 #include "platform/bindings/KesKeyValueBinding.h"
@@ -16,9 +17,7 @@
 
 #include <memory>
 
-class KesTextFieldEditor;
-
-class KesTextField : public KesPlatformControl, public KesBindable {
+class KesTextField : public KesPlatformControl, public KesBindable, public KesFieldEditorClient {
 public:
     explicit KesTextField(QWidget *parent = nullptr);
     ~KesTextField() override;
@@ -33,7 +32,7 @@ public:
     // Any formatter; only a number formatter clamps, multiplies and reads text.
     const std::shared_ptr<KesObject> &formatter() const { return m_formatter; }
     void setFormatter(std::shared_ptr<KesObject> formatter);
-    KesNumberFormatter *numberFormatter() const;
+    KesNumberFormatter *numberFormatter() const override;
     QString stringValue() const;
 
     // Step and, for a number formatter, range, suffix, digits and multiplier of the kind.
@@ -73,11 +72,11 @@ public:
     // Shows the editor with the whole text selected.
     void beginEditing();
     // Reads the editor's text as the value and sends it; the editor stays.
-    void commitEditing();
-    void endEditing();
+    void commitEditing() override;
+    void endEditing() override;
     KesTextFieldEditor *fieldEditor() const { return m_editor; }
     // The editor's commands; true when the field handled it (the arrows).
-    bool controlTextViewDoCommandBySelector(const char *selector);
+    bool controlTextViewDoCommandBySelector(const char *selector) override;
 
     void mouseDown(const KesPlatformEvent &event) override;
 

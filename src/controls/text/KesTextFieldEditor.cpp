@@ -11,7 +11,11 @@
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextLayout>
 
-KesTextFieldEditor::KesTextFieldEditor(KesTextField *field) : KesPlatformTextView(field), m_field(field)
+KesFieldEditorClient::~KesFieldEditorClient() = default;
+
+KesTextFieldEditor::KesTextFieldEditor(KesTextField *field) : KesTextFieldEditor(field, field) {}
+
+KesTextFieldEditor::KesTextFieldEditor(QWidget *parent, KesFieldEditorClient *client) : KesPlatformTextView(parent), m_field(client)
 {
     setUndoRedoEnabled(true);
     setLineWrapMode(QTextEdit::NoWrap);
@@ -50,11 +54,21 @@ void KesTextFieldEditor::paintEvent(QPaintEvent *event)
     painter.fillRect(caretRect().translated(-viewport()->geometry().topLeft()), Qt::white);
 }
 
+void KesTextFieldEditor::setFixedLine(double top, double height)
+{
+    m_lineTop = top;
+    m_lineHeight = height;
+    QTextBlockFormat line = textParagraphAttributes();
+    line.setLineHeight(height, QTextBlockFormat::FixedHeight);
+    setTextAttributes(textCharacterAttributes(), line);
+    setViewportMargins(0, int(top), 0, 0);
+}
+
 QRectF KesTextFieldEditor::caretRect() const
 {
     const QTextBlock block = textCursor().block();
     const QPoint origin = viewport()->geometry().topLeft();
-    return QRectF(origin.x() + cursorRect().left(), origin.y() + block.layout()->position().y(), 1, fixedLineHeight);
+    return QRectF(origin.x() + cursorRect().left(), origin.y() + block.layout()->position().y(), 1, m_lineHeight);
 }
 
 void KesTextFieldEditor::keyDown(QKeyEvent *event)

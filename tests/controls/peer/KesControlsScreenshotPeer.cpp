@@ -2,7 +2,8 @@
 // writes what the screen shows and what the widgets render into the folder
 // given, and reports both paths ("screen <path>", "widget <path>").
 //
-//   kes_controls_screenshot_peer bubble|transport|popover|numbers <folder>
+//   kes_controls_screenshot_peer bubble|transport|popover|numbers|names|zoom <folder>
+#include "../KesNameFieldPanel.h"
 #include "../KesNumericFieldPanel.h"
 #include "../KesTransportPanel.h"
 #include "controls/containers/KesAnimatedContentView.h"
@@ -10,6 +11,7 @@
 #include "controls/containers/KesScrollView.h"
 #include "controls/containers/VVErrorController.h"
 #include "controls/containers/VVErrorPanel.h"
+#include "controls/text/KesZoomLabel.h"
 #include "platform/runloop/KesRunLoop.h"
 
 #include <QtCore/QDir>
@@ -32,6 +34,17 @@ void kesWaitUntilShown(QWidget &window)
     while ((!window.windowHandle() || !window.windowHandle()->isExposed()) && guard.elapsed() < 20000)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
     for (int i = 0; i < 20; ++i) QApplication::processEvents(QEventLoop::AllEvents, 10);
+}
+
+// A frameless window on the inspector's dark ground.
+void kesMakeDarkWindow(QWidget &window, QRect geometry)
+{
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    window.setGeometry(geometry);
+    QPalette dark = window.palette();
+    dark.setColor(QPalette::Window, QColor(40, 40, 40));
+    window.setPalette(dark);
+    window.setAutoFillBackground(true);
 }
 
 int kesReport(QWidget &window, const QString &folder, const QString &name)
@@ -135,6 +148,28 @@ int main(int argc, char **argv)
         panel->activateWindow();
         kesPoseNumericFieldPanel(*panel);
         return kesReport(*panel, folder, QStringLiteral("numbers"));
+    }
+    if (mode == QStringLiteral("names")) {
+        const auto panel = kesMakeNameFieldPanel();
+        QCursor::setPos(QPoint(600, 400));
+        panel->show();
+        kesWaitUntilShown(*panel);
+        panel->activateWindow();
+        kesPoseNameFieldPanel(*panel);
+        return kesReport(*panel, folder, QStringLiteral("names"));
+    }
+    if (mode == QStringLiteral("zoom")) {
+        // The badge at 100 % and at 125 %, shown, low in a dark window.
+        KesPlatformView window;
+        kesMakeDarkWindow(window, QRect(0, 0, 160, 60));
+        for (int i = 0; i < 2; ++i) {
+            auto *label = new KesZoomLabel(&window);
+            label->setGeometry(10 + 70 * i, 30, 60, 22);
+            label->setZoom(i == 0 ? 1.0 : 1.25);
+            label->showAnimated(false);
+        }
+        window.show();
+        return kesReport(window, folder, QStringLiteral("zoom"));
     }
     return 1;
 }
