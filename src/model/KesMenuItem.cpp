@@ -9,6 +9,7 @@ KesMenuItemPtr KesMenuItem::itemWithTitle(const QString &title, const std::optio
 {
     return std::make_shared<const KesMenuItem>(Parts{.title = title,
                                                      .explanation = explanation,
+                                                     .image = nullptr,
                                                      .event = event,
                                                      .indentationLevel = indentationLevel,
                                                      .isChecked = checked,
@@ -46,6 +47,6 @@ KesMenuItemSubmenuPtr KesMenuItemSubmenu::itemWithSubitems(std::vector<KesMenuIt
                                                            const std::optional<KesMenuCommandEvent> &closeEvent)
 {
     return std::make_shared<const KesMenuItemSubmenu>(
-        Parts{.title = title, .explanation = explanation, .event = event, .indentationLevel = indentationLevel, .isChecked = false, .decoration = decoration},
+        Parts{.title = title, .explanation = explanation, .image = nullptr, .event = event, .indentationLevel = indentationLevel, .isChecked = false, .decoration = decoration},
         std::move(subitems), openEvent, closeEvent);
 }
