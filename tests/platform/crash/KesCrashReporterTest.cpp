@@ -43,6 +43,19 @@ __attribute__((noinline)) void crashByDivisionByZero()
     (void)quotient;
 }
 
+__attribute__((noinline)) int recurseForever(int depth)
+{
+    // Far deeper than any stack goes; it only tells the compiler the recursion ends.
+    static volatile int limit = 1 << 30;
+    if (depth > limit) return 0;
+    volatile char frame[4096];
+    frame[0] = char(depth);
+    return recurseForever(depth + 1) + frame[0];
+}
+
+// The handler runs on the alternate stack: the thread's own is used up.
+__attribute__((noinline)) void crashByStackOverflow() { recurseForever(0); }
+
 __attribute__((noinline)) void crashByAbort() { std::abort(); }
 
 __attribute__((noinline)) void crashByBreakpoint() { __asm__ volatile("int3"); }
@@ -103,6 +116,7 @@ TEST_F(CrashReporterTest, EveryKindOfCrashLeavesOneReportNamingItsSignalAndFunct
     const CrashCase cases[] = {
         {"bad address", kes_crash_test::crashByBadAddress, SIGSEGV, "SIGSEGV", "kes_crash_test::crashByBadAddress()", nullptr},
         {"bus error", kes_crash_test::crashByBusError, SIGBUS, "SIGBUS", "kes_crash_test::crashByBusError()", nullptr},
+        {"stack overflow", kes_crash_test::crashByStackOverflow, SIGSEGV, "SIGSEGV", "kes_crash_test::recurseForever(int)", nullptr},
         {"illegal instruction", kes_crash_test::crashByIllegalInstruction, SIGILL, "SIGILL", "kes_crash_test::crashByIllegalInstruction()", nullptr},
         {"division by zero", kes_crash_test::crashByDivisionByZero, SIGFPE, "SIGFPE", "kes_crash_test::crashByDivisionByZero()", nullptr},
         {"abort", kes_crash_test::crashByAbort, SIGABRT, "SIGABRT", "kes_crash_test::crashByAbort()", nullptr},
