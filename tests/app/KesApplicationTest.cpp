@@ -16,10 +16,11 @@
 #include <map>
 #include <stdexcept>
 
-// Outside any anonymous namespace, so the executable's symbol table names it.
+// Outside any anonymous namespace, so the executable's symbol table names it;
+// the sanitizers would stop at the fault before the signal comes.
 namespace kes_app_test {
 
-__attribute__((noinline)) void crashInTheModel()
+__attribute__((noinline, no_sanitize("address", "undefined"))) void crashInTheModel()
 {
     volatile int *nowhere = nullptr;
     *nowhere = 7;

@@ -14,16 +14,19 @@
 #include <sys/mman.h>
 
 // The crashing functions are outside any anonymous namespace, so the
-// executable's dynamic symbol table names them.
+// executable's dynamic symbol table names them, and left alone by the
+// sanitizers, which would stop at the faults before the signal comes.
+#define KES_CRASH_TEST_FUNCTION __attribute__((noinline, no_sanitize("address", "undefined")))
+
 namespace kes_crash_test {
 
-__attribute__((noinline)) void crashByBadAddress()
+KES_CRASH_TEST_FUNCTION void crashByBadAddress()
 {
     volatile int *nowhere = nullptr;
     *nowhere = 1;
 }
 
-__attribute__((noinline)) void crashByBusError()
+KES_CRASH_TEST_FUNCTION void crashByBusError()
 {
     // A page of a file past the file's end.
     char path[] = "/tmp/kes-crash-bus-XXXXXX";
@@ -33,9 +36,9 @@ __attribute__((noinline)) void crashByBusError()
     page[0] = 1;
 }
 
-__attribute__((noinline)) void crashByIllegalInstruction() { __builtin_trap(); }
+KES_CRASH_TEST_FUNCTION void crashByIllegalInstruction() { __builtin_trap(); }
 
-__attribute__((noinline)) void crashByDivisionByZero()
+KES_CRASH_TEST_FUNCTION void crashByDivisionByZero()
 {
     // Both operands volatile: 1 / x compiles to a comparison without a division.
     volatile int dividend = 7, zero = 0;
@@ -43,7 +46,7 @@ __attribute__((noinline)) void crashByDivisionByZero()
     (void)quotient;
 }
 
-__attribute__((noinline)) int recurseForever(int depth)
+KES_CRASH_TEST_FUNCTION int recurseForever(int depth)
 {
     // Far deeper than any stack goes; it only tells the compiler the recursion ends.
     static volatile int limit = 1 << 30;
@@ -54,13 +57,13 @@ __attribute__((noinline)) int recurseForever(int depth)
 }
 
 // The handler runs on the alternate stack: the thread's own is used up.
-__attribute__((noinline)) void crashByStackOverflow() { recurseForever(0); }
+KES_CRASH_TEST_FUNCTION void crashByStackOverflow() { recurseForever(0); }
 
-__attribute__((noinline)) void crashByAbort() { std::abort(); }
+KES_CRASH_TEST_FUNCTION void crashByAbort() { std::abort(); }
 
-__attribute__((noinline)) void crashByBreakpoint() { __asm__ volatile("int3"); }
+KES_CRASH_TEST_FUNCTION void crashByBreakpoint() { __asm__ volatile("int3"); }
 
-__attribute__((noinline)) void throwUncaught() { throw std::runtime_error("the model is gone"); }
+KES_CRASH_TEST_FUNCTION void throwUncaught() { throw std::runtime_error("the model is gone"); }
 
 void *throwingThreadBody(void *)
 {
@@ -71,7 +74,7 @@ void *throwingThreadBody(void *)
 // On a thread of its own, so that no handler (the test framework's) lies
 // above the throw: the unwinder then stops at once and the stack still holds
 // the throwing frame, as with an exception that leaves main.
-__attribute__((noinline)) void crashByUncaughtException()
+KES_CRASH_TEST_FUNCTION void crashByUncaughtException()
 {
     pthread_t thread;
     pthread_create(&thread, nullptr, throwingThreadBody, nullptr);
@@ -180,7 +183,7 @@ TEST_F(CrashReporterTest, AFrameOfAnotherBuildIsNamedByModuleAndOffset)
 
 TEST_F(CrashReporterTest, ADamagedReportIsAClearErrorAndCanStillBePurged)
 {
-    const KesCrashReport good = crashAndRead(kes_crash_test::crashByBadAddress, SIGSEGV);
+    crashAndRead(kes_crash_test::crashByBadAddress, SIGSEGV);
     const QByteArray stored = *reader.loadPendingCrashReportData();
     const struct {
         const char *name;
