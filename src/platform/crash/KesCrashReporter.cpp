@@ -34,6 +34,7 @@ constexpr std::size_t kCrashReasonCapacity = 2048;
 constexpr std::size_t kCrashAlternateStackSize = 256 * 1024;
 constexpr int kCrashSignals[] = {SIGSEGV, SIGBUS, SIGILL, SIGFPE, SIGABRT, SIGTRAP};
 const char *const kCrashPendingName = "pending.kescrash";
+constexpr qint64 kCrashMaximumReportLength = 16 << 20;
 
 const char *kesCrashSignalName(int signal)
 {
@@ -329,7 +330,12 @@ std::optional<QByteArray> KesCrashReporter::loadPendingCrashReportData(KesError 
         KesSetError(error, kErrorDomain, FileError, QStringLiteral("The crash report “%1” could not be read.").arg(file.fileName()), file.errorString());
         return std::nullopt;
     }
-    return file.readAll();
+    // A report is a few kilobytes; a file far larger is none, and is not read whole.
+    if (file.size() > kCrashMaximumReportLength) {
+        KesSetError(error, kErrorDomain, DamagedReport, QStringLiteral("The crash report “%1” is too large to be a report.").arg(file.fileName()));
+        return std::nullopt;
+    }
+    return file.read(kCrashMaximumReportLength);
 }
 
 bool KesCrashReporter::purgePendingCrashReport(KesError *error) const

@@ -59,7 +59,8 @@ public:
     QString pendingReportPath() const;
 
     bool hasPendingCrashReport() const;
-    // The pending report's bytes, or nothing with *error filled.
+    // The pending report's bytes, or nothing with *error filled (also for a
+    // file far larger than any report, 16 MiB).
     std::optional<QByteArray> loadPendingCrashReportData(KesError *error = nullptr) const;
     // Removes the pending report; true also when there was none.
     bool purgePendingCrashReport(KesError *error = nullptr) const;

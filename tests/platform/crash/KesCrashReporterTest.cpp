@@ -207,6 +207,13 @@ TEST_F(CrashReporterTest, ADamagedReportIsAClearErrorAndCanStillBePurged)
         EXPECT_EQ(error.code, KesCrashReporter::DamagedReport);
         EXPECT_EQ(error.message, QStringLiteral("The crash report is damaged."));
     }
+    // A file far larger than any report is refused without being read.
+    QFile huge(reader.pendingReportPath());
+    ASSERT_TRUE(huge.resize(qint64(64) << 20));
+    KesError tooLarge;
+    EXPECT_FALSE(reader.loadPendingCrashReportData(&tooLarge));
+    EXPECT_EQ(tooLarge.code, KesCrashReporter::DamagedReport);
+
     EXPECT_TRUE(reader.purgePendingCrashReport());
     EXPECT_FALSE(reader.hasPendingCrashReport());
 
