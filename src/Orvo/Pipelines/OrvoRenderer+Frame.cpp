@@ -40,6 +40,20 @@ OrvoMatrix orvoFrameAlignedTransform(const OrvoSurface &surface, const OrvoMatri
     return OrvoMatrixTranslate(transform, -fx / scale, -fy / scale, 0);
 }
 
+OrvoFrameCacheUse orvoFrameCacheUse(const OrvoContext &context)
+{
+    const auto pixels = [](const std::vector<OrvoIntegralRect> &rects) {
+        std::int64_t sum = 0;
+        for (const OrvoIntegralRect &rect : rects)
+            if (!OrvoIntegralRectIsEmpty(rect)) sum += std::int64_t(OrvoIntegralRectWidth(rect)) * OrvoIntegralRectHeight(rect);
+        return sum;
+    };
+    return {.rectsUsed = std::int64_t(context.rectsUsedFromCache().size()),
+            .pixelsUsed = pixels(context.rectsUsedFromCache()),
+            .rectsNotUsed = std::int64_t(context.rectsNotUsedFromCache().size()),
+            .pixelsNotUsed = pixels(context.rectsNotUsedFromCache())};
+}
+
 } // namespace
 
 std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, bool waitUntilCompleted,
@@ -93,6 +107,7 @@ std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, cons
                 if (!context.usedVideoPlayers().contains(player)) player->stopPlayback();
             }
             quality = resultBuffer ? context.resultQuality() : 0;
+            m_lastFrameCacheUse = orvoFrameCacheUse(context);
         });
     m_captureScope.endScope();
     return quality;

@@ -39,6 +39,15 @@ struct OrvoFrameSettings {
     std::int64_t videoQuality = 0;
 };
 
+// What the last frame took from the surface cache and what it drew anew:
+// the rects and their pixels, as the pass recorded them.
+struct OrvoFrameCacheUse {
+    std::int64_t rectsUsed = 0;
+    std::int64_t pixelsUsed = 0;
+    std::int64_t rectsNotUsed = 0;
+    std::int64_t pixelsNotUsed = 0;
+};
+
 // A texture an on-screen target shows once the frame drawn into it has
 // completed on the GPU.
 class OrvoRendererDrawable {
@@ -137,6 +146,7 @@ public:
     // Into a colour texture of at most the renderer's size, over transparent
     // black; returns once the GPU has finished, so the texture can be read.
     std::int64_t renderSurfaces(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, const mtl::TexturePtr &texture);
+    const OrvoFrameCacheUse &lastFrameCacheUse() const { return m_lastFrameCacheUse; }
 
     // Hands the zero buffers back, empties the atlas and the cache.
     void returnPersistentBuffers();
@@ -198,6 +208,7 @@ private:
     OrvoSize m_size = OrvoSizeMake(0, 0);
     mtl::CommandQueuePtr m_commandQueue;
     mtl::CaptureScope m_captureScope;
+    OrvoFrameCacheUse m_lastFrameCacheUse;
     OrvoBufferLenderPtr m_bufferLender;
     OrvoResourceContextPtr m_resourceContext;
     OrvoAtlasPtr m_atlas;
