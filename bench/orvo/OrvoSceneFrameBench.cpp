@@ -93,6 +93,12 @@ void BM_OrvoSceneFrameAfterOneLayerMoved(benchmark::State &state)
         next = 1 - next;
     }
     state.counters["layers"] = double(state.range(0));
+    // What the last frame took from the surface cache and what it drew anew.
+    const OrvoFrameCacheUse &use = renderer->lastFrameCacheUse();
+    state.counters["cachedRects"] = double(use.rectsUsed);
+    state.counters["cachedPixels"] = double(use.pixelsUsed);
+    state.counters["drawnRects"] = double(use.rectsNotUsed);
+    state.counters["drawnPixels"] = double(use.pixelsNotUsed);
 }
 BENCHMARK(BM_OrvoSceneFrameAfterOneLayerMoved)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -83,6 +83,8 @@ void BM_LayerRendererComposeAfterOneLayerMoved(benchmark::State &state)
         next = 1 - next;
     }
     state.counters["layers"] = layers;
+    // Main layers the last composition updated: the moved one and those above it.
+    state.counters["updated"] = double(composer.numberOfCALayersUpdatedInLastComposition());
 }
 BENCHMARK(BM_LayerRendererComposeAfterOneLayerMoved)->Arg(1000)->Unit(benchmark::kMillisecond);
 

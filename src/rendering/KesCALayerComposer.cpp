@@ -83,7 +83,7 @@ void KesSetContainerCALayerForMainCALayer(const ca::LayerRef &container, const c
 ca::LayerRef KesCALayerComposer::cachedCALayerForRedovovID(const KesRedovovIDPtr &redovovID) const
 {
     const auto found = m_layers.find(redovovID);
-    return found == m_layers.end() ? nullptr : found->second;
+    return found == m_layers.end() ? nullptr : found->second.layer;
 }
 
 ca::LayerRef KesCALayerComposer::layerForScene(const KesScenePtr &scene, const KesContextPtr &context)
@@ -95,6 +95,7 @@ ca::LayerRef KesCALayerComposer::layerForScene(const KesScenePtr &scene, const K
 ca::LayerRef KesCALayerComposer::CALayerForScene(const KesScene &scene, const KesContext &context)
 {
     const KesLayerPtr &root = scene.rootLayer();
+    m_updatedCount = 0;
     ca::LayerRef layer = root ? CALayerForLayer(*root, scene, context) : nullptr;
     // A hidden root shows nothing: no layer of the scene stays cached.
     removeCALayersNotUsedByCALayer(layer, scene);
@@ -104,9 +105,21 @@ ca::LayerRef KesCALayerComposer::CALayerForScene(const KesScene &scene, const Ke
 ca::LayerRef KesCALayerComposer::CALayerForLayer(const KesLayer &layer, const KesScene &scene, const KesContext &context)
 {
     if (!layer.isVisible()) return nullptr;
-    ca::LayerRef &cached = m_layers[layer.redovovID()];
-    if (!cached) cached = KesLayerCALayer(layer);
-    const ca::LayerRef mainLayer = cached;
+    CachedLayer &cached = m_layers[layer.redovovID()];
+    const KesContextCache &cache = *context.cache();
+    const bool hasKeys = cache.hasLayer(&layer);
+    const KesVisualIDPtr visualID = hasKeys ? cache.visualIDForObject(&layer) : nullptr;
+    const KesGeometryIDPtr geometryID = hasKeys ? cache.geometryIDForLayer(&layer) : nullptr;
+    if (cached.layer && visualID && cached.model.get() == &layer && KesIsEqual(cached.visualID.get(), visualID.get())
+        && KesIsEqual(cached.geometryID.get(), geometryID.get()))
+        return cached.layer;
+    if (!cached.layer) cached.layer = KesLayerCALayer(layer);
+    // Keys are kept only for a layer the context knows; any other is updated every time.
+    cached.model = visualID ? layer.weak_from_this().lock() : nullptr;
+    cached.visualID = cached.model ? visualID : nullptr;
+    cached.geometryID = cached.model ? geometryID : nullptr;
+    ++m_updatedCount;
+    const ca::LayerRef mainLayer = cached.layer;
     ca::TransactionRun(false, [&] {
         KesLayerUpdateCALayer(layer, mainLayer, context);
         const ca::LayerRef content = KesFindContentCALayerInMainCALayer(mainLayer);
@@ -152,5 +165,5 @@ void KesCALayerComposer::removeCALayersNotUsedByCALayer(const ca::LayerRef &laye
         if (next->mask())
             for (const ca::LayerRef &sublayer : next->mask()->sublayers()) stack.push_back(sublayer.get());
     }
-    std::erase_if(m_layers, [&](const auto &entry) { return !used.contains(entry.second.get()); });
+    std::erase_if(m_layers, [&](const auto &entry) { return !used.contains(entry.second.layer.get()); });
 }

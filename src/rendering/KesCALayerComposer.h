@@ -14,10 +14,19 @@
 // "KesContentLayer", or the main layer itself when it carries that mark; the
 // container is its last sublayer marked "KesContainerLayer", or the main
 // layer itself when that carries the mark.
+//
+// A composition leaves a whole subtree alone when its model layer is the
+// object last composed and the context's render keys (the transitive visual
+// identity and the geometry identity) are those it was composed with: the
+// keys change with every value the update reads (evaluated attributes, the
+// parent's size, the edited text, a symbol's scene), and a context whose
+// cache was built afresh has new ones, so an unchanged key means unchanged
+// layers.
 
 #include "editor/KesCanvasLayerComposer.h"
 #include "editor/KesContext.h"
 #include "foundation/KesIDHasher.h"
+#include "foundation/KesUniversalID.h"
 #include "model/KesLayer.h"
 #include "platform/layers/CALayer.h"
 #include "rendering/KesShapeCALayer.h"
@@ -54,10 +63,21 @@ public:
     // The cache: a layer's logical identity to the main layer last built for it.
     std::size_t numberOfCachedCALayers() const { return m_layers.size(); }
     ca::LayerRef cachedCALayerForRedovovID(const KesRedovovIDPtr &redovovID) const;
+    // How many main layers the last composition updated (the others were left as they were).
+    std::size_t numberOfCALayersUpdatedInLastComposition() const { return m_updatedCount; }
 
 private:
+    struct CachedLayer {
+        ca::LayerRef layer;
+        // What the layer was last updated from: the model layer (held, so its
+        // address cannot come back as another layer's) and its render keys.
+        std::shared_ptr<const KesObject> model;
+        KesVisualIDPtr visualID;
+        KesGeometryIDPtr geometryID;
+    };
     // Identifiers come from documents, so they hash with the process's seed.
-    std::unordered_map<KesRedovovIDPtr, ca::LayerRef, KesUniversalIDHasher, KesUniversalIDEqual> m_layers;
+    std::unordered_map<KesRedovovIDPtr, CachedLayer, KesUniversalIDHasher, KesUniversalIDEqual> m_layers;
+    std::size_t m_updatedCount = 0;
 };
 
 // ---- Finding and setting the roles of a main layer's layers

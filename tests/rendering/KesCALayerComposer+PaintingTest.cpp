@@ -7,6 +7,8 @@
 #include "platform/graphics/CGContext.h"
 #include "platform/layers/CALayer+KestorAdditions.h"
 #include "platform/layers/CALayerPainting.h"
+#include "platform/runloop/KesRunLoop.h"
+#include "platform/runloop/KesTimeSource.h"
 #include "styles/KesFill.h"
 #include "styles/KesPaintImage.h"
 #include "values/KesColor.h"
@@ -19,6 +21,9 @@
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <vector>
 
 using namespace kes_test_document;
 
@@ -139,4 +144,96 @@ TEST(KesCALayerComposerPainting, AnUpdateThatChangesNothingRedrawsNothing)
         if (layer.needsDisplay()) redrawn.push_back(layer.className());
     });
     EXPECT_TRUE(redrawn.empty()) << redrawn.size();
+}
+
+namespace {
+
+// The scene composed and painted rasterised, as the canvas shows it, once the
+// cross-fades the composition started are over.
+QImage kesPaintRasterisedInContext(KesCALayerComposer &composer, const KesContext &context, KesManualTimeSource &clock)
+{
+    const ca::LayerRef root = composer.CALayerForScene(*context.model()->scenes()[0], context);
+    QImage image(160, 100, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (!root) return image;
+    root->setShouldRasterize(true);
+    QPainter painter(&image);
+    ca::LayerRenderInPainter(*root, painter);
+    clock.advance(1);
+    image.fill(Qt::transparent);
+    ca::LayerRenderInPainter(*root, painter);
+    return image;
+}
+
+class KesCALayerComposerKeptSubtrees : public ::testing::Test {
+protected:
+    void SetUp() override { KesRunLoop::main().setClock(clock); }
+    void TearDown() override { KesRunLoop::main().setClock(nullptr); }
+    std::shared_ptr<KesManualTimeSource> clock = std::make_shared<KesManualTimeSource>(100);
+};
+
+} // namespace
+
+// A composer leaves the layers of unchanged model layers alone from one frame
+// to the next, yet paints what a new composer paints, wherever the change is:
+// deep in the tree, in what only the context says (the text being edited), and
+// back again to the frame before.
+TEST_F(KesCALayerComposerKeptSubtrees, EveryChangeShowsAsInAFreshTree)
+{
+    const KesLayerPtr deep = kesBox("Deep", 4, 4, 12, 8)->changingAttributes(changes({{"fill_color", KesColor::red()}}));
+    const KesLayerPtr card = kesBox("Card", 10, 10, 70, 40)->replacingSublayers({deep});
+    const KesLayerPtr other = kesBox("Other", 100, 10, 40, 40)->changingAttributes(changes({{"fill_color", KesColor::blue()}}));
+    const KesLayerPtr title = layer(KesLayerKind_Text, "Title", {{"left", 10}, {"top", 60}, {"width", 80}, {"height", 30}});
+    KesScenePtr home = kesScene("Home", {group("Group", {card}), other, title}, {160, 100});
+    // Text can be edited where the model's selection leads.
+    home = home->replacingRootLayer(home->rootLayer()->replacingSelectedSublayers({title}, nullptr));
+    const KesModelPtr plain = kesModel({home});
+    const KesModelPtr model = plain->replacingSelectedScenes({plain->scenes()[0]}, plain->scenes()[0], {}, nullptr);
+
+    const auto replacingDeep = [&](const KesLayerPtr &changed) {
+        const KesScenePtr &scene = model->scenes()[0];
+        KesLayerArray top = scene->rootLayer()->sublayers();
+        top[0] = top[0]->replacingSublayers({card->replacingSublayers({changed})});
+        return model->replacingScenes({scene->replacingRootLayer(scene->rootLayer()->replacingSublayers(top))});
+    };
+    struct Case {
+        const char *change;
+        std::function<KesContextPtr(const KesContextPtr &)> next;
+        std::size_t updated; // the changed layer and the main layers above it
+    };
+    const std::vector<Case> cases = {
+        {"a deep layer's colour",
+         [&](const KesContextPtr &c) { return c->replacingModel(replacingDeep(deep->changingAttributes(changes({{"fill_color", KesColor::green()}})))); }, 4},
+        {"a deep layer moved",
+         [&](const KesContextPtr &c) {
+             return c->replacingModel(replacingDeep(deep->changingAttributes(changes({{"left", KesNumber::numberWithValue(30)}}))));
+         },
+         4},
+        {"the text being edited",
+         [&](const KesContextPtr &c) {
+             return c->replacingSettings(c->settings()->replacingEditedText(KesTestModelLayerNavigator::to(model, *title->redovovID())));
+         },
+         2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.change);
+        const KesContextPtr before = KesContext::emptyContext()->replacingModel(model);
+        KesCALayerComposer composer;
+        const QImage first = kesPaintRasterisedInContext(composer, *before, *clock);
+        EXPECT_EQ(composer.numberOfCALayersUpdatedInLastComposition(), 6u);
+        const KesContextPtr after = c.next(before);
+        const QImage kept = kesPaintRasterisedInContext(composer, *after, *clock);
+        EXPECT_EQ(composer.numberOfCALayersUpdatedInLastComposition(), c.updated);
+        KesCALayerComposer fresh;
+        EXPECT_TRUE(kept == kesPaintRasterisedInContext(fresh, *after, *clock));
+        EXPECT_FALSE(kept == first) << "the change shows";
+        EXPECT_TRUE(kesPaintRasterisedInContext(composer, *before, *clock) == first);
+        EXPECT_EQ(composer.numberOfCALayersUpdatedInLastComposition(), c.updated);
+    }
+
+    // A context whose cache was built afresh has keys of its own: every layer is updated.
+    KesCALayerComposer composer;
+    kesPaintRasterisedInContext(composer, *KesContext::emptyContext()->replacingModel(model), *clock);
+    kesPaintRasterisedInContext(composer, *KesContext::emptyContext()->replacingModel(model), *clock);
+    EXPECT_EQ(composer.numberOfCALayersUpdatedInLastComposition(), 6u);
 }

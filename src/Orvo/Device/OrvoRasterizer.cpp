@@ -132,14 +132,25 @@ cg::ImagePtr OrvoRasterizer::imageOfScene(const KesScenePtr &scene, double scale
     // picture leaves no undrawn stripes between them.
     const OrvoSize tileSize = m_renderer->size();
     if (!m_texture || tileSize.width <= 0 || tileSize.height <= 0) return nullptr;
-    QByteArray picture(qsizetype(size.width) * size.height * 4, '\0');
-    for (double x = ox; x < size.width; x += tileSize.width) {
-        for (double y = oy; y < size.height; y += tileSize.height) {
-            renderTile(root, scale, ox - x, oy - y, 0);
-            QByteArray tile(qsizetype(tileSize.width) * tileSize.height * 4, Qt::Uninitialized);
-            m_texture->getBytes(tile.data(), std::size_t(tileSize.width) * 4,
-                                mtl::Region::make2D(0, 0, std::uint32_t(tileSize.width), std::uint32_t(tileSize.height)), 0);
-            orvoRasterizerPlaceTile(picture, size, tile, tileSize, std::int64_t(std::floor(x)), std::int64_t(std::floor(y)));
+    const qsizetype pictureBytes = qsizetype(size.width) * size.height * 4;
+    QByteArray picture;
+    if (OrvoSizeEqual(size, tileSize) && ox == 0 && oy == 0) {
+        // One tile is the whole picture: read back in place, with no tile to
+        // copy and no picture to clear first.
+        picture = QByteArray(pictureBytes, Qt::Uninitialized);
+        renderTile(root, scale, 0, 0, 0);
+        m_texture->getBytes(picture.data(), std::size_t(size.width) * 4, mtl::Region::make2D(0, 0, std::uint32_t(size.width), std::uint32_t(size.height)),
+                            0);
+    } else {
+        picture = QByteArray(pictureBytes, '\0');
+        for (double x = ox; x < size.width; x += tileSize.width) {
+            for (double y = oy; y < size.height; y += tileSize.height) {
+                renderTile(root, scale, ox - x, oy - y, 0);
+                QByteArray tile(qsizetype(tileSize.width) * tileSize.height * 4, Qt::Uninitialized);
+                m_texture->getBytes(tile.data(), std::size_t(tileSize.width) * 4,
+                                    mtl::Region::make2D(0, 0, std::uint32_t(tileSize.width), std::uint32_t(tileSize.height)), 0);
+                orvoRasterizerPlaceTile(picture, size, tile, tileSize, std::int64_t(std::floor(x)), std::int64_t(std::floor(y)));
+            }
         }
     }
 

@@ -98,10 +98,19 @@ void FILL_RECT(const OrvoBuffer_ColorPtr &target, OrvoIntegralRect rect, OrvoCol
     const OrvoIntegralRect r = OrvoIntegralRectIntersection(rect, target->totalRect());
     if (OrvoIntegralRectIsEmpty(r)) return;
     const bool transparent = color.x == 0 && color.y == 0 && color.z == 0 && color.w == 0;
-    if (!context.renderer()->shouldCopyWithComputeShadersInsteadOfBlitting() && transparent && context.zeroColorBuffer()
-        && context.zeroColorBuffer() != target) {
-        COPY_RECT(target, r, context.zeroColorBuffer(), r, context);
-        return;
+    const OrvoBuffer_ColorPtr &zero = context.zeroColorBuffer();
+    if (transparent && zero && zero != target) {
+        if (!context.renderer()->shouldCopyWithComputeShadersInsteadOfBlitting()) {
+            COPY_RECT(target, r, zero, r, context);
+            return;
+        }
+        // Clearing is the most common fill: a transfer of the zero buffer's
+        // bits writes what the kernel writes, far faster where kernels run
+        // on the CPU.
+        if (orvoCopyByTransfer(target->texture(), r, zero->texture(), r, context)) {
+            target->setUsedRect(OrvoIntegralRectUnion(target->usedRect(), r));
+            return;
+        }
     }
     context.compute(QStringLiteral("operationFillRect"), target, r, [&](mtl::ComputeCommandEncoder &encoder) {
         encoder.setTexture(target->texture(), 0);

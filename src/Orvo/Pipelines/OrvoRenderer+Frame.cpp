@@ -7,6 +7,8 @@
 #include "platform/core/KesLog.h"
 
 #include <cmath>
+#include <cstring>
+#include <utility>
 
 namespace {
 
@@ -40,11 +42,149 @@ OrvoMatrix orvoFrameAlignedTransform(const OrvoSurface &surface, const OrvoMatri
     return OrvoMatrixTranslate(transform, -fx / scale, -fy / scale, 0);
 }
 
+// ---- Drawing a rebuilt root only where it changed
+
+bool orvoFramePathsEqual(const OrvoPathArray &a, const OrvoPathArray &b)
+{
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] == b[i]) continue;
+        if (!a[i] || !b[i] || a[i]->elementCount() != b[i]->elementCount()) return false;
+        for (std::size_t j = 0; j < a[i]->elementCount(); ++j)
+            if (!OrvoPathElementEqual(a[i]->elements()[j], b[i]->elements()[j])) return false;
+    }
+    return true;
+}
+
+bool orvoFrameMatricesEqual(const OrvoMatrix &a, const OrvoMatrix &b) { return std::memcmp(&a, &b, sizeof(OrvoMatrix)) == 0; }
+
+bool orvoFrameColorsEqual(OrvoColor a, OrvoColor b) { return a.x == b.x && a.y == b.y && a.z == b.z && a.w == b.w; }
+
+// Everything a root draws of its own, its children aside: equal values draw equal pixels.
+bool orvoFrameOwnLookEqual(const OrvoSurface &a, const OrvoSurface &b)
+{
+    const auto samePaint = [](const OrvoPaintPtr &p, const OrvoPaintPtr &q) { return KesIsEqual(p.get(), q.get()); };
+    return KesIsEqual(a.surfaceID().get(), b.surfaceID().get()) && OrvoBoundsEqual(a.bounds(), b.bounds())
+           && OrvoBoundsEqual(a.contentBounds(), b.contentBounds()) && a.mask() == b.mask()
+           && orvoFrameMatricesEqual(a.transformToParentSurfaceFromSurface(), b.transformToParentSurfaceFromSurface())
+           && orvoFrameMatricesEqual(a.transformToSurfaceFromSubsurfaces(), b.transformToSurfaceFromSubsurfaces()) && a.opacity() == b.opacity()
+           && a.blur() == b.blur() && a.blurRadius() == b.blurRadius() && orvoFramePathsEqual(a.fillPaths(), b.fillPaths())
+           && samePaint(a.fill(), b.fill()) && a.strokePaths().has_value() == b.strokePaths().has_value()
+           && (!a.strokePaths() || orvoFramePathsEqual(*a.strokePaths(), *b.strokePaths())) && samePaint(a.stroke(), b.stroke())
+           && a.strokePlacement() == b.strokePlacement() && orvoFrameColorsEqual(a.shadowColor(), b.shadowColor())
+           && a.shadowBlurRadius() == b.shadowBlurRadius() && OrvoFloat2Equal(a.shadowOffset(), b.shadowOffset())
+           && a.shouldAntialias() == b.shouldAntialias() && a.imageSubsurfaces() == b.imageSubsurfaces()
+           && a.maskSubsurfaces() == b.maskSubsurfaces();
+}
+
+bool orvoFrameSettingsEqual(const OrvoFrameSettings &a, const OrvoFrameSettings &b)
+{
+    return a.fillBackground == b.fillBackground && orvoFrameColorsEqual(a.backgroundColor, b.backgroundColor) && a.drawBorders == b.drawBorders
+           && orvoFrameMatricesEqual(a.camera, b.camera) && a.antialiasing == b.antialiasing && a.minimumQuality == b.minimumQuality
+           && a.videoQuality == b.videoQuality;
+}
+
+// A part of the frame can be drawn on its own when nothing in the tree reads
+// pixels beyond it: no layer or background blur anywhere, no shadow of the
+// root, and children in the root's plane, drawn in their given order.
+bool orvoFrameRootCanBeDrawnInParts(const OrvoSurface &root)
+{
+    if (root.hasShadow()) return false;
+    bool blurs = false;
+    root.transitiveApplyBlock([&](const OrvoSurface &surface) { blurs = blurs || surface.blur() != OrvoSurfaceBlur_None; });
+    if (blurs) return false;
+    for (const OrvoSurfacePtr &child : root.subsurfaces()) {
+        const OrvoMatrix placed = OrvoMatrixMultiply(root.transformToSurfaceFromSubsurfaces(), child->transformToParentSurfaceFromSurface());
+        for (const OrvoFloat3 corner : {OrvoFloat3Make(0, 0, 0), OrvoFloat3Make(1, 0, 0), OrvoFloat3Make(0, 1, 0)}) {
+            const OrvoFloat4 p = OrvoMatrixTransformPoint3D(corner, placed);
+            if (p.z != 0 || p.w != 1) return false;
+        }
+    }
+    return true;
+}
+
+// The view pixels of a child of the root placed at M.
+OrvoIntegralRect orvoFrameChildRect(const OrvoSurface &root, const OrvoSurface &child, const OrvoMatrix &M, const OrvoContext &context)
+{
+    const OrvoMatrix placed =
+        OrvoMatrixMultiply(OrvoMatrixMultiply(M, root.transformToSurfaceFromSubsurfaces()), child.transformToParentSurfaceFromSurface());
+    if (OrvoBoundsIsNull(child.contentBounds())) return OrvoIntegralRectNull();
+    return OrvoIntegralRectFromBounds(OrvoBoundsTransform(child.contentBounds(), OrvoMatrixMultiply(context.transformToViewFromModel(), placed)));
+}
+
+OrvoFrameCacheUse orvoFrameCacheUse(const OrvoContext &context)
+{
+    const auto pixels = [](const std::vector<OrvoIntegralRect> &rects) {
+        std::int64_t sum = 0;
+        for (const OrvoIntegralRect &rect : rects)
+            if (!OrvoIntegralRectIsEmpty(rect)) sum += std::int64_t(OrvoIntegralRectWidth(rect)) * OrvoIntegralRectHeight(rect);
+        return sum;
+    };
+    return {.rectsUsed = std::int64_t(context.rectsUsedFromCache().size()),
+            .pixelsUsed = pixels(context.rectsUsedFromCache()),
+            .rectsNotUsed = std::int64_t(context.rectsNotUsedFromCache().size()),
+            .pixelsNotUsed = pixels(context.rectsNotUsedFromCache())};
+}
+
 } // namespace
+
+std::optional<std::vector<OrvoIntegralRect>> OrvoRenderer::changedRectsSinceDrawnRoot(const DrawnRoot &drawn, const OrvoSurfacePtr &root,
+                                                                                      const OrvoMatrix &placement, OrvoIntegralRect drawRect,
+                                                                                      const OrvoFrameSettings &settings, bool resultStartsClear,
+                                                                                      const OrvoContext &context) const
+{
+    if (!m_drawnRootBuffer) return std::nullopt;
+    if (!OrvoIntegralRectEqual(drawn.drawRect, drawRect) || !orvoFrameMatricesEqual(drawn.placement, placement)
+        || !orvoFrameSettingsEqual(drawn.settings, settings) || drawn.resultStartsClear != resultStartsClear)
+        return std::nullopt;
+    std::vector<OrvoIntegralRect> changed;
+    if (drawn.surface == root) return changed;
+    const OrvoSurface &was = *drawn.surface;
+    if (!orvoFrameOwnLookEqual(was, *root) || was.subsurfaces().size() != root->subsurfaces().size()) return std::nullopt;
+    // Where the children at one place differ, both the old one's pixels and
+    // the new one's are drawn again; elsewhere the same children lie over
+    // the same own drawing in the same order.
+    std::int64_t area = 0;
+    for (std::size_t i = 0; i < root->subsurfaces().size(); ++i) {
+        const OrvoSurfacePtr &old = was.subsurfaces()[i];
+        const OrvoSurfacePtr &now = root->subsurfaces()[i];
+        if (old == now) continue;
+        for (const OrvoIntegralRect rect : {orvoFrameChildRect(was, *old, placement, context), orvoFrameChildRect(*root, *now, placement, context)}) {
+            const OrvoIntegralRect piece = OrvoIntegralRectIntersection(rect, drawRect);
+            if (OrvoIntegralRectIsEmpty(piece)) continue;
+            changed.push_back(piece);
+            area += std::int64_t(OrvoIntegralRectWidth(piece)) * OrvoIntegralRectHeight(piece);
+        }
+        constexpr std::size_t mostPieces = 64;
+        if (changed.size() > mostPieces) return std::nullopt;
+    }
+    // Drawing most of it piece by piece costs more than drawing it whole.
+    if (area * 2 > std::int64_t(OrvoIntegralRectWidth(drawRect)) * OrvoIntegralRectHeight(drawRect)) return std::nullopt;
+    return changed;
+}
 
 std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, bool waitUntilCompleted,
                                           const GetResultBuffer &getResultBuffer, const UseResultBuffer &useResultBuffer)
 {
+    return renderSurfaces(surfaces, settings, waitUntilCompleted, getResultBuffer, useResultBuffer, false);
+}
+
+std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, bool waitUntilCompleted,
+                                          const GetResultBuffer &getResultBuffer, const UseResultBuffer &useResultBuffer, bool resultStartsClear)
+{
+    // Only a best-quality frame of one root over a known backdrop is kept:
+    // what lies under the root's pixels is then the background or nothing.
+    const bool keepsRoot = surfaces.size() == 1 && settings.minimumQuality >= 1 && (settings.fillBackground || resultStartsClear)
+                           && orvoFrameRootCanBeDrawnInParts(*surfaces.front());
+    // The last frame's root counts only for the frame right after it: a
+    // frame that did not draw it may have changed what its ID stands for.
+    const std::optional<DrawnRoot> drawnRoot = std::exchange(m_drawnRoot, std::nullopt);
+    if (keepsRoot && !m_drawnRootBuffer) {
+        // Borrowed outside the pass, as the zero buffers are, and kept until
+        // the persistent buffers go back.
+        m_drawnRootBuffer = m_bufferLender->borrowColorBufferWithSize(m_size, 1, false, true, shared_from_this());
+    }
+    m_lastFrameRedrewOnlyChanges = false;
     // A pass the device could not run draws nothing, and neither does a
     // frame without a result buffer: both ask to be drawn again.
     std::int64_t quality = 0;
@@ -76,7 +216,34 @@ std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, cons
                 ensureResultBuffer();
                 if (!resultBuffer) continue;
                 KES_ASSERT_TEXT(OrvoIntegralRectEqual(totalRect, resultBuffer->totalRect()), "OrvoIntegralRectEqual(totalRect, resultBuffer.totalRect)");
-                RENDER_SURFACE(resultBuffer, surface, aligned, visibleRect, true, context);
+                const OrvoIntegralRect drawRect = OrvoIntegralRectIntersection(
+                    OrvoIntegralRectFromBounds(OrvoBoundsTransform(surface->contentBounds(), OrvoMatrixMultiply(settings.camera, aligned))), visibleRect);
+                const std::optional<std::vector<OrvoIntegralRect>> changed =
+                    keepsRoot && drawnRoot ? changedRectsSinceDrawnRoot(*drawnRoot, surface, aligned, drawRect, settings, resultStartsClear, context)
+                                           : std::nullopt;
+                if (changed) {
+                    // The last frame's pixels, then what changed drawn again
+                    // over the backdrop, and kept for the next frame.
+                    COPY_RECT(resultBuffer, drawRect, m_drawnRootBuffer, drawRect, context);
+                    context.didUseRectFromCache(drawRect);
+                    const OrvoColor backdrop = settings.fillBackground ? settings.backgroundColor : OrvoFloat4Make(0, 0, 0, 0);
+                    for (const OrvoIntegralRect &piece : *changed) {
+                        FILL_RECT(resultBuffer, piece, backdrop, context);
+                        context.didNotUseRectFromCache(piece);
+                        RENDER_SURFACE_CONTENT(resultBuffer, surface, aligned, piece, true, context);
+                    }
+                    for (const OrvoIntegralRect &piece : *changed) COPY_RECT(m_drawnRootBuffer, piece, resultBuffer, piece, context);
+                    m_lastFrameRedrewOnlyChanges = true;
+                    m_drawnRoot = DrawnRoot{surface, aligned, drawRect, settings, resultStartsClear};
+                } else {
+                    RENDER_SURFACE(resultBuffer, surface, aligned, visibleRect, true, context);
+                    // Kept only when drawn anew: a root the caller lets come
+                    // from the cache shows what the cache holds for its ID.
+                    if (keepsRoot && m_drawnRootBuffer && !surface->canDrawFromCache()) {
+                        if (!OrvoIntegralRectIsEmpty(drawRect)) COPY_RECT(m_drawnRootBuffer, drawRect, resultBuffer, drawRect, context);
+                        m_drawnRoot = DrawnRoot{surface, aligned, drawRect, settings, resultStartsClear};
+                    }
+                }
                 if (settings.drawBorders) {
                     const auto [x0, y0, x1, y1] = visibleRect;
                     const OrvoColor black = OrvoFloat4Make(0, 0, 0, 1);
@@ -93,6 +260,7 @@ std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, cons
                 if (!context.usedVideoPlayers().contains(player)) player->stopPlayback();
             }
             quality = resultBuffer ? context.resultQuality() : 0;
+            m_lastFrameCacheUse = orvoFrameCacheUse(context);
         });
     m_captureScope.endScope();
     return quality;
@@ -130,5 +298,6 @@ std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, cons
             if (!buffer) return;
             context.blitAndSynchronizeTargetTexture(texture, buffer->texture());
             context.returnBuffer(buffer);
-        });
+        },
+        true);
 }

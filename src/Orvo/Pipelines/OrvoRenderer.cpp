@@ -129,6 +129,11 @@ void OrvoRenderer::returnPersistentBuffers()
         m_bufferLender->returnBuffer(m_zeroDepthBuffer, self);
         m_zeroDepthBuffer = nullptr;
     }
+    if (m_drawnRootBuffer) {
+        m_bufferLender->returnBuffer(m_drawnRootBuffer, self);
+        m_drawnRootBuffer = nullptr;
+    }
+    m_drawnRoot.reset();
     m_atlas->removeAllRects();
     m_atlas->removeUnusedBuffers();
     m_cache->clear();

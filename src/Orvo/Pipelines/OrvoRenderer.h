@@ -19,6 +19,8 @@
 #include <QtCore/QStringList>
 
 #include <functional>
+#include <optional>
+#include <vector>
 
 class OrvoContext;
 
@@ -37,6 +39,15 @@ struct OrvoFrameSettings {
     // 0: cached surfaces of another zoom may be stretched; 1: best quality.
     std::int64_t minimumQuality = 1;
     std::int64_t videoQuality = 0;
+};
+
+// What the last frame took from the surface cache and what it drew anew:
+// the rects and their pixels, as the pass recorded them.
+struct OrvoFrameCacheUse {
+    std::int64_t rectsUsed = 0;
+    std::int64_t pixelsUsed = 0;
+    std::int64_t rectsNotUsed = 0;
+    std::int64_t pixelsNotUsed = 0;
 };
 
 // A texture an on-screen target shows once the frame drawn into it has
@@ -137,6 +148,10 @@ public:
     // Into a colour texture of at most the renderer's size, over transparent
     // black; returns once the GPU has finished, so the texture can be read.
     std::int64_t renderSurfaces(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, const mtl::TexturePtr &texture);
+    const OrvoFrameCacheUse &lastFrameCacheUse() const { return m_lastFrameCacheUse; }
+    // Whether the last frame drew its one root again only where it differed
+    // from the root of the frame before (the rest copied from that frame).
+    bool lastFrameRedrewOnlyChanges() const { return m_lastFrameRedrewOnlyChanges; }
 
     // Hands the zero buffers back, empties the atlas and the cache.
     void returnPersistentBuffers();
@@ -193,11 +208,35 @@ public:
 private:
     OrvoRenderer() = default;
     void initWithDevice(mtl::DevicePtr device, OrvoSize size);
+    // The general frame; resultStartsClear says that a result buffer comes
+    // filled with transparent black.
+    std::int64_t renderSurfaces(const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, bool waitUntilCompleted,
+                                const GetResultBuffer &getResultBuffer, const UseResultBuffer &useResultBuffer, bool resultStartsClear);
+    // A frame of one root keeps that root's pixels (within its visible rect)
+    // in a buffer of its own, with what they were drawn from, so that the
+    // next frame of a root rebuilt around a few changed children draws only
+    // their old and new places again.
+    struct DrawnRoot {
+        OrvoSurfacePtr surface;
+        OrvoMatrix placement;
+        OrvoIntegralRect drawRect;
+        OrvoFrameSettings settings;
+        bool resultStartsClear = false;
+    };
+    // Where the root differs from the drawn one, or nullopt when it must be drawn whole.
+    std::optional<std::vector<OrvoIntegralRect>> changedRectsSinceDrawnRoot(const DrawnRoot &drawn, const OrvoSurfacePtr &root,
+                                                                              const OrvoMatrix &placement, OrvoIntegralRect drawRect,
+                                                                              const OrvoFrameSettings &settings, bool resultStartsClear,
+                                                                              const OrvoContext &context) const;
 
     mtl::DevicePtr m_device;
     OrvoSize m_size = OrvoSizeMake(0, 0);
     mtl::CommandQueuePtr m_commandQueue;
     mtl::CaptureScope m_captureScope;
+    OrvoFrameCacheUse m_lastFrameCacheUse;
+    std::optional<DrawnRoot> m_drawnRoot;
+    OrvoBuffer_ColorPtr m_drawnRootBuffer;
+    bool m_lastFrameRedrewOnlyChanges = false;
     OrvoBufferLenderPtr m_bufferLender;
     OrvoResourceContextPtr m_resourceContext;
     OrvoAtlasPtr m_atlas;

@@ -50,13 +50,17 @@ OrvoSurfaceArray OrvoSurfaceComposer::surfacesForScenes(const KesSceneArray &sce
     OrvoSurfaceArray surfaces;
     surfaces.reserve(scenes.size());
     const OrvoMatrix moved = OrvoMatrixFromCATransform3D(ca::Transform3D::makeTranslation(offset.x, offset.y, 0));
-    // No key follows the offset: a scene composed at another offset than the
-    // last one cannot hand its old root surface on, which sits at the old place.
+    // No key follows the offset or the background: a scene composed at
+    // another offset, or with its background where the last composition had
+    // none (or the reverse), cannot hand its old root surface on, which sits
+    // at the old place or holds the old fill.
     const bool offsetChanged = m_lastOffset && (m_lastOffset->x != offset.x || m_lastOffset->y != offset.y);
+    const bool backgroundChanged = m_lastDrawBackground && *m_lastDrawBackground != drawBackground;
     m_lastOffset = offset;
+    m_lastDrawBackground = drawBackground;
     for (const KesScenePtr &scene : scenes) {
         m_usedSymbols.push_back(scene);
-        surfaces.push_back(surfaceForLayer(*scene->rootLayer(), moved, drawBackground, 1.0, OrvoSurfaceID::empty(), offsetChanged, context));
+        surfaces.push_back(surfaceForLayer(*scene->rootLayer(), moved, drawBackground, 1.0, OrvoSurfaceID::empty(), offsetChanged || backgroundChanged, context));
         m_usedSymbols.pop_back();
     }
     // Records of surfaces this composition did not produce are dropped with the old table.

@@ -159,4 +159,5 @@ private:
     KesSceneArray m_usedSymbols;
     // The offset of the last composition.
     std::optional<KesVector2D> m_lastOffset;
+    std::optional<bool> m_lastDrawBackground;
 };

@@ -6,6 +6,7 @@
 #include "KesTestSupport.h"
 #include "artwork/KesArtSheetEditor.h"
 #include "platform/runloop/KesTimeSource.h"
+#include "values/KesColor.h"
 
 #include <deque>
 
@@ -303,6 +304,46 @@ TEST_F(OrvoOnScreenTargetsTest, TheRenderersFrameShowsTheSurfacesOverTheWorkspac
         EXPECT_NEAR(pixel.blue(), background.blue(), 1) << outside.x();
         EXPECT_EQ(pixel.alpha(), 255);
     }
+}
+
+// The toolbar's scene views and the transition editor show one scene with
+// its frame's origin at the point asked for, with or without its background.
+TEST_F(OrvoOnScreenTargetsTest, OneSceneIsShownAtTheOriginWithOrWithoutItsBackground)
+{
+    if (!device) return;
+    layer->renderTarget().setFrameRendering(OrvoRenderTarget::rendererFrameRendering());
+    layer->setRenderingScale(1); // a 40 × 30 drawable
+    const KesLayerPtr box = kes_test_document::layer(KesLayerKind_Rectangle, "Box", {{"left", 2}, {"top", 2}, {"width", 6}, {"height", 6}})
+                                ->changingAttributes(changes({{"fill_color", KesColor::red()}}));
+    // The scene's frame lies far from the origin it is shown at.
+    const KesModelPtr model = kesModel({scene("Home", {box}, cg::Rect(100, 200, 20, 10))});
+    const KesContextPtr context = KesContext::emptyContext()->replacingModel(model);
+    const cg::RGBA workspace = KesArtSheetEditor::workspaceColor()->rgba();
+    const QColor background = QColor::fromRgbF(float(workspace.r), float(workspace.g), float(workspace.b));
+    const auto shown = [&](bool drawBackground) {
+        layer->scheduleDisplayOfScene(model->scenes()[0], KesPoint2D{10, 5}, drawBackground, context);
+        EXPECT_EQ(layer->surfaces().size(), 1u);
+        EXPECT_TRUE(layer->needsSurfaceRendering());
+        turn();
+        layer->renderTarget().waitForReadbacks();
+        return layer->newestFrame();
+    };
+    const auto near = [](QColor a, QColor b) { return std::abs(a.red() - b.red()) <= 1 && std::abs(a.green() - b.green()) <= 1 && std::abs(a.blue() - b.blue()) <= 1; };
+
+    const QImage withBackground = shown(true);
+    ASSERT_EQ(withBackground.size(), QSize(40, 30));
+    EXPECT_EQ(withBackground.pixelColor(15, 10), QColor(Qt::red)); // the box, 2 to 8 from the origin
+    EXPECT_EQ(withBackground.pixelColor(25, 10), QColor(Qt::white)); // the scene's own fill
+    EXPECT_TRUE(near(withBackground.pixelColor(9, 10), background)); // left of the scene
+    EXPECT_TRUE(near(withBackground.pixelColor(25, 16), background)); // below it
+
+    const QImage withoutBackground = shown(false);
+    EXPECT_EQ(withoutBackground.pixelColor(15, 10), QColor(Qt::red));
+    EXPECT_TRUE(near(withoutBackground.pixelColor(25, 10), background));
+
+    // Without a context there is nothing to show.
+    layer->scheduleDisplayOfScene(model->scenes()[0], KesPoint2D{10, 5}, true, nullptr);
+    EXPECT_TRUE(layer->surfaces().empty());
 }
 
 TEST_F(OrvoOnScreenTargetsTest, AFrameBelowItsMinimumQualityOrASecondPlayerRootFailsAnAssertion)

@@ -6,6 +6,8 @@
 #include "KesTestSupport.h"
 #include "OrvoRendererTestSupport.h"
 
+#include <QtCore/QDir>
+
 #include <initializer_list>
 
 namespace {
@@ -247,4 +249,67 @@ TEST_F(OrvoRendererFrameTest, FramesGoIntoTheProvidersDrawable)
     FrameDrawableProvider wrong;
     wrong.drawable = std::make_shared<FrameRecordingDrawable>(frameTexture(32, 32));
     EXPECT_KES_ASSERTION(renderer->renderSurfaces({box}, {}, wrong), "Drawable has different size than renderer.");
+}
+
+// A frame of one root rebuilt around a moved child draws only the child's old
+// and new places again over the last frame's pixels, and shows exactly what a
+// new renderer draws of it; a root whose own look changed is drawn whole.
+TEST_F(OrvoRendererFrameTest, ARebuiltRootIsDrawnAgainOnlyWhereItsChildrenChanged)
+{
+    if (!device) return;
+    const OrvoSurfaceIDPtr rootID = OrvoSurfaceID::empty()->addingRandom();
+    const OrvoSurfaceIDPtr movingID = rootID->addingRandom();
+    const auto shadowed = [&](float tx, float ty) {
+        const OrvoBounds bounds = frameBounds(12.5f, 9);
+        return OrvoSurface::surfaceWithParts({.name = QStringLiteral("Moving"),
+                                              .surfaceID = movingID,
+                                              .bounds = bounds,
+                                              .transformToParentSurfaceFromSurface = OrvoMatrixTranslate(OrvoMatrixIdentity(), tx, ty, 0),
+                                              .fillPaths = OrvoPathArray{OrvoPath::pathFromRect(OrvoBoundsToCGRect(bounds))},
+                                              .fill = OrvoPaint_Color::green(),
+                                              .shadowColor = OrvoFloat4Make(0, 0, 0, 0.5f),
+                                              .shadowBlurRadius = 2,
+                                              .shadowOffset = OrvoFloat2Make(1, 2)});
+    };
+    const OrvoSurfacePtr still = frameBox(frameBounds(10, 10), OrvoPaint_Color::red(), 3.5f, 4, false, rootID->addingRandom());
+    const OrvoSurfacePtr other = frameBox(frameBounds(14, 8), OrvoPaint_Color::blue(), 40, 30.25f, false, rootID->addingRandom());
+    const auto root = [&](OrvoSurfacePtr moving, OrvoPaintPtr fill) {
+        return frameBox(frameBounds(kFrameWidth, kFrameHeight), std::move(fill), 0, 0, false, rootID, {still, std::move(moving), other});
+    };
+    const OrvoFrameSettings settings{.antialiasing = OrvoAntialiasingJitter};
+    const auto fresh = [&](const OrvoSurfacePtr &surface) {
+        const OrvoRendererPtr another = OrvoRenderer::rendererWithDevice(device, OrvoSizeMake(kFrameWidth, kFrameHeight));
+        const mtl::TexturePtr texture = frameTexture(kFrameWidth, kFrameHeight);
+        another->renderSurfaces({surface}, settings, texture);
+        return kesReadTexture(texture);
+    };
+
+    const OrvoSurfacePtr before = root(shadowed(20.25f, 6), OrvoPaint_Color::white());
+    const OrvoSurfacePtr after = root(shadowed(24.5f, 10.5f), OrvoPaint_Color::white());
+    const QImage first = frameIntoTexture({before}, settings);
+    EXPECT_FALSE(renderer->lastFrameRedrewOnlyChanges());
+    EXPECT_TRUE(first == fresh(before));
+    // The unchanged children are handed on as the composer hands them on.
+    still->setCanDrawFromCache(true);
+    other->setCanDrawFromCache(true);
+    struct Step {
+        const char *frame;
+        OrvoSurfacePtr root;
+        bool inParts;
+    };
+    OrvoSurfacePtr last = before;
+    for (const Step &step : {Step{"the child moved", after, true}, Step{"moved back", root(shadowed(20.25f, 6), OrvoPaint_Color::white()), true},
+                             Step{"nothing changed", nullptr, true}, Step{"the root's own fill changed", root(shadowed(20.25f, 6), OrvoPaint_Color::black()), false}}) {
+        SCOPED_TRACE(step.frame);
+        const OrvoSurfacePtr shown = step.root ? step.root : last;
+        const QImage frame = frameIntoTexture({shown}, settings);
+        last = shown;
+        EXPECT_EQ(renderer->lastFrameRedrewOnlyChanges(), step.inParts);
+        EXPECT_TRUE(frame == fresh(shown));
+    }
+    // The move shows: the child's new place is green, its old one white.
+    const QImage moved = frameIntoTexture({after}, settings);
+    moved.save(QDir::temp().filePath(QStringLiteral("OrvoRendererFrameTest-moved.png")));
+    EXPECT_EQ(moved.pixel(30, 14), kFrameGreen);
+    EXPECT_EQ(moved.pixel(21, 7), 0xffffffffu);
 }
