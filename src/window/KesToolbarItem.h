@@ -1,0 +1,175 @@
+#pragma once
+// The window's toolbar and its items. An item holds one toolbar button, or
+// a view with several of them; a group holds one subitem per subview of its
+// view. Items from the window builder validate themselves: the window
+// controller posts the validation notification on every interface update
+// and each item asks its target to enable or disable it. Each item also
+// keeps the menu entry that stands for it when the toolbar overflows.
+
+#include "platform/ui/KesPlatformControl.h"
+
+#include <QtCore/QPointer>
+#include <QtWidgets/QToolBar>
+#include <QtWidgets/QWidgetAction>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class KesToolbarButton;
+
+// Posted by the window controller on every interface update, with its
+// KesActionTarget address as the object and an empty user info.
+extern const QString KesToolbarNeedsValidationNotification;
+
+struct KesToolbarMenu;
+
+// One entry of a toolbar menu form.
+struct KesToolbarMenuEntry {
+    QString title;
+    QString action;          // empty: no action
+    QString keyEquivalent;   // always empty for toolbar forms
+    int tag = 0;
+    std::weak_ptr<KesActionTarget> target;
+    bool checked = false;
+    std::shared_ptr<const KesToolbarMenu> submenu;
+    QPointer<QWidget> representedObject;
+};
+
+struct KesToolbarMenu {
+    QString title;
+    std::vector<KesToolbarMenuEntry> entries;
+};
+
+class KesToolbarItem;
+
+// What a toolbar item asks of its target (the window controller): enabling
+// the item for the action, and the submenu of an action's menu form.
+class KesToolbarValidator {
+public:
+    virtual ~KesToolbarValidator();
+    // Enables or disables the item; the answer is not used.
+    virtual bool validateToolbarItem(KesToolbarItem *item, const QString &action) = 0;
+};
+
+class KesToolbarMenuProvider {
+public:
+    virtual ~KesToolbarMenuProvider();
+    // None when the action has no submenu.
+    virtual std::shared_ptr<const KesToolbarMenu> toolbarMenuForAction(const QString &action) = 0;
+};
+
+class KesToolbarItem : public QWidgetAction {
+public:
+    explicit KesToolbarItem(const QString &identifier, QObject *parent = nullptr);
+    ~KesToolbarItem() override;
+
+    const QString &itemIdentifier() const { return m_identifier; }
+    const QString &label() const { return m_label; }
+    void setLabel(const QString &label) { m_label = label; }
+    int tag() const { return m_tag; }
+    void setTag(int tag) { m_tag = tag; }
+    std::shared_ptr<KesActionTarget> target() const { return m_target.lock(); }
+    void setTarget(const std::shared_ptr<KesActionTarget> &target) { m_target = target; }
+    const QString &action() const { return m_action; }
+    void setAction(const QString &action) { m_action = action; }
+
+    // The item's view: one button or a view with several (owned by the item).
+    QWidget *view() const { return defaultWidget(); }
+    void setView(QWidget *view) { setDefaultWidget(view); }
+
+    // The builder's item: initialize, the menu form, then its buttons enabled.
+    void awakeFromNib();
+    // Turns the platform's validation off and observes the validation
+    // notification of its target (its own, else its button's).
+    void initialize();
+
+    bool isEnabled() const { return QAction::isEnabled(); }
+    // A change reaches the buttons, the action and the menu form; an
+    // unchanged value does nothing.
+    void setEnabled(bool enabled);
+    // setEnabled on the view when it is a toolbar button, and on each of its
+    // direct subviews that is one.
+    void setToolbarButtonsEnabled(bool enabled);
+    // The view's first subview when it is a toolbar button.
+    KesToolbarButton *toolbarButtonSubview() const;
+    // Asks the target (own, else the button's) to validate the item for the
+    // action (own, else the button's).
+    void validateToolbarItem();
+    void toolbarButtonDidChangeStatus(KesToolbarButton *button);
+    bool isChecked() const { return m_isChecked; }
+    void setIsChecked(bool checked);
+
+    // The entry standing for the item in the overflow menu; none for the
+    // shapes item.
+    const std::optional<KesToolbarMenuEntry> &menuFormRepresentation() const { return m_menuForm; }
+    void updateMenuFormRepresentation();
+    // How many times the form was rebuilt (tests read it).
+    int menuFormUpdateCount() const { return m_menuFormUpdates; }
+    bool autovalidates() const { return m_autovalidates; }
+
+private:
+    QString m_identifier;
+    QString m_label;
+    int m_tag = 0;
+    std::weak_ptr<KesActionTarget> m_target;
+    QString m_action;
+    bool m_isChecked = false;
+    bool m_autovalidates = true;
+    std::optional<KesToolbarMenuEntry> m_menuForm;
+    int m_menuFormUpdates = 0;
+};
+
+// A group of items whose view holds one subview per subitem, in order.
+class KesToolbarItemGroup : public QWidgetAction {
+public:
+    explicit KesToolbarItemGroup(const QString &identifier, QObject *parent = nullptr);
+    ~KesToolbarItemGroup() override;
+
+    const QString &itemIdentifier() const { return m_identifier; }
+    const std::vector<KesToolbarItem *> &subitems() const { return m_subitems; }
+    // The group owns its subitems.
+    void setSubitems(std::vector<KesToolbarItem *> subitems);
+
+    QWidget *view() const { return defaultWidget(); }
+    // Attaches the view's buttons to the subitems again.
+    void setView(QWidget *view);
+
+    void awakeFromNib() { initialize(); }
+    // Each i-th subview that is a toolbar button gets the i-th subitem; a
+    // view that is itself a toolbar button is enabled.
+    void initialize();
+    // To the view when it is a toolbar button, then to the action.
+    void setEnabled(bool enabled);
+
+private:
+    QString m_identifier;
+    std::vector<KesToolbarItem *> m_subitems;
+};
+
+// The document window's toolbar. It has no customisation palette.
+class KesToolbar : public QToolBar {
+public:
+    explicit KesToolbar(QWidget *parent = nullptr);
+    ~KesToolbar() override;
+
+    // Adds an item (a KesToolbarItem or a group) at the end; the toolbar
+    // takes ownership.
+    void addItem(QWidgetAction *item);
+    const std::vector<QWidgetAction *> &items() const { return m_items; }
+    // The items whose view the toolbar shows now.
+    std::vector<QWidgetAction *> visibleItems() const;
+    // The menu the toolbar shows for the items that do not fit: the menu
+    // forms of the items it hides, in order.
+    KesToolbarMenu overflowMenu() const;
+
+private:
+    std::vector<QWidgetAction *> m_items;
+};
+
+// The identifier of an item or a group; empty for other actions.
+QString KesToolbarItemIdentifier(const QWidgetAction *item);
+
+// The first item whose identifier equals the argument, else nullptr.
+QWidgetAction *KesToolbarItemWithIdentifier(const KesToolbar &toolbar, const QString &identifier);
+// The same over the visible items.
+QWidgetAction *KesToolbarVisibleItemWithIdentifier(const KesToolbar &toolbar, const QString &identifier);
