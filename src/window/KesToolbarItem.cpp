@@ -47,7 +47,7 @@ void KesToolbarItem::setEnabled(bool enabled)
 {
     if (enabled == isEnabled()) return;
     setToolbarButtonsEnabled(enabled);
-    QAction::setEnabled(enabled);
+    m_enabled = enabled;
     updateMenuFormRepresentation();
 }
 

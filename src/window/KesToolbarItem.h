@@ -83,7 +83,9 @@ public:
     // notification of its target (its own, else its button's).
     void initialize();
 
-    bool isEnabled() const { return QAction::isEnabled(); }
+    // The item's own flag: the action itself stays enabled, since Qt would
+    // pass it on to the whole view rather than to the toolbar buttons only.
+    bool isEnabled() const { return m_enabled; }
     // A change reaches the buttons, the action and the menu form; an
     // unchanged value does nothing.
     void setEnabled(bool enabled);
@@ -114,6 +116,7 @@ private:
     std::weak_ptr<KesActionTarget> m_target;
     QString m_action;
     bool m_isChecked = false;
+    bool m_enabled = true;
     bool m_autovalidates = true;
     std::optional<KesToolbarMenuEntry> m_menuForm;
     int m_menuFormUpdates = 0;
