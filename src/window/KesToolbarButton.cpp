@@ -51,6 +51,8 @@ bool KesToolbarButton::isCreationTool() const
 
 bool KesToolbarButton::isSwitch() const { return kesToolbarNameIsIn(m_toolName, {"Layers", "History"}); }
 
+KesToolbarItem *KesToolbarButton::toolbarItem() const { return m_toolbarItem; }
+
 void KesToolbarButton::setToolbarItem(KesToolbarItem *item)
 {
     m_toolbarItem = item;

@@ -43,7 +43,7 @@ public:
     // (set again on every draw).
     double iconWidth() const { return m_iconWidth; }
 
-    KesToolbarItem *toolbarItem() const { return m_toolbarItem; }
+    KesToolbarItem *toolbarItem() const;
     // Stores the item and tells it the present status.
     void setToolbarItem(KesToolbarItem *item);
 

@@ -1,7 +1,6 @@
 #pragma once
-// The window's toolbar and its items. An item holds one toolbar button, or
-// a view with several of them; a group holds one subitem per subview of its
-// view. Items from the window builder validate themselves: the window
+// A toolbar item: it holds one toolbar button, or a view with several of
+// them. Items from the window builder validate themselves: the window
 // controller posts the validation notification on every interface update
 // and each item asks its target to enable or disable it. Each item also
 // keeps the menu entry that stands for it when the toolbar overflows.
@@ -9,7 +8,6 @@
 #include "platform/ui/KesPlatformControl.h"
 
 #include <QtCore/QPointer>
-#include <QtWidgets/QToolBar>
 #include <QtWidgets/QWidgetAction>
 #include <memory>
 #include <optional>
@@ -121,58 +119,3 @@ private:
     std::optional<KesToolbarMenuEntry> m_menuForm;
     int m_menuFormUpdates = 0;
 };
-
-// A group of items whose view holds one subview per subitem, in order.
-class KesToolbarItemGroup : public QWidgetAction {
-public:
-    explicit KesToolbarItemGroup(const QString &identifier, QObject *parent = nullptr);
-    ~KesToolbarItemGroup() override;
-
-    const QString &itemIdentifier() const { return m_identifier; }
-    const std::vector<KesToolbarItem *> &subitems() const { return m_subitems; }
-    // The group owns its subitems.
-    void setSubitems(std::vector<KesToolbarItem *> subitems);
-
-    QWidget *view() const { return defaultWidget(); }
-    // Attaches the view's buttons to the subitems again.
-    void setView(QWidget *view);
-
-    void awakeFromNib() { initialize(); }
-    // Each i-th subview that is a toolbar button gets the i-th subitem; a
-    // view that is itself a toolbar button is enabled.
-    void initialize();
-    // To the view when it is a toolbar button, then to the action.
-    void setEnabled(bool enabled);
-
-private:
-    QString m_identifier;
-    std::vector<KesToolbarItem *> m_subitems;
-};
-
-// The document window's toolbar. It has no customisation palette.
-class KesToolbar : public QToolBar {
-public:
-    explicit KesToolbar(QWidget *parent = nullptr);
-    ~KesToolbar() override;
-
-    // Adds an item (a KesToolbarItem or a group) at the end; the toolbar
-    // takes ownership.
-    void addItem(QWidgetAction *item);
-    const std::vector<QWidgetAction *> &items() const { return m_items; }
-    // The items whose view the toolbar shows now.
-    std::vector<QWidgetAction *> visibleItems() const;
-    // The menu the toolbar shows for the items that do not fit: the menu
-    // forms of the items it hides, in order.
-    KesToolbarMenu overflowMenu() const;
-
-private:
-    std::vector<QWidgetAction *> m_items;
-};
-
-// The identifier of an item or a group; empty for other actions.
-QString KesToolbarItemIdentifier(const QWidgetAction *item);
-
-// The first item whose identifier equals the argument, else nullptr.
-QWidgetAction *KesToolbarItemWithIdentifier(const KesToolbar &toolbar, const QString &identifier);
-// The same over the visible items.
-QWidgetAction *KesToolbarVisibleItemWithIdentifier(const KesToolbar &toolbar, const QString &identifier);

@@ -1,14 +1,12 @@
 #include "window/KesToolbarView.h"
 
+#include "artwork/KesArtContext.h"
 #include "artwork/KesArtSheetEditor.h"
 #include "controls/transport/KesMainButton.h"
 #include "foundation/KesMath.h"
 #include "platform/core/KesAssert.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/ui/KesViewAnimation.h"
-
-#include <QtGui/QPainterPath>
-#include <QtGui/QRegion>
 
 KesToolbarView::KesToolbarView(QWidget *parent) : KesPlatformView(parent) {}
 
@@ -125,15 +123,10 @@ void KesToolbarView::updateUI()
 
 void KesToolbarView::drawRect(cg::Context &context, const cg::Rect &)
 {
+    // A black pill: the corner radius is half the height. The buttons sit
+    // inside it, so painting the shape (smooth at its ends) stands for
+    // masking the layer to its bounds.
     context.setFillColor(cg::Color{nullptr, {0, 0, 0}, 1});
-    context.fillRect(bounds());
-}
-
-void KesToolbarView::resizeEvent(QResizeEvent *event)
-{
-    KesPlatformView::resizeEvent(event);
-    // The layer's masked corners: a radius of half the height.
-    QPainterPath pill;
-    pill.addRoundedRect(QRectF(rect()), height() * 0.5, height() * 0.5);
-    setMask(QRegion(pill.toFillPolygon().toPolygon()));
+    context.addPath(*KesArtRoundedRect(bounds(), bounds().size.height * 0.5));
+    context.fillPath();
 }

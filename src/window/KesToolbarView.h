@@ -58,7 +58,6 @@ public:
 
 protected:
     void drawRect(cg::Context &context, const cg::Rect &dirtyRect) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
     bool isEditorButton(const KesPlatformButton *button) const;

@@ -1,8 +1,8 @@
 // The toolbar's items and groups: validation through the window
 // controller, enabling their buttons, the checked flag from the button's
 // status, the overflow menu forms, and finding items by identifier.
+#include "window/KesToolbar.h"
 #include "window/KesToolbarButton.h"
-#include "window/KesToolbarItem.h"
 
 #include "foundation/WDMNotificationCenter.h"
 
