@@ -16,13 +16,11 @@
 // The loop button is never shown. Changes of alpha and frame animate over
 // 0.3 s on the run loop's clock.
 
+#include "controls/transport/KesMainButton.h"
 #include "platform/ui/KesPlatformView.h"
 
 #include <QtCore/QPointer>
 #include <vector>
-
-class KesMainButton;
-class KesPlatformButton;
 
 class KesToolbarView : public KesPlatformView {
 public:

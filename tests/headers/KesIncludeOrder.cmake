@@ -22,7 +22,8 @@ cmake_minimum_required(VERSION 3.25)
 # are built over the animated values; the GPU renderer (src/Orvo) plans its
 # surfaces over the editor's context; the document and the canvas sit above
 # the editor's pipeline; the controls sit above the model and the artwork,
-# below the shell (the canvas never includes them).
+# below the shell (the canvas never includes them); the window's parts are
+# the shell's first library, above the controls and the canvas.
 set(KES_ORDER_OF_BUILDING
   platform    "platform"
   foundation  1
@@ -44,7 +45,8 @@ set(KES_ORDER_OF_BUILDING
   rendering   "above the editor"
   document    "above 10"
   canvas      "above the document"
-  controls    18)
+  controls    18
+  window      19)
 
 if(NOT KES_SOURCE_ROOT OR NOT KES_LIBRARY_LINKS)
   message(FATAL_ERROR "KesIncludeOrder.cmake needs -DKES_SOURCE_ROOT=… and -DKES_LIBRARY_LINKS=…")
