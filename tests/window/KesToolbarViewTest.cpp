@@ -156,3 +156,36 @@ TEST_F(KesToolbarViewTest, ChangesAnimateOverThreeTenthsOfASecondAndOnlyOnANewMo
     EXPECT_DOUBLE_EQ(KesViewAnimator::alphaValue(strip), 1);
     EXPECT_EQ(KesViewAnimator::runningAnimationCount(), 0u);
 }
+
+namespace {
+
+QStringList kesQtWarnings;
+void kesRecordQtWarning(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg) kesQtWarnings.push_back(message);
+}
+
+} // namespace
+
+TEST_F(KesToolbarViewTest, AShownStripPaintsItsFadedButtonsWithoutWarnings)
+{
+    // The strip and its buttons all fade through opacity effects; an opaque
+    // strip must not nest its effect around its buttons' ones.
+    for (KesTransportButton *b : std::initializer_list<KesTransportButton *>{play, record, loop}) b->awakeFromNib();
+    strip->awakeFromNib();
+    strip->setMode(4);
+    settle();
+    window.show();
+    kesQtWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(kesRecordQtWarning);
+    const QImage picture = window.grab().toImage();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(kesQtWarnings.isEmpty()) << kesQtWarnings.join(QStringLiteral("\n")).toStdString();
+    // The picture shows the black pill with the red animation button on it.
+    const QPoint inside = strip->geometry().topLeft() + QPoint(3, 20);
+    EXPECT_EQ(picture.pixelColor(inside), QColor(0, 0, 0));
+    const QPoint face = strip->geometry().topLeft() + animation->geometry().topLeft() + QPoint(6, 16);
+    const cg::RGBA red = KesArtSheetEditor::recordColor()->rgba();
+    EXPECT_NEAR(picture.pixelColor(face).redF(), red.r, 0.02);
+    EXPECT_NEAR(picture.pixelColor(face).greenF(), red.g, 0.02);
+}
