@@ -185,6 +185,21 @@ TEST_F(KesToolbarButtonTest, WideIconsAreFortyFourPointsWide)
         kesWindowPainted(button);
         EXPECT_DOUBLE_EQ(button.iconWidth(), wide.contains(name) ? 44 : 32) << name.toStdString();
     }
+    // Every name of the icon table paints its icon; any other name paints nothing.
+    const QStringList table = {"Rectangle", "Oval", "Text", "Star", "Polygon", "Scroll", "Bezier", "Symbol", "Scene",
+                               "Shapes", "History", "Layers", "Embed", "Group", "BringToFront", "Align", "SendToBack",
+                               "Unembed", "Combine", "FlipVertical", "FlipHorizontal", "ZoomIn", "ZoomOut", "ZoomTo",
+                               "Handoff", "Simulator", "Feedback", "Mirror", "Cloud"};
+    for (const QString &name : table + QStringList{"Unknown", "rectangle"}) {
+        KesToolbarButton &button = make(name);
+        button.setTitle(QStringLiteral("100%"));
+        const QImage drawn = kesWindowPainted(button);
+        qsizetype covered = 0;
+        for (int y = 0; y < drawn.height(); ++y)
+            for (int x = 0; x < drawn.width(); ++x) covered += qAlpha(drawn.pixel(x, y)) > 0;
+        if (table.contains(name)) EXPECT_GT(covered, 40) << name.toStdString();
+        else EXPECT_EQ(covered, 0) << name.toStdString();
+    }
 }
 
 TEST_F(KesToolbarButtonTest, IconsUseTheirColourPairs)
