@@ -202,3 +202,40 @@ TEST_F(KesToolbarItemTest, ToolbarFindsItemsByIdentifier)
     EXPECT_EQ(KesToolbarVisibleItemWithIdentifier(*toolbar, QStringLiteral("rectangle")), rectangle);
     EXPECT_EQ(KesToolbarVisibleItemWithIdentifier(*toolbar, QStringLiteral("missing")), nullptr);
 }
+
+TEST_F(KesToolbarItemTest, TheOverflowMenuHoldsTheHiddenItemsForms)
+{
+    QWidget window;
+    auto *toolbar = new KesToolbar(&window);
+    const char *actions[] = {"rectangle:", "oval:", "showShapes:", "star:", "text:", "scroll:"};
+    std::vector<KesToolbarItem *> items;
+    for (const char *action : actions) {
+        KesToolbarItem *item = itemWithButton(QString::fromLatin1(action).chopped(1), QStringLiteral("Rectangle"), QString::fromLatin1(action));
+        item->setParent(nullptr);
+        item->setTarget(controller);
+        item->setAction(QString::fromLatin1(action));
+        item->setLabel(QString::fromLatin1(action).chopped(1));
+        item->view()->setFixedSize(44, 32);
+        item->awakeFromNib();
+        toolbar->addItem(item);
+        items.push_back(item);
+    }
+    toolbar->setGeometry(0, 0, 130, 40);
+    window.resize(130, 40);
+    window.show();
+    QApplication::processEvents();
+
+    const std::vector<QWidgetAction *> shown = toolbar->visibleItems();
+    ASSERT_FALSE(shown.empty());
+    ASSERT_LT(shown.size(), items.size());
+    // The hidden items, in order, less the shapes item, which has no form.
+    QStringList expected;
+    for (KesToolbarItem *item : items)
+        if (std::find(shown.begin(), shown.end(), item) == shown.end() && item->action() != QLatin1String("showShapes:"))
+            expected.push_back(item->label());
+    QStringList titles;
+    for (const KesToolbarMenuEntry &entry : toolbar->overflowMenu().entries) titles.push_back(entry.title);
+    EXPECT_EQ(titles, expected);
+    EXPECT_FALSE(titles.contains(QStringLiteral("showShapes")));
+    EXPECT_TRUE(titles.contains(QStringLiteral("scroll")));
+}
