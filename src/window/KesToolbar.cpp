@@ -1,5 +1,6 @@
 #include "window/KesToolbar.h"
 
+#include <QtWidgets/QMenu>
 #include <algorithm>
 
 KesToolbar::KesToolbar(QWidget *parent) : QToolBar(parent)
@@ -68,4 +69,27 @@ QWidgetAction *KesToolbarItemWithIdentifier(const KesToolbar &toolbar, const QSt
 QWidgetAction *KesToolbarVisibleItemWithIdentifier(const KesToolbar &toolbar, const QString &identifier)
 {
     return kesToolbarFirstWithIdentifier(toolbar.visibleItems(), identifier);
+}
+
+QMenu *KesToolbarMenuMake(const KesToolbarMenu &menu, QWidget *parent)
+{
+    auto *made = new QMenu(menu.title, parent);
+    for (const KesToolbarMenuEntry &entry : menu.entries) {
+        if (entry.submenu) {
+            QMenu *sub = KesToolbarMenuMake(*entry.submenu, made);
+            sub->setTitle(entry.title);
+            QAction *opener = made->addMenu(sub);
+            opener->setCheckable(entry.checked);
+            opener->setChecked(entry.checked);
+            continue;
+        }
+        QAction *action = made->addAction(entry.title);
+        action->setCheckable(entry.checked);
+        action->setChecked(entry.checked);
+        if (entry.action.isEmpty()) continue;
+        QObject::connect(action, &QAction::triggered, made, [target = entry.target, name = entry.action] {
+            if (const std::shared_ptr<KesActionTarget> owner = target.lock()) owner->performAction(name, nullptr);
+        });
+    }
+    return made;
 }

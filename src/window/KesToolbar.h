@@ -8,6 +8,8 @@
 
 #include <QtWidgets/QToolBar>
 
+class QMenu;
+
 // The document window's toolbar. It has no customisation palette.
 class KesToolbar : public QToolBar {
 public:
@@ -35,3 +37,7 @@ QString KesToolbarItemIdentifier(const QWidgetAction *item);
 QWidgetAction *KesToolbarItemWithIdentifier(const KesToolbar &toolbar, const QString &identifier);
 // The same over the visible items.
 QWidgetAction *KesToolbarVisibleItemWithIdentifier(const KesToolbar &toolbar, const QString &identifier);
+
+// The menu form as a Qt menu: each entry's title, check mark and submenu;
+// choosing an entry with an action sends it to the entry's target.
+QMenu *KesToolbarMenuMake(const KesToolbarMenu &menu, QWidget *parent = nullptr);

@@ -239,3 +239,37 @@ TEST_F(KesToolbarItemTest, TheOverflowMenuHoldsTheHiddenItemsForms)
     EXPECT_FALSE(titles.contains(QStringLiteral("showShapes")));
     EXPECT_TRUE(titles.contains(QStringLiteral("scroll")));
 }
+
+TEST_F(KesToolbarItemTest, MenuFormsBecomeQtMenusThatSendTheirActions)
+{
+    KesToolbarMenu form;
+    form.title = QStringLiteral("More");
+    const auto entry = [](const char *title, const char *action, const std::shared_ptr<KesActionTarget> &target, bool checked = false) {
+        KesToolbarMenuEntry made;
+        made.title = QString::fromLatin1(title);
+        made.action = QString::fromLatin1(action);
+        made.target = target;
+        made.checked = checked;
+        return made;
+    };
+    const KesToolbarMenuEntry history = entry("History", "toggleHistory:", controller, true);
+    const KesToolbarMenuEntry loose = entry("Gone", "gone:", nullptr); // its target is gone
+    auto flips = std::make_shared<KesToolbarMenu>();
+    flips->entries.push_back(entry("Vertical", "flipVertical:", controller));
+    KesToolbarMenuEntry group = entry("Flip", "", nullptr);
+    group.submenu = flips;
+    form.entries = {history, loose, group};
+
+    std::unique_ptr<QMenu> menu(KesToolbarMenuMake(form));
+    const QList<QAction *> actions = menu->actions();
+    ASSERT_EQ(actions.size(), 3);
+    EXPECT_EQ(actions[0]->text(), QStringLiteral("History"));
+    EXPECT_TRUE(actions[0]->isChecked());
+    EXPECT_FALSE(actions[1]->isChecked());
+    ASSERT_TRUE(actions[2]->menu());
+    EXPECT_EQ(actions[2]->menu()->title(), QStringLiteral("Flip"));
+    actions[0]->trigger();
+    actions[1]->trigger();
+    actions[2]->menu()->actions().at(0)->trigger();
+    EXPECT_EQ(controller->actions, (std::vector<QString>{QStringLiteral("toggleHistory:"), QStringLiteral("flipVertical:")}));
+}
