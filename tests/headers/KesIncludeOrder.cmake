@@ -22,8 +22,9 @@ cmake_minimum_required(VERSION 3.25)
 # are built over the animated values; the GPU renderer (src/Orvo) plans its
 # surfaces over the editor's context; the document and the canvas sit above
 # the editor's pipeline; the controls sit above the model and the artwork,
-# below the shell (the canvas never includes them); the application library
-# comes last.
+# below the shell (the canvas never includes them); the window's parts are
+# the shell's first library, above the controls and the canvas; the
+# application library comes last.
 set(KES_ORDER_OF_BUILDING
   platform    "platform"
   foundation  1
@@ -46,7 +47,8 @@ set(KES_ORDER_OF_BUILDING
   document    "above 10"
   canvas      "above the document"
   controls    18
-  app         19)
+  window      19
+  app         "above the window")
 
 if(NOT KES_SOURCE_ROOT OR NOT KES_LIBRARY_LINKS)
   message(FATAL_ERROR "KesIncludeOrder.cmake needs -DKES_SOURCE_ROOT=… and -DKES_LIBRARY_LINKS=…")

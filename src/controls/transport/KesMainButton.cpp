@@ -1,7 +1,12 @@
 #include "controls/transport/KesMainButton.h"
 
 #include "artwork/KesArtContext.h"
+#include "artwork/KesArtDrawingSteps.h"
 #include "artwork/KesArtSheetEditor.h"
+#include "artwork/KesArtText.h"
+
+#include <cmath>
+#include <limits>
 
 void KesMainButton::setMainColor(const KesArtColorPtr &color)
 {
@@ -19,4 +24,11 @@ void KesMainButton::drawRect(cg::Context &context, const cg::Rect &)
 {
     KesArtContext art(context, isFlipped());
     KesArtSheetEditor::drawMainButton(art, artworkFrame(), m_textColor, m_mainColor, isHighlighted(), title());
+}
+
+double KesMainButton::intrinsicContentWidth() const
+{
+    const ct::AttributedString text = KesArtAttributedText(title(), kes::art::namedFont("AvenirNext-DemiBold", ct::SystemFontSize()),
+                                                           nullptr, ct::TextAlignment::Left);
+    return std::ceil(ct::AttributedStringBoundingSize(text, std::numeric_limits<double>::infinity()).width) + 14;
 }

@@ -17,6 +17,9 @@ public:
     void setTextColor(const KesArtColorPtr &color);
     // The frame the artwork draws in: the bounds less 4 points above and below.
     cg::Rect artworkFrame() const { return bounds().insetBy(0, 4); }
+    // The width the title asks for: its width in the artwork's font, whole
+    // points, plus the 13 points the artwork keeps left of it and 1 after.
+    double intrinsicContentWidth() const;
 
 protected:
     void drawRect(cg::Context &context, const cg::Rect &dirtyRect) override;

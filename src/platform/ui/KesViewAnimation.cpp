@@ -57,6 +57,13 @@ const char *const kesAlphaProperty = "kesAnimatorAlpha";
 void kesApplyAlpha(QWidget *view, double alpha)
 {
     view->setProperty(kesAlphaProperty, alpha);
+    // A fully opaque view needs no effect; dropping it also keeps a shown
+    // view's effect from nesting inside its subviews' (Qt paints nested
+    // effects with warnings about a second painter).
+    if (alpha >= 1) {
+        if (qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect())) view->setGraphicsEffect(nullptr);
+        return;
+    }
     auto *effect = qobject_cast<QGraphicsOpacityEffect *>(view->graphicsEffect());
     if (!effect) {
         effect = new QGraphicsOpacityEffect(view);
