@@ -69,11 +69,18 @@ private:
     QPointer<QAction> m_item;
 };
 
-// How the platform's items look in Qt's menus: a tick only beside items
-// that are on (Qt's styles draw an empty box beside the others), and the
-// titles of aligned items painted across the item's text area.
+// How the platform's items look and behave in Qt's menus: a tick only
+// beside items that are on (Qt's styles draw an empty box beside the
+// others), the titles of aligned items painted across the item's text
+// area, and selection by typing.
 class KesMenuItemStyle final : public QProxyStyle {
 public:
+    // Typing selects the item whose title starts so, as the platform's menus do.
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget, QStyleHintReturn *returned) const override
+    {
+        if (hint == SH_Menu_KeyboardSearch) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const override
     {
         const auto *menu = qobject_cast<const QMenu *>(widget);
