@@ -18,6 +18,7 @@
 #include "platform/ui/KesInputState.h"
 
 #include "KesControlsTestSupport.h"
+#include "KesInspectorButtonsPanel.h"
 #include "KesNameFieldPanel.h"
 #include "KesNumericFieldPanel.h"
 #include "KesPopUpButtonsPanel.h"
@@ -278,6 +279,39 @@ TEST(KesControlsScreenshotTest, TheInspectorPopUpOpenWithItsSelectionOverTheTitl
     std::cout << "Pop-up screenshot: " << kept.toStdString() << "\n";
 }
 
+TEST(KesControlsScreenshotTest, TheInspectorButtonsInTheirStatesOnScreen)
+{
+    KesTestXServer server;
+    if (server.problem) GTEST_SKIP() << server.problem;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    KesTestPeer peer(server, QStringLiteral(KES_CONTROLS_SCREENSHOT_PEER), {QStringLiteral("buttons"), folder.path()});
+    const QString screenPath = peer.waitFor(QStringLiteral("screen"));
+    const QString widgetPath = peer.waitFor(QStringLiteral("widget"));
+    ASSERT_EQ(peer.exitCode(), 0);
+    const QImage screen(screenPath), widget(widgetPath);
+    ASSERT_FALSE(screen.isNull());
+    ASSERT_EQ(screen.size(), QSize(kesInspectorButtonsPanelWidth, kesInspectorButtonsPanelHeight));
+    EXPECT_TRUE(kesImagesMatch(screen, widget, {.channelTolerance = 2, .pixelBudget = 0}));
+    const cg::RGBA accent = KesInspectorArtSheet::accentColor()->rgba();
+    const QColor accentColour = QColor::fromRgbF(accent.r, accent.g, accent.b);
+    // The selected middle segment's glyph in the accent colour, the others not.
+    EXPECT_GT(kesCountNear(screen.copy(52, 10, 42, 20), accentColour, 12), 20);
+    EXPECT_EQ(kesCountNear(screen.copy(10, 10, 42, 20), accentColour, 12), 0);
+    // The off box shows only its ring; the on, mixed and held boxes their 12-point dots.
+    const auto boxAccent = [&](int row) { return kesCountNear(screen.copy(11, 40 + 30 * row, 30, 30), accentColour, 24); };
+    EXPECT_LT(boxAccent(0), 20);
+    for (const int row : {1, 2, 3}) EXPECT_GT(boxAccent(row), 40) << row;
+    EXPECT_LT(boxAccent(3), boxAccent(1)) << "held, the box is smaller";
+    // The corner picker's top-left and bottom-right cells are on (accent), the others not.
+    EXPECT_GT(kesCountNear(screen.copy(160, 9, 19, 11), accentColour, 12), 60);
+    EXPECT_GT(kesCountNear(screen.copy(180, 21, 19, 11), accentColour, 12), 60);
+    EXPECT_EQ(kesCountNear(screen.copy(160, 21, 19, 11), accentColour, 12), 0);
+    const QString kept = QStringLiteral(KES_CONTROLS_CONTACT_SHEET).replace(QStringLiteral("controls-contact-sheet"), QStringLiteral("buttons-screenshot"));
+    screen.save(kept);
+    std::cout << "Inspector buttons screenshot: " << kept.toStdString() << "\n";
+}
+
 // One captioned cell of the contact sheet.
 struct KesSheetCell {
     QString caption;
@@ -422,6 +456,15 @@ TEST(KesControlsScreenshotTest, TheContactSheetShowsEveryControlInItsStates)
             kesPosePopUpButtonsPanel(*panel);
             cells.push_back({QString::fromLatin1(captions[row]), kesPainted(*panel)});
         }
+    }
+    {
+        auto clock = std::make_shared<KesManualTimeSource>(1000);
+        KesRunLoop::main().setClock(clock);
+        const auto panel = kesMakeInspectorButtonsPanel();
+        kesPoseInspectorButtonsPanel(*panel, *clock);
+        cells.push_back({QStringLiteral("Segments; check boxes off, on, mixed, held; corners TL BR on, TR mixed; sections closed, held, open"),
+                         kesPainted(*panel)});
+        KesRunLoop::main().reset();
     }
 
     // Cells in one column, each under its caption, on a mid grey.

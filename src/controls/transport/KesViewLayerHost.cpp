@@ -1,6 +1,7 @@
 #include "controls/transport/KesViewLayerHost.h"
 
 #include "artwork/KesArtColor.h"
+#include "platform/layers/CALayer+KestorAdditions.h"
 #include "platform/layers/CALayerPainting.h"
 #include "platform/runloop/KesRunLoop.h"
 
@@ -17,11 +18,14 @@ struct KesViewLayerHost::Private {
     QWidget *view = nullptr;
     ca::LayerRef root = ca::Layer::make();
     KesRunLoopTimerPtr frame;
+    bool flipped = false;
 };
 
-KesViewLayerHost::KesViewLayerHost(QWidget &view) : d(std::make_unique<Private>())
+KesViewLayerHost::KesViewLayerHost(QWidget &view, bool flipped) : d(std::make_unique<Private>())
 {
     d->view = &view;
+    d->flipped = flipped;
+    d->root->setGeometryFlipped(flipped);
     layOut();
 }
 
@@ -43,9 +47,11 @@ void KesViewLayerHost::paint()
 {
     QPainter painter(d->view);
     painter.setRenderHint(QPainter::Antialiasing);
-    // The tree's y runs up, as in an unflipped view; the painter's runs down.
-    painter.translate(0, d->view->height());
-    painter.scale(1, -1);
+    // An unflipped view's tree runs y up; the painter's runs down, as a flipped view's tree does.
+    if (!d->flipped) {
+        painter.translate(0, d->view->height());
+        painter.scale(1, -1);
+    }
     ca::LayerRenderInPainter(*d->root, painter);
     if (d->frame && d->frame->isValid()) return;
     if (!ca::LayerTreeIsAnimatingVisibly(*d->root, KesRunLoop::main().now())) return;
@@ -54,6 +60,17 @@ void KesViewLayerHost::paint()
         if (view) view->update();
     });
     KesRunLoop::main().addTimer(d->frame, KesRunLoopCommonModes);
+}
+
+void KesViewLayerHost::takeBackingScale(double scale, bool skippingTransformLayers)
+{
+    d->root->setContentsScale(scale);
+    d->root->setNeedsDisplay();
+    ca::TraverseAllSublayers(*d->root, [&](ca::Layer &sublayer, bool *) {
+        if (skippingTransformLayers && sublayer.isTransformLayer()) return;
+        sublayer.setContentsScale(scale);
+        sublayer.setNeedsDisplay();
+    });
 }
 
 cg::Color KesLayerColor(const KesArtColor &color) { return ca::ColorMakeSRGB(color.red(), color.green(), color.blue(), color.alpha()); }

@@ -1,7 +1,8 @@
 #pragma once
 // A layer-backed view's own layer: the root of a layer tree over the view's
 // bounds, in the platform's geometry of an unflipped view (y up from the
-// bottom edge), painted over whatever the view draws. While an animation of
+// bottom edge), or of a flipped one (y down from the top, the root's
+// geometry flipped), painted over whatever the view draws. While an animation of
 // the tree shows, the host asks the view to paint again on the run loop's
 // clock, so spins and pulses play on without anyone polling.
 
@@ -14,7 +15,7 @@ class QWidget;
 
 class KesViewLayerHost {
 public:
-    explicit KesViewLayerHost(QWidget &view);
+    explicit KesViewLayerHost(QWidget &view, bool flipped = false);
     ~KesViewLayerHost();
     KesViewLayerHost(const KesViewLayerHost &) = delete;
     KesViewLayerHost &operator=(const KesViewLayerHost &) = delete;
@@ -24,6 +25,9 @@ public:
     void layOut();
     // Paints the tree on the view (from its paint event).
     void paint();
+    // A new backing scale for the root and every layer of the tree, each
+    // marked for display; transform layers, which draw nothing, may be left out.
+    void takeBackingScale(double scale, bool skippingTransformLayers);
 
 private:
     struct Private;

@@ -155,6 +155,9 @@ struct AnimationBase {
 };
 
 struct AnimationGroup;
+// What holds back the completion of the transactions an animation was added
+// in until the animation ends or leaves its layer (CALayer.cpp).
+struct TransactionHold;
 
 // A group running on a layer (CALayer's addAnimation of a group): its
 // animations read the group's own time line, which the layer's clock maps
@@ -203,6 +206,9 @@ struct Animation : AnimationBase {
     // Set on the layer's entries of a running group: the begin time then
     // counts on the group's local time line, from 0 at the group's start.
     std::shared_ptr<AnimationGroupRun> groupRun;
+    // Set on a layer's entry added while transactions with a completion were
+    // open: their completions wait until it ends or is removed.
+    std::shared_ptr<TransactionHold> transactionHold;
 
     // A basic animation shaped by the curve.
     static Animation animationWithTiming(const MediaTimingFunction &timing);

@@ -5,6 +5,7 @@
 #include "platform/graphics/CGContext.h"
 #include "platform/layers/CAAnimation.h"
 #include "platform/layers/CAAnimationGroup+Kestor.h"
+#include "platform/runloop/KesRunLoop.h"
 
 #include <QtCore/QStringList>
 
@@ -43,6 +44,74 @@ const QString &keyOpacity()
 
 bool isColorOrNil(const AnimationValue &value) { return value.isNil() || value.get<cg::Color>(); }
 
+// A transaction's completion and the animations of it still running.
+struct TransactionCompletion {
+    std::function<void()> block;
+    int pending = 0;
+    bool open = true;
+    bool ran = false;
+};
+using TransactionCompletionRef = std::shared_ptr<TransactionCompletion>;
+
+// The completions of the transactions open now, outermost first.
+std::vector<TransactionCompletionRef> &openTransactionCompletions()
+{
+    static std::vector<TransactionCompletionRef> open;
+    return open;
+}
+
+// Queues the completion once its transaction has ended and nothing of it runs any more.
+void transactionCompletionSettle(TransactionCompletion &completion)
+{
+    if (completion.open || completion.pending > 0 || completion.ran) return;
+    completion.ran = true;
+    KesRunLoop::main().perform([block = std::move(completion.block)] {
+        if (block) block();
+    });
+}
+
+// Times summed in steps may fall a hair short of the end they add up to.
+constexpr double transactionEndTolerance = 1e-9;
+
+} // namespace
+
+struct TransactionHold {
+    std::vector<TransactionCompletionRef> completions;
+    bool ended = false;
+    void end()
+    {
+        if (ended) return;
+        ended = true;
+        for (const TransactionCompletionRef &completion : completions) {
+            --completion->pending;
+            transactionCompletionSettle(*completion);
+        }
+    }
+    // The entry left its layer (removed, replaced, or the layer is gone).
+    ~TransactionHold() { end(); }
+};
+
+namespace {
+
+// Makes the open transactions' completions wait for the entry: until its
+// end on the clock, or until it leaves the layer, whichever comes first.
+void transactionHoldEntry(Animation &entry, double endTime)
+{
+    if (openTransactionCompletions().empty()) return;
+    auto hold = std::make_shared<TransactionHold>();
+    hold->completions = openTransactionCompletions();
+    for (const TransactionCompletionRef &completion : hold->completions) ++completion->pending;
+    if (std::isfinite(endTime)) {
+        const std::weak_ptr<TransactionHold> weakHold = hold;
+        auto end = KesRunLoopTimer::timer(std::max(0.0, endTime - CurrentMediaTime()), false, [weakHold](KesRunLoopTimer &) {
+            if (const auto held = weakHold.lock()) held->end();
+        });
+        end->setFireDate(endTime - transactionEndTolerance);
+        KesRunLoop::main().addTimer(end, KesRunLoopCommonModes);
+    }
+    entry.transactionHold = std::move(hold);
+}
+
 } // namespace
 
 void TransactionRun(bool enableImplicitAnimations, const std::function<void()> &block)
@@ -58,6 +127,24 @@ void TransactionRun(bool enableImplicitAnimations, const std::function<void()> &
         }
     } pop;
     if (block) block();
+}
+
+void TransactionRun(bool enableImplicitAnimations, const std::function<void()> &block, std::function<void()> completion)
+{
+    auto record = std::make_shared<TransactionCompletion>();
+    record->block = std::move(completion);
+    openTransactionCompletions().push_back(record);
+    struct Close {
+        TransactionCompletionRef record;
+        ~Close()
+        {
+            auto &open = openTransactionCompletions();
+            open.erase(std::remove(open.begin(), open.end(), record), open.end());
+            record->open = false;
+            transactionCompletionSettle(*record);
+        }
+    } close{record};
+    TransactionRun(enableImplicitAnimations, block);
 }
 
 bool TransactionDisablesActions() { return !transactionFlags().empty() && transactionFlags().back(); }
@@ -117,8 +204,11 @@ void Layer::setPosition(cg::Point position)
 
 void Layer::setTransform(const Transform3D &transform)
 {
-    runActionForKeyPath(QStringLiteral("transform"), m_transform, transform);
+    const QString key = QStringLiteral("transform");
+    runActionForKeyPath(key, m_transform, transform);
+    const bool changed = !(m_transform == transform);
     m_transform = transform;
+    if (changed) valueDidChangeForKey(key);
 }
 
 void Layer::setOpacity(float opacity)
@@ -188,6 +278,7 @@ void Layer::setValueForKeyPath(const QString &keyPath, const AnimationValue &val
         if (keyPath == QLatin1String("transform.scale")) parts.scaleX = parts.scaleY = parts.scaleZ = value.number();
         else parts.rotation = value.number();
         m_transform = TransformRecompose(parts);
+        valueDidChangeForKey(QStringLiteral("transform"));
         return;
     }
     if (keyPath == QLatin1String("borderWidth") && value.isNumber()) return setBorderWidth(value.number());
@@ -417,7 +508,10 @@ void Layer::display()
 void Layer::addAnimation(const AnimationGroup &group, const QString &key)
 {
     if (!key.isEmpty()) removeAnimationForKey(key);
-    for (Animation &entry : AnimationGroupBeginRun(*this, group)) m_animations.emplace_back(key, std::move(entry));
+    std::vector<Animation> entries = AnimationGroupBeginRun(*this, group);
+    // The group's own entry, first, stands for the whole group.
+    if (!entries.empty()) transactionHoldEntry(entries.front(), entries.front().groupRun->endTime());
+    for (Animation &entry : entries) m_animations.emplace_back(key, std::move(entry));
 }
 
 const AnimationGroup *Layer::animationGroupForKey(const QString &key) const
@@ -442,7 +536,9 @@ void Layer::addAnimation(const Animation &animation, const QString &key)
     if (added.beginTime == 0) added.beginTime = CurrentMediaTime();
     added.beginTime += added.delay;
     added.delay = 0;
+    added.transactionHold.reset();
     removeAnimationForKey(key);
+    transactionHoldEntry(added, added.beginTime + added.activeDuration());
     m_animations.emplace_back(key, std::move(added));
 }
 

@@ -499,6 +499,11 @@ private:
 // they are set at once. The end of the outermost transaction commits the
 // layers made so far, so later changes to them may animate.
 void TransactionRun(bool enableImplicitAnimations, const std::function<void()> &block);
+// The same with a completion: it runs once, from the main run loop, when
+// every animation added while the transaction was open (by its changes, by
+// nested transactions or explicitly) has ended or has been removed; at the
+// next turn after the transaction when none was added.
+void TransactionRun(bool enableImplicitAnimations, const std::function<void()> &block, std::function<void()> completion);
 // Whether the innermost running transaction has implicit animations off.
 bool TransactionDisablesActions();
 

@@ -18,6 +18,12 @@ void KesPlatformButton::setTitle(const QString &title)
     setNeedsDisplay();
 }
 
+void KesPlatformButton::setAlternateTitle(const QString &title)
+{
+    m_alternateTitle = title;
+    setNeedsDisplay();
+}
+
 void KesPlatformButton::mouseDown(const KesPlatformEvent &event)
 {
     if (!isEnabled()) return;

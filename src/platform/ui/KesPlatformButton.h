@@ -20,11 +20,15 @@ public:
     int state() const { return m_state; }
     // Records the state and marks the button for display.
     virtual void setState(int state);
-    // The state a click leaves: 1 from 0, 0 from any other.
-    int nextState() const { return m_state == 0 ? 1 : 0; }
+    // The state a click leaves: 1 from off (0) and from mixed (−1), 0 from on.
+    int nextState() const { return m_state == 1 ? 0 : 1; }
 
     const QString &title() const { return m_title; }
-    void setTitle(const QString &title);
+    // Virtual: a button may restyle its title as it changes.
+    virtual void setTitle(const QString &title);
+    // The title of the on state for buttons that show one; empty by default.
+    const QString &alternateTitle() const { return m_alternateTitle; }
+    void setAlternateTitle(const QString &title);
 
     KesButtonType buttonType() const { return m_type; }
     void setButtonType(KesButtonType type) { m_type = type; }
@@ -35,5 +39,6 @@ public:
 private:
     int m_state = 0;
     QString m_title;
+    QString m_alternateTitle;
     KesButtonType m_type = KesButtonType::MomentaryPush;
 };

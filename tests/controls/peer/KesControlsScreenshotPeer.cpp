@@ -2,7 +2,8 @@
 // writes what the screen shows and what the widgets render into the folder
 // given, and reports both paths ("screen <path>", "widget <path>").
 //
-//   kes_controls_screenshot_peer bubble|transport|popover|numbers|names|zoom|popup <folder>
+//   kes_controls_screenshot_peer bubble|transport|popover|numbers|names|zoom|popup|buttons <folder>
+#include "../KesInspectorButtonsPanel.h"
 #include "../KesNameFieldPanel.h"
 #include "../KesNumericFieldPanel.h"
 #include "../KesTransportPanel.h"
@@ -227,6 +228,17 @@ int main(int argc, char **argv)
         std::printf("screen %s\nwidget %s\n", qPrintable(screenPath), qPrintable(widgetPath));
         std::fflush(stdout);
         return 0;
+    }
+    if (mode == QStringLiteral("buttons")) {
+        auto clock = std::make_shared<KesManualTimeSource>(1000);
+        KesRunLoop::main().setClock(clock);
+        const auto panel = kesMakeInspectorButtonsPanel();
+        // The pointer away from the buttons: the hover shown is the posed one.
+        QCursor::setPos(QPoint(600, 400));
+        panel->show();
+        kesWaitUntilShown(*panel);
+        kesPoseInspectorButtonsPanel(*panel, *clock);
+        return kesReport(*panel, folder, QStringLiteral("buttons"));
     }
     return 1;
 }

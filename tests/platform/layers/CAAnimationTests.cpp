@@ -416,3 +416,95 @@ TEST_F(CAAnimationClock, OnlyAnimationsThatShowKeepTheViewPainting)
         EXPECT_EQ(ca::LayerTreeIsAnimatingVisibly(*root, ca::CurrentMediaTime()), c.animating);
     }
 }
+
+namespace {
+
+// A transaction's completion on the manual clock: the run loop is turned after every step.
+class CATransactionCompletion : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        KesRunLoop::main().reset();
+        KesRunLoop::main().setClock(clock);
+        ca::TransactionRun(false, [] {}); // the layer below is on screen from here
+    }
+    void TearDown() override { KesRunLoop::main().reset(); }
+    void advance(double seconds)
+    {
+        clock->advance(seconds);
+        KesRunLoop::main().runUntilIdle();
+    }
+    std::shared_ptr<KesManualTimeSource> clock = std::make_shared<KesManualTimeSource>(100);
+    ca::LayerRef layer = ca::Layer::make();
+    int completions = 0;
+    std::function<void()> count = [this] { ++completions; };
+};
+
+} // namespace
+
+TEST_F(CATransactionCompletion, RunsOnceWhenTheLastAnimationOfTheTransactionEnds)
+{
+    ca::Animation longer;
+    longer.keyPath = QStringLiteral("position");
+    longer.fromValue = cg::Point(0, 0);
+    longer.toValue = cg::Point(10, 0);
+    longer.duration = 0.5;
+    ca::TransactionRun(true, [&] {
+        layer->setOpacity(0.5f); // the default action, 0.25 s
+        // A nested transaction's and an explicit animation count as well.
+        ca::TransactionRun(true, [&] { layer->addAnimation(longer, QStringLiteral("slide")); });
+    }, count);
+    KesRunLoop::main().runUntilIdle();
+    EXPECT_EQ(completions, 0);
+    advance(0.3);
+    EXPECT_EQ(completions, 0) << "the explicit animation still runs";
+    advance(0.2);
+    EXPECT_EQ(completions, 1);
+    advance(1);
+    EXPECT_EQ(completions, 1);
+}
+
+TEST_F(CATransactionCompletion, RunsAtTheNextTurnWithoutAnimationsAndWhenItsAnimationIsReplaced)
+{
+    // Actions off: nothing animates, and the completion still comes, from the run loop.
+    ca::TransactionRun(false, [&] { layer->setOpacity(0.2f); }, count);
+    EXPECT_EQ(completions, 0);
+    KesRunLoop::main().runUntilIdle();
+    EXPECT_EQ(completions, 1);
+
+    ca::TransactionRun(true, [&] { layer->setOpacity(0.8f); }, count);
+    advance(0.1);
+    EXPECT_EQ(completions, 1);
+    // A later change replaces the running animation: the first transaction is done.
+    ca::TransactionRun(true, [&] { layer->setOpacity(0.4f); });
+    KesRunLoop::main().runUntilIdle();
+    EXPECT_EQ(completions, 2);
+    // A layer that goes away takes its animations with it.
+    ca::TransactionRun(true, [&] { layer->setOpacity(1.0f); }, count);
+    layer.reset();
+    KesRunLoop::main().runUntilIdle();
+    EXPECT_EQ(completions, 3);
+}
+
+namespace {
+// A drawing layer that asks to be drawn again when its transform changes.
+class CATransformDrawnLayer final : public ca::Layer {
+public:
+    bool needsDisplayForKey(const QString &key) const override { return key == QLatin1String("transform"); }
+};
+} // namespace
+
+TEST(CALayerDisplay, AClassNamingTheTransformIsMarkedByEveryChangeOfIt)
+{
+    CATransformDrawnLayer layer;
+    layer.setTransform(ca::Transform3D());
+    EXPECT_FALSE(layer.needsDisplay()) << "an unchanged transform";
+    layer.setTransform(ca::Transform3D::makeRotation(0.5, 0, 0, 1));
+    EXPECT_TRUE(layer.needsDisplay());
+    layer.clearNeedsDisplay();
+    layer.setValueForKeyPath(QStringLiteral("transform.scale"), 0.9);
+    EXPECT_TRUE(layer.needsDisplay());
+    ca::Layer plain;
+    plain.setTransform(ca::Transform3D::makeScale(2, 2, 1));
+    EXPECT_FALSE(plain.needsDisplay());
+}
