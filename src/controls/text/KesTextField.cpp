@@ -136,34 +136,40 @@ void KesTextField::updateSettingsForAttributeKind(KesAttributeKind kind)
     setNeedsDisplay();
 }
 
-double KesTextField::increment()
+double KesTextFieldEffectiveIncrement(double &increment, double &shiftIncrement)
 {
-    if (KesEqual(m_increment, 0)) m_increment = 1;
-    if (KesEqual(m_shiftIncrement, 0)) m_shiftIncrement = 10;
+    if (KesEqual(increment, 0)) increment = 1;
+    if (KesEqual(shiftIncrement, 0)) shiftIncrement = 10;
     const bool option = KesEventIsOptionPressed(), shift = KesEventIsShiftPressed();
-    if (option && shift) return m_shiftIncrement * 0.5 * m_increment;
-    if (option) return m_increment == 0.1 ? 0.01 : m_increment * 0.5;
-    if (shift) return m_shiftIncrement * m_increment;
-    return m_increment;
+    if (option && shift) return shiftIncrement * 0.5 * increment;
+    if (option) return increment == 0.1 ? 0.01 : increment * 0.5;
+    if (shift) return shiftIncrement * increment;
+    return increment;
 }
 
-double KesTextField::formatterMultiplier() const
+double KesTextFieldFormatterMultiplier(const KesObject *formatter)
 {
-    const KesNumberFormatter *formatter = numberFormatter();
-    if (!formatter) return 1;
-    const double m = formatter->multiplier().value_or(0);
+    const auto *numbers = dynamic_cast<const KesNumberFormatter *>(formatter);
+    if (!numbers) return 1;
+    const double m = numbers->multiplier().value_or(0);
     return m == 0 ? 1 : m;
 }
 
+double KesTextFieldClampToValidValue(const KesObject *formatter, double value)
+{
+    const auto *numbers = dynamic_cast<const KesNumberFormatter *>(formatter);
+    if (!numbers) return value;
+    const double inf = std::numeric_limits<double>::infinity();
+    return KesClampTo(value, numbers->minimum().value_or(-inf), numbers->maximum().value_or(inf));
+}
+
+double KesTextField::increment() { return KesTextFieldEffectiveIncrement(m_increment, m_shiftIncrement); }
+
+double KesTextField::formatterMultiplier() const { return KesTextFieldFormatterMultiplier(m_formatter.get()); }
+
 double KesTextField::step() { return increment() / formatterMultiplier(); }
 
-double KesTextField::clampToValidValue(double value) const
-{
-    const KesNumberFormatter *formatter = numberFormatter();
-    if (!formatter) return value;
-    const double inf = std::numeric_limits<double>::infinity();
-    return KesClampTo(value, formatter->minimum().value_or(-inf), formatter->maximum().value_or(inf));
-}
+double KesTextField::clampToValidValue(double value) const { return KesTextFieldClampToValidValue(m_formatter.get(), value); }
 
 void KesTextField::updateDoubleValue(double value)
 {

@@ -18,6 +18,14 @@
 
 #include <memory>
 
+// The value rules the numeric fields share. The step with the modifier keys
+// held now: 0 reads as 1 and a shift increment of 0 as 10, both stored back.
+double KesTextFieldEffectiveIncrement(double &increment, double &shiftIncrement);
+// A number formatter's multiplier (0 or none read as 1); 1 for any other formatter.
+double KesTextFieldFormatterMultiplier(const KesObject *formatter);
+// Clamped into a number formatter's range; unchanged for any other formatter.
+double KesTextFieldClampToValidValue(const KesObject *formatter, double value);
+
 class KesTextFieldCell;
 class KesMultipleToColorValueTransformer;
 class KesMultipleToFontValueTransformer;
