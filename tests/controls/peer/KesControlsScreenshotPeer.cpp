@@ -2,7 +2,8 @@
 // writes what the screen shows and what the widgets render into the folder
 // given, and reports both paths ("screen <path>", "widget <path>").
 //
-//   kes_controls_screenshot_peer bubble|transport|popover|numbers <folder>
+//   kes_controls_screenshot_peer bubble|transport|popover|numbers|attributes <folder>
+#include "../KesAttributeFieldPanel.h"
 #include "../KesNumericFieldPanel.h"
 #include "../KesTransportPanel.h"
 #include "controls/containers/KesAnimatedContentView.h"
@@ -135,6 +136,15 @@ int main(int argc, char **argv)
         panel->activateWindow();
         kesPoseNumericFieldPanel(*panel);
         return kesReport(*panel, folder, QStringLiteral("numbers"));
+    }
+    if (mode == QStringLiteral("attributes")) {
+        const auto panel = kesMakeAttributeFieldPanel();
+        QCursor::setPos(QPoint(600, 400));
+        panel->show();
+        kesWaitUntilShown(*panel);
+        panel->activateWindow();
+        kesPoseAttributeFieldPanel(*panel);
+        return kesReport(*panel, folder, QStringLiteral("attributes"));
     }
     return 1;
 }
