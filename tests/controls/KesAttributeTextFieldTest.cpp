@@ -219,6 +219,14 @@ TEST_F(KesAttributeTextFieldTest, ADisabledFieldIgnoresDragsAndArrowsAndKeepsIts
     field.invalidateCursorRects();
     EXPECT_EQ(field.cursorAtPoint({20, 20}), KesCursorAdditions::cursorValueChangeVerticalDrag());
     EXPECT_EQ(field.cursorAtPoint({0.5, 20}), nullptr) << "inset by one point";
+    // Editing with the pointer over the value area: the white I-beam there only.
+    field.becomeFirstResponder();
+    input->setPointerLocation(field.convertPointToScreen({20, 30}));
+    field.invalidateCursorRects();
+    EXPECT_EQ(field.cursorAtPoint({20, 30}), KesCursorAdditions::kestorCursorIBeamWhite());
+    EXPECT_EQ(field.cursorAtPoint({20, 5}), nullptr);
+    field.endEditing();
+    field.invalidateCursorRects();
     field.setEnabled(false);
     dragTo(field, {20, 0});
     releaseAt(field, {20, 0});
