@@ -66,10 +66,9 @@ void KesTextFieldEditor::applyLine()
 
 double KesTextFieldEditor::baselineOffset() const
 {
-    const QTextBlock block = document()->firstBlock();
-    const QTextLayout *layout = block.layout();
-    const double ascent = layout && layout->lineCount() > 0 ? layout->lineAt(0).ascent() : QFontMetricsF(document()->defaultFont()).ascent();
-    return viewport()->geometry().top() + layout->position().y() + ascent;
+    const QTextLayout *layout = document()->firstBlock().layout();
+    if (!layout || layout->lineCount() == 0) return viewport()->geometry().top() + QFontMetricsF(document()->defaultFont()).ascent();
+    return viewport()->geometry().top() + layout->position().y() + layout->lineAt(0).ascent();
 }
 
 void KesTextFieldEditor::setInsertionPointColor(const QColor &color)
