@@ -1,5 +1,6 @@
 #include "artwork/KesArtCursorMakers.h"
 
+#include "artwork/KesArtSheetAdditions.h"
 #include "artwork/KesArtSheetCursors.h"
 #include "artwork/KesArtSheetEditor.h"
 #include "platform/core/KesAssert.h"
@@ -64,6 +65,10 @@ KesArtCursorPtr madeOnce(const QString &name, ImageMaker image)
 KesArtCursorPtr KesArtCursorMakers::cursorNamed(const QString &name, double angle, double detail)
 {
     if (const auto fixed = fixedCursors().constFind(name); fixed != fixedCursors().constEnd()) return madeOnce(name, *fixed);
+    // The sheet's own resize arrows (black on white, or white on black for
+    // dark panels) come with their hot spot and take the angle as given.
+    if (name == QLatin1String("cursorResizeWithAngle")) return KesArtSheetAdditions::cursorResizeWithAngle(angle);
+    if (name == QLatin1String("cursorWhiteResizeWithAngle")) return KesArtSheetAdditions::cursorWhiteResizeWithAngle(angle);
     // The turned cursors turn their artwork by the negated angle.
     KesArtImagePtr image;
     if (name == QLatin1String("kestorCursorResizeWithAngle")) {

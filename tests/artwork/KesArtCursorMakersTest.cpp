@@ -1,5 +1,6 @@
 #include "artwork/KesArtCursorMakers.h"
 
+#include "artwork/KesArtSheetAdditions.h"
 #include "artwork/KesArtSheetCursors.h"
 #include "artwork/KesArtSheetEditor.h"
 #include "platform/core/KesAssert.h"
@@ -67,6 +68,17 @@ TEST(KesArtCursorMakers, TurnedCursorsTurnTheArtworkTheOtherWay)
     EXPECT_NE(KesArtCursorMakers::cursorNamed(QStringLiteral("kestorCursorResizeWithAngle"), 30).get(), resize.get());
     EXPECT_THROW(KesArtCursorMakers::cursorNamed(QStringLiteral("kestorCursorResizeWithAngle"), std::numeric_limits<double>::infinity()),
                  KesAssertionError);
+}
+
+TEST(KesArtCursorMakers, TheSheetsResizeArrowsComeByNameAtTheGivenAngle)
+{
+    const KesArtCursorPtr dark = KesArtCursorMakers::cursorNamed(QStringLiteral("cursorResizeWithAngle"), 90);
+    const KesArtCursorPtr white = KesArtCursorMakers::cursorNamed(QStringLiteral("cursorWhiteResizeWithAngle"), 0);
+    ASSERT_TRUE(dark && white);
+    EXPECT_EQ(white->hotSpot(), KesArtSheetAdditions::cursorWhiteResizeWithAngle(0)->hotSpot());
+    EXPECT_TRUE(samePicture(dark->image(), KesArtSheetAdditions::cursorResizeWithAngle(90)->image()));
+    EXPECT_TRUE(samePicture(white->image(), KesArtSheetAdditions::cursorWhiteResizeWithAngle(0)->image()));
+    EXPECT_FALSE(samePicture(white->image(), KesArtSheetAdditions::cursorResizeWithAngle(0)->image())) << "white, not black, arrows";
 }
 
 TEST(KesArtCursorMakers, EveryPictureHasTheSizeOfTheInterfacesTable)

@@ -7,8 +7,10 @@
 #include "controls/containers/KesSplitView.h"
 #include "controls/containers/VVArrowPanelView.h"
 #include "controls/containers/VVAuxiliaryTableView.h"
+#include "controls/text/KesHorizontalLine.h"
 #include "controls/text/KesInspectorTextView.h"
 #include "controls/text/KesLinkTextView.h"
+#include "controls/text/KesTransformIconLayer.h"
 #include "controls/text/KesVerticallyCenteredTextfieldCell.h"
 #include "controls/text/KesZoomLabel.h"
 #include "platform/ui/KesViewAnimation.h"
@@ -17,6 +19,7 @@
 #include "artwork/KesInspectorArtSheet.h"
 #include "platform/ui/KesInputState.h"
 
+#include "KesAttributeFieldPanel.h"
 #include "KesControlsTestSupport.h"
 #include "KesInspectorButtonsPanel.h"
 #include "KesNameFieldPanel.h"
@@ -312,6 +315,36 @@ TEST(KesControlsScreenshotTest, TheInspectorButtonsInTheirStatesOnScreen)
     std::cout << "Inspector buttons screenshot: " << kept.toStdString() << "\n";
 }
 
+TEST(KesControlsScreenshotTest, TheAttributeRowsInBothLayoutsOnScreen)
+{
+    KesTestXServer server;
+    if (server.problem) GTEST_SKIP() << server.problem;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    KesTestPeer peer(server, QStringLiteral(KES_CONTROLS_SCREENSHOT_PEER), {QStringLiteral("attributes"), folder.path()});
+    const QString screenPath = peer.waitFor(QStringLiteral("screen"));
+    const QString widgetPath = peer.waitFor(QStringLiteral("widget"));
+    ASSERT_EQ(peer.exitCode(), 0);
+    const QImage screen(screenPath), widget(widgetPath);
+    ASSERT_FALSE(screen.isNull());
+    ASSERT_EQ(screen.size(), QSize(kesAttributeFieldPanelWidth, kesAttributeFieldPanelHeight));
+    EXPECT_TRUE(kesImagesMatch(screen, widget, {.channelTolerance = 2, .pixelBudget = 0}));
+    // Not blank: values in the accent colour in every cell but the edited one, whose
+    // selection is the accent colour; the hovered cell's highlight; the horizontal rows' values.
+    const cg::RGBA accent = KesInspectorArtSheet::accentColor()->rgba();
+    const QColor accentColour = QColor::fromRgbF(accent.r, accent.g, accent.b);
+    const QColor ground(40, 40, 40);
+    const auto cell = [&](int i) { return screen.copy(5 + 62 * i, 5, 60, 40); };
+    for (int i : {0, 2}) EXPECT_GT(kesCountNear(cell(i), accentColour, 40), 10) << i;
+    EXPECT_GT(kesCountNear(cell(4), accentColour, 10), 100);
+    EXPECT_GT(60 * 40 - kesCountNear(cell(1), ground, 4), 60 * 40 - kesCountNear(cell(0), ground, 4) + 300);
+    EXPECT_GT(kesCountNear(screen.copy(5, 50, 150, 30), accentColour, 40), 10);
+    EXPECT_GT(kesCountNear(screen.copy(160, 50, 150, 30), accentColour, 40), 10);
+    const QString kept = QStringLiteral(KES_CONTROLS_CONTACT_SHEET).replace(QStringLiteral("controls-contact-sheet"), QStringLiteral("attributes-screenshot"));
+    screen.save(kept);
+    std::cout << "Attribute field screenshot: " << kept.toStdString() << "\n";
+}
+
 // One captioned cell of the contact sheet.
 struct KesSheetCell {
     QString caption;
@@ -465,6 +498,39 @@ TEST(KesControlsScreenshotTest, TheContactSheetShowsEveryControlInItsStates)
         cells.push_back({QStringLiteral("Segments; check boxes off, on, mixed, held; corners TL BR on, TR mixed; sections closed, held, open"),
                          kesPainted(*panel)});
         KesRunLoop::main().reset();
+    }
+    {
+        const auto panel = kesMakeAttributeFieldPanel();
+        panel->show();
+        kesPoseAttributeFieldPanel(*panel);
+        QApplication::processEvents();
+        cells.push_back({QStringLiteral("Attribute fields: plain, hovered, 11-point value, disabled, editing; horizontal rows"),
+                         kesPainted(*panel)});
+    }
+    {
+        // The axis icons resting and hovered, at four times their size.
+        QImage icons(6 * 23 * 4, 20 * 4, QImage::Format_ARGB32_Premultiplied);
+        icons.fill(QColor(40, 40, 40));
+        QPainter painter(&icons);
+        int x = 0;
+        for (const bool over : {false, true})
+            for (const char *axis : {"x", "y", "z"}) {
+                KesTransformIconLayerRef icon = KesTransformIconLayer::layer();
+                icon->setAxis(QString::fromLatin1(axis));
+                icon->setBounds(cg::Rect(0, 0, 23, 20));
+                icon->setContentsScale(4);
+                icon->setMouseOver(over);
+                icon->display();
+                if (icon->contents()) painter.drawImage(QPoint(x, 0), icon->contents()->qImage());
+                x += 23 * 4;
+            }
+        painter.end();
+        cells.push_back({QStringLiteral("Axis icons x, y, z resting, then hovered (4x)"), icons});
+        KesHorizontalLine line;
+        line.setFrame(cg::Rect(0, 0, 120, 5));
+        line.awakeFromNib();
+        line.setLineColor(KesInspectorArtSheet::p_two());
+        cells.push_back({QStringLiteral("Horizontal line, 5 high"), kesPainted(line)});
     }
 
     // Cells in one column, each under its caption, on a mid grey.

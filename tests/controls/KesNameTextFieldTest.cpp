@@ -261,6 +261,6 @@ TEST_F(KesNameTextFieldTest, ATypedNameLeavesOnceThroughTheActionOrTheBinding)
 TEST_F(KesNameTextFieldTest, ACellOfAnotherClassFailsTheWakeUp)
 {
     KesNameTextField &field = make();
-    field.setCell(std::make_unique<KesTextFieldCell>());
+    field.setCell(std::make_unique<KesPlainTextFieldCell>());
     EXPECT_KES_ASSERTION(field.awakeFromNib(), "Object must be of class KesNameTextFieldCell (is class NSTextFieldCell).");
 }

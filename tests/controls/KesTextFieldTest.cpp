@@ -3,16 +3,20 @@
 // drag's steps and the reports around it, the click on a mixed value, a
 // field with another formatter, and the cursor stack after a press.
 #include "controls/text/KesTextField.h"
+#include "controls/text/KesTextFieldCell.h"
 #include "controls/text/KesTextFieldEditor.h"
 
 #include "foundation/NSKeyValueBinding+Kestor.h"
 #include "platform/core/NSScalars.h"
 #include "platform/ui/KesCursor.h"
+#include "platform/ui/NSCursor+KestorAdditions.h"
 
 #include "KesControlsEventScript.h"
 #include "KesTestSupport.h"
 
 #include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
 #include <QtTest/QTest>
 
 namespace {
@@ -45,6 +49,7 @@ protected:
         field->setTarget(target);
         window.resize(200, 60);
         window.show();
+        field->show();
         return *field;
     }
     void typeInto(KesTextField &field, const QString &text)
@@ -271,4 +276,116 @@ TEST_F(KesTextFieldTest, AnotherFormatterStepsByTheRawIncrementWithoutClamping)
     EXPECT_EQ(field.clampToValidValue(-7), -7);
     const cg::Rect tight = field.tightTrackingRect();
     EXPECT_EQ(tight, cg::Rect(2, 1, 58, 17));
+}
+
+namespace {
+// A field that sees a mouse button held, as during a press elsewhere.
+class KesTextFieldUnderPress final : public KesTextField {
+public:
+    using KesTextField::KesTextField;
+    bool buttonDown = true;
+
+protected:
+    bool isMouseButtonDown() const override { return buttonDown; }
+};
+
+class KesOtherCell final : public KesObject {
+public:
+    QString className() const override { return QStringLiteral("NSTextFieldCell"); }
+};
+} // namespace
+
+TEST_F(KesTextFieldTest, EachCellKeepsOneEditorAndAnotherCellClassIsRefused)
+{
+    KesTextField &first = make(KesAttributeKind_Position, 1);
+    KesTextField &second = make(KesAttributeKind_Position, 2);
+    KesTextFieldCell &cell = *first.textFieldCell();
+    KesTextFieldEditor *editor = cell.fieldEditorForView(&first);
+    EXPECT_EQ(cell.fieldEditorForView(&first), editor);
+    second.beginEditing();
+    EXPECT_NE(second.fieldEditor(), editor);
+    EXPECT_EQ(cell.editorFrame(), first.bounds());
+    EXPECT_EQ(KesTextFieldCell().editorFrame(), cg::Rect::zero());
+    // The caret is white again after an edit, whatever it was meanwhile.
+    first.beginEditing();
+    editor->setInsertionPointColor(Qt::red);
+    first.endEditing();
+    EXPECT_EQ(editor->insertionPointColor(), QColor(Qt::white));
+
+    KesTextField wrong;
+    wrong.setCell(std::make_shared<KesOtherCell>());
+    EXPECT_KES_ASSERTION(wrong.awakeFromNib(), "Object must be of class KesTextFieldCell (is class NSTextFieldCell). ");
+    EXPECT_FALSE(wrong.becomeFirstResponder() && wrong.isEditing()) << "no cell of its own: nothing edits";
+}
+
+TEST_F(KesTextFieldTest, WhileAButtonIsDownOnlyTheFieldsOwnPressGrantsTheFocus)
+{
+    auto *field = new KesTextFieldUnderPress(&window);
+    field->setFrame(cg::Rect(10, 10, 60, 21));
+    field->awakeFromNib();
+    field->setCanChangeValueWithMouse(true);
+    window.show();
+    EXPECT_FALSE(field->acceptsFirstResponder());
+    EXPECT_FALSE(field->becomeFirstResponder());
+    EXPECT_FALSE(field->isEditing());
+    EXPECT_TRUE(field->wantsSelectAll());
+    // The press itself grants it at the release, then takes it back.
+    releaseAt(*field, {20, 10});
+    pressAt(*field, {20, 10});
+    EXPECT_TRUE(field->isEditing());
+    EXPECT_FALSE(field->canRespond());
+    field->endEditing();
+    field->buttonDown = false;
+    EXPECT_TRUE(field->becomeFirstResponder());
+    EXPECT_TRUE(field->isEditing());
+    EXPECT_TRUE(field->canRespond()) << "a field that may change by mouse keeps responding once focused";
+}
+
+namespace {
+// A key press sent straight to the editor, as the window would deliver it.
+void press(QWidget *editor, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString &text = QString())
+{
+    QKeyEvent event(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(editor, &event);
+}
+} // namespace
+
+TEST_F(KesTextFieldTest, TabCommitsAndMovesOnAndEscapeChangesNothing)
+{
+    KesTextField &first = make(KesAttributeKind_Position, 1);
+    KesTextField &second = make(KesAttributeKind_Position, 2);
+    QWidget::setTabOrder(&first, &second);
+    first.beginEditing();
+    first.fieldEditor()->setString(QStringLiteral("7"));
+    press(first.fieldEditor(), Qt::Key_Escape);
+    EXPECT_TRUE(first.isEditing());
+    EXPECT_EQ(first.fieldEditor()->string(), QStringLiteral("7"));
+    press(first.fieldEditor(), Qt::Key_Tab);
+    EXPECT_EQ(first.doubleValue(), 7);
+    EXPECT_FALSE(first.isEditing());
+    // The window is not active here, so no focus event follows: the next field of the loop has the focus.
+    EXPECT_EQ(window.focusWidget(), &second);
+    EXPECT_EQ(target->actions.size(), 1u);
+}
+
+TEST_F(KesTextFieldTest, TheSharedTransformersAndCursorsAreMadeOnce)
+{
+    EXPECT_EQ(&KesTextField::multipleFontValueTransformer(), &KesTextField::multipleFontValueTransformer());
+    EXPECT_EQ(&KesTextField::multipleColorValueTransformer(), &KesTextField::multipleColorValueTransformer());
+    const KesCursorPtr vertical = KesTextField::cursorResizeVertical();
+    EXPECT_EQ(KesTextField::cursorResizeVertical().get(), vertical.get());
+    EXPECT_EQ(vertical->name(), QStringLiteral("cursorWhiteResizeWithAngle"));
+    EXPECT_EQ(vertical->angle(), 0);
+    EXPECT_EQ(KesTextField::cursorResizeHorizontal()->name(), QStringLiteral("cursorResizeWithAngle"));
+    EXPECT_EQ(KesTextField::cursorResizeHorizontal()->angle(), 90);
+    // The hover cursor is the white vertical one, or the horizontal one for a sideways drag.
+    KesTextField &field = make(KesAttributeKind_Position, 1);
+    field.invalidateCursorRects();
+    EXPECT_EQ(field.cursorAtPoint({20, 10}), vertical);
+    field.setDragHorizontal(true);
+    field.invalidateCursorRects();
+    EXPECT_EQ(field.cursorAtPoint({20, 10}), KesTextField::cursorResizeHorizontal());
+    field.beginEditing();
+    field.invalidateCursorRects();
+    EXPECT_EQ(field.cursorAtPoint({20, 10}), KesCursorAdditions::kestorCursorIBeamWhite());
 }

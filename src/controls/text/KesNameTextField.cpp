@@ -22,8 +22,6 @@ KesControlTextEditingDelegate::~KesControlTextEditingDelegate() = default;
 void KesControlTextEditingDelegate::controlTextDidBeginEditing(KesNameTextField *) {}
 void KesControlTextEditingDelegate::controlTextDidEndEditing(KesNameTextField *) {}
 
-KesTextFieldCell::~KesTextFieldCell() = default;
-
 // ---- the cell
 
 cg::Rect KesNameTextFieldCell::editorFrame() const
@@ -44,18 +42,12 @@ KesTextFieldEditor *KesNameTextFieldCell::fieldEditorForView(KesNameTextField *v
 
 void KesNameTextFieldCell::setUpFieldEditorAttributes(KesTextFieldEditor &editor)
 {
-    // The editor already paints a white caret, no background, and selected
-    // text black on the accent colour; the field's own font and colour come here.
-    QTextCharFormat characters = editor.textCharacterAttributes();
-    if (m_controlView) {
-        if (const ct::FontRef &font = m_controlView->font()) {
-            characters.setFontFamilies({font->familyName()});
-            characters.setFontPointSize(font->size());
-        }
-        characters.setForeground(kesNameFieldQColor(m_controlView->textColor()));
-    }
-    editor.setTextAttributes(characters, editor.textParagraphAttributes());
+    // The field's own font and colour, a white caret, no background, selected
+    // text black on the accent colour, the line fixed at y 3, 16 high.
+    if (m_controlView) editor.setEditorFont(m_controlView->font(), m_controlView->textColor());
     editor.setFixedLine(lineTop, lineHeight);
+    editor.setInsertionPointColor(Qt::white);
+    editor.setSelectedTextColors(Qt::black, kesNameFieldQColor(KesInspectorArtSheet::accentColor()->rgba()));
     const cg::Rect frame = editorFrame();
     editor.setGeometry(QRect(int(frame.minX()), int(frame.minY()), int(frame.width()), int(frame.height())));
 }
@@ -83,7 +75,7 @@ void KesNameTextField::awakeFromNib()
 
 KesNameTextFieldCell *KesNameTextField::nameCell() const { return dynamic_cast<KesNameTextFieldCell *>(m_cell.get()); }
 
-void KesNameTextField::setCell(std::unique_ptr<KesTextFieldCell> cell)
+void KesNameTextField::setCell(std::unique_ptr<KesPlainTextFieldCell> cell)
 {
     m_cell = std::move(cell);
     if (KesNameTextFieldCell *name = nameCell()) name->setControlView(this);

@@ -9,7 +9,7 @@
 // the action to the target and the editing delegate, and the owner decides.
 // Its cell gives it one editor of its own at a fixed frame.
 
-#include "controls/text/KesTextFieldCell.h"
+#include "controls/text/KesPlainTextFieldCell.h"
 #include "controls/text/KesTextFieldEditor.h"
 
 #include "platform/bindings/KesKeyValueBinding.h"
@@ -30,7 +30,7 @@ public:
     virtual void controlTextDidEndEditing(KesNameTextField *field);
 };
 
-class KesNameTextFieldCell : public KesTextFieldCell {
+class KesNameTextFieldCell : public KesPlainTextFieldCell {
 public:
     QString className() const override { return QStringLiteral("KesNameTextFieldCell"); }
 
@@ -56,7 +56,7 @@ private:
     QPointer<KesTextFieldEditor> m_cachedFieldEditor;
 };
 
-class KesNameTextField : public KesPlatformControl, public KesBindable, public KesFieldEditorClient {
+class KesNameTextField : public KesPlatformControl, public KesBindable, public KesTextFieldEditorDelegate {
 public:
     explicit KesNameTextField(QWidget *parent = nullptr);
     ~KesNameTextField() override;
@@ -68,9 +68,9 @@ public:
     bool isFlipped() const override { return true; }
 
     // ---- the cell
-    KesTextFieldCell *cell() const { return m_cell.get(); }
+    KesPlainTextFieldCell *cell() const { return m_cell.get(); }
     KesNameTextFieldCell *nameCell() const;
-    void setCell(std::unique_ptr<KesTextFieldCell> cell);
+    void setCell(std::unique_ptr<KesPlainTextFieldCell> cell);
 
     // ---- text and look
     const QString &stringValue() const { return m_stringValue; }
@@ -109,6 +109,8 @@ public:
     void commitEditing() override;
     void endEditing() override;
     bool controlTextViewDoCommandBySelector(const char *selector) override;
+    // Names are plain text: nothing corrects the typing.
+    const KesNumberFormatter *editorFormatter() const override { return nullptr; }
 
     // Only an enabled or editable field hands the press on (to `cellMouseDown`).
     void mouseDown(const KesPlatformEvent &event) override;
@@ -125,7 +127,7 @@ protected:
 private:
     void updateTrackingAreas();
 
-    std::unique_ptr<KesTextFieldCell> m_cell;
+    std::unique_ptr<KesPlainTextFieldCell> m_cell;
     QString m_stringValue;
     QString m_placeholder;
     ct::AttributedString m_placeholderText;

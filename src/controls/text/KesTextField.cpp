@@ -1,6 +1,6 @@
 #include "controls/text/KesTextField.h"
 
-#include "controls/text/KesTextFieldEditor.h"
+#include "controls/text/KesTextFieldCell.h"
 #include "controls/text/KesValueTransformers.h"
 
 #include "artwork/KesArtContext.h"
@@ -15,6 +15,8 @@
 #include "platform/ui/NSEvent+KestorAdditions.h"
 
 #include <QtGui/QFocusEvent>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -25,17 +27,68 @@ constexpr int kesTextFieldTrackingTag = 0x7e1d;
 
 KesTextField::KesTextField(QWidget *parent) : KesPlatformControl(parent)
 {
-    setFocusPolicy(Qt::NoFocus);
+    // Reached by Tab in the key-view loop; a click edits through mouseDown.
+    setFocusPolicy(Qt::TabFocus);
     m_formatter = KesNumberFormatter::numberFormatterWithFractions(2);
+    m_font = KesArtSheet::inspectorFont();
+    auto cell = std::make_shared<KesTextFieldCell>(this);
+    cell->setFont(m_font);
+    cell->setTextColor(KesInspectorArtSheet::accentColor()->rgba());
+    m_cell = std::move(cell);
 }
 
 KesTextField::~KesTextField() = default;
 
 void KesTextField::awakeFromNib()
 {
+    KES_ASSERT_TEXT(dynamic_cast<KesTextFieldCell *>(m_cell.get()) != nullptr, "[self.cell isKindOfClass: [KesTextFieldCell class]]",
+                    "Object must be of class %@ (is class %@). %@", QStringLiteral("KesTextFieldCell"),
+                    m_cell ? m_cell->className() : QStringLiteral("nil"), QString());
+    m_canRespond = false;
+    m_font = KesArtSheet::inspectorFont();
+    textFieldCell()->setFont(m_font);
+    textFieldCell()->setTextColor(KesInspectorArtSheet::accentColor()->rgba());
     // Reading the step once stores the defaults where they are 0.
     if (increment() == 0) m_increment = 1;
     setNeedsDisplay();
+}
+
+void KesTextField::setCell(std::shared_ptr<KesObject> cell)
+{
+    m_cell = std::move(cell);
+    if (KesTextFieldCell *own = textFieldCell()) own->setControlView(this);
+}
+
+KesTextFieldCell *KesTextField::textFieldCell() const { return dynamic_cast<KesTextFieldCell *>(m_cell.get()); }
+
+KesTextFieldEditor *KesTextField::fieldEditor() const
+{
+    const KesTextFieldCell *own = textFieldCell();
+    return own ? own->cachedFieldEditor() : nullptr;
+}
+
+const KesMultipleToFontValueTransformer &KesTextField::multipleFontValueTransformer()
+{
+    static const KesMultipleToFontValueTransformer shared;
+    return shared;
+}
+
+const KesMultipleToColorValueTransformer &KesTextField::multipleColorValueTransformer()
+{
+    static const KesMultipleToColorValueTransformer shared;
+    return shared;
+}
+
+const KesCursorPtr &KesTextField::cursorResizeHorizontal()
+{
+    static const KesCursorPtr shared = KesCursor::artworkCursor(QStringLiteral("cursorResizeWithAngle"), 90);
+    return shared;
+}
+
+const KesCursorPtr &KesTextField::cursorResizeVertical()
+{
+    static const KesCursorPtr shared = KesCursor::artworkCursor(QStringLiteral("cursorWhiteResizeWithAngle"), 0);
+    return shared;
 }
 
 void KesTextField::setDoubleValue(double value)
@@ -83,34 +136,40 @@ void KesTextField::updateSettingsForAttributeKind(KesAttributeKind kind)
     setNeedsDisplay();
 }
 
-double KesTextField::increment()
+double KesTextFieldEffectiveIncrement(double &increment, double &shiftIncrement)
 {
-    if (KesEqual(m_increment, 0)) m_increment = 1;
-    if (KesEqual(m_shiftIncrement, 0)) m_shiftIncrement = 10;
+    if (KesEqual(increment, 0)) increment = 1;
+    if (KesEqual(shiftIncrement, 0)) shiftIncrement = 10;
     const bool option = KesEventIsOptionPressed(), shift = KesEventIsShiftPressed();
-    if (option && shift) return m_shiftIncrement * 0.5 * m_increment;
-    if (option) return m_increment == 0.1 ? 0.01 : m_increment * 0.5;
-    if (shift) return m_shiftIncrement * m_increment;
-    return m_increment;
+    if (option && shift) return shiftIncrement * 0.5 * increment;
+    if (option) return increment == 0.1 ? 0.01 : increment * 0.5;
+    if (shift) return shiftIncrement * increment;
+    return increment;
 }
 
-double KesTextField::formatterMultiplier() const
+double KesTextFieldFormatterMultiplier(const KesObject *formatter)
 {
-    const KesNumberFormatter *formatter = numberFormatter();
-    if (!formatter) return 1;
-    const double m = formatter->multiplier().value_or(0);
+    const auto *numbers = dynamic_cast<const KesNumberFormatter *>(formatter);
+    if (!numbers) return 1;
+    const double m = numbers->multiplier().value_or(0);
     return m == 0 ? 1 : m;
 }
 
+double KesTextFieldClampToValidValue(const KesObject *formatter, double value)
+{
+    const auto *numbers = dynamic_cast<const KesNumberFormatter *>(formatter);
+    if (!numbers) return value;
+    const double inf = std::numeric_limits<double>::infinity();
+    return KesClampTo(value, numbers->minimum().value_or(-inf), numbers->maximum().value_or(inf));
+}
+
+double KesTextField::increment() { return KesTextFieldEffectiveIncrement(m_increment, m_shiftIncrement); }
+
+double KesTextField::formatterMultiplier() const { return KesTextFieldFormatterMultiplier(m_formatter.get()); }
+
 double KesTextField::step() { return increment() / formatterMultiplier(); }
 
-double KesTextField::clampToValidValue(double value) const
-{
-    const KesNumberFormatter *formatter = numberFormatter();
-    if (!formatter) return value;
-    const double inf = std::numeric_limits<double>::infinity();
-    return KesClampTo(value, formatter->minimum().value_or(-inf), formatter->maximum().value_or(inf));
-}
+double KesTextField::clampToValidValue(double value) const { return KesTextFieldClampToValidValue(m_formatter.get(), value); }
 
 void KesTextField::updateDoubleValue(double value)
 {
@@ -126,6 +185,14 @@ void KesTextField::notifyTarget() { sendActionTo(action(), target()); }
 void KesTextField::setIsMultiple(bool isMultiple)
 {
     m_isMultiple = isMultiple;
+    const KesObjectPtr flag = ns::Number::numberWithBool(isMultiple);
+    const auto color = std::static_pointer_cast<const KesArtColorValue>(multipleColorValueTransformer().transformedValue(flag));
+    const auto font = std::static_pointer_cast<const KesFontValue>(multipleFontValueTransformer().transformedValue(flag));
+    m_font = font->font;
+    if (KesTextFieldCell *own = textFieldCell()) {
+        own->setFont(m_font);
+        own->setTextColor(color->color->rgba());
+    }
     setNeedsDisplay();
 }
 
@@ -141,10 +208,7 @@ cg::Rect KesTextField::tightTrackingRect() const
     return cg::Rect(b.minX() + 2, b.minY() + 1, b.width() - 2, b.height() - 4);
 }
 
-KesCursorPtr KesTextField::resizeCursor() const
-{
-    return m_dragHorizontal ? KesCursorAdditions::kestorCursorResizeWithAngle(90) : KesCursorAdditions::kestorCursorResizeUpDown();
-}
+KesCursorPtr KesTextField::resizeCursor() const { return m_dragHorizontal ? cursorResizeHorizontal() : cursorResizeVertical(); }
 
 void KesTextField::mouseDown(const KesPlatformEvent &event)
 {
@@ -171,14 +235,16 @@ void KesTextField::mouseDown(const KesPlatformEvent &event)
         return true;
     });
 
+    m_canRespond = true;
     m_isTracking = false;
     if (delegate) delegate->controlDidEndTracking(this);
     if (!KesEqual(m_value, start)) updateDoubleValue(m_value);
     const cg::Point end = KesEventMouseLocationInView(last, this);
-    if (bounds().contains(end) && !wasEditing) beginEditing();
+    if (bounds().contains(end) && !wasEditing) becomeFirstResponder();
     m_mouseOver = !bounds().contains(p0);
     if (pushed) KesCursor::pop();
     invalidateCursorRects();
+    m_canRespond = false;
     setNeedsDisplay();
 }
 
@@ -194,53 +260,95 @@ bool KesTextField::controlTextViewDoCommandBySelector(const char *selector)
         if (std::strcmp(selector, name) == 0) direction = -1;
     if (direction == 0) return false;
     updateDoubleValue(m_value + direction * step());
-    if (isEditing()) {
-        m_editor->setString(stringValue());
-        m_editor->selectAll();
+    if (KesTextFieldEditor *editor = fieldEditor(); editor && isEditing()) {
+        editor->setString(stringValue());
+        editor->selectAll();
     }
     return true;
 }
 
 // Losing the focus ends the edit and hides the editor, so a shown editor is an edit under way.
-bool KesTextField::isEditing() const { return m_editor && !m_editor->isHidden(); }
+bool KesTextField::isEditing() const
+{
+    const KesTextFieldEditor *editor = fieldEditor();
+    return editor && !editor->isHidden();
+}
+
+bool KesTextField::isMouseButtonDown() const { return QGuiApplication::mouseButtons() != Qt::NoButton; }
+
+bool KesTextField::acceptsFirstResponder() const { return !isMouseButtonDown() || m_canRespond; }
+
+bool KesTextField::becomeFirstResponder()
+{
+    m_wantsSelectAll = true;
+    if (!acceptsFirstResponder()) return false;
+    if (!isEditing()) beginEditing();
+    else fieldEditor()->setFocus(Qt::OtherFocusReason);
+    if (isEnabled()) m_canRespond = m_canChangeValueWithMouse;
+    return true;
+}
 
 void KesTextField::beginEditing()
 {
-    if (!m_editor) m_editor = new KesTextFieldEditor(this);
-    const cg::Rect frame = editorFrame();
-    m_editor->setGeometry(QRect(int(frame.minX()), int(frame.minY()), int(frame.width()), int(frame.height())));
-    m_editor->setString(stringValue());
-    m_editor->show();
-    m_editor->setFocus(Qt::MouseFocusReason);
-    m_editor->selectAll();
+    KesTextFieldCell *own = textFieldCell();
+    if (!own) return;
+    own->selectWithFrame(*own->fieldEditorForView(this), stringValue());
     setNeedsDisplay();
 }
 
 void KesTextField::commitEditing()
 {
-    if (!m_editor) return;
+    KesTextFieldEditor *editor = fieldEditor();
+    if (!editor) return;
     KesObjectPtr value;
     if (const KesNumberFormatter *formatter = numberFormatter()) {
-        formatter->getObjectValue(value, m_editor->string());
+        formatter->getObjectValue(value, editor->string());
     } else {
         bool ok = false;
-        const double typed = m_editor->string().trimmed().toDouble(&ok);
+        const double typed = editor->string().trimmed().toDouble(&ok);
         value = ns::Number::numberWithDouble(ok ? typed : m_value);
     }
     updateDoubleValue(std::static_pointer_cast<const ns::Number>(value)->doubleValue());
-    m_editor->setString(stringValue());
+    editor->setString(stringValue());
 }
 
 void KesTextField::endEditing()
 {
     if (!isEditing()) return;
-    m_editor->hide();
+    textFieldCell()->endEditing(*fieldEditor());
+    m_canRespond = false;
+    invalidateCursorRects();
+    setNeedsDisplay();
+}
+
+void KesTextField::focusInEvent(QFocusEvent *event)
+{
+    KesPlatformControl::focusInEvent(event);
+    // The key-view loop brought the focus here: the editor takes it over.
+    becomeFirstResponder();
+}
+
+void KesTextField::keyPressEvent(QKeyEvent *event)
+{
+    if (m_canChangeValueWithMouse && isEnabled()) m_canRespond = true;
+    KesPlatformControl::keyPressEvent(event);
+}
+
+void KesTextField::keyReleaseEvent(QKeyEvent *event)
+{
+    KesPlatformControl::keyReleaseEvent(event);
+    m_canRespond = false;
+}
+
+void KesTextField::viewDidChangeBackingProperties()
+{
+    // The field draws itself at the window's device pixel ratio and has no layers of its own.
     setNeedsDisplay();
 }
 
 void KesTextField::resetCursorRects()
 {
-    addCursorRect(tightTrackingRect(), isEditing() ? KesCursorAdditions::kestorCursorIBeamWhite() : resizeCursor());
+    addCursorRect(tightTrackingRect(), m_canRespond || isEditing() ? KesCursorAdditions::kestorCursorIBeamWhite() : resizeCursor());
 }
 
 void KesTextField::updateTrackingArea()
@@ -281,10 +389,9 @@ void KesTextField::drawRect(cg::Context &context, const cg::Rect &)
     }
     if (!editing) {
         const cg::Rect b = bounds();
-        const ct::FontRef font = m_isMultiple ? KesMultipleToFontValueTransformer::fontForMultiple(ns::Number::numberWithBool(true))
-                                              : KesArtSheet::inspectorFont();
-        const KesArtColorPtr color = KesMultipleToColorValueTransformer::colorForMultiple(ns::Number::numberWithBool(m_isMultiple));
-        const ct::AttributedString text(stringValue(), font, color->rgba());
+        const KesTextFieldCell *own = textFieldCell();
+        const cg::RGBA color = own ? own->textColor() : KesInspectorArtSheet::accentColor()->rgba();
+        const ct::AttributedString text(stringValue(), m_font, color);
         ct::AttributedStringDrawInRect(context, text, cg::Rect(b.minX() + 4, b.minY() - 1, b.width() - 4, b.height()), isFlipped());
     }
     context.restoreGState();

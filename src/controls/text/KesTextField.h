@@ -5,8 +5,9 @@
 // multiplies it by `shiftIncrement`). A change leaves through the value
 // binding when there is one, else as the action to the target. The field
 // draws itself: a rounded highlight when hovered or edited, and its text;
-// while editing, its own editor (a text view) stands over it. A click
-// without motion starts editing.
+// while editing, the editor its cell made (a text view) stands over it. A
+// click without motion starts editing; the field never takes the focus while
+// a mouse button is down unless its own press grants it.
 
 #include "controls/text/KesNumberFormatter.h"
 #include "controls/text/KesTextFieldEditor.h"
@@ -17,13 +18,38 @@
 
 #include <memory>
 
-class KesTextField : public KesPlatformControl, public KesBindable, public KesFieldEditorClient {
+// The value rules the numeric fields share. The step with the modifier keys
+// held now: 0 reads as 1 and a shift increment of 0 as 10, both stored back.
+double KesTextFieldEffectiveIncrement(double &increment, double &shiftIncrement);
+// A number formatter's multiplier (0 or none read as 1); 1 for any other formatter.
+double KesTextFieldFormatterMultiplier(const KesObject *formatter);
+// Clamped into a number formatter's range; unchanged for any other formatter.
+double KesTextFieldClampToValidValue(const KesObject *formatter, double value);
+
+class KesTextFieldCell;
+class KesMultipleToColorValueTransformer;
+class KesMultipleToFontValueTransformer;
+
+class KesTextField : public KesPlatformControl, public KesBindable, public KesTextFieldEditorDelegate {
 public:
     explicit KesTextField(QWidget *parent = nullptr);
     ~KesTextField() override;
 
-    // Builds what the window's nib would: the font, colours and step defaults.
+    // Builds what the window's nib would: the font, colours and step
+    // defaults. The cell must be a KesTextFieldCell (an invariant).
     void awakeFromNib();
+
+    // ---- the cell (any object a nib gives; the field's own is a KesTextFieldCell)
+    KesObject *cell() const { return m_cell.get(); }
+    void setCell(std::shared_ptr<KesObject> cell);
+    KesTextFieldCell *textFieldCell() const;
+
+    // ---- shared by every field, made once on first use
+    static const KesMultipleToFontValueTransformer &multipleFontValueTransformer();
+    static const KesMultipleToColorValueTransformer &multipleColorValueTransformer();
+    // The dark resize arrows turned for horizontal drags, the white ones for vertical.
+    static const KesCursorPtr &cursorResizeHorizontal();
+    static const KesCursorPtr &cursorResizeVertical();
 
     // ---- the value and its formatter
     double doubleValue() const { return m_value; }
@@ -32,7 +58,7 @@ public:
     // Any formatter; only a number formatter clamps, multiplies and reads text.
     const std::shared_ptr<KesObject> &formatter() const { return m_formatter; }
     void setFormatter(std::shared_ptr<KesObject> formatter);
-    KesNumberFormatter *numberFormatter() const override;
+    KesNumberFormatter *numberFormatter() const;
     QString stringValue() const;
 
     // Step and, for a number formatter, range, suffix, digits and multiplier of the kind.
@@ -60,6 +86,16 @@ public:
     bool isTracking() const { return m_isTracking; }
     bool mouseOver() const { return m_mouseOver; }
     void setMouseOver(bool over);
+    const ct::FontRef &font() const { return m_font; }
+
+    // ---- first responder
+    // Raised while a press or a key may hand the field the focus.
+    bool canRespond() const { return m_canRespond; }
+    bool wantsSelectAll() const { return m_wantsSelectAll; }
+    // With no mouse button down, or while canRespond.
+    bool acceptsFirstResponder() const;
+    // Starts editing when the field accepts; false when it refused.
+    bool becomeFirstResponder();
 
     // {x + 2, y + 1, w − 2, h − 4} of the bounds.
     cg::Rect tightTrackingRect() const;
@@ -74,9 +110,10 @@ public:
     // Reads the editor's text as the value and sends it; the editor stays.
     void commitEditing() override;
     void endEditing() override;
-    KesTextFieldEditor *fieldEditor() const { return m_editor; }
+    KesTextFieldEditor *fieldEditor() const;
     // The editor's commands; true when the field handled it (the arrows).
     bool controlTextViewDoCommandBySelector(const char *selector) override;
+    const KesNumberFormatter *editorFormatter() const override { return numberFormatter(); }
 
     void mouseDown(const KesPlatformEvent &event) override;
 
@@ -86,6 +123,12 @@ protected:
     void mouseEntered(const KesPlatformEvent &event, int trackingTag) override;
     void mouseExited(const KesPlatformEvent &event, int trackingTag) override;
     void resizeEvent(QResizeEvent *event) override;
+    void viewDidChangeBackingProperties() override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    // Whether a mouse button is held now (the window system's; tests stand in).
+    virtual bool isMouseButtonDown() const;
 
 private:
     KesCursorPtr resizeCursor() const;
@@ -102,5 +145,8 @@ private:
     bool m_invertVerticalDrag = false;
     bool m_isTracking = false;
     bool m_mouseOver = false;
-    KesTextFieldEditor *m_editor = nullptr;
+    bool m_canRespond = false;
+    bool m_wantsSelectAll = false;
+    ct::FontRef m_font;
+    std::shared_ptr<KesObject> m_cell;
 };

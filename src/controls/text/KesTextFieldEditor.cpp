@@ -1,67 +1,96 @@
 #include "controls/text/KesTextFieldEditor.h"
 
-#include "controls/text/KesTextField.h"
+#include "controls/text/KesNumberFormatter.h"
 
-#include "artwork/KesArtSheet.h"
-#include "artwork/KesInspectorArtSheet.h"
-#include "platform/text/CTFont.h"
+#include "platform/ui/NSCursor+KestorAdditions.h"
 
-#include <QtGui/QKeyEvent>
 #include <QtGui/QPainter>
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextLayout>
+#include <QtWidgets/QApplication>
 
-KesFieldEditorClient::~KesFieldEditorClient() = default;
+KesTextFieldEditorDelegate::~KesTextFieldEditorDelegate() = default;
 
-KesTextFieldEditor::KesTextFieldEditor(KesTextField *field) : KesTextFieldEditor(field, field) {}
-
-KesTextFieldEditor::KesTextFieldEditor(QWidget *parent, KesFieldEditorClient *client) : KesPlatformTextView(parent), m_field(client)
+KesTextFieldEditor::KesTextFieldEditor(QWidget *control, KesTextFieldEditorDelegate *delegate)
+    : KesPlatformTextView(control), m_delegate(delegate)
 {
     setUndoRedoEnabled(true);
     setLineWrapMode(QTextEdit::NoWrap);
-    // The field's font and accent colour; selected text black on the accent colour.
-    const ct::FontRef font = KesArtSheet::inspectorFont();
-    const cg::RGBA accent = KesInspectorArtSheet::accentColor()->rgba();
-    const QColor accentColour = QColor::fromRgbF(float(accent.r), float(accent.g), float(accent.b), float(accent.a));
-    QTextCharFormat characters;
-    if (font) {
-        characters.setFontFamilies({font->familyName()});
-        characters.setFontPointSize(font->size());
-    }
-    characters.setForeground(accentColour);
-    // One line at a fixed place whatever the font's metrics: from y 4, 13 high.
-    QTextBlockFormat line;
-    line.setLineHeight(fixedLineHeight, QTextBlockFormat::FixedHeight);
-    setTextAttributes(characters, line);
-    // The text's top edge: the document's own margins do not survive a new text.
-    setViewportMargins(0, int(fixedLineTop), 0, 0);
-    // Qt draws the caret in the text colour: it is painted white instead.
+    // Qt draws the caret in the text colour: it is painted in its own colour instead.
     setCursorWidth(0);
-    QPalette colours = palette();
-    colours.setColor(QPalette::Text, accentColour);
-    colours.setColor(QPalette::Highlight, accentColour);
-    colours.setColor(QPalette::HighlightedText, QColor::fromRgbF(0, 0, 0));
-    setPalette(colours);
+    viewport()->setCursor(KesCursorAdditions::kestorCursorIBeamWhite()->qtCursor());
+    applyLine();
 }
 
 KesTextFieldEditor::~KesTextFieldEditor() = default;
+
+void KesTextFieldEditor::setEditorFont(const ct::FontRef &font, const cg::RGBA &textColor)
+{
+    m_font = font;
+    const QColor colour = QColor::fromRgbF(float(textColor.r), float(textColor.g), float(textColor.b), float(textColor.a));
+    m_characters = QTextCharFormat();
+    if (font) {
+        m_characters.setFontFamilies({font->familyName()});
+        m_characters.setFontPointSize(font->size());
+    }
+    m_characters.setForeground(colour);
+    QPalette colours = palette();
+    colours.setColor(QPalette::Text, colour);
+    setPalette(colours);
+    applyLine();
+}
+
+void KesTextFieldEditor::setFixedLine(double top, double height, std::optional<double> baseline)
+{
+    m_lineTop = top;
+    m_lineHeight = height;
+    m_baseline = baseline;
+    applyLine();
+}
+
+void KesTextFieldEditor::applyLine()
+{
+    QTextBlockFormat line;
+    line.setLineHeight(m_lineHeight, QTextBlockFormat::FixedHeight);
+    setTextAttributes(m_characters, line);
+    // The text's top edge: the document's own margins do not survive a new
+    // text. A fixed baseline puts the line where its ascent reaches it.
+    double top = m_lineTop;
+    if (m_baseline) {
+        const QTextLayout *layout = document()->firstBlock().layout();
+        const double ascent = layout && layout->lineCount() > 0 ? layout->lineAt(0).ascent() : QFontMetricsF(document()->defaultFont()).ascent();
+        top = *m_baseline - ascent;
+    }
+    setViewportMargins(0, int(std::lround(top)), 0, 0);
+}
+
+double KesTextFieldEditor::baselineOffset() const
+{
+    const QTextLayout *layout = document()->firstBlock().layout();
+    if (!layout || layout->lineCount() == 0) return viewport()->geometry().top() + QFontMetricsF(document()->defaultFont()).ascent();
+    return viewport()->geometry().top() + layout->position().y() + layout->lineAt(0).ascent();
+}
+
+void KesTextFieldEditor::setInsertionPointColor(const QColor &color)
+{
+    m_caretColor = color;
+    viewport()->update();
+}
+
+void KesTextFieldEditor::setSelectedTextColors(const QColor &foreground, const QColor &background)
+{
+    QPalette colours = palette();
+    colours.setColor(QPalette::HighlightedText, foreground);
+    if (background.isValid()) colours.setColor(QPalette::Highlight, background);
+    setPalette(colours);
+}
 
 void KesTextFieldEditor::paintEvent(QPaintEvent *event)
 {
     KesPlatformTextView::paintEvent(event);
     if (!hasFocus() || textCursor().hasSelection()) return;
     QPainter painter(viewport());
-    painter.fillRect(caretRect().translated(-viewport()->geometry().topLeft()), Qt::white);
-}
-
-void KesTextFieldEditor::setFixedLine(double top, double height)
-{
-    m_lineTop = top;
-    m_lineHeight = height;
-    QTextBlockFormat line = textParagraphAttributes();
-    line.setLineHeight(height, QTextBlockFormat::FixedHeight);
-    setTextAttributes(textCharacterAttributes(), line);
-    setViewportMargins(0, int(top), 0, 0);
+    painter.fillRect(caretRect().translated(-viewport()->geometry().topLeft()), m_caretColor);
 }
 
 QRectF KesTextFieldEditor::caretRect() const
@@ -71,36 +100,45 @@ QRectF KesTextFieldEditor::caretRect() const
     return QRectF(origin.x() + cursorRect().left(), origin.y() + block.layout()->position().y(), 1, m_lineHeight);
 }
 
-void KesTextFieldEditor::keyDown(QKeyEvent *event)
-{
-    const bool shift = event->modifiers() & Qt::ShiftModifier;
-    const bool alt = event->modifiers() & Qt::AltModifier;
-    const char *selector = nullptr;
-    if (event->key() == Qt::Key_Up) selector = alt && shift ? "moveParagraphBackwardAndModifySelection:" : shift ? "moveUpAndModifySelection:" : "moveUp:";
-    if (event->key() == Qt::Key_Down)
-        selector = alt && shift ? "moveParagraphForwardAndModifySelection:" : shift ? "moveDownAndModifySelection:" : "moveDown:";
-    // Control-B and Control-F of the platform arrive here with Meta.
-    if (event->modifiers() == Qt::MetaModifier && event->key() == Qt::Key_B) selector = "moveBackward:";
-    if (event->modifiers() == Qt::MetaModifier && event->key() == Qt::Key_F) selector = "moveForward:";
-    if (selector && m_field->controlTextViewDoCommandBySelector(selector)) return;
-    KesPlatformTextView::keyDown(event);
-}
-
 bool KesTextFieldEditor::doCommandBySelector(const char *selector)
 {
-    if (m_field->controlTextViewDoCommandBySelector(selector)) return true;
+    if (m_delegate->controlTextViewDoCommandBySelector(selector)) return true;
     if (qstrcmp(selector, "insertNewline:") == 0) {
-        m_field->commitEditing();
+        m_delegate->commitEditing();
         selectAll();
         return true;
     }
-    return false;
+    const bool tab = qstrcmp(selector, "insertTab:") == 0;
+    if (tab || qstrcmp(selector, "insertBacktab:") == 0) {
+        // A single-line editor never types a tab: the edit ends and the focus moves on.
+        m_delegate->commitEditing();
+        m_delegate->endEditing();
+        selectKeyViewFollowingControl(tab);
+        return true;
+    }
+    // Escape offers completions; these fields have none, so it changes nothing.
+    return qstrcmp(selector, "cancelOperation:") == 0;
+}
+
+void KesTextFieldEditor::selectKeyViewFollowingControl(bool forward)
+{
+    QWidget *control = parentWidget();
+    if (!control) return;
+    for (QWidget *next = forward ? control->nextInFocusChain() : control->previousInFocusChain(); next && next != control;
+         next = forward ? next->nextInFocusChain() : next->previousInFocusChain()) {
+        if (next == this || control->isAncestorOf(next) || !next->isVisible() || !next->isEnabled() || !(next->focusPolicy() & Qt::TabFocus))
+            continue;
+        // Hiding this editor may have passed the focus on already (to that control's own editor).
+        QWidget *focused = QApplication::focusWidget();
+        if (focused != next && !next->isAncestorOf(focused)) next->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return;
+    }
 }
 
 void KesTextFieldEditor::textDidChange()
 {
     // The formatter's correction replaces the typed text in the same undo step.
-    const KesNumberFormatter *formatter = m_field->numberFormatter();
+    const KesNumberFormatter *formatter = m_delegate->editorFormatter();
     if (m_validating || !formatter || !formatter->isPartialStringValidationEnabled()) return;
     QString text = string();
     const Range range = selectedRange();
@@ -122,8 +160,9 @@ void KesTextFieldEditor::textDidChange()
 
 void KesTextFieldEditor::resignFirstResponder()
 {
-    // Hiding the editor at the end of an edit takes the focus too: committed already.
-    if (isHidden()) return;
-    m_field->commitEditing();
-    m_field->endEditing();
+    // Hiding the editor at the end of an edit takes the focus too: committed
+    // already. The focus going to the edited control itself hands it back.
+    if (isHidden() || QApplication::focusWidget() == parentWidget()) return;
+    m_delegate->commitEditing();
+    m_delegate->endEditing();
 }

@@ -1,23 +1,29 @@
 #pragma once
-// The field editor of a numeric field: a text view over the field while it
-// edits, with its own undo. Every typed change goes through the formatter's
-// keystroke check, whose correction replaces the edit; Return commits, the
-// arrows step the value, losing the focus commits and ends the edit.
+// The field editor of the numeric and attribute fields: a text view over the
+// field while it edits, with its own undo and a white caret painted by hand.
+// Every typed change goes through the formatter's keystroke check, whose
+// correction replaces the edit; Return commits, Tab and Shift-Tab commit and
+// move to the next or previous control, Escape changes nothing, the arrows
+// go to the field first, losing the focus commits and ends the edit. The cell
+// that owns it sets the font, the line and the colours.
 
+#include "platform/graphics/CGContext.h"
+#include "platform/text/CTFont.h"
 #include "platform/ui/KesPlatformTextView.h"
 
-class KesNumberFormatter;
-class KesTextField;
+#include <optional>
 
-// What the editor asks of the field it stands over.
-class KesFieldEditorClient {
+class KesNumberFormatter;
+
+// What a field editor asks of the control it edits for.
+class KesTextFieldEditorDelegate {
 public:
-    virtual ~KesFieldEditorClient();
-    // The formatter whose keystroke check corrects typing; none checks nothing.
-    virtual KesNumberFormatter *numberFormatter() const { return nullptr; }
-    // The editor's commands first; true when the field handled it.
+    virtual ~KesTextFieldEditorDelegate();
+    // The formatter whose keystroke check corrects what is typed (none: no check).
+    virtual const KesNumberFormatter *editorFormatter() const = 0;
+    // The editing commands of the key table; true when the control handled it.
     virtual bool controlTextViewDoCommandBySelector(const char *selector) = 0;
-    // Return: the typed text becomes the field's value.
+    // Reads the editor's text as the value and sends it; the editor stays.
     virtual void commitEditing() = 0;
     // Hides the editor.
     virtual void endEditing() = 0;
@@ -25,32 +31,47 @@ public:
 
 class KesTextFieldEditor : public KesPlatformTextView {
 public:
-    explicit KesTextFieldEditor(KesTextField *field);
-    // An editor over another field: `parent` is the field's widget.
-    KesTextFieldEditor(QWidget *parent, KesFieldEditorClient *client);
+    KesTextFieldEditor(QWidget *control, KesTextFieldEditorDelegate *delegate);
     ~KesTextFieldEditor() override;
 
-    static constexpr double fixedLineTop = 4;
-    static constexpr double fixedLineHeight = 13;
-    // Where the one line stands, whatever the font's metrics (the numeric
-    // field's line until set).
-    void setFixedLine(double top, double height);
-    double lineTop() const { return m_lineTop; }
-    double lineHeight() const { return m_lineHeight; }
-    // The white caret this editor paints: one point wide over the fixed line.
+    // Always: it edits one control's single line.
+    bool isFieldEditor() const { return true; }
+
+    // ---- set up by the cell
+    void setEditorFont(const ct::FontRef &font, const cg::RGBA &textColor);
+    const ct::FontRef &editorFont() const { return m_font; }
+    // The one line at a fixed place whatever the font's metrics: its top and
+    // height, and where wanted its baseline, from the editor's top edge.
+    void setFixedLine(double top, double height, std::optional<double> baseline = std::nullopt);
+    double fixedLineTop() const { return m_lineTop; }
+    double fixedLineHeight() const { return m_lineHeight; }
+    // Where the laid-out line's baseline lies below the editor's top edge.
+    double baselineOffset() const;
+    void setInsertionPointColor(const QColor &color);
+    const QColor &insertionPointColor() const { return m_caretColor; }
+    // Selected text: the foreground, and the background where one is given.
+    void setSelectedTextColors(const QColor &foreground, const QColor &background);
+
+    // The caret this editor paints: one point wide over the fixed line.
     QRectF caretRect() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyDown(QKeyEvent *event) override;
     bool doCommandBySelector(const char *selector) override;
     void textDidChange() override;
     void resignFirstResponder() override;
 
 private:
-    KesFieldEditorClient *m_field;
-    double m_lineTop = fixedLineTop;
-    double m_lineHeight = fixedLineHeight;
+    void applyLine();
+    // Gives the focus to the next (or previous) control of the window's key-view loop.
+    void selectKeyViewFollowingControl(bool forward);
+
+    KesTextFieldEditorDelegate *m_delegate;
+    ct::FontRef m_font;
+    QTextCharFormat m_characters;
+    double m_lineTop = 4, m_lineHeight = 13;
+    std::optional<double> m_baseline;
+    QColor m_caretColor = Qt::white;
     QString m_lastText;
     bool m_validating = false;
 };

@@ -3,7 +3,7 @@
 // edit starts where the text is drawn: the centred rectangle is worked out
 // once, and the editing itself is not centred a second time.
 
-#include "controls/text/KesTextFieldCell.h"
+#include "controls/text/KesPlainTextFieldCell.h"
 
 #include "platform/text/CTAttributedString.h"
 
@@ -11,7 +11,7 @@
 
 class KesPlatformTextView;
 
-class KesVerticallyCenteredTextfieldCell : public KesTextFieldCell {
+class KesVerticallyCenteredTextfieldCell : public KesPlainTextFieldCell {
 public:
     QString className() const override { return QStringLiteral("KesVerticallyCenteredTextfieldCell"); }
 

@@ -470,6 +470,21 @@ void Layer::setMask(LayerRef mask)
 
 void Layer::displayIfNeeded()
 {
+    // While an animation runs on a key the class redraws for, every frame
+    // shows a new drawing (the value in flight is read from the presentation).
+    if (!m_needsDisplay && drawsContent() && !m_animations.empty()) {
+        const double now = CurrentMediaTime();
+        for (const auto &[key, animation] : m_animations) {
+            if (animation.keyPath.isEmpty() || !needsDisplayForKey(animation.keyPath)) continue;
+            // A group's animation runs on the group's time line.
+            const double begin = animation.groupRun ? animation.groupRun->group->beginTime : animation.beginTime;
+            const double end = animation.groupRun ? animation.groupRun->endTime() : animation.beginTime + animation.duration;
+            if (now >= begin && now <= end) {
+                m_needsDisplay = true;
+                break;
+            }
+        }
+    }
     if (m_needsDisplay) display();
 }
 

@@ -252,7 +252,9 @@ public:
     // cross-fading from the old contents as the class comment says. Clears
     // the mark; a layer that does not draw only loses the mark.
     void display();
-    // display() when the layer is marked; painting calls it for every layer it paints.
+    // display() when the layer is marked, or while an animation of a key its
+    // class names in needsDisplayForKey is within its active time; painting
+    // calls it for every layer it paints.
     void displayIfNeeded();
     // The contents shown before the last redraw that cross-faded, which the
     // "contents" animation fades out while it runs; removing that animation

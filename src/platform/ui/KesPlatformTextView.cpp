@@ -157,9 +157,36 @@ void KesPlatformTextView::keyDown(QKeyEvent *event) { QTextEdit::keyPressEvent(e
 
 bool KesPlatformTextView::doCommandBySelector(const char *) { return false; }
 
+const char *KesPlatformTextView::commandForKey(int key, Qt::KeyboardModifiers modifiers)
+{
+    const Qt::KeyboardModifiers held = modifiers & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    const bool shift = held & Qt::ShiftModifier;
+    switch (key) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter: return "insertNewline:";
+    // Shift-Tab arrives as its own key.
+    case Qt::Key_Tab: return shift ? "insertBacktab:" : "insertTab:";
+    case Qt::Key_Backtab: return "insertBacktab:";
+    case Qt::Key_Escape: return "cancelOperation:";
+    case Qt::Key_Up:
+        if (held == (Qt::AltModifier | Qt::ShiftModifier)) return "moveParagraphBackwardAndModifySelection:";
+        if (held == Qt::ShiftModifier) return "moveUpAndModifySelection:";
+        return held == Qt::NoModifier ? "moveUp:" : nullptr;
+    case Qt::Key_Down:
+        if (held == (Qt::AltModifier | Qt::ShiftModifier)) return "moveParagraphForwardAndModifySelection:";
+        if (held == Qt::ShiftModifier) return "moveDownAndModifySelection:";
+        return held == Qt::NoModifier ? "moveDown:" : nullptr;
+    // The platform's Control arrives as Meta through the key table.
+    case Qt::Key_B: return held == Qt::MetaModifier ? "moveBackward:" : nullptr;
+    case Qt::Key_F: return held == Qt::MetaModifier ? "moveForward:" : nullptr;
+    default: return nullptr;
+    }
+}
+
 void KesPlatformTextView::keyPressEvent(QKeyEvent *event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && doCommandBySelector("insertNewline:")) {
+    const char *command = commandForKey(event->key(), event->modifiers());
+    if (command && doCommandBySelector(command)) {
         event->accept();
         return;
     }

@@ -56,11 +56,19 @@ public:
     // The word around a character index (the index itself where there is none).
     Range wordRangeAtIndex(long index) const;
 
+    // The editing command of a key, as the platform's key bindings name it
+    // ("insertNewline:", "moveUp:" …), or nullptr for a key that only types
+    // or moves the caret.
+    static const char *commandForKey(int key, Qt::KeyboardModifiers modifiers);
+
 protected:
     // A key the text view would handle; the default handles it as usual.
     virtual void keyDown(QKeyEvent *event);
-    // Editing commands named as the platform's selectors ("insertNewline:");
-    // answering true means handled, so the view does nothing more.
+    // Editing commands named as the platform's selectors, offered before the
+    // key goes to keyDown: Return and Enter, Tab and Shift-Tab, Escape, Up and
+    // Down (with Shift, or Option and Shift), Control-B and Control-F (see
+    // commandForKey). Answering true means handled, so the view does nothing
+    // more; false lets the key through as usual.
     virtual bool doCommandBySelector(const char *selector);
     // The user changed the text.
     virtual void textDidChange() {}

@@ -2,7 +2,8 @@
 // writes what the screen shows and what the widgets render into the folder
 // given, and reports both paths ("screen <path>", "widget <path>").
 //
-//   kes_controls_screenshot_peer bubble|transport|popover|numbers|names|zoom|popup|buttons <folder>
+//   kes_controls_screenshot_peer bubble|transport|popover|numbers|names|zoom|popup|buttons|attributes <folder>
+#include "../KesAttributeFieldPanel.h"
 #include "../KesInspectorButtonsPanel.h"
 #include "../KesNameFieldPanel.h"
 #include "../KesNumericFieldPanel.h"
@@ -239,6 +240,15 @@ int main(int argc, char **argv)
         kesWaitUntilShown(*panel);
         kesPoseInspectorButtonsPanel(*panel, *clock);
         return kesReport(*panel, folder, QStringLiteral("buttons"));
+    }
+    if (mode == QStringLiteral("attributes")) {
+        const auto panel = kesMakeAttributeFieldPanel();
+        QCursor::setPos(QPoint(600, 400));
+        panel->show();
+        kesWaitUntilShown(*panel);
+        panel->activateWindow();
+        kesPoseAttributeFieldPanel(*panel);
+        return kesReport(*panel, folder, QStringLiteral("attributes"));
     }
     return 1;
 }

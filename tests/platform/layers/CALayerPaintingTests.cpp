@@ -329,6 +329,35 @@ TEST_F(CALayerPaintingClock, ActionForKeyDecidesImplicitAnimations)
     EXPECT_EQ(instant->presentationOpacity(), 0.5f);
 }
 
+TEST_F(CALayerPaintingClock, AnAnimatedDisplayKeyRedrawsAtEveryPaintWhileItRuns)
+{
+    auto layer = QuarterLayer::make();
+    layer->noActions = true; // no cross-fade between the frames
+    layer->setBounds(cg::Rect(0, 0, 4, 4));
+    layer->setNeedsDisplay();
+    layer->displayIfNeeded();
+    ASSERT_EQ(layer->draws, 1);
+    ca::Animation fade = ca::Animation::animationWithTiming(ca::MediaTimingFunction::linear());
+    fade.keyPath = QStringLiteral("opacity");
+    fade.fromValue = 1.0;
+    fade.toValue = 0.0;
+    fade.duration = 0.5;
+    layer->addAnimation(fade, QStringLiteral("fade"));
+    layer->displayIfNeeded();
+    EXPECT_EQ(layer->draws, 1) << "not a key the class draws";
+    ca::Animation shade = fade;
+    shade.keyPath = QStringLiteral("shapeRed");
+    layer->addAnimation(shade, QStringLiteral("shade"));
+    for (int frame = 0; frame < 3; ++frame) {
+        layer->displayIfNeeded();
+        clock->advance(0.1);
+    }
+    EXPECT_EQ(layer->draws, 4);
+    clock->advance(1);
+    layer->displayIfNeeded();
+    EXPECT_EQ(layer->draws, 4) << "past its end the drawing rests";
+}
+
 TEST_F(CALayerPaintingClock, RedrawCrossFadesContentsThatWereShown)
 {
     auto root = ca::Layer::make();

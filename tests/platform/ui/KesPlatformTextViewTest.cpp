@@ -92,6 +92,49 @@ TEST_F(KesPlatformTextViewTest, ReturnIsOfferedAsInsertNewlineFirst)
     EXPECT_EQ(view.document()->blockCount(), 2) << "not handled: the text view breaks the line";
 }
 
+TEST_F(KesPlatformTextViewTest, OneKeyTableNamesTheEditingCommands)
+{
+    struct Row {
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        const char *command; // nullptr: the key only types or moves the caret
+    };
+    const Qt::KeyboardModifiers altShift = Qt::AltModifier | Qt::ShiftModifier;
+    const std::vector<Row> rows = {
+        {Qt::Key_Return, Qt::NoModifier, "insertNewline:"},
+        {Qt::Key_Enter, Qt::KeypadModifier, "insertNewline:"},
+        {Qt::Key_Tab, Qt::NoModifier, "insertTab:"},
+        {Qt::Key_Tab, Qt::ShiftModifier, "insertBacktab:"},
+        {Qt::Key_Backtab, Qt::ShiftModifier, "insertBacktab:"},
+        {Qt::Key_Escape, Qt::NoModifier, "cancelOperation:"},
+        {Qt::Key_Up, Qt::NoModifier, "moveUp:"},
+        {Qt::Key_Up, Qt::KeypadModifier, "moveUp:"},
+        {Qt::Key_Up, Qt::ShiftModifier, "moveUpAndModifySelection:"},
+        {Qt::Key_Up, altShift, "moveParagraphBackwardAndModifySelection:"},
+        {Qt::Key_Down, Qt::NoModifier, "moveDown:"},
+        {Qt::Key_Down, Qt::ShiftModifier, "moveDownAndModifySelection:"},
+        {Qt::Key_Down, altShift, "moveParagraphForwardAndModifySelection:"},
+        {Qt::Key_B, Qt::MetaModifier, "moveBackward:"},
+        {Qt::Key_F, Qt::MetaModifier, "moveForward:"},
+        {Qt::Key_Up, Qt::AltModifier, nullptr},
+        {Qt::Key_Down, Qt::ControlModifier, nullptr},
+        {Qt::Key_B, Qt::NoModifier, nullptr},
+        {Qt::Key_F, Qt::ControlModifier, nullptr},
+        {Qt::Key_Left, Qt::NoModifier, nullptr},
+    };
+    for (const Row &row : rows) {
+        const char *command = KesPlatformTextView::commandForKey(row.key, row.modifiers);
+        EXPECT_STREQ(command, row.command) << row.key << " " << row.modifiers.toInt();
+    }
+    // An unhandled command lets the key through: "b" is typed, Escape is offered and ignored.
+    view.setString(QString());
+    view.selectors.clear();
+    view.type(Qt::Key_Escape, QString());
+    view.type(Qt::Key_B, QStringLiteral("b"));
+    EXPECT_EQ(view.selectors, (std::vector<std::string>{"cancelOperation:"}));
+    EXPECT_EQ(view.string(), QStringLiteral("b"));
+}
+
 TEST_F(KesPlatformTextViewTest, TheUsedSizeIsMeasuredInModelPointsAtEveryScale)
 {
     view.setString(QStringLiteral("Measure"));
