@@ -233,19 +233,34 @@ void KesFontMenuItems::setItemAction(QAction *item, QObject *target, const KesFo
     QObject::connect(item, &QAction::triggered, target, [item, action] { action(item); });
 }
 
-std::vector<QAction *> KesFontMenuItems::menuItemsForFontFamilies(const std::vector<KesFontFamilyPtr> &families, QObject *target,
-                                                                  const KesFontMenuItemAction &action)
+std::vector<KesFontNamePicture> KesFontMenuItems::namePicturesForFontFamilies(const std::vector<KesFontFamilyPtr> &families, double scale)
+{
+    std::vector<KesFontNamePicture> pictures;
+    pictures.reserve(families.size());
+    for (const KesFontFamilyPtr &family : families) {
+        pictures.push_back(namePictureWithFontTitle(family->name(), family->primaryFace(), scale));
+        pictures.back().representedObject = family;
+    }
+    return pictures;
+}
+
+std::vector<QAction *> KesFontMenuItems::menuItemsWithNamePictures(const std::vector<KesFontNamePicture> &pictures, QObject *target,
+                                                                   const KesFontMenuItemAction &action)
 {
     std::vector<QAction *> items;
-    items.reserve(families.size());
-    for (const KesFontFamilyPtr &family : families) {
-        KesFontNamePicture picture = namePictureWithFontTitle(family->name(), family->primaryFace());
-        picture.representedObject = family;
+    items.reserve(pictures.size());
+    for (const KesFontNamePicture &picture : pictures) {
         QAction *item = menuItemWithNamePicture(picture);
         setItemAction(item, target, action);
         items.push_back(item);
     }
     return items;
+}
+
+std::vector<QAction *> KesFontMenuItems::menuItemsForFontFamilies(const std::vector<KesFontFamilyPtr> &families, QObject *target,
+                                                                  const KesFontMenuItemAction &action)
+{
+    return menuItemsWithNamePictures(namePicturesForFontFamilies(families, 0), target, action);
 }
 
 std::vector<QAction *> KesFontMenuItems::menuItemsForFontFaces(const std::vector<KesFontFacePtr> &faces, QObject *target,

@@ -58,6 +58,10 @@ struct KesFontMenuItems {
     // drawn at `scale` before it is returned (0 leaves the drawing for later).
     static KesFontNamePicture namePictureWithFontTitle(const QString &title, const KesFontFacePtr &face, double scale = 0);
 
+    // Every family's name in its primary face, the family its represented
+    // object: what the background build draws (any thread).
+    static std::vector<KesFontNamePicture> namePicturesForFontFamilies(const std::vector<KesFontFamilyPtr> &families, double scale);
+
     // The styled items, made on the GUI thread (asserted).
     static QAction *menuItemWithNamePicture(const KesFontNamePicture &picture);
     static QAction *menuItemWithFontTitle(const QString &title, const KesFontFacePtr &face);
@@ -67,6 +71,8 @@ struct KesFontMenuItems {
                                                            const KesFontMenuItemAction &action);
     static std::vector<QAction *> menuItemsForFontFaces(const std::vector<KesFontFacePtr> &faces, QObject *target,
                                                         const KesFontMenuItemAction &action);
+    static std::vector<QAction *> menuItemsWithNamePictures(const std::vector<KesFontNamePicture> &pictures, QObject *target,
+                                                            const KesFontMenuItemAction &action);
     // Connects an item to the target's action.
     static void setItemAction(QAction *item, QObject *target, const KesFontMenuItemAction &action);
 
