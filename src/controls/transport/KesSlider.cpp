@@ -5,6 +5,7 @@
 #include "artwork/KesInspectorArtSheetDrawings.h"
 #include "foundation/KesMath.h"
 #include "foundation/NSKeyValueBinding+Kestor.h"
+#include "platform/color/CGColorSpace.h"
 #include "platform/core/NSScalars.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/ui/NSEvent+KestorAdditions.h"

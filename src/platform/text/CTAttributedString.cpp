@@ -88,7 +88,7 @@ double alignedX(TextAlignment alignment, double width, double used)
 // One font: the text layout wraps and aligns; glyphs take their run's colour.
 std::vector<AttributedLine> layoutOneFont(const AttributedString &string, const FontRef &font, double width)
 {
-    TextAttributes attributes{font, 0, string.paragraphStyle()};
+    TextAttributes attributes{font, string.kern(), string.paragraphStyle()};
     const TextFrame frame = TextFrame::create(string.string(), attributes,
                                               cg::Rect(0, 0, width, std::numeric_limits<double>::infinity()));
     std::vector<AttributedLine> lines;

@@ -67,11 +67,15 @@ public:
     void addFont(const FontRef &font);
     void addColor(cg::RGBA color);
     void addParagraphStyle(const ParagraphStyle &style);
+    // Letter spacing over the whole string, added after every glyph (one font only).
+    void addKern(double kern) { m_kern = kern; }
+    double kern() const { return m_kern; }
 
 private:
     QString m_string;
     std::vector<AttributedRun> m_runs;
     ParagraphStyle m_paragraph;
+    double m_kern = 0;
 };
 
 // One line as laid out: glyphs of each run placed relative to the line's
