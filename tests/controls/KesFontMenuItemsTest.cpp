@@ -105,11 +105,11 @@ TEST_F(KesFontMenuItemsTest, AStyledItemKeepsItsTitleInvisibleAndCarriesTheTagAn
     EXPECT_DOUBLE_EQ(item->font().pointSizeF(), 0.1);
     EXPECT_EQ(item->font().letterSpacingType(), QFont::AbsoluteSpacing);
     EXPECT_DOUBLE_EQ(item->font().letterSpacing(), -1);
-    EXPECT_EQ(KesFontMenuItems::tagOfItem(item.get()), -10000);
-    ASSERT_NE(KesFontMenuItems::pictureOfItem(item.get()), nullptr);
-    EXPECT_TRUE(KesFontMenuItems::pictureOfItem(item.get())->isTemplate());
-    EXPECT_FALSE(item->icon().isNull());
-    EXPECT_EQ(KesFontMenuItems::representedObjectOfItem(item.get()), nullptr);
+    EXPECT_EQ(KesMenuItemTag(*item), -10000);
+    ASSERT_NE(KesMenuItemImage(*item), nullptr);
+    EXPECT_TRUE(KesMenuItemImage(*item)->isTemplate());
+    EXPECT_TRUE(KesFontMenuItems::isStyledItem(*item));
+    EXPECT_EQ(KesMenuItemRepresentedObject(*item), nullptr);
 }
 
 TEST_F(KesFontMenuItemsTest, TheListsHoldOneStyledItemPerFamilyOrFaceInOrderWithTheAction)
@@ -117,29 +117,31 @@ TEST_F(KesFontMenuItemsTest, TheListsHoldOneStyledItemPerFamilyOrFaceInOrderWith
     const std::vector<KesFontFamilyPtr> families{kesFontItemFamily(QStringLiteral("DejaVu Serif")), kesFontItemFamily(QStringLiteral("Inter")),
                                                  KesFontFamily::familyWithFace(KesFontFace::faceWithIdentifier(QStringLiteral("Missing-Bold")))};
     std::vector<QAction *> chosen;
-    auto target = std::make_unique<QObject>();
-    const auto record = [&chosen](QAction *item) { chosen.push_back(item); };
-    std::vector<QAction *> items = KesFontMenuItems::menuItemsForFontFamilies(families, target.get(), record);
+    auto target = std::make_shared<KesFontMenuItemTarget>([&chosen](const QString &action, QAction &item) {
+        EXPECT_EQ(action, "pick:");
+        chosen.push_back(&item);
+    });
+    std::vector<QAction *> items = KesFontMenuItems::menuItemsForFontFamilies(families, target, QStringLiteral("pick:"));
     ASSERT_EQ(items.size(), families.size());
     for (std::size_t i = 0; i < items.size(); ++i) {
         EXPECT_EQ(items[i]->text(), families[i]->name());
-        EXPECT_EQ(KesFontMenuItems::representedObjectOfItem(items[i]), families[i]);
-        EXPECT_EQ(KesFontMenuItems::tagOfItem(items[i]), -10000);
+        EXPECT_EQ(KesMenuItemRepresentedObject(*items[i]), families[i]);
+        EXPECT_EQ(KesMenuItemTag(*items[i]), -10000);
     }
     const std::vector<KesFontFacePtr> &faces = kesFontItemFamily(QStringLiteral("DejaVu Sans"))->faces();
-    std::vector<QAction *> faceItems = KesFontMenuItems::menuItemsForFontFaces(faces, target.get(), record);
+    std::vector<QAction *> faceItems = KesFontMenuItems::menuItemsForFontFaces(faces, target, QStringLiteral("pick:"));
     ASSERT_EQ(faceItems.size(), faces.size());
     for (std::size_t i = 0; i < faceItems.size(); ++i) {
         EXPECT_EQ(faceItems[i]->text(), faces[i]->faceName());
-        EXPECT_EQ(KesFontMenuItems::representedObjectOfItem(faceItems[i]), faces[i]);
+        EXPECT_EQ(KesMenuItemRepresentedObject(*faceItems[i]), faces[i]);
     }
 
-    items[1]->trigger();
-    faceItems.back()->trigger();
+    KesMenuSendAction(*items[1]);
+    KesMenuSendAction(*faceItems.back());
     EXPECT_EQ(chosen, (std::vector<QAction *>{items[1], faceItems.back()}));
     // A target that is gone hears nothing.
     target.reset();
-    items[0]->trigger();
+    KesMenuSendAction(*items[0]);
     EXPECT_EQ(chosen.size(), 2u);
     for (QAction *item : items) delete item;
     for (QAction *item : faceItems) delete item;
@@ -182,5 +184,5 @@ TEST_F(KesFontMenuItemsTest, AMenuShowsTheStyledRowWiderThanAnIconAndAtLeastAPla
     menu.ensurePolished();
     const QRect row = menu.actionGeometry(item);
     EXPECT_GE(row.height(), 20);
-    EXPECT_GT(row.width(), int(KesFontMenuItems::pictureOfItem(item)->size().width));
+    EXPECT_GT(row.width(), int(KesMenuItemImage(*item)->size().width));
 }

@@ -23,8 +23,6 @@ namespace {
 
 // The name an icon of a drawn font name answers, so the menu style knows it.
 const QString kesFontNameIconName = QStringLiteral("kes-font-name-picture");
-const char *const kesFontItemTagProperty = "kesTag";
-const char *const kesFontItemPictureProperty = "kesFontPicture";
 
 // The glyphs' real extent of the lines that fit the height, relative to the
 // first line's baseline (y up).
@@ -213,11 +211,12 @@ QAction *KesFontMenuItems::menuItemWithNamePicture(const KesFontNamePicture &pic
     kesAssertGuiThread();
     auto *item = new QAction(picture.title);
     item->setFont(titleFont());
+    KesMenuItemSetImage(*item, picture.image);
+    // Shown at its own width by the font menus' style, not in the icon column.
     item->setIcon(QIcon(new KesFontNameIconEngine(picture.image)));
     item->setIconVisibleInMenu(true);
-    item->setProperty(kesFontItemPictureProperty, QVariant::fromValue(picture.image));
-    setTagOfItem(item, styledItemTag);
-    if (picture.representedObject) setRepresentedObjectOfItem(item, picture.representedObject);
+    KesMenuItemSetTag(*item, styledItemTag);
+    if (picture.representedObject) KesMenuItemSetRepresentedObject(*item, picture.representedObject);
     return item;
 }
 
@@ -225,12 +224,6 @@ QAction *KesFontMenuItems::menuItemWithFontTitle(const QString &title, const Kes
 {
     kesAssertGuiThread();
     return menuItemWithNamePicture(namePictureWithFontTitle(title, face));
-}
-
-void KesFontMenuItems::setItemAction(QAction *item, QObject *target, const KesFontMenuItemAction &action)
-{
-    if (!item || !target || !action) return;
-    QObject::connect(item, &QAction::triggered, target, [item, action] { action(item); });
 }
 
 std::vector<KesFontNamePicture> KesFontMenuItems::namePicturesForFontFamilies(const std::vector<KesFontFamilyPtr> &families, double scale)
@@ -244,27 +237,27 @@ std::vector<KesFontNamePicture> KesFontMenuItems::namePicturesForFontFamilies(co
     return pictures;
 }
 
-std::vector<QAction *> KesFontMenuItems::menuItemsWithNamePictures(const std::vector<KesFontNamePicture> &pictures, QObject *target,
-                                                                   const KesFontMenuItemAction &action)
+std::vector<QAction *> KesFontMenuItems::menuItemsWithNamePictures(const std::vector<KesFontNamePicture> &pictures,
+                                                                   const std::shared_ptr<KesMenuActionTarget> &target, const QString &action)
 {
     std::vector<QAction *> items;
     items.reserve(pictures.size());
     for (const KesFontNamePicture &picture : pictures) {
         QAction *item = menuItemWithNamePicture(picture);
-        setItemAction(item, target, action);
+        KesMenuItemSetTarget(*item, target, action);
         items.push_back(item);
     }
     return items;
 }
 
-std::vector<QAction *> KesFontMenuItems::menuItemsForFontFamilies(const std::vector<KesFontFamilyPtr> &families, QObject *target,
-                                                                  const KesFontMenuItemAction &action)
+std::vector<QAction *> KesFontMenuItems::menuItemsForFontFamilies(const std::vector<KesFontFamilyPtr> &families,
+                                                                  const std::shared_ptr<KesMenuActionTarget> &target, const QString &action)
 {
     return menuItemsWithNamePictures(namePicturesForFontFamilies(families, 0), target, action);
 }
 
-std::vector<QAction *> KesFontMenuItems::menuItemsForFontFaces(const std::vector<KesFontFacePtr> &faces, QObject *target,
-                                                               const KesFontMenuItemAction &action)
+std::vector<QAction *> KesFontMenuItems::menuItemsForFontFaces(const std::vector<KesFontFacePtr> &faces,
+                                                               const std::shared_ptr<KesMenuActionTarget> &target, const QString &action)
 {
     std::vector<QAction *> items;
     items.reserve(faces.size());
@@ -272,7 +265,7 @@ std::vector<QAction *> KesFontMenuItems::menuItemsForFontFaces(const std::vector
         KesFontNamePicture picture = namePictureWithFontTitle(face->faceName(), face);
         picture.representedObject = face;
         QAction *item = menuItemWithNamePicture(picture);
-        setItemAction(item, target, action);
+        KesMenuItemSetTarget(*item, target, action);
         items.push_back(item);
     }
     return items;
@@ -286,24 +279,7 @@ QFont KesFontMenuItems::titleFont()
     return font;
 }
 
-int KesFontMenuItems::tagOfItem(const QAction *item) { return item ? item->property(kesFontItemTagProperty).toInt() : 0; }
-
-void KesFontMenuItems::setTagOfItem(QAction *item, int tag) { item->setProperty(kesFontItemTagProperty, tag); }
-
-KesObjectPtr KesFontMenuItems::representedObjectOfItem(const QAction *item)
-{
-    return item ? item->data().value<KesObjectPtr>() : nullptr;
-}
-
-void KesFontMenuItems::setRepresentedObjectOfItem(QAction *item, const KesObjectPtr &object)
-{
-    item->setData(QVariant::fromValue(object));
-}
-
-ns::ImagePtr KesFontMenuItems::pictureOfItem(const QAction *item)
-{
-    return item ? item->property(kesFontItemPictureProperty).value<ns::ImagePtr>() : nullptr;
-}
+bool KesFontMenuItems::isStyledItem(const QAction &item) { return item.icon().name() == kesFontNameIconName; }
 
 void KesFontMenuItems::prepareMenu(QMenu &menu)
 {

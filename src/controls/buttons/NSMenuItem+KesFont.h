@@ -3,16 +3,18 @@
 // typeface. The visible content of such an item is a picture of the name;
 // its real title stays on the item (at 0.1 points, so the menu shows none of
 // it) for the menu's type-to-select and for callers that look items up by
-// name. The family or face is the item's represented object (the action's
-// data, a KesObjectPtr) and every styled item carries the tag −10000.
+// name. The family or face is the item's represented object and every
+// styled item carries the tag −10000 (the menu item facts of
+// platform/ui/KesMenuItems.h).
 //
 // Making an item has two halves: the picture (KesFontNamePicture), which is
 // plain data and may be drawn on any thread, and the QAction, which belongs
 // to the GUI thread. The font pop-up draws every family's picture in the
 // background and makes the actions when its menu first opens.
 
-#include "platform/graphics/NSImage.h"
 #include "platform/core/KesObject.h"
+#include "platform/graphics/NSImage.h"
+#include "platform/ui/KesMenuItems.h"
 #include "values/KesFontFace.h"
 
 #include <QtCore/QString>
@@ -37,8 +39,17 @@ struct KesFontNamePicture {
     ns::ImagePtr image;
 };
 
-// The action of a menu item: called with the item when it is chosen.
-using KesFontMenuItemAction = std::function<void(QAction *item)>;
+// A menu item target that hands every action to a function (the font
+// pop-ups keep one, so their items hear them while the button lives).
+class KesFontMenuItemTarget final : public KesMenuActionTarget {
+public:
+    using Handler = std::function<void(const QString &action, QAction &item)>;
+    explicit KesFontMenuItemTarget(Handler handler) : m_handler(std::move(handler)) {}
+    void performMenuAction(const QString &action, QAction &item) override { m_handler(action, item); }
+
+private:
+    Handler m_handler;
+};
 
 struct KesFontMenuItems {
     // The row height of plain items.
@@ -66,25 +77,18 @@ struct KesFontMenuItems {
     static QAction *menuItemWithNamePicture(const KesFontNamePicture &picture);
     static QAction *menuItemWithFontTitle(const QString &title, const KesFontFacePtr &face);
     // One styled item per family (face), in order, the family (face) its
-    // represented object. The action runs while the target lives.
-    static std::vector<QAction *> menuItemsForFontFamilies(const std::vector<KesFontFamilyPtr> &families, QObject *target,
-                                                           const KesFontMenuItemAction &action);
-    static std::vector<QAction *> menuItemsForFontFaces(const std::vector<KesFontFacePtr> &faces, QObject *target,
-                                                        const KesFontMenuItemAction &action);
-    static std::vector<QAction *> menuItemsWithNamePictures(const std::vector<KesFontNamePicture> &pictures, QObject *target,
-                                                            const KesFontMenuItemAction &action);
-    // Connects an item to the target's action.
-    static void setItemAction(QAction *item, QObject *target, const KesFontMenuItemAction &action);
+    // represented object, each sending the action to the target (held weakly).
+    static std::vector<QAction *> menuItemsForFontFamilies(const std::vector<KesFontFamilyPtr> &families,
+                                                           const std::shared_ptr<KesMenuActionTarget> &target, const QString &action);
+    static std::vector<QAction *> menuItemsForFontFaces(const std::vector<KesFontFacePtr> &faces,
+                                                        const std::shared_ptr<KesMenuActionTarget> &target, const QString &action);
+    static std::vector<QAction *> menuItemsWithNamePictures(const std::vector<KesFontNamePicture> &pictures,
+                                                            const std::shared_ptr<KesMenuActionTarget> &target, const QString &action);
 
     // The invisible title font: the system font at 0.1 points, kerning −1.
     static QFont titleFont();
-    // The item's tag, its represented object and its picture (nullptr when
-    // the item shows none).
-    static int tagOfItem(const QAction *item);
-    static void setTagOfItem(QAction *item, int tag);
-    static KesObjectPtr representedObjectOfItem(const QAction *item);
-    static void setRepresentedObjectOfItem(QAction *item, const KesObjectPtr &object);
-    static ns::ImagePtr pictureOfItem(const QAction *item);
+    // Whether the item shows a drawn name.
+    static bool isStyledItem(const QAction &item);
 
     // Lets a menu show the styled items' pictures at their own size (Qt's
     // menus squeeze icons into a square): a style of the menu's own.
