@@ -1,7 +1,10 @@
 // The font pop-up's background build (every installed family's name
 // measured, drawn in its face and scaled into a menu picture) against the
-// floor of drawing each family's name once into a picture.
+// floor of drawing each family's name once into a picture, and the first
+// opening of the family pop-up after that build, from the press to the
+// shown menu.
 
+#include "controls/buttons/KesFontFamilyPopUpButton.h"
 #include "controls/buttons/NSMenuItem+KesFont.h"
 
 #include "platform/graphics/CGContext.h"
@@ -9,6 +12,7 @@
 #include "values/KesFontFace.h"
 
 #include <QtWidgets/QApplication>
+#include <QtWidgets/QMenu>
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +50,45 @@ void BM_FontItemsBackgroundBuild(benchmark::State &state)
     state.counters["families"] = double(families.size());
 }
 BENCHMARK(BM_FontItemsBackgroundBuild)->Unit(benchmark::kMillisecond);
+
+// Shows the menu as Qt's loop would (laid out, polished and painted) and closes it at once.
+class KesBenchMenuShower final : public KesMenuPresenter {
+public:
+    QAction *popUpMenu(QMenu &menu, QAction *positioningItem, QPoint globalLocation) override
+    {
+        menu.popup(globalLocation, positioningItem);
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(menu.sizeHint());
+        menu.hide();
+        return nullptr;
+    }
+};
+
+void BM_FontFamilyPopUpFirstOpening(benchmark::State &state)
+{
+    const KesInstalled<KesMenuPresenter>::Override shower(std::make_shared<KesBenchMenuShower>());
+    for (auto _ : state) {
+        state.PauseTiming();
+        QWidget window;
+        window.resize(240, 80);
+        auto *button = new KesFontFamilyPopUpButton(&window);
+        button->setFrame(cg::Rect(10, 10, 170, 34));
+        button->setLabel(QStringLiteral("Font"));
+        button->awakeFromNib();
+        button->waitForAllFonts();
+        button->setSelectedFamily(KesFontFamily::defaultFamily());
+        window.show();
+        QCoreApplication::processEvents();
+        KesPlatformEvent press;
+        press.type = KesPlatformEventType_LeftMouseDown;
+        press.locationOnScreen = button->convertPointToScreen(cg::Point(50, 20));
+        state.ResumeTiming();
+        // The first press makes the items from the drawn pictures, builds the menu and shows it.
+        button->mouseDown(press);
+    }
+    state.counters["families"] = double(KesFontFamily::allInstalledFamilies().size());
+}
+BENCHMARK(BM_FontFamilyPopUpFirstOpening)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -119,6 +119,8 @@ void KesFontFamilyPopUpButton::setAllFontItems(std::vector<QAction *> items)
     m_madeAllFontItems = true;
 }
 
+KesFontSearchField *KesFontFamilyPopUpButton::searchField() const { return m_searchField; }
+
 void KesFontFamilyPopUpButton::setSearchField(KesFontSearchField *field) { m_searchField = field; }
 
 void KesFontFamilyPopUpButton::setSelectedFamily(const KesFontFamilyPtr &family)

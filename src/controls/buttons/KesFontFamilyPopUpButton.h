@@ -51,7 +51,7 @@ public:
 
     std::weak_ptr<KesFontFamilyPopUpButtonFontFamilyProvider> usedFontFamiliesProvider() const { return m_provider; }
     void setUsedFontFamiliesProvider(const std::shared_ptr<KesFontFamilyPopUpButtonFontFamilyProvider> &provider) { m_provider = provider; }
-    KesFontSearchField *searchField() const { return m_searchField; }
+    KesFontSearchField *searchField() const;
     void setSearchField(KesFontSearchField *field);
     QAction *allFontsItem() const { return m_allFontsItem; }
     void setAllFontsItem(QAction *item) { m_allFontsItem = item; }
