@@ -10,6 +10,7 @@
 #include "platform/ui/KesCursor.h"
 #include "platform/ui/KesInputState.h"
 #include "platform/ui/KesMenuItems.h"
+#include "platform/ui/NSMenu+KestorAdditions.h"
 
 #include <QtGui/QContextMenuEvent>
 #include <QtWidgets/QMenu>
@@ -117,13 +118,7 @@ void KesButton::noteSelectionWritten()
 
 void KesButton::selectItem(QAction *item, QMenu *menu)
 {
-    if (menu) {
-        for (QAction *entry : menu->actions()) {
-            if (QMenu *submenu = entry->menu()) selectItem(item, submenu);
-            const int state = entry == item ? 1 : 0;
-            if (KesMenuItemState(*entry) != state) KesMenuItemSetState(*entry, state);
-        }
-    }
+    KesMenuAdditions::selectOnlyItemInMenu(menu, item);
     synchronizeTitleAndSelectedItem();
 }
 

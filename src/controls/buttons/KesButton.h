@@ -21,10 +21,9 @@
 #include "platform/ui/KesPlatformButton.h"
 
 #include <QtCore/QPointer>
+#include <QtWidgets/QMenu>
 #include <memory>
 
-class QAction;
-class QMenu;
 class KesButton;
 
 // Whoever makes a button's menu anew each time the button needs one (the
