@@ -5,6 +5,7 @@
 #include "platform/core/NSCollections.h"
 #include "platform/text/CTAttributedString.h"
 #include "platform/ui/KesMenuItems.h"
+#include "platform/ui/NSMenu+KestorAdditions.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
@@ -27,17 +28,6 @@ void kesFontFamilyDetachItem(QAction *item)
     const QList<QObject *> holders = item->associatedObjects();
     for (QObject *holder : holders)
         if (auto *menu = qobject_cast<QMenu *>(holder)) menu->removeAction(item);
-}
-
-// Every item of the menu's tree on when it stands for the object, off otherwise.
-void kesFontFamilySelectOnlyItemsWithObject(QMenu &menu, const KesObjectPtr &object)
-{
-    const QList<QAction *> items = menu.actions();
-    for (QAction *item : items) {
-        if (QMenu *submenu = item->menu()) kesFontFamilySelectOnlyItemsWithObject(*submenu, object);
-        const KesObjectPtr represented = KesMenuItemRepresentedObject(*item);
-        KesMenuItemSetState(*item, represented && object && kesFontFamilySame(represented, object) ? 1 : 0);
-    }
 }
 
 } // namespace
@@ -242,7 +232,7 @@ void KesFontFamilyPopUpButton::reloadMenu()
 
 void KesFontFamilyPopUpButton::selectBestItem()
 {
-    if (QMenu *own = menu()) kesFontFamilySelectOnlyItemsWithObject(*own, m_selectedFamily);
+    if (QMenu *own = menu()) KesMenuAdditions::selectOnlyItemsWithRepresentedObject(*own, m_selectedFamily);
 }
 
 void KesFontFamilyPopUpButton::menuItemWasSelected(QAction *item)

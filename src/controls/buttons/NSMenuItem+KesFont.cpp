@@ -129,9 +129,12 @@ public:
 
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const override
     {
-        if (element != CE_MenuItem || !isFontName(option)) return QProxyStyle::drawControl(element, option, painter, widget);
         const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+        if (element != CE_MenuItem || !item) return QProxyStyle::drawControl(element, option, painter, widget);
+        // Items that are off show no mark at all, as the platform's menus do (Qt would draw an empty box).
         QStyleOptionMenuItem plain = *item;
+        if (!plain.checked) plain.checkType = QStyleOptionMenuItem::NotCheckable;
+        if (!isFontName(option)) return QProxyStyle::drawControl(element, &plain, painter, widget);
         plain.text.clear();
         plain.icon = QIcon();
         QProxyStyle::drawControl(element, &plain, painter, widget);

@@ -2,7 +2,8 @@
 // writes what the screen shows and what the widgets render into the folder
 // given, and reports both paths ("screen <path>", "widget <path>").
 //
-//   kes_controls_screenshot_peer bubble|transport|popover|numbers <folder>
+//   kes_controls_screenshot_peer bubble|transport|popover|numbers|fonts <folder>
+#include "../KesFontPopUpPanel.h"
 #include "../KesNumericFieldPanel.h"
 #include "../KesTransportPanel.h"
 #include "controls/containers/KesAnimatedContentView.h"
@@ -135,6 +136,22 @@ int main(int argc, char **argv)
         panel->activateWindow();
         kesPoseNumericFieldPanel(*panel);
         return kesReport(*panel, folder, QStringLiteral("numbers"));
+    }
+    if (mode == QStringLiteral("fonts")) {
+        // The family pop-up open over its row: the used and recent sections, then the installed families.
+        KesFontPopUpPanel panel = kesMakeFontPopUpPanel();
+        QCursor::setPos(QPoint(900, 700));
+        panel.view->show();
+        kesWaitUntilShown(*panel.view);
+        QMenu &menu = kesFontPopUpPanelFamilyMenu(panel);
+        QAction *selected = nullptr;
+        for (QAction *item : menu.actions())
+            if (KesMenuItemState(*item) == 1) {
+                selected = item;
+                break;
+            }
+        menu.popup(panel.family->mapToGlobal(QPoint(-11, 14)), selected);
+        return kesReport(menu, folder, QStringLiteral("fonts"));
     }
     return 1;
 }
