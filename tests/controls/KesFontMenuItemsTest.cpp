@@ -7,6 +7,7 @@
 
 #include "platform/imageio/CGImage.h"
 
+#include "KesTestSupport.h"
 #include "KesTestWidgetApplication.h"
 
 #include <QtGui/QAction>
@@ -165,6 +166,10 @@ TEST_F(KesFontMenuItemsTest, PicturesDrawnOffTheMainThreadMatchThoseDrawnOnIt)
             }
         });
     }
+    // The items themselves belong to the main thread.
+    std::jthread([&] {
+        EXPECT_KES_ASSERTION(KesFontMenuItems::menuItemWithFontTitle(families[0]->name(), families[0]->primaryFace()), "main thread");
+    }).join();
     for (std::size_t i = 0; i < families.size(); ++i) {
         SCOPED_TRACE(families[i]->name().toStdString());
         const QImage here = kesFontItemPixels(KesFontMenuItems::namePictureWithFontTitle(families[i]->name(), families[i]->primaryFace(), 2));

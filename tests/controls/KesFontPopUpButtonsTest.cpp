@@ -166,6 +166,10 @@ TEST_F(KesFontPopUpButtonsTest, RecentFamiliesKeepTheFiveNewestAndAChoiceSendsOn
     EXPECT_EQ(presenter->shown[1].positioningItem, presenter->shown[1].menu->actions()[1]);
     EXPECT_EQ(text.size(), 1 + 5 + allFamilies(nullptr).size());
     EXPECT_EQ(target->actions.size(), 1u) << "closing without a choice sends nothing";
+    // Disabled, the row opens nothing.
+    button.setEnabled(false);
+    pressAt(button, {50, 20});
+    EXPECT_EQ(presenter->shown.size(), 2u);
 }
 
 TEST_F(KesFontPopUpButtonsTest, TheAllFontsSectionWaitsForTheBackgroundDrawing)
@@ -189,6 +193,26 @@ TEST_F(KesFontPopUpButtonsTest, TheAllFontsSectionWaitsForTheBackgroundDrawing)
     button.reloadMenu();
     EXPECT_EQ(button.allFontItems(), made);
     for (QAction *item : made) EXPECT_EQ(item->associatedObjects().size(), 1) << item->text().toStdString();
+}
+
+TEST_F(KesFontPopUpButtonsTest, TheSearchBuildingBlocksSuggestSortedFamiliesAndSayWhenThereAreNone)
+{
+    KesFontFamilyPopUpButton &button = makeFamilyButton(false);
+    button.setSelectedFamily(kesFontTestFamily("DejaVu Serif"));
+    button.setSuggestedFamilies({kesFontTestFamily("Inter"), kesFontTestFamily("DejaVu Sans")});
+    QMenu menu;
+    menu.addAction(QStringLiteral("Search"));
+    button.addSuggestedItemsToMenu(menu);
+    // The selected family joins the suggestions, all sorted by name.
+    EXPECT_EQ(kesFontMenuText(&menu), (std::vector<QString>{QStringLiteral("Search"), QStringLiteral("-"), QStringLiteral("DejaVu Sans"),
+                                                           QStringLiteral("DejaVu Serif"), QStringLiteral("Inter")}));
+    button.removeItemsFromMenu(menu);
+    button.addNoResultsItemToMenu(menu);
+    EXPECT_EQ(kesFontMenuText(&menu), (std::vector<QString>{QStringLiteral("Search"), QStringLiteral("No Results")}));
+    QAction *none = menu.actions().back();
+    EXPECT_FALSE(none->isEnabled());
+    EXPECT_DOUBLE_EQ(none->font().pointSizeF(), 11);
+    EXPECT_EQ(KesMenuItemTitleAlignment(*none), Qt::AlignHCenter);
 }
 
 TEST_F(KesFontPopUpButtonsTest, TheFaceMenuGroupsUprightAndItalicFacesWithOneSeparator)

@@ -5,6 +5,7 @@
 #include "platform/core/NSCollections.h"
 #include "platform/text/CTAttributedString.h"
 #include "platform/ui/KesMenuItems.h"
+#include "platform/ui/NSEvent+KestorAdditions.h"
 #include "platform/ui/NSMenu+KestorAdditions.h"
 
 #include <QtCore/QCoreApplication>
@@ -126,9 +127,13 @@ void KesFontFamilyPopUpButton::setSuggestedFamilies(const std::vector<KesFontFam
     reloadMenu();
 }
 
-std::vector<QAction *> KesFontFamilyPopUpButton::familyItems(const std::vector<KesFontFamilyPtr> &families)
+void KesFontFamilyPopUpButton::appendFamilyItems(QMenu &menu, const std::vector<KesFontFamilyPtr> &families)
 {
-    return KesFontMenuItems::menuItemsForFontFamilies(families, m_itemTarget, QStringLiteral("menuItemWasSelected:"));
+    // These items live with their menu; only the installed families' items outlive it.
+    for (QAction *item : KesFontMenuItems::menuItemsForFontFamilies(families, m_itemTarget, QStringLiteral("menuItemWasSelected:"))) {
+        item->setParent(&menu);
+        menu.addAction(item);
+    }
 }
 
 void KesFontFamilyPopUpButton::addHeader(QMenu &menu, const QString &title)
@@ -144,10 +149,7 @@ void KesFontFamilyPopUpButton::addDocumentUsedFamiliesToMenu(QMenu &menu)
     const std::vector<KesFontFamilyPtr> families = provider->fontFamiliesForButton(*this);
     if (families.empty()) return;
     addHeader(menu, QStringLiteral("Used fonts"));
-    for (QAction *item : familyItems(families)) {
-        item->setParent(&menu);
-        menu.addAction(item);
-    }
+    appendFamilyItems(menu, families);
 }
 
 void KesFontFamilyPopUpButton::addRecentItemsToMenu(QMenu &menu)
@@ -166,10 +168,7 @@ void KesFontFamilyPopUpButton::addRecentItemsToMenu(QMenu &menu)
     }
     if (families.empty()) return;
     addHeader(menu, QStringLiteral("Recent fonts"));
-    for (QAction *item : familyItems(families)) {
-        item->setParent(&menu);
-        menu.addAction(item);
-    }
+    appendFamilyItems(menu, families);
 }
 
 void KesFontFamilyPopUpButton::addAllFontsToMenu(QMenu &menu)
@@ -194,10 +193,7 @@ void KesFontFamilyPopUpButton::addSuggestedItemsToMenu(QMenu &menu)
     if (m_selectedFamily && std::none_of(families.begin(), families.end(), [&](const KesFontFamilyPtr &f) { return kesFontFamilySame(f, m_selectedFamily); }))
         families.insert(families.begin(), m_selectedFamily);
     std::stable_sort(families.begin(), families.end(), [](const KesFontFamilyPtr &a, const KesFontFamilyPtr &b) { return a->compare(b) < 0; });
-    for (QAction *item : familyItems(families)) {
-        item->setParent(&menu);
-        menu.addAction(item);
-    }
+    appendFamilyItems(menu, families);
 }
 
 void KesFontFamilyPopUpButton::removeItemsFromMenu(QMenu &menu)
@@ -249,8 +245,13 @@ void KesFontFamilyPopUpButton::menuItemWasSelected(QAction *item)
 
 void KesFontFamilyPopUpButton::notifyTarget() { sendActionTo(action(), target()); }
 
-void KesFontFamilyPopUpButton::mouseDown(const KesPlatformEvent &)
+void KesFontFamilyPopUpButton::mouseDown(const KesPlatformEvent &event)
 {
+    // A disabled row, or a press outside it, opens nothing.
+    if (!isEnabled() || !KesEventIsMouseInView(event, this)) {
+        KesButton::mouseDown(event);
+        return;
+    }
     {
         // A running background drawing ends before the menu is built.
         std::unique_lock<std::mutex> guard(m_lock);
@@ -259,6 +260,7 @@ void KesFontFamilyPopUpButton::mouseDown(const KesPlatformEvent &)
     reloadMenu();
     QMenu *own = menu();
     if (!own) return;
+    setFocus(Qt::MouseFocusReason);
     QAction *positioning = nullptr;
     const QList<QAction *> items = own->actions();
     for (QAction *item : items)

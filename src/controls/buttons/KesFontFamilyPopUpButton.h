@@ -82,7 +82,7 @@ public:
     static cg::Point menuLocation() { return cg::Point(-11, 14); }
 
 private:
-    std::vector<QAction *> familyItems(const std::vector<KesFontFamilyPtr> &families);
+    void appendFamilyItems(QMenu &menu, const std::vector<KesFontFamilyPtr> &families);
     void addHeader(QMenu &menu, const QString &title);
 
     KesFontFamilyPtr m_selectedFamily;
