@@ -19,6 +19,7 @@
 #include "KesTestMenuPresenter.h"
 #include "KesTestSupport.h"
 
+#include <QtGui/QContextMenuEvent>
 #include <QtWidgets/QMenu>
 
 namespace {
@@ -346,11 +347,22 @@ TEST_F(KesButtonTest, TheAttributeRowOpensWithTheSelectionOverItsValue)
         EXPECT_EQ(presenter->shown[0].positioningItem, each.positioned ? items.at(each.positioned) : nullptr);
         EXPECT_EQ(presenter->shown[0].location, expected);
     }
-    // Disabled, it does not open; a secondary click shows no menu either.
+    // Disabled, it does not open.
     presenter->shown.clear();
     row.setEnabled(false);
     pressAt(row, {50, 20});
     EXPECT_TRUE(presenter->shown.empty());
+
+    // A secondary click shows the base button's own menu at the pointer, and none on the row.
+    KesButton &plain = make();
+    for (KesButton *button : {static_cast<KesButton *>(&row), &plain}) {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(8, 6), button->mapToGlobal(QPoint(8, 6)));
+        QCoreApplication::sendEvent(button, &click);
+    }
+    ASSERT_EQ(presenter->shown.size(), 1u);
+    EXPECT_EQ(presenter->shown[0].menu, plain.menu());
+    EXPECT_EQ(presenter->shown[0].positioningItem, nullptr);
+    EXPECT_EQ(presenter->shown[0].location, plain.mapToGlobal(QPoint(8, 6)));
 }
 
 TEST_F(KesButtonTest, TheAddAndDeleteButtonsDrawAPlusAndACross)

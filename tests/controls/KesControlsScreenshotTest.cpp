@@ -9,10 +9,12 @@
 #include "controls/containers/VVArrowPanelView.h"
 #include "controls/containers/VVAuxiliaryTableView.h"
 #include "artwork/KesArtSheetEditor.h"
+#include "platform/ui/KesInputState.h"
 
 #include "KesControlsTestSupport.h"
 #include "KesFontPopUpPanel.h"
 #include "KesNumericFieldPanel.h"
+#include "KesPopUpButtonsPanel.h"
 #include "KesTransportPanel.h"
 #include "KesTestImageComparison.h"
 #include "KesTestPeer.h"
@@ -157,6 +159,40 @@ TEST(KesControlsScreenshotTest, TheNumericFieldsHoveredAndEditingOnScreen)
     std::cout << "Numeric field screenshot: " << kept.toStdString() << "\n";
 }
 
+TEST(KesControlsScreenshotTest, TheInspectorPopUpOpenWithItsSelectionOverTheTitle)
+{
+    KesTestXServer server;
+    if (server.problem) GTEST_SKIP() << server.problem;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    KesTestPeer peer(server, QStringLiteral(KES_CONTROLS_SCREENSHOT_PEER), {QStringLiteral("popup"), folder.path()});
+    const auto rectOf = [&](const char *key) {
+        const QStringList parts = peer.waitFor(QString::fromLatin1(key)).split(QLatin1Char(' '));
+        return parts.size() == 4 ? QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt()) : QRect();
+    };
+    const QRect menu = rectOf("menu"), item = rectOf("item"), title = rectOf("title");
+    const QString screenPath = peer.waitFor(QStringLiteral("screen"));
+    const QString widgetPath = peer.waitFor(QStringLiteral("widget"));
+    ASSERT_EQ(peer.exitCode(), 0);
+    const QImage screen(screenPath), widget(widgetPath);
+    ASSERT_EQ(screen.size(), QSize(320, 240));
+    ASSERT_FALSE(menu.isEmpty());
+    ASSERT_TRUE(QRect(0, 0, 320, 240).contains(menu));
+    // What the screen shows of the menu is the menu's own rendering, and it is not blank.
+    const QImage shownMenu = screen.copy(menu);
+    EXPECT_TRUE(kesImagesMatch(shownMenu, widget, {.channelTolerance = 2, .pixelBudget = 0}));
+    EXPECT_LT(kesCountNear(shownMenu, QColor(40, 40, 40), 4), menu.width() * menu.height() / 10);
+    EXPECT_GT(shownMenu.width() * shownMenu.height() - kesCountNear(shownMenu, shownMenu.pixelColor(menu.width() - 3, 3), 8), 100)
+        << "the titles are drawn";
+    // The chosen item lies over the title: their middles within a few points, the item's text starting near the title's.
+    EXPECT_NEAR(item.center().y(), title.center().y(), 6) << "item " << item.y() << " title " << title.y();
+    EXPECT_LE(item.left(), title.left());
+    EXPECT_GE(item.right(), title.right());
+    const QString kept = QStringLiteral(KES_CONTROLS_CONTACT_SHEET).replace(QStringLiteral("controls-contact-sheet"), QStringLiteral("popup-screenshot"));
+    screen.save(kept);
+    std::cout << "Pop-up screenshot: " << kept.toStdString() << "\n";
+}
+
 TEST(KesControlsScreenshotTest, TheFontFamilyMenuOpenWithItsFirstSectionsOnScreen)
 {
     KesTestXServer server;
@@ -255,6 +291,21 @@ TEST(KesControlsScreenshotTest, TheContactSheetShowsEveryControlInItsStates)
         kesPoseNumericFieldPanel(*panel);
         QApplication::processEvents();
         cells.push_back({QStringLiteral("Numeric field: plain, hovered, mixed, disabled, editing"), kesPainted(*panel)});
+    }
+    {
+        const char *captions[] = {"Pop-up: plain, hovered, mixed, disabled, with image; small, arrows right",
+                                  "Attribute pop-up: plain, hovered, with image, mixed, disabled",
+                                  "Button plain and pressed; add and delete: plain, hovered, pressed"};
+        // The pointer far away: only the posed hover shows.
+        auto pointer = std::make_shared<KesManualInputState>();
+        pointer->setPointerLocation({-5000, -5000});
+        const KesInstalled<KesInputStateSource>::Override installed(pointer);
+        for (int row = 0; row < 3; ++row) {
+            const auto panel = kesMakePopUpButtonsPanel(row);
+            kesPainted(*panel); // lays the panel out
+            kesPosePopUpButtonsPanel(*panel);
+            cells.push_back({QString::fromLatin1(captions[row]), kesPainted(*panel)});
+        }
     }
     {
         KesFontPopUpPanel panel = kesMakeFontPopUpPanel();

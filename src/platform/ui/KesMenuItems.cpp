@@ -69,10 +69,18 @@ private:
     QPointer<QAction> m_item;
 };
 
-// Paints the titles of aligned items: Qt's item without its text, then the
-// text across the item's text area with the item's alignment.
-class KesMenuAlignedTitleStyle final : public QProxyStyle {
+// How the platform's items look and behave in Qt's menus: a tick only
+// beside items that are on (Qt's styles draw an empty box beside the
+// others), the titles of aligned items painted across the item's text
+// area, and selection by typing.
+class KesMenuItemStyle final : public QProxyStyle {
 public:
+    // Typing selects the item whose title starts so, as the platform's menus do.
+    int styleHint(StyleHint hint, const QStyleOption *option, const QWidget *widget, QStyleHintReturn *returned) const override
+    {
+        if (hint == SH_Menu_KeyboardSearch) return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
     void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter, const QWidget *widget) const override
     {
         const auto *menu = qobject_cast<const QMenu *>(widget);
@@ -81,17 +89,18 @@ public:
             QProxyStyle::drawControl(element, option, painter, widget);
             return;
         }
+        QStyleOptionMenuItem drawn = *menuOption;
+        if (!drawn.checked) drawn.checkType = QStyleOptionMenuItem::NotCheckable;
         const QAction *item = menu->actionAt(menuOption->rect.center());
         const Qt::Alignment alignment = item ? KesMenuItemTitleAlignment(*item) : Qt::AlignLeft;
         if (alignment & Qt::AlignLeft) {
-            QProxyStyle::drawControl(element, option, painter, widget);
+            QProxyStyle::drawControl(element, &drawn, painter, widget);
             return;
         }
-        QStyleOptionMenuItem blank = *menuOption;
-        const qsizetype tab = blank.text.indexOf(QLatin1Char('\t'));
-        blank.text = tab >= 0 ? blank.text.mid(tab) : QString();
-        QProxyStyle::drawControl(element, &blank, painter, widget);
-        const QString title = tab >= 0 ? menuOption->text.left(tab) : menuOption->text;
+        const qsizetype tab = drawn.text.indexOf(QLatin1Char('\t'));
+        const QString title = tab >= 0 ? drawn.text.left(tab) : drawn.text;
+        drawn.text = tab >= 0 ? drawn.text.mid(tab) : QString();
+        QProxyStyle::drawControl(element, &drawn, painter, widget);
         const int inset = menuOption->maxIconWidth + 12;
         const QRect textArea = menuOption->rect.adjusted(inset, 0, -inset, 0);
         const bool selected = menuOption->state & State_Selected;
@@ -103,10 +112,10 @@ public:
     }
 };
 
-void kesMenuUseAlignedTitleStyle(QMenu &menu)
+void kesMenuUseItemStyle(QMenu &menu)
 {
-    if (dynamic_cast<KesMenuAlignedTitleStyle *>(menu.style())) return;
-    auto *style = new KesMenuAlignedTitleStyle;
+    if (dynamic_cast<KesMenuItemStyle *>(menu.style())) return;
+    auto *style = new KesMenuItemStyle;
     style->setParent(&menu);
     menu.setStyle(style);
 }
@@ -174,6 +183,7 @@ QAction *KesMenuAddItem(QMenu &menu, const QString &title, const QString &action
 void KesMenuPrepareItems(QMenu &menu)
 {
     if (!menu.findChild<KesMenuAddedItemWatcher *>(QString(), Qt::FindDirectChildrenOnly)) new KesMenuAddedItemWatcher(menu);
+    kesMenuUseItemStyle(menu);
     for (QAction *item : menu.actions()) {
         kesMenuFacts(*item);
         if (QMenu *submenu = item->menu()) KesMenuPrepareItems(*submenu);
@@ -261,7 +271,7 @@ void KesMenuItemSetTitleAlignment(QAction &item, Qt::Alignment alignment)
 {
     kesMenuFacts(item).alignment = alignment;
     if (!(alignment & Qt::AlignLeft))
-        if (QMenu *menu = KesMenuItemMenu(item)) kesMenuUseAlignedTitleStyle(*menu);
+        if (QMenu *menu = KesMenuItemMenu(item)) kesMenuUseItemStyle(*menu);
 }
 
 QMenu *KesMenuItemMenu(const QAction &item)

@@ -2,7 +2,7 @@
 // writes what the screen shows and what the widgets render into the folder
 // given, and reports both paths ("screen <path>", "widget <path>").
 //
-//   kes_controls_screenshot_peer bubble|transport|popover|numbers|fonts <folder>
+//   kes_controls_screenshot_peer bubble|transport|popover|numbers|popup|fonts <folder>
 #include "../KesFontPopUpPanel.h"
 #include "../KesNumericFieldPanel.h"
 #include "../KesTransportPanel.h"
@@ -11,6 +11,8 @@
 #include "controls/containers/KesScrollView.h"
 #include "controls/containers/VVErrorController.h"
 #include "controls/containers/VVErrorPanel.h"
+#include "controls/buttons/KesPopUpButton.h"
+#include "platform/ui/KesMenuItems.h"
 #include "platform/runloop/KesRunLoop.h"
 
 #include <QtCore/QDir>
@@ -60,6 +62,21 @@ protected:
         painter.fillRect(rect().adjusted(0, 10, 0, 0), QColor(90, 160, 230));
     }
 };
+
+// Opens the menu without waiting for it to close, so the picture shows it open.
+class KesScreenshotMenuPresenter final : public KesMenuPresenter {
+public:
+    QAction *popUpMenu(QMenu &menu, QAction *positioningItem, QPoint globalLocation) override
+    {
+        menu.popup(globalLocation, positioningItem);
+        return nullptr;
+    }
+};
+
+void kesPrintRect(const char *key, QRect rect)
+{
+    std::printf("%s %d %d %d %d\n", key, rect.x(), rect.y(), rect.width(), rect.height());
+}
 
 } // namespace
 
@@ -136,6 +153,46 @@ int main(int argc, char **argv)
         panel->activateWindow();
         kesPoseNumericFieldPanel(*panel);
         return kesReport(*panel, folder, QStringLiteral("numbers"));
+    }
+    if (mode == QStringLiteral("popup")) {
+        // The inspector pop-up pressed: its menu open with the selected item laid over the title.
+        KesPlatformView window;
+        window.setWindowFlags(Qt::FramelessWindowHint);
+        window.setGeometry(0, 0, 320, 240);
+        QPalette dark = window.palette();
+        dark.setColor(QPalette::Window, QColor(40, 40, 40));
+        window.setPalette(dark);
+        window.setAutoFillBackground(true);
+        auto *button = new KesPopUpButton(&window);
+        button->setFrame(cg::Rect(40, 120, 140, 24));
+        auto *menu = new QMenu;
+        for (const char *title : {"Linear", "Ease In", "Ease Out", "Ease In Out"}) KesMenuAddItem(*menu, QString::fromLatin1(title));
+        button->setMenu(menu);
+        button->setAllowsTitleAndSelectedItemSync(true);
+        button->awakeFromNib();
+        button->selectItemAtIndex(2);
+        QCursor::setPos(QPoint(600, 400));
+        window.show();
+        kesWaitUntilShown(window);
+        const KesInstalled<KesMenuPresenter>::Override presenter(std::make_shared<KesScreenshotMenuPresenter>());
+        KesPlatformEvent press;
+        press.type = KesPlatformEventType_LeftMouseDown;
+        press.locationOnScreen = button->convertPointToScreen({70, 12});
+        button->mouseDown(press);
+        kesWaitUntilShown(*menu);
+        const QImage screen = window.screen()->grabWindow(0, 0, 0, 320, 240).toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage widget = menu->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QString screenPath = QDir(folder).filePath(QStringLiteral("popup-screen.png"));
+        const QString widgetPath = QDir(folder).filePath(QStringLiteral("popup-widget.png"));
+        if (!screen.save(screenPath) || !widget.save(widgetPath)) return 2;
+        const cg::Rect title = button->convertRectToView(button->titleRect(), nullptr);
+        const QPoint titleTopLeft = window.mapToGlobal(QPoint(int(std::lround(title.minX())), int(std::lround(window.height() - title.maxY()))));
+        kesPrintRect("menu", menu->geometry());
+        kesPrintRect("item", menu->actionGeometry(button->selectedItem()).translated(menu->pos()));
+        kesPrintRect("title", QRect(titleTopLeft, QSize(int(std::lround(title.width())), int(std::lround(title.height())))));
+        std::printf("screen %s\nwidget %s\n", qPrintable(screenPath), qPrintable(widgetPath));
+        std::fflush(stdout);
+        return 0;
     }
     if (mode == QStringLiteral("fonts")) {
         // The family pop-up open over its row: the used and recent sections, then the installed families.

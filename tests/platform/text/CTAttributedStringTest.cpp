@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 using namespace ct;
 
@@ -84,6 +85,20 @@ TEST(CTAttributedString, MeasuresByLineFragmentsAndAlignsRunsOfSeveralFonts)
     glued.appendString(QStringLiteral("Ann"), SystemFontOfSize(12), std::nullopt);
     glued.appendString(QStringLiteral("Lee"), BoldSystemFontOfSize(12), std::nullopt);
     EXPECT_EQ(AttributedStringLayout(glued, 1).size(), 1u);
+}
+
+TEST(CTAttributedString, AKernSpacesEveryGlyphOfAOneFontString)
+{
+    AttributedString plain(QStringLiteral("Blend"), SystemFontOfSize(10));
+    AttributedString spaced(QStringLiteral("Blend"), SystemFontOfSize(10));
+    spaced.addKern(1.5);
+    EXPECT_EQ(plain.kern(), 0);
+    const double unbounded = std::numeric_limits<double>::infinity();
+    const double plainWidth = AttributedStringBoundingSize(plain, unbounded).width;
+    // Spacing after each of the five letters; the measured width may leave out the last one's.
+    const double added = AttributedStringBoundingSize(spaced, unbounded).width - plainWidth;
+    EXPECT_GE(added, 4 * 1.5 - 0.01);
+    EXPECT_LE(added, 5 * 1.5 + 0.01);
 }
 
 TEST(CTAttributedString, DrawsFromTheTopUprightWhenFlippedAndMirroredUnderAFlipByHand)

@@ -12,6 +12,7 @@
 
 #include <QtGui/QPainter>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QStyle>
 
 namespace {
 
@@ -79,6 +80,9 @@ TEST(KesMenuItems, ItemsCarryTheirFactsAndKnowWhereTheyLie)
     EXPECT_EQ(KesMenuIndexOfItem(menu, d), -1);
     EXPECT_EQ(KesMenuIndexOfItem(menu, nullptr), -1);
     EXPECT_EQ(KesMenuItemWithTitle(menu, QStringLiteral("B")), b);
+    // Prepared menus select by typing, keeping the real titles for it.
+    KesMenuPrepareItems(menu);
+    EXPECT_EQ(menu.style()->styleHint(QStyle::SH_Menu_KeyboardSearch, nullptr, &menu), 1);
     EXPECT_EQ(KesMenuItemWithTitle(menu, QStringLiteral("D")), nullptr);
 }
 
