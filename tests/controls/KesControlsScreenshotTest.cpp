@@ -208,12 +208,24 @@ TEST(KesControlsScreenshotTest, TheFontFamilyMenuOpenWithItsFirstSectionsOnScree
     EXPECT_TRUE(kesImagesMatch(screen, widget, {.channelTolerance = 2, .pixelBudget = 0}));
     // The test's screen is small: Qt lays the long menu out in columns; the first holds the first sections.
     EXPECT_GE(screen.height(), 5 * 20);
-    // Not blank: every row of the first sections holds dark glyphs on the menu's light ground.
+    // Not blank: the rows of the first sections hold dark glyphs on the menu's light ground, and the
+    // drawn names are wider than an icon (each name as one picture, not squeezed into the icon column).
     const QColor ground = screen.pixelColor(screen.width() - 3, screen.height() / 2);
     for (int row = 0; row < 5; ++row) {
-        const QImage band = screen.copy(0, 4 + row * 22, screen.width(), 18);
+        const QImage band = screen.copy(0, 4 + row * 22, screen.width() / 2, 18);
         EXPECT_GT(band.width() * band.height() - kesCountNear(band, ground, 60), 20) << "row " << row;
     }
+    const auto inkedWidth = [&](int top) {
+        int first = -1, last = -1;
+        for (int x = 0; x < screen.width() / 2; ++x)
+            for (int y = top; y < top + 18; ++y)
+                if (qGray(screen.pixel(x, y)) < 100) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+        return first < 0 ? 0 : last - first;
+    };
+    EXPECT_GT(inkedWidth(4 + 2 * 22), 60) << "the used family \"DejaVu Serif\" drawn in its face";
     const QString kept = QStringLiteral(KES_CONTROLS_CONTACT_SHEET).replace(QStringLiteral("controls-contact-sheet"), QStringLiteral("fonts-screenshot"));
     screen.save(kept);
     std::cout << "Font menu screenshot: " << kept.toStdString() << "\n";

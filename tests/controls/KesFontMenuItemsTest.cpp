@@ -186,6 +186,8 @@ TEST_F(KesFontMenuItemsTest, AMenuShowsTheStyledRowWiderThanAnIconAndAtLeastAPla
     QAction *item = KesFontMenuItems::menuItemWithFontTitle(family->name(), family->primaryFace());
     item->setParent(&menu);
     menu.addAction(item);
+    // Preparing the menu again for the pop-up buttons keeps the font rows' drawing.
+    KesMenuPrepareItems(menu);
     menu.ensurePolished();
     const QRect row = menu.actionGeometry(item);
     EXPECT_GE(row.height(), 20);

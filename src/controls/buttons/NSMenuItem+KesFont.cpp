@@ -154,17 +154,6 @@ public:
     }
 };
 
-KesFontMenuStyle &kesFontMenuStyle()
-{
-    // One style for every font menu, living as long as the application.
-    static KesFontMenuStyle *style = [] {
-        auto *made = new KesFontMenuStyle;
-        if (QCoreApplication *app = QCoreApplication::instance()) made->setParent(app);
-        return made;
-    }();
-    return *style;
-}
-
 void kesAssertGuiThread()
 {
     const QCoreApplication *app = QCoreApplication::instance();
@@ -287,5 +276,16 @@ bool KesFontMenuItems::isStyledItem(const QAction &item) { return item.icon().na
 void KesFontMenuItems::prepareMenu(QMenu &menu)
 {
     kesAssertGuiThread();
-    menu.setStyle(&kesFontMenuStyle());
+    // The menu items' own style (ticks, aligned titles, typing) stays the
+    // menu's style, so that preparing the menu again keeps it; the font rows
+    // are drawn one level below it.
+    KesMenuPrepareItems(menu);
+    auto *items = qobject_cast<QProxyStyle *>(menu.style());
+    if (items && items->parent() == &menu) {
+        if (!dynamic_cast<KesFontMenuStyle *>(items->baseStyle())) items->setBaseStyle(new KesFontMenuStyle);
+        return;
+    }
+    auto *fonts = new KesFontMenuStyle;
+    fonts->setParent(&menu);
+    menu.setStyle(fonts);
 }
