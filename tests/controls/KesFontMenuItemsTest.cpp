@@ -6,6 +6,7 @@
 #include "controls/buttons/NSMenuItem+KesFont.h"
 
 #include "platform/imageio/CGImage.h"
+#include "platform/text/CTAttributedString.h"
 
 #include "KesTestSupport.h"
 #include "KesTestWidgetApplication.h"
@@ -63,7 +64,10 @@ TEST_F(KesFontMenuItemsTest, ThePictureIsMeasuredFromTheGlyphsAndScaledToOneOfTw
         EXPECT_NEAR(picture.image->size().width / picture.image->size().height, picture.drawnSize.width / picture.drawnSize.height, 1e-9);
         EXPECT_EQ(picture.nameRect.origin.x, 5);
         EXPECT_EQ(picture.drawnSize.width, 5 + picture.nameRect.size.width);
-        EXPECT_EQ(picture.nameRect.size.width, std::ceil(picture.nameRect.size.width));
+        // The name's rectangle is its measured size, rounded up.
+        const cg::Size measured = ct::AttributedStringBoundingSize(ct::AttributedString(c.title, face->fontWithSize(13)),
+                                                                   std::numeric_limits<double>::infinity());
+        EXPECT_EQ(picture.nameRect.size, cg::Size(std::ceil(measured.width), std::ceil(measured.height)));
         EXPECT_TRUE(picture.image->isTemplate());
     }
 }

@@ -171,9 +171,16 @@ KesFontNamePicture KesFontMenuItems::namePictureWithFontTitle(const QString &tit
     paragraph.lineBreakMode = ct::LineBreakMode::TruncatingTail;
     string.addParagraphStyle(paragraph);
 
-    const cg::Size bounds = ct::AttributedStringBoundingSize(string, std::numeric_limits<double>::infinity());
-    const double w = std::ceil(bounds.width), h = std::ceil(bounds.height);
-    const std::vector<ct::AttributedLine> lines = ct::AttributedStringLayout(string, std::max(w, 1.0));
+    // One layout serves for the size (the line-fragment-origin rule: the widest
+    // line without trailing spaces, the heights summed) and for the glyphs'
+    // extent: in its own width the name breaks into the same lines.
+    const std::vector<ct::AttributedLine> lines = ct::AttributedStringLayout(string, std::numeric_limits<double>::infinity());
+    double usedWidth = 0, usedHeight = 0;
+    for (const ct::AttributedLine &line : lines) {
+        usedWidth = std::max(usedWidth, line.usedWidth);
+        usedHeight += line.height;
+    }
+    const double w = std::ceil(usedWidth), h = std::ceil(usedHeight);
     const cg::Rect extent = kesFontNameGlyphExtent(lines, measuringHeight);
     const double originY = extent.origin.y, drawnHeight = extent.size.height;
 
