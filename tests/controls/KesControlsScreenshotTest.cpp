@@ -1,6 +1,7 @@
 // Screenshots of the controls in real windows (on an X server of the test's
 // own), compared with what the same widgets render; and the contact sheet of
 // every control in its states, written for people to look at.
+#include "controls/buttons/KesFontSearchField.h"
 #include "controls/containers/KesLeftSplitView.h"
 #include "controls/containers/KesPopoverFrameView.h"
 #include "controls/containers/KesSectionView.h"
@@ -21,6 +22,7 @@
 
 #include "KesAttributeFieldPanel.h"
 #include "KesControlsTestSupport.h"
+#include "KesFontPopUpPanel.h"
 #include "KesInspectorButtonsPanel.h"
 #include "KesNameFieldPanel.h"
 #include "KesNumericFieldPanel.h"
@@ -345,6 +347,44 @@ TEST(KesControlsScreenshotTest, TheAttributeRowsInBothLayoutsOnScreen)
     std::cout << "Attribute field screenshot: " << kept.toStdString() << "\n";
 }
 
+TEST(KesControlsScreenshotTest, TheFontFamilyMenuOpenWithItsFirstSectionsOnScreen)
+{
+    KesTestXServer server;
+    if (server.problem) GTEST_SKIP() << server.problem;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    KesTestPeer peer(server, QStringLiteral(KES_CONTROLS_SCREENSHOT_PEER), {QStringLiteral("fonts"), folder.path()});
+    const QString screenPath = peer.waitFor(QStringLiteral("screen"));
+    const QString widgetPath = peer.waitFor(QStringLiteral("widget"));
+    ASSERT_EQ(peer.exitCode(), 0);
+    const QImage screen(screenPath), widget(widgetPath);
+    ASSERT_FALSE(screen.isNull());
+    EXPECT_TRUE(kesImagesMatch(screen, widget, {.channelTolerance = 2, .pixelBudget = 0}));
+    // The test's screen is small: Qt lays the long menu out in columns; the first holds the first sections.
+    EXPECT_GE(screen.height(), 5 * 20);
+    // Not blank: the rows of the first sections hold dark glyphs on the menu's light ground, and the
+    // drawn names are wider than an icon (each name as one picture, not squeezed into the icon column).
+    const QColor ground = screen.pixelColor(screen.width() - 3, screen.height() / 2);
+    for (int row = 0; row < 5; ++row) {
+        const QImage band = screen.copy(0, 4 + row * 22, screen.width() / 2, 18);
+        EXPECT_GT(band.width() * band.height() - kesCountNear(band, ground, 60), 20) << "row " << row;
+    }
+    const auto inkedWidth = [&](int top) {
+        int first = -1, last = -1;
+        for (int x = 0; x < screen.width() / 2; ++x)
+            for (int y = top; y < top + 18; ++y)
+                if (qGray(screen.pixel(x, y)) < 100) {
+                    if (first < 0) first = x;
+                    last = x;
+                }
+        return first < 0 ? 0 : last - first;
+    };
+    EXPECT_GT(inkedWidth(4 + 2 * 22), 60) << "the used family \"DejaVu Serif\" drawn in its face";
+    const QString kept = QStringLiteral(KES_CONTROLS_CONTACT_SHEET).replace(QStringLiteral("controls-contact-sheet"), QStringLiteral("fonts-screenshot"));
+    screen.save(kept);
+    std::cout << "Font menu screenshot: " << kept.toStdString() << "\n";
+}
+
 // One captioned cell of the contact sheet.
 struct KesSheetCell {
     QString caption;
@@ -531,6 +571,32 @@ TEST(KesControlsScreenshotTest, TheContactSheetShowsEveryControlInItsStates)
         line.awakeFromNib();
         line.setLineColor(KesInspectorArtSheet::p_two());
         cells.push_back({QStringLiteral("Horizontal line, 5 high"), kesPainted(line)});
+    }
+    {
+        KesFontPopUpPanel panel = kesMakeFontPopUpPanel();
+        panel.view->show();
+        QApplication::processEvents();
+        cells.push_back({QStringLiteral("Font pop-ups: family, face"), kesPainted(*panel.view)});
+        QMenu &menu = kesFontPopUpPanelFamilyMenu(panel);
+        cells.push_back({QStringLiteral("Font family menu: used, recent, every family"), kesPainted(menu)});
+        panel.face->menu()->ensurePolished();
+        panel.face->menu()->adjustSize();
+        cells.push_back({QStringLiteral("Font face menu: upright, italic"), kesPainted(*panel.face->menu())});
+    }
+    for (const bool focused : {true, false}) {
+        QWidget window;
+        window.resize(220, 40);
+        auto *field = new KesFontSearchField(&window);
+        field->setGeometry(10, 8, 200, 24);
+        field->setPlaceholderText(QStringLiteral("Search"));
+        auto *other = new QLineEdit(&window);
+        other->setGeometry(0, 0, 1, 1);
+        window.show();
+        QApplication::setActiveWindow(&window);
+        if (focused) field->setFocus();
+        else other->setFocus();
+        QApplication::processEvents();
+        cells.push_back({focused ? QStringLiteral("Font search field, focused") : QStringLiteral("Font search field"), kesPainted(*field)});
     }
 
     // Cells in one column, each under its caption, on a mid grey.

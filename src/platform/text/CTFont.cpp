@@ -22,6 +22,7 @@
 namespace ct {
 
 FT_Face CTFontCatalogOpenFace(const FontMember &font);
+std::mutex &CTFontFreeTypeFaceLock();
 
 namespace {
 
@@ -49,13 +50,6 @@ hb_face_t *hbFaceFor(const FontMember &member)
     if (blob) hb_blob_destroy(blob);
     cache.faces.insert(key, face);
     return face;
-}
-
-// FreeType faces are not to be used from two threads at once.
-std::mutex &ctFontFreeTypeFaceLock()
-{
-    static std::mutex lock;
-    return lock;
 }
 
 } // namespace
@@ -164,7 +158,7 @@ cg::PathRef Font::createPathForGlyph(Glyph glyph, const cg::AffineTransform *tra
     if (m_member->isColor) return nullptr;
     FT_Face face = CTFontCatalogOpenFace(*m_member);
     if (!face) return nullptr;
-    std::lock_guard<std::mutex> guard(ctFontFreeTypeFaceLock());
+    std::lock_guard<std::mutex> guard(CTFontFreeTypeFaceLock());
     if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) return nullptr;
     if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE || face->glyph->outline.n_contours <= 0) return nullptr;
     OutlineSink sink;
@@ -192,7 +186,7 @@ QByteArray Font::copyTable(std::uint32_t tag) const
 {
     FT_Face face = CTFontCatalogOpenFace(*m_member);
     if (!face || !FT_IS_SFNT(face)) return QByteArray();
-    std::lock_guard<std::mutex> guard(ctFontFreeTypeFaceLock());
+    std::lock_guard<std::mutex> guard(CTFontFreeTypeFaceLock());
     FT_ULong length = 0;
     if (FT_Load_Sfnt_Table(face, FT_ULong(tag), 0, nullptr, &length) != 0 || length == 0) return QByteArray();
     if (length > FT_ULong(std::numeric_limits<int>::max())) return QByteArray();
@@ -207,7 +201,7 @@ ColorGlyphPicture CreateColorGlyphPicture(const Font &font, Glyph glyph, double 
     if (!font.isColor() || !(wanted > 0) || !std::isfinite(wanted)) return {};
     FT_Face face = CTFontCatalogOpenFace(font.member());
     if (!face) return {};
-    std::lock_guard<std::mutex> guard(ctFontFreeTypeFaceLock());
+    std::lock_guard<std::mutex> guard(CTFontFreeTypeFaceLock());
     if (FT_HAS_FIXED_SIZES(face) && face->num_fixed_sizes > 0) {
         // The smallest strike that holds the pixels wanted, else the largest.
         int best = 0;

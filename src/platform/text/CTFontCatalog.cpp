@@ -227,10 +227,21 @@ FT_Face CTFontCatalogOpenFace(const FontMember &font)
     return face;
 }
 
+// FreeType faces are not to be used from two threads at once: every use of
+// an opened face (the catalogue's glyph checks, the fonts' outlines and
+// tables) holds this lock, so the font menus can draw names off the GUI thread.
+std::mutex &CTFontFreeTypeFaceLock();
+std::mutex &CTFontFreeTypeFaceLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
 bool FontCatalog::hasLatinGlyphs(const FontMember &font) const
 {
     FT_Face face = CTFontCatalogOpenFace(font);
     if (!face) return false;
+    std::lock_guard<std::mutex> guard(CTFontFreeTypeFaceLock());
     if (FT_HAS_GLYPH_NAMES(face)) {
         char name[] = "a";
         if (FT_Get_Name_Index(face, name) != 0) return true;
@@ -258,6 +269,7 @@ const FontMember *FontCatalog::findFallbackForCharacter(char32_t c, bool preferC
         const FontMember *emoji = colorEmojiFont();
         if (emoji) {
             FT_Face face = CTFontCatalogOpenFace(*emoji);
+            std::lock_guard<std::mutex> guard(CTFontFreeTypeFaceLock());
             if (face && FT_Get_Char_Index(face, FT_ULong(c)) != 0) return emoji;
         }
     }

@@ -2,8 +2,9 @@
 // writes what the screen shows and what the widgets render into the folder
 // given, and reports both paths ("screen <path>", "widget <path>").
 //
-//   kes_controls_screenshot_peer bubble|transport|popover|numbers|names|zoom|popup|buttons|attributes <folder>
+//   kes_controls_screenshot_peer bubble|transport|popover|numbers|names|zoom|popup|buttons|attributes|fonts <folder>
 #include "../KesAttributeFieldPanel.h"
+#include "../KesFontPopUpPanel.h"
 #include "../KesInspectorButtonsPanel.h"
 #include "../KesNameFieldPanel.h"
 #include "../KesNumericFieldPanel.h"
@@ -249,6 +250,22 @@ int main(int argc, char **argv)
         panel->activateWindow();
         kesPoseAttributeFieldPanel(*panel);
         return kesReport(*panel, folder, QStringLiteral("attributes"));
+    }
+    if (mode == QStringLiteral("fonts")) {
+        // The family pop-up open over its row: the used and recent sections, then the installed families.
+        KesFontPopUpPanel panel = kesMakeFontPopUpPanel();
+        QCursor::setPos(QPoint(900, 700));
+        panel.view->show();
+        kesWaitUntilShown(*panel.view);
+        QMenu &menu = kesFontPopUpPanelFamilyMenu(panel);
+        QAction *selected = nullptr;
+        for (QAction *item : menu.actions())
+            if (KesMenuItemState(*item) == 1) {
+                selected = item;
+                break;
+            }
+        menu.popup(panel.family->mapToGlobal(QPoint(-11, 14)), selected);
+        return kesReport(menu, folder, QStringLiteral("fonts"));
     }
     return 1;
 }
