@@ -2,7 +2,8 @@
 // writes what the screen shows and what the widgets render into the folder
 // given, and reports both paths ("screen <path>", "widget <path>").
 //
-//   kes_controls_screenshot_peer bubble|transport|popover|numbers|popup <folder>
+//   kes_controls_screenshot_peer bubble|transport|popover|numbers|popup|combo <folder>
+#include "../KesComboPopUpButtonPanel.h"
 #include "../KesNumericFieldPanel.h"
 #include "../KesTransportPanel.h"
 #include "controls/containers/KesAnimatedContentView.h"
@@ -152,6 +153,17 @@ int main(int argc, char **argv)
         panel->activateWindow();
         kesPoseNumericFieldPanel(*panel);
         return kesReport(*panel, folder, QStringLiteral("numbers"));
+    }
+    if (mode == QStringLiteral("combo")) {
+        // The format choosers with the real pointer resting on the second one.
+        const auto panel = kesMakeComboPopUpButtonsPanel();
+        panel->setWindowFlags(Qt::FramelessWindowHint);
+        panel->move(0, 0);
+        QCursor::setPos(kesComboPopUpButtonsPanelHoverPoint());
+        panel->show();
+        kesWaitUntilShown(*panel);
+        kesSyncComboPopUpButtonsPanel(*panel);
+        return kesReport(*panel, folder, QStringLiteral("combo"));
     }
     if (mode == QStringLiteral("popup")) {
         // The inspector pop-up pressed: its menu open with the selected item laid over the title.
