@@ -21,6 +21,7 @@
 #include "platform/ui/KesInputState.h"
 
 #include "KesAttributeFieldPanel.h"
+#include "KesComboPopUpButtonPanel.h"
 #include "KesControlsTestSupport.h"
 #include "KesFontPopUpPanel.h"
 #include "KesInspectorButtonsPanel.h"
@@ -385,6 +386,33 @@ TEST(KesControlsScreenshotTest, TheFontFamilyMenuOpenWithItsFirstSectionsOnScree
     std::cout << "Font menu screenshot: " << kept.toStdString() << "\n";
 }
 
+TEST(KesControlsScreenshotTest, TheColourFormatChoosersWithTheRealPointerOverOne)
+{
+    KesTestXServer server;
+    if (server.problem) GTEST_SKIP() << server.problem;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    KesTestPeer peer(server, QStringLiteral(KES_CONTROLS_SCREENSHOT_PEER), {QStringLiteral("combo"), folder.path()});
+    const QString screenPath = peer.waitFor(QStringLiteral("screen"));
+    const QString widgetPath = peer.waitFor(QStringLiteral("widget"));
+    ASSERT_EQ(peer.exitCode(), 0);
+    const QImage screen(screenPath), widget(widgetPath);
+    ASSERT_EQ(screen.size(), QSize(kesComboPanelWidth, kesComboPanelHeight));
+    EXPECT_TRUE(kesImagesMatch(screen, widget, {.channelTolerance = 2, .pixelBudget = 0}));
+    // Each chooser's captions show in its columns; the hovered one's in the accent colour.
+    const cg::RGBA accent = KesInspectorArtSheet::accentColor()->rgba();
+    const QColor accentColour = QColor::fromRgbF(accent.r, accent.g, accent.b);
+    const auto face = [&](int i) { return screen.copy(kesComboPopUpButtonsPanelCell(i)); };
+    for (int i = 0; i < 5; ++i) EXPECT_GT(face(i).width() * face(i).height() - kesCountNear(face(i), face(i).pixelColor(100, 20), 12), 40) << "chooser " << i;
+    EXPECT_GT(kesCountNear(face(1), accentColour, 30), 20) << "the hovered captions";
+    EXPECT_EQ(kesCountNear(face(0), accentColour, 30), 0) << "the plain captions";
+    // The hover's border tint lifts the hovered face above the plain one.
+    EXPECT_NE(face(1).pixelColor(100, 20), face(0).pixelColor(100, 20));
+    const QString kept = QStringLiteral(KES_CONTROLS_CONTACT_SHEET).replace(QStringLiteral("controls-contact-sheet"), QStringLiteral("combo-screenshot"));
+    screen.save(kept);
+    std::cout << "Format chooser screenshot: " << kept.toStdString() << "\n";
+}
+
 // One captioned cell of the contact sheet.
 struct KesSheetCell {
     QString caption;
@@ -597,6 +625,16 @@ TEST(KesControlsScreenshotTest, TheContactSheetShowsEveryControlInItsStates)
         else other->setFocus();
         QApplication::processEvents();
         cells.push_back({focused ? QStringLiteral("Font search field, focused") : QStringLiteral("Font search field"), kesPainted(*field)});
+    }
+    {
+        // The pointer over the hovered chooser only.
+        const auto panel = kesMakeComboPopUpButtonsPanel();
+        kesPainted(*panel); // lays the panel out
+        auto pointer = std::make_shared<KesManualInputState>();
+        pointer->setPointerLocation(cg::Point(kesComboPopUpButtonsPanelHoverPoint().x(), kesComboPopUpButtonsPanelHoverPoint().y()));
+        const KesInstalled<KesInputStateSource>::Override installed(pointer);
+        kesSyncComboPopUpButtonsPanel(*panel);
+        cells.push_back({QStringLiteral("Colour format chooser: plain, hovered, hexadecimal, pressed, disabled"), kesPainted(*panel)});
     }
 
     // Cells in one column, each under its caption, on a mid grey.

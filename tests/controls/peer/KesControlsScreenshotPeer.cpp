@@ -2,8 +2,9 @@
 // writes what the screen shows and what the widgets render into the folder
 // given, and reports both paths ("screen <path>", "widget <path>").
 //
-//   kes_controls_screenshot_peer bubble|transport|popover|numbers|names|zoom|popup|buttons|attributes|fonts <folder>
+//   kes_controls_screenshot_peer bubble|transport|popover|numbers|names|zoom|popup|buttons|attributes|fonts|combo <folder>
 #include "../KesAttributeFieldPanel.h"
+#include "../KesComboPopUpButtonPanel.h"
 #include "../KesFontPopUpPanel.h"
 #include "../KesInspectorButtonsPanel.h"
 #include "../KesNameFieldPanel.h"
@@ -190,6 +191,17 @@ int main(int argc, char **argv)
         }
         window.show();
         return kesReport(window, folder, QStringLiteral("zoom"));
+    }
+    if (mode == QStringLiteral("combo")) {
+        // The format choosers with the real pointer resting on the second one.
+        const auto panel = kesMakeComboPopUpButtonsPanel();
+        panel->setWindowFlags(Qt::FramelessWindowHint);
+        panel->move(0, 0);
+        QCursor::setPos(kesComboPopUpButtonsPanelHoverPoint());
+        panel->show();
+        kesWaitUntilShown(*panel);
+        kesSyncComboPopUpButtonsPanel(*panel);
+        return kesReport(*panel, folder, QStringLiteral("combo"));
     }
     if (mode == QStringLiteral("popup")) {
         // The inspector pop-up pressed: its menu open with the selected item laid over the title.
