@@ -24,15 +24,7 @@ void KesClickableImageView::updateTrackingAreas()
     removeTrackingAreasWithTag(kesClickableImageTrackingTag);
     addTrackingArea({bounds(), KesTrackingMouseEnteredAndExited | KesTrackingActiveInActiveApp | KesTrackingAssumeInside,
                      kesClickableImageTrackingTag});
-    KesPlatformEvent current;
-    current.locationOnScreen = convertPointToScreen(mouseLocation());
-    if (bounds().contains(mouseLocation())) {
-        current.type = KesPlatformEventType_MouseEntered;
-        mouseEntered(current, kesClickableImageTrackingTag);
-    } else {
-        current.type = KesPlatformEventType_MouseExited;
-        mouseExited(current, kesClickableImageTrackingTag);
-    }
+    sendMouseEnteredOrExitedByPointer(kesClickableImageTrackingTag);
 }
 
 void KesClickableImageView::mouseEntered(const KesPlatformEvent &, int) { setIsHovered(true); }

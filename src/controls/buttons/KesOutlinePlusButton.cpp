@@ -19,15 +19,7 @@ void KesOutlinePlusButton::updateTrackingAreas()
 {
     removeTrackingAreasWithTag(kesOutlinePlusTrackingTag);
     addTrackingArea({bounds(), KesTrackingMouseEnteredAndExited | KesTrackingMouseMoved | KesTrackingActiveAlways, kesOutlinePlusTrackingTag});
-    KesPlatformEvent current;
-    current.locationOnScreen = convertPointToScreen(mouseLocation());
-    if (bounds().contains(mouseLocation())) {
-        current.type = KesPlatformEventType_MouseEntered;
-        mouseEntered(current, kesOutlinePlusTrackingTag);
-    } else {
-        current.type = KesPlatformEventType_MouseExited;
-        mouseExited(current, kesOutlinePlusTrackingTag);
-    }
+    sendMouseEnteredOrExitedByPointer(kesOutlinePlusTrackingTag);
 }
 
 void KesOutlinePlusButton::mouseEntered(const KesPlatformEvent &, int)
