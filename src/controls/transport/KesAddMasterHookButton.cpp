@@ -164,7 +164,8 @@ void KesAddMasterHookButton::updateContentLayer(ca::Layer &tree)
         left->setBackgroundColor(KesLayerColor(*primaryColor()));
         right->setBackgroundColor(KesLayerColor(*secondaryColor()));
     });
-    setFrameSize(cg::Size(whole.size.width, bounds().size.height));
+    // A widget is whole points wide: rounding up keeps the pill's end in view.
+    setFrameSize(cg::Size(std::ceil(whole.size.width), bounds().size.height));
 }
 
 void KesAddMasterHookButton::updateShownContentLayer()
