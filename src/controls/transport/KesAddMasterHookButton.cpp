@@ -29,7 +29,10 @@ ca::ActionTable kesMasterHookFadeActions()
 } // namespace
 
 KesAddMasterHookButton::KesAddMasterHookButton(QWidget *parent)
-    : KesPlatformButton(parent), m_host(std::make_unique<KesViewLayerHost>(*this))
+    // A flipped tree: the layer renderer draws contents (the texts) upright
+    // only in a tree that runs y down. The pill is symmetric top to bottom
+    // and its texts stand about its middle, so the frames keep their values.
+    : KesPlatformButton(parent), m_host(std::make_unique<KesViewLayerHost>(*this, true))
 {
     updateAttributedStrings();
     layer()->addSublayer(contentLayer());

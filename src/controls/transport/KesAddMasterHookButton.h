@@ -75,6 +75,7 @@ public:
     void mouseMovedInArea(const KesPlatformEvent &event, int trackingTag) override;
     void mouseExited(const KesPlatformEvent &event, int trackingTag) override;
     void viewDidChangeBackingProperties() override;
+    bool isFlipped() const override { return true; }
 
 protected:
     // Draws nothing: the layers show the pill.

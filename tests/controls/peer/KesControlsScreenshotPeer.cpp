@@ -2,9 +2,10 @@
 // writes what the screen shows and what the widgets render into the folder
 // given, and reports both paths ("screen <path>", "widget <path>").
 //
-//   kes_controls_screenshot_peer bubble|transport|popover|numbers|buttons <folder>
+//   kes_controls_screenshot_peer bubble|transport|popover|numbers|buttons|small <folder>
 #include "../KesInspectorButtonsPanel.h"
 #include "../KesNumericFieldPanel.h"
+#include "../KesSmallButtonsPanel.h"
 #include "../KesTransportPanel.h"
 #include "controls/containers/KesAnimatedContentView.h"
 #include "controls/containers/KesPopover.h"
@@ -147,6 +148,17 @@ int main(int argc, char **argv)
         kesWaitUntilShown(*panel);
         kesPoseInspectorButtonsPanel(*panel, *clock);
         return kesReport(*panel, folder, QStringLiteral("buttons"));
+    }
+    if (mode == QStringLiteral("small")) {
+        auto clock = std::make_shared<KesManualTimeSource>(1000);
+        KesRunLoop::main().setClock(clock);
+        const auto panel = kesMakeSmallButtonsPanel();
+        // The pointer away from the buttons: the hover shown is the posed one.
+        QCursor::setPos(QPoint(600, 400));
+        panel->show();
+        kesWaitUntilShown(*panel);
+        kesPoseSmallButtonsPanel(*panel, *clock);
+        return kesReport(*panel, folder, QStringLiteral("small"));
     }
     return 1;
 }
