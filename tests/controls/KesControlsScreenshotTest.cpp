@@ -314,8 +314,7 @@ TEST(KesControlsScreenshotTest, TheContactSheetShowsEveryControlInItsStates)
         KesRunLoop::main().setClock(clock);
         const auto panel = kesMakeSmallButtonsPanel();
         kesPoseSmallButtonsPanel(*panel, *clock);
-        cells.push_back({QStringLiteral("HUD close plain, hovered; chain plain, pressed, disabled; coloured; plus plain, hovered, "
-                                        "selected row; image; keyframe hovered, pressed in a selected row; pill left, right hovered"),
+        cells.push_back({QStringLiteral("Small buttons; keyframe hovered, pressed selected; pill parts hovered"),
                          kesPainted(*panel)});
         KesRunLoop::main().reset();
     }

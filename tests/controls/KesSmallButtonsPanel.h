@@ -98,6 +98,9 @@ inline void kesPoseSmallButtonsPanel(KesPlatformView &panel, KesManualTimeSource
         if (auto *button = dynamic_cast<KesAddKeyframeButton *>(child)) keyframes.push_back(button);
         if (auto *button = dynamic_cast<KesAddMasterHookButton *>(child)) pills.push_back(button);
     }
+    // A first picture delivers the resizes a hidden panel still owes its
+    // buttons (each resize replaces the tracking areas and so the hover look).
+    panel.grab();
     ca::TransactionRun(false, [] {}); // the pills' layers are on screen from here, so their colours fade
     closes[1]->setIsHovered(true);
     chains[1]->setHighlighted(true);
