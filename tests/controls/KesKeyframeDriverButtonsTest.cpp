@@ -239,6 +239,14 @@ TEST_F(KesKeyframeDriverButtonsTest, EachPartOfThePillLightsUnderThePointerAndCr
     EXPECT_GT(halfway, 0.6 + 1e-3);
     EXPECT_LT(halfway, 0.8 - 1e-3);
 
+    // Its tracking area (0x83) resyncs the parts to the pointer when it is replaced.
+    input->setPointerLocation(pill.convertPointToScreen(cg::Point(4, 8)));
+    pill.updateTrackingAreas();
+    ASSERT_EQ(pill.trackingAreas().size(), 1u);
+    EXPECT_EQ(pill.trackingAreas()[0].options, 0x83u);
+    EXPECT_TRUE(pill.isTitleHovered());
+    EXPECT_FALSE(pill.isAttributeHovered());
+
     pill.mouseExited(at(KesPlatformEventType_MouseExited, 400), 0);
     EXPECT_FALSE(pill.isTitleHovered());
     EXPECT_FALSE(pill.isAttributeHovered());
