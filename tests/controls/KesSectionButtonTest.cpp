@@ -142,4 +142,17 @@ TEST_F(KesSectionButtonTest, TheTitleKeepsTheHoverColourAndSitsAfterTheArrow)
     EXPECT_EQ(header.attributedTitle().runs().front().color, KesInspectorArtSheet::sectionTextColor()->rgba());
     const auto context = cg::Context::createBitmap(180, 28, 1);
     EXPECT_EQ(header.drawTitle(*context, header.attributedTitle(), header.bounds()), cg::Rect(30, 4, 180, 20));
+
+    // Disabled, the title is drawn at half alpha.
+    const auto strongestTitleAlpha = [&] {
+        const QImage picture = kesPainted(header);
+        int strongest = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 30; x < picture.width(); ++x) strongest = std::max(strongest, picture.pixelColor(x, y).alpha());
+        return strongest;
+    };
+    const int enabled = strongestTitleAlpha();
+    header.setEnabled(false);
+    EXPECT_EQ(enabled, 255);
+    EXPECT_NEAR(strongestTitleAlpha(), 128, 2);
 }

@@ -11,10 +11,10 @@
 
 namespace {
 
-// A 20 × 20 picture of one opaque colour (red, say), as a template or not.
-ns::ImagePtr kesSegmentImage(QColor colour, bool isTemplate)
+// A square picture of one opaque colour (red, say), as a template or not.
+ns::ImagePtr kesSegmentImage(QColor colour, bool isTemplate, double side = 20)
 {
-    auto image = ns::Image::imageWithSize(cg::Size(20, 20), false, [colour](cg::Context &context, const cg::Rect &rect) {
+    auto image = ns::Image::imageWithSize(cg::Size(side, side), false, [colour](cg::Context &context, const cg::Rect &rect) {
         context.setRGBFillColor(colour.redF(), colour.greenF(), colour.blueF(), 1);
         context.fillRect(rect);
         return true;
@@ -128,6 +128,18 @@ TEST_F(KesSegmentedControlTest, SelectedTemplatesTakeTheAccentAndPressedSegments
     const QColor pressed = kesOverBlack(KesInspectorArtSheet::primaryColor(), 0.5 * 0.7);
     EXPECT_TRUE(kesNear(picture.pixelColor(60, 5), pressed));
     EXPECT_TRUE(kesNear(picture.pixelColor(20, 5), QColor(0, 0, 0))) << "only the segment under the pointer";
+}
+
+TEST_F(KesSegmentedControlTest, AnImageShorterThanTheStripIsDrawnInTheMiddleOfItsSegment)
+{
+    KesSegmentedControl &control = make(3);
+    control.setImage(kesSegmentImage(Qt::red, false, 8), 1);
+    control.setImageScaling(KesImageScaling::None, 1);
+    const QImage picture = kesPainted(control);
+    // The picture's rectangle is (59, 6, 8, 8): red inside it, the black segment above and below.
+    EXPECT_TRUE(kesNear(picture.pixelColor(62, 9), Qt::red));
+    EXPECT_TRUE(kesNear(picture.pixelColor(62, 3), QColor(0, 0, 0)));
+    EXPECT_TRUE(kesNear(picture.pixelColor(62, 16), QColor(0, 0, 0)));
 }
 
 TEST_F(KesSegmentedControlTest, AnImageArraySetsOnlyTheEntriesThatAreImagesOfSegments)

@@ -11,6 +11,8 @@
 
 #include "controls/buttons/KesCheckBoxLayer.h"
 
+#include <functional>
+
 class KesViewLayerHost;
 
 class KesCheckBoxButton : public KesPlatformButton {
