@@ -28,6 +28,7 @@
 #include "KesNameFieldPanel.h"
 #include "KesNumericFieldPanel.h"
 #include "KesPopUpButtonsPanel.h"
+#include "KesSmallButtonsPanel.h"
 #include "KesTransportPanel.h"
 #include "KesTestImageComparison.h"
 #include "KesTestPeer.h"
@@ -413,6 +414,42 @@ TEST(KesControlsScreenshotTest, TheColourFormatChoosersWithTheRealPointerOverOne
     std::cout << "Format chooser screenshot: " << kept.toStdString() << "\n";
 }
 
+TEST(KesControlsScreenshotTest, TheSmallButtonsAndTheDriverPillWithEachPartHoveredOnScreen)
+{
+    KesTestXServer server;
+    if (server.problem) GTEST_SKIP() << server.problem;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    KesTestPeer peer(server, QStringLiteral(KES_CONTROLS_SCREENSHOT_PEER), {QStringLiteral("small"), folder.path()});
+    const QString screenPath = peer.waitFor(QStringLiteral("screen"));
+    const QString widgetPath = peer.waitFor(QStringLiteral("widget"));
+    ASSERT_EQ(peer.exitCode(), 0);
+    const QImage screen(screenPath), widget(widgetPath);
+    ASSERT_FALSE(screen.isNull());
+    ASSERT_EQ(screen.size(), QSize(kesSmallButtonsPanelWidth, kesSmallButtonsPanelHeight));
+    EXPECT_TRUE(kesImagesMatch(screen, widget, {.channelTolerance = 2, .pixelBudget = 0}));
+    // Each pill lights the part under the pointer: the hook colour in full
+    // there, thinned over the dark ground elsewhere.
+    const cg::RGBA hook = KesArtSheetEditor::hookColor()->rgba();
+    const auto over = [&](double alpha) {
+        const double ground = 40 / 255.0;
+        return QColor::fromRgbF(hook.r * alpha + ground * (1 - alpha), hook.g * alpha + ground * (1 - alpha), hook.b * alpha + ground * (1 - alpha));
+    };
+    // Probes clear of the texts: left of the words, and under the right part's words.
+    const auto probe = [&](int pill, int x, int y, int w, int h) { return screen.copy(kesSmallButtonsPillX + x, kesSmallButtonsPillTop[pill] + y, w, h); };
+    EXPECT_EQ(kesCountNear(probe(0, 3, 5, 3, 4), over(1), 6), 12) << "left part lit";
+    EXPECT_EQ(kesCountNear(probe(0, 120, 11, 20, 2), over(0.6), 6), 40) << "right part at rest";
+    EXPECT_EQ(kesCountNear(probe(1, 120, 11, 20, 2), over(0.8), 6), 40) << "right part lit";
+    // The dimmed left part lets the ground (and its own shadow) through: darker than the lit one.
+    const QColor lit = probe(0, 4, 7, 1, 1).pixelColor(0, 0), dimmed = probe(1, 4, 7, 1, 1).pixelColor(0, 0);
+    EXPECT_LT(dimmed.lightness() + 10, lit.lightness());
+    // The hovered HUD close button differs from the plain one.
+    EXPECT_FALSE(kesImagesMatch(screen.copy(10, 10, 20, 20), screen.copy(36, 10, 20, 20)));
+    const QString kept = QStringLiteral(KES_CONTROLS_CONTACT_SHEET).replace(QStringLiteral("controls-contact-sheet"), QStringLiteral("small-screenshot"));
+    screen.save(kept);
+    std::cout << "Small buttons screenshot: " << kept.toStdString() << "\n";
+}
+
 // One captioned cell of the contact sheet.
 struct KesSheetCell {
     QString caption;
@@ -635,6 +672,16 @@ TEST(KesControlsScreenshotTest, TheContactSheetShowsEveryControlInItsStates)
         const KesInstalled<KesInputStateSource>::Override installed(pointer);
         kesSyncComboPopUpButtonsPanel(*panel);
         cells.push_back({QStringLiteral("Colour format chooser: plain, hovered, hexadecimal, pressed, disabled"), kesPainted(*panel)});
+    }
+
+    {
+        auto clock = std::make_shared<KesManualTimeSource>(1000);
+        KesRunLoop::main().setClock(clock);
+        const auto panel = kesMakeSmallButtonsPanel();
+        kesPoseSmallButtonsPanel(*panel, *clock);
+        cells.push_back({QStringLiteral("Small buttons; keyframe hovered, pressed selected; pill parts hovered"),
+                         kesPainted(*panel)});
+        KesRunLoop::main().reset();
     }
 
     // Cells in one column, each under its caption, on a mid grey.

@@ -24,6 +24,27 @@ void KesPlatformButton::setAlternateTitle(const QString &title)
     setNeedsDisplay();
 }
 
+void KesPlatformButton::setCell(std::unique_ptr<KesPlatformButtonCell> cell)
+{
+    if (m_cell) m_cell->m_controlView = nullptr;
+    m_cell = std::move(cell);
+    if (m_cell) m_cell->m_controlView = this;
+    setNeedsDisplay();
+}
+
+KesBackgroundStyle KesPlatformButton::backgroundStyle() const { return m_cell ? m_cell->backgroundStyle() : m_backgroundStyle; }
+
+void KesPlatformButton::setBackgroundStyle(KesBackgroundStyle style)
+{
+    if (m_cell) return m_cell->setBackgroundStyle(style);
+    m_backgroundStyle = style;
+}
+
+void KesPlatformButton::drawRect(cg::Context &context, const cg::Rect &)
+{
+    if (m_cell) m_cell->drawWithFrame(context, bounds(), *this);
+}
+
 void KesPlatformButton::mouseDown(const KesPlatformEvent &event)
 {
     if (!isEnabled()) return;

@@ -385,3 +385,17 @@ void KesPlatformView::updateCursorForPoint(cg::Point point)
     else
         unsetCursor();
 }
+
+void KesPlatformView::sendMouseEnteredOrExitedByPointer(int trackingTag)
+{
+    const cg::Point pointer = mouseLocation();
+    KesPlatformEvent current;
+    current.locationOnScreen = convertPointToScreen(pointer);
+    if (bounds().contains(pointer)) {
+        current.type = KesPlatformEventType_MouseEntered;
+        mouseEntered(current, trackingTag);
+    } else {
+        current.type = KesPlatformEventType_MouseExited;
+        mouseExited(current, trackingTag);
+    }
+}

@@ -145,6 +145,10 @@ public:
     // Sends the view entered or exited for each area by where the pointer
     // is now. Runs after every change of the view's geometry.
     void resyncTrackingAreas();
+    // Sends mouseEntered or mouseExited for the tag, by whether the pointer
+    // is in the bounds now, whatever was sent before: the hover resync a
+    // view runs after replacing its tracking area.
+    void sendMouseEnteredOrExitedByPointer(int trackingTag);
 
     // ---- Cursor rectangles
     void addCursorRect(const cg::Rect &rect, const KesCursorPtr &cursor);

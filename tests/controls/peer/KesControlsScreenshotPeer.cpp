@@ -2,13 +2,14 @@
 // writes what the screen shows and what the widgets render into the folder
 // given, and reports both paths ("screen <path>", "widget <path>").
 //
-//   kes_controls_screenshot_peer bubble|transport|popover|numbers|names|zoom|popup|buttons|attributes|fonts|combo <folder>
+//   kes_controls_screenshot_peer bubble|transport|popover|numbers|names|zoom|popup|buttons|attributes|fonts|combo|small <folder>
 #include "../KesAttributeFieldPanel.h"
 #include "../KesComboPopUpButtonPanel.h"
 #include "../KesFontPopUpPanel.h"
 #include "../KesInspectorButtonsPanel.h"
 #include "../KesNameFieldPanel.h"
 #include "../KesNumericFieldPanel.h"
+#include "../KesSmallButtonsPanel.h"
 #include "../KesTransportPanel.h"
 #include "controls/containers/KesAnimatedContentView.h"
 #include "controls/containers/KesPopover.h"
@@ -278,6 +279,17 @@ int main(int argc, char **argv)
             }
         menu.popup(panel.family->mapToGlobal(QPoint(-11, 14)), selected);
         return kesReport(menu, folder, QStringLiteral("fonts"));
+    }
+    if (mode == QStringLiteral("small")) {
+        auto clock = std::make_shared<KesManualTimeSource>(1000);
+        KesRunLoop::main().setClock(clock);
+        const auto panel = kesMakeSmallButtonsPanel();
+        // The pointer away from the buttons: the hover shown is the posed one.
+        QCursor::setPos(QPoint(600, 400));
+        panel->show();
+        kesWaitUntilShown(*panel);
+        kesPoseSmallButtonsPanel(*panel, *clock);
+        return kesReport(*panel, folder, QStringLiteral("small"));
     }
     return 1;
 }
