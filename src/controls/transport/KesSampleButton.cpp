@@ -137,7 +137,9 @@ KesSampleArray KesSampleButton::processSamples(const KesSampleArray &samples)
 
 void KesSampleButton::setSamples(const KesSampleArray &samples)
 {
-    if (kesSampleArraysEqual(samples, m_samples)) return;
+    // Before the first samples nothing is stored, not even an empty array.
+    if (m_hasSamples && kesSampleArraysEqual(samples, m_samples)) return;
+    m_hasSamples = true;
     m_samples = processSamples(samples);
     m_hasValidSample = std::any_of(m_samples.begin(), m_samples.end(), [](const KesObjectPtr &s) { return !kesSampleIsNull(s.get()); });
     updateLayersForSamples();

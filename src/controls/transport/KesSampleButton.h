@@ -68,7 +68,7 @@ public:
 
     // The layer of one sample in the frame, by its class (an unsupported
     // class is asserted); nil stands for no value, as the null object does.
-    ca::LayerRef makeLayerForSample(const KesObjectPtr &sample, const cg::Rect &frame);
+    virtual ca::LayerRef makeLayerForSample(const KesObjectPtr &sample, const cg::Rect &frame);
     static ca::LayerRef makeSampleLayerForNullWithFrame(const cg::Rect &frame);
     static ca::LayerRef makeSampleLayerForColor(const cg::Color &color, const cg::Rect &frame);
     static ca::LayerRef makeSampleLayerForGradient(const std::vector<cg::Color> &colors, const std::vector<double> &locations,
@@ -105,6 +105,7 @@ private:
 
     std::unique_ptr<KesViewLayerHost> m_host;
     KesSampleArray m_samples;
+    bool m_hasSamples = false;
     bool m_hasValidSample = false;
     ca::LayerRef m_containerLayer;
     ca::LayerRef m_checkerboxLayer;
