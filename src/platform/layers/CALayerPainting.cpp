@@ -227,7 +227,14 @@ void paintBackgroundAndBorder(const Layer &layer, QPainter &painter, double time
     if (const auto *gradient = dynamic_cast<const GradientLayer *>(&layer)) paintGradient(*gradient, painter, b);
     if (layer.contents()) {
         const cg::Rect into = layer.contentsFrameInBounds(b);
+        // A flipped geometry flips the contents with it: the picture is mirrored about its frame's middle.
+        painter.save();
+        if (layer.isGeometryFlipped()) {
+            painter.translate(0, 2 * into.origin.y + into.size.height);
+            painter.scale(1, -1);
+        }
         paintContents(layer, painter, QRectF(into.origin.x, into.origin.y, into.size.width, into.size.height), time);
+        painter.restore();
     }
     const double borderWidth = shownNumber(layer, QStringLiteral("borderWidth"), time);
     const std::optional<cg::Color> borderColor = shownColor(layer, QStringLiteral("borderColor"), time);

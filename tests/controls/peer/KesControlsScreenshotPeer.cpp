@@ -2,8 +2,9 @@
 // writes what the screen shows and what the widgets render into the folder
 // given, and reports both paths ("screen <path>", "widget <path>").
 //
-//   kes_controls_screenshot_peer bubble|transport|popover|numbers|buttons <folder>
+//   kes_controls_screenshot_peer bubble|transport|popover|numbers|buttons|samples <folder>
 #include "../KesInspectorButtonsPanel.h"
+#include "../KesSampleButtonsPanel.h"
 #include "../KesNumericFieldPanel.h"
 #include "../KesTransportPanel.h"
 #include "controls/containers/KesAnimatedContentView.h"
@@ -147,6 +148,17 @@ int main(int argc, char **argv)
         kesWaitUntilShown(*panel);
         kesPoseInspectorButtonsPanel(*panel, *clock);
         return kesReport(*panel, folder, QStringLiteral("buttons"));
+    }
+    if (mode == QStringLiteral("samples")) {
+        auto clock = std::make_shared<KesManualTimeSource>(1000);
+        KesRunLoop::main().setClock(clock);
+        const auto panel = kesMakeSampleButtonsPanel();
+        // The pointer away from the buttons: only the posed one is lit.
+        QCursor::setPos(QPoint(600, 400));
+        panel->show();
+        kesWaitUntilShown(*panel);
+        kesPoseSampleButtonsPanel(*panel, *clock);
+        return kesReport(*panel, folder, QStringLiteral("samples"));
     }
     return 1;
 }

@@ -196,3 +196,27 @@ TEST(CALayerContentsGravity, AspectFillPicturesAreCentredAndCutByTheClip)
     EXPECT_EQ(qAlpha(shown.pixel(8, 5)), 0) << "the overflow left of the layer is clipped";
     EXPECT_EQ(qAlpha(shown.pixel(21, 5)), 0) << "and right of it";
 }
+
+TEST(CALayerContentsGravity, FlippedGeometryMirrorsTheContents)
+{
+    // Red on the top row, blue on the bottom row of the picture.
+    QImage picture(1, 2, QImage::Format_ARGB32_Premultiplied);
+    picture.setPixel(0, 0, qRgb(255, 0, 0));
+    picture.setPixel(0, 1, qRgb(0, 0, 255));
+    auto root = ca::Layer::make();
+    root->setFrame(cg::Rect(0, 0, 10, 20));
+    auto layer = ca::Layer::make();
+    layer->setFrame(cg::Rect(0, 2, 10, 16));
+    layer->setContents(std::make_shared<cg::Image>(picture));
+    layer->setMagnificationFilter(ca::FilterNearest);
+    root->addSublayer(layer);
+    for (const bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped);
+        layer->setGeometryFlipped(flipped);
+        const QImage shown = kesFillsPaint(*root, 10, 20);
+        EXPECT_EQ(shown.pixel(5, 4), flipped ? qRgb(0, 0, 255) : qRgb(255, 0, 0));
+        EXPECT_EQ(shown.pixel(5, 15), flipped ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+        EXPECT_EQ(qAlpha(shown.pixel(5, 1)), 0) << "the picture stays in the layer's frame";
+        EXPECT_EQ(qAlpha(shown.pixel(5, 18)), 0);
+    }
+}
