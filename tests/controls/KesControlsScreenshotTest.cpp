@@ -315,14 +315,6 @@ TEST(KesControlsScreenshotTest, TheContactSheetShowsEveryControlInItsStates)
         KesRunLoop::main().reset();
     }
     {
-        auto clock = std::make_shared<KesManualTimeSource>(1000);
-        KesRunLoop::main().setClock(clock);
-        const auto panel = kesMakeSampleButtonsPanel();
-        kesPoseSampleButtonsPanel(*panel, *clock);
-        cells.push_back({QStringLiteral("Samples: none, colour, translucent, gradient, on; image, shadow, several, mixed"), kesPainted(*panel)});
-        KesRunLoop::main().reset();
-    }
-    {
         const auto panel = kesMakeNumericFieldPanel();
         panel->show();
         kesPoseNumericFieldPanel(*panel);
@@ -336,6 +328,14 @@ TEST(KesControlsScreenshotTest, TheContactSheetShowsEveryControlInItsStates)
         kesPoseInspectorButtonsPanel(*panel, *clock);
         cells.push_back({QStringLiteral("Segments; check boxes off, on, mixed, held; corners TL BR on, TR mixed; sections closed, held, open"),
                          kesPainted(*panel)});
+        KesRunLoop::main().reset();
+    }
+    {
+        auto clock = std::make_shared<KesManualTimeSource>(1000);
+        KesRunLoop::main().setClock(clock);
+        const auto panel = kesMakeSampleButtonsPanel();
+        kesPoseSampleButtonsPanel(*panel, *clock);
+        cells.push_back({QStringLiteral("Sample buttons: one kind to four, one on"), kesPainted(*panel)});
         KesRunLoop::main().reset();
     }
 
