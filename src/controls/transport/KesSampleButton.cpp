@@ -191,17 +191,10 @@ ca::LayerRef KesSampleButton::makeLayerForSample(const KesObjectPtr &sample, con
 {
     const KesObject *object = sample.get();
     if (kesSampleIsNull(object)) return makeSampleLayerForNullWithFrame(frame);
-    if (const auto *color = dynamic_cast<const KesColor *>(object)) return makeSampleLayerForColor(color->CGColor(), frame);
-    if (const auto *gradient = dynamic_cast<const KesGradient *>(object))
-        return makeSampleLayerForGradient(gradient->CGColors(), gradient->NSNumbers(), frame);
-    if (const auto *image = dynamic_cast<const KesImage *>(object)) {
-        const ns::ImagePtr platformImage = image->nsImage();
-        return makeSampleLayerForImage(platformImage ? platformImage->CGImageForScale(backingScaleFactor()) : nullptr, frame);
-    }
-    if (const auto *shadow = dynamic_cast<const KesShadow *>(object)) {
-        if (shadow->color()) return makeSampleLayerForColor(shadow->color()->CGColor(), frame);
-        return makeSampleLayerForNullWithFrame(frame);
-    }
+    if (const auto *color = dynamic_cast<const KesColor *>(object)) return makeSampleLayerForColor(*color, frame);
+    if (const auto *gradient = dynamic_cast<const KesGradient *>(object)) return makeSampleLayerForGradient(*gradient, frame);
+    if (const auto *image = dynamic_cast<const KesImage *>(object)) return makeSampleLayerForImage(*image, frame);
+    if (const auto *shadow = dynamic_cast<const KesShadow *>(object)) return makeSampleLayerForShadow(*shadow, frame);
     KES_FAIL("Unsupported object of class %@: %@", object->className(), object->description());
 }
 
@@ -226,33 +219,39 @@ ca::LayerRef KesSampleButton::makeSampleLayerForNullWithFrame(const cg::Rect &fr
     return swatch;
 }
 
-ca::LayerRef KesSampleButton::makeSampleLayerForColor(const cg::Color &color, const cg::Rect &frame)
+ca::LayerRef KesSampleButton::makeSampleLayerForColor(const KesColor &color, const cg::Rect &frame)
 {
     // A shape layer with no path draws only its background.
     auto swatch = ca::ShapeLayer::make();
     swatch->setFrame(frame);
-    swatch->setBackgroundColor(color);
+    swatch->setBackgroundColor(color.CGColor());
     return swatch;
 }
 
-ca::LayerRef KesSampleButton::makeSampleLayerForGradient(const std::vector<cg::Color> &colors, const std::vector<double> &locations,
-                                                         const cg::Rect &frame)
+ca::LayerRef KesSampleButton::makeSampleLayerForShadow(const KesShadow &shadow, const cg::Rect &frame)
+{
+    if (!shadow.color()) return makeSampleLayerForNullWithFrame(frame);
+    return makeSampleLayerForColor(*shadow.color(), frame);
+}
+
+ca::LayerRef KesSampleButton::makeSampleLayerForGradient(const KesGradient &gradient, const cg::Rect &frame)
 {
     auto swatch = ca::GradientLayer::make();
     swatch->setFrame(frame);
-    swatch->setColors(colors);
-    swatch->setLocations(locations);
+    swatch->setColors(gradient.CGColors());
+    swatch->setLocations(gradient.NSNumbers());
     swatch->setStartPoint(cg::Point(0, 0));
     swatch->setEndPoint(cg::Point(1, 0));
     return swatch;
 }
 
-ca::LayerRef KesSampleButton::makeSampleLayerForImage(const cg::ImagePtr &picture, const cg::Rect &frame)
+ca::LayerRef KesSampleButton::makeSampleLayerForImage(const KesImage &image, const cg::Rect &frame)
 {
     // A plain layer keeps its contents: nothing here redraws them away.
     auto swatch = ca::Layer::make();
     swatch->setFrame(frame);
-    swatch->setContents(picture);
+    const ns::ImagePtr platformImage = image.nsImage();
+    swatch->setContents(platformImage ? platformImage->CGImageForScale(backingScaleFactor()) : nullptr);
     swatch->setContentsGravity(ca::GravityResizeAspectFill);
     swatch->setGeometryFlipped(true);
     return swatch;

@@ -18,6 +18,10 @@
 
 #include <vector>
 
+class KesColor;
+class KesGradient;
+class KesImage;
+class KesShadow;
 class KesViewLayerHost;
 
 using KesSampleArray = std::vector<KesObjectPtr>;
@@ -70,10 +74,12 @@ public:
     // class is asserted); nil stands for no value, as the null object does.
     virtual ca::LayerRef makeLayerForSample(const KesObjectPtr &sample, const cg::Rect &frame);
     static ca::LayerRef makeSampleLayerForNullWithFrame(const cg::Rect &frame);
-    static ca::LayerRef makeSampleLayerForColor(const cg::Color &color, const cg::Rect &frame);
-    static ca::LayerRef makeSampleLayerForGradient(const std::vector<cg::Color> &colors, const std::vector<double> &locations,
-                                                   const cg::Rect &frame);
-    ca::LayerRef makeSampleLayerForImage(const cg::ImagePtr &picture, const cg::Rect &frame);
+    static ca::LayerRef makeSampleLayerForColor(const KesColor &color, const cg::Rect &frame);
+    static ca::LayerRef makeSampleLayerForGradient(const KesGradient &gradient, const cg::Rect &frame);
+    // The picture at the button's backing scale.
+    ca::LayerRef makeSampleLayerForImage(const KesImage &image, const cg::Rect &frame);
+    // The colour layer of the shadow's colour (nothing without one).
+    static ca::LayerRef makeSampleLayerForShadow(const KesShadow &shadow, const cg::Rect &frame);
 
     bool isFlipped() const override { return false; }
     bool allowsVibrancy() const { return false; }
