@@ -28,6 +28,7 @@
 #include "KesNameFieldPanel.h"
 #include "KesNumericFieldPanel.h"
 #include "KesPopUpButtonsPanel.h"
+#include "KesSampleButtonsPanel.h"
 #include "KesSmallButtonsPanel.h"
 #include "KesTransportPanel.h"
 #include "KesTestImageComparison.h"
@@ -40,6 +41,7 @@
 #include <QtWidgets/QHeaderView>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <set>
 
 namespace {
 
@@ -450,6 +452,63 @@ TEST(KesControlsScreenshotTest, TheSmallButtonsAndTheDriverPillWithEachPartHover
     std::cout << "Small buttons screenshot: " << kept.toStdString() << "\n";
 }
 
+TEST(KesControlsScreenshotTest, SampleButtonsShowTheirPaintsOnScreen)
+{
+    KesTestXServer server;
+    if (server.problem) GTEST_SKIP() << server.problem;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    KesTestPeer peer(server, QStringLiteral(KES_CONTROLS_SCREENSHOT_PEER), {QStringLiteral("samples"), folder.path()});
+    const QString screenPath = peer.waitFor(QStringLiteral("screen"));
+    const QString widgetPath = peer.waitFor(QStringLiteral("widget"));
+    ASSERT_EQ(peer.exitCode(), 0);
+    const QImage screen(screenPath), widget(widgetPath);
+    ASSERT_FALSE(screen.isNull());
+    ASSERT_EQ(screen.size(), QSize(kesSampleButtonsPanelWidth, kesSampleButtonsPanelHeight));
+    EXPECT_TRUE(kesImagesMatch(screen, widget, {.channelTolerance = 2, .pixelBudget = 0}));
+    // The swatch of a button: inside its 1-point mask, off the frame.
+    const auto swatch = [&](int column, int row) {
+        const cg::Rect f = kesSampleButtonFrame(column, row);
+        return screen.copy(int(f.origin.x) + 4, int(f.origin.y) + 4, int(f.size.width) - 8, int(f.size.height) - 8);
+    };
+    const auto distinct = [](const QImage &image) {
+        std::set<QRgb> colours;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) colours.insert(image.pixel(x, y));
+        return colours.size();
+    };
+    // Nothing: black with a red slash.
+    EXPECT_GT(kesCountNear(swatch(0, 0), QColor(0, 0, 0), 10), 200);
+    EXPECT_GT(kesCountNear(swatch(0, 0), QColor(255, 0, 0), 90), 5);
+    // An opaque colour is one flat colour; the translucent one shows the checker's squares.
+    EXPECT_EQ(distinct(swatch(1, 0)), 1u);
+    EXPECT_EQ(kesCountNear(swatch(1, 0), QColor::fromRgbF(0.95f, 0.55f, 0.1f), 3), swatch(1, 0).width() * swatch(1, 0).height());
+    EXPECT_GE(distinct(swatch(2, 0)), 2u);
+    // The gradient runs from pink on the left to blue on the right.
+    const QImage ramp = swatch(3, 0);
+    EXPECT_GT(qRed(ramp.pixel(0, 5)), qBlue(ramp.pixel(0, 5)));
+    EXPECT_GT(qBlue(ramp.pixel(ramp.width() - 1, 5)), qRed(ramp.pixel(ramp.width() - 1, 5)));
+    // The on button's container is the accent; a resting one is not.
+    const cg::RGBA accent = KesInspectorArtSheet::accentColor()->rgba();
+    const QColor accentColour = QColor::fromRgbF(accent.r, accent.g, accent.b);
+    const auto rim = [&](int column, int row) {
+        const cg::Rect f = kesSampleButtonFrame(column, row);
+        return screen.copy(int(f.origin.x) + 2, int(f.origin.y), int(f.size.width) - 4, 2);
+    };
+    EXPECT_GT(kesCountNear(rim(4, 0), accentColour, 12), 40);
+    EXPECT_EQ(kesCountNear(rim(1, 0), accentColour, 12), 0);
+    // The picture's quarters fill its swatch; the mixed selection has four columns of other looks.
+    EXPECT_GT(kesCountNear(swatch(0, 1), QColor(230, 60, 40), 20), 20);
+    EXPECT_GT(kesCountNear(swatch(0, 1), QColor(50, 90, 220), 20), 20);
+    // Upright: the red quarter at the top left, the green one below it.
+    EXPECT_EQ(kesCountNear(swatch(0, 1).copy(0, 0, 8, 4), QColor(230, 60, 40), 20), 32);
+    EXPECT_EQ(kesCountNear(swatch(0, 1).copy(0, 14, 8, 4), QColor(40, 160, 90), 20), 32);
+    EXPECT_GT(distinct(swatch(3, 1)), 4u);
+    const QString kept = QStringLiteral(KES_CONTROLS_CONTACT_SHEET).replace(QStringLiteral("controls-contact-sheet"), QStringLiteral("samples-screenshot"));
+    screen.save(kept);
+    std::cout << "Sample buttons screenshot: " << kept.toStdString() << "\n";
+}
+
 // One captioned cell of the contact sheet.
 struct KesSheetCell {
     QString caption;
@@ -681,6 +740,14 @@ TEST(KesControlsScreenshotTest, TheContactSheetShowsEveryControlInItsStates)
         kesPoseSmallButtonsPanel(*panel, *clock);
         cells.push_back({QStringLiteral("Small buttons; keyframe hovered, pressed selected; pill parts hovered"),
                          kesPainted(*panel)});
+        KesRunLoop::main().reset();
+    }
+    {
+        auto clock = std::make_shared<KesManualTimeSource>(1000);
+        KesRunLoop::main().setClock(clock);
+        const auto panel = kesMakeSampleButtonsPanel();
+        kesPoseSampleButtonsPanel(*panel, *clock);
+        cells.push_back({QStringLiteral("Sample buttons: one kind to four, one on"), kesPainted(*panel)});
         KesRunLoop::main().reset();
     }
 

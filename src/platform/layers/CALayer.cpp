@@ -538,7 +538,17 @@ const AnimationGroup *Layer::animationGroupForKey(const QString &key) const
 
 cg::Rect Layer::contentsFrameInBounds(const cg::Rect &bounds) const
 {
-    if (m_contentsGravity != GravityCenter || !m_contents) return bounds;
+    if (!m_contents) return bounds;
+    if (m_contentsGravity == GravityResizeAspectFill) {
+        const double width = m_contents->width();
+        const double height = m_contents->height();
+        if (!(width > 0) || !(height > 0)) return bounds;
+        const double factor = std::max(bounds.size.width / width, bounds.size.height / height);
+        const cg::Size size(width * factor, height * factor);
+        return cg::Rect(bounds.origin.x + (bounds.size.width - size.width) / 2, bounds.origin.y + (bounds.size.height - size.height) / 2,
+                        size.width, size.height);
+    }
+    if (m_contentsGravity != GravityCenter) return bounds;
     const double scale = m_contentsScale > 0 && std::isfinite(m_contentsScale) ? m_contentsScale : 1;
     const cg::Size size(double(m_contents->width()) / scale, double(m_contents->height()) / scale);
     return cg::Rect(bounds.origin.x + (bounds.size.width - size.width) / 2, bounds.origin.y + (bounds.size.height - size.height) / 2,
@@ -693,6 +703,8 @@ std::vector<LayerRef> Layer::sublayersInDrawingOrder() const
                      [](const LayerRef &a, const LayerRef &b) { return a->zPosition() < b->zPosition(); });
     return ordered;
 }
+
+GradientLayerRef GradientLayer::make() { return std::make_shared<GradientLayer>(); }
 
 ShapeLayerRef ShapeLayer::make() { return std::make_shared<ShapeLayer>(); }
 

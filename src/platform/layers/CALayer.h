@@ -64,10 +64,13 @@ inline const QString FilterNearest = QStringLiteral("nearest");
 // Drawn as linear: the painter keeps no mipmaps.
 inline const QString FilterTrilinear = QStringLiteral("trilinear");
 
-// How contents sit in the bounds: stretched to them (the default), or at
-// the picture's own size (its pixels over the contents scale) about their centre.
+// How contents sit in the bounds: stretched to them (the default), at
+// the picture's own size (its pixels over the contents scale) about their
+// centre, or scaled by one factor until they cover the bounds, centred (the
+// overflow on one axis is cut only by a clip the layer tree sets).
 inline const QString GravityResize = QStringLiteral("resize");
 inline const QString GravityCenter = QStringLiteral("center");
+inline const QString GravityResizeAspectFill = QStringLiteral("resizeAspectFill");
 
 struct AnimationGroup;
 
@@ -186,10 +189,15 @@ public:
     void setBorderWidth(double width);
     double cornerRadius() const { return m_cornerRadius; }
     void setCornerRadius(double radius) { m_cornerRadius = radius; }
+    // A pattern colour as the background: the picture tiled over the
+    // rounded bounds from the layer's own origin at the contents scale, as a
+    // shape's fill pattern is; it replaces the background colour while set.
+    const cg::ImagePtr &backgroundPatternImage() const { return m_backgroundPattern; }
+    void setBackgroundPatternImage(cg::ImagePtr image) { m_backgroundPattern = std::move(image); }
     // An image drawn into the bounds (stretched to them), under the sublayers.
     const cg::ImagePtr &contents() const { return m_contents; }
     void setContents(cg::ImagePtr image) { m_contents = std::move(image); }
-    // GravityResize or GravityCenter (any other value stretches).
+    // GravityResize, GravityCenter or GravityResizeAspectFill (any other value stretches).
     const QString &contentsGravity() const { return m_contentsGravity; }
     void setContentsGravity(const QString &gravity) { m_contentsGravity = gravity; }
     // Where the contents are drawn within the bounds given (the ones shown), by the gravity.
@@ -362,6 +370,7 @@ private:
     LayerRef m_mask;
     Transform3D m_sublayerTransform;
     cg::ImagePtr m_contents;
+    cg::ImagePtr m_backgroundPattern;
     QString m_contentsGravity = GravityResize;
     cg::ImagePtr m_contentsBeforeDisplay;
     std::optional<cg::Color> m_shadowColor = ColorMakeSRGB(0, 0, 0, 1);
@@ -446,6 +455,37 @@ private:
     std::vector<double> m_lineDashPattern;
     double m_lineDashPhase = 0;
     cg::ImagePtr m_fillPattern;
+};
+
+// A linear gradient over the bounds, above the background and under the
+// sublayers: the colours at the locations (spread evenly when there are
+// none, or when their count differs from the colours'), along the axis from
+// the start to the end point, both in unit coordinates of the bounds, and
+// extended past both ends with the end colours. Drawn through the platform
+// gradient; fewer than one colour draws nothing, one colour fills the bounds.
+class GradientLayer;
+using GradientLayerRef = std::shared_ptr<GradientLayer>;
+
+class GradientLayer : public Layer {
+public:
+    static GradientLayerRef make();
+    QString className() const override { return QStringLiteral("CAGradientLayer"); }
+
+    const std::vector<cg::Color> &colors() const { return m_colors; }
+    void setColors(std::vector<cg::Color> colors) { m_colors = std::move(colors); }
+    const std::vector<double> &locations() const { return m_locations; }
+    void setLocations(std::vector<double> locations) { m_locations = std::move(locations); }
+    // (0.5, 0) and (0.5, 1) by default: along the height from the bounds' origin.
+    cg::Point startPoint() const { return m_startPoint; }
+    void setStartPoint(cg::Point point) { m_startPoint = point; }
+    cg::Point endPoint() const { return m_endPoint; }
+    void setEndPoint(cg::Point point) { m_endPoint = point; }
+
+private:
+    std::vector<cg::Color> m_colors;
+    std::vector<double> m_locations;
+    cg::Point m_startPoint{0.5, 0};
+    cg::Point m_endPoint{0.5, 1};
 };
 
 enum class TextAlignment { Natural, Left, Right, Center, Justified };

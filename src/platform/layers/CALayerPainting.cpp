@@ -1,10 +1,12 @@
 #include "platform/layers/CALayerPainting.h"
 
 #include "platform/graphics/CGBlur.h"
+#include "platform/graphics/CGContext.h"
 #include "platform/layers/CALayer.h"
 #include "platform/text/CTColorGlyph.h"
 
 #include <QtGui/QImage>
+#include <QtGui/QLinearGradient>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 #include <QtGui/QRegion>
@@ -187,6 +189,25 @@ void paintContents(const Layer &layer, QPainter &painter, const QRectF &into, do
     painter.restore();
 }
 
+// The gradient layer's ramp along its unit axis over the bounds, padded past both ends.
+void paintGradient(const GradientLayer &layer, QPainter &painter, const cg::Rect &b)
+{
+    if (layer.colors().empty()) return;
+    std::vector<cg::RGBA> colors;
+    colors.reserve(layer.colors().size());
+    for (const cg::Color &color : layer.colors()) colors.push_back(cg::RGBAFromColor(color));
+    const bool located = layer.locations().size() == colors.size();
+    const cg::DrawingGradientRef ramp = cg::DrawingGradient::create(colors, located ? layer.locations() : std::vector<double>{});
+    if (!ramp) return;
+    const auto inBounds = [&](cg::Point unit) { return QPointF(b.origin.x + unit.x * b.size.width, b.origin.y + unit.y * b.size.height); };
+    QLinearGradient linear(inBounds(layer.startPoint()), inBounds(layer.endPoint()));
+    linear.setSpread(QGradient::PadSpread);
+    for (const cg::DrawingGradient::Stop &stop : ramp->stops()) linear.setColorAt(std::clamp(stop.location, 0.0, 1.0), toQColor(stop.color));
+    // A zero-length axis shows the first colour, as a ramp with no length would.
+    if (linear.start() == linear.finalStop()) return painter.fillRect(QRectF(b.origin.x, b.origin.y, b.size.width, b.size.height), toQColor(colors.front()));
+    painter.fillRect(QRectF(b.origin.x, b.origin.y, b.size.width, b.size.height), QBrush(linear));
+}
+
 void paintBackgroundAndBorder(const Layer &layer, QPainter &painter, double time)
 {
     const cg::Rect b = *layer.presentationValueForKeyPath(QStringLiteral("bounds"), time).get<cg::Rect>();
@@ -194,10 +215,26 @@ void paintBackgroundAndBorder(const Layer &layer, QPainter &painter, double time
     QPainterPath box;
     box.addRoundedRect(QRectF(b.origin.x, b.origin.y, b.size.width, b.size.height), layer.cornerRadius(), layer.cornerRadius());
     const std::optional<cg::Color> background = shownColor(layer, QStringLiteral("backgroundColor"), time);
-    if (background && background->alpha > 0) painter.fillPath(box, toQColor(*background));
+    if (const cg::ImagePtr &pattern = layer.backgroundPatternImage()) {
+        // Tiled as a shape's fill pattern: pixels at the contents scale from the layer's origin.
+        QBrush brush(pattern->qImage());
+        const double scale = layer.contentsScale() > 0 ? layer.contentsScale() : 1;
+        brush.setTransform(QTransform::fromScale(1 / scale, 1 / scale));
+        painter.fillPath(box, brush);
+    } else if (background && background->alpha > 0) {
+        painter.fillPath(box, toQColor(*background));
+    }
+    if (const auto *gradient = dynamic_cast<const GradientLayer *>(&layer)) paintGradient(*gradient, painter, b);
     if (layer.contents()) {
         const cg::Rect into = layer.contentsFrameInBounds(b);
+        // A flipped geometry flips the contents with it: the picture is mirrored about its frame's middle.
+        painter.save();
+        if (layer.isGeometryFlipped()) {
+            painter.translate(0, 2 * into.origin.y + into.size.height);
+            painter.scale(1, -1);
+        }
         paintContents(layer, painter, QRectF(into.origin.x, into.origin.y, into.size.width, into.size.height), time);
+        painter.restore();
     }
     const double borderWidth = shownNumber(layer, QStringLiteral("borderWidth"), time);
     const std::optional<cg::Color> borderColor = shownColor(layer, QStringLiteral("borderColor"), time);
@@ -441,6 +478,8 @@ std::uint64_t ownDigest(const Layer &layer, double time)
     digest.number(shownNumber(layer, QStringLiteral("borderWidth"), time));
     digest.color(shownColor(layer, QStringLiteral("borderColor"), time));
     digest.pointer(layer.contents().get());
+    digest.pointer(layer.backgroundPatternImage().get());
+    digest.string(layer.contentsGravity());
     digest.pointer(layer.contentsBeforeDisplay().get());
     digest.string(layer.magnificationFilter());
     digest.string(layer.minificationFilter());
@@ -467,6 +506,14 @@ std::uint64_t ownDigest(const Layer &layer, double time)
         digest.bits(static_cast<std::uint64_t>(shape->lineJoin()));
         for (double length : shape->lineDashPattern()) digest.number(length);
         digest.pointer(shape->fillPatternImage().get());
+    }
+    if (const auto *gradient = dynamic_cast<const GradientLayer *>(&layer)) {
+        for (const cg::Color &color : gradient->colors()) digest.color(color);
+        for (double location : gradient->locations()) digest.number(location);
+        digest.number(gradient->startPoint().x);
+        digest.number(gradient->startPoint().y);
+        digest.number(gradient->endPoint().x);
+        digest.number(gradient->endPoint().y);
     }
     if (const auto *text = dynamic_cast<const TextLayer *>(&layer)) {
         digest.string(text->string());

@@ -37,10 +37,18 @@ cg::Point KesWindowSystemInputState::pointerLocation() const
     return {double(p.x()), double(p.y())};
 }
 
+unsigned KesWindowSystemInputState::pressedMouseButtons() const
+{
+    if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance())) return 0;
+    const Qt::MouseButtons held = QGuiApplication::mouseButtons();
+    return (held & Qt::LeftButton ? 1u : 0u) | (held & Qt::RightButton ? 2u : 0u) | (held & Qt::MiddleButton ? 4u : 0u);
+}
+
 KesInputStateSourcePtr KesInputStateSource::builtIn() { return std::make_shared<KesWindowSystemInputState>(); }
 
 std::uint64_t KesInputState::modifierFlags() { return KesInstalled<KesInputStateSource>::current()->modifierFlags(); }
 cg::Point KesInputState::pointerLocation() { return KesInstalled<KesInputStateSource>::current()->pointerLocation(); }
+unsigned KesInputState::pressedMouseButtons() { return KesInstalled<KesInputStateSource>::current()->pressedMouseButtons(); }
 bool KesInputState::isShiftPressed() { return modifierFlags() & KesPlatformModifierFlag_Shift; }
 bool KesInputState::isControlPressed() { return modifierFlags() & KesPlatformModifierFlag_Control; }
 bool KesInputState::isOptionPressed() { return modifierFlags() & KesPlatformModifierFlag_Option; }

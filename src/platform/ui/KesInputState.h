@@ -24,6 +24,9 @@ public:
     virtual std::uint64_t modifierFlags() const = 0;
     // The pointer now, in screen coordinates.
     virtual cg::Point pointerLocation() const = 0;
+    // The pointer buttons held now, as the platform's bit mask (1 the left
+    // button, 2 the right, 4 the middle); none unless the source knows better.
+    virtual unsigned pressedMouseButtons() const { return 0; }
 
     // The window system's state.
     static KesInputStateSourcePtr builtIn();
@@ -38,6 +41,7 @@ class KesWindowSystemInputState final : public KesInputStateSource {
 public:
     std::uint64_t modifierFlags() const override;
     cg::Point pointerLocation() const override;
+    unsigned pressedMouseButtons() const override;
 };
 
 // A state for tests: holds what it is told.
@@ -47,8 +51,11 @@ public:
     cg::Point pointerLocation() const override { return m_pointer; }
     void setModifierFlags(std::uint64_t flags) { m_flags = flags; }
     void setPointerLocation(cg::Point location) { m_pointer = location; }
+    unsigned pressedMouseButtons() const override { return m_buttons; }
+    void setPressedMouseButtons(unsigned buttons) { m_buttons = buttons; }
 
 private:
+    unsigned m_buttons = 0;
     std::uint64_t m_flags = 0;
     cg::Point m_pointer;
 };
@@ -57,6 +64,7 @@ class KesInputState {
 public:
     static std::uint64_t modifierFlags();
     static cg::Point pointerLocation();
+    static unsigned pressedMouseButtons();
     static bool isShiftPressed();
     static bool isControlPressed();
     static bool isOptionPressed();

@@ -2,13 +2,14 @@
 // writes what the screen shows and what the widgets render into the folder
 // given, and reports both paths ("screen <path>", "widget <path>").
 //
-//   kes_controls_screenshot_peer bubble|transport|popover|numbers|names|zoom|popup|buttons|attributes|fonts|combo|small <folder>
+//   kes_controls_screenshot_peer bubble|transport|popover|numbers|names|zoom|popup|buttons|attributes|fonts|combo|small|samples <folder>
 #include "../KesAttributeFieldPanel.h"
 #include "../KesComboPopUpButtonPanel.h"
 #include "../KesFontPopUpPanel.h"
 #include "../KesInspectorButtonsPanel.h"
 #include "../KesNameFieldPanel.h"
 #include "../KesNumericFieldPanel.h"
+#include "../KesSampleButtonsPanel.h"
 #include "../KesSmallButtonsPanel.h"
 #include "../KesTransportPanel.h"
 #include "controls/containers/KesAnimatedContentView.h"
@@ -290,6 +291,17 @@ int main(int argc, char **argv)
         kesWaitUntilShown(*panel);
         kesPoseSmallButtonsPanel(*panel, *clock);
         return kesReport(*panel, folder, QStringLiteral("small"));
+    }
+    if (mode == QStringLiteral("samples")) {
+        auto clock = std::make_shared<KesManualTimeSource>(1000);
+        KesRunLoop::main().setClock(clock);
+        const auto panel = kesMakeSampleButtonsPanel();
+        // The pointer away from the buttons: only the posed one is lit.
+        QCursor::setPos(QPoint(600, 400));
+        panel->show();
+        kesWaitUntilShown(*panel);
+        kesPoseSampleButtonsPanel(*panel, *clock);
+        return kesReport(*panel, folder, QStringLiteral("samples"));
     }
     return 1;
 }

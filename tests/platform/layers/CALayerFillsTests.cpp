@@ -1,0 +1,222 @@
+// Gradient layers, pattern backgrounds and aspect-fill contents, checked on
+// the pixels the painter gives.
+
+#include "platform/layers/CALayerPainting.h"
+
+#include "platform/layers/CALayer.h"
+
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+QImage kesFillsPaint(const ca::Layer &root, int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    ca::LayerRenderInPainter(root, painter);
+    painter.end();
+    return image;
+}
+
+// Opaque colours from a 2 × 2 checker of red and blue pixels (red at the top left).
+cg::ImagePtr kesFillsChecker()
+{
+    QImage tile(2, 2, QImage::Format_ARGB32_Premultiplied);
+    tile.setPixel(0, 0, qRgb(255, 0, 0));
+    tile.setPixel(1, 1, qRgb(255, 0, 0));
+    tile.setPixel(1, 0, qRgb(0, 0, 255));
+    tile.setPixel(0, 1, qRgb(0, 0, 255));
+    return std::make_shared<cg::Image>(tile);
+}
+
+} // namespace
+
+TEST(CAGradientLayer, StopsRunAlongTheUnitAxisAndPadPastTheEnds)
+{
+    struct Case {
+        const char *name;
+        cg::Point start, end;
+        std::vector<double> locations;
+        // Expected red at three sample points of the 100 × 20 layer (blue is 255 − red).
+        int redAtLeft, redAtMiddle, redAtRight;
+        bool horizontal;
+    };
+    const std::vector<Case> cases = {
+        {"left to right", {0, 0}, {1, 0}, {}, 255, 128, 0, true},
+        {"right to left", {1, 0}, {0, 0}, {}, 0, 128, 255, true},
+        // Stops at 0.25 and 0.75: the ends pad with the end colours.
+        {"inner locations", {0, 0}, {1, 0}, {0.25, 0.75}, 255, 128, 0, true},
+        // The default axis runs down the height: left, middle and right all show the middle row.
+        {"default axis", {0.5, 0}, {0.5, 1}, {}, 128, 128, 128, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto layer = ca::GradientLayer::make();
+        layer->setFrame(cg::Rect(0, 0, 100, 20));
+        layer->setColors({ca::ColorMakeSRGB(1, 0, 0), ca::ColorMakeSRGB(0, 0, 1)});
+        layer->setLocations(c.locations);
+        if (c.horizontal) {
+            layer->setStartPoint(c.start);
+            layer->setEndPoint(c.end);
+        }
+        const QImage image = kesFillsPaint(*layer, 100, 20);
+        const int xs[3] = {2, 50, 97};
+        const int expected[3] = {c.redAtLeft, c.redAtMiddle, c.redAtRight};
+        for (int i = 0; i < 3; ++i) {
+            const QRgb pixel = image.pixel(xs[i], 10);
+            EXPECT_NEAR(qRed(pixel), expected[i], 12) << "x " << xs[i];
+            EXPECT_NEAR(qBlue(pixel), 255 - expected[i], 12) << "x " << xs[i];
+            EXPECT_EQ(qAlpha(pixel), 255);
+        }
+    }
+}
+
+TEST(CAGradientLayer, DefaultAxisGoesFromTheBoundsOriginDownTheHeight)
+{
+    auto layer = ca::GradientLayer::make();
+    layer->setFrame(cg::Rect(0, 0, 10, 100));
+    layer->setColors({ca::ColorMakeSRGB(1, 0, 0), ca::ColorMakeSRGB(0, 0, 1)});
+    const QImage image = kesFillsPaint(*layer, 10, 100);
+    EXPECT_GT(qRed(image.pixel(5, 2)), 240);
+    EXPECT_GT(qBlue(image.pixel(5, 97)), 240);
+}
+
+TEST(CAGradientLayer, DegenerateColourListsAndLocations)
+{
+    auto layer = ca::GradientLayer::make();
+    layer->setFrame(cg::Rect(0, 0, 40, 10));
+    layer->setStartPoint(cg::Point(0, 0));
+    layer->setEndPoint(cg::Point(1, 0));
+    // No colours: nothing over a transparent canvas.
+    EXPECT_EQ(qAlpha(kesFillsPaint(*layer, 40, 10).pixel(20, 5)), 0);
+    // One colour fills the bounds.
+    layer->setColors({ca::ColorMakeSRGB(0, 1, 0)});
+    EXPECT_EQ(kesFillsPaint(*layer, 40, 10).pixel(35, 5), qRgb(0, 255, 0));
+    // Locations of another count are ignored: the stops spread evenly.
+    layer->setColors({ca::ColorMakeSRGB(1, 0, 0), ca::ColorMakeSRGB(0, 1, 0), ca::ColorMakeSRGB(0, 0, 1)});
+    layer->setLocations({0.9});
+    const QImage image = kesFillsPaint(*layer, 40, 10);
+    EXPECT_GT(qGreen(image.pixel(20, 5)), 230);
+    EXPECT_GT(qRed(image.pixel(1, 5)), 230);
+    EXPECT_GT(qBlue(image.pixel(38, 5)), 230);
+    // A background shows under the ramp, sublayers over it.
+    auto over = ca::Layer::make();
+    over->setFrame(cg::Rect(0, 0, 4, 4));
+    over->setBackgroundColor(ca::ColorMakeSRGB(1, 1, 1));
+    layer->addSublayer(over);
+    EXPECT_EQ(kesFillsPaint(*layer, 40, 10).pixel(1, 1), qRgb(255, 255, 255));
+}
+
+TEST(CALayerBackgroundPattern, TilesFromTheLayersOriginAtTheContentsScale)
+{
+    auto root = ca::Layer::make();
+    root->setFrame(cg::Rect(0, 0, 20, 20));
+    auto layer = ca::Layer::make();
+    layer->setFrame(cg::Rect(3, 3, 12, 12));
+    layer->setBackgroundColor(ca::ColorMakeSRGB(0, 1, 0));
+    layer->setBackgroundPatternImage(kesFillsChecker());
+    root->addSublayer(layer);
+
+    // At scale 1 one picture pixel covers one point, and the tiles start at (3, 3).
+    QImage image = kesFillsPaint(*root, 20, 20);
+    EXPECT_EQ(image.pixel(3, 3), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(4, 3), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(14, 14), qRgb(255, 0, 0));
+    EXPECT_EQ(qAlpha(image.pixel(15, 15)), 0) << "outside the bounds";
+
+    // At scale 0.5 each picture pixel covers two points.
+    layer->setContentsScale(0.5);
+    image = kesFillsPaint(*root, 20, 20);
+    EXPECT_EQ(image.pixel(4, 4), qRgb(255, 0, 0));
+    EXPECT_EQ(image.pixel(5, 3), qRgb(0, 0, 255));
+    EXPECT_EQ(image.pixel(6, 4), qRgb(0, 0, 255));
+
+    // The pattern is clipped by the corner radius; the colour shows again when it is removed.
+    layer->setContentsScale(1);
+    layer->setCornerRadius(6);
+    image = kesFillsPaint(*root, 20, 20);
+    EXPECT_EQ(qAlpha(image.pixel(3, 3)), 0);
+    layer->setBackgroundPatternImage(nullptr);
+    EXPECT_EQ(kesFillsPaint(*root, 20, 20).pixel(9, 9), qRgb(0, 255, 0));
+}
+
+TEST(CALayerContentsGravity, AspectFillCoversTheBoundsAndKeepsTheShape)
+{
+    struct Case {
+        int pictureWidth, pictureHeight;
+        cg::Rect bounds, expected;
+    };
+    const Case cases[] = {
+        {40, 20, cg::Rect(0, 0, 10, 10), cg::Rect(-5, 0, 20, 10)},   // wide: the sides overflow
+        {10, 30, cg::Rect(0, 0, 20, 20), cg::Rect(0, -20, 20, 60)},  // tall: top and bottom overflow
+        {8, 8, cg::Rect(2, 3, 16, 16), cg::Rect(2, 3, 16, 16)},      // same shape: exactly the bounds
+        {6, 3, cg::Rect(0, 0, 30, 10), cg::Rect(0, -2.5, 30, 15)},   // grown, not only shrunk
+    };
+    for (const Case &c : cases) {
+        QImage picture(c.pictureWidth, c.pictureHeight, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::red);
+        auto layer = ca::Layer::make();
+        layer->setContents(std::make_shared<cg::Image>(picture));
+        layer->setContentsGravity(ca::GravityResizeAspectFill);
+        const cg::Rect shown = layer->contentsFrameInBounds(c.bounds);
+        EXPECT_DOUBLE_EQ(shown.origin.x, c.expected.origin.x);
+        EXPECT_DOUBLE_EQ(shown.origin.y, c.expected.origin.y);
+        EXPECT_DOUBLE_EQ(shown.size.width, c.expected.size.width);
+        EXPECT_DOUBLE_EQ(shown.size.height, c.expected.size.height);
+    }
+}
+
+TEST(CALayerContentsGravity, AspectFillPicturesAreCentredAndCutByTheClip)
+{
+    // A picture red on its left half and blue on its right, 4 × 1, in a 10 × 10 layer
+    // clipping to its bounds: the middle 2.5 of the picture's width shows.
+    QImage picture(4, 1, QImage::Format_ARGB32_Premultiplied);
+    picture.setPixel(0, 0, qRgb(255, 0, 0));
+    picture.setPixel(1, 0, qRgb(255, 0, 0));
+    picture.setPixel(2, 0, qRgb(0, 0, 255));
+    picture.setPixel(3, 0, qRgb(0, 0, 255));
+    auto root = ca::Layer::make();
+    root->setFrame(cg::Rect(0, 0, 30, 10));
+    auto layer = ca::Layer::make();
+    layer->setFrame(cg::Rect(10, 0, 10, 10));
+    layer->setMasksToBounds(true);
+    auto image = std::make_shared<cg::Image>(picture);
+    image->setShouldInterpolate(false);
+    layer->setContents(image);
+    layer->setMagnificationFilter(ca::FilterNearest);
+    layer->setContentsGravity(ca::GravityResizeAspectFill);
+    root->addSublayer(layer);
+    const QImage shown = kesFillsPaint(*root, 30, 10);
+    EXPECT_EQ(shown.pixel(11, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(shown.pixel(18, 5), qRgb(0, 0, 255));
+    EXPECT_EQ(qAlpha(shown.pixel(8, 5)), 0) << "the overflow left of the layer is clipped";
+    EXPECT_EQ(qAlpha(shown.pixel(21, 5)), 0) << "and right of it";
+}
+
+TEST(CALayerContentsGravity, FlippedGeometryMirrorsTheContents)
+{
+    // Red on the top row, blue on the bottom row of the picture.
+    QImage picture(1, 2, QImage::Format_ARGB32_Premultiplied);
+    picture.setPixel(0, 0, qRgb(255, 0, 0));
+    picture.setPixel(0, 1, qRgb(0, 0, 255));
+    auto root = ca::Layer::make();
+    root->setFrame(cg::Rect(0, 0, 10, 20));
+    auto layer = ca::Layer::make();
+    layer->setFrame(cg::Rect(0, 2, 10, 16));
+    layer->setContents(std::make_shared<cg::Image>(picture));
+    layer->setMagnificationFilter(ca::FilterNearest);
+    root->addSublayer(layer);
+    for (const bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped);
+        layer->setGeometryFlipped(flipped);
+        const QImage shown = kesFillsPaint(*root, 10, 20);
+        EXPECT_EQ(shown.pixel(5, 4), flipped ? qRgb(0, 0, 255) : qRgb(255, 0, 0));
+        EXPECT_EQ(shown.pixel(5, 15), flipped ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+        EXPECT_EQ(qAlpha(shown.pixel(5, 1)), 0) << "the picture stays in the layer's frame";
+        EXPECT_EQ(qAlpha(shown.pixel(5, 18)), 0);
+    }
+}
