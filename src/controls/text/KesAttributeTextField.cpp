@@ -248,15 +248,7 @@ void KesAttributeTextField::commitEditing()
 {
     KesTextFieldEditor *editor = fieldEditor();
     if (!editor) return;
-    KesObjectPtr value;
-    if (const KesNumberFormatter *formatter = numberFormatter()) {
-        formatter->getObjectValue(value, editor->string());
-    } else {
-        bool ok = false;
-        const double typed = editor->string().trimmed().toDouble(&ok);
-        value = ns::Number::numberWithDouble(ok ? typed : m_value);
-    }
-    updateDoubleValue(std::static_pointer_cast<const ns::Number>(value)->doubleValue());
+    updateDoubleValue(KesTextFieldTypedValue(numberFormatter(), editor->string(), m_value));
     editor->setString(stringValue());
 }
 

@@ -165,6 +165,19 @@ double KesTextFieldClampToValidValue(const KesObject *formatter, double value)
 
 double KesTextField::increment() { return KesTextFieldEffectiveIncrement(m_increment, m_shiftIncrement); }
 
+double KesTextFieldTypedValue(const KesNumberFormatter *formatter, const QString &text, double current)
+{
+    KesObjectPtr value;
+    if (formatter) {
+        formatter->getObjectValue(value, text);
+    } else {
+        bool ok = false;
+        const double typed = text.trimmed().toDouble(&ok);
+        value = ns::Number::numberWithDouble(ok ? typed : current);
+    }
+    return std::static_pointer_cast<const ns::Number>(value)->doubleValue();
+}
+
 double KesTextField::formatterMultiplier() const { return KesTextFieldFormatterMultiplier(m_formatter.get()); }
 
 double KesTextField::step() { return increment() / formatterMultiplier(); }
@@ -300,15 +313,7 @@ void KesTextField::commitEditing()
 {
     KesTextFieldEditor *editor = fieldEditor();
     if (!editor) return;
-    KesObjectPtr value;
-    if (const KesNumberFormatter *formatter = numberFormatter()) {
-        formatter->getObjectValue(value, editor->string());
-    } else {
-        bool ok = false;
-        const double typed = editor->string().trimmed().toDouble(&ok);
-        value = ns::Number::numberWithDouble(ok ? typed : m_value);
-    }
-    updateDoubleValue(std::static_pointer_cast<const ns::Number>(value)->doubleValue());
+    updateDoubleValue(KesTextFieldTypedValue(numberFormatter(), editor->string(), m_value));
     editor->setString(stringValue());
 }
 

@@ -25,6 +25,9 @@ double KesTextFieldEffectiveIncrement(double &increment, double &shiftIncrement)
 double KesTextFieldFormatterMultiplier(const KesObject *formatter);
 // Clamped into a number formatter's range; unchanged for any other formatter.
 double KesTextFieldClampToValidValue(const KesObject *formatter, double value);
+// The number a field's editor holds: read by the formatter when there is one, else as a plain
+// number, else the current value.
+double KesTextFieldTypedValue(const KesNumberFormatter *formatter, const QString &text, double current);
 
 class KesTextFieldCell;
 class KesMultipleToColorValueTransformer;
