@@ -13,6 +13,7 @@
 #include "platform/ui/NSCursor+KestorAdditions.h"
 
 #include "KesControlsEventScript.h"
+#include "KesControlsTestSupport.h"
 #include "KesTestSupport.h"
 
 #include <limits>
@@ -252,16 +253,52 @@ TEST_F(KesAttributeTextFieldTest, TheLabelTextAndTheCellsClass)
         {false, true, KesInspectorArtSheet::p_two(), KesArtSheet::inspectorFont()},
     };
     for (const Row &row : rows) {
-        const KesAttributeLabelText label = KesAttributedLabelForLabel(QStringLiteral("W"), row.mouseOver, row.horizontal, 0.5);
-        ASSERT_EQ(label.text.runs().size(), 1u);
-        EXPECT_EQ(label.text.runs().front().color, row.color->rgba());
-        EXPECT_EQ(label.text.runs().front().font, row.font);
-        EXPECT_EQ(label.kerning, 0.5);
-        EXPECT_EQ(label.text.paragraphStyle().lineBreakMode, ct::LineBreakMode::TruncatingTail);
+        const ct::AttributedString label = KesAttributedLabelForLabel(QStringLiteral("W"), row.mouseOver, row.horizontal, 0.5);
+        ASSERT_EQ(label.runs().size(), 1u);
+        EXPECT_EQ(label.runs().front().color, row.color->rgba());
+        EXPECT_EQ(label.runs().front().font, row.font);
+        EXPECT_EQ(label.kern(), 0.5);
+        EXPECT_EQ(label.paragraphStyle().lineBreakMode, ct::LineBreakMode::TruncatingTail);
     }
     EXPECT_KES_ASSERTION(KesAttributedLabelForLabel(std::nullopt, false, false, 0), "Invalid parameter not satisfying: label");
 
     KesAttributeTextField field;
     field.setCell(std::make_shared<KesTextFieldCell>());
     EXPECT_KES_ASSERTION(field.awakeFromNib(), "Object must be of class KesAttributeTextFieldCell (is class KesTextFieldCell). ");
+}
+
+TEST_F(KesAttributeTextFieldTest, TheLabelIsDrawnWithTheKernOfItsString)
+{
+    // The ink from the first letter's left edge to the last one's right edge
+    // grows by the kerning between each pair of letters.
+    const auto inkSpan = [](const ct::AttributedString &text) {
+        auto bitmap = cg::Context::createBitmap(200, 20);
+        ct::AttributedStringDrawInRect(*bitmap, text, cg::Rect(4, 0, 190, 20), false);
+        int first = -1, last = -1;
+        for (int x = 0; x < bitmap->width(); ++x)
+            for (int y = 0; y < bitmap->height(); ++y)
+                if (bitmap->pixelAt(x, y).a > 0) {
+                    if (first < 0) first = x;
+                    last = x;
+                    break;
+                }
+        return last - first;
+    };
+    const QString word = QStringLiteral("Width");
+    const int plain = inkSpan(KesAttributedLabelForLabel(word, false, false, 0));
+    ASSERT_GT(plain, 10);
+    for (const double kerning : {-0.5, 1.0, 3.0}) {
+        SCOPED_TRACE(kerning);
+        const ct::AttributedString kerned = KesAttributedLabelForLabel(word, false, false, kerning);
+        EXPECT_NEAR(inkSpan(kerned) - plain, kerning * (word.size() - 1), 1.0);
+    }
+
+    // The field draws that string: its picture changes with the kerning alone.
+    KesAttributeTextField &field = make(60);
+    field.setLabel(word);
+    const QImage unkerned = kesPainted(field);
+    field.setKerning(3);
+    field.update();
+    EXPECT_EQ(field.attributedLabel().kern(), 3);
+    EXPECT_NE(kesPainted(field), unkerned);
 }

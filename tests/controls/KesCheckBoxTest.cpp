@@ -190,3 +190,23 @@ TEST_F(KesCheckBoxTest, TheAttributeCheckBoxPlacesItsPartsAndNeedsItsTitles)
     EXPECT_KES_ASSERTION(untitled.attributedTitle(), "Self.label must not be nil");
     EXPECT_KES_ASSERTION(untitled.attributedAlternateTitle(), "self.alternateTitle != nil");
 }
+
+TEST_F(KesCheckBoxTest, TheAttributeCheckBoxDrawsItsTitleKerned)
+{
+    KesAttributeCheckBox &box = make<KesAttributeCheckBox>(QStringLiteral("Clip contents"), QStringLiteral("Clip contents"));
+    const QString title = box.title();
+    // The title's band, above the box's own drawing at y 8 and below.
+    const auto rightEdge = [&box] { return kesInkColumns(kesPainted(box), 1, 8).second; };
+    const int plain = rightEdge();
+    ASSERT_GT(plain, 30);
+    for (const double kerning : {-0.5, 2.0}) {
+        SCOPED_TRACE(kerning);
+        box.setKerning(kerning);
+        EXPECT_EQ(box.attributedTitle().kern(), kerning);
+        box.setState(1); // the alternate title carries it too
+        EXPECT_EQ(box.attributedStringToDraw().kern(), kerning);
+        box.setState(0);
+        box.update();
+        EXPECT_NEAR(rightEdge() - plain, kerning * (title.size() - 1), 1.0);
+    }
+}

@@ -10,6 +10,10 @@
 
 #include "KesTestWidgetApplication.h"
 
+#include <QtGui/QGuiApplication>
+#include <QtGui/QKeyEvent>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QWidget>
 #include <gtest/gtest.h>
 #include <optional>
 
@@ -40,6 +44,20 @@ protected:
         installedSource.reset();
         installedInput.reset();
         KesRunLoop::main().reset();
+        releaseHeldModifiers();
+    }
+    // A key press sent to a widget (not coming from the window system) sets
+    // the application's modifier state to its own modifiers, and no release
+    // clears it: a Shift-Tab sent by a test would leave Shift held for every
+    // later test of the process (a table reading it then selects a range, not
+    // the row). A press without modifiers puts the state back.
+    static void releaseHeldModifiers()
+    {
+        if (QGuiApplication::keyboardModifiers() == Qt::NoModifier) return;
+        QWidget sink;
+        sink.winId();
+        QKeyEvent none(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier);
+        QApplication::sendEvent(&sink, &none);
     }
     // An event at a point of the view, with the modifiers.
     static KesPlatformEvent eventAt(KesPlatformEventType type, const KesPlatformView &view, cg::Point point, std::uint64_t flags = 0)

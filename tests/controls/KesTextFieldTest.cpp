@@ -365,7 +365,17 @@ TEST_F(KesTextFieldTest, TabCommitsAndMovesOnAndEscapeChangesNothing)
     EXPECT_FALSE(first.isEditing());
     // The window is not active here, so no focus event follows: the next field of the loop has the focus.
     EXPECT_EQ(window.focusWidget(), &second);
-    EXPECT_EQ(target->actions.size(), 1u);
+    // Shift-Tab from the second field's editor commits it and gives the focus back.
+    second.beginEditing();
+    second.fieldEditor()->setString(QStringLiteral("5"));
+    press(second.fieldEditor(), Qt::Key_Backtab, Qt::ShiftModifier);
+    EXPECT_EQ(second.doubleValue(), 5);
+    EXPECT_FALSE(second.isEditing());
+    EXPECT_EQ(window.focusWidget(), &first);
+    EXPECT_EQ(target->actions.size(), 2u);
+    // The fixture lets go of the Shift the press left held, for the tests that follow.
+    releaseHeldModifiers();
+    EXPECT_EQ(QGuiApplication::keyboardModifiers(), Qt::NoModifier);
 }
 
 TEST_F(KesTextFieldTest, TheSharedTransformersAndCursorsAreMadeOnce)

@@ -16,6 +16,7 @@ ct::AttributedString KesAttributeCheckBox::styled(const QString &text) const
     ct::ParagraphStyle left;
     left.alignment = ct::TextAlignment::Left;
     string.addParagraphStyle(left);
+    string.addKern(m_kerning);
     return string;
 }
 

@@ -21,7 +21,7 @@ public:
     // A caption nibs may set; the drawing shows the title and alternate title.
     const QString &label() const { return m_label; }
     void setLabel(const QString &label) { m_label = label; }
-    // The title's letter spacing (kept; the text layout of the title has no spacing of its own).
+    // The titles' letter spacing, the kern of the strings they are drawn as.
     double kerning() const { return m_kerning; }
     void setKerning(double kerning) { m_kerning = kerning; }
 

@@ -166,7 +166,7 @@ cg::Rect KesAttributeTextField::labelFrame() const
     return cg::Rect(0, -1, bounds().width(), 14);
 }
 
-KesAttributeLabelText KesAttributeTextField::attributedLabel() const
+ct::AttributedString KesAttributeTextField::attributedLabel() const
 {
     return KesAttributedLabelForLabel(m_label, m_mouseOver, m_isHorizontal, m_kerning);
 }
@@ -404,7 +404,7 @@ void KesAttributeTextField::drawRect(cg::Context &context, const cg::Rect &)
             KesInspectorArtSheetDrawings::drawAttribute(art, background, QString(), QString(), selected, m_mouseOver);
         }
     }
-    if (m_label) KesAttributeLabelTextDrawInRect(context, attributedLabel(), labelRect(), isFlipped());
+    if (m_label) ct::AttributedStringDrawInRect(context, attributedLabel(), labelRect(), isFlipped());
     context.restoreGState();
     if (editing) return;
     const KesAttributeTextFieldCell *own = attributeCell();

@@ -15,6 +15,7 @@
 #include "controls/text/KesTransformIconLayer.h"
 
 #include "platform/bindings/KesKeyValueBinding.h"
+#include "platform/text/CTAttributedString.h"
 #include "platform/ui/KesPlatformControl.h"
 
 #include <memory>
@@ -23,7 +24,6 @@
 
 class KesAttributeTextFieldCell;
 class KesViewLayerHost;
-struct KesAttributeLabelText;
 
 class KesAttributeTextField : public KesPlatformControl, public KesBindable, public KesTextFieldEditorDelegate {
 public:
@@ -96,7 +96,7 @@ public:
     // ---- geometry (y down)
     cg::Rect editorFrame() const;
     cg::Rect labelFrame() const;
-    KesAttributeLabelText attributedLabel() const;
+    ct::AttributedString attributedLabel() const;
     // Where the value's text starts, with the label's rectangle, as drawn now.
     cg::Point valueOrigin() const;
     cg::Rect labelRect() const;
