@@ -548,6 +548,14 @@ void TransactionRun(bool enableImplicitAnimations, const std::function<void()> &
 void TransactionRun(bool enableImplicitAnimations, const std::function<void()> &block, std::function<void()> completion);
 // Whether the innermost running transaction has implicit animations off.
 bool TransactionDisablesActions();
+// The duration of the default actions the running transaction starts from
+// here on (a layer's own actions keep theirs): the innermost transaction's
+// own, else the nearest enclosing one's, else the default of 0.25 s. Set
+// from inside a transaction's block; outside any transaction, or with a
+// negative or non-finite length, nothing changes.
+inline constexpr double kDefaultTransactionAnimationDuration = 0.25;
+void TransactionSetAnimationDuration(double seconds);
+double TransactionAnimationDuration();
 
 // The layer itself when its name is the name (two null names included; a
 // non-null name must be equal), else the first such layer below it, depth
