@@ -19,19 +19,13 @@ double kesMasterHookTextWidth(const ct::AttributedString &text)
 }
 
 // The colour and text changes of one refresh fade over this long.
-ca::ActionTable kesMasterHookFadeActions()
-{
-    ca::Animation fade;
-    fade.duration = 0.3;
-    fade.timingFunction = ca::MediaTimingFunction::defaultFunction();
-    return {{QStringLiteral("backgroundColor"), fade}, {QStringLiteral("contents"), fade}};
-}
+constexpr double kesMasterHookFadeDuration = 0.3;
 } // namespace
 
 KesAddMasterHookButton::KesAddMasterHookButton(QWidget *parent)
-    // A flipped tree: the layer renderer draws contents (the texts) upright
-    // only in a tree that runs y down. The pill is symmetric top to bottom
-    // and its texts stand about its middle, so the frames keep their values.
+    // A flipped tree, y down as the widget's own drawing runs. The pill is
+    // symmetric top to bottom and its texts stand about its middle, so the
+    // frames keep their values.
     : KesPlatformButton(parent), m_host(std::make_unique<KesViewLayerHost>(*this, true))
 {
     updateAttributedStrings();
@@ -139,7 +133,6 @@ ca::LayerRef KesAddMasterHookButton::contentLayer() const
         text->setAnchorPoint(cg::Point(0, 0));
         tree->addSublayer(text);
     }
-    for (const ca::LayerRef &part : tree->sublayers()) part->setActions(kesMasterHookFadeActions());
     return tree;
 }
 
@@ -162,6 +155,7 @@ void KesAddMasterHookButton::updateContentLayer(ca::Layer &tree)
     leftText->setContentsScale(backingScaleFactor());
     rightText->setContentsScale(backingScaleFactor());
     ca::TransactionRun(true, [&] {
+        ca::TransactionSetAnimationDuration(kesMasterHookFadeDuration);
         leftText->setAttributedString(m_layerTitle);
         rightText->setAttributedString(m_attributeTitle);
         left->setBackgroundColor(KesLayerColor(*primaryColor()));

@@ -34,6 +34,14 @@ std::uint64_t &transactionGeneration()
     return generation;
 }
 
+// The animation duration each running transaction was given, innermost last
+// (none where it was not given one).
+std::vector<std::optional<double>> &transactionDurations()
+{
+    static std::vector<std::optional<double>> durations;
+    return durations;
+}
+
 bool transactionAnimatesChanges() { return !transactionFlags().empty() && !transactionFlags().back(); }
 
 const QString &keyOpacity()
@@ -117,6 +125,7 @@ void transactionHoldEntry(Animation &entry, double endTime)
 void TransactionRun(bool enableImplicitAnimations, const std::function<void()> &block)
 {
     transactionFlags().push_back(!enableImplicitAnimations);
+    transactionDurations().emplace_back();
     ++transactionDepth();
     struct Pop {
         ~Pop()
@@ -124,6 +133,7 @@ void TransactionRun(bool enableImplicitAnimations, const std::function<void()> &
             // The outermost transaction's end commits the layers made so far.
             if (--transactionDepth() == 0) ++transactionGeneration();
             transactionFlags().pop_back();
+            transactionDurations().pop_back();
         }
     } pop;
     if (block) block();
@@ -148,6 +158,22 @@ void TransactionRun(bool enableImplicitAnimations, const std::function<void()> &
 }
 
 bool TransactionDisablesActions() { return !transactionFlags().empty() && transactionFlags().back(); }
+
+void TransactionSetAnimationDuration(double seconds)
+{
+    if (transactionDurations().empty()) return;
+    // A duration that is no length of time leaves the transaction as it was.
+    if (!std::isfinite(seconds) || seconds < 0) return;
+    transactionDurations().back() = seconds;
+}
+
+double TransactionAnimationDuration()
+{
+    const auto &durations = transactionDurations();
+    for (auto it = durations.rbegin(); it != durations.rend(); ++it)
+        if (*it) return **it;
+    return kDefaultTransactionAnimationDuration;
+}
 
 LayerRef Layer::make() { return std::make_shared<Layer>(); }
 
@@ -292,7 +318,7 @@ std::optional<Animation> Layer::actionForKey(const QString &key) const
     const auto own = m_actions.find(key);
     if (own != m_actions.end()) return own->second;
     Animation action;
-    action.duration = 0.25;
+    action.duration = TransactionAnimationDuration();
     action.timingFunction = MediaTimingFunction::defaultFunction();
     return action;
 }

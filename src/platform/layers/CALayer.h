@@ -14,7 +14,8 @@
 // Implicit animations: inside TransactionRun(true, …) a changed animatable
 // property animates from the value shown to the new one, with the layer's
 // own action for the key path (setActions) or else the default action
-// (0.25 s on the default timing curve). A layer made since the last
+// (the transaction's animation duration, 0.25 s unless it sets one, on the
+// default timing curve). A layer made since the last
 // outermost transaction ended takes its values at once, as a layer not yet
 // on screen does, so a new layer never flashes in from its defaults. With
 // actions off, and outside any transaction, values are set at once. A
@@ -297,7 +298,8 @@ public:
     void setActions(ActionTable actions) { m_actions = std::move(actions); }
     // The animation a change of the key runs in an animating transaction:
     // the layer's own action for it (none when the table maps the key to
-    // none), or else the default action (0.25 s on the default curve); none
+    // none), or else the default action (the transaction's animation
+    // duration, on the default curve); none
     // (std::nullopt) for a change shown at once. A class overrides it to
     // answer none for its keys.
     virtual std::optional<Animation> actionForKey(const QString &key) const;
@@ -548,6 +550,14 @@ void TransactionRun(bool enableImplicitAnimations, const std::function<void()> &
 void TransactionRun(bool enableImplicitAnimations, const std::function<void()> &block, std::function<void()> completion);
 // Whether the innermost running transaction has implicit animations off.
 bool TransactionDisablesActions();
+// The duration of the default actions the running transaction starts from
+// here on (a layer's own actions keep theirs): the innermost transaction's
+// own, else the nearest enclosing one's, else the default of 0.25 s. Set
+// from inside a transaction's block; outside any transaction, or with a
+// negative or non-finite length, nothing changes.
+inline constexpr double kDefaultTransactionAnimationDuration = 0.25;
+void TransactionSetAnimationDuration(double seconds);
+double TransactionAnimationDuration();
 
 // The layer itself when its name is the name (two null names included; a
 // non-null name must be equal), else the first such layer below it, depth

@@ -152,6 +152,22 @@ bool smoothsPicture(const Layer &layer, const QPainter &painter, double pixelsPe
     return (magnified ? layer.magnificationFilter() : layer.minificationFilter()) != FilterNearest;
 }
 
+// Whether the painter's space is a mirror image of its device's (y up on a
+// y-down device, as an unflipped view's layer tree is painted).
+bool spaceIsMirrored(const QPainter &painter)
+{
+    const QTransform t = painter.worldTransform();
+    return t.m11() * t.m22() - t.m12() * t.m21() < 0;
+}
+
+// Mirrors the painter about the middle of a band from top to top + height, so
+// a picture or text laid y down in it reads from the band's top on a y-up screen.
+void turnUpright(QPainter &painter, double top, double height)
+{
+    painter.translate(0, 2 * top + height);
+    painter.scale(1, -1);
+}
+
 // The contents stretched into the rectangle; while a redraw's cross-fade
 // runs, the old contents and the new summed in proportion to its progress.
 void paintContents(const Layer &layer, QPainter &painter, const QRectF &into, double time)
@@ -208,7 +224,7 @@ void paintGradient(const GradientLayer &layer, QPainter &painter, const cg::Rect
     painter.fillRect(QRectF(b.origin.x, b.origin.y, b.size.width, b.size.height), QBrush(linear));
 }
 
-void paintBackgroundAndBorder(const Layer &layer, QPainter &painter, double time)
+void paintBackgroundAndBorder(const Layer &layer, QPainter &painter, double time, bool upright)
 {
     const cg::Rect b = *layer.presentationValueForKeyPath(QStringLiteral("bounds"), time).get<cg::Rect>();
     if (b.size.width <= 0 || b.size.height <= 0) return;
@@ -227,12 +243,10 @@ void paintBackgroundAndBorder(const Layer &layer, QPainter &painter, double time
     if (const auto *gradient = dynamic_cast<const GradientLayer *>(&layer)) paintGradient(*gradient, painter, b);
     if (layer.contents()) {
         const cg::Rect into = layer.contentsFrameInBounds(b);
-        // A flipped geometry flips the contents with it: the picture is mirrored about its frame's middle.
         painter.save();
-        if (layer.isGeometryFlipped()) {
-            painter.translate(0, 2 * into.origin.y + into.size.height);
-            painter.scale(1, -1);
-        }
+        // A picture's first row is its top. A drawing layer's bitmap is its own
+        // space row by row, so it is laid as it is.
+        if (upright && !layer.drawsContent()) turnUpright(painter, into.origin.y, into.size.height);
         paintContents(layer, painter, QRectF(into.origin.x, into.origin.y, into.size.width, into.size.height), time);
         painter.restore();
     }
@@ -250,7 +264,7 @@ void paintBackgroundAndBorder(const Layer &layer, QPainter &painter, double time
     }
 }
 
-void paintText(const TextLayer &text, QPainter &painter)
+void paintText(const TextLayer &text, QPainter &painter, bool upright)
 {
     ct::AttributedString string;
     if (text.attributedString()) {
@@ -275,6 +289,9 @@ void paintText(const TextLayer &text, QPainter &painter)
     if (text.truncationMode() == TextTruncation::End) paragraph.lineBreakMode = ct::LineBreakMode::TruncatingTail;
     string.addParagraphStyle(paragraph);
     const cg::Rect b = text.bounds();
+    // Lines run from the top of the bounds as the screen shows it.
+    painter.save();
+    if (upright) turnUpright(painter, b.origin.y, b.size.height);
     // Glyph outlines are y-up on the baseline; the layer's own space is y-down from the top.
     double top = b.origin.y;
     for (const ct::AttributedLine &line : ct::AttributedStringLayout(string, b.size.width)) {
@@ -303,6 +320,7 @@ void paintText(const TextLayer &text, QPainter &painter)
         }
         top += line.height;
     }
+    painter.restore();
 }
 
 QRectF shownBounds(const Layer &layer, double time)
@@ -394,6 +412,10 @@ struct PaintPass {
     std::unordered_map<const Layer *, QRectF> extents;
     const QPainter *culledPainter = nullptr;
     QRectF culledArea; // in the culled painter's device pixels
+    // The tree is painted in a mirrored space (an unflipped view's, y up):
+    // pictures and text are turned so they stand upright on screen. Known
+    // from the painter the tree is given, since offscreen bitmaps start afresh.
+    bool upright = false;
 };
 
 struct RasterRecord {
@@ -545,6 +567,7 @@ std::uint64_t contentDigest(const Layer &layer, PaintPass &pass)
     if (const auto found = pass.contentDigests.find(&layer); found != pass.contentDigests.end()) return found->second;
     PaintDigest digest;
     digest.bits(ownDigest(layer, pass.time));
+    digest.bits(pass.upright);
     if (const LayerRef &mask = layer.mask()) {
         digestPlacement(digest, *mask, pass.time);
         digest.bits(contentDigest(*mask, pass));
@@ -630,9 +653,9 @@ QRectF extentOf(const Layer &layer, PaintPass &pass)
 void paintLayerContent(const Layer &layer, QPainter &painter, PaintPass &pass)
 {
     const double time = pass.time;
-    if (!layer.isTransformLayer()) paintBackgroundAndBorder(layer, painter, time);
+    if (!layer.isTransformLayer()) paintBackgroundAndBorder(layer, painter, time, pass.upright);
     if (const auto *shape = dynamic_cast<const ShapeLayer *>(&layer)) paintShape(*shape, painter, time);
-    if (const auto *text = dynamic_cast<const TextLayer *>(&layer)) paintText(*text, painter);
+    if (const auto *text = dynamic_cast<const TextLayer *>(&layer)) paintText(*text, painter, pass.upright);
     const Transform3D inner = sublayerPlacement(layer, time);
     for (const LayerRef &sublayer : layer.sublayersInDrawingOrder()) renderLayerInPainter(*sublayer, painter, pass, inner);
 }
@@ -987,6 +1010,7 @@ void LayerRenderInPainter(const Layer &layer, QPainter &painter)
     // Every property is read as shown at one moment.
     PaintPass pass;
     pass.time = CurrentMediaTime();
+    pass.upright = spaceIsMirrored(painter);
     renderLayerInPainter(layer, painter, pass, Transform3D::identity());
     paintingCaches().sweep();
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 
 namespace {
@@ -305,6 +306,41 @@ TEST_F(CAAnimationClock, ChangesAnimateOnlyInsideAnAnimatingTransactionOnACommit
         layer->addSublayer(edge);
         EXPECT_TRUE(edge->animationKeys().empty());
     });
+}
+
+TEST_F(CAAnimationClock, ATransactionsDurationTimesTheImplicitAnimationsMadeWhileItIsSet)
+{
+    auto layer = ca::Layer::make();
+    ca::Animation own;
+    own.duration = 2;
+    layer->setActions({{QStringLiteral("borderWidth"), own}});
+    ca::TransactionRun(false, [] {});
+    const auto durationOf = [&](const char *key) { return layer->animationForKey(QString::fromLatin1(key))->duration; };
+    ca::TransactionSetAnimationDuration(5); // outside any transaction: no effect
+    EXPECT_EQ(ca::TransactionAnimationDuration(), 0.25);
+    ca::TransactionRun(true, [&] {
+        layer->setOpacity(0.5f); // before the duration is set: the default
+        ca::TransactionSetAnimationDuration(0.3);
+        EXPECT_EQ(ca::TransactionAnimationDuration(), 0.3);
+        layer->setPosition(cg::Point(4, 0));
+        layer->setBorderWidth(1); // the layer's own action keeps its length
+        ca::TransactionRun(true, [&] {
+            layer->setBackgroundColor(ca::ColorMakeSRGB(1, 0, 0, 1)); // an inner transaction takes the outer's
+            ca::TransactionSetAnimationDuration(1.5);
+            layer->setBorderColor(ca::ColorMakeSRGB(0, 1, 0, 1));
+            ca::TransactionSetAnimationDuration(-1); // no length of time: kept
+            ca::TransactionSetAnimationDuration(std::nan(""));
+            EXPECT_EQ(ca::TransactionAnimationDuration(), 1.5);
+        });
+        layer->setBounds(cg::Rect(0, 0, 3, 3)); // the inner duration ended with its transaction
+    });
+    EXPECT_EQ(durationOf("opacity"), 0.25);
+    EXPECT_EQ(durationOf("position"), 0.3);
+    EXPECT_EQ(durationOf("borderWidth"), 2);
+    EXPECT_EQ(durationOf("backgroundColor"), 0.3);
+    EXPECT_EQ(durationOf("borderColor"), 1.5);
+    EXPECT_EQ(durationOf("bounds"), 0.3);
+    EXPECT_EQ(ca::TransactionAnimationDuration(), 0.25) << "the next transaction starts from the default";
 }
 
 TEST_F(CAAnimationClock, AnActionGivenForOneChangeRunsThenTheLayersOwnComeBack)

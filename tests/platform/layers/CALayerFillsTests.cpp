@@ -1,5 +1,5 @@
-// Gradient layers, pattern backgrounds and aspect-fill contents, checked on
-// the pixels the painter gives.
+// Gradient layers, pattern backgrounds, aspect-fill contents and which way up
+// pictures and text stand, checked on the pixels the painter gives.
 
 #include "platform/layers/CALayerPainting.h"
 
@@ -7,6 +7,7 @@
 
 #include <QtGui/QImage>
 #include <QtGui/QPainter>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 namespace {
@@ -197,26 +198,85 @@ TEST(CALayerContentsGravity, AspectFillPicturesAreCentredAndCutByTheClip)
     EXPECT_EQ(qAlpha(shown.pixel(21, 5)), 0) << "and right of it";
 }
 
-TEST(CALayerContentsGravity, FlippedGeometryMirrorsTheContents)
+// The tree painted as a view's layer host paints it: an unflipped host's
+// tree runs y up from the bottom edge, a flipped host's runs y down.
+QImage kesFillsPaintInHost(const ca::Layer &root, int w, int h, bool flippedHost)
 {
-    // Red on the top row, blue on the bottom row of the picture.
-    QImage picture(1, 2, QImage::Format_ARGB32_Premultiplied);
-    picture.setPixel(0, 0, qRgb(255, 0, 0));
-    picture.setPixel(0, 1, qRgb(0, 0, 255));
-    auto root = ca::Layer::make();
-    root->setFrame(cg::Rect(0, 0, 10, 20));
-    auto layer = ca::Layer::make();
-    layer->setFrame(cg::Rect(0, 2, 10, 16));
-    layer->setContents(std::make_shared<cg::Image>(picture));
-    layer->setMagnificationFilter(ca::FilterNearest);
-    root->addSublayer(layer);
-    for (const bool flipped : {false, true}) {
-        SCOPED_TRACE(flipped);
-        layer->setGeometryFlipped(flipped);
-        const QImage shown = kesFillsPaint(*root, 10, 20);
-        EXPECT_EQ(shown.pixel(5, 4), flipped ? qRgb(0, 0, 255) : qRgb(255, 0, 0));
-        EXPECT_EQ(shown.pixel(5, 15), flipped ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
-        EXPECT_EQ(qAlpha(shown.pixel(5, 1)), 0) << "the picture stays in the layer's frame";
-        EXPECT_EQ(qAlpha(shown.pixel(5, 18)), 0);
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (!flippedHost) {
+        painter.translate(0, h);
+        painter.scale(1, -1);
     }
+    ca::LayerRenderInPainter(root, painter);
+    painter.end();
+    return image;
+}
+
+TEST(CALayerContentsOrientation, PicturesStandUprightInEitherHostAndWithFlippedGeometry)
+{
+    // One colour per corner, so a mirror either way shows.
+    QImage picture(2, 2, QImage::Format_ARGB32_Premultiplied);
+    picture.setPixel(0, 0, qRgb(255, 0, 0));
+    picture.setPixel(1, 0, qRgb(0, 255, 0));
+    picture.setPixel(0, 1, qRgb(0, 0, 255));
+    picture.setPixel(1, 1, qRgb(255, 255, 255));
+    struct Case {
+        bool flippedHost;
+        bool flippedGeometry;
+    };
+    for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+        SCOPED_TRACE(testing::Message() << "flipped host " << c.flippedHost << ", flipped geometry " << c.flippedGeometry);
+        auto root = ca::Layer::make();
+        root->setFrame(cg::Rect(0, 0, 40, 40));
+        root->setGeometryFlipped(c.flippedHost);
+        auto layer = ca::Layer::make();
+        // 20 × 10 at 8 from the left and 4 from the screen's top, in the host's own geometry.
+        layer->setFrame(cg::Rect(8, c.flippedHost ? 4 : 40 - 4 - 10, 20, 10));
+        layer->setContents(std::make_shared<cg::Image>(picture));
+        layer->setMagnificationFilter(ca::FilterNearest);
+        layer->setGeometryFlipped(c.flippedGeometry);
+        root->addSublayer(layer);
+        const QImage shown = kesFillsPaintInHost(*root, 40, 40, c.flippedHost);
+        EXPECT_EQ(shown.pixel(12, 6), qRgb(255, 0, 0)) << "the top left on top at the left";
+        EXPECT_EQ(shown.pixel(24, 6), qRgb(0, 255, 0));
+        EXPECT_EQ(shown.pixel(12, 12), qRgb(0, 0, 255));
+        EXPECT_EQ(shown.pixel(24, 12), qRgb(255, 255, 255));
+        EXPECT_EQ(qAlpha(shown.pixel(12, 2)), 0) << "the picture stays in the layer's frame";
+        EXPECT_EQ(qAlpha(shown.pixel(12, 15)), 0);
+    }
+}
+
+TEST(CALayerContentsOrientation, TextReadsTheSameInAnUnflippedHost)
+{
+    // The same text in each host, at the same place on screen, gives the same pixels.
+    const auto paint = [](bool flippedHost) {
+        auto root = ca::Layer::make();
+        root->setFrame(cg::Rect(0, 0, 60, 30));
+        auto text = ca::TextLayer::make();
+        text->setFrame(cg::Rect(2, flippedHost ? 3 : 30 - 3 - 24, 56, 24));
+        text->setString(QStringLiteral("Fg"));
+        text->setFontSize(16);
+        text->setForegroundColor(ca::ColorMakeSRGB(0, 0, 0, 1));
+        root->addSublayer(text);
+        return kesFillsPaintInHost(*root, 60, 30, flippedHost);
+    };
+    const QImage down = paint(true);
+    const QImage up = paint(false);
+    int inked = 0, inkedAbove = 0;
+    for (int y = 0; y < down.height(); ++y)
+        for (int x = 0; x < down.width(); ++x)
+            if (qAlpha(down.pixel(x, y)) > 128) {
+                ++inked;
+                if (y < 15) ++inkedAbove;
+            }
+    ASSERT_GT(inked, 20) << "the text draws";
+    EXPECT_GT(inkedAbove, inked / 2) << "a line starts at the top of its layer";
+    int differing = 0;
+    for (int y = 0; y < down.height(); ++y)
+        for (int x = 0; x < down.width(); ++x)
+            if (std::abs(qAlpha(down.pixel(x, y)) - qAlpha(up.pixel(x, y))) > 8) ++differing;
+    EXPECT_LE(differing, 2) << "upright in the unflipped host as in the flipped one";
 }
