@@ -31,7 +31,7 @@ KesArtGradientPtr buttonGradient()
 
 KesArtColorPtr darkGrey() { return KesArtColor::colorWithRGBA(1.0 / 3, 1.0 / 3, 1.0 / 3, 1); }
 
-// Under the face: the grey square and, when selected, the accent ring round it.
+// Drawn first, so the face covers all but a one-point rim: grey, or the accent colour when chosen.
 void buttonBase(KesArtContext &context, bool isSelected)
 {
     const cg::PathRef outer = outerSquare();
@@ -39,7 +39,7 @@ void buttonBase(KesArtContext &context, bool isSelected)
     if (isSelected) fillWith(context, *outer, KIS::accentColor());
 }
 
-// Over the face: the accent tint when selected, the darkening of the whole button when pressed.
+// Drawn last, over whatever face the button has: chosen buttons take an accent tint, pressed ones darken.
 void buttonOverlays(KesArtContext &context, bool isSelected, bool isHighlighted, double tintAlpha)
 {
     if (isSelected) {
@@ -69,19 +69,19 @@ void paintKindButton(KesArtContext &context, const cg::Rect &frame, long resizin
     });
 }
 
-// The application's image resource of the angular icon: a render of the icon image, made once.
+// The angular button draws a bitmap rather than recomputing its sweep every time; rendered once at scale 1.
 cg::ImagePtr angularIconResource()
 {
     static const cg::ImagePtr picture = KesInspectorArtSheetDrawings::angularGradientIconImage()->bitmapForScale(1);
     return picture;
 }
 
-// One petal of the image icon, pointing up away from the centre; the others are turned copies of it.
+// The flower is eight of these rotated about its centre; this one points straight up.
 cg::PathRef petal() { return KesArtRoundedRect(cg::Rect(-19, 11, 38, 64), 19); }
 
 } // namespace
 
-// ---------------------------------------------------------------- paint-kind buttons
+// ---------------------------------------------------------------- colour, gradient and image buttons
 
 void KesInspectorArtSheetDrawings::drawSolidFillButton(KesArtContext &context, bool isSelected, bool isHighlighted)
 {
@@ -165,7 +165,7 @@ void KesInspectorArtSheetDrawings::drawImageFillButton(KesArtContext &context, c
 {
     paintKindButton(context, frame, resizing, isSelected, isHighlighted, 0.5, [](KesArtContext &art) {
         fillWith(art, *innerSquare(), KIS::p_one());
-        // The image icon, mirrored top to bottom within the inner square.
+        // The flower, drawn upside down into the inner square.
         art.save();
         art.clipToRect(cg::Rect(4, 4, 16, 16));
         art.translate(4, 20);
@@ -195,7 +195,7 @@ KesArtImagePtr KesInspectorArtSheetDrawings::angularGradientIconImage()
 {
     return KesArtImage::imageWithSize(cg::Size(24, 24), true, [](KesArtContext &context, const cg::Rect &rect) {
         const KesArtColorPtr &one = KIS::p_one(), &two = KIS::p_two();
-        // Made without naming a colour space: the components are read as sRGB.
+        // No colour space given: the artwork's components are sRGB already.
         cg::Gradient gradient;
         for (const KesArtColorPtr &c : {one, one, two, one})
             gradient.colors.push_back(cg::Color{nullptr, {c->red(), c->green(), c->blue()}, c->alpha()});
@@ -205,7 +205,7 @@ KesArtImagePtr KesInspectorArtSheetDrawings::angularGradientIconImage()
     });
 }
 
-// ---------------------------------------------------------------- the image icon
+// ---------------------------------------------------------------- flower
 
 void KesInspectorArtSheetDrawings::drawImageIcon(KesArtContext &context)
 {
@@ -220,7 +220,7 @@ void KesInspectorArtSheetDrawings::drawImageIcon(KesArtContext &context, const c
             const cg::AffineTransform t = cg::AffineTransform(1, 0, 0, 1, 80, 80).rotatedBy(angle * degrees);
             return one->copyByTransforming(t);
         };
-        // The silhouette: the union of the eight petals (all wound alike), leaving the uncovered centre open.
+        // One white shape under the shaded petals; they all wind the same way, so the hole in the middle stays open.
         cg::MutablePath silhouette;
         for (int i = 0; i < 8; ++i) silhouette.addPath(*turned(45.0 * i));
         fillWith(art, *std::move(silhouette).copy(), KesArtColor::white());
@@ -252,7 +252,7 @@ void KesInspectorArtSheetDrawings::drawImageIcon(KesArtContext &context, const c
     });
 }
 
-// ---------------------------------------------------------------- fill-mode icons and the drop well
+// ---------------------------------------------------------------- image fitting icons and the drop target
 
 namespace {
 

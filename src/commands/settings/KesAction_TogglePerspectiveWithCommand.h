@@ -1,6 +1,6 @@
 #pragma once
-// Turns the selected scenes' perspective on or off, by the boolean the
-// command carries; one undo step, and nothing recorded for usage.
+// Switches 3D perspective of every selected scene to the state the menu
+// asked for, as one undo step; the usage log is left alone.
 
 #include "editor/KesAction.h"
 
@@ -8,6 +8,6 @@ class KesAction_TogglePerspectiveWithCommand final : public KesAction {
 public:
     static QString className() { return QStringLiteral("KesAction_TogglePerspectiveWithCommand"); }
     static bool canExecuteEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context, KesActionDelegate &delegate);
-    // Ends the walk.
+    // Nothing after it needs the stream once the scenes are switched.
     static KesSystemEventStreamPtr executeEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context, KesActionDelegate &delegate);
 };

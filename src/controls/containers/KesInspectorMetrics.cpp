@@ -20,9 +20,8 @@ double KesInspectorWidthForScrollerStyle(KesScrollerStyle style) { return style 
 double KesInspectorWidth() { return KesInspectorWidthForScrollerStyle(KesPreferredScrollerStyle()); }
 
 namespace {
-// A style change reaches every widget, one event each; remembering the last
-// kind turns that flood into a single notification, and none at all when the
-// new style uses the same kind of scroll bar.
+// Qt sends StyleChange to each widget separately; comparing with the kind
+// seen last means one broadcast per real switch instead of one per widget.
 class KesScrollerStyleWatcher final : public QObject {
 public:
     KesScrollerStyle last = KesPreferredScrollerStyle();

@@ -1,13 +1,10 @@
 #pragma once
-// Sizes and notification names shared by the window's layout and the
-// inspector panel. They live here, without widgets, so that the split views
-// can size themselves, and the popover follow the panel's updates, without
-// linking the panel.
+// Kept free of widgets so split views and popovers can ask how wide the
+// right-hand panel is, and hear when it refreshes, without depending on it.
 //
-// Qt styles with transient scroll bars draw them over the content; the rest
-// give them a strip of their own, and the panel must be wide enough for it.
-// After KesWatchPreferredScrollerStyle, a style switch that changes which
-// kind is in use is posted globally, so open windows lay out again.
+// The panel is 14 points wider when scroll bars sit beside the content than
+// when they float over it, which depends on the Qt style; a style switch
+// that flips this is broadcast so every window re-lays itself out.
 
 #include <QtCore/QString>
 
@@ -18,8 +15,8 @@ extern const QString KesInspectorDidUpdateNotification;
 extern const QString KesPreferredScrollerStyleDidChangeNotification;
 
 KesScrollerStyle KesPreferredScrollerStyle();
-// In points; the layout asks again whenever the scroll-bar kind changes.
+// In points, for the style in use right now.
 double KesInspectorWidth();
 double KesInspectorWidthForScrollerStyle(KesScrollerStyle style);
-// Starts watching the application's style (once per process; needs a widget application).
+// Safe to call repeatedly; does nothing without a QApplication.
 void KesWatchPreferredScrollerStyle();
