@@ -35,6 +35,7 @@
 
 #include "KesTestGPU.h"
 #include "KesTestImageComparison.h"
+#include "KesTestProcessing.h"
 #include "KesTestWidgetApplication.h"
 
 #include <QtCore/QTemporaryDir>
@@ -53,9 +54,9 @@ protected:
         KesRunLoop::main().reset();
         KesRunLoop::main().setClock(clock);
         defaults.emplace(std::make_shared<KesDefaults>(folder.filePath(QStringLiteral("preferences.json"))));
-        KesDocumentEnvironment environment;
-        environment.actionClasses = KesActionClassList{}; // the window sends nothing here
-        document = KesDocument::untitledDocument(environment);
+        // The controller's first update sends commands through the registry.
+        KesTestHandOverCommandClasses();
+        document = KesDocument::untitledDocument();
     }
     ~DocumentWindowNibTest() override { KesRunLoop::main().reset(); }
 
@@ -197,9 +198,16 @@ TEST_F(DocumentWindowNibTest, TheControllersPartsWorkTheRealViews)
     nib->timeSlider->setDoubleValue(25);
     EXPECT_DOUBLE_EQ(parts.transport->timeSliderValue(), 25);
 
-    // The split view, collapsed at once.
-    parts.mainSplitView->setIsCollapsed(true, false, 0);
+    // The split view starts collapsed; its first expansion opens where the
+    // divider was laid out, the canvas 460 points high.
     EXPECT_TRUE(parts.mainSplitView->isCollapsed());
+    EXPECT_EQ(nib->animationView->parentWidget()->height(), 0);
+    EXPECT_DOUBLE_EQ(parts.mainSplitView->uncollapsedDividerPosition(), 460);
+    parts.mainSplitView->setIsCollapsed(false, false, 0);
+    EXPECT_FALSE(nib->mainSplitView->isCollapsed());
+    EXPECT_EQ(nib->canvas->parentWidget()->height(), 460);
+    EXPECT_EQ(nib->animationView->parentWidget()->height(), nib->mainSplitView->height() - 460);
+    parts.mainSplitView->setIsCollapsed(true, false, 0);
     EXPECT_TRUE(nib->mainSplitView->isCollapsed());
 
     // The canvas: its frame y up in its superview, the scrollers' look.
