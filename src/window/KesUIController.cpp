@@ -555,8 +555,9 @@ void KesUIController::sendCommandToCurrentBridge(long command) { sendCommand(com
 
 void KesUIController::changeUIMode(qint64 mode)
 {
-    const KesContextPtr current = context();
-    const qint64 currentMode = current ? static_cast<qint64>(current->settings()->uiMode()) : qint64(KesUIMode_Normal);
+    // The document's mode: the nested context holds no mode of its own
+    // before a transition's mixed model was installed in it.
+    const qint64 currentMode = uiMode();
     // Entering and leaving the transition editor is one toggle of the document's.
     if (mode == KesUIMode_Transition || currentMode == KesUIMode_Transition) {
         sendCommand(KesCommand_ToggleEditTransition, documentBridge());
@@ -569,15 +570,9 @@ void KesUIController::changeUIMode(qint64 mode)
 
 // ---- editors
 
-namespace {
-
-qint64 kesUICurrentMode(const KesContextPtr &context) { return context ? static_cast<qint64>(context->settings()->uiMode()) : qint64(KesUIMode_Normal); }
-
-} // namespace
-
 void KesUIController::toggleTransitionEditor(QObject *)
 {
-    const qint64 m = kesUICurrentMode(context());
+    const qint64 m = uiMode();
     if (m != KesUIMode_Transition && !canOpenTransitionEditor()) return;
     ensureAllFieldEditorsAreCommited();
     m_playback->setIsRecording(false);
@@ -587,7 +582,7 @@ void KesUIController::toggleTransitionEditor(QObject *)
 
 void KesUIController::toggleAnimationEditor(QObject *)
 {
-    const qint64 m = kesUICurrentMode(context());
+    const qint64 m = uiMode();
     if (m == KesUIMode_Transition) return;
     ensureAllFieldEditorsAreCommited();
     m_playback->setIsRecording(m != KesUIMode_Animation);
@@ -608,7 +603,7 @@ void KesUIController::toggleHooksEditor(QObject *sender)
         QObject *m_sender;
     } probe(sender);
     if (!toggleHooksEditorValidateMenuItem(probe)) return;
-    const qint64 m = kesUICurrentMode(context());
+    const qint64 m = uiMode();
     ensureAllFieldEditorsAreCommited();
     m_playback->setIsRecording(m != KesUIMode_Hooks);
     m_playback->setIsPlaying(false);
