@@ -107,6 +107,7 @@ void KesUIController::initialize()
     if (auto inspectorOverlay = m_parts.inspectorController->eventGrabbingOverlay()) overlays.push_back(inspectorOverlay);
     if (m_parts.leftTabView) overlays.push_back(m_parts.leftTabView);
     const KesEditorViewPtr canvas = m_parts.editorView->editorView();
+    m_textEditorBridge = currentContextBridge().get();
     m_textEditor = KesTextEditorController::controllerWithCanvas(canvas, m_parts.textEditorContainer.data(), currentContextBridge(), overlays);
     if (textEditor()) textEditor()->updateUsingContext(context());
 
@@ -255,11 +256,18 @@ void KesUIController::updateUserInterface()
 
     const KesContextPtr document = documentContext();
     const long tool = document ? static_cast<long>(document->settings()->tool()) : 0;
-    WDMNotificationCenter::postNotificationName(KesToolDidChangeNotification, this,
+    // The toolbar's buttons and items know the controller as their action target.
+    const KesActionTarget *target = this;
+    WDMNotificationCenter::postNotificationName(KesToolDidChangeNotification, target,
                                                 ns::Dictionary::dictionaryWithPairs({{ns::String::string(QStringLiteral("tool")),
                                                                                       ns::Number::numberWithInteger(tool)}}));
-    WDMNotificationCenter::postNotificationName(KesToolbarNeedsValidationNotification, this, ns::Dictionary::dictionary());
+    WDMNotificationCenter::postNotificationName(KesToolbarNeedsValidationNotification, target, ns::Dictionary::dictionary());
 
+    // The editor's text goes to the current bridge: the container while a transition is edited.
+    if (m_textEditor && m_textEditorBridge != currentContextBridge().get()) {
+        m_textEditorBridge = currentContextBridge().get();
+        m_textEditor->setContextBridge(currentContextBridge());
+    }
     if (textEditor()) textEditor()->updateUsingContext(context());
     if (m_parts.toolbarView) m_parts.toolbarView->setMode(toolbarMode());
 

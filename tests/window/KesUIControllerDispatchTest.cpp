@@ -104,6 +104,22 @@ TEST_F(KesUIControllerDispatchTest, CommandsGoToTheContainerWhileATransitionIsEd
     EXPECT_EQ(sentBy(*bridge), QStringList{"61"});
 }
 
+TEST_F(KesUIControllerDispatchTest, TheTextEditorsTextGoesToTheCurrentBridge)
+{
+    const KesModelPtr document = magicMove();
+    openQuietly(contextOf(document));
+    KesTextEditorView *editor = controller().textEditor();
+    editor->setString(QStringLiteral("Title"));
+    controller().textEditorController()->textEditorDidChange(editor);
+    ASSERT_EQ(bridge->commands(), std::vector<long>{KesCommand_EditText});
+    EXPECT_EQ(bridge->sent[0].data->description(), QStringLiteral("Title"));
+
+    publish(contextOf(document, {.uiMode = KesUIMode_Transition}));
+    bridge->sent.clear();
+    controller().textEditorController()->textEditorDidChange(editor);
+    EXPECT_TRUE(bridge->sent.empty()) << "the nested context's processor took it";
+}
+
 TEST_F(KesUIControllerDispatchTest, ChangeUIMode)
 {
     const struct {

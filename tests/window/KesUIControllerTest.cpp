@@ -275,8 +275,9 @@ TEST_F(KesUIControllerTest, EveryUpdatePostsTheToolAndAsksTheToolbarToValidate)
             const auto tool = info ? kes_cast<ns::Number>(info->objectForKey(QStringLiteral("tool"))) : nullptr;
             tools.push_back(tool ? long(tool->integerValue()) : -1);
         },
-        KesToolDidChangeNotification, &controller());
-    WDMNotificationCenter::addObserver(&observer, [&](const KesNotification &) { ++validations; }, KesToolbarNeedsValidationNotification, &controller());
+        KesToolDidChangeNotification, static_cast<const KesActionTarget *>(&controller()));
+    WDMNotificationCenter::addObserver(&observer, [&](const KesNotification &) { ++validations; }, KesToolbarNeedsValidationNotification,
+                                       static_cast<const KesActionTarget *>(&controller()));
     publish(KesContext::emptyContext()->replacingModel(twoScenes(), KesModelSettings::modelSettings()->replacingTool(KesTool_Rectangle),
                                                        KesEmptyInterfaceArray()));
     publish(contextOf(twoScenes()));
