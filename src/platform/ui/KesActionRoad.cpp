@@ -1,6 +1,7 @@
 #include "platform/ui/KesActionRoad.h"
 
 #include "platform/ui/KesMenuItems.h"
+#include "platform/ui/KesPlatformControl.h"
 
 #include <QtCore/QHash>
 #include <QtCore/QPointer>
@@ -25,6 +26,7 @@ const char *const kesRoadMenuWatchedProperty = "kesRoadMenuWatched";
 struct KesRoadTables {
     QHash<const QObject *, KesActionTarget *> objects;
     QHash<const QObject *, KesActionTarget *> controllers;
+    QHash<const QObject *, KesActionTarget *> documents;
     KesActionTarget *application = nullptr;
     KesActionTarget *delegate = nullptr;
     KesActionTarget *documentController = nullptr;
@@ -44,6 +46,7 @@ void kesRoadForgetWhenDestroyed(QObject *object)
     watched.insert(object, QObject::connect(object, &QObject::destroyed, [object] {
                        kesRoadTables().objects.remove(object);
                        kesRoadTables().controllers.remove(object);
+                       kesRoadTables().documents.remove(object);
                        watched.remove(object);
                    }));
 }
@@ -87,9 +90,10 @@ KesActionTarget *kesRoadWalk(QObject *start, Visit visit)
             break;
     }
     if (last != nullptr)
-        if (KesActionTarget *controller = tables.controllers.value(last))
-            if (visit(controller))
-                return controller;
+        for (const auto *table : {&tables.controllers, &tables.documents})
+            if (KesActionTarget *target = table->value(last))
+                if (visit(target))
+                    return target;
     for (KesActionTarget *target : {tables.application, tables.delegate, tables.documentController})
         if (target != nullptr && visit(target))
             return target;
@@ -144,7 +148,7 @@ KesActionTarget::~KesActionTarget()
 {
     // A target destroyed before its object leaves no dangling entry.
     KesRoadTables &tables = kesRoadTables();
-    for (auto *table : {&tables.objects, &tables.controllers})
+    for (auto *table : {&tables.objects, &tables.controllers, &tables.documents})
         for (auto it = table->begin(); it != table->end();)
             it = it.value() == this ? table->erase(it) : std::next(it);
     if (tables.application == this)
@@ -182,6 +186,8 @@ std::optional<bool> KesActionTarget::validate(KesValidatedItem &item) const
         return general->second(item);
     return std::nullopt;
 }
+
+void KesActionTarget::performAction(const QString &action, KesPlatformControl *sender) { perform(action, sender); }
 
 QString kesValidatorNameForAction(const QString &action)
 {
@@ -235,6 +241,21 @@ void setWindowController(QWidget *window, KesActionTarget *controller)
     kesRoadTables().controllers.insert(window, controller);
     kesRoadForgetWhenDestroyed(window);
 }
+
+void setWindowDocument(QWidget *window, KesActionTarget *document)
+{
+    if (window == nullptr)
+        return;
+    if (document == nullptr) {
+        kesRoadTables().documents.remove(window);
+        return;
+    }
+    kesRoadTables().documents.insert(window, document);
+    kesRoadForgetWhenDestroyed(window);
+}
+
+KesActionTarget *windowControllerOf(const QWidget *window) { return kesRoadTables().controllers.value(window); }
+KesActionTarget *windowDocumentOf(const QWidget *window) { return kesRoadTables().documents.value(window); }
 
 void setApplicationTargets(KesActionTarget *application, KesActionTarget *delegate, KesActionTarget *documentController)
 {

@@ -1,7 +1,8 @@
 #pragma once
 // The road an action travels, by name, to whoever answers it: the focus
 // widget and its ancestors, the window, the window's controller, the
-// application, the application's delegate and the document controller.
+// window's document, the application, the application's delegate and the
+// document controller.
 //
 // An action is named like "togglePlay:". A responder is a KesActionTarget:
 // a table of the actions it performs and of the validators that say whether
@@ -34,6 +35,7 @@ class QAction;
 class QMenu;
 class QObject;
 class QWidget;
+class KesPlatformControl;
 
 // A menu entry or toolbar button while it is being validated.
 class KesValidatedItem {
@@ -71,7 +73,8 @@ private:
     QAction &m_action;
 };
 
-// One responder: answers through its table of actions.
+// One responder: answers through its table of actions. Controls and
+// toolbar items hold their target weakly and send it `performAction`.
 class KesActionTarget {
 public:
     using Perform = std::function<void(QObject *sender)>;
@@ -94,6 +97,10 @@ public:
     // The partner's answer, else the general validator's, else nullopt.
     std::optional<bool> validate(KesValidatedItem &item) const;
 
+    // A control's or toolbar item's action (sender nullptr for a menu
+    // form); runs the table's action unless overridden.
+    virtual void performAction(const QString &action, KesPlatformControl *sender);
+
 private:
     std::map<QString, Perform> m_actions;
     std::map<QString, Validate> m_validators;
@@ -113,6 +120,11 @@ void setTargetForObject(QObject *objectOrWidget, KesActionTarget *target);
 KesActionTarget *targetOfObject(const QObject *objectOrWidget);
 // The controller asked right after the window itself.
 void setWindowController(QWidget *window, KesActionTarget *controller);
+// The document asked after the window's controller (Save, Close, Revert…).
+void setWindowDocument(QWidget *window, KesActionTarget *document);
+// What the two setters gave the window; nullptr when none.
+KesActionTarget *windowControllerOf(const QWidget *window);
+KesActionTarget *windowDocumentOf(const QWidget *window);
 // The last three stops; any may be nullptr.
 void setApplicationTargets(KesActionTarget *application, KesActionTarget *delegate, KesActionTarget *documentController);
 
