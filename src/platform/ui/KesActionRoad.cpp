@@ -1,5 +1,6 @@
 #include "platform/ui/KesActionRoad.h"
 
+#include "platform/ui/KesAlertSound.h"
 #include "platform/ui/KesMenuItems.h"
 #include "platform/ui/KesPlatformControl.h"
 
@@ -32,23 +33,27 @@ struct KesRoadTables {
     KesActionTarget *documentController = nullptr;
 };
 
+// Never destroyed: targets owned by other process-wide objects (documents
+// held by the document controller, their windows) leave the road while the
+// process exits, after function-local statics made later are gone.
 KesRoadTables &kesRoadTables()
 {
-    static KesRoadTables tables;
-    return tables;
+    static KesRoadTables *const tables = new KesRoadTables;
+    return *tables;
 }
 
 void kesRoadForgetWhenDestroyed(QObject *object)
 {
-    static QHash<const QObject *, QMetaObject::Connection> watched;
-    if (watched.contains(object))
+    // Kept for the process, like the tables.
+    static auto *const watched = new QHash<const QObject *, QMetaObject::Connection>;
+    if (watched->contains(object))
         return;
-    watched.insert(object, QObject::connect(object, &QObject::destroyed, [object] {
-                       kesRoadTables().objects.remove(object);
-                       kesRoadTables().controllers.remove(object);
-                       kesRoadTables().documents.remove(object);
-                       watched.remove(object);
-                   }));
+    watched->insert(object, QObject::connect(object, &QObject::destroyed, [object] {
+                        kesRoadTables().objects.remove(object);
+                        kesRoadTables().controllers.remove(object);
+                        kesRoadTables().documents.remove(object);
+                        watched->remove(object);
+                    }));
 }
 
 // Where an action with no explicit receiver starts: the focus widget of the
@@ -337,8 +342,13 @@ QAction *makeAction(const QString &title, const QString &action, const QKeySeque
         const QString name = actionNameOf(*item);
         KesActionValidatedItem validated(*item);
         QObject *start = kesRoadStartFor(item);
-        if (!kesRoadValidateFrom(validated, start))
+        // Shown menus never trigger a disabled entry, so a refusal here is a
+        // shortcut nobody may take: the platform beeps, as for a key no
+        // responder handles.
+        if (!kesRoadValidateFrom(validated, start)) {
+            KesBeep();
             return;
+        }
         sendAction(name, start, item);
     });
     return item;
