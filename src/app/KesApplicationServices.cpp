@@ -18,6 +18,7 @@
 #include "editor/KesCommandRegistry.h"
 #include "editor/KesEditorPalette.h"
 #include "editor/KesGizmoListSource.h"
+#include "editor/KesImportController.h"
 #include "editor/KesLayerCreationPlacement.h"
 #include "editor/KesSceneThumbnailProvider.h"
 #include "editor/KesUsageEventSink.h"
@@ -60,6 +61,7 @@
 #include "styles/KesSymbolBadgeDrawer.h"
 #include "values/KesKeyframeRecorder.h"
 #include "window/KesTirraWindowMaker.h"
+#include "window/KesUIControllerParts.h"
 
 namespace {
 
@@ -96,6 +98,18 @@ KesServiceRole kesServicesRole(const char *name, KesServiceProvision provision, 
 
 // The table names each role by its class, so the name cannot drift from the type.
 #define KES_SERVICE_ROLE(Role, ...) kesServicesRole<Role>(#Role, __VA_ARGS__)
+
+// A part that later parts of the application bring and that no
+// KesInstalled role holds: the document's importers (its environment) and the
+// window's panels (the window maker hands them to the controller). Named by
+// the type, so that the entry goes when the type does.
+template <class Part>
+KesServiceRole kesServicesLaterPart(const char *name, const char *note, const char *comesWith)
+{
+    static_assert(sizeof(Part *) > 0);
+    return {QString::fromLatin1(name), false, QString::fromUtf8(comesWith), KesServiceProvision::Later, QString::fromUtf8(note), false};
+}
+#define KES_SERVICE_LATER_PART(Part, ...) kesServicesLaterPart<Part>(#Part, __VA_ARGS__)
 
 } // namespace
 
@@ -199,7 +213,13 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_ROLE(KesWelcomeWindowMaker, P::Later, "no welcome window is shown", "the welcome window"),
         KES_SERVICE_ROLE(KesMirrorServiceProvider, P::Later, "no mirror devices are looked for", "mirroring to phones and tablets"),
         KES_SERVICE_ROLE(KesSceneThumbnailProviderFactory, P::Later, "menus and the inspector show no scene pictures", "the scene thumbnails"),
-        KES_SERVICE_ROLE(KesTransitionTimelineGizmoFactory, P::Later, "the transition editor shows no timeline",
-                                                           "the timelines"),
+        KES_SERVICE_ROLE(KesTransitionTimelineGizmoFactory, P::Later, "the transition editor shows no timeline", "the timelines"),
+        KES_SERVICE_LATER_PART(KesImportControllerFactory, "files handed over or dropped are not imported (logged)", "the importers"),
+        KES_SERVICE_LATER_PART(KesInspectorPanel, "a placeholder in the window says so", "the inspector"),
+        KES_SERVICE_LATER_PART(KesBrowserPanel, "a placeholder in the window says so", "the layer browser"),
+        KES_SERVICE_LATER_PART(KesHistoryPanel, "a placeholder in the window says so", "the version history"),
+        KES_SERVICE_LATER_PART(KesTimelinePanelFactory, "a placeholder in the window says so", "the timelines"),
+        KES_SERVICE_LATER_PART(KesTransitionEditorPanelFactory, "a placeholder in the window says so", "the transition editor"),
+        KES_SERVICE_LATER_PART(KesSimulatorPanel, "no simulator window opens", "the simulator"),
     };
 }
