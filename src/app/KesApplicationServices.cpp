@@ -103,13 +103,13 @@ KesServiceRole kesServicesRole(const char *name, KesServiceProvision provision, 
 // KesInstalled role holds: the document's importers (its environment) and the
 // window's panels (the window maker hands them to the controller). Named by
 // the type, so that the entry goes when the type does.
-template <class Part>
+template <class Kind>
 KesServiceRole kesServicesLaterPart(const char *name, const char *note, const char *comesWith)
 {
-    static_assert(sizeof(Part *) > 0);
+    static_assert(sizeof(Kind *) > 0);
     return {QString::fromLatin1(name), false, QString::fromUtf8(comesWith), KesServiceProvision::Later, QString::fromUtf8(note), false};
 }
-#define KES_SERVICE_LATER_PART(Part, ...) kesServicesLaterPart<Part>(#Part, __VA_ARGS__)
+#define KES_SERVICE_LATER_PART(Kind, ...) kesServicesLaterPart<Kind>(#Kind, __VA_ARGS__)
 
 } // namespace
 
