@@ -308,15 +308,26 @@ bool KesAppDelegate::eventFilter(QObject *watched, QEvent *event)
     auto *widget = static_cast<QWidget *>(watched);
     if (!widget->isWindow()) return false;
     switch (event->type()) {
+    case QEvent::Show:
+        // Remembered while shown: a closing document may leave the
+        // controller before its window goes.
+        if (kesAppIsDocumentWindow(widget) && !m_documentWindows.contains(widget)) {
+            m_documentWindows.insert(widget);
+            connect(widget, &QObject::destroyed, this, [this, widget] {
+                m_documentWindows.remove(widget);
+                queueQuitCheck();
+            });
+        }
+        break;
     case QEvent::WindowActivate:
         if (kesAppIsDocumentWindow(widget)) m_mainWindow = widget;
         break;
     case QEvent::Hide:
     case QEvent::Close:
-        // Checked a turn later, when the window is gone from the screen (and
-        // its document, perhaps, from the controller). Dialogs count: the
-        // last one closing after a failed open leaves nothing either.
-        if (kesAppIsDocumentWindow(widget) || widget == m_welcomeWindow || widget->isModal()) queueQuitCheck();
+        // Checked a turn later, when the window is gone from the screen.
+        // Dialogs count: the last one closing after a failed open leaves
+        // nothing either.
+        if (m_documentWindows.contains(widget) || kesAppIsDocumentWindow(widget) || widget == m_welcomeWindow || widget->isModal()) queueQuitCheck();
         break;
     default:
         break;

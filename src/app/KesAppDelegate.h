@@ -20,6 +20,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
 #include <functional>
@@ -138,6 +139,7 @@ private:
     KesAppDelegateSteps m_steps;
     QPointer<QWidget> m_welcomeWindow;
     QPointer<QWidget> m_mainWindow;
+    QSet<const QWidget *> m_documentWindows;
     bool m_quitCheckQueued = false;
     bool m_finishedLaunching = false;
 };

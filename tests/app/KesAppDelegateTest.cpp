@@ -504,7 +504,9 @@ TEST_F(AppDelegateTest, ClosingTheLastDocumentWindowQuitsUnlessTheWelcomeWindowS
     QCoreApplication::processEvents();
     EXPECT_EQ(quits, 0);
 
+    // The File menu's Close takes the document out before its window goes.
     app.showWelcomeWindow();
+    KesDocumentController::shared().removeDocument(second.get());
     second->windows()[0]->close();
     QCoreApplication::processEvents();
     EXPECT_EQ(quits, 0);
