@@ -88,7 +88,8 @@ public:
 
     KesEditorView(Key, cg::Size size);
     // Sets up the layers, the overlay manager, the camera (frame {0, 0, 1, 1}, focus (0, 0), zoom 1) and the GPU renderer
-    // (without one given, the installed KesCanvasRendererFactory's, when there is one).
+    // (without one given, the installed KesCanvasRendererFactory's, when there is one); the layer
+    // renderer's composer likewise from the installed KesCanvasLayerComposerFactory.
     static KesEditorViewPtr editorViewWithSize(cg::Size size, std::shared_ptr<KesCanvasRenderer> renderer = nullptr,
                                                std::shared_ptr<KesCanvasLayerComposer> composer = nullptr);
     ~KesEditorView() override;
@@ -101,8 +102,10 @@ public:
     void setWindow(std::shared_ptr<KesCanvasWindow> window) { m_window = std::move(window); }
     const std::shared_ptr<KesCanvasWindow> &window() const { return m_window; }
     void setEventGrabbingOverlays(std::vector<std::shared_ptr<const KesGrabsEvent>> overlays) { m_overlays = std::move(overlays); }
+    const std::vector<std::shared_ptr<const KesGrabsEvent>> &eventGrabbingOverlays() const { return m_overlays; }
     void setPlayableController(const std::shared_ptr<KesPlayable> &playable) { m_playable = playable; }
     void setCameraDelegate(const std::shared_ptr<KesEditorViewCameraDelegate> &delegate) { m_cameraDelegate = delegate; }
+    std::shared_ptr<KesEditorViewCameraDelegate> cameraDelegate() const { return m_cameraDelegate.lock(); }
     // The handles of a model and its settings; without one, the installed
     // KesGizmoListSource (the scene editor's handle lists).
     void setGizmoSource(GizmoSource source) { m_gizmoSource = std::move(source); }

@@ -1,0 +1,30 @@
+#include "window/KesTirraWindowMaker.h"
+
+#include "window/KesDocumentActions.h"
+#include "window/KesDocumentWindow.h"
+#include "window/KesDocumentWindowNib.h"
+#include "window/KesMenuBar.h"
+#include "window/KesUIController.h"
+
+#include "document/KesDocument.h"
+#include "platform/ui/KesActionRoad.h"
+
+std::vector<QWidget *> KesTirraWindowMaker::makeWindows(KesPlatformDocument &document)
+{
+    auto *tirraDocument = dynamic_cast<KesDocument *>(&document);
+    if (!tirraDocument) return {};
+    const KesDocumentPtr shared = tirraDocument->shared_from_this();
+    const std::shared_ptr<KesDocumentWindowNib> nib = KesDocumentWindowNib::load(shared);
+    KesDocumentWindow *window = nib->window;
+    window->setMenuBar(new KesMenuBar(window));
+    const auto controller = std::make_shared<KesUIController>(nib->controllerParts());
+    // The controller lives as long as the window, after the window itself on
+    // the road and as the target of the window's buttons.
+    window->keepAlive(controller);
+    KesActionRoad::setWindowController(window, controller.get());
+    KesDocumentActions::install(shared, window);
+    nib->awakeFromNib(controller);
+    window->setWindowTitle(document.displayName());
+    controller->initialize();
+    return {window};
+}
