@@ -7,8 +7,10 @@
 #include "app/KesApplication.h"
 #include "app/KesApplicationServices.h"
 #include "app/KesRunningCopy.h"
+#include "app/KesUpdateController.h"
 #include "document/KesDocument.h"
 #include "platform/ui/KesActionRoad.h"
+#include "window/KesDocumentActions.h"
 
 #include <QtCore/QTimer>
 #include <cstdio>
@@ -49,7 +51,13 @@ int main(int argc, char **argv)
 
     KesApplicationServices::installBeforeDeviceCheck();
     KesAppDelegate delegate(application);
-    KesActionRoad::setApplicationTargets(&application, &delegate, nullptr);
+    // Quitting reviews the unsaved documents first; their review ends the loop.
+    KesDocumentControllerActions documentActions(KesDocumentController::shared(), [&application] { application.terminateNow(); });
+    application.setTerminationHandler([&documentActions] { documentActions.terminate(); });
+    // What the platform's main nib held beside the delegate: the menu's update check.
+    KesUpdateController updates;
+    application.addAction(QStringLiteral("checkForUpdates:"), [&updates](QObject *sender) { updates.checkForUpdates(sender); });
+    KesActionRoad::setApplicationTargets(&application, &delegate, &documentActions);
     // The alert runs before the loop, so its button ends the process here.
     if (!delegate.applicationWillFinishLaunching() || application.isTerminated()) return 0;
 
