@@ -193,7 +193,10 @@ void KesAppDelegate::openFeedback(QObject *sender)
     KesDocumentController::displayDocument(*document);
     const std::vector<QWidget *> windows = document->windows();
     if (windows.empty()) return;
-    KesActionRoad::sendAction(QStringLiteral("openFeedback:"), windows.front(), sender);
+    // To the window's controller itself: along the road a window without
+    // one would bring the action back here.
+    if (KesActionTarget *controller = KesActionRoad::windowControllerOf(windows.front()))
+        controller->perform(QStringLiteral("openFeedback:"), sender);
 }
 
 void KesAppDelegate::openURLForDocumentation(QObject *) { openURL(KesHelpLinks::documentation()); }

@@ -94,7 +94,8 @@ public:
 
     // ---- feedback and help
     // Brings the current document's window forward (else the first
-    // document's, else a new untitled one's) and sends it "openFeedback:".
+    // document's, else a new untitled one's) and sends "openFeedback:" to
+    // that window's controller (nothing when it has none).
     void openFeedback(QObject *sender);
     void openURLForDocumentation(QObject *sender);
     void openURLForExamples(QObject *sender);

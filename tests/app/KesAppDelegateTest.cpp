@@ -468,6 +468,14 @@ TEST_F(AppDelegateTest, FeedbackGoesToTheControllerOfADocumentWindow)
     app.openFeedback(&sender);
     EXPECT_EQ(controllers[0]->feedbackSenders.size(), 2u);
     EXPECT_EQ(documents().size(), 2u);
+
+    // A window without a controller: the action does not come back to the
+    // delegate along the road.
+    KesActionRoad::setApplicationTargets(&application, &app, nullptr);
+    KesActionRoad::setWindowController(documents()[0]->windows()[0], nullptr);
+    QApplication::setActiveWindow(documents()[0]->windows()[0]);
+    app.openFeedback(&sender);
+    EXPECT_EQ(controllers[0]->feedbackSenders.size(), 2u);
 }
 
 TEST_F(AppDelegateTest, HelpLinksOpenTheirHttpsPagesOnTheDesktop)
