@@ -26,10 +26,18 @@ QStringList kesMainFiles(const QStringList &arguments)
     return files;
 }
 
+// Whether the window system Qt would use is there; Qt itself would abort
+// with a message that says less.
 bool kesMainHasDisplay()
 {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (platform.isEmpty()) return x11 || wayland;
+    if (platform.startsWith(QLatin1String("xcb"))) return x11;
+    if (platform.startsWith(QLatin1String("wayland"))) return wayland;
+    // offscreen, vnc and the like need no display.
+    return true;
 }
 
 } // namespace
@@ -37,7 +45,7 @@ bool kesMainHasDisplay()
 int main(int argc, char **argv)
 {
     if (!kesMainHasDisplay()) {
-        std::fputs("Tirra needs a desktop to open its window on, and there is none here (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+        std::fputs("Tirra needs a display to open its window on, and there is none here (DISPLAY or WAYLAND_DISPLAY is not set).\n"
                    "Start it from a graphical session, or under a virtual X server (xvfb-run sh scripts/run-app.sh).\n",
                    stderr);
         return 1;
