@@ -1,12 +1,18 @@
 #include "app/KesApplication.h"
 
+#include "app/KesAppDelegate.h"
+#include "document/KesDocument.h"
 #include "editor/KesUsageEvents.h"
+#include "foundation/KesActivityLogger.h"
+#include "platform/defaults/KesDefaults.h"
+#include "platform/runloop/KesRunLoop.h"
 #include "platform/core/KesLog.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
 #include "platform/crash/KesCrashReport.h"
 #include "platform/crash/KesCrashReporter.h"
 
+#include <QtWidgets/QWidget>
 #include <cxxabi.h>
 #include <mutex>
 #include <typeinfo>
@@ -91,3 +97,115 @@ void KesApplication::reportException(std::exception_ptr exception)
 }
 
 KesCrashReporter *KesApplication::crashReporter() { return g_applicationCrashReporter; }
+
+// ---- the application object
+
+KesApplication::KesApplication(int &argc, char **argv) : QApplication(argc, argv)
+{
+    setApplicationName(QStringLiteral("Tirra"));
+    setApplicationDisplayName(QStringLiteral("Tirra"));
+    // Closing the last document window is the delegate's to judge: the
+    // welcome window keeps the application open, an alert does not count.
+    setQuitOnLastWindowClosed(false);
+    addAction(QStringLiteral("terminate:"), [this](QObject *sender) { terminate(sender); });
+}
+
+KesApplication::~KesApplication() = default;
+
+void KesApplication::terminate(QObject *)
+{
+    m_terminated = true;
+    quit();
+}
+
+bool KesApplication::notify(QObject *receiver, QEvent *event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        reportException(std::current_exception());
+        // The registered default says an exception ends the process, so the
+        // crash reporter records it; a user who turned it off keeps working.
+        if (KesInstalled<KesDefaults>::current()->boolForKey(QStringLiteral("NSApplicationCrashOnExceptions"))) throw;
+        return false;
+    }
+}
+
+// ---- the responder-chain diagnostic
+
+namespace {
+
+const QString kesResponderCategory = QStringLiteral("NSResponders");
+
+QString kesDemangledTypeName(const std::type_info &type)
+{
+    int status = 0;
+    std::unique_ptr<char, void (*)(void *)> name(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status), std::free);
+    return QString::fromUtf8(status == 0 && name ? name.get() : type.name());
+}
+
+QString kesResponderAddress(const void *pointer) { return QStringLiteral("0x%1").arg(reinterpret_cast<quintptr>(pointer), 0, 16); }
+
+// The window's controller on the road. The road keeps it but does not yet
+// answer it back: until it does, controllers are left out of the diagnostic.
+KesActionTarget *kesResponderWindowControllerStub(const QWidget *) { return nullptr; }
+
+} // namespace
+
+QString KesApplication::describeResponder(const QObject *responder)
+{
+    if (!responder) return QString();
+    const QString name = responder->objectName();
+    return name.isEmpty() ? QStringLiteral("<%1: %2>").arg(QString::fromLatin1(responder->metaObject()->className()), kesResponderAddress(responder))
+                          : QStringLiteral("<%1 \"%2\": %3>").arg(QString::fromLatin1(responder->metaObject()->className()), name,
+                                                                  kesResponderAddress(responder));
+}
+
+QString KesApplication::describeResponder(const KesActionTarget *responder)
+{
+    if (!responder) return QString();
+    if (const auto *object = dynamic_cast<const QObject *>(responder)) return describeResponder(object);
+    return QStringLiteral("<%1: %2>").arg(kesDemangledTypeName(typeid(*responder)), kesResponderAddress(responder));
+}
+
+void KesApplication::logResponder(const QString &description, qint64 *index, bool isInjected)
+{
+    if (description.isEmpty() || !index) return;
+    QString text = QString::asprintf("  %lli", static_cast<long long>(*index)).leftJustified(5, QLatin1Char(' '));
+    if (isInjected) text += QStringLiteral("  ");
+    text += description;
+    KesActivityLogger::shared().logCategory(kesResponderCategory, text, false);
+    ++*index;
+}
+
+void KesApplication::logResponderChainOfWindow(QWidget *window, qint64 *index)
+{
+    if (!window) return;
+    QWidget *first = window->focusWidget();
+    if (first && first != window) {
+        // Up the parents to the window, which comes next on its own.
+        for (QWidget *responder = first; responder && responder != window; responder = responder->parentWidget())
+            logResponder(describeResponder(responder), index, false);
+    }
+    logResponder(describeResponder(window), index, false);
+    logResponder(describeResponder(kesResponderWindowControllerStub(window)), index, true);
+}
+
+void KesApplication::logFullResponderChain()
+{
+    KesActivityLogger::shared().clearCategory(kesResponderCategory);
+    qint64 index = 0;
+    QWidget *key = QApplication::activeWindow();
+    KesAppDelegate *delegate = KesAppDelegate::shared();
+    QWidget *main = delegate ? delegate->mainWindow() : key;
+    logResponderChainOfWindow(key, &index);
+    if (main != key) logResponderChainOfWindow(main, &index);
+    // The document is never a window's controller here, so it always joins.
+    if (const KesDocumentPtr document = KesDocumentController::shared().currentDocument())
+        logResponder(QStringLiteral("<%1: %2>").arg(kesDemangledTypeName(typeid(*document)), kesResponderAddress(document.get())), &index, true);
+    logResponder(describeResponder(QCoreApplication::instance()), &index, false);
+    if (delegate) logResponder(describeResponder(static_cast<const QObject *>(delegate)), &index, true);
+    KesDocumentController &controller = KesDocumentController::shared();
+    logResponder(QStringLiteral("<%1: %2>").arg(kesDemangledTypeName(typeid(controller)), kesResponderAddress(&controller)), &index, true);
+    KesRunLoop::main().addTimer(KesRunLoopTimer::timer(3.0, false, [](KesRunLoopTimer &) { logFullResponderChain(); }), KesRunLoopDefaultMode);
+}

@@ -25,6 +25,7 @@
 #include "storage/KesServer_Local.h"
 
 #include <QtCore/QFileInfo>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 #include <algorithm>
 #include <limits>
@@ -398,4 +399,103 @@ void KesDocumentController::reviewUnsavedDocuments(const std::function<void()> &
     const std::vector<KesDocumentPtr> documents = m_documents;
     for (const KesDocumentPtr &document : documents) document->commitPendingBranchUndoIfNeeded();
     if (review) review();
+}
+
+bool KesDocumentController::handlesDocumentType(const QString &type) const { return type == KesDocument::documentType(); }
+
+KesDocumentPtr KesDocumentController::documentForWindow(const QWidget *window) const
+{
+    if (!window) return nullptr;
+    for (const KesDocumentPtr &document : m_documents)
+        for (const QWidget *each : document->windows())
+            if (each == window) return document;
+    return nullptr;
+}
+
+KesDocumentPtr KesDocumentController::currentDocument() const
+{
+    if (KesDocumentPtr active = documentForWindow(QApplication::activeWindow())) return active;
+    const QWidget *focus = QApplication::focusWidget();
+    return focus ? documentForWindow(focus->window()) : nullptr;
+}
+
+namespace {
+// The same file, however the URL spells it: two URLs of one existing file
+// share a canonical path; otherwise the plain paths are compared.
+QString kesDocumentFileKey(const QUrl &url)
+{
+    if (!url.isLocalFile()) return url.toString(QUrl::NormalizePathSegments);
+    const QFileInfo info(url.toLocalFile());
+    const QString canonical = info.canonicalFilePath();
+    return canonical.isEmpty() ? info.absoluteFilePath() : canonical;
+}
+} // namespace
+
+KesDocumentPtr KesDocumentController::documentForURL(const QUrl &url) const
+{
+    if (url.isEmpty()) return nullptr;
+    const QString key = kesDocumentFileKey(url);
+    for (const KesDocumentPtr &document : m_documents)
+        if (!document->fileURL().isEmpty() && kesDocumentFileKey(document->fileURL()) == key) return document;
+    return nullptr;
+}
+
+void KesDocumentController::displayDocument(KesDocument &document)
+{
+    document.showWindows();
+    const std::vector<QWidget *> windows = document.windows();
+    if (!windows.empty()) windows.front()->activateWindow();
+}
+
+KesDocumentPtr KesDocumentController::openUntitledDocumentAndDisplay(KesPlatformErrorPtr *outError)
+{
+    if (outError) outError->reset();
+    // Making an untitled document cannot fail today; the error stays for
+    // the callers, who must handle a null document all the same.
+    const KesDocumentPtr document = KesDocument::untitledDocument(m_environment);
+    addDocument(document);
+    document->makeWindowControllers();
+    displayDocument(*document);
+    return document;
+}
+
+void KesDocumentController::openDocumentWithContentsOfURL(const QUrl &url, bool display, const OpenCompletion &completion)
+{
+    if (const KesDocumentPtr open = documentForURL(url)) {
+        if (display) displayDocument(*open);
+        if (completion) completion(open, true, nullptr);
+        return;
+    }
+    KesPlatformErrorPtr error;
+    const KesDocumentPtr document = KesDocument::documentForURL(url, KesDocument::documentType(), &error, m_environment);
+    if (!document) {
+        // The repository's errors give a reason only: the message names the file.
+        KesPlatformError named = error ? *error : KesPlatformError{QStringLiteral("NSCocoaErrorDomain"), 256, QString(), QString(), QString()};
+        if (named.localizedDescription.isEmpty())
+            named.localizedDescription = QStringLiteral("The document “%1” could not be opened.").arg(QFileInfo(url.path()).fileName());
+        if (completion) completion(nullptr, false, std::make_shared<const KesPlatformError>(std::move(named)));
+        return;
+    }
+    addDocument(document);
+    if (display) {
+        document->makeWindowControllers();
+        displayDocument(*document);
+    }
+    if (completion) completion(document, false, nullptr);
+}
+
+void KesDocumentController::presentError(const KesPlatformErrorPtr &error) const
+{
+    if (!error) return;
+    const auto presenter = KesInstalled<KesAlertPresenter>::current();
+    if (!presenter) return;
+    QStringList details;
+    if (!error->localizedFailureReason.isEmpty()) details << error->localizedFailureReason;
+    if (!error->localizedRecoverySuggestion.isEmpty()) details << error->localizedRecoverySuggestion;
+    KesAlert alert;
+    alert.messageText = error->localizedDescription.isEmpty() ? QStringLiteral("The operation could not be completed.") : error->localizedDescription;
+    alert.informativeText = details.join(QLatin1Char('\n'));
+    alert.buttons = QStringList{QStringLiteral("OK")};
+    const KesDocumentPtr current = currentDocument();
+    presenter->beginSheetModalForWindow(current ? current->windowForSheet() : nullptr, alert, [](KesModalResponse) {});
 }

@@ -182,9 +182,13 @@ private:
 };
 
 // The application's document controller: the open documents, in the order
-// they joined.
+// they joined, and how documents are opened, found and shown.
 class KesDocumentController {
 public:
+    // The completion of an open: the document (null on failure), whether it
+    // was open already (its windows were brought forward then), the error.
+    using OpenCompletion = std::function<void(KesDocumentPtr document, bool alreadyOpen, KesPlatformErrorPtr error)>;
+
     static KesDocumentController &shared();
 
     void addDocument(const KesDocumentPtr &document);
@@ -194,6 +198,39 @@ public:
     // before the unsaved ones are reviewed (the review is the caller's).
     void reviewUnsavedDocuments(const std::function<void()> &review);
 
+    // How the documents this controller makes are made up (command classes,
+    // importers); the composition root sets it once at start-up.
+    void setDocumentEnvironment(KesDocumentEnvironment environment) { m_environment = std::move(environment); }
+    const KesDocumentEnvironment &documentEnvironment() const { return m_environment; }
+
+    // Whether documents of this type are read as documents (the application's
+    // own type) rather than imported.
+    bool handlesDocumentType(const QString &type) const;
+    // The document one of whose windows is the active window (or holds the
+    // focus), else nullptr.
+    KesDocumentPtr currentDocument() const;
+    // The open document whose file is at the URL (the same file by its
+    // canonical path), else nullptr.
+    KesDocumentPtr documentForURL(const QUrl &url) const;
+    // The document whose windows include this one, else nullptr.
+    KesDocumentPtr documentForWindow(const QWidget *window) const;
+
+    // A new untitled document joins the controller, its windows made and
+    // shown; null with the error when it could not be made.
+    KesDocumentPtr openUntitledDocumentAndDisplay(KesPlatformErrorPtr *outError);
+    // Opens the file as a document. A file already open brings its windows
+    // forward and completes with alreadyOpen; otherwise the document is read,
+    // joins the controller and, when display is true, its windows are made
+    // and shown. The completion runs once, before this returns; presenting
+    // an error is the caller's (presentError).
+    void openDocumentWithContentsOfURL(const QUrl &url, bool display, const OpenCompletion &completion);
+    // Shows the error through the installed alert presenter: its description
+    // as the message, its reason and suggestion as the text, one "OK".
+    void presentError(const KesPlatformErrorPtr &error) const;
+    // Brings the document's windows forward, the first one active.
+    static void displayDocument(KesDocument &document);
+
 private:
     std::vector<KesDocumentPtr> m_documents;
+    KesDocumentEnvironment m_environment;
 };

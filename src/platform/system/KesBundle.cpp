@@ -28,6 +28,11 @@ std::optional<QString> KesBundle::objectForInfoDictionaryKey(const QString &key)
     if (key == QLatin1String("CFBundleShortVersionString")) return QStringLiteral(KES_BUNDLE_SHORT_VERSION);
     if (key == QLatin1String("CFBundleVersion")) return QStringLiteral(KES_BUNDLE_VERSION);
     if (key == QLatin1String("KesSupportMailAddress")) return QStringLiteral(KES_SUPPORT_MAIL_ADDRESS);
+    if (key == QLatin1String("KesDocumentationURL")) return QStringLiteral(KES_DOCUMENTATION_URL);
+    if (key == QLatin1String("KesExamplesURL")) return QStringLiteral(KES_EXAMPLES_URL);
+    if (key == QLatin1String("KesTutorialsURL")) return QStringLiteral(KES_TUTORIALS_URL);
+    if (key == QLatin1String("KesMainPageURL")) return QStringLiteral(KES_MAIN_PAGE_URL);
+    if (key == QLatin1String("KesMirrorDownloadURL")) return QStringLiteral(KES_MIRROR_DOWNLOAD_URL);
     return std::nullopt;
 }
 

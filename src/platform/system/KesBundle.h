@@ -9,7 +9,10 @@
 class KesBundle {
 public:
     // "CFBundleName", "CFBundleIdentifier", "CFBundleShortVersionString",
-    // "CFBundleVersion", "KesSupportMailAddress"; nothing for other keys or removed entries.
+    // "CFBundleVersion", "KesSupportMailAddress", and the https addresses of
+    // the help pages: "KesDocumentationURL", "KesExamplesURL",
+    // "KesTutorialsURL", "KesMainPageURL", "KesMirrorDownloadURL"; nothing
+    // for other keys or removed entries.
     static std::optional<QString> objectForInfoDictionaryKey(const QString &key);
     static QString bundleIdentifier();
     // The mailbox users are asked to write to when a document cannot be read.

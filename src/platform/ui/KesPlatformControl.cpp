@@ -4,8 +4,6 @@
 
 #include <QtGui/QMouseEvent>
 
-KesActionTarget::~KesActionTarget() = default;
-
 KesPlatformControl::KesPlatformControl(QWidget *parent) : KesPlatformView(parent) {}
 
 KesPlatformControl::~KesPlatformControl() = default;

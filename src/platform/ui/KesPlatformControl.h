@@ -3,22 +3,15 @@
 // enabled (the widget's own flag), highlighted while pressed, and a target
 // that hears the control's action. The target is held weakly, as the
 // platform does not retain it: a target gone by the time of the click hears
-// nothing.
+// nothing. The target is the action road's (KesActionRoad.h): a control
+// sends it `performAction`, which runs the target's table unless a target
+// overrides it.
 
+#include "platform/ui/KesActionRoad.h"
 #include "platform/ui/KesPlatformView.h"
 
 #include <QtCore/QString>
 #include <memory>
-
-class KesPlatformControl;
-
-// Whoever a control's action goes to (a window controller, the inspector's binder).
-class KesActionTarget {
-public:
-    virtual ~KesActionTarget();
-    // The action's selector name ("togglePlay:") and the control that sends it.
-    virtual void performAction(const QString &action, KesPlatformControl *sender) = 0;
-};
 
 class KesPlatformControl : public KesPlatformView {
 public:

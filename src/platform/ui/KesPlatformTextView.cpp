@@ -44,6 +44,9 @@ KesPlatformTextView::KesPlatformTextView(QWidget *parent) : QTextEdit(parent)
     viewport()->setCursor(Qt::ArrowCursor);
     hide();
     QObject::connect(document(), &QTextDocument::contentsChanged, this, [this] { contentsDidChange(); });
+    // The margin above is a frame format change the document records; the
+    // user has nothing to undo yet.
+    document()->clearUndoRedoStacks();
 }
 
 KesPlatformTextView::~KesPlatformTextView() = default;
@@ -58,6 +61,9 @@ void KesPlatformTextView::setString(const QString &string)
     ++m_programChanges;
     setPlainText(string);
     applyAttributes();
+    // The model's text and attributes are not an edit the field may undo
+    // (setPlainText already dropped everything before them).
+    document()->clearUndoRedoStacks();
     moveCursor(QTextCursor::End);
     --m_programChanges;
 }

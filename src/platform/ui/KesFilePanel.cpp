@@ -1,0 +1,68 @@
+#include "platform/ui/KesFilePanel.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFileInfo>
+#include <QtCore/QMimeDatabase>
+#include <QtWidgets/QFileDialog>
+
+KesFilePanel::~KesFilePanel() = default;
+
+QString kesFilePanelNameFilter(const QStringList &types)
+{
+    QStringList patterns;
+    QMimeDatabase mimes;
+    for (const QString &type : types) {
+        if (type.contains(QLatin1Char('/'))) {
+            const QMimeType mime = mimes.mimeTypeForName(type);
+            for (const QString &pattern : mime.globPatterns())
+                patterns << pattern;
+        } else {
+            patterns << QStringLiteral("*.") + type;
+        }
+    }
+    if (patterns.isEmpty())
+        return QString();
+    patterns.removeDuplicates();
+    return QStringLiteral("(%1)").arg(patterns.join(QLatin1Char(' ')));
+}
+
+QUrl kesFilePanelWithSuffix(const QUrl &url, const QString &suffix)
+{
+    if (suffix.isEmpty() || !url.isLocalFile())
+        return url;
+    const QString path = url.toLocalFile();
+    if (QFileInfo(path).suffix().compare(suffix, Qt::CaseInsensitive) == 0)
+        return url;
+    return QUrl::fromLocalFile(path + QLatin1Char('.') + suffix);
+}
+
+namespace {
+class KesQtFilePanel final : public KesFilePanel {
+public:
+    std::optional<QUrl> chooseFileToOpen(const QString &title, const QStringList &types, QWidget *parent) override
+    {
+        const QString path = QFileDialog::getOpenFileName(parent, title, QString(), kesFilePanelNameFilter(types));
+        if (path.isEmpty())
+            return std::nullopt;
+        return QUrl::fromLocalFile(path);
+    }
+
+    std::optional<QUrl> chooseSaveURL(const QString &title, const QString &suffix, const QString &suggestedName,
+                                      const QString &directory, QWidget *parent) override
+    {
+        QFileDialog dialog(parent, title, directory.isEmpty() ? QDir::homePath() : directory);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setFileMode(QFileDialog::AnyFile);
+        if (!suffix.isEmpty()) {
+            dialog.setDefaultSuffix(suffix);
+            dialog.setNameFilter(kesFilePanelNameFilter({suffix}));
+        }
+        dialog.selectFile(suggestedName);
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+            return std::nullopt;
+        return kesFilePanelWithSuffix(QUrl::fromLocalFile(dialog.selectedFiles().constFirst()), suffix);
+    }
+};
+} // namespace
+
+std::shared_ptr<KesFilePanel> KesFilePanel::builtIn() { return std::make_shared<KesQtFilePanel>(); }

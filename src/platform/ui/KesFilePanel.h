@@ -1,0 +1,33 @@
+#pragma once
+// The open and save panels behind a role that tests script. The built-in
+// one shows QFileDialog's panels, which Qt makes native through the
+// desktop's platform theme where one is installed.
+
+#include "platform/core/KesInstalled.h"
+
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QUrl>
+#include <memory>
+#include <optional>
+
+class QWidget;
+
+class KesFilePanel {
+public:
+    virtual ~KesFilePanel();
+    // A file to open; `types` are file suffixes ("tirra") or MIME types
+    // ("application/json"), empty for any file. nullopt when cancelled.
+    virtual std::optional<QUrl> chooseFileToOpen(const QString &title, const QStringList &types, QWidget *parent) = 0;
+    // Where to save; the answer always carries the suffix (added when the
+    // chosen name lacks it). nullopt when cancelled.
+    virtual std::optional<QUrl> chooseSaveURL(const QString &title, const QString &suffix, const QString &suggestedName,
+                                              const QString &directory, QWidget *parent) = 0;
+
+    static std::shared_ptr<KesFilePanel> builtIn();
+};
+
+// The file dialogs' name filter for suffixes or MIME types ("Tirra Document (*.tirra)").
+QString kesFilePanelNameFilter(const QStringList &types);
+// The file with the suffix, added when its name lacks it ("a" → "a.tirra").
+QUrl kesFilePanelWithSuffix(const QUrl &url, const QString &suffix);
