@@ -1,13 +1,849 @@
 #include "window/KesUIController.h"
 
+#include "artwork/KesArtSheetEditor.h"
+#include "editor/KesPlaybackModifiers.h"
+#include "editor/KesSystemEvent.h"
+#include "foundation/KesMath.h"
+#include "foundation/KesOperationQueue+Delay.h"
+#include "foundation/KesUserDefaults.h"
+#include "foundation/WDMNotificationCenter.h"
+#include "model/KesCommand.h"
+#include "model/KesModel.h"
+#include "model/KesModelSettings.h"
+#include "model/KesScene.h"
+#include "model/KesSceneTransition.h"
+#include "navigators/KesModelNavigator.h"
+#include "navigators/KesSceneNavigator.h"
+#include "navigators/KesTransitionModelMixer.h"
 #include "platform/core/KesAssert.h"
+#include "platform/core/KesInstalled.h"
+#include "platform/core/KesLog.h"
+#include "platform/core/NSCollections.h"
+#include "platform/core/NSScalars.h"
+#include "platform/ui/KesAlert.h"
+#include "window/KesToolbarButton.h"
+#include "window/KesToolbarItem.h"
 
-KesUIController::KesUIController(KesUIControllerParts parts) : m_parts(std::move(parts)) {}
+#include <QtGui/QDesktopServices>
+#include <QtWidgets/QLineEdit>
+#include <QtWidgets/QPlainTextEdit>
+#include <QtWidgets/QTextEdit>
 
-KesUIController::~KesUIController() = default;
+#include <cmath>
+
+namespace {
+
+bool kesUIHasOneSelectedScene(const KesModelPtr &model) { return model && model->selectedScenes().size() == 1; }
+
+bool kesUISelectedTransitionIsMagicMove(const KesModelPtr &model)
+{
+    if (!model) return false;
+    const KesModelEffectSourcePtr effect = model->selectedTransitionEffect();
+    return effect && effect->className() == QLatin1String("KesEffectTransition_MagicMove");
+}
+
+bool kesUIHasSelectedTransition(const KesModelPtr &model)
+{
+    return model && KesModelNavigator::navigatorWithModel(model)->navigatorToSelectedTransition() != nullptr;
+}
+
+// The message of the empty timeline placeholder in each UI mode.
+QString kesUIEmptyTimelineMessage(qint64 uiMode)
+{
+    switch (uiMode) {
+    case KesUIMode_Animation: return QStringLiteral("Select a scene to edit animations inside the scene.");
+    case KesUIMode_Hooks: return QStringLiteral("Select a scene to edit drivers inside the scene.");
+    case KesUIMode_Transition: return QStringLiteral("Select a transition between two scenes to edit it");
+    default: return QStringLiteral("No Editor Selected");
+    }
+}
+
+QColor kesUIColorOf(const KesArtColorPtr &color)
+{
+    return color ? QColor::fromRgbF(float(color->red()), float(color->green()), float(color->blue()), float(color->alpha())) : QColor();
+}
+
+// The answer of an alert's button in the deletion dialog: its tag, or the cancel response.
+qint64 kesUIDeletionDialogTag(KesModalResponse response)
+{
+    if (response == KesAlertFirstButtonReturn) return KesDeleteSymbolScenesJustDeleteTag;
+    if (response == KesAlertFirstButtonReturn + 1) return KesDeleteSymbolScenesDetachAndDeleteTag;
+    return KesModalResponseCancel;
+}
+
+} // namespace
+
+KesUIController::KesUIController(KesUIControllerParts parts) : m_parts(std::move(parts)), m_animationView(m_parts.animationView)
+{
+    m_urlOpener = [](const QUrl &url) { QDesktopServices::openUrl(url); };
+    registerActions();
+}
+
+KesUIController::~KesUIController() { WDMNotificationCenter::removeObserver(this); }
+
+// ---- set-up
 
 void KesUIController::initialize()
 {
     KES_ASSERT(!m_isInitialized, "Initialize should be called exactly once");
+    KES_ASSERT(m_parts.editorView != nullptr, "Initializing without editor view (check outlets)");
+    KES_ASSERT(m_parts.browserController != nullptr, "Initializing without browser controller (check outlets)");
+    KES_ASSERT(m_parts.inspectorController != nullptr, "Initializing without inspector controller (check outlets)");
+    KES_ASSERT(!m_parts.textEditorContainer.isNull(), "Initializing without textEditorContainer (check outlets)");
+    KES_ASSERT(!weak_from_this().expired(), "The window controller must be held by a shared pointer before it is initialized");
+
+    const std::shared_ptr<KesUIController> me = self();
+    m_parts.browserController->setDelegate(me);
     m_isInitialized = true;
+
+    m_playback = KesPlayback::playbackWithDelegate(me);
+    KesPlaybackReadCurrentModifiers(*m_playback);
+
+    m_transitionModelContainer = KesTransitionModelContainer::transitionModelContainerWithContext(KesContext::emptyContext(), me);
+
+    // The text editor is made in its container and follows the current
+    // bridge; it registers itself with the other overlays on the canvas.
+    std::vector<std::shared_ptr<const KesGrabsEvent>> overlays;
+    if (auto inspectorOverlay = m_parts.inspectorController->eventGrabbingOverlay()) overlays.push_back(inspectorOverlay);
+    if (m_parts.leftTabView) overlays.push_back(m_parts.leftTabView);
+    const KesEditorViewPtr canvas = m_parts.editorView->editorView();
+    m_textEditor = KesTextEditorController::controllerWithCanvas(canvas, m_parts.textEditorContainer.data(), currentContextBridge(), overlays);
+    if (textEditor()) textEditor()->updateUsingContext(context());
+
+    setupEditorScrollers();
+    // The text editor controller took the camera; the window controller is
+    // the canvas's one camera delegate and passes moves on to it.
+    if (canvas) canvas->setCameraDelegate(me);
+
+    if (auto factory = KesInstalled<KesSceneThumbnailProviderFactory>::current())
+        m_thumbnailProvider = factory->sceneThumbnailProviderWithSize(cg::Size(32, 32), 2.0);
+
+    if (m_parts.mainSplitView) {
+        m_parts.mainSplitView->setCollapseDelegate(me);
+        m_parts.mainSplitView->setIsCollapsed(true, false, 0);
+    }
+
+    m_parts.inspectorController->setPlayableController(me);
+    m_parts.inspectorController->setThumbnailProvider(m_thumbnailProvider);
+
+    m_lastExportScale = 1.0;
+    m_lastExportFrameRate = 60;
+    m_lastExportMotionBlur = false;
+
+    const std::weak_ptr<KesUIController> weakMe = me;
+    const std::shared_ptr<KesContextBridge> document = documentBridge();
+    m_observedDocument = document.get();
+    if (document)
+        KesContextBridgeChangeObservation(this, nullptr, document.get(), [weakMe](const KesNotification *) {
+            if (auto controller = weakMe.lock()) controller->documentContextDidChange();
+        });
+    KesContextBridgeChangeObservation(this, nullptr, m_transitionModelContainer.get(), [weakMe](const KesNotification *) {
+        if (auto controller = weakMe.lock()) controller->transitionContextDidChange();
+    });
+    WDMNotificationCenter::addObserver(
+        this,
+        [weakMe](const KesNotification &) {
+            if (auto controller = weakMe.lock()) controller->userDefaultsDidChange();
+        },
+        KesUserDefaultsDidChange, KesUserDefaults::classObject());
+    // A new window takes the stored preferences on the next turn of the run loop.
+    KesPerformOnMainQueue([weakMe] {
+        if (auto controller = weakMe.lock()) controller->userDefaultsDidChange();
+    });
+}
+
+void KesUIController::setupEditorScrollers()
+{
+    KesUICanvasPart &canvas = *m_parts.editorView;
+    canvas.setSuperviewAppearanceLight();
+    const double w = canvas.overlayScrollerWidth();
+    const cg::Size size = canvas.superviewSize();
+
+    KesUIScrollerSetup horizontal;
+    horizontal.orientation = Qt::Horizontal;
+    horizontal.frame = cg::Rect(0, 0, size.width, w);
+    horizontal.autoresizingMask = KesViewWidthSizable | KesViewMaxYMargin;
+    horizontal.action = QStringLiteral("scrollHorizontally:");
+
+    KesUIScrollerSetup vertical;
+    vertical.orientation = Qt::Vertical;
+    vertical.frame = cg::Rect(size.width - w, 0, w, size.height);
+    vertical.autoresizingMask = KesViewMinXMargin | KesViewHeightSizable;
+    vertical.action = QStringLiteral("scrollVertically:");
+
+    for (KesUIScrollerSetup *scroller : {&horizontal, &vertical}) {
+        scroller->knobProportion = 0.3;
+        scroller->value = 0.1;
+        scroller->enabled = true;
+        scroller->overlayStyle = true;
+        scroller->lightKnobStyle = true;
+        scroller->layerBacked = true;
+        scroller->knobSlotHidden = true;
+    }
+    canvas.addScroller(vertical);
+    canvas.addScroller(horizontal);
+}
+
+void KesUIController::userDefaultsDidChange()
+{
+    const bool clickThrough = KesUserDefaults::clickThroughSelection();
+    const bool showsHints = KesUserDefaults::isShowingHints();
+    KesContextPtr current = context();
+    if (current && current->settings()->isShowingHints() != showsHints)
+        sendCommandToCurrentBridge(KesCommand_ToggleIsShowingHints, ns::Number::numberWithBool(showsHints));
+    // The hints command published a new context: read it again.
+    current = context();
+    if (current && current->settings()->clickThroughSelection() != clickThrough)
+        sendCommandToCurrentBridge(KesCommand_ToggleClickThroughSelection, ns::Number::numberWithBool(clickThrough));
+}
+
+// ---- context changes
+
+void KesUIController::documentContextDidChange()
+{
+    const KesContextPtr document = documentContext();
+    if (!document) return;
+    if (uiMode() == KesUIMode_Transition && !m_isMergingTransitionModelToDocumentModel) {
+        if (const KesModelPtr mixed = KesTransitionModelMixer::transitionModelWithModel(document->model(), *document)) {
+            m_isSettingTransitionModel = true;
+            const KesContextPtr nested = m_transitionModelContainer->transitionContext();
+            const QString pseudoScene = KesSceneTransition::defaultName();
+            const double time = nested->settings()->timeForSceneName(pseudoScene);
+            const KesModelSettingsPtr settings = document->settings()
+                                                     ->replacingTime(time, pseudoScene)
+                                                     ->replacingRecordingMode(KesRecordingMode_Basic)
+                                                     ->replacingAllowsSymbolAnimations(false);
+            // The container publishes at once: transitionContextDidChange only records the model.
+            m_transitionModelContainer->setContext(nested->replacingModel(mixed, settings, KesEmptyInterfaceArray(), nullptr, document));
+            m_isSettingTransitionModel = false;
+        }
+    }
+    KesCarryOutInterfaceRequests(document->interfaces(), self());
+    updateUserInterface();
+}
+
+void KesUIController::transitionContextDidChange()
+{
+    const KesContextPtr nested = m_transitionModelContainer->transitionContext();
+    const KesModelPtr model = nested ? nested->model() : nullptr;
+    if (m_isSettingTransitionModel) {
+        m_transitionModel = model;
+        return;
+    }
+    if (model != m_transitionModel) {
+        // An edit inside the transition editor goes back into the document;
+        // the document's resulting change must not rebuild the nested context.
+        m_isMergingTransitionModelToDocumentModel = true;
+        sendCommand(KesCommand_MergeTransitionContext, documentBridge(), nested);
+        m_isMergingTransitionModelToDocumentModel = false;
+    }
+    m_transitionModel = model;
+    updateUserInterface();
+}
+
+void KesUIController::updateUserInterface()
+{
+    KES_ASSERT(m_isInitialized, "KesUIController should be initialized when updateUserInterface is called.");
+
+    if (m_parts.transport) {
+        m_parts.transport->setPlayButtonOn(m_playback->isPlaying());
+        m_parts.transport->setRecordButtonOn(m_playback->isRecording());
+        m_parts.transport->setLoopButtonOn(m_playback->isLooping);
+    }
+    if (const KesEditorViewPtr active = activeEditorView()) updateDisplayedZoom(active->zoom());
+    if (m_parts.transport) m_parts.transport->setMainButtonColors(kesUIColorOf(KesArtSheetEditor::recordColor()), QColor(Qt::black));
+
+    const KesContextPtr document = documentContext();
+    const long tool = document ? static_cast<long>(document->settings()->tool()) : 0;
+    WDMNotificationCenter::postNotificationName(KesToolDidChangeNotification, this,
+                                                ns::Dictionary::dictionaryWithPairs({{ns::String::string(QStringLiteral("tool")),
+                                                                                      ns::Number::numberWithInteger(tool)}}));
+    WDMNotificationCenter::postNotificationName(KesToolbarNeedsValidationNotification, this, ns::Dictionary::dictionary());
+
+    if (textEditor()) textEditor()->updateUsingContext(context());
+    if (m_parts.toolbarView) m_parts.toolbarView->setMode(toolbarMode());
+
+    updateTimelineController();
+    updateTransitionEditorView();
+
+    const std::shared_ptr<KesContextBridge> bridge = currentContextBridge();
+    m_parts.inspectorController->setEditor(m_parts.editorView->editorView());
+    m_parts.inspectorController->setContextBridge(bridge);
+    m_parts.browserController->setContextBridge(bridge);
+
+    const bool wantsCollapsed = uiMode() == KesUIMode_Normal;
+    if (m_parts.mainSplitView && m_parts.mainSplitView->isCollapsed() != wantsCollapsed) m_parts.mainSplitView->setIsCollapsed(wantsCollapsed, true, 0);
+}
+
+void KesUIController::updateTimelineController()
+{
+    const KesContextPtr document = documentContext();
+    const KesModelPtr model = document ? document->model() : nullptr;
+    const qint64 mode = uiMode();
+
+    KesTimelineKind kind = KesTimelineKind::Empty;
+    std::shared_ptr<KesContextBridge> bridge;
+    bool setsPlayable = false;
+    KesWindowToolbarKind toolbar = KesWindowToolbarKind::Document;
+    if (mode == KesUIMode_Transition && kesUIHasSelectedTransition(model)) {
+        kind = KesTimelineKind::Transition;
+        bridge = m_transitionModelContainer;
+        setsPlayable = true;
+        toolbar = KesWindowToolbarKind::Transition;
+    } else if (mode == KesUIMode_Hooks && kesUIHasOneSelectedScene(model)) {
+        kind = KesTimelineKind::Hooks;
+        bridge = documentBridge();
+    } else if (mode == KesUIMode_Animation && kesUIHasOneSelectedScene(model)) {
+        kind = KesTimelineKind::Animation;
+        bridge = documentBridge();
+        setsPlayable = true;
+    }
+
+    bool created = false;
+    if (m_parts.timelineFactory && (!m_timelineController || m_timelineController->kind() != kind)) {
+        std::shared_ptr<KesTimelinePanel> controller =
+            kind == KesTimelineKind::Empty ? m_parts.timelineFactory->timelineControllerWithViewToSubstitute(m_animationView)
+                                           : m_parts.timelineFactory->timelineControllerWithContextBridge(kind, bridge, m_animationView);
+        if (controller) {
+            if (setsPlayable) controller->setPlayableController(self());
+            m_timelineController = std::move(controller);
+            m_animationView = m_timelineController->view();
+            created = true;
+        }
+    }
+    if (m_timelineController && kind == KesTimelineKind::Empty) m_timelineController->setMessage(kesUIEmptyTimelineMessage(mode));
+    if (created && kind != KesTimelineKind::Empty && m_parts.mainSplitView && m_parts.mainSplitView->isCollapsed() && mode != KesUIMode_Normal &&
+        m_parts.window)
+        m_parts.window->makeFirstResponder(m_animationView);
+
+    if (m_parts.window && m_parts.window->toolbar() != toolbar) m_parts.window->setToolbar(toolbar);
+}
+
+void KesUIController::updateTransitionEditorView()
+{
+    const KesEditorViewPtr canvas = m_parts.editorView->editorView();
+    if (uiMode() == KesUIMode_Transition) {
+        if (canvas) canvas->setIsActive(false);
+        if (!m_transitionEditorView && m_parts.transitionEditorFactory) {
+            m_transitionEditorView = m_parts.transitionEditorFactory->transitionEditorViewWithFrame(
+                m_parts.editorView->frame(), m_transitionModelContainer, documentBridge(), canvas);
+            if (m_transitionEditorView) {
+                m_transitionEditorView->setPlayableController(self());
+                m_transitionEditorView->setCameraDelegate(self());
+                m_parts.editorView->addAboveCanvas(m_transitionEditorView);
+                if (m_parts.toolbars) {
+                    m_transitionEditorView->setStartSceneView(m_parts.toolbars->startSceneView());
+                    m_transitionEditorView->setEndSceneView(m_parts.toolbars->endSceneView());
+                }
+            }
+        }
+        if (m_transitionEditorView && !m_transitionEditorView->isActive()) {
+            m_transitionEditorView->setIsActive(true);
+            if (m_parts.mainSplitView) m_transitionEditorView->setInitialHeight(m_parts.mainSplitView->uncollapsedDividerPosition());
+            m_transitionEditorView->setToInitialPosition();
+            const std::weak_ptr<KesTransitionEditorPanel> view = m_transitionEditorView;
+            KesPerformOnMainQueue([view] {
+                if (auto shown = view.lock()) shown->animateToFinalPosition();
+            });
+        }
+    } else {
+        if (canvas) canvas->setIsActive(true);
+        if (m_transitionEditorView && m_transitionEditorView->isActive()) {
+            // Kept alive until it has faded out and left the window.
+            const std::shared_ptr<KesTransitionEditorPanel> leaving = m_transitionEditorView;
+            KesPerformOnMainQueue([leaving] { leaving->animateToInitialPosition(); });
+            leaving->setIsActive(false);
+            m_transitionEditorView = nullptr;
+        }
+    }
+}
+
+qint64 KesUIController::uiMode() const
+{
+    const KesContextPtr document = documentContext();
+    return document ? static_cast<qint64>(document->settings()->uiMode()) : qint64(KesUIMode_Normal);
+}
+
+qint64 KesUIController::toolbarMode() const
+{
+    const KesContextPtr document = documentContext();
+    const KesModelPtr model = document ? document->model() : nullptr;
+    switch (uiMode()) {
+    case KesUIMode_Normal:
+        if (kesUIHasOneSelectedScene(model)) return 2;
+        if (kesUISelectedTransitionIsMagicMove(model)) return 3;
+        return 1;
+    case KesUIMode_Animation:
+        if (!model || !model->editedScene()) return 5;
+        if (KesTimeIntervalIsEmpty(animationTimeInterval())) return 6;
+        return 4;
+    case KesUIMode_Transition: return 8;
+    default: return 7;
+    }
+}
+
+bool KesUIController::canOpenTransitionEditor() const
+{
+    const KesContextPtr document = documentContext();
+    const KesModelPtr model = document ? document->model() : nullptr;
+    return kesUIHasOneSelectedScene(model) || kesUISelectedTransitionIsMagicMove(model);
+}
+
+KesTimeInterval KesUIController::animationTimeInterval() const
+{
+    const KesContextPtr current = context();
+    const KesScenePtr scene = current && current->model() ? current->model()->editedScene() : nullptr;
+    return scene ? scene->animationTimeInterval() : KesTimeIntervalNull();
+}
+
+QString KesUIController::zoomTitle(double zoom)
+{
+    return QStringLiteral("%1%").arg(static_cast<long long>(KesRound(zoom * 100.0)));
+}
+
+void KesUIController::updateDisplayedZoom(double zoom)
+{
+    if (!m_parts.toolbars) return;
+    const QString title = zoomTitle(zoom);
+    m_parts.toolbars->setZoomButtonTitle(KesWindowToolbarKind::Document, title);
+    m_parts.toolbars->setZoomButtonTitle(KesWindowToolbarKind::Transition, title);
+}
+
+// ---- requests of a context
+
+void KesUIController::showFloatingMenu(const std::shared_ptr<const KesInterface_FloatingMenu> &menu)
+{
+    if (m_floatingMenuPresenter) m_floatingMenuPresenter(menu);
+}
+
+void KesUIController::showError(const std::shared_ptr<const KesInterface_Error> &error)
+{
+    if (!error || !m_parts.errorController) return;
+    const KesSystemEventOriginPtr origin = error->event() ? error->event()->origin() : nullptr;
+    m_parts.errorController->showError(error->message(), error->rect(), origin, 2);
+}
+
+void KesUIController::hideError()
+{
+    if (m_parts.errorController) m_parts.errorController->hideError();
+}
+
+void KesUIController::selectAllInTextEditor()
+{
+    if (m_textEditor) m_textEditor->selectAllInTextEditor();
+}
+
+void KesUIController::importContent(const std::shared_ptr<const KesInterface_ImportContent> &request)
+{
+    if (!request || !m_parts.document) return;
+    // The scene as the current model has it (the request was made against an earlier one).
+    const KesContextPtr current = context();
+    KesMagnetSceneNavigatorPtr navigator = request->sceneNavigator();
+    if (navigator) navigator = current && current->model() ? navigator->equivalentNavigatorWithNewRootObject(current->model().get()) : nullptr;
+    const auto sceneNavigator = std::dynamic_pointer_cast<const KesSceneNavigator>(navigator);
+    // A scene gone from the current model takes nothing.
+    if (request->sceneNavigator() && !sceneNavigator) return;
+    m_parts.document->importContentObjects(request->contentObjects(), sceneNavigator, request->point());
+}
+
+void KesUIController::presentDialogForDeletingSymbolicatedScenes(const QStringList &sceneNames)
+{
+    if (sceneNames.isEmpty()) return;
+    const bool one = sceneNames.size() == 1;
+    const QString scenes = one ? QStringLiteral("scene \u201C%1\u201D").arg(sceneNames.first()) : QStringLiteral("%1 scenes").arg(sceneNames.size());
+    const QString justDelete = QStringLiteral("Just Delete");
+    const QString detachAndDelete = QStringLiteral("Detach & Delete");
+    KesAlert alert;
+    alert.style = KesAlertStyle::Informational;
+    alert.messageText = QStringLiteral("Are you sure you want to delete %1?").arg(scenes);
+    alert.informativeText = QStringLiteral("%1 being used as Symbol in this document. If you choose \u201C%2\u201D, symbol instances will display a "
+                                           "placeholder image instead. If you choose \u201C%3\u201D, symbol instances will be replaced with the "
+                                           "contents of this scene.")
+                                .arg(one ? QStringLiteral("This scene is") : QStringLiteral("These scenes are"), justDelete, detachAndDelete);
+    alert.buttons = {justDelete, detachAndDelete, QStringLiteral("Cancel")};
+
+    const std::weak_ptr<KesUIController> weakMe = weak_from_this();
+    QWidget *sheetWindow = m_parts.document ? m_parts.document->windowForSheet() : nullptr;
+    KesInstalled<KesAlertPresenter>::current()->beginSheetModalForWindow(sheetWindow, alert, [weakMe, sceneNames](KesModalResponse response) {
+        const auto controller = weakMe.lock();
+        if (!controller) return;
+        ns::Array::Storage names;
+        for (const QString &name : sceneNames) names.push_back(ns::String::string(name));
+        const qint64 tag = kesUIDeletionDialogTag(response);
+        long command = 0;
+        if (tag == KesDeleteSymbolScenesJustDeleteTag) command = KesCommand_DeleteSymbolScenes;
+        if (tag == KesDeleteSymbolScenesDetachAndDeleteTag) command = KesCommand_DetachAndDeleteSymbolScenes;
+        if (command) controller->processEventStream(KesSystemEvent::eventWithCommand(command, ns::Array::arrayWithObjects(names))->stream());
+    });
+}
+
+void KesUIController::showImportAlertForError(const KesImportErrorPtr &error)
+{
+    const KesAlert alert{QStringLiteral("Could not to import file."), error ? error->info() : QString(), {QStringLiteral("OK")},
+                         KesAlertStyle::Critical};
+    QWidget *sheetWindow = m_parts.document ? m_parts.document->windowForSheet() : nullptr;
+    KesInstalled<KesAlertPresenter>::current()->beginSheetModalForWindow(sheetWindow, alert, [](KesModalResponse) {});
+}
+
+void KesUIController::openURL(const QUrl &url)
+{
+    // The address comes from a document or a command: only the web and mail
+    // may reach the desktop's opener, never a file or an application scheme.
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("mailto"))) {
+        KesLog("Not opening the address %@: only http, https and mailto addresses are opened", url.toString());
+        return;
+    }
+    if (m_urlOpener) m_urlOpener(url);
+}
+
+void KesUIController::editorViewDidChangeCamera(KesEditorView *view)
+{
+    if (textEditor()) textEditor()->updateUsingContext(context());
+    if (view) updateDisplayedZoom(view->zoom());
+}
+
+void KesUIController::splitViewWantsCollapse(KesUISplitViewPart &) { closeAnyEditor(nullptr); }
+
+// ---- bridges and dispatch
+
+std::shared_ptr<KesContextBridge> KesUIController::documentBridge() const { return m_parts.document ? m_parts.document->contextBridge() : nullptr; }
+
+KesContextPtr KesUIController::documentContext() const
+{
+    const std::shared_ptr<KesContextBridge> bridge = documentBridge();
+    return bridge ? std::dynamic_pointer_cast<const KesContext>(bridge->context()) : nullptr;
+}
+
+std::shared_ptr<KesContextBridge> KesUIController::currentContextBridge() const
+{
+    if (uiMode() == KesUIMode_Transition && m_transitionModelContainer) return m_transitionModelContainer;
+    return documentBridge();
+}
+
+KesContextPtr KesUIController::context() const
+{
+    const std::shared_ptr<KesContextBridge> bridge = currentContextBridge();
+    return bridge ? std::dynamic_pointer_cast<const KesContext>(bridge->context()) : nullptr;
+}
+
+KesEditorViewPtr KesUIController::activeEditorView() const
+{
+    if (uiMode() == KesUIMode_Transition && m_transitionEditorView)
+        if (KesEditorViewPtr transitionCanvas = m_transitionEditorView->editorView()) return transitionCanvas;
+    return m_parts.editorView ? m_parts.editorView->editorView() : nullptr;
+}
+
+void KesUIController::processEventStream(const KesSystemEventStreamPtr &stream)
+{
+    if (const std::shared_ptr<KesContextBridge> bridge = currentContextBridge()) bridge->processEventStream(stream);
+}
+
+void KesUIController::sendCommand(long command, const std::shared_ptr<KesContextBridge> &bridge, const KesObjectPtr &data)
+{
+    if (bridge) bridge->processEventStream(KesSystemEvent::eventWithCommand(command, data)->stream());
+}
+
+void KesUIController::sendCommand(long command, const std::shared_ptr<KesContextBridge> &bridge)
+{
+    if (bridge) bridge->processEventStream(KesSystemEvent::eventWithCommand(command)->stream());
+}
+
+void KesUIController::sendCommandToCurrentBridge(long command, const KesObjectPtr &data) { sendCommand(command, currentContextBridge(), data); }
+
+void KesUIController::sendCommandToCurrentBridge(long command) { sendCommand(command, currentContextBridge()); }
+
+void KesUIController::changeUIMode(qint64 mode)
+{
+    const KesContextPtr current = context();
+    const qint64 currentMode = current ? static_cast<qint64>(current->settings()->uiMode()) : qint64(KesUIMode_Normal);
+    // Entering and leaving the transition editor is one toggle of the document's.
+    if (mode == KesUIMode_Transition || currentMode == KesUIMode_Transition) {
+        sendCommand(KesCommand_ToggleEditTransition, documentBridge());
+        return;
+    }
+    if (mode == currentMode) return;
+    sendCommandToCurrentBridge(KesCommand_ChangeUIMode, ns::Dictionary::dictionaryWithPairs({{ns::String::string(QStringLiteral("uiMode")),
+                                                                                              ns::Number::numberWithInteger(mode)}}));
+}
+
+// ---- editors
+
+namespace {
+
+qint64 kesUICurrentMode(const KesContextPtr &context) { return context ? static_cast<qint64>(context->settings()->uiMode()) : qint64(KesUIMode_Normal); }
+
+} // namespace
+
+void KesUIController::toggleTransitionEditor(QObject *)
+{
+    const qint64 m = kesUICurrentMode(context());
+    if (m != KesUIMode_Transition && !canOpenTransitionEditor()) return;
+    ensureAllFieldEditorsAreCommited();
+    m_playback->setIsRecording(false);
+    m_playback->setIsPlaying(false);
+    changeUIMode(m == KesUIMode_Transition ? KesUIMode_Normal : KesUIMode_Transition);
+}
+
+void KesUIController::toggleAnimationEditor(QObject *)
+{
+    const qint64 m = kesUICurrentMode(context());
+    if (m == KesUIMode_Transition) return;
+    ensureAllFieldEditorsAreCommited();
+    m_playback->setIsRecording(m != KesUIMode_Animation);
+    m_playback->setIsPlaying(false);
+    changeUIMode(m == KesUIMode_Animation ? KesUIMode_Normal : KesUIMode_Animation);
+}
+
+void KesUIController::toggleHooksEditor(QObject *sender)
+{
+    // The same answer the menu entry gets, without touching a real entry's state.
+    class Probe final : public KesValidatedItem {
+    public:
+        explicit Probe(QObject *sender) : m_sender(sender) {}
+        QString actionName() const override { return QStringLiteral("toggleHooksEditor:"); }
+        QObject *sender() override { return m_sender; }
+
+    private:
+        QObject *m_sender;
+    } probe(sender);
+    if (!toggleHooksEditorValidateMenuItem(probe)) return;
+    const qint64 m = kesUICurrentMode(context());
+    ensureAllFieldEditorsAreCommited();
+    m_playback->setIsRecording(m != KesUIMode_Hooks);
+    m_playback->setIsPlaying(false);
+    changeUIMode(m == KesUIMode_Hooks ? KesUIMode_Normal : KesUIMode_Hooks);
+}
+
+void KesUIController::toggleAnimationsOrTransition(QObject *sender)
+{
+    const qint64 mode = uiMode();
+    if (mode == KesUIMode_Transition) {
+        toggleTransitionEditor(sender);
+        return;
+    }
+    if (mode != KesUIMode_Normal && mode != KesUIMode_Animation && mode != KesUIMode_Hooks) return;
+    const KesContextPtr document = documentContext();
+    if (kesUISelectedTransitionIsMagicMove(document ? document->model() : nullptr))
+        toggleTransitionEditor(sender);
+    else
+        toggleAnimationEditor(sender);
+}
+
+void KesUIController::closeAnyEditor(QObject *)
+{
+    ensureAllFieldEditorsAreCommited();
+    m_playback->setIsRecording(false);
+    m_playback->setIsPlaying(false);
+    changeUIMode(KesUIMode_Normal);
+}
+
+bool KesUIController::toggleHooksEditorValidateMenuItem(KesValidatedItem &item) const
+{
+    const qint64 mode = uiMode();
+    item.setState(mode == KesUIMode_Hooks ? 1 : 0);
+    return mode != KesUIMode_Transition;
+}
+
+bool KesUIController::toggleAnimationsOrTransitionValidateMenuItem(KesValidatedItem &item) const
+{
+    const qint64 mode = uiMode();
+    item.setState(mode == KesUIMode_Animation || mode == KesUIMode_Transition ? 1 : 0);
+    return true;
+}
+
+void KesUIController::ensureAllFieldEditorsAreCommited()
+{
+    if (m_parts.window) m_parts.window->makeFirstResponder(m_parts.editorView->widget());
+}
+
+void KesUIController::toggleLayersAndHistory(QObject *sender)
+{
+    const bool showsLayers = m_parts.browserTabView && m_parts.browserTabView->selectedTabIdentifier() == QLatin1String("Layers");
+    perform(showsLayers ? QStringLiteral("showHistoryBrowser:") : QStringLiteral("showLayersBrowser:"), sender);
+}
+
+// ---- playback
+
+KesTime KesUIController::timeForPlayback(KesPlayback *) { return time(); }
+
+bool KesUIController::isPlayingForPlayback(KesPlayback *)
+{
+    const KesContextPtr current = context();
+    return current && current->settings()->isPlaying();
+}
+
+bool KesUIController::isRecordingForPlayback(KesPlayback *)
+{
+    const KesContextPtr current = context();
+    return current && current->settings()->recordingMode() == KesRecordingMode_Recording;
+}
+
+KesTimeInterval KesUIController::animationTimeIntervalForPlayback(KesPlayback *) { return animationTimeInterval(); }
+
+bool KesUIController::shouldLoopPlayback(KesPlayback *) { return m_shouldLoopPlayback; }
+
+void KesUIController::playbackWantsToChangeTime(KesPlayback *playback, KesTime time)
+{
+    if (playback && playback->time() == time) return;
+    const KesContextPtr current = context();
+    const KesScenePtr scene = current && current->model() ? current->model()->editedScene() : nullptr;
+    if (!scene) return;
+    sendCommandToCurrentBridge(KesCommand_ChangeTime,
+                               ns::Dictionary::dictionaryWithPairs({{ns::String::string(QStringLiteral("time")), ns::Number::numberWithDouble(time)},
+                                                                    {ns::String::string(QStringLiteral("sceneName")), ns::String::string(scene->name())}}));
+}
+
+void KesUIController::playbackWantsToChangeIsPlaying(KesPlayback *playback, bool isPlaying)
+{
+    if (isPlaying == isPlayingForPlayback(playback)) return;
+    sendCommandToCurrentBridge(KesCommand_ChangeIsPlaying, ns::Number::numberWithBool(isPlaying));
+}
+
+void KesUIController::playbackWantsToChangeIsRecording(KesPlayback *playback, bool isRecording)
+{
+    if (isRecording == isRecordingForPlayback(playback)) return;
+    sendCommandToCurrentBridge(KesCommand_ChangeRecordingMode,
+                               ns::Dictionary::dictionaryWithPairs({{ns::String::string(QStringLiteral("recordingMode")),
+                                                                     ns::Number::numberWithInteger(isRecording ? 1 : 0)}}));
+}
+
+bool KesUIController::isPlaying() const { return m_playback && m_playback->isPlaying(); }
+
+void KesUIController::setIsPlaying(bool playing)
+{
+    if (m_playback) m_playback->setIsPlaying(playing);
+}
+
+bool KesUIController::isRecording() const { return m_playback && m_playback->isRecording(); }
+
+void KesUIController::setIsRecording(bool recording)
+{
+    if (m_playback) m_playback->setIsRecording(recording);
+}
+
+double KesUIController::time() const
+{
+    const KesContextPtr current = context();
+    const KesScenePtr scene = current && current->model() ? current->model()->editedScene() : nullptr;
+    return scene ? current->timeForClient(static_cast<const KesObject *>(scene.get())) : 0;
+}
+
+double KesUIController::sliderTime() const { return m_parts.transport ? m_parts.transport->timeSliderValue() / 10.0 : 0; }
+
+// ---- other delegates
+
+bool KesUIController::transitionModelContainer(KesTransitionModelContainer &, const QString &info)
+{
+    return m_parts.document && m_parts.document->addNewVersionForCurrentModelWithInfo(info);
+}
+
+void KesUIController::browserControllerWantsToForwardKeyDownEvent(KesBrowserPanel &, const KesPlatformEvent &event)
+{
+    if (const KesEditorViewPtr active = activeEditorView()) active->keyDown(event);
+}
+
+// ---- undo and redo
+
+QWidget *KesUIController::firstResponder() const { return m_parts.window ? m_parts.window->firstResponder() : nullptr; }
+
+bool KesUIController::isUndoHandlingResponder(QWidget *responder) { return KesFieldUndoForWidget(responder).has_value(); }
+
+bool KesUIController::isFirstResponderHandlingUndo() const
+{
+    const std::optional<KesFieldUndo> field = KesFieldUndoForWidget(firstResponder());
+    return field && field->canUndo();
+}
+
+bool KesUIController::isFirstResponderHandlingRedo() const
+{
+    const std::optional<KesFieldUndo> field = KesFieldUndoForWidget(firstResponder());
+    return field && !(m_parts.document && m_parts.document->canRedo()) && field->canRedo();
+}
+
+void KesUIController::tirraUndo(QObject *sender)
+{
+    if (isFirstResponderHandlingUndo()) {
+        if (std::optional<KesFieldUndo> field = KesFieldUndoForWidget(firstResponder())) field->undo();
+        return;
+    }
+    undo(sender);
+}
+
+void KesUIController::tirraRedo(QObject *sender)
+{
+    if (isFirstResponderHandlingRedo()) {
+        if (std::optional<KesFieldUndo> field = KesFieldUndoForWidget(firstResponder())) field->redo();
+        return;
+    }
+    redo(sender);
+}
+
+bool KesUIController::tirraUndoValidateMenuItem(KesValidatedItem &item) const
+{
+    bool enabled = false;
+    QString name;
+    if (isFirstResponderHandlingUndo()) {
+        const std::optional<KesFieldUndo> field = KesFieldUndoForWidget(firstResponder());
+        enabled = true;
+        name = field->undoActionName();
+    } else if (m_parts.document) {
+        enabled = m_parts.document->canUndo();
+        name = m_parts.document->undoActionName();
+    }
+    item.setTitle(enabled ? QStringLiteral("Undo %1").arg(name) : QStringLiteral("Undo"));
+    return enabled;
+}
+
+bool KesUIController::tirraRedoValidateMenuItem(KesValidatedItem &item) const
+{
+    bool enabled = false;
+    QString name;
+    if (isFirstResponderHandlingRedo()) {
+        const std::optional<KesFieldUndo> field = KesFieldUndoForWidget(firstResponder());
+        enabled = true;
+        name = field->redoActionName();
+    } else if (m_parts.document) {
+        enabled = m_parts.document->canRedo();
+        name = m_parts.document->redoActionName();
+    }
+    item.setTitle(enabled ? QStringLiteral("Redo %1").arg(name) : QStringLiteral("Redo"));
+    return enabled;
+}
+
+void KesUIController::undo(QObject *)
+{
+    if (m_parts.document) m_parts.document->undo();
+}
+
+void KesUIController::redo(QObject *)
+{
+    if (m_parts.document) m_parts.document->redo();
+}
+
+// ---- the action table
+
+void KesUIController::registerActions()
+{
+    // The table holds raw captures of this: it lives and dies with the controller.
+    const auto act = [this](const char *name, void (KesUIController::*method)(QObject *)) {
+        addAction(QString::fromLatin1(name), [this, method](QObject *sender) { (this->*method)(sender); });
+    };
+    const auto check = [this](const char *name, bool (KesUIController::*method)(KesValidatedItem &) const) {
+        addValidator(QString::fromLatin1(name), [this, method](KesValidatedItem &item) { return (this->*method)(item); });
+    };
+    act("toggleTransitionEditor:", &KesUIController::toggleTransitionEditor);
+    act("toggleAnimationEditor:", &KesUIController::toggleAnimationEditor);
+    act("toggleHooksEditor:", &KesUIController::toggleHooksEditor);
+    act("toggleAnimationsOrTransition:", &KesUIController::toggleAnimationsOrTransition);
+    act("closeAnyEditor:", &KesUIController::closeAnyEditor);
+    act("toggleLayersAndHistory:", &KesUIController::toggleLayersAndHistory);
+    act("tirraUndo:", &KesUIController::tirraUndo);
+    act("tirraRedo:", &KesUIController::tirraRedo);
+    act("undo:", &KesUIController::undo);
+    act("redo:", &KesUIController::redo);
+    check("toggleHooksEditor_validateMenuItem:", &KesUIController::toggleHooksEditorValidateMenuItem);
+    check("toggleAnimationsOrTransition_validateMenuItem:", &KesUIController::toggleAnimationsOrTransitionValidateMenuItem);
+    check("tirraUndo_validateMenuItem:", &KesUIController::tirraUndoValidateMenuItem);
+    check("tirraRedo_validateMenuItem:", &KesUIController::tirraRedoValidateMenuItem);
 }

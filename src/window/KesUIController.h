@@ -10,21 +10,33 @@
 // It reaches the window only through KesUIControllerParts, so its logic runs
 // in tests against doubles. It must be held by a shared pointer before
 // initialize(), which hands it to the clock, the container and the panels as
-// their delegate.
+// their delegate. As a KesActionTarget it answers the editor switches and
+// Undo and Redo on the window's action road.
 
 #include "animation/KesPlayback.h"
 #include "canvas/KesEditorView.h"
 #include "canvas/KesTextEditorController.h"
+#include "editor/KesImportController.h"
 #include "editor/KesInterfaceRequestDispatch.h"
 #include "editor/KesTransitionModelContainer.h"
+#include "platform/ui/KesActionRoad.h"
+#include "platform/ui/KesFieldUndo.h"
 #include "window/KesUIControllerParts.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
 
+#include <functional>
 #include <memory>
+#include <optional>
+
+// The tags of the deletion dialog's first two buttons: 'inva' and 'unli'.
+inline constexpr qint64 KesDeleteSymbolScenesJustDeleteTag = 1768846945;
+inline constexpr qint64 KesDeleteSymbolScenesDetachAndDeleteTag = 1970170985;
 
 class KesUIController final : public std::enable_shared_from_this<KesUIController>,
+                              public KesActionTarget,
                               public KesPlaybackDelegate,
                               public KesPlayable,
                               public KesTransitionModelContainerDelegate,
@@ -36,14 +48,173 @@ public:
     explicit KesUIController(KesUIControllerParts parts);
     ~KesUIController() override;
 
+    // ---- set-up
     // The one-time set-up; a second call or a missing required part is an
     // internal assertion failure.
     void initialize();
     bool isInitialized() const { return m_isInitialized; }
+    // Overlay scrollers for the canvas, handed to it through its part.
+    void setupEditorScrollers();
+    // The current context's hints and click-through follow the preferences.
+    void userDefaultsDidChange();
 
     const KesUIControllerParts &parts() const { return m_parts; }
+    const std::shared_ptr<KesPlayback> &playback() const { return m_playback; }
+    const std::shared_ptr<KesTransitionModelContainer> &transitionModelContainer() const { return m_transitionModelContainer; }
+    const std::shared_ptr<KesTextEditorController> &textEditorController() const { return m_textEditor; }
+    KesTextEditorView *textEditor() const { return m_textEditor ? m_textEditor->textEditor() : nullptr; }
+    const std::shared_ptr<KesSceneThumbnailProvider> &thumbnailProvider() const { return m_thumbnailProvider; }
+    const std::shared_ptr<KesTimelinePanel> &timelineController() const { return m_timelineController; }
+    const std::shared_ptr<KesTransitionEditorPanel> &transitionEditorView() const { return m_transitionEditorView; }
+    QWidget *animationView() const { return m_animationView; }
+    const KesModelPtr &transitionModel() const { return m_transitionModel; }
+    bool isMergingTransitionModelToDocumentModel() const { return m_isMergingTransitionModelToDocumentModel; }
+    bool isSettingTransitionModel() const { return m_isSettingTransitionModel; }
+
+    bool shouldLoopPlayback() const { return m_shouldLoopPlayback; }
+    void setShouldLoopPlayback(bool loop) { m_shouldLoopPlayback = loop; }
+
+    // The last export's choices (nothing before the first export).
+    const QUrl &lastExportURL() const { return m_lastExportURL; }
+    void setLastExportURL(const QUrl &url) { m_lastExportURL = url; }
+    qint64 lastExportKind() const { return m_lastExportKind; }
+    void setLastExportKind(qint64 kind) { m_lastExportKind = kind; }
+    const KesSceneArray &lastExportScenes() const { return m_lastExportScenes; }
+    void setLastExportScenes(const KesSceneArray &scenes) { m_lastExportScenes = scenes; }
+    double lastExportScale() const { return m_lastExportScale; }
+    void setLastExportScale(double scale) { m_lastExportScale = scale; }
+    qint64 lastExportFrameRate() const { return m_lastExportFrameRate; }
+    void setLastExportFrameRate(qint64 rate) { m_lastExportFrameRate = rate; }
+    bool lastExportMotionBlur() const { return m_lastExportMotionBlur; }
+    void setLastExportMotionBlur(bool blur) { m_lastExportMotionBlur = blur; }
+
+    // ---- context changes and the interface update
+    void documentContextDidChange();
+    void transitionContextDidChange();
+    void updateUserInterface();
+    // The UI mode of the document's settings, also while a transition is edited.
+    qint64 uiMode() const;
+    qint64 toolbarMode() const;
+    bool canOpenTransitionEditor() const;
+    // The edited scene's animation span; the null interval without an edited scene.
+    KesTimeInterval animationTimeInterval() const;
+    void updateDisplayedZoom(double zoom);
+    // "100%" for 1.0: the percentage rounded half up.
+    static QString zoomTitle(double zoom);
+    void hideError();
+    void showImportAlertForError(const KesImportErrorPtr &error);
+
+    // KesInterfaceRequestHandler
+    void showFloatingMenu(const std::shared_ptr<const KesInterface_FloatingMenu> &menu) override;
+    void showError(const std::shared_ptr<const KesInterface_Error> &error) override;
+    void selectAllInTextEditor() override;
+    void importContent(const std::shared_ptr<const KesInterface_ImportContent> &request) override;
+    void presentDialogForDeletingSymbolicatedScenes(const QStringList &sceneNames) override;
+    // Only http, https and mailto addresses reach the desktop; others are logged and dropped.
+    void openURL(const QUrl &url) override;
+
+    // Shows a floating menu once its request has waited its main-loop turn;
+    // the menus themselves come with the window's menus.
+    using FloatingMenuPresenter = std::function<void(const std::shared_ptr<const KesInterface_FloatingMenu> &)>;
+    void setFloatingMenuPresenter(FloatingMenuPresenter presenter) { m_floatingMenuPresenter = std::move(presenter); }
+    // What opens an accepted address; the desktop's opener unless replaced (tests).
+    using URLOpener = std::function<void(const QUrl &)>;
+    void setURLOpener(URLOpener opener) { m_urlOpener = std::move(opener); }
+
+    // KesEditorViewCameraDelegate
+    void editorViewDidChangeCamera(KesEditorView *view) override;
+    // KesUISplitViewCollapseDelegate
+    void splitViewWantsCollapse(KesUISplitViewPart &splitView) override;
+
+    // ---- bridges and dispatch
+    std::shared_ptr<KesContextBridge> documentBridge() const;
+    KesContextPtr documentContext() const;
+    // The transition container in UI mode 2, else the document.
+    std::shared_ptr<KesContextBridge> currentContextBridge() const;
+    KesContextPtr context() const;
+    // The transition canvas in UI mode 2 (when it has an editor view), else the scene canvas.
+    KesEditorViewPtr activeEditorView() const;
+    void processEventStream(const KesSystemEventStreamPtr &stream);
+    void sendCommand(long command, const std::shared_ptr<KesContextBridge> &bridge, const KesObjectPtr &data);
+    void sendCommand(long command, const std::shared_ptr<KesContextBridge> &bridge);
+    void sendCommandToCurrentBridge(long command, const KesObjectPtr &data);
+    void sendCommandToCurrentBridge(long command);
+    void changeUIMode(qint64 mode);
+
+    // ---- editors
+    void toggleTransitionEditor(QObject *sender);
+    void toggleAnimationEditor(QObject *sender);
+    void toggleHooksEditor(QObject *sender);
+    void toggleAnimationsOrTransition(QObject *sender);
+    void closeAnyEditor(QObject *sender);
+    bool toggleHooksEditorValidateMenuItem(KesValidatedItem &item) const;
+    bool toggleAnimationsOrTransitionValidateMenuItem(KesValidatedItem &item) const;
+    void ensureAllFieldEditorsAreCommited();
+    void toggleLayersAndHistory(QObject *sender);
+
+    // ---- KesPlaybackDelegate
+    KesTime timeForPlayback(KesPlayback *playback) override;
+    bool isPlayingForPlayback(KesPlayback *playback) override;
+    bool isRecordingForPlayback(KesPlayback *playback) override;
+    KesTimeInterval animationTimeIntervalForPlayback(KesPlayback *playback) override;
+    bool shouldLoopPlayback(KesPlayback *playback) override;
+    void playbackWantsToChangeTime(KesPlayback *playback, KesTime time) override;
+    void playbackWantsToChangeIsPlaying(KesPlayback *playback, bool isPlaying) override;
+    void playbackWantsToChangeIsRecording(KesPlayback *playback, bool isRecording) override;
+
+    // ---- KesPlayable
+    bool isPlaying() const override;
+    void setIsPlaying(bool playing) override;
+    bool isRecording() const;
+    void setIsRecording(bool recording);
+    double time() const;
+    // The time slider counts tenths of a second.
+    double sliderTime() const;
+
+    // ---- other delegates
+    bool transitionModelContainer(KesTransitionModelContainer &container, const QString &wantsToAddNewVersionWithInfo) override;
+    void browserControllerWantsToForwardKeyDownEvent(KesBrowserPanel &browser, const KesPlatformEvent &event) override;
+
+    // ---- undo and redo
+    QWidget *firstResponder() const;
+    // Text fields and text views keep their own undo.
+    static bool isUndoHandlingResponder(QWidget *responder);
+    bool isFirstResponderHandlingUndo() const;
+    bool isFirstResponderHandlingRedo() const;
+    void tirraUndo(QObject *sender);
+    void tirraRedo(QObject *sender);
+    bool tirraUndoValidateMenuItem(KesValidatedItem &item) const;
+    bool tirraRedoValidateMenuItem(KesValidatedItem &item) const;
+    void undo(QObject *sender);
+    void redo(QObject *sender);
 
 private:
+    std::shared_ptr<KesUIController> self() { return shared_from_this(); }
+    void registerActions();
+    void updateTimelineController();
+    void updateTransitionEditorView();
+
     KesUIControllerParts m_parts;
+    QPointer<QWidget> m_animationView;
+    bool m_shouldLoopPlayback = false;
+    std::shared_ptr<KesSceneThumbnailProvider> m_thumbnailProvider;
+    QUrl m_lastExportURL;
+    qint64 m_lastExportKind = 0;
+    KesSceneArray m_lastExportScenes;
+    double m_lastExportScale = 0;
+    qint64 m_lastExportFrameRate = 0;
+    bool m_lastExportMotionBlur = false;
+    KesModelPtr m_transitionModel;
+    std::shared_ptr<KesTransitionModelContainer> m_transitionModelContainer;
+    std::shared_ptr<KesTimelinePanel> m_timelineController;
+    std::shared_ptr<KesTransitionEditorPanel> m_transitionEditorView;
+    std::shared_ptr<KesPlayback> m_playback;
     bool m_isInitialized = false;
+    bool m_isMergingTransitionModelToDocumentModel = false;
+    bool m_isSettingTransitionModel = false;
+    std::shared_ptr<KesTextEditorController> m_textEditor;
+    FloatingMenuPresenter m_floatingMenuPresenter;
+    URLOpener m_urlOpener;
+    // The bridges observed, to stop observing them when the window goes.
+    const KesContextBridge *m_observedDocument = nullptr;
 };
