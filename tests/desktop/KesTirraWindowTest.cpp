@@ -27,6 +27,44 @@ const QString kesTirra = QStringLiteral(KES_DESKTOP_TIRRA);
 const QColor kesWorkspace(50, 50, 54); // the workspace around the scenes
 const QColor kesSceneGround(255, 255, 255); // a new scene's fill
 
+// The smallest rectangle holding every pixel of the colour (within a
+// level), inside the area; empty when there is none.
+QRect kesAreaOfColour(const QImage &picture, const QColor &colour, QRect area = {})
+{
+    if (area.isNull()) area = picture.rect();
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) > 1 || std::abs(c.green() - colour.green()) > 1 || std::abs(c.blue() - colour.blue()) > 1) continue;
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+bool kesNearColour(const QColor &actual, const QColor &expected, int tolerance = 2)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance &&
+           std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+// A document of one scene, the untitled document's size, holding one red
+// rectangle, written through the document without the application.
+const QColor kesBoxColour(255, 0, 0);
+constexpr QRectF kesBoxFrame(80, 120, 160, 100);
+
+void kesWriteBoxDocument(const QString &path)
+{
+    using namespace kes_test_document;
+    const KesLayerPtr box = layer(KesLayerKind_Rectangle, "Box",
+                                  {{"left", kesBoxFrame.left()}, {"top", kesBoxFrame.top()}, {"width", kesBoxFrame.width()}, {"height", kesBoxFrame.height()}})
+                                ->replacingFill(KesFill::fillWithPaint(KesPaintColor::paintColorWithColor(KesColor::colorWithRed(1, 0, 0, 1), KesAttributeFillPrefix),
+                                                                       true, KesAttributeFillPrefix));
+    const KesModelPtr model = kes_test_document::model({scene("Scene 1", {box}, cg::Rect(0, 0, 320, 568))});
+    const KesDocumentPtr document = KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(model), {});
+    ASSERT_EQ(document->repository()->saveAsURL(QUrl::fromLocalFile(path), QUrl()), nullptr);
+}
+
 class KesTirraWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -104,4 +142,31 @@ TEST_F(KesTirraWindowTest, WithoutAVulkanDeviceOnlyTheAlertShowsAndItsButtonQuit
     const int exitCode = tirra->waitForExit();
     EXPECT_NE(exitCode, -1) << tirra->output().toStdString();
     EXPECT_FALSE(preferences().contains(QStringLiteral("app_launch"))) << preferences().toStdString();
+}
+
+// Where the scene of a window lies: the white of its ground, checked to be
+// the untitled scene's shape and surrounded by the workspace.
+QRect kesSceneOnScreen(const QImage &shown)
+{
+    const QRect scene = kesAreaOfColour(shown, kesSceneGround);
+    EXPECT_FALSE(scene.isEmpty());
+    if (scene.isEmpty()) return {};
+    EXPECT_NEAR(double(scene.width()) / scene.height(), 320.0 / 568.0, 0.02) << scene.width() << " x " << scene.height();
+    EXPECT_TRUE(kesNearColour(shown.pixelColor(scene.center()), kesSceneGround));
+    EXPECT_TRUE(kesNearColour(shown.pixelColor(scene.left() - 6, scene.center().y()), kesWorkspace)) << shown.pixelColor(scene.left() - 6, scene.center().y()).name().toStdString();
+    EXPECT_TRUE(kesNearColour(shown.pixelColor(scene.right() + 6, scene.center().y()), kesWorkspace));
+    return scene;
+}
+
+TEST_F(KesTirraWindowTest, AnUntitledDocumentsWindowShowsItsPaintedScene)
+{
+    const auto tirra = launch({});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    EXPECT_TRUE(desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid())}).contains(window));
+    EXPECT_TRUE(desktop.windowName(window).startsWith(QStringLiteral("Untitled"))) << desktop.windowName(window).toStdString();
+    const QImage shown = grab(window, QStringLiteral("untitled"));
+    ASSERT_FALSE(shown.isNull());
+    const QRect scene = kesSceneOnScreen(shown);
+    ASSERT_FALSE(scene.isEmpty());
 }
