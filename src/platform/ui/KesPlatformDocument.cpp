@@ -89,6 +89,7 @@ void KesPlatformDocument::makeWindowControllers()
     for (QWidget *window : maker->makeWindows(*this))
         if (window) m_windows.emplace_back(window);
     if (!m_windowForSheet && !m_windows.empty()) m_windowForSheet = m_windows.front();
+    synchronizeWindowTitles();
 }
 
 void KesPlatformDocument::showWindows()
@@ -107,6 +108,27 @@ std::vector<QWidget *> KesPlatformDocument::windows() const
     for (const QPointer<QWidget> &window : m_windows)
         if (window) live.push_back(window.data());
     return live;
+}
+
+void KesPlatformDocument::synchronizeWindowTitles()
+{
+    const QString title = displayName() + QStringLiteral("[*]");
+    for (QWidget *window : windows()) {
+        window->setWindowTitle(title);
+        window->setWindowModified(isDocumentEdited());
+    }
+}
+
+void KesPlatformDocument::setFileURL(const QUrl &url)
+{
+    m_fileURL = url;
+    synchronizeWindowTitles();
+}
+
+void KesPlatformDocument::setDisplayName(const QString &name)
+{
+    m_displayName = name;
+    synchronizeWindowTitles();
 }
 
 QString KesPlatformDocument::displayName() const
@@ -150,6 +172,7 @@ void KesPlatformDocument::saveToURL(const QUrl &url, const QString &type, KesSav
         m_fileURL = url;
         m_fileType = type;
         m_displayName.clear();
+        synchronizeWindowTitles();
     }
     if (operation == KesSaveOperation::AutosaveInPlace || operation == KesSaveOperation::AutosaveAs) m_autosavedChangeCount = countAtStart;
     if (completion) completion(nullptr);
@@ -177,6 +200,7 @@ void KesPlatformDocument::updateChangeCount(KesDocumentChange change)
     }
     if (change == KesDocumentChange::Cleared || change == KesDocumentChange::Autosaved) m_autosavedChangeCount = m_changeCount;
     if (hasUnautosavedChanges()) scheduleAutosave();
+    synchronizeWindowTitles();
 }
 
 void KesPlatformDocument::autosaveWithCompletion(SaveCompletion completion)

@@ -43,12 +43,12 @@ public:
     KesPlatformDocument &operator=(const KesPlatformDocument &) = delete;
 
     const QUrl &fileURL() const { return m_fileURL; }
-    void setFileURL(const QUrl &url) { m_fileURL = url; }
+    void setFileURL(const QUrl &url);
     const QString &fileType() const { return m_fileType; }
     void setFileType(const QString &type) { m_fileType = type; }
     // The file's name, or the name given to an untitled document.
     QString displayName() const;
-    void setDisplayName(const QString &name) { m_displayName = name; }
+    void setDisplayName(const QString &name);
 
     // ---- contents (subclasses)
     virtual bool readFromURL(const QUrl &url, const QString &type, KesPlatformErrorPtr *outError) = 0;
@@ -94,6 +94,10 @@ public:
     // Shows every window made, the first in front.
     void showWindows();
     std::vector<QWidget *> windows() const;
+    // Every window's title is the display name, marked while the document
+    // has unsaved changes (Qt's "[*]" placeholder and the modified flag);
+    // kept in step with the name, the file and the change count.
+    void synchronizeWindowTitles();
 
 protected:
     // A save's new file has just replaced the destination: what was written

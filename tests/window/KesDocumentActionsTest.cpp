@@ -1,0 +1,414 @@
+// Documents from the desktop: saving to a folder and reading the file back,
+// Save As, revert (asked first), close with each answer, quit over two
+// edited documents, new, open (a file already open comes forward, a damaged
+// one shows its error), duplicate, the window titles, and the File menu's
+// entries reaching the document of their own window.
+#include "window/KesDocumentActions.h"
+
+#include "document/KesDocument.h"
+#include "editor/KesAction_RepositoryFocusWithCommand.h"
+#include "editor/KesSingleEventStream.h"
+#include "editor/KesSystemEvent.h"
+#include "model/KesModel.h"
+#include "model/KesScene.h"
+#include "platform/ui/KesAlert.h"
+#include "window/KesMenuBar.h"
+
+#include "KesEditorTestSupport.h"
+#include "KesTestFilePanel.h"
+#include "KesTestWidgetApplication.h"
+#include "KesTestWindowMaker.h"
+
+#include <QtCore/QFile>
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QMainWindow>
+
+namespace {
+
+constexpr long kesActionsEditCommand = 54;
+
+QStringList kesActionsSceneNames(const KesDocument &document)
+{
+    QStringList names;
+    for (const KesScenePtr &scene : document.documentContext()->model()->scenes()) names << scene->name();
+    return names;
+}
+
+class KesDocumentActionsTest : public KesEventTest {
+protected:
+    KesDocumentActionsTest() { KesTestWidgetApplication(); }
+
+    void SetUp() override
+    {
+        KesEventTest::SetUp();
+        installedAlerts.emplace(alerts);
+        installedPanel.emplace(panel);
+        // Command 54 with a model makes it the document's next version.
+        m_edit = std::make_unique<KesActionClass>(
+            QStringLiteral("KesTestEdit"),
+            [](const KesSystemEventStreamPtr &stream, const KesContext *, KesActionDelegate &) {
+                return stream->currentEvent()->isCommand<KesModel>(kesActionsEditCommand);
+            },
+            [](const KesSystemEventStreamPtr &stream, const KesContext *, KesActionDelegate &delegate) -> KesSystemEventStreamPtr {
+                delegate.setModel(kes_cast<KesModel>(stream->currentEvent()->commandData()));
+                delegate.registerUndoWithName(QStringLiteral("Edit"));
+                return nullptr;
+            });
+        environment.actionClasses = KesActionClassList{m_edit.get(), &KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};
+        environment.prepareRepository = [](KesRepository &repository) {
+            repository.setUsageEventSink([](const QString &) {});
+            repository.setUserNameSource([] { return QStringLiteral("ada"); });
+        };
+        controller().setDocumentEnvironment(environment);
+        // Each document window: a main window with its menu bar and the document's actions.
+        installedMaker.emplace(std::make_shared<KesTestWindowMaker>([](KesPlatformDocument &platformDocument) {
+            auto *window = new QMainWindow;
+            window->setMenuBar(new KesMenuBar(window));
+            KesDocumentActions::install(dynamic_cast<KesDocument &>(platformDocument).shared_from_this(), window);
+            return std::vector<QWidget *>{window};
+        }));
+        KesActionRoad::setApplicationTargets(nullptr, nullptr, &controllerActions);
+    }
+
+    void TearDown() override
+    {
+        KesActionRoad::setApplicationTargets(nullptr, nullptr, nullptr);
+        const std::vector<KesDocumentPtr> open = controller().documents();
+        for (const KesDocumentPtr &document : open) controller().removeDocument(document.get());
+        settle();
+        controller().setDocumentEnvironment({});
+        installedMaker.reset();
+        installedPanel.reset();
+        installedAlerts.reset();
+        KesEventTest::TearDown();
+    }
+
+    static KesDocumentController &controller() { return KesDocumentController::shared(); }
+    // Lets closed documents go (they leave on the next event-loop turn).
+    static void settle() { QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall); }
+
+    KesDocumentPtr newDocument()
+    {
+        controllerActions.newDocument();
+        EXPECT_FALSE(controller().documents().empty());
+        return controller().documents().back();
+    }
+    static KesDocumentActions &actionsOf(const KesDocumentPtr &document)
+    {
+        auto *actions = dynamic_cast<KesDocumentActions *>(KesActionRoad::windowDocumentOf(document->windows().front()));
+        KES_ASSERT(actions != nullptr, "every test window has its document's actions");
+        return *actions;
+    }
+    static void edit(const KesDocumentPtr &document, const QStringList &scenes)
+    {
+        KesSceneArray list;
+        for (const QString &name : scenes) list.push_back(KesScene::sceneWithName(name, cg::Rect(0, 0, 100, 50), {}));
+        document->processEventStream(
+            KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(kesActionsEditCommand, KesModel::modelWithScenes(list, {}))));
+    }
+    QUrl url(const QString &name) const { return QUrl::fromLocalFile(folder.filePath(name)); }
+    // The scenes stored in the file, read by a document of its own.
+    QStringList scenesInFile(const QUrl &file) const
+    {
+        KesPlatformErrorPtr error;
+        const KesDocumentPtr read = KesDocument::documentForURL(file, KesDocument::documentType(), &error, environment);
+        EXPECT_NE(read, nullptr) << file.toLocalFile().toStdString();
+        return read ? kesActionsSceneNames(*read) : QStringList();
+    }
+    // Runs an action reporting its outcome and answers that outcome.
+    template <class Action>
+    static std::optional<bool> outcome(Action action)
+    {
+        std::optional<bool> result;
+        action([&](bool done) { result = done; });
+        return result;
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<KesScriptedAlertPresenter> alerts = std::make_shared<KesScriptedAlertPresenter>();
+    std::shared_ptr<KesTestFilePanel> panel = std::make_shared<KesTestFilePanel>();
+    int quits = 0;
+    KesDocumentControllerActions controllerActions{KesDocumentController::shared(), [this] { ++quits; }};
+    KesDocumentEnvironment environment;
+    std::optional<KesInstalled<KesAlertPresenter>::Override> installedAlerts;
+    std::optional<KesInstalled<KesFilePanel>::Override> installedPanel;
+    std::optional<KesInstalled<KesDocumentWindowMaker>::Override> installedMaker;
+
+private:
+    std::unique_ptr<KesActionClass> m_edit;
+};
+
+} // namespace
+
+TEST_F(KesDocumentActionsTest, AnUntitledDocumentAsksWhereToSaveThenSavesInPlaceAndTheFileReadsBack)
+{
+    const KesDocumentPtr document = newDocument();
+    QWidget *window = document->windows().front();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled[*]"));
+    // Its first version is in no file yet.
+    EXPECT_TRUE(window->isWindowModified());
+
+    edit(document, {"Card", "Detail"});
+    panel->answerSaveWith(url(QStringLiteral("Card")));
+    EXPECT_EQ(outcome([&](auto done) { actionsOf(document).save(done); }), true);
+    ASSERT_EQ(panel->saveRequests().size(), 1u);
+    EXPECT_EQ(panel->saveRequests()[0].title, QStringLiteral("Save"));
+    EXPECT_EQ(panel->saveRequests()[0].types, QStringList{"tirra"});
+    EXPECT_EQ(panel->saveRequests()[0].suggestedName, QStringLiteral("Untitled"));
+    EXPECT_EQ(panel->saveRequests()[0].parent, window);
+    EXPECT_EQ(document->fileURL(), url(QStringLiteral("Card.tirra"))) << "the suffix is added";
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Card.tirra[*]"));
+    EXPECT_FALSE(window->isWindowModified());
+    EXPECT_EQ(scenesInFile(url(QStringLiteral("Card.tirra"))), (QStringList{"Card", "Detail"}));
+    edit(document, {"Card"});
+    EXPECT_TRUE(window->isWindowModified()) << "the title shows unsaved changes";
+
+    // Saved once, it saves where it is without asking.
+    edit(document, {"Card", "Detail", "Settings"});
+    EXPECT_EQ(outcome([&](auto done) { actionsOf(document).save(done); }), true);
+    EXPECT_EQ(panel->saveRequests().size(), 1u);
+    EXPECT_EQ(scenesInFile(url(QStringLiteral("Card.tirra"))), (QStringList{"Card", "Detail", "Settings"}));
+    EXPECT_TRUE(alerts->shownAlerts().empty());
+}
+
+TEST_F(KesDocumentActionsTest, SaveAsMovesTheDocumentToTheNewFileAndACancelledPanelSavesNothing)
+{
+    const KesDocumentPtr document = newDocument();
+    edit(document, {"One"});
+    // No answer: the panel is cancelled.
+    EXPECT_EQ(outcome([&](auto done) { actionsOf(document).save(done); }), false);
+    EXPECT_TRUE(document->fileURL().isEmpty());
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files).isEmpty());
+
+    panel->answerSaveWith(url(QStringLiteral("first.tirra")));
+    ASSERT_EQ(outcome([&](auto done) { actionsOf(document).save(done); }), true);
+    edit(document, {"One", "Two"});
+    panel->answerSaveWith(url(QStringLiteral("second")));
+    EXPECT_EQ(outcome([&](auto done) { actionsOf(document).saveAs(done); }), true);
+    ASSERT_EQ(panel->saveRequests().size(), 3u);
+    EXPECT_EQ(panel->saveRequests()[2].title, QStringLiteral("Save As"));
+    EXPECT_EQ(panel->saveRequests()[2].suggestedName, QStringLiteral("first"));
+    EXPECT_EQ(panel->saveRequests()[2].directory, folder.path());
+    EXPECT_EQ(document->fileURL(), url(QStringLiteral("second.tirra")));
+    EXPECT_EQ(scenesInFile(url(QStringLiteral("first.tirra"))), QStringList{"One"}) << "the old file keeps what it had";
+    EXPECT_EQ(scenesInFile(url(QStringLiteral("second.tirra"))), (QStringList{"One", "Two"}));
+}
+
+TEST_F(KesDocumentActionsTest, ASaveThatFailsShowsTheErrorAndKeepsTheChanges)
+{
+    const KesDocumentPtr document = newDocument();
+    edit(document, {"One"});
+    panel->answerSaveWith(url(QStringLiteral("missing-folder/a.tirra")));
+    EXPECT_EQ(outcome([&](auto done) { actionsOf(document).save(done); }), false);
+    ASSERT_EQ(alerts->shownAlerts().size(), 1u);
+    EXPECT_EQ(alerts->shownAlerts()[0].buttons, QStringList{"OK"});
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_TRUE(document->fileURL().isEmpty());
+}
+
+TEST_F(KesDocumentActionsTest, RevertAsksFirstAndThenReadsTheSavedFileAgain)
+{
+    const KesDocumentPtr document = newDocument();
+    KesActionValidatedItem revertItem(*dynamic_cast<KesMenuBar *>(static_cast<QMainWindow *>(document->windows().front())->menuBar())
+                                           ->itemForAction(QStringLiteral("revertDocumentToSaved:")));
+    EXPECT_FALSE(KesActionRoad::validate(revertItem)) << "nothing saved to revert to";
+    edit(document, {"Saved"});
+    panel->answerSaveWith(url(QStringLiteral("r.tirra")));
+    ASSERT_EQ(outcome([&](auto done) { actionsOf(document).save(done); }), true);
+    EXPECT_FALSE(KesActionRoad::validate(revertItem)) << "no changes since the save";
+    edit(document, {"Saved", "Unsaved"});
+    EXPECT_TRUE(KesActionRoad::validate(revertItem));
+
+    alerts->answerWith({KesAlertSecondButtonReturn}); // Cancel
+    EXPECT_EQ(outcome([&](auto done) { actionsOf(document).revert(done); }), false);
+    EXPECT_EQ(kesActionsSceneNames(*document), (QStringList{"Saved", "Unsaved"}));
+    ASSERT_EQ(alerts->shownAlerts().size(), 1u);
+    EXPECT_EQ(alerts->shownAlerts()[0].messageText, QStringLiteral("Do you want to revert to the most recently saved version of the document “r.tirra”?"));
+    EXPECT_EQ(alerts->shownAlerts()[0].buttons, (QStringList{"Revert", "Cancel"}));
+
+    alerts->answerWith({KesAlertFirstButtonReturn});
+    EXPECT_EQ(outcome([&](auto done) { actionsOf(document).revert(done); }), true);
+    EXPECT_EQ(kesActionsSceneNames(*document), QStringList{"Saved"});
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_FALSE(document->windows().front()->isWindowModified());
+}
+
+TEST_F(KesDocumentActionsTest, ClosingAnEditedDocumentAsksAndFollowsEachAnswer)
+{
+    struct Case {
+        const char *name;
+        bool hasFile;
+        KesModalResponse answer;
+        bool panelAnswers;
+        bool closes;
+        QStringList inFile; // empty: the file keeps the saved scene only
+    };
+    const Case cases[] = {
+        {"Save, with a file", true, KesAlertFirstButtonReturn, false, true, {"Saved", "Edited"}},
+        {"Save, untitled, a place chosen", false, KesAlertFirstButtonReturn, true, true, {"Saved", "Edited"}},
+        {"Save, untitled, the panel cancelled", false, KesAlertFirstButtonReturn, false, false, {}},
+        {"Don’t Save", true, KesAlertSecondButtonReturn, false, true, {}},
+        {"Cancel", true, KesAlertThirdButtonReturn, false, false, {}},
+        {"Escape", true, KesModalResponseCancel, false, false, {}},
+    };
+    int fileNumber = 0;
+    for (const Case &c : cases) {
+        const QUrl file = url(QStringLiteral("close%1.tirra").arg(++fileNumber));
+        KesDocumentPtr document = newDocument();
+        edit(document, {"Saved"});
+        if (c.hasFile) {
+            panel->answerSaveWith(file);
+            ASSERT_EQ(outcome([&](auto done) { actionsOf(document).save(done); }), true) << c.name;
+        }
+        edit(document, {"Saved", "Edited"});
+        if (c.panelAnswers) panel->answerSaveWith(file);
+        const std::size_t asked = alerts->shownAlerts().size();
+        alerts->answerWith({c.answer});
+        QPointer<QWidget> window = document->windows().front();
+        EXPECT_EQ(outcome([&](auto done) { actionsOf(document).close(done); }), c.closes) << c.name;
+        ASSERT_EQ(alerts->shownAlerts().size(), asked + 1) << c.name;
+        const KesAlert &question = alerts->shownAlerts().back();
+        EXPECT_EQ(question.messageText, QStringLiteral("Do you want to save the changes made to the document “%1”?").arg(c.hasFile ? file.fileName() : "Untitled"))
+            << c.name;
+        EXPECT_EQ(question.buttons, (QStringList{"Save", "Don’t Save", "Cancel"})) << c.name;
+        const bool open = std::find(controller().documents().begin(), controller().documents().end(), document) != controller().documents().end();
+        EXPECT_EQ(open, !c.closes) << c.name;
+        EXPECT_EQ(window->isVisible(), !c.closes) << c.name;
+        if (c.hasFile || c.panelAnswers) {
+            EXPECT_EQ(scenesInFile(file), c.inFile.isEmpty() ? QStringList{"Saved"} : c.inFile) << c.name;
+        }
+        document.reset();
+        settle();
+        EXPECT_EQ(window.isNull(), c.closes) << c.name << ": a closed document's window goes with it";
+        if (!c.closes) controller().removeDocument(controller().documents().back().get());
+        settle();
+    }
+}
+
+TEST_F(KesDocumentActionsTest, AnUneditedDocumentClosesWithoutAQuestion)
+{
+    {
+        const KesDocumentPtr saved = newDocument();
+        panel->answerSaveWith(url(QStringLiteral("clean.tirra")));
+        ASSERT_EQ(outcome([&](auto done) { actionsOf(saved).save(done); }), true);
+    }
+    QPointer<QWidget> window = controller().documents().front()->windows().front();
+    // Through the road, as the window's own close button sends it.
+    EXPECT_TRUE(KesActionRoad::sendAction(QStringLiteral("performClose:"), window, window));
+    EXPECT_TRUE(alerts->shownAlerts().empty());
+    EXPECT_TRUE(controller().documents().empty());
+    EXPECT_FALSE(window.isNull()) << "the window outlives the event that closed it";
+    settle();
+    EXPECT_TRUE(window.isNull());
+}
+
+TEST_F(KesDocumentActionsTest, QuitReviewsEveryEditedDocumentAndACancelKeepsTheRestOpen)
+{
+    const KesDocumentPtr first = newDocument();
+    const KesDocumentPtr second = newDocument();
+    const KesDocumentPtr clean = newDocument();
+    panel->answerSaveWith(url(QStringLiteral("clean.tirra")));
+    ASSERT_EQ(outcome([&](auto done) { actionsOf(clean).save(done); }), true);
+    edit(first, {"First"});
+    panel->answerSaveWith(url(QStringLiteral("first.tirra")));
+    ASSERT_EQ(outcome([&](auto done) { actionsOf(first).save(done); }), true);
+    edit(first, {"First", "More"});
+    edit(second, {"Second"});
+
+    // Save the first, cancel at the second: nothing quits, both stay open.
+    alerts->answerWith({KesAlertFirstButtonReturn, KesAlertThirdButtonReturn});
+    EXPECT_EQ(outcome([&](auto done) { controllerActions.terminate(done); }), false);
+    EXPECT_EQ(quits, 0);
+    ASSERT_EQ(alerts->shownAlerts().size(), 2u);
+    EXPECT_EQ(alerts->shownAlerts()[0].messageText, QStringLiteral("Do you want to save the changes made to the document “first.tirra”?"));
+    EXPECT_EQ(alerts->shownAlerts()[1].messageText, QStringLiteral("Do you want to save the changes made to the document “Untitled”?"));
+    EXPECT_EQ(controller().documents().size(), 3u);
+    EXPECT_EQ(scenesInFile(url(QStringLiteral("first.tirra"))), (QStringList{"First", "More"}));
+    EXPECT_FALSE(first->isDocumentEdited());
+
+    // Again: only the second is still edited; Don't Save, and everything closes and quits.
+    alerts->answerWith({KesAlertSecondButtonReturn});
+    EXPECT_TRUE(KesActionRoad::sendAction(QStringLiteral("terminate:"), nullptr, nullptr));
+    EXPECT_EQ(alerts->shownAlerts().size(), 3u) << "the saved documents ask nothing";
+    EXPECT_EQ(quits, 1);
+    EXPECT_TRUE(controller().documents().empty());
+    for (const KesDocumentPtr &document : {first, second, clean}) EXPECT_FALSE(document->windows().front()->isVisible());
+}
+
+TEST_F(KesDocumentActionsTest, OpenBringsAnOpenFileForwardAndShowsTheErrorOfADamagedOne)
+{
+    const KesDocumentPtr saved = newDocument();
+    edit(saved, {"Stored"});
+    panel->answerSaveWith(url(QStringLiteral("stored.tirra")));
+    ASSERT_EQ(outcome([&](auto done) { actionsOf(saved).save(done); }), true);
+    controller().removeDocument(saved.get());
+
+    panel->answerOpenWith(url(QStringLiteral("stored.tirra")));
+    EXPECT_TRUE(KesActionRoad::sendAction(QStringLiteral("openDocument:"), nullptr, nullptr));
+    ASSERT_EQ(panel->openRequests().size(), 1u);
+    EXPECT_EQ(panel->openRequests()[0].types, QStringList{"tirra"});
+    ASSERT_EQ(controller().documents().size(), 1u);
+    const KesDocumentPtr opened = controller().documents().front();
+    EXPECT_EQ(kesActionsSceneNames(*opened), QStringList{"Stored"});
+    EXPECT_TRUE(opened->windows().front()->isVisible());
+
+    // The same file again: no second document.
+    panel->answerOpenWith(url(QStringLiteral("stored.tirra")));
+    controllerActions.openDocument();
+    EXPECT_EQ(controller().documents().size(), 1u);
+
+    QFile junk(folder.filePath(QStringLiteral("junk.tirra")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write("not a document");
+    junk.close();
+    panel->answerOpenWith(url(QStringLiteral("junk.tirra")));
+    controllerActions.openDocument();
+    EXPECT_EQ(controller().documents().size(), 1u);
+    ASSERT_EQ(alerts->shownAlerts().size(), 1u);
+    EXPECT_EQ(alerts->shownAlerts()[0].buttons, QStringList{"OK"});
+
+    controllerActions.openDocument(); // cancelled: nothing
+    EXPECT_EQ(controller().documents().size(), 1u);
+    EXPECT_EQ(alerts->shownAlerts().size(), 1u);
+}
+
+TEST_F(KesDocumentActionsTest, DuplicateWithoutHistoryOpensAnUntitledCopyInItsOwnWindow)
+{
+    const KesDocumentPtr document = newDocument();
+    edit(document, {"A", "B"});
+    panel->answerSaveWith(url(QStringLiteral("Mockup.tirra")));
+    ASSERT_EQ(outcome([&](auto done) { actionsOf(document).save(done); }), true);
+    EXPECT_TRUE(KesActionRoad::sendAction(QStringLiteral("duplicateWithoutHistory:"), document->windows().front(), nullptr));
+    ASSERT_EQ(controller().documents().size(), 2u);
+    const KesDocumentPtr copy = controller().documents().back();
+    EXPECT_EQ(kesActionsSceneNames(*copy), (QStringList{"A", "B"}));
+    EXPECT_EQ(copy->windows().front()->windowTitle(), QStringLiteral("Mockup Without History.tirra[*]"));
+    EXPECT_TRUE(copy->fileURL().isEmpty());
+    // Its first save asks where.
+    panel->answerSaveWith(url(QStringLiteral("copy")));
+    EXPECT_EQ(outcome([&](auto done) { actionsOf(copy).save(done); }), true);
+    EXPECT_EQ(panel->saveRequests().back().suggestedName, QStringLiteral("Mockup Without History"));
+    EXPECT_EQ(scenesInFile(url(QStringLiteral("copy.tirra"))), (QStringList{"A", "B"}));
+}
+
+TEST_F(KesDocumentActionsTest, TheMenuBarOfEachWindowActsOnItsOwnDocument)
+{
+    const KesDocumentPtr first = newDocument();
+    const KesDocumentPtr second = newDocument();
+    edit(first, {"First"});
+    edit(second, {"Second"});
+    auto *bar = dynamic_cast<KesMenuBar *>(static_cast<QMainWindow *>(first->windows().front())->menuBar());
+    ASSERT_NE(bar, nullptr);
+    // The second window is the active one; the first window's Save is still the first document's.
+    second->windows().front()->activateWindow();
+    panel->answerSaveWith(url(QStringLiteral("first")));
+    bar->itemForAction(QStringLiteral("saveDocument:"))->trigger();
+    EXPECT_EQ(first->fileURL(), url(QStringLiteral("first.tirra")));
+    EXPECT_TRUE(second->fileURL().isEmpty());
+
+    auto *secondBar = dynamic_cast<KesMenuBar *>(static_cast<QMainWindow *>(second->windows().front())->menuBar());
+    secondBar->itemForAction(QStringLiteral("newDocument:"))->trigger();
+    EXPECT_EQ(controller().documents().size(), 3u) << "New reaches the document controller from any window";
+}
