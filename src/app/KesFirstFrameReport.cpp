@@ -6,6 +6,7 @@
 #include <QtCore/QEvent>
 #include <QtGui/QWindow>
 #include <QtWidgets/QWidget>
+#include <algorithm>
 #include <cstdio>
 
 KesFirstFrameReport *KesFirstFrameReport::installIfAsked()
@@ -26,11 +27,14 @@ KesFirstFrameReport::KesFirstFrameReport(Sink sink, QObject *parent) : QObject(p
 
 bool KesFirstFrameReport::eventFilter(QObject *watched, QEvent *event)
 {
-    if (m_reported || m_painted || event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
+    if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
     auto *canvas = dynamic_cast<KesCanvasWidget *>(static_cast<QWidget *>(watched));
     if (!canvas || !canvas->isVisible()) return false;
     QWidget *window = canvas->window();
     if (window == canvas || !window->windowHandle() || !window->windowHandle()->isExposed()) return false;
+    std::erase_if(m_windows, [](const QPointer<QWidget> &known) { return known.isNull(); });
+    if (std::find(m_windows.begin(), m_windows.end(), window) != m_windows.end()) return false;
+    m_windows.emplace_back(window);
     reportAfterPainting(window);
     return false;
 }
@@ -40,14 +44,10 @@ bool KesFirstFrameReport::eventFilter(QObject *watched, QEvent *event)
 // waits for the next turn of the event loop.
 void KesFirstFrameReport::reportAfterPainting(QWidget *window)
 {
-    m_painted = window;
     QMetaObject::invokeMethod(
         this,
-        [this] {
-            if (m_reported || !m_painted) return;
-            m_reported = true;
-            if (QCoreApplication::instance()) QCoreApplication::instance()->removeEventFilter(this);
-            m_sink(QStringLiteral("first-frame %1").arg(quint64(m_painted->winId())));
+        [this, shown = QPointer<QWidget>(window)] {
+            if (shown) m_sink(QStringLiteral("first-frame %1").arg(quint64(shown->winId())));
         },
         Qt::QueuedConnection);
 }

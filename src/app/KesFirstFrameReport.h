@@ -4,17 +4,18 @@
 //
 //     TIRRA_REPORT_FIRST_FRAME=1 tirra   →   "first-frame <window id>"
 //
-// once per process, the window's X id in decimal. The start-up benchmarks
-// time the launch to this line and the window tests wait on it before they
-// look at the window. Without the variable nothing is installed, and with it
-// the report only watches: it filters no event away and stops watching once
-// it has spoken.
+// once for each window, the window's X id in decimal. The start-up
+// benchmarks time the launch to the first such line and the window tests
+// wait on them before they look at a window. Without the variable nothing
+// is installed, and with it the report only watches: it filters no event
+// away.
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 
 #include <functional>
+#include <vector>
 
 class QWidget;
 
@@ -29,7 +30,7 @@ public:
     static KesFirstFrameReport *installIfAsked();
 
     using Sink = std::function<void(const QString &line)>;
-    // A report that hands its one line to the sink; it watches the
+    // A report that hands its lines to the sink; it watches the
     // application's events while installed on the application.
     explicit KesFirstFrameReport(Sink sink, QObject *parent = nullptr);
 
@@ -40,6 +41,6 @@ private:
     void reportAfterPainting(QWidget *window);
 
     Sink m_sink;
-    QPointer<QWidget> m_painted;
-    bool m_reported = false;
+    // The windows whose first frame was reported or is about to be.
+    std::vector<QPointer<QWidget>> m_windows;
 };

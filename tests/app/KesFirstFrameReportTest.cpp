@@ -35,14 +35,15 @@ struct KesFrameTestWindow {
 
 } // namespace
 
-TEST(KesFirstFrameReport, NamesOnceTheFirstShownWindowWhoseCanvasPainted)
+TEST(KesFirstFrameReport, NamesEachShownWindowOnceItsCanvasPainted)
 {
     KesTestWidgetApplication();
     QStringList lines;
     KesFirstFrameReport report([&](const QString &line) { lines << line; });
     qApp->installEventFilter(&report);
+    const auto lineOf = [](QWidget &window) { return QStringLiteral("first-frame %1").arg(quint64(window.winId())); };
 
-    // A window without a canvas paints first and is not the one named.
+    // A window without a canvas paints first and is not named.
     QWidget plainWindow;
     auto *plain = new KesPaintCounter(&plainWindow);
     plainWindow.setGeometry(0, 0, 200, 100);
@@ -52,19 +53,20 @@ TEST(KesFirstFrameReport, NamesOnceTheFirstShownWindowWhoseCanvasPainted)
     KesFrameTestWindow document(100);
     document.window.show();
     ASSERT_TRUE(KesSpinUntil([&] { return !lines.isEmpty(); }));
-    EXPECT_EQ(lines, QStringList{QStringLiteral("first-frame %1").arg(quint64(document.window.winId()))});
+    EXPECT_EQ(lines, QStringList{lineOf(document.window)});
     // Watching takes no event away from anyone.
     EXPECT_GT(document.neighbour->paints, 0);
 
-    // Later paints and later windows say nothing more.
+    // A later window is named in its turn; later paints say nothing more.
     KesFrameTestWindow second(200);
     second.window.show();
-    ASSERT_TRUE(KesSpinUntil([&] { return second.neighbour->paints > 0; }));
+    ASSERT_TRUE(KesSpinUntil([&] { return lines.size() == 2; }));
+    EXPECT_EQ(lines.back(), lineOf(second.window));
     const int before = document.neighbour->paints;
     document.window.update();
     ASSERT_TRUE(KesSpinUntil([&] { return document.neighbour->paints > before; }));
     QCoreApplication::processEvents();
-    EXPECT_EQ(lines.size(), 1);
+    EXPECT_EQ(lines.size(), 2);
     qApp->removeEventFilter(&report);
 }
 

@@ -80,7 +80,7 @@ protected:
                                                        QHash<QString, QString>{{QStringLiteral("TIRRA_REPORT_FIRST_FRAME"), QStringLiteral("1")}});
     }
 
-    // The X id of the window whose canvas painted first; empty when none did.
+    // The X id of the next window whose canvas painted; empty when none did.
     static QString firstWindow(KesTestDesktopProgram &tirra)
     {
         return tirra.waitForLine(QStringLiteral("first-frame ")).value_or(QString());
@@ -169,4 +169,106 @@ TEST_F(KesTirraWindowTest, AnUntitledDocumentsWindowShowsItsPaintedScene)
     ASSERT_FALSE(shown.isNull());
     const QRect scene = kesSceneOnScreen(shown);
     ASSERT_FALSE(scene.isEmpty());
+}
+
+// The scene and a margin of workspace around it.
+QImage kesSceneSurroundings(const QImage &shown, const QRect &scene)
+{
+    return shown.copy(scene.adjusted(-12, -12, 12, 12));
+}
+
+TEST_F(KesTirraWindowTest, SavedAsThroughTheDialogTheSceneOpensAgainFromItsFile)
+{
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Saved Card.tirra"));
+    QImage before;
+    {
+        const auto tirra = launch({});
+        const QString window = firstWindow(*tirra);
+        ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+        before = grab(window, QStringLiteral("save-as-before"));
+        ASSERT_TRUE(desktop.focusWindow(window));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+shift+s")));
+        const QStringList dialogs = desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid()), QStringLiteral("--name"), QStringLiteral("^Save As$")});
+        ASSERT_EQ(dialogs.size(), 1) << tirra->output().toStdString();
+        ASSERT_TRUE(desktop.focusWindow(dialogs.front()));
+        // The name field has the focus, its suggestion selected: the path replaces it.
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+a")));
+        ASSERT_TRUE(desktop.typeText(path));
+        grab(dialogs.front(), QStringLiteral("save-as-dialog"));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+        // Saved, the window takes the file's name.
+        EXPECT_TRUE(desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid()), QStringLiteral("--name"), QStringLiteral("^Saved Card")})
+                        .contains(window))
+            << desktop.windowName(window).toStdString();
+        EXPECT_TRUE(QFileInfo(path).isFile());
+        ASSERT_TRUE(desktop.focusWindow(window));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+q")));
+        EXPECT_EQ(tirra->waitForExit(), 0) << tirra->output().toStdString();
+    }
+    // A start with a device queued its launch, unlike one without.
+    EXPECT_TRUE(preferences().contains(QStringLiteral("app_launch")));
+
+    const auto again = launch({path});
+    const QString window = firstWindow(*again);
+    ASSERT_FALSE(window.isEmpty()) << again->output().toStdString();
+    EXPECT_TRUE(desktop.windowName(window).startsWith(QStringLiteral("Saved Card"))) << desktop.windowName(window).toStdString();
+    const QImage after = grab(window, QStringLiteral("save-as-reopened"));
+    const QRect sceneBefore = kesSceneOnScreen(before), sceneAfter = kesSceneOnScreen(after);
+    ASSERT_FALSE(sceneBefore.isEmpty());
+    EXPECT_EQ(sceneAfter.size(), sceneBefore.size());
+    EXPECT_TRUE(kesImagesMatch(kesSceneSurroundings(after, sceneAfter), kesSceneSurroundings(before, sceneBefore), {.channelTolerance = 2}));
+}
+
+// The rectangle of kesWriteBoxDocument where the scene lies on screen.
+void kesExpectBoxInScene(const QImage &shown)
+{
+    const QRect scene = kesSceneOnScreen(shown);
+    ASSERT_FALSE(scene.isEmpty());
+    const double zoom = scene.width() / 320.0;
+    const QRectF expected(scene.left() + kesBoxFrame.left() * zoom, scene.top() + kesBoxFrame.top() * zoom, kesBoxFrame.width() * zoom,
+                          kesBoxFrame.height() * zoom);
+    const QRect box = kesAreaOfColour(shown, kesBoxColour, scene);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_NEAR(box.left(), expected.left(), 2);
+    EXPECT_NEAR(box.top(), expected.top(), 2);
+    EXPECT_NEAR(box.width(), expected.width(), 3);
+    EXPECT_NEAR(box.height(), expected.height(), 3);
+    // Named points: the box's middle, the scene just above and left of it.
+    EXPECT_TRUE(kesNearColour(shown.pixelColor(expected.center().toPoint()), kesBoxColour));
+    EXPECT_TRUE(kesNearColour(shown.pixelColor(QPointF(expected.center().x(), expected.top() - 4).toPoint()), kesSceneGround));
+    EXPECT_TRUE(kesNearColour(shown.pixelColor(QPointF(expected.left() - 4, expected.center().y()).toPoint()), kesSceneGround));
+}
+
+TEST_F(KesTirraWindowTest, AFileWrittenWithoutTheApplicationShowsItsRectangle)
+{
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Box.tirra"));
+    kesWriteBoxDocument(path);
+    const auto tirra = launch({path});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    EXPECT_TRUE(desktop.windowName(window).startsWith(QStringLiteral("Box"))) << desktop.windowName(window).toStdString();
+    // Only the file's window: no untitled document beside it.
+    EXPECT_EQ(desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid())}), QStringList{window});
+    kesExpectBoxInScene(grab(window, QStringLiteral("box")));
+}
+
+TEST_F(KesTirraWindowTest, ASecondLaunchHandsItsFileToTheCopyRunning)
+{
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Box.tirra"));
+    kesWriteBoxDocument(path);
+    const auto first = launch({});
+    const QString untitled = firstWindow(*first);
+    ASSERT_FALSE(untitled.isEmpty()) << first->output().toStdString();
+
+    // The same home, so the same runtime folder and the running copy's socket.
+    const auto second = launch({path});
+    EXPECT_EQ(second->waitForExit(), 0) << second->output().toStdString();
+    EXPECT_FALSE(second->output().contains(QStringLiteral("first-frame")));
+    // The running copy's second window, reported once its canvas painted.
+    const QString handed = firstWindow(*first);
+    ASSERT_FALSE(handed.isEmpty()) << first->output().toStdString();
+    EXPECT_NE(handed, untitled);
+    EXPECT_TRUE(desktop.windowName(handed).startsWith(QStringLiteral("Box"))) << desktop.windowName(handed).toStdString();
+    const QImage shown = grab(handed, QStringLiteral("handed-over"));
+    kesExpectBoxInScene(shown);
 }
