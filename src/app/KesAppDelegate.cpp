@@ -37,6 +37,14 @@ QString kesHelpLink(const char *key)
     return KesBundle::objectForInfoDictionaryKey(QString::fromLatin1(key)).value_or(QString());
 }
 
+// LOCAL STUB until the document type is declared with the other types: a
+// ".tirra" file reads as the application's own type. Delete after merging.
+QString kesAppTypeOfFileStub(const QString &path)
+{
+    if (QFileInfo(path).suffix().compare(QLatin1String("tirra"), Qt::CaseInsensitive) == 0) return KesDocument::documentType();
+    return ut::TypeOfFileAtPath(path);
+}
+
 bool kesAppIsDocumentWindow(const QWidget *window)
 {
     return window != nullptr && KesDocumentController::shared().documentForWindow(window) != nullptr;
@@ -143,7 +151,7 @@ void KesAppDelegate::forceQuit(QObject *) { m_application.perform(QStringLiteral
 
 bool KesAppDelegate::applicationOpenFile(const QString &path)
 {
-    const QString type = ut::TypeOfFileAtPath(path);
+    const QString type = kesAppTypeOfFileStub(path);
     const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     KesDocumentController &controller = KesDocumentController::shared();
     if (controller.handlesDocumentType(type)) {

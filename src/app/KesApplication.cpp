@@ -146,10 +146,6 @@ QString kesDemangledTypeName(const std::type_info &type)
 
 QString kesResponderAddress(const void *pointer) { return QStringLiteral("0x%1").arg(reinterpret_cast<quintptr>(pointer), 0, 16); }
 
-// The window's controller on the road. The road keeps it but does not yet
-// answer it back: until it does, controllers are left out of the diagnostic.
-KesActionTarget *kesResponderWindowControllerStub(const QWidget *) { return nullptr; }
-
 } // namespace
 
 QString KesApplication::describeResponder(const QObject *responder)
@@ -188,7 +184,9 @@ void KesApplication::logResponderChainOfWindow(QWidget *window, qint64 *index)
             logResponder(describeResponder(responder), index, false);
     }
     logResponder(describeResponder(window), index, false);
-    logResponder(describeResponder(kesResponderWindowControllerStub(window)), index, true);
+    // The controller is also what the platform calls the window's delegate;
+    // it is listed once, as the window's controller.
+    logResponder(describeResponder(KesActionRoad::windowControllerOf(window)), index, false);
 }
 
 void KesApplication::logFullResponderChain()

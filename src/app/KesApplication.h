@@ -52,7 +52,7 @@ public:
     // run loop, and so on.
     static void logFullResponderChain();
     // The focus widget and its ancestors below the window (when the focus is
-    // not the window itself), the window, its controller (injected).
+    // not the window itself), the window, its controller.
     static void logResponderChainOfWindow(QWidget *window, qint64 *index);
     // One entry: the index as "  %li" padded with blanks to five characters,
     // "  " more for an injected responder, then its description. An empty

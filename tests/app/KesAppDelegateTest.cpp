@@ -7,6 +7,7 @@
 #include "editor/KesUsageEventSink.h"
 #include "foundation/KesActivityLogger.h"
 #include "foundation/KesUserDefaults.h"
+#include "model/KesContentObject.h"
 #include "model/KesModel.h"
 #include "model/KesScene.h"
 #include "platform/defaults/KesDefaults.h"
@@ -17,6 +18,7 @@
 
 #include "KesContextTestModels.h"
 #include "KesLogCapture.h"
+#include "KesTestFilePanel.h"
 #include "KesTestWidgetApplication.h"
 #include "KesTestWindowMaker.h"
 
@@ -38,6 +40,8 @@ public:
     LoggingUsageSink(KesLaunchLog &log, std::vector<ns::DictionaryPtr> &data) : m_log(log), m_data(data) {}
     void sendUsageEvent(const QString &name, const ns::DictionaryPtr &data) override
     {
+        // The documents' commands report their own use; the launch's events are the application's.
+        if (name.startsWith(QLatin1String("repository_"))) return;
         m_log << QStringLiteral("event ") + name;
         m_data.push_back(data);
     }
@@ -96,18 +100,6 @@ public:
         addAction(QStringLiteral("terminate:"), [this](QObject *sender) { terminateSenders.push_back(sender); });
     }
     std::vector<QObject *> terminateSenders;
-};
-
-class ScriptedFilePanel final : public KesFilePanel {
-public:
-    std::optional<QUrl> chooseFileToOpen(const QString &, const QStringList &types, QWidget *) override
-    {
-        askedTypes.push_back(types);
-        return answer;
-    }
-    std::optional<QUrl> chooseSaveURL(const QString &, const QString &, const QString &, const QString &, QWidget *) override { return std::nullopt; }
-    std::optional<QUrl> answer;
-    std::vector<QStringList> askedTypes;
 };
 
 // An import the test completes with the model it chooses.
@@ -169,15 +161,20 @@ protected:
     }
     void TearDown() override
     {
-        delegate.reset();
-        KesDocumentController &controller = KesDocumentController::shared();
-        while (!controller.documents().empty()) controller.removeDocument(controller.documents().back().get());
-        controller.setDocumentEnvironment({});
+        closeEverything();
+        KesDocumentController::shared().setDocumentEnvironment({});
         KesActionRoad::setApplicationTargets(nullptr, nullptr, nullptr);
         KesActivityLogger::shared().clearAll();
         KesRunLoop::main().reset();
     }
 
+    // The delegate, its welcome window and every document go.
+    void closeEverything()
+    {
+        delegate.reset();
+        KesDocumentController &controller = KesDocumentController::shared();
+        while (!controller.documents().empty()) controller.removeDocument(controller.documents().back().get());
+    }
     KesAppDelegate &makeDelegate()
     {
         delegate.emplace(application, steps);
@@ -230,7 +227,7 @@ protected:
     KesInstalled<KesWelcomeWindowMaker>::Override welcome{std::make_shared<WelcomeMaker>(log)};
     std::shared_ptr<KesScriptedAlertPresenter> alerts = std::make_shared<KesScriptedAlertPresenter>();
     KesInstalled<KesAlertPresenter>::Override installedAlerts{alerts};
-    std::shared_ptr<ScriptedFilePanel> panel = std::make_shared<ScriptedFilePanel>();
+    std::shared_ptr<KesTestFilePanel> panel = std::make_shared<KesTestFilePanel>();
     KesInstalled<KesFilePanel>::Override installedPanel{panel};
     std::vector<std::unique_ptr<RecordingController>> controllers;
     // Each document window is a plain window with a recording controller.
@@ -285,9 +282,9 @@ TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrderAndEndsWithOneUntitledDocument)
         const auto screens = kes_cast<ns::Array>(eventData[0]->objectForKey(QStringLiteral("screens")));
         ASSERT_NE(screens, nullptr);
         QStringList sent;
-        for (const KesObjectPtr &each : screens->objects()) sent << kes_cast<ns::String>(each)->string();
+        for (const KesObjectPtr &each : screens->objects()) sent << kes_cast<ns::String>(each)->text();
         EXPECT_EQ(sent, c.screens);
-        EXPECT_EQ(kes_cast<ns::String>(eventData[0]->objectForKey(QStringLiteral("style")))->string(), c.expectedStyle);
+        EXPECT_EQ(kes_cast<ns::String>(eventData[0]->objectForKey(QStringLiteral("style")))->text(), c.expectedStyle);
         EXPECT_EQ(eventData[0]->count(), 2u);
         EXPECT_EQ(app.isWelcomeWindowVisible(), c.showsWelcome);
         // The crash default is registered, never stored.
@@ -297,7 +294,7 @@ TEST_F(AppDelegateTest, LaunchRunsItsStepsInOrderAndEndsWithOneUntitledDocument)
         EXPECT_EQ(sceneNames(documents()[0]), QStringList{"Scene 1"});
         ASSERT_EQ(documents()[0]->windows().size(), 1u);
         EXPECT_TRUE(documents()[0]->windows()[0]->isVisible());
-        TearDown();
+        closeEverything();
     }
 }
 
@@ -399,14 +396,15 @@ TEST_F(AppDelegateTest, SketchDocumentsAreChosenInThePanelAndImported)
     KesAppDelegate &app = makeDelegate();
     // Cancelled: nothing.
     app.openSketchDocument(nullptr);
-    ASSERT_EQ(panel->askedTypes.size(), 1u);
-    EXPECT_EQ(panel->askedTypes[0], QStringList{"sketch"});
+    ASSERT_EQ(panel->openRequests().size(), 1u);
+    EXPECT_EQ(panel->openRequests()[0].types, QStringList{"sketch"});
     EXPECT_TRUE(documents().empty());
 
-    panel->answer = QUrl::fromLocalFile(writtenFile("Design.sketch", "PK"));
+    const QUrl chosen = QUrl::fromLocalFile(writtenFile("Design.sketch", "PK"));
+    panel->answerOpenWith(chosen);
     EXPECT_TRUE(app.perform(QStringLiteral("openSketchDocument:"), nullptr));
     ASSERT_EQ(importedObjects.size(), 1u);
-    EXPECT_EQ(importedObjects[0][0]->URL(), *panel->answer);
+    EXPECT_EQ(importedObjects[0][0]->URL(), chosen);
     EXPECT_EQ(documents().size(), 1u);
 }
 
@@ -580,13 +578,15 @@ TEST_F(AppDelegateTest, TheFullResponderChainListsTheWindowsThenTheApplicationsO
         QStringLiteral("  0  ") + KesApplication::describeResponder(field),
         QStringLiteral("  1  ") + KesApplication::describeResponder(frame),
         QStringLiteral("  2  ") + KesApplication::describeResponder(window),
-        QStringLiteral("  3    <KesDocument: 0x%1>").arg(reinterpret_cast<quintptr>(document.get()), 0, 16),
-        QStringLiteral("  4  ") + KesApplication::describeResponder(QCoreApplication::instance()),
-        QStringLiteral("  5    ") + KesApplication::describeResponder(static_cast<QObject *>(&app)),
-        QStringLiteral("  6    <KesDocumentController: 0x%1>").arg(reinterpret_cast<quintptr>(&KesDocumentController::shared()), 0, 16),
+        QStringLiteral("  3  ") + KesApplication::describeResponder(controllers[0].get()),
+        QStringLiteral("  4    <KesDocument: 0x%1>").arg(reinterpret_cast<quintptr>(document.get()), 0, 16),
+        QStringLiteral("  5  ") + KesApplication::describeResponder(QCoreApplication::instance()),
+        QStringLiteral("  6    ") + KesApplication::describeResponder(static_cast<QObject *>(&app)),
+        QStringLiteral("  7    <KesDocumentController: 0x%1>").arg(reinterpret_cast<quintptr>(&KesDocumentController::shared()), 0, 16),
     };
     EXPECT_EQ(first, expected);
     EXPECT_TRUE(first[1].contains(QStringLiteral("QFrame \"panel\"")));
+    EXPECT_TRUE(first[3].contains(QStringLiteral("RecordingController")));
 
     // Again 3.0 s later on the run loop's clock, from the focus as it is then.
     window->setFocus();
@@ -615,12 +615,13 @@ TEST_F(AppDelegateTest, TheMainWindowFollowsWhenAnotherWindowIsKey)
 
     KesApplication::logFullResponderChain();
     const QStringList entries = kesResponderEntries();
-    ASSERT_GE(entries.size(), 2);
+    ASSERT_GE(entries.size(), 4);
     // The key panel first, then the main window; no current document (the
     // panel is no document's window).
     EXPECT_EQ(entries[0], QStringLiteral("  0  ") + KesApplication::describeResponder(&panel));
     EXPECT_EQ(entries[1], QStringLiteral("  1  ") + KesApplication::describeResponder(window));
-    EXPECT_EQ(entries[2], QStringLiteral("  2  ") + KesApplication::describeResponder(QCoreApplication::instance()));
+    EXPECT_EQ(entries[2], QStringLiteral("  2  ") + KesApplication::describeResponder(controllers[0].get()));
+    EXPECT_EQ(entries[3], QStringLiteral("  3  ") + KesApplication::describeResponder(QCoreApplication::instance()));
 }
 
 } // namespace
