@@ -101,8 +101,10 @@ public:
     void setWindow(std::shared_ptr<KesCanvasWindow> window) { m_window = std::move(window); }
     const std::shared_ptr<KesCanvasWindow> &window() const { return m_window; }
     void setEventGrabbingOverlays(std::vector<std::shared_ptr<const KesGrabsEvent>> overlays) { m_overlays = std::move(overlays); }
+    const std::vector<std::shared_ptr<const KesGrabsEvent>> &eventGrabbingOverlays() const { return m_overlays; }
     void setPlayableController(const std::shared_ptr<KesPlayable> &playable) { m_playable = playable; }
     void setCameraDelegate(const std::shared_ptr<KesEditorViewCameraDelegate> &delegate) { m_cameraDelegate = delegate; }
+    std::shared_ptr<KesEditorViewCameraDelegate> cameraDelegate() const { return m_cameraDelegate.lock(); }
     // The handles of a model and its settings; without one, the installed
     // KesGizmoListSource (the scene editor's handle lists).
     void setGizmoSource(GizmoSource source) { m_gizmoSource = std::move(source); }

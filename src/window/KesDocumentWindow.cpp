@@ -42,6 +42,8 @@ KesDocumentWindow::~KesDocumentWindow()
     // must not reach it then.
     disconnect(m_focusConnection);
     WDMNotificationCenter::removeObserver(this);
+    // The last kept goes first: a controller before the nib it reaches.
+    while (!m_keptAlive.empty()) m_keptAlive.pop_back();
 }
 
 QPalette KesDocumentWindow::windowPalette()
@@ -63,7 +65,7 @@ void KesDocumentWindow::awakeFromNib()
     setAutoFillBackground(true);
     if (QWidget *content = centralWidget()) {
         content->setPalette(contentPalette());
-        content->setAutoFillBackground(false);
+        content->setAutoFillBackground(true);
     }
     if (QWidget *menus = menuWidget()) menus->setPalette(contentPalette());
     if (m_document && m_document->documentContext() && m_document->documentContext()->model())

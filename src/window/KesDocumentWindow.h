@@ -16,6 +16,7 @@
 #include <QtWidgets/QMainWindow>
 
 #include <memory>
+#include <vector>
 
 class KesDocument;
 
@@ -82,6 +83,10 @@ public:
     // The flag as the canvas reads and sets it.
     std::shared_ptr<KesCanvasWindow> canvasWindow() const { return m_canvasWindow; }
 
+    // Objects that live as long as the window (the controller, the objects
+    // of its nib).
+    void keepAlive(std::shared_ptr<void> object) { m_keptAlive.push_back(std::move(object)); }
+
     bool isInFullscreenMode() const { return isFullScreen(); }
     // The frame view: the superview of the content.
     QWidget *windowThemeView() { return this; }
@@ -105,4 +110,5 @@ private:
     bool m_makingFirstResponder = false;
     std::shared_ptr<KesCanvasWindow> m_canvasWindow;
     QMetaObject::Connection m_focusConnection;
+    std::vector<std::shared_ptr<void>> m_keptAlive;
 };

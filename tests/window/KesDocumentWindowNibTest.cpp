@@ -1,0 +1,328 @@
+// The whole document window as the window maker builds it for a document,
+// offscreen: its outlets, the controller's parts over the real views, the
+// placeholders of the panels later versions bring, and a picture of the
+// window checked at named points.
+#include "window/KesDocumentWindowNib.h"
+#include "window/KesTirraWindowMaker.h"
+
+#include "window/KesDocumentWindow.h"
+#include "window/KesDocumentWindowView.h"
+#include "window/KesToolbar.h"
+#include "window/KesToolbarButton.h"
+#include "window/KesToolbarView.h"
+#include "window/KesWindowPlaceholders.h"
+
+#include "artwork/KesArtSheetEditor.h"
+#include "canvas/KesCanvasWidget.h"
+#include "canvas/KesTextEditorView.h"
+#include "controls/containers/KesInspectorMetrics.h"
+#include "controls/containers/KesSplitView.h"
+#include "controls/containers/KesTabView.h"
+#include "controls/containers/NSScroller+KestorAdditions.h"
+#include "controls/transport/KesLoopButton.h"
+#include "controls/transport/KesMainButton.h"
+#include "controls/transport/KesPlayButton.h"
+#include "controls/transport/KesRecordButton.h"
+#include "controls/transport/KesSliderTimeline.h"
+#include "controls/transport/KesZoomSlider.h"
+#include "document/KesDocument.h"
+#include "editor/KesContext.h"
+#include "model/KesModel.h"
+#include "platform/defaults/KesDefaults.h"
+#include "platform/runloop/KesRunLoop.h"
+#include "platform/runloop/KesTimeSource.h"
+
+#include "KesTestImageComparison.h"
+#include "KesTestWidgetApplication.h"
+
+#include <QtCore/QTemporaryDir>
+#include <QtWidgets/QScrollBar>
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+class DocumentWindowNibTest : public ::testing::Test {
+protected:
+    DocumentWindowNibTest()
+    {
+        KesTestWidgetApplication();
+        KesRunLoop::main().reset();
+        KesRunLoop::main().setClock(clock);
+        defaults.emplace(std::make_shared<KesDefaults>(folder.filePath(QStringLiteral("preferences.json"))));
+        KesDocumentEnvironment environment;
+        environment.actionClasses = KesActionClassList{}; // the window sends nothing here
+        document = KesDocument::untitledDocument(environment);
+    }
+    ~DocumentWindowNibTest() override { KesRunLoop::main().reset(); }
+
+    QTemporaryDir folder;
+    std::optional<KesInstalled<KesDefaults>::Override> defaults;
+    std::shared_ptr<KesManualTimeSource> clock = std::make_shared<KesManualTimeSource>(1000.0);
+    KesDocumentPtr document;
+};
+
+// A document of another kind: the maker makes no window for it.
+class OtherDocument final : public KesPlatformDocument {
+public:
+    bool readFromURL(const QUrl &, const QString &, KesPlatformErrorPtr *) override { return true; }
+    bool writeToURL(const QUrl &, const QString &, KesSaveOperation, const QUrl &, KesPlatformErrorPtr *) override { return true; }
+};
+
+// The window's views have no meta-objects of their own, so they are told
+// apart by their C++ type.
+template <class View>
+View *kesFindView(QWidget *root, const QString &name = {})
+{
+    for (QWidget *child : root->findChildren<QWidget *>(name))
+        if (auto *view = dynamic_cast<View *>(child)) return view;
+    return nullptr;
+}
+
+template <class View>
+std::vector<View *> kesFindViews(QWidget *root)
+{
+    std::vector<View *> views;
+    for (QWidget *child : root->findChildren<QWidget *>())
+        if (auto *view = dynamic_cast<View *>(child)) views.push_back(view);
+    return views;
+}
+
+} // namespace
+
+TEST_F(DocumentWindowNibTest, TheMakerBuildsOneWindowWithItsControllerForATirraDocumentOnly)
+{
+    KesTirraWindowMaker maker;
+    OtherDocument other;
+    EXPECT_TRUE(maker.makeWindows(other).empty());
+
+    const std::vector<QWidget *> windows = maker.makeWindows(*document);
+    ASSERT_EQ(windows.size(), 1u);
+    std::unique_ptr<QWidget> owned(windows.front());
+    auto *window = dynamic_cast<KesDocumentWindow *>(windows.front());
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->document(), document.get());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled"));
+    EXPECT_EQ(window->frameAutosaveName(), document->documentContext()->model()->uniqueIdentifier());
+    // The canvas follows the document and takes the window's Space flag.
+    KesCanvasWidget *canvas = kesFindView<KesCanvasWidget>(window);
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(canvas->editorView()->window(), window->canvasWindow());
+    // Every button of both toolbars is there and draws at its icon's width.
+    window->show();
+    window->grab();
+    const std::vector<KesToolbarButton *> buttons = kesFindViews<KesToolbarButton>(window);
+    EXPECT_EQ(buttons.size(), std::size(KesDocumentToolbarTools) + std::size(KesDocumentToolbarCommands) + 1);
+    for (KesToolbarButton *button : buttons) {
+        if (!button->isVisibleTo(window)) continue; // the transition toolbar's, not drawn
+        EXPECT_EQ(button->iconWidth(), KesToolbarButton::iconWidthForToolName(button->toolName())) << button->toolName().toStdString();
+    }
+}
+
+TEST_F(DocumentWindowNibTest, EveryOutletIsConnected)
+{
+    const auto nib = KesDocumentWindowNib::load(document);
+    std::unique_ptr<KesDocumentWindow> window(nib->window.data());
+    const std::pair<const char *, const QWidget *> outlets[] = {
+        {"sidebar", nib->sidebar},         {"leftTabView", nib->leftTabView},   {"mainSplitView", nib->mainSplitView},
+        {"canvas", nib->canvas},           {"textEditorContainer", nib->textEditorContainer}, {"animationView", nib->animationView},
+        {"inspector", nib->inspectorView}, {"documentToolbar", nib->documentToolbar}, {"transitionToolbar", nib->transitionToolbar},
+        {"toolbarView", nib->toolbarView}, {"mainButton", nib->mainButton},     {"playButton", nib->playButton},
+        {"recordButton", nib->recordButton}, {"loopButton", nib->loopButton},   {"timeSlider", nib->timeSlider},
+        {"zoomSlider", nib->zoomSlider},   {"zoomToolbarButton", nib->zoomToolbarButton},
+        {"zoomTransitionToolbarButton", nib->zoomTransitionToolbarButton},
+    };
+    for (const auto &[name, outlet] : outlets) {
+        EXPECT_NE(outlet, nullptr) << name;
+        if (outlet) {
+            EXPECT_EQ(outlet->window(), window.get()) << name;
+        }
+    }
+    const KesUIControllerParts parts = nib->controllerParts();
+    EXPECT_TRUE(parts.document && parts.window && parts.editorView && parts.mainSplitView && parts.toolbarView && parts.toolbars && parts.transport &&
+                parts.errorController && parts.browserTabView && parts.leftTabView && parts.browserController && parts.historyController &&
+                parts.inspectorController && parts.timelineFactory && parts.transitionEditorFactory);
+    EXPECT_EQ(parts.textEditorContainer.data(), nib->textEditorContainer.data());
+    EXPECT_EQ(parts.animationView.data(), nib->animationView.data());
+    EXPECT_EQ(parts.editorView->editorView(), nib->editorView);
+    EXPECT_EQ(parts.document->contextBridge(), std::static_pointer_cast<KesContextBridge>(document));
+    // The canvas sits in the split view's top, the timelines in its bottom.
+    EXPECT_EQ(nib->mainSplitView->topView(), nib->canvas->parentWidget());
+    EXPECT_EQ(nib->mainSplitView->bottomView(), nib->animationView->parentWidget());
+    EXPECT_EQ(nib->textEditorContainer->parentWidget(), nib->canvas->parentWidget());
+    EXPECT_EQ(nib->inspectorView->width(), int(std::lround(KesInspectorWidth())));
+    // The tools carry their tool numbers, the commands their actions.
+    ASSERT_EQ(nib->toolButtons.size(), std::size(KesDocumentToolbarTools));
+    for (std::size_t i = 0; i < nib->toolButtons.size(); ++i) {
+        EXPECT_TRUE(nib->toolButtons[i]->isCreationTool()) << KesDocumentToolbarTools[i];
+        EXPECT_EQ(nib->toolButtons[i]->action(), QStringLiteral("changeToolWithButton:"));
+    }
+    EXPECT_EQ(nib->zoomToolbarButton->toolName(), QStringLiteral("ZoomTo"));
+}
+
+TEST_F(DocumentWindowNibTest, TheControllersPartsWorkTheRealViews)
+{
+    const auto nib = KesDocumentWindowNib::load(document);
+    std::unique_ptr<KesDocumentWindow> window(nib->window.data());
+    nib->awakeFromNib(nullptr);
+    window->show();
+    const KesUIControllerParts parts = nib->controllerParts();
+
+    // Toolbars: one shown at a time, the mode strip going with it.
+    EXPECT_FALSE(parts.window->toolbar());
+    for (const KesWindowToolbarKind kind : {KesWindowToolbarKind::Transition, KesWindowToolbarKind::Document, KesWindowToolbarKind::Transition}) {
+        parts.window->setToolbar(kind);
+        KesToolbar *shown = kind == KesWindowToolbarKind::Document ? nib->documentToolbar : nib->transitionToolbar;
+        KesToolbar *hidden = kind == KesWindowToolbarKind::Document ? nib->transitionToolbar : nib->documentToolbar;
+        EXPECT_EQ(parts.window->toolbar(), kind);
+        EXPECT_TRUE(shown->isVisible());
+        EXPECT_FALSE(hidden->isVisible());
+        EXPECT_TRUE(shown->isAncestorOf(nib->toolbarView));
+    }
+    parts.toolbars->setZoomButtonTitle(KesWindowToolbarKind::Document, QStringLiteral("13%"));
+    parts.toolbars->setZoomButtonTitle(KesWindowToolbarKind::Transition, QStringLiteral("6400%"));
+    EXPECT_EQ(nib->zoomToolbarButton->title(), QStringLiteral("13%"));
+    EXPECT_EQ(nib->zoomTransitionToolbarButton->title(), QStringLiteral("6400%"));
+    parts.toolbarView->setMode(2);
+    EXPECT_EQ(nib->toolbarView->mode(), 2);
+
+    // The transport.
+    parts.transport->setPlayButtonOn(true);
+    EXPECT_EQ(nib->playButton->state(), 1);
+    parts.transport->setPlayButtonOn(false);
+    EXPECT_EQ(nib->playButton->state(), 0);
+    nib->timeSlider->setDoubleValue(25);
+    EXPECT_DOUBLE_EQ(parts.transport->timeSliderValue(), 25);
+
+    // The split view, collapsed at once.
+    parts.mainSplitView->setIsCollapsed(true, false, 0);
+    EXPECT_TRUE(parts.mainSplitView->isCollapsed());
+    EXPECT_TRUE(nib->mainSplitView->isCollapsed());
+
+    // The canvas: its frame y up in its superview, the scrollers' look.
+    const QRect area = nib->canvas->parentWidget()->rect();
+    EXPECT_EQ(parts.editorView->superviewSize(), cg::Size(area.width(), area.height()));
+    EXPECT_EQ(parts.editorView->frame(), cg::Rect(0, 0, area.width(), area.height()));
+    EXPECT_GT(parts.editorView->overlayScrollerWidth(), 0);
+    for (const Qt::Orientation orientation : {Qt::Horizontal, Qt::Vertical}) {
+        KesUIScrollerSetup setup;
+        setup.orientation = orientation;
+        setup.enabled = true;
+        setup.knobSlotHidden = true;
+        parts.editorView->addScroller(setup);
+    }
+    EXPECT_TRUE(KesScrollerHidesKnobSlot(nib->canvas->horizontalScroller()));
+    EXPECT_TRUE(KesScrollerHidesKnobSlot(nib->canvas->verticalScroller()));
+
+    // The browser tabs by identifier; focus through the window.
+    EXPECT_EQ(parts.browserTabView->selectedTabIdentifier(), QStringLiteral("Layers"));
+    nib->leftTabView->selectTabViewItemAtIndex(1);
+    EXPECT_EQ(parts.browserTabView->selectedTabIdentifier(), QStringLiteral("History"));
+    parts.window->makeFirstResponder(nib->canvas);
+    EXPECT_EQ(window->focusedUIPart(), nib->canvas.data());
+    parts.window->makeFirstResponder(nib->inspectorView);
+    EXPECT_EQ(window->focusedUIPart(), nib->inspectorView.data());
+}
+
+TEST_F(DocumentWindowNibTest, PlaceholdersSayTheirPanelsComeLaterAndTheEmptyTimelineShowsItsMessage)
+{
+    const auto nib = KesDocumentWindowNib::load(document);
+    std::unique_ptr<KesDocumentWindow> window(nib->window.data());
+    const KesUIControllerParts parts = nib->controllerParts();
+    const auto later = [](const QString &note) { return note.contains(QStringLiteral("later version")); };
+
+    // The empty controller takes the timeline area's place and shows what it is told, every time.
+    QWidget *area = nib->animationView;
+    QWidget *areaParent = area->parentWidget();
+    const std::shared_ptr<KesTimelinePanel> empty = parts.timelineFactory->timelineControllerWithViewToSubstitute(area);
+    EXPECT_EQ(empty->kind(), KesTimelineKind::Empty);
+    EXPECT_EQ(empty->view()->parentWidget(), areaParent);
+    EXPECT_EQ(area->parentWidget(), nullptr);
+    for (const char *message : {"Select a scene to edit animations inside the scene.", "No Editor Selected"}) {
+        empty->setMessage(QString::fromUtf8(message));
+        EXPECT_EQ(static_cast<KesTimelinePlaceholder &>(*empty).shownNote(), QString::fromUtf8(message));
+    }
+    // The other kinds keep their note whatever they are told, and take the empty one's place in turn.
+    QWidget *current = empty->view();
+    for (const KesTimelineKind kind : {KesTimelineKind::Animation, KesTimelineKind::Transition, KesTimelineKind::Hooks}) {
+        const auto panel = parts.timelineFactory->timelineControllerWithContextBridge(kind, document, current);
+        EXPECT_EQ(panel->kind(), kind);
+        EXPECT_EQ(panel->view()->parentWidget(), areaParent);
+        panel->setMessage(QStringLiteral("ignored"));
+        EXPECT_TRUE(later(static_cast<KesTimelinePlaceholder &>(*panel).shownNote()));
+        current = panel->view();
+    }
+
+    // The transition canvas stands directly above the scene canvas, and leaves the window on its way out.
+    const auto transition = parts.transitionEditorFactory->transitionEditorViewWithFrame(parts.editorView->frame(), document, document, nib->editorView);
+    EXPECT_EQ(transition->editorView(), nullptr);
+    parts.editorView->addAboveCanvas(transition);
+    QWidget *canvasArea = nib->canvas->parentWidget();
+    ASSERT_EQ(transition->view()->parentWidget(), canvasArea);
+    const QObjectList stack = canvasArea->children();
+    EXPECT_EQ(stack.indexOf(transition->view()), stack.indexOf(nib->canvas.data()) + 1);
+    EXPECT_TRUE(later(static_cast<KesPlaceholderView *>(transition->view())->note()));
+    QPointer<QWidget> transitionView = transition->view();
+    transition->animateToInitialPosition();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(transitionView.isNull());
+
+    // The inspector, the layer list and the history say so too; the inspector grabs nothing from the canvas.
+    EXPECT_TRUE(later(nib->inspectorView->note()));
+    EXPECT_TRUE(later(nib->browserController->view()->note()));
+    EXPECT_TRUE(later(nib->historyController->view()->note()));
+    EXPECT_FALSE(parts.inspectorController->eventGrabbingOverlay()->grabsEvent(KesPlatformEvent()));
+    parts.inspectorController->setEditor(nib->editorView);
+    parts.inspectorController->setContextBridge(document);
+    EXPECT_EQ(nib->inspectorController->editor(), nib->editorView);
+    EXPECT_EQ(nib->inspectorController->contextBridge(), std::static_pointer_cast<KesContextBridge>(document));
+}
+
+TEST_F(DocumentWindowNibTest, TheWholeWindowOfAnUntitledDocument)
+{
+    KesTirraWindowMaker maker;
+    std::unique_ptr<QWidget> owned(maker.makeWindows(*document).front());
+    auto *window = static_cast<KesDocumentWindow *>(owned.get());
+    window->resize(1280, 800);
+    window->show();
+    KesRunLoop::main().runUntilIdle();
+    const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(shot.size(), QSize(1280, 800));
+    shot.save(QStringLiteral(KES_WINDOW_SCREENSHOTS) + QStringLiteral("/document-window.png"));
+
+    const auto *sidebar = kesFindView<KesDocumentWindowView>(window);
+    const auto *toolbar = kesFindView<KesToolbar>(window, QStringLiteral("documentToolbar"));
+    const auto *canvas = kesFindView<KesCanvasWidget>(window);
+    ASSERT_TRUE(sidebar && toolbar && canvas);
+    const QPoint sidebarTop = sidebar->mapTo(window, QPoint(0, 0));
+    const QPoint canvasCentre = canvas->mapTo(window, canvas->rect().center());
+    const QColor windowColour = kesWindowQColor(KesArtSheetEditor::tirraWindowColor());
+    const QColor sidebarBlack = kesWindowQColor(KesArtSheetEditor::sidebarBlack());
+    const QColor separator = kesWindowQColor(KesArtSheetEditor::sidebarSeparatorColor());
+    const QColor light = KesDocumentWindow::contentPalette().color(QPalette::Window);
+    const struct {
+        const char *name;
+        QPoint point;
+        QColor expected;
+    } points[] = {
+        {"toolbar, between the tools and the strip", toolbar->mapTo(window, QPoint(toolbar->width() / 2 - 260, 4)), windowColour},
+        {"sidebar below its separator", sidebarTop + QPoint(120, 40), sidebarBlack},
+        {"separator, left end", sidebarTop + QPoint(1, 2), separator},
+        {"separator, right end", sidebarTop + QPoint(sidebar->width() - 2, 2), separator},
+        {"sidebar's inset left of the line", sidebarTop + QPoint(0, 2), sidebarBlack},
+        {"sidebar above the line", sidebarTop + QPoint(100, 1), sidebarBlack},
+        {"bottom bar", window->findChild<QWidget *>(QStringLiteral("bottomBar"))->mapTo(window, QPoint(4, 4)), light},
+        {"inspector", kesFindView<KesInspectorPlaceholderView>(window)->mapTo(window, QPoint(8, 8)), light},
+    };
+    for (const auto &p : points) {
+        SCOPED_TRACE(p.name);
+        QImage expected(1, 1, QImage::Format_ARGB32);
+        expected.setPixelColor(0, 0, p.expected);
+        EXPECT_TRUE(kesImagesMatch(shot.copy(QRect(p.point, QSize(1, 1))), expected, {.channelTolerance = 2})) << p.point.x() << "," << p.point.y();
+    }
+    // The canvas shows something other than the window's colours.
+    const QColor atCanvas = shot.pixelColor(canvasCentre);
+    EXPECT_NE(atCanvas.rgb(), windowColour.rgb());
+    EXPECT_NE(atCanvas.rgb(), sidebarBlack.rgb());
+}
