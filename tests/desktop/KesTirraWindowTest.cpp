@@ -61,7 +61,10 @@ void kesWriteBoxDocument(const QString &path)
                                 ->replacingFill(KesFill::fillWithPaint(KesPaintColor::paintColorWithColor(KesColor::colorWithRed(1, 0, 0, 1), KesAttributeFillPrefix),
                                                                        true, KesAttributeFillPrefix));
     const KesModelPtr model = kes_test_document::model({scene("Scene 1", {box}, cg::Rect(0, 0, 320, 568))});
-    const KesDocumentPtr document = KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(model), {});
+    // Writing needs no commands: none are looked up.
+    KesDocumentEnvironment environment;
+    environment.actionClasses = KesActionClassList{};
+    const KesDocumentPtr document = KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(model), environment);
     ASSERT_EQ(document->repository()->saveAsURL(QUrl::fromLocalFile(path), QUrl()), nullptr);
 }
 
