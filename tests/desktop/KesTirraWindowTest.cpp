@@ -151,7 +151,12 @@ TEST_F(KesTirraWindowTest, WithoutAVulkanDeviceOnlyTheAlertShowsAndItsButtonQuit
 // the untitled scene's shape and surrounded by the workspace.
 QRect kesSceneOnScreen(const QImage &shown)
 {
-    const QRect scene = kesAreaOfColour(shown, kesSceneGround);
+    // The canvas is where the workspace shows; the toolbar's icons and the
+    // panels keep their own whites outside it.
+    const QRect canvas = kesAreaOfColour(shown, kesWorkspace);
+    EXPECT_GT(canvas.width(), 400);
+    EXPECT_GT(canvas.height(), 400);
+    const QRect scene = kesAreaOfColour(shown, kesSceneGround, canvas);
     EXPECT_FALSE(scene.isEmpty());
     if (scene.isEmpty()) return {};
     EXPECT_NEAR(double(scene.width()) / scene.height(), 320.0 / 568.0, 0.02) << scene.width() << " x " << scene.height();
@@ -274,4 +279,44 @@ TEST_F(KesTirraWindowTest, ASecondLaunchHandsItsFileToTheCopyRunning)
     EXPECT_TRUE(desktop.windowName(handed).startsWith(QStringLiteral("Box"))) << desktop.windowName(handed).toStdString();
     const QImage shown = grab(handed, QStringLiteral("handed-over"));
     kesExpectBoxInScene(shown);
+}
+
+// The README's command, in a copy of the tree whose installing and building
+// steps are already done: it launches the window with the files given, and
+// without a display it says so and ends.
+TEST_F(KesTirraWindowTest, TheLaunchScriptOpensTheWindowOrSaysWhyNot)
+{
+    QDir tree(QDir(home.root()).filePath(QStringLiteral("tree")));
+    ASSERT_TRUE(tree.mkpath(QStringLiteral("scripts")) && tree.mkpath(QStringLiteral("build/src/app")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KES_DESKTOP_SOURCE_ROOT "/scripts/run-app.sh"), tree.filePath(QStringLiteral("scripts/run-app.sh"))));
+    for (const char *step : {"install-deps", "build"}) {
+        QFile stub(tree.filePath(QStringLiteral("scripts/%1.sh").arg(QLatin1String(step))));
+        ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+        stub.write(QStringLiteral("echo \"step %1\"\n").arg(QLatin1String(step)).toUtf8());
+    }
+    ASSERT_TRUE(QFile::link(kesTirra, tree.filePath(QStringLiteral("build/src/app/tirra"))));
+    const QString script = tree.filePath(QStringLiteral("scripts/run-app.sh"));
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Box.tirra"));
+    kesWriteBoxDocument(path);
+
+    {
+        KesTestDesktopProgram run(desktop, home, QStringLiteral("/bin/sh"), {script, path}, KesTestVulkanDriver::CPU,
+                                  {{QStringLiteral("TIRRA_REPORT_FIRST_FRAME"), QStringLiteral("1")}});
+        const QString window = run.waitForLine(QStringLiteral("first-frame ")).value_or(QString());
+        ASSERT_FALSE(window.isEmpty()) << run.output().toStdString();
+        EXPECT_TRUE(run.output().contains(QStringLiteral("step install-deps\nstep build\n")));
+        EXPECT_TRUE(desktop.windowName(window).startsWith(QStringLiteral("Box"))) << desktop.windowName(window).toStdString();
+        kesExpectBoxInScene(grab(window, QStringLiteral("run-app")));
+    }
+
+    QProcess headless;
+    QProcessEnvironment environment = KesTestDesktopProgram::environment(desktop, home, KesTestVulkanDriver::CPU);
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QLatin1String(name));
+    headless.setProcessEnvironment(environment);
+    headless.setProcessChannelMode(QProcess::MergedChannels);
+    headless.start(QStringLiteral("/bin/sh"), {script});
+    ASSERT_TRUE(headless.waitForFinished(kesTestDesktopGuardMilliseconds));
+    const QString said = QString::fromUtf8(headless.readAll());
+    EXPECT_EQ(headless.exitCode(), 1) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("DISPLAY"))) << said.toStdString();
 }

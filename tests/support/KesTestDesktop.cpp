@@ -51,7 +51,7 @@ std::optional<QString> KesTestDesktop::xdotool(const QStringList &arguments, int
 QStringList KesTestDesktop::searchWindows(const QStringList &criteria, int guardMilliseconds) const
 {
     const std::optional<QString> found =
-        xdotool(QStringList{QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible")} + criteria, guardMilliseconds);
+        xdotool(QStringList{QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--all")} + criteria, guardMilliseconds);
     if (!found) return {};
     return found->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }

@@ -42,8 +42,9 @@ public:
     // xdotool on this display: its standard output, nullopt when it failed
     // or outlived the guard.
     std::optional<QString> xdotool(const QStringList &arguments, int guardMilliseconds = kesTestDesktopGuardMilliseconds) const;
-    // The visible windows a search names ("--pid", "123" or "--name",
-    // "Untitled"), waiting until there is one; empty when none came.
+    // The visible windows that meet every criterion of a search ("--pid",
+    // "123", "--name", "^Untitled"), waiting until there is one; empty when
+    // none came.
     QStringList searchWindows(const QStringList &criteria, int guardMilliseconds = kesTestDesktopGuardMilliseconds) const;
     // Gives the window the keyboard focus and waits until it has it.
     bool focusWindow(const QString &window) const;
