@@ -7,13 +7,29 @@
 #include <QtCore/QString>
 #include <vector>
 
+// When the application provides a role.
+enum class KesServiceProvision {
+    BeforeDeviceCheck,    // installBeforeDeviceCheck()
+    BeforeLaunchFinishes, // installBeforeLaunchFinishes()
+    DocumentRoles,        // installDocumentRoles()
+    BuiltIn,              // the platform's own answers; nothing to choose
+    NoneNeeded,           // nothing installed is the behaviour, or the built-in one answers where it can (see note)
+    Later,                // a later part of the application brings it (comesWith)
+};
+
 // One role of the tree as the application provides it.
 struct KesServiceRole {
     QString name;      // the role's class, "KesAlertPresenter"
     bool installed;    // something answers KesInstalled<Role>::current() now
     QString comesWith; // empty when the application provides it; else the part of the application that will
+    KesServiceProvision provision = KesServiceProvision::Later;
+    QString note;      // what answers, or why nothing needs to
+    bool chosen = false; // something was installed for it (installed may also be a built-in one)
 };
 
+// Each step installs a role only while nothing is installed for it, so a
+// double that a test installed first stays in place. A step may run again:
+// it changes nothing then.
 class KesApplicationServices {
 public:
     // The alert presenter, which the device check shows its alert through.

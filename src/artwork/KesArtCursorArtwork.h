@@ -1,8 +1,8 @@
 #pragma once
 // The cursor artwork as this system's KesCursorArtwork: the cursor makers'
-// pictures (KesArtCursorMakers) at the screens' largest scale. The interface
-// installs it through KesInstalled<KesCursorArtwork> the first time it hands
-// out an artwork cursor. Needs a GUI application when a cursor is shown.
+// pictures (KesArtCursorMakers) at the screens' largest scale. The
+// application installs it through KesInstalled<KesCursorArtwork> when it
+// starts. Needs a GUI application when a cursor is shown.
 
 #include "platform/ui/KesCursorArtwork.h"
 

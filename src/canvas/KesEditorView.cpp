@@ -77,6 +77,8 @@ KesEditorViewPtr KesEditorView::editorViewWithSize(cg::Size size, std::shared_pt
     // The GPU renderer draws beside the layer tree; its place in the tree keeps the order of the three.
     view->m_orvoPlaceholder = ca::Layer::make();
     view->m_camera = KesCamera::cameraWithClient(view.get(), cg::Rect(0, 0, 1, 1), {0, 0}, 1);
+    if (!composer)
+        if (const auto factory = KesInstalled<KesCanvasLayerComposerFactory>::current()) composer = factory->makeLayerComposer();
     view->m_composer = std::move(composer);
     view->m_layer->addSublayer(view->m_modelCALayer);
     view->m_layer->addSublayer(view->m_orvoPlaceholder);

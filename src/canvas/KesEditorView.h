@@ -88,7 +88,8 @@ public:
 
     KesEditorView(Key, cg::Size size);
     // Sets up the layers, the overlay manager, the camera (frame {0, 0, 1, 1}, focus (0, 0), zoom 1) and the GPU renderer
-    // (without one given, the installed KesCanvasRendererFactory's, when there is one).
+    // (without one given, the installed KesCanvasRendererFactory's, when there is one); the layer
+    // renderer's composer likewise from the installed KesCanvasLayerComposerFactory.
     static KesEditorViewPtr editorViewWithSize(cg::Size size, std::shared_ptr<KesCanvasRenderer> renderer = nullptr,
                                                std::shared_ptr<KesCanvasLayerComposer> composer = nullptr);
     ~KesEditorView() override;

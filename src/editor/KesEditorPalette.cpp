@@ -5,8 +5,6 @@
 #include "geometry/KesMagnetGuideColors.h"
 #include "platform/layers/CALayer.h"
 
-#include <mutex>
-
 namespace {
 
 cg::Color fromArt(const KesArtColorPtr &color) { return ca::ColorMakeSRGB(color->red(), color->green(), color->blue(), color->alpha()); }
@@ -38,10 +36,6 @@ cg::Color withAlpha(const cg::Color &color, double alpha)
     return c;
 }
 
-void installMagnetGuideColors()
-{
-    static std::once_flag once;
-    std::call_once(once, [] { KesInstalled<KesMagnetGuideColors>::install(std::make_shared<ArtworkGuideColors>()); });
-}
+std::shared_ptr<KesMagnetGuideColors> magnetGuideColors() { return std::make_shared<ArtworkGuideColors>(); }
 
 } // namespace KesEditorPalette

@@ -1,13 +1,14 @@
 #pragma once
 // The editor artwork's colours as the overlay layers take them, and the
-// palette the magnet guides and measurement lines draw with, installed from
-// the same artwork when the first overlay is made.
+// palette the magnet guides and measurement lines draw with, made from the
+// same artwork (the application installs it when it starts).
 
 #include "platform/color/CGColorSpace.h"
 
 #include <memory>
 
 class KesArtColor;
+class KesMagnetGuideColors;
 
 namespace KesEditorPalette {
 
@@ -24,7 +25,8 @@ cg::Color blue();
 // The colour at another alpha.
 cg::Color withAlpha(const cg::Color &color, double alpha);
 
-// Installs the artwork's origin, guide and faint guide colours for the magnet guides (once).
-void installMagnetGuideColors();
+// The artwork's origin, guide and faint guide colours for the magnet guides,
+// which the application installs as KesInstalled<KesMagnetGuideColors>.
+std::shared_ptr<KesMagnetGuideColors> magnetGuideColors();
 
 } // namespace KesEditorPalette

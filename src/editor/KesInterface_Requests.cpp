@@ -1,10 +1,8 @@
 #include "editor/KesInterface_Requests.h"
 
-#include "artwork/KesArtCursorArtwork.h"
 #include "editor/KesSystemEvent.h"
 #include "foundation/KesDescription.h"
 #include "platform/core/KesAssert.h"
-#include "platform/core/KesInstalled.h"
 #include "platform/ui/KesCursor.h"
 
 #include <cmath>
@@ -19,13 +17,9 @@ KesInterfacePtr KesRequestInterface::equivalentInterfaceForModel(const KesModel 
 
 namespace {
 
-// The artwork cursors the requests hand out show the cursor artwork's pictures.
-KesCursorPtr art(const char *name, double angle = 0)
-{
-    static const bool drawn = (KesInstalled<KesCursorArtwork>::install(std::make_shared<KesArtCursorArtwork>()), true);
-    (void)drawn;
-    return KesCursor::artworkCursor(QString::fromLatin1(name), angle);
-}
+// The artwork cursors the requests hand out show the pictures of the cursor
+// artwork the application installs.
+KesCursorPtr art(const char *name, double angle = 0) { return KesCursor::artworkCursor(QString::fromLatin1(name), angle); }
 
 } // namespace
 

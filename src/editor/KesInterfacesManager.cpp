@@ -1,6 +1,5 @@
 #include "editor/KesInterfacesManager.h"
 
-#include "editor/KesEditorPalette.h"
 #include "model/KesModelSettings.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/NSScalars.h"
@@ -43,11 +42,7 @@ const QString &KesInterfacesManager::buildOutAnimationDidStartKey()
     return key;
 }
 
-KesInterfacesManager::KesInterfacesManager(KesInterfacesManagerClient *client) : m_client(client), m_interfacesLayer(ca::TransformLayer::make())
-{
-    // Magnet guides and measurement lines draw in the editor artwork's colours.
-    KesEditorPalette::installMagnetGuideColors();
-}
+KesInterfacesManager::KesInterfacesManager(KesInterfacesManagerClient *client) : m_client(client), m_interfacesLayer(ca::TransformLayer::make()) {}
 
 KesInterfacesManagerPtr KesInterfacesManager::interfacesManagerWithClient(KesInterfacesManagerClient *client)
 {

@@ -7,6 +7,7 @@
 #include "foundation/WDMNotificationCenter.h"
 #include "model/KesModel.h"
 #include "platform/defaults/KesDefaults.h"
+#include "platform/ui/KesActionRoad.h"
 #include "platform/ui/KesCursor.h"
 #include "platform/ui/KesGrabsEvent.h"
 
@@ -42,7 +43,9 @@ KesDocumentWindow::~KesDocumentWindow()
     // must not reach it then.
     disconnect(m_focusConnection);
     WDMNotificationCenter::removeObserver(this);
-    // The last kept goes first: a controller before the nib it reaches.
+    // Off the road before the controller goes; then the last kept goes
+    // first: a controller before the nib it reaches.
+    KesActionRoad::setWindowController(this, nullptr);
     while (!m_keptAlive.empty()) m_keptAlive.pop_back();
 }
 

@@ -4,6 +4,7 @@
 
 #include "KesTestGPU.h"
 #include "Orvo/Device/OrvoCALayer.h"
+#include "artwork/KesArtCursorArtwork.h"
 #include "canvas/KesCanvasWidget.h"
 #include "editor/KesInterface_Overlays.h"
 #include "editor/KesInterface_Requests.h"
@@ -362,6 +363,8 @@ TEST_F(KesCanvasWidgetDropTest, FilesComeBeforeTheImageAndOnlyLocalRegularFilesC
 
 TEST_F(KesCanvasWidgetTest, TheCanvasShowsTheCursorOfTheRequestsWithTheArtworksHotSpot)
 {
+    // The cursor artwork, as the application installs it.
+    const KesInstalled<KesCursorArtwork>::Override artwork(std::make_shared<KesArtCursorArtwork>());
     const struct {
         KesTool tool;
         Qt::CursorShape shape;

@@ -12,6 +12,7 @@
 #include "window/KesToolbarView.h"
 #include "window/KesWindowPlaceholders.h"
 
+#include "Orvo/Device/OrvoCALayer.h"
 #include "artwork/KesArtSheetEditor.h"
 #include "canvas/KesCanvasWidget.h"
 #include "canvas/KesTextEditorView.h"
@@ -32,7 +33,9 @@
 #include "platform/runloop/KesRunLoop.h"
 #include "platform/runloop/KesTimeSource.h"
 
+#include "KesTestGPU.h"
 #include "KesTestImageComparison.h"
+#include "KesTestProcessing.h"
 #include "KesTestWidgetApplication.h"
 
 #include <QtCore/QTemporaryDir>
@@ -51,9 +54,9 @@ protected:
         KesRunLoop::main().reset();
         KesRunLoop::main().setClock(clock);
         defaults.emplace(std::make_shared<KesDefaults>(folder.filePath(QStringLiteral("preferences.json"))));
-        KesDocumentEnvironment environment;
-        environment.actionClasses = KesActionClassList{}; // the window sends nothing here
-        document = KesDocument::untitledDocument(environment);
+        // The controller's first update sends commands through the registry.
+        KesTestHandOverCommandClasses();
+        document = KesDocument::untitledDocument();
     }
     ~DocumentWindowNibTest() override { KesRunLoop::main().reset(); }
 
@@ -195,9 +198,16 @@ TEST_F(DocumentWindowNibTest, TheControllersPartsWorkTheRealViews)
     nib->timeSlider->setDoubleValue(25);
     EXPECT_DOUBLE_EQ(parts.transport->timeSliderValue(), 25);
 
-    // The split view, collapsed at once.
-    parts.mainSplitView->setIsCollapsed(true, false, 0);
+    // The split view starts collapsed; its first expansion opens where the
+    // divider was laid out, the canvas 460 points high.
     EXPECT_TRUE(parts.mainSplitView->isCollapsed());
+    EXPECT_EQ(nib->animationView->parentWidget()->height(), 0);
+    EXPECT_DOUBLE_EQ(parts.mainSplitView->uncollapsedDividerPosition(), 460);
+    parts.mainSplitView->setIsCollapsed(false, false, 0);
+    EXPECT_FALSE(nib->mainSplitView->isCollapsed());
+    EXPECT_EQ(nib->canvas->parentWidget()->height(), 460);
+    EXPECT_EQ(nib->animationView->parentWidget()->height(), nib->mainSplitView->height() - 460);
+    parts.mainSplitView->setIsCollapsed(true, false, 0);
     EXPECT_TRUE(nib->mainSplitView->isCollapsed());
 
     // The canvas: its frame y up in its superview, the scrollers' look.
@@ -281,20 +291,28 @@ TEST_F(DocumentWindowNibTest, PlaceholdersSayTheirPanelsComeLaterAndTheEmptyTime
 
 TEST_F(DocumentWindowNibTest, TheWholeWindowOfAnUntitledDocument)
 {
+    if (!kesTestGPUDevice()) GTEST_SKIP() << "No GPU device on this machine";
+    std::optional<KesInstalled<KesCanvasRendererFactory>::Override> factory(std::in_place, OrvoCanvasRendererFactory());
     KesTirraWindowMaker maker;
     std::unique_ptr<QWidget> owned(maker.makeWindows(*document).front());
+    factory.reset();
     auto *window = static_cast<KesDocumentWindow *>(owned.get());
     window->resize(1280, 800);
     window->show();
-    KesRunLoop::main().runUntilIdle();
+    const auto *canvas = kesFindView<KesCanvasWidget>(window);
+    ASSERT_TRUE(canvas);
+    const auto orvoLayer = std::dynamic_pointer_cast<OrvoCALayer>(canvas->editorView()->canvasRenderer());
+    ASSERT_TRUE(orvoLayer);
+    KesRunLoop::main().runUntilIdle();           // the frame goes to the GPU
+    orvoLayer->renderTarget().waitForReadbacks(); // and comes back
+    ASSERT_FALSE(orvoLayer->newestFrame().isNull());
     const QImage shot = window->grab().toImage().convertToFormat(QImage::Format_ARGB32);
     ASSERT_EQ(shot.size(), QSize(1280, 800));
     shot.save(QStringLiteral(KES_WINDOW_SCREENSHOTS) + QStringLiteral("/document-window.png"));
 
     const auto *sidebar = kesFindView<KesDocumentWindowView>(window);
     const auto *toolbar = kesFindView<KesToolbar>(window, QStringLiteral("documentToolbar"));
-    const auto *canvas = kesFindView<KesCanvasWidget>(window);
-    ASSERT_TRUE(sidebar && toolbar && canvas);
+    ASSERT_TRUE(sidebar && toolbar);
     const QPoint sidebarTop = sidebar->mapTo(window, QPoint(0, 0));
     const QPoint canvasCentre = canvas->mapTo(window, canvas->rect().center());
     const QColor windowColour = kesWindowQColor(KesArtSheetEditor::tirraWindowColor());
@@ -313,6 +331,7 @@ TEST_F(DocumentWindowNibTest, TheWholeWindowOfAnUntitledDocument)
         {"sidebar's inset left of the line", sidebarTop + QPoint(0, 2), sidebarBlack},
         {"sidebar above the line", sidebarTop + QPoint(100, 1), sidebarBlack},
         {"bottom bar", window->findChild<QWidget *>(QStringLiteral("bottomBar"))->mapTo(window, QPoint(4, 4)), light},
+        {"menu bar", QPoint(400, 8), light},
         {"inspector", kesFindView<KesInspectorPlaceholderView>(window)->mapTo(window, QPoint(8, 8)), light},
     };
     for (const auto &p : points) {
@@ -321,8 +340,25 @@ TEST_F(DocumentWindowNibTest, TheWholeWindowOfAnUntitledDocument)
         expected.setPixelColor(0, 0, p.expected);
         EXPECT_TRUE(kesImagesMatch(shot.copy(QRect(p.point, QSize(1, 1))), expected, {.channelTolerance = 2})) << p.point.x() << "," << p.point.y();
     }
-    // The canvas shows something other than the window's colours.
-    const QColor atCanvas = shot.pixelColor(canvasCentre);
-    EXPECT_NE(atCanvas.rgb(), windowColour.rgb());
-    EXPECT_NE(atCanvas.rgb(), sidebarBlack.rgb());
+    // The canvas: its workspace around the untitled document's white scene,
+    // 320 × 568 at zoom 1 in the middle.
+    const QColor workspace = shot.pixelColor(canvas->mapTo(window, QPoint(20, 20)));
+    for (const QColor &other : {windowColour, sidebarBlack, light, QColor(Qt::white)}) EXPECT_NE(workspace.rgb(), other.rgb());
+    const struct {
+        const char *name;
+        QPoint offset;
+        QColor expected;
+    } scenePoints[] = {
+        {"scene's middle", {0, 0}, Qt::white},
+        {"scene, near its top left", {-150, -270}, Qt::white},
+        {"scene, near its bottom right", {150, 270}, Qt::white},
+        {"left of the scene", {-175, 0}, workspace},
+        {"below the scene", {0, 300}, workspace},
+    };
+    for (const auto &p : scenePoints) {
+        SCOPED_TRACE(p.name);
+        QImage expected(1, 1, QImage::Format_ARGB32);
+        expected.setPixelColor(0, 0, p.expected);
+        EXPECT_TRUE(kesImagesMatch(shot.copy(QRect(canvasCentre + p.offset, QSize(1, 1))), expected, {.channelTolerance = 2}));
+    }
 }

@@ -1,7 +1,7 @@
 #pragma once
 // What draws the artwork cursors (KesCursor::artworkCursor) on this system.
-// The cursor artwork implements it and the interface installs it through
-// KesInstalled<KesCursorArtwork> on first use; without one, or when it has
+// The cursor artwork implements it and the application installs it through
+// KesInstalled<KesCursorArtwork> when it starts; without one, or when it has
 // no picture for a cursor, the cursor shows as the cross.
 
 #include "platform/core/KesInstalled.h"

@@ -75,6 +75,9 @@ struct Table {
         add("public.3gpp", {"public.movie"}, {"3gp", "3gpp"}, "video/3gpp", "3GPP movie");
         add("public.3gpp2", {"public.movie"}, {"3g2", "3gp2"}, "video/3gpp2", "3GPP2 movie");
 
+        // The application's documents: their type is the application's identifier.
+        add(KES_DOCUMENT_TYPE_IDENTIFIER, {"public.data"}, {"tirra"}, "application/x-tirra", "Tirra document");
+
         // The system's own placeholder for picture data already prepared for the GPU.
         add("dyn.tirrametaltexture", {"public.data"}, none, "", "prepared texture");
     }
