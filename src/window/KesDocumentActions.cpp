@@ -5,6 +5,7 @@
 #include "platform/ui/KesFilePanel.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QEvent>
 #include <QtCore/QFileInfo>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QWidget>
@@ -13,11 +14,24 @@ const QString KesDocumentFileSuffix = QStringLiteral("tirra");
 
 namespace {
 
-// Deletes the actions with the window they stand on.
+// Deletes the actions with the window they stand on, and turns the
+// window's own close requests (its close button, QWidget::close) into the
+// document's Close, which asks first and closes the windows itself.
 class KesDocumentActionsHolder final : public QObject {
 public:
-    KesDocumentActionsHolder(std::unique_ptr<KesDocumentActions> actions, QWidget *window) : QObject(window), m_actions(std::move(actions)) {}
+    KesDocumentActionsHolder(std::unique_ptr<KesDocumentActions> actions, QWidget *window) : QObject(window), m_actions(std::move(actions))
+    {
+        window->installEventFilter(this);
+    }
     KesDocumentActions *actions() const { return m_actions.get(); }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::Close || watched != parent()) return false;
+        event->ignore();
+        m_actions->close();
+        return true;
+    }
 
 private:
     std::unique_ptr<KesDocumentActions> m_actions;

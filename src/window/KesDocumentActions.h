@@ -36,7 +36,8 @@ public:
     ~KesDocumentActions() override;
 
     // Makes the document's actions the window's document stop of the road,
-    // owned by the window (they go when it is destroyed).
+    // owned by the window (they go when it is destroyed). The window's own
+    // close requests become `close`.
     static KesDocumentActions *install(const std::shared_ptr<KesDocument> &document, QWidget *window);
 
     std::shared_ptr<KesDocument> document() const { return m_document.lock(); }
@@ -50,8 +51,7 @@ public:
     void saveAs(Done done = {});
     // After the document allows it (canCloseDocument), an edited document
     // asks Save, Don't Save or Cancel; then it leaves the document
-    // controller and its windows close. A window's own close button comes
-    // here too.
+    // controller and its windows close.
     void close(Done done = {});
     // Asks first; then the file is read again and the changes are gone.
     void revert(Done done = {});

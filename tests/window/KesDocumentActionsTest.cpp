@@ -304,6 +304,21 @@ TEST_F(KesDocumentActionsTest, AnUneditedDocumentClosesWithoutAQuestion)
     EXPECT_TRUE(window.isNull());
 }
 
+TEST_F(KesDocumentActionsTest, TheWindowsOwnCloseRequestAsksTheSameQuestion)
+{
+    QPointer<QWidget> window = newDocument()->windows().front();
+    alerts->answerWith({KesAlertThirdButtonReturn, KesAlertSecondButtonReturn}); // Cancel, then Don't Save
+    EXPECT_FALSE(window->close());
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(controller().documents().size(), 1u);
+    EXPECT_FALSE(window->close()) << "the document closes its window itself";
+    EXPECT_EQ(alerts->shownAlerts().size(), 2u);
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_TRUE(controller().documents().empty());
+    settle();
+    EXPECT_TRUE(window.isNull());
+}
+
 TEST_F(KesDocumentActionsTest, QuitReviewsEveryEditedDocumentAndACancelKeepsTheRestOpen)
 {
     const KesDocumentPtr first = newDocument();

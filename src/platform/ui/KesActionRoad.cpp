@@ -1,5 +1,6 @@
 #include "platform/ui/KesActionRoad.h"
 
+#include "platform/ui/KesAlertSound.h"
 #include "platform/ui/KesMenuItems.h"
 #include "platform/ui/KesPlatformControl.h"
 
@@ -337,8 +338,13 @@ QAction *makeAction(const QString &title, const QString &action, const QKeySeque
         const QString name = actionNameOf(*item);
         KesActionValidatedItem validated(*item);
         QObject *start = kesRoadStartFor(item);
-        if (!kesRoadValidateFrom(validated, start))
+        // Shown menus never trigger a disabled entry, so a refusal here is a
+        // shortcut nobody may take: the platform beeps, as for a key no
+        // responder handles.
+        if (!kesRoadValidateFrom(validated, start)) {
+            KesBeep();
             return;
+        }
         sendAction(name, start, item);
     });
     return item;

@@ -6,6 +6,7 @@
 
 #include "platform/ui/KesMenuItems.h"
 
+#include "KesBeepCounter.h"
 #include "KesUiTestSupport.h"
 
 #include <QtGui/QAction>
@@ -324,13 +325,16 @@ TEST_F(KesActionRoadTest, AShortcutIsValidatedJustBeforeItsActionRuns)
     QAction *action = KesActionRoad::makeAction(QStringLiteral("New"), QStringLiteral("newDocument:"), QKeySequence(Qt::CTRL | Qt::Key_N),
                                                 road.window.get());
     road.window->addAction(action);
+    const KesBeepCounter beeps;
 
     QTest::keyClick(road.window.get(), Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(asked, 1);
     EXPECT_TRUE(log.empty()) << "a refused shortcut does nothing";
+    EXPECT_EQ(beeps.beeps, 1) << "but beep";
     allowed = true;
     QTest::keyClick(road.window.get(), Qt::Key_N, Qt::ControlModifier);
     EXPECT_EQ(asked, 2);
+    EXPECT_EQ(beeps.beeps, 1);
     EXPECT_EQ(log, std::vector<QString>{QStringLiteral("window newDocument:")});
 }
 
