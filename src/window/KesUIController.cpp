@@ -107,6 +107,7 @@ void KesUIController::initialize()
     if (auto inspectorOverlay = m_parts.inspectorController->eventGrabbingOverlay()) overlays.push_back(inspectorOverlay);
     if (m_parts.leftTabView) overlays.push_back(m_parts.leftTabView);
     const KesEditorViewPtr canvas = m_parts.editorView->editorView();
+    m_textEditorBridge = currentContextBridge().get();
     m_textEditor = KesTextEditorController::controllerWithCanvas(canvas, m_parts.textEditorContainer.data(), currentContextBridge(), overlays);
     if (textEditor()) textEditor()->updateUsingContext(context());
 
@@ -255,11 +256,18 @@ void KesUIController::updateUserInterface()
 
     const KesContextPtr document = documentContext();
     const long tool = document ? static_cast<long>(document->settings()->tool()) : 0;
-    WDMNotificationCenter::postNotificationName(KesToolDidChangeNotification, this,
+    // The toolbar's buttons and items know the controller as their action target.
+    const KesActionTarget *target = this;
+    WDMNotificationCenter::postNotificationName(KesToolDidChangeNotification, target,
                                                 ns::Dictionary::dictionaryWithPairs({{ns::String::string(QStringLiteral("tool")),
                                                                                       ns::Number::numberWithInteger(tool)}}));
-    WDMNotificationCenter::postNotificationName(KesToolbarNeedsValidationNotification, this, ns::Dictionary::dictionary());
+    WDMNotificationCenter::postNotificationName(KesToolbarNeedsValidationNotification, target, ns::Dictionary::dictionary());
 
+    // The editor's text goes to the current bridge: the container while a transition is edited.
+    if (m_textEditor && m_textEditorBridge != currentContextBridge().get()) {
+        m_textEditorBridge = currentContextBridge().get();
+        m_textEditor->setContextBridge(currentContextBridge());
+    }
     if (textEditor()) textEditor()->updateUsingContext(context());
     if (m_parts.toolbarView) m_parts.toolbarView->setMode(toolbarMode());
 
@@ -555,8 +563,9 @@ void KesUIController::sendCommandToCurrentBridge(long command) { sendCommand(com
 
 void KesUIController::changeUIMode(qint64 mode)
 {
-    const KesContextPtr current = context();
-    const qint64 currentMode = current ? static_cast<qint64>(current->settings()->uiMode()) : qint64(KesUIMode_Normal);
+    // The document's mode: the nested context holds no mode of its own
+    // before a transition's mixed model was installed in it.
+    const qint64 currentMode = uiMode();
     // Entering and leaving the transition editor is one toggle of the document's.
     if (mode == KesUIMode_Transition || currentMode == KesUIMode_Transition) {
         sendCommand(KesCommand_ToggleEditTransition, documentBridge());
@@ -569,15 +578,9 @@ void KesUIController::changeUIMode(qint64 mode)
 
 // ---- editors
 
-namespace {
-
-qint64 kesUICurrentMode(const KesContextPtr &context) { return context ? static_cast<qint64>(context->settings()->uiMode()) : qint64(KesUIMode_Normal); }
-
-} // namespace
-
 void KesUIController::toggleTransitionEditor(QObject *)
 {
-    const qint64 m = kesUICurrentMode(context());
+    const qint64 m = uiMode();
     if (m != KesUIMode_Transition && !canOpenTransitionEditor()) return;
     ensureAllFieldEditorsAreCommited();
     m_playback->setIsRecording(false);
@@ -587,7 +590,7 @@ void KesUIController::toggleTransitionEditor(QObject *)
 
 void KesUIController::toggleAnimationEditor(QObject *)
 {
-    const qint64 m = kesUICurrentMode(context());
+    const qint64 m = uiMode();
     if (m == KesUIMode_Transition) return;
     ensureAllFieldEditorsAreCommited();
     m_playback->setIsRecording(m != KesUIMode_Animation);
@@ -608,7 +611,7 @@ void KesUIController::toggleHooksEditor(QObject *sender)
         QObject *m_sender;
     } probe(sender);
     if (!toggleHooksEditorValidateMenuItem(probe)) return;
-    const qint64 m = kesUICurrentMode(context());
+    const qint64 m = uiMode();
     ensureAllFieldEditorsAreCommited();
     m_playback->setIsRecording(m != KesUIMode_Hooks);
     m_playback->setIsPlaying(false);

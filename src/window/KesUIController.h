@@ -217,4 +217,6 @@ private:
     URLOpener m_urlOpener;
     // The bridges observed, to stop observing them when the window goes.
     const KesContextBridge *m_observedDocument = nullptr;
+    // The bridge the text editor sends its text to.
+    const KesContextBridge *m_textEditorBridge = nullptr;
 };
