@@ -1,6 +1,7 @@
 #include "app/KesFirstFrameReport.h"
 
 #include "canvas/KesCanvasWidget.h"
+#include "editor/KesCanvasRenderer.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
@@ -25,11 +26,24 @@ KesFirstFrameReport *KesFirstFrameReport::installIfAsked()
 
 KesFirstFrameReport::KesFirstFrameReport(Sink sink, QObject *parent) : QObject(parent), m_sink(std::move(sink)) {}
 
+namespace {
+
+// Whether this paint of the canvas shows its scenes: the layer renderer
+// paints them with the canvas, the GPU renderer once its first frame is done.
+bool kesFirstFrameShowsScenes(const KesCanvasWidget &canvas)
+{
+    const KesEditorViewPtr &view = canvas.editorView();
+    if (!view || view->renderer() != 2) return true;
+    return view->canvasRenderer() && !view->canvasRenderer()->newestFrame().isNull();
+}
+
+} // namespace
+
 bool KesFirstFrameReport::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
     auto *canvas = dynamic_cast<KesCanvasWidget *>(static_cast<QWidget *>(watched));
-    if (!canvas || !canvas->isVisible()) return false;
+    if (!canvas || !canvas->isVisible() || !kesFirstFrameShowsScenes(*canvas)) return false;
     QWidget *window = canvas->window();
     if (window == canvas || !window->windowHandle() || !window->windowHandle()->isExposed()) return false;
     std::erase_if(m_windows, [](const QPointer<QWidget> &known) { return known.isNull(); });

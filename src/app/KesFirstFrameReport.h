@@ -1,5 +1,6 @@
 #pragma once
-// The moment a document window first shows its painted canvas, reported on
+// The moment a document window first shows its canvas with the scenes
+// painted (with the GPU renderer, once its first frame is done), reported on
 // standard error when the environment asks for it:
 //
 //     TIRRA_REPORT_FIRST_FRAME=1 tirra   →   "first-frame <window id>"

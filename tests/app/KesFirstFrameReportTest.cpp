@@ -1,6 +1,7 @@
 #include "app/KesFirstFrameReport.h"
 
 #include "canvas/KesCanvasWidget.h"
+#include "editor/KesCanvasRenderer.h"
 
 #include "KesLoopbackHTTPServer.h"
 #include "KesTestWidgetApplication.h"
@@ -18,13 +19,53 @@ protected:
     void paintEvent(QPaintEvent *) override { ++paints; }
 };
 
-// A window as the document window holds its canvas, with a painted neighbour.
+// A GPU renderer whose frames the test completes.
+class KesFrameTestRenderer final : public KesCanvasRenderer {
+public:
+    void setDrawSceneBorders(bool) override {}
+    void setRenderingScale(double) override {}
+    void setCameraTransform(const ca::Transform3D &) override {}
+    void scheduleDisplayOfScenes(const KesSceneArray &, const KesContextPtr &) override {}
+    void scheduleDisplayOfReusedScenes() override {}
+    void scheduleClearDisplay() override {}
+    void setHidden(bool) override {}
+    void keepOnlyImageTexturesForKeys(const std::vector<QByteArray> &) override {}
+    QImage newestFrame() const override { return m_frame; }
+    void setFrameObserver(std::function<void()> observer) override { m_observer = std::move(observer); }
+    void completeFrame()
+    {
+        m_frame = QImage(8, 8, QImage::Format_ARGB32_Premultiplied);
+        m_frame.fill(Qt::white);
+        if (m_observer) m_observer();
+    }
+
+private:
+    QImage m_frame;
+    std::function<void()> m_observer;
+};
+
+class KesFrameTestRendererFactory final : public KesCanvasRendererFactory {
+public:
+    std::shared_ptr<KesCanvasRenderer> makeCanvasRenderer() const override
+    {
+        auto renderer = std::make_shared<KesFrameTestRenderer>();
+        made.push_back(renderer);
+        return renderer;
+    }
+    mutable std::vector<std::shared_ptr<KesFrameTestRenderer>> made;
+};
+
+// A window as the document window holds its canvas, with a painted
+// neighbour; the canvas draws its scenes with the layer renderer unless
+// it is given the GPU renderer's.
 struct KesFrameTestWindow {
     QWidget window;
     KesPaintCounter *neighbour = new KesPaintCounter(&window);
-    KesCanvasWidget *canvas = new KesCanvasWidget(nullptr, &window);
-    explicit KesFrameTestWindow(int x)
+    KesCanvasWidget *canvas;
+    KesFrameTestWindow(int x, bool gpu)
+        : canvas(new KesCanvasWidget(KesEditorView::editorViewWithSize({400, 300}), &window))
     {
+        if (!gpu) canvas->editorView()->setRenderer(0);
         neighbour->setFixedHeight(20);
         auto *layout = new QVBoxLayout(&window);
         layout->addWidget(neighbour);
@@ -35,9 +76,11 @@ struct KesFrameTestWindow {
 
 } // namespace
 
-TEST(KesFirstFrameReport, NamesEachShownWindowOnceItsCanvasPainted)
+TEST(KesFirstFrameReport, NamesEachShownWindowOnceItsCanvasShowedItsScenes)
 {
     KesTestWidgetApplication();
+    const auto factory = std::make_shared<KesFrameTestRendererFactory>();
+    const KesInstalled<KesCanvasRendererFactory>::Override gpu(factory);
     QStringList lines;
     KesFirstFrameReport report([&](const QString &line) { lines << line; });
     qApp->installEventFilter(&report);
@@ -50,21 +93,32 @@ TEST(KesFirstFrameReport, NamesEachShownWindowOnceItsCanvasPainted)
     plain->setGeometry(0, 0, 200, 100);
     plainWindow.show();
     ASSERT_TRUE(KesSpinUntil([&] { return plain->paints > 0; }));
-    KesFrameTestWindow document(100);
-    document.window.show();
+    // The layer renderer paints the scenes with the canvas: named at once.
+    KesFrameTestWindow layers(100, false);
+    layers.window.show();
     ASSERT_TRUE(KesSpinUntil([&] { return !lines.isEmpty(); }));
-    EXPECT_EQ(lines, QStringList{lineOf(document.window)});
+    EXPECT_EQ(lines, QStringList{lineOf(layers.window)});
     // Watching takes no event away from anyone.
-    EXPECT_GT(document.neighbour->paints, 0);
+    EXPECT_GT(layers.neighbour->paints, 0);
 
-    // A later window is named in its turn; later paints say nothing more.
-    KesFrameTestWindow second(200);
-    second.window.show();
+    // The GPU renderer's canvas paints before its first frame is done: the
+    // window is named once the frame is there, and only then.
+    KesFrameTestWindow gpuWindow(200, true);
+    ASSERT_FALSE(factory->made.empty());
+    const std::shared_ptr<KesFrameTestRenderer> renderer = factory->made.back();
+    gpuWindow.window.show();
+    ASSERT_TRUE(KesSpinUntil([&] { return gpuWindow.neighbour->paints > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lines.size(), 1);
+    renderer->completeFrame();
     ASSERT_TRUE(KesSpinUntil([&] { return lines.size() == 2; }));
-    EXPECT_EQ(lines.back(), lineOf(second.window));
-    const int before = document.neighbour->paints;
-    document.window.update();
-    ASSERT_TRUE(KesSpinUntil([&] { return document.neighbour->paints > before; }));
+    EXPECT_EQ(lines.back(), lineOf(gpuWindow.window));
+
+    // Later paints say nothing more.
+    const int before = layers.neighbour->paints;
+    layers.window.update();
+    renderer->completeFrame();
+    ASSERT_TRUE(KesSpinUntil([&] { return layers.neighbour->paints > before; }));
     QCoreApplication::processEvents();
     EXPECT_EQ(lines.size(), 2);
     qApp->removeEventFilter(&report);

@@ -4,6 +4,7 @@
 // handing its file to the first, the refusal to start without a Vulkan
 // device, and the README's command. Every picture is grabbed from the
 // screen, checked at named points and kept beside the program to be looked at.
+#include "artwork/KesArtSheetEditor.h"
 #include "document/KesDocument.h"
 #include "styles/KesFill.h"
 #include "styles/KesPaintColor.h"
@@ -23,9 +24,16 @@ namespace {
 
 const QString kesTirra = QStringLiteral(KES_DESKTOP_TIRRA);
 
-// What the window shows on its canvas.
-const QColor kesWorkspace(50, 50, 54); // the workspace around the scenes
-const QColor kesSceneGround(255, 255, 255); // a new scene's fill
+QColor kesArtColour(const KesArtColorPtr &colour)
+{
+    const cg::RGBA rgba = colour->rgba();
+    return QColor::fromRgbF(float(rgba.r), float(rgba.g), float(rgba.b));
+}
+
+// What the window shows on its canvas: the workspace around the scenes, as
+// the GPU renderer clears it, and a new scene's white fill.
+const QColor kesWorkspace = kesArtColour(KesArtSheetEditor::workspaceColor());
+const QColor kesSceneGround(255, 255, 255);
 
 // The smallest rectangle holding every pixel of the colour (within a
 // level), inside the area; empty when there is none.
@@ -147,8 +155,8 @@ TEST_F(KesTirraWindowTest, WithoutAVulkanDeviceOnlyTheAlertShowsAndItsButtonQuit
     EXPECT_FALSE(preferences().contains(QStringLiteral("app_launch"))) << preferences().toStdString();
 }
 
-// Where the scene of a window lies: the white of its ground, checked to be
-// the untitled scene's shape and surrounded by the workspace.
+// Where the scene of a window lies on the screen: the white of its ground
+// inside its one-pixel border, surrounded by the workspace.
 QRect kesSceneOnScreen(const QImage &shown)
 {
     // The canvas is where the workspace shows; the toolbar's icons and the
@@ -156,13 +164,17 @@ QRect kesSceneOnScreen(const QImage &shown)
     const QRect canvas = kesAreaOfColour(shown, kesWorkspace);
     EXPECT_GT(canvas.width(), 400);
     EXPECT_GT(canvas.height(), 400);
-    const QRect scene = kesAreaOfColour(shown, kesSceneGround, canvas);
-    EXPECT_FALSE(scene.isEmpty());
-    if (scene.isEmpty()) return {};
-    EXPECT_NEAR(double(scene.width()) / scene.height(), 320.0 / 568.0, 0.02) << scene.width() << " x " << scene.height();
-    EXPECT_TRUE(kesNearColour(shown.pixelColor(scene.center()), kesSceneGround));
-    EXPECT_TRUE(kesNearColour(shown.pixelColor(scene.left() - 6, scene.center().y()), kesWorkspace)) << shown.pixelColor(scene.left() - 6, scene.center().y()).name().toStdString();
-    EXPECT_TRUE(kesNearColour(shown.pixelColor(scene.right() + 6, scene.center().y()), kesWorkspace));
+    const QRect ground = kesAreaOfColour(shown, kesSceneGround, canvas);
+    EXPECT_FALSE(ground.isEmpty());
+    if (ground.isEmpty()) return {};
+    const QRect scene = ground.adjusted(-1, -1, 1, 1);
+    const QPoint middle = scene.center();
+    EXPECT_TRUE(kesNearColour(shown.pixelColor(middle), kesSceneGround));
+    EXPECT_LT(shown.pixelColor(scene.left(), middle.y()).lightness(), 60) << "the scene's border";
+    EXPECT_LT(shown.pixelColor(middle.x(), scene.bottom()).lightness(), 60) << "the scene's border";
+    for (const QPoint &outside : {QPoint(scene.left() - 6, middle.y()), QPoint(scene.right() + 6, middle.y()), QPoint(middle.x(), scene.bottom() + 6)})
+        EXPECT_TRUE(kesNearColour(shown.pixelColor(outside), kesWorkspace))
+            << outside.x() << "," << outside.y() << " " << shown.pixelColor(outside).name().toStdString();
     return scene;
 }
 
@@ -175,8 +187,20 @@ TEST_F(KesTirraWindowTest, AnUntitledDocumentsWindowShowsItsPaintedScene)
     EXPECT_TRUE(desktop.windowName(window).startsWith(QStringLiteral("Untitled"))) << desktop.windowName(window).toStdString();
     const QImage shown = grab(window, QStringLiteral("untitled"));
     ASSERT_FALSE(shown.isNull());
+    // "Scene 1" at 100 %, with the toolbar above the canvas and the sidebar
+    // beside it in the window's dark colour.
     const QRect scene = kesSceneOnScreen(shown);
     ASSERT_FALSE(scene.isEmpty());
+    EXPECT_EQ(scene.size(), QSize(320, 568));
+    // The canvas's edges, walking out from the scene through the workspace.
+    QPoint left(scene.left() - 2, scene.center().y()), top(scene.center().x(), scene.top() - 2);
+    while (left.x() > 0 && kesNearColour(shown.pixelColor(left - QPoint(1, 0)), kesWorkspace)) left.rx()--;
+    while (top.y() > 0 && kesNearColour(shown.pixelColor(top - QPoint(0, 1)), kesWorkspace)) top.ry()--;
+    EXPECT_GT(left.x(), 100);
+    EXPECT_GT(top.y(), 30);
+    const QColor dark = kesArtColour(KesArtSheetEditor::tirraWindowColor());
+    EXPECT_TRUE(kesNearColour(shown.pixelColor(top - QPoint(0, 20)), dark)) << "the toolbar " << top.y();
+    EXPECT_TRUE(kesNearColour(shown.pixelColor(left - QPoint(60, 0)), dark)) << "the sidebar " << left.x();
 }
 
 // The scene and a margin of workspace around it.
@@ -211,7 +235,9 @@ TEST_F(KesTirraWindowTest, SavedAsThroughTheDialogTheSceneOpensAgainFromItsFile)
         EXPECT_TRUE(QFileInfo(path).isFile());
         ASSERT_TRUE(desktop.focusWindow(window));
         ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+q")));
-        EXPECT_EQ(tirra->waitForExit(), 0) << tirra->output().toStdString();
+        const int exitCode = tirra->waitForExit();
+        EXPECT_EQ(exitCode, 0) << tirra->output().toStdString();
+        if (exitCode != 0) grab(window, QStringLiteral("save-as-not-quit"));
     }
     // A start with a device queued its launch, unlike one without.
     EXPECT_TRUE(preferences().contains(QStringLiteral("app_launch")));
@@ -233,14 +259,15 @@ void kesExpectBoxInScene(const QImage &shown)
     const QRect scene = kesSceneOnScreen(shown);
     ASSERT_FALSE(scene.isEmpty());
     const double zoom = scene.width() / 320.0;
+    EXPECT_NEAR(zoom, 1.0, 0.01);
     const QRectF expected(scene.left() + kesBoxFrame.left() * zoom, scene.top() + kesBoxFrame.top() * zoom, kesBoxFrame.width() * zoom,
                           kesBoxFrame.height() * zoom);
     const QRect box = kesAreaOfColour(shown, kesBoxColour, scene);
     ASSERT_FALSE(box.isEmpty());
-    EXPECT_NEAR(box.left(), expected.left(), 2);
-    EXPECT_NEAR(box.top(), expected.top(), 2);
-    EXPECT_NEAR(box.width(), expected.width(), 3);
-    EXPECT_NEAR(box.height(), expected.height(), 3);
+    EXPECT_NEAR(box.left(), expected.left(), 1);
+    EXPECT_NEAR(box.top(), expected.top(), 1);
+    EXPECT_NEAR(box.width(), expected.width(), 2);
+    EXPECT_NEAR(box.height(), expected.height(), 2);
     // Named points: the box's middle, the scene just above and left of it.
     EXPECT_TRUE(kesNearColour(shown.pixelColor(expected.center().toPoint()), kesBoxColour));
     EXPECT_TRUE(kesNearColour(shown.pixelColor(QPointF(expected.center().x(), expected.top() - 4).toPoint()), kesSceneGround));
