@@ -7,7 +7,9 @@
 // one window, and the headless open of the same file through the document.
 //
 // Each iteration is one launch, so the times are set by hand (manual time);
-// the program is killed after its frame, outside the measure.
+// the program is killed after its frame, outside the measure. The launches
+// per repetition follow from a minimum time: a fixed iteration count with
+// --benchmark_repetitions crashes this Google Benchmark's statistics.
 #include "KesBenchEditSteps.h"
 #include "KesBenchOpeningHistory.h"
 #include "KesTestDesktop.h"
@@ -69,19 +71,19 @@ void BM_FirstFrameMinimalQtWindow(benchmark::State &state)
 {
     benchTimeFirstFrame(state, QStringLiteral(KES_BENCH_MINIMAL_WINDOW), {});
 }
-BENCHMARK(BM_FirstFrameMinimalQtWindow)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrameMinimalQtWindow)->UseManualTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 
 void BM_FirstFrameUntitledDocument(benchmark::State &state)
 {
     benchTimeFirstFrame(state, QStringLiteral(KES_BENCH_TIRRA), {});
 }
-BENCHMARK(BM_FirstFrameUntitledDocument)->UseManualTime()->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrameUntitledDocument)->UseManualTime()->MinTime(4)->Unit(benchmark::kMillisecond);
 
 void BM_FirstFrameOpeningHistory(benchmark::State &state)
 {
     benchTimeFirstFrame(state, QStringLiteral(KES_BENCH_TIRRA), {benchHistory().url.toLocalFile()});
 }
-BENCHMARK(BM_FirstFrameOpeningHistory)->UseManualTime()->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstFrameOpeningHistory)->UseManualTime()->MinTime(4)->Unit(benchmark::kMillisecond);
 
 // The same file opened headless, as the document benchmarks open it.
 void BM_OpenDocument(benchmark::State &state)
