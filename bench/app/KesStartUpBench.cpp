@@ -51,10 +51,6 @@ void benchTimeFirstFrame(benchmark::State &state, const QString &program, const 
         state.SkipWithError(desktop.problem());
         return;
     }
-    if (program.isEmpty()) {
-        state.SkipWithError("the application is not built");
-        return;
-    }
     for (auto _ : state) {
         KesTestDesktopHome home;
         KesTestDesktopProgram run(desktop, home, program, arguments, KesTestVulkanDriver::CPU,

@@ -5,6 +5,7 @@
 
 #include "animation/KesKeyframedRecorder.h"
 #include "animation/KesMagicMoveBuildFactory.h"
+#include "app/KesAppRoles.h"
 #include "app/KesLaunchEnvironment.h"
 #include "artwork/KesArtContext.h"
 #include "artwork/KesArtCursorArtwork.h"
@@ -17,7 +18,9 @@
 #include "editor/KesCommandRegistry.h"
 #include "editor/KesEditorPalette.h"
 #include "editor/KesGizmoListSource.h"
+#include "editor/KesImportController.h"
 #include "editor/KesLayerCreationPlacement.h"
+#include "editor/KesSceneThumbnailProvider.h"
 #include "editor/KesUsageEventSink.h"
 #include "geometry/KesMagnetGuideColors.h"
 #include "handles/KesGizmoFactory_Bezier.h"
@@ -47,6 +50,7 @@
 #include "platform/ui/KesCursorArtwork.h"
 #include "platform/ui/KesDocumentWindowMaker.h"
 #include "platform/ui/KesEventSource.h"
+#include "platform/ui/KesFilePanel.h"
 #include "platform/ui/KesHapticFeedbackPerformer.h"
 #include "platform/ui/KesInputState.h"
 #include "platform/ui/KesKeyboardLayout.h"
@@ -56,6 +60,8 @@
 #include "styles/KesGradientGizmoFactory.h"
 #include "styles/KesSymbolBadgeDrawer.h"
 #include "values/KesKeyframeRecorder.h"
+#include "window/KesTirraWindowMaker.h"
+#include "window/KesUIControllerParts.h"
 
 namespace {
 
@@ -92,6 +98,18 @@ KesServiceRole kesServicesRole(const char *name, KesServiceProvision provision, 
 
 // The table names each role by its class, so the name cannot drift from the type.
 #define KES_SERVICE_ROLE(Role, ...) kesServicesRole<Role>(#Role, __VA_ARGS__)
+
+// A part that later parts of the application bring and that no
+// KesInstalled role holds: the document's importers (its environment) and the
+// window's panels (the window maker hands them to the controller). Named by
+// the type, so that the entry goes when the type does.
+template <class Kind>
+KesServiceRole kesServicesLaterPart(const char *name, const char *note, const char *comesWith)
+{
+    static_assert(sizeof(Kind *) > 0);
+    return {QString::fromLatin1(name), false, QString::fromUtf8(comesWith), KesServiceProvision::Later, QString::fromUtf8(note), false};
+}
+#define KES_SERVICE_LATER_PART(Kind, ...) kesServicesLaterPart<Kind>(#Kind, __VA_ARGS__)
 
 } // namespace
 
@@ -143,6 +161,8 @@ void KesApplicationServices::installDocumentRoles()
 
     kesServicesProvide<KesHapticFeedbackPerformer>([] { return KesHapticFeedbackPerformer::builtIn(); });
     kesServicesProvide<KesPasteboard>([] { return KesPasteboard::generalPasteboard(); });
+    // Last: the windows use every role above.
+    kesServicesProvide<KesDocumentWindowMaker>([] { return std::make_shared<KesTirraWindowMaker>(); });
 }
 
 std::vector<KesServiceRole> KesApplicationServices::roleTable()
@@ -172,6 +192,7 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_ROLE(KesLayerNavigatorProvider, P::DocumentRoles, "the layer navigators"),
         KES_SERVICE_ROLE(KesHapticFeedbackPerformer, P::DocumentRoles, "no force-feedback trackpad here: does nothing"),
         KES_SERVICE_ROLE(KesPasteboard, P::DocumentRoles, "the desktop's clipboard"),
+        KES_SERVICE_ROLE(KesDocumentWindowMaker, P::DocumentRoles, "the document window with its controller (KesTirraWindowMaker)"),
 
         KES_SERVICE_ROLE(KesLogSink, P::BuiltIn, "standard error"),
         KES_SERVICE_ROLE(KesDefaults, P::BuiltIn, "the preferences file"),
@@ -181,15 +202,24 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_ROLE(KesAudioOutput, P::BuiltIn, "the default audio device"),
         KES_SERVICE_ROLE(KesReachabilityProbe, P::BuiltIn, "the network's reachability"),
         KES_SERVICE_ROLE(KesBeepSink, P::BuiltIn, "the desktop's alert sound"),
+        KES_SERVICE_ROLE(KesFilePanel, P::BuiltIn, "Qt's file dialogs (the desktop's own through its platform theme)"),
         KES_SERVICE_ROLE(KesAssertionHandler, P::NoneNeeded, "none: a failed assertion aborts the process"),
         KES_SERVICE_ROLE(KesKeyboardLayout, P::NoneNeeded, "the X server's core keyboard when there is one; else key events keep Qt's text"),
 
         // What later parts of the application bring; until then nothing
         // answers, and what asks copes (copied scenes carry no image, the
         // window's panels show placeholders).
-        KES_SERVICE_ROLE(KesDocumentWindowMaker, P::Later, "KesTirraWindowMaker", "the document window"),
         KES_SERVICE_ROLE(KesSceneImageExporter, P::Later, "copied scenes carry no image", "the export of scene images"),
-        KES_SERVICE_ROLE(KesTransitionTimelineGizmoFactory, P::Later, "the transition editor shows no timeline",
-                                                           "the timelines"),
+        KES_SERVICE_ROLE(KesWelcomeWindowMaker, P::Later, "no welcome window is shown", "the welcome window"),
+        KES_SERVICE_ROLE(KesMirrorServiceProvider, P::Later, "no mirror devices are looked for", "mirroring to phones and tablets"),
+        KES_SERVICE_ROLE(KesSceneThumbnailProviderFactory, P::Later, "menus and the inspector show no scene pictures", "the scene thumbnails"),
+        KES_SERVICE_ROLE(KesTransitionTimelineGizmoFactory, P::Later, "the transition editor shows no timeline", "the timelines"),
+        KES_SERVICE_LATER_PART(KesImportControllerFactory, "files handed over or dropped are not imported (logged)", "the importers"),
+        KES_SERVICE_LATER_PART(KesInspectorPanel, "a placeholder in the window says so", "the inspector"),
+        KES_SERVICE_LATER_PART(KesBrowserPanel, "a placeholder in the window says so", "the layer browser"),
+        KES_SERVICE_LATER_PART(KesHistoryPanel, "a placeholder in the window says so", "the version history"),
+        KES_SERVICE_LATER_PART(KesTimelinePanelFactory, "a placeholder in the window says so", "the timelines"),
+        KES_SERVICE_LATER_PART(KesTransitionEditorPanelFactory, "a placeholder in the window says so", "the transition editor"),
+        KES_SERVICE_LATER_PART(KesSimulatorPanel, "no simulator window opens", "the simulator"),
     };
 }

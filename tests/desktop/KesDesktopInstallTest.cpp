@@ -2,6 +2,7 @@
 
 #include <QtCore/QDir>
 #include <QtCore/QFile>
+#include <QtCore/QFileInfo>
 #include <QtCore/QProcess>
 #include <QtCore/QStandardPaths>
 #include <QtCore/QTemporaryDir>
@@ -126,17 +127,18 @@ TEST_F(KesDesktopInstallTest, TheIconsAreDrawnAtEverySizeFromTheArtwork)
 }
 
 // Installing into a staging folder (DESTDIR, as packagers do) copies the
-// files and leaves the databases to the package manager.
+// program and the files and leaves the databases to the package manager.
 TEST(KesDesktopStagedInstallTest, ADestdirInstallRunsNoDatabaseUpdate)
 {
     QTemporaryDir stage;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("DESTDIR"), stage.path());
     const ProgramRun run = runProgram(QStringLiteral(KES_CMAKE_COMMAND),
-                               {QStringLiteral("--install"), QStringLiteral(KES_BUILD_ROOT), QStringLiteral("--prefix"), QStringLiteral("/usr"),
-                                QStringLiteral("--component"), QStringLiteral("desktop")},
+                               {QStringLiteral("--install"), QStringLiteral(KES_BUILD_ROOT), QStringLiteral("--prefix"), QStringLiteral("/usr")},
                                environment);
     ASSERT_EQ(run.exitCode, 0) << qPrintable(run.output);
+    const QFileInfo program(stage.filePath(QStringLiteral("usr/bin/tirra")));
+    EXPECT_TRUE(program.isFile() && program.isExecutable());
     EXPECT_TRUE(QFile::exists(stage.filePath(QStringLiteral("usr/share/mime/packages/tirra.xml"))));
     EXPECT_TRUE(QFile::exists(stage.filePath(QStringLiteral("usr/share/applications/tirra.desktop"))));
     EXPECT_FALSE(QFile::exists(stage.filePath(QStringLiteral("usr/share/mime/mime.cache"))));

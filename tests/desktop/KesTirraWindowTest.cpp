@@ -80,7 +80,6 @@ class KesTirraWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (kesTirra.isEmpty()) GTEST_SKIP() << "tirra is not built";
         if (desktop.problem()) GTEST_SKIP() << desktop.problem();
         ASSERT_TRUE(home.isValid());
     }

@@ -17,9 +17,12 @@
 
 namespace {
 struct KesMenuBarWindow {
+    // Before the window: widgets need the application.
+    struct Application {
+        Application() { KesTestWidgetApplication(); }
+    } application;
     KesMenuBarWindow()
     {
-        KesTestWidgetApplication();
         window.setGeometry(20, 20, 500, 300);
         bar = new KesMenuBar(&window);
         window.setMenuBar(bar);

@@ -33,23 +33,27 @@ struct KesRoadTables {
     KesActionTarget *documentController = nullptr;
 };
 
+// Never destroyed: targets owned by other process-wide objects (documents
+// held by the document controller, their windows) leave the road while the
+// process exits, after function-local statics made later are gone.
 KesRoadTables &kesRoadTables()
 {
-    static KesRoadTables tables;
-    return tables;
+    static KesRoadTables *const tables = new KesRoadTables;
+    return *tables;
 }
 
 void kesRoadForgetWhenDestroyed(QObject *object)
 {
-    static QHash<const QObject *, QMetaObject::Connection> watched;
-    if (watched.contains(object))
+    // Kept for the process, like the tables.
+    static auto *const watched = new QHash<const QObject *, QMetaObject::Connection>;
+    if (watched->contains(object))
         return;
-    watched.insert(object, QObject::connect(object, &QObject::destroyed, [object] {
-                       kesRoadTables().objects.remove(object);
-                       kesRoadTables().controllers.remove(object);
-                       kesRoadTables().documents.remove(object);
-                       watched.remove(object);
-                   }));
+    watched->insert(object, QObject::connect(object, &QObject::destroyed, [object] {
+                        kesRoadTables().objects.remove(object);
+                        kesRoadTables().controllers.remove(object);
+                        kesRoadTables().documents.remove(object);
+                        watched->remove(object);
+                    }));
 }
 
 // Where an action with no explicit receiver starts: the focus widget of the
