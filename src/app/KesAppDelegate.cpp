@@ -37,14 +37,6 @@ QString kesHelpLink(const char *key)
     return KesBundle::objectForInfoDictionaryKey(QString::fromLatin1(key)).value_or(QString());
 }
 
-// LOCAL STUB until the document type is declared with the other types: a
-// ".tirra" file reads as the application's own type. Delete after merging.
-QString kesAppTypeOfFileStub(const QString &path)
-{
-    if (QFileInfo(path).suffix().compare(QLatin1String("tirra"), Qt::CaseInsensitive) == 0) return KesDocument::documentType();
-    return ut::TypeOfFileAtPath(path);
-}
-
 bool kesAppIsDocumentWindow(const QWidget *window)
 {
     return window != nullptr && KesDocumentController::shared().documentForWindow(window) != nullptr;
@@ -151,7 +143,7 @@ void KesAppDelegate::forceQuit(QObject *) { m_application.perform(QStringLiteral
 
 bool KesAppDelegate::applicationOpenFile(const QString &path)
 {
-    const QString type = kesAppTypeOfFileStub(path);
+    const QString type = ut::TypeOfFileAtPath(path);
     const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     KesDocumentController &controller = KesDocumentController::shared();
     if (controller.handlesDocumentType(type)) {
@@ -201,7 +193,10 @@ void KesAppDelegate::openFeedback(QObject *sender)
     KesDocumentController::displayDocument(*document);
     const std::vector<QWidget *> windows = document->windows();
     if (windows.empty()) return;
-    KesActionRoad::sendAction(QStringLiteral("openFeedback:"), windows.front(), sender);
+    // To the window's controller itself: along the road a window without
+    // one would bring the action back here.
+    if (KesActionTarget *controller = KesActionRoad::windowControllerOf(windows.front()))
+        controller->perform(QStringLiteral("openFeedback:"), sender);
 }
 
 void KesAppDelegate::openURLForDocumentation(QObject *) { openURL(KesHelpLinks::documentation()); }
@@ -308,15 +303,26 @@ bool KesAppDelegate::eventFilter(QObject *watched, QEvent *event)
     auto *widget = static_cast<QWidget *>(watched);
     if (!widget->isWindow()) return false;
     switch (event->type()) {
+    case QEvent::Show:
+        // Remembered while shown: a closing document may leave the
+        // controller before its window goes.
+        if (kesAppIsDocumentWindow(widget) && !m_documentWindows.contains(widget)) {
+            m_documentWindows.insert(widget);
+            connect(widget, &QObject::destroyed, this, [this, widget] {
+                m_documentWindows.remove(widget);
+                queueQuitCheck();
+            });
+        }
+        break;
     case QEvent::WindowActivate:
         if (kesAppIsDocumentWindow(widget)) m_mainWindow = widget;
         break;
     case QEvent::Hide:
     case QEvent::Close:
-        // Checked a turn later, when the window is gone from the screen (and
-        // its document, perhaps, from the controller). Dialogs count: the
-        // last one closing after a failed open leaves nothing either.
-        if (kesAppIsDocumentWindow(widget) || widget == m_welcomeWindow || widget->isModal()) queueQuitCheck();
+        // Checked a turn later, when the window is gone from the screen.
+        // Dialogs count: the last one closing after a failed open leaves
+        // nothing either.
+        if (m_documentWindows.contains(widget) || kesAppIsDocumentWindow(widget) || widget == m_welcomeWindow || widget->isModal()) queueQuitCheck();
         break;
     default:
         break;

@@ -20,6 +20,7 @@
 
 #include <QtCore/QObject>
 #include <QtCore/QPointer>
+#include <QtCore/QSet>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
 #include <functional>
@@ -93,7 +94,8 @@ public:
 
     // ---- feedback and help
     // Brings the current document's window forward (else the first
-    // document's, else a new untitled one's) and sends it "openFeedback:".
+    // document's, else a new untitled one's) and sends "openFeedback:" to
+    // that window's controller (nothing when it has none).
     void openFeedback(QObject *sender);
     void openURLForDocumentation(QObject *sender);
     void openURLForExamples(QObject *sender);
@@ -138,6 +140,7 @@ private:
     KesAppDelegateSteps m_steps;
     QPointer<QWidget> m_welcomeWindow;
     QPointer<QWidget> m_mainWindow;
+    QSet<const QWidget *> m_documentWindows;
     bool m_quitCheckQueued = false;
     bool m_finishedLaunching = false;
 };

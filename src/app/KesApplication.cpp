@@ -114,6 +114,14 @@ KesApplication::~KesApplication() = default;
 
 void KesApplication::terminate(QObject *)
 {
+    if (m_terminationHandler)
+        m_terminationHandler();
+    else
+        terminateNow();
+}
+
+void KesApplication::terminateNow()
+{
     m_terminated = true;
     quit();
 }

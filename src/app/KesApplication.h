@@ -10,6 +10,7 @@
 
 #include <QtWidgets/QApplication>
 #include <exception>
+#include <functional>
 
 class KesCrashReporter;
 
@@ -20,9 +21,13 @@ public:
     KesApplication(int &argc, char **argv);
     ~KesApplication() override;
 
+    // "terminate:": the termination handler when one is set (the review of
+    // unsaved documents, which ends with terminateNow), else terminateNow.
+    void terminate(QObject *sender);
+    void setTerminationHandler(std::function<void()> handler) { m_terminationHandler = std::move(handler); }
     // Ends the event loop; before the loop has started it marks the
     // application as terminated, so the launch stops.
-    void terminate(QObject *sender);
+    void terminateNow();
     bool isTerminated() const { return m_terminated; }
 
     // Events reach their receivers as QApplication delivers them; an
@@ -65,4 +70,5 @@ public:
 
 private:
     bool m_terminated = false;
+    std::function<void()> m_terminationHandler;
 };

@@ -8,8 +8,10 @@
 #include "app/KesApplicationServices.h"
 #include "app/KesFirstFrameReport.h"
 #include "app/KesRunningCopy.h"
+#include "app/KesUpdateController.h"
 #include "document/KesDocument.h"
 #include "platform/ui/KesActionRoad.h"
+#include "window/KesDocumentActions.h"
 
 #include <QtCore/QTimer>
 #include <cstdio>
@@ -25,10 +27,18 @@ QStringList kesMainFiles(const QStringList &arguments)
     return files;
 }
 
+// Whether the window system Qt would use is there; Qt itself would abort
+// with a message that says less.
 bool kesMainHasDisplay()
 {
-    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) return true;
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const bool x11 = !qEnvironmentVariableIsEmpty("DISPLAY");
+    const bool wayland = !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    const QString platform = qEnvironmentVariable("QT_QPA_PLATFORM");
+    if (platform.isEmpty()) return x11 || wayland;
+    if (platform.startsWith(QLatin1String("xcb"))) return x11;
+    if (platform.startsWith(QLatin1String("wayland"))) return wayland;
+    // offscreen, vnc and the like need no display.
+    return true;
 }
 
 } // namespace
@@ -36,7 +46,7 @@ bool kesMainHasDisplay()
 int main(int argc, char **argv)
 {
     if (!kesMainHasDisplay()) {
-        std::fputs("Tirra needs a desktop to open its window on, and there is none here (neither DISPLAY nor WAYLAND_DISPLAY is set).\n"
+        std::fputs("Tirra needs a display to open its window on, and there is none here (DISPLAY or WAYLAND_DISPLAY is not set).\n"
                    "Start it from a graphical session, or under a virtual X server (xvfb-run sh scripts/run-app.sh).\n",
                    stderr);
         return 1;
@@ -51,7 +61,13 @@ int main(int argc, char **argv)
 
     KesApplicationServices::installBeforeDeviceCheck();
     KesAppDelegate delegate(application);
-    KesActionRoad::setApplicationTargets(&application, &delegate, nullptr);
+    // Quitting reviews the unsaved documents first; their review ends the loop.
+    KesDocumentControllerActions documentActions(KesDocumentController::shared(), [&application] { application.terminateNow(); });
+    application.setTerminationHandler([&documentActions] { documentActions.terminate(); });
+    // What the platform's main nib held beside the delegate: the menu's update check.
+    KesUpdateController updates;
+    application.addAction(QStringLiteral("checkForUpdates:"), [&updates](QObject *sender) { updates.checkForUpdates(sender); });
+    KesActionRoad::setApplicationTargets(&application, &delegate, &documentActions);
     // The alert runs before the loop, so its button ends the process here.
     if (!delegate.applicationWillFinishLaunching() || application.isTerminated()) return 0;
 

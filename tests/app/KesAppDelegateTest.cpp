@@ -23,6 +23,7 @@
 #include "KesTestWindowMaker.h"
 
 #include <QtCore/QFile>
+#include <QtCore/QProcess>
 #include <QtCore/QTemporaryDir>
 #include <QtGui/QImage>
 #include <QtWidgets/QFrame>
@@ -467,6 +468,14 @@ TEST_F(AppDelegateTest, FeedbackGoesToTheControllerOfADocumentWindow)
     app.openFeedback(&sender);
     EXPECT_EQ(controllers[0]->feedbackSenders.size(), 2u);
     EXPECT_EQ(documents().size(), 2u);
+
+    // A window without a controller: the action does not come back to the
+    // delegate along the road.
+    KesActionRoad::setApplicationTargets(&application, &app, nullptr);
+    KesActionRoad::setWindowController(documents()[0]->windows()[0], nullptr);
+    QApplication::setActiveWindow(documents()[0]->windows()[0]);
+    app.openFeedback(&sender);
+    EXPECT_EQ(controllers[0]->feedbackSenders.size(), 2u);
 }
 
 TEST_F(AppDelegateTest, HelpLinksOpenTheirHttpsPagesOnTheDesktop)
@@ -504,7 +513,9 @@ TEST_F(AppDelegateTest, ClosingTheLastDocumentWindowQuitsUnlessTheWelcomeWindowS
     QCoreApplication::processEvents();
     EXPECT_EQ(quits, 0);
 
+    // The File menu's Close takes the document out before its window goes.
     app.showWelcomeWindow();
+    KesDocumentController::shared().removeDocument(second.get());
     second->windows()[0]->close();
     QCoreApplication::processEvents();
     EXPECT_EQ(quits, 0);
@@ -622,6 +633,47 @@ TEST_F(AppDelegateTest, TheMainWindowFollowsWhenAnotherWindowIsKey)
     EXPECT_EQ(entries[1], QStringLiteral("  1  ") + KesApplication::describeResponder(window));
     EXPECT_EQ(entries[2], QStringLiteral("  2  ") + KesApplication::describeResponder(controllers[0].get()));
     EXPECT_EQ(entries[3], QStringLiteral("  3  ") + KesApplication::describeResponder(QCoreApplication::instance()));
+}
+
+// ---- the application object, one per process: in a probe of its own
+
+struct KesProbeRun {
+    QProcess::ExitStatus status;
+    int code;
+    QStringList lines;
+    QString errors;
+};
+
+KesProbeRun kesRunApplicationProbe(const QStringList &arguments)
+{
+    QProcess probe;
+    probe.start(QStringLiteral(KES_APPLICATION_PROBE), arguments);
+    EXPECT_TRUE(probe.waitForFinished(60000));
+    return {probe.exitStatus(), probe.exitCode(), QString::fromUtf8(probe.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+            QString::fromUtf8(probe.readAllStandardError())};
+}
+
+TEST(ApplicationObjectTest, TerminateMarksTheLaunchStoppedOrLeavesItToTheHandler)
+{
+    const KesProbeRun plain = kesRunApplicationProbe({QStringLiteral("terminate")});
+    EXPECT_EQ(plain.code, 0);
+    // The delegate, not Qt, decides when the last window closing quits.
+    EXPECT_EQ(plain.lines, (QStringList{"quits-on-last-window 0", "terminated 1"}));
+    const KesProbeRun handled = kesRunApplicationProbe({QStringLiteral("handler")});
+    EXPECT_EQ(handled.lines, (QStringList{"quits-on-last-window 0", "handler 1 terminated 0", "terminated 1"}));
+}
+
+TEST(ApplicationObjectTest, AnExceptionFromAnEventHandlerIsReportedAndEndsTheProcessWhileTheDefaultSaysSo)
+{
+    const KesProbeRun kept = kesRunApplicationProbe({QStringLiteral("exception"), QStringLiteral("NO")});
+    EXPECT_EQ(kept.status, QProcess::NormalExit);
+    EXPECT_EQ(kept.lines.value(1), QStringLiteral("survived handled 0"));
+    EXPECT_TRUE(kept.errors.contains(QStringLiteral("*** Uncaught exception std::runtime_error: boom"))) << kept.errors.toStdString();
+
+    const KesProbeRun ended = kesRunApplicationProbe({QStringLiteral("exception"), QStringLiteral("YES")});
+    EXPECT_EQ(ended.status, QProcess::CrashExit);
+    EXPECT_FALSE(ended.lines.contains(QStringLiteral("survived handled 0")));
+    EXPECT_TRUE(ended.errors.contains(QStringLiteral("*** Uncaught exception std::runtime_error: boom"))) << ended.errors.toStdString();
 }
 
 } // namespace
