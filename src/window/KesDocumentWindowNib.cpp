@@ -348,13 +348,16 @@ KesDocumentWindowNib::~KesDocumentWindowNib() = default;
 void KesDocumentWindowNib::buildToolbars()
 {
     const auto makeButtonItem = [](KesToolbar *toolbar, const QString &toolName, const QString &action, qint64 tag) {
-        KesToolbarButton *button = KesToolbarButton::fromBuilder();
+        // The item's view holds the button as its one subview.
+        auto *holder = new QWidget;
+        KesToolbarButton *button = KesToolbarButton::fromBuilder(holder);
         button->setToolName(toolName);
         button->setAction(action);
-        button->setFixedSize(int(KesToolbarButton::iconWidthForToolName(toolName)) + 4, 32);
+        button->setGeometry(0, 0, int(KesToolbarButton::iconWidthForToolName(toolName)) + 4, 32);
+        holder->setFixedSize(button->size());
         auto *item = new KesToolbarItem(toolName, toolbar);
         item->setLabel(toolName);
-        item->setView(button);
+        item->setView(holder);
         item->setAction(action);
         item->setTag(int(tag));
         toolbar->addItem(item);

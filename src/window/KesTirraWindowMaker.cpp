@@ -24,7 +24,6 @@ std::vector<QWidget *> KesTirraWindowMaker::makeWindows(KesPlatformDocument &doc
     KesActionRoad::setWindowController(window, controller.get());
     KesDocumentActions::install(shared, window);
     nib->awakeFromNib(controller);
-    window->setWindowTitle(document.displayName());
     controller->initialize();
     return {window};
 }

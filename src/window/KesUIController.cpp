@@ -109,7 +109,11 @@ void KesUIController::initialize()
     const KesEditorViewPtr canvas = m_parts.editorView->editorView();
     m_textEditorBridge = currentContextBridge().get();
     m_textEditor = KesTextEditorController::controllerWithCanvas(canvas, m_parts.textEditorContainer.data(), currentContextBridge(), overlays);
-    if (textEditor()) textEditor()->updateUsingContext(context());
+    // The editor places itself over the active canvas, the transition's while one is edited.
+    if (textEditor()) {
+        textEditor()->setUIController(std::weak_ptr<KesTextEditorUIController>(me));
+        textEditor()->updateUsingContext(context());
+    }
 
     setupEditorScrollers();
     // The text editor controller took the camera; the window controller is

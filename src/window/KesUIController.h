@@ -42,6 +42,7 @@ class KesUIController final : public std::enable_shared_from_this<KesUIControlle
                               public KesTransitionModelContainerDelegate,
                               public KesBrowserControllerDelegate,
                               public KesEditorViewCameraDelegate,
+                              public KesTextEditorUIController,
                               public KesUISplitViewCollapseDelegate,
                               public KesInterfaceRequestHandler {
 public:
@@ -133,7 +134,7 @@ public:
     std::shared_ptr<KesContextBridge> currentContextBridge() const;
     KesContextPtr context() const;
     // The transition canvas in UI mode 2 (when it has an editor view), else the scene canvas.
-    KesEditorViewPtr activeEditorView() const;
+    KesEditorViewPtr activeEditorView() const override;
     void processEventStream(const KesSystemEventStreamPtr &stream);
     void sendCommand(long command, const std::shared_ptr<KesContextBridge> &bridge, const KesObjectPtr &data);
     void sendCommand(long command, const std::shared_ptr<KesContextBridge> &bridge);

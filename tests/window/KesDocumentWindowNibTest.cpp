@@ -10,6 +10,7 @@
 #include "window/KesToolbar.h"
 #include "window/KesToolbarButton.h"
 #include "window/KesToolbarView.h"
+#include "window/KesUIController.h"
 #include "window/KesWindowPlaceholders.h"
 
 #include "Orvo/Device/OrvoCALayer.h"
@@ -30,6 +31,7 @@
 #include "editor/KesContext.h"
 #include "model/KesModel.h"
 #include "platform/defaults/KesDefaults.h"
+#include "platform/ui/KesActionRoad.h"
 #include "platform/runloop/KesRunLoop.h"
 #include "platform/runloop/KesTimeSource.h"
 
@@ -39,6 +41,7 @@
 #include "KesTestWidgetApplication.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtWidgets/QMenuBar>
 #include <QtWidgets/QScrollBar>
 #include <gtest/gtest.h>
 
@@ -100,14 +103,25 @@ TEST_F(DocumentWindowNibTest, TheMakerBuildsOneWindowWithItsControllerForATirraD
     OtherDocument other;
     EXPECT_TRUE(maker.makeWindows(other).empty());
 
-    const std::vector<QWidget *> windows = maker.makeWindows(*document);
+    // Installed, it makes the document's window when the document asks.
+    {
+        KesInstalled<KesDocumentWindowMaker>::Override installed(std::make_shared<KesTirraWindowMaker>());
+        document->makeWindowControllers();
+    }
+    const std::vector<QWidget *> windows = document->windows();
     ASSERT_EQ(windows.size(), 1u);
-    std::unique_ptr<QWidget> owned(windows.front());
     auto *window = dynamic_cast<KesDocumentWindow *>(windows.front());
     ASSERT_NE(window, nullptr);
+    EXPECT_EQ(document->windowForSheet(), window);
     EXPECT_EQ(window->document(), document.get());
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Untitled"));
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Untitled")));
+    EXPECT_NE(dynamic_cast<QMenuBar *>(window->menuWidget()), nullptr);
     EXPECT_EQ(window->frameAutosaveName(), document->documentContext()->model()->uniqueIdentifier());
+    // The controller is the window's stop on the road, right after the window.
+    KesActionTarget *controller = KesActionRoad::windowControllerOf(window);
+    ASSERT_NE(controller, nullptr);
+    EXPECT_NE(dynamic_cast<KesUIController *>(controller), nullptr);
+    EXPECT_TRUE(dynamic_cast<KesUIController *>(controller)->isInitialized());
     // The canvas follows the document and takes the window's Space flag.
     KesCanvasWidget *canvas = kesFindView<KesCanvasWidget>(window);
     ASSERT_NE(canvas, nullptr);
@@ -118,6 +132,7 @@ TEST_F(DocumentWindowNibTest, TheMakerBuildsOneWindowWithItsControllerForATirraD
     const std::vector<KesToolbarButton *> buttons = kesFindViews<KesToolbarButton>(window);
     EXPECT_EQ(buttons.size(), std::size(KesDocumentToolbarTools) + std::size(KesDocumentToolbarCommands) + 1);
     for (KesToolbarButton *button : buttons) {
+        EXPECT_EQ(button->target().get(), controller) << button->toolName().toStdString();
         if (!button->isVisibleTo(window)) continue; // the transition toolbar's, not drawn
         EXPECT_EQ(button->iconWidth(), KesToolbarButton::iconWidthForToolName(button->toolName())) << button->toolName().toStdString();
     }

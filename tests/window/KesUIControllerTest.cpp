@@ -380,7 +380,13 @@ TEST_F(KesUIControllerTest, TheTransitionCanvasComesAndGoesWithTheMode)
     EXPECT_NE(made.view->cameraDelegate.lock(), nullptr);
     EXPECT_FALSE(w.canvas->view->isActive());
     EXPECT_EQ(controller().activeEditorView(), made.view->canvasView);
-    EXPECT_EQ(controller().currentContextBridge(), std::shared_ptr<KesContextBridge>(controller().transitionModelContainer()));
+    EXPECT_EQ(controller().textEditor()->editorView(), made.view->canvasView) << "the text editor stands over the transition's canvas";
+    const std::shared_ptr<KesContextBridge> container = controller().transitionModelContainer();
+    EXPECT_EQ(controller().currentContextBridge(), container);
+    // The panels follow the current bridge; the inspector edits with the scene canvas.
+    EXPECT_EQ(w.inspector->bridge, container);
+    EXPECT_EQ(w.browser->bridge, container);
+    EXPECT_EQ(w.inspector->editor, w.canvas->view);
     EXPECT_EQ(made.view->log, (QStringList{"active", "height 240", "initial"}));
     turn();
     EXPECT_EQ(made.view->log.last(), QStringLiteral("animate in"));
@@ -394,6 +400,9 @@ TEST_F(KesUIControllerTest, TheTransitionCanvasComesAndGoesWithTheMode)
     turn();
     EXPECT_EQ(leaving->log.last(), QStringLiteral("animate out"));
     EXPECT_EQ(controller().activeEditorView(), w.canvas->view);
+    EXPECT_EQ(controller().textEditor()->editorView(), w.canvas->view);
+    EXPECT_EQ(w.inspector->bridge, std::shared_ptr<KesContextBridge>(bridge));
+    EXPECT_EQ(w.browser->bridge, std::shared_ptr<KesContextBridge>(bridge));
 }
 
 // ---- requests a context carries
