@@ -312,14 +312,17 @@ public:
     std::vector<std::pair<cg::Size, double>> asked;
 };
 
-// Every part a double; the document bridge is the test's.
+// Every part a double; the document bridge is the test's, or the whole
+// document part (a real document's, with KesUIDocumentPartForDocument).
 struct Window {
-    explicit Window(std::shared_ptr<KesContextBridge> bridge) : document(std::make_shared<DocumentDouble>(std::move(bridge)))
+    explicit Window(std::shared_ptr<KesContextBridge> bridge) : Window(std::make_shared<DocumentDouble>(std::move(bridge)), nullptr) {}
+    explicit Window(std::shared_ptr<KesUIDocumentPart> documentPart) : Window(nullptr, std::move(documentPart)) {}
+    Window(std::shared_ptr<DocumentDouble> double_, std::shared_ptr<KesUIDocumentPart> documentPart) : document(std::move(double_))
     {
         KesTestWidgetApplication();
         // The transition container runs its own processor on the registry.
         KesTestHandOverCommandClasses();
-        parts.document = document;
+        parts.document = document ? std::shared_ptr<KesUIDocumentPart>(document) : std::move(documentPart);
         parts.window = window;
         parts.editorView = canvas;
         parts.mainSplitView = split;
