@@ -13,6 +13,7 @@
 #include "platform/ui/KesActionRoad.h"
 #include "window/KesDocumentActions.h"
 
+#include <QtCore/QEvent>
 #include <QtCore/QTimer>
 #include <cstdio>
 
@@ -82,8 +83,13 @@ int main(int argc, char **argv)
     QTimer::singleShot(0, &delegate, [&delegate, files] { delegate.finishLaunching(files); });
     const int status = QCoreApplication::exec();
     KesActionRoad::setApplicationTargets(nullptr, nullptr, nullptr);
-    // Documents own their windows: they go while the application still exists.
+    // Documents own their windows: they go while the application still
+    // exists, the ones whose last reference waits in a queued event too
+    // (left to the application's destructor, a window's teardown would post
+    // events while Qt holds the event queue's lock).
     KesDocumentController &controller = KesDocumentController::shared();
     while (!controller.documents().empty()) controller.removeDocument(controller.documents().back().get());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     return status;
 }
