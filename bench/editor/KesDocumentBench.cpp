@@ -183,25 +183,7 @@ SavedHistory &savedHistory()
 
 void BM_OpenDocument(benchmark::State &state)
 {
-    SavedHistory &history = savedHistory();
-    const KesDocumentEnvironment environment = benchEnvironment();
-    std::size_t versions = 0;
-    KesDocumentPtr document;
-    for (auto _ : state) {
-        // The previous document and its models are freed outside the measure.
-        state.PauseTiming();
-        document.reset();
-        state.ResumeTiming();
-        KesPlatformErrorPtr error;
-        document = KesDocument::documentForURL(history.url, KesDocument::documentType(), &error, environment);
-        if (!document) {
-            state.SkipWithError("the file did not open");
-            break;
-        }
-        versions = document->repository()->allVersions().size();
-        benchmark::DoNotOptimize(document->documentContext().get());
-    }
-    state.counters["versions"] = static_cast<double>(versions);
+    KesBenchTimeOpeningDocument(state, savedHistory().url, benchEnvironment());
 }
 BENCHMARK(BM_OpenDocument)->Unit(benchmark::kMillisecond);
 

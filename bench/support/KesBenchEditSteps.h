@@ -86,3 +86,26 @@ inline void KesBenchDocumentEditStep(benchmark::State &state, KesActionClassList
     KesBenchTimeEditSteps(state, *document, KesBenchOpacityCommandNumber);
     state.counters["layers"] = static_cast<double>(scenes * 100);
 }
+
+// Times opening the file through the document, as the application opens it,
+// once per iteration; the previous document and its models are freed outside
+// the measure. A file that does not open skips the benchmark with an error.
+inline void KesBenchTimeOpeningDocument(benchmark::State &state, const QUrl &url, const KesDocumentEnvironment &environment)
+{
+    std::size_t versions = 0;
+    KesDocumentPtr document;
+    for (auto _ : state) {
+        state.PauseTiming();
+        document.reset();
+        state.ResumeTiming();
+        KesPlatformErrorPtr error;
+        document = KesDocument::documentForURL(url, KesDocument::documentType(), &error, environment);
+        if (!document) {
+            state.SkipWithError("the file did not open");
+            break;
+        }
+        versions = document->repository()->allVersions().size();
+        benchmark::DoNotOptimize(document->documentContext().get());
+    }
+    state.counters["versions"] = static_cast<double>(versions);
+}

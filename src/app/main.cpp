@@ -6,6 +6,7 @@
 #include "app/KesAppDelegate.h"
 #include "app/KesApplication.h"
 #include "app/KesApplicationServices.h"
+#include "app/KesFirstFrameReport.h"
 #include "app/KesRunningCopy.h"
 #include "app/KesUpdateController.h"
 #include "document/KesDocument.h"
@@ -52,6 +53,7 @@ int main(int argc, char **argv)
         return 1;
     }
     KesApplication application(argc, argv);
+    KesFirstFrameReport::installIfAsked();
     const QStringList files = kesMainFiles(QCoreApplication::arguments());
 
     // A copy already running opens the files and comes forward; this one ends.

@@ -8,10 +8,11 @@
 #include <QtCore/QString>
 
 // An X server of the test's own; -displayfd makes it pick a free display and
-// say which once it accepts clients, so parallel runs never collide.
+// say which once it accepts clients, so parallel runs never collide. The
+// screen is small unless a test asks for another ("1440x900x24").
 class KesTestXServer {
 public:
-    KesTestXServer()
+    explicit KesTestXServer(const QString &screen = QStringLiteral("320x240x24"))
     {
         const QString xvfb = QStandardPaths::findExecutable(QStringLiteral("Xvfb"));
         if (xvfb.isEmpty()) {
@@ -20,7 +21,7 @@ public:
         }
         m_process.setProgram(QStringLiteral("/bin/sh"));
         m_process.setArguments({QStringLiteral("-c"),
-                                QStringLiteral("exec \"$0\" -displayfd 3 -nolisten tcp -screen 0 320x240x24 3>&1 1>/dev/null 2>/dev/null"), xvfb});
+                                QStringLiteral("exec \"$0\" -displayfd 3 -nolisten tcp -screen 0 \"$1\" 3>&1 1>/dev/null 2>/dev/null"), xvfb, screen});
         m_process.start();
         while (!m_process.canReadLine() && m_process.waitForReadyRead(30000)) {
         }

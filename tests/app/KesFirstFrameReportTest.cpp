@@ -1,0 +1,153 @@
+#include "app/KesFirstFrameReport.h"
+
+#include "canvas/KesCanvasWidget.h"
+#include "editor/KesCanvasRenderer.h"
+
+#include "KesLoopbackHTTPServer.h"
+#include "KesTestWidgetApplication.h"
+
+#include <QtWidgets/QVBoxLayout>
+
+namespace {
+
+class KesPaintCounter final : public QWidget {
+public:
+    using QWidget::QWidget;
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent *) override { ++paints; }
+};
+
+// A GPU renderer whose frames the test completes.
+class KesFrameTestRenderer final : public KesCanvasRenderer {
+public:
+    void setDrawSceneBorders(bool) override {}
+    void setRenderingScale(double) override {}
+    void setCameraTransform(const ca::Transform3D &) override {}
+    void scheduleDisplayOfScenes(const KesSceneArray &, const KesContextPtr &) override {}
+    void scheduleDisplayOfReusedScenes() override {}
+    void scheduleClearDisplay() override {}
+    void setHidden(bool) override {}
+    void keepOnlyImageTexturesForKeys(const std::vector<QByteArray> &) override {}
+    QImage newestFrame() const override { return m_frame; }
+    void setFrameObserver(std::function<void()> observer) override { m_observer = std::move(observer); }
+    void completeFrame()
+    {
+        m_frame = QImage(8, 8, QImage::Format_ARGB32_Premultiplied);
+        m_frame.fill(Qt::white);
+        if (m_observer) m_observer();
+    }
+
+private:
+    QImage m_frame;
+    std::function<void()> m_observer;
+};
+
+class KesFrameTestRendererFactory final : public KesCanvasRendererFactory {
+public:
+    std::shared_ptr<KesCanvasRenderer> makeCanvasRenderer() const override
+    {
+        auto renderer = std::make_shared<KesFrameTestRenderer>();
+        made.push_back(renderer);
+        return renderer;
+    }
+    mutable std::vector<std::shared_ptr<KesFrameTestRenderer>> made;
+};
+
+// A window as the document window holds its canvas, with a painted
+// neighbour; the canvas draws its scenes with the layer renderer unless
+// it is given the GPU renderer's.
+struct KesFrameTestWindow {
+    QWidget window;
+    KesPaintCounter *neighbour = new KesPaintCounter(&window);
+    KesCanvasWidget *canvas;
+    KesFrameTestWindow(int x, bool gpu)
+        : canvas(new KesCanvasWidget(KesEditorView::editorViewWithSize({400, 300}), &window))
+    {
+        if (!gpu) canvas->editorView()->setRenderer(0);
+        neighbour->setFixedHeight(20);
+        auto *layout = new QVBoxLayout(&window);
+        layout->addWidget(neighbour);
+        layout->addWidget(canvas, 1);
+        window.setGeometry(x, 40, 400, 300);
+    }
+};
+
+} // namespace
+
+TEST(KesFirstFrameReport, NamesEachShownWindowOnceItsCanvasShowedItsScenes)
+{
+    KesTestWidgetApplication();
+    const auto factory = std::make_shared<KesFrameTestRendererFactory>();
+    const KesInstalled<KesCanvasRendererFactory>::Override gpu(factory);
+    QStringList lines;
+    KesFirstFrameReport report([&](const QString &line) { lines << line; });
+    qApp->installEventFilter(&report);
+    const auto lineOf = [](QWidget &window) { return QStringLiteral("first-frame %1").arg(quint64(window.winId())); };
+
+    // A window without a canvas paints first and is not named.
+    QWidget plainWindow;
+    auto *plain = new KesPaintCounter(&plainWindow);
+    plainWindow.setGeometry(0, 0, 200, 100);
+    plain->setGeometry(0, 0, 200, 100);
+    plainWindow.show();
+    ASSERT_TRUE(KesSpinUntil([&] { return plain->paints > 0; }));
+    // The layer renderer paints the scenes with the canvas: named at once.
+    KesFrameTestWindow layers(100, false);
+    layers.window.show();
+    ASSERT_TRUE(KesSpinUntil([&] { return !lines.isEmpty(); }));
+    EXPECT_EQ(lines, QStringList{lineOf(layers.window)});
+    // Watching takes no event away from anyone.
+    EXPECT_GT(layers.neighbour->paints, 0);
+
+    // The GPU renderer's canvas paints before its first frame is done: the
+    // window is named once the frame is there, and only then.
+    KesFrameTestWindow gpuWindow(200, true);
+    ASSERT_FALSE(factory->made.empty());
+    const std::shared_ptr<KesFrameTestRenderer> renderer = factory->made.back();
+    gpuWindow.window.show();
+    ASSERT_TRUE(KesSpinUntil([&] { return gpuWindow.neighbour->paints > 0; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lines.size(), 1);
+    renderer->completeFrame();
+    ASSERT_TRUE(KesSpinUntil([&] { return lines.size() == 2; }));
+    EXPECT_EQ(lines.back(), lineOf(gpuWindow.window));
+
+    // Later paints say nothing more.
+    const int before = layers.neighbour->paints;
+    layers.window.update();
+    renderer->completeFrame();
+    ASSERT_TRUE(KesSpinUntil([&] { return layers.neighbour->paints > before; }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(lines.size(), 2);
+    qApp->removeEventFilter(&report);
+}
+
+TEST(KesFirstFrameReport, IsInstalledOnlyWhenTheEnvironmentAsks)
+{
+    KesTestWidgetApplication();
+    const QByteArray kept = qgetenv(KesFirstFrameReport::kEnvironmentVariable);
+    struct Case {
+        const char *name;
+        const char *value; // nullptr: not set
+        bool installs;
+    };
+    for (const Case &c : {Case{"not set", nullptr, false}, Case{"empty", "", false}, Case{"zero", "0", false}, Case{"one", "1", true},
+                          Case{"yes", "yes", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.value)
+            qputenv(KesFirstFrameReport::kEnvironmentVariable, c.value);
+        else
+            qunsetenv(KesFirstFrameReport::kEnvironmentVariable);
+        std::unique_ptr<KesFirstFrameReport> installed(KesFirstFrameReport::installIfAsked());
+        EXPECT_EQ(installed != nullptr, c.installs);
+        if (installed) {
+            EXPECT_EQ(installed->parent(), qApp);
+        }
+    }
+    if (kept.isNull())
+        qunsetenv(KesFirstFrameReport::kEnvironmentVariable);
+    else
+        qputenv(KesFirstFrameReport::kEnvironmentVariable, kept);
+}

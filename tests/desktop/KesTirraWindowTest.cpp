@@ -1,0 +1,348 @@
+// The real tirra on a desktop of the test's own (KesTestDesktop): its window
+// with an untitled document, saving through Qt's own file dialog and opening
+// the file again, a file written without the application, a second launch
+// handing its file to the first, the refusal to start without a Vulkan
+// device, and the README's command. Every picture is grabbed from the
+// screen, checked at named points and kept beside the program to be looked at.
+#include "artwork/KesArtSheetEditor.h"
+#include "document/KesDocument.h"
+#include "styles/KesFill.h"
+#include "styles/KesPaintColor.h"
+#include "values/KesColor.h"
+
+#include "KesTestDesktop.h"
+#include "KesTestDocument.h"
+#include "KesTestImageComparison.h"
+
+#include <QtCore/QDir>
+#include <QtCore/QFile>
+#include <QtCore/QFileInfo>
+#include <gtest/gtest.h>
+#include <iostream>
+
+namespace {
+
+const QString kesTirra = QStringLiteral(KES_DESKTOP_TIRRA);
+
+QColor kesArtColour(const KesArtColorPtr &colour)
+{
+    const cg::RGBA rgba = colour->rgba();
+    return QColor::fromRgbF(float(rgba.r), float(rgba.g), float(rgba.b));
+}
+
+// What the window shows on its canvas: the workspace around the scenes, as
+// the GPU renderer clears it, and a new scene's white fill.
+const QColor kesWorkspace = kesArtColour(KesArtSheetEditor::workspaceColor());
+const QColor kesSceneGround(255, 255, 255);
+
+// The smallest rectangle holding every pixel of the colour (within a
+// level), inside the area; empty when there is none.
+QRect kesAreaOfColour(const QImage &picture, const QColor &colour, QRect area = {})
+{
+    if (area.isNull()) area = picture.rect();
+    int left = INT_MAX, top = INT_MAX, right = -1, bottom = -1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = picture.pixelColor(x, y);
+            if (std::abs(c.red() - colour.red()) > 1 || std::abs(c.green() - colour.green()) > 1 || std::abs(c.blue() - colour.blue()) > 1) continue;
+            left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+bool kesNearColour(const QColor &actual, const QColor &expected, int tolerance = 2)
+{
+    return std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance &&
+           std::abs(actual.blue() - expected.blue()) <= tolerance;
+}
+
+// A document of one scene, the untitled document's size, holding one red
+// rectangle, written through the document without the application.
+const QColor kesBoxColour(255, 0, 0);
+constexpr QRectF kesBoxFrame(80, 120, 160, 100);
+
+void kesWriteBoxDocument(const QString &path)
+{
+    using namespace kes_test_document;
+    const KesLayerPtr box = layer(KesLayerKind_Rectangle, "Box",
+                                  {{"left", kesBoxFrame.left()}, {"top", kesBoxFrame.top()}, {"width", kesBoxFrame.width()}, {"height", kesBoxFrame.height()}})
+                                ->replacingFill(KesFill::fillWithPaint(KesPaintColor::paintColorWithColor(KesColor::colorWithRed(1, 0, 0, 1), KesAttributeFillPrefix),
+                                                                       true, KesAttributeFillPrefix));
+    const KesModelPtr model = kes_test_document::model({scene("Scene 1", {box}, cg::Rect(0, 0, 320, 568))});
+    // Writing needs no commands: none are looked up.
+    KesDocumentEnvironment environment;
+    environment.actionClasses = KesActionClassList{};
+    const KesDocumentPtr document = KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(model), environment);
+    ASSERT_EQ(document->repository()->saveAsURL(QUrl::fromLocalFile(path), QUrl()), nullptr);
+}
+
+class KesTirraWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (desktop.problem()) GTEST_SKIP() << desktop.problem();
+        ASSERT_TRUE(home.isValid());
+    }
+
+    std::unique_ptr<KesTestDesktopProgram> launch(const QStringList &arguments, KesTestVulkanDriver driver = KesTestVulkanDriver::CPU)
+    {
+        return std::make_unique<KesTestDesktopProgram>(desktop, home, kesTirra, arguments, driver,
+                                                       QHash<QString, QString>{{QStringLiteral("TIRRA_REPORT_FIRST_FRAME"), QStringLiteral("1")}});
+    }
+
+    // The X id of the next window whose canvas painted; empty when none did.
+    static QString firstWindow(KesTestDesktopProgram &tirra)
+    {
+        return tirra.waitForLine(QStringLiteral("first-frame ")).value_or(QString());
+    }
+
+    // What the window shows, also kept in the build folder under the name.
+    QImage grab(const QString &window, const QString &name)
+    {
+        const QImage picture = desktop.grabWindow(QStringLiteral(KES_WINDOW_GRAB), window, QDir(home.root()).filePath(name + QStringLiteral(".png")));
+        const QString kept = QStringLiteral(KES_DESKTOP_SCREENSHOTS "/") + name + QStringLiteral(".png");
+        if (!picture.isNull() && picture.save(kept)) std::cout << "Screenshot: " << kept.toStdString() << "\n";
+        return picture;
+    }
+
+    QString preferences() const
+    {
+        QFile file(QDir(home.configuration()).filePath(QStringLiteral("Tirra/preferences.json")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+
+    KesTestDesktop desktop;
+    KesTestDesktopHome home;
+};
+
+} // namespace
+
+// The alert a start without any Vulkan device must show: the texts name
+// this platform's graphics interface, and one button quits.
+TEST_F(KesTirraWindowTest, WithoutAVulkanDeviceOnlyTheAlertShowsAndItsButtonQuits)
+{
+    const QString message = QStringLiteral("Tirra cannot run on your computer.");
+    const QString informative = QStringLiteral("Unfortunately, Tirra requires support for Vulkan, which is only available on newer computers.");
+    KesTestDesktopProgram reference(desktop, home, QStringLiteral(KES_DESKTOP_ALERT_PROBE), {message, informative, QStringLiteral("Quit Tirra")});
+    const std::optional<QString> referenceWindow = reference.waitForLine(QStringLiteral("painted "));
+    ASSERT_TRUE(referenceWindow) << reference.output().toStdString();
+    const QImage expected = grab(*referenceWindow, QStringLiteral("no-device-expected"));
+    ASSERT_FALSE(expected.isNull());
+    ASSERT_TRUE(desktop.focusWindow(*referenceWindow));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+    ASSERT_EQ(reference.waitForExit(), 0);
+
+    const auto tirra = launch({}, KesTestVulkanDriver::None);
+    const QStringList windows = desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid())});
+    ASSERT_EQ(windows.size(), 1) << tirra->output().toStdString();
+    // The box maps before it paints: the screen is read until it shows the
+    // alert (or the guard passes).
+    QImage shown;
+    QElapsedTimer guard;
+    guard.start();
+    do shown = grab(windows.front(), QStringLiteral("no-device"));
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !(shown.size() == expected.size() && kesImageDifference(shown, expected, 8).pixelsOver == 0));
+    EXPECT_TRUE(kesImagesMatch(shown, expected, {.channelTolerance = 8, .pixelBudget = 0}));
+    // Nothing else opened: no document window, no canvas.
+    EXPECT_EQ(desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid())}), windows);
+    EXPECT_FALSE(tirra->output().contains(QStringLiteral("first-frame")));
+
+    ASSERT_TRUE(desktop.focusWindow(windows.front()));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+    const int exitCode = tirra->waitForExit();
+    EXPECT_NE(exitCode, -1) << tirra->output().toStdString();
+    EXPECT_FALSE(preferences().contains(QStringLiteral("app_launch"))) << preferences().toStdString();
+}
+
+// Where the scene of a window lies on the screen: the white of its ground
+// inside its one-pixel border, surrounded by the workspace.
+QRect kesSceneOnScreen(const QImage &shown)
+{
+    // The canvas is where the workspace shows; the toolbar's icons and the
+    // panels keep their own whites outside it.
+    const QRect canvas = kesAreaOfColour(shown, kesWorkspace);
+    EXPECT_GT(canvas.width(), 400);
+    EXPECT_GT(canvas.height(), 400);
+    const QRect ground = kesAreaOfColour(shown, kesSceneGround, canvas);
+    EXPECT_FALSE(ground.isEmpty());
+    if (ground.isEmpty()) return {};
+    const QRect scene = ground.adjusted(-1, -1, 1, 1);
+    const QPoint middle = scene.center();
+    EXPECT_TRUE(kesNearColour(shown.pixelColor(middle), kesSceneGround));
+    EXPECT_LT(shown.pixelColor(scene.left(), middle.y()).lightness(), 60) << "the scene's border";
+    EXPECT_LT(shown.pixelColor(middle.x(), scene.bottom()).lightness(), 60) << "the scene's border";
+    for (const QPoint &outside : {QPoint(scene.left() - 6, middle.y()), QPoint(scene.right() + 6, middle.y()), QPoint(middle.x(), scene.bottom() + 6)})
+        EXPECT_TRUE(kesNearColour(shown.pixelColor(outside), kesWorkspace))
+            << outside.x() << "," << outside.y() << " " << shown.pixelColor(outside).name().toStdString();
+    return scene;
+}
+
+TEST_F(KesTirraWindowTest, AnUntitledDocumentsWindowShowsItsPaintedScene)
+{
+    const auto tirra = launch({});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    EXPECT_TRUE(desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid())}).contains(window));
+    EXPECT_TRUE(desktop.windowName(window).startsWith(QStringLiteral("Untitled"))) << desktop.windowName(window).toStdString();
+    const QImage shown = grab(window, QStringLiteral("untitled"));
+    ASSERT_FALSE(shown.isNull());
+    // "Scene 1" at 100 %, with the toolbar above the canvas and the sidebar
+    // beside it in the window's dark colour.
+    const QRect scene = kesSceneOnScreen(shown);
+    ASSERT_FALSE(scene.isEmpty());
+    EXPECT_EQ(scene.size(), QSize(320, 568));
+    // The canvas's edges, walking out from the scene through the workspace.
+    QPoint left(scene.left() - 2, scene.center().y()), top(scene.center().x(), scene.top() - 2);
+    while (left.x() > 0 && kesNearColour(shown.pixelColor(left - QPoint(1, 0)), kesWorkspace)) left.rx()--;
+    while (top.y() > 0 && kesNearColour(shown.pixelColor(top - QPoint(0, 1)), kesWorkspace)) top.ry()--;
+    EXPECT_GT(left.x(), 100);
+    EXPECT_GT(top.y(), 30);
+    const QColor dark = kesArtColour(KesArtSheetEditor::tirraWindowColor());
+    EXPECT_TRUE(kesNearColour(shown.pixelColor(top - QPoint(0, 20)), dark)) << "the toolbar " << top.y();
+    EXPECT_TRUE(kesNearColour(shown.pixelColor(left - QPoint(60, 0)), dark)) << "the sidebar " << left.x();
+}
+
+// The scene and a margin of workspace around it.
+QImage kesSceneSurroundings(const QImage &shown, const QRect &scene)
+{
+    return shown.copy(scene.adjusted(-12, -12, 12, 12));
+}
+
+TEST_F(KesTirraWindowTest, SavedAsThroughTheDialogTheSceneOpensAgainFromItsFile)
+{
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Saved Card.tirra"));
+    QImage before;
+    {
+        const auto tirra = launch({});
+        const QString window = firstWindow(*tirra);
+        ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+        before = grab(window, QStringLiteral("save-as-before"));
+        ASSERT_TRUE(desktop.focusWindow(window));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+shift+s")));
+        const QStringList dialogs = desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid()), QStringLiteral("--name"), QStringLiteral("^Save As$")});
+        ASSERT_EQ(dialogs.size(), 1) << tirra->output().toStdString();
+        ASSERT_TRUE(desktop.focusWindow(dialogs.front()));
+        // The name field has the focus, its suggestion selected: the path replaces it.
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+a")));
+        ASSERT_TRUE(desktop.typeText(path));
+        grab(dialogs.front(), QStringLiteral("save-as-dialog"));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+        // Saved, the window takes the file's name.
+        EXPECT_TRUE(desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid()), QStringLiteral("--name"), QStringLiteral("^Saved Card")})
+                        .contains(window))
+            << desktop.windowName(window).toStdString();
+        EXPECT_TRUE(QFileInfo(path).isFile());
+        ASSERT_TRUE(desktop.focusWindow(window));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+q")));
+        const int exitCode = tirra->waitForExit();
+        EXPECT_EQ(exitCode, 0) << tirra->output().toStdString();
+        if (exitCode != 0) grab(window, QStringLiteral("save-as-not-quit"));
+    }
+    // A start with a device queued its launch, unlike one without.
+    EXPECT_TRUE(preferences().contains(QStringLiteral("app_launch")));
+
+    const auto again = launch({path});
+    const QString window = firstWindow(*again);
+    ASSERT_FALSE(window.isEmpty()) << again->output().toStdString();
+    EXPECT_TRUE(desktop.windowName(window).startsWith(QStringLiteral("Saved Card"))) << desktop.windowName(window).toStdString();
+    const QImage after = grab(window, QStringLiteral("save-as-reopened"));
+    const QRect sceneBefore = kesSceneOnScreen(before), sceneAfter = kesSceneOnScreen(after);
+    ASSERT_FALSE(sceneBefore.isEmpty());
+    EXPECT_EQ(sceneAfter.size(), sceneBefore.size());
+    EXPECT_TRUE(kesImagesMatch(kesSceneSurroundings(after, sceneAfter), kesSceneSurroundings(before, sceneBefore), {.channelTolerance = 2}));
+}
+
+// The rectangle of kesWriteBoxDocument where the scene lies on screen.
+void kesExpectBoxInScene(const QImage &shown)
+{
+    const QRect scene = kesSceneOnScreen(shown);
+    ASSERT_FALSE(scene.isEmpty());
+    const double zoom = scene.width() / 320.0;
+    EXPECT_NEAR(zoom, 1.0, 0.01);
+    const QRectF expected(scene.left() + kesBoxFrame.left() * zoom, scene.top() + kesBoxFrame.top() * zoom, kesBoxFrame.width() * zoom,
+                          kesBoxFrame.height() * zoom);
+    const QRect box = kesAreaOfColour(shown, kesBoxColour, scene);
+    ASSERT_FALSE(box.isEmpty());
+    EXPECT_NEAR(box.left(), expected.left(), 1);
+    EXPECT_NEAR(box.top(), expected.top(), 1);
+    EXPECT_NEAR(box.width(), expected.width(), 2);
+    EXPECT_NEAR(box.height(), expected.height(), 2);
+    // Named points: the box's middle, the scene just above and left of it.
+    EXPECT_TRUE(kesNearColour(shown.pixelColor(expected.center().toPoint()), kesBoxColour));
+    EXPECT_TRUE(kesNearColour(shown.pixelColor(QPointF(expected.center().x(), expected.top() - 4).toPoint()), kesSceneGround));
+    EXPECT_TRUE(kesNearColour(shown.pixelColor(QPointF(expected.left() - 4, expected.center().y()).toPoint()), kesSceneGround));
+}
+
+TEST_F(KesTirraWindowTest, AFileWrittenWithoutTheApplicationShowsItsRectangle)
+{
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Box.tirra"));
+    kesWriteBoxDocument(path);
+    const auto tirra = launch({path});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    EXPECT_TRUE(desktop.windowName(window).startsWith(QStringLiteral("Box"))) << desktop.windowName(window).toStdString();
+    // Only the file's window: no untitled document beside it.
+    EXPECT_EQ(desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid())}), QStringList{window});
+    kesExpectBoxInScene(grab(window, QStringLiteral("box")));
+}
+
+TEST_F(KesTirraWindowTest, ASecondLaunchHandsItsFileToTheCopyRunning)
+{
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Box.tirra"));
+    kesWriteBoxDocument(path);
+    const auto first = launch({});
+    const QString untitled = firstWindow(*first);
+    ASSERT_FALSE(untitled.isEmpty()) << first->output().toStdString();
+
+    // The same home, so the same runtime folder and the running copy's socket.
+    const auto second = launch({path});
+    EXPECT_EQ(second->waitForExit(), 0) << second->output().toStdString();
+    EXPECT_FALSE(second->output().contains(QStringLiteral("first-frame")));
+    // The running copy's second window, reported once its canvas painted.
+    const QString handed = firstWindow(*first);
+    ASSERT_FALSE(handed.isEmpty()) << first->output().toStdString();
+    EXPECT_NE(handed, untitled);
+    EXPECT_TRUE(desktop.windowName(handed).startsWith(QStringLiteral("Box"))) << desktop.windowName(handed).toStdString();
+    const QImage shown = grab(handed, QStringLiteral("handed-over"));
+    kesExpectBoxInScene(shown);
+}
+
+// The README's command, in a copy of the tree whose installing and building
+// steps are already done: it launches the window with the files given, and
+// without a display it says so and ends.
+TEST_F(KesTirraWindowTest, TheLaunchScriptOpensTheWindowOrSaysWhyNot)
+{
+    QDir tree(QDir(home.root()).filePath(QStringLiteral("tree")));
+    ASSERT_TRUE(tree.mkpath(QStringLiteral("scripts")) && tree.mkpath(QStringLiteral("build/src/app")));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(KES_DESKTOP_SOURCE_ROOT "/scripts/run-app.sh"), tree.filePath(QStringLiteral("scripts/run-app.sh"))));
+    for (const char *step : {"install-deps", "build"}) {
+        QFile stub(tree.filePath(QStringLiteral("scripts/%1.sh").arg(QLatin1String(step))));
+        ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+        stub.write(QStringLiteral("echo \"step %1\"\n").arg(QLatin1String(step)).toUtf8());
+    }
+    ASSERT_TRUE(QFile::link(kesTirra, tree.filePath(QStringLiteral("build/src/app/tirra"))));
+    const QString script = tree.filePath(QStringLiteral("scripts/run-app.sh"));
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Box.tirra"));
+    kesWriteBoxDocument(path);
+
+    {
+        KesTestDesktopProgram run(desktop, home, QStringLiteral("/bin/sh"), {script, path}, KesTestVulkanDriver::CPU,
+                                  {{QStringLiteral("TIRRA_REPORT_FIRST_FRAME"), QStringLiteral("1")}});
+        const QString window = run.waitForLine(QStringLiteral("first-frame ")).value_or(QString());
+        ASSERT_FALSE(window.isEmpty()) << run.output().toStdString();
+        EXPECT_TRUE(run.output().contains(QStringLiteral("step install-deps\nstep build\n")));
+        EXPECT_TRUE(desktop.windowName(window).startsWith(QStringLiteral("Box"))) << desktop.windowName(window).toStdString();
+        kesExpectBoxInScene(grab(window, QStringLiteral("run-app")));
+    }
+
+    QProcess headless;
+    QProcessEnvironment environment = KesTestDesktopProgram::environment(desktop, home, KesTestVulkanDriver::CPU);
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QLatin1String(name));
+    headless.setProcessEnvironment(environment);
+    headless.setProcessChannelMode(QProcess::MergedChannels);
+    headless.start(QStringLiteral("/bin/sh"), {script});
+    ASSERT_TRUE(headless.waitForFinished(kesTestDesktopGuardMilliseconds));
+    const QString said = QString::fromUtf8(headless.readAll());
+    EXPECT_EQ(headless.exitCode(), 1) << said.toStdString();
+    EXPECT_TRUE(said.contains(QStringLiteral("DISPLAY"))) << said.toStdString();
+}
