@@ -119,14 +119,25 @@ std::vector<OrvoBuffer_ColorPtr> OrvoCache::buffers() const
     return buffers;
 }
 
-OrvoSize OrvoCache::cacheTextureSize() const { return m_size; }
+OrvoSize OrvoCache::cacheTextureSize() const
+{
+    // Textures in use keep the size they were made at. An empty cache takes
+    // the renderer's present size: the renderer empties the cache when its
+    // view is resized, and a larger view renders surfaces larger than the
+    // textures of the old size could hold.
+    if (m_textures.empty())
+        if (const std::shared_ptr<OrvoAtlasOwner> renderer = m_renderer.lock()) return renderer->size();
+    return m_size;
+}
 
 bool OrvoCache::borrowCacheTexture(OrvoCacheTextureID texture, const QString &label)
 {
     const std::shared_ptr<OrvoAtlasOwner> renderer = m_renderer.lock();
     if (!renderer) return false;
-    OrvoBuffer_ColorPtr buffer = renderer->bufferLender()->borrowColorBufferWithSize(m_size, 1, true, true, renderer);
+    const OrvoSize size = cacheTextureSize();
+    OrvoBuffer_ColorPtr buffer = renderer->bufferLender()->borrowColorBufferWithSize(size, 1, true, true, renderer);
     if (!buffer) return false;
+    m_size = size;
     if (!label.isEmpty()) buffer->texture()->setLabel(label);
     buffer->setUsedRect(buffer->totalRect());
     m_textures[texture] = std::move(buffer);

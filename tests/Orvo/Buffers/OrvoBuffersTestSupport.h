@@ -8,6 +8,7 @@ class OrvoTestBufferOwner final : public OrvoAtlasOwner {
 public:
     OrvoTestBufferOwner(mtl::DevicePtr device, OrvoSize size) : m_size(size), m_lender(OrvoBufferLender::bufferLenderWithDevice(std::move(device))) {}
     OrvoSize size() const override { return m_size; }
+    void setSize(OrvoSize size) { m_size = size; }
     OrvoBufferLenderPtr bufferLender() const override { return m_lender; }
 
 private:

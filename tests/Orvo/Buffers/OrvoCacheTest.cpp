@@ -101,3 +101,34 @@ TEST_F(OrvoCacheTest, CompactionMovesPixelsIntoTheSpare)
     cache->clear();
     EXPECT_EQ(renderer->bufferLender()->numberOfBorrowedBuffersForClient(renderer), 0);
 }
+
+TEST_F(OrvoCacheTest, AnEmptiedCacheTakesTheRenderersNewSize)
+{
+    // A canvas grows after its first frames: the renderer empties its cache
+    // and then renders surfaces as large as the new view.
+    const OrvoCachePtr cache = OrvoCache::cacheWithRenderer(renderer, 5);
+    const OrvoSurfacePtr card = surfaceNamed(QStringLiteral("Card"));
+    OrvoBuffer_ColorPtr source = renderer->bufferLender()->newColorBufferWithSize({64, 64}, 1, true);
+    mtl::CommandBufferPtr commands = queue->commandBuffer();
+    ASSERT_TRUE(cache->addSurface(*card, {0, 0, 64, 64}, {0, 0, 64, 64}, source, commands));
+    commands->commit();
+    commands->waitUntilCompleted();
+
+    // Textures in use keep their size while the renderer's changes.
+    renderer->setSize({200, 150});
+    EXPECT_EQ(cache->buffers().front()->size().width, 64);
+    cache->clear();
+
+    source = renderer->bufferLender()->newColorBufferWithSize({200, 150}, 1, true);
+    kesWriteTexture(source->texture(), kesSolidImage(200, 150, kOrvoCacheGreen));
+    commands = queue->commandBuffer();
+    ASSERT_TRUE(cache->addSurface(*card, {0, 0, 200, 150}, {0, 0, 180, 140}, source, commands));
+    commands->commit();
+    commands->waitUntilCompleted();
+    ASSERT_EQ(cache->buffers().size(), 1u);
+    const OrvoBuffer_ColorPtr texture = cache->buffers().front();
+    EXPECT_EQ(texture->size().width, 200);
+    EXPECT_EQ(texture->size().height, 150);
+    EXPECT_EQ(kesReadTexture(texture->texture()).pixel(179, 139), kOrvoCacheGreen);
+    cache->clear();
+}
