@@ -11,6 +11,7 @@
 
 #include "canvas/KesEditorView.h"
 
+#include <QtCore/QHash>
 #include <QtCore/QPointer>
 #include <QtGui/QPalette>
 #include <QtWidgets/QMainWindow>
@@ -19,6 +20,7 @@
 #include <vector>
 
 class KesDocument;
+class QAction;
 
 // Posted with the window as object when a focusable panel (or the window
 // itself, when it becomes main) takes the focus; the global one when no panel
@@ -87,6 +89,15 @@ public:
     // of its nib).
     void keepAlive(std::shared_ptr<void> object) { m_keptAlive.push_back(std::move(object)); }
 
+    // ---- toolbar item labels
+    // A key that stays the same for the same toolbar item object: its
+    // identity as a number.
+    static qint64 keyForToolbarItem(const QAction *item) { return qint64(reinterpret_cast<quintptr>(item)); }
+    // Labels of toolbar items by that key; nothing in the window fills or
+    // reads them yet.
+    QHash<qint64, QString> &toolbarItemLabels() { return m_toolbarItemLabels; }
+    void setToolbarItemLabels(QHash<qint64, QString> labels) { m_toolbarItemLabels = std::move(labels); }
+
     bool isInFullscreenMode() const { return isFullScreen(); }
     // The frame view: the superview of the content.
     QWidget *windowThemeView() { return this; }
@@ -111,4 +122,5 @@ private:
     std::shared_ptr<KesCanvasWindow> m_canvasWindow;
     QMetaObject::Connection m_focusConnection;
     std::vector<std::shared_ptr<void>> m_keptAlive;
+    QHash<qint64, QString> m_toolbarItemLabels;
 };
