@@ -60,9 +60,12 @@ TEST(KesTestDesktop, AWindowIsFoundGrabbedFocusedTypedIntoAndQuit)
     // Without a window manager nothing has the focus until it is given.
     ASSERT_TRUE(desktop.focusWindow(*painted));
     ASSERT_TRUE(probe.waitForLine(QStringLiteral("focused"))) << probe.output().toStdString();
-    ASSERT_TRUE(desktop.typeText(QStringLiteral("/tmp/a b/Scène.tirra")));
+    // What the window tests type: paths with spaces. Characters outside the
+    // X server's keymap are left out: xdotool maps them to a spare key on
+    // the fly, and a client may read the key before the new map.
+    ASSERT_TRUE(desktop.typeText(QStringLiteral("/tmp/a b/Scene_2.tirra")));
     ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
-    EXPECT_EQ(probe.waitForLine(QStringLiteral("typed ")), QStringLiteral("/tmp/a b/Scène.tirra")) << probe.output().toStdString();
+    EXPECT_EQ(probe.waitForLine(QStringLiteral("typed ")), QStringLiteral("/tmp/a b/Scene_2.tirra")) << probe.output().toStdString();
     ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+q")));
     EXPECT_EQ(probe.waitForExit(), 0);
 }
