@@ -1,0 +1,1 @@
+#include "window/menus/KesMenuBuilder.h"
