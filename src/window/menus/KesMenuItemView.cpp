@@ -106,7 +106,7 @@ void KesMenuItemView::paintEvent(QPaintEvent *)
         QBrush brush(m_title.pattern);
         brush.setTransform(QTransform::fromTranslate(frame.x(), (height() - m_title.pattern.height()) / 2.0));
         painter.setPen(QPen(brush, 1));
-    } else if (m_title.color && enabled) {
+    } else if (m_title.color) {
         painter.setPen(*m_title.color);
     }
     painter.drawText(frame, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, m_title.text);
