@@ -10,6 +10,8 @@
 #include "KesTestWidgetApplication.h"
 
 #include <QtGui/QAction>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtWidgets/QWidgetAction>
 #include <gtest/gtest.h>
 
@@ -259,4 +261,28 @@ TEST_F(KesMenuBuilderTest, SelectionHelpersCheckMatchesAtEveryLevelAndUncheckThe
     KesMenuAdditions::selectOnlyItemsWithRepresentedObject(*menu, alike);
     EXPECT_EQ(KesMenuItemState(*menu->actions()[2]), 1);
     EXPECT_EQ(KesMenuItemState(*deepEntry), 0);
+}
+
+TEST_F(KesMenuBuilderTest, APopupNearTheScreensBottomOpensAboveItsRectangle)
+{
+    const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+    const std::unique_ptr<KesMenu> menu = KesMenuBuilder::menuFromKesMenuItems(
+        {kesCommandItem(QStringLiteral("One")), kesCommandItem(QStringLiteral("Two")), kesCommandItem(QStringLiteral("Three"))}, nullptr, nullptr,
+        QStringLiteral("a:"), true);
+    const int height = menu->sizeHint().height();
+    QWidget window;
+    window.setGeometry(available.x() + 40, available.y() + available.height() - 60, 200, 50);
+    window.show();
+    const QPoint origin = window.mapToGlobal(QPoint(0, 0));
+    const QRect rectangle(10, 5, 60, 20);
+    KesMenuBuilder::popUpMenuAtRectangle(*menu, rectangle, window, true);
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->pos(), origin + QPoint(10, 5 - height + 1));
+    menu->close();
+    // With room below, the preferred side holds, 9 under the rectangle.
+    window.move(available.x() + 40, available.y() + 40);
+    const QPoint top = window.mapToGlobal(QPoint(0, 0));
+    KesMenuBuilder::popUpMenuAtRectangle(*menu, rectangle, window, true);
+    EXPECT_EQ(menu->pos(), top + QPoint(10, 25 + 9));
+    menu->close();
 }
