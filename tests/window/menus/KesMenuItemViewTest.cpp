@@ -120,3 +120,34 @@ TEST(KesMenuItemView, RowsPaintTheirCheckTitleAndHighlightAndChooseOnRelease)
     QApplication::sendEvent(rows[1], &again);
     EXPECT_EQ(target->sent, 1);
 }
+
+TEST(KesMenuItemView, RowsAndPlainEntriesShareTheShownMenu)
+{
+    KesTestWidgetApplication();
+    const std::unique_ptr<KesMenu> menu = KesMenuBuilder::menuFromKesMenuItems(
+        {KesMenuItem::itemWithTitle(QStringLiteral("Plain entry"), std::nullopt, KesMenuCommandEvent{10, nullptr}),
+         KesMenuItem::itemWithTitle(QStringLiteral("Section"), std::nullopt, std::nullopt, 0, false, KesMenuItemDecoration_Header),
+         KesMenuItem::itemWithTitle(QStringLiteral("Indented, on"), std::nullopt, KesMenuCommandEvent{10, nullptr}, 1, true),
+         KesMenuItem::itemSeparator(),
+         KesMenuItem::itemWithTitle(QStringLiteral("Emphasised"), std::nullopt, KesMenuCommandEvent{10, nullptr}, 0, false,
+                                    KesMenuItemDecoration_FancyEmphasis)},
+        nullptr, nullptr, QStringLiteral("a:"), true);
+    menu->popup(QPoint(20, 20));
+    ASSERT_TRUE(menu->isVisible());
+    const QImage picture = menu->grab().toImage();
+    picture.save(QStringLiteral(KES_WINDOW_MENUS_PICTURES "/menu-shown.png"));
+    // Every row spans the menu's width less its frame, one below the other.
+    int previousBottom = -1;
+    for (QAction *entry : menu->actions()) {
+        const QRect geometry = menu->actionGeometry(entry);
+        EXPECT_GT(geometry.top(), previousBottom) << entry->text().toStdString();
+        previousBottom = geometry.bottom();
+        if (auto *action = qobject_cast<QWidgetAction *>(entry)) {
+            QWidget *row = action->defaultWidget();
+            EXPECT_TRUE(row->isVisible());
+            EXPECT_GE(row->width(), 100);
+            EXPECT_GE(row->height(), 19);
+        }
+    }
+    menu->close();
+}
