@@ -16,7 +16,10 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtWidgets/QApplication>
+#include <QtWidgets/QFileDialog>
 
 #include <deque>
 #include <filesystem>
@@ -596,6 +599,61 @@ TEST_F(KesUIControllerExportTest, WithoutAnExporterAnItemSaysSoAndWritesNothing)
     EXPECT_TRUE(filesIn(out).isEmpty());
     EXPECT_TRUE(controller().lastExportURL().isEmpty());
     EXPECT_TRUE(usage.names.isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The built-in panel, offscreen: Qt's own directory dialog with the accessory view inside while it shows.
+TEST_F(KesUIControllerExportTest, TheBuiltInPanelChoosesADirectoryWithTheAccessoryViewInside)
+{
+    AccessoryDouble accessory;
+    QWidget window;
+    for (const bool accept : {false, true}) {
+        SCOPED_TRACE(accept);
+        struct Seen {
+            QString title, acceptLabel;
+            QFileDialog::FileMode mode = QFileDialog::AnyFile;
+            bool ownDialog = false, dirsOnly = false, accessoryInside = false, accessoryVisible = false;
+            Qt::WindowModality modality = Qt::NonModal;
+        } seen;
+        QTimer::singleShot(0, [&] {
+            auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+            ASSERT_NE(dialog, nullptr);
+            seen = {dialog->windowTitle(),
+                    dialog->labelText(QFileDialog::Accept),
+                    dialog->fileMode(),
+                    dialog->testOption(QFileDialog::DontUseNativeDialog),
+                    dialog->testOption(QFileDialog::ShowDirsOnly),
+                    dialog->isAncestorOf(&accessory.widget),
+                    accessory.widget.isVisible(),
+                    dialog->windowModality()};
+            if (!accept) {
+                dialog->reject();
+                return;
+            }
+            dialog->setDirectory(out);
+            static_cast<QDialog *>(dialog)->accept(); // the file dialog checks the choice in its own accept
+        });
+        const std::optional<QUrl> chosen = KesExportPanel::builtIn()->chooseExportDirectory(&window, &accessory);
+        EXPECT_EQ(seen.title, qs("Export"));
+        EXPECT_EQ(seen.acceptLabel, qs("Export"));
+        EXPECT_EQ(seen.mode, QFileDialog::Directory);
+        EXPECT_TRUE(seen.ownDialog);
+        EXPECT_TRUE(seen.dirsOnly);
+        EXPECT_TRUE(seen.accessoryInside);
+        EXPECT_TRUE(seen.accessoryVisible);
+        EXPECT_EQ(seen.modality, Qt::WindowModal);
+        // The accessory view is handed back to its owner.
+        EXPECT_EQ(accessory.widget.parentWidget(), nullptr);
+        if (accept) {
+            ASSERT_TRUE(chosen.has_value());
+            EXPECT_EQ(QDir(chosen->toLocalFile()).canonicalPath(), QDir(out).canonicalPath());
+        } else {
+            EXPECT_FALSE(chosen.has_value());
+        }
+    }
 }
 
 } // namespace
