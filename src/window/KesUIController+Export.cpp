@@ -46,10 +46,12 @@ std::optional<fs::path> kesExportPathInDirectory(const QString &directory, const
     const QStringList parts = name.split(QLatin1Char('/'));
     for (const QString &part : parts)
         if (part.isEmpty() || part == QLatin1String(".") || part == QLatin1String("..") || part.contains(QChar(0))) return std::nullopt;
+    // Without a trailing "/", whose empty last part would match nothing.
+    const fs::path base = kesExportFsPath(QDir::cleanPath(directory));
     std::error_code error;
-    const fs::path root = fs::weakly_canonical(kesExportFsPath(directory), error);
-    if (error) return std::nullopt;
-    fs::path file = kesExportFsPath(directory);
+    const fs::path root = fs::weakly_canonical(base, error);
+    if (error || directory.isEmpty()) return std::nullopt;
+    fs::path file = base;
     for (const QString &part : parts) file /= kesExportFsPath(part);
     const fs::path resolved = fs::weakly_canonical(file, error);
     if (error) return std::nullopt;
@@ -166,7 +168,10 @@ bool KesUIController::exportSelectedScenesValidateMenuItem(KesValidatedItem &) c
 
 void KesUIController::exportAgain(QObject *)
 {
-    exportScenes(scenesEquivalentToLastExportedScenes(), m_lastExportURL, m_lastExportKind, context());
+    // Before any export there is no folder: ask for one rather than write
+    // into an empty path (the working directory).
+    const std::optional<QUrl> directory = m_lastExportURL.isEmpty() ? std::nullopt : std::optional<QUrl>(m_lastExportURL);
+    exportScenes(scenesEquivalentToLastExportedScenes(), directory, m_lastExportKind, context());
 }
 
 bool KesUIController::exportAgainValidateMenuItem(KesValidatedItem &) const

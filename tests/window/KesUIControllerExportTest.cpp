@@ -450,7 +450,8 @@ TEST_F(KesUIControllerExportTest, FilesAreWrittenInOrderWithSubfoldersMadeFirst)
 {
     exporter->names = QStringList{qs("Seq/Home_1.png"), qs("Seq/deep/Home_2.png"), qs("cover.pdf"), qs("README")};
     open(contextOf(selecting(twoScenes(), {0})));
-    exportToOut(KesExportKind_PNGSequence);
+    // A folder chosen with a trailing "/" is the same folder.
+    exportWithKind(KesExportKind_PNGSequence, QUrl::fromLocalFile(out + qs("/")));
 
     EXPECT_EQ(filesIn(out), (QStringList{qs("README"), qs("Seq/Home_1.png"), qs("Seq/deep/Home_2.png"), qs("cover.pdf")}));
     EXPECT_EQ(contents(out + qs("/Seq/deep/Home_2.png")), qs("Seq/deep/Home_2.png"));
@@ -583,6 +584,17 @@ TEST_F(KesUIControllerExportTest, ExportAgainWritesTheRenamedSceneWithTheSameSet
     publish(contextOf(KesModelNavigator::navigatorWithModel(model())->deleteScenes({model()->sceneWithName(qs("Start"))})));
     EXPECT_TRUE(controller().scenesEquivalentToLastExportedScenes().empty());
     EXPECT_FALSE(valid("exportAgain:"));
+}
+
+TEST_F(KesUIControllerExportTest, ExportAgainBeforeAnyExportAsksWhereInsteadOfWritingHere)
+{
+    open(contextOf(selecting(twoScenes(), {0})));
+    EXPECT_FALSE(valid("exportAgain:"));
+    ASSERT_TRUE(controller().perform(qs("exportAgain:"), nullptr));
+    EXPECT_EQ(panel->shown, 1);
+    ASSERT_EQ(exporter->made.size(), 1u);
+    EXPECT_TRUE(exporter->made[0].provider->renderings.empty());
+    EXPECT_TRUE(controller().lastExportURL().isEmpty());
 }
 
 TEST_F(KesUIControllerExportTest, WithoutAnExporterAnItemSaysSoAndWritesNothing)
