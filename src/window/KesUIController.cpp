@@ -77,6 +77,7 @@ KesUIController::KesUIController(KesUIControllerParts parts) : m_parts(std::move
 {
     m_urlOpener = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     registerActions();
+    registerExportActions();
 }
 
 KesUIController::~KesUIController() { WDMNotificationCenter::removeObserver(this); }
@@ -853,5 +854,4 @@ void KesUIController::registerActions()
     check("toggleAnimationsOrTransition_validateMenuItem:", &KesUIController::toggleAnimationsOrTransitionValidateMenuItem);
     check("tirraUndo_validateMenuItem:", &KesUIController::tirraUndoValidateMenuItem);
     check("tirraRedo_validateMenuItem:", &KesUIController::tirraRedoValidateMenuItem);
-    registerExportActions();
 }
