@@ -20,6 +20,7 @@
 #include "editor/KesGizmoListSource.h"
 #include "editor/KesImportController.h"
 #include "editor/KesLayerCreationPlacement.h"
+#include "editor/KesSceneExport.h"
 #include "editor/KesSceneThumbnailProvider.h"
 #include "editor/KesUsageEventSink.h"
 #include "geometry/KesMagnetGuideColors.h"
@@ -60,6 +61,7 @@
 #include "styles/KesGradientGizmoFactory.h"
 #include "styles/KesSymbolBadgeDrawer.h"
 #include "values/KesKeyframeRecorder.h"
+#include "window/KesExportPanel.h"
 #include "window/KesTirraWindowMaker.h"
 #include "window/KesUIControllerParts.h"
 
@@ -203,6 +205,7 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_ROLE(KesReachabilityProbe, P::BuiltIn, "the network's reachability"),
         KES_SERVICE_ROLE(KesBeepSink, P::BuiltIn, "the desktop's alert sound"),
         KES_SERVICE_ROLE(KesFilePanel, P::BuiltIn, "Qt's file dialogs (the desktop's own through its platform theme)"),
+        KES_SERVICE_ROLE(KesExportPanel, P::BuiltIn, "Qt's own directory dialog with the accessory view in it"),
         KES_SERVICE_ROLE(KesAssertionHandler, P::NoneNeeded, "none: a failed assertion aborts the process"),
         KES_SERVICE_ROLE(KesKeyboardLayout, P::NoneNeeded, "the X server's core keyboard when there is one; else key events keep Qt's text"),
 
@@ -213,6 +216,9 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_ROLE(KesWelcomeWindowMaker, P::Later, "no welcome window is shown", "the welcome window"),
         KES_SERVICE_ROLE(KesMirrorServiceProvider, P::Later, "no mirror devices are looked for", "mirroring to phones and tablets"),
         KES_SERVICE_ROLE(KesSceneThumbnailProviderFactory, P::Later, "menus and the inspector show no scene pictures", "the scene thumbnails"),
+        KES_SERVICE_ROLE(KesSceneExporterResourcesProviderFactory, P::Later, "an Export item says so in an alert and writes nothing", "the export of scenes to files"),
+        KES_SERVICE_ROLE(KesExportAccessoryViewFactory, P::Later, "the export panel shows no settings; the last ones are used", "the export of scenes to files"),
+        KES_SERVICE_ROLE(KesExportProgressControllerFactory, P::Later, "an export shows no progress and cannot be cancelled", "the export of scenes to files"),
         KES_SERVICE_ROLE(KesTransitionTimelineGizmoFactory, P::Later, "the transition editor shows no timeline", "the timelines"),
         KES_SERVICE_LATER_PART(KesImportControllerFactory, "files handed over or dropped are not imported (logged)", "the importers"),
         KES_SERVICE_LATER_PART(KesInspectorPanel, "a placeholder in the window says so", "the inspector"),

@@ -77,6 +77,7 @@ KesUIController::KesUIController(KesUIControllerParts parts) : m_parts(std::move
 {
     m_urlOpener = [](const QUrl &url) { QDesktopServices::openUrl(url); };
     registerActions();
+    registerExportActions();
 }
 
 KesUIController::~KesUIController() { WDMNotificationCenter::removeObserver(this); }

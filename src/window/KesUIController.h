@@ -16,6 +16,7 @@
 #include "animation/KesPlayback.h"
 #include "canvas/KesEditorView.h"
 #include "canvas/KesTextEditorController.h"
+#include "editor/KesSceneExport.h"
 #include "editor/KesImportController.h"
 #include "editor/KesInterfaceRequestDispatch.h"
 #include "editor/KesTransitionModelContainer.h"
@@ -189,7 +190,32 @@ public:
     void undo(QObject *sender);
     void redo(QObject *sender);
 
+    // ---- export
+    // The sender is a menu entry whose tag is the export kind: exports the
+    // selected scenes, else the scenes of the selected transition.
+    void exportSelectedScenes(QObject *sender);
+    bool exportSelectedScenesValidateMenuItem(KesValidatedItem &item) const;
+    // The last export again, to its directory and with its settings, without a dialog.
+    void exportAgain(QObject *sender);
+    bool exportAgainValidateMenuItem(KesValidatedItem &item) const;
+    // The current model's scenes that are the last exported ones (by
+    // identity, so renamed scenes count and deleted ones do not).
+    KesSceneArray scenesEquivalentToLastExportedScenes() const;
+    // With a directory, writes at once with the last settings; without one,
+    // asks through the export panel.
+    void exportScenes(const KesSceneArray &scenes, const std::optional<QUrl> &directory, qint64 kind, const KesContextPtr &context);
+    void exportDialogWithResourcesProvider(const KesSceneExporterResourcesProviderPtr &provider, bool showVideoSettings,
+                                           const KesExportProgressControllerPtr &progress);
+    // Writes the files in order; stops at the first that cannot be written
+    // or when the progress asks to cancel.
+    void exportMultipleFilesToDirectory(const QUrl &directory, const KesExportResources &resources,
+                                        const KesExportProgressControllerPtr &progress);
+
 private:
+    void registerExportActions();
+    // What the selected transition exports: its scenes and the context they are rendered in.
+    std::optional<std::pair<KesSceneArray, KesContextPtr>> scenesOfSelectedTransition(const KesContextPtr &context) const;
+
     std::shared_ptr<KesUIController> self() { return shared_from_this(); }
     void registerActions();
     void updateTimelineController();

@@ -1,0 +1,121 @@
+#pragma once
+// What the window needs of the export of scenes to files, as roles that the
+// export subsystem implements: the resources provider that renders scenes
+// into named file data, the progress of one export and the accessory view of
+// the export panel. Each is made by a factory installed through
+// KesInstalled<…>; nothing installed means no export (the window says so).
+
+#include "editor/KesContext.h"
+
+#include <QtCore/QByteArray>
+#include <QtCore/QString>
+#include <QtCore/QStringList>
+#include <QtCore/QUrl>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+class QWidget;
+
+// The export kinds, carried by the Export menu items as their tags.
+inline constexpr qint64 KesExportKind_PNG = 1;
+inline constexpr qint64 KesExportKind_PDF = 4;
+inline constexpr qint64 KesExportKind_PNGSequence = 11;
+inline constexpr qint64 KesExportKind_AnimatedGIF = 12;
+inline constexpr qint64 KesExportKind_MP4 = 17;
+inline constexpr qint64 KesExportKind_ProRes = 18;
+// The movie kinds, whose accessory view shows frame rate, motion blur and watermark.
+inline constexpr bool KesExportKindIsVideo(qint64 kind) { return kind == KesExportKind_MP4 || kind == KesExportKind_ProRes; }
+
+// The contents of one exported file.
+class KesExportResource {
+public:
+    virtual ~KesExportResource() = default;
+    // Writes the whole file or leaves what was there untouched; false, with
+    // the reason in `error` when given, when it could not.
+    virtual bool writeToFileAtomically(const QString &path, QString *error = nullptr) const = 0;
+};
+using KesExportResourcePtr = std::shared_ptr<const KesExportResource>;
+
+// Bytes written through QSaveFile.
+class KesExportDataResource final : public KesExportResource {
+public:
+    explicit KesExportDataResource(QByteArray data) : m_data(std::move(data)) {}
+    const QByteArray &data() const { return m_data; }
+    bool writeToFileAtomically(const QString &path, QString *error = nullptr) const override;
+
+private:
+    QByteArray m_data;
+};
+
+// File names relative to the export folder, in the order they are written.
+// A name may hold "/": its parts before the last are subfolders.
+using KesExportResources = std::vector<std::pair<QString, KesExportResourcePtr>>;
+
+// The progress of one export (and the resources provider's delegate).
+class KesExportProgressController {
+public:
+    virtual ~KesExportProgressController() = default;
+    virtual void willSaveResources(qint64 count) = 0;
+    virtual void didSaveResource() = 0;
+    // Finishes the progress and hides its panel; also after a failure or a cancellation.
+    virtual void didEndSavingResources() = 0;
+    // True once the user asked to stop.
+    virtual bool exportShouldCancel() const = 0;
+};
+using KesExportProgressControllerPtr = std::shared_ptr<KesExportProgressController>;
+
+class KesExportProgressControllerFactory {
+public:
+    virtual ~KesExportProgressControllerFactory() = default;
+    // The progress of one export of the document whose window is given.
+    virtual KesExportProgressControllerPtr exportProgressControllerForDocumentWindow(QWidget *documentWindow) = 0;
+};
+
+// The export panel's accessory view: its settings, preset before the panel
+// shows and read when it ends with OK.
+class KesExportAccessoryView {
+public:
+    virtual ~KesExportAccessoryView() = default;
+    // The widget shown in the panel; owned by the accessory view.
+    virtual QWidget *view() = 0;
+    virtual void setShowsVideoSettings(bool shows) = 0;
+    virtual double scale() const = 0;
+    virtual void setScale(double scale) = 0;
+    virtual qint64 frameRate() const = 0;
+    virtual void setFrameRate(qint64 frameRate) = 0;
+    virtual bool hasMotionBlur() const = 0;
+    virtual void setHasMotionBlur(bool hasMotionBlur) = 0;
+    virtual bool hasWatermark() const = 0;
+    virtual QString watermarkAuthor() const = 0;
+};
+using KesExportAccessoryViewPtr = std::shared_ptr<KesExportAccessoryView>;
+
+class KesExportAccessoryViewFactory {
+public:
+    virtual ~KesExportAccessoryViewFactory() = default;
+    virtual KesExportAccessoryViewPtr loadExportAccessoryView() = 0;
+};
+
+// Renders scenes for one export kind.
+class KesSceneExporterResourcesProvider {
+public:
+    virtual ~KesSceneExporterResourcesProvider() = default;
+    // The relative names an export into the directory will write.
+    virtual QStringList filenamesForDirectory(const QUrl &directory, const KesContextPtr &context) = 0;
+    // The files, rendered at the settings; reports progress to the delegate
+    // and stops when it asks to cancel. No watermark without an author.
+    virtual KesExportResources resourcesForScale(double scale, qint64 frameRate, bool hasMotionBlur,
+                                                 const std::optional<QString> &watermarkAuthor) = 0;
+};
+using KesSceneExporterResourcesProviderPtr = std::shared_ptr<KesSceneExporterResourcesProvider>;
+
+class KesSceneExporterResourcesProviderFactory {
+public:
+    virtual ~KesSceneExporterResourcesProviderFactory() = default;
+    virtual KesSceneExporterResourcesProviderPtr sceneExporterResourcesProvider(const KesSceneArray &scenes, qint64 kind,
+                                                                                const KesContextPtr &context,
+                                                                                const KesExportProgressControllerPtr &delegate) = 0;
+};
