@@ -24,9 +24,17 @@ KesMenuItemPtr KesMenuItem::itemWithTitle(const QString &title, const std::optio
 
 KesMenuItemPtr KesMenuItem::replacingTitle(const QString &title) const
 {
+    if (m_parts.title == title) return std::static_pointer_cast<const KesMenuItem>(self());
     Parts parts = m_parts;
     parts.title = title;
+    if (dynamic_cast<const KesMenuItemSubmenu *>(this))
+        return std::make_shared<const KesMenuItemSubmenu>(std::move(parts), std::vector<KesMenuItemPtr>{}, std::nullopt, std::nullopt);
     return std::make_shared<const KesMenuItem>(std::move(parts));
+}
+
+bool KesMenuItem::decorationIsDifferentWhenHovered(long decoration)
+{
+    return decoration == KesMenuItemDecoration_FancyEmphasis || decoration > KesMenuItemDecoration_ImageSpace;
 }
 
 KesMenuItemPtr KesMenuItem::itemSeparator() { return std::make_shared<const KesMenuItem>(Parts{}); }

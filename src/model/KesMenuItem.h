@@ -68,9 +68,17 @@ public:
     static KesMenuItemPtr itemWithTitle(const QString &title, const std::optional<QString> &explanation, const ns::ImagePtr &image,
                                         const std::optional<KesMenuCommandEvent> &event);
     static KesMenuItemPtr itemSeparator();
-    // A plain entry like the receiver with another title (a submenu's subitems are not carried over).
+    // The receiver itself when the title is equal to its own; otherwise a new
+    // item of the receiver's class with that title and everything else of the
+    // receiver's item (a submenu's subitems and open and close commands are
+    // not carried over).
     KesMenuItemPtr replacingTitle(const QString &title) const;
+    // Whether an entry of the decoration is drawn otherwise while the pointer
+    // is over it: the gradient title turns white. Values past the known ones
+    // answer yes, so whatever draws them is asked again.
+    static bool decorationIsDifferentWhenHovered(long decoration);
 
+    const Parts &parts() const { return m_parts; }
     const std::optional<QString> &title() const { return m_parts.title; }
     const std::optional<QString> &explanation() const { return m_parts.explanation; }
     const ns::ImagePtr &image() const { return m_parts.image; }
