@@ -33,6 +33,7 @@
 #include "styles/KesStroke.h"
 #include "values/KesImageResource.h"
 #include "window/KesToolbarButton.h"
+#include "window/menus/KesMenuSceneSizes.h"
 
 #include <QtGui/QAction>
 
@@ -44,9 +45,6 @@ namespace {
 // The modifier flags of the platform's events the playhead steps read.
 constexpr quint64 kesToolbarShiftFlag = 0x20000;
 constexpr quint64 kesToolbarOptionFlag = 0x80000;
-
-// The entry of the proposed scene size among the presets.
-constexpr qint64 kesToolbarProposedSceneSizeTag = 100;
 
 // The model of the controller's current context, or null.
 KesModelPtr kesToolbarModelOf(const KesContextPtr &context) { return context ? context->model() : nullptr; }
@@ -67,18 +65,8 @@ ns::ArrayPtr kesToolbarLayerArray(const KesLayerArray &layers)
 
 ns::SetPtr kesToolbarLayerSet(const KesLayerArray &layers) { return ns::Set::setWithObjects(std::vector<KesObjectPtr>(layers.begin(), layers.end())); }
 
-// A scene-size preset's size: the menu's preset entries carry their size
-// as the "sceneWidth" and "sceneHeight" properties.
-std::optional<cg::Size> kesToolbarPresetSizeOf(QObject *sender)
-{
-    if (!sender) return std::nullopt;
-    const QVariant width = sender->property("sceneWidth");
-    const QVariant height = sender->property("sceneHeight");
-    if (!width.isValid() || !height.isValid()) return std::nullopt;
-    return cg::Size(width.toDouble(), height.toDouble());
-}
-
-bool kesToolbarIsPreset(QObject *sender) { return kesToolbarPresetSizeOf(sender).has_value(); }
+// The scene-size preset entry a sender is, or null.
+const KesMenuItemSceneSize *kesToolbarPresetOf(QObject *sender) { return dynamic_cast<const KesMenuItemSceneSize *>(sender); }
 
 qint64 kesToolbarTagOf(QObject *sender)
 {
@@ -164,8 +152,8 @@ void KesUIController::createScene(QObject *sender)
     const KesModelPtr model = kesToolbarModelOf(context());
     if (!model) return;
     cg::Size size = sizeForNewScene();
-    if (const std::optional<cg::Size> preset = kesToolbarPresetSizeOf(sender); preset && kesToolbarTagOf(sender) != kesToolbarProposedSceneSizeTag)
-        size = *preset;
+    if (const KesMenuItemSceneSize *preset = kesToolbarPresetOf(sender); preset && kesToolbarTagOf(sender) != KesMenuSceneSizes::defaultItemTag)
+        size = cg::Size(preset->sceneWidth(), preset->sceneHeight());
     const KesPoint2D position = model->bestPositionForSize(KesSize2D{size.width, size.height}, model->selectedScenesBoundsWithoutContext());
     sendCommandToCurrentBridge(KesCommand_CreateScene, kes::valueWithCGRect(cg::Rect(position.x, position.y, size.width, size.height)));
 }
@@ -549,7 +537,7 @@ bool KesUIController::toggleClickThroughSelectionValidateMenuItem(KesValidatedIt
 
 bool KesUIController::createSceneValidateMenuItem(KesValidatedItem &item) const
 {
-    if (kesToolbarIsPreset(item.sender()) && item.tag() == kesToolbarProposedSceneSizeTag) {
+    if (kesToolbarPresetOf(item.sender()) && item.tag() == KesMenuSceneSizes::defaultItemTag) {
         const cg::Size size = sizeForNewScene();
         item.setTitle(QStringLiteral("%1 × %2").arg(int(size.width)).arg(int(size.height)));
     }

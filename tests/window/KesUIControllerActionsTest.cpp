@@ -15,6 +15,7 @@
 #include "platform/ui/KesFilePanel.h"
 #include "platform/ui/KesMenuItems.h"
 #include "styles/KesStroke.h"
+#include "window/menus/KesMenuSceneSizes.h"
 
 #include <QtGui/QAction>
 #include <gtest/gtest.h>
@@ -243,13 +244,14 @@ TEST_F(KesUIControllerActionsTest, NewScenesTakeTheProposedOrThePresetSizeNextTo
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
         bridge->sent.clear();
-        QAction entry(QStringLiteral("entry"));
-        KesMenuItemSetTag(entry, long(c.tag));
+        QAction plain(QStringLiteral("New Scene"));
+        std::optional<KesMenuItemSceneSize> preset;
         if (c.preset) {
-            entry.setProperty("sceneWidth", c.preset->width);
-            entry.setProperty("sceneHeight", c.preset->height);
+            preset.emplace(QStringLiteral("preset"), nullptr, QStringLiteral("createScene:"), QString(), c.preset->width, c.preset->height,
+                           QStringLiteral("Device"));
+            KesMenuItemSetTag(*preset, long(c.tag));
         }
-        act("createScene:", &entry);
+        act("createScene:", preset ? static_cast<QAction *>(&*preset) : &plain);
         ASSERT_EQ(bridge->commands(), std::vector<long>{KesCommand_CreateScene});
         const cg::Rect frame = kes::CGRectValue(*kes_cast<ns::Value>(bridge->sent[0].data));
         const KesPoint2D place = m->bestPositionForSize(KesSize2D{c.expected.width, c.expected.height}, m->selectedScenesBoundsWithoutContext());
@@ -516,9 +518,7 @@ TEST_F(KesUIControllerActionsTest, PartnersTitleAndCheckTheirEntries)
     EXPECT_FALSE(valid("stopAnyEditing:")) << "nothing is being edited";
 
     // The proposed size's preset reads the size of the next new scene.
-    QAction preset(QStringLiteral("entry"));
-    preset.setProperty("sceneWidth", 200.0);
-    preset.setProperty("sceneHeight", 200.0);
+    KesMenuItemSceneSize preset(QStringLiteral("(200 × 200) Default"), nullptr, QStringLiteral("createScene:"), QString(), 200, 200, QString());
     const cg::Size size = twoScenes()->sizeForNewScene();
     ActionEntry proposed(QStringLiteral("createScene:"), 100, &preset), other(QStringLiteral("createScene:"), 0, &preset);
     EXPECT_EQ(controller().validate(proposed), std::optional<bool>(true));
