@@ -8,7 +8,6 @@
 #include "editor/KesCamera.h"
 #include "editor/KesSystemEvent.h"
 #include "editor/KesUsageEvents.h"
-#include "foundation/KesArrayAdditions.h"
 #include "foundation/KesUserDefaults.h"
 #include "foundation/KesValueBoxing.h"
 #include "model/KesCommand.h"
@@ -39,6 +38,7 @@
 
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 namespace {
 
@@ -58,12 +58,24 @@ KesLayerPtr kesToolbarDeepestEditedLayer(const KesModelPtr &model)
     return navigator ? navigator->layer() : nullptr;
 }
 
-ns::ArrayPtr kesToolbarLayerArray(const KesLayerArray &layers)
+// Whether the sublayers begin (or end) with exactly the selected layers, in
+// any order. The selection holds the sublayers themselves, so identity
+// decides; a menu validates this for every arranging entry, and selections
+// run to thousands of layers.
+bool kesToolbarSelectionIsAtEdge(const KesLayerArray &sublayers, const KesLayerArray &selection, bool atEnd)
 {
-    return ns::Array::arrayWithObjects(ns::Array::Storage(layers.begin(), layers.end()));
+    if (selection.empty() || selection.size() > sublayers.size()) return false;
+    const std::unordered_set<const KesLayer *> selected = [&selection] {
+        std::unordered_set<const KesLayer *> set;
+        set.reserve(selection.size());
+        for (const KesLayerPtr &layer : selection) set.insert(layer.get());
+        return set;
+    }();
+    const size_t first = atEnd ? sublayers.size() - selected.size() : 0;
+    for (size_t i = first; i < first + selected.size(); ++i)
+        if (!selected.count(sublayers[i].get())) return false;
+    return true;
 }
-
-ns::SetPtr kesToolbarLayerSet(const KesLayerArray &layers) { return ns::Set::setWithObjects(std::vector<KesObjectPtr>(layers.begin(), layers.end())); }
 
 // The scene-size preset entry a sender is, or null.
 const KesMenuItemSceneSize *kesToolbarPresetOf(QObject *sender) { return dynamic_cast<const KesMenuItemSceneSize *>(sender); }
@@ -440,9 +452,9 @@ bool KesUIController::isActionValid(const QString &action) const
 
     if (is({"changeToolWithMenu:", "showShapes:", "changeToolWithButton:"})) return hasScenes && !inTransition;
     if (is({"bringToFront:", "bringForward:"}))
-        return editable && hasSelection && !kes::hasSuffixSet(*kesToolbarLayerArray(parent->sublayers()), *kesToolbarLayerSet(selection));
+        return editable && hasSelection && !kesToolbarSelectionIsAtEdge(parent->sublayers(), selection, true);
     if (is({"sendToBack:", "sendBackward:"}))
-        return editable && hasSelection && !kes::hasPrefixSet(*kesToolbarLayerArray(parent->sublayers()), *kesToolbarLayerSet(selection));
+        return editable && hasSelection && !kesToolbarSelectionIsAtEdge(parent->sublayers(), selection, false);
     if (is({"showAlignments:", "alignToLeft:", "alignToCenterHorizontally:", "alignToRight:", "alignToTop:", "alignToCenterVertically:",
             "alignToBottom:", "flipVertically:", "flipHorizontally:"}))
         return parent && hasSelection;
