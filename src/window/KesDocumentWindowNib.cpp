@@ -321,6 +321,17 @@ public:
         QWidget *page = m_tabView ? m_tabView->selectedTabViewItem() : nullptr;
         return page ? page->objectName() : QString();
     }
+    void selectTabViewItemWithIdentifier(const QString &identifier) override
+    {
+        // The tab view knows its pages only through its selection.
+        if (!m_tabView) return;
+        const int before = m_tabView->indexOfSelectedTabViewItem();
+        for (int i = 0; i < m_tabView->numberOfTabViewItems(); ++i) {
+            m_tabView->selectTabViewItemAtIndex(i);
+            if (selectedTabIdentifier() == identifier) return;
+        }
+        m_tabView->selectTabViewItemAtIndex(before);
+    }
 
 private:
     QPointer<KesTabView> m_tabView;

@@ -5,12 +5,17 @@
 // the window's focus widget on, and it is validated when its menu opens and
 // again just before it runs, chosen or by its shortcut.
 //
-// The whole bar is one table in KesMenuBar.cpp: File, Edit, Window, Help.
+// The whole bar is one table in KesMenuBar.cpp: File, Edit, Insert,
+// Arrange, View, Play, Window, Help. Tool entries carry their tool as tag,
+// export entries their kind; the new-scene entry opens the scene-size
+// presets.
 // The entries use "AvenirNext-Medium" 12 (through the font substitution
 // table), sized in pixels like the rest of the artwork's text.
 
 #include <QtGui/QFont>
 #include <QtWidgets/QMenuBar>
+
+#include <vector>
 
 class QAction;
 class QMenu;
@@ -26,13 +31,18 @@ public:
     QMenu *windowMenu() const { return m_window; }
     QMenu *helpMenu() const { return m_help; }
 
-    // The entry that sends the action, nullptr when the bar has none.
+    // The menu of that title, nullptr when none.
+    QMenu *menuTitled(const QString &title) const;
+    // The first entry that sends the action, in submenus too; nullptr when the bar has none.
     QAction *itemForAction(const QString &action) const;
+    // Every entry that sends an action, submenus included, in the bar's order.
+    std::vector<QAction *> allItems() const;
 
     // The font of the bar and its menus.
     static QFont menuFont();
 
 private:
+    std::vector<QMenu *> m_menus;
     QMenu *m_file = nullptr;
     QMenu *m_edit = nullptr;
     QMenu *m_window = nullptr;

@@ -854,4 +854,5 @@ void KesUIController::registerActions()
     check("toggleAnimationsOrTransition_validateMenuItem:", &KesUIController::toggleAnimationsOrTransitionValidateMenuItem);
     check("tirraUndo_validateMenuItem:", &KesUIController::tirraUndoValidateMenuItem);
     check("tirraRedo_validateMenuItem:", &KesUIController::tirraRedoValidateMenuItem);
+    registerToolbarActions();
 }

@@ -22,6 +22,7 @@
 #include "editor/KesTransitionModelContainer.h"
 #include "platform/ui/KesActionRoad.h"
 #include "platform/ui/KesFieldUndo.h"
+#include "window/KesToolbarItem.h"
 #include "window/KesUIControllerParts.h"
 
 #include <QtCore/QPointer>
@@ -45,7 +46,8 @@ class KesUIController final : public std::enable_shared_from_this<KesUIControlle
                               public KesEditorViewCameraDelegate,
                               public KesTextEditorUIController,
                               public KesUISplitViewCollapseDelegate,
-                              public KesInterfaceRequestHandler {
+                              public KesInterfaceRequestHandler,
+                              public KesToolbarValidator {
 public:
     explicit KesUIController(KesUIControllerParts parts);
     ~KesUIController() override;
@@ -211,6 +213,89 @@ public:
     void exportMultipleFilesToDirectory(const QUrl &directory, const KesExportResources &resources,
                                         const KesExportProgressControllerPtr &progress);
 
+    // ---- actions, menus and validation
+    // The actions of the menu bar, the toolbars and the transport, in
+    // KesUIController+Toolbar.cpp: each turns a choice into one command
+    // event or flips one setting.
+    void selectAll(QObject *sender);
+    void copy(QObject *sender);
+    void cut(QObject *sender);
+    void paste(QObject *sender);
+    void pasteStyle(QObject *sender);
+    void duplicate(QObject *sender);
+    void createScene(QObject *sender);
+    // Tool numbers as KesTool; always to the document, also while a transition is edited.
+    void changeTool(long tool);
+    void changeToolWithMenu(QObject *sender);
+    // By the tool name of the sending toolbar button (or of the button a
+    // menu form's entry represents); another name is an assertion failure.
+    void changeToolWithButton(QObject *sender);
+    void toggleZoomTool(QObject *sender);
+    void pickSymbolFromItem(QObject *sender);
+    void jumpToSymbolScene(QObject *sender);
+    void jumpToPreviousScene(QObject *sender);
+    void toggleIsShowingHints(QObject *sender);
+    void toggleClickThroughSelection(QObject *sender);
+    void useCARendering(QObject *sender);
+    void useOrvoRendering(QObject *sender);
+    void showLayersBrowser(QObject *sender);
+    void showHistoryBrowser(QObject *sender);
+    void toggleShowSimulator(QObject *sender);
+    void togglePlay(QObject *sender);
+    void toggleRecord(QObject *sender);
+    void toggleLoop(QObject *sender);
+    void moveToTimelineStart(QObject *sender);
+    void moveToTimelineEnd(QObject *sender);
+    void nextKeyframe(QObject *sender);
+    void previousKeyframe(QObject *sender);
+    void zoomTimelineToFit(QObject *sender);
+    void zoomTimelineIn(QObject *sender);
+    void zoomTimelineOut(QObject *sender);
+    void zoomIn(QObject *sender);
+    void zoomOut(QObject *sender);
+    void zoomToActualSize(QObject *sender);
+    void zoomToFitSelection(QObject *sender);
+    void zoomToFitEverything(QObject *sender);
+    void zoomTo(QObject *sender);
+    void importImageFileFromMenu(QObject *sender);
+    void importVideoFileFromMenu(QObject *sender);
+    void importFileFromMenu(QObject *sender, bool isVideo);
+    void exportHandoff(QObject *sender);
+    void simulate(QObject *sender);
+    // The entry's action is answered by nobody else; it is validated and does nothing.
+    void stopAnyEditing(QObject *sender);
+
+    cg::Size sizeForNewScene() const;
+    bool wantsPlayheadNavigation() const;
+    // Seconds a playhead step moves for the event modifier flags: 1.0 with
+    // Shift, else 0.1 with Option, else 0.25.
+    static double timeOffsetForFlags(quint64 flags);
+    // The import panel's title, message and allowed types.
+    static QString importPanelTitle();
+    static QString importPanelMessage(bool isVideo);
+    static QStringList importPanelTypes();
+
+    // The default rule of an action; menu entries without a partner and toolbar items use it.
+    bool isActionValid(const QString &action) const;
+    // KesToolbarValidator: enables the item, and names the unembed item.
+    bool validateToolbarItem(KesToolbarItem *item, const QString &action) override;
+    bool toggleShowSimulatorValidateMenuItem(KesValidatedItem &item) const;
+    bool togglePlayValidateMenuItem(KesValidatedItem &item) const;
+    bool toggleRecordValidateMenuItem(KesValidatedItem &item) const;
+    bool toggleLoopValidateMenuItem(KesValidatedItem &item) const;
+    bool toggleSnapToGuidesValidateMenuItem(KesValidatedItem &item) const;
+    bool toggleSnapToPixelGridValidateMenuItem(KesValidatedItem &item) const;
+    bool toggleIsShowingHintsValidateMenuItem(KesValidatedItem &item) const;
+    bool toggleClickThroughSelectionValidateMenuItem(KesValidatedItem &item) const;
+    bool createSceneValidateMenuItem(KesValidatedItem &item) const;
+    bool jumpToSymbolSceneValidateMenuItem(KesValidatedItem &item) const;
+    bool jumpToPreviousSceneValidateMenuItem(KesValidatedItem &item) const;
+    bool stopAnyEditingValidateMenuItem(KesValidatedItem &item) const;
+    bool useCARenderingValidateMenuItem(KesValidatedItem &item) const;
+    bool useOrvoRenderingValidateMenuItem(KesValidatedItem &item) const;
+    bool playheadNavigationValidateMenuItem(KesValidatedItem &item) const;
+    bool zoomToActualSizeValidateMenuItem(KesValidatedItem &item) const;
+
 private:
     void registerExportActions();
     // What the selected transition exports: its scenes and the context they are rendered in.
@@ -246,4 +331,9 @@ private:
     const KesContextBridge *m_observedDocument = nullptr;
     // The bridge the text editor sends its text to.
     const KesContextBridge *m_textEditorBridge = nullptr;
+    // The actions of KesUIController+Toolbar.cpp in the action table.
+    void registerToolbarActions();
+    void sendCommandThroughStream(long command, bool withEditorTransformer);
+    void sendCommandToDocument(long command, const KesObjectPtr &data);
+    void movePlayheadTo(double time);
 };

@@ -141,6 +141,8 @@ public:
     // The transition's start and end scene previews; null until the toolbar made them.
     virtual QWidget *startSceneView() const = 0;
     virtual QWidget *endSceneView() const = 0;
+    // The Layers and History switches of the document toolbar.
+    virtual void setBrowserButtonsOn(bool layersOn, bool historyOn) { (void)layersOn, (void)historyOn; }
 };
 
 // The transport buttons, the main button and the time slider.
@@ -169,6 +171,7 @@ class KesUIBrowserTabPart {
 public:
     virtual ~KesUIBrowserTabPart() = default;
     virtual QString selectedTabIdentifier() const = 0;
+    virtual void selectTabViewItemWithIdentifier(const QString &identifier) { (void)identifier; }
 };
 
 // ---- panels of later subsystems
@@ -219,6 +222,9 @@ public:
     virtual void setPlayableController(const std::shared_ptr<KesPlayable> &playable) = 0;
     // Only the empty controller shows a message; the others ignore it.
     virtual void setMessage(const QString &message) = 0;
+    virtual void zoomTimelineToFit() {}
+    virtual void zoomTimelineIn() {}
+    virtual void zoomTimelineOut() {}
 };
 
 class KesTimelinePanelFactory {
@@ -264,6 +270,9 @@ class KesSimulatorPanel {
 public:
     virtual ~KesSimulatorPanel() = default;
     virtual void close() = 0;
+    virtual bool isVisible() const { return false; }
+    virtual void orderOut() {}
+    virtual void makeKeyAndOrderFront() {}
 };
 
 // ---- everything together, as the window's builder connects it

@@ -4,6 +4,8 @@
 
 #include "platform/text/CTFont.h"
 #include "platform/ui/KesActionRoad.h"
+#include "platform/ui/KesMenuItems.h"
+#include "window/menus/KesMenuSceneSizes.h"
 
 #include "KesTestSupport.h"
 #include "KesTestWidgetApplication.h"
@@ -14,6 +16,8 @@
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 #include <gtest/gtest.h>
+
+#include <map>
 
 namespace {
 struct KesMenuBarWindow {
@@ -39,62 +43,116 @@ struct KesMenuBarWindow {
 };
 } // namespace
 
-TEST(KesMenuBar, HoldsFileEditWindowAndHelpWithTheirActionsAndKeys)
+TEST(KesMenuBar, HoldsItsMenusWithTheirActionsAndKeys)
 {
     KesMenuBarWindow shown;
-    struct Entry {
-        const char *title;
-        const char *action;
+    QStringList titles;
+    for (QAction *menu : shown.bar->actions()) titles << menu->menu()->title();
+    EXPECT_EQ(titles, (QStringList{"File", "Edit", "Insert", "Arrange", "View", "Play", "Window", "Help"}));
+    EXPECT_EQ(shown.bar->fileMenu()->title(), QStringLiteral("File"));
+    EXPECT_EQ(shown.bar->editMenu()->title(), QStringLiteral("Edit"));
+    EXPECT_EQ(shown.bar->windowMenu()->title(), QStringLiteral("Window"));
+    EXPECT_EQ(shown.bar->helpMenu()->title(), QStringLiteral("Help"));
+
+    const struct {
+        const char *menu, *title, *action;
         QKeySequence keys;
+    } entries[] = {
+        {"File", "New", "newDocument:", QKeySequence(Qt::CTRL | Qt::Key_N)},
+        {"File", "Open…", "openDocument:", QKeySequence(Qt::CTRL | Qt::Key_O)},
+        {"File", "Open Sketch Document…", "openSketchDocument:", QKeySequence()},
+        {"File", "Close", "performClose:", QKeySequence(Qt::CTRL | Qt::Key_W)},
+        {"File", "Save", "saveDocument:", QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {"File", "Save As…", "saveDocumentAs:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
+        {"File", "Duplicate Without History", "duplicateWithoutHistory:", QKeySequence()},
+        {"File", "Revert to Saved", "revertDocumentToSaved:", QKeySequence()},
+        {"File", "Import Image…", "importImageFileFromMenu:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_I)},
+        {"File", "Import Video…", "importVideoFileFromMenu:", QKeySequence()},
+        {"File", "Export Again", "exportAgain:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)},
+        {"File", "Quit", "terminate:", QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {"Edit", "Undo", "tirraUndo:", QKeySequence(Qt::CTRL | Qt::Key_Z)},
+        {"Edit", "Redo", "tirraRedo:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+        {"Edit", "Cut", "cut:", QKeySequence(Qt::CTRL | Qt::Key_X)},
+        {"Edit", "Copy", "copy:", QKeySequence(Qt::CTRL | Qt::Key_C)},
+        {"Edit", "Paste", "paste:", QKeySequence(Qt::CTRL | Qt::Key_V)},
+        {"Edit", "Duplicate", "duplicate:", QKeySequence(Qt::CTRL | Qt::Key_D)},
+        {"Edit", "Select All", "selectAll:", QKeySequence(Qt::CTRL | Qt::Key_A)},
+        {"Insert", "Create Scene", "createScene:", QKeySequence()},
+        {"Arrange", "Bring to Front", "bringToFront:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_BracketRight)},
+        {"Arrange", "Send Backward", "sendBackward:", QKeySequence(Qt::CTRL | Qt::Key_BracketLeft)},
+        {"Arrange", "Group", "embedSelectionInGroup:", QKeySequence(Qt::CTRL | Qt::Key_G)},
+        {"Arrange", "Ungroup", "unembedSelection:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_G)},
+        {"View", "Zoom In", "zoomIn:", QKeySequence(Qt::CTRL | Qt::Key_Equal)},
+        {"View", "Actual Size", "zoomToActualSize:", QKeySequence(Qt::CTRL | Qt::Key_0)},
+        {"Play", "Play", "togglePlay:", QKeySequence(Qt::CTRL | Qt::Key_Return)},
+        {"Window", "Welcome to Tirra", "toggleWelcomeWindow:", QKeySequence()},
+        {"Help", "Documentation", "openURLForDocumentation:", QKeySequence()},
+        {"Help", "Tirra Website", "openURLForMainPage:", QKeySequence()},
+        {"Help", "Check for Updates…", "checkForUpdates:", QKeySequence()},
     };
-    struct Menu {
-        QMenu *menu;
-        const char *title;
-        std::vector<Entry> entries;
-    };
-    const std::vector<Menu> expected{
-        {shown.bar->fileMenu(),
-         "File",
-         {{"New", "newDocument:", QKeySequence(Qt::CTRL | Qt::Key_N)},
-          {"Open…", "openDocument:", QKeySequence(Qt::CTRL | Qt::Key_O)},
-          {"Close", "performClose:", QKeySequence(Qt::CTRL | Qt::Key_W)},
-          {"Save", "saveDocument:", QKeySequence(Qt::CTRL | Qt::Key_S)},
-          {"Save As…", "saveDocumentAs:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)},
-          {"Duplicate Without History", "duplicateWithoutHistory:", QKeySequence()},
-          {"Revert to Saved", "revertDocumentToSaved:", QKeySequence()},
-          {"Quit", "terminate:", QKeySequence(Qt::CTRL | Qt::Key_Q)}}},
-        {shown.bar->editMenu(),
-         "Edit",
-         {{"Undo", "tirraUndo:", QKeySequence(Qt::CTRL | Qt::Key_Z)}, {"Redo", "tirraRedo:", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}}},
-        {shown.bar->windowMenu(), "Window", {{"Welcome to Tirra", "toggleWelcomeWindow:", QKeySequence()}}},
-        {shown.bar->helpMenu(),
-         "Help",
-         {{"Documentation", "openURLForDocumentation:", QKeySequence()},
-          {"Tutorials", "openURLForTutorials:", QKeySequence()},
-          {"Examples", "openURLForExamples:", QKeySequence()},
-          {"Tirra Mirror", "openURLForMirror:", QKeySequence()},
-          {"Tirra Website", "openURLForMainPage:", QKeySequence()},
-          {"Check for Updates…", "checkForUpdates:", QKeySequence()}}},
-    };
-    ASSERT_EQ(shown.bar->actions().size(), static_cast<qsizetype>(expected.size()));
-    for (std::size_t m = 0; m < expected.size(); ++m) {
-        const Menu &menu = expected[m];
-        ASSERT_NE(menu.menu, nullptr) << menu.title;
-        EXPECT_EQ(shown.bar->actions()[qsizetype(m)]->menu(), menu.menu) << menu.title;
-        EXPECT_EQ(menu.menu->title(), QString::fromUtf8(menu.title));
-        std::vector<QAction *> items;
-        for (QAction *item : menu.menu->actions())
-            if (!item->isSeparator()) items.push_back(item);
-        ASSERT_EQ(items.size(), menu.entries.size()) << menu.title;
-        for (std::size_t i = 0; i < items.size(); ++i) {
-            const Entry &entry = menu.entries[i];
-            EXPECT_EQ(items[i]->text(), QString::fromUtf8(entry.title)) << menu.title;
-            EXPECT_EQ(KesActionRoad::actionNameOf(*items[i]), QString::fromLatin1(entry.action)) << entry.title;
-            EXPECT_EQ(items[i]->shortcut(), entry.keys) << entry.title;
-            EXPECT_EQ(shown.bar->itemForAction(QString::fromLatin1(entry.action)), items[i]) << entry.title;
-        }
+    for (const auto &e : entries) {
+        SCOPED_TRACE(e.title);
+        QAction *item = shown.bar->itemForAction(QString::fromLatin1(e.action));
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->text(), QString::fromUtf8(e.title));
+        EXPECT_EQ(item->shortcut(), e.keys);
+        EXPECT_TRUE(shown.bar->menuTitled(QString::fromUtf8(e.menu))->actions().contains(item)) << e.menu;
     }
     EXPECT_EQ(shown.bar->itemForAction(QStringLiteral("undo:")), nullptr);
+}
+
+TEST(KesMenuBar, SendsEveryWindowActionWithModifiedKeysOnly)
+{
+    KesMenuBarWindow shown;
+    const char *windowActions[] = {
+        "selectAll:", "copy:", "cut:", "paste:", "pasteStyle:", "duplicate:", "toggleBoldface:", "toggleItalics:", "bringToFront:",
+        "bringForward:", "sendBackward:", "sendToBack:", "alignToLeft:", "alignToRight:", "alignToTop:", "alignToBottom:",
+        "alignToCenterHorizontally:", "alignToCenterVertically:", "distributeHorizontally:", "distributeVertically:", "flipVertically:",
+        "flipHorizontally:", "moveAnchorToCenter:", "convertToBezier:", "convertStrokeToBezier:", "booleanUnion:", "booleanIntersection:",
+        "booleanDifference:", "embedSelectionInRectangle:", "embedSelectionInGroup:", "embedSelectionInScroll:", "unembedSelection:",
+        "extractSelectionAsSymbol:", "detachSelectedSymbol:", "createScene:", "changeToolWithMenu:", "toggleZoomTool:", "jumpToSymbolScene:",
+        "jumpToPreviousScene:", "toggleSnapToGuides:", "toggleSnapToPixelGrid:", "toggleIsShowingHints:", "toggleClickThroughSelection:",
+        "useCARendering:", "useOrvoRendering:", "showLayersBrowser:", "showHistoryBrowser:", "toggleShowSimulator:", "togglePlay:",
+        "toggleRecord:", "toggleLoop:", "moveToTimelineStart:", "moveToTimelineEnd:", "nextKeyframe:", "previousKeyframe:",
+        "zoomTimelineToFit:", "zoomTimelineIn:", "zoomTimelineOut:", "zoomIn:", "zoomOut:", "zoomToActualSize:", "zoomToFitSelection:",
+        "zoomToFitEverything:", "zoomTo:", "importImageFileFromMenu:", "importVideoFileFromMenu:", "exportHandoff:", "exportSelectedScenes:",
+        "exportAgain:", "stopAnyEditing:", "toggleAnimationEditor:", "toggleTransitionEditor:", "toggleHooksEditor:",
+        "toggleAnimationsOrTransition:", "closeAnyEditor:",
+    };
+    for (const char *action : windowActions) EXPECT_NE(shown.bar->itemForAction(QString::fromLatin1(action)), nullptr) << action;
+
+    // A bare key would fire while a text field has the focus; no two entries share one.
+    std::map<QString, QString> byKeys;
+    for (QAction *item : shown.bar->allItems()) {
+        if (item->shortcut().isEmpty()) continue;
+        const QKeyCombination combination = item->shortcut()[0];
+        EXPECT_NE(combination.keyboardModifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier), Qt::NoModifier) << item->text().toStdString();
+        const QString keys = item->shortcut().toString();
+        EXPECT_FALSE(byKeys.count(keys)) << keys.toStdString() << " twice: " << item->text().toStdString();
+        byKeys[keys] = item->text();
+    }
+
+    // Tools carry their number, exports their kind, zooms their factor.
+    std::vector<long> tools, kinds;
+    QStringList zooms;
+    for (QAction *item : shown.bar->allItems()) {
+        const QString action = KesActionRoad::actionNameOf(*item);
+        if (action == QLatin1String("changeToolWithMenu:")) tools.push_back(KesMenuItemTag(*item));
+        if (action == QLatin1String("exportSelectedScenes:")) kinds.push_back(KesMenuItemTag(*item));
+        if (action == QLatin1String("zoomTo:")) zooms << item->text() + QLatin1Char('=') + QString::number(item->data().toDouble());
+    }
+    EXPECT_EQ(tools, (std::vector<long>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(kinds, (std::vector<long>{1, 4, 11, 12, 17, 18}));
+    EXPECT_EQ(zooms, (QStringList{"50%=0.5", "100%=1", "200%=2", "400%=4"}));
+
+    // The new-scene entry opens the presets, which send its action.
+    QMenu *presets = shown.bar->itemForAction(QStringLiteral("createScene:"))->menu();
+    ASSERT_NE(presets, nullptr);
+    EXPECT_EQ(presets->title(), QStringLiteral("Create Scene"));
+    auto *proposed = dynamic_cast<KesMenuItemSceneSize *>(presets->actions().value(0));
+    ASSERT_NE(proposed, nullptr);
+    EXPECT_EQ(KesMenuItemTag(*proposed), 100);
+    EXPECT_EQ(proposed->actionName(), QStringLiteral("createScene:"));
 }
 
 TEST(KesMenuBar, UsesTheSubstitutedMediumFaceAtTwelvePixels)
@@ -102,9 +160,9 @@ TEST(KesMenuBar, UsesTheSubstitutedMediumFaceAtTwelvePixels)
     KesMenuBarWindow shown;
     const ct::FontRef face = ct::Font::create(QStringLiteral("AvenirNext-Medium"), 12);
     ASSERT_NE(face, nullptr);
-    for (QWidget *widget : {static_cast<QWidget *>(shown.bar), static_cast<QWidget *>(shown.bar->fileMenu()),
-                            static_cast<QWidget *>(shown.bar->editMenu()), static_cast<QWidget *>(shown.bar->windowMenu()),
-                            static_cast<QWidget *>(shown.bar->helpMenu())}) {
+    std::vector<QWidget *> widgets{shown.bar};
+    for (QAction *menu : shown.bar->actions()) widgets.push_back(menu->menu());
+    for (QWidget *widget : widgets) {
         const QFontInfo info(widget->font());
         EXPECT_EQ(info.family(), face->familyName()) << widget->metaObject()->className();
         EXPECT_EQ(info.pixelSize(), 12) << "pixels, not points";

@@ -4,8 +4,31 @@
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeDatabase>
 #include <QtWidgets/QFileDialog>
+#include <QtWidgets/QGridLayout>
+#include <QtWidgets/QLabel>
 
 KesFilePanel::~KesFilePanel() = default;
+
+std::optional<QList<QUrl>> KesFilePanel::chooseFilesToOpen(const KesFilePanelOpenOptions &options, QWidget *parent)
+{
+    QFileDialog dialog(parent, options.title, QDir::homePath());
+    // Qt's own dialog, so that the message has a row of its own.
+    dialog.setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog.setWindowModality(Qt::WindowModal);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(options.allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    if (!options.suffixes.isEmpty()) dialog.setNameFilter(options.message + QLatin1Char(' ') + kesFilePanelNameFilter(options.suffixes));
+    if (!options.message.isEmpty())
+        if (auto *grid = qobject_cast<QGridLayout *>(dialog.layout())) {
+            auto *message = new QLabel(options.message, &dialog);
+            message->setObjectName(QStringLiteral("message"));
+            grid->addWidget(message, grid->rowCount(), 0, 1, grid->columnCount());
+        }
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    QList<QUrl> urls;
+    for (const QString &path : dialog.selectedFiles()) urls << QUrl::fromLocalFile(path);
+    return urls;
+}
 
 QString kesFilePanelNameFilter(const QStringList &types)
 {

@@ -13,6 +13,16 @@
 
 class QWidget;
 
+// An open panel for several files, run window-modal on its parent.
+struct KesFilePanelOpenOptions {
+    QString title;
+    // Shown in the panel below its list.
+    QString message;
+    // File suffixes without the dot; empty for any file.
+    QStringList suffixes;
+    bool allowsMultipleSelection = true;
+};
+
 class KesFilePanel {
 public:
     virtual ~KesFilePanel();
@@ -24,6 +34,9 @@ public:
     virtual std::optional<QUrl> chooseSaveURL(const QString &title, const QString &suffix, const QString &suggestedName,
                                               const QString &directory, QWidget *parent) = 0;
 
+    // The files chosen, nullopt when cancelled. The built-in form shows
+    // Qt's own dialog, where the message has a place.
+    virtual std::optional<QList<QUrl>> chooseFilesToOpen(const KesFilePanelOpenOptions &options, QWidget *parent);
     static std::shared_ptr<KesFilePanel> builtIn();
 };
 
