@@ -330,6 +330,13 @@ TEST_F(KesSymbolPopUpButtonTest, TheSymbolsMenuAsksThumbnailsForItsSceneEntriesO
     // The rows draw the thumbnails at 32 points, larger than Qt's menu icons.
     menu->ensurePolished();
     EXPECT_GE(menu->actionGeometry(close).height(), 32);
+    const QImage shown = menu->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    shown.save(QStringLiteral(KES_WINDOW_SYMBOLS_PICTURES "/symbols-menu.png"));
+    const QRect row = menu->actionGeometry(close);
+    int blue = 0;
+    for (int y = row.top(); y <= row.bottom(); ++y)
+        for (int x = row.left(); x <= row.right(); ++x) blue += QColor(shown.pixel(x, y)) == QColor(Qt::blue);
+    EXPECT_GE(blue, 30 * 30) << "the thumbnail shows at its own size in its row";
 
     // An entry that is gone takes nothing; one delegate per entry across openings.
     emit menu->aboutToShow();
