@@ -123,12 +123,13 @@ void KesSymbolPopUpButton::updateInterface()
     m_subtitleLayer->setFontSize(10);
     setToolTip(m_sceneName);
 
-    if (!m_context) return;
+    update();
+
+    // Asked on every update: the provider answers from its cache.
     KesScenePtr scene;
     KesContextPtr base;
-    if (m_context->getSymbolScene(&scene, &base, m_sceneName, nullptr) && scene && m_thumbnailProvider)
+    if (m_context && m_context->getSymbolScene(&scene, &base, m_sceneName, nullptr) && scene && m_thumbnailProvider)
         m_thumbnailProvider->requestThumbnailForScene(scene, base ? base : m_context, m_delegate);
-    update();
 }
 
 void KesSymbolPopUpButton::updateTrackingAreas()

@@ -1,5 +1,6 @@
 #include "window/menus/KesSymbolsMenu.h"
 
+#include "controls/buttons/KesButtonFonts.h"
 #include "model/KesScene.h"
 #include "platform/core/KesAssert.h"
 #include "platform/imageio/CGImage.h"
@@ -71,9 +72,7 @@ KesSymbolsMenu *KesSymbolsMenu::symbolsMenuWithSceneThumbnailProvider(std::share
 
 KesSymbolsMenu::KesSymbolsMenu(QWidget *parent) : KesMenu(QString(), parent)
 {
-    QFont font(ct::Font::create(QStringLiteral("AvenirNext-Medium"), 12)->familyName());
-    font.setPixelSize(12);
-    setFont(font);
+    setFont(KesQtFontForFont(ct::Font::create(QStringLiteral("AvenirNext-Medium"), 12)));
     KesMenuPrepareItems(*this);
     // The menu items' own style stays the menu's; the thumbnails' size lies one level below it.
     auto *items = qobject_cast<QProxyStyle *>(style());

@@ -7,6 +7,7 @@
 #include "window/menus/KesSymbolsMenu.h"
 
 #include "artwork/KesInspectorArtSheet.h"
+#include "controls/buttons/KesButtonFonts.h"
 #include "controls/transport/KesViewLayerHost.h"
 #include "platform/imageio/CGImage.h"
 #include "platform/text/CTFont.h"
@@ -297,7 +298,7 @@ TEST_F(KesSymbolPopUpButtonTest, TheSymbolsMenuAsksThumbnailsForItsSceneEntriesO
     std::unique_ptr<KesSymbolsMenu> menu(KesSymbolsMenu::symbolsMenuWithSceneThumbnailProvider(provider, context));
     EXPECT_EQ(menu->thumbnailProvider(), provider);
     EXPECT_EQ(menu->context(), context);
-    EXPECT_EQ(menu->font().family(), ct::Font::create(QStringLiteral("AvenirNext-Medium"), 12)->familyName());
+    EXPECT_EQ(menu->font(), KesQtFontForFont(ct::Font::create(QStringLiteral("AvenirNext-Medium"), 12)));
     EXPECT_EQ(menu->font().pixelSize(), 12);
 
     QAction *header = menu->addAction(QStringLiteral("Buttons"));
