@@ -62,3 +62,33 @@ TEST(KesMenuItem, AnImageTravelsWithTheItemAndARetitledCopy)
     // The entries made without one have none.
     EXPECT_EQ(KesMenuItem::itemWithTitle(QStringLiteral("Plain"), std::nullopt, std::nullopt)->image(), nullptr);
 }
+
+TEST(KesMenuItem, RetitlingWithAnEqualTitleKeepsTheItemOtherwiseMakesOneOfTheSameClass)
+{
+    const KesMenuItemPtr item = KesMenuItem::itemWithTitle(QStringLiteral("Fade"), QStringLiteral("tip"), KesMenuCommandEvent{230, nullptr}, 1, true,
+                                                           KesMenuItemDecoration_Notification);
+    // An equal string that is another object answers the receiver itself.
+    EXPECT_EQ(item->replacingTitle(QString(QStringLiteral("Fa")) + QStringLiteral("de")).get(), item.get());
+    const KesMenuItemPtr other = item->replacingTitle(QStringLiteral("Fade In"));
+    ASSERT_NE(other.get(), item.get());
+    EXPECT_EQ(other->title(), QStringLiteral("Fade In"));
+    EXPECT_EQ(other->explanation(), QStringLiteral("tip"));
+    ASSERT_TRUE(other->event());
+    EXPECT_EQ(other->event()->command, 230);
+    EXPECT_EQ(other->decoration(), KesMenuItemDecoration_Notification);
+    EXPECT_EQ(other->indentationLevel(), 1);
+    EXPECT_TRUE(other->isChecked());
+    const KesMenuItemSubmenuPtr submenu =
+        KesMenuItemSubmenu::itemWithSubitems({item}, QStringLiteral("More"), std::nullopt, KesMenuCommandEvent{5, nullptr}, 2, KesMenuItemDecoration_Header);
+    const KesMenuItemPtr retitled = submenu->replacingTitle(QStringLiteral("Less"));
+    ASSERT_NE(std::dynamic_pointer_cast<const KesMenuItemSubmenu>(retitled), nullptr);
+    EXPECT_EQ(retitled->decoration(), KesMenuItemDecoration_Header);
+    EXPECT_EQ(retitled->indentationLevel(), 2);
+    EXPECT_EQ(submenu->replacingTitle(QStringLiteral("More")).get(), submenu.get());
+}
+
+TEST(KesMenuItem, OnlyTheGradientTitleAndUnknownDecorationsChangeWhenHovered)
+{
+    const std::pair<long, bool> cases[] = {{0, false}, {1, true}, {2, false}, {3, false}, {4, false}, {5, false}, {6, true}, {40, true}, {-1, false}};
+    for (const auto &[decoration, differs] : cases) EXPECT_EQ(KesMenuItem::decorationIsDifferentWhenHovered(decoration), differs) << decoration;
+}

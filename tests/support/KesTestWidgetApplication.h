@@ -33,6 +33,6 @@ struct KesTestMenuButton {
         window.show();
         menu.addAction(QStringLiteral("Sync"));
     }
-    // Where a menu opened below the button has its top left.
-    QPoint belowButton() const { return button.mapToGlobal(QPoint(0, button.height())); }
+    // Where a menu opened below the button has its top left (9 points under it).
+    QPoint belowButton() const { return button.mapToGlobal(QPoint(0, button.height() + 9)); }
 };

@@ -330,11 +330,18 @@ void kesRoadInstallShortcutFilter()
 
 QAction *makeAction(const QString &title, const QString &action, const QKeySequence &keys, QObject *parent)
 {
-    kesRoadInstallShortcutFilter();
     auto *item = new QAction(title, parent);
-    item->setProperty(kesRoadActionProperty, action);
     if (!keys.isEmpty())
         item->setShortcut(keys);
+    routeAction(*item, action);
+    return item;
+}
+
+void routeAction(QAction &action, const QString &name)
+{
+    kesRoadInstallShortcutFilter();
+    QAction *item = &action;
+    item->setProperty(kesRoadActionProperty, name);
     item->setShortcutContext(Qt::WindowShortcut);
     QObject::connect(item, &QAction::triggered, item, [item] {
         // Shown menus were validated on aboutToShow; a shortcut was not, so
@@ -351,7 +358,6 @@ QAction *makeAction(const QString &title, const QString &action, const QKeySeque
         }
         sendAction(name, start, item);
     });
-    return item;
 }
 
 void validateMenu(QMenu &menu)

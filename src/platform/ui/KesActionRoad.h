@@ -142,6 +142,8 @@ bool validate(KesValidatedItem &item);
 // when triggered, after validating it again. The shortcut is the
 // window's (Qt::WindowShortcut) once the action is added to a widget.
 QAction *makeAction(const QString &title, const QString &action, const QKeySequence &keys, QObject *parent);
+// Makes an action made elsewhere (a subclass carrying more) such a road action.
+void routeAction(QAction &action, const QString &name);
 // The action name a road action carries (empty for any other QAction).
 QString actionNameOf(const QAction &action);
 // Validates every road action of the menu, setting each enabled flag;

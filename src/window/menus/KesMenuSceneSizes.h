@@ -5,7 +5,7 @@
 // road (the focus widget first); entries given one send it their action.
 
 #include <QtCore/QPointF>
-#include <QtWidgets/QAction>
+#include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 
 #include <memory>
