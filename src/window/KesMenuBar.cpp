@@ -1,11 +1,9 @@
 #include "window/KesMenuBar.h"
 
 #include "controls/buttons/KesButtonFonts.h"
-#include "platform/text/CTFont.h"
-// Before the platform's menu item functions: one of them shares the name of
-// the submenu item class, which must be declared first.
 #include "model/KesMenuItem.h"
 #include "model/KesTool.h"
+#include "platform/text/CTFont.h"
 #include "platform/ui/KesActionRoad.h"
 #include "platform/ui/KesMenuItems.h"
 #include "window/menus/KesMenuController.h"

@@ -1,12 +1,15 @@
 // The styled font items: the measured picture (its height rule, the lowest
 // glyph on the bottom edge, the default face for a face that is not
 // installed), the item's invisible title, tag and represented object, the
-// lists of one item per family or face with their action, and pictures drawn
-// off the GUI thread coming out as on it.
+// lists of one item per family or face with their action, the plain
+// alternates of an entry, and pictures drawn off the GUI thread coming out
+// as on it.
 #include "controls/buttons/NSMenuItem+KesFont.h"
 
 #include "platform/imageio/CGImage.h"
 #include "platform/text/CTAttributedString.h"
+#include "platform/text/CTFont.h"
+#include "platform/ui/KesPlatformEvent.h"
 
 #include "KesTestSupport.h"
 #include "KesTestWidgetApplication.h"
@@ -21,11 +24,13 @@
 
 namespace {
 
-QImage kesFontItemPixels(const KesFontNamePicture &picture, double scale = 2)
+QImage kesFontItemPixels(const ns::ImagePtr &image, double scale = 2)
 {
-    const cg::ImagePtr drawn = picture.image->CGImageForScale(scale);
+    const cg::ImagePtr drawn = image->CGImageForScale(scale);
     return drawn ? drawn->qImage().convertToFormat(QImage::Format_ARGB32) : QImage();
 }
+
+QImage kesFontItemPixels(const KesFontNamePicture &picture, double scale = 2) { return kesFontItemPixels(picture.image, scale); }
 
 bool kesFontItemRowHasInk(const QImage &image, int y)
 {
@@ -132,6 +137,8 @@ TEST_F(KesFontMenuItemsTest, TheListsHoldOneStyledItemPerFamilyOrFaceInOrderWith
         EXPECT_EQ(items[i]->text(), families[i]->name());
         EXPECT_EQ(KesMenuItemRepresentedObject(*items[i]), families[i]);
         EXPECT_EQ(KesMenuItemTag(*items[i]), -10000);
+        EXPECT_TRUE(KesFontMenuItems::isStyledItem(*items[i]));
+        EXPECT_FALSE(KesFontMenuItems::isAlternateItem(*items[i]));
     }
     const std::vector<KesFontFacePtr> &faces = kesFontItemFamily(QStringLiteral("DejaVu Sans"))->faces();
     std::vector<QAction *> faceItems = KesFontMenuItems::menuItemsForFontFaces(faces, target, QStringLiteral("pick:"));
@@ -196,4 +203,61 @@ TEST_F(KesFontMenuItemsTest, AMenuShowsTheStyledRowWiderThanAnIconAndAtLeastAPla
     const QRect row = menu.actionGeometry(item);
     EXPECT_GE(row.height(), 20);
     EXPECT_GT(row.width(), int(KesMenuItemImage(*item)->size().width));
+}
+
+TEST_F(KesFontMenuItemsTest, AnEntryIsStyledInItsFaceOrAPlainOptionAlternateAsHighAsAStyledRow)
+{
+    const KesFontFamilyPtr family = kesFontItemFamily(QStringLiteral("DejaVu Serif"));
+    const KesFontFacePtr face = family->faces().back();
+    struct Case {
+        const char *what;
+        bool styled;
+        bool ofFamily;
+    };
+    for (const Case &c : {Case{"styled family", true, true}, Case{"plain family", false, true}, Case{"styled face", true, false},
+                          Case{"plain face", false, false}}) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<QAction> item(c.ofFamily ? KesFontMenuItems::menuItemForFontFamily(family, c.styled)
+                                                 : KesFontMenuItems::menuItemForFontFace(face, c.styled));
+        EXPECT_EQ(item->text(), c.ofFamily ? family->name() : face->faceName());
+        EXPECT_EQ(KesMenuItemRepresentedObject(*item), c.ofFamily ? KesObjectPtr(family) : KesObjectPtr(face));
+        EXPECT_EQ(KesFontMenuItems::isStyledItem(*item), c.styled);
+        EXPECT_EQ(KesMenuItemTag(*item), c.styled ? -10000 : 0);
+        EXPECT_EQ(KesFontMenuItems::isAlternateItem(*item), !c.styled);
+        EXPECT_EQ(KesFontMenuItems::keyEquivalentModifierMask(*item), c.styled ? 0u : std::uint64_t(KesPlatformModifierFlag_Option));
+        const ns::ImagePtr image = KesMenuItemImage(*item);
+        ASSERT_NE(image, nullptr);
+        if (c.styled) {
+            // The styled entry is the styled item of the name in the family's primary face (or the face itself).
+            const KesFontNamePicture expected =
+                KesFontMenuItems::namePictureWithFontTitle(item->text(), c.ofFamily ? family->primaryFace() : face);
+            EXPECT_EQ(image->size(), expected.image->size());
+            EXPECT_EQ(kesFontItemPixels(image), kesFontItemPixels(expected));
+            EXPECT_DOUBLE_EQ(item->font().pointSizeF(), 0.1);
+            continue;
+        }
+        // The plain entry: its title readable in the control font at the system size, an empty image a row high.
+        EXPECT_EQ(image->size(), cg::Size(1, KesFontMenuItems::fontMenuItemHeight));
+        EXPECT_EQ(KesFontMenuItems::fontMenuItemHeight, 20);
+        EXPECT_FALSE(image->isTemplate());
+        const QImage pixels = kesFontItemPixels(image);
+        ASSERT_EQ(pixels.size(), QSize(2, 40));
+        for (int y = 0; y < pixels.height(); ++y) EXPECT_FALSE(kesFontItemRowHasInk(pixels, y)) << y;
+        EXPECT_DOUBLE_EQ(item->font().pointSizeF(), 13);
+        EXPECT_EQ(item->font().family(), ct::SystemFontOfSize(13)->familyName());
+        EXPECT_EQ(item->font().letterSpacing(), 0);
+    }
+
+    // In a font menu the plain row is as high as the styled one.
+    QMenu menu;
+    KesFontMenuItems::prepareMenu(menu);
+    QAction *styled = KesFontMenuItems::menuItemForFontFamily(family, true);
+    QAction *plain = KesFontMenuItems::menuItemForFontFamily(family, false);
+    for (QAction *item : {styled, plain}) {
+        item->setParent(&menu);
+        menu.addAction(item);
+    }
+    menu.ensurePolished();
+    EXPECT_GE(menu.actionGeometry(plain).height(), 20);
+    EXPECT_GE(menu.actionGeometry(plain).height(), menu.actionGeometry(styled).height());
 }

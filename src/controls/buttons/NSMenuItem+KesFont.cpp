@@ -5,9 +5,11 @@
 #include "platform/imageio/CGImage.h"
 #include "platform/text/CTAttributedString.h"
 #include "platform/text/CTFont.h"
+#include "platform/ui/KesPlatformEvent.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QThread>
+#include <QtCore/QVariant>
 #include <QtGui/QGuiApplication>
 #include <QtGui/QIconEngine>
 #include <QtGui/QPainter>
@@ -20,6 +22,10 @@
 #include <cmath>
 
 namespace {
+
+// The item facts of a plain alternate item.
+const char *const kesFontItemAlternateProperty = "kesFontItemAlternate";
+const char *const kesFontItemModifierMaskProperty = "kesFontItemModifierMask";
 
 // The name an icon of a drawn font name answers, so the menu style knows it.
 const QString kesFontNameIconName = QStringLiteral("kes-font-name-picture");
@@ -268,6 +274,48 @@ std::vector<QAction *> KesFontMenuItems::menuItemsForFontFaces(const std::vector
         items.push_back(item);
     }
     return items;
+}
+
+QAction *KesFontMenuItems::menuItemWithFontTitle(const QString &title)
+{
+    kesAssertGuiThread();
+    auto *item = new QAction(title);
+    item->setFont(plainTitleFont());
+    // Nothing drawn: the image only holds the row at the styled rows' height.
+    KesMenuItemSetImage(*item, ns::Image::imageWithSize(cg::Size(1, fontMenuItemHeight), false, [](cg::Context &, const cg::Rect &) { return true; }));
+    item->setProperty(kesFontItemAlternateProperty, true);
+    item->setProperty(kesFontItemModifierMaskProperty, QVariant::fromValue<qulonglong>(KesPlatformModifierFlag_Option));
+    return item;
+}
+
+QAction *KesFontMenuItems::menuItemForFontFamily(const KesFontFamilyPtr &family, bool styled)
+{
+    KES_ASSERT(family != nullptr);
+    QAction *item = styled ? menuItemWithFontTitle(family->name(), family->primaryFace()) : menuItemWithFontTitle(family->name());
+    KesMenuItemSetRepresentedObject(*item, family);
+    return item;
+}
+
+QAction *KesFontMenuItems::menuItemForFontFace(const KesFontFacePtr &face, bool styled)
+{
+    KES_ASSERT(face != nullptr);
+    QAction *item = styled ? menuItemWithFontTitle(face->faceName(), face) : menuItemWithFontTitle(face->faceName());
+    KesMenuItemSetRepresentedObject(*item, face);
+    return item;
+}
+
+bool KesFontMenuItems::isAlternateItem(const QAction &item) { return item.property(kesFontItemAlternateProperty).toBool(); }
+
+std::uint64_t KesFontMenuItems::keyEquivalentModifierMask(const QAction &item)
+{
+    return item.property(kesFontItemModifierMaskProperty).toULongLong();
+}
+
+QFont KesFontMenuItems::plainTitleFont()
+{
+    QFont font(ct::SystemFontOfSize(ct::SystemFontSize())->familyName());
+    font.setPointSizeF(ct::SystemFontSize());
+    return font;
 }
 
 QFont KesFontMenuItems::titleFont()

@@ -20,6 +20,7 @@
 #include <QtCore/QString>
 #include <QtGui/QFont>
 
+#include <cstdint>
 #include <functional>
 #include <vector>
 
@@ -84,6 +85,23 @@ struct KesFontMenuItems {
                                                         const std::shared_ptr<KesMenuActionTarget> &target, const QString &action);
     static std::vector<QAction *> menuItemsWithNamePictures(const std::vector<KesFontNamePicture> &pictures,
                                                             const std::shared_ptr<KesMenuActionTarget> &target, const QString &action);
+
+    // A plain item: the title in the control font at the system size and an
+    // empty image 1 point wide and a row high, so that its row matches the
+    // styled rows. It is the Option-key alternate of a styled entry; Qt's
+    // menus swap no alternates, so the lists never hold one and it is made
+    // only for the callers that ask for it.
+    static QAction *menuItemWithFontTitle(const QString &title);
+    // The family (face) titled by its name (face name) and its represented
+    // object: styled in its primary face (in itself), or plain.
+    static QAction *menuItemForFontFamily(const KesFontFamilyPtr &family, bool styled);
+    static QAction *menuItemForFontFace(const KesFontFacePtr &face, bool styled);
+    // Whether the item is an alternate, and the modifier flags
+    // (KesPlatformModifierFlag bits) it stands for; 0 for other items.
+    static bool isAlternateItem(const QAction &item);
+    static std::uint64_t keyEquivalentModifierMask(const QAction &item);
+    // The plain title font: the control content font at the system size.
+    static QFont plainTitleFont();
 
     // The invisible title font: the system font at 0.1 points, kerning −1.
     static QFont titleFont();

@@ -526,9 +526,13 @@ public:
     void setAlignmentMode(TextAlignment mode) { m_alignment = mode; }
     TextTruncation truncationMode() const { return m_truncation; }
     void setTruncationMode(TextTruncation mode) { m_truncation = mode; }
+    // Drawn in the layer's font and colour while the plain string is empty.
+    const QString &placeholderString() const { return m_placeholder; }
+    void setPlaceholderString(const QString &placeholder) { m_placeholder = placeholder; }
 
 private:
     QString m_string;
+    QString m_placeholder;
     std::optional<ct::AttributedString> m_attributed;
     ct::FontRef m_font;
     QString m_fontName = QStringLiteral("Helvetica");

@@ -276,7 +276,8 @@ void paintText(const TextLayer &text, QPainter &painter, bool upright)
         if (!font) font = ct::Font::createSystemFont(text.fontSize());
         double rgba[4];
         ColorGetSRGB(text.foregroundColor(), rgba);
-        string = ct::AttributedString(text.string(), font, cg::RGBA{rgba[0], rgba[1], rgba[2], rgba[3]});
+        const QString &shown = text.string().isEmpty() ? text.placeholderString() : text.string();
+        string = ct::AttributedString(shown, font, cg::RGBA{rgba[0], rgba[1], rgba[2], rgba[3]});
     }
     ct::ParagraphStyle paragraph = string.paragraphStyle();
     switch (text.alignmentMode()) {
@@ -287,6 +288,7 @@ void paintText(const TextLayer &text, QPainter &painter, bool upright)
     case TextAlignment::Natural: break;
     }
     if (text.truncationMode() == TextTruncation::End) paragraph.lineBreakMode = ct::LineBreakMode::TruncatingTail;
+    if (text.truncationMode() == TextTruncation::Start) paragraph.lineBreakMode = ct::LineBreakMode::TruncatingHead;
     string.addParagraphStyle(paragraph);
     const cg::Rect b = text.bounds();
     // Lines run from the top of the bounds as the screen shows it.

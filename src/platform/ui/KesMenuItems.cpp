@@ -233,7 +233,7 @@ void KesMenuItemSetImage(QAction &item, ns::ImagePtr image)
     facts.image = std::move(image);
 }
 
-QMenu *KesMenuItemSubmenu(const QAction &item) { return item.menu(); }
+QMenu *KesSubmenuOfMenuEntry(const QAction &item) { return item.menu(); }
 
 void KesMenuItemSetSubmenu(QAction &item, QMenu *submenu)
 {

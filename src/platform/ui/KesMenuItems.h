@@ -73,7 +73,7 @@ void KesMenuItemSetRepresentedObject(QAction &item, KesObjectPtr object);
 // item is selected).
 ns::ImagePtr KesMenuItemImage(const QAction &item);
 void KesMenuItemSetImage(QAction &item, ns::ImagePtr image);
-QMenu *KesMenuItemSubmenu(const QAction &item);
+QMenu *KesSubmenuOfMenuEntry(const QAction &item);
 // The item now heads the submenu (nullptr: none); the submenu's items are prepared.
 void KesMenuItemSetSubmenu(QAction &item, QMenu *submenu);
 void KesMenuItemSetTarget(QAction &item, const std::shared_ptr<KesMenuActionTarget> &target, const QString &action);

@@ -497,3 +497,45 @@ TEST(CALayerPainting, TextLayersDrawEmojiInTheirOwnColours)
         }
     EXPECT_GT(coloured, 400);
 }
+
+TEST(CALayerPainting, TextLayersShowTheirPlaceholderWhileEmptyAndTruncateAtTheStartOrEnd)
+{
+    const auto textTree = [](const QString &string, const QString &placeholder, ca::TextTruncation truncation, double width) {
+        auto root = ca::Layer::make();
+        auto text = ca::TextLayer::make();
+        text->setFrame(cg::Rect(0, 0, width, 40));
+        text->setString(string);
+        text->setPlaceholderString(placeholder);
+        text->setTruncationMode(truncation);
+        text->setFontSize(12);
+        text->setForegroundColor(ca::ColorMakeSRGB(0, 0, 0, 1));
+        root->addSublayer(text);
+        return paintTree(*root, int(width) * 2, 80, 2);
+    };
+    const auto inkRows = [](const QImage &image) {
+        int rows = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (qAlpha(image.pixel(x, y)) > 40) {
+                    rows = y + 1;
+                    break;
+                }
+        return rows;
+    };
+    const QString none;
+    const QImage placeholder = textTree(none, "Subtitle8j", ca::TextTruncation::None, 120);
+    EXPECT_GT(inkRows(placeholder), 0);
+    EXPECT_TRUE(placeholder == textTree("Subtitle8j", none, ca::TextTruncation::None, 120));
+    // A string of its own hides the placeholder.
+    EXPECT_TRUE(textTree("Close", "Subtitle8j", ca::TextTruncation::None, 120) == textTree("Close", none, ca::TextTruncation::None, 120));
+
+    // A name too long for the width wraps untruncated, and keeps one line truncated at either end, differently.
+    const QString name = QStringLiteral("Buttons.Normal.Pressed.Disabled");
+    const QImage wrapped = textTree(name, none, ca::TextTruncation::None, 60);
+    const QImage start = textTree(name, none, ca::TextTruncation::Start, 60);
+    const QImage end = textTree(name, none, ca::TextTruncation::End, 60);
+    EXPECT_GT(inkRows(wrapped), inkRows(start));
+    EXPECT_LE(inkRows(start), 2 * 16);
+    EXPECT_LE(inkRows(end), 2 * 16);
+    EXPECT_FALSE(start == end);
+}

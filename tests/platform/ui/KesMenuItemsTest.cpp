@@ -73,7 +73,7 @@ TEST(KesMenuItems, ItemsCarryTheirFactsAndKnowWhereTheyLie)
 
     EXPECT_EQ(KesMenuItemMenu(*a), &menu);
     EXPECT_EQ(KesMenuItemMenu(*d), submenu);
-    EXPECT_EQ(KesMenuItemSubmenu(*b), submenu);
+    EXPECT_EQ(KesSubmenuOfMenuEntry(*b), submenu);
     EXPECT_EQ(KesMenuItemParentItem(*d), b);
     EXPECT_EQ(KesMenuItemParentItem(*a), nullptr);
     EXPECT_EQ(KesMenuIndexOfItem(menu, b), 1);

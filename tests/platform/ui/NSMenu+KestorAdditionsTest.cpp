@@ -76,7 +76,7 @@ TEST(NSMenuKestorAdditions, SelectingOneItemTicksItAtAnyDepthAndClearsEveryOther
     }
     // The menu form works on the menu it is given only.
     tree.turnOn(QStringLiteral("AE"));
-    KesMenuAdditions::selectOnlyItemInMenu(KesMenuItemSubmenu(*tree.item("B")), tree.item("C"));
+    KesMenuAdditions::selectOnlyItemInMenu(KesSubmenuOfMenuEntry(*tree.item("B")), tree.item("C"));
     EXPECT_EQ(tree.on(), QStringLiteral("AC"));
     KesMenuAdditions::selectOnlyItemInMenu(nullptr, tree.item("C"));
 }
@@ -98,6 +98,6 @@ TEST(NSMenuKestorAdditions, SelectingByRepresentedObjectTicksEveryEqualOne)
         EXPECT_EQ(tree.on(), QString::fromLatin1(row.after)) << row.name;
     }
     tree.turnOn(QStringLiteral("A"));
-    KesMenuAdditions::selectOnlyItemsInMenu(KesMenuItemSubmenu(*tree.item("B")), ns::String::string(QStringLiteral("y")));
+    KesMenuAdditions::selectOnlyItemsInMenu(KesSubmenuOfMenuEntry(*tree.item("B")), ns::String::string(QStringLiteral("y")));
     EXPECT_EQ(tree.on(), QStringLiteral("AE"));
 }
