@@ -1,11 +1,17 @@
 // The real tirra on a desktop of the test's own (KesTestDesktop): its window
 // with an untitled document, saving through Qt's own file dialog and opening
-// the file again, a file written without the application, a second launch
+// the file again, a rectangle drawn with the toolbar's tool kept in the file,
+// a file written without the application, a second launch
 // handing its file to the first, the refusal to start without a Vulkan
 // device, and the README's command. Every picture is grabbed from the
 // screen, checked at named points and kept beside the program to be looked at.
 #include "artwork/KesArtSheetEditor.h"
 #include "document/KesDocument.h"
+#include "editor/KesAction.h"
+#include "editor/KesAction_RepositoryFocusWithCommand.h"
+#include "model/KesLayer.h"
+#include "model/KesModel.h"
+#include "model/KesScene.h"
 #include "styles/KesFill.h"
 #include "styles/KesPaintColor.h"
 #include "values/KesColor.h"
@@ -17,6 +23,7 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QRegularExpression>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -103,6 +110,33 @@ protected:
         const QString kept = QStringLiteral(KES_DESKTOP_SCREENSHOTS "/") + name + QStringLiteral(".png");
         if (!picture.isNull() && picture.save(kept)) std::cout << "Screenshot: " << kept.toStdString() << "\n";
         return picture;
+    }
+
+    // Saves the window's document as the file through the Save As dialog,
+    // typing its path, then quits the application with its key; the
+    // pictures of the way are kept under names beginning with the given one.
+    void saveAsThroughTheDialogAndQuit(KesTestDesktopProgram &tirra, const QString &window, const QString &path, const QString &pictures)
+    {
+        ASSERT_TRUE(desktop.focusWindow(window));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+shift+s")));
+        const QStringList dialogs = desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra.pid()), QStringLiteral("--name"), QStringLiteral("^Save As$")});
+        ASSERT_EQ(dialogs.size(), 1) << tirra.output().toStdString();
+        ASSERT_TRUE(desktop.focusWindow(dialogs.front()));
+        // The name field has the focus, its suggestion selected: the path replaces it.
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+a")));
+        ASSERT_TRUE(desktop.typeText(path));
+        grab(dialogs.front(), pictures + QStringLiteral("-dialog"));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+        // Saved, the window takes the file's name.
+        const QString title = QStringLiteral("^") + QRegularExpression::escape(QFileInfo(path).completeBaseName());
+        EXPECT_TRUE(desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra.pid()), QStringLiteral("--name"), title}).contains(window))
+            << desktop.windowName(window).toStdString();
+        EXPECT_TRUE(QFileInfo(path).isFile());
+        ASSERT_TRUE(desktop.focusWindow(window));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+q")));
+        const int exitCode = tirra.waitForExit();
+        EXPECT_EQ(exitCode, 0) << tirra.output().toStdString();
+        if (exitCode != 0) grab(window, pictures + QStringLiteral("-not-quit"));
     }
 
     QString preferences() const
@@ -217,26 +251,8 @@ TEST_F(KesTirraWindowTest, SavedAsThroughTheDialogTheSceneOpensAgainFromItsFile)
         const QString window = firstWindow(*tirra);
         ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
         before = grab(window, QStringLiteral("save-as-before"));
-        ASSERT_TRUE(desktop.focusWindow(window));
-        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+shift+s")));
-        const QStringList dialogs = desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid()), QStringLiteral("--name"), QStringLiteral("^Save As$")});
-        ASSERT_EQ(dialogs.size(), 1) << tirra->output().toStdString();
-        ASSERT_TRUE(desktop.focusWindow(dialogs.front()));
-        // The name field has the focus, its suggestion selected: the path replaces it.
-        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+a")));
-        ASSERT_TRUE(desktop.typeText(path));
-        grab(dialogs.front(), QStringLiteral("save-as-dialog"));
-        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
-        // Saved, the window takes the file's name.
-        EXPECT_TRUE(desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid()), QStringLiteral("--name"), QStringLiteral("^Saved Card")})
-                        .contains(window))
-            << desktop.windowName(window).toStdString();
-        EXPECT_TRUE(QFileInfo(path).isFile());
-        ASSERT_TRUE(desktop.focusWindow(window));
-        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+q")));
-        const int exitCode = tirra->waitForExit();
-        EXPECT_EQ(exitCode, 0) << tirra->output().toStdString();
-        if (exitCode != 0) grab(window, QStringLiteral("save-as-not-quit"));
+        saveAsThroughTheDialogAndQuit(*tirra, window, path, QStringLiteral("save-as"));
+        if (HasFatalFailure()) return;
     }
     // A start with a device queued its launch, unlike one without.
     EXPECT_TRUE(preferences().contains(QStringLiteral("app_launch")));
@@ -284,6 +300,111 @@ TEST_F(KesTirraWindowTest, AFileWrittenWithoutTheApplicationShowsItsRectangle)
     // Only the file's window: no untitled document beside it.
     EXPECT_EQ(desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid())}), QStringList{window});
     kesExpectBoxInScene(grab(window, QStringLiteral("box")));
+}
+
+// The first tool of the toolbar, where its icon shows in the band above the
+// canvas: the first lit pixel from the window's left edge on the band's
+// middle row. The band is found walking up from the scene through the
+// workspace, then through the toolbar's dark colour.
+QPoint kesRectangleToolOnScreen(const QImage &shown, const QRect &scene)
+{
+    const QColor dark = kesArtColour(KesArtSheetEditor::tirraWindowColor());
+    QPoint walk(scene.center().x(), scene.top() - 2);
+    while (walk.y() > 0 && kesNearColour(shown.pixelColor(walk - QPoint(0, 1)), kesWorkspace)) walk.ry()--;
+    const int canvasTop = walk.y();
+    while (walk.y() > 0 && !kesNearColour(shown.pixelColor(walk - QPoint(0, 1)), dark)) walk.ry()--;
+    const int toolbarBottom = walk.y();
+    while (walk.y() > 0 && kesNearColour(shown.pixelColor(walk - QPoint(0, 1)), dark)) walk.ry()--;
+    EXPECT_GT(toolbarBottom - walk.y(), 20) << "the toolbar above the canvas at " << canvasTop;
+    const int row = (walk.y() + toolbarBottom) / 2;
+    for (int x = 0; x < scene.left(); ++x)
+        if (shown.pixelColor(x, row).lightness() > 100) return QPoint(x + 8, row);
+    return {};
+}
+
+// Drawn with the Rectangle tool by a drag from the top left to the bottom
+// right corner, in the scene's coordinates.
+constexpr QRectF kesDraggedFrame(60, 100, 160, 130);
+
+TEST_F(KesTirraWindowTest, ARectangleDrawnWithTheToolbarIsSavedAndOpensAgain)
+{
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Drawn.tirra"));
+    {
+        const auto tirra = launch({});
+        const QString window = firstWindow(*tirra);
+        ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+        const QImage untitled = grab(window, QStringLiteral("drawn-untitled"));
+        const QRect scene = kesSceneOnScreen(untitled);
+        ASSERT_FALSE(scene.isEmpty());
+        const QPoint tool = kesRectangleToolOnScreen(untitled, scene);
+        ASSERT_FALSE(tool.isNull());
+        const auto at = [&](QPointF inScene) {
+            const QPoint p = scene.topLeft() + inScene.toPoint();
+            return QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(p.x()), QString::number(p.y())};
+        };
+        ASSERT_TRUE(desktop.focusWindow(window));
+        ASSERT_TRUE(desktop.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(tool.x()), QString::number(tool.y()),
+                                     QStringLiteral("click"), QStringLiteral("1")}));
+        // X delivers the events in order: the press, the moves and the
+        // release reach the canvas after the tool changed, and the keys of
+        // the save after the drag.
+        ASSERT_TRUE(desktop.xdotool(at(kesDraggedFrame.topLeft()) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} +
+                                    at(kesDraggedFrame.center()) + at(kesDraggedFrame.bottomRight()) + QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
+        // The canvas is read until the rectangle shows in the middle of the
+        // drag (or the guard passes).
+        const QPoint middle = scene.topLeft() + kesDraggedFrame.center().toPoint();
+        QImage drawn;
+        QElapsedTimer guard;
+        guard.start();
+        do drawn = grab(window, QStringLiteral("drawn"));
+        while (guard.elapsed() < kesTestDesktopGuardMilliseconds && kesNearColour(drawn.pixelColor(middle), kesSceneGround));
+        ASSERT_FALSE(kesNearColour(drawn.pixelColor(middle), kesSceneGround)) << tirra->output().toStdString();
+        saveAsThroughTheDialogAndQuit(*tirra, window, path, QStringLiteral("drawn"));
+        if (HasFatalFailure()) return;
+    }
+
+    const auto again = launch({path});
+    const QString window = firstWindow(*again);
+    ASSERT_FALSE(window.isEmpty()) << again->output().toStdString();
+    const QImage shown = grab(window, QStringLiteral("drawn-reopened"));
+    const QRect scene = kesSceneOnScreen(shown);
+    ASSERT_FALSE(scene.isEmpty());
+    const QRectF expected = kesDraggedFrame.translated(scene.topLeft());
+    // Named points: the rectangle's middle is drawn in a colour of its own,
+    // which fills it to the dragged corners; the scene shows just outside.
+    const QColor fill = shown.pixelColor(expected.center().toPoint());
+    EXPECT_FALSE(kesNearColour(fill, kesSceneGround, 8)) << fill.name().toStdString();
+    const QRect drawn = kesAreaOfColour(shown, fill, scene.adjusted(1, 1, -1, -1));
+    EXPECT_NEAR(drawn.left(), expected.left(), 2);
+    EXPECT_NEAR(drawn.top(), expected.top(), 2);
+    EXPECT_NEAR(drawn.right() + 1, expected.right(), 2);
+    EXPECT_NEAR(drawn.bottom() + 1, expected.bottom(), 2);
+    for (const QPointF &outside : {QPointF(expected.left() - 4, expected.center().y()), QPointF(expected.right() + 4, expected.center().y()),
+                                   QPointF(expected.center().x(), expected.top() - 4), QPointF(expected.center().x(), expected.bottom() + 4)})
+        EXPECT_TRUE(kesNearColour(shown.pixelColor(outside.toPoint()), kesSceneGround))
+            << outside.x() << "," << outside.y() << " " << shown.pixelColor(outside.toPoint()).name().toStdString();
+
+    // The file, read without the application: one scene holding the one
+    // rectangle, named by its tool, at the dragged frame. The file's model
+    // arrives through the repository's focus command, the one command used.
+    KesDocumentEnvironment environment;
+    environment.actionClasses = KesActionClassList{&KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};
+    KesPlatformErrorPtr error;
+    const KesDocumentPtr document = KesDocument::documentForURL(QUrl::fromLocalFile(path), KesDocument::documentType(), &error, environment);
+    ASSERT_NE(document, nullptr) << (error ? error->localizedFailureReason.toStdString() : std::string());
+    const KesModelPtr model = document->documentContext()->model();
+    const KesSceneArray &scenes = model->scenes();
+    ASSERT_EQ(scenes.size(), 1u);
+    const KesLayerArray &layers = scenes.front()->rootLayer()->sublayers();
+    ASSERT_EQ(layers.size(), 1u);
+    const KesLayerPtr &rectangle = layers.front();
+    EXPECT_EQ(rectangle->name(), QStringLiteral("Rectangle 1"));
+    EXPECT_EQ(rectangle->kind(), KesLayerKind_Rectangle);
+    using kes_test_document::numberOf;
+    EXPECT_NEAR(numberOf(rectangle, "left"), kesDraggedFrame.left(), 1);
+    EXPECT_NEAR(numberOf(rectangle, "top"), kesDraggedFrame.top(), 1);
+    EXPECT_NEAR(numberOf(rectangle, "width"), kesDraggedFrame.width(), 1);
+    EXPECT_NEAR(numberOf(rectangle, "height"), kesDraggedFrame.height(), 1);
 }
 
 TEST_F(KesTirraWindowTest, ASecondLaunchHandsItsFileToTheCopyRunning)
