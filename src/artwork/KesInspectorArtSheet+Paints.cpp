@@ -1,6 +1,6 @@
-// Drawings of the fill editors: the buttons that pick what a fill paints
-// with, the icon that stands for an image, the buttons that choose how an
-// image fits its layer, and the well that pictures and movies are dropped on.
+// Vector artwork for the fill controls. Each routine has a form at its
+// design size and one that fits the drawing into the caller's frame with the
+// caller's resizing behaviour.
 
 #include "artwork/KesArtDrawingSteps.h"
 #include "artwork/KesInspectorArtSheet.h"
@@ -81,7 +81,6 @@ cg::PathRef petal() { return KesArtRoundedRect(cg::Rect(-19, 11, 38, 64), 19); }
 
 } // namespace
 
-// ---------------------------------------------------------------- colour, gradient and image buttons
 
 void KesInspectorArtSheetDrawings::drawSolidFillButton(KesArtContext &context, bool isSelected, bool isHighlighted)
 {
@@ -205,7 +204,6 @@ KesArtImagePtr KesInspectorArtSheetDrawings::angularGradientIconImage()
     });
 }
 
-// ---------------------------------------------------------------- flower
 
 void KesInspectorArtSheetDrawings::drawImageIcon(KesArtContext &context)
 {
@@ -252,7 +250,6 @@ void KesInspectorArtSheetDrawings::drawImageIcon(KesArtContext &context, const c
     });
 }
 
-// ---------------------------------------------------------------- image fitting icons and the drop target
 
 namespace {
 

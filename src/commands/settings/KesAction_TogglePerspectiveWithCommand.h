@@ -1,6 +1,6 @@
 #pragma once
-// Switches 3D perspective of every selected scene to the state the menu
-// asked for, as one undo step; the usage log is left alone.
+// The command's boolean is applied to all selected scenes alike, so a mixed
+// selection comes out uniform rather than each scene flipping its own state.
 
 #include "editor/KesAction.h"
 
@@ -8,6 +8,6 @@ class KesAction_TogglePerspectiveWithCommand final : public KesAction {
 public:
     static QString className() { return QStringLiteral("KesAction_TogglePerspectiveWithCommand"); }
     static bool canExecuteEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context, KesActionDelegate &delegate);
-    // Nothing after it needs the stream once the scenes are switched.
+    // Consumes the stream: no later action reads this command.
     static KesSystemEventStreamPtr executeEventStream(const KesSystemEventStreamPtr &stream, const KesContext *context, KesActionDelegate &delegate);
 };

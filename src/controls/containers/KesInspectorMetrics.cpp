@@ -20,8 +20,8 @@ double KesInspectorWidthForScrollerStyle(KesScrollerStyle style) { return style 
 double KesInspectorWidth() { return KesInspectorWidthForScrollerStyle(KesPreferredScrollerStyle()); }
 
 namespace {
-// Qt sends StyleChange to each widget separately; comparing with the kind
-// seen last means one broadcast per real switch instead of one per widget.
+// Qt delivers StyleChange to every widget in turn, and nearly all of those
+// deliveries see the kind already known: only a different kind is posted.
 class KesScrollerStyleWatcher final : public QObject {
 public:
     KesScrollerStyle last = KesPreferredScrollerStyle();

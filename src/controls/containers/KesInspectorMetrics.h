@@ -1,10 +1,11 @@
 #pragma once
-// Kept free of widgets so split views and popovers can ask how wide the
-// right-hand panel is, and hear when it refreshes, without depending on it.
+// No widgets here: the split views and popovers include this to size
+// themselves against the inspector and follow its refreshes without linking
+// the inspector itself.
 //
-// The panel is 14 points wider when scroll bars sit beside the content than
-// when they float over it, which depends on the Qt style; a style switch
-// that flips this is broadcast so every window re-lays itself out.
+// The width hangs on whether the Qt style draws transient scroll bars;
+// KesWatchPreferredScrollerStyle posts when that answer flips, so open
+// windows lay out again.
 
 #include <QtCore/QString>
 

@@ -1,10 +1,7 @@
 #pragma once
-// The text of an attribute row's small label ("X", "W" …), as the
-// inspector's attribute label answers it for the fields that draw one: the
-// accent colour under the pointer, else the inspector's p_two; the inspector
-// font in the horizontal layout, else the label font; the given kerning as
-// the string's own kern (points after each character, laid out and drawn by
-// the text layer); cut off at the tail when too wide.
+// The short caption an attribute row draws beside its value ("X", "W").
+// Colours and fonts come from the artwork sheets; a caption too wide for its
+// row is cut at the end, since the rows never grow to fit it.
 
 #include "platform/text/CTAttributedString.h"
 
