@@ -108,4 +108,6 @@ private:
     std::shared_ptr<Parts> m_parts;
     // Where the mode strip sits in each toolbar.
     QPointer<QWidget> m_documentStripSlot, m_transitionStripSlot;
+    // The target of the items made after the build (the feedback item).
+    std::weak_ptr<KesActionTarget> m_toolbarTarget;
 };

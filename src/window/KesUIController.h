@@ -47,7 +47,8 @@ class KesUIController final : public std::enable_shared_from_this<KesUIControlle
                               public KesTextEditorUIController,
                               public KesUISplitViewCollapseDelegate,
                               public KesInterfaceRequestHandler,
-                              public KesToolbarValidator {
+                              public KesToolbarValidator,
+                              public KesToolbarDelegate {
 public:
     explicit KesUIController(KesUIControllerParts parts);
     ~KesUIController() override;
@@ -296,6 +297,20 @@ public:
     bool playheadNavigationValidateMenuItem(KesValidatedItem &item) const;
     bool zoomToActualSizeValidateMenuItem(KesValidatedItem &item) const;
 
+    // ---- toolbar items
+    // KesToolbarDelegate: the browser switch for either toolbar, the
+    // transition's scene previews for the transition toolbar only.
+    QWidgetAction *toolbarItemForItemIdentifier(KesToolbar &toolbar, const QString &identifier, bool willBeInsertedIntoToolbar) override;
+    QStringList toolbarDefaultItemIdentifiers(const KesToolbar &toolbar) const override;
+    QStringList toolbarAllowedItemIdentifiers(const KesToolbar &toolbar) const override;
+    // The feedback item of the toolbar the window shows; when it is missing
+    // and insert is true, it is put at the end first. nullptr otherwise.
+    QWidgetAction *feedbackToolbarItemInsertIfNeeded(bool insert);
+    // Opens the feedback form from the feedback item unless it shows already;
+    // forced inserts the item when the toolbar lacks it.
+    void openFeedbackFormForced(bool forced);
+    void openFeedback(QObject *sender);
+
 private:
     void registerExportActions();
     // What the selected transition exports: its scenes and the context they are rendered in.
@@ -336,4 +351,6 @@ private:
     void sendCommandThroughStream(long command, bool withEditorTransformer);
     void sendCommandToDocument(long command, const KesObjectPtr &data);
     void movePlayheadTo(double time);
+    // ---- toolbar items
+    void registerToolbarItemActions();
 };

@@ -16,6 +16,7 @@
 #include "platform/geometry/CGGeometry.h"
 #include "platform/ui/KesGrabsEvent.h"
 #include "platform/ui/KesPlatformEvent.h"
+#include "window/KesToolbar.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -284,6 +285,8 @@ struct KesUIControllerParts {
     std::shared_ptr<KesUISplitViewPart> mainSplitView;
     std::shared_ptr<KesUIModeStripPart> toolbarView;
     std::shared_ptr<KesUIToolbarsPart> toolbars;
+    // The window's two toolbars, whose delegate the controller is.
+    QPointer<KesToolbar> documentToolbar, transitionToolbar;
     std::shared_ptr<KesUITransportPart> transport;
     std::shared_ptr<KesUIErrorBubblePart> errorController;
     std::shared_ptr<KesUIBrowserTabPart> browserTabView;
