@@ -296,6 +296,10 @@ public:
     bool playheadNavigationValidateMenuItem(KesValidatedItem &item) const;
     bool zoomToActualSizeValidateMenuItem(KesValidatedItem &item) const;
 
+    // ---- feedback
+    // The window's feedback form, made by the window's builder (null without one).
+    KesFeedbackViewController *feedbackViewController() const { return m_parts.feedbackViewController.get(); }
+
 private:
     void registerExportActions();
     // What the selected transition exports: its scenes and the context they are rendered in.
