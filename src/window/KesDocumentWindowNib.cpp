@@ -7,6 +7,7 @@
 #include "window/KesToolbarItem.h"
 #include "window/KesToolbarView.h"
 #include "window/KesWindowPlaceholders.h"
+#include "window/feedback/KesFeedbackViewController.h"
 
 #include "canvas/KesCanvasWidget.h"
 #include "canvas/KesTextEditorView.h"
@@ -350,6 +351,7 @@ std::shared_ptr<KesDocumentWindowNib> KesDocumentWindowNib::load(const KesDocume
     nib->window->setMinimumSize(900, 560);
     nib->buildToolbars();
     nib->buildContent();
+    nib->feedbackViewController = std::make_shared<KesFeedbackViewController>(document, nib->window);
     nib->window->keepAlive(nib);
     return nib;
 }
@@ -601,6 +603,7 @@ KesUIControllerParts KesDocumentWindowNib::controllerParts() const
     parts.browserController = browserController;
     parts.historyController = historyController;
     parts.inspectorController = inspectorController;
+    parts.feedbackViewController = feedbackViewController;
     parts.timelineFactory = timelineFactory;
     parts.transitionEditorFactory = transitionEditorFactory;
     return parts;

@@ -29,6 +29,7 @@
 class KesCanvasWidget;
 class KesDocumentWindow;
 class KesDocumentWindowView;
+class KesFeedbackViewController;
 class KesInspectorPlaceholder;
 class KesInspectorPlaceholderView;
 class KesBrowserPlaceholder;
@@ -97,6 +98,7 @@ public:
     std::shared_ptr<KesInspectorPlaceholder> inspectorController;
     std::shared_ptr<KesBrowserPlaceholder> browserController;
     std::shared_ptr<KesHistoryPlaceholder> historyController;
+    std::shared_ptr<KesFeedbackViewController> feedbackViewController;
     std::shared_ptr<KesTimelinePanelFactory> timelineFactory;
     std::shared_ptr<KesTransitionEditorPanelFactory> transitionEditorFactory;
 

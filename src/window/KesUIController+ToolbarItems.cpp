@@ -5,6 +5,7 @@
 
 #include "window/KesToolbar.h"
 #include "window/KesToolbarButton.h"
+#include "window/feedback/KesFeedbackViewController.h"
 
 namespace {
 
@@ -46,10 +47,11 @@ QWidgetAction *KesUIController::feedbackToolbarItemInsertIfNeeded(bool insert)
 
 void KesUIController::openFeedbackFormForced(bool forced)
 {
+    KesFeedbackViewController *form = feedbackViewController();
+    if (form && form->isFormShown()) return;
     QWidgetAction *item = feedbackToolbarItemInsertIfNeeded(forced);
-    if (!item) return;
-    // The form itself opens from the item's view once the window has one.
-    (void)item->defaultWidget();
+    if (!item || !form) return;
+    form->toggleFeedbackForm(item->defaultWidget());
 }
 
 void KesUIController::openFeedback(QObject *)

@@ -311,6 +311,10 @@ public:
     void openFeedbackFormForced(bool forced);
     void openFeedback(QObject *sender);
 
+    // ---- feedback
+    // The window's feedback form, made by the window's builder (null without one).
+    KesFeedbackViewController *feedbackViewController() const { return m_parts.feedbackViewController.get(); }
+
 private:
     void registerExportActions();
     // What the selected transition exports: its scenes and the context they are rendered in.

@@ -28,6 +28,7 @@
 
 class QWidget;
 class KesHapticGenerator;
+class KesFeedbackViewController;
 
 // The two window toolbars: outside and inside transition editing.
 enum class KesWindowToolbarKind { Document, Transition };
@@ -302,4 +303,6 @@ struct KesUIControllerParts {
     std::shared_ptr<KesTimelinePanelFactory> timelineFactory;
     std::shared_ptr<KesTransitionEditorPanelFactory> transitionEditorFactory;
     std::shared_ptr<KesHapticGenerator> hapticGenerator;
+    // The window's feedback form; may be null in tests.
+    std::shared_ptr<KesFeedbackViewController> feedbackViewController;
 };
