@@ -33,6 +33,8 @@
 #include <memory>
 #include <optional>
 
+class KesToolbarSceneView;
+
 // The tags of the deletion dialog's first two buttons: 'inva' and 'unli'.
 inline constexpr qint64 KesDeleteSymbolScenesJustDeleteTag = 1768846945;
 inline constexpr qint64 KesDeleteSymbolScenesDetachAndDeleteTag = 1970170985;
@@ -310,6 +312,11 @@ public:
     // forced inserts the item when the toolbar lacks it.
     void openFeedbackFormForced(bool forced);
     void openFeedback(QObject *sender);
+    // The controls of the items made for insertion (null before).
+    KesToolbarButton *layersToolbarButton() const;
+    KesToolbarButton *historyToolbarButton() const;
+    KesToolbarSceneView *toolbarStartSceneView() const;
+    KesToolbarSceneView *toolbarEndSceneView() const;
 
     // ---- feedback
     // The window's feedback form, made by the window's builder (null without one).
@@ -357,4 +364,10 @@ private:
     void movePlayheadTo(double time);
     // ---- toolbar items
     void registerToolbarItemActions();
+    QWidgetAction *makeBrowsersItem(bool willBeInsertedIntoToolbar);
+    QWidgetAction *makeTransitionItem(bool willBeInsertedIntoToolbar);
+    // The layers switch on and the history switch off, or the reverse.
+    void setBrowserSwitchesOn(bool layersOn);
+    QPointer<KesToolbarButton> m_layersToolbarButton, m_historyToolbarButton;
+    QPointer<KesToolbarSceneView> m_toolbarStartSceneView, m_toolbarEndSceneView;
 };
