@@ -13,6 +13,8 @@
 #include "window/KesUIController.h"
 
 #include "document/KesDocument.h"
+#include "editor/KesContext.h"
+#include "model/KesModel.h"
 #include "platform/defaults/KesDefaults.h"
 #include "platform/runloop/KesRunLoop.h"
 #include "platform/runloop/KesTimeSource.h"
@@ -317,4 +319,38 @@ TEST(KesToolbarPriority, ItemsOfTheUsersPriorityStayOnANarrowBar)
     toolbar->setGeometry(0, 0, 700, 40);
     QApplication::processEvents();
     EXPECT_EQ(toolbar->visibleItems().size(), 6u);
+}
+
+TEST_F(KesToolbarItemsTest, TheTransitionToolbarShowsBothPreviewsWithTheArrowBetween)
+{
+    window->resize(1280, 800);
+    window->show();
+    controller->parts().window->setToolbar(KesWindowToolbarKind::Transition);
+    QApplication::processEvents();
+    KesToolbarSceneView *start = controller->toolbarStartSceneView();
+    KesToolbarSceneView *end = controller->toolbarEndSceneView();
+    ASSERT_TRUE(start && end);
+    ASSERT_TRUE(start->isVisible() && end->isVisible());
+    const KesModelPtr model = document->documentContext()->model();
+    ASSERT_FALSE(model->scenes().empty());
+    // Fed as the transition editor feeds them; without a GPU renderer the thumbnails stay red.
+    const KesContextPtr context = document->documentContext();
+    start->updateForScene(model->scenes().front(), context);
+    end->updateForScene(model->scenes().front(), context);
+    end->setIsSelected(true);
+    const QImage bar = transitionToolbar->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    bar.save(QStringLiteral(KES_WINDOW_SCREENSHOTS) + QStringLiteral("/transition-toolbar.png"));
+    const QPoint startMiddle = start->mapTo(transitionToolbar, start->rect().center());
+    const QPoint endMiddle = end->mapTo(transitionToolbar, end->rect().center());
+    EXPECT_EQ(bar.pixelColor(startMiddle), QColor(255, 0, 0));
+    EXPECT_EQ(bar.pixelColor(endMiddle), QColor(255, 0, 0));
+    // The arrow crosses the spacer's middle.
+    const QPoint between = start->mapTo(transitionToolbar, QPoint(240, 0));
+    int arrowPixels = 0;
+    for (int y = between.y(); y < between.y() + 32; ++y) {
+        const QColor c = bar.pixelColor(between.x(), y);
+        if (c.blue() > c.red() + 40) ++arrowPixels;
+    }
+    EXPECT_GT(arrowPixels, 0);
+    EXPECT_FALSE(start->toolbarItem()->label().isEmpty());
 }
