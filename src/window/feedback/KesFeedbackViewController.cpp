@@ -18,6 +18,7 @@
 #include "platform/defaults/KesDefaults.h"
 #include "platform/imageio/CGImage.h"
 #include "platform/imageio/CGImageSource.h"
+#include "platform/runloop/KesRunLoop.h"
 #include "platform/system/KesBundle.h"
 #include "platform/uti/UTType.h"
 
@@ -46,17 +47,25 @@ constexpr double kFeedbackSuccessHeight = 200;
 
 QString feedbackText(const char *text) { return QString::fromUtf8(text); }
 
-// Removes the attachment folders when the document window closes.
+// Removes the attachment folders once the document window has closed. A
+// close can still be refused (unsaved changes), so the window is looked at
+// after the close event has been handled.
 class KesFeedbackWindowCloseWatch final : public QObject {
 public:
-    explicit KesFeedbackWindowCloseWatch(std::function<void()> onClose) : m_onClose(std::move(onClose)) {}
+    KesFeedbackWindowCloseWatch(QWidget *window, std::function<void()> onClose) : m_window(window), m_onClose(std::move(onClose)) {}
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Close && m_onClose) m_onClose();
+        if (event->type() == QEvent::Close) {
+            const QPointer<KesFeedbackWindowCloseWatch> watch = this;
+            KesRunLoop::main().perform([watch] {
+                if (watch && (!watch->m_window || !watch->m_window->isVisible()) && watch->m_onClose) watch->m_onClose();
+            });
+        }
         return QObject::eventFilter(watched, event);
     }
 
 private:
+    QPointer<QWidget> m_window;
     std::function<void()> m_onClose;
 };
 
@@ -113,7 +122,7 @@ KesFeedbackViewController::KesFeedbackViewController(const KesDocumentPtr &docum
 {
     buildViews();
     if (m_window) {
-        m_views->closeWatch = std::make_unique<KesFeedbackWindowCloseWatch>([this] { removeAttachmentFolders(); });
+        m_views->closeWatch = std::make_unique<KesFeedbackWindowCloseWatch>(m_window, [this] { removeAttachmentFolders(); });
         m_window->installEventFilter(m_views->closeWatch.get());
     }
 }

@@ -8,6 +8,7 @@
 #include "window/feedback/KesFeedbackImageView.h"
 #include "window/feedback/KesFeedbackTextView.h"
 
+#include "controls/containers/KesPopover.h"
 #include "foundation/KesApplicationInfo.h"
 #include "foundation/KesStringAdditions.h"
 #include "platform/defaults/KesDefaults.h"
@@ -103,6 +104,17 @@ protected:
     std::shared_ptr<KesFeedbackViewController> controller;
 };
 
+// Refuses every close of the window it filters, as a window with unsaved changes may.
+class KesClosingRefusal final : public QObject {
+public:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Close) return false;
+        event->ignore();
+        return true;
+    }
+};
+
 QByteArray bodyField(const QByteArray &body, const QByteArray &name)
 {
     for (const QByteArray &pair : body.split('&'))
@@ -161,9 +173,15 @@ TEST_F(FeedbackFormTest, OpeningPreparesTheAttachmentsInPrivateFoldersAndClosing
     EXPECT_EQ(leftInTemp().size(), 2);
     for (const QString &name : before) EXPECT_FALSE(leftInTemp().contains(name));
 
-    // Closing the window leaves no attachment behind.
+    // A refused close keeps them; closing the window leaves no attachment behind.
+    KesClosingRefusal refusal;
+    window.installEventFilter(&refusal);
     window.close();
-    EXPECT_TRUE(leftInTemp().isEmpty()) << leftInTemp().join(QLatin1Char(' ')).toStdString();
+    ASSERT_TRUE(KesSpinUntil([] { return KesRunLoop::main().pendingPerformCount() == 0; }));
+    EXPECT_EQ(leftInTemp().size(), 2);
+    window.removeEventFilter(&refusal);
+    window.close();
+    EXPECT_TRUE(KesSpinUntil([&] { return leftInTemp().isEmpty(); })) << leftInTemp().join(QLatin1Char(' ')).toStdString();
 }
 
 TEST_F(FeedbackFormTest, ASavedDocumentIsAttachedFromItsOwnFileAndANoticeOfAnInvalidRememberedAddressIsIgnored)
@@ -213,6 +231,8 @@ TEST_F(FeedbackFormTest, InputIsValidatedInOrderAndNeverStartsAnUpload)
         EXPECT_EQ(controller->sendButton()->text(), QString::fromUtf8(c.button));
         EXPECT_EQ(controller->view()->size(), QSize(349, c.height));
         EXPECT_EQ(controller->formView()->size(), QSize(349, c.height));
+        ASSERT_NE(controller->popover(), nullptr);
+        EXPECT_EQ(controller->popover()->desiredSize(), cg::Size(349 + 22, c.height + 22)) << "the popover's content and its margins";
         EXPECT_EQ(controller->emailTextField()->text(), QString::fromUtf8(c.email)) << "the form keeps its content";
     }
     // Whatever the presses queued has run: no upload reached the server.
