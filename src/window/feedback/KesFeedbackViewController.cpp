@@ -108,7 +108,7 @@ struct KesFeedbackViewController::Views {
     QPointer<QWidget> formView, successView;
     QPointer<QLineEdit> emailTextField;
     QPointer<KesFeedbackTextView> messageTextView;
-    QPointer<QLabel> emailLabel, saveNoteText;
+    QPointer<QLabel> emailLabel;
     QPointer<KesFeedbackCheckbox> documentCheckbox, screenshotCheckbox;
     QPointer<KesFeedbackImageView> screenshotImageView, documentImageView;
     QPointer<QPushButton> sendButton;
