@@ -11,7 +11,9 @@
 #include "window/KesToolbarSceneView.h"
 #include "window/KesToolbarTransitionArrowView.h"
 #include "window/KesUIController.h"
+#include "window/feedback/KesFeedbackViewController.h"
 
+#include "controls/containers/KesPopover.h"
 #include "document/KesDocument.h"
 #include "editor/KesContext.h"
 #include "model/KesModel.h"
@@ -23,6 +25,8 @@
 #include "KesTestProcessing.h"
 #include "KesWindowTestSupport.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 
 namespace {
@@ -32,6 +36,10 @@ protected:
     KesToolbarItemsTest()
     {
         KesTestWidgetApplication();
+        // The feedback form's attachment folders go into a temporary folder of the test's own.
+        previousTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", folder.filePath(QStringLiteral("tmp")).toUtf8());
+        QDir().mkpath(folder.filePath(QStringLiteral("tmp")));
         KesRunLoop::main().reset();
         KesRunLoop::main().setClock(clock);
         defaults.emplace(std::make_shared<KesDefaults>(folder.filePath(QStringLiteral("preferences.json"))));
@@ -48,6 +56,7 @@ protected:
     {
         owned.reset();
         KesRunLoop::main().reset();
+        qputenv("TMPDIR", previousTemp);
     }
     static QStringList identifiersOf(const KesToolbar &toolbar)
     {
@@ -62,6 +71,7 @@ protected:
     }
 
     QTemporaryDir folder;
+    QByteArray previousTemp;
     std::optional<KesInstalled<KesDefaults>::Override> defaults;
     std::shared_ptr<KesManualTimeSource> clock = std::make_shared<KesManualTimeSource>(1000.0);
     KesDocumentPtr document;
@@ -273,8 +283,9 @@ TEST_F(KesToolbarItemsTest, FeedbackAppendsItsItemOnceAndOnlyWhenForced)
     // While a transition is edited, the transition toolbar is the window's.
     controller->parts().window->setToolbar(KesWindowToolbarKind::Transition);
     EXPECT_EQ(controller->feedbackToolbarItemInsertIfNeeded(false), nullptr);
-    controller->openFeedbackFormForced(true);
-    EXPECT_EQ(KesToolbarItemIdentifier(transitionToolbar->items().back()), QStringLiteral("feedback"));
+    QWidgetAction *inserted = controller->feedbackToolbarItemInsertIfNeeded(true);
+    EXPECT_EQ(transitionToolbar->items().back(), inserted);
+    EXPECT_EQ(KesToolbarItemIdentifier(inserted), QStringLiteral("feedback"));
 }
 
 TEST(KesToolbarPriority, ItemsOfTheUsersPriorityStayOnANarrowBar)
@@ -353,4 +364,34 @@ TEST_F(KesToolbarItemsTest, TheTransitionToolbarShowsBothPreviewsWithTheArrowBet
     }
     EXPECT_GT(arrowPixels, 0);
     EXPECT_FALSE(start->toolbarItem()->label().isEmpty());
+}
+
+TEST_F(KesToolbarItemsTest, TheFeedbackFormOpensFromTheAppendedItemAndStaysOpen)
+{
+    window->resize(1280, 800);
+    window->show();
+    KesFeedbackViewController *form = controller->feedbackViewController();
+    ASSERT_TRUE(form);
+    EXPECT_FALSE(form->isFormShown());
+    controller->performAction(QStringLiteral("openFeedback:"), nullptr);
+    QWidgetAction *item = KesToolbarItemWithIdentifier(*documentToolbar, QStringLiteral("feedback"));
+    ASSERT_TRUE(item);
+    // An untitled document's copy is saved first; the popover follows.
+    QElapsedTimer guard;
+    guard.start();
+    while (!form->popover() && guard.elapsed() < 10000) {
+        KesRunLoop::main().runUntilIdle();
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_TRUE(form->popover()) << "the form never opened";
+    EXPECT_TRUE(form->isFormShown());
+    EXPECT_EQ(form->popover()->positioningView(), item->defaultWidget());
+
+    // Opening again, forced or not, leaves it open with the one item.
+    controller->openFeedbackFormForced(true);
+    controller->performAction(QStringLiteral("openFeedback:"), nullptr);
+    controller->openFeedbackFormForced(false);
+    KesRunLoop::main().runUntilIdle();
+    EXPECT_TRUE(form->isFormShown());
+    EXPECT_EQ(identifiersOf(*documentToolbar).count(QStringLiteral("feedback")), 1);
 }
