@@ -126,7 +126,9 @@ TEST_F(KesToolbarSceneViewTest, TheItemsLabelIsTheNameShortenedFromTheFront)
 {
     const struct {
         const char *name, *label;
-    } cases[] = {{"Home", "Home"}, {"ABCDEFGHIJKL", "ABCDEFGHIJKL"}, {"ABCDEFGHIJKLM", "…BCDEFGHIJKLM"}, {"Onboarding step 3", "…rding step 3"}};
+    } cases[] = {{"Home", "Home"}, {"ABCDEFGHIJKL", "ABCDEFGHIJKL"}, {"ABCDEFGHIJKLM", "…BCDEFGHIJKLM"}, {"Onboarding step 3", "…rding step 3"},
+                    // Characters, not UTF-16 units: 12 with three emoji is whole; 13 keeps whole emoji.
+                    {"Cards 🂡🂢🂣 ok", "Cards 🂡🂢🂣 ok"}, {"Cards 🂡🂢🂣 now", "…ards 🂡🂢🂣 now"}};
     for (const auto &c : cases) {
         KesToolbarSceneView &scenes = makeView();
         const KesModelPtr model = kes_test_document::model({kes_test_document::scene(c.name)});
