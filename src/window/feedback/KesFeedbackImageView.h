@@ -12,6 +12,7 @@
 
 #include "platform/geometry/CGGeometry.h"
 #include "platform/runloop/KesRunLoop.h"
+#include "platform/ui/KesPlatformButton.h"
 #include "platform/ui/KesPlatformImageView.h"
 #include "window/feedback/KesFeedbackPreviewPanel.h"
 
@@ -21,7 +22,6 @@
 #include <memory>
 
 class KesActionTarget;
-class KesPlatformButton;
 class QMimeData;
 
 class KesFeedbackImageView : public KesPlatformImageView, public KesFeedbackPreviewPanelController {
