@@ -184,6 +184,24 @@ TEST_F(FeedbackFormTest, OpeningPreparesTheAttachmentsInPrivateFoldersAndClosing
     EXPECT_TRUE(KesSpinUntil([&] { return leftInTemp().isEmpty(); })) << leftInTemp().join(QLatin1Char(' ')).toStdString();
 }
 
+// The window takes its children with it, the shown form's popover among them.
+TEST_F(FeedbackFormTest, AWindowDeletedWhileTheFormShowsTakesTheFormAndItsFoldersAlong)
+{
+    auto *other = new QWidget;
+    other->resize(900, 600);
+    auto *anchor = new KesPlatformButton(other);
+    anchor->setGeometry(840, 8, 40, 30);
+    other->show();
+    auto form = std::make_shared<KesFeedbackViewController>(document, other);
+    form->toggleFeedbackForm(anchor);
+    ASSERT_TRUE(KesSpinUntil([&] { return form->isFormShown(); }));
+    ASSERT_FALSE(leftInTemp().isEmpty());
+    delete other;
+    KesSpinUntil([] { return KesRunLoop::main().pendingPerformCount() == 0; });
+    form.reset();
+    EXPECT_TRUE(leftInTemp().isEmpty()) << leftInTemp().join(QLatin1Char(' ')).toStdString();
+}
+
 TEST_F(FeedbackFormTest, ASavedDocumentIsAttachedFromItsOwnFileAndANoticeOfAnInvalidRememberedAddressIsIgnored)
 {
     const QUrl file = QUrl::fromLocalFile(home.filePath(QStringLiteral("Mine.tirra")));
