@@ -47,15 +47,17 @@ constexpr double kFeedbackSuccessHeight = 200;
 
 QString feedbackText(const char *text) { return QString::fromUtf8(text); }
 
-// Removes the attachment folders once the document window has closed. A
-// close can still be refused (unsaved changes), so the window is looked at
-// after the close event has been handled.
+// Removes the attachment folders once the document window has closed. The
+// window's close may be refused (unsaved changes) or carried out by the
+// document, which hides its windows; either way a window that closes is
+// hidden by the program, while the window manager's hiding (minimising) is
+// spontaneous and keeps the form's files.
 class KesFeedbackWindowCloseWatch final : public QObject {
 public:
     KesFeedbackWindowCloseWatch(QWidget *window, std::function<void()> onClose) : m_window(window), m_onClose(std::move(onClose)) {}
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Close) {
+        if (watched == m_window && event->type() == QEvent::Hide && !event->spontaneous()) {
             const QPointer<KesFeedbackWindowCloseWatch> watch = this;
             KesRunLoop::main().perform([watch] {
                 if (watch && (!watch->m_window || !watch->m_window->isVisible()) && watch->m_onClose) watch->m_onClose();
