@@ -37,6 +37,9 @@
 inline constexpr qint64 KesDeleteSymbolScenesJustDeleteTag = 1768846945;
 inline constexpr qint64 KesDeleteSymbolScenesDetachAndDeleteTag = 1970170985;
 
+class KesSymbolMenuItemDelegate;
+class KesSymbolsMenu;
+
 class KesUIController final : public std::enable_shared_from_this<KesUIController>,
                               public KesActionTarget,
                               public KesPlaybackDelegate,
@@ -296,6 +299,15 @@ public:
     bool playheadNavigationValidateMenuItem(KesValidatedItem &item) const;
     bool zoomToActualSizeValidateMenuItem(KesValidatedItem &item) const;
 
+    // ---- symbol menus
+    // A new menu (the caller's) of every scene that may be shown as a
+    // symbol, its entries answered by this controller's pickSymbolFromItem.
+    KesSymbolsMenu *menuOfSymbols();
+    // The first selected Symbol layer of the deepest edited layer, in
+    // selection order, whose scene this document itself holds: the layer a
+    // jump to its scene starts from. Null when none or no scene is edited.
+    KesLayerPtr firstSymbolForJumpInSelection() const;
+
 private:
     void registerExportActions();
     // What the selected transition exports: its scenes and the context they are rendered in.
@@ -336,4 +348,6 @@ private:
     void sendCommandThroughStream(long command, bool withEditorTransformer);
     void sendCommandToDocument(long command, const KesObjectPtr &data);
     void movePlayheadTo(double time);
+    // The symbol menus' target: answers their entries for this controller.
+    std::shared_ptr<KesSymbolMenuItemDelegate> m_symbolMenuTarget;
 };
