@@ -6,9 +6,8 @@
 #include "platform/graphics/NSImage.h"
 #include "window/menus/KesSymbolsMenu.h"
 
-#include <QtGui/QAction>
-
 #include <QtCore/QHash>
+#include <QtGui/QAction>
 
 #include <algorithm>
 #include <optional>
@@ -203,10 +202,16 @@ KesSymbolsMenu *KesSymbolMenus::menuOfSymbolsWithDefaultScene(const KesScenePtr 
     const KesModelPtr model = context ? context->model() : nullptr;
 
     std::optional<std::unordered_set<const KesScene *>> eligible;
+    // The scene the symbol goes into and every scene that shows it: none
+    // of them may be offered, also not at the default scene's head.
+    std::unordered_set<const KesScene *> cyclic;
     if (toBeUsedInScene && context) {
         eligible.emplace();
         for (const KesScenePtr &scene : context->scenesEligibleForSymbolicationFromScene(toBeUsedInScene.get())) eligible->insert(scene.get());
+        cyclic.insert(toBeUsedInScene.get());
+        for (const KesScenePtr &scene : context->scenesAffectedBySymbolicatedScene(toBeUsedInScene.get())) cyclic.insert(scene.get());
     }
+    const auto offered = [&cyclic](const KesScenePtr &scene) { return !cyclic.count(scene.get()); };
 
     KesSceneArray taken;
     PathForScene paths;
@@ -241,14 +246,14 @@ KesSymbolsMenu *KesSymbolMenus::menuOfSymbolsWithDefaultScene(const KesScenePtr 
         if (own != top.end()) entries.append(*own);
         else entries.append(symbolMenuItemWithScene(defaultScene, defaultScene->name(), target, menu));
         for (const KesScenePtr &scene : group)
-            if (scene != defaultScene) entries.append(symbolMenuItemWithScene(scene, scene->name(), target, menu));
+            if (scene != defaultScene && offered(scene)) entries.append(symbolMenuItemWithScene(scene, scene->name(), target, menu));
         entries.append(kesSymbolSeparator(menu));
 
         const cg::Size size = defaultScene->sizeWithoutContext();
         KesSceneArray sameSize;
         if (model)
             for (const KesScenePtr &scene : model->scenes())
-                if (scene != defaultScene && kesSymbolSameSize(scene->sizeWithoutContext(), size)) sameSize.push_back(scene);
+                if (scene != defaultScene && offered(scene) && kesSymbolSameSize(scene->sizeWithoutContext(), size)) sameSize.push_back(scene);
         if (!sameSize.empty()) {
             QAction *header = kesSymbolPlainEntry(
                 QStringLiteral("Scenes Also Sized (%1 × %2)").arg(qlonglong(long(size.width))).arg(qlonglong(long(size.height))), menu);
