@@ -4,6 +4,7 @@
 // of its size, scenes that would show the scene the symbol goes into, and
 // what each entry carries.
 #include "window/menus/KesSymbolMenus.h"
+#include "window/menus/KesSymbolPopUpButton.h"
 #include "window/menus/KesSymbolsMenu.h"
 
 #include "platform/graphics/NSImage.h"
@@ -12,6 +13,7 @@
 #include "KesContextTestModels.h"
 #include "KesTestWidgetApplication.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtWidgets/QMenu>
 
@@ -296,4 +298,26 @@ TEST_F(KesSymbolMenusTest, GroupEntriesHoldTheGroupsOtherScenes)
     const auto *submenu = dynamic_cast<const KesSymbolsMenu *>(menu.actions().front()->menu());
     ASSERT_TRUE(submenu);
     EXPECT_FALSE(submenu->showsStateColumn());
+}
+
+TEST_F(KesSymbolMenusTest, ThePopUpButtonsMenuIsLedByTheSymbolShownAndLeavesOutScenesShowingItsHolder)
+{
+    const KesModelPtr model = kesSymbolFixture({{"Screen"}, {"Card/Front"}, {"Card/Back"}, {"Framed", {100, 50}, true, {kesSymbolLayer("Inner", "Screen")}}},
+                                               {{"Card/Front", "Card/Back"}});
+    context = KesContext::emptyContext()->replacingModel(model);
+    KesSymbolPopUpButton button{cg::Rect(0, 0, 180, 40)};
+    button.setSceneName(QStringLiteral("Card/Back"), false, context);
+    button.setMenuOfSymbolsForScene(model->sceneWithName(QStringLiteral("Screen")), target);
+    const QPointer<QMenu> first = button.menu();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(kesDescribeSymbolMenu(*first), " Card/Back| Card/Front|-|Scenes Also Sized (100 × 50){ Card/Front}|-");
+    KesMenuSendAction(*first->actions().at(1));
+    EXPECT_EQ(target->picked, QStringList{"Card/Front"});
+
+    // The next menu replaces the first, which goes; a name not in the document leads with nothing of its own.
+    button.setSceneName(QStringLiteral("Elsewhere"), false, context);
+    button.setMenuOfSymbolsForScene(nullptr, target);
+    EXPECT_FALSE(first);
+    ASSERT_TRUE(button.menu());
+    EXPECT_EQ(kesDescribeSymbolMenu(*button.menu()), "Card[Card/Front]{ Back| Front}| Framed| Screen");
 }
