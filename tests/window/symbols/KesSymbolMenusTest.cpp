@@ -35,6 +35,35 @@ public:
     QStringList picked;
 };
 
+// Hands a picture of one colour to every request as soon as the menu asks for all at once.
+class KesAnsweringThumbnails final : public KesSceneThumbnailProvider {
+public:
+    cg::Size size() const override { return {32, 32}; }
+    double displayScale() const override { return 1; }
+    void requestThumbnailForScene(const KesScenePtr &scene, const KesContextPtr &context,
+                                  const std::shared_ptr<KesSceneThumbnailProviderDelegate> &delegate) override
+    {
+        pending.push_back({scene, context, delegate});
+    }
+    void makeAllThumbnailsAvailableAtOnce() override
+    {
+        for (const Request &request : pending) {
+            QImage image(32, 32, QImage::Format_ARGB32_Premultiplied);
+            image.fill(QColor(40, 120, 220));
+            if (const auto delegate = request.delegate.lock()) delegate->thumbnailProviderHasThumbnailAvailable(*this, {request.scene, request.context, image});
+            asked.append(request.scene->name());
+        }
+        pending.clear();
+    }
+    struct Request {
+        KesScenePtr scene;
+        KesContextPtr context;
+        std::weak_ptr<KesSceneThumbnailProviderDelegate> delegate;
+    };
+    std::vector<Request> pending;
+    QStringList asked;
+};
+
 // A scene of a name, 100 × 50 unless told.
 struct KesSymbolFixtureScene {
     const char *name;
@@ -320,4 +349,40 @@ TEST_F(KesSymbolMenusTest, ThePopUpButtonsMenuIsLedByTheSymbolShownAndLeavesOutS
     EXPECT_FALSE(first);
     ASSERT_TRUE(button.menu());
     EXPECT_EQ(kesDescribeSymbolMenu(*button.menu()), "Card[Card/Front]{ Back| Front}| Framed| Screen");
+}
+
+TEST_F(KesSymbolMenusTest, AnOpeningMenuReplacesTheEmptyPicturesOfItsOwnEntriesByThumbnails)
+{
+    const KesModelPtr model = kesSymbolFixture({{"Buttons/Primary"}, {"Buttons/Secondary"}, {"Card"}, {"Icons/Close"}});
+    context = KesContext::emptyContext()->replacingModel(model);
+    const auto thumbnails = std::make_shared<KesAnsweringThumbnails>();
+    const std::unique_ptr<KesSymbolsMenu> menu(
+        KesSymbolMenus::menuOfSymbolsWithDefaultScene(model->sceneWithName(QStringLiteral("Card")), nullptr, false, target, thumbnails, context));
+    QAction *card = KesMenuItemWithTitle(*menu, QStringLiteral(" Card"));
+    ASSERT_TRUE(card);
+    EXPECT_TRUE(KesMenuItemImage(*card)->representations().empty());
+
+    emit menu->aboutToShow();
+    // The top level's scenes only (choosable folders stand for theirs); a
+    // submenu's entries wait for it to open.
+    EXPECT_EQ(thumbnails->asked, (QStringList{"Card", "Buttons/Primary", "Icons/Close"}));
+    const ns::ImagePtr thumbnail = KesMenuItemImage(*card);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->size(), cg::Size(32, 32));
+    EXPECT_FALSE(thumbnail->representations().empty());
+    QMenu *buttons = KesMenuItemWithTitle(*menu, QStringLiteral("Buttons"))->menu();
+    EXPECT_TRUE(KesMenuItemImage(*KesMenuItemWithTitle(*buttons, QStringLiteral(" Primary")))->representations().empty());
+    emit buttons->aboutToShow();
+    EXPECT_EQ(thumbnails->asked.mid(3), (QStringList{"Buttons/Primary", "Buttons/Secondary"}));
+    EXPECT_FALSE(KesMenuItemImage(*KesMenuItemWithTitle(*buttons, QStringLiteral(" Primary")))->representations().empty());
+
+    menu->ensurePolished();
+    EXPECT_GE(menu->actionGeometry(card).height(), 32);
+    const QImage shown = menu->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    shown.save(QStringLiteral(KES_WINDOW_SYMBOLS_PICTURES "/symbol-menu-of-scenes.png"));
+    // The thumbnail's colour shows in the Card row.
+    const QRect row = menu->actionGeometry(card);
+    bool blue = false;
+    for (int x = row.left(); x < row.left() + 60 && !blue; ++x) blue = shown.pixelColor(x, row.center().y()) == QColor(40, 120, 220);
+    EXPECT_TRUE(blue);
 }
