@@ -39,6 +39,9 @@ class KesToolbarSceneView;
 inline constexpr qint64 KesDeleteSymbolScenesJustDeleteTag = 1768846945;
 inline constexpr qint64 KesDeleteSymbolScenesDetachAndDeleteTag = 1970170985;
 
+class KesSymbolMenuItemDelegate;
+class KesSymbolsMenu;
+
 class KesUIController final : public std::enable_shared_from_this<KesUIController>,
                               public KesActionTarget,
                               public KesPlaybackDelegate,
@@ -322,6 +325,15 @@ public:
     // The window's feedback form, made by the window's builder (null without one).
     KesFeedbackViewController *feedbackViewController() const { return m_parts.feedbackViewController.get(); }
 
+    // ---- symbol menus
+    // A new menu (the caller's) of every scene that may be shown as a
+    // symbol, its entries answered by this controller's pickSymbolFromItem.
+    KesSymbolsMenu *menuOfSymbols();
+    // The first selected Symbol layer of the deepest edited layer, in
+    // selection order, whose scene this document itself holds: the layer a
+    // jump to its scene starts from. Null when none or no scene is edited.
+    KesLayerPtr firstSymbolForJumpInSelection() const;
+
 private:
     void registerExportActions();
     // What the selected transition exports: its scenes and the context they are rendered in.
@@ -370,4 +382,6 @@ private:
     void setBrowserSwitchesOn(bool layersOn);
     QPointer<KesToolbarButton> m_layersToolbarButton, m_historyToolbarButton;
     QPointer<KesToolbarSceneView> m_toolbarStartSceneView, m_toolbarEndSceneView;
+    // The symbol menus' target: answers their entries for this controller.
+    std::shared_ptr<KesSymbolMenuItemDelegate> m_symbolMenuTarget;
 };

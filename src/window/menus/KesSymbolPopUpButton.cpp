@@ -2,9 +2,12 @@
 
 #include "artwork/KesInspectorArtSheet.h"
 #include "controls/transport/KesViewLayerHost.h"
+#include "model/KesModel.h"
 #include "model/KesScene.h"
 #include "platform/imageio/CGImage.h"
 #include "platform/ui/KesMenuItems.h"
+#include "window/menus/KesSymbolMenus.h"
+#include "window/menus/KesSymbolsMenu.h"
 
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QMenu>
@@ -142,6 +145,16 @@ void KesSymbolPopUpButton::updateTrackingAreas()
 void KesSymbolPopUpButton::mouseEntered(const KesPlatformEvent &, int) { updateInterface(); }
 void KesSymbolPopUpButton::mouseExited(const KesPlatformEvent &, int) { updateInterface(); }
 void KesSymbolPopUpButton::mouseMovedInArea(const KesPlatformEvent &, int) { updateInterface(); }
+
+void KesSymbolPopUpButton::setMenuOfSymbolsForScene(const KesScenePtr &toBeUsedInScene, const std::shared_ptr<KesSymbolMenuItemDelegate> &target)
+{
+    const KesModelPtr model = m_context ? m_context->model() : nullptr;
+    const KesScenePtr shown = model && !m_sceneName.isEmpty() ? model->sceneWithName(m_sceneName) : nullptr;
+    // The inspector offers an empty symbol; the builder adds no entry for it.
+    std::unique_ptr<QMenu> menu(KesSymbolMenus::menuOfSymbolsWithDefaultScene(shown, toBeUsedInScene, true, target, m_thumbnailProvider, m_context));
+    setMenu(menu.get());
+    m_menuOfSymbols = std::move(menu);
+}
 
 void KesSymbolPopUpButton::mouseDown()
 {

@@ -22,6 +22,7 @@
 
 #include <memory>
 
+class KesSymbolMenuItemDelegate;
 class KesViewLayerHost;
 class QMenu;
 
@@ -59,6 +60,11 @@ public:
     // The menu a press pops up (not owned; none pops up nothing).
     QMenu *menu() const { return m_menu.data(); }
     void setMenu(QMenu *menu) { m_menu = menu; }
+    // The menu becomes a new menu of symbols for a layer placed in the scene
+    // (none: any scene may be offered), led by the scene shown now, found
+    // by name in the button's context; its entries go to the target, held
+    // weakly. The button owns that menu until the next one replaces it.
+    void setMenuOfSymbolsForScene(const std::shared_ptr<const KesScene> &toBeUsedInScene, const std::shared_ptr<KesSymbolMenuItemDelegate> &target);
 
     // Takes the three and updates when any differs from what is shown; equal values do nothing.
     void setSceneName(const QString &sceneName, bool isMultiple, const KesContextPtr &context);
@@ -99,4 +105,5 @@ private:
     ca::TextLayerRef m_titleLayer;
     ca::TextLayerRef m_subtitleLayer;
     QPointer<QMenu> m_menu;
+    std::unique_ptr<QMenu> m_menuOfSymbols;
 };
