@@ -8,6 +8,7 @@
 #include "platform/ui/KesPlatformControl.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QVariant>
 #include <QtWidgets/QWidgetAction>
 #include <memory>
 #include <optional>
@@ -31,6 +32,8 @@ struct KesToolbarMenuEntry {
     bool checked = false;
     std::shared_ptr<const KesToolbarMenu> submenu;
     QPointer<QWidget> representedObject;
+    // A value the action reads from its sender (a zoom level), when there is no widget.
+    QVariant representedValue;
 };
 
 struct KesToolbarMenu {

@@ -855,4 +855,5 @@ void KesUIController::registerActions()
     check("tirraUndo_validateMenuItem:", &KesUIController::tirraUndoValidateMenuItem);
     check("tirraRedo_validateMenuItem:", &KesUIController::tirraRedoValidateMenuItem);
     registerToolbarActions();
+    registerMenuActions();
 }

@@ -1,0 +1,365 @@
+// The window controller's pop-up menus against doubles of its parts: the
+// toolbar buttons' menus (entries, keys, ticks, where they open and what
+// their entries send), their menu forms, and the floating menus commands ask
+// for (how they are built, where they open, the commands they run).
+
+#include "KesTestImageComparison.h"
+#include "KesTestMenuPresenter.h"
+#include "KesUIControllerFixture.h"
+
+#include "artwork/KesArtColor.h"
+#include "artwork/KesArtSheetIcons.h"
+#include "model/KesLayer.h"
+#include "model/KesTool.h"
+#include "platform/graphics/NSImage+Bitmaps.h"
+#include "platform/ui/KesInputState.h"
+#include "platform/ui/KesMenuItems.h"
+#include "window/KesDocumentWindow.h"
+#include "window/KesToolbar.h"
+#include "window/menus/KesMenuBuilder.h"
+#include "window/menus/KesMenuItemView.h"
+
+#include <QtGui/QAction>
+#include <QtTest/QTest>
+#include <QtWidgets/QWidgetAction>
+#include <gtest/gtest.h>
+
+using namespace kes_ui_test;
+using namespace kes_test_document;
+
+namespace {
+
+// The scene "Home" edited, holding the layers, with those at the indexes selected.
+KesModelPtr menusEditingWith(KesLayerArray layers, std::initializer_list<int> selected)
+{
+    const KesModelPtr m = model({scene("Home", std::move(layers)), scene("Card")});
+    const KesModelPtr edited = KesModelNavigator::navigatorWithModel(m)->editScene(m->scenes().front());
+    const KesLayerNavigatorPtr root = KesModelNavigator::navigatorWithModel(edited)->navigatorToDeepestEditedLayer();
+    KesLayerArray chosen;
+    for (int i : selected) chosen.push_back(root->layer()->sublayers().at(size_t(i)));
+    return kes_cast<KesModel>(root->selectSublayers(chosen));
+}
+
+KesContextPtr withTool(const KesContextPtr &context, long tool)
+{
+    return context->replacingModel(context->model(), context->settings()->replacingTool(KesTool(tool)), context->interfaces());
+}
+
+// One line per entry: "-" for a separator, else the title, the action, the
+// tag, the key, "on" for a tick, "icon" when it has one and "> n" for a
+// submenu of n entries.
+QStringList outline(const QMenu &menu)
+{
+    QStringList lines;
+    for (QAction *entry : menu.actions()) {
+        if (entry->isSeparator()) {
+            lines << QStringLiteral("-");
+            continue;
+        }
+        QStringList parts{entry->text(), KesMenuItemAction(*entry), QString::number(KesMenuItemTag(*entry)),
+                          entry->shortcut().toString(QKeySequence::PortableText)};
+        if (KesMenuItemState(*entry) == 1) parts << QStringLiteral("on");
+        if (KesMenuItemImage(*entry)) parts << QStringLiteral("icon");
+        if (QMenu *submenu = KesSubmenuOfMenuEntry(*entry)) parts << QStringLiteral("> %1").arg(submenu->actions().size());
+        lines << parts.join(QLatin1Char('|'));
+    }
+    return lines;
+}
+
+class KesUIControllerMenusTest : public KesUIControllerTest {
+protected:
+    Window &openQuietly(const KesContextPtr &context)
+    {
+        Window &w = open(context);
+        turn();
+        bridge->sent.clear();
+        return w;
+    }
+    // A toolbar button of the window's controller.
+    KesToolbarButton *button(const char *action)
+    {
+        buttonHolder = std::make_unique<QWidget>();
+        buttonHolder->resize(200, 100);
+        KesToolbarButton *made = KesToolbarButton::fromBuilder(buttonHolder.get());
+        made->setGeometry(40, 30, 32, 32);
+        made->setToolName(QStringLiteral("Combine"));
+        made->setAction(QString::fromLatin1(action));
+        return made;
+    }
+    std::shared_ptr<KesTestMenuPresenter> presentMenus()
+    {
+        auto menus = std::make_shared<KesTestMenuPresenter>();
+        presenterOverride.emplace(menus);
+        return menus;
+    }
+    void TearDown() override
+    {
+        presenterOverride.reset();
+        buttonHolder.reset();
+        KesUIControllerTest::TearDown();
+    }
+
+    std::unique_ptr<QWidget> buttonHolder;
+    std::optional<KesInstalled<KesMenuPresenter>::Override> presenterOverride;
+};
+
+TEST_F(KesUIControllerMenusTest, TheEmbedCombineAndShapesMenusListTheirEntries)
+{
+    openQuietly(contextOf(menusEditingWith({rect("A"), rect("B")}, {0, 1})));
+    const struct {
+        const char *name;
+        std::unique_ptr<KesMenu> menu;
+        const char *title;
+        QStringList entries;
+    } cases[] = {
+        {"embeds", controller().menuWithEmbeds(), "EMBED MENU",
+         {"Embed in Group|embedSelectionInGroup:|0||icon", "Embed in Rectangle|embedSelectionInRectangle:|0||icon",
+          "Embed in Scroll|embedSelectionInScroll:|0||icon", "Create Symbol|extractSelectionAsSymbol:|0||icon"}},
+        {"booleans", controller().menuWithBooleans(), "COMBINE MENU",
+         {"Union|booleanUnion:|0||icon", "Intersection|booleanIntersection:|0||icon", "Difference|booleanDifference:|0||icon"}},
+        {"shapes", controller().menuWithShapes(), "Shapes Menu",
+         {"Rectangle|changeToolWithMenu:|1|R|icon", "Text|changeToolWithMenu:|4|T|icon", "Scroll|changeToolWithMenu:|7|L|icon",
+          "Symbol||0||icon|> 0", "-", "Bezier|changeToolWithMenu:|3|B|icon", "Oval|changeToolWithMenu:|2|O|icon",
+          "Polygon|changeToolWithMenu:|5||icon", "Star|changeToolWithMenu:|6||icon"}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.menu->title(), QString::fromLatin1(c.title));
+        EXPECT_FALSE(c.menu->showsStateColumn());
+        EXPECT_EQ(outline(*c.menu), c.entries);
+        EXPECT_EQ(c.menu->font(), KesMenuBuilder::menuFont());
+        for (QAction *entry : c.menu->actions()) {
+            if (entry->isSeparator() || KesMenuItemAction(*entry).isEmpty()) continue;
+            EXPECT_TRUE(KesMenuItemTarget(*entry)) << entry->text().toStdString();
+        }
+    }
+}
+
+TEST_F(KesUIControllerMenusTest, TheAlignMenuNamesTheSceneForOneLayerAndDistributesFromThree)
+{
+    const QStringList six{"Align to %1Top|alignToTop:|0||icon",
+                          "Align to %1Center|alignToCenterVertically:|0||icon",
+                          "Align to %1Bottom|alignToBottom:|0||icon",
+                          "-",
+                          "Align to %1Left|alignToLeft:|0||icon",
+                          "Align to %1Center|alignToCenterHorizontally:|0||icon",
+                          "Align to %1Right|alignToRight:|0||icon"};
+    const QStringList distribute{"-", "Distribute Vertically|distributeVertically:|0||icon",
+                                 "Distribute Horizontally|distributeHorizontally:|0||icon"};
+    const struct {
+        const char *name;
+        std::initializer_list<int> selected;
+        const char *scene;
+        bool distributes;
+    } cases[] = {{"one", {1}, "Scene ", false}, {"two", {0, 1}, "", false}, {"three", {0, 1, 2}, "", true}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        openQuietly(contextOf(menusEditingWith({rect("A"), rect("B"), rect("C")}, c.selected)));
+        const std::unique_ptr<KesMenu> menu = controller().menuWithAlignments();
+        EXPECT_EQ(menu->title(), QStringLiteral("Align Menu"));
+        QStringList expected;
+        for (const QString &line : six) expected << (line == QLatin1String("-") ? line : line.arg(QString::fromLatin1(c.scene)));
+        if (c.distributes) expected << distribute;
+        EXPECT_EQ(outline(*menu), expected);
+        window.reset();
+    }
+}
+
+TEST_F(KesUIControllerMenusTest, TheZoomMenuTicksTheDesiredZoomAndTheZoomTool)
+{
+    const QStringList levels{"5%", "10%", "25%", "50%", "100%", "200%", "400%", "800%", "1600%", "3200%", "6400%"};
+    const struct {
+        const char *name;
+        double zoom;
+        long tool;
+        const char *ticked;
+        const char *zoomTool;
+    } cases[] = {{"between levels", 1.5, KesTool_Select, "150%", "Zoom Tool|toggleZoomTool:|0|Z"},
+                 {"at a level", 1, KesTool_Zoom, "100%", "Zoom Tool|toggleZoomTool:|0|Z|on"},
+                 {"within the tolerance", 2.00005, KesTool_Select, "200%", "Zoom Tool|toggleZoomTool:|0|Z"}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        openQuietly(withTool(contextOf(menusEditingWith({rect("A")}, {0})), c.tool));
+        window->canvas->view->zoomTo(c.zoom);
+        ASSERT_DOUBLE_EQ(window->canvas->view->desiredZoom(), c.zoom);
+        const std::unique_ptr<KesMenu> menu = controller().menuWithZooms();
+        EXPECT_EQ(menu->title(), QStringLiteral("ZOOM MENU"));
+        EXPECT_TRUE(menu->showsStateColumn());
+        QStringList expected{QString::fromLatin1(c.zoomTool), "-"};
+        QStringList listed = levels;
+        if (c.zoom == 1.5) listed.insert(5, QStringLiteral("150%"));
+        for (const QString &level : listed)
+            expected << QStringLiteral("%1|zoomTo:|0|%2%3").arg(level, level == QLatin1String("100%") ? QStringLiteral("Ctrl+0") : QString(),
+                                                                level == QLatin1String(c.ticked) ? QStringLiteral("|on") : QString());
+        expected << "-" << "Zoom In|zoomIn:|0|Ctrl++" << "Zoom Out|zoomOut:|0|Ctrl+-" << "Fit Everything|zoomToFitEverything:|0|Ctrl+1"
+                 << "Fit Selection|zoomToFitSelection:|0|Ctrl+2";
+        EXPECT_EQ(outline(*menu), expected);
+        // Each level is the number zoomTo: reads; a zoom within the tolerance
+        // of a level ticks that level.
+        QAction *ticked = KesMenuItemWithTitle(*menu, QString::fromLatin1(c.ticked));
+        ASSERT_NE(ticked, nullptr);
+        EXPECT_DOUBLE_EQ(ticked->data().toDouble(), QString::fromLatin1(c.ticked).chopped(1).toDouble() / 100);
+        window.reset();
+    }
+}
+
+// The icons are the artwork's, turned upside down, on black at half alpha.
+TEST_F(KesUIControllerMenusTest, IconsAreTheArtworkFlipped)
+{
+    openQuietly(contextOf(menusEditingWith({rect("A")}, {0})));
+    const std::unique_ptr<KesMenu> menu = controller().menuWithShapes();
+    const KesArtImagePtr art = KesArtSheetIcons::imageOfIconRectangle(KesArtSheetIcons::utilityColorTop(), KesArtSheetIcons::utilityColorBottom(),
+                                                                      KesArtColor::colorWithRGBA(0, 0, 0, 0.5));
+    const auto pixels = [](const ns::ImagePtr &image) {
+        QAction holder;
+        KesMenuItemSetImage(holder, image);
+        return holder.icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
+    };
+    const QImage shown = pixels(KesMenuItemImage(*KesMenuItemWithTitle(*menu, QStringLiteral("Rectangle"))));
+    const QImage upright = pixels(KesArtImage::nsImage(art));
+    EXPECT_EQ(shown, pixels(ns::ImageUpsideDown(KesArtImage::nsImage(art))));
+    EXPECT_NE(shown, upright);
+    // Drawn again upside down rather than mirrored as pixels, the edges differ by antialiasing only.
+    const KesImageDifference difference = kesImageDifference(shown, upright.mirrored(false, true), 40);
+    EXPECT_EQ(difference.pixelsOver, 0) << difference.firstX << "," << difference.firstY;
+}
+
+TEST_F(KesUIControllerMenusTest, AMenuOpensUnderItsToolbarButtonAtItsOffset)
+{
+    openQuietly(contextOf(menusEditingWith({rect("A"), rect("B")}, {0, 1})));
+    const auto menus = presentMenus();
+    const struct {
+        const char *action;
+        const char *title;
+        int x;
+    } cases[] = {{"showEmbeddingMenu:", "EMBED MENU", -5}, {"showBooleans:", "COMBINE MENU", 0}, {"showAlignments:", "Align Menu", -1},
+                 {"showShapes:", "Shapes Menu", -1},       {"showZoomMenu:", "ZOOM MENU", -1}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        menus->shown.clear();
+        QString shownTitle;
+        menus->choose = [&](QMenu &menu) {
+            shownTitle = menu.title();
+            return nullptr;
+        };
+        KesToolbarButton *sender = button(c.action);
+        ASSERT_TRUE(controller().perform(QString::fromLatin1(c.action), sender));
+        ASSERT_EQ(menus->shown.size(), 1u);
+        EXPECT_EQ(shownTitle, QString::fromLatin1(c.title));
+        EXPECT_EQ(menus->shown[0].positioningItem, nullptr);
+        EXPECT_EQ(menus->shown[0].location, sender->mapToGlobal(QPoint(c.x, sender->height() + 25)));
+        EXPECT_EQ(sender->palette().color(QPalette::Window), KesDocumentWindow::contentPalette().color(QPalette::Window));
+    }
+    // Another sender opens nothing.
+    menus->shown.clear();
+    QWidget plain;
+    QAction entry;
+    for (QObject *sender : {static_cast<QObject *>(&plain), static_cast<QObject *>(&entry), static_cast<QObject *>(nullptr)})
+        controller().showEmbeddingMenu(sender);
+    EXPECT_TRUE(menus->shown.empty());
+}
+
+TEST_F(KesUIControllerMenusTest, EntriesSendTheirActionsToTheController)
+{
+    openQuietly(contextOf(menusEditingWith({rect("A"), rect("B")}, {0, 1})));
+    const auto menus = presentMenus();
+    menus->choose = [](QMenu &menu) { return KesMenuItemWithTitle(menu, QStringLiteral("Oval")); };
+    controller().showShapes(button("showShapes:"));
+    ASSERT_EQ(bridge->sent.size(), 1u);
+    EXPECT_EQ(bridge->sent[0].command, KesCommand_ChangeTool);
+    EXPECT_EQ(kes_cast<ns::Number>(bridge->sent[0].data)->integerValue(), KesTool_Oval);
+
+    bridge->sent.clear();
+    window->canvas->view->zoomTo(1);
+    menus->choose = [](QMenu &menu) { return KesMenuItemWithTitle(menu, QStringLiteral("400%")); };
+    controller().showZoomMenu(button("showZoomMenu:"));
+    EXPECT_DOUBLE_EQ(window->canvas->view->desiredZoom(), 4);
+}
+
+// With automatic enabling the controller's rules decide as the menu is about
+// to show; without it every entry stays enabled.
+TEST_F(KesUIControllerMenusTest, OnlyMenusWithAutomaticEnablingAreValidated)
+{
+    openQuietly(contextOf(menusEditingWith({rect("A"), rect("B")}, {0})));
+    const std::unique_ptr<KesMenu> booleans = controller().menuWithBooleans();
+    const std::unique_ptr<KesMenu> embeds = controller().menuWithEmbeds();
+    const std::unique_ptr<KesMenu> aligns = controller().menuWithAlignments();
+    for (KesMenu *menu : {booleans.get(), embeds.get(), aligns.get()}) emit menu->aboutToShow();
+    EXPECT_FALSE(KesMenuItemWithTitle(*booleans, QStringLiteral("Union"))->isEnabled()) << "one selected layer combines with nothing";
+    EXPECT_TRUE(KesMenuItemWithTitle(*embeds, QStringLiteral("Embed in Group"))->isEnabled());
+    EXPECT_TRUE(KesMenuItemWithTitle(*aligns, QStringLiteral("Align to Scene Top"))->isEnabled());
+
+    publish(contextOf(menusEditingWith({rect("A"), rect("B")}, {0, 1})));
+    turn();
+    emit booleans->aboutToShow();
+    EXPECT_TRUE(KesMenuItemWithTitle(*booleans, QStringLiteral("Union"))->isEnabled());
+}
+
+// The single-letter keys choose their entry while the menu is open and are
+// never the window's shortcuts.
+TEST_F(KesUIControllerMenusTest, KeysActOnlyWhileTheirMenuIsOpen)
+{
+    openQuietly(contextOf(menusEditingWith({rect("A")}, {0})));
+    QWidget host;
+    host.resize(300, 300);
+    host.show();
+    const std::unique_ptr<KesMenu> shapes = controller().menuWithShapes();
+    host.addActions(shapes->actions());
+    QTest::keyClick(&host, Qt::Key_R);
+    EXPECT_TRUE(bridge->sent.empty()) << "a menu's key is no shortcut of the window";
+
+    shapes->popup(QPoint(10, 10));
+    ASSERT_TRUE(shapes->isVisible());
+    QTest::keyClick(shapes.get(), Qt::Key_R);
+    EXPECT_FALSE(shapes->isVisible()) << "the menu closes as the entry is chosen";
+    ASSERT_EQ(bridge->sent.size(), 1u);
+    EXPECT_EQ(kes_cast<ns::Number>(bridge->sent[0].data)->integerValue(), KesTool_Rectangle);
+
+    bridge->sent.clear();
+    shapes->popup(QPoint(10, 10));
+    QTest::keyClick(shapes.get(), Qt::Key_P);
+    EXPECT_TRUE(bridge->sent.empty()) << "Polygon has no key";
+    shapes->hide();
+}
+
+TEST_F(KesUIControllerMenusTest, MenuFormsCarryTheSameMenusAsSubmenus)
+{
+    openQuietly(contextOf(menusEditingWith({rect("A"), rect("B")}, {0, 1})));
+    const struct {
+        const char *action;
+        const char *title;
+    } cases[] = {{"showEmbeddingMenu:", "EMBED MENU"}, {"showAlignments:", "Align Menu"}, {"showShapes:", "Shapes Menu"},
+                 {"showBooleans:", "COMBINE MENU"},    {"showZoomMenu:", "ZOOM MENU"},   {"showSymbolsMenu:", nullptr},
+                 {"toggleShowSimulator:", nullptr}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.action);
+        const std::unique_ptr<KesMenu> menu = controller().menuForToolbarAction(QString::fromLatin1(c.action));
+        const std::shared_ptr<const KesToolbarMenu> form = controller().toolbarMenuForAction(QString::fromLatin1(c.action));
+        if (!c.title) {
+            EXPECT_EQ(menu, nullptr);
+            EXPECT_EQ(form, nullptr);
+            continue;
+        }
+        ASSERT_NE(menu, nullptr);
+        ASSERT_NE(form, nullptr);
+        EXPECT_EQ(menu->title(), QString::fromLatin1(c.title));
+        EXPECT_EQ(form->title, QString::fromLatin1(c.title));
+        QStringList titles;
+        for (QAction *entry : menu->actions())
+            if (!entry->isSeparator()) titles << entry->text();
+        QStringList formTitles;
+        for (const KesToolbarMenuEntry &entry : form->entries) formTitles << entry.title;
+        EXPECT_EQ(formTitles, titles);
+    }
+
+    // Chosen in the form, an entry sends its action with its tag or level.
+    std::unique_ptr<QMenu> shapes(KesToolbarMenuMake(*controller().toolbarMenuForAction(QStringLiteral("showShapes:"))));
+    KesMenuItemWithTitle(*shapes, QStringLiteral("Star"))->trigger();
+    ASSERT_EQ(bridge->sent.size(), 1u);
+    EXPECT_EQ(kes_cast<ns::Number>(bridge->sent[0].data)->integerValue(), KesTool_Star);
+    std::unique_ptr<QMenu> zooms(KesToolbarMenuMake(*controller().toolbarMenuForAction(QStringLiteral("showZoomMenu:"))));
+    KesMenuItemWithTitle(*zooms, QStringLiteral("25%"))->trigger();
+    EXPECT_DOUBLE_EQ(window->canvas->view->desiredZoom(), 0.25);
+}
+
+} // namespace
