@@ -26,6 +26,7 @@
 #include "window/KesDocumentWindow.h"
 #include "window/KesToolbarButton.h"
 #include "window/menus/KesMenuBuilder.h"
+#include "window/menus/KesSymbolsMenu.h"
 
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
@@ -289,8 +290,9 @@ std::unique_ptr<KesMenu> KesUIController::menuWithShapes()
     tool("Scroll", KesTool_Scroll, KesMenusIcons::imageOfIconScroll(uTop, uBottom, back), kesMenusLetter(Qt::Key_L));
     QAction *symbol = kesMenusAddEntry(*menu, target, QStringLiteral("Symbol"), QString(),
                                        KesMenusIcons::imageOfIconSymbol(uTop, uBottom, nBottom, back, false));
-    auto *symbols = new KesMenu(QStringLiteral("Symbol"), menu.get());
-    symbols->setFont(KesMenuBuilder::menuFont());
+    KesSymbolsMenu *symbols = menuOfSymbols();
+    // A submenu keeps its popup flags under its new owner.
+    symbols->setParent(menu.get(), symbols->windowFlags());
     KesMenuItemSetSubmenu(*symbol, symbols);
     KesMenuAdditions::addSeparatorItemIfNeeded(*menu);
     tool("Bezier", KesTool_Bezier, KesMenusIcons::imageOfIconBezier(uTop, uBottom, nTop, nBottom, back), kesMenusLetter(Qt::Key_B));
@@ -352,6 +354,12 @@ void KesUIController::showAlignments(QObject *sender) { showToolbarMenu(*menuWit
 void KesUIController::showBooleans(QObject *sender) { showToolbarMenu(*menuWithBooleans(), sender); }
 void KesUIController::showShapes(QObject *sender) { showToolbarMenu(*menuWithShapes(), sender); }
 void KesUIController::showZoomMenu(QObject *sender) { showToolbarMenu(*menuWithZooms(), sender); }
+
+void KesUIController::showSymbolsMenu(QObject *sender)
+{
+    const std::unique_ptr<KesSymbolsMenu> menu(menuOfSymbols());
+    showToolbarMenu(*menu, sender);
+}
 
 std::unique_ptr<KesMenu> KesUIController::menuForToolbarAction(const QString &action)
 {
@@ -488,5 +496,6 @@ void KesUIController::registerMenuActions()
     act("showBooleans:", &KesUIController::showBooleans);
     act("showShapes:", &KesUIController::showShapes);
     act("showZoomMenu:", &KesUIController::showZoomMenu);
+    act("showSymbolsMenu:", &KesUIController::showSymbolsMenu);
     act("performCommand:", &KesUIController::performCommand);
 }

@@ -33,6 +33,8 @@
 #include "values/KesImageResource.h"
 #include "window/KesToolbarButton.h"
 #include "window/menus/KesMenuSceneSizes.h"
+#include "window/menus/KesSymbolMenus.h"
+#include "window/menus/KesSymbolsMenu.h"
 
 #include <QtGui/QAction>
 
@@ -113,19 +115,18 @@ KesToolbarButton *kesToolbarButtonOfSender(QObject *sender)
     return nullptr;
 }
 
-// The first selected Symbol layer of the deepest edited layer, the layer a
-// jump to its scene starts from.
-KesLayerPtr kesToolbarFirstSymbolForJump(const KesModelPtr &model)
-{
-    const KesLayerPtr parent = kesToolbarDeepestEditedLayer(model);
-    if (!parent) return nullptr;
-    for (const KesLayerPtr &layer : parent->sublayers()) {
-        if (layer->kind() != KesLayerKind_Symbol || !layer->symbol() || !layer->symbol()->sceneReference()) continue;
-        const KesLayerArray &selected = parent->selectedSublayers();
-        if (std::find(selected.begin(), selected.end(), layer) != selected.end() && layer->symbol()->sceneReference()->sceneName()) return layer;
+// Hands the symbol menus' chosen entries to the controller while it lives.
+class KesUIControllerSymbolMenuTarget final : public KesSymbolMenuItemDelegate {
+public:
+    explicit KesUIControllerSymbolMenuTarget(std::weak_ptr<KesUIController> controller) : m_controller(std::move(controller)) {}
+    void pickSymbolFromItem(QAction &item) override
+    {
+        if (const std::shared_ptr<KesUIController> controller = m_controller.lock()) controller->pickSymbolFromItem(&item);
     }
-    return nullptr;
-}
+
+private:
+    std::weak_ptr<KesUIController> m_controller;
+};
 
 } // namespace
 
@@ -190,24 +191,37 @@ void KesUIController::toggleZoomTool(QObject *)
     changeTool(zooming ? KesTool_Select : KesTool_Zoom);
 }
 
+KesSymbolsMenu *KesUIController::menuOfSymbols()
+{
+    if (!m_symbolMenuTarget) m_symbolMenuTarget = std::make_shared<KesUIControllerSymbolMenuTarget>(weak_from_this());
+    return KesSymbolMenus::menuOfSymbolsWithDefaultScene(nullptr, nullptr, false, m_symbolMenuTarget, m_thumbnailProvider, context());
+}
+
 void KesUIController::pickSymbolFromItem(QObject *sender)
 {
     auto *action = qobject_cast<QAction *>(sender);
     if (!action) return;
-    const QVariant represented = action->data();
-    QString sceneName;
-    if (represented.metaType() == QMetaType::fromType<KesScenePtr>()) {
-        if (const KesScenePtr scene = represented.value<KesScenePtr>()) sceneName = scene->name();
-    } else {
-        sceneName = represented.toString();
+    const KesScenePtr scene = KesSymbolMenuSceneOfItem(*action);
+    if (!scene) return;
+    sendCommandToDocument(KesCommand_ActivateSymbolTool, ns::String::string(scene->name()));
+}
+
+KesLayerPtr KesUIController::firstSymbolForJumpInSelection() const
+{
+    const KesContextPtr current = context();
+    const KesLayerPtr parent = kesToolbarDeepestEditedLayer(kesToolbarModelOf(current));
+    if (!parent) return nullptr;
+    for (const KesLayerPtr &layer : parent->selectedSublayers()) {
+        if (layer->kind() != KesLayerKind_Symbol || !layer->symbol() || !layer->symbol()->sceneReference()) continue;
+        const std::optional<QString> &name = layer->symbol()->sceneReference()->sceneName();
+        if (name && current->isSceneLocallySymbolicatedForName(*name)) return layer;
     }
-    if (sceneName.isEmpty()) return;
-    sendCommandToDocument(KesCommand_ActivateSymbolTool, ns::String::string(sceneName));
+    return nullptr;
 }
 
 void KesUIController::jumpToSymbolScene(QObject *)
 {
-    const KesLayerPtr symbol = kesToolbarFirstSymbolForJump(kesToolbarModelOf(context()));
+    const KesLayerPtr symbol = firstSymbolForJumpInSelection();
     if (!symbol) return;
     sendCommandToDocument(KesCommand_PushJumpToScene, ns::String::string(*symbol->symbol()->sceneReference()->sceneName()));
 }
@@ -558,7 +572,7 @@ bool KesUIController::createSceneValidateMenuItem(KesValidatedItem &item) const
 
 bool KesUIController::jumpToSymbolSceneValidateMenuItem(KesValidatedItem &) const
 {
-    return kesToolbarFirstSymbolForJump(kesToolbarModelOf(context())) != nullptr;
+    return firstSymbolForJumpInSelection() != nullptr;
 }
 
 bool KesUIController::jumpToPreviousSceneValidateMenuItem(KesValidatedItem &) const

@@ -38,6 +38,9 @@
 inline constexpr qint64 KesDeleteSymbolScenesJustDeleteTag = 1768846945;
 inline constexpr qint64 KesDeleteSymbolScenesDetachAndDeleteTag = 1970170985;
 
+class KesSymbolMenuItemDelegate;
+class KesSymbolsMenu;
+
 class KesUIController final : public std::enable_shared_from_this<KesUIController>,
                               public KesActionTarget,
                               public KesPlaybackDelegate,
@@ -298,6 +301,15 @@ public:
     bool playheadNavigationValidateMenuItem(KesValidatedItem &item) const;
     bool zoomToActualSizeValidateMenuItem(KesValidatedItem &item) const;
 
+    // ---- symbol menus
+    // A new menu (the caller's) of every scene that may be shown as a
+    // symbol, its entries answered by this controller's pickSymbolFromItem.
+    KesSymbolsMenu *menuOfSymbols();
+    // The first selected Symbol layer of the deepest edited layer, in
+    // selection order, whose scene this document itself holds: the layer a
+    // jump to its scene starts from. Null when none or no scene is edited.
+    KesLayerPtr firstSymbolForJumpInSelection() const;
+
     // ---- toolbar and floating menus
     // The toolbar buttons' menus (KesUIController+Menus.cpp), built anew on
     // every call for the caller to own. Every entry sends its action to this
@@ -312,6 +324,7 @@ public:
     void showBooleans(QObject *sender);
     void showShapes(QObject *sender);
     void showZoomMenu(QObject *sender);
+    void showSymbolsMenu(QObject *sender);
     // Opens the menu under the sender when it is a toolbar button, in the
     // light palette; any other sender opens nothing.
     void showToolbarMenu(QMenu &menu, QObject *sender);
@@ -380,6 +393,8 @@ private:
     void sendCommandThroughStream(long command, bool withEditorTransformer);
     void sendCommandToDocument(long command, const KesObjectPtr &data);
     void movePlayheadTo(double time);
+    // The symbol menus' target: answers their entries for this controller.
+    std::shared_ptr<KesSymbolMenuItemDelegate> m_symbolMenuTarget;
     // ---- toolbar and floating menus
     // The delegate and target of the menus this controller builds, holding
     // it weakly (menus may outlive a closing window by a main-loop turn).

@@ -18,6 +18,7 @@
 #include "window/KesToolbar.h"
 #include "window/menus/KesMenuBuilder.h"
 #include "window/menus/KesMenuItemView.h"
+#include "window/menus/KesSymbolsMenu.h"
 
 #include <QtGui/QAction>
 #include <QtTest/QTest>
@@ -47,7 +48,7 @@ KesContextPtr withTool(const KesContextPtr &context, long tool)
 
 // One line per entry: "-" for a separator, else the title, the action, the
 // tag, the key, "on" for a tick, "icon" when it has one and "> n" for a
-// submenu of n entries.
+// submenu of n entries ("> symbols" for the menu of symbols).
 QStringList outline(const QMenu &menu)
 {
     QStringList lines;
@@ -60,7 +61,8 @@ QStringList outline(const QMenu &menu)
                           entry->shortcut().toString(QKeySequence::PortableText)};
         if (KesMenuItemState(*entry) == 1) parts << QStringLiteral("on");
         if (KesMenuItemImage(*entry)) parts << QStringLiteral("icon");
-        if (QMenu *submenu = KesSubmenuOfMenuEntry(*entry)) parts << QStringLiteral("> %1").arg(submenu->actions().size());
+        if (QMenu *submenu = KesSubmenuOfMenuEntry(*entry))
+            parts << (dynamic_cast<KesSymbolsMenu *>(submenu) ? QStringLiteral("> symbols") : QStringLiteral("> %1").arg(submenu->actions().size()));
         lines << parts.join(QLatin1Char('|'));
     }
     return lines;
@@ -119,7 +121,7 @@ TEST_F(KesUIControllerMenusTest, TheEmbedCombineAndShapesMenusListTheirEntries)
          {"Union|booleanUnion:|0||icon", "Intersection|booleanIntersection:|0||icon", "Difference|booleanDifference:|0||icon"}},
         {"shapes", controller().menuWithShapes(), "Shapes Menu",
          {"Rectangle|changeToolWithMenu:|1|R|icon", "Text|changeToolWithMenu:|4|T|icon", "Scroll|changeToolWithMenu:|7|L|icon",
-          "Symbol||0||icon|> 0", "-", "Bezier|changeToolWithMenu:|3|B|icon", "Oval|changeToolWithMenu:|2|O|icon",
+          "Symbol||0||icon|> symbols", "-", "Bezier|changeToolWithMenu:|3|B|icon", "Oval|changeToolWithMenu:|2|O|icon",
           "Polygon|changeToolWithMenu:|5||icon", "Star|changeToolWithMenu:|6||icon"}},
     };
     for (const auto &c : cases) {
@@ -233,19 +235,22 @@ TEST_F(KesUIControllerMenusTest, AMenuOpensUnderItsToolbarButtonAtItsOffset)
         const char *title;
         int x;
     } cases[] = {{"showEmbeddingMenu:", "EMBED MENU", -5}, {"showBooleans:", "COMBINE MENU", 0}, {"showAlignments:", "Align Menu", -1},
-                 {"showShapes:", "Shapes Menu", -1},       {"showZoomMenu:", "ZOOM MENU", -1}};
+                 {"showShapes:", "Shapes Menu", -1},       {"showZoomMenu:", "ZOOM MENU", -1},    {"showSymbolsMenu:", nullptr, -1}};
     for (const auto &c : cases) {
         SCOPED_TRACE(c.action);
         menus->shown.clear();
         QString shownTitle;
+        bool symbols = false;
         menus->choose = [&](QMenu &menu) {
             shownTitle = menu.title();
+            symbols = dynamic_cast<KesSymbolsMenu *>(&menu) != nullptr;
             return nullptr;
         };
         KesToolbarButton *sender = button(c.action);
         ASSERT_TRUE(controller().perform(QString::fromLatin1(c.action), sender));
         ASSERT_EQ(menus->shown.size(), 1u);
-        EXPECT_EQ(shownTitle, QString::fromLatin1(c.title));
+        if (c.title) EXPECT_EQ(shownTitle, QString::fromLatin1(c.title));
+        else EXPECT_TRUE(symbols);
         EXPECT_EQ(menus->shown[0].positioningItem, nullptr);
         EXPECT_EQ(menus->shown[0].location, sender->mapToGlobal(QPoint(c.x, sender->height() + 25)));
         EXPECT_EQ(sender->palette().color(QPalette::Window), KesDocumentWindow::contentPalette().color(QPalette::Window));
