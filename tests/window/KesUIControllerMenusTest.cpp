@@ -20,6 +20,7 @@
 #include "window/menus/KesMenuItemView.h"
 #include "window/menus/KesSymbolsMenu.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QAction>
 #include <QtTest/QTest>
 #include <QtWidgets/QWidgetAction>
@@ -365,6 +366,162 @@ TEST_F(KesUIControllerMenusTest, MenuFormsCarryTheSameMenusAsSubmenus)
     std::unique_ptr<QMenu> zooms(KesToolbarMenuMake(*controller().toolbarMenuForAction(QStringLiteral("showZoomMenu:"))));
     KesMenuItemWithTitle(*zooms, QStringLiteral("25%"))->trigger();
     EXPECT_DOUBLE_EQ(window->canvas->view->desiredZoom(), 0.25);
+}
+
+// ---- floating menus
+
+// A handle whose contextual menu opens beside a rectangle of the view.
+class MenuGizmo final : public KesInterface, public KesGizmoWithContextualMenu {
+public:
+    explicit MenuGizmo(cg::Rect rect) : m_rect(rect) {}
+    ca::LayerRef layerInContext(const KesEvaluationContext *, const KesInteractionSpaceTransformer *, const ca::LayerRef &) const override
+    {
+        return nullptr;
+    }
+    bool isValidForModel(const KesModel *) const override { return true; }
+    KesInterfacePtr equivalentInterfaceForModel(const KesModel *) const override { return nullptr; }
+    cg::Rect viewRectForContextualMenuWithContext(const KesContext *, const KesInteractionSpaceTransformer *) const override { return m_rect; }
+
+private:
+    cg::Rect m_rect;
+};
+
+KesMenuItemPtr commandItem(const char *title, long command, KesMenuItemDecoration decoration = KesMenuItemDecoration_Plain)
+{
+    return KesMenuItem::itemWithTitle(QString::fromLatin1(title), std::nullopt,
+                                      KesMenuCommandEvent(command, ns::String::string(QString::fromLatin1(title))), 0, false, decoration);
+}
+
+std::vector<KesMenuItemPtr> floatingItems()
+{
+    return {commandItem("Rename", 42), KesMenuItem::itemSeparator(),
+            KesMenuItem::itemWithTitle(QStringLiteral("Label"), std::nullopt, std::optional<KesMenuCommandEvent>()),
+            commandItem("Add Event", 43, KesMenuItemDecoration_FancyEmphasis)};
+}
+
+class KesUIControllerFloatingMenuTest : public KesUIControllerMenusTest {
+protected:
+    void SetUp() override
+    {
+        KesUIControllerMenusTest::SetUp();
+        pointer->setPointerLocation({300, 200});
+        input.emplace(pointer);
+    }
+    void TearDown() override
+    {
+        if (QWidget *open = QApplication::activePopupWidget()) open->hide();
+        input.reset();
+        KesUIControllerMenusTest::TearDown();
+    }
+    KesSystemEventPtr eventFrom(const KesEditorViewPtr &view) { return KesSystemEvent::eventWithCommand(1, nullptr, view, view); }
+
+    std::shared_ptr<KesManualInputState> pointer = std::make_shared<KesManualInputState>();
+    std::optional<KesInstalled<KesInputStateSource>::Override> input;
+};
+
+TEST_F(KesUIControllerFloatingMenuTest, EntriesRunTheirCommandsMadeAgainByTheCanvas)
+{
+    openQuietly(contextOf(menusEditingWith({rect("A")}, {0})));
+    const std::unique_ptr<KesMenu> menu = controller().menuFromKesMenuItems(floatingItems());
+    EXPECT_FALSE(menu->showsStateColumn());
+    EXPECT_NE(menu->delegate(), nullptr);
+    const QList<QAction *> entries = menu->actions();
+    ASSERT_EQ(entries.size(), 4);
+    for (int i : {0, 3}) {
+        EXPECT_EQ(KesMenuItemAction(*entries[i]), QStringLiteral("performCommand:"));
+        EXPECT_NE(KesMenuItemTarget(*entries[i]), nullptr);
+        EXPECT_TRUE(entries[i]->isEnabled());
+    }
+    EXPECT_FALSE(entries[2]->isEnabled()) << "an item without a command is a label";
+
+    entries[0]->trigger();
+    ASSERT_EQ(bridge->sent.size(), 1u);
+    EXPECT_EQ(bridge->sent[0].command, 42);
+    EXPECT_EQ(kes_cast<ns::String>(bridge->sent[0].data)->text(), QStringLiteral("Rename"));
+    EXPECT_EQ(bridge->sent[0].transformer.get(), static_cast<const KesInteractionSpaceTransformer *>(window->canvas->view.get()))
+        << "the canvas makes the event again as its origin and transformer";
+}
+
+// Beside the handle's rectangle in the view its event came from, preferring
+// below; otherwise at the pointer over the scene canvas, also while a
+// transition is edited.
+TEST_F(KesUIControllerFloatingMenuTest, AMenuOpensBesideItsHandleOrAtThePointer)
+{
+    // Mid-screen, where the menu fits above as well as below.
+    const cg::Rect rectangle(100, 250, 30, 20);
+    const struct {
+        const char *name;
+        KesUIMode mode;
+        bool gizmo, event;
+        cg::Rect rect;
+        bool besideTheHandle;
+    } cases[] = {{"a handle, its event and its rectangle", KesUIMode_Normal, true, true, rectangle, true},
+                 {"no handle", KesUIMode_Normal, false, true, rectangle, false},
+                 {"no event", KesUIMode_Normal, true, false, rectangle, false},
+                 {"the null rectangle", KesUIMode_Normal, true, true, cg::Rect::null(), false},
+                 {"no handle while a transition is edited", KesUIMode_Transition, false, false, rectangle, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const KesModelPtr model = c.mode == KesUIMode_Transition ? magicMove() : menusEditingWith({rect("A")}, {0});
+        openQuietly(contextOf(model, {c.mode}));
+        const auto menus = presentMenus();
+        const KesSystemEventPtr event = c.event ? eventFrom(window->canvas->view) : nullptr;
+        controller().presentFloatingMenu(KesInterface_FloatingMenu::menuWithItems(
+            floatingItems(), c.gizmo ? std::make_shared<MenuGizmo>(c.rect) : nullptr, event));
+        auto *popup = dynamic_cast<KesMenu *>(QApplication::activePopupWidget());
+        if (c.besideTheHandle) {
+            EXPECT_TRUE(menus->shown.empty());
+            ASSERT_NE(popup, nullptr);
+            EXPECT_EQ(popup->pos(), window->canvas->widget()->mapToGlobal(QPoint(100, 250 + 20 + 9)));
+            popup->hide();
+        } else {
+            EXPECT_EQ(popup, nullptr);
+            ASSERT_EQ(menus->shown.size(), 1u);
+            EXPECT_EQ(menus->shown[0].location, QPoint(300, 200));
+            EXPECT_EQ(menus->shown[0].positioningItem, nullptr);
+        }
+        window.reset();
+    }
+}
+
+TEST_F(KesUIControllerFloatingMenuTest, OpenAndCloseCommandsRunBeforeTheChosenEntry)
+{
+    openQuietly(contextOf(menusEditingWith({rect("A")}, {0})));
+    const KesSystemEventPtr open = KesSystemEvent::eventWithCommand(7, nullptr);
+    const KesSystemEventPtr close = KesSystemEvent::eventWithCommand(KesCommand_CleanupAfterFloatingMenu, nullptr);
+    controller().presentFloatingMenu(KesInterface_FloatingMenu::menuWithItems(floatingItems(), std::make_shared<MenuGizmo>(cg::Rect(10, 10, 5, 5)),
+                                                                             eventFrom(window->canvas->view), open, close));
+    QPointer<QMenu> popup = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(bridge->commands(), std::vector<long>{7});
+    // Qt closes the menu before the chosen entry sends its action.
+    QAction *chosen = KesMenuItemWithTitle(*popup, QStringLiteral("Rename"));
+    popup->hide();
+    chosen->trigger();
+    EXPECT_EQ(bridge->commands(), (std::vector<long>{7, KesCommand_CleanupAfterFloatingMenu, 42}));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(popup.isNull()) << "a closed floating menu goes";
+}
+
+TEST_F(KesUIControllerFloatingMenuTest, OnlyTheHighlightedEmphasisedEntryLooksHovered)
+{
+    openQuietly(contextOf(menusEditingWith({rect("A")}, {0})));
+    const std::unique_ptr<KesMenu> menu = controller().menuFromKesMenuItems(floatingItems());
+    QAction *plain = KesMenuItemWithTitle(*menu, QStringLiteral("Rename"));
+    QAction *fancy = KesMenuItemWithTitle(*menu, QStringLiteral("Add Event"));
+    EXPECT_FALSE(KesUIController::isMenuItemDifferentWhenHovered(*plain));
+    EXPECT_TRUE(KesUIController::isMenuItemDifferentWhenHovered(*fancy));
+    auto *row = dynamic_cast<KesMenuItemView *>(qobject_cast<QWidgetAction *>(fancy)->defaultWidget());
+    ASSERT_NE(row, nullptr);
+    const QImage hovered = KesMenuBuilder::attributedTitleForFancyEmphasisWithTitle(QStringLiteral("Add Event"), true).pattern;
+    const QImage normal = KesMenuBuilder::attributedTitleForFancyEmphasisWithTitle(QStringLiteral("Add Event"), false).pattern;
+    ASSERT_NE(hovered, normal);
+    EXPECT_EQ(row->title().pattern, normal);
+    emit menu->hovered(fancy);
+    EXPECT_EQ(row->title().pattern, hovered);
+    emit menu->hovered(plain);
+    EXPECT_EQ(row->title().pattern, normal);
+    EXPECT_EQ(plain->text(), QStringLiteral("Rename"));
 }
 
 } // namespace
