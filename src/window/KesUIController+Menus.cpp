@@ -30,6 +30,8 @@
 
 #include <QtGui/QAction>
 #include <QtGui/QKeyEvent>
+#include <QtGui/QMouseEvent>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QProxyStyle>
 
 #include <cmath>
@@ -109,6 +111,32 @@ private:
         return nullptr;
     }
     QMenu &m_menu;
+};
+
+// A floating menu opens while the button that asked for it is still down;
+// releasing it where it went down (a right click) leaves the menu open
+// rather than choosing the entry that opened under the pointer. Only a
+// release after the pointer has moved chooses.
+class KesMenusClickReleaseGuard final : public QObject {
+public:
+    KesMenusClickReleaseGuard(QMenu &menu, QPoint pressedAt) : QObject(&menu), m_pressedAt(pressedAt) {}
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (m_done) return false;
+        if (event->type() == QEvent::MouseMove) {
+            const auto *move = static_cast<QMouseEvent *>(event);
+            if ((move->globalPosition().toPoint() - m_pressedAt).manhattanLength() >= QApplication::startDragDistance()) m_done = true;
+            return false;
+        }
+        if (event->type() != QEvent::MouseButtonRelease) return false;
+        m_done = true;
+        const auto *release = static_cast<QMouseEvent *>(event);
+        return (release->globalPosition().toPoint() - m_pressedAt).manhattanLength() < QApplication::startDragDistance();
+    }
+
+private:
+    QPoint m_pressedAt;
+    bool m_done = false;
 };
 
 std::unique_ptr<KesMenu> kesMenusToolbarMenu(const QString &title, bool showsStateColumn)
@@ -446,8 +474,9 @@ void KesUIController::presentFloatingMenu(const std::shared_ptr<const KesInterfa
     QWidget *canvas = m_parts.editorView ? m_parts.editorView->widget() : nullptr;
     if (!canvas) return;
     const cg::Point pointer = KesInputState::pointerLocation();
-    const QPoint inCanvas = canvas->mapFromGlobal(QPoint(int(std::lround(pointer.x)), int(std::lround(pointer.y))));
-    KesInstalled<KesMenuPresenter>::current()->popUpMenu(*menu, nullptr, canvas->mapToGlobal(inCanvas));
+    const QPoint at = canvas->mapToGlobal(canvas->mapFromGlobal(QPoint(int(std::lround(pointer.x)), int(std::lround(pointer.y)))));
+    menu->installEventFilter(new KesMenusClickReleaseGuard(*menu, at));
+    KesInstalled<KesMenuPresenter>::current()->popUpMenu(*menu, nullptr, at);
 }
 
 void KesUIController::performCommand(QObject *sender)

@@ -21,7 +21,9 @@
 #include "window/menus/KesSymbolsMenu.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QTimer>
 #include <QtGui/QAction>
+#include <QtGui/QMouseEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QWidgetAction>
 #include <gtest/gtest.h>
@@ -522,6 +524,62 @@ TEST_F(KesUIControllerFloatingMenuTest, OnlyTheHighlightedEmphasisedEntryLooksHo
     emit menu->hovered(plain);
     EXPECT_EQ(row->title().pattern, normal);
     EXPECT_EQ(plain->text(), QStringLiteral("Rename"));
+}
+
+// A submenu's head opens its submenu although it runs no command of its
+// own, and an entry that is off draws no check box where there is no
+// state column.
+TEST_F(KesUIControllerFloatingMenuTest, SubmenuHeadsOpenAndOnlyTickedEntriesHaveACheckMark)
+{
+    openQuietly(contextOf(menusEditingWith({rect("A")}, {0})));
+    const KesMenuItemPtr parameters =
+        KesMenuItemSubmenu::itemWithSubitems({commandItem("Opacity", 44)}, QStringLiteral("Add Parameter"), std::nullopt, std::nullopt);
+    const KesMenuItemPtr ticked = KesMenuItem::itemWithTitle(QStringLiteral("Snap"), std::nullopt, KesMenuCommandEvent(45), 0, true);
+    const std::unique_ptr<KesMenu> menu = controller().menuFromKesMenuItems({parameters, commandItem("Rename", 42), ticked});
+    QAction *head = KesMenuItemWithTitle(*menu, QStringLiteral("Add Parameter"));
+    ASSERT_NE(KesSubmenuOfMenuEntry(*head), nullptr);
+    EXPECT_TRUE(head->isEnabled());
+    EXPECT_FALSE(KesMenuItemWithTitle(*menu, QStringLiteral("Rename"))->isCheckable());
+    EXPECT_TRUE(KesMenuItemWithTitle(*menu, QStringLiteral("Snap"))->isChecked());
+    KesMenuItemWithTitle(*KesSubmenuOfMenuEntry(*head), QStringLiteral("Opacity"))->trigger();
+    EXPECT_EQ(bridge->commands(), std::vector<long>{44});
+}
+
+// The menu opens at the pointer while the right button is still down:
+// releasing it there leaves the menu open, and only a release after the
+// pointer moved onto an entry chooses it.
+TEST_F(KesUIControllerFloatingMenuTest, TheClickThatOpensAMenuAtThePointerChoosesNothing)
+{
+    openQuietly(contextOf(menusEditingWith({rect("A")}, {0})));
+    const auto release = [](QWidget &popup, QPoint global) {
+        QMouseEvent event(QEvent::MouseButtonRelease, popup.mapFromGlobal(global), global, Qt::RightButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(&popup, &event);
+    };
+    const auto move = [](QWidget &popup, QPoint global) {
+        QMouseEvent event(QEvent::MouseMove, popup.mapFromGlobal(global), global, Qt::NoButton, Qt::RightButton, Qt::NoModifier);
+        QApplication::sendEvent(&popup, &event);
+    };
+    bool openAfterTheClick = false;
+    QTimer::singleShot(0, [&] {
+        QWidget *popup = QApplication::activePopupWidget();
+        ASSERT_NE(popup, nullptr);
+        // The window system tells the menu where the pointer is as it opens:
+        // over its first entry, a pixel or two from where the button went down.
+        auto *menu = qobject_cast<QMenu *>(popup);
+        const QPoint pressed(300, 200);
+        const QPoint nearby = menu->mapToGlobal(menu->actionGeometry(menu->actions().first()).topLeft() + QPoint(2, 2));
+        ASSERT_LT((nearby - pressed).manhattanLength(), QApplication::startDragDistance());
+        move(*popup, nearby);
+        release(*popup, nearby);
+        openAfterTheClick = popup->isVisible();
+        const QPoint onRename = menu->mapToGlobal(menu->actionGeometry(KesMenuItemWithTitle(*menu, QStringLiteral("Add Event"))).center());
+        move(*popup, onRename);
+        release(*popup, onRename);
+        if (popup->isVisible()) popup->hide();
+    });
+    controller().presentFloatingMenu(KesInterface_FloatingMenu::menuWithItems(floatingItems()));
+    EXPECT_TRUE(openAfterTheClick);
+    EXPECT_EQ(bridge->commands(), std::vector<long>{43}) << "only the entry the pointer moved to is chosen";
 }
 
 } // namespace
