@@ -19,7 +19,6 @@
 #include "navigators/KesLayerNavigator.h"
 #include "navigators/KesModelNavigator.h"
 #include "platform/core/KesInstalled.h"
-#include "platform/graphics/NSImage+Bitmaps.h"
 #include "platform/ui/KesInputState.h"
 #include "platform/ui/KesMenuItems.h"
 #include "platform/ui/NSMenu+KestorAdditions.h"
@@ -158,13 +157,15 @@ std::unique_ptr<KesMenu> kesMenusToolbarMenu(const QString &title, bool showsSta
     return menu;
 }
 
-// An entry sending the action to the target, with the icon flipped as the
-// menus show their pictures, and the key shown in the entry.
+// An entry sending the action to the target, with the icon and the key
+// shown in the entry. The artwork's images are drawn with y up, as the
+// design frames are, so they show upright as they are: an upside-down copy
+// would picture aligning to the top as aligning to the bottom.
 QAction *kesMenusAddEntry(QMenu &menu, const std::shared_ptr<KesMenuActionTarget> &target, const QString &title, const QString &action,
                           const KesArtImagePtr &icon, const QKeySequence &key = QKeySequence())
 {
     QAction *entry = KesMenuAddItem(menu, title, action, target);
-    if (icon) KesMenuItemSetImage(*entry, ns::ImageUpsideDown(KesArtImage::nsImage(icon)));
+    if (icon) KesMenuItemSetImage(*entry, KesArtImage::nsImage(icon));
     if (!key.isEmpty()) {
         entry->setShortcut(key);
         // Never a window's shortcut: the menu's key filter runs it while the menu is open.

@@ -3,7 +3,6 @@
 // their entries send), their menu forms, and the floating menus commands ask
 // for (how they are built, where they open, the commands they run).
 
-#include "KesTestImageComparison.h"
 #include "KesTestMenuPresenter.h"
 #include "KesUIControllerFixture.h"
 
@@ -11,7 +10,6 @@
 #include "artwork/KesArtSheetIcons.h"
 #include "model/KesLayer.h"
 #include "model/KesTool.h"
-#include "platform/graphics/NSImage+Bitmaps.h"
 #include "platform/ui/KesInputState.h"
 #include "platform/ui/KesMenuItems.h"
 #include "window/KesDocumentWindow.h"
@@ -208,25 +206,41 @@ TEST_F(KesUIControllerMenusTest, TheZoomMenuTicksTheDesiredZoomAndTheZoomTool)
     }
 }
 
-// The icons are the artwork's, turned upside down, on black at half alpha.
-TEST_F(KesUIControllerMenusTest, IconsAreTheArtworkFlipped)
+// The icons are the artwork's on black at half alpha, upright: the guide
+// line of aligning to the top lies at the top of the picture.
+TEST_F(KesUIControllerMenusTest, IconsAreTheArtworkUpright)
 {
     openQuietly(contextOf(menusEditingWith({rect("A")}, {0})));
-    const std::unique_ptr<KesMenu> menu = controller().menuWithShapes();
-    const KesArtImagePtr art = KesArtSheetIcons::imageOfIconRectangle(KesArtSheetIcons::utilityColorTop(), KesArtSheetIcons::utilityColorBottom(),
-                                                                      KesArtColor::colorWithRGBA(0, 0, 0, 0.5));
     const auto pixels = [](const ns::ImagePtr &image) {
         QAction holder;
         KesMenuItemSetImage(holder, image);
         return holder.icon().pixmap(32, 32).toImage().convertToFormat(QImage::Format_ARGB32);
     };
-    const QImage shown = pixels(KesMenuItemImage(*KesMenuItemWithTitle(*menu, QStringLiteral("Rectangle"))));
-    const QImage upright = pixels(KesArtImage::nsImage(art));
-    EXPECT_EQ(shown, pixels(ns::ImageUpsideDown(KesArtImage::nsImage(art))));
-    EXPECT_NE(shown, upright);
-    // Drawn again upside down rather than mirrored as pixels, the edges differ by antialiasing only.
-    const KesImageDifference difference = kesImageDifference(shown, upright.mirrored(false, true), 40);
-    EXPECT_EQ(difference.pixelsOver, 0) << difference.firstX << "," << difference.firstY;
+    const std::unique_ptr<KesMenu> shapes = controller().menuWithShapes();
+    const KesArtImagePtr art = KesArtSheetIcons::imageOfIconRectangle(KesArtSheetIcons::utilityColorTop(), KesArtSheetIcons::utilityColorBottom(),
+                                                                      KesArtColor::colorWithRGBA(0, 0, 0, 0.5));
+    EXPECT_EQ(pixels(KesMenuItemImage(*KesMenuItemWithTitle(*shapes, QStringLiteral("Rectangle")))), pixels(KesArtImage::nsImage(art)));
+
+    // The rows holding the guide's pink: red high, green low.
+    const auto guideRows = [&](const QImage &image) {
+        std::vector<int> rows;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = QColor::fromRgba(image.pixel(x, y));
+                if (c.alpha() > 128 && c.red() > 180 && c.green() < 110 && c.blue() > 60) {
+                    rows.push_back(y);
+                    break;
+                }
+            }
+        return rows;
+    };
+    const std::unique_ptr<KesMenu> aligns = controller().menuWithAlignments();
+    const std::vector<int> top = guideRows(pixels(KesMenuItemImage(*KesMenuItemWithTitle(*aligns, QStringLiteral("Align to Scene Top")))));
+    const std::vector<int> bottom = guideRows(pixels(KesMenuItemImage(*KesMenuItemWithTitle(*aligns, QStringLiteral("Align to Scene Bottom")))));
+    ASSERT_FALSE(top.empty());
+    ASSERT_FALSE(bottom.empty());
+    EXPECT_LT(top.back(), 8) << "the top guide in the top rows";
+    EXPECT_GT(bottom.front(), 24) << "the bottom guide in the bottom rows";
 }
 
 TEST_F(KesUIControllerMenusTest, AMenuOpensUnderItsToolbarButtonAtItsOffset)
