@@ -25,5 +25,9 @@ std::vector<QWidget *> KesTirraWindowMaker::makeWindows(KesPlatformDocument &doc
     KesDocumentActions::install(shared, window);
     nib->awakeFromNib(controller);
     controller->initialize();
+    // Floating menus pop up over this window's canvas.
+    controller->setFloatingMenuPresenter([weak = std::weak_ptr<KesUIController>(controller)](const auto &menu) {
+        if (const std::shared_ptr<KesUIController> owner = weak.lock()) owner->presentFloatingMenu(menu);
+    });
     return {window};
 }

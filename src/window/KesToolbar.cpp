@@ -1,5 +1,7 @@
 #include "window/KesToolbar.h"
 
+#include "platform/ui/KesMenuItems.h"
+
 #include <QtGui/QResizeEvent>
 #include <QtWidgets/QMenu>
 #include <algorithm>
@@ -195,8 +197,17 @@ QMenu *KesToolbarMenuMake(const KesToolbarMenu &menu, QWidget *parent)
         action->setCheckable(entry.checked);
         action->setChecked(entry.checked);
         if (entry.action.isEmpty()) continue;
-        QObject::connect(action, &QAction::triggered, made, [target = entry.target, name = entry.action] {
-            if (const std::shared_ptr<KesActionTarget> owner = target.lock()) owner->performAction(name, nullptr);
+        // An entry that carries a tag or a value (a tool, a zoom level) is the
+        // sender its action reads them from; the others go as a menu form's
+        // action, without a sender.
+        const bool carries = entry.tag != 0 || entry.representedValue.isValid();
+        if (entry.tag != 0) KesMenuItemSetTag(*action, entry.tag);
+        if (entry.representedValue.isValid()) action->setData(entry.representedValue);
+        QObject::connect(action, &QAction::triggered, made, [target = entry.target, name = entry.action, action, carries] {
+            const std::shared_ptr<KesActionTarget> owner = target.lock();
+            if (!owner) return;
+            if (carries) owner->perform(name, action);
+            else owner->performAction(name, nullptr);
         });
     }
     return made;

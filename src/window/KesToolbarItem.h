@@ -9,6 +9,7 @@
 
 #include <QtCore/QPointer>
 #include <QtCore/QSizeF>
+#include <QtCore/QVariant>
 #include <QtWidgets/QWidgetAction>
 #include <memory>
 #include <optional>
@@ -37,6 +38,8 @@ struct KesToolbarMenuEntry {
     bool checked = false;
     std::shared_ptr<const KesToolbarMenu> submenu;
     QPointer<QWidget> representedObject;
+    // A value the action reads from its sender (a zoom level), when there is no widget.
+    QVariant representedValue;
 };
 
 struct KesToolbarMenu {

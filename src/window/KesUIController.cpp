@@ -858,4 +858,5 @@ void KesUIController::registerActions()
     check("tirraRedo_validateMenuItem:", &KesUIController::tirraRedoValidateMenuItem);
     registerToolbarActions();
     registerToolbarItemActions();
+    registerMenuActions();
 }

@@ -24,6 +24,7 @@
 #include "platform/ui/KesFieldUndo.h"
 #include "window/KesToolbarItem.h"
 #include "window/KesUIControllerParts.h"
+#include "window/menus/KesMenu.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QStringList>
@@ -53,7 +54,8 @@ class KesUIController final : public std::enable_shared_from_this<KesUIControlle
                               public KesUISplitViewCollapseDelegate,
                               public KesInterfaceRequestHandler,
                               public KesToolbarValidator,
-                              public KesToolbarDelegate {
+                              public KesToolbarDelegate,
+                              public KesToolbarMenuProvider {
 public:
     explicit KesUIController(KesUIControllerParts parts);
     ~KesUIController() override;
@@ -334,6 +336,49 @@ public:
     // jump to its scene starts from. Null when none or no scene is edited.
     KesLayerPtr firstSymbolForJumpInSelection() const;
 
+    // ---- toolbar and floating menus
+    // The toolbar buttons' menus (KesUIController+Menus.cpp), built anew on
+    // every call for the caller to own. Every entry sends its action to this
+    // controller; the entries' keys act only while their menu is open.
+    std::unique_ptr<KesMenu> menuWithEmbeds();
+    std::unique_ptr<KesMenu> menuWithAlignments();
+    std::unique_ptr<KesMenu> menuWithBooleans();
+    std::unique_ptr<KesMenu> menuWithShapes();
+    std::unique_ptr<KesMenu> menuWithZooms();
+    void showEmbeddingMenu(QObject *sender);
+    void showAlignments(QObject *sender);
+    void showBooleans(QObject *sender);
+    void showShapes(QObject *sender);
+    void showZoomMenu(QObject *sender);
+    void showSymbolsMenu(QObject *sender);
+    // Opens the menu under the sender when it is a toolbar button, in the
+    // light palette; any other sender opens nothing.
+    void showToolbarMenu(QMenu &menu, QObject *sender);
+    // The menu a toolbar item's menu form shows for the item's action;
+    // nullptr for any other action.
+    std::unique_ptr<KesMenu> menuForToolbarAction(const QString &action);
+    // KesToolbarMenuProvider: the same menu, as the form's submenu.
+    std::shared_ptr<const KesToolbarMenu> toolbarMenuForAction(const QString &action) override;
+
+    // A menu of the items whose entries send performCommand: to this
+    // controller, without a state column; this controller is the delegate
+    // of the menu and of its submenus.
+    std::unique_ptr<KesMenu> menuFromKesMenuItems(const std::vector<KesMenuItemPtr> &items);
+    // Pops a floating menu up next to the rectangle of its handle in the view
+    // of its event, else at the pointer in the scene canvas. The window's
+    // maker installs it as the floating-menu presenter.
+    void presentFloatingMenu(const std::shared_ptr<const KesInterface_FloatingMenu> &request);
+    // Runs the command of the entry's item, made again by the active editor
+    // view, through the current bridge.
+    void performCommand(QObject *sender);
+    // The menus' open and close commands go to the current bridge.
+    void menuWillOpen(KesMenu &menu);
+    void menuDidClose(KesMenu &menu);
+    // Every entry that looks different when hovered shows its hovered look
+    // only when it is the highlighted one (nullptr: none is).
+    void menuWillHighlightItem(QMenu &menu, QAction *highlighted);
+    static bool isMenuItemDifferentWhenHovered(const QAction &entry);
+
 private:
     void registerExportActions();
     // What the selected transition exports: its scenes and the context they are rendered in.
@@ -384,4 +429,11 @@ private:
     QPointer<KesToolbarSceneView> m_toolbarStartSceneView, m_toolbarEndSceneView;
     // The symbol menus' target: answers their entries for this controller.
     std::shared_ptr<KesSymbolMenuItemDelegate> m_symbolMenuTarget;
+    // ---- toolbar and floating menus
+    // The delegate and target of the menus this controller builds, holding
+    // it weakly (menus may outlive a closing window by a main-loop turn).
+    class MenuRelay;
+    std::shared_ptr<MenuRelay> menuRelay();
+    std::shared_ptr<MenuRelay> m_menuRelay;
+    void registerMenuActions();
 };

@@ -30,14 +30,20 @@
 #include "controls/transport/KesZoomSlider.h"
 #include "document/KesDocument.h"
 #include "editor/KesContext.h"
+#include "editor/KesInterface_Requests.h"
+#include "model/KesCommand.h"
+#include "model/KesMenuItem.h"
 #include "model/KesModel.h"
 #include "platform/defaults/KesDefaults.h"
 #include "platform/ui/KesActionRoad.h"
+#include "platform/ui/KesInputState.h"
+#include "platform/ui/KesMenuItems.h"
 #include "platform/runloop/KesRunLoop.h"
 #include "platform/runloop/KesTimeSource.h"
 
 #include "KesTestGPU.h"
 #include "KesTestImageComparison.h"
+#include "KesTestMenuPresenter.h"
 #include "KesTestProcessing.h"
 #include "KesTestWidgetApplication.h"
 
@@ -138,6 +144,43 @@ TEST_F(DocumentWindowNibTest, TheMakerBuildsOneWindowWithItsControllerForATirraD
         if (!button->isVisibleTo(window)) continue; // the transition toolbar's, not drawn
         EXPECT_EQ(button->iconWidth(), KesToolbarButton::iconWidthForToolName(button->toolName())) << button->toolName().toStdString();
     }
+}
+
+// The window's toolbar buttons open their menus, and the floating menus a
+// command asks for pop up at the pointer over the window's canvas.
+TEST_F(DocumentWindowNibTest, TheMadeWindowShowsItsToolbarAndFloatingMenus)
+{
+    {
+        KesInstalled<KesDocumentWindowMaker>::Override installed(std::make_shared<KesTirraWindowMaker>());
+        document->makeWindowControllers();
+    }
+    auto *window = dynamic_cast<KesDocumentWindow *>(document->windows().front());
+    ASSERT_NE(window, nullptr);
+    window->show();
+    auto *controller = dynamic_cast<KesUIController *>(KesActionRoad::windowControllerOf(window));
+    ASSERT_NE(controller, nullptr);
+    auto menus = std::make_shared<KesTestMenuPresenter>();
+    KesInstalled<KesMenuPresenter>::Override presenter(menus);
+    auto pointer = std::make_shared<KesManualInputState>();
+    pointer->setPointerLocation({320, 240});
+    KesInstalled<KesInputStateSource>::Override input(pointer);
+    QStringList titles;
+    menus->choose = [&](QMenu &menu) {
+        titles << menu.title();
+        return nullptr;
+    };
+
+    KesToolbarButton *zoom = nullptr;
+    for (KesToolbarButton *button : kesFindViews<KesToolbarButton>(window))
+        if (button->action() == QLatin1String("showZoomMenu:") && button->isVisibleTo(window)) zoom = button;
+    ASSERT_NE(zoom, nullptr);
+    ASSERT_TRUE(zoom->sendActionTo(zoom->action(), zoom->target()));
+    controller->showFloatingMenu(KesInterface_FloatingMenu::menuWithItems(
+        {KesMenuItem::itemWithTitle(QStringLiteral("Rename"), std::nullopt, KesMenuCommandEvent(KesCommand_ChangeTool))}));
+    KesRunLoop::main().runUntilIdle();
+    ASSERT_EQ(menus->shown.size(), 2u);
+    EXPECT_EQ(titles.front(), QStringLiteral("ZOOM MENU"));
+    EXPECT_EQ(menus->shown[1].location, QPoint(320, 240));
 }
 
 TEST_F(DocumentWindowNibTest, EveryOutletIsConnected)

@@ -105,13 +105,16 @@ void kesMenuBuilderFill(KesMenu &menu, const std::vector<KesMenuItemPtr> &items,
         } else {
             entry = new QAction(title, &menu);
         }
-        // An entry without a command has no action, so it shows disabled.
+        // An entry without a command has no action, so it shows disabled;
+        // a submenu's head stays enabled so that its submenu opens.
         if (item->event()) KesMenuItemSetTarget(*entry, target, action);
         else KesMenuItemSetTarget(*entry, target, QString());
-        entry->setEnabled(bool(item->event()));
+        entry->setEnabled(item->event() || submenuItem);
         kesMenuBuilderApplyImage(*entry, item->image());
         KesMenuItemSetRepresentedObject(*entry, item);
-        KesMenuItemSetState(*entry, item->isChecked() ? 1 : 0);
+        // Qt draws an empty check box for every entry in the off state;
+        // without a state column only a ticked entry keeps one.
+        if (showsStateColumn || item->isChecked()) KesMenuItemSetState(*entry, item->isChecked() ? 1 : 0);
         if (item->explanation()) entry->setToolTip(*item->explanation());
         KesMenuBuilder::setMenuItem(*entry, title, item->decoration(), false);
         if (submenuItem) {
