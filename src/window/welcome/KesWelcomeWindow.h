@@ -12,19 +12,19 @@
 // application's delegate answers it).
 
 #include "platform/ui/KesActionRoad.h"
+#include "window/welcome/KesWelcomeCard.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
 #include <QtCore/QUrl>
+#include <QtWidgets/QCheckBox>
+#include <QtWidgets/QPushButton>
 #include <QtWidgets/QWidget>
 #include <functional>
 #include <memory>
 #include <vector>
 
-class QCheckBox;
-class QPushButton;
 class KesViewLayerHost;
-class KesWelcomeCard;
 
 // What the window's cards point at: the help links' addresses and the opener
 // of addresses (the desktop's when none is given).
