@@ -13,6 +13,7 @@
 #include "window/welcome/KesWelcomeHeader.h"
 #include "window/welcome/KesWelcomeMultilineTextfield.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QDesktopServices>
 #include <QtGui/QKeySequence>
 #include <QtGui/QPainter>
@@ -221,6 +222,25 @@ void KesWelcomeWindow::awakeFromNib()
     for (KesWelcomeCard *card : cards())
         if (card->layer()->superlayer() == nullptr) m_cardLayers->layer()->addSublayer(card->layer());
     if (m_showsWelcomeButton) m_showsWelcomeButton->setChecked(KesUserDefaults::showsWelcome());
+    if (QCoreApplication *application = QCoreApplication::instance()) application->installEventFilter(this);
+}
+
+bool KesWelcomeWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+        const auto *widget = static_cast<QWidget *>(watched);
+        // Document windows only: dialogs and menus come above on their own.
+        if (widget->isWindow() && widget->windowType() == Qt::Window && isVisible()) {
+            // After the other window is mapped, which follows its show event.
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    if (isVisible()) raise();
+                },
+                Qt::QueuedConnection);
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 std::vector<KesWelcomeCard *> KesWelcomeWindow::cards() const
