@@ -8,6 +8,7 @@
 // makes its own renderer.
 
 #include "editor/KesContext.h"
+#include "foundation/KesGeometry2D.h"
 #include "platform/core/KesInstalled.h"
 #include "platform/geometry/CATransform3D.h"
 #include "platform/geometry/CGGeometry.h"
@@ -26,6 +27,14 @@ public:
     virtual void setRenderingScale(double scale) = 0;
     virtual void setCameraTransform(const ca::Transform3D &transform) = 0;
     virtual void scheduleDisplayOfScenes(const KesSceneArray &scenes, const KesContextPtr &context) = 0;
+    // One scene at an origin, over the workspace colour when drawBackground
+    // (the toolbar's scene previews and the transition editor); by default
+    // the scene alone as the canvas would compose it.
+    virtual void scheduleDisplayOfScene(const KesScenePtr &scene, KesPoint2D origin, bool drawBackground, const KesContextPtr &context)
+    {
+        (void)origin, (void)drawBackground;
+        scheduleDisplayOfScenes({scene}, context);
+    }
     virtual void scheduleDisplayOfReusedScenes() = 0;
     virtual void scheduleClearDisplay() = 0;
     virtual void setHidden(bool hidden) = 0;

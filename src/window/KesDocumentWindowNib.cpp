@@ -7,6 +7,7 @@
 #include "window/KesToolbarItem.h"
 #include "window/KesToolbarView.h"
 #include "window/KesWindowPlaceholders.h"
+#include "window/feedback/KesFeedbackViewController.h"
 
 #include "canvas/KesCanvasWidget.h"
 #include "canvas/KesTextEditorView.h"
@@ -350,6 +351,7 @@ std::shared_ptr<KesDocumentWindowNib> KesDocumentWindowNib::load(const KesDocume
     nib->window->setMinimumSize(900, 560);
     nib->buildToolbars();
     nib->buildContent();
+    nib->feedbackViewController = std::make_shared<KesFeedbackViewController>(document, nib->window);
     nib->window->keepAlive(nib);
     return nib;
 }
@@ -407,6 +409,29 @@ void KesDocumentWindowNib::buildToolbars()
         window->addToolBar(Qt::TopToolBarArea, toolbar);
     }
     transitionToolbar->hide();
+
+    // The feedback item is not on the bar at first: the controller inserts
+    // it at the end when the feedback form opens.
+    for (KesToolbar *toolbar : {documentToolbar.data(), transitionToolbar.data()})
+        toolbar->defineItem(QStringLiteral("feedback"), [this, toolbar]() -> QWidgetAction * {
+            auto *holder = new QWidget;
+            KesToolbarButton *button = KesToolbarButton::fromBuilder(holder);
+            button->setToolName(QStringLiteral("Feedback"));
+            button->setAction(QStringLiteral("openFeedback:"));
+            button->setGeometry(0, 0, int(KesToolbarButton::iconWidthForToolName(QStringLiteral("Feedback"))) + 4, 32);
+            holder->setFixedSize(button->size());
+            auto *item = new KesToolbarItem(QStringLiteral("feedback"), toolbar);
+            item->setLabel(QStringLiteral("Feedback"));
+            item->setView(holder);
+            item->setAction(QStringLiteral("openFeedback:"));
+            if (const std::shared_ptr<KesActionTarget> target = m_toolbarTarget.lock()) {
+                item->setTarget(target);
+                button->setTarget(target);
+            }
+            button->awakeFromNib();
+            item->awakeFromNib();
+            return item;
+        });
 
     // The strip with its editor switches and transport buttons.
     toolbarView = new KesToolbarView(m_documentStripSlot);
@@ -527,6 +552,7 @@ void KesDocumentWindowNib::buildContent()
 
 void KesDocumentWindowNib::awakeFromNib(const std::shared_ptr<KesActionTarget> &toolbarTarget)
 {
+    m_toolbarTarget = toolbarTarget;
     for (KesToolbar *toolbar : {documentToolbar.data(), transitionToolbar.data()}) {
         if (!toolbar) continue;
         for (QWidgetAction *action : toolbar->items())
@@ -538,6 +564,8 @@ void KesDocumentWindowNib::awakeFromNib(const std::shared_ptr<KesActionTarget> &
                 }
                 item->awakeFromNib();
             }
+        // The controller makes the items the builder cannot hold.
+        if (auto delegate = std::dynamic_pointer_cast<KesToolbarDelegate>(toolbarTarget)) toolbar->setDelegate(delegate);
     }
     for (KesPlatformControl *control : std::initializer_list<KesPlatformControl *>{animationButton, transitionButton, hookButton, playButton, recordButton,
                                                                                   loopButton, zoomOutButton, zoomInButton})
@@ -564,6 +592,8 @@ KesUIControllerParts KesDocumentWindowNib::controllerParts() const
     parts.mainSplitView = split;
     parts.toolbarView = std::make_shared<Parts::ModeStrip>(toolbarView);
     parts.toolbars = std::make_shared<Parts::Toolbars>(self);
+    parts.documentToolbar = documentToolbar;
+    parts.transitionToolbar = transitionToolbar;
     parts.transport = std::make_shared<Parts::Transport>(self);
     parts.errorController = std::make_shared<Parts::ErrorBubble>(self, m_parts.get());
     parts.browserTabView = std::make_shared<Parts::BrowserTab>(leftTabView);
@@ -573,6 +603,7 @@ KesUIControllerParts KesDocumentWindowNib::controllerParts() const
     parts.browserController = browserController;
     parts.historyController = historyController;
     parts.inspectorController = inspectorController;
+    parts.feedbackViewController = feedbackViewController;
     parts.timelineFactory = timelineFactory;
     parts.transitionEditorFactory = transitionEditorFactory;
     return parts;

@@ -29,6 +29,7 @@
 class KesCanvasWidget;
 class KesDocumentWindow;
 class KesDocumentWindowView;
+class KesFeedbackViewController;
 class KesInspectorPlaceholder;
 class KesInspectorPlaceholderView;
 class KesBrowserPlaceholder;
@@ -97,6 +98,7 @@ public:
     std::shared_ptr<KesInspectorPlaceholder> inspectorController;
     std::shared_ptr<KesBrowserPlaceholder> browserController;
     std::shared_ptr<KesHistoryPlaceholder> historyController;
+    std::shared_ptr<KesFeedbackViewController> feedbackViewController;
     std::shared_ptr<KesTimelinePanelFactory> timelineFactory;
     std::shared_ptr<KesTransitionEditorPanelFactory> transitionEditorFactory;
 
@@ -108,4 +110,6 @@ private:
     std::shared_ptr<Parts> m_parts;
     // Where the mode strip sits in each toolbar.
     QPointer<QWidget> m_documentStripSlot, m_transitionStripSlot;
+    // The target of the items made after the build (the feedback item).
+    std::weak_ptr<KesActionTarget> m_toolbarTarget;
 };

@@ -1,7 +1,13 @@
 #include "window/KesToolbar.h"
 
+#include <QtGui/QResizeEvent>
 #include <QtWidgets/QMenu>
 #include <algorithm>
+
+const QString KesToolbarSpaceItemIdentifier = QStringLiteral("NSToolbarSpaceItemIdentifier");
+const QString KesToolbarFlexibleSpaceItemIdentifier = QStringLiteral("NSToolbarFlexibleSpaceItemIdentifier");
+
+KesToolbarDelegate::~KesToolbarDelegate() = default;
 
 KesToolbar::KesToolbar(QWidget *parent) : QToolBar(parent)
 {
@@ -16,6 +22,108 @@ void KesToolbar::addItem(QWidgetAction *item)
     item->setParent(this);
     m_items.push_back(item);
     addAction(item);
+    if (isVisible()) fitItemsToWidth(width());
+}
+
+void KesToolbar::insertItem(QWidgetAction *item, std::size_t index)
+{
+    index = std::min(index, m_items.size());
+    item->setParent(this);
+    QAction *before = index < m_items.size() ? m_items[index] : nullptr;
+    m_items.insert(m_items.begin() + std::ptrdiff_t(index), item);
+    insertAction(before, item);
+    if (isVisible()) fitItemsToWidth(width());
+}
+
+void KesToolbar::defineItem(const QString &identifier, ItemFactory factory)
+{
+    m_definitions.emplace_back(identifier, std::move(factory));
+}
+
+QStringList KesToolbar::allowedItemIdentifiers() const
+{
+    QStringList allowed;
+    for (const auto &definition : m_definitions) allowed.push_back(definition.first);
+    if (const std::shared_ptr<KesToolbarDelegate> owner = delegate())
+        for (const QString &identifier : owner->toolbarAllowedItemIdentifiers(*this))
+            if (!allowed.contains(identifier)) allowed.push_back(identifier);
+    return allowed;
+}
+
+void KesToolbar::setDelegate(const std::shared_ptr<KesToolbarDelegate> &delegate)
+{
+    m_delegate = delegate;
+    if (!delegate) return;
+    std::size_t index = 0;
+    for (const QString &identifier : delegate->toolbarDefaultItemIdentifiers(*this))
+        if (insertItemWithItemIdentifier(identifier, index)) ++index;
+}
+
+namespace {
+
+// A space item: a fixed gap, or one that takes the width left over.
+KesToolbarItem *kesToolbarSpaceItem(const QString &identifier)
+{
+    auto *item = new KesToolbarItem(identifier);
+    auto *gap = new QWidget;
+    if (identifier == KesToolbarFlexibleSpaceItemIdentifier) {
+        gap->setMinimumWidth(8);
+        gap->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    } else {
+        gap->setFixedWidth(8);
+    }
+    item->setView(gap);
+    return item;
+}
+
+} // namespace
+
+QWidgetAction *KesToolbar::insertItemWithItemIdentifier(const QString &identifier, std::size_t index)
+{
+    QWidgetAction *made = nullptr;
+    if (identifier == KesToolbarSpaceItemIdentifier || identifier == KesToolbarFlexibleSpaceItemIdentifier) made = kesToolbarSpaceItem(identifier);
+    for (const auto &definition : m_definitions)
+        if (!made && definition.first == identifier) made = definition.second();
+    if (!made)
+        if (const std::shared_ptr<KesToolbarDelegate> owner = delegate()) made = owner->toolbarItemForItemIdentifier(*this, identifier, true);
+    if (made) insertItem(made, index);
+    return made;
+}
+
+int KesToolbarItemVisibilityPriority(const QWidgetAction *item)
+{
+    if (const auto *single = dynamic_cast<const KesToolbarItem *>(item)) return single->visibilityPriority();
+    if (const auto *group = dynamic_cast<const KesToolbarItemGroup *>(item)) return group->visibilityPriority();
+    return KesToolbarItemVisibilityPriorityStandard;
+}
+
+void KesToolbar::fitItemsToWidth(int available)
+{
+    int highest = KesToolbarItemVisibilityPriorityStandard;
+    for (QWidgetAction *item : m_items) highest = std::max(highest, KesToolbarItemVisibilityPriority(item));
+    if (highest == KesToolbarItemVisibilityPriorityStandard) return;
+    const auto widthOf = [](QWidgetAction *item) {
+        QWidget *view = item->defaultWidget();
+        return view ? std::max(view->minimumWidth(), view->sizeHint().width()) : 0;
+    };
+    const int margins = contentsMargins().left() + contentsMargins().right() + 2 * layout()->contentsMargins().left();
+    int needed = margins;
+    for (QWidgetAction *item : m_items) needed += widthOf(item) + layout()->spacing();
+    // The lowest priorities leave first, the last of them first.
+    std::vector<QWidgetAction *> order(m_items.rbegin(), m_items.rend());
+    std::stable_sort(order.begin(), order.end(),
+                     [](QWidgetAction *a, QWidgetAction *b) { return KesToolbarItemVisibilityPriority(a) < KesToolbarItemVisibilityPriority(b); });
+    for (QWidgetAction *item : order) {
+        const bool keep = needed <= available || KesToolbarItemVisibilityPriority(item) == highest;
+        if (!keep) needed -= widthOf(item) + layout()->spacing();
+        item->setVisible(keep);
+    }
+}
+
+void KesToolbar::resizeEvent(QResizeEvent *event)
+{
+    fitItemsToWidth(event->size().width());
+    QToolBar::resizeEvent(event);
 }
 
 std::vector<QWidgetAction *> KesToolbar::visibleItems() const

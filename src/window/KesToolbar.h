@@ -6,9 +6,32 @@
 #include "window/KesToolbarItem.h"
 #include "window/KesToolbarItemGroup.h"
 
+#include <QtCore/QStringList>
 #include <QtWidgets/QToolBar>
 
+#include <functional>
+#include <memory>
+
 class QMenu;
+class KesToolbar;
+
+// The identifiers of the toolbar's own space items: a fixed gap and a gap
+// that takes what the other items leave.
+extern const QString KesToolbarSpaceItemIdentifier;
+extern const QString KesToolbarFlexibleSpaceItemIdentifier;
+
+// Makes the items the window's builder cannot hold. The toolbar asks it for
+// an item by identifier (for insertion, or only to show), and for the
+// identifiers it starts with and may hold.
+class KesToolbarDelegate {
+public:
+    virtual ~KesToolbarDelegate();
+    // A new item the toolbar takes, or nullptr for an identifier the
+    // delegate does not make.
+    virtual QWidgetAction *toolbarItemForItemIdentifier(KesToolbar &toolbar, const QString &identifier, bool willBeInsertedIntoToolbar) = 0;
+    virtual QStringList toolbarDefaultItemIdentifiers(const KesToolbar &toolbar) const = 0;
+    virtual QStringList toolbarAllowedItemIdentifiers(const KesToolbar &toolbar) const = 0;
+};
 
 // The document window's toolbar. It has no customisation palette.
 class KesToolbar : public QToolBar {
@@ -26,9 +49,40 @@ public:
     // forms of the items it hides, in order.
     KesToolbarMenu overflowMenu() const;
 
+    // ---- items by identifier
+    // The builder's own definition of an item the toolbar does not show at
+    // first: insertion by identifier makes it with the factory.
+    using ItemFactory = std::function<QWidgetAction *()>;
+    void defineItem(const QString &identifier, ItemFactory factory);
+    // The builder's definitions, then the delegate's allowed identifiers.
+    QStringList allowedItemIdentifiers() const;
+    std::shared_ptr<KesToolbarDelegate> delegate() const { return m_delegate.lock(); }
+    // Held weakly; puts the delegate's default items at the start of the
+    // bar, in order, before the builder's items.
+    void setDelegate(const std::shared_ptr<KesToolbarDelegate> &delegate);
+    // Makes the item (a space, the builder's definition, else the
+    // delegate's item for insertion) and puts it at the index (clamped to
+    // the items); nullptr when nobody makes it.
+    QWidgetAction *insertItemWithItemIdentifier(const QString &identifier, std::size_t index);
+    // Puts an item at the index (clamped); the toolbar takes ownership.
+    void insertItem(QWidgetAction *item, std::size_t index);
+
+    // Hides the items of lower visibility priority, last first, while the
+    // items do not fit the width; without items of a raised priority the
+    // bar overflows as Qt lays it out.
+    void fitItemsToWidth(int width);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     std::vector<QWidgetAction *> m_items;
+    std::vector<std::pair<QString, ItemFactory>> m_definitions;
+    std::weak_ptr<KesToolbarDelegate> m_delegate;
 };
+
+// The visibility priority of an item or a group (0 for other actions).
+int KesToolbarItemVisibilityPriority(const QWidgetAction *item);
 
 // The identifier of an item or a group; empty for other actions.
 QString KesToolbarItemIdentifier(const QWidgetAction *item);

@@ -8,6 +8,7 @@
 #include "platform/ui/KesPlatformControl.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QSizeF>
 #include <QtWidgets/QWidgetAction>
 #include <memory>
 #include <optional>
@@ -18,6 +19,11 @@ class KesToolbarButton;
 // Posted by the window controller on every interface update, with its
 // KesActionTarget address as the object and an empty user info.
 extern const QString KesToolbarNeedsValidationNotification;
+
+// Visibility priorities: an item of the user's priority stays on a bar that
+// overflows while the standard ones leave it.
+inline constexpr int KesToolbarItemVisibilityPriorityStandard = 0;
+inline constexpr int KesToolbarItemVisibilityPriorityUser = 2000;
 
 struct KesToolbarMenu;
 
@@ -107,7 +113,21 @@ public:
     int menuFormUpdateCount() const { return m_menuFormUpdates; }
     bool autovalidates() const { return m_autovalidates; }
 
+    // The label a customisation palette shows; this toolbar has none, so only the item keeps it.
+    const QString &paletteLabel() const { return m_paletteLabel; }
+    void setPaletteLabel(const QString &label) { m_paletteLabel = label; }
+    // The sizes the item is laid out within, in points; empty when unset.
+    QSizeF minSize() const { return m_minSize; }
+    void setMinSize(QSizeF size) { m_minSize = size; }
+    QSizeF maxSize() const { return m_maxSize; }
+    void setMaxSize(QSizeF size) { m_maxSize = size; }
+    int visibilityPriority() const { return m_visibilityPriority; }
+    void setVisibilityPriority(int priority) { m_visibilityPriority = priority; }
+
 private:
+    QString m_paletteLabel;
+    QSizeF m_minSize, m_maxSize;
+    int m_visibilityPriority = KesToolbarItemVisibilityPriorityStandard;
     QString m_identifier;
     QString m_label;
     int m_tag = 0;

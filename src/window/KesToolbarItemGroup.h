@@ -27,7 +27,16 @@ public:
     // To the view when it is a toolbar button, then to the action.
     void setEnabled(bool enabled);
 
+    QSizeF minSize() const { return m_minSize; }
+    void setMinSize(QSizeF size) { m_minSize = size; }
+    QSizeF maxSize() const { return m_maxSize; }
+    void setMaxSize(QSizeF size) { m_maxSize = size; }
+    int visibilityPriority() const { return m_visibilityPriority; }
+    void setVisibilityPriority(int priority) { m_visibilityPriority = priority; }
+
 private:
+    QSizeF m_minSize, m_maxSize;
+    int m_visibilityPriority = KesToolbarItemVisibilityPriorityStandard;
     QString m_identifier;
     std::vector<KesToolbarItem *> m_subitems;
 };

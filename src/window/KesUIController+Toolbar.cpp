@@ -245,6 +245,7 @@ void KesUIController::showLayersBrowser(QObject *)
     KesSendUsageEvent(QStringLiteral("show_layers_browser"));
     if (m_parts.browserTabView) m_parts.browserTabView->selectTabViewItemWithIdentifier(QStringLiteral("Layers"));
     if (m_parts.toolbars) m_parts.toolbars->setBrowserButtonsOn(true, false);
+    setBrowserSwitchesOn(true);
 }
 
 void KesUIController::showHistoryBrowser(QObject *)
@@ -252,6 +253,7 @@ void KesUIController::showHistoryBrowser(QObject *)
     KesSendUsageEvent(QStringLiteral("show_history_browser"));
     if (m_parts.browserTabView) m_parts.browserTabView->selectTabViewItemWithIdentifier(QStringLiteral("History"));
     if (m_parts.toolbars) m_parts.toolbars->setBrowserButtonsOn(false, true);
+    setBrowserSwitchesOn(false);
 }
 
 void KesUIController::toggleShowSimulator(QObject *)

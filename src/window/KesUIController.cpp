@@ -23,6 +23,7 @@
 #include "platform/ui/KesAlert.h"
 #include "window/KesToolbarButton.h"
 #include "window/KesToolbarItem.h"
+#include "window/KesToolbarSceneView.h"
 
 #include <QtGui/QDesktopServices>
 #include <QtWidgets/QLineEdit>
@@ -345,8 +346,9 @@ void KesUIController::updateTransitionEditorView()
                 m_transitionEditorView->setCameraDelegate(self());
                 m_parts.editorView->addAboveCanvas(m_transitionEditorView);
                 if (m_parts.toolbars) {
-                    m_transitionEditorView->setStartSceneView(m_parts.toolbars->startSceneView());
-                    m_transitionEditorView->setEndSceneView(m_parts.toolbars->endSceneView());
+                    // The previews the toolbar's delegate made, else the window's own.
+                    m_transitionEditorView->setStartSceneView(m_toolbarStartSceneView ? toolbarStartSceneView() : m_parts.toolbars->startSceneView());
+                    m_transitionEditorView->setEndSceneView(m_toolbarEndSceneView ? toolbarEndSceneView() : m_parts.toolbars->endSceneView());
                 }
             }
         }
@@ -855,4 +857,5 @@ void KesUIController::registerActions()
     check("tirraUndo_validateMenuItem:", &KesUIController::tirraUndoValidateMenuItem);
     check("tirraRedo_validateMenuItem:", &KesUIController::tirraRedoValidateMenuItem);
     registerToolbarActions();
+    registerToolbarItemActions();
 }

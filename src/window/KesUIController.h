@@ -33,6 +33,8 @@
 #include <memory>
 #include <optional>
 
+class KesToolbarSceneView;
+
 // The tags of the deletion dialog's first two buttons: 'inva' and 'unli'.
 inline constexpr qint64 KesDeleteSymbolScenesJustDeleteTag = 1768846945;
 inline constexpr qint64 KesDeleteSymbolScenesDetachAndDeleteTag = 1970170985;
@@ -47,7 +49,8 @@ class KesUIController final : public std::enable_shared_from_this<KesUIControlle
                               public KesTextEditorUIController,
                               public KesUISplitViewCollapseDelegate,
                               public KesInterfaceRequestHandler,
-                              public KesToolbarValidator {
+                              public KesToolbarValidator,
+                              public KesToolbarDelegate {
 public:
     explicit KesUIController(KesUIControllerParts parts);
     ~KesUIController() override;
@@ -296,6 +299,29 @@ public:
     bool playheadNavigationValidateMenuItem(KesValidatedItem &item) const;
     bool zoomToActualSizeValidateMenuItem(KesValidatedItem &item) const;
 
+    // ---- toolbar items
+    // KesToolbarDelegate: the browser switch for either toolbar, the
+    // transition's scene previews for the transition toolbar only.
+    QWidgetAction *toolbarItemForItemIdentifier(KesToolbar &toolbar, const QString &identifier, bool willBeInsertedIntoToolbar) override;
+    QStringList toolbarDefaultItemIdentifiers(const KesToolbar &toolbar) const override;
+    QStringList toolbarAllowedItemIdentifiers(const KesToolbar &toolbar) const override;
+    // The feedback item of the toolbar the window shows; when it is missing
+    // and insert is true, it is put at the end first. nullptr otherwise.
+    QWidgetAction *feedbackToolbarItemInsertIfNeeded(bool insert);
+    // Opens the feedback form from the feedback item unless it shows already;
+    // forced inserts the item when the toolbar lacks it.
+    void openFeedbackFormForced(bool forced);
+    void openFeedback(QObject *sender);
+    // The controls of the items made for insertion (null before).
+    KesToolbarButton *layersToolbarButton() const;
+    KesToolbarButton *historyToolbarButton() const;
+    KesToolbarSceneView *toolbarStartSceneView() const;
+    KesToolbarSceneView *toolbarEndSceneView() const;
+
+    // ---- feedback
+    // The window's feedback form, made by the window's builder (null without one).
+    KesFeedbackViewController *feedbackViewController() const { return m_parts.feedbackViewController.get(); }
+
 private:
     void registerExportActions();
     // What the selected transition exports: its scenes and the context they are rendered in.
@@ -336,4 +362,12 @@ private:
     void sendCommandThroughStream(long command, bool withEditorTransformer);
     void sendCommandToDocument(long command, const KesObjectPtr &data);
     void movePlayheadTo(double time);
+    // ---- toolbar items
+    void registerToolbarItemActions();
+    QWidgetAction *makeBrowsersItem(bool willBeInsertedIntoToolbar);
+    QWidgetAction *makeTransitionItem(bool willBeInsertedIntoToolbar);
+    // The layers switch on and the history switch off, or the reverse.
+    void setBrowserSwitchesOn(bool layersOn);
+    QPointer<KesToolbarButton> m_layersToolbarButton, m_historyToolbarButton;
+    QPointer<KesToolbarSceneView> m_toolbarStartSceneView, m_toolbarEndSceneView;
 };

@@ -16,6 +16,7 @@
 #include "platform/geometry/CGGeometry.h"
 #include "platform/ui/KesGrabsEvent.h"
 #include "platform/ui/KesPlatformEvent.h"
+#include "window/KesToolbar.h"
 
 #include <QtCore/QPointer>
 #include <QtCore/QString>
@@ -27,6 +28,7 @@
 
 class QWidget;
 class KesHapticGenerator;
+class KesFeedbackViewController;
 
 // The two window toolbars: outside and inside transition editing.
 enum class KesWindowToolbarKind { Document, Transition };
@@ -284,6 +286,8 @@ struct KesUIControllerParts {
     std::shared_ptr<KesUISplitViewPart> mainSplitView;
     std::shared_ptr<KesUIModeStripPart> toolbarView;
     std::shared_ptr<KesUIToolbarsPart> toolbars;
+    // The window's two toolbars, whose delegate the controller is.
+    QPointer<KesToolbar> documentToolbar, transitionToolbar;
     std::shared_ptr<KesUITransportPart> transport;
     std::shared_ptr<KesUIErrorBubblePart> errorController;
     std::shared_ptr<KesUIBrowserTabPart> browserTabView;
@@ -299,4 +303,6 @@ struct KesUIControllerParts {
     std::shared_ptr<KesTimelinePanelFactory> timelineFactory;
     std::shared_ptr<KesTransitionEditorPanelFactory> transitionEditorFactory;
     std::shared_ptr<KesHapticGenerator> hapticGenerator;
+    // The window's feedback form; may be null in tests.
+    std::shared_ptr<KesFeedbackViewController> feedbackViewController;
 };

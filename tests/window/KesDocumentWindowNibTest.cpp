@@ -130,7 +130,8 @@ TEST_F(DocumentWindowNibTest, TheMakerBuildsOneWindowWithItsControllerForATirraD
     window->show();
     window->grab();
     const std::vector<KesToolbarButton *> buttons = kesFindViews<KesToolbarButton>(window);
-    EXPECT_EQ(buttons.size(), std::size(KesDocumentToolbarTools) + std::size(KesDocumentToolbarCommands) + 1);
+    // With the Layers and History switch at the start of both bars.
+    EXPECT_EQ(buttons.size(), std::size(KesDocumentToolbarTools) + std::size(KesDocumentToolbarCommands) + 1 + 2 * 2);
     for (KesToolbarButton *button : buttons) {
         EXPECT_EQ(button->target().get(), controller) << button->toolName().toStdString();
         if (!button->isVisibleTo(window)) continue; // the transition toolbar's, not drawn

@@ -56,7 +56,7 @@ public:
     // The canvas: the scenes composed into root surfaces.
     void scheduleDisplayOfScenes(const KesSceneArray &scenes, const KesContextPtr &context) override;
     // The toolbar's scene views and the transition editor: one scene at an origin.
-    void scheduleDisplayOfScene(const KesScenePtr &scene, KesPoint2D origin, bool drawBackground, const KesContextPtr &context);
+    void scheduleDisplayOfScene(const KesScenePtr &scene, KesPoint2D origin, bool drawBackground, const KesContextPtr &context) override;
     // Only the overlays changed: the composed surfaces are kept for reuse,
     // once they have been drawn in best quality.
     void scheduleDisplayOfReusedScenes() override;
