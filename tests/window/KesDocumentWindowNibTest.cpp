@@ -12,6 +12,7 @@
 #include "window/KesToolbarView.h"
 #include "window/KesUIController.h"
 #include "window/KesWindowPlaceholders.h"
+#include "window/feedback/KesFeedbackViewController.h"
 
 #include "Orvo/Device/OrvoCALayer.h"
 #include "artwork/KesArtSheetEditor.h"
@@ -164,6 +165,12 @@ TEST_F(DocumentWindowNibTest, EveryOutletIsConnected)
                 parts.inspectorController && parts.timelineFactory && parts.transitionEditorFactory);
     EXPECT_EQ(parts.textEditorContainer.data(), nib->textEditorContainer.data());
     EXPECT_EQ(parts.animationView.data(), nib->animationView.data());
+    // The feedback form belongs to this window and its document, and reaches the controller.
+    ASSERT_NE(nib->feedbackViewController, nullptr);
+    EXPECT_EQ(parts.feedbackViewController, nib->feedbackViewController);
+    EXPECT_EQ(nib->feedbackViewController->window(), window.get());
+    EXPECT_EQ(nib->feedbackViewController->document(), document);
+    EXPECT_FALSE(nib->feedbackViewController->isFormShown());
     EXPECT_EQ(parts.editorView->editorView(), nib->editorView);
     EXPECT_EQ(parts.document->contextBridge(), std::static_pointer_cast<KesContextBridge>(document));
     // The canvas sits in the split view's top, the timelines in its bottom.

@@ -95,7 +95,7 @@ public:
 protected:
     // The image view's own paste: a picture on the pasteboard becomes the image.
     virtual void platformPaste();
-    void drawRect(cg::Context &context, const cg::Rect &dirtyRect) override;
+    void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;

@@ -59,10 +59,15 @@ protected:
     explicit KesFeedbackPreviewPanel(QWidget *parent = nullptr);
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
 
 private:
+    // The window's size for what it shows.
+    QSize contentSize() const;
+
     KesFeedbackPreviewPanelController *m_controller = nullptr;
     QUrl m_item;
-    ns::ImagePtr m_picture;
+    ns::ImagePtr m_picture; // the item's own picture, else the document icon
+    bool m_showsIcon = false;
     cg::Rect m_sourceFrame;
 };

@@ -26,4 +26,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // The text stands 5 points in from the sides and touches the top, as the prompt does.
+    void keepTextPadding();
 };
