@@ -581,3 +581,55 @@ TEST_F(KesTirraWindowTest, TheWelcomeWindowFloatsAboveTheUntitledWindowUntilItsC
     EXPECT_EQ(desktop.searchWindows({QStringLiteral("--pid"), QString::number(again->pid())}), QStringList{window});
     grab(window, QStringLiteral("welcome-next-launch"));
 }
+
+TEST_F(KesTirraWindowTest, TheWelcomeWindowsFeedbackCardOpensTheFormOnTheDocumentWindow)
+{
+    writeShowsWelcome(true);
+    ASSERT_TRUE(desktop.xdotool({QStringLiteral("mousemove"), QStringLiteral("1430"), QStringLiteral("890")}));
+    const auto tirra = launch({});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const QStringList welcomes =
+        desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid()), QStringLiteral("--name"), QStringLiteral("^Welcome to Tirra$")});
+    ASSERT_EQ(welcomes.size(), 1) << tirra->output().toStdString();
+    const QImage before = grab(window, QStringLiteral("feedback-before"));
+    const std::optional<QRect> documentFrame = desktop.windowGeometry(window);
+    const std::optional<QRect> welcomeFrame = desktop.windowGeometry(welcomes.front());
+    ASSERT_TRUE(documentFrame && welcomeFrame);
+
+    // A click on the feedback card, the welcome window never given the focus.
+    ASSERT_TRUE(desktop.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), welcomes.front(), QString::number(24 + 3 * 172 + 78),
+                                 QStringLiteral("220"), QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("1430"),
+                                 QStringLiteral("890")}));
+    // The feedback item joins the end of the toolbar, and the form opens in
+    // the document's window: read until light pixels of a panel appear
+    // outside the welcome window where there were none (or the guard passes).
+    const QRect welcomeInDocument = welcomeFrame->translated(-documentFrame->topLeft());
+    const auto newLightPixels = [&](const QImage &shown) {
+        int count = 0;
+        for (int y = 0; y < std::min(shown.height(), before.height()); ++y)
+            for (int x = 0; x < std::min(shown.width(), before.width()); ++x)
+                count += !welcomeInDocument.contains(x, y) && shown.pixelColor(x, y).lightness() > 200 && !kesNearColour(shown.pixelColor(x, y), before.pixelColor(x, y), 8);
+        return count;
+    };
+    QImage after;
+    QElapsedTimer guard;
+    guard.start();
+    do after = grab(window, QStringLiteral("feedback-form"));
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && newLightPixels(after) < 5000);
+    EXPECT_GE(newLightPixels(after), 5000) << tirra->output().toStdString();
+    // The item's filled yellow icon at the toolbar's right end, where only
+    // the zoom's thin yellow figures were.
+    const auto yellowAtToolbarEnd = [&](const QImage &shown) {
+        int count = 0;
+        for (int y = 25; y < 65; ++y)
+            for (int x = shown.width() - 60; x < shown.width(); ++x) count += shown.pixelColor(x, y).hsvSaturation() > 150 && shown.pixelColor(x, y).value() > 150;
+        return count;
+    };
+    EXPECT_GT(yellowAtToolbarEnd(after), yellowAtToolbarEnd(before) + 250);
+    // Still floating above the document's window: its header (the cards may
+    // still be fading back from the click) shows over the document's window.
+    const QImage welcome = grab(welcomes.front(), QStringLiteral("feedback-welcome"));
+    const QRect header(0, 0, kesWelcomeSize.width(), 120);
+    EXPECT_TRUE(kesImagesMatch(after.copy(header.translated(welcomeInDocument.topLeft())), welcome.copy(header), {.channelTolerance = 2, .pixelBudget = 0}));
+}

@@ -227,11 +227,12 @@ void KesWelcomeWindow::awakeFromNib()
 
 bool KesWelcomeWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::Show && watched != this && watched->isWidgetType()) {
+    // A document window shown, or brought forward and activated (the delegate does so for the feedback form).
+    if ((event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) && watched != this && watched->isWidgetType()) {
         const auto *widget = static_cast<QWidget *>(watched);
         // Document windows only: dialogs and menus come above on their own.
         if (widget->isWindow() && widget->windowType() == Qt::Window && isVisible()) {
-            // After the other window is mapped, which follows its show event.
+            // After the other window is mapped or raised, which follows these events.
             QMetaObject::invokeMethod(
                 this,
                 [this] {

@@ -78,9 +78,10 @@ public:
     void setShowsWelcomeButton(QCheckBox *button) { m_showsWelcomeButton = button; }
 
 protected:
-    // Another application window shown while this one shows: this one is
-    // raised again once that window is up, so it stays above the document
-    // windows on a desktop whose window manager keeps no such order (or none).
+    // Another application window shown or activated while this one shows:
+    // this one is raised again once that window is up, so it stays above the
+    // document windows on a desktop whose window manager keeps no such order
+    // (or that has none).
     bool eventFilter(QObject *watched, QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
