@@ -259,8 +259,8 @@ public:
         KesToolbarButton *button = toolbar == KesWindowToolbarKind::Document ? m_nib->zoomToolbarButton : m_nib->zoomTransitionToolbarButton;
         if (button) button->setTitle(title);
     }
-    // The transition's scene previews come with the transition toolbar's
-    // scene views, which this window does not have yet.
+    // The transition's scene previews are the controller's own: it makes
+    // them as the toolbars' delegate, so the builder holds none.
     QWidget *startSceneView() const override { return nullptr; }
     QWidget *endSceneView() const override { return nullptr; }
 

@@ -68,11 +68,14 @@ void KesToolbarSceneView::setHighlighted(bool highlighted)
 namespace {
 
 // The name as the item's label: whole below 13 characters, else an
-// ellipsis and its last 12.
+// ellipsis and its last 12. Characters are code points, so a name ending
+// in emoji is never cut inside one.
 QString kesToolbarSceneLabel(const QString &name)
 {
-    if (name.size() < 13) return name;
-    return QStringLiteral("…%1").arg(name.right(12));
+    const QList<uint> characters = name.toUcs4();
+    if (characters.size() < 13) return name;
+    const QList<uint> last = characters.mid(characters.size() - 12);
+    return QStringLiteral("…") + QString::fromUcs4(reinterpret_cast<const char32_t *>(last.constData()), last.size());
 }
 
 } // namespace

@@ -11,8 +11,12 @@
 #include "window/KesToolbarSceneView.h"
 #include "window/KesToolbarTransitionArrowView.h"
 #include "window/KesUIController.h"
+#include "window/feedback/KesFeedbackViewController.h"
 
+#include "controls/containers/KesPopover.h"
 #include "document/KesDocument.h"
+#include "editor/KesContext.h"
+#include "model/KesModel.h"
 #include "platform/defaults/KesDefaults.h"
 #include "platform/runloop/KesRunLoop.h"
 #include "platform/runloop/KesTimeSource.h"
@@ -21,6 +25,8 @@
 #include "KesTestProcessing.h"
 #include "KesWindowTestSupport.h"
 
+#include <QtCore/QDir>
+#include <QtCore/QElapsedTimer>
 #include <QtCore/QTemporaryDir>
 
 namespace {
@@ -30,6 +36,10 @@ protected:
     KesToolbarItemsTest()
     {
         KesTestWidgetApplication();
+        // The feedback form's attachment folders go into a temporary folder of the test's own.
+        previousTemp = qgetenv("TMPDIR");
+        qputenv("TMPDIR", folder.filePath(QStringLiteral("tmp")).toUtf8());
+        QDir().mkpath(folder.filePath(QStringLiteral("tmp")));
         KesRunLoop::main().reset();
         KesRunLoop::main().setClock(clock);
         defaults.emplace(std::make_shared<KesDefaults>(folder.filePath(QStringLiteral("preferences.json"))));
@@ -46,6 +56,7 @@ protected:
     {
         owned.reset();
         KesRunLoop::main().reset();
+        qputenv("TMPDIR", previousTemp);
     }
     static QStringList identifiersOf(const KesToolbar &toolbar)
     {
@@ -60,6 +71,7 @@ protected:
     }
 
     QTemporaryDir folder;
+    QByteArray previousTemp;
     std::optional<KesInstalled<KesDefaults>::Override> defaults;
     std::shared_ptr<KesManualTimeSource> clock = std::make_shared<KesManualTimeSource>(1000.0);
     KesDocumentPtr document;
@@ -271,8 +283,9 @@ TEST_F(KesToolbarItemsTest, FeedbackAppendsItsItemOnceAndOnlyWhenForced)
     // While a transition is edited, the transition toolbar is the window's.
     controller->parts().window->setToolbar(KesWindowToolbarKind::Transition);
     EXPECT_EQ(controller->feedbackToolbarItemInsertIfNeeded(false), nullptr);
-    controller->openFeedbackFormForced(true);
-    EXPECT_EQ(KesToolbarItemIdentifier(transitionToolbar->items().back()), QStringLiteral("feedback"));
+    QWidgetAction *inserted = controller->feedbackToolbarItemInsertIfNeeded(true);
+    EXPECT_EQ(transitionToolbar->items().back(), inserted);
+    EXPECT_EQ(KesToolbarItemIdentifier(inserted), QStringLiteral("feedback"));
 }
 
 TEST(KesToolbarPriority, ItemsOfTheUsersPriorityStayOnANarrowBar)
@@ -317,4 +330,68 @@ TEST(KesToolbarPriority, ItemsOfTheUsersPriorityStayOnANarrowBar)
     toolbar->setGeometry(0, 0, 700, 40);
     QApplication::processEvents();
     EXPECT_EQ(toolbar->visibleItems().size(), 6u);
+}
+
+TEST_F(KesToolbarItemsTest, TheTransitionToolbarShowsBothPreviewsWithTheArrowBetween)
+{
+    window->resize(1280, 800);
+    window->show();
+    controller->parts().window->setToolbar(KesWindowToolbarKind::Transition);
+    QApplication::processEvents();
+    KesToolbarSceneView *start = controller->toolbarStartSceneView();
+    KesToolbarSceneView *end = controller->toolbarEndSceneView();
+    ASSERT_TRUE(start && end);
+    ASSERT_TRUE(start->isVisible() && end->isVisible());
+    const KesModelPtr model = document->documentContext()->model();
+    ASSERT_FALSE(model->scenes().empty());
+    // Fed as the transition editor feeds them; without a GPU renderer the thumbnails stay red.
+    const KesContextPtr context = document->documentContext();
+    start->updateForScene(model->scenes().front(), context);
+    end->updateForScene(model->scenes().front(), context);
+    end->setIsSelected(true);
+    const QImage bar = transitionToolbar->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    bar.save(QStringLiteral(KES_WINDOW_SCREENSHOTS) + QStringLiteral("/transition-toolbar.png"));
+    const QPoint startMiddle = start->mapTo(transitionToolbar, start->rect().center());
+    const QPoint endMiddle = end->mapTo(transitionToolbar, end->rect().center());
+    EXPECT_EQ(bar.pixelColor(startMiddle), QColor(255, 0, 0));
+    EXPECT_EQ(bar.pixelColor(endMiddle), QColor(255, 0, 0));
+    // The arrow crosses the spacer's middle.
+    const QPoint between = start->mapTo(transitionToolbar, QPoint(240, 0));
+    int arrowPixels = 0;
+    for (int y = between.y(); y < between.y() + 32; ++y) {
+        const QColor c = bar.pixelColor(between.x(), y);
+        if (c.blue() > c.red() + 40) ++arrowPixels;
+    }
+    EXPECT_GT(arrowPixels, 0);
+    EXPECT_FALSE(start->toolbarItem()->label().isEmpty());
+}
+
+TEST_F(KesToolbarItemsTest, TheFeedbackFormOpensFromTheAppendedItemAndStaysOpen)
+{
+    window->resize(1280, 800);
+    window->show();
+    KesFeedbackViewController *form = controller->feedbackViewController();
+    ASSERT_TRUE(form);
+    EXPECT_FALSE(form->isFormShown());
+    controller->performAction(QStringLiteral("openFeedback:"), nullptr);
+    QWidgetAction *item = KesToolbarItemWithIdentifier(*documentToolbar, QStringLiteral("feedback"));
+    ASSERT_TRUE(item);
+    // An untitled document's copy is saved first; the popover follows.
+    QElapsedTimer guard;
+    guard.start();
+    while (!form->popover() && guard.elapsed() < 10000) {
+        KesRunLoop::main().runUntilIdle();
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    ASSERT_TRUE(form->popover()) << "the form never opened";
+    EXPECT_TRUE(form->isFormShown());
+    EXPECT_EQ(form->popover()->positioningView(), item->defaultWidget());
+
+    // Opening again, forced or not, leaves it open with the one item.
+    controller->openFeedbackFormForced(true);
+    controller->performAction(QStringLiteral("openFeedback:"), nullptr);
+    controller->openFeedbackFormForced(false);
+    KesRunLoop::main().runUntilIdle();
+    EXPECT_TRUE(form->isFormShown());
+    EXPECT_EQ(identifiersOf(*documentToolbar).count(QStringLiteral("feedback")), 1);
 }

@@ -16,6 +16,7 @@
 #include "KesWindowTestSupport.h"
 
 #include <QtGui/QPainter>
+#include <QtGui/QWindow>
 
 namespace {
 
@@ -125,7 +126,9 @@ TEST_F(KesToolbarSceneViewTest, TheItemsLabelIsTheNameShortenedFromTheFront)
 {
     const struct {
         const char *name, *label;
-    } cases[] = {{"Home", "Home"}, {"ABCDEFGHIJKL", "ABCDEFGHIJKL"}, {"ABCDEFGHIJKLM", "…BCDEFGHIJKLM"}, {"Onboarding step 3", "…rding step 3"}};
+    } cases[] = {{"Home", "Home"}, {"ABCDEFGHIJKL", "ABCDEFGHIJKL"}, {"ABCDEFGHIJKLM", "…BCDEFGHIJKLM"}, {"Onboarding step 3", "…rding step 3"},
+                    // Characters, not UTF-16 units: 12 with three emoji is whole; 13 keeps whole emoji.
+                    {"Cards 🂡🂢🂣 ok", "Cards 🂡🂢🂣 ok"}, {"Cards 🂡🂢🂣 now", "…ards 🂡🂢🂣 now"}};
     for (const auto &c : cases) {
         KesToolbarSceneView &scenes = makeView();
         const KesModelPtr model = kes_test_document::model({kes_test_document::scene(c.name)});
@@ -183,8 +186,15 @@ TEST_F(KesToolbarSceneViewTest, APhoneSceneFitsTheColumnWithItsOutline)
         EXPECT_EQ(scenes.selectionLayer()->borderColor()->components, expected.components) << outline.selected;
         EXPECT_EQ(scenes.selectionLayer()->borderColor()->alpha, expected.alpha) << outline.selected;
     }
-    // The renderer draws at the window's pixel ratio, 1 offscreen.
+    // The renderer draws at the window's pixel ratio, 1 offscreen, and
+    // takes it again when the window moves to another screen.
     EXPECT_EQ(renderer().renderingScale, 1);
+    QWindow *handle = group->windowHandle();
+    ASSERT_TRUE(handle);
+    renderer().renderingScale = 0;
+    emit handle->screenChanged(handle->screen());
+    EXPECT_EQ(renderer().renderingScale, handle->devicePixelRatio());
+    EXPECT_EQ(scenes.renderLayer()->contentsScale(), handle->devicePixelRatio());
 }
 
 TEST_F(KesToolbarSceneViewTest, TheThumbnailIsRedUntilTheFirstFrameAndDimmedWhileHighlighted)

@@ -12,7 +12,6 @@
 #include "platform/ui/NSWindow+WDMAdditions.h"
 #include "platform/uti/UTType.h"
 
-#include <QtCore/QFile>
 #include <QtCore/QMimeData>
 #include <QtGui/QDragEnterEvent>
 #include <QtGui/QDropEvent>
@@ -25,30 +24,16 @@ namespace {
 
 // How far the preview's picture stands in from the view's edges when the
 // preview window zooms out of it.
-constexpr double kFeedbackPreviewSourceInset = 12;
+constexpr double kAttachmentSourceFrameInset = 12;
 
-// The picture in a file, or nullptr when the file is missing or no picture.
-ns::ImagePtr feedbackImageAtURL(const QUrl &url)
-{
-    if (!url.isLocalFile()) return nullptr;
-    QFile file(url.toLocalFile());
-    if (!file.open(QIODevice::ReadOnly)) return nullptr;
-    KesError error;
-    std::unique_ptr<imageio::ImageSource> source = imageio::ImageSource::create(file.readAll(), QString(), &error);
-    if (!source || source->count() == 0) return nullptr;
-    cg::ImagePtr picture = source->createImageAtIndex(0, &error);
-    if (!picture) return nullptr;
-    return ns::Image::imageWithCGImage(picture, cg::Size(double(picture->width()), double(picture->height())));
-}
-
-bool feedbackFileConforms(const QUrl &url, const QString &uti)
+bool attachmentFileConforms(const QUrl &url, const QString &uti)
 {
     return url.isLocalFile() && !uti.isEmpty() && ut::TypeConformsTo(ut::TypeOfFileAtPath(url.toLocalFile()), uti);
 }
 
 // The file URLs on the pasteboard, in order: a URL list travels as
 // "text/uri-list", one URL a line, "#" lines being comments.
-QList<QUrl> feedbackPasteboardFileURLs()
+QList<QUrl> attachmentPasteboardFileURLs()
 {
     KesPasteboardPtr pasteboard = KesInstalled<KesPasteboard>::current();
     if (!pasteboard) pasteboard = KesPasteboard::generalPasteboard();
@@ -67,7 +52,7 @@ QList<QUrl> feedbackPasteboardFileURLs()
 
 // The suffixes the open panel offers for a type: its own, and those of the
 // picture formats that conform to it.
-QStringList feedbackSuffixesForType(const QString &uti)
+QStringList attachmentSuffixesForType(const QString &uti)
 {
     QStringList suffixes;
     const auto addExtensionsOf = [&suffixes](const QString &type) {
@@ -103,7 +88,7 @@ void KesFeedbackImageView::setUrl(const QUrl &url)
 {
     m_url = url;
     if (ut::TypeEqual(m_acceptedUTI, ut::kUTTypeImage)) {
-        setImage(feedbackImageAtURL(url));
+        setImage(KesFeedbackImageOfFile(url));
         if (m_includeCheckbox) m_includeCheckbox->setTitle(QStringLiteral("Include Image"));
     }
     setToolTip(url.fileName());
@@ -137,7 +122,7 @@ cg::Rect KesFeedbackImageView::previewPanelSourceFrameOnScreenForPreviewItem(Kes
 {
     const ns::ImagePtr &picture = image();
     if (!picture || picture->size().width <= 0 || picture->size().height <= 0) return cg::Rect::zero();
-    const cg::Rect target = bounds().insetBy(kFeedbackPreviewSourceInset, kFeedbackPreviewSourceInset);
+    const cg::Rect target = bounds().insetBy(kAttachmentSourceFrameInset, kAttachmentSourceFrameInset);
     if (target.isEmpty()) return cg::Rect::zero();
     const cg::Rect frame = KesCGRectAspectFill(cg::Rect(cg::Point(), picture->size()), target);
 
@@ -176,7 +161,7 @@ void KesFeedbackImageView::openImageWithDialog()
     const std::shared_ptr<KesFilePanel> panel = KesInstalled<KesFilePanel>::current();
     if (!panel) return;
     KesFilePanelOpenOptions options;
-    options.suffixes = feedbackSuffixesForType(m_acceptedUTI);
+    options.suffixes = attachmentSuffixesForType(m_acceptedUTI);
     options.allowsMultipleSelection = false;
     const std::optional<QList<QUrl>> chosen = panel->chooseFilesToOpen(options, window());
     if (!chosen || chosen->isEmpty()) return;
@@ -185,8 +170,8 @@ void KesFeedbackImageView::openImageWithDialog()
 
 void KesFeedbackImageView::paste()
 {
-    const QList<QUrl> files = feedbackPasteboardFileURLs();
-    if (!files.isEmpty() && feedbackFileConforms(files.constFirst(), m_acceptedUTI)) {
+    const QList<QUrl> files = attachmentPasteboardFileURLs();
+    if (!files.isEmpty() && attachmentFileConforms(files.constFirst(), m_acceptedUTI)) {
         takeReplacement(files.constFirst());
         return;
     }
@@ -211,7 +196,7 @@ QUrl KesFeedbackImageView::acceptableFileInMimeData(const QMimeData *data, const
     for (const QUrl &url : data->urls()) {
         if (!url.isLocalFile()) continue;
         // Only the first file counts: a drag of several is judged by it.
-        return feedbackFileConforms(url, uti) ? url : QUrl();
+        return attachmentFileConforms(url, uti) ? url : QUrl();
     }
     return {};
 }

@@ -12,6 +12,7 @@
 
 #include "platform/geometry/CGGeometry.h"
 #include "platform/runloop/KesRunLoop.h"
+#include "platform/ui/KesPlatformButton.h"
 #include "platform/ui/KesPlatformImageView.h"
 #include "window/feedback/KesFeedbackPreviewPanel.h"
 
@@ -21,7 +22,6 @@
 #include <memory>
 
 class KesActionTarget;
-class KesPlatformButton;
 class QMimeData;
 
 class KesFeedbackImageView : public KesPlatformImageView, public KesFeedbackPreviewPanelController {
@@ -30,13 +30,14 @@ public:
     ~KesFeedbackImageView() override;
 
     // ---- the fields
-    // Whether the form lets the file be previewed (the screenshot yes, the
-    // document no); the view itself previews whatever its URL names.
+    // Kept for the form, which sets it per attachment; previewing does not
+    // read it, so any file the view holds can be looked at.
     bool canPreviewContent() const { return m_canPreviewContent; }
     void setCanPreviewContent(bool can) { m_canPreviewContent = can; }
     const QUrl &url() const { return m_url; }
-    // Stores the file; a view accepting images shows it as its image and
-    // titles the check box "Include Image". The tool tip names the file.
+    // Holds the file and names it in the tool tip. An image attachment also
+    // shows the file's picture, and its check box then reads "Include Image",
+    // since the picture may no longer be the application's own screenshot.
     void setUrl(const QUrl &url);
     // The type identifier a replacement must conform to.
     const QString &acceptedUTI() const { return m_acceptedUTI; }
@@ -59,8 +60,9 @@ public:
     // The view's image, whose shown part is the whole of it.
     ns::ImagePtr previewPanelTransitionImageForPreviewItem(KesFeedbackPreviewPanel *panel, const QUrl &item,
                                                            cg::Rect *contentRect) const override;
-    // The image's size covering the bounds inset by 12 points, centred, on
-    // the screen; empty when that frame lies outside the visible part of the view.
+    // Where a zoom into the window would start, in screen coordinates: the
+    // picture filling the view less a 12-point margin (its overflow kept, so
+    // the proportions stay). Zero once scrolled out of sight: no zoom then.
     cg::Rect previewPanelSourceFrameOnScreenForPreviewItem(KesFeedbackPreviewPanel *panel, const QUrl &item) const override;
 
     // ---- the operations

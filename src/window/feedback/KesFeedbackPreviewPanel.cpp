@@ -16,7 +16,7 @@
 
 namespace {
 
-QPointer<KesFeedbackPreviewPanel> &feedbackSharedPreviewPanel()
+QPointer<KesFeedbackPreviewPanel> &attachmentSharedPreviewPanel()
 {
     static QPointer<KesFeedbackPreviewPanel> panel;
     return panel;
@@ -31,9 +31,19 @@ constexpr int kFeedbackPreviewIconSide = 128;
 constexpr int kFeedbackPreviewNameHeight = 40;
 constexpr int kFeedbackPreviewIconWindowWidth = 280;
 
-ns::ImagePtr feedbackPreviewPictureOfFile(const QUrl &url)
+// The size a picture is shown at: its own, scaled down to fit the maximum.
+QSizeF attachmentPreviewShownSize(cg::Size size)
 {
-    if (!url.isLocalFile() || !ut::TypeConformsTo(ut::TypeOfFileAtPath(url.toLocalFile()), ut::kUTTypeImage)) return nullptr;
+    if (size.width <= 0 || size.height <= 0) return {};
+    const double scale = std::min({1.0, kFeedbackPreviewMaximumWidth / size.width, kFeedbackPreviewMaximumHeight / size.height});
+    return {size.width * scale, size.height * scale};
+}
+
+} // namespace
+
+ns::ImagePtr KesFeedbackImageOfFile(const QUrl &url)
+{
+    if (!url.isLocalFile()) return nullptr;
     QFile file(url.toLocalFile());
     if (!file.open(QIODevice::ReadOnly)) return nullptr;
     KesError error;
@@ -44,26 +54,16 @@ ns::ImagePtr feedbackPreviewPictureOfFile(const QUrl &url)
     return ns::Image::imageWithCGImage(picture, cg::Size(double(picture->width()), double(picture->height())));
 }
 
-// The size a picture is shown at: its own, scaled down to fit the maximum.
-QSizeF feedbackPreviewShownSize(cg::Size size)
-{
-    if (size.width <= 0 || size.height <= 0) return {};
-    const double scale = std::min({1.0, kFeedbackPreviewMaximumWidth / size.width, kFeedbackPreviewMaximumHeight / size.height});
-    return {size.width * scale, size.height * scale};
-}
-
-} // namespace
-
 KesFeedbackPreviewPanelController::~KesFeedbackPreviewPanelController() = default;
 
 KesFeedbackPreviewPanel *KesFeedbackPreviewPanel::sharedPreviewPanel()
 {
-    QPointer<KesFeedbackPreviewPanel> &panel = feedbackSharedPreviewPanel();
+    QPointer<KesFeedbackPreviewPanel> &panel = attachmentSharedPreviewPanel();
     if (!panel) panel = new KesFeedbackPreviewPanel();
     return panel.data();
 }
 
-bool KesFeedbackPreviewPanel::sharedPreviewPanelExists() { return !feedbackSharedPreviewPanel().isNull(); }
+bool KesFeedbackPreviewPanel::sharedPreviewPanelExists() { return !attachmentSharedPreviewPanel().isNull(); }
 
 KesFeedbackPreviewPanel::KesFeedbackPreviewPanel(QWidget *parent) : QWidget(parent, Qt::Tool)
 {
@@ -97,7 +97,9 @@ void KesFeedbackPreviewPanel::reloadData()
     m_item = QUrl();
     if (m_controller && m_controller->numberOfPreviewItemsInPreviewPanel(this) > 0)
         m_item = m_controller->previewPanelPreviewItemAtIndex(this, 0);
-    m_picture = feedbackPreviewPictureOfFile(m_item);
+    // Only an image file shows its own picture; anything else shows what it is.
+    const bool isImage = m_item.isLocalFile() && ut::TypeConformsTo(ut::TypeOfFileAtPath(m_item.toLocalFile()), ut::kUTTypeImage);
+    m_picture = isImage ? KesFeedbackImageOfFile(m_item) : nullptr;
     m_showsIcon = !m_picture && !m_item.isEmpty();
     if (m_showsIcon) m_picture = KesArtImage::nsImage(KesArtSheet::imageOfTirraDocumentIcon());
     setWindowTitle(m_item.isEmpty() ? QStringLiteral("Preview") : m_item.fileName());
@@ -109,7 +111,7 @@ QSize KesFeedbackPreviewPanel::contentSize() const
 {
     if (m_showsIcon)
         return {kFeedbackPreviewIconWindowWidth, kFeedbackPreviewMargin * 2 + kFeedbackPreviewIconSide + kFeedbackPreviewNameHeight};
-    const QSizeF shown = m_picture ? feedbackPreviewShownSize(m_picture->size()) : QSizeF(240, 180);
+    const QSizeF shown = m_picture ? attachmentPreviewShownSize(m_picture->size()) : QSizeF(240, 180);
     return {int(std::ceil(shown.width())) + kFeedbackPreviewMargin * 2, int(std::ceil(shown.height())) + kFeedbackPreviewMargin * 2};
 }
 
@@ -150,7 +152,7 @@ void KesFeedbackPreviewPanel::paintEvent(QPaintEvent *)
         painter.drawText(nameRect, Qt::AlignHCenter | Qt::AlignTop, name);
         return;
     }
-    const QSizeF shown = feedbackPreviewShownSize(m_picture->size());
+    const QSizeF shown = attachmentPreviewShownSize(m_picture->size());
     const QRectF target((width() - shown.width()) / 2.0, (height() - shown.height()) / 2.0, shown.width(), shown.height());
     painter.drawImage(target, pixels->qImage());
 }

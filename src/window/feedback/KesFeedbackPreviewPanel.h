@@ -14,6 +14,10 @@
 struct KesPlatformEvent;
 class KesFeedbackPreviewPanel;
 
+// The first picture of a file as an image of its pixel size; nullptr when
+// the file cannot be read or holds no picture.
+ns::ImagePtr KesFeedbackImageOfFile(const QUrl &url);
+
 // Whoever feeds the preview window: its items and their zoom frames.
 class KesFeedbackPreviewPanelController {
 public:

@@ -17,8 +17,9 @@ public:
     static QFont placeholderFont();
     // The prompt's colour: light grey.
     static QColor placeholderColor();
-    // Where the prompt is drawn in the viewport: its bounds inset by 4 points
-    // at the left and right, then moved 1 point right and 1 point up.
+    // The prompt's box in the viewport: a 4-point margin at each side, the
+    // whole shifted a point right and a point up, so the prompt's letters
+    // sit over those of a typed first line.
     QRectF placeholderRect() const;
     // Whether painting now draws the prompt (the text is empty).
     bool drawsPlaceholder() const;
