@@ -47,15 +47,17 @@ constexpr double kFeedbackSuccessHeight = 200;
 
 QString feedbackText(const char *text) { return QString::fromUtf8(text); }
 
-// Removes the attachment folders once the document window has closed. A
-// close can still be refused (unsaved changes), so the window is looked at
-// after the close event has been handled.
+// Removes the attachment folders once the document window has closed. The
+// window's close may be refused (unsaved changes) or carried out by the
+// document, which hides its windows; either way a window that closes is
+// hidden by the program, while the window manager's hiding (minimising) is
+// spontaneous and keeps the form's files.
 class KesFeedbackWindowCloseWatch final : public QObject {
 public:
     KesFeedbackWindowCloseWatch(QWidget *window, std::function<void()> onClose) : m_window(window), m_onClose(std::move(onClose)) {}
     bool eventFilter(QObject *watched, QEvent *event) override
     {
-        if (event->type() == QEvent::Close) {
+        if (watched == m_window && event->type() == QEvent::Hide && !event->spontaneous()) {
             const QPointer<KesFeedbackWindowCloseWatch> watch = this;
             KesRunLoop::main().perform([watch] {
                 if (watch && (!watch->m_window || !watch->m_window->isVisible()) && watch->m_onClose) watch->m_onClose();
@@ -104,7 +106,10 @@ QPalette feedbackLightPalette()
 } // namespace
 
 struct KesFeedbackViewController::Views {
-    std::unique_ptr<QWidget> view;
+    // The view is ours, though a window that goes first takes its children
+    // (the popover's content among them) with it.
+    ~Views() { delete view.data(); }
+    QPointer<QWidget> view;
     QPointer<QWidget> formView, successView;
     QPointer<QLineEdit> emailTextField;
     QPointer<KesFeedbackTextView> messageTextView;
@@ -122,8 +127,17 @@ KesFeedbackViewController::KesFeedbackViewController(const KesDocumentPtr &docum
 {
     buildViews();
     if (m_window) {
-        m_views->closeWatch = std::make_unique<KesFeedbackWindowCloseWatch>(m_window, [this] { removeAttachmentFolders(); });
+        m_views->closeWatch = std::make_unique<KesFeedbackWindowCloseWatch>(m_window, [this] {
+            dropClosedPopover();
+            removeAttachmentFolders();
+        });
         m_window->installEventFilter(m_views->closeWatch.get());
+        // A window deleted with the form open took the popover's window along:
+        // the popover must not touch it again.
+        QObject::connect(m_window.data(), &QObject::destroyed, m_views->closeWatch.get(), [this] {
+            dropClosedPopover();
+            removeAttachmentFolders();
+        });
     }
 }
 
@@ -140,12 +154,12 @@ KesFeedbackViewController::~KesFeedbackViewController()
 void KesFeedbackViewController::buildViews()
 {
     Views &v = *m_views;
-    v.view = std::make_unique<QWidget>();
+    v.view = new QWidget;
     v.view->setPalette(feedbackLightPalette());
     v.view->setAutoFillBackground(true);
     v.view->resize(int(kFormWidth), int(kDefaultHeight));
 
-    auto *form = new QWidget(v.view.get());
+    auto *form = new QWidget(v.view.data());
     v.formView = form;
     form->setGeometry(0, 0, int(kFormWidth), int(kDefaultHeight));
     const int inner = int(kFormWidth - 2 * kFeedbackSideInset);
@@ -199,18 +213,18 @@ void KesFeedbackViewController::buildViews()
     auto *sent = new QLabel(QStringLiteral("Your feedback has been sent."), success);
     sent->setAlignment(Qt::AlignCenter);
     sent->setGeometry(0, 104, int(kFormWidth), 24);
-    success->setParent(v.view.get());
+    success->setParent(v.view.data());
     success->hide();
 
     // The controller is the delegate of both fields and the send button's target.
-    QObject::connect(v.messageTextView.data(), &QTextEdit::textChanged, v.view.get(), [this] { validate(); });
-    QObject::connect(v.emailTextField.data(), &QLineEdit::textChanged, v.view.get(), [this] { validate(); });
-    QObject::connect(v.sendButton.data(), &QPushButton::clicked, v.view.get(), [this] { sendFeedback(); });
+    QObject::connect(v.messageTextView.data(), &QTextEdit::textChanged, v.view.data(), [this] { validate(); });
+    QObject::connect(v.emailTextField.data(), &QLineEdit::textChanged, v.view.data(), [this] { validate(); });
+    QObject::connect(v.sendButton.data(), &QPushButton::clicked, v.view.data(), [this] { sendFeedback(); });
     setFormHeight(kDefaultHeight, false);
     validate();
 }
 
-QWidget *KesFeedbackViewController::view() const { return m_views->view.get(); }
+QWidget *KesFeedbackViewController::view() const { return m_views->view; }
 QWidget *KesFeedbackViewController::formView() const { return m_views->formView; }
 QWidget *KesFeedbackViewController::successView() const { return m_views->successView; }
 QLineEdit *KesFeedbackViewController::emailTextField() const { return m_views->emailTextField; }

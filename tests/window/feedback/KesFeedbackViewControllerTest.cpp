@@ -8,6 +8,8 @@
 #include "window/feedback/KesFeedbackImageView.h"
 #include "window/feedback/KesFeedbackTextView.h"
 
+#include "artwork/KesArtColor.h"
+#include "artwork/KesArtSheetEditor.h"
 #include "controls/containers/KesPopover.h"
 #include "foundation/KesApplicationInfo.h"
 #include "foundation/KesStringAdditions.h"
@@ -184,6 +186,24 @@ TEST_F(FeedbackFormTest, OpeningPreparesTheAttachmentsInPrivateFoldersAndClosing
     EXPECT_TRUE(KesSpinUntil([&] { return leftInTemp().isEmpty(); })) << leftInTemp().join(QLatin1Char(' ')).toStdString();
 }
 
+// The window takes its children with it, the shown form's popover among them.
+TEST_F(FeedbackFormTest, AWindowDeletedWhileTheFormShowsTakesTheFormAndItsFoldersAlong)
+{
+    auto *other = new QWidget;
+    other->resize(900, 600);
+    auto *anchor = new KesPlatformButton(other);
+    anchor->setGeometry(840, 8, 40, 30);
+    other->show();
+    auto form = std::make_shared<KesFeedbackViewController>(document, other);
+    form->toggleFeedbackForm(anchor);
+    ASSERT_TRUE(KesSpinUntil([&] { return form->isFormShown(); }));
+    ASSERT_FALSE(leftInTemp().isEmpty());
+    delete other;
+    KesSpinUntil([] { return KesRunLoop::main().pendingPerformCount() == 0; });
+    form.reset();
+    EXPECT_TRUE(leftInTemp().isEmpty()) << leftInTemp().join(QLatin1Char(' ')).toStdString();
+}
+
 TEST_F(FeedbackFormTest, ASavedDocumentIsAttachedFromItsOwnFileAndANoticeOfAnInvalidRememberedAddressIsIgnored)
 {
     const QUrl file = QUrl::fromLocalFile(home.filePath(QStringLiteral("Mine.tirra")));
@@ -212,6 +232,8 @@ TEST_F(FeedbackFormTest, InputIsValidatedInOrderAndNeverStartsAnUpload)
         const char *status, *button;
         int height;
     };
+    const KesArtColorPtr &record = KesArtSheetEditor::recordColor();
+    const QColor recordRed = QColor::fromRgbF(float(record->red()), float(record->green()), float(record->blue()), float(record->alpha()));
     const Case cases[] = {
         {"", "Hello", KesFeedbackFormState::Confirmation, "You didn’t provide your email address.\nWe won’t be able to contact you back.",
          "Send Anyway", 462},
@@ -228,6 +250,7 @@ TEST_F(FeedbackFormTest, InputIsValidatedInOrderAndNeverStartsAnUpload)
         EXPECT_EQ(controller->formState(), c.state);
         EXPECT_EQ(controller->statusLabel()->text(), QString::fromUtf8(c.status));
         EXPECT_TRUE(controller->statusLabel()->isVisible());
+        EXPECT_EQ(controller->statusLabel()->palette().color(QPalette::WindowText), recordRed) << "the editor's record colour";
         EXPECT_EQ(controller->sendButton()->text(), QString::fromUtf8(c.button));
         EXPECT_EQ(controller->view()->size(), QSize(349, c.height));
         EXPECT_EQ(controller->formView()->size(), QSize(349, c.height));
@@ -262,6 +285,7 @@ TEST_F(FeedbackFormTest, ASuccessfulUploadOverHTTPSCarriesTheFormAndItsAttachmen
     // Spaces become "+", other bytes upper-case "%XX" of their UTF-8.
     fillAndSend(QStringLiteral("ann+1@example.com"), QStringLiteral("  café & co"));
     EXPECT_EQ(controller->statusLabel()->text(), QStringLiteral("Preparing feedback..."));
+    EXPECT_EQ(controller->statusLabel()->palette().color(QPalette::WindowText), QColor(Qt::black));
     EXPECT_TRUE(controller->sendButton()->isHidden());
     EXPECT_TRUE(controller->progressIndicator()->isVisible());
     EXPECT_EQ(controller->progressIndicator()->maximum(), 0) << "indeterminate";
