@@ -317,9 +317,9 @@ TEST_F(KesTirraWindowTest, AFileWrittenWithoutTheApplicationShowsItsRectangle)
     kesExpectBoxInScene(grab(window, QStringLiteral("box")));
 }
 
-// The first tool of the toolbar, where its icon shows in the band above the
-// canvas: the first lit pixel from the window's left edge on the band's
-// middle row. The band is found walking up from the scene through the
+// The first creation tool of the toolbar, where its icon shows in the band
+// above the canvas: the first yellow pixel from the window's left edge on the
+// band's middle row. The band is found walking up from the scene through the
 // workspace, then through the toolbar's dark colour.
 QPoint kesRectangleToolOnScreen(const QImage &shown, const QRect &scene)
 {
@@ -332,8 +332,12 @@ QPoint kesRectangleToolOnScreen(const QImage &shown, const QRect &scene)
     while (walk.y() > 0 && kesNearColour(shown.pixelColor(walk - QPoint(0, 1)), dark)) walk.ry()--;
     EXPECT_GT(toolbarBottom - walk.y(), 20) << "the toolbar above the canvas at " << canvasTop;
     const int row = (walk.y() + toolbarBottom) / 2;
-    for (int x = 0; x < scene.left(); ++x)
-        if (shown.pixelColor(x, row).lightness() > 100) return QPoint(x + 8, row);
+    // The creation tools are drawn in yellow; the layers-and-history switch
+    // before them is not.
+    for (int x = 0; x < scene.left(); ++x) {
+        const QColor pixel = shown.pixelColor(x, row);
+        if (pixel.hsvSaturation() > 150 && pixel.value() > 150 && pixel.hsvHue() >= 30 && pixel.hsvHue() <= 60) return QPoint(x + 8, row);
+    }
     return {};
 }
 
