@@ -25,7 +25,7 @@ struct KesWelcomeShadow {
 
 class KesWelcomeCard : public KesPlatformView, public KesAnimatableView {
 public:
-    // 0 normal, 1 under the pointer, 2 another card is under the pointer.
+    // At rest, lit by the pointer, or dimmed while a sibling is lit.
     enum Status : qint64 { Normal = 0, Hovered = 1, Dimmed = 2 };
     // The tag of the card's one tracking area among the view's areas.
     static constexpr int kTrackingTag = 0x57454c;
@@ -59,11 +59,12 @@ public:
     // The window the card sits in; asserts that it is a welcome window.
     KesWelcomeWindow *welcomeWindow() const;
 
-    // A click starts no window drag, and a click into the inactive window acts at once.
+    // Pressing a card never drags the window, and the first click into an
+    // inactive window already counts as a click on the card.
     bool mouseDownCanMoveWindow() const { return false; }
     bool acceptsFirstMouse() const { return true; }
 
-    // The looks, made anew on each call.
+    // The looks, fresh values every time.
     static cg::Color unhoveredColor();
     static cg::Color hoveredColor();
     static KesWelcomeShadow noShadow();

@@ -51,12 +51,12 @@ public:
     // and the check box from the preference.
     void awakeFromNib();
 
-    // The pointer entered one card: it is hovered, the three others dimmed.
+    // The pointer is over one card: that one lights, its siblings dim.
     void didEnterCard(KesWelcomeCard *card);
-    // The pointer left a card: all four are back to normal.
+    // The pointer left a card: every card goes back to rest.
     void didExitCard(KesWelcomeCard *card);
     void closeWelcomeWindow(QObject *sender);
-    // Stores the inverse of the preference, then shows what was stored.
+    // Flips the stored preference and shows the box as it is now stored.
     void toggleShowsWelcome(QObject *sender);
     void showFeedback(QObject *sender);
     // Hands the address to the opener; false for a string that makes no URL.
