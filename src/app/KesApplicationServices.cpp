@@ -5,6 +5,7 @@
 
 #include "animation/KesKeyframedRecorder.h"
 #include "animation/KesMagicMoveBuildFactory.h"
+#include "app/KesAppDelegate.h"
 #include "app/KesAppRoles.h"
 #include "app/KesLaunchEnvironment.h"
 #include "artwork/KesArtContext.h"
@@ -64,6 +65,9 @@
 #include "window/KesExportPanel.h"
 #include "window/KesTirraWindowMaker.h"
 #include "window/KesUIControllerParts.h"
+#include "window/welcome/KesWelcomeWindow.h"
+
+#include <QtGui/QDesktopServices>
 
 namespace {
 
@@ -82,6 +86,19 @@ public:
     {
         KesArtContext art(context);
         KesArtSheetEditorGlyphs::drawSymbolThumbnail(art, frame, resizing);
+    }
+};
+
+// The welcome window, its cards pointing at the help links; an address opens
+// through the delegate (which logs a refusal), or the desktop without one.
+class KesWelcomeWindowFromNib final : public KesWelcomeWindowMaker {
+public:
+    QWidget *makeWelcomeWindow() override
+    {
+        return KesWelcomeWindow::makeFromNib({KesHelpLinks::tutorials(), KesHelpLinks::examples(), KesHelpLinks::mirrorDownload(), [](const QUrl &url) {
+                                                  KesAppDelegate *delegate = KesAppDelegate::shared();
+                                                  return delegate ? delegate->openURL(url.toString()) : QDesktopServices::openUrl(url);
+                                              }});
     }
 };
 
@@ -128,6 +145,7 @@ void KesApplicationServices::installBeforeLaunchFinishes()
     kesServicesProvide<KesUserNotificationCenter>([] { return KesUserNotificationCenter::builtIn(); });
     kesServicesProvide<KesFileRevealer>([] { return KesFileRevealer::builtIn(); });
     kesServicesProvide<KesLaunchEnvironment>([] { return KesLaunchEnvironment::builtIn(); });
+    kesServicesProvide<KesWelcomeWindowMaker>([] { return std::make_shared<KesWelcomeWindowFromNib>(); });
 }
 
 void KesApplicationServices::installDocumentRoles()
@@ -177,6 +195,7 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_ROLE(KesUserNotificationCenter, P::BeforeLaunchFinishes, "the desktop's notifications over D-Bus"),
         KES_SERVICE_ROLE(KesFileRevealer, P::BeforeLaunchFinishes, "the desktop's file manager over D-Bus"),
         KES_SERVICE_ROLE(KesLaunchEnvironment, P::BeforeLaunchFinishes, "Qt's screens and the settings portal"),
+        KES_SERVICE_ROLE(KesWelcomeWindowMaker, P::BeforeLaunchFinishes, "the welcome window with the help links' cards"),
 
         KES_SERVICE_ROLE(KesCanvasRendererFactory, P::DocumentRoles, "the GPU renderer"),
         KES_SERVICE_ROLE(KesCanvasLayerComposerFactory, P::DocumentRoles, "the layer renderer's composer"),
@@ -213,7 +232,6 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         // answers, and what asks copes (copied scenes carry no image, the
         // window's panels show placeholders).
         KES_SERVICE_ROLE(KesSceneImageExporter, P::Later, "copied scenes carry no image", "the export of scene images"),
-        KES_SERVICE_ROLE(KesWelcomeWindowMaker, P::Later, "no welcome window is shown", "the welcome window"),
         KES_SERVICE_ROLE(KesMirrorServiceProvider, P::Later, "no mirror devices are looked for", "mirroring to phones and tablets"),
         KES_SERVICE_ROLE(KesSceneThumbnailProviderFactory, P::Later, "menus and the inspector show no scene pictures", "the scene thumbnails"),
         KES_SERVICE_ROLE(KesSceneExporterResourcesProviderFactory, P::Later, "an Export item says so in an alert and writes nothing", "the export of scenes to files"),

@@ -3,7 +3,8 @@
 // the file again, a rectangle drawn with the toolbar's tool kept in the file,
 // a file written without the application, a second launch
 // handing its file to the first, the refusal to start without a Vulkan
-// device, and the README's command. Every picture is grabbed from the
+// device, the README's command, and the welcome window floating above the
+// first window until its check box is cleared. Every picture is grabbed from the
 // screen, checked at named points and kept beside the program to be looked at.
 #include "artwork/KesArtSheetEditor.h"
 #include "document/KesDocument.h"
@@ -23,6 +24,8 @@
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
+#include <QtCore/QJsonDocument>
+#include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -89,6 +92,18 @@ protected:
     {
         if (desktop.problem()) GTEST_SKIP() << desktop.problem();
         ASSERT_TRUE(home.isValid());
+        // The welcome window stays out of the way of the document windows
+        // unless a test asks for it.
+        writeShowsWelcome(false);
+    }
+
+    // The preference the next launch reads, in a preferences file of its own.
+    void writeShowsWelcome(bool shows)
+    {
+        ASSERT_TRUE(QDir().mkpath(QDir(home.configuration()).filePath(QStringLiteral("Tirra"))));
+        QFile file(QDir(home.configuration()).filePath(QStringLiteral("Tirra/preferences.json")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(shows ? "{\"ShowsWelcome\": true}" : "{\"ShowsWelcome\": false}");
     }
 
     std::unique_ptr<KesTestDesktopProgram> launch(const QStringList &arguments, KesTestVulkanDriver driver = KesTestVulkanDriver::CPU)
@@ -302,9 +317,9 @@ TEST_F(KesTirraWindowTest, AFileWrittenWithoutTheApplicationShowsItsRectangle)
     kesExpectBoxInScene(grab(window, QStringLiteral("box")));
 }
 
-// The first tool of the toolbar, where its icon shows in the band above the
-// canvas: the first lit pixel from the window's left edge on the band's
-// middle row. The band is found walking up from the scene through the
+// The first creation tool of the toolbar, where its icon shows in the band
+// above the canvas: the first yellow pixel from the window's left edge on the
+// band's middle row. The band is found walking up from the scene through the
 // workspace, then through the toolbar's dark colour.
 QPoint kesRectangleToolOnScreen(const QImage &shown, const QRect &scene)
 {
@@ -317,8 +332,12 @@ QPoint kesRectangleToolOnScreen(const QImage &shown, const QRect &scene)
     while (walk.y() > 0 && kesNearColour(shown.pixelColor(walk - QPoint(0, 1)), dark)) walk.ry()--;
     EXPECT_GT(toolbarBottom - walk.y(), 20) << "the toolbar above the canvas at " << canvasTop;
     const int row = (walk.y() + toolbarBottom) / 2;
-    for (int x = 0; x < scene.left(); ++x)
-        if (shown.pixelColor(x, row).lightness() > 100) return QPoint(x + 8, row);
+    // The creation tools are drawn in yellow; the layers-and-history switch
+    // before them is not.
+    for (int x = 0; x < scene.left(); ++x) {
+        const QColor pixel = shown.pixelColor(x, row);
+        if (pixel.hsvSaturation() > 150 && pixel.value() > 150 && pixel.hsvHue() >= 30 && pixel.hsvHue() <= 60) return QPoint(x + 8, row);
+    }
     return {};
 }
 
@@ -466,4 +485,155 @@ TEST_F(KesTirraWindowTest, TheLaunchScriptOpensTheWindowOrSaysWhyNot)
     const QString said = QString::fromUtf8(headless.readAll());
     EXPECT_EQ(headless.exitCode(), 1) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("DISPLAY"))) << said.toStdString();
+}
+
+// ---- The welcome window at launch
+
+namespace {
+
+// Where the welcome window's parts lie in its own picture: the header band
+// at the top, four cards in a row below it with their pictures, and the
+// check box's label at the bottom left.
+const QColor kesWelcomeGround(242, 240, 238);
+constexpr QSize kesWelcomeSize(720, 456);
+QRect kesWelcomeCardPicture(int column) { return QRect(24 + column * 172 + 46, 144 + 24, 64, 64); }
+constexpr QPoint kesWelcomeCheckBoxLabel(120, 424);
+
+// The pixels of the area that are not the window's ground.
+int kesPixelsOffGround(const QImage &picture, const QRect &area)
+{
+    int count = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) count += !kesNearColour(picture.pixelColor(x, y), kesWelcomeGround, 6);
+    return count;
+}
+
+} // namespace
+
+TEST_F(KesTirraWindowTest, TheWelcomeWindowFloatsAboveTheUntitledWindowUntilItsCheckBoxIsCleared)
+{
+    writeShowsWelcome(true);
+    // The pointer waits in a corner, away from the cards.
+    ASSERT_TRUE(desktop.xdotool({QStringLiteral("mousemove"), QStringLiteral("1430"), QStringLiteral("890")}));
+    {
+        const auto tirra = launch({});
+        const QString window = firstWindow(*tirra);
+        ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+        const QStringList welcomes =
+            desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid()), QStringLiteral("--name"), QStringLiteral("^Welcome to Tirra$")});
+        ASSERT_EQ(welcomes.size(), 1) << tirra->output().toStdString();
+        const QString welcome = welcomes.front();
+        const std::optional<QRect> frame = desktop.windowGeometry(welcome);
+        ASSERT_TRUE(frame);
+        EXPECT_EQ(frame->size(), kesWelcomeSize);
+
+        // Read until the window shows its header (or the guard passes).
+        const QColor band = kesArtColour(KesArtSheetEditor::darkNeutralColor());
+        QImage shown;
+        QElapsedTimer guard;
+        guard.start();
+        do shown = grab(welcome, QStringLiteral("welcome-launch"));
+        while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !(shown.size() == kesWelcomeSize && kesNearColour(shown.pixelColor(4, 4), band)));
+        ASSERT_EQ(shown.size(), kesWelcomeSize);
+        EXPECT_TRUE(kesNearColour(shown.pixelColor(4, 4), band)) << shown.pixelColor(4, 4).name().toStdString();
+        // Four cards, each with its picture on the ground, the ground between them.
+        for (int column = 0; column < 4; ++column) {
+            EXPECT_GT(kesPixelsOffGround(shown, kesWelcomeCardPicture(column)), 600) << column;
+            EXPECT_TRUE(kesNearColour(shown.pixelColor(24 + column * 172 + 164, 260), kesWelcomeGround)) << column;
+        }
+
+        // Above the document's window: where they overlap, the document's
+        // window shows the welcome window's pixels.
+        const std::optional<QRect> documentFrame = desktop.windowGeometry(window);
+        ASSERT_TRUE(documentFrame);
+        const QRect overlap = documentFrame->intersected(*frame);
+        ASSERT_EQ(overlap.size(), kesWelcomeSize) << "the welcome window lies inside the document window's area";
+        const QImage document = grab(window, QStringLiteral("welcome-above-document"));
+        EXPECT_TRUE(kesImagesMatch(document.copy(overlap.translated(-documentFrame->topLeft())), shown, {.channelTolerance = 2, .pixelBudget = 0}));
+
+        // The check box cleared, then Return closes the window.
+        ASSERT_TRUE(desktop.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), welcome, QString::number(kesWelcomeCheckBoxLabel.x()),
+                                     QString::number(kesWelcomeCheckBoxLabel.y()), QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("mousemove"),
+                                     QStringLiteral("1430"), QStringLiteral("890")}));
+        QImage cleared;
+        guard.restart();
+        do cleared = grab(welcome, QStringLiteral("welcome-cleared"));
+        while (guard.elapsed() < kesTestDesktopGuardMilliseconds && cleared.copy(24, 408, 24, 32) == shown.copy(24, 408, 24, 32));
+        EXPECT_NE(cleared.copy(24, 408, 24, 32), shown.copy(24, 408, 24, 32)) << "the check box's mark changed";
+        ASSERT_TRUE(desktop.focusWindow(welcome));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+        guard.restart();
+        while (guard.elapsed() < kesTestDesktopGuardMilliseconds &&
+               desktop.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Welcome to Tirra$")}, 5000))
+            ;
+        EXPECT_FALSE(desktop.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral("^Welcome to Tirra$")}));
+        // The document's window stays, uncovered.
+        EXPECT_EQ(desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid())}), QStringList{window});
+        const QImage uncovered = grab(window, QStringLiteral("welcome-closed"));
+        EXPECT_FALSE(kesImagesMatch(uncovered.copy(overlap.translated(-documentFrame->topLeft())), shown, {.channelTolerance = 2, .pixelBudget = 1000}));
+        // Every change of a preference is written at once: the box's is there
+        // while the application still runs.
+        const QJsonObject stored = QJsonDocument::fromJson(preferences().toUtf8()).object();
+        ASSERT_TRUE(stored.contains(QStringLiteral("ShowsWelcome"))) << preferences().toStdString();
+        EXPECT_EQ(stored.value(QStringLiteral("ShowsWelcome")), QJsonValue(false));
+    }
+
+    // The next launch shows the untitled document's window alone.
+    const auto again = launch({});
+    const QString window = firstWindow(*again);
+    ASSERT_FALSE(window.isEmpty()) << again->output().toStdString();
+    EXPECT_EQ(desktop.searchWindows({QStringLiteral("--pid"), QString::number(again->pid())}), QStringList{window});
+    grab(window, QStringLiteral("welcome-next-launch"));
+}
+
+TEST_F(KesTirraWindowTest, TheWelcomeWindowsFeedbackCardOpensTheFormOnTheDocumentWindow)
+{
+    writeShowsWelcome(true);
+    ASSERT_TRUE(desktop.xdotool({QStringLiteral("mousemove"), QStringLiteral("1430"), QStringLiteral("890")}));
+    const auto tirra = launch({});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const QStringList welcomes =
+        desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid()), QStringLiteral("--name"), QStringLiteral("^Welcome to Tirra$")});
+    ASSERT_EQ(welcomes.size(), 1) << tirra->output().toStdString();
+    const QImage before = grab(window, QStringLiteral("feedback-before"));
+    const std::optional<QRect> documentFrame = desktop.windowGeometry(window);
+    const std::optional<QRect> welcomeFrame = desktop.windowGeometry(welcomes.front());
+    ASSERT_TRUE(documentFrame && welcomeFrame);
+
+    // A click on the feedback card, the welcome window never given the focus.
+    ASSERT_TRUE(desktop.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), welcomes.front(), QString::number(24 + 3 * 172 + 78),
+                                 QStringLiteral("220"), QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("1430"),
+                                 QStringLiteral("890")}));
+    // The feedback item joins the end of the toolbar, and the form opens in
+    // the document's window: read until light pixels of a panel appear
+    // outside the welcome window where there were none (or the guard passes).
+    const QRect welcomeInDocument = welcomeFrame->translated(-documentFrame->topLeft());
+    const auto newLightPixels = [&](const QImage &shown) {
+        int count = 0;
+        for (int y = 0; y < std::min(shown.height(), before.height()); ++y)
+            for (int x = 0; x < std::min(shown.width(), before.width()); ++x)
+                count += !welcomeInDocument.contains(x, y) && shown.pixelColor(x, y).lightness() > 200 && !kesNearColour(shown.pixelColor(x, y), before.pixelColor(x, y), 8);
+        return count;
+    };
+    QImage after;
+    QElapsedTimer guard;
+    guard.start();
+    do after = grab(window, QStringLiteral("feedback-form"));
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && newLightPixels(after) < 5000);
+    EXPECT_GE(newLightPixels(after), 5000) << tirra->output().toStdString();
+    // The item's filled yellow icon at the toolbar's right end, where only
+    // the zoom's thin yellow figures were.
+    const auto yellowAtToolbarEnd = [&](const QImage &shown) {
+        int count = 0;
+        for (int y = 25; y < 65; ++y)
+            for (int x = shown.width() - 60; x < shown.width(); ++x) count += shown.pixelColor(x, y).hsvSaturation() > 150 && shown.pixelColor(x, y).value() > 150;
+        return count;
+    };
+    EXPECT_GT(yellowAtToolbarEnd(after), yellowAtToolbarEnd(before) + 250);
+    // Still floating above the document's window: its header (the cards may
+    // still be fading back from the click) shows over the document's window.
+    const QImage welcome = grab(welcomes.front(), QStringLiteral("feedback-welcome"));
+    const QRect header(0, 0, kesWelcomeSize.width(), 120);
+    EXPECT_TRUE(kesImagesMatch(after.copy(header.translated(welcomeInDocument.topLeft())), welcome.copy(header), {.channelTolerance = 2, .pixelBudget = 0}));
 }
