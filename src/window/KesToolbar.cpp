@@ -24,7 +24,7 @@ void KesToolbar::addItem(QWidgetAction *item)
     item->setParent(this);
     m_items.push_back(item);
     addAction(item);
-    if (isVisible()) fitItemsToWidth(width());
+    relayoutShownItems();
 }
 
 void KesToolbar::insertItem(QWidgetAction *item, std::size_t index)
@@ -34,7 +34,18 @@ void KesToolbar::insertItem(QWidgetAction *item, std::size_t index)
     QAction *before = index < m_items.size() ? m_items[index] : nullptr;
     m_items.insert(m_items.begin() + std::ptrdiff_t(index), item);
     insertAction(before, item);
-    if (isVisible()) fitItemsToWidth(width());
+    relayoutShownItems();
+}
+
+void KesToolbar::relayoutShownItems()
+{
+    if (!isVisible()) return;
+    fitItemsToWidth(width());
+    // Qt leaves a widget added to a shown bar hidden at the bar's origin until
+    // the bar is resized; whoever anchors something to the new item (the
+    // feedback form) needs its place now.
+    layout()->invalidate();
+    layout()->activate();
 }
 
 void KesToolbar::defineItem(const QString &identifier, ItemFactory factory)

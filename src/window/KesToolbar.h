@@ -76,6 +76,9 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Fits and lays the items out again once one came while the bar shows.
+    void relayoutShownItems();
+
     std::vector<QWidgetAction *> m_items;
     std::vector<std::pair<QString, ItemFactory>> m_definitions;
     std::weak_ptr<KesToolbarDelegate> m_delegate;

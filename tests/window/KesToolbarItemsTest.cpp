@@ -386,6 +386,11 @@ TEST_F(KesToolbarItemsTest, TheFeedbackFormOpensFromTheAppendedItemAndStaysOpen)
     ASSERT_TRUE(form->popover()) << "the form never opened";
     EXPECT_TRUE(form->isFormShown());
     EXPECT_EQ(form->popover()->positioningView(), item->defaultWidget());
+    // The form hangs from the appended item at the bar's right end, not from
+    // where the item's view stood before the bar laid it out.
+    const QPoint anchorInWindow = item->defaultWidget()->mapTo(window, QPoint(0, 0));
+    EXPECT_GT(anchorInWindow.x(), window->width() / 2);
+    EXPECT_GT(form->popover()->desiredOrigin().x, window->width() / 2 - 349);
 
     // Opening again, forced or not, leaves it open with the one item.
     controller->openFeedbackFormForced(true);
