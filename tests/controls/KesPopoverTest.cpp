@@ -260,6 +260,18 @@ TEST_F(KesPopoverTest, AClosingBeforeTheSnapshotLeavesNothingToOpen)
     EXPECT_FALSE(popover->window()->isVisible());
 }
 
+TEST_F(KesPopoverTest, AWindowGoneBeforeTheSnapshotLeavesNothingToOpen)
+{
+    popover->updatePositionWithAnimation(false);
+    popover->open();
+    // The document window closing takes the popover's overlay with it while
+    // the snapshot step is still queued.
+    delete popover->window();
+    KesRunLoop::main().runUntilIdle();
+    advance(0.2);
+    EXPECT_EQ(popover->window(), nullptr);
+}
+
 TEST_F(KesPopoverTest, ItFollowsTheInspectorsScrollingAndUpdatesAndTheWindowsResize)
 {
     openUntilReady();

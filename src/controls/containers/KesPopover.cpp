@@ -398,8 +398,9 @@ void KesPopover::captureAndAnimate()
 
 void KesPopover::grabAndAnimate()
 {
-    // A popover closed before its snapshot was taken has nothing left to open.
-    if (d->state != KesPopoverState_Opening || !d->ghostWindow) return;
+    // A popover closed before its snapshot was taken, or whose window went
+    // with the document window, has nothing left to open.
+    if (d->state != KesPopoverState_Opening || !d->ghostWindow || !d->window) return;
     const cg::ImagePtr image = kesPopoverSnapshot(d->window);
     d->window->orderOut();
     const double p = (d->popoverFrameView ? d->popoverFrameView->pointerXPosition() : 0) + 5;
