@@ -606,13 +606,14 @@ TEST_F(KesTirraWindowTest, TheWelcomeWindowsFeedbackCardOpensTheFormOnTheDocumen
                                  QStringLiteral("220"), QStringLiteral("click"), QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("1430"),
                                  QStringLiteral("890")}));
     // The feedback item joins the end of the toolbar, and the form opens in
-    // the document's window: read until light pixels of a panel appear
-    // outside the welcome window where there were none (or the guard passes).
+    // the document's window beside it: read until light pixels of a panel
+    // appear in the window's right half, outside the welcome window, where
+    // there were none (or the guard passes).
     const QRect welcomeInDocument = welcomeFrame->translated(-documentFrame->topLeft());
     const auto newLightPixels = [&](const QImage &shown) {
         int count = 0;
         for (int y = 0; y < std::min(shown.height(), before.height()); ++y)
-            for (int x = 0; x < std::min(shown.width(), before.width()); ++x)
+            for (int x = shown.width() / 2; x < std::min(shown.width(), before.width()); ++x)
                 count += !welcomeInDocument.contains(x, y) && shown.pixelColor(x, y).lightness() > 200 && !kesNearColour(shown.pixelColor(x, y), before.pixelColor(x, y), 8);
         return count;
     };
