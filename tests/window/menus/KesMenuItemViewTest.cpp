@@ -1,6 +1,7 @@
 #include "window/menus/KesMenu.h"
 #include "window/menus/KesMenuBuilder.h"
 #include "window/menus/KesMenuItemView.h"
+#include "window/menus/KesTestMenuItem.h"
 
 #include "platform/ui/KesMenuItems.h"
 
@@ -150,4 +151,14 @@ TEST(KesMenuItemView, RowsAndPlainEntriesShareTheShownMenu)
         }
     }
     menu->close();
+}
+
+TEST(KesTestMenuItem, EnablingPassesStraightToTheAction)
+{
+    KesTestWidgetApplication();
+    KesTestMenuItem item(QStringLiteral("Entry"));
+    item.setEnabled(false);
+    EXPECT_FALSE(static_cast<QAction &>(item).isEnabled());
+    item.setEnabled(true);
+    EXPECT_TRUE(item.isEnabled());
 }
