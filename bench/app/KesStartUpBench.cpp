@@ -10,6 +10,12 @@
 // the program is killed after its frame, outside the measure. The launches
 // per repetition follow from a minimum time: a fixed iteration count with
 // --benchmark_repetitions crashes this Google Benchmark's statistics.
+//
+// Where the time goes: the application writes its start-up marks (see
+// src/foundation/KesStartUpMarks.h) with the first-frame report; each
+// benchmark shows every step as a counter "NN_step", the mean over its
+// launches of the milliseconds from the launch to that step, and writes the
+// same steps with the time each took after the one before on standard error.
 #include "KesBenchEditSteps.h"
 #include "KesBenchOpeningHistory.h"
 #include "KesTestDesktop.h"
@@ -18,6 +24,9 @@
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QTemporaryDir>
+
+#include <cstdio>
+#include <map>
 
 namespace {
 
@@ -44,13 +53,62 @@ KesBenchStartUpHistory &benchHistory()
     return history;
 }
 
-void benchTimeFirstFrame(benchmark::State &state, const QString &program, const QStringList &arguments)
+// The steps of a launch in the order they happen (the canvas composes its
+// scenes while the window is built); a mark the list does not know is shown
+// after them.
+const QStringList &benchStartUpSteps()
+{
+    static const QStringList steps{
+        QStringLiteral("main"),                     // the executable and its libraries loaded
+        QStringLiteral("device-checked"),           // the application object, the Vulkan device
+        QStringLiteral("roles-installed"),          // the composition root's document roles
+        QStringLiteral("launch-finishing"),         // the event loop's first turn
+        QStringLiteral("window-build-begin"),       // the document read (or made untitled)
+        QStringLiteral("renderer-scenes-composed"), // the canvas's scenes turned into GPU surfaces
+        QStringLiteral("window-built"),             // the window, its menu bar and panels
+        QStringLiteral("controller-first-update"),  // the window controller set up and updated
+        QStringLiteral("launch-finished"),          // the window shown
+        QStringLiteral("canvas-first-paint"),       // the canvas on screen, scenes not yet
+        QStringLiteral("renderer-frame-begin"),     // the first frame with scenes starts
+        QStringLiteral("renderer-frame-submitted"), // its command buffers committed
+        QStringLiteral("renderer-frame-completed"), // the device finished it, read back
+        QStringLiteral("first-frame"),              // the canvas painted it
+    };
+    return steps;
+}
+
+// Milliseconds from the launch to each mark the run wrote.
+std::map<QString, double> benchStartUpMarks(const KesTestDesktopProgram &run)
+{
+    std::map<QString, double> marks;
+    const QString prefix = QStringLiteral("start-up-mark ");
+    for (const QString &line : run.output().split(QLatin1Char('\n'))) {
+        if (!line.startsWith(prefix)) continue;
+        const QStringList fields = line.mid(prefix.size()).trimmed().split(QLatin1Char(' '));
+        bool ok = false;
+        const qint64 at = fields.size() == 2 ? fields[1].toLongLong(&ok) : 0;
+        if (ok) marks.emplace(fields[0], double(at - run.steadyNanosecondsAtStart()) * 1e-6);
+    }
+    return marks;
+}
+
+// The counter name that keeps a step in its place in the output.
+std::string benchStepCounterName(const QString &step)
+{
+    qsizetype index = benchStartUpSteps().indexOf(step);
+    if (index < 0) index = benchStartUpSteps().size();
+    return QStringLiteral("%1_%2").arg(index + 1, 2, 10, QLatin1Char('0')).arg(step).toStdString();
+}
+
+void benchTimeFirstFrame(benchmark::State &state, const char *name, const QString &program, const QStringList &arguments)
 {
     KesTestDesktop &desktop = benchDesktop();
     if (desktop.problem()) {
         state.SkipWithError(desktop.problem());
         return;
     }
+    std::map<std::string, double> sums;
+    std::map<std::string, QString> stepOfCounter;
     for (auto _ : state) {
         KesTestDesktopHome home;
         KesTestDesktopProgram run(desktop, home, program, arguments, KesTestVulkanDriver::CPU,
@@ -59,25 +117,44 @@ void benchTimeFirstFrame(benchmark::State &state, const QString &program, const 
             state.SkipWithError(qPrintable(QStringLiteral("no first frame: ") + run.output().right(400)));
             break;
         }
-        state.SetIterationTime(double(run.nanosecondsToLastLine()) * 1e-9);
+        const double firstFrame = double(run.nanosecondsToLastLine()) * 1e-9;
+        state.SetIterationTime(firstFrame);
+        std::map<QString, double> marks = benchStartUpMarks(run);
+        marks[QStringLiteral("first-frame")] = firstFrame * 1e3;
+        for (const auto &[step, milliseconds] : marks) {
+            const std::string name = benchStepCounterName(step);
+            sums[name] += milliseconds;
+            stepOfCounter[name] = step;
+        }
+    }
+    if (state.iterations() == 0 || sums.empty()) return;
+    // The map's order is the steps' order, by their numbered names.
+    double before = 0;
+    std::fprintf(stderr, "%s, mean of %lld launches: ms from the launch (ms after the step before)\n", name,
+                 static_cast<long long>(state.iterations()));
+    for (const auto &[name, sum] : sums) {
+        const double mean = sum / double(state.iterations());
+        state.counters[name] = benchmark::Counter(sum, benchmark::Counter::kAvgIterations);
+        std::fprintf(stderr, "  %-26s %8.1f (%+8.1f)\n", qPrintable(stepOfCounter[name]), mean, mean - before);
+        before = mean;
     }
 }
 
 void BM_FirstFrameMinimalQtWindow(benchmark::State &state)
 {
-    benchTimeFirstFrame(state, QStringLiteral(KES_BENCH_MINIMAL_WINDOW), {});
+    benchTimeFirstFrame(state, "BM_FirstFrameMinimalQtWindow", QStringLiteral(KES_BENCH_MINIMAL_WINDOW), {});
 }
 BENCHMARK(BM_FirstFrameMinimalQtWindow)->UseManualTime()->MinTime(2)->Unit(benchmark::kMillisecond);
 
 void BM_FirstFrameUntitledDocument(benchmark::State &state)
 {
-    benchTimeFirstFrame(state, QStringLiteral(KES_BENCH_TIRRA), {});
+    benchTimeFirstFrame(state, "BM_FirstFrameUntitledDocument", QStringLiteral(KES_BENCH_TIRRA), {});
 }
 BENCHMARK(BM_FirstFrameUntitledDocument)->UseManualTime()->MinTime(4)->Unit(benchmark::kMillisecond);
 
 void BM_FirstFrameOpeningHistory(benchmark::State &state)
 {
-    benchTimeFirstFrame(state, QStringLiteral(KES_BENCH_TIRRA), {benchHistory().url.toLocalFile()});
+    benchTimeFirstFrame(state, "BM_FirstFrameOpeningHistory", QStringLiteral(KES_BENCH_TIRRA), {benchHistory().url.toLocalFile()});
 }
 BENCHMARK(BM_FirstFrameOpeningHistory)->UseManualTime()->MinTime(4)->Unit(benchmark::kMillisecond);
 

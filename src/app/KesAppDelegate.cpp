@@ -5,6 +5,7 @@
 #include "app/KesDeviceCheck.h"
 #include "app/KesLaunchEnvironment.h"
 #include "editor/KesUsageEvents.h"
+#include "foundation/KesStartUpMarks.h"
 #include "foundation/KesUserDefaults.h"
 #include "foundation/WDMNotificationCenter.h"
 #include "model/KesContentObject.h"
@@ -112,6 +113,7 @@ void KesAppDelegate::applicationDidFinishLaunching()
 
 void KesAppDelegate::finishLaunching(const QStringList &files)
 {
+    KesStartUpMarks::mark("launch-finishing");
     applicationDidFinishLaunching();
     for (const QString &path : files)
         if (!applicationOpenFile(path)) KesLog("Could not open “%@”: Tirra cannot open or import files of its kind.", path);
@@ -120,6 +122,7 @@ void KesAppDelegate::finishLaunching(const QStringList &files)
         if (!openUntitledDocument(&error) && error) KesDocumentController::shared().presentError(error);
     }
     m_finishedLaunching = true;
+    KesStartUpMarks::mark("launch-finished");
     // Files that all failed leave nothing to work in.
     queueQuitCheck();
 }

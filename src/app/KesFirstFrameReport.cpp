@@ -2,6 +2,7 @@
 
 #include "canvas/KesCanvasWidget.h"
 #include "editor/KesCanvasRenderer.h"
+#include "foundation/KesStartUpMarks.h"
 
 #include <QtCore/QCoreApplication>
 #include <QtCore/QEvent>
@@ -43,9 +44,12 @@ bool KesFirstFrameReport::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() != QEvent::Paint || !watched->isWidgetType()) return false;
     auto *canvas = dynamic_cast<KesCanvasWidget *>(static_cast<QWidget *>(watched));
-    if (!canvas || !canvas->isVisible() || !kesFirstFrameShowsScenes(*canvas)) return false;
+    if (!canvas || !canvas->isVisible()) return false;
     QWidget *window = canvas->window();
     if (window == canvas || !window->windowHandle() || !window->windowHandle()->isExposed()) return false;
+    // The canvas's first paint on screen, with or without its scenes yet.
+    KesStartUpMarks::mark("canvas-first-paint");
+    if (!kesFirstFrameShowsScenes(*canvas)) return false;
     std::erase_if(m_windows, [](const QPointer<QWidget> &known) { return known.isNull(); });
     if (std::find(m_windows.begin(), m_windows.end(), window) != m_windows.end()) return false;
     m_windows.emplace_back(window);

@@ -10,6 +10,7 @@
 #include "app/KesRunningCopy.h"
 #include "app/KesUpdateController.h"
 #include "document/KesDocument.h"
+#include "foundation/KesStartUpMarks.h"
 #include "platform/ui/KesActionRoad.h"
 #include "window/KesDocumentActions.h"
 
@@ -46,6 +47,7 @@ bool kesMainHasDisplay()
 
 int main(int argc, char **argv)
 {
+    KesStartUpMarks::mark("main");
     if (!kesMainHasDisplay()) {
         std::fputs("Tirra needs a display to open its window on, and there is none here (DISPLAY or WAYLAND_DISPLAY is not set).\n"
                    "Start it from a graphical session, or under a virtual X server (xvfb-run sh scripts/run-app.sh).\n",
@@ -71,9 +73,11 @@ int main(int argc, char **argv)
     KesActionRoad::setApplicationTargets(&application, &delegate, &documentActions);
     // The alert runs before the loop, so its button ends the process here.
     if (!delegate.applicationWillFinishLaunching() || application.isTerminated()) return 0;
+    KesStartUpMarks::mark("device-checked");
 
     KesApplicationServices::installBeforeLaunchFinishes();
     KesApplicationServices::installDocumentRoles();
+    KesStartUpMarks::mark("roles-installed");
 
     KesRunningCopy runningCopy(socketPath, [&delegate](const QStringList &handed) {
         for (const QString &path : handed) delegate.applicationOpenFile(path);

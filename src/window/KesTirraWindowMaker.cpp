@@ -7,12 +7,14 @@
 #include "window/KesUIController.h"
 
 #include "document/KesDocument.h"
+#include "foundation/KesStartUpMarks.h"
 #include "platform/ui/KesActionRoad.h"
 
 std::vector<QWidget *> KesTirraWindowMaker::makeWindows(KesPlatformDocument &document)
 {
     auto *tirraDocument = dynamic_cast<KesDocument *>(&document);
     if (!tirraDocument) return {};
+    KesStartUpMarks::mark("window-build-begin");
     const KesDocumentPtr shared = tirraDocument->shared_from_this();
     const std::shared_ptr<KesDocumentWindowNib> nib = KesDocumentWindowNib::load(shared);
     KesDocumentWindow *window = nib->window;
@@ -24,7 +26,10 @@ std::vector<QWidget *> KesTirraWindowMaker::makeWindows(KesPlatformDocument &doc
     KesActionRoad::setWindowController(window, controller.get());
     KesDocumentActions::install(shared, window);
     nib->awakeFromNib(controller);
+    KesStartUpMarks::mark("window-built");
+    // The controller's first interface update happens inside: it observes the document at once.
     controller->initialize();
+    KesStartUpMarks::mark("controller-first-update");
     // Floating menus pop up over this window's canvas.
     controller->setFloatingMenuPresenter([weak = std::weak_ptr<KesUIController>(controller)](const auto &menu) {
         if (const std::shared_ptr<KesUIController> owner = weak.lock()) owner->presentFloatingMenu(menu);

@@ -4,6 +4,8 @@
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
 
+#include <chrono>
+
 namespace {
 
 const QString &kesDesktopXdotoolPath()
@@ -147,6 +149,8 @@ KesTestDesktopProgram::KesTestDesktopProgram(const KesTestDesktop &desktop, cons
     m_process.setWorkingDirectory(home.home());
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_clock.start();
+    m_steadyNanosecondsAtStart =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
     m_process.start(program, arguments);
     m_started = m_process.waitForStarted(kesTestDesktopGuardMilliseconds);
 }

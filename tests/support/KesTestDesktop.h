@@ -113,6 +113,9 @@ public:
     // Nanoseconds from the start to the arrival of the line the last
     // successful wait answered.
     qint64 nanosecondsToLastLine() const { return m_lastLineNanoseconds; }
+    // The launch on the system's monotonic clock (std::chrono::steady_clock),
+    // for times the program itself reads from that clock.
+    qint64 steadyNanosecondsAtStart() const { return m_steadyNanosecondsAtStart; }
     // Waits for the program to end: its exit code, -1 after a crash or when
     // it still runs at the guard.
     int waitForExit(int guardMilliseconds = kesTestDesktopGuardMilliseconds);
@@ -130,4 +133,5 @@ private:
     QList<bool> m_lineAnswered;
     QByteArray m_partial;
     qint64 m_lastLineNanoseconds = 0;
+    qint64 m_steadyNanosecondsAtStart = 0;
 };

@@ -3,6 +3,7 @@
 #include "Orvo/Device/OrvoDevice.h"
 #include "artwork/KesArtSheetEditor.h"
 #include "foundation/KesMath.h"
+#include "foundation/KesStartUpMarks.h"
 #include "platform/core/KesAssert.h"
 
 #include <cmath>
@@ -93,6 +94,7 @@ void OrvoCALayer::scheduleDisplayOfScenes(const KesSceneArray &scenes, const Kes
     m_shouldImmediatelyOptimizeSurfacesForReuseAfterRendering = false;
     // A canvas without a context yet shows no scenes.
     setSurfaces(context ? m_composer.surfacesForScenes(scenes, *context) : OrvoSurfaceArray{});
+    if (!m_surfaces.empty()) KesStartUpMarks::mark("renderer-scenes-composed");
     m_didRenderCurrentSurfacesInBestQuality = false;
 }
 
@@ -155,7 +157,9 @@ void OrvoCALayer::display()
     settings.minimumQuality = m_needsSurfaceRendering ? 0 : 1;
     // The nearest frame, by seeking.
     settings.videoQuality = 1;
+    if (!m_surfaces.empty()) KesStartUpMarks::mark("renderer-frame-begin");
     const std::optional<std::int64_t> renderQuality = m_target.renderFrame(m_surfaces, settings, m_renderingScale);
+    if (!m_surfaces.empty()) KesStartUpMarks::mark("renderer-frame-submitted");
     // A frame that could not be read back is skipped: the flags stay, so the next display tries again.
     if (!renderQuality) return;
     KES_ASSERT_TEXT(*renderQuality >= settings.minimumQuality, "renderQuality >= minimumQuality", "The frame's quality is below its minimum");
@@ -187,7 +191,8 @@ void OrvoCALayer::frameDidFinish(bool completed)
 {
     // A frame lost on the GPU is drawn again with the next display.
     if (!completed) m_needsSurfaceRendering = true;
-    else if (m_frameObserver && !m_hidden) m_frameObserver();
+    else if (!m_surfaces.empty()) KesStartUpMarks::mark("renderer-frame-completed");
+    if (completed && m_frameObserver && !m_hidden) m_frameObserver();
 }
 
 QImage OrvoCALayer::newestFrame() const { return m_hidden ? QImage() : m_target.newestFrame(); }

@@ -89,6 +89,17 @@ void encoderCopyBytes(std::uint8_t *target, std::size_t *targetLength, const voi
     *targetLength = length;
 }
 
+// Exact equality: a value recorded before is skipped only when it is the same bits of state.
+bool encoderSameViewport(const VkViewport &a, const VkViewport &b)
+{
+    return a.x == b.x && a.y == b.y && a.width == b.width && a.height == b.height && a.minDepth == b.minDepth && a.maxDepth == b.maxDepth;
+}
+
+bool encoderSameScissor(const VkRect2D &a, const VkRect2D &b)
+{
+    return a.offset.x == b.offset.x && a.offset.y == b.offset.y && a.extent.width == b.extent.width && a.extent.height == b.extent.height;
+}
+
 } // namespace
 
 // MARK: - Compute
@@ -423,15 +434,20 @@ void RenderCommandEncoder::endEncoding()
     Device::Private *device = commandBuffer->queue->owner->handle();
     vkCmdBeginRendering(vk, &rendering);
     const RenderPipelineState::Private *bound = nullptr;
+    // Viewport, scissor and topology are dynamic in every pipeline, so they
+    // outlast pipeline changes inside the pass: each is recorded only when it
+    // differs from the draw before (the CPU device pays for every command).
+    const RecordedDraw *previous = nullptr;
     for (const RecordedDraw &draw : d->draws) {
         const RenderPipelineState::Private *pipeline = draw.pipeline->handle();
         if (pipeline != bound) {
             vkCmdBindPipeline(vk, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline->pipeline);
             bound = pipeline;
         }
-        vkCmdSetViewport(vk, 0, 1, &draw.viewport);
-        vkCmdSetScissor(vk, 0, 1, &draw.scissor);
-        vkCmdSetPrimitiveTopology(vk, draw.topology);
+        if (!previous || !encoderSameViewport(previous->viewport, draw.viewport)) vkCmdSetViewport(vk, 0, 1, &draw.viewport);
+        if (!previous || !encoderSameScissor(previous->scissor, draw.scissor)) vkCmdSetScissor(vk, 0, 1, &draw.scissor);
+        if (!previous || previous->topology != draw.topology) vkCmdSetPrimitiveTopology(vk, draw.topology);
+        previous = &draw;
         encoderPushDescriptors(device, vk, VK_PIPELINE_BIND_POINT_GRAPHICS, pipeline->layout->layout, draw.descriptors);
         if (draw.bytesLength > 0) {
             vkCmdPushConstants(vk, pipeline->layout->layout, pipeline->layout->pushStages, 0, std::uint32_t(draw.bytesLength), draw.bytes);

@@ -306,6 +306,8 @@ ImagePtr Context::createImage() const
     return std::make_shared<Image>(d->image.convertToFormat(QImage::Format_RGBA8888_Premultiplied), ColorSpaceGetNamed(ColorSpaceName::SRGB));
 }
 
+const QImage &Context::bitmapImage() const { return d->image; }
+
 void Context::saveGState() { d->stack.push_back(d->gs); }
 void Context::restoreGState()
 {

@@ -109,6 +109,10 @@ public:
     RGBA pixelAt(int x, int yFromBottom) const;
     // The contents as a picture (drawn upright when drawn back).
     ImagePtr createImage() const;
+    // The bitmap itself, premultiplied ARGB32 in device pixels, rows from the
+    // top, without a copy: for drawing it on screen at once. Valid until the
+    // context is drawn into again or goes.
+    const QImage &bitmapImage() const;
 
     // Graphics state.
     void saveGState();

@@ -269,10 +269,11 @@ void KesPlatformView::paintEvent(QPaintEvent *event)
     const QRect dirty = event->rect();
     const cg::Point a = pointFromQtPoint(dirty.topLeft()), b = pointFromQtPoint(QPointF(dirty.x() + dirty.width(), dirty.y() + dirty.height()));
     drawRect(*context, cg::Rect(std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)));
-    QImage picture = context->createImage()->qImage();
-    picture.setDevicePixelRatio(scale);
+    // The bitmap goes on screen as it is: a picture made of it would convert
+    // every pixel to another byte order and back, per view and per paint.
+    const QImage &bitmap = context->bitmapImage();
     QPainter painter(this);
-    painter.drawImage(QPointF(0, 0), picture);
+    painter.drawImage(QRectF(0, 0, bitmap.width() / scale, bitmap.height() / scale), bitmap, QRectF(bitmap.rect()));
 }
 
 // ---- Tracking areas

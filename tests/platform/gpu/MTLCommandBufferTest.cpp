@@ -217,6 +217,49 @@ TEST_F(MTLCommandBufferTest, ViewportsMayStartOutsideTheTarget)
     EXPECT_TRUE(kesImagesMatch(kesReadTexture(texture), expected));
 }
 
+// Draws of one pass that repeat or change their viewport and scissor: each
+// draw lands where its own state puts it, whether the state is the one
+// before it or a new one.
+TEST_F(MTLCommandBufferTest, EachDrawOfAPassUsesItsOwnViewportAndScissor)
+{
+    const mtl::RenderPipelineStatePtr pipeline = renderPipeline(QStringLiteral("gpuTestColor"), false);
+    const mtl::TexturePtr texture = target(64, true);
+    mtl::RenderPassDescriptor pass;
+    pass.colorAttachment.texture = texture;
+    pass.colorAttachment.loadAction = mtl::LoadAction::Clear;
+    const mtl::CommandBufferPtr commandBuffer = queue->commandBuffer();
+    const mtl::RenderCommandEncoderPtr encoder = commandBuffer->renderCommandEncoder(pass);
+    encoder->setRenderPipelineState(pipeline);
+    struct Draw {
+        mtl::Viewport viewport;
+        mtl::ScissorRect scissor;
+        float color[4];
+    };
+    const Draw draws[] = {
+        {{0, 0, 64, 64, 0, 1}, {0, 0, 16, 16}, {1, 0, 0, 1}},
+        {{0, 0, 64, 64, 0, 1}, {0, 0, 16, 16}, {1, 0, 0, 1}},   // the same state again
+        {{0, 0, 64, 64, 0, 1}, {32, 32, 16, 16}, {0, 1, 0, 1}}, // a new scissor only
+        {{32, 0, 64, 64, 0, 1}, {0, 0, 64, 8}, {0, 0, 1, 1}},   // a new viewport and scissor
+    };
+    for (const Draw &draw : draws) {
+        encoder->setViewport(draw.viewport);
+        encoder->setScissorRect(draw.scissor);
+        encoder->setFragmentBytes(draw.color, sizeof draw.color, 0);
+        drawRect(encoder, -1, -1, 1, 1);
+    }
+    encoder->endEncoding();
+    commandBuffer->commit();
+    commandBuffer->waitUntilCompleted();
+    QImage expected = kesSolidImage(64, 64, 0);
+    {
+        QPainter painter(&expected);
+        painter.fillRect(0, 0, 16, 16, QColor(255, 0, 0));
+        painter.fillRect(32, 32, 16, 16, QColor(0, 255, 0));
+        painter.fillRect(32, 0, 32, 8, QColor(0, 0, 255));
+    }
+    EXPECT_TRUE(kesImagesMatch(kesReadTexture(texture), expected));
+}
+
 TEST_F(MTLCommandBufferTest, SamplersClampToZeroOrToTheEdge)
 {
     const mtl::RenderPipelineStatePtr pipeline = renderPipeline(QStringLiteral("gpuTestSample"), false);

@@ -9,6 +9,7 @@
 #include "KesTestNear.h"
 
 #include <QtGui/QImage>
+#include <QtGui/QPainter>
 #include <QtCore/QProcess>
 #include <QtWidgets/QLineEdit>
 
@@ -244,6 +245,51 @@ TEST_F(KesPlatformViewTest, DrawingIsYUpInAnUnflippedViewAtTheBackingScale)
     EXPECT_EQ(view.backingScaleFactor(), 1);
     view.updateBackingScale();
     EXPECT_EQ(view.backingChanges, 0); // unchanged scale, no hook
+}
+
+// A view's drawing reaches the screen pixel for pixel: translucent colours
+// composite over the widget's background exactly as Qt composites the same
+// colours itself, and a flipped view keeps its origin at the top.
+TEST_F(KesPlatformViewTest, DrawingReachesTheScreenUnchanged)
+{
+    class TranslucentView final : public KesPlatformView {
+    public:
+        using KesPlatformView::KesPlatformView;
+        bool flipped = false;
+        bool isFlipped() const override { return flipped; }
+
+    protected:
+        void drawRect(cg::Context &context, const cg::Rect &) override
+        {
+            context.setRGBFillColor(0.2, 0.6, 1.0, 0.5);
+            context.fillRect(cg::Rect(0, 0, 12, 8));
+            context.setRGBFillColor(1.0, 0.25, 0.0, 0.75);
+            context.fillRect(cg::Rect(20, 0, 12, 8));
+        }
+    };
+    for (const bool flipped : {false, true}) {
+        SCOPED_TRACE(flipped ? "flipped" : "unflipped");
+        TranslucentView view;
+        view.flipped = flipped;
+        view.resize(40, 30);
+        const QImage picture = view.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+
+        QImage expected(picture.size(), QImage::Format_ARGB32);
+        expected.fill(view.palette().color(view.backgroundRole()));
+        {
+            QPainter painter(&expected);
+            const int top = flipped ? 0 : 22;
+            painter.fillRect(QRect(0, top, 12, 8), QColor::fromRgbF(0.2f, 0.6f, 1.0f, 0.5f));
+            painter.fillRect(QRect(20, top, 12, 8), QColor::fromRgbF(1.0f, 0.25f, 0.0f, 0.75f));
+        }
+        for (const QPoint point : {QPoint(5, 4), QPoint(5, 25), QPoint(25, 4), QPoint(25, 25), QPoint(16, 15)}) {
+            SCOPED_TRACE(QStringLiteral("%1,%2").arg(point.x()).arg(point.y()).toStdString());
+            const QColor got = picture.pixelColor(point), want = expected.pixelColor(point);
+            EXPECT_NEAR(got.red(), want.red(), 1);
+            EXPECT_NEAR(got.green(), want.green(), 1);
+            EXPECT_NEAR(got.blue(), want.blue(), 1);
+        }
+    }
 }
 
 TEST_F(KesPlatformViewTest, KeyViewLoopFollowsTheFocusChain)
