@@ -53,7 +53,7 @@ function(kes_test folder)
   add_executable(${target} ${ARG_SOURCES})
   target_link_libraries(${target} PRIVATE kes_test_support ${ARG_DEPS} GTest::gtest GTest::gmock)
   kes_test_code(${target})
-  kes_unity(${target})
+  kes_unity(${target} ${TIRRA_TEST_UNITY_BATCH_SIZE})
   kes_reuse_pch(${target} kes_pch_test "GTest::gtest;Qt6::Core" <gtest/gtest.h> <QtCore/QString>)
   # The shared header is compiled as the tests are, so that they accept it.
   kes_test_code(kes_pch_test)
@@ -191,6 +191,7 @@ set(TIRRA_UNITY_SKIP
   tests/navigators/KesSceneNavigatorTest.cpp              # hidden
   tests/navigators/KesSceneTransitionNavigatorTest.cpp    # transitionNavigator, threeRows, transitionModel
   tests/editor/KesTransitionModelMixer+GizmosTest.cpp     # RecordingFactory
+  tests/editor/KesContextTest.cpp                  # layer (KesLayerNavigator+QueriesTest.cpp)
   tests/storage/KesFusionTest.cpp                  # opacity, ancestor (KesFusion+LayersTest.cpp)
   tests/storage/KesServer_RemoteTest.cpp           # GetResult (KesServer_LocalTest.cpp)
   tests/styles/KesStrokeTest.cpp                   # num, valueOf (KesPaintGradientTest.cpp)
@@ -203,17 +204,22 @@ foreach(path ${TIRRA_UNITY_SKIP})
   endif()
 endforeach()
 
-# kes_unity(<target>): compiles the target's sources in batches when
-# TIRRA_UNITY_BUILD is on, except the sources listed above.
+# kes_unity(<target> [<batch size>]): compiles the target's sources in
+# batches (of TIRRA_UNITY_BATCH_SIZE unless given) when TIRRA_UNITY_BUILD is
+# on, except the sources listed above.
 function(kes_unity target)
   if(NOT TIRRA_UNITY_BUILD)
     return()
+  endif()
+  set(batch_size ${TIRRA_UNITY_BATCH_SIZE})
+  if(ARGC GREATER 1)
+    set(batch_size ${ARGV1})
   endif()
   file(RELATIVE_PATH folder ${TIRRA_ROOT} ${CMAKE_CURRENT_SOURCE_DIR})
   if("${folder}/" IN_LIST TIRRA_UNITY_SKIP)
     return()
   endif()
-  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${TIRRA_UNITY_BATCH_SIZE})
+  set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch_size})
   # A source of a batch is an included file to the compiler, so a test
   # fixture in an anonymous namespace would be reported as if a header held it.
   target_compile_options(${target} PRIVATE $<$<AND:$<COMPILE_LANGUAGE:CXX>,$<CXX_COMPILER_ID:GNU>>:-Wno-subobject-linkage>)
