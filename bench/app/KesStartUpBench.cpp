@@ -111,6 +111,8 @@ void benchTimeFirstFrame(benchmark::State &state, const char *name, const QStrin
     std::map<std::string, QString> stepOfCounter;
     for (auto _ : state) {
         KesTestDesktopHome home;
+        // The document's window alone: the welcome window stays for its own launches.
+        home.writeShowsWelcome(false);
         KesTestDesktopProgram run(desktop, home, program, arguments, KesTestVulkanDriver::CPU,
                                   {{QStringLiteral("TIRRA_REPORT_FIRST_FRAME"), QStringLiteral("1")}});
         if (!run.waitForLine(QStringLiteral("first-frame "))) {

@@ -98,13 +98,7 @@ protected:
     }
 
     // The preference the next launch reads, in a preferences file of its own.
-    void writeShowsWelcome(bool shows)
-    {
-        ASSERT_TRUE(QDir().mkpath(QDir(home.configuration()).filePath(QStringLiteral("Tirra"))));
-        QFile file(QDir(home.configuration()).filePath(QStringLiteral("Tirra/preferences.json")));
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        file.write(shows ? "{\"ShowsWelcome\": true}" : "{\"ShowsWelcome\": false}");
-    }
+    void writeShowsWelcome(bool shows) { ASSERT_TRUE(home.writeShowsWelcome(shows)); }
 
     std::unique_ptr<KesTestDesktopProgram> launch(const QStringList &arguments, KesTestVulkanDriver driver = KesTestVulkanDriver::CPU)
     {

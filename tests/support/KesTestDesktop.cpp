@@ -116,6 +116,14 @@ KesTestDesktopHome::KesTestDesktopHome()
     QFile::setPermissions(runtime(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
+bool KesTestDesktopHome::writeShowsWelcome(bool shows) const
+{
+    if (!QDir().mkpath(QDir(configuration()).filePath(QStringLiteral("Tirra")))) return false;
+    QFile file(QDir(configuration()).filePath(QStringLiteral("Tirra/preferences.json")));
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    return file.write(shows ? "{\"ShowsWelcome\": true}" : "{\"ShowsWelcome\": false}") > 0;
+}
+
 QString KesTestDesktopHome::folder(const char *name) const
 {
     return QDir(m_root.path()).filePath(QLatin1String(name));

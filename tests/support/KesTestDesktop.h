@@ -76,6 +76,9 @@ public:
     QString configuration() const { return folder("config"); }
     QString data() const { return folder("data"); }
     QString runtime() const { return folder("runtime"); }
+    // Whether the next launch in this home shows the welcome window, written
+    // into the application's own preferences file.
+    bool writeShowsWelcome(bool shows) const;
 
 private:
     QString folder(const char *name) const;
