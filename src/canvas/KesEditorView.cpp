@@ -544,6 +544,48 @@ void KesEditorView::zoomToFitEverything()
     m_camera->focusOnRect(bounds, 50, 50, true);
 }
 
+namespace {
+
+// The union the camera fits: a rectangle without width or height adds
+// nothing, so the zero rectangle it starts from never drags in the origin.
+cg::Rect kesEditorFitUnion(const cg::Rect &a, const cg::Rect &b)
+{
+    const auto empty = [](const cg::Rect &r) { return !(r.size.width > 0) || !(r.size.height > 0); };
+    if (empty(b)) return empty(a) ? cg::Rect::zero() : a;
+    if (empty(a)) return b;
+    return a.unionWith(b);
+}
+
+} // namespace
+
+void KesEditorView::zoomToFitSelection()
+{
+    const KesModelPtr model = m_context ? m_context->model() : nullptr;
+    if (!model) return;
+    const KesModelNavigatorPtr navigator = KesModelNavigator::navigatorWithModel(model);
+    cg::Rect fit = cg::Rect::zero();
+    if (!model->selectedScenes().empty()) {
+        const KesLayerNavigatorPtr edited = navigator->navigatorToDeepestEditedLayer();
+        const KesLayerNavigatorArray selected = edited ? edited->navigatorsToSelectedSublayers() : KesLayerNavigatorArray{};
+        for (const KesLayerNavigatorPtr &layer : selected) {
+            const KesLinePathPtr outline = layer->outlinePathInRootParentSpaceInContext(m_context.get(), 0);
+            if (!outline) continue;
+            cg::Rect box = outline->boundingBox();
+            // A line or a point still has a place to fit.
+            box.size.width = std::max(box.size.width, 1.0);
+            box.size.height = std::max(box.size.height, 1.0);
+            fit = kesEditorFitUnion(fit, box);
+        }
+        if (selected.empty())
+            for (const KesSceneNavigatorPtr &scene : navigator->navigatorsToSelectedScenes()) fit = kesEditorFitUnion(fit, scene->frameInContext(m_context.get()));
+    } else {
+        for (std::size_t i = 0; i < model->scenes().size(); ++i)
+            if (const KesSceneNavigatorPtr scene = navigator->navigatorToSceneWithIndex(i)) fit = kesEditorFitUnion(fit, scene->frameInContext(m_context.get()));
+    }
+    if (fit == cg::Rect::zero()) return;
+    m_camera->focusOnRect(fit, 50, 50, true);
+}
+
 void KesEditorView::scrollHorizontally(double value)
 {
     m_camera->setNormalizedFocusPoint({value, m_camera->normalizedFocusPoint().y});

@@ -186,6 +186,10 @@ public:
     void zoomToActualSize() { m_camera->zoomToActualSize(); }
     void zoomTo(double zoom) { m_camera->zoomTo(zoom, true); }
     void zoomToFitEverything();
+    // The selected layers of the deepest edited layer when scenes are
+    // selected and it has some, else the selected scenes, else every scene;
+    // nothing to fit moves nothing.
+    void zoomToFitSelection();
     void scrollHorizontally(double value);
     void scrollVertically(double value);
 

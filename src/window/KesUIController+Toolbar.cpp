@@ -369,12 +369,7 @@ void KesUIController::zoomToActualSize(QObject *)
 void KesUIController::zoomToFitSelection(QObject *)
 {
     // The scene canvas, also while a transition is edited: the selection is of scenes there.
-    const KesEditorViewPtr view = m_parts.editorView->editorView();
-    const KesModelPtr model = view && view->context() ? view->context()->model() : nullptr;
-    if (!model) return;
-    const cg::Rect bounds = model->selectedScenesBoundsWithoutContext();
-    if (bounds.isNull() || (bounds.size.width <= 0 && bounds.size.height <= 0)) return;
-    view->camera()->focusOnRect(bounds, 50, 50, true);
+    if (const KesEditorViewPtr view = m_parts.editorView->editorView()) view->zoomToFitSelection();
 }
 
 void KesUIController::zoomToFitEverything(QObject *)

@@ -171,6 +171,56 @@ TEST_F(KesEditorViewTest, AFocusOnTheBoundsOfNothingIsSkipped)
     EXPECT_FALSE(view->camera()->isAnimating());
 }
 
+TEST_F(KesEditorViewTest, FitSelectionFitsTheSelectedLayersElseTheSelectedScenesElseEveryScene)
+{
+    using kes_test_document::layer;
+    const KesLayerPtr wide = layer(KesLayerKind_Rectangle, "Wide", {{"left", 20}, {"top", 30}, {"width", 60}, {"height", 40}});
+    // A hairline still has a place to fit: its height counts as 1.
+    const KesLayerPtr line = layer(KesLayerKind_Rectangle, "Line", {{"left", 10}, {"top", 200}, {"width", 30}, {"height", 0.5}});
+    const KesScenePtr a = kes_test_document::scene("A", {wide, line}, cg::Rect(0, 0, 400, 300));
+    const KesScenePtr b = kes_test_document::scene("B", {}, cg::Rect(500, 0, 100, 100));
+    const KesScenePtr c = kes_test_document::scene("C", {}, cg::Rect(0, 900, 100, 100));
+    const KesModelPtr plain = kesModel({a, b, c});
+    const KesScenePtr aSelecting = a->replacingRootLayer(a->rootLayer()->replacingSelectedSublayers({wide, line}, nullptr));
+    const KesModelPtr withLayers = kesReplacing(plain, a, aSelecting);
+    struct Case {
+        const char *name;
+        KesModelPtr model;
+        std::optional<cg::Rect> fitted;
+    };
+    const Case cases[] = {
+        {"no scene selected: every scene", plain, cg::Rect(0, 0, 600, 1000)},
+        {"scenes selected, no layer: the selected scenes", plain->replacingSelectedScenes({a, b}, a, {}, nullptr), cg::Rect(0, 0, 600, 300)},
+        {"layers selected in the edited scene", withLayers->replacingSelectedScenes({withLayers->scenes()[0]}, withLayers->scenes()[0], {}, nullptr),
+         cg::Rect(10, 30, 70, 171)},
+        {"nothing to fit", kesModel({}), std::nullopt},
+    };
+    // Each case against a second canvas of the same context told to fit the rectangle.
+    const auto canvasOf = [&](const KesModelPtr &shown) {
+        const auto canvas = KesEditorView::editorViewWithSize({1000, 800}, std::make_shared<KesRecordingRenderer>(), std::make_shared<KesPlainComposer>());
+        const auto source = std::make_shared<KesRecordingBridge>();
+        canvas->setContextBridge(source);
+        source->publish(contextWith(shown));
+        canvas->camera()->zoomTo(3, {0, 0}, false);
+        return canvas;
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const KesEditorViewPtr canvas = canvasOf(c.model);
+        canvas->zoomToFitSelection();
+        const KesEditorViewPtr oracle = canvasOf(c.model);
+        if (c.fitted) {
+            oracle->camera()->focusOnRect(*c.fitted, 50, 50, true);
+            EXPECT_TRUE(canvas->camera()->isAnimating());
+        } else {
+            EXPECT_FALSE(canvas->camera()->isAnimating());
+        }
+        EXPECT_NEAR(canvas->desiredZoom(), oracle->desiredZoom(), 1e-9);
+        EXPECT_NEAR(canvas->camera()->desiredFocusPoint().x, oracle->camera()->desiredFocusPoint().x, 1e-9);
+        EXPECT_NEAR(canvas->camera()->desiredFocusPoint().y, oracle->camera()->desiredFocusPoint().y, 1e-9);
+    }
+}
+
 TEST_F(KesEditorViewTest, LayerRendererScaleFollowsTheZoomAndScenesStackByPriority)
 {
     view->setRenderer(0);
