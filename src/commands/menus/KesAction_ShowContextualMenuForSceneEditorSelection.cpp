@@ -34,7 +34,6 @@
 #include "platform/core/KesFormat.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
-#include "platform/graphics/NSImage+Bitmaps.h"
 #include "styles/KesStroke.h"
 #include "styles/KesText.h"
 #include "values/KesNumber.h"
@@ -45,9 +44,10 @@
 
 namespace {
 
-// Menus show the artwork's icons mirrored top to bottom, so every icon goes
-// through the platform's one flip before an item holds it.
-ns::ImagePtr contextMenuIcon(const KesArtImagePtr &art) { return ns::ImageUpsideDown(KesArtImage::nsImage(art)); }
+// The artwork's icons come out of their image forms upright here (their
+// pictures are stored top row first), so an item holds the picture as drawn:
+// mirrored, "Align To Top" would show the bottom alignment.
+ns::ImagePtr contextMenuIcon(const KesArtImagePtr &art) { return KesArtImage::nsImage(art); }
 
 const KesArtColorPtr &contextMenuIconBackground()
 {

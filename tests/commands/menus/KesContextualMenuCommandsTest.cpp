@@ -648,17 +648,17 @@ TEST_F(KesContextualMenuTest, CommandFortyOneShowsTheItemsItCarries)
     EXPECT_TRUE(KesActionClassOf<KesAction_ShowMenu>().canExecuteEventStream(streamOf(other), contextFor(doc).get(), processor()));
 }
 
-TEST_F(KesContextualMenuTest, ItemIconsAreTheArtworkMirroredTopToBottom)
+TEST_F(KesContextualMenuTest, ItemIconsAreTheArtworkAsDrawn)
 {
-    // The pictures of the menu's icons against the artwork's own pictures
-    // mirrored (a channel may differ by 2 from drawing the picture once more).
+    // The pictures of the menu's icons against the artwork's own pictures,
+    // upright (a channel may differ by 2 from drawing the picture once more).
     const auto pixels = [](const ns::ImagePtr &image) {
         const cg::ImagePtr picture = image ? image->CGImageForScale(2) : nullptr;
         return picture ? picture->qImage().convertToFormat(QImage::Format_RGBA8888_Premultiplied) : QImage();
     };
-    const auto mirroredArt = [](const KesArtImagePtr &art) {
+    const auto uprightArt = [](const KesArtImagePtr &art) {
         const cg::ImagePtr picture = art->bitmapForScale(2);
-        return picture->qImage().convertToFormat(QImage::Format_RGBA8888_Premultiplied).mirrored(false, true);
+        return picture->qImage().convertToFormat(QImage::Format_RGBA8888_Premultiplied);
     };
     const auto opaquePixels = [](const QImage &image) {
         int count = 0;
@@ -701,12 +701,12 @@ TEST_F(KesContextualMenuTest, ItemIconsAreTheArtworkMirroredTopToBottom)
         SCOPED_TRACE(e.title);
         ASSERT_TRUE(byTitle.count(QString::fromUtf8(e.title)));
         const QImage shown = pixels(byTitle[QString::fromUtf8(e.title)]->image());
-        const QImage art = mirroredArt(e.art);
+        const QImage art = uprightArt(e.art);
         ASSERT_FALSE(shown.isNull());
         EXPECT_EQ(shown.size(), art.size());
         EXPECT_GT(opaquePixels(shown), shown.width() * shown.height() / 20);
         EXPECT_LE(largestDifference(shown, art), 2);
-        // Not symmetric top to bottom, so the comparison sees the flip.
+        // Not symmetric top to bottom, so the comparison would see a flip.
         if (QString::fromUtf8(e.title) == QStringLiteral("Align To Top")) {
             EXPECT_GT(largestDifference(shown, art.mirrored(false, true)), 100);
         }
@@ -720,9 +720,9 @@ TEST_F(KesContextualMenuTest, ItemIconsAreTheArtworkMirroredTopToBottom)
           KesGizmo_BezierControlPoint::gizmoWithPathNavigator(navigatorTo(editing, "Home", "P")->navigatorToPath(), 0, 0, KesPathPointType_Center));
     const std::vector<KesMenuItemPtr> pathItems = shownItems();
     ASSERT_GE(pathItems.size(), 4u);
-    EXPECT_LE(largestDifference(pixels(pathItems[0]->image()), mirroredArt(KesArtSheetIcons::imageOfBezierIconBlank())), 2);
+    EXPECT_LE(largestDifference(pixels(pathItems[0]->image()), uprightArt(KesArtSheetIcons::imageOfBezierIconBlank())), 2);
     const QImage roundIcon = pixels(pathItems[3]->image());
     EXPECT_GT(opaquePixels(roundIcon), 0);
-    EXPECT_LE(largestDifference(roundIcon, mirroredArt(KesArtSheetIcons::imageOfBezierIconRoundPoint(KesArtSheetEditor::selectionColor()))), 2);
-    EXPECT_GT(largestDifference(roundIcon, mirroredArt(KesArtSheetIcons::imageOfBezierIconRoundPoint(KesArtSheetIcons::toolColorTop()))), 2);
+    EXPECT_LE(largestDifference(roundIcon, uprightArt(KesArtSheetIcons::imageOfBezierIconRoundPoint(KesArtSheetEditor::selectionColor()))), 2);
+    EXPECT_GT(largestDifference(roundIcon, uprightArt(KesArtSheetIcons::imageOfBezierIconRoundPoint(KesArtSheetIcons::toolColorTop()))), 2);
 }
