@@ -3,7 +3,7 @@
 #include "artwork/KesArtImage.h"
 #include "artwork/KesArtSheetEditor.h"
 #include "controls/buttons/KesButtonFonts.h"
-#include "platform/graphics/NSImage+Bitmaps.h"
+#include "platform/graphics/NSImage.h"
 #include "platform/text/CTFont.h"
 #include "platform/ui/KesMenuItems.h"
 #include "platform/ui/KesMenuPopUp.h"
@@ -49,7 +49,9 @@ void kesMenuBuilderApplyImage(QAction &entry, const ns::ImagePtr &image)
     else KesMenuItemSetImage(entry, image);
 }
 
-ns::ImagePtr kesMenuBuilderMarker(const KesArtImagePtr &marker) { return ns::ImageUpsideDown(KesArtImage::nsImage(marker)); }
+// The markers' image forms come out upright here (the bell's knob on top), so
+// an entry shows the picture as drawn; mirrored it would hang upside down.
+ns::ImagePtr kesMenuBuilderMarker(const KesArtImagePtr &marker) { return KesArtImage::nsImage(marker); }
 
 ns::ImagePtr kesMenuBuilderImageSpace()
 {

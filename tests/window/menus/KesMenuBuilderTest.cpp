@@ -2,7 +2,10 @@
 #include "window/menus/KesMenuBuilder.h"
 #include "window/menus/KesMenuItemView.h"
 
+#include "artwork/KesArtImage.h"
+#include "artwork/KesArtSheetEditor.h"
 #include "platform/core/NSScalars.h"
+#include "platform/imageio/CGImage.h"
 #include "platform/ui/KesMenuItems.h"
 #include "platform/ui/NSMenu+KestorAdditions.h"
 
@@ -167,6 +170,10 @@ TEST_F(KesMenuBuilderTest, DecorationsGiveTheirTitlesAndImages)
     ASSERT_NE(shownImage(entries[2]), nullptr);
     ASSERT_NE(shownImage(entries[3]), nullptr);
     EXPECT_NE(shownImage(entries[2]), shownImage(entries[3]));
+    // As drawn, upright: the bell's knob on top, the exclamation mark's dot below.
+    const auto pixels = [](const ns::ImagePtr &image) { return image->CGImageForScale(2)->qImage().convertToFormat(QImage::Format_ARGB32); };
+    EXPECT_EQ(pixels(shownImage(entries[2])), pixels(KesArtImage::nsImage(KesArtSheetEditor::imageOfNotification())));
+    EXPECT_EQ(pixels(shownImage(entries[3])), pixels(KesArtImage::nsImage(KesArtSheetEditor::imageOfCommand())));
     // An empty 20 × 20 image keeps the title in line with the entries that have icons.
     const ns::ImagePtr space = shownImage(entries[5]);
     ASSERT_NE(space, nullptr);
