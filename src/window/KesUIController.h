@@ -304,7 +304,7 @@ public:
     bool playheadNavigationValidateMenuItem(KesValidatedItem &item) const;
     bool zoomToActualSizeValidateMenuItem(KesValidatedItem &item) const;
 
-    // ---- toolbar items
+    // ---- the browser switch, the scene previews and the feedback item
     // KesToolbarDelegate: the browser switch for either toolbar, the
     // transition's scene previews for the transition toolbar only.
     QWidgetAction *toolbarItemForItemIdentifier(KesToolbar &toolbar, const QString &identifier, bool willBeInsertedIntoToolbar) override;
@@ -327,7 +327,7 @@ public:
     // The window's feedback form, made by the window's builder (null without one).
     KesFeedbackViewController *feedbackViewController() const { return m_parts.feedbackViewController.get(); }
 
-    // ---- symbol menus
+    // ---- choosing a scene to show as a symbol
     // A new menu (the caller's) of every scene that may be shown as a
     // symbol, its entries answered by this controller's pickSymbolFromItem.
     KesSymbolsMenu *menuOfSymbols();
@@ -419,7 +419,7 @@ private:
     void sendCommandThroughStream(long command, bool withEditorTransformer);
     void sendCommandToDocument(long command, const KesObjectPtr &data);
     void movePlayheadTo(double time);
-    // ---- toolbar items
+    // ---- the browser switch, the scene previews and the feedback item
     void registerToolbarItemActions();
     QWidgetAction *makeBrowsersItem(bool willBeInsertedIntoToolbar);
     QWidgetAction *makeTransitionItem(bool willBeInsertedIntoToolbar);

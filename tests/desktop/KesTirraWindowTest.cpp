@@ -481,7 +481,7 @@ TEST_F(KesTirraWindowTest, TheLaunchScriptOpensTheWindowOrSaysWhyNot)
     EXPECT_TRUE(said.contains(QStringLiteral("DISPLAY"))) << said.toStdString();
 }
 
-// ---- The welcome window at launch
+// ---- launching with ShowsWelcome on and off
 
 namespace {
 
