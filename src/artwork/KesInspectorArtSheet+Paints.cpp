@@ -1,7 +1,3 @@
-// Vector artwork for the fill controls. Each routine has a form at its
-// design size and one that fits the drawing into the caller's frame with the
-// caller's resizing behaviour.
-
 #include "artwork/KesArtDrawingSteps.h"
 #include "artwork/KesInspectorArtSheet.h"
 
@@ -31,7 +27,6 @@ KesArtGradientPtr buttonGradient()
 
 KesArtColorPtr darkGrey() { return KesArtColor::colorWithRGBA(1.0 / 3, 1.0 / 3, 1.0 / 3, 1); }
 
-// Drawn first, so the face covers all but a one-point rim: grey, or the accent colour when chosen.
 void buttonBase(KesArtContext &context, bool isSelected)
 {
     const cg::PathRef outer = outerSquare();
@@ -39,7 +34,6 @@ void buttonBase(KesArtContext &context, bool isSelected)
     if (isSelected) fillWith(context, *outer, KIS::accentColor());
 }
 
-// Drawn last, over whatever face the button has: chosen buttons take an accent tint, pressed ones darken.
 void buttonOverlays(KesArtContext &context, bool isSelected, bool isHighlighted, double tintAlpha)
 {
     if (isSelected) {
@@ -69,14 +63,13 @@ void paintKindButton(KesArtContext &context, const cg::Rect &frame, long resizin
     });
 }
 
-// The angular button draws a bitmap rather than recomputing its sweep every time; rendered once at scale 1.
+// Kept as one bitmap: rasterising the sweep again on every paint costs more than the picture.
 cg::ImagePtr angularIconResource()
 {
     static const cg::ImagePtr picture = KesInspectorArtSheetDrawings::angularGradientIconImage()->bitmapForScale(1);
     return picture;
 }
 
-// The flower is eight of these rotated about its centre; this one points straight up.
 cg::PathRef petal() { return KesArtRoundedRect(cg::Rect(-19, 11, 38, 64), 19); }
 
 } // namespace
@@ -121,7 +114,6 @@ void KesInspectorArtSheetDrawings::drawRadialGradientButton(KesArtContext &conte
         art.save();
         const cg::PathRef inner = innerSquare();
         art.clip(*inner);
-        // Painted inwards and continued past both circles, so the whole face is covered.
         art.cg().drawRadialGradient(*gradient->drawingGradient(), cg::Point(12, 12), 9.71, cg::Point(12, 12), 1.37,
                                     cg::GradientDrawsBeforeStartLocation | cg::GradientDrawsAfterEndLocation);
         KesArtRecord record;
@@ -164,7 +156,6 @@ void KesInspectorArtSheetDrawings::drawImageFillButton(KesArtContext &context, c
 {
     paintKindButton(context, frame, resizing, isSelected, isHighlighted, 0.5, [](KesArtContext &art) {
         fillWith(art, *innerSquare(), KIS::p_one());
-        // The flower, drawn upside down into the inner square.
         art.save();
         art.clipToRect(cg::Rect(4, 4, 16, 16));
         art.translate(4, 20);
@@ -218,7 +209,7 @@ void KesInspectorArtSheetDrawings::drawImageIcon(KesArtContext &context, const c
             const cg::AffineTransform t = cg::AffineTransform(1, 0, 0, 1, 80, 80).rotatedBy(angle * degrees);
             return one->copyByTransforming(t);
         };
-        // One white shape under the shaded petals; they all wind the same way, so the hole in the middle stays open.
+        // Filled nonzero, the overlapping petals merge into one shape; the centre none reaches stays clear.
         cg::MutablePath silhouette;
         for (int i = 0; i < 8; ++i) silhouette.addPath(*turned(45.0 * i));
         fillWith(art, *std::move(silhouette).copy(), KesArtColor::white());
@@ -257,7 +248,6 @@ using P = cg::Point;
 
 cg::PathRef frameRect() { return KesArtRoundedRect(cg::Rect(2.5, 5.5, 25, 17), 1); }
 
-// The hover highlight has to cover the circle where it leaves the frame, so it follows both outlines.
 cg::PathRef centerHover()
 {
     cg::MutablePath p;
@@ -280,7 +270,7 @@ cg::PathRef centerHover()
     return std::move(p).copy();
 }
 
-// Worked out from the circle rather than written as fixed points, so the arcs meet the frame's edges exactly.
+// Computed, not tabulated: fixed points would leave hairline gaps where the arcs meet the frame.
 cg::PathRef fillHover()
 {
     const double r = 11.5, cy = 14, dx = std::sqrt(r * r - 8.5 * 8.5), a = std::atan2(8.5, dx) / degrees;

@@ -1,6 +1,4 @@
 #pragma once
-// The command's boolean is applied to all selected scenes alike, so a mixed
-// selection comes out uniform rather than each scene flipping its own state.
 
 #include "editor/KesAction.h"
 

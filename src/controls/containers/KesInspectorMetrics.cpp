@@ -20,8 +20,8 @@ double KesInspectorWidthForScrollerStyle(KesScrollerStyle style) { return style 
 double KesInspectorWidth() { return KesInspectorWidthForScrollerStyle(KesPreferredScrollerStyle()); }
 
 namespace {
-// Qt delivers StyleChange to every widget in turn, and nearly all of those
-// deliveries see the kind already known: only a different kind is posted.
+// StyleChange reaches every widget in turn; posting only when the answer
+// differs from the last one turns one style switch into one notice.
 class KesScrollerStyleWatcher final : public QObject {
 public:
     KesScrollerStyle last = KesPreferredScrollerStyle();

@@ -1,11 +1,10 @@
 #pragma once
-// No widgets here: the split views and popovers include this to size
-// themselves against the inspector and follow its refreshes without linking
-// the inspector itself.
+// Plain values and notice names, no widgets: containers include this
+// without linking the inspector's library.
 //
-// The width hangs on whether the Qt style draws transient scroll bars;
-// KesWatchPreferredScrollerStyle posts when that answer flips, so open
-// windows lay out again.
+// Qt has no scroller-style setting; the style's transient-scroll-bar hint
+// stands for it, and KesWatchPreferredScrollerStyle posts when the hint
+// changes so that shown windows lay out again.
 
 #include <QtCore/QString>
 
@@ -16,7 +15,6 @@ extern const QString KesInspectorDidUpdateNotification;
 extern const QString KesPreferredScrollerStyleDidChangeNotification;
 
 KesScrollerStyle KesPreferredScrollerStyle();
-// In points, for the style in use right now.
 double KesInspectorWidth();
 double KesInspectorWidthForScrollerStyle(KesScrollerStyle style);
 // Safe to call repeatedly; does nothing without a QApplication.
