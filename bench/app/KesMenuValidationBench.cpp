@@ -3,6 +3,7 @@
 // the window controller (its partner or the default rules, which read the
 // selection). Beside it, in the same run, the floor: building the same bar,
 // which every window does once, without validating anything.
+#include "KesBenchWidgetMain.h"
 #include "KesTestRecordingBridge.h"
 
 #include "canvas/KesTextEditorView.h"
@@ -19,7 +20,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QMainWindow>
 #include <QtWidgets/QMenu>
 
@@ -146,12 +146,4 @@ BENCHMARK(BM_BuildMenuBarFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+KES_BENCH_WIDGET_MAIN()

@@ -4,6 +4,9 @@
 // over the groups, the paths, the folder levels with their submenus and
 // their sorting. Beside it, in the same run, the floor: a flat menu of the
 // same 1,000 scene entries, made one after the other and added as they come.
+
+#include "KesBenchWidgetMain.h"
+
 #include "editor/KesContext.h"
 #include "model/KesModel.h"
 #include "model/KesScene.h"
@@ -13,7 +16,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QtGui/QAction>
-#include <QtWidgets/QApplication>
 
 #include <memory>
 
@@ -69,12 +71,4 @@ BENCHMARK(BM_FlatSymbolsMenuFloor)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char **argv)
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+KES_BENCH_WIDGET_MAIN()

@@ -4,6 +4,8 @@
 // opening of the family pop-up after that build, from the press to the
 // shown menu.
 
+#include "KesBenchWidgetMain.h"
+
 #include "controls/buttons/KesFontFamilyPopUpButton.h"
 #include "controls/buttons/NSMenuItem+KesFont.h"
 
@@ -11,7 +13,6 @@
 #include "platform/text/CTAttributedString.h"
 #include "values/KesFontFace.h"
 
-#include <QtWidgets/QApplication>
 #include <QtWidgets/QMenu>
 
 #include <benchmark/benchmark.h>
@@ -93,13 +94,4 @@ BENCHMARK(BM_FontFamilyPopUpFirstOpening)->Unit(benchmark::kMillisecond);
 } // namespace
 
 // The menus and buttons need a widget application; offscreen unless a display is asked for.
-int main(int argc, char **argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+KES_BENCH_WIDGET_MAIN()

@@ -112,6 +112,12 @@ protected:
         return tirra.waitForLine(QStringLiteral("first-frame ")).value_or(QString());
     }
 
+    // The program's welcome windows (its title is the greeting).
+    QStringList welcomeWindowsOf(const KesTestDesktopProgram &tirra) const
+    {
+        return desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra.pid()), QStringLiteral("--name"), QStringLiteral("^Welcome to Tirra$")});
+    }
+
     // What the window shows, also kept in the build folder under the name.
     QImage grab(const QString &window, const QString &name)
     {
@@ -513,8 +519,7 @@ TEST_F(KesTirraWindowTest, TheWelcomeWindowFloatsAboveTheUntitledWindowUntilItsC
         const auto tirra = launch({});
         const QString window = firstWindow(*tirra);
         ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
-        const QStringList welcomes =
-            desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid()), QStringLiteral("--name"), QStringLiteral("^Welcome to Tirra$")});
+        const QStringList welcomes = welcomeWindowsOf(*tirra);
         ASSERT_EQ(welcomes.size(), 1) << tirra->output().toStdString();
         const QString welcome = welcomes.front();
         const std::optional<QRect> frame = desktop.windowGeometry(welcome);
@@ -587,8 +592,7 @@ TEST_F(KesTirraWindowTest, TheWelcomeWindowsFeedbackCardOpensTheFormOnTheDocumen
     const auto tirra = launch({});
     const QString window = firstWindow(*tirra);
     ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
-    const QStringList welcomes =
-        desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid()), QStringLiteral("--name"), QStringLiteral("^Welcome to Tirra$")});
+    const QStringList welcomes = welcomeWindowsOf(*tirra);
     ASSERT_EQ(welcomes.size(), 1) << tirra->output().toStdString();
     const QImage before = grab(window, QStringLiteral("feedback-before"));
     const std::optional<QRect> documentFrame = desktop.windowGeometry(window);

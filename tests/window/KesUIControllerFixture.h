@@ -16,6 +16,7 @@
 #include "foundation/WDMNotificationCenter.h"
 #include "model/KesCommand.h"
 #include "model/KesModelSettings.h"
+#include "navigators/KesLayerNavigator.h"
 #include "navigators/KesModelNavigator.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSIndexSet.h"
@@ -66,6 +67,17 @@ inline KesModelPtr selecting(const KesModelPtr &model, std::initializer_list<int
     KesSceneArray scenes;
     for (int i : indexes) scenes.push_back(model->scenes().at(i));
     return KesModelNavigator::navigatorWithModel(model)->selectScenes(scenes);
+}
+
+// The model with its first scene edited and the layers at the indexes of
+// that scene selected, in that order.
+inline KesModelPtr editingFirstSceneSelecting(const KesModelPtr &model, const std::vector<int> &selected)
+{
+    const KesModelPtr edited = KesModelNavigator::navigatorWithModel(model)->editScene(model->scenes().front());
+    const KesLayerNavigatorPtr root = KesModelNavigator::navigatorWithModel(edited)->navigatorToDeepestEditedLayer();
+    KesLayerArray chosen;
+    for (int i : selected) chosen.push_back(root->layer()->sublayers().at(size_t(i)));
+    return kes_cast<KesModel>(root->selectSublayers(chosen));
 }
 
 // One scene selected but none being edited.

@@ -34,12 +34,7 @@ namespace {
 // The scene "Home" edited, holding the layers, with those at the indexes selected.
 KesModelPtr menusEditingWith(KesLayerArray layers, std::initializer_list<int> selected)
 {
-    const KesModelPtr m = model({scene("Home", std::move(layers)), scene("Card")});
-    const KesModelPtr edited = KesModelNavigator::navigatorWithModel(m)->editScene(m->scenes().front());
-    const KesLayerNavigatorPtr root = KesModelNavigator::navigatorWithModel(edited)->navigatorToDeepestEditedLayer();
-    KesLayerArray chosen;
-    for (int i : selected) chosen.push_back(root->layer()->sublayers().at(size_t(i)));
-    return kes_cast<KesModel>(root->selectSublayers(chosen));
+    return editingFirstSceneSelecting(model({scene("Home", std::move(layers)), scene("Card")}), selected);
 }
 
 KesContextPtr withTool(const KesContextPtr &context, long tool)

@@ -32,12 +32,7 @@ KesLayerPtr kesJumpSymbol(const char *name, const char *sceneName)
 KesModelPtr kesJumpModel(KesLayerArray layers, std::vector<int> selected, bool edited = true)
 {
     const KesModelPtr m = model({scene("Home", std::move(layers)), scene("Card"), scene("Buttons/Primary")});
-    if (!edited) return m;
-    const KesModelPtr editing = KesModelNavigator::navigatorWithModel(m)->editScene(m->scenes().front());
-    const KesLayerNavigatorPtr root = KesModelNavigator::navigatorWithModel(editing)->navigatorToDeepestEditedLayer();
-    KesLayerArray chosen;
-    for (int i : selected) chosen.push_back(root->layer()->sublayers().at(size_t(i)));
-    return kes_cast<KesModel>(root->selectSublayers(chosen));
+    return edited ? editingFirstSceneSelecting(m, selected) : m;
 }
 
 // Supplies every name from a document of its own: nothing is local.
