@@ -57,7 +57,7 @@ std::optional<QUrl> KesSoftwareUpdater::feedURL()
     if (!url.isValid() || url.host().isEmpty()) return std::nullopt;
     // What the feed says decides what the user is told to install: it comes
     // over TLS, or from this machine (development).
-    if (url.scheme() == QLatin1String("https") || (url.scheme() == QLatin1String("http") && KesURLHostIsLoopback(url))) return url;
+    if (KesURLIsHTTPSOrLoopbackHTTP(url)) return url;
     return std::nullopt;
 }
 

@@ -62,8 +62,7 @@ QUrl endpointURL()
     if (!url.isValid() || url.host().isEmpty()) return {};
     // Events carry the installation's identifier: they leave the machine only
     // over TLS; plain http is for a server on this machine (development).
-    const bool loopback = KesURLHostIsLoopback(url);
-    if (url.scheme() != QLatin1String("https") && !(url.scheme() == QLatin1String("http") && loopback)) return {};
+    if (!KesURLIsHTTPSOrLoopbackHTTP(url)) return {};
     // The request goes to the endpoint's root path.
     url.setPath(QStringLiteral("/"));
     url.setQuery(QString());

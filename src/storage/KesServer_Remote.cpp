@@ -313,8 +313,7 @@ QString KesServer_Remote::refusalOfEndpoint(const QString &path)
     const QString shown = url.toDisplayString(QUrl::RemoveUserInfo);
     if (!url.userInfo().isEmpty())
         return KesFormat("The repository server's address %@ carries a user name or password, which would travel with every request.", shown);
-    const QString scheme = url.scheme().toLower();
-    if (scheme == QLatin1String("https") || (scheme == QLatin1String("http") && KesURLHostIsLoopback(url))) return QString();
+    if (KesURLIsHTTPSOrLoopbackHTTP(url)) return QString();
     return KesFormat("Documents travel to a repository server over https only (http only to this machine): %@ is refused.", shown);
 }
 

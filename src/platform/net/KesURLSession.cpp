@@ -44,6 +44,12 @@ bool KesURLHostIsLoopback(const QUrl &url)
     return host.compare(QLatin1String("localhost"), Qt::CaseInsensitive) == 0 || QHostAddress(host).isLoopback();
 }
 
+bool KesURLIsHTTPSOrLoopbackHTTP(const QUrl &url)
+{
+    const QString scheme = url.scheme().toLower();
+    return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && KesURLHostIsLoopback(url));
+}
+
 long KesURLErrorCodeForNetworkError(int qtNetworkError, bool hadHTTPStatus, bool cancelledByCaller, bool hadTLSErrors)
 {
     if (cancelledByCaller) return KesURLErrorCancelled;

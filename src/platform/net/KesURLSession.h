@@ -79,6 +79,9 @@ struct KesURLError {
 
 // Whether the URL names this machine (a loopback address or "localhost").
 bool KesURLHostIsLoopback(const QUrl &url);
+// Whether what goes to the URL stays private: https anywhere, plain http only
+// to this machine. The endpoints the application sends to are held to this.
+bool KesURLIsHTTPSOrLoopbackHTTP(const QUrl &url);
 
 // The transport error of a finished Qt reply as a URL error code: 0 when
 // there is none, or when Qt's error only restates the HTTP status of the

@@ -425,7 +425,7 @@ QUrl KesFeedbackViewController::feedbackEndpoint(QString *why)
     if (!url.isValid() || url.host().isEmpty()) return refuse(QStringLiteral("the feedback endpoint \"%1\" is not a URL").arg(text));
     // The message, the address and the document leave the machine over TLS
     // only; plain http is for a server on this machine.
-    if (url.scheme() == QLatin1String("https") || (url.scheme() == QLatin1String("http") && KesURLHostIsLoopback(url))) return url;
+    if (KesURLIsHTTPSOrLoopbackHTTP(url)) return url;
     return refuse(QStringLiteral("the feedback endpoint \"%1\" is neither https nor on this machine").arg(text));
 }
 
