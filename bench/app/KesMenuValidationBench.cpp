@@ -62,14 +62,14 @@ private:
 
 class KesBenchBrowser final : public KesBrowserPanel {
 public:
-    void setDelegate(const std::shared_ptr<KesBrowserControllerDelegate> &) override {}
+    void setDelegate(const std::shared_ptr<KesBrowserPanelDelegate> &) override {}
     void setContextBridge(const std::shared_ptr<KesContextBridge> &) override {}
 };
 
 class KesBenchInspector final : public KesInspectorPanel {
 public:
     void setPlayableController(const std::shared_ptr<KesPlayable> &) override {}
-    void setThumbnailProvider(const std::shared_ptr<KesSceneThumbnailProvider> &) override {}
+    void setThumbnailProvider(const std::shared_ptr<KesSceneThumbnailSource> &) override {}
     void setEditor(const KesEditorViewPtr &) override {}
     void setContextBridge(const std::shared_ptr<KesContextBridge> &) override {}
     std::shared_ptr<const KesGrabsEvent> eventGrabbingOverlay() const override { return nullptr; }

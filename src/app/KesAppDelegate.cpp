@@ -107,7 +107,7 @@ void KesAppDelegate::applicationDidFinishLaunching()
                                                         {ns::str("style"), ns::str(style)},
                                                     }));
 
-    if (const auto mirroring = KesInstalled<KesMirrorServiceProvider>::current()) mirroring->launch();
+    if (const auto mirroring = KesInstalled<KesMirrorDiscovery>::current()) mirroring->launch();
     if (KesUserDefaults::showsWelcome()) showWelcomeWindow();
 }
 

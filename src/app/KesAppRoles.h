@@ -19,9 +19,9 @@ public:
 };
 
 // Looks for mirror devices on the local network.
-class KesMirrorServiceProvider {
+class KesMirrorDiscovery {
 public:
-    virtual ~KesMirrorServiceProvider() = default;
+    virtual ~KesMirrorDiscovery() = default;
     // Starts browsing for devices and the periodic device check.
     virtual void launch() = 0;
 };

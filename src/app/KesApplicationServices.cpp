@@ -19,10 +19,10 @@
 #include "editor/KesCommandRegistry.h"
 #include "editor/KesEditorPalette.h"
 #include "editor/KesGizmoListSource.h"
-#include "editor/KesImportController.h"
+#include "editor/KesImportSession.h"
 #include "editor/KesLayerCreationPlacement.h"
 #include "editor/KesSceneExport.h"
-#include "editor/KesSceneThumbnailProvider.h"
+#include "editor/KesSceneThumbnailSource.h"
 #include "editor/KesUsageEventSink.h"
 #include "geometry/KesMagnetGuideColors.h"
 #include "handles/KesGizmoFactory_Bezier.h"
@@ -232,13 +232,13 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         // answers, and what asks copes (copied scenes carry no image, the
         // window's panels show placeholders).
         KES_SERVICE_ROLE(KesSceneImageExporter, P::Later, "copied scenes carry no image", "the export of scene images"),
-        KES_SERVICE_ROLE(KesMirrorServiceProvider, P::Later, "no mirror devices are looked for", "mirroring to phones and tablets"),
+        KES_SERVICE_ROLE(KesMirrorDiscovery, P::Later, "no mirror devices are looked for", "mirroring to phones and tablets"),
         KES_SERVICE_ROLE(KesSceneThumbnailProviderFactory, P::Later, "menus and the inspector show no scene pictures", "the scene thumbnails"),
-        KES_SERVICE_ROLE(KesSceneExporterResourcesProviderFactory, P::Later, "an Export item says so in an alert and writes nothing", "the export of scenes to files"),
-        KES_SERVICE_ROLE(KesExportAccessoryViewFactory, P::Later, "the export panel shows no settings; the last ones are used", "the export of scenes to files"),
-        KES_SERVICE_ROLE(KesExportProgressControllerFactory, P::Later, "an export shows no progress and cannot be cancelled", "the export of scenes to files"),
+        KES_SERVICE_ROLE(KesResourcesProviderFactory, P::Later, "an Export item says so in an alert and writes nothing", "the export of scenes to files"),
+        KES_SERVICE_ROLE(KesExportAccessorySourceFactory, P::Later, "the export panel shows no settings; the last ones are used", "the export of scenes to files"),
+        KES_SERVICE_ROLE(KesSceneExporterDelegateFactory, P::Later, "an export shows no progress and cannot be cancelled", "the export of scenes to files"),
         KES_SERVICE_ROLE(KesTransitionTimelineGizmoFactory, P::Later, "the transition editor shows no timeline", "the timelines"),
-        KES_SERVICE_LATER_PART(KesImportControllerFactory, "files handed over or dropped are not imported (logged)", "the importers"),
+        KES_SERVICE_LATER_PART(KesImportSessionFactory, "files handed over or dropped are not imported (logged)", "the importers"),
         KES_SERVICE_LATER_PART(KesInspectorPanel, "a placeholder in the window says so", "the inspector"),
         KES_SERVICE_LATER_PART(KesBrowserPanel, "a placeholder in the window says so", "the layer browser"),
         KES_SERVICE_LATER_PART(KesHistoryPanel, "a placeholder in the window says so", "the version history"),

@@ -290,25 +290,25 @@ void KesDocument::importContentObjects(const std::vector<KesContentObjectPtr> &c
 void KesDocument::importContentObjects(const std::vector<KesContentObjectPtr> &contentObjects,
                                        const std::shared_ptr<const KesSceneNavigator> &sceneNavigator, KesPoint3D point, bool deleteInitialScene)
 {
-    if (!m_environment.importControllerFactory) {
+    if (!m_environment.importSessionFactory) {
         KesLog("No importer is installed; %ld objects were not imported", static_cast<long>(contentObjects.size()));
         return;
     }
-    const KesImportControllerPtr controller = m_environment.importControllerFactory(contentObjects, sceneNavigator != nullptr);
+    const KesImportSessionPtr controller = m_environment.importSessionFactory(contentObjects, sceneNavigator != nullptr);
     m_imports.push_back(controller);
     const KesProgressPanelPtr panel =
         controller->shouldShowProgress() && m_environment.progressPanelFactory ? m_environment.progressPanelFactory() : nullptr;
     if (panel) panel->showProgressPanelOnWindow(windowForSheet());
 
     const std::weak_ptr<KesDocument> weak = weak_from_this();
-    const std::weak_ptr<KesImportController> weakController = controller;
+    const std::weak_ptr<KesImportSession> weakController = controller;
     const KesProgressSourcePtr progress =
         controller->beginImportingAllObjectsWithCompletion([weak, weakController, sceneNavigator, point, deleteInitialScene](
                                                                const KesModelPtr &model, const KesImportErrorPtr &error) {
             const KesDocumentPtr document = weak.lock();
             if (!document) return;
             // Dropped from the running imports only after this call: the list may hold the last reference.
-            const KesImportControllerPtr finished = weakController.lock();
+            const KesImportSessionPtr finished = weakController.lock();
             std::erase(document->m_imports, finished);
             if (error) document->showImportAlertForError(error);
             if (!model) return;
@@ -327,7 +327,7 @@ void KesDocument::importContentObjects(const std::vector<KesContentObjectPtr> &c
             panel->updateProgress(node.progress(), node.titleWithCount());
             if (node.isFinished()) panel->hideProgressPanel();
             if (panel->didClickCancel())
-                if (const KesImportControllerPtr running = weakController.lock()) running->cancel();
+                if (const KesImportSessionPtr running = weakController.lock()) running->cancel();
         });
 }
 

@@ -17,8 +17,8 @@
 #include "editor/KesCommandRegistry.h"
 #include "editor/KesContext.h"
 #include "editor/KesContextBridge.h"
-#include "editor/KesImportController.h"
-#include "editor/KesMirrorController.h"
+#include "editor/KesImportSession.h"
+#include "editor/KesDocumentMirror.h"
 #include "editor/KesSystemEventProcessor.h"
 #include "platform/ui/KesPlatformDocument.h"
 #include "storage/KesRepository.h"
@@ -46,7 +46,7 @@ struct KesDocumentEnvironment {
     std::function<void(KesRepository &)> prepareRepository;
     // The importers of dropped and opened files, and the progress sheet;
     // without an importer nothing is imported.
-    KesImportControllerFactory importControllerFactory;
+    KesImportSessionFactory importSessionFactory;
     KesProgressPanelFactory progressPanelFactory;
 };
 
@@ -82,8 +82,8 @@ public:
     const KesRepositoryPtr &repository() const { return m_repository; }
     const std::shared_ptr<KesSystemEventProcessor> &eventProcessor() const { return m_eventProcessor; }
     const KesContextPtr &documentContext() const { return m_context; }
-    void setMirrorController(std::shared_ptr<KesMirrorController> controller) { m_mirrorController = std::move(controller); }
-    const std::shared_ptr<KesMirrorController> &mirrorController() const { return m_mirrorController; }
+    void setMirrorController(std::shared_ptr<KesDocumentMirror> controller) { m_mirrorController = std::move(controller); }
+    const std::shared_ptr<KesDocumentMirror> &mirrorController() const { return m_mirrorController; }
     // The repeating sync, once sync() has run.
     const KesWeakTimer *syncTimer() const { return m_syncTimer.get(); }
     bool isAddingNewVersionLocally() const { return m_isAddingNewVersionLocally; }
@@ -174,11 +174,11 @@ private:
     KesRepositoryPtr m_repository;
     std::shared_ptr<KesSystemEventProcessor> m_eventProcessor;
     KesContextPtr m_context;
-    std::shared_ptr<KesMirrorController> m_mirrorController;
+    std::shared_ptr<KesDocumentMirror> m_mirrorController;
     std::unique_ptr<KesWeakTimer> m_syncTimer;
     bool m_isAddingNewVersionLocally = false;
     // Imports still running; each leaves at its completion.
-    std::vector<KesImportControllerPtr> m_imports;
+    std::vector<KesImportSessionPtr> m_imports;
 };
 
 // The application's document controller: the open documents, in the order

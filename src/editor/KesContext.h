@@ -13,7 +13,7 @@
 
 #include "animation/KesMagicMoveBuild.h"
 #include "editor/KesContextCache.h"
-#include "editor/KesContextOverride.h"
+#include "editor/KesJointOverride.h"
 #include "editor/KesProcessingContext.h"
 #include "geometry/KesInterface.h"
 #include "geometry/KesLayoutContext.h"

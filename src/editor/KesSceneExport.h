@@ -20,14 +20,14 @@
 class QWidget;
 
 // The export kinds, carried by the Export menu items as their tags.
-inline constexpr qint64 KesExportKind_PNG = 1;
-inline constexpr qint64 KesExportKind_PDF = 4;
-inline constexpr qint64 KesExportKind_PNGSequence = 11;
-inline constexpr qint64 KesExportKind_AnimatedGIF = 12;
-inline constexpr qint64 KesExportKind_MP4 = 17;
-inline constexpr qint64 KesExportKind_ProRes = 18;
+inline constexpr qint64 KesSceneExportKind_PNG = 1;
+inline constexpr qint64 KesSceneExportKind_PDF = 4;
+inline constexpr qint64 KesSceneExportKind_PNGSequence = 11;
+inline constexpr qint64 KesSceneExportKind_AnimatedGIF = 12;
+inline constexpr qint64 KesSceneExportKind_MP4 = 17;
+inline constexpr qint64 KesSceneExportKind_ProRes = 18;
 // The movie kinds, whose accessory view shows frame rate, motion blur and watermark.
-inline constexpr bool KesExportKindIsVideo(qint64 kind) { return kind == KesExportKind_MP4 || kind == KesExportKind_ProRes; }
+inline constexpr bool KesSceneExportKindIsVideo(qint64 kind) { return kind == KesSceneExportKind_MP4 || kind == KesSceneExportKind_ProRes; }
 
 // The contents of one exported file.
 class KesExportResource {
@@ -55,9 +55,9 @@ private:
 using KesExportResources = std::vector<std::pair<QString, KesExportResourcePtr>>;
 
 // The progress of one export (and the resources provider's delegate).
-class KesExportProgressController {
+class KesSceneExporterDelegate {
 public:
-    virtual ~KesExportProgressController() = default;
+    virtual ~KesSceneExporterDelegate() = default;
     virtual void willSaveResources(qint64 count) = 0;
     virtual void didSaveResource() = 0;
     // Finishes the progress and hides its panel; also after a failure or a cancellation.
@@ -65,20 +65,20 @@ public:
     // True once the user asked to stop.
     virtual bool exportShouldCancel() const = 0;
 };
-using KesExportProgressControllerPtr = std::shared_ptr<KesExportProgressController>;
+using KesSceneExporterDelegatePtr = std::shared_ptr<KesSceneExporterDelegate>;
 
-class KesExportProgressControllerFactory {
+class KesSceneExporterDelegateFactory {
 public:
-    virtual ~KesExportProgressControllerFactory() = default;
+    virtual ~KesSceneExporterDelegateFactory() = default;
     // The progress of one export of the document whose window is given.
-    virtual KesExportProgressControllerPtr exportProgressControllerForDocumentWindow(QWidget *documentWindow) = 0;
+    virtual KesSceneExporterDelegatePtr exportProgressControllerForDocumentWindow(QWidget *documentWindow) = 0;
 };
 
 // The export panel's accessory view: its settings, preset before the panel
 // shows and read when it ends with OK.
-class KesExportAccessoryView {
+class KesExportAccessorySource {
 public:
-    virtual ~KesExportAccessoryView() = default;
+    virtual ~KesExportAccessorySource() = default;
     // The widget shown in the panel; owned by the accessory view.
     virtual QWidget *view() = 0;
     virtual void setShowsVideoSettings(bool shows) = 0;
@@ -91,18 +91,18 @@ public:
     virtual bool hasWatermark() const = 0;
     virtual QString watermarkAuthor() const = 0;
 };
-using KesExportAccessoryViewPtr = std::shared_ptr<KesExportAccessoryView>;
+using KesExportAccessorySourcePtr = std::shared_ptr<KesExportAccessorySource>;
 
-class KesExportAccessoryViewFactory {
+class KesExportAccessorySourceFactory {
 public:
-    virtual ~KesExportAccessoryViewFactory() = default;
-    virtual KesExportAccessoryViewPtr loadExportAccessoryView() = 0;
+    virtual ~KesExportAccessorySourceFactory() = default;
+    virtual KesExportAccessorySourcePtr loadExportAccessoryView() = 0;
 };
 
 // Renders scenes for one export kind.
-class KesSceneExporterResourcesProvider {
+class KesResourcesProvider {
 public:
-    virtual ~KesSceneExporterResourcesProvider() = default;
+    virtual ~KesResourcesProvider() = default;
     // The relative names an export into the directory will write.
     virtual QStringList filenamesForDirectory(const QUrl &directory, const KesContextPtr &context) = 0;
     // The files, rendered at the settings; reports progress to the delegate
@@ -110,12 +110,12 @@ public:
     virtual KesExportResources resourcesForScale(double scale, qint64 frameRate, bool hasMotionBlur,
                                                  const std::optional<QString> &watermarkAuthor) = 0;
 };
-using KesSceneExporterResourcesProviderPtr = std::shared_ptr<KesSceneExporterResourcesProvider>;
+using KesResourcesProviderPtr = std::shared_ptr<KesResourcesProvider>;
 
-class KesSceneExporterResourcesProviderFactory {
+class KesResourcesProviderFactory {
 public:
-    virtual ~KesSceneExporterResourcesProviderFactory() = default;
-    virtual KesSceneExporterResourcesProviderPtr sceneExporterResourcesProvider(const KesSceneArray &scenes, qint64 kind,
+    virtual ~KesResourcesProviderFactory() = default;
+    virtual KesResourcesProviderPtr sceneExporterResourcesProvider(const KesSceneArray &scenes, qint64 kind,
                                                                                 const KesContextPtr &context,
-                                                                                const KesExportProgressControllerPtr &delegate) = 0;
+                                                                                const KesSceneExporterDelegatePtr &delegate) = 0;
 };

@@ -26,7 +26,7 @@
 #include "geometry/KesGeometry.h"
 #include "language/KesLanguageModel.h"
 #include "model/KesLayer+Geometry.h"
-#include "model/KesLayerKind.h"
+#include "model/KesLayerKindTraits.h"
 #include "model/KesModelForward.h"
 #include "styles/KesAttributeContainer.h"
 #include "geometry/KesMagnetNavigators.h"

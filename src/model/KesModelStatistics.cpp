@@ -6,7 +6,7 @@
 #include "geometry/KesAxisLayout.h"
 #include "geometry/KesGeometry.h"
 #include "model/KesLayer.h"
-#include "model/KesLayerKind.h"
+#include "model/KesLayerKindTraits.h"
 #include "model/KesModel.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/NSScalars.h"

@@ -3,7 +3,7 @@
 // Bezier tool is 3, the Bezier kind 4), so a tool becomes a kind only through
 // KesLayerKindFromTool, which callers ask after KesToolIsCreatingLayers.
 
-#include "model/KesLayerKind.h"
+#include "model/KesLayerKindTraits.h"
 
 enum KesTool : long {
     KesTool_Select = 0,

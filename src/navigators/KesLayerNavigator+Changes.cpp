@@ -10,7 +10,7 @@
 #include "foundation/KesMath.h"
 #include "geometry/KesAxisAttribute.h"
 #include "geometry/KesGeometryTransformable.h"
-#include "model/KesLayerKind.h"
+#include "model/KesLayerKindTraits.h"
 #include "model/KesModel.h"
 #include "navigators/KesModelNavigator.h"
 #include "navigators/KesSceneNavigator.h"

@@ -11,7 +11,7 @@
 #include "geometry/KesAxisSizableLayout.h"
 #include "geometry/KesGeometryResizable.h"
 #include "geometry/KesGeometryScrollRect.h"
-#include "model/KesLayerKind.h"
+#include "model/KesLayerKindTraits.h"
 #include "model/KesModel.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/NSCollections.h"

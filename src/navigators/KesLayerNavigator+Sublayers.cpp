@@ -4,7 +4,7 @@
 #include "navigators/KesLayerNavigator.h"
 
 #include "geometry/KesGeometryScrollRect.h"
-#include "model/KesLayerKind.h"
+#include "model/KesLayerKindTraits.h"
 #include "model/KesModel.h"
 #include "model/KesSymbol.h"
 #include "navigators/KesModelNavigator.h"

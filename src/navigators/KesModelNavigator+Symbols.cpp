@@ -7,7 +7,7 @@
 #include "navigators/KesModelNavigator.h"
 
 #include "geometry/KesGeometry.h"
-#include "model/KesLayerKind.h"
+#include "model/KesLayerKindTraits.h"
 #include "model/KesModelContextRoles.h"
 #include "model/KesParameter.h"
 #include "model/KesSymbol.h"

@@ -9,7 +9,7 @@ namespace {
 
 class KesBuiltInExportPanel final : public KesExportPanel {
 public:
-    std::optional<QUrl> chooseExportDirectory(QWidget *window, KesExportAccessoryView *accessoryView) override
+    std::optional<QUrl> chooseExportDirectory(QWidget *window, KesExportAccessorySource *accessoryView) override
     {
         const QString title = QStringLiteral("Export");
         QFileDialog dialog(window, title);

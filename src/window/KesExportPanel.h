@@ -20,7 +20,7 @@ public:
     // The chosen directory, or nullopt when the panel did not end with OK.
     // The accessory view (null when none was made) is shown in the panel,
     // already preset; the caller reads it afterwards.
-    virtual std::optional<QUrl> chooseExportDirectory(QWidget *window, KesExportAccessoryView *accessoryView) = 0;
+    virtual std::optional<QUrl> chooseExportDirectory(QWidget *window, KesExportAccessorySource *accessoryView) = 0;
 
     static std::shared_ptr<KesExportPanel> builtIn();
 };

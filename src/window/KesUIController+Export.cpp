@@ -198,7 +198,7 @@ void KesUIController::exportScenes(const KesSceneArray &scenes, const std::optio
     m_lastExportScenes = scenes;
     QWidget *sheetWindow = m_parts.document ? m_parts.document->windowForSheet() : nullptr;
 
-    const auto providers = KesInstalled<KesSceneExporterResourcesProviderFactory>::current();
+    const auto providers = KesInstalled<KesResourcesProviderFactory>::current();
     if (!providers) {
         // Nothing renders scenes into files yet: say so rather than write nothing silently.
         const KesAlert alert{QStringLiteral("Export is not available."),
@@ -208,10 +208,10 @@ void KesUIController::exportScenes(const KesSceneArray &scenes, const std::optio
         KesInstalled<KesAlertPresenter>::current()->beginSheetModalForWindow(sheetWindow, alert, [](KesModalResponse) {});
         return;
     }
-    const auto progressControllers = KesInstalled<KesExportProgressControllerFactory>::current();
-    const KesExportProgressControllerPtr progress =
+    const auto progressControllers = KesInstalled<KesSceneExporterDelegateFactory>::current();
+    const KesSceneExporterDelegatePtr progress =
         progressControllers ? progressControllers->exportProgressControllerForDocumentWindow(sheetWindow) : nullptr;
-    const KesSceneExporterResourcesProviderPtr provider = providers->sceneExporterResourcesProvider(scenes, kind, context, progress);
+    const KesResourcesProviderPtr provider = providers->sceneExporterResourcesProvider(scenes, kind, context, progress);
     if (!provider) return;
 
     if (directory) {
@@ -220,14 +220,14 @@ void KesUIController::exportScenes(const KesSceneArray &scenes, const std::optio
         exportMultipleFilesToDirectory(*directory, resources, progress);
         return;
     }
-    exportDialogWithResourcesProvider(provider, KesExportKindIsVideo(kind), progress);
+    exportDialogWithResourcesProvider(provider, KesSceneExportKindIsVideo(kind), progress);
 }
 
-void KesUIController::exportDialogWithResourcesProvider(const KesSceneExporterResourcesProviderPtr &provider, bool showVideoSettings,
-                                                        const KesExportProgressControllerPtr &progress)
+void KesUIController::exportDialogWithResourcesProvider(const KesResourcesProviderPtr &provider, bool showVideoSettings,
+                                                        const KesSceneExporterDelegatePtr &progress)
 {
-    const auto accessoryViews = KesInstalled<KesExportAccessoryViewFactory>::current();
-    const KesExportAccessoryViewPtr accessory = accessoryViews ? accessoryViews->loadExportAccessoryView() : nullptr;
+    const auto accessoryViews = KesInstalled<KesExportAccessorySourceFactory>::current();
+    const KesExportAccessorySourcePtr accessory = accessoryViews ? accessoryViews->loadExportAccessoryView() : nullptr;
     if (accessory) {
         accessory->setShowsVideoSettings(showVideoSettings);
         accessory->setScale(m_lastExportScale);
@@ -273,7 +273,7 @@ void KesUIController::exportDialogWithResourcesProvider(const KesSceneExporterRe
 }
 
 void KesUIController::exportMultipleFilesToDirectory(const QUrl &directory, const KesExportResources &resources,
-                                                     const KesExportProgressControllerPtr &progress)
+                                                     const KesSceneExporterDelegatePtr &progress)
 {
     ns::Array::Storage extensions;
     extensions.reserve(resources.size());

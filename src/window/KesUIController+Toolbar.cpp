@@ -13,7 +13,7 @@
 #include "model/KesCommand.h"
 #include "model/KesContentObject.h"
 #include "model/KesLayer.h"
-#include "model/KesLayerKind.h"
+#include "model/KesLayerKindTraits.h"
 #include "model/KesModel.h"
 #include "model/KesModelSettings.h"
 #include "model/KesScene.h"

@@ -17,7 +17,7 @@
 #include "canvas/KesEditorView.h"
 #include "canvas/KesTextEditorController.h"
 #include "editor/KesSceneExport.h"
-#include "editor/KesImportController.h"
+#include "editor/KesImportSession.h"
 #include "editor/KesInterfaceRequestDispatch.h"
 #include "editor/KesTransitionModelContainer.h"
 #include "platform/ui/KesActionRoad.h"
@@ -48,7 +48,7 @@ class KesUIController final : public std::enable_shared_from_this<KesUIControlle
                               public KesPlaybackDelegate,
                               public KesPlayable,
                               public KesTransitionModelContainerDelegate,
-                              public KesBrowserControllerDelegate,
+                              public KesBrowserPanelDelegate,
                               public KesEditorViewCameraDelegate,
                               public KesTextEditorUIController,
                               public KesUISplitViewCollapseDelegate,
@@ -75,7 +75,7 @@ public:
     const std::shared_ptr<KesTransitionModelContainer> &transitionModelContainer() const { return m_transitionModelContainer; }
     const std::shared_ptr<KesTextEditorController> &textEditorController() const { return m_textEditor; }
     KesTextEditorView *textEditor() const { return m_textEditor ? m_textEditor->textEditor() : nullptr; }
-    const std::shared_ptr<KesSceneThumbnailProvider> &thumbnailProvider() const { return m_thumbnailProvider; }
+    const std::shared_ptr<KesSceneThumbnailSource> &thumbnailProvider() const { return m_thumbnailProvider; }
     const std::shared_ptr<KesTimelinePanel> &timelineController() const { return m_timelineController; }
     const std::shared_ptr<KesTransitionEditorPanel> &transitionEditorView() const { return m_transitionEditorView; }
     QWidget *animationView() const { return m_animationView; }
@@ -214,12 +214,12 @@ public:
     // With a directory, writes at once with the last settings; without one,
     // asks through the export panel.
     void exportScenes(const KesSceneArray &scenes, const std::optional<QUrl> &directory, qint64 kind, const KesContextPtr &context);
-    void exportDialogWithResourcesProvider(const KesSceneExporterResourcesProviderPtr &provider, bool showVideoSettings,
-                                           const KesExportProgressControllerPtr &progress);
+    void exportDialogWithResourcesProvider(const KesResourcesProviderPtr &provider, bool showVideoSettings,
+                                           const KesSceneExporterDelegatePtr &progress);
     // Writes the files in order; stops at the first that cannot be written
     // or when the progress asks to cancel.
     void exportMultipleFilesToDirectory(const QUrl &directory, const KesExportResources &resources,
-                                        const KesExportProgressControllerPtr &progress);
+                                        const KesSceneExporterDelegatePtr &progress);
 
     // ---- actions, menus and validation
     // The actions of the menu bar, the toolbars and the transport, in
@@ -392,7 +392,7 @@ private:
     KesUIControllerParts m_parts;
     QPointer<QWidget> m_animationView;
     bool m_shouldLoopPlayback = false;
-    std::shared_ptr<KesSceneThumbnailProvider> m_thumbnailProvider;
+    std::shared_ptr<KesSceneThumbnailSource> m_thumbnailProvider;
     QUrl m_lastExportURL;
     qint64 m_lastExportKind = 0;
     KesSceneArray m_lastExportScenes;

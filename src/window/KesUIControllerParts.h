@@ -12,7 +12,7 @@
 #include "canvas/KesTextEditorView.h"
 #include "document/KesDocument.h"
 #include "editor/KesContextBridge.h"
-#include "editor/KesSceneThumbnailProvider.h"
+#include "editor/KesSceneThumbnailSource.h"
 #include "platform/geometry/CGGeometry.h"
 #include "platform/ui/KesGrabsEvent.h"
 #include "platform/ui/KesPlatformEvent.h"
@@ -182,7 +182,7 @@ class KesInspectorPanel {
 public:
     virtual ~KesInspectorPanel() = default;
     virtual void setPlayableController(const std::shared_ptr<KesPlayable> &playable) = 0;
-    virtual void setThumbnailProvider(const std::shared_ptr<KesSceneThumbnailProvider> &provider) = 0;
+    virtual void setThumbnailProvider(const std::shared_ptr<KesSceneThumbnailSource> &provider) = 0;
     virtual void setEditor(const KesEditorViewPtr &editor) = 0;
     virtual void setContextBridge(const std::shared_ptr<KesContextBridge> &bridge) = 0;
     // The inspector as one of the canvas's event-grabbing overlays.
@@ -191,9 +191,9 @@ public:
 
 class KesBrowserPanel;
 
-class KesBrowserControllerDelegate {
+class KesBrowserPanelDelegate {
 public:
-    virtual ~KesBrowserControllerDelegate() = default;
+    virtual ~KesBrowserPanelDelegate() = default;
     // A key the browser does not handle.
     virtual void browserControllerWantsToForwardKeyDownEvent(KesBrowserPanel &browser, const KesPlatformEvent &event) = 0;
 };
@@ -202,7 +202,7 @@ class KesBrowserPanel {
 public:
     virtual ~KesBrowserPanel() = default;
     // Held weakly.
-    virtual void setDelegate(const std::shared_ptr<KesBrowserControllerDelegate> &delegate) = 0;
+    virtual void setDelegate(const std::shared_ptr<KesBrowserPanelDelegate> &delegate) = 0;
     virtual void setContextBridge(const std::shared_ptr<KesContextBridge> &bridge) = 0;
 };
 

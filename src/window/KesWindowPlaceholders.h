@@ -38,20 +38,20 @@ public:
     KesInspectorPlaceholderView *view() const { return m_view; }
 
     void setPlayableController(const std::shared_ptr<KesPlayable> &playable) override { m_playable = playable; }
-    void setThumbnailProvider(const std::shared_ptr<KesSceneThumbnailProvider> &provider) override { m_thumbnailProvider = provider; }
+    void setThumbnailProvider(const std::shared_ptr<KesSceneThumbnailSource> &provider) override { m_thumbnailProvider = provider; }
     void setEditor(const KesEditorViewPtr &editor) override { m_editor = editor; }
     void setContextBridge(const std::shared_ptr<KesContextBridge> &bridge) override { m_bridge = bridge; }
     std::shared_ptr<const KesGrabsEvent> eventGrabbingOverlay() const override { return m_overlay; }
 
     std::shared_ptr<KesPlayable> playableController() const { return m_playable.lock(); }
-    std::shared_ptr<KesSceneThumbnailProvider> thumbnailProvider() const { return m_thumbnailProvider; }
+    std::shared_ptr<KesSceneThumbnailSource> thumbnailProvider() const { return m_thumbnailProvider; }
     KesEditorViewPtr editor() const { return m_editor.lock(); }
     std::shared_ptr<KesContextBridge> contextBridge() const { return m_bridge.lock(); }
 
 private:
     QPointer<KesInspectorPlaceholderView> m_view;
     std::weak_ptr<KesPlayable> m_playable;
-    std::shared_ptr<KesSceneThumbnailProvider> m_thumbnailProvider;
+    std::shared_ptr<KesSceneThumbnailSource> m_thumbnailProvider;
     std::weak_ptr<KesEditorView> m_editor;
     std::weak_ptr<KesContextBridge> m_bridge;
     std::shared_ptr<const KesGrabsEvent> m_overlay;
@@ -61,14 +61,14 @@ class KesBrowserPlaceholder final : public KesBrowserPanel {
 public:
     explicit KesBrowserPlaceholder(KesPlaceholderView *view) : m_view(view) {}
     KesPlaceholderView *view() const { return m_view; }
-    void setDelegate(const std::shared_ptr<KesBrowserControllerDelegate> &delegate) override { m_delegate = delegate; }
+    void setDelegate(const std::shared_ptr<KesBrowserPanelDelegate> &delegate) override { m_delegate = delegate; }
     void setContextBridge(const std::shared_ptr<KesContextBridge> &bridge) override { m_bridge = bridge; }
-    std::shared_ptr<KesBrowserControllerDelegate> delegate() const { return m_delegate.lock(); }
+    std::shared_ptr<KesBrowserPanelDelegate> delegate() const { return m_delegate.lock(); }
     std::shared_ptr<KesContextBridge> contextBridge() const { return m_bridge.lock(); }
 
 private:
     QPointer<KesPlaceholderView> m_view;
-    std::weak_ptr<KesBrowserControllerDelegate> m_delegate;
+    std::weak_ptr<KesBrowserPanelDelegate> m_delegate;
     std::weak_ptr<KesContextBridge> m_bridge;
 };
 

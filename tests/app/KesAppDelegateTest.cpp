@@ -60,7 +60,7 @@ public:
     QString interfaceStyle() const override { return style; }
 };
 
-class LoggingMirror final : public KesMirrorServiceProvider {
+class LoggingMirror final : public KesMirrorDiscovery {
 public:
     explicit LoggingMirror(KesLaunchLog &log) : m_log(log) {}
     void launch() override { m_log << QStringLiteral("mirror"); }
@@ -104,7 +104,7 @@ public:
 };
 
 // An import the test completes with the model it chooses.
-class ScriptedImport final : public KesImportController {
+class ScriptedImport final : public KesImportSession {
 public:
     KesProgressSourcePtr beginImportingAllObjectsWithCompletion(Completion done) override
     {
@@ -139,7 +139,7 @@ protected:
             repository.setUsageEventSink([](const QString &) {});
             repository.setUserNameSource([] { return QStringLiteral("ada"); });
         };
-        environment.importControllerFactory = [this](const std::vector<KesContentObjectPtr> &objects, bool) {
+        environment.importSessionFactory = [this](const std::vector<KesContentObjectPtr> &objects, bool) {
             importedObjects.push_back(objects);
             import = std::make_shared<ScriptedImport>();
             return import;
@@ -224,7 +224,7 @@ protected:
     KesInstalled<KesUsageEventSink>::Override usage{std::make_shared<LoggingUsageSink>(log, eventData)};
     std::shared_ptr<FixedLaunchEnvironment> launchEnvironment = std::make_shared<FixedLaunchEnvironment>();
     KesInstalled<KesLaunchEnvironment>::Override installedEnvironment{launchEnvironment};
-    KesInstalled<KesMirrorServiceProvider>::Override mirror{std::make_shared<LoggingMirror>(log)};
+    KesInstalled<KesMirrorDiscovery>::Override mirror{std::make_shared<LoggingMirror>(log)};
     KesInstalled<KesWelcomeWindowMaker>::Override welcome{std::make_shared<WelcomeMaker>(log)};
     std::shared_ptr<KesScriptedAlertPresenter> alerts = std::make_shared<KesScriptedAlertPresenter>();
     KesInstalled<KesAlertPresenter>::Override installedAlerts{alerts};

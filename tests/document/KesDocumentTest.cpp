@@ -46,7 +46,7 @@ QStringList sceneNames(const KesModelPtr &model)
     return names;
 }
 
-class MirrorRecorder final : public KesMirrorController {
+class MirrorRecorder final : public KesDocumentMirror {
 public:
     void didChangeFocusedVersion() override { ++changes; }
     int changes = 0;
@@ -82,7 +82,7 @@ public:
     QString info() const override { return QStringLiteral("The file is damaged."); }
 };
 
-class ScriptedImporter final : public KesImportController {
+class ScriptedImporter final : public KesImportSession {
 public:
     ScriptedImporter(bool createLayers, bool showsProgress) : createLayers(createLayers), showsProgress(showsProgress) {}
     KesProgressSourcePtr beginImportingAllObjectsWithCompletion(Completion done) override
@@ -151,7 +151,7 @@ protected:
                 return nullptr;
             });
         environment.actionClasses = KesActionClassList{m_edit.get(), m_focus.get(), m_import.get()};
-        environment.importControllerFactory = [this](const std::vector<KesContentObjectPtr> &objects, bool createLayers) {
+        environment.importSessionFactory = [this](const std::vector<KesContentObjectPtr> &objects, bool createLayers) {
             importedObjects = objects.size();
             importer = std::make_shared<ScriptedImporter>(createLayers, importShowsProgress);
             return importer;

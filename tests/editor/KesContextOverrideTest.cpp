@@ -1,4 +1,4 @@
-#include "editor/KesContextOverride.h"
+#include "editor/KesJointOverride.h"
 #include "values/KesNumber.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "model/KesLayerKind.h"
+#include "model/KesLayerKindTraits.h"
 
 #include "KesTestSupport.h"
 

@@ -8,7 +8,7 @@
 #include "KesTestWidgetApplication.h"
 
 #include "canvas/KesTextEditorView.h"
-#include "editor/KesSceneThumbnailProvider.h"
+#include "editor/KesSceneThumbnailSource.h"
 #include "platform/core/KesInstalled.h"
 #include "platform/runloop/KesRunLoop.h"
 #include "window/KesUIController.h"
@@ -181,7 +181,7 @@ public:
 class InspectorDouble final : public KesInspectorPanel {
 public:
     void setPlayableController(const std::shared_ptr<KesPlayable> &p) override { playable = p; }
-    void setThumbnailProvider(const std::shared_ptr<KesSceneThumbnailProvider> &p) override
+    void setThumbnailProvider(const std::shared_ptr<KesSceneThumbnailSource> &p) override
     {
         provider = p;
         ++providerSets;
@@ -191,7 +191,7 @@ public:
     std::shared_ptr<const KesGrabsEvent> eventGrabbingOverlay() const override { return overlay; }
 
     std::weak_ptr<KesPlayable> playable;
-    std::shared_ptr<KesSceneThumbnailProvider> provider;
+    std::shared_ptr<KesSceneThumbnailSource> provider;
     int providerSets = 0;
     KesEditorViewPtr editor;
     std::shared_ptr<KesContextBridge> bridge;
@@ -200,9 +200,9 @@ public:
 
 class BrowserDouble final : public KesBrowserPanel {
 public:
-    void setDelegate(const std::shared_ptr<KesBrowserControllerDelegate> &d) override { delegate = d; }
+    void setDelegate(const std::shared_ptr<KesBrowserPanelDelegate> &d) override { delegate = d; }
     void setContextBridge(const std::shared_ptr<KesContextBridge> &b) override { bridge = b; }
-    std::weak_ptr<KesBrowserControllerDelegate> delegate;
+    std::weak_ptr<KesBrowserPanelDelegate> delegate;
     std::shared_ptr<KesContextBridge> bridge;
 };
 
@@ -289,7 +289,7 @@ public:
     std::vector<Made> made;
 };
 
-class ThumbnailProviderDouble final : public KesSceneThumbnailProvider {
+class ThumbnailProviderDouble final : public KesSceneThumbnailSource {
 public:
     ThumbnailProviderDouble(cg::Size size, double scale) : m_size(size), m_scale(scale) {}
     cg::Size size() const override { return m_size; }
@@ -304,7 +304,7 @@ private:
 
 class ThumbnailFactoryDouble final : public KesSceneThumbnailProviderFactory {
 public:
-    std::shared_ptr<KesSceneThumbnailProvider> sceneThumbnailProviderWithSize(cg::Size size, double scale) override
+    std::shared_ptr<KesSceneThumbnailSource> sceneThumbnailProviderWithSize(cg::Size size, double scale) override
     {
         asked.push_back({size, scale});
         return std::make_shared<ThumbnailProviderDouble>(size, scale);

@@ -30,7 +30,7 @@ namespace {
 
 QString qs(const char *text) { return QString::fromUtf8(text); }
 
-struct ProgressLog final : KesExportProgressController {
+struct ProgressLog final : KesSceneExporterDelegate {
     QStringList calls;
     int cancelAfter = -1; // files saved before the user presses Cancel; -1 never
     int saved = 0;
@@ -52,7 +52,7 @@ struct Rendering {
 };
 
 // Names each file after its scene unless told the names; the data is the name.
-struct ScriptedProvider final : KesSceneExporterResourcesProvider {
+struct ScriptedProvider final : KesResourcesProvider {
     QStringList names;
     std::vector<Rendering> renderings;
     QStringList filenamesForDirectory(const QUrl &, const KesContextPtr &) override { return names; }
@@ -72,12 +72,12 @@ struct Made {
     std::shared_ptr<ScriptedProvider> provider;
 };
 
-struct ScriptedExport final : KesSceneExporterResourcesProviderFactory, KesExportProgressControllerFactory {
+struct ScriptedExport final : KesResourcesProviderFactory, KesSceneExporterDelegateFactory {
     std::optional<QStringList> names; // else "<scene>.png" per scene
     std::vector<Made> made;
     std::shared_ptr<ProgressLog> progress = std::make_shared<ProgressLog>();
-    KesSceneExporterResourcesProviderPtr sceneExporterResourcesProvider(const KesSceneArray &scenes, qint64 kind, const KesContextPtr &context,
-                                                                        const KesExportProgressControllerPtr &delegate) override
+    KesResourcesProviderPtr sceneExporterResourcesProvider(const KesSceneArray &scenes, qint64 kind, const KesContextPtr &context,
+                                                                        const KesSceneExporterDelegatePtr &delegate) override
     {
         EXPECT_EQ(delegate, progress);
         auto provider = std::make_shared<ScriptedProvider>();
@@ -89,10 +89,10 @@ struct ScriptedExport final : KesSceneExporterResourcesProviderFactory, KesExpor
         made.push_back({sceneNames, kind, context, provider});
         return provider;
     }
-    KesExportProgressControllerPtr exportProgressControllerForDocumentWindow(QWidget *) override { return progress; }
+    KesSceneExporterDelegatePtr exportProgressControllerForDocumentWindow(QWidget *) override { return progress; }
 };
 
-struct AccessoryDouble final : KesExportAccessoryView {
+struct AccessoryDouble final : KesExportAccessorySource {
     QWidget widget;
     bool showsVideo = false;
     double scaleValue = 0;
@@ -112,9 +112,9 @@ struct AccessoryDouble final : KesExportAccessoryView {
     QString watermarkAuthor() const override { return author; }
 };
 
-struct AccessoryFactory final : KesExportAccessoryViewFactory {
+struct AccessoryFactory final : KesExportAccessorySourceFactory {
     std::vector<std::shared_ptr<AccessoryDouble>> made;
-    KesExportAccessoryViewPtr loadExportAccessoryView() override { return made.emplace_back(std::make_shared<AccessoryDouble>()); }
+    KesExportAccessorySourcePtr loadExportAccessoryView() override { return made.emplace_back(std::make_shared<AccessoryDouble>()); }
 };
 
 // Answers with the folders given (nullopt: cancelled); `choose` plays the
@@ -123,7 +123,7 @@ struct ScriptedPanel final : KesExportPanel {
     std::deque<std::optional<QUrl>> answers;
     std::function<void(AccessoryDouble &)> choose;
     int shown = 0;
-    std::optional<QUrl> chooseExportDirectory(QWidget *, KesExportAccessoryView *accessoryView) override
+    std::optional<QUrl> chooseExportDirectory(QWidget *, KesExportAccessorySource *accessoryView) override
     {
         ++shown;
         auto *accessory = dynamic_cast<AccessoryDouble *>(accessoryView);
@@ -180,7 +180,7 @@ protected:
         KesMenuItemSetTag(item, kind);
         ASSERT_TRUE(controller().perform(qs("exportSelectedScenes:"), &item));
     }
-    void exportToOut(qint64 kind = KesExportKind_PNG) { exportWithKind(kind, QUrl::fromLocalFile(out)); }
+    void exportToOut(qint64 kind = KesSceneExportKind_PNG) { exportWithKind(kind, QUrl::fromLocalFile(out)); }
     bool valid(const char *action)
     {
         NamedItem item(qs(action));
@@ -212,9 +212,9 @@ protected:
     std::shared_ptr<ScriptedExport> exporter = std::make_shared<ScriptedExport>();
     std::shared_ptr<AccessoryFactory> accessories = std::make_shared<AccessoryFactory>();
     std::shared_ptr<ScriptedPanel> panel = std::make_shared<ScriptedPanel>();
-    KesInstalled<KesSceneExporterResourcesProviderFactory>::Override providerRole{exporter};
-    KesInstalled<KesExportProgressControllerFactory>::Override progressRole{exporter};
-    KesInstalled<KesExportAccessoryViewFactory>::Override accessoryRole{accessories};
+    KesInstalled<KesResourcesProviderFactory>::Override providerRole{exporter};
+    KesInstalled<KesSceneExporterDelegateFactory>::Override progressRole{exporter};
+    KesInstalled<KesExportAccessorySourceFactory>::Override accessoryRole{accessories};
     KesInstalled<KesExportPanel>::Override panelRole{panel};
     KesUsageEventRecorder usage;
 };
@@ -244,17 +244,17 @@ TEST_F(KesUIControllerExportTest, SelectedScenesAreWrittenIntoTheChosenFolderWit
 {
     open(contextOf(selecting(twoScenes(), {1, 0})));
     const KesModelPtr document = model();
-    exportToOut(KesExportKind_PNGSequence);
+    exportToOut(KesSceneExportKind_PNGSequence);
 
     ASSERT_EQ(exporter->made.size(), 1u);
     EXPECT_EQ(exporter->made[0].scenes, (QStringList{qs("Home"), qs("Card")}));
-    EXPECT_EQ(exporter->made[0].kind, KesExportKind_PNGSequence);
+    EXPECT_EQ(exporter->made[0].kind, KesSceneExportKind_PNGSequence);
     EXPECT_EQ(exporter->made[0].context->model(), document);
     EXPECT_EQ(filesIn(out), (QStringList{qs("Card.png"), qs("Home.png")}));
     EXPECT_EQ(contents(out + qs("/Home.png")), qs("Home.png"));
     EXPECT_EQ(exporter->progress->calls, (QStringList{qs("will 2"), qs("saved"), qs("saved"), qs("end")}));
     EXPECT_EQ(controller().lastExportURL(), QUrl::fromLocalFile(out));
-    EXPECT_EQ(controller().lastExportKind(), KesExportKind_PNGSequence);
+    EXPECT_EQ(controller().lastExportKind(), KesSceneExportKind_PNGSequence);
     EXPECT_TRUE(presenter->shownAlerts().empty());
     EXPECT_TRUE(valid("exportAgain:"));
 }
@@ -282,7 +282,7 @@ TEST_F(KesUIControllerExportTest, TheAccessoryViewIsPresetAndShowsVideoSettingsF
     }
 
     // OK keeps the view's settings for the next panel and renders with them.
-    exportToOut(KesExportKind_MP4);
+    exportToOut(KesSceneExportKind_MP4);
     ASSERT_EQ(exporter->made.back().provider->renderings.size(), 1u);
     const Rendering &rendering = exporter->made.back().provider->renderings[0];
     EXPECT_EQ(rendering.scale, 3);
@@ -290,7 +290,7 @@ TEST_F(KesUIControllerExportTest, TheAccessoryViewIsPresetAndShowsVideoSettingsF
     EXPECT_TRUE(rendering.motionBlur);
     EXPECT_EQ(rendering.author, std::nullopt);
     panel->choose = nullptr;
-    exportWithKind(KesExportKind_PNG, std::nullopt);
+    exportWithKind(KesSceneExportKind_PNG, std::nullopt);
     EXPECT_EQ(accessories->made.back()->scaleValue, 3);
     EXPECT_EQ(accessories->made.back()->rate, 24);
     EXPECT_TRUE(accessories->made.back()->blur);
@@ -308,7 +308,7 @@ TEST_F(KesUIControllerExportTest, ASelectedTransitionExportsTheScenesItStandsFor
     // without symbol animations that looks symbols up in the document's.
     open(contextOf(magicMove()));
     const KesContextPtr document = controller().documentContext();
-    exportWithKind(KesExportKind_PDF, std::nullopt);
+    exportWithKind(KesSceneExportKind_PDF, std::nullopt);
     ASSERT_EQ(exporter->made.size(), 1u);
     const Made &magic = exporter->made[0];
     ASSERT_NE(magic.context->model(), nullptr);
@@ -323,7 +323,7 @@ TEST_F(KesUIControllerExportTest, ASelectedTransitionExportsTheScenesItStandsFor
     // A snapshot: its mixed model, pictured at the last export's scale.
     open(contextOf(snapshotSelected()));
     controller().setLastExportScale(2.5);
-    exportWithKind(KesExportKind_AnimatedGIF, std::nullopt);
+    exportWithKind(KesSceneExportKind_AnimatedGIF, std::nullopt);
     ASSERT_EQ(exporter->made.size(), 2u);
     EXPECT_EQ(exporter->made[1].scenes, (QStringList{qs("Transition")}));
     EXPECT_EQ(exporter->made[1].context->model()->scenes().size(), 1u);
@@ -332,7 +332,7 @@ TEST_F(KesUIControllerExportTest, ASelectedTransitionExportsTheScenesItStandsFor
 
     // An instant transition: its target scene.
     open(contextOf(eventSelected(modelWithEvents({scene("A"), scene("B")}, {event("A", nullptr, KesEffectTransition_Instant::transitionFromSceneNamed(qs("A"), qs("B")))}))));
-    exportWithKind(KesExportKind_PNG, std::nullopt);
+    exportWithKind(KesSceneExportKind_PNG, std::nullopt);
     ASSERT_EQ(exporter->made.size(), 3u);
     EXPECT_EQ(exporter->made[2].scenes, (QStringList{qs("B")}));
     EXPECT_EQ(exporter->made[2].context, controller().documentContext());
@@ -363,7 +363,7 @@ TEST_F(KesUIControllerExportTest, ATransitionWhoseSceneIsGoneExportsNothing)
         open(KesContext::contextWithModel(KesModel::modelWithRedovovID(parts), KesModelSettings::modelSettings(), KesEmptyInterfaceArray(), nullptr,
                                           nullptr, nullptr));
         ASSERT_NE(model()->selectedTransitionEffect(), nullptr);
-        exportWithKind(KesExportKind_PNG, QUrl::fromLocalFile(out));
+        exportWithKind(KesSceneExportKind_PNG, QUrl::fromLocalFile(out));
         EXPECT_TRUE(exporter->made.empty());
         EXPECT_EQ(panel->shown, 0);
     }
@@ -404,7 +404,7 @@ TEST_F(KesUIControllerExportTest, ExistingFilesAskBeforeTheyAreReplaced)
         open(contextOf(selecting(twoScenes(), {0})));
         presenter->answerWith({c.answer});
         const std::size_t alertsBefore = presenter->shownAlerts().size();
-        exportToOut(KesExportKind_MP4);
+        exportToOut(KesSceneExportKind_MP4);
 
         ASSERT_EQ(presenter->shownAlerts().size(), alertsBefore + 1);
         const KesAlert &alert = presenter->shownAlerts().back();
@@ -413,7 +413,7 @@ TEST_F(KesUIControllerExportTest, ExistingFilesAskBeforeTheyAreReplaced)
         EXPECT_EQ(alert.buttons, (QStringList{qs("Replace"), qs("Cancel")}));
         EXPECT_EQ(alert.style, KesAlertStyle::Critical);
         // The kind and scenes are remembered either way; the folder only once written.
-        EXPECT_EQ(controller().lastExportKind(), KesExportKind_MP4);
+        EXPECT_EQ(controller().lastExportKind(), KesSceneExportKind_MP4);
         ASSERT_EQ(controller().lastExportScenes().size(), 1u);
         if (c.answer == KesAlertFirstButtonReturn) {
             EXPECT_EQ(filesIn(out).size(), 7);
@@ -432,12 +432,12 @@ TEST_F(KesUIControllerExportTest, ExistingFilesAskBeforeTheyAreReplaced)
 TEST_F(KesUIControllerExportTest, ACancelledPanelKeepsTheFolderButRemembersKindAndScenes)
 {
     open(contextOf(selecting(twoScenes(), {0})));
-    exportToOut(KesExportKind_PNG);
+    exportToOut(KesSceneExportKind_PNG);
     publish(contextOf(selecting(model(), {1})));
-    exportWithKind(KesExportKind_ProRes, std::nullopt);
+    exportWithKind(KesSceneExportKind_ProRes, std::nullopt);
 
     EXPECT_EQ(controller().lastExportURL(), QUrl::fromLocalFile(out));
-    EXPECT_EQ(controller().lastExportKind(), KesExportKind_ProRes);
+    EXPECT_EQ(controller().lastExportKind(), KesSceneExportKind_ProRes);
     ASSERT_EQ(controller().lastExportScenes().size(), 1u);
     EXPECT_EQ(controller().lastExportScenes()[0]->name(), qs("Card"));
     EXPECT_EQ(filesIn(out), (QStringList{qs("Home.png")}));
@@ -451,7 +451,7 @@ TEST_F(KesUIControllerExportTest, FilesAreWrittenInOrderWithSubfoldersMadeFirst)
     exporter->names = QStringList{qs("Seq/Home_1.png"), qs("Seq/deep/Home_2.png"), qs("cover.pdf"), qs("README")};
     open(contextOf(selecting(twoScenes(), {0})));
     // A folder chosen with a trailing "/" is the same folder.
-    exportWithKind(KesExportKind_PNGSequence, QUrl::fromLocalFile(out + qs("/")));
+    exportWithKind(KesSceneExportKind_PNGSequence, QUrl::fromLocalFile(out + qs("/")));
 
     EXPECT_EQ(filesIn(out), (QStringList{qs("README"), qs("Seq/Home_1.png"), qs("Seq/deep/Home_2.png"), qs("cover.pdf")}));
     EXPECT_EQ(contents(out + qs("/Seq/deep/Home_2.png")), qs("Seq/deep/Home_2.png"));
@@ -555,7 +555,7 @@ TEST_F(KesUIControllerExportTest, ExportAgainWritesTheRenamedSceneWithTheSameSet
         accessory.watermark = true;
         accessory.author = qs("Panel");
     };
-    exportToOut(KesExportKind_MP4);
+    exportToOut(KesSceneExportKind_MP4);
     ASSERT_EQ(filesIn(out), (QStringList{qs("Home.png")}));
     EXPECT_EQ(exporter->made[0].provider->renderings[0].author, std::optional<QString>(qs("Panel")));
 
@@ -571,7 +571,7 @@ TEST_F(KesUIControllerExportTest, ExportAgainWritesTheRenamedSceneWithTheSameSet
     EXPECT_EQ(panel->shown, 1);
     ASSERT_EQ(exporter->made.size(), 2u);
     EXPECT_EQ(exporter->made[1].scenes, (QStringList{qs("Start")}));
-    EXPECT_EQ(exporter->made[1].kind, KesExportKind_MP4);
+    EXPECT_EQ(exporter->made[1].kind, KesSceneExportKind_MP4);
     ASSERT_EQ(exporter->made[1].provider->renderings.size(), 1u);
     const Rendering &again = exporter->made[1].provider->renderings[0];
     EXPECT_EQ(again.scale, 2);
@@ -599,8 +599,8 @@ TEST_F(KesUIControllerExportTest, ExportAgainBeforeAnyExportAsksWhereInsteadOfWr
 
 TEST_F(KesUIControllerExportTest, WithoutAnExporterAnItemSaysSoAndWritesNothing)
 {
-    const KesInstalled<KesSceneExporterResourcesProviderFactory>::Override none(nullptr);
-    ASSERT_EQ(KesInstalled<KesSceneExporterResourcesProviderFactory>::current(), nullptr);
+    const KesInstalled<KesResourcesProviderFactory>::Override none(nullptr);
+    ASSERT_EQ(KesInstalled<KesResourcesProviderFactory>::current(), nullptr);
     open(contextOf(selecting(twoScenes(), {0})));
     EXPECT_TRUE(valid("exportSelectedScenes:"));
     exportToOut();

@@ -37,7 +37,7 @@ TEST_F(KesUIControllerTest, InitializeConnectsThePanelsAndStartsCollapsed)
 
     EXPECT_TRUE(controller().isInitialized());
     EXPECT_TRUE(editorInContainerAtFirstUpdate);
-    EXPECT_EQ(window->browser->delegate.lock().get(), static_cast<KesBrowserControllerDelegate *>(&controller()));
+    EXPECT_EQ(window->browser->delegate.lock().get(), static_cast<KesBrowserPanelDelegate *>(&controller()));
     EXPECT_EQ(window->inspector->playable.lock().get(), static_cast<KesPlayable *>(&controller()));
     ASSERT_EQ(thumbnails->asked.size(), 1u);
     EXPECT_EQ(thumbnails->asked[0].first, cg::Size(32, 32));

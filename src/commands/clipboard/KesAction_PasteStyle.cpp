@@ -6,7 +6,7 @@
 #include "editor/KesSystemEventStreamProtocol.h"
 #include "editor/KesUsageEvents.h"
 #include "model/KesLayer.h"
-#include "model/KesLayerKind.h"
+#include "model/KesLayerKindTraits.h"
 #include "model/KesModel.h"
 #include "model/KesModelSettings.h"
 #include "model/KesScene.h"

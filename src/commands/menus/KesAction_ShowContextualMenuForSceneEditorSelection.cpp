@@ -20,7 +20,7 @@
 #include "handles/KesGizmo_GradientPoint.h"
 #include "handles/KesGizmo_SceneTitleArea.h"
 #include "model/KesCommand.h"
-#include "model/KesLayerKind.h"
+#include "model/KesLayerKindTraits.h"
 #include "model/KesModel.h"
 #include "model/KesModelSettings.h"
 #include "model/KesParameter.h"

@@ -2,7 +2,7 @@
 
 #include "commands/settings/KesSettingsCommandsSupport.h"
 #include "model/KesLayer.h"
-#include "model/KesLayerKind.h"
+#include "model/KesLayerKindTraits.h"
 #include "model/KesModel.h"
 #include "model/KesScene.h"
 #include "navigators/KesLayerNavigator.h"

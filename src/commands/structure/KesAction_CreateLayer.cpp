@@ -11,7 +11,7 @@
 #include "foundation/KesGeometry3D.h"
 #include "foundation/KesLinePath.h"
 #include "geometry/KesMagneticField.h"
-#include "model/KesLayerKind.h"
+#include "model/KesLayerKindTraits.h"
 #include "model/KesModel.h"
 #include "model/KesModelSettings.h"
 #include "model/KesScene.h"

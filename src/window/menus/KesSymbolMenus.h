@@ -11,7 +11,7 @@
 // weakly, as for every menu entry, so the caller keeps its target alive
 // while the menu lives.
 
-#include "editor/KesSceneThumbnailProvider.h"
+#include "editor/KesSceneThumbnailSource.h"
 #include "model/KesScene.h"
 #include "platform/ui/KesMenuItems.h"
 
@@ -43,7 +43,7 @@ KesScenePtr KesSymbolMenuSceneOfItem(const QAction &item);
 class KesSymbolMenus {
 public:
     using Target = std::shared_ptr<KesSymbolMenuItemDelegate>;
-    using Provider = std::shared_ptr<KesSceneThumbnailProvider>;
+    using Provider = std::shared_ptr<KesSceneThumbnailSource>;
     // A scene's name split into its folder path.
     using PathForScene = std::unordered_map<const KesScene *, QStringList>;
     // A scene's transition group, its scenes in order (shared by all of them).

@@ -47,7 +47,7 @@ ca::TextLayerRef kesSymbolPopUpTextLayer(cg::Size size, cg::Point position, ca::
 class KesSymbolPopUpButton::Delegate final : public KesSceneThumbnailProviderDelegate {
 public:
     explicit Delegate(KesSymbolPopUpButton &button) : m_button(&button) {}
-    void thumbnailProviderHasThumbnailAvailable(KesSceneThumbnailProvider &provider, const KesThumbnail &thumbnail) override
+    void thumbnailProviderHasThumbnailAvailable(KesSceneThumbnailSource &provider, const KesThumbnail &thumbnail) override
     {
         if (KesSymbolPopUpButton *button = m_button.data()) button->thumbnailProviderHasThumbnailAvailable(provider, thumbnail);
     }
@@ -168,7 +168,7 @@ void KesSymbolPopUpButton::mousePressEvent(QMouseEvent *event)
     mouseDown();
 }
 
-void KesSymbolPopUpButton::thumbnailProviderHasThumbnailAvailable(KesSceneThumbnailProvider &, const KesThumbnail &thumbnail)
+void KesSymbolPopUpButton::thumbnailProviderHasThumbnailAvailable(KesSceneThumbnailSource &, const KesThumbnail &thumbnail)
 {
     if (!thumbnail.scene || thumbnail.scene->name() != m_sceneName) return;
     if (thumbnail.image.cacheKey() == m_thumbnail.cacheKey()) return;

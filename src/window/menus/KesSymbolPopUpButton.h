@@ -13,7 +13,7 @@
 // the one shown now is ignored, so a late answer for a previous symbol never
 // replaces the current one.
 
-#include "editor/KesSceneThumbnailProvider.h"
+#include "editor/KesSceneThumbnailSource.h"
 #include "platform/layers/CALayer.h"
 #include "platform/ui/KesPlatformView.h"
 
@@ -43,8 +43,8 @@ public:
     bool isFlipped() const override { return true; }
 
     bool isMultiple() const { return m_isMultiple; }
-    const std::shared_ptr<KesSceneThumbnailProvider> &thumbnailProvider() const { return m_thumbnailProvider; }
-    void setThumbnailProvider(std::shared_ptr<KesSceneThumbnailProvider> provider) { m_thumbnailProvider = std::move(provider); }
+    const std::shared_ptr<KesSceneThumbnailSource> &thumbnailProvider() const { return m_thumbnailProvider; }
+    void setThumbnailProvider(std::shared_ptr<KesSceneThumbnailSource> provider) { m_thumbnailProvider = std::move(provider); }
     const KesContextPtr &context() const { return m_context; }
     const QString &sceneName() const { return m_sceneName; }
     const QString &title() const { return m_title; }
@@ -75,7 +75,7 @@ public:
     // Pops up the menu at (−2, 2) with no entry under the pointer.
     void mouseDown();
     // Takes a picture of the scene shown now (any other is ignored).
-    void thumbnailProviderHasThumbnailAvailable(KesSceneThumbnailProvider &provider, const KesThumbnail &thumbnail);
+    void thumbnailProviderHasThumbnailAvailable(KesSceneThumbnailSource &provider, const KesThumbnail &thumbnail);
 
 protected:
     void mouseEntered(const KesPlatformEvent &event, int trackingTag) override;
@@ -94,7 +94,7 @@ private:
     std::shared_ptr<Delegate> m_delegate;
 
     bool m_isMultiple = false;
-    std::shared_ptr<KesSceneThumbnailProvider> m_thumbnailProvider;
+    std::shared_ptr<KesSceneThumbnailSource> m_thumbnailProvider;
     KesContextPtr m_context;
     QString m_sceneName;
     QString m_title;

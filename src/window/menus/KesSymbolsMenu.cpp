@@ -51,7 +51,7 @@ std::shared_ptr<KesMenuItemThumbnailDelegate> KesMenuItemThumbnailDelegate::dele
     return delegate;
 }
 
-void KesMenuItemThumbnailDelegate::thumbnailProviderHasThumbnailAvailable(KesSceneThumbnailProvider &, const KesThumbnail &thumbnail)
+void KesMenuItemThumbnailDelegate::thumbnailProviderHasThumbnailAvailable(KesSceneThumbnailSource &, const KesThumbnail &thumbnail)
 {
     QAction *item = d->item.data();
     if (!item || thumbnail.image.isNull()) return;
@@ -61,7 +61,7 @@ void KesMenuItemThumbnailDelegate::thumbnailProviderHasThumbnailAvailable(KesSce
     KesMenuItemSetImage(*item, ns::Image::imageWithCGImage(std::make_shared<const cg::Image>(thumbnail.image), points));
 }
 
-KesSymbolsMenu *KesSymbolsMenu::symbolsMenuWithSceneThumbnailProvider(std::shared_ptr<KesSceneThumbnailProvider> provider, KesContextPtr context,
+KesSymbolsMenu *KesSymbolsMenu::symbolsMenuWithSceneThumbnailProvider(std::shared_ptr<KesSceneThumbnailSource> provider, KesContextPtr context,
                                                                       QWidget *parent)
 {
     auto *menu = new KesSymbolsMenu(parent);
@@ -88,13 +88,13 @@ KesSymbolsMenu::KesSymbolsMenu(QWidget *parent) : KesMenu(QString(), parent)
 
 KesSymbolsMenu::~KesSymbolsMenu() = default;
 
-std::shared_ptr<KesSceneThumbnailProvider> KesSymbolsMenu::thumbnailProvider() const
+std::shared_ptr<KesSceneThumbnailSource> KesSymbolsMenu::thumbnailProvider() const
 {
     std::scoped_lock lock(m_lock);
     return m_provider;
 }
 
-void KesSymbolsMenu::setThumbnailProvider(std::shared_ptr<KesSceneThumbnailProvider> provider)
+void KesSymbolsMenu::setThumbnailProvider(std::shared_ptr<KesSceneThumbnailSource> provider)
 {
     std::scoped_lock lock(m_lock);
     m_provider = std::move(provider);
@@ -117,7 +117,7 @@ long KesSymbolsMenu::numberOfItems() const { return long(actions().size()); }
 bool KesSymbolsMenu::updateItem(QAction &item, long)
 {
     auto scene = std::dynamic_pointer_cast<const KesScene>(KesMenuItemRepresentedObject(item));
-    const std::shared_ptr<KesSceneThumbnailProvider> provider = thumbnailProvider();
+    const std::shared_ptr<KesSceneThumbnailSource> provider = thumbnailProvider();
     const KesContextPtr evaluation = context();
     if (scene && provider && evaluation) provider->requestThumbnailForScene(scene, evaluation, KesMenuItemThumbnailDelegate::delegateForItem(item));
     return true;
@@ -125,7 +125,7 @@ bool KesSymbolsMenu::updateItem(QAction &item, long)
 
 void KesSymbolsMenu::menuWillOpen()
 {
-    if (const std::shared_ptr<KesSceneThumbnailProvider> provider = thumbnailProvider()) provider->makeAllThumbnailsAvailableAtOnce();
+    if (const std::shared_ptr<KesSceneThumbnailSource> provider = thumbnailProvider()) provider->makeAllThumbnailsAvailableAtOnce();
 }
 
 void KesSymbolsMenu::prepareToShow()

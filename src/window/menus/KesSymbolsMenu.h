@@ -7,7 +7,7 @@
 // headers, commands) ask for nothing. Thumbnails show at 32 × 32 points,
 // larger than Qt's menu icons, so the menu sizes its icon column for them.
 
-#include "editor/KesSceneThumbnailProvider.h"
+#include "editor/KesSceneThumbnailSource.h"
 #include "window/menus/KesMenu.h"
 
 #include <memory>
@@ -23,7 +23,7 @@ public:
     // The entry's own delegate, made on first use.
     static std::shared_ptr<KesMenuItemThumbnailDelegate> delegateForItem(QAction &item);
     // The entry's image becomes the thumbnail's picture.
-    void thumbnailProviderHasThumbnailAvailable(KesSceneThumbnailProvider &provider, const KesThumbnail &thumbnail) override;
+    void thumbnailProviderHasThumbnailAvailable(KesSceneThumbnailSource &provider, const KesThumbnail &thumbnail) override;
     explicit KesMenuItemThumbnailDelegate(QAction &item);
 
 private:
@@ -39,14 +39,14 @@ public:
     // A menu in AvenirNext-Medium at 12 points that asks the provider for its
     // scene entries' thumbnails in the context; the caller adds the entries.
     // Either may be null: then no thumbnail is asked for.
-    static KesSymbolsMenu *symbolsMenuWithSceneThumbnailProvider(std::shared_ptr<KesSceneThumbnailProvider> provider, KesContextPtr context,
+    static KesSymbolsMenu *symbolsMenuWithSceneThumbnailProvider(std::shared_ptr<KesSceneThumbnailSource> provider, KesContextPtr context,
                                                                  QWidget *parent = nullptr);
     explicit KesSymbolsMenu(QWidget *parent = nullptr);
     ~KesSymbolsMenu() override;
 
     // Read and set from any thread.
-    std::shared_ptr<KesSceneThumbnailProvider> thumbnailProvider() const;
-    void setThumbnailProvider(std::shared_ptr<KesSceneThumbnailProvider> provider);
+    std::shared_ptr<KesSceneThumbnailSource> thumbnailProvider() const;
+    void setThumbnailProvider(std::shared_ptr<KesSceneThumbnailSource> provider);
     KesContextPtr context() const;
     void setContext(KesContextPtr context);
 
@@ -61,6 +61,6 @@ public:
 private:
     void prepareToShow();
     mutable std::mutex m_lock;
-    std::shared_ptr<KesSceneThumbnailProvider> m_provider;
+    std::shared_ptr<KesSceneThumbnailSource> m_provider;
     KesContextPtr m_context;
 };

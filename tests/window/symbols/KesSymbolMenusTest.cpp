@@ -36,7 +36,7 @@ public:
 };
 
 // Hands a picture of one colour to every request as soon as the menu asks for all at once.
-class KesAnsweringThumbnails final : public KesSceneThumbnailProvider {
+class KesAnsweringThumbnails final : public KesSceneThumbnailSource {
 public:
     cg::Size size() const override { return {32, 32}; }
     double displayScale() const override { return 1; }

@@ -28,7 +28,7 @@
 namespace {
 
 // Remembers every request; hands pictures over only when told.
-class KesRecordingThumbnailProvider final : public KesSceneThumbnailProvider {
+class KesRecordingThumbnailProvider final : public KesSceneThumbnailSource {
 public:
     struct Request {
         KesScenePtr scene;

@@ -19,19 +19,19 @@ public:
 };
 using KesImportErrorPtr = std::shared_ptr<const KesImportError>;
 
-class KesImportController {
+class KesImportSession {
 public:
     // The imported model or null, and one combined error or null; not called
     // when the import was cancelled.
     using Completion = std::function<void(const KesModelPtr &model, const KesImportErrorPtr &error)>;
-    virtual ~KesImportController() = default;
+    virtual ~KesImportSession() = default;
     // Imports every object in turn; answers the root progress.
     virtual KesProgressSourcePtr beginImportingAllObjectsWithCompletion(Completion completion) = 0;
     virtual void cancel() = 0;
     // More than one object, large data or a vector document.
     virtual bool shouldShowProgress() const = 0;
 };
-using KesImportControllerPtr = std::shared_ptr<KesImportController>;
+using KesImportSessionPtr = std::shared_ptr<KesImportSession>;
 // An importer of the content objects; with createLayers the imports land as
 // layers instead of new scenes.
-using KesImportControllerFactory = std::function<KesImportControllerPtr(const std::vector<KesContentObjectPtr> &contentObjects, bool createLayers)>;
+using KesImportSessionFactory = std::function<KesImportSessionPtr(const std::vector<KesContentObjectPtr> &contentObjects, bool createLayers)>;

@@ -1,4 +1,4 @@
-#include "editor/KesContextOverride.h"
+#include "editor/KesJointOverride.h"
 
 #include "foundation/KesDescription.h"
 #include "platform/core/NSCollections.h"

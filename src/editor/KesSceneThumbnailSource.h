@@ -11,7 +11,7 @@
 
 #include <memory>
 
-class KesSceneThumbnailProvider;
+class KesSceneThumbnailSource;
 
 // One finished picture of a scene as it looked in a context.
 struct KesThumbnail {
@@ -23,12 +23,12 @@ struct KesThumbnail {
 class KesSceneThumbnailProviderDelegate {
 public:
     virtual ~KesSceneThumbnailProviderDelegate() = default;
-    virtual void thumbnailProviderHasThumbnailAvailable(KesSceneThumbnailProvider &provider, const KesThumbnail &thumbnail) = 0;
+    virtual void thumbnailProviderHasThumbnailAvailable(KesSceneThumbnailSource &provider, const KesThumbnail &thumbnail) = 0;
 };
 
-class KesSceneThumbnailProvider {
+class KesSceneThumbnailSource {
 public:
-    virtual ~KesSceneThumbnailProvider() = default;
+    virtual ~KesSceneThumbnailSource() = default;
     // Points, and the pixels per point the pictures are rendered at.
     virtual cg::Size size() const = 0;
     virtual double displayScale() const = 0;
@@ -47,5 +47,5 @@ public:
 class KesSceneThumbnailProviderFactory {
 public:
     virtual ~KesSceneThumbnailProviderFactory() = default;
-    virtual std::shared_ptr<KesSceneThumbnailProvider> sceneThumbnailProviderWithSize(cg::Size size, double displayScale) = 0;
+    virtual std::shared_ptr<KesSceneThumbnailSource> sceneThumbnailProviderWithSize(cg::Size size, double displayScale) = 0;
 };

@@ -3,9 +3,9 @@
 // document's changed objects to the connected devices (deferring while the
 // document is changing). Only the role the document calls lives here.
 
-class KesMirrorController {
+class KesDocumentMirror {
 public:
-    virtual ~KesMirrorController() = default;
+    virtual ~KesDocumentMirror() = default;
     // The document's context changed.
     virtual void didChangeFocusedVersion() = 0;
 };
