@@ -1,6 +1,7 @@
 #pragma once
 // Plain values and notice names, no widgets: containers include this
-// without linking the inspector's library.
+// without linking the inspector's library. The inspector is 194 points wide
+// beside legacy scroll bars and 180 beside overlay ones.
 //
 // Qt has no scroller-style setting; the style's transient-scroll-bar hint
 // stands for it, and KesWatchPreferredScrollerStyle posts when the hint

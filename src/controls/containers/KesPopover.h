@@ -15,6 +15,8 @@
 // ready; opening or ready → (close) closing → (0.2 s later) closed. A
 // closed popover is not opened again. The owner holds the popover; the
 // content view stays the caller's (a closed or dropped popover lets go of it).
+// Escape (key code 53) in the popover's window closes it while it opens or
+// is ready.
 
 #include "controls/containers/KesAnimatedContentView.h"
 #include "platform/geometry/CGGeometry.h"

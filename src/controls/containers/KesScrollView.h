@@ -10,6 +10,12 @@
 // (z 3001) above the horizontal one (3000). With Option held the wheel does
 // not scroll, and the recipient still hears it. A press on the scroll view
 // itself is swallowed.
+//
+// Observers written for the platform's notices hear them here, through
+// WDMNotificationCenter: a scroll bar's move is posted as
+// "NSViewBoundsDidChangeNotification" with the viewport as object, a resize
+// of the document view as "NSViewFrameDidChangeNotification". A pinch (a
+// QNativeGestureEvent zoom) reaches the recipient as a magnify event.
 
 #include <QtWidgets/QScrollArea>
 #include <memory>

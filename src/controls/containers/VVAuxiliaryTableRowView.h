@@ -3,7 +3,9 @@
 // delegate: a selected row gets the artwork's selection (at 40 % while the
 // table is not emphasized, i.e. has no focus) and white text; with the
 // highlight style "none" (−1) Qt's own selection drawing and the normal text
-// colour stay.
+// colour stay. Qt has no row views and paints a selected row's panel before
+// the delegate, so the table's highlight colour is transparent for every
+// other style.
 
 #include <QtWidgets/QStyledItemDelegate>
 

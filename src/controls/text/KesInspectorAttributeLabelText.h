@@ -1,4 +1,8 @@
 #pragma once
+// The label of an attribute field as drawn text, the caption the inspector's
+// attribute label answers: the inspector font in the horizontal layout, the
+// label font in the vertical one; the accent colour while the pointer is
+// over the field; cut at the tail; its kerning the string's own kern.
 
 #include "platform/text/CTAttributedString.h"
 

@@ -4,7 +4,10 @@
 // suffix that stays at the end of the text while the designer types, a
 // display multiplier (percent, degrees), clamping into the allowed range
 // instead of refusing input, a fallback value instead of an error, and
-// arithmetic typed in displayed units. Main thread only.
+// arithmetic typed in displayed units. Writing rounds once, to the fraction
+// digits plus the multiplier's decimal places, so 0.125 in a percent field
+// reads "13%". Without a locale, or unlocalized, it reads and writes as the
+// C locale does. Main thread only.
 
 #include "platform/core/KesObject.h"
 #include "platform/core/NSScalars.h"

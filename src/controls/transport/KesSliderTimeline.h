@@ -4,7 +4,9 @@
 // it (the document's time previews under the pointer) with a ghost playhead
 // at the committed time. Leaving restores the committed time; a press
 // commits the time it ends on. The playheads show, hide and move at once,
-// never animated.
+// never animated. Their colour follows the settings: the record colour
+// while animations are recorded, the time colour in transitions, the bright
+// neutral otherwise.
 
 #include "controls/transport/KesSlider.h"
 
