@@ -13,6 +13,9 @@
 // group has ended (at once when none started). A view answers its own
 // animation per key (KesAnimatableView::animationForKey), else the group's
 // duration and timing apply, beginning now.
+//
+// The animations of views that were deleted are dropped when the next one
+// starts, and a ticker that a reset run loop forgot is started again then.
 
 #include "platform/geometry/CGGeometry.h"
 #include "platform/layers/CAAnimation.h"
