@@ -3,6 +3,9 @@
 // size entries grouped by device, each carrying its width and height in
 // points and the device's name. Entries given no target go down the action
 // road (the focus widget first); entries given one send it their action.
+// The menu leads with "(200 × 200) Default" (tag 100, the command key with
+// Shift and N) and a separator, then the iPhone, iPad, Surface and Web
+// groups of device headers and their sizes.
 
 #include <QtCore/QPointF>
 #include <QtGui/QAction>
