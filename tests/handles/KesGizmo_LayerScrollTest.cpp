@@ -1,6 +1,7 @@
 #include "handles/KesGizmo_LayerScroll.h"
 
 #include "KesHandlesFixtures.h"
+#include "KesTestNear.h"
 #include "KesTestSupport.h"
 #include "geometry/KesGeometryFactories.h"
 #include "geometry/KesGeometryScrollRect.h"
@@ -51,14 +52,6 @@ bool sameColor(const std::optional<cg::Color> &a, const cg::Color &b)
     return true;
 }
 
-void expectRect(cg::Rect actual, cg::Rect expected)
-{
-    EXPECT_NEAR(actual.origin.x, expected.origin.x, 1e-9);
-    EXPECT_NEAR(actual.origin.y, expected.origin.y, 1e-9);
-    EXPECT_NEAR(actual.size.width, expected.size.width, 1e-9);
-    EXPECT_NEAR(actual.size.height, expected.size.height, 1e-9);
-}
-
 } // namespace
 
 TEST(KesGizmo_LayerScroll, TheKnobShowsTheVisibleShareAtTheClampedFraction)
@@ -85,7 +78,9 @@ TEST(KesGizmo_LayerScroll, TheKnobShowsTheVisibleShareAtTheClampedFraction)
         const KesContextPtr context = contextFor(model);
         const auto bar = KesGizmo_LayerScroll::gizmoWithLayerNavigator(navigatorTo(model, "S", "Scroll"), c.horizontal);
         EXPECT_EQ(bar->isValidInContext(*context), c.valid);
-        if (c.valid) expectRect(bar->scrollBarHitRectInContext(*context), c.knob);
+        if (c.valid) {
+            EXPECT_TRUE(kesNear(bar->scrollBarHitRectInContext(*context), c.knob));
+        }
         ca::LayerRef layer;
         ca::TransactionRun(false, [&] { layer = bar->layerInContext(context.get(), &t, nullptr); });
         EXPECT_EQ(layer != nullptr, c.valid);
