@@ -11,11 +11,14 @@ include(${TIRRA_ROOT}/cmake/KesGTestSuites.cmake)
 
 # kes_library(<target> [SOURCES ...] [DEPS ...] [QT_PCH]): without SOURCES,
 # every .cpp of the folder (subfolders included) is compiled, so adding a
-# file needs no edit here.
+# file needs no edit here; a core/ subfolder is left out, being the folder's
+# headless core (kes_add_core_library).
 function(kes_library target)
   cmake_parse_arguments(ARG "QT_PCH" "" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
-    file(GLOB_RECURSE ARG_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    file(GLOB_RECURSE ARG_SOURCES CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    list(FILTER ARG_SOURCES EXCLUDE REGEX "^core/")
+    list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
   endif()
   add_library(${target} STATIC ${ARG_SOURCES})
   target_include_directories(${target} PUBLIC ${TIRRA_SOURCE_ROOT})
@@ -25,6 +28,21 @@ function(kes_library target)
     kes_reuse_pch(${target} kes_pch_library Qt6::Core
       <QtCore/QString> <QtCore/QByteArray> <memory> <vector> <functional>)
   endif()
+endfunction()
+
+# kes_add_core_library(<target> <links>...): the folder's headless core,
+# kes_<folder>_core, compiled from every .cpp of its core/ subfolder
+# (subfolders included) with the shared QtCore precompiled header. It holds
+# what the folder's views decide and draws nothing, so it includes no
+# widget header; the folder's own library (kes_library without SOURCES)
+# compiles the rest and links it. Its tests are tests/<folder>/core/, a
+# program of their own without a widget application.
+function(kes_add_core_library target)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/core/*.cpp)
+  if(NOT sources)
+    message(FATAL_ERROR "kes_add_core_library(${target}): ${CMAKE_CURRENT_SOURCE_DIR}/core holds no source")
+  endif()
+  kes_library(${target} QT_PCH SOURCES ${sources} DEPS ${ARGN})
 endfunction()
 
 # Precompiled headers are shared: one header per kind (libraries, tests) is

@@ -13,7 +13,7 @@
 #include "artwork/KesArtSheetEditorGlyphs.h"
 #include "commands/KesCommandClasses.h"
 #include "commands/structure/KesCreateLayerPlacement.h"
-#include "controls/text/KesValueTransformers.h"
+#include "controls/core/KesValueTransformers.h"
 #include "editor/KesCanvasLayerComposer.h"
 #include "editor/KesCanvasRenderer.h"
 #include "editor/KesCommandRegistry.h"

@@ -1,6 +1,6 @@
 // The progress sheet: what it shows for each update, Cancel and Escape, the
 // pump's pace on the manual clock, and a window that goes away mid-pump.
-#include "controls/containers/KesProgress.h"
+#include "controls/core/KesProgress.h"
 #include "controls/containers/KesProgressWindowController.h"
 #include "platform/runloop/KesRunLoop.h"
 

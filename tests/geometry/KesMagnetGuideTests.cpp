@@ -1,4 +1,5 @@
 #include "KesGeometryTestDoubles.h"
+#include "KesTestColorNear.h"
 #include "geometry/KesMagnet.h"
 #include "geometry/KesMagnetGuideColors.h"
 #include "platform/layers/CALayerPainting.h"
@@ -8,17 +9,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-bool sameColor(const std::optional<cg::Color> &a, const cg::Color &b)
-{
-    if (!a) return false;
-    double x[4], y[4];
-    ca::ColorGetSRGB(*a, x);
-    ca::ColorGetSRGB(b, y);
-    for (int i = 0; i < 4; ++i)
-        if (std::fabs(x[i] - y[i]) > 1e-9) return false;
-    return true;
-}
 
 std::vector<cg::Point> endPoints(const cg::PathRef &path)
 {
@@ -60,7 +50,7 @@ TEST(KesMagnetGuide, EdgeLineDrawsTheLongLineTheOutlineAndTheMatchedEdge)
 
     const auto longLine = std::dynamic_pointer_cast<ca::ShapeLayer>(container->sublayerAtIndex(0));
     ASSERT_TRUE(longLine);
-    EXPECT_TRUE(sameColor(longLine->strokeColor(), colors->faintGuideColor()));
+    EXPECT_TRUE(kesNearColor(longLine->strokeColor(), colors->faintGuideColor()));
     // Clipped to x 0…100 in model space, then to view (×2 + 10) and sharpened: y 30 → 80.5.
     auto pts = endPoints(longLine->path());
     ASSERT_EQ(pts.size(), 2u);
@@ -72,7 +62,7 @@ TEST(KesMagnetGuide, EdgeLineDrawsTheLongLineTheOutlineAndTheMatchedEdge)
     ASSERT_TRUE(outline);
     EXPECT_EQ(outline->lineWidth(), 2);
     EXPECT_FALSE(outline->fillColor().has_value());
-    EXPECT_TRUE(sameColor(outline->strokeColor(), colors->guideColor()));
+    EXPECT_TRUE(kesNearColor(outline->strokeColor(), colors->guideColor()));
     pts = endPoints(outline->path());
     ASSERT_FALSE(pts.empty());
     EXPECT_DOUBLE_EQ(pts[0].x, 30.5);
@@ -83,7 +73,7 @@ TEST(KesMagnetGuide, EdgeLineDrawsTheLongLineTheOutlineAndTheMatchedEdge)
     pts = endPoints(matched->path());
     EXPECT_DOUBLE_EQ(pts[0].x, 30.5);
     EXPECT_DOUBLE_EQ(pts[1].x, 70.5);
-    EXPECT_TRUE(sameColor(matched->fillColor(), colors->guideColor()));
+    EXPECT_TRUE(kesNearColor(matched->fillColor(), colors->guideColor()));
 
     // An origin that highlights more than its outline: width 1, faint fill.
     const auto filled = KesMagnet_Line::magnetWithLine({{10, 30}, {30, 30}}, 1, true, 1,
@@ -91,7 +81,7 @@ TEST(KesMagnetGuide, EdgeLineDrawsTheLongLineTheOutlineAndTheMatchedEdge)
                                                        KesMagnetStatus_Guide);
     const auto filledOutline = std::dynamic_pointer_cast<ca::ShapeLayer>(filled->layerInContext(nullptr, &kView, nullptr)->sublayerAtIndex(1));
     EXPECT_EQ(filledOutline->lineWidth(), 1);
-    EXPECT_TRUE(sameColor(filledOutline->fillColor(), colors->faintGuideColor()));
+    EXPECT_TRUE(kesNearColor(filledOutline->fillColor(), colors->faintGuideColor()));
 }
 
 TEST(KesMagnetGuide, LimitingCentreLineDrawsOnlyTheLongLineInTheOriginColour)
@@ -101,7 +91,7 @@ TEST(KesMagnetGuide, LimitingCentreLineDrawsOnlyTheLongLineInTheOriginColour)
     ASSERT_TRUE(container);
     ASSERT_EQ(container->sublayerCount(), 1u);
     const auto longLine = std::dynamic_pointer_cast<ca::ShapeLayer>(container->sublayerAtIndex(0));
-    EXPECT_TRUE(sameColor(longLine->strokeColor(), KesInstalled<KesMagnetGuideColors>::current()->originColor()));
+    EXPECT_TRUE(kesNearColor(longLine->strokeColor(), KesInstalled<KesMagnetGuideColors>::current()->originColor()));
 
     // A status-0 centre line: long line and outline, no matched segment.
     const auto centre = KesMagnet_Line::magnetWithLine({{0, 5}, {1, 5}}, KesMagnetLineKind_HorizontalCenterLine, true, 1, nullptr,

@@ -1,19 +1,12 @@
 #include "handles/KesArcPath.h"
 #include "handles/KesCablePort.h"
 
+#include "KesTestNear.h"
 #include "KesTestSupport.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-constexpr double kesCableTolerance = 1e-9;
-
-void expectPoint(KesPoint2D actual, KesPoint2D expected, double tolerance = kesCableTolerance)
-{
-    EXPECT_NEAR(actual.x, expected.x, tolerance);
-    EXPECT_NEAR(actual.y, expected.y, tolerance);
-}
 
 KesCablePort port(KesPoint2D position, KesCablePortSide side) { return KesCablePort(0, position, side, cg::Rect(0, 0, 375, 667)); }
 
@@ -34,19 +27,19 @@ TEST(KesCablePort, PortsDivideTheSideEvenlyAndKnowTheirDirection)
     const cg::Rect frame(0, 0, 375, 667);
     const std::vector<KesCablePort> right = KesCablePort::arrayWithPortsAtSide(KesCablePortSide_Right, 3, frame, 1);
     ASSERT_EQ(right.size(), 1u);
-    expectPoint(right[0].position(), {375, 333.5});
+    EXPECT_TRUE(kesNear(right[0].position(), {375, 333.5}));
     EXPECT_EQ(right[0].sceneIndex(), 3u);
     EXPECT_EQ(right[0].description(), QStringLiteral("Port 3 [375, 333.5]"));
 
     const std::vector<KesCablePort> top = KesCablePort::arrayWithPortsAtSide(KesCablePortSide_Top, 0, frame, 3);
     ASSERT_EQ(top.size(), 3u);
-    for (std::size_t i = 0; i < 3; ++i) expectPoint(top[i].position(), {93.75 * double(i + 1), 0});
+    for (std::size_t i = 0; i < 3; ++i) EXPECT_TRUE(kesNear(top[i].position(), {93.75 * double(i + 1), 0}));
     EXPECT_TRUE(KesCablePort::arrayWithPortsAtSide(KesCablePortSide_Left, 0, frame, 0).empty());
     const std::vector<KesCablePort> left = KesCablePort::arrayWithPortsAtSide(KesCablePortSide_Left, 0, cg::Rect(10, 20, 30, 40), 2);
-    expectPoint(left[0].position(), {10, 20 + 40 / 3.0}); // from the top down
-    expectPoint(left[1].position(), {10, 20 + 80 / 3.0});
+    EXPECT_TRUE(kesNear(left[0].position(), {10, 20 + 40 / 3.0})); // from the top down
+    EXPECT_TRUE(kesNear(left[1].position(), {10, 20 + 80 / 3.0}));
     const std::vector<KesCablePort> bottom = KesCablePort::arrayWithPortsAtSide(KesCablePortSide_Bottom, 0, cg::Rect(10, 20, 30, 40), 1);
-    expectPoint(bottom[0].position(), {25, 60});
+    EXPECT_TRUE(kesNear(bottom[0].position(), {25, 60}));
 
     struct Case {
         KesCablePortSide side;
@@ -84,20 +77,20 @@ TEST(KesArcPath, TheBendIsTwoEqualArcsMeetingHalfWayBetweenTheStubs)
 
     const KesArcPath path = KesArcPath::arcPathFromPorts(a, b, 50, 10, 10, 6.5);
     ASSERT_EQ(path.elements().size(), 4u) << path.description().toStdString();
-    expectPoint(path.startPoint(), {-10, 0});
+    EXPECT_TRUE(kesNear(path.startPoint(), {-10, 0}));
     EXPECT_TRUE(path.isHorizontal());
     const std::vector<KesArcElement> &e = path.elements();
     EXPECT_TRUE(e[0].isLine());
-    expectPoint(e[0].endPoint(), {0, 0});
+    EXPECT_TRUE(kesNear(e[0].endPoint(), {0, 0}));
     EXPECT_FALSE(e[1].isLine());
     EXPECT_TRUE(e[1].isClockWise()); // right, then down: clockwise on the screen
-    expectPoint(e[1].center(), {0, 7.45});
-    expectPoint(e[1].endPoint(), {7, 10});
+    EXPECT_TRUE(kesNear(e[1].center(), {0, 7.45}));
+    EXPECT_TRUE(kesNear(e[1].endPoint(), {7, 10}));
     EXPECT_FALSE(e[2].isClockWise());
-    expectPoint(e[2].center(), {14, 12.55});
-    expectPoint(e[2].endPoint(), {14, 20});
+    EXPECT_TRUE(kesNear(e[2].center(), {14, 12.55}));
+    EXPECT_TRUE(kesNear(e[2].endPoint(), {14, 20}));
     EXPECT_TRUE(e[3].isLine());
-    expectPoint(e[3].endPoint(), {24 - 6.5, 20});
+    EXPECT_TRUE(kesNear(e[3].endPoint(), {24 - 6.5, 20}));
 
     // Ports facing each other on one line: three straight pieces, and the limit as the radius.
     const KesCablePort c = port({0, 100}, KesCablePortSide_Right), d = port({300, 100}, KesCablePortSide_Left);
@@ -105,9 +98,9 @@ TEST(KesArcPath, TheBendIsTwoEqualArcsMeetingHalfWayBetweenTheStubs)
     const KesArcPath straight = KesArcPath::arcPathFromPorts(c, d, 50, 13, 13, 6.5);
     ASSERT_EQ(straight.elements().size(), 3u);
     for (const KesArcElement &piece : straight.elements()) EXPECT_TRUE(piece.isLine());
-    expectPoint(straight.elements()[0].endPoint(), {13, 100});
-    expectPoint(straight.elements()[1].endPoint(), {287, 100});
-    expectPoint(straight.elements()[2].endPoint(), {293.5, 100});
+    EXPECT_TRUE(kesNear(straight.elements()[0].endPoint(), {13, 100}));
+    EXPECT_TRUE(kesNear(straight.elements()[1].endPoint(), {287, 100}));
+    EXPECT_TRUE(kesNear(straight.elements()[2].endPoint(), {293.5, 100}));
 
     // Far apart along the axis: two arcs of the limit joined by a straight middle piece tangent to both.
     const KesCablePort f = port({0, 0}, KesCablePortSide_Bottom), g = port({40, 400}, KesCablePortSide_Top);
@@ -116,15 +109,15 @@ TEST(KesArcPath, TheBendIsTwoEqualArcsMeetingHalfWayBetweenTheStubs)
     const KesArcElement &first = bend.elements()[1], &middle = bend.elements()[2], &second = bend.elements()[3];
     EXPECT_FALSE(first.isClockWise()); // down, then to the right: counter-clockwise on the screen
     EXPECT_TRUE(second.isClockWise());
-    expectPoint(first.center(), {50, 13});
-    expectPoint(second.center(), {-10, 387});
+    EXPECT_TRUE(kesNear(first.center(), {50, 13}));
+    EXPECT_TRUE(kesNear(second.center(), {-10, 387}));
     EXPECT_NEAR(KesPoint2DDistance(first.endPoint(), first.center()), 50, 1e-9);
     EXPECT_NEAR(KesPoint2DDistance(middle.endPoint(), second.center()), 50, 1e-9);
     // The middle piece is perpendicular to both radii where it touches.
     const KesVector2D along = KesVector2DFromPoints(middle.endPoint(), first.endPoint());
     EXPECT_NEAR(KesVector2DDotProduct(along, KesVector2DFromPoints(first.endPoint(), first.center())), 0, 1e-6);
     EXPECT_NEAR(KesVector2DDotProduct(along, KesVector2DFromPoints(middle.endPoint(), second.center())), 0, 1e-6);
-    expectPoint(bend.elements()[4].endPoint(), {40, 400 - 6.5});
+    EXPECT_TRUE(kesNear(bend.elements()[4].endPoint(), {40, 400 - 6.5}));
     EXPECT_FALSE(bend.isHorizontal());
 }
 
@@ -133,43 +126,43 @@ TEST(KesArcPath, OffsetTranslateAndReverseMakeNewPaths)
     const KesArcPath line = KesArcPath::arcPathWithStartPoint({0, 0}).arcPathByAddingLineWithEndPoint({100, 0});
     EXPECT_TRUE(line.arcPathWithOffset(0) == line);
     const KesArcPath down = line.arcPathWithOffset(5);
-    expectPoint(down.startPoint(), {0, 5}); // to the right of travel: below a right-going line
-    expectPoint(down.elements()[0].endPoint(), {100, 5});
-    expectPoint(line.arcPathWithOffset(-5).startPoint(), {0, -5});
+    EXPECT_TRUE(kesNear(down.startPoint(), {0, 5})); // to the right of travel: below a right-going line
+    EXPECT_TRUE(kesNear(down.elements()[0].endPoint(), {100, 5}));
+    EXPECT_TRUE(kesNear(line.arcPathWithOffset(-5).startPoint(), {0, -5}));
 
     // A clockwise quarter from (0, 0) around (0, 10) to (10, 10), then a line down.
     const KesArcPath arc = KesArcPath::arcPathWithStartPoint({0, 0})
                                .arcPathByAddingArcWithCenter({0, 10}, {10, 10}, true)
                                .arcPathByAddingLineWithEndPoint({10, 30});
     const KesArcPath inner = arc.arcPathWithOffset(2);
-    expectPoint(inner.startPoint(), {0, 2});
-    expectPoint(inner.elements()[0].endPoint(), {8, 10}); // radius 10 − 2
-    expectPoint(inner.elements()[1].endPoint(), {8, 30});
+    EXPECT_TRUE(kesNear(inner.startPoint(), {0, 2}));
+    EXPECT_TRUE(kesNear(inner.elements()[0].endPoint(), {8, 10})); // radius 10 − 2
+    EXPECT_TRUE(kesNear(inner.elements()[1].endPoint(), {8, 30}));
     const KesArcPath outer = arc.arcPathWithOffset(-2);
-    expectPoint(outer.elements()[0].endPoint(), {12, 10});
+    EXPECT_TRUE(kesNear(outer.elements()[0].endPoint(), {12, 10}));
     // Leading pieces of no length are skipped; a path of nothing but them is itself.
     const KesArcPath stalled = KesArcPath::arcPathWithStartPoint({0, 0}).arcPathByAddingLineWithEndPoint({0, 0});
     EXPECT_TRUE(stalled.arcPathWithOffset(3) == stalled);
     EXPECT_EQ(stalled.arcPathByAddingLineWithEndPoint({10, 0}).arcPathWithOffset(3).elements().size(), 1u);
 
     const KesArcPath moved = arc.arcPathTranslatedBy({5, -5});
-    expectPoint(moved.startPoint(), {5, -5});
-    expectPoint(moved.elements()[0].center(), {5, 5});
-    expectPoint(moved.elements()[1].endPoint(), {15, 25});
+    EXPECT_TRUE(kesNear(moved.startPoint(), {5, -5}));
+    EXPECT_TRUE(kesNear(moved.elements()[0].center(), {5, 5}));
+    EXPECT_TRUE(kesNear(moved.elements()[1].endPoint(), {15, 25}));
 
     // A line then a clockwise arc reverses to a counter-clockwise arc then a line to the start.
     const KesArcPath lineArc = KesArcPath::arcPathWithStartPoint({-10, 0})
                                    .arcPathByAddingLineWithEndPoint({0, 0})
                                    .arcPathByAddingArcWithCenter({0, 10}, {10, 10}, true);
     const KesArcPath back = lineArc.reversed();
-    expectPoint(back.startPoint(), {10, 10});
+    EXPECT_TRUE(kesNear(back.startPoint(), {10, 10}));
     ASSERT_EQ(back.elements().size(), 2u);
     EXPECT_FALSE(back.elements()[0].isLine());
     EXPECT_FALSE(back.elements()[0].isClockWise());
-    expectPoint(back.elements()[0].center(), {0, 10});
-    expectPoint(back.elements()[0].endPoint(), {0, 0});
+    EXPECT_TRUE(kesNear(back.elements()[0].center(), {0, 10}));
+    EXPECT_TRUE(kesNear(back.elements()[0].endPoint(), {0, 0}));
     EXPECT_TRUE(back.elements()[1].isLine());
-    expectPoint(back.elements()[1].endPoint(), {-10, 0});
+    EXPECT_TRUE(kesNear(back.elements()[1].endPoint(), {-10, 0}));
     EXPECT_NEAR(back.length(), lineArc.length(), 1e-9);
     EXPECT_TRUE(back.reversed() == lineArc);
 }
@@ -180,7 +173,7 @@ TEST(KesArcPath, MeasuresDistancesAndSamples)
     EXPECT_NEAR(quarter.angleWithStartPoint({0, 0}), 90, 1e-9);
     EXPECT_NEAR(KesArcElement::arcElementWithCenter({0, 10}, {10, 10}, false).angleWithStartPoint({0, 0}), 270, 1e-9);
     EXPECT_NEAR(quarter.lengthWithStartPoint({0, 0}), 5 * M_PI, 1e-9);
-    expectPoint(quarter.interpolateWithPreviousPoint({0, 0}, 0.5), {10 * std::sqrt(0.5), 10 - 10 * std::sqrt(0.5)});
+    EXPECT_TRUE(kesNear(quarter.interpolateWithPreviousPoint({0, 0}, 0.5), {10 * std::sqrt(0.5), 10 - 10 * std::sqrt(0.5)}));
     struct Case {
         KesPoint2D point;
         double distance;
@@ -201,12 +194,12 @@ TEST(KesArcPath, MeasuresDistancesAndSamples)
     EXPECT_NEAR(run.length(), 300, 1e-9);
     const std::vector<KesPoint2D> samples = pointsOf(*run.flatCGPathWithEvenDistributionOfControlPoints());
     ASSERT_GE(samples.size(), 101u);
-    expectPoint(samples[0], {0, 0});
-    expectPoint(samples[1], {0, 0});
+    EXPECT_TRUE(kesNear(samples[0], {0, 0}));
+    EXPECT_TRUE(kesNear(samples[1], {0, 0}));
     for (std::size_t i = 2; i + 1 < samples.size(); ++i) EXPECT_NEAR(KesPoint2DDistance(samples[i], samples[i - 1]), 3, 1e-6) << i;
     // The closing line to the end is at most one step (the samples' sum may stop a rounding short of it).
     EXPECT_LE(KesPoint2DDistance(samples.back(), samples[samples.size() - 2]), 3 + 1e-6);
-    expectPoint(samples.back(), {300, 0}, 1e-6);
+    EXPECT_TRUE(kesNear(samples.back(), {300, 0}, 1e-6));
     EXPECT_EQ(KesArcPath::arcPathWithStartPoint({4, 4}).flatCGPathWithEvenDistributionOfControlPoints()->elementCount(), 1u);
 
     // Flat arcs draw as their chord: 100 − √(100² − 5²) ≈ 0.125; 20 away gives ≈ 2.02, an arc.

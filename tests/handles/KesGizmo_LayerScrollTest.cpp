@@ -1,6 +1,8 @@
 #include "handles/KesGizmo_LayerScroll.h"
 
 #include "KesHandlesFixtures.h"
+#include "KesTestColorNear.h"
+#include "KesTestNear.h"
 #include "KesTestSupport.h"
 #include "geometry/KesGeometryFactories.h"
 #include "geometry/KesGeometryScrollRect.h"
@@ -40,25 +42,6 @@ KesModelPtr scrollModel(const ScrollNumbers &n)
     return kes_test_document::model({kes_test_document::scene("S", {plain->changingAttributes(changes)})});
 }
 
-bool sameColor(const std::optional<cg::Color> &a, const cg::Color &b)
-{
-    double x[4], y[4];
-    if (!a) return false;
-    ca::ColorGetSRGB(*a, x);
-    ca::ColorGetSRGB(b, y);
-    for (int i = 0; i < 4; ++i)
-        if (std::abs(x[i] - y[i]) > 1e-9) return false;
-    return true;
-}
-
-void expectRect(cg::Rect actual, cg::Rect expected)
-{
-    EXPECT_NEAR(actual.origin.x, expected.origin.x, 1e-9);
-    EXPECT_NEAR(actual.origin.y, expected.origin.y, 1e-9);
-    EXPECT_NEAR(actual.size.width, expected.size.width, 1e-9);
-    EXPECT_NEAR(actual.size.height, expected.size.height, 1e-9);
-}
-
 } // namespace
 
 TEST(KesGizmo_LayerScroll, TheKnobShowsTheVisibleShareAtTheClampedFraction)
@@ -85,7 +68,9 @@ TEST(KesGizmo_LayerScroll, TheKnobShowsTheVisibleShareAtTheClampedFraction)
         const KesContextPtr context = contextFor(model);
         const auto bar = KesGizmo_LayerScroll::gizmoWithLayerNavigator(navigatorTo(model, "S", "Scroll"), c.horizontal);
         EXPECT_EQ(bar->isValidInContext(*context), c.valid);
-        if (c.valid) expectRect(bar->scrollBarHitRectInContext(*context), c.knob);
+        if (c.valid) {
+            EXPECT_TRUE(kesNear(bar->scrollBarHitRectInContext(*context), c.knob));
+        }
         ca::LayerRef layer;
         ca::TransactionRun(false, [&] { layer = bar->layerInContext(context.get(), &t, nullptr); });
         EXPECT_EQ(layer != nullptr, c.valid);
@@ -109,7 +94,7 @@ TEST_F(HandleClock, KesGizmo_LayerScroll_HoverRaisesTheOpacityLinearly)
     ASSERT_TRUE(shape);
     EXPECT_FLOAT_EQ(layer->opacity(), 0.65f);
     EXPECT_EQ(layer->zPosition(), 400);
-    EXPECT_TRUE(sameColor(shape->fillColor(), KesGizmo_LayerScroll::color()));
+    EXPECT_TRUE(kesNearColor(shape->fillColor(), KesGizmo_LayerScroll::color()));
     bar->addBuildInAnimationToLayer(layer, context.get(), &t);
     ASSERT_EQ(animationsOf(layer).size(), 1u);
     EXPECT_EQ(animationsOf(layer)[0].from.number(), 0);
@@ -200,7 +185,7 @@ TEST_F(HandleClock, KesGizmo_LayerScrollContent_HatchedUnlessEnteredWithAFadingH
     EXPECT_EQ(root->fillPatternImage()->width(), std::size_t(std::lround(10 * scale))); // 10 × 10 point tiles
     EXPECT_EQ(root->fillPatternImage()->height(), std::size_t(std::lround(10 * scale)));
     EXPECT_FALSE(root->fillColor());
-    EXPECT_TRUE(sameColor(root->strokeColor(), KesGizmo_LayerScrollContent::color()));
+    EXPECT_TRUE(kesNearColor(root->strokeColor(), KesGizmo_LayerScrollContent::color()));
     EXPECT_EQ(root->lineWidth(), 1);
     EXPECT_EQ(root->zPosition(), 400);
     EXPECT_EQ(root->sublayerAtIndex(0)->opacity(), 0);

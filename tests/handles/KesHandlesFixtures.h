@@ -4,6 +4,7 @@
 // camera double at a zoom, and a manual clock installed for the test's life.
 
 #include "KesNavigatorFixtures.h"
+#include "KesTestColorNear.h"
 #include "KesTestTransformer.h"
 #include "editor/KesContext.h"
 #include "editor/KesEditorPalette.h"
@@ -74,15 +75,9 @@ inline ca::LayerRef drawnLayer(const KesInterface &gizmo, const KesContextPtr &c
 }
 
 // Whether the layer colour is the artwork colour (sRGB components within 1e-6).
-inline bool sameArtColor(const std::optional<cg::Color> &color, const std::shared_ptr<const KesArtColor> &art)
+inline ::testing::AssertionResult sameArtColor(const std::optional<cg::Color> &color, const std::shared_ptr<const KesArtColor> &art)
 {
-    if (!color) return false;
-    double x[4], y[4];
-    ca::ColorGetSRGB(*color, x);
-    ca::ColorGetSRGB(KesEditorPalette::colorOfArtwork(art), y);
-    for (int i = 0; i < 4; ++i)
-        if (std::fabs(x[i] - y[i]) > 1e-6) return false;
-    return true;
+    return kesNearColor(color, KesEditorPalette::colorOfArtwork(art), 1e-6);
 }
 
 } // namespace kes_handles_test

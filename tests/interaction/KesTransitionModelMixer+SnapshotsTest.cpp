@@ -1,17 +1,7 @@
 // Snapshot transitions as a model of two keyframed picture layers.
 
-#include "KesTestDocument.h"
-#include "KesTestGPU.h"
-#include "KesTestEvaluationContext.h"
+#include "KesTestModelEvaluationContext.h"
 #include "KesTestSupport.h"
-
-#include "Orvo/Device/OrvoRasterizer.h"
-#include "editor/KesContext.h"
-#include "geometry/KesLayoutContext.h"
-#include "styles/KesFill.h"
-#include "styles/KesPaintImage.h"
-#include "values/KesColor.h"
-#include "values/KesImageResource.h"
 
 #include "animation/KesTimingFunction_SimpleCurve.h"
 #include "interaction/KesTransitionModelMixer+Snapshots.h"
@@ -153,32 +143,6 @@ TEST(TransitionModelSnapshots, ANoDurationTransitionHoldsItsStartValues)
     EXPECT_EQ(numberAt(in, 0), 320);
 }
 
-// What the scenes are rendered in: no render keys, no text being edited, no symbol scenes.
-struct HandedOnSceneContext final : KesSceneRenderContext, KesLayoutContext, KesTestContext {
-    bool isValidForLayer(const KesLanguageLayer &) const override { return true; }
-    bool isValidForScene(const KesScene &) const override { return true; }
-    double symbolAnimationEndTimeForLayer(const KesLayer &) const override { return 0; }
-    const KesEvaluationContext *evaluationContext() const override { return this; }
-    const KesLayoutContext &layoutContext() const override { return *this; }
-    bool isValidForAxisLayout(const KesAxisLayout *) const override { return true; }
-    double parentDimensionForAxisLayout(const KesAxisLayout *) const override { return 0; }
-    KesVisualIDPtr visualIDForLayer(const KesObject *) const override { return nullptr; }
-    KesPathIDPtr pathIDForLayer(const KesObject *) const override { return nullptr; }
-    KesGeometryIDPtr geometryIDForLayer(const KesObject *) const override { return nullptr; }
-    bool isEditingTextOfLayer(const KesLayer *) const override { return false; }
-    bool getSymbolSceneToRender(KesScenePtr *, KesSceneRenderContextPtr *, const KesLayer &, KesSize2D) const override { return false; }
-};
-
-// The model's context the snapshots are made in; they only hand it on.
-struct HandedOnContext final : KesModelEvaluationContext {
-    HandedOnSceneContext scene;
-    KesModelSettingsPtr modelSettings = KesModelSettings::modelSettings();
-    const KesModelSettingsPtr &settings() const override { return modelSettings; }
-    const KesSceneRenderContext &sceneContext() const override { return scene; }
-    KesModelEvaluationContextPtr contextReplacingSettings(const KesModelSettingsPtr &) const override { return nullptr; }
-    KesModelEvaluationContextPtr contextReplacingModel(const KesModelPtr &) const override { return nullptr; }
-};
-
 // Renders every scene as a blank picture of the size it was made for,
 // recording what it was asked.
 struct RecordingRasterizer final : KesSceneRasterizer {
@@ -220,7 +184,7 @@ TEST(TransitionModelSnapshots, BothScenesAreRenderedAtTheSourceSize)
     const KesScenePtr source = KesScene::sceneWithName(QStringLiteral("A"), cg::Rect(0, 0, 32, 48), {});
     const KesScenePtr target = KesScene::sceneWithName(QStringLiteral("B"), cg::Rect(0, 0, 64, 10), {});
     const KesModelPtr documentModel = KesModel::modelWithScenes({source, target}, {});
-    HandedOnContext context;
+    KesTestModelEvaluationContext context;
     const auto effect = KesEffectTransition_Snapshot::transitionWithSourceSceneName(QStringLiteral("A"), QStringLiteral("B"),
                                                                                     KesTransitionSnapshotStyle_SlideFromLeft, 0.5);
     KesModelPtr model;
@@ -247,82 +211,6 @@ TEST(TransitionModelSnapshots, BothScenesAreRenderedAtTheSourceSize)
     EXPECT_EQ(numberAt(keyframesOf(scene->rootLayer()->sublayers()[1], "left"), 0), -32);
 }
 
-// The GPU renderer's rasterizer, installed as the application installs it:
-// each snapshot is the scene's picture at the source size and the scale.
-class TransitionModelSnapshotsOnTheGPU : public KesGPUTest {};
-
-TEST_F(TransitionModelSnapshotsOnTheGPU, TheRenderersRasterizerPicturesBothScenes)
-{
-    using namespace kes_test_document;
-    const KesLayerPtr box = layer(KesLayerKind_Rectangle, "Box", {{"left", 0}, {"top", 0}, {"width", 16}, {"height", 48}})
-                                ->changingAttributes(changes({{"fill_color", KesColor::red()}}));
-    const KesModelPtr documentModel =
-        KesModel::modelWithScenes({scene("A", {box}, cg::Rect(0, 0, 32, 48)), scene("B", {}, cg::Rect(0, 0, 64, 10))}, {});
-    const KesContextPtr context = KesContext::emptyContext()->replacingModel(documentModel);
-    const auto effect = KesEffectTransition_Snapshot::transitionWithSourceSceneName(QStringLiteral("A"), QStringLiteral("B"),
-                                                                                    KesTransitionSnapshotStyle_SlideFromLeft, 0.5);
-    KesModelPtr model;
-    {
-        const InstalledFactory::Override restored(nullptr);
-        OrvoInstallSceneRasterizerFactory();
-        model = Mixer::transitionModelFromScene(documentModel->scenes()[0], documentModel->scenes()[1], *effect, 2, *context);
-    }
-    ASSERT_EQ(model->scenes().size(), 1u);
-    const KesLayerArray &layers = model->scenes().front()->rootLayer()->sublayers();
-    ASSERT_EQ(layers.size(), 2u);
-    std::vector<cg::ImagePtr> pictures;
-    for (const KesLayerPtr &snapshot : layers) {
-        const auto paint = kes_cast<KesPaintImage>(snapshot->fill()->paint());
-        const auto image = paint ? kes_cast<KesImage>(paint->image()) : nullptr;
-        ASSERT_TRUE(image && !image->resources().empty());
-        pictures.push_back(image->resources().front()->CGImage());
-        ASSERT_TRUE(pictures.back());
-    }
-    EXPECT_EQ(pictures[0]->width(), 64u);
-    EXPECT_EQ(pictures[0]->height(), 96u);
-    EXPECT_EQ(pictures[1]->width(), 128u);
-    EXPECT_EQ(pictures[1]->height(), 20u);
-    // The source: red on its left half, the white background on the right.
-    const QImage source = pictures[0]->qImage().convertToFormat(QImage::Format_ARGB32);
-    EXPECT_EQ(source.pixel(10, 50), 0xffff0000u);
-    EXPECT_EQ(source.pixel(50, 50), 0xffffffffu);
-    // The target at its own size, wider than the source's renderer: white
-    // throughout, its second tile too.
-    const QImage target = pictures[1]->qImage().convertToFormat(QImage::Format_ARGB32);
-    EXPECT_EQ(target.pixel(10, 5), 0xffffffffu);
-    EXPECT_EQ(target.pixel(120, 15), 0xffffffffu);
-}
-
-// Any model context will do, not only the editor's: the rasterizer asks
-// its scene context for the render keys and symbol scenes.
-TEST_F(TransitionModelSnapshotsOnTheGPU, AContextOtherThanTheEditorsIsRendered)
-{
-    using namespace kes_test_document;
-    const KesLayerPtr box = layer(KesLayerKind_Rectangle, "Box", {{"left", 0}, {"top", 0}, {"width", 16}, {"height", 48}})
-                                ->changingAttributes(changes({{"fill_color", KesColor::red()}}));
-    const KesModelPtr documentModel =
-        KesModel::modelWithScenes({scene("A", {box}, cg::Rect(0, 0, 32, 48)), scene("B", {}, cg::Rect(0, 0, 64, 10))}, {});
-    HandedOnContext context;
-    const auto effect = KesEffectTransition_Snapshot::transitionWithSourceSceneName(QStringLiteral("A"), QStringLiteral("B"),
-                                                                                    KesTransitionSnapshotStyle_CrossFade, 0.5);
-    KesModelPtr model;
-    {
-        const InstalledFactory::Override restored(nullptr);
-        OrvoInstallSceneRasterizerFactory();
-        model = Mixer::transitionModelFromScene(documentModel->scenes()[0], documentModel->scenes()[1], *effect, 1, context);
-    }
-    ASSERT_TRUE(model && model->scenes().size() == 1u);
-    const KesLayerArray &layers = model->scenes().front()->rootLayer()->sublayers();
-    ASSERT_EQ(layers.size(), 2u);
-    const auto paint = kes_cast<KesPaintImage>(layers[0]->fill()->paint());
-    const auto image = paint ? kes_cast<KesImage>(paint->image()) : nullptr;
-    ASSERT_TRUE(image && !image->resources().empty() && image->resources().front()->CGImage());
-    const QImage source = image->resources().front()->CGImage()->qImage().convertToFormat(QImage::Format_ARGB32);
-    ASSERT_EQ(source.size(), QSize(32, 48));
-    EXPECT_EQ(source.pixel(4, 24), 0xffff0000u);
-    EXPECT_EQ(source.pixel(28, 24), 0xffffffffu);
-}
-
 TEST(TransitionModelSnapshots, AFactoryWithoutARasterizerFailsWithAnError)
 {
     const KesModelPtr documentModel = KesModel::modelWithScenes(
@@ -330,7 +218,7 @@ TEST(TransitionModelSnapshots, AFactoryWithoutARasterizerFailsWithAnError)
         {});
     const auto effect = KesEffectTransition_Snapshot::transitionWithSourceSceneName(QStringLiteral("A"), QStringLiteral("B"),
                                                                                     KesTransitionSnapshotStyle_CrossFade, 0.5);
-    HandedOnContext context;
+    KesTestModelEvaluationContext context;
     const InstalledFactory::Override empty(std::make_shared<EmptyFactory>());
     KesError error;
     EXPECT_EQ(Mixer::transitionModelFromScene(documentModel->scenes()[0], documentModel->scenes()[1], *effect, 2, context, &error), nullptr);

@@ -1,4 +1,5 @@
 #include "KesTimelineFixtures.h"
+#include "KesTestNear.h"
 #include "KesTestStoredForms.h"
 #include "navigators/KesNavigatorsRegistry.h"
 #include "navigators/KesSceneTransitionNavigator.h"
@@ -29,8 +30,7 @@ void expectSpan(const KesModelPtr &m, const char *layer, KesTimeInterval expecte
 {
     SCOPED_TRACE(layer);
     const KesTimeInterval span = spanOf(m, layer);
-    EXPECT_NEAR(span.min, expected.min, 1e-9);
-    EXPECT_NEAR(span.max, expected.max, 1e-9);
+    EXPECT_TRUE(kesNear(span, expected));
 }
 
 // A build-in row "In" {0.3, 1}, a build-out row "Out" {0.5, 1} and a rebuild row "Both" {0, 0.8}, with the bits given.

@@ -10,7 +10,7 @@
 // Values follow the numeric field's rules; a change leaves through the value
 // binding, else as the action.
 
-#include "controls/text/KesNumberFormatter.h"
+#include "controls/core/KesNumberFormatter.h"
 #include "controls/text/KesTextFieldEditor.h"
 #include "controls/text/KesTransformIconLayer.h"
 

@@ -1,7 +1,7 @@
 #include "controls/text/KesTextField.h"
 
 #include "controls/text/KesTextFieldCell.h"
-#include "controls/text/KesValueTransformers.h"
+#include "controls/core/KesValueTransformers.h"
 
 #include "artwork/KesArtContext.h"
 #include "artwork/KesArtSheet.h"

@@ -9,7 +9,7 @@
 // click without motion starts editing; the field never takes the focus while
 // a mouse button is down unless its own press grants it.
 
-#include "controls/text/KesNumberFormatter.h"
+#include "controls/core/KesNumberFormatter.h"
 #include "controls/text/KesTextFieldEditor.h"
 
 #include "animation/KesAttributeKind.h"

@@ -1,6 +1,6 @@
 #include "controls/text/KesTextFieldEditor.h"
 
-#include "controls/text/KesNumberFormatter.h"
+#include "controls/core/KesNumberFormatter.h"
 
 #include "platform/ui/NSCursor+KestorAdditions.h"
 

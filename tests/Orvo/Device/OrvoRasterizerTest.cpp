@@ -4,8 +4,16 @@
 
 #include "KesContextTestModels.h"
 #include "KesTestGPU.h"
+#include "KesTestModelEvaluationContext.h"
 #include "KesTestSupport.h"
+#include "interaction/KesTransitionModelMixer+Snapshots.h"
+#include "model/KesSceneRasterizerFactory.h"
+#include "platform/core/KesInstalled.h"
+#include "styles/KesFill.h"
+#include "styles/KesPaintImage.h"
 #include "values/KesColor.h"
+#include "values/KesImage.h"
+#include "values/KesImageResource.h"
 
 #include <set>
 
@@ -176,4 +184,86 @@ TEST_F(OrvoRasterizerTest, PrecachedTexturesAreFoundByTheirTokens)
     for (int y = 0; y < pixels.height(); ++y)
         for (int x = 0; x < pixels.width(); ++x) colors.insert(reinterpret_cast<const QRgb *>(pixels.constScanLine(y))[x]);
     EXPECT_EQ(colors, std::set<QRgb>{kRasterRed});
+}
+
+// The rasterizer installed as the application installs it, making the
+// pictures of a snapshot transition: each snapshot is the scene's picture at
+// the source size and the scale.
+namespace {
+using Mixer = KesTransitionModelMixerSnapshots;
+using InstalledFactory = KesInstalled<KesSceneRasterizerFactory>;
+} // namespace
+
+class TransitionModelSnapshotsOnTheGPU : public KesGPUTest {};
+
+TEST_F(TransitionModelSnapshotsOnTheGPU, TheRenderersRasterizerPicturesBothScenes)
+{
+    using namespace kes_test_document;
+    const KesLayerPtr box = layer(KesLayerKind_Rectangle, "Box", {{"left", 0}, {"top", 0}, {"width", 16}, {"height", 48}})
+                                ->changingAttributes(changes({{"fill_color", KesColor::red()}}));
+    const KesModelPtr documentModel =
+        KesModel::modelWithScenes({scene("A", {box}, cg::Rect(0, 0, 32, 48)), scene("B", {}, cg::Rect(0, 0, 64, 10))}, {});
+    const KesContextPtr context = KesContext::emptyContext()->replacingModel(documentModel);
+    const auto effect = KesEffectTransition_Snapshot::transitionWithSourceSceneName(QStringLiteral("A"), QStringLiteral("B"),
+                                                                                    KesTransitionSnapshotStyle_SlideFromLeft, 0.5);
+    KesModelPtr model;
+    {
+        const InstalledFactory::Override restored(nullptr);
+        OrvoInstallSceneRasterizerFactory();
+        model = Mixer::transitionModelFromScene(documentModel->scenes()[0], documentModel->scenes()[1], *effect, 2, *context);
+    }
+    ASSERT_EQ(model->scenes().size(), 1u);
+    const KesLayerArray &layers = model->scenes().front()->rootLayer()->sublayers();
+    ASSERT_EQ(layers.size(), 2u);
+    std::vector<cg::ImagePtr> pictures;
+    for (const KesLayerPtr &snapshot : layers) {
+        const auto paint = kes_cast<KesPaintImage>(snapshot->fill()->paint());
+        const auto image = paint ? kes_cast<KesImage>(paint->image()) : nullptr;
+        ASSERT_TRUE(image && !image->resources().empty());
+        pictures.push_back(image->resources().front()->CGImage());
+        ASSERT_TRUE(pictures.back());
+    }
+    EXPECT_EQ(pictures[0]->width(), 64u);
+    EXPECT_EQ(pictures[0]->height(), 96u);
+    EXPECT_EQ(pictures[1]->width(), 128u);
+    EXPECT_EQ(pictures[1]->height(), 20u);
+    // The source: red on its left half, the white background on the right.
+    const QImage source = pictures[0]->qImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(source.pixel(10, 50), 0xffff0000u);
+    EXPECT_EQ(source.pixel(50, 50), 0xffffffffu);
+    // The target at its own size, wider than the source's renderer: white
+    // throughout, its second tile too.
+    const QImage target = pictures[1]->qImage().convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(target.pixel(10, 5), 0xffffffffu);
+    EXPECT_EQ(target.pixel(120, 15), 0xffffffffu);
+}
+
+// Any model context will do, not only the editor's: the rasterizer asks
+// its scene context for the render keys and symbol scenes.
+TEST_F(TransitionModelSnapshotsOnTheGPU, AContextOtherThanTheEditorsIsRendered)
+{
+    using namespace kes_test_document;
+    const KesLayerPtr box = layer(KesLayerKind_Rectangle, "Box", {{"left", 0}, {"top", 0}, {"width", 16}, {"height", 48}})
+                                ->changingAttributes(changes({{"fill_color", KesColor::red()}}));
+    const KesModelPtr documentModel =
+        KesModel::modelWithScenes({scene("A", {box}, cg::Rect(0, 0, 32, 48)), scene("B", {}, cg::Rect(0, 0, 64, 10))}, {});
+    KesTestModelEvaluationContext context;
+    const auto effect = KesEffectTransition_Snapshot::transitionWithSourceSceneName(QStringLiteral("A"), QStringLiteral("B"),
+                                                                                    KesTransitionSnapshotStyle_CrossFade, 0.5);
+    KesModelPtr model;
+    {
+        const InstalledFactory::Override restored(nullptr);
+        OrvoInstallSceneRasterizerFactory();
+        model = Mixer::transitionModelFromScene(documentModel->scenes()[0], documentModel->scenes()[1], *effect, 1, context);
+    }
+    ASSERT_TRUE(model && model->scenes().size() == 1u);
+    const KesLayerArray &layers = model->scenes().front()->rootLayer()->sublayers();
+    ASSERT_EQ(layers.size(), 2u);
+    const auto paint = kes_cast<KesPaintImage>(layers[0]->fill()->paint());
+    const auto image = paint ? kes_cast<KesImage>(paint->image()) : nullptr;
+    ASSERT_TRUE(image && !image->resources().empty() && image->resources().front()->CGImage());
+    const QImage source = image->resources().front()->CGImage()->qImage().convertToFormat(QImage::Format_ARGB32);
+    ASSERT_EQ(source.size(), QSize(32, 48));
+    EXPECT_EQ(source.pixel(4, 24), 0xffff0000u);
+    EXPECT_EQ(source.pixel(28, 24), 0xffffffffu);
 }

@@ -2,6 +2,7 @@
 // resizing and creating scenes on the canvas, and the scene commands of the
 // menus and the layer browser.
 #include "../KesCommandsTestSupport.h"
+#include "KesTestNear.h"
 
 #include "commands/scenes/KesAction_CreateScene.h"
 #include "commands/scenes/KesAction_CreateSceneWithCommand.h"
@@ -65,14 +66,6 @@ QString editedSceneName(const KesModelPtr &model)
 }
 
 cg::Rect frameOfScene(const KesModelPtr &model, const char *name) { return sceneNamed(model, name)->frameWithoutContext(); }
-
-void expectFrame(const cg::Rect &frame, cg::Rect expected)
-{
-    EXPECT_NEAR(frame.origin.x, expected.origin.x, 1e-9);
-    EXPECT_NEAR(frame.origin.y, expected.origin.y, 1e-9);
-    EXPECT_NEAR(frame.size.width, expected.size.width, 1e-9);
-    EXPECT_NEAR(frame.size.height, expected.size.height, 1e-9);
-}
 
 class KesSceneCommandsTest : public KesCommandTest {
 protected:
@@ -191,8 +184,8 @@ TEST_F(KesSceneCommandsTest, MovingScenesByTheirTitles)
 
     // The press selects B and the move drags it in the same press.
     press(selectingScenes(document, {"A"}, "A"), classes, {1050, -5}, Gizmo::Title, "B", {{1070, 20}, {1087, 48}});
-    expectFrame(frameOfScene(finalModel(), "B"), cg::Rect(1037, 53, 100, 100));
-    expectFrame(frameOfScene(finalModel(), "A"), cg::Rect(0, 0, 100, 100));
+    EXPECT_TRUE(kesNear(frameOfScene(finalModel(), "B"), cg::Rect(1037, 53, 100, 100)));
+    EXPECT_TRUE(kesNear(frameOfScene(finalModel(), "A"), cg::Rect(0, 0, 100, 100)));
     EXPECT_EQ(undoTitles(), QStringList{"Move Scene"});
     EXPECT_EQ(usageEvents.names, (QStringList{"select_scene", "move_scene"}));
     EXPECT_EQ(runloopTypes(), (std::vector<long>{0, 5, 0}));
@@ -210,9 +203,9 @@ TEST_F(KesSceneCommandsTest, MovingScenesByTheirTitles)
         EXPECT_NE(copy, sceneNamed(twoSelected, "B"));
     }
     const std::size_t index = twoSelected->indexForInsertingPastedScenes();
-    expectFrame(scenes[index]->frameWithoutContext(), cg::Rect(37, 53, 100, 100));
-    expectFrame(scenes[index + 1]->frameWithoutContext(), cg::Rect(1037, 53, 100, 100));
-    expectFrame(frameOfScene(finalModel(), "B"), cg::Rect(1000, 0, 100, 100));
+    EXPECT_TRUE(kesNear(scenes[index]->frameWithoutContext(), cg::Rect(37, 53, 100, 100)));
+    EXPECT_TRUE(kesNear(scenes[index + 1]->frameWithoutContext(), cg::Rect(1037, 53, 100, 100)));
+    EXPECT_TRUE(kesNear(frameOfScene(finalModel(), "B"), cg::Rect(1000, 0, 100, 100)));
     EXPECT_EQ(undoTitles(), QStringList{"Move Scene"});
 
     // A click on the title of one of several selected scenes selects it alone, as an undo step.
@@ -270,7 +263,7 @@ TEST_F(KesSceneCommandsTest, ResizingASceneByItsHandles)
         auto event = eventAt(KesSystemEventType_PointerDown, c.from.x, c.from.y, c.modifiers);
         event->setGizmo(KesGizmo_SceneResize::gizmoWithSceneNavigator(sceneNavigatorTo(document, "B"), c.rectPoint));
         process(streamOf(event));
-        expectFrame(frameOfScene(finalModel(), "B"), c.expected);
+        EXPECT_TRUE(kesNear(frameOfScene(finalModel(), "B"), c.expected));
         EXPECT_EQ(undoTitles(), QStringList{"Resize Scene"});
         EXPECT_EQ(usageEvents.names, QStringList{"resize_scene"});
         EXPECT_EQ(runloopTypes(), (std::vector<long>{0, 3, 0}));
@@ -304,7 +297,7 @@ TEST_F(KesSceneCommandsTest, CreatingScenesWithTheSceneTool)
         const KesSceneArray &scenes = finalModel()->scenes();
         ASSERT_EQ(scenes.size(), c.start->scenes().size() + 1);
         const KesScenePtr &created = scenes.back();
-        expectFrame(created->frameWithoutContext(), c.expected);
+        EXPECT_TRUE(kesNear(created->frameWithoutContext(), c.expected));
         EXPECT_EQ(selectedSceneNames(finalModel()), QStringList{created->name()});
         EXPECT_EQ(editedSceneName(finalModel()), created->name());
         EXPECT_EQ(bridge->current->settings()->tool(), KesTool_Select);
@@ -321,7 +314,7 @@ TEST_F(KesSceneCommandsTest, CreatingAndSelectingScenesByCommand)
     startOn(document);
     process(KesSingleEventStream::eventStreamWithEvent(KesSystemEvent::eventWithCommand(KesCommand_CreateScene, kes::valueWithCGRect(cg::Rect(10, 700, 200, 300)))));
     ASSERT_EQ(finalModel()->scenes().size(), 4u);
-    expectFrame(finalModel()->scenes().back()->frameWithoutContext(), cg::Rect(10, 700, 200, 300));
+    EXPECT_TRUE(kesNear(finalModel()->scenes().back()->frameWithoutContext(), cg::Rect(10, 700, 200, 300)));
     EXPECT_EQ(selectedSceneNames(finalModel()), QStringList{finalModel()->scenes().back()->name()});
     bool focused = false;
     for (const KesInterfacePtr &i : *finalInterfaces())

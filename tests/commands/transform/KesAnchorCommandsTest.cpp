@@ -1,6 +1,7 @@
 // Moving a layer's anchor by its marker and centring the anchors by command.
 
 #include "../KesCommandsTestSupport.h"
+#include "KesTestNear.h"
 
 #include "commands/transform/KesAction_MoveAnchorToCenter.h"
 #include "commands/transform/KesAction_MoveLayerAnchor.h"
@@ -20,14 +21,6 @@ KesModelPtr anchorDocument(std::initializer_list<const char *> selected)
 cg::Rect outlineOf(const KesModelPtr &model, const char *name)
 {
     return navigatorTo(model, "Home", name)->outlinePathInRootParentSpaceInContext(*contextFor(model), 1)->boundingBox();
-}
-
-void expectSameRect(cg::Rect a, cg::Rect b)
-{
-    EXPECT_NEAR(a.origin.x, b.origin.x, 1e-6);
-    EXPECT_NEAR(a.origin.y, b.origin.y, 1e-6);
-    EXPECT_NEAR(a.size.width, b.size.width, 1e-6);
-    EXPECT_NEAR(a.size.height, b.size.height, 1e-6);
 }
 
 class KesAnchorCommandsTest : public KesCommandTest {
@@ -56,7 +49,7 @@ TEST_F(KesAnchorCommandsTest, DraggingTheAnchorMovesOnlyThePivot)
     const KesLayerPtr a = navigatorTo(finalModel(), "Home", "A")->layer();
     EXPECT_NEAR(numberOf(a, "anchorX"), 1, 1e-6);
     EXPECT_NEAR(numberOf(a, "anchorY"), 1, 1e-6);
-    expectSameRect(outlineOf(finalModel(), "A"), outlineOf(start, "A"));
+    EXPECT_TRUE(kesNear(outlineOf(finalModel(), "A"), outlineOf(start, "A"), 1e-6));
     EXPECT_EQ(undoTitles(), QStringList{"Move A Anchor"});
     EXPECT_EQ(usageEvents.names, QStringList{"move_layer_anchor"});
     EXPECT_TRUE(finalInterfaces()->empty());
@@ -85,7 +78,7 @@ TEST_F(KesAnchorCommandsTest, CommandTwentyCentresEverySelectedAnchorInOneStep)
         const KesLayerPtr layer = navigatorTo(finalModel(), "Home", name)->layer();
         EXPECT_NEAR(numberOf(layer, "anchorX"), 0.5, 1e-6);
         EXPECT_NEAR(numberOf(layer, "anchorY"), 0.5, 1e-6);
-        expectSameRect(outlineOf(finalModel(), name), outlineOf(start, name));
+        EXPECT_TRUE(kesNear(outlineOf(finalModel(), name), outlineOf(start, name), 1e-6));
     }
     EXPECT_EQ(undoTitles(), QStringList{"Move Anchor to Center"});
     EXPECT_EQ(bridge->versions.size(), 1u);

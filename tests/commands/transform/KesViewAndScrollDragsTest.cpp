@@ -1,6 +1,7 @@
 // The Zoom tool, the drags of a Scroll layer's content handles and knob, and
 // the vanishing point, through the real processor.
 #include "../KesCommandsTestSupport.h"
+#include "KesTestNear.h"
 
 #include "commands/transform/KesAction_MoveLayerScrollOffset.h"
 #include "commands/transform/KesAction_MoveVanishingPoint.h"
@@ -31,14 +32,6 @@ std::shared_ptr<const Interface> findInterface(const KesInterfaceArrayPtr &inter
     for (const KesInterfacePtr &i : *interfaces)
         if (auto found = kes_cast<Interface>(i)) return found;
     return nullptr;
-}
-
-void expectRectNear(const cg::Rect &actual, const cg::Rect &expected)
-{
-    EXPECT_NEAR(actual.origin.x, expected.origin.x, 1e-9);
-    EXPECT_NEAR(actual.origin.y, expected.origin.y, 1e-9);
-    EXPECT_NEAR(actual.size.width, expected.size.width, 1e-9);
-    EXPECT_NEAR(actual.size.height, expected.size.height, 1e-9);
 }
 
 // Two scenes; Home holds the layer L at (10, 10), 50 × 50.
@@ -99,9 +92,9 @@ protected:
 
 TEST(KesZoomRect, AnyTwoCornersSpanARectangleOfPositiveSize)
 {
-    expectRectNear(KesAction_ZoomWithTool::rectFromPoint({10, 20, 5}, {30, 50, 0}), cg::Rect(10, 20, 20, 30));
-    expectRectNear(KesAction_ZoomWithTool::rectFromPoint({30, 50, 0}, {10, 20, 0}), cg::Rect(10, 20, 20, 30));
-    expectRectNear(KesAction_ZoomWithTool::rectFromPoint({30, 20, 0}, {10, 50, 0}), cg::Rect(10, 20, 20, 30));
+    EXPECT_TRUE(kesNear(KesAction_ZoomWithTool::rectFromPoint({10, 20, 5}, {30, 50, 0}), cg::Rect(10, 20, 20, 30)));
+    EXPECT_TRUE(kesNear(KesAction_ZoomWithTool::rectFromPoint({30, 50, 0}, {10, 20, 0}), cg::Rect(10, 20, 20, 30)));
+    EXPECT_TRUE(kesNear(KesAction_ZoomWithTool::rectFromPoint({30, 20, 0}, {10, 50, 0}), cg::Rect(10, 20, 20, 30)));
 }
 
 TEST_F(KesViewAndScrollDragsTest, TheZoomToolClicksAndDrags)
@@ -165,7 +158,7 @@ TEST_F(KesViewAndScrollDragsTest, TheZoomToolClicksAndDrags)
         const auto focus = findInterface<KesInterface_CameraFocusRect>(interfaces);
         EXPECT_EQ(focus != nullptr, c.camera == Camera::Focus);
         if (focus) {
-            expectRectNear(focus->rect(), c.focus);
+            EXPECT_TRUE(kesNear(focus->rect(), c.focus));
             EXPECT_FALSE(focus->onlyIfNeeded());
         }
         EXPECT_EQ(findInterface<KesInterface_SelectionRectangle>(interfaces), nullptr);

@@ -1,4 +1,4 @@
-#include "controls/text/KesValueTransformers.h"
+#include "controls/core/KesValueTransformers.h"
 
 #include "artwork/KesArtSheet.h"
 #include "artwork/KesInspectorArtSheet.h"

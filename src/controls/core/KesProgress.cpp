@@ -1,4 +1,4 @@
-#include "controls/containers/KesProgress.h"
+#include "controls/core/KesProgress.h"
 
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesFormat.h"

@@ -1,4 +1,4 @@
-#include "controls/text/KesNumberFormatter.h"
+#include "controls/core/KesNumberFormatter.h"
 
 #include "foundation/KesMath.h"
 #include "language/KesLanguageEvaluator.h"

@@ -1,6 +1,6 @@
 // The progress tree: advances, shares, callbacks, finishing, time, titles,
 // text forms and waiting. Headless: no widget application.
-#include "controls/containers/KesProgress.h"
+#include "controls/core/KesProgress.h"
 #include "platform/runloop/KesRunLoop.h"
 
 #include "KesLogCapture.h"

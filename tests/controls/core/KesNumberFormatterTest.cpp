@@ -3,8 +3,8 @@
 // values (rounding once, the multiplier's digits, negative zero), the suffix
 // kept at the end while typing, the factories, and the three transformers.
 // Headless: no widget is made.
-#include "controls/text/KesNumberFormatter.h"
-#include "controls/text/KesValueTransformers.h"
+#include "controls/core/KesNumberFormatter.h"
+#include "controls/core/KesValueTransformers.h"
 
 #include "artwork/KesArtSheet.h"
 #include "artwork/KesInspectorArtSheet.h"
