@@ -251,6 +251,28 @@ TEST_F(KesTirraWindowTest, AnUntitledDocumentsWindowShowsItsPaintedScene)
     EXPECT_TRUE(kesNearColour(shown.pixelColor(left - QPoint(60, 0)), dark)) << "the sidebar " << left.x();
 }
 
+// The untitled window as it first shows, its panels the placeholders of a
+// build without panel libraries: the picture in images/ was grabbed from the
+// window when its builder still made the placeholders itself, before the
+// panels entered through their factories. A panel that lands draws another
+// window, and its picture replaces this one. The screen is read until it
+// shows the picture (or the guard passes), as the window may still be
+// painting when its canvas reports its first frame.
+TEST_F(KesTirraWindowTest, TheUntitledWindowLooksAsItsPictureWithThePanelsPlaceholders)
+{
+    const QImage expected(QStringLiteral(KES_DESKTOP_IMAGES "/untitled-window.png"));
+    ASSERT_EQ(expected.size(), QSize(1280, 800));
+    const auto tirra = launch({});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    QImage shown;
+    QElapsedTimer guard;
+    guard.start();
+    do shown = grab(window, QStringLiteral("untitled-window"));
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !(shown.size() == expected.size() && kesImageDifference(shown, expected, 2).pixelsOver == 0));
+    EXPECT_TRUE(kesImagesMatch(shown, expected, {.channelTolerance = 2, .pixelBudget = 0}));
+}
+
 // The scene and a margin of workspace around it.
 QImage kesSceneSurroundings(const QImage &shown, const QRect &scene)
 {
