@@ -119,9 +119,8 @@ KesServiceRole kesServicesRole(const char *name, KesServiceProvision provision, 
 #define KES_SERVICE_ROLE(Role, ...) kesServicesRole<Role>(#Role, __VA_ARGS__)
 
 // A part that later parts of the application bring and that no
-// KesInstalled role holds: the document's importers (its environment) and the
-// window's panels (the window maker hands them to the controller). Named by
-// the type, so that the entry goes when the type does.
+// KesInstalled role holds: the document's importers (its environment). Named
+// by the type, so that the entry goes when the type does.
 template <class Kind>
 KesServiceRole kesServicesLaterPart(const char *name, const char *note, const char *comesWith)
 {
@@ -181,6 +180,9 @@ void KesApplicationServices::installDocumentRoles()
 
     kesServicesProvide<KesHapticFeedbackPerformer>([] { return KesHapticFeedbackPerformer::builtIn(); });
     kesServicesProvide<KesPasteboard>([] { return KesPasteboard::generalPasteboard(); });
+    // The window's panels enter here, each through its factory role
+    // (KesInspectorPanelFactory and the others of KesUIControllerParts.h) as
+    // its library lands; until then the window shows its placeholders.
     // Last: the windows use every role above.
     kesServicesProvide<KesDocumentWindowMaker>([] { return std::make_shared<KesTirraWindowMaker>(); });
 }
@@ -239,11 +241,13 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_ROLE(KesSceneExporterDelegateFactory, P::Later, "an export shows no progress and cannot be cancelled", "the export of scenes to files"),
         KES_SERVICE_ROLE(KesTransitionTimelineGizmoFactory, P::Later, "the transition editor shows no timeline", "the timelines"),
         KES_SERVICE_LATER_PART(KesImportSessionFactory, "files handed over or dropped are not imported (logged)", "the importers"),
-        KES_SERVICE_LATER_PART(KesInspectorPanel, "a placeholder in the window says so", "the inspector"),
-        KES_SERVICE_LATER_PART(KesBrowserPanel, "a placeholder in the window says so", "the layer browser"),
-        KES_SERVICE_LATER_PART(KesHistoryPanel, "a placeholder in the window says so", "the version history"),
-        KES_SERVICE_LATER_PART(KesTimelinePanelFactory, "a placeholder in the window says so", "the timelines"),
-        KES_SERVICE_LATER_PART(KesTransitionEditorPanelFactory, "a placeholder in the window says so", "the transition editor"),
-        KES_SERVICE_LATER_PART(KesSimulatorPanel, "no simulator window opens", "the simulator"),
+        // The window's panels: the window asks each factory and shows its
+        // placeholder while none answers.
+        KES_SERVICE_ROLE(KesInspectorPanelFactory, P::Later, "a placeholder in the window says so", "the inspector"),
+        KES_SERVICE_ROLE(KesBrowserPanelFactory, P::Later, "a placeholder in the window says so", "the layer browser"),
+        KES_SERVICE_ROLE(KesHistoryPanelFactory, P::Later, "a placeholder in the window says so", "the version history"),
+        KES_SERVICE_ROLE(KesTimelinePanelFactory, P::Later, "a placeholder in the window says so", "the timelines"),
+        KES_SERVICE_ROLE(KesTransitionEditorPanelFactory, P::Later, "a placeholder in the window says so", "the transition editor"),
+        KES_SERVICE_ROLE(KesSimulatorPanelFactory, P::Later, "no simulator window opens", "the simulator"),
     };
 }

@@ -26,6 +26,7 @@
 #include "controls/transport/KesZoomSlider.h"
 #include "foundation/KesMath.h"
 #include "model/KesTool.h"
+#include "platform/core/KesInstalled.h"
 
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollBar>
@@ -112,6 +113,41 @@ long kesToolNumberOfName(const QString &name)
     for (long tool = KesTool_Select; tool <= KesTool_EventTarget; ++tool)
         if (NSStringFromKesTool(KesTool(tool)) == name) return tool;
     return 0;
+}
+
+// ---- the panels: what the installed factory makes, else the placeholder
+
+// A half answer counts as none; its view would have no owner.
+template <class Panel>
+KesMadePanel<Panel> kesAnsweredPanel(KesMadePanel<Panel> made)
+{
+    if (made) return made;
+    delete made.view;
+    return {};
+}
+
+KesMadePanel<KesBrowserPanel> kesMakeBrowserPanel(const KesDocumentPtr &document)
+{
+    if (const auto factory = KesInstalled<KesBrowserPanelFactory>::current())
+        if (auto made = kesAnsweredPanel(factory->browserPanelForDocument(document))) return made;
+    auto *page = new KesPlaceholderView(QStringLiteral("The layer list arrives in a later version of Tirra."));
+    return {std::make_shared<KesBrowserPlaceholder>(page), page};
+}
+
+KesMadePanel<KesHistoryPanel> kesMakeHistoryPanel(const KesDocumentPtr &document)
+{
+    if (const auto factory = KesInstalled<KesHistoryPanelFactory>::current())
+        if (auto made = kesAnsweredPanel(factory->historyPanelForDocument(document))) return made;
+    auto *page = new KesPlaceholderView(QStringLiteral("The version history arrives in a later version of Tirra."));
+    return {std::make_shared<KesHistoryPlaceholder>(page), page};
+}
+
+KesMadePanel<KesInspectorPanel> kesMakeInspectorPanel(const KesDocumentPtr &document)
+{
+    if (const auto factory = KesInstalled<KesInspectorPanelFactory>::current())
+        if (auto made = kesAnsweredPanel(factory->inspectorPanelForDocument(document))) return made;
+    auto *view = new KesInspectorPlaceholderView;
+    return {std::make_shared<KesInspectorPlaceholder>(view), view};
 }
 
 } // namespace
@@ -471,15 +507,17 @@ void KesDocumentWindowNib::buildContent()
     auto *sidebarColumn = new QVBoxLayout(sidebar);
     sidebarColumn->setContentsMargins(0, 3, 0, 0);
     leftTabView = new KesTabView;
-    auto *layersPage = new KesPlaceholderView(QStringLiteral("The layer list arrives in a later version of Tirra."));
-    layersPage->setObjectName(QStringLiteral("Layers"));
-    auto *historyPage = new KesPlaceholderView(QStringLiteral("The version history arrives in a later version of Tirra."));
-    historyPage->setObjectName(QStringLiteral("History"));
-    leftTabView->addTabViewItem(layersPage);
-    leftTabView->addTabViewItem(historyPage);
+    const KesDocumentPtr owner = document.lock();
+    // The pages' names are the identifiers the controller selects them by.
+    const KesMadePanel<KesBrowserPanel> browser = kesMakeBrowserPanel(owner);
+    browser.view->setObjectName(QStringLiteral("Layers"));
+    const KesMadePanel<KesHistoryPanel> history = kesMakeHistoryPanel(owner);
+    history.view->setObjectName(QStringLiteral("History"));
+    leftTabView->addTabViewItem(browser.view);
+    leftTabView->addTabViewItem(history.view);
     sidebarColumn->addWidget(leftTabView);
-    browserController = std::make_shared<KesBrowserPlaceholder>(layersPage);
-    historyController = std::make_shared<KesHistoryPlaceholder>(historyPage);
+    browserController = browser.panel;
+    historyController = history.panel;
     row->addWidget(sidebar);
 
     // The canvas above the timelines, the bottom bar below both.
@@ -537,17 +575,21 @@ void KesDocumentWindowNib::buildContent()
     column->addWidget(bottomBar);
     row->addWidget(middle, 1);
 
-    inspectorView = new KesInspectorPlaceholderView;
+    const KesMadePanel<KesInspectorPanel> inspector = kesMakeInspectorPanel(owner);
+    inspectorView = inspector.view;
     inspectorView->setFixedWidth(int(std::lround(KesInspectorWidth())));
-    inspectorController = std::make_shared<KesInspectorPlaceholder>(inspectorView);
+    inspectorController = inspector.panel;
     row->addWidget(inspectorView);
 
     content->setPalette(KesDocumentWindow::contentPalette());
     content->setAutoFillBackground(true);
     window->setCentralWidget(content);
     errorController = std::make_shared<VVErrorController>();
-    timelineFactory = std::make_shared<KesTimelinePlaceholderFactory>();
-    transitionEditorFactory = std::make_shared<KesTransitionEditorPlaceholderFactory>();
+    timelineFactory = KesInstalled<KesTimelinePanelFactory>::current();
+    if (!timelineFactory) timelineFactory = std::make_shared<KesTimelinePlaceholderFactory>();
+    transitionEditorFactory = KesInstalled<KesTransitionEditorPanelFactory>::current();
+    if (!transitionEditorFactory) transitionEditorFactory = std::make_shared<KesTransitionEditorPlaceholderFactory>();
+    if (const auto factory = KesInstalled<KesSimulatorPanelFactory>::current()) simulatorWindow = factory->simulatorPanelForDocument(owner);
 }
 
 void KesDocumentWindowNib::awakeFromNib(const std::shared_ptr<KesActionTarget> &toolbarTarget)
@@ -603,6 +645,7 @@ KesUIControllerParts KesDocumentWindowNib::controllerParts() const
     parts.browserController = browserController;
     parts.historyController = historyController;
     parts.inspectorController = inspectorController;
+    parts.simulatorWindow = simulatorWindow;
     parts.feedbackViewController = feedbackViewController;
     parts.timelineFactory = timelineFactory;
     parts.transitionEditorFactory = transitionEditorFactory;

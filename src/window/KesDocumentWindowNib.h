@@ -3,7 +3,9 @@
 // nib and makes every view, connecting the outlets below. The window owns
 // the views; the nib object lives as long as the window (the window keeps
 // it). controllerParts() hands the window controller its parts over these
-// views, with the placeholders of the panels later versions bring.
+// views. The panels (inspector, layer browser, history, timelines,
+// transition canvas, simulator) are what the installed factory of each makes,
+// else the placeholders that say the panel comes in a later version.
 //
 //   window (KesDocumentWindow, dark)
 //   ├─ document toolbar: tools │ mode strip │ commands, zoom │ zoom-to
@@ -30,10 +32,6 @@ class KesCanvasWidget;
 class KesDocumentWindow;
 class KesDocumentWindowView;
 class KesFeedbackViewController;
-class KesInspectorPlaceholder;
-class KesInspectorPlaceholderView;
-class KesBrowserPlaceholder;
-class KesHistoryPlaceholder;
 class KesLoopButton;
 class KesMainButton;
 class KesPlayButton;
@@ -61,8 +59,7 @@ public:
     static std::shared_ptr<KesDocumentWindowNib> load(const KesDocumentPtr &document);
     ~KesDocumentWindowNib();
 
-    // The controller's parts over the views; the panels of later versions are
-    // the placeholders the nib made.
+    // The controller's parts over the views, with the panels the nib made.
     KesUIControllerParts controllerParts() const;
     // Ends the views' set-up once their targets are known (buttons observe
     // their target, the strip and the sliders lay themselves out).
@@ -80,7 +77,8 @@ public:
     QPointer<KesTextEditorContainer> textEditorContainer;
     QPointer<QWidget> timelineArea;
     QPointer<QWidget> animationView;
-    QPointer<KesInspectorPlaceholderView> inspectorView;
+    // The inspector's view, the factory's or the placeholder's.
+    QPointer<QWidget> inspectorView;
     QPointer<KesToolbar> documentToolbar;
     QPointer<KesToolbar> transitionToolbar;
     QPointer<KesToolbarView> toolbarView;
@@ -95,9 +93,11 @@ public:
     QPointer<KesToolbarButton> zoomToolbarButton, zoomTransitionToolbarButton;
     std::vector<QPointer<KesToolbarButton>> toolButtons, commandButtons;
     std::shared_ptr<VVErrorController> errorController;
-    std::shared_ptr<KesInspectorPlaceholder> inspectorController;
-    std::shared_ptr<KesBrowserPlaceholder> browserController;
-    std::shared_ptr<KesHistoryPlaceholder> historyController;
+    std::shared_ptr<KesInspectorPanel> inspectorController;
+    std::shared_ptr<KesBrowserPanel> browserController;
+    std::shared_ptr<KesHistoryPanel> historyController;
+    // Null while no simulator factory answers.
+    std::shared_ptr<KesSimulatorPanel> simulatorWindow;
     std::shared_ptr<KesFeedbackViewController> feedbackViewController;
     std::shared_ptr<KesTimelinePanelFactory> timelineFactory;
     std::shared_ptr<KesTransitionEditorPanelFactory> transitionEditorFactory;

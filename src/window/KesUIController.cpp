@@ -12,25 +12,13 @@
 #include "model/KesModelSettings.h"
 #include "model/KesScene.h"
 #include "model/KesSceneTransition.h"
-#include "navigators/KesModelNavigator.h"
-#include "navigators/KesSceneNavigator.h"
 #include "navigators/KesTransitionModelMixer.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesInstalled.h"
-#include "platform/core/KesLog.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
-#include "platform/ui/KesAlert.h"
-#include "window/KesToolbarButton.h"
-#include "window/KesToolbarItem.h"
-#include "window/KesToolbarSceneView.h"
 
 #include <QtGui/QDesktopServices>
-#include <QtWidgets/QLineEdit>
-#include <QtWidgets/QPlainTextEdit>
-#include <QtWidgets/QTextEdit>
-
-#include <cmath>
 
 namespace {
 
@@ -43,33 +31,9 @@ bool kesUISelectedTransitionIsMagicMove(const KesModelPtr &model)
     return effect && effect->className() == QLatin1String("KesEffectTransition_MagicMove");
 }
 
-bool kesUIHasSelectedTransition(const KesModelPtr &model)
-{
-    return model && KesModelNavigator::navigatorWithModel(model)->navigatorToSelectedTransition() != nullptr;
-}
-
-// The message of the empty timeline placeholder in each UI mode.
-QString kesUIEmptyTimelineMessage(qint64 uiMode)
-{
-    switch (uiMode) {
-    case KesUIMode_Animation: return QStringLiteral("Select a scene to edit animations inside the scene.");
-    case KesUIMode_Hooks: return QStringLiteral("Select a scene to edit drivers inside the scene.");
-    case KesUIMode_Transition: return QStringLiteral("Select a transition between two scenes to edit it");
-    default: return QStringLiteral("No Editor Selected");
-    }
-}
-
 QColor kesUIColorOf(const KesArtColorPtr &color)
 {
     return color ? QColor::fromRgbF(float(color->red()), float(color->green()), float(color->blue()), float(color->alpha())) : QColor();
-}
-
-// The answer of an alert's button in the deletion dialog: its tag, or the cancel response.
-qint64 kesUIDeletionDialogTag(KesModalResponse response)
-{
-    if (response == KesAlertFirstButtonReturn) return KesDeleteSymbolScenesJustDeleteTag;
-    if (response == KesAlertFirstButtonReturn + 1) return KesDeleteSymbolScenesDetachAndDeleteTag;
-    return KesModalResponseCancel;
 }
 
 } // namespace
@@ -95,7 +59,6 @@ void KesUIController::initialize()
     KES_ASSERT(!weak_from_this().expired(), "The window controller must be held by a shared pointer before it is initialized");
 
     const std::shared_ptr<KesUIController> me = self();
-    m_parts.browserController->setDelegate(me);
     m_isInitialized = true;
 
     m_playback = KesPlayback::playbackWithDelegate(me);
@@ -130,8 +93,7 @@ void KesUIController::initialize()
         m_parts.mainSplitView->setIsCollapsed(true, false, 0);
     }
 
-    m_parts.inspectorController->setPlayableController(me);
-    m_parts.inspectorController->setThumbnailProvider(m_thumbnailProvider);
+    connectPanels();
 
     m_lastExportScale = 1.0;
     m_lastExportFrameRate = 60;
@@ -277,100 +239,10 @@ void KesUIController::updateUserInterface()
     if (textEditor()) textEditor()->updateUsingContext(context());
     if (m_parts.toolbarView) m_parts.toolbarView->setMode(toolbarMode());
 
-    updateTimelineController();
-    updateTransitionEditorView();
-
-    const std::shared_ptr<KesContextBridge> bridge = currentContextBridge();
-    m_parts.inspectorController->setEditor(m_parts.editorView->editorView());
-    m_parts.inspectorController->setContextBridge(bridge);
-    m_parts.browserController->setContextBridge(bridge);
+    updatePanels();
 
     const bool wantsCollapsed = uiMode() == KesUIMode_Normal;
     if (m_parts.mainSplitView && m_parts.mainSplitView->isCollapsed() != wantsCollapsed) m_parts.mainSplitView->setIsCollapsed(wantsCollapsed, true, 0);
-}
-
-void KesUIController::updateTimelineController()
-{
-    const KesContextPtr document = documentContext();
-    const KesModelPtr model = document ? document->model() : nullptr;
-    const qint64 mode = uiMode();
-
-    KesTimelineKind kind = KesTimelineKind::Empty;
-    std::shared_ptr<KesContextBridge> bridge;
-    bool setsPlayable = false;
-    KesWindowToolbarKind toolbar = KesWindowToolbarKind::Document;
-    if (mode == KesUIMode_Transition && kesUIHasSelectedTransition(model)) {
-        kind = KesTimelineKind::Transition;
-        bridge = m_transitionModelContainer;
-        setsPlayable = true;
-        toolbar = KesWindowToolbarKind::Transition;
-    } else if (mode == KesUIMode_Hooks && kesUIHasOneSelectedScene(model)) {
-        kind = KesTimelineKind::Hooks;
-        bridge = documentBridge();
-    } else if (mode == KesUIMode_Animation && kesUIHasOneSelectedScene(model)) {
-        kind = KesTimelineKind::Animation;
-        bridge = documentBridge();
-        setsPlayable = true;
-    }
-
-    bool created = false;
-    if (m_parts.timelineFactory && (!m_timelineController || m_timelineController->kind() != kind)) {
-        std::shared_ptr<KesTimelinePanel> controller =
-            kind == KesTimelineKind::Empty ? m_parts.timelineFactory->timelineControllerWithViewToSubstitute(m_animationView)
-                                           : m_parts.timelineFactory->timelineControllerWithContextBridge(kind, bridge, m_animationView);
-        if (controller) {
-            if (setsPlayable) controller->setPlayableController(self());
-            m_timelineController = std::move(controller);
-            m_animationView = m_timelineController->view();
-            created = true;
-        }
-    }
-    if (m_timelineController && kind == KesTimelineKind::Empty) m_timelineController->setMessage(kesUIEmptyTimelineMessage(mode));
-    if (created && kind != KesTimelineKind::Empty && m_parts.mainSplitView && m_parts.mainSplitView->isCollapsed() && mode != KesUIMode_Normal &&
-        m_parts.window)
-        m_parts.window->makeFirstResponder(m_animationView);
-
-    if (m_parts.window && m_parts.window->toolbar() != toolbar) m_parts.window->setToolbar(toolbar);
-}
-
-void KesUIController::updateTransitionEditorView()
-{
-    const KesEditorViewPtr canvas = m_parts.editorView->editorView();
-    if (uiMode() == KesUIMode_Transition) {
-        if (canvas) canvas->setIsActive(false);
-        if (!m_transitionEditorView && m_parts.transitionEditorFactory) {
-            m_transitionEditorView = m_parts.transitionEditorFactory->transitionEditorViewWithFrame(
-                m_parts.editorView->frame(), m_transitionModelContainer, documentBridge(), canvas);
-            if (m_transitionEditorView) {
-                m_transitionEditorView->setPlayableController(self());
-                m_transitionEditorView->setCameraDelegate(self());
-                m_parts.editorView->addAboveCanvas(m_transitionEditorView);
-                if (m_parts.toolbars) {
-                    // The previews the toolbar's delegate made, else the window's own.
-                    m_transitionEditorView->setStartSceneView(m_toolbarStartSceneView ? toolbarStartSceneView() : m_parts.toolbars->startSceneView());
-                    m_transitionEditorView->setEndSceneView(m_toolbarEndSceneView ? toolbarEndSceneView() : m_parts.toolbars->endSceneView());
-                }
-            }
-        }
-        if (m_transitionEditorView && !m_transitionEditorView->isActive()) {
-            m_transitionEditorView->setIsActive(true);
-            if (m_parts.mainSplitView) m_transitionEditorView->setInitialHeight(m_parts.mainSplitView->uncollapsedDividerPosition());
-            m_transitionEditorView->setToInitialPosition();
-            const std::weak_ptr<KesTransitionEditorPanel> view = m_transitionEditorView;
-            KesPerformOnMainQueue([view] {
-                if (auto shown = view.lock()) shown->animateToFinalPosition();
-            });
-        }
-    } else {
-        if (canvas) canvas->setIsActive(true);
-        if (m_transitionEditorView && m_transitionEditorView->isActive()) {
-            // Kept alive until it has faded out and left the window.
-            const std::shared_ptr<KesTransitionEditorPanel> leaving = m_transitionEditorView;
-            KesPerformOnMainQueue([leaving] { leaving->animateToInitialPosition(); });
-            leaving->setIsActive(false);
-            m_transitionEditorView = nullptr;
-        }
-    }
 }
 
 qint64 KesUIController::uiMode() const
@@ -423,102 +295,6 @@ void KesUIController::updateDisplayedZoom(double zoom)
     m_parts.toolbars->setZoomButtonTitle(KesWindowToolbarKind::Document, title);
     m_parts.toolbars->setZoomButtonTitle(KesWindowToolbarKind::Transition, title);
 }
-
-// ---- requests of a context
-
-void KesUIController::showFloatingMenu(const std::shared_ptr<const KesInterface_FloatingMenu> &menu)
-{
-    if (m_floatingMenuPresenter) m_floatingMenuPresenter(menu);
-}
-
-void KesUIController::showError(const std::shared_ptr<const KesInterface_Error> &error)
-{
-    if (!error || !m_parts.errorController) return;
-    const KesSystemEventOriginPtr origin = error->event() ? error->event()->origin() : nullptr;
-    m_parts.errorController->showError(error->message(), error->rect(), origin, 2);
-}
-
-void KesUIController::hideError()
-{
-    if (m_parts.errorController) m_parts.errorController->hideError();
-}
-
-void KesUIController::selectAllInTextEditor()
-{
-    if (m_textEditor) m_textEditor->selectAllInTextEditor();
-}
-
-void KesUIController::importContent(const std::shared_ptr<const KesInterface_ImportContent> &request)
-{
-    if (!request || !m_parts.document) return;
-    // The scene as the current model has it (the request was made against an earlier one).
-    const KesContextPtr current = context();
-    KesMagnetSceneNavigatorPtr navigator = request->sceneNavigator();
-    if (navigator) navigator = current && current->model() ? navigator->equivalentNavigatorWithNewRootObject(current->model().get()) : nullptr;
-    const auto sceneNavigator = std::dynamic_pointer_cast<const KesSceneNavigator>(navigator);
-    // A scene gone from the current model takes nothing.
-    if (request->sceneNavigator() && !sceneNavigator) return;
-    m_parts.document->importContentObjects(request->contentObjects(), sceneNavigator, request->point());
-}
-
-void KesUIController::presentDialogForDeletingSymbolicatedScenes(const QStringList &sceneNames)
-{
-    if (sceneNames.isEmpty()) return;
-    const bool one = sceneNames.size() == 1;
-    const QString scenes = one ? QStringLiteral("scene \u201C%1\u201D").arg(sceneNames.first()) : QStringLiteral("%1 scenes").arg(sceneNames.size());
-    const QString justDelete = QStringLiteral("Just Delete");
-    const QString detachAndDelete = QStringLiteral("Detach & Delete");
-    KesAlert alert;
-    alert.style = KesAlertStyle::Informational;
-    alert.messageText = QStringLiteral("Are you sure you want to delete %1?").arg(scenes);
-    alert.informativeText = QStringLiteral("%1 being used as Symbol in this document. If you choose \u201C%2\u201D, symbol instances will display a "
-                                           "placeholder image instead. If you choose \u201C%3\u201D, symbol instances will be replaced with the "
-                                           "contents of this scene.")
-                                .arg(one ? QStringLiteral("This scene is") : QStringLiteral("These scenes are"), justDelete, detachAndDelete);
-    alert.buttons = {justDelete, detachAndDelete, QStringLiteral("Cancel")};
-
-    const std::weak_ptr<KesUIController> weakMe = weak_from_this();
-    QWidget *sheetWindow = m_parts.document ? m_parts.document->windowForSheet() : nullptr;
-    KesInstalled<KesAlertPresenter>::current()->beginSheetModalForWindow(sheetWindow, alert, [weakMe, sceneNames](KesModalResponse response) {
-        const auto controller = weakMe.lock();
-        if (!controller) return;
-        ns::Array::Storage names;
-        for (const QString &name : sceneNames) names.push_back(ns::String::string(name));
-        const qint64 tag = kesUIDeletionDialogTag(response);
-        long command = 0;
-        if (tag == KesDeleteSymbolScenesJustDeleteTag) command = KesCommand_DeleteSymbolScenes;
-        if (tag == KesDeleteSymbolScenesDetachAndDeleteTag) command = KesCommand_DetachAndDeleteSymbolScenes;
-        if (command) controller->processEventStream(KesSystemEvent::eventWithCommand(command, ns::Array::arrayWithObjects(names))->stream());
-    });
-}
-
-void KesUIController::showImportAlertForError(const KesImportErrorPtr &error)
-{
-    const KesAlert alert{QStringLiteral("Could not to import file."), error ? error->info() : QString(), {QStringLiteral("OK")},
-                         KesAlertStyle::Critical};
-    QWidget *sheetWindow = m_parts.document ? m_parts.document->windowForSheet() : nullptr;
-    KesInstalled<KesAlertPresenter>::current()->beginSheetModalForWindow(sheetWindow, alert, [](KesModalResponse) {});
-}
-
-void KesUIController::openURL(const QUrl &url)
-{
-    // The address comes from a document or a command: only the web and mail
-    // may reach the desktop's opener, never a file or an application scheme.
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https") && scheme != QLatin1String("mailto"))) {
-        KesLog("Not opening the address %@: only http, https and mailto addresses are opened", url.toString());
-        return;
-    }
-    if (m_urlOpener) m_urlOpener(url);
-}
-
-void KesUIController::editorViewDidChangeCamera(KesEditorView *view)
-{
-    if (textEditor()) textEditor()->updateUsingContext(context());
-    if (view) updateDisplayedZoom(view->zoom());
-}
-
-void KesUIController::splitViewWantsCollapse(KesUISplitViewPart &) { closeAnyEditor(nullptr); }
 
 // ---- bridges and dispatch
 
@@ -673,162 +449,11 @@ void KesUIController::toggleLayersAndHistory(QObject *sender)
     perform(showsLayers ? QStringLiteral("showHistoryBrowser:") : QStringLiteral("showLayersBrowser:"), sender);
 }
 
-// ---- playback
-
-KesTime KesUIController::timeForPlayback(KesPlayback *) { return time(); }
-
-bool KesUIController::isPlayingForPlayback(KesPlayback *)
-{
-    const KesContextPtr current = context();
-    return current && current->settings()->isPlaying();
-}
-
-bool KesUIController::isRecordingForPlayback(KesPlayback *)
-{
-    const KesContextPtr current = context();
-    return current && current->settings()->recordingMode() == KesRecordingMode_Recording;
-}
-
-KesTimeInterval KesUIController::animationTimeIntervalForPlayback(KesPlayback *) { return animationTimeInterval(); }
-
-bool KesUIController::shouldLoopPlayback(KesPlayback *) { return m_shouldLoopPlayback; }
-
-void KesUIController::playbackWantsToChangeTime(KesPlayback *playback, KesTime time)
-{
-    if (playback && playback->time() == time) return;
-    const KesContextPtr current = context();
-    const KesScenePtr scene = current && current->model() ? current->model()->editedScene() : nullptr;
-    if (!scene) return;
-    sendCommandToCurrentBridge(KesCommand_ChangeTime,
-                               ns::Dictionary::dictionaryWithPairs({{ns::String::string(QStringLiteral("time")), ns::Number::numberWithDouble(time)},
-                                                                    {ns::String::string(QStringLiteral("sceneName")), ns::String::string(scene->name())}}));
-}
-
-void KesUIController::playbackWantsToChangeIsPlaying(KesPlayback *playback, bool isPlaying)
-{
-    if (isPlaying == isPlayingForPlayback(playback)) return;
-    sendCommandToCurrentBridge(KesCommand_ChangeIsPlaying, ns::Number::numberWithBool(isPlaying));
-}
-
-void KesUIController::playbackWantsToChangeIsRecording(KesPlayback *playback, bool isRecording)
-{
-    if (isRecording == isRecordingForPlayback(playback)) return;
-    sendCommandToCurrentBridge(KesCommand_ChangeRecordingMode,
-                               ns::Dictionary::dictionaryWithPairs({{ns::String::string(QStringLiteral("recordingMode")),
-                                                                     ns::Number::numberWithInteger(isRecording ? 1 : 0)}}));
-}
-
-bool KesUIController::isPlaying() const { return m_playback && m_playback->isPlaying(); }
-
-void KesUIController::setIsPlaying(bool playing)
-{
-    if (m_playback) m_playback->setIsPlaying(playing);
-}
-
-bool KesUIController::isRecording() const { return m_playback && m_playback->isRecording(); }
-
-void KesUIController::setIsRecording(bool recording)
-{
-    if (m_playback) m_playback->setIsRecording(recording);
-}
-
-double KesUIController::time() const
-{
-    const KesContextPtr current = context();
-    const KesScenePtr scene = current && current->model() ? current->model()->editedScene() : nullptr;
-    return scene ? current->timeForClient(static_cast<const KesObject *>(scene.get())) : 0;
-}
-
-double KesUIController::sliderTime() const { return m_parts.transport ? m_parts.transport->timeSliderValue() / 10.0 : 0; }
-
 // ---- other delegates
 
 bool KesUIController::transitionModelContainer(KesTransitionModelContainer &, const QString &info)
 {
     return m_parts.document && m_parts.document->addNewVersionForCurrentModelWithInfo(info);
-}
-
-void KesUIController::browserControllerWantsToForwardKeyDownEvent(KesBrowserPanel &, const KesPlatformEvent &event)
-{
-    if (const KesEditorViewPtr active = activeEditorView()) active->keyDown(event);
-}
-
-// ---- undo and redo
-
-QWidget *KesUIController::firstResponder() const { return m_parts.window ? m_parts.window->firstResponder() : nullptr; }
-
-bool KesUIController::isUndoHandlingResponder(QWidget *responder) { return KesFieldUndoForWidget(responder).has_value(); }
-
-bool KesUIController::isFirstResponderHandlingUndo() const
-{
-    const std::optional<KesFieldUndo> field = KesFieldUndoForWidget(firstResponder());
-    return field && field->canUndo();
-}
-
-bool KesUIController::isFirstResponderHandlingRedo() const
-{
-    const std::optional<KesFieldUndo> field = KesFieldUndoForWidget(firstResponder());
-    return field && !(m_parts.document && m_parts.document->canRedo()) && field->canRedo();
-}
-
-void KesUIController::tirraUndo(QObject *sender)
-{
-    if (isFirstResponderHandlingUndo()) {
-        if (std::optional<KesFieldUndo> field = KesFieldUndoForWidget(firstResponder())) field->undo();
-        return;
-    }
-    undo(sender);
-}
-
-void KesUIController::tirraRedo(QObject *sender)
-{
-    if (isFirstResponderHandlingRedo()) {
-        if (std::optional<KesFieldUndo> field = KesFieldUndoForWidget(firstResponder())) field->redo();
-        return;
-    }
-    redo(sender);
-}
-
-bool KesUIController::tirraUndoValidateMenuItem(KesValidatedItem &item) const
-{
-    bool enabled = false;
-    QString name;
-    if (isFirstResponderHandlingUndo()) {
-        const std::optional<KesFieldUndo> field = KesFieldUndoForWidget(firstResponder());
-        enabled = true;
-        name = field->undoActionName();
-    } else if (m_parts.document) {
-        enabled = m_parts.document->canUndo();
-        name = m_parts.document->undoActionName();
-    }
-    item.setTitle(enabled ? QStringLiteral("Undo %1").arg(name) : QStringLiteral("Undo"));
-    return enabled;
-}
-
-bool KesUIController::tirraRedoValidateMenuItem(KesValidatedItem &item) const
-{
-    bool enabled = false;
-    QString name;
-    if (isFirstResponderHandlingRedo()) {
-        const std::optional<KesFieldUndo> field = KesFieldUndoForWidget(firstResponder());
-        enabled = true;
-        name = field->redoActionName();
-    } else if (m_parts.document) {
-        enabled = m_parts.document->canRedo();
-        name = m_parts.document->redoActionName();
-    }
-    item.setTitle(enabled ? QStringLiteral("Redo %1").arg(name) : QStringLiteral("Redo"));
-    return enabled;
-}
-
-void KesUIController::undo(QObject *)
-{
-    if (m_parts.document) m_parts.document->undo();
-}
-
-void KesUIController::redo(QObject *)
-{
-    if (m_parts.document) m_parts.document->redo();
 }
 
 // ---- the action table

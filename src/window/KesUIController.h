@@ -386,6 +386,12 @@ private:
 
     std::shared_ptr<KesUIController> self() { return shared_from_this(); }
     void registerActions();
+    // ---- the panels (KesUIController+Panels.cpp)
+    // The browser's delegate and the inspector's playable and thumbnails, once.
+    void connectPanels();
+    // After each new context: the timeline controller, the transition canvas,
+    // then the inspector's and the browser's editor and bridge.
+    void updatePanels();
     void updateTimelineController();
     void updateTransitionEditorView();
 

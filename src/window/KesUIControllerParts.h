@@ -7,6 +7,12 @@
 // browser, history, timelines, transition canvas, simulator), so that the
 // controller's logic runs without widgets against doubles. A QWidget appears
 // only where a sheet or the first responder needs one.
+//
+// A panel enters the window through its factory role, declared beside the
+// panel's role and held by KesInstalled<…>: the window's builder asks the
+// installed factory and keeps its placeholder when none answers, so the
+// window works with no panel library linked. The composition root installs
+// the factories.
 
 #include "canvas/KesEditorView.h"
 #include "canvas/KesTextEditorView.h"
@@ -178,6 +184,16 @@ public:
 
 // ---- panels of later subsystems
 
+// A panel a factory made for one window: the controller's side of it and the
+// view the window lays out in the panel's place, which the window then owns.
+// An answer without both leaves the window's placeholder in place.
+template <class Panel>
+struct KesMadePanel {
+    std::shared_ptr<Panel> panel;
+    QWidget *view = nullptr;
+    explicit operator bool() const { return panel && view; }
+};
+
 class KesInspectorPanel {
 public:
     virtual ~KesInspectorPanel() = default;
@@ -187,6 +203,15 @@ public:
     virtual void setContextBridge(const std::shared_ptr<KesContextBridge> &bridge) = 0;
     // The inspector as one of the canvas's event-grabbing overlays.
     virtual std::shared_ptr<const KesGrabsEvent> eventGrabbingOverlay() const = 0;
+};
+
+// The view stands in the inspector's column at the inspector's width; it is a
+// KesFocusableUIPart, as the placeholder is, when it takes keyboard focus.
+class KesInspectorPanelFactory {
+public:
+    virtual ~KesInspectorPanelFactory() = default;
+    // For a new window of the document (null in tests).
+    virtual KesMadePanel<KesInspectorPanel> inspectorPanelForDocument(const KesDocumentPtr &document) = 0;
 };
 
 class KesBrowserPanel;
@@ -206,9 +231,23 @@ public:
     virtual void setContextBridge(const std::shared_ptr<KesContextBridge> &bridge) = 0;
 };
 
+// The view becomes the left tab view's "Layers" page.
+class KesBrowserPanelFactory {
+public:
+    virtual ~KesBrowserPanelFactory() = default;
+    virtual KesMadePanel<KesBrowserPanel> browserPanelForDocument(const KesDocumentPtr &document) = 0;
+};
+
 class KesHistoryPanel {
 public:
     virtual ~KesHistoryPanel() = default;
+};
+
+// The view becomes the left tab view's "History" page.
+class KesHistoryPanelFactory {
+public:
+    virtual ~KesHistoryPanelFactory() = default;
+    virtual KesMadePanel<KesHistoryPanel> historyPanelForDocument(const KesDocumentPtr &document) = 0;
 };
 
 // Which timeline controller a window shows; the controller compares kinds
@@ -229,6 +268,7 @@ public:
     virtual void zoomTimelineOut() {}
 };
 
+// Each window keeps the factory it was built with.
 class KesTimelinePanelFactory {
 public:
     virtual ~KesTimelinePanelFactory() = default;
@@ -259,6 +299,7 @@ public:
     virtual void animateToInitialPosition() = 0;
 };
 
+// Each window keeps the factory it was built with.
 class KesTransitionEditorPanelFactory {
 public:
     virtual ~KesTransitionEditorPanelFactory() = default;
@@ -275,6 +316,14 @@ public:
     virtual bool isVisible() const { return false; }
     virtual void orderOut() {}
     virtual void makeKeyAndOrderFront() {}
+};
+
+// The simulator is a window of its own: the document window lays nothing out
+// for it and has none while no factory answers.
+class KesSimulatorPanelFactory {
+public:
+    virtual ~KesSimulatorPanelFactory() = default;
+    virtual std::shared_ptr<KesSimulatorPanel> simulatorPanelForDocument(const KesDocumentPtr &document) = 0;
 };
 
 // ---- everything together, as the window's builder connects it

@@ -27,6 +27,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
+#include <QtGui/QPainter>
 #include <gtest/gtest.h>
 #include <iostream>
 
@@ -249,6 +250,45 @@ TEST_F(KesTirraWindowTest, AnUntitledDocumentsWindowShowsItsPaintedScene)
     const QColor dark = kesArtColour(KesArtSheetEditor::tirraWindowColor());
     EXPECT_TRUE(kesNearColour(shown.pixelColor(top - QPoint(0, 20)), dark)) << "the toolbar " << top.y();
     EXPECT_TRUE(kesNearColour(shown.pixelColor(left - QPoint(60, 0)), dark)) << "the sidebar " << left.x();
+}
+
+// The picture without the canvas's two overlay scrollers: they flash as the
+// window opens and fade soon after, so a grab shows them or not by its
+// moment. The strips along the canvas's right and bottom edges are painted
+// in the workspace's colour.
+QImage kesWithoutOverlayScrollers(QImage picture, const QRect &canvas)
+{
+    constexpr int strip = 16;
+    QPainter painter(&picture);
+    painter.fillRect(QRect(canvas.right() - strip + 1, canvas.top(), strip, canvas.height()), kesWorkspace);
+    painter.fillRect(QRect(canvas.left(), canvas.bottom() - strip + 1, canvas.width(), strip), kesWorkspace);
+    return picture;
+}
+
+// The untitled window as it first shows, its panels the placeholders of a
+// build without panel libraries: the picture in images/ was grabbed from the
+// window when its builder still made the placeholders itself, before the
+// panels entered through their factories. A panel that lands draws another
+// window, and its picture replaces this one. The screen is read until it
+// shows the picture (or the guard passes), as the window may still be
+// painting when its canvas reports its first frame.
+TEST_F(KesTirraWindowTest, TheUntitledWindowLooksAsItsPictureWithThePanelsPlaceholders)
+{
+    const QImage picture(QStringLiteral(KES_DESKTOP_IMAGES "/untitled-window.png"));
+    ASSERT_EQ(picture.size(), QSize(1280, 800));
+    // The canvas of the picture: where the workspace shows.
+    const QRect canvas = kesAreaOfColour(picture, kesWorkspace);
+    ASSERT_GT(canvas.width(), 400);
+    const QImage expected = kesWithoutOverlayScrollers(picture.convertToFormat(QImage::Format_ARGB32), canvas);
+    const auto tirra = launch({});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    QImage shown;
+    QElapsedTimer guard;
+    guard.start();
+    do shown = kesWithoutOverlayScrollers(grab(window, QStringLiteral("untitled-window")).convertToFormat(QImage::Format_ARGB32), canvas);
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !(shown.size() == expected.size() && kesImageDifference(shown, expected, 2).pixelsOver == 0));
+    EXPECT_TRUE(kesImagesMatch(shown, expected, {.channelTolerance = 2, .pixelBudget = 0}));
 }
 
 // The scene and a margin of workspace around it.

@@ -1,7 +1,7 @@
 // The whole document window as the window maker builds it for a document,
 // offscreen: its outlets, the controller's parts over the real views, the
-// placeholders of the panels later versions bring, and a picture of the
-// window checked at named points.
+// panels the installed factories make or else the placeholders of the panels
+// later versions bring, and a picture of the window checked at named points.
 #include "window/KesDocumentWindowNib.h"
 #include "window/KesTirraWindowMaker.h"
 
@@ -46,6 +46,7 @@
 #include "KesTestMenuPresenter.h"
 #include "KesTestProcessing.h"
 #include "KesTestWidgetApplication.h"
+#include "KesUIControllerDoubles.h"
 
 #include <QtCore/QTemporaryDir>
 #include <QtWidgets/QMenuBar>
@@ -345,14 +346,190 @@ TEST_F(DocumentWindowNibTest, PlaceholdersSayTheirPanelsComeLaterAndTheEmptyTime
     EXPECT_TRUE(transitionView.isNull());
 
     // The inspector, the layer list and the history say so too; the inspector grabs nothing from the canvas.
-    EXPECT_TRUE(later(nib->inspectorView->note()));
-    EXPECT_TRUE(later(nib->browserController->view()->note()));
-    EXPECT_TRUE(later(nib->historyController->view()->note()));
+    const auto *inspectorView = dynamic_cast<KesInspectorPlaceholderView *>(nib->inspectorView.data());
+    const auto inspector = std::dynamic_pointer_cast<KesInspectorPlaceholder>(nib->inspectorController);
+    const auto browser = std::dynamic_pointer_cast<KesBrowserPlaceholder>(nib->browserController);
+    const auto history = std::dynamic_pointer_cast<KesHistoryPlaceholder>(nib->historyController);
+    ASSERT_TRUE(inspectorView && inspector && browser && history);
+    EXPECT_TRUE(later(inspectorView->note()));
+    EXPECT_TRUE(later(browser->view()->note()));
+    EXPECT_TRUE(later(history->view()->note()));
     EXPECT_FALSE(parts.inspectorController->eventGrabbingOverlay()->grabsEvent(KesPlatformEvent()));
     parts.inspectorController->setEditor(nib->editorView);
     parts.inspectorController->setContextBridge(document);
-    EXPECT_EQ(nib->inspectorController->editor(), nib->editorView);
-    EXPECT_EQ(nib->inspectorController->contextBridge(), std::static_pointer_cast<KesContextBridge>(document));
+    EXPECT_EQ(inspector->editor(), nib->editorView);
+    EXPECT_EQ(inspector->contextBridge(), std::static_pointer_cast<KesContextBridge>(document));
+}
+
+// The inspector, layer list and history factories as the window's builder
+// asks them: a factory that answers with a panel and its view puts both in
+// the placeholder's place; one that answers nothing, or a view without a
+// panel (which goes), leaves the placeholder with its note.
+TEST_F(DocumentWindowNibTest, AnInstalledPanelFactorysViewTakesThePlaceholdersPlaceAndNoAnswerKeepsThePlaceholder)
+{
+    using kes_ui_test::PanelAnswer;
+    // Where the placeholders stand in a window built without factories.
+    const auto plain = KesDocumentWindowNib::load(document);
+    std::unique_ptr<KesDocumentWindow> plainWindow(plain->window.data());
+    plainWindow->show();
+    const QRect inspectorPlace = plain->inspectorView->geometry();
+    ASSERT_EQ(inspectorPlace.width(), int(std::lround(KesInspectorWidth())));
+
+    const struct {
+        const char *name;
+        PanelAnswer answer;
+    } cases[] = {{"panel and view", PanelAnswer::PanelAndView}, {"nothing", PanelAnswer::Nothing}, {"a view alone", PanelAnswer::ViewOnly}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto inspectors = std::make_shared<kes_ui_test::InspectorFactoryDouble>(c.answer);
+        const auto browsers = std::make_shared<kes_ui_test::BrowserFactoryDouble>(c.answer);
+        const auto histories = std::make_shared<kes_ui_test::HistoryFactoryDouble>(c.answer);
+        KesInstalled<KesInspectorPanelFactory>::Override installedInspector(inspectors);
+        KesInstalled<KesBrowserPanelFactory>::Override installedBrowser(browsers);
+        KesInstalled<KesHistoryPanelFactory>::Override installedHistory(histories);
+        const auto nib = KesDocumentWindowNib::load(document);
+        std::unique_ptr<KesDocumentWindow> window(nib->window.data());
+        window->show();
+        const KesUIControllerParts parts = nib->controllerParts();
+        // Each factory is asked once, for the window's document.
+        for (const auto *asked : {&inspectors->askedFor, &browsers->askedFor, &histories->askedFor})
+            EXPECT_EQ(*asked, std::vector<const KesDocument *>{document.get()});
+
+        const auto page = [&](int index) {
+            nib->leftTabView->selectTabViewItemAtIndex(index);
+            return nib->leftTabView->selectedTabViewItem();
+        };
+        if (c.answer == PanelAnswer::PanelAndView) {
+            EXPECT_EQ(nib->inspectorView.data(), inspectors->view.data());
+            EXPECT_EQ(nib->inspectorView->geometry(), inspectorPlace);
+            EXPECT_TRUE(nib->inspectorView->isVisible());
+            EXPECT_EQ(parts.inspectorController, inspectors->panel);
+            EXPECT_EQ(page(0), browsers->view.data());
+            EXPECT_EQ(page(1), histories->view.data());
+            EXPECT_EQ(parts.browserController, browsers->panel);
+            EXPECT_EQ(parts.historyController, histories->panel);
+            // The pages keep the identifiers the controller selects them by.
+            EXPECT_EQ(parts.browserTabView->selectedTabIdentifier(), QStringLiteral("History"));
+            EXPECT_EQ(kesFindViews<KesPlaceholderView>(window.get()).size(), 0u);
+            continue;
+        }
+        EXPECT_TRUE(inspectors->view.isNull());
+        EXPECT_TRUE(browsers->view.isNull());
+        EXPECT_TRUE(histories->view.isNull());
+        auto *inspectorView = dynamic_cast<KesInspectorPlaceholderView *>(nib->inspectorView.data());
+        ASSERT_NE(inspectorView, nullptr);
+        EXPECT_EQ(inspectorView->geometry(), inspectorPlace);
+        EXPECT_EQ(inspectorView->note(), QStringLiteral("The inspector arrives in a later version of Tirra."));
+        EXPECT_NE(std::dynamic_pointer_cast<KesInspectorPlaceholder>(parts.inspectorController), nullptr);
+        const auto browser = std::dynamic_pointer_cast<KesBrowserPlaceholder>(parts.browserController);
+        const auto history = std::dynamic_pointer_cast<KesHistoryPlaceholder>(parts.historyController);
+        ASSERT_TRUE(browser && history);
+        EXPECT_EQ(page(0), browser->view());
+        EXPECT_EQ(page(1), history->view());
+        EXPECT_EQ(browser->view()->note(), QStringLiteral("The layer list arrives in a later version of Tirra."));
+        EXPECT_EQ(history->view()->note(), QStringLiteral("The version history arrives in a later version of Tirra."));
+    }
+}
+
+// The double's view shows where the inspector's placeholder was drawn.
+TEST_F(DocumentWindowNibTest, TheWindowDrawsTheInstalledInspectorsViewInTheInspectorsColumn)
+{
+    const auto inspectors = std::make_shared<kes_ui_test::InspectorFactoryDouble>(kes_ui_test::PanelAnswer::PanelAndView);
+    const QColor marked(200, 40, 160);
+    const auto drawn = [&](bool installed) {
+        std::optional<KesInstalled<KesInspectorPanelFactory>::Override> factory;
+        if (installed) factory.emplace(inspectors);
+        const auto nib = KesDocumentWindowNib::load(document);
+        std::unique_ptr<KesDocumentWindow> window(nib->window.data());
+        if (installed) {
+            // The double's own view, painted so that it shows.
+            EXPECT_FALSE(inspectors->view.isNull());
+            if (QWidget *view = inspectors->view) {
+                QPalette palette = view->palette();
+                palette.setColor(QPalette::Window, marked);
+                view->setPalette(palette);
+                view->setAutoFillBackground(true);
+            }
+        }
+        nib->awakeFromNib(nullptr);
+        window->resize(1280, 800);
+        window->show();
+        const QRect column(nib->inspectorView->mapTo(window.get(), QPoint(0, 0)), nib->inspectorView->size());
+        return std::pair(window->grab().toImage().convertToFormat(QImage::Format_ARGB32), column);
+    };
+    const auto [before, placeholderColumn] = drawn(false);
+    const auto [after, column] = drawn(true);
+    EXPECT_EQ(column, placeholderColumn);
+    ASSERT_GT(column.height(), 400);
+    for (const QPoint at : {column.center(), column.topLeft() + QPoint(2, 2), column.bottomRight() - QPoint(2, 2)}) {
+        EXPECT_EQ(after.pixelColor(at), marked) << at.x() << "," << at.y();
+        EXPECT_NE(before.pixelColor(at), marked) << at.x() << "," << at.y();
+    }
+    // Only the column changed: left of it the two windows are drawn alike.
+    const QRect rest(0, 0, column.left(), after.height());
+    EXPECT_TRUE(kesImagesMatch(after.copy(rest), before.copy(rest)));
+    after.save(QStringLiteral(KES_WINDOW_SCREENSHOTS) + QStringLiteral("/document-window-inspector-double.png"));
+}
+
+// The timelines, the transition canvas and the simulator: installed
+// factories reach the controller's parts; without them the window has the
+// placeholders' factories and no simulator.
+TEST_F(DocumentWindowNibTest, TheTimelineTransitionAndSimulatorFactoriesReachTheControllersParts)
+{
+    for (const bool installed : {true, false}) {
+        SCOPED_TRACE(installed ? "installed" : "none installed");
+        const auto timelines = std::make_shared<kes_ui_test::TimelineFactoryDouble>();
+        const auto transitions = std::make_shared<kes_ui_test::TransitionEditorFactoryDouble>();
+        const auto simulators = std::make_shared<kes_ui_test::SimulatorFactoryDouble>();
+        std::optional<KesInstalled<KesTimelinePanelFactory>::Override> timelineFactory;
+        std::optional<KesInstalled<KesTransitionEditorPanelFactory>::Override> transitionFactory;
+        std::optional<KesInstalled<KesSimulatorPanelFactory>::Override> simulatorFactory;
+        if (installed) {
+            timelineFactory.emplace(timelines);
+            transitionFactory.emplace(transitions);
+            simulatorFactory.emplace(simulators);
+        }
+        const auto nib = KesDocumentWindowNib::load(document);
+        std::unique_ptr<KesDocumentWindow> window(nib->window.data());
+        const KesUIControllerParts parts = nib->controllerParts();
+        if (installed) {
+            EXPECT_EQ(parts.timelineFactory, timelines);
+            EXPECT_EQ(parts.transitionEditorFactory, transitions);
+            EXPECT_EQ(parts.simulatorWindow, simulators->simulator);
+            EXPECT_EQ(simulators->askedFor, std::vector<const KesDocument *>{document.get()});
+        } else {
+            EXPECT_NE(std::dynamic_pointer_cast<KesTimelinePlaceholderFactory>(parts.timelineFactory), nullptr);
+            EXPECT_NE(std::dynamic_pointer_cast<KesTransitionEditorPlaceholderFactory>(parts.transitionEditorFactory), nullptr);
+            EXPECT_EQ(parts.simulatorWindow, nullptr);
+            EXPECT_TRUE(simulators->askedFor.empty());
+        }
+    }
+}
+
+// The window maker's controller works the installed panels as it works the
+// placeholders: the browser's delegate, the inspector's playable, and the
+// document's bridge after the first update.
+TEST_F(DocumentWindowNibTest, TheMadeWindowsControllerWorksTheInstalledPanels)
+{
+    const auto inspectors = std::make_shared<kes_ui_test::InspectorFactoryDouble>(kes_ui_test::PanelAnswer::PanelAndView);
+    const auto browsers = std::make_shared<kes_ui_test::BrowserFactoryDouble>(kes_ui_test::PanelAnswer::PanelAndView);
+    KesInstalled<KesInspectorPanelFactory>::Override installedInspector(inspectors);
+    KesInstalled<KesBrowserPanelFactory>::Override installedBrowser(browsers);
+    {
+        KesInstalled<KesDocumentWindowMaker>::Override installed(std::make_shared<KesTirraWindowMaker>());
+        document->makeWindowControllers();
+    }
+    auto *window = dynamic_cast<KesDocumentWindow *>(document->windows().front());
+    ASSERT_NE(window, nullptr);
+    auto *controller = dynamic_cast<KesUIController *>(KesActionRoad::windowControllerOf(window));
+    ASSERT_NE(controller, nullptr);
+    controller->updateUserInterface();
+    ASSERT_TRUE(inspectors->panel && browsers->panel);
+    EXPECT_EQ(browsers->panel->delegate.lock().get(), static_cast<KesBrowserPanelDelegate *>(controller));
+    EXPECT_EQ(inspectors->panel->playable.lock().get(), static_cast<KesPlayable *>(controller));
+    EXPECT_EQ(inspectors->panel->bridge, std::static_pointer_cast<KesContextBridge>(document));
+    EXPECT_EQ(inspectors->panel->editor, controller->parts().editorView->editorView());
+    EXPECT_EQ(browsers->panel->bridge, std::static_pointer_cast<KesContextBridge>(document));
 }
 
 TEST_F(DocumentWindowNibTest, TheWholeWindowOfAnUntitledDocument)

@@ -14,6 +14,7 @@
 #include "window/KesUIController.h"
 #include "window/KesUIControllerParts.h"
 
+#include <QtCore/QPointer>
 #include <QtCore/QStringList>
 #include <QtWidgets/QWidget>
 
@@ -287,6 +288,70 @@ public:
         KesEditorViewPtr editorView;
     };
     std::vector<Made> made;
+};
+
+class HistoryDouble final : public KesHistoryPanel {};
+
+class SimulatorDouble final : public KesSimulatorPanel {
+public:
+    void close() override {}
+};
+
+// How a panel factory double answers the window's builder.
+enum class PanelAnswer { PanelAndView, Nothing, ViewOnly };
+
+// What the panel factory doubles share: they answer as told with a new panel
+// double and a plain view named after the panel, and record the documents
+// they were asked for.
+template <class Panel, class PanelDouble>
+class PanelMaker {
+public:
+    PanelMaker(PanelAnswer answer, QString viewName) : answer(answer), viewName(std::move(viewName)) {}
+    KesMadePanel<Panel> make(const KesDocumentPtr &document)
+    {
+        askedFor.push_back(document.get());
+        if (answer == PanelAnswer::Nothing) return {};
+        auto *made = new QWidget;
+        made->setObjectName(viewName);
+        view = made;
+        if (answer == PanelAnswer::ViewOnly) return {nullptr, made};
+        panel = std::make_shared<PanelDouble>();
+        return {panel, made};
+    }
+    PanelAnswer answer;
+    QString viewName;
+    std::vector<const KesDocument *> askedFor;
+    std::shared_ptr<PanelDouble> panel;
+    QPointer<QWidget> view;
+};
+
+class InspectorFactoryDouble final : public KesInspectorPanelFactory, public PanelMaker<KesInspectorPanel, InspectorDouble> {
+public:
+    explicit InspectorFactoryDouble(PanelAnswer answer) : PanelMaker(answer, QStringLiteral("inspector double")) {}
+    KesMadePanel<KesInspectorPanel> inspectorPanelForDocument(const KesDocumentPtr &document) override { return make(document); }
+};
+
+class BrowserFactoryDouble final : public KesBrowserPanelFactory, public PanelMaker<KesBrowserPanel, BrowserDouble> {
+public:
+    explicit BrowserFactoryDouble(PanelAnswer answer) : PanelMaker(answer, QStringLiteral("browser double")) {}
+    KesMadePanel<KesBrowserPanel> browserPanelForDocument(const KesDocumentPtr &document) override { return make(document); }
+};
+
+class HistoryFactoryDouble final : public KesHistoryPanelFactory, public PanelMaker<KesHistoryPanel, HistoryDouble> {
+public:
+    explicit HistoryFactoryDouble(PanelAnswer answer) : PanelMaker(answer, QStringLiteral("history double")) {}
+    KesMadePanel<KesHistoryPanel> historyPanelForDocument(const KesDocumentPtr &document) override { return make(document); }
+};
+
+class SimulatorFactoryDouble final : public KesSimulatorPanelFactory {
+public:
+    std::shared_ptr<KesSimulatorPanel> simulatorPanelForDocument(const KesDocumentPtr &document) override
+    {
+        askedFor.push_back(document.get());
+        return simulator;
+    }
+    std::vector<const KesDocument *> askedFor;
+    std::shared_ptr<SimulatorDouble> simulator = std::make_shared<SimulatorDouble>();
 };
 
 class ThumbnailProviderDouble final : public KesSceneThumbnailSource {
