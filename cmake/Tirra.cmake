@@ -17,7 +17,12 @@ function(kes_library target)
   cmake_parse_arguments(ARG "QT_PCH" "" "SOURCES;DEPS" ${ARGN})
   if(NOT ARG_SOURCES)
     file(GLOB_RECURSE ARG_SOURCES CONFIGURE_DEPENDS RELATIVE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    list(FILTER ARG_SOURCES EXCLUDE REGEX "^core/")
+    # The subfolders carved into libraries of their own (core/ among them)
+    # are theirs, not the folder's.
+    get_property(carved DIRECTORY PROPERTY KES_CARVED_SUBFOLDERS)
+    foreach(subfolder core ${carved})
+      list(FILTER ARG_SOURCES EXCLUDE REGEX "^${subfolder}/")
+    endforeach()
     list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/)
   endif()
   add_library(${target} STATIC ${ARG_SOURCES})
@@ -38,10 +43,20 @@ endfunction()
 # compiles the rest and links it. Its tests are tests/<folder>/core/, a
 # program of their own without a widget application.
 function(kes_add_core_library target)
-  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/core/*.cpp)
+  kes_add_subfolder_library(${target} core ${ARGN})
+endfunction()
+
+# kes_add_subfolder_library(<target> <subfolder> <links>...): a further
+# library of the folder compiled from every .cpp of one subfolder
+# (subfolders included), with the shared QtCore precompiled header; the
+# folder's own library (kes_library without SOURCES) leaves it out. Call it
+# before that library.
+function(kes_add_subfolder_library target subfolder)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${subfolder}/*.cpp)
   if(NOT sources)
-    message(FATAL_ERROR "kes_add_core_library(${target}): ${CMAKE_CURRENT_SOURCE_DIR}/core holds no source")
+    message(FATAL_ERROR "kes_add_subfolder_library(${target}): ${CMAKE_CURRENT_SOURCE_DIR}/${subfolder} holds no source")
   endif()
+  set_property(DIRECTORY APPEND PROPERTY KES_CARVED_SUBFOLDERS ${subfolder})
   kes_library(${target} QT_PCH SOURCES ${sources} DEPS ${ARGN})
 endfunction()
 
