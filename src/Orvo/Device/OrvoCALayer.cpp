@@ -61,6 +61,8 @@ void OrvoCALayer::setRenderingScale(double scale)
 
 void OrvoCALayer::setSurfaces(OrvoSurfaceArray surfaces)
 {
+    // A canvas shown empty draws its next scenes as if they were opened.
+    if (surfaces.empty()) m_showsScenes = false;
     m_surfaces = std::move(surfaces);
     setNeedsSurfaceRendering();
 }
@@ -196,6 +198,9 @@ void OrvoCALayer::display()
 
 OrvoSurfaceArray OrvoCALayer::surfacesOfNextStep(const OrvoMatrix &camera)
 {
+    // Once the scenes are on screen, every frame shows all of them: a scene
+    // left out of a frame would vanish from the canvas for that frame.
+    if (m_showsScenes) return m_surfaces;
     const OrvoSize size = renderer()->size();
     // Roots the cache holds cost a copy and roots out of view nothing: only
     // visible roots new to the renderer count against the budget.
@@ -209,6 +214,7 @@ OrvoSurfaceArray OrvoCALayer::surfacesOfNextStep(const OrvoMatrix &camera)
     }
     if (newTotal <= m_surfacesPerStep) {
         setDrawingInSteps(false);
+        m_showsScenes = !m_surfaces.empty();
         return m_surfaces;
     }
 

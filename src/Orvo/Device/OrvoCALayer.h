@@ -7,12 +7,13 @@
 // its drawable) and its own composer. The frames go into the render target's
 // texture and come back as pictures the canvas widget paints.
 //
-// Scenes whose surfaces are new to the renderer are drawn a few at a time
-// when together they hold more than a frame's budget of surfaces (opening a
-// large document): each frame draws the next visible scenes anew and shows
-// the ones drawn before from the surface cache, and the next such frame
-// starts once the last one has completed, so the main loop handles events
-// in between. isDrawingInSteps() says so meanwhile.
+// The first scenes an empty canvas shows are drawn a few at a time when
+// those in view hold more than a frame's budget of surfaces (opening a large
+// document): each frame draws the next visible scenes anew and shows the
+// ones drawn before from the surface cache, and the next such frame starts
+// once the last one has completed, so the main loop handles events in
+// between. isDrawingInSteps() says so meanwhile. Once every scene in view
+// has been drawn, each frame draws them all, however many changed.
 //
 // A request for display (setNeedsDisplay) runs display() at a later turn of
 // the main loop, once however often it was asked; the best-quality repeat is
@@ -106,6 +107,7 @@ private:
     bool m_needsSurfaceRendering = false;
     bool m_needsRerenderingInBestQuality = false;
     bool m_drawingInSteps = false;
+    bool m_showsScenes = false;
     std::int64_t m_surfacesPerStep = 500;
     double m_renderingScale = 1;
     OrvoRenderTarget m_target;

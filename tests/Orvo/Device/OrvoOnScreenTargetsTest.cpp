@@ -373,15 +373,40 @@ TEST_F(OrvoOnScreenTargetsTest, ManyNewScenesAreDrawnInStepsVisibleOnesFirst)
     EXPECT_EQ(last.pixelColor(43, 7), QColor(Qt::blue));
     EXPECT_GT(layer->renderer()->lastFrameCacheUse().rectsUsed, 0);
 
-    // A few new surfaces are drawn in one frame, not in steps.
-    drawn.clear();
-    layer->setSurfacesPerStep(1000);
-    layer->setSurfaces({scene(0, OrvoPaint_Color::blue()), scene(12, OrvoPaint_Color::blue())});
-    turn();
-    ASSERT_EQ(drawn.size(), 1u);
-    EXPECT_EQ(drawn[0].size(), 2u);
-    EXPECT_FALSE(layer->isDrawingInSteps());
-    EXPECT_FALSE(drawn[0][0]->canDrawFromCache());
+    // Once the scenes are shown, new ones replacing them (an edit) are
+    // drawn all in one frame, so none of them vanishes for a frame; an
+    // empty canvas draws its next scenes in steps again, and a few new
+    // surfaces in one frame.
+    struct Case {
+        const char *what;
+        bool emptiedFirst;
+        std::int64_t budget;
+        std::size_t drawnInFirstFrame;
+        bool inSteps;
+    };
+    for (const Case &c : {Case{"edited", false, 8, 3, false}, Case{"emptied, then opened", true, 8, 2, true},
+                          Case{"emptied, then a few", true, 1000, 3, false}}) {
+        SCOPED_TRACE(c.what);
+        if (c.emptiedFirst) {
+            layer->setSurfaces({});
+            turn();
+            layer->renderTarget().waitForReadbacks();
+        }
+        drawn.clear();
+        layer->setSurfacesPerStep(c.budget);
+        layer->setSurfaces({scene(0, OrvoPaint_Color::blue()), scene(12, OrvoPaint_Color::blue()), scene(24, OrvoPaint_Color::blue())});
+        turn();
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_EQ(drawn[0].size(), c.drawnInFirstFrame);
+        EXPECT_EQ(layer->isDrawingInSteps(), c.inSteps);
+        EXPECT_EQ(drawn[0].back()->canDrawFromCache(), c.inSteps);
+        for (int step = 0; step < 4 && layer->isDrawingInSteps(); ++step) {
+            layer->renderTarget().waitForReadbacks();
+            turn();
+        }
+        layer->renderTarget().waitForReadbacks();
+        EXPECT_FALSE(layer->isDrawingInSteps());
+    }
 }
 
 // The toolbar's scene views and the transition editor show one scene with
