@@ -205,14 +205,16 @@ OrvoSurfaceArray OrvoCALayer::surfacesOfNextStep(const OrvoMatrix &camera)
     // Roots the cache holds cost a copy and roots out of view nothing: only
     // visible roots new to the renderer count against the budget.
     std::vector<std::int64_t> newCounts(m_surfaces.size(), 0);
-    std::int64_t newTotal = 0;
+    std::int64_t newTotal = 0, newRoots = 0;
     for (std::size_t i = 0; i < m_surfaces.size(); ++i) {
         const OrvoSurface &root = *m_surfaces[i];
         if (root.canDrawFromCache() || !orvoCALayerRootIsInView(root, camera, size)) continue;
         newCounts[i] = orvoCALayerSurfaceCount(root);
         newTotal += newCounts[i];
+        ++newRoots;
     }
-    if (newTotal <= m_surfacesPerStep) {
+    // One scene is drawn whole however large it is: there is nothing to step.
+    if (newTotal <= m_surfacesPerStep || newRoots <= 1) {
         setDrawingInSteps(false);
         m_showsScenes = !m_surfaces.empty();
         return m_surfaces;
@@ -238,6 +240,7 @@ OrvoSurfaceArray OrvoCALayer::surfacesOfNextStep(const OrvoMatrix &camera)
         step.push_back(root);
     }
     setDrawingInSteps(leftOut);
+    m_showsScenes = !leftOut;
     return step;
 }
 

@@ -375,17 +375,18 @@ TEST_F(OrvoOnScreenTargetsTest, ManyNewScenesAreDrawnInStepsVisibleOnesFirst)
 
     // Once the scenes are shown, new ones replacing them (an edit) are
     // drawn all in one frame, so none of them vanishes for a frame; an
-    // empty canvas draws its next scenes in steps again, and a few new
-    // surfaces in one frame.
+    // empty canvas draws its next scenes in steps again, a few new surfaces
+    // in one frame, and one scene whole however large it is.
     struct Case {
         const char *what;
         bool emptiedFirst;
         std::int64_t budget;
+        std::size_t scenes;
         std::size_t drawnInFirstFrame;
         bool inSteps;
     };
-    for (const Case &c : {Case{"edited", false, 8, 3, false}, Case{"emptied, then opened", true, 8, 2, true},
-                          Case{"emptied, then a few", true, 1000, 3, false}}) {
+    for (const Case &c : {Case{"edited", false, 8, 3, 3, false}, Case{"emptied, then opened", true, 8, 3, 2, true},
+                          Case{"emptied, then a few", true, 1000, 3, 3, false}, Case{"emptied, then one large scene", true, 2, 1, 1, false}}) {
         SCOPED_TRACE(c.what);
         if (c.emptiedFirst) {
             layer->setSurfaces({});
@@ -394,7 +395,9 @@ TEST_F(OrvoOnScreenTargetsTest, ManyNewScenesAreDrawnInStepsVisibleOnesFirst)
         }
         drawn.clear();
         layer->setSurfacesPerStep(c.budget);
-        layer->setSurfaces({scene(0, OrvoPaint_Color::blue()), scene(12, OrvoPaint_Color::blue()), scene(24, OrvoPaint_Color::blue())});
+        OrvoSurfaceArray next{scene(0, OrvoPaint_Color::blue()), scene(12, OrvoPaint_Color::blue()), scene(24, OrvoPaint_Color::blue())};
+        next.resize(c.scenes);
+        layer->setSurfaces(next);
         turn();
         ASSERT_EQ(drawn.size(), 1u);
         EXPECT_EQ(drawn[0].size(), c.drawnInFirstFrame);
