@@ -7,7 +7,8 @@
 // composer), so the pipelines made once are not counted. After one layer
 // moved: the rasterizer of the last frames sees one card's oval at another
 // place (the contexts alternate between two models one move apart, two
-// frames drawn before the timing), unchanged surfaces drawn from the cache. The peer: rsvg-convert rendering
+// frames drawn before the timing; the card is one in view at every size),
+// unchanged surfaces drawn from the cache. The peer: rsvg-convert rendering
 // the equivalent SVG, which the benchmark writes, to a PNG of the same size,
 // in the same run (the process's start and the PNG's encoding are part of
 // its figure). Wall-clock times: the device works on threads of its own.
@@ -32,6 +33,11 @@
 namespace {
 
 constexpr std::int32_t kOrvoFrameWidth = 1920, kOrvoFrameHeight = 1080;
+// The middle card of the rows inside the 1080 visible rows: the middle card
+// of all of them at 1,000 layers, one in view at 10,000 (where the middle
+// card of all lies far below the frame and its move changes no pixel).
+constexpr std::size_t kOrvoFrameMovedCard =
+    std::size_t(kKesBenchCardsPerRow) * std::size_t((kOrvoFrameHeight - 2) / kKesBenchCardHeight) / 2;
 
 // Renders the context's first scene into a picture, failing the benchmark
 // when there is none.
@@ -82,7 +88,7 @@ void BM_OrvoSceneFrameAfterOneLayerMoved(benchmark::State &state)
     const KesModelPtr model = kesBenchModelOfLayers(int(state.range(0)));
     KesContextPtr contexts[2];
     contexts[0] = KesContext::emptyContext()->replacingModel(model);
-    contexts[1] = contexts[0]->replacingModel(kesBenchWithOneLayerMoved(model));
+    contexts[1] = contexts[0]->replacingModel(kesBenchWithOneLayerMoved(model, kOrvoFrameMovedCard));
     const OrvoRasterizerPtr rasterizer = OrvoRasterizer::rasterizerWithRenderer(renderer, 1);
     // The first composition's surfaces may not be drawn from the cache; the
     // second hands the unmoved ones on as cacheable, and draws them into it.

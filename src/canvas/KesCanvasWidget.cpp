@@ -90,7 +90,11 @@ KesCanvasWidget::KesCanvasWidget(KesEditorViewPtr view, QWidget *parent)
     if (view) resize(static_cast<int>(std::lround(m_view->frameSize().width)), static_cast<int>(std::lround(m_view->frameSize().height)));
     syncGeometry();
     if (m_view->cursor()) editorViewDidSetCursor(m_view->cursor());
-    if (m_view->canvasRenderer()) m_scenePainter = std::make_shared<KesCanvasRendererPainter>(m_view->canvasRenderer(), [this] { update(); });
+    if (m_view->canvasRenderer())
+        m_scenePainter = std::make_shared<KesCanvasRendererPainter>(m_view->canvasRenderer(), [this] {
+            syncBusyCursor();
+            update();
+        });
 }
 
 KesCanvasWidget::~KesCanvasWidget()
@@ -114,7 +118,17 @@ void KesCanvasWidget::editorViewNeedsDisplay()
 
 void KesCanvasWidget::editorViewDidSetCursor(const KesCursorPtr &cursor)
 {
-    if (cursor) setCursor(cursor->qtCursor());
+    if (cursor && !m_showsBusyCursor) setCursor(cursor->qtCursor());
+}
+
+void KesCanvasWidget::syncBusyCursor()
+{
+    const bool busy = m_view->canvasRenderer() && m_view->canvasRenderer()->isDrawingInSteps();
+    if (busy == m_showsBusyCursor) return;
+    m_showsBusyCursor = busy;
+    if (busy) setCursor(Qt::BusyCursor);
+    else if (m_view->cursor()) setCursor(m_view->cursor()->qtCursor());
+    else unsetCursor();
 }
 
 // ---- geometry

@@ -11,6 +11,9 @@
 // two scrollers bound to the camera, and paints the workspace, the scenes
 // (through a painter the GPU renderer provides, when there is one) and the
 // layer tree with its overlay. It counts as one panel for keyboard focus.
+// While the renderer draws the scenes of a large document in steps, the
+// canvas shows the busy cursor (pointer and hourglass: it still takes input)
+// instead of the view's.
 //
 // Qt repeats a held key as release-press pairs; the platform repeats
 // presses only, so repeated releases never reach the view (a held Space or
@@ -86,6 +89,8 @@ private:
     void syncScrollers();
     void layOutScrollers();
     cg::Point screenPoint(QPointF local) const;
+    // The busy cursor while the renderer draws in steps, the view's otherwise.
+    void syncBusyCursor();
 
     KesEditorViewPtr m_view;
     std::shared_ptr<Window> m_window;
@@ -97,4 +102,5 @@ private:
     QWidget *m_shownInWindow = nullptr;
     double m_backingScale = 0;
     unsigned m_dragOperation = 0;
+    bool m_showsBusyCursor = false;
 };

@@ -52,6 +52,10 @@ public:
     virtual void setBounds(const cg::Rect &bounds) { (void)bounds; }
     virtual QImage newestFrame() const { return {}; }
     virtual void setFrameObserver(std::function<void()> observer) { (void)observer; }
+    // Whether the scenes are still being drawn a few at a time (a large
+    // document just opened), so that the canvas shows it is busy; the
+    // observer hears when this changes.
+    virtual bool isDrawingInSteps() const { return false; }
 };
 
 // Makes the renderer of one canvas, scene view or transition editor;

@@ -456,6 +456,43 @@ TEST_F(KesCanvasWidgetTest, TheGPURenderersNewestFrameShowsWhereTheLayerRenderer
     EXPECT_EQ(onGPU.size(), QSize(50, 40));
 }
 
+// While the GPU renderer draws the scenes in steps (a large document), the
+// canvas shows the busy cursor; a tool's cursor chosen meanwhile shows once
+// the last step is drawn.
+TEST_F(KesCanvasWidgetTest, TheBusyCursorShowsWhileTheScenesAreDrawnInSteps)
+{
+    if (!kesTestGPUDevice()) GTEST_SKIP() << "No GPU device on this machine";
+    const auto scene = [](const char *name) {
+        KesLayerArray layers;
+        for (int i = 0; i < 4; ++i)
+            layers.push_back(kes_test_document::layer(KesLayerKind_Rectangle, "Box", {{"left", 10 * i}, {"top", 10}, {"width", 8}, {"height", 8}}));
+        return kesScene(name, layers, {120, 100});
+    };
+    std::optional<KesInstalled<KesCanvasRendererFactory>::Override> factory(std::in_place, OrvoCanvasRendererFactory());
+    KesCanvasWidget gpu(KesEditorView::editorViewWithSize({400, 300}, nullptr, KesCALayerComposer::composer()));
+    factory.reset();
+    const auto orvoLayer = std::dynamic_pointer_cast<OrvoCALayer>(gpu.editorView()->canvasRenderer());
+    ASSERT_TRUE(orvoLayer);
+    orvoLayer->setSurfacesPerStep(2);
+    gpu.resize(400, 300);
+    gpu.show();
+    gpu.editorView()->setContextBridge(bridge);
+    bridge->publish(contextWith(kesModel({scene("A"), scene("B")})));
+
+    KesRunLoop::main().runUntilIdle(); // the first step goes to the GPU
+    ASSERT_TRUE(orvoLayer->isDrawingInSteps());
+    EXPECT_EQ(gpu.cursor().shape(), Qt::BusyCursor);
+    bridge->publish(contextWith(kesModel({scene("A"), scene("B")}), {KesInterface_Cursor::interfaceWithCursorForTool(KesTool_EventTarget)}));
+    EXPECT_EQ(gpu.cursor().shape(), Qt::BusyCursor);
+    for (int step = 0; step < 8 && orvoLayer->isDrawingInSteps(); ++step) {
+        orvoLayer->renderTarget().waitForReadbacks();
+        KesRunLoop::main().runUntilIdle();
+    }
+    orvoLayer->renderTarget().waitForReadbacks();
+    EXPECT_FALSE(orvoLayer->isDrawingInSteps());
+    EXPECT_EQ(gpu.cursor().shape(), Qt::PointingHandCursor);
+}
+
 TEST_F(KesCanvasWidgetTest, SizeAndScrollersFollowTheCamera)
 {
     widget->show();

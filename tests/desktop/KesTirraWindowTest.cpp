@@ -1,7 +1,8 @@
 // The real tirra on a desktop of the test's own (KesTestDesktop): its window
 // with an untitled document, saving through Qt's own file dialog and opening
 // the file again, a rectangle drawn with the toolbar's tool kept in the file,
-// a file written without the application, a second launch
+// a file written without the application, Zoom to Fit from a close-up
+// drawing the whole scene in every frame of the way, a second launch
 // handing its file to the first, the refusal to start without a Vulkan
 // device, the README's command, and the welcome window floating above the
 // first window until its check box is cleared. Every picture is grabbed from the
@@ -27,6 +28,7 @@
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
 #include <QtCore/QRegularExpression>
+#include <QtCore/QThread>
 #include <QtGui/QPainter>
 #include <gtest/gtest.h>
 #include <iostream>
@@ -355,6 +357,70 @@ TEST_F(KesTirraWindowTest, AFileWrittenWithoutTheApplicationShowsItsRectangle)
     // Only the file's window: no untitled document beside it.
     EXPECT_EQ(desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid())}), QStringList{window});
     kesExpectBoxInScene(grab(window, QStringLiteral("box")));
+}
+
+// The pixels inside a scene that are neither its white ground nor its red
+// box (nor a mix of the two at the box's edges): the dark of a part the
+// frame left undrawn. The scene lies inside its black one-pixel border,
+// which the frame draws around it however much of it is drawn.
+int kesUndrawnPixelsInScene(const QImage &shown, const QRect &canvas)
+{
+    QRect scene;
+    for (int y = canvas.top(); y <= canvas.bottom(); ++y)
+        for (int x = canvas.left(); x <= canvas.right(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) <= 2) scene = scene.united(QRect(x, y, 1, 1));
+        }
+    if (scene.width() < 100 || scene.height() < 100) return -1;
+    int undrawn = 0;
+    const QRect inside = scene.adjusted(2, 2, -2, -2);
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (std::max({shown.pixelColor(x, y).red(), shown.pixelColor(x, y).green(), shown.pixelColor(x, y).blue()}) < 200) ++undrawn;
+    return undrawn;
+}
+
+// Zoomed in until the scene covers the canvas, then Zoom to Fit Everything:
+// every frame of the way back, the quick ones drawn from the zoomed-in
+// rendering included, shows the scene white where it is white.
+TEST_F(KesTirraWindowTest, ZoomToFitFromCloseUpShowsTheWholeSceneInEveryFrame)
+{
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Box.tirra"));
+    kesWriteBoxDocument(path);
+    const auto tirra = launch({path});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    // The canvas: the workspace on the row and the column through the scene's middle.
+    const QImage before = grab(window, QStringLiteral("zoom-fit-before"));
+    const QPoint middle = kesSceneOnScreen(before).center();
+    const QRect row = kesAreaOfColour(before, kesWorkspace, QRect(0, middle.y(), before.width(), 1));
+    const QRect column = kesAreaOfColour(before, kesWorkspace, QRect(middle.x(), 0, 1, before.height()));
+    const QRect canvas(QPoint(row.left(), column.top()), QPoint(row.right(), column.bottom()));
+    ASSERT_GT(canvas.width(), 400);
+    ASSERT_GT(canvas.height(), 400);
+    ASSERT_TRUE(desktop.focusWindow(window));
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+equal")));
+        QThread::msleep(400);
+    }
+    const QImage close = grab(window, QStringLiteral("zoom-fit-close-up"));
+    ASSERT_FALSE(close.isNull());
+    const QRect closeGround = kesAreaOfColour(close, kesSceneGround, canvas);
+    ASSERT_GE(closeGround.width(), canvas.width() - 4) << "the scene does not cover the canvas when zoomed in";
+    ASSERT_GE(closeGround.height(), canvas.height() - 4) << "the scene does not cover the canvas when zoomed in";
+
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+1")));
+    for (int frame = 0; frame < 8; ++frame) {
+        const QImage shown = grab(window, QStringLiteral("zoom-fit-%1").arg(frame));
+        ASSERT_FALSE(shown.isNull());
+        const QRect ground = kesAreaOfColour(shown, kesSceneGround, canvas);
+        if (ground.width() >= canvas.width() - 4 && ground.height() >= canvas.height() - 4) continue; // still the close-up
+        EXPECT_EQ(kesUndrawnPixelsInScene(shown, canvas), 0) << "frame " << frame;
+    }
+    QThread::msleep(500);
+    const QImage fitted = grab(window, QStringLiteral("zoom-fit-after"));
+    EXPECT_EQ(kesUndrawnPixelsInScene(fitted, canvas), 0);
+    EXPECT_FALSE(kesSceneOnScreen(fitted).isEmpty());
 }
 
 // The first creation tool of the toolbar, where its icon shows in the band

@@ -13,6 +13,22 @@ namespace {
 // The best-quality repeat follows the last quick frame by a frame of 30 Hz.
 constexpr double kOrvoCALayerRerenderingDelay = 1.0 / 30;
 
+// Whether the root covers a pixel of the drawable under the camera.
+bool orvoCALayerRootIsInView(const OrvoSurface &root, const OrvoMatrix &camera, OrvoSize size)
+{
+    if (OrvoBoundsIsNull(root.bounds())) return false;
+    const OrvoIntegralRect view = OrvoIntegralRectFromBounds(
+        OrvoBoundsTransform(root.bounds(), OrvoMatrixMultiply(camera, root.transformToParentSurfaceFromSurface())));
+    return OrvoIntegralRectIntersects(view, OrvoIntegralRectMake(0, 0, size.width, size.height));
+}
+
+std::int64_t orvoCALayerSurfaceCount(const OrvoSurface &root)
+{
+    std::int64_t count = 0;
+    root.transitiveApplyBlock([&](const OrvoSurface &) { ++count; });
+    return count;
+}
+
 class OrvoCALayerFactory final : public KesCanvasRendererFactory {
 public:
     std::shared_ptr<KesCanvasRenderer> makeCanvasRenderer() const override { return OrvoCALayer::layer(); }
@@ -45,6 +61,8 @@ void OrvoCALayer::setRenderingScale(double scale)
 
 void OrvoCALayer::setSurfaces(OrvoSurfaceArray surfaces)
 {
+    // A canvas shown empty draws its next scenes as if they were opened.
+    if (surfaces.empty()) m_showsScenes = false;
     m_surfaces = std::move(surfaces);
     setNeedsSurfaceRendering();
 }
@@ -158,13 +176,17 @@ void OrvoCALayer::display()
     // The nearest frame, by seeking.
     settings.videoQuality = 1;
     if (!m_surfaces.empty()) KesStartUpMarks::mark("renderer-frame-begin");
-    const std::optional<std::int64_t> renderQuality = m_target.renderFrame(m_surfaces, settings, m_renderingScale);
+    const OrvoSurfaceArray surfaces = surfacesOfNextStep(settings.camera);
+    const std::optional<std::int64_t> renderQuality = m_target.renderFrame(surfaces, settings, m_renderingScale);
     if (!m_surfaces.empty()) KesStartUpMarks::mark("renderer-frame-submitted");
     // A frame that could not be read back is skipped: the flags stay, so the next display tries again.
     if (!renderQuality) return;
     KES_ASSERT_TEXT(*renderQuality >= settings.minimumQuality, "renderQuality >= minimumQuality", "The frame's quality is below its minimum");
     m_needsRerenderingInBestQuality = *renderQuality == 0;
-    m_needsSurfaceRendering = false;
+    // A step leaves scenes to draw: the next step follows this frame's
+    // completion (frameDidFinish), after the events that came meanwhile.
+    m_needsSurfaceRendering = m_drawingInSteps;
+    if (m_drawingInSteps) return;
     if (m_needsRerenderingInBestQuality) {
         scheduleRerendering();
     } else {
@@ -172,6 +194,61 @@ void OrvoCALayer::display()
         m_didRenderCurrentSurfacesInBestQuality = true;
         m_shouldImmediatelyOptimizeSurfacesForReuseAfterRendering = false;
     }
+}
+
+OrvoSurfaceArray OrvoCALayer::surfacesOfNextStep(const OrvoMatrix &camera)
+{
+    // Once the scenes are on screen, every frame shows all of them: a scene
+    // left out of a frame would vanish from the canvas for that frame.
+    if (m_showsScenes) return m_surfaces;
+    const OrvoSize size = renderer()->size();
+    // Roots the cache holds cost a copy and roots out of view nothing: only
+    // visible roots new to the renderer count against the budget.
+    std::vector<std::int64_t> newCounts(m_surfaces.size(), 0);
+    std::int64_t newTotal = 0, newRoots = 0;
+    for (std::size_t i = 0; i < m_surfaces.size(); ++i) {
+        const OrvoSurface &root = *m_surfaces[i];
+        if (root.canDrawFromCache() || !orvoCALayerRootIsInView(root, camera, size)) continue;
+        newCounts[i] = orvoCALayerSurfaceCount(root);
+        newTotal += newCounts[i];
+        ++newRoots;
+    }
+    // One scene is drawn whole however large it is: there is nothing to step.
+    if (newTotal <= m_surfacesPerStep || newRoots <= 1) {
+        setDrawingInSteps(false);
+        m_showsScenes = !m_surfaces.empty();
+        return m_surfaces;
+    }
+
+    OrvoSurfaceArray step;
+    std::int64_t budget = m_surfacesPerStep;
+    bool drewAnew = false, leftOut = false;
+    for (std::size_t i = 0; i < m_surfaces.size(); ++i) {
+        const OrvoSurfacePtr &root = m_surfaces[i];
+        if (newCounts[i] > 0) {
+            if (drewAnew && newCounts[i] > budget) {
+                leftOut = true;
+                continue;
+            }
+            budget -= newCounts[i];
+            drewAnew = true;
+            // Stored as it is drawn, so that the next steps copy it: an entry
+            // left under its ID by an earlier composition goes first.
+            renderer()->cache()->removeSurface(root->surfaceID());
+            root->setCanDrawFromCache(true);
+        }
+        step.push_back(root);
+    }
+    setDrawingInSteps(leftOut);
+    m_showsScenes = !leftOut;
+    return step;
+}
+
+void OrvoCALayer::setDrawingInSteps(bool inSteps)
+{
+    if (inSteps == m_drawingInSteps) return;
+    m_drawingInSteps = inSteps;
+    if (m_frameObserver && !m_hidden) m_frameObserver();
 }
 
 void OrvoCALayer::scheduleRerendering()
@@ -193,6 +270,7 @@ void OrvoCALayer::frameDidFinish(bool completed)
     if (!completed) m_needsSurfaceRendering = true;
     else if (!m_surfaces.empty()) KesStartUpMarks::mark("renderer-frame-completed");
     if (completed && m_frameObserver && !m_hidden) m_frameObserver();
+    if (completed && m_drawingInSteps) setNeedsDisplay();
 }
 
 QImage OrvoCALayer::newestFrame() const { return m_hidden ? QImage() : m_target.newestFrame(); }

@@ -7,6 +7,14 @@
 // its drawable) and its own composer. The frames go into the render target's
 // texture and come back as pictures the canvas widget paints.
 //
+// The first scenes an empty canvas shows are drawn a few at a time when
+// those in view hold more than a frame's budget of surfaces (opening a large
+// document): each frame draws the next visible scenes anew and shows the
+// ones drawn before from the surface cache, and the next such frame starts
+// once the last one has completed, so the main loop handles events in
+// between. isDrawingInSteps() says so meanwhile. Once every scene in view
+// has been drawn, each frame draws them all, however many changed.
+//
 // A request for display (setNeedsDisplay) runs display() at a later turn of
 // the main loop, once however often it was asked; the best-quality repeat is
 // a one-shot timer in the default mode, cancelled by the next repeat that is
@@ -48,6 +56,12 @@ public:
     void setHidden(bool hidden) override;
     OrvoSize drawableSize() const { return m_drawableSize; }
 
+    // Surfaces drawn anew in one frame before the visible scenes are drawn
+    // in steps; a scene larger than that is still drawn whole in one.
+    std::int64_t surfacesPerStep() const { return m_surfacesPerStep; }
+    void setSurfacesPerStep(std::int64_t count) { m_surfacesPerStep = count; }
+    bool isDrawingInSteps() const override { return m_drawingInSteps; }
+
     void setNeedsSurfaceRendering();
     // Asks for display() at a later turn of the main loop.
     void setNeedsDisplay();
@@ -82,12 +96,19 @@ public:
 private:
     void scheduleRerendering();
     void frameDidFinish(bool completed);
+    // The roots of the next frame: all of them, or while drawing in steps
+    // those drawn before, those out of view and the next visible ones.
+    OrvoSurfaceArray surfacesOfNextStep(const OrvoMatrix &camera);
+    void setDrawingInSteps(bool inSteps);
 
     bool m_drawSceneBorders = false;
     bool m_shouldImmediatelyOptimizeSurfacesForReuseAfterRendering = false;
     bool m_didRenderCurrentSurfacesInBestQuality = false;
     bool m_needsSurfaceRendering = false;
     bool m_needsRerenderingInBestQuality = false;
+    bool m_drawingInSteps = false;
+    bool m_showsScenes = false;
+    std::int64_t m_surfacesPerStep = 500;
     double m_renderingScale = 1;
     OrvoRenderTarget m_target;
     OrvoSurfaceComposer m_composer;

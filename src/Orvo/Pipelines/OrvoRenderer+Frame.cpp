@@ -112,6 +112,25 @@ OrvoIntegralRect orvoFrameChildRect(const OrvoSurface &root, const OrvoSurface &
     return OrvoIntegralRectFromBounds(OrvoBoundsTransform(child.contentBounds(), OrvoMatrixMultiply(context.transformToViewFromModel(), placed)));
 }
 
+// Damaged pieces that overlap become one: a child changed in place has the
+// same old and new rects, and each piece drawn costs the device its
+// operations whatever its size.
+void orvoFrameMergeOverlappingRects(std::vector<OrvoIntegralRect> &rects)
+{
+    for (bool merged = true; merged;) {
+        merged = false;
+        for (std::size_t i = 0; i < rects.size() && !merged; ++i) {
+            for (std::size_t j = i + 1; j < rects.size(); ++j) {
+                if (!OrvoIntegralRectIntersects(rects[i], rects[j])) continue;
+                rects[i] = OrvoIntegralRectUnion(rects[i], rects[j]);
+                rects.erase(rects.begin() + std::ptrdiff_t(j));
+                merged = true;
+                break;
+            }
+        }
+    }
+}
+
 OrvoFrameCacheUse orvoFrameCacheUse(const OrvoContext &context)
 {
     const auto pixels = [](const std::vector<OrvoIntegralRect> &rects) {
@@ -144,7 +163,6 @@ std::optional<std::vector<OrvoIntegralRect>> OrvoRenderer::changedRectsSinceDraw
     // Where the children at one place differ, both the old one's pixels and
     // the new one's are drawn again; elsewhere the same children lie over
     // the same own drawing in the same order.
-    std::int64_t area = 0;
     for (std::size_t i = 0; i < root->subsurfaces().size(); ++i) {
         const OrvoSurfacePtr &old = was.subsurfaces()[i];
         const OrvoSurfacePtr &now = root->subsurfaces()[i];
@@ -153,11 +171,13 @@ std::optional<std::vector<OrvoIntegralRect>> OrvoRenderer::changedRectsSinceDraw
             const OrvoIntegralRect piece = OrvoIntegralRectIntersection(rect, drawRect);
             if (OrvoIntegralRectIsEmpty(piece)) continue;
             changed.push_back(piece);
-            area += std::int64_t(OrvoIntegralRectWidth(piece)) * OrvoIntegralRectHeight(piece);
         }
         constexpr std::size_t mostPieces = 64;
         if (changed.size() > mostPieces) return std::nullopt;
     }
+    orvoFrameMergeOverlappingRects(changed);
+    std::int64_t area = 0;
+    for (const OrvoIntegralRect &piece : changed) area += std::int64_t(OrvoIntegralRectWidth(piece)) * OrvoIntegralRectHeight(piece);
     // Drawing most of it piece by piece costs more than drawing it whole.
     if (area * 2 > std::int64_t(OrvoIntegralRectWidth(drawRect)) * OrvoIntegralRectHeight(drawRect)) return std::nullopt;
     return changed;

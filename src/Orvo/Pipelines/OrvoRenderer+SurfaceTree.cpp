@@ -65,6 +65,12 @@ void RENDER_SURFACE(const OrvoBuffer_ColorPtr &target, const OrvoSurfacePtr &sur
     const OrvoIntegralRect drawRect = OrvoIntegralRectIntersection(contentRect, requestedRect);
     const OrvoCachePtr &cache = context.renderer()->cache();
 
+    // The pieces around a stored part can be drawn on their own only where
+    // blurs do not reach into them from outside R.
+    const auto piecesCanBeDrawnAlone = [&] {
+        return OrvoBoundsEqual(surface->contentBoundsWithoutBlurs(), surface->contentBounds())
+               || OrvoIntegralRectContains(requestedRect, surfaceTreeViewRect(surface->contentBoundsWithoutBlurs(), M, context));
+    };
     bool drawAnew = true;
     if (surface->canDrawFromCache()) {
         OrvoIntegralRect available = OrvoIntegralRectNull(), read = OrvoIntegralRectNull();
@@ -79,10 +85,7 @@ void RENDER_SURFACE(const OrvoBuffer_ColorPtr &target, const OrvoSurfacePtr &sur
             context.didUseRectFromCache(drawRect);
             return;
         case OrvoCacheLookup_PartialHit:
-            // The pieces around the stored part can be drawn on their own
-            // only where blurs do not reach into them from outside R.
-            if (OrvoBoundsEqual(surface->contentBoundsWithoutBlurs(), surface->contentBounds())
-                || OrvoIntegralRectContains(requestedRect, surfaceTreeViewRect(surface->contentBoundsWithoutBlurs(), M, context))) {
+            if (piecesCanBeDrawnAlone()) {
                 KES_ASSERT_TEXT(!OrvoIntegralRectIsEmpty(available), "!OrvoIntegralRectIsEmpty(availableBounds)");
                 KES_ASSERT_TEXT(OrvoIntegralRectWidth(available) == OrvoIntegralRectWidth(read) && OrvoIntegralRectHeight(available) == OrvoIntegralRectHeight(read),
                                 "OrvoIntegralRectWidth(availableBounds) == OrvoIntegralRectWidth(cacheReadBounds) && "
@@ -101,9 +104,22 @@ void RENDER_SURFACE(const OrvoBuffer_ColorPtr &target, const OrvoSurfacePtr &sur
             // A rendering of another zoom, good enough for a pass that may
             // lower its quality.
             if (context.minimumQuality() <= 0) {
-                COPY_STRETCH_RECT(target, available, cacheBuffer, read, context);
-                context.didUseRectFromCache(available);
+                // What the entry does not hold (the rest of a surface that
+                // was only partly visible at the other zoom) is drawn in the
+                // same pass: coarse is acceptable, missing is not.
+                const std::vector<OrvoIntegralRect> pieces =
+                    OrvoIntegralRectIsEmpty(drawRect) ? std::vector<OrvoIntegralRect>{} : OrvoIntegralRectSubtract(drawRect, available);
+                if (!pieces.empty() && !piecesCanBeDrawnAlone()) break;
+                if (!OrvoIntegralRectIsEmpty(available)) {
+                    COPY_STRETCH_RECT(target, available, cacheBuffer, read, context);
+                    context.didUseRectFromCache(available);
+                }
                 context.didUseCacheAtWrongResolution();
+                for (const OrvoIntegralRect &piece : pieces) {
+                    context.didNotUseRectFromCache(piece);
+                    RENDER_SURFACE_CONTENT(target, surface, M, piece, false, context);
+                }
+                // An entry of another zoom is never stored over.
                 return;
             }
             break;

@@ -306,6 +306,112 @@ TEST_F(OrvoOnScreenTargetsTest, TheRenderersFrameShowsTheSurfacesOverTheWorkspac
     }
 }
 
+// Scenes new to the renderer holding more surfaces than a frame's budget
+// are drawn in steps: the first frame draws what fits (at least one scene),
+// each later frame, once the one before has completed, the next visible
+// ones over what the cache holds of the earlier ones; a scene out of view
+// waits for nothing. Meanwhile the layer says it is busy, and the last
+// step shows every scene as one frame would.
+TEST_F(OrvoOnScreenTargetsTest, ManyNewScenesAreDrawnInStepsVisibleOnesFirst)
+{
+    if (!device) return;
+    // Three visible scenes of four surfaces each (at x = 0, 12 and 24
+    // points, 15 pixels wide at scale 1.5) and one far out of view.
+    const auto scene = [](float x, OrvoPaintPtr fill) {
+        const OrvoBounds bounds{{0, 0}, {10, 10}};
+        OrvoSurfaceArray children;
+        for (int i = 0; i < 3; ++i) children.push_back(targetsSurface(fill));
+        return OrvoSurface::surfaceWithParts({.name = QStringLiteral("scene"),
+                                              .surfaceID = OrvoSurfaceID::empty()->addingRandom(),
+                                              .bounds = bounds,
+                                              .subsurfaces = children,
+                                              .transformToParentSurfaceFromSurface = OrvoMatrixTranslate(OrvoMatrixIdentity(), x, 0, 0),
+                                              .fillPaths = OrvoPathArray{OrvoPath::pathFromRect(OrvoBoundsToCGRect(bounds))},
+                                              .fill = fill});
+    };
+    const OrvoSurfaceArray scenes{scene(0, OrvoPaint_Color::red()), scene(500, OrvoPaint_Color::green()), scene(12, OrvoPaint_Color::green()),
+                                  scene(24, OrvoPaint_Color::blue())};
+    std::vector<OrvoSurfaceArray> drawn;
+    const OrvoRenderTarget::FrameRendering real = OrvoRenderTarget::rendererFrameRendering();
+    layer->renderTarget().setFrameRendering(
+        [&](OrvoRenderer &renderer, const OrvoSurfaceArray &surfaces, const OrvoFrameSettings &settings, OrvoRendererDrawableProvider &provider) {
+            drawn.push_back(surfaces);
+            return real(renderer, surfaces, settings, provider);
+        });
+    std::vector<bool> busy;
+    layer->setFrameObserver([&] { busy.push_back(layer->isDrawingInSteps()); });
+    layer->setSurfacesPerStep(8);
+    layer->setSurfaces(scenes);
+    turn();
+    ASSERT_EQ(drawn.size(), 1u);
+    // Two scenes fit the budget of eight; the one out of view costs nothing.
+    EXPECT_EQ(drawn[0], (OrvoSurfaceArray{scenes[0], scenes[1], scenes[2]}));
+    EXPECT_TRUE(layer->isDrawingInSteps());
+    // The next step waits for this frame.
+    turn();
+    EXPECT_EQ(drawn.size(), 1u);
+    layer->renderTarget().waitForReadbacks();
+    const QImage first = layer->newestFrame();
+    turn();
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[1], scenes);
+    EXPECT_FALSE(layer->isDrawingInSteps());
+    layer->renderTarget().waitForReadbacks();
+    const QImage last = layer->newestFrame();
+    turn();
+    EXPECT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(busy, (std::vector<bool>{true, true, false, false}));
+
+    ASSERT_EQ(last.size(), QSize(60, 45));
+    const QColor workspace = first.pixelColor(59, 44);
+    EXPECT_EQ(first.pixelColor(7, 7), QColor(Qt::red));
+    EXPECT_EQ(first.pixelColor(25, 7), QColor(Qt::green));
+    EXPECT_EQ(first.pixelColor(43, 7), workspace);
+    // The earlier scenes come from the cache in the last step.
+    EXPECT_EQ(last.pixelColor(7, 7), QColor(Qt::red));
+    EXPECT_EQ(last.pixelColor(25, 7), QColor(Qt::green));
+    EXPECT_EQ(last.pixelColor(43, 7), QColor(Qt::blue));
+    EXPECT_GT(layer->renderer()->lastFrameCacheUse().rectsUsed, 0);
+
+    // Once the scenes are shown, new ones replacing them (an edit) are
+    // drawn all in one frame, so none of them vanishes for a frame; an
+    // empty canvas draws its next scenes in steps again, a few new surfaces
+    // in one frame, and one scene whole however large it is.
+    struct Case {
+        const char *what;
+        bool emptiedFirst;
+        std::int64_t budget;
+        std::size_t scenes;
+        std::size_t drawnInFirstFrame;
+        bool inSteps;
+    };
+    for (const Case &c : {Case{"edited", false, 8, 3, 3, false}, Case{"emptied, then opened", true, 8, 3, 2, true},
+                          Case{"emptied, then a few", true, 1000, 3, 3, false}, Case{"emptied, then one large scene", true, 2, 1, 1, false}}) {
+        SCOPED_TRACE(c.what);
+        if (c.emptiedFirst) {
+            layer->setSurfaces({});
+            turn();
+            layer->renderTarget().waitForReadbacks();
+        }
+        drawn.clear();
+        layer->setSurfacesPerStep(c.budget);
+        OrvoSurfaceArray next{scene(0, OrvoPaint_Color::blue()), scene(12, OrvoPaint_Color::blue()), scene(24, OrvoPaint_Color::blue())};
+        next.resize(c.scenes);
+        layer->setSurfaces(next);
+        turn();
+        ASSERT_EQ(drawn.size(), 1u);
+        EXPECT_EQ(drawn[0].size(), c.drawnInFirstFrame);
+        EXPECT_EQ(layer->isDrawingInSteps(), c.inSteps);
+        EXPECT_EQ(drawn[0].back()->canDrawFromCache(), c.inSteps);
+        for (int step = 0; step < 4 && layer->isDrawingInSteps(); ++step) {
+            layer->renderTarget().waitForReadbacks();
+            turn();
+        }
+        layer->renderTarget().waitForReadbacks();
+        EXPECT_FALSE(layer->isDrawingInSteps());
+    }
+}
+
 // The toolbar's scene views and the transition editor show one scene with
 // its frame's origin at the point asked for, with or without its background.
 TEST_F(OrvoOnScreenTargetsTest, OneSceneIsShownAtTheOriginWithOrWithoutItsBackground)

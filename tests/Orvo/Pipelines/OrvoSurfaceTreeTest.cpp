@@ -5,6 +5,7 @@
 #include "OrvoRendererTestSupport.h"
 #include "platform/geometry/CGPath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -348,6 +349,46 @@ TEST_F(OrvoSurfaceTreeTest, EntriesOfAnotherZoomServeOnlyPassesThatMayLowerTheir
         for (const QPoint p : {QPoint(0, 0), QPoint(15, 15), QPoint(28, 28)}) EXPECT_EQ(drawn.pixel(p), c.inside) << p.x() << ", " << p.y();
         EXPECT_EQ(drawn.pixel(33, 33), kTreeNone);
     }
+}
+
+// A white scene with a blue child, stored while zoomed in to 400 % (only its
+// top-left 32 × 24 units were in view), then drawn at 100 % by a pass that
+// may lower its quality: the stored part is stretched, and everything the
+// entry does not hold is drawn in the same pass, children included, so the
+// scene is white where it is white and nothing of it is missing.
+TEST_F(OrvoSurfaceTreeTest, APartlyStoredEntryOfAnotherZoomIsCompletedInTheSamePass)
+{
+    OrvoSurface::Parts child = treeParts(QStringLiteral("Badge"), treeBounds(0, 0, 16, 16), OrvoPaint_Color::blue());
+    child.transformToParentSurfaceFromSurface = OrvoMatrixTranslate(OrvoMatrixIdentity(), 40, 40, 0);
+    const OrvoSurfacePtr badge = treeSurface(std::move(child));
+    OrvoSurface::Parts parts = treeParts(QStringLiteral("Scene"), treeBounds(0, 0, 64, 64), OrvoPaint_Color::white());
+    parts.subsurfaces = {badge};
+    const OrvoSurfacePtr scene = treeSurface(std::move(parts));
+    scene->setCanDrawFromCache(true);
+    badge->setCanDrawFromCache(true);
+
+    OrvoTreePassRecord record;
+    draw(scene, kAll, OrvoMatrixScale(OrvoMatrixIdentity(), 4, 4, 1), 1, &record);
+    const QImage fitted = draw(scene, kAll, OrvoMatrixIdentity(), 0, &record);
+    EXPECT_EQ(record.quality, 0);
+    ASSERT_EQ(record.used.size(), 1u);
+    EXPECT_TRUE(OrvoIntegralRectEqual(record.used[0], OrvoIntegralRectMake(0, 0, 32, 24)));
+    // The two pieces around the stretched part, and the badge inside the
+    // lower one, which the zoomed-in pass never drew.
+    const OrvoIntegralRect drawn[] = {OrvoIntegralRectMake(32, 0, 64, 24), OrvoIntegralRectMake(0, 24, 64, 64), OrvoIntegralRectMake(40, 40, 56, 56)};
+    ASSERT_EQ(record.notUsed.size(), std::size(drawn));
+    for (const OrvoIntegralRect &rect : drawn)
+        EXPECT_TRUE(std::any_of(record.notUsed.begin(), record.notUsed.end(), [&](OrvoIntegralRect r) { return OrvoIntegralRectEqual(r, rect); }))
+            << rect.minX << ", " << rect.minY << ", " << rect.maxX << ", " << rect.maxY;
+
+    const struct {
+        QPoint at;
+        QRgb expected;
+    } probes[] = {{{4, 4}, 0xffffffff},   {{28, 20}, 0xffffffff}, {{40, 4}, 0xffffffff}, {{4, 40}, 0xffffffff},
+                  {{63, 63}, 0xffffffff}, {{36, 30}, 0xffffffff}, {{48, 48}, kTreeBlue}, {{55, 41}, kTreeBlue},
+                  {{70, 10}, kTreeNone},  {{10, 70}, kTreeNone}};
+    for (const auto &probe : probes)
+        EXPECT_EQ(fitted.pixel(probe.at), probe.expected) << probe.at.x() << ", " << probe.at.y();
 }
 
 // Siblings of which one tilts out of the parent's plane are drawn with the
