@@ -138,7 +138,9 @@ TEST_F(KesUniversalEditorFixture, TheKindReachesANumberFieldAfterTheValueAndNoth
         const auto other = KesUniversalValueProviderEditor::make();
         other->setValueProvider(KesRetypedValue::ofType(type), true, KesAttributeKind_NormalizedPosition, context);
         EXPECT_EQ(other->valueType(), type);
-        if (auto editor = standIn(*other)) EXPECT_EQ(editor->valuesGiven, 1);
+        if (auto editor = standIn(*other)) {
+            EXPECT_EQ(editor->valuesGiven, 1);
+        }
     }
 }
 
