@@ -5,6 +5,7 @@
 
 #include "editors/KesNumberEditorController.h"
 #include "editors/KesStringEditorController.h"
+#include "editors/KesUniversalValueProviderEditor.h"
 
 #include "animation/KesTimingFunction_SimpleCurve.h"
 #include "animation/KesValueProvider_Keyframed.h"
@@ -12,6 +13,7 @@
 #include "controls/text/KesTextField.h"
 #include "editor/KesContext.h"
 
+#include "KesControlsEventScript.h"
 #include "KesTestSupport.h"
 
 #include <QtTest/QTest>
@@ -159,4 +161,38 @@ TEST_F(KesSimpleEditorsFixture, TheDesiredSizeIsPublishedOnceAndTheFocusTakenWhe
                     || window.focusWidget() == static_cast<KesTextField *>(editor->firstResponderView())->fieldEditor());
         editor->view()->setParent(nullptr);
     }
+}
+
+namespace {
+
+class KesNumberDragTest : public KesControlsEventTest {
+protected:
+    KesStandInLayouts layouts;
+};
+
+} // namespace
+
+TEST_F(KesNumberDragTest, ADraggedNumberReachesThePopoversOwnerTrackingAndTheLastReportNot)
+{
+    QWidget window;
+    window.setGeometry(100, 100, 300, 200);
+    window.show();
+    const auto popover = KesValueEditorPopover::valueEditorPopover();
+    const auto owner = std::make_shared<KesRecordingPopoverOwner>();
+    popover->setValueProvider(KesNumber::numberWithValue(10), true, KesAttributeKind_Position, KesContext::emptyContext());
+    popover->showRelativeToRect({10, 10, 20, 20}, &window, KesRectEdge_MinY);
+    popover->setDelegate(owner);
+    auto *field = static_cast<KesTextField *>(popover->universalEditor()->firstResponderView());
+    field->endEditing();
+
+    // Sideways: right raises the number.
+    dragTo(*field, {25, 10});
+    dragTo(*field, {30, 10});
+    releaseAt(*field, {30, 10});
+    pressAt(*field, {20, 10});
+    ASSERT_GE(owner->reports.size(), 3u);
+    for (std::size_t i = 0; i + 1 < owner->reports.size(); ++i) EXPECT_TRUE(owner->reports[i].tracking) << i;
+    EXPECT_FALSE(owner->reports.back().tracking);
+    EXPECT_DOUBLE_EQ(std::dynamic_pointer_cast<const KesNumber>(owner->reports.back().provider)->doubleValue(), field->doubleValue());
+    EXPECT_GT(field->doubleValue(), 10);
 }
