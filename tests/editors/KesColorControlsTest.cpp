@@ -8,7 +8,7 @@
 
 #include "values/KesColor.h"
 
-#include "KesControlsEventScript.h"
+#include "../controls/KesControlsEventScript.h"
 
 #include <QtTest/QTest>
 

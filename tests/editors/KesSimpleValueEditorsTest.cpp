@@ -13,7 +13,7 @@
 #include "controls/text/KesTextField.h"
 #include "editor/KesContext.h"
 
-#include "KesControlsEventScript.h"
+#include "../controls/KesControlsEventScript.h"
 #include "KesTestSupport.h"
 
 #include <QtTest/QTest>
