@@ -3,6 +3,7 @@
 // clamps, the extra report of a drag that ends elsewhere, and the sliders'
 // geometry and redrawing.
 #include "editors/KesBrightnessSaturationRampControl.h"
+#include "editors/KesPickerOvalButton.h"
 #include "editors/KesSliderAlpha.h"
 #include "editors/KesSliderHue.h"
 
@@ -10,6 +11,7 @@
 
 #include "../controls/KesControlsEventScript.h"
 
+#include <QtGui/QPainter>
 #include <QtTest/QTest>
 
 namespace {
@@ -184,4 +186,56 @@ TEST_F(KesColorControlsTest, TheSlidersShareTheColourGeometryAndTheHueRedrawsOnl
     const KesColorPtr orange = KesColor::colorWithRed(1, 0.5, 0, 1);
     alpha->setColor(orange->CGColor());
     EXPECT_TRUE(KesColor::colorWithNSColor(alpha->color())->isEqualForAnimationTo(orange.get()));
+}
+
+TEST_F(KesColorControlsTest, TheOvalButtonDrawsSelectedWhileHoveredAndWhileOn)
+{
+    auto *oval = new KesPickerOvalButton(&window);
+    oval->setGeometry(300, 10, 24, 24);
+    oval->show();
+    const auto pointerAt = [&](QPoint local) {
+        const QPoint global = oval->mapToGlobal(local);
+        input->setPointerLocation({double(global.x()), double(global.y())});
+        oval->updateTrackingAreas();
+    };
+    struct Step {
+        const char *name;
+        QPoint pointer;
+        int state;
+        bool selected;
+    };
+    const std::vector<Step> steps = {
+        {"outside, off", {-20, -20}, 0, false},
+        {"hovered, off", {12, 12}, 0, true},
+        {"left again, off", {-20, -20}, 0, false},
+        {"hovered, turned on", {12, 12}, 1, true},
+        {"left while on", {-20, -20}, 1, true},
+        {"turned off", {-20, -20}, 0, false},
+    };
+    for (const Step &s : steps) {
+        SCOPED_TRACE(s.name);
+        oval->setState(s.state);
+        pointerAt(s.pointer);
+        EXPECT_EQ(oval->drawsSelected(), s.selected);
+        EXPECT_EQ(oval->isHighlighted(), s.pointer.x() > 0);
+    }
+    ASSERT_EQ(oval->trackingAreas().size(), 1u);
+    EXPECT_EQ(oval->trackingAreas()[0].options, unsigned(KesTrackingMouseEnteredAndExited | KesTrackingActiveAlways));
+    EXPECT_EQ(oval->focusPolicy(), Qt::NoFocus);
+
+    // The two drawings differ.
+    oval->setState(0);
+    pointerAt({-20, -20});
+    const QImage plain = oval->grab().toImage();
+    oval->setState(1);
+    oval->update();
+    const QImage selected = oval->grab().toImage();
+    EXPECT_NE(plain, selected);
+    QImage both(QSize(56, 28), QImage::Format_ARGB32);
+    both.fill(QColor(38, 38, 40));
+    QPainter painter(&both);
+    painter.drawImage(2, 2, plain);
+    painter.drawImage(30, 2, selected);
+    painter.end();
+    EXPECT_TRUE(both.scaled(224, 112).save(QStringLiteral(KES_EDITORS_PICTURES "/editors-picker-oval-button.png")));
 }
