@@ -67,8 +67,8 @@ protected:
 TEST_F(KesSliderTest, GeometryOfBarKnobAndTrackPosition)
 {
     KesSlider &slider = make(0, 1, 0.5);
-    EXPECT_EQ(KesSlider::knobSize, 13);
-    EXPECT_EQ(KesSlider::trackHeight, 1);
+    EXPECT_EQ(slider.knobSize(), 13);
+    EXPECT_EQ(slider.trackHeight(), 1);
     EXPECT_EQ(slider.barRect(), cg::Rect(7, 10, 100, 1));
     EXPECT_EQ(slider.trackRect(), slider.barRect());
     EXPECT_EQ(slider.knobRect(), cg::Rect(50, 3, 13, 13));

@@ -48,6 +48,7 @@ set(KES_ORDER_OF_BUILDING
   canvas      "above the document"
   controls    18
   window      19
+  editors     22
   app         "above the window")
 
 if(NOT KES_SOURCE_ROOT OR NOT KES_LIBRARY_LINKS)

@@ -34,7 +34,7 @@ void KesSlider::setEnableTwoColorBar(bool on)
 cg::Rect KesSlider::barRect() const
 {
     const cg::Rect b = bounds();
-    const double dx = std::ceil(knobSize / 2), dy = std::ceil((b.height() - trackHeight) / 2);
+    const double dx = std::ceil(knobSize() / 2), dy = std::ceil((b.height() - trackHeight()) / 2);
     cg::Rect bar = b.insetBy(dx, dy);
     if (bar.height() == 0) bar = cg::Rect(bar.minX(), bar.minY() - 1, bar.width(), 1);
     return bar;
@@ -43,8 +43,8 @@ cg::Rect KesSlider::barRect() const
 cg::Rect KesSlider::knobRect() const
 {
     const double x = double(floatValue()) * trackRect().width() / maxValue();
-    const double y = std::ceil((bounds().height() - knobSize) / 2) - 1;
-    return cg::Rect(x, y, knobSize, knobSize);
+    const double y = std::ceil((bounds().height() - knobSize()) / 2) - 1;
+    return cg::Rect(x, y, knobSize(), knobSize());
 }
 
 double KesSlider::valueForMouseTrackPosition(cg::Point point) const

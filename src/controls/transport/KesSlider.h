@@ -15,16 +15,17 @@ public:
     explicit KesSlider(QWidget *parent = nullptr);
     ~KesSlider() override;
 
-    static constexpr double trackHeight = 1;
-    static constexpr double knobSize = 13;
+    // The inspector slider's sizes; the colour sliders override them and the rectangles.
+    virtual double trackHeight() const { return 1; }
+    virtual double knobSize() const { return 13; }
 
     bool enableTwoColorBar() const { return m_enableTwoColorBar; }
     void setEnableTwoColorBar(bool on);
     bool isTracking() const { return m_isTracking; }
 
-    cg::Rect barRect() const;
-    cg::Rect trackRect() const { return barRect(); }
-    cg::Rect knobRect() const;
+    virtual cg::Rect barRect() const;
+    virtual cg::Rect trackRect() const { return barRect(); }
+    virtual cg::Rect knobRect() const;
     // The value under a point of the view, clamped to the range.
     double valueForMouseTrackPosition(cg::Point point) const;
     // Makes the value the slider's own and reports it (binding, else action).

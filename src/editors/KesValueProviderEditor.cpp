@@ -1,0 +1,5 @@
+#include "editors/KesValueProviderEditor.h"
+
+KesValueProviderEditorDelegate::~KesValueProviderEditorDelegate() = default;
+KesGradientEditorDelegate::~KesGradientEditorDelegate() = default;
+KesValueProviderEditor::~KesValueProviderEditor() = default;
