@@ -81,6 +81,9 @@ protected:
 private:
     class Window;
     void press(QMouseEvent *event);
+    // Modifier changes go to the view through here, which keeps what it told.
+    void flagsChanged(const KesPlatformEvent &event);
+    void tellModifierFlagsHeldNow();
     void syncGeometry();
     void syncBackingScale();
     void syncScrollers();
@@ -97,4 +100,5 @@ private:
     QWidget *m_shownInWindow = nullptr;
     double m_backingScale = 0;
     unsigned m_dragOperation = 0;
+    std::uint64_t m_toldModifierFlags = 0;
 };

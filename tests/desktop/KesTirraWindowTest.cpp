@@ -21,6 +21,7 @@
 #include "KesTestDocument.h"
 #include "KesTestImageComparison.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -485,6 +486,60 @@ TEST_F(KesTirraWindowTest, TheLaunchScriptOpensTheWindowOrSaysWhyNot)
     const QString said = QString::fromUtf8(headless.readAll());
     EXPECT_EQ(headless.exitCode(), 1) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("DISPLAY"))) << said.toStdString();
+}
+
+// A display that cannot be opened: one sentence that says which, exit
+// status 1 and no abort (Qt's own end tells the user to reinstall and
+// leaves a core).
+TEST_F(KesTirraWindowTest, ADisplayThatCannotBeOpenedIsToldInOneSentenceAndExitsWithOne)
+{
+    struct Case {
+        const char *name;
+        QHash<QString, QString> set;
+        QStringList removed;
+        const char *sentence;
+    };
+    const QString socketless = QStringLiteral("tirra-test-no-compositor-%1").arg(QCoreApplication::applicationPid());
+    const Case cases[] = {
+        {"an X display with no server", {{"DISPLAY", ":4711"}}, {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"},
+         "Tirra cannot open its window: the X display “:4711” cannot be opened"},
+        {"the X platform named, with no server", {{"DISPLAY", ":4711"}, {"QT_QPA_PLATFORM", "xcb"}}, {"WAYLAND_DISPLAY"},
+         "Tirra cannot open its window: the X display “:4711” cannot be opened"},
+        {"Wayland named, with no compositor", {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", socketless}}, {"DISPLAY"},
+         "Tirra cannot open its window: the Wayland display"},
+    };
+    for (const Case &c : cases) {
+        QProcessEnvironment environment = KesTestDesktopProgram::environment(desktop, home, KesTestVulkanDriver::CPU);
+        for (const QString &name : c.removed) environment.remove(name);
+        for (auto it = c.set.begin(); it != c.set.end(); ++it) environment.insert(it.key(), it.value());
+        QProcess tirra;
+        tirra.setProcessEnvironment(environment);
+        tirra.start(kesTirra, {});
+        ASSERT_TRUE(tirra.waitForFinished(kesTestDesktopGuardMilliseconds)) << c.name;
+        const QString said = QString::fromUtf8(tirra.readAllStandardError());
+        EXPECT_EQ(tirra.exitStatus(), QProcess::NormalExit) << c.name << ": " << said.toStdString();
+        EXPECT_EQ(tirra.exitCode(), 1) << c.name << ": " << said.toStdString();
+        EXPECT_TRUE(said.startsWith(QString::fromUtf8(c.sentence))) << c.name << ": " << said.toStdString();
+        EXPECT_EQ(said.count(QLatin1Char('\n')), 1) << c.name << ": one sentence, " << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("einstall"))) << c.name;
+    }
+}
+
+// A Wayland session whose compositor does not answer (or whose Qt lacks
+// the Wayland plugin) starts on its X server when the platform is left to
+// the application.
+TEST_F(KesTirraWindowTest, AWaylandSessionWithoutWaylandStartsOnItsXServer)
+{
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Box.tirra"));
+    kesWriteBoxDocument(path);
+    KesTestDesktopProgram tirra(desktop, home, kesTirra, {path}, KesTestVulkanDriver::CPU,
+                                {{QStringLiteral("TIRRA_REPORT_FIRST_FRAME"), QStringLiteral("1")},
+                                 {QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("tirra-test-no-compositor")},
+                                 {QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland")},
+                                 {QStringLiteral("QT_QPA_PLATFORM"), QString()}});
+    const QString window = firstWindow(tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra.output().toStdString();
+    EXPECT_TRUE(desktop.windowName(window).startsWith(QStringLiteral("Box"))) << desktop.windowName(window).toStdString();
 }
 
 // ---- launching with ShowsWelcome on and off

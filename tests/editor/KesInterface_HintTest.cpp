@@ -36,15 +36,15 @@ TEST(KesInterface_Hint, MarkupEmphasisesAndColoursOnlyWholeHeldKeyNames)
     using Runs = std::vector<std::pair<QString, cg::RGBA>>;
     EXPECT_EQ(runsOf(KesInterface_Hint::hintForRotateLayerWithModifierKeys(shift)),
               (Runs{{"Hold ", plain}, {"Shift", pressed}, {" to limit rotation to multiples of ", plain}, {"45°", emphasis}, {".", plain}}));
-    // Command inside asterisks without the key held: emphasis only.
+    // Ctrl inside asterisks without the key held: emphasis only.
     EXPECT_EQ(runsOf(KesInterface_Hint::hintForMovePlayheadWithModifierKeys(shift)),
-              (Runs{{"Hold ", plain}, {"Command", emphasis}, {" to ignore guides.", plain}}));
+              (Runs{{"Hold ", plain}, {"Ctrl", emphasis}, {" to ignore guides.", plain}}));
     // A held key named outside the asterisks stays plain.
-    EXPECT_EQ(runsOf(KesInterface_Hint::hintWithMessage(QStringLiteral("Option and **Shift**"), option)),
-              (Runs{{"Option and ", plain}, {"Shift", emphasis}}));
-    // "**Option****-click**": only the key name turns, "-click" stays emphasised.
+    EXPECT_EQ(runsOf(KesInterface_Hint::hintWithMessage(QStringLiteral("Alt and **Shift**"), option)),
+              (Runs{{"Alt and ", plain}, {"Shift", emphasis}}));
+    // "**Alt****-click**": only the key name turns, "-click" stays emphasised.
     const Runs zoom = runsOf(KesInterface_Hint::hintForZoomToolWithModifierKeys(option));
-    const auto optionRun = std::find_if(zoom.begin(), zoom.end(), [](const auto &r) { return r.first == QLatin1String("Option"); });
+    const auto optionRun = std::find_if(zoom.begin(), zoom.end(), [](const auto &r) { return r.first == QLatin1String("Alt"); });
     ASSERT_NE(optionRun, zoom.end());
     EXPECT_EQ(optionRun->second, pressed);
     EXPECT_EQ((optionRun + 1)->first, QStringLiteral("-click"));
@@ -59,22 +59,22 @@ TEST(KesInterface_Hint, SituationMessagesFillTheirPlaces)
         KesInterface_HintPtr hint;
         const char *text;
     } cases[] = {
-        {KesInterface_Hint::hintForMoveSceneWithSelectedSceneCount(1, 0), "Hold Option to duplicate the scene."},
-        {KesInterface_Hint::hintForMoveSceneWithSelectedSceneCount(2, 0), "Hold Option to duplicate the scenes."},
+        {KesInterface_Hint::hintForMoveSceneWithSelectedSceneCount(1, 0), "Hold Alt to duplicate the scene."},
+        {KesInterface_Hint::hintForMoveSceneWithSelectedSceneCount(2, 0), "Hold Alt to duplicate the scenes."},
         {KesInterface_Hint::hintForMoveLayerWithSnapSettings(1, 0),
-         "Hold Option to duplicate.\nHold Shift to move along axes.\nHold Command to ignore guides.\nHold Control to snap to pixel grid."},
+         "Hold Alt to duplicate.\nHold Shift to move along axes.\nHold Ctrl to ignore guides.\nHold Meta to snap to pixel grid."},
         {KesInterface_Hint::hintForResizeLayerWithSnapSettings(2, 0),
-         "Hold Shift to maintain aspect ratio.\nHold Option to resize from center.\nHold Command to snap to guides.\nHold Control to ignore to "
+         "Hold Shift to maintain aspect ratio.\nHold Alt to resize from center.\nHold Ctrl to snap to guides.\nHold Meta to ignore to "
          "pixel grid."},
         {KesInterface_Hint::hintForMovingControlPoints(3, 1, false, true, 0),
-         "Hold Command to ignore guides.\nHold Shift to limit offset direction.\nHold Control to ignore pixel grid."},
+         "Hold Ctrl to ignore guides.\nHold Shift to limit offset direction.\nHold Meta to ignore pixel grid."},
         {KesInterface_Hint::hintForMovingControlPoints(0, 2, true, false, 0),
-         "Hold Shift to limit offset direction.\nHold Control to snap to pixel grid.\nPress Command to break handle symmetry.\nPress Option to "
+         "Hold Shift to limit offset direction.\nHold Meta to snap to pixel grid.\nPress Ctrl to break handle symmetry.\nPress Alt to "
          "make handles symmetric."},
         {KesInterface_Hint::hintForMovingControlPointsWithKeyboard(0, true, 1),
-         "Hold Shift to increase speed.\nPress Option to make handles symmetric.\nPress Control to make handles connect smoothly."},
+         "Hold Shift to increase speed.\nPress Alt to make handles symmetric.\nPress Meta to make handles connect smoothly."},
         {KesInterface_Hint::hintForMovingControlPointsWithKeyboard(0, true, 7),
-         "Hold Shift to increase speed.\nPress Command to break handle symmetry.\nPress Option to make handles symmetric.\nPress Control to "
+         "Hold Shift to increase speed.\nPress Ctrl to break handle symmetry.\nPress Alt to make handles symmetric.\nPress Meta to "
          "make handles connect smoothly."},
     };
     for (const auto &c : cases) EXPECT_EQ(c.hint->attributedMessage().string(), QString::fromUtf8(c.text));

@@ -81,6 +81,7 @@ public:
     {
         QStringList result;
         for (const Entry &entry : m_entries) result.append(entry.format);
+        if (!result.contains(plainText()) && entryForFormat(plainText())) result.append(plainText());
         return result;
     }
 
@@ -103,10 +104,18 @@ protected:
     }
 
 private:
+    // Text goes out under "text/plain" too, as QMimeData::setText offers it:
+    // that is the format X11 serves as UTF8_STRING, STRING and text/plain,
+    // which terminals and other applications ask for; the UTF-8 form alone
+    // reaches only readers that name its charset.
+    static QString plainText() { return QStringLiteral("text/plain"); }
+    static QString utf8PlainText() { return QStringLiteral("text/plain;charset=utf-8"); }
+
     const Entry *entryForFormat(const QString &format) const
     {
         for (const Entry &entry : m_entries)
             if (entry.format == format) return &entry;
+        if (format == plainText()) return entryForFormat(utf8PlainText());
         return nullptr;
     }
 
@@ -167,7 +176,10 @@ public:
         QStringList result;
         const QMimeData *data = clipboard()->mimeData(QClipboard::Clipboard);
         if (!data) return result;
-        for (const QString &format : data->formats()) {
+        const QStringList formats = data->formats();
+        for (const QString &format : formats) {
+            // Plain text beside its UTF-8 form is the same text offered twice.
+            if (format == QLatin1String("text/plain") && formats.contains(QStringLiteral("text/plain;charset=utf-8"))) continue;
             const QString type = typeForFormat(format);
             if (!result.contains(type)) result.append(type);
         }
