@@ -410,8 +410,14 @@ TEST_F(KesWelcomeWindowTest, UnderADarkDesktopPaletteTheTextOnTheWindowsGroundSt
                                        {QPalette::Button, QColor(50, 50, 50)}, {QPalette::ButtonText, QColor(235, 235, 235)}})
         dark.setColor(role, colour);
     QApplication::setPalette(dark);
+    window.reset(KesWelcomeWindow::makeFromNib({kesWelcomeTestTutorials, kesWelcomeTestExamples, kesWelcomeTestMirror, nullptr}));
+    window->show();
     const QImage picture = this->picture(QStringLiteral("welcome-dark-palette.png"));
     QApplication::setPalette(previous);
+    // The palette reached the window: the button, which has a ground of its own, is dark.
+    const QPushButton *close = window->findChild<QPushButton *>();
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->palette().color(QPalette::Button), QColor(50, 50, 50));
 
     QCheckBox *shows = window->findChild<QCheckBox *>();
     ASSERT_NE(shows, nullptr);
