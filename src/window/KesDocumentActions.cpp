@@ -58,6 +58,8 @@ void kesDocumentSaveAs(const KesDocumentPtr &document, const QString &title, con
 void kesDocumentPresentSaveError(const KesDocumentPtr &document, const KesPlatformErrorPtr &error, const QString &title,
                                  const KesDocumentActions::Done &done)
 {
+    // A file found read-only shows so in the title from now on.
+    document->synchronizeWindowTitles();
     KesAlert alert = KesDocumentController::alertForError(*error, title.arg(document->displayName()));
     if (!KesFileFailureOffersSaveAs(error->cause)) {
         kesDocumentAsk(document->windowForSheet(), alert, [done](KesModalResponse) { kesDocumentActionsReport(done, false); });

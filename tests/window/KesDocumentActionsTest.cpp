@@ -11,6 +11,7 @@
 #include "editor/KesSystemEvent.h"
 #include "model/KesModel.h"
 #include "model/KesScene.h"
+#include "platform/runloop/KesRunLoop.h"
 #include "platform/ui/KesAlert.h"
 #include "window/KesMenuBar.h"
 
@@ -381,6 +382,43 @@ TEST_F(KesDocumentActionsTest, SaveAsOfferedByAFailedSaveKeepsTheChangesInTheNew
     EXPECT_EQ(scenesInFile(url(QStringLiteral("copy.tirra"))), (QStringList{"One", "Two"}));
     EXPECT_EQ(kesActionsBytes(url(QStringLiteral("locked.tirra")).toLocalFile()), before);
     EXPECT_EQ(panel->saveRequests().back().title, QStringLiteral("Save As"));
+}
+
+// The save a few seconds after an edit fails on a read-only file: the
+// window says so once, with Save As at hand, its title says the file is
+// read-only, and the changes stay until a save succeeds.
+TEST_F(KesDocumentActionsTest, AnAutosaveThatFailsIsToldOnceInTheWindowAndTheTitleMarksTheFileReadOnly)
+{
+    const KesDocumentPtr document = newDocument();
+    edit(document, {"One"});
+    panel->answerSaveWith(url(QStringLiteral("locked.tirra")));
+    ASSERT_EQ(outcome([&](auto done) { actionsOf(document).save(done); }), true);
+    QWidget *window = document->windows().front();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("locked.tirra[*]"));
+    const QString file = url(QStringLiteral("locked.tirra")).toLocalFile();
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup));
+    const QByteArray before = *kesActionsBytes(file);
+
+    for (const char *scene : {"Two", "Three"}) {
+        edit(document, {"One", QString::fromLatin1(scene)});
+        clock->advance(document->autosaveDelay() + 1);
+        KesRunLoop::main().runUntilIdle();
+    }
+    ASSERT_EQ(alerts->shownAlerts().size(), 1u) << "told once";
+    const KesAlert &told = alerts->shownAlerts().front();
+    EXPECT_EQ(told.messageText, QStringLiteral("The document “locked.tirra” could not be autosaved."));
+    EXPECT_TRUE(told.informativeText.startsWith(QStringLiteral("The file is read-only."))) << told.informativeText.toStdString();
+    EXPECT_EQ(told.buttons, (QStringList{"Save As…", "Cancel"}));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("locked.tirra [Read-Only][*]"));
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(kesActionsBytes(file), before);
+
+    // Saved elsewhere, every change is there.
+    panel->answerSaveWith(url(QStringLiteral("free.tirra")));
+    EXPECT_EQ(outcome([&](auto done) { actionsOf(document).saveAs(done); }), true);
+    EXPECT_EQ(scenesInFile(url(QStringLiteral("free.tirra"))), (QStringList{"One", "Three"}));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("free.tirra[*]"));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 TEST_F(KesDocumentActionsTest, RevertAsksFirstAndThenReadsTheSavedFileAgain)
