@@ -4,6 +4,11 @@
 #include "editor/KesEditorPalette.h"
 #include "editor/KesInterface_Hint.h"
 #include "platform/layers/CALayer.h"
+#include "platform/layers/CALayerPainting.h"
+
+#include <QtCore/QDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 
 namespace {
 
@@ -150,4 +155,36 @@ TEST_F(KesHintLayerTest, ShowsUpHalfASecondLateAndLeavesAlmostAtOnce)
     clock->advance(0.1);
     EXPECT_TRUE(bubble->animationKeys().empty());
     EXPECT_FLOAT_EQ(bubble->presentationOpacity(), 0);
+}
+
+// The zoom tool's hint with Alt held, drawn as the canvas shows it: the
+// bubble, the key names of this keyboard, the held one in the selection
+// colour. The picture is kept beside the program.
+TEST_F(KesHintLayerTest, TheZoomToolsHintNamesAltAndShowsItHeld)
+{
+    const auto hint = KesInterface_Hint::hintForZoomToolWithModifierKeys(option);
+    const QString text = hint->attributedMessage().string();
+    for (const char *word : {"Option", "Command", "Control", "\u2318", "\u2325"}) EXPECT_FALSE(text.contains(QString::fromUtf8(word))) << word;
+    EXPECT_TRUE(text.contains(QStringLiteral("Alt-click to zoom out"))) << text.toStdString();
+    const ca::LayerRef bubble = hint->layerInContext(contextShowingHints(true).get(), &view, nullptr);
+    ASSERT_TRUE(bubble);
+    const cg::Rect frame = bubble->bounds();
+    QImage picture(int(frame.size.width) + 20, int(frame.size.height) + 20, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(128, 128, 128));
+    {
+        QPainter painter(&picture);
+        painter.translate(10 - bubble->position().x, 10 - bubble->position().y);
+        ca::LayerRenderInPainter(*bubble, painter);
+    }
+    picture.save(QDir(QStringLiteral(KES_EDITOR_PICTURES)).filePath(QStringLiteral("zoom-tool-hint.png")));
+    const QColor held = QColor::fromRgbF(float(pressed.r), float(pressed.g), float(pressed.b));
+    int dark = 0, selection = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            dark += pixel.lightness() < 60;
+            selection += std::abs(pixel.red() - held.red()) < 24 && std::abs(pixel.green() - held.green()) < 24 && std::abs(pixel.blue() - held.blue()) < 24;
+        }
+    EXPECT_GT(dark, picture.width() * picture.height() / 3) << "the dark bubble";
+    EXPECT_GT(selection, 10) << "the held key's name in the selection colour";
 }
