@@ -12,6 +12,7 @@
 
 #include "KesLogCapture.h"
 
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
@@ -211,6 +212,31 @@ TEST_F(RepositoryFiles, SavingAndExportingSendTheStatisticsOfTheFocusedModel)
         EXPECT_EQ(scenes->integerValue(), 2);
     }
     EXPECT_EQ(withStatistics, 2);
+}
+
+// A file or folder the designer may read but not write opens, and reading
+// it writes nothing.
+TEST_F(RepositoryFiles, AReadOnlyFileInAReadOnlyFolderOpensAndStaysAsItWas)
+{
+    start();
+    ASSERT_EQ(repository->saveAsURL(url("a.tirra"), QUrl()), nullptr);
+    const QString file = dir.filePath(QStringLiteral("a.tirra"));
+    QFile read(file);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    const QByteArray before = read.readAll();
+    read.close();
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions folderBefore = QFile::permissions(dir.path());
+    ASSERT_TRUE(QFile::setPermissions(file, readable));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+    KesPlatformErrorPtr error;
+    const auto reader = opened("a.tirra", &error);
+    QFile::setPermissions(dir.path(), folderBefore);
+    EXPECT_EQ(error, nullptr) << (error ? error->localizedFailureReason.toStdString() : "");
+    EXPECT_EQ(reader->allVersions().size(), repository->allVersions().size());
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    EXPECT_EQ(read.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.tirra"});
 }
 
 TEST_F(RepositoryFiles, SavingInPlaceFromAMissingFileFailsWithTheCopyError)
