@@ -73,6 +73,8 @@ QString kesMainDisplayNamed()
 }
 
 QtMessageHandler kesMainPreviousHandler = nullptr;
+// The platform Qt said it has no plugin for, while connecting.
+QString kesMainMissingPlatform;
 
 // While the application connects to the window system: Qt ends a start
 // whose display cannot be opened with a fatal message (which tells the user
@@ -82,13 +84,24 @@ QtMessageHandler kesMainPreviousHandler = nullptr;
 void kesMainStartUpMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (type == QtFatalMsg) {
-        const QString sentence = QStringLiteral("Tirra cannot open its window: %1 cannot be opened (no display server answers there).\n")
-                                     .arg(kesMainDisplayNamed());
+        const QString sentence =
+            kesMainMissingPlatform.isEmpty()
+                ? QStringLiteral("Tirra cannot open its window: %1 cannot be opened (no display server answers there).\n").arg(kesMainDisplayNamed())
+                : QStringLiteral("Tirra cannot open its window: this system cannot show “%1” windows (Qt's %1 platform plugin is not installed).\n")
+                      .arg(kesMainMissingPlatform);
         std::fputs(sentence.toLocal8Bit().constData(), stderr);
         std::fflush(stderr);
         std::_Exit(1);
     }
-    if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0) return;
+    if (context.category && std::strncmp(context.category, "qt.qpa", 6) == 0) {
+        // Qt names a platform it has no plugin for in quotes.
+        static const QString missing = QStringLiteral("Could not find the Qt platform plugin \"");
+        if (const qsizetype at = message.indexOf(missing); at >= 0) {
+            const qsizetype start = at + missing.size();
+            kesMainMissingPlatform = message.mid(start, message.indexOf(QLatin1Char('"'), start) - start);
+        }
+        return;
+    }
     if (kesMainPreviousHandler)
         kesMainPreviousHandler(type, context, message);
     else

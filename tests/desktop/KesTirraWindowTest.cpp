@@ -22,6 +22,7 @@
 #include "KesTestImageComparison.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QLibraryInfo>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -505,8 +506,11 @@ TEST_F(KesTirraWindowTest, ADisplayThatCannotBeOpenedIsToldInOneSentenceAndExits
          "Tirra cannot open its window: the X display “:4711” cannot be opened"},
         {"the X platform named, with no server", {{"DISPLAY", ":4711"}, {"QT_QPA_PLATFORM", "xcb"}}, {"WAYLAND_DISPLAY"},
          "Tirra cannot open its window: the X display “:4711” cannot be opened"},
+        // Either no compositor answers, or (without Debian's qt6-wayland) Qt cannot draw for Wayland at all.
         {"Wayland named, with no compositor", {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", socketless}}, {"DISPLAY"},
-         "Tirra cannot open its window: the Wayland display"},
+         QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqwayland-generic.so"))
+             ? "Tirra cannot open its window: the Wayland display"
+             : "Tirra cannot open its window: this system cannot show “wayland” windows"},
     };
     for (const Case &c : cases) {
         QProcessEnvironment environment = KesTestDesktopProgram::environment(desktop, home, KesTestVulkanDriver::CPU);
