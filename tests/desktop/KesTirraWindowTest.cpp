@@ -22,6 +22,9 @@
 #include "KesTestImageComparison.h"
 
 #include <QtCore/QCoreApplication>
+#include <QtCore/QProcess>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
 #include <QtCore/QLibraryInfo>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
@@ -317,6 +320,64 @@ TEST_F(KesTirraWindowTest, AFileWrittenWithoutTheApplicationShowsItsRectangle)
     // Only the file's window: no untitled document beside it.
     EXPECT_EQ(desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid())}), QStringList{window});
     kesExpectBoxInScene(grab(window, QStringLiteral("box")));
+}
+
+// A picture or text pasted from another program (xclip here) while nothing
+// can import it: the alert says so, and the document is left unchanged (its
+// window shows no unsaved change).
+TEST_F(KesTirraWindowTest, PastedPicturesAndTextSayImportIsNotAvailableAndChangeNothing)
+{
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Box.tirra"));
+    kesWriteBoxDocument(path);
+    const QString png = QDir(home.root()).filePath(QStringLiteral("dot.png"));
+    QImage dot(8, 8, QImage::Format_ARGB32);
+    dot.fill(Qt::red);
+    ASSERT_TRUE(dot.save(png));
+    const QString text = QDir(home.root()).filePath(QStringLiteral("words.txt"));
+    QFile words(text);
+    ASSERT_TRUE(words.open(QIODevice::WriteOnly));
+    words.write("Words from a terminal");
+    words.close();
+    const auto tirra = launch({path});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const QString title = desktop.windowName(window);
+
+    const struct {
+        const char *name, *target;
+        QString file;
+    } cases[] = {{"a picture", "image/png", png}, {"text", "UTF8_STRING", text}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // xclip owns the clipboard in the foreground until it is stopped.
+        QProcess clipboard;
+        clipboard.setProcessEnvironment(desktop.clientEnvironment());
+        clipboard.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                                  QString::fromLatin1(c.target), QStringLiteral("-i"), c.file});
+        ASSERT_TRUE(clipboard.waitForStarted());
+        QThread::msleep(300); // xclip takes the selection after it started
+        ASSERT_TRUE(desktop.focusWindow(window));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+v")));
+
+        QStringList alerts;
+        QElapsedTimer guard;
+        guard.start();
+        while (alerts.isEmpty() && guard.elapsed() < kesTestDesktopGuardMilliseconds) {
+            for (const QString &shown : desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid())}))
+                if (shown != window) alerts << shown;
+        }
+        clipboard.kill();
+        clipboard.waitForFinished();
+        ASSERT_EQ(alerts.size(), 1) << tirra->output().toStdString();
+        EXPECT_FALSE(grab(alerts.front(), QStringLiteral("import-not-available-") + QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-'))).isNull());
+        EXPECT_TRUE(tirra->waitForLine(QStringLiteral("No importer is installed"))) << tirra->output().toStdString();
+        ASSERT_TRUE(desktop.focusWindow(alerts.front()));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+        EXPECT_EQ(desktop.windowName(window), title) << "no unsaved change";
+    }
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+q")));
+    EXPECT_EQ(tirra->waitForExit(), 0) << tirra->output().toStdString();
 }
 
 // The first creation tool of the toolbar, where its icon shows in the band

@@ -178,9 +178,10 @@ public:
         if (!data) return result;
         const QStringList formats = data->formats();
         for (const QString &format : formats) {
-            // Plain text beside its UTF-8 form is the same text offered twice.
-            if (format == QLatin1String("text/plain") && formats.contains(QStringLiteral("text/plain;charset=utf-8"))) continue;
-            const QString type = typeForFormat(format);
+            // X programs offer text as "text/plain" (UTF8_STRING, STRING),
+            // which Qt hands over as UTF-8: it is the UTF-8 text, and beside
+            // the UTF-8 form the same text offered twice.
+            const QString type = format == plainText() ? QStringLiteral("public.utf8-plain-text") : typeForFormat(format);
             if (!result.contains(type)) result.append(type);
         }
         return result;
@@ -189,7 +190,8 @@ public:
     QByteArray dataForType(const QString &type) const override
     {
         const QMimeData *data = clipboard()->mimeData(QClipboard::Clipboard);
-        const QString format = formatForType(type);
+        QString format = formatForType(type);
+        if (data && !data->hasFormat(format) && format == utf8PlainText() && data->hasFormat(plainText())) format = plainText();
         if (!data || !data->hasFormat(format)) return {};
         QByteArray bytes = data->data(format);
         // The type is there; only its bytes are empty.
@@ -200,6 +202,8 @@ public:
 
 private:
     static QClipboard *clipboard() { return QGuiApplication::clipboard(); }
+    static QString plainText() { return QStringLiteral("text/plain"); }
+    static QString utf8PlainText() { return QStringLiteral("text/plain;charset=utf-8"); }
 
     std::shared_ptr<long> m_changeCount = std::make_shared<long>(0);
 };

@@ -197,6 +197,18 @@ TEST_F(KesPasteboardTest, TextIsOfferedAsPlainTextTooAndLayersKeepTheirOwnTypes)
     }
 }
 
+// Text another X program copied arrives as "text/plain" alone (its
+// UTF8_STRING or STRING, which Qt hands over as UTF-8): it reads as the
+// UTF-8 text.
+TEST_F(KesPasteboardTest, PlainTextOfAnotherProgramReadsAsTheUTF8Text)
+{
+    auto *foreign = new QMimeData;
+    foreign->setText(QStringLiteral("Zürich 👋"));
+    QGuiApplication::clipboard()->setMimeData(foreign, QClipboard::Clipboard);
+    EXPECT_EQ(pasteboard->types(), QStringList{"public.utf8-plain-text"});
+    EXPECT_EQ(pasteboard->dataForType(QStringLiteral("public.utf8-plain-text")), QStringLiteral("Zürich 👋").toUtf8());
+}
+
 TEST_F(KesPasteboardTest, TypesTravelUnderTheirMIMETypeOrTheirOwnName)
 {
     const std::vector<std::pair<QString, QString>> cases = {
