@@ -90,7 +90,7 @@ TEST_F(DocumentFormatCheck, AFileThatCannotBeOpenedFailsWithTheOpenErrorAndIsNot
     // A cause the designer can act on is said in a sentence, without the
     // support address; the store's own words go to the log.
     EXPECT_EQ(error->localizedFailureReason,
-              QStringLiteral("Cannot open document because of error: The file is gone: it was moved, renamed or deleted."));
+              QStringLiteral("Cannot open document because of error: The file or its folder is gone: it was moved, renamed or deleted."));
     EXPECT_EQ(error->cause, KesFileFailureCause::Gone);
     EXPECT_FALSE(error->localizedRecoverySuggestion.contains(QStringLiteral("Please contact us on ")));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("missing.tirra"))));
@@ -247,7 +247,7 @@ TEST_F(RepositoryFiles, SavingInPlaceFromAMissingFileFailsWithTheCopyError)
     const KesPlatformErrorPtr error = repository->saveToURL(url("b.tirra"), url("a.tirra"));
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->code, 1);
-    EXPECT_EQ(error->localizedFailureReason, QStringLiteral("The file is gone: it was moved, renamed or deleted."));
+    EXPECT_EQ(error->localizedFailureReason, QStringLiteral("The file or its folder is gone: it was moved, renamed or deleted."));
     EXPECT_EQ(error->cause, KesFileFailureCause::Gone);
     EXPECT_TRUE(error->localizedRecoverySuggestion.contains(QStringLiteral("Save As"))) << error->localizedRecoverySuggestion.toStdString();
 }
@@ -382,7 +382,7 @@ TEST_F(RepositoryFiles, OpeningRefusesWhatItCannotReadAndNeverCreatesAFile)
     const Case cases[] = {
         {"unknown.tirra", 7, "This document was created in an unknown version of Tirra."},
         {"notes.txt", 1, "The file is not a Tirra document."},
-        {"missing.tirra", 7, "Cannot open document because of error: The file is gone: it was moved, renamed or deleted."},
+        {"missing.tirra", 7, "Cannot open document because of error: The file or its folder is gone: it was moved, renamed or deleted."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);

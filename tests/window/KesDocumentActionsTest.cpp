@@ -285,7 +285,7 @@ TEST_F(KesDocumentActionsTest, SaveAndOpenFailuresSayWhyOfferSaveAsWhereItHelpsA
              EXPECT_TRUE(QFile::remove(file));
              return std::shared_ptr<void>();
          },
-         "The file is gone: it was moved, renamed or deleted.", true, "Could not backup SQL database: No such file or directory"},
+         "The file or its folder is gone: it was moved, renamed or deleted.", true, "Could not backup SQL database: No such file or directory"},
         {"a text file", false,
          [](const QString &file) {
              QFile text(file);
@@ -306,7 +306,7 @@ TEST_F(KesDocumentActionsTest, SaveAndOpenFailuresSayWhyOfferSaveAsWhereItHelpsA
              EXPECT_TRUE(QFile::remove(file));
              return std::shared_ptr<void>();
          },
-         "The file is gone: it was moved, renamed or deleted.", false, "SQL Error: 14"},
+         "The file or its folder is gone: it was moved, renamed or deleted.", false, "SQL Error: 14"},
     };
     int index = 0;
     for (const Case &c : cases) {

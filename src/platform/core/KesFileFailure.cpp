@@ -85,7 +85,7 @@ QString KesFileFailureSentence(KesFileFailureCause cause)
     case KesFileFailureCause::DiskFull: return QStringLiteral("The disk is full.");
     case KesFileFailureCause::NotADocument: return QStringLiteral("The file is not a Tirra document.");
     case KesFileFailureCause::Damaged: return QStringLiteral("The file is damaged.");
-    case KesFileFailureCause::Gone: return QStringLiteral("The file is gone: it was moved, renamed or deleted.");
+    case KesFileFailureCause::Gone: return QStringLiteral("The file or its folder is gone: it was moved, renamed or deleted.");
     case KesFileFailureCause::Other: break;
     }
     return QString();
