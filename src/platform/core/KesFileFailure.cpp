@@ -1,6 +1,5 @@
 #include "platform/core/KesFileFailure.h"
 
-#include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <cerrno>
 
