@@ -150,8 +150,8 @@ bool KesAppDelegate::applicationOpenFile(const QString &path)
     const QUrl url = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
     KesDocumentController &controller = KesDocumentController::shared();
     if (controller.handlesDocumentType(type)) {
-        controller.openDocumentWithContentsOfURL(url, true, [](const KesDocumentPtr &, bool, const KesPlatformErrorPtr &error) {
-            if (error) KesDocumentController::shared().presentError(error);
+        controller.openDocumentWithContentsOfURL(url, true, [url](const KesDocumentPtr &, bool, const KesPlatformErrorPtr &error) {
+            if (error) KesDocumentController::shared().presentError(error, KesDocumentController::notOpenedTitle(url));
         });
         return true;
     }

@@ -7,7 +7,10 @@
 #include "platform/layers/CALayerPainting.h"
 #include "platform/ui/KesCursor.h"
 #include "platform/ui/KesEventSource.h"
+#include "platform/runloop/KesRunLoop.h"
 #include "platform/ui/KesInputConverter.h"
+#include "platform/ui/KesInputState.h"
+#include "platform/ui/KesModifierFlagsMonitor.h"
 
 #include <QtCore/QMimeData>
 #include <QtCore/QPointer>
@@ -217,6 +220,7 @@ bool KesCanvasWidget::event(QEvent *event)
         if (m_view->cursor() && !m_window->isSpacePressed()) editorViewDidSetCursor(m_view->cursor());
         break;
     case QEvent::ScreenChangeInternal: syncBackingScale(); break; // another screen, perhaps another scale
+    case QEvent::WindowActivate: tellModifierFlagsHeldNow(); break;
     default: break;
     }
     return QWidget::event(event);
@@ -269,7 +273,7 @@ void KesCanvasWidget::keyPressEvent(QKeyEvent *event)
     syncGeometry();
     const KesPlatformEvent converted = KesInputConverter::shared().convertKey(event);
     if (converted.type == KesPlatformEventType_FlagsChanged) {
-        if (!event->isAutoRepeat()) m_view->flagsChanged(converted);
+        if (!event->isAutoRepeat()) flagsChanged(converted);
         event->accept();
         return;
     }
@@ -288,9 +292,32 @@ void KesCanvasWidget::keyReleaseEvent(QKeyEvent *event)
     syncGeometry();
     const KesPlatformEvent converted = KesInputConverter::shared().convertKey(event);
     if (converted.type == KesPlatformEventType_FlagsChanged)
-        m_view->flagsChanged(converted);
+        flagsChanged(converted);
     else
         m_view->keyUp(converted);
+}
+
+void KesCanvasWidget::flagsChanged(const KesPlatformEvent &event)
+{
+    m_toldModifierFlags = event.modifierFlags & KesModifierFlagsMonitor::watchedFlags;
+    m_view->flagsChanged(event);
+}
+
+void KesCanvasWidget::tellModifierFlagsHeldNow()
+{
+    // A key released while a dialog or another window had the keyboard never
+    // reached the canvas (Ctrl let go in the Open dialog that Ctrl+O
+    // showed): when the window comes back, the canvas hears what is held
+    // now, so hints and tools drop a key that is no longer down.
+    const std::uint64_t held = KesInputState::modifierFlags() & KesModifierFlagsMonitor::watchedFlags;
+    if (held == m_toldModifierFlags) return;
+    syncGeometry();
+    KesPlatformEvent changed;
+    changed.type = KesPlatformEventType_FlagsChanged;
+    changed.timestamp = KesRunLoop::main().now();
+    changed.locationOnScreen = KesInputState::pointerLocation();
+    changed.modifierFlags = held;
+    flagsChanged(changed);
 }
 
 void KesCanvasWidget::wheelEvent(QWheelEvent *event)

@@ -84,6 +84,9 @@ protected:
 private:
     class Window;
     void press(QMouseEvent *event);
+    // Modifier changes go to the view through here, which keeps what it told.
+    void flagsChanged(const KesPlatformEvent &event);
+    void tellModifierFlagsHeldNow();
     void syncGeometry();
     void syncBackingScale();
     void syncScrollers();
@@ -103,4 +106,5 @@ private:
     double m_backingScale = 0;
     unsigned m_dragOperation = 0;
     bool m_showsBusyCursor = false;
+    std::uint64_t m_toldModifierFlags = 0;
 };

@@ -232,11 +232,25 @@ void KesEditorView::flagsChanged(const KesPlatformEvent &event)
     if (m_isActive) process(eventStreamWithNSEvent(event));
 }
 
+namespace {
+// The drag operation of the feedback that would create content (copy).
+constexpr unsigned createOperation = 1;
+} // namespace
+
 unsigned KesEditorView::draggingUpdated(const std::vector<KesContentObjectPtr> &contentObjects, cg::Point screenLocation)
 {
     const KesEditorViewPtr self = shared_from_this();
     process(KesSystemEvent::eventWithDraggedContentObjects(contentObjects, screenLocation, self, self)->stream());
-    return m_interfacesManager->dragOperation();
+    const unsigned operation = m_interfacesManager->dragOperation();
+    const std::shared_ptr<KesContextBridge> bridge = m_contextBridge.lock();
+    // A drop that would import while nothing can import is refused: an
+    // update without content clears the accepting outline, and the drag
+    // reads as refused. Replacing a layer's image needs no importer.
+    if ((operation & createOperation) != 0 && bridge && !bridge->canImportContent()) {
+        process(KesSystemEvent::eventWithDraggedContentObjects({}, screenLocation, self, self)->stream());
+        return 0;
+    }
+    return operation;
 }
 
 bool KesEditorView::performDragOperation(const std::vector<KesContentObjectPtr> &contentObjects, cg::Point screenLocation)

@@ -291,7 +291,16 @@ void KesDocument::importContentObjects(const std::vector<KesContentObjectPtr> &c
                                        const std::shared_ptr<const KesSceneNavigator> &sceneNavigator, KesPoint3D point, bool deleteInitialScene)
 {
     if (!m_environment.importSessionFactory) {
+        // Said in the window, as Export says it, rather than only in the log.
         KesLog("No importer is installed; %ld objects were not imported", static_cast<long>(contentObjects.size()));
+        if (const auto presenter = KesInstalled<KesAlertPresenter>::current())
+            presenter->beginSheetModalForWindow(
+                windowForSheet(),
+                KesAlert{QStringLiteral("Import is not available."),
+                         QStringLiteral("This version of Tirra cannot import images, videos or documents yet. Nothing has been changed."),
+                         {QStringLiteral("OK")},
+                         KesAlertStyle::Informational},
+                [](KesModalResponse) {});
         return;
     }
     const KesImportSessionPtr controller = m_environment.importSessionFactory(contentObjects, sceneNavigator != nullptr);
@@ -484,18 +493,30 @@ void KesDocumentController::openDocumentWithContentsOfURL(const QUrl &url, bool 
     if (completion) completion(document, false, nullptr);
 }
 
-void KesDocumentController::presentError(const KesPlatformErrorPtr &error) const
+KesAlert KesDocumentController::alertForError(const KesPlatformError &error, const QString &title)
+{
+    QStringList details;
+    if (!error.localizedFailureReason.isEmpty()) details << error.localizedFailureReason;
+    if (!error.localizedRecoverySuggestion.isEmpty()) details << error.localizedRecoverySuggestion;
+    KesAlert alert;
+    alert.messageText = !error.localizedDescription.isEmpty() ? error.localizedDescription
+                        : !title.isEmpty()                    ? title
+                                                              : QStringLiteral("The operation could not be completed.");
+    alert.informativeText = details.join(QLatin1Char('\n'));
+    alert.buttons = QStringList{QStringLiteral("OK")};
+    return alert;
+}
+
+QString KesDocumentController::notOpenedTitle(const QUrl &url)
+{
+    return QStringLiteral("The document “%1” could not be opened.").arg(QFileInfo(url.toLocalFile()).fileName());
+}
+
+void KesDocumentController::presentError(const KesPlatformErrorPtr &error, const QString &title) const
 {
     if (!error) return;
     const auto presenter = KesInstalled<KesAlertPresenter>::current();
     if (!presenter) return;
-    QStringList details;
-    if (!error->localizedFailureReason.isEmpty()) details << error->localizedFailureReason;
-    if (!error->localizedRecoverySuggestion.isEmpty()) details << error->localizedRecoverySuggestion;
-    KesAlert alert;
-    alert.messageText = error->localizedDescription.isEmpty() ? QStringLiteral("The operation could not be completed.") : error->localizedDescription;
-    alert.informativeText = details.join(QLatin1Char('\n'));
-    alert.buttons = QStringList{QStringLiteral("OK")};
     const KesDocumentPtr current = currentDocument();
-    presenter->beginSheetModalForWindow(current ? current->windowForSheet() : nullptr, alert, [](KesModalResponse) {});
+    presenter->beginSheetModalForWindow(current ? current->windowForSheet() : nullptr, alertForError(*error, title), [](KesModalResponse) {});
 }

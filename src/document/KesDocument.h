@@ -32,6 +32,7 @@ class KesDocument;
 class KesSceneNavigator;
 class KesWeakTimer;
 class KesRunLoopTimer;
+struct KesAlert;
 using KesDocumentPtr = std::shared_ptr<KesDocument>;
 
 // Posted after every successful write, autosaves included, with the
@@ -88,6 +89,9 @@ public:
     const KesWeakTimer *syncTimer() const { return m_syncTimer.get(); }
     bool isAddingNewVersionLocally() const { return m_isAddingNewVersionLocally; }
 
+    // Only with an importer installed.
+    bool canImportContent() const override { return m_environment.importSessionFactory != nullptr; }
+
     // ---- reading, writing, saving (KesPlatformDocument)
     // Asserts the document type; the change count is cleared after a read.
     bool readFromURL(const QUrl &url, const QString &type, KesPlatformErrorPtr *outError) override;
@@ -138,7 +142,8 @@ public:
                               KesPoint3D point);
     // Layers are made exactly when a scene navigator is given; the imported
     // model goes to the import command (160), an error to the import alert
-    // (first, when both arrive).
+    // (first, when both arrive). Without an importer: the alert "Import is
+    // not available." and nothing changes.
     void importContentObjects(const std::vector<KesContentObjectPtr> &contentObjects, const std::shared_ptr<const KesSceneNavigator> &sceneNavigator,
                               KesPoint3D point, bool deleteInitialScene);
     void showImportAlertForError(const KesImportErrorPtr &error);
@@ -224,9 +229,14 @@ public:
     // and shown. The completion runs once, before this returns; presenting
     // an error is the caller's (presentError).
     void openDocumentWithContentsOfURL(const QUrl &url, bool display, const OpenCompletion &completion);
-    // Shows the error through the installed alert presenter: its description
-    // as the message, its reason and suggestion as the text, one "OK".
-    void presentError(const KesPlatformErrorPtr &error) const;
+    // The alert of an error: its description as the message (the title when
+    // it has none, "The operation could not be completed." without either),
+    // its reason and suggestion as the text, one "OK".
+    static KesAlert alertForError(const KesPlatformError &error, const QString &title = QString());
+    // "The document “%1” could not be opened." for the file's name.
+    static QString notOpenedTitle(const QUrl &url);
+    // Shows that alert through the installed alert presenter.
+    void presentError(const KesPlatformErrorPtr &error, const QString &title = QString()) const;
     // Brings the document's windows forward, the first one active.
     static void displayDocument(KesDocument &document);
 

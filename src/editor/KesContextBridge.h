@@ -19,6 +19,9 @@ public:
     // Processes the stream against the bridge's context.
     virtual void processEventStream(const KesSystemEventStreamPtr &stream) = 0;
     virtual KesProcessingContextPtr context() const = 0;
+    // Whether content dropped or pasted here can be imported (become layers
+    // or scenes); the canvas refuses a drop that would import when not.
+    virtual bool canImportContent() const { return true; }
 };
 
 inline const QString KesContextBridgeContextDidChangeNotification = QStringLiteral("KesContextBridgeContextDidChangeNotification");

@@ -33,10 +33,12 @@ cg::RGBA rgba(const cg::Color &color)
     return {c[0], c[1], c[2], c[3]};
 }
 
+// The keys are named as this machine's keyboard prints them: the command
+// key is Ctrl, the option key Alt and the control key Meta.
 bool isPressedKeyName(const QString &piece, std::uint64_t keys)
 {
-    return (piece == QLatin1String("Shift") && (keys & shiftKey)) || (piece == QLatin1String("Option") && (keys & optionKey)) ||
-           (piece == QLatin1String("Command") && (keys & commandKey)) || (piece == QLatin1String("Control") && (keys & controlKey));
+    return (piece == QLatin1String("Shift") && (keys & shiftKey)) || (piece == QLatin1String("Alt") && (keys & optionKey)) ||
+           (piece == QLatin1String("Ctrl") && (keys & commandKey)) || (piece == QLatin1String("Meta") && (keys & controlKey));
 }
 
 QString ignoreOrSnap(std::uint64_t snapSettings, std::uint64_t bit)
@@ -46,9 +48,9 @@ QString ignoreOrSnap(std::uint64_t snapSettings, std::uint64_t bit)
 
 QStringList symmetryLines(long symmetry)
 {
-    const QString breakLine = QStringLiteral("Press **Command** to break handle symmetry.");
-    const QString symmetric = QStringLiteral("Press **Option** to make handles symmetric.");
-    const QString smooth = QStringLiteral("Press **Control** to make handles connect smoothly.");
+    const QString breakLine = QStringLiteral("Press **Ctrl** to break handle symmetry.");
+    const QString symmetric = QStringLiteral("Press **Alt** to make handles symmetric.");
+    const QString smooth = QStringLiteral("Press **Meta** to make handles connect smoothly.");
     switch (symmetry) {
     case 1: return {symmetric, smooth};
     case 2: return {breakLine, symmetric};
@@ -94,12 +96,12 @@ cg::Size KesInterface_Hint::frameSizeForAttributedString(const ct::AttributedStr
 
 KesInterface_HintPtr KesInterface_Hint::hintForMoveSceneWithSelectedSceneCount(long count, std::uint64_t keys)
 {
-    return hintWithMessage(KesFormat("Hold **Option** to duplicate the scene%@.", count >= 2 ? QStringLiteral("s") : QString()), keys);
+    return hintWithMessage(KesFormat("Hold **Alt** to duplicate the scene%@.", count >= 2 ? QStringLiteral("s") : QString()), keys);
 }
 
 KesInterface_HintPtr KesInterface_Hint::hintForResizeSceneWithModifierKeys(std::uint64_t keys)
 {
-    return hintWithMessage(QStringLiteral("Hold **Shift** to maintain scene aspect ratio.\nHold **Option** to resize from center."), keys);
+    return hintWithMessage(QStringLiteral("Hold **Shift** to maintain scene aspect ratio.\nHold **Alt** to resize from center."), keys);
 }
 
 KesInterface_HintPtr KesInterface_Hint::hintForRotateLayerWithModifierKeys(std::uint64_t keys)
@@ -109,16 +111,16 @@ KesInterface_HintPtr KesInterface_Hint::hintForRotateLayerWithModifierKeys(std::
 
 KesInterface_HintPtr KesInterface_Hint::hintForResizeLayerWithSnapSettings(std::uint64_t snap, std::uint64_t keys)
 {
-    return hintWithMessage(KesFormat("Hold **Shift** to maintain aspect ratio.\nHold **Option** to resize from center.\nHold **Command** to %@ "
-                                     "guides.\nHold **Control** to %@ to pixel grid.",
+    return hintWithMessage(KesFormat("Hold **Shift** to maintain aspect ratio.\nHold **Alt** to resize from center.\nHold **Ctrl** to %@ "
+                                     "guides.\nHold **Meta** to %@ to pixel grid.",
                                      ignoreOrSnap(snap, snapToGuides), ignoreOrSnap(snap, snapToPixelGrid)),
                            keys);
 }
 
 KesInterface_HintPtr KesInterface_Hint::hintForMoveLayerWithSnapSettings(std::uint64_t snap, std::uint64_t keys)
 {
-    return hintWithMessage(KesFormat("Hold **Option** to duplicate.\nHold **Shift** to move along axes.\nHold **Command** to %@ guides.\nHold "
-                                     "**Control** to %@ pixel grid.",
+    return hintWithMessage(KesFormat("Hold **Alt** to duplicate.\nHold **Shift** to move along axes.\nHold **Ctrl** to %@ guides.\nHold "
+                                     "**Meta** to %@ pixel grid.",
                                      ignoreOrSnap(snap, snapToGuides), ignoreOrSnap(snap, snapToPixelGrid)),
                            keys);
 }
@@ -152,12 +154,12 @@ KesInterface_HintPtr KesInterface_Hint::hintForCable() { return hintWithMessage(
 
 KesInterface_HintPtr KesInterface_Hint::hintForEditingBezierWithModifierKeys(std::uint64_t keys)
 {
-    return hintWithMessage(QStringLiteral("Hold **Option** to draw a new contour."), keys);
+    return hintWithMessage(QStringLiteral("Hold **Alt** to draw a new contour."), keys);
 }
 
 KesInterface_HintPtr KesInterface_Hint::hintForAppendingBezierControlPointrWithModifierKeys(std::uint64_t keys)
 {
-    return hintWithMessage(QStringLiteral("Hold **Shift** to limit position to 8 directions.\nHold **Command** to ignore guides."), keys);
+    return hintWithMessage(QStringLiteral("Hold **Shift** to limit position to 8 directions.\nHold **Ctrl** to ignore guides."), keys);
 }
 
 KesInterface_HintPtr KesInterface_Hint::hintForBezierHandleWhenAddingPointWithModifierKeys(std::uint64_t keys)
@@ -174,9 +176,9 @@ KesInterface_HintPtr KesInterface_Hint::hintForMovingControlPoints(std::uint64_t
                                                                     std::uint64_t keys)
 {
     QStringList lines;
-    if (controlPoint) lines << KesFormat("Hold **Command** to %@ guides.", ignoreOrSnap(snap, snapToGuides));
+    if (controlPoint) lines << KesFormat("Hold **Ctrl** to %@ guides.", ignoreOrSnap(snap, snapToGuides));
     lines << QStringLiteral("Hold **Shift** to limit offset direction.");
-    lines << KesFormat("Hold **Control** to %@ pixel grid.", ignoreOrSnap(snap, snapToPixelGrid));
+    lines << KesFormat("Hold **Meta** to %@ pixel grid.", ignoreOrSnap(snap, snapToPixelGrid));
     if (singleHandle) lines << symmetryLines(symmetry);
     return hintWithMessage(lines.join(QLatin1Char('\n')), keys);
 }
@@ -190,17 +192,17 @@ KesInterface_HintPtr KesInterface_Hint::hintForMovingControlPointsWithKeyboard(s
 
 KesInterface_HintPtr KesInterface_Hint::hintForMovingSelectionInTimelineWithModifierKeys(std::uint64_t keys)
 {
-    return hintWithMessage(QStringLiteral("Hold **Command** to ignore guides."), keys);
+    return hintWithMessage(QStringLiteral("Hold **Ctrl** to ignore guides."), keys);
 }
 
 KesInterface_HintPtr KesInterface_Hint::hintForMovePlayheadWithModifierKeys(std::uint64_t keys)
 {
-    return hintWithMessage(QStringLiteral("Hold **Command** to ignore guides."), keys);
+    return hintWithMessage(QStringLiteral("Hold **Ctrl** to ignore guides."), keys);
 }
 
 KesInterface_HintPtr KesInterface_Hint::hintForZoomToolWithModifierKeys(std::uint64_t keys)
 {
-    return hintWithMessage(QStringLiteral("**Click** to zoom in.\n**Right-click** or **Option****-click** to zoom out.\n**Shift****-click** to "
+    return hintWithMessage(QStringLiteral("**Click** to zoom in.\n**Right-click** or **Alt****-click** to zoom out.\n**Shift****-click** to "
                                           "zoom to clicked object.\n**Drag** a rectangle to zoom to that region."),
                            keys);
 }

@@ -3,7 +3,8 @@
 // current drag, hover or tool can do and which modifier keys change it.
 // Words between double asterisks are emphasised; an emphasised piece that is
 // exactly the name of a modifier key held when the hint was made ("Shift",
-// "Option", "Command", "Control") shows in the selection colour. The bubble
+// "Alt", "Ctrl", "Meta", as this machine's keys are printed) shows in the
+// selection colour. The bubble
 // appears half a second after the situation starts, only while the editor
 // settings show hints, and a hint that follows another takes over its
 // bubble (every hint is equal to every other for layer recycling).

@@ -94,8 +94,12 @@ KesObjectPtr KesLayerNavigator::unembedSelectionInContext(const KesNavigatorCont
             continue;
         }
         const ca::Transform3D toHere = sublayer->transformInContext(context);
-        const KesLinePathPtr outline = sublayer->outlinePathWithTransform(sublayer->transformFromLayerToParent(*m_layer, context), 1.0, context);
-        const cg::Rect box = outline ? outline->boundingBox() : cg::Rect();
+        // The lifted layers keep their leading positions inside the
+        // container plus the container's own origin in this layer. The
+        // origin of its outline's box would be the same only for a container
+        // whose content starts at its origin (as embedding makes them); a
+        // group built otherwise would move its content by the difference.
+        const KesPoint3D origin = KesPoint3DApplyTransform(KesPoint3D{0, 0, 0}, sublayer->transformFromLayerToParent(*m_layer, context));
         for (const KesLayerPtr &inner : sublayer->sublayers()) {
             const ca::Transform3D combined = inner->transformFromLayerToParent(*sublayer, context).concatenating(toHere);
             const KesPoint3D position = KesPoint3DApplyTransform(inner->positionInContext(context), toHere);
@@ -106,7 +110,7 @@ KesObjectPtr KesLayerNavigator::unembedSelectionInContext(const KesNavigatorCont
             sublayers.push_back(lifted);
             newLayers.push_back(lifted);
             oldLayers.push_back(inner);
-            offsets[lifted.get()] = {box.origin.x, box.origin.y};
+            offsets[lifted.get()] = {origin.x, origin.y};
         }
     }
     const KesObjectPtr lifted = replaceWith(m_layer->replacingSublayers(sublayers)->replacingSelectedSublayers(newLayers, nullptr));

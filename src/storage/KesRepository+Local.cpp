@@ -6,6 +6,7 @@
 #include "model/KesModelStatistics.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesFormat.h"
+#include "platform/core/KesLog.h"
 #include "platform/system/KesBundle.h"
 #include "storage/KesRepositoryError.h"
 #include "storage/KesServer_Local.h"
@@ -15,12 +16,28 @@ namespace {
 // program's own comes from a newer one.
 constexpr std::int64_t firstNewerDocumentFormat = KesDocumentFormat_Current + 1;
 
-KesPlatformErrorPtr documentError(std::int64_t code, const QString &reason, const QString &suggestion)
+KesPlatformErrorPtr documentError(std::int64_t code, const QString &reason, const QString &suggestion,
+                                  KesFileFailureCause cause = KesFileFailureCause::Other)
 {
-    return std::make_shared<const KesPlatformError>(KesPlatformError{KesBundle::bundleIdentifier(), code, QString(), reason, suggestion});
+    return std::make_shared<const KesPlatformError>(KesPlatformError{KesBundle::bundleIdentifier(), code, QString(), reason, suggestion, cause});
 }
 
 QString contactSuggestion() { return QStringLiteral("Please contact us on ") + KesBundle::supportMailAddress(); }
+
+// A designer reads what they can do about a cause they can act on; the
+// store's own code and message are for support, so they go to the log.
+QString designerText(KesFileFailureCause cause, const QString &storeText)
+{
+    KesLog("Document file error: %@", storeText);
+    return KesFileFailureSentence(cause);
+}
+
+// The error of a save or an open that failed on the document file.
+KesPlatformErrorPtr fileError(const KesRepositoryError &error, bool saving)
+{
+    if (error.cause() == KesFileFailureCause::Other) return KesRepository::NSErrorForRepositoryError(error);
+    return documentError(error.kind(), designerText(error.cause(), error.info()), KesFileFailureSuggestion(error.cause(), saving), error.cause());
+}
 } // namespace
 
 KesPlatformErrorPtr KesRepository::NSErrorForRepositoryError(const KesRepositoryError &error)
@@ -38,8 +55,14 @@ bool KesRepository::canOpenDocumentFromServer(KesServer_Local &server, KesPlatfo
     std::int64_t format = KesDocumentFormat_Invalid;
     const KesServerErrorPtr serverError = server.getDocumentFormat(&format);
     if (serverError && serverError->kind() >= KesServerErrorKind_None && serverError->kind() < KesServerErrorKind_DatabaseFromFuture) {
-        *outError = documentError(KesRepositoryErrorKind_UnknownDocumentFormat,
-                                  KesFormat("Cannot open document because of error: %@", serverError->info()), contactSuggestion());
+        const KesFileFailureCause cause = serverError->cause();
+        if (cause == KesFileFailureCause::Other)
+            *outError = documentError(KesRepositoryErrorKind_UnknownDocumentFormat,
+                                      KesFormat("Cannot open document because of error: %@", serverError->info()), contactSuggestion());
+        else
+            *outError = documentError(KesRepositoryErrorKind_UnknownDocumentFormat,
+                                      KesFormat("Cannot open document because of error: %@", designerText(cause, serverError->description())),
+                                      KesFileFailureSuggestion(cause, false), cause);
         return false;
     }
     if (serverError && serverError->kind() == KesServerErrorKind_DatabaseFromFuture) {
@@ -67,7 +90,7 @@ void KesRepository::sendSaveDataUsageEvent() const
 }
 
 namespace {
-KesPlatformErrorPtr errorOrNull(const KesRepositoryErrorPtr &error) { return error ? KesRepository::NSErrorForRepositoryError(*error) : nullptr; }
+KesPlatformErrorPtr errorOrNull(const KesRepositoryErrorPtr &error, bool saving) { return error ? fileError(*error, saving) : nullptr; }
 
 // The local server completes every call before returning, so the result is known here.
 KesRepositoryErrorPtr syncNow(KesRepository &repository, const std::shared_ptr<KesServer> &server)
@@ -90,23 +113,23 @@ KesPlatformErrorPtr KesRepository::saveToURL(const QUrl &url, const QUrl &origin
     KES_ASSERT(m_localServer != nullptr, "Saving in place needs the file the document was read from");
     m_localServer->changeURL(originalURL);
     if (const KesServerErrorPtr copyError = m_localServer->backupToURL(url))
-        return NSErrorForRepositoryError(*KesRepositoryError::errorWithServerError(*copyError));
+        return fileError(*KesRepositoryError::errorWithServerError(*copyError), true);
     m_localServer->changeURL(url);
-    return errorOrNull(syncNow(*this, m_localServer));
+    return errorOrNull(syncNow(*this, m_localServer), true);
 }
 
 KesPlatformErrorPtr KesRepository::saveAsURL(const QUrl &url, const QUrl &)
 {
     sendUsageEvent("repository_save_as");
     m_localServer = KesServer_Local::serverWithURL(url);
-    return errorOrNull(syncNow(*this, m_localServer));
+    return errorOrNull(syncNow(*this, m_localServer), true);
 }
 
 KesPlatformErrorPtr KesRepository::exportAsURL(const QUrl &url, const QUrl &)
 {
     sendUsageEvent("repository_export_as");
     sendSaveDataUsageEvent();
-    return errorOrNull(syncNow(*this, KesServer_Local::serverWithURL(url)));
+    return errorOrNull(syncNow(*this, KesServer_Local::serverWithURL(url)), true);
 }
 
 KesPlatformErrorPtr KesRepository::openFromURL(const QUrl &url)
@@ -128,5 +151,5 @@ KesPlatformErrorPtr KesRepository::openFromURL(const QUrl &url)
         setFocusedVersion(branch ? branch->version() : nullptr);
     }
     endChanges();
-    return errorOrNull(receiveError);
+    return errorOrNull(receiveError, false);
 }

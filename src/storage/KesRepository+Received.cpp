@@ -19,7 +19,7 @@ namespace {
 KesRepositoryErrorPtr damagedHistory(const QString &what)
 {
     return KesRepositoryError::errorWithServerError(
-        KesServerError(KesServerErrorKind_JSON, KesFormat("The received history cannot be read: %@", what)));
+        KesServerError(KesServerErrorKind_JSON, KesFormat("The received history cannot be read: %@", what), KesFileFailureCause::Damaged));
 }
 
 } // namespace

@@ -31,7 +31,7 @@ const char *const importFailed = "Could not import model JSONs";
 KesRepositoryErrorPtr damaged(const QString &what)
 {
     return KesRepositoryError::errorWithServerError(
-        KesServerError(KesServerErrorKind_JSON, KesFormat("The received history cannot be read: %@", what)));
+        KesServerError(KesServerErrorKind_JSON, KesFormat("The received history cannot be read: %@", what), KesFileFailureCause::Damaged));
 }
 
 // The model identifiers a receive asked for, ticked off as the reply's

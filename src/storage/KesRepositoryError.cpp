@@ -18,7 +18,8 @@ QString KesRepositoryErrorKindName(KesRepositoryErrorKind kind)
     }
 }
 
-KesRepositoryError::KesRepositoryError(KesRepositoryErrorKind kind, QString info) : m_kind(kind), m_info(std::move(info))
+KesRepositoryError::KesRepositoryError(KesRepositoryErrorKind kind, QString info, KesFileFailureCause cause)
+    : m_kind(kind), m_info(std::move(info)), m_cause(cause)
 {
     KES_ASSERT_TEXT(kind != KesRepositoryErrorKind_None, "kind != KesRepositoryErrorKind_None");
     KES_ASSERT_TEXT(!m_info.isNull(), "info != nil");
@@ -26,7 +27,7 @@ KesRepositoryError::KesRepositoryError(KesRepositoryErrorKind kind, QString info
 
 KesRepositoryErrorPtr KesRepositoryError::errorWithServerError(const KesServerError &error)
 {
-    return errorWithKind(KesRepositoryErrorKind_Server, error.description());
+    return std::make_shared<const KesRepositoryError>(KesRepositoryErrorKind_Server, error.description(), error.cause());
 }
 
 QString KesRepositoryError::description() const

@@ -27,16 +27,17 @@ using KesRepositoryErrorPtr = std::shared_ptr<const KesRepositoryError>;
 class KesRepositoryError final : public KesObject {
 public:
     // Asserts a kind other than none and an info.
-    KesRepositoryError(KesRepositoryErrorKind kind, QString info);
+    KesRepositoryError(KesRepositoryErrorKind kind, QString info, KesFileFailureCause cause = KesFileFailureCause::Other);
     static KesRepositoryErrorPtr errorWithKind(KesRepositoryErrorKind kind, const QString &info)
     {
         return std::make_shared<const KesRepositoryError>(kind, info);
     }
-    // Kind server, with the server error's description as info.
+    // Kind server, with the server error's description as info and its cause.
     static KesRepositoryErrorPtr errorWithServerError(const KesServerError &error);
 
     KesRepositoryErrorKind kind() const { return m_kind; }
     const QString &info() const { return m_info; }
+    KesFileFailureCause cause() const { return m_cause; }
     QString className() const override { return QStringLiteral("KesRepositoryError"); }
     // "[KesRepositoryError '%@' %@]" with the kind's name and the info.
     QString description() const override;
@@ -44,4 +45,5 @@ public:
 private:
     KesRepositoryErrorKind m_kind;
     QString m_info;
+    KesFileFailureCause m_cause;
 };

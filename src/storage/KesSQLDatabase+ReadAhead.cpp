@@ -27,6 +27,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cerrno>
 #include <cstring>
 #include <sqlite3.h>
 
@@ -119,11 +120,19 @@ int readAheadRead(sqlite3_file *file, void *buffer, int amount, sqlite3_int64 of
     return f->file->pMethods->xRead(f->file, buffer, amount, offset);
 }
 
+// The errno of the last write of this thread that failed, taken at once:
+// by the time the statement reports its error, the rollback's own calls
+// have reset errno, and it tells a full disk from other failures. Kept
+// until the database takes it.
+thread_local int lastFailedWriteErrno = 0;
+
 int readAheadWrite(sqlite3_file *file, const void *buffer, int amount, sqlite3_int64 offset)
 {
     ReadAheadFile *f = readAheadFile(file);
     dropChunk(f);
-    return f->file->pMethods->xWrite(f->file, buffer, amount, offset);
+    const int result = f->file->pMethods->xWrite(f->file, buffer, amount, offset);
+    if (result != SQLITE_OK) lastFailedWriteErrno = result == SQLITE_FULL ? ENOSPC : errno;
+    return result;
 }
 
 int readAheadTruncate(sqlite3_file *file, sqlite3_int64 size)
@@ -251,6 +260,13 @@ int readAheadCurrentTimeInt64(sqlite3_vfs *vfs, sqlite3_int64 *time) { return lo
 
 // Registered once (not as the default) over whatever VFS is the default
 // then; null when that failed, and the connections then open on the default.
+int KesSQLDatabase::takeLastFailedWriteErrno()
+{
+    const int taken = lastFailedWriteErrno;
+    lastFailedWriteErrno = 0;
+    return taken;
+}
+
 const char *KesSQLDatabase::readAheadVFSName()
 {
     static const char *const name = []() -> const char * {

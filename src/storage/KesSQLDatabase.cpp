@@ -1,13 +1,17 @@
 #include "storage/KesSQLDatabase.h"
 
 #include "platform/core/KesFormat.h"
+#include "platform/core/KesLog.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <algorithm>
 #include <cstring>
 #include <exception>
+#include <cerrno>
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -20,9 +24,27 @@ constexpr int instructionsPerTick = 1000;
 constexpr std::int64_t baseTickBudget = 20'000;
 constexpr std::int64_t fileBytesPerTick = 4;
 
+} // namespace
+
+KesFileFailureCause KesSQLDatabase::causeOfFailure(sqlite3 *database, const QString &path)
+{
+    const int failedWrite = takeLastFailedWriteErrno();
+    const int code = sqlite3_extended_errcode(database);
+    const int systemError = failedWrite ? failedWrite : sqlite3_system_errno(database);
+    const KesFileFailureCause cause = KesFileFailureCauseOfSQLiteResult(code, systemError, path);
+    // The designer reads the cause instead; the store's own words are for support.
+    if (cause != KesFileFailureCause::Other)
+        KesLog("SQLite result %d (errno %d) on %@: %@", code, systemError, path, QString::fromUtf8(sqlite3_errmsg(database)));
+    return cause;
+}
+
+namespace {
+
 KesSQLDatabaseErrorPtr codeError(int code, sqlite3 *database)
 {
-    return KesSQLDatabaseError::errorWithInfo(KesFormat("SQL Error: %d message: %@", code, QString::fromUtf8(sqlite3_errmsg(database))));
+    const char *path = sqlite3_db_filename(database, "main");
+    return KesSQLDatabaseError::errorWithInfo(KesFormat("SQL Error: %d message: %@", code, QString::fromUtf8(sqlite3_errmsg(database))),
+                                              KesSQLDatabase::causeOfFailure(database, path ? QString::fromUtf8(path) : QString()));
 }
 
 bool textViewOfValue(sqlite3_value *value, std::string_view *bytes)
@@ -203,9 +225,12 @@ KesSQLDatabaseErrorPtr KesSQLDatabase::openWithFlags(int flags)
     sqlite3 *database = nullptr;
     const int code = sqlite3_open_v2(m_databasePath.toUtf8().constData(), &database, flags, readAheadVFSName());
     if (code != SQLITE_OK) {
-        // SQLite hands out a connection even when opening fails; it holds nothing useful.
+        // SQLite hands out a connection even when opening fails; it holds
+        // nothing useful beyond the errno of the call that failed.
+        const int systemError = database ? sqlite3_system_errno(database) : 0;
         sqlite3_close(database);
-        return KesSQLDatabaseError::errorWithInfo(KesFormat("SQL Error: %d Unable to open database", code));
+        return KesSQLDatabaseError::errorWithInfo(KesFormat("SQL Error: %d Unable to open database", code),
+                                                  KesFileFailureCauseOfSQLiteResult(code, systemError, m_databasePath));
     }
     m_database = database;
     m_progressTickBudget = baseTickBudget + QFileInfo(m_databasePath).size() / fileBytesPerTick;
@@ -237,7 +262,7 @@ KesSQLDatabaseErrorPtr KesSQLDatabase::runSQL(const QString &sql)
     if (code == SQLITE_OK) return nullptr;
     const QString info = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(code));
     sqlite3_free(message);
-    return KesSQLDatabaseError::errorWithInfo(info);
+    return KesSQLDatabaseError::errorWithInfo(info, causeOfFailure(m_database, m_databasePath));
 }
 
 template <class Run>
@@ -327,7 +352,47 @@ KesSQLDatabaseErrorPtr KesSQLDatabase::scanSQL(const QString &columns, const QSt
 
 KesSQLDatabaseErrorPtr KesSQLDatabase::backupToPath(const QString &path) const
 {
-    QFile source(m_databasePath);
-    if (source.copy(path)) return nullptr;
-    return KesSQLDatabaseError::errorWithInfo(KesFormat("Could not backup SQL database: %@", source.errorString()));
+    // Copied by hand rather than with QFile::copy, whose error keeps no
+    // errno to tell a full disk from a read-only folder. The copy is the
+    // owner's to write whatever the source's permissions, since the save
+    // goes on writing into it.
+    const auto fail = [&](const QString &failedPath) {
+        const int code = errno;
+        return KesSQLDatabaseError::errorWithInfo(KesFormat("Could not backup SQL database: %@", QString::fromLocal8Bit(std::strerror(code))),
+                                                  KesFileFailureCauseOfSystemError(code, failedPath));
+    };
+    const int source = ::open(QFile::encodeName(m_databasePath).constData(), O_RDONLY | O_CLOEXEC);
+    if (source < 0) return fail(m_databasePath);
+    const int copy = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (copy < 0) {
+        const KesSQLDatabaseErrorPtr error = fail(path);
+        ::close(source);
+        return error;
+    }
+    KesSQLDatabaseErrorPtr error;
+    char buffer[1 << 16];
+    for (;;) {
+        const ssize_t got = ::read(source, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) {
+            error = fail(m_databasePath);
+            break;
+        }
+        if (got == 0) break;
+        ssize_t written = 0;
+        while (written < got) {
+            const ssize_t put = ::write(copy, buffer + written, static_cast<std::size_t>(got - written));
+            if (put < 0 && errno == EINTR) continue;
+            if (put < 0) {
+                error = fail(path);
+                break;
+            }
+            written += put;
+        }
+        if (error) break;
+    }
+    if (::close(copy) != 0 && !error) error = fail(path);
+    ::close(source);
+    if (error) QFile::remove(path);
+    return error;
 }

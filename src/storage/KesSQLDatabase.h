@@ -10,6 +10,7 @@
 // reads that run forward through it (a scan) are served from larger chunks
 // read ahead, each kept only within one stretch of a lock.
 
+#include "platform/core/KesFileFailure.h"
 #include "platform/core/KesObject.h"
 
 #include <QtCore/QByteArray>
@@ -30,17 +31,23 @@ using KesSQLDatabaseErrorPtr = std::shared_ptr<const KesSQLDatabaseError>;
 
 class KesSQLDatabaseError final : public KesObject {
 public:
-    explicit KesSQLDatabaseError(QString info) : m_info(std::move(info)) {}
-    static KesSQLDatabaseErrorPtr errorWithInfo(const QString &info) { return std::make_shared<const KesSQLDatabaseError>(info); }
+    explicit KesSQLDatabaseError(QString info, KesFileFailureCause cause = KesFileFailureCause::Other) : m_info(std::move(info)), m_cause(cause) {}
+    static KesSQLDatabaseErrorPtr errorWithInfo(const QString &info, KesFileFailureCause cause = KesFileFailureCause::Other)
+    {
+        return std::make_shared<const KesSQLDatabaseError>(info, cause);
+    }
 
     // The complete message.
     const QString &info() const { return m_info; }
+    // What the designer is told in place of the message.
+    KesFileFailureCause cause() const { return m_cause; }
     QString className() const override { return QStringLiteral("KesSQLDatabaseError"); }
     // "[KesSQLDatabaseError %@]"
     QString description() const override;
 
 private:
     QString m_info;
+    KesFileFailureCause m_cause;
 };
 
 // A prepared statement handed to an input callback to bind one entry. It does
@@ -198,6 +205,10 @@ public:
     // Copies the file to another path; fails when the target exists.
     // "Could not backup SQL database: %@"
     KesSQLDatabaseErrorPtr backupToPath(const QString &path) const;
+
+    // What the designer is told of a failed call on the connection: by its
+    // result code, the errno of a write that failed under it and the file.
+    static KesFileFailureCause causeOfFailure(sqlite3 *database, const QString &path);
     // Sets the path; an open connection stays on the old file.
     void changePath(const QString &path) { m_databasePath = path; }
 
@@ -206,6 +217,10 @@ private:
     // one, except that reads running forward through the main file are
     // answered from chunks far larger than a page (KesSQLDatabase+ReadAhead.cpp).
     static const char *readAheadVFSName();
+    // The errno of this thread's last failed write through that VFS (0 when
+    // none failed since it was last taken), which SQLite itself has lost by
+    // the time the statement fails; taking it clears it.
+    static int takeLastFailedWriteErrno();
     KesSQLDatabaseErrorPtr openWithFlags(int flags);
     template <class Run>
     KesSQLDatabaseErrorPtr runPrepared(const QString &sql, const Run &run);
@@ -216,7 +231,11 @@ private:
     // statement of the document file needs, so that no schema object or
     // content a file brings makes a statement run without end. Over it the
     // statement is interrupted and fails.
-    void startBoundedWork() { m_progressTicks = 0; }
+    void startBoundedWork()
+    {
+        m_progressTicks = 0;
+        takeLastFailedWriteErrno();
+    }
     static int progressTick(void *database);
 
     QString m_databasePath;

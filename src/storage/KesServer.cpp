@@ -141,7 +141,7 @@ QString KesServerErrorKindName(KesServerErrorKind kind)
     }
 }
 
-KesServerError::KesServerError(KesServerErrorKind kind, QString info) : m_kind(kind), m_info(std::move(info))
+KesServerError::KesServerError(KesServerErrorKind kind, QString info, KesFileFailureCause cause) : m_kind(kind), m_info(std::move(info)), m_cause(cause)
 {
     KES_ASSERT_TEXT(kind != KesServerErrorKind_None, "kind != KesServerErrorKind_None");
 }

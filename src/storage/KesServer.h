@@ -11,6 +11,7 @@
 // succeeds without touching the server.
 
 #include "foundation/KesUniversalID.h"
+#include "platform/core/KesFileFailure.h"
 #include "platform/core/NSCollections.h"
 #include "storage/KesVersionKinds.h"
 
@@ -174,13 +175,16 @@ QString KesServerErrorKindName(KesServerErrorKind kind);
 class KesServerError final : public KesObject {
 public:
     // Asserts "kind != KesServerErrorKind_None".
-    KesServerError(KesServerErrorKind kind, QString info);
-    static KesServerErrorPtr errorWithKind(KesServerErrorKind kind, const QString &info)
+    KesServerError(KesServerErrorKind kind, QString info, KesFileFailureCause cause = KesFileFailureCause::Other);
+    static KesServerErrorPtr errorWithKind(KesServerErrorKind kind, const QString &info, KesFileFailureCause cause = KesFileFailureCause::Other)
     {
-        return std::make_shared<const KesServerError>(kind, info);
+        return std::make_shared<const KesServerError>(kind, info, cause);
     }
     KesServerErrorKind kind() const { return m_kind; }
     const QString &info() const { return m_info; }
+    // For a document file's error, what the designer is told in place of the
+    // info (which goes to the log).
+    KesFileFailureCause cause() const { return m_cause; }
     QString className() const override { return QStringLiteral("KesServerError"); }
     // "[KesServerError '%@' %@]": the text that reaches the user.
     QString description() const override;
@@ -188,6 +192,7 @@ public:
 private:
     KesServerErrorKind m_kind;
     QString m_info;
+    KesFileFailureCause m_cause;
 };
 
 // A list a call did not ask for is nothing (not an empty list).

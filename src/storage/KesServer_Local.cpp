@@ -88,7 +88,10 @@ Error firstError(const Steps &...steps)
     return error;
 }
 
-KesServerErrorPtr databaseError(const Error &error) { return KesServerError::errorWithKind(KesServerErrorKind_Database, error->info()); }
+KesServerErrorPtr databaseError(const Error &error)
+{
+    return KesServerError::errorWithKind(KesServerErrorKind_Database, error->info(), error->cause());
+}
 
 const char *const fromFuture = "Database format is from future version of Tirra, cannot read it";
 
@@ -109,7 +112,7 @@ void KesServer_Local::changeURL(const QUrl &url) { m_database->changePath(url.to
 
 KesServerErrorPtr KesServer_Local::backupToURL(const QUrl &url) const
 {
-    if (Error error = m_database->backupToPath(url.toLocalFile())) return KesServerError::errorWithKind(KesServerErrorKind_DatabaseBackup, error->info());
+    if (Error error = m_database->backupToPath(url.toLocalFile())) return KesServerError::errorWithKind(KesServerErrorKind_DatabaseBackup, error->info(), error->cause());
     return nullptr;
 }
 
@@ -430,7 +433,7 @@ void KesServer_Local::getVersionEntries(bool versionEntries, const std::vector<K
     db.close();
     if (error) {
         const KesServerErrorKind kind = fromFutureFile ? KesServerErrorKind_DatabaseFromFuture : KesServerErrorKind_Database;
-        callback(std::nullopt, std::nullopt, std::nullopt, std::nullopt, nullptr, 0, KesServerError::errorWithKind(kind, error->info()));
+        callback(std::nullopt, std::nullopt, std::nullopt, std::nullopt, nullptr, 0, KesServerError::errorWithKind(kind, error->info(), error->cause()));
         return;
     }
     callback(versions, models, branches, tags, lastFocusedBranchID, time, nullptr);

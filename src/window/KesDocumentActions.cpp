@@ -49,6 +49,33 @@ QString kesDocumentSuggestedName(const KesDocument &document)
     return name.suffix().compare(KesDocumentFileSuffix, Qt::CaseInsensitive) == 0 ? name.completeBaseName() : name.fileName();
 }
 
+void kesDocumentAsk(QWidget *window, const KesAlert &alert, std::function<void(KesModalResponse)> answered);
+void kesDocumentSaveAs(const KesDocumentPtr &document, const QString &title, const KesDocumentActions::Done &done);
+
+// The alert of a failed save. Where another file or place would keep the
+// changes (a read-only file or folder, a full disk, a file that is gone),
+// it offers Save As at once; the outcome is that of the Save As.
+void kesDocumentPresentSaveError(const KesDocumentPtr &document, const KesPlatformErrorPtr &error, const QString &title,
+                                 const KesDocumentActions::Done &done)
+{
+    // A file found read-only shows so in the title from now on.
+    document->synchronizeWindowTitles();
+    KesAlert alert = KesDocumentController::alertForError(*error, title.arg(document->displayName()));
+    if (!KesFileFailureOffersSaveAs(error->cause)) {
+        kesDocumentAsk(document->windowForSheet(), alert, [done](KesModalResponse) { kesDocumentActionsReport(done, false); });
+        return;
+    }
+    alert.buttons = QStringList{QStringLiteral("Save As…"), QStringLiteral("Cancel")};
+    const std::weak_ptr<KesDocument> weak = document;
+    kesDocumentAsk(document->windowForSheet(), alert, [weak, done](KesModalResponse response) {
+        const KesDocumentPtr owner = weak.lock();
+        if (!owner || response != KesAlertFirstButtonReturn) return kesDocumentActionsReport(done, false);
+        kesDocumentSaveAs(owner, QStringLiteral("Save As"), done);
+    });
+}
+
+const QString kesDocumentNotSaved = QStringLiteral("The document “%1” could not be saved.");
+
 void kesDocumentSaveAs(const KesDocumentPtr &document, const QString &title, const KesDocumentActions::Done &done)
 {
     const QString directory = document->fileURL().isLocalFile() ? QFileInfo(document->fileURL().toLocalFile()).absolutePath() : QString();
@@ -58,9 +85,11 @@ void kesDocumentSaveAs(const KesDocumentPtr &document, const QString &title, con
         kesDocumentActionsReport(done, false);
         return;
     }
+    const std::weak_ptr<KesDocument> weak = document;
     document->saveToURL(kesFilePanelWithSuffix(*url, KesDocumentFileSuffix), KesDocument::documentType(), KesSaveOperation::SaveAs,
-                        [done](const KesPlatformErrorPtr &error) {
-                            if (error) KesDocumentController::shared().presentError(error);
+                        [weak, done](const KesPlatformErrorPtr &error) {
+                            const KesDocumentPtr owner = weak.lock();
+                            if (error && owner) return kesDocumentPresentSaveError(owner, error, kesDocumentNotSaved, done);
                             kesDocumentActionsReport(done, error == nullptr);
                         });
 }
@@ -74,8 +103,10 @@ void kesDocumentSave(const KesDocumentPtr &document, const KesDocumentActions::D
         return;
     }
     const QString type = document->fileType().isEmpty() ? KesDocument::documentType() : document->fileType();
-    document->saveToURL(document->fileURL(), type, KesSaveOperation::Save, [done](const KesPlatformErrorPtr &error) {
-        if (error) KesDocumentController::shared().presentError(error);
+    const std::weak_ptr<KesDocument> weak = document;
+    document->saveToURL(document->fileURL(), type, KesSaveOperation::Save, [weak, done](const KesPlatformErrorPtr &error) {
+        const KesDocumentPtr owner = weak.lock();
+        if (error && owner) return kesDocumentPresentSaveError(owner, error, kesDocumentNotSaved, done);
         kesDocumentActionsReport(done, error == nullptr);
     });
 }
@@ -112,6 +143,12 @@ KesDocumentActions *KesDocumentActions::install(const std::shared_ptr<KesDocumen
     KES_ASSERT(window != nullptr, "Document actions stand on a window");
     auto *holder = new KesDocumentActionsHolder(std::make_unique<KesDocumentActions>(document), window);
     KesActionRoad::setWindowDocument(window, holder->actions());
+    // An autosave that fails is told in the window, with Save As at hand.
+    const std::weak_ptr<KesDocument> weak = document;
+    document->setAutosaveFailureHandler([weak](const KesPlatformErrorPtr &error) {
+        if (const KesDocumentPtr owner = weak.lock())
+            kesDocumentPresentSaveError(owner, error, QStringLiteral("The document “%1” could not be autosaved."), nullptr);
+    });
     return holder->actions();
 }
 
@@ -221,8 +258,8 @@ void KesDocumentControllerActions::openDocument()
     const std::optional<QUrl> url =
         KesInstalled<KesFilePanel>::current()->chooseFileToOpen(QStringLiteral("Open"), QStringList{KesDocumentFileSuffix}, QApplication::activeWindow());
     if (!url) return;
-    m_controller.openDocumentWithContentsOfURL(*url, true, [this](const KesDocumentPtr &, bool, const KesPlatformErrorPtr &error) {
-        if (error) m_controller.presentError(error);
+    m_controller.openDocumentWithContentsOfURL(*url, true, [this, file = *url](const KesDocumentPtr &, bool, const KesPlatformErrorPtr &error) {
+        if (error) m_controller.presentError(error, KesDocumentController::notOpenedTitle(file));
     });
 }
 

@@ -68,8 +68,10 @@ void KesToolbarSceneView::setHighlighted(bool highlighted)
 namespace {
 
 // The name as the item's label: whole below 13 characters, else an
-// ellipsis and its last 12. Characters are code points, so a name ending
-// in emoji is never cut inside one.
+// ellipsis and its last 12. Characters are code points, not UTF-16 units:
+// counted in units, the cut could fall between the two halves of a
+// surrogate pair (an emoji or another character beyond the first plane)
+// and the label would begin with half a character, a broken glyph.
 QString kesToolbarSceneLabel(const QString &name)
 {
     const QList<uint> characters = name.toUcs4();

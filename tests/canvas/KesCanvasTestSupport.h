@@ -25,6 +25,7 @@ public:
         periodic.push_back(KesInstalled<KesEventSource>::current()->periodicEventsStarted());
     }
     KesProcessingContextPtr context() const override { return current; }
+    bool canImportContent() const override { return importable; }
     void publish(KesContextPtr context)
     {
         current = std::move(context);
@@ -37,4 +38,5 @@ public:
     std::vector<bool> periodic;
     bool posting = false;
     int nested = 0;
+    bool importable = true;
 };

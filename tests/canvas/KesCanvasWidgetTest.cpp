@@ -12,6 +12,7 @@
 #include "platform/defaults/KesDefaults.h"
 #include "platform/layers/CALayer.h"
 #include "platform/ui/KesCursor.h"
+#include "platform/ui/KesModifierFlagsMonitor.h"
 #include "rendering/KesCALayerComposer.h"
 #include "styles/KesFill.h"
 #include "styles/KesPaintColor.h"
@@ -271,6 +272,26 @@ TEST_F(KesCanvasWidgetTest, ACommandReleaseAnywhereSettlesACommandWheelZoom)
     EXPECT_DOUBLE_EQ(view()->desiredZoom(), 1); // 1.04 settles back to a round zoom
 }
 
+// Ctrl pressed on the canvas and let go in a dialog (Ctrl+O's Open): when
+// the window is active again, the canvas hears that nothing is held.
+TEST_F(KesCanvasWidgetTest, AKeyLetGoWhileADialogHadTheKeyboardIsToldWhenTheWindowComesBack)
+{
+    input->setModifierFlags(KesPlatformModifierFlag_Command);
+    key(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier);
+    ASSERT_EQ(lastEvent()->type(), KesSystemEventType_FlagsChanged);
+    EXPECT_EQ(lastEvent()->modifierKeysPressed() & KesPlatformModifierFlag_Command, KesPlatformModifierFlag_Command);
+    input->setModifierFlags(0);
+    QEvent activate(QEvent::WindowActivate);
+    send(widget.get(), activate);
+    ASSERT_EQ(lastEvent()->type(), KesSystemEventType_FlagsChanged);
+    EXPECT_EQ(lastEvent()->modifierKeysPressed() & KesModifierFlagsMonitor::watchedFlags, 0u);
+    // Coming back with nothing changed tells nothing.
+    const std::size_t told = bridge->events.size();
+    QEvent again(QEvent::WindowActivate);
+    send(widget.get(), again);
+    EXPECT_EQ(bridge->events.size(), told);
+}
+
 class KesCanvasWidgetDropTest : public KesCanvasWidgetTest {
 protected:
     void SetUp() override
@@ -319,6 +340,12 @@ TEST_F(KesCanvasWidgetDropTest, DragUpdatesAnswerTheOverlaysOperation)
         ASSERT_EQ(lastEvent()->contentObjects().size(), 1u);
         EXPECT_EQ(lastEvent()->contentObjects()[0]->UTI(), QStringLiteral("public.tiff"));
     }
+    // Content that only an importer could take is refused while there is none.
+    bridge->importable = false;
+    bridge->publish(contextWith(model, {KesInterface_DraggingFeedback::draggingToCreate()}));
+    EXPECT_EQ(move(tiff.get()), Qt::IgnoreAction);
+    EXPECT_FALSE(drop(tiff.get()));
+    bridge->importable = true;
     // Other kinds of data are not taken at all.
     QMimeData text;
     text.setText(QStringLiteral("words"));

@@ -8,6 +8,7 @@
 #include "canvas/KesEditorView.h"
 #include "document/KesDocument.h"
 #include "editor/KesGizmoListSource.h"
+#include "editor/KesInterface_Overlays.h"
 #include "editor/KesInterface_Requests.h"
 #include "editor/KesLayerCreationPlacement.h"
 #include "foundation/KesUserDefaults.h"
@@ -404,6 +405,33 @@ TEST_F(KesEditorViewTest, ADropIsProcessedOneMainLoopTurnLater)
     // A drag update is processed at once and answers the overlay's drag operation.
     EXPECT_EQ(view->draggingUpdated({}, cg::Point(10, 10)), 0u);
     EXPECT_EQ(bridge->events.back()->type(), KesSystemEventType_PointerContentDragged);
+}
+
+// Feedback that would import is refused, and cleared, while the bridge
+// cannot import; replacing a layer's image is not an import.
+TEST_F(KesEditorViewTest, ADragThatWouldImportIsRefusedWhileNothingCanImport)
+{
+    const std::vector<KesContentObjectPtr> dragged{KesContentObject::contentObjectWithUTI(QStringLiteral("public.png"), QByteArray("png"))};
+    struct Case {
+        const char *name;
+        KesInterfacePtr feedback;
+        bool importable;
+        unsigned operation;
+        bool cleared;
+    };
+    const Case cases[] = {
+        {"create, importer installed", KesInterface_DraggingFeedback::draggingToCreate(), true, 1, false},
+        {"create, no importer", KesInterface_DraggingFeedback::draggingToCreate(), false, 0, true},
+        {"replace, no importer", KesInterface_DraggingFeedback::draggingToReplace(), false, 16, false},
+    };
+    for (const Case &c : cases) {
+        bridge->importable = c.importable;
+        bridge->publish(contextWith(model, {c.feedback}));
+        bridge->events.clear();
+        EXPECT_EQ(view->draggingUpdated(dragged, cg::Point(10, 10)), c.operation) << c.name;
+        ASSERT_EQ(bridge->events.size(), c.cleared ? 2u : 1u) << c.name;
+        EXPECT_EQ(bridge->events.back()->contentObjects().empty(), c.cleared) << c.name << ": an update without content clears the outline";
+    }
 }
 
 TEST_F(KesEditorViewTest, TheCameraIsStoredForTheModelAfterASave)

@@ -16,6 +16,8 @@
 #include "KesControlsTestSupport.h"
 #include "KesTestSupport.h"
 
+#include <QtWidgets/QApplication>
+
 #include <limits>
 
 namespace {
@@ -163,6 +165,9 @@ TEST_F(KesAttributeTextFieldTest, ShiftStepsByTheShiftIncrementAndReversedDragRa
         {0, false, 3, -0.0003},
         {0, true, 1, 0.0001},
         {KesPlatformModifierFlag_Option, false, -2, 0.0001}, // half the step
+        // Every point moves it, however fine the step: the value is compared exactly.
+        {KesPlatformModifierFlag_Option, false, -1, 0.00005},
+        {KesPlatformModifierFlag_Option, false, -3, 0.00015},
     };
     for (const Case &c : cases) {
         field.setDoubleValue(0.5);
@@ -211,6 +216,26 @@ TEST_F(KesAttributeTextFieldTest, AClickOnTheValueAreaEditsOnceTheFieldWantsItsT
     pressAt(field, {20, 30});
     EXPECT_EQ(recorder->log, (std::vector<QString>{"begin", "0", "3", "end", "3"}));
     EXPECT_TRUE(target->actions.empty());
+}
+
+// A press on one field ends the edit open in another of the window (it is
+// committed before the drag), not only its own.
+TEST_F(KesAttributeTextFieldTest, APressEndsTheEditOfAnotherFieldOfTheWindow)
+{
+    KesAttributeTextField &edited = make(60);
+    KesAttributeTextField &pressed = make(60);
+    pressed.setFrame(cg::Rect(100, 10, 60, 40));
+    edited.setDoubleValue(1);
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(edited.becomeFirstResponder());
+    ASSERT_EQ(QApplication::focusWidget(), edited.fieldEditor());
+    ASSERT_TRUE(edited.isEditing());
+    edited.fieldEditor()->setString(QStringLiteral("7"));
+    releaseAt(pressed, {20, 30});
+    pressAt(pressed, {20, 30});
+    EXPECT_FALSE(edited.isEditing()) << "the other field's edit ended";
+    EXPECT_EQ(edited.doubleValue(), 7) << "and what was typed counts";
+    EXPECT_FALSE(pressed.isEditing());
 }
 
 TEST_F(KesAttributeTextFieldTest, ADisabledFieldIgnoresDragsAndArrowsAndKeepsItsCursors)

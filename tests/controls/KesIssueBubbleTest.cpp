@@ -14,6 +14,7 @@
 #include "KesControlsTestSupport.h"
 #include "KesTestWidgetApplication.h"
 
+#include <QtGui/QTextDocument>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTextEdit>
 #include <gtest/gtest.h>
@@ -57,19 +58,39 @@ TEST_F(KesIssueBubbleTest, TheSizeIsTheMessageLaidOut250WidePlusTwenty)
     EXPECT_GT(VVArrowPanelView::errorSizeForMessage(longer).height, VVArrowPanelView::errorSizeForMessage(line).height);
 }
 
-TEST_F(KesIssueBubbleTest, TheTextSitsInsideTheFirstFrame)
+TEST_F(KesIssueBubbleTest, TheTextLiesOverTheBodyFromTheFirstFrameOn)
 {
     VVArrowPanelView view;
-    // (20, −3, 60, 80) in the platform's y-up frame of a 100 × 100 view.
-    const QRect qt = view.textView()->geometry();
-    EXPECT_EQ(qt, QRect(20, 100 - 77, 60, 80));
+    // (20, 10, 60, 80) of a 100 × 100 view, the same either way up.
+    EXPECT_EQ(view.textView()->geometry(), QRect(20, 10, 60, 80));
     EXPECT_TRUE(view.textView()->isReadOnly());
-    // It grows with the view, keeping its margins.
     view.show();
-    view.setFrame(cg::Rect(0, 0, 290, 58));
-    EXPECT_EQ(view.textView()->geometry(), QRect(20, 23, 250, 38));
     view.setError(QStringLiteral("Update the app"));
     EXPECT_EQ(view.textView()->toPlainText(), QStringLiteral("Update the app"));
+}
+
+// One, two and three lines: the bubble is as high as its text plus 20, and
+// every line lies inside the body (the bounds inset by 10).
+TEST_F(KesIssueBubbleTest, EveryLineOfTheMessageLiesInsideTheBody)
+{
+    const QString one = QStringLiteral("The shape is missing in the destination scene.");
+    const QString two = one + QStringLiteral(" Add it to both scenes.");
+    const QString three = two + QStringLiteral(" Then the magic drag can move it from one scene to the other.");
+    for (const QString &message : {one, two, three}) {
+        VVArrowPanelView view;
+        view.setError(message);
+        const cg::Size size = view.errorSize();
+        view.setFrame(cg::Rect(0, 0, size.width, size.height));
+        view.show();
+        const QRect body = QRect(0, 0, int(size.width), int(size.height)).adjusted(10, 10, -10, -10);
+        const QRect text = view.textView()->geometry();
+        EXPECT_TRUE(body.contains(text)) << message.toStdString();
+        EXPECT_EQ(text.width(), 250);
+        EXPECT_EQ(text.height(), int(size.height) - 20);
+        QTextDocument *document = view.textView()->document();
+        document->setTextWidth(text.width());
+        EXPECT_LE(document->size().height(), text.height() + 1) << message.toStdString();
+    }
 }
 
 TEST_F(KesIssueBubbleTest, TheOutlineHasAFourteenWideArrowInTheMiddleOfTheBottomEdge)

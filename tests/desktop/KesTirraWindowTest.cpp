@@ -22,6 +22,11 @@
 #include "KesTestDocument.h"
 #include "KesTestImageComparison.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QProcess>
+#include <QtCore/QElapsedTimer>
+#include <QtCore/QThread>
+#include <QtCore/QLibraryInfo>
 #include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
@@ -423,6 +428,64 @@ TEST_F(KesTirraWindowTest, ZoomToFitFromCloseUpShowsTheWholeSceneInEveryFrame)
     EXPECT_FALSE(kesSceneOnScreen(fitted).isEmpty());
 }
 
+// A picture or text pasted from another program (xclip here) while nothing
+// can import it: the alert says so, and the document is left unchanged (its
+// window shows no unsaved change).
+TEST_F(KesTirraWindowTest, PastedPicturesAndTextSayImportIsNotAvailableAndChangeNothing)
+{
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Box.tirra"));
+    kesWriteBoxDocument(path);
+    const QString png = QDir(home.root()).filePath(QStringLiteral("dot.png"));
+    QImage dot(8, 8, QImage::Format_ARGB32);
+    dot.fill(Qt::red);
+    ASSERT_TRUE(dot.save(png));
+    const QString text = QDir(home.root()).filePath(QStringLiteral("words.txt"));
+    QFile words(text);
+    ASSERT_TRUE(words.open(QIODevice::WriteOnly));
+    words.write("Words from a terminal");
+    words.close();
+    const auto tirra = launch({path});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const QString title = desktop.windowName(window);
+
+    const struct {
+        const char *name, *target;
+        QString file;
+    } cases[] = {{"a picture", "image/png", png}, {"text", "UTF8_STRING", text}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // xclip owns the clipboard in the foreground until it is stopped.
+        QProcess clipboard;
+        clipboard.setProcessEnvironment(desktop.clientEnvironment());
+        clipboard.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-t"),
+                                                  QString::fromLatin1(c.target), QStringLiteral("-i"), c.file});
+        ASSERT_TRUE(clipboard.waitForStarted());
+        QThread::msleep(300); // xclip takes the selection after it started
+        ASSERT_TRUE(desktop.focusWindow(window));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+v")));
+
+        QStringList alerts;
+        QElapsedTimer guard;
+        guard.start();
+        while (alerts.isEmpty() && guard.elapsed() < kesTestDesktopGuardMilliseconds) {
+            for (const QString &shown : desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid())}))
+                if (shown != window) alerts << shown;
+        }
+        clipboard.kill();
+        clipboard.waitForFinished();
+        ASSERT_EQ(alerts.size(), 1) << tirra->output().toStdString();
+        EXPECT_FALSE(grab(alerts.front(), QStringLiteral("import-not-available-") + QString::fromLatin1(c.name).replace(QLatin1Char(' '), QLatin1Char('-'))).isNull());
+        EXPECT_TRUE(tirra->waitForLine(QStringLiteral("No importer is installed"))) << tirra->output().toStdString();
+        ASSERT_TRUE(desktop.focusWindow(alerts.front()));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+        EXPECT_EQ(desktop.windowName(window), title) << "no unsaved change";
+    }
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+q")));
+    EXPECT_EQ(tirra->waitForExit(), 0) << tirra->output().toStdString();
+}
+
 // The first creation tool of the toolbar, where its icon shows in the band
 // above the canvas: the first yellow pixel from the window's left edge on the
 // band's middle row. The band is found walking up from the scene through the
@@ -591,6 +654,63 @@ TEST_F(KesTirraWindowTest, TheLaunchScriptOpensTheWindowOrSaysWhyNot)
     const QString said = QString::fromUtf8(headless.readAll());
     EXPECT_EQ(headless.exitCode(), 1) << said.toStdString();
     EXPECT_TRUE(said.contains(QStringLiteral("DISPLAY"))) << said.toStdString();
+}
+
+// A display that cannot be opened: one sentence that says which, exit
+// status 1 and no abort (Qt's own end tells the user to reinstall and
+// leaves a core).
+TEST_F(KesTirraWindowTest, ADisplayThatCannotBeOpenedIsToldInOneSentenceAndExitsWithOne)
+{
+    struct Case {
+        const char *name;
+        QHash<QString, QString> set;
+        QStringList removed;
+        const char *sentence;
+    };
+    const QString socketless = QStringLiteral("tirra-test-no-compositor-%1").arg(QCoreApplication::applicationPid());
+    const Case cases[] = {
+        {"an X display with no server", {{"DISPLAY", ":4711"}}, {"WAYLAND_DISPLAY", "QT_QPA_PLATFORM"},
+         "Tirra cannot open its window: the X display “:4711” cannot be opened"},
+        {"the X platform named, with no server", {{"DISPLAY", ":4711"}, {"QT_QPA_PLATFORM", "xcb"}}, {"WAYLAND_DISPLAY"},
+         "Tirra cannot open its window: the X display “:4711” cannot be opened"},
+        // Either no compositor answers, or (without Debian's qt6-wayland) Qt cannot draw for Wayland at all.
+        {"Wayland named, with no compositor", {{"QT_QPA_PLATFORM", "wayland"}, {"WAYLAND_DISPLAY", socketless}}, {"DISPLAY"},
+         QFileInfo::exists(QLibraryInfo::path(QLibraryInfo::PluginsPath) + QStringLiteral("/platforms/libqwayland-generic.so"))
+             ? "Tirra cannot open its window: the Wayland display"
+             : "Tirra cannot open its window: this system cannot show “wayland” windows"},
+    };
+    for (const Case &c : cases) {
+        QProcessEnvironment environment = KesTestDesktopProgram::environment(desktop, home, KesTestVulkanDriver::CPU);
+        for (const QString &name : c.removed) environment.remove(name);
+        for (auto it = c.set.begin(); it != c.set.end(); ++it) environment.insert(it.key(), it.value());
+        QProcess tirra;
+        tirra.setProcessEnvironment(environment);
+        tirra.start(kesTirra, {});
+        ASSERT_TRUE(tirra.waitForFinished(kesTestDesktopGuardMilliseconds)) << c.name;
+        const QString said = QString::fromUtf8(tirra.readAllStandardError());
+        EXPECT_EQ(tirra.exitStatus(), QProcess::NormalExit) << c.name << ": " << said.toStdString();
+        EXPECT_EQ(tirra.exitCode(), 1) << c.name << ": " << said.toStdString();
+        EXPECT_TRUE(said.startsWith(QString::fromUtf8(c.sentence))) << c.name << ": " << said.toStdString();
+        EXPECT_EQ(said.count(QLatin1Char('\n')), 1) << c.name << ": one sentence, " << said.toStdString();
+        EXPECT_FALSE(said.contains(QStringLiteral("einstall"))) << c.name;
+    }
+}
+
+// A Wayland session whose compositor does not answer (or whose Qt lacks
+// the Wayland plugin) starts on its X server when the platform is left to
+// the application.
+TEST_F(KesTirraWindowTest, AWaylandSessionWithoutWaylandStartsOnItsXServer)
+{
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Box.tirra"));
+    kesWriteBoxDocument(path);
+    KesTestDesktopProgram tirra(desktop, home, kesTirra, {path}, KesTestVulkanDriver::CPU,
+                                {{QStringLiteral("TIRRA_REPORT_FIRST_FRAME"), QStringLiteral("1")},
+                                 {QStringLiteral("WAYLAND_DISPLAY"), QStringLiteral("tirra-test-no-compositor")},
+                                 {QStringLiteral("XDG_SESSION_TYPE"), QStringLiteral("wayland")},
+                                 {QStringLiteral("QT_QPA_PLATFORM"), QString()}});
+    const QString window = firstWindow(tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra.output().toStdString();
+    EXPECT_TRUE(desktop.windowName(window).startsWith(QStringLiteral("Box"))) << desktop.windowName(window).toStdString();
 }
 
 // ---- launching with ShowsWelcome on and off

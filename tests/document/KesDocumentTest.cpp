@@ -612,12 +612,34 @@ TEST_F(KesDocumentTest, TheFirstSyncStartsTheOnlySyncTimer)
     EXPECT_EQ(document->syncTimer(), timer);
 }
 
+// Until an importer is installed, every import (the menu, a paste, a drop,
+// a file handed to the application) says so and changes nothing.
+TEST_F(KesDocumentTest, WithoutAnImporterAnImportSaysItIsNotAvailableAndChangesNothing)
+{
+    environment.importSessionFactory = nullptr;
+    untitled();
+    EXPECT_FALSE(document->canImportContent());
+    const std::size_t versions = document->repository()->allVersions().size();
+    const KesModelPtr before = document->documentContext()->model();
+    document->importContentObjects(std::vector<KesContentObjectPtr>(1), true);
+    document->importContentObjects(std::vector<KesContentObjectPtr>(2), nullptr, KesPoint3D{10, 20, 0});
+    ASSERT_EQ(alerts->shownAlerts().size(), 2u);
+    for (const KesAlert &alert : alerts->shownAlerts()) {
+        EXPECT_EQ(alert.messageText, QStringLiteral("Import is not available."));
+        EXPECT_EQ(alert.informativeText, QStringLiteral("This version of Tirra cannot import images, videos or documents yet. Nothing has been changed."));
+        EXPECT_EQ(alert.buttons, QStringList{"OK"});
+    }
+    EXPECT_EQ(document->repository()->allVersions().size(), versions);
+    EXPECT_EQ(document->documentContext()->model(), before);
+}
+
 TEST_F(KesDocumentTest, ImportsHandTheImportCommandTheirDestinationPointAndModel)
 {
     untitled();
     const KesModelPtr present = document->documentContext()->model();
     const KesModelPtr imported = modelOfScenes({"Imported"});
     const std::vector<KesContentObjectPtr> objects(2);
+    EXPECT_TRUE(document->canImportContent());
 
     // As new scenes: the present model's navigator, no point, the first scene removed.
     document->importContentObjects(objects, true);

@@ -107,7 +107,10 @@ TEST(KesCommandRegistry, TheClassesAreHandedOverOnceAsOneList)
     EXPECT_KES_ASSERTION(KesCommandRegistry::setApplicationClasses({&other, &twin}), "Two command classes named KesAction_Other");
 }
 
-TEST(KesCommandRegistry, UsingTheRegistryBeforeTheHandOverIsAnInternalError)
+// A suite of its own, so that CTest runs it in a process of its own, before
+// any other test could hand the classes over (the hand-over lasts for the
+// process); it skips only when the whole program runs in one process.
+TEST(KesCommandRegistryBeforeHandOver, UsingTheRegistryBeforeTheHandOverIsAnInternalError)
 {
     if (KesCommandRegistry::hasApplicationClasses()) GTEST_SKIP() << "an earlier test of this process handed the classes over";
     EXPECT_KES_ASSERTION(KesCommandRegistry::actionClasses(), "The command classes were not handed to the registry before its first use");

@@ -4,6 +4,11 @@
 #include "editor/KesEditorPalette.h"
 #include "editor/KesInterface_Hint.h"
 #include "platform/layers/CALayer.h"
+#include "platform/layers/CALayerPainting.h"
+
+#include <QtCore/QDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
 
 namespace {
 
@@ -36,15 +41,15 @@ TEST(KesInterface_Hint, MarkupEmphasisesAndColoursOnlyWholeHeldKeyNames)
     using Runs = std::vector<std::pair<QString, cg::RGBA>>;
     EXPECT_EQ(runsOf(KesInterface_Hint::hintForRotateLayerWithModifierKeys(shift)),
               (Runs{{"Hold ", plain}, {"Shift", pressed}, {" to limit rotation to multiples of ", plain}, {"45°", emphasis}, {".", plain}}));
-    // Command inside asterisks without the key held: emphasis only.
+    // Ctrl inside asterisks without the key held: emphasis only.
     EXPECT_EQ(runsOf(KesInterface_Hint::hintForMovePlayheadWithModifierKeys(shift)),
-              (Runs{{"Hold ", plain}, {"Command", emphasis}, {" to ignore guides.", plain}}));
+              (Runs{{"Hold ", plain}, {"Ctrl", emphasis}, {" to ignore guides.", plain}}));
     // A held key named outside the asterisks stays plain.
-    EXPECT_EQ(runsOf(KesInterface_Hint::hintWithMessage(QStringLiteral("Option and **Shift**"), option)),
-              (Runs{{"Option and ", plain}, {"Shift", emphasis}}));
-    // "**Option****-click**": only the key name turns, "-click" stays emphasised.
+    EXPECT_EQ(runsOf(KesInterface_Hint::hintWithMessage(QStringLiteral("Alt and **Shift**"), option)),
+              (Runs{{"Alt and ", plain}, {"Shift", emphasis}}));
+    // "**Alt****-click**": only the key name turns, "-click" stays emphasised.
     const Runs zoom = runsOf(KesInterface_Hint::hintForZoomToolWithModifierKeys(option));
-    const auto optionRun = std::find_if(zoom.begin(), zoom.end(), [](const auto &r) { return r.first == QLatin1String("Option"); });
+    const auto optionRun = std::find_if(zoom.begin(), zoom.end(), [](const auto &r) { return r.first == QLatin1String("Alt"); });
     ASSERT_NE(optionRun, zoom.end());
     EXPECT_EQ(optionRun->second, pressed);
     EXPECT_EQ((optionRun + 1)->first, QStringLiteral("-click"));
@@ -59,22 +64,22 @@ TEST(KesInterface_Hint, SituationMessagesFillTheirPlaces)
         KesInterface_HintPtr hint;
         const char *text;
     } cases[] = {
-        {KesInterface_Hint::hintForMoveSceneWithSelectedSceneCount(1, 0), "Hold Option to duplicate the scene."},
-        {KesInterface_Hint::hintForMoveSceneWithSelectedSceneCount(2, 0), "Hold Option to duplicate the scenes."},
+        {KesInterface_Hint::hintForMoveSceneWithSelectedSceneCount(1, 0), "Hold Alt to duplicate the scene."},
+        {KesInterface_Hint::hintForMoveSceneWithSelectedSceneCount(2, 0), "Hold Alt to duplicate the scenes."},
         {KesInterface_Hint::hintForMoveLayerWithSnapSettings(1, 0),
-         "Hold Option to duplicate.\nHold Shift to move along axes.\nHold Command to ignore guides.\nHold Control to snap to pixel grid."},
+         "Hold Alt to duplicate.\nHold Shift to move along axes.\nHold Ctrl to ignore guides.\nHold Meta to snap to pixel grid."},
         {KesInterface_Hint::hintForResizeLayerWithSnapSettings(2, 0),
-         "Hold Shift to maintain aspect ratio.\nHold Option to resize from center.\nHold Command to snap to guides.\nHold Control to ignore to "
+         "Hold Shift to maintain aspect ratio.\nHold Alt to resize from center.\nHold Ctrl to snap to guides.\nHold Meta to ignore to "
          "pixel grid."},
         {KesInterface_Hint::hintForMovingControlPoints(3, 1, false, true, 0),
-         "Hold Command to ignore guides.\nHold Shift to limit offset direction.\nHold Control to ignore pixel grid."},
+         "Hold Ctrl to ignore guides.\nHold Shift to limit offset direction.\nHold Meta to ignore pixel grid."},
         {KesInterface_Hint::hintForMovingControlPoints(0, 2, true, false, 0),
-         "Hold Shift to limit offset direction.\nHold Control to snap to pixel grid.\nPress Command to break handle symmetry.\nPress Option to "
+         "Hold Shift to limit offset direction.\nHold Meta to snap to pixel grid.\nPress Ctrl to break handle symmetry.\nPress Alt to "
          "make handles symmetric."},
         {KesInterface_Hint::hintForMovingControlPointsWithKeyboard(0, true, 1),
-         "Hold Shift to increase speed.\nPress Option to make handles symmetric.\nPress Control to make handles connect smoothly."},
+         "Hold Shift to increase speed.\nPress Alt to make handles symmetric.\nPress Meta to make handles connect smoothly."},
         {KesInterface_Hint::hintForMovingControlPointsWithKeyboard(0, true, 7),
-         "Hold Shift to increase speed.\nPress Command to break handle symmetry.\nPress Option to make handles symmetric.\nPress Control to "
+         "Hold Shift to increase speed.\nPress Ctrl to break handle symmetry.\nPress Alt to make handles symmetric.\nPress Meta to "
          "make handles connect smoothly."},
     };
     for (const auto &c : cases) EXPECT_EQ(c.hint->attributedMessage().string(), QString::fromUtf8(c.text));
@@ -150,4 +155,36 @@ TEST_F(KesHintLayerTest, ShowsUpHalfASecondLateAndLeavesAlmostAtOnce)
     clock->advance(0.1);
     EXPECT_TRUE(bubble->animationKeys().empty());
     EXPECT_FLOAT_EQ(bubble->presentationOpacity(), 0);
+}
+
+// The zoom tool's hint with Alt held, drawn as the canvas shows it: the
+// bubble, the key names of this keyboard, the held one in the selection
+// colour. The picture is kept beside the program.
+TEST_F(KesHintLayerTest, TheZoomToolsHintNamesAltAndShowsItHeld)
+{
+    const auto hint = KesInterface_Hint::hintForZoomToolWithModifierKeys(option);
+    const QString text = hint->attributedMessage().string();
+    for (const char *word : {"Option", "Command", "Control", "\u2318", "\u2325"}) EXPECT_FALSE(text.contains(QString::fromUtf8(word))) << word;
+    EXPECT_TRUE(text.contains(QStringLiteral("Alt-click to zoom out"))) << text.toStdString();
+    const ca::LayerRef bubble = hint->layerInContext(contextShowingHints(true).get(), &view, nullptr);
+    ASSERT_TRUE(bubble);
+    const cg::Rect frame = bubble->bounds();
+    QImage picture(int(frame.size.width) + 20, int(frame.size.height) + 20, QImage::Format_ARGB32_Premultiplied);
+    picture.fill(QColor(128, 128, 128));
+    {
+        QPainter painter(&picture);
+        painter.translate(10 - bubble->position().x, 10 - bubble->position().y);
+        ca::LayerRenderInPainter(*bubble, painter);
+    }
+    picture.save(QDir(QStringLiteral(KES_EDITOR_PICTURES)).filePath(QStringLiteral("zoom-tool-hint.png")));
+    const QColor held = QColor::fromRgbF(float(pressed.r), float(pressed.g), float(pressed.b));
+    int dark = 0, selection = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            dark += pixel.lightness() < 60;
+            selection += std::abs(pixel.red() - held.red()) < 24 && std::abs(pixel.green() - held.green()) < 24 && std::abs(pixel.blue() - held.blue()) < 24;
+        }
+    EXPECT_GT(dark, picture.width() * picture.height() / 3) << "the dark bubble";
+    EXPECT_GT(selection, 10) << "the held key's name in the selection colour";
 }

@@ -63,6 +63,37 @@ TEST(LayerNavigatorEmbedding, AGroupTakesTheBackMostPlaceAndNothingMoves)
     }
 }
 
+// A group put together by hand need not start where its content does: one
+// at (0, 0) whose content starts at 200, and one at (50, 60) with the same
+// content. Unembedded, the content stays where it was on the canvas (the
+// offset is the group's own origin, not its outline's).
+TEST(LayerNavigatorEmbedding, UnembeddingAGroupWhoseContentDoesNotStartAtItsOriginMovesNothing)
+{
+    const struct {
+        const char *name;
+        double left, top;
+    } cases[] = {{"at the origin", 0, 0}, {"elsewhere", 50, 60}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        KesTestSceneContext context;
+        const KesModelPtr model = KesModel::modelWithScenes(
+            {scene("Home", {kes_navigators::group("Holder", {kes_navigators::group("Hand", {rect("A", 200, 210, 30, 30), rect("B", 260, 300, 20, 20)},
+                                                                                        {{"left", c.left}, {"top", c.top}})})})},
+            {});
+        const KesLayerNavigatorPtr holder = navigatorTo(model, "Home", "Holder");
+        const KesModelPtr selected = modelOf(holder->selectSublayers({layerNamed(model, "Hand")}));
+        const KesModelPtr lifted = modelOf(navigatorTo(selected, "Home", "Holder")->unembedSelectionInContext(context));
+        EXPECT_EQ(namesOf(navigatorTo(lifted, "Home", "Holder")->layer()->sublayers()), QStringList({"A", "B"}));
+        for (const char *name : {"A", "B"}) {
+            SCOPED_TRACE(name);
+            const KesPoint2D before = navigatorTo(model, "Home", name)->positionInRootParentInContext(context);
+            const KesPoint2D after = navigatorTo(lifted, "Home", name)->positionInRootParentInContext(context);
+            EXPECT_NEAR(after.x, before.x, 1e-9);
+            EXPECT_NEAR(after.y, before.y, 1e-9);
+        }
+    }
+}
+
 TEST(LayerNavigatorEmbedding, SizedContainersTakeTheSelectionsFrame)
 {
     Four doc;

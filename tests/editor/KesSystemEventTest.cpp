@@ -19,7 +19,7 @@ TEST_F(KesSystemEventFromPlatform, ModifiersAreTheCurrentStateMasked)
     EXPECT_TRUE(event->isOptionPressed());
     EXPECT_FALSE(event->isCommandPressed());
     EXPECT_FALSE(event->isControlPressed());
-    EXPECT_EQ(event->descriptionOfModifierFlags(), QStringLiteral("\u2325\u21e7"));
+    EXPECT_EQ(event->descriptionOfModifierFlags(), QStringLiteral("Alt+Shift"));
 }
 
 TEST_F(KesSystemEventFromPlatform, PerTypeFields)
@@ -184,14 +184,14 @@ TEST_F(KesEventTest, DescriptionsByType)
     const auto press = KesSystemEvent::eventWithNSEvent(kesPlatformEvent(KesPlatformEventType_LeftMouseDown, {30, 40}, 2), origin, transformer);
     const QString pressText = press->description();
     EXPECT_TRUE(pressText.startsWith(QStringLiteral("KesSystemEvent:"))) << pressText.toStdString();
-    EXPECT_TRUE(pressText.contains(QStringLiteral("(Pointer\u2193,SceneEditor,\u21e7\u2318,{10, 10, 0},2\u00d7)"))) << pressText.toStdString();
+    EXPECT_TRUE(pressText.contains(QStringLiteral("(Pointer\u2193,SceneEditor,Ctrl+Shift,{10, 10, 0},2\u00d7)"))) << pressText.toStdString();
 
     const QString command = KesSystemEvent::eventWithCommand(180, ns::String::string(QStringLiteral("x")))->description();
     EXPECT_TRUE(command.contains(QStringLiteral("Command,Other,,Toggle Blur,data:\nx"))) << command.toStdString();
 
     KesPlatformEvent key = kesPlatformEvent(KesPlatformEventType_KeyDown);
     key.characterIgnoringAllModifiers = u's';
-    EXPECT_TRUE(KesSystemEvent::eventWithNSEvent(key, nullptr, nullptr)->description().contains(QStringLiteral("Key\u2193,Other,\u21e7\u2318,S)")));
+    EXPECT_TRUE(KesSystemEvent::eventWithNSEvent(key, nullptr, nullptr)->description().contains(QStringLiteral("Key\u2193,Other,Ctrl+Shift,S)")));
 }
 
 TEST_F(KesEventTest, AnEventsStreamHoldsItOnce)

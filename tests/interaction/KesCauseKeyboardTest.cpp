@@ -46,8 +46,8 @@ TEST(KesCauseKeyboard, DescribesTheKeyWithItsModifierGlyphs)
 {
     const auto cause = KesCauseKeyboardDown::causeWithKey(u'k', (1u << 20) | (1u << 17));
     // Shift, then Command, then the key.
-    EXPECT_EQ(cause->keyDescription(), QStringLiteral("\u21e7\u2318K"));
+    EXPECT_EQ(cause->keyDescription(), QStringLiteral("Ctrl+Shift+K"));
     EXPECT_EQ(KesCauseKeyboardDown::causeWithKey(32, 0)->keyDescription(), QStringLiteral("Space"));
     const QString description = cause->description();
-    EXPECT_TRUE(description.contains(QStringLiteral("K")) && description.contains(QStringLiteral("\u21e7\u2318"))) << description.toStdString();
+    EXPECT_TRUE(description.contains(QStringLiteral("K")) && description.contains(QStringLiteral("Ctrl+Shift"))) << description.toStdString();
 }

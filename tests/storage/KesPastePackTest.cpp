@@ -684,6 +684,21 @@ TEST(KesPastePackCrossProcessTest, AnotherProcessRebuildsThePackFromTheClipboard
     ASSERT_FALSE(written.isEmpty());
     EXPECT_EQ(writer.waitFor(QStringLiteral("live-same")), QStringLiteral("1"));
 
+    // A terminal or any X client reads the copied text in the targets X
+    // programs ask for (xclip's own choice first, then each named).
+    const QString xclip = QStandardPaths::findExecutable(QStringLiteral("xclip"));
+    ASSERT_FALSE(xclip.isEmpty()) << "xclip is not installed (Debian package xclip)";
+    for (const QStringList &target : {QStringList{}, QStringList{"-t", "UTF8_STRING"}, QStringList{"-t", "STRING"}, QStringList{"-t", "text/plain"}}) {
+        QProcess reading;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("DISPLAY"), server.display);
+        reading.setProcessEnvironment(environment);
+        reading.start(xclip, QStringList{"-selection", "clipboard", "-o"} + target);
+        ASSERT_TRUE(reading.waitForFinished(30000));
+        EXPECT_EQ(reading.exitCode(), 0) << target.join(QLatin1Char(' ')).toStdString() << QString::fromUtf8(reading.readAllStandardError()).toStdString();
+        EXPECT_EQ(QString::fromUtf8(reading.readAllStandardOutput()), QStringLiteral("Rectangle 1")) << target.join(QLatin1Char(' ')).toStdString();
+    }
+
     KesTestPeer reader(server, QStringLiteral(KES_PASTE_PACK_PEER), {QStringLiteral("read")});
     const QString read = reader.waitFor(QStringLiteral("read"));
     EXPECT_EQ(reader.exitCode(), 0);

@@ -10,6 +10,9 @@
 #include "storage/KesServer_Local.h"
 #include "values/KesNumber.h"
 
+#include "KesLogCapture.h"
+
+#include <QtCore/QDir>
 #include <QtCore/QFile>
 #include <QtCore/QFileInfo>
 #include <QtCore/QHash>
@@ -84,8 +87,12 @@ TEST_F(DocumentFormatCheck, AFileThatCannotBeOpenedFailsWithTheOpenErrorAndIsNot
     EXPECT_FALSE(KesRepository::canOpenDocumentFromServer(*server, &error));
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->code, 7);
-    EXPECT_EQ(error->localizedFailureReason, QStringLiteral("Cannot open document because of error: SQL Error: 14 Unable to open database"));
-    EXPECT_TRUE(error->localizedRecoverySuggestion.startsWith(QStringLiteral("Please contact us on ")));
+    // A cause the designer can act on is said in a sentence, without the
+    // support address; the store's own words go to the log.
+    EXPECT_EQ(error->localizedFailureReason,
+              QStringLiteral("Cannot open document because of error: The file or its folder is gone: it was moved, renamed or deleted."));
+    EXPECT_EQ(error->cause, KesFileFailureCause::Gone);
+    EXPECT_FALSE(error->localizedRecoverySuggestion.contains(QStringLiteral("Please contact us on ")));
     EXPECT_FALSE(QFileInfo::exists(path(QStringLiteral("missing.tirra"))));
 }
 
@@ -116,6 +123,7 @@ TEST(RepositoryPlatformError, CarriesTheKindAsCodeAndTheInfoAsFailureReason)
 
 } // namespace
 
+#include "KesLogCapture.h"
 #include "KesRepositoryFixture.h"
 
 namespace {
@@ -206,6 +214,31 @@ TEST_F(RepositoryFiles, SavingAndExportingSendTheStatisticsOfTheFocusedModel)
     EXPECT_EQ(withStatistics, 2);
 }
 
+// A file or folder the designer may read but not write opens, and reading
+// it writes nothing.
+TEST_F(RepositoryFiles, AReadOnlyFileInAReadOnlyFolderOpensAndStaysAsItWas)
+{
+    start();
+    ASSERT_EQ(repository->saveAsURL(url("a.tirra"), QUrl()), nullptr);
+    const QString file = dir.filePath(QStringLiteral("a.tirra"));
+    QFile read(file);
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    const QByteArray before = read.readAll();
+    read.close();
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions folderBefore = QFile::permissions(dir.path());
+    ASSERT_TRUE(QFile::setPermissions(file, readable));
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther));
+    KesPlatformErrorPtr error;
+    const auto reader = opened("a.tirra", &error);
+    QFile::setPermissions(dir.path(), folderBefore);
+    EXPECT_EQ(error, nullptr) << (error ? error->localizedFailureReason.toStdString() : "");
+    EXPECT_EQ(reader->allVersions().size(), repository->allVersions().size());
+    ASSERT_TRUE(read.open(QIODevice::ReadOnly));
+    EXPECT_EQ(read.readAll(), before);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.tirra"});
+}
+
 TEST_F(RepositoryFiles, SavingInPlaceFromAMissingFileFailsWithTheCopyError)
 {
     start();
@@ -214,7 +247,9 @@ TEST_F(RepositoryFiles, SavingInPlaceFromAMissingFileFailsWithTheCopyError)
     const KesPlatformErrorPtr error = repository->saveToURL(url("b.tirra"), url("a.tirra"));
     ASSERT_NE(error, nullptr);
     EXPECT_EQ(error->code, 1);
-    EXPECT_TRUE(error->localizedFailureReason.startsWith(QStringLiteral("[KesServerError 'database backup' "))) << error->localizedFailureReason.toStdString();
+    EXPECT_EQ(error->localizedFailureReason, QStringLiteral("The file or its folder is gone: it was moved, renamed or deleted."));
+    EXPECT_EQ(error->cause, KesFileFailureCause::Gone);
+    EXPECT_TRUE(error->localizedRecoverySuggestion.contains(QStringLiteral("Save As"))) << error->localizedRecoverySuggestion.toStdString();
 }
 
 // A save as into a new file skips the per-object check against stored texts
@@ -346,8 +381,8 @@ TEST_F(RepositoryFiles, OpeningRefusesWhatItCannotReadAndNeverCreatesAFile)
     };
     const Case cases[] = {
         {"unknown.tirra", 7, "This document was created in an unknown version of Tirra."},
-        {"notes.txt", 1, "[KesServerError 'database' SQL Error: 26 message: file is not a database]"},
-        {"missing.tirra", 7, "Cannot open document because of error: SQL Error: 14 Unable to open database"},
+        {"notes.txt", 1, "The file is not a Tirra document."},
+        {"missing.tirra", 7, "Cannot open document because of error: The file or its folder is gone: it was moved, renamed or deleted."},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.file);
@@ -462,13 +497,18 @@ TEST_F(DamagedFiles, EachDamagedShapeIsRefusedWithItsReasonAndTheFileStaysAsItWa
         run(file, c.sql);
         const QByteArray before = bytes(file);
         KesPlatformErrorPtr error;
+        const KesLogCapture log;
         const auto reader = opened(name.constData(), &error);
         ASSERT_NE(error, nullptr);
         EXPECT_EQ(error->code, c.code);
         EXPECT_TRUE(error->localizedFailureReason.contains(QStringLiteral("damaged")) ||
                     error->localizedFailureReason.contains(QStringLiteral("cannot be read")) || c.code == 3)
             << error->localizedFailureReason.toStdString();
-        EXPECT_TRUE(error->localizedFailureReason.contains(QString::fromUtf8(c.message))) << error->localizedFailureReason.toStdString();
+        // The details of a damaged history are for support, in the log; the
+        // designer reads that the file is damaged.
+        EXPECT_TRUE(error->localizedFailureReason.contains(QString::fromUtf8(c.message)) ||
+                    (error->localizedFailureReason == QStringLiteral("The file is damaged.") && log.contains(c.message)))
+            << error->localizedFailureReason.toStdString();
         EXPECT_TRUE(reader->allVersions().empty());
         EXPECT_EQ(reader->focusedVersion(), nullptr);
         EXPECT_EQ(bytes(file), before);

@@ -11,21 +11,60 @@
 #include "editor/KesSystemEvent.h"
 #include "model/KesModel.h"
 #include "model/KesScene.h"
+#include "platform/runloop/KesRunLoop.h"
 #include "platform/ui/KesAlert.h"
 #include "window/KesMenuBar.h"
 
 #include "KesEditorTestSupport.h"
+#include "KesLogCapture.h"
 #include "KesTestFilePanel.h"
 #include "KesTestWidgetApplication.h"
 #include "KesTestWindowMaker.h"
 
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QMainWindow>
+#include <QtWidgets/QMessageBox>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
 constexpr long kesActionsEditCommand = 54;
+
+// The bytes of a file, or nothing when it is not there.
+std::optional<QByteArray> kesActionsBytes(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return file.readAll();
+}
+
+// Lets no file of this process grow past the limit while it lives, as a
+// full disk would; the signal that the kernel sends with the refusal is
+// ignored, so that the write fails with an error as on a full disk.
+class KesActionsFileSizeLimit {
+public:
+    explicit KesActionsFileSizeLimit(rlim_t bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_previous);
+        m_previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{bytes, m_previous.rlim_max};
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~KesActionsFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_previous);
+        std::signal(SIGXFSZ, m_previousHandler);
+    }
+    KesActionsFileSizeLimit(const KesActionsFileSizeLimit &) = delete;
+    KesActionsFileSizeLimit &operator=(const KesActionsFileSizeLimit &) = delete;
+
+private:
+    rlimit m_previous{};
+    void (*m_previousHandler)(int) = nullptr;
+};
 
 QStringList kesActionsSceneNames(const KesDocument &document)
 {
@@ -203,9 +242,183 @@ TEST_F(KesDocumentActionsTest, ASaveThatFailsShowsTheErrorAndKeepsTheChanges)
     panel->answerSaveWith(url(QStringLiteral("missing-folder/a.tirra")));
     EXPECT_EQ(outcome([&](auto done) { actionsOf(document).save(done); }), false);
     ASSERT_EQ(alerts->shownAlerts().size(), 1u);
-    EXPECT_EQ(alerts->shownAlerts()[0].buttons, QStringList{"OK"});
+    // Another place would keep the changes, so it is offered; declined here.
+    EXPECT_EQ(alerts->shownAlerts()[0].buttons, (QStringList{"Save As…", "Cancel"}));
     EXPECT_TRUE(document->isDocumentEdited());
     EXPECT_TRUE(document->fileURL().isEmpty());
+}
+
+// Each way a save or an open fails for a reason the designer can act on:
+// the alert says it in a sentence (the store's code goes to the log, the
+// support address is not named), Save As is offered where another file
+// keeps the changes, and the file on disk keeps its bytes.
+TEST_F(KesDocumentActionsTest, SaveAndOpenFailuresSayWhyOfferSaveAsWhereItHelpsAndLeaveTheFileAlone)
+{
+    using Spoil = std::function<std::shared_ptr<void>(const QString &file)>;
+    const auto chmodFor = [](const QString &path, QFile::Permissions permissions) {
+        const QFile::Permissions before = QFile::permissions(path);
+        EXPECT_TRUE(QFile::setPermissions(path, permissions));
+        return std::shared_ptr<void>(nullptr, [path, before](void *) { QFile::setPermissions(path, before); });
+    };
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions readOnlyFolder = readOnly | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther;
+    struct Case {
+        const char *name;
+        bool saving;
+        Spoil spoil;
+        const char *sentence;
+        bool offersSaveAs;
+        const char *logged; // what the store said, for support; null when nothing reached it
+    };
+    const Case cases[] = {
+        {"a read-only file", true, [&](const QString &file) { return chmodFor(file, readOnly); }, "The file is read-only.", true, nullptr},
+        {"a read-only folder", true, [&](const QString &file) { return chmodFor(QFileInfo(file).absolutePath(), readOnlyFolder); },
+         "The folder that holds the file is read-only.", true, nullptr},
+        {"a full disk before the copy is whole", true,
+         [](const QString &) { return std::make_shared<KesActionsFileSizeLimit>(1024); }, "The disk is full.", true,
+         "Could not backup SQL database: File too large"},
+        {"a full disk while the changes are written", true,
+         [](const QString &file) { return std::make_shared<KesActionsFileSizeLimit>(static_cast<rlim_t>(QFileInfo(file).size())); },
+         "The disk is full.", true, "SQLite result 778 (errno 27)"},
+        {"a file that vanished", true,
+         [](const QString &file) {
+             EXPECT_TRUE(QFile::remove(file));
+             return std::shared_ptr<void>();
+         },
+         "The file or its folder is gone: it was moved, renamed or deleted.", true, "Could not backup SQL database: No such file or directory"},
+        {"a text file", false,
+         [](const QString &file) {
+             QFile text(file);
+             EXPECT_TRUE(text.open(QIODevice::WriteOnly | QIODevice::Truncate));
+             text.write("Shopping list: paper, ink, a ruler.\n");
+             return std::shared_ptr<void>();
+         },
+         "The file is not a Tirra document.", false, "SQL Error: 26"},
+        {"a truncated file", false,
+         [](const QString &file) {
+             QFile document(file);
+             EXPECT_TRUE(document.resize(document.size() / 2));
+             return std::shared_ptr<void>();
+         },
+         "The file is damaged.", false, "SQLite result 11 "},
+        {"a file that vanished", false,
+         [](const QString &file) {
+             EXPECT_TRUE(QFile::remove(file));
+             return std::shared_ptr<void>();
+         },
+         "The file or its folder is gone: it was moved, renamed or deleted.", false, "SQL Error: 14"},
+    };
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir place(folder.filePath(QStringLiteral("case-%1-XXXXXX").arg(index++)));
+        const QString file = place.filePath(QStringLiteral("Board.tirra"));
+        const KesDocumentPtr document = newDocument();
+        edit(document, {"Saved"});
+        panel->answerSaveWith(QUrl::fromLocalFile(file));
+        ASSERT_EQ(outcome([&](auto done) { actionsOf(document).save(done); }), true);
+        // Enough that writing it makes the file grow.
+        QStringList scenes;
+        for (int i = 0; i < 300; ++i) scenes << QStringLiteral("An unsaved scene with a long name, number %1").arg(i);
+        edit(document, scenes);
+        if (!c.saving) controller().removeDocument(document.get());
+
+        const std::size_t alertsBefore = alerts->shownAlerts().size();
+        KesLogCapture log;
+        std::optional<QByteArray> bytes;
+        {
+            const std::shared_ptr<void> spoiled = c.spoil(file);
+            bytes = kesActionsBytes(file);
+            if (c.saving) {
+                EXPECT_EQ(outcome([&](auto done) { actionsOf(document).save(done); }), false);
+            } else {
+                panel->answerOpenWith(QUrl::fromLocalFile(file));
+                controllerActions.openDocument();
+            }
+        }
+        EXPECT_EQ(kesActionsBytes(file), bytes) << "the file is as it was";
+        ASSERT_EQ(alerts->shownAlerts().size(), alertsBefore + 1);
+        const KesAlert &alert = alerts->shownAlerts().back();
+        EXPECT_EQ(alert.messageText, c.saving ? QStringLiteral("The document “Board.tirra” could not be saved.")
+                                              : QStringLiteral("The document “Board.tirra” could not be opened."));
+        EXPECT_TRUE(alert.informativeText.contains(QString::fromUtf8(c.sentence))) << alert.informativeText.toStdString();
+        EXPECT_FALSE(alert.informativeText.contains(QStringLiteral("support@"))) << alert.informativeText.toStdString();
+        EXPECT_FALSE(alert.informativeText.contains(QStringLiteral("SQL"))) << alert.informativeText.toStdString();
+        EXPECT_EQ(alert.buttons, c.offersSaveAs ? (QStringList{"Save As…", "Cancel"}) : QStringList{"OK"});
+        if (c.logged) {
+            EXPECT_TRUE(log.contains(c.logged)) << log.text().toStdString();
+        }
+        if (c.saving) {
+            EXPECT_TRUE(document->isDocumentEdited()) << "the changes are still unsaved";
+            // Once the cause is gone, the next save writes every change kept.
+            if (QFileInfo::exists(file)) {
+                EXPECT_EQ(outcome([&](auto done) { actionsOf(document).save(done); }), true);
+                EXPECT_EQ(scenesInFile(QUrl::fromLocalFile(file)), scenes);
+            }
+        } else {
+            EXPECT_TRUE(controller().documents().empty());
+        }
+        if (c.saving) controller().removeDocument(document.get());
+    }
+}
+
+// Save As from the alert of a failed save keeps every unsaved change in the
+// new file; a later failing save told again names the new file.
+TEST_F(KesDocumentActionsTest, SaveAsOfferedByAFailedSaveKeepsTheChangesInTheNewFile)
+{
+    const KesDocumentPtr document = newDocument();
+    edit(document, {"One"});
+    panel->answerSaveWith(url(QStringLiteral("locked.tirra")));
+    ASSERT_EQ(outcome([&](auto done) { actionsOf(document).save(done); }), true);
+    edit(document, {"One", "Two"});
+    ASSERT_TRUE(QFile::setPermissions(url(QStringLiteral("locked.tirra")).toLocalFile(), QFile::ReadOwner | QFile::ReadGroup));
+    const QByteArray before = *kesActionsBytes(url(QStringLiteral("locked.tirra")).toLocalFile());
+
+    alerts->answerWith({KesAlertFirstButtonReturn}); // Save As…
+    panel->answerSaveWith(url(QStringLiteral("copy.tirra")));
+    EXPECT_EQ(outcome([&](auto done) { actionsOf(document).save(done); }), true);
+    EXPECT_EQ(document->fileURL(), url(QStringLiteral("copy.tirra")));
+    EXPECT_FALSE(document->isDocumentEdited());
+    EXPECT_EQ(scenesInFile(url(QStringLiteral("copy.tirra"))), (QStringList{"One", "Two"}));
+    EXPECT_EQ(kesActionsBytes(url(QStringLiteral("locked.tirra")).toLocalFile()), before);
+    EXPECT_EQ(panel->saveRequests().back().title, QStringLiteral("Save As"));
+}
+
+// The save a few seconds after an edit fails on a read-only file: the
+// window says so once, with Save As at hand, its title says the file is
+// read-only, and the changes stay until a save succeeds.
+TEST_F(KesDocumentActionsTest, AnAutosaveThatFailsIsToldOnceInTheWindowAndTheTitleMarksTheFileReadOnly)
+{
+    const KesDocumentPtr document = newDocument();
+    edit(document, {"One"});
+    panel->answerSaveWith(url(QStringLiteral("locked.tirra")));
+    ASSERT_EQ(outcome([&](auto done) { actionsOf(document).save(done); }), true);
+    QWidget *window = document->windows().front();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("locked.tirra[*]"));
+    const QString file = url(QStringLiteral("locked.tirra")).toLocalFile();
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::ReadGroup));
+    const QByteArray before = *kesActionsBytes(file);
+
+    for (const char *scene : {"Two", "Three"}) {
+        edit(document, {"One", QString::fromLatin1(scene)});
+        clock->advance(document->autosaveDelay() + 1);
+        KesRunLoop::main().runUntilIdle();
+    }
+    ASSERT_EQ(alerts->shownAlerts().size(), 1u) << "told once";
+    const KesAlert &told = alerts->shownAlerts().front();
+    EXPECT_EQ(told.messageText, QStringLiteral("The document “locked.tirra” could not be autosaved."));
+    EXPECT_TRUE(told.informativeText.startsWith(QStringLiteral("The file is read-only."))) << told.informativeText.toStdString();
+    EXPECT_EQ(told.buttons, (QStringList{"Save As…", "Cancel"}));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("locked.tirra [Read-Only][*]"));
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(kesActionsBytes(file), before);
+
+    // Saved elsewhere, every change is there.
+    panel->answerSaveWith(url(QStringLiteral("free.tirra")));
+    EXPECT_EQ(outcome([&](auto done) { actionsOf(document).saveAs(done); }), true);
+    EXPECT_EQ(scenesInFile(url(QStringLiteral("free.tirra"))), (QStringList{"One", "Three"}));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("free.tirra[*]"));
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
 }
 
 TEST_F(KesDocumentActionsTest, RevertAsksFirstAndThenReadsTheSavedFileAgain)
@@ -285,6 +498,36 @@ TEST_F(KesDocumentActionsTest, ClosingAnEditedDocumentAsksAndFollowsEachAnswer)
         if (!c.closes) controller().removeDocument(controller().documents().back().get());
         settle();
     }
+}
+
+// With the message box itself: Escape on the question answers Cancel, so the
+// window stays and the file is not written.
+TEST_F(KesDocumentActionsTest, EscapeOnTheSaveQuestionClosesNothingAndWritesNothing)
+{
+    const KesDocumentPtr document = newDocument();
+    edit(document, {"Kept"});
+    panel->answerSaveWith(url(QStringLiteral("kept.tirra")));
+    ASSERT_EQ(outcome([&](auto done) { actionsOf(document).save(done); }), true);
+    edit(document, {"Kept", "Unsaved"});
+    const std::optional<QByteArray> before = kesActionsBytes(url(QStringLiteral("kept.tirra")).toLocalFile());
+    const KesInstalled<KesAlertPresenter>::Override boxes(KesAlertPresenter::builtIn());
+
+    std::optional<bool> closed;
+    actionsOf(document).close([&](bool done) { closed = done; });
+    QMessageBox *question = nullptr;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        if (auto *box = qobject_cast<QMessageBox *>(widget); box && box->isVisible()) question = box;
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->text(), QStringLiteral("Do you want to save the changes made to the document “kept.tirra”?"));
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(question, &escape);
+    settle();
+
+    EXPECT_EQ(closed, false);
+    ASSERT_EQ(controller().documents().size(), 1u);
+    EXPECT_TRUE(document->windows().front()->isVisible());
+    EXPECT_TRUE(document->isDocumentEdited());
+    EXPECT_EQ(kesActionsBytes(url(QStringLiteral("kept.tirra")).toLocalFile()), before);
 }
 
 TEST_F(KesDocumentActionsTest, AnUneditedDocumentClosesWithoutAQuestion)

@@ -155,6 +155,28 @@ TEST(KesMenuBar, SendsEveryWindowActionWithModifiedKeysOnly)
     EXPECT_EQ(proposed->actionName(), QStringLiteral("createScene:"));
 }
 
+// Every entry, tool tip and shortcut as shown names this machine's keys and
+// desktop, never the other platform's.
+TEST(KesMenuBar, ItsTextsNameThisMachinesKeysAndDesktop)
+{
+    KesMenuBarWindow shown;
+    const char *const foreign[] = {"Option", "Command", "Cmd", "\u2318", "\u2325", "Mac", "Finder", "System Preferences"};
+    int shortcuts = 0;
+    for (QAction *item : shown.bar->allItems()) {
+        const QString shortcut = item->shortcut().toString(QKeySequence::NativeText);
+        shortcuts += !shortcut.isEmpty();
+        for (const QString &text : {item->text(), item->toolTip(), item->statusTip(), shortcut})
+            for (const char *word : foreign) EXPECT_FALSE(text.contains(QString::fromUtf8(word))) << text.toStdString();
+    }
+    EXPECT_GT(shortcuts, 20);
+    // Command+Option+V of the table reads as this keyboard prints it.
+    for (QAction *item : shown.bar->allItems()) {
+        if (item->text() == QStringLiteral("Paste Style")) {
+            EXPECT_EQ(item->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Ctrl+Alt+V"));
+        }
+    }
+}
+
 TEST(KesMenuBar, UsesTheSubstitutedMediumFaceAtTwelvePixels)
 {
     KesMenuBarWindow shown;

@@ -128,12 +128,16 @@ TEST_F(KesToolbarSceneViewTest, TheItemsLabelIsTheNameShortenedFromTheFront)
         const char *name, *label;
     } cases[] = {{"Home", "Home"}, {"ABCDEFGHIJKL", "ABCDEFGHIJKL"}, {"ABCDEFGHIJKLM", "…BCDEFGHIJKLM"}, {"Onboarding step 3", "…rding step 3"},
                     // Characters, not UTF-16 units: 12 with three emoji is whole; 13 keeps whole emoji.
-                    {"Cards 🂡🂢🂣 ok", "Cards 🂡🂢🂣 ok"}, {"Cards 🂡🂢🂣 now", "…ards 🂡🂢🂣 now"}};
+                    {"Cards 🂡🂢🂣 ok", "Cards 🂡🂢🂣 ok"}, {"Cards 🂡🂢🂣 now", "…ards 🂡🂢🂣 now"},
+                    // Twelve units from the end fall inside the card's surrogate pair: the whole card stays.
+                    {"A🂡BCDEFGHIJKL", "…🂡BCDEFGHIJKL"}};
     for (const auto &c : cases) {
         KesToolbarSceneView &scenes = makeView();
         const KesModelPtr model = kes_test_document::model({kes_test_document::scene(c.name)});
         scenes.updateForScene(model->scenes().front(), contextOf(model));
         EXPECT_EQ(item.label(), QString::fromUtf8(c.label)) << c.name;
+        EXPECT_FALSE(item.label().isEmpty() || item.label().at(item.label().startsWith(QStringLiteral("…")) ? 1 : 0).isLowSurrogate())
+            << c.name << ": never half a character";
     }
 }
 

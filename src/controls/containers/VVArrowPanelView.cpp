@@ -22,9 +22,12 @@ struct VVArrowPanelView::Private {
 VVArrowPanelView::VVArrowPanelView(QWidget *parent) : KesPlatformView(parent), d(std::make_unique<Private>())
 {
     setFrame(cg::Rect(0, 0, 100, 100));
-    // Moved down by 13, then inset by 20 and 10: (20, −3, 60, 80) in the first 100 × 100 frame.
+    // Over the body, 20 in from the sides and 10 from the top and bottom
+    // ((20, 10, 60, 80) in the first 100 × 100 frame): the bubble is the
+    // text's height plus 20, so every line lies inside the body. Lower by 13,
+    // as the text once sat, the last line ran out below the body.
     const cg::Rect f = bounds();
-    const cg::Rect textFrame = cg::Rect(f.origin.x, f.origin.y - 13, f.size.width, f.size.height).insetBy(20, 10);
+    const cg::Rect textFrame = f.insetBy(20, 10);
     auto *text = new QTextEdit(this);
     text->setReadOnly(true);
     text->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);

@@ -16,8 +16,10 @@
 #include "platform/ui/KesCursor.h"
 #include "platform/ui/NSCursor+KestorAdditions.h"
 #include "platform/ui/NSEvent+KestorAdditions.h"
+#include "platform/ui/NSWindow+WDMAdditions.h"
 
 #include <QtCore/QEvent>
+#include <QtWidgets/QApplication>
 #include <cstring>
 #include <limits>
 
@@ -292,25 +294,34 @@ void KesAttributeTextField::mouseDown(const KesPlatformEvent &event)
     KesBindingDelegate *delegate = kes::kestor_delegateForBinding(*this, NSValueBinding);
     if (delegate) delegate->controlDidBeginTracking(this);
     const double start = m_value;
-    // A press ends any editing, this field's own included.
-    if (isEditing()) {
-        commitEditing();
-        endEditing();
+    // Unless the field itself has the focus, the press clears the window's
+    // focus, which ends any editing there: another field's open edit is
+    // committed before the drag, and this field's own (its editor has the
+    // focus then) too.
+    if (QApplication::focusWidget() != this) {
+        setNeedsDisplay();
+        if (QWidget *top = window()) KesWindowMakeFirstResponder(top, nullptr);
+        // The editor of a window that does not have the keyboard holds no focus to lose.
+        if (isEditing()) {
+            commitEditing();
+            endEditing();
+        }
     }
-    setNeedsDisplay();
 
     const double sign = m_reversedDrag ? -1 : 1;
     const KesPlatformEvent last = KesEventTrackMouseDragging([&](const KesPlatformEvent &tracked) {
         const cg::Point p = KesEventMouseLocationInView(tracked, this);
         // y down: moving up raises the value; the step reads the modifiers of this event.
         const double value = start + KesRound(p0.y - p.y) * sign * step();
-        if (!KesEqual(value, m_value)) updateDoubleValue(value);
+        // Exactly: a step finer than any tolerance (Alt on a percent field)
+        // still moves the value at every point.
+        if (value != m_value) updateDoubleValue(value);
         return true;
     });
 
     if (delegate) delegate->controlDidEndTracking(this);
     m_isTracking = false;
-    if (!KesEqual(m_value, start)) updateDoubleValue(m_value);
+    if (m_value != start) updateDoubleValue(m_value);
     if (m_wantsSelectAll && editorFrame().contains(KesEventMouseLocationInView(last, this))) becomeFirstResponder();
     invalidateCursorRects();
     setMouseOver(!bounds().contains(p0));

@@ -1,7 +1,9 @@
 #pragma once
 // The error a document shows to the user: a domain, a code and the three
 // texts an alert is built from (description, failure reason, recovery
-// suggestion).
+// suggestion), and for a failed read or write of a file, its cause.
+
+#include "platform/core/KesFileFailure.h"
 
 #include <QtCore/QString>
 #include <cstdint>
@@ -13,5 +15,6 @@ struct KesPlatformError {
     QString localizedDescription;
     QString localizedFailureReason;
     QString localizedRecoverySuggestion;
+    KesFileFailureCause cause = KesFileFailureCause::Other;
 };
 using KesPlatformErrorPtr = std::shared_ptr<const KesPlatformError>;

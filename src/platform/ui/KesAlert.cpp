@@ -28,6 +28,11 @@ QMessageBox *makeBox(QWidget *window, const KesAlert &alert, std::vector<QAbstra
     const QStringList titles = alert.buttons.isEmpty() ? QStringList{QStringLiteral("OK")} : alert.buttons;
     for (const QString &title : titles) buttons.push_back(box->addButton(title, QMessageBox::ActionRole));
     box->setDefaultButton(static_cast<QPushButton *>(buttons.front()));
+    // Escape answers Cancel, as the platform's alerts make their Cancel
+    // button the escape button; an alert of one button answers it.
+    for (QAbstractButton *button : buttons)
+        if (button->text() == QLatin1String("Cancel")) box->setEscapeButton(button);
+    if (buttons.size() == 1) box->setEscapeButton(buttons.front());
     return box;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Alerts shown as window-modal sheets: a message, an informative text and
 // buttons in order, answered with the response of the button chosen (1000
-// for the first, 1001 for the second, …). Alerts go to the presenter
+// for the first, 1001 for the second, …); Escape answers the button titled
+// "Cancel", or the one button of an alert that has one. Alerts go to the presenter
 // installed through KesInstalled<KesAlertPresenter>: the built-in one shows
 // a QMessageBox; tests install a KesScriptedAlertPresenter that answers the
 // questions itself.

@@ -2,6 +2,8 @@
 
 #include "platform/core/KesFormat.h"
 
+#include <QtCore/QStringList>
+
 QString NSStringFromKesKeyCharacter(char16_t character)
 {
     if (character >= 0xF704 && character <= 0xF726) return KesFormat("F%d", int(character) - 0xF703);
@@ -28,16 +30,20 @@ QString NSStringFromKesKeyCharacter(char16_t character)
 
 QString NSStringFromKesModifierKeys(std::uint64_t flags)
 {
-    QString out;
-    if (flags & (1u << 18)) out += QStringLiteral("^");
-    if (flags & (1u << 19)) out += QStringLiteral("\u2325");
-    if (flags & (1u << 17)) out += QStringLiteral("\u21e7");
-    if (flags & (1u << 20)) out += QStringLiteral("\u2318");
-    return out;
+    // Named as this machine's keyboard prints them, in the order its
+    // desktops write shortcuts: the command key is Ctrl, the option key Alt,
+    // the control key Meta.
+    QStringList names;
+    if (flags & (1u << 20)) names << QStringLiteral("Ctrl");
+    if (flags & (1u << 19)) names << QStringLiteral("Alt");
+    if (flags & (1u << 17)) names << QStringLiteral("Shift");
+    if (flags & (1u << 18)) names << QStringLiteral("Meta");
+    return names.join(QLatin1Char('+'));
 }
 
 QString NSStringFromKesKeyEquivalent(char16_t key, std::uint64_t flags)
 {
-    if (flags == 0) return NSStringFromKesKeyCharacter(key);
-    return NSStringFromKesModifierKeys(flags) + (key == 0 ? QString() : NSStringFromKesKeyCharacter(key));
+    const QString modifiers = NSStringFromKesModifierKeys(flags);
+    if (modifiers.isEmpty()) return NSStringFromKesKeyCharacter(key);
+    return key == 0 ? modifiers : modifiers + QLatin1Char('+') + NSStringFromKesKeyCharacter(key);
 }

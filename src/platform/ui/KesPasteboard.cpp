@@ -81,6 +81,7 @@ public:
     {
         QStringList result;
         for (const Entry &entry : m_entries) result.append(entry.format);
+        if (!result.contains(plainText()) && entryForFormat(plainText())) result.append(plainText());
         return result;
     }
 
@@ -103,10 +104,18 @@ protected:
     }
 
 private:
+    // Text goes out under "text/plain" too, as QMimeData::setText offers it:
+    // that is the format X11 serves as UTF8_STRING, STRING and text/plain,
+    // which terminals and other applications ask for; the UTF-8 form alone
+    // reaches only readers that name its charset.
+    static QString plainText() { return QStringLiteral("text/plain"); }
+    static QString utf8PlainText() { return QStringLiteral("text/plain;charset=utf-8"); }
+
     const Entry *entryForFormat(const QString &format) const
     {
         for (const Entry &entry : m_entries)
             if (entry.format == format) return &entry;
+        if (format == plainText()) return entryForFormat(utf8PlainText());
         return nullptr;
     }
 
@@ -167,8 +176,12 @@ public:
         QStringList result;
         const QMimeData *data = clipboard()->mimeData(QClipboard::Clipboard);
         if (!data) return result;
-        for (const QString &format : data->formats()) {
-            const QString type = typeForFormat(format);
+        const QStringList formats = data->formats();
+        for (const QString &format : formats) {
+            // X programs offer text as "text/plain" (UTF8_STRING, STRING),
+            // which Qt hands over as UTF-8: it is the UTF-8 text, and beside
+            // the UTF-8 form the same text offered twice.
+            const QString type = format == plainText() ? QStringLiteral("public.utf8-plain-text") : typeForFormat(format);
             if (!result.contains(type)) result.append(type);
         }
         return result;
@@ -177,7 +190,8 @@ public:
     QByteArray dataForType(const QString &type) const override
     {
         const QMimeData *data = clipboard()->mimeData(QClipboard::Clipboard);
-        const QString format = formatForType(type);
+        QString format = formatForType(type);
+        if (data && !data->hasFormat(format) && format == utf8PlainText() && data->hasFormat(plainText())) format = plainText();
         if (!data || !data->hasFormat(format)) return {};
         QByteArray bytes = data->data(format);
         // The type is there; only its bytes are empty.
@@ -188,6 +202,8 @@ public:
 
 private:
     static QClipboard *clipboard() { return QGuiApplication::clipboard(); }
+    static QString plainText() { return QStringLiteral("text/plain"); }
+    static QString utf8PlainText() { return QStringLiteral("text/plain;charset=utf-8"); }
 
     std::shared_ptr<long> m_changeCount = std::make_shared<long>(0);
 };

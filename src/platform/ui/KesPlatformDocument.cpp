@@ -59,9 +59,21 @@ void removeStaleCopiesOf(const QString &path)
 
 KesPlatformErrorPtr renameError(const QString &destination, int code)
 {
-    return std::make_shared<const KesPlatformError>(KesPlatformError{
-        QStringLiteral("NSCocoaErrorDomain"), 512, QStringLiteral("The document could not be saved."),
-        QStringLiteral("Could not replace “%1”: %2").arg(destination, QString::fromLocal8Bit(std::strerror(code))), QString()});
+    const KesFileFailureCause cause = KesFileFailureCauseOfSystemError(code, destination);
+    const QString reason = cause == KesFileFailureCause::Other
+                               ? QStringLiteral("Could not replace “%1”: %2").arg(destination, QString::fromLocal8Bit(std::strerror(code)))
+                               : KesFileFailureSentence(cause);
+    return std::make_shared<const KesPlatformError>(KesPlatformError{QStringLiteral("NSCocoaErrorDomain"), 512, QStringLiteral("The document could not be saved."),
+                                                                     reason, KesFileFailureSuggestion(cause, true), cause});
+}
+
+// A read-only file or folder (or a folder that is gone) is told before
+// anything is written, so the save leaves no copy behind and the designer
+// is offered another place at once.
+KesPlatformErrorPtr replacingError(KesFileFailureCause cause)
+{
+    return std::make_shared<const KesPlatformError>(KesPlatformError{QStringLiteral("NSCocoaErrorDomain"), 513, QString(), KesFileFailureSentence(cause),
+                                                                     KesFileFailureSuggestion(cause, true), cause});
 }
 } // namespace
 
@@ -112,7 +124,8 @@ std::vector<QWidget *> KesPlatformDocument::windows() const
 
 void KesPlatformDocument::synchronizeWindowTitles()
 {
-    const QString title = displayName() + QStringLiteral("[*]");
+    const bool readOnly = m_fileURL.isLocalFile() && KesFileIsReadOnly(m_fileURL.toLocalFile());
+    const QString title = displayName() + (readOnly ? QStringLiteral(" [Read-Only]") : QString()) + QStringLiteral("[*]");
     for (QWidget *window : windows()) {
         window->setWindowTitle(title);
         window->setWindowModified(isDocumentEdited());
@@ -150,6 +163,10 @@ bool KesPlatformDocument::initForURL(const QUrl &url, const QString &type, KesPl
 void KesPlatformDocument::saveToURL(const QUrl &url, const QString &type, KesSaveOperation operation, SaveCompletion completion)
 {
     const QString destination = url.toLocalFile();
+    if (const KesFileFailureCause cause = KesFileFailureBeforeReplacing(destination); cause != KesFileFailureCause::Other) {
+        if (completion) completion(replacingError(cause));
+        return;
+    }
     removeStaleCopiesOf(destination);
     const QString temporary = pathBeside(destination);
     const std::int64_t countAtStart = m_changeCount;
@@ -175,6 +192,7 @@ void KesPlatformDocument::saveToURL(const QUrl &url, const QString &type, KesSav
         synchronizeWindowTitles();
     }
     if (operation == KesSaveOperation::AutosaveInPlace || operation == KesSaveOperation::AutosaveAs) m_autosavedChangeCount = countAtStart;
+    if (operation != KesSaveOperation::SaveTo && operation != KesSaveOperation::AutosaveElsewhere) m_toldAutosaveFailure = false;
     if (completion) completion(nullptr);
 }
 
@@ -217,6 +235,17 @@ void KesPlatformDocument::scheduleAutosave()
     if (hasScheduledAutosave()) return;
     // The default mode only: a drag in progress runs the event-tracking mode,
     // so the save waits until the drag ends instead of pausing it.
-    m_autosaveTimer = KesRunLoopTimer::timer(m_autosaveDelay, false, [this](KesRunLoopTimer &) { autosaveWithCompletion(nullptr); });
+    m_autosaveTimer = KesRunLoopTimer::timer(m_autosaveDelay, false, [this](KesRunLoopTimer &) {
+        autosaveWithCompletion([this](const KesPlatformErrorPtr &error) { scheduledAutosaveDidFinish(error); });
+    });
     KesRunLoop::main().addTimer(m_autosaveTimer, KesRunLoopDefaultMode);
+}
+
+void KesPlatformDocument::scheduledAutosaveDidFinish(const KesPlatformErrorPtr &error)
+{
+    if (!error || m_toldAutosaveFailure) return;
+    m_toldAutosaveFailure = true;
+    // The file may have become read-only since the title was last set.
+    synchronizeWindowTitles();
+    if (m_autosaveFailureHandler) m_autosaveFailureHandler(error);
 }

@@ -83,6 +83,11 @@ public:
     // otherwise the completion gets null at once.
     void autosaveWithCompletion(SaveCompletion completion);
     bool hasScheduledAutosave() const { return m_autosaveTimer && m_autosaveTimer->isValid(); }
+    // Told when the scheduled autosave fails: once, until a save succeeds
+    // again, however many autosaves fail in between. The changes stay in the
+    // document and count as unsaved.
+    using AutosaveFailureHandler = std::function<void(const KesPlatformErrorPtr &)>;
+    void setAutosaveFailureHandler(AutosaveFailureHandler handler) { m_autosaveFailureHandler = std::move(handler); }
 
     // ---- windows
     QWidget *windowForSheet() const { return m_windowForSheet; }
@@ -94,9 +99,10 @@ public:
     // Shows every window made, the first in front.
     void showWindows();
     std::vector<QWidget *> windows() const;
-    // Every window's title is the display name, marked while the document
-    // has unsaved changes (Qt's "[*]" placeholder and the modified flag);
-    // kept in step with the name, the file and the change count.
+    // Every window's title is the display name, followed by " [Read-Only]"
+    // while the file is read-only, and marked while the document has unsaved
+    // changes (Qt's "[*]" placeholder and the modified flag); kept in step
+    // with the name, the file and the change count.
     void synchronizeWindowTitles();
 
 protected:
@@ -108,6 +114,7 @@ protected:
 
 private:
     void scheduleAutosave();
+    void scheduledAutosaveDidFinish(const KesPlatformErrorPtr &error);
 
     QUrl m_fileURL;
     QString m_fileType;
@@ -119,4 +126,6 @@ private:
     QPointer<QWidget> m_windowForSheet;
     std::vector<QPointer<QWidget>> m_windows;
     bool m_madeWindows = false;
+    AutosaveFailureHandler m_autosaveFailureHandler;
+    bool m_toldAutosaveFailure = false;
 };

@@ -218,6 +218,11 @@ void KesWelcomeWindow::awakeFromNib()
     QPalette palette = this->palette();
     palette.setColor(QPalette::Window, QColor::fromRgbF(float(background.components[0]), float(background.components[1]),
                                                         float(background.components[2])));
+    // The ground is the window's own light colour whatever the desktop's
+    // palette, so the text drawn straight on it (the check box's label) is
+    // dark whatever the desktop's palette too; controls with grounds of
+    // their own (the button, the box of the check box) keep the desktop's.
+    palette.setColor(QPalette::WindowText, QColor(51, 51, 51));
     setPalette(palette);
     for (KesWelcomeCard *card : cards())
         if (card->layer()->superlayer() == nullptr) m_cardLayers->layer()->addSublayer(card->layer());

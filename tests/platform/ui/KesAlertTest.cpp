@@ -3,6 +3,7 @@
 #include "KesUiTestSupport.h"
 
 #include <QtCore/QTimer>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QAbstractButton>
 #include <QtWidgets/QMessageBox>
 
@@ -37,6 +38,37 @@ TEST_F(Alerts, TheMessageBoxAnswersTheButtonsInOrderFromOneThousand)
         EXPECT_EQ(presenter.runModalSheetForWindow(&window, alert), response) << title;
     }
     EXPECT_EQ(KesRunLoop::main().currentMode(), KesRunLoopMode::Default);
+}
+
+// Presses Escape in whichever message box is open next.
+void escapeLater()
+{
+    QTimer::singleShot(0, [] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *box = qobject_cast<QMessageBox *>(widget);
+            if (!box || !box->isVisible()) continue;
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+            QApplication::sendEvent(box, &press);
+        }
+    });
+}
+
+TEST_F(Alerts, EscapeAnswersTheCancelButtonWhereverItStands)
+{
+    QWidget window;
+    window.show();
+    KesMessageBoxAlertPresenter presenter;
+    const std::pair<QStringList, KesModalResponse> cases[] = {
+        {{QStringLiteral("Save"), QStringLiteral("Don’t Save"), QStringLiteral("Cancel")}, KesAlertThirdButtonReturn},
+        {{QStringLiteral("Revert"), QStringLiteral("Cancel")}, KesAlertSecondButtonReturn},
+        {{QStringLiteral("Cancel"), QStringLiteral("Replace")}, KesAlertFirstButtonReturn},
+        {{QStringLiteral("OK")}, KesAlertFirstButtonReturn},
+    };
+    for (const auto &[buttons, response] : cases) {
+        escapeLater();
+        EXPECT_EQ(presenter.runModalSheetForWindow(&window, KesAlert{QStringLiteral("Question"), {}, buttons, KesAlertStyle::Warning}), response)
+            << buttons.join(QLatin1Char(',')).toStdString();
+    }
 }
 
 TEST_F(Alerts, AScriptedPresenterRecordsTheAlertsAndAnswersInTurn)

@@ -22,14 +22,16 @@ TEST(KesKeyGlyphs, KeyCharacters)
     for (const Case &c : cases) EXPECT_EQ(NSStringFromKesKeyCharacter(c.key), QString::fromUtf8(c.glyph)) << std::hex << int(c.key);
 }
 
-TEST(KesKeyGlyphs, ModifierGlyphsInTheirFixedOrder)
+TEST(KesKeyGlyphs, ModifierNamesAsThisKeyboardPrintsThem)
 {
     EXPECT_EQ(NSStringFromKesModifierKeys(0), QString());
-    EXPECT_EQ(NSStringFromKesModifierKeys(0x1e0000), QStringLiteral("^\u2325\u21e7\u2318"));
-    EXPECT_EQ(NSStringFromKesModifierKeys(0x100000 | 0x20000), QStringLiteral("\u21e7\u2318"));
-    EXPECT_EQ(NSStringFromKesModifierKeys(0x10000), QString()); // caps lock has no glyph
-    EXPECT_EQ(NSStringFromKesKeyEquivalent(u's', 0x100000 | 0x20000), QStringLiteral("\u21e7\u2318S"));
-    EXPECT_EQ(NSStringFromKesKeyEquivalent(0, 0x100000), QStringLiteral("\u2318"));
+    EXPECT_EQ(NSStringFromKesModifierKeys(0x1e0000), QStringLiteral("Ctrl+Alt+Shift+Meta"));
+    EXPECT_EQ(NSStringFromKesModifierKeys(0x100000 | 0x20000), QStringLiteral("Ctrl+Shift"));
+    EXPECT_EQ(NSStringFromKesModifierKeys(0x10000), QString()); // caps lock has no name
+    EXPECT_EQ(NSStringFromKesKeyEquivalent(u's', 0x100000 | 0x20000), QStringLiteral("Ctrl+Shift+S"));
+    EXPECT_EQ(NSStringFromKesKeyEquivalent(u'k', 0x80000), QStringLiteral("Alt+K"));
+    EXPECT_EQ(NSStringFromKesKeyEquivalent(0, 0x100000), QStringLiteral("Ctrl"));
     EXPECT_EQ(NSStringFromKesKeyEquivalent(0, 0), QStringLiteral("\u2205"));
     EXPECT_EQ(NSStringFromKesKeyEquivalent(0xF702, 0), QStringLiteral("\u2190"));
+    EXPECT_EQ(NSStringFromKesKeyEquivalent(u'x', 0x10000), QStringLiteral("X")) << "caps lock alone names no modifier";
 }

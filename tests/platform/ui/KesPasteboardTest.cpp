@@ -164,6 +164,51 @@ TEST_F(KesPasteboardTest, BytesThatAreNoPropertyListReadAsUndefined)
     for (const auto &[name, bytes] : cases) EXPECT_TRUE(KesPasteboard::propertyListWithData(bytes).isUndefined()) << name;
 }
 
+// Other applications read text as "text/plain" (X11 serves it as
+// UTF8_STRING and STRING); layers go out under their own pack types only.
+TEST_F(KesPasteboardTest, TextIsOfferedAsPlainTextTooAndLayersKeepTheirOwnTypes)
+{
+    struct Case {
+        const char *name;
+        std::vector<RecordingWriter::Value> values;
+        bool plainText;
+    };
+    const QString layers = QStringLiteral("dyn.KesPastePack-Layers-serialized");
+    const Case cases[] = {
+        {"layers with their text", {{layers, QCborValue(QByteArray("[]"))}, {QStringLiteral("public.utf8-plain-text"), QCborValue(QByteArray("Grüße 👋"))}}, true},
+        {"promised text", {{QStringLiteral("public.utf8-plain-text"), QCborValue(QByteArray("Grüße 👋")), true}}, true},
+        {"layers alone", {{layers, QCborValue(QByteArray("[]"))}}, false},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(pasteboard->writeObjects({std::make_shared<RecordingWriter>(c.values)})) << c.name;
+        const QMimeData *data = QGuiApplication::clipboard()->mimeData(QClipboard::Clipboard);
+        ASSERT_NE(data, nullptr);
+        EXPECT_EQ(data->hasText(), c.plainText) << c.name;
+        EXPECT_EQ(data->formats().count(QStringLiteral("text/plain")), c.plainText ? 1 : 0) << c.name;
+        if (c.plainText) {
+            EXPECT_EQ(data->text(), QStringLiteral("Grüße 👋")) << c.name;
+        }
+        if (c.values.front().type == layers) {
+            EXPECT_TRUE(data->hasFormat(layers)) << c.name;
+        }
+        // Read back here, the same text is one type.
+        EXPECT_EQ(pasteboard->types().contains(QStringLiteral("public.utf8-plain-text")), c.plainText) << c.name;
+        EXPECT_FALSE(pasteboard->types().contains(QStringLiteral("public.plain-text"))) << c.name;
+    }
+}
+
+// Text another X program copied arrives as "text/plain" alone (its
+// UTF8_STRING or STRING, which Qt hands over as UTF-8): it reads as the
+// UTF-8 text.
+TEST_F(KesPasteboardTest, PlainTextOfAnotherProgramReadsAsTheUTF8Text)
+{
+    auto *foreign = new QMimeData;
+    foreign->setText(QStringLiteral("Zürich 👋"));
+    QGuiApplication::clipboard()->setMimeData(foreign, QClipboard::Clipboard);
+    EXPECT_EQ(pasteboard->types(), QStringList{"public.utf8-plain-text"});
+    EXPECT_EQ(pasteboard->dataForType(QStringLiteral("public.utf8-plain-text")), QStringLiteral("Zürich 👋").toUtf8());
+}
+
 TEST_F(KesPasteboardTest, TypesTravelUnderTheirMIMETypeOrTheirOwnName)
 {
     const std::vector<std::pair<QString, QString>> cases = {

@@ -221,6 +221,66 @@ TEST_F(PlatformDocument, AutosavesInPlaceAfterTheDelayButNeverDuringADrag)
     EXPECT_FALSE(document.hasScheduledAutosave());
 }
 
+TEST_F(PlatformDocument, AFailingAutosaveIsToldOnceUntilASaveSucceedsAndTheChangesStayUnsaved)
+{
+    ASSERT_EQ(save("a.tirra", KesSaveOperation::SaveAs), nullptr);
+    document.updateChangeCount(KesDocumentChange::Cleared);
+    std::vector<QString> told;
+    document.setAutosaveFailureHandler([&](const KesPlatformErrorPtr &error) { told.push_back(error->localizedFailureReason); });
+    const auto editAndWait = [&](const char *text) {
+        document.text = text;
+        document.updateChangeCount(KesDocumentChange::Done);
+        clock->advance(10);
+        KesRunLoop::main().runUntilIdle();
+    };
+    document.failWrites = true;
+    editAndWait("one");
+    editAndWait("two");
+    EXPECT_EQ(told, std::vector<QString>{"disk full"}) << "told once, however many autosaves fail";
+    EXPECT_TRUE(document.hasUnautosavedChanges());
+    EXPECT_EQ(contents("a.tirra"), "first");
+
+    document.failWrites = false;
+    editAndWait("three");
+    EXPECT_EQ(contents("a.tirra"), "three");
+    document.failWrites = true;
+    editAndWait("four");
+    EXPECT_EQ(told.size(), 2u) << "a failure after a save that succeeded is told again";
+}
+
+TEST_F(PlatformDocument, AReadOnlyFileOrFolderRefusesTheSaveBeforeAnythingIsWritten)
+{
+    ASSERT_EQ(save("a.tirra", KesSaveOperation::SaveAs), nullptr);
+    const QFile::Permissions readable = QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QFile::Permissions previous = QFile::permissions(dir.path());
+    struct Case {
+        const char *name;
+        QString path;
+        QFile::Permissions permissions;
+        KesFileFailureCause cause;
+    };
+    const Case cases[] = {
+        {"the file", path("a.tirra"), readable, KesFileFailureCause::ReadOnlyFile},
+        {"the folder", dir.path(), readable | QFile::ExeOwner | QFile::ExeGroup | QFile::ExeOther, KesFileFailureCause::ReadOnlyFolder},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QFile::Permissions before = QFile::permissions(c.path);
+        ASSERT_TRUE(QFile::setPermissions(c.path, c.permissions));
+        document.writes.clear();
+        document.text = "edited";
+        const KesPlatformErrorPtr error = save("a.tirra", KesSaveOperation::Save);
+        QFile::setPermissions(c.path, before);
+        ASSERT_NE(error, nullptr);
+        EXPECT_EQ(error->cause, c.cause);
+        EXPECT_EQ(error->localizedFailureReason, KesFileFailureSentence(c.cause));
+        EXPECT_TRUE(document.writes.empty()) << "nothing was written";
+        EXPECT_EQ(contents("a.tirra"), "first");
+        EXPECT_EQ(filesInFolder(), QStringList{"a.tirra"});
+    }
+    EXPECT_EQ(QFile::permissions(dir.path()), previous);
+}
+
 TEST_F(PlatformDocument, AnUntitledDocumentIsNotAutosaved)
 {
     document.updateChangeCount(KesDocumentChange::Done);

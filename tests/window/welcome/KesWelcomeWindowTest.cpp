@@ -23,6 +23,7 @@
 #include <QtGui/QTextBlock>
 #include <QtGui/QTextLayout>
 #include <QtTest/QTest>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QPushButton>
 #include <gtest/gtest.h>
@@ -396,4 +397,40 @@ TEST_F(KesWelcomeWindowTest, ThePictureShowsTheHeaderTheCardsAndTheHoveredCardLi
     leave(card);
     advance(0.35);
     EXPECT_TRUE(kesImagesMatch(picture(QStringLiteral("welcome-left.png")), rest, {.channelTolerance = 1, .pixelBudget = 0}));
+}
+
+// A dark desktop palette (light text on dark grounds) leaves the window's
+// own light ground as it is, so the text drawn on that ground stays dark.
+TEST_F(KesWelcomeWindowTest, UnderADarkDesktopPaletteTheTextOnTheWindowsGroundStaysReadable)
+{
+    const QPalette previous = QApplication::palette();
+    QPalette dark;
+    for (const auto &[role, colour] : {std::pair{QPalette::Window, QColor(40, 40, 40)}, {QPalette::WindowText, QColor(235, 235, 235)},
+                                       {QPalette::Base, QColor(30, 30, 30)}, {QPalette::Text, QColor(235, 235, 235)},
+                                       {QPalette::Button, QColor(50, 50, 50)}, {QPalette::ButtonText, QColor(235, 235, 235)}})
+        dark.setColor(role, colour);
+    QApplication::setPalette(dark);
+    window.reset(KesWelcomeWindow::makeFromNib({kesWelcomeTestTutorials, kesWelcomeTestExamples, kesWelcomeTestMirror, nullptr}));
+    window->show();
+    const QImage picture = this->picture(QStringLiteral("welcome-dark-palette.png"));
+    QApplication::setPalette(previous);
+    // The palette reached the window: the button, which has a ground of its own, is dark.
+    const QPushButton *close = window->findChild<QPushButton *>();
+    ASSERT_NE(close, nullptr);
+    EXPECT_EQ(close->palette().color(QPalette::Button), QColor(50, 50, 50));
+
+    QCheckBox *shows = window->findChild<QCheckBox *>();
+    ASSERT_NE(shows, nullptr);
+    // The label: right of the box, over the window's ground.
+    const QRect label = QRect(shows->mapTo(window.get(), QPoint(24, 0)), QSize(shows->width() - 24, shows->height()));
+    int darkPixels = 0, groundPixels = 0;
+    for (int y = label.top(); y <= label.bottom(); ++y)
+        for (int x = label.left(); x <= label.right(); ++x) {
+            const QColor pixel = picture.pixelColor(x, y);
+            darkPixels += pixel.lightness() < 120;
+            groundPixels += pixel == QColor(242, 240, 238);
+        }
+    EXPECT_GT(darkPixels, 100) << "the label's letters are dark";
+    EXPECT_GT(groundPixels, label.width() * label.height() / 2) << "on the window's own light ground";
+    EXPECT_EQ(picture.pixelColor(window->cardExamples()->mapTo(window.get(), QPoint(-8, 20))), QColor(242, 240, 238));
 }
