@@ -27,6 +27,8 @@
 #include "foundation/KesMath.h"
 #include "model/KesTool.h"
 
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
@@ -347,8 +349,15 @@ std::shared_ptr<KesDocumentWindowNib> KesDocumentWindowNib::load(const KesDocume
     nib->document = document;
     nib->window = new KesDocumentWindow;
     nib->window->setDocument(document.get());
-    nib->window->resize(1280, 800);
-    nib->window->setMinimumSize(900, 560);
+    // A new window fits the screen's available area (a scaled screen may
+    // hold fewer points than the window's usual size).
+    QSize size(1280, 800), minimum(900, 560);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        size = size.boundedTo(screen->availableGeometry().size());
+        minimum = minimum.boundedTo(size);
+    }
+    nib->window->setMinimumSize(minimum);
+    nib->window->resize(size);
     nib->buildToolbars();
     nib->buildContent();
     nib->feedbackViewController = std::make_shared<KesFeedbackViewController>(document, nib->window);
@@ -387,7 +396,10 @@ void KesDocumentWindowNib::buildToolbars()
     documentToolbar->setObjectName(QStringLiteral("documentToolbar"));
     for (const char *tool : KesDocumentToolbarTools) {
         const QString name = QString::fromLatin1(tool);
-        toolButtons.emplace_back(makeButtonItem(documentToolbar, name, QStringLiteral("changeToolWithButton:"), kesToolNumberOfName(name)));
+        // The symbol tool needs a scene to show: its button opens the menu
+        // of symbols, whose entries choose the tool with their scene.
+        const QString action = name == QLatin1String("Symbol") ? QStringLiteral("showSymbolsMenu:") : QStringLiteral("changeToolWithButton:");
+        toolButtons.emplace_back(makeButtonItem(documentToolbar, name, action, kesToolNumberOfName(name)));
     }
     m_documentStripSlot = makeStripSlot(documentToolbar, QStringLiteral("modeStrip"));
     const struct {
