@@ -636,3 +636,285 @@ TEST_F(KesTirraWindowTest, TheWelcomeWindowsFeedbackCardOpensTheFormOnTheDocumen
     const QRect header(0, 0, kesWelcomeSize.width(), 120);
     EXPECT_TRUE(kesImagesMatch(after.copy(header.translated(welcomeInDocument.topLeft())), welcome.copy(header), {.channelTolerance = 2, .pixelBudget = 0}));
 }
+
+// ---- toolbar buttons, Insert entries and contextual menus on a fresh document
+
+namespace {
+
+// The program's visible windows now, bottom first as X stacks them; empty
+// when it shows none.
+QStringList kesVisibleWindowsOf(const KesTestDesktop &desktop, qint64 pid)
+{
+    const std::optional<QString> found =
+        desktop.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)}, 5000);
+    return found ? found->split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+}
+
+// Waits until the program shows a window that is not among the known ones;
+// empty when none came.
+QString kesNextWindowOf(const KesTestDesktop &desktop, qint64 pid, const QStringList &known)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds) {
+        for (const QString &window : kesVisibleWindowsOf(desktop, pid))
+            if (!known.contains(window)) return window;
+    }
+    return {};
+}
+
+// Presses Escape until the program shows only the given windows again.
+bool kesEscapeBackTo(const KesTestDesktop &desktop, qint64 pid, const QStringList &windows)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds) {
+        if (kesVisibleWindowsOf(desktop, pid) == windows) return true;
+        desktop.pressKeys(QStringLiteral("Escape"));
+    }
+    return false;
+}
+
+// The toolbar's items where their icons show: runs of columns whose pixels
+// in the band around the row differ from the window's dark colour, a gap of
+// more than 6 pixels between two runs.
+std::vector<std::pair<int, int>> kesToolbarRuns(const QImage &shown, int row)
+{
+    const QColor dark = kesArtColour(KesArtSheetEditor::tirraWindowColor());
+    std::vector<std::pair<int, int>> runs;
+    int last = -100;
+    for (int x = 0; x < shown.width(); ++x) {
+        bool ink = false;
+        for (int y = row - 12; y <= row + 12 && !ink; ++y) ink = !kesNearColour(shown.pixelColor(x, y), dark, 24);
+        if (!ink) continue;
+        if (x - last > 6) runs.emplace_back(x, x);
+        runs.back().second = x;
+        last = x;
+    }
+    return runs;
+}
+
+// The middle row of the toolbar's band: walking up from the scene through
+// the workspace, then through the band's dark colour.
+int kesToolbarRow(const QImage &shown, const QRect &scene)
+{
+    const QColor dark = kesArtColour(KesArtSheetEditor::tirraWindowColor());
+    QPoint walk(scene.center().x(), scene.top() - 2);
+    while (walk.y() > 0 && kesNearColour(shown.pixelColor(walk - QPoint(0, 1)), kesWorkspace)) walk.ry()--;
+    while (walk.y() > 0 && !kesNearColour(shown.pixelColor(walk - QPoint(0, 1)), dark)) walk.ry()--;
+    const int bottom = walk.y();
+    while (walk.y() > 0 && kesNearColour(shown.pixelColor(walk - QPoint(0, 1)), dark)) walk.ry()--;
+    return (walk.y() + bottom) / 2;
+}
+
+QStringList kesClickAt(const QString &window, QPoint at)
+{
+    return {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+            QStringLiteral("1")};
+}
+
+} // namespace
+
+// Every toolbar button and every Insert entry once, on a fresh untitled
+// document: the application is alive after each (no action may reach the
+// change-tool command with the symbol tool, which needs a scene), and the
+// symbols button and Insert > Symbol show the menu of symbols.
+TEST_F(KesTirraWindowTest, EveryToolbarButtonAndInsertEntryLeavesTheApplicationRunning)
+{
+    const auto tirra = launch({});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const qint64 pid = tirra->pid();
+    const QStringList alone{window};
+    const QImage shown = grab(window, QStringLiteral("every-button-before"));
+    const QRect scene = kesSceneOnScreen(shown);
+    ASSERT_FALSE(scene.isEmpty());
+    const int row = kesToolbarRow(shown, scene);
+    const std::vector<std::pair<int, int>> runs = kesToolbarRuns(shown, row);
+    // The layers-and-history switch, six tools, five commands.
+    ASSERT_EQ(runs.size(), 12u) << row;
+    const auto middle = [&](std::size_t i) { return QPoint((runs[i].first + runs[i].second) / 2, row); };
+    const QPoint layers(runs[0].first + (runs[0].second - runs[0].first) / 4, row);
+    const QPoint history(runs[0].first + (runs[0].second - runs[0].first) * 3 / 4, row);
+
+    // The application answers a click on the menu bar's first title once it
+    // has handled everything before it: the next window it shows.
+    const auto expectAlive = [&](const char *name) {
+        ASSERT_TRUE(tirra->isRunning()) << name << "\n" << tirra->output().toStdString();
+        ASSERT_TRUE(desktop.xdotool(kesClickAt(window, QPoint(16, 8))));
+        EXPECT_FALSE(kesNextWindowOf(desktop, pid, alone).isEmpty()) << name << "\n" << tirra->output().toStdString();
+        ASSERT_TRUE(kesEscapeBackTo(desktop, pid, alone)) << name;
+        ASSERT_TRUE(tirra->isRunning()) << name << "\n" << tirra->output().toStdString();
+    };
+
+    enum class Shows { Nothing, Menu };
+    const struct {
+        const char *name;
+        QPoint at;
+        Shows shows;
+    } buttons[] = {
+        {"Layers", layers, Shows::Nothing},  {"History", history, Shows::Nothing}, {"Rectangle", middle(1), Shows::Nothing},
+        {"Oval", middle(2), Shows::Nothing}, {"Text", middle(3), Shows::Nothing},  {"Bezier", middle(4), Shows::Nothing},
+        {"Scene", middle(5), Shows::Nothing}, {"Symbol", middle(6), Shows::Menu},  {"Group", middle(7), Shows::Nothing},
+        {"Align", middle(8), Shows::Nothing}, {"Combine", middle(9), Shows::Nothing}, {"ZoomTo", middle(11), Shows::Menu},
+        // Last: the simulator's window may cover the toolbar.
+        {"Simulator", middle(10), Shows::Nothing},
+    };
+    for (const auto &button : buttons) {
+        ASSERT_TRUE(desktop.xdotool(kesClickAt(window, button.at))) << button.name;
+        if (button.shows == Shows::Menu) {
+            const QString menu = kesNextWindowOf(desktop, pid, alone);
+            ASSERT_FALSE(menu.isEmpty()) << button.name << "\n" << tirra->output().toStdString();
+            const std::optional<QRect> frame = desktop.windowGeometry(menu);
+            ASSERT_TRUE(frame);
+            // Below its button, 25 points under the button's bottom edge.
+            EXPECT_NEAR(frame->left(), runs[button.name == std::string("Symbol") ? 6 : 11].first, 8) << button.name;
+            EXPECT_GT(frame->top(), row + 16) << button.name;
+            if (button.name == std::string("Symbol")) {
+                // The fresh document's one scene is its one entry.
+                const QImage picture = grab(menu, QStringLiteral("every-button-symbols"));
+                int ink = 0;
+                for (int y = 0; y < picture.height(); ++y)
+                    for (int x = 0; x < picture.width(); ++x) ink += picture.pixelColor(x, y).lightness() < 100;
+                EXPECT_GT(ink, 20) << "the entry's title";
+            }
+            ASSERT_TRUE(kesEscapeBackTo(desktop, pid, alone)) << button.name;
+        }
+        if (std::string(button.name) == "Simulator") {
+            ASSERT_TRUE(tirra->isRunning()) << button.name << "\n" << tirra->output().toStdString();
+            break;
+        }
+        expectAlive(button.name);
+        if (HasFatalFailure()) return;
+    }
+
+    // Insert, reached along the bar from File, its entries in order by the
+    // keyboard; the submenus open with Return.
+    const QStringList insertEntries{"Create Scene", "Select", "Rectangle", "Oval", "Bezier", "Text", "Polygon",
+                                    "Star", "Scroll", "Scene", "Zoom", "Symbol", "Event Target", "Toggle Zoom Tool"};
+    QStringList now = kesVisibleWindowsOf(desktop, pid);
+    for (int index = 0; index < insertEntries.size(); ++index) {
+        const std::string name = insertEntries[index].toStdString();
+        ASSERT_TRUE(desktop.xdotool(kesClickAt(window, QPoint(16, 8)))) << name;
+        const QString file = kesNextWindowOf(desktop, pid, now);
+        ASSERT_FALSE(file.isEmpty()) << name;
+        for (int right = 0; right < 2; ++right) ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Right")));
+        for (int down = 0; down < index; ++down) ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Down")));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+        if (name == "Symbol") {
+            // The menu of symbols opens beside Insert: the bar's menu and two more.
+            QElapsedTimer guard;
+            guard.start();
+            while (guard.elapsed() < kesTestDesktopGuardMilliseconds && kesVisibleWindowsOf(desktop, pid).size() < now.size() + 2) {
+            }
+            const QStringList open = kesVisibleWindowsOf(desktop, pid);
+            EXPECT_EQ(open.size(), now.size() + 2) << tirra->output().toStdString();
+            if (!open.isEmpty()) grab(open.back(), QStringLiteral("every-entry-symbols"));
+        }
+        ASSERT_TRUE(kesEscapeBackTo(desktop, pid, now)) << name;
+        ASSERT_TRUE(tirra->isRunning()) << name << "\n" << tirra->output().toStdString();
+        // Handled: the next title click still opens a menu (inside the next round).
+    }
+    ASSERT_TRUE(desktop.xdotool(kesClickAt(window, QPoint(16, 8))));
+    EXPECT_FALSE(kesNextWindowOf(desktop, pid, now).isEmpty());
+    EXPECT_TRUE(kesEscapeBackTo(desktop, pid, now));
+    EXPECT_TRUE(tirra->isRunning()) << tirra->output().toStdString();
+}
+
+// A right click on a layer opens its contextual menu under the pointer while
+// the button is down (over the selected box, so that it offers to embed
+// it). Its own release, after a press held 10, 150 or 600 ms,
+// chooses nothing: the menu stays open and the document unedited. A drag
+// from the press onto the third entry ("Embed in Scroll") and a release
+// there runs it, and the file saved afterwards holds the box in a scroll,
+// never locked.
+TEST_F(KesTirraWindowTest, ARightClicksOwnReleaseLeavesTheMenuOpenAndADragOntoAnEntryChoosesIt)
+{
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Box.tirra"));
+    kesWriteBoxDocument(path);
+    const auto tirra = launch({path});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const qint64 pid = tirra->pid();
+    const QStringList alone{window};
+    const QRect scene = kesSceneOnScreen(grab(window, QStringLiteral("right-click-before")));
+    ASSERT_FALSE(scene.isEmpty());
+    const QPoint box = scene.topLeft() + kesBoxFrame.center().toPoint();
+    const auto at = [&](QPoint p) {
+        return QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(p.x()), QString::number(p.y())};
+    };
+    const auto edited = [&] { return desktop.windowName(window).contains(QLatin1Char('*')); };
+    ASSERT_FALSE(edited()) << desktop.windowName(window).toStdString();
+    // The box selected first, so that its menu offers to embed it.
+    ASSERT_TRUE(desktop.xdotool(kesClickAt(window, box)));
+
+    for (const char *held : {"0.01", "0.15", "0.6"}) {
+        ASSERT_TRUE(desktop.xdotool(at(box) + QStringList{QStringLiteral("mousedown"), QStringLiteral("3"), QStringLiteral("sleep"), QLatin1String(held),
+                                                          QStringLiteral("mouseup"), QStringLiteral("3")}));
+        const QString menu = kesNextWindowOf(desktop, pid, alone);
+        ASSERT_FALSE(menu.isEmpty()) << held << "\n" << tirra->output().toStdString();
+        const QImage opened = grab(menu, QStringLiteral("right-click-menu"));
+        // The menu answers the pointer after the release: moved onto the
+        // second entry, that one lights, so the menu is still open once the
+        // release was handled.
+        const std::optional<QRect> frame = desktop.windowGeometry(menu);
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(desktop.xdotool({QStringLiteral("mousemove"), QString::number(frame->left() + 30), QString::number(frame->top() + 32)}));
+        QImage moved;
+        QElapsedTimer guard;
+        guard.start();
+        do moved = grab(menu, QStringLiteral("right-click-menu-hover"));
+        while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !moved.isNull() && moved == opened);
+        EXPECT_FALSE(moved.isNull()) << held << " s: the release chose an entry and closed the menu";
+        EXPECT_NE(moved, opened) << held;
+        EXPECT_TRUE(kesVisibleWindowsOf(desktop, pid).contains(menu)) << held;
+        ASSERT_TRUE(kesEscapeBackTo(desktop, pid, alone)) << held;
+        EXPECT_FALSE(edited()) << held << " ms: " << desktop.windowName(window).toStdString();
+    }
+
+    // Press, then drag down onto the third entry and release there. The
+    // entries' rows are as high as the first one's highlight.
+    ASSERT_TRUE(desktop.xdotool(at(box) + QStringList{QStringLiteral("mousedown"), QStringLiteral("3")}));
+    const QString menu = kesNextWindowOf(desktop, pid, alone);
+    ASSERT_FALSE(menu.isEmpty()) << tirra->output().toStdString();
+    const std::optional<QRect> frame = desktop.windowGeometry(menu);
+    ASSERT_TRUE(frame);
+    const QImage opened = grab(menu, QStringLiteral("right-click-drag-menu"));
+    // Left of the titles, where the highlight shows alone.
+    const QColor highlight = opened.pixelColor(3, 6);
+    int top = 6, bottom = 6;
+    while (top > 0 && kesNearColour(opened.pixelColor(3, top - 1), highlight, 8)) --top;
+    while (bottom + 1 < opened.height() && kesNearColour(opened.pixelColor(3, bottom + 1), highlight, 8)) ++bottom;
+    const int rowHeight = bottom - top + 1;
+    ASSERT_GT(rowHeight, 12) << "the first entry is highlighted under the pointer";
+    const QPoint third(frame->left() + frame->width() / 2, frame->top() + top + rowHeight * 5 / 2);
+    const QPoint halfway((box.x() + third.x()) / 2, (box.y() + third.y()) / 2);
+    ASSERT_TRUE(desktop.xdotool(QStringList{QStringLiteral("mousemove"), QString::number(halfway.x()), QString::number(halfway.y()),
+                                            QStringLiteral("mousemove"), QString::number(third.x()), QString::number(third.y()),
+                                            QStringLiteral("mouseup"), QStringLiteral("3")}));
+    QElapsedTimer guard;
+    guard.start();
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !edited()) {
+    }
+    ASSERT_TRUE(edited()) << tirra->output().toStdString();
+    ASSERT_TRUE(kesEscapeBackTo(desktop, pid, alone));
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+s")));
+    guard.restart();
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && edited()) {
+    }
+    ASSERT_FALSE(edited()) << "saved";
+
+    KesDocumentEnvironment environment;
+    environment.actionClasses = KesActionClassList{&KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};
+    KesPlatformErrorPtr error;
+    const KesDocumentPtr document = KesDocument::documentForURL(QUrl::fromLocalFile(path), KesDocument::documentType(), &error, environment);
+    ASSERT_NE(document, nullptr) << (error ? error->localizedFailureReason.toStdString() : std::string());
+    const KesLayerArray &layers = document->documentContext()->model()->scenes().front()->rootLayer()->sublayers();
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_EQ(layers.front()->kind(), KesLayerKind_Scroll);
+    ASSERT_EQ(layers.front()->sublayers().size(), 1u);
+    EXPECT_EQ(layers.front()->sublayers().front()->name(), QStringLiteral("Box"));
+    EXPECT_FALSE(layers.front()->sublayers().front()->isLocked());
+    EXPECT_FALSE(layers.front()->isLocked());
+}
