@@ -918,3 +918,109 @@ TEST_F(KesTirraWindowTest, ARightClicksOwnReleaseLeavesTheMenuOpenAndADragOntoAn
     EXPECT_FALSE(layers.front()->sublayers().front()->isLocked());
     EXPECT_FALSE(layers.front()->isLocked());
 }
+
+// The keys a designer types on the canvas. A menu opened with the mouse and
+// closed with Escape gives the focus back, so the arrow keys move the
+// selected box again; the shapes menu's letters choose their tools there
+// (each draws its kind of layer), and Ctrl++ and Ctrl with the keypad's +
+// zoom in as Ctrl+= does. The file saved at the end holds what was drawn.
+TEST_F(KesTirraWindowTest, ArrowsAfterAnEscapedMenuToolLettersAndPlusKeysReachTheCanvas)
+{
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Box.tirra"));
+    kesWriteBoxDocument(path);
+    const auto tirra = launch({path});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const qint64 pid = tirra->pid();
+    const QStringList alone{window};
+    const QImage before = grab(window, QStringLiteral("keys-before"));
+    const QRect scene = kesSceneOnScreen(before);
+    ASSERT_FALSE(scene.isEmpty());
+    ASSERT_TRUE(desktop.focusWindow(window));
+    const QPoint box = scene.topLeft() + kesBoxFrame.center().toPoint();
+    const QPoint workspace(scene.right() + 60, scene.center().y());
+
+    // The box selected, the File menu opened with the mouse and closed with Escape.
+    ASSERT_TRUE(desktop.xdotool(kesClickAt(window, box)));
+    ASSERT_TRUE(desktop.xdotool(kesClickAt(window, QPoint(16, 8))));
+    ASSERT_FALSE(kesNextWindowOf(desktop, pid, alone).isEmpty());
+    ASSERT_TRUE(kesEscapeBackTo(desktop, pid, alone));
+    for (int step = 0; step < 10; ++step) ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Right")));
+    // Read until the box shows moved (or the guard passes).
+    // The middle (within a pixel: the selection's outline covers an edge).
+    const int middle = kesAreaOfColour(before, kesBoxColour, scene).center().x();
+    QImage moved;
+    QElapsedTimer guard;
+    guard.start();
+    do moved = grab(window, QStringLiteral("keys-arrows"));
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && kesAreaOfColour(moved, kesBoxColour, scene).center().x() < middle + 9);
+    EXPECT_NEAR(kesAreaOfColour(moved, kesBoxColour, scene).center().x(), middle + 10, 1);
+
+    // Each letter's tool, used in the lower half of the scene: a drag, or
+    // clicks ending with Return for the bezier; Escape then ends any editing
+    // and a click on the workspace gives the canvas the focus again.
+    const struct {
+        const char *key;
+        KesLayerKind kind;
+        bool clicks;
+    } letters[] = {{"r", KesLayerKind_Rectangle, false}, {"o", KesLayerKind_Oval, false}, {"t", KesLayerKind_Text, false},
+                   {"b", KesLayerKind_Bezier, true},    {"l", KesLayerKind_Scroll, false}};
+    std::vector<KesLayerKind> drawn{KesLayerKind_Rectangle};
+    int column = 0;
+    for (const auto &letter : letters) {
+        ASSERT_TRUE(desktop.xdotool(kesClickAt(window, workspace)));
+        ASSERT_TRUE(desktop.pressKeys(QLatin1String(letter.key)));
+        const QPoint from = scene.topLeft() + QPoint(20 + (column % 2) * 150, 280 + (column / 2) * 90), to = from + QPoint(110, 60);
+        const QStringList at = {QStringLiteral("mousemove"), QStringLiteral("--window"), window};
+        const auto point = [&](QPoint p) { return at + QStringList{QString::number(p.x()), QString::number(p.y())}; };
+        if (letter.clicks) {
+            ASSERT_TRUE(desktop.xdotool(point(from) + QStringList{QStringLiteral("click"), QStringLiteral("1")} + point(to) +
+                                        QStringList{QStringLiteral("click"), QStringLiteral("1")} + point(from + QPoint(0, 60)) +
+                                        QStringList{QStringLiteral("click"), QStringLiteral("1")}));
+            ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+        } else {
+            ASSERT_TRUE(desktop.xdotool(point(from) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} + point((from + to) / 2) + point(to) +
+                                        QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
+        }
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Escape")));
+        drawn.push_back(letter.kind);
+        ++column;
+    }
+    grab(window, QStringLiteral("keys-letters"));
+
+    // Ctrl++ (typed with Shift), then back, then Ctrl with the keypad's +:
+    // the scene shows twice as wide each time.
+    ASSERT_TRUE(desktop.xdotool(kesClickAt(window, workspace)));
+    const auto sceneWidth = [&](const QString &name) {
+        const QImage shown = grab(window, name);
+        return kesAreaOfColour(shown, kesSceneGround, QRect(scene.left() - 400, scene.top() - 100, scene.width() + 800, scene.height() + 90)).width();
+    };
+    const int fitted = sceneWidth(QStringLiteral("keys-zoom-before"));
+    for (const char *keys : {"ctrl+plus", "ctrl+KP_Add"}) {
+        ASSERT_TRUE(desktop.pressKeys(QLatin1String(keys)));
+        int width = fitted;
+        guard.restart();
+        while (guard.elapsed() < kesTestDesktopGuardMilliseconds && width < fitted * 3 / 2) width = sceneWidth(QStringLiteral("keys-zoom-in"));
+        EXPECT_NEAR(width, fitted * 2, 4) << keys;
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+minus")));
+        guard.restart();
+        while (guard.elapsed() < kesTestDesktopGuardMilliseconds && width > fitted * 3 / 2) width = sceneWidth(QStringLiteral("keys-zoom-out"));
+    }
+
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+s")));
+    guard.restart();
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && desktop.windowName(window).contains(QLatin1Char('*'))) {
+    }
+    KesDocumentEnvironment environment;
+    environment.actionClasses = KesActionClassList{&KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};
+    KesPlatformErrorPtr error;
+    const KesDocumentPtr document = KesDocument::documentForURL(QUrl::fromLocalFile(path), KesDocument::documentType(), &error, environment);
+    ASSERT_NE(document, nullptr) << (error ? error->localizedFailureReason.toStdString() : std::string());
+    const KesLayerArray &layers = document->documentContext()->model()->scenes().front()->rootLayer()->sublayers();
+    std::vector<KesLayerKind> kinds;
+    for (const KesLayerPtr &layer : layers) kinds.push_back(layer->kind());
+    EXPECT_EQ(kinds, drawn);
+    ASSERT_FALSE(layers.empty());
+    using kes_test_document::numberOf;
+    EXPECT_NEAR(numberOf(layers.front(), "left"), kesBoxFrame.left() + 10, 0.01) << "ten steps of the arrow key";
+}
