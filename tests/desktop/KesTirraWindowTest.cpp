@@ -1024,3 +1024,104 @@ TEST_F(KesTirraWindowTest, ArrowsAfterAnEscapedMenuToolLettersAndPlusKeysReachTh
     using kes_test_document::numberOf;
     EXPECT_NEAR(numberOf(layers.front(), "left"), kesBoxFrame.left() + 10, 0.01) << "ten steps of the arrow key";
 }
+
+// A damaged file given at launch with the welcome window on: the alert that
+// says so lies above the welcome window (X stacks the windows xdotool lists
+// bottom first). Another application's window shown afterwards stays above
+// the welcome window even when a document window of Tirra comes forward,
+// and Escape closes the welcome window as Return does.
+TEST_F(KesTirraWindowTest, AlertsLieAboveTheWelcomeWindowWhichLiesBelowOtherApplicationsAndEscapeClosesIt)
+{
+    writeShowsWelcome(true);
+    ASSERT_TRUE(desktop.xdotool({QStringLiteral("mousemove"), QStringLiteral("1430"), QStringLiteral("890")}));
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Damaged.tirra"));
+    {
+        QFile damaged(path);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("not a document at all");
+    }
+    const auto tirra = launch({path});
+    const qint64 pid = tirra->pid();
+    const QStringList welcomes = welcomeWindowsOf(*tirra);
+    ASSERT_EQ(welcomes.size(), 1) << tirra->output().toStdString();
+    const QString welcome = welcomes.front();
+    const QString alert = kesNextWindowOf(desktop, pid, welcomes);
+    ASSERT_FALSE(alert.isEmpty()) << tirra->output().toStdString();
+    // Both mapped and stacked once the welcome window's own raise has run:
+    // read the order until it has settled on the alert above (or the guard passes).
+    const auto stackIndex = [&](const QString &window) { return kesVisibleWindowsOf(desktop, pid).indexOf(window); };
+    QElapsedTimer guard;
+    guard.start();
+    while (guard.elapsed() < 3000 && stackIndex(alert) < stackIndex(welcome)) {
+    }
+    EXPECT_GT(stackIndex(alert), stackIndex(welcome)) << "the alert above the welcome window";
+    grab(alert, QStringLiteral("damaged-alert"));
+    // The alert answered, the welcome window shows on.
+    ASSERT_TRUE(desktop.focusWindow(alert));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+    guard.restart();
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && kesVisibleWindowsOf(desktop, pid).contains(alert)) {
+    }
+    ASSERT_TRUE(kesVisibleWindowsOf(desktop, pid).contains(welcome)) << tirra->output().toStdString();
+
+    // Another application's window, then one of Tirra's own coming forward.
+    KesTestDesktopProgram other(desktop, home, QStringLiteral(KES_DESKTOP_COLOUR_PROBE), {});
+    const std::optional<QString> otherWindow = other.waitForLine(QStringLiteral("painted "));
+    ASSERT_TRUE(otherWindow) << other.output().toStdString();
+    const auto above = [&](const QString &upper, const QString &lower) {
+        const std::optional<QString> all = desktop.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral(".")});
+        const QStringList order = all ? all->split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+        return order.indexOf(upper) > order.indexOf(lower) && order.indexOf(lower) >= 0;
+    };
+    EXPECT_TRUE(above(*otherWindow, welcome));
+    ASSERT_TRUE(desktop.focusWindow(welcome));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Escape")));
+    guard.restart();
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && kesVisibleWindowsOf(desktop, pid).contains(welcome)) {
+    }
+    EXPECT_FALSE(kesVisibleWindowsOf(desktop, pid).contains(welcome)) << "Escape closes the welcome window";
+    EXPECT_TRUE(tirra->isRunning());
+}
+
+// The quit prompt of an edited document brings its window forward: the
+// welcome window goes back above that window, the prompt above both.
+TEST_F(KesTirraWindowTest, TheQuitPromptLiesAboveTheWelcomeWindowAndItAboveTheDocumentWindow)
+{
+    writeShowsWelcome(true);
+    ASSERT_TRUE(desktop.xdotool({QStringLiteral("mousemove"), QStringLiteral("1430"), QStringLiteral("890")}));
+    const auto tirra = launch({});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const qint64 pid = tirra->pid();
+    const QStringList welcomes = welcomeWindowsOf(*tirra);
+    ASSERT_EQ(welcomes.size(), 1) << tirra->output().toStdString();
+    // The welcome window covers the scene: the toolbar is found from the
+    // workspace beside it, the Rectangle tool after the browsers' switch.
+    const QImage shown = grab(window, QStringLiteral("quit-prompt-before"));
+    const int row = kesToolbarRow(shown, QRect(1040, 300, 20, 20));
+    const std::vector<std::pair<int, int>> runs = kesToolbarRuns(shown, row);
+    ASSERT_EQ(runs.size(), 12u) << row;
+    const QPoint tool((runs[1].first + runs[1].second) / 2, row);
+    // A rectangle drawn beside the welcome window, which covers the scene.
+    ASSERT_TRUE(desktop.xdotool(kesClickAt(window, tool)));
+    ASSERT_TRUE(desktop.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("1060"), QStringLiteral("120"),
+                                 QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                 QStringLiteral("1070"), QStringLiteral("140"), QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                 QStringLiteral("1080"), QStringLiteral("160"), QStringLiteral("mouseup"), QStringLiteral("1")}));
+    QElapsedTimer guard;
+    guard.start();
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !desktop.windowName(window).contains(QLatin1Char('*'))) {
+    }
+    ASSERT_TRUE(desktop.windowName(window).contains(QLatin1Char('*'))) << "edited";
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+q")));
+    const QString prompt = kesNextWindowOf(desktop, pid, {window, welcomes.front()});
+    ASSERT_FALSE(prompt.isEmpty()) << tirra->output().toStdString();
+    const QStringList expected{window, welcomes.front(), prompt};
+    // Read until the order has settled (or the guard passes).
+    guard.restart();
+    while (guard.elapsed() < 3000 && kesVisibleWindowsOf(desktop, pid) != expected) {
+    }
+    EXPECT_EQ(kesVisibleWindowsOf(desktop, pid), expected) << "bottom first: the document, the welcome window, the prompt";
+    grab(prompt, QStringLiteral("quit-prompt"));
+}

@@ -257,9 +257,12 @@ void KesWelcomeWindow::showEvent(QShowEvent *event)
 
 bool KesWelcomeWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    // A document window shown, or brought forward and activated (the delegate
-    // does so for the feedback form): the welcome window goes back above it.
-    if ((event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) && watched != this && watched->isWidgetType() && isVisible()) {
+    // A document window shown, raised or activated (the delegate brings one
+    // forward for the feedback form and for the quit prompt): the welcome
+    // window goes back above it.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::WindowActivate || type == QEvent::ZOrderChange) && watched != this && watched->isWidgetType() &&
+        isVisible()) {
         const auto *widget = static_cast<QWidget *>(watched);
         // A document window only lies below; anything else comes above on its own.
         if (widget->isWindow() && widget->windowType() == Qt::Window) {
