@@ -1125,3 +1125,19 @@ TEST_F(KesTirraWindowTest, TheQuitPromptLiesAboveTheWelcomeWindowAndItAboveTheDo
     EXPECT_EQ(kesVisibleWindowsOf(desktop, pid), expected) << "bottom first: the document, the welcome window, the prompt";
     grab(prompt, QStringLiteral("quit-prompt"));
 }
+
+// On a screen scaled by 2 the desktop holds 720 × 450 points: the first
+// window fits the screen rather than taking its usual 1280 × 800 points.
+TEST_F(KesTirraWindowTest, OnAScaledScreenTheFirstWindowFitsTheScreen)
+{
+    const auto tirra = std::make_unique<KesTestDesktopProgram>(
+        desktop, home, kesTirra, QStringList{}, KesTestVulkanDriver::CPU,
+        QHash<QString, QString>{{QStringLiteral("TIRRA_REPORT_FIRST_FRAME"), QStringLiteral("1")}, {QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const std::optional<QRect> frame = desktop.windowGeometry(window);
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(QRect(0, 0, 1440, 900).contains(*frame)) << frame->x() << "," << frame->y() << " " << frame->width() << " × " << frame->height();
+    const QImage shown = grab(window, QStringLiteral("scaled-first-window"));
+    EXPECT_EQ(shown.size(), frame->size());
+}
