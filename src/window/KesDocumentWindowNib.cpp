@@ -429,13 +429,14 @@ void KesDocumentWindowNib::buildToolbars()
             auto *holder = new QWidget;
             KesToolbarButton *button = KesToolbarButton::fromBuilder(holder);
             button->setToolName(QStringLiteral("Feedback"));
-            button->setAction(QStringLiteral("openFeedback:"));
+            // The button opens the form and closes it again.
+            button->setAction(QStringLiteral("toggleFeedbackForm:"));
             button->setGeometry(0, 0, int(KesToolbarButton::iconWidthForToolName(QStringLiteral("Feedback"))) + 4, 32);
             holder->setFixedSize(button->size());
             auto *item = new KesToolbarItem(QStringLiteral("feedback"), toolbar);
             item->setLabel(QStringLiteral("Feedback"));
             item->setView(holder);
-            item->setAction(QStringLiteral("openFeedback:"));
+            item->setAction(QStringLiteral("toggleFeedbackForm:"));
             if (const std::shared_ptr<KesActionTarget> target = m_toolbarTarget.lock()) {
                 item->setTarget(target);
                 button->setTarget(target);
