@@ -1141,3 +1141,48 @@ TEST_F(KesTirraWindowTest, OnAScaledScreenTheFirstWindowFitsTheScreen)
     const QImage shown = grab(window, QStringLiteral("scaled-first-window"));
     EXPECT_EQ(shown.size(), frame->size());
 }
+
+// At 900 × 600 the toolbar's right end holds the overflow button instead of
+// cut-off items; it opens the menu of the items that do not fit, the
+// simulator and the zoom among them (a row of text each).
+TEST_F(KesTirraWindowTest, AtNineHundredPointsTheToolbarsOverflowButtonOpensTheItemsThatDoNotFit)
+{
+    const auto tirra = launch({});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const qint64 pid = tirra->pid();
+    const QImage wide = grab(window, QStringLiteral("overflow-wide"));
+    const QRect scene = kesSceneOnScreen(wide);
+    ASSERT_FALSE(scene.isEmpty());
+    const int row = kesToolbarRow(wide, scene);
+    ASSERT_TRUE(desktop.xdotool({QStringLiteral("windowsize"), window, QStringLiteral("900"), QStringLiteral("600")}));
+    // Read until the bar is laid out at the new width (or the guard passes).
+    QImage narrow;
+    QElapsedTimer guard;
+    guard.start();
+    do narrow = grab(window, QStringLiteral("overflow-narrow"));
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && (narrow.width() != 900 || kesToolbarRuns(narrow, row).empty() ||
+                                                                 kesToolbarRuns(narrow, row).back().second < 870));
+    ASSERT_EQ(narrow.size(), QSize(900, 600));
+    const std::vector<std::pair<int, int>> runs = kesToolbarRuns(narrow, row);
+    ASSERT_FALSE(runs.empty());
+    // The last run is the button at the very end, narrower than any item.
+    EXPECT_GT(runs.back().second, 870);
+    EXPECT_LT(runs.back().second - runs.back().first, 16);
+    ASSERT_TRUE(desktop.xdotool(kesClickAt(window, QPoint((runs.back().first + runs.back().second) / 2, row))));
+    const QString menu = kesNextWindowOf(desktop, pid, {window});
+    ASSERT_FALSE(menu.isEmpty()) << tirra->output().toStdString();
+    const QImage listed = grab(menu, QStringLiteral("overflow-menu"));
+    // Rows of text: bands of lines holding dark pixels.
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < listed.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < listed.width() && !ink; ++x) ink = listed.pixelColor(x, y).lightness() < 100;
+        bands += ink && !inBand;
+        inBand = ink;
+    }
+    EXPECT_GE(bands, 2) << "the simulator and the zoom";
+    EXPECT_TRUE(kesEscapeBackTo(desktop, pid, {window}));
+    EXPECT_TRUE(tirra->isRunning());
+}

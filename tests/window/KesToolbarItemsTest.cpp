@@ -326,11 +326,17 @@ TEST(KesToolbarPriority, ItemsOfTheUsersPriorityStayOnANarrowBar)
     for (const KesToolbarMenuEntry &entry : toolbar->overflowMenu().entries) overflow << entry.title;
     EXPECT_TRUE(overflow.contains(QStringLiteral("item4")));
     EXPECT_FALSE(overflow.contains(QStringLiteral("item5")));
+    // The overflow button shows at the bar's end, inside the bar.
+    ASSERT_TRUE(toolbar->overflowButton()->isVisible());
+    const QRect button(toolbar->overflowButton()->mapTo(toolbar, QPoint(0, 0)), toolbar->overflowButton()->size());
+    EXPECT_LE(button.right(), 230);
+    for (QWidgetAction *item : shown) EXPECT_LT(toolbar->widgetForAction(item)->geometry().right(), button.left()) << KesToolbarItemIdentifier(item).toStdString();
 
-    // Wide again, every item is back.
+    // Wide again, every item is back and the button goes.
     toolbar->setGeometry(0, 0, 700, 40);
     QApplication::processEvents();
     EXPECT_EQ(toolbar->visibleItems().size(), 6u);
+    EXPECT_FALSE(toolbar->overflowButton()->isVisible());
 }
 
 TEST_F(KesToolbarItemsTest, TheTransitionToolbarShowsBothPreviewsWithTheArrowBetween)
