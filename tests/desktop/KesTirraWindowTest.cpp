@@ -990,7 +990,11 @@ TEST_F(KesTirraWindowTest, ArrowsAfterAnEscapedMenuToolLettersAndPlusKeysReachTh
 
     // Ctrl++ (typed with Shift), then back, then Ctrl with the keypad's +:
     // the scene shows twice as wide each time.
+    // The pointer rests on the scene's middle, which a zoom keeps in place,
+    // so that the scene stays inside the canvas at 200 %.
     ASSERT_TRUE(desktop.xdotool(kesClickAt(window, workspace)));
+    ASSERT_TRUE(desktop.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(scene.center().x()),
+                                 QString::number(scene.center().y())}));
     const auto sceneWidth = [&](const QString &name) {
         const QImage shown = grab(window, name);
         return kesAreaOfColour(shown, kesSceneGround, QRect(scene.left() - 400, scene.top() - 100, scene.width() + 800, scene.height() + 90)).width();
