@@ -1160,19 +1160,21 @@ TEST_F(KesTirraWindowTest, AtNineHundredPointsTheToolbarsOverflowButtonOpensTheI
     ASSERT_FALSE(scene.isEmpty());
     const int row = kesToolbarRow(wide, scene);
     ASSERT_TRUE(desktop.xdotool({QStringLiteral("windowsize"), window, QStringLiteral("900"), QStringLiteral("600")}));
-    // Read until the bar is laid out at the new width (or the guard passes).
+    // Read until the bar is laid out at the new width, the button last (or
+    // the guard passes); the last run is the button at the very end,
+    // narrower than any item.
+    const auto laidOut = [&](const QImage &shown) {
+        const std::vector<std::pair<int, int>> runs = kesToolbarRuns(shown, row);
+        return shown.width() == 900 && !runs.empty() && runs.back().second > 870 && runs.back().second - runs.back().first < 16;
+    };
     QImage narrow;
     QElapsedTimer guard;
     guard.start();
     do narrow = grab(window, QStringLiteral("overflow-narrow"));
-    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && (narrow.width() != 900 || kesToolbarRuns(narrow, row).empty() ||
-                                                                 kesToolbarRuns(narrow, row).back().second < 870));
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !laidOut(narrow));
     ASSERT_EQ(narrow.size(), QSize(900, 600));
     const std::vector<std::pair<int, int>> runs = kesToolbarRuns(narrow, row);
-    ASSERT_FALSE(runs.empty());
-    // The last run is the button at the very end, narrower than any item.
-    EXPECT_GT(runs.back().second, 870);
-    EXPECT_LT(runs.back().second - runs.back().first, 16);
+    ASSERT_TRUE(laidOut(narrow)) << "the overflow button at the bar's end";
     ASSERT_TRUE(desktop.xdotool(kesClickAt(window, QPoint((runs.back().first + runs.back().second) / 2, row))));
     const QString menu = kesNextWindowOf(desktop, pid, {window});
     ASSERT_FALSE(menu.isEmpty()) << tirra->output().toStdString();
