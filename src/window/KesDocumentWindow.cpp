@@ -10,9 +10,14 @@
 #include "platform/ui/KesActionRoad.h"
 #include "platform/ui/KesCursor.h"
 #include "platform/ui/KesGrabsEvent.h"
+#include "platform/ui/KesKeyBindings.h"
+#include "platform/ui/KesMenuItems.h"
+#include "canvas/KesCanvasWidget.h"
 
 #include <QtCore/QEvent>
+#include <QtGui/QAction>
 #include <QtGui/QCloseEvent>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QStyle>
 
@@ -183,6 +188,25 @@ void KesDocumentWindow::setIsSpacePressed(bool pressed)
     setCursor(cursor);
     // The view Space went to shows its own cursor over the window's.
     if (QWidget *focus = focusWidget(); focus && focus != this) focus->setCursor(cursor);
+}
+
+// ---- the canvas's letters
+
+void KesDocumentWindow::keyPressEvent(QKeyEvent *event)
+{
+    QWidget *canvas = focusWidget();
+    const std::optional<KesKeyBindings::Binding> binding =
+        dynamic_cast<KesCanvasWidget *>(canvas) && !event->isAutoRepeat() ? KesKeyBindings::canvasBindingForKey(event->key(), event->modifiers())
+                                                                           : std::nullopt;
+    if (!binding) {
+        QMainWindow::keyPressEvent(event);
+        return;
+    }
+    // The sender carries the tool as a tool entry of a menu does.
+    QAction entry;
+    KesMenuItemSetTag(entry, binding->tag);
+    if (KesActionRoad::sendAction(binding->action, canvas, &entry)) event->accept();
+    else QMainWindow::keyPressEvent(event);
 }
 
 // ---- closing

@@ -105,6 +105,9 @@ public:
 protected:
     void changeEvent(QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
+    // A letter the canvas passed on while it holds the focus: the tool the
+    // key bindings give it (KesKeyBindings), sent down the road from the canvas.
+    void keyPressEvent(QKeyEvent *event) override;
     void moveEvent(QMoveEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 

@@ -28,6 +28,8 @@
 #include "model/KesTool.h"
 #include "platform/core/KesInstalled.h"
 
+#include <QtGui/QGuiApplication>
+#include <QtGui/QScreen>
 #include <QtWidgets/QHBoxLayout>
 #include <QtWidgets/QScrollBar>
 #include <QtWidgets/QStyle>
@@ -383,8 +385,15 @@ std::shared_ptr<KesDocumentWindowNib> KesDocumentWindowNib::load(const KesDocume
     nib->document = document;
     nib->window = new KesDocumentWindow;
     nib->window->setDocument(document.get());
-    nib->window->resize(1280, 800);
-    nib->window->setMinimumSize(900, 560);
+    // A new window fits the screen's available area (a scaled screen may
+    // hold fewer points than the window's usual size).
+    QSize size(1280, 800), minimum(900, 560);
+    if (const QScreen *screen = QGuiApplication::primaryScreen()) {
+        size = size.boundedTo(screen->availableGeometry().size());
+        minimum = minimum.boundedTo(size);
+    }
+    nib->window->setMinimumSize(minimum);
+    nib->window->resize(size);
     nib->buildToolbars();
     nib->buildContent();
     nib->feedbackViewController = std::make_shared<KesFeedbackViewController>(document, nib->window);
@@ -423,7 +432,10 @@ void KesDocumentWindowNib::buildToolbars()
     documentToolbar->setObjectName(QStringLiteral("documentToolbar"));
     for (const char *tool : KesDocumentToolbarTools) {
         const QString name = QString::fromLatin1(tool);
-        toolButtons.emplace_back(makeButtonItem(documentToolbar, name, QStringLiteral("changeToolWithButton:"), kesToolNumberOfName(name)));
+        // The symbol tool needs a scene to show: its button opens the menu
+        // of symbols, whose entries choose the tool with their scene.
+        const QString action = name == QLatin1String("Symbol") ? QStringLiteral("showSymbolsMenu:") : QStringLiteral("changeToolWithButton:");
+        toolButtons.emplace_back(makeButtonItem(documentToolbar, name, action, kesToolNumberOfName(name)));
     }
     m_documentStripSlot = makeStripSlot(documentToolbar, QStringLiteral("modeStrip"));
     const struct {
@@ -453,13 +465,14 @@ void KesDocumentWindowNib::buildToolbars()
             auto *holder = new QWidget;
             KesToolbarButton *button = KesToolbarButton::fromBuilder(holder);
             button->setToolName(QStringLiteral("Feedback"));
-            button->setAction(QStringLiteral("openFeedback:"));
+            // The button opens the form and closes it again.
+            button->setAction(QStringLiteral("toggleFeedbackForm:"));
             button->setGeometry(0, 0, int(KesToolbarButton::iconWidthForToolName(QStringLiteral("Feedback"))) + 4, 32);
             holder->setFixedSize(button->size());
             auto *item = new KesToolbarItem(QStringLiteral("feedback"), toolbar);
             item->setLabel(QStringLiteral("Feedback"));
             item->setView(holder);
-            item->setAction(QStringLiteral("openFeedback:"));
+            item->setAction(QStringLiteral("toggleFeedbackForm:"));
             if (const std::shared_ptr<KesActionTarget> target = m_toolbarTarget.lock()) {
                 item->setTarget(target);
                 button->setTarget(target);

@@ -5,10 +5,13 @@
 #include "model/KesTool.h"
 #include "platform/text/CTFont.h"
 #include "platform/ui/KesActionRoad.h"
+#include "platform/ui/KesKeyBindings.h"
 #include "platform/ui/KesMenuItems.h"
 #include "window/menus/KesMenuController.h"
 
+#include <QtCore/QCoreApplication>
 #include <QtGui/QAction>
+#include <QtGui/QKeyEvent>
 #include <QtWidgets/QMenu>
 
 namespace {
@@ -16,7 +19,8 @@ namespace {
 // One entry of the bar: a title, the action it sends, its keys in the
 // platform's names (empty for none), its tag (the tool of a tool entry, the
 // kind of an export entry), the zoom a zoom entry carries, and its entries
-// when it opens a submenu. An entry without a title is a separator.
+// when it opens a submenu. An entry without a title is a separator; one
+// without an action or entries opens the menu of symbols.
 struct KesMenuBarEntry {
     const char *title;
     const char *action;
@@ -104,7 +108,8 @@ const std::vector<KesMenuBarMenu> &kesMenuBarTable()
              {"Scroll", "changeToolWithMenu:", "", KesTool_Scroll},
              {"Scene", "changeToolWithMenu:", "", KesTool_Scene},
              {"Zoom", "changeToolWithMenu:", "", KesTool_Zoom},
-             {"Symbol", "changeToolWithMenu:", "", KesTool_Symbol},
+             // The symbol tool comes with its scene, chosen in this submenu.
+             {"Symbol", nullptr},
              {"Event Target", "changeToolWithMenu:", "", KesTool_EventTarget},
              kesMenuBarSeparator,
              {"Toggle Zoom Tool", "toggleZoomTool:", "Command+Option+Z"},
@@ -225,6 +230,16 @@ void kesMenuBarFill(QMenu &menu, const std::vector<KesMenuBarEntry> &entries, co
             menu.addSeparator();
             continue;
         }
+        if (item.submenu.empty() && item.action == nullptr) {
+            // An entry of its own, not a menu's own entry: its menu is
+            // replaced each time Insert opens, and the entry must outlive it.
+            auto *entry = new QAction(QString::fromUtf8(item.title), &menu);
+            auto *placeholder = new QMenu(&menu);
+            placeholder->setFont(font);
+            KesMenuItemSetSubmenu(*entry, placeholder);
+            menu.addAction(entry);
+            continue;
+        }
         if (!item.submenu.empty()) {
             QMenu *submenu = menu.addMenu(QString::fromUtf8(item.title));
             kesMenuBarFill(*submenu, item.submenu, font);
@@ -233,6 +248,9 @@ void kesMenuBarFill(QMenu &menu, const std::vector<KesMenuBarEntry> &entries, co
         const QString keys = QString::fromLatin1(item.keys);
         QAction *action = KesActionRoad::makeAction(QString::fromUtf8(item.title), QString::fromLatin1(item.action),
                                                     keys.isEmpty() ? QKeySequence() : kesKeySequenceFromPlatform(keys), &menu);
+        // The entry shows its own key; the bindings' other keys send it too.
+        if (const QList<QKeySequence> all = KesKeyBindings::keysForAction(QString::fromLatin1(item.action), action->shortcut()); all.size() > 1)
+            action->setShortcuts(all);
         if (item.tag != 0 || QLatin1String(item.action) == QLatin1String("changeToolWithMenu:")) KesMenuItemSetTag(*action, item.tag);
         if (item.zoom != 0) action->setData(item.zoom);
         menu.addAction(action);
@@ -261,12 +279,47 @@ KesMenuBar::KesMenuBar(QWidget *window) : QMenuBar(window)
     m_edit = menuTitled(QStringLiteral("Edit"));
     m_window = menuTitled(QStringLiteral("Window"));
     m_help = menuTitled(QStringLiteral("Help"));
+    // A menu closed with Escape leaves the bar holding the focus, its title
+    // lit, for keyboard travel along the bar: the focus goes back to where it
+    // was (the canvas, so that its arrow keys move the selection again).
+    for (QMenu *menu : m_menus)
+        QObject::connect(menu, &QMenu::aboutToHide, this, [this] {
+            QMetaObject::invokeMethod(this, [this] { leaveKeyboardTravel(); }, Qt::QueuedConnection);
+        });
+    // The symbols entry's submenu is made anew each time Insert opens, from
+    // the document as it is then.
+    QMenu *insert = menuTitled(QStringLiteral("Insert"));
+    for (QAction *entry : insert->actions())
+        if (entry->menu() && entry->text() == QLatin1String("Symbol")) m_symbolsEntry = entry;
+    QObject::connect(insert, &QMenu::aboutToShow, this, [this, insert] {
+        if (!m_symbolsSource || !m_symbolsEntry) return;
+        QMenu *symbols = m_symbolsSource();
+        if (!symbols) return;
+        QMenu *before = m_symbolsEntry->menu();
+        // A submenu keeps its popup flags under its new owner.
+        symbols->setParent(insert, symbols->windowFlags());
+        symbols->setTitle(m_symbolsEntry->text());
+        KesMenuItemSetSubmenu(*m_symbolsEntry, symbols);
+        if (before) before->deleteLater();
+    });
     // The new-scene entry opens the scene-size presets, which send its action.
     if (QAction *createScene = itemForAction(QStringLiteral("createScene:"))) {
         KesMenuController::awake(createScene, nullptr, QStringLiteral("createScene:"));
         if (QMenu *presets = createScene->menu()) presets->setFont(font);
     }
 }
+
+void KesMenuBar::leaveKeyboardTravel()
+{
+    if (!hasFocus() || activeAction() == nullptr) return;
+    for (QMenu *menu : m_menus)
+        if (menu->isVisible()) return;
+    // The bar's own way out of keyboard travel, which gives the focus back.
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QCoreApplication::sendEvent(this, &escape);
+}
+
+void KesMenuBar::setSymbolsMenuSource(std::function<QMenu *()> source) { m_symbolsSource = std::move(source); }
 
 QMenu *KesMenuBar::menuTitled(const QString &title) const
 {

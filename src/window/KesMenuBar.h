@@ -8,13 +8,15 @@
 // The whole bar is one table in KesMenuBar.cpp: File, Edit, Insert,
 // Arrange, View, Play, Window, Help. Tool entries carry their tool as tag,
 // export entries their kind; the new-scene entry opens the scene-size
-// presets.
+// presets; Insert's "Symbol" opens the menu of symbols its source makes
+// (the symbol tool always comes with a scene, never as a bare tool number).
 // The entries use "AvenirNext-Medium" 12 (through the font substitution
 // table), sized in pixels like the rest of the artwork's text.
 
 #include <QtGui/QFont>
 #include <QtWidgets/QMenuBar>
 
+#include <functional>
 #include <vector>
 
 class QAction;
@@ -38,13 +40,25 @@ public:
     // Every entry that sends an action, submenus included, in the bar's order.
     std::vector<QAction *> allItems() const;
 
+    // Makes the menu of symbols that Insert's "Symbol" entry opens, anew
+    // each time Insert opens; the bar takes the menu. Without a source the
+    // entry opens an empty menu.
+    void setSymbolsMenuSource(std::function<QMenu *()> source);
+    QAction *symbolsEntry() const { return m_symbolsEntry; }
+
     // The font of the bar and its menus.
     static QFont menuFont();
 
 private:
+    // Ends the bar's keyboard travel that a menu closed with Escape leaves,
+    // once no menu of the bar shows; the focus goes back where it was.
+    void leaveKeyboardTravel();
+
     std::vector<QMenu *> m_menus;
     QMenu *m_file = nullptr;
     QMenu *m_edit = nullptr;
     QMenu *m_window = nullptr;
     QMenu *m_help = nullptr;
+    QAction *m_symbolsEntry = nullptr;
+    std::function<QMenu *()> m_symbolsSource;
 };

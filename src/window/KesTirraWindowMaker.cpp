@@ -5,6 +5,7 @@
 #include "window/KesDocumentWindowNib.h"
 #include "window/KesMenuBar.h"
 #include "window/KesUIController.h"
+#include "window/menus/KesSymbolsMenu.h"
 
 #include "document/KesDocument.h"
 #include "foundation/KesStartUpMarks.h"
@@ -18,7 +19,8 @@ std::vector<QWidget *> KesTirraWindowMaker::makeWindows(KesPlatformDocument &doc
     const KesDocumentPtr shared = tirraDocument->shared_from_this();
     const std::shared_ptr<KesDocumentWindowNib> nib = KesDocumentWindowNib::load(shared);
     KesDocumentWindow *window = nib->window;
-    window->setMenuBar(new KesMenuBar(window));
+    auto *menuBar = new KesMenuBar(window);
+    window->setMenuBar(menuBar);
     const auto controller = std::make_shared<KesUIController>(nib->controllerParts());
     // The controller lives as long as the window, after the window itself on
     // the road and as the target of the window's buttons.
@@ -30,6 +32,10 @@ std::vector<QWidget *> KesTirraWindowMaker::makeWindows(KesPlatformDocument &doc
     // The controller's first interface update happens inside: it observes the document at once.
     controller->initialize();
     KesStartUpMarks::mark("controller-first-update");
+    menuBar->setSymbolsMenuSource([weak = std::weak_ptr<KesUIController>(controller)]() -> QMenu * {
+        const std::shared_ptr<KesUIController> owner = weak.lock();
+        return owner ? owner->menuOfSymbols() : nullptr;
+    });
     // Floating menus pop up over this window's canvas.
     controller->setFloatingMenuPresenter([weak = std::weak_ptr<KesUIController>(controller)](const auto &menu) {
         if (const std::shared_ptr<KesUIController> owner = weak.lock()) owner->presentFloatingMenu(menu);

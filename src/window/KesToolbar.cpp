@@ -4,6 +4,8 @@
 
 #include <QtGui/QResizeEvent>
 #include <QtWidgets/QMenu>
+#include <QtWidgets/QToolButton>
+#include <memory>
 #include <algorithm>
 
 const QString KesToolbarSpaceItemIdentifier = QStringLiteral("NSToolbarSpaceItemIdentifier");
@@ -15,6 +17,20 @@ KesToolbar::KesToolbar(QWidget *parent) : QToolBar(parent)
 {
     setMovable(false);
     setFloatable(false);
+    // The items that do not fit open from here, as the platform's toolbar
+    // shows its overflow chevron.
+    auto *overflow = new QToolButton;
+    overflow->setText(QStringLiteral("»"));
+    overflow->setAccessibleName(QStringLiteral("More Toolbar Items"));
+    overflow->setAutoRaise(true);
+    overflow->setFixedSize(24, 32);
+    QPalette palette = overflow->palette();
+    palette.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+    overflow->setPalette(palette);
+    connect(overflow, &QToolButton::clicked, this, [this] { showOverflowMenu(); });
+    m_overflowButton = overflow;
+    m_overflowAction = addWidget(overflow);
+    m_overflowAction->setVisible(false);
 }
 
 KesToolbar::~KesToolbar() = default;
@@ -23,7 +39,7 @@ void KesToolbar::addItem(QWidgetAction *item)
 {
     item->setParent(this);
     m_items.push_back(item);
-    addAction(item);
+    insertAction(m_overflowAction, item);
     relayoutShownItems();
 }
 
@@ -31,7 +47,7 @@ void KesToolbar::insertItem(QWidgetAction *item, std::size_t index)
 {
     index = std::min(index, m_items.size());
     item->setParent(this);
-    QAction *before = index < m_items.size() ? m_items[index] : nullptr;
+    QAction *before = index < m_items.size() ? m_items[index] : m_overflowAction;
     m_items.insert(m_items.begin() + std::ptrdiff_t(index), item);
     insertAction(before, item);
     relayoutShownItems();
@@ -122,6 +138,9 @@ void KesToolbar::fitItemsToWidth(int available)
     const int margins = contentsMargins().left() + contentsMargins().right() + 2 * layout()->contentsMargins().left();
     int needed = margins;
     for (QWidgetAction *item : m_items) needed += widthOf(item) + layout()->spacing();
+    // Once anything must go, the overflow button needs its place too.
+    const bool overflows = needed > available;
+    if (overflows) available -= m_overflowButton->width() + layout()->spacing();
     // The lowest priorities leave first, the last of them first.
     std::vector<QWidgetAction *> order(m_items.rbegin(), m_items.rend());
     std::stable_sort(order.begin(), order.end(),
@@ -131,6 +150,15 @@ void KesToolbar::fitItemsToWidth(int available)
         if (!keep) needed -= widthOf(item) + layout()->spacing();
         item->setVisible(keep);
     }
+    m_overflowAction->setVisible(overflows);
+}
+
+void KesToolbar::showOverflowMenu()
+{
+    const KesToolbarMenu form = overflowMenu();
+    if (form.entries.empty()) return;
+    std::unique_ptr<QMenu> menu(KesToolbarMenuMake(form, this));
+    menu->exec(m_overflowButton->mapToGlobal(QPoint(0, m_overflowButton->height())));
 }
 
 void KesToolbar::resizeEvent(QResizeEvent *event)

@@ -68,9 +68,15 @@ public:
     void insertItem(QWidgetAction *item, std::size_t index);
 
     // Hides the items of lower visibility priority, last first, while the
-    // items do not fit the width; without items of a raised priority the
-    // bar overflows as Qt lays it out.
+    // items and the overflow button do not fit the width, and shows the
+    // overflow button while any is hidden; without items of a raised
+    // priority the bar overflows as Qt lays it out.
     void fitItemsToWidth(int width);
+    // The button at the bar's end that opens the overflow menu (hidden
+    // while every item fits).
+    QWidget *overflowButton() const { return m_overflowButton; }
+    // Pops the overflow menu up under the overflow button; returns when it closes.
+    void showOverflowMenu();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -80,6 +86,8 @@ private:
     void relayoutShownItems();
 
     std::vector<QWidgetAction *> m_items;
+    QWidget *m_overflowButton = nullptr;
+    QAction *m_overflowAction = nullptr;
     std::vector<std::pair<QString, ItemFactory>> m_definitions;
     std::weak_ptr<KesToolbarDelegate> m_delegate;
 };

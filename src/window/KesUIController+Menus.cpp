@@ -28,6 +28,9 @@
 #include "window/menus/KesSymbolsMenu.h"
 
 #include <QtGui/QAction>
+#include <QtGui/QCursor>
+#include <QtGui/QGuiApplication>
+#include <QtGui/QStyleHints>
 #include <QtGui/QKeyEvent>
 #include <QtGui/QMouseEvent>
 #include <QtWidgets/QApplication>
@@ -112,30 +115,38 @@ private:
     QMenu &m_menu;
 };
 
-// A floating menu opens while the button that asked for it is still down;
-// releasing it where it went down (a right click) leaves the menu open
-// rather than choosing the entry that opened under the pointer. Only a
-// release after the pointer has moved chooses.
+// A floating menu opens while the button that asked for it is still down,
+// its top left under the pointer. That press's release, within the
+// platform's double-click distance of the press and over the entry the menu
+// opened over, ends a click and leaves the menu open, as the platform's own
+// contextual menus do; a release after a drag onto another entry chooses
+// it. Decorated entries are rows of their own that choose on release, so
+// the guard watches every widget of the menu's window, not only the menu.
 class KesMenusClickReleaseGuard final : public QObject {
 public:
-    KesMenusClickReleaseGuard(QMenu &menu, QPoint pressedAt) : QObject(&menu), m_pressedAt(pressedAt) {}
-    bool eventFilter(QObject *, QEvent *event) override
+    KesMenusClickReleaseGuard(QMenu &menu, QPoint pressedAt) : QObject(&menu), m_menu(menu), m_pressedAt(pressedAt)
     {
-        if (m_done) return false;
-        if (event->type() == QEvent::MouseMove) {
-            const auto *move = static_cast<QMouseEvent *>(event);
-            if ((move->globalPosition().toPoint() - m_pressedAt).manhattanLength() >= QApplication::startDragDistance()) m_done = true;
-            return false;
-        }
-        if (event->type() != QEvent::MouseButtonRelease) return false;
-        m_done = true;
-        const auto *release = static_cast<QMouseEvent *>(event);
-        return (release->globalPosition().toPoint() - m_pressedAt).manhattanLength() < QApplication::startDragDistance();
+        QCoreApplication::instance()->installEventFilter(this);
+    }
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonRelease) return false;
+        auto *widget = qobject_cast<QWidget *>(watched);
+        if (!widget || widget->window() != &m_menu) return false;
+        // Only the opening press's release is guarded: a press in the menu
+        // starts a click of its own, and a release ends the guard either way.
+        QCoreApplication::instance()->removeEventFilter(this);
+        if (event->type() == QEvent::MouseButtonPress) return false;
+        const QPoint at = static_cast<QMouseEvent *>(event)->globalPosition().toPoint();
+        const QPoint moved = at - m_pressedAt;
+        const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+        if (moved.x() * moved.x() + moved.y() * moved.y() > distance * distance) return false;
+        return m_menu.actionAt(m_menu.mapFromGlobal(at)) == m_menu.actionAt(m_menu.mapFromGlobal(m_pressedAt));
     }
 
 private:
+    QMenu &m_menu;
     QPoint m_pressedAt;
-    bool m_done = false;
 };
 
 std::unique_ptr<KesMenu> kesMenusToolbarMenu(const QString &title, bool showsStateColumn)
@@ -468,6 +479,7 @@ void KesUIController::presentFloatingMenu(const std::shared_ptr<const KesInterfa
         QObject::connect(shown, &QMenu::aboutToHide, shown, &QObject::deleteLater);
         const QRect at(QPoint(int(std::lround(rectangle.minX())), int(std::lround(rectangle.minY()))),
                        QSize(int(std::lround(rectangle.width())), int(std::lround(rectangle.height()))));
+        new KesMenusClickReleaseGuard(*shown, QCursor::pos());
         KesMenuBuilder::popUpMenuAtRectangle(*shown, at, *eventView, true);
         return;
     }
@@ -476,7 +488,7 @@ void KesUIController::presentFloatingMenu(const std::shared_ptr<const KesInterfa
     if (!canvas) return;
     const cg::Point pointer = KesInputState::pointerLocation();
     const QPoint at = canvas->mapToGlobal(canvas->mapFromGlobal(QPoint(int(std::lround(pointer.x)), int(std::lround(pointer.y)))));
-    menu->installEventFilter(new KesMenusClickReleaseGuard(*menu, at));
+    new KesMenusClickReleaseGuard(*menu, at);
     KesInstalled<KesMenuPresenter>::current()->popUpMenu(*menu, nullptr, at);
 }
 

@@ -200,4 +200,10 @@ void KesUIController::openFeedback(QObject *)
 void KesUIController::registerToolbarItemActions()
 {
     addAction(QStringLiteral("openFeedback:"), [this](QObject *sender) { openFeedback(sender); });
+    // The feedback button's own action: it closes the form it opened.
+    addAction(QStringLiteral("toggleFeedbackForm:"), [this](QObject *sender) {
+        KesFeedbackViewController *form = feedbackViewController();
+        if (form && form->isFormShown()) form->toggleFeedbackForm(nullptr);
+        else openFeedback(sender);
+    });
 }

@@ -862,3 +862,559 @@ TEST_F(KesTirraWindowTest, TheWelcomeWindowsFeedbackCardOpensTheFormOnTheDocumen
     const QRect header(0, 0, kesWelcomeSize.width(), 120);
     EXPECT_TRUE(kesImagesMatch(after.copy(header.translated(welcomeInDocument.topLeft())), welcome.copy(header), {.channelTolerance = 2, .pixelBudget = 0}));
 }
+
+// ---- toolbar buttons, Insert entries and contextual menus on a fresh document
+
+namespace {
+
+// The program's visible windows now, bottom first as X stacks them; empty
+// when it shows none.
+QStringList kesVisibleWindowsOf(const KesTestDesktop &desktop, qint64 pid)
+{
+    const std::optional<QString> found =
+        desktop.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)}, 5000);
+    return found ? found->split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+}
+
+// Waits until the program shows a window that is not among the known ones;
+// empty when none came.
+QString kesNextWindowOf(const KesTestDesktop &desktop, qint64 pid, const QStringList &known)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds) {
+        for (const QString &window : kesVisibleWindowsOf(desktop, pid))
+            if (!known.contains(window)) return window;
+    }
+    return {};
+}
+
+// Presses Escape until the program shows only the given windows again.
+bool kesEscapeBackTo(const KesTestDesktop &desktop, qint64 pid, const QStringList &windows)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds) {
+        if (kesVisibleWindowsOf(desktop, pid) == windows) return true;
+        desktop.pressKeys(QStringLiteral("Escape"));
+    }
+    return false;
+}
+
+// The toolbar's items where their icons show: runs of columns whose pixels
+// in the band around the row differ from the window's dark colour, a gap of
+// more than 6 pixels between two runs.
+std::vector<std::pair<int, int>> kesToolbarRuns(const QImage &shown, int row)
+{
+    const QColor dark = kesArtColour(KesArtSheetEditor::tirraWindowColor());
+    std::vector<std::pair<int, int>> runs;
+    int last = -100;
+    for (int x = 0; x < shown.width(); ++x) {
+        bool ink = false;
+        for (int y = row - 12; y <= row + 12 && !ink; ++y) ink = !kesNearColour(shown.pixelColor(x, y), dark, 24);
+        if (!ink) continue;
+        if (x - last > 6) runs.emplace_back(x, x);
+        runs.back().second = x;
+        last = x;
+    }
+    return runs;
+}
+
+// The middle row of the toolbar's band: walking up from the scene through
+// the workspace, then through the band's dark colour.
+int kesToolbarRow(const QImage &shown, const QRect &scene)
+{
+    const QColor dark = kesArtColour(KesArtSheetEditor::tirraWindowColor());
+    QPoint walk(scene.center().x(), scene.top() - 2);
+    while (walk.y() > 0 && kesNearColour(shown.pixelColor(walk - QPoint(0, 1)), kesWorkspace)) walk.ry()--;
+    while (walk.y() > 0 && !kesNearColour(shown.pixelColor(walk - QPoint(0, 1)), dark)) walk.ry()--;
+    const int bottom = walk.y();
+    while (walk.y() > 0 && kesNearColour(shown.pixelColor(walk - QPoint(0, 1)), dark)) walk.ry()--;
+    return (walk.y() + bottom) / 2;
+}
+
+QStringList kesClickAt(const QString &window, QPoint at)
+{
+    return {QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(at.x()), QString::number(at.y()), QStringLiteral("click"),
+            QStringLiteral("1")};
+}
+
+} // namespace
+
+// Every toolbar button and every Insert entry once, on a fresh untitled
+// document: the application is alive after each (no action may reach the
+// change-tool command with the symbol tool, which needs a scene), and the
+// symbols button and Insert > Symbol show the menu of symbols.
+TEST_F(KesTirraWindowTest, EveryToolbarButtonAndInsertEntryLeavesTheApplicationRunning)
+{
+    const auto tirra = launch({});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const qint64 pid = tirra->pid();
+    const QStringList alone{window};
+    const QImage shown = grab(window, QStringLiteral("every-button-before"));
+    const QRect scene = kesSceneOnScreen(shown);
+    ASSERT_FALSE(scene.isEmpty());
+    const int row = kesToolbarRow(shown, scene);
+    const std::vector<std::pair<int, int>> runs = kesToolbarRuns(shown, row);
+    // The layers-and-history switch, six tools, five commands.
+    ASSERT_EQ(runs.size(), 12u) << row;
+    const auto middle = [&](std::size_t i) { return QPoint((runs[i].first + runs[i].second) / 2, row); };
+    const QPoint layers(runs[0].first + (runs[0].second - runs[0].first) / 4, row);
+    const QPoint history(runs[0].first + (runs[0].second - runs[0].first) * 3 / 4, row);
+
+    // The application answers a click on the menu bar's first title once it
+    // has handled everything before it: the next window it shows.
+    const auto expectAlive = [&](const char *name) {
+        ASSERT_TRUE(tirra->isRunning()) << name << "\n" << tirra->output().toStdString();
+        ASSERT_TRUE(desktop.xdotool(kesClickAt(window, QPoint(16, 8))));
+        EXPECT_FALSE(kesNextWindowOf(desktop, pid, alone).isEmpty()) << name << "\n" << tirra->output().toStdString();
+        ASSERT_TRUE(kesEscapeBackTo(desktop, pid, alone)) << name;
+        ASSERT_TRUE(tirra->isRunning()) << name << "\n" << tirra->output().toStdString();
+    };
+
+    enum class Shows { Nothing, Menu };
+    const struct {
+        const char *name;
+        QPoint at;
+        Shows shows;
+    } buttons[] = {
+        {"Layers", layers, Shows::Nothing},  {"History", history, Shows::Nothing}, {"Rectangle", middle(1), Shows::Nothing},
+        {"Oval", middle(2), Shows::Nothing}, {"Text", middle(3), Shows::Nothing},  {"Bezier", middle(4), Shows::Nothing},
+        {"Scene", middle(5), Shows::Nothing}, {"Symbol", middle(6), Shows::Menu},  {"Group", middle(7), Shows::Nothing},
+        {"Align", middle(8), Shows::Nothing}, {"Combine", middle(9), Shows::Nothing}, {"ZoomTo", middle(11), Shows::Menu},
+        // Last: the simulator's window may cover the toolbar.
+        {"Simulator", middle(10), Shows::Nothing},
+    };
+    for (const auto &button : buttons) {
+        ASSERT_TRUE(desktop.xdotool(kesClickAt(window, button.at))) << button.name;
+        if (button.shows == Shows::Menu) {
+            const QString menu = kesNextWindowOf(desktop, pid, alone);
+            ASSERT_FALSE(menu.isEmpty()) << button.name << "\n" << tirra->output().toStdString();
+            const std::optional<QRect> frame = desktop.windowGeometry(menu);
+            ASSERT_TRUE(frame);
+            // Below its button, 25 points under the button's bottom edge.
+            EXPECT_NEAR(frame->left(), runs[button.name == std::string("Symbol") ? 6 : 11].first, 8) << button.name;
+            EXPECT_GT(frame->top(), row + 16) << button.name;
+            if (button.name == std::string("Symbol")) {
+                // The fresh document's one scene is its one entry.
+                const QImage picture = grab(menu, QStringLiteral("every-button-symbols"));
+                int ink = 0;
+                for (int y = 0; y < picture.height(); ++y)
+                    for (int x = 0; x < picture.width(); ++x) ink += picture.pixelColor(x, y).lightness() < 100;
+                EXPECT_GT(ink, 20) << "the entry's title";
+            }
+            ASSERT_TRUE(kesEscapeBackTo(desktop, pid, alone)) << button.name;
+        }
+        if (std::string(button.name) == "Simulator") {
+            ASSERT_TRUE(tirra->isRunning()) << button.name << "\n" << tirra->output().toStdString();
+            break;
+        }
+        expectAlive(button.name);
+        if (HasFatalFailure()) return;
+    }
+
+    // Insert, reached along the bar from File, its entries in order by the
+    // keyboard; the submenus open with Return.
+    const QStringList insertEntries{"Create Scene", "Select", "Rectangle", "Oval", "Bezier", "Text", "Polygon",
+                                    "Star", "Scroll", "Scene", "Zoom", "Symbol", "Event Target", "Toggle Zoom Tool"};
+    QStringList now = kesVisibleWindowsOf(desktop, pid);
+    for (int index = 0; index < insertEntries.size(); ++index) {
+        const std::string name = insertEntries[index].toStdString();
+        ASSERT_TRUE(desktop.xdotool(kesClickAt(window, QPoint(16, 8)))) << name;
+        const QString file = kesNextWindowOf(desktop, pid, now);
+        ASSERT_FALSE(file.isEmpty()) << name;
+        for (int right = 0; right < 2; ++right) ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Right")));
+        for (int down = 0; down < index; ++down) ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Down")));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+        if (name == "Symbol") {
+            // The menu of symbols opens beside Insert: the bar's menu and two more.
+            QElapsedTimer guard;
+            guard.start();
+            while (guard.elapsed() < kesTestDesktopGuardMilliseconds && kesVisibleWindowsOf(desktop, pid).size() < now.size() + 2) {
+            }
+            const QStringList open = kesVisibleWindowsOf(desktop, pid);
+            EXPECT_EQ(open.size(), now.size() + 2) << tirra->output().toStdString();
+            if (!open.isEmpty()) grab(open.back(), QStringLiteral("every-entry-symbols"));
+        }
+        ASSERT_TRUE(kesEscapeBackTo(desktop, pid, now)) << name;
+        ASSERT_TRUE(tirra->isRunning()) << name << "\n" << tirra->output().toStdString();
+        // Handled: the next title click still opens a menu (inside the next round).
+    }
+    ASSERT_TRUE(desktop.xdotool(kesClickAt(window, QPoint(16, 8))));
+    EXPECT_FALSE(kesNextWindowOf(desktop, pid, now).isEmpty());
+    EXPECT_TRUE(kesEscapeBackTo(desktop, pid, now));
+    EXPECT_TRUE(tirra->isRunning()) << tirra->output().toStdString();
+}
+
+// A right click on a layer opens its contextual menu under the pointer while
+// the button is down (over the selected box, so that it offers to embed
+// it). Its own release, after a press held 10, 150 or 600 ms,
+// chooses nothing: the menu stays open and the document unedited. A drag
+// from the press onto the third entry ("Embed in Scroll") and a release
+// there runs it, and the file saved afterwards holds the box in a scroll,
+// never locked.
+TEST_F(KesTirraWindowTest, ARightClicksOwnReleaseLeavesTheMenuOpenAndADragOntoAnEntryChoosesIt)
+{
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Box.tirra"));
+    kesWriteBoxDocument(path);
+    const auto tirra = launch({path});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const qint64 pid = tirra->pid();
+    const QStringList alone{window};
+    const QRect scene = kesSceneOnScreen(grab(window, QStringLiteral("right-click-before")));
+    ASSERT_FALSE(scene.isEmpty());
+    const QPoint box = scene.topLeft() + kesBoxFrame.center().toPoint();
+    const auto at = [&](QPoint p) {
+        return QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(p.x()), QString::number(p.y())};
+    };
+    const auto edited = [&] { return desktop.windowName(window).contains(QLatin1Char('*')); };
+    ASSERT_FALSE(edited()) << desktop.windowName(window).toStdString();
+    // The box selected first, so that its menu offers to embed it.
+    ASSERT_TRUE(desktop.xdotool(kesClickAt(window, box)));
+
+    for (const char *held : {"0.01", "0.15", "0.6"}) {
+        ASSERT_TRUE(desktop.xdotool(at(box) + QStringList{QStringLiteral("mousedown"), QStringLiteral("3"), QStringLiteral("sleep"), QLatin1String(held),
+                                                          QStringLiteral("mouseup"), QStringLiteral("3")}));
+        const QString menu = kesNextWindowOf(desktop, pid, alone);
+        ASSERT_FALSE(menu.isEmpty()) << held << "\n" << tirra->output().toStdString();
+        const QImage opened = grab(menu, QStringLiteral("right-click-menu"));
+        // The menu answers the pointer after the release: moved onto the
+        // second entry, that one lights, so the menu is still open once the
+        // release was handled.
+        const std::optional<QRect> frame = desktop.windowGeometry(menu);
+        ASSERT_TRUE(frame);
+        ASSERT_TRUE(desktop.xdotool({QStringLiteral("mousemove"), QString::number(frame->left() + 30), QString::number(frame->top() + 32)}));
+        QImage moved;
+        QElapsedTimer guard;
+        guard.start();
+        do moved = grab(menu, QStringLiteral("right-click-menu-hover"));
+        while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !moved.isNull() && moved == opened);
+        EXPECT_FALSE(moved.isNull()) << held << " s: the release chose an entry and closed the menu";
+        EXPECT_NE(moved, opened) << held;
+        EXPECT_TRUE(kesVisibleWindowsOf(desktop, pid).contains(menu)) << held;
+        ASSERT_TRUE(kesEscapeBackTo(desktop, pid, alone)) << held;
+        EXPECT_FALSE(edited()) << held << " ms: " << desktop.windowName(window).toStdString();
+    }
+
+    // Press, then drag down onto the third entry and release there. The
+    // entries' rows are as high as the first one's highlight.
+    ASSERT_TRUE(desktop.xdotool(at(box) + QStringList{QStringLiteral("mousedown"), QStringLiteral("3")}));
+    const QString menu = kesNextWindowOf(desktop, pid, alone);
+    ASSERT_FALSE(menu.isEmpty()) << tirra->output().toStdString();
+    const std::optional<QRect> frame = desktop.windowGeometry(menu);
+    ASSERT_TRUE(frame);
+    const QImage opened = grab(menu, QStringLiteral("right-click-drag-menu"));
+    // Left of the titles, where the highlight shows alone.
+    const QColor highlight = opened.pixelColor(3, 6);
+    int top = 6, bottom = 6;
+    while (top > 0 && kesNearColour(opened.pixelColor(3, top - 1), highlight, 8)) --top;
+    while (bottom + 1 < opened.height() && kesNearColour(opened.pixelColor(3, bottom + 1), highlight, 8)) ++bottom;
+    const int rowHeight = bottom - top + 1;
+    ASSERT_GT(rowHeight, 12) << "the first entry is highlighted under the pointer";
+    const QPoint third(frame->left() + frame->width() / 2, frame->top() + top + rowHeight * 5 / 2);
+    const QPoint halfway((box.x() + third.x()) / 2, (box.y() + third.y()) / 2);
+    ASSERT_TRUE(desktop.xdotool(QStringList{QStringLiteral("mousemove"), QString::number(halfway.x()), QString::number(halfway.y()),
+                                            QStringLiteral("mousemove"), QString::number(third.x()), QString::number(third.y()),
+                                            QStringLiteral("mouseup"), QStringLiteral("3")}));
+    QElapsedTimer guard;
+    guard.start();
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !edited()) {
+    }
+    ASSERT_TRUE(edited()) << tirra->output().toStdString();
+    ASSERT_TRUE(kesEscapeBackTo(desktop, pid, alone));
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+s")));
+    guard.restart();
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && edited()) {
+    }
+    ASSERT_FALSE(edited()) << "saved";
+
+    KesDocumentEnvironment environment;
+    environment.actionClasses = KesActionClassList{&KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};
+    KesPlatformErrorPtr error;
+    const KesDocumentPtr document = KesDocument::documentForURL(QUrl::fromLocalFile(path), KesDocument::documentType(), &error, environment);
+    ASSERT_NE(document, nullptr) << (error ? error->localizedFailureReason.toStdString() : std::string());
+    const KesLayerArray &layers = document->documentContext()->model()->scenes().front()->rootLayer()->sublayers();
+    ASSERT_EQ(layers.size(), 1u);
+    EXPECT_EQ(layers.front()->kind(), KesLayerKind_Scroll);
+    ASSERT_EQ(layers.front()->sublayers().size(), 1u);
+    EXPECT_EQ(layers.front()->sublayers().front()->name(), QStringLiteral("Box"));
+    EXPECT_FALSE(layers.front()->sublayers().front()->isLocked());
+    EXPECT_FALSE(layers.front()->isLocked());
+}
+
+// The keys a designer types on the canvas. A menu opened with the mouse and
+// closed with Escape gives the focus back, so the arrow keys move the
+// selected box again; the shapes menu's letters choose their tools there
+// (each draws its kind of layer), and Ctrl++ and Ctrl with the keypad's +
+// zoom in as Ctrl+= does. The file saved at the end holds what was drawn.
+TEST_F(KesTirraWindowTest, ArrowsAfterAnEscapedMenuToolLettersAndPlusKeysReachTheCanvas)
+{
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Box.tirra"));
+    kesWriteBoxDocument(path);
+    const auto tirra = launch({path});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const qint64 pid = tirra->pid();
+    const QStringList alone{window};
+    const QImage before = grab(window, QStringLiteral("keys-before"));
+    const QRect scene = kesSceneOnScreen(before);
+    ASSERT_FALSE(scene.isEmpty());
+    ASSERT_TRUE(desktop.focusWindow(window));
+    const QPoint box = scene.topLeft() + kesBoxFrame.center().toPoint();
+    const QPoint workspace(scene.right() + 60, scene.center().y());
+
+    // The box selected, the File menu opened with the mouse and closed with Escape.
+    ASSERT_TRUE(desktop.xdotool(kesClickAt(window, box)));
+    ASSERT_TRUE(desktop.xdotool(kesClickAt(window, QPoint(16, 8))));
+    ASSERT_FALSE(kesNextWindowOf(desktop, pid, alone).isEmpty());
+    ASSERT_TRUE(kesEscapeBackTo(desktop, pid, alone));
+    for (int step = 0; step < 10; ++step) ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Right")));
+    // Read until the box shows moved (or the guard passes).
+    // The middle (within a pixel: the selection's outline covers an edge).
+    const int middle = kesAreaOfColour(before, kesBoxColour, scene).center().x();
+    QImage moved;
+    QElapsedTimer guard;
+    guard.start();
+    do moved = grab(window, QStringLiteral("keys-arrows"));
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && kesAreaOfColour(moved, kesBoxColour, scene).center().x() < middle + 9);
+    EXPECT_NEAR(kesAreaOfColour(moved, kesBoxColour, scene).center().x(), middle + 10, 1);
+
+    // Each letter's tool, used in the lower half of the scene: a drag, or
+    // clicks ending with Return for the bezier; Escape then ends any editing
+    // and a click on the workspace gives the canvas the focus again.
+    const struct {
+        const char *key;
+        KesLayerKind kind;
+        bool clicks;
+    } letters[] = {{"r", KesLayerKind_Rectangle, false}, {"o", KesLayerKind_Oval, false}, {"t", KesLayerKind_Text, false},
+                   {"b", KesLayerKind_Bezier, true},    {"l", KesLayerKind_Scroll, false}};
+    std::vector<KesLayerKind> drawn{KesLayerKind_Rectangle};
+    int column = 0;
+    for (const auto &letter : letters) {
+        ASSERT_TRUE(desktop.xdotool(kesClickAt(window, workspace)));
+        ASSERT_TRUE(desktop.pressKeys(QLatin1String(letter.key)));
+        const QPoint from = scene.topLeft() + QPoint(20 + (column % 2) * 150, 280 + (column / 2) * 90), to = from + QPoint(110, 60);
+        const QStringList at = {QStringLiteral("mousemove"), QStringLiteral("--window"), window};
+        const auto point = [&](QPoint p) { return at + QStringList{QString::number(p.x()), QString::number(p.y())}; };
+        if (letter.clicks) {
+            ASSERT_TRUE(desktop.xdotool(point(from) + QStringList{QStringLiteral("click"), QStringLiteral("1")} + point(to) +
+                                        QStringList{QStringLiteral("click"), QStringLiteral("1")} + point(from + QPoint(0, 60)) +
+                                        QStringList{QStringLiteral("click"), QStringLiteral("1")}));
+            ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+        } else {
+            ASSERT_TRUE(desktop.xdotool(point(from) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} + point((from + to) / 2) + point(to) +
+                                        QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
+        }
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Escape")));
+        drawn.push_back(letter.kind);
+        ++column;
+    }
+    grab(window, QStringLiteral("keys-letters"));
+
+    // Ctrl++ (typed with Shift), then back, then Ctrl with the keypad's +:
+    // the scene shows twice as wide each time.
+    // The pointer rests on the scene's middle, which a zoom keeps in place,
+    // so that the scene stays inside the canvas at 200 %.
+    ASSERT_TRUE(desktop.xdotool(kesClickAt(window, workspace)));
+    ASSERT_TRUE(desktop.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(scene.center().x()),
+                                 QString::number(scene.center().y())}));
+    const auto sceneWidth = [&](const QString &name) {
+        const QImage shown = grab(window, name);
+        return kesAreaOfColour(shown, kesSceneGround, QRect(scene.left() - 400, scene.top() - 100, scene.width() + 800, scene.height() + 90)).width();
+    };
+    const int fitted = sceneWidth(QStringLiteral("keys-zoom-before"));
+    for (const char *keys : {"ctrl+plus", "ctrl+KP_Add"}) {
+        ASSERT_TRUE(desktop.pressKeys(QLatin1String(keys)));
+        int width = fitted;
+        guard.restart();
+        while (guard.elapsed() < kesTestDesktopGuardMilliseconds && width < fitted * 3 / 2) width = sceneWidth(QStringLiteral("keys-zoom-in"));
+        EXPECT_NEAR(width, fitted * 2, 4) << keys;
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+minus")));
+        guard.restart();
+        while (guard.elapsed() < kesTestDesktopGuardMilliseconds && width > fitted * 3 / 2) width = sceneWidth(QStringLiteral("keys-zoom-out"));
+    }
+
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+s")));
+    guard.restart();
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && desktop.windowName(window).contains(QLatin1Char('*'))) {
+    }
+    KesDocumentEnvironment environment;
+    environment.actionClasses = KesActionClassList{&KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};
+    KesPlatformErrorPtr error;
+    const KesDocumentPtr document = KesDocument::documentForURL(QUrl::fromLocalFile(path), KesDocument::documentType(), &error, environment);
+    ASSERT_NE(document, nullptr) << (error ? error->localizedFailureReason.toStdString() : std::string());
+    const KesLayerArray &layers = document->documentContext()->model()->scenes().front()->rootLayer()->sublayers();
+    std::vector<KesLayerKind> kinds;
+    for (const KesLayerPtr &layer : layers) kinds.push_back(layer->kind());
+    EXPECT_EQ(kinds, drawn);
+    ASSERT_FALSE(layers.empty());
+    using kes_test_document::numberOf;
+    EXPECT_NEAR(numberOf(layers.front(), "left"), kesBoxFrame.left() + 10, 0.01) << "ten steps of the arrow key";
+}
+
+// A damaged file given at launch with the welcome window on: the alert that
+// says so lies above the welcome window (X stacks the windows xdotool lists
+// bottom first). Another application's window shown afterwards stays above
+// the welcome window even when a document window of Tirra comes forward,
+// and Escape closes the welcome window as Return does.
+TEST_F(KesTirraWindowTest, AlertsLieAboveTheWelcomeWindowWhichLiesBelowOtherApplicationsAndEscapeClosesIt)
+{
+    writeShowsWelcome(true);
+    ASSERT_TRUE(desktop.xdotool({QStringLiteral("mousemove"), QStringLiteral("1430"), QStringLiteral("890")}));
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Damaged.tirra"));
+    {
+        QFile damaged(path);
+        ASSERT_TRUE(damaged.open(QIODevice::WriteOnly));
+        damaged.write("not a document at all");
+    }
+    const auto tirra = launch({path});
+    const qint64 pid = tirra->pid();
+    const QStringList welcomes = welcomeWindowsOf(*tirra);
+    ASSERT_EQ(welcomes.size(), 1) << tirra->output().toStdString();
+    const QString welcome = welcomes.front();
+    const QString alert = kesNextWindowOf(desktop, pid, welcomes);
+    ASSERT_FALSE(alert.isEmpty()) << tirra->output().toStdString();
+    // Both mapped and stacked once the welcome window's own raise has run:
+    // read the order until it has settled on the alert above (or the guard passes).
+    const auto stackIndex = [&](const QString &window) { return kesVisibleWindowsOf(desktop, pid).indexOf(window); };
+    QElapsedTimer guard;
+    guard.start();
+    while (guard.elapsed() < 3000 && stackIndex(alert) < stackIndex(welcome)) {
+    }
+    EXPECT_GT(stackIndex(alert), stackIndex(welcome)) << "the alert above the welcome window";
+    grab(alert, QStringLiteral("damaged-alert"));
+    // The alert answered, the welcome window shows on.
+    ASSERT_TRUE(desktop.focusWindow(alert));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+    guard.restart();
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && kesVisibleWindowsOf(desktop, pid).contains(alert)) {
+    }
+    ASSERT_TRUE(kesVisibleWindowsOf(desktop, pid).contains(welcome)) << tirra->output().toStdString();
+
+    // Another application's window, then one of Tirra's own coming forward.
+    KesTestDesktopProgram other(desktop, home, QStringLiteral(KES_DESKTOP_COLOUR_PROBE), {});
+    const std::optional<QString> otherWindow = other.waitForLine(QStringLiteral("painted "));
+    ASSERT_TRUE(otherWindow) << other.output().toStdString();
+    const auto above = [&](const QString &upper, const QString &lower) {
+        const std::optional<QString> all = desktop.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--name"), QStringLiteral(".")});
+        const QStringList order = all ? all->split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+        return order.indexOf(upper) > order.indexOf(lower) && order.indexOf(lower) >= 0;
+    };
+    EXPECT_TRUE(above(*otherWindow, welcome));
+    ASSERT_TRUE(desktop.focusWindow(welcome));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Escape")));
+    guard.restart();
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && kesVisibleWindowsOf(desktop, pid).contains(welcome)) {
+    }
+    EXPECT_FALSE(kesVisibleWindowsOf(desktop, pid).contains(welcome)) << "Escape closes the welcome window";
+    EXPECT_TRUE(tirra->isRunning());
+}
+
+// The quit prompt of an edited document brings its window forward: the
+// welcome window goes back above that window, the prompt above both.
+TEST_F(KesTirraWindowTest, TheQuitPromptLiesAboveTheWelcomeWindowAndItAboveTheDocumentWindow)
+{
+    writeShowsWelcome(true);
+    ASSERT_TRUE(desktop.xdotool({QStringLiteral("mousemove"), QStringLiteral("1430"), QStringLiteral("890")}));
+    const auto tirra = launch({});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const qint64 pid = tirra->pid();
+    const QStringList welcomes = welcomeWindowsOf(*tirra);
+    ASSERT_EQ(welcomes.size(), 1) << tirra->output().toStdString();
+    // The welcome window covers the scene: the toolbar is found from the
+    // workspace beside it, the Rectangle tool after the browsers' switch.
+    const QImage shown = grab(window, QStringLiteral("quit-prompt-before"));
+    const int row = kesToolbarRow(shown, QRect(1040, 300, 20, 20));
+    const std::vector<std::pair<int, int>> runs = kesToolbarRuns(shown, row);
+    ASSERT_EQ(runs.size(), 12u) << row;
+    const QPoint tool((runs[1].first + runs[1].second) / 2, row);
+    // A rectangle drawn beside the welcome window, which covers the scene.
+    ASSERT_TRUE(desktop.xdotool(kesClickAt(window, tool)));
+    ASSERT_TRUE(desktop.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QStringLiteral("1060"), QStringLiteral("120"),
+                                 QStringLiteral("mousedown"), QStringLiteral("1"), QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                 QStringLiteral("1070"), QStringLiteral("140"), QStringLiteral("mousemove"), QStringLiteral("--window"), window,
+                                 QStringLiteral("1080"), QStringLiteral("160"), QStringLiteral("mouseup"), QStringLiteral("1")}));
+    QElapsedTimer guard;
+    guard.start();
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !desktop.windowName(window).contains(QLatin1Char('*'))) {
+    }
+    ASSERT_TRUE(desktop.windowName(window).contains(QLatin1Char('*'))) << "edited";
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+q")));
+    const QString prompt = kesNextWindowOf(desktop, pid, {window, welcomes.front()});
+    ASSERT_FALSE(prompt.isEmpty()) << tirra->output().toStdString();
+    const QStringList expected{window, welcomes.front(), prompt};
+    // Read until the order has settled (or the guard passes).
+    guard.restart();
+    while (guard.elapsed() < 3000 && kesVisibleWindowsOf(desktop, pid) != expected) {
+    }
+    EXPECT_EQ(kesVisibleWindowsOf(desktop, pid), expected) << "bottom first: the document, the welcome window, the prompt";
+    grab(prompt, QStringLiteral("quit-prompt"));
+}
+
+// On a screen scaled by 2 the desktop holds 720 × 450 points: the first
+// window fits the screen rather than taking its usual 1280 × 800 points.
+TEST_F(KesTirraWindowTest, OnAScaledScreenTheFirstWindowFitsTheScreen)
+{
+    const auto tirra = std::make_unique<KesTestDesktopProgram>(
+        desktop, home, kesTirra, QStringList{}, KesTestVulkanDriver::CPU,
+        QHash<QString, QString>{{QStringLiteral("TIRRA_REPORT_FIRST_FRAME"), QStringLiteral("1")}, {QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("2")}});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const std::optional<QRect> frame = desktop.windowGeometry(window);
+    ASSERT_TRUE(frame);
+    EXPECT_TRUE(QRect(0, 0, 1440, 900).contains(*frame)) << frame->x() << "," << frame->y() << " " << frame->width() << " × " << frame->height();
+    const QImage shown = grab(window, QStringLiteral("scaled-first-window"));
+    EXPECT_EQ(shown.size(), frame->size());
+}
+
+// At 900 × 600 the toolbar's right end holds the overflow button instead of
+// cut-off items; it opens the menu of the items that do not fit, the
+// simulator and the zoom among them (a row of text each).
+TEST_F(KesTirraWindowTest, AtNineHundredPointsTheToolbarsOverflowButtonOpensTheItemsThatDoNotFit)
+{
+    const auto tirra = launch({});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const qint64 pid = tirra->pid();
+    const QImage wide = grab(window, QStringLiteral("overflow-wide"));
+    const QRect scene = kesSceneOnScreen(wide);
+    ASSERT_FALSE(scene.isEmpty());
+    const int row = kesToolbarRow(wide, scene);
+    ASSERT_TRUE(desktop.xdotool({QStringLiteral("windowsize"), window, QStringLiteral("900"), QStringLiteral("600")}));
+    // Read until the bar is laid out at the new width, the button last (or
+    // the guard passes); the last run is the button at the very end,
+    // narrower than any item.
+    const auto laidOut = [&](const QImage &shown) {
+        const std::vector<std::pair<int, int>> runs = kesToolbarRuns(shown, row);
+        return shown.width() == 900 && !runs.empty() && runs.back().second > 870 && runs.back().second - runs.back().first < 16;
+    };
+    QImage narrow;
+    QElapsedTimer guard;
+    guard.start();
+    do narrow = grab(window, QStringLiteral("overflow-narrow"));
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !laidOut(narrow));
+    ASSERT_EQ(narrow.size(), QSize(900, 600));
+    const std::vector<std::pair<int, int>> runs = kesToolbarRuns(narrow, row);
+    ASSERT_TRUE(laidOut(narrow)) << "the overflow button at the bar's end";
+    ASSERT_TRUE(desktop.xdotool(kesClickAt(window, QPoint((runs.back().first + runs.back().second) / 2, row))));
+    const QString menu = kesNextWindowOf(desktop, pid, {window});
+    ASSERT_FALSE(menu.isEmpty()) << tirra->output().toStdString();
+    const QImage listed = grab(menu, QStringLiteral("overflow-menu"));
+    // Rows of text: bands of lines holding dark pixels.
+    int bands = 0;
+    bool inBand = false;
+    for (int y = 0; y < listed.height(); ++y) {
+        bool ink = false;
+        for (int x = 0; x < listed.width() && !ink; ++x) ink = listed.pixelColor(x, y).lightness() < 100;
+        bands += ink && !inBand;
+        inBand = ink;
+    }
+    EXPECT_GE(bands, 2) << "the simulator and the zoom";
+    EXPECT_TRUE(kesEscapeBackTo(desktop, pid, {window}));
+    EXPECT_TRUE(tirra->isRunning());
+}

@@ -222,11 +222,14 @@ TEST_F(DocumentWindowNibTest, EveryOutletIsConnected)
     EXPECT_EQ(nib->mainSplitView->bottomView(), nib->animationView->parentWidget());
     EXPECT_EQ(nib->textEditorContainer->parentWidget(), nib->canvas->parentWidget());
     EXPECT_EQ(nib->inspectorView->width(), int(std::lround(KesInspectorWidth())));
-    // The tools carry their tool numbers, the commands their actions.
+    // The tools carry their tool numbers, the commands their actions; the
+    // symbol tool needs a scene, so its button opens the menu of symbols.
     ASSERT_EQ(nib->toolButtons.size(), std::size(KesDocumentToolbarTools));
     for (std::size_t i = 0; i < nib->toolButtons.size(); ++i) {
         EXPECT_TRUE(nib->toolButtons[i]->isCreationTool()) << KesDocumentToolbarTools[i];
-        EXPECT_EQ(nib->toolButtons[i]->action(), QStringLiteral("changeToolWithButton:"));
+        const bool symbol = QLatin1String(KesDocumentToolbarTools[i]) == QLatin1String("Symbol");
+        EXPECT_EQ(nib->toolButtons[i]->action(), symbol ? QStringLiteral("showSymbolsMenu:") : QStringLiteral("changeToolWithButton:"))
+            << KesDocumentToolbarTools[i];
     }
     EXPECT_EQ(nib->zoomToolbarButton->toolName(), QStringLiteral("ZoomTo"));
 }

@@ -10,6 +10,7 @@
 #include "KesTestSupport.h"
 #include "KesTestWidgetApplication.h"
 
+#include <QtCore/QPointer>
 #include <QtGui/QFontInfo>
 #include <QtTest/QTest>
 #include <QtWidgets/QLineEdit>
@@ -141,7 +142,8 @@ TEST(KesMenuBar, SendsEveryWindowActionWithModifiedKeysOnly)
         if (action == QLatin1String("exportSelectedScenes:")) kinds.push_back(KesMenuItemTag(*item));
         if (action == QLatin1String("zoomTo:")) zooms << item->text() + QLatin1Char('=') + QString::number(item->data().toDouble());
     }
-    EXPECT_EQ(tools, (std::vector<long>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    // Every tool but the symbol tool, which needs a scene (below).
+    EXPECT_EQ(tools, (std::vector<long>{0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11}));
     EXPECT_EQ(kinds, (std::vector<long>{1, 4, 11, 12, 17, 18}));
     EXPECT_EQ(zooms, (QStringList{"50%=0.5", "100%=1", "200%=2", "400%=4"}));
 
@@ -174,6 +176,38 @@ TEST(KesMenuBar, ItsTextsNameThisMachinesKeysAndDesktop)
         if (item->text() == QStringLiteral("Paste Style")) {
             EXPECT_EQ(item->shortcut().toString(QKeySequence::NativeText), QStringLiteral("Ctrl+Alt+V"));
         }
+    }
+}
+
+// Insert's Symbol entry sends no tool: it opens the menu its source makes,
+// made anew each time Insert opens, the one before it dropped.
+TEST(KesMenuBar, InsertsSymbolEntryOpensTheSourcesMenuMadeAnewEachTime)
+{
+    KesMenuBarWindow shown;
+    QAction *symbols = shown.bar->symbolsEntry();
+    ASSERT_NE(symbols, nullptr);
+    EXPECT_EQ(symbols->text(), QStringLiteral("Symbol"));
+    EXPECT_TRUE(KesActionRoad::actionNameOf(*symbols).isEmpty());
+    ASSERT_NE(symbols->menu(), nullptr);
+    EXPECT_TRUE(symbols->menu()->actions().isEmpty()) << "no source yet";
+
+    int made = 0;
+    shown.bar->setSymbolsMenuSource([&made] {
+        auto *menu = new QMenu;
+        menu->addAction(QStringLiteral("Card %1").arg(++made));
+        return menu;
+    });
+    QMenu *insert = shown.bar->menuTitled(QStringLiteral("Insert"));
+    for (const char *expected : {"Card 1", "Card 2"}) {
+        const QPointer<QMenu> before = symbols->menu();
+        insert->popup(QPoint(30, 30));
+        ASSERT_NE(symbols->menu(), nullptr);
+        EXPECT_EQ(symbols->menu()->parent(), insert);
+        ASSERT_EQ(symbols->menu()->actions().size(), 1);
+        EXPECT_EQ(symbols->menu()->actions().front()->text(), QLatin1String(expected));
+        insert->hide();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_TRUE(before.isNull()) << expected;
     }
 }
 

@@ -270,7 +270,8 @@ TEST_F(KesToolbarItemsTest, FeedbackAppendsItsItemOnceAndOnlyWhenForced)
     KesToolbarButton *button = item->toolbarButtonSubview();
     ASSERT_TRUE(button);
     EXPECT_EQ(button->toolName(), QStringLiteral("Feedback"));
-    EXPECT_EQ(button->action(), QStringLiteral("openFeedback:"));
+    // The button toggles the form (below).
+    EXPECT_EQ(button->action(), QStringLiteral("toggleFeedbackForm:"));
     EXPECT_EQ(button->target().get(), static_cast<KesActionTarget *>(controller));
     EXPECT_EQ(controller->feedbackToolbarItemInsertIfNeeded(false), item);
 
@@ -325,11 +326,17 @@ TEST(KesToolbarPriority, ItemsOfTheUsersPriorityStayOnANarrowBar)
     for (const KesToolbarMenuEntry &entry : toolbar->overflowMenu().entries) overflow << entry.title;
     EXPECT_TRUE(overflow.contains(QStringLiteral("item4")));
     EXPECT_FALSE(overflow.contains(QStringLiteral("item5")));
+    // The overflow button shows at the bar's end, inside the bar.
+    ASSERT_TRUE(toolbar->overflowButton()->isVisible());
+    const QRect button(toolbar->overflowButton()->mapTo(toolbar, QPoint(0, 0)), toolbar->overflowButton()->size());
+    EXPECT_LE(button.right(), 230);
+    for (QWidgetAction *item : shown) EXPECT_LT(toolbar->widgetForAction(item)->geometry().right(), button.left()) << KesToolbarItemIdentifier(item).toStdString();
 
-    // Wide again, every item is back.
+    // Wide again, every item is back and the button goes.
     toolbar->setGeometry(0, 0, 700, 40);
     QApplication::processEvents();
     EXPECT_EQ(toolbar->visibleItems().size(), 6u);
+    EXPECT_FALSE(toolbar->overflowButton()->isVisible());
 }
 
 TEST_F(KesToolbarItemsTest, TheTransitionToolbarShowsBothPreviewsWithTheArrowBetween)
@@ -399,4 +406,32 @@ TEST_F(KesToolbarItemsTest, TheFeedbackFormOpensFromTheAppendedItemAndStaysOpen)
     KesRunLoop::main().runUntilIdle();
     EXPECT_TRUE(form->isFormShown());
     EXPECT_EQ(identifiersOf(*documentToolbar).count(QStringLiteral("feedback")), 1);
+
+    // The button's own action closes the form and opens it again; a press on
+    // the anchor leaves it to that action, a press elsewhere on the window
+    // closes it.
+    const auto waitUntilShown = [&] {
+        guard.restart();
+        while (!form->isFormShown() && guard.elapsed() < 10000) {
+            KesRunLoop::main().runUntilIdle();
+            QApplication::processEvents(QEventLoop::AllEvents, 20);
+        }
+        return form->isFormShown();
+    };
+    controller->performAction(QStringLiteral("toggleFeedbackForm:"), nullptr);
+    EXPECT_FALSE(form->isFormShown()) << "closed by its button";
+    controller->performAction(QStringLiteral("toggleFeedbackForm:"), nullptr);
+    ASSERT_TRUE(waitUntilShown()) << "opened again by its button";
+    // The button's click toggles it once: the press is not also taken for
+    // one outside the form (which would have the button open it again).
+    QTest::mouseClick(item->defaultWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(4, 4));
+    for (int turn = 0; turn < 5; ++turn) {
+        KesRunLoop::main().runUntilIdle();
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    EXPECT_FALSE(form->isFormShown()) << "closed by the button's click";
+    controller->performAction(QStringLiteral("toggleFeedbackForm:"), nullptr);
+    ASSERT_TRUE(waitUntilShown());
+    QTest::mousePress(window->centralWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(20, 200));
+    EXPECT_FALSE(form->isFormShown()) << "a press outside the form";
 }

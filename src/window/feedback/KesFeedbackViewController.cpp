@@ -9,6 +9,7 @@
 #include "artwork/KesArtSheet.h"
 #include "artwork/KesArtSheetEditor.h"
 #include "controls/containers/KesPopover.h"
+#include "controls/containers/KesPopoverWindow.h"
 #include "editor/KesUsageEvents.h"
 #include "foundation/KesApplicationInfo.h"
 #include "foundation/KesNetwork.h"
@@ -23,12 +24,14 @@
 #include "platform/uti/UTType.h"
 
 #include <QtCore/QDir>
+#include <functional>
 #include <QtCore/QEvent>
 #include <QtCore/QFile>
 #include <QtCore/QTemporaryDir>
 #include <QtCore/QUuid>
 #include <QtGui/QImage>
 #include <QtGui/QPixmap>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QLineEdit>
 #include <QtWidgets/QProgressBar>
@@ -37,6 +40,24 @@
 
 const QString KesFeedbackViewController::kEmailAddressKey = QStringLiteral("userEmailAddress");
 const QString KesFeedbackViewController::kEndpointKey = QStringLiteral("KesFeedbackEndpoint");
+
+namespace {
+
+// Hands every press of the application to the form while it shows.
+class KesFeedbackPressMonitor final : public QObject {
+public:
+    explicit KesFeedbackPressMonitor(std::function<void(QObject *)> pressed) : m_pressed(std::move(pressed)) {}
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::MouseButtonPress) m_pressed(watched);
+        return false;
+    }
+
+private:
+    std::function<void(QObject *)> m_pressed;
+};
+
+} // namespace
 
 namespace {
 
@@ -286,6 +307,13 @@ void KesFeedbackViewController::showForm(QWidget *anchor, const QUrl &documentUR
         m_popover->setDesiredSize(cg::Size(kFormWidth + 2 * kFeedbackPopoverMargin, kDefaultHeight + 2 * kFeedbackPopoverMargin));
         m_popover->open();
         m_popover->startMonitoring();
+        m_anchor = anchor;
+        m_outsidePressMonitor = std::make_unique<KesFeedbackPressMonitor>([this](QObject *watched) {
+            if (!isFormShown() || !isOutsidePress(watched)) return;
+            KesSendUsageEvent(QStringLiteral("close_feedback"));
+            m_popover->close();
+        });
+        qApp->installEventFilter(m_outsidePressMonitor.get());
     }
     updateAppScreenshot();
     updateUI();
@@ -297,8 +325,17 @@ void KesFeedbackViewController::showForm(QWidget *anchor, const QUrl &documentUR
     validate();
 }
 
+bool KesFeedbackViewController::isOutsidePress(QObject *watched) const
+{
+    auto *target = qobject_cast<QWidget *>(watched);
+    if (!target || !m_window || target->window() != m_window->window() || QApplication::activeModalWidget()) return false;
+    const auto inside = [target](const QWidget *area) { return area && (area == target || area->isAncestorOf(target)); };
+    return !inside(m_popover ? m_popover->window() : nullptr) && !inside(m_anchor);
+}
+
 void KesFeedbackViewController::dropClosedPopover()
 {
+    m_outsidePressMonitor.reset();
     if (!m_popover) return;
     if (m_popover->isMonitoring()) m_popover->stopMonitoring();
     m_popover.reset();

@@ -61,7 +61,9 @@ public:
 
     // Closes the form when it is shown, else opens it beside the anchor (the
     // toolbar's feedback button). Nothing happens while an opening waits for
-    // the document's copy.
+    // the document's copy. While it shows, a press on the document window
+    // outside the form and its anchor closes it (a press on the anchor
+    // leaves the closing to the anchor's own toggle).
     void toggleFeedbackForm(QWidget *anchor);
     // The popover shows (opening or open).
     bool isFormShown() const;
@@ -143,6 +145,9 @@ private:
     void resizePopover(bool animated);
     void removeAttachmentFolders();
     void dropClosedPopover();
+    // Whether a press on the widget lies on the document window outside the
+    // form and the anchor.
+    bool isOutsidePress(QObject *watched) const;
     // The bytes of an attachment to send, none when it is not ticked, has no
     // file or cannot be read (logged).
     std::optional<QByteArray> attachmentBytes(KesPlatformButton *checkbox, KesFeedbackImageView *preview, const char *what) const;
@@ -151,6 +156,9 @@ private:
     QPointer<QWidget> m_window;
     std::unique_ptr<Views> m_views;
     std::shared_ptr<KesPopover> m_popover;
+    QPointer<QWidget> m_anchor;
+    // Watches presses while the form shows.
+    std::unique_ptr<QObject> m_outsidePressMonitor;
     KesFeedbackFormState m_formState = KesFeedbackFormState::Default;
     bool m_didAskForEmailConfirmation = false;
     bool m_isObtainingDocument = false;

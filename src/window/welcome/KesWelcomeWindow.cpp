@@ -18,6 +18,7 @@
 #include <QtGui/QKeySequence>
 #include <QtGui/QPainter>
 #include <QtGui/QShortcut>
+#include <QtWidgets/QApplication>
 #include <QtWidgets/QCheckBox>
 #include <QtWidgets/QLabel>
 #include <QtWidgets/QPushButton>
@@ -192,13 +193,16 @@ KesWelcomeWindow::~KesWelcomeWindow()
 
 void KesWelcomeWindow::awakeFromNib()
 {
-    // A tool window that stays above the document windows.
+    // A tool window, which the window system keeps transient for the
+    // application's windows (the whole group): above the document windows,
+    // never above other applications' windows.
     m_level = kFloatingWindowLevel;
-    setWindowFlags(Qt::Tool | Qt::WindowStaysOnTopHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     if (m_closeButton) {
-        // Return and Enter press the close button, the window's default button.
+        // Return and Enter press the close button, the window's default
+        // button; Escape closes the window as well.
         m_closeButton->setDefault(true);
-        for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter)}) {
+        for (const int key : {int(Qt::Key_Return), int(Qt::Key_Enter), int(Qt::Key_Escape)}) {
             auto *shortcut = new QShortcut(QKeySequence(key), this);
             shortcut->setContext(Qt::WindowShortcut);
             QObject::connect(shortcut, &QShortcut::activated, this, [this] {
@@ -230,20 +234,45 @@ void KesWelcomeWindow::awakeFromNib()
     if (QCoreApplication *application = QCoreApplication::instance()) application->installEventFilter(this);
 }
 
+bool KesWelcomeWindow::isDocumentWindow(const QWidget &widget)
+{
+    return widget.isWindow() && widget.windowType() == Qt::Window && widget.isVisible();
+}
+
+void KesWelcomeWindow::stackAboveDocumentWindows()
+{
+    if (!isVisible()) return;
+    raise();
+    // Every other window of the application (alerts, sheets, popovers,
+    // menus) stays above this one, as a window manager keeps a group's
+    // transients above the tool window; without one nothing else would.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window == this || !window->isVisible() || isDocumentWindow(*window)) continue;
+        window->raise();
+    }
+    if (QWidget *modal = QApplication::activeModalWidget(); modal && modal != this) modal->raise();
+}
+
+void KesWelcomeWindow::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // After the window is mapped, which follows this event.
+    QMetaObject::invokeMethod(this, [this] { stackAboveDocumentWindows(); }, Qt::QueuedConnection);
+}
+
 bool KesWelcomeWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    // A document window shown, or brought forward and activated (the delegate does so for the feedback form).
-    if ((event->type() == QEvent::Show || event->type() == QEvent::WindowActivate) && watched != this && watched->isWidgetType()) {
+    // A document window shown, raised or activated (the delegate brings one
+    // forward for the feedback form and for the quit prompt): the welcome
+    // window goes back above it.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::Show || type == QEvent::WindowActivate || type == QEvent::ZOrderChange) && watched != this && watched->isWidgetType() &&
+        isVisible()) {
         const auto *widget = static_cast<QWidget *>(watched);
-        // Document windows only: dialogs and menus come above on their own.
-        if (widget->isWindow() && widget->windowType() == Qt::Window && isVisible()) {
+        // A document window only lies below; anything else comes above on its own.
+        if (widget->isWindow() && widget->windowType() == Qt::Window) {
             // After the other window is mapped or raised, which follows these events.
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    if (isVisible()) raise();
-                },
-                Qt::QueuedConnection);
+            QMetaObject::invokeMethod(this, [this] { stackAboveDocumentWindows(); }, Qt::QueuedConnection);
         }
     }
     return QWidget::eventFilter(watched, event);

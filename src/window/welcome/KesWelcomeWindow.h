@@ -1,8 +1,9 @@
 #pragma once
-// The welcome window: a tool window floating above the document windows with
-// four cards (tutorials, examples, the companion mirror application, feedback),
+// The welcome window: a tool window floating above the document windows
+// (transient for the application's windows: below its alerts, sheets and
+// popovers and below other applications' windows) with four cards (tutorials, examples, the companion mirror application, feedback),
 // a check box saying whether it opens at launch and a close button, which is
-// the default button (Return closes). The application's delegate makes it
+// the default button (Return closes, and so does Escape). The application's delegate makes it
 // once through its maker role and keeps it; closing only orders it out.
 //
 // makeFromNib() builds the window and its views in code and connects them
@@ -77,16 +78,24 @@ public:
     QCheckBox *showsWelcomeButton() const { return m_showsWelcomeButton; }
     void setShowsWelcomeButton(QCheckBox *button) { m_showsWelcomeButton = button; }
 
+    // Raises this window (when it shows) above the document windows, then
+    // every other shown window of the application above it.
+    void stackAboveDocumentWindows();
+
 protected:
-    // Another application window shown or activated while this one shows:
-    // this one is raised again once that window is up, so it stays above the
+    // A document window shown or activated while this one shows: this one
+    // goes back above it once that window is up, so it stays above the
     // document windows on a desktop whose window manager keeps no such order
     // (or that has none).
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // A shown top-level window of the ordinary kind: a document window (not
+    // a dialog, tool window or menu).
+    static bool isDocumentWindow(const QWidget &widget);
     // The four cards, in the order of the fields.
     std::vector<KesWelcomeCard *> cards() const;
 

@@ -166,7 +166,8 @@ TEST_F(KesWelcomeWindowTest, TheNibConnectsFourCardsTheirAddressesAndAFloatingWi
         EXPECT_EQ(card->viewTrackingArea().rect, card->bounds());
     }
     EXPECT_EQ(window->level(), 3);
-    EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    // Transient for the application's windows, never above other applications'.
+    EXPECT_FALSE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
     EXPECT_EQ(window->windowType(), Qt::Tool);
     EXPECT_TRUE(window->closeButton()->isDefault());
     EXPECT_TRUE(window->showsWelcomeButton()->isChecked());
@@ -297,10 +298,14 @@ TEST_F(KesWelcomeWindowTest, AReleaseInsideOpensTheAddressOrAsksForFeedbackAndOn
 
 TEST_F(KesWelcomeWindowTest, ReturnPressesTheCloseButtonAndClosingOnlyOrdersOut)
 {
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    QTest::keyClick(window.get(), Qt::Key_Return);
-    EXPECT_FALSE(window->isVisible());
+    // Return and Escape close alike.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape}) {
+        window->show();
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QTest::keyClick(window.get(), key);
+        EXPECT_FALSE(window->isVisible()) << key;
+    }
     window->show();
     window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
