@@ -10,6 +10,7 @@ layout(location = 1) in vec2 orvoViewPosition;
 layout(location = 3) flat in vec4 orvoTriangleFirstCorners;
 layout(location = 4) flat in vec2 orvoTriangleLastCorner;
 layout(location = 5) noperspective in vec2 orvoPixelPosition;
+layout(location = 6) flat in vec4 orvoTriangleEdges[3];
 layout(location = 0) out vec4 orvoResult;
 
 const vec2 kOrvoJitterOffsets[4] = vec2[4](vec2(-0.25, -0.125), vec2(0.125, -0.25), vec2(0.25, 0.125), vec2(-0.125, 0.25));
@@ -74,27 +75,38 @@ OrvoCoverage orvoPixelCoverage()
     // not carry the interpolation's rounding, which would differ with the
     // place of the scratch region the pass draws into.
     vec2 p = floor(orvoPixelPosition) + 0.5;
-    vec2 corners[3] = vec2[3](orvoTriangleFirstCorners.xy - p, orvoTriangleFirstCorners.zw - p, orvoTriangleLastCorner - p);
-    float area = (corners[1].x - corners[0].x) * (corners[2].y - corners[0].y) - (corners[2].x - corners[0].x) * (corners[1].y - corners[0].y);
-    if (!(abs(area) > 1e-12)) return OrvoCoverage(0.0, false, vec2(0.0));
-    float turn = area > 0.0 ? 1.0 : -1.0;
-    // Signed distances of the centre inside each edge, against the half
-    // width of the pixel across it: the quick answers for whole and missed
-    // pixels.
-    bool whole = true;
+    // The centre's distances inside each edge against the half width of the
+    // pixel across it: the quick answers for whole and missed pixels.
     bool inside = true;
+    int partial = 0;
+    int crossing = 0;
+    float crossingInward = 0.0;
     for (int i = 0; i < 3; ++i) {
-        vec2 a = corners[i], b = corners[i < 2 ? i + 1 : 0];
-        vec2 d = b - a;
-        float len = length(d);
-        vec2 n = turn * vec2(-d.y, d.x) / max(len, 1e-20);
-        float inward = dot(-a, n);
-        float halfWidth = 0.5 * (abs(n.x) + abs(n.y));
-        if (inward <= -halfWidth) return OrvoCoverage(0.0, false, vec2(0.0));
-        whole = whole && inward >= halfWidth;
+        vec4 edge = orvoTriangleEdges[i];
+        float inward = dot(edge.xy, p) + edge.z;
+        if (inward <= -edge.w) return OrvoCoverage(0.0, false, vec2(0.0));
+        if (inward < edge.w) {
+            ++partial;
+            crossing = i;
+            crossingInward = inward;
+        }
         inside = inside && inward >= 0.0;
     }
+    bool whole = partial == 0;
     if (whole) return OrvoCoverage(1.0, true, vec2(0.0));
+    if (partial == 1) {
+        // One edge crosses the pixel, the others leave it whole: the part of
+        // the square inside a line, in closed form (linear across the middle,
+        // quadratic where the line cuts a corner).
+        vec2 n = orvoTriangleEdges[crossing].xy;
+        float a = max(abs(n.x), abs(n.y)), b = min(abs(n.x), abs(n.y));
+        float t = abs(crossingInward);
+        float part = t <= 0.5 * (a - b) || b < 1e-6 ? 0.5 + t / a : 1.0 - (0.5 * (a + b) - t) * (0.5 * (a + b) - t) / (2.0 * a * b);
+        float amount = clamp(floor((crossingInward >= 0.0 ? part : 1.0 - part) * 4096.0 + 0.5) / 4096.0, 0.0, 1.0);
+        vec2 offset = inside ? vec2(0.0) : n * (-crossingInward + 1.0 / 256.0);
+        return OrvoCoverage(amount, false, offset);
+    }
+    vec2 corners[3] = vec2[3](orvoTriangleFirstCorners.xy - p, orvoTriangleFirstCorners.zw - p, orvoTriangleLastCorner - p);
     float amount = orvoTriangleAreaInPixel(corners[0], corners[1], corners[2]);
     vec2 offset = vec2(0.0);
     if (!inside) {

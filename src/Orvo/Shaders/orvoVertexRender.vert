@@ -22,6 +22,11 @@ layout(location = 2) flat out vec4 paintBounds;
 layout(location = 3) flat out vec4 triangleFirstCorners;
 layout(location = 4) flat out vec2 triangleLastCorner;
 layout(location = 5) noperspective out vec2 pixelPosition;
+// The triangle's edges for the fragments' quick answers: the inward unit
+// normal, the offset (a pixel centre p lies dot(n, p) + offset inside the
+// edge) and the half width of a pixel across the edge; all zero with an
+// offset of −1 for a triangle without area, which covers nothing.
+layout(location = 6) flat out vec4 triangleEdges[3];
 
 // A widened corner may move far from a needle-thin triangle's point, but not
 // without bound.
@@ -73,6 +78,7 @@ void main()
     vec4 view = viewOf(surface);
     vec2 pixel = view.xy / view.w;
     vec2 screen[3] = vec2[3](vec2(0.0), vec2(0.0), vec2(0.0));
+    vec4 edges[3] = vec4[3](vec4(0.0, 0.0, -1.0, 0.0), vec4(0.0, 0.0, -1.0, 0.0), vec4(0.0, 0.0, -1.0, 0.0));
     if (orvoJitter) {
         vec2 surfaces[3] = vec2[3](surfaceOf(first), surfaceOf(first + 1), surfaceOf(first + 2));
         bool inFront = true;
@@ -84,6 +90,11 @@ void main()
         float area = (screen[1].x - screen[0].x) * (screen[2].y - screen[0].y) - (screen[2].x - screen[0].x) * (screen[1].y - screen[0].y);
         if (inFront && abs(area) > 1e-12) {
             float turn = area > 0.0 ? 1.0 : -1.0;
+            for (int i = 0; i < 3; ++i) {
+                vec3 outward = outwardEdge(screen[i], screen[i < 2 ? i + 1 : 0], turn);
+                vec2 n = -outward.xy;
+                edges[i] = vec4(n, -dot(n, screen[i]), outward.z - 1.0 / 64.0);
+            }
             vec2 widened = widenedCorner(screen[(corner + 2) % 3], screen[corner], screen[(corner + 1) % 3], turn);
             // The paint's surface position at the widened corner, carried on
             // from the triangle's own (exact while w is 1, as on the canvas).
@@ -102,5 +113,6 @@ void main()
     triangleFirstCorners = vec4(screen[0], screen[1]);
     triangleLastCorner = screen[2];
     pixelPosition = pixel;
+    triangleEdges = edges;
     gl_Position = vec4(clip.x, -clip.y, clamp(clip.z, 0.0, clip.w), clip.w);
 }
