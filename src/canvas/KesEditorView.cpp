@@ -108,6 +108,9 @@ void KesEditorView::setRenderer(long renderer)
         if (m_orvoLayer) {
             m_orvoLayer->setHidden(false);
             m_orvoLayer->scheduleClearDisplay();
+            // Choosing the renderer is itself a change the designer sees: the
+            // scenes are drawn at once, not with the next edit.
+            if (m_context) updateModelOrvoLayerWithNewContent(true);
         }
     } else if (renderer == 0) {
         if (m_orvoLayer) m_orvoLayer->setHidden(true);

@@ -3,6 +3,7 @@
 #include "rendering/KesCALayerComposer.h"
 
 #include "model/KesScene.h"
+#include "model/KesSymbol.h"
 #include "platform/core/NSScalars.h"
 #include "rendering/KesLayer+CALayer.h"
 
@@ -137,10 +138,51 @@ ca::LayerRef KesCALayerComposer::CALayerForLayer(const KesLayer &layer, const Ke
             if (!childLayer) continue;
             (child->isMask() ? masks : sublayers).push_back(std::move(childLayer));
         }
+        // A symbol shows its scene above its own children, as the GPU renderer draws it.
+        if (layer.kind() == KesLayerKind_Symbol)
+            if (ca::LayerRef content = CALayerForSymbolContent(layer, context, cached)) sublayers.push_back(std::move(content));
         container->setMask(buildMaskForCALayer(*container, masks));
         kesComposerSetSublayers(*container, sublayers);
     });
     return mainLayer;
+}
+
+ca::LayerRef KesCALayerComposer::CALayerForSymbolContent(const KesLayer &layer, const KesContext &context, CachedLayer &cached)
+{
+    const cg::Rect bounds = layer.contentBoundsInContext(context, 1.0);
+    KesScenePtr scene;
+    KesContextPtr symbolContext;
+    if (!context.getSymbolScene(&scene, &symbolContext, layer, KesSize2D{bounds.size.width, bounds.size.height}) || !scene) return nullptr;
+    // By logical identity, as a new version of a scene on the path still shows itself.
+    for (const KesScenePtr &used : *m_usedSymbols)
+        if (used.get() == scene.get() || KesIsEqual(used->redovovID().get(), scene->redovovID().get())) return nullptr;
+    if (!cached.symbolComposer) cached.symbolComposer = std::make_shared<KesCALayerComposer>();
+    cached.symbolComposer->m_usedSymbols = m_usedSymbols;
+    m_usedSymbols->push_back(scene);
+    const ca::LayerRef root = cached.symbolComposer->CALayerForScene(*scene, symbolContext ? *symbolContext : context);
+    m_usedSymbols->pop_back();
+    if (!root) return nullptr;
+
+    // The scene's root moved to the symbol's origin, then fitted as the
+    // content mode asks (a resized scene has the symbol's size already).
+    const cg::Rect rootFrame = root->frame();
+    ca::Transform3D placement = ca::Transform3D::makeTranslation(-rootFrame.origin.x, -rootFrame.origin.y, 0);
+    const cg::Size sceneSize = scene->frameWithoutContext().size;
+    if (layer.symbol()->contentMode() != KesSymbolContentMode_Resize && sceneSize.width > 0) {
+        const cg::Rect rect = KesSymbolContentModeGetRenderingRect(layer.symbol()->contentMode(), sceneSize, bounds);
+        const double k = rect.size.width / sceneSize.width;
+        placement = placement.concatenating(ca::Transform3D::makeScale(k, k, 1))
+                        .concatenating(ca::Transform3D::makeTranslation(rect.origin.x - bounds.origin.x, rect.origin.y - bounds.origin.y, 0));
+    }
+    // A holder without extent, so that its transform is not taken about a
+    // point of its bounds.
+    const ca::LayerRef holder = ca::Layer::make();
+    holder->setAnchorPoint(cg::Point(0, 0));
+    holder->setBounds(cg::Rect::zero());
+    holder->setPosition(cg::Point(0, 0));
+    holder->setTransform(placement);
+    holder->addSublayer(root);
+    return holder;
 }
 
 ca::LayerRef KesCALayerComposer::buildMaskForCALayer(ca::Layer &container, const std::vector<ca::LayerRef> &maskLayers)

@@ -74,10 +74,22 @@ private:
         std::shared_ptr<const KesObject> model;
         KesVisualIDPtr visualID;
         KesGeometryIDPtr geometryID;
+        // A symbol layer's scene has a composer of its own: its layers'
+        // identities repeat in every symbol showing that scene and in the
+        // scene itself.
+        std::shared_ptr<KesCALayerComposer> symbolComposer;
     };
+
+    // The layer holding a symbol layer's scene, placed in the symbol's bounds
+    // as its content mode asks; nullptr without a scene to show, or for a
+    // scene that would show itself.
+    ca::LayerRef CALayerForSymbolContent(const KesLayer &layer, const KesContext &context, CachedLayer &cached);
     // Identifiers come from documents, so they hash with the process's seed.
     std::unordered_map<KesRedovovIDPtr, CachedLayer, KesUniversalIDHasher, KesUniversalIDEqual> m_layers;
     std::size_t m_updatedCount = 0;
+    // The symbol scenes being composed, outermost first, shared with the
+    // symbols' composers: a scene showing itself through a symbol stops there.
+    std::shared_ptr<std::vector<KesScenePtr>> m_usedSymbols = std::make_shared<std::vector<KesScenePtr>>();
 };
 
 // ---- Finding and setting the roles of a main layer's layers

@@ -239,9 +239,12 @@ TEST_F(KesEditorViewTest, LayerRendererScaleFollowsTheZoomAndScenesStackByPriori
     EXPECT_EQ(z, (std::vector<double>{375, 366, 350}));
     bridge->publish(contextWith(kesModel({kesScene("A")})));
     EXPECT_EQ(view->modelCALayer()->sublayerAtIndex(0)->zPosition(), 350);
+    // Back on the GPU renderer the scenes are drawn at once, not with the next edit.
     view->setRenderer(2);
     EXPECT_TRUE(view->modelCALayer()->sublayers().empty());
-    EXPECT_EQ(renderer->log.back(), QStringLiteral("clear"));
+    ASSERT_GE(renderer->log.size(), 2);
+    EXPECT_EQ(renderer->log[renderer->log.size() - 2], QStringLiteral("clear"));
+    EXPECT_EQ(renderer->log.back(), QStringLiteral("scenes:1"));
 }
 
 TEST_F(KesEditorViewTest, TheLayerRendererShowsEachScenesTreeRasterisedUnderItsName)

@@ -5,7 +5,8 @@
 // drawing the whole scene in every frame of the way, a second launch
 // handing its file to the first, the refusal to start without a Vulkan
 // device, the README's command, and the welcome window floating above the
-// first window until its check box is cleared. Every picture is grabbed from the
+// first window until its check box is cleared, and the scene kept on screen
+// while the View menu switches renderers. Every picture is grabbed from the
 // screen, checked at named points and kept beside the program to be looked at.
 #include "artwork/KesArtSheetEditor.h"
 #include "document/KesDocument.h"
@@ -37,6 +38,7 @@
 #include <QtGui/QPainter>
 #include <gtest/gtest.h>
 #include <iostream>
+#include <tuple>
 
 namespace {
 
@@ -484,6 +486,69 @@ TEST_F(KesTirraWindowTest, PastedPicturesAndTextSayImportIsNotAvailableAndChange
     ASSERT_TRUE(desktop.focusWindow(window));
     ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+q")));
     EXPECT_EQ(tirra->waitForExit(), 0) << tirra->output().toStdString();
+}
+
+// Chooses the other renderer from the View menu: a click on its title in
+// the menu bar (the fifth run of text along the bar: File, Edit, Insert,
+// Arrange, View), and once its list shows (one more window of the program),
+// the up arrow, which wraps from the top to the last entry that can be
+// chosen: the menu ends with Layer Rendering and GPU Rendering, the one in
+// use disabled.
+bool kesChooseTheOtherRendererFromTheViewMenu(const KesTestDesktop &desktop, const KesTestDesktopProgram &tirra, const QString &window, const QImage &shown)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0, gap = 99; x < shown.width(); ++x) {
+        bool text = false;
+        for (int y = 2; y < 18 && !text; ++y) text = shown.pixelColor(x, y).lightness() < 100;
+        if (!text) {
+            ++gap;
+            continue;
+        }
+        if (gap >= 6) runs.emplace_back(x, x);
+        runs.back().second = x;
+        gap = 0;
+    }
+    if (runs.size() < 5) return false;
+    const int title = (runs[4].first + runs[4].second) / 2;
+    const QStringList criteria{QStringLiteral("--pid"), QString::number(tirra.pid())};
+    const qsizetype before = desktop.searchWindows(criteria).size();
+    if (!desktop.focusWindow(window)) return false;
+    if (!desktop.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(title), QStringLiteral("10"), QStringLiteral("click"),
+                          QStringLiteral("1")}))
+        return false;
+    QElapsedTimer guard;
+    guard.start();
+    while (desktop.searchWindows(criteria).size() <= before)
+        if (guard.elapsed() > kesTestDesktopGuardMilliseconds) return false;
+    return desktop.xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("key"), QStringLiteral("Return")}).has_value();
+}
+
+// View > Layer Rendering shows the file's box through the layer renderer;
+// View > GPU Rendering again shows it at once, with no edit in between.
+TEST_F(KesTirraWindowTest, SwitchingRenderersFromTheViewMenuKeepsTheSceneShown)
+{
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Box.tirra"));
+    kesWriteBoxDocument(path);
+    const auto tirra = launch({path});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    QImage shown = grab(window, QStringLiteral("renderer-gpu"));
+    kesExpectBoxInScene(shown);
+    // The layer renderer paints its own workspace, without the scenes'
+    // borders: there the box alone is looked for.
+    for (const auto &[entry, picture, wholeScene] :
+         {std::tuple{"Layer Rendering", "renderer-layers", false}, std::tuple{"GPU Rendering", "renderer-gpu-again", true}}) {
+        SCOPED_TRACE(entry);
+        ASSERT_TRUE(kesChooseTheOtherRendererFromTheViewMenu(desktop, *tirra, window, shown));
+        // The box shows as soon as the menu has gone (or the guard passes).
+        QElapsedTimer guard;
+        guard.start();
+        do shown = grab(window, QString::fromLatin1(picture));
+        while (guard.elapsed() < kesTestDesktopGuardMilliseconds && kesAreaOfColour(shown, kesBoxColour).width() < kesBoxFrame.width() - 2);
+        EXPECT_NEAR(kesAreaOfColour(shown, kesBoxColour).width(), kesBoxFrame.width(), 2);
+        EXPECT_NEAR(kesAreaOfColour(shown, kesBoxColour).height(), kesBoxFrame.height(), 2);
+        if (wholeScene) kesExpectBoxInScene(shown);
+    }
 }
 
 // The first creation tool of the toolbar, where its icon shows in the band

@@ -208,8 +208,13 @@ mtl::RenderPipelineStatePtr OrvoRenderer::newRenderPipelineState(const QString &
         attachment.sourceRGBBlendFactor = attachment.sourceAlphaBlendFactor = mtl::BlendFactor::One;
         attachment.destinationRGBBlendFactor = attachment.destinationAlphaBlendFactor = mtl::BlendFactor::One;
     }
-    descriptor.vertexDescriptor.attributes = {mtl::VertexAttribute{mtl::VertexFormat::Float2, 0, 0}};
-    descriptor.vertexDescriptor.layouts = {mtl::VertexBufferLayout{8, mtl::VertexStepFunction::PerVertex, 1}};
+    // The paint pipelines' vertex function reads whole triangles from buffer
+    // 0 itself (its jitter widens each triangle by its neighbours' corners),
+    // so only the clearing pipeline takes buffer 0 as an attribute stream.
+    if (vertexShader != QLatin1String("orvoVertexRender")) {
+        descriptor.vertexDescriptor.attributes = {mtl::VertexAttribute{mtl::VertexFormat::Float2, 0, 0}};
+        descriptor.vertexDescriptor.layouts = {mtl::VertexBufferLayout{8, mtl::VertexStepFunction::PerVertex, 1}};
+    }
 
     KesError error;
     mtl::RenderPipelineStatePtr pipeline = m_device->newRenderPipelineState(descriptor, &error);

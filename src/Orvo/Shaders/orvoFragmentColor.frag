@@ -9,5 +9,11 @@ layout(push_constant) uniform Settings {
 
 void main()
 {
-    orvoResult = settings.color;
+    if (!orvoJitter) {
+        orvoResult = settings.color;
+        return;
+    }
+    OrvoCoverage coverage = orvoPixelCoverage();
+    if (coverage.amount <= 0.0) discard;
+    orvoResult = settings.color * coverage.amount;
 }

@@ -42,6 +42,12 @@ void main()
         orvoResult = angularAt(orvoViewPosition);
         return;
     }
+    OrvoCoverage coverage = orvoPixelCoverage();
+    if (coverage.amount <= 0.0) discard;
+    if (!coverage.whole) {
+        orvoResult = angularAt(orvoViewPosition + coverage.paintOffset) * coverage.amount;
+        return;
+    }
     vec4 sum = vec4(0.0);
     for (int i = 0; i < 4; ++i) sum += angularAt(orvoViewPosition + kOrvoJitterOffsets[i]);
     orvoResult = sum * 0.25;

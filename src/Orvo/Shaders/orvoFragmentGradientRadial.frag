@@ -27,6 +27,14 @@ void main()
     }
     vec2 dx = dFdx(orvoSurfacePosition);
     vec2 dy = dFdy(orvoSurfacePosition);
+    vec2 viewDx = dFdx(orvoPixelPosition);
+    vec2 viewDy = dFdy(orvoPixelPosition);
+    OrvoCoverage coverage = orvoPixelCoverage();
+    if (coverage.amount <= 0.0) discard;
+    if (!coverage.whole) {
+        orvoResult = gradientAt(orvoSurfaceAtOffset(coverage.paintOffset, dx, dy, viewDx, viewDy)) * coverage.amount;
+        return;
+    }
     vec4 sum = vec4(0.0);
     for (int i = 0; i < 4; ++i) sum += gradientAt(orvoSurfacePosition + kOrvoJitterOffsets[i].x * dx + kOrvoJitterOffsets[i].y * dy);
     orvoResult = sum * 0.25;

@@ -21,6 +21,12 @@ void main()
         orvoResult = stripeAt(orvoViewPosition);
         return;
     }
+    OrvoCoverage coverage = orvoPixelCoverage();
+    if (coverage.amount <= 0.0) discard;
+    if (!coverage.whole) {
+        orvoResult = stripeAt(orvoViewPosition + coverage.paintOffset) * coverage.amount;
+        return;
+    }
     vec4 sum = vec4(0.0);
     for (int i = 0; i < 4; ++i) sum += stripeAt(orvoViewPosition + kOrvoJitterOffsets[i]);
     orvoResult = sum * 0.25;

@@ -13,6 +13,7 @@
 #include <functional>
 #include <numbers>
 #include <optional>
+#include <set>
 
 namespace {
 
@@ -174,6 +175,70 @@ TEST_F(OrvoRenderPathsTest, JitterWidensTheDrawnRectByAPixelWithinTheClip)
         const QRect drawn = QRect(20, 20, 20, 20).intersected(QRect(0, 0, 64, c.clip.maxY));
         EXPECT_EQ(kesReadTexture(target->texture()), picture({{drawn, qRgba(0, 0, 255, 255)}}));
     }
+}
+
+// Jitter weighs the paint by the part of each pixel the path covers: a box
+// whose sides fall halfway across pixels half covers them, an oval's rim
+// takes many shades while its triangles' shared edges leave no seam inside,
+// and what is drawn adds up to the shape's area.
+TEST_F(OrvoRenderPathsTest, JitterCoversEachPixelByTheShapesArea)
+{
+    const auto ovalPath = [](const cg::Rect &rect) {
+        cg::MutablePath oval;
+        oval.addEllipseInRect(rect);
+        return OrvoPath::pathFromCGPath(oval.copy(), false);
+    };
+    const struct {
+        const char *name;
+        OrvoPathPtr path;
+        double area;
+        // Whether a pixel's square lies wholly inside the shape, a pixel's
+        // width from its outline.
+        std::function<bool(double, double)> deepInside;
+        // The least alpha there: where two triangles share a pixel their
+        // parts add up exactly; where the oval's thin triangles meet three
+        // or more in one pixel, each part's own rounding may leave a level.
+        int leastInside;
+        int shades;
+    } cases[] = {
+        {"half-pixel box", OrvoPath::pathFromRect(cg::Rect(20.5, 20, 10, 10)), 100,
+         [](double x, double y) { return x > 21.5 && x < 29.5 && y > 21 && y < 29; }, 255, 1},
+        {"oval", ovalPath(cg::Rect(6.3, 10.6, 50, 34)), std::numbers::pi * 25 * 17,
+         [](double x, double y) { return std::hypot((x - 31.3) / 23.5, (y - 27.6) / 15.5) < 1; }, 254, 17},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const OrvoBuffer_ColorPtr target = emptyTarget();
+        passWith(OrvoMatrixIdentity(), [&](OrvoContext &context) {
+            RENDER_PATHS(target, {c.path}, OrvoPaint_Color::blue(), OrvoMatrixIdentity(), kWhole, OrvoAntialiasingJitter, context);
+        });
+        const QImage drawn = kesReadTexture(target->texture());
+        double covered = 0;
+        std::set<int> shades;
+        for (int row = 0; row < drawn.height(); ++row)
+            for (int x = 0; x < drawn.width(); ++x) {
+                const QRgb pixel = drawn.pixel(x, row);
+                // Premultiplied blue: alpha and blue are the coverage.
+                EXPECT_EQ(qBlue(pixel), qAlpha(pixel));
+                covered += qAlpha(pixel) / 255.0;
+                if (qAlpha(pixel) > 0 && qAlpha(pixel) < 255) shades.insert(qAlpha(pixel));
+                if (c.deepInside(x + 0.5, row + 0.5)) {
+                    EXPECT_GE(qAlpha(pixel), c.leastInside) << x << ", " << row;
+                }
+            }
+        EXPECT_NEAR(covered, c.area, c.area * 0.005);
+        EXPECT_GE(int(shades.size()), c.shades);
+    }
+    // The box's sides halfway across their pixels.
+    const OrvoBuffer_ColorPtr target = emptyTarget();
+    passWith(OrvoMatrixIdentity(), [&](OrvoContext &context) {
+        RENDER_PATHS(target, {cases[0].path}, OrvoPaint_Color::blue(), OrvoMatrixIdentity(), kWhole, OrvoAntialiasingJitter, context);
+    });
+    const QImage box = kesReadTexture(target->texture());
+    EXPECT_NEAR(qAlpha(box.pixel(20, 25)), 128, 1);
+    EXPECT_NEAR(qAlpha(box.pixel(30, 25)), 128, 1);
+    EXPECT_EQ(qAlpha(box.pixel(25, 25)), 255);
+    EXPECT_EQ(qAlpha(box.pixel(19, 25)), 0);
 }
 
 // Nothing to draw uploads nothing: a fully transparent colour paint, paths

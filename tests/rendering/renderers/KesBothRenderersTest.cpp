@@ -10,6 +10,9 @@
 #include "KesTestImageComparison.h"
 #include "KesTestSupport.h"
 
+#include "navigators/KesLayerNavigator.h"
+#include "navigators/KesModelNavigator.h"
+#include "navigators/KesSceneNavigator.h"
 #include "paths/KesPath.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/layers/CALayerPainting.h"
@@ -27,6 +30,7 @@
 
 #include <QtCore/QDir>
 #include <optional>
+#include <set>
 #include <QtGui/QPainter>
 #include <gtest/gtest.h>
 
@@ -150,6 +154,53 @@ struct KesBothScene {
     QRect agreementArea = {};
 };
 
+// A red box on a blue ground, 20 × 20: the scene the symbols show.
+KesScenePtr kesBothCard()
+{
+    return kesScene("Card", {kesBothBox(KesLayerKind_Rectangle, "Ground", 0, 0, 20, 20)->changingAttributes(changes({{"fill_color", KesColor::blue()}})),
+                             kesBothRedBox("Centre", 5, 5, 10, 10)},
+                    {20, 20});
+}
+
+KesLayerPtr kesBothBadge()
+{
+    return kesBothBox(KesLayerKind_Symbol, "Badge", 28, 12, 40, 40)->replacingSymbol(kesSymbolLayer("Badge", "Card")->symbol());
+}
+
+// The badge symbol detached from its scene, as Arrange > Detach leaves it.
+KesLayerArray kesBothDetachedBadge()
+{
+    const KesModelPtr model = kesModel({kesScene("Home", {kesBothBadge()}, {kBothWidth, kBothHeight}), kesBothCard()});
+    const KesContextPtr context = KesContext::emptyContext()->replacingModel(model);
+    const KesModelPtr detached = KesModelNavigator::navigatorWithModel(model)->detachSymbolsMatchingPredicate(
+        [](const KesRedovovIDPtr &, const std::optional<QString> &) { return true; }, *context);
+    return detached->sceneWithName("Home")->rootLayer()->sublayers();
+}
+
+// Arrange > Create Symbol on a red card with a blue border, selected in
+// the edited scene: the model holds Home with the symbol, and the card's
+// own scene.
+KesModelPtr kesBothCreatedSymbol()
+{
+    const KesLayerPtr card = kesBothRedBox("Card", 28, 12, 40, 30)->changingAttributes(
+        changes({{"stroke_isVisible", ns::Number::numberWithBool(true)}, {"stroke_color", KesColor::blue()}, {"stroke_width", KesNumber::numberWithValue(4)}}));
+    KesModelPtr model = kesModel({kesScene("Home", {card}, {kBothWidth, kBothHeight})});
+    const auto root = [](const KesModelPtr &m) { return KesModelNavigator::navigatorWithModel(m)->navigatorToSceneWithIndex(0)->navigatorToRootLayer(); };
+    model = kes_cast<KesModel>(root(model)->selectSublayers({card}));
+    model = kes_cast<KesModel>(root(model)->edit());
+    const KesContextPtr context = KesContext::emptyContext()->replacingModel(model);
+    return KesModelNavigator::navigatorWithModel(model)->extractSelectedLayersIntoSymbolInContext(*context);
+}
+
+// The same symbol detached again.
+KesModelPtr kesBothDetachedCreatedSymbol()
+{
+    const KesModelPtr model = kesBothCreatedSymbol();
+    const KesContextPtr context = KesContext::emptyContext()->replacingModel(model);
+    return KesModelNavigator::navigatorWithModel(model)->detachSymbolsMatchingPredicate(
+        [](const KesRedovovIDPtr &, const std::optional<QString> &) { return true; }, *context);
+}
+
 std::vector<KesBothScene> kesBothScenes()
 {
     const QColor white(Qt::white), red(Qt::red), blue(Qt::blue);
@@ -262,20 +313,29 @@ std::vector<KesBothScene> kesBothScenes()
          std::nullopt,
          {{47, 32, QColor(231, 64, 88), 10}, {49, 32, QColor(88, 64, 231), 10}},
          {{47, 32, QColor(255, 64, 64), 4}, {49, 32, QColor(64, 64, 255), 4}}},
-        // Through the GPU the symbol shows its scene, a red box on a blue
-        // ground, fitted into the symbol's square. The layer renderer mirrors
-        // the model's own layers only, and a symbol layer has none: it draws
-        // the symbol's rectangle, unfilled.
+        // The symbol shows its scene, a red box on a blue ground, fitted
+        // into the symbol's square.
         {"symbol",
-         {kesBothBox(KesLayerKind_Symbol, "Badge", 28, 12, 40, 40)->replacingSymbol(kesSymbolLayer("Badge", "Card")->symbol())},
-         {{20, 32, white}, {48, 8, white}},
-         std::nullopt,
-         {{48, 32, red}, {30, 14, blue}, {66, 50, blue}},
-         {{48, 32, white}, {30, 14, white}},
+         {kesBothBadge()},
+         {{20, 32, white}, {48, 8, white}, {48, 32, red}, {30, 14, blue}, {66, 50, blue}},
+         KesImageTolerance{.channelTolerance = 12, .pixelBudget = 400},
+         {},
+         {},
          false,
-         {kesScene("Card", {kesBothBox(KesLayerKind_Rectangle, "Ground", 0, 0, 20, 20)->changingAttributes(changes({{"fill_color", KesColor::blue()}})),
-                            kesBothRedBox("Centre", 5, 5, 10, 10)},
-                   {20, 20})}},
+         {kesBothCard()}},
+        // Detached, the symbol is a rectangle holding a copy of its scene's
+        // layers, scaled to fit as the symbol showed them: twice their size,
+        // filling the 40-point square. (The layer renderer flattens the copy
+        // at its own size before scaling it, so its outermost pixels are
+        // soft where the GPU's are sharp.)
+        {"detached symbol", kesBothDetachedBadge(), {{20, 32, white}, {48, 8, white}, {48, 32, red}, {30, 14, blue}, {66, 50, blue}, {29, 32, blue}, {66, 32, blue}, {68, 32, white}, {48, 52, white}},
+         KesImageTolerance{.channelTolerance = 12, .pixelBudget = 400}, {}, {}, false, {kesBothCard()}},
+        {"created symbol", kesBothCreatedSymbol()->scenes()[0]->rootLayer()->sublayers(),
+         {{48, 27, red}, {28, 27, blue}, {67, 27, blue}, {48, 12, blue}, {48, 41, blue}, {20, 27, white}, {48, 50, white}},
+         KesImageTolerance{.channelTolerance = 12, .pixelBudget = 400}, {}, {}, false, {kesBothCreatedSymbol()->scenes()[1]}},
+        {"created symbol detached", kesBothDetachedCreatedSymbol()->scenes()[0]->rootLayer()->sublayers(),
+         {{48, 27, red}, {28, 27, blue}, {67, 27, blue}, {48, 12, blue}, {48, 41, blue}, {20, 27, white}, {48, 50, white}},
+         KesImageTolerance{.channelTolerance = 12, .pixelBudget = 400}, {}, {}, false, {kesBothDetachedCreatedSymbol()->scenes()[1]}},
         // Turned 60° about its left edge the box shows half its width, its
         // far edge shorter than the near one.
         {"turned in depth",
@@ -413,5 +473,89 @@ TEST_F(KesBothRenderersTest, StrokedRectanglesCoverTheSamePixelsWithinAPixel)
         const QImage gpu = gpuPicture(scene, *context);
         ASSERT_FALSE(gpu.isNull());
         EXPECT_TRUE(kesBothCoverageWithinAPixel(gpu, layerPicture(scene, *context)));
+    }
+}
+
+namespace {
+
+// Whether a pixel of a picture on white is neither the ground nor the fill.
+bool kesBothIsEdge(QRgb pixel, QRgb fill)
+{
+    return pixel != qRgb(255, 255, 255) && pixel != fill;
+}
+
+// The picture enlarged eight times, pixel for pixel, to be looked at.
+void kesBothSaveCrop(const QImage &picture, const QRect &area, const QString &name)
+{
+    const QImage crop = picture.copy(area).scaled(area.size() * 8, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+    crop.save(QDir::temp().filePath(QStringLiteral("KesBothRenderersTest-edge-%1.png").arg(name)));
+}
+
+} // namespace
+
+// The edges of an oval and of a line of text are covered smoothly by both
+// renderers alike: the pixels where either picture shows neither the ground
+// nor the fill are compared with the other renderer's, and the GPU's edge
+// takes many shades, not a stair of two. The 8× enlargements are kept in the
+// temporary folder to be looked at.
+TEST_F(KesBothRenderersTest, OvalAndTextEdgesAreAntialiasedAlike)
+{
+    const KesLayerPtr text = layer(KesLayerKind_Text, "Title", {{"left", 6}, {"top", 10}, {"width", 84}, {"height", 40}})
+                                 ->replacingText(KesText::textWithString({.string = KesString::stringWithValue(QStringLiteral("Ag&Wy")),
+                                                                          .fontName = KesString::stringWithValue(QStringLiteral("Inter-Regular")),
+                                                                          .fontSize = KesNumber::numberWithValue(24),
+                                                                          .characterSpacing = KesNumber::numberWithValue(0),
+                                                                          .lineSpacing = KesNumber::numberWithValue(0)}));
+    const struct {
+        const char *name;
+        KesLayerPtr layer;
+        QRgb fill;
+        // How many shades the GPU's edge pixels take at least.
+        int shades;
+    } cases[] = {
+        // Not clipping: the layer renderer's clip to the bounds is aliased,
+        // cutting the oval's outermost pixels where its box ends within one.
+        {"oval",
+         kesBothBox(KesLayerKind_Oval, "Oval", 18.3, 12.6, 60, 40)->changingAttributes(changes({{"fill_color", KesColor::red()}}))->replacingIsClipping(false),
+         qRgb(255, 0, 0), 17},
+        {"text", text, qRgb(0, 0, 0), 17},
+    };
+    // The tolerance the suite's scenes are compared with.
+    const int tolerance = KesBothScene{}.agreement->channelTolerance;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const KesModelPtr model = kesModel({kesScene("Home", {c.layer}, {kBothWidth, kBothHeight})});
+        const KesContextPtr context = KesContext::emptyContext()->replacingModel(model);
+        const KesScenePtr scene = model->scenes().front();
+        const QImage gpu = gpuPicture(scene, *context).convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(gpu.isNull());
+        const QImage layers = layerPicture(scene, *context).convertToFormat(QImage::Format_RGB32);
+        const QString name = QString::fromUtf8(c.name);
+        kesBothSaveCrop(gpu, gpu.rect(), name + QStringLiteral("-gpu"));
+        kesBothSaveCrop(layers, layers.rect(), name + QStringLiteral("-layers"));
+
+        std::set<QRgb> gpuShades, layerShades;
+        int edges = 0, apart = 0, largest = 0;
+        for (int y = 0; y < gpu.height(); ++y)
+            for (int x = 0; x < gpu.width(); ++x) {
+                const QRgb g = gpu.pixel(x, y), l = layers.pixel(x, y);
+                if (kesBothIsEdge(g, c.fill)) gpuShades.insert(g);
+                if (kesBothIsEdge(l, c.fill)) layerShades.insert(l);
+                if (!kesBothIsEdge(g, c.fill) && !kesBothIsEdge(l, c.fill)) continue;
+                ++edges;
+                const int off = std::max({std::abs(qRed(g) - qRed(l)), std::abs(qGreen(g) - qGreen(l)), std::abs(qBlue(g) - qBlue(l))});
+                largest = std::max(largest, off);
+                if (off > tolerance) ++apart;
+            }
+        EXPECT_GT(edges, 60);
+        EXPECT_GE(int(gpuShades.size()), c.shades) << "the layer renderer's edge takes " << layerShades.size();
+        // Each renderer flattens curves its own way (the GPU's chords fall up
+        // to a sixth of a pixel inside a tight bend, the layer renderer's
+        // inside the oval's slopes): most edge pixels agree within the
+        // suite's tolerance, and none is far off.
+        EXPECT_LE(apart, edges / 5) << "of " << edges << " edge pixels";
+        EXPECT_LE(largest, 3 * tolerance);
+        // The whole pictures, as the suite compares its scenes.
+        EXPECT_TRUE(kesImagesMatch(gpu, layers, *KesBothScene{}.agreement));
     }
 }
