@@ -5,7 +5,10 @@
 # Any sanitizer report stops the run with a failure, and so does any
 # compiler warning: this build treats clang's warnings as errors, so the
 # tree stays warning-free under clang as under g++. A cold build takes
-# several times the normal one.
+# several times the normal one: with TIRRA_JOBS=6 on a shared 15-core
+# machine about 15 minutes, then the tests and the fuzz seeds about 3.5
+# minutes; after a change to a library every test is linked again, about
+# 10 minutes in all.
 #
 #   sh scripts/run-sanitizers.sh            # build, tests, fuzz seeds
 #   TIRRA_JOBS=2 sh scripts/run-sanitizers.sh
