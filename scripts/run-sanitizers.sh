@@ -5,7 +5,10 @@
 # Any sanitizer report stops the run with a failure, and so does any
 # compiler warning: this build treats clang's warnings as errors, so the
 # tree stays warning-free under clang as under g++. A cold build takes
-# several times the normal one.
+# several times the normal one: with TIRRA_JOBS=6 on a shared 15-core
+# machine about 15 minutes, then the tests and the fuzz seeds about 3.5
+# minutes; after a change to a library every test is linked again, about
+# 10 minutes in all.
 #
 #   sh scripts/run-sanitizers.sh            # build, tests, fuzz seeds
 #   TIRRA_JOBS=2 sh scripts/run-sanitizers.sh
@@ -30,6 +33,12 @@ supp="$root/scripts/sanitizers"
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:suppressions=$supp/ubsan.supp"
 export LSAN_OPTIONS="suppressions=$supp/lsan.supp:print_suppressions=0"
 export QT_QPA_PLATFORM=offscreen
+# The Vulkan loader unloads the software driver (lavapipe) when the last
+# instance goes; what the driver's globals still held then looks leaked, in a
+# module LeakSanitizer can no longer name. Kept loaded for the whole process,
+# the driver's memory stays reachable and its module stays named.
+lavapipe=/usr/lib/x86_64-linux-gnu/libvulkan_lvp.so
+if [ -f "$lavapipe" ]; then export LD_PRELOAD="$lavapipe${LD_PRELOAD:+:$LD_PRELOAD}"; fi
 ctest --test-dir build-asan --output-on-failure --parallel "$TIRRA_JOBS" --timeout 1200 "$@"
 
 # The seeds once each (files, not folders: nothing is added to the corpus).

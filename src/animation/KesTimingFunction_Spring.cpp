@@ -39,7 +39,10 @@ KesObjectPtr KesTimingFunction_Spring::duplicate() const
 
 KesSpring KesTimingFunction_Spring::springForDuration(KesTime d) const
 {
-    return KesSpringMakeTimed(d, std::fmin(d, m_period));
+    // A stored period is used as the initialiser would have made it: one
+    // missing (read as 0), negative, denormal or not a number gives the
+    // spring an infinite stiffness and its values are not numbers.
+    return KesSpringMakeTimed(d, std::fmin(d, std::fmax(m_period, minimalPeriod)));
 }
 
 double KesTimingFunction_Spring::valueAtTime(KesTime t, KesTime d, double u, double) const

@@ -18,8 +18,8 @@ public:
     static std::shared_ptr<const KesTimingFunction_Spring> timingFunctionWithPeriod(double period);
     static std::shared_ptr<const KesTimingFunction_Spring> timingFunction();
     // A period as read from a document, kept as stored (also below 0.05 s,
-    // or not a number): the spring mathematics cleans what it is given where
-    // the period is used, so opening and saving a document changes nothing.
+    // or not a number), so opening and saving a document changes nothing;
+    // where it is used it is raised to 0.05 s as the initialiser raises it.
     static std::shared_ptr<const KesTimingFunction_Spring> timingFunctionWithStoredPeriod(double period);
 
     double period() const { return m_period; }

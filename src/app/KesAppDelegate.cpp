@@ -158,6 +158,30 @@ bool KesAppDelegate::applicationOpenFile(const QString &path)
     return importFromURL(url);
 }
 
+void KesAppDelegate::applicationOpenFiles(const QStringList &paths)
+{
+    QStringList missing;
+    for (const QString &path : paths) {
+        if (!QFileInfo::exists(path)) {
+            missing << path;
+            continue;
+        }
+        if (!applicationOpenFile(path)) KesLog("Could not open “%@”: Tirra cannot open or import files of its kind.", path);
+    }
+    if (missing.isEmpty()) return;
+    const auto presenter = KesInstalled<KesAlertPresenter>::current();
+    if (!presenter) return;
+    KesAlert alert;
+    alert.messageText = missing.size() == 1 ? QStringLiteral("The file “%1” could not be found.").arg(QFileInfo(missing.front()).fileName())
+                                            : QStringLiteral("%1 files could not be found.").arg(missing.size());
+    QStringList lines = missing.mid(0, missingFilesListed);
+    if (missing.size() > missingFilesListed) lines << QStringLiteral("and %1 more").arg(missing.size() - missingFilesListed);
+    alert.informativeText = lines.join(u'\n');
+    alert.buttons = QStringList{QStringLiteral("OK")};
+    alert.style = KesAlertStyle::Warning;
+    presenter->beginSheetModalForWindow(mainWindow(), alert, [](KesModalResponse) {});
+}
+
 bool KesAppDelegate::importFromURL(const QUrl &url)
 {
     const KesContentObjectPtr content = KesContentObject::contentObjectFromURL(url);
@@ -302,10 +326,13 @@ void KesAppDelegate::queueQuitCheck()
 
 bool KesAppDelegate::eventFilter(QObject *watched, QEvent *event)
 {
-    if (!watched->isWidgetType()) return false;
-    auto *widget = static_cast<QWidget *>(watched);
-    if (!widget->isWindow()) return false;
-    switch (event->type()) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Show && type != QEvent::WindowActivate && type != QEvent::Hide && type != QEvent::Close) return false;
+    // By the object's present class: a widget being destroyed still says it
+    // is one once only its QObject part is left, and is then no widget.
+    auto *widget = watched->isWidgetType() ? dynamic_cast<QWidget *>(watched) : nullptr;
+    if (!widget || !widget->isWindow()) return false;
+    switch (type) {
     case QEvent::Show:
         // Remembered while shown: a closing document may leave the
         // controller before its window goes.

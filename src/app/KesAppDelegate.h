@@ -85,6 +85,11 @@ public:
     // the answer is YES at once, an opening error being presented; any other
     // file is imported.
     bool applicationOpenFile(const QString &path);
+    // Files handed over together (by another launch): the ones that exist go
+    // through applicationOpenFile(); the missing ones are named in one alert
+    // (the first twenty, and how many more), however many there are.
+    void applicationOpenFiles(const QStringList &paths);
+    static constexpr int missingFilesListed = 20;
     // Imports the file into a new untitled document, replacing its empty
     // first scene. NO for a file of no supported kind (no document is made)
     // and when no untitled document could be opened (nothing was imported).

@@ -207,8 +207,10 @@ void KesApplication::logFullResponderChain()
     logResponderChainOfWindow(key, &index);
     if (main != key) logResponderChainOfWindow(main, &index);
     // The document is never a window's controller here, so it always joins.
-    if (const KesDocumentPtr document = KesDocumentController::shared().currentDocument())
-        logResponder(QStringLiteral("<%1: %2>").arg(kesDemangledTypeName(typeid(*document)), kesResponderAddress(document.get())), &index, true);
+    if (const KesDocumentPtr document = KesDocumentController::shared().currentDocument()) {
+        const KesDocument &held = *document;
+        logResponder(QStringLiteral("<%1: %2>").arg(kesDemangledTypeName(typeid(held)), kesResponderAddress(document.get())), &index, true);
+    }
     logResponder(describeResponder(QCoreApplication::instance()), &index, false);
     if (delegate) logResponder(describeResponder(static_cast<const QObject *>(delegate)), &index, true);
     KesDocumentController &controller = KesDocumentController::shared();

@@ -8,6 +8,7 @@
 #include <QtCore/QJsonArray>
 #include <QtCore/QJsonDocument>
 #include <QtCore/QJsonObject>
+#include <QtCore/QTimer>
 #include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 #include <sys/socket.h>
@@ -116,7 +117,22 @@ bool KesRunningCopy::listen()
         return false;
     }
     connect(m_server, &QLocalServer::newConnection, this, &KesRunningCopy::acceptConnection);
+    if (!m_listeningCheck) {
+        m_listeningCheck = new QTimer(this);
+        m_listeningCheck->setInterval(listeningCheckMilliseconds);
+        connect(m_listeningCheck, &QTimer::timeout, this, &KesRunningCopy::listenAgainIfStopped);
+        m_listeningCheck->start();
+    }
     return true;
+}
+
+void KesRunningCopy::listenAgainIfStopped()
+{
+    if (!m_server || m_server->isListening()) return;
+    KesLog("The hand-over server stopped (%@); listening again.", m_server->errorString());
+    m_server->deleteLater();
+    m_server = nullptr;
+    listen();
 }
 
 void KesRunningCopy::acceptConnection()
@@ -129,6 +145,19 @@ void KesRunningCopy::acceptConnection()
             socket->deleteLater();
             continue;
         }
+        if (m_openConnections >= maximumOpenConnections) {
+            KesLog("Refused a hand-over: %@ connections are open already.", QString::number(m_openConnections));
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
+        ++m_openConnections;
+        connect(socket, &QObject::destroyed, this, [this] { --m_openConnections; });
+        // A peer that says nothing in time is hung up on.
+        QTimer::singleShot(connectionDeadlineMilliseconds, socket, [socket] {
+            socket->abort();
+            socket->deleteLater();
+        });
         // Bounded: a peer that never ends its line cannot make us hold more.
         socket->setReadBufferSize(maximumMessageSize + 1);
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readFrom(socket); });

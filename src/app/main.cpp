@@ -147,9 +147,7 @@ int main(int argc, char **argv)
     KesApplicationServices::installDocumentRoles();
     KesStartUpMarks::mark("roles-installed");
 
-    KesRunningCopy runningCopy(socketPath, [&delegate](const QStringList &handed) {
-        for (const QString &path : handed) delegate.applicationOpenFile(path);
-    });
+    KesRunningCopy runningCopy(socketPath, [&delegate](const QStringList &handed) { delegate.applicationOpenFiles(handed); });
     runningCopy.listen();
 
     QTimer::singleShot(0, &delegate, [&delegate, files] { delegate.finishLaunching(files); });

@@ -3,6 +3,8 @@
 #include "platform/core/KesLog.h"
 #include "platform/geometry/CGSegments.h"
 
+#include <cmath>
+
 KesLine2D KesLine2DMakeWithAngle(KesPoint2D p, KesDouble angle)
 {
     const KesDouble r = KesDegreesToRadians(angle);
@@ -21,6 +23,15 @@ KesLine2D KesLine2DMakeThroughRectPoints(cg::Rect rect, KesRectPoint from, KesRe
     KesPoint2D b = KesCGRectPointAtRectPoint(to, rect);
     // A rectangle of zero size still gives a line in the rect points' direction.
     if (KesPoint2DEqual(a, b)) b = {b.x + (to.x - from.x), b.y + (to.y - from.y)};
+    // Far from the origin (a scene at 3.4e38) a step of a few units is lost
+    // in rounding, and so is a side of hundreds: the next double along the
+    // direction is the step then.
+    if (KesPoint2DEqual(a, b)) {
+        const auto along = [](double value, double direction) {
+            return direction == 0 ? value : std::nextafter(value, direction > 0 ? INFINITY : -INFINITY);
+        };
+        b = {along(b.x, to.x - from.x), along(b.y, to.y - from.y)};
+    }
     return KesLine2DMake(a, b);
 }
 

@@ -3,8 +3,16 @@
 #include "foundation/CGPath+KestorAdditions.h"
 #include "foundation/KesInteractionSpaceTransformer.h"
 
+#include <algorithm>
+#include <cmath>
+
 using cg::PathElement;
 using cg::PathElementType;
+
+namespace {
+// The finest flattening, as a share of the path's larger side (2^-20).
+constexpr KesDouble kesLinePathRelativeTolerance = 1.0 / (1 << 20);
+} // namespace
 
 KesLinePath::KesLinePath(cg::PathRef path) : m_path(std::move(path)) {}
 
@@ -27,9 +35,18 @@ KesLinePathPtr KesLinePath::linePathWithRect(cg::Rect rect)
 KesLinePathPtr KesLinePath::linePathByFlatteningPath(const cg::PathRef &path, const ca::Transform3D &transform, KesDouble flatnessScale)
 {
     const KesDouble s = KesCATransform3DGetScaleFactorForPath(path, transform);
-    const KesDouble tolerance = 0.15 / (s * flatnessScale);
+    KesDouble tolerance = 0.15 / (s * flatnessScale);
     cg::PathRef flat;
-    if (path && !path->isEmpty()) flat = path->copyByFlattening(tolerance);
+    if (path && !path->isEmpty()) {
+        // Never finer than a millionth of the path's own size: a path a
+        // billion units across would otherwise give each curve tens of
+        // thousands of points, gigabytes for a selection, finer than any
+        // view of the whole path shows.
+        const cg::Rect box = path->boundingBox();
+        const KesDouble extent = std::max(box.size.width, box.size.height);
+        if (std::isfinite(extent)) tolerance = std::max(tolerance, extent * kesLinePathRelativeTolerance);
+        flat = path->copyByFlattening(tolerance);
+    }
     return std::make_shared<const KesLinePath>(flat);
 }
 

@@ -21,7 +21,9 @@ public:
     static KesLinePathPtr linePathSkippingCheckWithPath(const cg::PathRef &path);
     static KesLinePathPtr linePathWithRect(cg::Rect rect);
     // Every curve within about 0.15 of the true outline once the transform
-    // and the flatness scale have been applied.
+    // and the flatness scale have been applied, but never closer than 2^-20
+    // of the path's larger side (a path of a billion units keeps a few
+    // hundred points a curve).
     static KesLinePathPtr linePathByFlatteningPath(const cg::PathRef &path, const ca::Transform3D &transform, KesDouble flatnessScale);
     // The length of a run of a contour: the distances into each inner point
     // (indexes after fromIndex, modulo the count, before toIndex).

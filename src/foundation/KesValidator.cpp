@@ -11,6 +11,12 @@
 
 namespace {
 
+// The longest path the walk descends: a stored document never nests deeper
+// (its reader stops at 512 levels), and each step costs the walk a few
+// frames of the thread's stack, so a tree built deeper in memory is
+// reported instead of overflowing it.
+constexpr std::size_t kDeepestPath = 512;
+
 // What the walk needs to know of an object's class.
 enum KindBits : std::uint8_t {
     IsArray = 1,
@@ -73,6 +79,11 @@ void KesValidator::validateChild(const KesObjectPtr &child, const QString &name)
     // A plain value met again is an immutable value shared by two holders,
     // which the model allows: its second name is not a problem of the tree.
     const bool sharedPlainValue = pushedBefore && !validable;
+    if (validable && !pushedBefore && m_stack.size() >= kDeepestPath) {
+        failure(KesFormat("The tree nests deeper than %lu levels at %@; what lies below is not validated.", static_cast<unsigned long>(kDeepestPath),
+                          child->className()));
+        return;
+    }
     withObjectOnStack(child, [&] {
         if (!name.isEmpty() && !sharedPlainValue) registerName(name);
         if (validable && !pushedBefore) dynamic_cast<const KesValidable &>(*child).validateUsingValidator(*this);

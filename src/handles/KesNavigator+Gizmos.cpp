@@ -106,7 +106,8 @@ void moveGizmosOfPriorityClassesToFront(KesGizmoList &gizmos)
     // Each class is looked up in the table once (a list holds thousands of outlines of one class).
     std::unordered_map<const std::type_info *, bool> isPriority;
     std::stable_partition(gizmos.begin(), gizmos.end(), [&](const KesPointerTargetPtr &g) {
-        const std::type_info &type = typeid(*g);
+        const KesPointerTarget &target = *g;
+        const std::type_info &type = typeid(target);
         const auto known = isPriority.find(&type);
         if (known != isPriority.end()) return known->second;
         const bool found = std::find(std::begin(priority), std::end(priority), std::type_index(type)) != std::end(priority);

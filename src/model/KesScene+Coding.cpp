@@ -1,7 +1,9 @@
 #include "model/KesScene.h"
 
 #include "foundation/KesDefaultCoding.h"
+#include "foundation/KesJSONCoder.h"
 #include "model/KesAnimationGroup.h"
+#include "model/KesLayerNesting.h"
 #include "model/KesLibrary.h"
 #include "model/KesParameter.h"
 #include "platform/core/KesFormat.h"
@@ -27,6 +29,14 @@ KesObjectPtr KesScene::defaultValueForKey(const QString &key, long)
 
 void KesScene::encodeParts(const Parts &parts, KesCoder &coder, const KesDefaultProvider &d)
 {
+    // A tree nested deeper than the reader follows would be written and
+    // never opened again.
+    if (auto *json = dynamic_cast<KesJSONCoder *>(&coder)) {
+        if (const QString problem = KesLayerNesting::problemOfScene(parts.name, parts.rootLayer.get()); !problem.isEmpty()) {
+            json->fail(KesCodingError_Malformed, problem);
+            return;
+        }
+    }
     KesDefaultCoding::encodeObject(ns::String::string(parts.name), QStringLiteral("name"), coder, d);
     KesDefaultCoding::encodeObject(parts.rootLayer, QStringLiteral("rootLayer"), coder, d);
     KesDefaultCoding::encodeObject(parts.library, QStringLiteral("library"), coder, d);

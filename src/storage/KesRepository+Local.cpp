@@ -11,6 +11,8 @@
 #include "storage/KesRepositoryError.h"
 #include "storage/KesServer_Local.h"
 
+#include <utility>
+
 namespace {
 // Files written before the format column count as 0; a format beyond this
 // program's own comes from a newer one.
@@ -115,6 +117,7 @@ KesPlatformErrorPtr KesRepository::saveToURL(const QUrl &url, const QUrl &origin
     if (const KesServerErrorPtr copyError = m_localServer->backupToURL(url))
         return fileError(*KesRepositoryError::errorWithServerError(*copyError), true);
     m_localServer->changeURL(url);
+    m_lastFocusedBranchOnServer = nullptr;
     return errorOrNull(syncNow(*this, m_localServer), true);
 }
 
@@ -122,6 +125,9 @@ KesPlatformErrorPtr KesRepository::saveAsURL(const QUrl &url, const QUrl &)
 {
     sendUsageEvent("repository_save_as");
     m_localServer = KesServer_Local::serverWithURL(url);
+    // A new file knows no focused branch: without one sent it would open on
+    // a main branch, or, where its history has none, not at all.
+    m_lastFocusedBranchOnServer = nullptr;
     return errorOrNull(syncNow(*this, m_localServer), true);
 }
 
@@ -129,7 +135,12 @@ KesPlatformErrorPtr KesRepository::exportAsURL(const QUrl &url, const QUrl &)
 {
     sendUsageEvent("repository_export_as");
     sendSaveDataUsageEvent();
-    return errorOrNull(syncNow(*this, KesServer_Local::serverWithURL(url)), true);
+    // The export gets the focused branch as a new file does; the document's
+    // own file still knows what it knew.
+    KesBranchPtr focusKnownToFile = std::exchange(m_lastFocusedBranchOnServer, nullptr);
+    const KesRepositoryErrorPtr error = syncNow(*this, KesServer_Local::serverWithURL(url));
+    m_lastFocusedBranchOnServer = std::move(focusKnownToFile);
+    return errorOrNull(error, true);
 }
 
 KesPlatformErrorPtr KesRepository::openFromURL(const QUrl &url)

@@ -111,6 +111,20 @@ KesRepositoryErrorPtr KesRepository::refusalOfReceivedGraph(const Received &rece
                     KesFormat("versions %@ and %@ both continue the line of one version", name(entry->versionID()), name(child)));
     }
 
+    // A version starts a branch only beside a line that goes on, or where a
+    // branch ends: a start flag set on a version in the middle of a line
+    // would leave its parent's line ending with no branch on it, and the
+    // branch that ran through it without its start.
+    std::unordered_set<KesID, KesIDHasher, KesIDEqual> headsOfBranches;
+    for (const auto &[branch, head] : heads) headsOfBranches.insert(head->id());
+    for (const KesServerVersionEntryPtr &entry : received.versions) {
+        if (!entry->isInitialVersionOfNewBranch() || entry->isDeleted() || !entry->parentVersionID()) continue;
+        const KesID &parentID = entry->parentVersionID()->id();
+        if (ordinaryChildren[parentID].empty() && !headsOfBranches.contains(parentID))
+            return damagedHistory(KesFormat("version %@ starts a branch, but the line of version %@ before it ends with no branch",
+                                            name(entry->versionID()), name(entry->parentVersionID())));
+    }
+
     std::unordered_set<KesID, KesIDHasher, KesIDEqual> headVersions;
     for (const KesBranchIDPtr &branchID : branchOrder) {
         const KesVersionIDPtr &head = heads.at(branchID->id());

@@ -75,3 +75,34 @@ TEST(KesKeyframedCoding, NumbersBeyondTheStoredRangeAreRefused)
         }
     }
 }
+
+// A spring stored without a usable period (missing, null, negative,
+// denormal, the lowest 64-bit integer) is read as stored and springs with
+// the shortest period where it is used: an animation through it evaluates
+// to numbers and takes a new keyframe inside it.
+TEST(KesKeyframedCoding, ASpringWithoutAUsablePeriodEvaluatesAndTakesKeyframes)
+{
+    KesRegisterAnimationClasses();
+    for (const char *period : {"", R"(,"period":null)", R"(,"period":-4)", R"(,"period":5e-324)", R"(,"period":-9223372036854775808)",
+                               R"(,"period":0)", R"(,"period":1e308)"}) {
+        SCOPED_TRACE(period);
+        const QByteArray text = QByteArray(R"({"#c":"KesValueProvider_Keyframed","#r":"id0","type":1,"values":[0,10,-5])") +
+                                R"(,"timingFunctions":[{"#c":"KesTimingFunction_Spring")" + period +
+                                R"(},{"#c":"KesTimingFunction_Linear"}],"times":[0,1,2])" +
+                                R"(,"selectedKeyframeIndexes":{"#c":"NSIndexSet","indexes":[]},"selectedTimingFunctionIndexes":{"#c":"NSIndexSet","indexes":[]}})";
+        KesError error;
+        const auto provider = kesDecodeFirst<KesValueProvider_Keyframed>({text}, &error);
+        ASSERT_TRUE(provider) << error.message.toStdString();
+        for (double t : {0.0, 0.001, 0.25, 0.5, 0.999}) {
+            KesTestContext context;
+            context.time = t;
+            EXPECT_TRUE(std::isfinite(provider->doubleValueInContext(&context))) << t;
+            EXPECT_TRUE(std::isfinite(kesDouble(provider->velocityInContext(&context)))) << t;
+        }
+        KesTestContext context;
+        context.time = 0.5;
+        const auto inserted = provider->insertingNewKeyframeAtTime(0.5, &context);
+        ASSERT_TRUE(inserted);
+        EXPECT_EQ(inserted->times().size(), 4u);
+    }
+}

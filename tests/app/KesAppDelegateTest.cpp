@@ -356,6 +356,29 @@ TEST_F(AppDelegateTest, FilesHandedToTheApplicationOpenOrImport)
     EXPECT_TRUE(importedObjects.empty());
 }
 
+// Files handed over together: the ones that exist open, and however many are
+// missing, one alert names them (one by its name alone).
+TEST_F(AppDelegateTest, MissingFilesHandedOverTogetherShowOneAlert)
+{
+    KesAppDelegate &app = makeDelegate();
+    const QString good = savedDocument("Card.tirra", "Card");
+    QStringList handed{good};
+    for (int i = 0; i < 300; ++i) handed << dir.filePath(QStringLiteral("gone %1.tirra").arg(i));
+    app.applicationOpenFiles(handed);
+    ASSERT_EQ(documents().size(), 1u);
+    EXPECT_EQ(sceneNames(documents()[0]), QStringList{"Card"});
+    ASSERT_EQ(alerts->shownAlerts().size(), 1u);
+    EXPECT_EQ(alerts->shownAlerts()[0].messageText, QStringLiteral("300 files could not be found."));
+    const QStringList lines = alerts->shownAlerts()[0].informativeText.split(u'\n');
+    ASSERT_EQ(lines.size(), KesAppDelegate::missingFilesListed + 1);
+    EXPECT_EQ(lines.front(), dir.filePath(QStringLiteral("gone 0.tirra")));
+    EXPECT_EQ(lines.back(), QStringLiteral("and 280 more"));
+
+    app.applicationOpenFiles({dir.filePath(QStringLiteral("alone.tirra"))});
+    ASSERT_EQ(alerts->shownAlerts().size(), 2u);
+    EXPECT_EQ(alerts->shownAlerts()[1].messageText, QStringLiteral("The file “alone.tirra” could not be found."));
+}
+
 TEST_F(AppDelegateTest, AnImageImportsIntoANewUntitledDocumentInPlaceOfItsEmptyScene)
 {
     KesAppDelegate &app = makeDelegate();

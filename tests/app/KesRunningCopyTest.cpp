@@ -7,8 +7,11 @@
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QTemporaryDir>
+#include <QtNetwork/QLocalServer>
 #include <QtNetwork/QLocalSocket>
 #include <atomic>
+#include <chrono>
+#include <memory>
 #include <cstring>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -132,6 +135,66 @@ TEST_F(RunningCopyTest, MessagesThatAreMalformedOrTooLongOpenNothing)
     }
     EXPECT_TRUE(opened.empty());
     EXPECT_TRUE(copy.isListening());
+}
+
+// Idle peers are hung up on after the deadline, and past the cap a new
+// connection is closed at once while the earlier ones are still held; once
+// they are gone a hand-over goes through again.
+TEST_F(RunningCopyTest, IdleConnectionsAreBoundedInTimeAndNumber)
+{
+    KesRunningCopy copy(socketPath(), record);
+    ASSERT_TRUE(copy.listen());
+    const int held = KesRunningCopy::maximumOpenConnections;
+    bool allConnected = true, extraClosedFirst = false, idleClosed = true;
+    whileServing([&] {
+        std::vector<std::unique_ptr<QLocalSocket>> idle;
+        for (int i = 0; i < held; ++i) {
+            idle.push_back(std::make_unique<QLocalSocket>());
+            idle.back()->connectToServer(socketPath());
+            allConnected = allConnected && idle.back()->waitForConnected(5000);
+        }
+        QLocalSocket extra;
+        extra.connectToServer(socketPath());
+        if (extra.waitForConnected(5000) && extra.state() == QLocalSocket::ConnectedState) extra.waitForDisconnected(5000);
+        extraClosedFirst = extra.state() != QLocalSocket::ConnectedState && idle.front()->state() == QLocalSocket::ConnectedState;
+        for (const auto &socket : idle) {
+            if (socket->state() == QLocalSocket::ConnectedState) socket->waitForDisconnected(10000);
+            idleClosed = idleClosed && socket->state() != QLocalSocket::ConnectedState;
+        }
+    });
+    EXPECT_TRUE(allConnected);
+    EXPECT_TRUE(extraClosedFirst);
+    EXPECT_TRUE(idleClosed);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(copy.openConnections(), 0);
+    bool handed = false;
+    whileServing([&] { handed = KesRunningCopy::handOverFiles(socketPath(), {QStringLiteral("/c.tirra")}, 5000); });
+    EXPECT_TRUE(handed);
+    EXPECT_EQ(opened, std::vector<QStringList>{{"/c.tirra"}});
+}
+
+// A server that stopped listening (as a failed accept leaves it) listens
+// again, and the next launch hands over instead of starting a second copy.
+TEST_F(RunningCopyTest, AStoppedServerListensAgain)
+{
+    KesRunningCopy copy(socketPath(), record);
+    ASSERT_TRUE(copy.listen());
+    QLocalServer *server = copy.findChild<QLocalServer *>();
+    ASSERT_NE(server, nullptr);
+    server->close();
+    EXPECT_FALSE(copy.isListening());
+    bool handed = false;
+    whileServing([&] {
+        // The check runs each second; the launch tries for a while, as a
+        // user starting it again would.
+        for (int attempt = 0; attempt < 50 && !handed; ++attempt) {
+            handed = KesRunningCopy::handOverFiles(socketPath(), {QStringLiteral("/d.tirra")}, 5000);
+            if (!handed) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+    });
+    EXPECT_TRUE(handed);
+    EXPECT_TRUE(copy.isListening());
+    EXPECT_EQ(opened, std::vector<QStringList>{{"/d.tirra"}});
 }
 
 TEST_F(RunningCopyTest, TheMessageCarriesThePathsExactlyAndThePeerIsChecked)

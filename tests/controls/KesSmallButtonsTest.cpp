@@ -231,6 +231,7 @@ TEST_F(KesSmallButtonsTest, AClickableImageViewHoversAndSendsItsActionOnRelease)
         }
 
         target->actions.clear();
+        target->senders.clear();
         QTest::mousePress(&view, Qt::LeftButton, {}, QPoint(10, 10));
         EXPECT_TRUE(target->actions.empty()) << "the press alone sends nothing";
         QTest::mouseRelease(&view, Qt::LeftButton, {}, QPoint(10, 10));

@@ -2,8 +2,9 @@
 // with an untitled document, saving through Qt's own file dialog and opening
 // the file again, a rectangle drawn with the toolbar's tool kept in the file,
 // a file written without the application, Zoom to Fit from a close-up
-// drawing the whole scene in every frame of the way, a second launch
-// handing its file to the first, the refusal to start without a Vulkan
+// drawing the whole scene in every frame of the way, documents holding
+// extreme numbers opened and dragged, a second launch handing its file to
+// the first, the refusal to start without a Vulkan
 // device, the README's command, and the welcome window floating above the
 // first window until its check box is cleared, and the scene kept on screen
 // while the View menu switches renderers. Every picture is grabbed from the
@@ -17,7 +18,10 @@
 #include "model/KesScene.h"
 #include "styles/KesFill.h"
 #include "styles/KesPaintColor.h"
+#include "styles/KesShadowContainer.h"
+#include "styles/KesStroke.h"
 #include "values/KesColor.h"
+#include "values/KesShadow.h"
 
 #include "KesTestDesktop.h"
 #include "KesTestDocument.h"
@@ -81,19 +85,30 @@ bool kesNearColour(const QColor &actual, const QColor &expected, int tolerance =
 const QColor kesBoxColour(255, 0, 0);
 constexpr QRectF kesBoxFrame(80, 120, 160, 100);
 
-void kesWriteBoxDocument(const QString &path)
+// The model written to the file through a document, without the application.
+void kesWriteDocument(const QString &path, const KesModelPtr &model)
+{
+    // Writing needs no commands: none are looked up.
+    KesDocumentEnvironment environment;
+    environment.actionClasses = KesActionClassList{};
+    const KesDocumentPtr document = KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(model), environment);
+    ASSERT_EQ(document->repository()->saveAsURL(QUrl::fromLocalFile(path), QUrl()), nullptr);
+}
+
+// The red box, with the attributes given beside its frame.
+KesLayerPtr kesRedBox(kes_test_document::Numbers numbers = {})
 {
     using namespace kes_test_document;
     const KesLayerPtr box = layer(KesLayerKind_Rectangle, "Box",
                                   {{"left", kesBoxFrame.left()}, {"top", kesBoxFrame.top()}, {"width", kesBoxFrame.width()}, {"height", kesBoxFrame.height()}})
                                 ->replacingFill(KesFill::fillWithPaint(KesPaintColor::paintColorWithColor(KesColor::colorWithRed(1, 0, 0, 1), KesAttributeFillPrefix),
                                                                        true, KesAttributeFillPrefix));
-    const KesModelPtr model = kes_test_document::model({scene("Scene 1", {box}, cg::Rect(0, 0, 320, 568))});
-    // Writing needs no commands: none are looked up.
-    KesDocumentEnvironment environment;
-    environment.actionClasses = KesActionClassList{};
-    const KesDocumentPtr document = KesDocument::documentWithContext(KesContext::emptyContext()->replacingModel(model), environment);
-    ASSERT_EQ(document->repository()->saveAsURL(QUrl::fromLocalFile(path), QUrl()), nullptr);
+    return numbers.size() ? box->changingAttributes(kes_test_document::numbers(numbers)) : box;
+}
+
+void kesWriteBoxDocument(const QString &path)
+{
+    kesWriteDocument(path, kes_test_document::model({kes_test_document::scene("Scene 1", {kesRedBox()}, cg::Rect(0, 0, 320, 568))}));
 }
 
 class KesTirraWindowTest : public ::testing::Test {
@@ -548,6 +563,78 @@ TEST_F(KesTirraWindowTest, SwitchingRenderersFromTheViewMenuKeepsTheSceneShown)
         EXPECT_NEAR(kesAreaOfColour(shown, kesBoxColour).width(), kesBoxFrame.width(), 2);
         EXPECT_NEAR(kesAreaOfColour(shown, kesBoxColour).height(), kesBoxFrame.height(), 2);
         if (wholeScene) kesExpectBoxInScene(shown);
+    }
+}
+
+// Documents holding the numbers a stored document may hold at the edges of
+// what the reader takes, one number in one field each (a size, scale,
+// stroke width, miter limit, text size, letter spacing, scene position or
+// shadow blur): each opens to its first frame, takes a drag across the
+// canvas, and still answers the quit key within ten seconds (by quitting
+// or by asking to save the drag's change).
+TEST_F(KesTirraWindowTest, DocumentsOfExtremeNumbersOpenAndTakeADrag)
+{
+    using namespace kes_test_document;
+    struct Case {
+        QString name;
+        KesModelPtr model;
+    };
+    const auto inScene = [](KesLayerArray layers, cg::Rect frame = cg::Rect(0, 0, 320, 568)) { return model({scene("Scene 1", std::move(layers), frame)}); };
+    std::vector<Case> cases;
+    for (const double number : {1e9, -1e9, 3.4e38, -3.4e38}) {
+        const QString n = QString::number(number, 'g', 3);
+        // Sizes are positive in the model.
+        if (number > 0) {
+            cases.push_back({QStringLiteral("width ") + n, inScene({kesRedBox({{"width", number}})})});
+            cases.push_back({QStringLiteral("height ") + n, inScene({kesRedBox({{"height", number}})})});
+        }
+        cases.push_back({QStringLiteral("scale ") + n, inScene({kesRedBox({{"scale", number}})})});
+        const KesLayerPtr stroked = kesRedBox()->replacingStroke(KesStroke::defaultStroke());
+        cases.push_back({QStringLiteral("stroke width ") + n, inScene({stroked->changingAttributes(numbers({{"stroke_width", number}}))})});
+        cases.push_back({QStringLiteral("miter limit ") + n,
+                         inScene({stroked->changingAttributes(numbers({{"stroke_width", 8}, {"stroke_miterLimit", number}}))})});
+        const KesLayerPtr text = layer(KesLayerKind_Text, "Label", {{"left", 40}, {"top", 40}, {"width", 200}, {"height", 60}});
+        if (number > 0) cases.push_back({QStringLiteral("text size ") + n, inScene({text->changingAttributes(numbers({{"fontSize", number}}))})});
+        cases.push_back({QStringLiteral("letter spacing ") + n, inScene({text->changingAttributes(numbers({{"characterSpacing", number}}))})});
+        cases.push_back({QStringLiteral("scene left ") + n, inScene({kesRedBox()}, cg::Rect(number, 0, 320, 568))});
+    }
+    for (const double radius : {1e9, 3.4e38, 1e308}) {
+        const auto shadow = KesShadowContainer::containerWithShadow(KesShadow::shadowWithColor(KesColor::colorWithRed(0, 0, 0, 1), {0, 10}, radius), true,
+                                                                   KesAttributeOuterShadowPrefix);
+        cases.push_back({QStringLiteral("shadow blur ") + QString::number(radius, 'g', 3), inScene({kesRedBox()->replacingOuterShadow(shadow)})});
+    }
+    constexpr int answerMilliseconds = 10000;
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString path = QDir(home.root()).filePath(QStringLiteral("Extreme %1.tirra").arg(index++));
+        kesWriteDocument(path, c.model);
+        if (HasFatalFailure()) return;
+        const auto tirra = launch({path});
+        const std::optional<QString> first = tirra->waitForLine(QStringLiteral("first-frame "), answerMilliseconds);
+        ASSERT_TRUE(first.has_value()) << tirra->output().toStdString();
+        const QString window = *first;
+        const std::optional<QRect> frame = desktop.windowGeometry(window);
+        ASSERT_TRUE(frame.has_value());
+        const auto at = [&](int x, int y) {
+            return QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y)};
+        };
+        const QPoint middle(frame->width() / 2, frame->height() / 2);
+        ASSERT_TRUE(desktop.focusWindow(window));
+        ASSERT_TRUE(desktop.xdotool(at(middle.x(), middle.y()) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} +
+                                    at(middle.x() + 30, middle.y() + 20) + at(middle.x() + 60, middle.y() + 40) +
+                                    QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+q")));
+        const int exitCode = tirra->waitForExit(answerMilliseconds);
+        if (exitCode == -1) {
+            // Still running: it answered if it asks whether to save.
+            const QStringList windows = desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid())}, answerMilliseconds);
+            EXPECT_TRUE(tirra->isRunning()) << tirra->output().toStdString();
+            EXPECT_GE(windows.size(), 2) << tirra->output().toStdString();
+            if (windows.size() < 2) grab(window, QStringLiteral("extreme-") + QString::number(index));
+        } else {
+            EXPECT_EQ(exitCode, 0) << tirra->output().toStdString();
+        }
     }
 }
 

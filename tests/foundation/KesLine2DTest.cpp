@@ -25,6 +25,18 @@ TEST(KesLine2D, MakingLines)
     EXPECT_TRUE(kesNear<KesPoint2D>(edge.a, {5, 5}));
     EXPECT_TRUE(kesNear<KesPoint2D>(edge.b, {5, 7}));
     EXPECT_TRUE(kesNear<KesPoint2D>(KesLine2DRectHorizontalCenterLine(cg::Rect(0, 0, 10, 4)).a, {0, 2}));
+    // Far out, where a scene's whole side is lost in rounding, every edge and
+    // centre line still has two points, in the edge's direction.
+    for (const double far : {3.4e38, -3.4e38, 1e300}) {
+        SCOPED_TRACE(far);
+        const cg::Rect scene(far, far, 320, 480);
+        for (const KesLine2D line : {KesLine2DRectMinXEdge(scene), KesLine2DRectMaxXEdge(scene), KesLine2DRectMinYEdge(scene),
+                                     KesLine2DRectMaxYEdge(scene), KesLine2DRectVerticalCenterLine(scene), KesLine2DRectHorizontalCenterLine(scene)})
+            EXPECT_FALSE(KesPoint2DEqual(line.a, line.b));
+        const KesLine2D top = KesLine2DRectMinYEdge(scene);
+        EXPECT_GT(top.b.x, top.a.x);
+        EXPECT_EQ(top.b.y, top.a.y);
+    }
     const KesLine2D inset = KesLine2DInset(L(0, 0, 10, 0), 1, 2);
     EXPECT_TRUE(kesNear<KesPoint2D>(inset.a, {1, 0}));
     EXPECT_TRUE(kesNear<KesPoint2D>(inset.b, {8, 0}));

@@ -76,6 +76,19 @@ TEST(KesLinePath, FlatteningFollowsTheTransformScale)
     const KesLinePathPtr flat = KesLinePath::linePathByFlatteningPath(circle, behind, 1);
     EXPECT_EQ(points(flat).size(), 5u);
     EXPECT_EQ(KesLinePath::linePathByFlatteningPath(nullptr, ca::Transform3D::identity(), 1)->path(), nullptr);
+
+    // A circle a billion units across (or at the float limit) keeps a few
+    // hundred points a curve, as near the circle of cubics as they are
+    // (within 0.03 of a circle 100 across).
+    for (const double size : {1e9, 3.4e38}) {
+        SCOPED_TRACE(size);
+        cg::MutablePath huge;
+        huge.addEllipseInRect(cg::Rect(size, -size, size, size));
+        const KesLinePathPtr outline = KesLinePath::linePathByFlatteningPath(huge.copy(), ca::Transform3D::identity(), 1);
+        EXPECT_GT(points(outline).size(), 100u);
+        EXPECT_LT(points(outline).size(), 4000u);
+        for (const KesPoint2D &p : points(outline)) EXPECT_NEAR(KesPoint2DDistance(p, {1.5 * size, -0.5 * size}) / size, 0.5, 3e-4);
+    }
 }
 
 TEST(KesLinePath, ScaleFactor)

@@ -344,3 +344,31 @@ TEST(KesValidator, TheInfoAboutAnObjectListsItsIdentifiers)
     EXPECT_EQ(lines(validator.infoAboutObject(scene.get()).split(QLatin1Char('\n')).mid(0, 3)),
               lines({QStringLiteral("Scene\"S\":"), QStringLiteral("  name: S"), KesFormat("  redovovID: %@", id)}));
 }
+
+// A tree built in memory far deeper than any stored document is walked to
+// 512 levels and reported there, without running the thread out of stack;
+// a tree within the bound is walked whole.
+TEST(KesValidator, ADeepTreeIsReportedWhereTheWalkStops)
+{
+    for (const std::size_t depth : {std::size_t(500), std::size_t(20000)}) {
+        SCOPED_TRACE(depth);
+        std::vector<std::shared_ptr<Node>> chain{node("Top")};
+        for (std::size_t i = 1; i < depth; ++i) {
+            chain.push_back(node("Deeper"));
+            chain[i - 1]->children = {chain[i]};
+        }
+        KesValidator validator;
+        validator.validateChild(chain.front());
+        if (depth <= 512) {
+            EXPECT_TRUE(validator.isValid()) << validator.errorMessages().join(u'\n').toStdString();
+            EXPECT_EQ(chain.back()->walks, 1);
+        } else {
+            ASSERT_EQ(validator.errorMessages().size(), 1);
+            EXPECT_TRUE(validator.errorMessages().front().endsWith(QStringLiteral("The tree nests deeper than 512 levels at Deeper; what lies below is not validated.")));
+            EXPECT_EQ(chain[511]->walks, 1);
+            EXPECT_EQ(chain[512]->walks, 0);
+        }
+        // Unlinked from the top, so that no destructor recurses down the chain.
+        for (const std::shared_ptr<Node> &n : chain) n->children.clear();
+    }
+}

@@ -9,6 +9,7 @@
 #include "handles/KesGizmo_LayerRotate.h"
 
 #include "KesHandlesFixtures.h"
+#include "KesTestSupport.h"
 #include "editor/KesInterfacesManager.h"
 
 #include <gtest/gtest.h>
@@ -108,7 +109,7 @@ TEST(KesGizmoFamily, ValidityCarryingAndSubstitution)
         const KesNavigatorGizmoPtr highlighted = c.highlight(plain);
         const auto carried = std::dynamic_pointer_cast<const KesNavigatorGizmo>(highlighted->equivalentInterfaceForModel(newer.get()));
         ASSERT_NE(carried, nullptr);
-        EXPECT_EQ(typeid(*carried), typeid(*plain));
+        EXPECT_EQ(kesDynamicType(carried), kesDynamicType(plain));
         EXPECT_TRUE(carried->isValidForModel(newer.get()));
         EXPECT_FALSE(carried->isValidForModel(model.get()));
         EXPECT_EQ(carried->isHighlighted(), highlighted->isHighlighted());

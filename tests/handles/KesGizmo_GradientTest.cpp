@@ -5,6 +5,7 @@
 #include "handles/KesGizmo_GradientRadius.h"
 
 #include "KesHandlesFixtures.h"
+#include "KesTestSupport.h"
 #include "model/KesModelSettings.h"
 #include "platform/ui/KesInputState.h"
 #include "platform/ui/KesPlatformEvent.h"
@@ -103,7 +104,7 @@ TEST(KesGizmo_Gradient, EachKindListsItsHandlesInHitOrder)
         std::vector<QString> names;
         for (const KesObjectPtr &h : doc.handles()) {
             const auto point = std::dynamic_pointer_cast<const KesGizmo_GradientPoint>(h);
-            names.push_back(point ? "KesGizmo_GradientPoint " + point->pointTypeDescription() : QString::fromStdString(typeid(*h).name()));
+            names.push_back(point ? "KesGizmo_GradientPoint " + point->pointTypeDescription() : QString::fromStdString(kesDynamicType(h).name()));
             if (!point) names.back() = names.back().mid(names.back().indexOf("KesGizmo"));
             EXPECT_EQ(std::dynamic_pointer_cast<const KesGradientGizmo>(h)->layerNavigator().get(), doc.navigator.get());
         }

@@ -5,6 +5,7 @@
 
 #include "KesEventFixtures.h"
 #include "KesHandlesFixtures.h"
+#include "KesTestSupport.h"
 #include "artwork/KesArtSheetEditor.h"
 #include "model/KesModelSettings.h"
 #include "navigators/KesEditedTextSettingsEntry.h"
@@ -100,7 +101,7 @@ TEST_F(KesGizmo_LayerOutlineTest, OnlyAHighlightedOutlineDrawsWithTheNameAboveIt
     const ca::LayerRef rootOutline = drawnLayer(*KesGizmo_LayerOutline::gizmoWithLayerNavigator(background)->highlightedGizmo(), context, t);
     EXPECT_EQ(std::static_pointer_cast<ca::TextLayer>(rootOutline->sublayerAtIndex(0))->string(), QString());
     const KesGizmo_LayerOutlinePtr secondary = KesGizmo_LayerOutlineSecondary::gizmoWithLayerNavigator(navigatorTo(model, "B", "Card"));
-    EXPECT_EQ(typeid(*secondary->highlightedGizmo()), typeid(KesGizmo_LayerOutlineSecondary));
+    EXPECT_EQ(kesDynamicType(secondary->highlightedGizmo()), typeid(KesGizmo_LayerOutlineSecondary));
     EXPECT_TRUE(sameArtColor(shapeOf(drawnLayer(*secondary->highlightedGizmo(), context, t))->strokeColor(), KesArtSheetEditor::subselectionColor()));
     EXPECT_FALSE(secondary->isEqualForGizmoSubstitution(KesGizmo_LayerOutline::gizmoWithLayerNavigator(navigatorTo(model, "B", "Card")).get()));
 }

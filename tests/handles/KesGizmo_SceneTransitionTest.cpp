@@ -5,6 +5,7 @@
 
 #include "KesEventFixtures.h"
 #include "KesHandlesFixtures.h"
+#include "KesTestSupport.h"
 #include "artwork/KesArtSheetEditor.h"
 #include "editor/KesInterface_Hint.h"
 
@@ -166,7 +167,7 @@ TEST_F(KesGizmo_SceneTransitionTest, HoveringACableOnALayerShowsTheLayerTheHintA
     EXPECT_EQ(highlighted->substitutedGizmo(), cables[0]);
     const auto outline = std::dynamic_pointer_cast<const KesGizmo_LayerOutline>(feedback[1]);
     ASSERT_TRUE(outline);
-    EXPECT_EQ(typeid(*outline), typeid(KesGizmo_LayerOutlineSecondary));
+    EXPECT_EQ(kesDynamicType(outline), typeid(KesGizmo_LayerOutlineSecondary));
     EXPECT_TRUE(outline->isHighlighted());
     EXPECT_EQ(outline->layerNavigator()->layer()->name(), QStringLiteral("Card"));
     const auto hint = std::dynamic_pointer_cast<const KesInterface_Hint>(feedback[2]);

@@ -11,6 +11,7 @@
 
 #include "KesEventFixtures.h"
 #include "KesHandlesFixtures.h"
+#include "KesTestSupport.h"
 #include "KesPathNavigatorFixtures.h"
 #include "geometry/KesGeometryFactories.h"
 #include "model/KesAnimationGroup.h"
@@ -59,7 +60,7 @@ KesGizmoList listOf(const KesModelPtr &model, KesModelSettingsPtr settings = nul
 
 QString classOf(const KesPointerTargetPtr &gizmo)
 {
-    const QString name = QString::fromStdString(typeid(*gizmo).name());
+    const QString name = QString::fromStdString(kesDynamicType(gizmo).name());
     return name.mid(name.indexOf("KesGizmo"));
 }
 

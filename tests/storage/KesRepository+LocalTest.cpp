@@ -459,6 +459,8 @@ TEST_F(DamagedFiles, EachDamagedShapeIsRefusedWithItsReasonAndTheFileStaysAsItWa
         {"a deleted head", "UPDATE Version SET isDeleted = 1 WHERE info = 'two';", 1, "is on the deleted version"},
         {"neither the last focused branch nor a trunk", "UPDATE Settings SET lastFocusedBranchID = NULL; DELETE FROM Branch WHERE name = 'Main';", 1,
          "neither the branch last focused nor a main branch"},
+        {"a branch start where its parent's line ends with no branch", "UPDATE Version SET isInitialVersionOfNewBranch = 1 WHERE info = 'one';", 1,
+         "starts a branch, but the line of version"},
         {"a tag on no version", "INSERT INTO Tag VALUES (1, 'ASNFZ4mrze8BI0VniavN7w==', 'Lost');", 1, "a tag names an unknown version"},
         // The objects.
         {"a version on a scene's object",
@@ -550,6 +552,29 @@ TEST_F(DamagedFiles, ACurrentFileLabelledOlderMigratesByTheColumnsItHas)
         const KesPlatformErrorPtr saved = reader->saveToURL(url((name + ".new").constData()), url(name.constData()));
         ASSERT_EQ(saved, nullptr) << saved->localizedFailureReason.toStdString();
         EXPECT_TRUE(historyOf((name + ".new").constData()).contains(QStringLiteral("later")));
+    }
+}
+
+// A copy written by Save As, Save To or Export opens on the branch the
+// document was focused on, also where that is not a main branch and the
+// document's own file already knew it.
+TEST_F(DamagedFiles, CopiesOpenOnTheFocusedBranch)
+{
+    save("idea.tirra");
+    KesPlatformErrorPtr error;
+    const auto reader = opened("idea.tirra", &error);
+    ASSERT_EQ(error, nullptr) << error->localizedFailureReason.toStdString();
+    ASSERT_EQ(reader->focusedBranch()->name(), QStringLiteral("Idea"));
+    ASSERT_EQ(reader->exportAsURL(url("exported.tirra"), QUrl()), nullptr);
+    ASSERT_EQ(reader->saveToURL(url("copied.tirra"), url("idea.tirra")), nullptr);
+    ASSERT_EQ(reader->saveAsURL(url("renamed.tirra"), QUrl()), nullptr);
+    for (const char *copy : {"exported.tirra", "copied.tirra", "renamed.tirra"}) {
+        SCOPED_TRACE(copy);
+        const auto copyReader = opened(copy, &error);
+        ASSERT_EQ(error, nullptr) << error->localizedFailureReason.toStdString();
+        ASSERT_NE(copyReader->focusedBranch(), nullptr);
+        EXPECT_EQ(copyReader->focusedBranch()->name(), QStringLiteral("Idea"));
+        EXPECT_EQ(copyReader->focusedVersion()->info(), QStringLiteral("two"));
     }
 }
 

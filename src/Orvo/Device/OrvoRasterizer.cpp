@@ -7,6 +7,7 @@
 #include "model/KesScene.h"
 #include "platform/core/KesAssert.h"
 #include "platform/core/KesInstalled.h"
+#include "platform/core/KesLog.h"
 
 #include <algorithm>
 #include <atomic>
@@ -16,6 +17,18 @@
 namespace {
 
 constexpr std::int32_t kOrvoRasterizerMaximumSide = 2048;
+// The most pixels of a picture read back into memory (256 MB): a scene a
+// billion units wide would ask for exabytes.
+constexpr std::int64_t kOrvoRasterizerLargestPicture = std::int64_t(1) << 26;
+
+// The first tile origin at or after `origin`, stepping by `step`, whose tile
+// reaches past 0: tiles entirely before the picture are skipped, however far
+// before it the extent starts.
+double orvoRasterizerFirstTile(double origin, double step)
+{
+    if (!(origin < -step)) return origin;
+    return origin + std::floor(-origin / step) * step;
+}
 
 // Each side rounded up, at least one pixel, within what a texture can be.
 OrvoSize orvoRasterizerPixelSize(double width, double height)
@@ -132,6 +145,10 @@ cg::ImagePtr OrvoRasterizer::imageOfScene(const KesScenePtr &scene, double scale
     // picture leaves no undrawn stripes between them.
     const OrvoSize tileSize = m_renderer->size();
     if (!m_texture || tileSize.width <= 0 || tileSize.height <= 0) return nullptr;
+    if (std::int64_t(size.width) * size.height > kOrvoRasterizerLargestPicture) {
+        KesLog("OrvoRasterizer: a picture of %d × %d pixels is beyond what is drawn", size.width, size.height);
+        return nullptr;
+    }
     const qsizetype pictureBytes = qsizetype(size.width) * size.height * 4;
     QByteArray picture;
     if (OrvoSizeEqual(size, tileSize) && ox == 0 && oy == 0) {
@@ -143,8 +160,8 @@ cg::ImagePtr OrvoRasterizer::imageOfScene(const KesScenePtr &scene, double scale
                             0);
     } else {
         picture = QByteArray(pictureBytes, '\0');
-        for (double x = ox; x < size.width; x += tileSize.width) {
-            for (double y = oy; y < size.height; y += tileSize.height) {
+        for (double x = orvoRasterizerFirstTile(ox, tileSize.width); x < size.width; x += tileSize.width) {
+            for (double y = orvoRasterizerFirstTile(oy, tileSize.height); y < size.height; y += tileSize.height) {
                 renderTile(root, scale, ox - x, oy - y, 0);
                 QByteArray tile(qsizetype(tileSize.width) * tileSize.height * 4, Qt::Uninitialized);
                 m_texture->getBytes(tile.data(), std::size_t(tileSize.width) * 4,

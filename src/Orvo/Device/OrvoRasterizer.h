@@ -48,7 +48,8 @@ public:
     KesSize2D sceneSize() const { return m_sceneSize; }
 
     // Pictures answer nullptr, and tokens are empty, when the device could
-    // not make a texture they need.
+    // not make a texture they need; pictures also when they would hold more
+    // than 2^26 pixels (a scene of a billion units).
     //
     // The scene at the rasterizer's scale with its background, drawn in the
     // model context's scene context.

@@ -40,7 +40,11 @@ void RENDER_FAST_BLUR(const OrvoBuffer_ColorPtr &target, const OrvoBuffer_ColorP
 {
     KES_ASSERT_TEXT(target != source, "target != source");
     if (!(sigma > 0)) sigma = 0;
-    const std::int32_t radius = orvoBlurPixels(OrvoBlurExtent(sigma));
+    // Taps further than the source's width plus height would read nothing
+    // but its repeated edge pixels; a radius of millions (a stored blur of
+    // 1e9) would loop that many times per pixel.
+    const OrvoIntegralRect sourceSize = source->totalRect();
+    const std::int32_t radius = std::min(orvoBlurPixels(OrvoBlurExtent(sigma)), sourceSize.maxX + sourceSize.maxY);
     const OrvoIntegralRect r = OrvoIntegralRectIntersection(
         OrvoIntegralRectIntersection(OrvoIntegralRectExpand(source->usedRect(), radius), rect), target->totalRect());
     if (OrvoIntegralRectIsEmpty(r)) return;

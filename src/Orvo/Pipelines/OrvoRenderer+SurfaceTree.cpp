@@ -5,6 +5,8 @@
 #include "Orvo/Operations/OrvoRenderPaths.h"
 #include "platform/core/KesAssert.h"
 
+#include <algorithm>
+
 namespace {
 
 // A scratch buffer of the pass, handed back when the operation that
@@ -55,7 +57,13 @@ OrvoMatrix surfaceTreeChildMatrix(const OrvoMatrix &M, const OrvoMatrix &transfo
 
 std::int32_t OrvoSurfaceTreeBlurReach(float radius, const OrvoContext &context)
 {
-    return std::int32_t(OrvoBlurExtent(OrvoMatrixGetScale(context.transformToViewFromModel()) * radius));
+    // Every buffer of the pass spans the renderer's size from the origin, so
+    // a reach past its width plus height adds no pixel; a stored radius may
+    // be far beyond the int range (or, times the zoom, not a number).
+    const OrvoSize size = context.renderer()->size();
+    const double reach = OrvoBlurExtent(OrvoMatrixGetScale(context.transformToViewFromModel()) * radius);
+    if (!(reach > 0)) return 0;
+    return std::int32_t(std::min(reach, double(size.width) + double(size.height)));
 }
 
 void RENDER_SURFACE(const OrvoBuffer_ColorPtr &target, const OrvoSurfacePtr &surface, const OrvoMatrix &M, OrvoIntegralRect requestedRect,

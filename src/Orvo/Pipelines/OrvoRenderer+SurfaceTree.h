@@ -48,5 +48,6 @@ void RENDER_SUBSURFACES(const OrvoBuffer_ColorPtr &target, const OrvoSurfaceArra
                         OrvoIntegralRect requestedRect, const OrvoMatrix &M, const OrvoMatrix &transformToSurfaceFromSubsurfaces, bool store,
                         OrvoContext &context);
 // The pixel margin a blur of the radius (surface units) reaches at the
-// context's view scale.
+// context's view scale, at most the renderer's width plus height (0 for a
+// radius that is not a number).
 std::int32_t OrvoSurfaceTreeBlurReach(float radius, const OrvoContext &context);

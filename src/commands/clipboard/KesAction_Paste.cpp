@@ -9,6 +9,7 @@
 #include "editor/KesUsageEvents.h"
 #include "foundation/KesLinePath.h"
 #include "model/KesLayer.h"
+#include "model/KesLayerNesting.h"
 #include "model/KesModel.h"
 #include "model/KesModelSettings.h"
 #include "model/KesScene.h"
@@ -123,6 +124,12 @@ void KesAction_Paste::pasteLayerPack(const KesPastePack_Layers &pack, const KesC
         const cg::Rect visiblePart = visibleRect.intersection(target->navigatorToParentScene()->frameInContext(resultContext.get()));
         if (!visiblePart.isNull() && !extent.isNull() && !extent.intersects(visiblePart))
             result = kes_clipboard::movingSelectedSublayersOntoRayThrough(result, *edited, kes_clipboard::centreOf(visiblePart), context);
+    }
+    // Pasted into a deep group, copies of groups could nest past what a
+    // document holds: the paste is refused in words.
+    if (const QString refusal = KesLayerNesting::refusalOfModel(*result); !refusal.isEmpty()) {
+        delegate.setInterfaces(kes_clipboard::interfacesPlus(context, KesInterface_Error::errorWithMessage(refusal, nullptr, cg::Rect())));
+        return;
     }
     delegate.setModel(result);
     delegate.registerUndoWithName(pasteTitle(copied.size(), copied.empty() ? QString() : copied.front()->name(), "Layers"));

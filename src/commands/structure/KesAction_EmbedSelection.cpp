@@ -19,7 +19,8 @@ KesSystemEventStreamPtr KesAction_EmbedSelection::executeEventStream(const KesSy
     const KesSystemEvent &event = *stream->currentEvent();
     const KesLayerNavigatorPtr edited = kes_edited_layer::editedLayerOf(context);
     const auto kind = static_cast<KesLayerKind>(kes_edited_layer::integerDataOf(event));
-    kes_edited_layer::finishEdit(delegate, edited->embedSelectionInNewLayerOfKind(kind, *context, kes_edited_layer::commandFlatnessOf(event)),
-                                 QStringLiteral("Embed Layers"), QStringLiteral("embed_layers"));
+    const KesObjectPtr result = edited->embedSelectionInNewLayerOfKind(kind, *context, kes_edited_layer::commandFlatnessOf(event));
+    if (kes_edited_layer::refusesNesting(context, delegate, stream->currentEvent(), result)) return nullptr;
+    kes_edited_layer::finishEdit(delegate, result, QStringLiteral("Embed Layers"), QStringLiteral("embed_layers"));
     return nullptr;
 }

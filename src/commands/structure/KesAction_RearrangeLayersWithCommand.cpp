@@ -83,6 +83,7 @@ KesSystemEventStreamPtr KesAction_RearrangeLayersWithCommand::executeEventStream
             model = KesModelNavigator::navigatorWithModel(moving->navigatorToParentModel()->model())
                         ->transferLayers(rearrangeLayersWithIDs(*moving, ids), destination->layer(), index, false, *current);
         }
+        if (kes_edited_layer::refusesNesting(context, delegate, stream->currentEvent(), model)) return nullptr;
         kes_edited_layer::finishEdit(delegate, model, QStringLiteral("Rearrange Layers"), QStringLiteral("rearrange_layers_with_command"));
         return nullptr;
     }
@@ -98,6 +99,7 @@ KesSystemEventStreamPtr KesAction_RearrangeLayersWithCommand::executeEventStream
         source = rearrangeNavigatorIn(source, suitable);
     }
     const KesModelPtr model = destination->importSelectedLayersFromLayerNavigator(*source, static_cast<std::size_t>(std::max(index, 0L)), true);
+    if (kes_edited_layer::refusesNesting(context, delegate, stream->currentEvent(), model)) return nullptr;
     kes_edited_layer::finishEdit(delegate, model, QStringLiteral("Import Layers"), QStringLiteral("import_layers_in_rearrange_layers_with_command"));
     return nullptr;
 }

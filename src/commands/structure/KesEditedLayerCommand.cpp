@@ -1,10 +1,12 @@
 #include "commands/structure/KesEditedLayerCommand.h"
 
 #include "editor/KesContext.h"
+#include "editor/KesInterface_Requests.h"
 #include "editor/KesSystemEvent.h"
 #include "editor/KesSystemEventStreamProtocol.h"
 #include "editor/KesUsageEvents.h"
 #include "foundation/KesInteractionSpaceTransformer.h"
+#include "model/KesLayerNesting.h"
 #include "model/KesModel.h"
 #include "navigators/KesModelNavigator.h"
 #include "platform/core/KesAssert.h"
@@ -53,6 +55,15 @@ void finishEdit(KesActionDelegate &delegate, const KesObjectPtr &rootObject, con
     delegate.setModel(kes_cast<KesModel>(rootObject));
     delegate.registerUndoWithName(undoTitle);
     KesSendUsageEvent(usageEvent);
+}
+
+bool refusesNesting(const KesContext *context, KesActionDelegate &delegate, const KesSystemEventPtr &event, const KesObjectPtr &rootObject)
+{
+    const auto model = kes_cast<KesModel>(rootObject);
+    const QString refusal = model ? KesLayerNesting::refusalOfModel(*model) : QString();
+    if (refusal.isEmpty()) return false;
+    appendInterface(context, delegate, KesInterface_Error::errorWithMessage(refusal, event, cg::Rect()));
+    return true;
 }
 
 void reorderSelection(const KesContext *context, KesActionDelegate &delegate, SelectionOrderEdit edit, const QString &singularTitle,

@@ -38,6 +38,10 @@ using SelectionOrderEdit = KesObjectPtr (KesLayerNavigator::*)() const;
 // singular title for at most one).
 void reorderSelection(const KesContext *context, KesActionDelegate &delegate, SelectionOrderEdit edit, const QString &singularTitle,
                       const QString &pluralTitle, const QString &usageEvent);
+// True when the model an edit answered nests layers deeper than a document
+// may hold: the edit is then refused, the context's interfaces handed over
+// with the refusal in words, and nothing else happens.
+bool refusesNesting(const KesContext *context, KesActionDelegate &delegate, const KesSystemEventPtr &event, const KesObjectPtr &rootObject);
 // A command event of that number, whatever its data.
 bool isCommandEvent(const KesSystemEventStreamPtr &stream, long command);
 // The context's interfaces with the request added at the end are handed over.

@@ -115,7 +115,11 @@ ca::LayerRef KesSampleButton::createCheckerboxLayer()
 bool KesSampleButton::samplesContain(const KesSampleArray &samples, const KesObject *sample)
 {
     for (const KesObjectPtr &held : samples) {
-        if (!held || !sample || typeid(*held) != typeid(*sample)) continue;
+        if (!held || !sample) continue;
+        // Dereferenced first: typeid of an expression with effects is
+        // evaluated at run time, which clang warns of.
+        const KesObject &heldObject = *held;
+        if (typeid(heldObject) != typeid(*sample)) continue;
         if (kes::isEqualForAnimationTo(sample, held.get())) return true;
     }
     return false;

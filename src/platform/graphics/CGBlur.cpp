@@ -15,8 +15,10 @@ void BoxBlurPlane(std::vector<float> &plane, int w, int h, int radius)
     for (int y = 0; y < h; ++y) {
         const float *row = plane.data() + std::size_t(y) * w;
         float *out = tmp.data() + std::size_t(y) * w;
+        // Only the taps inside the row add to the first sum (a radius may
+        // be far wider than the plane).
         float sum = 0;
-        for (int x = -radius; x <= radius; ++x) sum += (x >= 0 && x < w) ? row[x] : 0;
+        for (int x = 0; x <= radius && x < w; ++x) sum += row[x];
         for (int x = 0; x < w; ++x) {
             out[x] = sum * scale;
             const int add = x + radius + 1, drop = x - radius;
@@ -26,7 +28,7 @@ void BoxBlurPlane(std::vector<float> &plane, int w, int h, int radius)
     }
     for (int x = 0; x < w; ++x) {
         float sum = 0;
-        for (int y = -radius; y <= radius; ++y) sum += (y >= 0 && y < h) ? tmp[std::size_t(y) * w + x] : 0;
+        for (int y = 0; y <= radius && y < h; ++y) sum += tmp[std::size_t(y) * w + x];
         for (int y = 0; y < h; ++y) {
             plane[std::size_t(y) * w + x] = sum * scale;
             const int add = y + radius + 1, drop = y - radius;
@@ -39,6 +41,9 @@ void BoxBlurPlane(std::vector<float> &plane, int w, int h, int radius)
 void GaussianBlurPlane(std::vector<float> &plane, int w, int h, double sigma)
 {
     if (!(sigma > 0)) return;
+    // Past a million pixels every box covers any plane, and the sizes below
+    // would leave the int range.
+    sigma = std::min(sigma, 1e6);
     // Box sizes whose three passes have the Gaussian's variance.
     const double ideal = std::sqrt(12 * sigma * sigma / 3 + 1);
     int lower = int(std::floor(ideal));

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <optional>
 
 namespace cg {
@@ -36,6 +37,30 @@ RGBA RGBAFromColor(const Color &color)
 // ---------------------------------------------------------------- the bitmap backend
 
 namespace {
+
+// Device pixels a drawing step works in are kept within ±2^20 of the bitmap
+// (no bitmap is that large), so that a path, stroke, blur or shadow offset of
+// any size converts to int and adds up without overflow.
+constexpr double kDeviceReach = 1 << 20;
+// The most pixels of one offscreen picture for a shadow; past it the
+// shadow is not drawn (a blur or offset that large spreads it beyond sight).
+constexpr std::int64_t kLargestShadowPicture = std::int64_t(1) << 26;
+
+int boundedPixels(double value)
+{
+    if (std::isnan(value)) return 0;
+    return int(std::clamp(value, -kDeviceReach, kDeviceReach));
+}
+
+// The whole device pixels that touch the box, the part of it within reach
+// of the bitmap only; the whole reach for a box that is not a number.
+QRect boundedDeviceRect(const QRectF &box)
+{
+    const QRectF reach(-kDeviceReach, -kDeviceReach, 2 * kDeviceReach, 2 * kDeviceReach);
+    if (!std::isfinite(box.x()) || !std::isfinite(box.y()) || !std::isfinite(box.width()) || !std::isfinite(box.height()))
+        return reach.toAlignedRect();
+    return (box & reach).toAlignedRect();
+}
 
 QColor qColor(const RGBA &c)
 {
@@ -201,25 +226,29 @@ void Context::draw(const Operation &operation, const State &state, const QRectF 
     const bool shadow = state.shadow.on && state.shadow.color.a > 0;
     const QRect visible = d->visibleRect(state);
     if (visible.isEmpty()) return;
-    const QRect painted = bounds.isEmpty() ? QRect(QPoint(0, 0), d->image.size()) : bounds.toAlignedRect().adjusted(-1, -1, 1, 1);
-    if (own && !shadow) {
-        paintOperation(operation, state, painted, visible);
-        return;
-    }
+    const QRect painted = bounds.isEmpty() ? QRect(QPoint(0, 0), d->image.size()) : boundedDeviceRect(bounds).adjusted(-1, -1, 1, 1);
     // The shadow in device pixels: the base space is scaled by the base scale, y down here.
     const double scale = d->baseScale;
-    const double dx = shadow ? state.shadow.offset.width * scale : 0, dy = shadow ? -state.shadow.offset.height * scale : 0;
-    const double sigma = shadow ? std::max(0.0, state.shadow.blur) * scale / 2 : 0;
-    const int spread = shadow ? int(std::ceil(3 * sigma)) + 1 : 0;
+    double dx = shadow ? std::clamp(state.shadow.offset.width * scale, -kDeviceReach, kDeviceReach) : 0;
+    double dy = shadow ? std::clamp(-state.shadow.offset.height * scale, -kDeviceReach, kDeviceReach) : 0;
+    double sigma = shadow ? std::clamp(state.shadow.blur * scale / 2, 0.0, kDeviceReach / 4) : 0;
+    if (std::isnan(dx) || std::isnan(dy) || std::isnan(sigma)) dx = dy = sigma = 0;
+    const int spread = shadow ? boundedPixels(std::ceil(3 * sigma)) + 1 : 0;
     // Content matters where it, or its shadow, can land in the visible rectangle.
     QRect reach = visible;
     if (shadow) {
-        const int rx = spread + int(std::ceil(std::fabs(dx))), ry = spread + int(std::ceil(std::fabs(dy)));
+        const int rx = spread + boundedPixels(std::ceil(std::fabs(dx))), ry = spread + boundedPixels(std::ceil(std::fabs(dy)));
         reach = reach.adjusted(-rx, -ry, rx, ry);
     }
-    const QRect region = (painted & reach);
+    const QRect wide = (painted & reach).adjusted(-spread, -spread, spread, spread);
+    const bool drawsShadow = shadow && std::int64_t(wide.width()) * wide.height() <= kLargestShadowPicture;
+    if (own && !drawsShadow) {
+        paintOperation(operation, state, painted, visible);
+        return;
+    }
+    const QRect region = drawsShadow ? (painted & reach) : (painted & visible);
     if (region.isEmpty()) return;
-    const QRect offscreen = region.adjusted(-spread, -spread, spread, spread);
+    const QRect offscreen = drawsShadow ? wide : region;
     QImage content(offscreen.size(), QImage::Format_ARGB32_Premultiplied);
     content.fill(Qt::transparent);
     {
@@ -248,7 +277,7 @@ void Context::draw(const Operation &operation, const State &state, const QRectF 
         }
         blendPictureInSoftware(masked, area, state.blend);
     };
-    if (shadow) {
+    if (drawsShadow) {
         const int ix = int(std::floor(dx)), iy = int(std::floor(dy));
         const QImage shadowImage = ShadowImageOfContent(content, state.shadow.color, sigma, dx - ix, dy - iy);
         composite(shadowImage, offscreen.topLeft() + QPoint(ix, iy));

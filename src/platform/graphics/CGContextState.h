@@ -95,7 +95,9 @@ struct Context::Private {
     QRect visibleRect(const State &state) const
     {
         QRect all(QPoint(0, 0), image.size());
-        if (state.clip) all &= state.clip->boundingRect().toAlignedRect();
+        // Cut to the bitmap before the conversion to whole pixels: a clip
+        // of a huge path would not fit an int.
+        if (state.clip) all &= (state.clip->boundingRect() & QRectF(all)).toAlignedRect();
         return all;
     }
 

@@ -130,10 +130,11 @@ void paintShadow(const Layer &layer, QPainter &painter, PaintPass &pass)
     const double sigma = radius * scale / 2;
     const double margin = (std::ceil(3 * sigma) + 1) / scale;
     const QRectF source = shadowSourceRect(layer, time).adjusted(-margin, -margin, margin, margin);
-    const int width = static_cast<int>(std::ceil(source.width() * scale));
-    const int height = static_cast<int>(std::ceil(source.height() * scale));
+    // Bounded before the conversion: a huge radius or layer is no int.
+    const double widthPixels = std::ceil(source.width() * scale), heightPixels = std::ceil(source.height() * scale);
     constexpr int largestSide = 4096;
-    if (width <= 0 || height <= 0 || width > largestSide || height > largestSide) return;
+    if (!(widthPixels > 0 && heightPixels > 0 && widthPixels <= largestSide && heightPixels <= largestSide)) return;
+    const int width = static_cast<int>(widthPixels), height = static_cast<int>(heightPixels);
     PaintDigest digest;
     if (layer.shadowPath()) digest.path(layer.shadowPath());
     else digest.bits(contentDigest(layer, pass));

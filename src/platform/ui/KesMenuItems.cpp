@@ -151,10 +151,18 @@ QIcon kesMenuItemIcon(const ns::ImagePtr &image)
     return icon;
 }
 
-// Prepares items as they are added to a menu by Qt's own calls.
+// Prepares items as they are added to a menu by Qt's own calls. Found again
+// by its object name: the class has no meta-object of its own, so a typed
+// search would take any child for it.
 class KesMenuAddedItemWatcher final : public QObject {
 public:
-    explicit KesMenuAddedItemWatcher(QMenu &menu) : QObject(&menu) { menu.installEventFilter(this); }
+    static inline const QString name = QStringLiteral("KesMenuAddedItemWatcher");
+
+    explicit KesMenuAddedItemWatcher(QMenu &menu) : QObject(&menu)
+    {
+        setObjectName(name);
+        menu.installEventFilter(this);
+    }
 
 protected:
     bool eventFilter(QObject *, QEvent *event) override
@@ -182,7 +190,7 @@ QAction *KesMenuAddItem(QMenu &menu, const QString &title, const QString &action
 
 void KesMenuPrepareItems(QMenu &menu)
 {
-    if (!menu.findChild<KesMenuAddedItemWatcher *>(QString(), Qt::FindDirectChildrenOnly)) new KesMenuAddedItemWatcher(menu);
+    if (!menu.findChild<QObject *>(KesMenuAddedItemWatcher::name, Qt::FindDirectChildrenOnly)) new KesMenuAddedItemWatcher(menu);
     kesMenuUseItemStyle(menu);
     for (QAction *item : menu.actions()) {
         kesMenuFacts(*item);

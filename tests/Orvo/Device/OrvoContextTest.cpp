@@ -43,8 +43,11 @@ TEST_F(OrvoContextTest, TwoRendersIntoOneAtlasTextureShareOnePrefixEncoder)
     pass([&](OrvoContext &context) {
         for (const auto &[rect, color] : {std::pair{OrvoIntegralRectMake(4, 4, 20, 12), OrvoFloat4Make(1, 0, 0, 1)},
                                           std::pair{OrvoIntegralRectMake(30, 40, 50, 60), OrvoFloat4Make(0, 0.5f, 0, 0.5f)}}) {
-            context.render(QStringLiteral("operationRenderColor"), target, rect,
-                           [&](mtl::RenderCommandEncoder &encoder) { orvoTestDrawRect(encoder, rect, color, renderer->size()); });
+            // Named copies: clang 14 cannot capture a structured binding.
+            const OrvoIntegralRect r = rect;
+            const OrvoFloat4 c = color;
+            context.render(QStringLiteral("operationRenderColor"), target, r,
+                           [&](mtl::RenderCommandEncoder &encoder) { orvoTestDrawRect(encoder, r, c, renderer->size()); });
         }
         EXPECT_EQ(context.numberOfPrefixRenderCommandBuffers(), 1u);
         EXPECT_EQ(renderer->atlas()->bufferCount(), 1u);
@@ -128,8 +131,9 @@ TEST_F(OrvoContextTest, ABufferBorrowedDirtyComesBackWholeAndOneBorrowedCleanAsI
 TEST_F(OrvoContextTest, MultisampledBufferSampleCountFollowsTheMode)
 {
     for (const auto &[mode, count] : {std::pair{OrvoAntialiasingMultisample4x, 4u}, std::pair{OrvoAntialiasingMultisample8x, 8u}}) {
+        const unsigned expected = count;
         OrvoContext::useWithRenderer(renderer, OrvoMatrixIdentity(), mode, 1, 0, true,
-                                     [&](OrvoContext &context) { EXPECT_EQ(context.multisampledBufferSampleCount(), count); });
+                                     [&](OrvoContext &context) { EXPECT_EQ(context.multisampledBufferSampleCount(), expected); });
     }
     OrvoContext::useWithRenderer(renderer, OrvoMatrixIdentity(), OrvoAntialiasingNone, 1, 0, true, [&](OrvoContext &context) {
         EXPECT_KES_ASSERTION(context.multisampledBufferSampleCount(), "Multisampled buffers are only supported");

@@ -3,6 +3,7 @@
 #include "Orvo/Surfaces/OrvoUtilities+Images.h"
 
 #include "KesContextTestModels.h"
+#include "KesLogCapture.h"
 #include "KesTestGPU.h"
 #include "KesTestModelEvaluationContext.h"
 #include "KesTestSupport.h"
@@ -158,6 +159,43 @@ TEST_F(OrvoRasterizerTest, ExtentsSmallScalesAndCustomDrawing)
     ASSERT_TRUE(tiny);
     EXPECT_EQ(tiny->width(), 1u);
     EXPECT_EQ(tiny->height(), 1u);
+}
+
+// Scenes and extents far beyond what is drawn: a picture of more than 2^26
+// pixels is answered as none instead of asking for exabytes, and an extent
+// a billion pixels from the scene renders only the tiles it shows.
+TEST_F(OrvoRasterizerTest, PicturesOfExtremeSizesAndPlacesStayBounded)
+{
+    if (!device) return;
+    const struct {
+        const char *name;
+        cg::Size sceneSize;
+        double scale;
+        cg::Rect extent;
+        bool drawn;
+    } cases[] = {
+        {"a scene a billion wide", {1e9, 100}, 1, cg::Rect::null(), false},
+        {"a scene at the float limit", {3.4e38, 3.4e38}, 1, cg::Rect::null(), false},
+        {"a scene under a huge scale", {100, 100}, 1e9, cg::Rect::null(), false},
+        {"an extent a billion to the right", {100, 100}, 1, cg::Rect(1e9, 0, 50, 40), true},
+        {"an extent a billion to the left", {100, 100}, 1, cg::Rect(-1e9, -1e9, 50, 40), true},
+        {"an extent beyond the int range", {100, 100}, 1, cg::Rect(-1e15, 3e12, 50, 40), true},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const KesScenePtr scene = rasterScene(c.sceneSize, {cg::Rect(0, 0, 10, 10)});
+        const KesContext &context = contextFor(scene);
+        const OrvoRasterizerPtr rasterizer = OrvoRasterizer::rasterizerWithRenderer(OrvoRenderer::rendererWithDevice(device, OrvoSizeMake(48, 40)), 1);
+        KesLogCapture log;
+        const cg::ImagePtr image = rasterizer->imageOfScene(placed(scene), c.scale, context, c.extent, false, nullptr);
+        EXPECT_EQ(image != nullptr, c.drawn);
+        if (!image) {
+            EXPECT_TRUE(log.contains("is beyond what is drawn"));
+            continue;
+        }
+        EXPECT_EQ(image->width(), 50u);
+        EXPECT_TRUE(rasterRowsAre(*image, 0, 40, 0));
+    }
 }
 
 // Each precached texture gets a token of its own under which the renderer

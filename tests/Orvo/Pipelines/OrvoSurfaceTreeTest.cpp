@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <initializer_list>
+#include <limits>
 
 namespace {
 
@@ -254,6 +255,36 @@ TEST_F(OrvoSurfaceTreeTest, BackgroundBlurSeesOnlyEarlierSiblings)
     EXPECT_GT(qRed(spread), qGreen(spread));
     EXPECT_LT(qAlpha(spread), 255);
     EXPECT_EQ(drawn.pixel(50, 40), qRgba(128, 128, 128, 128));
+}
+
+// Radii a stored document may hold, far past the int range or not numbers
+// at all, reach no further than the renderer's width plus height; a shadow
+// and a background blur of them draw, and the shape stays on top.
+TEST_F(OrvoSurfaceTreeTest, HugeBlurRadiiReachNoFurtherThanTheRenderer)
+{
+    const float radii[] = {1e6f, 1e9f, 3.4e38f, std::numeric_limits<float>::infinity(), std::nanf(""), -1e9f};
+    for (const float radius : radii) {
+        SCOPED_TRACE(radius);
+        OrvoContext::useWithRenderer(renderer, OrvoMatrixScale(OrvoMatrixIdentity(), 4, 4, 1), OrvoAntialiasingNone, 1, 0, true,
+                                     [&](OrvoContext &context) {
+                                         const std::int32_t reach = OrvoSurfaceTreeBlurReach(radius, context);
+                                         EXPECT_EQ(reach, radius > 0 ? kTreeWidth + kTreeHeight : 0);
+                                     });
+        OrvoSurface::Parts shadowed = treeParts(QStringLiteral("Red"), treeBounds(20, 20, 40, 40), OrvoPaint_Color::red());
+        shadowed.shadowColor = OrvoFloat4Make(0, 0, 0, 1);
+        shadowed.shadowBlurRadius = radius;
+        EXPECT_EQ(draw(treeSurface(std::move(shadowed))).pixel(40, 40), kTreeRed);
+
+        OrvoSurface::Parts frost = treeParts(QStringLiteral("Frost"), treeBounds(20, 20, 40, 40), OrvoPaint_Color::paintWithColor({1, 1, 1, 0.5f}));
+        frost.blur = OrvoSurfaceBlur_Background;
+        frost.blurRadius = radius;
+        OrvoSurface::Parts group = treeParts(QStringLiteral("Group"), treeBounds(0, 0, 0, 0), nullptr);
+        group.subsurfaces = {treeSurface(treeParts(QStringLiteral("Blue"), treeBounds(0, 0, 128, 96), OrvoPaint_Color::blue())),
+                             treeSurface(std::move(frost))};
+        const QImage drawn = draw(treeSurface(std::move(group)));
+        EXPECT_EQ(drawn.pixel(5, 5), kTreeBlue);
+        EXPECT_EQ(qAlpha(drawn.pixel(40, 40)), 255);
+    }
 }
 
 // The cache across passes. A second surface object of the same ID and

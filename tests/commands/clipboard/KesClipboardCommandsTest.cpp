@@ -15,7 +15,9 @@
 #include "commands/clipboard/KesAction_PasteStyle.h"
 #include "commands/clipboard/KesCommandPasteboard.h"
 #include "foundation/KesLinePath.h"
+#include "editor/KesInterface_Requests.h"
 #include "foundation/KesValueBoxing.h"
+#include "model/KesLayerNesting.h"
 #include "model/KesSceneImageExporter.h"
 #include "navigators/KesPathNavigator.h"
 #include "navigators/KesSceneNavigator.h"
@@ -278,6 +280,30 @@ TEST_F(KesClipboardCommandsTest, LayersPastedIntoAGroupLoseTheirMaskFlag)
         const KesLayerArray pasted = edited->layer()->orderedSelectedSublayers();
         ASSERT_EQ(pasted.size(), 1u);
         EXPECT_EQ(pasted.front()->isMask(), c.mask);
+    }
+}
+
+// Groups pasted into a deep group nest as deep as a document holds, and one
+// level more is refused in words with the model left as it was.
+TEST_F(KesClipboardCommandsTest, PastingPastTheDeepestNestingIsRefused)
+{
+    for (const std::size_t deepGroup : {KesLayerNesting::maximumDepth - 2, KesLayerNesting::maximumDepth - 1}) {
+        SCOPED_TRACE(deepGroup);
+        KesLayerPtr chain = group("Deep", {rect("Bottom", 0, 0, 10, 10)});
+        for (std::size_t level = deepGroup - 1; level >= 1; --level) chain = group(("Level " + std::to_string(level)).c_str(), {chain});
+        const KesModelPtr doc = model({scene("Home", {chain, group("Pair", {rect("Inside", 0, 0, 20, 20)})})});
+        runOn(selecting(doc, "Home", {"Pair"}), KesCommand_Copy);
+        const KesModelPtr start = modelOf(navigatorTo(doc, "Home", "Deep")->editAllParentsAndSelectSublayers({}));
+        runOn(start, KesCommand_Paste);
+        if (deepGroup + 2 <= KesLayerNesting::maximumDepth) {
+            EXPECT_EQ(KesLayerNesting::depthOfModel(*finalModel()), KesLayerNesting::maximumDepth);
+            continue;
+        }
+        EXPECT_EQ(finalModel(), start);
+        QStringList shown;
+        for (const KesInterfacePtr &interface : *finalInterfaces())
+            if (const auto error = kes_cast<KesInterface_Error>(interface)) shown << error->message();
+        EXPECT_EQ(shown, QStringList{"Layers can be nested at most 250 levels deep."});
     }
 }
 

@@ -12,7 +12,9 @@
 #include "editor/KesSingleEventStream.h"
 #include "handles/KesGizmo_LayerOutline.h"
 #include "handles/KesGizmo_SceneOutline.h"
+#include "editor/KesInterface_Requests.h"
 #include "model/KesCommand.h"
+#include "model/KesLayerNesting.h"
 #include "platform/core/NSCollections.h"
 #include "platform/core/NSScalars.h"
 
@@ -139,6 +141,33 @@ TEST_F(KesArrangementCommandsTest, EmbedPutsTheSelectionInANewContainerAndUnembe
     }
     EXPECT_EQ(undoTitles(), QStringList{"Unembed Layers"});
     EXPECT_EQ(usageEvents.names, QStringList{"unembed_layers"});
+}
+
+// Embedding that would nest layers past what a document holds is refused
+// with the bound in words and changes nothing; one level less is embedded.
+TEST_F(KesArrangementCommandsTest, EmbedRefusesToNestPastWhatADocumentHolds)
+{
+    for (const std::size_t depth : {KesLayerNesting::maximumDepth - 1, KesLayerNesting::maximumDepth}) {
+        SCOPED_TRACE(depth);
+        SetUp();
+        KesLayerPtr chain = rect("Bottom");
+        for (std::size_t level = depth - 1; level >= 1; --level)
+            chain = kes_test_document::group(level == 1 ? std::string("Top").c_str() : ("Inner " + std::to_string(level)).c_str(), {chain});
+        const KesModelPtr start = selecting(model({scene("Home", {chain, rect("A")})}), "Home", {"Top"});
+        startOn(start);
+        process(commandStream(KesCommand_Embed, ns::Number::numberWithInteger(KesLayerKind_Group)));
+        if (depth < KesLayerNesting::maximumDepth) {
+            EXPECT_EQ(KesLayerNesting::depthOfModel(*finalModel()), KesLayerNesting::maximumDepth);
+            EXPECT_EQ(undoTitles(), QStringList{"Embed Layers"});
+            continue;
+        }
+        EXPECT_EQ(finalModel(), start);
+        EXPECT_TRUE(undoTitles().isEmpty());
+        QStringList shown;
+        for (const KesInterfacePtr &interface : *finalInterfaces())
+            if (const auto error = std::dynamic_pointer_cast<const KesInterface_Error>(interface)) shown << error->message();
+        EXPECT_EQ(shown, QStringList{"Layers can be nested at most 250 levels deep."});
+    }
 }
 
 TEST_F(KesArrangementCommandsTest, BrowserDropsReorderMoveOrCopy)

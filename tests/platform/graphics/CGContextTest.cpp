@@ -8,6 +8,8 @@
 
 #include <QtGui/QImage>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 using namespace cg;
 
@@ -511,4 +513,69 @@ TEST(CGContext, TheProcessorAngularGradientOfGreyColoursIsDrawnInSRGB)
     f->scaleCTM(1, -1);
     ContextDrawAngularGradientCPU(*f, grey, Point(20, 20));
     expectColor(f->pixelAt(20, 2), 0.5, 0.5, 0.5, 1, 0.02); // user y 38: "up" in user space
+}
+
+// Numbers far beyond the bitmap (a path, stroke width, miter limit, scale,
+// shadow blur or offset of ±1e9 or ±3.4e38) draw what falls inside it and
+// nothing else: device boxes are cut to the bitmap before they become whole
+// pixels, and a shadow whose picture would be huge is left out.
+TEST(CGContext, ExtremeNumbersDrawOnlyWhatFallsInsideTheBitmap)
+{
+    struct Case {
+        const char *name;
+        std::function<void(Context &)> draw;
+        double redAtCentre; // the red channel expected at (20, 20)
+    };
+    const auto square = [](Context &c) {
+        c.setRGBFillColor(1, 0, 0, 1);
+        c.fillRect(Rect(10, 10, 20, 20));
+    };
+    std::vector<Case> cases;
+    for (const double huge : {1e9, 3.4e38}) {
+        cases.push_back({"a filled rect around everything", [huge](Context &c) {
+                             c.setRGBFillColor(1, 0, 0, 1);
+                             c.fillRect(Rect(-huge, -huge, 2 * huge, 2 * huge));
+                         }, 1});
+        cases.push_back({"a rect far away", [huge](Context &c) {
+                             c.setRGBFillColor(1, 0, 0, 1);
+                             c.fillRect(Rect(huge, -huge, 10, 10));
+                         }, 0});
+        cases.push_back({"a mitered stroke of a huge limit", [huge, square](Context &c) {
+                             square(c);
+                             c.setRGBStrokeColor(0, 0, 1, 1);
+                             c.setLineWidth(2);
+                             c.setLineJoin(LineJoin::Miter);
+                             c.setMiterLimit(huge);
+                             c.strokeRect(Rect(0, 0, 5, 5));
+                         }, 1});
+        cases.push_back({"a huge scale", [huge, square](Context &c) {
+                             c.saveGState();
+                             c.scaleCTM(huge, huge);
+                             c.setRGBFillColor(0, 1, 0, 1);
+                             c.fillRect(Rect(1, 1, 1, 1));
+                             c.restoreGState();
+                             square(c);
+                         }, 1});
+        for (const double sign : {1.0, -1.0}) {
+            cases.push_back({"a shadow blurred far", [huge, square](Context &c) {
+                                 c.setShadowRGBA(Size(0, 0), huge, RGBA{0, 0, 0, 1});
+                                 square(c);
+                             }, 1});
+            cases.push_back({"a shadow offset far", [huge, sign, square](Context &c) {
+                                 c.setShadowRGBA(Size(sign * huge, -sign * huge), 4, RGBA{0, 0, 0, 1});
+                                 square(c);
+                             }, 1});
+            cases.push_back({"a clip of a huge rect", [huge, sign, square](Context &c) {
+                                 c.clipToRect(Rect(sign * huge, sign * huge, -sign * 3 * huge, -sign * 3 * huge));
+                                 square(c);
+                             }, 1});
+        }
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        auto context = bitmap();
+        c.draw(*context);
+        EXPECT_NEAR(context->pixelAt(20, 20).r, c.redAtCentre, 0.02);
+        EXPECT_NEAR(context->pixelAt(20, 20).a, c.redAtCentre, 0.02);
+    }
 }

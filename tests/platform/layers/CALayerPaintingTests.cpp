@@ -110,6 +110,26 @@ TEST(CALayerPainting, MasksToBoundsClipsSublayersAndShadow)
     }
 }
 
+// A shadow whose picture would be larger than painting keeps (a radius, a
+// layer or a path of ±1e9 or ±3.4e38) is left out before its size becomes
+// whole pixels; the layer itself is painted.
+TEST(CALayerPainting, ShadowsBeyondWhatIsPaintedAreLeftOut)
+{
+    for (const double huge : {1e9, -1e9, 3.4e38, -3.4e38}) {
+        SCOPED_TRACE(huge);
+        for (const bool hugeRadius : {true, false}) {
+            auto root = ca::Layer::make();
+            auto shadowed = filled(cg::Rect(5, 5, 10, 10), 1, 0, 0);
+            shadowed->setShadowOpacity(1);
+            shadowed->setShadowRadius(hugeRadius ? huge : 2);
+            if (!hugeRadius) shadowed->setShadowPath(cg::Path::makeRect(cg::Rect(0, 0, huge, std::fabs(huge))));
+            root->addSublayer(shadowed);
+            const QImage image = paintTree(*root, 30, 20);
+            EXPECT_EQ(qRed(image.pixel(10, 10)), 255);
+        }
+    }
+}
+
 TEST(CALayerPainting, MaskLayerKeepsWhatItsAlphaCovers)
 {
     auto root = ca::Layer::make();

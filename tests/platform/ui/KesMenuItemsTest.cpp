@@ -84,6 +84,12 @@ TEST(KesMenuItems, ItemsCarryTheirFactsAndKnowWhereTheyLie)
     KesMenuPrepareItems(menu);
     EXPECT_EQ(menu.style()->styleHint(QStyle::SH_Menu_KeyboardSearch, nullptr, &menu), 1);
     EXPECT_EQ(KesMenuItemWithTitle(menu, QStringLiteral("D")), nullptr);
+    // A menu that already has children (the submenu) still watches what Qt
+    // adds to it later, once however often it is prepared.
+    KesMenuPrepareItems(menu);
+    QMenu *later = menu.addMenu(QStringLiteral("Later"));
+    EXPECT_EQ(later->style()->styleHint(QStyle::SH_Menu_KeyboardSearch, nullptr, later), 1);
+    EXPECT_EQ(menu.findChildren<QObject *>(QStringLiteral("KesMenuAddedItemWatcher"), Qt::FindDirectChildrenOnly).size(), 1);
 }
 
 TEST(KesMenuItems, AChoiceIsAnnouncedAroundTheActionAndLeavesTheStateAlone)
