@@ -17,15 +17,15 @@ using kes_test_document::scene;
 
 namespace {
 
-struct SpacingCase {
+struct RulerSpacingCase {
     double zoom, major, minor;
 };
 
 TEST(KesGizmo_HookRulerTest, TickSpacingByZoom)
 {
-    for (const SpacingCase &c : {SpacingCase{100, 1, 0.1}, SpacingCase{30, 5, 1}, SpacingCase{1, 100, 10}, SpacingCase{0.3, 500, 100},
-                                 SpacingCase{250, 0.5, 0.1}, SpacingCase{500, 0.1, 0.01}, SpacingCase{44, 5, 1}, SpacingCase{45, 1, 0.1},
-                                 SpacingCase{4000, 0.05, 0.01}}) {
+    for (const RulerSpacingCase &c : {RulerSpacingCase{100, 1, 0.1}, RulerSpacingCase{30, 5, 1}, RulerSpacingCase{1, 100, 10}, RulerSpacingCase{0.3, 500, 100},
+                                 RulerSpacingCase{250, 0.5, 0.1}, RulerSpacingCase{500, 0.1, 0.01}, RulerSpacingCase{44, 5, 1}, RulerSpacingCase{45, 1, 0.1},
+                                 RulerSpacingCase{4000, 0.05, 0.01}}) {
         SCOPED_TRACE(testing::Message() << "zoom " << c.zoom);
         EXPECT_NEAR(KesGizmo_HookRuler::majorTickmarkModelDistanceForZoom(c.zoom), c.major, c.major * 1e-9);
         EXPECT_NEAR(KesGizmo_HookRuler::minorTickmarkModelDistanceForZoom(c.zoom), c.minor, c.minor * 1e-9);
@@ -98,7 +98,7 @@ TEST_F(KesHookRulerCALayerTest, TicksStopAtTheAllowedMaximum)
     EXPECT_DOUBLE_EQ(fills[2].color.a, 0.05);
 }
 
-struct LabelCase {
+struct RulerLabelCase {
     const char *name;
     KesAttributeKind kind;
     double zoom;
@@ -107,10 +107,10 @@ struct LabelCase {
 
 TEST_F(KesHookRulerCALayerTest, LabelsTakeTheKindsUnitAndTheMajorDistancesDigits)
 {
-    for (const LabelCase &c : {LabelCase{"time at zoom 500", KesAttributeKind_Time, 500, {"0.0 s", "0.1 s", "0.2 s"}},
-                               LabelCase{"scale at zoom 4000", KesAttributeKind_Scale, 4000, {"0%", "5%", "10%"}},
-                               LabelCase{"angle at major 5", KesAttributeKind_Angle, 30, {"0°", "5°", "10°"}},
-                               LabelCase{"time at zoom 100", KesAttributeKind_Time, 100, {"0 s", "1 s", "2 s"}}}) {
+    for (const RulerLabelCase &c : {RulerLabelCase{"time at zoom 500", KesAttributeKind_Time, 500, {"0.0 s", "0.1 s", "0.2 s"}},
+                               RulerLabelCase{"scale at zoom 4000", KesAttributeKind_Scale, 4000, {"0%", "5%", "10%"}},
+                               RulerLabelCase{"angle at major 5", KesAttributeKind_Angle, 30, {"0°", "5°", "10°"}},
+                               RulerLabelCase{"time at zoom 100", KesAttributeKind_Time, 100, {"0 s", "1 s", "2 s"}}}) {
         SCOPED_TRACE(c.name);
         KesHookRulerCALayerRef layer = strip(600, {0, 600 / c.zoom}, {0, 1000000}, c.kind);
         const std::vector<QString> labels = labelsOf(recordsOfDisplay(*layer));
@@ -183,7 +183,7 @@ TEST_F(KesHookRulerCALayerTest, DefaultsRedrawingAndNoImplicitAnimation)
 
 KesModelPtr driverModel() { return kes_test_document::model({scene("S", {kes_navigators::group("Panel", {rect("Knob", 10, 10, 40, 40), rect("Other")})})}); }
 
-struct HitCase {
+struct RulerHitCase {
     double viewX, viewY;
     bool hit;
 };
@@ -198,8 +198,8 @@ TEST(KesGizmo_HookRulerTest, HitRightOfTheTitleColumnOnly)
     EXPECT_EQ(ruler->viewHitRectangleWithTransformer(&view), cg::Rect(190, 0, 410, 27));
     EXPECT_EQ(ruler->viewRectangleWithTransformer(nullptr), cg::Rect(0, 0, 190, 27));
     const KesContextPtr context = contextFor(model);
-    for (const HitCase &c : {HitCase{189.5, 10, false}, HitCase{20, 10, false}, HitCase{190, 10, true}, HitCase{599, 0, true},
-                             HitCase{600, 10, false}, HitCase{300, 26.9, true}, HitCase{300, 27, false}}) {
+    for (const RulerHitCase &c : {RulerHitCase{189.5, 10, false}, RulerHitCase{20, 10, false}, RulerHitCase{190, 10, true}, RulerHitCase{599, 0, true},
+                             RulerHitCase{600, 10, false}, RulerHitCase{300, 26.9, true}, RulerHitCase{300, 27, false}}) {
         SCOPED_TRACE(testing::Message() << "view " << c.viewX << ", " << c.viewY);
         const KesPoint3D model3 = view.modelPointForViewPoint({c.viewX, c.viewY, 0});
         EXPECT_EQ(ruler->containsPoint(model3, context.get(), &view), c.hit);
@@ -241,8 +241,8 @@ TEST(KesGizmo_RulerTest, TheStripAtTheTopOfTheVisiblePartInEveryModel)
     EXPECT_EQ(ruler->viewRectangleWithTransformer(&view), cg::Rect(0, 200, 640, 27));
     const KesModelPtr model = driverModel();
     const KesContextPtr context = contextFor(model);
-    for (const HitCase &c : {HitCase{0, 200, true}, HitCase{639, 226.5, true}, HitCase{10, 227, false}, HitCase{10, 199, false},
-                             HitCase{10, 10, false}, HitCase{640, 210, false}}) {
+    for (const RulerHitCase &c : {RulerHitCase{0, 200, true}, RulerHitCase{639, 226.5, true}, RulerHitCase{10, 227, false}, RulerHitCase{10, 199, false},
+                             RulerHitCase{10, 10, false}, RulerHitCase{640, 210, false}}) {
         SCOPED_TRACE(testing::Message() << "view " << c.viewX << ", " << c.viewY);
         EXPECT_EQ(ruler->containsPoint(view.modelPointForViewPoint({c.viewX, c.viewY, 0}), context.get(), &view), c.hit);
     }
