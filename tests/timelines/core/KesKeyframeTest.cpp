@@ -42,12 +42,6 @@ KesGizmo_AnimationKeyframePtr keyframeOf(const KesModelPtr &model, const char *l
                                                                selected, false);
 }
 
-QString hintText(const KesInterfacePtr &hint)
-{
-    const auto *h = dynamic_cast<const KesInterface_Hint *>(hint.get());
-    return h ? h->attributedMessage().string() : QString();
-}
-
 class KesKeyframeTest : public TimelineHandles {};
 
 TEST_F(KesKeyframeTest, MarkBoundsByValue)

@@ -2,13 +2,15 @@
 // Small documents, the manual clock, the locale and the eyes of the
 // timelines' handle suites: navigators to layers and attributes of a scene
 // "S", a context over a model, what a self-drawing layer painted (through
-// its art recorder, when it displays as the engine displays it), and layer
-// trees painted to a picture compared with the one in images/.
+// its art recorder, when it displays as the engine displays it), the text
+// of a hint, and layer trees painted to a picture compared with the one in
+// images/.
 
 #include "KesNavigatorFixtures.h"
 #include "KesTestImageComparison.h"
 #include "artwork/KesArtContext.h"
 #include "editor/KesContext.h"
+#include "editor/KesInterface_Hint.h"
 #include "model/KesModelSettings.h"
 #include "navigators/KesLayerAttributeNavigator.h"
 #include "platform/layers/CALayerPainting.h"
@@ -62,6 +64,13 @@ protected:
 private:
     QLocale m_locale;
 };
+
+// The plain text of a hint (its message without the bold marks), empty for anything else.
+inline QString hintText(const KesInterfacePtr &hint)
+{
+    const auto *h = dynamic_cast<const KesInterface_Hint *>(hint.get());
+    return h ? h->attributedMessage().string() : QString();
+}
 
 // What a self-drawing layer paints when the engine displays it.
 template <class LayerClass>
