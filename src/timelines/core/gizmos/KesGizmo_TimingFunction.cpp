@@ -47,7 +47,13 @@ const QString &KesGizmo_TimingFunction::backgroundColorKey()
 ct::AttributedString KesGizmo_TimingFunction::titleFor(const KesTimingFunctionPtr &timingFunction, bool selectedOrHighlighted)
 {
     const cg::RGBA color = selectedOrHighlighted ? KesArtColor::white()->rgba() : KesArtSheetEditor::keyframeColor()->rgba();
-    return ct::AttributedString(timingFunction ? timingFunction->name().toUpper() : QString(), ct::SemiboldSystemFontOfSize(7), color);
+    ct::AttributedString title(timingFunction ? timingFunction->name().toUpper() : QString(), ct::SemiboldSystemFontOfSize(7), color);
+    // One line, as an unwrapped text layer draws it: the box rounded to a
+    // multiple of 2 may be a fraction narrower than the text.
+    ct::ParagraphStyle oneLine;
+    oneLine.lineBreakMode = ct::LineBreakMode::Clipping;
+    title.addParagraphStyle(oneLine);
+    return title;
 }
 
 KesGizmo_TimingFunction::KesGizmo_TimingFunction(Fields fields, const KesTimingFunctionPtr &timingFunction)
