@@ -56,7 +56,9 @@ cg::Rect KesInterface_EditPlayheadTime::viewRectForPopoverInContext(const KesCon
 
 KesInterfacePtr KesInterface_EditPlayheadTime::equivalentInterfaceForModel(const KesModel *model) const
 {
-    return interfaceWithPlayhead(std::dynamic_pointer_cast<const KesTimelinePlayheadSource>(m_playhead->equivalentInterfaceForModel(model)));
+    // A playhead gone from the model takes its request with it.
+    const auto playhead = std::dynamic_pointer_cast<const KesTimelinePlayheadSource>(m_playhead->equivalentInterfaceForModel(model));
+    return playhead ? interfaceWithPlayhead(playhead) : nullptr;
 }
 
 bool KesInterface_EditPlayheadTime::isValidForModel(const KesModel *model) const
@@ -81,7 +83,8 @@ cg::Rect KesInterface_EditPlayheadValue::viewRectForPopoverInContext(const KesCo
 
 KesInterfacePtr KesInterface_EditPlayheadValue::equivalentInterfaceForModel(const KesModel *model) const
 {
-    return interfaceWithPlayhead(std::dynamic_pointer_cast<const KesHookPlayheadSource>(m_playhead->equivalentInterfaceForModel(model)));
+    const auto playhead = std::dynamic_pointer_cast<const KesHookPlayheadSource>(m_playhead->equivalentInterfaceForModel(model));
+    return playhead ? interfaceWithPlayhead(playhead) : nullptr;
 }
 
 bool KesInterface_EditPlayheadValue::isValidForModel(const KesModel *model) const
@@ -104,7 +107,7 @@ std::shared_ptr<const KesInterface_EditKeyframeValue> KesInterface_EditKeyframeV
 
 KesValuePtr KesInterface_EditKeyframeValue::valueInContext(const KesContext *context) const
 {
-    if (m_keyframe->keyframeKind() == KesTimelineKeyframeSource::Kind::Other) KES_FAIL("Keyframe class not handled: %@", m_keyframe);
+    if (m_keyframe->keyframeKind() == KesTimelineKeyframeSource::Kind::Other) KES_FAIL("Keyframe class not handled: %@", std::dynamic_pointer_cast<const KesObject>(m_keyframe));
     return m_keyframe->keyframeValueInContext(context);
 }
 

@@ -5,7 +5,10 @@
 // later models; the base class only declares what a request answers.
 //
 // The handles they hold belong to the timelines; here they are the roles the
-// timelines' playhead and keyframe handles implement.
+// timelines' playhead and keyframe handles implement. A role is not an
+// interface of its own, so that a handle (an interface through its handle
+// family) can take it on: the handle's own validity and equivalent answer
+// for both.
 
 #include "animation/KesAttributeKind.h"
 #include "editor/KesEditorForward.h"
@@ -14,16 +17,23 @@
 #include "values/KesValueProvider.h"
 
 // The animation timeline's playhead handle.
-class KesTimelinePlayheadSource : public KesInterface {
+class KesTimelinePlayheadSource {
 public:
+    virtual ~KesTimelinePlayheadSource() = default;
+    virtual bool isValidForModel(const KesModel *model) const = 0;
+    // A handle that also takes this role, or nullptr.
+    virtual KesInterfacePtr equivalentInterfaceForModel(const KesModel *model) const = 0;
     virtual KesMagnetSceneNavigatorPtr sceneNavigator() const = 0;
     virtual cg::Rect rectInViewSpaceInContext(const KesContext *context, const KesInteractionSpaceTransformer *transformer) const = 0;
 };
 using KesTimelinePlayheadSourcePtr = std::shared_ptr<const KesTimelinePlayheadSource>;
 
 // The driver editor's playhead handle: the master attribute it edits.
-class KesHookPlayheadSource : public KesInterface {
+class KesHookPlayheadSource {
 public:
+    virtual ~KesHookPlayheadSource() = default;
+    virtual bool isValidForModel(const KesModel *model) const = 0;
+    virtual KesInterfacePtr equivalentInterfaceForModel(const KesModel *model) const = 0;
     virtual KesValuePtr masterAttributeValue() const = 0;
     virtual KesAttributeKind masterAttributeKind() const = 0;
     // The model at the root of its master hook's navigator.
@@ -33,8 +43,11 @@ public:
 using KesHookPlayheadSourcePtr = std::shared_ptr<const KesHookPlayheadSource>;
 
 // A keyframe handle of a timeline.
-class KesTimelineKeyframeSource : public KesInterface {
+class KesTimelineKeyframeSource {
 public:
+    virtual ~KesTimelineKeyframeSource() = default;
+    virtual bool isValidForModel(const KesModel *model) const = 0;
+    virtual KesInterfacePtr equivalentInterfaceForModel(const KesModel *model) const = 0;
     enum class Kind { Animation, Transition, Other };
     virtual Kind keyframeKind() const = 0;
     // An animation keyframe's provider's value, or a transition keyframe's own.
@@ -75,6 +88,7 @@ public:
     cg::Rect viewRectForPopoverInContext(const KesContext *context, const KesInteractionSpaceTransformer *transformer) const override;
     KesAttributeKind attributeKind() const override { return KesAttributeKind_Time; }
     bool editorShouldAllowOverrides() const override { return false; }
+    // None when the playhead has no equivalent.
     KesInterfacePtr equivalentInterfaceForModel(const KesModel *model) const override;
     bool isValidForModel(const KesModel *model) const override;
     QString className() const override { return QStringLiteral("KesInterface_EditPlayheadTime"); }
@@ -93,6 +107,7 @@ public:
     cg::Rect viewRectForPopoverInContext(const KesContext *context, const KesInteractionSpaceTransformer *transformer) const override;
     KesAttributeKind attributeKind() const override { return m_playhead->masterAttributeKind(); }
     bool editorShouldAllowOverrides() const override { return true; }
+    // None when the playhead has no equivalent.
     KesInterfacePtr equivalentInterfaceForModel(const KesModel *model) const override;
     bool isValidForModel(const KesModel *model) const override;
     QString className() const override { return QStringLiteral("KesInterface_EditPlayheadValue"); }

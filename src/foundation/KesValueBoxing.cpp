@@ -76,3 +76,8 @@ KesTimelinePosition KesTimelinePositionValue(const ns::Value &value)
 }
 
 } // namespace kes
+
+QString NSStringFromKesTimelinePosition(KesTimelinePosition p)
+{
+    return QStringLiteral("[TIMELINES: %1, DIVIDERS: %2]").arg(p.timelinesAbove).arg(p.dividersAbove);
+}

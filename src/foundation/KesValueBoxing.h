@@ -22,6 +22,20 @@ struct KesTimelinePosition {
     std::int64_t dividersAbove;
 };
 
+inline KesTimelinePosition KesTimelinePositionMake(std::int64_t timelinesAbove, std::int64_t dividersAbove) { return {timelinesAbove, dividersAbove}; }
+// The row's top below the first row's top: a row is 19 tall, a divider 10.
+inline double KesTimelinePositionGetY(KesTimelinePosition p)
+{
+    return 19.0 * static_cast<double>(p.timelinesAbove) + 10.0 * static_cast<double>(p.dividersAbove);
+}
+// The field-by-field sum (a running position advanced by a span of rows).
+inline KesTimelinePosition KesTimelinePositionAdd(KesTimelinePosition a, KesTimelinePosition b)
+{
+    return {a.timelinesAbove + b.timelinesAbove, a.dividersAbove + b.dividersAbove};
+}
+// "[TIMELINES: 3, DIVIDERS: 2]".
+QString NSStringFromKesTimelinePosition(KesTimelinePosition p);
+
 namespace kes {
 
 inline const QString KesCGPointType = QStringLiteral("{CGPoint=dd}");

@@ -25,8 +25,6 @@ using KesLayerNavigatorPtr = std::shared_ptr<const KesLayerNavigator>;
 using KesLayerNavigatorArray = std::vector<KesLayerNavigatorPtr>;
 using KesSceneNavigatorPtr = std::shared_ptr<const KesSceneNavigator>;
 
-inline KesTimelinePosition KesTimelinePositionMake(std::int64_t timelinesAbove, std::int64_t dividersAbove) { return {timelinesAbove, dividersAbove}; }
-
 class KesTransitionTimelineGizmoFactory {
 public:
     virtual ~KesTransitionTimelineGizmoFactory() = default;

@@ -9,7 +9,7 @@
 namespace {
 
 // A keyframe handle that is found again in a newer model only while `survives` is set.
-class KesTestKeyframe final : public KesTimelineKeyframeSource {
+class KesTestKeyframe final : public KesInterface, public KesTimelineKeyframeSource {
 public:
     KesTestKeyframe(Kind kind, bool survives) : m_kind(kind), m_survives(survives) {}
     Kind keyframeKind() const override { return m_kind; }

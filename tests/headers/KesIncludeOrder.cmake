@@ -41,6 +41,7 @@ set(KES_ORDER_OF_BUILDING
   storage     9
   editor      10
   handles     11
+  timelines/core "21 (headless)"
   commands    12
   Orvo        "above the editor"
   rendering   "above the editor"
@@ -72,21 +73,58 @@ endforeach()
 
 set(failures)
 
-# The entry of the order a folder of src/ takes its place from ("platform/ui" → platform).
+# The longest entry of the order that prefixes a folder path ("platform/ui" →
+# platform, "timelines/core/layout" → timelines/core, "model" → model), or empty.
+function(kes_longest_entry path out)
+  set(best "")
+  string(LENGTH "" best_length)
+  foreach(entry ${known_folders})
+    if(path STREQUAL entry OR path MATCHES "^${entry}/")
+      string(LENGTH "${entry}" length)
+      if(length GREATER best_length)
+        set(best ${entry})
+        set(best_length ${length})
+      endif()
+    endif()
+  endforeach()
+  set(${out} "${best}" PARENT_SCOPE)
+endfunction()
+
+# The entry of the order a folder of src/ takes its place from ("platform/ui"
+# → platform, "timelines/core" → timelines/core); a folder no entry prefixes
+# keeps its first component (and so has no place).
 function(kes_order_entry folder out)
-  string(REGEX REPLACE "/.*" "" top "${folder}")
-  set(${out} ${top} PARENT_SCOPE)
+  kes_longest_entry("${folder}" entry)
+  if(NOT entry)
+    string(REGEX REPLACE "/.*" "" entry "${folder}")
+  endif()
+  set(${out} ${entry} PARENT_SCOPE)
 endfunction()
 
 # The folder of src/ an included header belongs to ("platform/ui/KesKeyGlyphs.h"
-# → platform/ui, "model/KesLayer.h" → model), or empty when it is not one of ours.
+# → platform/ui, "model/KesLayer.h" → model, "timelines/core/layout/X.h" →
+# timelines/core), or empty when it is not one of ours. A header of a folder
+# that only a deeper entry names ("timelines/X.h" beside timelines/core) is
+# of its first component, which no library of that deeper entry reaches.
 function(kes_included_folder include out)
   set(${out} "" PARENT_SCOPE)
   if(include MATCHES "^platform/([^/]+)/")
     set(${out} "platform/${CMAKE_MATCH_1}" PARENT_SCOPE)
   elseif(include MATCHES "^([^/]+)/")
-    if(CMAKE_MATCH_1 IN_LIST known_folders AND NOT CMAKE_MATCH_1 STREQUAL "platform")
-      set(${out} ${CMAKE_MATCH_1} PARENT_SCOPE)
+    set(top ${CMAKE_MATCH_1})
+    if(top STREQUAL "platform")
+      return()
+    endif()
+    kes_longest_entry("${include}" entry)
+    if(entry)
+      set(${out} ${entry} PARENT_SCOPE)
+    else()
+      foreach(known ${known_folders})
+        if(known MATCHES "^${top}/")
+          set(${out} ${top} PARENT_SCOPE)
+          break()
+        endif()
+      endforeach()
     endif()
   endif()
 endfunction()

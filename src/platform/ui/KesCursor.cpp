@@ -49,6 +49,11 @@ KesCursorPtr KesCursor::IBeamCursor()
     static const KesCursorPtr c = systemCursor(System::IBeam, "IBeamCursor");
     return c;
 }
+KesCursorPtr KesCursor::resizeLeftRightCursor()
+{
+    static const KesCursorPtr c = systemCursor(System::ResizeLeftRight, "resizeLeftRightCursor");
+    return c;
+}
 
 KesCursorPtr KesCursor::artworkCursor(const QString &name, double angle, double detail)
 {
@@ -64,6 +69,7 @@ QCursor KesCursor::qtCursor() const
     case System::PointingHand: return QCursor(Qt::PointingHandCursor);
     case System::DragCopy: return QCursor(Qt::DragCopyCursor);
     case System::IBeam: return QCursor(Qt::IBeamCursor);
+    case System::ResizeLeftRight: return QCursor(Qt::SizeHorCursor);
     case System::None: break;
     }
     if (const auto artwork = KesInstalled<KesCursorArtwork>::current())

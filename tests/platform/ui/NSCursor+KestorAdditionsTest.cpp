@@ -101,3 +101,17 @@ TEST(NSCursorKestorAdditions, TheCursorStackShowsOverTheApplication)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_EQ(KesCursor::currentPushed(), nullptr);
 }
+
+TEST(NSCursorKestorAdditions, SystemCursorsShowTheirQtShapes)
+{
+    kesTestApplication();
+    const struct {
+        KesCursorPtr cursor;
+        Qt::CursorShape shape;
+    } cases[] = {{KesCursor::IBeamCursor(), Qt::IBeamCursor}, {KesCursor::resizeLeftRightCursor(), Qt::SizeHorCursor}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.cursor->description().toStdString());
+        EXPECT_EQ(c.cursor->qtCursor().shape(), c.shape);
+    }
+    EXPECT_EQ(KesCursor::resizeLeftRightCursor(), KesCursor::resizeLeftRightCursor());
+}

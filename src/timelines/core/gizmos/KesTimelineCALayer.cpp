@@ -1,0 +1,1 @@
+#include "timelines/core/gizmos/KesTimelineCALayer.h"

@@ -1,0 +1,2 @@
+#pragma once
+// The fixture's widget header, above the core.

@@ -1,0 +1,91 @@
+// Pictures of the timelines' layers as the overlay paints them, compared
+// with the ones in images/: the playhead over a Time ruler, and one row
+// with a number keyframe, a colour keyframe, a plain mark and a titled
+// segment.
+#include "KesTimelineFixtures.h"
+#include "KesTimelinesFixtures.h"
+#include "artwork/KesArtSheetEditor.h"
+#include "navigators/KesModelNavigator.h"
+#include "timelines/core/gizmos/KesGizmo_AnimationKeyframe.h"
+#include "timelines/core/gizmos/KesGizmo_AnimationTimingFunction.h"
+#include "values/KesColor.h"
+#include "values/KesString.h"
+#include "timelines/core/gizmos/KesGizmo_TimelinePlayhead.h"
+#include "timelines/core/gizmos/KesGizmo_TimelinePlayheadLine.h"
+#include "timelines/core/gizmos/KesHookRulerCALayer.h"
+
+#include <gtest/gtest.h>
+
+using namespace kes_timelines_test;
+using kes_test_document::scene;
+
+namespace {
+
+class KesTimelineScreenshotTest : public TimelineHandles {};
+
+TEST_F(KesTimelineScreenshotTest, ThePlayheadOverATimeRuler)
+{
+    const QSize size(400, 110);
+    const KesModelPtr model = kes_test_document::model({scene("S", {rect("Knob")})});
+    const KesContextPtr context = contextFor(model, KesModelSettings::modelSettings()->replacingTime(1.24, QStringLiteral("S")));
+    KesTimelineTransformer view(0, 100);
+    view.setSize({double(size.width()), double(size.height())});
+    view.setContentsScale(2);
+
+    std::vector<ca::LayerRef> layers;
+    ca::TransactionRun(false, [&] {
+        KesHookRulerCALayerRef ruler = KesHookRulerCALayer::layer();
+        ruler->setBounds(cg::Rect(0, 0, size.width(), 27));
+        ruler->setPosition(cg::Point(0, 0));
+        ruler->setContentsScale(2);
+        ruler->setRulerBackgroundColor(KesArtSheetEditor::timelineBackgroundColor());
+        ruler->setRulerColor(KesArtSheetEditor::rulerLineColor());
+        ruler->setAttributeKind(KesAttributeKind_Time);
+        ruler->setAllowedInterval({0, 1000000});
+        ruler->setVisibleInterval({view.timeFromX(0), view.timeFromX(size.width())});
+        layers.push_back(ruler);
+        const KesSceneNavigatorPtr sceneNavigator = KesModelNavigator::navigatorWithModel(model)->navigatorToSceneWithName(QStringLiteral("S"));
+        layers.push_back(KesGizmo_TimelinePlayheadLine::gizmoWithSceneNavigator(sceneNavigator)->layerInContext(context.get(), &view, nullptr));
+        layers.push_back(KesGizmo_TimelinePlayhead::gizmoWithSceneNavigator(sceneNavigator)->layerInContext(context.get(), &view, nullptr));
+    });
+    const QImage drawn = paintLayers(layers, 2, size, QColor::fromRgbF(0.16, 0.16, 0.17));
+    EXPECT_TRUE(matchesPicture(drawn, "playhead-over-time-ruler.png"));
+}
+
+TEST_F(KesTimelineScreenshotTest, ARowOfKeyframesAndASegment)
+{
+    const QSize size(400, 40);
+    const KesModelPtr model = kes_test_document::model({scene("S", {kes_timeline::with(rect("A"), "opacity", kes_timeline::keys({0.4, 2}, {0.5, 1}, {}, {0}))})});
+    const KesContextPtr context = contextFor(model);
+    const KesLayerNavigatorPtr navigator = navigatorTo(model, "S", "A");
+    KesTimelineTransformer view(0, 100, 0, 5);
+    view.setSize({double(size.width()), double(size.height())});
+    view.setContentsScale(2);
+
+    const KesAttributePtr opacity = navigator->layer()->attributeForName(QStringLiteral("opacity"));
+    const auto colourKeys = KesValueProvider_Keyframed::keyframeProviderWithValueProviders(
+        {KesColor::colorWithRed(0.95, 0.3, 0.2, 1)}, {2.7}, {});
+    const KesAttributePtr colour =
+        KesAttribute::attributeWithName(QStringLiteral("fill_color"), colourKeys, KesAttributeKind_Other, KesAttributeGroup_Position, true, 0);
+    const auto stringKeys = KesValueProvider_Keyframed::keyframeProviderWithValueProviders({KesString::stringWithValue(QStringLiteral("Hi"))}, {3.4}, {});
+    const KesAttributePtr text =
+        KesAttribute::attributeWithName(QStringLiteral("text"), stringKeys, KesAttributeKind_Other, KesAttributeGroup_Position, true, 0);
+
+    const std::vector<KesInterfacePtr> gizmos{
+        KesGizmo_AnimationKeyframe::gizmoWithLayerNavigator(navigator, {0, 0}, opacity, 0, false, true),
+        KesGizmo_AnimationKeyframe::gizmoWithLayerNavigator(navigator, {0, 0}, opacity, 1, true, true),
+        KesGizmo_AnimationKeyframe::gizmoWithLayerNavigator(navigator, {0, 0}, colour, 0, false, false),
+        KesGizmo_AnimationKeyframe::gizmoWithLayerNavigator(navigator, {0, 0}, text, 0, false, false),
+        KesGizmo_AnimationTimingFunction::gizmoWithLayerNavigator(navigator, 0, {0, 0}, opacity, 0, true),
+    };
+    std::vector<ca::LayerRef> layers;
+    ca::TransactionRun(false, [&] {
+        for (const KesInterfacePtr &gizmo : gizmos) layers.push_back(gizmo->layerInContext(context.get(), &view, nullptr));
+    });
+    // The background fades in: look at it once it has.
+    clock->advance(1);
+    const QImage drawn = paintLayers(layers, 2, size, QColor::fromRgbF(0.16, 0.16, 0.17));
+    EXPECT_TRUE(matchesPicture(drawn, "row-of-keyframes-and-segment.png"));
+}
+
+} // namespace
