@@ -354,7 +354,7 @@ TEST_F(KesPlayheadTest, ValidityAndEquivalents)
         const KesInterfacePtr next = driver->equivalentInterfaceForModel(renamed.get());
         ASSERT_TRUE(next);
         EXPECT_TRUE(next->isValidForModel(renamed.get()));
-        EXPECT_EQ(typeid(*next), typeid(*driver));
+        EXPECT_EQ(kesDynamicType(next), kesDynamicType(driver));
         EXPECT_EQ(driver->equivalentInterfaceForModel(withoutKnob.get()), nullptr);
     }
 }
