@@ -1,6 +1,7 @@
 #include "controls/text/KesTextFieldEditor.h"
 
 #include "controls/core/KesNumberFormatter.h"
+#include "controls/text/KesTextField.h"
 
 #include "platform/ui/NSCursor+KestorAdditions.h"
 
@@ -124,6 +125,12 @@ void KesTextFieldEditor::selectKeyViewFollowingControl(bool forward)
 {
     QWidget *control = parentWidget();
     if (!control) return;
+    // A field with a key-view loop of its own goes where the loop says.
+    if (auto *field = dynamic_cast<KesTextField *>(control))
+        if (QWidget *loop = forward ? field->nextKeyView() : field->previousKeyView()) {
+            if (loop->isVisible() && loop->isEnabled()) loop->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
     for (QWidget *next = forward ? control->nextInFocusChain() : control->previousInFocusChain(); next && next != control;
          next = forward ? next->nextInFocusChain() : next->previousInFocusChain()) {
         if (next == this || control->isAncestorOf(next) || !next->isVisible() || !next->isEnabled() || !(next->focusPolicy() & Qt::TabFocus))
