@@ -25,6 +25,15 @@ KesScreenPicture kesTakeScreenPicture(cg::Point pointer)
     return {screen->grabWindow(0).toImage(), cg::Rect(frame.x(), frame.y(), frame.width(), frame.height())};
 }
 
+// With an alpha channel, so that what lies off the screen reads as clear.
+KesScreenPicture kesWithAlpha(KesScreenPicture picture)
+{
+    const qreal ratio = picture.image.devicePixelRatio();
+    picture.image = picture.image.convertToFormat(QImage::Format_ARGB32);
+    picture.image.setDevicePixelRatio(ratio);
+    return picture;
+}
+
 cg::Color kesSRGB(double red, double green, double blue) { return cg::Color{KesColor::CGColorSpace(), {red, green, blue}, 1}; }
 
 } // namespace
@@ -91,7 +100,7 @@ void KesColorMagnifier::showWindow()
             case KesDesktopPickedColor::Outcome::Cancelled: self->setPickedColor(self->m_originalColor, true); break;
             case KesDesktopPickedColor::Outcome::Failed:
                 // The desktop could not pick: the loupe picks instead.
-                self->m_picture = self->m_pictureTaker(self->roundedMouseLocation());
+                self->m_picture = kesWithAlpha(self->m_pictureTaker(self->roundedMouseLocation()));
                 self->window()->show();
                 self->startMonitoringMouse();
                 return;
@@ -101,7 +110,7 @@ void KesColorMagnifier::showWindow()
         return;
     }
     // The one picture every move reads, taken before the loupe shows.
-    m_picture = m_pictureTaker(roundedMouseLocation());
+    m_picture = kesWithAlpha(m_pictureTaker(roundedMouseLocation()));
     window()->show();
     m_window->raise();
     m_window->activateWindow();
@@ -183,6 +192,8 @@ void KesColorMagnifier::updatePickedColorAsFinal(bool final)
     const std::shared_ptr<KesColorMagnifierDelegate> receiver = delegate();
     if (!receiver || !image.valid(x, y) || !receiver->isSafePickLocation(roundedMouseLocation())) return;
     const QColor pixel = image.pixelColor(x, y);
+    // Off the screen there is no colour to take.
+    if (pixel.alpha() == 0) return;
     setPickedColor(m_pickedColor->replacingNSColor(kesSRGB(pixel.redF(), pixel.greenF(), pixel.blueF())), final);
 }
 
