@@ -158,6 +158,7 @@ void KesColorMagnifier::updateWindowPosition()
     KesColorMagnifierWindow *shown = window();
     const cg::Point pointer = roundedMouseLocation();
     shown->move(int(pointer.x) - shown->width() / 2, int(pointer.y) - shown->height() / 2);
+    shown->setMask(shown->view()->loupeRegion());
     shown->view()->setNeedsDisplay();
     if (shown->isVisible()) updatePickedColorAsFinal(false);
 }

@@ -7,6 +7,7 @@
 #include "platform/ui/KesPlatformView.h"
 
 #include <QtGui/QImage>
+#include <QtGui/QRegion>
 
 class KesColorMagnifierView : public KesPlatformView {
 public:
@@ -19,6 +20,10 @@ public:
     void setSampleImage(const QImage &image);
     // In the artwork's y-down terms: up is negative.
     cg::Point loupeFrameOffset() const;
+    // What of the view the loupe covers (the reticle, the leader and the
+    // lens with its shadow), for the window's mask: without a compositing
+    // manager a see-through window would show black elsewhere.
+    QRegion loupeRegion() const;
     // The window's screen's device pixel ratio, 1 without a screen.
     double windowBackingScale() const;
 
