@@ -60,13 +60,6 @@ std::shared_ptr<KesObject> kesFormatter(KesColorComponentFormat format, const st
     return fraction;
 }
 
-KesDefaults &kesPickerDefaults()
-{
-    static KesDefaultsPtr held;
-    held = KesInstalled<KesDefaults>::current();
-    return *held;
-}
-
 } // namespace
 
 const QString KesColorPickerController::swatchItemIdentifier = QStringLiteral("KesCollectionViewSwatchItem");
@@ -184,7 +177,7 @@ void KesColorPickerController::viewDidLoad()
     loadFormatters();
     setMode(KesColorPickerMode_Saved);
     m_paletteContainerView->setEmbeddedView(m_paletteView);
-    m_paletteColors = KesColorPaletteRead(kesPickerDefaults());
+    m_paletteColors = KesColorPaletteRead(*KesInstalled<KesDefaults>::current());
     if (m_paletteColors.empty()) m_paletteColors = defaultPaletteColors();
     m_paletteCollectionView->reloadData();
     updateNextKeyViews();
@@ -258,7 +251,8 @@ void KesColorPickerController::setOriginalColor(const KesColorPtr &color)
 
 void KesColorPickerController::setMode(KesColorPickerMode mode)
 {
-    m_mode = KesColorPickerResolveMode(mode, kesPickerDefaults());
+    const KesDefaultsPtr defaults = KesInstalled<KesDefaults>::current();
+    m_mode = KesColorPickerResolveMode(mode, *defaults);
     if (isViewLoaded() || m_formatPopUpButton) updateViewsForMode();
 }
 
