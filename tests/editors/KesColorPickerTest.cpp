@@ -292,3 +292,27 @@ TEST_F(KesColorPickerTest, APickIsSafeOutsideThePickerAndInItsTopMargin)
     EXPECT_TRUE(safe(100, KesColorPickerController::kViewHeight + 5));
     EXPECT_TRUE(KesColorPickerController::make()->isSafePickLocation({0, 0})) << "no view";
 }
+
+TEST_F(KesColorPickerTest, TheScreenPickTurnsTheButtonOnCountsAsTrackingAndReportsOnlyItsFinalColour)
+{
+    const KesColorPtr start = KesColor::colorWithHue(0.6, 0.3, 0.9, 1);
+    const auto picker = makePicker(start);
+    QImage orange(400, 400, QImage::Format_RGB32);
+    orange.fill(QColor(255, 128, 0));
+    picker->colorMagnifier()->setPictureTaker([&](cg::Point) { return KesScreenPicture{orange, cg::Rect(0, 0, 400, 400)}; });
+    input->setPointerLocation({300, 100}); // right of the picker, where a pick is safe
+    picker->showColorPicker();
+    EXPECT_EQ(picker->magnifierButton()->state(), 1);
+    EXPECT_TRUE(picker->isTracking()) << "an open magnifier tracks";
+    EXPECT_TRUE(picks->colors.empty()) << "the moves' colours are not picks";
+    picker->colorMagnifier()->cancelOperation();
+    EXPECT_EQ(picker->magnifierButton()->state(), 0);
+    EXPECT_FALSE(picker->isTracking());
+    ASSERT_EQ(picks->colors.size(), 1u);
+    EXPECT_EQ(picks->colors[0], start);
+
+    picker->showColorPicker();
+    picker->colorMagnifier()->mouseUp();
+    ASSERT_EQ(picks->colors.size(), 2u);
+    EXPECT_EQ(picks->colors[1]->hex(), 0xFF8000u);
+}
