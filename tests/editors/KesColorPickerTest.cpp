@@ -176,12 +176,14 @@ TEST_F(KesColorPickerTest, TypedFieldsBuildTheColourFromTheOriginal)
     picker->setOriginalColor(KesColor::colorWithHue(0.25, 0.5, 0.5, 1));
     EXPECT_EQ(picker->componentField(3)->stringValue(), QStringLiteral("0.500"));
 
-    // A Tab in the hex field goes to the alpha field (the loop back is the alpha field's next key view, above).
+    // Tab goes hex → alpha → hex in mode 4, through the fields' editors.
     picker->menuDidSelectMode(KesColorPickerMode_Hex);
     picker->hexField()->becomeFirstResponder();
     QTest::keyClick(static_cast<QWidget *>(picker->hexField()->fieldEditor()), Qt::Key_Tab);
     const auto focusedIn = [&](KesTextField *field) { return window.focusWidget() && (window.focusWidget() == field || field->isAncestorOf(window.focusWidget())); };
     EXPECT_TRUE(focusedIn(picker->alphaField()));
+    QTest::keyClick(static_cast<QWidget *>(picker->alphaField()->fieldEditor()), Qt::Key_Tab);
+    EXPECT_TRUE(focusedIn(picker->hexField()));
 }
 
 TEST_F(KesColorPickerTest, DraggingTheHueReportsEachStepAndTheSquareFollows)
