@@ -30,3 +30,12 @@ double KesColorHexTextField::valueForTypedString(const QString &text) const
     const auto number = std::dynamic_pointer_cast<const ns::Number>(value);
     return number ? double(number->unsignedIntegerValue()) : doubleValue();
 }
+
+bool KesColorHexTextField::validatesPartialStrings() const { return hexFormatter() || KesTextField::validatesPartialStrings(); }
+
+bool KesColorHexTextField::isPartialStringValid(QString &text, int &location, int &length, const QString &original) const
+{
+    const KesColorHexFormatter *hex = hexFormatter();
+    if (!hex) return KesTextField::isPartialStringValid(text, location, length, original);
+    return hex->isPartialStringValid(text, location, length, original, location, length);
+}

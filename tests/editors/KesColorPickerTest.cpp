@@ -176,6 +176,19 @@ TEST_F(KesColorPickerTest, TypedFieldsBuildTheColourFromTheOriginal)
     picker->setOriginalColor(KesColor::colorWithHue(0.25, 0.5, 0.5, 1));
     EXPECT_EQ(picker->componentField(3)->stringValue(), QStringLiteral("0.500"));
 
+    // The hex field corrects each keystroke as its formatter says.
+    picker->menuDidSelectMode(KesColorPickerMode_Hex);
+    for (const auto &[typed, shown] : std::vector<std::pair<const char *, const char *>>{{"ff", "#FF"}, {"#12G4", "#124"}, {"12345678", "#123456"}}) {
+        SCOPED_TRACE(typed);
+        picker->hexField()->becomeFirstResponder();
+        QWidget *editor = static_cast<QWidget *>(picker->hexField()->fieldEditor());
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(editor, Qt::Key_Backspace);
+        QTest::keyClicks(editor, QString::fromUtf8(typed));
+        EXPECT_EQ(picker->hexField()->fieldEditor()->string(), QString::fromUtf8(shown));
+        releaseHeldModifiers();
+    }
+
     // Tab goes hex → alpha → hex in mode 4, through the fields' editors.
     picker->menuDidSelectMode(KesColorPickerMode_Hex);
     picker->hexField()->becomeFirstResponder();

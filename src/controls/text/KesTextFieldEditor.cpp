@@ -142,15 +142,25 @@ void KesTextFieldEditor::selectKeyViewFollowingControl(bool forward)
     }
 }
 
+bool KesTextFieldEditorDelegate::validatesPartialStrings() const
+{
+    const KesNumberFormatter *formatter = editorFormatter();
+    return formatter && formatter->isPartialStringValidationEnabled();
+}
+
+bool KesTextFieldEditorDelegate::isPartialStringValid(QString &text, int &location, int &length, const QString &original) const
+{
+    return editorFormatter()->isPartialStringValid(text, location, length, original, location, length);
+}
+
 void KesTextFieldEditor::textDidChange()
 {
     // The formatter's correction replaces the typed text in the same undo step.
-    const KesNumberFormatter *formatter = m_delegate->editorFormatter();
-    if (m_validating || !formatter || !formatter->isPartialStringValidationEnabled()) return;
+    if (m_validating || !m_delegate->validatesPartialStrings()) return;
     QString text = string();
     const Range range = selectedRange();
     int location = int(range.location), length = int(range.length);
-    if (formatter->isPartialStringValid(text, location, length, m_lastText, location, length)) {
+    if (m_delegate->isPartialStringValid(text, location, length, m_lastText)) {
         m_lastText = text;
         return;
     }
