@@ -46,6 +46,7 @@
 #include "platform/core/KesLogSink.h"
 #include "platform/defaults/KesDefaults.h"
 #include "platform/net/KesReachabilityProbe.h"
+#include "platform/system/KesDesktopColorPicker.h"
 #include "platform/system/KesUserNotificationCenter.h"
 #include "platform/ui/KesAlert.h"
 #include "platform/ui/KesBeepSink.h"
@@ -143,6 +144,7 @@ void KesApplicationServices::installBeforeLaunchFinishes()
     kesServicesProvide<KesUsageEventSink>([] { return KesUsageEventSink::builtIn(); });
     kesServicesProvide<KesUserNotificationCenter>([] { return KesUserNotificationCenter::builtIn(); });
     kesServicesProvide<KesFileRevealer>([] { return KesFileRevealer::builtIn(); });
+    kesServicesProvide<KesDesktopColorPicker>([] { return KesDesktopColorPicker::portal(); });
     kesServicesProvide<KesLaunchEnvironment>([] { return KesLaunchEnvironment::builtIn(); });
     kesServicesProvide<KesWelcomeWindowMaker>([] { return std::make_shared<KesWelcomeWindowFromNib>(); });
 }
@@ -196,6 +198,7 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_ROLE(KesUsageEventSink, P::BeforeLaunchFinishes, "the analytics service"),
         KES_SERVICE_ROLE(KesUserNotificationCenter, P::BeforeLaunchFinishes, "the desktop's notifications over D-Bus"),
         KES_SERVICE_ROLE(KesFileRevealer, P::BeforeLaunchFinishes, "the desktop's file manager over D-Bus"),
+        KES_SERVICE_ROLE(KesDesktopColorPicker, P::BeforeLaunchFinishes, "the desktop's colour picker over D-Bus"),
         KES_SERVICE_ROLE(KesLaunchEnvironment, P::BeforeLaunchFinishes, "Qt's screens and the settings portal"),
         KES_SERVICE_ROLE(KesWelcomeWindowMaker, P::BeforeLaunchFinishes, "the welcome window with the help links' cards"),
 

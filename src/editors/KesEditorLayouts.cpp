@@ -1,5 +1,6 @@
 #include "editors/KesEditorLayouts.h"
 
+#include "editors/KesColorEditorController.h"
 #include "editors/KesNumberEditorController.h"
 #include "editors/KesStringEditorController.h"
 
@@ -42,4 +43,6 @@ void installKesEditorLayouts()
     });
     KesEditorLayouts::installBuilder(QStringLiteral("KesStringEditorController"),
                                      [](const QString &) -> KesValueProviderEditorPtr { return KesStringEditorController::make(); });
+    KesEditorLayouts::installBuilder(QStringLiteral("KesColorEditorController"),
+                                     [](const QString &) -> KesValueProviderEditorPtr { return KesColorEditorController::make(); });
 }

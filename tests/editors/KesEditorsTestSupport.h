@@ -8,6 +8,7 @@
 #include "editors/KesEditorLayouts.h"
 #include "editors/KesValueEditorPopover.h"
 #include "editors/KesValueProviderEditor.h"
+#include "platform/defaults/KesDefaults.h"
 #include "values/KesColor.h"
 #include "values/KesNumber.h"
 #include "values/KesString.h"
@@ -16,6 +17,7 @@
 #include "KesTestWidgetApplication.h"
 
 #include <QtCore/QPointer>
+#include <QtCore/QTemporaryDir>
 #include <vector>
 
 class KesStandInEditor final : public KesValueProviderEditor {
@@ -67,14 +69,14 @@ private:
 };
 
 // The builders of the editors this library has, and stand-ins for the
-// colour, gradient, shadow and image layouts, for as long as it lives.
+// gradient, shadow and image layouts, for as long as it lives; and
+// preferences of its own (the colour picker keeps its mode and palette there).
 struct KesStandInLayouts {
     KesStandInLayouts()
     {
         KesTestWidgetApplication();
         installKesEditorLayouts();
-        const std::vector<std::pair<long, QString>> standIns = {{3, QStringLiteral("KesColorEditorController")},
-                                                                 {4, QStringLiteral("KesGradientEditorController")},
+        const std::vector<std::pair<long, QString>> standIns = {{4, QStringLiteral("KesGradientEditorController")},
                                                                  {5, QStringLiteral("KesShadowEditorController")},
                                                                  {6, QStringLiteral("KesImageEditorController")}};
         for (const auto &[type, name] : standIns) {
@@ -88,10 +90,12 @@ struct KesStandInLayouts {
     }
     ~KesStandInLayouts()
     {
-        for (const char *name : {"KesColorEditorController", "KesGradientEditorController", "KesShadowEditorController", "KesImageEditorController"})
+        for (const char *name : {"KesGradientEditorController", "KesShadowEditorController", "KesImageEditorController"})
             KesEditorLayouts::installBuilder(QString::fromUtf8(name), nullptr);
     }
     std::vector<std::weak_ptr<KesStandInEditor>> made;
+    QTemporaryDir preferencesFolder;
+    KesInstalled<KesDefaults>::Override preferences{std::make_shared<KesDefaults>(preferencesFolder.filePath(QStringLiteral("preferences.json")))};
 };
 
 // The popover's owner as the timeline views are: every report recorded.

@@ -3,6 +3,7 @@
 // desired size published once, and the focus taken when shown.
 #include "KesEditorsTestSupport.h"
 
+#include "editors/KesColorEditorController.h"
 #include "editors/KesNumberEditorController.h"
 #include "editors/KesStringEditorController.h"
 #include "editors/KesUniversalValueProviderEditor.h"
@@ -14,6 +15,7 @@
 #include "editor/KesContext.h"
 
 #include "../controls/KesControlsEventScript.h"
+#include "KesContextTestModels.h"
 #include "KesTestSupport.h"
 
 #include <QtTest/QTest>
@@ -37,6 +39,21 @@ struct KesSimpleEditorsFixture : testing::Test {
     KesStandInLayouts layouts;
     KesContextPtr context = KesContext::emptyContext();
     std::shared_ptr<KesRecordingEditorDelegate> delegate = std::make_shared<KesRecordingEditorDelegate>();
+};
+
+// Replaces one layer's opacity, as a symbol instance's override does.
+class KesOpacityOverride final : public KesContextOverride {
+public:
+    explicit KesOpacityOverride(double value) : m_value(KesNumber::numberWithValue(value)) {}
+    KesValuePtr valueForAttribute(const QString &attribute, const QString &layer, const QString &scene) const override
+    {
+        return attribute == QStringLiteral("opacity") && layer == QStringLiteral("Oval") && scene == QStringLiteral("A") ? m_value : nullptr;
+    }
+    KesValuePtr valueForValueProvider(const KesValueProvider *) const override { return nullptr; }
+    QSet<QString> affectedSceneNames() const override { return {QStringLiteral("A")}; }
+
+private:
+    KesValuePtr m_value;
 };
 
 KesValueProviderPtr kesKeyframedNumber()
@@ -74,6 +91,36 @@ TEST_F(KesSimpleEditorsFixture, TheNumberEditorsShowAndReportNumbers)
     // The editor keeps showing the value it was given until the host sends the new one.
     EXPECT_DOUBLE_EQ(std::dynamic_pointer_cast<const KesNumber>(number->valueProvider())->doubleValue(), 2.5);
     EXPECT_EQ(number->firstResponderView(), number->textField());
+
+    // A stored number the context replaces shows replaced with overrides, and as stored without.
+    const KesLayerPtr oval = kesWithOpacity(kesLayer(KesLayerKind_Oval, "Oval"), KesNumber::numberWithValue(1));
+    const KesContextPtr overridden =
+        KesContext::emptyContext()->replacingModel(kesModel({kesScene("A", {oval})}))->replacingOverride(std::make_shared<const KesOpacityOverride>(0.25));
+    number->setValueProvider(oval->opacity(), overridden);
+    EXPECT_DOUBLE_EQ(number->textField()->doubleValue(), 0.25);
+    plain->setValueProvider(oval->opacity(), overridden);
+    EXPECT_DOUBLE_EQ(plain->textField()->doubleValue(), 1);
+}
+
+TEST_F(KesSimpleEditorsFixture, TheColourEditorShowsAndReportsThroughThePicker)
+{
+    const auto editor = KesColorEditorController::make();
+    editor->setDelegate(delegate);
+    const KesColorPtr shown = KesColor::colorWithHue(0.3, 0.6, 0.9, 1);
+    editor->setValueProvider(shown, context);
+    ASSERT_TRUE(editor->colorPicker()->originalColor());
+    EXPECT_TRUE(editor->colorPicker()->originalColor()->isEqualForAnimationTo(shown.get()));
+    EXPECT_EQ(editor->colorPicker()->view()->parentWidget(), editor->view()) << "the picker is the editor's only child";
+
+    // The picker's report is the edit, passed on as it is, without a comparison, and not kept.
+    const KesColorPtr picked = KesColor::colorWithHue(0.5, 0.5, 0.5, 1);
+    editor->colorPickerControllerDidPickColor(*editor->colorPicker(), picked);
+    editor->colorPickerControllerDidPickColor(*editor->colorPicker(), picked);
+    ASSERT_EQ(delegate->reports.size(), 2u);
+    EXPECT_EQ(delegate->reports[0], picked);
+    EXPECT_EQ(delegate->tracking, (std::vector<bool>{false, false}));
+    EXPECT_TRUE(editor->colorPicker()->originalColor()->isEqualForAnimationTo(shown.get()));
+    EXPECT_EQ(editor->firstResponderView(), nullptr);
 }
 
 TEST_F(KesSimpleEditorsFixture, TheStringEditorReportsOnlyWhenAnEditEnds)
@@ -121,6 +168,7 @@ TEST_F(KesSimpleEditorsFixture, WrongTypesAndShowingBeforeAValueAreProgrammingEr
         {"number without overrides", [] { return KesNumberEditorWithoutOverridesController::make(); }, KesColor::black(),
          "valueProvider.type == KesTypeNumber"},
         {"string", [] { return KesStringEditorController::make(); }, KesNumber::numberWithValue(1), "valueProvider.type == KesTypeString"},
+        {"colour", [] { return KesColorEditorController::make(); }, KesNumber::numberWithValue(1), "valueProvider.type == KesTypeColor"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,11 +185,13 @@ TEST_F(KesSimpleEditorsFixture, TheDesiredSizeIsPublishedOnceAndTheFocusTakenWhe
         const char *name;
         std::function<KesValueProviderEditorPtr()> make;
         KesValueProviderPtr first, second;
+        bool takesFocus;
     };
     const std::vector<Case> cases = {
-        {"number", [] { return KesNumberEditorController::make(); }, KesNumber::numberWithValue(1), KesNumber::numberWithValue(2)},
+        {"number", [] { return KesNumberEditorController::make(); }, KesNumber::numberWithValue(1), KesNumber::numberWithValue(2), true},
         {"string", [] { return KesStringEditorController::make(); }, KesString::stringWithValue(QStringLiteral("a")),
-         KesString::stringWithValue(QStringLiteral("b"))},
+         KesString::stringWithValue(QStringLiteral("b")), true},
+        {"colour", [] { return KesColorEditorController::make(); }, KesColor::red(), KesColor::blue(), false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -157,8 +207,10 @@ TEST_F(KesSimpleEditorsFixture, TheDesiredSizeIsPublishedOnceAndTheFocusTakenWhe
         QWidget window;
         editor->view()->setParent(&window);
         window.show();
-        EXPECT_TRUE(window.focusWidget() == editor->firstResponderView()
-                    || window.focusWidget() == static_cast<KesTextField *>(editor->firstResponderView())->fieldEditor());
+        if (c.takesFocus)
+            EXPECT_TRUE(window.focusWidget() == editor->firstResponderView()
+                        || window.focusWidget() == static_cast<KesTextField *>(editor->firstResponderView())->fieldEditor());
+        else EXPECT_EQ(window.focusWidget(), nullptr);
         editor->view()->setParent(nullptr);
     }
 }

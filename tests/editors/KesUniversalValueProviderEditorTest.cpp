@@ -4,6 +4,7 @@
 // key typed, and the reports passed on with tracking and the stop selection.
 #include "KesEditorsTestSupport.h"
 
+#include "editors/KesColorEditorController.h"
 #include "editors/KesNumberEditorController.h"
 #include "editors/KesStringEditorController.h"
 #include "editors/KesUniversalValueProviderEditor.h"
@@ -67,6 +68,7 @@ TEST_F(KesUniversalEditorFixture, EachValueTypeHostsTheEditorOfTheTable)
             className = QStringLiteral("KesNumberEditorWithoutOverridesController");
         else if (dynamic_cast<KesNumberEditorController *>(universal->editor().get())) className = QStringLiteral("KesNumberEditorController");
         else if (dynamic_cast<KesStringEditorController *>(universal->editor().get())) className = QStringLiteral("KesStringEditorController");
+        else if (dynamic_cast<KesColorEditorController *>(universal->editor().get())) className = QStringLiteral("KesColorEditorController");
         EXPECT_EQ(className, QString::fromUtf8(c.expectedClass));
         // The editor's view is the universal view's only subview, at the origin.
         const auto children = universal->view()->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);

@@ -112,6 +112,14 @@ QString KesTextField::stringValue() const
     return ns::Number::numberWithDouble(m_value)->description();
 }
 
+double KesTextField::valueForTypedString(const QString &text) const { return KesTextFieldTypedValue(numberFormatter(), text, m_value); }
+
+void KesTextField::setNextKeyView(QWidget *next)
+{
+    m_nextKeyView = next;
+    if (auto *field = dynamic_cast<KesTextField *>(next)) field->m_previousKeyView = this;
+}
+
 void KesTextField::updateSettingsForAttributeKind(KesAttributeKind kind)
 {
     KES_ASSERT(kind >= KesAttributeKind_Other && kind <= KesAttributeKind_Time, "Unexpected attribute kind %ld", long(kind));
@@ -313,7 +321,7 @@ void KesTextField::commitEditing()
 {
     KesTextFieldEditor *editor = fieldEditor();
     if (!editor) return;
-    updateDoubleValue(KesTextFieldTypedValue(numberFormatter(), editor->string(), m_value));
+    updateDoubleValue(valueForTypedString(editor->string()));
     editor->setString(stringValue());
 }
 

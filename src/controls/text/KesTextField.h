@@ -16,6 +16,7 @@
 #include "platform/bindings/KesKeyValueBinding.h"
 #include "platform/ui/KesPlatformControl.h"
 
+#include <QtCore/QPointer>
 #include <memory>
 
 // The value rules the numeric fields share. The step with the modifier keys
@@ -62,7 +63,17 @@ public:
     const std::shared_ptr<KesObject> &formatter() const { return m_formatter; }
     void setFormatter(std::shared_ptr<KesObject> formatter);
     KesNumberFormatter *numberFormatter() const;
-    QString stringValue() const;
+    // What the field shows for its value; a field of another kind of number
+    // (a hexadecimal one) shows and reads its own text.
+    virtual QString stringValue() const;
+    // The value typed text stands for (the current value when it reads as nothing).
+    virtual double valueForTypedString(const QString &text) const;
+
+    // ---- the key-view loop: where Tab (and Shift-Tab) go from the field; none follows the focus chain
+    QWidget *nextKeyView() const { return m_nextKeyView.data(); }
+    QWidget *previousKeyView() const { return m_previousKeyView.data(); }
+    // Also makes this field the previous key view of a next one that is a field.
+    void setNextKeyView(QWidget *next);
 
     // Step and, for a number formatter, range, suffix, digits and multiplier of the kind.
     void updateSettingsForAttributeKind(KesAttributeKind kind);
@@ -152,4 +163,6 @@ private:
     bool m_wantsSelectAll = false;
     ct::FontRef m_font;
     std::shared_ptr<KesObject> m_cell;
+    QPointer<QWidget> m_nextKeyView;
+    QPointer<QWidget> m_previousKeyView;
 };

@@ -1,6 +1,7 @@
 #include "controls/text/KesTextFieldEditor.h"
 
 #include "controls/core/KesNumberFormatter.h"
+#include "controls/text/KesTextField.h"
 
 #include "platform/ui/NSCursor+KestorAdditions.h"
 
@@ -124,6 +125,12 @@ void KesTextFieldEditor::selectKeyViewFollowingControl(bool forward)
 {
     QWidget *control = parentWidget();
     if (!control) return;
+    // A field with a key-view loop of its own goes where the loop says.
+    if (auto *field = dynamic_cast<KesTextField *>(control))
+        if (QWidget *loop = forward ? field->nextKeyView() : field->previousKeyView()) {
+            if (loop->isVisible() && loop->isEnabled()) loop->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return;
+        }
     for (QWidget *next = forward ? control->nextInFocusChain() : control->previousInFocusChain(); next && next != control;
          next = forward ? next->nextInFocusChain() : next->previousInFocusChain()) {
         if (next == this || control->isAncestorOf(next) || !next->isVisible() || !next->isEnabled() || !(next->focusPolicy() & Qt::TabFocus))
@@ -135,15 +142,25 @@ void KesTextFieldEditor::selectKeyViewFollowingControl(bool forward)
     }
 }
 
+bool KesTextFieldEditorDelegate::validatesPartialStrings() const
+{
+    const KesNumberFormatter *formatter = editorFormatter();
+    return formatter && formatter->isPartialStringValidationEnabled();
+}
+
+bool KesTextFieldEditorDelegate::isPartialStringValid(QString &text, int &location, int &length, const QString &original) const
+{
+    return editorFormatter()->isPartialStringValid(text, location, length, original, location, length);
+}
+
 void KesTextFieldEditor::textDidChange()
 {
     // The formatter's correction replaces the typed text in the same undo step.
-    const KesNumberFormatter *formatter = m_delegate->editorFormatter();
-    if (m_validating || !formatter || !formatter->isPartialStringValidationEnabled()) return;
+    if (m_validating || !m_delegate->validatesPartialStrings()) return;
     QString text = string();
     const Range range = selectedRange();
     int location = int(range.location), length = int(range.length);
-    if (formatter->isPartialStringValid(text, location, length, m_lastText, location, length)) {
+    if (m_delegate->isPartialStringValid(text, location, length, m_lastText)) {
         m_lastText = text;
         return;
     }

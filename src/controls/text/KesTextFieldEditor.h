@@ -21,6 +21,12 @@ public:
     virtual ~KesTextFieldEditorDelegate();
     // The formatter whose keystroke check corrects what is typed (none: no check).
     virtual const KesNumberFormatter *editorFormatter() const = 0;
+    // Whether what is typed is checked keystroke by keystroke, and the check:
+    // false with the corrected text and selection in the in-out arguments. By
+    // default the editor formatter's; a control with a formatter of another
+    // kind checks with its own.
+    virtual bool validatesPartialStrings() const;
+    virtual bool isPartialStringValid(QString &text, int &location, int &length, const QString &original) const;
     // The editing commands of the key table; true when the control handled it.
     virtual bool controlTextViewDoCommandBySelector(const char *selector) = 0;
     // Reads the editor's text as the value and sends it; the editor stays.

@@ -1,0 +1,160 @@
+// The editors in real windows on an X server of the test's own: the colour
+// editor in its popover in each of the four modes, the number and string
+// editors in theirs, the palette with a swatch under the pointer, and the
+// loupe over a window of known colours, whose click takes the orange. Each
+// screenshot is checked where it must show something, and all of them go on
+// a contact sheet written beside the build for people to look at.
+#include "KesTestPeer.h"
+#include "KesTestWidgetApplication.h"
+#include "KesTestXServer.h"
+
+#include <QtCore/QRegularExpression>
+#include <QtCore/QTemporaryDir>
+#include <QtGui/QImage>
+#include <QtGui/QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QColor kesProbeBlue(30, 90, 200), kesProbeOrange(250, 140, 20);
+
+bool kesNear(QColor a, QColor b, int tolerance) { return std::abs(a.red() - b.red()) <= tolerance && std::abs(a.green() - b.green()) <= tolerance && std::abs(a.blue() - b.blue()) <= tolerance; }
+
+int kesCountNear(const QImage &picture, QRect area, QColor color, int tolerance)
+{
+    int count = 0;
+    area &= picture.rect();
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x) count += kesNear(picture.pixelColor(x, y), color, tolerance);
+    return count;
+}
+
+// How many different colours the picture has (a blank or flat picture has few).
+int kesColourCount(const QImage &picture)
+{
+    QSet<QRgb> seen;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2) seen.insert(picture.pixel(x, y));
+    return int(seen.size());
+}
+
+QRect kesRect(const QString &value)
+{
+    const QStringList parts = value.split(QLatin1Char(' '));
+    return parts.size() == 4 ? QRect(parts[0].toInt(), parts[1].toInt(), parts[2].toInt(), parts[3].toInt()) : QRect();
+}
+
+struct KesShot {
+    QString name;
+    QImage picture;
+};
+
+// The pictures side by side, names above them, on a grey ground.
+void kesWriteContactSheet(const std::vector<KesShot> &shots)
+{
+    int width = 16, height = 0;
+    for (const KesShot &shot : shots) {
+        width += shot.picture.width() + 16;
+        height = std::max(height, shot.picture.height());
+    }
+    QImage sheet(width, height + 48, QImage::Format_RGB32);
+    sheet.fill(QColor(200, 200, 200));
+    QPainter painter(&sheet);
+    int x = 16;
+    for (const KesShot &shot : shots) {
+        painter.drawText(QRect(x, 4, shot.picture.width(), 24), Qt::AlignLeft | Qt::AlignVCenter, shot.name);
+        painter.drawImage(x, 32, shot.picture);
+        x += shot.picture.width() + 16;
+    }
+    painter.end();
+    EXPECT_TRUE(sheet.save(QStringLiteral(KES_EDITORS_CONTACT_SHEET)));
+    // And each at full size beside it.
+    for (const KesShot &shot : shots) {
+        QString name = shot.name;
+        name.replace(QRegularExpression(QStringLiteral("[^a-z0-9]+")), QStringLiteral("-"));
+        EXPECT_TRUE(shot.picture.save(QStringLiteral(KES_EDITORS_CONTACT_SHEET).replace(QStringLiteral("editors-contact-sheet"), QStringLiteral("screenshot-") + name)));
+    }
+}
+
+} // namespace
+
+TEST(KesEditorsScreenshotTest, TheEditorsThePaletteAndTheLoupeOnScreen)
+{
+    KesTestWidgetApplication();
+    KesTestXServer server(QStringLiteral("640x560x24"));
+    if (server.problem) GTEST_SKIP() << server.problem;
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    std::vector<KesShot> shots;
+    const auto run = [&](const QStringList &arguments, const QString &name) {
+        KesTestPeer peer(server, QStringLiteral(KES_EDITORS_SCREENSHOT_PEER), arguments + QStringList{folder.path()});
+        const QImage picture(peer.waitFor(QStringLiteral("screen")));
+        EXPECT_EQ(peer.exitCode(), 0) << qPrintable(name);
+        EXPECT_FALSE(picture.isNull()) << qPrintable(name);
+        shots.push_back({name, picture});
+        return picture;
+    };
+
+    // The colour editor in each mode: the popover's dark frame, the square's
+    // pure colours and the owner's grey round it; the hex row in mode 4 only.
+    for (const char *mode : {"1", "2", "3", "4"}) {
+        SCOPED_TRACE(mode);
+        const QImage picture = run({QStringLiteral("colour"), QString::fromUtf8(mode)}, QStringLiteral("colour mode %1").arg(QString::fromUtf8(mode)));
+        if (picture.isNull()) continue;
+        EXPECT_GT(kesColourCount(picture), 500) << "the square's ramp";
+        EXPECT_GT(kesCountNear(picture, picture.rect(), QColor(70, 70, 74), 2), 10000) << "the owner window";
+        EXPECT_GT(kesCountNear(picture, picture.rect(), QColor(255, 255, 255), 12), 20) << "the square's white corner";
+    }
+    for (const char *editor : {"number", "string"}) {
+        SCOPED_TRACE(editor);
+        const QImage picture = run({QString::fromUtf8(editor)}, QString::fromUtf8(editor));
+        if (picture.isNull()) continue;
+        EXPECT_GT(kesColourCount(picture), 20) << "the field's text on the frame";
+        EXPECT_GT(kesCountNear(picture, picture.rect(), QColor(70, 70, 74), 2), 10000);
+    }
+
+    // The palette: twelve swatches, the one under the pointer grown past its neighbours' gap.
+    {
+        KesTestPeer peer(server, QStringLiteral(KES_EDITORS_SCREENSHOT_PEER), {QStringLiteral("palette"), folder.path()});
+        const QRect hovered = kesRect(peer.waitFor(QStringLiteral("hovered")));
+        const QRect resting = kesRect(peer.waitFor(QStringLiteral("resting")));
+        const QImage picture(peer.waitFor(QStringLiteral("screen")));
+        EXPECT_EQ(peer.exitCode(), 0);
+        ASSERT_FALSE(picture.isNull());
+        ASSERT_TRUE(hovered.isValid());
+        // Grown by 3 points a side, the orange swatch covers about (30 / 24)² of the red one at rest.
+        const int orange = kesCountNear(picture, hovered, QColor(249, 146, 0), 30), red = kesCountNear(picture, resting, QColor(255, 40, 43), 30);
+        EXPECT_GT(red, 300);
+        EXPECT_GT(orange, red * 1.3) << orange << " " << red;
+        shots.push_back({QStringLiteral("palette, orange hovered"), picture});
+    }
+
+    // The loupe over the known colours: its sample is orange and blue blocks at
+    // the square's corner, and a click inside the square takes the orange.
+    {
+        KesTestPeer peer(server, QStringLiteral(KES_EDITORS_SCREENSHOT_PEER), {QStringLiteral("loupe"), folder.path()});
+        const QRect lens = kesRect(peer.waitFor(QStringLiteral("lens")));
+        const QImage sample(peer.waitFor(QStringLiteral("sample")));
+        const QImage picture(peer.waitFor(QStringLiteral("screen")));
+        const QStringList final = peer.waitFor(QStringLiteral("final")).split(QLatin1Char(' '));
+        EXPECT_EQ(peer.exitCode(), 0);
+        ASSERT_EQ(sample.size(), QSize(12, 12));
+        // Pointer at the corner pixel (6, 6 of the square): orange from there on, blue above and left.
+        EXPECT_TRUE(kesNear(sample.pixelColor(0, 0), kesProbeBlue, 2));
+        EXPECT_TRUE(kesNear(sample.pixelColor(11, 11), kesProbeOrange, 2));
+        EXPECT_TRUE(kesNear(sample.pixelColor(5, 11), kesProbeBlue, 2));
+        EXPECT_TRUE(kesNear(sample.pixelColor(6, 11), kesProbeOrange, 2));
+        EXPECT_TRUE(kesNear(sample.pixelColor(11, 5), kesProbeBlue, 2));
+        EXPECT_EQ(kesCountNear(sample, sample.rect(), kesProbeOrange, 2), 36);
+        EXPECT_EQ(kesCountNear(sample, sample.rect(), kesProbeBlue, 2), 108);
+        ASSERT_EQ(final.size(), 3);
+        EXPECT_TRUE(kesNear(QColor(final[0].toInt(), final[1].toInt(), final[2].toInt()), kesProbeOrange, 2)) << qPrintable(final.join(' '));
+        // On the screen the lens shows the blocks nine points wide: a quarter orange, the rest blue.
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_GT(kesCountNear(picture, lens, kesProbeOrange, 2), 1200);
+        EXPECT_GT(kesCountNear(picture, lens, kesProbeBlue, 2), 4000);
+        shots.push_back({QStringLiteral("loupe over the probe"), picture});
+        shots.push_back({QStringLiteral("loupe sample ×8"), sample.scaled(96, 96)});
+    }
+    kesWriteContactSheet(shots);
+}
