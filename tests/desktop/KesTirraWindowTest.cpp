@@ -395,7 +395,10 @@ int kesUndrawnPixelsInScene(const QImage &shown, const QRect &canvas)
         }
     if (scene.width() < 100 || scene.height() < 100) return -1;
     int undrawn = 0;
-    const QRect inside = scene.adjusted(2, 2, -2, -2);
+    // The overlay scrollers flash along the canvas's right and bottom edges
+    // while the zoom changes: their strips are not the scene's to draw.
+    constexpr int scrollerStrip = 16;
+    const QRect inside = scene.adjusted(2, 2, -2, -2).intersected(canvas.adjusted(0, 0, -scrollerStrip, -scrollerStrip));
     for (int y = inside.top(); y <= inside.bottom(); ++y)
         for (int x = inside.left(); x <= inside.right(); ++x)
             if (std::max({shown.pixelColor(x, y).red(), shown.pixelColor(x, y).green(), shown.pixelColor(x, y).blue()}) < 200) ++undrawn;

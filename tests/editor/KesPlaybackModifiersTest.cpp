@@ -2,6 +2,7 @@
 
 #include "animation/KesPlayback.h"
 #include "platform/ui/KesInputState.h"
+#include "platform/runloop/KesTimeSource.h"
 #include "platform/ui/KesPlatformEvent.h"
 
 #include <gtest/gtest.h>
@@ -28,6 +29,10 @@ struct PlaybackModifiers : ::testing::Test {
     void SetUp() override
     {
         playback->scheduler = [](double, std::function<void()>) {};
+        // A clock that stands still: the editor here keeps its time at 0, so
+        // any time passing between the start and its first tick would be a
+        // time the playback never sees assigned.
+        playback->clock = std::make_shared<KesManualTimeSource>(1000);
         KesPlaybackReadCurrentModifiers(*playback);
     }
 };
