@@ -81,8 +81,7 @@ KesColorPickerController::KesColorPickerController() : m_colorMagnifier(KesColor
 
 KesColorPickerController::~KesColorPickerController()
 {
-    if (QWidget *root = isViewLoaded() ? KesViewController::view() : nullptr)
-        for (ShowWatch *watch : root->findChildren<ShowWatch *>(Qt::FindDirectChildrenOnly)) watch->forget();
+    if (m_showWatch) static_cast<ShowWatch *>(m_showWatch.data())->forget();
 }
 
 std::shared_ptr<KesActionTarget> KesColorPickerController::selfTarget() { return shared_from_this(); }
@@ -94,7 +93,8 @@ QWidget *KesColorPickerController::loadView()
     auto *root = new QWidget();
     root->setObjectName(QStringLiteral("KesColorPickerController"));
     root->resize(kesPickerWidth, int(KesColorPickerController::kViewHeight));
-    root->installEventFilter(new ShowWatch(this, root));
+    m_showWatch = new ShowWatch(this, root);
+    root->installEventFilter(m_showWatch);
     const std::shared_ptr<KesActionTarget> target = selfTarget();
 
     m_bsRampControl = new KesBrightnessSaturationRampControl(root);

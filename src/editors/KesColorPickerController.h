@@ -123,6 +123,9 @@ protected:
 
 private:
     class ShowWatch;
+    // The view's show watch (a plain QObject to Qt's casts, so it is held
+    // here rather than looked up among the view's children).
+    QPointer<QObject> m_showWatch;
     KesColorPickerController();
     void viewDidLoad();
     void viewDidAppear();

@@ -27,11 +27,10 @@ KesValueEditorController::KesValueEditorController() = default;
 KesValueEditorController::~KesValueEditorController()
 {
     // The view outlives the editor only in its superview; it must not call back.
-    if (m_root)
-        for (ShowWatch *watch : m_root->findChildren<ShowWatch *>(Qt::FindDirectChildrenOnly)) {
-            m_root->removeEventFilter(watch);
-            delete watch;
-        }
+    if (m_root && m_showWatch) {
+        m_root->removeEventFilter(m_showWatch);
+        delete m_showWatch.data();
+    }
 }
 
 QWidget *KesValueEditorController::loadView()
@@ -39,7 +38,8 @@ QWidget *KesValueEditorController::loadView()
     auto *root = new KesAnimatedContentView();
     const cg::Size size = initialViewSize();
     root->resize(int(size.width), int(size.height));
-    root->installEventFilter(new ShowWatch(this, root));
+    m_showWatch = new ShowWatch(this, root);
+    root->installEventFilter(m_showWatch);
     m_root = root;
     buildControls(root);
     return root;

@@ -61,4 +61,7 @@ private:
     KesValueProviderPtr m_valueProvider;
     std::weak_ptr<KesValueProviderEditorDelegate> m_delegate;
     QPointer<KesAnimatedContentView> m_root;
+    // The root view's show watch (a plain QObject to Qt's casts, so it is
+    // held here rather than looked up among the view's children).
+    QPointer<QObject> m_showWatch;
 };

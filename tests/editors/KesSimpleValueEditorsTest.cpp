@@ -4,6 +4,7 @@
 #include "KesEditorsTestSupport.h"
 
 #include "editors/KesColorEditorController.h"
+#include "editors/KesColorPickerController.h"
 #include "editors/KesNumberEditorController.h"
 #include "editors/KesStringEditorController.h"
 #include "editors/KesUniversalValueProviderEditor.h"
@@ -18,7 +19,9 @@
 #include "KesContextTestModels.h"
 #include "KesTestSupport.h"
 
+#include <QtCore/QPointer>
 #include <QtTest/QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -247,4 +250,34 @@ TEST_F(KesNumberDragTest, ADraggedNumberReachesThePopoversOwnerTrackingAndTheLas
     EXPECT_FALSE(owner->reports.back().tracking);
     EXPECT_DOUBLE_EQ(std::dynamic_pointer_cast<const KesNumber>(owner->reports.back().provider)->doubleValue(), field->doubleValue());
     EXPECT_GT(field->doubleValue(), 10);
+}
+
+// An editor whose view lives on in a superview takes away only its own show
+// watch when it goes: the view's controls stay, and showing the view again
+// calls no editor that is gone.
+TEST_F(KesSimpleEditorsFixture, AnEditorThatGoesLeavesItsViewsControlsInPlace)
+{
+    QWidget holder;
+    struct Case { const char *name; std::function<std::shared_ptr<KesViewController>()> make; };
+    const Case cases[] = {
+        {"number", [] { return std::static_pointer_cast<KesViewController>(KesNumberEditorController::make()); }},
+        {"string", [] { return std::static_pointer_cast<KesViewController>(KesStringEditorController::make()); }},
+        {"colour picker", [] { return std::static_pointer_cast<KesViewController>(KesColorPickerController::make()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::shared_ptr<KesViewController> editor = c.make();
+        QWidget *view = editor->view();
+        ASSERT_NE(view, nullptr);
+        view->setParent(&holder);
+        const QList<QWidget *> controls = view->findChildren<QWidget *>();
+        ASSERT_FALSE(controls.isEmpty());
+        editor.reset();
+        QList<QPointer<QWidget>> watched;
+        for (QWidget *control : controls) watched.push_back(control);
+        for (const QPointer<QWidget> &control : watched) EXPECT_FALSE(control.isNull());
+        view->hide();
+        view->show();
+        delete view;
+    }
 }
