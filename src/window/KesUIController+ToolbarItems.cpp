@@ -162,8 +162,10 @@ void KesUIController::setBrowserSwitchesOn(bool layersOn)
     for (KesToolbar *toolbar : {m_parts.documentToolbar.data(), m_parts.transitionToolbar.data()}) {
         auto *group = toolbar ? dynamic_cast<KesToolbarItemGroup *>(KesToolbarItemWithIdentifier(*toolbar, kesBrowsersItemIdentifier)) : nullptr;
         if (!group || !group->view()) continue;
-        for (KesToolbarButton *button : group->view()->findChildren<KesToolbarButton *>(QString(), Qt::FindDirectChildrenOnly))
-            button->setState((button->toolName() == QLatin1String("Layers")) == layersOn ? 1 : 0);
+        // Qt's typed lookup knows only classes it has meta-objects for, and
+        // would take any child widget for a button.
+        for (QWidget *child : group->view()->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly))
+            if (auto *button = dynamic_cast<KesToolbarButton *>(child)) button->setState((button->toolName() == QLatin1String("Layers")) == layersOn ? 1 : 0);
     }
 }
 
