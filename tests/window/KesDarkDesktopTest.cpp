@@ -1,16 +1,20 @@
-// The controls that paint a light ground of their own, built under a dark
-// desktop palette (light text on dark grounds): the text each draws on that
-// ground stays dark, so a dark desktop hides none of it.
+// The surfaces that paint a light ground of their own (the feedback form,
+// the issue bubble, the font search field, the auxiliary table), built under
+// a dark desktop palette (light text on dark grounds): the text each draws
+// on that ground stays dark, so a dark desktop hides none of it.
+#include "window/feedback/KesFeedbackViewController.h"
+
 #include "controls/buttons/KesFontSearchField.h"
 #include "controls/containers/VVArrowPanelView.h"
 #include "controls/containers/VVAuxiliaryTableView.h"
 
-#include "KesControlsTestSupport.h"
 #include "KesTestWidgetApplication.h"
 
 #include <QtGui/QStandardItemModel>
 #include <QtWidgets/QApplication>
 #include <QtWidgets/QHeaderView>
+#include <QtWidgets/QLabel>
+#include <QtWidgets/QLineEdit>
 #include <QtWidgets/QTextEdit>
 #include <gtest/gtest.h>
 
@@ -21,8 +25,10 @@ namespace {
 
 // A surface posed for its picture, and where in it the text lies on the light ground.
 struct KesLightGroundSurface {
-    std::unique_ptr<QWidget> widget;
+    std::shared_ptr<QWidget> widget;
     QRect text;
+    // What else the surface needs while it shows.
+    std::shared_ptr<void> owner;
 };
 
 struct KesLightGroundCase {
@@ -52,6 +58,22 @@ private:
 const std::vector<KesLightGroundCase> &kesLightGroundCases()
 {
     static const std::vector<KesLightGroundCase> cases = {
+        {"feedback form, address label",
+         [] {
+             const auto form = std::make_shared<KesFeedbackViewController>(nullptr, nullptr);
+             QWidget *view = form->view();
+             const QWidget *label = form->formView()->findChild<QLabel *>();
+             return KesLightGroundSurface{std::shared_ptr<QWidget>(view, [](QWidget *) {}), QRect(label->mapTo(view, QPoint()), label->size()), form};
+         }},
+        {"feedback form, address typed",
+         [] {
+             const auto form = std::make_shared<KesFeedbackViewController>(nullptr, nullptr);
+             QWidget *view = form->view();
+             QLineEdit *field = form->emailTextField();
+             field->setText(QStringLiteral("designer@example.org"));
+             return KesLightGroundSurface{std::shared_ptr<QWidget>(view, [](QWidget *) {}),
+                                          QRect(field->mapTo(view, QPoint(6, 4)), field->size() - QSize(12, 8)), form};
+         }},
         {"issue bubble",
          [] {
              auto bubble = std::make_unique<VVArrowPanelView>();
@@ -59,21 +81,21 @@ const std::vector<KesLightGroundCase> &kesLightGroundCases()
              const cg::Size size = bubble->errorSize();
              bubble->setFrame(cg::Rect(0, 0, size.width, size.height));
              const QRect text = bubble->textView()->geometry().intersected(QRect(20, 18, int(size.width) - 40, int(size.height) - 36));
-             return KesLightGroundSurface{std::move(bubble), text};
+             return KesLightGroundSurface{std::move(bubble), text, nullptr};
          }},
         {"font search field, typed",
          [] {
              auto field = std::make_unique<KesFontSearchField>();
              field->resize(200, 24);
              field->setText(QStringLiteral("Serif Bold"));
-             return KesLightGroundSurface{std::move(field), QRect(6, 4, 100, 16)};
+             return KesLightGroundSurface{std::move(field), QRect(6, 4, 100, 16), nullptr};
          }},
         {"font search field, prompt",
          [] {
              auto field = std::make_unique<KesFontSearchField>();
              field->resize(200, 24);
              field->setPlaceholderText(QStringLiteral("Search"));
-             return KesLightGroundSurface{std::move(field), QRect(6, 4, 60, 16)};
+             return KesLightGroundSurface{std::move(field), QRect(6, 4, 60, 16), nullptr};
          }},
         {"auxiliary table's rows",
          [] {
@@ -87,7 +109,7 @@ const std::vector<KesLightGroundCase> &kesLightGroundCases()
              table->resize(200, 80);
              table->selectRow(1);
              const QRect firstRow = table->visualRect(model->index(0, 0));
-             return KesLightGroundSurface{std::move(table), firstRow};
+             return KesLightGroundSurface{std::move(table), firstRow, nullptr};
          }},
     };
     return cases;
@@ -95,7 +117,7 @@ const std::vector<KesLightGroundCase> &kesLightGroundCases()
 
 } // namespace
 
-TEST(KesDarkDesktopTest, TheTextOnEachLightGroundOfTheControlsStaysDarkUnderADarkPalette)
+TEST(KesDarkDesktopTest, TheTextOnEachLightGroundTheApplicationPaintsStaysDarkUnderADarkPalette)
 {
     KesTestWidgetApplication();
     for (const KesLightGroundCase &entry : kesLightGroundCases()) {
@@ -104,8 +126,8 @@ TEST(KesDarkDesktopTest, TheTextOnEachLightGroundOfTheControlsStaysDarkUnderADar
         KesLightGroundSurface surface = entry.make();
         surface.widget->show();
         QApplication::processEvents();
-        const QImage picture = kesPainted(*surface.widget);
-        picture.save(QStringLiteral(KES_CONTROLS_PICTURES "/dark-desktop-%1.png").arg(QString::fromLatin1(entry.name).replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char(',')).remove(QLatin1Char('\''))));
+        const QImage picture = surface.widget->grab().toImage();
+        picture.save(QStringLiteral(KES_WINDOW_SCREENSHOTS "/dark-desktop-%1.png").arg(QString::fromLatin1(entry.name).replace(QLatin1Char(' '), QLatin1Char('-')).remove(QLatin1Char(',')).remove(QLatin1Char('\''))));
         ASSERT_FALSE(surface.text.isEmpty());
         // The ground is the lightest colour of the text's box; the letters are well darker than it.
         int ground = 0;
