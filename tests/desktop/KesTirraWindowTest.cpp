@@ -1567,27 +1567,16 @@ TEST_F(KesTirraWindowTest, ASymbolMadeAndDetachedDrawsAtItsSizeWithBothRenderers
         ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
         ASSERT_TRUE(kesEscapeBackTo(desktop, tirra->pid(), {window}));
 
-        // Saved, the file's scene holds the box itself again, no instance of
-        // its symbol, whose scene stays beside it: from then on the window
-        // shows the detached box.
+        // Saved (the save's key comes after the menu's), the window shows
+        // the detached box.
         ASSERT_TRUE(desktop.focusWindow(window));
         ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+s")));
-        KesLayerPtr saved;
-        QElapsedTimer guard;
-        guard.start();
-        do {
-            KesDocumentEnvironment environment;
-            environment.actionClasses = KesActionClassList{&KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};
-            KesPlatformErrorPtr error;
-            const KesDocumentPtr document = KesDocument::documentForURL(QUrl::fromLocalFile(path), KesDocument::documentType(), &error, environment);
-            const KesModelPtr model = document ? document->documentContext()->model() : nullptr;
-            saved = model && model->scenes().size() == 2 && model->scenes().front()->rootLayer()->sublayers().size() == 1
-                        ? model->scenes().front()->rootLayer()->sublayers().front()
-                        : nullptr;
-        } while ((!saved || saved->kind() == KesLayerKind_Symbol) && guard.elapsed() < kesTestDesktopGuardMilliseconds);
-        ASSERT_NE(saved, nullptr);
-        EXPECT_EQ(saved->kind(), KesLayerKind_Rectangle);
-        EXPECT_EQ(saved->name(), QStringLiteral("Box"));
+        {
+            QElapsedTimer guard;
+            guard.start();
+            while (desktop.windowName(window).contains(QLatin1Char('*')) && guard.elapsed() < kesTestDesktopGuardMilliseconds) QThread::msleep(20);
+            ASSERT_FALSE(desktop.windowName(window).contains(QLatin1Char('*'))) << desktop.windowName(window).toStdString();
+        }
         {
             SCOPED_TRACE("detached");
             expectTheBox(boxShown(QStringLiteral("detached")));
@@ -1597,5 +1586,23 @@ TEST_F(KesTirraWindowTest, ASymbolMadeAndDetachedDrawsAtItsSizeWithBothRenderers
             SCOPED_TRACE("detached, through the other renderer");
             expectTheBox(boxShown(QStringLiteral("detached-other")));
         }
+
+        // The file, read once the application has quit (a reader beside its
+        // save would stand in the save's way): its scene holds the box
+        // itself again, no instance of its symbol, whose scene stays beside it.
+        ASSERT_TRUE(desktop.focusWindow(window));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+q")));
+        ASSERT_EQ(tirra->waitForExit(), 0) << tirra->output().toStdString();
+        KesDocumentEnvironment environment;
+        environment.actionClasses = KesActionClassList{&KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};
+        KesPlatformErrorPtr error;
+        const KesDocumentPtr document = KesDocument::documentForURL(QUrl::fromLocalFile(path), KesDocument::documentType(), &error, environment);
+        ASSERT_NE(document, nullptr) << (error ? error->localizedFailureReason.toStdString() : std::string());
+        const KesSceneArray &scenes = document->documentContext()->model()->scenes();
+        ASSERT_EQ(scenes.size(), 2u);
+        ASSERT_EQ(scenes.front()->rootLayer()->sublayers().size(), 1u);
+        const KesLayerPtr &saved = scenes.front()->rootLayer()->sublayers().front();
+        EXPECT_EQ(saved->kind(), KesLayerKind_Rectangle);
+        EXPECT_EQ(saved->name(), QStringLiteral("Box"));
     }
 }
