@@ -1308,11 +1308,12 @@ TEST_F(KesTirraWindowTest, ArrowsAfterAnEscapedMenuToolLettersAndPlusKeysReachTh
         ASSERT_TRUE(desktop.pressKeys(QLatin1String(keys)));
         int width = fitted;
         guard.restart();
-        while (guard.elapsed() < kesTestDesktopGuardMilliseconds && width < fitted * 3 / 2) width = sceneWidth(QStringLiteral("keys-zoom-in"));
+        // Read until the zoom has come to its end (a frame on the way shows a size between).
+        while (guard.elapsed() < kesTestDesktopGuardMilliseconds && std::abs(width - fitted * 2) > 4) width = sceneWidth(QStringLiteral("keys-zoom-in"));
         EXPECT_NEAR(width, fitted * 2, 4) << keys;
         ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+minus")));
         guard.restart();
-        while (guard.elapsed() < kesTestDesktopGuardMilliseconds && width > fitted * 3 / 2) width = sceneWidth(QStringLiteral("keys-zoom-out"));
+        while (guard.elapsed() < kesTestDesktopGuardMilliseconds && std::abs(width - fitted) > 4) width = sceneWidth(QStringLiteral("keys-zoom-out"));
     }
 
     ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+s")));
