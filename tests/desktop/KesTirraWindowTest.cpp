@@ -167,10 +167,16 @@ protected:
         ASSERT_TRUE(desktop.typeText(path));
         grab(dialogs.front(), pictures + QStringLiteral("-dialog"));
         ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
-        // Saved, the window takes the file's name.
-        const QString title = QStringLiteral("^") + QRegularExpression::escape(QFileInfo(path).completeBaseName());
-        EXPECT_TRUE(desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra.pid()), QStringLiteral("--name"), title}).contains(window))
-            << desktop.windowName(window).toStdString();
+        // Saved, the window takes the file's name. The save runs after the
+        // key, and a search over the program's windows may fail while the
+        // dialog's window goes away: the window's own name and the file are
+        // read until both show the save (or the guard passes).
+        const QString name = QFileInfo(path).completeBaseName();
+        const auto saved = [&] { return desktop.windowName(window).startsWith(name) && QFileInfo(path).isFile(); };
+        QElapsedTimer guard;
+        guard.start();
+        while (!saved() && guard.elapsed() < kesTestDesktopGuardMilliseconds) QThread::msleep(20);
+        EXPECT_TRUE(desktop.windowName(window).startsWith(name)) << desktop.windowName(window).toStdString();
         EXPECT_TRUE(QFileInfo(path).isFile());
         ASSERT_TRUE(desktop.focusWindow(window));
         ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+q")));
@@ -506,13 +512,34 @@ TEST_F(KesTirraWindowTest, PastedPicturesAndTextSayImportIsNotAvailableAndChange
     EXPECT_EQ(tirra->waitForExit(), 0) << tirra->output().toStdString();
 }
 
-// Chooses the other renderer from the View menu: a click on its title in
-// the menu bar (the fifth run of text along the bar: File, Edit, Insert,
-// Arrange, View), and once its list shows (one more window of the program),
-// the up arrow, which wraps from the top to the last entry that can be
-// chosen: the menu ends with Layer Rendering and GPU Rendering, the one in
-// use disabled.
-bool kesChooseTheOtherRendererFromTheViewMenu(const KesTestDesktop &desktop, const KesTestDesktopProgram &tirra, const QString &window, const QImage &shown)
+// The program's visible windows now, bottom first as X stacks them; empty
+// when it shows none.
+QStringList kesVisibleWindowsOf(const KesTestDesktop &desktop, qint64 pid)
+{
+    const std::optional<QString> found =
+        desktop.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)}, 5000);
+    return found ? found->split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
+}
+
+// Waits until the program shows a window that is not among the known ones;
+// empty when none came.
+QString kesNextWindowOf(const KesTestDesktop &desktop, qint64 pid, const QStringList &known)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds) {
+        for (const QString &window : kesVisibleWindowsOf(desktop, pid))
+            if (!known.contains(window)) return window;
+    }
+    return {};
+}
+
+// Opens the menu whose title is the given run of text along the menu bar
+// (0 File, 1 Edit, 2 Insert, 3 Arrange, 4 View) with a click on it, and
+// once its list shows (one more window of the program) presses the keys in
+// it. The list's window, when asked, is answered before the keys.
+bool kesChooseFromTheMenuBar(const KesTestDesktop &desktop, const KesTestDesktopProgram &tirra, const QString &window, const QImage &shown, int titleIndex,
+                             const QStringList &keys, QString *list = nullptr)
 {
     std::vector<std::pair<int, int>> runs;
     for (int x = 0, gap = 99; x < shown.width(); ++x) {
@@ -526,19 +553,27 @@ bool kesChooseTheOtherRendererFromTheViewMenu(const KesTestDesktop &desktop, con
         runs.back().second = x;
         gap = 0;
     }
-    if (runs.size() < 5) return false;
-    const int title = (runs[4].first + runs[4].second) / 2;
-    const QStringList criteria{QStringLiteral("--pid"), QString::number(tirra.pid())};
-    const qsizetype before = desktop.searchWindows(criteria).size();
+    if (int(runs.size()) <= titleIndex) return false;
+    const int title = (runs[titleIndex].first + runs[titleIndex].second) / 2;
+    const QStringList known = kesVisibleWindowsOf(desktop, tirra.pid());
     if (!desktop.focusWindow(window)) return false;
     if (!desktop.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(title), QStringLiteral("10"), QStringLiteral("click"),
                           QStringLiteral("1")}))
         return false;
-    QElapsedTimer guard;
-    guard.start();
-    while (desktop.searchWindows(criteria).size() <= before)
-        if (guard.elapsed() > kesTestDesktopGuardMilliseconds) return false;
-    return desktop.xdotool({QStringLiteral("key"), QStringLiteral("Up"), QStringLiteral("key"), QStringLiteral("Return")}).has_value();
+    const QString opened = kesNextWindowOf(desktop, tirra.pid(), known);
+    if (opened.isEmpty()) return false;
+    if (list) *list = opened;
+    QStringList arguments;
+    for (const QString &key : keys) arguments << QStringLiteral("key") << key;
+    return arguments.isEmpty() || desktop.xdotool(arguments).has_value();
+}
+
+// Chooses the other renderer from the View menu: the up arrow wraps from the
+// top to the last entry that can be chosen: the menu ends with Layer
+// Rendering and GPU Rendering, the one in use disabled.
+bool kesChooseTheOtherRendererFromTheViewMenu(const KesTestDesktop &desktop, const KesTestDesktopProgram &tirra, const QString &window, const QImage &shown)
+{
+    return kesChooseFromTheMenuBar(desktop, tirra, window, shown, 4, {QStringLiteral("Up"), QStringLiteral("Return")});
 }
 
 // View > Layer Rendering shows the file's box through the layer renderer;
@@ -1022,28 +1057,6 @@ TEST_F(KesTirraWindowTest, TheWelcomeWindowsFeedbackCardOpensTheFormOnTheDocumen
 
 namespace {
 
-// The program's visible windows now, bottom first as X stacks them; empty
-// when it shows none.
-QStringList kesVisibleWindowsOf(const KesTestDesktop &desktop, qint64 pid)
-{
-    const std::optional<QString> found =
-        desktop.xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)}, 5000);
-    return found ? found->split(QLatin1Char('\n'), Qt::SkipEmptyParts) : QStringList();
-}
-
-// Waits until the program shows a window that is not among the known ones;
-// empty when none came.
-QString kesNextWindowOf(const KesTestDesktop &desktop, qint64 pid, const QStringList &known)
-{
-    QElapsedTimer guard;
-    guard.start();
-    while (guard.elapsed() < kesTestDesktopGuardMilliseconds) {
-        for (const QString &window : kesVisibleWindowsOf(desktop, pid))
-            if (!known.contains(window)) return window;
-    }
-    return {};
-}
-
 // Presses Escape until the program shows only the given windows again.
 bool kesEscapeBackTo(const KesTestDesktop &desktop, qint64 pid, const QStringList &windows)
 {
@@ -1385,7 +1398,7 @@ TEST_F(KesTirraWindowTest, ArrowsAfterAnEscapedMenuToolLettersAndPlusKeysReachTh
         ASSERT_TRUE(desktop.pressKeys(QLatin1String(keys)));
         int width = fitted;
         guard.restart();
-        // The zoom animates: wait for the scene to settle at its new width.
+        // Read until the zoom has come to its end (a frame on the way shows a size between).
         while (guard.elapsed() < kesTestDesktopGuardMilliseconds && std::abs(width - fitted * 2) > 4) width = sceneWidth(QStringLiteral("keys-zoom-in"));
         EXPECT_NEAR(width, fitted * 2, 4) << keys;
         ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+minus")));
@@ -1573,4 +1586,114 @@ TEST_F(KesTirraWindowTest, AtNineHundredPointsTheToolbarsOverflowButtonOpensTheI
     EXPECT_GE(bands, 2) << "the simulator and the zoom";
     EXPECT_TRUE(kesEscapeBackTo(desktop, pid, {window}));
     EXPECT_TRUE(tirra->isRunning());
+}
+
+// The file's box made a symbol (Arrange > Create Symbol by its keys) and
+// detached again (Arrange > Detach Symbol) draws at the same place and size
+// as it stood before, through the renderer in use while it changed and
+// through the other one chosen afterwards: the GPU renderer first or the
+// layer renderer first, on a plain screen and on one scaled twice as a
+// high-density one is.
+TEST_F(KesTirraWindowTest, ASymbolMadeAndDetachedDrawsAtItsSizeWithBothRenderers)
+{
+    struct Case {
+        const char *name;
+        const char *scale;
+        bool layersFirst;
+    };
+    for (const Case &entry : {Case{"gpu-first-1x", "1", false}, Case{"gpu-first-2x", "2", false}, Case{"layers-first-1x", "1", true}}) {
+        SCOPED_TRACE(entry.name);
+        const QString picture = QStringLiteral("symbol-%1-").arg(QLatin1String(entry.name));
+        const QString path = QDir(home.root()).filePath(QStringLiteral("Box %1.tirra").arg(QLatin1String(entry.name)));
+        kesWriteBoxDocument(path);
+        const auto tirra = std::make_unique<KesTestDesktopProgram>(
+            desktop, home, kesTirra, QStringList{path}, KesTestVulkanDriver::CPU,
+            QHash<QString, QString>{{QStringLiteral("TIRRA_REPORT_FIRST_FRAME"), QStringLiteral("1")},
+                                    {QStringLiteral("QT_SCALE_FACTOR"), QLatin1String(entry.scale)}});
+        const QString window = firstWindow(*tirra);
+        ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+        QImage shown = grab(window, picture + QStringLiteral("box"));
+        // The one red of the window: the scaled window shows less workspace than scene.
+        const QRect box = kesAreaOfColour(shown, kesBoxColour);
+        ASSERT_NEAR(box.width(), kesBoxFrame.width() * QByteArray(entry.scale).toInt(), 2);
+        // The box's surroundings, clear of the symbol's scene that shows beside the document's.
+        const QRect around = box.adjusted(-box.height() / 4, -box.height() / 4, box.height() / 4, box.height() / 4);
+        // What the window shows once the box is drawn there again (or the guard passed).
+        const auto boxShown = [&](const QString &name) {
+            QElapsedTimer guard;
+            guard.start();
+            do shown = grab(window, picture + name);
+            while (guard.elapsed() < kesTestDesktopGuardMilliseconds && kesAreaOfColour(shown, kesBoxColour, around).width() < box.width() - 2);
+            return kesAreaOfColour(shown, kesBoxColour, around);
+        };
+        // The GPU renderer draws the selection's outline over the box's edge.
+        const auto expectTheBox = [&](const QRect &drawn) {
+            EXPECT_NEAR(drawn.left(), box.left(), 2);
+            EXPECT_NEAR(drawn.top(), box.top(), 2);
+            EXPECT_NEAR(drawn.width(), box.width(), 2);
+            EXPECT_NEAR(drawn.height(), box.height(), 2);
+        };
+        if (entry.layersFirst) {
+            ASSERT_TRUE(kesChooseTheOtherRendererFromTheViewMenu(desktop, *tirra, window, shown));
+            expectTheBox(boxShown(QStringLiteral("layers")));
+        }
+
+        ASSERT_TRUE(desktop.focusWindow(window));
+        ASSERT_TRUE(desktop.xdotool(kesClickAt(window, box.center())));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+alt+k")));
+        {
+            // Made, the document has a change to save.
+            SCOPED_TRACE("the symbol's instance");
+            QElapsedTimer guard;
+            guard.start();
+            while (!desktop.windowName(window).contains(QLatin1Char('*')) && guard.elapsed() < kesTestDesktopGuardMilliseconds) QThread::msleep(20);
+            ASSERT_TRUE(desktop.windowName(window).contains(QLatin1Char('*'))) << desktop.windowName(window).toStdString();
+            expectTheBox(boxShown(QStringLiteral("instance")));
+        }
+        // The Arrange menu's last entries: Create Symbol, Detach Symbol, Go to
+        // Symbol Scene and Back to Previous Scene, which has no scene to go back to.
+        QString list;
+        ASSERT_TRUE(kesChooseFromTheMenuBar(desktop, *tirra, window, shown, 3, {QStringLiteral("Up"), QStringLiteral("Up")}, &list));
+        grab(list, picture + QStringLiteral("menu"));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+        ASSERT_TRUE(kesEscapeBackTo(desktop, tirra->pid(), {window}));
+
+        // Saved (the save's key comes after the menu's), the window shows
+        // the detached box.
+        ASSERT_TRUE(desktop.focusWindow(window));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+s")));
+        {
+            QElapsedTimer guard;
+            guard.start();
+            while (desktop.windowName(window).contains(QLatin1Char('*')) && guard.elapsed() < kesTestDesktopGuardMilliseconds) QThread::msleep(20);
+            ASSERT_FALSE(desktop.windowName(window).contains(QLatin1Char('*'))) << desktop.windowName(window).toStdString();
+        }
+        {
+            SCOPED_TRACE("detached");
+            expectTheBox(boxShown(QStringLiteral("detached")));
+        }
+        ASSERT_TRUE(kesChooseTheOtherRendererFromTheViewMenu(desktop, *tirra, window, shown));
+        {
+            SCOPED_TRACE("detached, through the other renderer");
+            expectTheBox(boxShown(QStringLiteral("detached-other")));
+        }
+
+        // The file, read once the application has quit (a reader beside its
+        // save would stand in the save's way): its scene holds the box
+        // itself again, no instance of its symbol, whose scene stays beside it.
+        ASSERT_TRUE(desktop.focusWindow(window));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+q")));
+        ASSERT_EQ(tirra->waitForExit(), 0) << tirra->output().toStdString();
+        KesDocumentEnvironment environment;
+        environment.actionClasses = KesActionClassList{&KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};
+        KesPlatformErrorPtr error;
+        const KesDocumentPtr document = KesDocument::documentForURL(QUrl::fromLocalFile(path), KesDocument::documentType(), &error, environment);
+        ASSERT_NE(document, nullptr) << (error ? error->localizedFailureReason.toStdString() : std::string());
+        const KesSceneArray &scenes = document->documentContext()->model()->scenes();
+        ASSERT_EQ(scenes.size(), 2u);
+        ASSERT_EQ(scenes.front()->rootLayer()->sublayers().size(), 1u);
+        const KesLayerPtr &saved = scenes.front()->rootLayer()->sublayers().front();
+        EXPECT_EQ(saved->kind(), KesLayerKind_Rectangle);
+        EXPECT_EQ(saved->name(), QStringLiteral("Box"));
+    }
 }

@@ -4,6 +4,7 @@
 #include <QtCore/QFile>
 #include <QtCore/QStandardPaths>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -52,10 +53,18 @@ std::optional<QString> KesTestDesktop::xdotool(const QStringList &arguments, int
 
 QStringList KesTestDesktop::searchWindows(const QStringList &criteria, int guardMilliseconds) const
 {
-    const std::optional<QString> found =
-        xdotool(QStringList{QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--all")} + criteria, guardMilliseconds);
-    if (!found) return {};
-    return found->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    // A search fails at once when a window it reads goes away meanwhile (as
+    // another program's or a closing dialog's may): it is asked again until
+    // it answers or the guard passes.
+    QElapsedTimer guard;
+    guard.start();
+    do {
+        const int left = std::max(1, guardMilliseconds - int(guard.elapsed()));
+        const std::optional<QString> found =
+            xdotool(QStringList{QStringLiteral("search"), QStringLiteral("--sync"), QStringLiteral("--onlyvisible"), QStringLiteral("--all")} + criteria, left);
+        if (found) return found->split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    } while (guard.elapsed() < guardMilliseconds);
+    return {};
 }
 
 bool KesTestDesktop::focusWindow(const QString &window) const

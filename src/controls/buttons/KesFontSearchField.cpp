@@ -24,6 +24,10 @@ KesFontSearchField::KesFontSearchField(QWidget *parent) : QLineEdit(parent)
     setAttribute(Qt::WA_MacShowFocusRect, false);
     QPalette palette = this->palette();
     palette.setColor(QPalette::Base, Qt::transparent);
+    // The box's ground is painted light here whatever the desktop's palette,
+    // so the typed text and the prompt are dark whatever it is too.
+    palette.setColor(QPalette::Text, Qt::black);
+    palette.setColor(QPalette::PlaceholderText, QColor(0, 0, 0, 128));
     setPalette(palette);
     // One point of inset for the box, then the text's own 5 points.
     setTextMargins(1 + 5, 1, 1, 1);

@@ -37,6 +37,11 @@ VVArrowPanelView::VVArrowPanelView(QWidget *parent) : KesPlatformView(parent), d
     text->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     text->viewport()->setAutoFillBackground(false);
     text->setStyleSheet(QStringLiteral("background: transparent"));
+    // The body is the bubble's own warm yellow whatever the desktop's
+    // palette, so the message on it is dark whatever the palette too.
+    QPalette colors = text->palette();
+    colors.setColor(QPalette::Text, Qt::black);
+    text->setPalette(colors);
     text->document()->setDocumentMargin(0);
     if (const auto &face = font()) {
         QFont qtFont(face->familyName());

@@ -29,6 +29,9 @@ void VVAuxiliaryTableView::setSelectionHighlightStyle(long style)
     // Qt paints a selected row's panel before the delegate: with the
     // artwork's selection that panel shows nothing; with "none" it is Qt's own.
     QPalette colors = QApplication::palette(this);
+    // The rows' text is the artwork's dark grey, so the ground is the light
+    // one it is drawn for, whatever the desktop's palette.
+    colors.setColor(QPalette::Base, Qt::white);
     if (style != VVTableHighlightStyleNone) {
         colors.setColor(QPalette::Active, QPalette::Highlight, Qt::transparent);
         colors.setColor(QPalette::Inactive, QPalette::Highlight, Qt::transparent);
