@@ -20,6 +20,7 @@
 #include "KesTestSupport.h"
 
 #include <QtCore/QTemporaryDir>
+#include <QtGui/QShowEvent>
 #include <QtTest/QTest>
 #include <QtWidgets/QMenu>
 
@@ -282,10 +283,11 @@ TEST_F(KesColorPickerTest, ProgrammingErrorsAreAsserted)
     EXPECT_KES_ASSERTION(picker->setMode(KesColorPickerMode_HSBFractions), "Cannot select format with tag 2");
 
     const auto unset = KesColorPickerController::make();
-    EXPECT_KES_ASSERTION(unset->view()->show(), "self.originalColor != nil");
-    unset->view()->hide();
-    EXPECT_KES_ASSERTION(unset->view()->show(), "Set before displaying.");
-    unset->view()->hide();
+    // The show notice alone: an assertion thrown out of QWidget::show would
+    // unwind through Qt's own bookkeeping, which is not written for it.
+    QShowEvent shown;
+    EXPECT_KES_ASSERTION(QCoreApplication::sendEvent(unset->view(), &shown), "self.originalColor != nil");
+    EXPECT_KES_ASSERTION(QCoreApplication::sendEvent(unset->view(), &shown), "Set before displaying.");
     delete unset->view();
 }
 

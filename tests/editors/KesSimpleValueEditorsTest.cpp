@@ -20,6 +20,7 @@
 #include "KesTestSupport.h"
 
 #include <QtCore/QPointer>
+#include <QtGui/QShowEvent>
 #include <QtTest/QTest>
 #include <functional>
 #include <gtest/gtest.h>
@@ -177,8 +178,10 @@ TEST_F(KesSimpleEditorsFixture, WrongTypesAndShowingBeforeAValueAreProgrammingEr
         SCOPED_TRACE(c.name);
         const KesValueProviderEditorPtr editor = c.make();
         EXPECT_KES_ASSERTION(editor->setValueProvider(c.wrong, context), c.condition);
-        EXPECT_KES_ASSERTION(editor->view()->show(), "Set before displaying.");
-        editor->view()->hide();
+        // The show notice alone: an assertion thrown out of QWidget::show
+        // would unwind through Qt's own bookkeeping, which is not written for it.
+        QShowEvent shown;
+        EXPECT_KES_ASSERTION(QCoreApplication::sendEvent(editor->view(), &shown), "Set before displaying.");
     }
 }
 
