@@ -107,7 +107,7 @@ void KesInspectorController::updateBoxViewsAndScrollToBox(const KesInspectorBoxP
             }
             section->setAutoresizingMask(KesViewMinXMargin | KesViewMaxYMargin);
             section->setHasSeparator(placed.hasSeparator);
-            setFrameMaybeAnimated(section, cg::Rect(0, placed.y, width, placed.height), animated && section->isVisible());
+            setFrameMaybeAnimated(section, cg::Rect(0, placed.y, section->frame().size.width, placed.height), animated && section->isVisible());
             section->show();
         }
         surface->setFrame(cg::Rect(surface->frame().origin.x, surface->frame().origin.y, width, stack.surfaceHeight));

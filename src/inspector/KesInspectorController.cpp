@@ -116,6 +116,8 @@ QWidget *KesInspectorController::loadView()
     m_surface = new KesInspectorSurfaceView;
     m_surface->setFrame(cg::Rect(0, 0, inspectorWidth() - 1, 10));
     m_scrollView->setDocumentView(m_surface);
+    // The scroll area fills its document view's background; the surface shows the inspector's black.
+    m_surface->setAutoFillBackground(false);
     layout->addWidget(m_scrollView);
     WDMNotificationCenter::addGlobalObserver(this, [this](const KesNotification &) { updateWidthBasedOnScrollerStyle(); },
                                              KesPreferredScrollerStyleDidChangeNotification);

@@ -1,5 +1,5 @@
 #pragma once
-// The header of the inspector's "Position and Dimensions" section: a disclosure header
+// The header of the inspector's "Position and Size" section: a disclosure header
 // (KesInspectorDisclosureHeader) whose bit and rule come from the header table.
 
 #include "inspector/boxes/KesInspectorDisclosureHeader.h"
