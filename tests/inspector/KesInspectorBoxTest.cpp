@@ -4,7 +4,9 @@
 #include "KesTestSupport.h"
 #include "KesTransitionFixtures.h"
 #include "controls/containers/KesInspectorMetrics.h"
+#include "inspector/KesInspectorAttributeLabel.h"
 #include "inspector/KesInspectorBackgroundView.h"
+#include "inspector/KesInspectorLabel.h"
 #include "inspector/KesInspectorBoxView.h"
 #include "inspector/boxes/KesInspectorBox_CornerHeader.h"
 #include "inspector/boxes/KesInspectorBox_OvalHeader.h"
@@ -129,4 +131,94 @@ TEST_F(KesInspectorBoxTest, SelectedLayersAreTheLayersAndTheScenesRootLayers)
     using namespace kes_navigators;
     box->setContext(KesTestContext(transitionModel({kes_test_document::rect("A")}, {kes_test_document::rect("A")})));
     EXPECT_TRUE(box->selectedLayers().empty()) << "a transition contributes no layer";
+}
+
+TEST_F(KesInspectorBoxTest, TheAttributeLabelDrawsItsTriangleAfterTheTextAndSendsItsActionOnAPress)
+{
+    EXPECT_KES_ASSERTION(KesInspectorAttributeLabel::attributedLabelForLabel(std::nullopt, false, false, 0.5), "label != nil");
+    try {
+        KesInspectorAttributeLabel::attributedLabelForLabel(std::nullopt, false, false, 0.5);
+    } catch (const KesAssertionError &error) {
+        EXPECT_TRUE(error.failure.summary.contains(QStringLiteral("Self.label must not be nil"))) << error.failure.summary.toStdString();
+    }
+
+    struct Spy : QObject {
+        int presses = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::MouseButtonPress) ++presses;
+            return false;
+        }
+    };
+    struct Case {
+        const char *name;
+        bool popUp;
+        std::optional<QString> label;
+        int actions, pressesBelow;
+    };
+    const Case cases[] = {
+        {"with a pop-up action", true, QStringLiteral("Blur"), 1, 0},
+        {"with a pop-up action and no text", true, QString(), 1, 0},
+        {"without", false, QStringLiteral("Blur"), 0, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget box;
+        box.resize(180, 40);
+        Spy spy;
+        box.installEventFilter(&spy);
+        auto *label = new KesInspectorAttributeLabel(&box);
+        label->setFrame(cg::Rect(10, 10, 120, 16));
+        label->setLabel(c.label);
+        label->setHasPopUpAction(c.popUp);
+        // The action goes to the target with the label as its sender.
+        auto menuTarget = std::make_shared<KesActionTarget>();
+        std::vector<QObject *> senders;
+        menuTarget->addAction(QStringLiteral("showBlurMenu:"), [&senders](QObject *sender) { senders.push_back(sender); });
+        label->setTarget(menuTarget);
+        label->setAction(QStringLiteral("showBlurMenu:"));
+        box.show();
+        if (c.popUp) {
+            // Right after the upper-cased text with its kerning, 7 × 7 at y 4.
+            const double textWidth =
+                c.label->isEmpty() ? 0
+                                   : std::ceil(ct::AttributedStringBoundingSize(KesInspectorAttributeLabel::attributedLabelForLabel(QStringLiteral("BLUR"), false, false, 0.5), 120, 16).width + 2) - 2;
+            EXPECT_EQ(label->triangleRect(), cg::Rect(textWidth + 2, 4, 7, 7));
+            EXPECT_GT(label->triangleRect().origin.x, c.label->isEmpty() ? 1.0 : 20.0);
+        } else {
+            EXPECT_EQ(label->triangleRect(), cg::Rect());
+        }
+        QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(5, 8));
+        EXPECT_EQ(int(senders.size()), c.actions);
+        if (!senders.empty()) {
+            EXPECT_EQ(senders.front(), label);
+        }
+        EXPECT_EQ(spy.presses, c.pressesBelow);
+    }
+    // The caption's text is the label upper-cased: "BLUR" and "Blur" measure differently.
+    const ct::AttributedString upper = KesInspectorAttributeLabel::attributedLabelForLabel(QStringLiteral("BLUR"), false, false, 0.5);
+    const ct::AttributedString lower = KesInspectorAttributeLabel::attributedLabelForLabel(QStringLiteral("Blur"), false, false, 0.5);
+    EXPECT_NE(ct::AttributedStringBoundingSize(upper, 120, 16).width, ct::AttributedStringBoundingSize(lower, 120, 16).width);
+}
+
+TEST_F(KesInspectorBoxTest, TheInspectorLabelTakesNoClicksAndSitsThreePointsLower)
+{
+    QWidget box;
+    box.resize(180, 40);
+    struct Spy : QObject {
+        int presses = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::MouseButtonPress) ++presses;
+            return false;
+        }
+    } spy;
+    box.installEventFilter(&spy);
+    auto *label = new KesInspectorLabel(QStringLiteral("Width"), &box);
+    label->setFrame(cg::Rect(10, 10, 60, 14));
+    label->awakeFromNib();
+    EXPECT_EQ(label->frame(), cg::Rect(10, 7, 60, 14));
+    box.show();
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(spy.presses, 1) << "the press reaches what lies below the label";
 }
