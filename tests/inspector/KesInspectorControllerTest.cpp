@@ -22,6 +22,8 @@
 #include "inspector/boxes/KesInspectorBox_TransformHeader.h"
 #include "model/KesCommand.h"
 #include "platform/core/NSScalars.h"
+#include "platform/ui/KesViewAnimation.h"
+#include "controls/text/KesAttributeTextField.h"
 
 #include <gtest/gtest.h>
 
@@ -210,4 +212,47 @@ TEST_F(KesInspectorControllerTest, TheInspectorGrabsPressesInsideItsSectionsOnly
     inspector->staticBoxWithClassName(QStringLiteral("KesInspectorBox_CornerHeader"))->view()->setWantsLayer(false);
     bridge->setContext(KesTestContext(selectingLayers(model({scene("Home", {rect("Other")})}), {0})));
     EXPECT_KES_ASSERTION(inspector->update(), "boxView.wantsLayer");
+}
+
+TEST_F(KesInspectorControllerTest, TheTransformSummaryFieldShowsOnlyWhileItsSectionIsClosed)
+{
+    const KesModelPtr document = rectangleSelected();
+    const KesModelSettingsPtr closed = KesModelSettings::modelSettings();
+    const KesModelSettingsPtr open = closed->replacingDisclosedSections(closed->disclosedSections() | KesDisclosedSection_Transform);
+    auto bridge = std::make_shared<KesTestRecordingBridge>(KesTestContext(document, closed));
+    inspector->setContextBridge(bridge);
+    inspector->update();
+    const auto header = std::dynamic_pointer_cast<KesInspectorBox_TransformHeader>(inspector->staticBoxWithClassName(QStringLiteral("KesInspectorBox_TransformHeader")));
+    QWidget *field = header->attributeButton();
+    ASSERT_TRUE(field);
+    const auto alpha = [&] { return KesViewAnimator::alphaValue(field); };
+    EXPECT_FALSE(field->isHidden());
+    advance(0.25);
+    EXPECT_GT(alpha(), 0.0);
+    EXPECT_LT(alpha(), 1.0) << "halfway through the fade";
+    advance(0.3);
+    EXPECT_DOUBLE_EQ(alpha(), 1.0);
+
+    // Opening fades it out over 0.5 s, then it goes.
+    bridge->setContext(KesTestContext(document, open));
+    inspector->update();
+    advance(0.25);
+    EXPECT_FALSE(field->isHidden());
+    EXPECT_LT(alpha(), 1.0);
+    advance(0.3);
+    EXPECT_DOUBLE_EQ(alpha(), 0.0);
+    EXPECT_TRUE(field->isHidden());
+
+    // Opened and closed again within the fade: the field stays.
+    bridge->setContext(KesTestContext(document, closed));
+    inspector->update();
+    advance(0.6);
+    bridge->setContext(KesTestContext(document, open));
+    inspector->update();
+    advance(0.1);
+    bridge->setContext(KesTestContext(document, closed));
+    inspector->update();
+    advance(0.6);
+    EXPECT_FALSE(field->isHidden());
+    EXPECT_DOUBLE_EQ(alpha(), 1.0);
 }
