@@ -824,8 +824,12 @@ TEST_F(KesTirraWindowTest, TheInspectorShowsTheDrawnRectanglesSectionsAndOpensOn
     ASSERT_TRUE(desktop.xdotool(moveTo(QPoint(left + 90, separators.back() + 200)) + QStringList{QStringLiteral("click"), QStringLiteral("1")}));
     QThread::msleep(400);
     const QImage afterEmptyClick = grab(window, QStringLiteral("inspector-empty-click"));
-    // (The handles' shading may move by a step as the pointer leaves the canvas; a lost selection differs by far more.)
-    EXPECT_TRUE(kesImagesMatch(afterEmptyClick.copy(scene), selected.copy(scene), {.channelTolerance = 8, .pixelBudget = 0}));
+    // The selection's outline along the rectangle's right edge is still drawn
+    // (the corners' handles and marks change as the pointer moves, and are left out).
+    const QRectF frame = kesDraggedFrame.translated(scene.topLeft());
+    const QRect rightEdge(int(frame.right()) - 4, int(frame.top()) + 20, 9, int(frame.height()) - 40);
+    EXPECT_TRUE(kesImagesMatch(afterEmptyClick.copy(rightEdge), selected.copy(rightEdge), {.channelTolerance = 2, .pixelBudget = 0}));
+    EXPECT_EQ(kesInspectorSeparatorRows(afterEmptyClick), separators) << "the inspector still shows the rectangle";
 
     // The transform header opens: its arrow turns to the open look.
     // The pointer then leaves the header, whose arrow takes the accent colour under it.
