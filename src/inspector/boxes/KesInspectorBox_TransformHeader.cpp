@@ -14,7 +14,6 @@ KesInspectorBoxView *KesInspectorBox_TransformHeader::buildView()
     KesInspectorBoxView *view = KesInspectorDisclosureHeader::buildView();
     m_attributeButton = new KesAttributeTextField(view);
     m_attributeButton->setFrame(cg::Rect(110, 4, 60, 20));
-    m_attributeButton->setLabel(QStringLiteral("Rotation"));
     m_attributeButton->awakeFromNib();
     // Invisible until a context says whether the section is closed.
     KesViewAnimator::setAlphaValueAtOnce(m_attributeButton, 0);
