@@ -33,6 +33,7 @@ enum KesVisiblePopover : long {
 
 // Inspector sections shown open (bits of disclosedSections).
 enum KesDisclosedSection : std::uint64_t {
+    KesDisclosedSection_Perspective = 0x1,
     KesDisclosedSection_Transform = 0x2,
     KesDisclosedSection_PositionDimensions = 0x4,
     KesDisclosedSection_Text = 0x8,
@@ -44,6 +45,8 @@ enum KesDisclosedSection : std::uint64_t {
     KesDisclosedSection_SceneEvents = 0x200,
     KesDisclosedSection_LayerEvents = 0x400,
     KesDisclosedSection_Rectangle = 0x2000,
+    KesDisclosedSection_ResizingConstraints = 0x4000,
+    KesDisclosedSection_Symbol = 0x8000,
     KesDisclosedSection_ParametersArguments = 0x10000,
 };
 

@@ -10,6 +10,7 @@
 // while the View menu switches renderers. Every picture is grabbed from the
 // screen, checked at named points and kept beside the program to be looked at.
 #include "artwork/KesArtSheetEditor.h"
+#include "artwork/KesInspectorArtSheet.h"
 #include "document/KesDocument.h"
 #include "editor/KesAction.h"
 #include "editor/KesAction_RepositoryFocusWithCommand.h"
@@ -72,6 +73,18 @@ QRect kesAreaOfColour(const QImage &picture, const QColor &colour, QRect area = 
             left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
         }
     return right < 0 ? QRect() : QRect(QPoint(left, top), QPoint(right, bottom));
+}
+
+// The inspector's column along the window's right edge: 194 points beside
+// the legacy scroll bars of the test's X server. Its scroller line is of the
+// workspace's grey, so searches for the canvas leave the column out.
+constexpr int kesInspectorColumn = 194;
+
+// Where the workspace shows left of the inspector: the canvas.
+QRect kesCanvasArea(const QImage &picture, QRect area = {})
+{
+    if (area.isNull()) area = picture.rect();
+    return kesAreaOfColour(picture, kesWorkspace, area.intersected(QRect(0, 0, picture.width() - kesInspectorColumn, picture.height())));
 }
 
 bool kesNearColour(const QColor &actual, const QColor &expected, int tolerance = 2)
@@ -240,7 +253,7 @@ QRect kesSceneOnScreen(const QImage &shown)
 {
     // The canvas is where the workspace shows; the toolbar's icons and the
     // panels keep their own whites outside it.
-    const QRect canvas = kesAreaOfColour(shown, kesWorkspace);
+    const QRect canvas = kesCanvasArea(shown);
     EXPECT_GT(canvas.width(), 400);
     EXPECT_GT(canvas.height(), 400);
     const QRect ground = kesAreaOfColour(shown, kesSceneGround, canvas);
@@ -295,11 +308,11 @@ QImage kesWithoutOverlayScrollers(QImage picture, const QRect &canvas)
     return picture;
 }
 
-// The untitled window as it first shows, its panels the placeholders of a
-// build without panel libraries: the picture in images/ was grabbed from the
-// window when its builder still made the placeholders itself, before the
-// panels entered through their factories. A panel that lands draws another
-// window, and its picture replaces this one. The screen is read until it
+// The untitled window as it first shows: the inspector in its column at the
+// right edge, empty with nothing selected, and the placeholders of the
+// panels still to come. The picture in images/ was grabbed from the window
+// once the inspector had entered through its factory. A panel that lands
+// draws another window, and its picture replaces this one. The screen is read until it
 // shows the picture (or the guard passes), as the window may still be
 // painting when its canvas reports its first frame.
 TEST_F(KesTirraWindowTest, TheUntitledWindowLooksAsItsPictureWithThePanelsPlaceholders)
@@ -307,7 +320,7 @@ TEST_F(KesTirraWindowTest, TheUntitledWindowLooksAsItsPictureWithThePanelsPlaceh
     const QImage picture(QStringLiteral(KES_DESKTOP_IMAGES "/untitled-window.png"));
     ASSERT_EQ(picture.size(), QSize(1280, 800));
     // The canvas of the picture: where the workspace shows.
-    const QRect canvas = kesAreaOfColour(picture, kesWorkspace);
+    const QRect canvas = kesCanvasArea(picture);
     ASSERT_GT(canvas.width(), 400);
     const QImage expected = kesWithoutOverlayScrollers(picture.convertToFormat(QImage::Format_ARGB32), canvas);
     const auto tirra = launch({});
@@ -424,7 +437,7 @@ TEST_F(KesTirraWindowTest, ZoomToFitFromCloseUpShowsTheWholeSceneInEveryFrame)
     // The canvas: the workspace on the row and the column through the scene's middle.
     const QImage before = grab(window, QStringLiteral("zoom-fit-before"));
     const QPoint middle = kesSceneOnScreen(before).center();
-    const QRect row = kesAreaOfColour(before, kesWorkspace, QRect(0, middle.y(), before.width(), 1));
+    const QRect row = kesCanvasArea(before, QRect(0, middle.y(), before.width(), 1));
     const QRect column = kesAreaOfColour(before, kesWorkspace, QRect(middle.x(), 0, 1, before.height()));
     const QRect canvas(QPoint(row.left(), column.top()), QPoint(row.right(), column.bottom()));
     ASSERT_GT(canvas.width(), 400);
@@ -1696,4 +1709,103 @@ TEST_F(KesTirraWindowTest, ASymbolMadeAndDetachedDrawsAtItsSizeWithBothRenderers
         EXPECT_EQ(saved->kind(), KesLayerKind_Rectangle);
         EXPECT_EQ(saved->name(), QStringLiteral("Box"));
     }
+}
+
+// The rows of the inspector's column that show a section's separator: a
+// line across a section of the separator's grey (the primary colour at 0.35
+// over black), found near both of its ends (outside the behaviour's pop-up),
+// one per row.
+std::vector<int> kesInspectorSeparatorRows(const QImage &shown)
+{
+    const int left = shown.width() - kesInspectorColumn;
+    const QColor separator = kesArtColour(KesInspectorArtSheet::primaryColor());
+    const QColor expected(int(std::lround(separator.red() * 0.35)), int(std::lround(separator.green() * 0.35)), int(std::lround(separator.blue() * 0.35)));
+    std::vector<int> rows;
+    for (int y = 72; y < shown.height(); ++y)
+        if (kesNearColour(shown.pixelColor(left + 5, y), expected, 3) && kesNearColour(shown.pixelColor(left + 175, y), expected, 3)
+            && (rows.empty() || rows.back() != y - 1))
+            rows.push_back(y);
+    return rows;
+}
+
+// A designer selects a rectangle and reads its sections in the inspector at
+// the window's right edge: the header rows, one section each, separated; a
+// click on the transform header opens it (its arrow turns) and makes no
+// edit, so Undo takes the drawing away instead; a click on the inspector's
+// empty space leaves the canvas's selection as it was.
+TEST_F(KesTirraWindowTest, TheInspectorShowsTheDrawnRectanglesSectionsAndOpensOneWithoutAnEdit)
+{
+    const auto tirra = launch({});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const QImage untitled = grab(window, QStringLiteral("inspector-untitled"));
+    const QRect scene = kesSceneOnScreen(untitled);
+    ASSERT_FALSE(scene.isEmpty());
+    EXPECT_TRUE(kesInspectorSeparatorRows(untitled).empty()) << "nothing selected shows no section";
+    const QPoint tool = kesRectangleToolOnScreen(untitled, scene);
+    ASSERT_FALSE(tool.isNull());
+    const auto moveTo = [&](QPoint p) {
+        return QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(p.x()), QString::number(p.y())};
+    };
+    const auto inScene = [&](QPointF p) { return scene.topLeft() + p.toPoint(); };
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.xdotool(moveTo(tool) + QStringList{QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(desktop.xdotool(moveTo(inScene(kesDraggedFrame.topLeft())) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} +
+                                moveTo(inScene(kesDraggedFrame.center())) + moveTo(inScene(kesDraggedFrame.bottomRight())) +
+                                QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
+
+    // The drawn rectangle is selected: five header rows, four separators between them.
+    QImage selected;
+    QElapsedTimer guard;
+    guard.start();
+    do selected = grab(window, QStringLiteral("inspector-rectangle"));
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && kesInspectorSeparatorRows(selected).size() != 4);
+    const std::vector<int> separators = kesInspectorSeparatorRows(selected);
+    QString rows;
+    for (int y : separators) rows += QString::number(y) + QLatin1Char(' ');
+    ASSERT_EQ(separators.size(), 4u) << "separators at " << rows.toStdString();
+    // Corners, resizing, position and size, transform, then the behaviour's pop-up.
+    for (std::size_t i = 1; i < separators.size(); ++i) EXPECT_EQ(separators[i] - separators[i - 1], 38) << i;
+    const int left = selected.width() - kesInspectorColumn;
+    const QRect transformHeader(left, separators[2] + 1, kesInspectorColumn, 37);
+    const QRect resizingHeader(left, separators[0] + 1, kesInspectorColumn, 37);
+    const QRect positionHeader(left, separators[1] + 1, kesInspectorColumn, 37);
+    // A closed section's arrow looks as another closed one's; an open one's differs.
+    const QRect arrow(4, 6, 26, 26);
+    EXPECT_TRUE(kesImagesMatch(selected.copy(transformHeader).copy(arrow), selected.copy(resizingHeader).copy(arrow), {.channelTolerance = 2, .pixelBudget = 0}));
+    EXPECT_FALSE(kesImagesMatch(selected.copy(transformHeader).copy(arrow), selected.copy(positionHeader).copy(arrow), {.channelTolerance = 2, .pixelBudget = 0}));
+
+    // A click on the empty inspector below the sections keeps the canvas as it was.
+    ASSERT_TRUE(desktop.xdotool(moveTo(QPoint(left + 90, separators.back() + 200)) + QStringList{QStringLiteral("click"), QStringLiteral("1")}));
+    QThread::msleep(400);
+    const QImage afterEmptyClick = grab(window, QStringLiteral("inspector-empty-click"));
+    // The selection's outline along the rectangle's right edge is still drawn
+    // (the corners' handles and marks change as the pointer moves, and are left out).
+    const QRectF frame = kesDraggedFrame.translated(scene.topLeft());
+    const QRect rightEdge(int(frame.right()) - 4, int(frame.top()) + 20, 9, int(frame.height()) - 40);
+    EXPECT_TRUE(kesImagesMatch(afterEmptyClick.copy(rightEdge), selected.copy(rightEdge), {.channelTolerance = 2, .pixelBudget = 0}));
+    EXPECT_EQ(kesInspectorSeparatorRows(afterEmptyClick), separators) << "the inspector still shows the rectangle";
+
+    // The transform header opens: its arrow turns to the open look.
+    // The pointer then leaves the header, whose arrow takes the accent colour under it.
+    ASSERT_TRUE(desktop.xdotool(moveTo(transformHeader.center()) + QStringList{QStringLiteral("click"), QStringLiteral("1")} +
+                                moveTo(QPoint(left + 90, separators.back() + 200))));
+    const auto isOpen = [&](const QImage &shown) {
+        return kesImagesMatch(shown.copy(transformHeader).copy(arrow), selected.copy(positionHeader).copy(arrow), {.channelTolerance = 2, .pixelBudget = 0});
+    };
+    QImage opened;
+    guard.restart();
+    do opened = grab(window, QStringLiteral("inspector-transform-open"));
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !isOpen(opened));
+    EXPECT_TRUE(isOpen(opened));
+
+    // Opening was no edit: Undo takes the drawing away.
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+z")));
+    const QPoint middle = inScene(kesDraggedFrame.center());
+    QImage undone;
+    guard.restart();
+    do undone = grab(window, QStringLiteral("inspector-undone"));
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !kesNearColour(undone.pixelColor(middle), kesSceneGround));
+    EXPECT_TRUE(kesNearColour(undone.pixelColor(middle), kesSceneGround)) << "Undo did not take the drawing: opening a section made an undo step";
 }

@@ -50,6 +50,7 @@ set(KES_ORDER_OF_BUILDING
   controls    18
   window      19
   editors     22
+  inspector   23
   app         "above the window")
 
 if(NOT KES_SOURCE_ROOT OR NOT KES_LIBRARY_LINKS)

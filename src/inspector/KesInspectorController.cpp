@@ -1,0 +1,260 @@
+#include "inspector/KesInspectorController.h"
+
+#include "controls/containers/KesInspectorMetrics.h"
+#include "controls/containers/KesScrollView.h"
+#include "controls/containers/KesSectionView.h"
+#include "editor/KesSystemEvent.h"
+#include "foundation/WDMNotificationCenter.h"
+#include "editor/KesSystemEventStreamProtocol.h"
+#include "inspector/KesInspectorBackgroundView.h"
+#include "inspector/KesInspectorSurfaceView.h"
+#include "inspector/boxes/KesInspectorBox_BehaviorHeader.h"
+#include "inspector/boxes/KesInspectorBox_CornerHeader.h"
+#include "inspector/boxes/KesInspectorBox_OvalHeader.h"
+#include "inspector/boxes/KesInspectorBox_PathPointHeader.h"
+#include "inspector/boxes/KesInspectorBox_PolygonHeader.h"
+#include "inspector/boxes/KesInspectorBox_PositionDimensionsHeader.h"
+#include "inspector/boxes/KesInspectorBox_ProjectionHeader.h"
+#include "inspector/boxes/KesInspectorBox_ResizingConstraintsHeader.h"
+#include "inspector/boxes/KesInspectorBox_StarHeader.h"
+#include "inspector/boxes/KesInspectorBox_TransformHeader.h"
+#include "inspector/core/KesInspectorCatalogue.h"
+#include "model/KesModel.h"
+#include "navigators/KesModelNavigator.h"
+#include "platform/core/KesLog.h"
+#include "platform/ui/NSEvent+KestorAdditions.h"
+
+#include <QtWidgets/QVBoxLayout>
+#include <map>
+
+namespace {
+
+using Maker = std::function<KesInspectorBoxPtr(const QString &section, KesInspectorController *controller)>;
+
+template <class Box>
+Maker maker(const char *className)
+{
+    return [className](const QString &section, KesInspectorController *controller) -> KesInspectorBoxPtr {
+        return KesInspectorBox::inspectorBoxWithNibName<Box>(QString::fromLatin1(className), section, controller);
+    };
+}
+
+// The box classes built so far, by class name; the catalogue's other
+// places make no box yet.
+const std::map<QString, Maker> &makers()
+{
+    static const std::map<QString, Maker> table = {
+        {QStringLiteral("KesInspectorBox_ProjectionHeader"), maker<KesInspectorBox_ProjectionHeader>("KesInspectorBox_ProjectionHeader")},
+        {QStringLiteral("KesInspectorBox_TransformHeader"), maker<KesInspectorBox_TransformHeader>("KesInspectorBox_TransformHeader")},
+        {QStringLiteral("KesInspectorBox_PositionDimensionsHeader"),
+         maker<KesInspectorBox_PositionDimensionsHeader>("KesInspectorBox_PositionDimensionsHeader")},
+        {QStringLiteral("KesInspectorBox_OvalHeader"), maker<KesInspectorBox_OvalHeader>("KesInspectorBox_OvalHeader")},
+        {QStringLiteral("KesInspectorBox_PathPointHeader"), maker<KesInspectorBox_PathPointHeader>("KesInspectorBox_PathPointHeader")},
+        {QStringLiteral("KesInspectorBox_StarHeader"), maker<KesInspectorBox_StarHeader>("KesInspectorBox_StarHeader")},
+        {QStringLiteral("KesInspectorBox_PolygonHeader"), maker<KesInspectorBox_PolygonHeader>("KesInspectorBox_PolygonHeader")},
+        {QStringLiteral("KesInspectorBox_CornerHeader"), maker<KesInspectorBox_CornerHeader>("KesInspectorBox_CornerHeader")},
+        {QStringLiteral("KesInspectorBox_ResizingConstraintsHeader"),
+         maker<KesInspectorBox_ResizingConstraintsHeader>("KesInspectorBox_ResizingConstraintsHeader")},
+        {QStringLiteral("KesInspectorBox_BehaviorHeader"), maker<KesInspectorBox_BehaviorHeader>("KesInspectorBox_BehaviorHeader")},
+    };
+    return table;
+}
+
+std::vector<KesObjectPtr> inspectedObjects(const KesContextPtr &context)
+{
+    std::vector<KesObjectPtr> objects;
+    if (!context || !context->model()) return objects;
+    for (const KesNavigatorPtr &navigator : KesModelNavigator::navigatorWithModel(context->model())->inspectorSelectionNavigators())
+        objects.push_back(navigator->navigatedObject());
+    return objects;
+}
+
+bool isContinuousStream(const KesSystemEventStreamPtr &stream)
+{
+    const KesSystemEventPtr event = stream ? stream->currentEvent() : nullptr;
+    return event && event->isContinuous();
+}
+
+} // namespace
+
+KesInspectorController::KesInspectorController() { initialize(); }
+
+KesInspectorController::~KesInspectorController()
+{
+    if (m_updateTimer) m_updateTimer->invalidate();
+    WDMNotificationCenter::removeObserver(this);
+}
+
+void KesInspectorController::initialize()
+{
+    m_binder = KesBinder::binder();
+    for (const KesInspectorCatalogueEntry &entry : KesInspectorCatalogue::staticEntries()) {
+        const auto it = makers().find(QString::fromLatin1(entry.className));
+        m_staticBoxes.push_back(it == makers().end() ? nullptr : it->second(QString::fromLatin1(entry.sectionName), this));
+    }
+}
+
+double KesInspectorController::inspectorWidth() { return KesInspectorWidth(); }
+
+KesInspectorBoxPtr KesInspectorController::staticBoxWithClassName(const QString &className) const
+{
+    for (const KesInspectorBoxPtr &box : m_staticBoxes)
+        if (box && box->className() == className) return box;
+    return nullptr;
+}
+
+QWidget *KesInspectorController::loadView()
+{
+    auto *background = new KesInspectorBackgroundView;
+    auto *layout = new QVBoxLayout(background);
+    layout->setContentsMargins(1, 0, 0, 0);
+    m_scrollView = new KesScrollView(background);
+    m_scrollView->setFrameShape(QFrame::NoFrame);
+    m_scrollView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scrollView->setAutoFillBackground(false);
+    m_scrollView->viewport()->setAutoFillBackground(false);
+    m_surface = new KesInspectorSurfaceView;
+    m_surface->setFrame(cg::Rect(0, 0, inspectorWidth() - 1, 10));
+    m_scrollView->setDocumentView(m_surface);
+    // The scroll area fills its document view's background; the surface shows the inspector's black.
+    m_surface->setAutoFillBackground(false);
+    layout->addWidget(m_scrollView);
+    WDMNotificationCenter::addGlobalObserver(this, [this](const KesNotification &) { updateWidthBasedOnScrollerStyle(); },
+                                             KesPreferredScrollerStyleDidChangeNotification);
+    return background;
+}
+
+KesScrollView *KesInspectorController::scrollView()
+{
+    view();
+    return m_scrollView;
+}
+
+KesInspectorSurfaceView *KesInspectorController::surface()
+{
+    view();
+    return m_surface;
+}
+
+void KesInspectorController::updateWidthBasedOnScrollerStyle()
+{
+    QWidget *root = view();
+    if (auto *background = dynamic_cast<KesInspectorBackgroundView *>(root)) background->viewWasSubstituted();
+    root->setFixedWidth(int(std::lround(inspectorWidth())));
+}
+
+void KesInspectorController::setContextBridge(const std::shared_ptr<KesContextBridge> &bridge)
+{
+    const std::shared_ptr<KesContextBridge> previous = m_contextBridge.lock();
+    if (previous == bridge) return;
+    m_contextBridge = bridge;
+    KesContextBridgeChangeObservation(this, previous.get(), bridge.get(), [this](const KesNotification *) { contextDidChange(); });
+    m_binder->setContextBridge(this);
+}
+
+void KesInspectorController::contextDidChange()
+{
+    const std::shared_ptr<KesContextBridge> bridge = m_contextBridge.lock();
+    if (!bridge || !bridge->context()) return;
+    if (m_schedule.contextDidChange(m_context.get(), *bridge->context())) scheduleUpdate();
+}
+
+void KesInspectorController::scheduleUpdate()
+{
+    const double delay = KesInspectorUpdateSchedule::delayForTime(KesRunLoop::main().now());
+    m_updateTimer = KesRunLoopTimer::timer(delay, false, [this](KesRunLoopTimer &) { update(); });
+    KesRunLoop::main().addTimer(m_updateTimer, KesRunLoopCommonModes | KesRunLoopMode::EventTracking);
+}
+
+void KesInspectorController::update()
+{
+    if (m_schedule.needsUpdate()) {
+        const std::shared_ptr<KesContextBridge> bridge = m_contextBridge.lock();
+        const KesContextPtr current = bridge ? std::dynamic_pointer_cast<const KesContext>(bridge->context()) : nullptr;
+        if (current) {
+            const long before = m_context ? long(m_context->settings()->visiblePopover()) : 0;
+            const bool popoverChanged = before != long(current->settings()->visiblePopover());
+            m_context = current;
+            m_selectedObjects = inspectedObjects(current);
+            m_binder->update();
+            updateBoxesWithPopoverVisibility(popoverChanged);
+        }
+    }
+    m_schedule.didUpdate();
+    if (m_updateTimer) {
+        m_updateTimer->invalidate();
+        m_updateTimer.reset();
+    }
+}
+
+void KesInspectorController::updateBoxesWithPopoverVisibility(bool popoverChanged)
+{
+    KesInspectorBoxDescriptionArray places(m_staticBoxes.begin(), m_staticBoxes.end());
+    // The parameter, argument and event boxes come with their box classes.
+    const KesInspectorBoxDescriptionArray fresh =
+        KesInspectorCatalogue::boxesForSelection({m_selectedObjects, m_context.get(), places, {}, {}, {}});
+    m_boxes = KesInspectorCatalogue::keepingInstances(fresh, m_boxes, places);
+    const long visiblePopover = m_context ? long(m_context->settings()->visiblePopover()) : 0;
+    const KesInspectorBoxPtr target =
+        std::dynamic_pointer_cast<KesInspectorBox>(KesInspectorCatalogue::scrollTarget(m_boxes, popoverChanged, visiblePopover));
+    for (const KesInspectorBoxDescriptionPtr &description : m_boxes) {
+        const auto box = std::dynamic_pointer_cast<KesInspectorBox>(description);
+        KES_ASSERT(box != nullptr);
+        if (!box->hasBinder()) box->setBinder(m_binder);
+        box->beginUpdateWithContext(m_context);
+    }
+    updateBoxViewsAndScrollToBox(target);
+    for (const KesInspectorBoxDescriptionPtr &description : m_boxes) std::static_pointer_cast<KesInspectorBox>(description)->endUpdate();
+}
+
+void KesInspectorController::processEventStream(const KesSystemEventStreamPtr &stream)
+{
+    const std::shared_ptr<KesContextBridge> bridge = m_contextBridge.lock();
+    if (!bridge) return;
+    switch (m_schedule.routeForStream(isContinuousStream(stream))) {
+    case KesInspectorUpdateSchedule::Route::Drop:
+        KesLog("%@: Cannot process event stream while needs update.", className());
+        return;
+    case KesInspectorUpdateSchedule::Route::UpdateFirst: {
+        // A finished edit: its values were made for the objects shown, so it
+        // goes on when the pending update leaves them inspected.
+        const std::vector<KesObjectPtr> shown = m_selectedObjects;
+        update();
+        if (!KesInspectorUpdateSchedule::inspectsSameObjects(shown, m_selectedObjects)) {
+            KesLog("%@: Cannot process event stream while needs update.", className());
+            return;
+        }
+        break;
+    }
+    case KesInspectorUpdateSchedule::Route::Process: break;
+    }
+    bridge->processEventStream(stream);
+    update();
+}
+
+bool KesInspectorController::isPlaying() const
+{
+    const auto playable = m_playable.lock();
+    return playable && playable->isPlaying();
+}
+
+void KesInspectorController::setIsPlaying(bool playing)
+{
+    if (const auto playable = m_playable.lock()) playable->setIsPlaying(playing);
+}
+
+std::vector<KesSectionView *> KesInspectorController::sectionViews() const
+{
+    std::vector<KesSectionView *> sections;
+    if (!m_surface) return sections;
+    for (QWidget *child : m_surface->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (auto *section = dynamic_cast<KesSectionView *>(child); section && !section->isHidden()) sections.push_back(section);
+    return sections;
+}
+
+bool KesInspectorController::grabsEvent(const KesPlatformEvent &event) const
+{
+    for (KesSectionView *section : sectionViews())
+        if (KesEventIsMouseInView(event, section)) return true;
+    return false;
+}

@@ -1,0 +1,3 @@
+#include "inspector/boxes/KesInspectorBox_PositionDimensionsHeader.h"
+
+QString KesInspectorBox_PositionDimensionsHeader::title() const { return QStringLiteral("Position and Size"); }

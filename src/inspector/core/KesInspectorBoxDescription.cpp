@@ -1,0 +1,10 @@
+#include "inspector/core/KesInspectorBoxDescription.h"
+
+#include <typeinfo>
+
+KesInspectorBoxDescription::~KesInspectorBoxDescription() = default;
+
+bool KesInspectorBoxDescription::isEqualToBox(const KesInspectorBoxDescription &other) const
+{
+    return typeid(*this) == typeid(other) && nibName() == other.nibName();
+}

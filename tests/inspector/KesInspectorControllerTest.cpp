@@ -1,0 +1,258 @@
+// The inspector controller: coalesced updates, the sections a selection
+// shows and their stacking, the headers' clicks, routing and grabbing.
+
+#include "KesInspectorTestSupport.h"
+#include "KesLogCapture.h"
+#include "KesTestCommandHarness.h"
+#include "KesTestRecordingBridge.h"
+#include "KesTestSupport.h"
+#include "commands/settings/KesAction_CloseSection.h"
+#include "commands/settings/KesAction_DiscloseSection.h"
+#include "commands/structure/KesAction_AdjustAttributeValue.h"
+#include "controls/buttons/KesSectionButton.h"
+#include "controls/containers/KesInspectorMetrics.h"
+#include "controls/containers/KesSectionView.h"
+#include "editor/KesSingleEventStream.h"
+#include "editor/KesSystemEvent.h"
+#include "foundation/WDMNotificationCenter.h"
+#include "inspector/KesInspectorBoxView.h"
+#include "inspector/KesInspectorController.h"
+#include "inspector/KesInspectorSurfaceView.h"
+#include "inspector/boxes/KesInspectorBox_BehaviorHeader.h"
+#include "inspector/boxes/KesInspectorBox_TransformHeader.h"
+#include "model/KesCommand.h"
+#include "platform/core/NSScalars.h"
+#include "platform/ui/KesViewAnimation.h"
+#include "controls/text/KesAttributeTextField.h"
+
+#include <gtest/gtest.h>
+
+using namespace kes_inspector_test;
+using namespace kes_test_document;
+
+namespace {
+
+class KesInspectorControllerTest : public KesInspectorTest {
+protected:
+    void SetUp() override
+    {
+        KesInspectorTest::SetUp();
+        window.resize(KesInspectorWidth(), 600);
+        inspector = std::make_shared<KesInspectorController>();
+        QWidget *view = inspector->view();
+        view->setParent(&window);
+        view->setGeometry(0, 0, int(KesInspectorWidth()), 600);
+        window.show();
+    }
+    void TearDown() override
+    {
+        inspector.reset();
+        KesInspectorTest::TearDown();
+    }
+    // The section names shown, in order.
+    QStringList sections() const
+    {
+        QStringList names;
+        for (KesSectionView *section : inspector->sectionViews()) names << section->sectionName();
+        return names;
+    }
+    KesModelPtr rectangleSelected() const { return selectingLayers(model({scene("Home", {rect("Card"), layer(KesLayerKind_Oval, "Dot")})}), {0}); }
+
+    QWidget window;
+    KesInspectorControllerPtr inspector;
+};
+
+} // namespace
+
+TEST_F(KesInspectorControllerTest, ABurstOfChangesBecomesOneUpdate)
+{
+    auto bridge = std::make_shared<KesTestRecordingBridge>(KesTestContext(model({scene("Home", {rect("Card")})})));
+    int passes = 0;
+    int token = 0;
+    WDMNotificationCenter::addGlobalObserver(&token, [&passes](const KesNotification &) { ++passes; }, KesInspectorWillUpdateNotification);
+    inspector->setContextBridge(bridge);
+    EXPECT_TRUE(inspector->schedule().isUpdateAlreadyScheduled()) << "following a bridge queues the first update";
+    bridge->setContext(KesTestContext(rectangleSelected()));
+    bridge->setContext(KesTestContext(rectangleSelected()));
+    EXPECT_EQ(passes, 0) << "nothing runs before the wait";
+    advance(0.1);
+    EXPECT_EQ(passes, 1) << "two changes in quick succession, one update";
+    EXPECT_FALSE(inspector->schedule().isUpdateAlreadyScheduled());
+    EXPECT_EQ(inspector->context(), bridge->context());
+    bridge->setContext(KesTestContext(model({scene("Home", {rect("Card")})})));
+    EXPECT_TRUE(inspector->schedule().isUpdateAlreadyScheduled()) << "a change after the update queues another";
+    advance(0.1);
+    EXPECT_EQ(passes, 2);
+    EXPECT_TRUE(sections().isEmpty()) << "nothing selected shows nothing";
+    WDMNotificationCenter::removeObserver(&token);
+}
+
+TEST_F(KesInspectorControllerTest, ARectangleShowsItsHeadersStackedInCatalogueOrder)
+{
+    auto bridge = std::make_shared<KesTestRecordingBridge>(KesTestContext(rectangleSelected()));
+    std::vector<bool> animated;
+    int token = 0;
+    WDMNotificationCenter::addGlobalObserver(&token, [&animated](const KesNotification &n) {
+        animated.push_back(kes_cast<ns::Number>(n.userInfo->objectForKey(QStringLiteral("isAnimated")))->boolValue());
+    }, KesInspectorDidUpdateNotification);
+    inspector->setContextBridge(bridge);
+    inspector->update();
+    EXPECT_EQ(sections(), (QStringList{"corner", "resizing_constraints", "position_dimensions", "transform", "behavior"}));
+    // Each header is 28 high: its section is 38, and 10 more close the surface.
+    const std::vector<KesSectionView *> views = inspector->sectionViews();
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        SCOPED_TRACE(views[i]->sectionName().toStdString());
+        EXPECT_EQ(views[i]->frame().origin.y, 38.0 * double(i));
+        EXPECT_EQ(views[i]->frame().size.height, 38.0);
+        EXPECT_EQ(views[i]->hasSeparator(), i + 1 < views.size());
+    }
+    EXPECT_EQ(inspector->surface()->frame().size.height, 5 * 38 + 10);
+    // A new document opens position and dimensions and corner, and keeps transform and resizing closed.
+    const auto stateOf = [&](const char *className) {
+        return std::dynamic_pointer_cast<KesInspectorDisclosureHeader>(inspector->staticBoxWithClassName(QString::fromLatin1(className)))->sectionButton()->state();
+    };
+    EXPECT_EQ(stateOf("KesInspectorBox_PositionDimensionsHeader"), 1);
+    EXPECT_EQ(stateOf("KesInspectorBox_CornerHeader"), 1);
+    EXPECT_EQ(stateOf("KesInspectorBox_TransformHeader"), 0);
+    EXPECT_EQ(stateOf("KesInspectorBox_ResizingConstraintsHeader"), 0);
+    const auto behavior = std::dynamic_pointer_cast<KesInspectorBox_BehaviorHeader>(inspector->staticBoxWithClassName(QStringLiteral("KesInspectorBox_BehaviorHeader")));
+    ASSERT_TRUE(behavior);
+    EXPECT_EQ(behavior->behavior(), 0);
+    EXPECT_FALSE(behavior->isMultiple());
+
+    // The oval instead: other sections, replaced without animation.
+    bridge->setContext(KesTestContext(selectingLayers(model({scene("Home", {rect("Card"), layer(KesLayerKind_Oval, "Dot")})}), {1})));
+    inspector->update();
+    EXPECT_EQ(sections(), (QStringList{"oval", "resizing_constraints", "position_dimensions", "transform", "behavior"}));
+    // Another rectangle: the same sections, animated.
+    bridge->setContext(KesTestContext(selectingLayers(model({scene("Home", {rect("Other"), layer(KesLayerKind_Oval, "Dot")})}), {1})));
+    inspector->update();
+    EXPECT_EQ(animated, (std::vector<bool>{false, false, true}));
+    WDMNotificationCenter::removeObserver(&token);
+}
+
+TEST_F(KesInspectorControllerTest, AHeaderClickOpensAndClosesItsSectionWithoutAnUndoStep)
+{
+    KesTestCommandHarness harness;
+    harness.commandClass(KesActionClassOf<KesAction_DiscloseSection>());
+    harness.commandClass(KesActionClassOf<KesAction_CloseSection>());
+    harness.startWith(KesTestContext(rectangleSelected()));
+    inspector->setContextBridge(harness.bridge);
+    inspector->update();
+    const auto transform = std::dynamic_pointer_cast<KesInspectorDisclosureHeader>(inspector->staticBoxWithClassName(QStringLiteral("KesInspectorBox_TransformHeader")));
+    KesSectionButton *button = transform->sectionButton();
+    ASSERT_EQ(button->state(), 0);
+    releaseAt(*button, cg::Point(50, 10));
+    pressAt(*button, cg::Point(50, 10));
+    EXPECT_EQ(harness.ran, QStringList{"KesAction_DiscloseSection"});
+    const auto sectionsOf = [&] { return KesTestContextOf(harness.bridge->context()).settings()->disclosedSections(); };
+    EXPECT_TRUE(sectionsOf() & KesDisclosedSection_Transform);
+    EXPECT_EQ(button->state(), 1) << "the header shows the opened section at once";
+    EXPECT_TRUE(sections().contains(QStringLiteral("transform"))) << "the header stays";
+    releaseAt(*button, cg::Point(50, 10));
+    pressAt(*button, cg::Point(50, 10));
+    EXPECT_EQ(harness.ran, (QStringList{"KesAction_DiscloseSection", "KesAction_CloseSection"}));
+    EXPECT_FALSE(sectionsOf() & KesDisclosedSection_Transform);
+    EXPECT_TRUE(harness.undoTitles().isEmpty());
+}
+
+TEST_F(KesInspectorControllerTest, AFinishedEditWaitsForThePendingUpdateUnlessTheSelectionChanged)
+{
+    struct Case {
+        const char *name;
+        bool selectionChanges;
+        QStringList undoTitles;
+        bool logged;
+    };
+    const Case cases[] = {
+        {"a settings-only change queued", false, {QStringLiteral("Change Width")}, false},
+        {"a selection change queued", true, {}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        KesTestCommandHarness harness;
+        harness.commandClass(KesActionClassOf<KesAction_AdjustAttributeValue>());
+        const KesModelPtr start = selectingLayers(model({scene("Home", {layer(KesLayerKind_Rectangle, "A", {{"width", 10}}), rect("B")})}), {0});
+        harness.startWith(KesTestContext(start));
+        auto shown = std::make_shared<KesInspectorController>();
+        shown->setContextBridge(harness.bridge);
+        shown->update();
+        const KesBinderPtr binder = shown->binder();
+        // The drag's steps, then a change from elsewhere before the release.
+        binder->beginContinuousEvents();
+        binder->setValueForKey(ns::num(40.0), QStringLiteral("width"));
+        binder->endContinuousEvents();
+        const KesContext &now = KesTestContextOf(harness.bridge->context());
+        if (c.selectionChanges)
+            harness.bridge->setContext(KesTestContext(selectingLayers(now.model(), {1}), now.settings()));
+        else
+            harness.bridge->setContext(KesTestContext(now.model(), now.settings()->replacingUIMode(KesUIMode_Animation)));
+        ASSERT_TRUE(shown->schedule().needsUpdate());
+        KesLogCapture log;
+        binder->setValueForKey(ns::num(40.0), QStringLiteral("width"));
+        EXPECT_EQ(harness.undoTitles(), c.undoTitles);
+        EXPECT_EQ(log.contains("KesInspectorController: Cannot process event stream while needs update."), c.logged) << log.text().toStdString();
+    }
+}
+
+TEST_F(KesInspectorControllerTest, TheInspectorGrabsPressesInsideItsSectionsOnly)
+{
+    auto bridge = std::make_shared<KesTestRecordingBridge>(KesTestContext(rectangleSelected()));
+    inspector->setContextBridge(bridge);
+    inspector->update();
+    const auto eventAtSurface = [&](cg::Point point) {
+        KesPlatformEvent event;
+        event.type = KesPlatformEventType_LeftMouseDown;
+        event.locationOnScreen = inspector->surface()->convertPointToScreen(point);
+        return event;
+    };
+    EXPECT_TRUE(inspector->grabsEvent(eventAtSurface(cg::Point(50, 10))));
+    EXPECT_FALSE(inspector->grabsEvent(eventAtSurface(cg::Point(50, 5 * 38 + 5)))) << "below the last section";
+    // A box view that is not layer-backed is refused by the stacking.
+    inspector->staticBoxWithClassName(QStringLiteral("KesInspectorBox_CornerHeader"))->view()->setWantsLayer(false);
+    bridge->setContext(KesTestContext(selectingLayers(model({scene("Home", {rect("Other")})}), {0})));
+    EXPECT_KES_ASSERTION(inspector->update(), "boxView.wantsLayer");
+}
+
+TEST_F(KesInspectorControllerTest, TheTransformSummaryFieldShowsOnlyWhileItsSectionIsClosed)
+{
+    const KesModelPtr document = rectangleSelected();
+    const KesModelSettingsPtr closed = KesModelSettings::modelSettings();
+    const KesModelSettingsPtr open = closed->replacingDisclosedSections(closed->disclosedSections() | KesDisclosedSection_Transform);
+    auto bridge = std::make_shared<KesTestRecordingBridge>(KesTestContext(document, closed));
+    inspector->setContextBridge(bridge);
+    inspector->update();
+    const auto header = std::dynamic_pointer_cast<KesInspectorBox_TransformHeader>(inspector->staticBoxWithClassName(QStringLiteral("KesInspectorBox_TransformHeader")));
+    QWidget *field = header->attributeButton();
+    ASSERT_TRUE(field);
+    const auto alpha = [&] { return KesViewAnimator::alphaValue(field); };
+    EXPECT_FALSE(field->isHidden());
+    advance(0.25);
+    EXPECT_GT(alpha(), 0.0);
+    EXPECT_LT(alpha(), 1.0) << "halfway through the fade";
+    advance(0.3);
+    EXPECT_DOUBLE_EQ(alpha(), 1.0);
+
+    // Opening fades it out over 0.5 s, then it goes.
+    bridge->setContext(KesTestContext(document, open));
+    inspector->update();
+    advance(0.25);
+    EXPECT_FALSE(field->isHidden());
+    EXPECT_LT(alpha(), 1.0);
+    advance(0.3);
+    EXPECT_DOUBLE_EQ(alpha(), 0.0);
+    EXPECT_TRUE(field->isHidden());
+
+    // Opened and closed again within the fade: the field stays.
+    bridge->setContext(KesTestContext(document, closed));
+    inspector->update();
+    advance(0.6);
+    bridge->setContext(KesTestContext(document, open));
+    inspector->update();
+    advance(0.1);
+    bridge->setContext(KesTestContext(document, closed));
+    inspector->update();
+    advance(0.6);
+    EXPECT_FALSE(field->isHidden());
+    EXPECT_DOUBLE_EQ(alpha(), 1.0);
+}
