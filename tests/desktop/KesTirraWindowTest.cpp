@@ -1758,8 +1758,12 @@ TEST_F(KesTirraWindowTest, TheInspectorShowsTheDrawnRectanglesSectionsAndOpensOn
     QImage selected;
     QElapsedTimer guard;
     guard.start();
+    // Read until the inspector shows its sections and the canvas the drawn
+    // rectangle's fill (a frame may still show the scene's ground there).
+    const QPoint drawnMiddle = inScene(kesDraggedFrame.center());
     do selected = grab(window, QStringLiteral("inspector-rectangle"));
-    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && kesInspectorSeparatorRows(selected).size() != 4);
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds
+           && (kesInspectorSeparatorRows(selected).size() != 4 || kesNearColour(selected.pixelColor(drawnMiddle), kesSceneGround)));
     const std::vector<int> separators = kesInspectorSeparatorRows(selected);
     QString rows;
     for (int y : separators) rows += QString::number(y) + QLatin1Char(' ');
