@@ -36,7 +36,6 @@ KesModelPtr barsModel(bool panelExpanded = true)
                                                      grouped(with(rect("Closed"), "opacity", keys({1, 2}, {0, 1})), false)})});
 }
 
-KesAnimationGroupNavigatorPtr layerGroup(const KesModelPtr &model, const char *layer) { return navigatorTo(model, "Intro", layer)->navigatorToAnimationGroup(); }
 
 Bar::Fields fieldsOf(const KesAnimationGroupNavigatorPtr &navigator, long kind = 0, KesTimelinePosition span = {3, 0})
 {
@@ -54,7 +53,7 @@ KesGizmo_TimelineAnimationGroupPtr barOf(Bar::Fields fields) { return std::make_
 KesGizmo_TimelineAnimationGroupPtr layerBar(const KesModelPtr &model, const char *layer, bool selected = false, bool highlighted = false,
                                             bool paired = false)
 {
-    Bar::Fields fields = fieldsOf(layerGroup(model, layer));
+    Bar::Fields fields = fieldsOf(layerGroupOf(model, "Intro", layer));
     fields.selected = selected;
     fields.highlighted = highlighted;
     fields.paired = paired;
@@ -221,7 +220,7 @@ TEST_F(KesAnimationGroupBarTest, RectanglesHitsAndRubberBands)
         EXPECT_EQ(bar->containsPoint(view.modelPointForViewPoint({h.x, h.y, 0}), context.get(), &view), h.hit);
     }
     // A zero-length bar is never hit, but draws.
-    Bar::Fields zero = fieldsOf(layerGroup(model, "Panel"));
+    Bar::Fields zero = fieldsOf(layerGroupOf(model, "Intro", "Panel"));
     zero.timeInterval = {2, 2};
     const auto empty = barOf(zero);
     EXPECT_FALSE(empty->containsPoint(view.modelPointForViewPoint({200, 75, 0}), context.get(), &view));
@@ -240,7 +239,7 @@ TEST_F(KesAnimationGroupBarTest, RectanglesHitsAndRubberBands)
     } bands[] = {{"expanded with rows", true, {3, 0}, false}, {"expanded without rows", true, {1, 0}, true}, {"collapsed", false, {1, 0}, true}};
     for (const auto &b : bands) {
         SCOPED_TRACE(b.name);
-        EXPECT_EQ(barOf(fieldsOf(layerGroup(barsModel(b.expanded), "Panel"), 0, b.span))->intersectsRect(band, context.get(), &view), b.selects);
+        EXPECT_EQ(barOf(fieldsOf(layerGroupOf(barsModel(b.expanded), "Intro", "Panel"), 0, b.span))->intersectsRect(band, context.get(), &view), b.selects);
     }
 }
 
@@ -273,13 +272,13 @@ TEST_F(KesAnimationGroupBarTest, HoverPairingEqualityAndEquivalents)
     EXPECT_EQ(paired->strokeColor()->rgba(), KesArtSheetEditor::subselectionColor()->rgba());
 
     // State, interval and place take no part; another layer or kind does.
-    Bar::Fields moved = fieldsOf(layerGroup(model, "Panel"));
+    Bar::Fields moved = fieldsOf(layerGroupOf(model, "Intro", "Panel"));
     moved.timeInterval = {0, 9};
     moved.position = {7, 3};
     EXPECT_TRUE(barOf(moved)->isEqualForGizmoSubstitution(bar.get()));
     EXPECT_EQ(barOf(moved)->hashForGizmoSubstitution(), bar->hashForGizmoSubstitution());
     EXPECT_FALSE(layerBar(model, "Closed")->isEqualForGizmoSubstitution(bar.get()));
-    EXPECT_FALSE(barOf(fieldsOf(layerGroup(model, "Panel"), KesBuildKind_Rebuild))->isEqualForGizmoSubstitution(bar.get()));
+    EXPECT_FALSE(barOf(fieldsOf(layerGroupOf(model, "Intro", "Panel"), KesBuildKind_Rebuild))->isEqualForGizmoSubstitution(bar.get()));
     EXPECT_EQ(bar->layerRecyclationEqualityKey(), navigatorTo(model, "Intro", "Panel")->layerEqualityKey());
 
     EXPECT_TRUE(bar->isValidForModel(model.get()));
@@ -339,8 +338,8 @@ TEST_F(KesAnimationGroupBarTest, LayerTreeAndItsAnimations)
 
     // Collapsing: 17 high over 0.2 s, the triangle turns back to point right.
     clock->advance(1);
-    const KesModelPtr collapsed = modelOf(layerGroup(model, "Panel")->toggleIsExpanded());
-    const auto closed = barOf(fieldsOf(layerGroup(collapsed, "Panel")));
+    const KesModelPtr collapsed = modelOf(layerGroupOf(model, "Intro", "Panel")->toggleIsExpanded());
+    const auto closed = barOf(fieldsOf(layerGroupOf(collapsed, "Intro", "Panel")));
     EXPECT_EQ(closed->layerInContext(context.get(), &view, main), main);
     EXPECT_EQ(main->bounds(), cg::Rect(0, 0, 201, 17));
     const ca::Animation *resize = main->animationForKey(QStringLiteral("bounds"));
@@ -358,7 +357,7 @@ TEST_F(KesAnimationGroupBarTest, LayerTreeAndItsAnimations)
     // Scrolled past its start, the title and triangle keep to the visible edge; moved down, the box glides.
     clock->advance(1);
     KesTimelineTransformer scrolledView(1.5, 100);
-    Bar::Fields lower = fieldsOf(layerGroup(collapsed, "Panel"));
+    Bar::Fields lower = fieldsOf(layerGroupOf(collapsed, "Intro", "Panel"));
     lower.position = {2, 2};
     barOf(lower)->layerInContext(context.get(), &scrolledView, main);
     EXPECT_EQ(text->position(), cg::Point(16 + 51, 2));
