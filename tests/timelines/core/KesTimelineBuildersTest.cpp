@@ -221,12 +221,14 @@ TEST_F(KesTimelineBuildersTest, TransitionSections)
 {
     // A build-out layer whose own group is collapsed, and a rebuilt one.
     const KesModelPtr model = kes_timeline::transitionModel(
-        {closed(with(rect("Out"), "opacity", kes_timeline::buildOut({0.5, 1.5}))), with(rect("Re"), "opacity", kes_timeline::rebuild({0.2, 0.8}))});
+        {closed(with(rect("Out"), "opacity", kes_timeline::buildOut({0.5, 1.5}))), with(rect("Re"), "opacity", kes_timeline::rebuild({0.2, 0.8})),
+         rect("Plain")});
     const auto navigator = std::dynamic_pointer_cast<const KesSceneTransitionNavigator>(kes_timeline::sceneNavigator(model, "#TRANSITION"));
     ASSERT_TRUE(navigator);
     const KesLayerNavigatorArray buildOut = {navigatorTo(model, "#TRANSITION", "Out")}, rebuild = {navigatorTo(model, "#TRANSITION", "Re")};
     // The root and a layer without builds have no rows in a section.
     const KesLayerNavigatorArray buildIn = {navigator->navigatorToRootLayer(), navigatorTo(model, "#TRANSITION", "Plain")};
+    ASSERT_TRUE(buildIn[1]);
 
     KesTimelinePosition position = KesTimelinePositionMake(1, 1);
     KesTimeInterval interval{};
@@ -280,7 +282,7 @@ TEST_F(KesTimelineBuildersTest, TransitionListThroughTheInstalledFactory)
 {
     const KesInstalled<KesTransitionTimelineGizmoFactory>::Override installed{std::make_shared<KesTimelineTransitionGizmoFactory>()};
     // "Old" disappears, "Kept" moves, "New" appears: the real mixer's transition model.
-    const KesModelPtr document = kes_navigators::transitionModel({rect("Old"), rect("Kept")}, {rect("Kept", 40), rect("New")});
+    const KesModelPtr document = threeSectionTransitionDocument();
     const KesModelPtr model = kes_navigators::mixed(document);
     const auto gizmos = KesTransitionModelMixer::gizmosForTransitionModel(model);
     QStringList roles;

@@ -8,6 +8,7 @@
 
 #include "KesNavigatorFixtures.h"
 #include "KesTestImageComparison.h"
+#include "KesTransitionFixtures.h"
 #include "artwork/KesArtContext.h"
 #include "editor/KesContext.h"
 #include "editor/KesInterface_Hint.h"
@@ -57,6 +58,17 @@ inline bool sameColor(const cg::Color &a, const cg::Color &b) { return a.space =
 inline bool sameColors(const std::vector<cg::Color> &a, const std::vector<cg::Color> &b)
 {
     return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameColor);
+}
+
+// A magic move from "A" to "B" in which "Old" fades out, "Kept" moves and "New" fades in.
+inline KesModelPtr threeSectionTransitionDocument()
+{
+    using namespace kes_navigators;
+    const auto fadeOut = KesMagicMove_BuildOut::buildWithTimingFunction(KesTimingFunction_EaseInEaseOut::timingFunction(), num(0), {0, 0.4}, 0, false);
+    const auto builds = buildsTable({{"Old", KesBuildKind_BuildOut, "opacity", fadeOut},
+                                     {"Kept", KesBuildKind_Rebuild, "left", rebuildOver(0.2, 0.8)},
+                                     {"New", KesBuildKind_BuildIn, "opacity", buildInFrom(0, 0.5, 1.1)}});
+    return transitionModel({rect("Old"), rect("Kept")}, {rect("Kept", 40), rect("New")}, magicMoveWithBuilds(builds));
 }
 
 // A manual clock on the main run loop and the English number format, for the test's life.
