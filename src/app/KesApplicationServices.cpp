@@ -64,6 +64,7 @@
 #include "styles/KesGradientGizmoFactory.h"
 #include "styles/KesSymbolBadgeDrawer.h"
 #include "values/KesKeyframeRecorder.h"
+#include "timelines/core/builders/KesTimelineTransitionGizmoFactory.h"
 #include "window/KesExportPanel.h"
 #include "window/KesTirraWindowMaker.h"
 #include "window/KesUIControllerParts.h"
@@ -169,6 +170,7 @@ void KesApplicationServices::installDocumentRoles()
     kesServicesProvide<KesBezierGizmoFactory>([] { return std::make_shared<KesGizmoFactory_Bezier>(); });
     kesServicesProvide<KesGizmoListSource>([] { return std::make_shared<KesNavigatorGizmoLists>(); });
     kesServicesProvide<KesLayerCreationPlacement>([] { return std::make_shared<KesCreateLayerPlacement>(); });
+    kesServicesProvide<KesTransitionTimelineGizmoFactory>([] { return std::make_shared<KesTimelineTransitionGizmoFactory>(); });
 
     kesServicesProvide<KesSymbolBadgeDrawer>([] { return std::make_shared<KesArtworkSymbolBadgeDrawer>(); });
     kesServicesProvide<KesMagnetGuideColors>([] { return KesEditorPalette::magnetGuideColors(); });
@@ -212,6 +214,7 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_ROLE(KesBezierGizmoFactory, P::DocumentRoles, "the path handles"),
         KES_SERVICE_ROLE(KesGizmoListSource, P::DocumentRoles, "the navigators' handle lists"),
         KES_SERVICE_ROLE(KesLayerCreationPlacement, P::DocumentRoles, "the layer-creating command's placement"),
+        KES_SERVICE_ROLE(KesTransitionTimelineGizmoFactory, P::DocumentRoles, "the timelines' transition handles"),
         KES_SERVICE_ROLE(KesSymbolBadgeDrawer, P::DocumentRoles, "the editor artwork's badge"),
         KES_SERVICE_ROLE(KesMagnetGuideColors, P::DocumentRoles, "the editor artwork's palette"),
         KES_SERVICE_ROLE(KesCursorArtwork, P::DocumentRoles, "the cursor artwork"),
@@ -245,7 +248,6 @@ std::vector<KesServiceRole> KesApplicationServices::roleTable()
         KES_SERVICE_ROLE(KesResourcesProviderFactory, P::Later, "an Export item says so in an alert and writes nothing", "the export of scenes to files"),
         KES_SERVICE_ROLE(KesExportAccessorySourceFactory, P::Later, "the export panel shows no settings; the last ones are used", "the export of scenes to files"),
         KES_SERVICE_ROLE(KesSceneExporterDelegateFactory, P::Later, "an export shows no progress and cannot be cancelled", "the export of scenes to files"),
-        KES_SERVICE_ROLE(KesTransitionTimelineGizmoFactory, P::Later, "the transition editor shows no timeline", "the timelines"),
         KES_SERVICE_LATER_PART(KesImportSessionFactory, "files handed over or dropped are not imported (logged)", "the importers"),
         // The window's panels: the window asks each factory and shows its
         // placeholder while none answers.

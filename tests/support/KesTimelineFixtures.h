@@ -108,6 +108,9 @@ struct TransitionRows {
     std::uint64_t buildIn = 0;
     std::uint64_t buildOut = 0;
     std::uint64_t rebuild = 0;
+    // Whether the transition's own row and the summary rows are open.
+    bool transitionExpanded = true;
+    bool sectionsExpanded = true;
 };
 
 inline KesModelPtr transitionModel(const KesLayerArray &layers, TransitionRows rows = {})
@@ -119,10 +122,10 @@ inline KesModelPtr transitionModel(const KesLayerArray &layers, TransitionRows r
         .sourceSceneName = QStringLiteral("A"),
         .destinationSceneName = QStringLiteral("B"),
         .library = base->library(),
-        .animationGroup = KesAnimationGroup::animationGroupWithSelection(rows.transition, true, KesBuildKind_None),
-        .animationGroupBuildIn = KesAnimationGroup::animationGroupWithSelection(rows.buildIn, true, KesBuildKind_BuildIn),
-        .animationGroupBuildOut = KesAnimationGroup::animationGroupWithSelection(rows.buildOut, true, KesBuildKind_BuildOut),
-        .animationGroupRebuild = KesAnimationGroup::animationGroupWithSelection(rows.rebuild, true, KesBuildKind_Rebuild),
+        .animationGroup = KesAnimationGroup::animationGroupWithSelection(rows.transition, rows.transitionExpanded, KesBuildKind_None),
+        .animationGroupBuildIn = KesAnimationGroup::animationGroupWithSelection(rows.buildIn, rows.sectionsExpanded, KesBuildKind_BuildIn),
+        .animationGroupBuildOut = KesAnimationGroup::animationGroupWithSelection(rows.buildOut, rows.sectionsExpanded, KesBuildKind_BuildOut),
+        .animationGroupRebuild = KesAnimationGroup::animationGroupWithSelection(rows.rebuild, rows.sectionsExpanded, KesBuildKind_Rebuild),
     });
     // A transition being edited is the model's edited scene.
     KesModel::Parts parts;

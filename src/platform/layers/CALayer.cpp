@@ -274,8 +274,19 @@ void Layer::runActionForKeyPath(const QString &keyPath, const AnimationValue &ol
     addAnimation(action, keyPath);
 }
 
+namespace {
+
+// "transform.rotation.z" names the rotation about z, the engine's "transform.rotation".
+QString canonicalKeyPath(const QString &keyPath)
+{
+    return keyPath == QLatin1String("transform.rotation.z") ? QStringLiteral("transform.rotation") : keyPath;
+}
+
+} // namespace
+
 AnimationValue Layer::valueForKeyPath(const QString &keyPath) const
 {
+    if (keyPath == QLatin1String("transform.rotation.z")) return valueForKeyPath(canonicalKeyPath(keyPath));
     if (keyPath == keyOpacity()) return static_cast<double>(m_opacity);
     if (keyPath == QLatin1String("position")) return m_position;
     if (keyPath == QLatin1String("bounds")) return m_bounds;
@@ -293,6 +304,7 @@ AnimationValue Layer::valueForKeyPath(const QString &keyPath) const
 
 void Layer::setValueForKeyPath(const QString &keyPath, const AnimationValue &value)
 {
+    if (keyPath == QLatin1String("transform.rotation.z")) return setValueForKeyPath(canonicalKeyPath(keyPath), value);
     if (keyPath == keyOpacity() && value.isNumber()) return setOpacity(static_cast<float>(value.number()));
     if (keyPath == QLatin1String("position") && value.get<cg::Point>()) return setPosition(*value.get<cg::Point>());
     if (keyPath == QLatin1String("bounds") && value.get<cg::Rect>()) return setBounds(*value.get<cg::Rect>());
@@ -334,6 +346,7 @@ AnimationValue Layer::presentationValueForKeyPath(const QString &keyPath) const
 
 AnimationValue Layer::presentationValueForKeyPath(const QString &keyPath, double time) const
 {
+    if (keyPath == QLatin1String("transform.rotation.z")) return presentationValueForKeyPath(canonicalKeyPath(keyPath), time);
     if (const Animation *animation = activeAnimationForKeyPath(keyPath, time)) {
         // An animation whose values are of another kind than the key path's shows nothing.
         AnimationValue shown = *animation->presentationValueAt(time);
@@ -584,6 +597,7 @@ cg::Rect Layer::contentsFrameInBounds(const cg::Rect &bounds) const
 void Layer::addAnimation(const Animation &animation, const QString &key)
 {
     Animation added = animation;
+    added.keyPath = canonicalKeyPath(added.keyPath);
     if (added.beginTime == 0) added.beginTime = CurrentMediaTime();
     added.beginTime += added.delay;
     added.delay = 0;
@@ -639,8 +653,9 @@ const Animation *Layer::animationForKey(const QString &key) const
 const Animation *Layer::activeAnimationForKeyPath(const QString &keyPath, double now) const
 {
     // The last added animation of the key path that shows something wins.
+    const QString canonical = canonicalKeyPath(keyPath);
     for (auto it = m_animations.rbegin(); it != m_animations.rend(); ++it) {
-        if (it->second.keyPath != keyPath) continue;
+        if (it->second.keyPath != canonical) continue;
         if (it->second.removedOnCompletion && it->second.isFinishedAt(now)) continue;
         if (it->second.progressAt(now)) return &it->second;
     }

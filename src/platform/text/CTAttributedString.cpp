@@ -31,6 +31,12 @@ FontRef SemiboldSystemFontOfSize(double size)
     return Font::createSystemFont(size);
 }
 
+FontRef MediumSystemFontOfSize(double size)
+{
+    if (FontRef font = Font::create(QStringLiteral("Inter-Medium"), size)) return font;
+    return Font::createSystemFont(size);
+}
+
 AttributedString::AttributedString(const QString &string, FontRef font, std::optional<cg::RGBA> color)
 {
     appendString(string, font, color);

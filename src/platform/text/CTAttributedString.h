@@ -43,6 +43,8 @@ FontRef SystemFontOfSize(double size);
 FontRef BoldSystemFontOfSize(double size);
 // The system font's semibold face (Inter SemiBold; the fallback face when missing).
 FontRef SemiboldSystemFontOfSize(double size);
+// The system font's medium face (Inter Medium; the fallback face when missing).
+FontRef MediumSystemFontOfSize(double size);
 
 struct AttributedRun {
     int location = 0, length = 0;

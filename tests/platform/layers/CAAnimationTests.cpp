@@ -236,6 +236,7 @@ TEST_F(CAAnimationClock, EveryAnimatableKeyPathIsShownAsAnimated)
         {"bounds", cg::Rect(0, 0, 2, 2), cg::Rect(0, 0, 4, 6), cg::Rect(0, 0, 3, 4)},
         {"transform.scale", 0.0, 1.0, 0.5},
         {"transform.rotation", 0.0, 1.0, 0.5},
+        {"transform.rotation.z", 0.0, 1.0, 0.5},
         {"lineWidth", 0.0, 3.0, 1.5},
         {"borderWidth", 0.0, 2.0, 1.0},
         {"borderColor", black, white, grey},
@@ -269,6 +270,10 @@ TEST_F(CAAnimationClock, APartOfTheTransformAnimatesWithinTheRest)
     // The model keeps its turn at full size.
     EXPECT_NEAR(layer->valueForKeyPath(QStringLiteral("transform.scale")).number(), 1, 1e-12);
     EXPECT_NEAR(layer->valueForKeyPath(QStringLiteral("transform.rotation")).number(), M_PI / 2, 1e-12);
+    // The turn about z is the same part under its longer name.
+    ca::AddAnimationForKeyPath(*layer, QStringLiteral("transform.rotation.z"), 0, M_PI / 3, 0.2, ca::MediaTimingFunction::linear());
+    EXPECT_NEAR(layer->valueForKeyPath(QStringLiteral("transform.rotation")).number(), M_PI / 3, 1e-12);
+    EXPECT_NEAR(layer->presentationValueForKeyPath(QStringLiteral("transform.rotation"), clock->now() + 0.1).number(), M_PI / 6, 1e-12);
 }
 
 TEST_F(CAAnimationClock, ChangesAnimateOnlyInsideAnAnimatingTransactionOnACommittedLayer)

@@ -335,6 +335,7 @@ TEST(CALayerPainting, ATextLayersFontObjectDrawsAtTheLayersSize)
     EXPECT_TRUE(byObject == byName); // the object's own size (30) gives way to the layer's
     EXPECT_FALSE(bold == byName);
     EXPECT_EQ(ct::SemiboldSystemFontOfSize(11)->postScriptName(), QStringLiteral("Inter-SemiBold"));
+    EXPECT_EQ(ct::MediumSystemFontOfSize(11)->postScriptName(), QStringLiteral("Inter-Medium"));
     EXPECT_EQ(ct::Font::create(QStringLiteral("AvenirNext-DemiBold"), 12)->postScriptName(), QStringLiteral("Inter-SemiBold"));
     // One line, nothing below it.
     for (int y = 17; y < 32; ++y)

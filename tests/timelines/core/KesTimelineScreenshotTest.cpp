@@ -1,7 +1,8 @@
 // Pictures of the timelines' layers as the overlay paints them, compared
 // with the ones in images/: the playhead over a Time ruler, and one row
 // with a number keyframe, a colour keyframe, a plain mark and a titled
-// segment.
+// segment; an expanded scene with a hovered layer bar, labels and an aligned
+// edge, and a transition's three sections, as their builders list them.
 #include "KesTimelineFixtures.h"
 #include "KesTimelinesFixtures.h"
 #include "artwork/KesArtSheetEditor.h"
@@ -13,6 +14,11 @@
 #include "timelines/core/gizmos/KesGizmo_TimelinePlayhead.h"
 #include "timelines/core/gizmos/KesGizmo_TimelinePlayheadLine.h"
 #include "timelines/core/gizmos/KesHookRulerCALayer.h"
+#include "timelines/core/builders/KesTimelineGizmoBuilders.h"
+#include "timelines/core/builders/KesTimelineTransitionGizmoFactory.h"
+#include "timelines/core/gizmos/KesGizmo_TimelineAnimationGroup.h"
+#include "timelines/core/gizmos/KesGizmo_TimelineAnimationGroupEdge.h"
+#include "../../editor/KesTransitionMixing.h"
 
 #include <gtest/gtest.h>
 
@@ -86,6 +92,68 @@ TEST_F(KesTimelineScreenshotTest, ARowOfKeyframesAndASegment)
     clock->advance(1);
     const QImage drawn = paintLayers(layers, 2, size, QColor::fromRgbF(0.16, 0.16, 0.17));
     EXPECT_TRUE(matchesPicture(drawn, "row-of-keyframes-and-segment.png"));
+}
+
+QColor timelineBackground()
+{
+    const KesArtColorPtr c = KesArtSheetEditor::timelineBackgroundColor();
+    return QColor::fromRgbF(float(c->red()), float(c->green()), float(c->blue()), 1);
+}
+
+// The layers of a handle list as the overlay lays them out, from the last handle to the first.
+template <class List>
+std::vector<ca::LayerRef> layersOfList(const List &gizmos, const KesContext *context, const KesInteractionSpaceTransformer *view)
+{
+    std::vector<ca::LayerRef> layers;
+    ca::TransactionRun(false, [&] {
+        for (auto it = gizmos.rbegin(); it != gizmos.rend(); ++it)
+            if (const auto *interface = dynamic_cast<const KesInterface *>(it->get())) layers.push_back(interface->layerInContext(context, view, nullptr));
+    });
+    return layers;
+}
+
+TEST_F(KesTimelineScreenshotTest, AnExpandedSceneWithAHoveredBarLabelsAndAnAlignedEdge)
+{
+    const QSize size(460, 190);
+    const KesModelPtr model = kes_test_document::model(
+        {scene("Intro", {kes_timeline::with(kes_timeline::with(rect("Card"), "left", kes_timeline::keys({0.5, 2.5}, {0, 120})), "opacity",
+                                            kes_timeline::keys({1, 2}, {0.2, 1})),
+                         kes_timeline::with(rect("Badge"), "opacity", kes_timeline::keys({1.5, 3}, {0, 1}))})});
+    const KesContextPtr context = contextFor(model);
+    KesTimelineTransformer view(-0.6, 100);
+    view.setSize({double(size.width()), double(size.height())});
+    view.setContentsScale(2);
+    std::vector<KesInterfacePtr> gizmos = animationTimelineGizmos(kes_timeline::sceneNavigator(model, "Intro"));
+    // Card's bar hovered, Badge's end edge aligned with a drag.
+    for (KesInterfacePtr &gizmo : gizmos) {
+        if (const auto *bar = dynamic_cast<const KesGizmo_TimelineAnimationGroup *>(gizmo.get()); bar && bar->isLayerGroup() &&
+                                                                                              bar->title() == QLatin1String("Card"))
+            gizmo = bar->hoveredGizmo();
+        if (const auto *edge = dynamic_cast<const KesGizmo_TimelineAnimationGroupEdge *>(gizmo.get());
+            edge && edge->isLayerAnimationGroup() && edge->edge() == 1 && edge->layerRecyclationEqualityKey() == navigatorTo(model, "Intro", "Badge")->layerEqualityKey())
+            gizmo = edge->alignedGizmo();
+    }
+    const std::vector<ca::LayerRef> layers = layersOfList(gizmos, context.get(), &view);
+    clock->advance(1);
+    const QImage drawn = paintLayers(layers, 2, size, timelineBackground());
+    EXPECT_TRUE(matchesPicture(drawn, "expanded-scene-timeline.png"));
+}
+
+TEST_F(KesTimelineScreenshotTest, ATransitionsThreeSections)
+{
+    const KesInstalled<KesTransitionTimelineGizmoFactory>::Override installed{std::make_shared<KesTimelineTransitionGizmoFactory>()};
+    const QSize size(460, 330);
+    const KesModelPtr document = threeSectionTransitionDocument();
+    const KesModelPtr model = kes_navigators::mixed(document);
+    const KesContextPtr context = contextFor(model);
+    KesTimelineTransformer view(-0.3, 300);
+    view.setSize({double(size.width()), double(size.height())});
+    view.setContentsScale(2);
+    const std::vector<KesObjectPtr> gizmos = KesTransitionModelMixer::gizmosForTransitionModel(model);
+    const std::vector<ca::LayerRef> layers = layersOfList(gizmos, context.get(), &view);
+    clock->advance(1);
+    const QImage drawn = paintLayers(layers, 2, size, timelineBackground());
+    EXPECT_TRUE(matchesPicture(drawn, "transition-three-sections.png"));
 }
 
 } // namespace

@@ -8,10 +8,12 @@
 
 #include "KesNavigatorFixtures.h"
 #include "KesTestImageComparison.h"
+#include "KesTransitionFixtures.h"
 #include "artwork/KesArtContext.h"
 #include "editor/KesContext.h"
 #include "editor/KesInterface_Hint.h"
 #include "model/KesModelSettings.h"
+#include "navigators/KesAnimationGroupNavigator.h"
 #include "navigators/KesLayerAttributeNavigator.h"
 #include "platform/layers/CALayerPainting.h"
 #include "platform/runloop/KesRunLoop.h"
@@ -24,6 +26,7 @@
 #include <QtGui/QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -43,6 +46,29 @@ inline KesContextPtr contextFor(const KesModelPtr &model, KesModelSettingsPtr se
 inline KesLayerAttributeNavigatorPtr attributeOf(const KesModelPtr &model, const char *layer, const char *attribute)
 {
     return navigatorTo(model, "S", layer)->navigatorToAttribute(QString::fromUtf8(attribute));
+}
+
+inline KesAnimationGroupNavigatorPtr layerGroupOf(const KesModelPtr &model, const char *scene, const char *layer)
+{
+    return navigatorTo(model, scene, layer)->navigatorToAnimationGroup();
+}
+
+// The same platform colour: space, components and alpha.
+inline bool sameColor(const cg::Color &a, const cg::Color &b) { return a.space == b.space && a.components == b.components && a.alpha == b.alpha; }
+inline bool sameColors(const std::vector<cg::Color> &a, const std::vector<cg::Color> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameColor);
+}
+
+// A magic move from "A" to "B" in which "Old" fades out, "Kept" moves and "New" fades in.
+inline KesModelPtr threeSectionTransitionDocument()
+{
+    using namespace kes_navigators;
+    const auto fadeOut = KesMagicMove_BuildOut::buildWithTimingFunction(KesTimingFunction_EaseInEaseOut::timingFunction(), num(0), {0, 0.4}, 0, false);
+    const auto builds = buildsTable({{"Old", KesBuildKind_BuildOut, "opacity", fadeOut},
+                                     {"Kept", KesBuildKind_Rebuild, "left", rebuildOver(0.2, 0.8)},
+                                     {"New", KesBuildKind_BuildIn, "opacity", buildInFrom(0, 0.5, 1.1)}});
+    return transitionModel({rect("Old"), rect("Kept")}, {rect("Kept", 40), rect("New")}, magicMoveWithBuilds(builds));
 }
 
 // A manual clock on the main run loop and the English number format, for the test's life.
