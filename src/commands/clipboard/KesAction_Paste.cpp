@@ -2,6 +2,7 @@
 
 #include "commands/clipboard/KesCommandPasteboard.h"
 #include "commands/clipboard/KesPastePlacement.h"
+#include "commands/structure/KesEditedLayerCommand.h"
 #include "editor/KesContext.h"
 #include "editor/KesInterface_Requests.h"
 #include "editor/KesSystemEvent.h"
@@ -9,7 +10,6 @@
 #include "editor/KesUsageEvents.h"
 #include "foundation/KesLinePath.h"
 #include "model/KesLayer.h"
-#include "model/KesLayerNesting.h"
 #include "model/KesModel.h"
 #include "model/KesModelSettings.h"
 #include "model/KesScene.h"
@@ -127,10 +127,7 @@ void KesAction_Paste::pasteLayerPack(const KesPastePack_Layers &pack, const KesC
     }
     // Pasted into a deep group, copies of groups could nest past what a
     // document holds: the paste is refused in words.
-    if (const QString refusal = KesLayerNesting::refusalOfModel(*result); !refusal.isEmpty()) {
-        delegate.setInterfaces(kes_clipboard::interfacesPlus(context, KesInterface_Error::errorWithMessage(refusal, nullptr, cg::Rect())));
-        return;
-    }
+    if (kes_edited_layer::refusesNesting(&context, delegate, nullptr, result)) return;
     delegate.setModel(result);
     delegate.registerUndoWithName(pasteTitle(copied.size(), copied.empty() ? QString() : copied.front()->name(), "Layers"));
     KesSendUsageEvent(QStringLiteral("paste_layers"));
