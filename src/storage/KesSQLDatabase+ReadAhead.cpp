@@ -258,8 +258,6 @@ int readAheadCurrentTimeInt64(sqlite3_vfs *vfs, sqlite3_int64 *time) { return lo
 
 } // namespace
 
-// Registered once (not as the default) over whatever VFS is the default
-// then; null when that failed, and the connections then open on the default.
 int KesSQLDatabase::takeLastFailedWriteErrno()
 {
     const int taken = lastFailedWriteErrno;
@@ -267,6 +265,8 @@ int KesSQLDatabase::takeLastFailedWriteErrno()
     return taken;
 }
 
+// Registered once (not as the default) over whatever VFS is the default
+// then; null when that failed, and the connections then open on the default.
 const char *KesSQLDatabase::readAheadVFSName()
 {
     static const char *const name = []() -> const char * {
