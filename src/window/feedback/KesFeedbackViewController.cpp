@@ -57,10 +57,6 @@ private:
     std::function<void(QObject *)> m_pressed;
 };
 
-} // namespace
-
-namespace {
-
 // The popover's margin around its content on every side.
 constexpr double kFeedbackPopoverMargin = 11;
 constexpr double kFeedbackSideInset = 16;
