@@ -23,12 +23,8 @@ QString KesColorHexTextField::stringValue() const
 
 double KesColorHexTextField::valueForTypedString(const QString &text) const
 {
-    const KesColorHexFormatter *hex = hexFormatter();
-    if (!hex) return KesTextField::valueForTypedString(text);
-    KesObjectPtr value;
-    if (!hex->getObjectValue(value, text)) return doubleValue();
-    const auto number = std::dynamic_pointer_cast<const ns::Number>(value);
-    return number ? double(number->unsignedIntegerValue()) : doubleValue();
+    if (!hexFormatter()) return KesTextField::valueForTypedString(text);
+    return double(KesColorHexFormatter::hexFromString(text));
 }
 
 bool KesColorHexTextField::validatesPartialStrings() const { return hexFormatter() || KesTextField::validatesPartialStrings(); }

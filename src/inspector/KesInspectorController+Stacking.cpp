@@ -23,14 +23,16 @@
 
 namespace {
 
-// The section views of the surface now, in their order (a pass without
-// animation raises them in the new list's order).
-std::vector<KesSectionView *> currentSections(KesInspectorSurfaceView *surface)
+// The direct child views of the class, hidden ones too. Found by a cast of
+// each child: the views have no meta-object of their own, so Qt's typed
+// search would take every child widget for one.
+template <class View>
+std::vector<View *> directSubviewsOfClass(const QWidget *parent)
 {
-    std::vector<KesSectionView *> sections;
-    for (QWidget *child : surface->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-        if (auto *section = dynamic_cast<KesSectionView *>(child); section && !section->isHidden()) sections.push_back(section);
-    return sections;
+    std::vector<View *> views;
+    for (QWidget *child : parent->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (auto *view = dynamic_cast<View *>(child)) views.push_back(view);
+    return views;
 }
 
 void setFrameMaybeAnimated(QWidget *view, const cg::Rect &frame, bool animated)
@@ -48,8 +50,9 @@ void KesInspectorController::updateBoxViewsAndScrollToBox(const KesInspectorBoxP
     KesInspectorSurfaceView *surface = this->surface();
 
     std::map<QString, KesSectionView *> byName;
-    const std::vector<KesSectionView *> before = currentSections(surface);
-    for (KesSectionView *section : surface->findChildren<KesSectionView *>(Qt::FindDirectChildrenOnly)) byName[section->sectionName()] = section;
+    // The shown sections in their order (a pass without animation raises them in the new list's order).
+    const std::vector<KesSectionView *> before = sectionViews();
+    for (KesSectionView *section : directSubviewsOfClass<KesSectionView>(surface)) byName[section->sectionName()] = section;
 
     std::vector<KesInspectorStackedBox> stacked;
     std::vector<KesInspectorBoxView *> views;
@@ -86,7 +89,7 @@ void KesInspectorController::updateBoxViewsAndScrollToBox(const KesInspectorBoxP
             const KesInspectorStackedSection &placed = stack.sections[s];
             KesSectionView *section = after[s];
             // Box views that left the section go; the section's own list stays.
-            for (KesInspectorBoxView *child : section->findChildren<KesInspectorBoxView *>(Qt::FindDirectChildrenOnly))
+            for (KesInspectorBoxView *child : directSubviewsOfClass<KesInspectorBoxView>(section))
                 if (std::find(views.begin(), views.end(), child) == views.end()) child->hide();
             for (std::size_t i = 0; i < placed.boxes.size(); ++i) {
                 KesInspectorBoxView *view = views[placed.boxes[i]];

@@ -5,6 +5,7 @@
 #include "controls/transport/KesViewLayerHost.h"
 #include "foundation/KesEquatableForAnimation.h"
 #include "platform/core/KesAssert.h"
+#include "platform/core/KesDynamicType.h"
 #include "platform/core/NSScalars.h"
 #include "platform/layers/CALayer+KestorAdditions.h"
 #include "platform/ui/KesInputState.h"
@@ -115,11 +116,7 @@ ca::LayerRef KesSampleButton::createCheckerboxLayer()
 bool KesSampleButton::samplesContain(const KesSampleArray &samples, const KesObject *sample)
 {
     for (const KesObjectPtr &held : samples) {
-        if (!held || !sample) continue;
-        // Dereferenced first: typeid of an expression with effects is
-        // evaluated at run time, which clang warns of.
-        const KesObject &heldObject = *held;
-        if (typeid(heldObject) != typeid(*sample)) continue;
+        if (!held || !sample || KesDynamicType(held) != typeid(*sample)) continue;
         if (kes::isEqualForAnimationTo(sample, held.get())) return true;
     }
     return false;

@@ -44,8 +44,6 @@ KesInterfacePtr KesGizmo_HookPlayhead::copyWithFlags(bool highlighted, bool alig
     return std::make_shared<const KesGizmo_HookPlayhead>(m_masterHookNavigator, highlighted, aligned, substitutedGizmo);
 }
 
-KesInterfacePtr KesGizmo_HookPlayhead::alignedGizmo() const { return copyWithFlags(false, true, selfInterface()); }
-
 double KesGizmo_HookPlayhead::timeInContext(const KesContext *context) const { return masterValueInContext(*m_masterHookNavigator, context); }
 
 QString KesGizmo_HookPlayhead::unit() const { return KesUnitStringFromAttributeKind(masterAttributeKind()); }

@@ -23,7 +23,6 @@ public:
     static KesGizmo_HookPlayheadPtr gizmoWithMasterHookNavigator(const KesLayerAttributeNavigatorPtr &masterHookNavigator);
     const KesLayerAttributeNavigatorPtr &masterHookNavigator() const { return m_masterHookNavigator; }
 
-    KesInterfacePtr alignedGizmo() const override;
     double timeInContext(const KesContext *context) const override;
     QString unit() const override;
     QString stringFromValue(double value) const override;

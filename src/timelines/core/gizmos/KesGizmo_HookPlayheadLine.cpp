@@ -23,8 +23,6 @@ KesInterfacePtr KesGizmo_HookPlayheadLine::copyWithFlags(bool highlighted, bool 
     return std::make_shared<const KesGizmo_HookPlayheadLine>(m_masterHookNavigator, highlighted, aligned, substitutedGizmo);
 }
 
-KesInterfacePtr KesGizmo_HookPlayheadLine::alignedGizmo() const { return copyWithFlags(false, true, selfInterface()); }
-
 double KesGizmo_HookPlayheadLine::timeInContext(const KesContext *context) const
 {
     return KesGizmo_HookPlayhead::masterValueInContext(*m_masterHookNavigator, context);

@@ -17,7 +17,6 @@ public:
     static KesGizmo_HookPlayheadLinePtr gizmoWithMasterHookNavigator(const KesLayerAttributeNavigatorPtr &masterHookNavigator);
     const KesLayerAttributeNavigatorPtr &masterHookNavigator() const { return m_masterHookNavigator; }
 
-    KesInterfacePtr alignedGizmo() const override;
     double timeInContext(const KesContext *context) const override;
     KesArtColorPtr colorInContext(const KesContext *context) const override;
     bool isValidForModel(const KesModel *model) const override;

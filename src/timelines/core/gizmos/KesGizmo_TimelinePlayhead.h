@@ -50,7 +50,7 @@ public:
 
     // The copies of the hover and of a snap, substituting the receiver.
     KesInterfacePtr highlightedGizmo() const;
-    virtual KesInterfacePtr alignedGizmo() const;
+    KesInterfacePtr alignedGizmo() const;
 
     virtual double timeInContext(const KesContext *context) const;
     double xPositionInContext(const KesContext *context, const KesInteractionSpaceTransformer *transformer) const;

@@ -30,7 +30,7 @@ public:
     KesInterfacePtr substitutedGizmo() const override { return m_substitutedGizmo; }
 
     KesInterfacePtr highlightedGizmo() const;
-    virtual KesInterfacePtr alignedGizmo() const;
+    KesInterfacePtr alignedGizmo() const;
 
     virtual double timeInContext(const KesContext *context) const;
     double xPositionInContext(const KesContext *context, const KesInteractionSpaceTransformer *transformer) const;
