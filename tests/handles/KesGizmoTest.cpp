@@ -1,3 +1,4 @@
+#include "platform/core/KesDynamicType.h"
 #include "handles/KesGizmo.h"
 #include "handles/KesGizmo_LayerAnchor.h"
 #include "handles/KesGizmo_LayerResize.h"
@@ -109,7 +110,7 @@ TEST(KesGizmoFamily, ValidityCarryingAndSubstitution)
         const KesNavigatorGizmoPtr highlighted = c.highlight(plain);
         const auto carried = std::dynamic_pointer_cast<const KesNavigatorGizmo>(highlighted->equivalentInterfaceForModel(newer.get()));
         ASSERT_NE(carried, nullptr);
-        EXPECT_EQ(kesDynamicType(carried), kesDynamicType(plain));
+        EXPECT_EQ(KesDynamicType(carried), KesDynamicType(plain));
         EXPECT_TRUE(carried->isValidForModel(newer.get()));
         EXPECT_FALSE(carried->isValidForModel(model.get()));
         EXPECT_EQ(carried->isHighlighted(), highlighted->isHighlighted());

@@ -1,3 +1,4 @@
+#include "platform/core/KesDynamicType.h"
 #include "handles/KesGizmoFactory_Gradient.h"
 #include "handles/KesGizmo_Gradient.h"
 #include "handles/KesGizmo_GradientGuide.h"
@@ -104,7 +105,7 @@ TEST(KesGizmo_Gradient, EachKindListsItsHandlesInHitOrder)
         std::vector<QString> names;
         for (const KesObjectPtr &h : doc.handles()) {
             const auto point = std::dynamic_pointer_cast<const KesGizmo_GradientPoint>(h);
-            names.push_back(point ? "KesGizmo_GradientPoint " + point->pointTypeDescription() : QString::fromStdString(kesDynamicType(h).name()));
+            names.push_back(point ? "KesGizmo_GradientPoint " + point->pointTypeDescription() : QString::fromStdString(KesDynamicType(h).name()));
             if (!point) names.back() = names.back().mid(names.back().indexOf("KesGizmo"));
             EXPECT_EQ(std::dynamic_pointer_cast<const KesGradientGizmo>(h)->layerNavigator().get(), doc.navigator.get());
         }

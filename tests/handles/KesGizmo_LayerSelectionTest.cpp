@@ -1,3 +1,4 @@
+#include "platform/core/KesDynamicType.h"
 #include "handles/KesArcPath+Gizmos.h"
 #include "handles/KesGizmo_Box.h"
 #include "handles/KesGizmo_LayerOutline.h"
@@ -101,7 +102,7 @@ TEST_F(KesGizmo_LayerOutlineTest, OnlyAHighlightedOutlineDrawsWithTheNameAboveIt
     const ca::LayerRef rootOutline = drawnLayer(*KesGizmo_LayerOutline::gizmoWithLayerNavigator(background)->highlightedGizmo(), context, t);
     EXPECT_EQ(std::static_pointer_cast<ca::TextLayer>(rootOutline->sublayerAtIndex(0))->string(), QString());
     const KesGizmo_LayerOutlinePtr secondary = KesGizmo_LayerOutlineSecondary::gizmoWithLayerNavigator(navigatorTo(model, "B", "Card"));
-    EXPECT_EQ(kesDynamicType(secondary->highlightedGizmo()), typeid(KesGizmo_LayerOutlineSecondary));
+    EXPECT_EQ(KesDynamicType(secondary->highlightedGizmo()), typeid(KesGizmo_LayerOutlineSecondary));
     EXPECT_TRUE(sameArtColor(shapeOf(drawnLayer(*secondary->highlightedGizmo(), context, t))->strokeColor(), KesArtSheetEditor::subselectionColor()));
     EXPECT_FALSE(secondary->isEqualForGizmoSubstitution(KesGizmo_LayerOutline::gizmoWithLayerNavigator(navigatorTo(model, "B", "Card")).get()));
 }

@@ -1,3 +1,4 @@
+#include "platform/core/KesDynamicType.h"
 #include "handles/KesArcPath+Gizmos.h"
 #include "handles/KesArcPath.h"
 #include "handles/KesGizmo_LayerOutline.h"
@@ -167,7 +168,7 @@ TEST_F(KesGizmo_SceneTransitionTest, HoveringACableOnALayerShowsTheLayerTheHintA
     EXPECT_EQ(highlighted->substitutedGizmo(), cables[0]);
     const auto outline = std::dynamic_pointer_cast<const KesGizmo_LayerOutline>(feedback[1]);
     ASSERT_TRUE(outline);
-    EXPECT_EQ(kesDynamicType(outline), typeid(KesGizmo_LayerOutlineSecondary));
+    EXPECT_EQ(KesDynamicType(outline), typeid(KesGizmo_LayerOutlineSecondary));
     EXPECT_TRUE(outline->isHighlighted());
     EXPECT_EQ(outline->layerNavigator()->layer()->name(), QStringLiteral("Card"));
     const auto hint = std::dynamic_pointer_cast<const KesInterface_Hint>(feedback[2]);

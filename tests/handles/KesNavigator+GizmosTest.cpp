@@ -1,3 +1,4 @@
+#include "platform/core/KesDynamicType.h"
 #include "handles/KesGizmoFactory_Bezier.h"
 #include "handles/KesGizmoFactory_Gradient.h"
 #include "handles/KesGizmo_BezierControlPoint.h"
@@ -60,7 +61,7 @@ KesGizmoList listOf(const KesModelPtr &model, KesModelSettingsPtr settings = nul
 
 QString classOf(const KesPointerTargetPtr &gizmo)
 {
-    const QString name = QString::fromStdString(kesDynamicType(gizmo).name());
+    const QString name = QString::fromStdString(KesDynamicType(gizmo).name());
     return name.mid(name.indexOf("KesGizmo"));
 }
 

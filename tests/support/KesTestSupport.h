@@ -12,15 +12,6 @@
 #include <string>
 #include <typeinfo>
 
-// The class of the object a pointer holds. Taken of a plain reference: of
-// `*pointer` itself typeid would evaluate a call, which clang warns of.
-template <class T>
-const std::type_info &kesDynamicType(const std::shared_ptr<T> &pointer)
-{
-    const T &object = *pointer;
-    return typeid(object);
-}
-
 // QStrings in failure messages as their text.
 inline void PrintTo(const QString &s, std::ostream *os) { *os << '"' << s.toStdString() << '"'; }
 

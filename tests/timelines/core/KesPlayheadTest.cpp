@@ -1,6 +1,7 @@
 // The playheads of the timelines and of the driver editor: the tag's width
 // and title, the hit zones at several zooms (also after a scroll), colours,
 // layers, substitution, validity and the edit requests over the real heads.
+#include "platform/core/KesDynamicType.h"
 #include "KesTestSupport.h"
 #include "KesTimelinesFixtures.h"
 #include "model/KesAnimationGroup.h"
@@ -354,7 +355,7 @@ TEST_F(KesPlayheadTest, ValidityAndEquivalents)
         const KesInterfacePtr next = driver->equivalentInterfaceForModel(renamed.get());
         ASSERT_TRUE(next);
         EXPECT_TRUE(next->isValidForModel(renamed.get()));
-        EXPECT_EQ(kesDynamicType(next), kesDynamicType(driver));
+        EXPECT_EQ(KesDynamicType(next), KesDynamicType(driver));
         EXPECT_EQ(driver->equivalentInterfaceForModel(withoutKnob.get()), nullptr);
     }
 }
