@@ -1,0 +1,451 @@
+// What the real tirra's canvas and inspector show on a desktop of the test's
+// own (KesTestDesktop): Zoom to Fit from a close-up drawing the whole scene
+// in every frame of the way, the scene kept on screen while the View menu
+// switches renderers, documents holding extreme numbers opened and dragged,
+// a symbol made and detached drawn at its size with both renderers, and the
+// inspector's sections of a drawn rectangle.
+#include "KesTirraWindowFixture.h"
+
+#include "artwork/KesInspectorArtSheet.h"
+#include "editor/KesAction_RepositoryFocusWithCommand.h"
+#include "styles/KesShadowContainer.h"
+#include "styles/KesStroke.h"
+#include "values/KesShadow.h"
+
+#include "KesTestImageComparison.h"
+
+#include <tuple>
+
+namespace {
+
+// The pixels inside a scene that are neither its white ground nor its red
+// box (nor a mix of the two at the box's edges): the dark of a part the
+// frame left undrawn. The scene lies inside its black one-pixel border,
+// which the frame draws around it however much of it is drawn.
+int kesUndrawnPixelsInScene(const QImage &shown, const QRect &canvas)
+{
+    QRect scene;
+    for (int y = canvas.top(); y <= canvas.bottom(); ++y)
+        for (int x = canvas.left(); x <= canvas.right(); ++x) {
+            const QColor c = shown.pixelColor(x, y);
+            if (std::max({c.red(), c.green(), c.blue()}) <= 2) scene = scene.united(QRect(x, y, 1, 1));
+        }
+    if (scene.width() < 100 || scene.height() < 100) return -1;
+    int undrawn = 0;
+    // The overlay scrollers flash along the canvas's right and bottom edges
+    // while the zoom changes: their strips are not the scene's to draw.
+    constexpr int scrollerStrip = 16;
+    const QRect inside = scene.adjusted(2, 2, -2, -2).intersected(canvas.adjusted(0, 0, -scrollerStrip, -scrollerStrip));
+    for (int y = inside.top(); y <= inside.bottom(); ++y)
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            if (std::max({shown.pixelColor(x, y).red(), shown.pixelColor(x, y).green(), shown.pixelColor(x, y).blue()}) < 200) ++undrawn;
+    return undrawn;
+}
+
+} // namespace
+
+// Zoomed in until the scene covers the canvas, then Zoom to Fit Everything:
+// every frame of the way back, the quick ones drawn from the zoomed-in
+// rendering included, shows the scene white where it is white.
+TEST_F(KesTirraWindowTest, ZoomToFitFromCloseUpShowsTheWholeSceneInEveryFrame)
+{
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Box.tirra"));
+    kesWriteBoxDocument(path);
+    const auto tirra = launch({path});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    // The canvas: the workspace on the row and the column through the scene's middle.
+    const QImage before = grab(window, QStringLiteral("zoom-fit-before"));
+    const QPoint middle = kesSceneOnScreen(before).center();
+    const QRect row = kesCanvasArea(before, QRect(0, middle.y(), before.width(), 1));
+    const QRect column = kesAreaOfColour(before, kesWorkspace, QRect(middle.x(), 0, 1, before.height()));
+    const QRect canvas(QPoint(row.left(), column.top()), QPoint(row.right(), column.bottom()));
+    ASSERT_GT(canvas.width(), 400);
+    ASSERT_GT(canvas.height(), 400);
+    ASSERT_TRUE(desktop.focusWindow(window));
+    for (int i = 0; i < 4; ++i) {
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+equal")));
+        QThread::msleep(400);
+    }
+    const QImage close = grab(window, QStringLiteral("zoom-fit-close-up"));
+    ASSERT_FALSE(close.isNull());
+    const QRect closeGround = kesAreaOfColour(close, kesSceneGround, canvas);
+    ASSERT_GE(closeGround.width(), canvas.width() - 4) << "the scene does not cover the canvas when zoomed in";
+    ASSERT_GE(closeGround.height(), canvas.height() - 4) << "the scene does not cover the canvas when zoomed in";
+
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+1")));
+    for (int frame = 0; frame < 8; ++frame) {
+        const QImage shown = grab(window, QStringLiteral("zoom-fit-%1").arg(frame));
+        ASSERT_FALSE(shown.isNull());
+        const QRect ground = kesAreaOfColour(shown, kesSceneGround, canvas);
+        if (ground.width() >= canvas.width() - 4 && ground.height() >= canvas.height() - 4) continue; // still the close-up
+        EXPECT_EQ(kesUndrawnPixelsInScene(shown, canvas), 0) << "frame " << frame;
+    }
+    QThread::msleep(500);
+    const QImage fitted = grab(window, QStringLiteral("zoom-fit-after"));
+    EXPECT_EQ(kesUndrawnPixelsInScene(fitted, canvas), 0);
+    EXPECT_FALSE(kesSceneOnScreen(fitted).isEmpty());
+}
+
+namespace {
+
+// Opens the menu whose title is the given run of text along the menu bar
+// (0 File, 1 Edit, 2 Insert, 3 Arrange, 4 View) with a click on it, and
+// once its list shows (one more window of the program) presses the keys in
+// it. The list's window, when asked, is answered before the keys.
+bool kesChooseFromTheMenuBar(const KesTestDesktop &desktop, const KesTestDesktopProgram &tirra, const QString &window, const QImage &shown, int titleIndex,
+                             const QStringList &keys, QString *list = nullptr)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0, gap = 99; x < shown.width(); ++x) {
+        bool text = false;
+        for (int y = 2; y < 18 && !text; ++y) text = shown.pixelColor(x, y).lightness() < 100;
+        if (!text) {
+            ++gap;
+            continue;
+        }
+        if (gap >= 6) runs.emplace_back(x, x);
+        runs.back().second = x;
+        gap = 0;
+    }
+    if (int(runs.size()) <= titleIndex) return false;
+    const int title = (runs[titleIndex].first + runs[titleIndex].second) / 2;
+    const QStringList known = kesVisibleWindowsOf(desktop, tirra.pid());
+    if (!desktop.focusWindow(window)) return false;
+    if (!desktop.xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(title), QStringLiteral("10"), QStringLiteral("click"),
+                          QStringLiteral("1")}))
+        return false;
+    const QString opened = kesNextWindowOf(desktop, tirra.pid(), known);
+    if (opened.isEmpty()) return false;
+    if (list) *list = opened;
+    QStringList arguments;
+    for (const QString &key : keys) arguments << QStringLiteral("key") << key;
+    return arguments.isEmpty() || desktop.xdotool(arguments).has_value();
+}
+
+// Chooses the other renderer from the View menu: the up arrow wraps from the
+// top to the last entry that can be chosen: the menu ends with Layer
+// Rendering and GPU Rendering, the one in use disabled.
+bool kesChooseTheOtherRendererFromTheViewMenu(const KesTestDesktop &desktop, const KesTestDesktopProgram &tirra, const QString &window, const QImage &shown)
+{
+    return kesChooseFromTheMenuBar(desktop, tirra, window, shown, 4, {QStringLiteral("Up"), QStringLiteral("Return")});
+}
+
+} // namespace
+
+// View > Layer Rendering shows the file's box through the layer renderer;
+// View > GPU Rendering again shows it at once, with no edit in between.
+TEST_F(KesTirraWindowTest, SwitchingRenderersFromTheViewMenuKeepsTheSceneShown)
+{
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Box.tirra"));
+    kesWriteBoxDocument(path);
+    const auto tirra = launch({path});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    QImage shown = grab(window, QStringLiteral("renderer-gpu"));
+    kesExpectBoxInScene(shown);
+    // The layer renderer paints its own workspace, without the scenes'
+    // borders: there the box alone is looked for.
+    for (const auto &[entry, picture, wholeScene] :
+         {std::tuple{"Layer Rendering", "renderer-layers", false}, std::tuple{"GPU Rendering", "renderer-gpu-again", true}}) {
+        SCOPED_TRACE(entry);
+        ASSERT_TRUE(kesChooseTheOtherRendererFromTheViewMenu(desktop, *tirra, window, shown));
+        // The box shows as soon as the menu has gone (or the guard passes).
+        QElapsedTimer guard;
+        guard.start();
+        do shown = grab(window, QString::fromLatin1(picture));
+        while (guard.elapsed() < kesTestDesktopGuardMilliseconds && kesAreaOfColour(shown, kesBoxColour).width() < kesBoxFrame.width() - 2);
+        EXPECT_NEAR(kesAreaOfColour(shown, kesBoxColour).width(), kesBoxFrame.width(), 2);
+        EXPECT_NEAR(kesAreaOfColour(shown, kesBoxColour).height(), kesBoxFrame.height(), 2);
+        if (wholeScene) kesExpectBoxInScene(shown);
+    }
+}
+
+// Documents holding the numbers a stored document may hold at the edges of
+// what the reader takes, one number in one field each (a size, scale,
+// stroke width, miter limit, text size, letter spacing, scene position or
+// shadow blur): each opens to its first frame, takes a drag across the
+// canvas, and still answers the quit key within ten seconds (by quitting
+// or by asking to save the drag's change).
+TEST_F(KesTirraWindowTest, DocumentsOfExtremeNumbersOpenAndTakeADrag)
+{
+    using namespace kes_test_document;
+    struct Case {
+        QString name;
+        KesModelPtr model;
+    };
+    const auto inScene = [](KesLayerArray layers, cg::Rect frame = cg::Rect(0, 0, 320, 568)) { return model({scene("Scene 1", std::move(layers), frame)}); };
+    std::vector<Case> cases;
+    for (const double number : {1e9, -1e9, 3.4e38, -3.4e38}) {
+        const QString n = QString::number(number, 'g', 3);
+        // Sizes are positive in the model.
+        if (number > 0) {
+            cases.push_back({QStringLiteral("width ") + n, inScene({kesRedBox({{"width", number}})})});
+            cases.push_back({QStringLiteral("height ") + n, inScene({kesRedBox({{"height", number}})})});
+        }
+        cases.push_back({QStringLiteral("scale ") + n, inScene({kesRedBox({{"scale", number}})})});
+        const KesLayerPtr stroked = kesRedBox()->replacingStroke(KesStroke::defaultStroke());
+        cases.push_back({QStringLiteral("stroke width ") + n, inScene({stroked->changingAttributes(numbers({{"stroke_width", number}}))})});
+        cases.push_back({QStringLiteral("miter limit ") + n,
+                         inScene({stroked->changingAttributes(numbers({{"stroke_width", 8}, {"stroke_miterLimit", number}}))})});
+        const KesLayerPtr text = layer(KesLayerKind_Text, "Label", {{"left", 40}, {"top", 40}, {"width", 200}, {"height", 60}});
+        if (number > 0) cases.push_back({QStringLiteral("text size ") + n, inScene({text->changingAttributes(numbers({{"fontSize", number}}))})});
+        cases.push_back({QStringLiteral("letter spacing ") + n, inScene({text->changingAttributes(numbers({{"characterSpacing", number}}))})});
+        cases.push_back({QStringLiteral("scene left ") + n, inScene({kesRedBox()}, cg::Rect(number, 0, 320, 568))});
+    }
+    for (const double radius : {1e9, 3.4e38, 1e308}) {
+        const auto shadow = KesShadowContainer::containerWithShadow(KesShadow::shadowWithColor(KesColor::colorWithRed(0, 0, 0, 1), {0, 10}, radius), true,
+                                                                   KesAttributeOuterShadowPrefix);
+        cases.push_back({QStringLiteral("shadow blur ") + QString::number(radius, 'g', 3), inScene({kesRedBox()->replacingOuterShadow(shadow)})});
+    }
+    constexpr int answerMilliseconds = 10000;
+    int index = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        const QString path = QDir(home.root()).filePath(QStringLiteral("Extreme %1.tirra").arg(index++));
+        kesWriteDocument(path, c.model);
+        if (HasFatalFailure()) return;
+        const auto tirra = launch({path});
+        const std::optional<QString> first = tirra->waitForLine(QStringLiteral("first-frame "), answerMilliseconds);
+        ASSERT_TRUE(first.has_value()) << tirra->output().toStdString();
+        const QString window = *first;
+        const std::optional<QRect> frame = desktop.windowGeometry(window);
+        ASSERT_TRUE(frame.has_value());
+        const auto at = [&](int x, int y) {
+            return QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y)};
+        };
+        const QPoint middle(frame->width() / 2, frame->height() / 2);
+        ASSERT_TRUE(desktop.focusWindow(window));
+        ASSERT_TRUE(desktop.xdotool(at(middle.x(), middle.y()) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} +
+                                    at(middle.x() + 30, middle.y() + 20) + at(middle.x() + 60, middle.y() + 40) +
+                                    QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+q")));
+        const int exitCode = tirra->waitForExit(answerMilliseconds);
+        if (exitCode == -1) {
+            // Still running: it answered if it asks whether to save.
+            const QStringList windows = desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid())}, answerMilliseconds);
+            EXPECT_TRUE(tirra->isRunning()) << tirra->output().toStdString();
+            EXPECT_GE(windows.size(), 2) << tirra->output().toStdString();
+            if (windows.size() < 2) grab(window, QStringLiteral("extreme-") + QString::number(index));
+        } else {
+            EXPECT_EQ(exitCode, 0) << tirra->output().toStdString();
+        }
+    }
+}
+
+// The file's box made a symbol (Arrange > Create Symbol by its keys) and
+// detached again (Arrange > Detach Symbol) draws at the same place and size
+// as it stood before, through the renderer in use while it changed and
+// through the other one chosen afterwards: the GPU renderer first or the
+// layer renderer first, on a plain screen and on one scaled twice as a
+// high-density one is.
+TEST_F(KesTirraWindowTest, ASymbolMadeAndDetachedDrawsAtItsSizeWithBothRenderers)
+{
+    struct Case {
+        const char *name;
+        const char *scale;
+        bool layersFirst;
+    };
+    for (const Case &entry : {Case{"gpu-first-1x", "1", false}, Case{"gpu-first-2x", "2", false}, Case{"layers-first-1x", "1", true}}) {
+        SCOPED_TRACE(entry.name);
+        const QString picture = QStringLiteral("symbol-%1-").arg(QLatin1String(entry.name));
+        const QString path = QDir(home.root()).filePath(QStringLiteral("Box %1.tirra").arg(QLatin1String(entry.name)));
+        kesWriteBoxDocument(path);
+        const auto tirra = std::make_unique<KesTestDesktopProgram>(
+            desktop, home, kesTirra, QStringList{path}, KesTestVulkanDriver::CPU,
+            QHash<QString, QString>{{QStringLiteral("TIRRA_REPORT_FIRST_FRAME"), QStringLiteral("1")},
+                                    {QStringLiteral("QT_SCALE_FACTOR"), QLatin1String(entry.scale)}});
+        const QString window = firstWindow(*tirra);
+        ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+        QImage shown = grab(window, picture + QStringLiteral("box"));
+        // The one red of the window: the scaled window shows less workspace than scene.
+        const QRect box = kesAreaOfColour(shown, kesBoxColour);
+        ASSERT_NEAR(box.width(), kesBoxFrame.width() * QByteArray(entry.scale).toInt(), 2);
+        // The box's surroundings, clear of the symbol's scene that shows beside the document's.
+        const QRect around = box.adjusted(-box.height() / 4, -box.height() / 4, box.height() / 4, box.height() / 4);
+        // What the window shows once the box is drawn there again (or the guard passed).
+        const auto boxShown = [&](const QString &name) {
+            QElapsedTimer guard;
+            guard.start();
+            do shown = grab(window, picture + name);
+            while (guard.elapsed() < kesTestDesktopGuardMilliseconds && kesAreaOfColour(shown, kesBoxColour, around).width() < box.width() - 2);
+            return kesAreaOfColour(shown, kesBoxColour, around);
+        };
+        // The GPU renderer draws the selection's outline over the box's edge.
+        const auto expectTheBox = [&](const QRect &drawn) {
+            EXPECT_NEAR(drawn.left(), box.left(), 2);
+            EXPECT_NEAR(drawn.top(), box.top(), 2);
+            EXPECT_NEAR(drawn.width(), box.width(), 2);
+            EXPECT_NEAR(drawn.height(), box.height(), 2);
+        };
+        if (entry.layersFirst) {
+            ASSERT_TRUE(kesChooseTheOtherRendererFromTheViewMenu(desktop, *tirra, window, shown));
+            expectTheBox(boxShown(QStringLiteral("layers")));
+        }
+
+        ASSERT_TRUE(desktop.focusWindow(window));
+        ASSERT_TRUE(desktop.xdotool(kesClickAt(window, box.center())));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+alt+k")));
+        {
+            // Made, the document has a change to save.
+            SCOPED_TRACE("the symbol's instance");
+            QElapsedTimer guard;
+            guard.start();
+            while (!desktop.windowName(window).contains(QLatin1Char('*')) && guard.elapsed() < kesTestDesktopGuardMilliseconds) QThread::msleep(20);
+            ASSERT_TRUE(desktop.windowName(window).contains(QLatin1Char('*'))) << desktop.windowName(window).toStdString();
+            expectTheBox(boxShown(QStringLiteral("instance")));
+        }
+        // The Arrange menu's last entries: Create Symbol, Detach Symbol, Go to
+        // Symbol Scene and Back to Previous Scene, which has no scene to go back to.
+        QString list;
+        ASSERT_TRUE(kesChooseFromTheMenuBar(desktop, *tirra, window, shown, 3, {QStringLiteral("Up"), QStringLiteral("Up")}, &list));
+        grab(list, picture + QStringLiteral("menu"));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("Return")));
+        ASSERT_TRUE(kesEscapeBackTo(desktop, tirra->pid(), {window}));
+
+        // Saved (the save's key comes after the menu's), the window shows
+        // the detached box.
+        ASSERT_TRUE(desktop.focusWindow(window));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+s")));
+        {
+            QElapsedTimer guard;
+            guard.start();
+            while (desktop.windowName(window).contains(QLatin1Char('*')) && guard.elapsed() < kesTestDesktopGuardMilliseconds) QThread::msleep(20);
+            ASSERT_FALSE(desktop.windowName(window).contains(QLatin1Char('*'))) << desktop.windowName(window).toStdString();
+        }
+        {
+            SCOPED_TRACE("detached");
+            expectTheBox(boxShown(QStringLiteral("detached")));
+        }
+        ASSERT_TRUE(kesChooseTheOtherRendererFromTheViewMenu(desktop, *tirra, window, shown));
+        {
+            SCOPED_TRACE("detached, through the other renderer");
+            expectTheBox(boxShown(QStringLiteral("detached-other")));
+        }
+
+        // The file, read once the application has quit (a reader beside its
+        // save would stand in the save's way): its scene holds the box
+        // itself again, no instance of its symbol, whose scene stays beside it.
+        ASSERT_TRUE(desktop.focusWindow(window));
+        ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+q")));
+        ASSERT_EQ(tirra->waitForExit(), 0) << tirra->output().toStdString();
+        KesDocumentEnvironment environment;
+        environment.actionClasses = KesActionClassList{&KesActionClassOf<KesAction_RepositoryFocusWithCommand>()};
+        KesPlatformErrorPtr error;
+        const KesDocumentPtr document = KesDocument::documentForURL(QUrl::fromLocalFile(path), KesDocument::documentType(), &error, environment);
+        ASSERT_NE(document, nullptr) << (error ? error->localizedFailureReason.toStdString() : std::string());
+        const KesSceneArray &scenes = document->documentContext()->model()->scenes();
+        ASSERT_EQ(scenes.size(), 2u);
+        ASSERT_EQ(scenes.front()->rootLayer()->sublayers().size(), 1u);
+        const KesLayerPtr &saved = scenes.front()->rootLayer()->sublayers().front();
+        EXPECT_EQ(saved->kind(), KesLayerKind_Rectangle);
+        EXPECT_EQ(saved->name(), QStringLiteral("Box"));
+    }
+}
+
+namespace {
+
+// The rows of the inspector's column that show a section's separator: a
+// line across a section of the separator's grey (the primary colour at 0.35
+// over black), found near both of its ends (outside the behaviour's pop-up),
+// one per row.
+std::vector<int> kesInspectorSeparatorRows(const QImage &shown)
+{
+    const int left = shown.width() - kesInspectorColumn;
+    const QColor separator = kesArtColour(KesInspectorArtSheet::primaryColor());
+    const QColor expected(int(std::lround(separator.red() * 0.35)), int(std::lround(separator.green() * 0.35)), int(std::lround(separator.blue() * 0.35)));
+    std::vector<int> rows;
+    for (int y = 72; y < shown.height(); ++y)
+        if (kesNearColour(shown.pixelColor(left + 5, y), expected, 3) && kesNearColour(shown.pixelColor(left + 175, y), expected, 3)
+            && (rows.empty() || rows.back() != y - 1))
+            rows.push_back(y);
+    return rows;
+}
+
+} // namespace
+
+// A designer selects a rectangle and reads its sections in the inspector at
+// the window's right edge: the header rows, one section each, separated; a
+// click on the transform header opens it (its arrow turns) and makes no
+// edit, so Undo takes the drawing away instead; a click on the inspector's
+// empty space leaves the canvas's selection as it was.
+TEST_F(KesTirraWindowTest, TheInspectorShowsTheDrawnRectanglesSectionsAndOpensOneWithoutAnEdit)
+{
+    const auto tirra = launch({});
+    const QString window = firstWindow(*tirra);
+    ASSERT_FALSE(window.isEmpty()) << tirra->output().toStdString();
+    const QImage untitled = grab(window, QStringLiteral("inspector-untitled"));
+    const QRect scene = kesSceneOnScreen(untitled);
+    ASSERT_FALSE(scene.isEmpty());
+    EXPECT_TRUE(kesInspectorSeparatorRows(untitled).empty()) << "nothing selected shows no section";
+    const QPoint tool = kesRectangleToolOnScreen(untitled, scene);
+    ASSERT_FALSE(tool.isNull());
+    const auto moveTo = [&](QPoint p) {
+        return QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(p.x()), QString::number(p.y())};
+    };
+    const auto inScene = [&](QPointF p) { return scene.topLeft() + p.toPoint(); };
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.xdotool(moveTo(tool) + QStringList{QStringLiteral("click"), QStringLiteral("1")}));
+    ASSERT_TRUE(desktop.xdotool(moveTo(inScene(kesDraggedFrame.topLeft())) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} +
+                                moveTo(inScene(kesDraggedFrame.center())) + moveTo(inScene(kesDraggedFrame.bottomRight())) +
+                                QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
+
+    // The drawn rectangle is selected: five header rows, four separators between them.
+    QImage selected;
+    QElapsedTimer guard;
+    guard.start();
+    // Read until the inspector shows its sections and the canvas the drawn
+    // rectangle's fill (a frame may still show the scene's ground there).
+    const QPoint drawnMiddle = inScene(kesDraggedFrame.center());
+    do selected = grab(window, QStringLiteral("inspector-rectangle"));
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds
+           && (kesInspectorSeparatorRows(selected).size() != 4 || kesNearColour(selected.pixelColor(drawnMiddle), kesSceneGround)));
+    const std::vector<int> separators = kesInspectorSeparatorRows(selected);
+    QString rows;
+    for (int y : separators) rows += QString::number(y) + QLatin1Char(' ');
+    ASSERT_EQ(separators.size(), 4u) << "separators at " << rows.toStdString();
+    // Corners, resizing, position and size, transform, then the behaviour's pop-up.
+    for (std::size_t i = 1; i < separators.size(); ++i) EXPECT_EQ(separators[i] - separators[i - 1], 38) << i;
+    const int left = selected.width() - kesInspectorColumn;
+    const QRect transformHeader(left, separators[2] + 1, kesInspectorColumn, 37);
+    const QRect resizingHeader(left, separators[0] + 1, kesInspectorColumn, 37);
+    const QRect positionHeader(left, separators[1] + 1, kesInspectorColumn, 37);
+    // A closed section's arrow looks as another closed one's; an open one's differs.
+    const QRect arrow(4, 6, 26, 26);
+    EXPECT_TRUE(kesImagesMatch(selected.copy(transformHeader).copy(arrow), selected.copy(resizingHeader).copy(arrow), {.channelTolerance = 2, .pixelBudget = 0}));
+    EXPECT_FALSE(kesImagesMatch(selected.copy(transformHeader).copy(arrow), selected.copy(positionHeader).copy(arrow), {.channelTolerance = 2, .pixelBudget = 0}));
+
+    // A click on the empty inspector below the sections keeps the canvas as it was.
+    ASSERT_TRUE(desktop.xdotool(moveTo(QPoint(left + 90, separators.back() + 200)) + QStringList{QStringLiteral("click"), QStringLiteral("1")}));
+    QThread::msleep(400);
+    const QImage afterEmptyClick = grab(window, QStringLiteral("inspector-empty-click"));
+    // The selection's outline along the rectangle's right edge is still drawn
+    // (the corners' handles and marks change as the pointer moves, and are left out).
+    const QRectF frame = kesDraggedFrame.translated(scene.topLeft());
+    const QRect rightEdge(int(frame.right()) - 4, int(frame.top()) + 20, 9, int(frame.height()) - 40);
+    EXPECT_TRUE(kesImagesMatch(afterEmptyClick.copy(rightEdge), selected.copy(rightEdge), {.channelTolerance = 2, .pixelBudget = 0}));
+    EXPECT_EQ(kesInspectorSeparatorRows(afterEmptyClick), separators) << "the inspector still shows the rectangle";
+
+    // The transform header opens: its arrow turns to the open look.
+    // The pointer then leaves the header, whose arrow takes the accent colour under it.
+    ASSERT_TRUE(desktop.xdotool(moveTo(transformHeader.center()) + QStringList{QStringLiteral("click"), QStringLiteral("1")} +
+                                moveTo(QPoint(left + 90, separators.back() + 200))));
+    const auto isOpen = [&](const QImage &shown) {
+        return kesImagesMatch(shown.copy(transformHeader).copy(arrow), selected.copy(positionHeader).copy(arrow), {.channelTolerance = 2, .pixelBudget = 0});
+    };
+    QImage opened;
+    guard.restart();
+    do opened = grab(window, QStringLiteral("inspector-transform-open"));
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !isOpen(opened));
+    EXPECT_TRUE(isOpen(opened));
+
+    // Opening was no edit: Undo takes the drawing away.
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+z")));
+    const QPoint middle = inScene(kesDraggedFrame.center());
+    QImage undone;
+    guard.restart();
+    do undone = grab(window, QStringLiteral("inspector-undone"));
+    while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !kesNearColour(undone.pixelColor(middle), kesSceneGround));
+    EXPECT_TRUE(kesNearColour(undone.pixelColor(middle), kesSceneGround)) << "Undo did not take the drawing: opening a section made an undo step";
+}
