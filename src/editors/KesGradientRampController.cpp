@@ -3,12 +3,12 @@
 #include "editors/KesPoofWindow.h"
 
 #include "platform/core/KesAssert.h"
+#include "platform/core/NSScalars.h"
 #include "platform/ui/KesAlertSound.h"
 #include "platform/ui/KesMenuItems.h"
 #include "platform/ui/KesViewAnimation.h"
 #include "platform/ui/NSCursor+KestorAdditions.h"
 #include "platform/ui/NSEvent+KestorAdditions.h"
-#include "values/KesNumber.h"
 
 #include <QtCore/QEvent>
 #include <QtGui/QKeyEvent>
@@ -134,7 +134,7 @@ void KesGradientRampController::setEditedGradient(const KesGradientPtr &gradient
 
 QString KesGradientRampController::locationText(double location) const
 {
-    return m_locationFormatter->stringForObjectValue(KesNumber::numberWithValue(location));
+    return m_locationFormatter->stringForObjectValue(ns::Number::numberWithDouble(location));
 }
 
 void KesGradientRampController::updateViews()

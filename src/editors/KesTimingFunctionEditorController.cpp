@@ -11,9 +11,10 @@
 #include "controls/text/KesAttributeTextField.h"
 #include "controls/text/KesTextField.h"
 #include "platform/core/KesAssert.h"
+#include "platform/core/NSScalars.h"
 #include "platform/ui/KesMenuItems.h"
 #include "platform/ui/KesSheet.h"
-#include "values/KesNumber.h"
+
 
 #include <QtCore/QEvent>
 #include <QtWidgets/QDialog>
@@ -237,7 +238,7 @@ KesTimingFunctionPtr KesTimingFunctionEditorController::timingFunctionForTag(lon
 QString KesTimingFunctionEditorController::formatPhysical(double value) const
 {
     static const KesNumberFormatterPtr formatter = KesNumberFormatter::numberFormatterWithFractions(3);
-    return formatter->stringForObjectValue(KesNumber::numberWithValue(value));
+    return formatter->stringForObjectValue(ns::Number::numberWithDouble(value));
 }
 
 void KesTimingFunctionEditorController::updateViews()
