@@ -2,6 +2,7 @@
 
 #include "platform/ui/NSEvent+KestorAdditions.h"
 
+#include <QtGui/QBitmap>
 #include <QtGui/QPainter>
 
 namespace {
@@ -39,13 +40,9 @@ KesDraggingSession::~KesDraggingSession() = default;
 KesPlatformEvent KesDraggingSession::run(const KesPlatformEvent &firstEvent)
 {
     if (m_sourceView) m_sourceView->grabMouse();
-    m_lastScreenPoint = firstEvent.locationOnScreen;
-    m_source.draggingSessionMovedToPoint(*this, firstEvent.locationOnScreen);
+    moveTo(firstEvent.locationOnScreen);
     const KesPlatformEvent last = KesEventTrackMouseDragging([&](const KesPlatformEvent &event) {
-        if (event.type == KesPlatformEventType_LeftMouseUp) return true;
-        m_lastScreenPoint = event.locationOnScreen;
-        m_source.draggingSessionMovedToPoint(*this, event.locationOnScreen);
-        moveImageTo(event.locationOnScreen);
+        if (event.type != KesPlatformEventType_LeftMouseUp) moveTo(event.locationOnScreen);
         return true;
     });
     if (m_sourceView) m_sourceView->releaseMouse();
@@ -53,6 +50,13 @@ KesPlatformEvent KesDraggingSession::run(const KesPlatformEvent &firstEvent)
     setItemImage(QImage());
     m_source.draggingSessionEndedAtPoint(*this, end, KesDragOperationNone);
     return last;
+}
+
+void KesDraggingSession::moveTo(cg::Point screenPoint)
+{
+    m_lastScreenPoint = screenPoint;
+    m_source.draggingSessionMovedToPoint(*this, screenPoint);
+    moveImageTo(screenPoint);
 }
 
 void KesDraggingSession::setItemImage(const QImage &image)
@@ -66,6 +70,9 @@ void KesDraggingSession::setItemImage(const QImage &image)
     auto *window = static_cast<KesDragImageWindow *>(m_imageWindow.get());
     window->image = image;
     window->resize(int(m_draggingFrame.width()), int(m_draggingFrame.height()));
+    // Shaped to the picture, so the window shows without a compositor.
+    QImage mask = image.scaled(window->size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    window->setMask(QBitmap::fromImage(mask.createAlphaMask()));
     moveImageTo(m_lastScreenPoint);
     window->show();
     window->update();

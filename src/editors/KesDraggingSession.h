@@ -14,8 +14,9 @@
 // with the operation none, and there is no slide back.
 //
 // While the source gives the item a picture, the picture shows under the
-// pointer in a frameless, input-transparent window, at the offset the
-// pointer had in the item's frame when the drag began.
+// pointer in a frameless, input-transparent window shaped to the picture
+// (so it needs no compositor), at the offset the pointer had in the item's
+// frame when the drag began.
 
 #include "platform/ui/KesPlatformEvent.h"
 #include "platform/ui/KesPlatformView.h"
@@ -50,6 +51,10 @@ public:
     // Runs the drag from the event that began it until the button goes up;
     // answers the last event.
     KesPlatformEvent run(const KesPlatformEvent &firstEvent);
+
+    // The pointer moved to the screen point: the source hears it and the
+    // picture follows. The drag loop calls it for every drag event.
+    void moveTo(cg::Point screenPoint);
 
     const cg::Rect &draggingFrame() const { return m_draggingFrame; }
     bool animatesToStartingPositionsOnCancelOrFail() const { return false; }

@@ -4,6 +4,7 @@
 #include "platform/layers/CAAnimation.h"
 #include "platform/runloop/KesRunLoop.h"
 
+#include <QtGui/QBitmap>
 #include <QtGui/QPainter>
 #include <QtGui/QPainterPath>
 
@@ -42,6 +43,7 @@ KesPoofWindow *KesPoofWindow::showAtPoint(cg::Point screenPoint, cg::Size size)
         if (weak) weak->tick();
     });
     KesRunLoop::main().addTimer(poof->m_timer, KesRunLoopCommonModes);
+    poof->updateShape();
     poof->show();
     return poof;
 }
@@ -59,7 +61,20 @@ void KesPoofWindow::tick()
         close();
         return;
     }
+    updateShape();
     update();
+}
+
+void KesPoofWindow::showFrameNow()
+{
+    updateShape();
+    update();
+}
+
+void KesPoofWindow::updateShape()
+{
+    const QImage picture = pictureAtPhase(m_size, phase());
+    setMask(QBitmap::fromImage(picture.createAlphaMask()));
 }
 
 QImage KesPoofWindow::pictureAtPhase(cg::Size size, double phase, double scale)

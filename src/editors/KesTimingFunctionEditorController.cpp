@@ -30,6 +30,8 @@ namespace {
 constexpr int kesEditorMargin = 8;
 constexpr int kesRowHeight = 20;
 constexpr int kesCurveSide = 106;
+// A curve field: its value over its label.
+constexpr int kesCurveFieldHeight = 36;
 constexpr int kesColumnX = kesEditorMargin + kesCurveSide + 8;
 constexpr int kesColumnWidth = int(KesTimingFunctionEditorController::kViewWidth) - kesColumnX - kesEditorMargin;
 
@@ -120,15 +122,14 @@ QWidget *KesTimingFunctionEditorController::loadView()
 
     m_curveFieldsView = new QWidget(root);
     m_curveFieldsView->setObjectName(QStringLiteral("customCurveFieldsView"));
-    m_curveFieldsView->setGeometry(kesColumnX, top, kesColumnWidth, 2 * kesRowHeight + 4);
+    m_curveFieldsView->setGeometry(kesColumnX, top, kesColumnWidth, 2 * kesCurveFieldHeight + 4);
     const char *labels[] = {"X1", "Y1", "X2", "Y2"};
     const int half = (kesColumnWidth - 4) / 2;
     for (int i = 0; i < 4; ++i) {
         auto *field = new KesAttributeTextField(m_curveFieldsView);
         field->setLabel(QString::fromLatin1(labels[i]));
-        field->setIsHorizontal(true);
         field->awakeFromNib();
-        field->setFrame(cg::Rect((i % 2) * (half + 4), (i / 2) * (kesRowHeight + 4), half, kesRowHeight));
+        field->setFrame(cg::Rect((i % 2) * (half + 4), (i / 2) * (kesCurveFieldHeight + 4), half, kesCurveFieldHeight));
         auto formatter = KesNumberFormatter::numberFormatterWithFractions(3);
         formatter->setMinimum(0.0);
         formatter->setMaximum(1.0);
