@@ -9,6 +9,7 @@
 
 #include "editors/KesGradientEditorController.h"
 #include "editors/KesPoofWindow.h"
+#include "editors/KesUniversalValueProviderEditor.h"
 
 #include "controls/containers/KesAnimatedContentView.h"
 #include "editor/KesContext.h"
@@ -491,4 +492,19 @@ TEST_F(KesGradientEditorTest, ProgrammingErrorsAreAsserted)
     QShowEvent shown;
     EXPECT_KES_ASSERTION(QCoreApplication::sendEvent(unset->view(), &shown), "self.originalGradient != nil");
     EXPECT_KES_ASSERTION(QCoreApplication::sendEvent(unset->view(), &shown), "Set before displaying.");
+}
+
+TEST_F(KesGradientEditorTest, TheUniversalEditorsGradientRowIsThisEditorAndPassesTheStopOn)
+{
+    // The library's own layouts, not the stand-ins: the gradient row makes this editor.
+    installKesEditorLayouts();
+    const auto universal = KesUniversalValueProviderEditor::make();
+    universal->setDelegate(host);
+    universal->setValueProvider(kesGradient({0, 0.5, 1}), KesContext::emptyContext());
+    const auto gradientEditor = std::dynamic_pointer_cast<KesGradientEditorController>(universal->editor());
+    ASSERT_TRUE(gradientEditor);
+    EXPECT_EQ(host->kinds(), "s");
+    gradientEditor->gradientRamp()->reverse();
+    EXPECT_EQ(host->kinds(), "ssgs");
+    EXPECT_EQ(host->events[1].stop, 2u);
 }
