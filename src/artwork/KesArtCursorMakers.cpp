@@ -39,6 +39,7 @@ const QHash<QString, ImageMaker> &fixedCursors()
         {QStringLiteral("kestorCursorIBeamWhite"), &KesArtSheetCursors::imageOfCursorIBeamWhite},
         {QStringLiteral("kestorCursorArrowLocked"),
          [] { return KesArtSheetCursors::imageOfArrowCursorLocked(KesArtSheetEditor::subselectionColor()); }},
+        {QStringLiteral("kestorCursorDisappearingItem"), &KesArtSheetCursors::imageOfDisappearingItemCursor},
     };
     return table;
 }

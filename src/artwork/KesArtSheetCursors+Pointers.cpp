@@ -1,5 +1,5 @@
 // The cursor sheet's pointers: the arrow with its pressed ring, the arrow
-// with a padlock, the touch spot, the arrow with a resize mark, and the
+// with a padlock, the arrow with a puff (an item let go to disappear), the touch spot, the arrow with a resize mark, and the
 // resize, rotate and value-change cursors drawn turned to any angle.
 
 #include "artwork/KesArtSheetCursors.h"
@@ -151,6 +151,23 @@ void KesArtSheetCursors::drawArrowCursorLocked(KesArtContext &context, const R &
 KesArtImagePtr KesArtSheetCursors::imageOfArrowCursorLocked(const KesArtColorPtr &cursorColor)
 {
     return imageOf(cg::Size(28, 28), false, [cursorColor](KesArtContext &c) { drawArrowCursorLocked(c, cursorColor); });
+}
+
+void KesArtSheetCursors::drawDisappearingItemCursor(KesArtContext &context)
+{
+    KesArtDrawResizable(context, R(0, 0, 28, 28), R(0, 0, 28, 28), 0, [](KesArtContext &art, double shadowScale) {
+        arrows(art, shadowScale);
+        // A small puff of four overlapping balls below the arrow's tip, white
+        // rimmed in black as the arrow is.
+        const R balls[] = {R(13, 4, 7, 7), R(18, 3, 7, 7), R(15.5, 8, 8, 8), R(20, 7, 6, 6)};
+        for (const R &ball : balls) fillShadowed(art, *KesArtOval(ball.insetBy(-1, -1)), KesArtColor::black(), shadowScale);
+        for (const R &ball : balls) fillWith(art, *KesArtOval(ball), KesArtColor::white());
+    });
+}
+
+KesArtImagePtr KesArtSheetCursors::imageOfDisappearingItemCursor()
+{
+    return imageOf(cg::Size(28, 28), false, [](KesArtContext &c) { drawDisappearingItemCursor(c); });
 }
 
 void KesArtSheetCursors::drawArrowResizeCursor(KesArtContext &context) { drawArrowResizeCursor(context, R(0, 0, 28, 28), 0); }

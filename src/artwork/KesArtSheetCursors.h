@@ -67,6 +67,9 @@ public:
     static void drawArrowCursorLocked(KesArtContext &context, const KesArtColorPtr &cursorColor);
     static void drawArrowCursorLocked(KesArtContext &context, const cg::Rect &frame, long resizing, const KesArtColorPtr &cursorColor);
     static KesArtImagePtr imageOfArrowCursorLocked(const KesArtColorPtr &cursorColor);
+    // The arrow with a small puff: what a dragged item let go here does is disappear.
+    static void drawDisappearingItemCursor(KesArtContext &context);
+    static KesArtImagePtr imageOfDisappearingItemCursor();
     // The touch spot about (25, 24) of a 50 × 50 design: smallest and tightest-shadowed at phase 1.
     static void drawTouchCursor(KesArtContext &context, double pressedPhase);
     static KesArtImagePtr imageOfTouchCursor(double pressedPhase); // flipped

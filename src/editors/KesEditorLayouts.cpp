@@ -1,6 +1,7 @@
 #include "editors/KesEditorLayouts.h"
 
 #include "editors/KesColorEditorController.h"
+#include "editors/KesGradientEditorController.h"
 #include "editors/KesNumberEditorController.h"
 #include "editors/KesStringEditorController.h"
 
@@ -45,4 +46,5 @@ void installKesEditorLayouts()
                                      [](const QString &) -> KesValueProviderEditorPtr { return KesStringEditorController::make(); });
     KesEditorLayouts::installBuilder(QStringLiteral("KesColorEditorController"),
                                      [](const QString &) -> KesValueProviderEditorPtr { return KesColorEditorController::make(); });
+    installKesGradientEditorLayout();
 }

@@ -88,7 +88,8 @@ TEST(KesArtCursorMakers, EveryPictureHasTheSizeOfTheInterfacesTable)
         double angle, detail;
     } cases[] = {
         {"kestorCursorRectangle", 0, 0}, {"kestorCursorScene", 0, 0}, {"kestorCursorBezierAdd", 0, 0}, {"kestorCursorIBeamWhite", 0, 0},
-        {"kestorCursorArrowLocked", 0, 0}, {"kestorCursorResizeWithAngle", 30, 0}, {"kestorCursorRotateWithAngle", 30, 0},
+        {"kestorCursorArrowLocked", 0, 0}, {"kestorCursorDisappearingItem", 0, 0}, {"kestorCursorResizeWithAngle", 30, 0},
+        {"kestorCursorRotateWithAngle", 30, 0},
         {"kestorCursorValueChangeAngledWithAngle", 30, 1}, {"kestorCursorValueChangeDragWithAngle", 90, 0},
         {"kestorTouchCursorWithPressedPhase", 0, 0.5},
     };

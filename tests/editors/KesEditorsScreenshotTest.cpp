@@ -1,7 +1,9 @@
 // The editors in real windows on an X server of the test's own: the colour
 // editor in its popover in each of the four modes, the number and string
 // editors in theirs, the palette with a swatch under the pointer, and the
-// loupe over a window of known colours, whose click takes the orange. Each
+// loupe over a window of known colours, whose click takes the orange; the
+// gradient editor with its drag off the ramp and puff, the timing-function
+// editor with a custom curve and a spring, and the hue ramps. Each
 // screenshot is checked where it must show something, and all of them go on
 // a contact sheet written beside the build for people to look at.
 #include "KesTestPeer.h"
@@ -155,6 +157,76 @@ TEST(KesEditorsScreenshotTest, TheEditorsThePaletteAndTheLoupeOnScreen)
         EXPECT_GT(kesCountNear(picture, lens, kesProbeBlue, 2), 4000);
         shots.push_back({QStringLiteral("loupe over the probe"), picture});
         shots.push_back({QStringLiteral("loupe sample ×8"), sample.scaled(96, 96)});
+    }
+    // The gradient editor with three stops, the middle one selected, then
+    // dragged above the ramp (faded, the disappearing-item cursor) and
+    // released there: two stops left and the puff's middle frame.
+    {
+        KesTestPeer peer(server, QStringLiteral(KES_RAMP_EDITORS_SCREENSHOT_PEER), {QStringLiteral("gradient"), folder.path()});
+        const QImage editor(peer.waitFor(QStringLiteral("screen")));
+        const QImage cursor(peer.waitFor(QStringLiteral("cursor")));
+        const QString dragImage = peer.waitFor(QStringLiteral("dragimage"));
+        const QImage zone(peer.waitFor(QStringLiteral("screen")));
+        const QString stops = peer.waitFor(QStringLiteral("stops"));
+        const QStringList puffAt = peer.waitFor(QStringLiteral("puff")).split(QLatin1Char(' '));
+        const QImage puff(peer.waitFor(QStringLiteral("screen")));
+        EXPECT_EQ(peer.exitCode(), 0);
+        ASSERT_FALSE(editor.isNull());
+        ASSERT_FALSE(puff.isNull());
+        EXPECT_GT(kesColourCount(editor), 300) << "the ramp and the picker";
+        // The drag's cursor is the arrow with the puff, 28 points square, not the cross.
+        EXPECT_EQ(cursor.size(), QSize(28, 28) * cursor.devicePixelRatio());
+        EXPECT_GT(kesCountNear(cursor, cursor.rect(), QColor(255, 255, 255), 20), 100);
+        EXPECT_EQ(dragImage, QStringLiteral("1"));
+        EXPECT_EQ(stops, QStringLiteral("2"));
+        ASSERT_EQ(puffAt.size(), 2);
+        // The cloud's light balls round the end point, over the dark ground.
+        const QPoint end(puffAt[0].toInt(), puffAt[1].toInt());
+        EXPECT_GT(kesCountNear(puff, QRect(end - QPoint(24, 30), QSize(48, 60)), QColor(230, 230, 230), 40), 300);
+        EXPECT_LT(kesCountNear(editor, QRect(end - QPoint(24, 30), QSize(48, 60)), QColor(230, 230, 230), 40), 50);
+        shots.push_back({QStringLiteral("gradient editor"), editor});
+        shots.push_back({QStringLiteral("stop in the delete zone"), zone});
+        shots.push_back({QStringLiteral("delete-zone cursor ×3"), cursor.scaled(cursor.size() * 3)});
+        shots.push_back({QStringLiteral("puff, middle frame"), puff});
+    }
+    // The timing-function editor with a custom curve, its first handle
+    // hovered, and with a spring's period line.
+    {
+        KesTestPeer peer(server, QStringLiteral(KES_RAMP_EDITORS_SCREENSHOT_PEER), {QStringLiteral("custom"), folder.path()});
+        const QString hovered = peer.waitFor(QStringLiteral("hovered"));
+        const QStringList handle = peer.waitFor(QStringLiteral("handle")).split(QLatin1Char(' '));
+        const QImage picture(peer.waitFor(QStringLiteral("screen")));
+        EXPECT_EQ(peer.exitCode(), 0);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(hovered, QStringLiteral("1"));
+        ASSERT_EQ(handle.size(), 2);
+        EXPECT_GT(kesCountNear(picture, QRect(handle[0].toInt() - 2, handle[1].toInt() - 2, 5, 5), QColor(150, 205, 255), 60), 6) << "the hovered handle";
+        shots.push_back({QStringLiteral("custom curve, handle hovered"), picture});
+    }
+    {
+        KesTestPeer peer(server, QStringLiteral(KES_RAMP_EDITORS_SCREENSHOT_PEER), {QStringLiteral("spring"), folder.path()});
+        const QStringList line = peer.waitFor(QStringLiteral("line")).split(QLatin1Char(' '));
+        const QImage picture(peer.waitFor(QStringLiteral("screen")));
+        EXPECT_EQ(peer.exitCode(), 0);
+        ASSERT_FALSE(picture.isNull());
+        ASSERT_EQ(line.size(), 3);
+        EXPECT_GT(kesCountNear(picture, QRect(line[0].toInt(), line[1].toInt(), 2, line[2].toInt()), QColor(255, 255, 255), 10), 150) << "the period line";
+        shots.push_back({QStringLiteral("spring, period line"), picture});
+    }
+    // The triangle inside the ring at hue 0.25: its hue corner beside the ring's knob.
+    {
+        KesTestPeer peer(server, QStringLiteral(KES_RAMP_EDITORS_SCREENSHOT_PEER), {QStringLiteral("hues"), folder.path()});
+        const QStringList knob = peer.waitFor(QStringLiteral("knob")).split(QLatin1Char(' '));
+        const QStringList corner = peer.waitFor(QStringLiteral("corner")).split(QLatin1Char(' '));
+        const QImage picture(peer.waitFor(QStringLiteral("screen")));
+        EXPECT_EQ(peer.exitCode(), 0);
+        ASSERT_FALSE(picture.isNull());
+        ASSERT_EQ(knob.size(), 2);
+        ASSERT_EQ(corner.size(), 2);
+        EXPECT_EQ(knob[1].toInt(), corner[1].toInt()) << "the corner points at the knob";
+        EXPECT_GT(knob[0].toInt(), corner[0].toInt());
+        EXPECT_GT(kesCountNear(picture, QRect(corner[0].toInt() - 14, corner[1].toInt() - 5, 10, 10), QColor::fromHsvF(0.25f, 1, 1), 70), 20);
+        shots.push_back({QStringLiteral("triangle in ring, hue 0.25"), picture});
     }
     kesWriteContactSheet(shots);
 }

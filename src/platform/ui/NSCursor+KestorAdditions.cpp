@@ -24,6 +24,7 @@ std::optional<KesArtworkCursorFacts> KesArtworkCursorFactsForName(const QString 
         t.insert(QStringLiteral("kestorCursorValueChangeDragWithAngle"), {{25, 25}, {9, 13}});
         t.insert(QStringLiteral("kestorCursorIBeamWhite"), {{17, 25}, {9, 13}});
         t.insert(QStringLiteral("kestorCursorArrowLocked"), {{28, 28}, {4, 4}});
+        t.insert(QStringLiteral("kestorCursorDisappearingItem"), {{28, 28}, {4, 4}});
         // The touch spot's centre, whatever the phase.
         t.insert(QStringLiteral("kestorTouchCursorWithPressedPhase"), {{50, 50}, {25, 25}});
         return t;
@@ -67,6 +68,7 @@ KES_KEPT_CURSOR(cursorResizeVerticalSnap, "kestorCursorValueChangeAngledWithAngl
 KES_KEPT_CURSOR(kestorCursorIBeamWhite, "kestorCursorIBeamWhite")
 KES_KEPT_CURSOR(kestorCursorResizeUpDown, "kestorCursorResizeWithAngle", 0)
 KES_KEPT_CURSOR(kestorCursorArrowLocked, "kestorCursorArrowLocked")
+KES_KEPT_CURSOR(disappearingItemCursor, "kestorCursorDisappearingItem")
 
 #undef KES_KEPT_CURSOR
 

@@ -53,6 +53,8 @@ struct KesCursorAdditions {
     // The resize cursor at angle 0, kept.
     static KesCursorPtr kestorCursorResizeUpDown();
     static KesCursorPtr kestorCursorArrowLocked();
+    // The arrow with a puff, over the place where a dragged item let go disappears.
+    static KesCursorPtr disappearingItemCursor();
     static KesCursorPtr kestorTouchCursorWithPressedPhase(double phase);
 
     KesCursorAdditions() = delete;

@@ -36,6 +36,7 @@ TEST(NSCursorKestorAdditions, FixedCursorsAreKeptAndCarryTheirHotSpots)
         {"kestorCursorIBeamWhite", &C::kestorCursorIBeamWhite, {9, 13}, {17, 25}},
         {"kestorCursorResizeWithAngle", &C::kestorCursorResizeUpDown, {11, 11}, {24, 24}},
         {"kestorCursorArrowLocked", &C::kestorCursorArrowLocked, {4, 4}, {28, 28}},
+        {"kestorCursorDisappearingItem", &C::disappearingItemCursor, {4, 4}, {28, 28}},
     };
     for (const auto &c : cases) {
         const KesCursorPtr cursor = c.make();
