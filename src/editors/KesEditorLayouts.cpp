@@ -1,7 +1,9 @@
 #include "editors/KesEditorLayouts.h"
 
 #include "editors/KesColorEditorController.h"
+#include "editors/KesImageEditorController.h"
 #include "editors/KesNumberEditorController.h"
+#include "editors/KesShadowEditorController.h"
 #include "editors/KesStringEditorController.h"
 
 #include "platform/core/KesAssert.h"
@@ -45,4 +47,8 @@ void installKesEditorLayouts()
                                      [](const QString &) -> KesValueProviderEditorPtr { return KesStringEditorController::make(); });
     KesEditorLayouts::installBuilder(QStringLiteral("KesColorEditorController"),
                                      [](const QString &) -> KesValueProviderEditorPtr { return KesColorEditorController::make(); });
+    KesEditorLayouts::installBuilder(QStringLiteral("KesShadowEditorController"),
+                                     [](const QString &) -> KesValueProviderEditorPtr { return KesShadowEditorController::make(); });
+    KesEditorLayouts::installBuilder(QStringLiteral("KesImageEditorController"),
+                                     [](const QString &) -> KesValueProviderEditorPtr { return KesImageEditorController::make(); });
 }
