@@ -87,9 +87,8 @@ void KesShadowCircleControl::mouseExited(const KesPlatformEvent &event, int trac
 
 void KesShadowCircleControl::mouseMovedInArea(const KesPlatformEvent &event, int trackingTag) { mouseEntered(event, trackingTag); }
 
-void KesShadowCircleControl::applyDragLocation(cg::Point point)
+void KesShadowCircleControl::applyDragLocation(cg::Point point, bool option)
 {
-    const bool option = KesEventIsOptionPressed();
     if (m_dragMovesCenter) m_circle = G::circleMovingCenter(m_circle, kesPoint(point), m_mouseDownOffsetToCenter, option);
     else if (m_isOutlineSelected) m_circle = G::circleResizingRadius(m_circle, kesPoint(point), option);
     else return;
@@ -112,17 +111,22 @@ void KesShadowCircleControl::mouseDown(const KesPlatformEvent &event)
     m_mouseDownOffsetToCenter = {start.x - knob.x, start.y - knob.y};
     setNeedsDisplay();
 
+    // Each event's own modifiers decide the rounding, so pressing or releasing
+    // Option re-applies the position at once; a modifier change keeps the
+    // pointer where it was.
     cg::Point last = start;
+    bool option = event.modifierFlags & KesPlatformModifierFlag_Option;
     KesEventTrackMouseDragging([&](const KesPlatformEvent &tracked) {
-        last = KesEventMouseLocationInView(tracked, this);
+        if (tracked.type != KesPlatformEventType_FlagsChanged) last = KesEventMouseLocationInView(tracked, this);
+        option = tracked.modifierFlags & KesPlatformModifierFlag_Option;
         updateHoverFlags(last);
-        applyDragLocation(last);
+        applyDragLocation(last, option);
         updateCursor(last);
         return true;
     });
     // The last report of the drag goes out with tracking off.
     m_isTracking = false;
-    applyDragLocation(last);
+    applyDragLocation(last, option);
     m_isOutlineSelected = false;
     m_dragMovesCenter = false;
     updateHoverFlags(last);

@@ -57,7 +57,7 @@ protected:
 private:
     void updateHoverFlags(cg::Point point);
     void updateCursor(cg::Point point);
-    void applyDragLocation(cg::Point point);
+    void applyDragLocation(cg::Point point, bool optionHeld);
     void moveCenterBy(double dx, double dy);
     void resizeRadiusBy(double delta);
     void notifyTarget();
