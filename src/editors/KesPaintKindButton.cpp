@@ -12,6 +12,7 @@
 namespace {
 
 constexpr int kesKindTrackingTag = 0x504B;
+constexpr double kDesignSide = 24;
 
 } // namespace
 
@@ -116,16 +117,22 @@ void KesPaintKindButton::drawRect(cg::Context &context, const cg::Rect &)
     context.beginTransparencyLayer();
     KesArtContext art(context, isFlipped());
     const cg::Rect frame = bounds();
+    const long fit = KesArtSheetResizingBehaviorAspectFit;
     switch (m_paintClass) {
-    case KesPaintClass_Color: KesInspectorArtSheet::drawSolidFillButton(art, frame, 0, selected, highlighted); break;
-    case KesPaintClass_GradientAxial: KesInspectorArtSheet::drawGradientButton(art, frame, 0, selected, highlighted); break;
-    case KesPaintClass_GradientRadial: KesInspectorArtSheet::drawRadialGradientButton(art, frame, 0, selected, highlighted); break;
-    case KesPaintClass_GradientAngular:
+    case KesPaintClass_Color: KesInspectorArtSheet::drawSolidFillButton(art, frame, fit, selected, highlighted); break;
+    case KesPaintClass_GradientAxial: KesInspectorArtSheet::drawGradientButton(art, frame, fit, selected, highlighted); break;
+    case KesPaintClass_GradientRadial: KesInspectorArtSheet::drawRadialGradientButton(art, frame, fit, selected, highlighted); break;
+    case KesPaintClass_GradientAngular: {
+        // This drawing has no frame of its own: its 24-point design is scaled to the button.
+        art.save();
+        art.scale(frame.size.width / kDesignSide, frame.size.height / kDesignSide);
         KesInspectorArtSheet::drawAngularGradientButtonWithAngularIconImage(art, KesInspectorArtSheet::angularGradientIconImage(), selected,
                                                                             highlighted);
+        art.restore();
         break;
-    case KesPaintClass_Image: KesInspectorArtSheet::drawImageFillButton(art, frame, 0, selected, highlighted); break;
-    case KesPaintClass_Video: KesInspectorArtSheet::drawMediaFillButton(art, frame, 0, selected, highlighted); break;
+    }
+    case KesPaintClass_Image: KesInspectorArtSheet::drawImageFillButton(art, frame, fit, selected, highlighted); break;
+    case KesPaintClass_Video: KesInspectorArtSheet::drawMediaFillButton(art, frame, fit, selected, highlighted); break;
     }
     context.endTransparencyLayer();
     context.restoreGState();

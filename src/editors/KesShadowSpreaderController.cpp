@@ -59,7 +59,7 @@ QWidget *KesShadowSpreaderController::loadView()
     for (const auto &f : fields) {
         auto *field = new KesAttributeTextField(root);
         field->setLabel(QString::fromUtf8(f.label));
-        field->setFrame(cg::Rect(f.x, 206, 68, 24));
+        field->setFrame(cg::Rect(f.x, 204, 68, 40));
         field->setFormatter(KesNumberFormatter::numberFormatterWithFractions(1));
         field->awakeFromNib();
         field->setAction(QString::fromUtf8(f.action));

@@ -31,7 +31,7 @@ class KesShadowSpreaderController : public KesViewController,
                                     public std::enable_shared_from_this<KesShadowSpreaderController> {
 public:
     static constexpr double kViewWidth = 232;
-    static constexpr double kViewHeight = 236;
+    static constexpr double kViewHeight = 250;
 
     static std::shared_ptr<KesShadowSpreaderController> make();
     ~KesShadowSpreaderController() override;

@@ -112,7 +112,7 @@ QWidget *KesStrokeEditorController::loadView()
         auto *field = new KesAttributeTextField(f.view);
         const double width = (kesWidth - 16 - 8 * (f.columns - 1)) / f.columns;
         field->setLabel(QString::fromUtf8(f.label));
-        field->setFrame(cg::Rect(8 + f.column * (width + 8), 4, width, 24));
+        field->setFrame(cg::Rect(8 + f.column * (width + 8), 2, width, 40));
         field->setFormatter(KesNumberFormatter::numberFormatterWithFractions(f.fractions));
         field->awakeFromNib();
         field->setAction(kesFieldAction);
@@ -120,7 +120,7 @@ QWidget *KesStrokeEditorController::loadView()
         m_fields[std::size_t(f.field)] = field;
     }
     for (QWidget *pattern : {m_dashedPatternView.data(), m_partialPatternView.data()}) {
-        pattern->resize(int(kesWidth), int(kRowHeight));
+        pattern->resize(int(kesWidth), int(kPatternRowHeight));
         pattern->hide();
     }
     rows->show();
@@ -211,7 +211,7 @@ void KesStrokeEditorController::updateViewsForPattern()
         wanted = m_dashedPatternView;
     }
     for (QWidget *view : {m_dashedPatternView.data(), m_partialPatternView.data()}) view->setVisible(view == wanted);
-    m_patternContainer->resize(int(kesWidth), wanted ? int(kRowHeight) : 0);
+    m_patternContainer->resize(int(kesWidth), wanted ? int(kPatternRowHeight) : 0);
     const KesEvaluationContext *context = m_context.get();
     if (const auto *dashed = dynamic_cast<const KesStrokePatternDashed *>(pattern.get())) {
         m_fields[KesStrokePatternField_Dash]->setDoubleValue(dashed->dash()->doubleValueInContext(context));

@@ -34,6 +34,7 @@ class KesStrokeEditorController : public KesViewController,
                                   public std::enable_shared_from_this<KesStrokeEditorController> {
 public:
     static constexpr double kRowHeight = 32;
+    static constexpr double kPatternRowHeight = 44;
 
     static std::shared_ptr<KesStrokeEditorController> make();
     ~KesStrokeEditorController() override;

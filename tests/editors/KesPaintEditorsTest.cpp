@@ -302,7 +302,7 @@ TEST_F(KesPaintEditorsTest, StrokesTakePatternsJoinsAndCaps)
         KesNumber::numberWithValue(4), KesNumber::numberWithValue(2), KesNumber::numberWithValue(0), QStringLiteral("stroke_")));
     const KesStrokePtr partial = KesStroke::defaultStroke()->replacingPattern(KesStrokePatternPartial::defaultPattern());
     editor->setStrokes({dashed, partial}, context);
-    EXPECT_EQ(editor->patternContainerHeight(), KesStrokeEditorController::kRowHeight);
+    EXPECT_EQ(editor->patternContainerHeight(), KesStrokeEditorController::kPatternRowHeight);
     EXPECT_TRUE(editor->dashedPatternView()->isVisibleTo(editor->patternContainer()));
     EXPECT_DOUBLE_EQ(editor->patternField(KesStrokePatternField_Dash)->doubleValue(), 4);
     editor->patternField(KesStrokePatternField_Gap)->setDoubleValue(6);
