@@ -74,6 +74,18 @@ KesValuePtr KesPaintConversion::contentValue(const KesPaintPtr &paint) const
     return content ? content->valueInContext(m_context) : nullptr;
 }
 
+void KesPaintConversion::findListValues() const
+{
+    if (m_listValuesFound) return;
+    m_listValuesFound = true;
+    for (const KesPaintPtr &paint : m_paints) {
+        const KesValuePtr value = contentValue(paint);
+        if (!m_firstListColor) m_firstListColor = std::dynamic_pointer_cast<const KesColor>(value);
+        if (!m_firstListGradient) m_firstListGradient = std::dynamic_pointer_cast<const KesGradient>(value);
+        if (m_firstListColor && m_firstListGradient) return;
+    }
+}
+
 KesPaintPtr KesPaintConversion::convertPaint(const KesPaintPtr &paint, long paintClass) const
 {
     if (paintClass < 0) return nullptr;
@@ -103,8 +115,8 @@ KesPaintPtr KesPaintConversion::defaultPaintForClass(long paintClass, const KesP
 KesColorPtr KesPaintConversion::colorInspiredByPaint(const KesPaintPtr &paint) const
 {
     if (const auto color = std::dynamic_pointer_cast<const KesColor>(contentValue(paint))) return color;
-    for (const KesPaintPtr &other : m_paints)
-        if (const auto color = std::dynamic_pointer_cast<const KesColor>(contentValue(other))) return kesDuplicateColor(color);
+    findListValues();
+    if (m_firstListColor) return kesDuplicateColor(m_firstListColor);
     if (m_lastEditedColor) return kesDuplicateColor(m_lastEditedColor);
     const KesGradientPtr gradient = gradientInspiredByPaint(paint);
     if (gradient && gradient->count() > 0) return gradient->colors().front();
@@ -115,8 +127,8 @@ KesGradientPtr KesPaintConversion::gradientInspiredByPaint(const KesPaintPtr &pa
 {
     const KesValuePtr value = contentValue(paint);
     if (const auto gradient = std::dynamic_pointer_cast<const KesGradient>(value)) return gradient;
-    for (const KesPaintPtr &other : m_paints)
-        if (const auto gradient = std::dynamic_pointer_cast<const KesGradient>(contentValue(other))) return kesDuplicateGradient(gradient);
+    findListValues();
+    if (m_firstListGradient) return kesDuplicateGradient(m_firstListGradient);
     if (const auto color = std::dynamic_pointer_cast<const KesColor>(value))
         return KesGradient::gradientWithColors({kesDuplicateColor(color), tandemColorForUsageInGradient(color)});
     return KesPaint::defaultGradient();

@@ -82,9 +82,15 @@ public:
 
 private:
     KesValuePtr contentValue(const KesPaintPtr &paint) const;
+    // The first colour and the first gradient among the paints' contents,
+    // looked for once: a kind change asks for them for every paint.
+    void findListValues() const;
 
     std::vector<KesPaintPtr> m_paints;
     const KesEvaluationContext *m_context;
     QString m_attributePrefix;
     KesColorPtr m_lastEditedColor;
+    mutable bool m_listValuesFound = false;
+    mutable KesColorPtr m_firstListColor;
+    mutable KesGradientPtr m_firstListGradient;
 };
