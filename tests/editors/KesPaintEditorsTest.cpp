@@ -54,11 +54,16 @@ protected:
 struct KesPaintRecorder final : KesPaintEditorDelegate, KesFillEditorDelegate, KesStrokeEditorDelegate {
     void paintEditorDidUpdatePaints(KesPaintEditorController &, const std::vector<KesPaintPtr> &p) override { paints.push_back(p); }
     void fillEditorDidChangeFills(KesFillEditorController &, const std::vector<KesFillPtr> &f) override { fills.push_back(f); }
-    void strokeEditorDidChangeStrokes(KesStrokeEditorController &, const std::vector<KesStrokePtr> &s) override { strokes.push_back(s); }
+    void strokeEditorDidChangeStrokes(KesStrokeEditorController &editor, const std::vector<KesStrokePtr> &s) override
+    {
+        strokes.push_back(s);
+        strokeTracking.push_back(editor.isTracking());
+    }
     void didUpdateSelectedGradientStop(std::size_t index) override { stops.push_back(index); }
     std::vector<std::vector<KesPaintPtr>> paints;
     std::vector<std::vector<KesFillPtr>> fills;
     std::vector<std::vector<KesStrokePtr>> strokes;
+    std::vector<bool> strokeTracking;
     std::vector<std::size_t> stops;
 };
 
@@ -329,4 +334,30 @@ TEST_F(KesPaintEditorsTest, StrokesTakePatternsJoinsAndCaps)
     EXPECT_FALSE(editor->patternPopup()->isEnabled());
     EXPECT_TRUE(editor->joinControl()->isEnabled());
     EXPECT_TRUE(editor->capControl()->isEnabled());
+}
+
+// A drag on a pattern field's label: every step continuous, the last not.
+TEST_F(KesPaintEditorsTest, ALabelDragOnAPatternFieldReportsStepsThenAFinalOne)
+{
+    QWidget window;
+    window.resize(300, 700);
+    const auto editor = KesStrokeEditorController::make();
+    editor->setDelegate(recorder);
+    editor->view()->setParent(&window);
+    const KesStrokePtr dashed = KesStroke::defaultStroke()->replacingPattern(KesStrokePatternDashed::defaultPattern());
+    editor->setStrokes({dashed}, context);
+    window.show();
+    KesAttributeTextField *dash = editor->patternField(KesStrokePatternField_Dash);
+    ASSERT_TRUE(dash->isVisibleTo(&window));
+    dragTo(*dash, {20, 2});
+    dragTo(*dash, {20, -8});
+    dragTo(*dash, {20, -18});
+    releaseAt(*dash, {20, -18});
+    pressAt(*dash, {20, 10});
+    ASSERT_GE(recorder->strokeTracking.size(), 2u);
+    EXPECT_TRUE(recorder->strokeTracking.front());
+    EXPECT_FALSE(recorder->strokeTracking.back());
+    const auto *pattern = dynamic_cast<const KesStrokePatternDashed *>(recorder->strokes.back()[0]->pattern().get());
+    ASSERT_TRUE(pattern);
+    EXPECT_NE(pattern->dash()->doubleValueInContext(context.get()), 10) << "the drag changed the dash";
 }

@@ -3,6 +3,7 @@
 // drag), the clamps, the ring's lower bound, the arrow keys and their beeps,
 // the cursor over the ring, the spreader's reports from the last shadow set,
 // the editor's reports of plain shadows, and the show-time assertions.
+#include "editors/KesImageEditorController.h"
 #include "editors/KesShadowCircleControl.h"
 #include "editors/KesShadowEditorController.h"
 #include "editors/KesShadowSpreaderController.h"
@@ -250,4 +251,18 @@ TEST_F(KesShadowEditorsTest, ShowingWithoutAShadowFails)
     EXPECT_KES_ASSERTION(QApplication::sendEvent(spreader->view(), &show), "Set before displaying.");
     const auto editor = KesShadowEditorController::make();
     EXPECT_KES_ASSERTION(QApplication::sendEvent(editor->view(), &show), "self.valueProvider != nil");
+}
+
+// The universal editor's rows 5 and 6 are the shadow and image editors of this library.
+TEST(KesShadowEditorsLayoutsTest, TheLayoutsMakeTheShadowAndImageEditors)
+{
+    KesTestWidgetApplication();
+    installKesEditorLayouts();
+    const KesValueProviderEditorPtr shadow =
+        KesEditorLayouts::makeEditor(QStringLiteral("KesShadowEditorController"), QStringLiteral("KesShadowEditorController"));
+    const KesValueProviderEditorPtr image = KesEditorLayouts::makeEditor(QStringLiteral("KesImageEditorController"), QStringLiteral("KesImageEditorController"));
+    EXPECT_TRUE(std::dynamic_pointer_cast<KesShadowEditorController>(shadow));
+    EXPECT_EQ(shadow->valueType(), KesTypeShadow);
+    EXPECT_EQ(image->valueType(), KesTypeImage);
+    EXPECT_EQ(image->firstResponderView(), nullptr);
 }
