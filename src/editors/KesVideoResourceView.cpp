@@ -99,7 +99,10 @@ void KesVideoResourceView::setPlayer(const std::shared_ptr<KesMoviePreviewPlayer
         m_player->setPlayerLayerFrame(playerLayerFrame());
         m_host->layer()->insertSublayer(m_player->playerLayer(), 0);
         // The paused player shows the first frame.
-        m_player->seekToTime(0, 0, KesMoviePreviewPlayer::kReturnTolerance, [this](bool, double) { setNeedsDisplay(); });
+        const QPointer<KesVideoResourceView> view = this;
+        m_player->seekToTime(0, 0, KesMoviePreviewPlayer::kReturnTolerance, [view](bool, double) {
+            if (view) view->setNeedsDisplay();
+        });
     }
     setNeedsDisplay();
 }
@@ -215,7 +218,11 @@ void KesVideoResourceView::mouseExited(const KesPlatformEvent &, int trackingTag
     m_mouseOver = false;
     updateSeekLayer();
     setNeedsDisplay();
-    if (m_player) m_player->seekToTime(0, KesMoviePreviewPlayer::kReturnTolerance, KesMoviePreviewPlayer::kReturnTolerance, [this](bool, double) { setNeedsDisplay(); });
+    const QPointer<KesVideoResourceView> view = this;
+    if (m_player)
+        m_player->seekToTime(0, KesMoviePreviewPlayer::kReturnTolerance, KesMoviePreviewPlayer::kReturnTolerance, [view](bool, double) {
+            if (view) view->setNeedsDisplay();
+        });
 }
 
 void KesVideoResourceView::mouseMovedInArea(const KesPlatformEvent &event, int trackingTag)
@@ -240,12 +247,12 @@ void KesVideoResourceView::seekToTime(std::int64_t time)
     m_isSeeking = true;
     const std::weak_ptr<KesMoviePreviewPlayer> player = m_player;
     m_player->seekToTime(double(time) / kTimescale, KesMoviePreviewPlayer::kScrubTolerance, KesMoviePreviewPlayer::kScrubTolerance,
-                         [this, player, time](bool, double) {
-                             // A player replaced meanwhile has no say over the seek state.
-                             if (player.lock() != m_player) return;
-                             m_isSeeking = false;
-                             setNeedsDisplay();
-                             if (time != m_desiredSeekTime) seekToTime(m_desiredSeekTime);
+                         [view = QPointer<KesVideoResourceView>(this), player, time](bool, double) {
+                             // A view gone, or a player replaced meanwhile, has no say over the seek state.
+                             if (!view || player.lock() != view->m_player) return;
+                             view->m_isSeeking = false;
+                             view->setNeedsDisplay();
+                             if (time != view->m_desiredSeekTime) view->seekToTime(view->m_desiredSeekTime);
                          });
 }
 

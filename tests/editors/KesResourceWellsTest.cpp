@@ -196,6 +196,10 @@ TEST_F(KesResourceWellsTest, TheWellsDropRules)
     // Without the copy operation: refused, and the drag state is left as it was.
     EXPECT_EQ(well.draggingEntered(filesDrag({a}).get(), Qt::MoveAction), Qt::IgnoreAction);
     EXPECT_TRUE(well.dragAccepted());
+    // The selected look: an acceptable drag over it, or the focus.
+    EXPECT_TRUE(well.drawsSelected());
+    well.draggingEntered(filesDrag({movie}).get(), Qt::CopyAction);
+    EXPECT_FALSE(well.drawsSelected());
     EXPECT_TRUE(well.resource());
 }
 
