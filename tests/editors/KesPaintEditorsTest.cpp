@@ -5,6 +5,7 @@
 #include "editors/KesColorEditorController.h"
 #include "editors/KesFillEditorController.h"
 #include "editors/KesImageEditorController.h"
+#include "editors/KesLastEditedColorSource.h"
 #include "editors/KesPaintEditorController.h"
 #include "editors/KesPaintKindButton.h"
 #include "editors/KesStrokeEditorController.h"
@@ -360,4 +361,76 @@ TEST_F(KesPaintEditorsTest, ALabelDragOnAPatternFieldReportsStepsThenAFinalOne)
     const auto *pattern = dynamic_cast<const KesStrokePatternDashed *>(recorder->strokes.back()[0]->pattern().get());
     ASSERT_TRUE(pattern);
     EXPECT_NE(pattern->dash()->doubleValueInContext(context.get()), 10) << "the drag changed the dash";
+}
+
+namespace {
+
+// A gradient editor as the layouts may make one: it keeps a last edited colour.
+class KesColourKeepingGradientEditor final : public KesValueProviderEditor, public KesLastEditedColorSource {
+public:
+    ~KesColourKeepingGradientEditor() override { delete m_root.data(); }
+    long valueType() const override { return KesTypeGradient; }
+    void setValueProvider(const KesValueProviderPtr &provider, const KesContextPtr &context) override
+    {
+        m_provider = provider;
+        m_context = context;
+    }
+    KesContextPtr context() const override { return m_context; }
+    KesValueProviderPtr valueProvider() const override { return m_provider; }
+    bool isTracking() const override { return false; }
+    std::shared_ptr<KesValueProviderEditorDelegate> delegate() const override { return m_delegate.lock(); }
+    void setDelegate(const std::shared_ptr<KesValueProviderEditorDelegate> &delegate) override { m_delegate = delegate; }
+    KesAnimatedContentView *view() override
+    {
+        if (!m_root) {
+            m_root = new KesAnimatedContentView();
+            m_root->resize(232, 120);
+        }
+        return m_root;
+    }
+    QWidget *firstResponderView() override { return nullptr; }
+    KesColorPtr lastEditedColor() const override { return lastColor; }
+    void selectStop(std::size_t index)
+    {
+        if (auto receiver = std::dynamic_pointer_cast<KesGradientEditorDelegate>(delegate())) receiver->didUpdateSelectedGradientStop(index);
+    }
+    KesColorPtr lastColor;
+
+private:
+    KesValueProviderPtr m_provider;
+    KesContextPtr m_context;
+    std::weak_ptr<KesValueProviderEditorDelegate> m_delegate;
+    QPointer<KesAnimatedContentView> m_root;
+};
+
+} // namespace
+
+// The gradient editor comes from the layouts; its last edited colour is the
+// third source of a colour, and its stop selection is passed on.
+TEST_F(KesPaintEditorsTest, TheGradientEditorOfTheLayoutsShowsGradientsAndLendsItsLastColour)
+{
+    std::shared_ptr<KesColourKeepingGradientEditor> made;
+    KesEditorLayouts::installBuilder(QStringLiteral("KesGradientEditorController"), [&](const QString &) -> KesValueProviderEditorPtr {
+        made = std::make_shared<KesColourKeepingGradientEditor>();
+        return made;
+    });
+    const auto editor = KesPaintEditorController::make();
+    editor->setDelegate(recorder);
+    const KesGradientPtr stops = KesGradient::gradientWithColors({KesColor::red(), KesColor::blue()});
+    const KesPaintPtr radial = KesPaintGradientRadial::defaultPaintWithAttributePrefix(kesFill)->replacingContent(stops);
+    editor->setPaints({radial}, context);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(editor->contentContainer()->embeddedView(), made->view());
+    EXPECT_EQ(made->valueProvider().get(), stops.get());
+
+    made->lastColor = KesColor::green();
+    editor->kindButtonDidChange(editor->buttons()[KesPaintClass_Color]);
+    ASSERT_EQ(recorder->paints.size(), 1u);
+    const auto colour = std::dynamic_pointer_cast<const KesColor>(recorder->paints[0][0]->content());
+    ASSERT_TRUE(colour);
+    EXPECT_TRUE(colour->isEqualForAnimationTo(KesColor::green().get()));
+    EXPECT_NE(colour.get(), KesColor::green().get()) << "a duplicate";
+
+    made->selectStop(1);
+    EXPECT_EQ(recorder->stops, std::vector<std::size_t>{1});
 }
