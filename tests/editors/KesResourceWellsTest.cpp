@@ -131,6 +131,17 @@ TEST_F(KesResourceWellsTest, TheWellsToolTipPromptAndPicture)
     EXPECT_EQ(well->attributedStringValue().string(), QStringLiteral("Drop Image File Here\n(or Double-Click to Open)"));
     const auto promptColor = [&] { return well->attributedStringValue().runs().front().color->r; };
     EXPECT_DOUBLE_EQ(promptColor(), KesInspectorArtSheet::p_two()->red());
+    // In the accent colour while the pointer is over the well.
+    QWidget window;
+    editor->view()->setParent(&window);
+    window.show();
+    pointAt(*well, cg::Point(20, 20));
+    well->updateTrackingAreas();
+    EXPECT_TRUE(well->mouseOver());
+    EXPECT_DOUBLE_EQ(promptColor(), KesInspectorArtSheet::accentColor()->red());
+    pointAt(*well, std::nullopt);
+    well->updateTrackingAreas();
+    EXPECT_FALSE(well->mouseOver());
 
     const QUrl png = writeImage(QStringLiteral("wide@2x.png"), QSize(200, 100), Qt::red);
     const KesImageResourcePtr resource = KesImageResource::imageResourceWithURL(png);
@@ -369,8 +380,9 @@ TEST_F(KesResourceWellsTest, TheMoviePreviewReportsDropsPastesAndDeletes)
     ASSERT_EQ(recorder->reports.size(), 1u);
     EXPECT_FALSE(kesFirstResource(recorder->reports.back())->isVideo());
 
-    // The delete action reports an image without resources.
-    preview->removeResource();
+    // The delete action on the focused preview reports an image without resources.
+    QKeyEvent deleteKey(QEvent::KeyPress, Qt::Key_Delete, Qt::NoModifier);
+    QApplication::sendEvent(preview, &deleteKey);
     ASSERT_EQ(recorder->reports.size(), 2u);
     EXPECT_FALSE(kesFirstResource(recorder->reports.back()));
 
