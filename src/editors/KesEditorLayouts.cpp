@@ -2,7 +2,9 @@
 
 #include "editors/KesColorEditorController.h"
 #include "editors/KesGradientEditorController.h"
+#include "editors/KesImageEditorController.h"
 #include "editors/KesNumberEditorController.h"
+#include "editors/KesShadowEditorController.h"
 #include "editors/KesStringEditorController.h"
 
 #include "platform/core/KesAssert.h"
@@ -47,4 +49,8 @@ void installKesEditorLayouts()
     KesEditorLayouts::installBuilder(QStringLiteral("KesColorEditorController"),
                                      [](const QString &) -> KesValueProviderEditorPtr { return KesColorEditorController::make(); });
     installKesGradientEditorLayout();
+    KesEditorLayouts::installBuilder(QStringLiteral("KesShadowEditorController"),
+                                     [](const QString &) -> KesValueProviderEditorPtr { return KesShadowEditorController::make(); });
+    KesEditorLayouts::installBuilder(QStringLiteral("KesImageEditorController"),
+                                     [](const QString &) -> KesValueProviderEditorPtr { return KesImageEditorController::make(); });
 }

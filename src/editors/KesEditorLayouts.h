@@ -24,5 +24,5 @@ public:
     static KesValueProviderEditorPtr makeEditor(const QString &resourceName, const QString &className);
 };
 
-// Installs the builders of the number, string, colour and gradient editors.
+// Installs the builders of the number, string, colour, gradient, shadow and image editors.
 void installKesEditorLayouts();

@@ -13,11 +13,13 @@
 
 #include "editors/KesColorPickerController.h"
 #include "editors/KesGradientRampController.h"
+#include "editors/KesLastEditedColorSource.h"
 #include "editors/KesValueEditorController.h"
 
 class KesGradientEditorController final : public KesValueEditorController,
                                           public KesGradientRampControllerDelegate,
-                                          public KesColorPickerControllerDelegate {
+                                          public KesColorPickerControllerDelegate,
+                                          public KesLastEditedColorSource {
 public:
     static std::shared_ptr<KesGradientEditorController> make();
     ~KesGradientEditorController() override;
@@ -26,7 +28,8 @@ public:
     bool isTracking() const override;
     QWidget *firstResponderView() override { return nullptr; }
 
-    const KesColorPtr &lastEditedColor() const { return m_lastEditedColor; }
+    // Also what a paint editor hosting this one reads when a gradient becomes a colour.
+    KesColorPtr lastEditedColor() const override { return m_lastEditedColor; }
     const std::shared_ptr<KesGradientRampController> &gradientRamp();
     const std::shared_ptr<KesColorPickerController> &colorPicker();
 

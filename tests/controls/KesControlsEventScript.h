@@ -81,12 +81,14 @@ protected:
     std::shared_ptr<KesScriptedEventSource> source = std::make_shared<KesScriptedEventSource>(input);
     std::shared_ptr<KesRecordingTarget> target = std::make_shared<KesRecordingTarget>();
 
-private:
+    // Queues any event, due 0.05 s after the event before.
     void script(const KesPlatformEvent &event)
     {
         m_due += 0.05;
         source->addEvent(start + m_due, event);
     }
+
+private:
     double m_due = 0;
     std::optional<KesInstalled<KesInputStateSource>::Override> installedInput;
     std::optional<KesInstalled<KesEventSource>::Override> installedSource;

@@ -3,7 +3,9 @@
 // editors in theirs, the palette with a swatch under the pointer, and the
 // loupe over a window of known colours, whose click takes the orange; the
 // gradient editor with its drag off the ramp and puff, the timing-function
-// editor with a custom curve and a spring, and the hue ramps. Each
+// editor with a custom curve and a spring, the hue ramps, the fill editor
+// on each of its six kinds, the stroke editor of a dashed stroke and the
+// shadow editor with the pointer on its ring. Each
 // screenshot is checked where it must show something, and all of them go on
 // a contact sheet written beside the build for people to look at.
 #include "KesTestPeer.h"
@@ -54,19 +56,34 @@ struct KesShot {
 // The pictures side by side, names above them, on a grey ground.
 void kesWriteContactSheet(const std::vector<KesShot> &shots)
 {
-    int width = 16, height = 0;
-    for (const KesShot &shot : shots) {
-        width += shot.picture.width() + 16;
-        height = std::max(height, shot.picture.height());
+    // Rows of six.
+    constexpr std::size_t perRow = 6;
+    std::vector<int> rowHeights;
+    int width = 0;
+    for (std::size_t row = 0; row * perRow < shots.size(); ++row) {
+        int rowWidth = 16, rowHeight = 0;
+        for (std::size_t i = row * perRow; i < std::min(shots.size(), (row + 1) * perRow); ++i) {
+            rowWidth += shots[i].picture.width() + 16;
+            rowHeight = std::max(rowHeight, shots[i].picture.height());
+        }
+        width = std::max(width, rowWidth);
+        rowHeights.push_back(rowHeight + 48);
     }
-    QImage sheet(width, height + 48, QImage::Format_RGB32);
+    int height = 0;
+    for (const int h : rowHeights) height += h;
+    QImage sheet(width, height, QImage::Format_RGB32);
     sheet.fill(QColor(200, 200, 200));
     QPainter painter(&sheet);
-    int x = 16;
-    for (const KesShot &shot : shots) {
-        painter.drawText(QRect(x, 4, shot.picture.width(), 24), Qt::AlignLeft | Qt::AlignVCenter, shot.name);
-        painter.drawImage(x, 32, shot.picture);
-        x += shot.picture.width() + 16;
+    int y = 0;
+    for (std::size_t row = 0; row < rowHeights.size(); ++row) {
+        int x = 16;
+        for (std::size_t i = row * perRow; i < std::min(shots.size(), (row + 1) * perRow); ++i) {
+            const KesShot &shot = shots[i];
+            painter.drawText(QRect(x, y + 4, shot.picture.width(), 24), Qt::AlignLeft | Qt::AlignVCenter, shot.name);
+            painter.drawImage(x, y + 32, shot.picture);
+            x += shot.picture.width() + 16;
+        }
+        y += rowHeights[row];
     }
     painter.end();
     EXPECT_TRUE(sheet.save(QStringLiteral(KES_EDITORS_CONTACT_SHEET)));
@@ -83,7 +100,7 @@ void kesWriteContactSheet(const std::vector<KesShot> &shots)
 TEST(KesEditorsScreenshotTest, TheEditorsThePaletteAndTheLoupeOnScreen)
 {
     KesTestWidgetApplication();
-    KesTestXServer server(QStringLiteral("640x560x24"));
+    KesTestXServer server(QStringLiteral("640x700x24"));
     if (server.problem) GTEST_SKIP() << server.problem;
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -227,6 +244,53 @@ TEST(KesEditorsScreenshotTest, TheEditorsThePaletteAndTheLoupeOnScreen)
         EXPECT_GT(knob[0].toInt(), corner[0].toInt());
         EXPECT_GT(kesCountNear(picture, QRect(corner[0].toInt() - 14, corner[1].toInt() - 5, 10, 10), QColor::fromHsvF(0.25f, 1, 1), 70), 20);
         shots.push_back({QStringLiteral("triangle in ring, hue 0.25"), picture});
+    }
+
+    // The fill editor on each of its six kinds: the button row, the picture
+    // in the image well, the movie's frame with the seek line under the pointer.
+    const char *kinds[] = {"colour", "axial", "radial", "angular", "image", "movie"};
+    for (int kind = 0; kind < 6; ++kind) {
+        SCOPED_TRACE(kinds[kind]);
+        KesTestPeer peer(server, QStringLiteral(KES_EDITORS_SCREENSHOT_PEER), {QStringLiteral("paint"), QString::number(kind), folder.path()});
+        const QRect preview = kind == 5 ? kesRect(peer.waitFor(QStringLiteral("preview"))) : QRect();
+        const int pointer = kind == 5 ? peer.waitFor(QStringLiteral("pointer")).toInt() : 0;
+        const QImage picture(peer.waitFor(QStringLiteral("screen")));
+        EXPECT_EQ(peer.exitCode(), 0);
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_GT(kesColourCount(picture.copy(0, 0, picture.width(), 50)), 30) << "the six kind buttons";
+        if (kind == 0) {
+            EXPECT_GT(kesColourCount(picture), 500) << "the colour picker's square";
+        }
+        if (kind == 4) {
+            EXPECT_GT(kesCountNear(picture, picture.rect(), QColor(250, 200, 40), 12), 3000) << "the picture's yellow";
+            EXPECT_GT(kesCountNear(picture, picture.rect(), QColor(220, 40, 90), 12), 2000) << "and its circle";
+        }
+        if (kind == 5) {
+            ASSERT_TRUE(preview.isValid());
+            // The frame shown at 3/4 of the movie is the later colour, and the seek line stands at the pointer.
+            EXPECT_GT(kesCountNear(picture, preview, QColor(0x20, 0x80, 0xE0), 30), 5000);
+            // (A light line over the blue: its red stands out.)
+            const QRect line(pointer - 2, preview.y() + 20, 5, preview.height() - 40);
+            int lit = 0;
+            for (int y = line.top(); y <= line.bottom(); ++y)
+                for (int x = line.left(); x <= line.right(); ++x) lit += picture.pixelColor(x, y).red() > 150;
+            EXPECT_GT(lit, 40) << "the seek line";
+        }
+        shots.push_back({QStringLiteral("fill, ") + QString::fromUtf8(kinds[kind]), picture});
+    }
+    {
+        const QImage picture = run({QStringLiteral("stroke")}, QStringLiteral("stroke, dashed"));
+        EXPECT_GT(kesColourCount(picture), 500);
+    }
+    {
+        KesTestPeer peer(server, QStringLiteral(KES_EDITORS_SCREENSHOT_PEER), {QStringLiteral("shadow"), folder.path()});
+        const QString over = peer.waitFor(QStringLiteral("over"));
+        const QImage picture(peer.waitFor(QStringLiteral("screen")));
+        EXPECT_EQ(peer.exitCode(), 0);
+        EXPECT_EQ(over, QStringLiteral("1")) << "the pointer on the ring";
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_GT(kesColourCount(picture), 500);
+        shots.push_back({QStringLiteral("shadow, ring hovered"), picture});
     }
     kesWriteContactSheet(shots);
 }

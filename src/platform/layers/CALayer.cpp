@@ -221,11 +221,12 @@ void Layer::display()
 cg::Rect Layer::contentsFrameInBounds(const cg::Rect &bounds) const
 {
     if (!m_contents) return bounds;
-    if (m_contentsGravity == GravityResizeAspectFill) {
+    if (m_contentsGravity == GravityResizeAspectFill || m_contentsGravity == GravityResizeAspect) {
         const double width = m_contents->width();
         const double height = m_contents->height();
         if (!(width > 0) || !(height > 0)) return bounds;
-        const double factor = std::max(bounds.size.width / width, bounds.size.height / height);
+        const double across = bounds.size.width / width, down = bounds.size.height / height;
+        const double factor = m_contentsGravity == GravityResizeAspect ? std::min(across, down) : std::max(across, down);
         const cg::Size size(width * factor, height * factor);
         return cg::Rect(bounds.origin.x + (bounds.size.width - size.width) / 2, bounds.origin.y + (bounds.size.height - size.height) / 2,
                         size.width, size.height);

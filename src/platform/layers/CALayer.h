@@ -72,6 +72,8 @@ inline const QString FilterTrilinear = QStringLiteral("trilinear");
 inline const QString GravityResize = QStringLiteral("resize");
 inline const QString GravityCenter = QStringLiteral("center");
 inline const QString GravityResizeAspectFill = QStringLiteral("resizeAspectFill");
+// The whole picture fitted inside the bounds, aspect kept, centred.
+inline const QString GravityResizeAspect = QStringLiteral("resizeAspect");
 
 struct AnimationGroup;
 
@@ -198,7 +200,7 @@ public:
     // An image drawn into the bounds (stretched to them), under the sublayers.
     const cg::ImagePtr &contents() const { return m_contents; }
     void setContents(cg::ImagePtr image) { m_contents = std::move(image); }
-    // GravityResize, GravityCenter or GravityResizeAspectFill (any other value stretches).
+    // GravityResize, GravityCenter, GravityResizeAspect or GravityResizeAspectFill (any other value stretches).
     const QString &contentsGravity() const { return m_contentsGravity; }
     void setContentsGravity(const QString &gravity) { m_contentsGravity = gravity; }
     // Where the contents are drawn within the bounds given (the ones shown), by the gravity.

@@ -1,5 +1,8 @@
 #include "platform/ui/KesFilePanel.h"
 
+#include <QtCore/QCoreApplication>
+#include <QtCore/QMetaObject>
+
 #include <QtCore/QDir>
 #include <QtCore/QFileInfo>
 #include <QtCore/QMimeDatabase>
@@ -70,6 +73,21 @@ public:
         return QUrl::fromLocalFile(path);
     }
 
+    void beginOpenPanel(const QString &title, const QStringList &types, QWidget *parent, OpenCompletion completion) override
+    {
+        auto *dialog = new QFileDialog(parent, title, QString(), kesFilePanelNameFilter(types));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        dialog->setAcceptMode(QFileDialog::AcceptOpen);
+        dialog->setFileMode(QFileDialog::ExistingFile);
+        dialog->setWindowModality(parent ? Qt::WindowModal : Qt::ApplicationModal);
+        QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, completion](int result) {
+            const QStringList files = dialog->selectedFiles();
+            if (result == QDialog::Accepted && !files.isEmpty()) completion(1, QUrl::fromLocalFile(files.constFirst()));
+            else completion(0, QUrl());
+        });
+        dialog->open();
+    }
+
     std::optional<QUrl> chooseSaveURL(const QString &title, const QString &suffix, const QString &suggestedName,
                                       const QString &directory, QWidget *parent) override
     {
@@ -87,5 +105,12 @@ public:
     }
 };
 } // namespace
+
+void KesFilePanel::beginOpenPanel(const QString &title, const QStringList &types, QWidget *parent, OpenCompletion completion)
+{
+    const std::optional<QUrl> url = chooseFileToOpen(title, types, parent);
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [completion = std::move(completion), url] { completion(url ? 1 : 0, url.value_or(QUrl())); }, Qt::QueuedConnection);
+}
 
 std::shared_ptr<KesFilePanel> KesFilePanel::builtIn() { return std::make_shared<KesQtFilePanel>(); }

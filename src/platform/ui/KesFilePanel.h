@@ -8,6 +8,7 @@
 #include <QtCore/QString>
 #include <QtCore/QStringList>
 #include <QtCore/QUrl>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -37,6 +38,15 @@ public:
     // The files chosen, nullopt when cancelled. The built-in form shows
     // Qt's own dialog, where the message has a place.
     virtual std::optional<QList<QUrl>> chooseFilesToOpen(const KesFilePanelOpenOptions &options, QWidget *parent);
+
+    // One file to open, no folders, window-modal on the parent and without
+    // blocking: the completion runs once, later, on the main thread, with
+    // response 1 (OK) and the file, or 0 and an empty URL. By default the
+    // answer of chooseFileToOpen is handed to the completion as a queued
+    // call (so a scripted panel scripts this one too); the built-in panel
+    // opens QFileDialog with open().
+    using OpenCompletion = std::function<void(long response, const QUrl &url)>;
+    virtual void beginOpenPanel(const QString &title, const QStringList &types, QWidget *parent, OpenCompletion completion);
     static std::shared_ptr<KesFilePanel> builtIn();
 };
 

@@ -2,7 +2,14 @@
 // what the screen shows into the folder given, reporting each picture's path
 // ("screen <path>") and what the test checks beside it.
 //
-//   kes_editors_screenshot_peer colour <mode 1-4>|number|string|palette|loupe <folder>
+//   kes_editors_screenshot_peer colour <mode 1-4>|number|string|palette|loupe|paint <kind 0-5>|stroke|shadow <folder>
+//
+// "paint" shows the fill editor on one of its six kinds (the image well with
+// a picture, the movie preview with the pointer over it, so the seek line
+// shows) and reports the preview's rectangle ("preview x y w h") for the
+// movie; "stroke" the stroke editor of a dashed stroke; "shadow" the shadow
+// editor with the pointer on the circle control's ring ("ring x y" and
+// "over <0|1>").
 //
 // "loupe" shows a window of known colours (a blue ground with an orange
 // square at (10, 10, 40, 40), as the desktop harness's probe draws), starts
@@ -14,12 +21,28 @@
 #include "editors/KesColorMagnifierView.h"
 #include "editors/KesColorMagnifierWindow.h"
 #include "editors/KesEditorLayouts.h"
+#include "editors/KesFillEditorController.h"
+#include "editors/KesImageEditorController.h"
+#include "editors/KesShadowCircleControl.h"
+#include "editors/KesShadowEditorController.h"
+#include "editors/KesStrokeEditorController.h"
+#include "editors/KesVideoEditorController.h"
+#include "editors/core/KesShadowCircleGeometry.h"
 #include "editors/KesValueEditorPopover.h"
 
+#include "controls/containers/KesAnimatedContentView.h"
 #include "controls/containers/KesContainerView.h"
 #include "editor/KesContext.h"
 #include "platform/defaults/KesDefaults.h"
+#include "platform/runloop/KesRunLoop.h"
+#include "styles/KesPaintColor.h"
+#include "styles/KesPaintGradient.h"
+#include "styles/KesPaintImage.h"
+#include "styles/KesPaintVideo.h"
+#include "values/KesImage.h"
 #include "values/KesNumber.h"
+
+#include "KesTestMovie.h"
 #include "values/KesString.h"
 
 #include <QtCore/QDir>
@@ -29,7 +52,9 @@
 #include <QtGui/QScreen>
 #include <QtGui/QWindow>
 #include <QtWidgets/QApplication>
+#include <algorithm>
 #include <cstdio>
+#include <functional>
 
 namespace {
 
@@ -95,6 +120,54 @@ struct KesPeerPicks final : KesColorMagnifierDelegate {
     bool isSafePickLocation(cg::Point) override { return true; }
     KesColorPtr final;
 };
+
+// The paint of a kind for the peer's fill editor: a colour, three gradients
+// of the same stops, an image of a picture drawn here, a movie made here.
+KesPaintPtr kesPeerPaint(long kind, const QString &folder)
+{
+    const QString fill = QStringLiteral("fill_");
+    const KesGradientPtr stops = KesGradient::gradientWithColors({KesColor::colorWithHue(0.58, 0.7, 0.9, 1), KesColor::colorWithHue(0.9, 0.6, 0.95, 1)});
+    switch (kind) {
+    case 0: return KesPaintColor::paintColorWithColor(KesColor::colorWithHue(0.58, 0.7, 0.85, 1), fill);
+    case 1: return KesPaintGradientAxial::defaultPaintWithAttributePrefix(fill)->replacingContent(stops);
+    case 2: return KesPaintGradientRadial::defaultPaintWithAttributePrefix(fill)->replacingContent(stops);
+    case 3: return KesPaintGradientAngular::defaultPaintWithAttributePrefix(fill)->replacingContent(stops);
+    case 4: {
+        QImage picture(160, 100, QImage::Format_ARGB32);
+        picture.fill(QColor(250, 200, 40));
+        QPainter painter(&picture);
+        painter.setBrush(QColor(220, 40, 90));
+        painter.setPen(Qt::NoPen);
+        painter.drawEllipse(QRect(40, 10, 80, 80));
+        painter.end();
+        const QString path = QDir(folder).filePath(QStringLiteral("picture.png"));
+        picture.save(path);
+        return KesPaintImage::defaultPaintWithAttributePrefix(fill)->replacingContent(
+            KesImage::imageWithResource(KesImageResource::imageResourceWithURL(QUrl::fromLocalFile(path))));
+    }
+    default: {
+        KesTestMovieOptions options;
+        options.width = 160;
+        options.height = 90;
+        options.firstRGB = 0xE0205A;
+        options.restRGB = 0x2080E0;
+        const QByteArray bytes = KesMakeTestMovie(options);
+        return KesPaintVideo::defaultPaintWithAttributePrefix(fill)->replacingContent(
+            KesImage::imageWithResource(KesImageResource::imageResourceWithUTI(QString(), bytes)));
+    }
+    }
+}
+
+// Turns the event loop and the main run loop (whose queue brings the movie's frames).
+void kesTurnUntil(const std::function<bool()> &done)
+{
+    QElapsedTimer guard;
+    guard.start();
+    while (!done() && guard.elapsed() < 10000) {
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        KesRunLoop::main().runOnce();
+    }
+}
 
 } // namespace
 
@@ -185,6 +258,70 @@ int main(int argc, char **argv)
         std::printf("final %d %d %d\n", int(std::lround(rgb.red * 255)), int(std::lround(rgb.green * 255)), int(std::lround(rgb.blue * 255)));
         std::fflush(stdout);
         return 0;
+    }
+    if (mode == QStringLiteral("paint")) {
+        const long kind = QString::fromUtf8(argv[2]).toLong();
+        QWidget window;
+        kesDarkWindow(window, QRect(0, 0, 264, 500));
+        const auto editor = KesFillEditorController::make();
+        editor->view()->setParent(&window);
+        editor->view()->move(8, 8);
+        editor->setFills({KesFill::fillWithPaint(kesPeerPaint(kind, folder), true, QStringLiteral("fill_"))}, KesContext::emptyContext());
+        window.show();
+        kesWaitUntilShown(window);
+        if (kind == 5) {
+            KesVideoResourceView *preview = editor->paintEditor()->videoEditor()->videoView();
+            kesTurnUntil([&] { return preview->player() && preview->player()->currentFrame(); });
+            const QPoint at = preview->mapToGlobal(QPoint(preview->width() * 3 / 4, preview->height() / 2));
+            QCursor::setPos(at);
+            kesTurn(100);
+            preview->updateTrackingAreas();
+            preview->scrubToPointerX(preview->width() * 3 / 4);
+            kesTurnUntil([&] { return !preview->isSeeking(); });
+            kesTurn(200);
+            preview->update();
+            kesTurn(200);
+            const QRect area(preview->mapToGlobal(QPoint(0, 0)), preview->size());
+            std::printf("preview %d %d %d %d\n", area.x(), area.y(), area.width(), area.height());
+            std::printf("pointer %d\n", at.x());
+        }
+        static const char *names[] = {"colour", "axial", "radial", "angular", "image", "movie"};
+        return kesWriteScreen(folder, QStringLiteral("paint-") + QString::fromUtf8(names[std::clamp(kind, 0L, 5L)]), window.geometry());
+    }
+    if (mode == QStringLiteral("stroke")) {
+        QWidget window;
+        kesDarkWindow(window, QRect(0, 0, 264, 640));
+        const auto editor = KesStrokeEditorController::make();
+        editor->view()->setParent(&window);
+        editor->view()->move(8, 8);
+        const KesStrokePtr dashed = KesStroke::defaultStroke()->replacingPattern(KesStrokePatternDashed::patternWithDash(
+            KesNumber::numberWithValue(6), KesNumber::numberWithValue(3), KesNumber::numberWithValue(0), QStringLiteral("stroke_")));
+        editor->setStrokes({dashed}, KesContext::emptyContext());
+        window.show();
+        kesWaitUntilShown(window);
+        return kesWriteScreen(folder, QStringLiteral("stroke-dashed"), window.geometry());
+    }
+    if (mode == QStringLiteral("shadow")) {
+        QWidget window;
+        kesDarkWindow(window, QRect(0, 0, 264, 640));
+        const auto editor = KesShadowEditorController::make();
+        editor->view()->setParent(&window);
+        editor->view()->move(8, 8);
+        editor->setValueProvider(KesShadow::shadowWithColor(KesColor::colorWithHue(0, 0, 0, 0.6), KesVector2D{4, 6}, 5), KesContext::emptyContext());
+        window.show();
+        kesWaitUntilShown(window);
+        KesShadowCircleControl *control = editor->shadowSpreader()->circleControl();
+        // The ring's right edge: the knob at (120, 70) in the control's y-up points, radius 5 × 5 + 11.
+        const KesPoint2D knob = KesShadowCircleGeometry::convertPointToGrid({4, 6});
+        const double radius = KesShadowCircleGeometry::ringRadius(5);
+        const QPoint ring = control->mapToGlobal(QPoint(int(knob.x + radius), control->height() - int(knob.y)));
+        QCursor::setPos(ring);
+        kesTurn(100);
+        control->updateTrackingAreas();
+        kesTurn(200);
+        std::printf("ring %d %d\n", ring.x(), ring.y());
+        std::printf("over %d\n", control->isOverOutline() ? 1 : 0);
+        return kesWriteScreen(folder, QStringLiteral("shadow-ring-hovered"), window.geometry());
     }
     return 1;
 }

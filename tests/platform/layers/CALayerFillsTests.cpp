@@ -171,6 +171,30 @@ TEST(CALayerContentsGravity, AspectFillCoversTheBoundsAndKeepsTheShape)
     }
 }
 
+// Aspect fit: the whole picture inside the bounds, centred, grown or shrunk.
+TEST(CALayerContentsGravity, AspectFitPicturesFitInsideTheBounds)
+{
+    struct Case {
+        int pictureWidth, pictureHeight;
+        cg::Rect bounds, expected;
+    };
+    const Case cases[] = {
+        {40, 20, cg::Rect(0, 0, 10, 10), cg::Rect(0, 2.5, 10, 5)},  // wide: bands above and below
+        {10, 30, cg::Rect(0, 0, 20, 30), cg::Rect(5, 0, 10, 30)},   // tall: bands at the sides
+        {6, 3, cg::Rect(2, 0, 30, 10), cg::Rect(7, 0, 20, 10)},     // grown until the height is filled
+        {8, 8, cg::Rect(2, 3, 16, 16), cg::Rect(2, 3, 16, 16)},
+    };
+    for (const Case &c : cases) {
+        QImage picture(c.pictureWidth, c.pictureHeight, QImage::Format_ARGB32_Premultiplied);
+        picture.fill(Qt::red);
+        auto layer = ca::Layer::make();
+        layer->setContents(std::make_shared<cg::Image>(picture));
+        layer->setContentsGravity(ca::GravityResizeAspect);
+        const cg::Rect shown = layer->contentsFrameInBounds(c.bounds);
+        EXPECT_EQ(shown, c.expected) << c.pictureWidth << "x" << c.pictureHeight;
+    }
+}
+
 TEST(CALayerContentsGravity, AspectFillPicturesAreCentredAndCutByTheClip)
 {
     // A picture red on its left half and blue on its right, 4 × 1, in a 10 × 10 layer
