@@ -129,7 +129,7 @@ void BM_OrvoManyPointFrameCold(benchmark::State &state)
         if (!orvoManyRender(state, *rasterizer, *context)) return;
     }
 }
-BENCHMARK(BM_OrvoManyPointFrameCold)->ArgsProduct({{0, 1}, {10, 500, 4000, 10000}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OrvoManyPointFrameCold)->ArgsProduct({{0, 1}, {500, 4000, 10000}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_OrvoManyPointFrameAfterMove(benchmark::State &state)
 {
@@ -146,7 +146,7 @@ void BM_OrvoManyPointFrameAfterMove(benchmark::State &state)
         next = 1 - next;
     }
 }
-BENCHMARK(BM_OrvoManyPointFrameAfterMove)->ArgsProduct({{0, 1}, {10, 500, 4000, 10000}})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OrvoManyPointFrameAfterMove)->ArgsProduct({{0, 1}, {500, 4000, 10000}})->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 

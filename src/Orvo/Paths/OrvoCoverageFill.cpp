@@ -225,6 +225,7 @@ bool OrvoPolylinesNeedCoverageFill(const std::vector<OrvoPoint2DBuffer> &polylin
     std::size_t points = 0;
     for (const OrvoPoint2DBuffer &polyline : polylines) points += polyline.count();
     if (points > kOrvoExactFillVertexBound) return true;
+    if (points <= kOrvoExactFillUncountedPoints) return false;
     return OrvoPolylineCrossingCount(polylines, kOrvoExactFillCrossingBound) > kOrvoExactFillCrossingBound;
 }
 

@@ -32,6 +32,11 @@
 // tried.
 constexpr std::size_t kOrvoExactFillVertexBound = 1000;
 constexpr std::size_t kOrvoExactFillCrossingBound = 50;
+// Polylines of at most this many points are triangulated exactly without
+// counting their crossings: however they cross, that takes a few
+// milliseconds (a random path of 100 points, some thousand crossings,
+// 2.4 ms), and glyphs and ordinary shapes are all this small.
+constexpr std::size_t kOrvoExactFillUncountedPoints = 128;
 // The larger side of a coverage raster, in pixels: past it the raster's
 // scale is halved until it fits (a path zoomed far in is drawn from a
 // coarser raster, never from an unbounded one).
@@ -42,8 +47,9 @@ constexpr std::int64_t kOrvoCoverageRasterSideBound = 2048;
 // at most limit + 1). Segments that only touch at an end, or lie on one
 // line, do not count.
 std::size_t OrvoPolylineCrossingCount(const std::vector<OrvoPoint2DBuffer> &polylines, std::size_t limit);
-// True when the polylines hold more than kOrvoExactFillVertexBound points or
-// cross more than kOrvoExactFillCrossingBound times.
+// True when the polylines hold more than kOrvoExactFillVertexBound points or,
+// holding more than kOrvoExactFillUncountedPoints, cross more than
+// kOrvoExactFillCrossingBound times.
 bool OrvoPolylinesNeedCoverageFill(const std::vector<OrvoPoint2DBuffer> &polylines);
 
 // The coverage scale of a path of the extent (its bounds' size) drawn at

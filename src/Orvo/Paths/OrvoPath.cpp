@@ -184,7 +184,23 @@ bool OrvoPath::needsCoverageFill() const
         // renderer's flattening scale), so these are its most points.
         const double size = std::max(double(m_bounds.max.x) - m_bounds.min.x, double(m_bounds.max.y) - m_bounds.min.y);
         const float scale = size > 0 && std::isfinite(size) ? float(std::exp2(std::floor(std::log2(500 / size)))) : 1.0f;
-        decided = OrvoPolylinesNeedCoverageFill(flattenWithScale(scale)) ? 1 : 0;
+        // The points flattening would make, counted first from the elements
+        // alone: most paths are small enough to need no flattening here.
+        std::size_t points = 0;
+        OrvoFloat2 previous{0, 0};
+        const auto leg = [scale](OrvoFloat2 a, OrvoFloat2 b) { return std::hypot((b.x - a.x) * scale, (b.y - a.y) * scale); };
+        for (const OrvoPathElement &e : m_elements) {
+            if (e.type == OrvoPathElementType_QuadCurve)
+                points += std::size_t(OrvoFlatteningSegmentCount(leg(previous, e.control1) + leg(e.control1, e.point))) + 1;
+            else if (e.type == OrvoPathElementType_CubicCurve)
+                points += std::size_t(OrvoFlatteningSegmentCount(leg(previous, e.control1) + leg(e.control1, e.control2) + leg(e.control2, e.point))) + 1;
+            else
+                points += 1;
+            previous = e.point;
+        }
+        if (points <= kOrvoExactFillUncountedPoints) decided = 0;
+        else if (points > kOrvoExactFillVertexBound) decided = 1;
+        else decided = OrvoPolylinesNeedCoverageFill(flattenWithScale(scale)) ? 1 : 0;
         m_needsCoverageFill.store(decided, std::memory_order_relaxed);
     }
     return decided == 1;

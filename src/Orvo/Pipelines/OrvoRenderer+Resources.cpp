@@ -62,9 +62,6 @@ static_assert(sizeof(OrvoAngularGradientSettings) == 64);
 
 // MARK: - Geometry
 
-// The surface-to-view scale, lowered in proportion where the shorter
-// projected axis is under half the longer; 0 for a surface collapsed to a
-// point.
 double OrvoPathViewScale(const OrvoMatrix &transformToModelFromSurface, const OrvoMatrix &transformToViewFromModel)
 {
     const OrvoMatrix toView = OrvoMatrixMultiply(transformToViewFromModel, transformToModelFromSurface);

@@ -18,6 +18,9 @@ constexpr std::uint32_t kOrvoGradientTextureHeight = 16;
 // point, or one that is not finite, gives 0: a scale that is not a number
 // would make a key that never finds itself.
 float OrvoPathFlatteningScale(OrvoBounds pathBounds, const OrvoMatrix &transformToModelFromSurface, const OrvoMatrix &transformToViewFromModel);
+// The surface-to-view scale the flattening scale starts from, lowered where
+// foreshortening leaves the shorter projected axis below half the longer; 0
+// for a surface collapsed to a point.
 double OrvoPathViewScale(const OrvoMatrix &transformToModelFromSurface, const OrvoMatrix &transformToViewFromModel);
 // The scale of the path's triangles key: the flattening scale for a path
 // triangulated exactly, the coverage scale (OrvoCoverageFillScale of the
