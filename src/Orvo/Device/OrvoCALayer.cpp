@@ -46,6 +46,8 @@ OrvoCALayerPtr OrvoCALayer::layer()
 OrvoCALayer::OrvoCALayer(Key, OrvoRendererPtr renderer) : m_target(std::move(renderer))
 {
     m_target.setFrameObserver([this](bool completed) { frameDidFinish(completed); });
+    // The screen never waits for a large path's fill: a stand-in shows meanwhile.
+    if (const OrvoRendererPtr &r = m_target.renderer()) r->pathFills().setMakesFillsAside(true);
 }
 
 OrvoCALayer::~OrvoCALayer()
@@ -182,7 +184,8 @@ void OrvoCALayer::display()
     // A frame that could not be read back is skipped: the flags stay, so the next display tries again.
     if (!renderQuality) return;
     KES_ASSERT_TEXT(*renderQuality >= settings.minimumQuality, "renderQuality >= minimumQuality", "The frame's quality is below its minimum");
-    m_needsRerenderingInBestQuality = *renderQuality == 0;
+    // A path still being filled aside shows its stand-in until it is done.
+    m_needsRerenderingInBestQuality = *renderQuality == 0 || renderer()->hasPendingPathFills();
     // A step leaves scenes to draw: the next step follows this frame's
     // completion (frameDidFinish), after the events that came meanwhile.
     m_needsSurfaceRendering = m_drawingInSteps;

@@ -91,6 +91,10 @@ public:
     void didUseCacheAtWrongResolution();
     void didUseRectFromCache(OrvoIntegralRect rect) { m_rectsUsedFromCache.push_back(rect); }
     void didNotUseRectFromCache(OrvoIntegralRect rect) { m_rectsNotUsedFromCache.push_back(rect); }
+    // A path drawn from a stand-in while its own fill is made aside
+    // (OrvoPathFills.h): what holds it is not kept for later frames.
+    void didDrawPathStandIn() { ++m_pathStandInsDrawn; }
+    std::uint64_t pathStandInsDrawn() const { return m_pathStandInsDrawn; }
 
 private:
     OrvoContext(const OrvoRendererPtr &renderer, const OrvoMatrix &transformToViewFromModel, std::int64_t antialiasing, std::int64_t minimumQuality,
@@ -111,6 +115,7 @@ private:
     std::int64_t m_minimumQuality = 0;
     std::int64_t m_resultQuality = 1;
     std::int64_t m_videoQuality = 0;
+    std::uint64_t m_pathStandInsDrawn = 0;
     OrvoBuffer_ColorPtr m_colorScratchBuffer;
     OrvoBuffer_DepthPtr m_depthScratchBuffer;
     std::set<KesVideoPlayerPtr> m_usedVideoPlayers;

@@ -1,10 +1,12 @@
 #include "Orvo/Paths/OrvoPath.h"
 
+#include "Orvo/Paths/OrvoCoverageFill.h"
 #include "Orvo/Paths/OrvoFlattening.h"
 #include "foundation/CGPath+KestorAdditions.h"
 #include "foundation/KesHash.h"
 #include "platform/core/KesAssert.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -174,6 +176,36 @@ cg::PathRef OrvoPath::buildCGPath() const
     return std::move(path).copy();
 }
 
+bool OrvoPath::needsCoverageFill() const
+{
+    std::int8_t decided = m_needsCoverageFill.load(std::memory_order_relaxed);
+    if (decided < 0) {
+        // The exact fill flattens at most at 500 over the larger side (the
+        // renderer's flattening scale), so these are its most points.
+        const double size = std::max(double(m_bounds.max.x) - m_bounds.min.x, double(m_bounds.max.y) - m_bounds.min.y);
+        const float scale = size > 0 && std::isfinite(size) ? float(std::exp2(std::floor(std::log2(500 / size)))) : 1.0f;
+        // The points flattening would make, counted first from the elements
+        // alone: most paths are small enough to need no flattening here.
+        std::size_t points = 0;
+        OrvoFloat2 previous{0, 0};
+        const auto leg = [scale](OrvoFloat2 a, OrvoFloat2 b) { return std::hypot((b.x - a.x) * scale, (b.y - a.y) * scale); };
+        for (const OrvoPathElement &e : m_elements) {
+            if (e.type == OrvoPathElementType_QuadCurve)
+                points += std::size_t(OrvoFlatteningSegmentCount(leg(previous, e.control1) + leg(e.control1, e.point))) + 1;
+            else if (e.type == OrvoPathElementType_CubicCurve)
+                points += std::size_t(OrvoFlatteningSegmentCount(leg(previous, e.control1) + leg(e.control1, e.control2) + leg(e.control2, e.point))) + 1;
+            else
+                points += 1;
+            previous = e.point;
+        }
+        if (points <= kOrvoExactFillUncountedPoints) decided = 0;
+        else if (points > kOrvoExactFillVertexBound) decided = 1;
+        else decided = OrvoPolylinesNeedCoverageFill(flattenWithScale(scale)) ? 1 : 0;
+        m_needsCoverageFill.store(decided, std::memory_order_relaxed);
+    }
+    return decided == 1;
+}
+
 KesHashValue OrvoPath::hash() const
 {
     KesHashValue h = OrvoClassHash<OrvoPath>();
@@ -202,7 +234,7 @@ OrvoPathKey::OrvoPathKey(OrvoPathPtr path, float scale)
     : m_path(std::move(path)), m_scale(0)
 {
     KES_ASSERT(m_path);
-    m_scale = m_path->isCurved() ? scale : 0.0f;
+    m_scale = m_path->isCurved() || m_path->needsCoverageFill() ? scale : 0.0f;
     const KesHashValue words[2] = {m_path->hash(), KesHashForDouble(double(m_scale))};
     m_hash = _KesHashCombine(words, 2);
 }

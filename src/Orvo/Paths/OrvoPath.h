@@ -15,6 +15,7 @@
 #include "platform/geometry/CGGeometry.h"
 #include "platform/geometry/CGPath.h"
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -86,6 +87,10 @@ public:
     std::vector<OrvoPoint2DBuffer> flattenWithScale(float scale) const;
     // The stored elements as a platform path, in path-relative coordinates.
     cg::PathRef buildCGPath() const;
+    // Whether the path is filled from coverage instead of an exact
+    // triangulation (OrvoCoverageFill.h): decided from its polylines at the
+    // finest scale the exact fill flattens it at, on the first call, once.
+    bool needsCoverageFill() const;
 
     QString className() const override { return QStringLiteral("OrvoPath"); }
     // Fill rule, element count and the first five elements' points, floored.
@@ -100,13 +105,16 @@ private:
     OrvoBounds m_bounds;
     bool m_isCurved = false;
     bool m_isEvenOdd;
+    // -1 until needsCoverageFill decides, then 0 or 1.
+    mutable std::atomic<std::int8_t> m_needsCoverageFill{-1};
 };
 
 class OrvoPathKey;
 using OrvoPathKeyPtr = std::shared_ptr<const OrvoPathKey>;
 
 // The key of a path's triangles: the path and the scale it is flattened at.
-// A straight path flattens alike at every scale, so its key's scale is 0.
+// A straight path flattens alike at every scale, so its key's scale is 0,
+// unless it is filled from coverage, whose raster follows the scale.
 class OrvoPathKey final : public KesObject {
 public:
     OrvoPathKey(OrvoPathPtr path, float scale);

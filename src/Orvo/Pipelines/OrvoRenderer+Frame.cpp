@@ -281,6 +281,8 @@ std::int64_t OrvoRenderer::renderSurfaces(const OrvoSurfaceArray &surfaces, cons
             }
             quality = resultBuffer ? context.resultQuality() : 0;
             m_lastFrameCacheUse = orvoFrameCacheUse(context);
+            // A root drawn with a path's stand-in is not the next frame's base.
+            if (context.pathStandInsDrawn() > 0) m_drawnRoot = std::nullopt;
         });
     m_captureScope.endScope();
     return quality;

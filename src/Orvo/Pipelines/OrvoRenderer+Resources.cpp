@@ -1,6 +1,7 @@
 #include "Orvo/Pipelines/OrvoRenderer+Resources.h"
 
 #include "Orvo/Device/OrvoContext.h"
+#include "Orvo/Paths/OrvoCoverageFill.h"
 #include "Orvo/Paths/OrvoTriangulator.h"
 #include "Orvo/Pipelines/OrvoRenderer.h"
 #include "Orvo/Surfaces/OrvoUtilities+Images.h"
@@ -61,7 +62,7 @@ static_assert(sizeof(OrvoAngularGradientSettings) == 64);
 
 // MARK: - Geometry
 
-float OrvoPathFlatteningScale(OrvoBounds pathBounds, const OrvoMatrix &transformToModelFromSurface, const OrvoMatrix &transformToViewFromModel)
+double OrvoPathViewScale(const OrvoMatrix &transformToModelFromSurface, const OrvoMatrix &transformToViewFromModel)
 {
     const OrvoMatrix toView = OrvoMatrixMultiply(transformToViewFromModel, transformToModelFromSurface);
     const double s = OrvoMatrixGetScale(toView);
@@ -73,11 +74,24 @@ float OrvoPathFlatteningScale(OrvoBounds pathBounds, const OrvoMatrix &transform
     double t = s * std::min(2 * std::min(lx, ly) / std::max(lx, ly), 1.0);
     // Both axes of a surface collapsed to a point give 0 / 0 here.
     if (std::isnan(t)) t = 0;
+    return t;
+}
+
+float OrvoPathFlatteningScale(OrvoBounds pathBounds, const OrvoMatrix &transformToModelFromSurface, const OrvoMatrix &transformToViewFromModel)
+{
+    const double t = OrvoPathViewScale(transformToModelFromSurface, transformToViewFromModel);
     const double size = std::max(double(pathBounds.max.x) - pathBounds.min.x, double(pathBounds.max.y) - pathBounds.min.y);
     const double limit = size > 0 ? 500 / size : INFINITY;
     const double bound = std::min(t, limit);
     if (!(bound > 0)) return 0;
     return float(std::exp2(std::floor(std::log2(bound))));
+}
+
+float OrvoPathTriangleScale(const OrvoPath &path, const OrvoMatrix &transformToModelFromSurface, const OrvoMatrix &transformToViewFromModel)
+{
+    if (!path.needsCoverageFill()) return OrvoPathFlatteningScale(path.bounds(), transformToModelFromSurface, transformToViewFromModel);
+    const OrvoBounds b = path.bounds();
+    return OrvoCoverageFillScale(OrvoFloat2Make(b.max.x - b.min.x, b.max.y - b.min.y), OrvoPathViewScale(transformToModelFromSurface, transformToViewFromModel));
 }
 
 OrvoMatrix OrvoMatrixPlaneMapping(const OrvoMatrix &transformToViewFromSurface)
@@ -92,15 +106,19 @@ OrvoMatrix OrvoMatrixPlaneMapping(const OrvoMatrix &transformToViewFromSurface)
 
 OrvoTrianglesPtr OrvoRenderer::trianglesForPath(const OrvoPathPtr &path, const OrvoMatrix &transformToModelFromSurface, const OrvoMatrix &camera)
 {
-    const float scale = OrvoPathFlatteningScale(path->bounds(), transformToModelFromSurface, camera);
-    return std::dynamic_pointer_cast<const OrvoTriangles>(m_resourceContext->trianglesForKey(OrvoPathKey::pathKeyWithPath(path, scale)));
+    const float scale = OrvoPathTriangleScale(*path, transformToModelFromSurface, camera);
+    const OrvoPathKeyPtr key = OrvoPathKey::pathKeyWithPath(path, scale);
+    OrvoTrianglesPtr triangles = std::dynamic_pointer_cast<const OrvoTriangles>(m_resourceContext->trianglesForKey(key));
+    if (!triangles && path->needsCoverageFill()) triangles = m_pathFills.standInForKey(key);
+    return triangles;
 }
 
 void OrvoRenderer::addTrianglesIfMissingForPath(const OrvoPathPtr &path, const OrvoMatrix &transformToModelFromSurface, OrvoContext &context)
 {
-    if (trianglesForPath(path, transformToModelFromSurface, context.transformToViewFromModel())) return;
-    const float scale = OrvoPathFlatteningScale(path->bounds(), transformToModelFromSurface, context.transformToViewFromModel());
+    const float scale = OrvoPathTriangleScale(*path, transformToModelFromSurface, context.transformToViewFromModel());
     const OrvoPathKeyPtr key = OrvoPathKey::pathKeyWithPath(path, scale);
+    if (m_resourceContext->trianglesForKey(key)) return;
+    if (path->needsCoverageFill()) return m_pathFills.addFillIfMissing(key, context, *m_resourceContext);
     const std::vector<OrvoPoint2DBuffer> polylines = key->path()->flattenWithScale(key->scale());
     OrvoPoint2DBuffer vertices = OrvoTriangulatePolylines(polylines, nullptr, key->path()->isEvenOdd());
     m_resourceContext->storeTriangles(OrvoTriangles::trianglesWithBuffer(std::move(vertices), context, true), key);

@@ -4,6 +4,7 @@
 // mapping from view positions back onto a surface's plane. The renderer's
 // upload operations themselves are members of OrvoRenderer.
 
+#include "Orvo/Paths/OrvoPath.h"
 #include "Orvo/Surfaces/OrvoUtilities.h"
 
 // The gradient strip every gradient paint samples: 444 × 16 pixels.
@@ -17,6 +18,14 @@ constexpr std::uint32_t kOrvoGradientTextureHeight = 16;
 // point, or one that is not finite, gives 0: a scale that is not a number
 // would make a key that never finds itself.
 float OrvoPathFlatteningScale(OrvoBounds pathBounds, const OrvoMatrix &transformToModelFromSurface, const OrvoMatrix &transformToViewFromModel);
+// The surface-to-view scale the flattening scale starts from, lowered where
+// foreshortening leaves the shorter projected axis below half the longer; 0
+// for a surface collapsed to a point.
+double OrvoPathViewScale(const OrvoMatrix &transformToModelFromSurface, const OrvoMatrix &transformToViewFromModel);
+// The scale of the path's triangles key: the flattening scale for a path
+// triangulated exactly, the coverage scale (OrvoCoverageFillScale of the
+// view scale above) for one filled from coverage.
+float OrvoPathTriangleScale(const OrvoPath &path, const OrvoMatrix &transformToModelFromSurface, const OrvoMatrix &transformToViewFromModel);
 
 // The matrix (surface to view) inverted on the surface's plane z = 0: it
 // takes a view position to the position on the plane that lands there, on x

@@ -135,12 +135,14 @@ void RENDER_SURFACE(const OrvoBuffer_ColorPtr &target, const OrvoSurfacePtr &sur
             break;
         }
     }
+    const std::uint64_t standIns = context.pathStandInsDrawn();
     if (drawAnew) {
         context.didNotUseRectFromCache(drawRect);
         RENDER_SURFACE_CONTENT(target, surface, M, requestedRect, store, context);
     }
-    // Nothing drawn inside R leaves nothing worth storing.
-    if (store && surface->canDrawFromCache() && !OrvoIntegralRectIsEmpty(drawRect))
+    // Nothing drawn inside R leaves nothing worth storing, and a path's
+    // stand-in nothing worth keeping.
+    if (store && surface->canDrawFromCache() && !OrvoIntegralRectIsEmpty(drawRect) && context.pathStandInsDrawn() == standIns)
         cache->addSurface(*surface, contentRect, drawRect, target, context);
 }
 

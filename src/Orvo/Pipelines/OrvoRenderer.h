@@ -8,6 +8,7 @@
 
 #include "Orvo/Buffers/OrvoAtlas.h"
 #include "Orvo/Buffers/OrvoCache.h"
+#include "Orvo/Device/OrvoPathFills.h"
 #include "Orvo/Device/OrvoResourceContext.h"
 #include "Orvo/Device/OrvoTriangles.h"
 #include "Orvo/Surfaces/OrvoSurface.h"
@@ -171,8 +172,15 @@ public:
     // (surface to model) and camera (view from model), or nullptr.
     OrvoTrianglesPtr trianglesForPath(const OrvoPathPtr &path, const OrvoMatrix &transformToModelFromSurface, const OrvoMatrix &camera);
     // Flattens, triangulates and stores them when missing; the camera is the
-    // context's. The vertices always go to a device buffer.
+    // context's. The vertices always go to a device buffer. A path filled
+    // from coverage may get its triangles later (pathFills), and until then
+    // trianglesForPath answers its stand-in.
     void addTrianglesIfMissingForPath(const OrvoPathPtr &path, const OrvoMatrix &transformToModelFromSurface, OrvoContext &context);
+    // Coverage fills: made aside for the screen's renderers, on the spot
+    // otherwise (OrvoPathFills.h).
+    OrvoPathFills &pathFills() { return m_pathFills; }
+    // Whether the last pass drew a path whose own fill is still being made.
+    bool hasPendingPathFills() { return m_pathFills.hasPendingFills(m_resourceContext->triangleCache().currentMoment()); }
     mtl::TexturePtr gradientTextureForGradient(const KesGradientPtr &gradient);
     // The gradient drawn into a 444 × 16 strip, first stop at the left edge,
     // last at the right, nothing beyond them.
@@ -239,6 +247,7 @@ private:
     bool m_lastFrameRedrewOnlyChanges = false;
     OrvoBufferLenderPtr m_bufferLender;
     OrvoResourceContextPtr m_resourceContext;
+    OrvoPathFills m_pathFills;
     OrvoAtlasPtr m_atlas;
     std::shared_ptr<OrvoCache> m_cache;
     mtk::TextureLoaderPtr m_textureLoader;

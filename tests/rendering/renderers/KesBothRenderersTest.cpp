@@ -13,6 +13,8 @@
 #include "navigators/KesLayerNavigator.h"
 #include "navigators/KesModelNavigator.h"
 #include "navigators/KesSceneNavigator.h"
+#include "geometry/KesGeometryFactories.h"
+#include "geometry/KesGeometryShapes.h"
 #include "paths/KesPath.h"
 #include "platform/graphics/CGContext.h"
 #include "platform/layers/CALayerPainting.h"
@@ -124,6 +126,43 @@ KesLayerPtr kesBothRing()
                                       {"stroke_isVisible", ns::Number::numberWithBool(false)}}));
 }
 
+// A Bezier layer of one closed contour through the points (the layer's own
+// coordinates), filled red without a stroke.
+KesLayerPtr kesBothPolyline(const char *name, const std::vector<cg::Point> &points, double x = 20, double w = 56)
+{
+    cg::MutablePath path;
+    path.moveTo(points.front());
+    for (std::size_t i = 1; i < points.size(); ++i) path.lineTo(points[i]);
+    path.closeSubpath();
+    return kesBothBox(KesLayerKind_Bezier, name, x, 12, w, 40)
+        ->changingAttributes(changes({{"path", KesPath::pathFromCGPath(path.copy())},
+                                      {"fill_isVisible", ns::Number::numberWithBool(true)},
+                                      {"fill_color", KesColor::red()},
+                                      {"stroke_isVisible", ns::Number::numberWithBool(false)}}));
+}
+
+// A circle of 2,000 corners filling its 40-point square.
+KesLayerPtr kesBothManyCorneredCircle()
+{
+    std::vector<cg::Point> points;
+    for (int i = 0; i < 2000; ++i) points.push_back(cg::Point(20 + 20 * std::cos(i * M_PI / 1000), 20 + 20 * std::sin(i * M_PI / 1000)));
+    return kesBothPolyline("Circle", points, 28, 40);
+}
+
+// 2,000 points spread over the layer at random (a fixed seed), joined in
+// turn: a path crossing itself some hundred thousand times.
+KesLayerPtr kesBothSelfCrossingPath()
+{
+    std::vector<cg::Point> points;
+    std::uint32_t state = 12345;
+    const auto next = [&] { return (state = state * 1664525u + 1013904223u) / 4294967296.0; };
+    for (int i = 0; i < 2000; ++i) {
+        const double x = 56 * next();
+        points.push_back(cg::Point(x, 40 * next()));
+    }
+    return kesBothPolyline("Crossing", points);
+}
+
 KesLayerPtr kesBothRedBox(const char *name, double x, double y, double w, double h)
 {
     return kesBothBox(KesLayerKind_Rectangle, name, x, y, w, h)->changingAttributes(changes({{"fill_color", KesColor::red()}}));
@@ -211,6 +250,17 @@ std::vector<KesBothScene> kesBothScenes()
          {{48, 32, red}, {22, 14, white}, {73, 49, white}, {48, 14, red}}},
         {"star", {kesBothBox(KesLayerKind_Star, "Star", 28, 12, 40, 40)->changingAttributes(changes({{"fill_color", KesColor::red()}}))},
          {{48, 34, red}, {30, 14, white}, {66, 50, white}}},
+        // Past the points or crossings the GPU triangulates exactly, a path
+        // is filled from its coverage: the same antialiased edges.
+        {"star of 10,000 points",
+         {kesBothBox(KesLayerKind_Star, "Star", 28, 12, 40, 40)
+              ->replacingGeometry(KesGeometryFactories::geometryStar(KesNumber::numberWithValue(28), KesNumber::numberWithValue(12),
+                                                                    KesNumber::numberWithValue(40), KesNumber::numberWithValue(40), 10000, 0.5))
+              ->changingAttributes(changes({{"fill_color", KesColor::red()}}))},
+         {{48, 32, red}, {30, 14, white}, {66, 50, white}}},
+        {"circle of 2,000 corners", {kesBothManyCorneredCircle()}, {{48, 32, red}, {30, 14, white}, {66, 50, white}, {48, 14, red}},
+         KesImageTolerance{.channelTolerance = 8, .pixelBudget = 0}},
+        {"self-crossing path of 2,000 points", {kesBothSelfCrossingPath()}, {{10, 32, white}, {90, 60, white}, {48, 6, white}}},
         {"polygon", {kesBothBox(KesLayerKind_Polygon, "Polygon", 28, 12, 40, 40)->changingAttributes(changes({{"fill_color", KesColor::red()}}))},
          {{48, 38, red}, {30, 14, white}, {66, 14, white}}},
         {"clipping group",
