@@ -1,6 +1,7 @@
 #include "platform/text/CTTextLayout.h"
 
 #include "platform/text/CTFontCatalog.h"
+#include "platform/text/CTTextFrameLines.h"
 
 #include <hb.h>
 #include <unicode/brkiter.h>
@@ -14,24 +15,36 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <functional>
 #include <memory>
+#include <mutex>
 
 namespace ct {
 
 namespace {
 
 // One shaped grapheme cluster in logical order: the unit that lines are made of.
+// Its glyphs are the range [glyphBegin, glyphEnd) of the paragraph's shaped
+// glyphs: four small vectors per character made a long text's layout cost
+// hundreds of bytes and four allocations a character.
 struct Cluster {
     int start = 0, end = 0; // UTF-16 range
     int fontIndex = 0;
     int level = 0;
     double advance = 0; // kerning included
     bool isWhitespace = false;
-    std::vector<Glyph> glyphs;
-    std::vector<double> glyphAdvances;
-    std::vector<cg::Point> glyphOffsets;
-    std::vector<int> glyphIndices;
+    std::uint32_t glyphBegin = 0, glyphEnd = 0;
 };
+
+struct ShapedGlyph {
+    Glyph glyph = 0;
+    int index = 0; // UTF-16 index of the glyph's cluster
+    double advance = 0;
+    cg::Point offset;
+};
+
+// The glyphs of a paragraph's clusters, in each cluster's visual order.
+using ShapedGlyphs = std::vector<ShapedGlyph>;
 
 bool isHardBreak(char16_t c) { return c == u'\n' || c == u'\r' || c == 0x2029 || c == 0x2028 || c == 0x85; }
 
@@ -82,6 +95,8 @@ private:
     // Made on first use and given each paragraph's text in turn: making a
     // break iterator costs more than walking a short paragraph.
     std::unique_ptr<icu::BreakIterator> m_characterBreaks, m_lineBreaks;
+    // The paragraph being laid out's shaped glyphs.
+    ShapedGlyphs m_glyphs;
 
     static icu::BreakIterator &breakIterator(std::unique_ptr<icu::BreakIterator> &slot, bool lines)
     {
@@ -221,6 +236,11 @@ private:
 
     void shape(std::vector<Cluster> &clusters, const char16_t *text)
     {
+        // Each glyph with the cluster it joins, in HarfBuzz's order; then
+        // gathered per cluster (a stable counting sort), so that a cluster's
+        // glyphs keep their visual order and lie side by side.
+        std::vector<std::uint32_t> owner;
+        ShapedGlyphs shaped;
         std::size_t i = 0;
         while (i < clusters.size()) {
             std::size_t j = i + 1;
@@ -242,17 +262,23 @@ private:
                 const int index = int(infos[g].cluster);
                 while (cursor > i && clusters[cursor].start > index) --cursor;
                 while (cursor + 1 < j && clusters[cursor].end <= index) ++cursor;
-                Cluster &c = clusters[cursor];
                 const double advance = positions[g].x_advance * scale + m_kern;
-                c.glyphs.push_back(Glyph(infos[g].codepoint));
-                c.glyphAdvances.push_back(advance);
-                c.glyphOffsets.push_back(cg::Point(positions[g].x_offset * scale, positions[g].y_offset * scale));
-                c.glyphIndices.push_back(index);
-                c.advance += advance;
+                shaped.push_back({Glyph(infos[g].codepoint), index, advance, cg::Point(positions[g].x_offset * scale, positions[g].y_offset * scale)});
+                owner.push_back(std::uint32_t(cursor));
+                clusters[cursor].advance += advance;
             }
             hb_buffer_destroy(buffer);
             i = j;
         }
+        for (const std::uint32_t c : owner) ++clusters[c].glyphEnd;
+        std::uint32_t next = 0;
+        for (Cluster &c : clusters) {
+            c.glyphBegin = next;
+            next += c.glyphEnd;
+            c.glyphEnd = c.glyphBegin;
+        }
+        m_glyphs.assign(shaped.size(), ShapedGlyph{});
+        for (std::size_t g = 0; g < shaped.size(); ++g) m_glyphs[clusters[owner[g]].glyphEnd++] = shaped[g];
     }
 
     // The clusters [from, to) as a line, runs in visual order.
@@ -280,13 +306,19 @@ private:
             run.rightToLeft = clusters[a].level & 1;
             run.stringLocation = clusters[a].start;
             run.stringLength = clusters[b - 1].end - clusters[a].start;
+            std::size_t glyphCount = 0;
+            for (std::size_t k = a; k < b; ++k) glyphCount += clusters[k].glyphEnd - clusters[k].glyphBegin;
+            run.glyphs.reserve(glyphCount);
+            run.positions.reserve(glyphCount);
+            run.stringIndices.reserve(glyphCount);
             auto addCluster = [&](const Cluster &c) {
-                for (std::size_t g = 0; g < c.glyphs.size(); ++g) {
-                    run.glyphs.push_back(c.glyphs[g]);
-                    run.positions.push_back(cg::Point(x + c.glyphOffsets[g].x, c.glyphOffsets[g].y));
-                    run.stringIndices.push_back(c.glyphIndices[g]);
-                    x += c.glyphAdvances[g];
-                    run.width += c.glyphAdvances[g];
+                for (std::uint32_t g = c.glyphBegin; g < c.glyphEnd; ++g) {
+                    const ShapedGlyph &glyph = m_glyphs[g];
+                    run.glyphs.push_back(glyph.glyph);
+                    run.positions.push_back(cg::Point(x + glyph.offset.x, glyph.offset.y));
+                    run.stringIndices.push_back(glyph.index);
+                    x += glyph.advance;
+                    run.width += glyph.advance;
                 }
             };
             if (run.rightToLeft)
@@ -313,13 +345,13 @@ private:
         const hb_glyph_info_t *infos = hb_buffer_get_glyph_infos(buffer, &count);
         const hb_glyph_position_t *positions = hb_buffer_get_glyph_positions(buffer, &count);
         const double scale = m_primary->size() / m_primary->unitsPerEm();
+        // The token's glyphs go after the paragraph's, indexed at the first hidden character below.
         Cluster token;
+        token.glyphBegin = token.glyphEnd = std::uint32_t(m_glyphs.size());
         for (unsigned g = 0; g < count; ++g) {
             const double advance = positions[g].x_advance * scale + m_kern;
-            token.glyphs.push_back(Glyph(infos[g].codepoint));
-            token.glyphAdvances.push_back(advance);
-            token.glyphOffsets.push_back(cg::Point());
-            token.glyphIndices.push_back(0);
+            m_glyphs.push_back({Glyph(infos[g].codepoint), 0, advance, cg::Point()});
+            ++token.glyphEnd;
             token.advance += advance;
         }
         hb_buffer_destroy(buffer);
@@ -346,7 +378,7 @@ private:
         std::vector<Cluster> kept(clusters.begin(), clusters.begin() + std::ptrdiff_t(head));
         token.start = head < n ? clusters[head].start : terminatorEnd;
         token.end = n - tail > 0 ? clusters[n - tail - 1].end : start;
-        for (int &index : token.glyphIndices) index = token.start;
+        for (std::uint32_t g = token.glyphBegin; g < token.glyphEnd; ++g) m_glyphs[g].index = token.start;
         token.fontIndex = -1;
         token.level = head > 0 ? clusters[head - 1].level : (tail > 0 ? clusters[n - tail].level : 0);
         kept.push_back(token);
@@ -358,7 +390,7 @@ private:
             if (c.fontIndex == -1) c.fontIndex = tokenFont;
         TextLine line = buildLine(kept, 0, kept.size(), start, terminatorEnd);
         for (GlyphRun &run : line.runs)
-            if (run.font == m_primary && run.stringIndices.size() == token.glyphs.size() && !run.stringIndices.empty()
+            if (run.font == m_primary && run.stringIndices.size() == token.glyphEnd - token.glyphBegin && !run.stringIndices.empty()
                 && run.stringIndices.front() == token.start && run.stringLocation == token.start)
                 run.isTruncationToken = true;
         line.isTruncated = true;
@@ -426,35 +458,128 @@ private:
 
 bool unbounded(double v) { return !std::isfinite(v) || v >= std::numeric_limits<double>::max() / 2; }
 
+// What a layout depends on: the string, the primary face and size, the
+// kerning, the paragraph style and the width. Fallback faces follow from
+// these through the catalogue.
+struct LayoutKey {
+    QString string;
+    const FontMember *member = nullptr;
+    double size = 0, kern = 0, multiple = 0, width = 0;
+    TextAlignment alignment = TextAlignment::Natural;
+    LineBreakMode lineBreakMode = LineBreakMode::WordWrapping;
+
+    bool operator==(const LayoutKey &o) const
+    {
+        return member == o.member && size == o.size && kern == o.kern && multiple == o.multiple && width == o.width && alignment == o.alignment &&
+               lineBreakMode == o.lineBreakMode && string == o.string;
+    }
+};
+
+using SharedLines = std::shared_ptr<const std::vector<TextLine>>;
+
+// The layouts made last, so that measuring a text and drawing it, or
+// drawing it again in another renderer or frame, lay it out once. Bounded
+// by count and by the characters held (a layout costs about 40 bytes a
+// character), the oldest dropped first; a layout larger than the bound is
+// still kept alone, as the one being drawn.
+class LayoutCache {
+public:
+    static LayoutCache &shared()
+    {
+        static LayoutCache cache;
+        return cache;
+    }
+
+    SharedLines linesFor(const QString &string, const TextAttributes &attributes, double width)
+    {
+        const FontRef font = attributes.font ? attributes.font : Font::createSystemFont(12);
+        if (!font) return std::make_shared<const std::vector<TextLine>>();
+        LayoutKey key{string, &font->member(), font->size(), attributes.kern, attributes.paragraph.lineHeightMultiple, width,
+                      attributes.paragraph.alignment, attributes.paragraph.lineBreakMode};
+        {
+            const std::lock_guard<std::mutex> guard(m_lock);
+            for (auto entry = m_entries.begin(); entry != m_entries.end(); ++entry) {
+                if (!(entry->first == key)) continue;
+                SharedLines lines = entry->second;
+                // The newest last.
+                std::rotate(entry, entry + 1, m_entries.end());
+                return lines;
+            }
+        }
+        TextAttributes resolved = attributes;
+        resolved.font = font;
+        Layouter layouter(string, resolved);
+        SharedLines lines = std::make_shared<const std::vector<TextLine>>(layouter.layout(width));
+        const std::lock_guard<std::mutex> guard(m_lock);
+        m_entries.emplace_back(std::move(key), lines);
+        m_characters += std::size_t(string.size());
+        while (m_entries.size() > 1 && (m_entries.size() > kEntries || m_characters > kCharacters)) {
+            m_characters -= std::size_t(m_entries.front().first.string.size());
+            m_entries.erase(m_entries.begin());
+        }
+        return lines;
+    }
+
+private:
+    static constexpr std::size_t kEntries = 16, kCharacters = 2'500'000;
+    std::mutex m_lock;
+    std::vector<std::pair<LayoutKey, SharedLines>> m_entries;
+    std::size_t m_characters = 0;
+};
+
+double frameDimension(double v) { return unbounded(v) ? std::numeric_limits<double>::infinity() : v; }
+
+// The lines that fit the frame's height, each with its origin: the baseline
+// below the line's top, from the frame's top (y up, so negative when the
+// height is unbounded). Stops when the block answers false.
+void enumerateFittingLines(const std::vector<TextLine> &lines, double height, const std::function<bool(const TextLine &, cg::Point)> &block)
+{
+    double top = 0;
+    for (const TextLine &line : lines) {
+        if (top + line.height > height + 1e-6 && !std::isinf(height)) break;
+        const double baseline = top + line.height - line.descent - line.leading;
+        const cg::Point origin(line.origin.x, std::isinf(height) ? -baseline : height - baseline);
+        top += line.height;
+        if (!block(line, origin)) return;
+    }
+}
+
 } // namespace
 
 TextFrame TextFrame::create(const QString &string, const TextAttributes &attributes, const cg::Rect &frame)
 {
     TextFrame result;
     result.m_frame = frame.standardized();
-    const double width = unbounded(result.m_frame.size.width) ? std::numeric_limits<double>::infinity() : result.m_frame.size.width;
-    const double height = unbounded(result.m_frame.size.height) ? std::numeric_limits<double>::infinity() : result.m_frame.size.height;
-    Layouter layouter(string, attributes);
-    std::vector<TextLine> lines = layouter.layout(width);
-    double top = 0;
-    for (TextLine &line : lines) {
-        if (top + line.height > height + 1e-6 && !std::isinf(height)) break;
-        const double baseline = top + line.height - line.descent - line.leading;
-        line.origin.y = std::isinf(height) ? -baseline : height - baseline;
-        top += line.height;
-        result.m_lines.push_back(std::move(line));
-    }
+    const double width = frameDimension(result.m_frame.size.width);
+    const SharedLines lines = LayoutCache::shared().linesFor(string, attributes, width);
+    enumerateFittingLines(*lines, frameDimension(result.m_frame.size.height), [&](const TextLine &line, cg::Point origin) {
+        result.m_lines.push_back(line);
+        result.m_lines.back().origin = origin;
+        return true;
+    });
     return result;
+}
+
+void TextFrameEnumerateLinesInBand(const QString &string, const TextAttributes &attributes, const cg::Rect &frame, double minY, double maxY,
+                                   const TextLineBlock &block)
+{
+    const cg::Rect standard = frame.standardized();
+    const SharedLines lines = LayoutCache::shared().linesFor(string, attributes, frameDimension(standard.size.width));
+    enumerateFittingLines(*lines, frameDimension(standard.size.height), [&](const TextLine &line, cg::Point origin) {
+        // Lines come from the top down: past the band's bottom none is left.
+        if (origin.y + line.height < minY) return false;
+        if (origin.y - line.height <= maxY) block(line, origin);
+        return true;
+    });
 }
 
 cg::Size TextSuggestFrameSize(const QString &string, const TextAttributes &attributes, cg::Size constraints)
 {
     const double width = unbounded(constraints.width) ? std::numeric_limits<double>::infinity() : std::max(0.0, constraints.width);
     const double height = unbounded(constraints.height) ? std::numeric_limits<double>::infinity() : std::max(0.0, constraints.height);
-    Layouter layouter(string, attributes);
-    const std::vector<TextLine> lines = layouter.layout(width);
+    const SharedLines lines = LayoutCache::shared().linesFor(string, attributes, width);
     double w = 0, h = 0;
-    for (const TextLine &line : lines) {
+    for (const TextLine &line : *lines) {
         if (h + line.height > height + 1e-6) break;
         h += line.height;
         w = std::max(w, line.width - line.trailingWhitespaceWidth);
