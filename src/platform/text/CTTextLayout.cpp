@@ -13,6 +13,7 @@
 #include <QtCore/QHash>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <functional>
@@ -97,6 +98,11 @@ private:
     std::unique_ptr<icu::BreakIterator> m_characterBreaks, m_lineBreaks;
     // The paragraph being laid out's shaped glyphs.
     ShapedGlyphs m_glyphs;
+    std::array<std::int8_t, 128> m_asciiCoverage = [] {
+        std::array<std::int8_t, 128> unknown;
+        unknown.fill(-1);
+        return unknown;
+    }();
 
     static icu::BreakIterator &breakIterator(std::unique_ptr<icu::BreakIterator> &slot, bool lines)
     {
@@ -118,6 +124,16 @@ private:
         return int(m_fonts.size() - 1);
     }
 
+    // Whether the text's font has a glyph for the character; the answers
+    // for ASCII are kept, as a long text asks them for every character.
+    bool primaryCovers(char32_t c)
+    {
+        if (c >= 128) return m_primary->hasGlyphForCharacter(c);
+        std::int8_t &known = m_asciiCoverage[c];
+        if (known < 0) known = m_primary->hasGlyphForCharacter(c) ? 1 : 0;
+        return known == 1;
+    }
+
     // The font of one grapheme cluster: the text's font when it covers every
     // character, else a fallback that does (a colour font for emoji presentation).
     int fontForCluster(int start, int end)
@@ -135,7 +151,7 @@ private:
             }
             if (!first) first = c;
             if (c == 0xFE0F || u_hasBinaryProperty(UChar32(c), UCHAR_EMOJI_PRESENTATION)) emoji = true;
-            if (!isIgnorableForCoverage(c) && !m_primary->hasGlyphForCharacter(c)) covered = false;
+            if (!isIgnorableForCoverage(c) && !primaryCovers(c)) covered = false;
         }
         if (emoji && m_primary->isColor()) return 0;
         if (covered && !emoji) return 0;
@@ -167,6 +183,7 @@ private:
             icu::BreakIterator &chars = breakIterator(m_characterBreaks, false);
             icu::UnicodeString u(false, reinterpret_cast<const UChar *>(text + start), end - start);
             chars.setText(u);
+            clusters.reserve(std::size_t(end - start));
             int a = chars.first();
             for (int b = chars.next(); b != icu::BreakIterator::DONE; a = b, b = chars.next()) {
                 Cluster c;
@@ -234,6 +251,44 @@ private:
         }
     }
 
+    // One segment's glyphs as HarfBuzz gives them (visual order), each
+    // with its cluster index relative to the segment's start.
+    struct SegmentGlyph {
+        Glyph glyph;
+        int index;
+        double advance;
+        cg::Point offset;
+    };
+    using SegmentGlyphs = std::vector<SegmentGlyph>;
+
+    SegmentGlyphs shapeSegment(const Font &font, const char16_t *text, int contextLength, int start, int length, bool rightToLeft, int base)
+    {
+        SegmentGlyphs glyphs;
+        hb_buffer_t *buffer = hb_buffer_create();
+        hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t *>(text), contextLength, unsigned(start), length);
+        hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+        hb_buffer_guess_segment_properties(buffer);
+        hb_shape(static_cast<hb_font_t *>(font.hbFont()), buffer, nullptr, 0);
+        unsigned count = 0;
+        const hb_glyph_info_t *infos = hb_buffer_get_glyph_infos(buffer, &count);
+        const hb_glyph_position_t *positions = hb_buffer_get_glyph_positions(buffer, &count);
+        const double scale = font.size() / font.unitsPerEm();
+        glyphs.reserve(count);
+        for (unsigned g = 0; g < count; ++g)
+            glyphs.push_back({Glyph(infos[g].codepoint), int(infos[g].cluster) - base, positions[g].x_advance * scale + m_kern,
+                              cg::Point(positions[g].x_offset * scale, positions[g].y_offset * scale)});
+        hb_buffer_destroy(buffer);
+        return glyphs;
+    }
+
+    // A run of one font and level is shaped whole; a long one word by word
+    // (a segment ends after its white space), each distinct word shaped once
+    // per layout: a long text repeats its words, and shaping them all again
+    // made an edit of a megabyte of text cost half a second. Words are
+    // shaped without their neighbours, so nothing joins or kerns across a
+    // space in such a run (the faces in use have no such rules).
+    static constexpr int kWordShapingRunLength = 4096;
+
     void shape(std::vector<Cluster> &clusters, const char16_t *text)
     {
         // Each glyph with the cluster it joins, in HarfBuzz's order; then
@@ -241,33 +296,44 @@ private:
         // glyphs keep their visual order and lie side by side.
         std::vector<std::uint32_t> owner;
         ShapedGlyphs shaped;
+        shaped.reserve(clusters.size());
+        owner.reserve(clusters.size());
         std::size_t i = 0;
         while (i < clusters.size()) {
             std::size_t j = i + 1;
             while (j < clusters.size() && clusters[j].fontIndex == clusters[i].fontIndex && clusters[j].level == clusters[i].level) ++j;
             const Font &font = *m_fonts[std::size_t(clusters[i].fontIndex)];
-            hb_buffer_t *buffer = hb_buffer_create();
-            hb_buffer_add_utf16(buffer, reinterpret_cast<const uint16_t *>(text), int(m_string.size()), unsigned(clusters[i].start),
-                                clusters[j - 1].end - clusters[i].start);
-            hb_buffer_set_direction(buffer, (clusters[i].level & 1) ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-            hb_buffer_guess_segment_properties(buffer);
-            hb_shape(static_cast<hb_font_t *>(font.hbFont()), buffer, nullptr, 0);
-            unsigned count = 0;
-            const hb_glyph_info_t *infos = hb_buffer_get_glyph_infos(buffer, &count);
-            const hb_glyph_position_t *positions = hb_buffer_get_glyph_positions(buffer, &count);
-            const double scale = font.size() / font.unitsPerEm();
+            const bool rightToLeft = clusters[i].level & 1;
             // Glyphs come in visual order; each joins the cluster its index falls in.
             std::size_t cursor = i;
-            for (unsigned g = 0; g < count; ++g) {
-                const int index = int(infos[g].cluster);
-                while (cursor > i && clusters[cursor].start > index) --cursor;
-                while (cursor + 1 < j && clusters[cursor].end <= index) ++cursor;
-                const double advance = positions[g].x_advance * scale + m_kern;
-                shaped.push_back({Glyph(infos[g].codepoint), index, advance, cg::Point(positions[g].x_offset * scale, positions[g].y_offset * scale)});
-                owner.push_back(std::uint32_t(cursor));
-                clusters[cursor].advance += advance;
+            const auto place = [&](const SegmentGlyphs &glyphs, int base) {
+                for (const SegmentGlyph &g : glyphs) {
+                    const int index = base + g.index;
+                    while (cursor > i && clusters[cursor].start > index) --cursor;
+                    while (cursor + 1 < j && clusters[cursor].end <= index) ++cursor;
+                    shaped.push_back({g.glyph, index, g.advance, g.offset});
+                    owner.push_back(std::uint32_t(cursor));
+                    clusters[cursor].advance += g.advance;
+                }
+            };
+            const int runStart = clusters[i].start, runEnd = clusters[j - 1].end;
+            if (runEnd - runStart < kWordShapingRunLength) {
+                place(shapeSegment(font, text, int(m_string.size()), runStart, runEnd - runStart, rightToLeft, 0), 0);
+            } else {
+                QHash<QStringView, SegmentGlyphs> words;
+                for (std::size_t k = i; k < j;) {
+                    std::size_t e = k;
+                    while (e < j && !clusters[e].isWhitespace) ++e;
+                    while (e < j && clusters[e].isWhitespace) ++e;
+                    if (e == k) ++e;
+                    const int a = clusters[k].start, length = clusters[e - 1].end - a;
+                    const QStringView word(text + a, length);
+                    auto found = words.find(word);
+                    if (found == words.end()) found = words.insert(word, shapeSegment(font, text + a, length, 0, length, rightToLeft, 0));
+                    place(*found, a);
+                    k = e;
+                }
             }
-            hb_buffer_destroy(buffer);
             i = j;
         }
         for (const std::uint32_t c : owner) ++clusters[c].glyphEnd;

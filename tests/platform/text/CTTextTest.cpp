@@ -1,9 +1,11 @@
 #include "platform/text/CTFont.h"
 #include "platform/text/CTFontCatalog.h"
+#include "platform/text/CTTextFrameLines.h"
 #include "platform/text/CTTextLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -277,4 +279,77 @@ TEST(CTTextLayout, GlyphStringIndicesAndEmojiRuns)
     EXPECT_EQ(TextFrame::create(QStringLiteral("one\ntwo\n"), attributes(), cg::Rect(0, 0, 300, 300)).lines().size(), 2u);
     EXPECT_EQ(TextFrame::create(QStringLiteral("\n"), attributes(), cg::Rect(0, 0, 300, 300)).lines().size(), 1u);
     EXPECT_EQ(TextSuggestFrameSize(QString(), attributes(), cg::Size(100, 100)).height, 0);
+}
+
+// Every font object of one face and size gives the same outline object for
+// a glyph (each layout makes its own font, and a text draws a glyph many
+// times); another size gives its own. Placed copies are new paths.
+TEST(CTFont, OutlinesAreSharedPerFaceSizeAndGlyph)
+{
+    const FontRef one = Font::create(QStringLiteral("Inter-Regular"), 12), other = Font::create(QStringLiteral("Inter-Regular"), 12);
+    const FontRef larger = Font::create(QStringLiteral("Inter-Regular"), 13);
+    ASSERT_TRUE(one && other && larger);
+    ASSERT_NE(one, other);
+    const Glyph a = one->glyphForCharacter(U'a');
+    const cg::PathRef outline = one->createPathForGlyph(a);
+    ASSERT_TRUE(outline);
+    EXPECT_EQ(other->createPathForGlyph(a), outline);
+    EXPECT_NE(larger->createPathForGlyph(a), outline);
+    EXPECT_NEAR(larger->createPathForGlyph(a)->boundingBox().size.height / outline->boundingBox().size.height, 13.0 / 12.0, 1e-9);
+    const cg::AffineTransform moved = cg::AffineTransform::makeTranslation(5, 0);
+    const cg::PathRef placed = other->createPathForGlyph(a, &moved);
+    EXPECT_NE(placed, outline);
+    EXPECT_DOUBLE_EQ(placed->boundingBox().origin.x, outline->boundingBox().origin.x + 5);
+    // A glyph without an outline stays without one.
+    EXPECT_EQ(other->createPathForGlyph(one->glyphForCharacter(U' ')), nullptr);
+    EXPECT_EQ(one->createPathForGlyph(one->glyphForCharacter(U' ')), nullptr);
+}
+
+// The lines of a frame within a band are exactly the lines the whole frame
+// keeps whose origins lie within a line's height of it, with the same
+// origins and glyphs, for bands above, across, inside and below the text,
+// in frames of bounded and unbounded height; measuring and laying out the
+// same text agree.
+TEST(CTTextLayout, LinesWithinABandAreTheFramesOwn)
+{
+    QString text;
+    for (int i = 0; i < 300; ++i) text += QStringLiteral("word%1 ").arg(i) + (i % 17 == 16 ? QStringLiteral("\n") : QString());
+    const TextAttributes a = attributes(12, LineBreakMode::WordWrapping, TextAlignment::Center);
+    const cg::Size size = TextSuggestFrameSize(text, a, cg::Size(150, kUnbounded));
+    ASSERT_GT(size.height, 1000);
+    const struct {
+        const char *name;
+        cg::Rect frame;
+        double minY, maxY;
+    } cases[] = {
+        {"inside", cg::Rect(0, 0, 150, size.height), 400, 460},
+        {"across the top", cg::Rect(0, 0, 150, size.height), size.height - 20, size.height + 500},
+        {"across the bottom", cg::Rect(0, 0, 150, size.height), -500, 30},
+        {"above", cg::Rect(0, 0, 150, size.height), size.height + 100, size.height + 200},
+        {"below", cg::Rect(0, 0, 150, size.height), -300, -100},
+        {"everything", cg::Rect(0, 0, 150, size.height), -INFINITY, INFINITY},
+        {"a shorter frame", cg::Rect(0, 0, 150, 300), 100, 140},
+        {"unbounded height", cg::Rect(0, 0, 150, kUnbounded), -700, -600},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextFrame frame = TextFrame::create(text, a, c.frame);
+        std::vector<std::size_t> expected;
+        for (std::size_t i = 0; i < frame.lines().size(); ++i) {
+            const TextLine &line = frame.lines()[i];
+            if (line.origin.y + line.height >= c.minY && line.origin.y - line.height <= c.maxY) expected.push_back(i);
+        }
+        std::vector<std::size_t> found;
+        TextFrameEnumerateLinesInBand(text, a, c.frame, c.minY, c.maxY, [&](const TextLine &line, cg::Point origin) {
+            const auto same = std::find_if(frame.lines().begin(), frame.lines().end(),
+                                           [&](const TextLine &l) { return l.stringLocation == line.stringLocation; });
+            ASSERT_NE(same, frame.lines().end());
+            EXPECT_EQ(origin, same->origin);
+            EXPECT_EQ(line.runs.front().glyphs, same->runs.front().glyphs);
+            found.push_back(std::size_t(same - frame.lines().begin()));
+        });
+        EXPECT_EQ(found, expected);
+    }
+    EXPECT_FALSE(TextFrame::create(text, a, cg::Rect(0, 0, 150, size.height)).lines().empty());
+    EXPECT_EQ(TextSuggestFrameSize(text, a, cg::Size(150, kUnbounded)), size);
 }
