@@ -455,9 +455,10 @@ TEST_F(KesTirraWindowTest, TheInspectorShowsTheDrawnRectanglesSectionsAndOpensOn
 }
 
 // A document of about a megabyte of words in one 12-point text layer opens
-// to its first frame, takes Select All, one edit (Shift+Right moves the
-// layer) and the quit key, each answered within ten seconds: the first two
-// by a new picture of the window, the quit by quitting or by asking to save.
+// to its first frame, takes Select All, one edit (a drag moves the layer)
+// and the quit key, each answered within ten seconds: Select All by a new
+// picture of the window, the drag by the words shown moved, the quit by
+// quitting or by asking to save.
 TEST_F(KesTirraWindowTest, ADocumentOfAMegabyteOfWordsInOneTextLayerAnswersEachStep)
 {
     using namespace kes_test_document;
@@ -508,9 +509,26 @@ TEST_F(KesTirraWindowTest, ADocumentOfAMegabyteOfWordsInOneTextLayerAnswersEachS
     ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+a")));
     const QImage selected = answered(opened, QStringLiteral("long-text-selected"));
     ASSERT_FALSE(selected.isNull()) << "no answer to Select All";
-    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("shift+Right")));
-    const QImage moved = answered(selected, QStringLiteral("long-text-moved"));
-    ASSERT_FALSE(moved.isNull()) << "no answer to the move";
+    // The edit: the selected layer dragged 40 points to the right. Its
+    // words' left edge (the first black column inside the scene) follows.
+    const auto inkLeft = [&](const QImage &picture) {
+        const QRect inside = scene.adjusted(4, 4, -4, -4);
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            for (int y = inside.top(); y <= inside.bottom(); y += 2)
+                if (picture.pixelColor(x, y).lightness() < 80) return x;
+        return -1;
+    };
+    const int leftBefore = inkLeft(selected);
+    ASSERT_GT(leftBefore, scene.left());
+    const auto at = [&](QPoint p) { return QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(p.x()), QString::number(p.y())}; };
+    const QPoint grip(scene.left() + 160, scene.top() + 300);
+    ASSERT_TRUE(desktop.xdotool(at(grip) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} + at(grip + QPoint(20, 0)) + at(grip + QPoint(40, 0)) +
+                                QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
+    QElapsedTimer guard;
+    guard.start();
+    int leftAfter = leftBefore;
+    while (guard.elapsed() < answerMilliseconds && leftAfter < leftBefore + 30) leftAfter = inkLeft(grab(window, QStringLiteral("long-text-moved")));
+    EXPECT_GE(leftAfter, leftBefore + 30) << "no answer to the drag";
     ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+q")));
     const int exitCode = tirra->waitForExit(answerMilliseconds);
     if (exitCode == -1) {
