@@ -55,6 +55,11 @@ bool isIgnorableForCoverage(char32_t c)
         || (c >= 0x1F3FB && c <= 0x1F3FF) || u_charType(UChar32(c)) == U_CONTROL_CHAR;
 }
 
+// A text this long or longer is shaped word by word, and laid out again
+// from an earlier layout of it where it is the same (Layouter::shape and
+// Layouter::relayout).
+constexpr qsizetype kLongTextLength = 4096;
+
 class Layouter {
 public:
     Layouter(const QString &string, const TextAttributes &attributes) : m_string(string), m_attributes(attributes)
@@ -69,10 +74,66 @@ public:
     std::vector<TextLine> layout(double width)
     {
         std::vector<TextLine> lines;
-        if (!m_primary) return lines;
+        layoutParagraphs(0, int(m_string.size()), width, lines);
+        return lines;
+    }
+
+    // The layout of the string, given the layout of another string of the
+    // same attributes and width: the paragraphs the two share at their
+    // start and end (each ending in a line feed both have) are taken over,
+    // those after moved by the difference in length; only the paragraphs
+    // between are laid out. An edit of a text of many paragraphs lays out
+    // the one it changed.
+    std::vector<TextLine> relayout(const QString &old, const std::vector<TextLine> &oldLines, double width)
+    {
+        const qsizetype on = old.size(), nn = m_string.size(), limit = std::min(on, nn);
+        const char16_t *o = reinterpret_cast<const char16_t *>(old.utf16()), *w = reinterpret_cast<const char16_t *>(m_string.utf16());
+        qsizetype prefix = 0, suffix = 0;
+        while (prefix < limit && o[prefix] == w[prefix]) ++prefix;
+        while (suffix < limit - prefix && o[on - 1 - suffix] == w[nn - 1 - suffix]) ++suffix;
+        // The shared paragraphs at the start end after a line feed that is
+        // followed by a shared character (so no CR LF is split).
+        qsizetype head = 0;
+        for (qsizetype h = std::min(prefix - 2, on - 1); h >= 0; --h)
+            if (o[h] == u'\n') {
+                head = h + 1;
+                break;
+            }
+        // Those at the end begin after a shared line feed.
+        qsizetype tail = on;
+        for (qsizetype h = on - suffix; h < on; ++h)
+            if (o[h] == u'\n') {
+                tail = h + 1;
+                break;
+            }
+        if (!m_primary || (head == 0 && tail == on)) return layout(width);
+        const qsizetype delta = nn - on;
+        std::vector<TextLine> lines;
+        for (const TextLine &line : oldLines) {
+            if (line.stringLocation + line.stringLength > head) break;
+            lines.push_back(line);
+        }
+        layoutParagraphs(int(head), int(tail + delta), width, lines);
+        for (const TextLine &line : oldLines) {
+            if (line.stringLocation < tail) continue;
+            TextLine &moved = lines.emplace_back(line);
+            moved.stringLocation += int(delta);
+            for (GlyphRun &run : moved.runs) {
+                run.stringLocation += int(delta);
+                for (int &index : run.stringIndices) index += int(delta);
+            }
+        }
+        return lines;
+    }
+
+private:
+    // The paragraphs from the start (a paragraph's first character) until
+    // one ends at or past the end.
+    void layoutParagraphs(int start, int until, double width, std::vector<TextLine> &lines)
+    {
+        if (!m_primary) return;
         const int n = int(m_string.size());
-        int start = 0;
-        while (start < n) {
+        while (start < until && start < n) {
             int end = start;
             while (end < n && !isHardBreak(m_string[end].unicode())) ++end;
             int terminatorEnd = end;
@@ -83,10 +144,8 @@ public:
             layoutParagraph(start, end, terminatorEnd, width, lines);
             start = terminatorEnd;
         }
-        return lines;
     }
 
-private:
     const QString &m_string;
     const TextAttributes &m_attributes;
     FontRef m_primary;
@@ -173,7 +232,7 @@ private:
             ubidi_setPara(bidi, reinterpret_cast<const UChar *>(text + start), end - start, UBIDI_DEFAULT_LTR, nullptr, &status);
             if (U_SUCCESS(status)) {
                 rtlParagraph = ubidi_getParaLevel(bidi) & 1;
-                for (int i = 0; i < end - start; ++i) levels[std::size_t(i)] = ubidi_getLevelAt(bidi, i);
+                if (const UBiDiLevel *all = ubidi_getLevels(bidi, &status); U_SUCCESS(status) && all) std::copy(all, all + (end - start), levels.begin());
             }
             ubidi_close(bidi);
         }
@@ -184,11 +243,18 @@ private:
             icu::UnicodeString u(false, reinterpret_cast<const UChar *>(text + start), end - start);
             chars.setText(u);
             clusters.reserve(std::size_t(end - start));
-            int a = chars.first();
-            for (int b = chars.next(); b != icu::BreakIterator::DONE; a = b, b = chars.next()) {
+            // An ASCII character followed by another (or by the paragraph's
+            // end) is a cluster of its own: ICU is asked only elsewhere.
+            const auto nextBoundary = [&](int a) {
+                const int n = end - start;
+                if (text[start + a] < 128 && (a + 1 == n || text[start + a + 1] < 128)) return a + 1;
+                return chars.following(a);
+            };
+            int a = 0;
+            for (int b = nextBoundary(0); b != icu::BreakIterator::DONE && a < end - start; a = b, b = b < end - start ? nextBoundary(b) : icu::BreakIterator::DONE) {
                 Cluster c;
                 c.start = start + a, c.end = start + b;
-                c.fontIndex = fontForCluster(c.start, c.end);
+                c.fontIndex = b - a == 1 && text[c.start] < 128 ? (primaryCovers(text[c.start]) ? 0 : fontForCluster(c.start, c.end)) : fontForCluster(c.start, c.end);
                 c.level = levels[std::size_t(a)];
                 c.isWhitespace = u_isUWhiteSpace(UChar32(m_string[c.start].unicode()));
                 clusters.push_back(std::move(c));
@@ -281,13 +347,14 @@ private:
         return glyphs;
     }
 
-    // A run of one font and level is shaped whole; a long one word by word
-    // (a segment ends after its white space), each distinct word shaped once
-    // per layout: a long text repeats its words, and shaping them all again
-    // made an edit of a megabyte of text cost half a second. Words are
-    // shaped without their neighbours, so nothing joins or kerns across a
-    // space in such a run (the faces in use have no such rules).
-    static constexpr int kWordShapingRunLength = 4096;
+    // A run of one font and level is shaped whole; in a long text word by
+    // word (a segment ends after its white space), each distinct word of a
+    // font and direction shaped once per layout: a long text repeats its
+    // words, and shaping them all again made an edit of a megabyte of text
+    // cost half a second (of 100,000 short lines, a second and a half).
+    // Words are shaped without their neighbours, so nothing joins or kerns
+    // across a space in a long text (the faces in use have no such rules).
+    QHash<int, QHash<QStringView, SegmentGlyphs>> m_shapedWords;
 
     void shape(std::vector<Cluster> &clusters, const char16_t *text)
     {
@@ -317,10 +384,10 @@ private:
                 }
             };
             const int runStart = clusters[i].start, runEnd = clusters[j - 1].end;
-            if (runEnd - runStart < kWordShapingRunLength) {
+            if (m_string.size() < kLongTextLength) {
                 place(shapeSegment(font, text, int(m_string.size()), runStart, runEnd - runStart, rightToLeft, 0), 0);
             } else {
-                QHash<QStringView, SegmentGlyphs> words;
+                QHash<QStringView, SegmentGlyphs> &words = m_shapedWords[clusters[i].fontIndex * 2 + (rightToLeft ? 1 : 0)];
                 for (std::size_t k = i; k < j;) {
                     std::size_t e = k;
                     while (e < j && !clusters[e].isWhitespace) ++e;
@@ -572,10 +639,26 @@ public:
                 return lines;
             }
         }
+        // A long text's layout of the same attributes and width (the one
+        // before an edit, most likely) is taken over where the string is the same.
+        SharedLines previous;
+        QString previousString;
+        if (string.size() >= kLongTextLength) {
+            const std::lock_guard<std::mutex> guard(m_lock);
+            for (auto entry = m_entries.rbegin(); entry != m_entries.rend(); ++entry) {
+                const LayoutKey &k = entry->first;
+                if (k.member == key.member && k.size == key.size && k.kern == key.kern && k.multiple == key.multiple && k.width == key.width &&
+                    k.alignment == key.alignment && k.lineBreakMode == key.lineBreakMode && k.string.size() >= kLongTextLength) {
+                    previous = entry->second;
+                    previousString = k.string;
+                    break;
+                }
+            }
+        }
         TextAttributes resolved = attributes;
         resolved.font = font;
         Layouter layouter(string, resolved);
-        SharedLines lines = std::make_shared<const std::vector<TextLine>>(layouter.layout(width));
+        SharedLines lines = std::make_shared<const std::vector<TextLine>>(previous ? layouter.relayout(previousString, *previous, width) : layouter.layout(width));
         const std::lock_guard<std::mutex> guard(m_lock);
         m_entries.emplace_back(std::move(key), lines);
         m_characters += std::size_t(string.size());

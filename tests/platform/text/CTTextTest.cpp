@@ -353,3 +353,54 @@ TEST(CTTextLayout, LinesWithinABandAreTheFramesOwn)
     EXPECT_FALSE(TextFrame::create(text, a, cg::Rect(0, 0, 150, size.height)).lines().empty());
     EXPECT_EQ(TextSuggestFrameSize(text, a, cg::Size(150, kUnbounded)), size);
 }
+
+// A long text laid out after an edit, from its layout before the edit (the
+// paragraphs the two share are taken over), gives the lines a fresh layout
+// of the edited text gives: edits inside a paragraph, in the first and the
+// last one, a paragraph split or joined, and a CR LF pair broken up.
+TEST(CTTextLayout, AnEditedLongTextLaysOutAsAFreshLayoutOfIt)
+{
+    QString base;
+    for (int i = 0; i < 400; ++i) base += QStringLiteral("paragraph %1 of a few words that wrap\n").arg(i) + (i == 200 ? QStringLiteral("x\r\n") : QString());
+    const auto edited = [&](int at, int remove, const QString &insert) { return QString(base).replace(at, remove, insert); };
+    const int middle = int(base.indexOf(QStringLiteral("paragraph 150 ")));
+    const int crlf = int(base.indexOf(QStringLiteral("\r\n")));
+    const struct {
+        const char *name;
+        QString text;
+    } cases[] = {
+        {"inside a paragraph", edited(middle + 5, 0, QStringLiteral("ZZZ "))},
+        {"in the first paragraph", edited(3, 2, QString())},
+        {"in the last paragraph", edited(int(base.size()) - 4, 1, QStringLiteral("long words"))},
+        {"a paragraph split", edited(middle + 12, 0, QStringLiteral("\n"))},
+        {"two paragraphs joined", edited(middle - 1, 1, QStringLiteral(" "))},
+        {"a CR LF broken up", edited(crlf + 1, 0, QStringLiteral("y"))},
+    };
+    // Every layout of a distinct width, so that none is taken over but the one meant.
+    double width = 157.25;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        width += 1;
+        const TextAttributes a = attributes(12, LineBreakMode::WordWrapping, TextAlignment::Center);
+        const TextFrame fresh = TextFrame::create(c.text, a, cg::Rect(0, 0, width, kUnbounded));
+        // Sixteen other long layouts push the fresh one out of the kept ones.
+        for (int other = 0; other < 16; ++other) TextSuggestFrameSize(base, a, cg::Size(40 + other, kUnbounded));
+        TextSuggestFrameSize(base, a, cg::Size(width, kUnbounded));
+        const TextFrame again = TextFrame::create(c.text, a, cg::Rect(0, 0, width, kUnbounded));
+        ASSERT_EQ(again.lines().size(), fresh.lines().size());
+        for (std::size_t i = 0; i < fresh.lines().size(); ++i) {
+            const TextLine &l = again.lines()[i], &f = fresh.lines()[i];
+            ASSERT_EQ(l.stringLocation, f.stringLocation) << "line " << i;
+            EXPECT_EQ(l.stringLength, f.stringLength) << "line " << i;
+            EXPECT_EQ(l.origin, f.origin) << "line " << i;
+            EXPECT_EQ(l.width, f.width) << "line " << i;
+            ASSERT_EQ(l.runs.size(), f.runs.size()) << "line " << i;
+            for (std::size_t r = 0; r < f.runs.size(); ++r) {
+                EXPECT_EQ(l.runs[r].glyphs, f.runs[r].glyphs) << "line " << i;
+                EXPECT_EQ(l.runs[r].positions, f.runs[r].positions) << "line " << i;
+                EXPECT_EQ(l.runs[r].stringIndices, f.runs[r].stringIndices) << "line " << i;
+                EXPECT_EQ(l.runs[r].stringLocation, f.runs[r].stringLocation) << "line " << i;
+            }
+        }
+    }
+}
