@@ -1,14 +1,16 @@
 // A long text in one layer through both renderers: a 300 × 300 scene holding
 // one 280 × 280 text layer of 12-point Inter, wrapped, centred both ways,
 // whose string is N bytes of words (one paragraph) or short lines. First
-// frame: a string the process has not laid out before (the first word
-// differs per iteration), the renderer's caches emptied (the GPU renderer's
-// triangles, a new rasterizer; the layer renderer, a new composer). Edit:
-// after a first frame, a string one character longer at a new place per
-// iteration, drawn by the same rasterizer or composer. Wall-clock times (the
-// device works on threads of its own); the process's peak resident memory
-// is reported as a counter, so a figure for memory comes from a run of one
-// benchmark alone (--benchmark_filter).
+// frame: a string the process has not laid out before (its first and last
+// words differ per iteration), the renderer's caches emptied (the GPU
+// renderer's triangles, a new rasterizer; the layer renderer, a new
+// composer). The glyph outlines of the text's face stay for the process, so
+// a cold figure is a run of one iteration. Edit: after a first frame, a
+// string one character longer at a new place per iteration, drawn by the
+// same rasterizer or composer. Wall-clock times (the device works on
+// threads of its own); the process's peak resident memory is reported as a
+// counter, so a figure for memory comes from a run of one benchmark alone
+// (--benchmark_filter).
 
 #include "Orvo/Device/OrvoDevice.h"
 #include "Orvo/Device/OrvoRasterizer.h"
@@ -61,9 +63,13 @@ KesContextPtr longTextContext(const QString &string)
     return KesContext::emptyContext()->replacingModel(KesModel::modelWithScenes({scene}, {}));
 }
 
-// The string with its first word replaced by the iteration's number, so
-// that no layout of an earlier iteration can be reused.
-QString longTextFresh(const QString &base, std::int64_t iteration) { return QString::number(iteration) + base.mid(5); }
+// The string with its first and last characters replaced by the
+// iteration's number, so that no layout of an earlier iteration can be
+// taken over (neither the paragraphs at its start nor those at its end).
+QString longTextFresh(const QString &base, std::int64_t iteration)
+{
+    return QString::number(iteration) + base.mid(5, base.size() - 10) + QString::number(iteration);
+}
 
 // One more character at a place that moves with the iteration.
 QString longTextEdited(const QString &base, std::int64_t iteration)
