@@ -106,27 +106,98 @@ public:
                 tail = h + 1;
                 break;
             }
-        if (!m_primary || (head == 0 && tail == on)) return layout(width);
+        if (!m_primary) return {};
         const qsizetype delta = nn - on;
         std::vector<TextLine> lines;
+        if (relayoutWithinParagraph(old, oldLines, prefix, suffix, head, tail, width, lines)) return lines;
+        lines.clear();
+        if (head == 0 && tail == on) return layout(width);
         for (const TextLine &line : oldLines) {
             if (line.stringLocation + line.stringLength > head) break;
             lines.push_back(line);
         }
         layoutParagraphs(int(head), int(tail + delta), width, lines);
-        for (const TextLine &line : oldLines) {
-            if (line.stringLocation < tail) continue;
-            TextLine &moved = lines.emplace_back(line);
+        const auto after = std::find_if(oldLines.begin(), oldLines.end(), [&](const TextLine &line) { return line.stringLocation >= tail; });
+        appendMoved(after, oldLines.end(), delta, lines);
+        return lines;
+    }
+
+private:
+    // Old lines from the first given on, moved by the difference in length.
+    static void appendMoved(std::vector<TextLine>::const_iterator from, std::vector<TextLine>::const_iterator to, qsizetype delta,
+                            std::vector<TextLine> &lines)
+    {
+        for (; from != to; ++from) {
+            TextLine &moved = lines.emplace_back(*from);
             moved.stringLocation += int(delta);
             for (GlyphRun &run : moved.runs) {
                 run.stringLocation += int(delta);
                 for (int &index : run.stringIndices) index += int(delta);
             }
         }
-        return lines;
     }
 
-private:
+    // An edit inside one paragraph of left-to-right text (no character
+    // from U+0590 on, so every level is 0, and no hard break but the one
+    // ending it) that wraps: lines are made greedily, each from its first
+    // character, so the old lines ending well before the edit are kept,
+    // and from the first new line after it that begins where an old line
+    // began (moved by the difference in length) the old lines follow. Laid
+    // out between: a stretch ending after white space, longer each time no
+    // old line start is met in it. False when the edit is not of that kind.
+    bool relayoutWithinParagraph(const QString &old, const std::vector<TextLine> &oldLines, qsizetype prefix, qsizetype suffix, qsizetype head,
+                                 qsizetype tail, double width, std::vector<TextLine> &lines)
+    {
+        const LineBreakMode mode = m_attributes.paragraph.lineBreakMode;
+        if ((mode != LineBreakMode::WordWrapping && mode != LineBreakMode::CharWrapping) || !std::isfinite(width)) return false;
+        const qsizetype on = old.size(), nn = m_string.size(), delta = nn - on;
+        const char16_t *o = reinterpret_cast<const char16_t *>(old.utf16()), *w = reinterpret_cast<const char16_t *>(m_string.utf16());
+        const auto plain = [](const char16_t *text, qsizetype from, qsizetype to) {
+            for (qsizetype i = from; i < to; ++i)
+                if (text[i] >= 0x0590 || (isHardBreak(text[i]) && i != to - 1)) return false;
+            return true;
+        };
+        if (!plain(o, head, tail) || !plain(w, head, tail + delta)) return false;
+        // How far past a line a greedy decision may look: the cluster that
+        // overflows and the break rules' context.
+        constexpr qsizetype margin = 64;
+        std::size_t i = 0;
+        for (; i < oldLines.size() && oldLines[std::size_t(i)].stringLocation < head; ++i) lines.push_back(oldLines[i]);
+        qsizetype start = head;
+        while (i + 1 < oldLines.size() && oldLines[i + 1].stringLocation < tail &&
+               oldLines[i + 1].stringLocation + oldLines[i + 1].stringLength + margin <= prefix) {
+            lines.push_back(oldLines[i]);
+            start = oldLines[i].stringLocation + oldLines[i].stringLength;
+            ++i;
+        }
+        const qsizetype changedEnd = nn - suffix, paragraphEnd = tail + delta;
+        for (qsizetype reach = 2048;; reach *= 4) {
+            qsizetype cut = changedEnd + reach;
+            while (cut < paragraphEnd - 1 && !u_isUWhiteSpace(UChar32(w[cut]))) ++cut;
+            while (cut < paragraphEnd - 1 && u_isUWhiteSpace(UChar32(w[cut]))) ++cut;
+            if (cut >= paragraphEnd - 1) {
+                // The rest of the paragraph, then the old lines after it.
+                layoutParagraphs(int(start), int(paragraphEnd), width, lines);
+                const auto after = std::lower_bound(oldLines.begin(), oldLines.end(), tail,
+                                                    [](const TextLine &line, qsizetype at) { return line.stringLocation < at; });
+                appendMoved(after, oldLines.end(), delta, lines);
+                return true;
+            }
+            std::vector<TextLine> stretch;
+            layoutParagraph(int(start), int(cut), int(cut), width, stretch);
+            for (std::size_t j = 0; j + 2 < stretch.size(); ++j) {
+                const qsizetype at = stretch[j].stringLocation;
+                if (at < changedEnd + margin) continue;
+                const auto same = std::lower_bound(oldLines.begin(), oldLines.end(), at - delta,
+                                                   [](const TextLine &line, qsizetype where) { return line.stringLocation < where; });
+                if (same == oldLines.end() || same->stringLocation != at - delta) continue;
+                lines.insert(lines.end(), std::make_move_iterator(stretch.begin()), std::make_move_iterator(stretch.begin() + std::ptrdiff_t(j)));
+                appendMoved(same, oldLines.end(), delta, lines);
+                return true;
+            }
+        }
+    }
+
     // The paragraphs from the start (a paragraph's first character) until
     // one ends at or past the end.
     void layoutParagraphs(int start, int until, double width, std::vector<TextLine> &lines)

@@ -355,13 +355,21 @@ TEST(CTTextLayout, LinesWithinABandAreTheFramesOwn)
 }
 
 // A long text laid out after an edit, from its layout before the edit (the
-// paragraphs the two share are taken over), gives the lines a fresh layout
-// of the edited text gives: edits inside a paragraph, in the first and the
-// last one, a paragraph split or joined, and a CR LF pair broken up.
+// paragraphs the two share are taken over, and in one long paragraph the
+// lines before and after the edit), gives the lines a fresh layout of the
+// edited text gives: edits inside a short paragraph, in the first and the
+// last one, a paragraph split or joined, a CR LF pair broken up; in a long
+// paragraph near its start, in its middle, near its end, a word too long
+// for a line, a space removed, a right-to-left word, and one justified.
 TEST(CTTextLayout, AnEditedLongTextLaysOutAsAFreshLayoutOfIt)
 {
     QString base;
     for (int i = 0; i < 400; ++i) base += QStringLiteral("paragraph %1 of a few words that wrap\n").arg(i) + (i == 200 ? QStringLiteral("x\r\n") : QString());
+    // One long paragraph after them.
+    const int longStart = int(base.size());
+    for (int i = 0; i < 1500; ++i) base += QStringLiteral("w%1 ").arg(i * 37 % 1000);
+    base += QStringLiteral("end\n");
+    const int longMiddle = longStart + (int(base.size()) - longStart) / 2;
     const auto edited = [&](int at, int remove, const QString &insert) { return QString(base).replace(at, remove, insert); };
     const int middle = int(base.indexOf(QStringLiteral("paragraph 150 ")));
     const int crlf = int(base.indexOf(QStringLiteral("\r\n")));
@@ -375,13 +383,24 @@ TEST(CTTextLayout, AnEditedLongTextLaysOutAsAFreshLayoutOfIt)
         {"a paragraph split", edited(middle + 12, 0, QStringLiteral("\n"))},
         {"two paragraphs joined", edited(middle - 1, 1, QStringLiteral(" "))},
         {"a CR LF broken up", edited(crlf + 1, 0, QStringLiteral("y"))},
+        {"near a long paragraph's start", edited(longStart + 2, 0, QStringLiteral("xx"))},
+        {"in a long paragraph's middle", edited(longMiddle, 0, QStringLiteral("x"))},
+        {"near a long paragraph's end", edited(int(base.size()) - 9, 0, QStringLiteral("yy "))},
+        {"a word too long for a line", edited(longMiddle, 0, QString(60, QLatin1Char('m')))},
+        {"a space removed", edited(int(base.indexOf(QLatin1Char(' '), longMiddle)), 1, QString())},
+        {"a right-to-left word", edited(longMiddle, 0, QStringLiteral(" \u05E9\u05DC\u05D5\u05DD "))},
     };
     // Every layout of a distinct width, so that none is taken over but the one meant.
     double width = 157.25;
-    for (const auto &c : cases) {
-        SCOPED_TRACE(c.name);
+    std::vector<std::pair<const char *, TextAlignment>> runs;
+    for (const auto &c : cases) runs.emplace_back(c.name, TextAlignment::Center);
+    runs.emplace_back("in a long paragraph's middle", TextAlignment::Justified);
+    for (const auto &[name, alignment] : runs) {
+        SCOPED_TRACE(name);
+        const auto &c = *std::find_if(std::begin(cases), std::end(cases), [&](const auto &k) { return std::string(k.name) == name; });
+        SCOPED_TRACE(alignment == TextAlignment::Justified ? "justified" : "centred");
         width += 1;
-        const TextAttributes a = attributes(12, LineBreakMode::WordWrapping, TextAlignment::Center);
+        const TextAttributes a = attributes(12, LineBreakMode::WordWrapping, alignment);
         const TextFrame fresh = TextFrame::create(c.text, a, cg::Rect(0, 0, width, kUnbounded));
         // Sixteen other long layouts push the fresh one out of the kept ones.
         for (int other = 0; other < 16; ++other) TextSuggestFrameSize(base, a, cg::Size(40 + other, kUnbounded));
