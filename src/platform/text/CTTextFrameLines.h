@@ -18,7 +18,7 @@ using TextLineBlock = std::function<void(const TextLine &line, cg::Point origin)
 
 // Every line TextFrame::create(string, attributes, frame) keeps whose
 // origin's y lies within a line's height of the band [minY, maxY], top
-// line first.
+// line first; a bound that is not a number bounds nothing.
 void TextFrameEnumerateLinesInBand(const QString &string, const TextAttributes &attributes, const cg::Rect &frame, double minY, double maxY,
                                    const TextLineBlock &block);
 

@@ -145,6 +145,9 @@ TextFrame TextFrame::create(const QString &string, const TextAttributes &attribu
 void TextFrameEnumerateLinesInBand(const QString &string, const TextAttributes &attributes, const cg::Rect &frame, double minY, double maxY,
                                    const TextLineBlock &block)
 {
+    // A band not a number (a clip through a singular transform) bounds nothing.
+    if (std::isnan(minY)) minY = -std::numeric_limits<double>::infinity();
+    if (std::isnan(maxY)) maxY = std::numeric_limits<double>::infinity();
     const cg::Rect standard = frame.standardized();
     const SharedLines lines = LayoutCache::shared().linesFor(string, attributes, frameDimension(standard.size.width));
     enumerateFittingLines(*lines, frameDimension(standard.size.height), [&](const TextLine &line, cg::Point origin) {

@@ -1,5 +1,7 @@
 #include "Orvo/Surfaces/OrvoSurfaceComposer.h"
 
+#include "Orvo/Paths/OrvoGlyphPaths.h"
+
 #include "KesContextTestModels.h"
 #include "OrvoComposerTestScenes.h"
 #include "KesTestSupport.h"
@@ -267,8 +269,11 @@ TEST(OrvoSurfaceComposerLayerContent, GlyphsShareOneOutlinePerFaceAndSizeAndOnly
     const KesModelPtr model = kesModel({kesScene("Home", {longText, shifted, larger}, {300, 200})});
     const KesContextPtr context = contextOf(model);
     OrvoSurfaceComposer composer;
+    const std::size_t madeBefore = OrvoGlyphPaths::cachedGlyphCount();
     const OrvoSurfacePtr root = composer.surfacesForScenes(model->scenes(), *context).front();
     ASSERT_EQ(root->subsurfaces().size(), 3u);
+    // At most a, b and the space at 12 points and a at 13 were made, once each.
+    EXPECT_LE(OrvoGlyphPaths::cachedGlyphCount() - madeBefore, 4u);
     std::vector<OrvoPathKeyPtr> keys;
     const auto distinctKeys = [&](const OrvoSurface &surface) {
         for (const OrvoPathPtr &path : surface.fillPaths()) {
