@@ -350,6 +350,10 @@ TEST(CTTextLayout, LinesWithinABandAreTheFramesOwn)
         });
         EXPECT_EQ(found, expected);
     }
+    // A band that is not a number (a clip through a singular transform) keeps every line.
+    std::size_t unbounded = 0;
+    TextFrameEnumerateLinesInBand(text, a, cg::Rect(0, 0, 150, size.height), NAN, NAN, [&](const TextLine &, cg::Point) { ++unbounded; });
+    EXPECT_EQ(unbounded, TextFrame::create(text, a, cg::Rect(0, 0, 150, size.height)).lines().size());
     EXPECT_FALSE(TextFrame::create(text, a, cg::Rect(0, 0, 150, size.height)).lines().empty());
     EXPECT_EQ(TextSuggestFrameSize(text, a, cg::Size(150, kUnbounded)), size);
 }
