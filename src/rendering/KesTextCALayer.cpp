@@ -11,6 +11,7 @@
 #include "platform/imageio/CGImage.h"
 #include "platform/text/CTColorGlyph.h"
 #include "platform/text/CTFont.h"
+#include "platform/text/CTTextFrameLines.h"
 
 #include <cmath>
 #include <limits>
@@ -135,7 +136,9 @@ void KesTextCALayer::drawInContext(cg::Context &context)
     // The layout's space is y up from the layer's bottom edge.
     context.translateCTM(0, shapeHeight());
     context.scaleCTM(1, -1);
-    const ct::TextFrame frame = ct::TextFrame::create(shapeString(), attributes, frameRect);
+    // Only the lines meeting the clip (the backing store's rectangle at
+    // least) are drawn: a long text costs what it shows.
+    const cg::Rect clip = context.clipBoundingBox();
     const double deviceScale = std::sqrt(std::fabs(context.getCTM().a * context.getCTM().d - context.getCTM().b * context.getCTM().c));
     // Colour glyphs (emoji) have no outline: they are pictures in their own
     // colours, drawn after the outlines took the paint.
@@ -145,8 +148,9 @@ void KesTextCALayer::drawInContext(cg::Context &context)
     };
     std::vector<PlacedColorGlyph> colorGlyphs;
     context.beginPath();
-    for (const ct::TextLine &line : frame.lines()) {
-        const double x = frameRect.origin.x + line.origin.x, y = frameRect.origin.y + line.origin.y;
+    ct::TextFrameEnumerateLinesInBand(shapeString(), attributes, frameRect, clip.minY() - frameRect.origin.y, clip.maxY() - frameRect.origin.y,
+                                      [&](const ct::TextLine &line, cg::Point origin) {
+        const double x = frameRect.origin.x + origin.x, y = frameRect.origin.y + origin.y;
         for (const ct::GlyphRun &run : line.runs) {
             if (!run.font) continue;
             for (std::size_t i = 0; i < run.glyphs.size(); ++i) {
@@ -162,7 +166,7 @@ void KesTextCALayer::drawInContext(cg::Context &context)
                 if (const cg::PathRef glyph = run.font->createPathForGlyph(run.glyphs[i], &place)) context.addPath(*glyph);
             }
         }
-    }
+    });
     if (paint.color) {
         context.setFillColor(*paint.color);
     } else {

@@ -3,13 +3,17 @@
 // in every frame of the way, the scene kept on screen while the View menu
 // switches renderers, documents holding extreme numbers opened and dragged,
 // a symbol made and detached drawn at its size with both renderers, and the
-// inspector's sections of a drawn rectangle.
+// inspector's sections of a drawn rectangle, and a document of a megabyte
+// of words in one text layer answering each step.
 #include "KesTirraWindowFixture.h"
 
 #include "artwork/KesInspectorArtSheet.h"
 #include "editor/KesAction_RepositoryFocusWithCommand.h"
 #include "styles/KesShadowContainer.h"
 #include "styles/KesStroke.h"
+#include "styles/KesText.h"
+#include "values/KesNumber.h"
+#include "values/KesString.h"
 #include "values/KesShadow.h"
 
 #include "KesTestImageComparison.h"
@@ -448,4 +452,92 @@ TEST_F(KesTirraWindowTest, TheInspectorShowsTheDrawnRectanglesSectionsAndOpensOn
     do undone = grab(window, QStringLiteral("inspector-undone"));
     while (guard.elapsed() < kesTestDesktopGuardMilliseconds && !kesNearColour(undone.pixelColor(middle), kesSceneGround));
     EXPECT_TRUE(kesNearColour(undone.pixelColor(middle), kesSceneGround)) << "Undo did not take the drawing: opening a section made an undo step";
+}
+
+// A document of about a megabyte of words in one 12-point text layer opens
+// to its first frame, takes Select All, one edit (a drag moves the layer)
+// and the quit key, each answered within ten seconds: Select All by a new
+// picture of the window, the drag by the words shown moved, the quit by
+// quitting or by asking to save.
+TEST_F(KesTirraWindowTest, ADocumentOfAMegabyteOfWordsInOneTextLayerAnswersEachStep)
+{
+    using namespace kes_test_document;
+    static const char *const words[] = {"lorem", "ipsum", "dolor", "sit", "amet", "consectetur", "adipiscing", "elit", "sed", "eiusmod"};
+    QString string;
+    string.reserve(1'000'100);
+    for (std::uint32_t state = 7; string.size() < 1'000'000;) {
+        state = state * 1664525u + 1013904223u;
+        string += QLatin1String(words[(state >> 16) % 10]) + QLatin1Char(' ');
+    }
+    const KesLayerPtr text = layer(KesLayerKind_Text, "Long", {{"left", 10}, {"top", 10}, {"width", 300}, {"height", 540}})
+                                 ->replacingText(KesText::textWithString({.string = KesString::stringWithValue(string),
+                                                                          .fontName = KesString::stringWithValue(QStringLiteral("Inter-Regular")),
+                                                                          .fontSize = KesNumber::numberWithValue(12),
+                                                                          .characterSpacing = KesNumber::numberWithValue(0),
+                                                                          .lineSpacing = KesNumber::numberWithValue(0)}));
+    const QString path = QDir(home.root()).filePath(QStringLiteral("Long text.tirra"));
+    kesWriteDocument(path, model({scene("Scene 1", {text}, cg::Rect(0, 0, 320, 568))}));
+    if (HasFatalFailure()) return;
+    constexpr int answerMilliseconds = 10000;
+    const auto tirra = launch({path});
+    const std::optional<QString> first = tirra->waitForLine(QStringLiteral("first-frame "), answerMilliseconds);
+    ASSERT_TRUE(first.has_value()) << tirra->output().toStdString();
+    const QString window = *first;
+    // Waits for the window to show another picture than the one given.
+    const auto answered = [&](const QImage &before, const QString &name) {
+        QElapsedTimer guard;
+        guard.start();
+        while (guard.elapsed() < answerMilliseconds) {
+            const QImage now = grab(window, name);
+            if (!now.isNull() && now != before) return now;
+        }
+        return QImage();
+    };
+    const QImage opened = grab(window, QStringLiteral("long-text-opened"));
+    ASSERT_FALSE(opened.isNull());
+    const QRect scene = kesSceneOnScreen(opened);
+    ASSERT_FALSE(scene.isEmpty());
+    // Words in the scene: ink on most of the text layer's rows.
+    int inked = 0;
+    for (int y = scene.top() + 14; y < scene.top() + 540; ++y) {
+        bool ink = false;
+        for (int x = scene.left() + 14; x < scene.left() + 300 && !ink; ++x) ink = opened.pixelColor(x, y).lightness() < 128;
+        inked += ink;
+    }
+    EXPECT_GT(inked, 200);
+    ASSERT_TRUE(desktop.focusWindow(window));
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+a")));
+    const QImage selected = answered(opened, QStringLiteral("long-text-selected"));
+    ASSERT_FALSE(selected.isNull()) << "no answer to Select All";
+    // The edit: the selected layer dragged 40 points to the right. Its
+    // words' left edge (the first black column inside the scene) follows.
+    const auto inkLeft = [&](const QImage &picture) {
+        const QRect inside = scene.adjusted(4, 4, -4, -4);
+        for (int x = inside.left(); x <= inside.right(); ++x)
+            for (int y = inside.top(); y <= inside.bottom(); y += 2)
+                if (picture.pixelColor(x, y).lightness() < 80) return x;
+        return -1;
+    };
+    const int leftBefore = inkLeft(selected);
+    ASSERT_GT(leftBefore, scene.left());
+    const auto at = [&](QPoint p) { return QStringList{QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(p.x()), QString::number(p.y())}; };
+    const QPoint grip(scene.left() + 160, scene.top() + 300);
+    ASSERT_TRUE(desktop.xdotool(at(grip) + QStringList{QStringLiteral("mousedown"), QStringLiteral("1")} + at(grip + QPoint(20, 0)) + at(grip + QPoint(40, 0)) +
+                                QStringList{QStringLiteral("mouseup"), QStringLiteral("1")}));
+    QElapsedTimer guard;
+    guard.start();
+    int leftAfter = leftBefore;
+    while (guard.elapsed() < answerMilliseconds && leftAfter < leftBefore + 30) leftAfter = inkLeft(grab(window, QStringLiteral("long-text-moved")));
+    EXPECT_GE(leftAfter, leftBefore + 30) << "no answer to the drag";
+    ASSERT_TRUE(desktop.pressKeys(QStringLiteral("ctrl+q")));
+    const int exitCode = tirra->waitForExit(answerMilliseconds);
+    if (exitCode == -1) {
+        // Still running: it answered if it asks whether to save.
+        const QStringList windows = desktop.searchWindows({QStringLiteral("--pid"), QString::number(tirra->pid())}, answerMilliseconds);
+        EXPECT_TRUE(tirra->isRunning()) << tirra->output().toStdString();
+        EXPECT_GE(windows.size(), 2) << tirra->output().toStdString();
+        if (windows.size() < 2) grab(window, QStringLiteral("long-text-not-quit"));
+    } else {
+        EXPECT_EQ(exitCode, 0) << tirra->output().toStdString();
+    }
 }

@@ -7,6 +7,9 @@
 
 namespace {
 
+// From this many paths on, one draw takes them all.
+constexpr std::size_t kOrvoMergedPathsDraw = 32;
+
 OrvoMatrix renderPathsProjection(const OrvoContext &context)
 {
     const OrvoSize size = context.renderer()->size();
@@ -78,6 +81,21 @@ void RENDER_PATHS(const OrvoBuffer_ColorPtr &target, const std::vector<OrvoPathP
     if (antialiasing == OrvoAntialiasingJitter) triRect = OrvoIntegralRectExpand(triRect, 1);
     const QString name = OrvoRenderOperationName(antialiasing, paint);
     const OrvoIntegralRect drawRect = OrvoIntegralRectIntersection(triRect, clip);
+    // Many paths of one paint (the glyphs of a text) are drawn as one set of
+    // triangles, each moved to its place: a draw per glyph cost lavapipe more
+    // than the glyphs' pixels.
+    OrvoTrianglesPtr merged;
+    if (paths.size() >= kOrvoMergedPathsDraw) {
+        OrvoPoint2DBuffer points;
+        for (const OrvoPathPtr &path : paths) {
+            const OrvoTrianglesPtr triangles = renderer->trianglesForPath(path, M, context.transformToViewFromModel());
+            if (!triangles) continue;
+            const OrvoFloat2 min = path->bounds().min;
+            points.reserve(triangles->count());
+            for (const OrvoFloat2 &p : triangles->pointBuffer().data()) points.append(OrvoFloat2{p.x + min.x, p.y + min.y});
+        }
+        merged = OrvoTriangles::trianglesWithBuffer(std::move(points), context, true);
+    }
 
     context.render(name, target, drawRect, multisampled, [&](mtl::RenderCommandEncoder &encoder) {
         OrvoBounds paintBounds = OrvoBoundsZero();
@@ -85,6 +103,12 @@ void RENDER_PATHS(const OrvoBuffer_ColorPtr &target, const std::vector<OrvoPathP
         else if (const auto video = std::dynamic_pointer_cast<const OrvoPaint_Video>(paint)) paintBounds = OrvoBoundsFromCGRect(video->rect());
         if (!renderer->encodeFragmentSettingsForPaint(paint, V, surfaceBounds, encoder, context)) return;
         OrvoVertexSettings settings{renderPathsProjection(context), V, OrvoMatrixIdentity(), OrvoMatrixPlaneMapping(V), paintBounds};
+        if (merged) {
+            if (merged->count() == 0 || !merged->encodeBufferWithEncoder(encoder, 0)) return;
+            encoder.setVertexBytes(&settings, sizeof settings, 1);
+            encoder.drawPrimitives(mtl::PrimitiveType::Triangle, 0, std::uint32_t(merged->count()));
+            return;
+        }
         for (const OrvoPathPtr &path : paths) {
             const OrvoTrianglesPtr triangles = renderer->trianglesForPath(path, M, context.transformToViewFromModel());
             if (!triangles || triangles->count() == 0 || !triangles->encodeBufferWithEncoder(encoder, 0)) continue;

@@ -92,6 +92,16 @@ OrvoPathPtr OrvoPath::pathFromRect(const cg::Rect &rect)
     return path;
 }
 
+OrvoPathPtr OrvoPath::pathByPlacing(const OrvoPath &shape, OrvoFloat2 minimum)
+{
+    const OrvoBounds b = shape.bounds();
+    const cg::Rect placed(minimum.x, minimum.y, double(b.max.x) - b.min.x, double(b.max.y) - b.min.y);
+    auto path = std::make_shared<OrvoPath>(0, placed, shape.isEvenOdd());
+    path->m_elements = shape.m_elements;
+    path->m_isCurved = shape.m_isCurved;
+    return path;
+}
+
 OrvoFloat2 OrvoPath::relative(OrvoFloat2 p) const
 {
     return OrvoPathQuantizePoint(OrvoFloat2{p.x - m_bounds.min.x, p.y - m_bounds.min.y});

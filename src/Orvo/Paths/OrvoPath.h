@@ -60,6 +60,10 @@ public:
     static OrvoPathPtr pathFromCGPath(const cg::PathRef &path, bool evenOdd);
     // The four corners from (minX, minY) round, closed; non-zero fill rule.
     static OrvoPathPtr pathFromRect(const cg::Rect &rect);
+    // The shape moved so that its bounds begin at the point (quantised): the
+    // same elements, fill rule and curvature, so the copy has the shape's
+    // key and shares its triangles wherever it is placed.
+    static OrvoPathPtr pathByPlacing(const OrvoPath &shape, OrvoFloat2 minimum);
 
     // Appended unchanged.
     void addElement(const OrvoPathElement &element) { m_elements.push_back(element); }

@@ -4,6 +4,7 @@
 // taken over from the last composition while it is still valid.
 #include "Orvo/Surfaces/OrvoSurfaceComposer.h"
 
+#include "Orvo/Paths/OrvoGlyphPaths.h"
 #include "Orvo/Surfaces/KesEmojiImageData.h"
 #include "foundation/CGPath+KestorAdditions.h"
 #include "foundation/KesTime.h"
@@ -22,6 +23,7 @@
 #include "values/KesImage.h"
 #include "values/KesPaintFitMode.h"
 #include "values/KesTextLayout.h"
+#include "values/KesTextVisibleGlyphs.h"
 
 namespace {
 
@@ -94,9 +96,13 @@ OrvoSurfaceComposer::LayerContent OrvoSurfaceComposer::getFillPaths(const KesLay
 
     if (layer.kind() == KesLayerKind_Text) {
         std::vector<KesTextEmojiInfoPtr> emoji;
-        const std::vector<cg::PathRef> glyphs = layer.text() ? layer.text()->glyphPathsInRect(contentBounds, context.evaluationContext(), &emoji) : std::vector<cg::PathRef>{};
-        for (const cg::PathRef &glyph : glyphs)
-            if (OrvoPathPtr path = OrvoPath::pathFromCGPath(glyph, false)) content.fillPaths.push_back(std::move(path));
+        // The surface clips its text to the content bounds: only the lines
+        // meeting them are drawn, each glyph's outline shared by its placements.
+        if (layer.text())
+            KesTextEnumerateVisibleGlyphs(layer.text()->layoutFieldsInContext(context.evaluationContext()), contentBounds, contentBounds,
+                                          [&](const ct::Font &font, ct::Glyph glyph, cg::Point origin) {
+                                              if (OrvoPathPtr path = OrvoGlyphPaths::placedGlyph(font, glyph, origin)) content.fillPaths.push_back(std::move(path));
+                                          }, &emoji);
         for (const KesTextEmojiInfoPtr &info : emoji)
             if (OrvoSurfacePtr surface = emojiImageSubsurface(*info, surfaceID)) content.imageSubsurfaces.push_back(std::move(surface));
         content.fillBounds = content.strokeBounds = contentBounds;

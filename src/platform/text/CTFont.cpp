@@ -18,6 +18,7 @@
 #include <cmath>
 #include <limits>
 #include <mutex>
+#include <unordered_map>
 
 namespace ct {
 
@@ -153,24 +154,85 @@ int cubicTo(const FT_Vector *c1, const FT_Vector *c2, const FT_Vector *to, void 
 }
 } // namespace
 
+namespace {
+
+// Glyph outlines per face, size and glyph for the life of the process, so
+// that a text draws each of its glyphs' outlines once, and every font object
+// of one face and size (each layout makes its own) shares them. Glyphs
+// without an outline are kept as nullptr. Bounded by count: past it the
+// cache starts again.
+class GlyphOutlineCache {
+public:
+    static GlyphOutlineCache &shared()
+    {
+        static GlyphOutlineCache cache;
+        return cache;
+    }
+
+    // Whether the outline is known, and then the outline.
+    bool find(const FontMember *member, double size, Glyph glyph, cg::PathRef *outline)
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        const auto found = m_outlines.find(Key{member, size, glyph});
+        if (found == m_outlines.end()) return false;
+        *outline = found->second;
+        return true;
+    }
+
+    void store(const FontMember *member, double size, Glyph glyph, const cg::PathRef &outline)
+    {
+        const std::lock_guard<std::mutex> guard(m_lock);
+        if (m_outlines.size() >= kOutlines) m_outlines.clear();
+        m_outlines.emplace(Key{member, size, glyph}, outline);
+    }
+
+private:
+    static constexpr std::size_t kOutlines = 50'000;
+    struct Key {
+        const FontMember *member;
+        double size;
+        Glyph glyph;
+        bool operator==(const Key &o) const { return member == o.member && size == o.size && glyph == o.glyph; }
+    };
+    struct KeyHash {
+        std::size_t operator()(const Key &k) const
+        {
+            return std::hash<const void *>()(k.member) ^ (std::hash<double>()(k.size) * 31) ^ (std::size_t(k.glyph) << 7);
+        }
+    };
+    std::mutex m_lock;
+    std::unordered_map<Key, cg::PathRef, KeyHash> m_outlines;
+};
+
+} // namespace
+
 cg::PathRef Font::createPathForGlyph(Glyph glyph, const cg::AffineTransform *transform) const
 {
     if (m_member->isColor) return nullptr;
-    FT_Face face = CTFontCatalogOpenFace(*m_member);
-    if (!face) return nullptr;
-    std::lock_guard<std::mutex> guard(CTFontFreeTypeFaceLock());
-    if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) != 0) return nullptr;
-    if (face->glyph->format != FT_GLYPH_FORMAT_OUTLINE || face->glyph->outline.n_contours <= 0) return nullptr;
-    OutlineSink sink;
-    sink.scale = m_size / double(face->units_per_EM ? face->units_per_EM : m_upem);
-    FT_Outline_Funcs funcs{};
-    funcs.move_to = moveTo;
-    funcs.line_to = lineTo;
-    funcs.conic_to = conicTo;
-    funcs.cubic_to = cubicTo;
-    if (FT_Outline_Decompose(&face->glyph->outline, &funcs, &sink) != 0) return nullptr;
-    if (sink.open) sink.path.closeSubpath();
-    const cg::PathRef path = sink.path.copy();
+    cg::PathRef path;
+    if (!GlyphOutlineCache::shared().find(m_member, m_size, glyph, &path)) {
+        FT_Face face = CTFontCatalogOpenFace(*m_member);
+        if (!face) return nullptr;
+        {
+            std::lock_guard<std::mutex> guard(CTFontFreeTypeFaceLock());
+            if (FT_Load_Glyph(face, glyph, FT_LOAD_NO_SCALE | FT_LOAD_NO_BITMAP | FT_LOAD_NO_HINTING) == 0 &&
+                face->glyph->format == FT_GLYPH_FORMAT_OUTLINE && face->glyph->outline.n_contours > 0) {
+                OutlineSink sink;
+                sink.scale = m_size / double(face->units_per_EM ? face->units_per_EM : m_upem);
+                FT_Outline_Funcs funcs{};
+                funcs.move_to = moveTo;
+                funcs.line_to = lineTo;
+                funcs.conic_to = conicTo;
+                funcs.cubic_to = cubicTo;
+                if (FT_Outline_Decompose(&face->glyph->outline, &funcs, &sink) == 0) {
+                    if (sink.open) sink.path.closeSubpath();
+                    path = sink.path.copy();
+                }
+            }
+        }
+        GlyphOutlineCache::shared().store(m_member, m_size, glyph, path);
+    }
+    if (!path) return nullptr;
     return transform ? path->copyByTransforming(*transform) : path;
 }
 

@@ -60,7 +60,9 @@ public:
     bool hasGlyphForCharacter(char32_t c) const { return glyphForCharacter(c) != 0; }
     double advanceOfGlyph(Glyph glyph) const;
     // The glyph's outline in glyph space; nullptr when it has none (spaces,
-    // bitmap glyphs, a missing glyph).
+    // bitmap glyphs, a missing glyph). Outlines are read once per face, size
+    // and glyph for the process: every font of the face and size answers
+    // the same object untransformed, and a transformed copy of it.
     cg::PathRef createPathForGlyph(Glyph glyph, const cg::AffineTransform *transform = nullptr) const;
     // The glyph's name in the face, empty when the face has no names.
     QString nameOfGlyph(Glyph glyph) const;

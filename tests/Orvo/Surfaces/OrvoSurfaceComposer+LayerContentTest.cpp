@@ -1,5 +1,7 @@
 #include "Orvo/Surfaces/OrvoSurfaceComposer.h"
 
+#include "Orvo/Paths/OrvoGlyphPaths.h"
+
 #include "KesContextTestModels.h"
 #include "OrvoComposerTestScenes.h"
 #include "KesTestSupport.h"
@@ -23,6 +25,8 @@
 #include "values/KesTextLayout.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using namespace kes_test_document;
 using namespace orvo_composer_test;
@@ -239,4 +243,52 @@ TEST(OrvoSurfaceComposerLayerContent, AutomaticVideoPastItsEnd)
         EXPECT_TRUE(video->surfaceID()->isEqual(surface->surfaceID().get()));
         ASSERT_EQ(surface->allVideoPaints().size(), 1u);
     }
+}
+
+// Every placement of a glyph has one outline key, so one triangulation: at
+// any place in a layer (the second layer lies at a fraction of a unit) and
+// in every layer of the face and size, not in one of another size. A layer
+// whose text runs far past its bounds gets paths only for the lines they
+// show (the surface clips the rest away).
+TEST(OrvoSurfaceComposerLayerContent, GlyphsShareOneOutlinePerFaceAndSizeAndOnlyShownLinesGetPaths)
+{
+    const auto textOf = [](const QString &string, double size) {
+        return KesText::textWithString({.string = KesString::stringWithValue(string),
+                                        .fontName = KesString::stringWithValue(QStringLiteral("Inter-Regular")),
+                                        .fontSize = KesNumber::numberWithValue(size),
+                                        .characterSpacing = KesNumber::numberWithValue(0),
+                                        .lineSpacing = KesNumber::numberWithValue(0)});
+    };
+    QString words;
+    for (int i = 0; i < 4000; ++i) words += QStringLiteral("ab ba ");
+    const KesLayerPtr longText = layer(KesLayerKind_Text, "Long", {{"width", 200}, {"height", 60}})->replacingText(textOf(words, 12));
+    const KesLayerPtr shifted =
+        layer(KesLayerKind_Text, "Shifted", {{"left", 7.3}, {"top", 80.6}, {"width", 120}, {"height", 30}})->replacingText(textOf(QStringLiteral("ba ab"), 12));
+    const KesLayerPtr larger =
+        layer(KesLayerKind_Text, "Larger", {{"left", 0}, {"top", 120}, {"width", 120}, {"height", 30}})->replacingText(textOf(QStringLiteral("a"), 13));
+    const KesModelPtr model = kesModel({kesScene("Home", {longText, shifted, larger}, {300, 200})});
+    const KesContextPtr context = contextOf(model);
+    OrvoSurfaceComposer composer;
+    const std::size_t madeBefore = OrvoGlyphPaths::cachedGlyphCount();
+    const OrvoSurfacePtr root = composer.surfacesForScenes(model->scenes(), *context).front();
+    ASSERT_EQ(root->subsurfaces().size(), 3u);
+    // At most a, b and the space at 12 points and a at 13 were made, once each.
+    EXPECT_LE(OrvoGlyphPaths::cachedGlyphCount() - madeBefore, 4u);
+    std::vector<OrvoPathKeyPtr> keys;
+    const auto distinctKeys = [&](const OrvoSurface &surface) {
+        for (const OrvoPathPtr &path : surface.fillPaths()) {
+            const OrvoPathKeyPtr key = OrvoPathKey::pathKeyWithPath(path, 1);
+            if (std::none_of(keys.begin(), keys.end(), [&](const OrvoPathKeyPtr &k) { return k->isEqual(key.get()); })) keys.push_back(key);
+        }
+        return keys.size();
+    };
+    const OrvoSurface &shown = *root->subsurfaces()[0];
+    // 24,000 glyphs in about 1,100 lines of 14.5 units; 60 units show about
+    // five lines of 30 glyphs, and a line's height more on each side.
+    EXPECT_GE(shown.fillPaths().size(), 100u);
+    EXPECT_LE(shown.fillPaths().size(), 9u * 40u);
+    EXPECT_EQ(distinctKeys(shown), 2u) << "a and b";
+    EXPECT_EQ(distinctKeys(*root->subsurfaces()[1]), 2u) << "the same a and b";
+    EXPECT_EQ(root->subsurfaces()[1]->fillPaths().size(), 4u);
+    EXPECT_EQ(distinctKeys(*root->subsurfaces()[2]), 3u) << "an a of another size";
 }

@@ -1,9 +1,11 @@
 #include "platform/text/CTFont.h"
 #include "platform/text/CTFontCatalog.h"
+#include "platform/text/CTTextFrameLines.h"
 #include "platform/text/CTTextLayout.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -277,4 +279,151 @@ TEST(CTTextLayout, GlyphStringIndicesAndEmojiRuns)
     EXPECT_EQ(TextFrame::create(QStringLiteral("one\ntwo\n"), attributes(), cg::Rect(0, 0, 300, 300)).lines().size(), 2u);
     EXPECT_EQ(TextFrame::create(QStringLiteral("\n"), attributes(), cg::Rect(0, 0, 300, 300)).lines().size(), 1u);
     EXPECT_EQ(TextSuggestFrameSize(QString(), attributes(), cg::Size(100, 100)).height, 0);
+}
+
+// Every font object of one face and size gives the same outline object for
+// a glyph (each layout makes its own font, and a text draws a glyph many
+// times); another size gives its own. Placed copies are new paths.
+TEST(CTFont, OutlinesAreSharedPerFaceSizeAndGlyph)
+{
+    const FontRef one = Font::create(QStringLiteral("Inter-Regular"), 12), other = Font::create(QStringLiteral("Inter-Regular"), 12);
+    const FontRef larger = Font::create(QStringLiteral("Inter-Regular"), 13);
+    ASSERT_TRUE(one && other && larger);
+    ASSERT_NE(one, other);
+    const Glyph a = one->glyphForCharacter(U'a');
+    const cg::PathRef outline = one->createPathForGlyph(a);
+    ASSERT_TRUE(outline);
+    EXPECT_EQ(other->createPathForGlyph(a), outline);
+    EXPECT_NE(larger->createPathForGlyph(a), outline);
+    EXPECT_NEAR(larger->createPathForGlyph(a)->boundingBox().size.height / outline->boundingBox().size.height, 13.0 / 12.0, 1e-9);
+    const cg::AffineTransform moved = cg::AffineTransform::makeTranslation(5, 0);
+    const cg::PathRef placed = other->createPathForGlyph(a, &moved);
+    EXPECT_NE(placed, outline);
+    EXPECT_DOUBLE_EQ(placed->boundingBox().origin.x, outline->boundingBox().origin.x + 5);
+    // A glyph without an outline stays without one.
+    EXPECT_EQ(other->createPathForGlyph(one->glyphForCharacter(U' ')), nullptr);
+    EXPECT_EQ(one->createPathForGlyph(one->glyphForCharacter(U' ')), nullptr);
+}
+
+// The lines of a frame within a band are exactly the lines the whole frame
+// keeps whose origins lie within a line's height of it, with the same
+// origins and glyphs, for bands above, across, inside and below the text,
+// in frames of bounded and unbounded height; measuring and laying out the
+// same text agree.
+TEST(CTTextLayout, LinesWithinABandAreTheFramesOwn)
+{
+    QString text;
+    for (int i = 0; i < 300; ++i) text += QStringLiteral("word%1 ").arg(i) + (i % 17 == 16 ? QStringLiteral("\n") : QString());
+    const TextAttributes a = attributes(12, LineBreakMode::WordWrapping, TextAlignment::Center);
+    const cg::Size size = TextSuggestFrameSize(text, a, cg::Size(150, kUnbounded));
+    ASSERT_GT(size.height, 1000);
+    const struct {
+        const char *name;
+        cg::Rect frame;
+        double minY, maxY;
+    } cases[] = {
+        {"inside", cg::Rect(0, 0, 150, size.height), 400, 460},
+        {"across the top", cg::Rect(0, 0, 150, size.height), size.height - 20, size.height + 500},
+        {"across the bottom", cg::Rect(0, 0, 150, size.height), -500, 30},
+        {"above", cg::Rect(0, 0, 150, size.height), size.height + 100, size.height + 200},
+        {"below", cg::Rect(0, 0, 150, size.height), -300, -100},
+        {"everything", cg::Rect(0, 0, 150, size.height), -INFINITY, INFINITY},
+        {"a shorter frame", cg::Rect(0, 0, 150, 300), 100, 140},
+        {"unbounded height", cg::Rect(0, 0, 150, kUnbounded), -700, -600},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextFrame frame = TextFrame::create(text, a, c.frame);
+        std::vector<std::size_t> expected;
+        for (std::size_t i = 0; i < frame.lines().size(); ++i) {
+            const TextLine &line = frame.lines()[i];
+            if (line.origin.y + line.height >= c.minY && line.origin.y - line.height <= c.maxY) expected.push_back(i);
+        }
+        std::vector<std::size_t> found;
+        TextFrameEnumerateLinesInBand(text, a, c.frame, c.minY, c.maxY, [&](const TextLine &line, cg::Point origin) {
+            const auto same = std::find_if(frame.lines().begin(), frame.lines().end(),
+                                           [&](const TextLine &l) { return l.stringLocation == line.stringLocation; });
+            ASSERT_NE(same, frame.lines().end());
+            EXPECT_EQ(origin, same->origin);
+            EXPECT_EQ(line.runs.front().glyphs, same->runs.front().glyphs);
+            found.push_back(std::size_t(same - frame.lines().begin()));
+        });
+        EXPECT_EQ(found, expected);
+    }
+    // A band that is not a number (a clip through a singular transform) keeps every line.
+    std::size_t unbounded = 0;
+    TextFrameEnumerateLinesInBand(text, a, cg::Rect(0, 0, 150, size.height), NAN, NAN, [&](const TextLine &, cg::Point) { ++unbounded; });
+    EXPECT_EQ(unbounded, TextFrame::create(text, a, cg::Rect(0, 0, 150, size.height)).lines().size());
+    EXPECT_FALSE(TextFrame::create(text, a, cg::Rect(0, 0, 150, size.height)).lines().empty());
+    EXPECT_EQ(TextSuggestFrameSize(text, a, cg::Size(150, kUnbounded)), size);
+}
+
+// A long text laid out after an edit, from its layout before the edit (the
+// paragraphs the two share are taken over, and in one long paragraph the
+// lines before and after the edit), gives the lines a fresh layout of the
+// edited text gives: edits inside a short paragraph, in the first and the
+// last one, a paragraph split or joined, a CR LF pair broken up; in a long
+// paragraph near its start, in its middle, near its end, a word too long
+// for a line, a space removed, a right-to-left word, and one justified.
+TEST(CTTextLayout, AnEditedLongTextLaysOutAsAFreshLayoutOfIt)
+{
+    QString base;
+    for (int i = 0; i < 400; ++i) base += QStringLiteral("paragraph %1 of a few words that wrap\n").arg(i) + (i == 200 ? QStringLiteral("x\r\n") : QString());
+    // One long paragraph after them.
+    const int longStart = int(base.size());
+    for (int i = 0; i < 1500; ++i) base += QStringLiteral("w%1 ").arg(i * 37 % 1000);
+    base += QStringLiteral("end\n");
+    const int longMiddle = longStart + (int(base.size()) - longStart) / 2;
+    const auto edited = [&](int at, int remove, const QString &insert) { return QString(base).replace(at, remove, insert); };
+    const int middle = int(base.indexOf(QStringLiteral("paragraph 150 ")));
+    const int crlf = int(base.indexOf(QStringLiteral("\r\n")));
+    const struct {
+        const char *name;
+        QString text;
+    } cases[] = {
+        {"inside a paragraph", edited(middle + 5, 0, QStringLiteral("ZZZ "))},
+        {"in the first paragraph", edited(3, 2, QString())},
+        {"in the last paragraph", edited(int(base.size()) - 4, 1, QStringLiteral("long words"))},
+        {"a paragraph split", edited(middle + 12, 0, QStringLiteral("\n"))},
+        {"two paragraphs joined", edited(middle - 1, 1, QStringLiteral(" "))},
+        {"a CR LF broken up", edited(crlf + 1, 0, QStringLiteral("y"))},
+        {"near a long paragraph's start", edited(longStart + 2, 0, QStringLiteral("xx"))},
+        {"in a long paragraph's middle", edited(longMiddle, 0, QStringLiteral("x"))},
+        {"near a long paragraph's end", edited(int(base.size()) - 9, 0, QStringLiteral("yy "))},
+        {"a word too long for a line", edited(longMiddle, 0, QString(60, QLatin1Char('m')))},
+        {"a space removed", edited(int(base.indexOf(QLatin1Char(' '), longMiddle)), 1, QString())},
+        {"a right-to-left word", edited(longMiddle, 0, QStringLiteral(" \u05E9\u05DC\u05D5\u05DD "))},
+    };
+    // Every layout of a distinct width, so that none is taken over but the one meant.
+    double width = 157.25;
+    std::vector<std::pair<const char *, TextAlignment>> runs;
+    for (const auto &c : cases) runs.emplace_back(c.name, TextAlignment::Center);
+    runs.emplace_back("in a long paragraph's middle", TextAlignment::Justified);
+    for (const auto &[name, alignment] : runs) {
+        SCOPED_TRACE(name);
+        const auto &c = *std::find_if(std::begin(cases), std::end(cases), [&](const auto &k) { return std::string(k.name) == name; });
+        SCOPED_TRACE(alignment == TextAlignment::Justified ? "justified" : "centred");
+        width += 1;
+        const TextAttributes a = attributes(12, LineBreakMode::WordWrapping, alignment);
+        const TextFrame fresh = TextFrame::create(c.text, a, cg::Rect(0, 0, width, kUnbounded));
+        // Sixteen other long layouts push the fresh one out of the kept ones.
+        for (int other = 0; other < 16; ++other) TextSuggestFrameSize(base, a, cg::Size(40 + other, kUnbounded));
+        TextSuggestFrameSize(base, a, cg::Size(width, kUnbounded));
+        const TextFrame again = TextFrame::create(c.text, a, cg::Rect(0, 0, width, kUnbounded));
+        ASSERT_EQ(again.lines().size(), fresh.lines().size());
+        for (std::size_t i = 0; i < fresh.lines().size(); ++i) {
+            const TextLine &l = again.lines()[i], &f = fresh.lines()[i];
+            ASSERT_EQ(l.stringLocation, f.stringLocation) << "line " << i;
+            EXPECT_EQ(l.stringLength, f.stringLength) << "line " << i;
+            EXPECT_EQ(l.origin, f.origin) << "line " << i;
+            EXPECT_EQ(l.width, f.width) << "line " << i;
+            ASSERT_EQ(l.runs.size(), f.runs.size()) << "line " << i;
+            for (std::size_t r = 0; r < f.runs.size(); ++r) {
+                EXPECT_EQ(l.runs[r].glyphs, f.runs[r].glyphs) << "line " << i;
+                EXPECT_EQ(l.runs[r].positions, f.runs[r].positions) << "line " << i;
+                EXPECT_EQ(l.runs[r].stringIndices, f.runs[r].stringIndices) << "line " << i;
+                EXPECT_EQ(l.runs[r].stringLocation, f.runs[r].stringLocation) << "line " << i;
+            }
+        }
+    }
 }

@@ -609,3 +609,71 @@ TEST_F(KesBothRenderersTest, OvalAndTextEdgesAreAntialiasedAlike)
         EXPECT_TRUE(kesImagesMatch(gpu, layers, *KesBothScene{}.agreement));
     }
 }
+
+// A text of 2,001 short lines in a layer that shows four of them: each
+// renderer draws only the lines its bounds show, and those are the lines
+// the whole text places there. The pictures match those of a text holding
+// only the lines around the shown ones (the lines are paragraphs of their
+// own, so cutting the others away moves nothing): the first lines when the
+// text is aligned to the top, the last ones at the bottom, the middle ones
+// in the middle. The pictures are kept in the temporary folder to be looked at.
+TEST_F(KesBothRenderersTest, ALongTextShowsTheLinesItsBoundsHoldInBothRenderers)
+{
+    constexpr int lines = 2001, kept = 10;
+    const auto linesFrom = [](int first, int count) {
+        QStringList text;
+        for (int i = first; i < first + count; ++i) text << QStringLiteral("%1 ab").arg(i, 4, 10, QLatin1Char('0'));
+        return text.join(QLatin1Char('\n'));
+    };
+    const auto textLayer = [](const QString &string, long vertical) {
+        return layer(KesLayerKind_Text, "Long", {{"left", 0}, {"top", 0}, {"width", kBothWidth}, {"height", kBothHeight}})
+            ->replacingText(KesText::textWithString({.string = KesString::stringWithValue(string),
+                                                     .fontName = KesString::stringWithValue(QStringLiteral("Inter-Regular")),
+                                                     .fontSize = KesNumber::numberWithValue(12),
+                                                     .characterSpacing = KesNumber::numberWithValue(0),
+                                                     .lineSpacing = KesNumber::numberWithValue(0),
+                                                     .verticalAlignmentMode = vertical}));
+    };
+    const struct {
+        const char *name;
+        long vertical;
+        int firstKept;
+        int keptCount;
+    } cases[] = {
+        {"top", KesTextVerticalAlignmentMode_Top, 0, kept},
+        {"middle", KesTextVerticalAlignmentMode_Middle, lines / 2 - kept, 2 * kept + 1},
+        {"bottom", KesTextVerticalAlignmentMode_Bottom, lines - kept, kept},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto pictures = [&](const QString &string) {
+            const KesModelPtr model = kesModel({kesScene("Home", {textLayer(string, c.vertical)}, {kBothWidth, kBothHeight})});
+            const KesContextPtr context = KesContext::emptyContext()->replacingModel(model);
+            return std::make_pair(gpuPicture(model->scenes().front(), *context).convertToFormat(QImage::Format_RGB32),
+                                  layerPicture(model->scenes().front(), *context).convertToFormat(QImage::Format_RGB32));
+        };
+        const auto [gpu, layers] = pictures(linesFrom(0, lines));
+        const auto [gpuCut, layersCut] = pictures(linesFrom(c.firstKept, c.keptCount));
+        ASSERT_FALSE(gpu.isNull());
+        const QString name = QStringLiteral("long-text-") + QString::fromUtf8(c.name);
+        kesBothSaveCrop(gpu, gpu.rect(), name + QStringLiteral("-gpu"));
+        kesBothSaveCrop(layers, layers.rect(), name + QStringLiteral("-layers"));
+        kesBothSaveCrop(gpuCut, gpuCut.rect(), name + QStringLiteral("-gpu-cut"));
+        // Ink on most rows: four lines of text, not a blank or a clipped picture.
+        int inked = 0;
+        for (int y = 0; y < gpu.height(); ++y) {
+            bool ink = false;
+            for (int x = 0; x < gpu.width() && !ink; ++x) ink = qGray(gpu.pixel(x, y)) < 128;
+            inked += ink;
+        }
+        EXPECT_GT(inked, kBothHeight / 3);
+        // The middle of a block some 29,000 units tall and of one of 21 lines
+        // differ in the last bits of their sums (and the GPU renderer's
+        // positions are single-precision, good to about 1/500 of a unit
+        // there): a few levels on an edge pixel.
+        const KesImageTolerance same{.channelTolerance = 6, .pixelBudget = 0};
+        EXPECT_TRUE(kesImagesMatch(gpu, gpuCut, same));
+        EXPECT_TRUE(kesImagesMatch(layers, layersCut, same));
+        EXPECT_TRUE(kesImagesMatch(gpu, layers, *KesBothScene{}.agreement));
+    }
+}
