@@ -105,6 +105,14 @@
 #include "commands/text/KesAction_StopEditingLayerText.h"
 #include "commands/text/KesAction_ToggleBold.h"
 #include "commands/text/KesAction_ToggleItalic.h"
+#include "commands/timeline/KesAction_ChangeIsPlayingWithCommand.h"
+#include "commands/timeline/KesAction_ChangeRecordingModeWithCommand.h"
+#include "commands/timeline/KesAction_ChangeSceneAnimationDurationWithCommand.h"
+#include "commands/timeline/KesAction_ChangeTimeWithCommand.h"
+#include "commands/timeline/KesAction_EditPlayhead.h"
+#include "commands/timeline/KesAction_MovePlayheadInHookTimeline.h"
+#include "commands/timeline/KesAction_MovePlayheadInTimeline.h"
+#include "commands/timeline/KesAction_MovePlayheadInTransitionTimeline.h"
 #include "commands/transform/KesAction_AlignLayersSelection.h"
 #include "commands/transform/KesAction_DistributeLayersSelection.h"
 #include "commands/transform/KesAction_MoveAnchorToCenter.h"
@@ -242,5 +250,13 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_ResetSymbolWithCommand>(),
         &KesActionClassOf<KesAction_ShowMenu>(),
         &KesActionClassOf<KesAction_ShowContextualMenuForSceneEditorSelection>(),
+        &KesActionClassOf<KesAction_ChangeSceneAnimationDurationWithCommand>(),
+        &KesActionClassOf<KesAction_EditPlayhead>(),
+        &KesActionClassOf<KesAction_MovePlayheadInTimeline>(),
+        &KesActionClassOf<KesAction_MovePlayheadInTransitionTimeline>(),
+        &KesActionClassOf<KesAction_MovePlayheadInHookTimeline>(),
+        &KesActionClassOf<KesAction_ChangeTimeWithCommand>(),
+        &KesActionClassOf<KesAction_ChangeRecordingModeWithCommand>(),
+        &KesActionClassOf<KesAction_ChangeIsPlayingWithCommand>(),
     };
 }

@@ -33,6 +33,7 @@ const BuiltEntry kBuiltEntries[] = {
     {20, "KesAction_CreateSceneWithCommand"},
     {21, "KesAction_TogglePerspectiveWithCommand"},
     {22, "KesAction_ToggleBlurWithCommand"},
+    {23, "KesAction_ChangeSceneAnimationDurationWithCommand"},
     {24, "KesAction_SelectScene"},
     {25, "KesAction_MoveScene"},
     {26, "KesAction_CreateLayer"},
@@ -90,6 +91,10 @@ const BuiltEntry kBuiltEntries[] = {
     {101, "KesAction_BringLayersToFront"},
     {102, "KesAction_SendLayersBackward"},
     {103, "KesAction_SendLayersToBack"},
+    {106, "KesAction_EditPlayhead"},
+    {107, "KesAction_MovePlayheadInTimeline"},
+    {108, "KesAction_MovePlayheadInTransitionTimeline"},
+    {109, "KesAction_MovePlayheadInHookTimeline"},
     {120, "KesAction_MakePointsRound"},
     {121, "KesAction_MakePointsSharp"},
     {122, "KesAction_StopEditingLayerPath"},
@@ -114,7 +119,10 @@ const BuiltEntry kBuiltEntries[] = {
     {141, "KesAction_DiscloseSection"},
     {142, "KesAction_ToggleScrolling"},
     {143, "KesAction_ChangeSelectedGradientStop"},
+    {144, "KesAction_ChangeTimeWithCommand"},
     {145, "KesAction_ChangeUIModeWithCommand"},
+    {146, "KesAction_ChangeRecordingModeWithCommand"},
+    {147, "KesAction_ChangeIsPlayingWithCommand"},
     {148, "KesAction_ChangeCollapsedLayersWithCommand"},
     {149, "KesAction_ReplaceRunloopTypeWithCommand"},
     {150, "KesAction_ToggleSnapSettingWithCommand"},
@@ -183,10 +191,10 @@ TEST(KesCommandClasses, AClassLeftOutOfTheRegistryFailsTheCheck)
 
 namespace {
 
-// The places of the timeline and event commands, the one group of the
-// registry whose classes this library does not build.
+// The places of the timeline, event and driver commands not built yet, the
+// one group of the registry whose classes this library does not build.
 const std::pair<std::size_t, std::size_t> kTimelineAndEventPlaces[] = {
-    {3, 3}, {8, 8}, {23, 23}, {28, 44}, {64, 66}, {71, 72}, {81, 81}, {104, 119}, {144, 144}, {146, 147}, {152, 155}, {164, 164},
+    {3, 3}, {8, 8}, {28, 44}, {64, 66}, {71, 72}, {81, 81}, {104, 105}, {110, 119}, {152, 155}, {164, 164},
 };
 
 } // namespace
@@ -198,7 +206,7 @@ TEST(KesCommandClasses, OnlyTheTimelineAndEventCommandsAreStillStandIns)
     QSet<std::size_t> timeline;
     for (const auto &[first, last] : kTimelineAndEventPlaces)
         for (std::size_t place = first; place <= last; ++place) timeline.insert(place);
-    EXPECT_EQ(timeline.size(), 50u);
+    EXPECT_EQ(timeline.size(), 42u);
     QSet<std::size_t> standIns;
     for (std::size_t place = 1; place <= registry.size(); ++place)
         if (KesCommandRegistry::isStandIn(registry[place - 1])) standIns.insert(place);
