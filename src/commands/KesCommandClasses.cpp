@@ -8,6 +8,9 @@
 #include "commands/clipboard/KesAction_Import.h"
 #include "commands/clipboard/KesAction_Paste.h"
 #include "commands/clipboard/KesAction_PasteStyle.h"
+#include "commands/events/KesAction_ChangeHomeScene.h"
+#include "commands/events/KesAction_ChangeHomeSceneWithCommand.h"
+#include "commands/events/KesAction_JumpToScene.h"
 #include "commands/gradients/KesAction_AddGradientStop.h"
 #include "commands/gradients/KesAction_AddGradientStopAtPosition.h"
 #include "commands/gradients/KesAction_ApplyFill.h"
@@ -258,5 +261,8 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_ChangeTimeWithCommand>(),
         &KesActionClassOf<KesAction_ChangeRecordingModeWithCommand>(),
         &KesActionClassOf<KesAction_ChangeIsPlayingWithCommand>(),
+        &KesActionClassOf<KesAction_ChangeHomeScene>(),
+        &KesActionClassOf<KesAction_ChangeHomeSceneWithCommand>(),
+        &KesActionClassOf<KesAction_JumpToScene>(),
     };
 }

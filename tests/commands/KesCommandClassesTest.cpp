@@ -38,6 +38,8 @@ const BuiltEntry kBuiltEntries[] = {
     {25, "KesAction_MoveScene"},
     {26, "KesAction_CreateLayer"},
     {27, "KesAction_ResizeScene"},
+    {31, "KesAction_ChangeHomeScene"},
+    {32, "KesAction_ChangeHomeSceneWithCommand"},
     {45, "KesAction_AddParameterWithCommand"},
     {46, "KesAction_DeleteParameterWithCommand"},
     {47, "KesAction_ReplaceParameterWithCommand"},
@@ -135,6 +137,7 @@ const BuiltEntry kBuiltEntries[] = {
     {161, "KesAction_Duplicate"},
     {162, "KesAction_Import"},
     {163, "KesAction_ExtractSymbol"},
+    {164, "KesAction_JumpToScene"},
     {165, "KesAction_DeleteSymbolScenes"},
     {166, "KesAction_DetachSymbol"},
     {167, "KesAction_ResetSymbolWithCommand"},
@@ -194,7 +197,7 @@ namespace {
 // The places of the timeline, event and driver commands not built yet, the
 // one group of the registry whose classes this library does not build.
 const std::pair<std::size_t, std::size_t> kTimelineAndEventPlaces[] = {
-    {3, 3}, {8, 8}, {28, 44}, {64, 66}, {71, 72}, {81, 81}, {104, 105}, {110, 119}, {152, 155}, {164, 164},
+    {3, 3}, {8, 8}, {28, 30}, {33, 44}, {64, 66}, {71, 72}, {81, 81}, {104, 105}, {110, 119}, {152, 155},
 };
 
 } // namespace
@@ -206,7 +209,7 @@ TEST(KesCommandClasses, OnlyTheTimelineAndEventCommandsAreStillStandIns)
     QSet<std::size_t> timeline;
     for (const auto &[first, last] : kTimelineAndEventPlaces)
         for (std::size_t place = first; place <= last; ++place) timeline.insert(place);
-    EXPECT_EQ(timeline.size(), 42u);
+    EXPECT_EQ(timeline.size(), 39u);
     QSet<std::size_t> standIns;
     for (std::size_t place = 1; place <= registry.size(); ++place)
         if (KesCommandRegistry::isStandIn(registry[place - 1])) standIns.insert(place);
