@@ -10,6 +10,9 @@
 #include "commands/clipboard/KesAction_PasteStyle.h"
 #include "commands/events/KesAction_ChangeHomeScene.h"
 #include "commands/events/KesAction_ChangeHomeSceneWithCommand.h"
+#include "commands/events/KesAction_EditTransition.h"
+#include "commands/events/KesAction_EditTransitionWithCommand.h"
+#include "commands/events/KesAction_MergeTransitionContext.h"
 #include "commands/events/KesAction_JumpToScene.h"
 #include "commands/gradients/KesAction_AddGradientStop.h"
 #include "commands/gradients/KesAction_AddGradientStopAtPosition.h"
@@ -264,5 +267,8 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_ChangeHomeScene>(),
         &KesActionClassOf<KesAction_ChangeHomeSceneWithCommand>(),
         &KesActionClassOf<KesAction_JumpToScene>(),
+        &KesActionClassOf<KesAction_EditTransitionWithCommand>(),
+        &KesActionClassOf<KesAction_EditTransition>(),
+        &KesActionClassOf<KesAction_MergeTransitionContext>(),
     };
 }

@@ -59,6 +59,8 @@ const BuiltEntry kBuiltEntries[] = {
     {61, "KesAction_BezierToggleControlPoint"},
     {62, "KesAction_BezierMoveControlPoint"},
     {63, "KesAction_BezierMoveControlPointWithKeyboard"},
+    {65, "KesAction_EditTransitionWithCommand"},
+    {66, "KesAction_EditTransition"},
     {67, "KesAction_StartEditingLayerPath"},
     {68, "KesAction_StartEditingLayerText"},
     {69, "KesAction_StartEditingLayer"},
@@ -97,6 +99,7 @@ const BuiltEntry kBuiltEntries[] = {
     {107, "KesAction_MovePlayheadInTimeline"},
     {108, "KesAction_MovePlayheadInTransitionTimeline"},
     {109, "KesAction_MovePlayheadInHookTimeline"},
+    {118, "KesAction_MergeTransitionContext"},
     {120, "KesAction_MakePointsRound"},
     {121, "KesAction_MakePointsSharp"},
     {122, "KesAction_StopEditingLayerPath"},
@@ -197,7 +200,7 @@ namespace {
 // The places of the timeline, event and driver commands not built yet, the
 // one group of the registry whose classes this library does not build.
 const std::pair<std::size_t, std::size_t> kTimelineAndEventPlaces[] = {
-    {3, 3}, {8, 8}, {28, 30}, {33, 44}, {64, 66}, {71, 72}, {81, 81}, {104, 105}, {110, 119}, {152, 155},
+    {3, 3}, {8, 8}, {28, 30}, {33, 44}, {64, 64}, {71, 72}, {81, 81}, {104, 105}, {110, 117}, {119, 119}, {152, 155},
 };
 
 } // namespace
@@ -209,7 +212,7 @@ TEST(KesCommandClasses, OnlyTheTimelineAndEventCommandsAreStillStandIns)
     QSet<std::size_t> timeline;
     for (const auto &[first, last] : kTimelineAndEventPlaces)
         for (std::size_t place = first; place <= last; ++place) timeline.insert(place);
-    EXPECT_EQ(timeline.size(), 39u);
+    EXPECT_EQ(timeline.size(), 36u);
     QSet<std::size_t> standIns;
     for (std::size_t place = 1; place <= registry.size(); ++place)
         if (KesCommandRegistry::isStandIn(registry[place - 1])) standIns.insert(place);
