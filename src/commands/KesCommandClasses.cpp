@@ -8,12 +8,25 @@
 #include "commands/clipboard/KesAction_Import.h"
 #include "commands/clipboard/KesAction_Paste.h"
 #include "commands/clipboard/KesAction_PasteStyle.h"
+#include "commands/events/KesAction_ChangeCauseWithCommand.h"
+#include "commands/events/KesAction_ChangeEffectTypeWithCommand.h"
 #include "commands/events/KesAction_ChangeHomeScene.h"
 #include "commands/events/KesAction_ChangeHomeSceneWithCommand.h"
+#include "commands/events/KesAction_ChangeTransitionDurationWithCommand.h"
+#include "commands/events/KesAction_DeleteEventWithCommand.h"
 #include "commands/events/KesAction_EditTransition.h"
 #include "commands/events/KesAction_EditTransitionWithCommand.h"
-#include "commands/events/KesAction_MergeTransitionContext.h"
 #include "commands/events/KesAction_JumpToScene.h"
+#include "commands/events/KesAction_MergeTransitionContext.h"
+#include "commands/events/KesAction_SelectEvent.h"
+#include "commands/events/KesAction_UpdateCommandCauseWithCommand.h"
+#include "commands/events/KesAction_UpdateCommandEffectWithCommand.h"
+#include "commands/events/KesAction_UpdateEventDelayWithCommand.h"
+#include "commands/events/KesAction_UpdateEventKeyWithCommand.h"
+#include "commands/events/KesAction_UpdateNotificationCauseWithCommand.h"
+#include "commands/events/KesAction_UpdateNotificationEffectWithCommand.h"
+#include "commands/events/KesAction_UpdateSceneAppearedCauseWithCommand.h"
+#include "commands/events/KesAction_UpdateTargetSceneWithCommand.h"
 #include "commands/gradients/KesAction_AddGradientStop.h"
 #include "commands/gradients/KesAction_AddGradientStopAtPosition.h"
 #include "commands/gradients/KesAction_ApplyFill.h"
@@ -270,5 +283,18 @@ KesActionClassList KesCommandClasses()
         &KesActionClassOf<KesAction_EditTransitionWithCommand>(),
         &KesActionClassOf<KesAction_EditTransition>(),
         &KesActionClassOf<KesAction_MergeTransitionContext>(),
+        &KesActionClassOf<KesAction_DeleteEventWithCommand>(),
+        &KesActionClassOf<KesAction_ChangeCauseWithCommand>(),
+        &KesActionClassOf<KesAction_UpdateEventKeyWithCommand>(),
+        &KesActionClassOf<KesAction_UpdateEventDelayWithCommand>(),
+        &KesActionClassOf<KesAction_UpdateTargetSceneWithCommand>(),
+        &KesActionClassOf<KesAction_ChangeEffectTypeWithCommand>(),
+        &KesActionClassOf<KesAction_ChangeTransitionDurationWithCommand>(),
+        &KesActionClassOf<KesAction_UpdateCommandEffectWithCommand>(),
+        &KesActionClassOf<KesAction_UpdateNotificationEffectWithCommand>(),
+        &KesActionClassOf<KesAction_UpdateCommandCauseWithCommand>(),
+        &KesActionClassOf<KesAction_UpdateNotificationCauseWithCommand>(),
+        &KesActionClassOf<KesAction_UpdateSceneAppearedCauseWithCommand>(),
+        &KesActionClassOf<KesAction_SelectEvent>(),
     };
 }

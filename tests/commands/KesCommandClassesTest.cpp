@@ -40,6 +40,18 @@ const BuiltEntry kBuiltEntries[] = {
     {27, "KesAction_ResizeScene"},
     {31, "KesAction_ChangeHomeScene"},
     {32, "KesAction_ChangeHomeSceneWithCommand"},
+    {33, "KesAction_DeleteEventWithCommand"},
+    {34, "KesAction_ChangeCauseWithCommand"},
+    {35, "KesAction_UpdateEventKeyWithCommand"},
+    {36, "KesAction_UpdateEventDelayWithCommand"},
+    {37, "KesAction_UpdateTargetSceneWithCommand"},
+    {38, "KesAction_ChangeEffectTypeWithCommand"},
+    {39, "KesAction_ChangeTransitionDurationWithCommand"},
+    {40, "KesAction_UpdateCommandEffectWithCommand"},
+    {41, "KesAction_UpdateNotificationEffectWithCommand"},
+    {42, "KesAction_UpdateCommandCauseWithCommand"},
+    {43, "KesAction_UpdateNotificationCauseWithCommand"},
+    {44, "KesAction_UpdateSceneAppearedCauseWithCommand"},
     {45, "KesAction_AddParameterWithCommand"},
     {46, "KesAction_DeleteParameterWithCommand"},
     {47, "KesAction_ReplaceParameterWithCommand"},
@@ -59,6 +71,7 @@ const BuiltEntry kBuiltEntries[] = {
     {61, "KesAction_BezierToggleControlPoint"},
     {62, "KesAction_BezierMoveControlPoint"},
     {63, "KesAction_BezierMoveControlPointWithKeyboard"},
+    {64, "KesAction_SelectEvent"},
     {65, "KesAction_EditTransitionWithCommand"},
     {66, "KesAction_EditTransition"},
     {67, "KesAction_StartEditingLayerPath"},
@@ -200,7 +213,7 @@ namespace {
 // The places of the timeline, event and driver commands not built yet, the
 // one group of the registry whose classes this library does not build.
 const std::pair<std::size_t, std::size_t> kTimelineAndEventPlaces[] = {
-    {3, 3}, {8, 8}, {28, 30}, {33, 44}, {64, 64}, {71, 72}, {81, 81}, {104, 105}, {110, 117}, {119, 119}, {152, 155},
+    {3, 3}, {8, 8}, {28, 30}, {71, 72}, {81, 81}, {104, 105}, {110, 117}, {119, 119}, {152, 155},
 };
 
 } // namespace
@@ -212,7 +225,7 @@ TEST(KesCommandClasses, OnlyTheTimelineAndEventCommandsAreStillStandIns)
     QSet<std::size_t> timeline;
     for (const auto &[first, last] : kTimelineAndEventPlaces)
         for (std::size_t place = first; place <= last; ++place) timeline.insert(place);
-    EXPECT_EQ(timeline.size(), 36u);
+    EXPECT_EQ(timeline.size(), 23u);
     QSet<std::size_t> standIns;
     for (std::size_t place = 1; place <= registry.size(); ++place)
         if (KesCommandRegistry::isStandIn(registry[place - 1])) standIns.insert(place);
