@@ -29,8 +29,13 @@ KesSystemEventStreamPtr KesAction_SelectEvent::executeEventStream(const KesSyste
     const auto *cable = dynamic_cast<const KesGizmo_SceneTransition *>(stream->currentEvent()->gizmo().get());
     const KesModelNavigatorPtr navigator = KesModelNavigator::navigatorWithModel(context->model());
     const bool selecting = cable && cable->eventNavigator();
-    delegate.setModel(selecting ? navigator->selectEvents({cable->eventNavigator()->event()}) : navigator->selectEvents({}));
-    delegate.makeCurrentModelBaseForUndo();
+    const KesModelEventSourceArray events = selecting ? KesModelEventSourceArray{cable->eventNavigator()->event()} : KesModelEventSourceArray{};
+    // An unchanged selection keeps the model itself: a new model object ends
+    // the editing of a text layer that the press goes on to.
+    if (events != context->model()->selectedEvents()) {
+        delegate.setModel(navigator->selectEvents(events));
+        delegate.makeCurrentModelBaseForUndo();
+    }
     KesSendUsageEvent(selecting ? QStringLiteral("select_event") : QStringLiteral("deselect_event"));
     return delegate.updatedEventStream(stream);
 }

@@ -2,7 +2,8 @@
 // A press with the select tool on the canvas: on a transition cable it
 // selects that cable's event ("select_event"); on no handle, or a cable
 // without an event, it clears the event selection ("deselect_event"). No
-// undo step: the model becomes the undo base. The stream goes on, updated,
+// undo step: the model becomes the undo base (an unchanged selection keeps
+// the model as it is). The stream goes on, updated,
 // so a double click on a magic move's cable enters its editing and a press
 // on empty canvas still reaches layer selection. While a transition is
 // edited a press changes nothing here.
